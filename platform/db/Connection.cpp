@@ -1,0 +1,361 @@
+#include "platform/db/Connection.h"
+
+#include "platform/db/Dialect.h"
+#include "platform/db/Recordset.h"
+
+#include <QAtomicInt>
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace db {
+
+namespace {
+
+QAtomicInt gConnectionCounter;
+Connection::FailureHook& failureHook()
+{
+    static Connection::FailureHook hook;
+    return hook;
+}
+
+bool isUniqueViolation(const QSqlError& e)
+{
+    const QString code = e.nativeErrorCode();
+    return code == QLatin1String("23505") || code == QLatin1String("2067") || code == QLatin1String("1555")
+        || e.databaseText().contains(QLatin1String("UNIQUE constraint failed"));
+}
+
+bool changesSchema(const QString& sql)
+{
+    const QString head = sql.trimmed().left(6).toUpper();
+    return head.startsWith(QLatin1String("CREATE")) || head.startsWith(QLatin1String("DROP"))
+        || head.startsWith(QLatin1String("ALTER"));
+}
+
+}  // namespace
+
+QVariant toStored(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::QDateTime:
+        return v.isNull() ? QVariant(QMetaType(QMetaType::QString))
+                          : QVariant(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    case QMetaType::QDate:
+        return v.isNull() ? QVariant(QMetaType(QMetaType::QString))
+                          : QVariant(v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+    case QMetaType::Bool:
+        return QVariant(v.toBool() ? 1 : 0);
+    default:
+        return v;
+    }
+}
+
+Connection::Connection()
+    : mName(QStringLiteral("shopdb_%1").arg(gConnectionCounter.fetchAndAddRelaxed(1)))
+{
+}
+
+Connection::~Connection()
+{
+    Close();
+}
+
+void Connection::SetFailureHook(FailureHook hook)
+{
+    failureHook() = std::move(hook);
+}
+
+QString Connection::SourceText() const
+{
+    if (isServer())
+        return QStringLiteral("server=%1;database=%2;user=%3").arg(Server, Database, User);
+    return QStringLiteral("file=%1").arg(Server);
+}
+
+bool Connection::Open()
+{
+    Close();
+    mLastError.clear();
+    if (isServer()) {
+        mDb = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), mName);
+        QString host = Server.trimmed();
+        int port = 5432;
+        const qsizetype sep = std::max(host.lastIndexOf(QLatin1Char(':')), host.lastIndexOf(QLatin1Char(',')));
+        if (sep > 0) {
+            bool ok = false;
+            const int p = host.mid(sep + 1).toInt(&ok);
+            if (ok) {
+                port = p;
+                host = host.left(sep);
+            }
+        }
+        mDb.setHostName(host.isEmpty() ? QStringLiteral("127.0.0.1") : host);
+        mDb.setPort(port);
+        mDb.setDatabaseName(Database.isEmpty() ? QStringLiteral("postgres") : Database);
+        mDb.setUserName(User);
+        mDb.setPassword(Password);
+        mDb.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    } else {
+        if (!QFileInfo::exists(Server)) {
+            mLastError = QStringLiteral("file not found: %1").arg(Server);
+            return false;
+        }
+        mDb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), mName);
+        mDb.setDatabaseName(Server);
+        mDb.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    }
+    if (!mDb.open()) {
+        mLastError = mDb.lastError().text();
+        mDb = QSqlDatabase();
+        QSqlDatabase::removeDatabase(mName);
+        return false;
+    }
+    if (isServer())
+        Execute(QStringLiteral("SET client_min_messages TO warning"));
+    return true;
+}
+
+bool Connection::IsOpen() const
+{
+    return mDb.isValid() && mDb.isOpen();
+}
+
+void Connection::forgetPrepared()
+{
+    qDeleteAll(mPrepared);
+    mPrepared.clear();
+}
+
+void Connection::Close()
+{
+    forgetPrepared();
+    mKeys.clear();
+    mTxDepth = 0;
+    if (mDb.isValid()) {
+        mDb.close();
+        mDb = QSqlDatabase();
+        QSqlDatabase::removeDatabase(mName);
+    }
+}
+
+void Connection::fail(const QString& sql, const QString& error, bool unique)
+{
+    mLastError = error;
+    mUniqueViolation = unique;
+    if (failureHook())
+        failureHook()(sql, error);
+}
+
+QSqlQuery* Connection::prepared(const QString& sql)
+{
+    if (QSqlQuery* q = mPrepared.value(sql))
+        return q;
+    if (mPrepared.size() >= 128)
+        forgetPrepared();
+    auto* q = new QSqlQuery(mDb);
+    q->setForwardOnly(true);
+    if (!q->prepare(sql)) {
+        const QSqlError e = q->lastError();
+        delete q;
+        fail(sql, e.text(), isUniqueViolation(e));
+        return nullptr;
+    }
+    mPrepared.insert(sql, q);
+    return q;
+}
+
+bool Connection::run(QSqlQuery& q, const QString& sql, const QVariantList& params)
+{
+    bool ok;
+    if (params.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        for (int i = 0; i < params.size(); ++i)
+            q.bindValue(i, toStored(params.at(i)));
+        ok = q.exec();
+    }
+    if (!ok) {
+        const QSqlError e = q.lastError();
+        fail(sql, e.text(), isUniqueViolation(e));
+        // A statement that failed on the server may leave its plan unusable.
+        if (&q == mPrepared.value(sql))
+            delete mPrepared.take(sql);
+    }
+    return ok;
+}
+
+std::unique_ptr<Recordset> Connection::OpenRecordset(const QString& sql, const QVariantList& params)
+{
+    if (!IsOpen()) {
+        fail(sql, QStringLiteral("connection is not open"));
+        return nullptr;
+    }
+    QSqlQuery local(mDb);
+    local.setForwardOnly(true);
+    QSqlQuery* q = &local;
+    if (!params.isEmpty()) {
+        q = prepared(sql);
+        if (!q)
+            return nullptr;
+    }
+    if (!run(*q, sql, params))
+        return nullptr;
+    const QSqlRecord rec = q->record();
+    const int n = rec.count();
+    QStringList fields;
+    fields.reserve(n);
+    for (int i = 0; i < n; ++i)
+        fields << rec.fieldName(i);
+    std::vector<std::vector<QVariant>> rows;
+    while (q->next()) {
+        std::vector<QVariant> row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row.push_back(q->value(i));
+        rows.push_back(std::move(row));
+    }
+    q->finish();
+    auto rs = std::make_unique<Recordset>(this, sql);
+    rs->setData(std::move(fields), std::move(rows));
+    return rs;
+}
+
+bool Connection::Execute(const QString& sql, const QVariantList& params)
+{
+    mRowsAffected = 0;
+    if (!IsOpen()) {
+        fail(sql, QStringLiteral("connection is not open"));
+        return false;
+    }
+    if (changesSchema(sql)) {
+        forgetPrepared();
+        mKeys.clear();
+    }
+    QSqlQuery local(mDb);
+    QSqlQuery* q = &local;
+    if (!params.isEmpty()) {
+        q = prepared(sql);
+        if (!q)
+            return false;
+    }
+    if (!run(*q, sql, params))
+        return false;
+    mRowsAffected = q->numRowsAffected();
+    q->finish();
+    return true;
+}
+
+QVariant Connection::Scalar(const QString& sql, const QVariantList& params)
+{
+    auto rs = OpenRecordset(sql, params);
+    if (!rs || rs->RecordCount() == 0 || rs->FieldCount() == 0)
+        return {};
+    return rs->Value(0);
+}
+
+bool Connection::ClearTable(const QString& table)
+{
+    if (!sql::IsIdentifier(table)) {
+        fail(table, QStringLiteral("invalid table name"));
+        return false;
+    }
+    return Execute(QStringLiteral("DELETE FROM %1").arg(table));
+}
+
+bool Connection::TableExists(const QString& name)
+{
+    const QString q = isServer()
+        ? QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema() "
+                         "AND table_type = 'BASE TABLE' AND lower(table_name) = lower(?)")
+        : QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)");
+    return Scalar(q, {name}).toInt() > 0;
+}
+
+bool Connection::ViewExists(const QString& name)
+{
+    const QString q = isServer()
+        ? QStringLiteral("SELECT count(*) FROM information_schema.views WHERE table_schema = current_schema() "
+                         "AND lower(table_name) = lower(?)")
+        : QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'view' AND lower(name) = lower(?)");
+    return Scalar(q, {name}).toInt() > 0;
+}
+
+bool Connection::DatabaseExists(const QString& name)
+{
+    if (!isServer())
+        return QFileInfo::exists(name);
+    return Scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE lower(datname) = lower(?)"), {name}).toInt() > 0;
+}
+
+QStringList Connection::TableColumns(const QString& table)
+{
+    QStringList cols;
+    if (!IsOpen() || !sql::IsIdentifier(table))
+        return cols;
+    const QSqlRecord rec = mDb.record(isServer() ? table.toLower() : table);
+    for (int i = 0; i < rec.count(); ++i)
+        cols << rec.fieldName(i);
+    return cols;
+}
+
+QStringList Connection::PrimaryKey(const QString& table)
+{
+    const QString key = table.toLower();
+    auto it = mKeys.constFind(key);
+    if (it != mKeys.constEnd())
+        return *it;
+    QStringList cols;
+    if (IsOpen() && sql::IsIdentifier(table)) {
+        const QSqlIndex idx = mDb.primaryIndex(isServer() ? key : table);
+        for (int i = 0; i < idx.count(); ++i)
+            cols << idx.fieldName(i);
+    }
+    mKeys.insert(key, cols);
+    return cols;
+}
+
+bool Connection::BeginTrans()
+{
+    if (!IsOpen())
+        return false;
+    if (mTxDepth == 0) {
+        if (!mDb.transaction()) {
+            fail(QStringLiteral("BEGIN"), mDb.lastError().text());
+            return false;
+        }
+    } else if (!Execute(QStringLiteral("SAVEPOINT sp%1").arg(mTxDepth))) {
+        return false;
+    }
+    ++mTxDepth;
+    return true;
+}
+
+bool Connection::CommitTrans()
+{
+    if (mTxDepth <= 0)
+        return false;
+    --mTxDepth;
+    if (mTxDepth > 0)
+        return Execute(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(mTxDepth));
+    if (!mDb.commit()) {
+        fail(QStringLiteral("COMMIT"), mDb.lastError().text());
+        mDb.rollback();
+        return false;
+    }
+    return true;
+}
+
+bool Connection::RollbackTrans()
+{
+    if (mTxDepth <= 0)
+        return false;
+    --mTxDepth;
+    if (mTxDepth > 0)
+        return Execute(QStringLiteral("ROLLBACK TO SAVEPOINT sp%1").arg(mTxDepth));
+    return mDb.rollback();
+}
+
+}  // namespace db

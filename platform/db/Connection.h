@@ -1,0 +1,102 @@
+#pragma once
+// A connection to an embedded database file (SQLite) or a database server
+// (PostgreSQL), handing out record sets. Every value from a person or a file
+// is passed as a bound parameter; SQL text is trusted.
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+
+namespace db {
+
+class Recordset;
+
+enum class Kind { File = 0, Server = 1 };
+
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // 0 file database, 1 database server; 0 until set.
+    int DBKind = 0;
+    // File path, or the server host ("host", "host:port" or "host,port").
+    QString Server;
+    QString Database;
+    QString User;
+    QString Password;
+
+    bool isServer() const { return DBKind == static_cast<int>(Kind::Server); }
+    // A data-source text for the print preview (never holds the password).
+    QString SourceText() const;
+
+    bool Open();
+    bool IsOpen() const;
+    void Close();
+
+    // The statement's rows, all fetched at once; nullptr when the statement fails.
+    std::unique_ptr<Recordset> OpenRecordset(const QString& sql, const QVariantList& params = {});
+    // Runs one statement; false on failure (LastErrorText tells why).
+    bool Execute(const QString& sql, const QVariantList& params = {});
+    // Rows changed by the last successful Execute.
+    int RowsAffected() const { return mRowsAffected; }
+    // The first column of the first row, or an invalid QVariant.
+    QVariant Scalar(const QString& sql, const QVariantList& params = {});
+
+    bool ClearTable(const QString& table);
+    bool TableExists(const QString& name);
+    bool TableExistsEx(const QString& name) { return TableExists(name); }
+    bool ViewExists(const QString& name);
+    // Server: whether the database exists there. File: whether the file exists.
+    bool DatabaseExists(const QString& name);
+    // Column names of a table as the database reports them; empty when missing.
+    QStringList TableColumns(const QString& table);
+    // The primary-key columns of a table (cached).
+    QStringList PrimaryKey(const QString& table);
+
+    QString LastErrorText() const { return mLastError; }
+    // True when the last failure was a unique-key violation.
+    bool LastErrorWasUniqueViolation() const { return mUniqueViolation; }
+
+    QSqlDatabase& handle() { return mDb; }
+    QString connectionName() const { return mName; }
+
+    // Transactions nest: inner levels join the outer one.
+    bool BeginTrans();
+    bool CommitTrans();
+    bool RollbackTrans();
+    int TransactionDepth() const { return mTxDepth; }
+
+    // Called with (sql, error) for every failed statement; set once by the program.
+    using FailureHook = std::function<void(const QString& sql, const QString& error)>;
+    static void SetFailureHook(FailureHook hook);
+
+private:
+    friend class Recordset;
+    QSqlQuery* prepared(const QString& sql);
+    bool run(QSqlQuery& q, const QString& sql, const QVariantList& params);
+    void fail(const QString& sql, const QString& error, bool unique = false);
+    void forgetPrepared();
+
+    QSqlDatabase mDb;
+    QString mName;
+    QString mLastError;
+    bool mUniqueViolation = false;
+    int mRowsAffected = 0;
+    int mTxDepth = 0;
+    bool mTxFailed = false;
+    QHash<QString, QSqlQuery*> mPrepared;
+    QHash<QString, QStringList> mKeys;
+};
+
+// Converts a value to what is stored: dates as "yyyy-MM-dd HH:mm:ss" text, booleans as 0/1.
+QVariant toStored(const QVariant& v);
+
+}  // namespace db

@@ -1,0 +1,94 @@
+#include "platform/db/Dialect.h"
+
+#include "platform/db/Connection.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace db::sql {
+
+bool IsIdentifier(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return name.size() <= 63 && re.match(name).hasMatch();
+}
+
+QString Now(const Connection& c)
+{
+    return c.isServer() ? QStringLiteral("to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS')")
+                        : QStringLiteral("datetime('now','localtime')");
+}
+
+QString Today(const Connection& c)
+{
+    return c.isServer() ? QStringLiteral("to_char(current_date, 'YYYY-MM-DD')")
+                        : QStringLiteral("date('now','localtime')");
+}
+
+QString DateDiffDays(const Connection& c, const QString& from, const QString& to)
+{
+    if (c.isServer())
+        return QStringLiteral("(CAST(substr(%2,1,10) AS date) - CAST(substr(%1,1,10) AS date))").arg(from, to);
+    return QStringLiteral("CAST(julianday(substr(%2,1,10)) - julianday(substr(%1,1,10)) AS INTEGER)").arg(from, to);
+}
+
+QString Year(const QString& expr)
+{
+    return QStringLiteral("CAST(substr(%1,1,4) AS INTEGER)").arg(expr);
+}
+
+QString Month(const QString& expr)
+{
+    return QStringLiteral("CAST(substr(%1,6,2) AS INTEGER)").arg(expr);
+}
+
+QString SelectInto(const QString& newTable, const QString& selectSql)
+{
+    return QStringLiteral("CREATE TABLE %1 AS %2").arg(newTable, selectSql);
+}
+
+QString Limit(int n)
+{
+    return QStringLiteral(" LIMIT %1").arg(n);
+}
+
+QString IIf(const QString& cond, const QString& a, const QString& b)
+{
+    return QStringLiteral("(CASE WHEN %1 THEN %2 ELSE %3 END)").arg(cond, a, b);
+}
+
+QString Concat(const QStringList& parts)
+{
+    QStringList cast;
+    for (const QString& p : parts)
+        cast << QStringLiteral("COALESCE(CAST(%1 AS TEXT),'')").arg(p);
+    return QLatin1Char('(') + cast.join(QStringLiteral(" || ")) + QLatin1Char(')');
+}
+
+QString IdentityType(const Connection& c)
+{
+    return c.isServer() ? QStringLiteral("SERIAL PRIMARY KEY")
+                        : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+}
+
+QString ToNumber(const Connection& c, const QString& expr)
+{
+    if (c.isServer())
+        return QStringLiteral("(CASE WHEN CAST(%1 AS TEXT) ~ '^\\s*[-+]?[0-9]*\\.?[0-9]+\\s*$' "
+                              "THEN CAST(CAST(%1 AS TEXT) AS numeric) ELSE 0 END)").arg(expr);
+    return QStringLiteral("CAST(%1 AS REAL)").arg(expr);
+}
+
+QString ToText(const QString& expr)
+{
+    return QStringLiteral("CAST(%1 AS TEXT)").arg(expr);
+}
+
+QString ILike(const Connection& c, const QString& expr, const QString& pattern)
+{
+    if (c.isServer())
+        return QStringLiteral("%1 ILIKE %2").arg(expr, pattern);
+    return QStringLiteral("%1 LIKE %2").arg(expr, pattern);
+}
+
+}  // namespace db::sql

@@ -1,0 +1,44 @@
+#pragma once
+// What differs between the file database and the server: the few SQL
+// fragments the two dialects write apart. Dates are stored as text
+// "yyyy-MM-dd HH:mm:ss", so date parts are text operations in both.
+
+#include <QString>
+
+namespace db {
+
+class Connection;
+
+namespace sql {
+
+// Whether a configured table or field name may be put into SQL text.
+bool IsIdentifier(const QString& name);
+
+// The current local time as stored text.
+QString Now(const Connection& c);
+// Today as "yyyy-MM-dd" text.
+QString Today(const Connection& c);
+// Whole days from date text `from` to `to`.
+QString DateDiffDays(const Connection& c, const QString& from, const QString& to);
+// Year and month of a date-text expression, as whole numbers.
+QString Year(const QString& expr);
+QString Month(const QString& expr);
+// "Select ... into": a new table made from a query.
+QString SelectInto(const QString& newTable, const QString& selectSql);
+// "top N": appended after the statement.
+QString Limit(int n);
+// IIf(cond, a, b).
+QString IIf(const QString& cond, const QString& a, const QString& b);
+// Text concatenation of the given expressions.
+QString Concat(const QStringList& parts);
+// Column type of a self-numbering key.
+QString IdentityType(const Connection& c);
+// A numeric text expression read as a number (non-numeric text gives 0).
+QString ToNumber(const Connection& c, const QString& expr);
+// Text cast of any expression.
+QString ToText(const QString& expr);
+// Case-insensitive LIKE.
+QString ILike(const Connection& c, const QString& expr, const QString& pattern);
+
+}  // namespace sql
+}  // namespace db

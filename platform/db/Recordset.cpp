@@ -1,0 +1,222 @@
+#include "platform/db/Recordset.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace db {
+
+namespace {
+
+QString tableOf(const QString& sql)
+{
+    static const QRegularExpression re(QStringLiteral("\\bfrom\\s+([A-Za-z_][A-Za-z0-9_]*)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(sql);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+// Leading number of a text, as the system reads numbers from text: "12abc" is 12, "" is 0.
+double leadingNumber(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?"));
+    const auto m = re.match(text);
+    return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
+}
+
+}  // namespace
+
+Recordset::Recordset(Connection* conn, QString sql) : mConn(conn), mSql(std::move(sql)), mTable(tableOf(mSql)) {}
+
+void Recordset::setData(QStringList fields, std::vector<std::vector<QVariant>> rows)
+{
+    mFields = std::move(fields);
+    mRows = std::move(rows);
+    mIndex.clear();
+    for (int i = 0; i < mFields.size(); ++i)
+        mIndex.insert(mFields.at(i).toLower(), i);
+    mPos = 0;
+}
+
+int Recordset::FieldIndex(const QString& name) const
+{
+    return mIndex.value(name.toLower(), -1);
+}
+
+QVariant Recordset::Value(int index) const
+{
+    if (mPos < 0 || mPos >= RecordCount() || index < 0 || index >= FieldCount())
+        return {};
+    return mRows[mPos][index];
+}
+
+QVariant Recordset::Value(const QString& name) const
+{
+    return Value(FieldIndex(name));
+}
+
+QString Recordset::Text(int index) const
+{
+    const QVariant v = Value(index);
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::Double)
+        return QString::number(v.toDouble(), 'g', 15);
+    return v.toString();
+}
+
+QString Recordset::Text(const QString& name) const
+{
+    return Text(FieldIndex(name));
+}
+
+double Recordset::Number(const QString& name) const
+{
+    const QVariant v = Value(name);
+    if (v.isNull())
+        return 0.0;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return v.toDouble();
+    default:
+        return leadingNumber(v.toString());
+    }
+}
+
+int Recordset::Int(const QString& name) const
+{
+    return static_cast<int>(std::llround(Number(name)));
+}
+
+void Recordset::AddNew()
+{
+    CancelUpdate();
+    mRows.emplace_back(static_cast<size_t>(FieldCount()));
+    mPos = RecordCount() - 1;
+    mEdit = Edit::Adding;
+    mDirty.assign(static_cast<size_t>(FieldCount()), false);
+}
+
+bool Recordset::SetValue(const QString& name, const QVariant& value)
+{
+    const int i = FieldIndex(name);
+    if (i < 0 || mPos < 0 || mPos >= RecordCount())
+        return false;
+    if (mEdit == Edit::None) {
+        mEdit = Edit::Changing;
+        mOriginal = mRows[mPos];
+        mDirty.assign(static_cast<size_t>(FieldCount()), false);
+    }
+    mRows[mPos][i] = toStored(value);
+    mDirty[i] = true;
+    return true;
+}
+
+bool Recordset::keyCondition(const std::vector<QVariant>& row, QString& where, QVariantList& params) const
+{
+    QList<int> cols;
+    for (const QString& k : mConn->PrimaryKey(mTable)) {
+        const int i = FieldIndex(k);
+        if (i < 0) {
+            cols.clear();
+            break;
+        }
+        cols << i;
+    }
+    if (cols.isEmpty())
+        for (int i = 0; i < FieldCount(); ++i)
+            cols << i;
+    QStringList parts;
+    for (int i : cols) {
+        if (row[i].isNull()) {
+            parts << mFields.at(i) + QStringLiteral(" IS NULL");
+        } else {
+            parts << mFields.at(i) + QStringLiteral(" = ?");
+            params << row[i];
+        }
+    }
+    where = parts.join(QStringLiteral(" AND "));
+    return !parts.isEmpty();
+}
+
+bool Recordset::Update()
+{
+    if (mEdit == Edit::None)
+        return true;
+    if (!mConn || !sql::IsIdentifier(mTable))
+        return false;
+    QStringList names;
+    QVariantList values;
+    for (int i = 0; i < FieldCount(); ++i) {
+        if (!mDirty[i])
+            continue;
+        names << mFields.at(i);
+        values << mRows[mPos][i];
+    }
+    if (names.isEmpty()) {
+        mEdit = Edit::None;
+        return true;
+    }
+    bool ok;
+    if (mEdit == Edit::Adding) {
+        QStringList marks;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            marks << QStringLiteral("?");
+        ok = mConn->Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(mTable, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                            values);
+    } else {
+        QString where;
+        QVariantList keys;
+        keyCondition(mOriginal, where, keys);
+        QStringList sets;
+        for (const QString& n : names)
+            sets << n + QStringLiteral(" = ?");
+        ok = mConn->Execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(mTable, sets.join(QLatin1Char(',')), where),
+                            values + keys);
+    }
+    if (ok)
+        mEdit = Edit::None;
+    return ok;
+}
+
+void Recordset::CancelUpdate()
+{
+    if (mEdit == Edit::Adding && mPos >= 0 && mPos < RecordCount()) {
+        mRows.erase(mRows.begin() + mPos);
+        mPos = RecordCount();
+    } else if (mEdit == Edit::Changing && mPos >= 0 && mPos < RecordCount()) {
+        mRows[mPos] = mOriginal;
+    }
+    mEdit = Edit::None;
+}
+
+bool Recordset::Delete()
+{
+    if (mPos < 0 || mPos >= RecordCount() || !mConn || !sql::IsIdentifier(mTable))
+        return false;
+    if (mEdit == Edit::Adding) {
+        CancelUpdate();
+        return true;
+    }
+    const std::vector<QVariant> row = mEdit == Edit::Changing ? mOriginal : mRows[mPos];
+    QString where;
+    QVariantList keys;
+    keyCondition(row, where, keys);
+    if (!mConn->Execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(mTable, where), keys))
+        return false;
+    mEdit = Edit::None;
+    mRows.erase(mRows.begin() + mPos);
+    // The next MoveNext lands on the row after the deleted one.
+    --mPos;
+    return true;
+}
+
+}  // namespace db

@@ -1,0 +1,77 @@
+#pragma once
+// A client-side record set: every row is fetched on opening, so RecordCount is
+// exact at once. Rows of a single-table query can be added, changed and deleted.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+namespace db {
+
+class Connection;
+
+class Recordset {
+public:
+    Recordset(Connection* conn, QString sql);
+
+    int RecordCount() const { return static_cast<int>(mRows.size()); }
+    bool Eof() const { return mPos >= RecordCount(); }
+    bool Bof() const { return mPos < 0 || RecordCount() == 0; }
+    void MoveFirst() { mPos = 0; }
+    void MoveNext() { if (mPos < RecordCount()) ++mPos; }
+    void MovePrevious() { if (mPos >= 0) --mPos; }
+    void MoveLast() { mPos = RecordCount() - 1; }
+    int AbsolutePosition() const { return mPos; }
+    void SetAbsolutePosition(int pos) { mPos = pos; }
+
+    int FieldCount() const { return mFields.size(); }
+    QString FieldName(int index) const { return mFields.value(index); }
+    const QStringList& FieldNames() const { return mFields; }
+    // Column index by name, ignoring case; -1 when missing.
+    int FieldIndex(const QString& name) const;
+    bool HasField(const QString& name) const { return FieldIndex(name) >= 0; }
+
+    // The current row's value; invalid QVariant for a missing field or no row.
+    QVariant Value(const QString& name) const;
+    QVariant Value(int index) const;
+    // Text form; NULL and missing give "".
+    QString Text(const QString& name) const;
+    QString Text(int index) const;
+    // Numeric value of the text form (leading number; "" reads 0).
+    double Number(const QString& name) const;
+    int Int(const QString& name) const;
+    bool IsNull(const QString& name) const { return Value(name).isNull(); }
+
+    // Writing. The table is the one after the first FROM unless set.
+    void SetUpdateTable(const QString& table) { mTable = table; }
+    QString UpdateTable() const { return mTable; }
+    void AddNew();
+    // False for a field the record set does not have.
+    bool SetValue(const QString& name, const QVariant& value);
+    bool Update();
+    void CancelUpdate();
+    bool Delete();
+    void Close() { mRows.clear(); mPos = 0; }
+
+    // Filled by Connection::OpenRecordset.
+    void setData(QStringList fields, std::vector<std::vector<QVariant>> rows);
+
+private:
+    bool keyCondition(const std::vector<QVariant>& row, QString& where, QVariantList& params) const;
+
+    Connection* mConn;
+    QString mSql;
+    QString mTable;
+    QStringList mFields;
+    QHash<QString, int> mIndex;  // lower-case name -> column
+    std::vector<std::vector<QVariant>> mRows;
+    int mPos = 0;
+    // Edit buffer: the row being added or the original of the row being changed.
+    enum class Edit { None, Adding, Changing } mEdit = Edit::None;
+    std::vector<QVariant> mOriginal;
+    std::vector<bool> mDirty;
+};
+
+}  // namespace db

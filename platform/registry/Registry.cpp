@@ -1,0 +1,115 @@
+#include "platform/registry/Registry.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace registry {
+
+namespace {
+
+QString& filePath()
+{
+    static QString path;
+    return path;
+}
+
+// Key paths become INI groups; value names are kept apart from sub-key names by a prefix.
+QString group(const QString& key)
+{
+    QString g = key;
+    g.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (g.contains(QLatin1String("//")))
+        g.replace(QLatin1String("//"), QLatin1String("/"));
+    if (g.startsWith(QLatin1Char('/')))
+        g.remove(0, 1);
+    if (g.endsWith(QLatin1Char('/')))
+        g.chop(1);
+    return g;
+}
+
+const QString kValuePrefix = QStringLiteral("v.");
+const QString kKeyMarker = QStringLiteral("k");
+
+struct Store {
+    QSettings settings{File(), QSettings::IniFormat};
+};
+
+}  // namespace
+
+void SetFile(const QString& path) { filePath() = path; }
+
+QString File()
+{
+    if (filePath().isEmpty()) {
+        const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                          + QStringLiteral("/shopsystem");
+        QDir().mkpath(dir);
+        filePath() = dir + QStringLiteral("/registry.ini");
+    }
+    return filePath();
+}
+
+bool KeyExists(const QString& key)
+{
+    Store s;
+    s.settings.beginGroup(group(key));
+    return !s.settings.childKeys().isEmpty() || !s.settings.childGroups().isEmpty();
+}
+
+void CreateKey(const QString& key)
+{
+    Store s;
+    // An empty key still needs an entry to exist.
+    s.settings.beginGroup(group(key));
+    if (s.settings.childKeys().isEmpty() && s.settings.childGroups().isEmpty())
+        s.settings.setValue(kKeyMarker, QString());
+}
+
+void DeleteKey(const QString& key)
+{
+    Store s;
+    s.settings.remove(group(key));
+}
+
+QStringList SubKeys(const QString& key)
+{
+    Store s;
+    s.settings.beginGroup(group(key));
+    return s.settings.childGroups();
+}
+
+QStringList ValueNames(const QString& key)
+{
+    Store s;
+    s.settings.beginGroup(group(key));
+    QStringList names;
+    for (const QString& k : s.settings.childKeys())
+        if (k.startsWith(kValuePrefix))
+            names << k.mid(kValuePrefix.size());
+    return names;
+}
+
+QString GetValue(const QString& key, const QString& name, const QString& fallback)
+{
+    Store s;
+    s.settings.beginGroup(group(key));
+    return s.settings.value(kValuePrefix + name, fallback).toString();
+}
+
+void SetValue(const QString& key, const QString& name, const QString& value)
+{
+    Store s;
+    s.settings.beginGroup(group(key));
+    s.settings.remove(kKeyMarker);
+    s.settings.setValue(kValuePrefix + name, value);
+}
+
+void DeleteValue(const QString& key, const QString& name)
+{
+    Store s;
+    s.settings.beginGroup(group(key));
+    s.settings.remove(kValuePrefix + name);
+}
+
+}  // namespace registry

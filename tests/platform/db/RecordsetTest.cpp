@@ -1,0 +1,230 @@
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
+#include "tests/support/TestDb.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+using db::Kind;
+
+class DbTest : public ::testing::TestWithParam<Kind> {
+protected:
+    void SetUp() override
+    {
+        SKIP_UNLESS_BACKEND(GetParam());
+        fresh = std::make_unique<testdb::Fresh>(GetParam());
+        ASSERT_TRUE(c().IsOpen()) << c().LastErrorText().toStdString();
+        ASSERT_TRUE(c().Execute(QStringLiteral(
+            "CREATE TABLE Goods (ID INTEGER PRIMARY KEY, Code VARCHAR(40) UNIQUE, Name VARCHAR(100), "
+            "Price NUMERIC(18,4) DEFAULT 0, BillDate VARCHAR(19))")));
+        for (int i = 1; i <= 3; ++i)
+            ASSERT_TRUE(c().Execute(QStringLiteral("INSERT INTO Goods (ID, Code, Name, Price, BillDate) VALUES (?,?,?,?,?)"),
+                                    {i, QStringLiteral("G%1").arg(i), QStringLiteral("镜架%1").arg(i), i * 1.5,
+                                     QDate(2026, i, 10)}));
+    }
+    db::Connection& c() { return fresh->conn(); }
+    int count(const QString& where = {})
+    {
+        return c().Scalar(QStringLiteral("SELECT count(*) FROM Goods ") + where).toInt();
+    }
+    std::unique_ptr<testdb::Fresh> fresh;
+};
+
+TEST_P(DbTest, ReadsRowsWithExactCountAndFieldsByAnyCase)
+{
+    auto rs = c().OpenRecordset(QStringLiteral("SELECT * FROM Goods ORDER BY ID"));
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->RecordCount(), 3);
+    QStringList names;
+    double sum = 0;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        names << rs->Text(QStringLiteral("NAME"));
+        sum += rs->Number(QStringLiteral("price"));
+    }
+    EXPECT_EQ(names, (QStringList{"镜架1", "镜架2", "镜架3"}));
+    EXPECT_DOUBLE_EQ(sum, 9.0);
+    rs->MoveFirst();
+    EXPECT_EQ(rs->Text(QStringLiteral("BillDate")), QStringLiteral("2026-01-10"));
+    EXPECT_FALSE(rs->HasField(QStringLiteral("Missing")));
+    EXPECT_EQ(rs->Text(QStringLiteral("Missing")), QString());
+}
+
+TEST_P(DbTest, NullReadsAsEmptyTextAndZero)
+{
+    ASSERT_TRUE(c().Execute(QStringLiteral("INSERT INTO Goods (ID, Code) VALUES (9, 'N')")));
+    auto rs = c().OpenRecordset(QStringLiteral("SELECT Name, BillDate, max(ID) AS m FROM Goods WHERE ID = 9 GROUP BY Name, BillDate"));
+    ASSERT_TRUE(rs);
+    EXPECT_TRUE(rs->IsNull(QStringLiteral("Name")));
+    EXPECT_EQ(rs->Text(QStringLiteral("Name")), QString());
+    EXPECT_EQ(rs->Number(QStringLiteral("Name")), 0.0);
+    EXPECT_EQ(rs->Int(QStringLiteral("m")), 9);
+}
+
+TEST_P(DbTest, FailedStatementGivesNoRecordsetAndAnErrorText)
+{
+    QStringList seen;
+    db::Connection::SetFailureHook([&](const QString& sql, const QString&) { seen << sql; });
+    EXPECT_EQ(c().OpenRecordset(QStringLiteral("SELECT * FROM NoSuchTable")), nullptr);
+    EXPECT_FALSE(c().LastErrorText().isEmpty());
+    EXPECT_FALSE(c().Execute(QStringLiteral("UPDATE NoSuchTable SET a = ?"), {1}));
+    db::Connection::SetFailureHook({});
+    EXPECT_EQ(seen.size(), 2);
+}
+
+TEST_P(DbTest, BoundTextIsStoredVerbatim)
+{
+    const QString evil = QStringLiteral("x'); DELETE FROM Goods; --");
+    ASSERT_TRUE(c().Execute(QStringLiteral("INSERT INTO Goods (ID, Code, Name) VALUES (?,?,?)"), {4, evil, evil}));
+    EXPECT_EQ(count(), 4);
+    EXPECT_EQ(c().Scalar(QStringLiteral("SELECT Name FROM Goods WHERE Code = ?"), {evil}).toString(), evil);
+}
+
+TEST_P(DbTest, AddNewUpdateAndDeleteWriteThrough)
+{
+    auto rs = c().OpenRecordset(QStringLiteral("SELECT * FROM Goods WHERE 1 = 0"));
+    ASSERT_TRUE(rs);
+    rs->AddNew();
+    rs->SetValue(QStringLiteral("id"), 10);
+    rs->SetValue(QStringLiteral("Code"), QStringLiteral("NEW"));
+    rs->SetValue(QStringLiteral("Price"), 12.25);
+    ASSERT_TRUE(rs->Update()) << c().LastErrorText().toStdString();
+    EXPECT_EQ(rs->RecordCount(), 1);
+    EXPECT_DOUBLE_EQ(c().Scalar(QStringLiteral("SELECT Price FROM Goods WHERE ID = 10")).toDouble(), 12.25);
+
+    auto edit = c().OpenRecordset(QStringLiteral("select * from goods where Code = ?"), {QStringLiteral("G2")});
+    ASSERT_TRUE(edit);
+    edit->SetValue(QStringLiteral("Name"), QStringLiteral("改名"));
+    ASSERT_TRUE(edit->Update());
+    EXPECT_EQ(c().Scalar(QStringLiteral("SELECT Name FROM Goods WHERE ID = 2")).toString(), QStringLiteral("改名"));
+    EXPECT_EQ(c().Scalar(QStringLiteral("SELECT Name FROM Goods WHERE ID = 1")).toString(), QStringLiteral("镜架1"));
+
+    // Deleting every row in a MoveNext loop visits each row once.
+    auto all = c().OpenRecordset(QStringLiteral("SELECT * FROM Goods ORDER BY ID"));
+    int visited = 0;
+    for (; !all->Eof(); all->MoveNext()) {
+        ++visited;
+        ASSERT_TRUE(all->Delete());
+    }
+    EXPECT_EQ(visited, 4);
+    EXPECT_EQ(count(), 0);
+}
+
+TEST_P(DbTest, UpdateOfTableWithoutKeyMatchesTheWholeRow)
+{
+    ASSERT_TRUE(c().Execute(QStringLiteral("CREATE TABLE Loose (A INTEGER, B VARCHAR(10))")));
+    ASSERT_TRUE(c().Execute(QStringLiteral("INSERT INTO Loose VALUES (1, 'x')")));
+    ASSERT_TRUE(c().Execute(QStringLiteral("INSERT INTO Loose VALUES (1, NULL)")));
+    auto rs = c().OpenRecordset(QStringLiteral("SELECT * FROM Loose WHERE B IS NULL"));
+    ASSERT_EQ(rs->RecordCount(), 1);
+    rs->SetValue(QStringLiteral("A"), 2);
+    ASSERT_TRUE(rs->Update());
+    EXPECT_EQ(c().Scalar(QStringLiteral("SELECT A FROM Loose WHERE B = 'x'")).toInt(), 1);
+    EXPECT_EQ(c().Scalar(QStringLiteral("SELECT A FROM Loose WHERE B IS NULL")).toInt(), 2);
+}
+
+TEST_P(DbTest, TransactionRollsBackUnlessCommitted)
+{
+    {
+        db::Transaction tx(c());
+        ASSERT_TRUE(tx.IsActive());
+        c().Execute(QStringLiteral("DELETE FROM Goods"));
+        EXPECT_EQ(count(), 0);
+    }
+    EXPECT_EQ(count(), 3);
+    {
+        db::Transaction tx(c());
+        c().Execute(QStringLiteral("DELETE FROM Goods WHERE ID = 1"));
+        {
+            db::Transaction inner(c());
+            c().Execute(QStringLiteral("DELETE FROM Goods WHERE ID = 2"));
+        }  // inner rolled back only
+        EXPECT_TRUE(tx.Commit());
+    }
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(c().TransactionDepth(), 0);
+}
+
+TEST_P(DbTest, UniqueViolationIsReportedAndAnInnerLevelRecovers)
+{
+    db::Transaction tx(c());
+    {
+        db::Transaction attempt(c());
+        EXPECT_FALSE(c().Execute(QStringLiteral("INSERT INTO Goods (ID, Code) VALUES (?, ?)"), {50, QStringLiteral("G1")}));
+        EXPECT_TRUE(c().LastErrorWasUniqueViolation());
+    }
+    EXPECT_TRUE(c().Execute(QStringLiteral("INSERT INTO Goods (ID, Code) VALUES (?, ?)"), {50, QStringLiteral("G50")}));
+    EXPECT_TRUE(tx.Commit());
+    EXPECT_EQ(count(), 4);
+}
+
+TEST_P(DbTest, CatalogueLookUps)
+{
+    ASSERT_TRUE(c().Execute(QStringLiteral("CREATE VIEW v_Goods AS SELECT ID, Code FROM Goods")));
+    EXPECT_TRUE(c().TableExists(QStringLiteral("goods")));
+    EXPECT_TRUE(c().TableExistsEx(QStringLiteral("GOODS")));
+    EXPECT_FALSE(c().TableExists(QStringLiteral("v_goods")));
+    EXPECT_TRUE(c().ViewExists(QStringLiteral("V_GOODS")));
+    EXPECT_FALSE(c().ViewExists(QStringLiteral("Goods")));
+    EXPECT_EQ(c().PrimaryKey(QStringLiteral("Goods")).size(), 1);
+    EXPECT_EQ(c().TableColumns(QStringLiteral("Goods")).size(), 5);
+    EXPECT_FALSE(c().ClearTable(QStringLiteral("Goods; DROP TABLE Goods")));
+    EXPECT_TRUE(c().ClearTable(QStringLiteral("Goods")));
+    EXPECT_EQ(count(), 0);
+    if (GetParam() == Kind::Server) {
+        EXPECT_TRUE(c().DatabaseExists(fresh->name().toUpper()));
+        EXPECT_FALSE(c().DatabaseExists(QStringLiteral("no_such_db_here")));
+    } else {
+        EXPECT_TRUE(c().DatabaseExists(fresh->name()));
+    }
+}
+
+TEST_P(DbTest, SchemaChangeDropsStalePreparedStatements)
+{
+    const QString ins = QStringLiteral("INSERT INTO T2 VALUES (?)");
+    ASSERT_TRUE(c().Execute(QStringLiteral("CREATE TABLE T2 (A INTEGER)")));
+    ASSERT_TRUE(c().Execute(ins, {1}));
+    ASSERT_TRUE(c().Execute(QStringLiteral("DROP TABLE T2")));
+    ASSERT_TRUE(c().Execute(QStringLiteral("CREATE TABLE T2 (A VARCHAR(5))")));
+    EXPECT_TRUE(c().Execute(ins, {QStringLiteral("x")})) << c().LastErrorText().toStdString();
+}
+
+TEST_P(DbTest, DialectFragmentsAgreeOnBothBackEnds)
+{
+    namespace s = db::sql;
+    auto one = [&](const QString& expr) {
+        return c().Scalar(QStringLiteral("SELECT ") + expr + QStringLiteral(" FROM Goods WHERE ID = 2")).toString();
+    };
+    EXPECT_EQ(one(s::Year(QStringLiteral("BillDate"))), QStringLiteral("2026"));
+    EXPECT_EQ(one(s::Month(QStringLiteral("BillDate"))), QStringLiteral("2"));
+    EXPECT_EQ(one(s::DateDiffDays(c(), QStringLiteral("'2026-01-30'"), QStringLiteral("BillDate"))), QStringLiteral("11"));
+    EXPECT_EQ(one(s::Concat({QStringLiteral("Code"), QStringLiteral("'-'"), QStringLiteral("ID")})), QStringLiteral("G2-2"));
+    EXPECT_EQ(one(s::IIf(QStringLiteral("ID > 1"), QStringLiteral("'big'"), QStringLiteral("'small'"))), QStringLiteral("big"));
+    EXPECT_EQ(one(s::Now(c())).size(), 19);
+    EXPECT_EQ(one(s::Today(c())).size(), 10);
+    EXPECT_DOUBLE_EQ(c().Scalar(QStringLiteral("SELECT ") + s::ToNumber(c(), QStringLiteral("'12.5'"))).toDouble(), 12.5);
+    auto top = c().OpenRecordset(QStringLiteral("SELECT ID FROM Goods ORDER BY ID DESC") + s::Limit(2));
+    EXPECT_EQ(top->RecordCount(), 2);
+    ASSERT_TRUE(c().Execute(s::SelectInto(QStringLiteral("Goods001"), QStringLiteral("SELECT * FROM Goods"))));
+    EXPECT_EQ(c().Scalar(QStringLiteral("SELECT count(*) FROM Goods001")).toInt(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DbTest, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+
+TEST(DbOpen, MissingFileFailsWithAText)
+{
+    db::Connection c;
+    c.Server = QStringLiteral("/nonexistent/folder/x.sys");
+    EXPECT_FALSE(c.Open());
+    EXPECT_FALSE(c.LastErrorText().isEmpty());
+    EXPECT_FALSE(c.Execute(QStringLiteral("SELECT 1")));
+}
+
+TEST(DbIdentifier, AcceptsOnlyPlainNames)
+{
+    for (const char* ok : {"Goods", "Anly_Stock001", "_x", "v_cjkc"})
+        EXPECT_TRUE(db::sql::IsIdentifier(QString::fromUtf8(ok))) << ok;
+    for (const char* bad : {"", "1abc", "a b", "a;drop", "a'b", "a.b", "表"})
+        EXPECT_FALSE(db::sql::IsIdentifier(QString::fromUtf8(bad))) << bad;
+}

@@ -1,0 +1,100 @@
+#include "tests/support/TestDb.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUuid>
+
+namespace testdb {
+
+namespace {
+
+QString serverAddress() { return qEnvironmentVariable("SHOP_TEST_PG"); }
+
+}  // namespace
+
+void ServerSettings(db::Connection& c, const QString& database)
+{
+    c.DBKind = 1;
+    c.Server = serverAddress();
+    c.Database = database;
+    c.User = qEnvironmentVariable("SHOP_TEST_PG_USER", QStringLiteral("postgres"));
+    c.Password = qEnvironmentVariable("SHOP_TEST_PG_PASSWORD");
+}
+
+bool ServerAvailable()
+{
+    static int known = -1;
+    if (known < 0) {
+        known = 0;
+        if (!serverAddress().isEmpty()) {
+            db::Connection c;
+            ServerSettings(c, {});
+            known = c.Open() ? 1 : 0;
+        }
+    }
+    return known == 1;
+}
+
+std::vector<db::Kind> Backends() { return {db::Kind::File, db::Kind::Server}; }
+
+std::string BackendName(const ::testing::TestParamInfo<db::Kind>& info)
+{
+    return info.param == db::Kind::Server ? "Server" : "File";
+}
+
+Fresh::Fresh(db::Kind kind) : mKind(kind), mConn(std::make_unique<db::Connection>())
+{
+    static QAtomicInt counter;
+    if (kind == db::Kind::File) {
+        mDir = QDir::tempPath() + QStringLiteral("/shoptest_") + QUuid::createUuid().toString(QUuid::Id128);
+        QDir().mkpath(mDir);
+        mName = mDir + QStringLiteral("/test.sys");
+        QFile f(mName);
+        f.open(QIODevice::WriteOnly);
+        f.close();
+        mConn->DBKind = 0;
+        mConn->Server = mName;
+    } else {
+        mName = QStringLiteral("shoptest_%1_%2")
+                    .arg(QCoreApplication::applicationPid())
+                    .arg(counter.fetchAndAddRelaxed(1));
+        db::Connection admin;
+        ServerSettings(admin, {});
+        if (admin.Open()) {
+            admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(mName));
+            admin.Execute(QStringLiteral("CREATE DATABASE %1").arg(mName));
+        }
+        ServerSettings(*mConn, mName);
+    }
+    mConn->Open();
+}
+
+Fresh::~Fresh()
+{
+    mConn->Close();
+    if (mKind == db::Kind::File) {
+        QDir(mDir).removeRecursively();
+    } else {
+        db::Connection admin;
+        ServerSettings(admin, {});
+        if (admin.Open())
+            admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(mName));
+    }
+}
+
+std::unique_ptr<db::Connection> Fresh::openAnother() const
+{
+    auto c = std::make_unique<db::Connection>();
+    c->DBKind = mConn->DBKind;
+    c->Server = mConn->Server;
+    c->Database = mConn->Database;
+    c->User = mConn->User;
+    c->Password = mConn->Password;
+    c->Open();
+    return c;
+}
+
+}  // namespace testdb

@@ -1,0 +1,53 @@
+#pragma once
+// Fresh, empty databases for tests: a temporary SQLite file, or a new
+// database on the test PostgreSQL server named by SHOP_TEST_PG ("host:port").
+
+#include "platform/db/Connection.h"
+
+#include <QString>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace testdb {
+
+// Whether the test server is there.
+bool ServerAvailable();
+// The back ends to run a parameterised suite on.
+std::vector<db::Kind> Backends();
+std::string BackendName(const ::testing::TestParamInfo<db::Kind>& info);
+
+// A new empty database of the kind; dropped or deleted when the object goes.
+class Fresh {
+public:
+    explicit Fresh(db::Kind kind);
+    ~Fresh();
+    db::Connection& conn() { return *mConn; }
+    // Another connection to the same database.
+    std::unique_ptr<db::Connection> openAnother() const;
+    QString name() const { return mName; }
+    db::Kind kind() const { return mKind; }
+
+private:
+    db::Kind mKind;
+    QString mName;
+    QString mDir;
+    std::unique_ptr<db::Connection> mConn;
+};
+
+// Fills a connection's fields for the test server (database may be empty).
+void ServerSettings(db::Connection& c, const QString& database);
+
+// Skips the current test when the back end is missing (fails instead when
+// SHOP_TEST_REQUIRE_PG is set).
+#define SKIP_UNLESS_BACKEND(kind)                                                   \
+    do {                                                                           \
+        if ((kind) == db::Kind::Server && !testdb::ServerAvailable()) {            \
+            if (qEnvironmentVariableIsSet("SHOP_TEST_REQUIRE_PG"))                 \
+                FAIL() << "the test PostgreSQL server is not reachable";           \
+            GTEST_SKIP() << "no test PostgreSQL server (SHOP_TEST_PG unset)";      \
+        }                                                                          \
+    } while (0)
+
+}  // namespace testdb
