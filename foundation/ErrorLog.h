@@ -1,0 +1,20 @@
+#pragma once
+// The error log: Log/ErrorOper.log under the program folder. One quoted line
+// per call; writing never fails visibly and never stops the caller.
+
+#include <QString>
+
+class QObject;
+
+// A module source: the module text is followed directly by the procedure name
+// ("mdlSystem" + "ShowWzdFile").
+void WriteErrLog(const QString& module, const QString& procName, const QString& context = {},
+                 const QString& errText = {}, int errNumber = 0);
+// An object source: its class name, ".", then the procedure name.
+void WriteErrLog(const QObject* source, const QString& procName, const QString& context = {},
+                 const QString& errText = {}, int errNumber = 0);
+
+// The line text as WriteErrLog writes it (without the enclosing quotes).
+QString ErrLogLine(const QString& sourcePart, const QString& context, const QString& errText, int errNumber);
+// Full path of the log file.
+QString ErrLogPath();
