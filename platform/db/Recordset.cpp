@@ -36,8 +36,12 @@ void Recordset::setData(QStringList fields, std::vector<std::vector<QVariant>> r
     mFields = std::move(fields);
     mRows = std::move(rows);
     mIndex.clear();
-    for (int i = 0; i < mFields.size(); ++i)
-        mIndex.insert(mFields.at(i).toLower(), i);
+    // A name that occurs twice ("R.ID" and "P.ID" both as "ID") finds the first.
+    for (int i = 0; i < mFields.size(); ++i) {
+        const QString key = mFields.at(i).toLower();
+        if (!mIndex.contains(key))
+            mIndex.insert(key, i);
+    }
     mPos = 0;
 }
 

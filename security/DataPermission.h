@@ -1,0 +1,26 @@
+#pragma once
+// Data rights: which groups or records of a table the logged-in user may see,
+// as a condition for the caller's query; read from the database at each call.
+
+#include <QString>
+#include <optional>
+
+// Base of the data role of a table pair (names compared ignoring case); 0 for others.
+int GetDataPermRole(const QString& tableName);
+// A user's stored list for a role, or "all" when there is none or it is empty.
+QString GetPermString(int userId, int roleId);
+// The logged-in user's ids for role base + offset (base + edition when offset is 0), comma-separated, or "all".
+QString GetPermIdList(int roleBase, int offset = 0);
+// field + " In (ids,0)"; "" when everything is allowed; nullopt when the list holds no id.
+std::optional<QString> GetDataPermFilter(const QString& tableName, const QString& conditionField, int offset = 0);
+// The data-right filter as a plain text: "" both for "all" and for a list without ids.
+QString DataPermCondition(const QString& tableName, const QString& conditionField, int offset = 0);
+// "billman = ?" with the user name when the user lacks operation 5 of the command; "" otherwise.
+// The returned pair is the condition and its one bound value.
+struct OnlySeeMeFilter {
+    QString condition;
+    QString userName;
+};
+OnlySeeMeFilter GetOnlySeeMeFilter(int gridType, int msgId);
+// Sets gUserStoreList from the user's warehouse right.
+QString InitUserStoreList();

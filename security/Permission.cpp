@@ -1,0 +1,251 @@
+#include "security/Permission.h"
+
+#include "security/DataPermission.h"
+
+#include "foundation/ErrorLog.h"
+#include "foundation/Globals.h"
+#include "platform/db/Recordset.h"
+#include "platform/msgbox/MsgBox.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <optional>
+#include <cmath>
+
+namespace {
+
+const QString kModule = QStringLiteral("mdlSystem");
+const QString kContact =
+    QStringLiteral("\r\n\r\n您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！");
+
+// The edition's first catalogue level as an id list; empty when the setting is not a plain list.
+QString roleParents()
+{
+    static const QRegularExpression list(QStringLiteral("^\\s*-?\\d+(\\s*,\\s*-?\\d+)*\\s*$"));
+    return list.match(gRoleStrIndex).hasMatch() ? gRoleStrIndex.trimmed() : QString();
+}
+
+// Leading number of a text, rounded: "1084" gives 1084, "" gives 0.
+int codeNumber(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*[-+]?\\d+(\\.\\d*)?"));
+    const auto m = re.match(text);
+    return m.hasMatch() ? static_cast<int>(std::lround(m.captured(0).toDouble())) : 0;
+}
+
+void addRoles(int parentId, bool top, QSet<int>& seen)
+{
+    QString sql = QStringLiteral("SELECT R.ID, R.Code, R.PermString FROM Sys_Roles R");
+    QVariantList params;
+    if (!top) {
+        sql += QStringLiteral(" WHERE R.ParentID = ?");
+        params << parentId;
+    } else if (!roleParents().isEmpty()) {
+        sql += QStringLiteral(" WHERE R.ParentID IN (%1)").arg(roleParents());
+    }
+    auto rs = gDbAdo ? gDbAdo->OpenRecordset(sql + QStringLiteral(" ORDER BY R.ID"), params) : nullptr;
+    if (!rs) {
+        WriteErrLog(kModule, QStringLiteral("InitUserRoles"), {}, gDbAdo ? gDbAdo->LastErrorText() : QString());
+        return;
+    }
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const int code = codeNumber(rs->Text(QStringLiteral("Code")));
+        const int id = rs->Int(QStringLiteral("ID"));
+        if (code == 0) {
+            // A group entry; a catalogue that loops back on itself is walked once.
+            if (id != 0 && !seen.contains(id)) {
+                seen.insert(id);
+                addRoles(id, false, seen);
+            }
+            continue;
+        }
+        clsPerm p;
+        p.UserID = gUserID;
+        p.PermString = rs->Text(QStringLiteral("PermString"));
+        p.RoleID = rs->Text(QStringLiteral("ID"));
+        p.MsgID = code;
+        if (!gDicPerm.contains(p.Key()))
+            gDicPerm.insert(p.Key(), p);
+    }
+}
+
+void applyUserRows(int parentId, bool top, QSet<int>& seen)
+{
+    QString sql = QStringLiteral(
+        "SELECT R.ID, R.Code, P.UserID, P.PermString FROM Sys_Roles R "
+        "LEFT JOIN Sys_Permission P ON R.ID = P.RoleID AND P.UserID = ?");
+    QVariantList params{gUserID};
+    if (!top) {
+        sql += QStringLiteral(" WHERE R.ParentID = ?");
+        params << parentId;
+    } else {
+        if (roleParents().isEmpty()) {
+            // Without a first level the user keeps the catalogue's defaults.
+            WriteErrLog(kModule, QStringLiteral("InitUserPermission"), {}, QStringLiteral("RoleStrIndex is empty"));
+            return;
+        }
+        sql += QStringLiteral(" WHERE R.ParentID IN (%1)").arg(roleParents());
+    }
+    auto rs = gDbAdo ? gDbAdo->OpenRecordset(sql + QStringLiteral(" ORDER BY R.ID"), params) : nullptr;
+    if (!rs) {
+        WriteErrLog(kModule, QStringLiteral("InitUserPermission"), {}, gDbAdo ? gDbAdo->LastErrorText() : QString());
+        return;
+    }
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const QString codeText = rs->Text(QStringLiteral("Code"));
+        const int id = rs->Int(QStringLiteral("ID"));
+        if (codeNumber(codeText) == 0) {
+            if (id != 0 && !seen.contains(id)) {
+                seen.insert(id);
+                applyUserRows(id, false, seen);
+            }
+            continue;
+        }
+        if (rs->IsNull(QStringLiteral("UserID")) || rs->Int(QStringLiteral("UserID")) != gUserID)
+            continue;
+        const QString key = QString::number(gUserID) + QLatin1Char('K') + codeText.trimmed();
+        auto it = gDicPerm.find(key);
+        if (it != gDicPerm.end())
+            it->PermString = rs->Text(QStringLiteral("PermString"));
+    }
+}
+
+// The first PermString of a user's row for a role, or nullopt when there is none.
+std::optional<QString> storedPermString(int userId, int roleId, bool* failed = nullptr)
+{
+    if (failed)
+        *failed = false;
+    auto rs = gDbAdo ? gDbAdo->OpenRecordset(
+                           QStringLiteral("SELECT PermString FROM Sys_Permission WHERE UserID = ? AND RoleID = ?"),
+                           {userId, roleId})
+                     : nullptr;
+    if (!rs) {
+        if (failed)
+            *failed = true;
+        return std::nullopt;
+    }
+    if (rs->RecordCount() == 0)
+        return std::nullopt;
+    return rs->Text(QStringLiteral("PermString"));
+}
+
+void loadRightsRow(int roleId, int userId)
+{
+    bool failed = false;
+    const auto s = storedPermString(userId, roleId, &failed);
+    if (failed) {
+        WriteErrLog(kModule, QStringLiteral("InitUserRptPerm"), {}, gDbAdo ? gDbAdo->LastErrorText() : QString());
+        return;
+    }
+    if (!s)
+        return;
+    clsPerm p;
+    p.UserID = userId;
+    p.MsgID = roleId;
+    p.PermString = *s;
+    gDicPerm.insert(p.Key(), p);
+}
+
+}  // namespace
+
+QString PermKey(int userId, int msgId)
+{
+    return QString::number(userId) + QLatin1Char('K') + QString::number(msgId);
+}
+
+QString clsPerm::Key() const { return PermKey(UserID, MsgID); }
+
+bool clsPerm::IsValidOper(int position) const
+{
+    return position >= 1 && position <= PermString.size() && PermString.at(position - 1) == QLatin1Char('A');
+}
+
+bool clsPerm::IsValidRpt(int reportId) const
+{
+    return PermString.contains(QLatin1Char('|') + QString::number(reportId) + QLatin1Char('|'));
+}
+
+bool clsPerm::IsValidOperByKey(const QString& key) const
+{
+    if (key.isEmpty() || !key.back().isDigit())
+        return false;
+    return IsValidOper(key.back().digitValue());
+}
+
+int ReportRightsRole() { return gSoftID + 100000; }
+
+void InitUserRoles(int parentId)
+{
+    QSet<int> seen;
+    addRoles(parentId, parentId == 0, seen);
+}
+
+void InitUserPermission(int parentId)
+{
+    QSet<int> seen;
+    applyUserRows(parentId, parentId == 0, seen);
+}
+
+void InitUserRptPerm() { loadRightsRow(ReportRightsRole(), gUserID); }
+
+void InitUserRptPermEx(int roleBase, int userId) { loadRightsRow(roleBase + gSoftID, userId); }
+
+bool IsInvalidOper(int msgId, int position)
+{
+    const auto it = gDicPerm.constFind(PermKey(gUserID, msgId));
+    if (it == gDicPerm.constEnd())
+        return false;
+    return !it->IsValidOper(position);
+}
+
+QString NoRightMessage(const QString& userName)
+{
+    return QStringLiteral("用户") + userName + QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限！") + kContact;
+}
+
+bool IsInvalidOperMsg(int msgId, int position)
+{
+    const bool denied = IsInvalidOper(msgId, position);
+    if (denied)
+        msgbox::Warn(NoRightMessage(gUserName));
+    return denied;
+}
+
+bool IsInvalidRptMsg(int reportId)
+{
+    const auto it = gDicPerm.constFind(PermKey(gUserID, ReportRightsRole()));
+    if (it != gDicPerm.constEnd() && it->IsValidRpt(reportId))
+        return true;
+    msgbox::Warn(QStringLiteral("用户") + gUserName + QStringLiteral("没有对该报表查询的权限，请联系管理员为您开通权限！")
+                 + kContact);
+    return false;
+}
+
+bool IsValidOperByCode(int userId, int msgId, int position)
+{
+    if (!gDbAdo)
+        return false;
+    auto rs = gDbAdo->OpenRecordset(
+        QStringLiteral("SELECT P.PermString FROM Sys_Roles R INNER JOIN Sys_Permission P ON R.ID = P.RoleID "
+                       "WHERE P.UserID = ? AND R.Code = ?"),
+        {userId, QString::number(msgId)});
+    if (!rs || rs->RecordCount() == 0)
+        return false;
+    clsPerm p;
+    p.PermString = rs->Text(QStringLiteral("PermString"));
+    return p.IsValidOper(position);
+}
+
+bool IsAdministrator()
+{
+    return !IsInvalidOper(1272, 1) && !IsInvalidOper(1249, 1);
+}
+
+void InitUserPerm(int parentId)
+{
+    gDicPerm.clear();
+    InitUserRoles();
+    InitUserPermission(parentId);
+    InitUserRptPerm();
+    InitUserStoreList();
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The logged-in user's function and report rights, cached once per login so
+// that every check is a key look-up.
+
+#include <QHash>
+#include <QString>
+
+// One right of one user on one catalogue entry.
+struct clsPerm {
+    int UserID = 0;
+    QString UserName;
+    QString RoleID;
+    QString RoleName;
+    QString PermString;
+    QString PermStringEx;
+    int MsgID = 0;
+
+    QString Key() const;
+    // Only "A" at the position allows; positions start at 1.
+    bool IsValidOper(int position) const;
+    bool IsValidRpt(int reportId) const;
+    // The digit that ends an operation key ("R5") is the position.
+    bool IsValidOperByKey(const QString& key) const;
+};
+
+// Key of the cache: user id, "K", entry number.
+QString PermKey(int userId, int msgId);
+
+// The permission cache of the logged-in user.
+inline QHash<QString, clsPerm> gDicPerm;
+// Warehouse names the user may use, quoted and comma-separated; empty for all.
+inline QString gUserStoreList;
+
+// The report-rights entry number of the edition.
+int ReportRightsRole();
+
+// Rebuilds gDicPerm for gUserID from the account set gDbAdo.
+void InitUserPerm(int parentId = 0);
+void InitUserRoles(int parentId = 0);
+void InitUserPermission(int parentId = 0);
+void InitUserRptPerm();
+void InitUserRptPermEx(int roleBase, int userId);
+
+// Checks: true when the logged-in user is denied (a command without an entry is allowed).
+bool IsInvalidOper(int msgId, int position);
+// As IsInvalidOper, showing the refusal when denied.
+bool IsInvalidOperMsg(int msgId, int position);
+// True when the user may open the report; otherwise shows the refusal.
+bool IsInvalidRptMsg(int reportId);
+// True when the stored rights of that user allow the operation (no row: denied).
+bool IsValidOperByCode(int userId, int msgId, int position);
+// The administrator holds operation 1 on both operator-management commands.
+bool IsAdministrator();
+// The refusal shown by IsInvalidOperMsg.
+QString NoRightMessage(const QString& userName);

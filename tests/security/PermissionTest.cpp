@@ -1,0 +1,158 @@
+#include "foundation/Globals.h"
+#include "platform/msgbox/MsgBox.h"
+#include "security/DataPermission.h"
+#include "security/Permission.h"
+#include "tests/support/TestDb.h"
+
+#include <gtest/gtest.h>
+
+TEST(PermString, OnlyCapitalAAtThePositionAllows)
+{
+    struct Case {
+        const char* perm;
+        int position;
+        bool allowed;
+    } cases[] = {
+        {"AAAAXXX", 1, true},  {"AAAAXXX", 4, true},  {"AAAAXXX", 5, false}, {"AAAAXXX", 8, false},
+        {"AAAS", 4, false},    {"aAAA", 1, false},    {"", 1, false},        {"A", 0, false},
+        {"XXXXXXA", 7, true},
+    };
+    for (const Case& c : cases) {
+        clsPerm p;
+        p.PermString = QString::fromLatin1(c.perm);
+        EXPECT_EQ(p.IsValidOper(c.position), c.allowed) << c.perm << " @" << c.position;
+    }
+    clsPerm r;
+    r.PermString = QStringLiteral("|12|");
+    EXPECT_TRUE(r.IsValidRpt(12));
+    EXPECT_FALSE(r.IsValidRpt(1));
+    EXPECT_FALSE(r.IsValidRpt(2));
+    clsPerm k;
+    k.PermString = QStringLiteral("XXXXA");
+    EXPECT_TRUE(k.IsValidOperByKey(QStringLiteral("R5")));
+    EXPECT_FALSE(k.IsValidOperByKey(QStringLiteral("R4")));
+}
+
+TEST(DataRole, TablePairsGiveTheirBase)
+{
+    EXPECT_EQ(GetDataPermRole(QStringLiteral("JXC_CK")), 102000);
+    EXPECT_EQ(GetDataPermRole(QStringLiteral("Pub_CJB")), 105000);
+    EXPECT_EQ(GetDataPermRole(QStringLiteral("pub_vengroup")), 110000);
+    EXPECT_EQ(GetDataPermRole(QStringLiteral("Pub_Customer")), 120000);
+    EXPECT_EQ(GetDataPermRole(QStringLiteral("htb")), 140000);
+    EXPECT_EQ(GetDataPermRole(QStringLiteral("equipment")), 150000);
+    EXPECT_EQ(GetDataPermRole(QStringLiteral("RS_Employee")), 170000);
+    EXPECT_EQ(GetDataPermRole(QStringLiteral("hotel")), 310000);
+    EXPECT_EQ(GetDataPermRole(QStringLiteral("cy_table")), 320000);
+    EXPECT_EQ(GetDataPermRole(QStringLiteral("yl_sp")), 2740000);
+    EXPECT_EQ(GetDataPermRole(QStringLiteral("Nothing")), 0);
+}
+
+class PermissionDb : public ::testing::TestWithParam<db::Kind> {
+protected:
+    void SetUp() override
+    {
+        SKIP_UNLESS_BACKEND(GetParam());
+        fresh = std::make_unique<testdb::Fresh>(GetParam());
+        auto& c = fresh->conn();
+        for (const char* ddl : {
+                 "CREATE TABLE Sys_Roles (ID INTEGER PRIMARY KEY, ParentID INTEGER, Code VARCHAR(20), "
+                 "Name VARCHAR(50), PermString VARCHAR(20), OrderNo INTEGER)",
+                 "CREATE TABLE Sys_Permission (UserID INTEGER, RoleID INTEGER, PermString TEXT, "
+                 "PRIMARY KEY (UserID, RoleID))",
+                 "CREATE TABLE JXC_CK (ID INTEGER PRIMARY KEY, Name VARCHAR(50), OrderNo INTEGER)",
+             })
+            ASSERT_TRUE(c.Execute(QString::fromLatin1(ddl))) << c.LastErrorText().toStdString();
+        // Catalogue: first level under 1; group 10 holds 1084 and group 20, which holds 1300.
+        const QVariantList roles[] = {
+            {10, 1, "0", "单据", ""},         {11, 1, "1272", "用户设置", "AXXXXXX"},
+            {12, 1, "1249", "用户设置", "AAAAAAA"}, {13, 10, "1084", "销售单", "AAAAXXX"},
+            {20, 10, "", "子组", ""},           {21, 20, "1300", "深层", "XXXXXXX"},
+            {22, 1, "1500", "空串", ""},        {23, 1, "100060", "报表", ""},
+            {30, 99, "1999", "别的版本", "AAAAAAA"},
+        };
+        for (const auto& r : roles)
+            ASSERT_TRUE(c.Execute(QStringLiteral("INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString) "
+                                                 "VALUES (?,?,?,?,?)"), r));
+        const QVariantList perms[] = {
+            {5, 21, "AAAAAAA"}, {5, 11, "XXXXXXX"}, {6, 13, "XXXXXXX"}, {5, 100060, "|12|"},
+            {5, 102060, "|2|"}, {5, 120060, "|3|5|"}, {5, 110060, "|"},
+        };
+        for (const auto& p : perms)
+            ASSERT_TRUE(c.Execute(QStringLiteral("INSERT INTO Sys_Permission VALUES (?,?,?)"), p));
+        for (const QVariantList& w : {QVariantList{1, "总仓", 2}, QVariantList{2, "门店'仓", 1}})
+            ASSERT_TRUE(c.Execute(QStringLiteral("INSERT INTO JXC_CK VALUES (?,?,?)"), w));
+        gDbAdo = fresh->openAnother();
+        gRoleStrIndex = QStringLiteral("1");
+        gUserID = 5;
+        gUserName = QStringLiteral("张三");
+        msgbox::TakeShown();
+    }
+    void TearDown() override
+    {
+        gDbAdo.reset();
+        gDicPerm.clear();
+        gUserStoreList.clear();
+    }
+    std::unique_ptr<testdb::Fresh> fresh;
+};
+
+TEST_P(PermissionDb, CacheTakesDefaultsThenTheUsersOwnRows)
+{
+    InitUserPerm(0);
+    EXPECT_FALSE(IsInvalidOper(1084, 1));  // default string
+    EXPECT_TRUE(IsInvalidOper(1084, 5));
+    EXPECT_FALSE(IsInvalidOper(1300, 7));  // two levels down, the user's own row wins
+    EXPECT_TRUE(IsInvalidOper(1272, 1));   // own row denies
+    EXPECT_TRUE(IsInvalidOper(1500, 1));   // empty default string refuses every position
+    EXPECT_FALSE(IsInvalidOper(1999, 1));  // outside the edition's catalogue: allowed
+    EXPECT_FALSE(IsInvalidOper(4242, 1));  // no catalogue entry: allowed
+    EXPECT_FALSE(IsAdministrator());
+    EXPECT_EQ(gUserStoreList, QStringLiteral("'门店''仓'"));
+
+    gUserID = 6;
+    InitUserPerm(0);
+    EXPECT_TRUE(IsInvalidOper(1084, 1));
+    EXPECT_TRUE(IsAdministrator());  // the defaults allow both operator commands
+    EXPECT_TRUE(gUserStoreList.isEmpty());
+}
+
+TEST_P(PermissionDb, RefusalsShowTheirExactMessages)
+{
+    InitUserPerm(0);
+    EXPECT_TRUE(IsInvalidOperMsg(1272, 1));
+    EXPECT_FALSE(IsInvalidOperMsg(1084, 2));
+    EXPECT_TRUE(IsInvalidRptMsg(12));
+    EXPECT_FALSE(IsInvalidRptMsg(1));
+    const auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0].text, QStringLiteral("用户张三没有对该操作的权限，请联系管理员为您开通权限！\r\n\r\n"
+                                            "您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！"));
+    EXPECT_EQ(shown[0].icon, msgbox::Icon::Exclamation);
+    EXPECT_EQ(shown[1].text, QStringLiteral("用户张三没有对该报表查询的权限，请联系管理员为您开通权限！\r\n\r\n"
+                                            "您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！"));
+}
+
+TEST_P(PermissionDb, StoredRightsOfAnotherUserAreReadFromTheTable)
+{
+    EXPECT_TRUE(IsValidOperByCode(5, 1300, 1));
+    EXPECT_FALSE(IsValidOperByCode(5, 1084, 1));  // no own row: denied
+    EXPECT_FALSE(IsValidOperByCode(6, 1084, 1));
+    EXPECT_FALSE(IsValidOperByCode(5, 4242, 1));
+}
+
+TEST_P(PermissionDb, DataFiltersFollowTheStoredLists)
+{
+    EXPECT_EQ(GetDataPermFilter(QStringLiteral("pub_customer"), QStringLiteral("GroupID")),
+              std::optional<QString>(QStringLiteral("GroupID In (3,5,0)")));
+    EXPECT_EQ(GetDataPermFilter(QStringLiteral("Pub_VenGroup"), QStringLiteral("GroupID")), std::nullopt);
+    EXPECT_EQ(GetDataPermFilter(QStringLiteral("Pub_CJB"), QStringLiteral("GroupID")),
+              std::optional<QString>(QString()));
+    EXPECT_EQ(GetPermIdList(120000), QStringLiteral("3,5"));
+    EXPECT_EQ(GetPermIdList(120000, 82), QStringLiteral("all"));
+    InitUserPerm(0);
+    EXPECT_EQ(GetOnlySeeMeFilter(6082, 1084).condition, QStringLiteral("billman = ?"));
+    EXPECT_EQ(GetOnlySeeMeFilter(6082, 1300).condition, QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PermissionDb, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
