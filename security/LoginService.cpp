@@ -1,0 +1,247 @@
+#include "security/LoginService.h"
+
+#include "foundation/ErrorLog.h"
+#include "foundation/Globals.h"
+#include "foundation/NewId.h"
+#include "foundation/StringUtil.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
+#include "platform/msgbox/MsgBox.h"
+#include "security/PasswordHash.h"
+
+#include <QDateTime>
+#include <QRandomGenerator>
+
+namespace login {
+
+namespace {
+
+QString& currentRunId()
+{
+    static QString id;
+    return id;
+}
+
+const QString kModule = QStringLiteral("mdlSystem");
+
+}  // namespace
+
+Result CheckLogin(db::Connection& c, const QString& typedName, const QString& typedPwd, const QString& rememberedToken)
+{
+    Result r;
+    const QString name = typedName.trimmed();
+    const QString pwd = typedPwd.trimmed();
+    auto rs = c.OpenRecordset(QStringLiteral("SELECT * FROM Sys_Users WHERE Name = ?"), {name});
+    if (!rs) {
+        r.outcome = Outcome::NoDatabase;
+        r.message = QStringLiteral("目标数据库") + gDBSource + QStringLiteral("不可能不是一个正确的数据库！请连写管理员！");
+        return r;
+    }
+    // A group row is no user: it cannot log in.
+    while (!rs->Eof() && (rs->Int(QStringLiteral("ParentID")) == 0 || rs->Int(QStringLiteral("IsGroup")) != 0))
+        rs->MoveNext();
+    if (rs->Eof()) {
+        r.outcome = Outcome::NoUser;
+        r.message = QStringLiteral("用户") + name + QStringLiteral("不存在！请重新输入");
+        return r;
+    }
+    const int id = rs->Int(QStringLiteral("ID"));
+    const QString stored = rs->Text(QStringLiteral("Pwd")).trimmed();
+    bool ok = false;
+    if (!rememberedToken.isEmpty()) {
+        ok = CheckToken(c, id, gComputerName, rememberedToken);
+    } else {
+        const password::Check check = password::Verify(stored, pwd, DecodePwd);
+        ok = check.ok;
+        if (ok && check.needsRehash)
+            c.Execute(QStringLiteral("UPDATE Sys_Users SET Pwd = ? WHERE ID = ?"), {password::Hash(pwd), id});
+    }
+    if (!ok) {
+        r.outcome = Outcome::WrongPassword;
+        r.message = QStringLiteral("用户") + name + QStringLiteral("不存在或者密码错误！请重新输入");
+        return r;
+    }
+    r.outcome = Outcome::Ok;
+    r.userId = id;
+    r.userName = name;
+    r.mustSetPassword = stored.isEmpty() && name.compare(QLatin1String("Admin"), Qt::CaseInsensitive) == 0;
+    return r;
+}
+
+QString RunId() { return currentRunId(); }
+
+bool InsertLoginRow(db::Connection& c, const QString& userName)
+{
+    const QString id = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
+                     + QStringLiteral(".%1").arg(QRandomGenerator::global()->bounded(0x10000), 4, 16, QLatin1Char('0'));
+    const QDateTime now = QDateTime::currentDateTime();
+    const bool ok = c.Execute(
+        QStringLiteral("INSERT INTO Sys_Log (BillCode, Operation, Action, LoginUserName, ComputerName, ComputerIP, "
+                       "ComputerUser, TJYear, TJMonth, FlagL, FlagO, OccurTime, Resultion) "
+                       "VALUES (?, ?, 'Login', ?, ?, ?, ?, ?, ?, 1, 0, ?, '1')"),
+        {id, QStringLiteral("登陆"), userName, gComputerName, gLocalIP, gWinUserName, now.date().year(),
+         now.date().month(), now});
+    if (ok)
+        currentRunId() = id;
+    else
+        WriteErrLog(kModule, QStringLiteral("InsertLoginRow"), {}, c.LastErrorText());
+    return ok;
+}
+
+bool SetLoginResult(const QString& /*userName*/, int result)
+{
+    if (!gDbAdo || currentRunId().isEmpty())
+        return false;
+    return gDbAdo->Execute(QStringLiteral("UPDATE Sys_Log SET Resultion = ? WHERE BillCode = ?"),
+                           {QString::number(result), currentRunId()});
+}
+
+QString ForcedLogoutMessage(const QString& userName, const QString& ip)
+{
+    return QStringLiteral("系统检测到用户名【") + userName + QStringLiteral("】,在IP=[") + ip
+         + QStringLiteral("]上登录！您将被迫下线！");
+}
+
+bool IsValidLogin(QString userName, QString ip)
+{
+    if (userName.isEmpty() || ip.isEmpty()) {
+        userName = gUserName;
+        ip = gLocalIP;
+    }
+    if (!gDbAdo)
+        return true;
+    auto rs = gDbAdo->OpenRecordset(
+        QStringLiteral("SELECT ComputerIP FROM Sys_Log WHERE LoginUserName = ? AND Resultion = '1' "
+                       "AND Action = 'Login' AND BillCode > ? ORDER BY BillCode"),
+        {userName, currentRunId()});
+    if (!rs) {
+        // The connection was lost: open it again; work goes on either way.
+        if (!gDbAdo->Open())
+            msgbox::Warn(QStringLiteral("因为长时间不动，SQLServer连接自动断开了,请关闭软件之后再重新打开！"));
+        return true;
+    }
+    bool valid = true;
+    if (rs->RecordCount() > 0) {
+        const QVariant other = rs->Value(QStringLiteral("ComputerIP"));
+        if (!other.isNull() && other.toString() != ip) {
+            msgbox::Warn(ForcedLogoutMessage(userName, other.toString()));
+            valid = false;
+        }
+    }
+    gDbAdo->Execute(QStringLiteral("UPDATE Sys_Log SET OccurTime = ? WHERE BillCode = ?"),
+                    {QDateTime::currentDateTime(), currentRunId()});
+    return valid;
+}
+
+QString IssueToken(db::Connection& c, int userId, const QString& machine)
+{
+    const QString token = password::NewToken();
+    db::Transaction tx(c);
+    c.Execute(QStringLiteral("DELETE FROM Sys_UserToken WHERE UserID = ? AND Machine = ?"), {userId, machine});
+    if (!c.Execute(QStringLiteral("INSERT INTO Sys_UserToken (UserID, Machine, TokenHash) VALUES (?, ?, ?)"),
+                   {userId, machine, password::TokenDigest(token)})
+        || !tx.Commit())
+        return {};
+    return token;
+}
+
+bool CheckToken(db::Connection& c, int userId, const QString& machine, const QString& token)
+{
+    const QVariant digest = c.Scalar(
+        QStringLiteral("SELECT TokenHash FROM Sys_UserToken WHERE UserID = ? AND Machine = ?"), {userId, machine});
+    return !token.isEmpty() && !digest.toString().isEmpty() && digest.toString() == password::TokenDigest(token);
+}
+
+void ForgetToken(db::Connection& c, int userId, const QString& machine)
+{
+    c.Execute(QStringLiteral("DELETE FROM Sys_UserToken WHERE UserID = ? AND Machine = ?"), {userId, machine});
+}
+
+Change ChangePassword(db::Connection& c, const QString& userName, const QString& oldPwd, const QString& newPwd,
+                      const QString& checkPwd, bool administratorMode)
+{
+    Change ch;
+    auto rs = c.OpenRecordset(QStringLiteral("SELECT ID, Pwd FROM Sys_Users WHERE Name = ?"), {userName});
+    if (!rs || rs->RecordCount() == 0) {
+        ch.message = QStringLiteral("用户") + userName + QStringLiteral("不存在！请重新输入");
+        return ch;
+    }
+    const QString stored = rs->Text(QStringLiteral("Pwd")).trimmed();
+    if (!administratorMode && !password::Verify(stored, oldPwd.trimmed(), DecodePwd).ok) {
+        ch.message = QStringLiteral("原密码不正确！");
+        return ch;
+    }
+    if (newPwd.trimmed() != checkPwd.trimmed()) {
+        ch.message = QStringLiteral("校验密码必须和新密码一致！");
+        ch.focusCheckBox = true;
+        return ch;
+    }
+    const int id = rs->Int(QStringLiteral("ID"));
+    db::Transaction tx(c);
+    const bool written = c.Execute(QStringLiteral("UPDATE Sys_Users SET Pwd = ? WHERE ID = ?"),
+                                   {password::Hash(newPwd.trimmed()), id})
+                      && c.RowsAffected() == 1;
+    // Remembered logins of the old password no longer count.
+    if (written && c.Execute(QStringLiteral("DELETE FROM Sys_UserToken WHERE UserID = ?"), {id}) && tx.Commit()) {
+        ch.changed = true;
+        ch.message = QStringLiteral("修改密码成功！");
+    } else {
+        ch.message = QStringLiteral("修改密码失败！") + c.LastErrorText();
+    }
+    return ch;
+}
+
+NewUser AddUser(db::Connection& c, const QString& name, const QString& pwd, const QString& checkPwd, int parentId)
+{
+    NewUser u;
+    const QString n = name.trimmed();
+    if (n.isEmpty()) {
+        u.message = QStringLiteral("用户名不能为空，请重新输入！");
+        u.focusName = true;
+        return u;
+    }
+    auto rs = c.OpenRecordset(QStringLiteral("SELECT ID FROM Sys_Users WHERE Name = ?"), {n});
+    if (!rs || rs->RecordCount() > 0) {
+        u.message = QStringLiteral("用户名") + n + QStringLiteral("已经存在，请重新输入！");
+        u.focusName = true;
+        return u;
+    }
+    if (pwd.trimmed() != checkPwd.trimmed()) {
+        u.message = QStringLiteral("校验密码必须和新密码一致！");
+        u.focusCheck = true;
+        return u;
+    }
+    db::Transaction tx(c);
+    const int id = GetNewID(c, QStringLiteral("Sys_Users"));
+    if (!c.Execute(QStringLiteral("INSERT INTO Sys_Users (ID, Name, ParentID, Pwd, IsGroup) VALUES (?, ?, ?, ?, ?)"),
+                   {id, n, parentId, password::Hash(pwd.trimmed()), parentId == 0 ? 1 : 0})
+        || !tx.Commit()) {
+        u.message = c.LastErrorWasUniqueViolation()
+                      ? QStringLiteral("用户名") + n + QStringLiteral("已经存在，请重新输入！")
+                      : QStringLiteral("增加用户失败！") + c.LastErrorText();
+        return u;
+    }
+    u.id = id;
+    u.name = n;
+    return u;
+}
+
+bool RenameUser(db::Connection& c, int userId, const QString& newName, QString* message)
+{
+    const QString n = newName.trimmed();
+    const QVariant other =
+        c.Scalar(QStringLiteral("SELECT count(*) FROM Sys_Users WHERE Name = ? AND ID <> ?"), {n, userId});
+    if (n.isEmpty() || other.toInt() > 0) {
+        if (message)
+            *message = QStringLiteral("用户名") + n + QStringLiteral("已经存在，请重新输入！");
+        return false;
+    }
+    const bool ok = c.Execute(QStringLiteral("UPDATE Sys_Users SET Name = ? WHERE ID = ?"), {n, userId})
+                 && c.RowsAffected() == 1;
+    if (!ok && message)
+        *message = c.LastErrorText();
+    return ok;
+}
+
+}  // namespace login
