@@ -5,8 +5,11 @@
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QNetworkInterface>
-#include <QOperatingSystemVersion>
 #include <QSysInfo>
+
+#ifdef Q_OS_WIN
+#include <QOperatingSystemVersion>
+#endif
 
 namespace {
 
