@@ -1,5 +1,6 @@
 #include "foundation/Globals.h"
 #include "foundation/StringUtil.h"
+#include "platform/db/Dialect.h"
 #include "platform/msgbox/MsgBox.h"
 #include "security/LoginService.h"
 #include "security/PasswordHash.h"
