@@ -111,6 +111,7 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
     connect(chkLoadDB, &QCheckBox::clicked, this, &frmLogin::chkLoadDBClicked);
     connect(cmbUserID, &QComboBox::activated, this, [this] { fillRememberedPassword(); });
     connect(txtPwd, &QLineEdit::textEdited, this, [this] { mUsingToken = false; });
+    cmbUserID->lineEdit()->installEventFilter(this);
 
     // Loading.
     chkLoadDB->setChecked(setting(QStringLiteral("chkLoadDB")) != QLatin1String("0"));
@@ -244,6 +245,21 @@ void frmLogin::done(int r)
         Modal = 2;
     SaveSettingValue(gWinUserName + QStringLiteral("chkLoadDB"), chkLoadDB->isChecked() ? 1 : 0);
     QDialog::done(r);
+}
+
+bool frmLogin::eventFilter(QObject* watched, QEvent* e)
+{
+    // Leaving the name box puts the typed name first in the list (kept to eight entries).
+    if (watched == cmbUserID->lineEdit() && e->type() == QEvent::FocusOut) {
+        const QString text = cmbUserID->currentText();
+        if (!text.isEmpty() && cmbUserID->findText(text, Qt::MatchFixedString) < 0) {
+            cmbUserID->insertItem(0, text);
+            while (cmbUserID->count() >= 9)
+                cmbUserID->removeItem(8);
+            cmbUserID->setEditText(text);
+        }
+    }
+    return QDialog::eventFilter(watched, e);
 }
 
 void frmLogin::keyPressEvent(QKeyEvent* e)

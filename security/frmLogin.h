@@ -38,6 +38,7 @@ public:
 protected:
     void done(int r) override;
     void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void loadUsers(bool usersOnly);
