@@ -27,6 +27,12 @@ double leadingNumber(const QString& text)
     return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
 }
 
+// Column names as the database reports them, quoted: reserved words such as Left stay usable.
+QString quoted(const QString& name)
+{
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
 }  // namespace
 
 Recordset::Recordset(Connection* conn, QString sql) : mConn(conn), mSql(std::move(sql)), mTable(tableOf(mSql)) {}
@@ -140,9 +146,9 @@ bool Recordset::keyCondition(const std::vector<QVariant>& row, QString& where, Q
     QStringList parts;
     for (int i : cols) {
         if (row[i].isNull()) {
-            parts << mFields.at(i) + QStringLiteral(" IS NULL");
+            parts << quoted(mFields.at(i)) + QStringLiteral(" IS NULL");
         } else {
-            parts << mFields.at(i) + QStringLiteral(" = ?");
+            parts << quoted(mFields.at(i)) + QStringLiteral(" = ?");
             params << row[i];
         }
     }
@@ -161,7 +167,7 @@ bool Recordset::Update()
     for (int i = 0; i < FieldCount(); ++i) {
         if (!mDirty[i])
             continue;
-        names << mFields.at(i);
+        names << quoted(mFields.at(i));
         values << mRows[mPos][i];
     }
     if (names.isEmpty()) {
