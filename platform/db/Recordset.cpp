@@ -27,12 +27,6 @@ double leadingNumber(const QString& text)
     return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
 }
 
-// Column names as the database reports them, quoted: reserved words such as Left stay usable.
-QString quoted(const QString& name)
-{
-    return QLatin1Char('"') + name + QLatin1Char('"');
-}
-
 }  // namespace
 
 Recordset::Recordset(Connection* conn, QString sql) : mConn(conn), mSql(std::move(sql)), mTable(tableOf(mSql)) {}
@@ -42,12 +36,8 @@ void Recordset::setData(QStringList fields, std::vector<std::vector<QVariant>> r
     mFields = std::move(fields);
     mRows = std::move(rows);
     mIndex.clear();
-    // A name that occurs twice ("R.ID" and "P.ID" both as "ID") finds the first.
-    for (int i = 0; i < mFields.size(); ++i) {
-        const QString key = mFields.at(i).toLower();
-        if (!mIndex.contains(key))
-            mIndex.insert(key, i);
-    }
+    for (int i = 0; i < mFields.size(); ++i)
+        mIndex.insert(mFields.at(i).toLower(), i);
     mPos = 0;
 }
 
@@ -146,9 +136,9 @@ bool Recordset::keyCondition(const std::vector<QVariant>& row, QString& where, Q
     QStringList parts;
     for (int i : cols) {
         if (row[i].isNull()) {
-            parts << quoted(mFields.at(i)) + QStringLiteral(" IS NULL");
+            parts << sql::QuoteName(*mConn, mFields.at(i)) + QStringLiteral(" IS NULL");
         } else {
-            parts << quoted(mFields.at(i)) + QStringLiteral(" = ?");
+            parts << sql::QuoteName(*mConn, mFields.at(i)) + QStringLiteral(" = ?");
             params << row[i];
         }
     }
@@ -167,7 +157,7 @@ bool Recordset::Update()
     for (int i = 0; i < FieldCount(); ++i) {
         if (!mDirty[i])
             continue;
-        names << quoted(mFields.at(i));
+        names << sql::QuoteName(*mConn, mFields.at(i));
         values << mRows[mPos][i];
     }
     if (names.isEmpty()) {
