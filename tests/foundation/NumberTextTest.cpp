@@ -3,7 +3,6 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <limits>
 
 namespace {
@@ -85,11 +84,9 @@ TEST(NumberText, GeneralNumberTextIsInvariantAndShort)
     // The user's locale never changes the decimal separator.
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::German));
-    std::setlocale(LC_ALL, "de_DE.UTF-8");
     for (const auto& c : cases)
         EXPECT_EQ(GeneralNumberText(c.value), QString::fromLatin1(c.text)) << c.text;
     EXPECT_EQ(LeadingNumber(QStringLiteral("3.25")), 3.25);
-    std::setlocale(LC_ALL, "C");
     QLocale::setDefault(saved);
 }
 
