@@ -2040,6 +2040,14 @@ CREATE TABLE Sys_Users (
     PRIMARY KEY (ID)
 );
 
+-- Remembered logins: the digest of a random token kept on one machine.
+CREATE TABLE Sys_UserToken (
+    UserID     INTEGER NOT NULL,
+    Machine    VARCHAR(255) NOT NULL,
+    TokenHash  VARCHAR(64),
+    PRIMARY KEY (UserID, Machine)
+);
+
 CREATE TABLE TP_OrderCode (
     OrderType    INTEGER NOT NULL,
     OrderNumber  INTEGER DEFAULT 0,
