@@ -5,7 +5,7 @@
 -- adds the picker button; NotNull marks required fields. OrderType repeats the kind, as the
 -- layout designer writes it. OrderField.ID is the kind * 100 + n.
 
-INSERT INTO OrderField (ID, ObjID, OrderType, Name, GridType, Row, Col, Title, Field, Code, Style, RowCount, ColCount, HasButton, IsMultiLine, CmbStyle, IsLocked, NotNull, DataFormat, DataType) VALUES
+INSERT INTO OrderField (ID, ObjID, OrderType, Name, GridType, Row, Col, Title, Field, Code, Style, RowCount, ColCount, HasButton, IsMultiLine, CmbStyle, IsLocked, "notnull", DataFormat, DataType) VALUES
   (101, 1, 1, '单据编号', 9101, 1, 2, '单据编号', '@单据编号', 'code', 0, 1, 1, 0, 0, 0, 1, 0, 0, 0),
   (102, 1, 1, '日期', 9101, 1, 4, '日期', '@日期', 'billdate', 2, 1, 1, 0, 0, 0, 0, 0, 0, 0),
   (103, 1, 1, '供应商', 9101, 1, 6, '供应商', '@供应商', 'vender', 0, 1, 1, 1, 0, 0, 0, 1, 0, 0),
@@ -156,7 +156,7 @@ INSERT INTO OrderField (ID, ObjID, OrderType, Name, GridType, Row, Col, Title, F
   (4106, 41, 41, '订单号', 9141, 2, 6, '订单号', '@订单号', 'relbillcode', 0, 1, 1, 0, 0, 0, 0, 0, 0, 0),
   (4107, 41, 41, '收款方式', 9141, 3, 2, '收款方式', '@收款方式', 'skmode', 1, 1, 1, 0, 0, 0, 0, 0, 0, 0),
   (4108, 41, 41, '收款期限(天)', 9141, 3, 4, '收款期限(天)', '@收款期限(天)', 'sfktimelimit', 0, 1, 1, 0, 0, 0, 0, 0, 0, 1);
-INSERT INTO OrderField (ID, ObjID, OrderType, Name, GridType, Row, Col, Title, Field, Code, Style, RowCount, ColCount, HasButton, IsMultiLine, CmbStyle, IsLocked, NotNull, DataFormat, DataType) VALUES
+INSERT INTO OrderField (ID, ObjID, OrderType, Name, GridType, Row, Col, Title, Field, Code, Style, RowCount, ColCount, HasButton, IsMultiLine, CmbStyle, IsLocked, "notnull", DataFormat, DataType) VALUES
   (4109, 41, 41, '发票类型', 9141, 3, 6, '发票类型', '@发票类型', 'invoicetype', 1, 1, 1, 0, 0, 0, 0, 0, 0, 0),
   (4110, 41, 41, '备注', 9141, 4, 2, '备注', '@备注', 'remark', 0, 1, 3, 0, 0, 0, 0, 0, 0, 0),
   (4111, 41, 41, '金额合计', 9141, 5, 2, '金额合计', '@金额合计', 'totalprice', 0, 1, 1, 0, 0, 0, 1, 0, 0, 1),
@@ -307,7 +307,7 @@ INSERT INTO OrderField (ID, ObjID, OrderType, Name, GridType, Row, Col, Title, F
   (5607, 56, 56, '金额合计', 9156, 4, 2, '金额合计', '@金额合计', 'totalprice', 0, 1, 1, 0, 0, 0, 1, 0, 0, 1),
   (5608, 56, 56, '制单人', 9156, 4, 4, '制单人', '@制单人', 'billman', 0, 1, 1, 0, 0, 0, 1, 0, 0, 0),
   (5609, 56, 56, '审核人', 9156, 4, 6, '审核人', '@审核人', 'authman', 0, 1, 1, 0, 0, 0, 1, 0, 0, 0);
-INSERT INTO OrderField (ID, ObjID, OrderType, Name, GridType, Row, Col, Title, Field, Code, Style, RowCount, ColCount, HasButton, IsMultiLine, CmbStyle, IsLocked, NotNull, DataFormat, DataType) VALUES
+INSERT INTO OrderField (ID, ObjID, OrderType, Name, GridType, Row, Col, Title, Field, Code, Style, RowCount, ColCount, HasButton, IsMultiLine, CmbStyle, IsLocked, "notnull", DataFormat, DataType) VALUES
   (5701, 57, 57, '单据编号', 9157, 1, 2, '单据编号', '@单据编号', 'code', 0, 1, 1, 0, 0, 0, 1, 0, 0, 0),
   (5702, 57, 57, '日期', 9157, 1, 4, '日期', '@日期', 'billdate', 2, 1, 1, 0, 0, 0, 0, 0, 0, 0),
   (5703, 57, 57, '经手人', 9157, 1, 6, '经手人', '@经手人', 'empman', 1, 1, 1, 0, 0, 0, 0, 0, 0, 0),
@@ -458,7 +458,7 @@ INSERT INTO OrderField (ID, ObjID, OrderType, Name, GridType, Row, Col, Title, F
   (487104, 4871, 4871, '付款帐户', 9171, 2, 2, '付款帐户', '@付款帐户', 'outaccount', 1, 1, 1, 0, 0, 0, 0, 1, 0, 0),
   (487105, 4871, 4871, '付款方式', 9171, 2, 4, '付款方式', '@付款方式', 'fkmode', 1, 1, 1, 0, 0, 0, 0, 0, 0, 0),
   (487106, 4871, 4871, '付款类型', 9171, 2, 6, '付款类型', '@付款类型', 'fktype', 1, 1, 1, 0, 0, 0, 0, 0, 0, 0);
-INSERT INTO OrderField (ID, ObjID, OrderType, Name, GridType, Row, Col, Title, Field, Code, Style, RowCount, ColCount, HasButton, IsMultiLine, CmbStyle, IsLocked, NotNull, DataFormat, DataType) VALUES
+INSERT INTO OrderField (ID, ObjID, OrderType, Name, GridType, Row, Col, Title, Field, Code, Style, RowCount, ColCount, HasButton, IsMultiLine, CmbStyle, IsLocked, "notnull", DataFormat, DataType) VALUES
   (487107, 4871, 4871, '经手人', 9171, 3, 2, '经手人', '@经手人', 'empman', 1, 1, 1, 0, 0, 0, 0, 0, 0, 0),
   (487108, 4871, 4871, '订单号', 9171, 3, 4, '订单号', '@订单号', 'relbillcode', 0, 1, 1, 0, 0, 0, 0, 0, 0, 0),
   (487109, 4871, 4871, '实付金额', 9171, 3, 6, '实付金额', '@实付金额', 'realsfmoney', 0, 1, 1, 0, 0, 0, 1, 0, 0, 1),
