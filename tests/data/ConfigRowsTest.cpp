@@ -259,6 +259,30 @@ TEST_P(ConfigRowsTest, EveryReferencedGridTypeHasADefinition)
               0);
 }
 
+TEST_P(ConfigRowsTest, EveryComboFieldHasAList)
+{
+    // Field kinds whose lists are built in or read from records.
+    const QSet<QString> builtIn = {"sex", "useflag", "jstype", "sktype", "fktype", "tktype", "inouttype",
+                                   "invoicetype", "zzcxtype", "mtltype", "billman", "inck", "outck", "ckname",
+                                   "memcardtype", "inaccount", "outaccount", "empman", "customer", "vender",
+                                   "memgrade", "yhtype"};
+    // Field kinds that read the definition of another list code.
+    const QHash<QString, QString> listCode = {
+        {"department", "Department"}, {"indepartment", "Department"}, {"outdepartment", "Department"},
+        {"newdepartment", "Department"}, {"headship", "HeadShip"}, {"tech", "Tech"}, {"skmode", "SFKMode"},
+        {"fkmode", "SFKMode"}, {"idclass", "certtype"}, {"certtype", "certtype"}};
+    const QStringList definitions = column(acc(), "SELECT Code FROM Pub_TypeList");
+    const QStringList combos =
+        column(sys(), "SELECT Code FROM OrderField WHERE Style = 1 UNION SELECT Code FROM DBTblField WHERE Style = 1");
+    ASSERT_FALSE(combos.isEmpty());
+    for (const QString& code : combos) {
+        const QString kind = code.toLower();
+        if (!builtIn.contains(kind)) {
+            EXPECT_TRUE(definitions.contains(listCode.value(kind, code))) << "combo field " << code.toStdString();
+        }
+    }
+}
+
 // The report window lower-cases a configured query, cuts it at its first "order by",
 // "group by" and "where", and puts the period and query-field conditions into its
 // WHERE clause. Both kinds of condition must meet a plain column of the query.
