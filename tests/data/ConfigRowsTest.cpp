@@ -165,6 +165,19 @@ TEST_P(ConfigRowsTest, RecordKindsNameExistingTablesLayoutsAndGrids)
         EXPECT_TRUE(cols.contains(fields->Text("Code"), Qt::CaseInsensitive))
             << fields->Text("tblName").toStdString() << "." << fields->Text("Code").toStdString();
     }
+    // Tables that configuration rows name in the account set: property tabs, list tables,
+    // bill tables and the data-clearing groups "caption:t1|t2;".
+    QStringList tables = column(sys(), "SELECT TableName FROM TabPropInfo UNION SELECT ChildTableName FROM TabPropInfo "
+                                       "UNION SELECT TableName FROM OrderList UNION SELECT TableProp FROM OrderList");
+    tables += column(acc(), "SELECT tblName FROM Pub_TypeList");
+    for (const QString& group : sys().Scalar("SELECT TableList FROM SoftParm WHERE SoftID = 60").toString().split(';'))
+        if (!group.isEmpty())
+            tables += group.section(':', 1).split('|');
+    for (const QString& t : tables) {
+        if (!t.isEmpty()) {
+            EXPECT_TRUE(acc().TableExists(t)) << t.toStdString();
+        }
+    }
     // The navigation index lives in DBTblList (SysVer 2); members navigate by customer source.
     EXPECT_EQ(sys().Scalar("SELECT StrNavIndex FROM DBTblList WHERE GridType = 3002").toString(), "627");
 }

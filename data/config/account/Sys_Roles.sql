@@ -88,8 +88,7 @@ INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES
   (19646, 90008, '19646', '消费记录', 'AAAAAAAXXX', 3),
   (19647, 90008, '19647', '积分兑换', 'AAAAAAAXXX', 4),
   (13004, 90008, '13004', '充值记录', 'AAAAAAAXXX', 5),
-  (11002, 90008, '11002', '照片附件', 'AAAAAAAXXX', 6),
-  (13005, 90008, '13005', '联系记录', 'AAAAAAAXXX', 7),
+  (13005, 90008, '13005', '联系记录', 'AAAAAAAXXX', 6),
   (90011, 0, '0', '主窗口命令', '', 11),
   (1367, 90011, '1367', '&文件', 'AAAAAAAXXX', 1),
   (1368, 90011, '1368', '&编辑', 'AAAAAAAXXX', 2),
@@ -157,9 +156,9 @@ INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES
   (1061, 90012, '1061', '修改', 'AAAAAAAXXX', 13),
   (1062, 90012, '1062', '删除', 'AAAAAAAXXX', 14),
   (1066, 90012, '1066', '增加现金银行', 'AAAAAAAXXX', 15),
-  (1068, 90012, '1068', '删除现金银行', 'AAAAAAAXXX', 16);
+  (1068, 90012, '1068', '删除现金银行', 'AAAAAAAXXX', 16),
+  (1072, 90012, '1072', '删除收支类别', 'AAAAAAAXXX', 17);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES
-  (1072, 90012, '1072', '删除收支类别', 'AAAAAAAXXX', 17),
   (1073, 90012, '1073', '增加收付款方式', 'AAAAAAAXXX', 18),
   (1074, 90012, '1074', '修改收付款方式', 'AAAAAAAXXX', 19),
   (1075, 90012, '1075', '删除收付款方式', 'AAAAAAAXXX', 20),
@@ -308,9 +307,9 @@ INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES
   (1287, 90012, '1287', 'MOVEDOWN', 'AAAAAAAXXX', 163),
   (1288, 90012, '1288', 'MOVEUP', 'AAAAAAAXXX', 164),
   (1289, 90012, '1289', 'RENAME', 'AAAAAAAXXX', 165),
-  (1290, 90012, '1290', 'SENDEMAIL', 'AAAAAAAXXX', 166);
+  (1290, 90012, '1290', 'SENDEMAIL', 'AAAAAAAXXX', 166),
+  (1291, 90012, '1291', 'SENDMOBILE', 'AAAAAAAXXX', 167);
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES
-  (1291, 90012, '1291', 'SENDMOBILE', 'AAAAAAAXXX', 167),
   (1304, 90012, '1304', '人员帐套设置', 'AAAAAAAXXX', 168),
   (1305, 90012, '1305', '工资表', 'AAAAAAAXXX', 169),
   (1306, 90012, '1306', '计件工资', 'AAAAAAAXXX', 170),

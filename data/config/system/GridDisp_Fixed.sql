@@ -27,7 +27,7 @@ INSERT INTO GridList (GridType, SoftID, FixRows, RowHeight, WordWrap, tblName, C
   (304, 60, 1, 300, 0, 'v_cjIO', '历史明细'),
   (516, 60, 1, 300, 0, 'JXC_OrderFJ', '单据附件'),
   (517, 60, 1, 300, 0, 'JXC_IOCKFJ', '单据附件'),
-  (1002, 60, 1, 300, 0, 'Mem_Img', '图片附件'),
+  (1002, 60, 1, 300, 0, '', '图片附件'),
   (9099, 60, 1, 300, 0, 'wzdFile', '帐套'),
   (9541, 60, 1, 300, 0, 'JXC_CK', '仓库'),
   (9552, 60, 1, 300, 0, 'Pub_Bank', '现金银行'),
