@@ -100,18 +100,8 @@ double Recordset::Number(const QString& name) const
     case QMetaType::UInt:
     case QMetaType::ULongLong:
         return v->toDouble();
-    default: {
-        // Server numerics arrive as text: a plain number needs no pattern.
-        const QString text = v->toString();
-        if (!text.isEmpty() && (text.front().isDigit() || text.front() == QLatin1Char('-')
-                                || text.front() == QLatin1Char('+') || text.front() == QLatin1Char('.'))) {
-            bool ok = false;
-            const double d = text.toDouble(&ok);
-            if (ok && std::isfinite(d))
-                return d;
-        }
-        return leadingNumber(text);
-    }
+    default:
+        return leadingNumber(v->toString());
     }
 }
 
