@@ -131,6 +131,11 @@ public:
     void SetColPosition(int col, int position);
     int MergeCells() const { return mMergeCells; }
     void SetMergeCells(int mode);
+    // The block of cells that the cell at (row, col) is merged into: equal
+    // header captions (rows with MergeRow side by side, columns with MergeCol
+    // one above the other), and equal data cells one above the other in
+    // MergeCol columns when data cells merge.
+    void GetMergedRange(int row, int col, int& row1, int& col1, int& row2, int& col2);
 
     // --- Outline ----------------------------------------------------------------
     bool IsSubtotal(int row) const;
@@ -277,6 +282,10 @@ private:
 
     enum Dirty { DirtyPaint = 1, DirtyColumns = 2, DirtyStructure = 4 };
     enum class SelectHow { Replace, Toggle, Extend, Keep };
+    struct CellRange {
+        int row1, col1, row2, col2;
+        bool operator==(const CellRange&) const = default;
+    };
     // What lies under a point of the widget.
     struct Hit {
         int row = -1;
@@ -326,6 +335,7 @@ private:
     // Drawing.
     void paintCell(QPainter* painter, const QRect& rect, int viewRow, int row, int col) const;
     void paintHeader(QPainter* painter, const QHeaderView* header) const;
+    CellRange headerRange(int row, int col) const;
     QColor selectionColor() const;
     bool mergesWithAbove(int viewRow, int col) const;
 
