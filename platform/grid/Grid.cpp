@@ -295,9 +295,14 @@ QColor Grid::CellBackColor(int row, int col) const
 
 void Grid::SetCellBackColor(int row1, int col1, int row2, int col2, const QColor& color)
 {
+    styleCells(row1, col1, row2, col2, [&](CellStyle& style) { style.backColor = color; });
+}
+
+void Grid::styleCells(int row1, int col1, int row2, int col2, const std::function<void(CellStyle&)>& change)
+{
     for (int r = qMax(0, qMin(row1, row2)); r <= qMin(Rows() - 1, qMax(row1, row2)); ++r)
         for (int c = qMax(0, qMin(col1, col2)); c <= qMin(Cols() - 1, qMax(col1, col2)); ++c) {
-            mStore.EditStyle(r, c).backColor = color;
+            change(mStore.EditStyle(r, c));
             mStore.DropEmptyStyle(r, c);
         }
     markDirty(DirtyPaint);
@@ -311,12 +316,7 @@ QColor Grid::CellForeColor(int row, int col) const
 
 void Grid::SetCellForeColor(int row1, int col1, int row2, int col2, const QColor& color)
 {
-    for (int r = qMax(0, qMin(row1, row2)); r <= qMin(Rows() - 1, qMax(row1, row2)); ++r)
-        for (int c = qMax(0, qMin(col1, col2)); c <= qMin(Cols() - 1, qMax(col1, col2)); ++c) {
-            mStore.EditStyle(r, c).foreColor = color;
-            mStore.DropEmptyStyle(r, c);
-        }
-    markDirty(DirtyPaint);
+    styleCells(row1, col1, row2, col2, [&](CellStyle& style) { style.foreColor = color; });
 }
 
 QPixmap Grid::CellPicture(int row, int col) const
@@ -329,15 +329,14 @@ void Grid::SetCellPicture(int row, int col, const QPixmap& picture, int alignmen
 {
     if (!mStore.ValidCell(row, col))
         return;
-    CellStyle& style = mStore.EditStyle(row, col);
-    style.picture = picture;
-    style.pictureAlignment = alignment;
-    mStore.DropEmptyStyle(row, col);
+    styleCells(row, col, row, col, [&](CellStyle& style) {
+        style.picture = picture;
+        style.pictureAlignment = alignment;
+    });
     if (col < FixedCols() && !picture.isNull() && !mFixedColPictures) {
         mFixedColPictures = true;
         markDirty(DirtyColumns);
     }
-    markDirty(DirtyPaint);
 }
 
 QVariant Grid::CellData(int row, int col) const
@@ -348,10 +347,8 @@ QVariant Grid::CellData(int row, int col) const
 
 void Grid::SetCellData(int row, int col, const QVariant& data)
 {
-    if (!mStore.ValidCell(row, col))
-        return;
-    mStore.EditStyle(row, col).data = data;
-    mStore.DropEmptyStyle(row, col);
+    if (mStore.ValidCell(row, col))
+        styleCells(row, col, row, col, [&](CellStyle& style) { style.data = data; });
 }
 
 // --- Rows -------------------------------------------------------------------------

@@ -43,6 +43,7 @@ class Grid : public QTableView {
 public:
     explicit Grid(QWidget* parent = nullptr);
     ~Grid() override;
+    using QTableView::edit;
 
     // --- Shape --------------------------------------------------------------
     int Rows() const { return mStore.Rows(); }
@@ -57,6 +58,9 @@ public:
     // --- Cells ----------------------------------------------------------------
     QString TextMatrix(int row, int col) const { return mStore.Text(row, col); }
     void SetTextMatrix(int row, int col, const QString& text);
+    // The current cell's text.
+    QString Text() const { return mStore.Text(mRow, mCol); }
+    void SetText(const QString& text) { SetTextMatrix(mRow, mCol, text); }
     // The text as the cell shows it (format applied, list value translated).
     QString DisplayText(int row, int col) const;
     QColor CellBackColor(int row, int col) const;
@@ -307,6 +311,8 @@ private:
     int headerPixels() const;
     QModelIndex viewIndex(int row, int col) const;
     bool isDataCell(int row, int col) const;
+
+    void styleCells(int row1, int col1, int row2, int col2, const std::function<void(CellStyle&)>& change);
 
     // Current cell and selection.
     void moveCurrent(int row, int col, SelectHow how);
