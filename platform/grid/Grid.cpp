@@ -4,6 +4,7 @@
 #include "platform/grid/GridDelegate.h"
 #include "platform/grid/GridHeader.h"
 #include "platform/grid/GridModel.h"
+#include "platform/grid/GridRowHeader.h"
 #include "platform/grid/Units.h"
 
 #include <QScrollBar>
@@ -25,6 +26,7 @@ Grid::Grid(QWidget* parent) : QTableView(parent)
     setItemDelegate(mDelegate);
     mHeader = new GridHeader(this);
     setHorizontalHeader(mHeader);
+    setVerticalHeader(new GridRowHeader(this));
     // Selection and the current cell are the grid's own: header presses must
     // not move the view's current index.
     for (QHeaderView* header : {static_cast<QHeaderView*>(mHeader), verticalHeader()}) {
@@ -116,8 +118,10 @@ void Grid::SetRedraw(bool on)
 {
     mRedraw = on;
     viewport()->setUpdatesEnabled(on);
-    if (on)
+    if (on) {
         flush();
+        viewport()->update();
+    }
 }
 
 void Grid::applyColumns()

@@ -36,6 +36,7 @@ namespace grid {
 class GridModel;
 class GridDelegate;
 class GridHeader;
+class GridRowHeader;
 
 class Grid : public QTableView {
     Q_OBJECT
@@ -282,6 +283,7 @@ private:
     friend class GridModel;
     friend class GridDelegate;
     friend class GridHeader;
+    friend class GridRowHeader;
     friend class GridNode;
 
     enum Dirty { DirtyPaint = 1, DirtyColumns = 2, DirtyStructure = 4 };
@@ -340,6 +342,7 @@ private:
 
     // Drawing.
     void paintCell(QPainter* painter, const QRect& rect, int viewRow, int row, int col) const;
+    void paintCellContent(QPainter* painter, const QRect& rect, int viewRow, int row, int col) const;
     void paintHeader(QPainter* painter, const QHeaderView* header) const;
     CellRange headerRange(int row, int col) const;
     QColor selectionColor() const;
