@@ -17,7 +17,13 @@
 // a handler can swallow it by setting it to 0. Connect them directly (the
 // default within the user-interface thread). Events come from what the user
 // does; setting properties in code raises only AfterRowColChange and
-// AfterSelChange.
+// AfterSelChange, and EditCell/FinishEditing pass BeforeEdit and ValidateEdit
+// as the user's edits do.
+//
+// A new grid is read-only (Editable() is Edit::None): windows whose grids are
+// edited in place set Edit::KeyboardMouse. A click on the current cell, F2 or a
+// typed character then opens the editor; check-box cells toggle on a click or
+// Space; F4 or the cell's button drops a list down or raises CellButtonClick.
 //
 // Changes to rows and cells are cheap: the view catches up once, when control
 // returns to the event loop or before the next input event or geometry query.
