@@ -142,7 +142,7 @@ void Grid::applyColumns()
     if (first > 0) {
         int width = 0;
         if (mMaster) {
-            width = mMaster->verticalHeader()->isVisible() ? mMaster->verticalHeader()->width() : 0;
+            width = mMaster->verticalHeader()->isHidden() ? 0 : mMaster->verticalHeader()->width();
         } else {
             const QFontMetrics fm(verticalHeader()->font());
             const int digits = QString::number(qMax(1, Rows() - 1)).size();
