@@ -206,9 +206,13 @@ std::unique_ptr<Recordset> Connection::OpenRecordset(const QString& sql, const Q
     const QSqlRecord rec = q->record();
     const int n = rec.count();
     QStringList fields;
+    QList<QMetaType> types;
     fields.reserve(n);
-    for (int i = 0; i < n; ++i)
+    types.reserve(n);
+    for (int i = 0; i < n; ++i) {
         fields << rec.fieldName(i);
+        types << rec.field(i).metaType();
+    }
     std::vector<std::vector<QVariant>> rows;
     while (q->next()) {
         std::vector<QVariant> row;
@@ -220,6 +224,7 @@ std::unique_ptr<Recordset> Connection::OpenRecordset(const QString& sql, const Q
     q->finish();
     auto rs = std::make_unique<Recordset>(this, sql);
     rs->setData(std::move(fields), std::move(rows));
+    rs->setFieldTypes(std::move(types));
     return rs;
 }
 

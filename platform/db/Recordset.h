@@ -55,8 +55,14 @@ public:
     bool Delete();
     void Close() { mRows.clear(); mPos = 0; }
 
+    // The connection the record set came from.
+    Connection* connection() const { return mConn; }
+    // The column's type as the database declares it (invalid when unknown).
+    QMetaType FieldType(int index) const { return mTypes.value(index); }
+
     // Filled by Connection::OpenRecordset.
     void setData(QStringList fields, std::vector<std::vector<QVariant>> rows);
+    void setFieldTypes(QList<QMetaType> types) { mTypes = std::move(types); }
 
 private:
     bool keyCondition(const std::vector<QVariant>& row, QString& where, QVariantList& params) const;
@@ -65,6 +71,7 @@ private:
     QString mSql;
     QString mTable;
     QStringList mFields;
+    QList<QMetaType> mTypes;
     QHash<QString, int> mIndex;  // lower-case name -> column
     std::vector<std::vector<QVariant>> mRows;
     int mPos = 0;

@@ -1,0 +1,58 @@
+#include "startup/Services.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QUrl>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace startup {
+
+Services& services()
+{
+    static Services s;
+    return s;
+}
+
+QWidget* MainWindow()
+{
+    return services().mainWindow ? services().mainWindow() : nullptr;
+}
+
+void SetProgressOn(const QString& text)
+{
+    if (services().progressOn)
+        services().progressOn(text);
+    QCoreApplication::processEvents();
+}
+
+void SetProgressValue(int value)
+{
+    if (services().progressValue)
+        services().progressValue(std::min(value, 100));
+}
+
+void SetProgressOff()
+{
+    if (services().progressOff)
+        services().progressOff();
+}
+
+void ShellOpen(const QString& path)
+{
+    if (services().shellOpen)
+        services().shellOpen(path);
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void EndProgram(int code)
+{
+    if (services().endProgram)
+        services().endProgram(code);
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
+}  // namespace startup
