@@ -1,8 +1,18 @@
 #include "startup/AccountConnection.h"
 
 #include "foundation/Globals.h"
+#include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
 #include "startup/DeploySettings.h"
+
+namespace startup {
+bool ReadsAsDatabase(db::Connection& conn)
+{
+    if (!conn.IsOpen())
+        return false;
+    return conn.isServer() || conn.OpenRecordset(QStringLiteral("SELECT count(*) FROM sqlite_master")) != nullptr;
+}
+}  // namespace startup
 
 bool DBAdoConnect(std::unique_ptr<db::Connection>& conn)
 {
@@ -12,11 +22,7 @@ bool DBAdoConnect(std::unique_ptr<db::Connection>& conn)
     conn->Database = gDBName;
     conn->User = gDBUser;
     conn->Password = conn->DBKind == 0 ? gAccountDBPwd : gDBPwd;
-    bool ok = conn->Open();
-    // A file opens whatever it holds; reading its catalogue tells a database from other files.
-    if (ok && conn->DBKind == 0 && !conn->OpenRecordset(QStringLiteral("SELECT count(*) FROM sqlite_master")))
-        ok = false;
-    if (ok)
+    if (conn->Open() && startup::ReadsAsDatabase(*conn))
         return true;
     if (gDBType == 0) {
         msgbox::Show(QStringLiteral("连接失败！") + conn->LastErrorText());

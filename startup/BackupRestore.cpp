@@ -2,7 +2,9 @@
 
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
+#include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
+#include "startup/AccountConnection.h"
 #include "startup/PgTools.h"
 
 #include <QDir>
@@ -141,7 +143,7 @@ QString DBRestoreFile(const QString& backup, const QString& target)
         // Only a readable database replaces the live file.
         db::Connection probe;
         probe.Server = tmp;
-        if (!probe.Open() || !probe.OpenRecordset(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+        if (!probe.Open() || !startup::ReadsAsDatabase(probe)) {
             const QString error = probe.LastErrorText();
             probe.Close();
             QFile::remove(tmp);

@@ -138,3 +138,11 @@ QString GetLocalIP(const QString& hostName)
 
 QString GetPCName() { return QHostInfo::localHostName(); }
 QString GetWinUserName() { return qEnvironmentVariable("USER"); }
+
+void SaveComboHistory(QWidget*, QComboBox*) {}
+void LoadComboHistory(QWidget*, QComboBox*) {}
+QString BrowseFolder(QWidget* owner, const QString& title)
+{
+    return QFileDialog::getExistingDirectory(owner, title);
+}
+void LoadToolbarLayout(QToolBar*) {}

@@ -46,3 +46,10 @@ QString DecodePwd(const QString& text);
 QString GetLocalIP(const QString& hostName = {});
 QString GetPCName();
 QString GetWinUserName();
+
+class QComboBox;
+void SaveComboHistory(QWidget* window, QComboBox* combo);
+void LoadComboHistory(QWidget* window, QComboBox* combo);
+QString BrowseFolder(QWidget* owner, const QString& title);
+class QToolBar;
+void LoadToolbarLayout(QToolBar* toolbar);

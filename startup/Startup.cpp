@@ -24,9 +24,25 @@
 
 #include <exception>
 
+namespace {
+
+// Only blanks are trimmed: a leading TAB is part of the text.
+QString trimBlanks(const QString& text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text.at(from) == QLatin1Char(' '))
+        ++from;
+    while (to > from && text.at(to - 1) == QLatin1Char(' '))
+        --to;
+    return text.mid(from, to - from);
+}
+
+}  // namespace
+
 QString GetCmdLine(const QString& arguments)
 {
-    QString text = arguments.trimmed();
+    QString text = trimBlanks(arguments);
     const qsizetype tab = text.indexOf(QLatin1Char('\t'));
     if (tab >= 0)
         text = text.left(tab);
@@ -34,7 +50,7 @@ QString GetCmdLine(const QString& arguments)
     if (slash >= 0)
         text = text.left(slash);
     text.remove(QLatin1Char('"'));
-    return text.trimmed();
+    return trimBlanks(text);
 }
 
 QString GetCmdLine()

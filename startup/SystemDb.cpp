@@ -3,6 +3,7 @@
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "platform/msgbox/MsgBox.h"
+#include "startup/AccountConnection.h"
 #include "startup/DbVersion.h"
 #include "startup/DeploySettings.h"
 #include "startup/Paths.h"
@@ -29,7 +30,7 @@ bool openShipped(std::unique_ptr<db::Connection>& conn, const QString& path, con
     conn->DBKind = 0;
     conn->Server = path;
     conn->Password = password;
-    return conn->Open();
+    return conn->Open() && startup::ReadsAsDatabase(*conn);
 }
 
 [[noreturn]] void missingFile(const QString& path)
