@@ -54,7 +54,8 @@ bool boolText(const QString& text)
 
 QVariant converted(const QVariant& value, const QMetaType& type)
 {
-    const QString text = value.isNull() ? QString() : value.toString();
+    // A null value reads as the empty text, which is written as such (not as null).
+    const QString text = value.isNull() ? QStringLiteral("") : value.toString();
     switch (fieldTypeKind(type)) {
     case 1:
         return text.isEmpty() ? QVariant() : QVariant(startup::LeadingNumber(text));
@@ -97,7 +98,8 @@ void copyRows(db::Recordset& source, db::Recordset& target, CopyMode mode, const
         for (int i = 0; i < source.FieldCount(); ++i) {
             const QString name = source.FieldName(i);
             if (mode == CopyMode::Plain) {
-                if (name == skipField)
+                // Names are compared without case: the server reports them in lower case.
+                if (name.compare(skipField, Qt::CaseInsensitive) == 0)
                     continue;
                 target.SetValue(name, source.Value(i));
             } else {

@@ -18,7 +18,7 @@ void DBAdoDelTable(db::Connection& conn, const QString& table);
 // Replaces the rows of a gDbAdo table by those of the same table in `source`.
 bool DBUpdateTableSysToAdo(db::Connection& source, const QString& table);
 // Appends every source row to the target, field by field by name, leaving out
-// `skipField` (exact name; empty copies all).
+// `skipField` (its name in any case; empty copies all).
 void DBCopyData(db::Recordset& source, db::Recordset& target, const QString& skipField);
 // As DBCopyData, every value converted by the source field's type.
 void DBCopyDataEx(db::Recordset& source, db::Recordset& target);

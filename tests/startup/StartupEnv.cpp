@@ -2,6 +2,7 @@
 
 #include "foundation/Globals.h"
 #include "platform/db/Recordset.h"
+#include "startup/AccountConnection.h"
 #include "startup/BackupRestore.h"
 #include "startup/DeploySettings.h"
 #include "startup/Edition.h"
@@ -184,6 +185,24 @@ void StartupEnv::InitWithManagement()
     }
     ShowWzdFile(false);
     ASSERT_TRUE(gDbMng && gDbMng->IsOpen());
+}
+
+QString StartupEnv::MakeAccountSet(const QString& code)
+{
+    gDBName = code;
+    if (server()) {
+        auto admin = startup::OpenServerAdmin();
+        admin->Execute(QStringLiteral("CREATE DATABASE \"%1\"").arg(code));
+        db::Connection c;
+        testdb::ServerSettings(c, code);
+        if (c.Open())
+            FillAccountSet(c);
+    } else {
+        gDBSource = gDftPathWork + QLatin1Char('/') + code + QStringLiteral(".sys");
+        QFile::copy(data() + QStringLiteral("/qrtmp.sys"), gDBSource);
+    }
+    DBAdoConnect(gDbAdo);
+    return gDBSource;
 }
 
 QStringList StartupEnv::Messages()

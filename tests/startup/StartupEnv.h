@@ -30,6 +30,10 @@ public:
     // Init, then connects the management database as the chooser needs it.
     void InitWithManagement();
 
+    // A new account set of the env's kind under the code, opened into gDbAdo
+    // as the chooser opens one; its location (file path or server).
+    QString MakeAccountSet(const QString& code);
+
     // Shown message texts since the last call.
     QStringList Messages();
     // Paths the program asked the desktop to open.
