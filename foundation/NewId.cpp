@@ -1,0 +1,77 @@
+#include "foundation/NewId.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Recordset.h"
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+QString fieldOrId(const QString& field)
+{
+    return field.isEmpty() ? QStringLiteral("ID") : field;
+}
+
+// The aggregate of the field ("max" or "Min"), nothing when the query gives no
+// row or fails. A NULL aggregate (an empty table) reads as 0.
+std::optional<double> aggregate(db::Connection& conn, const QString& func, const QString& table,
+                                const QString& field, const QString& where = {}, const QVariantList& params = {})
+{
+    if (!db::sql::IsIdentifier(table) || !db::sql::IsIdentifier(field))
+        return std::nullopt;
+    const QString sql = QStringLiteral("select %1(%2) from %3 %4").arg(func, field, table, where);
+    // A failed statement would spoil the caller's whole transaction on the
+    // server; a savepoint keeps the failure to this query.
+    const bool guarded = conn.isServer() && conn.TransactionDepth() > 0 && conn.BeginTrans();
+    const auto rs = conn.OpenRecordset(sql, params);
+    const bool ok = rs && rs->RecordCount() > 0;
+    if (guarded)
+        ok ? conn.CommitTrans() : conn.RollbackTrans();
+    if (!ok)
+        return std::nullopt;
+    return rs->Number(rs->FieldName(0));
+}
+
+// Whole number, halves to the even neighbour (the default rounding mode).
+int whole(double v)
+{
+    return static_cast<int>(std::nearbyint(v));
+}
+
+// Serialises allocations for one table among the server's users until the
+// caller's transaction ends.
+void lockAllocation(db::Connection& conn, const QString& table)
+{
+    if (conn.isServer() && conn.TransactionDepth() > 0)
+        conn.Execute(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(lower(?)))"), {table});
+}
+
+}  // namespace
+
+int GetMaxValue(db::Connection& conn, const QString& tableName, const QString& fieldName)
+{
+    return whole(aggregate(conn, QStringLiteral("max"), tableName, fieldOrId(fieldName)).value_or(0));
+}
+
+int GetMinValue(db::Connection& conn, const QString& tableName, const QString& fieldName)
+{
+    return whole(aggregate(conn, QStringLiteral("Min"), tableName, fieldOrId(fieldName)).value_or(0));
+}
+
+int GetNewID(db::Connection& conn, const QString& tableName, const QString& fieldName)
+{
+    lockAllocation(conn, tableName);
+    const auto max = aggregate(conn, QStringLiteral("max"), tableName, fieldOrId(fieldName));
+    return max ? whole(*max + 1) : 1;
+}
+
+int GetNewIDOfMonth(db::Connection& conn, const QString& tableName, const QString& fieldName)
+{
+    lockAllocation(conn, tableName);
+    const QString where = QStringLiteral("Where %1=? And %2=?")
+                              .arg(db::sql::Year(QStringLiteral("BillDate")), db::sql::Month(QStringLiteral("BillDate")));
+    const auto max = aggregate(conn, QStringLiteral("max"), tableName, fieldOrId(fieldName), where, {gIdYear, gIdMonth});
+    return max ? whole(*max + 1) : 1;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Whole-number keys of new rows: the table's largest value plus one.
+//
+// On a database server several users allocate at once. GetNewID and
+// GetNewIDOfMonth called inside an open transaction first take the table's
+// allocation lock, held until that transaction ends; a caller that inserts
+// the row in the same transaction therefore never hands out an id that
+// another user is about to insert. Outside a transaction nothing is locked.
+
+#include <QString>
+
+namespace db {
+class Connection;
+}
+
+// Year and month that GetNewIDOfMonth counts in; nothing sets them, so it gives 1.
+inline int gIdYear = 0;
+inline int gIdMonth = 0;
+
+// Largest and smallest value of the field (empty: "ID"); 0 for an empty table or a failed query.
+int GetMaxValue(db::Connection& conn, const QString& tableName, const QString& fieldName = {});
+int GetMinValue(db::Connection& conn, const QString& tableName, const QString& fieldName = {});
+// Largest value plus 1; 1 for an empty table or a failed query.
+int GetNewID(db::Connection& conn, const QString& tableName, const QString& fieldName = {});
+// Largest value plus 1 among the rows whose BillDate lies in gIdYear/gIdMonth; 1 when there is none.
+int GetNewIDOfMonth(db::Connection& conn, const QString& tableName, const QString& fieldName = {});

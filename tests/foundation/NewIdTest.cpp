@@ -1,0 +1,118 @@
+#include "foundation/NewId.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Transaction.h"
+#include "tests/support/TestDb.h"
+
+#include <QDate>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+
+class NewIdTest : public ::testing::TestWithParam<db::Kind> {
+protected:
+    void SetUp() override
+    {
+        SKIP_UNLESS_BACKEND(GetParam());
+        fresh = std::make_unique<testdb::Fresh>(GetParam());
+        ASSERT_TRUE(c().Execute(QStringLiteral(
+            "CREATE TABLE Bills (ID INTEGER PRIMARY KEY, OrderNo INTEGER, BillDate VARCHAR(19), Who INTEGER)")));
+    }
+    db::Connection& c() { return fresh->conn(); }
+    void fill(const QList<int>& ids)
+    {
+        ASSERT_TRUE(c().Execute(QStringLiteral("DELETE FROM Bills")));
+        for (int id : ids)
+            ASSERT_TRUE(c().Execute(QStringLiteral("INSERT INTO Bills (ID, OrderNo, BillDate) VALUES (?, ?, ?)"),
+                                    {id, id * 10, QDateTime::currentDateTime()}));
+    }
+    std::unique_ptr<testdb::Fresh> fresh;
+};
+
+TEST_P(NewIdTest, LargestSmallestAndNextOfTheField)
+{
+    const struct {
+        QList<int> ids;
+        const char* table;
+        const char* field;
+        int max, min, next;
+    } cases[] = {
+        {{}, "Bills", "", 0, 0, 1},
+        {{41, 3, 7}, "Bills", "", 41, 3, 42},
+        {{41, 3, 7}, "bills", "ID", 41, 3, 42},
+        {{41, 3, 7}, "Bills", "OrderNo", 410, 30, 411},
+        {{-5, -9}, "Bills", "", -5, -9, -4},
+        {{41}, "Bils", "", 0, 0, 1},
+        {{41}, "Bills", "NoField", 0, 0, 1},
+        {{41}, "Bills; DELETE FROM Bills", "", 0, 0, 1},
+    };
+    for (const auto& k : cases) {
+        fill(k.ids);
+        const QString table = QString::fromUtf8(k.table);
+        const QString field = QString::fromUtf8(k.field);
+        EXPECT_EQ(GetMaxValue(c(), table, field), k.max) << k.table << " " << k.field;
+        EXPECT_EQ(GetMinValue(c(), table, field), k.min) << k.table << " " << k.field;
+        EXPECT_EQ(GetNewID(c(), table, field), k.next) << k.table << " " << k.field;
+    }
+    EXPECT_EQ(c().Scalar(QStringLiteral("SELECT count(*) FROM Bills")).toInt(), 1);
+}
+
+TEST_P(NewIdTest, NewIdOfMonthCountsInTheUnsetYearAndMonth)
+{
+    fill({5, 6});
+    EXPECT_EQ(GetNewIDOfMonth(c(), QStringLiteral("Bills"), {}), 1);
+    gIdYear = QDate::currentDate().year();
+    gIdMonth = QDate::currentDate().month();
+    EXPECT_EQ(GetNewIDOfMonth(c(), QStringLiteral("Bills"), QStringLiteral("OrderNo")), 61);
+    gIdYear = gIdMonth = 0;
+}
+
+TEST_P(NewIdTest, AFailedLookUpLeavesTheCallersTransactionUsable)
+{
+    {
+        db::Transaction tx(c());
+        EXPECT_EQ(GetNewID(c(), QStringLiteral("NoSuchTable")), 1);
+        EXPECT_EQ(GetMaxValue(c(), QStringLiteral("Bills"), QStringLiteral("NoField")), 0);
+        const int id = GetNewID(c(), QStringLiteral("Bills"));
+        EXPECT_TRUE(c().Execute(QStringLiteral("INSERT INTO Bills (ID) VALUES (?)"), {id})) << c().LastErrorText().toStdString();
+        EXPECT_TRUE(tx.Commit()) << c().LastErrorText().toStdString();
+    }
+    EXPECT_EQ(GetMaxValue(c(), QStringLiteral("Bills")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, NewIdTest, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+
+// Several users saving at once on the server each get their own ids when
+// they allocate inside the transaction that inserts the row.
+TEST(NewIdServer, ConcurrentUsersNeverReceiveTheSameId)
+{
+    SKIP_UNLESS_BACKEND(db::Kind::Server);
+    testdb::Fresh fresh(db::Kind::Server);
+    ASSERT_TRUE(fresh.conn().Execute(QStringLiteral("CREATE TABLE Bills (ID INTEGER PRIMARY KEY, Who INTEGER)")));
+    constexpr int kUsers = 6;
+    constexpr int kSaves = 25;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> users;
+    for (int who = 0; who < kUsers; ++who) {
+        users.emplace_back([&, who] {
+            db::Connection conn;
+            testdb::ServerSettings(conn, fresh.name());
+            if (!conn.Open()) {
+                ++failures;
+                return;
+            }
+            for (int i = 0; i < kSaves; ++i) {
+                db::Transaction tx(conn);
+                const int id = GetNewID(conn, QStringLiteral("Bills"));
+                // Widen the window between allocation and insert.
+                std::this_thread::yield();
+                if (!conn.Execute(QStringLiteral("INSERT INTO Bills (ID, Who) VALUES (?, ?)"), {id, who}) || !tx.Commit())
+                    ++failures;
+            }
+        });
+    }
+    for (auto& t : users)
+        t.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(fresh.conn().Scalar(QStringLiteral("SELECT count(*) FROM Bills")).toInt(), kUsers * kSaves);
+    EXPECT_EQ(GetMaxValue(fresh.conn(), QStringLiteral("Bills")), kUsers * kSaves);
+}
