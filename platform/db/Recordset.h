@@ -65,6 +65,8 @@ public:
     void setFieldTypes(QList<QMetaType> types) { mTypes = std::move(types); }
 
 private:
+    // The current row's cell, or nullptr.
+    const QVariant* cell(int index) const;
     bool keyCondition(const std::vector<QVariant>& row, QString& where, QVariantList& params) const;
 
     Connection* mConn;
@@ -73,6 +75,7 @@ private:
     QStringList mFields;
     QList<QMetaType> mTypes;
     QHash<QString, int> mIndex;  // lower-case name -> column
+    mutable QHash<QString, int> mSpelled;  // names as callers spell them -> column (or -1)
     std::vector<std::vector<QVariant>> mRows;
     int mPos = 0;
     // Edit buffer: the row being added or the original of the row being changed.
