@@ -151,9 +151,9 @@ bool Recordset::keyCondition(const std::vector<QVariant>& row, QString& where, Q
     QStringList parts;
     for (int i : cols) {
         if (row[i].isNull()) {
-            parts << mFields.at(i) + QStringLiteral(" IS NULL");
+            parts << sql::QuoteName(*mConn, mFields.at(i)) + QStringLiteral(" IS NULL");
         } else {
-            parts << mFields.at(i) + QStringLiteral(" = ?");
+            parts << sql::QuoteName(*mConn, mFields.at(i)) + QStringLiteral(" = ?");
             params << row[i];
         }
     }
@@ -172,7 +172,7 @@ bool Recordset::Update()
     for (int i = 0; i < FieldCount(); ++i) {
         if (!mDirty[i])
             continue;
-        names << mFields.at(i);
+        names << sql::QuoteName(*mConn, mFields.at(i));
         values << mRows[mPos][i];
     }
     if (names.isEmpty()) {
