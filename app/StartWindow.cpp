@@ -8,7 +8,7 @@
 #include "startup/ManagementDb.h"
 #include "startup/ParmSet.h"
 #include "startup/Services.h"
-#include "startup/Standins.h"
+#include "foundation/FormPosition.h"
 #include "startup/dlgBackRestore.h"
 #include "startup/frmAbout.h"
 

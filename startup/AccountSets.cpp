@@ -7,12 +7,14 @@
 #include "startup/NewAccountSet.h"
 #include "startup/PgTools.h"
 #include "startup/Paths.h"
-#include "startup/Standins.h"
-#include "startup/Templates.h"
+#include "foundation/FileUtil.h"
+#include "foundation/MachineInfo.h"
+#include "data/TemplateDb.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 namespace startup {
 
@@ -127,10 +129,27 @@ QString CreateFileAccountSet(const QString& code)
 
 QString CreateServerAccountSet(const QString& code)
 {
-    const QString error = CreateServerDatabase(code, Template::AccountSet);
-    if (error.isEmpty())
-        DBInitMtl(gDbMng ? gDbMng->Server : gDBSource, gDbMng ? gDbMng->User : gDBUser, code);
-    return error;
+    auto admin = OpenServerAdmin();
+    if (!admin->IsOpen())
+        return admin->LastErrorText();
+    // New sets are copies of the template database, made on the server when first needed.
+    const QString templateDb = QLatin1String(data::kServerAccountTemplateDb);
+    QString error;
+    if (!admin->DatabaseExists(templateDb)
+        && !data::CreateServerDatabase(*admin, templateDb, data::TemplateKind::Account, &error)
+        && !admin->DatabaseExists(templateDb))
+        return error;
+    // The copy waits for other sessions on the template (its maker, just finishing) to go.
+    for (int attempt = 0;; ++attempt) {
+        error.clear();
+        if (data::CloneServerDatabase(*admin, code, templateDb, &error))
+            break;
+        if (attempt == 50 || !admin->DatabaseExists(templateDb) || admin->DatabaseExists(code))
+            return error;
+        QThread::msleep(100);
+    }
+    DBInitMtl(gDbMng ? gDbMng->Server : gDBSource, gDbMng ? gDbMng->User : gDBUser, code);
+    return {};
 }
 
 QString RemoveAccountSet(const QString& code, const QString& location, bool server)

@@ -7,7 +7,8 @@
 
 namespace startup {
 
-// A code that may name a file or a server database: letters, digits, underscore.
+// A code that may name a file or a server database: letters, digits and
+// underscores, beginning with a letter or an underscore.
 bool IsAccountSetCode(const QString& code);
 // The file of a file account set: work folder + code + ".sys".
 QString AccountSetFile(const QString& code);

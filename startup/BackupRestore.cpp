@@ -3,6 +3,7 @@
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Dialect.h"
 #include "platform/msgbox/MsgBox.h"
 #include "startup/AccountConnection.h"
 #include "startup/PgTools.h"
@@ -19,8 +20,7 @@ namespace startup {
 
 bool IsDatabaseCode(const QString& code)
 {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_]{1,50}$"));
-    return re.match(code).hasMatch();
+    return code.size() <= 50 && db::sql::IsIdentifier(code);
 }
 
 std::unique_ptr<db::Connection> OpenServerAdmin()

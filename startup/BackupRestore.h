@@ -27,6 +27,7 @@ bool DBCompactDatabase(std::unique_ptr<db::Connection>& conn);
 namespace startup {
 // A connection to the server's maintenance database, with the program-wide settings.
 std::unique_ptr<db::Connection> OpenServerAdmin();
-// A database name that may be put into SQL: letters, digits, underscore.
+// A database name that may be put into SQL: letters, digits and underscores,
+// not beginning with a digit.
 bool IsDatabaseCode(const QString& code);
 }  // namespace startup

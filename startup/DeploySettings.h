@@ -3,7 +3,6 @@
 // data layout, trace and first-run switches (section SysInfo) and the
 // database-server settings (section DBSet).
 
-#include "startup/Standins.h"
 
 #include <QString>
 #include <memory>

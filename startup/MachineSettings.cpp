@@ -3,7 +3,7 @@
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "startup/Paths.h"
-#include "startup/Standins.h"
+#include "foundation/SettingsStore.h"
 #include "startup/TextNumber.h"
 
 #include <QDir>

@@ -7,8 +7,9 @@
 #include "startup/DeploySettings.h"
 #include "startup/Paths.h"
 #include "startup/Services.h"
-#include "startup/Standins.h"
-#include "startup/Templates.h"
+#include "foundation/SettingsStore.h"
+#include "data/TemplateDb.h"
+#include "startup/BackupRestore.h"
 #include "startup/dlgInputDB.h"
 #include "startup/dlgWzdFile.h"
 #include "startup/frmLoginDB.h"
@@ -36,12 +37,13 @@ bool createProjectDb()
     dlg.exec();
     if (dlg.Modal == 2)
         return false;
-    const QString code = dlg.mstrCode;
+    const QString code = dlg.mstrCode.toLower();
     QString error = startup::IsAccountSetCode(code) ? QString() : QStringLiteral("invalid database name");
     if (error.isEmpty()) {
         gDbMng->Database = code;
         SaveSettingValue(QStringLiteral("DBProj"), code);
-        error = startup::CreateServerDatabase(code, startup::Template::Management);
+        auto admin = startup::OpenServerAdmin();
+        data::CreateServerDatabase(*admin, code, data::TemplateKind::Management, &error);
     }
     if (!error.isEmpty()) {
         WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("ShowWzdFile"), code, error);
@@ -152,7 +154,7 @@ void ShowWzdFile(bool show)
             continue;
         }
         const bool exists = gDbMng->DatabaseExists(gDBProj);
-        gDbMng->Database = gDBProj;
+        gDbMng->Database = gDBProj.toLower();
         if (!exists && !createProjectDb()) {
             leave();
             return;

@@ -1,6 +1,7 @@
 #include "startup/Paths.h"
 
 #include "foundation/Globals.h"
+#include "foundation/FileUtil.h"
 #include "startup/DeploySettings.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,6 @@
 #include "startup/Services.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
-#include <QUrl>
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,14 +35,6 @@ void SetProgressOff()
 {
     if (services().progressOff)
         services().progressOff();
-}
-
-void ShellOpen(const QString& path)
-{
-    if (services().shellOpen)
-        services().shellOpen(path);
-    else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 void EndProgram(int code)

@@ -1,6 +1,6 @@
 #pragma once
 // What start-up needs of the subsystems built on top of it: the main window,
-// the login, the configurable grids and the desktop shell. The program fills
+// the login and the configurable grids. The program fills
 // these in once at start; each one that is left empty has a plain fallback,
 // so start-up also runs (and is tested) without those subsystems.
 
@@ -41,8 +41,7 @@ struct Services {
                        const QString& keyField, db::Connection& other)>
         gridDispImpExpSingle;
 
-    // Desktop: open a folder or document; end the process.
-    std::function<void(const QString& path)> shellOpen;
+    // Ends the process; tests put in one that throws.
     std::function<void(int code)> endProgram;
 };
 
@@ -52,7 +51,6 @@ QWidget* MainWindow();
 void SetProgressOn(const QString& text);
 void SetProgressValue(int value);
 void SetProgressOff();
-void ShellOpen(const QString& path);
 
 // Ends the process at once (the fatal start-up conditions). Tests replace the
 // ending with an exception of this type.

@@ -10,7 +10,8 @@
 #include "startup/ManagementDb.h"
 #include "startup/Paths.h"
 #include "startup/Services.h"
-#include "startup/Standins.h"
+#include "foundation/MachineInfo.h"
+#include "foundation/SettingsStore.h"
 #include "startup/SystemDb.h"
 #include "startup/frmSplash.h"
 

@@ -2,6 +2,7 @@
 
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
+#include "foundation/ShellUtil.h"
 #include "platform/msgbox/MsgBox.h"
 #include "startup/AccountConnection.h"
 #include "startup/DbVersion.h"
@@ -75,7 +76,8 @@ void InitDbSys()
 {
     if (!OpenDbSys()) {
         msgbox::Info(QStringLiteral("初始化系统文件失败，请修复系统!可以到软件的安装目录点击强制绿化！"));
-        startup::ShellOpen(ProgramPath());
+        QString folder = ProgramPath();
+        GoWebURL(folder);
         startup::EndProgram(1);
     }
     gDBSysVer = GetDBSysVer(gDbSys.get());

@@ -2,12 +2,15 @@
 
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
+#include "foundation/ShellUtil.h"
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
 #include "startup/BackupRestore.h"
 #include "startup/MachineSettings.h"
 #include "startup/Services.h"
-#include "startup/Standins.h"
+#include "foundation/FileUtil.h"
+#include "foundation/FormPosition.h"
+#include "foundation/SettingsStore.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -120,7 +123,10 @@ dlgBackRestore::dlgBackRestore(QWidget* parent) : QDialog(parent)
     connect(cmbDB, &QComboBox::currentIndexChanged, this, &dlgBackRestore::databaseChosen);
     connect(cmbBrow, &QToolButton::clicked, this, &dlgBackRestore::chooseBackupFile);
     connect(cmbBrowFilePath, &QToolButton::clicked, this, &dlgBackRestore::chooseFolder);
-    connect(cmdBrowFolder, &QPushButton::clicked, this, [this] { startup::ShellOpen(cmbFilePath->currentText()); });
+    connect(cmdBrowFolder, &QPushButton::clicked, this, [this] {
+        QString folder = cmbFilePath->currentText();
+        GoWebURL(folder);
+    });
     connect(cmdBackup, &QPushButton::clicked, this, &dlgBackRestore::Backup);
     connect(cmdRestore, &QPushButton::clicked, this, &dlgBackRestore::Restore);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);

@@ -1,7 +1,7 @@
 #include "startup/dlgInputDB.h"
 
 #include "platform/msgbox/MsgBox.h"
-#include "startup/Standins.h"
+#include "foundation/FormPosition.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -10,7 +10,9 @@
 #include "startup/DeploySettings.h"
 #include "startup/Paths.h"
 #include "startup/Services.h"
-#include "startup/Standins.h"
+#include "foundation/FileUtil.h"
+#include "foundation/FormPosition.h"
+#include "foundation/ToolbarIcons.h"
 #include "startup/dlgBackRestore.h"
 #include "startup/dlgInputDB.h"
 #include "startup/frmLoginDB.h"
@@ -328,7 +330,7 @@ bool validCode(const QString& code, QWidget* parent)
 {
     if (startup::IsAccountSetCode(code))
         return true;
-    msgbox::Warn(QStringLiteral("帐套代号只能由字母、数字和下划线组成！"), parent);
+    msgbox::Warn(QStringLiteral("帐套代号只能由字母、数字和下划线组成，并以字母开头！"), parent);
     return false;
 }
 
@@ -373,7 +375,8 @@ void dlgWzdFile::createAccountSet()
     dlgInputDB dlg(this);
     dlg.Init(QStringLiteral("新建") + mSetWord, proposal, {});
     dlg.exec();
-    const QString code = dlg.mstrCode;
+    // Server databases are named in lower case.
+    const QString code = isServer() ? dlg.mstrCode.toLower() : dlg.mstrCode;
     if (dlg.Modal != 1 || code.isEmpty() || !validCode(code, this))
         return;
     if (startup::DbListHas(code)) {
@@ -519,9 +522,9 @@ void dlgWzdFile::ProcImportDB()
         dlgInputDB dlg(this);
         dlg.Init(QStringLiteral("导入") + mSetWord, startup::ProposeCode(true, file), {});
         dlg.exec();
-        if (dlg.Modal != 1 || !validCode(dlg.mstrCode, this))
+        code = dlg.mstrCode.toLower();
+        if (dlg.Modal != 1 || !validCode(code, this))
             return;
-        code = dlg.mstrCode;
         name = dlg.mstrName;
         if (startup::DbListHas(code) || gDbMng->DatabaseExists(code)) {
             refuseExisting(code, this);

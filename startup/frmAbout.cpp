@@ -2,7 +2,7 @@
 
 #include "foundation/Globals.h"
 #include "startup/DeploySettings.h"
-#include "startup/Standins.h"
+#include "foundation/FormPosition.h"
 #include "startup/frmSplash.h"
 
 #include <QFrame>

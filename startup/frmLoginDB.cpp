@@ -4,7 +4,9 @@
 #include "platform/db/Connection.h"
 #include "platform/msgbox/MsgBox.h"
 #include "startup/DeploySettings.h"
-#include "startup/Standins.h"
+#include "foundation/FormPosition.h"
+#include "foundation/IniFile.h"
+#include "foundation/StringUtil.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

@@ -111,6 +111,7 @@ TEST_P(AccountSetData, OptionsLoadConvertAndWrite)
     EXPECT_EQ(GetParmValue(QStringLiteral("fieldlistPub_CJB"), QStringLiteral("x")), QStringLiteral("O'Neil,CLCode"));
 
     // Two rows of one code: the lower ID wins.
+    gDbAdo->Execute(QStringLiteral("Delete From Pub_ParmSet Where Code='Cess'"));
     gDbAdo->Execute(QStringLiteral("Insert Into Pub_ParmSet (ParentID, ID, Code, Value) Values (0, 100, 'Cess', '13')"));
     gDbAdo->Execute(QStringLiteral("Insert Into Pub_ParmSet (ParentID, ID, Code, Value) Values (0, 99, 'Cess', '17')"));
     InitParmSet();
@@ -124,7 +125,8 @@ TEST_P(AccountSetData, EmptyOrMissingOptionTable)
     gNeedAudit = 0;
     InitParmSet();
     EXPECT_EQ(gNeedAudit, 1);
-    EXPECT_EQ(gDicParm.size(), 9);
+    EXPECT_EQ(gDicParm.size(), GetRecordCount(QStringLiteral("Pub_ParmSet")));
+    EXPECT_GT(gDicParm.size(), 9);
     EXPECT_TRUE(env->Messages().isEmpty());
 
     // Without a template file: the message, then the default rows.
@@ -227,6 +229,7 @@ TEST_P(AccountSetData, StartDataOfANewSet)
         g.Execute(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, GroupID) Values (1, 'JJ001', '金属镜架', 1)"));
     }
     gDbAdo->Execute(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name) Values (9, 'OLD', 'old')"));
+    gDbAdo->Execute(QStringLiteral("Update Sys_Info Set Cont='template' Where Code='CorpName'"));
     gDftDBMtlFile = QStringLiteral("goods.mtl");
     if (env->server())
         DBInitMtl(gDBSource, gDBUser, code);

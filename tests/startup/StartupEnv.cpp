@@ -1,8 +1,10 @@
 #include "tests/startup/StartupEnv.h"
 
 #include "foundation/Globals.h"
+#include "foundation/ShellUtil.h"
 #include "platform/db/Recordset.h"
 #include "startup/AccountConnection.h"
+#include "startup/AccountSets.h"
 #include "startup/BackupRestore.h"
 #include "startup/DeploySettings.h"
 #include "startup/Edition.h"
@@ -10,9 +12,10 @@
 #include "startup/ManagementDb.h"
 #include "startup/ParmSet.h"
 #include "startup/Paths.h"
-#include "startup/Standins.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/StringUtil.h"
 #include "startup/SystemDb.h"
-#include "startup/Templates.h"
+#include "data/TemplateDb.h"
 #include "tests/support/TestDb.h"
 
 #include <QCoreApplication>
@@ -22,27 +25,18 @@
 
 namespace {
 
-// Template files are built once per process and copied.
-void makeFile(const QString& path, const std::function<void(db::Connection&)>& fill, const char* cacheKey = nullptr)
+// Template files are written once per process and copied.
+void makeFile(const QString& path, data::TemplateKind kind)
 {
     static QTemporaryDir cache;
-    QFile::remove(path);
-    const QString cached = cacheKey ? cache.filePath(QLatin1String(cacheKey)) : QString();
-    if (!cached.isEmpty() && QFile::exists(cached)) {
-        QFile::copy(cached, path);
-        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
-        return;
+    const QString cached = cache.filePath(data::TemplateFileName(kind));
+    if (!QFile::exists(cached)) {
+        QString error;
+        ASSERT_TRUE(data::WriteTemplateFile(cached, kind, &error)) << error.toStdString();
     }
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.close();
-    db::Connection c;
-    c.Server = path;
-    ASSERT_TRUE(c.Open()) << c.LastErrorText().toStdString();
-    fill(c);
-    c.Close();
-    if (!cached.isEmpty())
-        QFile::copy(path, cached);
+    QFile::remove(path);
+    QFile::copy(cached, path);
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
 }
 
 void dropServerDatabases()
@@ -66,45 +60,17 @@ QString StartupEnv::CodeStem()
 
 void StartupEnv::MakeSystemFile(const QString& path)
 {
-    makeFile(path, [](db::Connection& c) {
-        ASSERT_EQ(startup::ApplyTemplate(c, startup::Template::System), QString());
-        c.Execute(QStringLiteral("Insert Into SoftParm (SoftID, StrGridListIndex, TableColor, ColorObjID) "
-                                 "Values (60, '60,0', 'Pub_Color', '3')"));
-        c.Execute(QStringLiteral("Insert Into SysInfo (ValueF) Values (1)"));
-        c.Execute(QStringLiteral("Insert Into DBInfo (DBVer, DBSysVer) Values (1, 2)"));
-        c.Execute(QStringLiteral("Insert Into SysVer (ValueF) Values (1)"));
-    }, "system");
-}
-
-void StartupEnv::FillAccountSet(db::Connection& c)
-{
-    ASSERT_EQ(startup::ApplyTemplate(c, startup::Template::AccountSet), QString());
-    c.Execute(QStringLiteral("Insert Into Sys_DBInfo (DBVer) Values (13)"));
-    const char* const defaults[][2] = {{"NeedAudit", "1"},    {"AllowSameMakeOrder", "1"}, {"AllowZeroKC", "1"},
-                                       {"AllowFKCJZ", "1"},   {"THAutoCalcDD", "1"},       {"GoodsPriceCalcType", "0"},
-                                       {"AutoBuildLLD", "0"}, {"AmountLen", "2"},          {"MoneyLen", "2"}};
-    int id = 1;
-    for (const auto& d : defaults)
-        c.Execute(QStringLiteral("Insert Into Pub_ParmSet (ParentID, ID, Code, Value) Values (1, ?, ?, ?)"),
-                  {id++, QLatin1String(d[0]), QLatin1String(d[1])});
-    const char* const codes[] = {"CorpName",   "CorpAddress", "CorpTel", "CorpFax",      "CorpPost",
-                                 "CorpWebUrl", "Mobile",      "LinkMan", "CorpBankName", "CorpBankNumber"};
-    id = 1;
-    for (const char* code : codes)
-        c.Execute(QStringLiteral("Insert Into Sys_Info (ID, Code, Cont) Values (?, ?, 'template')"),
-                  {id++, QLatin1String(code)});
+    makeFile(path, data::TemplateKind::System);
 }
 
 void StartupEnv::MakeAccountTemplate(const QString& path)
 {
-    makeFile(path, FillAccountSet, "account");
+    makeFile(path, data::TemplateKind::Account);
 }
 
 void StartupEnv::MakeManagementFile(const QString& path)
 {
-    makeFile(path, [](db::Connection& c) {
-        ASSERT_EQ(startup::ApplyTemplate(c, startup::Template::Management), QString());
-    }, "management");
+    makeFile(path, data::TemplateKind::Management);
 }
 
 StartupEnv::StartupEnv(db::Kind kind) : mKind(kind)
@@ -119,7 +85,10 @@ StartupEnv::StartupEnv(db::Kind kind) : mKind(kind)
     auto& s = startup::services();
     s = startup::Services{};
     s.endProgram = [](int code) { throw startup::ProgramEnded{code}; };
-    s.shellOpen = [this](const QString& p) { opened << p; };
+    mOpener = SetUrlOpener([this](const QUrl& url) {
+        opened << url.toLocalFile();
+        return true;
+    });
 
     MakeSystemFile(data() + QStringLiteral("/qrcfg.sys"));
     MakeAccountTemplate(data() + QStringLiteral("/qrtmp.sys"));
@@ -154,6 +123,7 @@ StartupEnv::~StartupEnv()
     gRunInfo = 1;
     gProgramPath.clear();
     startup::services() = startup::Services{};
+    SetUrlOpener(mOpener);
     msgbox::TakeShown();
 }
 
@@ -181,7 +151,10 @@ void StartupEnv::InitWithManagement()
 {
     Init();
     if (server()) {
-        ASSERT_EQ(startup::CreateServerDatabase(gDBProj, startup::Template::Management), QString());
+        auto admin = startup::OpenServerAdmin();
+        QString error;
+        ASSERT_TRUE(data::CreateServerDatabase(*admin, gDBProj, data::TemplateKind::Management, &error))
+            << error.toStdString();
     }
     ShowWzdFile(false);
     ASSERT_TRUE(gDbMng && gDbMng->IsOpen());
@@ -191,12 +164,7 @@ QString StartupEnv::MakeAccountSet(const QString& code)
 {
     gDBName = code;
     if (server()) {
-        auto admin = startup::OpenServerAdmin();
-        admin->Execute(QStringLiteral("CREATE DATABASE \"%1\"").arg(code));
-        db::Connection c;
-        testdb::ServerSettings(c, code);
-        if (c.Open())
-            FillAccountSet(c);
+        EXPECT_EQ(startup::CreateServerAccountSet(code), QString());
     } else {
         gDBSource = gDftPathWork + QLatin1Char('/') + code + QStringLiteral(".sys");
         QFile::copy(data() + QStringLiteral("/qrtmp.sys"), gDBSource);

@@ -9,6 +9,8 @@
 #include "startup/Services.h"
 
 #include <QStringList>
+#include <QUrl>
+#include <functional>
 #include <ostream>
 #include <QTemporaryDir>
 
@@ -39,18 +41,17 @@ public:
     // Paths the program asked the desktop to open.
     QStringList opened;
 
-    // Builds a database file of a template (with the rows the tests rely on).
+    // A database file of a shipped template.
     static void MakeSystemFile(const QString& path);
     static void MakeAccountTemplate(const QString& path);
     static void MakeManagementFile(const QString& path);
-    // The tables and rows of an account set on an open connection.
-    static void FillAccountSet(db::Connection& conn);
 
     // A code prefix unique to this process, so parallel tests on one server do not meet.
     static QString CodeStem();
 
 private:
     db::Kind mKind;
+    std::function<bool(const QUrl&)> mOpener;
     QTemporaryDir mDir;
 };
 

@@ -2,6 +2,7 @@
 // settings, the system database and its upgrade.
 #include "tests/startup/StartupEnv.h"
 
+#include "data/TemplateDb.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "platform/db/Recordset.h"
@@ -12,7 +13,9 @@
 #include "startup/Edition.h"
 #include "startup/MachineSettings.h"
 #include "startup/Paths.h"
-#include "startup/Standins.h"
+#include "foundation/IniFile.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/StringUtil.h"
 #include "startup/Startup.h"
 #include "startup/SystemDb.h"
 
@@ -76,6 +79,10 @@ TEST(Edition, SoftParmRowIsReadAndItsAbsenceEndsTheProgram)
 {
     StartupEnv env(db::Kind::File);
     env.Init();
+    EXPECT_EQ(gStrGridListIndex, QStringLiteral("60"));
+    gDbSys->Execute(QStringLiteral("Update SoftParm Set StrGridListIndex='60,0', TableColor='Pub_Color', ColorObjID='3' "
+                                   "Where SoftID=60"));
+    InitSoftParm();
     EXPECT_EQ(gStrGridListIndex, QStringLiteral("60,0"));
     EXPECT_EQ(gTableColor, QStringLiteral("Pub_Color"));
     EXPECT_EQ(gColorObjID, 3);
@@ -219,7 +226,7 @@ TEST(SystemDb, OpensWritableAndUpgradesLevelOneInOneStart)
         c.Execute(QStringLiteral("Create Table GridDisp2 As Select GridType, Caption From GridDisp"));
         c.Execute(QStringLiteral("Drop Table GridDisp"));
         c.Execute(QStringLiteral("Alter Table GridDisp2 Rename To GridDisp"));
-        c.Execute(QStringLiteral("Insert Into GridDisp (GridType, Caption) Values (4, '商品编码')"));
+        c.Execute(QStringLiteral("Insert Into GridDisp (GridType, Caption) Values (99999, '商品编码')"));
         c.Execute(QStringLiteral("Insert Into AnlyList (ID, Name, IsHide) Values (1, 'r', NULL)"));
     }
     QFile::setPermissions(sys, QFileDevice::ReadOwner);
@@ -227,10 +234,10 @@ TEST(SystemDb, OpensWritableAndUpgradesLevelOneInOneStart)
     EXPECT_TRUE(QFileInfo(sys).isWritable());
     EXPECT_EQ(gDBSysVer, 2);
     EXPECT_EQ(GetDBSysVer(gDbSys.get()), 2);
-    EXPECT_EQ(gDbSys->Scalar(QStringLiteral("Select Name From GridDisp Where GridType=4")).toString(),
+    EXPECT_EQ(gDbSys->Scalar(QStringLiteral("Select Name From GridDisp Where GridType=99999")).toString(),
               QStringLiteral("商品编码"));
     EXPECT_EQ(gDbSys->Scalar(QStringLiteral("Select IsHide From AnlyList Where ID=1")).toInt(), 0);
-    EXPECT_EQ(gSysVer, 1);
+    EXPECT_EQ(gSysVer, gDbSys->Scalar(QStringLiteral("Select Max(ValueF) From SysVer")).toInt());
 }
 
 TEST(SystemDb, BaseFolderFollowsRunInfoAndMissingFilesEnd)
@@ -286,7 +293,7 @@ TEST(ConfigMerge, RunsOnceAndWritesAMissingMark)
     };
     // The edition's configuration file: one grid definition and one bill kind.
     const QString cfg = env.data() + QStringLiteral("/dftcfg.sys");
-    StartupEnv::MakeSystemFile(cfg);
+    ASSERT_TRUE(data::WriteTemplateFile(cfg, data::TemplateKind::Style));
     {
         db::Connection c;
         c.Server = cfg;
