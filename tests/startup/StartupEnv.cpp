@@ -3,6 +3,7 @@
 #include "foundation/Globals.h"
 #include "foundation/ShellUtil.h"
 #include "platform/db/Recordset.h"
+#include "platform/registry/Registry.h"
 #include "startup/AccountConnection.h"
 #include "startup/AccountSets.h"
 #include "startup/BackupRestore.h"
@@ -78,6 +79,9 @@ StartupEnv::StartupEnv(db::Kind kind) : mKind(kind)
     QDir().mkpath(data());
     QDir().mkpath(home());
     gProgramPath = bin();
+    // Each installation has its own user key tree and settings store.
+    registry::SetFile(mDir.filePath(QStringLiteral("registry.ini")));
+    ResetSettingsStore();
     startup::SetProgramDrive(home());
     startup::SetExeName(CodeStem());
     msgbox::TakeShown();
