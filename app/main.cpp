@@ -23,5 +23,9 @@ int main(int argc, char** argv)
         mainWindow = new frmMain;
         return static_cast<QWidget*>(mainWindow.data());
     });
-    return app.exec();
+    const int code = app.exec();
+    // The connections go before the application's database drivers do.
+    for (auto* conn : {&gDbAdo, &gDbMng, &gDbSys, &gDbTmp, &gDbLan})
+        conn->reset();
+    return code;
 }

@@ -18,11 +18,12 @@ constexpr int px(int twips) { return twips / 15; }
 
 QPixmap frmAbout::ProductPicture(const QSize& size)
 {
-    // The splash picture's left part, turned to a tall strip.
-    const QPixmap splash = frmSplash::SplashPicture(QSize(size.height() * 2, size.height()));
-    QPixmap pm = splash.copy(0, 0, size.width(), size.height());
+    // The splash picture's colours and spectacles, as a tall strip with the title.
+    QPixmap pm(size);
     QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
+    frmSplash::PaintBackground(p, size);
+    const qreal w = size.width() * 0.6;
+    frmSplash::PaintSpectacles(p, QRectF((size.width() - w) / 2, size.height() * 0.12, w, w * 0.42));
     QFont f;
     f.setPointSizeF(14);
     f.setBold(true);

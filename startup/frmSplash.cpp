@@ -31,14 +31,38 @@ QLabel* label(QWidget* parent, const QString& text, int left, int top, double po
     return l;
 }
 
-// A pair of spectacles, drawn as two rounded lenses and a bridge.
-void drawSpectacles(QPainter& p, const QRectF& box, const QColor& colour, qreal width)
+}  // namespace
+
+void frmSplash::PaintBackground(QPainter& p, const QSize& size)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF all(QPointF(0, 0), QSizeF(size));
+    QLinearGradient bg(0, 0, size.width(), size.height());
+    bg.setColorAt(0.0, QColor(0x0b, 0x2e, 0x59));
+    bg.setColorAt(0.55, QColor(0x12, 0x5a, 0x9c));
+    bg.setColorAt(1.0, QColor(0x1f, 0x8f, 0xc8));
+    p.fillRect(all, bg);
+
+    QRadialGradient glow(QPointF(size.width() * 0.82, size.height() * 0.2), std::max(size.width(), size.height()) * 0.55);
+    glow.setColorAt(0.0, QColor(255, 255, 255, 70));
+    glow.setColorAt(1.0, QColor(255, 255, 255, 0));
+    p.fillRect(all, glow);
+
+    // Soft arcs across the picture.
+    p.setPen(QPen(QColor(255, 255, 255, 28), 1.5));
+    p.setBrush(Qt::NoBrush);
+    for (int i = 0; i < 6; ++i)
+        p.drawEllipse(QPointF(size.width() * 1.05, size.height() * 1.25), size.width() * (0.45 + i * 0.09),
+                      size.height() * (0.55 + i * 0.11));
+}
+
+void frmSplash::PaintSpectacles(QPainter& p, const QRectF& box)
 {
     const qreal lensW = box.width() * 0.4;
     const qreal lensH = box.height();
     const QRectF left(box.left(), box.top(), lensW, lensH);
     const QRectF right(box.right() - lensW, box.top(), lensW, lensH);
-    p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(QColor(255, 255, 255, 225), std::max<qreal>(2.0, box.width() / 50), Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(left, lensH * 0.42, lensH * 0.42);
     p.drawRoundedRect(right, lensH * 0.42, lensH * 0.42);
@@ -46,38 +70,19 @@ void drawSpectacles(QPainter& p, const QRectF& box, const QColor& colour, qreal 
     bridge.moveTo(left.right(), left.top() + lensH * 0.35);
     bridge.quadTo(box.center().x(), left.top() + lensH * 0.05, right.left(), right.top() + lensH * 0.35);
     p.drawPath(bridge);
-    p.drawLine(QPointF(left.left(), left.top() + lensH * 0.3), QPointF(left.left() - lensW * 0.35, left.top() + lensH * 0.15));
+    p.drawLine(QPointF(left.left(), left.top() + lensH * 0.3),
+               QPointF(left.left() - lensW * 0.35, left.top() + lensH * 0.15));
     p.drawLine(QPointF(right.right(), right.top() + lensH * 0.3),
                QPointF(right.right() + lensW * 0.35, right.top() + lensH * 0.15));
 }
-
-}  // namespace
 
 QPixmap frmSplash::SplashPicture(const QSize& size)
 {
     QPixmap pm(size);
     QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient bg(0, 0, size.width(), size.height());
-    bg.setColorAt(0.0, QColor(0x0b, 0x2e, 0x59));
-    bg.setColorAt(0.55, QColor(0x12, 0x5a, 0x9c));
-    bg.setColorAt(1.0, QColor(0x1f, 0x8f, 0xc8));
-    p.fillRect(pm.rect(), bg);
-
-    QRadialGradient glow(QPointF(size.width() * 0.82, size.height() * 0.2), size.width() * 0.55);
-    glow.setColorAt(0.0, QColor(255, 255, 255, 70));
-    glow.setColorAt(1.0, QColor(255, 255, 255, 0));
-    p.fillRect(pm.rect(), glow);
-
-    // Soft arcs across the picture.
-    p.setPen(QPen(QColor(255, 255, 255, 28), 1.5));
-    for (int i = 0; i < 6; ++i)
-        p.drawEllipse(QPointF(size.width() * 1.05, size.height() * 1.25), size.width() * (0.45 + i * 0.09),
-                      size.height() * (0.55 + i * 0.11));
-
-    drawSpectacles(p, QRectF(size.width() * 0.06, size.height() * 0.16, size.width() * 0.22, size.height() * 0.14),
-                   QColor(255, 255, 255, 225), 3.0);
-
+    PaintBackground(p, size);
+    const qreal w = size.width() * 0.22;
+    PaintSpectacles(p, QRectF(size.width() * 0.06, size.height() * 0.16, w, w * 0.42));
     // A thin band under the title area.
     p.fillRect(QRectF(0, size.height() * 0.74, size.width(), 1.2), QColor(255, 255, 255, 90));
     return pm;

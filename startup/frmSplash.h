@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QLabel;
+class QPainter;
 
 class frmSplash : public QWidget {
     Q_OBJECT
@@ -17,6 +18,9 @@ public:
 
     // The splash picture, drawn for the window's size.
     static QPixmap SplashPicture(const QSize& size);
+    // The picture's background and its pair of spectacles, shared with the about box.
+    static void PaintBackground(QPainter& p, const QSize& size);
+    static void PaintSpectacles(QPainter& p, const QRectF& box);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
