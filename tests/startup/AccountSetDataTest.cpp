@@ -205,6 +205,16 @@ TEST_P(AccountSetData, RowCopies)
     EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select Count(*) From CopyTarget Where Cont Is Null")).toInt(), 3);
     EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select Count(*) From CopyTarget Where Name Is Null")).toInt(), 1);
 
+    // A group view adds the group's code and name to every row, once.
+    gDbAdo->Execute(QStringLiteral("Insert Into Pub_CJGroup (ID, Code, Name) Values (5, '01', '镜架')"));
+    gDbAdo->Execute(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, GroupID) Values (1, 'JJ001', 'a', 5)"));
+    gDbAdo->Execute(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, GroupID) Values (2, 'JJ002', 'b', 0)"));
+    for (int i = 0; i < 2; ++i)
+        CreateGroupView(*gDbAdo, QStringLiteral("Pub_CJGroup"), QStringLiteral("Pub_CJB"), QStringLiteral("v_GroupTest"),
+                        QStringLiteral("GroupID"));
+    EXPECT_EQ(text(QStringLiteral("Select GroupName From v_GroupTest Where ID=1")), QStringLiteral("镜架"));
+    EXPECT_EQ(GetRecordCount(QStringLiteral("v_GroupTest")), 2);
+
     // A source without the table leaves the target as it was.
     db::Connection other;
     other.Server = env->path(QStringLiteral("other.sys"));
