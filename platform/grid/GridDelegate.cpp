@@ -45,13 +45,18 @@ void GridDelegate::Finish(QWidget* editor, bool store)
 {
     if (store)
         emit commitData(editor);
-    emit closeEditor(editor, store ? QAbstractItemDelegate::SubmitModelCache
-                                   : QAbstractItemDelegate::RevertModelCache);
+    // Validation may have closed the editor already.
+    if (editor == mGrid->mEditor)
+        emit closeEditor(editor, store ? QAbstractItemDelegate::SubmitModelCache
+                                       : QAbstractItemDelegate::RevertModelCache);
 }
 
 bool GridDelegate::eventFilter(QObject* object, QEvent* event)
 {
     QWidget* editor = mGrid->mEditor;
+    // A message box shown while validating takes the focus: that is no new commit.
+    if (event->type() == QEvent::FocusOut && mGrid->mCommitting)
+        return false;
     auto* widget = qobject_cast<QWidget*>(object);
     if (!editor || !widget || (widget != editor && !editor->isAncestorOf(widget)))
         return QStyledItemDelegate::eventFilter(object, event);

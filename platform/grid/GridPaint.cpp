@@ -81,6 +81,13 @@ bool Grid::mergesWithAbove(int viewRow, int col) const
 
 void Grid::paintCell(QPainter* painter, const QRect& rect, int viewRow, int row, int col) const
 {
+    painter->save();
+    paintCellContent(painter, rect, viewRow, row, col);
+    painter->restore();
+}
+
+void Grid::paintCellContent(QPainter* painter, const QRect& rect, int viewRow, int row, int col) const
+{
     const QPalette& pal = palette();
     const QColor base = mBackColor.isValid() ? mBackColor : pal.color(QPalette::Base);
     if (!mStore.ValidCell(row, col)) {
@@ -189,6 +196,79 @@ void Grid::paintCell(QPainter* painter, const QRect& rect, int viewRow, int row,
     }
 }
 
+Grid::CellRange Grid::headerRange(int row, int col) const
+{
+    CellRange range{row, col, row, col};
+    const QString& text = mStore.Text(row, col);
+    if (mMergeCells == Merge::Never || text.isEmpty())
+        return range;
+    const auto shown = [&](int c) { return !mStore.Col(c).hidden && colPixels(c) > 0; };
+    // Equal captions side by side share a cell where the row merges.
+    const auto run = [&](int r) {
+        std::pair<int, int> span(col, col);
+        if (!mStore.Row(r).merge)
+            return span;
+        for (int c = col - 1; c >= FixedCols(); --c) {
+            if (!shown(c))
+                continue;
+            if (mStore.Text(r, c) != text)
+                break;
+            span.first = c;
+        }
+        for (int c = col + 1; c < Cols(); ++c) {
+            if (!shown(c))
+                continue;
+            if (mStore.Text(r, c) != text)
+                break;
+            span.second = c;
+        }
+        return span;
+    };
+    const std::pair<int, int> span = run(row);
+    range.col1 = span.first;
+    range.col2 = span.second;
+    // The same caption above or below, over the same columns, merges where
+    // every one of those columns merges.
+    for (int c = span.first; c <= span.second; ++c)
+        if (!mStore.Col(c).merge)
+            return range;
+    while (range.row1 > 0 && mStore.Text(range.row1 - 1, col) == text && run(range.row1 - 1) == span)
+        --range.row1;
+    while (range.row2 + 1 < FixedRows() && mStore.Text(range.row2 + 1, col) == text && run(range.row2 + 1) == span)
+        ++range.row2;
+    return range;
+}
+
+void Grid::GetMergedRange(int row, int col, int& row1, int& col1, int& row2, int& col2)
+{
+    flush();
+    row1 = row2 = row;
+    col1 = col2 = col;
+    if (!mStore.ValidCell(row, col) || col < FixedCols())
+        return;
+    if (row < FixedRows()) {
+        const CellRange range = headerRange(row, col);
+        row1 = range.row1;
+        col1 = range.col1;
+        row2 = range.row2;
+        col2 = range.col2;
+        return;
+    }
+    if (mMergeCells < Merge::Free || mMergeCells > Merge::RestrictAll || !mStore.Col(col).merge)
+        return;
+    const int viewRow = mModel->ViewRow(row);
+    if (viewRow < 0)
+        return;
+    int top = viewRow;
+    while (mergesWithAbove(top, col))
+        --top;
+    int bottom = viewRow;
+    while (mergesWithAbove(bottom + 1, col))
+        ++bottom;
+    row1 = mModel->DataRow(top);
+    row2 = mModel->DataRow(bottom);
+}
+
 void Grid::paintHeader(QPainter* painter, const QHeaderView* header) const
 {
     const int fixedRows = FixedRows();
@@ -199,81 +279,39 @@ void Grid::paintHeader(QPainter* painter, const QHeaderView* header) const
     for (int r = 0; r < fixedRows; ++r)
         rowTop[size_t(r) + 1] = rowTop[size_t(r)] + headerRowPixels(r);
 
-    const auto shown = [&](int c) { return !header->isSectionHidden(c - fixedCols); };
-    // The columns a header cell spans in its row: equal captions side by side.
-    const auto run = [&](int r, int c) {
-        int first = c;
-        int last = c;
-        const QString& text = mStore.Text(r, c);
-        if (mMergeCells == Merge::Never || text.isEmpty() || !mStore.Row(r).merge)
-            return std::pair(first, last);
-        for (int cc = c - 1; cc >= fixedCols; --cc) {
-            if (!shown(cc))
-                continue;
-            if (mStore.Text(r, cc) != text)
-                break;
-            first = cc;
-        }
-        for (int cc = c + 1; cc < Cols(); ++cc) {
-            if (!shown(cc))
-                continue;
-            if (mStore.Text(r, cc) != text)
-                break;
-            last = cc;
-        }
-        return std::pair(first, last);
-    };
-    const auto mergesDown = [&](int first, int last) {
-        for (int c = first; c <= last; ++c)
-            if (!mStore.Col(c).merge)
-                return false;
-        return true;
-    };
-
-    struct Block {
-        int r1, r2, c1, c2;
-        bool operator==(const Block&) const = default;
-    };
-    std::vector<Block> painted;
-    const int width = header->viewport()->width();
+    std::vector<CellRange> painted;
     int firstSection = header->logicalIndexAt(0);
-    int lastSection = header->logicalIndexAt(width - 1);
+    int lastSection = header->logicalIndexAt(header->viewport()->width() - 1);
     if (firstSection < 0)
         firstSection = 0;
     if (lastSection < 0)
         lastSection = header->count() - 1;
     for (int r = 0; r < fixedRows; ++r) {
         for (int section = firstSection; section <= lastSection; ++section) {
+            if (header->isSectionHidden(section))
+                continue;
             const int c = fixedCols + section;
-            if (!shown(c))
+            const CellRange range = headerRange(r, c);
+            if (std::find(painted.begin(), painted.end(), range) != painted.end())
                 continue;
-            auto [c1, c2] = run(r, c);
-            Block block{r, r, c1, c2};
-            if (mMergeCells != Merge::Never && mergesDown(c1, c2)) {
-                const QString& text = mStore.Text(r, c);
-                while (block.r1 > 0 && mStore.Text(block.r1 - 1, c) == text && run(block.r1 - 1, c) == std::pair(c1, c2))
-                    --block.r1;
-                while (block.r2 + 1 < fixedRows && mStore.Text(block.r2 + 1, c) == text
-                       && run(block.r2 + 1, c) == std::pair(c1, c2))
-                    ++block.r2;
-            }
-            if (std::find(painted.begin(), painted.end(), block) != painted.end())
-                continue;
-            painted.push_back(block);
-            const int left = header->sectionViewportPosition(c1 - fixedCols);
-            const int right = header->sectionViewportPosition(c2 - fixedCols) + header->sectionSize(c2 - fixedCols);
+            painted.push_back(range);
+            const int left = header->sectionViewportPosition(range.col1 - fixedCols);
+            const int right = header->sectionViewportPosition(range.col2 - fixedCols) + header->sectionSize(range.col2 - fixedCols);
             QStyleOptionHeader option;
             option.initFrom(header);
             option.state |= QStyle::State_Raised | QStyle::State_Horizontal | QStyle::State_Enabled;
             option.orientation = Qt::Horizontal;
             option.section = section;
             option.position = QStyleOptionHeader::Middle;
-            option.rect = QRect(left, rowTop[size_t(block.r1)], right - left, rowTop[size_t(block.r2) + 1] - rowTop[size_t(block.r1)]);
+            option.rect = QRect(left, rowTop[size_t(range.row1)], right - left,
+                                rowTop[size_t(range.row2) + 1] - rowTop[size_t(range.row1)]);
             option.text = HeaderText(mStore.Text(r, c));
-            option.textAlignment = QtAlignment(FixedAlignment(c1), false);
-            if (mExplorerBar != 0 && block.r2 == fixedRows - 1 && mSortCol >= c1 && mSortCol <= c2)
+            option.textAlignment = QtAlignment(FixedAlignment(range.col1), false);
+            if (mExplorerBar != 0 && range.row2 == fixedRows - 1 && mSortCol >= range.col1 && mSortCol <= range.col2)
                 option.sortIndicator = mSortAscending ? QStyleOptionHeader::SortDown : QStyleOptionHeader::SortUp;
+            painter->save();
             style()->drawControl(QStyle::CE_Header, &option, painter, header);
+            painter->restore();
         }
     }
 }

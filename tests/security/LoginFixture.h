@@ -12,6 +12,7 @@ namespace testlogin {
 
 inline bool CreateUserTables(db::Connection& c)
 {
+    password::UseMinimalCost(true);
     const QString identity = db::sql::IdentityType(c);
     for (const QString& ddl : {
              QStringLiteral("CREATE TABLE Sys_Users (ID INTEGER PRIMARY KEY, Name VARCHAR(50) UNIQUE, Pwd TEXT, "

@@ -380,3 +380,81 @@ TEST(GridRows, RowDataHoldsNumbersOrSharedObjects)
     g.RemoveItem(1);
     EXPECT_TRUE(watch.expired()) << "the row released its object";
 }
+
+TEST(GridMerging, EqualHeaderCaptionsAndDataCellsMerge)
+{
+    Grid g;
+    // Two header rows: 价格 over 进价 and 售价; 编码 and 名称 one caption each.
+    Shape(g, {"Code", "Name", "InPrice", "OutPrice"}, 4);
+    g.SetFixedRows(2);
+    g.SetRows(6);
+    const QStringList top{"", "编码", "名称", "价格", "价格"};
+    const QStringList bottom{"", "编码", "名称", "进价", "售价"};
+    for (int c = 1; c <= 4; ++c) {
+        g.SetTextMatrix(0, c, top.at(c));
+        g.SetTextMatrix(1, c, bottom.at(c));
+        g.SetMergeCol(c, true);
+    }
+    g.SetMergeRow(0, true);
+    g.SetMergeRow(1, true);
+    g.SetMergeCells(Merge::FixedOnly);
+    // Data: the code repeats in rows 2-3, the name in rows 2-4.
+    const char* data[][2] = {{"A", "镜片"}, {"A", "镜片"}, {"B", "镜片"}, {"B", "镜架"}};
+    for (int r = 0; r < 4; ++r) {
+        g.SetTextMatrix(r + 2, 1, QString::fromUtf8(data[r][0]));
+        g.SetTextMatrix(r + 2, 2, QString::fromUtf8(data[r][1]));
+    }
+    const auto range = [&](int row, int col) {
+        int r1, c1, r2, c2;
+        g.GetMergedRange(row, col, r1, c1, r2, c2);
+        return QStringLiteral("%1,%2-%3,%4").arg(r1).arg(c1).arg(r2).arg(c2);
+    };
+    const struct {
+        int mode;
+        int row;
+        int col;
+        const char* expected;
+    } cases[] = {
+        {Merge::FixedOnly, 0, 1, "0,1-1,1"},        // one tall caption
+        {Merge::FixedOnly, 1, 2, "0,2-1,2"},
+        {Merge::FixedOnly, 0, 4, "0,3-0,4"},        // 价格 over two columns
+        {Merge::FixedOnly, 1, 4, "1,4-1,4"},
+        {Merge::FixedOnly, 3, 2, "3,2-3,2"},        // data cells do not merge
+        {Merge::Free, 3, 2, "2,2-4,2"},
+        {Merge::Free, 3, 1, "2,1-3,1"},
+        {Merge::RestrictColumns, 4, 2, "4,2-4,2"},  // the code to its left changes
+        {Merge::RestrictColumns, 3, 2, "2,2-3,2"},
+        {Merge::Never, 0, 4, "0,4-0,4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        g.SetMergeCells(c.mode);
+        EXPECT_EQ(range(c.row, c.col), QString::fromUtf8(c.expected));
+    }
+    g.SetMergeCells(Merge::FixedOnly);
+    g.SetColHidden(3, true);
+    EXPECT_EQ(range(0, 4), QStringLiteral("0,4-0,4")) << "a hidden column merges with nothing";
+}
+
+TEST(GridRows, SortingPutsNumbersInNumberOrder)
+{
+    const struct {
+        int type;
+        bool ascending;
+        const char* order;
+    } cases[] = {
+        {DataType::Double, true, ",2,10,100,x"},
+        {DataType::Double, false, "x,100,10,2,"},
+        {DataType::String, true, "2,10,100,,x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.order);
+        Grid g;
+        Shape(g, {"Amount"}, 0);
+        for (const char* text : {"10", "x", "2", "", "100"})
+            g.AddItem(QStringLiteral("\t") + QString::fromUtf8(text));
+        g.SetColDataType(1, c.type);
+        g.Sort(1, c.ascending);
+        EXPECT_EQ(Labels(g).join(','), QString::fromUtf8(c.order));
+    }
+}
