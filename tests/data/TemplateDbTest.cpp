@@ -106,10 +106,10 @@ TEST_P(TemplateDbTest, KeysRefuseDuplicatesThatBillsWouldConfuse)
     const Case cases[] = {
         {"INSERT INTO JXC_IOCK (ID, Code, OrderType) VALUES (1, 'N1', 31)",
          "INSERT INTO JXC_IOCK (ID, Code, OrderType) VALUES (2, 'N1', 41)"},
-        {"INSERT INTO JXC_CK (ID, Name) VALUES (1, '门店仓')", "INSERT INTO JXC_CK (ID, Name) VALUES (2, '门店仓')"},
+        {"INSERT INTO JXC_CK (ID, Name) VALUES (101, '样品仓')", "INSERT INTO JXC_CK (ID, Name) VALUES (102, '样品仓')"},
         {"INSERT INTO Pub_Customer (ID, Code, Name) VALUES (1, 'C01', '甲')",
          "INSERT INTO Pub_Customer (ID, Code, Name) VALUES (2, 'C01', '乙')"},
-        {"INSERT INTO Sys_Info (ID, Code) VALUES (1, 'CorpName')", "INSERT INTO Sys_Info (ID, Code) VALUES (2, 'corpname')"},
+        {"INSERT INTO Sys_Info (ID, Code) VALUES (101, 'ShopNote')", "INSERT INTO Sys_Info (ID, Code) VALUES (102, 'shopnote')"},
         {"INSERT INTO JXC_CKCJB (CKName, CLCode) VALUES ('门店仓', 'G1')",
          "INSERT INTO JXC_CKCJB (CKName, CLCode) VALUES ('门店仓', 'G1')"},
     };
