@@ -1,0 +1,206 @@
+#include "foundation/FormPosition.h"
+
+#include "foundation/SettingsStore.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+
+#include <QComboBox>
+#include <QWidget>
+
+#include <array>
+
+namespace {
+
+// A window's state (0 normal, 1 minimised, 2 maximised) and place in twips,
+// in the order of kNames.
+using Geometry = std::array<int, 5>;
+enum { State, Left, Top, Width, Height };
+const char* const kNames[] = {"State", "Left", "Top", "Width", "Height"};
+
+int toTwips(const QWidget* w, int px) { return qRound(px * 1440.0 / w->logicalDpiX()); }
+int toPixels(const QWidget* w, int twips) { return qRound(twips * w->logicalDpiX() / 1440.0); }
+
+Geometry current(const QWidget* w)
+{
+    const Qt::WindowStates s = w->windowState();
+    const int state = (s & Qt::WindowMinimized) ? 1 : (s & Qt::WindowMaximized) ? 2 : 0;
+    return {state, toTwips(w, w->x()), toTwips(w, w->y()), toTwips(w, w->width()), toTwips(w, w->height())};
+}
+
+void apply(QWidget* w, const Geometry& g, bool sizeOnly, const QString& name)
+{
+    if (!sizeOnly)
+        w->move(toPixels(w, g[Left]), toPixels(w, g[Top]));
+    w->resize(toPixels(w, g[Width]), toPixels(w, g[Height]));
+    const Qt::WindowStates others = w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+    w->setWindowState(g[State] == 2 ? others | Qt::WindowMaximized : others);
+    FormOpenHook(w, name, w->windowTitle());
+}
+
+QString historyKey(const QWidget* window)
+{
+    return RegPositionsKey() + QLatin1Char('\\') + FormName(window);
+}
+
+// Key tree ----------------------------------------------------------------
+
+void loadFromKeyTree(QWidget* w, const QString& name, bool sizeOnly, const Geometry& given)
+{
+    Geometry g = current(w);
+    for (int i = 0; i < 5; ++i)
+        if (given[i] != 0)
+            g[i] = given[i];
+    const QString key = RegPositionsKey() + QLatin1Char('\\') + name;
+    for (int i = 0; i < 5; ++i) {
+        bool ok = false;
+        const int v = ReadRegValue(key, QLatin1String(kNames[i]), QVariant(), true).toString().toInt(&ok);
+        if (ok)
+            g[i] = v;
+    }
+    apply(w, g, sizeOnly, name);
+}
+
+void saveToKeyTree(QWidget* w, const QString& name)
+{
+    const Geometry g = current(w);
+    const QString key = RegPositionsKey() + QLatin1Char('\\') + name;
+    const int count = g[State] == 0 ? 5 : 1;
+    for (int i = 0; i < count; ++i)
+        WriteRegValue(key, QLatin1String(kNames[i]), g[i], true);
+}
+
+// Table RegPostion ----------------------------------------------------------
+
+std::unique_ptr<db::Recordset> queryRow(db::Connection& db, const QString& name)
+{
+    return db.OpenRecordset(QStringLiteral("SELECT * FROM RegPostion WHERE Name = ?"), {name});
+}
+
+// The table's own spelling of a column, quoted ("Left" is a reserved word on the server).
+QString column(const db::Recordset& rs, const QString& name)
+{
+    const int i = rs.FieldIndex(name);
+    return QLatin1Char('"') + (i >= 0 ? rs.FieldName(i) : name) + QLatin1Char('"');
+}
+
+// Writes the first `count` fields of `g` to the row of `name`, adding the row when there is none.
+void writeRow(db::Connection& db, const db::Recordset& rs, const QString& name, const Geometry& g, int count)
+{
+    QStringList cols;
+    QVariantList values;
+    for (int i = 0; i < count; ++i) {
+        cols << column(rs, QLatin1String(kNames[i]));
+        values << g[i];
+    }
+    if (rs.RecordCount() > 0) {
+        db.Execute(QStringLiteral("UPDATE RegPostion SET %1 = ? WHERE %2 = ?")
+                       .arg(cols.join(QStringLiteral(" = ?, ")), column(rs, QStringLiteral("Name"))),
+                   values << name);
+        return;
+    }
+    cols.prepend(column(rs, QStringLiteral("Name")));
+    values.prepend(name);
+    QStringList marks;
+    for (qsizetype i = 0; i < cols.size(); ++i)
+        marks << QStringLiteral("?");
+    db.Execute(QStringLiteral("INSERT INTO RegPostion (%1) VALUES (%2)")
+                   .arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+               values);
+}
+
+void loadFromTable(db::Connection& db, QWidget* w, const QString& name)
+{
+    Geometry g = current(w);
+    const auto rs = queryRow(db, name);
+    if (rs && rs->RecordCount() > 0) {
+        for (int i = 0; i < 5; ++i)
+            g[i] = qRound(rs->Number(QLatin1String(kNames[i])));
+    } else if (rs) {
+        writeRow(db, *rs, name, g, 5);
+    }
+    apply(w, g, false, name);
+}
+
+void saveToTable(db::Connection& db, QWidget* w, const QString& name)
+{
+    const auto rs = queryRow(db, name);
+    if (!rs)
+        return;
+    const Geometry g = current(w);
+    writeRow(db, *rs, name, g, g[State] == 0 ? 5 : 1);
+}
+
+void load(QWidget* w, const QString& name, bool sizeOnly, const Geometry& given)
+{
+    if (!w)
+        return;
+    if (db::Connection* db = PositionDb())
+        loadFromTable(*db, w, name);
+    else
+        loadFromKeyTree(w, name, sizeOnly, given);
+}
+
+void save(QWidget* w, const QString& name)
+{
+    if (!w)
+        return;
+    if (db::Connection* db = PositionDb())
+        saveToTable(*db, w, name);
+    else
+        saveToKeyTree(w, name);
+}
+
+}  // namespace
+
+QString FormName(const QWidget* window)
+{
+    return QString::fromLatin1(window->metaObject()->className());
+}
+
+void LoadFormPos(QWidget* window, bool sizeOnly, int left, int top, int width, int height, int state)
+{
+    LoadFormPosEx(window, QString(), sizeOnly, left, top, width, height, state);
+}
+
+void LoadFormPosEx(QWidget* window, const QString& suffix, bool sizeOnly, int left, int top, int width, int height,
+                   int state)
+{
+    if (window)
+        load(window, FormName(window) + suffix, sizeOnly, Geometry{state, left, top, width, height});
+}
+
+void SaveFormPos(QWidget* window)
+{
+    SaveFormPosEx(window, QString());
+}
+
+void SaveFormPosEx(QWidget* window, const QString& suffix)
+{
+    if (window)
+        save(window, FormName(window) + suffix);
+}
+
+void SaveComboHistory(QWidget* window, QComboBox* combo)
+{
+    if (!window || !combo)
+        return;
+    QString text;
+    for (int i = 0; i < combo->count(); ++i)
+        text += combo->itemText(i) + QLatin1Char('\r');
+    WriteRegValue(historyKey(window), combo->objectName(), text, true);
+}
+
+void LoadComboHistory(QWidget* window, QComboBox* combo)
+{
+    if (!window || !combo)
+        return;
+    // A missing history reads as "0", which holds no item.
+    const QString text = ReadRegValue(historyKey(window), combo->objectName(), 0, true).toString();
+    qsizetype start = 0;
+    for (qsizetype cr = text.indexOf(QLatin1Char('\r')); cr >= 0; cr = text.indexOf(QLatin1Char('\r'), start)) {
+        combo->addItem(text.mid(start, cr - start));
+        start = cr + 1;
+    }
+}
+
+void FormOpenHook(QWidget* window, const QString& name, const QString& caption) {}

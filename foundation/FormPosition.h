@@ -1,0 +1,38 @@
+#pragma once
+// Window positions and combo-box histories.
+//
+// A window keeps its state (0 normal, 1 minimised, 2 maximised), left, top,
+// width and height, in twips, under its class name (followed by a suffix for
+// the Ex forms, so that a window shows one position per kind of content).
+// Positions live in the key tree under the positions key until
+// UseDbPositions, then in table RegPostion. A window closed while minimised or
+// maximised keeps its last normal geometry; one restored as minimised opens
+// normal. Combo histories always live in the key tree, under the positions key
+// and the window name, one value per combo box named after it.
+
+#include <QString>
+
+class QComboBox;
+class QWidget;
+
+// Restores a window. Non-zero arguments replace the window's own values as
+// start values (key tree only; the table store ignores them); sizeOnly keeps
+// the window where it is. A window's first restore in the table records its
+// current geometry.
+void LoadFormPos(QWidget* window, bool sizeOnly = false, int left = 0, int top = 0, int width = 0,
+                 int height = 0, int state = 0);
+void LoadFormPosEx(QWidget* window, const QString& suffix, bool sizeOnly = false, int left = 0, int top = 0,
+                   int width = 0, int height = 0, int state = 0);
+void SaveFormPos(QWidget* window);
+void SaveFormPosEx(QWidget* window, const QString& suffix);
+
+// The combo box's items, each followed by a carriage return.
+void SaveComboHistory(QWidget* window, QComboBox* combo);
+// Appends the stored items to the combo box's list.
+void LoadComboHistory(QWidget* window, QComboBox* combo);
+
+// Called at the end of every restore; does nothing.
+void FormOpenHook(QWidget* window, const QString& name, const QString& caption);
+
+// A window's name for positions and histories: its class name.
+QString FormName(const QWidget* window);

@@ -1,0 +1,290 @@
+#include "foundation/FormPosition.h"
+
+#include "foundation/SettingsStore.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/registry/Registry.h"
+#include "tests/support/TestDb.h"
+
+#include <QComboBox>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+class dlgSample : public QWidget {
+    Q_OBJECT
+};
+
+namespace {
+
+const QString kBase = QStringLiteral("SOFTWARE\\QRSoft\\qrJXCYJ");
+const QString kWindowKey = kBase + QStringLiteral("\\Postion\\dlgSample");
+
+// A window's place in twips (15 a pixel on the test screen) and its state.
+struct Place {
+    int state, left, top, width, height;
+    bool operator==(const Place&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Place& p)
+{
+    return os << "{" << p.state << ", " << p.left << ", " << p.top << ", " << p.width << ", " << p.height << "}";
+}
+
+// Before a window is shown, a maximised one reports its normal geometry apart.
+Place placeOf(const QWidget& w)
+{
+    const Qt::WindowStates s = w.windowState();
+    const int state = (s & Qt::WindowMinimized) ? 1 : (s & Qt::WindowMaximized) ? 2 : 0;
+    const QRect r = state == 2 ? w.normalGeometry() : QRect(w.pos(), w.size());
+    return {state, r.x() * 15, r.y() * 15, r.width() * 15, r.height() * 15};
+}
+
+void setPlace(QWidget& w, const Place& p)
+{
+    w.move(p.left / 15, p.top / 15);
+    w.resize(p.width / 15, p.height / 15);
+    w.setWindowState(p.state == 1 ? Qt::WindowMinimized : p.state == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
+}
+
+class StoreFixture {
+protected:
+    void resetStore()
+    {
+        ResetSettingsStore();
+        registry::DeleteKey(kBase);
+        InitRegKeys(kBase, QStringLiteral("Postion"), QStringLiteral("Setting"));
+    }
+    void clearStore()
+    {
+        registry::DeleteKey(kBase);
+        ResetSettingsStore();
+    }
+    const Place designed{0, 1500, 1500, 6000, 4500};
+};
+
+class KeyTreePositionTest : public ::testing::Test, protected StoreFixture {
+protected:
+    void SetUp() override { resetStore(); }
+    void TearDown() override { clearStore(); }
+};
+
+TEST_F(KeyTreePositionTest, TestScreenHasFifteenTwipsAPixel)
+{
+    dlgSample w;
+    EXPECT_EQ(w.logicalDpiX(), 96);
+}
+
+TEST_F(KeyTreePositionTest, RestoresStoredValuesOverDefaultsAndTheWindowsOwn)
+{
+    struct Case {
+        const char* what;
+        QList<std::pair<const char*, const char*>> stored;
+        Place given;  // the caller's values; 0 keeps the window's own
+        bool sizeOnly;
+        Place expected;
+    } const cases[] = {
+        {"nothing stored", {}, {}, false, designed},
+        {"caller's start values", {}, {2, 990, 990, 9990, 6990}, false, {2, 990, 990, 9990, 6990}},
+        {"all stored",
+         {{"State", "0"}, {"Left", "300"}, {"Top", "450"}, {"Width", "7500"}, {"Height", "6000"}},
+         {2, 990, 990, 9990, 6990}, false, {0, 300, 450, 7500, 6000}},
+        {"maximised", {{"State", "2"}}, {}, false, {2, 1500, 1500, 6000, 4500}},
+        {"minimised opens normal", {{"State", "1"}, {"Left", "0"}}, {}, false, {0, 0, 1500, 6000, 4500}},
+        {"size only", {{"Left", "300"}, {"Width", "7500"}}, {}, true, {0, 1500, 1500, 7500, 4500}},
+        {"not a number", {{"Width", "wide"}, {"Height", ""}}, {}, false, designed},
+        {"off screen as stored", {{"Left", "-90000"}, {"Top", "300000"}}, {}, false, {0, -90000, 300000, 6000, 4500}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        registry::DeleteKey(kWindowKey);
+        for (const auto& [name, value] : c.stored)
+            registry::SetValue(kWindowKey, QString::fromLatin1(name), QString::fromLatin1(value));
+        dlgSample w;
+        setPlace(w, designed);
+        LoadFormPos(&w, c.sizeOnly, c.given.left, c.given.top, c.given.width, c.given.height, c.given.state);
+        EXPECT_EQ(placeOf(w), c.expected);
+    }
+}
+
+TEST_F(KeyTreePositionTest, SavingKeepsTheLastNormalGeometry)
+{
+    dlgSample w;
+    setPlace(w, {0, 300, 450, 7500, 6000});
+    SaveFormPos(&w);
+    EXPECT_EQ(registry::GetValue(kWindowKey, QStringLiteral("Width")), QStringLiteral("7500"));
+
+    for (const int state : {2, 1}) {
+        SCOPED_TRACE(state);
+        setPlace(w, {state, 1500, 1500, 15000, 12000});
+        SaveFormPos(&w);
+        dlgSample again;
+        setPlace(again, designed);
+        LoadFormPos(&again);
+        EXPECT_EQ(placeOf(again), (Place{state == 2 ? 2 : 0, 300, 450, 7500, 6000}));
+    }
+}
+
+TEST_F(KeyTreePositionTest, ExFormsKeepOnePositionPerSuffix)
+{
+    dlgSample w;
+    setPlace(w, {0, 300, 300, 6000, 6000});
+    SaveFormPosEx(&w, QStringLiteral("3001"));
+    setPlace(w, {0, 600, 600, 9000, 9000});
+    SaveFormPosEx(&w, QStringLiteral("2001"));
+
+    dlgSample a;
+    LoadFormPosEx(&a, QStringLiteral("3001"));
+    EXPECT_EQ(placeOf(a), (Place{0, 300, 300, 6000, 6000}));
+    EXPECT_TRUE(registry::KeyExists(kWindowKey + QStringLiteral("2001")));
+    EXPECT_FALSE(registry::KeyExists(kWindowKey));
+}
+
+struct HistoryCase {
+    const char* what;
+    QStringList saved;        // items saved; empty with `stored` set: a raw stored value
+    const char* stored;       // raw value put in the key tree, or nullptr
+    QStringList expected;     // items after loading into a list holding "x"
+};
+
+TEST_F(KeyTreePositionTest, ComboHistoriesRoundTripAndSplitAtCarriageReturns)
+{
+    const HistoryCase cases[] = {
+        {"items", {"/data/a.sys", "", "镜架"}, nullptr, {"x", "/data/a.sys", "", "镜架"}},
+        {"no items", {}, nullptr, {"x"}},
+        {"no final return", {}, "a\rb\rc", {"x", "a", "b"}},
+        {"nothing stored", {}, "", {"x"}},
+    };
+    UseIniSettings(QStringLiteral("/nonexistent/qrcfg.ini"));  // histories stay in the key tree
+    for (const HistoryCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        registry::DeleteKey(kWindowKey);
+        dlgSample w;
+        QComboBox combo(&w);
+        combo.setObjectName(QStringLiteral("cmbFile"));
+        if (c.stored) {
+            if (*c.stored)
+                registry::SetValue(kWindowKey, combo.objectName(), QString::fromUtf8(c.stored));
+        } else {
+            combo.addItems(c.saved);
+            SaveComboHistory(&w, &combo);
+            EXPECT_EQ(registry::GetValue(kWindowKey, QStringLiteral("cmbFile")),
+                      c.saved.isEmpty() ? QString() : c.saved.join(QLatin1Char('\r')) + QLatin1Char('\r'));
+        }
+        QComboBox loaded(&w);
+        loaded.setObjectName(QStringLiteral("cmbFile"));
+        loaded.addItem(QStringLiteral("x"));
+        LoadComboHistory(&w, &loaded);
+        QStringList items;
+        for (int i = 0; i < loaded.count(); ++i)
+            items << loaded.itemText(i);
+        EXPECT_EQ(items, c.expected);
+    }
+}
+
+// Positions in table RegPostion, on both back ends.
+class TablePositionTest : public ::testing::TestWithParam<db::Kind>, protected StoreFixture {
+protected:
+    void SetUp() override
+    {
+        SKIP_UNLESS_BACKEND(GetParam());
+        fresh = std::make_unique<testdb::Fresh>(GetParam());
+        ASSERT_TRUE(c().Execute(QStringLiteral(
+            "CREATE TABLE RegPostion (Name VARCHAR(100), State INTEGER, \"Left\" INTEGER, Top INTEGER, "
+            "Width INTEGER, Height INTEGER)")))
+            << c().LastErrorText().toStdString();
+        resetStore();
+        UseDbPositions(&c());
+    }
+    void TearDown() override { clearStore(); }
+    db::Connection& c() { return fresh->conn(); }
+    // The rows of a position name, in insertion order.
+    QList<Place> rows(const QString& name)
+    {
+        QList<Place> out;
+        auto rs = c().OpenRecordset(QStringLiteral("SELECT * FROM RegPostion WHERE Name = ?"), {name});
+        for (; rs && !rs->Eof(); rs->MoveNext())
+            out << Place{rs->Int(QStringLiteral("State")), rs->Int(QStringLiteral("Left")), rs->Int(QStringLiteral("Top")),
+                         rs->Int(QStringLiteral("Width")), rs->Int(QStringLiteral("Height"))};
+        return out;
+    }
+    std::unique_ptr<testdb::Fresh> fresh;
+};
+
+TEST_P(TablePositionTest, FirstRestoreRecordsTheDesignedGeometryAndIgnoresDefaults)
+{
+    dlgSample w;
+    setPlace(w, designed);
+    LoadFormPos(&w, false, 1000, 1000, 10000, 7000, 2);
+    EXPECT_EQ(placeOf(w), designed);
+    EXPECT_EQ(rows(QStringLiteral("dlgSample")), QList<Place>{designed});
+    EXPECT_FALSE(registry::KeyExists(kWindowKey));
+}
+
+TEST_P(TablePositionTest, SavedPlacesComeBackAndMaximisedKeepsTheNormalGeometry)
+{
+    const Place normal{0, 300, 450, 7500, 6000};
+    dlgSample w;
+    setPlace(w, normal);
+    SaveFormPos(&w);
+    EXPECT_EQ(rows(QStringLiteral("dlgSample")), QList<Place>{normal});
+
+    struct Case {
+        int state;
+        Place expected;
+    } const cases[] = {{0, {0, 0, 0, 15000, 15000}}, {2, {2, 300, 450, 7500, 6000}}, {1, {0, 300, 450, 7500, 6000}}};
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.state);
+        setPlace(w, normal);
+        SaveFormPos(&w);
+        setPlace(w, {cs.state, 0, 0, 15000, 15000});
+        SaveFormPos(&w);
+        ASSERT_EQ(rows(QStringLiteral("dlgSample")).size(), 1);
+        dlgSample again;
+        setPlace(again, designed);
+        LoadFormPos(&again);
+        EXPECT_EQ(placeOf(again), cs.expected);
+    }
+}
+
+TEST_P(TablePositionTest, SuffixesAreBoundAndKeptApart)
+{
+    const QString odd = QStringLiteral("'; DELETE FROM RegPostion; --");
+    dlgSample w;
+    setPlace(w, {0, 300, 300, 6000, 6000});
+    SaveFormPosEx(&w, odd);
+    setPlace(w, {0, 600, 600, 9000, 9000});
+    SaveFormPosEx(&w, QStringLiteral("41"));
+
+    dlgSample a;
+    LoadFormPosEx(&a, odd);
+    EXPECT_EQ(placeOf(a), (Place{0, 300, 300, 6000, 6000}));
+    EXPECT_EQ(rows(QStringLiteral("dlgSample41")).size(), 1);
+    EXPECT_EQ(c().Scalar(QStringLiteral("SELECT count(*) FROM RegPostion")).toInt(), 2);
+}
+
+TEST_P(TablePositionTest, EmptyColumnsReadAsZeroAndAFirstRowWins)
+{
+    ASSERT_TRUE(c().Execute(QStringLiteral("INSERT INTO RegPostion (Name, State) VALUES ('dlgSample', 2)")));
+    dlgSample w;
+    setPlace(w, designed);
+    LoadFormPos(&w);
+    EXPECT_EQ(placeOf(w).state, 2);
+    EXPECT_EQ(placeOf(w).left, 0);
+    EXPECT_EQ(rows(QStringLiteral("dlgSample")).size(), 1);
+}
+
+TEST_P(TablePositionTest, AMissingTableLeavesTheWindowAsItIs)
+{
+    ASSERT_TRUE(c().Execute(QStringLiteral("DROP TABLE RegPostion")));
+    dlgSample w;
+    setPlace(w, designed);
+    LoadFormPos(&w);
+    SaveFormPos(&w);
+    EXPECT_EQ(placeOf(w), designed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, TablePositionTest, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+
+}  // namespace
+
+#include "FormPositionTest.moc"
