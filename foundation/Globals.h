@@ -42,6 +42,10 @@ inline QString gComputerName;
 inline QString gWinUserName;
 inline QString gLoginTime;
 
+// Account-set options read by foundation routines (loaded with the other options).
+inline QString gServerHTTP;      // web server of attachments
+inline QString gStrBarCodeMode;  // scale-barcode pattern
+
 // Folders. gProgramPath is the executable's folder unless a test sets it.
 inline QString gProgramPath;
 inline QString gBasePath;

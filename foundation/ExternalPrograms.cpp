@@ -1,0 +1,109 @@
+#include "foundation/ExternalPrograms.h"
+
+#include "foundation/ErrorLog.h"
+#include "foundation/Globals.h"
+#include "platform/msgbox/MsgBox.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+ProgramStarter& starter()
+{
+    static ProgramStarter s = [](const QString& program, const QStringList& args, const QString& workDir) {
+        return QProcess::startDetached(program, args, workDir);
+    };
+    return s;
+}
+
+void missingFile(const QString& path)
+{
+    msgbox::Warn(QStringLiteral("文件[") + path + QStringLiteral("]丢失，请重装或者修复后再运行！"));
+}
+
+void start(const QString& proc, const QString& program, const QStringList& args)
+{
+    if (!starter() || !starter()(program, args, ProgramPath()))
+        WriteErrLog(QStringLiteral("mdlSystem"), proc, program, QStringLiteral("程序启动失败"));
+}
+
+bool isProgram(const QString& path)
+{
+    const QFileInfo fi(path);
+    return fi.isFile() && fi.isExecutable();
+}
+
+}  // namespace
+
+ProgramStarter SetProgramStarter(ProgramStarter s)
+{
+    ProgramStarter old = std::move(starter());
+    starter() = std::move(s);
+    return old;
+}
+
+QString ExternToolPath()
+{
+    return ProgramPath() + QStringLiteral("/RuZori");
+}
+
+QString ExternToolArgument(int commandId)
+{
+    switch (commandId) {
+    case 1276: return QStringLiteral("4");
+    case 1277: return QStringLiteral("2");
+    case 1278: return QStringLiteral("3");
+    case 1280: return QStringLiteral("1");
+    case 1358: return QStringLiteral("5");
+    default: return {};
+    }
+}
+
+void RunExternTool(int commandId)
+{
+    const QString path = ExternToolPath();
+    if (!isProgram(path)) {
+        missingFile(path);
+        return;
+    }
+    const QString arg = ExternToolArgument(commandId);
+    if (!arg.isEmpty())
+        start(QStringLiteral("RunExternTool"), path, {arg});
+}
+
+QString UpdaterPath()
+{
+    return ProgramPath() + QStringLiteral("/update");
+}
+
+void RunUpdater()
+{
+    const QString path = UpdaterPath();
+    if (!isProgram(path)) {
+        missingFile(path);
+        return;
+    }
+    start(QStringLiteral("RunUpdater"), path, {QStringLiteral("1")});
+}
+
+QString CalculatorPath()
+{
+    for (const char* name : {"gnome-calculator", "kcalc", "mate-calc", "galculator", "qalculate-gtk", "xcalc"}) {
+        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!path.isEmpty())
+            return path;
+    }
+    return {};
+}
+
+void RunCalculator()
+{
+    const QString path = CalculatorPath();
+    if (path.isEmpty()) {
+        msgbox::Warn(QStringLiteral("没有找到计算器程序，请先安装计算器（gnome-calculator、kcalc 或 xcalc）！"));
+        return;
+    }
+    start(QStringLiteral("RunCalculator"), path, {});
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The few outside programs the main window starts. Each has a fixed name;
+// it is started directly with its arguments (never through a shell) and the
+// program does not wait for it. A missing program is reported in a message.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The tool program of the product series, in the program folder.
+QString ExternToolPath();
+// The tool's argument for a main-window command id (1276, 1277, 1278, 1280,
+// 1358); empty for any other id.
+QString ExternToolArgument(int commandId);
+// Starts the tool for the command id; other ids do nothing.
+void RunExternTool(int commandId);
+
+// The updater in the program folder, started with "1" in the program folder.
+QString UpdaterPath();
+void RunUpdater();
+
+// The desktop calculator: the first of a fixed list of calculators on the PATH.
+QString CalculatorPath();
+void RunCalculator();
+
+// The starter behind these routines; tests put in one that starts nothing.
+// Returns the starter that was in place.
+using ProgramStarter = std::function<bool(const QString& program, const QStringList& args, const QString& workDir)>;
+ProgramStarter SetProgramStarter(ProgramStarter starter);

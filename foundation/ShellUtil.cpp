@@ -1,0 +1,169 @@
+#include "foundation/ShellUtil.h"
+
+#include "foundation/ErrorLog.h"
+#include "foundation/Globals.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Recordset.h"
+#include "platform/msgbox/MsgBox.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+namespace {
+
+const QString kModule = QStringLiteral("mdlSystem");
+
+UrlOpener& urlOpener()
+{
+    static UrlOpener opener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    return opener;
+}
+
+// Busy pointer while the desktop takes the request over.
+class BusyCursor {
+public:
+    BusyCursor()
+    {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+        else
+            mOn = false;
+    }
+    ~BusyCursor()
+    {
+        if (mOn)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    bool mOn = true;
+};
+
+std::optional<QUrl> localFileUrl(const QString& path)
+{
+    const QFileInfo fi(path);
+    if (!fi.exists())
+        return std::nullopt;
+    // Opening a program or a desktop launcher would run it.
+    if (fi.isFile() && (fi.isExecutable() || fi.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0))
+        return std::nullopt;
+    return QUrl::fromLocalFile(fi.absoluteFilePath());
+}
+
+}  // namespace
+
+std::optional<QUrl> SafeOpenUrl(const QString& target)
+{
+    const QString t = target.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    if (t.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
+        return SafeOpenUrl(QStringLiteral("http://") + t);
+    const QUrl url(t, QUrl::TolerantMode);
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
+        if (url.isValid() && !url.host().isEmpty())
+            return url;
+        return std::nullopt;
+    }
+    if (scheme == QLatin1String("mailto"))
+        return url.isValid() && !url.path().isEmpty() ? std::optional<QUrl>(url) : std::nullopt;
+    if (scheme == QLatin1String("file"))
+        return url.isLocalFile() ? localFileUrl(url.toLocalFile()) : std::nullopt;
+    return localFileUrl(t);
+}
+
+UrlOpener SetUrlOpener(UrlOpener opener)
+{
+    UrlOpener old = std::move(urlOpener());
+    urlOpener() = std::move(opener);
+    return old;
+}
+
+void GoWebURL(QString& target)
+{
+    target = target.trimmed();
+    const std::optional<QUrl> url = SafeOpenUrl(target);
+    if (!url) {
+        WriteErrLog(kModule, QStringLiteral("GoWebURL"), target, QStringLiteral("不能打开的地址或文件"));
+        return;
+    }
+    BusyCursor busy;
+    if (!urlOpener() || !urlOpener()(*url))
+        WriteErrLog(kModule, QStringLiteral("GoWebURL"), target, QStringLiteral("打开失败"));
+}
+
+QString AttachmentAddress(const QString& filePath, const QString& fileName, const QString& fileExt)
+{
+    const QString base = gServerHTTP.left(4) == QLatin1String("http") ? gServerHTTP
+                                                                    : QStringLiteral("http://") + gServerHTTP;
+    return base + QLatin1Char('/') + filePath + QLatin1Char('/') + fileName + QLatin1Char('.') + fileExt;
+}
+
+void OpenAttachment(const QString& filePath, const QString& fileName, const QString& fileExt)
+{
+    QString address = AttachmentAddress(filePath, fileName, fileExt);
+    GoWebURL(address);
+}
+
+bool SavePicToField(db::Recordset& rs, const QString& field, const QString& sourceFile)
+{
+    const QString proc = QStringLiteral("SavePicToField");
+    QFile f(sourceFile);
+    if (!f.open(QIODevice::ReadOnly)) {
+        WriteErrLog(kModule, proc, sourceFile, f.errorString());
+        return false;
+    }
+    if (f.size() == 0) {
+        msgbox::Show(sourceFile + QStringLiteral(" 无 内 容 或 不 存 在 !"));
+        return true;
+    }
+    const QByteArray bytes = f.readAll();
+    if (bytes.size() != f.size()) {
+        WriteErrLog(kModule, proc, sourceFile, f.errorString());
+        return false;
+    }
+    if (!rs.SetValue(field, QVariant(QMetaType(QMetaType::QByteArray))) || !rs.SetValue(field, bytes)) {
+        WriteErrLog(kModule, proc, sourceFile, QStringLiteral("字段[%1]不存在").arg(field));
+        return false;
+    }
+    return true;
+}
+
+int GetGridTypeByID(const QString& tableName, qint64 recordId)
+{
+    if (!db::sql::IsIdentifier(tableName)) {
+        msgbox::Warn(QStringLiteral("无效的表名：") + tableName);
+        return 0;
+    }
+    if (!gDbAdo || !gDbAdo->IsOpen()) {
+        msgbox::Warn(QStringLiteral("帐套数据库没有打开！"));
+        return 0;
+    }
+    auto rs = gDbAdo->OpenRecordset(QStringLiteral("Select GridType From %1 Where ID=?").arg(tableName), {recordId});
+    if (!rs) {
+        msgbox::Warn(gDbAdo->LastErrorText());
+        return 0;
+    }
+    return rs->Eof() ? 0 : rs->Int(QStringLiteral("GridType"));
+}
+
+QString GetMemberSummary(int orderType, const QString& customer, QString& memGrade, const db::Recordset& member)
+{
+    if (orderType != 46 && orderType != 47)
+        return {};
+    for (const char* name : {"MemGrade", "TotalJE", "TotalJF"}) {
+        if (!member.HasField(QLatin1String(name))) {
+            WriteErrLog(kModule, QStringLiteral("GetMemberSummary"), customer,
+                        QStringLiteral("缺少字段 %1").arg(QLatin1String(name)));
+            return {};
+        }
+    }
+    memGrade = member.Text(QStringLiteral("MemGrade"));
+    return QStringLiteral("客户：") + customer + QStringLiteral(" 等级:") + memGrade + QStringLiteral(" 可用金额:")
+         + member.Text(QStringLiteral("TotalJE")) + QStringLiteral(" 可用积分:") + member.Text(QStringLiteral("TotalJF"));
+}

@@ -1,0 +1,106 @@
+#include "foundation/ExternalPrograms.h"
+#include "foundation/Globals.h"
+#include "platform/msgbox/MsgBox.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Started {
+    QString program;
+    QStringList args;
+    QString workDir;
+};
+
+class ExternalProgramsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        oldPath = gProgramPath;
+        gProgramPath = dir.path();
+        oldStarter = SetProgramStarter([this](const QString& p, const QStringList& a, const QString& w) {
+            started.push_back({p, a, w});
+            return true;
+        });
+        msgbox::TakeShown();
+    }
+    void TearDown() override
+    {
+        SetProgramStarter(oldStarter);
+        gProgramPath = oldPath;
+    }
+    void makeProgram(const QString& path, bool executable = true)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n");
+        f.close();
+        if (executable)
+            f.setPermissions(f.permissions() | QFile::ExeOwner | QFile::ExeUser);
+    }
+
+    QTemporaryDir dir;
+    QString oldPath;
+    ProgramStarter oldStarter;
+    std::vector<Started> started;
+};
+
+}  // namespace
+
+TEST_F(ExternalProgramsTest, ToolStartsWithTheArgumentOfTheCommand)
+{
+    makeProgram(ExternToolPath());
+    const std::pair<int, const char*> cases[] = {
+        {1276, "4"}, {1277, "2"}, {1278, "3"}, {1280, "1"}, {1358, "5"}, {1279, nullptr}, {0, nullptr},
+    };
+    for (const auto& [command, arg] : cases) {
+        SCOPED_TRACE(command);
+        started.clear();
+        RunExternTool(command);
+        if (!arg) {
+            EXPECT_TRUE(started.empty());
+            continue;
+        }
+        ASSERT_EQ(started.size(), 1u);
+        EXPECT_EQ(started[0].program, dir.path() + QStringLiteral("/RuZori"));
+        EXPECT_EQ(started[0].args, QStringList{QString::fromLatin1(arg)});
+        EXPECT_EQ(started[0].workDir, dir.path());
+    }
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+}
+
+TEST_F(ExternalProgramsTest, MissingProgramsAreReported)
+{
+    makeProgram(UpdaterPath(), false);  // present but not a program
+    RunExternTool(1276);
+    RunUpdater();
+    EXPECT_TRUE(started.empty());
+    const auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0].text, QStringLiteral("文件[") + dir.path() + QStringLiteral("/RuZori]丢失，请重装或者修复后再运行！"));
+    EXPECT_EQ(shown[0].icon, msgbox::Icon::Exclamation);
+    EXPECT_EQ(shown[1].text, QStringLiteral("文件[") + dir.path() + QStringLiteral("/update]丢失，请重装或者修复后再运行！"));
+}
+
+TEST_F(ExternalProgramsTest, UpdaterAndCalculator)
+{
+    makeProgram(UpdaterPath());
+    RunUpdater();
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].program, dir.path() + QStringLiteral("/update"));
+    EXPECT_EQ(started[0].args, QStringList{QStringLiteral("1")});
+
+    const QByteArray oldPathEnv = qgetenv("PATH");
+    qputenv("PATH", dir.path().toLocal8Bit());
+    RunCalculator();
+    EXPECT_EQ(started.size(), 1u);
+    EXPECT_EQ(msgbox::TakeShown().size(), 1);
+    makeProgram(dir.filePath(QStringLiteral("xcalc")));
+    RunCalculator();
+    qputenv("PATH", oldPathEnv);
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_EQ(started[1].program, dir.filePath(QStringLiteral("xcalc")));
+    EXPECT_TRUE(started[1].args.isEmpty());
+}

@@ -1,0 +1,43 @@
+#include "foundation/ToolbarIcons.h"
+
+#include <QAction>
+#include <QSet>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+TEST(ToolbarIcons, EveryKeyHasAPicture)
+{
+    const QStringList keys = ToolbarIconKeys();
+    EXPECT_EQ(keys.size(), 64);
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 64);
+    for (const QString& key : keys)
+        EXPECT_FALSE(ToolbarIcon(key).isNull()) << key.toStdString();
+    EXPECT_TRUE(ToolbarIcon(QStringLiteral("save")).isNull()) << "keys match exactly";
+}
+
+TEST(ToolbarIcons, ButtonsGetThePictureOfTheirKey)
+{
+    QToolBar bar;
+    auto button = [&](const char* key) {
+        QAction* a = bar.addAction(QStringLiteral("caption"));
+        a->setObjectName(QString::fromLatin1(key));
+        return a;
+    };
+    QAction* save = button("Save");
+    QAction* separator = bar.addSeparator();
+    QAction* unknown = button("NoSuchKey");
+    unknown->setIcon(ToolbarIcon(QStringLiteral("Add")));
+    QAction* unkeyed = button("");
+    unkeyed->setIcon(ToolbarIcon(QStringLiteral("Add")));
+    QAction* refresh = button("Refresh");
+
+    LoadToolbarLayout(&bar);
+
+    EXPECT_EQ(save->icon().cacheKey(), ToolbarIcon(QStringLiteral("Save")).cacheKey());
+    EXPECT_EQ(refresh->icon().cacheKey(), ToolbarIcon(QStringLiteral("Refresh")).cacheKey());
+    EXPECT_TRUE(separator->icon().isNull());
+    EXPECT_TRUE(unknown->icon().isNull());
+    EXPECT_FALSE(unkeyed->icon().isNull()) << "a button without a key is left alone";
+    EXPECT_EQ(bar.actions().size(), 5);
+    LoadToolbarLayout(nullptr);
+}
