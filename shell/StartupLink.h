@@ -1,0 +1,49 @@
+#pragma once
+// What the main window uses of start-up and of the login: deployment values,
+// the account set's version and options, the account-set chooser, compaction,
+// the login window, the ending of the program, and the start-up windows it
+// opens by name.
+
+#include <QString>
+
+class QWidget;
+
+namespace shell {
+
+// Deployment settings.
+int ShowDebug();
+int LanDebug();
+QString SupportTelephone();
+QString SupportQQ();
+QString SupportEmail();  // "mailto:" + address
+QString CompanyUrl();
+QString NoticeUrl();
+// Machine setting: report lists include hidden reports when 1.
+int ShowHideRpt();
+
+// The open account set: its version (gDBVer) and its options.
+void LoadAccountSetVersion();
+void LoadAccountSetOptions();
+int SoftVerDB();
+QString SoftVerPath();
+
+// Edition values again (brand, caption, title, number 60).
+void ReapplyEditionInfo();
+
+// The chooser; it finishes through the main window's OpenFile or ends the program.
+void ShowAccountSetChooser();
+// Compacts the open file account set; true when it worked.
+bool CompactAccountSet();
+
+// The login window, modal, owned by `owner`. True when a user logged in;
+// `userName` and `userId` then name that user.
+bool RunLoginWindow(QWidget* owner, QString* userName, int* userId);
+
+// Ends the process at once (no closing question, no unloading).
+[[noreturn]] void EndProgram(int code = 0);
+
+// Registers the start-up windows and routines that the main window and the
+// dispatcher open by name, and hands the main window to start-up.
+void RegisterStartupWindows();
+
+}  // namespace shell
