@@ -216,7 +216,7 @@ void IconListView::mousePressEvent(QMouseEvent* event)
 void IconListView::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
-    if (mPressed >= 0 && mDragMode && (event->buttons() & Qt::LeftButton)) {
+    if (mPressed >= 0 && mDragMode) {
         if (!mDragging && (pos - mPressPoint).manhattanLength() >= QApplication::startDragDistance())
             mDragging = true;
         if (mDragging) {

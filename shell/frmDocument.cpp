@@ -298,7 +298,7 @@ void frmDocument::reportClicked(QListWidgetItem* item)
 
 bool frmDocument::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == lstRpt->viewport() && event->type() == QEvent::MouseMove) {
+    if (lstRpt && watched == lstRpt->viewport() && event->type() == QEvent::MouseMove) {
         const auto* move = static_cast<QMouseEvent*>(event);
         if (lstRpt->itemAt(move->position().toPoint()))
             lstRpt->viewport()->setCursor(Qt::PointingHandCursor);
