@@ -92,8 +92,11 @@ QPixmap tilePixmap(const QString& glyph, const QColor& base, int size)
 QIcon tileIcon(const QString& glyph, const QColor& base)
 {
     QIcon icon;
-    for (int size : {24, 32, 48, 64, 96})
-        icon.addPixmap(tilePixmap(glyph, base, size));
+    for (int size : {24, 32, 48, 64, 96}) {
+        const QPixmap pm = tilePixmap(glyph, base, size);
+        icon.addPixmap(pm, QIcon::Normal);
+        icon.addPixmap(pm, QIcon::Selected);
+    }
     return icon;
 }
 

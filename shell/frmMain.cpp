@@ -128,11 +128,13 @@ void frmMain::load()
     mPanel2->addWidget(mPanels[1]);
     mPanel2->addWidget(pgbProgress);
     mPanel2->setFixedWidth(twips(kPanelTwips[1]));
-    for (int i : {2, 4, 5, 6})
-        mPanels[i]->setFixedWidth(twips(kPanelTwips[i]));
-    mPanels[3]->setMinimumWidth(twips(kPanelTwips[3]));
     mPanels[5]->setText(QStringLiteral("NUM"));
     mPanels[6]->setText(QStringLiteral("SCRL"));
+    for (int i : {2, 4, 5, 6})
+        mPanels[i]->setFixedWidth(std::max(twips(kPanelTwips[i]), mPanels[i]->sizeHint().width()));
+    // Panel 4 grows with its text; panel 1 gives way.
+    mPanels[3]->setMinimumWidth(twips(kPanelTwips[3]));
+    mPanels[3]->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     bar->addPermanentWidget(mPanels[0], 1);
     bar->addPermanentWidget(mPanel2);
     for (int i = 2; i < 7; ++i)
