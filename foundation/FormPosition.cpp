@@ -37,9 +37,10 @@ void apply(QWidget* w, const Geometry& g, bool sizeOnly, const QString& name)
     FormOpenHook(w, name, w->windowTitle());
 }
 
-QString historyKey(const QWidget* window)
+// The key of a position name, which also holds the window's combo histories.
+QString windowKey(const QString& name)
 {
-    return RegPositionsKey() + QLatin1Char('\\') + FormName(window);
+    return RegPositionsKey() + QLatin1Char('\\') + name;
 }
 
 // Key tree ----------------------------------------------------------------
@@ -50,7 +51,7 @@ void loadFromKeyTree(QWidget* w, const QString& name, bool sizeOnly, const Geome
     for (int i = 0; i < 5; ++i)
         if (given[i] != 0)
             g[i] = given[i];
-    const QString key = RegPositionsKey() + QLatin1Char('\\') + name;
+    const QString key = windowKey(name);
     for (int i = 0; i < 5; ++i) {
         bool ok = false;
         const int v = ReadRegValue(key, QLatin1String(kNames[i]), QVariant(), true).toString().toInt(&ok);
@@ -63,7 +64,7 @@ void loadFromKeyTree(QWidget* w, const QString& name, bool sizeOnly, const Geome
 void saveToKeyTree(QWidget* w, const QString& name)
 {
     const Geometry g = current(w);
-    const QString key = RegPositionsKey() + QLatin1Char('\\') + name;
+    const QString key = windowKey(name);
     const int count = g[State] == 0 ? 5 : 1;
     for (int i = 0; i < count; ++i)
         WriteRegValue(key, QLatin1String(kNames[i]), g[i], true);
@@ -187,7 +188,7 @@ void SaveComboHistory(QWidget* window, QComboBox* combo)
     QString text;
     for (int i = 0; i < combo->count(); ++i)
         text += combo->itemText(i) + QLatin1Char('\r');
-    WriteRegValue(historyKey(window), combo->objectName(), text, true);
+    WriteRegValue(windowKey(FormName(window)), combo->objectName(), text, true);
 }
 
 void LoadComboHistory(QWidget* window, QComboBox* combo)
@@ -195,7 +196,7 @@ void LoadComboHistory(QWidget* window, QComboBox* combo)
     if (!window || !combo)
         return;
     // A missing history reads as "0", which holds no item.
-    const QString text = ReadRegValue(historyKey(window), combo->objectName(), 0, true).toString();
+    const QString text = ReadRegValue(windowKey(FormName(window)), combo->objectName(), 0, true).toString();
     qsizetype start = 0;
     for (qsizetype cr = text.indexOf(QLatin1Char('\r')); cr >= 0; cr = text.indexOf(QLatin1Char('\r'), start)) {
         combo->addItem(text.mid(start, cr - start));

@@ -5,7 +5,7 @@
 // width and height, in twips, under its class name (followed by a suffix for
 // the Ex forms, so that a window shows one position per kind of content).
 // Positions live in the key tree under the positions key until
-// UseDbPositions, then in table RegPostion. A window closed while minimised or
+// UseDbPositions (SettingsStore.h), then in table RegPostion. A window closed while minimised or
 // maximised keeps its last normal geometry; one restored as minimised opens
 // normal. Combo histories always live in the key tree, under the positions key
 // and the window name, one value per combo box named after it.

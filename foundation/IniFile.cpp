@@ -2,7 +2,7 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <QStringList>
+#include <QList>
 
 #include <optional>
 
@@ -12,33 +12,41 @@ const QString kNoFile = QStringLiteral("没有指定 INI 文件");
 const QString kWriteFailed = QStringLiteral("写入失败");
 const QString kCannotRead = QStringLiteral("不能读取");
 
-// The file as lines, with what is needed to write it back as it was.
+// The file as lines. Lines not written to keep their bytes, whatever their encoding.
 struct IniText {
-    QStringList lines;
-    QString eol = QStringLiteral("\n");
+    QList<QByteArray> lines;
+    QByteArray eol = "\n";
     bool bom = false;
+
+    QString line(qsizetype i) const { return QString::fromUtf8(lines.at(i)); }
+    void setLine(qsizetype i, const QString& text) { lines[i] = text.toUtf8(); }
 };
 
-// A missing or unreadable file reads as no lines.
-IniText load(const QString& path)
+// A missing file reads as no lines; one that is there but cannot be read as nothing.
+std::optional<IniText> load(const QString& path)
 {
     IniText t;
     QFile f(path);
-    if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
+    if (path.isEmpty() || !f.exists())
         return t;
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
     QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return std::nullopt;
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         t.bom = true;
         bytes.remove(0, 3);
     }
     if (bytes.contains("\r\n"))
-        t.eol = QStringLiteral("\r\n");
-    QString text = QString::fromUtf8(bytes);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    if (text.endsWith(QLatin1Char('\n')))
-        text.chop(1);
-    if (!text.isEmpty())
-        t.lines = text.split(QLatin1Char('\n'));
+        t.eol = "\r\n";
+    if (bytes.endsWith('\n'))
+        bytes.chop(1);
+    if (!bytes.isEmpty())
+        t.lines = bytes.split('\n');
+    for (QByteArray& line : t.lines)
+        if (line.endsWith('\r'))
+            line.chop(1);
     return t;
 }
 
@@ -50,8 +58,8 @@ bool save(const QString& path, const IniText& t)
     if (!f.open(QIODevice::WriteOnly))
         return false;
     QByteArray bytes = t.bom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
-    for (const QString& line : t.lines)
-        bytes += (line + t.eol).toUtf8();
+    for (const QByteArray& line : t.lines)
+        bytes += line + t.eol;
     return f.write(bytes) == bytes.size() && f.commit();
 }
 
@@ -90,7 +98,8 @@ Place find(const IniText& t, const QString& section, const QString& key)
 {
     Place p;
     for (qsizetype i = 0; i < t.lines.size(); ++i) {
-        const auto name = sectionOf(t.lines.at(i));
+        const QString line = t.line(i);
+        const auto name = sectionOf(line);
         if (name) {
             if (p.section >= 0)
                 break;  // end of the first matching section
@@ -102,10 +111,10 @@ Place find(const IniText& t, const QString& section, const QString& key)
         }
         if (p.section < 0)
             continue;
-        if (!t.lines.at(i).trimmed().isEmpty())
+        if (!line.trimmed().isEmpty())
             p.insertAt = i + 1;
-        const qsizetype eq = equalsOf(t.lines.at(i));
-        if (p.key < 0 && eq >= 0 && sameName(t.lines.at(i).left(eq), key))
+        const qsizetype eq = equalsOf(line);
+        if (p.key < 0 && eq >= 0 && sameName(line.left(eq), key))
             p.key = i;
     }
     return p;
@@ -113,11 +122,13 @@ Place find(const IniText& t, const QString& section, const QString& key)
 
 std::optional<QString> lookup(const QString& path, const QString& section, const QString& key)
 {
-    const IniText t = load(path);
-    const Place p = find(t, section, key);
+    const auto t = load(path);
+    if (!t)
+        return std::nullopt;
+    const Place p = find(*t, section, key);
     if (p.key < 0)
         return std::nullopt;
-    const QString& line = t.lines.at(p.key);
+    const QString line = t->line(p.key);
     return line.mid(equalsOf(line) + 1);
 }
 
@@ -196,19 +207,20 @@ bool clsIniFile::WriteString(const QString& section, const QString& key, const Q
 {
     if (IsIniMissing() && !mForce)
         return false;
-    IniText t = load(mPath);
-    bool ok = writable(section, key, value);
+    auto t = load(mPath);
+    bool ok = t && writable(section, key, value);
     if (ok) {
-        const Place p = find(t, section, key);
+        const QString entry = key.trimmed() + QLatin1Char('=') + value;
+        const Place p = find(*t, section, key);
         if (p.key >= 0) {
-            QString& line = t.lines[p.key];
-            line = line.left(equalsOf(line) + 1) + value;
+            const QString line = t->line(p.key);
+            t->setLine(p.key, line.left(equalsOf(line) + 1) + value);
         } else if (p.section >= 0) {
-            t.lines.insert(p.insertAt, key.trimmed() + QLatin1Char('=') + value);
+            t->lines.insert(p.insertAt, entry.toUtf8());
         } else {
-            t.lines << QLatin1Char('[') + section + QLatin1Char(']') << key.trimmed() + QLatin1Char('=') + value;
+            t->lines << (QLatin1Char('[') + section + QLatin1Char(']')).toUtf8() << entry.toUtf8();
         }
-        ok = save(mPath, t);
+        ok = save(mPath, *t);
     }
     if (!ok)
         ErrorMsg = kWriteFailed;

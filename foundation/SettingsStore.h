@@ -42,9 +42,9 @@ db::Connection* PositionDb();
 // A value under a key path. Key tree: the stored text, or `def` unchanged when
 // missing. INI file: the value trimmed, or `def` as text when missing or blank.
 QVariant ReadRegValue(const QString& keyPath, const QString& valueName, const QVariant& def, bool forceReg = false);
-// Stores a value under a key path (created when missing). In the key tree an
-// invalid QVariant or a type without a stored text writes nothing; the INI file
-// gets the empty text for an invalid QVariant.
+// Stores a value under a key path (created when missing). A type without a
+// stored text (byte arrays, lists, objects) writes nothing; an invalid QVariant
+// writes nothing to the key tree and the empty text to the INI file.
 void WriteRegValue(const QString& keyPath, const QString& valueName, const QVariant& value, bool forceReg = false);
 
 // A machine setting; read with toInt()/toString(), as the value may come back as text.

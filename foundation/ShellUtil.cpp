@@ -24,12 +24,10 @@ UrlOpener& urlOpener()
 // Busy pointer while the desktop takes the request over.
 class BusyCursor {
 public:
-    BusyCursor()
+    BusyCursor() : mOn(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
     {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        if (mOn)
             QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-        else
-            mOn = false;
     }
     ~BusyCursor()
     {
@@ -40,7 +38,7 @@ public:
     BusyCursor& operator=(const BusyCursor&) = delete;
 
 private:
-    bool mOn = true;
+    const bool mOn;
 };
 
 std::optional<QUrl> localFileUrl(const QString& path)

@@ -91,10 +91,15 @@ bool InsertLoginRow(db::Connection& c, const QString& userName)
 
 bool SetLoginResult(const QString& /*userName*/, int result)
 {
-    if (!gDbAdo || currentRunId().isEmpty())
+    return SetRunResult(currentRunId(), result);
+}
+
+bool SetRunResult(const QString& runId, int result)
+{
+    if (!gDbAdo || runId.isEmpty())
         return false;
     return gDbAdo->Execute(QStringLiteral("UPDATE Sys_Log SET Resultion = ? WHERE BillCode = ?"),
-                           {QString::number(result), currentRunId()});
+                           {QString::number(result), runId});
 }
 
 QString ForcedLogoutMessage(const QString& userName, const QString& ip)

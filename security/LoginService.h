@@ -31,6 +31,8 @@ QString RunId();
 bool InsertLoginRow(db::Connection& c, const QString& userName);
 // Records the result (1 logged in, 0 logged out) on the current login row.
 bool SetLoginResult(const QString& userName, int result);
+// The same on the login row of a given run id.
+bool SetRunResult(const QString& runId, int result);
 // False when the same user has logged in later from another address (after telling the person).
 bool IsValidLogin(QString userName = {}, QString ip = {});
 // The forced-logout message of IsValidLogin.

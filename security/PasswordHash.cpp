@@ -12,7 +12,14 @@ bool ready()
     return ok;
 }
 
+bool gMinimalCost = false;
+
 }  // namespace
+
+void UseMinimalCost(bool on)
+{
+    gMinimalCost = on;
+}
 
 QString Hash(const QString& plain)
 {
@@ -21,7 +28,8 @@ QString Hash(const QString& plain)
     const QByteArray utf8 = plain.toUtf8();
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, utf8.constData(), static_cast<unsigned long long>(utf8.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+                          gMinimalCost ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          gMinimalCost ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
         return {};
     return QString::fromLatin1(out);
 }

@@ -10,6 +10,8 @@ namespace password {
 
 // The hash to store; empty for an empty password.
 QString Hash(const QString& plain);
+// Tests hash with the smallest cost; stored hashes carry their own cost.
+void UseMinimalCost(bool on);
 bool IsHash(const QString& stored);
 
 struct Check {

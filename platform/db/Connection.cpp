@@ -10,6 +10,8 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include <optional>
+
 namespace db {
 
 namespace {
@@ -30,9 +32,12 @@ bool isUniqueViolation(const QSqlError& e)
 
 bool changesSchema(const QString& sql)
 {
-    const QString head = sql.trimmed().left(6).toUpper();
-    return head.startsWith(QLatin1String("CREATE")) || head.startsWith(QLatin1String("DROP"))
-        || head.startsWith(QLatin1String("ALTER"));
+    QStringView head(sql);
+    while (!head.isEmpty() && head.front().isSpace())
+        head = head.mid(1);
+    return head.startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive)
+        || head.startsWith(QLatin1String("DROP"), Qt::CaseInsensitive)
+        || head.startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive);
 }
 
 }  // namespace
@@ -193,10 +198,15 @@ std::unique_ptr<Recordset> Connection::OpenRecordset(const QString& sql, const Q
         fail(sql, QStringLiteral("connection is not open"));
         return nullptr;
     }
-    QSqlQuery local(mDb);
-    local.setForwardOnly(true);
-    QSqlQuery* q = &local;
-    if (!params.isEmpty()) {
+    // A statement with parameters reuses its prepared query; only one without
+    // needs a query object of its own.
+    std::optional<QSqlQuery> local;
+    QSqlQuery* q;
+    if (params.isEmpty()) {
+        local.emplace(mDb);
+        local->setForwardOnly(true);
+        q = &*local;
+    } else {
         q = prepared(sql);
         if (!q)
             return nullptr;
@@ -210,6 +220,8 @@ std::unique_ptr<Recordset> Connection::OpenRecordset(const QString& sql, const Q
     for (int i = 0; i < n; ++i)
         fields << rec.fieldName(i);
     std::vector<std::vector<QVariant>> rows;
+    if (q->size() > 0)
+        rows.reserve(static_cast<size_t>(q->size()));
     while (q->next()) {
         std::vector<QVariant> row;
         row.reserve(n);
@@ -234,9 +246,12 @@ bool Connection::Execute(const QString& sql, const QVariantList& params)
         forgetPrepared();
         mKeys.clear();
     }
-    QSqlQuery local(mDb);
-    QSqlQuery* q = &local;
-    if (!params.isEmpty()) {
+    std::optional<QSqlQuery> local;
+    QSqlQuery* q;
+    if (params.isEmpty()) {
+        local.emplace(mDb);
+        q = &*local;
+    } else {
         q = prepared(sql);
         if (!q)
             return false;

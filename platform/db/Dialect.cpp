@@ -13,6 +13,11 @@ bool IsIdentifier(const QString& name)
     return name.size() <= 63 && re.match(name).hasMatch();
 }
 
+QString QuoteName(const Connection& c, const QString& name)
+{
+    return c.isServer() ? QLatin1Char('"') + name + QLatin1Char('"') : QLatin1Char('[') + name + QLatin1Char(']');
+}
+
 QString Now(const Connection& c)
 {
     return c.isServer() ? QStringLiteral("to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS')")

@@ -13,6 +13,10 @@ namespace sql {
 
 // Whether a configured table or field name may be put into SQL text.
 bool IsIdentifier(const QString& name);
+// A column name quoted for the connection, so that names that are key words
+// of a dialect ("left", "notnull") can be written: "name" on the server,
+// [name] in the file database (which never reads it as a text).
+QString QuoteName(const Connection& c, const QString& name);
 
 // The current local time as stored text.
 QString Now(const Connection& c);

@@ -36,25 +36,36 @@ void Recordset::setData(QStringList fields, std::vector<std::vector<QVariant>> r
     mFields = std::move(fields);
     mRows = std::move(rows);
     mIndex.clear();
-    // A name that occurs twice ("R.ID" and "P.ID" both as "ID") finds the first.
-    for (int i = 0; i < mFields.size(); ++i) {
-        const QString key = mFields.at(i).toLower();
-        if (!mIndex.contains(key))
-            mIndex.insert(key, i);
-    }
+    mSpelled.clear();
+    for (int i = 0; i < mFields.size(); ++i)
+        mIndex.insert(mFields.at(i).toLower(), i);
     mPos = 0;
 }
 
 int Recordset::FieldIndex(const QString& name) const
 {
-    return mIndex.value(name.toLower(), -1);
+    // Callers ask for the same few names row after row: remember each spelling
+    // so that only its first look-up folds the case.
+    const auto known = mSpelled.constFind(name);
+    if (known != mSpelled.constEnd())
+        return *known;
+    const int i = mIndex.value(name.toLower(), -1);
+    if (mSpelled.size() < 256)
+        mSpelled.insert(name, i);
+    return i;
+}
+
+const QVariant* Recordset::cell(int index) const
+{
+    if (mPos < 0 || mPos >= RecordCount() || index < 0 || index >= FieldCount())
+        return nullptr;
+    return &mRows[mPos][index];
 }
 
 QVariant Recordset::Value(int index) const
 {
-    if (mPos < 0 || mPos >= RecordCount() || index < 0 || index >= FieldCount())
-        return {};
-    return mRows[mPos][index];
+    const QVariant* v = cell(index);
+    return v ? *v : QVariant();
 }
 
 QVariant Recordset::Value(const QString& name) const
@@ -64,12 +75,12 @@ QVariant Recordset::Value(const QString& name) const
 
 QString Recordset::Text(int index) const
 {
-    const QVariant v = Value(index);
-    if (v.isNull())
+    const QVariant* v = cell(index);
+    if (!v || v->isNull())
         return {};
-    if (v.typeId() == QMetaType::Double)
-        return QString::number(v.toDouble(), 'g', 15);
-    return v.toString();
+    if (v->typeId() == QMetaType::Double)
+        return QString::number(v->toDouble(), 'g', 15);
+    return v->toString();
 }
 
 QString Recordset::Text(const QString& name) const
@@ -79,18 +90,18 @@ QString Recordset::Text(const QString& name) const
 
 double Recordset::Number(const QString& name) const
 {
-    const QVariant v = Value(name);
-    if (v.isNull())
+    const QVariant* v = cell(FieldIndex(name));
+    if (!v || v->isNull())
         return 0.0;
-    switch (v.typeId()) {
+    switch (v->typeId()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::Double:
     case QMetaType::UInt:
     case QMetaType::ULongLong:
-        return v.toDouble();
+        return v->toDouble();
     default:
-        return leadingNumber(v.toString());
+        return leadingNumber(v->toString());
     }
 }
 
@@ -140,9 +151,9 @@ bool Recordset::keyCondition(const std::vector<QVariant>& row, QString& where, Q
     QStringList parts;
     for (int i : cols) {
         if (row[i].isNull()) {
-            parts << mFields.at(i) + QStringLiteral(" IS NULL");
+            parts << sql::QuoteName(*mConn, mFields.at(i)) + QStringLiteral(" IS NULL");
         } else {
-            parts << mFields.at(i) + QStringLiteral(" = ?");
+            parts << sql::QuoteName(*mConn, mFields.at(i)) + QStringLiteral(" = ?");
             params << row[i];
         }
     }
@@ -161,7 +172,7 @@ bool Recordset::Update()
     for (int i = 0; i < FieldCount(); ++i) {
         if (!mDirty[i])
             continue;
-        names << mFields.at(i);
+        names << sql::QuoteName(*mConn, mFields.at(i));
         values << mRows[mPos][i];
     }
     if (names.isEmpty()) {

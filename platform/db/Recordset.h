@@ -59,6 +59,8 @@ public:
     void setData(QStringList fields, std::vector<std::vector<QVariant>> rows);
 
 private:
+    // The current row's cell, or nullptr.
+    const QVariant* cell(int index) const;
     bool keyCondition(const std::vector<QVariant>& row, QString& where, QVariantList& params) const;
 
     Connection* mConn;
@@ -66,6 +68,7 @@ private:
     QString mTable;
     QStringList mFields;
     QHash<QString, int> mIndex;  // lower-case name -> column
+    mutable QHash<QString, int> mSpelled;  // names as callers spell them -> column (or -1)
     std::vector<std::vector<QVariant>> mRows;
     int mPos = 0;
     // Edit buffer: the row being added or the original of the row being changed.

@@ -125,6 +125,7 @@ TEST_F(IniFileTest, WritesInPlaceAndKeepsTheRestOfTheFile)
         {"\xEF\xBB\xBF[A]\nx=1\n", "A", "x", "2", "\xEF\xBB\xBF[A]\nx=2\n"},
         {"[A]\nk=1\n[A]\nk=2\n", "A", "k", "9", "[A]\nk=9\n[A]\nk=2\n"},
         {"[A]\nk=1\n", "A", "k", "", "[A]\nk=\n"},
+        {"[A]\nname=\xBE\xB5\xBC\xDC\nx=1\n", "A", "x", "2", "[A]\nname=\xBE\xB5\xBC\xDC\nx=2\n"},
         {"[SOFTWARE\\QRSoft\\shop\\Setting]\n", "software\\qrsoft\\shop\\setting", "DftPathWork", " /home/镜 ",
          "[SOFTWARE\\QRSoft\\shop\\Setting]\nDftPathWork= /home/镜 \n"},
     };

@@ -4,6 +4,7 @@
 #include "platform/msgbox/MsgBox.h"
 #include "security/LoginService.h"
 #include "security/PasswordHash.h"
+#include "tests/security/LoginFixture.h"
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -14,28 +15,7 @@ protected:
     {
         SKIP_UNLESS_BACKEND(GetParam());
         fresh = std::make_unique<testdb::Fresh>(GetParam());
-        auto& c = fresh->conn();
-        const QString identity = db::sql::IdentityType(c);
-        for (const QString& ddl : {
-                 QStringLiteral("CREATE TABLE Sys_Users (ID INTEGER PRIMARY KEY, Name VARCHAR(50) UNIQUE, Pwd TEXT, "
-                                "ParentID INTEGER DEFAULT 0, IsGroup INTEGER DEFAULT 0, OrderNo INTEGER DEFAULT 0)"),
-                 QStringLiteral("CREATE TABLE Sys_Log (ID %1, BillCode VARCHAR(50), Operation TEXT, Action VARCHAR(50), "
-                                "LoginUserName VARCHAR(50), ComputerName VARCHAR(100), ComputerIP VARCHAR(50), "
-                                "ComputerUser VARCHAR(50), TJYear INTEGER, TJMonth INTEGER, FlagL INTEGER, "
-                                "FlagO INTEGER, OccurTime VARCHAR(19), Resultion VARCHAR(10))").arg(identity),
-                 QStringLiteral("CREATE TABLE Sys_UserToken (UserID INTEGER, Machine VARCHAR(100), TokenHash VARCHAR(64), "
-                                "PRIMARY KEY (UserID, Machine))"),
-             })
-            ASSERT_TRUE(c.Execute(ddl)) << c.LastErrorText().toStdString();
-        const QVariantList users[] = {
-            {1, "系统管理员", "", 0, 1},
-            {2, "Admin", "", 1, 0},
-            {3, "lisi", password::Hash(QStringLiteral("Secret1")), 1, 0},
-            {4, "wang", EncodePwd(QStringLiteral("old")), 1, 0},
-        };
-        for (const auto& u : users)
-            ASSERT_TRUE(c.Execute(QStringLiteral("INSERT INTO Sys_Users (ID, Name, Pwd, ParentID, IsGroup) "
-                                                 "VALUES (?,?,?,?,?)"), u));
+        ASSERT_TRUE(testlogin::CreateUserTables(fresh->conn()));
         gComputerName = QStringLiteral("pc-1");
         gLocalIP = QStringLiteral("10.0.0.1");
         msgbox::TakeShown();

@@ -228,3 +228,17 @@ TEST(DbIdentifier, AcceptsOnlyPlainNames)
     for (const char* bad : {"", "1abc", "a b", "a;drop", "a'b", "a.b", "表"})
         EXPECT_FALSE(db::sql::IsIdentifier(QString::fromUtf8(bad))) << bad;
 }
+
+
+TEST_P(DbTest, ReservedWordColumnsCanBeWrittenThroughARecordset)
+{
+    ASSERT_TRUE(c().Execute(QStringLiteral("CREATE TABLE Pos (ID INTEGER PRIMARY KEY, \"Left\" INTEGER, \"Top\" INTEGER)")));
+    auto rs = c().OpenRecordset(QStringLiteral("SELECT * FROM Pos"));
+    rs->AddNew();
+    rs->SetValue(QStringLiteral("ID"), 1);
+    rs->SetValue(QStringLiteral("left"), 10);
+    ASSERT_TRUE(rs->Update()) << c().LastErrorText().toStdString();
+    rs->SetValue(QStringLiteral("Top"), 20);
+    ASSERT_TRUE(rs->Update()) << c().LastErrorText().toStdString();
+    EXPECT_EQ(c().Scalar(QStringLiteral("SELECT count(*) FROM Pos WHERE \"Top\" = 20")).toInt(), 1);
+}

@@ -1,0 +1,191 @@
+#include "data/TemplateDb.h"
+
+#include "foundation/ErrorLog.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace data {
+
+namespace {
+
+const QString kModule = QStringLiteral("TemplateDb");
+
+struct KindInfo {
+    TemplateKind kind;
+    const char* fileName;
+    const char* folder;
+    QStringList schemaFiles;
+};
+
+const QList<KindInfo>& kinds()
+{
+    static const QList<KindInfo> list = {
+        {TemplateKind::System, "qrcfg.sys", "system", {"style.sql", "system.sql"}},
+        {TemplateKind::Management, "dbmng.sys", "management", {"management.sql"}},
+        {TemplateKind::Account, "qrtmp.sys", "account", {"goodslib.sql", "account.sql"}},
+        {TemplateKind::GoodsLibrary, "bvMtl.mtl", "goodslib", {"goodslib.sql"}},
+        {TemplateKind::Style, "style.grd", "style", {"style.sql"}},
+        {TemplateKind::Language, "bvLan.sys", "lan", {"lan.sql"}},
+        {TemplateKind::EditionGoods, "mtl60.mtl", "mtl60", {"goodslib.sql"}},
+    };
+    return list;
+}
+
+const KindInfo& info(TemplateKind kind)
+{
+    for (const KindInfo& k : kinds())
+        if (k.kind == kind)
+            return k;
+    return kinds().first();
+}
+
+QString readResource(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+bool fail(const QString& proc, const QString& context, const QString& why, QString* error)
+{
+    WriteErrLog(kModule, proc, context, why);
+    if (error)
+        *error = why;
+    return false;
+}
+
+void copySettings(const db::Connection& from, db::Connection& to, const QString& database)
+{
+    to.DBKind = from.DBKind;
+    to.Server = from.Server;
+    to.User = from.User;
+    to.Password = from.Password;
+    to.Database = database;
+}
+
+}  // namespace
+
+QList<TemplateKind> AllTemplateKinds()
+{
+    QList<TemplateKind> out;
+    for (const KindInfo& k : kinds())
+        out << k.kind;
+    return out;
+}
+
+QString TemplateFileName(TemplateKind kind)
+{
+    return QString::fromLatin1(info(kind).fileName);
+}
+
+QString TemplateFolder(TemplateKind kind)
+{
+    return QString::fromLatin1(info(kind).folder);
+}
+
+QList<SqlScript> TemplateScripts(TemplateKind kind)
+{
+    QList<SqlScript> scripts;
+    for (const QString& file : info(kind).schemaFiles) {
+        const QString path = QStringLiteral(":/data/schema/") + file;
+        scripts << SqlScript{QStringLiteral("schema/") + file, readResource(path), true};
+    }
+    const QString folder = QStringLiteral(":/data/config/") + TemplateFolder(kind);
+    const QFileInfoList rows = QDir(folder).entryInfoList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    for (const QFileInfo& fi : rows)
+        scripts << SqlScript{QStringLiteral("config/%1/%2").arg(TemplateFolder(kind), fi.fileName()),
+                             readResource(fi.filePath()), false};
+    return scripts;
+}
+
+bool CreateTemplateDatabase(db::Connection& conn, TemplateKind kind, QString* error)
+{
+    const QList<SqlScript> scripts = TemplateScripts(kind);
+    for (const SqlScript& s : scripts)
+        if (s.schema && s.text.isEmpty())
+            return fail(QStringLiteral("CreateTemplateDatabase"), TemplateFileName(kind),
+                        QStringLiteral("%1 is missing from the program").arg(s.name), error);
+    QString why;
+    if (!RunSqlScripts(conn, scripts, &why))
+        return fail(QStringLiteral("CreateTemplateDatabase"), TemplateFileName(kind), why, error);
+    return true;
+}
+
+bool WriteTemplateFile(const QString& path, TemplateKind kind, QString* error)
+{
+    const QString proc = QStringLiteral("WriteTemplateFile");
+    const QString temp = path + QStringLiteral(".new");
+    QFile::remove(temp);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    {
+        QFile f(temp);
+        if (!f.open(QIODevice::WriteOnly))
+            return fail(proc, path, QStringLiteral("cannot write %1").arg(temp), error);
+    }
+    bool made = false;
+    QString why;
+    {
+        db::Connection conn;
+        conn.DBKind = static_cast<int>(db::Kind::File);
+        conn.Server = temp;
+        if (!conn.Open())
+            why = conn.LastErrorText();
+        else
+            made = CreateTemplateDatabase(conn, kind, &why);
+    }
+    if (!made) {
+        QFile::remove(temp);
+        return fail(proc, path, why, error);
+    }
+    QFile::remove(path);
+    if (!QFile::rename(temp, path)) {
+        QFile::remove(temp);
+        return fail(proc, path, QStringLiteral("cannot replace %1").arg(path), error);
+    }
+    return true;
+}
+
+bool CreateServerDatabase(db::Connection& admin, const QString& name, TemplateKind kind, QString* error)
+{
+    const QString proc = QStringLiteral("CreateServerDatabase");
+    if (!db::sql::IsIdentifier(name))
+        return fail(proc, name, QStringLiteral("invalid database name"), error);
+    if (admin.DatabaseExists(name))
+        return fail(proc, name, QStringLiteral("database %1 already exists").arg(name), error);
+    if (!admin.Execute(QStringLiteral("CREATE DATABASE %1").arg(name)))
+        return fail(proc, name, admin.LastErrorText(), error);
+    QString why;
+    bool made = false;
+    {
+        db::Connection conn;
+        copySettings(admin, conn, name.toLower());
+        if (!conn.Open())
+            why = conn.LastErrorText();
+        else
+            made = CreateTemplateDatabase(conn, kind, &why);
+    }
+    if (!made) {
+        admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+        return fail(proc, name, why, error);
+    }
+    return true;
+}
+
+bool CloneServerDatabase(db::Connection& admin, const QString& name, const QString& templateName, QString* error)
+{
+    const QString proc = QStringLiteral("CloneServerDatabase");
+    if (!db::sql::IsIdentifier(name) || !db::sql::IsIdentifier(templateName))
+        return fail(proc, name, QStringLiteral("invalid database name"), error);
+    if (admin.DatabaseExists(name))
+        return fail(proc, name, QStringLiteral("database %1 already exists").arg(name), error);
+    if (!admin.DatabaseExists(templateName))
+        return fail(proc, name, QStringLiteral("template database %1 does not exist").arg(templateName), error);
+    if (!admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, templateName)))
+        return fail(proc, name, admin.LastErrorText(), error);
+    return true;
+}
+
+}  // namespace data

@@ -1,0 +1,273 @@
+#include "security/frmLogin.h"
+
+#include "foundation/ErrorLog.h"
+#include "foundation/FormPosition.h"
+#include "foundation/Globals.h"
+#include "foundation/SettingsStore.h"
+#include "platform/db/Recordset.h"
+#include "platform/msgbox/MsgBox.h"
+#include "security/LoginService.h"
+#include "security/dlgPwd.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Shown in the password box for a remembered login; never a password.
+const QString kTokenMask = QStringLiteral("********");
+
+QPixmap banner(int width, int height)
+{
+    QPixmap pm(width, height);
+    QPainter p(&pm);
+    QLinearGradient g(0, 0, width, height);
+    g.setColorAt(0, QColor(24, 86, 160));
+    g.setColorAt(1, QColor(70, 150, 210));
+    p.fillRect(pm.rect(), g);
+    p.setPen(Qt::white);
+    QFont f = p.font();
+    f.setPointSize(16);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(pm.rect().adjusted(20, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, gAppTitle);
+    return pm;
+}
+
+}  // namespace
+
+frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmLogin"));
+    setWindowTitle(QStringLiteral("登录"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(5415 / 15, 3795 / 15);
+
+    imgBanner = new QLabel(this);
+    imgBanner->setPixmap(banner(5415 / 15, 60));
+    lblNote = new QLabel(QStringLiteral("请输入用户名和密码，第一次登录用户名Admin，密码为空"), this);
+    lblNote->setWordWrap(true);
+    lblBranch = new QLabel(QStringLiteral("分支机构："), this);
+    cmbBranch = new QComboBox(this);
+    cmbBranch->setEditable(true);
+    Label1 = new QLabel(QStringLiteral("用户名："), this);
+    cmbUserID = new QComboBox(this);
+    cmbUserID->setObjectName(QStringLiteral("cmbUserID"));
+    cmbUserID->setEditable(true);
+    cmbUserID->setInsertPolicy(QComboBox::NoInsert);
+    Label2 = new QLabel(QStringLiteral("密  码："), this);
+    txtPwd = new QLineEdit(this);
+    txtPwd->setEchoMode(QLineEdit::Password);
+    txtPwd->setMaxLength(20);
+    chkIsSave = new QCheckBox(QStringLiteral("记住密码"), this);
+    chkLoadDB = new QCheckBox(QStringLiteral("从帐套中读用户名"), this);
+    cmdOK = new QPushButton(QStringLiteral("确定(&Y)"), this);
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
+    cmdHelp = new QPushButton(QStringLiteral("帮助(&H)"), this);
+    cmdHelp->setAutoDefault(false);
+    cmdCancel->setAutoDefault(false);
+
+    auto* fields = new QGridLayout;
+    fields->addWidget(lblBranch, 0, 0);
+    fields->addWidget(cmbBranch, 0, 1);
+    fields->addWidget(Label1, 1, 0);
+    fields->addWidget(cmbUserID, 1, 1);
+    fields->addWidget(Label2, 2, 0);
+    fields->addWidget(txtPwd, 2, 1);
+    auto* checks = new QHBoxLayout;
+    checks->addWidget(chkIsSave);
+    checks->addWidget(chkLoadDB);
+    checks->addStretch();
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    buttons->addWidget(cmdHelp);
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(16, 8, 16, 12);
+    body->addWidget(lblNote);
+    body->addLayout(fields);
+    body->addLayout(checks);
+    body->addStretch();
+    body->addLayout(buttons);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(imgBanner);
+    outer->addLayout(body);
+
+    connect(cmdOK, &QPushButton::clicked, this, &frmLogin::cmdOKClicked);
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { Modal = 2; reject(); });
+    connect(chkLoadDB, &QCheckBox::clicked, this, &frmLogin::chkLoadDBClicked);
+    connect(cmbUserID, &QComboBox::activated, this, [this] { fillRememberedPassword(); });
+    connect(txtPwd, &QLineEdit::textEdited, this, [this] { mUsingToken = false; });
+    cmbUserID->lineEdit()->installEventFilter(this);
+
+    // Loading.
+    chkLoadDB->setChecked(setting(QStringLiteral("chkLoadDB")) != QLatin1String("0"));
+    lblBranch->hide();
+    cmbBranch->hide();
+    if (chkLoadDB->isChecked())
+        loadUsers(true);
+    else
+        loadHistory();
+    cmbUserID->setEditText(GetSettingValue(gWinUserName + QStringLiteral("UserName"), QStringLiteral("Admin")).toString());
+    chkIsSave->setChecked(setting(QStringLiteral("IsSave")) != QLatin1String("0"));
+    cmbBranch->setEditText(GetSettingValue(gWinUserName + QStringLiteral("Branch"), QStringLiteral("总部")).toString());
+    fillRememberedPassword();
+    mLoaded = true;
+}
+
+frmLogin::~frmLogin() = default;
+
+QString frmLogin::setting(const QString& name) const
+{
+    return GetSettingValue(gWinUserName + name, 1).toString();
+}
+
+void frmLogin::loadUsers(bool usersOnly)
+{
+    if (!gDbAdo)
+        return;
+    const QString sql = usersOnly
+        ? QStringLiteral("SELECT Name FROM Sys_Users WHERE ParentID <> 0 AND IsGroup = 0 ORDER BY OrderNo, ID")
+        : QStringLiteral("SELECT Name FROM Sys_Users WHERE ParentID <> 0 ORDER BY OrderNo, ID");
+    auto rs = gDbAdo->OpenRecordset(sql);
+    if (!rs && usersOnly) {
+        // An older account set without the group flag.
+        gDbAdo->Execute(QStringLiteral("ALTER TABLE Sys_Users ADD IsGroup INTEGER DEFAULT 0"));
+        return;
+    }
+    if (!rs)
+        return;
+    for (; !rs->Eof(); rs->MoveNext())
+        cmbUserID->addItem(rs->Text(QStringLiteral("Name")));
+}
+
+void frmLogin::loadHistory()
+{
+    LoadComboHistory(this, cmbUserID);
+}
+
+void frmLogin::fillRememberedPassword()
+{
+    mUsingToken = false;
+    mToken.clear();
+    if (!chkIsSave->isChecked())
+        return;
+    mToken = GetSettingValue(gWinUserName + QStringLiteral("UserPwd") + cmbUserID->currentText(), QString()).toString();
+    mUsingToken = !mToken.isEmpty();
+    txtPwd->setText(mUsingToken ? kTokenMask : QString());
+}
+
+void frmLogin::chkLoadDBClicked()
+{
+    if (!mLoaded)
+        return;
+    if (chkLoadDB->isChecked()) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        loadUsers(false);
+        QApplication::restoreOverrideCursor();
+        if (cmbUserID->count() > 0) {
+            cmbUserID->setCurrentIndex(0);
+            fillRememberedPassword();
+        }
+    } else {
+        cmbUserID->clear();
+        loadHistory();
+    }
+    cmbUserID->setEditText(GetSettingValue(gWinUserName + QStringLiteral("UserName"), QStringLiteral("Admin")).toString());
+}
+
+void frmLogin::cmdOKClicked()
+{
+    if (!gDbAdo) {
+        msgbox::Warn(QStringLiteral("目标数据库") + gDBSource + QStringLiteral("不可能不是一个正确的数据库！请连写管理员！"), this);
+        return;
+    }
+    const QString typedName = cmbUserID->currentText();
+    const login::Result r = login::CheckLogin(*gDbAdo, typedName, mUsingToken ? QString() : txtPwd->text(),
+                                              mUsingToken ? mToken : QString());
+    if (r.outcome != login::Outcome::Ok) {
+        msgbox::Warn(r.message, this);
+        return;
+    }
+    if (!r.mustSetPassword) {
+        finishLogin(r.userId, r.userName, typedName);
+        return;
+    }
+    // The administrator's first login: a password is set before anything opens.
+    msgbox::Info(QStringLiteral("用户") + r.userName + QStringLiteral("还没有密码，请先设置新密码！"), this);
+    auto* dlg = new dlgPwd(this);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    dlg->Init(*gDbAdo, r.userName, 1);
+    connect(dlg, &QDialog::finished, this, [this, dlg, r, typedName] {
+        if (dlg->ModalResult == 1)
+            finishLogin(r.userId, r.userName, typedName);
+    });
+    dlg->open();
+}
+
+void frmLogin::finishLogin(int userId, const QString& name, const QString& typedName)
+{
+    mstrUserName = name;
+    mstrUserPwd.clear();
+    mlngLoginID = QString::number(userId);
+    gBranch = cmbBranch->currentText().trimmed();
+    Modal = 1;
+    login::InsertLoginRow(*gDbAdo, name);
+    SaveSettingValue(gWinUserName + QStringLiteral("UserName"), typedName);
+    SaveSettingValue(gWinUserName + QStringLiteral("IsSave"), chkIsSave->isChecked() ? 1 : 0);
+    const QString key = gWinUserName + QStringLiteral("UserPwd") + typedName;
+    if (chkIsSave->isChecked()) {
+        if (!mUsingToken)
+            SaveSettingValue(key, login::IssueToken(*gDbAdo, userId, gComputerName));
+    } else {
+        login::ForgetToken(*gDbAdo, userId, gComputerName);
+        SaveSettingValue(key, QString());
+    }
+    accept();
+}
+
+void frmLogin::done(int r)
+{
+    if (Modal != 1)
+        Modal = 2;
+    SaveSettingValue(gWinUserName + QStringLiteral("chkLoadDB"), chkLoadDB->isChecked() ? 1 : 0);
+    QDialog::done(r);
+}
+
+bool frmLogin::eventFilter(QObject* watched, QEvent* e)
+{
+    // Leaving the name box puts the typed name first in the list (kept to eight entries).
+    if (watched == cmbUserID->lineEdit() && e->type() == QEvent::FocusOut) {
+        const QString text = cmbUserID->currentText();
+        if (!text.isEmpty() && cmbUserID->findText(text, Qt::MatchFixedString) < 0) {
+            cmbUserID->insertItem(0, text);
+            while (cmbUserID->count() >= 9)
+                cmbUserID->removeItem(8);
+            cmbUserID->setEditText(text);
+        }
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+void frmLogin::keyPressEvent(QKeyEvent* e)
+{
+    // Esc presses the help button, which does nothing.
+    if (e->key() == Qt::Key_Escape) {
+        cmdHelp->click();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}

@@ -1,0 +1,151 @@
+#include "foundation/Globals.h"
+#include "foundation/SettingsStore.h"
+#include "platform/msgbox/MsgBox.h"
+#include "security/dlgPwd.h"
+#include "security/frmLogin.h"
+#include "security/PasswordHash.h"
+#include "tests/security/LoginFixture.h"
+#include "tests/support/TestDb.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+class LoginWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fresh = std::make_unique<testdb::Fresh>(db::Kind::File);
+        ASSERT_TRUE(testlogin::CreateUserTables(fresh->conn()));
+        gDbAdo = fresh->openAnother();
+        gWinUserName = QStringLiteral("tester%1").arg(++run);
+        gComputerName = QStringLiteral("pc-1");
+        msgbox::TakeShown();
+    }
+    void TearDown() override { gDbAdo.reset(); }
+
+    static void type(frmLogin& w, const QString& name, const QString& pwd)
+    {
+        w.cmbUserID->setEditText(name);
+        w.txtPwd->clear();
+        QTest::keyClicks(w.txtPwd, pwd);
+    }
+    int logRows() { return fresh->conn().Scalar(QStringLiteral("SELECT count(*) FROM Sys_Log")).toInt(); }
+
+    std::unique_ptr<testdb::Fresh> fresh;
+    static inline int run = 0;
+};
+
+TEST_F(LoginWindow, FirstShowingOffersAdminAndTheAccountSetsUsers)
+{
+    frmLogin w;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("登录"));
+    EXPECT_TRUE(w.chkLoadDB->isChecked());
+    EXPECT_TRUE(w.chkIsSave->isChecked());
+    EXPECT_EQ(w.cmbUserID->currentText(), QStringLiteral("Admin"));
+    EXPECT_TRUE(w.txtPwd->text().isEmpty());
+    QStringList names;
+    for (int i = 0; i < w.cmbUserID->count(); ++i)
+        names << w.cmbUserID->itemText(i);
+    EXPECT_EQ(names, (QStringList{"Admin", "lisi", "wang"}));
+    EXPECT_EQ(w.Modal, 2);
+}
+
+TEST_F(LoginWindow, WrongPasswordAndInjectionStayOnTheWindow)
+{
+    frmLogin w;
+    w.show();
+    type(w, QStringLiteral("lisi"), QStringLiteral("wrong"));
+    w.cmdOK->click();
+    type(w, QStringLiteral("' OR 1=1 --"), QStringLiteral("' OR '1'='1"));
+    w.cmdOK->click();
+    const auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0].text, QStringLiteral("用户lisi不存在或者密码错误！请重新输入"));
+    EXPECT_EQ(shown[1].text, QStringLiteral("用户' OR 1=1 --不存在！请重新输入"));
+    EXPECT_EQ(shown[1].icon, msgbox::Icon::Exclamation);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.Modal, 2);
+    EXPECT_EQ(logRows(), 0);
+}
+
+TEST_F(LoginWindow, RememberedLoginNeverStoresThePassword)
+{
+    {
+        frmLogin w;
+        w.show();
+        type(w, QStringLiteral(" lisi "), QStringLiteral("Secret1"));
+        w.cmdOK->click();
+        EXPECT_EQ(w.Modal, 1);
+        EXPECT_EQ(w.mstrUserName, QStringLiteral("lisi"));
+        EXPECT_EQ(w.mlngLoginID, QStringLiteral("3"));
+        EXPECT_EQ(logRows(), 1);
+    }
+    const QString stored = GetSettingValue(gWinUserName + QStringLiteral("UserPwd") + QStringLiteral(" lisi "), {}).toString();
+    EXPECT_FALSE(stored.isEmpty());
+    EXPECT_FALSE(stored.contains(QStringLiteral("Secret1")));
+    EXPECT_EQ(GetSettingValue(gWinUserName + QStringLiteral("UserName"), {}).toString(), QStringLiteral(" lisi "));
+
+    frmLogin again;
+    again.show();
+    EXPECT_EQ(again.cmbUserID->currentText(), QStringLiteral(" lisi "));
+    EXPECT_FALSE(again.txtPwd->text().isEmpty());
+    again.cmdOK->click();
+    EXPECT_EQ(again.Modal, 1);
+
+    // Unticking "记住密码" forgets it.
+    frmLogin third;
+    third.show();
+    third.chkIsSave->setChecked(false);
+    type(third, QStringLiteral(" lisi "), QStringLiteral("Secret1"));
+    third.cmdOK->click();
+    EXPECT_EQ(third.Modal, 1);
+    EXPECT_TRUE(GetSettingValue(gWinUserName + QStringLiteral("UserPwd") + QStringLiteral(" lisi "), {}).toString().isEmpty());
+}
+
+TEST_F(LoginWindow, AdministratorsFirstLoginAsksForAPassword)
+{
+    frmLogin w;
+    w.show();
+    type(w, QStringLiteral("Admin"), {});
+    w.cmdOK->click();
+    EXPECT_EQ(w.Modal, 2);  // not yet
+    auto* pwd = w.findChild<dlgPwd*>();
+    ASSERT_NE(pwd, nullptr);
+    EXPECT_TRUE(pwd->lblNote2->isVisibleTo(pwd));
+    QTest::keyClicks(pwd->txtPwdNew, QStringLiteral("Start#1"));
+    QTest::keyClicks(pwd->txtPwdCheck, QStringLiteral("Start#2"));
+    pwd->cmdOk->click();
+    EXPECT_EQ(w.Modal, 2);
+    pwd->txtPwdCheck->clear();
+    QTest::keyClicks(pwd->txtPwdCheck, QStringLiteral("Start#1"));
+    pwd->cmdOk->click();
+    EXPECT_EQ(w.Modal, 1);
+    const auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown[1].text, QStringLiteral("校验密码必须和新密码一致！"));
+    EXPECT_EQ(shown[2].text, QStringLiteral("修改密码成功！"));
+    const QString stored = fresh->conn().Scalar(QStringLiteral("SELECT Pwd FROM Sys_Users WHERE ID = 2")).toString();
+    EXPECT_TRUE(password::IsHash(stored));
+}
+
+TEST_F(LoginWindow, AddUserRefusesADuplicateName)
+{
+    dlgAddUser d;
+    d.Init(1);
+    QTest::keyClicks(d.txtUserName, QStringLiteral("lisi "));
+    d.cmdOk->click();
+    EXPECT_EQ(d.ModalResult, 2);
+    d.txtUserName->setText(QStringLiteral("新人"));
+    QTest::keyClicks(d.txtPwdNew, QStringLiteral("a"));
+    QTest::keyClicks(d.txtPwdCheck, QStringLiteral("a"));
+    d.cmdOk->click();
+    EXPECT_EQ(d.ModalResult, 1);
+    EXPECT_EQ(d.mlngUserID, 5);
+    const auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QStringLiteral("用户名lisi已经存在，请重新输入！"));
+}
