@@ -322,7 +322,7 @@ std::vector<DispatchRow> buildTable()
     t.push_back(system(1266, QStringLiteral("dlgSysSet"), {{"Init", {QStringLiteral("01K")}}}));
     t.push_back(window(1292, QStringLiteral("dlgPwd"), [](int) {
         return WindowOpening{
-            QStringLiteral("dlgPwd"), false, {{"Init", {conn(gDbAdo), gUserName, 0}}}, ShowMode::Modal};
+            QStringLiteral("dlgPwd"), true, {{"Init", {conn(gDbAdo), gUserName, 0}}}, ShowMode::Modal};
     }));
     t.push_back(system(1293, QStringLiteral("dlgSysLog"), {{"Init", {110}}}));
     t.push_back(system(1294, QStringLiteral("dlgSysInfo"), {{"SetMsgID", {1294}}}));

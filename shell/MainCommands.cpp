@@ -4,8 +4,7 @@
 #include "foundation/Globals.h"
 #include "foundation/ShellUtil.h"
 #include "platform/msgbox/MsgBox.h"
-#include "security/LoginService.h"
-#include "security/Permission.h"
+#include "security/LoginFlow.h"
 #include "shell/Dispatcher.h"
 #include "shell/StartupLink.h"
 #include "shell/WindowProtocol.h"
@@ -102,14 +101,9 @@ bool RunMainCommand(frmMain& main, int id)
 
 void SwitchUser(frmMain& main)
 {
-    QString userName;
-    int userId = 0;
-    if (!RunLoginWindow(&main, &userName, &userId))
+    // The login window records the previous user's logout and loads the new user's rights.
+    if (!::SwitchUser(&main))
         return;
-    login::SetLoginResult(gUserName, 0);
-    gUserName = userName;
-    gUserID = userId;
-    InitUserPerm(0);
     main.ShowCurrentUser();
     if (!main.GetActiveDoc())
         main.OpenFile();

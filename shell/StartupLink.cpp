@@ -21,8 +21,6 @@ QString SoftVerPath() { return {}; }
 void ReapplyEditionInfo() {}
 void ShowAccountSetChooser() {}
 bool CompactAccountSet() { return false; }
-bool RunLoginWindow(QWidget*, QString*, int*) { return false; }
 void EndProgram(int code) { std::_Exit(code); }
-void RegisterStartupWindows() {}
 
 }  // namespace shell

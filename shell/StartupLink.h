@@ -1,12 +1,9 @@
 #pragma once
-// What the main window uses of start-up and of the login: deployment values,
-// the account set's version and options, the account-set chooser, compaction,
-// the login window, the ending of the program, and the start-up windows it
-// opens by name.
+// What the main window uses of start-up: deployment values, the account
+// set's version and options, the account-set chooser, compaction and the
+// ending of the program.
 
 #include <QString>
-
-class QWidget;
 
 namespace shell {
 
@@ -35,15 +32,7 @@ void ShowAccountSetChooser();
 // Compacts the open file account set; true when it worked.
 bool CompactAccountSet();
 
-// The login window, modal, owned by `owner`. True when a user logged in;
-// `userName` and `userId` then name that user.
-bool RunLoginWindow(QWidget* owner, QString* userName, int* userId);
-
 // Ends the process at once (no closing question, no unloading).
 [[noreturn]] void EndProgram(int code = 0);
-
-// Registers the start-up windows and routines that the main window and the
-// dispatcher open by name, and hands the main window to start-up.
-void RegisterStartupWindows();
 
 }  // namespace shell

@@ -11,6 +11,7 @@
 #include "security/Permission.h"
 #include "shell/AccountSetOpening.h"
 #include "shell/CommandCatalogue.h"
+#include "shell/KnownWindows.h"
 #include "shell/MainCommands.h"
 #include "shell/ShellIcons.h"
 #include "shell/StartupLink.h"
@@ -70,7 +71,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowIcon(shell::ApplicationIcon());
     shell::SetMainWindow(this);
-    shell::RegisterStartupWindows();
+    shell::RegisterKnownWindows();
 
     mClient = new QMdiArea(this);
     mClient->setObjectName(QStringLiteral("ClientArea"));

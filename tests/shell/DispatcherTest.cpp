@@ -77,6 +77,9 @@ TEST_F(Dispatcher, EveryCommandIdHasARowAndAnUnbuiltWindowOpensItsPlaceholder)
             ASSERT_EQ(shown.size(), 1) << id;
             EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("文件["))) << id;
             EXPECT_TRUE(shown[0].text.endsWith(QStringLiteral("]丢失，请重装或者修复后再运行！"))) << id;
+        } else if (shell::HasWindowClass(shell::FindDispatchRow(id)->target)) {
+            // A window that is built: no account set is open, so it is not shown either.
+            EXPECT_EQ(placeholder(id), nullptr) << id;
         } else {
             frmPlaceholder* p = placeholder(id);
             ASSERT_NE(p, nullptr) << id;
@@ -300,6 +303,22 @@ TEST_F(Dispatcher, AWindowWhoseInitFailsIsNotShownAndTheFailureIsLogged)
     EXPECT_TRUE(msgbox::TakeShown().isEmpty());
     shell::UnregisterWindowClass(QStringLiteral("dlgSysLog"));
     shell::UnregisterWindowClass(QStringLiteral("dlgSysSet"));
+}
+
+TEST_F(Dispatcher, ThePasswordWindowOpensModalForTheLoggedInUser)
+{
+    shell::WinCmdMsg(1292);  // no account set: the window cannot be prepared
+    EXPECT_EQ(shell::GetActiveFormByName(QStringLiteral("dlgPwd")), nullptr);
+    gDbAdo = std::make_unique<db::Connection>();
+    shell::WinCmdMsg(1292);
+    QWidget* w = shell::GetActiveFormByName(QStringLiteral("dlgPwd"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("修改密码张三"));
+    EXPECT_EQ(w->parentWidget(), main.get());
+    ResetWindows();
+    gDbAdo.reset();
 }
 
 TEST(GetOrderCmdID, MapsOrderTypesToTheirNewBillCommand)
