@@ -18,8 +18,8 @@ namespace shell {
 
 namespace {
 
-// Marks the single instance of a window class (other instances are made anew per command).
-constexpr const char* kSingle = "shellSingleInstance";
+// Marks a window made anew for one command; the first other window of its class is the single instance.
+constexpr const char* kFresh = "shellFreshInstance";
 
 const QVariant Null;
 
@@ -31,15 +31,14 @@ QVariant conn(const std::unique_ptr<db::Connection>& c)
 QWidget* singleInstance(const QString& cls)
 {
     for (QWidget* w : LoadedWindows())
-        if (WindowName(w) == cls && w->property(kSingle).toBool())
+        if (WindowName(w) == cls && !w->property(kFresh).toBool())
             return w;
     return nullptr;
 }
 
 void showWindow(QWidget* w, ShowMode mode)
 {
-    if (mode == ShowMode::Modal)
-        w->setWindowModality(Qt::ApplicationModal);
+    SetModality(w, mode == ShowMode::Modal);
     w->show();
     w->raise();
     w->activateWindow();
@@ -101,12 +100,11 @@ DispatchRow recordsNew(int id, std::vector<MethodCall> calls)
     return window(id, kRecords, [calls](int) { return WindowOpening{kRecords, true, calls}; });
 }
 
+QString openListDlg(int id);
+
 DispatchRow listDlg(int id)
 {
-    return {id, kRecords, 0, [](int cmd) {
-                OpenListDlg(cmd);
-                return QString();
-            }};
+    return {id, kRecords, 0, [](int cmd) { return openListDlg(cmd); }};
 }
 
 DispatchRow typeSet(int id, const QString& key, const QString& table, bool nav, int extraRight = 0,
@@ -354,8 +352,8 @@ QWidget* OpenWindow(int commandId, const WindowOpening& how, QString* error)
                 *error = how.cls + QStringLiteral(": the window could not be made");
             return nullptr;
         }
-        if (!how.fresh)
-            w->setProperty(kSingle, true);
+        if (how.fresh)
+            w->setProperty(kFresh, true);
     }
     for (const MethodCall& call : how.calls) {
         QString why;
@@ -408,7 +406,9 @@ void WinCmdMsg(int id, const QVariant&, const QVariant&)
         WriteErrLog(QStringLiteral("mdlNav"), QStringLiteral("WinCmdMsg"), QString(), error);
 }
 
-void OpenListDlg(int id)
+namespace {
+
+QString openListDlg(int id)
 {
     static const QHash<int, int> lists = {
         {1206, 610}, {1610, 78},  {1508, 404}, {1503, 407}, {1504, 408}, {1506, 409}, {1507, 410},
@@ -416,13 +416,21 @@ void OpenListDlg(int id)
     };
     const auto it = lists.constFind(id);
     if (it == lists.constEnd())
-        return;
+        return {};
     WindowOpening w{kRecords, false, {{"InitEx", {*it, QString(), Null}}}};
     if (id == 1206)
         w.calls.push_back({"SetShowProp", {true}});
     w.calls.push_back({"SetMsgID", {id}});
     QString error;
     OpenWindow(id, w, &error);
+    return error;
+}
+
+}  // namespace
+
+void OpenListDlg(int id)
+{
+    const QString error = openListDlg(id);
     if (!error.isEmpty())
         WriteErrLog(QStringLiteral("mdlNav"), QStringLiteral("OpenListDlg"), QString(), error);
 }

@@ -162,4 +162,15 @@ void UnloadDlg(const QString& name)
     UnloadWindow(GetActiveFormByName(name));
 }
 
+void SetModality(QWidget* window, bool modal)
+{
+    const Qt::WindowModality wanted = modal ? Qt::ApplicationModal : Qt::NonModal;
+    if (!window || window->windowModality() == wanted)
+        return;
+    // A change of modality takes effect only when the window is shown again.
+    if (window->isVisible())
+        window->hide();
+    window->setWindowModality(wanted);
+}
+
 }  // namespace shell

@@ -48,5 +48,7 @@ QWidget* GetActiveFormByName(const QString& name);
 bool UnloadWindow(QWidget* window);
 // Unloads the first loaded window of that name; nothing when none is loaded.
 void UnloadDlg(const QString& name);
+// Makes a window modal or modeless before it is shown (a shown window is hidden first).
+void SetModality(QWidget* window, bool modal);
 
 }  // namespace shell

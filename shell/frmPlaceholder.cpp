@@ -126,7 +126,7 @@ frmPlaceholder* ShowPlaceholder(int commandId, const QString& target, QWidget* o
     if (!w)
         w = new frmPlaceholder(commandId, owner);
     w->SetTarget(caption.isEmpty() ? FunctionCaption(commandId) : caption, target);
-    w->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+    SetModality(w, modal);
     w->show();
     w->raise();
     w->activateWindow();
