@@ -109,23 +109,31 @@ void SwitchUser(frmMain& main)
         main.OpenFile();
 }
 
+namespace {
+
+// An open home page is closed first, when the person agrees; false when not.
+bool closeAccountSet(frmMain& main, const QString& question)
+{
+    if (!main.GetActiveDoc())
+        return true;
+    if (!msgbox::AskYesNo(question, &main))
+        return false;
+    main.CloseHomePage();
+    return true;
+}
+
+}  // namespace
+
 void OpenAnotherAccountSet(frmMain& main)
 {
-    if (main.GetActiveDoc()) {
-        if (!msgbox::AskYesNo(QStringLiteral("打开新的帐套必须关闭当前帐套？单击是关闭"), &main))
-            return;
-        main.CloseHomePage();
-    }
-    ShowAccountSetChooser();
+    if (closeAccountSet(main, QStringLiteral("打开新的帐套必须关闭当前帐套？单击是关闭")))
+        ShowAccountSetChooser();
 }
 
 void CompactDatabase(frmMain& main)
 {
-    if (main.GetActiveDoc()) {
-        if (!msgbox::AskYesNo(QStringLiteral("压缩数据库必须关闭当前帐套？单击是关闭"), &main))
-            return;
-        main.CloseHomePage();
-    }
+    if (!closeAccountSet(main, QStringLiteral("压缩数据库必须关闭当前帐套？单击是关闭")))
+        return;
     CompactAccountSet();
     // The account set is opened again, whether or not the compaction worked.
     if (gDbAdo && gDbAdo->IsOpen())
