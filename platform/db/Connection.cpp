@@ -58,6 +58,21 @@ QVariant toStored(const QVariant& v)
     }
 }
 
+void SplitServer(const QString& server, QString& host, int& port)
+{
+    host = server.trimmed();
+    port = 5432;
+    const qsizetype sep = std::max(host.lastIndexOf(QLatin1Char(':')), host.lastIndexOf(QLatin1Char(',')));
+    if (sep > 0) {
+        bool ok = false;
+        const int p = host.mid(sep + 1).toInt(&ok);
+        if (ok) {
+            port = p;
+            host = host.left(sep);
+        }
+    }
+}
+
 Connection::Connection()
     : mName(QStringLiteral("shopdb_%1").arg(gConnectionCounter.fetchAndAddRelaxed(1)))
 {
@@ -86,17 +101,9 @@ bool Connection::Open()
     mLastError.clear();
     if (isServer()) {
         mDb = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), mName);
-        QString host = Server.trimmed();
-        int port = 5432;
-        const qsizetype sep = std::max(host.lastIndexOf(QLatin1Char(':')), host.lastIndexOf(QLatin1Char(',')));
-        if (sep > 0) {
-            bool ok = false;
-            const int p = host.mid(sep + 1).toInt(&ok);
-            if (ok) {
-                port = p;
-                host = host.left(sep);
-            }
-        }
+        QString host;
+        int port = 0;
+        SplitServer(Server, host, port);
         mDb.setHostName(host.isEmpty() ? QStringLiteral("127.0.0.1") : host);
         mDb.setPort(port);
         mDb.setDatabaseName(Database.isEmpty() ? QStringLiteral("postgres") : Database);
@@ -216,9 +223,13 @@ std::unique_ptr<Recordset> Connection::OpenRecordset(const QString& sql, const Q
     const QSqlRecord rec = q->record();
     const int n = rec.count();
     QStringList fields;
+    QList<QMetaType> types;
     fields.reserve(n);
-    for (int i = 0; i < n; ++i)
+    types.reserve(n);
+    for (int i = 0; i < n; ++i) {
         fields << rec.fieldName(i);
+        types << rec.field(i).metaType();
+    }
     std::vector<std::vector<QVariant>> rows;
     if (q->size() > 0)
         rows.reserve(static_cast<size_t>(q->size()));
@@ -232,6 +243,7 @@ std::unique_ptr<Recordset> Connection::OpenRecordset(const QString& sql, const Q
     q->finish();
     auto rs = std::make_unique<Recordset>(this, sql);
     rs->setData(std::move(fields), std::move(rows));
+    rs->setFieldTypes(std::move(types));
     return rs;
 }
 
