@@ -4,12 +4,12 @@
 #include "grids/GridLoad.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/Grid.h"
+#include "tests/support/TestDb.h"
 
 #include <QApplication>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -19,13 +19,10 @@ const QString kQuery = QStringLiteral("SELECT * FROM Lines ORDER BY ID");
 
 db::Connection& Database()
 {
-    static QTemporaryDir dir;
-    static db::Connection conn;
-    if (conn.IsOpen())
+    static testdb::Fresh file(db::Kind::File);
+    db::Connection& conn = file.conn();
+    if (conn.TableExists(QStringLiteral("Lines")))
         return conn;
-    conn.DBKind = 0;
-    conn.Server = dir.filePath(QStringLiteral("lines.sys"));
-    conn.Open();
     conn.Execute(QStringLiteral(
         "CREATE TABLE Lines (ID INTEGER PRIMARY KEY, CLCode VARCHAR(20), CLName VARCHAR(50), XHType VARCHAR(20), "
         "Unit VARCHAR(10), Amount NUMERIC, Price NUMERIC, SumP NUMERIC, BillDate VARCHAR(19), IsUse INTEGER, "
