@@ -6,6 +6,7 @@
 
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
+#include "startup/Edition.h"
 #include "grids/GridServices.h"
 #include "grids/clsGridDisp.h"
 #include "security/Permission.h"
