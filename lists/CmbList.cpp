@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
