@@ -4,9 +4,13 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+
+#include <atomic>
 
 namespace data {
 
@@ -155,20 +159,39 @@ bool CreateServerDatabase(db::Connection& admin, const QString& name, TemplateKi
         return fail(proc, name, QStringLiteral("invalid database name"), error);
     if (admin.DatabaseExists(name))
         return fail(proc, name, QStringLiteral("database %1 already exists").arg(name), error);
-    if (!admin.Execute(QStringLiteral("CREATE DATABASE %1").arg(name)))
+    // Filled under a private name and renamed when complete, so that nobody
+    // connects to or copies a half-made database.
+    static std::atomic<int> serial{0};
+    const QString building = QStringLiteral("%1_new_%2_%3")
+                                 .arg(name.left(40))
+                                 .arg(QCoreApplication::applicationPid())
+                                 .arg(serial++);
+    admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(building));
+    if (!admin.Execute(QStringLiteral("CREATE DATABASE %1").arg(building)))
         return fail(proc, name, admin.LastErrorText(), error);
     QString why;
     bool made = false;
     {
         db::Connection conn;
-        copySettings(admin, conn, name.toLower());
+        copySettings(admin, conn, building.toLower());
         if (!conn.Open())
             why = conn.LastErrorText();
         else
             made = CreateTemplateDatabase(conn, kind, &why);
     }
+    // The filling session may take a moment to leave the server.
+    for (int attempt = 0; made; ++attempt) {
+        if (admin.Execute(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(building, name)))
+            break;
+        if (attempt == 50 || admin.DatabaseExists(name)) {
+            why = admin.LastErrorText();
+            made = false;
+        } else {
+            QThread::msleep(100);
+        }
+    }
     if (!made) {
-        admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+        admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(building));
         return fail(proc, name, why, error);
     }
     return true;
