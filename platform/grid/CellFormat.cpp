@@ -1,0 +1,344 @@
+#include "platform/grid/CellFormat.h"
+
+#include "platform/grid/GridTypes.h"
+
+#include <QDateTime>
+#include <cmath>
+
+namespace grid {
+
+bool IsNumericType(int dataType)
+{
+    switch (dataType) {
+    case DataType::Short:
+    case DataType::Long:
+    case DataType::Single:
+    case DataType::Double:
+    case DataType::Currency:
+    case DataType::Decimal:
+        return true;
+    default:
+        return false;
+    }
+}
+
+double LeadingNumber(const QString& text, bool* ok, bool* whole)
+{
+    const int n = text.size();
+    int i = 0;
+    while (i < n && text.at(i).isSpace())
+        ++i;
+    const int start = i;
+    if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
+        ++i;
+    int digits = 0;
+    while (i < n && text.at(i).isDigit() && text.at(i).unicode() < 128) {
+        ++i;
+        ++digits;
+    }
+    if (i < n && text.at(i) == QLatin1Char('.')) {
+        ++i;
+        while (i < n && text.at(i).isDigit() && text.at(i).unicode() < 128) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0) {
+        if (ok)
+            *ok = false;
+        if (whole)
+            *whole = false;
+        return 0.0;
+    }
+    if (i < n && (text.at(i) == QLatin1Char('e') || text.at(i) == QLatin1Char('E'))) {
+        int j = i + 1;
+        if (j < n && (text.at(j) == QLatin1Char('+') || text.at(j) == QLatin1Char('-')))
+            ++j;
+        if (j < n && text.at(j).isDigit()) {
+            while (j < n && text.at(j).isDigit())
+                ++j;
+            i = j;
+        }
+    }
+    const double value = QStringView(text).mid(start, i - start).toDouble();
+    if (ok)
+        *ok = true;
+    if (whole) {
+        int k = i;
+        while (k < n && text.at(k).isSpace())
+            ++k;
+        *whole = k == n;
+    }
+    return value;
+}
+
+bool IsCheckedText(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    bool ok = false;
+    bool whole = false;
+    const double v = LeadingNumber(t, &ok, &whole);
+    return ok && whole && v != 0.0;
+}
+
+QString ToggledCheckText(const QString& text)
+{
+    const bool on = !IsCheckedText(text);
+    bool ok = false;
+    bool whole = false;
+    LeadingNumber(text, &ok, &whole);
+    if (ok && whole)
+        return on ? QStringLiteral("1") : QStringLiteral("0");
+    return on ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+namespace {
+
+QString NamedFormat(const QString& format)
+{
+    static const struct { const char* name; const char* pattern; } names[] = {
+        {"general number", ""}, {"general date", ""},
+        {"fixed", "0.00"}, {"standard", "#,##0.00"}, {"currency", "#,##0.00"},
+        {"percent", "0.00%"},
+        {"short date", "yyyy-mm-dd"}, {"medium date", "yyyy-mm-dd"}, {"long date", "yyyy-mm-dd"},
+        {"short time", "hh:nn"}, {"medium time", "hh:nn"}, {"long time", "hh:nn:ss"},
+    };
+    for (const auto& n : names)
+        if (format.compare(QLatin1String(n.name), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(n.pattern);
+    return format;
+}
+
+// Splits a format into literal text and pattern characters; quoted text and
+// characters after a backslash are literal.
+struct Token {
+    QChar ch;
+    bool literal;
+};
+
+QList<Token> Tokens(const QString& format)
+{
+    QList<Token> out;
+    bool quoted = false;
+    for (int i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+        } else if (quoted) {
+            out.append({c, true});
+        } else if (c == QLatin1Char('\\') && i + 1 < format.size()) {
+            out.append({format.at(++i), true});
+        } else {
+            out.append({c, false});
+        }
+    }
+    return out;
+}
+
+bool IsNumberPattern(const QList<Token>& tokens)
+{
+    bool digit = false;
+    for (const Token& t : tokens) {
+        if (t.literal)
+            continue;
+        const QChar c = t.ch.toLower();
+        if (c == QLatin1Char('0') || c == QLatin1Char('#'))
+            digit = true;
+        else if (QStringLiteral("ymdhns").contains(c))
+            return false;
+    }
+    return digit;
+}
+
+bool IsDatePattern(const QList<Token>& tokens)
+{
+    for (const Token& t : tokens)
+        if (!t.literal && QStringLiteral("ymdhns").contains(t.ch.toLower()))
+            return true;
+    return false;
+}
+
+QString GroupThousands(const QString& digits)
+{
+    QString out;
+    const int n = digits.size();
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += QLatin1Char(',');
+        out += digits.at(i);
+    }
+    return out;
+}
+
+QString FormatNumber(const QString& text, const QString& format)
+{
+    bool ok = false;
+    bool whole = false;
+    double value = LeadingNumber(text, &ok, &whole);
+    if (!ok || !whole)
+        return text;
+    // Sections: positive;negative;zero.
+    const QStringList sections = format.split(QLatin1Char(';'));
+    QString section = sections.at(0);
+    bool sign = value < 0;
+    if (value < 0 && sections.size() > 1 && !sections.at(1).isEmpty()) {
+        section = sections.at(1);
+        sign = false;
+    } else if (value == 0 && sections.size() > 2 && !sections.at(2).isEmpty()) {
+        section = sections.at(2);
+    }
+    const QList<Token> tokens = Tokens(section);
+    QString prefix, suffix, intPattern, fracPattern;
+    bool inCore = false, afterCore = false, inFrac = false, percent = false;
+    for (const Token& t : tokens) {
+        const bool pattern = !t.literal && QStringLiteral("0#,.").contains(t.ch);
+        if (!t.literal && t.ch == QLatin1Char('%'))
+            percent = true;
+        if (pattern && !afterCore) {
+            inCore = true;
+            if (t.ch == QLatin1Char('.'))
+                inFrac = true;
+            else
+                (inFrac ? fracPattern : intPattern) += t.ch;
+        } else {
+            if (inCore)
+                afterCore = true;
+            (afterCore ? suffix : prefix) += t.ch;
+        }
+    }
+    if (percent)
+        value *= 100.0;
+    const int maxDec = int(fracPattern.count(QLatin1Char('0')) + fracPattern.count(QLatin1Char('#')));
+    const int minDec = int(fracPattern.count(QLatin1Char('0')));
+    const int minInt = int(intPattern.count(QLatin1Char('0')));
+    QString number = QString::number(std::fabs(value), 'f', maxDec);
+    QString intPart = number.section(QLatin1Char('.'), 0, 0);
+    QString fracPart = number.section(QLatin1Char('.'), 1);
+    while (fracPart.size() > minDec && fracPart.endsWith(QLatin1Char('0')))
+        fracPart.chop(1);
+    const bool zero = intPart.count(QLatin1Char('0')) == intPart.size()
+        && fracPart.count(QLatin1Char('0')) == fracPart.size();
+    if (minInt == 0 && intPart == QLatin1String("0"))
+        intPart.clear();
+    while (intPart.size() < minInt)
+        intPart.prepend(QLatin1Char('0'));
+    if (intPattern.contains(QLatin1Char(',')))
+        intPart = GroupThousands(intPart);
+    QString out = prefix + intPart;
+    if (!fracPart.isEmpty())
+        out += QLatin1Char('.') + fracPart;
+    out += suffix;
+    if (sign && !zero)
+        out.prepend(QLatin1Char('-'));
+    return out;
+}
+
+// A date pattern of the definitions as a QDateTime format: letters are not
+// case-sensitive, and m or mm right after an hour (or before seconds) means
+// minutes.
+QString DateFormatToQt(const QList<Token>& tokens)
+{
+    struct Run {
+        QChar letter;  // 0 for literal text
+        int count;
+        QString literal;
+    };
+    QList<Run> runs;
+    for (const Token& t : tokens) {
+        const QChar c = t.ch.toLower();
+        const bool letter = !t.literal && QStringLiteral("ymdhns").contains(c);
+        if (letter && !runs.isEmpty() && runs.last().letter == c)
+            ++runs.last().count;
+        else if (letter)
+            runs.append({c, 1, {}});
+        else if (!runs.isEmpty() && runs.last().letter.isNull())
+            runs.last().literal += t.ch;
+        else
+            runs.append({QChar(), 0, QString(t.ch)});
+    }
+    QString out;
+    QChar previous;
+    for (int i = 0; i < runs.size(); ++i) {
+        const Run& run = runs.at(i);
+        if (run.letter.isNull()) {
+            for (const QChar c : run.literal) {
+                if (c.isLetter() && c.unicode() < 128)
+                    out += QLatin1Char('\'') + c + QLatin1Char('\'');
+                else
+                    out += c;
+            }
+            continue;
+        }
+        QChar next;
+        for (int j = i + 1; j < runs.size() && next.isNull(); ++j)
+            next = runs.at(j).letter;
+        const int n = run.count;
+        switch (run.letter.unicode()) {
+        case 'y': out += n <= 2 ? QStringLiteral("yy") : QStringLiteral("yyyy"); break;
+        case 'd': out += QString(qMin(n, 4), QLatin1Char('d')); break;
+        case 'h': out += QString(qMin(n, 2), QLatin1Char('H')); break;
+        case 'n': out += QString(qMin(n, 2), QLatin1Char('m')); break;
+        case 's': out += QString(qMin(n, 2), QLatin1Char('s')); break;
+        case 'm':
+            if (previous == QLatin1Char('h') || next == QLatin1Char('s'))
+                out += QString(qMin(n, 2), QLatin1Char('m'));
+            else
+                out += QString(qMin(n, 4), QLatin1Char('M'));
+            break;
+        }
+        previous = run.letter;
+    }
+    return out;
+}
+
+QDateTime ReadDateTime(const QString& text)
+{
+    const QString t = text.trimmed();
+    static const char* const formats[] = {
+        "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm", "yyyy-MM-ddTHH:mm:ss",
+        "yyyy-M-d H:m:s", "yyyy/M/d H:m:s", "yyyy/M/d H:m",
+    };
+    for (const char* f : formats) {
+        const QDateTime dt = QDateTime::fromString(t, QLatin1String(f));
+        if (dt.isValid())
+            return dt;
+    }
+    static const char* const dateFormats[] = {"yyyy-MM-dd", "yyyy-M-d", "yyyy/M/d", "yyyyMMdd"};
+    for (const char* f : dateFormats) {
+        const QDate d = QDate::fromString(t, QLatin1String(f));
+        if (d.isValid())
+            return QDateTime(d, QTime(0, 0));
+    }
+    static const char* const timeFormats[] = {"H:mm:ss", "H:mm"};
+    for (const char* f : timeFormats) {
+        const QTime tm = QTime::fromString(t, QLatin1String(f));
+        if (tm.isValid())
+            return QDateTime(QDate(1899, 12, 30), tm);
+    }
+    return {};
+}
+
+}  // namespace
+
+QString FormatCellText(const QString& text, int dataType, const QString& format)
+{
+    if (dataType == DataType::Boolean)
+        return {};
+    if (format.isEmpty() || text.isEmpty())
+        return text;
+    const QString pattern = NamedFormat(format);
+    if (pattern.isEmpty())
+        return text;
+    const QList<Token> tokens = Tokens(pattern);
+    if (IsNumberPattern(tokens))
+        return FormatNumber(text, pattern);
+    if (IsDatePattern(tokens)) {
+        const QDateTime dt = ReadDateTime(text);
+        return dt.isValid() ? dt.toString(DateFormatToQt(tokens)) : text;
+    }
+    return text;
+}
+
+}  // namespace grid

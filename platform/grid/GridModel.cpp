@@ -1,0 +1,100 @@
+#include "platform/grid/GridModel.h"
+
+#include "platform/grid/Grid.h"
+#include "platform/grid/Units.h"
+
+#include <algorithm>
+
+namespace grid {
+
+GridModel::GridModel(Grid* grid) : QAbstractTableModel(grid), mGrid(grid) {}
+
+void GridModel::Rebuild()
+{
+    beginResetModel();
+    const GridStore& store = mGrid->mStore;
+    // Rows set lower than a pixel (tree placeholders) are not shown.
+    store.VisibleRows(mShown, [](const GridRow& row) { return row.height >= 0 && TwipsToPixels(row.height) < 1; });
+    mColumns = qMax(0, store.Cols() - store.FixedCols());
+    endResetModel();
+}
+
+int GridModel::DataRow(int viewRow) const
+{
+    return viewRow >= 0 && viewRow < ShownRows() ? mShown[size_t(viewRow)] : -1;
+}
+
+int GridModel::ViewRow(int dataRow) const
+{
+    const auto it = std::lower_bound(mShown.begin(), mShown.end(), dataRow);
+    return it != mShown.end() && *it == dataRow ? int(it - mShown.begin()) : -1;
+}
+
+int GridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ShownRows();
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : mColumns;
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const
+{
+    const int row = DataRow(index.row());
+    const int col = mGrid->FixedCols() + index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+        return mGrid->DisplayText(row, col);
+    case Qt::EditRole:
+        return mGrid->TextMatrix(row, col);
+    default:
+        return {};
+    }
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    const GridStore& store = mGrid->mStore;
+    if (orientation == Qt::Horizontal) {
+        if (role == Qt::DisplayRole && store.FixedRows() > 0)
+            return store.Text(store.FixedRows() - 1, store.FixedCols() + section);
+        return {};
+    }
+    const int row = DataRow(section);
+    if (!store.ValidRow(row) || store.FixedCols() == 0)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return store.Text(row, 0);
+    case Qt::DecorationRole: {
+        const CellStyle* style = store.Style(row, 0);
+        return style && !style->picture.isNull() ? QVariant(style->picture) : QVariant();
+    }
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignCenter);
+    case Qt::BackgroundRole: {
+        if (store.Row(row).selected)
+            return QBrush(mGrid->selectionColor());
+        const CellStyle* style = store.Style(row, 0);
+        return style && style->backColor.isValid() ? QVariant(QBrush(style->backColor)) : QVariant();
+    }
+    case Qt::ForegroundRole: {
+        const CellStyle* style = store.Style(row, 0);
+        return style && style->foreColor.isValid() ? QVariant(QBrush(style->foreColor)) : QVariant();
+    }
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    // Whether an edit may start is the grid's decision (Editable, BeforeEdit).
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
+}  // namespace grid
