@@ -4,6 +4,7 @@
 #include "platform/grid/GridDelegate.h"
 #include "platform/grid/GridHeader.h"
 #include "platform/grid/GridModel.h"
+#include "platform/grid/GridRowHeader.h"
 #include "platform/grid/Units.h"
 
 #include <QScrollBar>
@@ -25,6 +26,7 @@ Grid::Grid(QWidget* parent) : QTableView(parent)
     setItemDelegate(mDelegate);
     mHeader = new GridHeader(this);
     setHorizontalHeader(mHeader);
+    setVerticalHeader(new GridRowHeader(this));
     // Selection and the current cell are the grid's own: header presses must
     // not move the view's current index.
     for (QHeaderView* header : {static_cast<QHeaderView*>(mHeader), verticalHeader()}) {
@@ -116,8 +118,10 @@ void Grid::SetRedraw(bool on)
 {
     mRedraw = on;
     viewport()->setUpdatesEnabled(on);
-    if (on)
+    if (on) {
         flush();
+        viewport()->update();
+    }
 }
 
 void Grid::applyColumns()
@@ -138,7 +142,7 @@ void Grid::applyColumns()
     if (first > 0) {
         int width = 0;
         if (mMaster) {
-            width = mMaster->verticalHeader()->isVisible() ? mMaster->verticalHeader()->width() : 0;
+            width = mMaster->verticalHeader()->isHidden() ? 0 : mMaster->verticalHeader()->width();
         } else {
             const QFontMetrics fm(verticalHeader()->font());
             const int digits = QString::number(qMax(1, Rows() - 1)).size();
@@ -295,9 +299,14 @@ QColor Grid::CellBackColor(int row, int col) const
 
 void Grid::SetCellBackColor(int row1, int col1, int row2, int col2, const QColor& color)
 {
+    styleCells(row1, col1, row2, col2, [&](CellStyle& style) { style.backColor = color; });
+}
+
+void Grid::styleCells(int row1, int col1, int row2, int col2, const std::function<void(CellStyle&)>& change)
+{
     for (int r = qMax(0, qMin(row1, row2)); r <= qMin(Rows() - 1, qMax(row1, row2)); ++r)
         for (int c = qMax(0, qMin(col1, col2)); c <= qMin(Cols() - 1, qMax(col1, col2)); ++c) {
-            mStore.EditStyle(r, c).backColor = color;
+            change(mStore.EditStyle(r, c));
             mStore.DropEmptyStyle(r, c);
         }
     markDirty(DirtyPaint);
@@ -311,12 +320,7 @@ QColor Grid::CellForeColor(int row, int col) const
 
 void Grid::SetCellForeColor(int row1, int col1, int row2, int col2, const QColor& color)
 {
-    for (int r = qMax(0, qMin(row1, row2)); r <= qMin(Rows() - 1, qMax(row1, row2)); ++r)
-        for (int c = qMax(0, qMin(col1, col2)); c <= qMin(Cols() - 1, qMax(col1, col2)); ++c) {
-            mStore.EditStyle(r, c).foreColor = color;
-            mStore.DropEmptyStyle(r, c);
-        }
-    markDirty(DirtyPaint);
+    styleCells(row1, col1, row2, col2, [&](CellStyle& style) { style.foreColor = color; });
 }
 
 QPixmap Grid::CellPicture(int row, int col) const
@@ -329,15 +333,14 @@ void Grid::SetCellPicture(int row, int col, const QPixmap& picture, int alignmen
 {
     if (!mStore.ValidCell(row, col))
         return;
-    CellStyle& style = mStore.EditStyle(row, col);
-    style.picture = picture;
-    style.pictureAlignment = alignment;
-    mStore.DropEmptyStyle(row, col);
+    styleCells(row, col, row, col, [&](CellStyle& style) {
+        style.picture = picture;
+        style.pictureAlignment = alignment;
+    });
     if (col < FixedCols() && !picture.isNull() && !mFixedColPictures) {
         mFixedColPictures = true;
         markDirty(DirtyColumns);
     }
-    markDirty(DirtyPaint);
 }
 
 QVariant Grid::CellData(int row, int col) const
@@ -348,10 +351,8 @@ QVariant Grid::CellData(int row, int col) const
 
 void Grid::SetCellData(int row, int col, const QVariant& data)
 {
-    if (!mStore.ValidCell(row, col))
-        return;
-    mStore.EditStyle(row, col).data = data;
-    mStore.DropEmptyStyle(row, col);
+    if (mStore.ValidCell(row, col))
+        styleCells(row, col, row, col, [&](CellStyle& style) { style.data = data; });
 }
 
 // --- Rows -------------------------------------------------------------------------

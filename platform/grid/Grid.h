@@ -17,7 +17,13 @@
 // a handler can swallow it by setting it to 0. Connect them directly (the
 // default within the user-interface thread). Events come from what the user
 // does; setting properties in code raises only AfterRowColChange and
-// AfterSelChange.
+// AfterSelChange, and EditCell/FinishEditing pass BeforeEdit and ValidateEdit
+// as the user's edits do.
+//
+// A new grid is read-only (Editable() is Edit::None): windows whose grids are
+// edited in place set Edit::KeyboardMouse. A click on the current cell, F2 or a
+// typed character then opens the editor; check-box cells toggle on a click or
+// Space; F4 or the cell's button drops a list down or raises CellButtonClick.
 //
 // Changes to rows and cells are cheap: the view catches up once, when control
 // returns to the event loop or before the next input event or geometry query.
@@ -36,6 +42,7 @@ namespace grid {
 class GridModel;
 class GridDelegate;
 class GridHeader;
+class GridRowHeader;
 
 class Grid : public QTableView {
     Q_OBJECT
@@ -43,6 +50,7 @@ class Grid : public QTableView {
 public:
     explicit Grid(QWidget* parent = nullptr);
     ~Grid() override;
+    using QTableView::edit;
 
     // --- Shape --------------------------------------------------------------
     int Rows() const { return mStore.Rows(); }
@@ -57,6 +65,9 @@ public:
     // --- Cells ----------------------------------------------------------------
     QString TextMatrix(int row, int col) const { return mStore.Text(row, col); }
     void SetTextMatrix(int row, int col, const QString& text);
+    // The current cell's text.
+    QString Text() const { return mStore.Text(mRow, mCol); }
+    void SetText(const QString& text) { SetTextMatrix(mRow, mCol, text); }
     // The text as the cell shows it (format applied, list value translated).
     QString DisplayText(int row, int col) const;
     QColor CellBackColor(int row, int col) const;
@@ -278,6 +289,7 @@ private:
     friend class GridModel;
     friend class GridDelegate;
     friend class GridHeader;
+    friend class GridRowHeader;
     friend class GridNode;
 
     enum Dirty { DirtyPaint = 1, DirtyColumns = 2, DirtyStructure = 4 };
@@ -308,6 +320,8 @@ private:
     QModelIndex viewIndex(int row, int col) const;
     bool isDataCell(int row, int col) const;
 
+    void styleCells(int row1, int col1, int row2, int col2, const std::function<void(CellStyle&)>& change);
+
     // Current cell and selection.
     void moveCurrent(int row, int col, SelectHow how);
     void selectRows(int from, int to, bool replace);
@@ -334,6 +348,7 @@ private:
 
     // Drawing.
     void paintCell(QPainter* painter, const QRect& rect, int viewRow, int row, int col) const;
+    void paintCellContent(QPainter* painter, const QRect& rect, int viewRow, int row, int col) const;
     void paintHeader(QPainter* painter, const QHeaderView* header) const;
     CellRange headerRange(int row, int col) const;
     QColor selectionColor() const;

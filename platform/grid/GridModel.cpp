@@ -75,8 +75,6 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     case Qt::TextAlignmentRole:
         return int(Qt::AlignCenter);
     case Qt::BackgroundRole: {
-        if (store.Row(row).selected)
-            return QBrush(mGrid->selectionColor());
         const CellStyle* style = store.Style(row, 0);
         return style && style->backColor.isValid() ? QVariant(QBrush(style->backColor)) : QVariant();
     }

@@ -81,6 +81,13 @@ bool Grid::mergesWithAbove(int viewRow, int col) const
 
 void Grid::paintCell(QPainter* painter, const QRect& rect, int viewRow, int row, int col) const
 {
+    painter->save();
+    paintCellContent(painter, rect, viewRow, row, col);
+    painter->restore();
+}
+
+void Grid::paintCellContent(QPainter* painter, const QRect& rect, int viewRow, int row, int col) const
+{
     const QPalette& pal = palette();
     const QColor base = mBackColor.isValid() ? mBackColor : pal.color(QPalette::Base);
     if (!mStore.ValidCell(row, col)) {
@@ -302,7 +309,9 @@ void Grid::paintHeader(QPainter* painter, const QHeaderView* header) const
             option.textAlignment = QtAlignment(FixedAlignment(range.col1), false);
             if (mExplorerBar != 0 && range.row2 == fixedRows - 1 && mSortCol >= range.col1 && mSortCol <= range.col2)
                 option.sortIndicator = mSortAscending ? QStyleOptionHeader::SortDown : QStyleOptionHeader::SortUp;
+            painter->save();
             style()->drawControl(QStyle::CE_Header, &option, painter, header);
+            painter->restore();
         }
     }
 }
