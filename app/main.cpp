@@ -1,15 +1,31 @@
-#include "platform/msgbox/MsgBox.h"
+#include "app/StartWindow.h"
+#include "foundation/Globals.h"
+#include "startup/Services.h"
+#include "startup/Startup.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QPointer>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    msgbox::SetAppTitle(QStringLiteral("眼镜店管理系统"));
-    QMainWindow w;
-    w.setWindowTitle(msgbox::AppTitle());
-    w.resize(1024, 700);
-    w.show();
-    return app.exec();
+    app.setQuitOnLastWindowClosed(false);
+
+    static QPointer<frmMain> mainWindow;
+    auto& s = startup::services();
+    s.mainWindow = [] { return static_cast<QWidget*>(mainWindow.data()); };
+    s.progressOn = [](const QString& text) { if (mainWindow) mainWindow->SetProgressOn(text); };
+    s.progressValue = [](int value) { if (mainWindow) mainWindow->SetProgressValue(value); };
+    s.progressOff = [] { if (mainWindow) mainWindow->SetProgressOff(); };
+    s.openFile = [] { return mainWindow && mainWindow->OpenFile(); };
+
+    startup::Main([] {
+        mainWindow = new frmMain;
+        return static_cast<QWidget*>(mainWindow.data());
+    });
+    const int code = app.exec();
+    // The connections go before the application's database drivers do.
+    for (auto* conn : {&gDbAdo, &gDbMng, &gDbSys, &gDbTmp, &gDbLan})
+        conn->reset();
+    return code;
 }

@@ -21,7 +21,8 @@
 // numbering of the table is locked from the call until that transaction ends,
 // so whoever comes next counts the stored row. The unique index on the code
 // column is the last guard. Outside a transaction the number is only a
-// proposal for the window to show.
+// proposal for the window to show. A save takes its number before it takes
+// new ids (GetNewID), so that the two locks are always taken in one order.
 
 #include <QString>
 

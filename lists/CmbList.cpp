@@ -18,6 +18,15 @@
 
 namespace {
 
+// Whether the field kind is one of the names, which are separated by blanks.
+bool isKind(const QString& kind, const char* names)
+{
+    for (const QString& name : QString::fromLatin1(names).split(QLatin1Char(' ')))
+        if (kind == name)
+            return true;
+    return false;
+}
+
 // ---- Built-in lists --------------------------------------------------------
 
 struct FixedItem {
@@ -51,85 +60,80 @@ std::vector<FixedItem> numbered(int from, int to, const QString& pattern = {})
 std::optional<FixedList> fixedList(const QString& kind, int gridType)
 {
     using L = FixedList;
-    const auto is = [&](std::initializer_list<const char*> kinds) {
-        for (const char* k : kinds)
-            if (kind == QLatin1String(k))
-                return true;
-        return false;
-    };
-    if (is({"clgy"}))
+    const auto is = [&](const char* kinds) { return isKind(kind, kinds); };
+    if (is("clgy"))
         return L{texts({"有", "无"}), false, false};
-    if (is({"action"}))
+    if (is("action"))
         return L{{{"Login", 1}, {"增加操作", 2}, {"修改操作", 2}, {"删除操作", 2}}, false, false};
-    if (is({"jcstate"}))
+    if (is("jcstate"))
         return L{{{"进行中", 1}, {"已完成", 2}}, false, false};
-    if (is({"dftpricetype"}))
+    if (is("dftpricetype"))
         return L{{{"缺省售价", 0}, {"价格1", 1}, {"价格2", 2}}, false, false};
-    if (is({"jsstate"}))
+    if (is("jsstate"))
         return L{texts({"闲", "忙", "休假"}), false, false};
-    if (is({"periodunit"}))
+    if (is("periodunit"))
         return L{gridType == 6060 ? texts({"小时", "公里"}) : texts({"日", "月", "年", "小时", "公里"}), true, false};
-    if (is({"tjyear"})) {
+    if (is("tjyear")) {
         const int year = QDate::currentDate().year();
         return L{numbered(year, year + 12), false, false};
     }
-    if (is({"bytype"}))
+    if (is("bytype"))
         return L{texts({"一保", "二保"}), false, false};
-    if (is({"tjmonth"}))
+    if (is("tjmonth"))
         return L{numbered(1, 12), false, false};
-    if (is({"yxstate"}))
+    if (is("yxstate"))
         return L{{{"正在运行", 0}, {"结束", 1}}, false, false};
-    if (is({"jhtype"}))
+    if (is("jhtype"))
         return L{{{"固定时间循环", 0}, {"按运转时间循环", 1}, {"单次计划", 2}}, false, false};
-    if (is({"jhstate"}))
+    if (is("jhstate"))
         return L{{{"结束", 0}, {"有效", 1}, {"已过期计划", 2}, {"今日计划", 3}, {"明日计划", 4}, {"30日内计划", 5},
                   {"更长时间计划", 6}},
                  false, false};
-    if (is({"fttype"}))
+    if (is("fttype"))
         return L{{{"按材料金额", 0}, {"按产品数量", 1}, {"手动分摊", 2}, {"按耗用工时", 3}}, false, false};
-    if (is({"rzstate"}))
+    if (is("rzstate"))
         return L{{{"已经离店", 0}, {"正在消费", 1}}, false, false};
-    if (is({"sex"}))
+    if (is("sex"))
         return L{texts({"男", "女"}), true, false};
-    if (is({"mtltype"}))
+    if (is("mtltype"))
         return L{{{"一般商品类", 0}, {"菜品类(经营性)", 3}, {"费用类", 7}}, true, false};
-    if (is({"useflag"}))
+    if (is("useflag"))
         return L{texts({"可用", "不可用"}), true, false};
-    if (is({"jstype"}))
+    if (is("jstype"))
         return L{{{"往来结算", 0}, {"现款结算", 1}}, true, false};
-    if (is({"jcflag", "jctype"}))
+    if (is("jcflag jctype"))
         return L{{{"奖励", 1}, {"惩罚", -1}, {"请假", -2}}, true, true};
-    if (is({"jcexecflag", "execflag"}))
+    if (is("jcexecflag execflag"))
         return L{{{"计划", 0}, {"执行", 1}, {"取消", -1}}, true, true};
-    if (is({"sktype"}))
+    if (is("sktype"))
         return L{{{"应收款", 0}, {"预收款", 1}, {"预收冲应收", 2}, {"应收转预收", 3}}, true, false};
-    if (is({"fktype"}))
+    if (is("fktype"))
         return L{{{"应付款", 0}, {"预付款", 1}, {"预付冲应付", 2}, {"应付转预付", 3}}, true, false};
-    if (is({"zjtype", "zjmethod"}))
+    if (is("zjtype zjmethod"))
         return L{{{"不计提折旧", 0}, {"平均年限法", 1}, {"年数总和法", 2}, {"双倍余额法", 3}}, true, false};
-    if (is({"inouttype"}))
+    if (is("inouttype"))
         return L{{{"入仓类", 1}, {"出仓类", -1}}, true, false};
-    if (is({"invoicetype"}))
+    if (is("invoicetype"))
         return L{{{"收据", 0}, {"普通发票", 1}, {"增值税发票", 2}}, true, false};
-    if (is({"agiotype"}))
+    if (is("agiotype"))
         return L{{{" ", -1}}, true, true};
-    if (is({"agioflag"}))
+    if (is("agioflag"))
         return L{{{"1 不启用打折", 0}, {"0 启用打折", 1}}, true, true};
-    if (is({"zzcxtype"}))
+    if (is("zzcxtype"))
         return L{{{"组装单", 0}, {"拆卸单", 1}}, true, false};
-    if (is({"tktype"}))
+    if (is("tktype"))
         return L{{{"冲抵往来", 0}, {"退还货款", 1}}, true, false};
-    if (is({"htsftype"}))
+    if (is("htsftype"))
         return L{{{"收款", 1}, {"付款", -1}}, true, true};
-    if (is({"zciotype"}))
+    if (is("zciotype"))
         return L{{{"借出", -1}, {"还入", 1}}, false, true};
-    if (is({"marrystate"}))
+    if (is("marrystate"))
         return L{{{"未婚", 0}, {"已婚", 1}, {"离异", 2}}, false, false};
-    if (is({"zzstate"}))
+    if (is("zzstate"))
         return L{{{"在职", 0}, {"离职", 1}, {"复职", 2}}, false, false};
-    if (is({"gzmonth"}))
+    if (is("gzmonth"))
         return L{numbered(1, 12), false, true};
-    if (is({"pointtimea", "pointtimeb", "pointtimec"}))
+    if (is("pointtimea pointtimeb pointtimec"))
         return L{numbered(0, 24, QStringLiteral("%1:00:00")), false, false};
     return std::nullopt;
 }
@@ -143,11 +147,6 @@ constexpr int kPartyRows = 80;
 void fillRows(QComboBox* box, const QString& sql)
 {
     LoadComboListBySqlEx(box, *gDbAdo, sql, QStringLiteral("Name"), QString(), true);
-}
-
-void fillTable(QComboBox* box, const QString& table)
-{
-    LoadComboListBySql(box, *gDbAdo, table, QStringLiteral("Name"), QString(), true);
 }
 
 // The first `rows` records of a party table by `order`, searchable past them.
@@ -172,22 +171,42 @@ void fillWarehouses(QComboBox* box)
 
 enum class Then { End, Definition };
 
+// Record lists that show a whole table by OrderNo: field kinds (separated by
+// blanks), table, and what follows the rows.
+struct TableList {
+    const char* kinds;
+    const char* table;
+    Then then;
+};
+const TableList kTableLists[] = {
+    {"color", "FZ_Color", Then::End},
+    {"sizeex", "FZ_Size", Then::End},
+    {"memcardtype", "Mem_CardType", Then::End},
+    {"inaccount outaccount accountcode accountname", "Pub_Bank", Then::End},
+    {"ztid", "GZ_ZTB", Then::Definition},
+    {"yhtype", "Mem_YHType", Then::End},
+    {"memgrade", "Mem_Grade", Then::End},
+    {"sccj", "SC_CJB", Then::Definition},
+    {"flowid", "OA_FlowList", Then::Definition},
+};
+
 // The record list of a field kind; nothing when the kind has none.
 std::optional<Then> recordList(QComboBox* box, const QString& kind, int gridType)
 {
-    const auto is = [&](std::initializer_list<const char*> kinds) {
-        for (const char* k : kinds)
-            if (kind == QLatin1String(k))
-                return true;
-        return false;
-    };
-    if (is({"flowcurstep"})) {
+    const auto is = [&](const char* kinds) { return isKind(kind, kinds); };
+    for (const TableList& t : kTableLists) {
+        if (is(t.kinds)) {
+            LoadComboListBySql(box, *gDbAdo, QString::fromLatin1(t.table), QStringLiteral("Name"), QString(), true);
+            return t.then;
+        }
+    }
+    if (is("flowcurstep")) {
         if (gridType != 6085)
             return std::nullopt;
         fillRows(box, QStringLiteral("Select * From OA_FlowDetail where ObjID=1 Order By OrderNo"));
         return Then::End;
     }
-    if (is({"billman"})) {
+    if (is("billman")) {
         fillRows(box, QStringLiteral("Select * From Sys_Users Where ParentID<>0 Order By OrderNo"));
         if (box->isEditable()) {
             box->setEditText(gUserName);
@@ -196,95 +215,42 @@ std::optional<Then> recordList(QComboBox* box, const QString& kind, int gridType
         }
         return Then::End;
     }
-    if (is({"inck", "outck", "ckname", "ckset"})) {
+    if (is("inck outck ckname ckset")) {
         fillWarehouses(box);
         return Then::End;
     }
-    if (is({"color"})) {
-        fillTable(box, QStringLiteral("FZ_Color"));
-        return Then::End;
-    }
-    if (is({"sizeex"})) {
-        fillTable(box, QStringLiteral("FZ_Size"));
-        return Then::End;
-    }
-    if (is({"memcardtype"})) {
-        fillTable(box, QStringLiteral("Mem_CardType"));
-        return Then::End;
-    }
-    if (is({"inaccount", "outaccount", "accountcode", "accountname"})) {
-        fillTable(box, QStringLiteral("Pub_Bank"));
-        return Then::End;
-    }
-    if (is({"pzempman", "oldempman", "newempman", "empman"})) {
+    if (is("pzempman oldempman newempman empman")) {
         fillParties(box, QStringLiteral("RS_Employee"), kPartyRows, QStringLiteral("ID"));
         return Then::End;
     }
-    if (is({"customer", "j_corpname", "y_corpname"})) {
+    if (is("customer j_corpname y_corpname")) {
         if (gUseMember == 1)
             fillParties(box, QStringLiteral("Member"), kPartyRows, QStringLiteral("Code"));
         else
             fillParties(box, QStringLiteral("Pub_Customer"), kCustomerRows, QStringLiteral("Code"));
         return Then::End;
     }
-    if (is({"vender", "fbvender"})) {
+    if (is("vender fbvender")) {
         fillParties(box, QStringLiteral("Pub_Vender"), kPartyRows, QStringLiteral("Code"));
         return Then::Definition;
     }
-    if (is({"ztid"})) {
-        fillTable(box, QStringLiteral("GZ_ZTB"));
-        return Then::Definition;
-    }
-    if (is({"yhtype"})) {
-        fillTable(box, QStringLiteral("Mem_YHType"));
+    if (is("sizegroupid colorgroupid")) {
+        const bool size = kind == QLatin1String("sizegroupid");
+        AddComboItem(box, size ? QStringLiteral("无尺码组设置") : QStringLiteral("无颜色组设置"), 0);
+        fillRows(box, size ? QStringLiteral("Select * From FZ_SizeGroup Order By OrderNo")
+                           : QStringLiteral("Select * From FZ_ColorGroup Order By OrderNo"));
         return Then::End;
     }
-    if (is({"memgrade"})) {
-        fillTable(box, QStringLiteral("Mem_Grade"));
-        return Then::End;
-    }
-    if (is({"sizegroupid"})) {
-        AddComboItem(box, QStringLiteral("无尺码组设置"), 0);
-        fillRows(box, QStringLiteral("Select * From FZ_SizeGroup Order By OrderNo"));
-        return Then::End;
-    }
-    if (is({"colorgroupid"})) {
-        AddComboItem(box, QStringLiteral("无颜色组设置"), 0);
-        fillRows(box, QStringLiteral("Select * From FZ_ColorGroup Order By OrderNo"));
-        return Then::End;
-    }
-    if (is({"sccj"})) {
-        fillTable(box, QStringLiteral("SC_CJB"));
-        return Then::Definition;
-    }
-    if (is({"projname"})) {
+    if (is("projname")) {
         if (lists::LinkedHTProjName() != 1)
             return std::nullopt;
         fillRows(box, QStringLiteral("Select ID,Code,Name From HTB Order By BeginDate Desc "));
         return Then::End;
     }
-    if (is({"flowid"})) {
-        fillTable(box, QStringLiteral("OA_FlowList"));
-        return Then::Definition;
-    }
     return std::nullopt;
 }
 
 // ---- Definitions ---------------------------------------------------------------
-
-// The list code that a field kind reads in place of the field name.
-QString replacedListCode(const QString& kind)
-{
-    static const QHash<QString, QString> codes = {
-        {"department", "Department"}, {"indepartment", "Department"}, {"outdepartment", "Department"},
-        {"olddepartment", "Department"}, {"newdepartment", "Department"}, {"pzdepartment", "Department"},
-        {"usedepartment", "Department"}, {"headship", "HeadShip"},     {"oldheadship", "HeadShip"},
-        {"newheadship", "HeadShip"},     {"tech", "Tech"},             {"zcname", "Tech"},
-        {"pyzw", "headship"},            {"zzmm", "Visage"},           {"skmode", "SFKMode"},
-        {"fkmode", "SFKMode"},           {"certtype", "certtype"},     {"idclass", "certtype"},
-    };
-    return codes.value(kind);
-}
 
 // Appends the items of the definition coded `listCode`; values from Data when `fromData`.
 void fillFromDefinition(QComboBox* box, const QString& listCode, bool fromData)
@@ -354,7 +320,7 @@ void LoadCmbList(QComboBox* box, const QString& fieldName, bool clear, int gridT
     } else if (const auto then = recordList(box, kind, gridType)) {
         if (*then == Then::End)
             return;
-    } else if (const QString code = replacedListCode(kind); !code.isEmpty()) {
+    } else if (const QString code = SharedListCode(kind); !code.isEmpty()) {
         listCode = code;
     }
     fillFromDefinition(box, listCode, kind == QLatin1String("memcerttype"));

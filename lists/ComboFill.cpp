@@ -7,6 +7,7 @@
 #include "platform/db/Recordset.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QSignalBlocker>
 #include <cmath>
 
@@ -57,6 +58,19 @@ QString GetFieldKind(const QString& fieldName)
         || f == QLatin1String("outdepartment"))
         return QStringLiteral("department");
     return fieldName;
+}
+
+QString SharedListCode(const QString& kind)
+{
+    static const QHash<QString, QString> codes = {
+        {"department", "Department"}, {"indepartment", "Department"}, {"outdepartment", "Department"},
+        {"olddepartment", "Department"}, {"newdepartment", "Department"}, {"pzdepartment", "Department"},
+        {"usedepartment", "Department"}, {"headship", "HeadShip"},     {"oldheadship", "HeadShip"},
+        {"newheadship", "HeadShip"},     {"tech", "Tech"},             {"zcname", "Tech"},
+        {"pyzw", "headship"},            {"zzmm", "Visage"},           {"skmode", "SFKMode"},
+        {"fkmode", "SFKMode"},           {"certtype", "certtype"},     {"idclass", "certtype"},
+    };
+    return codes.value(kind);
 }
 
 void LoadComboListBySqlEx(QComboBox* box, db::Connection& conn, const QString& sql, const QString& textColumn,

@@ -26,6 +26,11 @@ void SetComboTag(QComboBox* box, const QString& tag);
 // "department" (compared in lower case). Any other name comes back unchanged.
 QString GetFieldKind(const QString& fieldName);
 
+// The list code that fields of a kind share in place of their own name
+// (lower-case kind): "Department", "HeadShip", "Tech", "headship" (for
+// "pyzw"), "Visage", "SFKMode" or "certtype"; empty for any other kind.
+QString SharedListCode(const QString& kind);
+
 // Appends one item per row of the query: the text column as text, the
 // whole-number ID as value. With `restore`, then selects the index saved in
 // the machine setting `settingKey` (empty: the box's window name followed by

@@ -3,6 +3,7 @@
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "foundation/NewId.h"
+#include "lists/ComboFill.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
@@ -19,20 +20,19 @@ constexpr int kAddAttempts = 5;
 
 QString DropDownListCode(const QString& fieldName)
 {
+    // Besides the codes shared with the list fill, the fields that are filled
+    // from records have definitions of their own for the category picker.
     static const QHash<QString, QString> codes = {
-        {"department", "Department"}, {"indepartment", "Department"}, {"outdepartment", "Department"},
-        {"olddepartment", "Department"}, {"newdepartment", "Department"}, {"pzdepartment", "Department"},
-        {"usedepartment", "Department"}, {"headship", "HeadShip"},     {"oldheadship", "HeadShip"},
-        {"newheadship", "HeadShip"},     {"inck", "CkSet"},            {"outck", "CkSet"},
-        {"ckname", "CkSet"},             {"ckset", "CkSet"},           {"memcardtype", "memcardtype"},
-        {"tech", "Tech"},                {"zcname", "Tech"},           {"pyzw", "headship"},
-        {"zzmm", "Visage"},              {"skmode", "SFKMode"},        {"fkmode", "SFKMode"},
-        {"inaccount", "Bank"},           {"outaccount", "Bank"},       {"newbgman", "bgman"},
-        {"empman", "empman"},            {"reqman", "empman"},         {"pzman", "pzman"},
-        {"customer", "customer"},        {"j_corpname", "customer"},   {"y_corpname", "customer"},
-        {"certtype", "certtype"},        {"idclass", "certtype"},
+        {"inck", "CkSet"},          {"outck", "CkSet"},          {"ckname", "CkSet"},
+        {"ckset", "CkSet"},         {"memcardtype", "memcardtype"}, {"inaccount", "Bank"},
+        {"outaccount", "Bank"},     {"newbgman", "bgman"},       {"empman", "empman"},
+        {"reqman", "empman"},       {"pzman", "pzman"},          {"customer", "customer"},
+        {"j_corpname", "customer"}, {"y_corpname", "customer"},
     };
-    return codes.value(fieldName.toLower(), fieldName);
+    const QString kind = fieldName.toLower();
+    if (const QString shared = SharedListCode(kind); !shared.isEmpty())
+        return shared;
+    return codes.value(kind, fieldName);
 }
 
 int CheckDropDownContent(const QString& fieldName)

@@ -216,9 +216,13 @@ std::unique_ptr<Recordset> Connection::OpenRecordset(const QString& sql, const Q
     const QSqlRecord rec = q->record();
     const int n = rec.count();
     QStringList fields;
+    QList<QMetaType> types;
     fields.reserve(n);
-    for (int i = 0; i < n; ++i)
+    types.reserve(n);
+    for (int i = 0; i < n; ++i) {
         fields << rec.fieldName(i);
+        types << rec.field(i).metaType();
+    }
     std::vector<std::vector<QVariant>> rows;
     if (q->size() > 0)
         rows.reserve(static_cast<size_t>(q->size()));
@@ -232,6 +236,7 @@ std::unique_ptr<Recordset> Connection::OpenRecordset(const QString& sql, const Q
     q->finish();
     auto rs = std::make_unique<Recordset>(this, sql);
     rs->setData(std::move(fields), std::move(rows));
+    rs->setFieldTypes(std::move(types));
     return rs;
 }
 

@@ -55,8 +55,14 @@ public:
     bool Delete();
     void Close() { mRows.clear(); mPos = 0; }
 
+    // The connection the record set came from.
+    Connection* connection() const { return mConn; }
+    // The column's type as the database declares it (invalid when unknown).
+    QMetaType FieldType(int index) const { return mTypes.value(index); }
+
     // Filled by Connection::OpenRecordset.
     void setData(QStringList fields, std::vector<std::vector<QVariant>> rows);
+    void setFieldTypes(QList<QMetaType> types) { mTypes = std::move(types); }
 
 private:
     // The current row's cell, or nullptr.
@@ -67,6 +73,7 @@ private:
     QString mSql;
     QString mTable;
     QStringList mFields;
+    QList<QMetaType> mTypes;
     QHash<QString, int> mIndex;  // lower-case name -> column
     mutable QHash<QString, int> mSpelled;  // names as callers spell them -> column (or -1)
     std::vector<std::vector<QVariant>> mRows;

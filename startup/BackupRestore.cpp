@@ -1,0 +1,169 @@
+#include "startup/BackupRestore.h"
+
+#include "foundation/ErrorLog.h"
+#include "foundation/Globals.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Dialect.h"
+#include "platform/msgbox/MsgBox.h"
+#include "startup/AccountConnection.h"
+#include "startup/PgTools.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUuid>
+
+#include <cstdio>
+
+namespace startup {
+
+bool IsDatabaseCode(const QString& code)
+{
+    return code.size() <= 50 && db::sql::IsIdentifier(code);
+}
+
+std::unique_ptr<db::Connection> OpenServerAdmin()
+{
+    auto c = std::make_unique<db::Connection>();
+    c->DBKind = 1;
+    c->Server = gDBSource;
+    c->User = gDBUser;
+    c->Password = gDBPwd;
+    c->Database = QStringLiteral("postgres");
+    c->Open();
+    return c;
+}
+
+}  // namespace startup
+
+namespace {
+
+QString quoted(const QString& name)
+{
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+// A temporary name beside the target, so that the final rename stays on one file system.
+QString tempBeside(const QString& target)
+{
+    return target + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".tmp");
+}
+
+// Moves `from` over `to` in one step.
+bool replaceFile(const QString& from, const QString& to, QString& error)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        error = QStringLiteral("cannot replace %1").arg(to);
+        QFile::remove(from);
+        return false;
+    }
+    return true;
+}
+
+QString backupFile(const QString& path, db::Connection& conn)
+{
+    const QString tmp = tempBeside(path);
+    if (!conn.Execute(QStringLiteral("VACUUM INTO ?"), {tmp})) {
+        QFile::remove(tmp);
+        return conn.LastErrorText();
+    }
+    QString error;
+    replaceFile(tmp, path, error);
+    return error;
+}
+
+QString backupServer(const QString& path, const QString& database, db::Connection& conn)
+{
+    if (!startup::IsDatabaseCode(database))
+        return QStringLiteral("invalid database name");
+    const QString tmp = tempBeside(path);
+    QString error;
+    if (!startup::RunPgTool(QStringLiteral("pg_dump"), conn.Server, conn.User, conn.Password,
+                            {QStringLiteral("--format=custom"), QStringLiteral("--file"), tmp, database}, error)) {
+        QFile::remove(tmp);
+        return error;
+    }
+    replaceFile(tmp, path, error);
+    return error;
+}
+
+}  // namespace
+
+QString DBBackupDatabase(const QString& path, const QString& database, db::Connection& conn, bool /*append*/)
+{
+    const QString error = conn.isServer() ? backupServer(path, database, conn) : backupFile(path, conn);
+    if (!error.isEmpty())
+        WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("DBBackupDatabase"), path, error);
+    return error;
+}
+
+QString DBRestoreDatabase(const QString& path, const QString& database, const QString& /*dataFolder*/,
+                          int /*fileNumber*/, bool replace)
+{
+    if (!startup::IsDatabaseCode(database))
+        return QStringLiteral("invalid database name");
+    auto admin = startup::OpenServerAdmin();
+    if (!admin->IsOpen())
+        return admin->LastErrorText();
+    if (!replace && admin->DatabaseExists(database))
+        return QStringLiteral("数据库已经存在!");
+
+    // Restore beside the live database first; it is replaced only when this worked.
+    const QString staging = database.left(40) + QStringLiteral("_restoring");
+    admin->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted(staging)));
+    if (!admin->Execute(QStringLiteral("CREATE DATABASE %1").arg(quoted(staging))))
+        return admin->LastErrorText();
+    QString error;
+    if (!startup::RunPgTool(QStringLiteral("pg_restore"), gDBSource, gDBUser, gDBPwd,
+                            {QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
+                             QStringLiteral("--exit-on-error"), QStringLiteral("--single-transaction"),
+                             QStringLiteral("--dbname"), staging, path},
+                            error)) {
+        admin->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted(staging)));
+        return error.isEmpty() ? QStringLiteral("restore failed") : error;
+    }
+    // Every session still attached to the live database is ended with it.
+    if (!admin->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted(database)))
+        || !admin->Execute(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quoted(staging), quoted(database)))) {
+        error = admin->LastErrorText();
+        admin->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted(staging)));
+        return error;
+    }
+    return {};
+}
+
+QString DBRestoreFile(const QString& backup, const QString& target)
+{
+    const QString tmp = tempBeside(target);
+    if (!QFile::copy(backup, tmp))
+        return QStringLiteral("cannot copy %1").arg(backup);
+    QFile::setPermissions(tmp, QFile::permissions(tmp) | QFileDevice::WriteOwner);
+    {
+        // Only a readable database replaces the live file.
+        db::Connection probe;
+        probe.Server = tmp;
+        if (!probe.Open() || !startup::ReadsAsDatabase(probe)) {
+            const QString error = probe.LastErrorText();
+            probe.Close();
+            QFile::remove(tmp);
+            return error;
+        }
+    }
+    QString error;
+    replaceFile(tmp, target, error);
+    return error;
+}
+
+bool DBCompactDatabase(std::unique_ptr<db::Connection>& conn)
+{
+    const bool ok = conn && conn->IsOpen() && conn->Execute(QStringLiteral("VACUUM"));
+    if (ok) {
+        msgbox::Info(QStringLiteral("已经成功压缩数据库了！"));
+    } else {
+        const QString error = conn ? conn->LastErrorText() : QString();
+        WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("DBCompactDatabase"), {}, error);
+        msgbox::Warn(QStringLiteral("压缩数据库失败！") + error);
+    }
+    return ok;
+}

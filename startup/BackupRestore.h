@@ -1,0 +1,33 @@
+#pragma once
+// Backing up, restoring and compacting account-set databases. A file
+// database is copied consistently into a temporary file that then replaces
+// the target in one rename; a server database is dumped and restored with the
+// server's own programs, and a restore replaces the live database only after
+// it has fully succeeded.
+
+#include "platform/db/Connection.h"
+
+#include <QString>
+#include <memory>
+
+// Backs up the database of `conn` into `path` (overwritten). Empty text on
+// success, else the reason. `database` names the server database.
+QString DBBackupDatabase(const QString& path, const QString& database, db::Connection& conn, bool append);
+// Restores a server backup into the named database, replacing it when
+// `replace` is true; "数据库已经存在!" when it exists and replace is false.
+// Works through the program-wide server settings (gDBSource, gDBUser, gDBPwd).
+QString DBRestoreDatabase(const QString& path, const QString& database, const QString& dataFolder, int fileNumber,
+                          bool replace);
+// Restores a file backup over the database file `target`.
+QString DBRestoreFile(const QString& backup, const QString& target);
+// Compacts the database of `conn` and reports the outcome; the connection
+// stays (or is again) open afterwards. True on success.
+bool DBCompactDatabase(std::unique_ptr<db::Connection>& conn);
+
+namespace startup {
+// A connection to the server's maintenance database, with the program-wide settings.
+std::unique_ptr<db::Connection> OpenServerAdmin();
+// A database name that may be put into SQL: letters, digits and underscores,
+// not beginning with a digit.
+bool IsDatabaseCode(const QString& code);
+}  // namespace startup

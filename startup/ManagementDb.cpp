@@ -1,0 +1,179 @@
+#include "startup/ManagementDb.h"
+
+#include "foundation/ErrorLog.h"
+#include "foundation/Globals.h"
+#include "platform/msgbox/MsgBox.h"
+#include "startup/AccountSets.h"
+#include "startup/DeploySettings.h"
+#include "startup/Paths.h"
+#include "startup/Services.h"
+#include "foundation/SettingsStore.h"
+#include "data/TemplateDb.h"
+#include "startup/BackupRestore.h"
+#include "startup/dlgInputDB.h"
+#include "startup/dlgWzdFile.h"
+#include "startup/frmLoginDB.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+void leave()
+{
+    startup::SetProgressOff();
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+// Asks for and creates the project database; false when the user cancelled the name.
+bool createProjectDb()
+{
+    if (!msgbox::AskOkCancel(QStringLiteral("已经连接上远程SQL Server服务器，但是未创建项目库,单击确定创建项目库!")))
+        startup::EndProgram(0);
+    dlgInputDB dlg(startup::MainWindow());
+    dlg.Init(QStringLiteral("创建项目库"), gDBProj, {});
+    dlg.exec();
+    if (dlg.Modal == 2)
+        return false;
+    const QString code = dlg.mstrCode.toLower();
+    QString error = startup::IsAccountSetCode(code) ? QString() : QStringLiteral("invalid database name");
+    if (error.isEmpty()) {
+        gDbMng->Database = code;
+        SaveSettingValue(QStringLiteral("DBProj"), code);
+        auto admin = startup::OpenServerAdmin();
+        data::CreateServerDatabase(*admin, code, data::TemplateKind::Management, &error);
+    }
+    if (!error.isEmpty()) {
+        WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("ShowWzdFile"), code, error);
+        msgbox::Info(QStringLiteral("创建项目库出现错误，请联系系统管理员！"));
+        startup::EndProgram(1);
+    }
+    msgbox::Info(QStringLiteral("已经成功创建项目库！"));
+    return true;
+}
+
+// Connects the file management database; false when it is missing.
+bool connectFile()
+{
+    const QString file = ManagementFile();
+    if (!QFileInfo::exists(file)) {
+        QFile::remove(file);
+        QFile::copy(ManagementTemplate(), file);
+    }
+    if (!QFileInfo::exists(file)) {
+        msgbox::Critical(file + QStringLiteral(" 文件丢失，请修复或重新安装！"));
+        return false;
+    }
+    QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::WriteOwner);
+    gDbMng = std::make_unique<db::Connection>();
+    gDbMng->DBKind = 0;
+    gDbMng->Server = file;
+    return true;
+}
+
+}  // namespace
+
+QString ManagementFile()
+{
+    if (gRunInfo == 1)
+        return BaseDataFile(QStringLiteral("dbmngtest.sys"));
+    return gDftPathWork + QStringLiteral("/Data/dbmng.sys");
+}
+
+QString ManagementTemplate()
+{
+    if (gRunInfo == 1)
+        return BaseDataFile(QStringLiteral("dbmng.sys"));
+    return ProgramPath() + QStringLiteral("/Data/dbmng.sys");
+}
+
+bool ConnectDBMng(bool ask)
+{
+    if (ask) {
+        auto* dlg = new frmLoginDB(startup::MainWindow());
+        dlg->Init(*gDbMng);
+        dlg->exec();
+        const bool ok = dlg->Modal == 1;
+        if (ok) {
+            gDbMng->Server = dlg->txtServer->text().trimmed();
+            gDbMng->User = dlg->txtUserName->text().trimmed();
+            gDbMng->Password = dlg->txtPwd->text().trimmed();
+            gDbMng->Database = QStringLiteral("postgres");
+            gDBPwd = gDbMng->Password;
+            gDBUser = gDbMng->User;
+            gDBSource = gDbMng->Server;
+        }
+        delete dlg;
+        leave();
+        return ok && gDbMng->Open();
+    }
+    gDbMng->Server = gDBSource;
+    gDbMng->User = gDBUser;
+    gDbMng->Password = gDBPwd;
+    const bool ok = gDbMng->Open();
+    leave();
+    return ok;
+}
+
+void ShowWzdFile(bool show)
+{
+    startup::SetProgressOn(QStringLiteral("正在连接数据库，请稍候..."));
+    for (;;) {
+        if (gDBType == 0) {
+            if (!connectFile()) {
+                leave();
+                return;
+            }
+            break;
+        }
+        if (gRunInfo == 1)
+            gDBProj = QStringLiteral("bv_dbmng");
+        if (!gDbMng || !gDbMng->isServer()) {
+            gDbMng = std::make_unique<db::Connection>();
+            gDbMng->DBKind = 1;
+        }
+        startup::SetProgressOn(QStringLiteral("正在连接远程数据库，请稍后！"));
+        if (gShowDebug == 1)
+            WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("ShowWzdFile"), QStringLiteral("开始连接 ConnectDBMng"));
+        bool ok = ConnectDBMng(false);
+        if (!ok) {
+            gDbMng->Database = gDBProj;
+            ok = ConnectDBMng(true);
+        }
+        if (!ok) {
+            msgbox::Warn(QStringLiteral("连接服务器错误，请确定SQLServer服务器是否开启以及网络连接是否正确!\n\n错误信息：")
+                         + gDbMng->LastErrorText());
+            if (!msgbox::AskYesNo(
+                    QStringLiteral("系统可以自动切换到单机版模式下运行,您是否愿意将本次运行自动切换到单机版模式下运行? \n\n"
+                                   "如果您想永久转化为单机版模式，可以在【工具】-【系统选项】-【版本设置】里面重新设置成为单机版！\n\n"
+                                   "单击是自动转为单机版，单击否将退出程序")))
+                startup::EndProgram(0);
+            gDBType = 0;
+            continue;
+        }
+        const bool exists = gDbMng->DatabaseExists(gDBProj);
+        gDbMng->Database = gDBProj.toLower();
+        if (!exists && !createProjectDb()) {
+            leave();
+            return;
+        }
+        break;
+    }
+
+    if (!gDbMng->Open())
+        startup::EndProgram(1);
+
+    if (show) {
+        auto* chooser = new dlgWzdFile(startup::MainWindow());
+        chooser->exec();
+        const int result = chooser->ModalResult;
+        delete chooser;
+        if (result != 2)
+            startup::EndProgram(0);
+        if (startup::services().openFile)
+            startup::services().openFile();
+    }
+    leave();
+}

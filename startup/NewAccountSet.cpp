@@ -1,0 +1,94 @@
+#include "startup/NewAccountSet.h"
+
+#include "foundation/ErrorLog.h"
+#include "foundation/Globals.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
+#include "startup/DeploySettings.h"
+#include "startup/Edition.h"
+#include "startup/Paths.h"
+#include "startup/Services.h"
+#include "startup/TableCopy.h"
+
+#include <QApplication>
+#include <QCursor>
+
+namespace {
+
+// A connection to the new set, as the current database kind says.
+std::unique_ptr<db::Connection> targetConnection(const QString& server, const QString& user, const QString& database)
+{
+    auto c = std::make_unique<db::Connection>();
+    if (gDBType != 0) {
+        c->DBKind = 1;
+        c->Server = server;
+        c->Database = database;
+        c->User = user;
+        c->Password = gDBPwd;
+    } else {
+        c->DBKind = 0;
+        c->Server = server;
+        c->Password = gAccountDBPwd;
+    }
+    return c;
+}
+
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+// Replaces a table of the target by the rows of the same table in the template.
+bool replaceRows(db::Connection& from, db::Connection& to, const QString& table, const QString& progressText)
+{
+    auto source = from.OpenRecordset(QStringLiteral("Select * From ") + table);
+    if (!source)
+        return false;
+    if (!to.Execute(QStringLiteral("Delete From ") + table + QStringLiteral(" Where 1=1")))
+        return false;
+    auto target = to.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=-1"));
+    if (!target)
+        return false;
+    startup::SetProgressOn(progressText);
+    DBCopyData(*source, *target, {});
+    return true;
+}
+
+}  // namespace
+
+void DBInitMtl(const QString& server, const QString& user, const QString& database)
+{
+    auto conn = targetConnection(server, user, database);
+    if (conn->Open()) {
+        // The company information of a new shop starts empty; the shop fills it in.
+        static const char* const codes[] = {"CorpName",   "CorpAddress", "CorpTel", "CorpFax",      "CorpPost",
+                                            "CorpWebUrl", "Mobile",      "LinkMan", "CorpBankName", "CorpBankNumber"};
+        db::Transaction tx(*conn);
+        for (const char* code : codes)
+            conn->Execute(QStringLiteral("Update Sys_Info Set Cont=? Where Code=?"),
+                          {QString(), QLatin1String(code)});
+        tx.Commit();
+        conn->Close();
+        DBImportMtlTemplate(server, user, database);
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void DBImportMtlTemplate(const QString& server, const QString& user, const QString& database)
+{
+    BusyCursor busy;
+    if (gDftDBMtlFile.isEmpty())
+        return;
+    db::Connection goods;
+    goods.Server = BaseDataFile(gDftDBMtlFile);
+    goods.Password = gAccountDBPwd;
+    auto target = targetConnection(server, user, database);
+    if (!goods.Open() || !target->Open())
+        return;
+    db::Transaction tx(*target);
+    if (replaceRows(goods, *target, QStringLiteral("Pub_CJGroup"), QStringLiteral("开始导入分组信息"))
+        && replaceRows(goods, *target, QStringLiteral("Pub_CJB"), QStringLiteral("开始导入商品资料信息")))
+        tx.Commit();
+    else
+        WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("DBInitMtl"), {}, target->LastErrorText());
+}

@@ -1,0 +1,48 @@
+#include "startup/Services.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace startup {
+
+Services& services()
+{
+    static Services s;
+    return s;
+}
+
+QWidget* MainWindow()
+{
+    return services().mainWindow ? services().mainWindow() : nullptr;
+}
+
+void SetProgressOn(const QString& text)
+{
+    if (services().progressOn)
+        services().progressOn(text);
+    QCoreApplication::processEvents();
+}
+
+void SetProgressValue(int value)
+{
+    if (services().progressValue)
+        services().progressValue(std::min(value, 100));
+}
+
+void SetProgressOff()
+{
+    if (services().progressOff)
+        services().progressOff();
+}
+
+void EndProgram(int code)
+{
+    if (services().endProgram)
+        services().endProgram(code);
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
+}  // namespace startup

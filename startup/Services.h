@@ -1,0 +1,62 @@
+#pragma once
+// What start-up needs of the subsystems built on top of it: the main window,
+// the login and the configurable grids. The program fills
+// these in once at start; each one that is left empty has a plain fallback,
+// so start-up also runs (and is tested) without those subsystems.
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+namespace db { class Connection; }
+
+namespace startup {
+
+// What the login window hands back (1 OK, 2 cancelled).
+struct LoginResult {
+    int modal = 2;
+    QString userName;
+    QString userPwd;
+    int userId = 0;
+};
+
+struct Services {
+    // Main window: owner of the start-up dialogs, progress display, the
+    // finishing of an opened account set, the unloading of its active child.
+    std::function<QWidget*()> mainWindow;
+    std::function<void(const QString&)> progressOn;
+    std::function<void(int)> progressValue;
+    std::function<void()> progressOff;
+    std::function<bool()> openFile;
+    std::function<void()> unloadActiveDoc;
+
+    // Login and rights. Without a login the chosen account set opens at once.
+    std::function<LoginResult(QWidget* owner)> login;
+    std::function<void(int)> initUserPerm;
+    std::function<bool(int commandId, int operation)> isInvalidOper;
+
+    // Configurable grids: the grid-definition cache and the copy of one style.
+    std::function<void()> initGridDispFromDB;
+    std::function<void(int direction, int key, const QString& masterTable, const QString& detailTable,
+                       const QString& keyField, db::Connection& other)>
+        gridDispImpExpSingle;
+
+    // Ends the process; tests put in one that throws.
+    std::function<void(int code)> endProgram;
+};
+
+Services& services();
+
+QWidget* MainWindow();
+void SetProgressOn(const QString& text);
+void SetProgressValue(int value);
+void SetProgressOff();
+
+// Ends the process at once (the fatal start-up conditions). Tests replace the
+// ending with an exception of this type.
+struct ProgramEnded {
+    int code;
+};
+[[noreturn]] void EndProgram(int code = 0);
+
+}  // namespace startup

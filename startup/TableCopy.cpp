@@ -1,0 +1,219 @@
+#include "startup/TableCopy.h"
+
+#include "foundation/ErrorLog.h"
+#include "foundation/Globals.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
+#include "startup/Services.h"
+#include "startup/TextNumber.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+
+#include <cmath>
+
+namespace {
+
+bool validNames(std::initializer_list<QString> names)
+{
+    for (const QString& n : names)
+        if (!db::sql::IsIdentifier(n))
+            return false;
+    return true;
+}
+
+// Value kinds of the source field's type: 1 number, 2 date, 3 Boolean, 0 other.
+int fieldTypeKind(const QMetaType& type)
+{
+    switch (type.id()) {
+    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Int: case QMetaType::UInt:
+    case QMetaType::Long: case QMetaType::ULong: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Float: case QMetaType::Double: case QMetaType::Char: case QMetaType::SChar:
+    case QMetaType::UChar:
+        return 1;
+    case QMetaType::QDate: case QMetaType::QTime: case QMetaType::QDateTime:
+        return 2;
+    case QMetaType::Bool:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+bool boolText(const QString& text)
+{
+    const QString t = text.trimmed().toLower();
+    if (t == QLatin1String("true"))
+        return true;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok && v != 0;
+}
+
+QVariant converted(const QVariant& value, const QMetaType& type)
+{
+    // A null value reads as the empty text, which is written as such (not as null).
+    const QString text = value.isNull() ? QStringLiteral("") : value.toString();
+    switch (fieldTypeKind(type)) {
+    case 1:
+        return text.isEmpty() ? QVariant() : QVariant(startup::LeadingNumber(text));
+    case 2: {
+        const QDateTime dt = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (dt.isValid() || QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")).isValid())
+            return text;
+        return QVariant();
+    }
+    case 3:
+        return boolText(text);
+    default:
+        return text;
+    }
+}
+
+enum class CopyMode { Plain, Converted, WithIds };
+
+// The copy loop shared by the three row copies. Rows go in under one
+// transaction; on the server each row has a savepoint so that a refused row
+// does not end the others.
+void copyRows(db::Recordset& source, db::Recordset& target, CopyMode mode, const QString& skipField, int* nextId)
+{
+    const int n = source.RecordCount();
+    if (n < 0)
+        return;
+    startup::SetProgressOn(QStringLiteral("开始复制数据"));
+    db::Connection* conn = target.connection();
+    std::optional<db::Transaction> tx;
+    if (conn)
+        tx.emplace(*conn);
+    const bool savepoints = conn && conn->isServer();
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    int k = 1;
+    for (; !source.Eof(); source.MoveNext(), ++k) {
+        if (savepoints)
+            conn->BeginTrans();
+        target.AddNew();
+        for (int i = 0; i < source.FieldCount(); ++i) {
+            const QString name = source.FieldName(i);
+            if (mode == CopyMode::Plain) {
+                // Names are compared without case: the server reports them in lower case.
+                if (name.compare(skipField, Qt::CaseInsensitive) == 0)
+                    continue;
+                target.SetValue(name, source.Value(i));
+            } else {
+                target.SetValue(name, converted(source.Value(i), source.FieldType(i)));
+            }
+        }
+        if (mode == CopyMode::WithIds)
+            target.SetValue(QStringLiteral("ID"), *nextId);
+        const bool saved = target.Update();
+        if (!saved)
+            target.CancelUpdate();
+        if (savepoints)
+            saved ? conn->CommitTrans() : conn->RollbackTrans();
+        if (mode == CopyMode::WithIds)
+            ++*nextId;
+        startup::SetProgressValue(startup::RoundHalfEven(k * 100.0 / std::max(n, 1)));
+        if (sinceEvents.elapsed() > 50) {
+            QCoreApplication::processEvents();
+            sinceEvents.restart();
+        }
+    }
+    if (tx)
+        tx->Commit();
+    startup::SetProgressOff();
+}
+
+}  // namespace
+
+QString CopyTableToTemp(const QString& table, bool force)
+{
+    const QString copy = table + QStringLiteral("%1").arg(gUserID, 3, 10, QLatin1Char('0'));
+    if (!gDbAdo || !validNames({table, copy}))
+        return table;
+    if (!force && gDbAdo->DBKind == 0)
+        return table;
+    if (gDbAdo->TableExistsEx(copy))
+        gDbAdo->Execute(QStringLiteral("Drop Table ") + copy);
+    gDbAdo->Execute(db::sql::SelectInto(copy, QStringLiteral("Select * From ") + table));
+    return copy;
+}
+
+bool IsExistRs(const QString& table, const QString& value, const QString& field)
+{
+    if (!gDbAdo || !validNames({table, field})) {
+        WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("IsExistRs"), value, QStringLiteral("invalid name"));
+        return false;
+    }
+    auto rs = gDbAdo->OpenRecordset(
+        QStringLiteral("Select * From %1 Where %2 = ?").arg(table, field), {value});
+    if (!rs) {
+        WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("IsExistRs"), value, gDbAdo->LastErrorText());
+        return false;
+    }
+    return rs->RecordCount() > 0;
+}
+
+int GetRecordCount(const QString& table)
+{
+    // A table name, optionally followed by a condition written by the caller.
+    if (!gDbAdo || !db::sql::IsIdentifier(table.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty)))
+        return 0;
+    auto rs = gDbAdo->OpenRecordset(QStringLiteral("Select Count(*) From ") + table);
+    if (!rs || rs->RecordCount() == 0)
+        return 0;
+    return startup::RoundHalfEven(startup::LeadingNumber(rs->Text(0)));
+}
+
+void DBAdoDelTable(db::Connection& conn, const QString& table)
+{
+    if (!db::sql::IsIdentifier(table) || !conn.Execute(QStringLiteral("Delete From ") + table))
+        WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("DBAdoDelTable"), {}, conn.LastErrorText());
+}
+
+bool DBUpdateTableSysToAdo(db::Connection& source, const QString& table)
+{
+    if (!gDbAdo || !db::sql::IsIdentifier(table))
+        return false;
+    auto from = source.OpenRecordset(QStringLiteral("Select * From ") + table);
+    if (!from)
+        return false;
+    db::Transaction tx(*gDbAdo);
+    DBAdoDelTable(*gDbAdo, table);
+    auto to = gDbAdo->OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=-1"));
+    if (!to) {
+        WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("DBUpdateTableSysToAdo"), table,
+                    gDbAdo->LastErrorText());
+        return false;
+    }
+    startup::SetProgressOn(QStringLiteral("开始更新数据库配置"));
+    DBCopyData(*from, *to, {});
+    return tx.Commit();
+}
+
+void DBCopyData(db::Recordset& source, db::Recordset& target, const QString& skipField)
+{
+    copyRows(source, target, CopyMode::Plain, skipField, nullptr);
+}
+
+void DBCopyDataEx(db::Recordset& source, db::Recordset& target)
+{
+    copyRows(source, target, CopyMode::Converted, {}, nullptr);
+}
+
+void DBCopyDataById(db::Recordset& source, db::Recordset& target, int& nextId)
+{
+    copyRows(source, target, CopyMode::WithIds, {}, &nextId);
+}
+
+void CreateGroupView(db::Connection& conn, const QString& groupTable, const QString& mainTable,
+                     const QString& viewName, const QString& groupField)
+{
+    if (viewName.isEmpty() || !validNames({groupTable, mainTable, viewName, groupField}) || conn.ViewExists(viewName))
+        return;
+    conn.Execute(QStringLiteral(" Create View %1 As SELECT G.Code As GroupCode, G.Name As GroupName, M.*  FROM %2 "
+                                "AS G RIGHT JOIN %3 AS M ON G.ID = M.%4")
+                     .arg(viewName, groupTable, mainTable, groupField));
+}

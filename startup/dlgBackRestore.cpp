@@ -1,0 +1,334 @@
+#include "startup/dlgBackRestore.h"
+
+#include "foundation/ErrorLog.h"
+#include "foundation/Globals.h"
+#include "foundation/ShellUtil.h"
+#include "platform/db/Recordset.h"
+#include "platform/msgbox/MsgBox.h"
+#include "startup/BackupRestore.h"
+#include "startup/MachineSettings.h"
+#include "startup/Services.h"
+#include "foundation/FileUtil.h"
+#include "foundation/FormPosition.h"
+#include "foundation/SettingsStore.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+// Puts the text first in the list unless it is there (compared without case);
+// keeps at most 8 entries. The entry's index.
+int addToComboBoxList(QComboBox* combo, const QString& text)
+{
+    for (int i = 0; i < combo->count(); ++i)
+        if (combo->itemText(i).compare(text, Qt::CaseInsensitive) == 0)
+            return i;
+    combo->insertItem(0, text);
+    while (combo->count() > 8)
+        combo->removeItem(8);
+    return 0;
+}
+
+QString fileNamePart(const QString& text)
+{
+    const qsizetype slash = std::max(text.lastIndexOf(QLatin1Char('/')), text.lastIndexOf(QLatin1Char('\\')));
+    return slash >= 0 ? text.mid(slash + 1) : text;
+}
+
+}  // namespace
+
+dlgBackRestore::dlgBackRestore(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("dlgBackRestore"));
+    setWindowTitle(QStringLiteral("备份恢复"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    lblMsg = new QLabel(QStringLiteral("注意：网络版只能在安装SQL的服务器上执行备份恢复操作"), this);
+    lblMsg->setStyleSheet(QStringLiteral("color: #c00000;"));
+    auto* typeFrame = new QGroupBox(QStringLiteral("数据库类别："), this);
+    optDbType[0] = new QRadioButton(QStringLiteral("&1.Access"), typeFrame);
+    optDbType[1] = new QRadioButton(QStringLiteral("&2.SQL Server"), typeFrame);
+    auto* typeLayout = new QHBoxLayout(typeFrame);
+    typeLayout->addWidget(optDbType[0]);
+    typeLayout->addWidget(optDbType[1]);
+    typeLayout->addStretch();
+
+    cmbDB = new QComboBox(this);
+    cmbDB->setObjectName(QStringLiteral("cmbDB"));
+    txtFileName = new QLineEdit(this);
+    txtFileName->setObjectName(QStringLiteral("txtFileName"));
+    cmbBrow = new QToolButton(this);
+    cmbBrow->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    cmbFilePath = new QComboBox(this);
+    cmbFilePath->setObjectName(QStringLiteral("cmbFilePath"));
+    cmbFilePath->setEditable(true);
+    cmbBrowFilePath = new QToolButton(this);
+    cmbBrowFilePath->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    cmdBrowFolder = new QPushButton(QStringLiteral("打开"), this);
+    cmdBackup = new QPushButton(QStringLiteral("备份(&B)"), this);
+    cmdBackup->setObjectName(QStringLiteral("cmdBackup"));
+    cmdRestore = new QPushButton(QStringLiteral("恢复(&R)"), this);
+    cmdRestore->setObjectName(QStringLiteral("cmdRestore"));
+    cmdClose = new QPushButton(QStringLiteral("关闭(&C)"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("数据库："), this), 0, 0);
+    grid->addWidget(cmbDB, 0, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("备份库："), this), 1, 0);
+    grid->addWidget(txtFileName, 1, 1);
+    grid->addWidget(cmbBrow, 1, 2);
+    lblFilePath = new QLabel(QStringLiteral("文件夹："), this);
+    grid->addWidget(lblFilePath, 2, 0);
+    grid->addWidget(cmbFilePath, 2, 1);
+    grid->addWidget(cmbBrowFilePath, 2, 2);
+    grid->setColumnStretch(1, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdBrowFolder);
+    buttons->addStretch();
+    buttons->addWidget(cmdBackup);
+    buttons->addWidget(cmdRestore);
+    buttons->addWidget(cmdClose);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblMsg);
+    layout->addWidget(typeFrame);
+    layout->addLayout(grid);
+    layout->addStretch();
+    layout->addLayout(buttons);
+    resize(460, 250);
+
+    connect(cmbDB, &QComboBox::currentIndexChanged, this, &dlgBackRestore::databaseChosen);
+    connect(cmbBrow, &QToolButton::clicked, this, &dlgBackRestore::chooseBackupFile);
+    connect(cmbBrowFilePath, &QToolButton::clicked, this, &dlgBackRestore::chooseFolder);
+    connect(cmdBrowFolder, &QPushButton::clicked, this, [this] {
+        QString folder = cmbFilePath->currentText();
+        GoWebURL(folder);
+    });
+    connect(cmdBackup, &QPushButton::clicked, this, &dlgBackRestore::Backup);
+    connect(cmdRestore, &QPushButton::clicked, this, &dlgBackRestore::Restore);
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void dlgBackRestore::Init(db::Connection* dbAdo, int operType)
+{
+    mConn = dbAdo;
+    mOperType = operType;
+}
+
+void dlgBackRestore::showEvent(QShowEvent* event)
+{
+    if (!mLoaded) {
+        mLoaded = true;
+        formLoad();
+    }
+    QDialog::showEvent(event);
+}
+
+void dlgBackRestore::formLoad()
+{
+    const bool server = mConn && mConn->isServer();
+    optDbType[server ? 1 : 0]->setChecked(true);
+    LoadFormPos(this);
+    LoadComboHistory(this, cmbFilePath);
+    if (cmbFilePath->count() > 0) {
+        const int index = GetSettingValue(QStringLiteral("BackFilePathIndex"), 0).toInt();
+        if (index >= 0)
+            cmbFilePath->setCurrentIndex(std::min(index, cmbFilePath->count() - 1));
+        else
+            cmbFilePath->setCurrentIndex(-1);
+    }
+    if (cmbFilePath->currentIndex() < 0) {
+        addToComboBoxList(cmbFilePath, gDftPathBackup);
+        cmbFilePath->setCurrentIndex(0);
+    }
+    const bool restore = mOperType != 0;
+    cmdBackup->setVisible(!restore);
+    lblFilePath->setVisible(!restore);
+    cmbFilePath->setVisible(!restore);
+    cmbBrowFilePath->setVisible(!restore);
+    cmdRestore->setVisible(restore);
+    cmbBrow->setVisible(restore);
+    LoadDBList();
+}
+
+void dlgBackRestore::LoadDBList()
+{
+    cmbDB->clear();
+    if (!mConn)
+        return;
+    if (!mConn->isServer()) {
+        cmbDB->addItem(mConn->Server);
+    } else {
+        db::Connection list;
+        list.DBKind = 1;
+        list.Server = mConn->Server;
+        list.User = mConn->User;
+        list.Password = mConn->Password;
+        list.Database = QStringLiteral("postgres");
+        if (list.Open()) {
+            auto rs = list.OpenRecordset(
+                QStringLiteral("SELECT datname FROM pg_database WHERE NOT datistemplate ORDER BY datname"));
+            for (; rs && !rs->Eof(); rs->MoveNext())
+                cmbDB->addItem(rs->Text(0));
+        }
+    }
+    for (int i = 0; i < cmbDB->count(); ++i)
+        if (cmbDB->itemText(i) == (mConn->isServer() ? mConn->Database : mConn->Server))
+            cmbDB->setCurrentIndex(i);
+    databaseChosen();
+}
+
+void dlgBackRestore::databaseChosen()
+{
+    if (mOperType != 0) {
+        txtFileName->clear();
+        return;
+    }
+    txtFileName->setText(fileNamePart(cmbDB->currentText())
+                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".bak"));
+}
+
+void dlgBackRestore::chooseBackupFile()
+{
+    txtFileName->setText(SelectOpenFile({}, QStringLiteral("bak")));
+}
+
+void dlgBackRestore::chooseFolder()
+{
+    const QString folder = BrowseFolder(this, QStringLiteral("浏览其他文件夹："));
+    if (!folder.isEmpty())
+        cmbFilePath->setCurrentIndex(addToComboBoxList(cmbFilePath, folder));
+}
+
+void dlgBackRestore::Backup()
+{
+    if (!mConn)
+        return;
+    BusyCursor busy;
+    const QString target = JoinPath(cmbFilePath->currentText(), txtFileName->text());
+    QString error;
+    if (!mConn->isServer()) {
+        const QString source = cmbDB->currentText();
+        if (!QFileInfo::exists(source)) {
+            msgbox::Critical(QStringLiteral("所选择的库不存在，请重新选择！"), this);
+            return;
+        }
+        if (QFileInfo::exists(target)
+            && !msgbox::AskYesNo(QStringLiteral("文件[") + target + QStringLiteral("] 已经存在，确实要覆盖吗？"), this))
+            return;
+        // A closed account-set connection is opened for the copy.
+        if (!mConn->IsOpen())
+            mConn->Open();
+        error = DBBackupDatabase(target, {}, *mConn, false);
+    } else {
+        error = DBBackupDatabase(target, mConn->Database, *mConn, false);
+    }
+    if (!error.isEmpty()) {
+        WriteErrLog(this, QStringLiteral("cmdBackup_Click"), target, error);
+        msgbox::Critical(QStringLiteral("数据库备份失败！"), this);
+        return;
+    }
+    msgbox::Info(QStringLiteral("数据库") + (mConn->isServer() ? mConn->Database : cmbDB->currentText())
+                     + QStringLiteral("备份成功！"),
+                 this);
+}
+
+void dlgBackRestore::Restore()
+{
+    if (!mConn)
+        return;
+    BusyCursor busy;
+    const QString source = txtFileName->text();
+    QString error;
+    QString target;
+    if (!mConn->isServer()) {
+        target = mConn->Server;
+        if (source.isEmpty()) {
+            msgbox::Warn(QStringLiteral("请选需要恢复的库！"), this);
+            return;
+        }
+        if (!QFileInfo::exists(source)) {
+            msgbox::Warn(QStringLiteral("所选择的库不存在，请重新选择！"), this);
+            return;
+        }
+        mConn->Close();
+        error = DBRestoreFile(source, target);
+        if (!error.isEmpty()) {
+            // The live file is untouched: work goes on with it.
+            mConn->Open();
+            WriteErrLog(this, QStringLiteral("cmdRestore_Click"), target, error);
+            msgbox::Warn(QStringLiteral("当前库[") + target + QStringLiteral("]正在使用，无法恢复，！") + error, this);
+            return;
+        }
+    } else {
+        target = cmbDB->currentText();
+        if (!QFileInfo::exists(source)) {
+            msgbox::Warn(QStringLiteral("文件【") + source + QStringLiteral("】不存在，请重新选择！"), this);
+            return;
+        }
+        const bool own = target == mConn->Database;
+        if (own)
+            mConn->Close();
+        error = DBRestoreDatabase(source, target, {}, 1, true);
+        if (!error.isEmpty()) {
+            if (own)
+                mConn->Open();
+            WriteErrLog(this, QStringLiteral("cmdRestore_Click"), target, error);
+            msgbox::Warn(QStringLiteral("数据库导入失败 请确认是在安装SQLServer服务器的机器上导入数据库，并确定是否开启了SQLServer服务器!"),
+                         this);
+            return;
+        }
+    }
+    msgbox::Info(QStringLiteral("数据库") + cmbDB->currentText() + QStringLiteral("恢复成功！请重新启动系统 使恢复的数据生效！"),
+                 this);
+    startup::EndProgram(0);
+}
+
+void dlgBackRestore::done(int result)
+{
+    SaveComboHistory(this, cmbFilePath);
+    SaveSettingValue(QStringLiteral("BackFilePathIndex"), cmbFilePath->currentIndex());
+    SaveFormPos(this);
+    QDialog::done(result);
+}
+
+void ShowBackRestore(int operation, bool modal)
+{
+    if (operation != 0
+        && !msgbox::AskYesNo(QStringLiteral("恢复必须关掉当前窗口,是否继续恢复？"), startup::MainWindow()))
+        return;
+    if (operation != 0 && startup::services().unloadActiveDoc)
+        startup::services().unloadActiveDoc();
+    auto* dlg = new dlgBackRestore(startup::MainWindow());
+    dlg->Init(gDbAdo.get(), operation == 0 ? 0 : 1);
+    if (modal)
+        dlg->exec();
+    else
+        dlg->show();
+}

@@ -1,0 +1,600 @@
+#include "startup/dlgWzdFile.h"
+
+#include "foundation/ErrorLog.h"
+#include "foundation/Globals.h"
+#include "platform/db/Recordset.h"
+#include "platform/msgbox/MsgBox.h"
+#include "startup/AccountConnection.h"
+#include "startup/AccountSets.h"
+#include "startup/BackupRestore.h"
+#include "startup/DeploySettings.h"
+#include "startup/Paths.h"
+#include "startup/Services.h"
+#include "foundation/FileUtil.h"
+#include "foundation/FormPosition.h"
+#include "foundation/ToolbarIcons.h"
+#include "startup/dlgBackRestore.h"
+#include "startup/dlgInputDB.h"
+#include "startup/frmLoginDB.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+struct Column {
+    const char* key;
+    const char* heading;
+    int twips;
+};
+const Column kColumns[] = {{"IsDft", "设置缺省", 1050},
+                           {"DBName", "帐套代号", 900},
+                           {"ChineseName", "帐套名称", 1485},
+                           {"DBSource", "帐套位置", 2355},
+                           {"CreateTime", "创建时间", 2040}};
+
+struct Button {
+    const char* key;
+    const char* caption;
+    const char* tip;
+};
+const Button kButtons[] = {{"OK", "确定", ""},         {"Cancel", "取消", ""}, {"Add", "增加", ""},
+                           {"Delete", "删除", "删除"}, {"Import", "导入", ""},
+                           {"Set", "设置", "设置连接SQLServer 项目库"}};
+
+const QString kModule = QStringLiteral("mdlSystem");
+
+bool isServer() { return gDBType != 0; }
+
+void restoreCursor()
+{
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+}  // namespace
+
+dlgWzdFile::dlgWzdFile(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("dlgWzdFile"));
+    setWindowTitle(QStringLiteral("帐套选择"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(7815 / 15, 4830 / 15);
+
+    grdPage = new QTableWidget(0, static_cast<int>(std::size(kColumns)), this);
+    grdPage->setObjectName(QStringLiteral("grdPage"));
+    QStringList headings;
+    for (const Column& c : kColumns)
+        headings << QString::fromUtf8(c.heading);
+    grdPage->setHorizontalHeaderLabels(headings);
+    for (int i = 0; i < grdPage->columnCount(); ++i)
+        grdPage->setColumnWidth(i, kColumns[i].twips / 15);
+    grdPage->horizontalHeader()->setStretchLastSection(true);
+    grdPage->verticalHeader()->setFixedWidth(270 / 15);
+    grdPage->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grdPage->verticalHeader()->setDefaultSectionSize(22);
+    grdPage->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdPage->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdPage->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdPage->setAlternatingRowColors(true);
+    grdPage->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    tbrTop = new QToolBar(this);
+    tbrTop->setObjectName(QStringLiteral("tbrTop"));
+    tbrTop->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    tbrTop->setIconSize(QSize(24, 24));
+    for (const Button& b : kButtons) {
+        QAction* a = tbrTop->addAction(QString::fromUtf8(b.caption));
+        a->setObjectName(QLatin1String(b.key));
+        if (*b.tip)
+            a->setToolTip(QString::fromUtf8(b.tip));
+        connect(a, &QAction::triggered, this, [this, key = QString::fromLatin1(b.key)] { RunCommand(key); });
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(grdPage, 1);
+    layout->addWidget(tbrTop);
+
+    mPopup = new QMenu(this);
+    QAction* rename = mPopup->addAction(QStringLiteral("修改名称"));
+    rename->setData(1);
+    connect(rename, &QAction::triggered, this, &dlgWzdFile::ProcChangeName);
+
+    connect(grdPage, &QTableWidget::cellDoubleClicked, this, [this] { ProcOpenFile(); });
+    connect(grdPage, &QWidget::customContextMenuRequested, this, [this] { ShowPopupMenu(0); });
+    connect(grdPage, &QTableWidget::itemChanged, this, &dlgWzdFile::defaultMarkChanged);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+int dlgWzdFile::ColIndex(const QString& key) const
+{
+    for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i)
+        if (key.compare(QLatin1String(kColumns[i].key), Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QString dlgWzdFile::CellText(int row, const QString& key) const
+{
+    const QTableWidgetItem* item = grdPage->item(row, ColIndex(key));
+    return item ? item->text() : QString();
+}
+
+QAction* dlgWzdFile::Command(const QString& key) const
+{
+    for (QAction* a : tbrTop->actions())
+        if (a->objectName().compare(key, Qt::CaseInsensitive) == 0)
+            return a;
+    return nullptr;
+}
+
+void dlgWzdFile::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!mLoaded) {
+        mLoaded = true;
+        formLoad();
+    }
+}
+
+void dlgWzdFile::formLoad()
+{
+    LoadFormPos(this);
+    if (gDbSys && gDbSys->IsOpen()) {
+        auto rs = gDbSys->OpenRecordset(QStringLiteral("Select * From GridList Where tblName ='wzdFile'"));
+        if (rs && rs->RecordCount() > 0) {
+            mSetWord = rs->Text(QStringLiteral("ChineseName"));
+            setWindowTitle(mSetWord + QStringLiteral("选择"));
+            mGridType = rs->Int(QStringLiteral("GridType"));
+        }
+    }
+    LoadDbList();
+    Command(QStringLiteral("Set"))->setVisible(isServer());
+    LoadToolbarLayout(tbrTop);
+    if (grdPage->rowCount() == 0) {
+        // Asked once the window is on the screen.
+        QTimer::singleShot(0, this, [this] {
+            if (msgbox::AskOkCancel(
+                    QStringLiteral("系统检测到您可能是第一次运行，还未创建帐套数据！单击确定将自动创建一个新的帐套！"), this))
+                ProcAddDelFile(2);
+        });
+    }
+}
+
+void dlgWzdFile::done(int result)
+{
+    SaveFormPos(this);
+    QDialog::done(result);
+}
+
+void dlgWzdFile::LoadDbList()
+{
+    mFilling = true;
+    grdPage->setRowCount(0);
+    if (gDbMng && gDbMng->IsOpen()) {
+        auto rs = gDbMng->OpenRecordset(QStringLiteral("Select * From DBList"));
+        if (!rs)
+            WriteErrLog(kModule, QStringLiteral("LoadDbList"), {}, gDbMng->LastErrorText());
+        for (; rs && !rs->Eof(); rs->MoveNext()) {
+            const int row = grdPage->rowCount();
+            grdPage->insertRow(row);
+            for (const Column& c : kColumns) {
+                auto* item = new QTableWidgetItem;
+                const QString key = QLatin1String(c.key);
+                if (key == QLatin1String("IsDft")) {
+                    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+                    item->setCheckState(rs->Int(key) != 0 ? Qt::Checked : Qt::Unchecked);
+                } else {
+                    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+                    item->setText(rs->Text(key));
+                }
+                grdPage->setItem(row, ColIndex(key), item);
+            }
+        }
+    }
+    if (grdPage->rowCount() > 0)
+        grdPage->setCurrentCell(0, ColIndex(QStringLiteral("DBName")));
+    mFilling = false;
+}
+
+void dlgWzdFile::RunCommand(const QString& key)
+{
+    const QString k = key.toLower();
+    if (k == QLatin1String("ok")) {
+        ProcOpenFile();
+    } else if (k == QLatin1String("add")) {
+        ProcAddDelFile(2);
+    } else if (k == QLatin1String("delete")) {
+        ProcAddDelFile(4);
+    } else if (k == QLatin1String("import")) {
+        ProcImportDB();
+    } else if (k == QLatin1String("cancel")) {
+        reject();
+    } else if (k == QLatin1String("set")) {
+        frmLoginDB dlg(this);
+        if (gDbMng)
+            dlg.Init(*gDbMng);
+        dlg.exec();
+    }
+}
+
+void dlgWzdFile::ProcOpenFile()
+{
+    const int row = grdPage->currentRow();
+    if (row < 0) {
+        msgbox::Warn(QStringLiteral("请选定要打开的帐套！"), this);
+        return;
+    }
+    const QString code = CellText(row, QStringLiteral("DBName"));
+    gDBChineseName = CellText(row, QStringLiteral("ChineseName"));
+    gDBName = code;
+    if (!isServer()) {
+        gDBSource = gRunInfo == 1 ? BaseDataFile(QStringLiteral("qrtmp.sys")) : CellText(row, QStringLiteral("DBSource"));
+        gDBPwd.clear();
+        if (!QFileInfo::exists(gDBSource)) {
+            msgbox::Warn(QStringLiteral("文件") + gDBSource
+                             + QStringLiteral("不存在！可能是由于您没有删掉原来旧的帐套，请删掉这个不存在的帐套后新建一个帐套！"),
+                         this);
+            return;
+        }
+    } else {
+        if (!gDbMng || !gDbMng->DatabaseExists(code)) {
+            msgbox::Warn(QStringLiteral("数据库") + code
+                             + QStringLiteral("并不存在！请联系您的系统管理员删掉这个并不存在的帐套，然后在安装SQLServer服务器所在的机器上新建一个帐套！"),
+                         this);
+            return;
+        }
+        if (gRunInfo == 1)
+            gDBName = QStringLiteral("tmpbv");
+    }
+    if (!DBAdoConnect(gDbAdo)) {
+        msgbox::Warn(QStringLiteral("连接数据库 ") + gDBSource + QStringLiteral(" 失败！"), this);
+        return;
+    }
+    startup::LoginResult login;
+    if (startup::services().login) {
+        login = startup::services().login(startup::MainWindow());
+    } else {
+        // Without a login window the account set opens at once.
+        login.modal = 1;
+        login.userName = gUserName;
+        login.userId = gUserID;
+    }
+    if (login.modal != 1)
+        return;
+    gUserName = login.userName;
+    gUserID = login.userId;
+    ModalResult = 2;
+    accept();
+}
+
+void dlgWzdFile::addListRow(const QString& code, const QString& name, const QString& source)
+{
+    mFilling = true;
+    const int row = grdPage->currentRow() < 0 ? 0 : grdPage->currentRow() + 1;
+    grdPage->insertRow(row);
+    auto* mark = new QTableWidgetItem;
+    mark->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    mark->setCheckState(Qt::Unchecked);
+    grdPage->setItem(row, ColIndex(QStringLiteral("IsDft")), mark);
+    const QString created = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const std::pair<const char*, QString> cells[] = {
+        {"DBName", code}, {"ChineseName", name}, {"DBSource", source}, {"CreateTime", created}};
+    for (const auto& [key, text] : cells) {
+        auto* item = new QTableWidgetItem(text);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        grdPage->setItem(row, ColIndex(QLatin1String(key)), item);
+    }
+    grdPage->setCurrentCell(row, ColIndex(QStringLiteral("DBName")));
+    mFilling = false;
+}
+
+bool dlgWzdFile::askDeleteRow(int row)
+{
+    QStringList cells;
+    for (int c = 0; c < grdPage->columnCount(); ++c) {
+        const QTableWidgetItem* item = grdPage->item(row, c);
+        if (c == ColIndex(QStringLiteral("IsDft")))
+            cells << (item && item->checkState() == Qt::Checked ? QStringLiteral("True") : QStringLiteral("False"));
+        else
+            cells << (item ? item->text() : QString());
+    }
+    const QString text = QStringLiteral("删除下列行：") + QString(25, QLatin1Char(' ')) + QStringLiteral("\n\n")
+                       + cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    if (msgbox::Show(text, msgbox::Buttons::YesNo, msgbox::Icon::Question, this) != msgbox::Answer::Yes)
+        return false;
+    grdPage->removeRow(row);
+    return true;
+}
+
+namespace {
+
+// A code typed by the user that may name a file or a database; says so when not.
+bool validCode(const QString& code, QWidget* parent)
+{
+    if (startup::IsAccountSetCode(code))
+        return true;
+    msgbox::Warn(QStringLiteral("帐套代号只能由字母、数字和下划线组成，并以字母开头！"), parent);
+    return false;
+}
+
+bool refuseExisting(const QString& shown, QWidget* parent)
+{
+    msgbox::Warn(QStringLiteral("帐套") + shown + QStringLiteral(" 已经存在,请核对后重新输入!"), parent);
+    return false;
+}
+
+}  // namespace
+
+void dlgWzdFile::ProcAddDelFile(int nType)
+{
+    if (nType == 2)
+        createAccountSet();
+    else if (nType == 4)
+        deleteAccountSet();
+    restoreCursor();
+}
+
+void dlgWzdFile::createAccountSet()
+{
+    if (!isServer() && !QFileInfo::exists(startup::AccountSetTemplate())) {
+        msgbox::Warn(QStringLiteral("模板文件[") + startup::AccountSetTemplate() + QStringLiteral("]")
+                         + QStringLiteral("不存在!请确认该文件是否存在，或者从其他地方拷贝一个相同的文件到对应的目录之后再运行！"),
+                     this);
+        return;
+    }
+    if (isServer()) {
+        QString serverIp;
+        if (!startup::IsServerMachine(serverIp, false)) {
+            msgbox::Warn(QStringLiteral("只能在安装SQL Server的机器上创建帐套，不能在客户端机器创建帐套！\n服务器IP [") + serverIp
+                             + QStringLiteral("],本机IP[") + gLocalIP + QStringLiteral("],请到服务器上去执行创建帐套操作！"),
+                         this);
+            return;
+        }
+    }
+    QString proposal = startup::ProposeCode(false);
+    if (isServer() && gRunInfo == 1 && gDbMng && !gDbMng->DatabaseExists(QStringLiteral("bv_tmpdata")))
+        proposal = QStringLiteral("bv_tmpdata");
+
+    dlgInputDB dlg(this);
+    dlg.Init(QStringLiteral("新建") + mSetWord, proposal, {});
+    dlg.exec();
+    // Server databases are named in lower case.
+    const QString code = isServer() ? dlg.mstrCode.toLower() : dlg.mstrCode;
+    if (dlg.Modal != 1 || code.isEmpty() || !validCode(code, this))
+        return;
+    if (startup::DbListHas(code)) {
+        refuseExisting(code, this);
+        return;
+    }
+    QString location;
+    if (isServer()) {
+        if (gDbMng->DatabaseExists(code)) {
+            refuseExisting(code, this);
+            return;
+        }
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const QString error = startup::CreateServerAccountSet(code);
+        restoreCursor();
+        if (!error.isEmpty()) {
+            msgbox::Info(QStringLiteral("帐套") + code + QStringLiteral("未成功增加!错误原因:") + error, this);
+            return;
+        }
+        msgbox::Info(QStringLiteral("帐套") + code
+                         + QStringLiteral("增加成功！系统稍后将会创建一些缺省的数据资料，您在新建帐套后可以选择文件-清空数据清除不需要的数据!"),
+                     this);
+        location = gDbMng->Server;
+    } else {
+        location = startup::AccountSetFile(code);
+        if (QFileInfo::exists(location)) {
+            refuseExisting(location, this);
+            return;
+        }
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const QString error = startup::CreateFileAccountSet(code);
+        restoreCursor();
+        if (!error.isEmpty()) {
+            WriteErrLog(kModule, QStringLiteral("ProcAddDelFile"), code, error);
+            msgbox::Info(QStringLiteral("帐套") + code + QStringLiteral("未成功增加!错误原因:") + error, this);
+            return;
+        }
+    }
+    if (!startup::DbListInsert(code, dlg.mstrName, location)) {
+        WriteErrLog(kModule, QStringLiteral("ProcAddDelFile"), code, gDbMng ? gDbMng->LastErrorText() : QString());
+        return;
+    }
+    addListRow(code, dlg.mstrName, location);
+}
+
+void dlgWzdFile::deleteAccountSet()
+{
+    const int row = grdPage->currentRow();
+    if (row < 0) {
+        msgbox::Warn(QStringLiteral("请选定要删除的帐套！"), this);
+        return;
+    }
+    const QString code = CellText(row, QStringLiteral("DBName"));
+    const QString location = CellText(row, QStringLiteral("DBSource"));
+    gDBSource = location;
+    gDBName = code;
+    if (!DBAdoConnect(gDbAdo)) {
+        msgbox::Warn(QStringLiteral("连接数据库服务器 ") + gDBSource + QStringLiteral(" 失败,无法删除！"), this);
+        const bool gone = isServer() ? (gDbMng && !gDbMng->DatabaseExists(code)) : !QFileInfo::exists(location);
+        if (gone && askDeleteRow(row))
+            startup::DbListDelete(code);
+        return;
+    }
+    const bool server = gDbAdo->isServer();
+    QString prompt;
+    if (server) {
+        QString serverIp;
+        if (!startup::IsServerMachine(serverIp, true)) {
+            msgbox::Warn(QStringLiteral("只能在安装SQL Server的机器上删除帐套，在删除帐套前，请先备份该帐套，然后再删除该帐套\n服务器IP [")
+                             + serverIp + QStringLiteral("],本机IP[") + gLocalIP
+                             + QStringLiteral("],请到服务器上去执行删除帐套操作！"),
+                         this);
+            return;
+        }
+        prompt = QStringLiteral(
+            "只能在安装SQL Server的机器上删除帐套，在删除帐套前，请先备份该帐套，然后再删除该帐套，点击确定开始备份帐套");
+    } else {
+        prompt = QStringLiteral("在删除帐套前，请先备份该帐套，然后再删除该帐套，点击确定开始备份帐套");
+    }
+    msgbox::Warn(prompt, this);
+    ShowBackRestore(0, true);
+    if (!msgbox::AskYesNo(QStringLiteral("删除帐套需要有该帐套管理员权限才可以删除,如果选择是将会弹出登录对话确认框确认您是否有删除权限！确信要删除帐套吗？"),
+                          this))
+        return;
+    if (startup::services().login) {
+        const startup::LoginResult login = startup::services().login(startup::MainWindow());
+        if (login.modal != 1)
+            return;
+        gUserName = login.userName;
+        gUserID = login.userId;
+        if (startup::services().initUserPerm)
+            startup::services().initUserPerm(0);
+    }
+    const auto& denied = startup::services().isInvalidOper;
+    if (denied && (denied(1272, 1) || denied(1249, 1))) {
+        msgbox::Warn(QStringLiteral("用户") + gUserName
+                         + QStringLiteral("没有对该操作的权限，需要具有管理员权限的才能删除帐套！\n\n管理员可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！"),
+                     this);
+        return;
+    }
+    if (gDbAdo)
+        gDbAdo->Close();
+    if (!askDeleteRow(row))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString error = startup::RemoveAccountSet(code, location, server);
+    restoreCursor();
+    if (!error.isEmpty()) {
+        // The set is still there: keep it listed.
+        WriteErrLog(kModule, QStringLiteral("ProcAddDelFile"), code, error);
+        msgbox::Warn(QStringLiteral("帐套") + code + QStringLiteral("删除失败！") + error, this);
+        LoadDbList();
+        return;
+    }
+    startup::DbListDelete(code);
+}
+
+void dlgWzdFile::ProcImportDB()
+{
+    const QString file = SelectOpenFile({}, isServer() ? QStringLiteral("bak") : QStringLiteral("sys"));
+    if (file.isEmpty())
+        return;
+    if (!isServer()) {
+        db::Connection probe;
+        probe.DBKind = gDBType;
+        probe.Server = file;
+        probe.User = gDBUser;
+        probe.Password = gAccountDBPwd;
+        if (!probe.Open() || !startup::ReadsAsDatabase(probe)) {
+            msgbox::Warn(QStringLiteral("系统检测到您当前打开的数据库 不是Quellar软件所识别的有效的数据库格式！请检查后再导入！"), this);
+            return;
+        }
+        if (!probe.OpenRecordset(QStringLiteral("Select * From Sys_DBInfo"))) {
+            msgbox::Warn(QStringLiteral("数据库 不是") + gCorpName + QStringLiteral("系列的数据库！请检查后再导入！"), this);
+            return;
+        }
+        probe.Close();
+    }
+    QString code;
+    QString name;
+    QString location;
+    if (isServer()) {
+        dlgInputDB dlg(this);
+        dlg.Init(QStringLiteral("导入") + mSetWord, startup::ProposeCode(true, file), {});
+        dlg.exec();
+        code = dlg.mstrCode.toLower();
+        if (dlg.Modal != 1 || !validCode(code, this))
+            return;
+        name = dlg.mstrName;
+        if (startup::DbListHas(code) || gDbMng->DatabaseExists(code)) {
+            refuseExisting(code, this);
+            return;
+        }
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const QString error = DBRestoreDatabase(file, code, {}, 1, true);
+        restoreCursor();
+        if (!error.isEmpty()) {
+            WriteErrLog(kModule, QStringLiteral("ProcImportDB"), code, error);
+            msgbox::Warn(QStringLiteral("数据库导入失败 请确认是在安装SQLServer服务器的机器上导入数据库，并确定是否开启了SQLServer服务器!"),
+                         this);
+            return;
+        }
+        location = gDbMng->Server;
+    } else {
+        code = startup::ProposeCode(true, file);
+        location = startup::AccountSetFile(code);
+        if (startup::DbListHas(code)) {
+            refuseExisting(location, this);
+            return;
+        }
+        if (!QFileInfo::exists(location) && !QFile::copy(file, location)) {
+            msgbox::Warn(QStringLiteral("导入数据库失败 失败原因[") + QStringLiteral("cannot copy ") + file
+                             + QStringLiteral("]"),
+                         this);
+            return;
+        }
+    }
+    if (startup::DbListInsert(code, name, location))
+        addListRow(code, name, location);
+    else
+        WriteErrLog(kModule, QStringLiteral("ProcImportDB"), code, gDbMng ? gDbMng->LastErrorText() : QString());
+}
+
+void dlgWzdFile::ProcChangeName()
+{
+    const int row = grdPage->currentRow();
+    if (row < 0) {
+        msgbox::Warn(QStringLiteral("还未选择帐套，请选定要修改的帐套！"), this);
+        return;
+    }
+    const QString name = QInputDialog::getText(this, gAppTitle, QStringLiteral("请输入新的帐套名称"));
+    if (name.isEmpty())
+        return;
+    startup::DbListRename(CellText(row, QStringLiteral("DBName")), name);
+    if (QTableWidgetItem* item = grdPage->item(row, ColIndex(QStringLiteral("ChineseName"))))
+        item->setText(name);
+}
+
+void dlgWzdFile::ShowPopupMenu(int)
+{
+    mPopup->popup(QCursor::pos());
+}
+
+void dlgWzdFile::defaultMarkChanged(QTableWidgetItem* item)
+{
+    if (mFilling || !item || item->column() != ColIndex(QStringLiteral("IsDft")))
+        return;
+    const int row = item->row();
+    const QString code = CellText(row, QStringLiteral("DBName"));
+    if (item->checkState() != Qt::Checked) {
+        startup::DbListSetDefault(code, false);
+        return;
+    }
+    startup::DbListSetDefault(code, true);
+    mFilling = true;
+    for (int r = 0; r < grdPage->rowCount(); ++r)
+        if (r != row)
+            if (QTableWidgetItem* other = grdPage->item(r, item->column()))
+                other->setCheckState(Qt::Unchecked);
+    mFilling = false;
+}

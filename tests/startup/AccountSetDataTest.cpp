@@ -1,0 +1,319 @@
+// The open account set on both back ends: its connection, its options, the
+// table copies and work tables, backup and restore.
+#include "tests/startup/StartupEnv.h"
+
+#include "foundation/ErrorLog.h"
+#include "foundation/Globals.h"
+#include "platform/db/Recordset.h"
+#include "startup/AccountConnection.h"
+#include "startup/BackupRestore.h"
+#include "startup/Edition.h"
+#include "startup/NewAccountSet.h"
+#include "startup/ParmSet.h"
+#include "startup/TableCopy.h"
+#include "tests/support/TestDb.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+class AccountSetData : public ::testing::TestWithParam<db::Kind> {
+protected:
+    void SetUp() override
+    {
+        SKIP_UNLESS_BACKEND(GetParam());
+        env = std::make_unique<StartupEnv>(GetParam());
+        env->Init();
+        code = StartupEnv::CodeStem() + QStringLiteral("d1");
+        env->MakeAccountSet(code);
+        ASSERT_TRUE(gDbAdo && gDbAdo->IsOpen());
+    }
+    void TearDown() override { env.reset(); }
+
+    QString text(const QString& sql, const QVariantList& params = {})
+    {
+        return gDbAdo->Scalar(sql, params).toString();
+    }
+
+    std::unique_ptr<StartupEnv> env;
+    QString code;
+};
+
+TEST_P(AccountSetData, ConnectionReplacesThePreviousOne)
+{
+    db::Connection* first = gDbAdo.get();
+    ASSERT_TRUE(DBAdoConnect(gDbAdo));
+    EXPECT_NE(gDbAdo.get(), first);
+    EXPECT_EQ(text(QStringLiteral("Select DBVer From Sys_DBInfo")), QStringLiteral("13"));
+    EXPECT_TRUE(env->Messages().isEmpty());
+}
+
+TEST_P(AccountSetData, ConnectionFailures)
+{
+    if (env->server()) {
+        // An unreachable server: no message, an unopened connection.
+        gDBSource = QStringLiteral("127.0.0.1:1");
+        EXPECT_FALSE(DBAdoConnect(gDbAdo));
+        ASSERT_TRUE(gDbAdo);
+        EXPECT_FALSE(gDbAdo->IsOpen());
+        EXPECT_TRUE(env->Messages().isEmpty());
+        return;
+    }
+    // A file that is no database: reported, the connection cleared, the file untouched.
+    gDBSource = env->path(QStringLiteral("junk.sys"));
+    QFile junk(gDBSource);
+    junk.open(QIODevice::WriteOnly);
+    junk.write("these are not the pages of a database, only some text");
+    junk.close();
+    EXPECT_FALSE(DBAdoConnect(gDbAdo));
+    EXPECT_FALSE(gDbAdo);
+    const QStringList shown = env->Messages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().startsWith(QStringLiteral("连接失败！"))) << shown.first().toStdString();
+    QFile check(gDBSource);
+    check.open(QIODevice::ReadOnly);
+    EXPECT_EQ(check.readAll(), QByteArray("these are not the pages of a database, only some text"));
+}
+
+TEST_P(AccountSetData, OptionsLoadConvertAndWrite)
+{
+    InitParmSet();
+    EXPECT_EQ(gNeedAudit, 1);
+    EXPECT_EQ(gAmountLen, 2);
+    EXPECT_EQ(gZDDays, 22);
+    EXPECT_EQ(gWHDays, 22);
+    EXPECT_EQ(gUseServerShare, QStringLiteral("0"));
+
+    const struct {
+        const char* code;
+        const char* value;
+        int (*read)();
+        int expected;
+    } cases[] = {
+        {"ZDDays", "20.5", [] { return gZDDays; }, 20},
+        {"ZDDays", "21.5", [] { return gZDDays; }, 22},
+        {"MoneyLen", "3abc", [] { return gMoneyLen; }, 3},
+        {"NeedAudit", "", [] { return gNeedAudit; }, 1},   // an empty value keeps the value
+        {"NeedAudit", "0", [] { return gNeedAudit; }, 0},
+        {"SoftVerDB", "7", [] { return gSoftVerDB; }, 7},
+    };
+    for (const auto& c : cases) {
+        SetParmValue(QLatin1String(c.code), QLatin1String(c.value));
+        InitParmSet();
+        EXPECT_EQ(c.read(), c.expected) << c.code << "=" << c.value;
+    }
+
+    // A code not yet stored is added with its default, and then read from the cache.
+    EXPECT_EQ(GetParmValue(QStringLiteral("fieldlistPub_CJB"), QStringLiteral("O'Neil,CLCode")),
+              QStringLiteral("O'Neil,CLCode"));
+    EXPECT_EQ(text(QStringLiteral("Select Value From Pub_ParmSet Where Code=?"), {QStringLiteral("fieldlistPub_CJB")}),
+              QStringLiteral("O'Neil,CLCode"));
+    gDbAdo->Execute(QStringLiteral("Delete From Pub_ParmSet Where Code='fieldlistPub_CJB'"));
+    EXPECT_EQ(GetParmValue(QStringLiteral("fieldlistPub_CJB"), QStringLiteral("x")), QStringLiteral("O'Neil,CLCode"));
+
+    // Two rows of one code: the lower ID wins.
+    gDbAdo->Execute(QStringLiteral("Delete From Pub_ParmSet Where Code='Cess'"));
+    gDbAdo->Execute(QStringLiteral("Insert Into Pub_ParmSet (ParentID, ID, Code, Value) Values (0, 100, 'Cess', '13')"));
+    gDbAdo->Execute(QStringLiteral("Insert Into Pub_ParmSet (ParentID, ID, Code, Value) Values (0, 99, 'Cess', '17')"));
+    InitParmSet();
+    EXPECT_DOUBLE_EQ(gCess, 17);
+}
+
+TEST_P(AccountSetData, EmptyOrMissingOptionTable)
+{
+    // An empty table is refilled from the template, without a word.
+    gDbAdo->Execute(QStringLiteral("Delete From Pub_ParmSet"));
+    gNeedAudit = 0;
+    InitParmSet();
+    EXPECT_EQ(gNeedAudit, 1);
+    EXPECT_EQ(gDicParm.size(), GetRecordCount(QStringLiteral("Pub_ParmSet")));
+    EXPECT_GT(gDicParm.size(), 9);
+    EXPECT_TRUE(env->Messages().isEmpty());
+
+    // Without a template file: the message, then the default rows.
+    gDbTmp.reset();
+    QFile::remove(env->data() + QStringLiteral("/qrtmp.sys"));
+    gDbAdo->Execute(QStringLiteral("Delete From Pub_ParmSet"));
+    InitParmSet();
+    EXPECT_EQ(env->Messages(), QStringList{QStringLiteral("系统检测到您的配置文件[qrtmp.sys]不是最新版本！请联系我们升级最新版本！")});
+    EXPECT_EQ(gDicParm.value(QStringLiteral("AllowZeroKC")), QStringLiteral("1"));
+    EXPECT_EQ(gDicParm.value(QStringLiteral("MoneyLen")), QStringLiteral("2"));
+
+    // No table at all: one message, an empty cache, the values kept.
+    gDbAdo->Execute(QStringLiteral("Drop Table Pub_ParmSet"));
+    gAmountLen = 4;
+    InitParmSet();
+    EXPECT_EQ(env->Messages(), QStringList{QStringLiteral("检测到数据库结构过旧，可能需要升级,请联系开发商升级数据库！")});
+    EXPECT_TRUE(gDicParm.isEmpty());
+    EXPECT_EQ(gAmountLen, 4);
+}
+
+TEST_P(AccountSetData, PerUserWorkTables)
+{
+    gUserID = 7;
+    gDbAdo->Execute(QStringLiteral("Insert Into Anly_CJMX (CLCode) Values ('A1')"));
+    const QString first = CopyTableToTemp(QStringLiteral("Anly_CJMX"), false);
+    if (!env->server()) {
+        EXPECT_EQ(first, QStringLiteral("Anly_CJMX"));
+        EXPECT_FALSE(gDbAdo->TableExists(QStringLiteral("Anly_CJMX007")));
+    }
+    EXPECT_EQ(CopyTableToTemp(QStringLiteral("Anly_CJMX"), true), QStringLiteral("Anly_CJMX007"));
+    gDbAdo->Execute(QStringLiteral("Insert Into Anly_CJMX (CLCode) Values ('A2')"));
+    // A second run leaves one fresh copy.
+    EXPECT_EQ(CopyTableToTemp(QStringLiteral("Anly_CJMX"), true), QStringLiteral("Anly_CJMX007"));
+    EXPECT_EQ(GetRecordCount(QStringLiteral("Anly_CJMX007")), 2);
+    EXPECT_EQ(GetRecordCount(QStringLiteral("Anly_CJMX007 Where CLCode='A2'")), 1);
+    EXPECT_EQ(GetRecordCount(QStringLiteral("NoSuchTable")), 0);
+    gUserID = 1234;
+    EXPECT_EQ(CopyTableToTemp(QStringLiteral("Anly_CJMX"), true), QStringLiteral("Anly_CJMX1234"));
+
+    // Values are bound: a quote is only a character.
+    gDbAdo->Execute(QStringLiteral("Insert Into Anly_CJMX (CLCode) Values ('O''Neil')"));
+    EXPECT_TRUE(IsExistRs(QStringLiteral("Anly_CJMX"), QStringLiteral("O'Neil"), QStringLiteral("CLCode")));
+    EXPECT_FALSE(IsExistRs(QStringLiteral("Anly_CJMX"), QStringLiteral("x' or '1'='1"), QStringLiteral("CLCode")));
+    EXPECT_FALSE(IsExistRs(QStringLiteral("Anly_CJMX; Drop Table Sys_Info"), QStringLiteral("A1"), QStringLiteral("CLCode")));
+    EXPECT_TRUE(gDbAdo->TableExists(QStringLiteral("Sys_Info")));
+}
+
+TEST_P(AccountSetData, RowCopies)
+{
+    gDbAdo->Execute(QStringLiteral("Insert Into Sys_Info (ID, Code, Name, Cont, IsOrg) Values (50, 'A', NULL, NULL, NULL)"));
+    gDbAdo->Execute(QStringLiteral("Insert Into Sys_Info (ID, Code, Name, Cont, IsOrg) Values (51, 'B', 'b', 'c', 1)"));
+    gDbAdo->Execute(QStringLiteral("Insert Into Sys_Info (ID, Code, Name, Cont, IsOrg) Values (52, 'C', 'n', 'd', 0)"));
+    gDbAdo->Execute(QStringLiteral("Create Table CopyTarget (ID integer, Code varchar(20), Name varchar(20), Cont text, IsOrg integer)"));
+    auto source = gDbAdo->OpenRecordset(QStringLiteral("Select * From Sys_Info Where ID>=50 Order By ID"));
+    auto target = gDbAdo->OpenRecordset(QStringLiteral("Select * From CopyTarget Where 1=-1"));
+    ASSERT_TRUE(source && target);
+    int nextId = 41;
+    DBCopyDataById(*source, *target, nextId);
+    EXPECT_EQ(nextId, 44);
+    auto rs = gDbAdo->OpenRecordset(QStringLiteral("Select * From CopyTarget Order By ID"));
+    ASSERT_EQ(rs->RecordCount(), 3);
+    EXPECT_EQ(rs->Int(QStringLiteral("ID")), 41);
+    // A null text becomes an empty text, a null number stays null.
+    EXPECT_EQ(rs->Value(QStringLiteral("Name")).toString(), QString());
+    EXPECT_FALSE(rs->IsNull(QStringLiteral("Name")));
+    EXPECT_TRUE(rs->IsNull(QStringLiteral("IsOrg")));
+    rs->MoveLast();
+    EXPECT_EQ(rs->Int(QStringLiteral("ID")), 43);
+    EXPECT_EQ(rs->Text(QStringLiteral("Code")), QStringLiteral("C"));
+
+    // The plain copy leaves out the named field and keeps nulls.
+    gDbAdo->Execute(QStringLiteral("Delete From CopyTarget"));
+    source = gDbAdo->OpenRecordset(QStringLiteral("Select * From Sys_Info Where ID>=50 Order By ID"));
+    target = gDbAdo->OpenRecordset(QStringLiteral("Select * From CopyTarget Where 1=-1"));
+    DBCopyData(*source, *target, QStringLiteral("Cont"));
+    EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select Count(*) From CopyTarget Where Cont Is Null")).toInt(), 3);
+    EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select Count(*) From CopyTarget Where Name Is Null")).toInt(), 1);
+
+    // A group view adds the group's code and name to every row, once.
+    gDbAdo->Execute(QStringLiteral("Insert Into Pub_CJGroup (ID, Code, Name) Values (5, '01', '镜架')"));
+    gDbAdo->Execute(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, GroupID) Values (1, 'JJ001', 'a', 5)"));
+    gDbAdo->Execute(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, GroupID) Values (2, 'JJ002', 'b', 0)"));
+    for (int i = 0; i < 2; ++i)
+        CreateGroupView(*gDbAdo, QStringLiteral("Pub_CJGroup"), QStringLiteral("Pub_CJB"), QStringLiteral("v_GroupTest"),
+                        QStringLiteral("GroupID"));
+    EXPECT_EQ(text(QStringLiteral("Select GroupName From v_GroupTest Where ID=1")), QStringLiteral("镜架"));
+    EXPECT_EQ(GetRecordCount(QStringLiteral("v_GroupTest")), 2);
+
+    // A source without the table leaves the target as it was.
+    db::Connection other;
+    other.Server = env->path(QStringLiteral("other.sys"));
+    QFile f(other.Server);
+    f.open(QIODevice::WriteOnly);
+    f.close();
+    ASSERT_TRUE(other.Open());
+    EXPECT_FALSE(DBUpdateTableSysToAdo(other, QStringLiteral("CopyTarget")));
+    EXPECT_EQ(GetRecordCount(QStringLiteral("CopyTarget")), 3);
+}
+
+TEST_P(AccountSetData, StartDataOfANewSet)
+{
+    // The goods template of the edition replaces the template's goods.
+    const QString goods = env->data() + QStringLiteral("/goods.mtl");
+    StartupEnv::MakeAccountTemplate(goods);
+    {
+        db::Connection g;
+        g.Server = goods;
+        ASSERT_TRUE(g.Open());
+        g.Execute(QStringLiteral("Insert Into Pub_CJGroup (ID, Code, Name) Values (1, '01', '镜架')"));
+        g.Execute(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, GroupID) Values (1, 'JJ001', '金属镜架', 1)"));
+    }
+    gDbAdo->Execute(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name) Values (9, 'OLD', 'old')"));
+    gDbAdo->Execute(QStringLiteral("Update Sys_Info Set Cont='template' Where Code='CorpName'"));
+    gDftDBMtlFile = QStringLiteral("goods.mtl");
+    if (env->server())
+        DBInitMtl(gDBSource, gDBUser, code);
+    else
+        DBInitMtl(gDBSource, {}, {});
+    EXPECT_EQ(text(QStringLiteral("Select Cont From Sys_Info Where Code='CorpName'")), QString());
+    EXPECT_EQ(text(QStringLiteral("Select Name From Pub_CJB")), QStringLiteral("金属镜架"));
+    EXPECT_EQ(GetRecordCount(QStringLiteral("Pub_CJB")), 1);
+    EXPECT_EQ(GetRecordCount(QStringLiteral("Pub_CJGroup")), 1);
+
+    // A missing goods template leaves the goods alone.
+    gDftDBMtlFile = QStringLiteral("none.mtl");
+    DBImportMtlTemplate(gDBSource, gDBUser, code);
+    EXPECT_EQ(GetRecordCount(QStringLiteral("Pub_CJB")), 1);
+}
+
+TEST_P(AccountSetData, BackupAndRestoreRoundTrip)
+{
+    gDbAdo->Execute(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name) Values (1, 'JJ001', '镜架')"));
+    const QString backup = env->path(QStringLiteral("set.bak"));
+    EXPECT_EQ(DBBackupDatabase(backup, code, *gDbAdo, false), QString());
+    ASSERT_TRUE(QFile::exists(backup));
+    // A second backup into the same file replaces it.
+    EXPECT_EQ(DBBackupDatabase(backup, code, *gDbAdo, false), QString());
+
+    gDbAdo->Execute(QStringLiteral("Update Pub_CJB Set Name='changed'"));
+    gDbAdo->Execute(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name) Values (2, 'JJ002', 'later')"));
+    const QString target = gDbAdo->Server;
+    gDbAdo->Close();
+    const QString error = env->server() ? DBRestoreDatabase(backup, code, {}, 1, true) : DBRestoreFile(backup, target);
+    EXPECT_EQ(error, QString());
+    ASSERT_TRUE(DBAdoConnect(gDbAdo));
+    EXPECT_EQ(text(QStringLiteral("Select Name From Pub_CJB Where ID=1")), QStringLiteral("镜架"));
+    EXPECT_EQ(GetRecordCount(QStringLiteral("Pub_CJB")), 1);
+
+    if (env->server()) {
+        // Without replace an existing database is refused.
+        EXPECT_EQ(DBRestoreDatabase(backup, code, {}, 1, false), QStringLiteral("数据库已经存在!"));
+    }
+}
+
+TEST_P(AccountSetData, FailedBackupAndRestoreSayFailedAndKeepTheSet)
+{
+    const QString nowhere = env->path(QStringLiteral("no/such/folder/set.bak"));
+    EXPECT_FALSE(DBBackupDatabase(nowhere, code, *gDbAdo, false).isEmpty());
+    EXPECT_FALSE(QFile::exists(nowhere));
+
+    gDbAdo->Execute(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name) Values (1, 'JJ001', 'live')"));
+    const QString bad = env->path(QStringLiteral("bad.bak"));
+    QFile f(bad);
+    f.open(QIODevice::WriteOnly);
+    f.write("this is no backup");
+    f.close();
+    const QString target = gDbAdo->Server;
+    gDbAdo->Close();
+    const QString error = env->server() ? DBRestoreDatabase(bad, code, {}, 1, true) : DBRestoreFile(bad, target);
+    EXPECT_FALSE(error.isEmpty());
+    ASSERT_TRUE(DBAdoConnect(gDbAdo));
+    EXPECT_EQ(text(QStringLiteral("Select Name From Pub_CJB Where ID=1")), QStringLiteral("live"));
+}
+
+TEST_P(AccountSetData, CompactionReportsAndKeepsTheSetOpen)
+{
+    gDbAdo->Execute(QStringLiteral("Insert Into Pub_CJB (ID, Code) Values (1, 'A')"));
+    EXPECT_TRUE(DBCompactDatabase(gDbAdo));
+    EXPECT_EQ(env->Messages(), QStringList{QStringLiteral("已经成功压缩数据库了！")});
+    ASSERT_TRUE(gDbAdo && gDbAdo->IsOpen());
+    EXPECT_EQ(GetRecordCount(QStringLiteral("Pub_CJB")), 1);
+
+    std::unique_ptr<db::Connection> closed = std::make_unique<db::Connection>();
+    EXPECT_FALSE(DBCompactDatabase(closed));
+    const QStringList shown = env->Messages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().startsWith(QStringLiteral("压缩数据库失败！")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, AccountSetData, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -1,0 +1,565 @@
+// The account-set chooser, driven as a person would: toolbar buttons, the
+// list, the name dialog, the pop-up menu; on a file and on the server.
+#include "tests/startup/ModalScript.h"
+#include "tests/startup/StartupEnv.h"
+
+#include "foundation/FileUtil.h"
+#include "foundation/Globals.h"
+#include "foundation/IniFile.h"
+#include "platform/db/Recordset.h"
+#include "startup/AccountSets.h"
+#include "startup/BackupRestore.h"
+#include "startup/DeploySettings.h"
+#include "startup/ManagementDb.h"
+#include "startup/Paths.h"
+#include "startup/dlgBackRestore.h"
+#include "startup/dlgInputDB.h"
+#include "startup/dlgWzdFile.h"
+#include "startup/frmLoginDB.h"
+#include "tests/support/TestDb.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+using msgbox::Answer;
+
+namespace {
+
+// Typing: key strokes for plain text, the input method's commit for Chinese.
+void type(QLineEdit* edit, const QString& text)
+{
+    bool ascii = true;
+    for (QChar c : text)
+        ascii = ascii && c.unicode() < 128;
+    if (ascii)
+        QTest::keyClicks(edit, text);
+    else
+        edit->insert(text);
+}
+
+// Types into the name dialog and confirms it.
+ModalScript::Step nameDialog(const QString& code, const QString& name)
+{
+    return [code, name](QWidget* w) {
+        auto* dlg = qobject_cast<dlgInputDB*>(w);
+        ASSERT_TRUE(dlg) << w->metaObject()->className();
+        if (!code.isNull()) {
+            dlg->txtCode->clear();
+            type(dlg->txtCode, code);
+        }
+        type(dlg->txtName, name);
+        QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
+    };
+}
+
+ModalScript::Step closeWindow()
+{
+    return [](QWidget* w) { w->close(); };
+}
+
+}  // namespace
+
+class Chooser : public ::testing::TestWithParam<db::Kind> {
+protected:
+    void SetUp() override
+    {
+        SKIP_UNLESS_BACKEND(GetParam());
+        env = std::make_unique<StartupEnv>(GetParam());
+        env->InitWithManagement();
+        env->Messages();
+    }
+    void TearDown() override
+    {
+        chooser.reset();
+        SetFileDialogHook({});
+        env.reset();
+    }
+
+    // A fresh chooser on the screen; `firstRun` answers its first-run question.
+    void open(Answer firstRun = Answer::Cancel)
+    {
+        chooser = std::make_unique<dlgWzdFile>();
+        msgbox::ScriptAnswers({firstRun});
+        chooser->show();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
+    void click(const char* key)
+    {
+        QWidget* button = chooser->tbrTop->widgetForAction(chooser->Command(QLatin1String(key)));
+        ASSERT_TRUE(button && button->isVisible()) << key;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    void select(int row) { chooser->grdPage->setCurrentCell(row, chooser->ColIndex(QStringLiteral("DBName"))); }
+
+    int rows() const { return chooser->grdPage->rowCount(); }
+    QString cell(int row, const char* key) const { return chooser->CellText(row, QLatin1String(key)); }
+
+    QString listed(const QString& code, const char* column)
+    {
+        return gDbMng->Scalar(QStringLiteral("Select %1 From DBList Where DBName=?").arg(QLatin1String(column)), {code})
+            .toString();
+    }
+
+    // Whether the account set's file or database is there.
+    bool setExists(const QString& code)
+    {
+        if (env->server())
+            return gDbMng->DatabaseExists(code);
+        return QFileInfo::exists(startup::AccountSetFile(code));
+    }
+
+    // Creates an account set through the Add button.
+    QString add(const QString& name, const QString& code = {})
+    {
+        ModalScript script;
+        script.then(nameDialog(code, name));
+        click("Add");
+        EXPECT_EQ(script.remaining(), 0);
+        return cell(chooser->grdPage->currentRow(), "DBName");
+    }
+
+    QString stem() const { return startup::ExeName(); }
+
+    std::unique_ptr<StartupEnv> env;
+    std::unique_ptr<dlgWzdFile> chooser;
+};
+
+TEST_P(Chooser, FirstRunOffersToCreateTheFirstSet)
+{
+    open(Answer::Cancel);
+    EXPECT_EQ(env->Messages(),
+              QStringList{QStringLiteral("系统检测到您可能是第一次运行，还未创建帐套数据！单击确定将自动创建一个新的帐套！")});
+    EXPECT_EQ(rows(), 0);
+    EXPECT_TRUE(chooser->isVisible());
+    EXPECT_EQ(chooser->Command(QStringLiteral("Set"))->isVisible(), env->server());
+
+    chooser.reset();
+    ModalScript script;
+    script.then(nameDialog({}, QStringLiteral("总店")));
+    open(Answer::Ok);
+    ASSERT_EQ(rows(), 1);
+    const QString code = stem() + QStringLiteral("1");
+    EXPECT_EQ(cell(0, "DBName"), code);
+    EXPECT_EQ(cell(0, "ChineseName"), QStringLiteral("总店"));
+    EXPECT_EQ(listed(code, "ChineseName"), QStringLiteral("总店"));
+    EXPECT_EQ(listed(code, "DBSource"), env->server() ? gDbMng->Server : startup::AccountSetFile(code));
+    EXPECT_TRUE(setExists(code));
+    if (env->server()) {
+        EXPECT_TRUE(env->Messages().contains(QStringLiteral("帐套") + code
+            + QStringLiteral("增加成功！系统稍后将会创建一些缺省的数据资料，您在新建帐套后可以选择文件-清空数据清除不需要的数据!")));
+    }
+}
+
+TEST_P(Chooser, CreateRenameMarkOpenAndDelete)
+{
+    open();
+    env->Messages();
+    const QString first = add(QStringLiteral("总店"));
+    const QString second = add(QStringLiteral("分店"));
+    EXPECT_EQ(first, stem() + QStringLiteral("1"));
+    EXPECT_EQ(second, stem() + QStringLiteral("2"));
+    ASSERT_EQ(rows(), 2);
+
+    // Renaming through the list's pop-up menu.
+    select(0);
+    ModalScript renaming;
+    renaming.then([](QWidget* w) {
+        auto* input = qobject_cast<QInputDialog*>(w);
+        ASSERT_TRUE(input);
+        EXPECT_EQ(input->labelText(), QStringLiteral("请输入新的帐套名称"));
+        input->setTextValue(QStringLiteral("旗舰店"));
+        input->accept();
+    });
+    chooser->ShowPopupMenu(0);
+    QMenu* menu = chooser->PopupMenu();
+    ASSERT_TRUE(menu->isVisible());
+    menu->actions().first()->trigger();
+    menu->hide();
+    EXPECT_EQ(cell(0, "ChineseName"), QStringLiteral("旗舰店"));
+    EXPECT_EQ(listed(first, "ChineseName"), QStringLiteral("旗舰店"));
+
+    // One default mark at a time; only the mark column can be edited.
+    QTableWidget* grid = chooser->grdPage;
+    const int mark = chooser->ColIndex(QStringLiteral("IsDft"));
+    grid->item(0, mark)->setCheckState(Qt::Checked);
+    grid->item(1, mark)->setCheckState(Qt::Checked);
+    EXPECT_EQ(grid->item(0, mark)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(listed(first, "IsDft").toInt(), 0);
+    EXPECT_EQ(listed(second, "IsDft").toInt(), 1);
+    grid->item(1, mark)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(listed(second, "IsDft").toInt(), 0);
+    EXPECT_FALSE(grid->item(0, chooser->ColIndex(QStringLiteral("ChineseName")))->flags() & Qt::ItemIsEditable);
+
+    // Opening: the set is connected, its display name taken, the chooser done.
+    select(1);
+    click("OK");
+    EXPECT_EQ(chooser->ModalResult, 2);
+    EXPECT_FALSE(chooser->isVisible());
+    ASSERT_TRUE(gDbAdo && gDbAdo->IsOpen());
+    EXPECT_EQ(gDBChineseName, QStringLiteral("分店"));
+    EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select DBVer From Sys_DBInfo")).toInt(), 13);
+
+    // Deleting: the backup offer, the backup window, the two questions.
+    open();
+    env->Messages();
+    const int row = cell(0, "DBName") == second ? 0 : 1;
+    select(row);
+    ModalScript backup;
+    backup.then([](QWidget* w) {
+        auto* dlg = qobject_cast<dlgBackRestore*>(w);
+        ASSERT_TRUE(dlg);
+        QTest::mouseClick(dlg->cmdBackup, Qt::LeftButton);
+        QTest::mouseClick(dlg->cmdClose, Qt::LeftButton);
+    });
+    msgbox::ScriptAnswers({Answer::Ok, Answer::Ok, Answer::Yes, Answer::Yes});
+    click("Delete");
+    const QStringList shown = env->Messages();
+    ASSERT_EQ(shown.size(), 4) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(shown[0].endsWith(QStringLiteral("在删除帐套前，请先备份该帐套，然后再删除该帐套，点击确定开始备份帐套")));
+    EXPECT_TRUE(shown[1].startsWith(QStringLiteral("数据库"))) << shown[1].toStdString();
+    EXPECT_TRUE(shown[1].endsWith(QStringLiteral("备份成功！"))) << shown[1].toStdString();
+    EXPECT_EQ(shown[2], QStringLiteral("删除帐套需要有该帐套管理员权限才可以删除,如果选择是将会弹出登录对话确认框确认您是否有删除权限！确信要删除帐套吗？"));
+    EXPECT_TRUE(shown[3].startsWith(QStringLiteral("删除下列行：                         \n\n")));
+    EXPECT_EQ(rows(), 1);
+    EXPECT_FALSE(setExists(second));
+    EXPECT_TRUE(listed(second, "DBName").isEmpty());
+    EXPECT_TRUE(setExists(first));
+    EXPECT_EQ(QDir(gDftPathBackup).entryList(QDir::Files).size(), 1);
+}
+
+TEST_P(Chooser, RefusedCodes)
+{
+    open();
+    const QString first = add(QStringLiteral("总店"));
+    env->Messages();
+    const auto countSets = [this] {
+        if (env->server())
+            return gDbMng->Scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname LIKE ?"),
+                                  {stem() + QStringLiteral("%")}).toInt();
+        return static_cast<int>(QDir(gDftPathWork).entryList({QStringLiteral("*.sys")}).size());
+    };
+    const int before = countSets();
+
+    const struct {
+        QString code;
+        QString message;
+    } cases[] = {
+        {first, QStringLiteral("帐套") + first + QStringLiteral(" 已经存在,请核对后重新输入!")},
+        {QStringLiteral("a-b"), QStringLiteral("帐套代号只能由字母、数字和下划线组成，并以字母开头！")},
+        {QStringLiteral("1abc"), QStringLiteral("帐套代号只能由字母、数字和下划线组成，并以字母开头！")},
+        {QStringLiteral("x;drop"), QStringLiteral("帐套代号只能由字母、数字和下划线组成，并以字母开头！")},
+    };
+    for (const auto& c : cases) {
+        add(QStringLiteral("重复"), c.code);
+        EXPECT_EQ(env->Messages(), QStringList{c.message}) << c.code.toStdString();
+        EXPECT_EQ(rows(), 1);
+        EXPECT_EQ(countSets(), before);
+    }
+
+    // A code listed nowhere whose file or database is there already.
+    const QString taken = stem() + QStringLiteral("taken");
+    if (env->server())
+        ASSERT_EQ(startup::CreateServerAccountSet(taken), QString());
+    else
+        QFile::copy(startup::AccountSetTemplate(), startup::AccountSetFile(taken));
+    add(QStringLiteral("重复"), taken);
+    const QString shownAs = env->server() ? taken : startup::AccountSetFile(taken);
+    EXPECT_EQ(env->Messages(), QStringList{QStringLiteral("帐套") + shownAs + QStringLiteral(" 已经存在,请核对后重新输入!")});
+    EXPECT_EQ(rows(), 1);
+
+    // An empty name is refused by the name dialog itself.
+    ModalScript script;
+    script.then([](QWidget* w) {
+        auto* dlg = qobject_cast<dlgInputDB*>(w);
+        QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
+        EXPECT_TRUE(dlg->isVisible());
+        QTest::mouseClick(dlg->cmdCancel, Qt::LeftButton);
+    });
+    click("Add");
+    EXPECT_EQ(env->Messages(), QStringList{QStringLiteral("名称不能为空!")});
+    EXPECT_EQ(rows(), 1);
+}
+
+TEST_P(Chooser, OpeningErrors)
+{
+    open();
+    const QString code = add(QStringLiteral("总店"));
+    env->Messages();
+
+    chooser->grdPage->setCurrentCell(-1, -1);
+    click("OK");
+    EXPECT_EQ(env->Messages(), QStringList{QStringLiteral("请选定要打开的帐套！")});
+
+    // The set is gone behind the chooser's back.
+    if (env->server())
+        gDbMng->Execute(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(code));
+    else
+        QFile::remove(startup::AccountSetFile(code));
+    select(0);
+    click("OK");
+    const QString expected = env->server()
+        ? QStringLiteral("数据库") + code
+              + QStringLiteral("并不存在！请联系您的系统管理员删掉这个并不存在的帐套，然后在安装SQLServer服务器所在的机器上新建一个帐套！")
+        : QStringLiteral("文件") + startup::AccountSetFile(code)
+              + QStringLiteral("不存在！可能是由于您没有删掉原来旧的帐套，请删掉这个不存在的帐套后新建一个帐套！");
+    EXPECT_EQ(env->Messages(), QStringList{expected});
+    EXPECT_EQ(chooser->ModalResult, 0);
+    EXPECT_TRUE(chooser->isVisible());
+
+    // Deleting it offers to remove the stale entry; No keeps it, Yes removes it.
+    for (Answer answer : {Answer::No, Answer::Yes}) {
+        select(0);
+        // A file that does not open is reported once more by the connection itself.
+        if (env->server())
+            msgbox::ScriptAnswers({Answer::Ok, answer});
+        else
+            msgbox::ScriptAnswers({Answer::Ok, Answer::Ok, answer});
+        click("Delete");
+        const QStringList shown = env->Messages();
+        EXPECT_TRUE(shown.contains(QStringLiteral("连接数据库服务器 ") + gDBSource + QStringLiteral(" 失败,无法删除！")))
+            << shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(shown.last().startsWith(QStringLiteral("删除下列行：")));
+        EXPECT_EQ(rows(), answer == Answer::Yes ? 0 : 1);
+        EXPECT_EQ(listed(code, "DBName").isEmpty(), answer == Answer::Yes);
+    }
+
+    // Nothing selected.
+    click("Delete");
+    EXPECT_EQ(env->Messages(), QStringList{QStringLiteral("请选定要删除的帐套！")});
+    chooser->ProcChangeName();
+    EXPECT_EQ(env->Messages(), QStringList{QStringLiteral("还未选择帐套，请选定要修改的帐套！")});
+}
+
+TEST_P(Chooser, LoginDecidesOpeningAndDeleting)
+{
+    open();
+    const QString code = add(QStringLiteral("总店"));
+    int logins = 0;
+    startup::LoginResult next;
+    startup::services().login = [&](QWidget*) {
+        ++logins;
+        return next;
+    };
+    startup::services().isInvalidOper = [](int command, int op) { return command == 1249 && op == 1; };
+    env->Messages();
+
+    // A cancelled login keeps the chooser open; a second try opens the set.
+    select(0);
+    next.modal = 2;
+    click("OK");
+    EXPECT_EQ(chooser->ModalResult, 0);
+    EXPECT_TRUE(chooser->isVisible());
+    next = {1, QStringLiteral("店长"), {}, 3};
+    click("OK");
+    EXPECT_EQ(chooser->ModalResult, 2);
+    EXPECT_EQ(gUserName, QStringLiteral("店长"));
+    EXPECT_EQ(gUserID, 3);
+    EXPECT_EQ(logins, 2);
+
+    // A user who is no administrator cannot delete.
+    open();
+    select(0);
+    ModalScript backup;
+    backup.then(closeWindow());
+    msgbox::ScriptAnswers({Answer::Ok, Answer::Yes});
+    click("Delete");
+    const QStringList shown = env->Messages();
+    EXPECT_EQ(shown.last(), QStringLiteral("用户店长没有对该操作的权限，需要具有管理员权限的才能删除帐套！\n\n管理员可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！"));
+    EXPECT_TRUE(setExists(code));
+    EXPECT_EQ(rows(), 1);
+}
+
+TEST_P(Chooser, Import)
+{
+    open();
+    env->Messages();
+    QString chosen;
+    SetFileDialogHook([&chosen](const FileDialogRequest&) { return chosen.isEmpty() ? QStringList{} : QStringList{chosen}; });
+
+    // A backup of a set elsewhere: the file itself on a file set, a dump on the server.
+    const QString source = env->path(QStringLiteral("other.sys"));
+    StartupEnv::MakeAccountTemplate(source);
+    {
+        db::Connection c;
+        c.Server = source;
+        ASSERT_TRUE(c.Open());
+        c.Execute(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name) Values (1, 'JJ001', '导入的镜架')"));
+    }
+    if (env->server()) {
+        const QString code = stem() + QStringLiteral("src");
+        ASSERT_EQ(startup::CreateServerAccountSet(code), QString());
+        db::Connection c;
+        testdb::ServerSettings(c, code);
+        ASSERT_TRUE(c.Open());
+        c.Execute(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name) Values (1, 'JJ001', '导入的镜架')"));
+        chosen = env->path(QStringLiteral("other.bak"));
+        ASSERT_EQ(DBBackupDatabase(chosen, code, c, false), QString());
+    } else {
+        chosen = source;
+        const QString junk = env->path(QStringLiteral("junk.sys"));
+        QFile f(junk);
+        f.open(QIODevice::WriteOnly);
+        f.write("no database in here, only a sentence");
+        f.close();
+        chosen = junk;
+        click("Import");
+        EXPECT_EQ(env->Messages(),
+                  QStringList{QStringLiteral("系统检测到您当前打开的数据库 不是Quellar软件所识别的有效的数据库格式！请检查后再导入！")});
+        const QString foreign = env->path(QStringLiteral("foreign.sys"));
+        StartupEnv::MakeManagementFile(foreign);
+        chosen = foreign;
+        click("Import");
+        EXPECT_EQ(env->Messages(), QStringList{QStringLiteral("数据库 不是Quellar软件系列的数据库！请检查后再导入！")});
+        EXPECT_EQ(rows(), 0);
+        chosen = source;
+    }
+
+    ModalScript script;
+    if (env->server())
+        script.then(nameDialog({}, QStringLiteral("导入店")));
+    click("Import");
+    ASSERT_EQ(rows(), 1);
+    const QString code = cell(0, "DBName");
+    EXPECT_EQ(code, stem() + QStringLiteral("1"));
+    EXPECT_EQ(cell(0, "ChineseName"), env->server() ? QStringLiteral("导入店") : QString());
+    select(0);
+    click("OK");
+    ASSERT_EQ(chooser->ModalResult, 2);
+    EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select Name From Pub_CJB Where ID=1")).toString(), QStringLiteral("导入的镜架"));
+
+    // A server restore that fails says so and lists nothing.
+    if (env->server()) {
+        open();
+        env->Messages();
+        chosen = env->path(QStringLiteral("bad.bak"));
+        QFile bad(chosen);
+        bad.open(QIODevice::WriteOnly);
+        bad.write("no dump");
+        bad.close();
+        ModalScript again;
+        again.then(nameDialog({}, QStringLiteral("坏")));
+        click("Import");
+        EXPECT_EQ(env->Messages(), QStringList{QStringLiteral("数据库导入失败 请确认是在安装SQLServer服务器的机器上导入数据库，并确定是否开启了SQLServer服务器!")});
+        EXPECT_EQ(rows(), 1);
+    }
+}
+
+TEST_P(Chooser, MissingTemplateOrServerMachine)
+{
+    open();
+    env->Messages();
+    if (env->server()) {
+        // Creating on a client machine is refused with both addresses.
+        gDBSource = QStringLiteral("192.0.2.1");
+        click("Add");
+        const QStringList shown = env->Messages();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown.first().startsWith(QStringLiteral("只能在安装SQL Server的机器上创建帐套，不能在客户端机器创建帐套！\n服务器IP [192.0.2.1],本机IP[")))
+            << shown.first().toStdString();
+        EXPECT_TRUE(shown.first().endsWith(QStringLiteral("],请到服务器上去执行创建帐套操作！")));
+        return;
+    }
+    QFile::remove(startup::AccountSetTemplate());
+    click("Add");
+    EXPECT_EQ(env->Messages(), QStringList{QStringLiteral("模板文件[") + startup::AccountSetTemplate()
+                                           + QStringLiteral("]不存在!请确认该文件是否存在，或者从其他地方拷贝一个相同的文件到对应的目录之后再运行！")});
+    EXPECT_EQ(rows(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, Chooser, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+
+TEST(ManagementDb, FileModeCopiesTheTemplateAndEndsWhenClosed)
+{
+    StartupEnv env(db::Kind::File);
+    env.Init();
+    const QString file = gDftPathWork + QStringLiteral("/Data/dbmng.sys");
+    EXPECT_FALSE(QFileInfo::exists(file));
+    ModalScript script;
+    script.then([](QWidget* w) {
+        EXPECT_TRUE(qobject_cast<dlgWzdFile*>(w));
+        w->close();
+    });
+    msgbox::ScriptAnswers({Answer::Cancel});
+    EXPECT_THROW(ShowWzdFile(true), startup::ProgramEnded);
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_EQ(script.remaining(), 0);
+
+    // No template to copy from.
+    gDbMng.reset();
+    QFile::remove(file);
+    QFile::remove(env.data() + QStringLiteral("/dbmng.sys"));
+    env.Messages();
+    ShowWzdFile(true);
+    EXPECT_EQ(env.Messages(), QStringList{file + QStringLiteral(" 文件丢失，请修复或重新安装！")});
+}
+
+TEST(ManagementDb, UnreachableServerFallsBackToSingleUser)
+{
+    StartupEnv env(db::Kind::File);
+    env.WriteIni(QStringLiteral("[SysInfo]\nRunInfo=0\nShowDebug=0\n[DBSet]\nDBType=1\nDBSource=127.0.0.1:1\nDBProj=shopmng\n"));
+    env.Init();
+    for (Answer answer : {Answer::No, Answer::Yes}) {
+        gDBType = 1;
+        ModalScript script;
+        script.then([](QWidget* w) {
+            auto* dlg = qobject_cast<frmLoginDB*>(w);
+            ASSERT_TRUE(dlg);
+            EXPECT_EQ(dlg->txtServer->text(), QStringLiteral("127.0.0.1:1"));
+            EXPECT_EQ(dlg->txtDBName->text(), QStringLiteral("shopmng"));
+            QTest::mouseClick(dlg->cmdCancel, Qt::LeftButton);
+        });
+        if (answer == Answer::Yes)
+            script.then(closeWindow());  // the chooser, now on this machine's file
+        msgbox::ScriptAnswers({Answer::Ok, answer, Answer::Cancel});
+        EXPECT_THROW(ShowWzdFile(true), startup::ProgramEnded);
+        const QStringList shown = env.Messages();
+        ASSERT_GE(shown.size(), 2);
+        EXPECT_TRUE(shown[0].startsWith(QStringLiteral("连接服务器错误，请确定SQLServer服务器是否开启以及网络连接是否正确!\n\n错误信息：")));
+        EXPECT_TRUE(shown[1].startsWith(QStringLiteral("系统可以自动切换到单机版模式下运行,您是否愿意将本次运行自动切换到单机版模式下运行? ")));
+        EXPECT_EQ(gDBType, answer == Answer::Yes ? 0 : 1);
+        EXPECT_EQ(script.remaining(), 0);
+    }
+    // The setting itself stays network mode.
+    EXPECT_EQ(gIniSys.ReadString(QStringLiteral("DBSet"), QStringLiteral("DBType")), QStringLiteral("1"));
+}
+
+TEST(ManagementDb, ProjectDatabaseIsCreatedWhenMissing)
+{
+    SKIP_UNLESS_BACKEND(db::Kind::Server);
+    StartupEnv env(db::Kind::Server);
+    env.Init();
+    ModalScript script;
+    script.then(nameDialog({}, QStringLiteral("项目库")));
+    script.then(closeWindow());
+    msgbox::ScriptAnswers({Answer::Ok, Answer::Ok, Answer::Cancel});
+    EXPECT_THROW(ShowWzdFile(true), startup::ProgramEnded);
+    const QStringList shown = env.Messages();
+    ASSERT_GE(shown.size(), 2);
+    EXPECT_EQ(shown[0], QStringLiteral("已经连接上远程SQL Server服务器，但是未创建项目库,单击确定创建项目库!"));
+    EXPECT_EQ(shown[1], QStringLiteral("已经成功创建项目库！"));
+    EXPECT_TRUE(gDbMng->DatabaseExists(gDBProj));
+    EXPECT_TRUE(gDbMng->TableExists(QStringLiteral("DBList")));
+
+    // Declining to create it ends the program.
+    gDbMng->Execute(QStringLiteral("SELECT 1"));
+    gDbMng.reset();
+    {
+        auto admin = startup::OpenServerAdmin();
+        admin->Execute(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(gDBProj));
+    }
+    msgbox::ScriptAnswers({Answer::Cancel});
+    EXPECT_THROW(ShowWzdFile(true), startup::ProgramEnded);
+}

@@ -1,0 +1,186 @@
+#include "tests/startup/StartupEnv.h"
+
+#include "foundation/Globals.h"
+#include "foundation/ShellUtil.h"
+#include "platform/db/Recordset.h"
+#include "platform/registry/Registry.h"
+#include "startup/AccountConnection.h"
+#include "startup/AccountSets.h"
+#include "startup/BackupRestore.h"
+#include "startup/DeploySettings.h"
+#include "startup/Edition.h"
+#include "startup/MachineSettings.h"
+#include "startup/ManagementDb.h"
+#include "startup/ParmSet.h"
+#include "startup/Paths.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/StringUtil.h"
+#include "startup/SystemDb.h"
+#include "data/TemplateDb.h"
+#include "tests/support/TestDb.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Template files are written once per process and copied.
+void makeFile(const QString& path, data::TemplateKind kind)
+{
+    static QTemporaryDir cache;
+    const QString cached = cache.filePath(data::TemplateFileName(kind));
+    if (!QFile::exists(cached)) {
+        QString error;
+        ASSERT_TRUE(data::WriteTemplateFile(cached, kind, &error)) << error.toStdString();
+    }
+    QFile::remove(path);
+    QFile::copy(cached, path);
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+}
+
+void dropServerDatabases()
+{
+    db::Connection admin;
+    testdb::ServerSettings(admin, {});
+    if (!admin.Open())
+        return;
+    auto rs = admin.OpenRecordset(QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE ?"),
+                                  {StartupEnv::CodeStem() + QStringLiteral("%")});
+    for (; rs && !rs->Eof(); rs->MoveNext())
+        admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(rs->Text(0)));
+}
+
+}  // namespace
+
+QString StartupEnv::CodeStem()
+{
+    return QStringLiteral("ts%1x").arg(QCoreApplication::applicationPid());
+}
+
+void StartupEnv::MakeSystemFile(const QString& path)
+{
+    makeFile(path, data::TemplateKind::System);
+}
+
+void StartupEnv::MakeAccountTemplate(const QString& path)
+{
+    makeFile(path, data::TemplateKind::Account);
+}
+
+void StartupEnv::MakeManagementFile(const QString& path)
+{
+    makeFile(path, data::TemplateKind::Management);
+}
+
+StartupEnv::StartupEnv(db::Kind kind) : mKind(kind)
+{
+    QDir().mkpath(data());
+    QDir().mkpath(home());
+    gProgramPath = bin();
+    // Each installation has its own user key tree and settings store.
+    registry::SetFile(mDir.filePath(QStringLiteral("registry.ini")));
+    ResetSettingsStore();
+    startup::SetProgramDrive(home());
+    startup::SetExeName(CodeStem());
+    msgbox::TakeShown();
+
+    auto& s = startup::services();
+    s = startup::Services{};
+    s.endProgram = [](int code) { throw startup::ProgramEnded{code}; };
+    mOpener = SetUrlOpener([this](const QUrl& url) {
+        opened << url.toLocalFile();
+        return true;
+    });
+
+    MakeSystemFile(data() + QStringLiteral("/qrcfg.sys"));
+    MakeAccountTemplate(data() + QStringLiteral("/qrtmp.sys"));
+    MakeManagementFile(data() + QStringLiteral("/dbmng.sys"));
+
+    QString ini = QStringLiteral("[SysInfo]\nRunInfo=0\nShowDebug=0\n");
+    if (server()) {
+        db::Connection probe;
+        testdb::ServerSettings(probe, {});
+        ini += QStringLiteral("[DBSet]\nDBType=1\nDBSource=%1\nDBUser=%2\nDBPwd=%3\nDBProj=%4mng\n")
+                   .arg(probe.Server, probe.User, EncodePwd(probe.Password), CodeStem());
+    }
+    WriteIni(ini);
+}
+
+StartupEnv::~StartupEnv()
+{
+    for (auto* conn : {&gDbAdo, &gDbMng, &gDbSys, &gDbTmp, &gDbLan})
+        conn->reset();
+    if (server())
+        dropServerDatabases();
+    gDBType = 0;
+    gDBSource.clear();
+    gDBName.clear();
+    gDBUser.clear();
+    gDBPwd.clear();
+    gDBProj.clear();
+    gDftPathWork.clear();
+    gDicParm.clear();
+    gUserName.clear();
+    gUserID = 0;
+    gRunInfo = 1;
+    gProgramPath.clear();
+    startup::services() = startup::Services{};
+    SetUrlOpener(mOpener);
+    msgbox::TakeShown();
+}
+
+void StartupEnv::WriteIni(const QString& text)
+{
+    QFile f(bin() + QStringLiteral("/qrsys.ini"));
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(text.toUtf8());
+}
+
+void StartupEnv::Init()
+{
+    InitSoftInfo();
+    InitRegKeys(QStringLiteral("SOFTWARE\\QRSoft\\") + startup::ExeName(), QStringLiteral("Postion"),
+                QStringLiteral("Setting"));
+    UseIniSettings(bin() + QStringLiteral("/qrcfg.ini"));
+    InitIniInfo();
+    InitDBSetting();
+    LoadSysSetting();
+    InitDbSys();
+    InitSoftParm();
+}
+
+void StartupEnv::InitWithManagement()
+{
+    Init();
+    if (server()) {
+        auto admin = startup::OpenServerAdmin();
+        QString error;
+        ASSERT_TRUE(data::CreateServerDatabase(*admin, gDBProj, data::TemplateKind::Management, &error))
+            << error.toStdString();
+    }
+    ShowWzdFile(false);
+    ASSERT_TRUE(gDbMng && gDbMng->IsOpen());
+}
+
+QString StartupEnv::MakeAccountSet(const QString& code)
+{
+    gDBName = code;
+    if (server()) {
+        EXPECT_EQ(startup::CreateServerAccountSet(code), QString());
+    } else {
+        gDBSource = gDftPathWork + QLatin1Char('/') + code + QStringLiteral(".sys");
+        QFile::copy(data() + QStringLiteral("/qrtmp.sys"), gDBSource);
+    }
+    DBAdoConnect(gDbAdo);
+    return gDBSource;
+}
+
+QStringList StartupEnv::Messages()
+{
+    QStringList texts;
+    for (const msgbox::Shown& s : msgbox::TakeShown())
+        texts << s.text;
+    return texts;
+}

@@ -1,0 +1,62 @@
+#pragma once
+// A throwaway installation for start-up tests: a program folder with its
+// Data/ databases and "qrsys.ini", and a home folder, all under a temporary
+// folder; on the server kind, the test PostgreSQL server with a project
+// database of its own. The program-wide state is reset when it goes.
+
+#include "platform/db/Connection.h"
+#include "platform/msgbox/MsgBox.h"
+#include "startup/Services.h"
+
+#include <QStringList>
+#include <QUrl>
+#include <functional>
+#include <ostream>
+#include <QTemporaryDir>
+
+class StartupEnv {
+public:
+    explicit StartupEnv(db::Kind kind);
+    ~StartupEnv();
+
+    bool server() const { return mKind == db::Kind::Server; }
+    QString bin() const { return mDir.filePath(QStringLiteral("bin")); }
+    QString data() const { return bin() + QStringLiteral("/Data"); }
+    QString home() const { return mDir.filePath(QStringLiteral("home")); }
+    QString path(const QString& name) const { return mDir.filePath(name); }
+
+    // Writes "qrsys.ini" (replacing it).
+    void WriteIni(const QString& text);
+    // Settings, machine settings, system database and edition row, as start-up does.
+    void Init();
+    // Init, then connects the management database as the chooser needs it.
+    void InitWithManagement();
+
+    // A new account set of the env's kind under the code, opened into gDbAdo
+    // as the chooser opens one; its location (file path or server).
+    QString MakeAccountSet(const QString& code);
+
+    // Shown message texts since the last call.
+    QStringList Messages();
+    // Paths the program asked the desktop to open.
+    QStringList opened;
+
+    // A database file of a shipped template.
+    static void MakeSystemFile(const QString& path);
+    static void MakeAccountTemplate(const QString& path);
+    static void MakeManagementFile(const QString& path);
+
+    // A code prefix unique to this process, so parallel tests on one server do not meet.
+    static QString CodeStem();
+
+private:
+    db::Kind mKind;
+    std::function<bool(const QUrl&)> mOpener;
+    QTemporaryDir mDir;
+};
+
+// Fails the test with the message list when a text was not shown.
+#define EXPECT_SHOWN(messages, text) EXPECT_TRUE((messages).contains(text)) << (messages).join(QStringLiteral("\n|")).toStdString()
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

@@ -1,0 +1,315 @@
+// The small windows of start-up: connection settings, name input, backup and
+// restore, about box, splash, tray icon, and the single-instance guard.
+#include "tests/startup/ModalScript.h"
+#include "tests/startup/StartupEnv.h"
+
+#include "foundation/FileUtil.h"
+#include "foundation/Globals.h"
+#include "foundation/IniFile.h"
+#include "foundation/StringUtil.h"
+#include "platform/db/Recordset.h"
+#include "startup/AccountConnection.h"
+#include "startup/CSystrayIcon.h"
+#include "startup/DeploySettings.h"
+#include "startup/Edition.h"
+#include "startup/MachineSettings.h"
+#include "startup/Paths.h"
+#include "startup/Startup.h"
+#include "startup/dlgBackRestore.h"
+#include "startup/dlgInputDB.h"
+#include "startup/frmAbout.h"
+#include "startup/frmLoginDB.h"
+#include "startup/frmSplash.h"
+#include "tests/support/TestDb.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLockFile>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <QStandardPaths>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using msgbox::Answer;
+
+TEST(NameInput, NameRequiredCodeOptional)
+{
+    dlgInputDB dlg;
+    dlg.Init(QStringLiteral("新建帐套"), QStringLiteral("shop1"), {});
+    dlg.show();
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("新建帐套"));
+    EXPECT_EQ(dlg.txtCode->text(), QStringLiteral("shop1"));
+
+    QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+    EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("名称不能为空!"));
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.Modal, 2);
+
+    // Blanks pass the check and come back trimmed to nothing; the code may be empty.
+    dlg.txtCode->clear();
+    QTest::keyClicks(dlg.txtName, QStringLiteral("   "));
+    QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+    EXPECT_EQ(dlg.Modal, 1);
+    EXPECT_EQ(dlg.mstrName, QString());
+    EXPECT_EQ(dlg.mstrCode, QString());
+    EXPECT_FALSE(dlg.isVisible());
+
+    dlgInputDB closed;
+    closed.Init(QStringLiteral("导入"), {}, {});
+    closed.show();
+    closed.close();
+    EXPECT_EQ(closed.Modal, 2);
+}
+
+TEST(ConnectionSettings, TestMessagesStoreAndCancel)
+{
+    SKIP_UNLESS_BACKEND(db::Kind::Server);
+    StartupEnv env(db::Kind::Server);
+    env.Init();
+    db::Connection server;
+    testdb::ServerSettings(server, {});
+
+    frmLoginDB dlg;
+    dlg.InitEx(QStringLiteral("127.0.0.1:1"), server.User, server.Password, QStringLiteral("nosuchdb"));
+    dlg.show();
+    EXPECT_EQ(dlg.txtServer->text(), QStringLiteral("127.0.0.1:1"));
+    QTest::mouseClick(dlg.cmdTest, Qt::LeftButton);
+    QStringList shown = env.Messages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("连接服务器错误，请确定SQLServer服务器是否开启以及网络连接是否正确!错误信息：")));
+    EXPECT_GT(shown[0].size(), 60);  // the server's own words follow
+
+    dlg.txtServer->setText(server.Server);
+    QTest::mouseClick(dlg.cmdTest, Qt::LeftButton);
+    EXPECT_EQ(env.Messages(),
+              QStringList{QStringLiteral("连接服务器成功，但是数据库nosuchdb并不存在，建议先创建数据库！")});
+    dlg.txtDBName->setText(QStringLiteral("postgres"));
+    QTest::mouseClick(dlg.cmdTest, Qt::LeftButton);
+    EXPECT_EQ(env.Messages(), QStringList{QStringLiteral("连接服务器和数据库成功!")});
+
+    // OK stores the settings trimmed, the password scrambled, and reloads them.
+    dlg.txtServer->setText(QStringLiteral("  ") + server.Server + QStringLiteral(" "));
+    dlg.txtUserName->setText(QStringLiteral(" shopuser "));
+    dlg.txtPwd->setText(QStringLiteral(" pa ss "));
+    dlg.txtDBName->setText(QStringLiteral(" shopmng "));
+    QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+    EXPECT_EQ(dlg.Modal, 1);
+    EXPECT_FALSE(dlg.isVisible());
+    const QString stored = gIniSys.ReadString(QStringLiteral("DBSet"), QStringLiteral("DBPwd"));
+    EXPECT_NE(stored, QStringLiteral("pa ss"));
+    EXPECT_EQ(DecodePwd(stored), QStringLiteral("pa ss"));
+    EXPECT_EQ(gDBPwd, QStringLiteral("pa ss"));
+    EXPECT_EQ(gDBSource, server.Server);
+    EXPECT_EQ(gDBUser, QStringLiteral("shopuser"));
+    EXPECT_EQ(gDBProj, QStringLiteral("shopmng"));
+
+    frmLoginDB cancelled;
+    cancelled.InitEx(QStringLiteral("otherhost"), QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("d"));
+    cancelled.show();
+    QTest::mouseClick(cancelled.cmdCancel, Qt::LeftButton);
+    EXPECT_EQ(cancelled.Modal, 2);
+    EXPECT_EQ(gIniSys.ReadString(QStringLiteral("DBSet"), QStringLiteral("DBSource")), server.Server);
+}
+
+class BackupWindow : public ::testing::TestWithParam<db::Kind> {
+protected:
+    void SetUp() override
+    {
+        SKIP_UNLESS_BACKEND(GetParam());
+        env = std::make_unique<StartupEnv>(GetParam());
+        env->Init();
+        code = StartupEnv::CodeStem() + QStringLiteral("b1");
+        env->MakeAccountSet(code);
+        ASSERT_TRUE(gDbAdo && gDbAdo->IsOpen());
+        gDbAdo->Execute(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name) Values (1, 'JJ001', 'saved')"));
+        env->Messages();
+    }
+    void TearDown() override
+    {
+        SetFileDialogHook({});
+        env.reset();
+    }
+    std::unique_ptr<StartupEnv> env;
+    QString code;
+};
+
+TEST_P(BackupWindow, BackUpThenRestore)
+{
+    auto* dlg = new dlgBackRestore;
+    dlg->Init(gDbAdo.get(), 0);
+    dlg->show();
+    const QString database = env->server() ? code : gDbAdo->Server;
+    EXPECT_EQ(dlg->cmbDB->currentText(), database);
+    const QString name = dlg->txtFileName->text();
+    const QString stem = env->server() ? code : QFileInfo(database).fileName();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(stem) + QStringLiteral("\\d{14}\\.bak$"))
+                    .match(name).hasMatch())
+        << name.toStdString();
+    EXPECT_EQ(dlg->cmbFilePath->currentText(), gDftPathBackup);
+    EXPECT_FALSE(dlg->cmdRestore->isVisible());
+
+    QTest::mouseClick(dlg->cmdBackup, Qt::LeftButton);
+    const QString backup = gDftPathBackup + QLatin1Char('/') + name;
+    EXPECT_TRUE(QFileInfo::exists(backup));
+    EXPECT_EQ(env->Messages(), QStringList{QStringLiteral("数据库") + database + QStringLiteral("备份成功！")});
+    EXPECT_TRUE(gDbAdo->IsOpen());
+
+    if (!env->server()) {
+        // The same file again: asked first; No leaves it.
+        msgbox::ScriptAnswers({Answer::No});
+        QTest::mouseClick(dlg->cmdBackup, Qt::LeftButton);
+        EXPECT_EQ(env->Messages(), QStringList{QStringLiteral("文件[") + backup + QStringLiteral("] 已经存在，确实要覆盖吗？")});
+    }
+    // A folder that is not there: the backup fails and says so.
+    dlg->cmbFilePath->setEditText(env->path(QStringLiteral("missing/folder")));
+    QTest::mouseClick(dlg->cmdBackup, Qt::LeftButton);
+    EXPECT_EQ(env->Messages(), QStringList{QStringLiteral("数据库备份失败！")});
+    dlg->close();
+
+    // Restore: asked first; declining leaves the set open and shows nothing.
+    msgbox::ScriptAnswers({Answer::No});
+    ShowBackRestore(1, false);
+    EXPECT_EQ(env->Messages(), QStringList{QStringLiteral("恢复必须关掉当前窗口,是否继续恢复？")});
+    EXPECT_TRUE(gDbAdo->IsOpen());
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    EXPECT_EQ(std::count_if(windows.begin(), windows.end(),
+                            [](QWidget* w) { return qobject_cast<dlgBackRestore*>(w) && w->isVisible(); }),
+              0);
+
+    gDbAdo->Execute(QStringLiteral("Update Pub_CJB Set Name='changed'"));
+    auto* restore = new dlgBackRestore;
+    restore->Init(gDbAdo.get(), 1);
+    restore->show();
+    EXPECT_FALSE(restore->cmdBackup->isVisible());
+    EXPECT_TRUE(restore->txtFileName->text().isEmpty());
+
+    // Choosing no file, then a file that is gone.
+    QString chosen;
+    SetFileDialogHook([&chosen](const FileDialogRequest&) { return chosen.isEmpty() ? QStringList{} : QStringList{chosen}; });
+    QTest::mouseClick(restore->cmbBrow, Qt::LeftButton);
+    QTest::mouseClick(restore->cmdRestore, Qt::LeftButton);
+    EXPECT_EQ(env->Messages(), QStringList{env->server() ? QStringLiteral("文件【】不存在，请重新选择！")
+                                                         : QStringLiteral("请选需要恢复的库！")});
+    chosen = env->path(QStringLiteral("gone.bak"));
+    QTest::mouseClick(restore->cmbBrow, Qt::LeftButton);
+    QTest::mouseClick(restore->cmdRestore, Qt::LeftButton);
+    EXPECT_EQ(env->Messages(), QStringList{env->server() ? QStringLiteral("文件【") + chosen + QStringLiteral("】不存在，请重新选择！")
+                                                         : QStringLiteral("所选择的库不存在，请重新选择！")});
+
+    // The backup made above; a successful restore ends the program.
+    chosen = backup;
+    QTest::mouseClick(restore->cmbBrow, Qt::LeftButton);
+    EXPECT_EQ(restore->txtFileName->text(), backup);
+    EXPECT_THROW(restore->Restore(), startup::ProgramEnded);
+    EXPECT_EQ(env->Messages(), QStringList{QStringLiteral("数据库") + database + QStringLiteral("恢复成功！请重新启动系统 使恢复的数据生效！")});
+    ASSERT_TRUE(DBAdoConnect(gDbAdo));
+    EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select Name From Pub_CJB Where ID=1")).toString(), QStringLiteral("saved"));
+    delete restore;
+}
+
+TEST_P(BackupWindow, FailedRestoreKeepsTheLiveSet)
+{
+    const QString bad = env->path(QStringLiteral("bad.bak"));
+    QFile f(bad);
+    f.open(QIODevice::WriteOnly);
+    f.write("not a backup");
+    f.close();
+    dlgBackRestore dlg;
+    dlg.Init(gDbAdo.get(), 1);
+    dlg.show();
+    dlg.txtFileName->setText(bad);
+    QTest::mouseClick(dlg.cmdRestore, Qt::LeftButton);
+    const QStringList shown = env->Messages();
+    ASSERT_EQ(shown.size(), 1);
+    if (env->server())
+        EXPECT_EQ(shown[0], QStringLiteral("数据库导入失败 请确认是在安装SQLServer服务器的机器上导入数据库，并确定是否开启了SQLServer服务器!"));
+    else
+        EXPECT_TRUE(shown[0].startsWith(QStringLiteral("当前库[") + gDbAdo->Server + QStringLiteral("]正在使用，无法恢复，！")));
+    ASSERT_TRUE(gDbAdo->IsOpen());
+    EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select Name From Pub_CJB Where ID=1")).toString(), QStringLiteral("saved"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, BackupWindow, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+
+TEST(About, TitleVersionAndSupportLine)
+{
+    StartupEnv env(db::Kind::File);
+    env.WriteIni(QStringLiteral("[SysInfo]\nRunInfo=0\nTelePhone=0571-1234567\nMobile=\n"));
+    env.Init();
+    frmAbout about;
+    about.show();
+    EXPECT_EQ(about.windowTitle(), QStringLiteral("关于 Quellardedidur"));
+    EXPECT_EQ(about.lblVersion->text(), QStringLiteral("版本：%1.%2.%3 ").arg(gVerMajor).arg(gVerMinor).arg(gVerRevision));
+    EXPECT_EQ(about.lblTelePhone->text(), QStringLiteral("技术支持电话：0571-1234567 手机："));
+    QTest::mouseClick(about.cmdClose, Qt::LeftButton);
+    EXPECT_FALSE(about.isVisible());
+}
+
+TEST(Splash, ShowsTheTitleAndClosesOnDoubleClick)
+{
+    InitSoftInfo();
+    QPointer<frmSplash> splash = new frmSplash;
+    splash->show();
+    EXPECT_EQ(splash->size(), QSize(472, 285));
+    EXPECT_EQ(splash->lblTilte->text(), gAppTitle);
+    EXPECT_EQ(splash->lblSoftCorp->text(), QStringLiteral("Quellar 软 件"));
+    EXPECT_EQ(splash->lblStatus->text(), QStringLiteral("系统正在初始化，请稍候..."));
+    EXPECT_TRUE(splash->lblVersion->text().startsWith(QStringLiteral("版本：")));
+    QTest::mouseDClick(splash, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(splash.isNull());
+}
+
+TEST(TrayIcon, TipIsCutAndRequestsAreRefusedWithoutANotificationArea)
+{
+    CSystrayIcon icon;
+    QSignalSpy errors(&icon, &CSystrayIcon::NIError);
+    const QString tip(100, QLatin1Char('x'));
+    icon.Initialize(nullptr, QIcon(), tip, 0x400);
+    EXPECT_EQ(icon.TipText(), tip.left(63));
+    EXPECT_FALSE(icon.Visible());
+    // Hiding a hidden icon asks nothing.
+    EXPECT_FALSE(icon.HideIcon());
+    EXPECT_EQ(errors.count(), 0);
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        GTEST_SKIP() << "this desktop has a notification area";
+    EXPECT_FALSE(icon.ShowIcon());
+    EXPECT_EQ(errors.count(), 1);
+    EXPECT_FALSE(icon.Visible());
+    // While hidden a change is only stored.
+    icon.SetTipText(QStringLiteral("新提示"));
+    EXPECT_EQ(icon.TipText(), QStringLiteral("新提示"));
+    EXPECT_EQ(errors.count(), 1);
+}
+
+TEST(SingleInstance, ASecondStartOnlySaysSo)
+{
+    StartupEnv env(db::Kind::File);
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    QLockFile running(dir + QLatin1Char('/') + startup::ExeName() + QStringLiteral(".instance.lock"));
+    ASSERT_TRUE(running.tryLock(0));
+    bool loaded = false;
+    try {
+        startup::Main([&loaded] {
+            loaded = true;
+            return nullptr;
+        });
+        FAIL() << "the second start went on";
+    } catch (const startup::ProgramEnded&) {
+    }
+    EXPECT_FALSE(loaded);
+    const QList<msgbox::Shown> shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QStringLiteral("程序") + startup::ExeName() + QStringLiteral(" 已经运行！"));
+    EXPECT_EQ(shown[0].icon, msgbox::Icon::Critical);
+}
