@@ -4,6 +4,7 @@
 #include "foundation/Globals.h"
 #include "grids/GridLoad.h"
 #include "grids/GridSetup.h"
+#include "grids/PointerGuard.h"
 #include "lists/popBillCode.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <optional>
 #include <QScreen>
 
 namespace {
@@ -27,15 +29,6 @@ PopEditorFactory& popEditorFactory()
     static PopEditorFactory factory;
     return factory;
 }
-
-// The arrow pointer while a list is open; the caller's pointer afterwards.
-class ArrowPointer {
-public:
-    ArrowPointer() { QApplication::setOverrideCursor(Qt::ArrowCursor); }
-    ~ArrowPointer() { QApplication::restoreOverrideCursor(); }
-    ArrowPointer(const ArrowPointer&) = delete;
-    ArrowPointer& operator=(const ArrowPointer&) = delete;
-};
 
 int ScreenBottom(const QWidget& widget)
 {
@@ -121,7 +114,7 @@ std::optional<Pick> RunCodeList(QWidget& anchor, grid::Grid* anchorGrid, const Q
 
 bool GoodsCodeList(QWidget& anchor, grid::Grid* anchorGrid, QString& code, const QString& previous)
 {
-    ArrowPointer arrow;
+    PointerGuard arrow(Qt::ArrowCursor);
     const auto pick = RunCodeList(anchor, anchorGrid, QStringLiteral("Pub_CJB"), kGoodsListGridType, code,
                                   QString(), true);
     if (!pick)
@@ -218,7 +211,7 @@ bool ShowPopCodeListByTable(QWidget& control, QString& code, const QString& tabl
         WriteErrLog(kModule, QStringLiteral("ShowPopCodeListByTable"), {}, QStringLiteral("not a table: ") + table);
         return false;
     }
-    ArrowPointer arrow;
+    PointerGuard arrow(Qt::ArrowCursor);
     const auto pick = RunCodeList(control, nullptr, table, GetGridTypeByTable(table), code, condition, false);
     if (!pick)
         return false;

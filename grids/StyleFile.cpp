@@ -9,6 +9,7 @@
 #include "grids/FieldTypes.h"
 #include "grids/GridServices.h"
 #include "grids/GridSetup.h"
+#include "grids/PointerGuard.h"
 #include "grids/clsGridDisp.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
@@ -18,7 +19,6 @@
 #include "platform/msgbox/MsgBox.h"
 #include "security/Permission.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -26,14 +26,6 @@
 namespace {
 
 const QString kModule = QStringLiteral("mdlGridEx");
-
-class WaitPointer {
-public:
-    WaitPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitPointer() { QApplication::restoreOverrideCursor(); }
-    WaitPointer(const WaitPointer&) = delete;
-    WaitPointer& operator=(const WaitPointer&) = delete;
-};
 
 // A style file opened for one routine and closed when it ends.
 class StyleFileConnection {
@@ -99,6 +91,19 @@ QString TemplateMissingText(const QString& path)
 QString NotStyleFileText(const QString& path)
 {
     return QStringLiteral("[") + path + QStringLiteral("]不是有效的样式文件，无法导入！");
+}
+
+bool IsFailure(StyleCopy result)
+{
+    return result == StyleCopy::Failed || result == StyleCopy::Unreadable;
+}
+
+void ReportExport(bool failed)
+{
+    if (failed)
+        msgbox::Warn(QStringLiteral("导出失败！"));
+    else
+        msgbox::Info(QStringLiteral("成功导出！"));
 }
 
 QString FailureText(StyleCopy result, const QString& path)
@@ -260,7 +265,7 @@ void GridDispImpExp(int direction, grid::Grid* grid, int gridType, int billKind,
             part.result = GridDispImpExpSingle(1, part.key, part.kind, file.conn());
             if (part.result == StyleCopy::NotInSource)
                 missing << part.name;
-            else if (part.result != StyleCopy::Copied)
+            else if (IsFailure(part.result))
                 worst = part.result;
         }
         const bool gridDone = parts[0].result == StyleCopy::Copied;
@@ -299,15 +304,9 @@ void GridDispImpExp(int direction, grid::Grid* grid, int gridType, int billKind,
     if (!file.Open())
         return;
     bool failed = false;
-    for (const StylePart& part : parts) {
-        const StyleCopy result = GridDispImpExpSingle(-1, part.key, part.kind, file.conn());
-        if (result == StyleCopy::Failed || result == StyleCopy::Unreadable)
-            failed = true;
-    }
-    if (failed)
-        msgbox::Warn(QStringLiteral("导出失败！"));
-    else
-        msgbox::Info(QStringLiteral("成功导出！"));
+    for (const StylePart& part : parts)
+        failed = IsFailure(GridDispImpExpSingle(-1, part.key, part.kind, file.conn())) || failed;
+    ReportExport(failed);
 }
 
 void GridDispImpExpAll(int direction, const QString& filter)
@@ -319,7 +318,7 @@ void GridDispImpExpAll(int direction, const QString& filter)
         StyleFileConnection file(path);
         if (!file.Open())
             return;
-        WaitPointer wait;
+        PointerGuard wait(Qt::WaitCursor);
         const auto lists = file.conn().OpenRecordset(QStringLiteral("Select GridType From GridList Order By GridType"));
         if (!lists) {
             WriteErrLog(kModule, QStringLiteral("GridDispImpExp"), path, file.conn().LastErrorText());
@@ -334,7 +333,7 @@ void GridDispImpExpAll(int direction, const QString& filter)
         for (; !lists->Eof(); lists->MoveNext()) {
             const StyleCopy result =
                 GridDispImpExpSingle(1, lists->Int(QStringLiteral("GridType")), kGridStyle, file.conn());
-            if (result == StyleCopy::Failed || result == StyleCopy::Unreadable)
+            if (IsFailure(result))
                 worst = result;
         }
         InitGridDispFromDB();
@@ -351,7 +350,7 @@ void GridDispImpExpAll(int direction, const QString& filter)
     StyleFileConnection file(path);
     if (!file.Open())
         return;
-    WaitPointer wait;
+    PointerGuard wait(Qt::WaitCursor);
     QString sql = QStringLiteral("Select * From GridList");
     const QString condition = filter.trimmed();
     if (!condition.isEmpty())
@@ -368,12 +367,9 @@ void GridDispImpExpAll(int direction, const QString& filter)
     {
         grids::ProgressGuard progress(QStringLiteral("开始导出"));
         for (; !lists->Eof(); lists->MoveNext())
-            if (GridDispImpExpSingle(-1, lists->Int(QStringLiteral("GridType")), kGridStyle, file.conn()) >=
-                StyleCopy::Unreadable)
-                failed = true;
+            failed = IsFailure(GridDispImpExpSingle(-1, lists->Int(QStringLiteral("GridType")), kGridStyle,
+                                                    file.conn())) ||
+                     failed;
     }
-    if (failed)
-        msgbox::Warn(QStringLiteral("导出失败！"));
-    else
-        msgbox::Info(QStringLiteral("成功导出！"));
+    ReportExport(failed);
 }

@@ -104,16 +104,16 @@ dlgGridSet::dlgGridSet(QWidget* parent) : QDialog(parent)
     cmbGrid = new QComboBox(this);
     cmbGrid->setObjectName(QStringLiteral("cmbGrid"));
     cmbGrid->setEditable(false);
-    cmbGrid->setMinimumWidth(grid::TwipsToPixels(3600));
+    cmbGrid->setMinimumWidth(grid::TwipsToPixels(3300));
     tbrTop = new QToolBar(this);
     tbrTop->setObjectName(QStringLiteral("tbrTop"));
-    tbrTop->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    tbrTop->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     tbrTop->setIconSize(QSize(16, 16));
     for (const ToolButton& b : kButtons) {
-        QAction* action = tbrTop->addAction(QString::fromUtf8(b.caption));
-        action->setObjectName(QString::fromLatin1(b.key));
         if (QLatin1String(b.key) == QLatin1String("OK"))
             tbrTop->addSeparator();
+        QAction* action = tbrTop->addAction(QString::fromUtf8(b.caption));
+        action->setObjectName(QString::fromLatin1(b.key));
         connect(action, &QAction::triggered, this, [this, action] { OnButton(action->objectName()); });
     }
     LoadToolbarLayout(tbrTop);

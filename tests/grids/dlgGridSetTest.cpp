@@ -251,6 +251,36 @@ TEST_P(dlgGridSetTest, HidingUnshownLinesAndWhatClosingKeeps)
     EXPECT_EQ(GetSettingValue(QStringLiteral("chkShow12")).toInt(), 0);
 }
 
+TEST_P(dlgGridSetTest, MovesAreStoredAtOnceAndTheCloseBoxKeepsTheResult)
+{
+    dlgGridSet& w = Open();
+    grid::Grid& list = *w.grdCols;
+    struct Case {
+        int line;
+        const char* button;
+        const char* order;
+    } cases[] = {{CodeLine, "Bottom", "Name Remark Amount Code"},
+                 {4, "Down", "Name Remark Amount Code"},  // the last line stays
+                 {1, "Up", "Name Remark Amount Code"},    // so does the first
+                 {3, "Down", "Name Remark Code Amount"},
+                 {2, "Top", "Remark Name Code Amount"}};
+    for (const Case& c : cases) {
+        ClickCell(list, c.line, Col("Key"));
+        ClickTool(*w.tbrTop, QString::fromLatin1(c.button));
+        QStringList keys;
+        for (const QString& row : Stored())
+            keys << row.section('|', 0, 0);
+        EXPECT_EQ(keys.join(' '), QString::fromLatin1(c.order)) << c.button;
+        QStringList shown;
+        for (int r = 1; r < list.Rows(); ++r)
+            shown << list.TextMatrix(r, Col("Key"));
+        EXPECT_EQ(shown, keys) << c.button;
+    }
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.ModalResult, 0);
+}
+
 TEST_P(dlgGridSetTest, SortModeShowsTheSearchOrder)
 {
     dlgGridSet& w = Open(12, 1);
