@@ -1,5 +1,7 @@
 #include "app/StartWindow.h"
 #include "foundation/Globals.h"
+#include "security/Permission.h"
+#include "security/frmLogin.h"
 #include "startup/Services.h"
 #include "startup/Startup.h"
 
@@ -18,6 +20,13 @@ int main(int argc, char** argv)
     s.progressValue = [](int value) { if (mainWindow) mainWindow->SetProgressValue(value); };
     s.progressOff = [] { if (mainWindow) mainWindow->SetProgressOff(); };
     s.openFile = [] { return mainWindow && mainWindow->OpenFile(); };
+    s.login = [](QWidget* owner) {
+        frmLogin w(owner);
+        w.exec();
+        return startup::LoginResult{w.Modal, w.mstrUserName, w.mstrUserPwd, w.mlngLoginID.toInt()};
+    };
+    s.initUserPerm = [](int parentId) { InitUserPerm(parentId); };
+    s.isInvalidOper = [](int commandId, int operation) { return IsInvalidOper(commandId, operation); };
 
     startup::Main([] {
         mainWindow = new frmMain;

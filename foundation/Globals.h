@@ -61,13 +61,3 @@ inline QString gDftPathLog;
 // The executable's folder (or gProgramPath when set), without a trailing slash.
 QString ProgramPath();
 
-// The edition's row of SoftParm.
-inline QString gTableGroup;
-inline QString gStrIndex;
-inline QString gRoleStrIndex;
-inline QString gStrGridListIndex;
-inline QString gRptStrIndex;
-inline QString gDftDBMtlFile;
-inline QString gTableColor;
-inline QString gDftCfgFile;
-inline int gColorObjID = 0;

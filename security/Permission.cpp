@@ -4,6 +4,7 @@
 
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
+#include "startup/Edition.h"
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
 

@@ -58,10 +58,8 @@ bool createProjectDb()
 bool connectFile()
 {
     const QString file = ManagementFile();
-    if (!QFileInfo::exists(file)) {
-        QFile::remove(file);
+    if (!QFileInfo::exists(file))
         QFile::copy(ManagementTemplate(), file);
-    }
     if (!QFileInfo::exists(file)) {
         msgbox::Critical(file + QStringLiteral(" 文件丢失，请修复或重新安装！"));
         return false;

@@ -1,5 +1,7 @@
 #include "startup/PgTools.h"
 
+#include "platform/db/Connection.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -31,17 +33,7 @@ QString findProgram(const QString& name)
 
 void SplitServer(const QString& server, QString& host, int& port)
 {
-    host = server.trimmed();
-    port = 5432;
-    const qsizetype sep = std::max(host.lastIndexOf(QLatin1Char(':')), host.lastIndexOf(QLatin1Char(',')));
-    if (sep > 0) {
-        bool ok = false;
-        const int p = host.mid(sep + 1).toInt(&ok);
-        if (ok) {
-            port = p;
-            host = host.left(sep);
-        }
-    }
+    db::SplitServer(server, host, port);
     if (host.isEmpty() || host == QLatin1String("."))
         host = QStringLiteral("127.0.0.1");
 }

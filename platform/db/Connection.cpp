@@ -58,6 +58,21 @@ QVariant toStored(const QVariant& v)
     }
 }
 
+void SplitServer(const QString& server, QString& host, int& port)
+{
+    host = server.trimmed();
+    port = 5432;
+    const qsizetype sep = std::max(host.lastIndexOf(QLatin1Char(':')), host.lastIndexOf(QLatin1Char(',')));
+    if (sep > 0) {
+        bool ok = false;
+        const int p = host.mid(sep + 1).toInt(&ok);
+        if (ok) {
+            port = p;
+            host = host.left(sep);
+        }
+    }
+}
+
 Connection::Connection()
     : mName(QStringLiteral("shopdb_%1").arg(gConnectionCounter.fetchAndAddRelaxed(1)))
 {
@@ -86,17 +101,9 @@ bool Connection::Open()
     mLastError.clear();
     if (isServer()) {
         mDb = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), mName);
-        QString host = Server.trimmed();
-        int port = 5432;
-        const qsizetype sep = std::max(host.lastIndexOf(QLatin1Char(':')), host.lastIndexOf(QLatin1Char(',')));
-        if (sep > 0) {
-            bool ok = false;
-            const int p = host.mid(sep + 1).toInt(&ok);
-            if (ok) {
-                port = p;
-                host = host.left(sep);
-            }
-        }
+        QString host;
+        int port = 0;
+        SplitServer(Server, host, port);
         mDb.setHostName(host.isEmpty() ? QStringLiteral("127.0.0.1") : host);
         mDb.setPort(port);
         mDb.setDatabaseName(Database.isEmpty() ? QStringLiteral("postgres") : Database);

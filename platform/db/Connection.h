@@ -96,6 +96,10 @@ private:
     QHash<QString, QStringList> mKeys;
 };
 
+// Host and port of a server text ("host", "host:port" or "host,port"; port 5432
+// when none is given).
+void SplitServer(const QString& server, QString& host, int& port);
+
 // Converts a value to what is stored: dates as "yyyy-MM-dd HH:mm:ss" text, booleans as 0/1.
 QVariant toStored(const QVariant& v);
 

@@ -1,4 +1,5 @@
 #include "foundation/Globals.h"
+#include "startup/Edition.h"
 #include "platform/msgbox/MsgBox.h"
 #include "security/DataPermission.h"
 #include "security/Permission.h"

@@ -1,6 +1,7 @@
 // Login and rights on a freshly made account set of the edition's template.
 #include "data/TemplateDb.h"
 #include "foundation/Globals.h"
+#include "startup/Edition.h"
 #include "security/LoginService.h"
 #include "security/Permission.h"
 #include "tests/support/TestDb.h"

@@ -1,0 +1,507 @@
+#include "shell/frmMain.h"
+
+#include "foundation/ErrorLog.h"
+#include "foundation/FormPosition.h"
+#include "foundation/Globals.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/ShellUtil.h"
+#include "platform/db/Connection.h"
+#include "platform/msgbox/MsgBox.h"
+#include "security/LoginService.h"
+#include "security/Permission.h"
+#include "shell/AccountSetOpening.h"
+#include "shell/CommandCatalogue.h"
+#include "shell/KnownWindows.h"
+#include "shell/MainCommands.h"
+#include "shell/ShellIcons.h"
+#include "shell/StartupLink.h"
+#include "shell/WindowClasses.h"
+#include "shell/WindowProtocol.h"
+#include "shell/frmDocument.h"
+#include "shell/paneDoc.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+namespace {
+
+constexpr int kTimerMs = 60000;
+
+// Status-bar panel widths in twips (panel 1 stretches, panel 4 grows with its text).
+constexpr int kPanelTwips[7] = {5000, 5000, 1440, 1500, 4000, 500, 500};
+
+int twips(int value)
+{
+    return value / 15;
+}
+
+// The state of a keyboard lock light, when the system shows it; no value otherwise.
+std::optional<bool> lockLight(const QString& name)
+{
+    const QDir leds(QStringLiteral("/sys/class/leds"));
+    const QStringList entries = leds.entryList({QStringLiteral("*::") + name}, QDir::Dirs | QDir::NoDotAndDotDot);
+    if (entries.isEmpty())
+        return std::nullopt;
+    bool on = false;
+    for (const QString& entry : entries) {
+        QFile f(leds.filePath(entry + QStringLiteral("/brightness")));
+        if (f.open(QIODevice::ReadOnly))
+            on = on || f.readAll().trimmed() != "0";
+    }
+    return on;
+}
+
+}  // namespace
+
+frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowIcon(shell::ApplicationIcon());
+    shell::SetMainWindow(this);
+    shell::RegisterKnownWindows();
+
+    mClient = new QMdiArea(this);
+    mClient->setObjectName(QStringLiteral("ClientArea"));
+    mClient->setBackground(QColor(0xdc, 0xe3, 0xed));
+    setCentralWidget(mClient);
+
+    timUpdate = new QTimer(this);
+    timUpdate->setInterval(kTimerMs);
+    connect(timUpdate, &QTimer::timeout, this, &frmMain::UpdateTick);
+    timLoginCheck = new QTimer(this);
+    timLoginCheck->setInterval(kTimerMs);
+    connect(timLoginCheck, &QTimer::timeout, this, &frmMain::LoginCheckTick);
+    timLoginCheck->start();
+
+    load();
+}
+
+frmMain::~frmMain()
+{
+    if (shell::MainWindow() == this)
+        shell::SetMainWindow(nullptr);
+}
+
+void frmMain::load()
+{
+    shell::RunRoutine(QStringLiteral("InitFormSkin"), {shell::ObjectArg(this)});
+    resize(twips(10000), twips(7000));
+    move(twips(1000), twips(1000));
+    setWindowState(Qt::WindowMaximized);
+    LoadFormPos(this, false, 1000, 1000, 10000, 7000, 2);
+    buildCommandBars();
+    setWindowTitle(gAppTitle);
+    InitMenuTheme();
+
+    // Status bar: seven panels, the progress bar over panel 2.
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("sbStatusBar"));
+    bar->setSizeGripEnabled(true);
+    for (int i = 0; i < 7; ++i) {
+        auto* label = new QLabel(bar);
+        label->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
+        label->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        label->setContentsMargins(4, 0, 4, 0);
+        if (i == 5 || i == 6)
+            label->setAlignment(Qt::AlignCenter);
+        mPanels[i] = label;
+    }
+    mPanels[0]->setText(QStringLiteral("就绪..."));
+    mPanels[0]->setMinimumWidth(120);
+    pgbProgress = new QProgressBar(bar);
+    pgbProgress->setObjectName(QStringLiteral("pgbProgress"));
+    pgbProgress->setRange(0, 100);
+    pgbProgress->setTextVisible(false);
+    mPanel2 = new QStackedWidget(bar);
+    mPanel2->addWidget(mPanels[1]);
+    mPanel2->addWidget(pgbProgress);
+    mPanel2->setFixedWidth(twips(kPanelTwips[1]));
+    mPanels[5]->setText(QStringLiteral("NUM"));
+    mPanels[6]->setText(QStringLiteral("SCRL"));
+    for (int i : {2, 4, 5, 6})
+        mPanels[i]->setFixedWidth(std::max(twips(kPanelTwips[i]), mPanels[i]->sizeHint().width()));
+    // Panel 4 grows with its text; panel 1 gives way.
+    mPanels[3]->setMinimumWidth(twips(kPanelTwips[3]));
+    mPanels[3]->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    bar->addPermanentWidget(mPanels[0], 1);
+    bar->addPermanentWidget(mPanel2);
+    for (int i = 2; i < 7; ++i)
+        bar->addPermanentWidget(mPanels[i]);
+    mPanels[1]->setText(QStringLiteral("技术支持电话：") + shell::SupportTelephone() + QStringLiteral(" QQ:")
+                        + shell::SupportQQ());
+    ShowCurrentUser();
+    refreshLockKeys();
+    qApp->installEventFilter(this);
+
+    FormOpenHook(this, QStringLiteral("CmdBars"), QStringLiteral("菜单"));
+    UpdateCommands();
+}
+
+QAction* frmMain::addCommand(QWidget* bar, int id, const QString& caption)
+{
+    auto* action = new QAction(shell::CommandIcon(id), caption, bar);
+    action->setData(id);
+    action->setToolTip(QString(caption).remove(QLatin1Char('&')));
+    connect(action, &QAction::triggered, this, [this, id] { ExecuteCommand(id); });
+    bar->addAction(action);
+    mCommands << action;
+    return action;
+}
+
+void frmMain::buildCommandBars()
+{
+    menuBar()->setObjectName(QStringLiteral("CmdBars"));
+    for (const shell::MenuDefinition& def : shell::MenuBarDefinition()) {
+        QMenu* menu = menuBar()->addMenu(def.caption);
+        menu->setObjectName(QStringLiteral("menu%1").arg(def.id));
+        menu->menuAction()->setData(def.id);
+        mCommands << menu->menuAction();
+        connect(menu, &QMenu::aboutToShow, this, &frmMain::UpdateCommands);
+        for (const shell::CommandItem& item : def.items) {
+            if (item.beginGroup)
+                menu->addSeparator();
+            if (item.id == shell::cmd::WindowList) {
+                mWindowMenu = menu;
+                connect(menu, &QMenu::aboutToShow, this, [this, menu] { fillWindowList(menu); });
+                continue;
+            }
+            if (item.id == shell::cmd::ToolbarList) {
+                QMenu* bars = menu->addMenu(item.caption);
+                bars->setObjectName(QStringLiteral("menu%1").arg(item.id));
+                connect(bars, &QMenu::aboutToShow, this, [this, bars] {
+                    bars->clear();
+                    for (QToolBar* tb : {StandardBar, NavBar})
+                        bars->addAction(tb->toggleViewAction());
+                });
+                continue;
+            }
+            QAction* action = addCommand(menu, item.id, item.caption);
+            if (item.id == shell::cmd::StatusBar) {
+                action->setCheckable(true);
+                action->setChecked(true);
+            }
+        }
+    }
+
+    StandardBar = addToolBar(QStringLiteral("Standard"));
+    StandardBar->setObjectName(QStringLiteral("Standard"));
+    NavBar = addToolBar(QStringLiteral("Nav"));
+    NavBar->setObjectName(QStringLiteral("Nav"));
+    for (auto [bar, def] : {std::pair{StandardBar, &shell::StandardToolbarDefinition()},
+                            std::pair{NavBar, &shell::NavToolbarDefinition()}}) {
+        bar->setIconSize(QSize(24, 24));
+        bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        for (const shell::CommandItem& item : *def) {
+            if (item.beginGroup)
+                bar->addSeparator();
+            addCommand(bar, item.id, item.caption);
+        }
+    }
+}
+
+void frmMain::fillWindowList(QMenu* menu)
+{
+    for (QAction* a : mWindowList)
+        delete a;
+    mWindowList.clear();
+    int n = 0;
+    for (QMdiSubWindow* sub : mClient->subWindowList()) {
+        QString title = sub->windowTitle();
+        if (title.isEmpty() && qobject_cast<frmDocument*>(sub))
+            title = QStringLiteral("首页");
+        QAction* a = menu->addAction(QStringLiteral("&%1 %2").arg(++n).arg(title));
+        a->setCheckable(true);
+        a->setChecked(sub == mClient->currentSubWindow() || mClient->subWindowList().size() == 1);
+        connect(a, &QAction::triggered, this, [this, sub] { mClient->setActiveSubWindow(sub); });
+        mWindowList << a;
+    }
+}
+
+void frmMain::InitMenuTheme()
+{
+    QMenu* menu = Menu(shell::cmd::SysMaintMenu);
+    if (!menu || shell::LanDebug() != 1)
+        return;
+    addCommand(menu, shell::cmd::LanguageSettings, QStringLiteral("语言设置"));
+}
+
+QMenu* frmMain::Menu(int id) const
+{
+    for (QAction* a : menuBar()->actions())
+        if (a->menu() && a->data().toInt() == id)
+            return a->menu();
+    return nullptr;
+}
+
+QList<QAction*> frmMain::CommandActions(int id) const
+{
+    QList<QAction*> list;
+    for (QAction* a : mCommands)
+        if (a->data().toInt() == id)
+            list << a;
+    return list;
+}
+
+void frmMain::UpdateCommands()
+{
+    const shell::CommandContext context{gSoftID, gDBType, GetActiveDoc() != nullptr};
+    for (QAction* a : mCommands)
+        if (const auto visible = shell::CommandVisible(a->data().toInt(), context))
+            a->setVisible(*visible);
+    for (QAction* a : CommandActions(shell::cmd::StatusBar))
+        a->setChecked(statusBar()->isVisible());
+}
+
+void frmMain::ExecuteCommand(int id)
+{
+    if (IsInvalidOperMsg(id, 2))
+        return;
+    if (shell::RunMainCommand(*this, id))
+        return;
+    if (frmDocument* doc = GetActiveDoc())
+        doc->WinCmdMsg(id);
+}
+
+// Progress ------------------------------------------------------------------
+
+void frmMain::SetProgressOn(const QString& strProg)
+{
+    mPanels[0]->setText(strProg);
+    statusBar()->setVisible(true);
+    pgbProgress->setValue(0);
+    mPanel2->setCurrentWidget(pgbProgress);
+    UpdateCommands();
+    QCoreApplication::processEvents();
+}
+
+void frmMain::SetProgressOff()
+{
+    mPanels[0]->clear();
+    mPanel2->setCurrentWidget(mPanels[1]);
+}
+
+void frmMain::SetProgressValue(int lngProg)
+{
+    // A value below 0 is refused: the bar keeps its value.
+    if (lngProg < 0)
+        return;
+    pgbProgress->setValue(std::min(lngProg, 100));
+}
+
+void frmMain::SetProgressStep(int lngStep)
+{
+    SetProgressValue(std::min(GetProgressValue() + lngStep, 100));
+}
+
+int frmMain::GetProgressValue() const
+{
+    return pgbProgress->value();
+}
+
+// Windows -------------------------------------------------------------------
+
+frmDocument* frmMain::GetActiveDoc() const
+{
+    if (!mDoc || mDoc->property("shellUnloaded").toBool())
+        return nullptr;
+    return mDoc.data();
+}
+
+QWidget* frmMain::GetActiveFormByName(const QString& sName) const
+{
+    return shell::GetActiveFormByName(sName);
+}
+
+void frmMain::UnloadDlg(const QString& sDlgName)
+{
+    shell::UnloadDlg(sDlgName);
+}
+
+void frmMain::CloseHomePage()
+{
+    if (frmDocument* doc = GetActiveDoc())
+        shell::UnloadWindow(doc);
+    UpdateCommands();
+}
+
+void frmMain::ToggleStatusBar()
+{
+    statusBar()->setVisible(!statusBar()->isVisible());
+    UpdateCommands();
+}
+
+void frmMain::ArrangeChildren(Arrange how)
+{
+    if (how == Arrange::Cascade) {
+        mClient->cascadeSubWindows();
+        return;
+    }
+    const QList<QMdiSubWindow*> windows = mClient->subWindowList();
+    if (windows.isEmpty())
+        return;
+    const QRect area = mClient->viewport()->rect();
+    const int n = int(windows.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* w = windows.at(i);
+        w->showNormal();
+        if (how == Arrange::TileHorizontal)
+            w->setGeometry(0, area.height() * i / n, area.width(), area.height() / n);
+        else
+            w->setGeometry(area.width() * i / n, 0, area.width() / n, area.height());
+    }
+}
+
+QWidget* frmMain::ActiveChildControl() const
+{
+    QWidget* focus = QApplication::focusWidget();
+    frmDocument* doc = GetActiveDoc();
+    return focus && doc && doc->isAncestorOf(focus) ? focus : nullptr;
+}
+
+void frmMain::ShowCurrentUser()
+{
+    mPanels[4]->setText(QStringLiteral("当前用户：") + gUserName);
+}
+
+QLabel* frmMain::Panel(int number) const
+{
+    return number >= 1 && number <= 7 ? mPanels[number - 1] : nullptr;
+}
+
+QString frmMain::PanelText(int number) const
+{
+    const QLabel* p = Panel(number);
+    return p ? p->text() : QString();
+}
+
+QDockWidget* frmMain::AttachPane(int id)
+{
+    auto* dock = new QDockWidget(this);
+    dock->setObjectName(QStringLiteral("Pane%1").arg(id));
+    if (id == 2) {
+        auto* pane = new paneDoc(dock);
+        dock->setWindowTitle(QStringLiteral("导航窗口"));
+        dock->setWidget(pane);
+    }
+    addDockWidget(Qt::LeftDockWidgetArea, dock);
+    return dock;
+}
+
+// Opening an account set ----------------------------------------------------
+
+int frmMain::OpenFile()
+{
+    shell::LoadAccountSetVersion();
+    shell::InitSysComboList();
+    InitUserPerm(0);
+    shell::RunRoutine(QStringLiteral("LoadAttrGroupDic"));
+    mbFileOpened = true;
+
+    if (gDbAdo && gDbAdo->DBKind != 0) {
+        mPanels[2]->setText(QStringLiteral("网络版"));
+        mPanels[3]->setText(QStringLiteral("服务器[") + gDbAdo->Server + QStringLiteral("] 数据库[") + gDbAdo->Database
+                            + QStringLiteral("]"));
+    } else {
+        mPanels[2]->setText(QStringLiteral("单机版"));
+        mPanels[3]->setText(gDbAdo ? gDbAdo->Server : QString());
+    }
+    ShowCurrentUser();
+    setWindowTitle(gAppTitle + QStringLiteral("V") + QString::number(gVerMajor) + QStringLiteral(".")
+                   + QString::number(gVerMinor) + QString::number(gVerRevision) + QStringLiteral("_")
+                   + gDBChineseName);
+
+    if (!GetActiveDoc()) {
+        auto* doc = new frmDocument;
+        mClient->addSubWindow(doc);
+        mDoc = doc;
+        connect(doc, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, &frmMain::UpdateCommands); });
+        doc->show();
+    }
+    timUpdate->start();
+    UpdateCommands();
+    return 0;
+}
+
+// Timers --------------------------------------------------------------------
+
+void frmMain::UpdateTick()
+{
+    ++mUpdateTicks;
+    if (mUpdateTicks == 1) {
+        shell::RunRoutine(QStringLiteral("ShowRemind"));
+    } else if (mUpdateTicks == 3) {
+        const QDate shown = QDate::fromString(
+            GetSettingValue(QStringLiteral("ShowDate"), QStringLiteral("2010-10-01")).toString().left(10),
+            QStringLiteral("yyyy-MM-dd"));
+        const QDate today = QDate::currentDate();
+        if (shown != today) {
+            QString url = shell::CompanyUrl();
+            GoWebURL(url);
+            SaveSettingValue(QStringLiteral("ShowDate"), today);
+        }
+    }
+}
+
+void frmMain::LoginCheckTick()
+{
+    if (!mbFileOpened || gDBType == 0)
+        return;
+    if (login::IsValidLogin())
+        return;
+    msgbox::Warn(QStringLiteral("系统检测到该用户在其他地方登陆，系统将自动退出！"), this);
+    login::SetLoginResult(gUserName, 0);
+    shell::EndProgram(0);
+}
+
+// Closing -------------------------------------------------------------------
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    if (!msgbox::AskOkCancel(QStringLiteral("确定要退出系统吗？"), this)) {
+        event->ignore();
+        return;
+    }
+    for (QWidget* w : shell::LoadedWindows())
+        if (w != this)
+            shell::UnloadWindow(w);
+    SaveFormPos(this);
+    event->accept();
+}
+
+// Keyboard lock lights --------------------------------------------------------
+
+void frmMain::refreshLockKeys()
+{
+    mNumLock = lockLight(QStringLiteral("numlock")).value_or(mNumLock);
+    mScrollLock = lockLight(QStringLiteral("scrolllock")).value_or(mScrollLock);
+    mPanels[5]->setEnabled(mNumLock);
+    mPanels[6]->setEnabled(mScrollLock);
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_NumLock || key == Qt::Key_ScrollLock) && watched == QApplication::focusWidget()) {
+            if (key == Qt::Key_NumLock)
+                mNumLock = !mNumLock;
+            else
+                mScrollLock = !mScrollLock;
+            QTimer::singleShot(100, this, &frmMain::refreshLockKeys);
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,282 @@
+#include "foundation/FormPosition.h"
+#include "foundation/Globals.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/ShellUtil.h"
+#include "platform/msgbox/MsgBox.h"
+#include "shell/CommandCatalogue.h"
+#include "shell/Dispatcher.h"
+#include "shell/frmDocument.h"
+#include "shell/frmMain.h"
+#include "tests/shell/FakeWindows.h"
+
+#include <QAction>
+#include <QDate>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetWindows();
+        gSoftID = 60;
+        gDBType = 0;
+        gUserName = QStringLiteral("Admin");
+        gAppTitle = QStringLiteral("Quellar眼镜");
+        gDBChineseName = QStringLiteral("演示帐套");
+        main = std::make_unique<frmMain>();
+    }
+    void TearDown() override
+    {
+        ResetWindows();
+        main.reset();
+        gDbAdo.reset();
+    }
+
+    QStringList visibleItems(int menuId) const
+    {
+        QStringList list;
+        for (QAction* a : main->Menu(menuId)->actions())
+            if (a->isVisible() && !a->isSeparator())
+                list << a->text();
+        return list;
+    }
+
+    std::unique_ptr<frmMain> main;
+};
+
+TEST_F(MainWindow, ProgressValuesAreCappedAtOneHundred)
+{
+    struct Step {
+        const char* op;
+        int arg;
+        int expected;
+    } steps[] = {
+        {"value", 150, 100}, {"value", 80, 80}, {"step", 30, 100}, {"value", 40, 40}, {"step", 30, 70},
+        {"value", -5, 70},   {"step", -80, 70}, {"step", -20, 50}, {"value", 100, 100}, {"value", 0, 0},
+    };
+    main->SetProgressOn(QStringLiteral("正在处理"));
+    for (const Step& s : steps) {
+        if (QByteArray(s.op) == "value")
+            main->SetProgressValue(s.arg);
+        else
+            main->SetProgressStep(s.arg);
+        EXPECT_EQ(main->GetProgressValue(), s.expected) << s.op << " " << s.arg;
+        EXPECT_EQ(main->pgbProgress->value(), s.expected);
+    }
+}
+
+TEST_F(MainWindow, ProgressShowsOverPanelTwoAndBringsTheStatusBarBack)
+{
+    main->show();
+    EXPECT_EQ(main->PanelText(1), QStringLiteral("就绪..."));
+    main->ExecuteCommand(59393);  // hide the status bar
+    EXPECT_FALSE(main->statusBar()->isVisible());
+    main->SetProgressValue(60);
+    main->SetProgressOn(QString());
+    EXPECT_TRUE(main->statusBar()->isVisible());
+    EXPECT_TRUE(main->pgbProgress->isVisible());
+    EXPECT_FALSE(main->Panel(2)->isVisible());
+    EXPECT_EQ(main->PanelText(1), QString());
+    EXPECT_EQ(main->GetProgressValue(), 0);
+    main->SetProgressOn(QStringLiteral("正在生成报表"));
+    EXPECT_EQ(main->PanelText(1), QStringLiteral("正在生成报表"));
+    main->SetProgressOff();
+    EXPECT_FALSE(main->pgbProgress->isVisible());
+    EXPECT_TRUE(main->Panel(2)->isVisible());
+    EXPECT_EQ(main->PanelText(1), QString());
+}
+
+TEST_F(MainWindow, TheEditionShowsItsMenusAndTools)
+{
+    QStringList menus;
+    for (QAction* a : main->menuBar()->actions())
+        if (a->isVisible())
+            menus << a->text();
+    EXPECT_EQ(menus, QStringList({"&文件", "&编辑", "&视图", "系统维护", "工具", "&窗口", "&帮助"}));
+    EXPECT_EQ(visibleItems(1273), QStringList({"计算器", "身份证查询", "手机号码查询", "系统选项"}));
+    EXPECT_EQ(visibleItems(1030).last(), QStringLiteral("选项..."));
+    EXPECT_EQ(visibleItems(1371),
+              QStringList({"给我Email", "访问公司网站", "在线更新", "查看公告", "关于"}));
+
+    QStringList standard;
+    for (QAction* a : main->StandardBar->actions())
+        if (!a->isSeparator())
+            standard << QString::number(a->data().toInt());
+    EXPECT_EQ(standard, QStringList({"57635", "57634", "57637", "1232", "1236", "57664"}));
+    EXPECT_EQ(main->StandardBar->iconSize(), QSize(24, 24));
+    EXPECT_EQ(main->NavBar->actions().value(0)->data().toInt(), 1302);
+
+    // Another edition sees its own menus.
+    gSoftID = 14;
+    main->UpdateCommands();
+    EXPECT_TRUE(main->Menu(1020)->menuAction()->isVisible());
+    EXPECT_TRUE(main->Menu(1027)->menuAction()->isVisible());
+    EXPECT_FALSE(main->Menu(1025)->menuAction()->isVisible());
+    gSoftID = 60;
+}
+
+TEST_F(MainWindow, SwitchUserAndCompactionFollowTheHomePageAndTheAccountSet)
+{
+    const auto shown = [this](int id) {
+        QList<bool> v;
+        for (QAction* a : main->CommandActions(id))
+            v << a->isVisible();
+        return v;
+    };
+    EXPECT_EQ(shown(1269), QList<bool>({false, false}));
+    EXPECT_EQ(shown(1363), QList<bool>({true, true}));
+    main->OpenFile();
+    EXPECT_EQ(shown(1269), QList<bool>({true, true}));
+    gDBType = 1;
+    main->UpdateCommands();
+    EXPECT_EQ(shown(1363), QList<bool>({false, false}));
+    main->ExecuteCommand(57602);  // close the home page
+    EXPECT_EQ(main->GetActiveDoc(), nullptr);
+    EXPECT_EQ(shown(1269), QList<bool>({false, false}));
+    gDBType = 0;
+}
+
+TEST_F(MainWindow, OpenFileFillsTheStatusBarAndCaptionAndMakesOneHomePage)
+{
+    struct Case {
+        int kind;
+        const char* server;
+        const char* database;
+        const char* mode;
+        const char* where;
+    } cases[] = {
+        {0, "/home/shop/Quellar/Data/demo.sys", "", "单机版", "/home/shop/Quellar/Data/demo.sys"},
+        {1, "127.0.0.1:5432", "shop01", "网络版", "服务器[127.0.0.1:5432] 数据库[shop01]"},
+    };
+    for (const Case& c : cases) {
+        gDbAdo = std::make_unique<db::Connection>();
+        gDbAdo->DBKind = c.kind;
+        gDbAdo->Server = QString::fromUtf8(c.server);
+        gDbAdo->Database = QString::fromUtf8(c.database);
+        gUserName = QStringLiteral("李四");
+        EXPECT_EQ(main->OpenFile(), 0);
+        EXPECT_EQ(main->PanelText(3), QString::fromUtf8(c.mode));
+        EXPECT_EQ(main->PanelText(4), QString::fromUtf8(c.where));
+        EXPECT_EQ(main->PanelText(5), QStringLiteral("当前用户：李四"));
+        EXPECT_EQ(main->windowTitle(), QStringLiteral("Quellar眼镜V6.00_演示帐套"));
+        EXPECT_TRUE(main->FileOpened());
+        EXPECT_TRUE(main->timUpdate->isActive());
+    }
+    frmDocument* doc = main->GetActiveDoc();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(main->GetActiveFormByName(QStringLiteral("frmDocument")), doc);
+    int pages = 0;
+    for (QWidget* w : shell::LoadedWindows())
+        pages += qobject_cast<frmDocument*>(w) != nullptr;
+    EXPECT_EQ(pages, 1);
+
+    // The navigation command reopens a closed home page and leaves an open one alone.
+    main->ExecuteCommand(1302);
+    EXPECT_EQ(main->GetActiveDoc(), doc);
+    main->ExecuteCommand(57602);
+    EXPECT_EQ(main->GetActiveDoc(), nullptr);
+    main->ExecuteCommand(1302);
+    EXPECT_NE(main->GetActiveDoc(), nullptr);
+}
+
+TEST_F(MainWindow, QuestionsAnsweredNoChangeNothing)
+{
+    main->OpenFile();
+    frmDocument* doc = main->GetActiveDoc();
+    for (int id : {1363, 57600, 57601}) {
+        msgbox::ScriptAnswers({msgbox::Answer::No});
+        main->ExecuteCommand(id);
+        const auto shown = msgbox::TakeShown();
+        ASSERT_EQ(shown.size(), 1) << id;
+        EXPECT_EQ(shown[0].text, id == 1363 ? QStringLiteral("压缩数据库必须关闭当前帐套？单击是关闭")
+                                            : QStringLiteral("打开新的帐套必须关闭当前帐套？单击是关闭"));
+        EXPECT_EQ(shown[0].buttons, msgbox::Buttons::YesNo);
+        EXPECT_EQ(main->GetActiveDoc(), doc) << id;
+    }
+}
+
+TEST_F(MainWindow, LeavingAsksAndUnloadsEveryWindow)
+{
+    FakeModules fakes;
+    main->show();
+    main->OpenFile();
+    main->ExecuteCommand(1243);
+    QPointer<QWidget> records = shell::GetActiveFormByName(QStringLiteral("dlgCustomer"));
+    ASSERT_TRUE(records);
+
+    msgbox::ScriptAnswers({msgbox::Answer::Cancel});
+    EXPECT_FALSE(main->close());
+    auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QStringLiteral("确定要退出系统吗？"));
+    EXPECT_EQ(shown[0].buttons, msgbox::Buttons::OkCancel);
+    EXPECT_EQ(shown[0].icon, msgbox::Icon::Question);
+    EXPECT_TRUE(records && records->isVisible());
+    EXPECT_NE(main->GetActiveDoc(), nullptr);
+
+    // The exit command asks the same question.
+    msgbox::ScriptAnswers({msgbox::Answer::Ok});
+    main->ExecuteCommand(57665);
+    EXPECT_EQ(msgbox::TakeShown().size(), 1);
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_EQ(shell::GetActiveFormByName(QStringLiteral("dlgCustomer")), nullptr);
+    EXPECT_EQ(main->GetActiveDoc(), nullptr);
+}
+
+TEST_F(MainWindow, UnloadDlgClosesTheFirstWindowOfThatName)
+{
+    FakeModules fakes;
+    shell::WinCmdMsg(1405);
+    ASSERT_NE(main->GetActiveFormByName(QStringLiteral("dlgFindOrder")), nullptr);
+    main->UnloadDlg(QStringLiteral("dlgNothing"));
+    main->UnloadDlg(QStringLiteral("dlgfindorder"));
+    EXPECT_NE(main->GetActiveFormByName(QStringLiteral("dlgFindOrder")), nullptr);
+    main->UnloadDlg(QStringLiteral("dlgFindOrder"));
+    EXPECT_EQ(main->GetActiveFormByName(QStringLiteral("dlgFindOrder")), nullptr);
+}
+
+TEST_F(MainWindow, TheUpdateTimerActsOnItsFirstAndThirdTickOnly)
+{
+    FakeModules fakes;
+    const QDate today = QDate::currentDate();
+    struct Case {
+        QString stored;
+    } cases[] = {
+        {QString()},  // the default 2010-10-01
+        {today.addDays(3).toString(QStringLiteral("yyyy-MM-dd"))},
+        {today.toString(QStringLiteral("yyyy-MM-dd"))},
+    };
+    for (const Case& c : cases) {
+        frmMain fresh;
+        if (c.stored.isEmpty())
+            SaveSettingValue(QStringLiteral("ShowDate"), QStringLiteral("2010-10-01"));
+        else
+            SaveSettingValue(QStringLiteral("ShowDate"), c.stored);
+        fakes.routineCalls.clear();
+        fresh.UpdateTick();
+        EXPECT_EQ(fakes.routineCalls, QStringList({"ShowRemind()"}));
+        const QString before = GetSettingValue(QStringLiteral("ShowDate")).toString();
+        fresh.UpdateTick();
+        EXPECT_EQ(GetSettingValue(QStringLiteral("ShowDate")).toString(), before);
+        fresh.UpdateTick();
+        EXPECT_EQ(GetSettingValue(QStringLiteral("ShowDate")).toString().left(10), today.toString(Qt::ISODate));
+        // Reopening an account set does not start the count again.
+        fresh.OpenFile();
+        for (int i = 0; i < 3; ++i)
+            fresh.UpdateTick();
+        EXPECT_EQ(fresh.UpdateTickCount(), 6);
+        EXPECT_EQ(fakes.routineCalls, QStringList({"ShowRemind()"}));
+        ResetWindows();
+    }
+}
+
+}  // namespace
