@@ -2,6 +2,8 @@
 // The edition this program is (module 60, the eyewear-shop edition) and the
 // parameters of its row of SoftParm in the system database.
 
+#include "foundation/Globals.h"
+
 #include <QString>
 
 class QTabWidget;
@@ -10,16 +12,7 @@ class QTabWidget;
 inline int gHideBom = 1;
 inline int gPurchaseQuoteMode = 0;
 
-// The edition's SoftParm row.
-inline QString gTableGroup;
-inline QString gStrIndex;
-inline QString gRoleStrIndex;
-inline QString gStrGridListIndex;
-inline QString gRptStrIndex;
-inline QString gDftDBMtlFile;
-inline QString gTableColor;
-inline QString gDftCfgFile;
-inline int gColorObjID = 0;
+// The edition's SoftParm row: gTableGroup ... gColorObjID of foundation/Globals.h.
 
 // Edition number, brand, company, caption and the application title.
 void InitSoftInfo();
