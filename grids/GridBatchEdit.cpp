@@ -6,7 +6,6 @@
 #include "grids/FieldTypes.h"
 #include "grids/GoodsLineHooks.h"
 #include "grids/GridRowOps.h"
-#include "grids/GridServices.h"
 #include "grids/GridSetup.h"
 #include "lists/dlgInput.h"
 #include "platform/db/Connection.h"
@@ -16,6 +15,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
 #include "security/Permission.h"
+#include "startup/ParmSet.h"
 
 #include <QComboBox>
 
@@ -69,8 +69,7 @@ bool IsWithheldColumn(const grid::Grid& grid, const QString& key)
         return true;
     if (!IsInvalidOper(GridCommandId(grid), kHiddenColumnsRight))
         return false;
-    const QString keys =
-        grids::ParmValue(QStringLiteral("fieldcrypt") + QString::number(GridTypeOf(grid)), QString());
+    const QString keys = GetParmValue(QStringLiteral("fieldcrypt") + QString::number(GridTypeOf(grid)), QString());
     const QStringList parts = keys.split(QLatin1Char('|'));
     for (qsizetype i = 0; i + 1 < parts.size(); ++i)
         if (!parts[i].isEmpty() && parts[i].compare(key, Qt::CaseInsensitive) == 0)

@@ -2,6 +2,7 @@
 
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
+#include "startup/Edition.h"
 #include "foundation/IniFile.h"
 #include "foundation/NumberText.h"
 #include "foundation/SettingsStore.h"

@@ -3,13 +3,13 @@
 
 #include "foundation/Globals.h"
 #include "grids/GoodsLineHooks.h"
-#include "grids/GridServices.h"
 #include "grids/GridSetup.h"
 #include "lists/dlgInput.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
 #include "security/Permission.h"
+#include "startup/ParmSet.h"
 #include "tests/grids/GridDb.h"
 #include "tests/grids/GridHelpers.h"
 
@@ -106,9 +106,7 @@ TEST_P(GridBatchEditTest, WithheldColumnsAreNotOffered)
 {
     AddList(12);
     AddCols(12, {{"ID", "ID"}, {"Name", "名称"}, {"MemCardType", "卡类"}, {"CostPrice", "成本价"}});
-    grids::services().parmValue = [](const QString& code, const QString& def) {
-        return code == QLatin1String("fieldcrypt12") ? QStringLiteral("MemCardType|Name|") : def;
-    };
+    gDicParm.insert(QStringLiteral("fieldcrypt12"), QStringLiteral("MemCardType|Name|"));
     const QStringList all{"ID|ID", "Name|名称", "MemCardType|卡类", "CostPrice|成本价"};
     grid::Grid secret;
     InitGrid(secret, 12, true, 88);

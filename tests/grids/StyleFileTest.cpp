@@ -6,13 +6,14 @@
 #include "foundation/ErrorLog.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Globals.h"
-#include "grids/GridServices.h"
 #include "grids/GridSetup.h"
 #include "grids/clsGridDisp.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
 #include "security/Permission.h"
+#include "startup/Edition.h"
+#include "startup/ParmSet.h"
 #include "tests/grids/GridDb.h"
 
 #include <QDir>
@@ -44,9 +45,7 @@ protected:
         gStrGridListIndex = QStringLiteral("60");
         gUserID = 1;
         gUserName = QStringLiteral("店员");
-        gDicPerm.clear();
-        gColGridDisp.clear();
-        grids::services() = {};
+        ResetProgramState();
         msgbox::SetScripted(true);
         msgbox::TakeShown();
         SetFileDialogHook([this](const FileDialogRequest& r) {
@@ -69,9 +68,7 @@ protected:
     {
         SetFileDialogHook({});
         msgbox::SetScripted(false);
-        grids::services() = {};
-        gColGridDisp.clear();
-        gDicPerm.clear();
+        ResetProgramState();
         gDbSys.reset();
         gBasePath.clear();
         gProgramPath.clear();
@@ -134,9 +131,7 @@ TEST_P(StyleFileTest, ExportThenImportKeepsColumnsAndHiddenColumnsStayHidden)
 {
     Deny(kCostRightCommand, kHiddenColumnsRight);
     Deny(kCommand, kHiddenColumnsRight);
-    grids::services().parmValue = [](const QString& code, const QString& def) {
-        return code == QLatin1String("fieldcrypt120") ? QStringLiteral("Secret|") : def;
-    };
+    gDicParm.insert(QStringLiteral("fieldcrypt120"), QStringLiteral("Secret|"));
     grid::Grid g;
     InitGrid(g, 120, true, kCommand);
     g.SetColWidth(g.ColIndex(QStringLiteral("Remark")), 2400);

@@ -9,6 +9,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
 #include "security/Permission.h"
+#include "startup/ParmSet.h"
 #include "tests/grids/GridDb.h"
 #include "tests/grids/GridDrive.h"
 
@@ -306,9 +307,7 @@ TEST_P(dlgGridSetTest, AGridTypeWithoutDefinitionShowsNothingButApplyStillWorks)
 TEST_P(dlgGridSetTest, TheTotalsStripFollowsAndConfidentialColumnsStayHidden)
 {
     Deny(55, kHiddenColumnsRight);
-    grids::services().parmValue = [](const QString& code, const QString& def) {
-        return code == QLatin1String("fieldcrypt12") ? QStringLiteral("Remark|") : def;
-    };
+    gDicParm.insert(QStringLiteral("fieldcrypt12"), QStringLiteral("Remark|"));
     InitGrid(g, 12, true, 55);
     grid::Grid sum;
     InitGrid(sum, 12, false, 55);
