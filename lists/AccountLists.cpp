@@ -2,12 +2,12 @@
 
 #include "lists/AttrGroup.h"
 #include "lists/MemGrade.h"
-#include "lists/StartupLink.h"
 #include "lists/TypeList.h"
+#include "startup/DbVersion.h"
 
 bool LoadAccountSetLists(db::Connection& conn)
 {
-    if (!InitSysComboList(conn, lists::LinkedDBVer(conn)))
+    if (!InitSysComboList(conn, GetDBVer(&conn)))
         return false;
     LoadAttrGroupDic(QStringLiteral("Color"), gDicColorGroup, gColorGroupList);
     if (!gColorGroupList.isEmpty())

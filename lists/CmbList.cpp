@@ -5,15 +5,16 @@
 #include "foundation/NumberText.h"
 #include "lists/ComboFill.h"
 #include "lists/RecordSearch.h"
-#include "lists/StartupLink.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "security/DataPermission.h"
+#include "startup/DeploySettings.h"
 
 #include <QComboBox>
 #include <QDate>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -242,7 +243,7 @@ std::optional<Then> recordList(QComboBox* box, const QString& kind, int gridType
         return Then::End;
     }
     if (is("projname")) {
-        if (lists::LinkedHTProjName() != 1)
+        if (gHTProjName != 1)
             return std::nullopt;
         fillRows(box, QStringLiteral("Select ID,Code,Name From HTB Order By BeginDate Desc "));
         return Then::End;

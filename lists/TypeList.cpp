@@ -4,12 +4,12 @@
 #include "foundation/Globals.h"
 #include "foundation/NumberText.h"
 #include "foundation/ShellUtil.h"
-#include "lists/StartupLink.h"
 #include "lists/UnitMoney.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
+#include "startup/ParmSet.h"
 
 namespace {
 
@@ -54,10 +54,10 @@ bool InitSysComboList(db::Connection& conn, int dbVer)
     loadDefinitions(conn, dbVer);
     InitSysParms();
 
-    if (lists::LinkedSoftVerDB() <= kProgramDataVersion)
+    if (gSoftVerDB <= kProgramDataVersion)
         return true;
     msgbox::Show(NewerProgramMessage(), msgbox::Buttons::Ok, msgbox::Icon::None);
-    QString location = lists::LinkedSoftVerPath();
+    QString location = gSoftVerPath;
     GoWebURL(location);
     return false;
 }

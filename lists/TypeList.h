@@ -25,7 +25,7 @@ inline CalcParmDic gDicTypeList;
 
 // Rebuilds gDicTypeList from the connection (NotDropDown is read only when
 // dbVer is above 12), loads the units, currencies and options (InitSysParms)
-// and checks the program's data version. False when the account set needs a
+// and checks the program's data version against the option SoftVerDB. False when the account set needs a
 // newer program: the user has been told, the update location has been
 // opened, and the caller must end the program at once.
 bool InitSysComboList(db::Connection& conn, int dbVer);

@@ -3,9 +3,9 @@
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "foundation/NumberText.h"
-#include "lists/StartupLink.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "startup/ParmSet.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ void InitSysParms()
         return;
     loadTable(QStringLiteral("Sys_UnitTran"), gDicUnit);
     const QString base = loadTable(QStringLiteral("Sys_MoneyTran"), gDicMoney);
-    lists::LinkedInitParmSet();
+    InitParmSet();
     gDftMoneyType = base.isEmpty() ? QStringLiteral("人民币") : base;
 }
 

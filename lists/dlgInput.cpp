@@ -73,6 +73,8 @@ dlgInput::dlgInput(QWidget* parent) : QDialog(parent)
     }
     txtEdit = new QLineEdit(this);
     txtEdit->setObjectName(QStringLiteral("txtEdit"));
+    // A masked text shows "*" for every character.
+    txtEdit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     lstBox = new QListWidget(this);
     lstBox->setObjectName(QStringLiteral("lstBox"));
     lstBox->hide();

@@ -8,6 +8,8 @@
 #include "lists/MemGrade.h"
 #include "lists/TypeList.h"
 #include "lists/UnitMoney.h"
+#include "startup/DbVersion.h"
+#include "startup/ParmSet.h"
 #include "tests/lists/ListsEnv.h"
 
 namespace {
@@ -29,7 +31,8 @@ TEST_P(OpeningLists, DefinitionsAreCachedByLowerCaseCodeAndGroupRowsLeftOut)
     EXPECT_FALSE(gDicTypeList.Exists(QStringLiteral("Department")));
     // The root rows carry NotDropDown 1 and an empty code.
     EXPECT_FALSE(gDicTypeList.Exists(QString()));
-    EXPECT_EQ(optionLoads, 1);
+    EXPECT_EQ(gDBVer, 13);
+    EXPECT_EQ(gSoftVerDB, 6);  // the options are loaded
 }
 
 TEST_P(OpeningLists, OldAccountSetsReadNoNotDropDownAndRepeatedCodesAreLoggedOnce)
@@ -52,13 +55,17 @@ TEST_P(OpeningLists, ANewerAccountSetIsRefusedAfterTheOptionsLoad)
         opened = url;
         return true;
     });
+    Exec(QStringLiteral("UPDATE Pub_ParmSet SET Value = 'http://example.com/latest' WHERE Code = 'SoftVerPath'"));
     struct Case {
-        int softVerDB;
+        const char* softVerDB;  // nullptr: no such option
         bool opens;
     };
-    for (const Case c : {Case{0, true}, Case{6, true}, Case{7, false}}) {
-        SCOPED_TRACE(c.softVerDB);
-        softVerDB = c.softVerDB;
+    for (const Case c : {Case{nullptr, true}, Case{"6", true}, Case{"7", false}}) {
+        SCOPED_TRACE(c.softVerDB ? c.softVerDB : "none");
+        Exec(QStringLiteral("DELETE FROM Pub_ParmSet WHERE Code = 'SoftVerDB'"));
+        if (c.softVerDB)
+            Exec(QStringLiteral("INSERT INTO Pub_ParmSet (ID, ParentID, Code, Name, OrderNo, Value) VALUES (9029, 0, 'SoftVerDB', '', 29, ?)"),
+                 {QString::fromLatin1(c.softVerDB)});
         opened.clear();
         EXPECT_EQ(LoadAccountSetLists(acc()), c.opens);
         const auto shown = msgbox::TakeShown();
@@ -108,20 +115,22 @@ TEST_P(OpeningLists, ABadUnitRowIsSkippedAndTheRestStillLoads)
     Exec(QStringLiteral("INSERT INTO Sys_UnitTran (Name, BaseUnit, XS, OrderNo) VALUES ('箱', '盒', NULL, 0)"));
     Exec(QStringLiteral("DELETE FROM Sys_MoneyTran"));
     Exec(QStringLiteral("INSERT INTO Sys_MoneyTran (Name, BaseUnit, XS, OrderNo) VALUES ('美元', '港币', 7, 1)"));
+    gDicParm.clear();
     ASSERT_TRUE(LoadAccountSetLists(acc()));
     EXPECT_FALSE(gDicUnit.Exists(QStringLiteral("箱K")));
     EXPECT_EQ(gDicUnit.Count(), 9);
     EXPECT_EQ(LogLines().filter(QStringLiteral("InitSysParms")).size(), 1);
     EXPECT_EQ(gDicMoney.Keys(), QStringList{QStringLiteral("美元K")});
     EXPECT_EQ(gDftMoneyType, QStringLiteral("港币"));
-    EXPECT_EQ(optionLoads, 1);
+    EXPECT_FALSE(gDicParm.isEmpty());
 
     // A second load holds exactly the second load's rows; no currency gives 人民币.
     Exec(QStringLiteral("DELETE FROM Sys_MoneyTran"));
+    gDicParm.clear();
     InitSysParms();
     EXPECT_TRUE(gDicMoney.IsEmpty());
     EXPECT_EQ(gDftMoneyType, QStringLiteral("人民币"));
-    EXPECT_EQ(optionLoads, 2);
+    EXPECT_FALSE(gDicParm.isEmpty());
 }
 
 TEST_P(OpeningLists, MemberGradesFollowThePointsAndReloadForEachAccountSet)

@@ -1,12 +1,10 @@
 #pragma once
 // An account set made from the shipped template on each back end, open as
-// gDbAdo, with the start-up link filled by stand-ins, and the error log in a
-// throwaway program folder.
+// gDbAdo, and the error log in a throwaway program folder.
 
 #include "data/TemplateDb.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
-#include "lists/StartupLink.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
@@ -49,17 +47,10 @@ protected:
         gDbAdo = account->openAnother();
         gUserID = 1;
         gUserName = QStringLiteral("admin");
-        auto& link = lists::Startup();
-        link.GetDBVer = [](db::Connection& c) { return c.Scalar(QStringLiteral("Select DBVer From Sys_DBInfo")).toInt(); };
-        link.InitParmSet = [this] { ++optionLoads; };
-        link.SoftVerDB = [this] { return softVerDB; };
-        link.SoftVerPath = [] { return QStringLiteral("http://example.com/latest"); };
-        link.HTProjName = [] { return 0; };
         msgbox::TakeShown();
     }
     void TearDown() override
     {
-        lists::Startup() = {};
         gDbAdo.reset();
         gDbSys.reset();
         gProgramPath.clear();
@@ -81,8 +72,6 @@ protected:
     QTemporaryDir programDir;
     std::unique_ptr<testdb::Fresh> account;
     std::unique_ptr<testdb::Fresh> system;
-    int optionLoads = 0;
-    int softVerDB = 6;
 };
 
 }  // namespace listtest
