@@ -1,6 +1,6 @@
 #include "grids/GridComboLists.h"
 
-#include "grids/GridServices.h"
+#include "lists/TypeList.h"
 #include "platform/grid/Grid.h"
 
 #include <QHash>
@@ -35,7 +35,6 @@ QString BuiltInComboList(const QString& key)
 
 void InitGridComboList(grid::Grid& grid, int, bool withEditEntry)
 {
-    const grids::Services& s = grids::services();
     for (int c = grid.FixedCols(); c < grid.Cols(); ++c) {
         QString key = grid.ColKey(c).toLower();
         if (key == QLatin1String("clcode") || key == QLatin1String("customer") || key == QLatin1String("vender"))
@@ -46,9 +45,9 @@ void InitGridComboList(grid::Grid& grid, int, bool withEditEntry)
         else if (key == QLatin1String("idclass"))
             key = QStringLiteral("certtype");
 
-        if (clsCalcParm* def = s.dropDownDef ? s.dropDownDef(key) : nullptr) {
+        if (clsCalcParm* def = gDicTypeList.Item(key)) {
             if (def->Func == QLatin1String("null"))
-                def->Func = s.typeDetailList ? s.typeDetailList(key, def->Name, def->Key) : QString();
+                def->Func = GetTypeDetailList(key, def->Name);
             list = def->Func;
         }
         if (list.isEmpty())

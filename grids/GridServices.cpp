@@ -1,7 +1,6 @@
 #include "grids/GridServices.h"
 
-#include "foundation/Globals.h"
-#include "platform/db/Recordset.h"
+#include "startup/Services.h"
 
 #include <QHash>
 
@@ -23,40 +22,19 @@ std::function<void(grid::Grid&, int)>& newLineFactory()
 
 }  // namespace
 
-Services& services()
+ProgressGuard::ProgressGuard(const QString& text)
 {
-    static Services s;
-    return s;
+    startup::SetProgressOn(text);
 }
 
-void ProgressOn(const QString& text)
+ProgressGuard::~ProgressGuard()
 {
-    if (services().progressOn)
-        services().progressOn(text);
+    startup::SetProgressOff();
 }
 
 void ProgressValue(int percent)
 {
-    if (services().progressValue)
-        services().progressValue(qMin(percent, 100));
-}
-
-void ProgressOff()
-{
-    if (services().progressOff)
-        services().progressOff();
-}
-
-QString ParmValue(const QString& code, const QString& def)
-{
-    if (services().parmValue)
-        return services().parmValue(code, def);
-    if (!gDbAdo)
-        return def;
-    auto rs = gDbAdo->OpenRecordset(QStringLiteral("Select Value From Pub_ParmSet Where Code=?"), {code});
-    if (!rs || rs->Eof())
-        return def;
-    return rs->Text(0);
+    startup::SetProgressValue(percent);
 }
 
 void RegisterRowRecord(QMetaType type, RowRecordAccess access)

@@ -1,10 +1,10 @@
 #include "grids/GridSetup.h"
 
 #include "foundation/Globals.h"
-#include "grids/GridServices.h"
 #include "grids/clsGridDisp.h"
 #include "platform/grid/Grid.h"
 #include "security/Permission.h"
+#include "startup/ParmSet.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ void HideCryptColumns(grid::Grid& grid, int gridType, int commandId)
 {
     if (!IsInvalidOper(commandId, kHiddenColumnsRight))
         return;
-    const QString keys = grids::ParmValue(QStringLiteral("fieldcrypt") + QString::number(gridType), QString());
+    const QString keys = GetParmValue(QStringLiteral("fieldcrypt") + QString::number(gridType), QString());
     QStringList parts = keys.split(QLatin1Char('|'));
     parts.removeLast();
     for (const QString& key : parts) {

@@ -1,6 +1,6 @@
 #include "grids/GridSizeCols.h"
 
-#include "grids/GridServices.h"
+#include "lists/AttrGroup.h"
 #include "platform/grid/CellFormat.h"
 #include "platform/grid/Grid.h"
 
@@ -13,16 +13,18 @@ constexpr int kTwipsPerChar = 200;
 
 void GridUpdateSizeColList(int sizeGroupId, grid::Grid& grid, bool withoutCaptions)
 {
-    const grids::Services& s = grids::services();
-    const std::optional<QList<clsCalcParm>> sizes = s.sizeGroup ? s.sizeGroup(sizeGroupId) : std::nullopt;
-    if (!sizes)
+    const CalcParmDic* group = gDicSizeGroup.Item(QString::number(sizeGroupId) + QLatin1Char('K'));
+    if (!group)
         return;
+    std::vector<const clsCalcParm*> sizes;
+    for (const auto& entry : *group)
+        sizes.push_back(&entry.second);
     for (int c = grid.FixedCols(); c < grid.Cols(); ++c)
         if (grid.TextMatrix(0, c).startsWith(kSizeCaption))
             grid.SetColHidden(c, true);
     const int sizeEx = grid.ColIndex(QStringLiteral("SizeEx"));
-    for (auto it = sizes->crbegin(); it != sizes->crend(); ++it) {
-        const clsCalcParm& size = *it;
+    for (auto it = sizes.crbegin(); it != sizes.crend(); ++it) {
+        const clsCalcParm& size = **it;
         const int existing = grid.ColIndex(size.Key);
         if (existing > 0) {
             grid.SetColHidden(existing, false);

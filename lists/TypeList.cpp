@@ -84,7 +84,7 @@ QString GetTypeDetailList(const QString& code, const QString& tableName)
     } else {
         rs = gDbAdo->OpenRecordset(
             QStringLiteral("SELECT Pub_TypeDetail.*, Pub_TypeList.Code FROM Pub_TypeDetail INNER JOIN Pub_TypeList "
-                           "ON Pub_TypeDetail.ObjID = Pub_TypeList.ID Where Pub_TypeList.Code =? "
+                           "ON Pub_TypeDetail.ObjID = Pub_TypeList.ID Where lower(Pub_TypeList.Code) = lower(?) "
                            "Order By Pub_TypeDetail.OrderNo"),
             {code});
     }

@@ -37,7 +37,8 @@ QString NewerProgramMessage();
 int GetTypeListID(const QString& code);
 // The grid drop-down text of a list: "|" followed by "|" + Name of every item
 // ("||A|B"; "|" for none). With a table name the table's rows by OrderNo,
-// otherwise the Pub_TypeDetail items of the code. Empty when the query fails.
+// otherwise the Pub_TypeDetail items of the code, matched without regard to
+// case (grid columns ask with the lower-case key). Empty when the query fails.
 QString GetTypeDetailList(const QString& code, const QString& tableName);
 // The named column of the grid type's GridDisp rows (gDbSys) as "|A|B" ("|"
 // for none); adds Key/Caption of every captioned column not yet in dic.

@@ -6,10 +6,12 @@
 
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
-#include "startup/Edition.h"
-#include "grids/GridServices.h"
+#include "lists/AttrGroup.h"
 #include "grids/clsGridDisp.h"
 #include "security/Permission.h"
+#include "startup/ParmSet.h"
+#include "startup/Edition.h"
+#include "startup/Services.h"
 #include "tests/support/TestDb.h"
 
 #include <QDir>
@@ -60,6 +62,18 @@ struct Col {
     int flagC;
 };
 
+// Caches and hooks the grid routines read, as after start-up without an
+// account set.
+inline void ResetProgramState()
+{
+    gColGridDisp.clear();
+    gDicPerm.clear();
+    gDicParm.clear();
+    gDicTypeList.Clear();
+    gDicSizeGroup.Clear();
+    startup::services() = {};
+}
+
 class GridDb : public ::testing::TestWithParam<db::Kind> {
 protected:
     void SetUp() override
@@ -84,15 +98,12 @@ protected:
         gSoftID = 60;
         gStrGridListIndex = QStringLiteral("60");
         gUserID = 1;
-        gDicPerm.clear();
-        grids::services() = {};
+        ResetProgramState();
     }
 
     void TearDown() override
     {
-        gColGridDisp.clear();
-        gDicPerm.clear();
-        grids::services() = {};
+        ResetProgramState();
         gDbSys.reset();
         gDbAdo.reset();
         gProgramPath.clear();

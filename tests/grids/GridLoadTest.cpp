@@ -22,9 +22,9 @@ protected:
                                      {3, "G3", "O'Neil 镜片", 7, 0, "z"}};
         for (const QVariantList& r : rows)
             ASSERT_TRUE(sys().Execute(QStringLiteral("INSERT INTO Goods VALUES (?,?,?,?,?,?)"), r));
-        grids::services().progressOn = [this](const QString& text) { progress << "on " + text; };
-        grids::services().progressValue = [this](int v) { progress << QString::number(v); };
-        grids::services().progressOff = [this] { progress << "off"; };
+        startup::services().progressOn = [this](const QString& text) { progress << "on " + text; };
+        startup::services().progressValue = [this](int v) { progress << QString::number(v); };
+        startup::services().progressOff = [this] { progress << "off"; };
         Shape(g, {"Code", "Name", "Price:5", "IsUse:11", "Missing"});
     }
     grid::Grid g;

@@ -1,5 +1,6 @@
 // Moving rows and writing their order back.
 #include "grids/GridRowOrder.h"
+#include "grids/GridServices.h"
 #include "tests/grids/GridDb.h"
 #include "tests/grids/GridHelpers.h"
 

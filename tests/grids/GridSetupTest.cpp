@@ -110,9 +110,7 @@ TEST_P(GridSetup, CompanionGridKeepsItsRows)
 TEST_P(GridSetup, HiddenColumnsByRightsStayHiddenAfterWidthsAreSaved)
 {
     Define(1);
-    grids::services().parmValue = [](const QString& code, const QString& def) {
-        return code == QLatin1String("fieldcrypt12") ? QStringLiteral("Secret|Code|") : def;
-    };
+    gDicParm.insert(QStringLiteral("fieldcrypt12"), QStringLiteral("Secret|Code|"));
     struct Case {
         bool denyCost;
         bool denyCrypt;

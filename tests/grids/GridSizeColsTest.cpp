@@ -1,5 +1,5 @@
 // Size columns of colour-and-size line grids.
-#include "grids/GridServices.h"
+#include "lists/AttrGroup.h"
 #include "grids/GridSizeCols.h"
 #include "tests/grids/GridHelpers.h"
 
@@ -13,25 +13,25 @@ class GridSizeCols : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const auto size = [](int id, const char* name) {
-            clsCalcParm p;
-            p.Key = QString::number(id) + "K";
-            p.Name = QString::fromUtf8(name);
-            return p;
+        const auto group = [](const QList<QPair<int, const char*>>& sizes) {
+            CalcParmDic members;
+            for (const auto& [id, name] : sizes) {
+                clsCalcParm p;
+                p.Key = QString::number(id) + "K";
+                p.Name = QString::fromUtf8(name);
+                members.Add(p.Key, p);
+            }
+            return members;
         };
-        groups[1] = {size(11, "S"), size(12, "M"), size(13, "XXL")};
-        groups[2] = {size(12, "M"), size(14, "L")};
-        groups[3] = {};
-        grids::services().sizeGroup = [this](int id) -> std::optional<QList<clsCalcParm>> {
-            if (!groups.contains(id))
-                return std::nullopt;
-            return groups[id];
-        };
+        gDicSizeGroup.Clear();
+        gDicSizeGroup.Add("1K", group({{11, "S"}, {12, "M"}, {13, "XXL"}}));
+        gDicSizeGroup.Add("2K", group({{12, "M"}, {14, "L"}}));
+        gDicSizeGroup.Add("3K", group({}));
         Shape(g, {"CLCode", "Color", "SizeEx", "Amount:5"});
         Shape(sum, {"CLCode", "Color", "SizeEx", "Amount:5"}, 0);
         sum.SetRows(1);
     }
-    void TearDown() override { grids::services() = {}; }
+    void TearDown() override { gDicSizeGroup.Clear(); }
 
     // The visible columns between Color and SizeEx, by key.
     QStringList SizeCols(const grid::Grid& grid)
@@ -50,7 +50,6 @@ protected:
         return keys;
     }
 
-    QHash<int, QList<clsCalcParm>> groups;
     grid::Grid g;
     grid::Grid sum;
 };

@@ -33,34 +33,13 @@ protected:
         gSoftID = 60;
         gStrGridListIndex = QStringLiteral("60");
         gUserID = 1;
-        gDicPerm.clear();
+        ResetProgramState();
         InitGridDispFromDB();
-        // The account set's drop-down definitions, as the opening of an account set caches them.
-        auto rs = gDbAdo->OpenRecordset(QStringLiteral("SELECT * FROM Pub_TypeList WHERE NotDropDown = 0"));
-        for (; rs && !rs->Eof(); rs->MoveNext()) {
-            clsCalcParm def;
-            def.Name = rs->Text("tblName");
-            def.Func = QStringLiteral("null");
-            dropDowns.insert(rs->Text("Code").toLower(), def);
-        }
-        grids::services().dropDownDef = [this](const QString& code) {
-            return dropDowns.contains(code) ? &dropDowns[code] : nullptr;
-        };
-        grids::services().typeDetailList = [](const QString& code, const QString&, const QString&) {
-            QString list = QStringLiteral("|");
-            auto items = gDbAdo->OpenRecordset(QStringLiteral(
-                "SELECT D.Name FROM Pub_TypeDetail D INNER JOIN Pub_TypeList L ON D.ObjID = L.ID WHERE lower(L.Code) = lower(?) "
-                "ORDER BY D.OrderNo"), {code});
-            for (; items && !items->Eof(); items->MoveNext())
-                list += QLatin1Char('|') + items->Text("Name");
-            return list;
-        };
+        ASSERT_TRUE(InitSysComboList(*gDbAdo, 13));  // as the opening of an account set
     }
     void TearDown() override
     {
-        grids::services() = {};
-        gColGridDisp.clear();
-        gDicPerm.clear();
+        ResetProgramState();
         gDbSys.reset();
         gDbAdo.reset();
         gProgramPath.clear();
@@ -77,7 +56,6 @@ protected:
     QTemporaryDir programDir;
     std::unique_ptr<testdb::Fresh> system;
     std::unique_ptr<testdb::Fresh> account;
-    QHash<QString, clsCalcParm> dropDowns;
 };
 
 TEST_P(TemplateGrids, SalesLinesWithListsAndTheirSumStrip)

@@ -1,0 +1,11 @@
+#include "grids/GoodsLineHooks.h"
+
+namespace grids {
+
+GoodsLineHooks& goodsLineHooks()
+{
+    static GoodsLineHooks hooks;
+    return hooks;
+}
+
+}  // namespace grids

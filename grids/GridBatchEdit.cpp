@@ -1,0 +1,171 @@
+#include "grids/GridBatchEdit.h"
+
+#include "foundation/ErrorLog.h"
+#include "foundation/Globals.h"
+#include "foundation/NumberText.h"
+#include "grids/FieldTypes.h"
+#include "grids/GoodsLineHooks.h"
+#include "grids/GridRowOps.h"
+#include "grids/GridSetup.h"
+#include "lists/dlgInput.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
+#include "platform/grid/Grid.h"
+#include "platform/msgbox/MsgBox.h"
+#include "security/Permission.h"
+#include "startup/ParmSet.h"
+
+#include <QComboBox>
+
+namespace {
+
+const QString kModule = QStringLiteral("mdlGridEx");
+
+// Fields that store the number of a list entry while the grid shows its text.
+bool IsCodeField(const QString& field)
+{
+    static const QStringList codes{QStringLiteral("htsftype"), QStringLiteral("memcardtype"),
+                                   QStringLiteral("groupid"),  QStringLiteral("objid"),
+                                   QStringLiteral("mtltype"),  QStringLiteral("colorgroupid"),
+                                   QStringLiteral("sizegroupid")};
+    return codes.contains(field.toLower());
+}
+
+// Shows the batch-modify box for the grid; the choice, or nothing when cancelled.
+std::optional<BatchEditChoice> AskChoice(grid::Grid& grid, int gridType, const QString& groupTable)
+{
+    dlgInput box(grid.window());
+    if (!box.Init(3, gridType, groupTable))
+        return std::nullopt;
+    box.cmbField->clear();
+    box.cmbField->addItems(BatchEditFields(grid));
+    box.RegLoadCmbField();
+    box.exec();
+    std::optional<BatchEditChoice> choice;
+    if (box.mRet == 1) {
+        choice.emplace();
+        choice->field = box.FieldKey();
+        choice->valueText = box.cmbEdit->currentText();
+        choice->index = box.cmbEdit->currentIndex();
+        // A typed text that no entry shows counts as typed, whatever entry was chosen before.
+        if (choice->index >= 0 && box.cmbEdit->itemText(choice->index) != choice->valueText)
+            choice->index = -1;
+        if (choice->index >= 0)
+            choice->itemData = box.cmbEdit->itemData(choice->index);
+    }
+    box.Unload();
+    return choice;
+}
+
+}  // namespace
+
+bool IsWithheldColumn(const grid::Grid& grid, const QString& key)
+{
+    if ((key.compare(QLatin1String("CostPrice"), Qt::CaseInsensitive) == 0 ||
+         key.compare(QLatin1String("SumCost"), Qt::CaseInsensitive) == 0) &&
+        IsInvalidOper(kCostRightCommand, kHiddenColumnsRight))
+        return true;
+    if (!IsInvalidOper(GridCommandId(grid), kHiddenColumnsRight))
+        return false;
+    const QString keys = GetParmValue(QStringLiteral("fieldcrypt") + QString::number(GridTypeOf(grid)), QString());
+    const QStringList parts = keys.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i)
+        if (!parts[i].isEmpty() && parts[i].compare(key, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QStringList BatchEditFields(const grid::Grid& grid)
+{
+    QStringList fields;
+    const int captionRow = grid.FixedRows() - 1;
+    for (int c = grid.FixedCols(); c < grid.Cols(); ++c) {
+        const QString key = grid.ColKey(c);
+        if (IsWithheldColumn(grid, key))
+            continue;
+        fields << key + QLatin1Char('|') + (captionRow >= 0 ? grid.TextMatrix(captionRow, c) : QString());
+    }
+    return fields;
+}
+
+void GridBatchEdit(grid::Grid& grid, const QString& table, const QString& groupTable)
+{
+    if (const auto choice = AskChoice(grid, GridTypeOf(grid), groupTable))
+        GridBatchEditApply(grid, table, *choice);
+}
+
+bool GridBatchEditApply(grid::Grid& grid, const QString& table, const BatchEditChoice& choice)
+{
+    const QString proc = QStringLiteral("GridBatchEdit");
+    const QString& field = choice.field;
+    const int col = grid.ColIndex(field);
+    if (!gDbAdo || !db::sql::IsIdentifier(table) || !db::sql::IsIdentifier(field) || col < grid.FixedCols() ||
+        IsWithheldColumn(grid, field)) {
+        WriteErrLog(kModule, proc, table, QStringLiteral("field not offered: ") + field);
+        return false;
+    }
+    db::Connection& conn = *gDbAdo;
+    const auto fields = conn.OpenRecordset(QStringLiteral("Select * From %1 Where 1=-1").arg(table));
+    if (!fields || !fields->HasField(field)) {
+        WriteErrLog(kModule, proc, table, fields ? QStringLiteral("no field ") + field : conn.LastErrorText());
+        return false;
+    }
+    const int idCol = grid.ColIndex(QStringLiteral("ID"));
+    const QList<int> rows = SelectedRowList(grid);
+    QList<qint64> ids;
+    for (const int r : rows) {
+        const auto id = idCol < 0 ? std::nullopt : ReadWholeNumber(grid.TextMatrix(r, idCol));
+        if (!id) {
+            WriteErrLog(kModule, proc, table, QStringLiteral("row %1 has no record ID").arg(r));
+            return false;
+        }
+        ids << *id;
+    }
+
+    QString stored = choice.valueText;
+    if (IsCodeField(field) && choice.index >= 0)
+        stored = choice.itemData.toString();
+    // A text field stores the text as shown, also for a code field.
+    const QVariant value = NumericColumns(conn, table).contains(field.toLower()) ? QVariant(LeadingNumber(stored))
+                                                                                  : QVariant(choice.valueText);
+
+    const QString sql =
+        QStringLiteral("Update %1 Set %2 = ? Where ID = ?").arg(table, db::sql::QuoteName(conn, field.toLower()));
+    db::Transaction tx(conn);
+    bool ok = tx.IsActive();
+    for (qsizetype i = 0; ok && i < ids.size(); ++i)
+        ok = conn.Execute(sql, {value, ids[i]});
+    if (!ok || !tx.Commit()) {
+        const QString error = conn.LastErrorText();
+        tx.Rollback();
+        WriteErrLog(kModule, proc, table, error);
+        msgbox::Warn(QStringLiteral("批量修改失败：") + error, grid.window());
+        return false;
+    }
+    for (const int r : rows)
+        grid.SetTextMatrix(r, col, choice.valueText);
+    return true;
+}
+
+void GridBatchEditMtl(grid::Grid& grid, int gridType)
+{
+    if (const auto choice = AskChoice(grid, gridType, QString()))
+        GridBatchEditMtlApply(grid, *choice);
+}
+
+void GridBatchEditMtlApply(grid::Grid& grid, const BatchEditChoice& choice)
+{
+    const int col = grid.ColIndex(choice.field);
+    if (col < grid.FixedCols() || IsWithheldColumn(grid, choice.field)) {
+        WriteErrLog(kModule, QStringLiteral("GridBatchEditMtl"), {}, QStringLiteral("field not offered: ") + choice.field);
+        return;
+    }
+    const auto& readRowToLine = grids::goodsLineHooks().readRowToLine;
+    for (const int r : SelectedRowList(grid)) {
+        grid.SetTextMatrix(r, col, choice.valueText);
+        if (readRowToLine)
+            readRowToLine(grid, r);
+    }
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Batch edit: one field set to one value on every selected row of a grid,
+// after the user has picked the field and the value in the batch-modify box.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace grid {
+class Grid;
+}
+
+// What the user chose: the field (a column key), the value text shown or
+// typed, and the chosen list entry (index -1 when the text was typed) with
+// its item data.
+struct BatchEditChoice {
+    QString field;
+    QString valueText;
+    int index = -1;
+    QVariant itemData;
+};
+
+// Whether the logged-in user may not see the column: the cost columns without
+// the cost right, the grid type's confidential columns without right 6 on the
+// command id the grid was set up with.
+bool IsWithheldColumn(const grid::Grid& grid, const QString& key);
+// The fields offered: "key|caption" per column from the first data column on,
+// hidden columns included, withheld ones left out.
+QStringList BatchEditFields(const grid::Grid& grid);
+
+// Asks for the field and the value, then updates the records of the table
+// behind the selected rows (by their ID column) and shows the value in the
+// grid. The group table lists the choices of the field GroupID.
+void GridBatchEdit(grid::Grid& grid, const QString& table, const QString& groupTable = {});
+// Writes the choice into the table for every selected row, in one
+// transaction, and then into the grid. A code field stores the chosen entry's
+// item data (or the typed text), a numeric field the number. Every row's ID
+// is checked first; nothing is written when one is not a number, when the
+// field is withheld or not a field of the table, or when a statement fails
+// (then a message says so). False when nothing was written.
+bool GridBatchEditApply(grid::Grid& grid, const QString& table, const BatchEditChoice& choice);
+// The same on the goods lines of a bill's line grid: the cells and each row's
+// goods line change; nothing is written to the database.
+void GridBatchEditMtl(grid::Grid& grid, int gridType);
+void GridBatchEditMtlApply(grid::Grid& grid, const BatchEditChoice& choice);
