@@ -9,6 +9,7 @@
 #include "shell/WindowClasses.h"
 #include "shell/WindowProtocol.h"
 #include "shell/frmPlaceholder.h"
+#include "startup/Edition.h"
 
 #include <QFileInfo>
 #include <QProcess>

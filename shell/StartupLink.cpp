@@ -1,26 +1,57 @@
 #include "shell/StartupLink.h"
 
-#include <QCoreApplication>
-#include <cstdlib>
+#include "foundation/Globals.h"
+#include "startup/BackupRestore.h"
+#include "startup/DbVersion.h"
+#include "startup/DeploySettings.h"
+#include "startup/Edition.h"
+#include "startup/MachineSettings.h"
+#include "startup/ManagementDb.h"
+#include "startup/ParmSet.h"
+#include "startup/Services.h"
 
-// Start-up is not part of this build yet: neutral values.
 namespace shell {
 
-int ShowDebug() { return 1; }
-int LanDebug() { return 0; }
-QString SupportTelephone() { return {}; }
-QString SupportQQ() { return {}; }
-QString SupportEmail() { return {}; }
-QString CompanyUrl() { return {}; }
-QString NoticeUrl() { return {}; }
-int ShowHideRpt() { return 0; }
-void LoadAccountSetVersion() {}
-void LoadAccountSetOptions() {}
-int SoftVerDB() { return 0; }
-QString SoftVerPath() { return {}; }
-void ReapplyEditionInfo() {}
-void ShowAccountSetChooser() {}
-bool CompactAccountSet() { return false; }
-void EndProgram(int code) { std::_Exit(code); }
+int ShowDebug() { return gShowDebug; }
+int LanDebug() { return int(gLanDebug); }
+QString SupportTelephone() { return gTelePhone; }
+QString SupportQQ() { return gQQ; }
+QString SupportEmail() { return gEmail; }
+QString CompanyUrl() { return gURL; }
+QString NoticeUrl() { return gURLAdv; }
+int ShowHideRpt() { return gShowHideRpt; }
+
+void LoadAccountSetVersion()
+{
+    GetDBVer(gDbAdo.get());
+}
+
+void LoadAccountSetOptions()
+{
+    InitParmSet();
+}
+
+int SoftVerDB() { return gSoftVerDB; }
+QString SoftVerPath() { return gSoftVerPath; }
+
+void ReapplyEditionInfo()
+{
+    InitSoftInfo();
+}
+
+void ShowAccountSetChooser()
+{
+    ShowWzdFile(true);
+}
+
+bool CompactAccountSet()
+{
+    return gDbAdo && DBCompactDatabase(gDbAdo);
+}
+
+void EndProgram(int code)
+{
+    startup::EndProgram(code);
+}
 
 }  // namespace shell
