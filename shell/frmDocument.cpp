@@ -197,14 +197,14 @@ void frmDocument::WinCmdMsg(int id, const QVariant& wParam, const QVariant& lPar
 void frmDocument::showEvent(QShowEvent* event)
 {
     QMdiSubWindow::showEvent(event);
-    if (!mLoaded) {
-        mLoaded = true;
-        load();
-    }
+    Load();
 }
 
-void frmDocument::load()
+void frmDocument::Load()
 {
+    if (mLoaded)
+        return;
+    mLoaded = true;
     shell::ReapplyEditionInfo();
     removeEditionTabs();
     lstNav->SetTag(QStringLiteral("ListViewPos"));

@@ -428,6 +428,7 @@ int frmMain::OpenFile()
         mClient->addSubWindow(doc);
         mDoc = doc;
         connect(doc, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, &frmMain::UpdateCommands); });
+        doc->Load();
         doc->show();
     }
     timUpdate->start();

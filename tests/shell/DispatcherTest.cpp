@@ -35,6 +35,7 @@ protected:
     void SetUp() override
     {
         ResetWindows();
+        FreshSettings();
         gUserID = 1;
         gUserName = QStringLiteral("张三");
         gRptStrIndex = QStringLiteral("60");

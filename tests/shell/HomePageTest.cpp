@@ -85,6 +85,7 @@ protected:
         rows(QStringLiteral("ListRelViewPos"), 2, {{"1242K", "客户资料", 240, 60}});
         gDbSys = fresh->openAnother();
         ResetWindows();
+        FreshSettings();
     }
     void TearDown() override
     {
