@@ -5,6 +5,10 @@
 #include <QString>
 #include <optional>
 
+// The confidential fields of the account set, each key followed by "|"
+// ("Code|Name|"); empty at program start.
+inline QString gSecretFieldList;
+
 // Base of the data role of a table pair (names compared ignoring case); 0 for others.
 int GetDataPermRole(const QString& tableName);
 // A user's stored list for a role, or "all" when there is none or it is empty.

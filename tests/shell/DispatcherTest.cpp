@@ -1,5 +1,6 @@
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
+#include "startup/Edition.h"
 #include "foundation/SettingsStore.h"
 #include "platform/msgbox/MsgBox.h"
 #include "security/Permission.h"

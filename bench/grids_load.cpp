@@ -1,0 +1,109 @@
+// Loading 100 000 rows of a query into a grid through LoadGridBySQL, beside
+// the same query loaded whole into a plain QSqlQueryModel shown by a
+// QTableView, both from one SQLite file.
+#include "grids/GridLoad.h"
+#include "platform/db/Connection.h"
+#include "platform/grid/Grid.h"
+#include "tests/support/TestDb.h"
+
+#include <QApplication>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QTableView>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kRows = 100000;
+const QString kQuery = QStringLiteral("SELECT * FROM Lines ORDER BY ID");
+
+db::Connection& Database()
+{
+    static testdb::Fresh file(db::Kind::File);
+    db::Connection& conn = file.conn();
+    if (conn.TableExists(QStringLiteral("Lines")))
+        return conn;
+    conn.Execute(QStringLiteral(
+        "CREATE TABLE Lines (ID INTEGER PRIMARY KEY, CLCode VARCHAR(20), CLName VARCHAR(50), XHType VARCHAR(20), "
+        "Unit VARCHAR(10), Amount NUMERIC, Price NUMERIC, SumP NUMERIC, BillDate VARCHAR(19), IsUse INTEGER, "
+        "Remark TEXT)"));
+    conn.BeginTrans();
+    for (int r = 0; r < kRows; ++r)
+        conn.Execute(QStringLiteral("INSERT INTO Lines VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
+                     {r + 1, QStringLiteral("G%1").arg(r, 6, 10, QLatin1Char('0')),
+                      QStringLiteral("商品名称 %1").arg(r % 977), QStringLiteral("规格%1").arg(r % 13),
+                      QStringLiteral("副"), r % 50, (r % 400) * 1.25, (r % 50) * (r % 400) * 1.25,
+                      QStringLiteral("2024-%1-%2 10:00:00").arg(1 + r % 12, 2, 10, QLatin1Char('0')).arg(1 + r % 28, 2, 10, QLatin1Char('0')),
+                      r % 2, QStringLiteral("备注")});
+    conn.CommitTrans();
+    return conn;
+}
+
+void Shape(grid::Grid& g)
+{
+    const QStringList keys{"CLCode", "CLName", "XHType", "Unit", "Amount", "Price", "SumP", "BillDate", "IsUse", "Remark"};
+    g.SetRows(0);
+    g.SetCols(int(keys.size()) + 1);
+    g.SetRows(1);
+    g.SetFixedRows(1);
+    g.SetFixedCols(1);
+    for (int c = 1; c <= keys.size(); ++c) {
+        g.SetColKey(c, keys[c - 1]);
+        g.SetTextMatrix(0, c, keys[c - 1]);
+        g.SetColWidth(c, 1200);
+    }
+    g.SetColDataType(7, grid::DataType::Double);
+    g.SetColFormat(7, QStringLiteral("#,##0.00"));
+    g.SetColDataType(9, grid::DataType::Boolean);
+}
+
+void BM_LoadGridBySQL(benchmark::State& state)
+{
+    db::Connection& conn = Database();
+    for (auto _ : state) {
+        grid::Grid g;
+        Shape(g);
+        g.resize(1000, 700);
+        g.show();
+        LoadGridBySQL(g, conn, kQuery);
+        QCoreApplication::processEvents();
+        g.viewport()->repaint();
+        if (g.Rows() != kRows + 1)
+            state.SkipWithError("rows missing");
+    }
+}
+
+void BM_QueryModel(benchmark::State& state)
+{
+    db::Connection& conn = Database();
+    for (auto _ : state) {
+        QSqlQueryModel model;
+        model.setQuery(QSqlQuery(kQuery, conn.handle()));
+        while (model.canFetchMore())
+            model.fetchMore();
+        QTableView view;
+        view.setModel(&model);
+        view.resize(1000, 700);
+        view.show();
+        QCoreApplication::processEvents();
+        view.viewport()->repaint();
+        if (model.rowCount() != kRows)
+            state.SkipWithError("rows missing");
+    }
+}
+
+BENCHMARK(BM_LoadGridBySQL)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_QueryModel)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

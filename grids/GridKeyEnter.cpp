@@ -1,0 +1,70 @@
+#include "grids/GridKeyEnter.h"
+
+#include "grids/GridServices.h"
+#include "platform/grid/Grid.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace {
+
+// The key as a person pressing it would give it to the grid.
+void SendKey(grid::Grid& grid, Qt::Key key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(&grid, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(&grid, &release);
+}
+
+void MoveToColumn(grid::Grid& grid, const QString& key)
+{
+    const int c = grid.ColIndex(key);
+    if (c <= 0)
+        return;
+    grid.SetCol(c);
+    grid.ShowCell(grid.Row(), c);
+    grid.EditCell();
+}
+
+void MoveToNextLine(grid::Grid& grid)
+{
+    if (grid.Row() == grid.Rows() - 1) {
+        grid.SetRows(grid.Rows() + 1);
+        grids::MakeNewLine(grid, grid.Rows() - 1);
+    }
+    grid.SetRow(grid.Row() + 1);
+    MoveToColumn(grid, QStringLiteral("CLCode"));
+}
+
+}  // namespace
+
+void GridKeyEnter(grid::Grid& grid, int mode)
+{
+    if (mode == 2) {
+        SendKey(grid, Qt::Key_Right);
+        return;
+    }
+    if (mode != 0 && mode != 1)
+        return;
+    const int current = grid.Col();
+    int next = current + 1;
+    while (next < grid.Cols() && grid.ColHidden(next))
+        ++next;
+    if (next >= grid.Cols()) {
+        const bool lastRow = grid.Row() == grid.Rows() - 1;
+        SendKey(grid, Qt::Key_Home);
+        if (!lastRow)
+            SendKey(grid, Qt::Key_Down);
+        return;
+    }
+    const QString key = grid.ColKey(current);
+    if (key == QLatin1String("CLCode"))
+        MoveToColumn(grid, QStringLiteral("Amount"));
+    else if (key == QLatin1String("Amount") && mode == 1)
+        MoveToColumn(grid, QStringLiteral("CJPrice"));
+    else if (key == QLatin1String("Amount") || key == QLatin1String("CJPrice"))
+        MoveToNextLine(grid);
+    else
+        SendKey(grid, Qt::Key_Right);
+}

@@ -1,0 +1,196 @@
+#include "grids/GridRowOrder.h"
+
+#include "foundation/ErrorLog.h"
+#include "foundation/NumberText.h"
+#include "grids/GridServices.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Transaction.h"
+#include "platform/grid/CellFormat.h"
+#include "platform/grid/Grid.h"
+
+#include <QApplication>
+
+namespace {
+
+const QString kModule = QStringLiteral("mdlGridEx");
+
+// Wait pointer and no drawing while rows move.
+class MoveGuard {
+public:
+    explicit MoveGuard(grid::Grid& grid) : mGrid(grid)
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        mGrid.SetRedraw(false);
+    }
+    ~MoveGuard()
+    {
+        mGrid.SetRedraw(true);
+        QApplication::restoreOverrideCursor();
+    }
+
+private:
+    grid::Grid& mGrid;
+};
+
+// The row a position word moves the current row to.
+int TargetRow(const grid::Grid& grid, const QString& position)
+{
+    const QString word = position.toLower();
+    const int current = grid.Row();
+    const int first = grid.FixedRows();
+    const int last = grid.Rows() - 1;
+    if (word == QLatin1String("first") || word == QLatin1String("top"))
+        return first;
+    if (word == QLatin1String("pre") || word == QLatin1String("up"))
+        return qMax(first, current - 1);
+    if (word == QLatin1String("next") || word == QLatin1String("down"))
+        return qMin(last, current + 1);
+    if (word == QLatin1String("last") || word == QLatin1String("bottom"))
+        return last;
+    return current;
+}
+
+void MoveCurrentRow(grid::Grid& grid, const QString& position)
+{
+    const int current = grid.Row();
+    const int target = TargetRow(grid, position);
+    grid.SetRowPosition(current, target);
+    grid.SetRow(target);
+    grid.ShowCell(target, grid.Col());
+    if (grid.Row() >= grid.BottomRow())
+        grid.SetTopRow(grid.Row());
+}
+
+// The record id of a row: its object's ID, its RowData, or its ID column.
+qint64 RowRecordId(const grid::Grid& grid, int row)
+{
+    const QVariant data = grid.RowData(row);
+    if (const grids::RowRecordAccess* access = grids::RowRecord(data))
+        return access->id(data);
+    qint64 id = data.toLongLong();
+    const int idCol = grid.ColIndex(QStringLiteral("ID"));
+    if (id == 0 && idCol > 0)
+        id = qint64(grid::LeadingNumber(grid.TextMatrix(row, idCol)));
+    return id;
+}
+
+}  // namespace
+
+void ProcGridMove(grid::Grid& grid, int moveType, bool save, db::Connection* conn, const QString& table)
+{
+    MoveGuard guard(grid);
+    const int current = grid.Row();
+    const grid::GridNode node = grid.GetNode(current);
+    int first = -1;
+    int last = -1;
+    if (node) {
+        switch (moveType) {
+        case 2:
+            if (current == grid.FixedRows())
+                break;
+            first = current - 1;
+            last = current;
+            node.Move(grid::NodeMove::Up);
+            break;
+        case 3:
+            if (node.GetNode(grid::NodeRelation::LastSibling).Row() == current)
+                break;
+            first = current;
+            last = current + 1;
+            node.Move(grid::NodeMove::Down);
+            break;
+        case 4:
+            first = grid.FixedRows();
+            last = current;
+            node.Move(grid::NodeMove::First);
+            break;
+        case 5:
+            first = current;
+            last = grid.Rows() - 1;
+            node.Move(grid::NodeMove::Last);
+            break;
+        default:
+            break;
+        }
+    }
+    if (first >= 0)
+        RefreshOrderNo(grid, first, last, save, conn, table);
+    if (grid.SelectedRows() > 0)
+        grid.SetRow(grid.SelectedRow(0));
+}
+
+void RefreshOrderNo(grid::Grid& grid, int firstRow, int lastRow, bool save, db::Connection* conn,
+                    const QString& table)
+{
+    grids::ProgressGuard progress(QStringLiteral("正在更新 序号"));
+    const QString tableName = table.isEmpty() ? grid.CellData(1, 1).toString() : table;
+    if (firstRow == 0)
+        firstRow = grid.FixedRows();
+    if (lastRow == 0)
+        lastRow = grid.Rows() - 1;
+    if (save && (!conn || !db::sql::IsIdentifier(tableName))) {
+        WriteErrLog(kModule, QStringLiteral("RefreshOrderNo"), tableName, QStringLiteral("表名无效"));
+        save = false;
+    }
+    std::optional<db::Transaction> transaction;
+    if (save)
+        transaction.emplace(*conn);
+    const QString update = QStringLiteral("update ") + tableName + QStringLiteral(" set OrderNo=? where id=?");
+    const int span = lastRow == firstRow ? 1 : lastRow - firstRow;
+    for (int r = firstRow; r <= lastRow; ++r) {
+        grid.SetTextMatrix(r, 0, QString::number(r));
+        if (save) {
+            const QVariant data = grid.RowData(r);
+            if (const grids::RowRecordAccess* access = grids::RowRecord(data))
+                access->setOrderNo(data, r);
+            conn->Execute(update, {r, RowRecordId(grid, r)});
+        }
+        grids::ProgressValue((r - firstRow + 1) * 100 / span);
+    }
+    if (transaction)
+        transaction->Commit();
+}
+
+bool GridGotoPos(grid::Grid& grid, const QString& position, db::Connection& conn, const QString& table)
+{
+    const int idCol = grid.ColIndex(QStringLiteral("ID"));
+    const int orderCol = grid.ColIndex(QStringLiteral("OrderNo"));
+    if (idCol < 0 || orderCol < 0 || !db::sql::IsIdentifier(table)) {
+        WriteErrLog(kModule, QStringLiteral("GridGotoPos"), table, QStringLiteral("网格没有 ID 或 OrderNo 列"));
+        return false;
+    }
+    for (int r = grid.FixedRows(); r < grid.Rows(); ++r)
+        if (!StrictNumber(grid.TextMatrix(r, idCol))) {
+            WriteErrLog(kModule, QStringLiteral("GridGotoPos"), {},
+                        QStringLiteral("第 %1 行的 ID 不是数字").arg(r));
+            return false;
+        }
+    MoveCurrentRow(grid, position);
+    grids::ProgressGuard progress(QStringLiteral("正在进行新的排序，请稍后！"));
+    db::Transaction transaction(conn);
+    const QString update = QStringLiteral("Update ") + table + QStringLiteral(" Set OrderNo=? Where ID=? ");
+    for (int r = grid.FixedRows(); r < grid.Rows(); ++r) {
+        grid.SetTextMatrix(r, orderCol, QString::number(r));
+        if (!conn.Execute(update, {r, qint64(*StrictNumber(grid.TextMatrix(r, idCol)))})) {
+            WriteErrLog(kModule, QStringLiteral("GridGotoPos"), {}, conn.LastErrorText());
+            return false;
+        }
+    }
+    return transaction.Commit();
+}
+
+bool GridMoveRow(grid::Grid& grid, const QString& position)
+{
+    if (grid.Row() < grid.FixedRows())
+        return false;
+    MoveCurrentRow(grid, position);
+    RefreshRowNo(grid);
+    return true;
+}
+
+void RefreshRowNo(grid::Grid& grid)
+{
+    for (int r = grid.FixedRows(); r < grid.Rows(); ++r)
+        grid.SetTextMatrix(r, 0, QString::number(r - grid.FixedRows() + 1));
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Sum rows: subtotal rows "小计：" and total rows "合计：" written into the
+// first visible data column, and the sum strip under a line or result grid.
+// Sums live in the cells as texts; a cell's number is the number its text
+// begins with. Only number columns (data type 3 or 5) are summed; sum rows
+// themselves never count towards another total, and ratio columns are worked
+// out from the row's totals instead of being summed.
+
+#include <QString>
+
+namespace db {
+class Recordset;
+}
+namespace grid {
+class Grid;
+}
+
+inline const QString kSubtotalCaption = QStringLiteral("小计：");
+inline const QString kTotalCaption = QStringLiteral("合计：");
+
+// Fills the grid from the record set's current record on, with a subtotal row
+// whenever the value of column 1's field changes (subtotals), a total row at
+// the end (total), after emptying the grid (clear). merge 1 merges equal
+// neighbouring data cells. Data rows get RowData 0, subtotal rows 1. False
+// after a logged failure.
+bool LoadGridByRsSum(grid::Grid& grid, db::Recordset& rs, bool subtotals, bool total, bool clear, int merge);
+// Appends a total row of every number column; with onlySubtotalRows only the
+// rows whose RowData is 1 are added. The record set is not read.
+void AddGridSumRow(grid::Grid& grid, db::Recordset* rs, bool onlySubtotalRows);
+// As AddGridSumRow without the price columns, zeroing the total row first;
+// without append the last row is the total row.
+void AddGridSumRowEx(grid::Grid& grid, bool onlySubtotalRows, bool append);
+// Recomputes the total row at the foot of the grid, or appends one.
+void UpdateGridSumRow(grid::Grid& grid);
+// The totals of the grid into row 0 of its sum strip, which has the same columns.
+void UpdateSumGrid(grid::Grid& grid, grid::Grid& sumGrid);
+
+// The first visible data column (0 when every data column is hidden).
+int SumCaptionCol(const grid::Grid& grid);
+// Whether a row is a subtotal or total row.
+bool IsSumRow(const grid::Grid& grid, int row);

@@ -1,0 +1,367 @@
+#include "lists/BillNumber.h"
+
+#include "foundation/ErrorLog.h"
+#include "foundation/Globals.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Recordset.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <functional>
+#include <limits>
+#include <optional>
+
+namespace {
+
+const QString kModule = QStringLiteral("mdlSystem");
+
+// Candidates tried before a number is given up.
+constexpr int kMaxAttempts = 10000;
+// First key of the server's transaction locks on bill numbering; the
+// allocation of new ids uses the one-key locks, a space of its own.
+constexpr int kNumberingLockSpace = 5104;
+
+enum class Period { Day, Month, Year, All };
+
+struct Failure {
+    QString text;
+};
+
+// A bill date as the numbering reads it: an optional leading non-date text,
+// then year, month and day separated by "-", "/" or ".", or written as eight
+// digits; a time after the date is ignored.
+std::optional<QDate> parseDate(const QString& text)
+{
+    static const QRegularExpression separated(QStringLiteral("^(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})(?:$|[ T])"));
+    static const QRegularExpression compact(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})(?:$|[ T])"));
+    for (const auto* re : {&separated, &compact}) {
+        const auto m = re->match(text.trimmed());
+        if (m.hasMatch()) {
+            const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+            if (d.isValid())
+                return d;
+        }
+    }
+    return std::nullopt;
+}
+
+// Cuts text in front of the date: up to the first digit among the first five
+// characters, or the first five characters when none of them is a digit.
+QString cutLeadingText(const QString& text)
+{
+    if (text.isEmpty() || text.at(0).isDigit())
+        return text;
+    for (int i = 0; i < 5 && i < text.size(); ++i)
+        if (text.at(i).isDigit())
+            return text.mid(i);
+    return text.mid(5);
+}
+
+Period periodOf(const QString& f, bool ex)
+{
+    if (f.isEmpty() || f == QLatin1String("yyyymmdd") || f == QLatin1String("_yyyymmdd_"))
+        return Period::Day;
+    if (f == QLatin1String("yymmdd"))
+        return ex ? Period::Day : Period::Month;
+    if (f == QLatin1String("yyyy0000"))
+        return Period::Year;
+    if (!ex && (f == QLatin1String("yyyymm0000") || f == QLatin1String("yyyymm-0000")
+                || f == QLatin1String("yyyymmdd-0000")))
+        return Period::Month;
+    return Period::All;
+}
+
+// Lower (inclusive) and upper (exclusive) bound of the period holding the date.
+std::pair<QDate, QDate> boundsOf(Period p, const QDate& d)
+{
+    switch (p) {
+    case Period::Day:
+        return {d, d.addDays(1)};
+    case Period::Month: {
+        const QDate first(d.year(), d.month(), 1);
+        return {first, first.addMonths(1)};
+    }
+    case Period::Year:
+    case Period::All: {
+        const QDate first(d.year(), 1, 1);
+        return {first, first.addYears(1)};
+    }
+    }
+    return {d, d};
+}
+
+// The candidate for running number n; nothing for a format that is custom here.
+std::optional<QString> compose(const QString& f, bool ex, const QString& pre, const QDate& d, const QString& user,
+                               qint64 n)
+{
+    const QString day = d.toString(QStringLiteral("yyyyMMdd"));
+    if (f.isEmpty() || f == QLatin1String("yyyymmdd"))
+        return pre + day + user + FormatRunningNumber(n, QStringLiteral("00"));
+    if (f == QLatin1String("_yyyymmdd_"))
+        return pre + QLatin1Char('_') + day + user + QLatin1Char('_') + FormatRunningNumber(n, QStringLiteral("00"));
+    if (f == QLatin1String("yymmdd"))
+        return pre + d.toString(QStringLiteral("yyMMdd")) + user + FormatRunningNumber(n, QStringLiteral("00"));
+    if (f == QLatin1String("yyyy0000"))
+        return pre + d.toString(QStringLiteral("yyyy")) + FormatRunningNumber(n, QStringLiteral("0000"));
+    if (ex)
+        return std::nullopt;
+    if (f == QLatin1String("yyyymmdd-0000"))
+        return pre + day + QLatin1Char('-') + FormatRunningNumber(n, QStringLiteral("0000"));
+    if (f == QLatin1String("yyyymm0000"))
+        return pre + d.toString(QStringLiteral("yyyyMM")) + FormatRunningNumber(n, QStringLiteral("0000"));
+    if (f == QLatin1String("yyyymm-0000"))
+        return pre + d.toString(QStringLiteral("yyyyMM")) + QLatin1Char('-') + FormatRunningNumber(n, QStringLiteral("0000"));
+    return std::nullopt;
+}
+
+// Locks the numbering of the table until the caller's transaction ends (server only).
+void lockNumbering(db::Connection& conn, const QString& table)
+{
+    if (conn.isServer() && conn.TransactionDepth() > 0
+        && !conn.Execute(QStringLiteral("SELECT pg_advisory_xact_lock(%1, hashtext(lower(?)))").arg(kNumberingLockSpace),
+                         {table}))
+        throw Failure{conn.LastErrorText()};
+}
+
+qint64 countRows(db::Connection& conn, const QString& sql, const QVariantList& params)
+{
+    const auto rs = conn.OpenRecordset(sql, params);
+    if (!rs || rs->Eof())
+        throw Failure{conn.LastErrorText()};
+    return qRound64(rs->Number(rs->FieldName(0)));
+}
+
+bool codeExists(db::Connection& conn, const QString& table, const QString& codeField, const QString& code)
+{
+    const auto rs = conn.OpenRecordset(
+        QStringLiteral("Select Count(*) From ") + table + QStringLiteral(" Where ") + codeField + QStringLiteral(" =?"),
+        {code});
+    if (!rs || rs->Eof())
+        throw Failure{conn.LastErrorText()};
+    return rs->Number(rs->FieldName(0)) > 0;
+}
+
+// The first running number from count + 1 on whose candidate no row holds.
+QString firstFree(db::Connection& conn, const QString& table, const QString& codeField, qint64 count,
+                  const std::function<QString(qint64)>& candidateOf)
+{
+    QString previous;
+    for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
+        const qint64 n = count + 1 + attempt;
+        if (n > std::numeric_limits<qint32>::max())
+            throw Failure{QStringLiteral("流水号溢出")};
+        const QString candidate = candidateOf(n);
+        if (attempt > 0 && candidate == previous)
+            throw Failure{QStringLiteral("编号格式不含流水号: ") + candidate};
+        if (!codeExists(conn, table, codeField, candidate))
+            return candidate;
+        previous = candidate;
+    }
+    throw Failure{QStringLiteral("没有可用的编号")};
+}
+
+QString userPart(int userId)
+{
+    return FormatRunningNumber(userId, QStringLiteral("00"));
+}
+
+QString dateText(const QDate& d)
+{
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+}  // namespace
+
+QString GetOrderTable(int orderType)
+{
+    if (orderType < 10)
+        return QStringLiteral("JXC_Order");
+    if (orderType >= 21 && orderType <= 59)
+        return QStringLiteral("JXC_IOCK");
+    switch (orderType) {
+    case 101:
+        return QStringLiteral("JXC_SQD");
+    case 4701:
+        return QStringLiteral("SC_JHD");
+    case 4702:
+        return QStringLiteral("SC_JGD");
+    case 4703:
+        return QStringLiteral("SC_FYD");
+    case 4704:
+        return QStringLiteral("SC_YSD");
+    case 5101:
+        return QStringLiteral("CW_Cert");
+    default:
+        return orderType > 60 ? QStringLiteral("JXC_SFB") : QString();
+    }
+}
+
+QString GetOrderCode(int orderType, const QString& preCode, const QString& format, QString& billDate)
+{
+    if (!gDbAdo)
+        return {};
+    return GetOrderCodeOn(*gDbAdo, gUserID, orderType, preCode, format, billDate);
+}
+
+QString GetOrderCodeOn(db::Connection& conn, int userId, int orderType, const QString& preCode,
+                       const QString& format, QString& billDate)
+{
+    try {
+        if (billDate.isEmpty())
+            billDate = dateText(QDate::currentDate());
+        const auto date = parseDate(cutLeadingText(billDate));
+        if (!date)
+            throw Failure{QStringLiteral("日期格式不正确: ") + billDate};
+        billDate = dateText(*date);
+        const QString table = GetOrderTable(orderType);
+        if (table.isEmpty())
+            throw Failure{QStringLiteral("单据类型没有表头表: %1").arg(orderType)};
+
+        const QString f = format.toLower();
+        const Period period = periodOf(f, false);
+        lockNumbering(conn, table);
+        qint64 count = 0;
+        if (period == Period::All) {
+            count = countRows(conn, QStringLiteral("Select Count(*) From ") + table, {});
+        } else {
+            const auto [from, to] = boundsOf(period, *date);
+            count = countRows(conn,
+                              QStringLiteral("Select Count(*) From ") + table
+                                  + QStringLiteral(" Where OrderType =? And BillDate>=? And BillDate<?"),
+                              {orderType, dateText(from), dateText(to)});
+        }
+        const QString user = userPart(userId);
+        return firstFree(conn, table, QStringLiteral("Code"), count, [&](qint64 n) {
+            return compose(f, false, preCode, *date, user, n).value_or(user + FormatRunningNumber(n, format));
+        });
+    } catch (const Failure& e) {
+        WriteErrLog(kModule, QStringLiteral("GetOrderCode"), QString(), e.text);
+        return {};
+    }
+}
+
+QString GetOrderCodeEx(const QString& tableName, const QString& codeField, const QString& preCode,
+                       const QString& format, QString& billDate, const QString& dateField)
+{
+    if (!gDbAdo)
+        return {};
+    return GetOrderCodeExOn(*gDbAdo, gUserID, tableName, codeField, preCode, format, billDate, dateField);
+}
+
+QString GetOrderCodeExOn(db::Connection& conn, int userId, const QString& tableName, const QString& codeField,
+                         const QString& preCode, const QString& format, QString& billDate, const QString& dateField)
+{
+    try {
+        for (const QString& name : {tableName, codeField})
+            if (!db::sql::IsIdentifier(name))
+                throw Failure{QStringLiteral("名称不合法: ") + name};
+        if (billDate.isEmpty())
+            billDate = dateText(QDate::currentDate());
+        const QString f = format.toLower();
+        const Period period = periodOf(f, true);
+        std::optional<QDate> date = parseDate(billDate);
+        if (period != Period::All) {
+            if (!db::sql::IsIdentifier(dateField))
+                throw Failure{QStringLiteral("名称不合法: ") + dateField};
+            if (!date)
+                throw Failure{QStringLiteral("日期格式不正确: ") + billDate};
+            if (period == Period::Year) {
+                date = QDate(date->year(), 1, 1);
+                billDate = dateText(*date);
+            }
+        }
+        lockNumbering(conn, tableName);
+        qint64 count = 0;
+        if (period == Period::All) {
+            count = countRows(conn, QStringLiteral("Select Count(*) From ") + tableName + QLatin1Char(' '), {});
+        } else {
+            const auto [from, to] = boundsOf(period, *date);
+            count = countRows(conn,
+                              QStringLiteral("Select Count(*) From %1 Where %2>=? And %2<?").arg(tableName, dateField),
+                              {dateText(from), dateText(to)});
+        }
+        const QString user = userPart(userId);
+        const QDate d = date.value_or(QDate::currentDate());
+        return firstFree(conn, tableName, codeField, count, [&](qint64 n) {
+            return compose(f, true, preCode, d, user, n).value_or(preCode + FormatRunningNumber(n, format));
+        });
+    } catch (const Failure& e) {
+        WriteErrLog(kModule, QStringLiteral("GetOrderCodeEx"), QString(), e.text);
+        return {};
+    }
+}
+
+void UpdateOrderNumber(int orderType, int mode)
+{
+    if (!gDbAdo)
+        return;
+    const QString sql = mode == 1
+        ? QStringLiteral("Update TP_OrderCode Set OrderNumber = OrderNumber+1 Where OrderNumber>0 And OrderType =?")
+        : QStringLiteral("Update TP_OrderCode Set OrderNumber = OrderNumber-1 Where OrderNumber>0 And OrderType =?");
+    if (!gDbAdo->Execute(sql, {orderType}))
+        WriteErrLog(kModule, QStringLiteral("UpdateOrderNumber"), QString(), gDbAdo->LastErrorText());
+}
+
+QString FormatRunningNumber(qint64 n, const QString& pattern)
+{
+    // Split the pattern into literal pieces and digit places.
+    struct Piece {
+        QString literal;
+        QChar place;  // '0' or '#', or null for a literal
+    };
+    QList<Piece> pieces;
+    for (int i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern.at(i);
+        if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+            pieces.append({QString(), c});
+        } else if (c == QLatin1Char('\\') && i + 1 < pattern.size()) {
+            pieces.append({QString(pattern.at(++i)), QChar()});
+        } else if (c == QLatin1Char('"')) {
+            const int end = pattern.indexOf(QLatin1Char('"'), i + 1);
+            const int stop = end < 0 ? pattern.size() : end;
+            pieces.append({pattern.mid(i + 1, stop - i - 1), QChar()});
+            i = stop;
+        } else {
+            pieces.append({QString(c), QChar()});
+        }
+    }
+    QString digits = QString::number(n < 0 ? -n : n);
+    if (digits == QLatin1String("0"))
+        digits.clear();  // a "#" place shows no digit for zero
+    int firstPlace = -1;
+    for (int i = 0; i < pieces.size(); ++i)
+        if (!pieces[i].place.isNull()) {
+            firstPlace = i;
+            break;
+        }
+    if (firstPlace < 0)
+        return pattern.isEmpty() ? QString::number(n) : [&] {
+            QString out;
+            for (const Piece& p : pieces)
+                out += p.literal;
+            return out;
+        }();
+    // Fill the places from the right.
+    QStringList filled(pieces.size());
+    for (int i = pieces.size() - 1; i >= 0; --i) {
+        const Piece& p = pieces[i];
+        if (p.place.isNull()) {
+            filled[i] = p.literal;
+            continue;
+        }
+        if (i == firstPlace) {
+            filled[i] = digits.isEmpty() ? (p.place == QLatin1Char('0') ? QStringLiteral("0") : QString()) : digits;
+            digits.clear();
+        } else if (!digits.isEmpty()) {
+            filled[i] = digits.right(1);
+            digits.chop(1);
+        } else {
+            filled[i] = p.place == QLatin1Char('0') ? QStringLiteral("0") : QString();
+        }
+    }
+    QString out = filled.join(QString());
+    if (n < 0)
+        out.prepend(QLatin1Char('-'));
+    return out;
+}

@@ -1,0 +1,171 @@
+// Grid types of the edition's configuration, set up from their definitions
+// and filled from an account set made from the template.
+#include "data/TemplateDb.h"
+#include "grids/GridComboLists.h"
+#include "grids/GridLoad.h"
+#include "grids/GridSearchOrder.h"
+#include "grids/GridSetup.h"
+#include "grids/GridSums.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/Grid.h"
+#include "tests/grids/GridDb.h"
+
+using namespace testgrids;
+
+namespace {
+
+class TemplateGrids : public ::testing::TestWithParam<db::Kind> {
+protected:
+    void SetUp() override
+    {
+        SKIP_UNLESS_BACKEND(GetParam());
+        ASSERT_TRUE(programDir.isValid());
+        gProgramPath = programDir.path();
+        QDir(gProgramPath).mkpath(QStringLiteral("Log"));
+        system = std::make_unique<testdb::Fresh>(GetParam());
+        account = std::make_unique<testdb::Fresh>(GetParam());
+        QString error;
+        ASSERT_TRUE(data::CreateTemplateDatabase(system->conn(), data::TemplateKind::System, &error)) << error.toStdString();
+        ASSERT_TRUE(data::CreateTemplateDatabase(account->conn(), data::TemplateKind::Account, &error))
+            << error.toStdString();
+        gDbSys = system->openAnother();
+        gDbAdo = account->openAnother();
+        gSoftID = 60;
+        gStrGridListIndex = QStringLiteral("60");
+        gUserID = 1;
+        gDicPerm.clear();
+        InitGridDispFromDB();
+        // The account set's drop-down definitions, as the opening of an account set caches them.
+        auto rs = gDbAdo->OpenRecordset(QStringLiteral("SELECT * FROM Pub_TypeList WHERE NotDropDown = 0"));
+        for (; rs && !rs->Eof(); rs->MoveNext()) {
+            clsCalcParm def;
+            def.Name = rs->Text("tblName");
+            def.Func = QStringLiteral("null");
+            dropDowns.insert(rs->Text("Code").toLower(), def);
+        }
+        grids::services().dropDownDef = [this](const QString& code) {
+            return dropDowns.contains(code) ? &dropDowns[code] : nullptr;
+        };
+        grids::services().typeDetailList = [](const QString& code, const QString&, const QString&) {
+            QString list = QStringLiteral("|");
+            auto items = gDbAdo->OpenRecordset(QStringLiteral(
+                "SELECT D.Name FROM Pub_TypeDetail D INNER JOIN Pub_TypeList L ON D.ObjID = L.ID WHERE lower(L.Code) = lower(?) "
+                "ORDER BY D.OrderNo"), {code});
+            for (; items && !items->Eof(); items->MoveNext())
+                list += QLatin1Char('|') + items->Text("Name");
+            return list;
+        };
+    }
+    void TearDown() override
+    {
+        grids::services() = {};
+        gColGridDisp.clear();
+        gDicPerm.clear();
+        gDbSys.reset();
+        gDbAdo.reset();
+        gProgramPath.clear();
+    }
+    QStringList Visible(const grid::Grid& g)
+    {
+        QStringList out;
+        for (int c = 1; c < g.Cols(); ++c)
+            if (!g.ColHidden(c))
+                out << g.TextMatrix(0, c);
+        return out;
+    }
+
+    QTemporaryDir programDir;
+    std::unique_ptr<testdb::Fresh> system;
+    std::unique_ptr<testdb::Fresh> account;
+    QHash<QString, clsCalcParm> dropDowns;
+};
+
+TEST_P(TemplateGrids, SalesLinesWithListsAndTheirSumStrip)
+{
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_TRUE(gDbAdo->Execute(
+            QStringLiteral("INSERT INTO JXC_IOCKCJB (ID, BillCode, OrderNo, CLCode, CLName, Unit, Amount, OriginPrice, "
+                           "Agio, Price, SumP, CostPrice) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"),
+            {i, "XS-001", i, QStringLiteral("G%1").arg(i), QStringLiteral("镜架%1").arg(i), "副", i, 100, 0.9, 90,
+             90 * i, 40}));
+    testgrids::Deny(kCostRightCommand, 6);
+    grid::Grid page;
+    grid::Grid sum;
+    InitGrid(page, 9, true, 1411);
+    InitGrid(sum, 9, false, 1411);
+    sum.SetRows(1);
+    sum.SetFixedRows(0);
+    InitGridComboList(page, 9, true);
+
+    EXPECT_EQ(Visible(page), (QStringList{"商品编号", "商品名称", "型号规格", "颜色", "单位", "数量", "零售价", "折扣",
+                                          "实售价", "金额", "优惠金额", "积分", "毛利", "备注"}));
+    const int amount = page.ColIndex("Amount");
+    EXPECT_EQ(page.ColWidth(page.ColIndex("CLName")), 2200);
+    EXPECT_EQ(page.ColFormat(page.ColIndex("SumP")), "#,##0.00");
+    EXPECT_EQ(page.ColAlignment(amount), grid::Align::RightCenter);
+    EXPECT_EQ(page.ColComboList(page.ColIndex("Unit")).left(4), "||副|");
+    EXPECT_TRUE(page.ColComboList(page.ColIndex("Unit")).endsWith("|      编辑...|"));
+    EXPECT_TRUE(page.ColComboList(page.ColIndex("CLCode")).isEmpty());
+
+    ASSERT_TRUE(LoadGridBySQL(page, *gDbAdo, QStringLiteral("SELECT * FROM JXC_IOCKCJB WHERE BillCode = ? ORDER BY OrderNo"),
+                              true, 0, true, {QStringLiteral("XS-001")}));
+    ASSERT_EQ(page.Rows(), 4);
+    EXPECT_EQ(page.DisplayText(3, page.ColIndex("SumP")), "270.00");
+    UpdateSumGrid(page, sum);
+    EXPECT_EQ(sum.TextMatrix(0, page.ColIndex("CLCode")), kTotalCaption);
+    EXPECT_EQ(sum.TextMatrix(0, amount), "6");
+    EXPECT_EQ(sum.TextMatrix(0, page.ColIndex("SumP")), "540");
+    EXPECT_EQ(sum.TextMatrix(0, page.ColIndex("Price")), "0");
+    EXPECT_TRUE(sum.ColHidden(sum.ColIndex("SumCost")));
+
+    SaveGridColWidth(&page, 9);
+    EXPECT_TRUE(page.ColHidden(page.ColIndex("CostPrice")));
+}
+
+TEST_P(TemplateGrids, CustomerListInItsSearchOrderWithATotal)
+{
+    const QVariantList rows[] = {{2, "C002", "明亮眼镜", 1200.5, "2026-03-02"}, {1, "C001", "视力中心", 300, "2026-01-15"}};
+    for (const QVariantList& r : rows)
+        ASSERT_TRUE(gDbAdo->Execute(
+            QStringLiteral("INSERT INTO Pub_Customer (ID, Code, Name, TotalJE, LastRelDate) VALUES (?,?,?,?,?)"), r));
+    grid::Grid g;
+    InitGrid(g, 3001, true, 1102);
+    EXPECT_TRUE(g.ColHidden(g.ColIndex("ID")));
+    EXPECT_EQ(g.TextMatrix(0, g.ColIndex("TotalJE")), "销售总额");
+    const QString order = GetSearchSqlString(3001);
+    EXPECT_EQ(order, " Order By Code");
+    auto rs = gDbAdo->OpenRecordset(QStringLiteral("SELECT * FROM Pub_Customer") + order);
+    ASSERT_TRUE(rs);
+    EXPECT_TRUE(LoadGridByRsSum(g, *rs, false, true, true, 0));
+    ASSERT_EQ(g.Rows(), 4);
+    EXPECT_EQ(g.TextMatrix(1, g.ColIndex("Code")), "C001");
+    EXPECT_EQ(g.DisplayText(2, g.ColIndex("TotalJE")), "1,200.50");
+    EXPECT_EQ(g.DisplayText(1, g.ColIndex("LastRelDate")), "2026-01-15");
+    EXPECT_EQ(g.TextMatrix(3, g.ColIndex("Code")), kTotalCaption);  // the first visible column
+    EXPECT_EQ(g.TextMatrix(3, g.ColIndex("TotalJE")), "1500.5");
+}
+
+TEST_P(TemplateGrids, SalesByClerkWithSubtotals)
+{
+    const QVariantList rows[] = {{1, "X1", "王", "G1", 1, 90}, {2, "X2", "王", "G2", 2, 180}, {3, "X3", "李", "G1", 1, 95}};
+    for (const QVariantList& r : rows)
+        ASSERT_TRUE(gDbAdo->Execute(
+            QStringLiteral("INSERT INTO JXC_IOCKCJB (ID, BillCode, EmpMan, CLCode, Amount, SumP) VALUES (?,?,?,?,?,?)"), r));
+    grid::Grid g;
+    InitGrid(g, 305);
+    auto rs = gDbAdo->OpenRecordset(QStringLiteral("SELECT EmpMan, BillCode AS Code, CLCode, Amount, SumP FROM JXC_IOCKCJB ORDER BY ID"));
+    ASSERT_TRUE(rs);
+    EXPECT_TRUE(LoadGridByRsSum(g, *rs, true, true, true, 1));
+    const int sumP = g.ColIndex("SumP");
+    QStringList firstCol, sums;
+    for (int r = 1; r < g.Rows(); ++r) {
+        firstCol << g.TextMatrix(r, 1);
+        sums << g.TextMatrix(r, sumP);
+    }
+    EXPECT_EQ(firstCol, (QStringList{"王", "王", kSubtotalCaption, "李", kSubtotalCaption, kTotalCaption}));
+    EXPECT_EQ(sums, (QStringList{"90", "180", "270", "95", "95", "365"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, TemplateGrids, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+
+}  // namespace

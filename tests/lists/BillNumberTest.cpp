@@ -1,0 +1,244 @@
+// Bill numbers in every format, the numbering of other tables, the counters,
+// and unique numbers for users saving at once.
+
+#include "foundation/NewId.h"
+#include "lists/BillNumber.h"
+#include "platform/db/Transaction.h"
+#include "tests/lists/ListsEnv.h"
+
+#include <QDate>
+#include <QSet>
+#include <thread>
+
+namespace {
+
+using listtest::AccountSet;
+using listtest::LogLines;
+
+class BillNumbers : public AccountSet {
+protected:
+    void SetUp() override
+    {
+        AccountSet::SetUp();
+        if (IsSkipped())
+            return;
+        // Sales issues (41) of December 2026: five on the 12th, two earlier in
+        // the month, one in March; a sales return (42) on the 12th.
+        int id = 0;
+        const auto bill = [&](int type, const QString& date) {
+            ++id;
+            Exec(QStringLiteral("INSERT INTO JXC_IOCK (ID, Code, OrderType, BillDate) VALUES (?,?,?,?)"),
+                 {id, QStringLiteral("OLD%1").arg(id), type, date});
+        };
+        for (int i = 0; i < 5; ++i)
+            bill(41, QStringLiteral("2026-12-12 0%1:30:00").arg(i));
+        bill(41, QStringLiteral("2026-12-03 10:00:00"));
+        bill(41, QStringLiteral("2026-12-01"));
+        bill(41, QStringLiteral("2026-03-01 09:00:00"));
+        bill(42, QStringLiteral("2026-12-12 11:00:00"));
+    }
+};
+
+TEST_P(BillNumbers, EveryFormatComposesFromPrefixDateUserAndRunningNumber)
+{
+    struct Case {
+        const char* format;
+        int user;
+        const char* date;
+        const char* number;
+    };
+    const Case cases[] = {
+        {"yyyymmdd", 3, "2026-12-12", "AB202612120306"},  // five bills that day
+        {"", 3, "2026-12-12", "AB202612120306"},
+        {"YYYYMMDD", 3, "2026-12-12", "AB202612120306"},
+        {"_yyyymmdd_", 3, "2026-12-12", "AB_2026121203_06"},
+        {"yyyymmdd", 123, "2026-12-12", "AB2026121212306"},
+        {"yyyymmdd", 3, "2026-12-13", "AB202612130301"},  // a new day starts at 1
+        {"yymmdd", 5, "2026-12-12", "AB2612120508"},  // counted over the month
+        {"yymmdd", 5, "2026-12-31", "AB2612310508"},
+        {"yyyymmdd-0000", 3, "2026-12-12", "AB20261212-0008"},
+        {"yyyymm0000", 3, "2026-12-12", "AB2026120008"},
+        {"yyyymm-0000", 3, "2026-12-12", "AB202612-0008"},
+        {"yyyymm0000", 3, "2027-01-05", "AB2027010001"},
+        {"yyyy0000", 3, "2026-12-12", "AB20260009"},  // counted over the year
+        {"000000", 3, "2026-12-12", "03000010"},      // every row of the table, no prefix
+        {"NO.0000", 12, "2026-12-12", "12NO.0010"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + c.date);
+        QString date = QString::fromUtf8(c.date);
+        EXPECT_EQ(GetOrderCodeOn(acc(), c.user, 41, QStringLiteral("AB"), QString::fromUtf8(c.format), date),
+                  QString::fromUtf8(c.number));
+    }
+}
+
+TEST_P(BillNumbers, BillDatesAreNormalisedInPlace)
+{
+    struct Case {
+        const char* given;
+        QString normalised;  // empty: no number
+    };
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const Case cases[] = {
+        {"2026-12-12 10:30:00", QStringLiteral("2026-12-12")},
+        {"星期六 2026-12-12", QStringLiteral("2026-12-12")},
+        {"Sat. 2026/12/12", QStringLiteral("2026-12-12")},
+        {"2026-12-12", QStringLiteral("2026-12-12")},
+        {"", today},
+        {"no date", QString()},
+        {"2026-13-45", QString()},
+    };
+    gUserID = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        QString date = QString::fromUtf8(c.given);
+        const QString number = GetOrderCode(41, QStringLiteral("AB"), QStringLiteral("yyyymmdd"), date);
+        if (c.normalised.isEmpty()) {
+            EXPECT_TRUE(number.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(date, c.normalised);
+        EXPECT_TRUE(number.startsWith(QStringLiteral("AB") + QString(c.normalised).remove(QLatin1Char('-')) + "03"))
+            << number.toStdString();
+    }
+}
+
+TEST_P(BillNumbers, TakenNumbersAreSkippedAndFailuresGiveNoNumber)
+{
+    // The sixth number of the day is held by a bill of another type in the same table.
+    Exec(QStringLiteral("INSERT INTO JXC_IOCK (ID, Code, OrderType, BillDate) VALUES (100, 'AB202612120306', 42, '2025-01-01')"));
+    QString date = QStringLiteral("2026-12-12");
+    EXPECT_EQ(GetOrderCodeOn(acc(), 3, 41, QStringLiteral("AB"), QStringLiteral("yyyymmdd"), date),
+              QStringLiteral("AB202612120307"));
+
+    // A format that does not change with the running number gives up.
+    Exec(QStringLiteral("INSERT INTO JXC_IOCK (ID, Code, OrderType) VALUES (101, '03FIXED', 41)"));
+    EXPECT_EQ(GetOrderCodeOn(acc(), 3, 41, QStringLiteral("AB"), QStringLiteral("FIXED"), date), QString());
+    // Bill types without a head table.
+    for (int type : {10, 15, 20, 60})
+        EXPECT_EQ(GetOrderCodeOn(acc(), 3, type, QStringLiteral("AB"), QString(), date), QString()) << type;
+    // An existence test that fails is an error, not a free number.
+    EXPECT_EQ(GetOrderCodeExOn(acc(), 3, QStringLiteral("JXC_IOCK"), QStringLiteral("NoSuchColumn"), QStringLiteral("AB"),
+                               QStringLiteral("0000"), date, QStringLiteral("BillDate")),
+              QString());
+    EXPECT_EQ(LogLines().filter(QStringLiteral("GetOrderCode")).size(), 6);
+}
+
+TEST_P(BillNumbers, OtherTablesAreNumberedByTheirOwnDateColumn)
+{
+    // AuthDate is the column counted; BillDate lies in another year.
+    Exec(QStringLiteral("UPDATE JXC_IOCK SET AuthDate = BillDate, BillDate = '2020-01-01'"));
+    struct Case {
+        const char* format;
+        const char* date;
+        const char* number;
+        const char* dateAfter;
+    };
+    const Case cases[] = {
+        {"yyyymmdd", "2026-12-12", "YG202612120707", "2026-12-12"},  // all bill types count here
+        {"yymmdd", "2026-12-12", "YG2612120707", "2026-12-12"},  // counted per day here
+        {"_yyyymmdd_", "2026-12-12", "YG_2026121207_07", "2026-12-12"},
+        {"yyyy0000", "2026-12-12", "YG20260010", "2026-01-01"},
+        {"0000", "2026-12-12", "YG0010", "2026-12-12"},  // every row
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        QString date = QString::fromUtf8(c.date);
+        EXPECT_EQ(GetOrderCodeExOn(acc(), 7, QStringLiteral("JXC_IOCK"), QStringLiteral("Code"), QStringLiteral("YG"),
+                                   QString::fromUtf8(c.format), date, QStringLiteral("AuthDate")),
+                  QString::fromUtf8(c.number));
+        EXPECT_EQ(date, QString::fromUtf8(c.dateAfter));
+    }
+}
+
+TEST_P(BillNumbers, CountersMoveOnlyAboveZero)
+{
+    Exec(QStringLiteral("INSERT INTO TP_OrderCode (OrderType, OrderNumber) VALUES (41, 5), (42, 0)"));
+    UpdateOrderNumber(41, 1);
+    UpdateOrderNumber(42, 1);
+    UpdateOrderNumber(43, 1);
+    EXPECT_EQ(acc().Scalar(QStringLiteral("SELECT OrderNumber FROM TP_OrderCode WHERE OrderType = 41")).toInt(), 6);
+    UpdateOrderNumber(41, -1);
+    UpdateOrderNumber(41, 0);
+    UpdateOrderNumber(42, -1);
+    EXPECT_EQ(acc().Scalar(QStringLiteral("SELECT OrderNumber FROM TP_OrderCode WHERE OrderType = 41")).toInt(), 4);
+    EXPECT_EQ(acc().Scalar(QStringLiteral("SELECT OrderNumber FROM TP_OrderCode WHERE OrderType = 42")).toInt(), 0);
+    EXPECT_EQ(acc().Scalar(QStringLiteral("SELECT count(*) FROM TP_OrderCode")).toInt(), 2);
+}
+
+// Eight users each saving a thousand bills of one kind at the same time, each
+// taking the number inside the transaction that stores the bill.
+TEST_P(BillNumbers, UsersSavingAtOnceNeverShareANumber)
+{
+    if (GetParam() != db::Kind::Server)
+        GTEST_SKIP() << "one user at a time on the file database";
+    constexpr int kUsers = 8;
+    constexpr int kBills = 1000;
+    Exec(QStringLiteral("DELETE FROM JXC_IOCK"));
+    std::vector<QStringList> taken(kUsers);
+    std::vector<int> failures(kUsers, 0);
+    std::vector<std::thread> users;
+    for (int u = 0; u < kUsers; ++u) {
+        users.emplace_back([&, u] {
+            auto conn = account->openAnother();
+            for (int i = 0; i < kBills; ++i) {
+                db::Transaction save(*conn);
+                QString date = QStringLiteral("2026-12-12");
+                const QString code = GetOrderCodeOn(*conn, u + 1, 41, QStringLiteral("XS"), QStringLiteral("yyyymm0000"), date);
+                const int id = GetNewID(*conn, QStringLiteral("JXC_IOCK"));
+                if (code.isEmpty()
+                    || !conn->Execute(QStringLiteral("INSERT INTO JXC_IOCK (ID, Code, OrderType, BillDate) VALUES (?,?,?,?)"),
+                                      {id, code, 41, QStringLiteral("2026-12-12 12:00:00")})
+                    || !save.Commit()) {
+                    ++failures[u];
+                    continue;
+                }
+                taken[u] << code;
+            }
+        });
+    }
+    for (auto& t : users)
+        t.join();
+    QSet<QString> all;
+    for (int u = 0; u < kUsers; ++u) {
+        EXPECT_EQ(failures[u], 0) << "user " << u;
+        for (const QString& code : taken[u])
+            all.insert(code);
+    }
+    EXPECT_EQ(all.size(), kUsers * kBills);
+    // The numbers run without a gap from 1.
+    EXPECT_TRUE(all.contains(QStringLiteral("XS2026120001")));
+    EXPECT_TRUE(all.contains(QStringLiteral("XS2026128000")));
+}
+
+TEST(RunningNumber, PatternsPadAndNeverCut)
+{
+    struct Case {
+        qint64 n;
+        const char* pattern;
+        const char* text;
+    };
+    const Case cases[] = {
+        {3, "00", "03"},          {123, "00", "123"},          {100, "00", "100"},
+        {7, "000000", "000007"},  {10000, "0000", "10000"},    {7, "NO.0000", "NO.0007"},
+        {7, "\"N\"000", "N007"},      {7, "\\0#", "07"},
+        {7, "FIXED", "FIXED"},    {7, "", "7"},                {0, "#", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatRunningNumber(c.n, QString::fromUtf8(c.pattern)), QString::fromUtf8(c.text)) << c.pattern;
+}
+
+TEST(HeadTables, ByBillType)
+{
+    const std::pair<int, const char*> cases[] = {
+        {1, "JXC_Order"}, {9, "JXC_Order"}, {10, ""},        {20, ""},        {21, "JXC_IOCK"},
+        {59, "JXC_IOCK"}, {60, ""},         {61, "JXC_SFB"}, {101, "JXC_SQD"}, {4701, "SC_JHD"},
+        {4704, "SC_YSD"}, {5101, "CW_Cert"}, {2451, "JXC_SFB"},
+    };
+    for (const auto& [type, table] : cases)
+        EXPECT_EQ(GetOrderTable(type), QString::fromUtf8(table)) << type;
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, BillNumbers, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+
+}  // namespace

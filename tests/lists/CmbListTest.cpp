@@ -1,0 +1,212 @@
+// Combo boxes filled by field name: built-in lists, record lists and
+// drop-down definitions, over the shipped configuration.
+
+#include "foundation/SettingsStore.h"
+#include "lists/CmbList.h"
+#include "lists/ComboFill.h"
+#include "lists/RecordSearch.h"
+#include "security/Permission.h"
+#include "tests/lists/ListsEnv.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDate>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+using listtest::AccountSet;
+
+QStringList texts(const QComboBox& box)
+{
+    QStringList out;
+    for (int i = 0; i < box.count(); ++i)
+        out << box.itemText(i);
+    return out;
+}
+
+QList<int> values(const QComboBox& box)
+{
+    QList<int> out;
+    for (int i = 0; i < box.count(); ++i)
+        out << ComboItemValue(&box, i);
+    return out;
+}
+
+class ComboLists : public AccountSet {
+protected:
+    void SeedRecords()
+    {
+        Exec(QStringLiteral("INSERT INTO RS_Employee (ID, Code, Name) VALUES (1, 'E01', '王验光')"));
+        Exec(QStringLiteral("INSERT INTO Pub_Customer (ID, Code, Name) VALUES (1, 'C001', '光明眼镜批发')"));
+        Exec(QStringLiteral("INSERT INTO Pub_Vender (ID, Code, Name) VALUES (1, 'V001', '镜片厂')"));
+        Exec(QStringLiteral("INSERT INTO Member (ID, Code, Name) VALUES (1, 'M001', '张三')"));
+    }
+};
+
+// Every combo field of the bill head layouts and the entry layouts fills.
+TEST_P(ComboLists, EveryConfiguredComboFieldFills)
+{
+    OpenSystem();
+    SeedRecords();
+    auto rs = gDbSys->OpenRecordset(QStringLiteral(
+        "SELECT Code, GridType FROM OrderField WHERE Style = 1 UNION SELECT Code, GridType FROM DBTblField WHERE Style = 1"));
+    ASSERT_TRUE(rs);
+    ASSERT_GT(rs->RecordCount(), 10);
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const QString field = rs->Text(QStringLiteral("Code"));
+        QComboBox box;
+        LoadCmbList(&box, field, true, rs->Int(QStringLiteral("GridType")));
+        EXPECT_GT(box.count(), 0) << "combo field " << field.toStdString();
+    }
+}
+
+TEST_P(ComboLists, BuiltInListsCarryTheirValues)
+{
+    const int year = QDate::currentDate().year();
+    QStringList years;
+    QList<int> yearValues;
+    for (int y = year; y <= year + 12; ++y) {
+        years << QString::number(y);
+        yearValues << y;
+    }
+    struct Case {
+        QString field;
+        int gridType;
+        QStringList texts;
+        QList<int> values;
+        int selected;
+    };
+    const Case cases[] = {
+        {"Action", 0, {"Login", "增加操作", "修改操作", "删除操作"}, {1, 2, 2, 2}, -1},
+        {"periodunit", 0, {"日", "月", "年", "小时", "公里"}, {0, 0, 0, 0, 0}, 0},
+        {"periodunit", 6060, {"小时", "公里"}, {0, 0}, 0},
+        {"mtltype", 0, {"一般商品类", "菜品类(经营性)", "费用类"}, {0, 3, 7}, 0},
+        {"agioflag", 0, {"1 不启用打折", "0 启用打折"}, {0, 1}, 0},
+        {"zciotype", 0, {"借出", "还入"}, {-1, 1}, -1},
+        {"tjyear", 0, years, yearValues, -1},
+        {"sizegroupid", 0, {"无尺码组设置"}, {0}, -1},  // no groups to restore a choice among
+        {"clcode", 0, {}, {}, -1},
+        {"ratetype", 0, {}, {}, -1},
+        {"projname", 0, {}, {}, -1},  // contracts are not listed: the definition, of which there is none
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field.toStdString() + " " + std::to_string(c.gridType));
+        QComboBox box;
+        LoadCmbList(&box, c.field, true, c.gridType);
+        EXPECT_EQ(texts(box), c.texts);
+        EXPECT_EQ(values(box), c.values);
+        EXPECT_EQ(box.currentIndex(), c.selected);
+    }
+    QComboBox hours;
+    LoadCmbList(&hours, QStringLiteral("pointtimeb"), true, 0);
+    ASSERT_EQ(hours.count(), 25);
+    EXPECT_EQ(hours.itemText(0), QStringLiteral("00:00:00"));
+    EXPECT_EQ(hours.itemText(24), QStringLiteral("24:00:00"));
+    EXPECT_EQ(ComboItemValue(&hours, 24), 24);
+}
+
+TEST_P(ComboLists, DefinitionsFillItemsAndTagTheBox)
+{
+    struct Case {
+        QString field;
+        QStringList texts;
+        QString tag;
+        int selected;
+    };
+    const Case cases[] = {
+        {"DepartMent", {"门店", "验光室", "加工室", "财务部"}, "601", -1},
+        {"jsdepartment", {"门店", "验光室", "加工室", "财务部"}, "601", -1},
+        {"Remark", {"加急", "顾客自带镜架", "复查"}, "615", -1},
+        {"remark", {}, "keep", -1},  // the code keeps the caller's case
+        {"fkmode", {"现金", "刷卡", "微信", "支付宝", "储值卡扣除", "转账", "挂账"}, "53", 0},
+        {"AgioType", {" ", "无折扣", "会员九五折", "会员九折", "镜架八折"}, "612", 0},
+        {"Bank", {"现金", "银行存款", "微信收款", "支付宝收款"}, "0", -1},  // rows of another table
+        {"x' OR '1'='1", {}, "keep", -1},
+        {"", {}, "0", -1},  // the group rows have an empty code and no items
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field.toStdString());
+        QComboBox box;
+        SetComboTag(&box, QStringLiteral("keep"));
+        LoadCmbList(&box, c.field, true, 0);
+        EXPECT_EQ(texts(box), c.texts);
+        EXPECT_EQ(ComboTag(&box), c.tag);
+        EXPECT_EQ(box.currentIndex(), c.selected);
+    }
+    // Items of a definition carry their ids; without clearing, a second call appends.
+    QComboBox box;
+    LoadCmbList(&box, QStringLiteral("Unit"), false, 0);
+    const int first = box.count();
+    EXPECT_EQ(ComboItemValue(&box, 0), 5);
+    LoadCmbList(&box, QStringLiteral("Unit"), false, 0);
+    EXPECT_EQ(box.count(), 2 * first);
+    LoadCmbList(&box, QStringLiteral("clcode"), true, 0);
+    EXPECT_EQ(box.count(), 0);
+}
+
+TEST_P(ComboLists, RecordListsTakeIdsAndTheUsersOwnWarehouses)
+{
+    SeedRecords();
+    QComboBox users;
+    users.setEditable(true);
+    LoadCmbList(&users, QStringLiteral("billman"), true, 0);
+    EXPECT_GT(users.count(), 0);
+    EXPECT_EQ(users.currentText(), gUserName);
+
+    QComboBox stores;
+    LoadCmbList(&stores, QStringLiteral("outck"), true, 0);
+    EXPECT_EQ(texts(stores), (QStringList{"门店仓", "加工仓", "隐形眼镜仓"}));
+    EXPECT_EQ(values(stores), (QList<int>{1, 2, 3}));
+
+    // A user allowed only the second warehouse gets a fresh box, even without clearing.
+    Exec(QStringLiteral("INSERT INTO Sys_Permission (UserID, RoleID, PermString) VALUES (?, 102060, '|2|')"), {gUserID});
+    LoadCmbList(&stores, QStringLiteral("inck"), false, 0);
+    EXPECT_EQ(texts(stores), QStringList{QStringLiteral("加工仓")});
+    EXPECT_EQ(stores.currentIndex(), 0);
+
+    QComboBox vendors;
+    LoadCmbList(&vendors, QStringLiteral("jsdw"), true, 0);
+    EXPECT_EQ(texts(vendors), QStringList{QStringLiteral("镜片厂")});
+    EXPECT_EQ(values(vendors), QList<int>{1});
+}
+
+TEST_P(ComboLists, TypingFindsCustomersPastTheFirstFifty)
+{
+    for (int i = 1; i <= 60; ++i)
+        Exec(QStringLiteral("INSERT INTO Pub_Customer (ID, Code, Name) VALUES (?, ?, ?)"),
+             {100 + i, QStringLiteral("C%1").arg(61 - i, 3, 10, QLatin1Char('0')), QStringLiteral("客户%1").arg(61 - i)});
+    QWidget form;
+    auto* box = new QComboBox(&form);
+    box->setObjectName(QStringLiteral("cmbCustomer"));
+    box->setEditable(true);
+    form.show();
+    LoadCmbList(box, QStringLiteral("Customer"), true, 0);
+    ASSERT_EQ(box->count(), 50);
+    EXPECT_EQ(box->itemText(0), QStringLiteral("客户1"));  // ordered by code
+    EXPECT_EQ(box->itemText(49), QStringLiteral("客户50"));
+    EXPECT_EQ(box->findText(QStringLiteral("客户58")), -1);
+
+    RecordSearch* search = RecordSearch::Of(box);
+    ASSERT_NE(search, nullptr);
+    box->lineEdit()->clear();
+    box->setFocus();
+    QTest::keyClicks(box->lineEdit(), QStringLiteral("c058"));
+    QAbstractItemView* popup = search->Completer()->popup();
+    ASSERT_TRUE(popup->isVisible());
+    ASSERT_EQ(popup->model()->rowCount(), 1);
+    popup->setCurrentIndex(popup->model()->index(0, 0));
+    QTest::keyClick(popup, Qt::Key_Return);
+    EXPECT_EQ(box->currentText(), QStringLiteral("客户58"));
+    EXPECT_EQ(ComboItemValue(box, box->currentIndex()), 103);
+
+    // Wildcards typed by the person match themselves only.
+    EXPECT_EQ(search->Search(QStringLiteral("%")), 0);
+    EXPECT_EQ(search->Search(QStringLiteral("客户5")), 11);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ComboLists, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+
+}  // namespace

@@ -1,0 +1,77 @@
+#pragma once
+// An account set made from the shipped template on each back end, open as
+// gDbAdo, and the error log in a throwaway program folder.
+
+#include "data/TemplateDb.h"
+#include "foundation/ErrorLog.h"
+#include "foundation/Globals.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/msgbox/MsgBox.h"
+#include "tests/support/TestDb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace listtest {
+
+// Makes a database of the kind from the shipped template text.
+inline std::unique_ptr<testdb::Fresh> MakeTemplate(db::Kind kind, data::TemplateKind what)
+{
+    auto fresh = std::make_unique<testdb::Fresh>(kind);
+    QString error;
+    EXPECT_TRUE(data::CreateTemplateDatabase(fresh->conn(), what, &error)) << error.toStdString();
+    return fresh;
+}
+
+// Lines of the error log so far.
+inline QStringList LogLines()
+{
+    QFile f(ErrLogPath());
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+class AccountSet : public ::testing::TestWithParam<db::Kind> {
+protected:
+    void SetUp() override
+    {
+        SKIP_UNLESS_BACKEND(GetParam());
+        ASSERT_TRUE(programDir.isValid());
+        gProgramPath = programDir.path();
+        QDir(programDir.path()).mkpath(QStringLiteral("Log"));
+        account = MakeTemplate(GetParam(), data::TemplateKind::Account);
+        gDbAdo = account->openAnother();
+        gUserID = 1;
+        gUserName = QStringLiteral("admin");
+        msgbox::TakeShown();
+    }
+    void TearDown() override
+    {
+        gDbAdo.reset();
+        gDbSys.reset();
+        gProgramPath.clear();
+    }
+
+    // The system database as gDbSys.
+    void OpenSystem()
+    {
+        system = MakeTemplate(GetParam(), data::TemplateKind::System);
+        gDbSys = system->openAnother();
+    }
+
+    db::Connection& acc() { return *gDbAdo; }
+    void Exec(const QString& sql, const QVariantList& params = {})
+    {
+        ASSERT_TRUE(acc().Execute(sql, params)) << sql.toStdString() << ": " << acc().LastErrorText().toStdString();
+    }
+
+    QTemporaryDir programDir;
+    std::unique_ptr<testdb::Fresh> account;
+    std::unique_ptr<testdb::Fresh> system;
+};
+
+}  // namespace listtest
