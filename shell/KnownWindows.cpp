@@ -2,12 +2,12 @@
 
 #include "platform/db/Connection.h"
 #include "security/dlgPwd.h"
-#include "shell/WindowClasses.h"
 #include "shell/frmDocument.h"
 #include "shell/frmMain.h"
-#include "startup/Services.h"
+#include "shell/WindowClasses.h"
 #include "startup/dlgBackRestore.h"
 #include "startup/frmAbout.h"
+#include "startup/Services.h"
 
 #include <QApplication>
 

@@ -4,12 +4,12 @@
 #include "foundation/Globals.h"
 #include "foundation/SettingsStore.h"
 #include "shell/Dispatcher.h"
+#include "shell/frmPlaceholder.h"
 #include "shell/HomePageItems.h"
 #include "shell/IconListView.h"
 #include "shell/ShellIcons.h"
-#include "shell/StartupLink.h"
 #include "shell/WindowClasses.h"
-#include "shell/frmPlaceholder.h"
+#include "startup/Edition.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -205,7 +205,7 @@ void frmDocument::Load()
     if (mLoaded)
         return;
     mLoaded = true;
-    shell::ReapplyEditionInfo();
+    InitSoftInfo();
     removeEditionTabs();
     lstNav->SetTag(QStringLiteral("ListViewPos"));
     lstRelFunc->SetTag(QStringLiteral("ListRelViewPos"));

@@ -4,15 +4,15 @@
 #include "foundation/Globals.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/ShellUtil.h"
+#include "lists/TypeList.h"
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
 #include "security/LoginService.h"
-#include "shell/AccountSetOpening.h"
 #include "shell/Dispatcher.h"
-#include "shell/HomePageItems.h"
-#include "shell/IconListView.h"
 #include "shell/frmDocument.h"
 #include "shell/frmMain.h"
+#include "shell/HomePageItems.h"
+#include "shell/IconListView.h"
 #include "startup/DeploySettings.h"
 #include "startup/ParmSet.h"
 #include "startup/Services.h"
@@ -117,7 +117,7 @@ TEST_P(AccountSet, AnAccountSetForANewerProgramEndsTheProgram)
             EXPECT_THROW(main->OpenFile(), startup::ProgramEnded) << c.softVerDB.toStdString();
             const auto shown = msgbox::TakeShown();
             ASSERT_EQ(shown.size(), 1);
-            EXPECT_EQ(shown[0].text, shell::SoftVerMessage());
+            EXPECT_EQ(shown[0].text, NewerProgramMessage());
             EXPECT_EQ(shown[0].icon, msgbox::Icon::None);
             EXPECT_EQ(shown[0].buttons, msgbox::Buttons::Ok);
             EXPECT_EQ(main->GetActiveDoc(), nullptr);

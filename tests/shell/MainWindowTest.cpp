@@ -5,9 +5,9 @@
 #include "platform/msgbox/MsgBox.h"
 #include "shell/CommandCatalogue.h"
 #include "shell/Dispatcher.h"
-#include "shell/StartupLink.h"
 #include "shell/frmDocument.h"
 #include "shell/frmMain.h"
+#include "startup/Edition.h"
 #include "tests/shell/FakeWindows.h"
 
 #include <QAction>
@@ -32,7 +32,7 @@ protected:
         gSoftID = 60;
         gDBType = 0;
         gUserName = QStringLiteral("Admin");
-        shell::ReapplyEditionInfo();
+        InitSoftInfo();
         gDBChineseName = QStringLiteral("演示帐套");
         main = std::make_unique<frmMain>();
     }
