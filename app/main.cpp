@@ -1,25 +1,20 @@
-#include "app/StartWindow.h"
 #include "foundation/Globals.h"
 #include "security/Permission.h"
 #include "security/frmLogin.h"
+#include "shell/KnownWindows.h"
+#include "shell/frmMain.h"
 #include "startup/Services.h"
 #include "startup/Startup.h"
 
 #include <QApplication>
-#include <QPointer>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
 
-    static QPointer<frmMain> mainWindow;
+    // The main window fills in its own services when it is made.
     auto& s = startup::services();
-    s.mainWindow = [] { return static_cast<QWidget*>(mainWindow.data()); };
-    s.progressOn = [](const QString& text) { if (mainWindow) mainWindow->SetProgressOn(text); };
-    s.progressValue = [](int value) { if (mainWindow) mainWindow->SetProgressValue(value); };
-    s.progressOff = [] { if (mainWindow) mainWindow->SetProgressOff(); };
-    s.openFile = [] { return mainWindow && mainWindow->OpenFile(); };
     s.login = [](QWidget* owner) {
         frmLogin w(owner);
         w.exec();
@@ -28,10 +23,7 @@ int main(int argc, char** argv)
     s.initUserPerm = [](int parentId) { InitUserPerm(parentId); };
     s.isInvalidOper = [](int commandId, int operation) { return IsInvalidOper(commandId, operation); };
 
-    startup::Main([] {
-        mainWindow = new frmMain;
-        return static_cast<QWidget*>(mainWindow.data());
-    });
+    startup::Main([] { return static_cast<QWidget*>(shell::LoadMainWindow()); });
     const int code = app.exec();
     // The connections go before the application's database drivers do.
     for (auto* conn : {&gDbAdo, &gDbMng, &gDbSys, &gDbTmp, &gDbLan})

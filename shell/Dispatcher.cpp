@@ -2,14 +2,14 @@
 
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
-#include "startup/Edition.h"
 #include "foundation/SettingsStore.h"
 #include "platform/msgbox/MsgBox.h"
 #include "security/Permission.h"
-#include "shell/StartupLink.h"
+#include "shell/frmPlaceholder.h"
 #include "shell/WindowClasses.h"
 #include "shell/WindowProtocol.h"
-#include "shell/frmPlaceholder.h"
+#include "startup/DeploySettings.h"
+#include "startup/Edition.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -292,7 +292,7 @@ std::vector<DispatchRow> buildTable()
     t.push_back(window(1022, QStringLiteral("frmReport"), [](int) {
         return WindowOpening{QStringLiteral("frmReport"),
                              false,
-                             {{"Init", {315, QStringLiteral("AnlyList"), QString(), false}}, {"SetParm", {ShowDebug()}}}};
+                             {{"Init", {315, QStringLiteral("AnlyList"), QString(), false}}, {"SetParm", {gShowDebug}}}};
     }));
     t.push_back(routine(1077, QStringLiteral("ShowReport"), [] { return QVariantList{-1, true}; }));
 

@@ -7,7 +7,7 @@
 #include "platform/db/Transaction.h"
 #include "shell/IconListView.h"
 #include "shell/ShellIcons.h"
-#include "shell/StartupLink.h"
+#include "startup/MachineSettings.h"
 
 #include <QHash>
 #include <QListWidget>
@@ -244,7 +244,7 @@ void LoadRptList(QListWidget* list, int page)
 {
     if (!list)
         return;
-    const std::vector<RptItem> rows = gDbSys ? ReadRptList(*gDbSys, page, ShowHideRpt() == 1) : std::vector<RptItem>{};
+    const std::vector<RptItem> rows = gDbSys ? ReadRptList(*gDbSys, page, gShowHideRpt == 1) : std::vector<RptItem>{};
     list->clear();
     for (const RptItem& row : rows) {
         auto* item = new QListWidgetItem(ReportIcon(), row.name, list);

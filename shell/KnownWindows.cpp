@@ -2,7 +2,14 @@
 
 #include "platform/db/Connection.h"
 #include "security/dlgPwd.h"
+#include "shell/frmDocument.h"
+#include "shell/frmMain.h"
 #include "shell/WindowClasses.h"
+#include "startup/dlgBackRestore.h"
+#include "startup/frmAbout.h"
+#include "startup/Services.h"
+
+#include <QApplication>
 
 namespace shell {
 
@@ -31,11 +38,52 @@ public:
     int result() const { return ModalResult; }
 };
 
+frmMain* mainWindow()
+{
+    return qobject_cast<frmMain*>(MainWindow());
+}
+
 }  // namespace
 
 void RegisterKnownWindows()
 {
     RegisterWindowClass(QStringLiteral("dlgPwd"), [](QWidget* owner) { return new dlgPwdWindow(owner); });
+    RegisterWindowClass(QStringLiteral("frmAbout"), [](QWidget* owner) { return new frmAbout(owner); });
+    RegisterRoutine(QStringLiteral("ShowBackRestore"),
+                    [](const QVariantList& args) { ShowBackRestore(args.value(0).toInt(), false); });
+
+    // Start-up reaches the main window through its services.
+    startup::Services& s = startup::services();
+    s.mainWindow = [] { return MainWindow(); };
+    s.progressOn = [](const QString& text) {
+        if (frmMain* m = mainWindow())
+            m->SetProgressOn(text);
+    };
+    s.progressValue = [](int value) {
+        if (frmMain* m = mainWindow())
+            m->SetProgressValue(value);
+    };
+    s.progressOff = [] {
+        if (frmMain* m = mainWindow())
+            m->SetProgressOff();
+    };
+    s.openFile = [] {
+        frmMain* m = mainWindow();
+        return m && m->OpenFile() == 0;
+    };
+    s.unloadActiveDoc = [] {
+        if (frmMain* m = mainWindow())
+            m->CloseHomePage();
+    };
+}
+
+frmMain* LoadMainWindow()
+{
+    auto* w = new frmMain;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    // The program ends when the main window is gone.
+    QObject::connect(w, &QObject::destroyed, qApp, &QCoreApplication::quit);
+    return w;
 }
 
 }  // namespace shell

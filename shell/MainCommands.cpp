@@ -6,9 +6,11 @@
 #include "platform/msgbox/MsgBox.h"
 #include "security/LoginFlow.h"
 #include "shell/Dispatcher.h"
-#include "shell/StartupLink.h"
-#include "shell/WindowProtocol.h"
 #include "shell/frmMain.h"
+#include "shell/WindowProtocol.h"
+#include "startup/BackupRestore.h"
+#include "startup/DeploySettings.h"
+#include "startup/ManagementDb.h"
 
 #include <QHash>
 #include <functional>
@@ -42,10 +44,10 @@ const QHash<int, Handler>& handlers()
 {
     static const QHash<int, Handler> h = [] {
         QHash<int, Handler> t;
-        t.insert(1231, [](frmMain&, int) { openUrl(SupportEmail()); });
-        t.insert(1232, [](frmMain&, int) { openUrl(CompanyUrl()); });
+        t.insert(1231, [](frmMain&, int) { openUrl(gEmail); });
+        t.insert(1232, [](frmMain&, int) { openUrl(gURL); });
         t.insert(1234, [](frmMain&, int) { RunUpdater(); });
-        t.insert(1236, [](frmMain&, int) { openUrl(NoticeUrl()); });
+        t.insert(1236, [](frmMain&, int) { openUrl(gURLAdv); });
         t.insert(1247, [](frmMain&, int id) { RunRoutineFor(id, QStringLiteral("ShowBackRestore"), {0, 0}); });
         t.insert(1248, [](frmMain&, int id) { RunRoutineFor(id, QStringLiteral("ShowBackRestore"), {1, 0}); });
         t.insert(1260, openWindow(QStringLiteral("frmOption")));
@@ -127,14 +129,15 @@ bool closeAccountSet(frmMain& main, const QString& question)
 void OpenAnotherAccountSet(frmMain& main)
 {
     if (closeAccountSet(main, QStringLiteral("打开新的帐套必须关闭当前帐套？单击是关闭")))
-        ShowAccountSetChooser();
+        ShowWzdFile(true);
 }
 
 void CompactDatabase(frmMain& main)
 {
     if (!closeAccountSet(main, QStringLiteral("压缩数据库必须关闭当前帐套？单击是关闭")))
         return;
-    CompactAccountSet();
+    if (gDbAdo)
+        DBCompactDatabase(gDbAdo);
     // The account set is opened again, whether or not the compaction worked.
     if (gDbAdo && gDbAdo->IsOpen())
         main.OpenFile();

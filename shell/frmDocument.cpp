@@ -4,12 +4,12 @@
 #include "foundation/Globals.h"
 #include "foundation/SettingsStore.h"
 #include "shell/Dispatcher.h"
+#include "shell/frmPlaceholder.h"
 #include "shell/HomePageItems.h"
 #include "shell/IconListView.h"
 #include "shell/ShellIcons.h"
-#include "shell/StartupLink.h"
 #include "shell/WindowClasses.h"
-#include "shell/frmPlaceholder.h"
+#include "startup/Edition.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -197,15 +197,15 @@ void frmDocument::WinCmdMsg(int id, const QVariant& wParam, const QVariant& lPar
 void frmDocument::showEvent(QShowEvent* event)
 {
     QMdiSubWindow::showEvent(event);
-    if (!mLoaded) {
-        mLoaded = true;
-        load();
-    }
+    Load();
 }
 
-void frmDocument::load()
+void frmDocument::Load()
 {
-    shell::ReapplyEditionInfo();
+    if (mLoaded)
+        return;
+    mLoaded = true;
+    InitSoftInfo();
     removeEditionTabs();
     lstNav->SetTag(QStringLiteral("ListViewPos"));
     lstRelFunc->SetTag(QStringLiteral("ListRelViewPos"));

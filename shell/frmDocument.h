@@ -24,6 +24,9 @@ public:
     // Page and mode; call before the window loads. A flag of 1 shows the one
     // page given, with its built-in items and no tabs.
     Q_INVOKABLE void Init(int page, int navFlag);
+    // Loads the page (once): tabs, the stored tab and its lists, the place.
+    // Runs when the window is first shown, unless it ran before.
+    void Load();
     // Hands a command to the dispatcher.
     Q_INVOKABLE void WinCmdMsg(int id, const QVariant& wParam = {}, const QVariant& lParam = {});
     // Kind 0: the drag-mode menu of the function list, at the given screen point.
@@ -52,7 +55,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void load();
     void addTabs();
     void removeEditionTabs();
     void tabChanged(int position);

@@ -5,20 +5,21 @@
 #include "foundation/Globals.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/ShellUtil.h"
+#include "lists/AccountLists.h"
 #include "platform/db/Connection.h"
 #include "platform/msgbox/MsgBox.h"
 #include "security/LoginService.h"
 #include "security/Permission.h"
-#include "shell/AccountSetOpening.h"
 #include "shell/CommandCatalogue.h"
+#include "shell/frmDocument.h"
 #include "shell/KnownWindows.h"
 #include "shell/MainCommands.h"
+#include "shell/paneDoc.h"
 #include "shell/ShellIcons.h"
-#include "shell/StartupLink.h"
 #include "shell/WindowClasses.h"
 #include "shell/WindowProtocol.h"
-#include "shell/frmDocument.h"
-#include "shell/paneDoc.h"
+#include "startup/DeploySettings.h"
+#include "startup/Services.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -140,8 +141,7 @@ void frmMain::load()
     bar->addPermanentWidget(mPanel2);
     for (int i = 2; i < 7; ++i)
         bar->addPermanentWidget(mPanels[i]);
-    mPanels[1]->setText(QStringLiteral("技术支持电话：") + shell::SupportTelephone() + QStringLiteral(" QQ:")
-                        + shell::SupportQQ());
+    mPanels[1]->setText(QStringLiteral("技术支持电话：") + gTelePhone + QStringLiteral(" QQ:") + gQQ);
     ShowCurrentUser();
     refreshLockKeys();
     qApp->installEventFilter(this);
@@ -233,7 +233,7 @@ void frmMain::fillWindowList(QMenu* menu)
 void frmMain::InitMenuTheme()
 {
     QMenu* menu = Menu(shell::cmd::SysMaintMenu);
-    if (!menu || shell::LanDebug() != 1)
+    if (!menu || gLanDebug != 1)
         return;
     addCommand(menu, shell::cmd::LanguageSettings, QStringLiteral("语言设置"));
 }
@@ -404,10 +404,11 @@ QDockWidget* frmMain::AttachPane(int id)
 
 int frmMain::OpenFile()
 {
-    shell::LoadAccountSetVersion();
-    shell::InitSysComboList();
+    // The account set's version, lists, options and colour and size groups; an
+    // account set that needs a newer program ends it (the person has been told).
+    if (gDbAdo && !LoadAccountSetLists(*gDbAdo))
+        startup::EndProgram(0);
     InitUserPerm(0);
-    shell::RunRoutine(QStringLiteral("LoadAttrGroupDic"));
     mbFileOpened = true;
 
     if (gDbAdo && gDbAdo->DBKind != 0) {
@@ -428,6 +429,7 @@ int frmMain::OpenFile()
         mClient->addSubWindow(doc);
         mDoc = doc;
         connect(doc, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, &frmMain::UpdateCommands); });
+        doc->Load();
         doc->show();
     }
     timUpdate->start();
@@ -448,7 +450,7 @@ void frmMain::UpdateTick()
             QStringLiteral("yyyy-MM-dd"));
         const QDate today = QDate::currentDate();
         if (shown != today) {
-            QString url = shell::CompanyUrl();
+            QString url = gURL;
             GoWebURL(url);
             SaveSettingValue(QStringLiteral("ShowDate"), today);
         }
@@ -463,7 +465,7 @@ void frmMain::LoginCheckTick()
         return;
     msgbox::Warn(QStringLiteral("系统检测到该用户在其他地方登陆，系统将自动退出！"), this);
     login::SetLoginResult(gUserName, 0);
-    shell::EndProgram(0);
+    startup::EndProgram(0);
 }
 
 // Closing -------------------------------------------------------------------

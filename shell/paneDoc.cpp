@@ -1,9 +1,9 @@
 #include "shell/paneDoc.h"
 
 #include "foundation/ErrorLog.h"
+#include "shell/frmMain.h"
 #include "shell/ShellIcons.h"
 #include "shell/WindowClasses.h"
-#include "shell/frmMain.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -1,13 +1,13 @@
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
-#include "startup/Edition.h"
 #include "foundation/SettingsStore.h"
 #include "platform/msgbox/MsgBox.h"
 #include "security/Permission.h"
 #include "shell/Dispatcher.h"
-#include "shell/WindowProtocol.h"
 #include "shell/frmMain.h"
 #include "shell/frmPlaceholder.h"
+#include "shell/WindowProtocol.h"
+#include "startup/Edition.h"
 #include "tests/shell/FakeWindows.h"
 
 #include <QDir>
@@ -35,6 +35,7 @@ protected:
     void SetUp() override
     {
         ResetWindows();
+        FreshSettings();
         gUserID = 1;
         gUserName = QStringLiteral("张三");
         gRptStrIndex = QStringLiteral("60");
@@ -78,8 +79,9 @@ TEST_F(Dispatcher, EveryCommandIdHasARowAndAnUnbuiltWindowOpensItsPlaceholder)
             ASSERT_EQ(shown.size(), 1) << id;
             EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("文件["))) << id;
             EXPECT_TRUE(shown[0].text.endsWith(QStringLiteral("]丢失，请重装或者修复后再运行！"))) << id;
-        } else if (shell::HasWindowClass(shell::FindDispatchRow(id)->target)) {
-            // A window that is built: no account set is open, so it is not shown either.
+        } else if (shell::HasWindowClass(shell::FindDispatchRow(id)->target)
+                   || shell::HasRoutine(shell::FindDispatchRow(id)->target)) {
+            // A window that is built opens itself (or refuses without an account set).
             EXPECT_EQ(placeholder(id), nullptr) << id;
         } else {
             frmPlaceholder* p = placeholder(id);

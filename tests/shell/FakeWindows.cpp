@@ -1,12 +1,15 @@
 #include "tests/shell/FakeWindows.h"
 
 #include "foundation/Globals.h"
+#include "foundation/SettingsStore.h"
 #include "platform/msgbox/MsgBox.h"
+#include "platform/registry/Registry.h"
 
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTemporaryDir>
 
 void FakeWindow::record(const char* name, const QVariantList& args)
 {
@@ -98,6 +101,14 @@ void ResetWindows()
     gDicPerm.clear();
     msgbox::TakeShown();
     msgbox::ScriptAnswers({});
+}
+
+void FreshSettings()
+{
+    static QTemporaryDir dir;
+    static int n = 0;
+    registry::SetFile(dir.filePath(QStringLiteral("registry%1.ini").arg(++n)));
+    ResetSettingsStore();
 }
 
 void SetRight(int commandId, const QString& permString)

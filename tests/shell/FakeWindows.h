@@ -57,6 +57,8 @@ QList<FakeWindow*> FakesNamed(const QString& cls);
 // Releases every window except the main window and its home page; clears the
 // rights cache and the recorded message boxes.
 void ResetWindows();
+// Machine settings in a key tree of their own, empty.
+void FreshSettings();
 // Gives the logged-in user (id 1) a permission string on a command.
 void SetRight(int commandId, const QString& permString);
 // The text of a recorded argument list entry.

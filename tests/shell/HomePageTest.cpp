@@ -2,10 +2,10 @@
 #include "foundation/SettingsStore.h"
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
-#include "shell/HomePageItems.h"
-#include "shell/IconListView.h"
 #include "shell/frmDocument.h"
 #include "shell/frmMain.h"
+#include "shell/HomePageItems.h"
+#include "shell/IconListView.h"
 #include "tests/shell/FakeWindows.h"
 #include "tests/support/TestDb.h"
 
@@ -85,6 +85,7 @@ protected:
         rows(QStringLiteral("ListRelViewPos"), 2, {{"1242K", "客户资料", 240, 60}});
         gDbSys = fresh->openAnother();
         ResetWindows();
+        FreshSettings();
     }
     void TearDown() override
     {

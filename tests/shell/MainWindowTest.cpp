@@ -7,6 +7,7 @@
 #include "shell/Dispatcher.h"
 #include "shell/frmDocument.h"
 #include "shell/frmMain.h"
+#include "startup/Edition.h"
 #include "tests/shell/FakeWindows.h"
 
 #include <QAction>
@@ -27,10 +28,11 @@ protected:
     void SetUp() override
     {
         ResetWindows();
+        FreshSettings();
         gSoftID = 60;
         gDBType = 0;
         gUserName = QStringLiteral("Admin");
-        gAppTitle = QStringLiteral("Quellar眼镜");
+        InitSoftInfo();
         gDBChineseName = QStringLiteral("演示帐套");
         main = std::make_unique<frmMain>();
     }
@@ -167,7 +169,7 @@ TEST_F(MainWindow, OpenFileFillsTheStatusBarAndCaptionAndMakesOneHomePage)
         EXPECT_EQ(main->PanelText(3), QString::fromUtf8(c.mode));
         EXPECT_EQ(main->PanelText(4), QString::fromUtf8(c.where));
         EXPECT_EQ(main->PanelText(5), QStringLiteral("当前用户：李四"));
-        EXPECT_EQ(main->windowTitle(), QStringLiteral("Quellar眼镜V6.00_演示帐套"));
+        EXPECT_EQ(main->windowTitle(), QStringLiteral("QuellardedidurV6.00_演示帐套"));
         EXPECT_TRUE(main->FileOpened());
         EXPECT_TRUE(main->timUpdate->isActive());
     }

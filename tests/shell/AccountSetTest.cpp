@@ -1,0 +1,174 @@
+// The main window on an account set made from the shipped template, after
+// start-up as the program runs it: the opening, the home page with the
+// shipped rows, the data-version check and the login watch.
+#include "foundation/Globals.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/ShellUtil.h"
+#include "lists/TypeList.h"
+#include "platform/db/Recordset.h"
+#include "platform/msgbox/MsgBox.h"
+#include "security/LoginService.h"
+#include "shell/Dispatcher.h"
+#include "shell/frmDocument.h"
+#include "shell/frmMain.h"
+#include "shell/HomePageItems.h"
+#include "shell/IconListView.h"
+#include "startup/DeploySettings.h"
+#include "startup/ParmSet.h"
+#include "startup/Services.h"
+#include "tests/shell/FakeWindows.h"
+#include "tests/startup/StartupEnv.h"
+#include "tests/support/TestDb.h"
+
+#include <QListWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+class AccountSet : public ::testing::TestWithParam<db::Kind> {
+protected:
+    void SetUp() override
+    {
+        SKIP_UNLESS_BACKEND(GetParam());
+        env = std::make_unique<StartupEnv>(GetParam());
+        env->Init();
+        location = env->MakeAccountSet(StartupEnv::CodeStem() + QStringLiteral("a"));
+        ASSERT_TRUE(gDbAdo && gDbAdo->IsOpen());
+        gDBChineseName = QStringLiteral("明光眼镜店");
+        gUserName = QStringLiteral("Admin");
+        gUserID = 2;
+        urls.clear();
+        previousOpener = SetUrlOpener([this](const QUrl& url) {
+            urls << url.toString();
+            return true;
+        });
+        main = std::make_unique<frmMain>();
+    }
+    void TearDown() override
+    {
+        ResetWindows();
+        main.reset();
+        if (previousOpener)
+            SetUrlOpener(previousOpener);
+        env.reset();
+    }
+
+    QStringList messages() { return env->Messages(); }
+
+    std::unique_ptr<StartupEnv> env;
+    std::unique_ptr<frmMain> main;
+    QString location;
+    QStringList urls;
+    UrlOpener previousOpener;
+};
+
+TEST_P(AccountSet, OpeningShowsTheSetAndTheShippedHomePage)
+{
+    EXPECT_EQ(main->windowTitle(), gAppTitle);
+    EXPECT_EQ(main->OpenFile(), 0);
+    if (env->server()) {
+        EXPECT_EQ(main->PanelText(3), QStringLiteral("网络版"));
+        EXPECT_EQ(main->PanelText(4), QStringLiteral("服务器[%1] 数据库[%2]").arg(gDbAdo->Server, gDbAdo->Database));
+    } else {
+        EXPECT_EQ(main->PanelText(3), QStringLiteral("单机版"));
+        EXPECT_EQ(main->PanelText(4), location);
+    }
+    EXPECT_EQ(main->PanelText(5), QStringLiteral("当前用户：Admin"));
+    EXPECT_EQ(main->windowTitle(), gAppTitle + QStringLiteral("V6.00_明光眼镜店"));
+    EXPECT_TRUE(messages().isEmpty());
+
+    frmDocument* doc = main->GetActiveDoc();
+    ASSERT_NE(doc, nullptr);
+    doc->TabMain->setCurrentRow(0);
+    ASSERT_GT(doc->lstNav->Count(), 0);
+    EXPECT_EQ(doc->lstNav->ItemAt(0).key, QStringLiteral("1221K"));
+    EXPECT_GT(doc->lstRelFunc->Count(), 0);
+    EXPECT_GT(doc->lstRpt->count(), 0);
+
+    // Every item the shipped pages offer reaches a row of the dispatcher.
+    for (const char* table : {"ListViewPos", "ListRelViewPos"}) {
+        auto rs = gDbSys->OpenRecordset(QStringLiteral("SELECT Key FROM %1").arg(QLatin1String(table)));
+        ASSERT_TRUE(rs);
+        for (; !rs->Eof(); rs->MoveNext())
+            EXPECT_NE(shell::FindDispatchRow(shell::ItemId(rs->Text(0))), nullptr) << rs->Text(0).toStdString();
+    }
+}
+
+TEST_P(AccountSet, AnAccountSetForANewerProgramEndsTheProgram)
+{
+    struct Case {
+        QString softVerDB;
+        QString softVerPath;
+        bool ends;
+        QString opened;  // what the desktop is asked to open
+    } cases[] = {
+        {QStringLiteral("6"), QStringLiteral("http://www.example.com/new"), false, {}},
+        {QStringLiteral("7"), QStringLiteral("http://www.example.com/new"), true, QStringLiteral("http://www.example.com/new")},
+        {QStringLiteral("7"), env->home(), true, QUrl::fromLocalFile(env->home()).toString()},
+        // A program is never started from here.
+        {QStringLiteral("8"), QStringLiteral("/bin/sh"), true, {}},
+    };
+    for (const Case& c : cases) {
+        SetParmValue(QStringLiteral("SoftVerDB"), c.softVerDB);
+        SetParmValue(QStringLiteral("SoftVerPath"), c.softVerPath);
+        urls.clear();
+        messages();
+        if (c.ends) {
+            EXPECT_THROW(main->OpenFile(), startup::ProgramEnded) << c.softVerDB.toStdString();
+            const auto shown = msgbox::TakeShown();
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_EQ(shown[0].text, NewerProgramMessage());
+            EXPECT_EQ(shown[0].icon, msgbox::Icon::None);
+            EXPECT_EQ(shown[0].buttons, msgbox::Buttons::Ok);
+            EXPECT_EQ(main->GetActiveDoc(), nullptr);
+        } else {
+            EXPECT_EQ(main->OpenFile(), 0);
+            EXPECT_TRUE(messages().isEmpty());
+        }
+        EXPECT_EQ(urls, c.opened.isEmpty() ? QStringList() : QStringList({c.opened}));
+        main->CloseHomePage();
+    }
+}
+
+TEST_P(AccountSet, TheLoginWatchEndsTheProgramWhenTheUserLogsInElsewhere)
+{
+    ASSERT_TRUE(login::InsertLoginRow(*gDbAdo, QStringLiteral("Admin")));
+    const QString run = login::RunId();
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("INSERT INTO Sys_Log (BillCode, Action, LoginUserName, ComputerIP, "
+                                               "Resultion) VALUES (?, 'Login', 'Admin', '10.0.0.99', '1')"),
+                                {run + QStringLiteral("z")}));
+    // Before an account set is opened, and in single-user mode, the tick does nothing.
+    gDBType = 1;
+    main->LoginCheckTick();
+    EXPECT_TRUE(messages().isEmpty());
+    main->OpenFile();
+    gDBType = 0;
+    main->LoginCheckTick();
+    EXPECT_TRUE(messages().isEmpty());
+
+    gDBType = 1;
+    EXPECT_THROW(main->LoginCheckTick(), startup::ProgramEnded);
+    EXPECT_EQ(messages(), QStringList({login::ForcedLogoutMessage(QStringLiteral("Admin"), QStringLiteral("10.0.0.99")),
+                                       QStringLiteral("系统检测到该用户在其他地方登陆，系统将自动退出！")}));
+    EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("SELECT Resultion FROM Sys_Log WHERE BillCode = ?"), {run}).toString(),
+              QStringLiteral("0"));
+    gDBType = 0;
+}
+
+TEST_P(AccountSet, TheThirdUpdateTickOpensTheCompanyPageOncePerDay)
+{
+    gURL = QStringLiteral("http://www.example.com/shop");
+    SaveSettingValue(QStringLiteral("ShowDate"), QStringLiteral("2010-10-01"));
+    for (int i = 0; i < 3; ++i)
+        main->UpdateTick();
+    EXPECT_EQ(urls, QStringList({gURL}));
+    frmMain second;
+    for (int i = 0; i < 3; ++i)
+        second.UpdateTick();
+    EXPECT_EQ(urls.size(), 1);  // today's date is stored now
+    gURL.clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, AccountSet, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+
+}  // namespace
