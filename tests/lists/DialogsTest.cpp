@@ -4,13 +4,17 @@
 #include "foundation/SettingsStore.h"
 #include "lists/ComboFill.h"
 #include "lists/dlgInput.h"
+#include "lists/SecretFields.h"
 #include "lists/dlgInputDate.h"
 #include "lists/popBillCode.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/Units.h"
+#include "platform/msgbox/MsgBox.h"
 #include "security/DataPermission.h"
+#include "security/Permission.h"
 #include "tests/lists/ListsEnv.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QLabel>
@@ -19,6 +23,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -56,6 +61,7 @@ protected:
     void TearDown() override
     {
         gSecretFieldList.clear();
+        gDicSecretField.clear();
         AccountSet::TearDown();
     }
 
@@ -291,6 +297,58 @@ TEST_P(InputBox, EachModeKeepsItsOwnPlace)
     dlgInput list;
     list.Init(14);
     EXPECT_EQ(list.height(), grid::TwipsToPixels(9000));
+}
+
+// Drives the next modal input box: ticks the rows whose key is given, then
+// presses OK, or Cancel when ok is false.
+void answerSecretBox(const QStringList& keys, bool ok)
+{
+    QTimer::singleShot(0, [keys, ok] {
+        auto* box = qobject_cast<dlgInput*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        for (int i = 0; i < box->lstBox->count(); ++i) {
+            QListWidgetItem* item = box->lstBox->item(i);
+            item->setCheckState(keys.contains(item->text().section(QLatin1Char('|'), 0, 0)) ? Qt::Checked
+                                                                                           : Qt::Unchecked);
+        }
+        QTest::mouseClick(ok ? box->cmdOK : box->cmdCancel, Qt::LeftButton);
+    });
+}
+
+TEST_P(InputBox, ConfidentialFieldsAreChosenByAnAdministratorOnly)
+{
+    const auto stored = [this] {
+        return acc().Scalar(QStringLiteral("Select FieldList From CRM_Perm Where UserID=2")).toString();
+    };
+
+    // Cancelling writes nothing.
+    answerSecretBox({QStringLiteral("Code")}, false);
+    SetSecretFields();
+    EXPECT_TRUE(stored().isEmpty());
+    EXPECT_TRUE(gSecretFieldList.isEmpty());
+
+    // Ticked keys in list order, each with its bar; the next box starts with them ticked.
+    answerSecretBox({QStringLiteral("Name"), QStringLiteral("Code")}, true);
+    SetSecretFields();
+    EXPECT_EQ(gSecretFieldList, QStringLiteral("|Code||Name|"));
+    EXPECT_EQ(stored(), QStringLiteral("|Code||Name|"));
+    EXPECT_EQ(gDicSecretField.value(QStringLiteral("2K")), QStringLiteral("|Code||Name|"));
+    dlgInput again;
+    again.Init(8);
+    EXPECT_EQ(checkedRows(again.lstBox), (QStringList{QStringLiteral("Code|编号"), QStringLiteral("Name|名称")}));
+
+    // A user without the administrator's right is refused and nothing changes.
+    clsPerm denied;
+    denied.UserID = gUserID;
+    denied.MsgID = 1249;
+    denied.PermString = QStringLiteral("XXXXXXXXX");
+    gDicPerm.insert(PermKey(gUserID, 1249), denied);
+    SetSecretFields();
+    gDicPerm.clear();
+    const auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("您没有权限执行此项操作")));
+    EXPECT_EQ(stored(), QStringLiteral("|Code||Name|"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, InputBox, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
