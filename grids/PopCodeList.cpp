@@ -48,14 +48,14 @@ bool CodeExists(db::Connection& conn, const QString& table, const QString& code)
 std::unique_ptr<db::Recordset> Matches(db::Connection& conn, const QString& table, const QString& text,
                                        const QString& condition)
 {
-    const QString like = QStringLiteral("? ESCAPE '!'");
+    const QString like = db::sql::LikeEscaped();
     QString sql = QStringLiteral("Select * From %1 where (%2 Or %3 Or %4)")
                       .arg(table, db::sql::ILike(conn, QStringLiteral("Code"), like),
                            db::sql::ILike(conn, QStringLiteral("Name"), like),
                            db::sql::ILike(conn, QStringLiteral("SName"), like));
     if (!condition.trimmed().isEmpty())
         sql += QStringLiteral(" And (") + condition + QLatin1Char(')');
-    const QString pattern = ContainsPattern(text);
+    const QString pattern = db::sql::ContainsPattern(text);
     return conn.OpenRecordset(sql + QStringLiteral(" order by Code"), {pattern, pattern, pattern});
 }
 
@@ -128,17 +128,6 @@ bool GoodsCodeList(QWidget& anchor, grid::Grid* anchorGrid, QString& code, const
 }
 
 }  // namespace
-
-QString ContainsPattern(const QString& text)
-{
-    QString escaped;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('!') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            escaped += QLatin1Char('!');
-        escaped += c;
-    }
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
 
 void SetPopFormPos(grid::Grid& grid, QWidget& popup)
 {

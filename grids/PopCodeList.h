@@ -57,6 +57,3 @@ bool ShowPopCodeListByTable(QWidget& control, QString& code, const QString& tabl
                             const QString& condition);
 // The grid type of a table's code list (0: the list keeps its columns).
 int GetGridTypeByTable(const QString& table);
-
-// A LIKE pattern that finds the text anywhere, its wildcards escaped with "!".
-QString ContainsPattern(const QString& text);

@@ -14,18 +14,6 @@ namespace {
 
 constexpr int kIdRole = Qt::UserRole;
 
-// A LIKE pattern that finds the text anywhere, its own wildcards escaped with "!".
-QString containsPattern(const QString& text)
-{
-    QString escaped;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('!') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            escaped += QLatin1Char('!');
-        escaped += c;
-    }
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
-
 }  // namespace
 
 RecordSearch::RecordSearch(QComboBox* box, const QString& tableName, int limit)
@@ -64,10 +52,10 @@ int RecordSearch::Search(const QString& text)
         return 0;
     const db::Connection& c = *gDbAdo;
     const QString sql = QStringLiteral("Select ID, Code, Name From %1 Where %2 Or %3 Order By Code")
-                            .arg(mTable, db::sql::ILike(c, QStringLiteral("Code"), QStringLiteral("? ESCAPE '!'")),
-                                 db::sql::ILike(c, QStringLiteral("Name"), QStringLiteral("? ESCAPE '!'")))
+                            .arg(mTable, db::sql::ILike(c, QStringLiteral("Code"), db::sql::LikeEscaped()),
+                                 db::sql::ILike(c, QStringLiteral("Name"), db::sql::LikeEscaped()))
                       + db::sql::Limit(mLimit);
-    const QString pattern = containsPattern(text.trimmed());
+    const QString pattern = db::sql::ContainsPattern(text.trimmed());
     const auto rs = gDbAdo->OpenRecordset(sql, {pattern, pattern});
     for (; rs && !rs->Eof(); rs->MoveNext()) {
         auto* item = new QStandardItem(rs->Text(QStringLiteral("Name")));

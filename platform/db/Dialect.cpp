@@ -96,4 +96,17 @@ QString ILike(const Connection& c, const QString& expr, const QString& pattern)
     return QStringLiteral("%1 LIKE %2").arg(expr, pattern);
 }
 
+QString ContainsPattern(const QString& text)
+{
+    QString escaped;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('!') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            escaped += QLatin1Char('!');
+        escaped += c;
+    }
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+QString LikeEscaped() { return QStringLiteral("? ESCAPE '!'"); }
+
 }  // namespace db::sql

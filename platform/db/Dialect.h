@@ -43,6 +43,11 @@ QString ToNumber(const Connection& c, const QString& expr);
 QString ToText(const QString& expr);
 // Case-insensitive LIKE.
 QString ILike(const Connection& c, const QString& expr, const QString& pattern);
+// A bound LIKE value that finds the text anywhere, its own wildcards escaped
+// with "!"; use it with LikeEscaped() as the pattern.
+QString ContainsPattern(const QString& text);
+// "? ESCAPE '!'", the placeholder for a ContainsPattern value.
+QString LikeEscaped();
 
 }  // namespace sql
 }  // namespace db
