@@ -1,6 +1,7 @@
 #include "platform/msgbox/MsgBox.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QMessageBox>
 
 namespace msgbox {
@@ -72,6 +73,19 @@ Answer fromStandard(int button)
     }
 }
 
+// The captions of the program's language, whatever Qt translations are installed.
+void nameButtons(QMessageBox& box)
+{
+    const std::pair<QMessageBox::StandardButton, const char*> names[] = {
+        {QMessageBox::Ok, "确定"},         {QMessageBox::Cancel, "取消"},     {QMessageBox::Yes, "是(&Y)"},
+        {QMessageBox::No, "否(&N)"},       {QMessageBox::Abort, "中止(&A)"}, {QMessageBox::Retry, "重试(&R)"},
+        {QMessageBox::Ignore, "忽略(&I)"},
+    };
+    for (const auto& [which, name] : names)
+        if (QAbstractButton* b = box.button(which))
+            b->setText(QString::fromUtf8(name));
+}
+
 }  // namespace
 
 Answer Show(const QString& text, Buttons buttons, Icon icon, QWidget* parent, const QString& caption)
@@ -83,6 +97,7 @@ Answer Show(const QString& text, Buttons buttons, Icon icon, QWidget* parent, co
         return s.answers.isEmpty() ? firstButton(buttons) : s.answers.takeFirst();
     }
     QMessageBox box(standardIcon(icon), title, text, standardButtons(buttons), parent);
+    nameButtons(box);
     return fromStandard(box.exec());
 }
 
