@@ -33,6 +33,11 @@ bool IsAccountSetCode(const QString& code)
     return IsDatabaseCode(code);
 }
 
+QString BadCodeMessage()
+{
+    return QStringLiteral("帐套代号只能由字母、数字和下划线组成，且不能以数字开头！");
+}
+
 QString AccountSetFile(const QString& code)
 {
     return JoinPath(gDftPathWork, code) + QStringLiteral(".sys");

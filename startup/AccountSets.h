@@ -10,6 +10,8 @@ namespace startup {
 // A code that may name a file or a server database: letters, digits and
 // underscores, beginning with a letter or an underscore.
 bool IsAccountSetCode(const QString& code);
+// What a person is told of a code that IsAccountSetCode refuses.
+QString BadCodeMessage();
 // The file of a file account set: work folder + code + ".sys".
 QString AccountSetFile(const QString& code);
 // The template of a new file account set.

@@ -1,7 +1,8 @@
 #include "startup/dlgInputDB.h"
 
-#include "platform/msgbox/MsgBox.h"
 #include "foundation/FormPosition.h"
+#include "platform/msgbox/MsgBox.h"
+#include "startup/AccountSets.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -70,7 +71,16 @@ void dlgInputDB::okClicked()
         txtName->setFocus();
         return;
     }
-    mstrCode = txtCode->text().trimmed();
+    // A code that could not name a file or database is refused here, so
+    // that nothing typed is lost.
+    const QString code = txtCode->text().trimmed();
+    if (!code.isEmpty() && !startup::IsAccountSetCode(code)) {
+        msgbox::Warn(startup::BadCodeMessage(), this);
+        txtCode->setFocus();
+        txtCode->selectAll();
+        return;
+    }
+    mstrCode = code;
     mstrName = txtName->text().trimmed();
     Modal = 1;
     accept();

@@ -330,7 +330,7 @@ bool validCode(const QString& code, QWidget* parent)
 {
     if (startup::IsAccountSetCode(code))
         return true;
-    msgbox::Warn(QStringLiteral("帐套代号只能由字母、数字和下划线组成，并以字母开头！"), parent);
+    msgbox::Warn(startup::BadCodeMessage(), parent);
     return false;
 }
 

@@ -253,18 +253,26 @@ TEST_P(Chooser, RefusedCodes)
     };
     const int before = countSets();
 
-    const struct {
-        QString code;
-        QString message;
-    } cases[] = {
-        {first, QStringLiteral("帐套") + first + QStringLiteral(" 已经存在,请核对后重新输入!")},
-        {QStringLiteral("a-b"), QStringLiteral("帐套代号只能由字母、数字和下划线组成，并以字母开头！")},
-        {QStringLiteral("1abc"), QStringLiteral("帐套代号只能由字母、数字和下划线组成，并以字母开头！")},
-        {QStringLiteral("x;drop"), QStringLiteral("帐套代号只能由字母、数字和下划线组成，并以字母开头！")},
-    };
-    for (const auto& c : cases) {
-        add(QStringLiteral("重复"), c.code);
-        EXPECT_EQ(env->Messages(), QStringList{c.message}) << c.code.toStdString();
+    add(QStringLiteral("重复"), first);
+    EXPECT_EQ(env->Messages(), QStringList{QStringLiteral("帐套") + first + QStringLiteral(" 已经存在,请核对后重新输入!")});
+    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(countSets(), before);
+
+    // A code that cannot name a file or database is refused in the dialog,
+    // which keeps what was typed.
+    for (const QString code : {QStringLiteral("a-b"), QStringLiteral("1abc"), QStringLiteral("x;drop"),
+                               QStringLiteral("../up")}) {
+        ModalScript script;
+        script.then([code](QWidget* w) {
+            nameDialog(code, QStringLiteral("重复"))(w);
+            auto* dlg = qobject_cast<dlgInputDB*>(w);
+            EXPECT_TRUE(dlg->isVisible());
+            EXPECT_EQ(dlg->txtCode->text(), code);
+            EXPECT_EQ(dlg->txtName->text(), QStringLiteral("重复"));
+            QTest::mouseClick(dlg->cmdCancel, Qt::LeftButton);
+        });
+        click("Add");
+        EXPECT_EQ(env->Messages(), QStringList{startup::BadCodeMessage()}) << code.toStdString();
         EXPECT_EQ(rows(), 1);
         EXPECT_EQ(countSets(), before);
     }
