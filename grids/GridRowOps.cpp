@@ -3,6 +3,7 @@
 #include "foundation/ErrorLog.h"
 #include "foundation/NewId.h"
 #include "grids/GridLoad.h"
+#include "grids/GridSums.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
@@ -82,8 +83,9 @@ double GetGridColSum(const grid::Grid& grid, const QString& colKey)
     if (col < 0)
         return 0;
     double sum = 0;
+    // Node rows and the sum rows of a report ("小计：", "合计：") are no data rows.
     for (int r = grid.FixedRows(); r < grid.Rows(); ++r)
-        if (!grid.IsSubtotal(r))
+        if (!grid.IsSubtotal(r) && !IsSumRow(grid, r))
             sum += grid::LeadingNumber(grid.TextMatrix(r, col));
     return sum;
 }

@@ -160,6 +160,11 @@ bool GridGotoPos(grid::Grid& grid, const QString& position, db::Connection& conn
         WriteErrLog(kModule, QStringLiteral("GridGotoPos"), table, QStringLiteral("网格没有 ID 或 OrderNo 列"));
         return false;
     }
+    // Only a data row moves: a header row would carry its captions in among the records.
+    if (grid.Row() < grid.FixedRows() || grid.Row() >= grid.Rows()) {
+        WriteErrLog(kModule, QStringLiteral("GridGotoPos"), {}, QStringLiteral("没有当前行"));
+        return false;
+    }
     for (int r = grid.FixedRows(); r < grid.Rows(); ++r)
         if (!StrictNumber(grid.TextMatrix(r, idCol))) {
             WriteErrLog(kModule, QStringLiteral("GridGotoPos"), {},

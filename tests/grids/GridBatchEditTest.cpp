@@ -85,6 +85,9 @@ TEST_P(GridBatchEditTest, ValuesReachTheSelectedRecordsAsTheFieldStoresThem)
         for (int r : {1, 3, 4})
             EXPECT_EQ(g.TextMatrix(r, col), c.shown);
     }
+    EXPECT_TRUE(GridBatchEditApply(g, QStringLiteral("Items"), {"Amount", "12abc", -1, {}}));
+    EXPECT_EQ(ado().Scalar(QStringLiteral("SELECT Amount FROM Items WHERE ID = 3")).toString().toDouble(), 12);
+    EXPECT_EQ(g.TextMatrix(3, 6), QStringLiteral("12abc"));
     EXPECT_TRUE(GridBatchEditApply(g, QStringLiteral("Items"), {"Amount", "", -1, {}}));
     EXPECT_DOUBLE_EQ(ado().Scalar(QStringLiteral("SELECT Amount FROM Items WHERE ID = 3")).toDouble(), 0);
 }

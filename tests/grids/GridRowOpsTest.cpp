@@ -58,6 +58,10 @@ TEST(GridRowOps, ColumnSumLeavesSumRowsOutAndReadsLeadingNumbers)
     g.SetIsSubtotal(3, true);
     g.SetIsSubtotal(6, true);
     EXPECT_DOUBLE_EQ(GetGridColSum(g, QStringLiteral("amount")), 15.5);
+    // Sum rows of a report carry no node flag: their caption leaves them out all the same.
+    g.SetIsSubtotal(3, false);
+    g.SetIsSubtotal(6, false);
+    EXPECT_DOUBLE_EQ(GetGridColSum(g, QStringLiteral("amount")), 15.5);
     EXPECT_DOUBLE_EQ(GetGridColSum(g, QStringLiteral("Missing")), 0);
 }
 

@@ -116,6 +116,19 @@ TEST_P(GridRowOrder, GoingToAPlaceRewritesEveryOrderNumber)
     EXPECT_EQ(Stored(), (QStringList{"11:1", "12:4", "13:2", "14:3"}));
 }
 
+TEST_P(GridRowOrder, GoingToAPlaceWithoutADataRowMovesNothing)
+{
+    for (const int current : {0, -1}) {
+        SCOPED_TRACE(current);
+        Reset();
+        g.SetRow(current);
+        EXPECT_FALSE(GridGotoPos(g, "next", sys(), "Item"));
+        EXPECT_EQ(g.TextMatrix(0, 1), "ID");
+        EXPECT_EQ(Ids(), (QStringList{"11", "12", "13", "14"}));
+        EXPECT_EQ(Stored(), (QStringList{"11:0", "12:0", "13:0", "14:0"}));
+    }
+}
+
 TEST_P(GridRowOrder, MovingARowWithoutWriting)
 {
     Shape(g, {"Code"}, 2);
