@@ -297,6 +297,15 @@ TEST_P(HomePageDb, DragModeMovesIconsAndLeavingThePageStoresItsLayout)
     entry->trigger();
     EXPECT_TRUE(doc->CanDrag());
     doc->PopupMenu()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The menu comes again after the last one was released, its entry now checked.
+    QTest::mousePress(doc->lstNav->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+    ASSERT_NE(doc->PopupMenu(), nullptr);
+    const QList<QAction*> again = doc->PopupMenu()->actions();
+    ASSERT_FALSE(again.isEmpty());
+    EXPECT_TRUE(again.last()->isChecked());
+    doc->PopupMenu()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // In drag mode a click opens nothing and an icon follows the mouse.
     const QPoint grab = doc->lstNav->ItemRect(0).center();
