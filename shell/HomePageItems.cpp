@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QListWidget>
+#include <algorithm>
 
 namespace shell {
 
@@ -203,7 +204,12 @@ int ItemId(const QString& key)
 
 int TwipsToPixels(double twips)
 {
-    return qRound(twips / kTwipsPerPixel);
+    // A stored place outside any list (or not a number) cannot overflow the conversion.
+    constexpr double kMaxPixels = 100000;
+    const double pixels = twips / kTwipsPerPixel;
+    if (!(pixels > 0))
+        return 0;
+    return qRound(std::min(pixels, kMaxPixels));
 }
 
 double PixelsToTwips(int pixels)

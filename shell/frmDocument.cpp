@@ -210,19 +210,20 @@ void frmDocument::Load()
     lstNav->SetTag(QStringLiteral("ListViewPos"));
     lstRelFunc->SetTag(QStringLiteral("ListRelViewPos"));
 
+    // The stored tab is selected in both modes (the fixed page ignores it), so
+    // that the unload stores it back unchanged.
+    TabMain->setCurrentRow(-1);
+    int tab = GetSettingValue(QStringLiteral("CurTab"), 0).toInt();
+    // A stored tab that no longer exists opens the first page.
+    if (tab < 0 || tab >= TabMain->count())
+        tab = 0;
+    TabMain->setCurrentRow(tab);
     if (mlngHideNav == 1) {
         // Fixed-page mode: the one page with its built-in items, no tabs.
         TabMain->hide();
         shell::LoadNavItems(lstNav, mcurPage);
         shell::LoadRelFuncItems(lstRelFunc, mcurPage);
         shell::LoadRptList(lstRpt, mcurPage);
-    } else {
-        TabMain->setCurrentRow(-1);
-        int tab = GetSettingValue(QStringLiteral("CurTab"), 0).toInt();
-        // A stored tab that no longer exists opens the first page.
-        if (tab < 0 || tab >= TabMain->count())
-            tab = 0;
-        TabMain->setCurrentRow(tab);
     }
     SetCanDrag(false);
 

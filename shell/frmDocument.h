@@ -7,6 +7,7 @@
 // stores its layout.
 
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QVariant>
 
 class IconListView;
@@ -65,5 +66,5 @@ private:
     bool mbCanDrag = false;
     bool mLoaded = false;
     int mTab = -1;  // the tab shown before the current change
-    QMenu* mPopup = nullptr;
+    QPointer<QMenu> mPopup;  // released by itself once closed
 };

@@ -303,7 +303,9 @@ void frmMain::SetProgressValue(int lngProg)
 
 void frmMain::SetProgressStep(int lngStep)
 {
-    SetProgressValue(std::min(GetProgressValue() + lngStep, 100));
+    // Summed wide, so that a huge step still ends at 100.
+    const qint64 sum = qint64(GetProgressValue()) + lngStep;
+    SetProgressValue(int(std::clamp<qint64>(sum, -1, 100)));
 }
 
 int frmMain::GetProgressValue() const
@@ -476,9 +478,22 @@ void frmMain::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // Guarded: a window may release another as it closes.
+    QList<QPointer<QWidget>> windows;
     for (QWidget* w : shell::LoadedWindows())
         if (w != this)
-            shell::UnloadWindow(w);
+            windows << w;
+    bool refused = false;
+    for (const QPointer<QWidget>& w : windows)
+        if (w && !shell::UnloadWindow(w))
+            refused = true;
+    // A window that would not close (it asked about its unsaved work and was
+    // told to stay) keeps the program open rather than being torn down with it.
+    if (refused) {
+        event->ignore();
+        UpdateCommands();
+        return;
+    }
     SaveFormPos(this);
     event->accept();
 }

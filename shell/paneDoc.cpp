@@ -102,6 +102,9 @@ void paneDoc::rebuild()
 
 void paneDoc::SelectGroup(int groupId)
 {
+    // Only the bar's own groups can be chosen.
+    if (caption(groupId).isEmpty())
+        return;
     for (int i = 0; i < wndShortcutBar->count(); ++i)
         if (wndShortcutBar->widget(i)->property("groupId").toInt() == groupId) {
             if (wndShortcutBar->currentIndex() == i)

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -46,6 +47,16 @@ TEST(BuiltinItems, PagesWithoutATableAreEmpty)
     EXPECT_EQ(list.Count(), 0);
     EXPECT_EQ(shell::ItemId(QStringLiteral("1221K")), 1221);
     EXPECT_EQ(shell::ItemId(QStringLiteral("K")), 0);
+}
+
+TEST(NavLayoutPlaces, StoredPlacesBecomePixelsWithinReach)
+{
+    const std::pair<double, int> cases[] = {
+        {0, 0}, {1640, 109}, {-300, 0}, {1e12, 100000}, {std::numeric_limits<double>::quiet_NaN(), 0},
+        {std::numeric_limits<double>::infinity(), 100000},
+    };
+    for (auto [twips, pixels] : cases)
+        EXPECT_EQ(shell::TwipsToPixels(twips), pixels) << twips;
 }
 
 // A system database with the home-page layout tables and a small report catalogue.
@@ -235,6 +246,21 @@ TEST_P(HomePageDb, TheHomePageLoadsItsTabsAndPages)
     EXPECT_EQ(main.GetActiveDoc()->mcurPage, 108);
 }
 
+TEST_P(HomePageDb, TheFixedPageShowsItsBuiltInItemsAndKeepsTheStoredTab)
+{
+    SaveSettingValue(QStringLiteral("CurTab"), 3);
+    auto* doc = new frmDocument;
+    doc->Init(1, 1);
+    doc->Load();
+    EXPECT_TRUE(doc->TabMain->isHidden());
+    EXPECT_EQ(doc->mcurPage, 1);
+    EXPECT_EQ(keys(doc->lstNav), QStringList({"1221K", "1078K", "1079K", "1080K", "1081K", "1082K"}));
+    EXPECT_EQ(keys(doc->lstRelFunc), QStringList({"1243K", "1294K", "1297K", "1245K", "1244K"}));
+    EXPECT_EQ(doc->lstRpt->count(), 2);
+    doc->close();
+    EXPECT_EQ(GetSettingValue(QStringLiteral("CurTab")).toInt(), 3);
+}
+
 TEST_P(HomePageDb, DragModeMovesIconsAndLeavingThePageStoresItsLayout)
 {
     FakeModules fakes;
@@ -271,6 +297,15 @@ TEST_P(HomePageDb, DragModeMovesIconsAndLeavingThePageStoresItsLayout)
     entry->trigger();
     EXPECT_TRUE(doc->CanDrag());
     doc->PopupMenu()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The menu comes again after the last one was released, its entry now checked.
+    QTest::mousePress(doc->lstNav->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+    ASSERT_NE(doc->PopupMenu(), nullptr);
+    const QList<QAction*> again = doc->PopupMenu()->actions();
+    ASSERT_FALSE(again.isEmpty());
+    EXPECT_TRUE(again.last()->isChecked());
+    doc->PopupMenu()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // In drag mode a click opens nothing and an icon follows the mouse.
     const QPoint grab = doc->lstNav->ItemRect(0).center();

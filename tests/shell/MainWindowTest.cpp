@@ -11,6 +11,7 @@
 #include "tests/shell/FakeWindows.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QDate>
 #include <QLabel>
 #include <QMenu>
@@ -20,6 +21,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -64,6 +66,9 @@ TEST_F(MainWindow, ProgressValuesAreCappedAtOneHundred)
     } steps[] = {
         {"value", 150, 100}, {"value", 80, 80}, {"step", 30, 100}, {"value", 40, 40}, {"step", 30, 70},
         {"value", -5, 70},   {"step", -80, 70}, {"step", -20, 50}, {"value", 100, 100}, {"value", 0, 0},
+        // Steps at the ends of the integer range neither wrap round nor are refused.
+        {"value", 50, 50},   {"step", std::numeric_limits<int>::max(), 100},
+        {"value", 50, 50},   {"step", std::numeric_limits<int>::min(), 50},
     };
     main->SetProgressOn(QStringLiteral("正在处理"));
     for (const Step& s : steps) {
@@ -232,6 +237,50 @@ TEST_F(MainWindow, LeavingAsksAndUnloadsEveryWindow)
     EXPECT_FALSE(main->isVisible());
     EXPECT_EQ(shell::GetActiveFormByName(QStringLiteral("dlgCustomer")), nullptr);
     EXPECT_EQ(main->GetActiveDoc(), nullptr);
+}
+
+// A window that asks about unsaved work and is told to stay.
+class StayingWindow : public FakeWindow {
+public:
+    using FakeWindow::FakeWindow;
+    bool stay = true;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (stay)
+            event->ignore();
+        else
+            FakeWindow::closeEvent(event);
+    }
+};
+
+TEST_F(MainWindow, AWindowThatWillNotCloseKeepsTheProgramOpen)
+{
+    FakeModules fakes;
+    shell::RegisterWindowClass(QStringLiteral("dlgSysLog"), [](QWidget* owner) { return new StayingWindow(owner); });
+    main->show();
+    main->OpenFile();
+    main->ExecuteCommand(1243);
+    main->ExecuteCommand(1293);
+    QPointer<QWidget> staying = shell::GetActiveFormByName(QStringLiteral("dlgSysLog"));
+    ASSERT_TRUE(staying);
+    ASSERT_NE(shell::GetActiveFormByName(QStringLiteral("dlgCustomer")), nullptr);
+
+    msgbox::ScriptAnswers({msgbox::Answer::Ok});
+    EXPECT_FALSE(main->close());
+    EXPECT_TRUE(main->isVisible());
+    // The others are unloaded all the same; the one that stayed keeps its work.
+    EXPECT_EQ(shell::GetActiveFormByName(QStringLiteral("dlgCustomer")), nullptr);
+    EXPECT_EQ(main->GetActiveDoc(), nullptr);
+    EXPECT_TRUE(staying && staying->isVisible());
+    EXPECT_EQ(shell::GetActiveFormByName(QStringLiteral("dlgSysLog")), staying.data());
+
+    // Once it lets go, leaving works.
+    static_cast<StayingWindow*>(staying.data())->stay = false;
+    msgbox::ScriptAnswers({msgbox::Answer::Ok});
+    EXPECT_TRUE(main->close());
+    EXPECT_EQ(shell::GetActiveFormByName(QStringLiteral("dlgSysLog")), nullptr);
 }
 
 TEST_F(MainWindow, UnloadDlgClosesTheFirstWindowOfThatName)

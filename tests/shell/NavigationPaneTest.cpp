@@ -78,6 +78,14 @@ TEST(NavigationPane, TheBarMenuOffersMoreFewerAndTheGroupsKeptOut)
     pane.RunBarCommand(7);
     EXPECT_EQ(pane.SelectedGroup(), 7);
     EXPECT_EQ(visibleTrees(pane), QList<int>({7}));
+    // A command that names no group changes nothing, however many buttons show.
+    for (int lines : {3, 9})
+        for (int command : {9, 42, -1}) {
+            pane.SetExpandedLines(lines);
+            pane.RunBarCommand(command);
+            EXPECT_EQ(pane.SelectedGroup(), 7) << command;
+            EXPECT_EQ(visibleTrees(pane), QList<int>({7})) << command;
+        }
 }
 
 TEST(NavigationPane, CheckingANodeChecksItsChildrenAndItsParent)
