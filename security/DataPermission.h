@@ -15,6 +15,8 @@ int GetDataPermRole(const QString& tableName);
 // or the query failed (then `failed` is set).
 std::optional<QString> StoredPermString(int userId, int roleId, bool* failed = nullptr);
 // A user's stored list for a role, or "all" when there is none or it is empty.
+// A failed read is logged, sets `failed` and also gives "all": callers that
+// filter must look at `failed` (GetDataPermFilter does).
 QString GetPermString(int userId, int roleId, bool* failed = nullptr);
 // The logged-in user's ids for role base + offset (base + edition when offset is 0), comma-separated, or "all".
 QString GetPermIdList(int roleBase, int offset = 0, bool* failed = nullptr);
