@@ -1,5 +1,6 @@
 #include "security/DataPermission.h"
 
+#include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
@@ -28,20 +29,48 @@ int GetDataPermRole(const QString& tableName)
     return 0;
 }
 
-QString GetPermString(int userId, int roleId)
+namespace {
+
+const QString kModule = QStringLiteral("mdlSystem");
+// The condition of a data right that could not be read: no record.
+const QString kNoRecord = QStringLiteral("1=0");
+
+}  // namespace
+
+std::optional<QString> StoredPermString(int userId, int roleId, bool* failed)
 {
-    if (!gDbAdo)
-        return QStringLiteral("all");
-    auto rs = gDbAdo->OpenRecordset(
-        QStringLiteral("SELECT PermString FROM Sys_Permission WHERE UserID = ? AND RoleID = ?"), {userId, roleId});
-    const QString s = rs && rs->RecordCount() > 0 ? rs->Text(QStringLiteral("PermString")) : QString();
+    if (failed)
+        *failed = false;
+    auto rs = gDbAdo ? gDbAdo->OpenRecordset(
+                           QStringLiteral("SELECT PermString FROM Sys_Permission WHERE UserID = ? AND RoleID = ?"),
+                           {userId, roleId})
+                     : nullptr;
+    if (!rs) {
+        if (failed)
+            *failed = true;
+        return std::nullopt;
+    }
+    if (rs->RecordCount() == 0)
+        return std::nullopt;
+    return rs->Text(QStringLiteral("PermString"));
+}
+
+QString GetPermString(int userId, int roleId, bool* failed)
+{
+    bool readFailed = false;
+    const QString s = StoredPermString(userId, roleId, &readFailed).value_or(QString());
+    if (readFailed)
+        WriteErrLog(kModule, QStringLiteral("GetPermString"), QStringLiteral("RoleID=%1").arg(roleId),
+                    gDbAdo ? gDbAdo->LastErrorText() : QStringLiteral("no account set"));
+    if (failed)
+        *failed = readFailed;
     return s.isEmpty() ? QStringLiteral("all") : s;
 }
 
-QString GetPermIdList(int roleBase, int offset)
+QString GetPermIdList(int roleBase, int offset, bool* failed)
 {
     const int role = roleBase + (offset != 0 ? offset : gSoftID);
-    QString s = GetPermString(gUserID, role);
+    QString s = GetPermString(gUserID, role, failed);
     s.replace(QLatin1Char('|'), QLatin1Char(','));
     if (s.startsWith(QLatin1Char(',')))
         s.remove(0, 1);
@@ -52,7 +81,10 @@ QString GetPermIdList(int roleBase, int offset)
 
 std::optional<QString> GetDataPermFilter(const QString& tableName, const QString& conditionField, int offset)
 {
-    const QString list = GetPermIdList(GetDataPermRole(tableName), offset);
+    bool failed = false;
+    const QString list = GetPermIdList(GetDataPermRole(tableName), offset, &failed);
+    if (failed)
+        return kNoRecord;
     if (list.isEmpty())
         return std::nullopt;
     if (list == QLatin1String("all"))
@@ -65,8 +97,12 @@ std::optional<QString> GetDataPermFilter(const QString& tableName, const QString
         if (ok)
             ids << QString::number(id);
     }
-    if (ids.isEmpty() || !db::sql::IsIdentifier(conditionField))
+    if (ids.isEmpty())
         return std::nullopt;
+    if (!db::sql::IsIdentifier(conditionField)) {
+        WriteErrLog(kModule, QStringLiteral("GetDataPermFilter"), conditionField, QStringLiteral("not a field name"));
+        return kNoRecord;
+    }
     return conditionField + QStringLiteral(" In (") + ids.join(QLatin1Char(',')) + QStringLiteral(",0)");
 }
 
@@ -85,14 +121,19 @@ OnlySeeMeFilter GetOnlySeeMeFilter(int /*gridType*/, int msgId)
 QString InitUserStoreList()
 {
     const QString condition = DataPermCondition(QStringLiteral("JXC_CK"), QStringLiteral("ID"));
+    // Rights that cannot be read leave the list as it was (an empty one would allow every warehouse).
+    if (condition == kNoRecord)
+        return {};
     if (condition.isEmpty() || !gDbAdo) {
         gUserStoreList.clear();
         return {};
     }
     auto rs = gDbAdo->OpenRecordset(QStringLiteral("SELECT Name FROM JXC_CK WHERE ") + condition
                                     + QStringLiteral(" ORDER BY OrderNo"));
-    if (!rs)
+    if (!rs) {
+        WriteErrLog(kModule, QStringLiteral("InitUserStoreList"), {}, gDbAdo->LastErrorText());
         return {};
+    }
     QStringList names;
     for (; !rs->Eof(); rs->MoveNext())
         names << QLatin1Char('\'') + rs->Text(QStringLiteral("Name")).replace(QLatin1Char('\''), QStringLiteral("''"))

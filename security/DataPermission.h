@@ -11,11 +11,17 @@ inline QString gSecretFieldList;
 
 // Base of the data role of a table pair (names compared ignoring case); 0 for others.
 int GetDataPermRole(const QString& tableName);
+// The first PermString stored for a user and role; nullopt when there is no row
+// or the query failed (then `failed` is set).
+std::optional<QString> StoredPermString(int userId, int roleId, bool* failed = nullptr);
 // A user's stored list for a role, or "all" when there is none or it is empty.
-QString GetPermString(int userId, int roleId);
+// A failed read is logged, sets `failed` and also gives "all": callers that
+// filter must look at `failed` (GetDataPermFilter does).
+QString GetPermString(int userId, int roleId, bool* failed = nullptr);
 // The logged-in user's ids for role base + offset (base + edition when offset is 0), comma-separated, or "all".
-QString GetPermIdList(int roleBase, int offset = 0);
+QString GetPermIdList(int roleBase, int offset = 0, bool* failed = nullptr);
 // field + " In (ids,0)"; "" when everything is allowed; nullopt when the list holds no id.
+// When the rights cannot be read the condition admits no record.
 std::optional<QString> GetDataPermFilter(const QString& tableName, const QString& conditionField, int offset = 0);
 // The data-right filter as a plain text: "" both for "all" and for a list without ids.
 QString DataPermCondition(const QString& tableName, const QString& conditionField, int offset = 0);

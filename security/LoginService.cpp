@@ -25,6 +25,51 @@ QString& currentRunId()
 
 const QString kModule = QStringLiteral("mdlSystem");
 
+// The user row of a name; group rows are no users.
+struct UserRow {
+    bool readFailed = false;
+    bool exists = false;
+    int id = 0;
+    QString stored;  // the stored password value, trimmed
+};
+
+UserRow findUser(db::Connection& c, const QString& name)
+{
+    UserRow u;
+    auto rs = c.OpenRecordset(QStringLiteral("SELECT * FROM Sys_Users WHERE Name = ?"), {name});
+    if (!rs) {
+        u.readFailed = true;
+        return u;
+    }
+    while (!rs->Eof() && (rs->Int(QStringLiteral("ParentID")) == 0 || rs->Int(QStringLiteral("IsGroup")) != 0))
+        rs->MoveNext();
+    if (rs->Eof())
+        return u;
+    u.exists = true;
+    u.id = rs->Int(QStringLiteral("ID"));
+    u.stored = rs->Text(QStringLiteral("Pwd")).trimmed();
+    return u;
+}
+
+// Whether a typed password matches; an old scrambled one that matches is replaced by a hash.
+bool passwordMatches(db::Connection& c, const UserRow& u, const QString& typed)
+{
+    const password::Check check = password::Verify(u.stored, typed, DecodePwd);
+    if (check.ok && check.needsRehash) {
+        const QString hash = password::Hash(typed);
+        if (hash.isEmpty() || !c.Execute(QStringLiteral("UPDATE Sys_Users SET Pwd = ? WHERE ID = ?"), {hash, u.id}))
+            WriteErrLog(kModule, QStringLiteral("CheckLogin"), QStringLiteral("rehash"), c.LastErrorText());
+    }
+    return check.ok;
+}
+
+// The hash to store for a typed password; false when a non-empty password could not be hashed.
+bool hashFor(const QString& plain, QString& out)
+{
+    out = password::Hash(plain);
+    return plain.isEmpty() || !out.isEmpty();
+}
+
 }  // namespace
 
 Result CheckLogin(db::Connection& c, const QString& typedName, const QString& typedPwd, const QString& rememberedToken)
@@ -32,41 +77,41 @@ Result CheckLogin(db::Connection& c, const QString& typedName, const QString& ty
     Result r;
     const QString name = typedName.trimmed();
     const QString pwd = typedPwd.trimmed();
-    auto rs = c.OpenRecordset(QStringLiteral("SELECT * FROM Sys_Users WHERE Name = ?"), {name});
-    if (!rs) {
+    const UserRow u = findUser(c, name);
+    if (u.readFailed) {
         r.outcome = Outcome::NoDatabase;
         r.message = QStringLiteral("目标数据库") + gDBSource + QStringLiteral("不可能不是一个正确的数据库！请连写管理员！");
         return r;
     }
-    // A group row is no user: it cannot log in.
-    while (!rs->Eof() && (rs->Int(QStringLiteral("ParentID")) == 0 || rs->Int(QStringLiteral("IsGroup")) != 0))
-        rs->MoveNext();
-    if (rs->Eof()) {
+    if (!u.exists) {
         r.outcome = Outcome::NoUser;
         r.message = QStringLiteral("用户") + name + QStringLiteral("不存在！请重新输入");
         return r;
     }
-    const int id = rs->Int(QStringLiteral("ID"));
-    const QString stored = rs->Text(QStringLiteral("Pwd")).trimmed();
-    bool ok = false;
-    if (!rememberedToken.isEmpty()) {
-        ok = CheckToken(c, id, gComputerName, rememberedToken);
-    } else {
-        const password::Check check = password::Verify(stored, pwd, DecodePwd);
-        ok = check.ok;
-        if (ok && check.needsRehash)
-            c.Execute(QStringLiteral("UPDATE Sys_Users SET Pwd = ? WHERE ID = ?"), {password::Hash(pwd), id});
-    }
+    const bool ok = rememberedToken.isEmpty() ? passwordMatches(c, u, pwd)
+                                              : CheckToken(c, u.id, gComputerName, rememberedToken);
     if (!ok) {
         r.outcome = Outcome::WrongPassword;
         r.message = QStringLiteral("用户") + name + QStringLiteral("不存在或者密码错误！请重新输入");
         return r;
     }
     r.outcome = Outcome::Ok;
-    r.userId = id;
+    r.userId = u.id;
     r.userName = name;
-    r.mustSetPassword = stored.isEmpty() && name.compare(QLatin1String("Admin"), Qt::CaseInsensitive) == 0;
+    r.mustSetPassword = u.stored.isEmpty() && name.compare(QLatin1String("Admin"), Qt::CaseInsensitive) == 0;
     return r;
+}
+
+bool VerifyUser(db::Connection& c, const QString& name, const QString& pwd, int* userId)
+{
+    const UserRow u = findUser(c, name);
+    if (u.readFailed)
+        WriteErrLog(kModule, QStringLiteral("CheckUserPwd"), {}, c.LastErrorText());
+    if (!u.exists || !passwordMatches(c, u, pwd))
+        return false;
+    if (userId)
+        *userId = u.id;
+    return true;
 }
 
 QString RunId() { return currentRunId(); }
@@ -82,10 +127,13 @@ bool InsertLoginRow(db::Connection& c, const QString& userName)
                        "VALUES (?, ?, 'Login', ?, ?, ?, ?, ?, ?, 1, 0, ?, '1')"),
         {id, QStringLiteral("登陆"), userName, gComputerName, gLocalIP, gWinUserName, now.date().year(),
          now.date().month(), now});
-    if (ok)
+    if (ok) {
         currentRunId() = id;
-    else
+    } else {
+        // No row of this run: the watch then counts from the start of the run.
+        currentRunId().clear();
         WriteErrLog(kModule, QStringLiteral("InsertLoginRow"), {}, c.LastErrorText());
+    }
     return ok;
 }
 
@@ -119,7 +167,7 @@ bool IsValidLogin(QString userName, QString ip)
     auto rs = gDbAdo->OpenRecordset(
         QStringLiteral("SELECT ComputerIP FROM Sys_Log WHERE LoginUserName = ? AND Resultion = '1' "
                        "AND Action = 'Login' AND BillCode > ? ORDER BY BillCode"),
-        {userName, currentRunId()});
+        {userName, currentRunId().isEmpty() ? gLoginTime : currentRunId()});
     if (!rs) {
         // The connection was lost: open it again; work goes on either way.
         if (!gDbAdo->Open())
@@ -134,8 +182,9 @@ bool IsValidLogin(QString userName, QString ip)
             valid = false;
         }
     }
-    gDbAdo->Execute(QStringLiteral("UPDATE Sys_Log SET OccurTime = ? WHERE BillCode = ?"),
-                    {QDateTime::currentDateTime(), currentRunId()});
+    if (!currentRunId().isEmpty())
+        gDbAdo->Execute(QStringLiteral("UPDATE Sys_Log SET OccurTime = ? WHERE BillCode = ?"),
+                        {QDateTime::currentDateTime(), currentRunId()});
     return valid;
 }
 
@@ -183,9 +232,13 @@ Change ChangePassword(db::Connection& c, const QString& userName, const QString&
         return ch;
     }
     const int id = rs->Int(QStringLiteral("ID"));
+    QString hash;
+    if (!hashFor(newPwd.trimmed(), hash)) {
+        ch.message = QStringLiteral("修改密码失败！");
+        return ch;
+    }
     db::Transaction tx(c);
-    const bool written = c.Execute(QStringLiteral("UPDATE Sys_Users SET Pwd = ? WHERE ID = ?"),
-                                   {password::Hash(newPwd.trimmed()), id})
+    const bool written = c.Execute(QStringLiteral("UPDATE Sys_Users SET Pwd = ? WHERE ID = ?"), {hash, id})
                       && c.RowsAffected() == 1;
     // Remembered logins of the old password no longer count.
     if (written && c.Execute(QStringLiteral("DELETE FROM Sys_UserToken WHERE UserID = ?"), {id}) && tx.Commit()) {
@@ -217,10 +270,15 @@ NewUser AddUser(db::Connection& c, const QString& name, const QString& pwd, cons
         u.focusCheck = true;
         return u;
     }
+    QString hash;
+    if (!hashFor(pwd.trimmed(), hash)) {
+        u.message = QStringLiteral("增加用户失败！");
+        return u;
+    }
     db::Transaction tx(c);
     const int id = GetNewID(c, QStringLiteral("Sys_Users"));
     if (!c.Execute(QStringLiteral("INSERT INTO Sys_Users (ID, Name, ParentID, Pwd, IsGroup) VALUES (?, ?, ?, ?, ?)"),
-                   {id, n, parentId, password::Hash(pwd.trimmed()), parentId == 0 ? 1 : 0})
+                   {id, n, parentId, hash, parentId == 0 ? 1 : 0})
         || !tx.Commit()) {
         u.message = c.LastErrorWasUniqueViolation()
                       ? QStringLiteral("用户名") + n + QStringLiteral("已经存在，请重新输入！")
@@ -235,9 +293,14 @@ NewUser AddUser(db::Connection& c, const QString& name, const QString& pwd, cons
 bool RenameUser(db::Connection& c, int userId, const QString& newName, QString* message)
 {
     const QString n = newName.trimmed();
+    if (n.isEmpty()) {
+        if (message)
+            *message = QStringLiteral("用户名不能为空，请重新输入！");
+        return false;
+    }
     const QVariant other =
         c.Scalar(QStringLiteral("SELECT count(*) FROM Sys_Users WHERE Name = ? AND ID <> ?"), {n, userId});
-    if (n.isEmpty() || other.toInt() > 0) {
+    if (other.toInt() > 0) {
         if (message)
             *message = QStringLiteral("用户名") + n + QStringLiteral("已经存在，请重新输入！");
         return false;

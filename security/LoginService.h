@@ -24,6 +24,10 @@ struct Result {
 Result CheckLogin(db::Connection& c, const QString& typedName, const QString& typedPwd,
                   const QString& rememberedToken = {});
 
+// Whether a user (not a group) of that exact name has that exact password;
+// sets the user's id when it has.
+bool VerifyUser(db::Connection& c, const QString& name, const QString& pwd, int* userId = nullptr);
+
 // The run id of the current login row: the login time stamp with milliseconds
 // and a random tail, so that two runs never share a row.
 QString RunId();

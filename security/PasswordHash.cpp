@@ -13,6 +13,7 @@ bool ready()
 }
 
 bool gMinimalCost = false;
+bool gFailHashing = false;
 
 }  // namespace
 
@@ -21,9 +22,14 @@ void UseMinimalCost(bool on)
     gMinimalCost = on;
 }
 
+void FailHashingForTests(bool on)
+{
+    gFailHashing = on;
+}
+
 QString Hash(const QString& plain)
 {
-    if (plain.isEmpty() || !ready())
+    if (plain.isEmpty() || !ready() || gFailHashing)
         return {};
     const QByteArray utf8 = plain.toUtf8();
     char out[crypto_pwhash_STRBYTES];
@@ -54,7 +60,9 @@ Check Verify(const QString& stored, const QString& typed, const std::function<QS
     }
     if (!legacyDecode)
         return {};
-    const bool ok = legacyDecode(stored) == typed;
+    // A value that is no scrambled text decodes to nothing; it must not open the account.
+    const QString plain = legacyDecode(stored);
+    const bool ok = !plain.isEmpty() && plain == typed;
     return {ok, ok};
 }
 

@@ -7,6 +7,7 @@
 #include "startup/Edition.h"
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
+#include "security/LoginService.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -111,29 +112,10 @@ void applyUserRows(int parentId, bool top, QSet<int>& seen)
     }
 }
 
-// The first PermString of a user's row for a role, or nullopt when there is none.
-std::optional<QString> storedPermString(int userId, int roleId, bool* failed = nullptr)
-{
-    if (failed)
-        *failed = false;
-    auto rs = gDbAdo ? gDbAdo->OpenRecordset(
-                           QStringLiteral("SELECT PermString FROM Sys_Permission WHERE UserID = ? AND RoleID = ?"),
-                           {userId, roleId})
-                     : nullptr;
-    if (!rs) {
-        if (failed)
-            *failed = true;
-        return std::nullopt;
-    }
-    if (rs->RecordCount() == 0)
-        return std::nullopt;
-    return rs->Text(QStringLiteral("PermString"));
-}
-
 void loadRightsRow(int roleId, int userId)
 {
     bool failed = false;
-    const auto s = storedPermString(userId, roleId, &failed);
+    const auto s = StoredPermString(userId, roleId, &failed);
     if (failed) {
         WriteErrLog(kModule, QStringLiteral("InitUserRptPerm"), {}, gDbAdo ? gDbAdo->LastErrorText() : QString());
         return;
@@ -235,6 +217,25 @@ bool IsValidOperByCode(int userId, int msgId, int position)
     clsPerm p;
     p.PermString = rs->Text(QStringLiteral("PermString"));
     return p.IsValidOper(position);
+}
+
+bool CheckUserPwd(const QString& userName, const QString& pwd, int msgId, int position, bool& allowed)
+{
+    int userId = 0;
+    if (!gDbAdo || !login::VerifyUser(*gDbAdo, userName, pwd, &userId)) {
+        msgbox::Warn(QStringLiteral("用户") + userName + QStringLiteral("不存在或者密码错误！请重新输入"));
+        return false;
+    }
+    if (msgId != 0)
+        allowed = IsValidOperByCode(userId, msgId, position);
+    return true;
+}
+
+int GetPropGridType(int tabId, int controlType, int gridType)
+{
+    if (gSoftID == 82 || gSoftID == 38)
+        return tabId * 100 + 200000 + gSoftID;
+    return controlType == 5 || controlType == 6 ? gridType + 10000 : 0;
 }
 
 bool IsAdministrator()

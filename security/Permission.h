@@ -49,6 +49,13 @@ bool IsInvalidOperMsg(int msgId, int position);
 bool IsInvalidRptMsg(int reportId);
 // True when the stored rights of that user allow the operation (no row: denied).
 bool IsValidOperByCode(int userId, int msgId, int position);
+// A supervisor's approval on the spot: true when a user of that name has that
+// password (exact, untrimmed); then, for a command id other than 0, `allowed`
+// takes IsValidOperByCode of that user. Otherwise shows the refusal.
+bool CheckUserPwd(const QString& userName, const QString& pwd, int msgId, int position, bool& allowed);
+// The command id under which the rights of a records-window property tab are
+// kept (its id, control type and grid type); 0 for a tab that is always allowed.
+int GetPropGridType(int tabId, int controlType, int gridType);
 // The administrator holds operation 1 on both operator-management commands.
 bool IsAdministrator();
 // The refusal shown by IsInvalidOperMsg.

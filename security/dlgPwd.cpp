@@ -77,6 +77,11 @@ void dlgPwd::cmdOkClicked()
 {
     if (!mDbAdo)
         return;
+    if (mblnNeedPwd && txtPwdNew->text().trimmed().isEmpty()) {
+        msgbox::Warn(QStringLiteral("新密码不能为空，请重新输入！"), this);
+        txtPwdNew->setFocus();
+        return;
+    }
     const login::Change ch = login::ChangePassword(*mDbAdo, mstrUserName, txtPwdOld->text(), txtPwdNew->text(),
                                                    txtPwdCheck->text(), mlngPermType == 1);
     if (!ch.changed) {

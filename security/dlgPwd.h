@@ -22,6 +22,8 @@ public:
     db::Connection* mDbAdo = nullptr;
     QString mstrUserName;
     int mlngPermType = 0;
+    // Set where an empty password is not acceptable (the administrator's first login).
+    bool mblnNeedPwd = false;
 
     QLabel* lblNote;
     QLabel* lblNote2;

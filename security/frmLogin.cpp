@@ -211,6 +211,7 @@ void frmLogin::cmdOKClicked()
     auto* dlg = new dlgPwd(this);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     dlg->Init(*gDbAdo, r.userName, 1);
+    dlg->mblnNeedPwd = true;
     connect(dlg, &QDialog::finished, this, [this, dlg, r, typedName] {
         if (dlg->ModalResult == 1)
             finishLogin(r.userId, r.userName, typedName);
@@ -249,12 +250,13 @@ void frmLogin::done(int r)
 
 bool frmLogin::eventFilter(QObject* watched, QEvent* e)
 {
-    // Leaving the name box puts the typed name first in the list (kept to eight entries).
+    // Leaving the name box puts a new typed name first in the list; a list of nine
+    // or more then loses its ninth entry.
     if (watched == cmbUserID->lineEdit() && e->type() == QEvent::FocusOut) {
         const QString text = cmbUserID->currentText();
         if (!text.isEmpty() && cmbUserID->findText(text, Qt::MatchFixedString) < 0) {
             cmbUserID->insertItem(0, text);
-            while (cmbUserID->count() >= 9)
+            if (cmbUserID->count() >= 9)
                 cmbUserID->removeItem(8);
             cmbUserID->setEditText(text);
         }

@@ -61,6 +61,42 @@ TEST_P(LoginDb, AnOldScrambledPasswordIsAcceptedOnceAndRehashed)
               login::Outcome::WrongPassword);
 }
 
+TEST_P(LoginDb, AStoredValueThatIsNoPasswordOpensNothing)
+{
+    // Values that unscramble to nothing, or a damaged hash: no typed text may open the account.
+    const char* stored[] = {"!!", "\xe5\x9d\x8f", "$argon2id$v=19$broken"};
+    int id = 10;
+    for (const char* s : stored) {
+        const QString name = QStringLiteral("bad%1").arg(id);
+        ASSERT_TRUE(c().Execute(QStringLiteral("INSERT INTO Sys_Users (ID, Name, Pwd, ParentID) VALUES (?,?,?,1)"),
+                                {id++, name, QString::fromUtf8(s)}));
+        for (const QString& typed : {QString(), QStringLiteral(" "), QString::fromUtf8(s)})
+            EXPECT_EQ(login::CheckLogin(c(), name, typed).outcome, login::Outcome::WrongPassword) << s;
+    }
+}
+
+TEST_P(LoginDb, APasswordThatCannotBeHashedIsNeverStoredAsNone)
+{
+    password::FailHashingForTests(true);
+    const auto change = login::ChangePassword(c(), QStringLiteral("lisi"), {}, QStringLiteral("n"),
+                                              QStringLiteral("n"), true);
+    const auto added = login::AddUser(c(), QStringLiteral("zhao"), QStringLiteral("p"), QStringLiteral("p"), 1);
+    const auto old = login::CheckLogin(c(), QStringLiteral("wang"), QStringLiteral("old"));
+    password::FailHashingForTests(false);
+
+    EXPECT_FALSE(change.changed);
+    EXPECT_EQ(change.message, QStringLiteral("修改密码失败！"));
+    EXPECT_EQ(added.id, 0);
+    EXPECT_EQ(added.message, QStringLiteral("增加用户失败！"));
+    EXPECT_EQ(old.outcome, login::Outcome::Ok);
+    EXPECT_EQ(c().Scalar(QStringLiteral("SELECT count(*) FROM Sys_Users WHERE Name = 'zhao'")).toInt(), 0);
+    // Every account keeps a password that must be typed.
+    for (const char* name : {"lisi", "wang"})
+        EXPECT_EQ(login::CheckLogin(c(), QString::fromLatin1(name), {}).outcome, login::Outcome::WrongPassword) << name;
+    EXPECT_EQ(login::CheckLogin(c(), QStringLiteral("lisi"), QStringLiteral("Secret1")).outcome, login::Outcome::Ok);
+    EXPECT_EQ(login::CheckLogin(c(), QStringLiteral("wang"), QStringLiteral("old")).outcome, login::Outcome::Ok);
+}
+
 TEST_P(LoginDb, RememberedTokenLogsInOnlyThatUserOnThatMachine)
 {
     const QString token = login::IssueToken(c(), 3, QStringLiteral("pc-1"));
@@ -103,10 +139,22 @@ TEST_P(LoginDb, UserNamesStayUnique)
     auto added = login::AddUser(c(), QStringLiteral("zhao"), QStringLiteral("p"), QStringLiteral("p "), 1);
     EXPECT_EQ(added.id, 5);
     EXPECT_EQ(login::CheckLogin(c(), QStringLiteral("zhao"), QStringLiteral("p")).outcome, login::Outcome::Ok);
-    QString why;
-    EXPECT_FALSE(login::RenameUser(c(), 5, QStringLiteral("lisi"), &why));
-    EXPECT_EQ(why, QStringLiteral("用户名lisi已经存在，请重新输入！"));
-    EXPECT_TRUE(login::RenameUser(c(), 5, QStringLiteral("zhao2"), &why));
+    struct Rename {
+        const char* name;
+        bool ok;
+        const char* message;
+    } renames[] = {
+        {"lisi", false, "用户名lisi已经存在，请重新输入！"},
+        {" lisi ", false, "用户名lisi已经存在，请重新输入！"},
+        {"  ", false, "用户名不能为空，请重新输入！"},
+        {"zhao2", true, ""},
+    };
+    for (const Rename& k : renames) {
+        QString why;
+        EXPECT_EQ(login::RenameUser(c(), 5, QString::fromUtf8(k.name), &why), k.ok) << k.name;
+        EXPECT_EQ(why, QString::fromUtf8(k.message)) << k.name;
+    }
+    EXPECT_EQ(c().Scalar(QStringLiteral("SELECT Name FROM Sys_Users WHERE ID = 5")).toString(), QStringLiteral("zhao2"));
 }
 
 TEST_P(LoginDb, LoginWatchSeesALaterLoginFromAnotherAddress)
@@ -137,6 +185,34 @@ TEST_P(LoginDb, LoginWatchSeesALaterLoginFromAnotherAddress)
     EXPECT_TRUE(login::SetLoginResult(QStringLiteral("lisi"), 0));
     EXPECT_EQ(c().Scalar(QStringLiteral("SELECT Resultion FROM Sys_Log WHERE BillCode = ?"), {mine}).toString(),
               QStringLiteral("0"));
+}
+
+TEST_P(LoginDb, WithoutALoginRowTheWatchCountsFromTheStartOfTheRun)
+{
+    gDbAdo = fresh->openAnother();
+    gUserName = QStringLiteral("lisi");
+    gLoginTime = QStringLiteral("2020-01-01 08:00:00");
+    testdb::Fresh noLogTable(GetParam());
+    EXPECT_FALSE(login::InsertLoginRow(noLogTable.conn(), QStringLiteral("lisi")));
+    EXPECT_TRUE(login::RunId().isEmpty());
+
+    // An operation row without a bill code, and a login of an earlier run elsewhere that never logged out.
+    ASSERT_TRUE(c().Execute(QStringLiteral("INSERT INTO Sys_Log (BillCode, Action, LoginUserName, OccurTime) "
+                                           "VALUES ('', '增加操作', 'lisi', '2019-05-05 10:00:00')")));
+    ASSERT_TRUE(c().Execute(QStringLiteral("INSERT INTO Sys_Log (BillCode, Action, LoginUserName, ComputerIP, "
+                                           "Resultion) VALUES ('2019-12-31 23:00:00.000.0001', 'Login', 'lisi', "
+                                           "'10.0.0.9', '1')")));
+    EXPECT_TRUE(login::IsValidLogin());
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+    EXPECT_EQ(c().Scalar(QStringLiteral("SELECT OccurTime FROM Sys_Log WHERE BillCode = ''")).toString(),
+              QStringLiteral("2019-05-05 10:00:00"));
+    EXPECT_FALSE(login::SetLoginResult(QStringLiteral("lisi"), 0));
+
+    ASSERT_TRUE(c().Execute(QStringLiteral("INSERT INTO Sys_Log (BillCode, Action, LoginUserName, ComputerIP, "
+                                           "Resultion) VALUES ('2020-01-01 08:00:05.000.0001', 'Login', 'lisi', "
+                                           "'10.0.0.9', '1')")));
+    EXPECT_FALSE(login::IsValidLogin());
+    EXPECT_EQ(msgbox::TakeShown().size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LoginDb, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -7,7 +7,9 @@
 #include "tests/security/LoginFixture.h"
 #include "tests/support/TestDb.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -116,6 +118,18 @@ TEST_F(LoginWindow, AdministratorsFirstLoginAsksForAPassword)
     auto* pwd = w.findChild<dlgPwd*>();
     ASSERT_NE(pwd, nullptr);
     EXPECT_TRUE(pwd->lblNote2->isVisibleTo(pwd));
+    // An empty password is no new password here.
+    QTest::keyClicks(pwd->txtPwdNew, QStringLiteral("  "));
+    QTest::keyClicks(pwd->txtPwdCheck, QStringLiteral("  "));
+    pwd->cmdOk->click();
+    EXPECT_EQ(w.Modal, 2);
+    EXPECT_TRUE(pwd->isVisible());
+    const auto first = msgbox::TakeShown();
+    ASSERT_EQ(first.size(), 2);
+    EXPECT_EQ(first[1].text, QStringLiteral("新密码不能为空，请重新输入！"));
+    EXPECT_TRUE(fresh->conn().Scalar(QStringLiteral("SELECT Pwd FROM Sys_Users WHERE ID = 2")).toString().isEmpty());
+    pwd->txtPwdNew->clear();
+    pwd->txtPwdCheck->clear();
     QTest::keyClicks(pwd->txtPwdNew, QStringLiteral("Start#1"));
     QTest::keyClicks(pwd->txtPwdCheck, QStringLiteral("Start#2"));
     pwd->cmdOk->click();
@@ -125,11 +139,34 @@ TEST_F(LoginWindow, AdministratorsFirstLoginAsksForAPassword)
     pwd->cmdOk->click();
     EXPECT_EQ(w.Modal, 1);
     const auto shown = msgbox::TakeShown();
-    ASSERT_EQ(shown.size(), 3);
-    EXPECT_EQ(shown[1].text, QStringLiteral("校验密码必须和新密码一致！"));
-    EXPECT_EQ(shown[2].text, QStringLiteral("修改密码成功！"));
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0].text, QStringLiteral("校验密码必须和新密码一致！"));
+    EXPECT_EQ(shown[1].text, QStringLiteral("修改密码成功！"));
     const QString stored = fresh->conn().Scalar(QStringLiteral("SELECT Pwd FROM Sys_Users WHERE ID = 2")).toString();
     EXPECT_TRUE(password::IsHash(stored));
+}
+
+TEST_F(LoginWindow, LeavingTheNameBoxKeepsTheAccountSetsUsers)
+{
+    for (int i = 0; i < 12; ++i)
+        ASSERT_TRUE(fresh->conn().Execute(QStringLiteral("INSERT INTO Sys_Users (ID, Name, ParentID, OrderNo) "
+                                                         "VALUES (?, ?, 1, ?)"),
+                                          {10 + i, QStringLiteral("user%1").arg(i), 10 + i}));
+    frmLogin w;
+    w.show();
+    ASSERT_EQ(w.cmbUserID->count(), 15);
+    const auto leave = [&](const QString& text) {
+        w.cmbUserID->setEditText(text);
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(w.cmbUserID->lineEdit(), &out);
+    };
+    leave(QStringLiteral("新名字"));
+    EXPECT_EQ(w.cmbUserID->count(), 15);  // one in, the ninth out
+    EXPECT_EQ(w.cmbUserID->itemText(0), QStringLiteral("新名字"));
+    EXPECT_EQ(w.cmbUserID->findText(QStringLiteral("user4")), -1);
+    EXPECT_EQ(w.cmbUserID->itemText(14), QStringLiteral("user11"));
+    leave(QStringLiteral("LISI"));  // already there, whatever the case
+    EXPECT_EQ(w.cmbUserID->count(), 15);
 }
 
 TEST_F(LoginWindow, AddUserRefusesADuplicateName)

@@ -3,6 +3,7 @@
 #include "platform/msgbox/MsgBox.h"
 #include "security/DataPermission.h"
 #include "security/Permission.h"
+#include "tests/security/LoginFixture.h"
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,22 @@ TEST(PermString, OnlyCapitalAAtThePositionAllows)
     k.PermString = QStringLiteral("XXXXA");
     EXPECT_TRUE(k.IsValidOperByKey(QStringLiteral("R5")));
     EXPECT_FALSE(k.IsValidOperByKey(QStringLiteral("R4")));
+}
+
+TEST(PropertyTab, RightsAreKeptUnderTheGridTypeOrTheTab)
+{
+    struct Case {
+        int edition, tabId, controlType, gridType, msgId;
+    } cases[] = {
+        {60, 3, 5, 6082, 16082}, {60, 3, 6, 77, 10077}, {60, 3, 1, 77, 0},
+        {82, 3, 1, 77, 200382},  {38, 4, 5, 77, 200438},
+    };
+    const int edition = gSoftID;
+    for (const Case& k : cases) {
+        gSoftID = k.edition;
+        EXPECT_EQ(GetPropGridType(k.tabId, k.controlType, k.gridType), k.msgId) << k.edition << "/" << k.controlType;
+    }
+    gSoftID = edition;
 }
 
 TEST(DataRole, TablePairsGiveTheirBase)
@@ -154,6 +171,54 @@ TEST_P(PermissionDb, DataFiltersFollowTheStoredLists)
     InitUserPerm(0);
     EXPECT_EQ(GetOnlySeeMeFilter(6082, 1084).condition, QStringLiteral("billman = ?"));
     EXPECT_EQ(GetOnlySeeMeFilter(6082, 1300).condition, QString());
+}
+
+TEST_P(PermissionDb, DataRightsThatCannotBeReadAdmitNoRecord)
+{
+    InitUserPerm(0);
+    ASSERT_EQ(gUserStoreList, QStringLiteral("'门店''仓'"));
+    // A condition field that is no field name never reaches the query.
+    EXPECT_EQ(DataPermCondition(QStringLiteral("pub_customer"), QStringLiteral("GroupID) Or (1=1")),
+              QStringLiteral("1=0"));
+    ASSERT_TRUE(fresh->conn().Execute(QStringLiteral("DROP TABLE Sys_Permission")));
+    for (const char* table : {"pub_customer", "Pub_CJB", "JXC_CK"})
+        EXPECT_EQ(DataPermCondition(QString::fromLatin1(table), QStringLiteral("GroupID")), QStringLiteral("1=0"))
+            << table;
+    InitUserStoreList();
+    EXPECT_EQ(gUserStoreList, QStringLiteral("'门店''仓'"));  // not widened to every warehouse
+}
+
+TEST_P(PermissionDb, SupervisorApprovalChecksNameAndPasswordThenTheStoredRight)
+{
+    ASSERT_TRUE(testlogin::CreateUserTables(fresh->conn()));
+    ASSERT_TRUE(fresh->conn().Execute(QStringLiteral("INSERT INTO Sys_Users (ID, Name, Pwd, ParentID) VALUES (5, ?, ?, 1)"),
+                                      {QStringLiteral("张三"), password::Hash(QStringLiteral("pw"))}));
+    struct Case {
+        const char* name;
+        const char* pwd;
+        int msgId;
+        bool result;
+        int allowed;  // -1: left as it was
+    } cases[] = {
+        {"张三", "pw", 1300, true, 1},   {"张三", "pw", 1084, true, 0},   {"张三", "pw", 4242, true, 0},
+        {"张三", "pw", 0, true, -1},     {"张三", "pw ", 1300, false, -1}, {"张三", "PW", 1300, false, -1},
+        {"系统管理员", "", 1272, false, -1}, {"nobody", "", 1272, false, -1}, {"' OR ''='", "", 1272, false, -1},
+    };
+    for (const Case& k : cases) {
+        msgbox::TakeShown();
+        bool allowed = true;
+        const QString name = QString::fromUtf8(k.name);
+        EXPECT_EQ(CheckUserPwd(name, QString::fromUtf8(k.pwd), k.msgId, 1, allowed), k.result) << k.name << k.pwd;
+        EXPECT_EQ(allowed, k.allowed != 0) << k.name << k.pwd;
+        const auto shown = msgbox::TakeShown();
+        if (k.result) {
+            EXPECT_TRUE(shown.isEmpty());
+        } else {
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_EQ(shown[0].text, QStringLiteral("用户") + name + QStringLiteral("不存在或者密码错误！请重新输入"));
+            EXPECT_EQ(shown[0].icon, msgbox::Icon::Exclamation);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PermissionDb, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
