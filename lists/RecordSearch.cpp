@@ -6,6 +6,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
 #include <QStandardItemModel>
@@ -43,6 +44,20 @@ RecordSearch* RecordSearch::Attach(QComboBox* box, const QString& tableName, int
 RecordSearch* RecordSearch::Of(const QComboBox* box)
 {
     return box ? box->findChild<RecordSearch*>(QStringLiteral("RecordSearch"), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void RecordSearch::Detach(QComboBox* box)
+{
+    RecordSearch* s = Of(box);
+    if (!s)
+        return;
+    // The box may be refilled from within one of the search's own slots:
+    // unhook the search now and delete it once that has returned.
+    QObject::disconnect(box, nullptr, s, nullptr);
+    s->mCompleter->popup()->hide();
+    s->mCompleter->setWidget(nullptr);
+    s->setParent(nullptr);
+    s->deleteLater();
 }
 
 int RecordSearch::Search(const QString& text)
