@@ -6,7 +6,6 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
 #include <QStandardItemModel>
@@ -54,8 +53,7 @@ void RecordSearch::Detach(QComboBox* box)
     // The box may be refilled from within one of the search's own slots:
     // unhook the search now and delete it once that has returned.
     QObject::disconnect(box, nullptr, s, nullptr);
-    s->mCompleter->popup()->hide();
-    s->mCompleter->setWidget(nullptr);
+    s->mCompleter->setWidget(nullptr);  // hides its pop-up
     s->setParent(nullptr);
     s->deleteLater();
 }
