@@ -13,7 +13,6 @@
 
 #include <QComboBox>
 #include <QDate>
-#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -277,12 +276,14 @@ void fillFromDefinition(QComboBox* box, const QString& listCode, bool fromData)
                                                                      : QStringLiteral("表名不合法"));
         return;
     }
+    // A number that is no 32-bit whole number leaves the item without a value.
+    const auto whole = [&rs](const QString& field) { return RoundToInt32(LeadingNumber(rs->Text(field))).value_or(0); };
     int lastListId = 0;
     for (; !rs->Eof(); rs->MoveNext()) {
         int value = 0;
         if (detailItems) {
-            value = static_cast<int>(std::nearbyint(LeadingNumber(rs->Text(fromData ? QStringLiteral("Data") : QStringLiteral("ID")))));
-            lastListId = static_cast<int>(std::nearbyint(LeadingNumber(rs->Text(QStringLiteral("ObjID")))));
+            value = whole(fromData ? QStringLiteral("Data") : QStringLiteral("ID"));
+            lastListId = whole(QStringLiteral("ObjID"));
         }
         AddComboItem(box, rs->Text(QStringLiteral("Name")), value);
     }
@@ -297,8 +298,10 @@ void LoadCmbList(QComboBox* box, const QString& fieldName, bool clear, int gridT
 {
     if (!box)
         return;
-    if (clear)
+    if (clear) {
         box->clear();
+        RecordSearch::Detach(box);
+    }
     if (!gDbAdo)
         return;
     const QString kind = GetFieldKind(fieldName).toLower();

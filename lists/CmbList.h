@@ -20,5 +20,6 @@ inline int gUseMember = 0;
 // tag holds the definition's id, "0" for a definition that names another
 // table or has no items; otherwise the tag is left as it was. The capped
 // lists of customers, members, vendors and employees are ordered by code (by
-// id for employees) and let the person type to find any record (RecordSearch).
+// id for employees) and let the person type to find any record (RecordSearch);
+// emptying the box ends that search.
 void LoadCmbList(QComboBox* box, const QString& fieldName, bool clear, int gridType);

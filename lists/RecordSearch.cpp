@@ -45,6 +45,19 @@ RecordSearch* RecordSearch::Of(const QComboBox* box)
     return box ? box->findChild<RecordSearch*>(QStringLiteral("RecordSearch"), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
+void RecordSearch::Detach(QComboBox* box)
+{
+    RecordSearch* s = Of(box);
+    if (!s)
+        return;
+    // The box may be refilled from within one of the search's own slots:
+    // unhook the search now and delete it once that has returned.
+    QObject::disconnect(box, nullptr, s, nullptr);
+    s->mCompleter->setWidget(nullptr);  // hides its pop-up
+    s->setParent(nullptr);
+    s->deleteLater();
+}
+
 int RecordSearch::Search(const QString& text)
 {
     mModel->clear();

@@ -20,6 +20,8 @@ public:
     // ordered by code; a box has one search, which a later call retargets.
     static RecordSearch* Attach(QComboBox* box, const QString& tableName, int limit);
     static RecordSearch* Of(const QComboBox* box);
+    // Takes the box's search away (its list is being replaced by another).
+    static void Detach(QComboBox* box);
 
     // Looks the text up and offers the matches; returns how many there are.
     int Search(const QString& text);

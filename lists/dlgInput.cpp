@@ -36,10 +36,10 @@ int twips(int pixels)
     return grid::PixelsToTwips(pixels);
 }
 
-// The grid type a message gives: its leading number.
+// The grid type a message gives: its leading number, 0 when that is no 32-bit whole number.
 int gridTypeOf(const QVariant& message)
 {
-    return static_cast<int>(LeadingNumber(message.toString()));
+    return RoundToInt32(LeadingNumber(message.toString())).value_or(0);
 }
 
 QListWidgetItem* addRow(QListWidget* list, const QString& text, int value, bool checked)

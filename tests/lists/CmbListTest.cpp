@@ -9,6 +9,7 @@
 #include "tests/lists/ListsEnv.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDate>
@@ -205,6 +206,67 @@ TEST_P(ComboLists, TypingFindsCustomersPastTheFirstFifty)
     // Wildcards typed by the person match themselves only.
     EXPECT_EQ(search->Search(QStringLiteral("%")), 0);
     EXPECT_EQ(search->Search(QStringLiteral("客户5")), 11);
+}
+
+TEST_P(ComboLists, ItemValuesOutsideWholeNumbersAreLeftAtZero)
+{
+    Exec(QStringLiteral("INSERT INTO Pub_TypeList (ID, Code, Name, GridType) VALUES (9100, 'memcerttype', '证件', 12)"));
+    struct Case {
+        const char* name;
+        QVariant data;
+        int value;
+    };
+    const Case cases[] = {
+        {"身份证", 2, 2},
+        {"护照", QVariant(), 0},
+        {"军官证", 99999999999.0, 0},  // no 32-bit whole number
+        {"驾驶证", -1e20, 0},
+        {"港澳通行证", 2.5, 2},  // halves to the even neighbour
+        {"台胞证", 3.5, 4},
+    };
+    int id = 9100;
+    for (const Case& c : cases) {
+        ++id;
+        Exec(QStringLiteral("INSERT INTO Pub_TypeDetail (ID, ObjID, Name, Data, OrderNo) VALUES (?, 9100, ?, ?, ?)"),
+             {id, QString::fromUtf8(c.name), c.data, id});
+    }
+    QComboBox box;
+    LoadCmbList(&box, QStringLiteral("memcerttype"), true, 0);
+    ASSERT_EQ(box.count(), int(std::size(cases)));
+    for (int i = 0; i < box.count(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(box.itemText(i), QString::fromUtf8(cases[i].name));
+        EXPECT_EQ(ComboItemValue(&box, i), cases[i].value);
+    }
+    EXPECT_EQ(ComboTag(&box), QStringLiteral("9100"));
+}
+
+// A box refilled with another field's list no longer searches the records of the first.
+TEST_P(ComboLists, ARefilledBoxDropsTheRecordSearch)
+{
+    SeedRecords();
+    QWidget form;
+    auto* box = new QComboBox(&form);
+    box->setEditable(true);
+    form.show();
+    LoadCmbList(box, QStringLiteral("customer"), true, 0);
+    ASSERT_NE(RecordSearch::Of(box), nullptr);
+    LoadCmbList(box, QStringLiteral("empman"), false, 0);  // appended: one search, retargeted
+    ASSERT_NE(RecordSearch::Of(box), nullptr);
+    EXPECT_EQ(RecordSearch::Of(box)->TableName(), QStringLiteral("RS_Employee"));
+
+    LoadCmbList(box, QStringLiteral("Remark"), true, 0);
+    EXPECT_EQ(RecordSearch::Of(box), nullptr);
+    box->lineEdit()->clear();
+    box->setFocus();
+    QTest::keyClicks(box->lineEdit(), QStringLiteral("e0"));  // the employee E01
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(texts(*box), (QStringList{"加急", "顾客自带镜架", "复查"}));
+    for (QWidget* w : QApplication::topLevelWidgets())  // no employees offered
+        EXPECT_FALSE(qobject_cast<QAbstractItemView*>(w) && w->isVisible());
+
+    LoadCmbList(box, QStringLiteral("customer"), true, 0);
+    EXPECT_NE(RecordSearch::Of(box), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ComboLists, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

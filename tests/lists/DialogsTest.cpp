@@ -202,6 +202,26 @@ TEST_P(InputBox, ModesFillTheirControls)
     EXPECT_FALSE(noSystem.Init(15));
 }
 
+TEST_P(InputBox, GridTypesComeFromTheLeadingWholeNumberOfTheMessage)
+{
+    const std::pair<QVariant, int> cases[] = {
+        {3001, 3001},
+        {QStringLiteral("3001"), 3001},
+        {QStringLiteral("3001.6"), 3002},
+        {QStringLiteral("请为商品[0101 金属架] 选定颜色"), 0},
+        {QStringLiteral("99999999999 件"), 0},  // no 32-bit whole number
+        {QStringLiteral("-1e30"), 0},
+    };
+    for (const auto& [message, gridType] : cases) {
+        SCOPED_TRACE(message.toString().toStdString());
+        for (const int mode : {3, 7, 9}) {
+            dlgInput box;
+            ASSERT_TRUE(box.Init(mode, message));
+            EXPECT_EQ(box.GridType(), gridType) << "mode " << mode;
+        }
+    }
+}
+
 TEST_P(InputBox, BatchEditRemembersTheFieldPerGridType)
 {
     {
