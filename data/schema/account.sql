@@ -4037,15 +4037,15 @@ CREATE INDEX ix_JXC_SQD_OrderType ON JXC_SQD (OrderType, BillDate);
 CREATE INDEX ix_JXC_SQDetail_BillCode ON JXC_SQDetail (BillCode);
 CREATE INDEX ix_JXC_SQDetail_RelBillCode ON JXC_SQDetail (RelBillCode);
 
-CREATE INDEX ix_SC_JHD_Code ON SC_JHD (Code);
-CREATE INDEX ix_SC_JGD_Code ON SC_JGD (Code);
+CREATE UNIQUE INDEX ux_SC_JHD_Code ON SC_JHD (Code);
+CREATE UNIQUE INDEX ux_SC_JGD_Code ON SC_JGD (Code);
 CREATE INDEX ix_SC_JGD_RelBillCode ON SC_JGD (RelBillCode);
 CREATE INDEX ix_SC_JGDetail_BillCode ON SC_JGDetail (BillCode);
-CREATE INDEX ix_SC_FYD_Code ON SC_FYD (Code);
+CREATE UNIQUE INDEX ux_SC_FYD_Code ON SC_FYD (Code);
 CREATE INDEX ix_SC_FYDetail_BillCode ON SC_FYDetail (BillCode);
-CREATE INDEX ix_SC_YSD_Code ON SC_YSD (Code);
+CREATE UNIQUE INDEX ux_SC_YSD_Code ON SC_YSD (Code);
 CREATE INDEX ix_SC_YSDetail_BillCode ON SC_YSDetail (BillCode);
-CREATE INDEX ix_CW_Cert_Code ON CW_Cert (Code);
+CREATE UNIQUE INDEX ux_CW_Cert_Code ON CW_Cert (Code);
 CREATE INDEX ix_CW_CertDetail_BillCode ON CW_CertDetail (BillCode);
 CREATE INDEX ix_Hotel_XFMX_BillCode ON Hotel_XFMX (BillCode);
 

@@ -228,6 +228,19 @@ TEST(RunningNumber, PatternsPadAndNeverCut)
         EXPECT_EQ(FormatRunningNumber(c.n, QString::fromUtf8(c.pattern)), QString::fromUtf8(c.text)) << c.pattern;
 }
 
+// The last guard against two users taking one number: every table that bills
+// are numbered in refuses a second bill of the same number.
+TEST_P(BillNumbers, EveryNumberedTableRefusesASecondBillOfOneNumber)
+{
+    for (int type : {1, 41, 61, 101, 4701, 4702, 4703, 4704, 5101}) {
+        const QString table = GetOrderTable(type);
+        const QString insert = QStringLiteral("INSERT INTO %1 (ID, Code) VALUES (?, ?)").arg(table);
+        ASSERT_TRUE(acc().Execute(insert, {900001, QStringLiteral("SAME")})) << table.toStdString();
+        EXPECT_FALSE(acc().Execute(insert, {900002, QStringLiteral("SAME")})) << table.toStdString();
+        EXPECT_TRUE(acc().LastErrorWasUniqueViolation()) << table.toStdString();
+    }
+}
+
 TEST(HeadTables, ByBillType)
 {
     const std::pair<int, const char*> cases[] = {
