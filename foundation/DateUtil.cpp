@@ -8,12 +8,12 @@
 
 namespace {
 
-bool isLeap(int year)
+bool isLeap(long long year)
 {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
-int daysIn(int year, int month)
+int daysIn(long long year, int month)
 {
     static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return month == 2 && isLeap(year) ? 29 : kDays[month - 1];
@@ -43,9 +43,10 @@ const DateRangeEntry kDateRanges[13] = {
 
 int GetMonthDays(int year, int month)
 {
-    const int m = month - 1;
-    const int yearShift = m >= 0 ? m / 12 : -((11 - m) / 12);
-    return daysIn(year + yearShift, m - 12 * yearShift + 1);
+    // Wide enough for any year and month the caller passes.
+    const long long m = static_cast<long long>(month) - 1;
+    const long long yearShift = m >= 0 ? m / 12 : -((11 - m) / 12);
+    return daysIn(year + yearShift, static_cast<int>(m - 12 * yearShift + 1));
 }
 
 int GetFebDays(int year, int month)

@@ -1,5 +1,6 @@
 #include "foundation/FormPosition.h"
 
+#include "foundation/NumberText.h"
 #include "foundation/SettingsStore.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -114,8 +115,9 @@ void loadFromTable(db::Connection& db, QWidget* w, const QString& name)
     Geometry g = current(w);
     const auto rs = queryRow(db, name);
     if (rs && rs->RecordCount() > 0) {
+        // A value beyond the whole-number range keeps the window's own.
         for (int i = 0; i < 5; ++i)
-            g[i] = qRound(rs->Number(QLatin1String(kNames[i])));
+            g[i] = RoundToInt32(rs->Number(QLatin1String(kNames[i]))).value_or(g[i]);
     } else if (rs) {
         writeRow(db, *rs, name, g, 5);
     }

@@ -182,7 +182,8 @@ int profileInt(const std::optional<QString>& raw, int def)
             break;
         value = value * base + static_cast<quint32>(digit);
     }
-    return negative ? -static_cast<int>(value) : static_cast<int>(value);
+    // Negated in unsigned arithmetic: "-2147483648" must not overflow.
+    return static_cast<int>(negative ? 0u - value : value);
 }
 
 }  // namespace

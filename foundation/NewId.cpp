@@ -1,10 +1,11 @@
 #include "foundation/NewId.h"
 
+#include "foundation/ErrorLog.h"
+#include "foundation/NumberText.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 
-#include <cmath>
 #include <optional>
 
 namespace {
@@ -34,10 +35,15 @@ std::optional<double> aggregate(db::Connection& conn, const QString& func, const
     return rs->Number(rs->FieldName(0));
 }
 
-// Whole number, halves to the even neighbour (the default rounding mode).
-int whole(double v)
+// Whole number, halves to the even neighbour; a value beyond the 32-bit keys
+// is logged and gives `fallback`.
+int whole(double v, const QString& proc, const QString& table, int fallback)
 {
-    return static_cast<int>(std::nearbyint(v));
+    if (const auto n = RoundToInt32(v))
+        return *n;
+    WriteErrLog(QStringLiteral("mdlIndex"), proc, table,
+                QStringLiteral("数值 %1 超出整数范围").arg(GeneralNumberText(v)));
+    return fallback;
 }
 
 // Serialises allocations for one table among the server's users until the
@@ -52,19 +58,21 @@ void lockAllocation(db::Connection& conn, const QString& table)
 
 int GetMaxValue(db::Connection& conn, const QString& tableName, const QString& fieldName)
 {
-    return whole(aggregate(conn, QStringLiteral("max"), tableName, fieldOrId(fieldName)).value_or(0));
+    return whole(aggregate(conn, QStringLiteral("max"), tableName, fieldOrId(fieldName)).value_or(0),
+                 QStringLiteral("GetMaxValue"), tableName, 0);
 }
 
 int GetMinValue(db::Connection& conn, const QString& tableName, const QString& fieldName)
 {
-    return whole(aggregate(conn, QStringLiteral("Min"), tableName, fieldOrId(fieldName)).value_or(0));
+    return whole(aggregate(conn, QStringLiteral("Min"), tableName, fieldOrId(fieldName)).value_or(0),
+                 QStringLiteral("GetMinValue"), tableName, 0);
 }
 
 int GetNewID(db::Connection& conn, const QString& tableName, const QString& fieldName)
 {
     lockAllocation(conn, tableName);
     const auto max = aggregate(conn, QStringLiteral("max"), tableName, fieldOrId(fieldName));
-    return max ? whole(*max + 1) : 1;
+    return max ? whole(*max + 1, QStringLiteral("GetNewID"), tableName, 1) : 1;
 }
 
 int GetNewIDOfMonth(db::Connection& conn, const QString& tableName, const QString& fieldName)
@@ -73,5 +81,5 @@ int GetNewIDOfMonth(db::Connection& conn, const QString& tableName, const QStrin
     const QString where = QStringLiteral("Where %1=? And %2=?")
                               .arg(db::sql::Year(QStringLiteral("BillDate")), db::sql::Month(QStringLiteral("BillDate")));
     const auto max = aggregate(conn, QStringLiteral("max"), tableName, fieldOrId(fieldName), where, {gIdYear, gIdMonth});
-    return max ? whole(*max + 1) : 1;
+    return max ? whole(*max + 1, QStringLiteral("GetNewIDOfMonth"), tableName, 1) : 1;
 }

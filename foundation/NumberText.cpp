@@ -167,13 +167,15 @@ double RoundHalfEven(double value, int decimals)
     std::string digits;
     int exponent = 0;
     significantDigits(value, digits, exponent);
-    const int keep = exponent + decimals + 1;  // digits before the rounding place
-    if (keep >= static_cast<int>(digits.size()))
+    // Digits before the rounding place; wide, so that any `decimals` is safe.
+    const long long keep = static_cast<long long>(exponent) + decimals + 1;
+    if (keep >= static_cast<long long>(digits.size()))
         return value;
     if (keep < 0)
         return 0.0;
-    long long kept = keep > 0 ? std::stoll(digits.substr(0, keep)) : 0;
-    const std::string rest = digits.substr(keep);
+    const auto at = static_cast<size_t>(keep);
+    long long kept = at > 0 ? std::stoll(digits.substr(0, at)) : 0;
+    const std::string rest = digits.substr(at);
     bool up;
     if (rest[0] != '5')
         up = rest[0] > '5';

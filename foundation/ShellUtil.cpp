@@ -2,6 +2,7 @@
 
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
+#include "foundation/NumberText.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
@@ -147,7 +148,12 @@ int GetGridTypeByID(const QString& tableName, qint64 recordId)
         msgbox::Warn(gDbAdo->LastErrorText());
         return 0;
     }
-    return rs->Eof() ? 0 : rs->Int(QStringLiteral("GridType"));
+    if (rs->Eof())
+        return 0;
+    const auto gridType = RoundToInt32(rs->Number(QStringLiteral("GridType")));
+    if (!gridType)
+        msgbox::Warn(QStringLiteral("溢出"));
+    return gridType.value_or(0);
 }
 
 QString GetMemberSummary(int orderType, const QString& customer, QString& memGrade, const db::Recordset& member)

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <climits>
 #include <gtest/gtest.h>
 
 TEST(DayCounts, MonthDaysAndFebDays)
@@ -18,6 +19,7 @@ TEST(DayCounts, MonthDaysAndFebDays)
         {2024, 2, 29, 29}, {2023, 2, 28, 28}, {1900, 2, 28, 28}, {2000, 2, 29, 29},
         {2024, 4, 30, 30}, {2024, 12, 31, 31}, {2024, 13, 31, 0}, {2024, 0, 31, 0},
         {2027, 14, 29, 0}, {2024, -10, 28, 0}, {2024, -11, 31, 0},
+        {2024, INT_MIN, 30, 0}, {2024, INT_MAX, 31, 0}, {INT_MAX, 13, 31, 0}, {INT_MIN, 0, 31, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(GetMonthDays(c.year, c.month), c.monthDays) << c.year << "-" << c.month;

@@ -273,6 +273,25 @@ TEST_P(TablePositionTest, EmptyColumnsReadAsZeroAndAFirstRowWins)
     EXPECT_EQ(rows(QStringLiteral("dlgSample")).size(), 1);
 }
 
+TEST_P(TablePositionTest, ValuesBeyondTheWholeNumberRangeKeepTheWindowsOwn)
+{
+    ASSERT_TRUE(c().Execute(QStringLiteral("DROP TABLE RegPostion")));
+    ASSERT_TRUE(c().Execute(QStringLiteral(
+        "CREATE TABLE RegPostion (Name VARCHAR(100), State DOUBLE PRECISION, \"Left\" DOUBLE PRECISION, "
+        "Top DOUBLE PRECISION, Width DOUBLE PRECISION, Height DOUBLE PRECISION)")));
+    ASSERT_TRUE(c().Execute(QStringLiteral("INSERT INTO RegPostion (Name, State, \"Left\", Top, Width, Height) "
+                                           "VALUES ('dlgSample', 0, ?, 600, ?, 5100)"),
+                            {-3e9, 1e12}));
+    dlgSample w;
+    setPlace(w, designed);
+    LoadFormPos(&w);
+    const Place got = placeOf(w);
+    EXPECT_EQ(got.left, designed.left);
+    EXPECT_EQ(got.width, designed.width);
+    EXPECT_EQ(got.top, 600);
+    EXPECT_EQ(got.height, 5100);
+}
+
 TEST_P(TablePositionTest, AMissingTableLeavesTheWindowAsItIs)
 {
     ASSERT_TRUE(c().Execute(QStringLiteral("DROP TABLE RegPostion")));

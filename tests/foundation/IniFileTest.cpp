@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <climits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -62,6 +63,7 @@ TEST_F(IniFileTest, ReadsValuesAsTheProfileRulesGiveThem)
         {"[A]\nk= -12abc\n", "A", "k", " -12abc", "-12abc", -12, false},
         {"[A]\nk=0x1F\n", "A", "k", "0x1F", "0x1F", 31, false},
         {"[A]\nk=0\n", "A", "k", "0", "0", 0, false},
+        {"[A]\nk=-2147483648\n", "A", "k", "-2147483648", "-2147483648", INT_MIN, false},
         {"[DBSet]\nDBProj=镜架 店\n", "dbset", "dbproj", "镜架 店", "镜架 店", 0, false},
     };
     for (const ReadCase& c : cases) {

@@ -56,6 +56,18 @@ TEST_P(NewIdTest, LargestSmallestAndNextOfTheField)
     EXPECT_EQ(c().Scalar(QStringLiteral("SELECT count(*) FROM Bills")).toInt(), 1);
 }
 
+TEST_P(NewIdTest, ValuesBeyondTheWholeNumberRangeGiveTheDefault)
+{
+    ASSERT_TRUE(c().Execute(QStringLiteral("CREATE TABLE Wide (ID BIGINT, Amount DOUBLE PRECISION)")));
+    ASSERT_TRUE(c().Execute(QStringLiteral("INSERT INTO Wide (ID, Amount) VALUES (?, ?), (?, ?)"),
+                            {2147483647LL, 3e9, 5LL, -3e9}));
+    EXPECT_EQ(GetMaxValue(c(), QStringLiteral("Wide")), 2147483647);
+    EXPECT_EQ(GetNewID(c(), QStringLiteral("Wide")), 1);
+    EXPECT_EQ(GetMaxValue(c(), QStringLiteral("Wide"), QStringLiteral("Amount")), 0);
+    EXPECT_EQ(GetMinValue(c(), QStringLiteral("Wide"), QStringLiteral("Amount")), 0);
+    EXPECT_EQ(GetNewID(c(), QStringLiteral("Wide"), QStringLiteral("Amount")), 1);
+}
+
 TEST_P(NewIdTest, NewIdOfMonthCountsInTheUnsetYearAndMonth)
 {
     fill({5, 6});

@@ -1,6 +1,7 @@
 #include "foundation/NumberText.h"
 
 #include <QLocale>
+#include <climits>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -53,6 +54,7 @@ TEST(NumberText, RoundingTakesHalvesToTheEvenNeighbour)
         {0.5, 0, 0},        {1.5, 0, 2},        {0.125, 2, 0.12},   {10.125, 2, 10.12},
         {10.375, 2, 10.38}, {2.675, 2, 2.68},   {1.005, 2, 1.0},    {12.3456, 2, 12.35},
         {0.004, 2, 0},      {125, -1, 120},     {0.1 + 0.2, 2, 0.3}, {1e20, 2, 1e20},
+        {1.5, INT_MAX, 1.5}, {1.5, INT_MIN, 0},   {-7.25, INT_MAX - 1, -7.25},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(RoundHalfEven(c.value, c.decimals), c.expected) << c.value << " to " << c.decimals;

@@ -211,8 +211,8 @@ TEST_P(ShellUtilDb, SavePicToFieldRefusals)
 
 TEST_P(ShellUtilDb, GridTypeOfARecord)
 {
-    ASSERT_TRUE(c().Execute(QStringLiteral("CREATE TABLE Pub_Group (ID INTEGER PRIMARY KEY, GridType INTEGER)")));
-    ASSERT_TRUE(c().Execute(QStringLiteral("INSERT INTO Pub_Group VALUES (1, 5), (2, NULL)")));
+    ASSERT_TRUE(c().Execute(QStringLiteral("CREATE TABLE Pub_Group (ID INTEGER PRIMARY KEY, GridType BIGINT)")));
+    ASSERT_TRUE(c().Execute(QStringLiteral("INSERT INTO Pub_Group VALUES (1, 5), (2, NULL), (3, 5000000000)")));
     gDbAdo = fresh->openAnother();
     struct Case {
         const char* table;
@@ -224,6 +224,7 @@ TEST_P(ShellUtilDb, GridTypeOfARecord)
         {"Pub_Group", 1, 5, false},
         {"Pub_Group", 2, 0, false},
         {"Pub_Group", 9, 0, false},
+        {"Pub_Group", 3, 0, true},
         {"NoTable", 1, 0, true},
         {"Pub_Group Where 1=1 --", 1, 0, true},
     };
