@@ -1,5 +1,6 @@
 #include "foundation/SettingsStore.h"
 
+#include "foundation/ErrorLog.h"
 #include "platform/registry/Registry.h"
 
 #include <QDate>
@@ -110,8 +111,9 @@ void WriteRegValue(const QString& keyPath, const QString& valueName, const QVari
 {
     const auto text = storedText(value);
     if (!inKeyTree(forceReg)) {
-        if (text || !value.isValid())
-            gIniCfg.WriteString(keyPath, valueName, text.value_or(QString()));
+        if ((text || !value.isValid()) && !gIniCfg.WriteString(keyPath, valueName, text.value_or(QString())))
+            WriteErrLog(QStringLiteral("mdlReg"), QStringLiteral("WriteRegValue"), keyPath + QLatin1Char('\\') + valueName,
+                        gIniCfg.ErrorMsg);
         return;
     }
     if (text)

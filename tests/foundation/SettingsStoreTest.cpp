@@ -1,9 +1,12 @@
 #include "foundation/SettingsStore.h"
 
+#include "foundation/ErrorLog.h"
+#include "foundation/Globals.h"
 #include "platform/registry/Registry.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -77,6 +80,32 @@ TEST_F(SettingsStoreTest, IniReadsGiveTheDefaultAsTextWhenMissingOrBlank)
         EXPECT_EQ(v.typeId(), QMetaType::QString);
         EXPECT_EQ(v.toString(), c.expected);
     }
+}
+
+TEST_F(SettingsStoreTest, AnIniWriteThatFailsIsLogged)
+{
+    gProgramPath = dir.path();
+    QDir(dir.path()).mkpath(QStringLiteral("Log"));
+    struct Case {
+        QString ini;
+        QString value;
+    } const cases[] = {
+        {iniPath(), QStringLiteral("a\nb")},
+        {dir.filePath(QStringLiteral("missing/qrcfg.ini")), QStringLiteral("ok")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ini.toStdString());
+        QFile::remove(ErrLogPath());
+        UseIniSettings(c.ini);
+        SaveSettingValue(QStringLiteral("DftPathWork"), c.value);
+        EXPECT_EQ(GetSettingValue(QStringLiteral("DftPathWork"), QStringLiteral("none")).toString(),
+                  QStringLiteral("none"));
+        QFile log(ErrLogPath());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(log.readAll())
+                        .contains(QStringLiteral("mdlRegWriteRegValue(") + kSettings + QStringLiteral("\\DftPathWork) Err(0):写入失败")));
+    }
+    gProgramPath.clear();
 }
 
 TEST_F(SettingsStoreTest, ValuesAreStoredAsTheirTextInBothStores)
