@@ -17,6 +17,7 @@ class Connection;
 inline int gIdYear = 0;
 inline int gIdMonth = 0;
 
+// A value beyond the 32-bit range is logged and counts as a failed query.
 // Largest and smallest value of the field (empty: "ID"); 0 for an empty table or a failed query.
 int GetMaxValue(db::Connection& conn, const QString& tableName, const QString& fieldName = {});
 int GetMinValue(db::Connection& conn, const QString& tableName, const QString& fieldName = {});
