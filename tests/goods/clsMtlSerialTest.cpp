@@ -144,7 +144,7 @@ void fill(clsMtl& m)
     m.XFDate = QStringLiteral("2024-05-07 14:30:00");
     m.SJJHDate = QStringLiteral("2024-06-01");
     m.SetAmount(3.5);
-    m.AmountExec = 1.25;
+    m.AmountExec = 1234567.89123;  // twelve digits survive either back end
     m.PDAmount = 2;
     m.UpAmount = 100;
     m.DownAmount = 10;
