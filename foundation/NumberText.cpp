@@ -105,6 +105,11 @@ double LeadingNumber(const QString& text, bool* ok)
         double v = 0.0;
         for (int d; (d = digitValue(peek(), base)) >= 0; ++i)
             v = v * base + d;
+        if (!std::isfinite(v)) {
+            if (ok)
+                *ok = false;
+            return 0.0;
+        }
         return v;
     }
 

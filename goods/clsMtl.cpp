@@ -306,6 +306,8 @@ std::unique_ptr<clsMtl> clsMtl::Clone() const
     c->PosCode = PosCode;
     c->FCode = FCode;
     c->SetFZUnit(FZUnit());
+    // All three parts, so that the copy's parts still add up to its quantity.
+    c->SetUBAmount(UBAmount());
     c->SetUAmount1(UAmount1());
     c->SetUAmount2(UAmount2());
     c->SetUPrice1(UPrice1());

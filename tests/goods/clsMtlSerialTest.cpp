@@ -144,7 +144,7 @@ void fill(clsMtl& m)
     m.XFDate = QStringLiteral("2024-05-07 14:30:00");
     m.SJJHDate = QStringLiteral("2024-06-01");
     m.SetAmount(3.5);
-    m.AmountExec = 1.25;
+    m.AmountExec = 1234567.89123;  // twelve digits survive either back end
     m.PDAmount = 2;
     m.UpAmount = 100;
     m.DownAmount = 10;
@@ -336,6 +336,15 @@ TEST_P(MtlSerialTest, FailingColumnIsLoggedAndPassedOver)
                 log.contains(QStringLiteral("clsMtl.Serial(sFiled=orderno)")))
         << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("可能是数据库字段长度不够"))) << log.toStdString();
+
+    // A hexadecimal number beyond any double is no number either.
+    rs = open(QStringLiteral("SELECT '&H%1' AS Amount, '&O%2' AS CusVal1").arg(QString(300, QLatin1Char('F')),
+                                                                          QString(400, QLatin1Char('7'))));
+    m.SetAmount(4);
+    m.CusVal1 = 5;
+    EXPECT_FALSE(m.Serial(true, *rs));
+    EXPECT_EQ(m.Amount(), 4.0);
+    EXPECT_EQ(m.CusVal1, 5.0);
 
     // A non-date text in a date column is refused: logged, the column left alone.
     auto lines = open(QStringLiteral("SELECT * FROM JXC_IOCKCJB WHERE 1 = 0"));

@@ -296,7 +296,7 @@ TEST(clsMtl, CloneIsAnIndependentCopyWithTheSamePrices)
     src.JF = 3;
     src.GroupID = 9;
     src.SetFZUnit(QStringLiteral("盒=12=144"));
-    src.SetAmount(300);
+    src.SetAmount(311);
     ASSERT_TRUE(src.CalcFJAmount());
     src.Cess = 13;
     src.SetOriginPrice(10);
@@ -309,11 +309,14 @@ TEST(clsMtl, CloneIsAnIndependentCopyWithTheSamePrices)
     EXPECT_EQ(copy->DefaultCK, src.DefaultCK);
     EXPECT_EQ(copy->XQDate, src.XQDate);
     EXPECT_EQ(copy->mdUXS2, 144.0);
-    EXPECT_EQ(copy->Amount(), 300.0);
+    EXPECT_EQ(copy->Amount(), 311.0);
     EXPECT_EQ(copy->UAmount2(), 2.0);
     EXPECT_EQ(copy->UAmount1(), 1.0);
-    EXPECT_EQ(copy->UBAmount(), 0.0);
+    EXPECT_EQ(copy->UBAmount(), 11.0);
     EXPECT_NEAR(copy->SumP(), src.SumP(), kEps);
+    // Its parts add up to its quantity: setting one keeps the base part.
+    copy->SetUAmount1(1);
+    EXPECT_EQ(copy->Amount(), 311.0);
     // Not copied.
     EXPECT_TRUE(copy->CKName.isEmpty());
     EXPECT_FALSE(copy->IsSaved);
@@ -323,7 +326,7 @@ TEST(clsMtl, CloneIsAnIndependentCopyWithTheSamePrices)
     copy->Name = QStringLiteral("改");
     copy->SetAmount(1);
     EXPECT_EQ(src.Name, QStringLiteral("镜片"));
-    EXPECT_EQ(src.Amount(), 300.0);
+    EXPECT_EQ(src.Amount(), 311.0);
 }
 
 TEST(clsMtl, CellTextShowsCodeNameAndSalePrice)
