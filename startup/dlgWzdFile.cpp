@@ -570,7 +570,12 @@ void dlgWzdFile::ProcChangeName()
     const QString name = QInputDialog::getText(this, gAppTitle, QStringLiteral("请输入新的帐套名称"));
     if (name.isEmpty())
         return;
-    startup::DbListRename(CellText(row, QStringLiteral("DBName")), name);
+    const QString code = CellText(row, QStringLiteral("DBName"));
+    if (!startup::DbListRename(code, name)) {
+        // The list keeps showing the name that is stored.
+        WriteErrLog(kModule, QStringLiteral("ProcChangeName"), code, gDbMng ? gDbMng->LastErrorText() : QString());
+        return;
+    }
     if (QTableWidgetItem* item = grdPage->item(row, ColIndex(QStringLiteral("ChineseName"))))
         item->setText(name);
 }
