@@ -278,7 +278,7 @@ TEST_P(Chooser, RefusedCodes)
 
     // A code that cannot name a file or database is refused in the dialog,
     // which keeps what was typed.
-    for (const QString code : {QStringLiteral("a-b"), QStringLiteral("1abc"), QStringLiteral("x;drop"),
+    for (const QString& code : {QStringLiteral("a-b"), QStringLiteral("1abc"), QStringLiteral("x;drop"),
                                QStringLiteral("../up")}) {
         ModalScript script;
         script.then([code](QWidget* w) {
