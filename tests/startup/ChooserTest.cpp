@@ -240,7 +240,7 @@ TEST_P(Chooser, CreateRenameMarkOpenAndDelete)
     EXPECT_EQ(QDir(gDftPathBackup).entryList(QDir::Files).size(), 1);
 }
 
-TEST_P(Chooser, FailedRenameKeepsTheStoredName)
+TEST_P(Chooser, FailedWritesKeepTheStoredNameAndMark)
 {
     open();
     const QString code = add(QStringLiteral("总店"));
@@ -256,6 +256,11 @@ TEST_P(Chooser, FailedRenameKeepsTheStoredName)
     chooser->ProcChangeName();
     EXPECT_EQ(renaming.remaining(), 0);
     EXPECT_EQ(cell(0, "ChineseName"), QStringLiteral("总店"));
+
+    // So does a default mark that could not be stored.
+    QTableWidgetItem* mark = chooser->grdPage->item(0, chooser->ColIndex(QStringLiteral("IsDft")));
+    mark->setCheckState(Qt::Checked);
+    EXPECT_EQ(mark->checkState(), Qt::Unchecked);
 }
 
 TEST_P(Chooser, RefusedCodes)
