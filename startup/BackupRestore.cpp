@@ -126,7 +126,7 @@ QString DBRestoreDatabase(const QString& path, const QString& database, const QS
     if (!startup::RunPgTool(QStringLiteral("pg_restore"), gDBSource, gDBUser, gDBPwd,
                             {QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
                              QStringLiteral("--exit-on-error"), QStringLiteral("--single-transaction"),
-                             QStringLiteral("--dbname"), staging, path},
+                             QStringLiteral("--dbname"), staging, QFileInfo(path).absoluteFilePath()},
                             error)) {
         drop(staging);
         return error.isEmpty() ? QStringLiteral("restore failed") : error;

@@ -13,6 +13,7 @@
 #include "startup/TableCopy.h"
 #include "tests/support/TestDb.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -325,9 +326,15 @@ TEST_P(AccountSetData, ServerRestoreEndsSessionsAndTouchesNoOtherDatabase)
     ASSERT_TRUE(DBAdoConnect(gDbAdo));
     EXPECT_EQ(text(QStringLiteral("Select Name From Pub_CJB Where ID=1")), QStringLiteral("saved"));
 
-    // A restore under a new name makes the database.
+    // A restore under a new name makes the database; a file name that
+    // looks like an option is still a file.
     const QString copy = code + QStringLiteral("c");
-    EXPECT_EQ(DBRestoreDatabase(backup, copy, {}, 1, true), QString());
+    const QString dashed = QStringLiteral("-c.bak");
+    ASSERT_TRUE(QFile::copy(backup, env->path(dashed)));
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(env->path(QString()));
+    EXPECT_EQ(DBRestoreDatabase(dashed, copy, {}, 1, true), QString());
+    QDir::setCurrent(before);
     EXPECT_TRUE(admin->DatabaseExists(copy));
 }
 
