@@ -243,7 +243,7 @@ TEST_P(Chooser, CreateRenameMarkOpenAndDelete)
 TEST_P(Chooser, FailedWritesKeepTheStoredNameAndMark)
 {
     open();
-    const QString code = add(QStringLiteral("总店"));
+    add(QStringLiteral("总店"));
     select(0);
     gDbMng->Execute(QStringLiteral("Drop Table DBList"));
     ModalScript renaming;
@@ -284,7 +284,7 @@ TEST_P(Chooser, RefusedCodes)
     // A code that cannot name a file or database is refused in the dialog,
     // which keeps what was typed.
     for (const QString& code : {QStringLiteral("a-b"), QStringLiteral("1abc"), QStringLiteral("x;drop"),
-                               QStringLiteral("../up")}) {
+                                QStringLiteral("../up")}) {
         ModalScript script;
         script.then([code](QWidget* w) {
             nameDialog(code, QStringLiteral("重复"))(w);
