@@ -11,7 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <QThread>
 #include <QUuid>
 
 #include <cstdio>
@@ -110,26 +110,56 @@ QString DBRestoreDatabase(const QString& path, const QString& database, const QS
         return QStringLiteral("数据库已经存在!");
 
     // Restore beside the live database first; it is replaced only when this worked.
-    const QString staging = database.left(40) + QStringLiteral("_restoring");
-    admin->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted(staging)));
+    // The side names hold a '-', which no account-set code has.
+    const QString staging = database + QStringLiteral("-restoring");
+    const QString aside = database + QStringLiteral("-replaced");
+    const auto drop = [&admin](const QString& name) {
+        admin->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted(name)));
+    };
+    const auto rename = [&admin](const QString& from, const QString& to) {
+        return admin->Execute(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quoted(from), quoted(to)));
+    };
+    drop(staging);
     if (!admin->Execute(QStringLiteral("CREATE DATABASE %1").arg(quoted(staging))))
         return admin->LastErrorText();
     QString error;
     if (!startup::RunPgTool(QStringLiteral("pg_restore"), gDBSource, gDBUser, gDBPwd,
                             {QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
                              QStringLiteral("--exit-on-error"), QStringLiteral("--single-transaction"),
-                             QStringLiteral("--dbname"), staging, path},
+                             QStringLiteral("--dbname"), staging, QFileInfo(path).absoluteFilePath()},
                             error)) {
-        admin->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted(staging)));
+        drop(staging);
         return error.isEmpty() ? QStringLiteral("restore failed") : error;
     }
-    // Every session still attached to the live database is ended with it.
-    if (!admin->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted(database)))
-        || !admin->Execute(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quoted(staging), quoted(database)))) {
+    // The live database steps aside (its sessions ended) and is dropped only
+    // once the restored one carries its name; a failed step puts it back.
+    const bool live = admin->DatabaseExists(database);
+    if (live) {
+        drop(aside);
+        bool moved = false;
+        for (int attempt = 0; attempt < 5 && !moved; ++attempt) {
+            admin->Execute(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                          "WHERE datname = ? AND pid <> pg_backend_pid()"),
+                           {database});
+            moved = rename(database, aside);
+            if (!moved)
+                QThread::msleep(200);  // ended sessions take a moment to go
+        }
+        if (!moved) {
+            error = admin->LastErrorText();
+            drop(staging);
+            return error;
+        }
+    }
+    if (!rename(staging, database)) {
         error = admin->LastErrorText();
-        admin->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted(staging)));
+        if (live)
+            rename(aside, database);
+        drop(staging);
         return error;
     }
+    if (live)
+        drop(aside);
     return {};
 }
 

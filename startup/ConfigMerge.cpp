@@ -42,16 +42,22 @@ void DBSysInit()
         static const Family families[] = {{"GridList", "GridType", "GridDisp", "GridType"},
                                           {"OrderList", "ID", "OrderField", "ObjID"},
                                           {"DBTblList", "ID", "DBTblField", "ObjID"}};
+        bool complete = true;
         for (const Family& f : families) {
             auto rs = cfg.OpenRecordset(QStringLiteral("Select * From ") + QLatin1String(f.master));
+            if (!rs) {
+                // Not merged: the next start tries again.
+                complete = false;
+                WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("DBSysInit"), {}, cfg.LastErrorText());
+            }
             for (; rs && !rs->Eof(); rs->MoveNext())
                 copyStyle(1, startup::RoundHalfEven(rs->Number(QLatin1String(f.keyColumn))), QLatin1String(f.master),
                           QLatin1String(f.detail), QLatin1String(f.keyField), cfg);
         }
         // A system database without its mark row gets one, so the merge runs once.
-        if (mark->RecordCount() > 0)
+        if (complete && mark->RecordCount() > 0)
             gDbSys->Execute(QStringLiteral("Update SysInfo Set ValueF=1"));
-        else
+        else if (complete)
             gDbSys->Execute(QStringLiteral("Insert Into SysInfo (ValueF) Values (1)"));
         cfg.Close();
     }

@@ -3,6 +3,7 @@
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "platform/msgbox/MsgBox.h"
+#include "startup/AccountConnection.h"
 #include "startup/AccountSets.h"
 #include "startup/DeploySettings.h"
 #include "startup/Paths.h"
@@ -68,6 +69,11 @@ bool connectFile()
     gDbMng = std::make_unique<db::Connection>();
     gDbMng->DBKind = 0;
     gDbMng->Server = file;
+    if (!gDbMng->Open() || !startup::ReadsAsDatabase(*gDbMng)) {
+        WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("ShowWzdFile"), file, gDbMng->LastErrorText());
+        msgbox::Warn(QStringLiteral("打开系统文件失败,请确认是否安装好！"));
+        startup::EndProgram(1);
+    }
     return true;
 }
 

@@ -137,8 +137,21 @@ dlgBackRestore::dlgBackRestore(QWidget* parent) : QDialog(parent)
 
 void dlgBackRestore::Init(db::Connection* dbAdo, int operType)
 {
-    mConn = dbAdo;
+    mHasConn = dbAdo != nullptr;
+    if (dbAdo) {
+        mServer = dbAdo->Server;
+        mDatabase = dbAdo->Database;
+    }
     mOperType = operType;
+}
+
+db::Connection* dlgBackRestore::connection() const
+{
+    // Opening another account set replaces the connection object, and with
+    // it the set this window was opened for.
+    if (!mHasConn || !gDbAdo || gDbAdo->Server != mServer || gDbAdo->Database != mDatabase)
+        return nullptr;
+    return gDbAdo.get();
 }
 
 void dlgBackRestore::showEvent(QShowEvent* event)
@@ -152,7 +165,8 @@ void dlgBackRestore::showEvent(QShowEvent* event)
 
 void dlgBackRestore::formLoad()
 {
-    const bool server = mConn && mConn->isServer();
+    db::Connection* const conn = connection();
+    const bool server = conn && conn->isServer();
     optDbType[server ? 1 : 0]->setChecked(true);
     LoadFormPos(this);
     LoadComboHistory(this, cmbFilePath);
@@ -179,17 +193,18 @@ void dlgBackRestore::formLoad()
 
 void dlgBackRestore::LoadDBList()
 {
+    db::Connection* const conn = connection();
     cmbDB->clear();
-    if (!mConn)
+    if (!conn)
         return;
-    if (!mConn->isServer()) {
-        cmbDB->addItem(mConn->Server);
+    if (!conn->isServer()) {
+        cmbDB->addItem(conn->Server);
     } else {
         db::Connection list;
         list.DBKind = 1;
-        list.Server = mConn->Server;
-        list.User = mConn->User;
-        list.Password = mConn->Password;
+        list.Server = conn->Server;
+        list.User = conn->User;
+        list.Password = conn->Password;
         list.Database = QStringLiteral("postgres");
         if (list.Open()) {
             auto rs = list.OpenRecordset(
@@ -199,7 +214,7 @@ void dlgBackRestore::LoadDBList()
         }
     }
     for (int i = 0; i < cmbDB->count(); ++i)
-        if (cmbDB->itemText(i) == (mConn->isServer() ? mConn->Database : mConn->Server))
+        if (cmbDB->itemText(i) == (conn->isServer() ? conn->Database : conn->Server))
             cmbDB->setCurrentIndex(i);
     databaseChosen();
 }
@@ -228,12 +243,16 @@ void dlgBackRestore::chooseFolder()
 
 void dlgBackRestore::Backup()
 {
-    if (!mConn)
+    db::Connection* const conn = connection();
+    if (!conn) {
+        msgbox::Critical(QStringLiteral("所选择的库不存在，请重新选择！"), this);
+        close();
         return;
+    }
     BusyCursor busy;
     const QString target = JoinPath(cmbFilePath->currentText(), txtFileName->text());
     QString error;
-    if (!mConn->isServer()) {
+    if (!conn->isServer()) {
         const QString source = cmbDB->currentText();
         if (!QFileInfo::exists(source)) {
             msgbox::Critical(QStringLiteral("所选择的库不存在，请重新选择！"), this);
@@ -243,32 +262,36 @@ void dlgBackRestore::Backup()
             && !msgbox::AskYesNo(QStringLiteral("文件[") + target + QStringLiteral("] 已经存在，确实要覆盖吗？"), this))
             return;
         // A closed account-set connection is opened for the copy.
-        if (!mConn->IsOpen())
-            mConn->Open();
-        error = DBBackupDatabase(target, {}, *mConn, false);
+        if (!conn->IsOpen())
+            conn->Open();
+        error = DBBackupDatabase(target, {}, *conn, false);
     } else {
-        error = DBBackupDatabase(target, mConn->Database, *mConn, false);
+        error = DBBackupDatabase(target, conn->Database, *conn, false);
     }
     if (!error.isEmpty()) {
         WriteErrLog(this, QStringLiteral("cmdBackup_Click"), target, error);
         msgbox::Critical(QStringLiteral("数据库备份失败！"), this);
         return;
     }
-    msgbox::Info(QStringLiteral("数据库") + (mConn->isServer() ? mConn->Database : cmbDB->currentText())
+    msgbox::Info(QStringLiteral("数据库") + (conn->isServer() ? conn->Database : cmbDB->currentText())
                      + QStringLiteral("备份成功！"),
                  this);
 }
 
 void dlgBackRestore::Restore()
 {
-    if (!mConn)
+    db::Connection* const conn = connection();
+    if (!conn) {
+        msgbox::Warn(QStringLiteral("所选择的库不存在，请重新选择！"), this);
+        close();
         return;
+    }
     BusyCursor busy;
     const QString source = txtFileName->text();
     QString error;
     QString target;
-    if (!mConn->isServer()) {
-        target = mConn->Server;
+    if (!conn->isServer()) {
+        target = conn->Server;
         if (source.isEmpty()) {
             msgbox::Warn(QStringLiteral("请选需要恢复的库！"), this);
             return;
@@ -277,11 +300,11 @@ void dlgBackRestore::Restore()
             msgbox::Warn(QStringLiteral("所选择的库不存在，请重新选择！"), this);
             return;
         }
-        mConn->Close();
+        conn->Close();
         error = DBRestoreFile(source, target);
         if (!error.isEmpty()) {
             // The live file is untouched: work goes on with it.
-            mConn->Open();
+            conn->Open();
             WriteErrLog(this, QStringLiteral("cmdRestore_Click"), target, error);
             msgbox::Warn(QStringLiteral("当前库[") + target + QStringLiteral("]正在使用，无法恢复，！") + error, this);
             return;
@@ -292,13 +315,13 @@ void dlgBackRestore::Restore()
             msgbox::Warn(QStringLiteral("文件【") + source + QStringLiteral("】不存在，请重新选择！"), this);
             return;
         }
-        const bool own = target == mConn->Database;
+        const bool own = target == conn->Database;
         if (own)
-            mConn->Close();
+            conn->Close();
         error = DBRestoreDatabase(source, target, {}, 1, true);
         if (!error.isEmpty()) {
             if (own)
-                mConn->Open();
+                conn->Open();
             WriteErrLog(this, QStringLiteral("cmdRestore_Click"), target, error);
             msgbox::Warn(QStringLiteral("数据库导入失败 请确认是在安装SQLServer服务器的机器上导入数据库，并确定是否开启了SQLServer服务器!"),
                          this);

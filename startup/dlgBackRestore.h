@@ -46,7 +46,10 @@ private:
     void chooseBackupFile();
     void chooseFolder();
 
-    db::Connection* mConn = nullptr;
+    db::Connection* connection() const;
+    bool mHasConn = false;
+    QString mServer;
+    QString mDatabase;
     int mOperType = 0;
     bool mLoaded = false;
 };

@@ -570,7 +570,12 @@ void dlgWzdFile::ProcChangeName()
     const QString name = QInputDialog::getText(this, gAppTitle, QStringLiteral("请输入新的帐套名称"));
     if (name.isEmpty())
         return;
-    startup::DbListRename(CellText(row, QStringLiteral("DBName")), name);
+    const QString code = CellText(row, QStringLiteral("DBName"));
+    if (!startup::DbListRename(code, name)) {
+        // The list keeps showing the name that is stored.
+        WriteErrLog(kModule, QStringLiteral("ProcChangeName"), code, gDbMng ? gDbMng->LastErrorText() : QString());
+        return;
+    }
     if (QTableWidgetItem* item = grdPage->item(row, ColIndex(QStringLiteral("ChineseName"))))
         item->setText(name);
 }
@@ -586,11 +591,17 @@ void dlgWzdFile::defaultMarkChanged(QTableWidgetItem* item)
         return;
     const int row = item->row();
     const QString code = CellText(row, QStringLiteral("DBName"));
-    if (item->checkState() != Qt::Checked) {
-        startup::DbListSetDefault(code, false);
+    const bool on = item->checkState() == Qt::Checked;
+    if (!startup::DbListSetDefault(code, on)) {
+        // The list keeps showing the mark that is stored.
+        WriteErrLog(kModule, QStringLiteral("grdPage_AfterEdit"), code, gDbMng ? gDbMng->LastErrorText() : QString());
+        mFilling = true;
+        item->setCheckState(on ? Qt::Unchecked : Qt::Checked);
+        mFilling = false;
         return;
     }
-    startup::DbListSetDefault(code, true);
+    if (!on)
+        return;
     mFilling = true;
     for (int r = 0; r < grdPage->rowCount(); ++r)
         if (r != row)

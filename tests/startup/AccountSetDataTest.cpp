@@ -13,6 +13,7 @@
 #include "startup/TableCopy.h"
 #include "tests/support/TestDb.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -299,6 +300,42 @@ TEST_P(AccountSetData, FailedBackupAndRestoreSayFailedAndKeepTheSet)
     EXPECT_FALSE(error.isEmpty());
     ASSERT_TRUE(DBAdoConnect(gDbAdo));
     EXPECT_EQ(text(QStringLiteral("Select Name From Pub_CJB Where ID=1")), QStringLiteral("live"));
+}
+
+TEST_P(AccountSetData, ServerRestoreEndsSessionsAndTouchesNoOtherDatabase)
+{
+    if (!env->server())
+        GTEST_SKIP() << "server restore only";
+    gDbAdo->Execute(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name) Values (1, 'JJ001', 'saved')"));
+    const QString backup = env->path(QStringLiteral("set.bak"));
+    ASSERT_EQ(DBBackupDatabase(backup, code, *gDbAdo, false), QString());
+    gDbAdo->Execute(QStringLiteral("Update Pub_CJB Set Name='later'"));
+
+    // Another account set whose code looks like a work name of the restore.
+    auto admin = startup::OpenServerAdmin();
+    ASSERT_TRUE(admin->IsOpen());
+    const QString neighbour = code + QStringLiteral("_restoring");
+    ASSERT_TRUE(admin->Execute(QStringLiteral("CREATE DATABASE \"%1\"").arg(neighbour)));
+
+    // gDbAdo stays connected: a user still working in the set.
+    EXPECT_EQ(DBRestoreDatabase(backup, code, {}, 1, true), QString());
+    EXPECT_TRUE(admin->DatabaseExists(neighbour));
+    EXPECT_TRUE(admin->DatabaseExists(code));
+    for (const char* side : {"-restoring", "-replaced"})
+        EXPECT_FALSE(admin->DatabaseExists(code + QLatin1String(side))) << side;
+    ASSERT_TRUE(DBAdoConnect(gDbAdo));
+    EXPECT_EQ(text(QStringLiteral("Select Name From Pub_CJB Where ID=1")), QStringLiteral("saved"));
+
+    // A restore under a new name makes the database; a file name that
+    // looks like an option is still a file.
+    const QString copy = code + QStringLiteral("c");
+    const QString dashed = QStringLiteral("-c.bak");
+    ASSERT_TRUE(QFile::copy(backup, env->path(dashed)));
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(env->path(QString()));
+    EXPECT_EQ(DBRestoreDatabase(dashed, copy, {}, 1, true), QString());
+    QDir::setCurrent(before);
+    EXPECT_TRUE(admin->DatabaseExists(copy));
 }
 
 TEST_P(AccountSetData, CompactionReportsAndKeepsTheSetOpen)

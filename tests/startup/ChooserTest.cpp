@@ -240,6 +240,29 @@ TEST_P(Chooser, CreateRenameMarkOpenAndDelete)
     EXPECT_EQ(QDir(gDftPathBackup).entryList(QDir::Files).size(), 1);
 }
 
+TEST_P(Chooser, FailedWritesKeepTheStoredNameAndMark)
+{
+    open();
+    add(QStringLiteral("总店"));
+    select(0);
+    gDbMng->Execute(QStringLiteral("Drop Table DBList"));
+    ModalScript renaming;
+    renaming.then([](QWidget* w) {
+        auto* input = qobject_cast<QInputDialog*>(w);
+        ASSERT_TRUE(input);
+        input->setTextValue(QStringLiteral("旗舰店"));
+        input->accept();
+    });
+    chooser->ProcChangeName();
+    EXPECT_EQ(renaming.remaining(), 0);
+    EXPECT_EQ(cell(0, "ChineseName"), QStringLiteral("总店"));
+
+    // So does a default mark that could not be stored.
+    QTableWidgetItem* mark = chooser->grdPage->item(0, chooser->ColIndex(QStringLiteral("IsDft")));
+    mark->setCheckState(Qt::Checked);
+    EXPECT_EQ(mark->checkState(), Qt::Unchecked);
+}
+
 TEST_P(Chooser, RefusedCodes)
 {
     open();
@@ -260,8 +283,8 @@ TEST_P(Chooser, RefusedCodes)
 
     // A code that cannot name a file or database is refused in the dialog,
     // which keeps what was typed.
-    for (const QString code : {QStringLiteral("a-b"), QStringLiteral("1abc"), QStringLiteral("x;drop"),
-                               QStringLiteral("../up")}) {
+    for (const QString& code : {QStringLiteral("a-b"), QStringLiteral("1abc"), QStringLiteral("x;drop"),
+                                QStringLiteral("../up")}) {
         ModalScript script;
         script.then([code](QWidget* w) {
             nameDialog(code, QStringLiteral("重复"))(w);
@@ -512,6 +535,20 @@ TEST(ManagementDb, FileModeCopiesTheTemplateAndEndsWhenClosed)
     env.Messages();
     ShowWzdFile(true);
     EXPECT_EQ(env.Messages(), QStringList{file + QStringLiteral(" 文件丢失，请修复或重新安装！")});
+}
+
+TEST(ManagementDb, UnreadableFileSaysSoAndEnds)
+{
+    StartupEnv env(db::Kind::File);
+    env.Init();
+    const QString file = gDftPathWork + QStringLiteral("/Data/dbmng.sys");
+    QDir().mkpath(QFileInfo(file).path());
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("no database in here, only text that goes on for a while");
+    f.close();
+    EXPECT_THROW(ShowWzdFile(true), startup::ProgramEnded);
+    EXPECT_EQ(env.Messages(), QStringList{QStringLiteral("打开系统文件失败,请确认是否安装好！")});
 }
 
 TEST(ManagementDb, UnreachableServerFallsBackToSingleUser)

@@ -314,6 +314,21 @@ TEST(ConfigMerge, RunsOnceAndWritesAMissingMark)
     copies.clear();
     DBSysInit();
     EXPECT_TRUE(copies.isEmpty());
+
+    // A file that lacks one family's table is not marked as merged.
+    {
+        db::Connection c;
+        c.Server = cfg;
+        ASSERT_TRUE(c.Open());
+        ASSERT_TRUE(c.Execute(QStringLiteral("Drop Table DBTblList")));
+    }
+    gDbSys->Execute(QStringLiteral("Delete From SysInfo"));
+    DBSysInit();
+    EXPECT_EQ(copies, expected);
+    EXPECT_EQ(gDbSys->Scalar(QStringLiteral("Select count(*) From SysInfo Where ValueF=1")).toInt(), 0);
+    copies.clear();
+    DBSysInit();
+    EXPECT_EQ(copies, expected);
 }
 
 TEST(InitSysInfo, FillsTheMachineIdentityAndLoginTime)

@@ -9,6 +9,7 @@
 #include "foundation/StringUtil.h"
 #include "platform/db/Recordset.h"
 #include "startup/AccountConnection.h"
+#include "startup/BackupRestore.h"
 #include "startup/CSystrayIcon.h"
 #include "startup/DeploySettings.h"
 #include "startup/Edition.h"
@@ -36,6 +37,7 @@
 #include <QSystemTrayIcon>
 #include <QStandardPaths>
 #include <QTest>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 using msgbox::Answer;
@@ -235,6 +237,36 @@ TEST_P(BackupWindow, FailedRestoreKeepsTheLiveSet)
         EXPECT_TRUE(shown[0].startsWith(QStringLiteral("当前库[") + gDbAdo->Server + QStringLiteral("]正在使用，无法恢复，！")));
     ASSERT_TRUE(gDbAdo->IsOpen());
     EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select Name From Pub_CJB Where ID=1")).toString(), QStringLiteral("saved"));
+}
+
+TEST_P(BackupWindow, ASetOpenedMeanwhileIsLeftAlone)
+{
+    const QString backup = env->path(QStringLiteral("made.bak"));
+    ASSERT_EQ(DBBackupDatabase(backup, code, *gDbAdo, false), QString());
+    struct Case {
+        int operation;
+        QPushButton* dlgBackRestore::*button;
+        QString shown;
+    };
+    const Case cases[] = {{0, &dlgBackRestore::cmdBackup, QStringLiteral("所选择的库不存在，请重新选择！")},
+                          {1, &dlgBackRestore::cmdRestore, QStringLiteral("所选择的库不存在，请重新选择！")}};
+    int n = 0;
+    for (const Case& c : cases) {
+        QPointer<dlgBackRestore> dlg = new dlgBackRestore;
+        dlg->Init(gDbAdo.get(), c.operation);
+        dlg->show();
+        dlg->txtFileName->setText(c.operation == 0 ? QStringLiteral("other.bak") : backup);
+        // Another account set is opened while the window stays open.
+        env->MakeAccountSet(code + QStringLiteral("n") + QString::number(++n));
+        gDbAdo->Execute(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name) Values (1, 'JJ001', 'other')"));
+        QTest::mouseClick((*dlg).*c.button, Qt::LeftButton);
+        EXPECT_EQ(env->Messages(), QStringList{c.shown}) << c.operation;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(dlg.isNull()) << c.operation;
+        EXPECT_FALSE(QFileInfo::exists(gDftPathBackup + QStringLiteral("/other.bak")));
+        ASSERT_TRUE(gDbAdo && gDbAdo->IsOpen());
+        EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select Name From Pub_CJB Where ID=1")).toString(), QStringLiteral("other"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BackupWindow, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
