@@ -3,6 +3,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -78,9 +80,16 @@ QString Recordset::Text(int index) const
     const QVariant* v = cell(index);
     if (!v || v->isNull())
         return {};
-    if (v->typeId() == QMetaType::Double)
+    switch (v->typeId()) {
+    case QMetaType::Double:
         return QString::number(v->toDouble(), 'g', 15);
-    return v->toString();
+    case QMetaType::QDateTime:  // server time columns and expressions
+        return v->toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QDate:
+        return v->toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    default:
+        return v->toString();
+    }
 }
 
 QString Recordset::Text(const QString& name) const
@@ -112,10 +121,14 @@ int Recordset::Int(const QString& name) const
 
 void Recordset::AddNew()
 {
+    // A pending change is written first, as moving to the new row does.
+    if (mEdit != Edit::None)
+        Update();
     CancelUpdate();
     mRows.emplace_back(static_cast<size_t>(FieldCount()));
     mPos = RecordCount() - 1;
     mEdit = Edit::Adding;
+    mEditPos = mPos;
     mDirty.assign(static_cast<size_t>(FieldCount()), false);
 }
 
@@ -124,8 +137,11 @@ bool Recordset::SetValue(const QString& name, const QVariant& value)
     const int i = FieldIndex(name);
     if (i < 0 || mPos < 0 || mPos >= RecordCount())
         return false;
+    if (mEdit != Edit::None && mEditPos != mPos && !Update())
+        return false;
     if (mEdit == Edit::None) {
         mEdit = Edit::Changing;
+        mEditPos = mPos;
         mOriginal = mRows[mPos];
         mDirty.assign(static_cast<size_t>(FieldCount()), false);
     }
@@ -173,7 +189,7 @@ bool Recordset::Update()
         if (!mDirty[i])
             continue;
         names << sql::QuoteName(*mConn, mFields.at(i));
-        values << mRows[mPos][i];
+        values << mRows[mEditPos][i];
     }
     if (names.isEmpty()) {
         mEdit = Edit::None;
@@ -196,6 +212,11 @@ bool Recordset::Update()
             sets << n + QStringLiteral(" = ?");
         ok = mConn->Execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(mTable, sets.join(QLatin1Char(',')), where),
                             values + keys);
+        // A row that is gone or was changed meanwhile is not written: say so.
+        if (ok && mConn->RowsAffected() == 0) {
+            mConn->fail(mTable, QStringLiteral("the row to update was not found"));
+            ok = false;
+        }
     }
     if (ok)
         mEdit = Edit::None;
@@ -204,11 +225,13 @@ bool Recordset::Update()
 
 void Recordset::CancelUpdate()
 {
-    if (mEdit == Edit::Adding && mPos >= 0 && mPos < RecordCount()) {
-        mRows.erase(mRows.begin() + mPos);
-        mPos = RecordCount();
-    } else if (mEdit == Edit::Changing && mPos >= 0 && mPos < RecordCount()) {
-        mRows[mPos] = mOriginal;
+    const bool atRow = mEditPos >= 0 && mEditPos < RecordCount();
+    if (mEdit == Edit::Adding && atRow) {
+        mRows.erase(mRows.begin() + mEditPos);
+        if (mPos >= mEditPos)
+            mPos = mPos == mEditPos ? RecordCount() : mPos - 1;
+    } else if (mEdit == Edit::Changing && atRow) {
+        mRows[mEditPos] = mOriginal;
     }
     mEdit = Edit::None;
 }
@@ -217,10 +240,12 @@ bool Recordset::Delete()
 {
     if (mPos < 0 || mPos >= RecordCount() || !mConn || !sql::IsIdentifier(mTable))
         return false;
-    if (mEdit == Edit::Adding) {
+    if (mEdit == Edit::Adding && mEditPos == mPos) {
         CancelUpdate();
         return true;
     }
+    if (mEdit != Edit::None && mEditPos != mPos && !Update())
+        return false;
     const std::vector<QVariant> row = mEdit == Edit::Changing ? mOriginal : mRows[mPos];
     QString where;
     QVariantList keys;

@@ -48,12 +48,14 @@ public:
     void SetUpdateTable(const QString& table) { mTable = table; }
     QString UpdateTable() const { return mTable; }
     void AddNew();
-    // False for a field the record set does not have.
+    // False for a field the record set does not have. Changing a row while an
+    // other row's change is pending first writes that change (as moving off
+    // the row does); false when that write fails.
     bool SetValue(const QString& name, const QVariant& value);
     bool Update();
     void CancelUpdate();
     bool Delete();
-    void Close() { mRows.clear(); mPos = 0; }
+    void Close() { mRows.clear(); mPos = 0; mEdit = Edit::None; }
 
     // The connection the record set came from.
     Connection* connection() const { return mConn; }
@@ -80,6 +82,7 @@ private:
     int mPos = 0;
     // Edit buffer: the row being added or the original of the row being changed.
     enum class Edit { None, Adding, Changing } mEdit = Edit::None;
+    int mEditPos = -1;  // the row of the pending change
     std::vector<QVariant> mOriginal;
     std::vector<bool> mDirty;
 };

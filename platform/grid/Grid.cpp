@@ -239,9 +239,12 @@ void Grid::FollowColumnsOf(Grid* master)
 void Grid::SetRows(int count)
 {
     const int before = Rows();
+    if (qMax(0, count) < before)
+        editRowsShift(qMax(0, count), qMax(0, count) - before);
     mStore.SetRows(count);
     if (Rows() == before)
         return;
+    ++mRowsVersion;
     if (mRow >= Rows())
         mRow = Rows() > FixedRows() ? Rows() - 1 : -1;
     if (mRowSel >= Rows())
@@ -435,7 +438,9 @@ void Grid::SetWordWrap(bool wrap)
 void Grid::AddItem(const QString& text, int index)
 {
     const int row = index < 0 || index > Rows() ? Rows() : index;
+    editRowsShift(row, 1);
     mStore.InsertRow(row);
+    ++mRowsVersion;
     if (!text.isEmpty()) {
         const QStringList parts = text.split(QLatin1Char('\t'));
         for (int c = 0; c < parts.size() && c < Cols(); ++c)
@@ -448,15 +453,22 @@ void Grid::RemoveItem(int row)
 {
     if (!mStore.ValidRow(row))
         return;
+    editRowsShift(row, -1);
     mStore.RemoveRow(row);
+    ++mRowsVersion;
     if (mRow >= Rows())
         mRow = Rows() > FixedRows() ? Rows() - 1 : -1;
+    if (mRowSel >= Rows())
+        mRowSel = mRow;
     markDirty(DirtyStructure);
 }
 
 void Grid::SetRowPosition(int row, int position)
 {
+    // An open edit belongs to the row as it is now: store it before rows move.
+    FinishEditing(false);
     mStore.MoveRow(row, position);
+    ++mRowsVersion;
     markDirty(DirtyStructure);
 }
 
@@ -767,6 +779,17 @@ void Grid::moveCurrent(int row, int col, SelectHow how)
     emitSelChange(oldRowSel, oldColSel, oldVersion);
 }
 
+void Grid::editRowsShift(int row, int count)
+{
+    if (!mEditor || mEditRow < row)
+        return;
+    if (count < 0 && mEditRow < row - count) {
+        FinishEditing(true);
+        return;
+    }
+    mEditRow += count;
+}
+
 void Grid::selectRows(int from, int to, bool replace)
 {
     if (replace)
@@ -898,7 +921,9 @@ void Grid::Sort(int col, bool ascending)
 {
     if (!mStore.ValidCol(col))
         return;
+    FinishEditing(false);
     mStore.Sort(col, ascending);
+    ++mRowsVersion;
     mSortCol = col;
     mSortAscending = ascending;
     markDirty(DirtyStructure);

@@ -324,12 +324,16 @@ private:
 
     // Current cell and selection.
     void moveCurrent(int row, int col, SelectHow how);
+    // Keeps an open edit on its row when rows are added or removed before it
+    // (rows at `row`, `count` added or, when negative, removed); an edit whose
+    // row goes is dropped.
+    void editRowsShift(int row, int count);
     void selectRows(int from, int to, bool replace);
     void emitSelChange(int oldRowSel, int oldColSel, quint64 oldVersion);
 
     // Input.
     Hit hitAt(QWidget* source, const QPoint& pos);
-    bool pressAt(const Hit& hit, QMouseEvent* event);
+    bool pressAt(QWidget* source, QMouseEvent* event);
     QRect outlineButtonRect(const QRect& cell, int row) const;
     QRect checkBoxRect(const QRect& cell, int col) const;
     QRect cellButtonRect(const QRect& cell) const;
@@ -360,6 +364,7 @@ private:
     GridHeader* mHeader = nullptr;
 
     int mDirty = 0;
+    quint64 mRowsVersion = 0;        // goes up whenever rows are added, removed or reordered
     bool mFlushQueued = false;
     bool mRedraw = true;
     bool mSyncing = false;           // setting the view's current index from ours

@@ -78,7 +78,9 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event)
             break;
         const int step = key->key() == Qt::Key_Up ? -1 : 1;
         Finish(editor, true);
-        // Move on as the arrow would in the grid.
+        // Move on as the arrow would in the grid, over the rows as the edit's
+        // handlers left them.
+        mGrid->flush();
         const int viewRow = mGrid->mModel->ViewRow(mGrid->Row()) + step;
         const int row = mGrid->mModel->DataRow(viewRow);
         if (row >= 0)

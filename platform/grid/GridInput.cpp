@@ -185,7 +185,7 @@ bool Grid::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress: {
         flush();
         auto* mouse = static_cast<QMouseEvent*>(event);
-        const bool cancelled = pressAt(hitAt(source, mouse->position().toPoint()), mouse);
+        const bool cancelled = pressAt(source, mouse);
         // Rows are picked by the grid itself; the column header still sizes and sorts.
         return watched == rowHeader || cancelled;
     }
@@ -225,12 +225,14 @@ void Grid::keyPressEvent(QKeyEvent* event)
     }
     int ch = KeyChar(event);
     if (ch != 0) {
+        flush();  // the handler may have changed the rows
         emit KeyPress(ch);
         if (ch == 0) {
             event->accept();
             return;
         }
     }
+    flush();
     if (isDataCell(mRow, mCol) && mEditable != Edit::None) {
         const bool check = ColDataType(mCol) == DataType::Boolean;
         if (event->key() == Qt::Key_F2 && !check) {
@@ -292,7 +294,7 @@ void Grid::inputMethodEvent(QInputMethodEvent* event)
 
 void Grid::mousePressEvent(QMouseEvent* event)
 {
-    pressAt(hitAt(viewport(), event->position().toPoint()), event);
+    pressAt(viewport(), event);
 }
 
 void Grid::mouseMoveEvent(QMouseEvent* event)
@@ -320,8 +322,11 @@ void Grid::mouseDoubleClickEvent(QMouseEvent* event)
     mMouseCol = hit.col;
     if (hit.row != mRow || hit.col != mCol)
         moveCurrent(hit.row, hit.col, SelectHow::Replace);
+    const quint64 rows = mRowsVersion;
     emit DblClick();
-    if (mEditable == Edit::KeyboardMouse && !mEditor && hit.row == mRow && hit.col == mCol
+    // A handler that reloaded the rows leaves no cell under the pointer to edit.
+    if (rows == mRowsVersion && mEditable == Edit::KeyboardMouse && !mEditor && hit.row == mRow
+        && hit.col == mCol
         && ColDataType(hit.col) != DataType::Boolean)
         startEdit(hit.row, hit.col, std::nullopt, false);
 }
@@ -375,8 +380,9 @@ Grid::Hit Grid::hitAt(QWidget* source, const QPoint& pos)
     return hit;
 }
 
-bool Grid::pressAt(const Hit& hit, QMouseEvent* event)
+bool Grid::pressAt(QWidget* source, QMouseEvent* event)
 {
+    Hit hit = hitAt(source, event->position().toPoint());
     mMouseRow = hit.row;
     mMouseCol = hit.col;
     const int button = ButtonCode(event->button());
@@ -388,6 +394,14 @@ bool Grid::pressAt(const Hit& hit, QMouseEvent* event)
     emit BeforeMouseDown(button, shift, x, y, cancel);
     if (cancel)
         return true;
+    if (mDirty & DirtyStructure) {
+        // The handler changed the rows: find what lies under the pointer now
+        // (an open edit ends first, as the press would end it anyway).
+        FinishEditing(false);
+        flush();
+        hit = hitAt(source, event->position().toPoint());
+    }
+    const quint64 rows = mRowsVersion;
     if (focusPolicy() & Qt::ClickFocus)
         setFocus(Qt::MouseFocusReason);
 
@@ -422,6 +436,9 @@ bool Grid::pressAt(const Hit& hit, QMouseEvent* event)
         }
     }
     emit MouseDown(button, shift, x, y);
+    // What was pressed may be gone once the handler has changed the rows.
+    if (rows != mRowsVersion)
+        then = Then::Nothing;
     switch (then) {
     case Then::Collapse: toggleCollapse(hit.row); break;
     case Then::Check: toggleCheck(hit.row, hit.col); break;
@@ -623,9 +640,21 @@ bool Grid::commitValue(int row, int col, const QString& text, int comboIndex)
     QScopedValueRollback committing(mCommitting, true);
     mCommitText = text;
     mCommitComboIndex = comboIndex;
+    const bool fromEditor = mEditor && row == mEditRow && col == mEditCol;
+    const quint64 rows = mRowsVersion;
     bool cancel = false;
     emit ValidateEdit(row, col, cancel);
-    if (cancel || !mStore.ValidCell(row, col))
+    if (cancel)
+        return false;
+    // The handler may have moved the cell's row, or removed it with the edit.
+    if (fromEditor) {
+        if (!mEditor)
+            return false;
+        row = mEditRow;
+    } else if (rows != mRowsVersion) {
+        return false;
+    }
+    if (!mStore.ValidCell(row, col))
         return false;
     QString value = mCommitText;
     const ComboList& combo = mStore.Col(col).combo;

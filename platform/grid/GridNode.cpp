@@ -44,6 +44,7 @@ GridNode GridNode::AddNode(NodeRelation relation, const QString& text) const
         return {};
     const int col = qMax(mGrid->OutlineCol(), mGrid->FixedCols());
     mGrid->mStore.SetText(row, col, text);
+    ++mGrid->mRowsVersion;
     mGrid->markDirty(Grid::DirtyStructure);
     return GridNode(mGrid, row);
 }
@@ -52,9 +53,12 @@ int GridNode::Move(NodeMove move) const
 {
     if (IsNull())
         return mRow;
+    mGrid->FinishEditing(false);
     const int row = mGrid->mStore.MoveNode(mRow, move);
-    if (row != mRow)
+    if (row != mRow) {
+        ++mGrid->mRowsVersion;
         mGrid->markDirty(Grid::DirtyStructure);
+    }
     return row;
 }
 

@@ -242,3 +242,65 @@ TEST_P(DbTest, ReservedWordColumnsCanBeWrittenThroughARecordset)
     ASSERT_TRUE(rs->Update()) << c().LastErrorText().toStdString();
     EXPECT_EQ(c().Scalar(QStringLiteral("SELECT count(*) FROM Pos WHERE \"Top\" = 20")).toInt(), 1);
 }
+
+TEST_P(DbTest, APendingChangeIsWrittenToItsOwnRow)
+{
+    auto names = [&] {
+        QStringList out;
+        auto rs = c().OpenRecordset(QStringLiteral("SELECT Name FROM Goods ORDER BY ID"));
+        for (; rs && !rs->Eof(); rs->MoveNext())
+            out << rs->Text(QStringLiteral("Name"));
+        return out;
+    };
+    auto rs = c().OpenRecordset(QStringLiteral("SELECT * FROM Goods ORDER BY ID"));
+    ASSERT_TRUE(rs);
+    // Changing a second row without Update writes the first change where it belongs.
+    rs->SetValue(QStringLiteral("Name"), QStringLiteral("甲"));
+    rs->MoveNext();
+    ASSERT_TRUE(rs->SetValue(QStringLiteral("Name"), QStringLiteral("乙")));
+    ASSERT_TRUE(rs->Update()) << c().LastErrorText().toStdString();
+    EXPECT_EQ(names(), (QStringList{"甲", "乙", "镜架3"}));
+
+    // Deleting another row than the one changed deletes that row, and keeps the change.
+    rs->MoveFirst();
+    rs->SetValue(QStringLiteral("Name"), QStringLiteral("丙"));
+    rs->MoveLast();
+    ASSERT_TRUE(rs->Delete());
+    EXPECT_EQ(names(), (QStringList{"丙", "乙"}));
+
+    // Dropping a new row after moving away leaves the rows read alone.
+    rs->AddNew();
+    rs->SetValue(QStringLiteral("ID"), 7);
+    rs->MoveFirst();
+    rs->CancelUpdate();
+    EXPECT_EQ(rs->RecordCount(), 2);
+    EXPECT_EQ(rs->Text(QStringLiteral("Name")), QStringLiteral("丙"));
+
+    // AddNew keeps a pending change.
+    rs->SetValue(QStringLiteral("Name"), QStringLiteral("丁"));
+    rs->AddNew();
+    rs->CancelUpdate();
+    EXPECT_EQ(names(), (QStringList{"丁", "乙"}));
+}
+
+TEST_P(DbTest, UpdatingARowThatIsGoneFails)
+{
+    auto rs = c().OpenRecordset(QStringLiteral("SELECT * FROM Goods WHERE ID = ?"), {1});
+    ASSERT_TRUE(rs);
+    ASSERT_TRUE(c().Execute(QStringLiteral("DELETE FROM Goods WHERE ID = 1")));
+    rs->SetValue(QStringLiteral("Name"), QStringLiteral("x"));
+    EXPECT_FALSE(rs->Update());
+    EXPECT_FALSE(c().LastErrorText().isEmpty());
+    EXPECT_EQ(count(), 2);
+}
+
+TEST_P(DbTest, ServerTimesReadInTheStoredTextForm)
+{
+    const QString sql = GetParam() == Kind::Server
+        ? QStringLiteral("SELECT CAST('2026-03-04 05:06:07' AS timestamp) AS t, CAST('2026-03-04' AS date) AS d")
+        : QStringLiteral("SELECT '2026-03-04 05:06:07' AS t, '2026-03-04' AS d");
+    auto rs = c().OpenRecordset(sql);
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->Text(QStringLiteral("t")), QStringLiteral("2026-03-04 05:06:07"));
+    EXPECT_EQ(rs->Text(QStringLiteral("d")), QStringLiteral("2026-03-04"));
+}

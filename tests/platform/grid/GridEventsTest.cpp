@@ -4,6 +4,7 @@
 #include "platform/grid/GridWithSum.h"
 
 #include <QComboBox>
+#include <functional>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -335,6 +336,137 @@ TEST_F(GridEvents, KeyHandlersCanSwallowKeys)
     g.SetEditText(QString());
     Key(g.EditWindow(), Qt::Key_Return);
     EXPECT_EQ(g.TextMatrix(2, Code), QString());
+}
+
+// Handlers that change the rows in the middle of a key, a click or an edit:
+// what follows works on the rows as they are now.
+TEST_F(GridEvents, KeyHandlersThatDropRowsLeaveAValidCurrentRow)
+{
+    Click(5, Code);
+    QObject::connect(&g, &Grid::KeyDown, &g, [this](int& key, int) {
+        if (key == 40)
+            g.SetRows(4);
+    });
+    Key(&g, Qt::Key_Down);
+    EXPECT_EQ(g.Rows(), 4);
+    EXPECT_GE(g.Row(), g.FixedRows());
+    EXPECT_LT(g.Row(), g.Rows());
+}
+
+TEST_F(GridEvents, AClickAfterTheRowsChangedActsOnWhatIsUnderThePointer)
+{
+    const QPoint lastRow = Center(6, Code);
+    QObject::connect(&g, &Grid::BeforeMouseDown, &g, [this](int, int, int, int, bool&) { g.SetRows(4); });
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, Qt::ControlModifier, lastRow);
+    QCoreApplication::processEvents();
+    EXPECT_LT(g.Row(), g.Rows());
+    EXPECT_EQ(g.SelectedRows(), 1);
+    EXPECT_LT(g.SelectedRow(0), g.Rows());
+}
+
+TEST_F(GridEvents, ADoubleClickThatReloadsTheRowsOpensNoEditor)
+{
+    Click(3, Code);
+    QObject::connect(&g, &Grid::DblClick, &g, [this] {
+        g.RemoveItem(3);
+        g.AddItem(QStringLiteral("7\tA7"));
+    });
+    QTest::mouseDClick(g.viewport(), Qt::LeftButton, {}, Center(3, Code));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(g.IsEditing());
+}
+
+TEST_F(GridEvents, AnOpenEditKeepsToItsRowWhenRowsGo)
+{
+    struct Case {
+        const char* name;
+        int removed;     // the row removed while the cell is edited
+        int editedRow;   // where the typed text lands (-1: nowhere)
+    } cases[] = {
+        {"a row above", 2, 2},
+        {"a row below", 5, 3},
+        {"the edited row", 3, -1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        g.SetRows(1);
+        g.SetRows(7);
+        for (int r = 1; r < 7; ++r)
+            g.SetTextMatrix(r, Code, QStringLiteral("A%1").arg(r));
+        Click(3, Code);
+        g.EditCell();
+        ASSERT_TRUE(g.IsEditing());
+        g.SetEditText(QStringLiteral("NEW"));
+        const QStringList before = [this] {
+            QStringList codes;
+            for (int r = 1; r < g.Rows(); ++r)
+                codes << g.TextMatrix(r, Code);
+            return codes;
+        }();
+        g.RemoveItem(k.removed);
+        g.FinishEditing();
+        EXPECT_FALSE(g.IsEditing());
+        QStringList expected = before;
+        expected.removeAt(k.removed - 1);
+        if (k.editedRow > 0)
+            expected[k.editedRow - 1] = QStringLiteral("NEW");
+        QStringList codes;
+        for (int r = 1; r < g.Rows(); ++r)
+            codes << g.TextMatrix(r, Code);
+        EXPECT_EQ(codes, expected);
+    }
+}
+
+TEST_F(GridEvents, AValidateHandlerThatRemovesTheRowDropsTheValue)
+{
+    Click(3, Code);
+    QObject::connect(&g, &Grid::ValidateEdit, &g, [this](int row, int, bool&) { g.RemoveItem(row); });
+    g.EditCell();
+    g.SetEditText(QStringLiteral("NEW"));
+    g.FinishEditing();
+    EXPECT_FALSE(g.IsEditing());
+    EXPECT_EQ(g.TextMatrix(3, Code), QStringLiteral("A4"));
+}
+
+TEST_F(GridEvents, DownFromTheLastLineReachesALineAddedAfterTheEdit)
+{
+    QObject::connect(&g, &Grid::AfterEdit, &g, [this](int row, int) {
+        if (row == g.Rows() - 1)
+            g.AddItem(QStringLiteral("7"));
+    });
+    Click(6, Code);
+    g.EditCell();
+    ASSERT_TRUE(g.IsEditing());
+    g.SetEditText(QStringLiteral("A6x"));
+    EditorKey(Qt::Key_Down);
+    EXPECT_EQ(g.Rows(), 8);
+    EXPECT_EQ(g.TextMatrix(6, Code), QStringLiteral("A6x"));
+    EXPECT_EQ(g.Row(), 7);
+}
+
+TEST_F(GridEvents, AnOpenEditIsStoredBeforeRowsAreReordered)
+{
+    const std::function<void()> reorders[] = {
+        [this] { g.Sort(Amount, false); },
+        [this] { g.SetRowPosition(2, 6); },
+    };
+    for (const auto& reorder : reorders) {
+        for (int r = 1; r < 7; ++r) {
+            g.SetTextMatrix(r, Code, QStringLiteral("A%1").arg(r));
+            g.SetTextMatrix(r, Amount, QString::number(r * 10));
+        }
+        Click(2, Code);
+        g.EditCell();
+        ASSERT_TRUE(g.IsEditing());
+        g.SetEditText(QStringLiteral("ZZ"));
+        reorder();
+        g.FinishEditing();
+        QStringList edited;
+        for (int r = 1; r < 7; ++r)
+            if (g.TextMatrix(r, Code) == QStringLiteral("ZZ"))
+                edited << g.TextMatrix(r, Amount);
+        EXPECT_EQ(edited, QStringList{QStringLiteral("20")});
+    }
 }
 
 TEST(GridWithSumStrip, TheStripFollowsTheGridsColumnsAndScrolling)
