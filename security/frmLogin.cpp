@@ -199,6 +199,14 @@ void frmLogin::cmdOKClicked()
     const login::Result r = login::CheckLogin(*gDbAdo, typedName, mUsingToken ? QString() : txtPwd->text(),
                                               mUsingToken ? mToken : QString());
     if (r.outcome != login::Outcome::Ok) {
+        // A remembered login this account set does not know (another set, or
+        // one made anew) is dropped, so that the password can be typed.
+        if (mUsingToken && r.outcome == login::Outcome::WrongPassword) {
+            mUsingToken = false;
+            mToken.clear();
+            txtPwd->clear();
+            txtPwd->setFocus();
+        }
         msgbox::Warn(r.message, this);
         return;
     }

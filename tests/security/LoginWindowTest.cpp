@@ -98,6 +98,21 @@ TEST_F(LoginWindow, RememberedLoginNeverStoresThePassword)
     again.cmdOK->click();
     EXPECT_EQ(again.Modal, 1);
 
+    // A remembered login that this account set does not know (another set of
+    // the same user name) fails once, then the typed password is asked for.
+    SaveSettingValue(gWinUserName + QStringLiteral("UserPwd") + QStringLiteral(" lisi "), QStringLiteral("unknown-token"));
+    msgbox::TakeShown();
+    frmLogin elsewhere;
+    elsewhere.show();
+    EXPECT_FALSE(elsewhere.txtPwd->text().isEmpty());
+    elsewhere.cmdOK->click();
+    EXPECT_EQ(elsewhere.Modal, 2);
+    EXPECT_EQ(msgbox::TakeShown().size(), 1);
+    EXPECT_TRUE(elsewhere.txtPwd->text().isEmpty());
+    QTest::keyClicks(elsewhere.txtPwd, QStringLiteral("Secret1"));
+    elsewhere.cmdOK->click();
+    EXPECT_EQ(elsewhere.Modal, 1);
+
     // Unticking "记住密码" forgets it.
     frmLogin third;
     third.show();
