@@ -2,6 +2,7 @@
 
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
+#include "foundation/NumberText.h"
 #include "platform/db/Recordset.h"
 #include "startup/DeploySettings.h"
 #include "startup/Edition.h"
@@ -19,7 +20,7 @@ void DBSysInit()
     auto mark = gDbSys->OpenRecordset(QStringLiteral("Select * From SysInfo"));
     if (!mark)
         return;
-    if (mark->RecordCount() > 0 && startup::RoundHalfEven(startup::LeadingNumber(mark->Text(QStringLiteral("ValueF")))) == 1)
+    if (mark->RecordCount() > 0 && startup::RoundHalfEven(LeadingNumber(mark->Text(QStringLiteral("ValueF")))) == 1)
         return;
     auto& copyStyle = startup::services().gridDispImpExpSingle;
     if (!copyStyle) {

@@ -1,5 +1,6 @@
 #include "startup/DbVersion.h"
 
+#include "foundation/NumberText.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "startup/TextNumber.h"
@@ -13,7 +14,7 @@ int firstRowNumber(db::Connection* conn, const QString& sql, const QString& fiel
     auto rs = conn->OpenRecordset(sql);
     if (!rs || rs->RecordCount() == 0)
         return 0;
-    return startup::RoundHalfEven(startup::LeadingNumber(rs->Text(field)));
+    return startup::RoundHalfEven(LeadingNumber(rs->Text(field)));
 }
 
 }  // namespace

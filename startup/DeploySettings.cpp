@@ -2,10 +2,11 @@
 
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
-#include "platform/msgbox/MsgBox.h"
 #include "foundation/IniFile.h"
+#include "foundation/NumberText.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/StringUtil.h"
+#include "platform/msgbox/MsgBox.h"
 #include "startup/Paths.h"
 #include "startup/Services.h"
 #include "startup/TextNumber.h"
@@ -29,12 +30,12 @@ QString readText(const QString& section, const QString& key, const QString& def)
 
 int readInt(const QString& key, int def)
 {
-    return startup::RoundHalfEven(startup::LeadingNumber(readText(kSysInfo, key, QString::number(def))));
+    return startup::RoundHalfEven(LeadingNumber(readText(kSysInfo, key, QString::number(def))));
 }
 
 double readFloat(const QString& key, double def)
 {
-    return startup::LeadingNumber(readText(kSysInfo, key, QString::number(def)));
+    return LeadingNumber(readText(kSysInfo, key, QString::number(def)));
 }
 
 [[noreturn]] void failIni()

@@ -2,6 +2,7 @@
 
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
+#include "foundation/NumberText.h"
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
 #include "startup/Services.h"
@@ -69,5 +70,5 @@ void InitSoftParm()
     read("TableColor", gTableColor);
     read("DftCfgFile", gDftCfgFile);
     if (rs->HasField(QStringLiteral("ColorObjID")))
-        gColorObjID = startup::RoundHalfEven(startup::LeadingNumber(rs->Text(QStringLiteral("ColorObjID"))));
+        gColorObjID = startup::RoundHalfEven(LeadingNumber(rs->Text(QStringLiteral("ColorObjID"))));
 }

@@ -2,8 +2,9 @@
 
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
-#include "startup/Paths.h"
+#include "foundation/NumberText.h"
 #include "foundation/SettingsStore.h"
+#include "startup/Paths.h"
 #include "startup/TextNumber.h"
 
 #include <QDir>
@@ -27,7 +28,7 @@ void whole(const QString& key, int def, int& target)
 // The leading number of the text; a text that is not a number gives 0.
 int numeric(const QString& key, int def)
 {
-    return startup::RoundHalfEven(startup::LeadingNumber(text(key, QString::number(def))));
+    return startup::RoundHalfEven(LeadingNumber(text(key, QString::number(def))));
 }
 
 // One level deep: a folder whose parent is missing is not made.

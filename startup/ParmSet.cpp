@@ -1,6 +1,7 @@
 #include "startup/ParmSet.h"
 
 #include "foundation/Globals.h"
+#include "foundation/NumberText.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "platform/msgbox/MsgBox.h"
@@ -28,10 +29,10 @@ void fillValues()
             target = *v;
     };
     const auto number = [&](const char* code) {
-        return startup::RoundHalfEven(startup::LeadingNumber(text(code)));
+        return startup::RoundHalfEven(LeadingNumber(text(code)));
     };
 
-    gCess = startup::LeadingNumber(text("Cess"));
+    gCess = LeadingNumber(text("Cess"));
     whole("NeedAudit", gNeedAudit);
     whole("AllowSameMakeOrder", gAllowSameMakeOrder);
     whole("OnlySeeMe", gOnlySeeMe);

@@ -2,6 +2,7 @@
 
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
+#include "foundation/NumberText.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
@@ -58,7 +59,7 @@ QVariant converted(const QVariant& value, const QMetaType& type)
     const QString text = value.isNull() ? QStringLiteral("") : value.toString();
     switch (fieldTypeKind(type)) {
     case 1:
-        return text.isEmpty() ? QVariant() : QVariant(startup::LeadingNumber(text));
+        return text.isEmpty() ? QVariant() : QVariant(LeadingNumber(text));
     case 2: {
         const QDateTime dt = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         if (dt.isValid() || QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")).isValid())
@@ -164,7 +165,7 @@ int GetRecordCount(const QString& table)
     auto rs = gDbAdo->OpenRecordset(QStringLiteral("Select Count(*) From ") + table);
     if (!rs || rs->RecordCount() == 0)
         return 0;
-    return startup::RoundHalfEven(startup::LeadingNumber(rs->Text(0)));
+    return startup::RoundHalfEven(LeadingNumber(rs->Text(0)));
 }
 
 void DBAdoDelTable(db::Connection& conn, const QString& table)

@@ -1,19 +1,11 @@
 #include "startup/TextNumber.h"
 
-#include <QLocale>
-#include <QRegularExpression>
+#include "foundation/NumberText.h"
 
 #include <cmath>
 #include <limits>
 
 namespace startup {
-
-double LeadingNumber(const QString& text)
-{
-    static const QRegularExpression re(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?"));
-    const auto m = re.match(text);
-    return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
-}
 
 int RoundHalfEven(double value)
 {
@@ -29,11 +21,10 @@ int RoundHalfEven(double value)
 
 std::optional<int> WholeNumber(const QString& text)
 {
-    bool ok = false;
-    const double v = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok)
+    const std::optional<double> v = StrictNumber(text);
+    if (!v)
         return std::nullopt;
-    return RoundHalfEven(v);
+    return RoundHalfEven(*v);
 }
 
 }  // namespace startup
