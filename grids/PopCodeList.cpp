@@ -4,7 +4,7 @@
 #include "foundation/Globals.h"
 #include "grids/GridLoad.h"
 #include "grids/GridSetup.h"
-#include "grids/PointerGuard.h"
+#include "foundation/PointerGuard.h"
 #include "lists/popBillCode.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"

@@ -9,7 +9,7 @@
 #include "grids/FieldTypes.h"
 #include "grids/GridServices.h"
 #include "grids/GridSetup.h"
-#include "grids/PointerGuard.h"
+#include "foundation/PointerGuard.h"
 #include "grids/clsGridDisp.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"

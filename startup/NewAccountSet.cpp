@@ -2,6 +2,7 @@
 
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
+#include "foundation/PointerGuard.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "startup/DeploySettings.h"
@@ -32,11 +33,6 @@ std::unique_ptr<db::Connection> targetConnection(const QString& server, const QS
     }
     return c;
 }
-
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // Replaces a table of the target by the rows of the same table in the template.
 bool replaceRows(db::Connection& from, db::Connection& to, const QString& table, const QString& progressText)
@@ -76,7 +72,7 @@ void DBInitMtl(const QString& server, const QString& user, const QString& databa
 
 void DBImportMtlTemplate(const QString& server, const QString& user, const QString& database)
 {
-    BusyCursor busy;
+    PointerGuard busy(Qt::WaitCursor);
     if (gDftDBMtlFile.isEmpty())
         return;
     db::Connection goods;

@@ -2,6 +2,7 @@
 
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
+#include "foundation/PointerGuard.h"
 #include "foundation/ShellUtil.h"
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
@@ -30,11 +31,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // Puts the text first in the list unless it is there (compared without case);
 // keeps at most 8 entries. The entry's index.
@@ -249,7 +245,7 @@ void dlgBackRestore::Backup()
         close();
         return;
     }
-    BusyCursor busy;
+    PointerGuard busy(Qt::WaitCursor);
     const QString target = JoinPath(cmbFilePath->currentText(), txtFileName->text());
     QString error;
     if (!conn->isServer()) {
@@ -286,7 +282,7 @@ void dlgBackRestore::Restore()
         close();
         return;
     }
-    BusyCursor busy;
+    PointerGuard busy(Qt::WaitCursor);
     const QString source = txtFileName->text();
     QString error;
     QString target;
