@@ -23,6 +23,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <memory>
+
 namespace {
 
 const QString kModule = QStringLiteral("mdlGridEx");
@@ -145,6 +147,18 @@ QString ChooseImportFile()
     return path;
 }
 
+// The chosen style file, open; nothing when it will not open (logged, and the
+// person told with failureText).
+std::unique_ptr<StyleFileConnection> OpenStyleFile(const QString& path, const QString& failureText)
+{
+    auto file = std::make_unique<StyleFileConnection>(path);
+    if (file->Open())
+        return file;
+    WriteErrLog(kModule, QStringLiteral("GridDispImpExp"), path, file->conn().LastErrorText());
+    msgbox::Warn(failureText);
+    return nullptr;
+}
+
 }  // namespace
 
 QString StyleTemplatePath()
@@ -254,15 +268,15 @@ void GridDispImpExp(int direction, grid::Grid* grid, int gridType, int billKind,
         const QString path = ChooseImportFile();
         if (path.isEmpty())
             return;
-        StyleFileConnection file(path);
-        if (!file.Open())
+        const auto file = OpenStyleFile(path, NotStyleFileText(path));
+        if (!file)
             return;
         QStringList missing;
         StyleCopy worst = StyleCopy::Copied;
         for (StylePart& part : parts) {
             if (part.key == 0)
                 continue;
-            part.result = GridDispImpExpSingle(1, part.key, part.kind, file.conn());
+            part.result = GridDispImpExpSingle(1, part.key, part.kind, file->conn());
             if (part.result == StyleCopy::NotInSource)
                 missing << part.name;
             else if (IsFailure(part.result))
@@ -300,12 +314,12 @@ void GridDispImpExp(int direction, grid::Grid* grid, int gridType, int billKind,
     const QString path = ChooseExportFile(QString::number(gridType));
     if (path.isEmpty())
         return;
-    StyleFileConnection file(path);
-    if (!file.Open())
+    const auto file = OpenStyleFile(path, QStringLiteral("导出失败！"));
+    if (!file)
         return;
     bool failed = false;
     for (const StylePart& part : parts)
-        failed = IsFailure(GridDispImpExpSingle(-1, part.key, part.kind, file.conn())) || failed;
+        failed = IsFailure(GridDispImpExpSingle(-1, part.key, part.kind, file->conn())) || failed;
     ReportExport(failed);
 }
 
@@ -315,13 +329,13 @@ void GridDispImpExpAll(int direction, const QString& filter)
         const QString path = ChooseImportFile();
         if (path.isEmpty())
             return;
-        StyleFileConnection file(path);
-        if (!file.Open())
+        const auto file = OpenStyleFile(path, NotStyleFileText(path));
+        if (!file)
             return;
         PointerGuard wait(Qt::WaitCursor);
-        const auto lists = file.conn().OpenRecordset(QStringLiteral("Select GridType From GridList Order By GridType"));
+        const auto lists = file->conn().OpenRecordset(QStringLiteral("Select GridType From GridList Order By GridType"));
         if (!lists) {
-            WriteErrLog(kModule, QStringLiteral("GridDispImpExp"), path, file.conn().LastErrorText());
+            WriteErrLog(kModule, QStringLiteral("GridDispImpExp"), path, file->conn().LastErrorText());
             msgbox::Warn(NotStyleFileText(path));
             return;
         }
@@ -332,7 +346,7 @@ void GridDispImpExpAll(int direction, const QString& filter)
         StyleCopy worst = StyleCopy::Copied;
         for (; !lists->Eof(); lists->MoveNext()) {
             const StyleCopy result =
-                GridDispImpExpSingle(1, lists->Int(QStringLiteral("GridType")), kGridStyle, file.conn());
+                GridDispImpExpSingle(1, lists->Int(QStringLiteral("GridType")), kGridStyle, file->conn());
             if (IsFailure(result))
                 worst = result;
         }
@@ -347,8 +361,8 @@ void GridDispImpExpAll(int direction, const QString& filter)
     const QString path = ChooseExportFile(QString());
     if (path.isEmpty())
         return;
-    StyleFileConnection file(path);
-    if (!file.Open())
+    const auto file = OpenStyleFile(path, QStringLiteral("导出失败！"));
+    if (!file)
         return;
     PointerGuard wait(Qt::WaitCursor);
     QString sql = QStringLiteral("Select * From GridList");
@@ -368,7 +382,7 @@ void GridDispImpExpAll(int direction, const QString& filter)
         grids::ProgressGuard progress(QStringLiteral("开始导出"));
         for (; !lists->Eof(); lists->MoveNext())
             failed = IsFailure(GridDispImpExpSingle(-1, lists->Int(QStringLiteral("GridType")), kGridStyle,
-                                                    file.conn())) ||
+                                                    file->conn())) ||
                      failed;
     }
     ReportExport(failed);
