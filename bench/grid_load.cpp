@@ -1,5 +1,6 @@
 // Loading 100 000 rows of 10 columns into the grid and scrolling through them,
 // beside the same rows in a plain QStandardItemModel shown by a QTableView.
+#include "bench/GuiBenchmarks.h"
 #include "platform/grid/Grid.h"
 
 #include <QApplication>
@@ -154,11 +155,5 @@ BENCHMARK(BM_StandardModelScroll)->Unit(benchmark::kMillisecond)->Iterations(10)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGuiBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // Loading 100 000 rows of a query into a grid through LoadGridBySQL, beside
 // the same query loaded whole into a plain QSqlQueryModel shown by a
 // QTableView, both from one SQLite file.
+#include "bench/GuiBenchmarks.h"
 #include "grids/GridLoad.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/Grid.h"
@@ -99,11 +100,5 @@ BENCHMARK(BM_QueryModel)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGuiBenchmarks(argc, argv);
 }
