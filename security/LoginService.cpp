@@ -169,7 +169,13 @@ bool IsValidLogin(QString userName, QString ip)
                        "AND Action = 'Login' AND BillCode > ? ORDER BY BillCode"),
         {userName, currentRunId().isEmpty() ? gLoginTime : currentRunId()});
     if (!rs) {
-        // The connection was lost: open it again; work goes on either way.
+        // The connection was lost: open it again; work goes on either way. A
+        // connection that holds a transaction is left alone: reopening it
+        // would drop the work under way.
+        if (gDbAdo->TransactionDepth() > 0) {
+            WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("IsValidLogin"), {}, gDbAdo->LastErrorText());
+            return true;
+        }
         if (!gDbAdo->Open())
             msgbox::Warn(QStringLiteral("因为长时间不动，SQLServer连接自动断开了,请关闭软件之后再重新打开！"));
         return true;
@@ -276,16 +282,20 @@ NewUser AddUser(db::Connection& c, const QString& name, const QString& pwd, cons
         return u;
     }
     db::Transaction tx(c);
-    const int id = GetNewID(c, QStringLiteral("Sys_Users"));
+    const auto id = GetNewID(c, QStringLiteral("Sys_Users"));
+    if (!id) {
+        u.message = QStringLiteral("增加用户失败！") + c.LastErrorText();
+        return u;
+    }
     if (!c.Execute(QStringLiteral("INSERT INTO Sys_Users (ID, Name, ParentID, Pwd, IsGroup) VALUES (?, ?, ?, ?, ?)"),
-                   {id, n, parentId, hash, parentId == 0 ? 1 : 0})
+                   {*id, n, parentId, hash, parentId == 0 ? 1 : 0})
         || !tx.Commit()) {
         u.message = c.LastErrorWasUniqueViolation()
                       ? QStringLiteral("用户名") + n + QStringLiteral("已经存在，请重新输入！")
                       : QStringLiteral("增加用户失败！") + c.LastErrorText();
         return u;
     }
-    u.id = id;
+    u.id = *id;
     u.name = n;
     return u;
 }
