@@ -1,7 +1,5 @@
 #include "startup/Services.h"
 
-#include <QCoreApplication>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,7 +20,6 @@ void SetProgressOn(const QString& text)
 {
     if (services().progressOn)
         services().progressOn(text);
-    QCoreApplication::processEvents();
 }
 
 void SetProgressValue(int value)

@@ -12,6 +12,7 @@
 #include "startup/Services.h"
 #include "foundation/FileUtil.h"
 #include "foundation/FormPosition.h"
+#include "foundation/PointerGuard.h"
 #include "foundation/ToolbarIcons.h"
 #include "startup/dlgBackRestore.h"
 #include "startup/dlgInputDB.h"
@@ -58,12 +59,6 @@ const Button kButtons[] = {{"OK", "确定", ""},         {"Cancel", "取消", ""
 const QString kModule = QStringLiteral("mdlSystem");
 
 bool isServer() { return gDBType != 0; }
-
-void restoreCursor()
-{
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
-}
 
 }  // namespace
 
@@ -348,7 +343,6 @@ void dlgWzdFile::ProcAddDelFile(int nType)
         createAccountSet();
     else if (nType == 4)
         deleteAccountSet();
-    restoreCursor();
 }
 
 void dlgWzdFile::createAccountSet()
@@ -389,9 +383,10 @@ void dlgWzdFile::createAccountSet()
             refuseExisting(code, this);
             return;
         }
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const QString error = startup::CreateServerAccountSet(code);
-        restoreCursor();
+        const QString error = [&] {
+            PointerGuard busy(Qt::WaitCursor);
+            return startup::CreateServerAccountSet(code);
+        }();
         if (!error.isEmpty()) {
             msgbox::Info(QStringLiteral("帐套") + code + QStringLiteral("未成功增加!错误原因:") + error, this);
             return;
@@ -406,9 +401,10 @@ void dlgWzdFile::createAccountSet()
             refuseExisting(location, this);
             return;
         }
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const QString error = startup::CreateFileAccountSet(code);
-        restoreCursor();
+        const QString error = [&] {
+            PointerGuard busy(Qt::WaitCursor);
+            return startup::CreateFileAccountSet(code);
+        }();
         if (!error.isEmpty()) {
             WriteErrLog(kModule, QStringLiteral("ProcAddDelFile"), code, error);
             msgbox::Info(QStringLiteral("帐套") + code + QStringLiteral("未成功增加!错误原因:") + error, this);
@@ -416,7 +412,13 @@ void dlgWzdFile::createAccountSet()
         }
     }
     if (!startup::DbListInsert(code, dlg.mstrName, location)) {
-        WriteErrLog(kModule, QStringLiteral("ProcAddDelFile"), code, gDbMng ? gDbMng->LastErrorText() : QString());
+        // A set the list does not hold would be lost from sight: it goes again.
+        const QString error = gDbMng ? gDbMng->LastErrorText() : QString();
+        WriteErrLog(kModule, QStringLiteral("ProcAddDelFile"), code, error);
+        const QString removed = startup::RemoveAccountSet(code, location, isServer());
+        if (!removed.isEmpty())
+            WriteErrLog(kModule, QStringLiteral("ProcAddDelFile"), code, removed);
+        msgbox::Info(QStringLiteral("帐套") + code + QStringLiteral("未成功增加!错误原因:") + error, this);
         return;
     }
     addListRow(code, dlg.mstrName, location);
@@ -481,9 +483,10 @@ void dlgWzdFile::deleteAccountSet()
         gDbAdo->Close();
     if (!askDeleteRow(row))
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString error = startup::RemoveAccountSet(code, location, server);
-    restoreCursor();
+    const QString error = [&] {
+        PointerGuard busy(Qt::WaitCursor);
+        return startup::RemoveAccountSet(code, location, server);
+    }();
     if (!error.isEmpty()) {
         // The set is still there: keep it listed.
         WriteErrLog(kModule, QStringLiteral("ProcAddDelFile"), code, error);
@@ -530,9 +533,10 @@ void dlgWzdFile::ProcImportDB()
             refuseExisting(code, this);
             return;
         }
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const QString error = DBRestoreDatabase(file, code, {}, 1, true);
-        restoreCursor();
+        const QString error = [&] {
+            PointerGuard busy(Qt::WaitCursor);
+            return DBRestoreDatabase(file, code, {}, 1, true);
+        }();
         if (!error.isEmpty()) {
             WriteErrLog(kModule, QStringLiteral("ProcImportDB"), code, error);
             msgbox::Warn(QStringLiteral("数据库导入失败 请确认是在安装SQLServer服务器的机器上导入数据库，并确定是否开启了SQLServer服务器!"),
