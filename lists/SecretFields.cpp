@@ -24,8 +24,8 @@ bool store(const QString& list)
     db::Transaction tx(*gDbAdo);
     const bool ok = gDbAdo->Execute(QStringLiteral("Delete From CRM_Perm Where UserID=?"), {kSecretUserId})
         && gDbAdo->Execute(QStringLiteral("Insert Into CRM_Perm(UserID,FieldList) Values(?,?)"), {kSecretUserId, list});
-    if (ok)
-        return tx.Commit();
+    if (ok && tx.Commit())
+        return true;
     WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("SetSecretFields"), list, gDbAdo->LastErrorText());
     return false;
 }
@@ -56,8 +56,9 @@ void SetSecretFields()
         const int bar = text.indexOf(QLatin1Char('|'));
         list += QLatin1Char('|') + (bar < 0 ? text : text.left(bar + 1));
     }
-    // A failed write is logged; the choice still holds for this run.
-    store(list);
+    // A failed write is logged and told; the choice still holds for this run.
+    if (!store(list))
+        msgbox::Warn(QStringLiteral("保存失败：") + (gDbAdo ? gDbAdo->LastErrorText() : QString()));
     const QString key = QString::number(kSecretUserId) + QLatin1Char('K');
     gDicSecretField.remove(key);
     gDicSecretField.insert(key, list);
