@@ -1,4 +1,6 @@
 #include "foundation/Globals.h"
+#include "grids/StartupHooks.h"
+#include "lists/ListRoutines.h"
 #include "security/Permission.h"
 #include "security/frmLogin.h"
 #include "shell/KnownWindows.h"
@@ -22,6 +24,10 @@ int main(int argc, char** argv)
     };
     s.initUserPerm = [](int parentId) { InitUserPerm(parentId); };
     s.isInvalidOper = [](int commandId, int operation) { return IsInvalidOper(commandId, operation); };
+    // Start-up builds the grid-definition cache and merges the edition's styles.
+    RegisterGridStartupServices();
+    // The main window loads the account set's lists through the shared lists.
+    RegisterListRoutines();
 
     startup::Main([] { return static_cast<QWidget*>(shell::LoadMainWindow()); });
     const int code = app.exec();
