@@ -265,6 +265,11 @@ void InitUserPerm(int parentId)
 {
     gDicPerm.clear();
     gPermUnread = false;
+    // Without an open account set there are no rights to read and no data to guard.
+    if (!gDbAdo || !gDbAdo->IsOpen()) {
+        gUserStoreList.clear();
+        return;
+    }
     InitUserRoles();
     InitUserPermission(parentId);
     InitUserRptPerm();

@@ -36,7 +36,9 @@ inline QStringList gUserStoreList;
 // The report-rights entry number of the edition.
 int ReportRightsRole();
 
-// Rebuilds gDicPerm for gUserID from the account set gDbAdo.
+// Rebuilds gDicPerm for gUserID from the account set gDbAdo (left empty while
+// no account set is open). When the rights cannot be read, every check refuses
+// until the next load that reads them; the user is told once.
 void InitUserPerm(int parentId = 0);
 void InitUserRoles(int parentId = 0);
 void InitUserPermission(int parentId = 0);
