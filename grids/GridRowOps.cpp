@@ -182,10 +182,10 @@ int GridAddRecord(grid::Grid& grid, grid::NodeRelation relation, db::Connection&
         if (grid.ColDataType(c) == grid::DataType::Boolean)
             grid.SetTextMatrix(row, c, kFalseText);
     LoadGridRowByRs(&grid, *rs, row);
-    grid.SetRowData(row, id);
+    grid.SetRowData(row, *id);
     grid.SetTextMatrix(row, 0, QString::number(row));
     const int idCol = grid.ColIndex(QStringLiteral("ID"));
     if (idCol > 0)
-        grid.SetTextMatrix(row, idCol, QString::number(id));
+        grid.SetTextMatrix(row, idCol, QString::number(*id));
     return row;
 }
