@@ -4,6 +4,7 @@
 #include "grids/OutlineColors.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/Units.h"
+#include "platform/msgbox/MsgBox.h"
 #include "tests/grids/GridDb.h"
 
 #include <QApplication>

@@ -70,8 +70,8 @@ TEST_F(Dispatcher, ACompanionProgramIsStartedThroughTheOneStarter)
     program.close();
     QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
     QStringList started;
-    const ProgramStarter previous = SetProgramStarter([&](const QString& p, const QStringList&, const QString& dir) {
-        started << p << dir;
+    const ProgramStarter previous = SetProgramStarter([&](const QString& p, const QStringList&, const QString& workDir) {
+        started << p << workDir;
         return true;
     });
     shell::WinCmdMsg(1712);
