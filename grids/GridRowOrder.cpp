@@ -88,6 +88,7 @@ bool ProcGridMove(grid::Grid& grid, int moveType, bool save, db::Connection* con
     const grid::GridNode node = grid.GetNode(current);
     int first = -1;
     int last = -1;
+    int movedTo = current;
     if (node) {
         switch (moveType) {
         case 2:
@@ -95,24 +96,24 @@ bool ProcGridMove(grid::Grid& grid, int moveType, bool save, db::Connection* con
                 break;
             first = current - 1;
             last = current;
-            node.Move(grid::NodeMove::Up);
+            movedTo = node.Move(grid::NodeMove::Up);
             break;
         case 3:
             if (node.GetNode(grid::NodeRelation::LastSibling).Row() == current)
                 break;
             first = current;
             last = current + 1;
-            node.Move(grid::NodeMove::Down);
+            movedTo = node.Move(grid::NodeMove::Down);
             break;
         case 4:
             first = grid.FixedRows();
             last = current;
-            node.Move(grid::NodeMove::First);
+            movedTo = node.Move(grid::NodeMove::First);
             break;
         case 5:
             first = current;
             last = grid.Rows() - 1;
-            node.Move(grid::NodeMove::Last);
+            movedTo = node.Move(grid::NodeMove::Last);
             break;
         default:
             break;
@@ -121,10 +122,18 @@ bool ProcGridMove(grid::Grid& grid, int moveType, bool save, db::Connection* con
     bool written = true;
     if (first >= 0 && !RefreshOrderNo(grid, first, last, save, conn, table)) {
         // The records keep their order: so does the grid.
-        for (int steps = grid.Rows(); steps > 0 && node.Row() < current; --steps)
-            node.Move(grid::NodeMove::Down);
-        for (int steps = grid.Rows(); steps > 0 && node.Row() > current; --steps)
-            node.Move(grid::NodeMove::Up);
+        for (int steps = grid.Rows(); steps > 0 && movedTo < current; --steps) {
+            const int next = grid.GetNode(movedTo).Move(grid::NodeMove::Down);
+            if (next == movedTo)
+                break;
+            movedTo = next;
+        }
+        for (int steps = grid.Rows(); steps > 0 && movedTo > current; --steps) {
+            const int next = grid.GetNode(movedTo).Move(grid::NodeMove::Up);
+            if (next == movedTo)
+                break;
+            movedTo = next;
+        }
         NumberRows(grid, first, last);
         written = false;
     }

@@ -239,7 +239,7 @@ TEST_P(StyleFileTest, ExportAllFollowsTheFilterAndImportAllRebuildsTheCache)
     struct Case {
         QList<int> modules;
         QStringList types;
-    } cases[] = {{{60}, {"120"}}, {{50}, {"130"}}, {{50, 60}, {"120", "130"}}, {{}, {"120", "130"}}, {{7}, {}}};
+    } cases[] = {{{7}, {}}, {{60}, {"120"}}, {{50}, {"130"}}, {{50, 60}, {"120", "130"}}, {{}, {"120", "130"}}};
     int n = 0;
     for (const Case& c : cases) {
         chosen = File(QStringLiteral("all%1.grd").arg(++n));
