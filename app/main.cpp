@@ -7,6 +7,7 @@
 #include "startup/Startup.h"
 
 #include <QApplication>
+#include <QWidget>
 
 int main(int argc, char** argv)
 {

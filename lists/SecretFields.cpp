@@ -11,6 +11,7 @@
 #include "startup/Services.h"
 
 #include <QListWidget>
+#include <QListWidgetItem>
 
 namespace {
 

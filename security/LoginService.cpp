@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QRandomGenerator>
+#include <QVariant>
 
 namespace login {
 
@@ -23,7 +24,6 @@ QString& currentRunId()
     return id;
 }
 
-const QString kModule = QStringLiteral("mdlSystem");
 
 // The user row of a name; group rows are no users.
 struct UserRow {
@@ -58,7 +58,7 @@ bool passwordMatches(db::Connection& c, const UserRow& u, const QString& typed)
     if (check.ok && check.needsRehash) {
         const QString hash = password::Hash(typed);
         if (hash.isEmpty() || !c.Execute(QStringLiteral("UPDATE Sys_Users SET Pwd = ? WHERE ID = ?"), {hash, u.id}))
-            WriteErrLog(kModule, QStringLiteral("CheckLogin"), QStringLiteral("rehash"), c.LastErrorText());
+            WriteErrLog(errlog::kSystem, QStringLiteral("CheckLogin"), QStringLiteral("rehash"), c.LastErrorText());
     }
     return check.ok;
 }
@@ -106,7 +106,7 @@ bool VerifyUser(db::Connection& c, const QString& name, const QString& pwd, int*
 {
     const UserRow u = findUser(c, name);
     if (u.readFailed)
-        WriteErrLog(kModule, QStringLiteral("CheckUserPwd"), {}, c.LastErrorText());
+        WriteErrLog(errlog::kSystem, QStringLiteral("CheckUserPwd"), {}, c.LastErrorText());
     if (!u.exists || !passwordMatches(c, u, pwd))
         return false;
     if (userId)
@@ -132,7 +132,7 @@ bool InsertLoginRow(db::Connection& c, const QString& userName)
     } else {
         // No row of this run: the watch then counts from the start of the run.
         currentRunId().clear();
-        WriteErrLog(kModule, QStringLiteral("InsertLoginRow"), {}, c.LastErrorText());
+        WriteErrLog(errlog::kSystem, QStringLiteral("InsertLoginRow"), {}, c.LastErrorText());
     }
     return ok;
 }

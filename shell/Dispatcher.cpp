@@ -12,8 +12,11 @@
 #include "startup/Edition.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QWidget>
+
+#include <memory>
 
 namespace shell {
 

@@ -4,10 +4,11 @@
 // Each row names the window class or routine it reaches; a class or routine
 // that no module registered opens the command's placeholder window instead.
 
+#include <functional>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
-#include <functional>
+#include <utility>
 #include <vector>
 
 class QWidget;

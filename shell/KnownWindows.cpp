@@ -10,6 +10,9 @@
 #include "startup/Services.h"
 
 #include <QApplication>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
 
 namespace shell {
 
@@ -38,7 +41,7 @@ public:
     int result() const { return ModalResult; }
 };
 
-frmMain* mainWindow()
+frmMain* mainFrame()
 {
     return qobject_cast<frmMain*>(MainWindow());
 }
@@ -56,23 +59,23 @@ void RegisterKnownWindows()
     startup::Services& s = startup::services();
     s.mainWindow = [] { return MainWindow(); };
     s.progressOn = [](const QString& text) {
-        if (frmMain* m = mainWindow())
+        if (frmMain* m = mainFrame())
             m->SetProgressOn(text);
     };
     s.progressValue = [](int value) {
-        if (frmMain* m = mainWindow())
+        if (frmMain* m = mainFrame())
             m->SetProgressValue(value);
     };
     s.progressOff = [] {
-        if (frmMain* m = mainWindow())
+        if (frmMain* m = mainFrame())
             m->SetProgressOff();
     };
     s.openFile = [] {
-        frmMain* m = mainWindow();
+        frmMain* m = mainFrame();
         return m && m->OpenFile() == 0;
     };
     s.unloadActiveDoc = [] {
-        if (frmMain* m = mainWindow())
+        if (frmMain* m = mainFrame())
             m->CloseHomePage();
     };
 }

@@ -5,6 +5,8 @@
 #include "platform/msgbox/MsgBox.h"
 #include "startup/DeploySettings.h"
 
+#include <QString>
+
 namespace startup {
 bool ReadsAsDatabase(db::Connection& conn)
 {

@@ -17,7 +17,11 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
+#include <QLineEdit>
+
+#include <memory>
 
 namespace {
 

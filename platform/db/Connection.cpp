@@ -8,9 +8,14 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QSqlField>
+#include <QSqlIndex>
 #include <QSqlRecord>
+#include <QStringList>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace db {
 

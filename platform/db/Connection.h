@@ -3,14 +3,15 @@
 // (PostgreSQL), handing out record sets. Every value from a person or a file
 // is passed as a bound parameter; SQL text is trusted.
 
+#include <functional>
+#include <memory>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
-#include <functional>
-#include <memory>
 
 namespace db {
 

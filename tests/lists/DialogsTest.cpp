@@ -18,12 +18,20 @@
 #include <QComboBox>
 #include <QDate>
 #include <QLabel>
+#include <QLatin1Char>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QListWidgetItem>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QString>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
+#include <QVariant>
+
+#include <string>
+#include <utility>
 
 namespace {
 

@@ -7,7 +7,10 @@
 #include "tests/security/LoginFixture.h"
 #include "tests/support/TestDb.h"
 
+#include <QString>
+
 #include <gtest/gtest.h>
+#include <memory>
 
 class LoginDb : public ::testing::TestWithParam<db::Kind> {
 protected:

@@ -7,14 +7,19 @@
 #include "tests/security/LoginFixture.h"
 #include "tests/support/TestDb.h"
 
+#include <gtest/gtest.h>
+#include <memory>
 #include <QApplication>
 #include <QCheckBox>
-#include <QFocusEvent>
 #include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QString>
+#include <QStringList>
 #include <QTest>
-#include <gtest/gtest.h>
 
 class LoginWindow : public ::testing::Test {
 protected:

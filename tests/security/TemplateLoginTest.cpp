@@ -6,7 +6,10 @@
 #include "security/Permission.h"
 #include "tests/support/TestDb.h"
 
+#include <QString>
+
 #include <gtest/gtest.h>
+#include <memory>
 
 class TemplateLogin : public ::testing::TestWithParam<db::Kind> {
 protected:

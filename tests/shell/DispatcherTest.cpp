@@ -10,11 +10,21 @@
 #include "startup/Edition.h"
 #include "tests/shell/FakeWindows.h"
 
+#include <gtest/gtest.h>
+#include <memory>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
+#include <QWidget>
+#include <set>
+#include <utility>
 
 namespace {
 

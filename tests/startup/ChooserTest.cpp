@@ -18,18 +18,27 @@
 #include "startup/frmLoginDB.h"
 #include "tests/support/TestDb.h"
 
+#include <gtest/gtest.h>
+#include <memory>
 #include <QAction>
+#include <QChar>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QIODevice>
+#include <QLatin1Char>
+#include <QLatin1String>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QString>
+#include <QStringList>
 #include <QTableWidget>
+#include <QTableWidgetItem>
 #include <QTest>
 #include <QToolBar>
-#include <gtest/gtest.h>
 
 using msgbox::Answer;
 

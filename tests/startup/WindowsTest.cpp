@@ -23,22 +23,34 @@
 #include "startup/frmSplash.h"
 #include "tests/support/TestDb.h"
 
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <memory>
+#include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
+#include <QIODevice>
 #include <QLabel>
+#include <QLatin1Char>
 #include <QLineEdit>
 #include <QLockFile>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QSystemTrayIcon>
 #include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <QSystemTrayIcon>
+#include <QToolButton>
 #include <QTest>
-#include <QPointer>
-#include <gtest/gtest.h>
+#include <QWidgetList>
 
 using msgbox::Answer;
 
