@@ -40,6 +40,12 @@ bool changesSchema(const QString& sql)
         || head.startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive);
 }
 
+QString& clientName()
+{
+    static QString name;
+    return name;
+}
+
 }  // namespace
 
 QVariant toStored(const QVariant& v)
@@ -88,6 +94,11 @@ void Connection::SetFailureHook(FailureHook hook)
     failureHook() = std::move(hook);
 }
 
+void Connection::SetClientName(const QString& name)
+{
+    clientName() = name;
+}
+
 QString Connection::SourceText() const
 {
     if (isServer())
@@ -125,8 +136,11 @@ bool Connection::Open()
         QSqlDatabase::removeDatabase(mName);
         return false;
     }
-    if (isServer())
+    if (isServer()) {
         Execute(QStringLiteral("SET client_min_messages TO warning"));
+        if (!clientName().isEmpty())
+            Execute(QStringLiteral("SELECT set_config('application_name', ?, false)"), {clientName()});
+    }
     return true;
 }
 
