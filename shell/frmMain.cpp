@@ -11,7 +11,6 @@
 #include "security/LoginService.h"
 #include "security/Permission.h"
 #include "shell/CommandCatalogue.h"
-#include "shell/Dispatcher.h"
 #include "shell/frmDocument.h"
 #include "shell/KnownWindows.h"
 #include "shell/MainCommands.h"
@@ -269,9 +268,6 @@ void frmMain::UpdateCommands()
 void frmMain::ExecuteCommand(int id)
 {
     if (IsInvalidOperMsg(id, 2))
-        return;
-    // Leaving needs no server.
-    if (id != shell::cmd::Exit && !shell::ConnectionReady(this))
         return;
     if (shell::RunMainCommand(*this, id))
         return;
