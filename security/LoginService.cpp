@@ -9,10 +9,13 @@
 #include "platform/db/Transaction.h"
 #include "platform/msgbox/MsgBox.h"
 #include "security/PasswordHash.h"
+#include "startup/AccountConnection.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
 #include <QVariant>
+
+#include <memory>
 
 namespace login {
 
@@ -23,7 +26,6 @@ QString& currentRunId()
     static QString id;
     return id;
 }
-
 
 // The user row of a name; group rows are no users.
 struct UserRow {
@@ -127,6 +129,11 @@ bool InsertLoginRow(db::Connection& c, const QString& userName)
                        "VALUES (?, ?, 'Login', ?, ?, ?, ?, ?, ?, 1, 0, ?, '1')"),
         {id, QStringLiteral("登陆"), userName, gComputerName, gLocalIP, gWinUserName, now.date().year(),
          now.date().month(), now});
+    // Other sessions see who works through this connection (a restore names them).
+    const QString client = userName + QLatin1Char('@') + gComputerName;
+    db::Connection::SetClientName(client);
+    if (c.isServer())
+        c.Execute(QStringLiteral("SELECT set_config('application_name', ?, false)"), {client});
     if (ok) {
         currentRunId() = id;
     } else {
@@ -156,36 +163,59 @@ QString ForcedLogoutMessage(const QString& userName, const QString& ip)
          + QStringLiteral("]上登录！您将被迫下线！");
 }
 
-bool IsValidLogin(QString userName, QString ip)
+LaterLogin FindLaterLogin(db::Connection& c, const QString& runId, const QString& userName)
 {
-    if (userName.isEmpty() || ip.isEmpty()) {
-        userName = gUserName;
-        ip = gLocalIP;
+    LaterLogin later;
+    // Rows are ordered by the server's own numbering, so the computers' clocks
+    // do not matter; the latest login is the one named.
+    std::unique_ptr<db::Recordset> rs;
+    if (!runId.isEmpty()) {
+        rs = c.OpenRecordset(
+            QStringLiteral("SELECT ComputerIP FROM Sys_Log WHERE LoginUserName = ? AND Resultion = '1' "
+                           "AND Action = 'Login' AND BillCode <> ? "
+                           "AND ID > (SELECT max(ID) FROM Sys_Log WHERE BillCode = ?) ORDER BY ID DESC"),
+            {userName, runId, runId});
+    } else {
+        rs = c.OpenRecordset(QStringLiteral("SELECT ComputerIP FROM Sys_Log WHERE LoginUserName = ? AND Resultion = '1' "
+                                            "AND Action = 'Login' AND BillCode > ? ORDER BY BillCode DESC"),
+                             {userName, gLoginTime});
     }
+    if (!rs) {
+        later.readFailed = true;
+        return later;
+    }
+    if (rs->RecordCount() > 0) {
+        later.found = true;
+        later.ip = rs->Text(QStringLiteral("ComputerIP"));
+    }
+    return later;
+}
+
+bool IsValidLogin(QString userName)
+{
+    if (userName.isEmpty())
+        userName = gUserName;
     if (!gDbAdo)
         return true;
-    auto rs = gDbAdo->OpenRecordset(
-        QStringLiteral("SELECT ComputerIP FROM Sys_Log WHERE LoginUserName = ? AND Resultion = '1' "
-                       "AND Action = 'Login' AND BillCode > ? ORDER BY BillCode"),
-        {userName, currentRunId().isEmpty() ? gLoginTime : currentRunId()});
-    if (!rs) {
-        // The connection was lost: open it again; work goes on either way.
-        if (!gDbAdo->Open())
-            msgbox::Warn(QStringLiteral("因为长时间不动，SQLServer连接自动断开了,请关闭软件之后再重新打开！"));
+    // Told once while the server stays out of reach; work goes on either way.
+    static bool toldUnreachable = false;
+    if (!startup::EnsureAccountConnection()) {
+        if (!toldUnreachable) {
+            toldUnreachable = true;
+            msgbox::Warn(startup::ConnectFailureMessage(*gDbAdo));
+        }
         return true;
     }
-    bool valid = true;
-    if (rs->RecordCount() > 0) {
-        const QVariant other = rs->Value(QStringLiteral("ComputerIP"));
-        if (!other.isNull() && other.toString() != ip) {
-            msgbox::Warn(ForcedLogoutMessage(userName, other.toString()));
-            valid = false;
-        }
-    }
+    toldUnreachable = false;
+    const LaterLogin later = FindLaterLogin(*gDbAdo, currentRunId(), userName);
+    if (later.readFailed)
+        return true;
+    if (later.found)
+        msgbox::Warn(ForcedLogoutMessage(userName, later.ip));
     if (!currentRunId().isEmpty())
         gDbAdo->Execute(QStringLiteral("UPDATE Sys_Log SET OccurTime = ? WHERE BillCode = ?"),
                         {QDateTime::currentDateTime(), currentRunId()});
-    return valid;
+    return !later.found;
 }
 
 QString IssueToken(db::Connection& c, int userId, const QString& machine)

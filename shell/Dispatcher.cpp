@@ -8,6 +8,7 @@
 #include "shell/frmPlaceholder.h"
 #include "shell/WindowClasses.h"
 #include "shell/WindowProtocol.h"
+#include "startup/AccountConnection.h"
 #include "startup/DeploySettings.h"
 #include "startup/Edition.h"
 
@@ -396,9 +397,19 @@ const DispatchRow* FindDispatchRow(int id)
     return nullptr;
 }
 
+bool ConnectionReady(QWidget* parent)
+{
+    if (!gDbAdo || !gDbAdo->isServer() || startup::EnsureAccountConnection())
+        return true;
+    msgbox::Warn(startup::ConnectFailureMessage(*gDbAdo), parent);
+    return false;
+}
+
 void WinCmdMsg(int id, const QVariant&, const QVariant&)
 {
     if (IsInvalidOperMsg(id, 1))
+        return;
+    if (!ConnectionReady())
         return;
     const DispatchRow* row = FindDispatchRow(id);
     if (!row)

@@ -56,6 +56,10 @@ struct DispatchRow {
 const std::vector<DispatchRow>& DispatchTable();
 const DispatchRow* FindDispatchRow(int id);
 
+// Whether the open account set can be worked on: a lost server connection is
+// opened again first; when the server cannot be reached the person is told.
+bool ConnectionReady(QWidget* parent = nullptr);
+
 // Runs the command: tests operation 1 of the id, then the row's extra right,
 // then opens the row's window. The two values are not read.
 void WinCmdMsg(int id, const QVariant& wParam = {}, const QVariant& lParam = {});

@@ -107,7 +107,7 @@ bool ConnectDBMng(bool ask)
         if (ok) {
             gDbMng->Server = dlg->txtServer->text().trimmed();
             gDbMng->User = dlg->txtUserName->text().trimmed();
-            gDbMng->Password = dlg->txtPwd->text().trimmed();
+            gDbMng->Password = dlg->txtPwd->text();
             gDbMng->Database = QStringLiteral("postgres");
             gDBPwd = gDbMng->Password;
             gDBUser = gDbMng->User;

@@ -232,9 +232,9 @@ void dlgWzdFile::RunCommand(const QString& key)
     } else if (k == QLatin1String("cancel")) {
         reject();
     } else if (k == QLatin1String("set")) {
+        // The settings in force, which an earlier OK may have changed.
         frmLoginDB dlg(this);
-        if (gDbMng)
-            dlg.Init(*gDbMng);
+        dlg.InitEx(gDBSource, gDBUser, gDBPwd, gDBProj);
         dlg.exec();
     }
 }
@@ -269,7 +269,10 @@ void dlgWzdFile::ProcOpenFile()
             gDBName = QStringLiteral("tmpbv");
     }
     if (!DBAdoConnect(gDbAdo)) {
-        msgbox::Warn(QStringLiteral("连接数据库 ") + gDBSource + QStringLiteral(" 失败！"), this);
+        // A server says why: a refused login, no server, or no such database.
+        msgbox::Warn(gDbAdo ? startup::ConnectFailureMessage(*gDbAdo)
+                            : QStringLiteral("连接数据库 ") + gDBSource + QStringLiteral(" 失败！"),
+                     this);
         return;
     }
     startup::LoginResult login;

@@ -45,6 +45,12 @@ bool changesSchema(const QString& sql)
         || head.startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive);
 }
 
+QString& clientName()
+{
+    static QString name;
+    return name;
+}
+
 }  // namespace
 
 QVariant toStored(const QVariant& v)
@@ -93,6 +99,11 @@ void Connection::SetFailureHook(FailureHook hook)
     failureHook() = std::move(hook);
 }
 
+void Connection::SetClientName(const QString& name)
+{
+    clientName() = name;
+}
+
 QString Connection::SourceText() const
 {
     if (isServer())
@@ -130,8 +141,11 @@ bool Connection::Open()
         QSqlDatabase::removeDatabase(mName);
         return false;
     }
-    if (isServer())
+    if (isServer()) {
         Execute(QStringLiteral("SET client_min_messages TO warning"));
+        if (!clientName().isEmpty())
+            Execute(QStringLiteral("SELECT set_config('application_name', ?, false)"), {clientName()});
+    }
     return true;
 }
 
