@@ -67,10 +67,10 @@ dlgPerm::dlgPerm(QWidget* parent) : QDialog(parent)
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     setSizeGripEnabled(true);
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(960, 600);
+    resize(1100, 640);
 
     tbrTop = new QToolBar(this);
-    tbrTop->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    tbrTop->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     permButton(tbrTop, QStringLiteral("增加用户"), QStringLiteral("AddUser"));
     permButton(tbrTop, QStringLiteral("删除用户"), QStringLiteral("DelUser"));
     permButton(tbrTop, QStringLiteral("修改密码"), QStringLiteral("EditPwd"));
@@ -152,13 +152,13 @@ dlgPerm::dlgPerm(QWidget* parent) : QDialog(parent)
     auto* lv = new QVBoxLayout(left);
     lv->setContentsMargins(0, 0, 0, 0);
     lv->addWidget(tbrTop);
-    lv->addWidget(treeUser);
+    lv->addWidget(treeUser, 1);
 
     auto* middle = new QWidget(this);
     auto* mv = new QVBoxLayout(middle);
     mv->setContentsMargins(0, 0, 0, 0);
     mv->addWidget(Label1);
-    mv->addWidget(treeRpt);
+    mv->addWidget(treeRpt, 1);
 
     mFunctionArea = new QWidget(this);
     auto* fv = new QVBoxLayout(mFunctionArea);
@@ -169,7 +169,7 @@ dlgPerm::dlgPerm(QWidget* parent) : QDialog(parent)
     fs->addWidget(grdPage);
     fs->setStretchFactor(1, 1);
     fs->setSizes({150, 600});
-    fv->addWidget(fs);
+    fv->addWidget(fs, 1);
 
     auto* rights = new QSplitter(Qt::Horizontal, this);
     rights->addWidget(middle);
@@ -180,13 +180,13 @@ dlgPerm::dlgPerm(QWidget* parent) : QDialog(parent)
     auto* rv = new QVBoxLayout(right);
     rv->setContentsMargins(0, 0, 0, 0);
     rv->addWidget(tblSel);
-    rv->addWidget(rights);
+    rv->addWidget(rights, 1);
 
     auto* columns = new QSplitter(Qt::Horizontal, this);
     columns->addWidget(left);
     columns->addWidget(right);
     columns->setStretchFactor(1, 1);
-    columns->setSizes({200, 760});
+    columns->setSizes({280, 820});
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(columns);
 
