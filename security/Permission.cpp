@@ -8,6 +8,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
 #include "security/LoginService.h"
+#include "security/SecretFieldStore.h"
 
 #include <cmath>
 #include <optional>
@@ -250,4 +251,5 @@ void InitUserPerm(int parentId)
     InitUserPermission(parentId);
     InitUserRptPerm();
     InitUserStoreList();
+    LoadSecretFields();
 }

@@ -321,7 +321,7 @@ std::vector<DispatchRow> buildTable()
     t.push_back(system(1245, QStringLiteral("frmGoods"), {{"Init", {0, Null, Null}}, {"SetMsgID", {1245}}}));
     t.push_back(routine(1247, QStringLiteral("ShowBackRestore"), [] { return QVariantList{0, 0}; }));
     t.push_back(routine(1248, QStringLiteral("ShowBackRestore"), [] { return QVariantList{1, 0}; }));
-    t.push_back(system(1249, QStringLiteral("dlgPerm"), {}));
+    t.push_back(system(1249, QStringLiteral("dlgPerm"), {{"Init", {}}}));
     t.push_back(system(1266, QStringLiteral("dlgSysSet"), {{"Init", {QStringLiteral("01K")}}}));
     t.push_back(window(1292, QStringLiteral("dlgPwd"), [](int) {
         return WindowOpening{

@@ -1,7 +1,9 @@
 #include "shell/KnownWindows.h"
 
 #include "platform/db/Connection.h"
+#include "security/dlgPerm.h"
 #include "security/dlgPwd.h"
+#include "security/dlgSysLog.h"
 #include "shell/frmDocument.h"
 #include "shell/frmMain.h"
 #include "shell/WindowClasses.h"
@@ -51,6 +53,8 @@ frmMain* mainFrame()
 void RegisterKnownWindows()
 {
     RegisterWindowClass(QStringLiteral("dlgPwd"), [](QWidget* owner) { return new dlgPwdWindow(owner); });
+    RegisterWindowClass(QStringLiteral("dlgPerm"), [](QWidget* owner) { return new dlgPerm(owner); });
+    RegisterWindowClass(QStringLiteral("dlgSysLog"), [](QWidget* owner) { return new dlgSysLog(owner); });
     RegisterWindowClass(QStringLiteral("frmAbout"), [](QWidget* owner) { return new frmAbout(owner); });
     RegisterRoutine(QStringLiteral("ShowBackRestore"),
                     [](const QVariantList& args) { ShowBackRestore(args.value(0).toInt(), false); });
