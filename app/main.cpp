@@ -1,4 +1,5 @@
 #include "foundation/Globals.h"
+#include "goods/frmGoods.h"
 #include "security/Permission.h"
 #include "security/frmLogin.h"
 #include "shell/KnownWindows.h"
@@ -22,6 +23,8 @@ int main(int argc, char** argv)
     };
     s.initUserPerm = [](int parentId) { InitUserPerm(parentId); };
     s.isInvalidOper = [](int commandId, int operation) { return IsInvalidOper(commandId, operation); };
+
+    goods::RegisterGoodsWindows();
 
     startup::Main([] { return static_cast<QWidget*>(shell::LoadMainWindow()); });
     const int code = app.exec();
