@@ -210,9 +210,13 @@ bool BillOps::saveProp(clsOrder& order, BillLines& lines, clsMtl* assembly, cons
     for (const auto& f : lines.fees)
         nowReferenced.insert(f->RelBillCode);
     BillLines dropped;
-    for (const auto& m : old.goods)
-        if (!m->RelBillCode.isEmpty() && !nowReferenced.contains(m->RelBillCode))
-            dropped.goods.push_back(m->Clone());
+    for (const auto& m : old.goods) {
+        if (m->RelBillCode.isEmpty() || nowReferenced.contains(m->RelBillCode))
+            continue;
+        auto line = m->Clone();
+        line->RelOrderType = m->RelOrderType;
+        dropped.goods.push_back(std::move(line));
+    }
     for (const auto& f : old.fees)
         if (!f->RelBillCode.isEmpty() && !nowReferenced.contains(f->RelBillCode))
             dropped.fees.push_back(std::make_unique<clsFee>(*f));

@@ -566,7 +566,12 @@ bool BillEngine::RemoveAdvanceFee(const clsOrder& order)
         || !exec(proc, QStringLiteral("Delete From JXC_SFB Where ") + which, {order.Code, order.Code}))
         return false;
     const int payType = order.OrderType() == 1 ? 71 : 81;
-    return UpdateRelOrderByFee(order.Code, payType, order.OrderType(), QString());
+    if (!UpdateRelOrderByFee(order.Code, payType, order.OrderType(), QString()))
+        return false;
+    // The party's received or paid money loses the advance.
+    auto party = order.Clone();
+    party->SetOrderType(payType);
+    return UpdateCrmInfoByOrder(*party);
 }
 
 bool BillEngine::BuildAdvanceFee(const clsOrder& order, const QString& billDate, QString advanceCode,
@@ -626,7 +631,7 @@ bool BillEngine::BuildAdvanceFee(const clsOrder& order, const QString& billDate,
         fee.RelBillDate = order.BillDate;
     if (!AddFee(adv->Code, fee, QStringLiteral("JXC_SFDetail")))
         return false;
-    if (!UpdateRelOrderByFee(order.Code, type, t, QString()))
+    if (!UpdateRelOrderByFee(order.Code, type, t, QString()) || !UpdateCrmInfoByOrder(*adv))
         return false;
     if (madeCode)
         *madeCode = adv->Code;

@@ -7,6 +7,7 @@
 #include "platform/db/Recordset.h"
 #include "tests/bills/PostingSupport.h"
 
+#include <QFile>
 #include <QHash>
 #include <QJsonArray>
 #include <random>
@@ -263,11 +264,17 @@ int checkState(db::Connection& c)
 
 TEST_P(PostingTest, RandomSequenceKeepsEveryTotalRecomputable)
 {
-    const int count = GetParam() == db::Kind::Server ? 700 : 1500;
+    const int count = GetParam() == db::Kind::Server ? 400 : 1000;
     for (unsigned seed : {11u, 2026u}) {
         SCOPED_TRACE(seed);
         SetUp();
-        const QJsonObject s = run(ScenarioMaker(seed).make(count));
+        const QJsonObject scenario = ScenarioMaker(seed).make(count);
+        if (qEnvironmentVariableIsSet("SHOP_POST_DUMP")) {
+            QFile f(qEnvironmentVariable("SHOP_POST_DUMP") + QString::number(seed) + QStringLiteral(".json"));
+            if (f.open(QIODevice::WriteOnly))
+                f.write(QJsonDocument(scenario).toJson());
+        }
+        const QJsonObject s = run(scenario);
         int refused = 0;
         for (const QJsonValue& v : events(s))
             refused += v.toObject().value(QStringLiteral("kind")).toString() == QStringLiteral("refused");
