@@ -261,7 +261,11 @@ bool BillEngine::CancelOrder(clsOrder& order)
     if (head.isEmpty()
         || !exec(proc, QStringLiteral("Update ") + head + QStringLiteral(" Set FlagE=-1 Where ID =?"), {order.ID}))
         return false;
-    if (!lines.isEmpty()
+    // A line table without the void mark (payment requests) keeps its lines
+    // as they are; the void head is what counts.
+    const bool marksLines = !lines.isEmpty()
+                         && mConn.TableColumns(lines).contains(QStringLiteral("EditFlag"), Qt::CaseInsensitive);
+    if (marksLines
         && !exec(proc, QStringLiteral("Update ") + lines + QStringLiteral(" Set EditFlag=-1 Where BillCode =?"),
                  {order.Code}))
         return false;

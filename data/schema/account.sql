@@ -4269,8 +4269,7 @@ SELECT S.*, G.Name AS GroupName
 FROM YL_SP S
 LEFT JOIN YL_SPGroup G ON G.ID = S.ObjID;
 
--- Bill engine: money, request and voucher lines carry the void mark of their
--- bill as every other line table does.
+-- Bill engine: money and voucher lines carry the void mark of their bill as
+-- the goods line tables do.
 ALTER TABLE JXC_SFDetail ADD COLUMN EditFlag INTEGER DEFAULT 0;
-ALTER TABLE JXC_SQDetail ADD COLUMN EditFlag INTEGER DEFAULT 0;
 ALTER TABLE CW_CertDetail ADD COLUMN EditFlag INTEGER DEFAULT 0;
