@@ -1,11 +1,13 @@
 #include "shell/KnownWindows.h"
 
+#include "lists/CmbList.h"
 #include "platform/db/Connection.h"
 #include "security/dlgPwd.h"
 #include "shell/frmDocument.h"
 #include "shell/frmMain.h"
 #include "shell/WindowClasses.h"
 #include "startup/dlgBackRestore.h"
+#include "startup/dlgSysSet.h"
 #include "startup/frmAbout.h"
 #include "startup/Services.h"
 
@@ -48,6 +50,8 @@ frmMain* mainWindow()
 void RegisterKnownWindows()
 {
     RegisterWindowClass(QStringLiteral("dlgPwd"), [](QWidget* owner) { return new dlgPwdWindow(owner); });
+    RegisterWindowClass(QStringLiteral("dlgSysSet"), [](QWidget* owner) { return new dlgSysSet(owner); });
+    dlgSysSet::loadCmbList = [](QComboBox* box, const QString& code) { LoadCmbList(box, code, true, 0); };
     RegisterWindowClass(QStringLiteral("frmAbout"), [](QWidget* owner) { return new frmAbout(owner); });
     RegisterRoutine(QStringLiteral("ShowBackRestore"),
                     [](const QVariantList& args) { ShowBackRestore(args.value(0).toInt(), false); });
