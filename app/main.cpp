@@ -13,6 +13,8 @@
 #include "startup/Startup.h"
 
 #include <QApplication>
+#include <QString>
+#include <QVariant>
 #include <QWidget>
 
 int main(int argc, char** argv)

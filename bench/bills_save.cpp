@@ -11,8 +11,10 @@
 #include "platform/msgbox/MsgBox.h"
 #include "tests/support/TestDb.h"
 
-#include <QCoreApplication>
 #include <benchmark/benchmark.h>
+#include <QCoreApplication>
+#include <QString>
+#include <utility>
 
 #include <iostream>
 #include <map>

@@ -20,6 +20,8 @@
 #include <QDateTime>
 #include <QSet>
 
+#include <utility>
+
 namespace {
 
 const QString kEngineModule = QStringLiteral("mdlJXC");

@@ -10,11 +10,12 @@
 
 #include "bills/BillLines.h"
 
-#include <QString>
-#include <QStringList>
-#include <QVariantList>
 #include <functional>
 #include <memory>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
 #include <vector>
 
 namespace db {

@@ -9,8 +9,10 @@
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridNode.h"
 
+#include <QLatin1String>
 #include <QLineEdit>
 #include <QList>
+#include <QString>
 
 namespace {
 

@@ -11,10 +11,12 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 
+#include <algorithm>
 #include <QDateTime>
 #include <QMap>
 #include <QSet>
-#include <algorithm>
+#include <QStringList>
+#include <QVariant>
 
 namespace {
 

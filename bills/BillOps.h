@@ -9,9 +9,10 @@
 #include "bills/BillEngine.h"
 #include "platform/msgbox/MsgBox.h"
 
-#include <QString>
 #include <functional>
 #include <memory>
+#include <QString>
+#include <QStringList>
 #include <utility>
 #include <vector>
 

@@ -13,9 +13,15 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
+#include <QChar>
 #include <QDate>
 #include <QHash>
 #include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
 
 namespace {
 

@@ -4,10 +4,11 @@
 // parameters (vendor or customer, company information, assembled goods).
 // Front-desk guest bills are printed by the front desk itself.
 
+#include <memory>
 #include <QHash>
 #include <QString>
+#include <QVariant>
 #include <QVariantList>
-#include <memory>
 
 namespace db {
 class Connection;

@@ -9,10 +9,15 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonValue>
-#include <QHash>
 #include <QSet>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <utility>
 
 namespace post {
 namespace {

@@ -10,7 +10,9 @@
 #include "security/DataPermission.h"
 
 #include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
+#include <QVariant>
 
 namespace goods {
 

@@ -4,11 +4,12 @@
 // deleting goods, stock limits, default prices, the duplicate search and the
 // goods-library file. Every typed value is bound.
 
+#include <optional>
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVariantList>
-#include <optional>
 
 namespace db {
 class Connection;

@@ -15,6 +15,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <utility>
+
 namespace goods {
 
 namespace {

@@ -12,10 +12,12 @@
 #include <QColor>
 #include <QPalette>
 #include <QString>
+#include <QVariant>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 

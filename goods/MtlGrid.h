@@ -6,9 +6,11 @@
 
 #include "goods/clsMtl.h"
 
-#include <QString>
-#include <QVariantList>
 #include <memory>
+#include <QColor>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
 
 namespace db {
 class Connection;

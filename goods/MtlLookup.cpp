@@ -8,6 +8,7 @@
 #include "platform/db/Recordset.h"
 #include "startup/MachineSettings.h"
 
+#include <QVariant>
 #include <QVariantList>
 
 #include <initializer_list>

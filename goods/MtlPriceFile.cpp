@@ -13,8 +13,11 @@
 #include "startup/Paths.h"
 
 #include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QHash>
+
+#include <memory>
 
 namespace goods {
 

@@ -7,6 +7,8 @@
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
 
+#include <QVariant>
+
 namespace {
 
 const QString kStockModule = QStringLiteral("mdlMtl");

@@ -13,8 +13,13 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QLatin1Char>
 #include <QLineEdit>
+#include <QString>
+#include <QVariant>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 

@@ -12,10 +12,13 @@
 
 #include "goods/clsMtl.h"
 
+#include <memory>
+#include <QCloseEvent>
 #include <QPointer>
+#include <QShowEvent>
+#include <QString>
 #include <QVariant>
 #include <QWidget>
-#include <memory>
 
 class QCheckBox;
 class QComboBox;

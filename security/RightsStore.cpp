@@ -8,10 +8,11 @@
 #include "security/Permission.h"
 #include "startup/Edition.h"
 
+#include <cmath>
 #include <QRegularExpression>
 #include <QSet>
+#include <QVariant>
 #include <QVariantList>
-#include <cmath>
 
 namespace rights {
 

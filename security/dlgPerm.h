@@ -6,6 +6,9 @@
 // keeps which of them each user may see.
 
 #include <QDialog>
+#include <QEvent>
+#include <QShowEvent>
+#include <QString>
 
 #include <functional>
 #include <vector>

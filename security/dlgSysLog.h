@@ -2,7 +2,10 @@
 // The operation log ("系统日志"): the rows of Sys_Log in a time range, newest
 // first; an administrator may delete or export them.
 
+#include <QCloseEvent>
+#include <QShowEvent>
 #include <QString>
+#include <QVariant>
 #include <QVariantList>
 #include <QWidget>
 

@@ -1,5 +1,6 @@
 #include "shell/KnownWindows.h"
 
+#include "lists/CmbList.h"
 #include "platform/db/Connection.h"
 #include "security/dlgPerm.h"
 #include "security/dlgPwd.h"
@@ -8,6 +9,7 @@
 #include "shell/frmMain.h"
 #include "shell/WindowClasses.h"
 #include "startup/dlgBackRestore.h"
+#include "startup/dlgSysSet.h"
 #include "startup/frmAbout.h"
 #include "startup/Services.h"
 
@@ -55,6 +57,8 @@ void RegisterKnownWindows()
     RegisterWindowClass(QStringLiteral("dlgPwd"), [](QWidget* owner) { return new dlgPwdWindow(owner); });
     RegisterWindowClass(QStringLiteral("dlgPerm"), [](QWidget* owner) { return new dlgPerm(owner); });
     RegisterWindowClass(QStringLiteral("dlgSysLog"), [](QWidget* owner) { return new dlgSysLog(owner); });
+    RegisterWindowClass(QStringLiteral("dlgSysSet"), [](QWidget* owner) { return new dlgSysSet(owner); });
+    dlgSysSet::loadCmbList = [](QComboBox* box, const QString& code) { LoadCmbList(box, code, true, 0); };
     RegisterWindowClass(QStringLiteral("frmAbout"), [](QWidget* owner) { return new frmAbout(owner); });
     RegisterRoutine(QStringLiteral("ShowBackRestore"),
                     [](const QVariantList& args) { ShowBackRestore(args.value(0).toInt(), false); });

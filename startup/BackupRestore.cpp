@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <QUuid>
+#include <QVariant>
 
 #include <cstdio>
 

@@ -29,6 +29,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QString>
+#include <QStringList>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>

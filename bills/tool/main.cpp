@@ -11,13 +11,16 @@
 #include "platform/db/Connection.h"
 #include "platform/msgbox/MsgBox.h"
 
+#include <cstdio>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QIODevice>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
-#include <cstdio>
 
 namespace {
 

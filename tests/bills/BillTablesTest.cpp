@@ -3,6 +3,9 @@
 #include "bills/BillLookups.h"
 #include "lists/BillNumber.h"
 
+#include <QLatin1String>
+#include <QString>
+
 #include <gtest/gtest.h>
 
 namespace {

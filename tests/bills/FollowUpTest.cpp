@@ -5,6 +5,10 @@
 #include "platform/db/Recordset.h"
 #include "tests/bills/PostingSupport.h"
 
+#include <QJsonObject>
+#include <QLatin1String>
+#include <QString>
+
 namespace {
 
 using posting::PostingTest;

@@ -2,6 +2,15 @@
 // operations the bill window runs, on both back ends.
 #include "tests/bills/PostingSupport.h"
 
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QLatin1String>
+#include <QString>
+#include <QStringList>
+
 namespace {
 
 using posting::PostingTest;

@@ -7,10 +7,20 @@
 #include "platform/db/Recordset.h"
 #include "tests/bills/PostingSupport.h"
 
+#include <memory>
 #include <QFile>
 #include <QHash>
+#include <QIODevice>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QLatin1Char>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <random>
+#include <utility>
 
 #include <sys/wait.h>
 #include <unistd.h>

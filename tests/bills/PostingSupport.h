@@ -9,11 +9,16 @@
 #include "platform/msgbox/MsgBox.h"
 #include "tests/support/TestDb.h"
 
+#include <gtest/gtest.h>
+#include <memory>
+#include <QByteArray>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <gtest/gtest.h>
-#include <memory>
+#include <QJsonParseError>
+#include <QJsonValue>
+#include <QLatin1String>
+#include <QString>
 
 namespace posting {
 

@@ -4,6 +4,11 @@
 #include "startup/DeploySettings.h"
 #include "tests/goods/GoodsEnv.h"
 
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
 namespace {
 
 class GoodsCatalogue : public goodstest::AccountSet {

@@ -13,11 +13,13 @@
 #include "security/Permission.h"
 #include "tests/support/TestDb.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QIODevice>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
+#include <QVariant>
 
 #include <memory>
 

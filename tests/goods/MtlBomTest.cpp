@@ -3,6 +3,12 @@
 
 #include "tests/goods/GoodsEnv.h"
 
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
 namespace {
 
 using goodstest::Cell;

@@ -4,7 +4,15 @@
 #include "startup/ParmSet.h"
 #include "tests/goods/GoodsEnv.h"
 
+#include <QLatin1Char>
 #include <QLocale>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 

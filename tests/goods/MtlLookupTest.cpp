@@ -5,6 +5,10 @@
 #include "startup/MachineSettings.h"
 #include "tests/goods/GoodsEnv.h"
 
+#include <QString>
+
+#include <memory>
+
 namespace {
 
 class GoodsLookup : public goodstest::AccountSet {

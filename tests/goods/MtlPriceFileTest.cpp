@@ -4,7 +4,15 @@
 #include "startup/DeploySettings.h"
 #include "tests/goods/GoodsEnv.h"
 
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
+#include <QString>
+
+#include <memory>
+#include <vector>
 
 namespace {
 

@@ -7,9 +7,15 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QString>
+#include <QStringList>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <QTreeWidgetItem>
+#include <QVariant>
+
+#include <memory>
 
 namespace {
 

@@ -8,12 +8,14 @@
 #include "tests/security/LoginFixture.h"
 #include "tests/support/OwnPgServer.h"
 
+#include <gtest/gtest.h>
+#include <memory>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QString>
 #include <QTest>
-#include <gtest/gtest.h>
 
 TEST(LoginReconnect, TheLoginWindowAndTheWatchRecoverWhenTheServerIsBack)
 {

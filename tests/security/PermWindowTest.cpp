@@ -15,15 +15,19 @@
 #include "startup/Edition.h"
 #include "tests/support/TestDb.h"
 
+#include <gtest/gtest.h>
+#include <memory>
 #include <QApplication>
 #include <QColor>
+#include <QLatin1Char>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QString>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItem>
 #include <QTreeWidgetItemIterator>
-#include <gtest/gtest.h>
 
 namespace {
 

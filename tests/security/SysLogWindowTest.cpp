@@ -10,9 +10,16 @@
 #include "startup/Edition.h"
 #include "tests/support/TestDb.h"
 
-#include <QComboBox>
-#include <QDateTimeEdit>
 #include <gtest/gtest.h>
+#include <memory>
+#include <QComboBox>
+#include <QDate>
+#include <QDateTime>
+#include <QDateTimeEdit>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <QVariant>
 
 class SysLogWindow : public ::testing::TestWithParam<db::Kind> {
 protected:

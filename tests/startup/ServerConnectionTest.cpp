@@ -11,11 +11,15 @@
 #include "startup/frmLoginDB.h"
 #include "tests/support/OwnPgServer.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
+#include <QIODevice>
+#include <QLatin1String>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QString>
+#include <QStringList>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -3,6 +3,7 @@
 // and that the test may stop and start again. Removed when the object goes.
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace testdb {
