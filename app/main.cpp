@@ -1,5 +1,10 @@
 #include "dictionary/DictionaryWindows.h"
 #include "foundation/Globals.h"
+#include "grids/GridLoad.h"
+#include "grids/GridSetup.h"
+#include "grids/dlgGridSet.h"
+#include "platform/grid/Grid.h"
+#include "security/dlgSysLog.h"
 #include "security/Permission.h"
 #include "security/frmLogin.h"
 #include "shell/KnownWindows.h"
@@ -8,6 +13,7 @@
 #include "startup/Startup.h"
 
 #include <QApplication>
+#include <QWidget>
 
 int main(int argc, char** argv)
 {
@@ -25,6 +31,19 @@ int main(int argc, char** argv)
     s.isInvalidOper = [](int commandId, int operation) { return IsInvalidOper(commandId, operation); };
 
     dict::RegisterDictionaryWindows();
+
+    // The operation log shows its rows through the configurable grids.
+    SysLogGridHooks& log = sysLogGridHooks();
+    log.setup = [](grid::Grid& g, int gridType) { InitGrid(g, gridType); };
+    log.load = [](grid::Grid& g, db::Connection& c, const QString& sql, const QVariantList& params) {
+        return LoadGridBySQL(g, c, sql, true, 0, true, params);
+    };
+    log.columnSettings = [](grid::Grid& g, int gridType, QWidget* owner) {
+        auto* d = new dlgGridSet(owner);
+        d->setAttribute(Qt::WA_DeleteOnClose);
+        d->Init(&g, gridType);
+        d->show();
+    };
 
     startup::Main([] { return static_cast<QWidget*>(shell::LoadMainWindow()); });
     const int code = app.exec();

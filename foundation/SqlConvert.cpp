@@ -3,6 +3,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 
+#include <QStringList>
+
 namespace {
 
 QString serverNow()

@@ -5,8 +5,10 @@
 #include "goods/RecordMapping.h"
 
 #include <QStringList>
+#include <QVariant>
 
 #include <cmath>
+#include <optional>
 
 using mapping::Conv;
 

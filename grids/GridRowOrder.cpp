@@ -10,10 +10,11 @@
 #include "platform/grid/Grid.h"
 
 #include <QApplication>
+#include <QVariant>
+
+#include <optional>
 
 namespace {
-
-const QString kModule = QStringLiteral("mdlGridEx");
 
 // Wait pointer and no drawing while rows move.
 class MoveGuard {
@@ -130,7 +131,7 @@ void RefreshOrderNo(grid::Grid& grid, int firstRow, int lastRow, bool save, db::
     if (lastRow == 0)
         lastRow = grid.Rows() - 1;
     if (save && (!conn || !db::sql::IsIdentifier(tableName))) {
-        WriteErrLog(kModule, QStringLiteral("RefreshOrderNo"), tableName, QStringLiteral("表名无效"));
+        WriteErrLog(errlog::kGridEx, QStringLiteral("RefreshOrderNo"), tableName, QStringLiteral("表名无效"));
         save = false;
     }
     std::optional<db::Transaction> transaction;
@@ -157,17 +158,17 @@ bool GridGotoPos(grid::Grid& grid, const QString& position, db::Connection& conn
     const int idCol = grid.ColIndex(QStringLiteral("ID"));
     const int orderCol = grid.ColIndex(QStringLiteral("OrderNo"));
     if (idCol < 0 || orderCol < 0 || !db::sql::IsIdentifier(table)) {
-        WriteErrLog(kModule, QStringLiteral("GridGotoPos"), table, QStringLiteral("网格没有 ID 或 OrderNo 列"));
+        WriteErrLog(errlog::kGridEx, QStringLiteral("GridGotoPos"), table, QStringLiteral("网格没有 ID 或 OrderNo 列"));
         return false;
     }
     // Only a data row moves: a header row would carry its captions in among the records.
     if (grid.Row() < grid.FixedRows() || grid.Row() >= grid.Rows()) {
-        WriteErrLog(kModule, QStringLiteral("GridGotoPos"), {}, QStringLiteral("没有当前行"));
+        WriteErrLog(errlog::kGridEx, QStringLiteral("GridGotoPos"), {}, QStringLiteral("没有当前行"));
         return false;
     }
     for (int r = grid.FixedRows(); r < grid.Rows(); ++r)
         if (!StrictNumber(grid.TextMatrix(r, idCol))) {
-            WriteErrLog(kModule, QStringLiteral("GridGotoPos"), {},
+            WriteErrLog(errlog::kGridEx, QStringLiteral("GridGotoPos"), {},
                         QStringLiteral("第 %1 行的 ID 不是数字").arg(r));
             return false;
         }
@@ -178,7 +179,7 @@ bool GridGotoPos(grid::Grid& grid, const QString& position, db::Connection& conn
     for (int r = grid.FixedRows(); r < grid.Rows(); ++r) {
         grid.SetTextMatrix(r, orderCol, QString::number(r));
         if (!conn.Execute(update, {r, qint64(*StrictNumber(grid.TextMatrix(r, idCol)))})) {
-            WriteErrLog(kModule, QStringLiteral("GridGotoPos"), {}, conn.LastErrorText());
+            WriteErrLog(errlog::kGridEx, QStringLiteral("GridGotoPos"), {}, conn.LastErrorText());
             return false;
         }
     }

@@ -8,7 +8,12 @@
 #include "platform/grid/Units.h"
 
 #include <QListWidget>
+#include <QStringList>
 #include <QTreeWidget>
+#include <QTreeWidgetItem>
+#include <QVariant>
+
+#include <utility>
 
 namespace {
 

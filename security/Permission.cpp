@@ -8,15 +8,16 @@
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
 #include "security/LoginService.h"
+#include "security/SecretFieldStore.h"
 
+#include <cmath>
+#include <optional>
 #include <QRegularExpression>
 #include <QSet>
-#include <optional>
-#include <cmath>
+#include <QVariant>
 
 namespace {
 
-const QString kModule = QStringLiteral("mdlSystem");
 const QString kContact =
     QStringLiteral("\r\n\r\n您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！");
 
@@ -47,7 +48,7 @@ void addRoles(int parentId, bool top, QSet<int>& seen)
     }
     auto rs = gDbAdo ? gDbAdo->OpenRecordset(sql + QStringLiteral(" ORDER BY R.ID"), params) : nullptr;
     if (!rs) {
-        WriteErrLog(kModule, QStringLiteral("InitUserRoles"), {}, gDbAdo ? gDbAdo->LastErrorText() : QString());
+        WriteErrLog(errlog::kSystem, QStringLiteral("InitUserRoles"), {}, gDbAdo ? gDbAdo->LastErrorText() : QString());
         return;
     }
     for (; !rs->Eof(); rs->MoveNext()) {
@@ -83,14 +84,14 @@ void applyUserRows(int parentId, bool top, QSet<int>& seen)
     } else {
         if (roleParents().isEmpty()) {
             // Without a first level the user keeps the catalogue's defaults.
-            WriteErrLog(kModule, QStringLiteral("InitUserPermission"), {}, QStringLiteral("RoleStrIndex is empty"));
+            WriteErrLog(errlog::kSystem, QStringLiteral("InitUserPermission"), {}, QStringLiteral("RoleStrIndex is empty"));
             return;
         }
         sql += QStringLiteral(" WHERE R.ParentID IN (%1)").arg(roleParents());
     }
     auto rs = gDbAdo ? gDbAdo->OpenRecordset(sql + QStringLiteral(" ORDER BY R.ID"), params) : nullptr;
     if (!rs) {
-        WriteErrLog(kModule, QStringLiteral("InitUserPermission"), {}, gDbAdo ? gDbAdo->LastErrorText() : QString());
+        WriteErrLog(errlog::kSystem, QStringLiteral("InitUserPermission"), {}, gDbAdo ? gDbAdo->LastErrorText() : QString());
         return;
     }
     for (; !rs->Eof(); rs->MoveNext()) {
@@ -117,7 +118,7 @@ void loadRightsRow(int roleId, int userId)
     bool failed = false;
     const auto s = StoredPermString(userId, roleId, &failed);
     if (failed) {
-        WriteErrLog(kModule, QStringLiteral("InitUserRptPerm"), {}, gDbAdo ? gDbAdo->LastErrorText() : QString());
+        WriteErrLog(errlog::kSystem, QStringLiteral("InitUserRptPerm"), {}, gDbAdo ? gDbAdo->LastErrorText() : QString());
         return;
     }
     if (!s)
@@ -250,4 +251,5 @@ void InitUserPerm(int parentId)
     InitUserPermission(parentId);
     InitUserRptPerm();
     InitUserStoreList();
+    LoadSecretFields();
 }

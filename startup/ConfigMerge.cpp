@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QLatin1String>
+#include <QString>
 
 void DBSysInit()
 {

@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QCursor>
 
+#include <memory>
+
 namespace {
 
 // A connection to the new set, as the current database kind says.

@@ -12,6 +12,8 @@
 
 #include <QFileInfo>
 
+#include <utility>
+
 namespace {
 
 // Reads the cache into the program-wide values.

@@ -1,6 +1,7 @@
 #include "startup/Services.h"
 
 #include <QCoreApplication>
+#include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>

@@ -10,10 +10,14 @@
 #include "startup/TextNumber.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QTime>
+#include <QVariant>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 

@@ -2,8 +2,11 @@
 
 #include "platform/grid/GridTypes.h"
 
-#include <QDateTime>
 #include <cmath>
+#include <QDate>
+#include <QDateTime>
+#include <QStringList>
+#include <QTime>
 
 namespace grid {
 

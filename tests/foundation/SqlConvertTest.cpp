@@ -2,6 +2,8 @@
 #include "platform/db/Dialect.h"
 #include "tests/support/TestDb.h"
 
+#include <QString>
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -6,7 +6,12 @@
 #include "tests/security/LoginFixture.h"
 #include "tests/support/TestDb.h"
 
+#include <QString>
+#include <QVariant>
+
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
 
 TEST(PermString, OnlyCapitalAAtThePositionAllows)
 {

@@ -13,9 +13,16 @@
 #include "startup/TableCopy.h"
 #include "tests/support/TestDb.h"
 
+#include <gtest/gtest.h>
+#include <memory>
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <gtest/gtest.h>
+#include <QIODevice>
+#include <QLatin1String>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
 
 class AccountSetData : public ::testing::TestWithParam<db::Kind> {
 protected:
