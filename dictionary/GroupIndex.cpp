@@ -170,14 +170,21 @@ void LoadIndex(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* ndParent,
     const QSet<qint64> parents = groupsWithChildren(conn, table, where, params);
     const qint64 level = ndParent ? GroupTree::NodeTagNumber(ndParent) + 1 : 1;
     QList<QTreeWidgetItem*> nodes;
-    QSet<QString> keys;
+    nodes.reserve(rs->RecordCount());
+    QSet<qint64> ids;
+    ids.reserve(rs->RecordCount());
+    const int idField = rs->FieldIndex(QStringLiteral("ID"));
+    const int nameField = rs->FieldIndex(QStringLiteral("Name"));
+    const int codeField = showCode ? rs->FieldIndex(QStringLiteral("Code")) : -1;
+    const QString bar = QStringLiteral("|");
     for (; !rs->Eof(); rs->MoveNext()) {
-        const qint64 id = rs->Value(QStringLiteral("ID")).toLongLong();
+        const qint64 id = rs->Value(idField).toLongLong();
         const QString key = QString::number(id) + QLatin1Char('K');
-        if (tree.HasKey(key) || keys.contains(key))
+        if (ids.contains(id) || tree.HasKey(key))
             continue;  // a group is shown once
-        keys.insert(key);
-        QTreeWidgetItem* node = tree.MakeNode(key, nodeText(*rs, showCode, QStringLiteral("|")), 1, ndParent ? 2 : 0);
+        ids.insert(id);
+        const QString text = codeField >= 0 ? rs->Text(codeField) + bar + rs->Text(nameField) : rs->Text(nameField);
+        QTreeWidgetItem* node = tree.MakeNode(key, text, 1, ndParent ? 2 : 0);
         GroupTree::SetNodeTag(node, level);
         if (parents.contains(id))
             node->addChild(makePlaceholder(tree, key));

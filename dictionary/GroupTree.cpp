@@ -21,8 +21,8 @@ namespace dict {
 namespace {
 
 constexpr int kNodeTagRole = Qt::UserRole + 101;
-constexpr int kImageRole = Qt::UserRole + 102;
-constexpr int kSelectedImageRole = Qt::UserRole + 103;
+// Both pictures of a node in one value: image + 65536 * selected image.
+constexpr int kImagesRole = Qt::UserRole + 102;
 
 void collectSubtree(QTreeWidgetItem* node, QSet<QTreeWidgetItem*>& out)
 {
@@ -64,10 +64,10 @@ QTreeWidgetItem* GroupTree::MakeNode(const QString& key, const QString& text, in
     auto* node = new QTreeWidgetItem;
     SetTreeKey(node, key);
     node->setText(0, text);
-    node->setData(0, kImageRole, image);
-    node->setData(0, kSelectedImageRole, selectedImage);
-    if (image > 0 || selectedImage > 0)
+    if (image > 0 || selectedImage > 0) {
+        node->setData(0, kImagesRole, image + 65536 * selectedImage);
         node->setIcon(0, const_cast<GroupTree*>(this)->iconFor(image, selectedImage));
+    }
     return node;
 }
 
@@ -88,6 +88,8 @@ void GroupTree::AddNodes(QTreeWidgetItem* parent, const QList<QTreeWidgetItem*>&
 {
     if (nodes.isEmpty())
         return;
+    mKeys.reserve(mKeys.size() + nodes.size() * 2);
+    mOrder.reserve(mOrder.size() + size_t(nodes.size()) * 2);
     (parent ? parent : invisibleRootItem())->addChildren(nodes);
 }
 
@@ -134,19 +136,18 @@ void GroupTree::SetNodeImages(QTreeWidgetItem* node, int image, int selectedImag
 {
     if (!node)
         return;
-    node->setData(0, kImageRole, image);
-    node->setData(0, kSelectedImageRole, selectedImage);
+    node->setData(0, kImagesRole, image + 65536 * selectedImage);
     node->setIcon(0, image > 0 || selectedImage > 0 ? iconFor(image, selectedImage) : QIcon());
 }
 
 int GroupTree::NodeImage(const QTreeWidgetItem* node)
 {
-    return node ? node->data(0, kImageRole).toInt() : 0;
+    return node ? node->data(0, kImagesRole).toInt() % 65536 : 0;
 }
 
 int GroupTree::NodeSelectedImage(const QTreeWidgetItem* node)
 {
-    return node ? node->data(0, kSelectedImageRole).toInt() : 0;
+    return node ? node->data(0, kImagesRole).toInt() / 65536 : 0;
 }
 
 bool GroupTree::IsPlaceholder(const QTreeWidgetItem* node)
