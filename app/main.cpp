@@ -1,11 +1,12 @@
 #include "dictionary/DictionaryWindows.h"
 #include "foundation/Globals.h"
+#include "goods/frmGoods.h"
 #include "grids/GridLoad.h"
 #include "grids/GridSetup.h"
 #include "grids/dlgGridSet.h"
 #include "platform/grid/Grid.h"
-#include "security/dlgSysLog.h"
 #include "security/Permission.h"
+#include "security/dlgSysLog.h"
 #include "security/frmLogin.h"
 #include "shell/KnownWindows.h"
 #include "shell/frmMain.h"
@@ -44,6 +45,8 @@ int main(int argc, char** argv)
         d->Init(&g, gridType);
         d->show();
     };
+
+    goods::RegisterGoodsWindows();
 
     startup::Main([] { return static_cast<QWidget*>(shell::LoadMainWindow()); });
     const int code = app.exec();
