@@ -1,3 +1,4 @@
+#include "dictionary/DictionaryWindows.h"
 #include "foundation/Globals.h"
 #include "goods/frmGoods.h"
 #include "grids/GridLoad.h"
@@ -31,6 +32,8 @@ int main(int argc, char** argv)
     };
     s.initUserPerm = [](int parentId) { InitUserPerm(parentId); };
     s.isInvalidOper = [](int commandId, int operation) { return IsInvalidOper(commandId, operation); };
+
+    dict::RegisterDictionaryWindows();
 
     // The operation log shows its rows through the configurable grids.
     SysLogGridHooks& log = sysLogGridHooks();
