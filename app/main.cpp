@@ -1,7 +1,14 @@
+#include "dictionary/DictionaryWindows.h"
 #include "foundation/Globals.h"
+#include "goods/frmGoods.h"
+#include "grids/GridLoad.h"
+#include "grids/GridSetup.h"
 #include "grids/StartupHooks.h"
+#include "grids/dlgGridSet.h"
 #include "lists/ListRoutines.h"
+#include "platform/grid/Grid.h"
 #include "security/Permission.h"
+#include "security/dlgSysLog.h"
 #include "security/frmLogin.h"
 #include "shell/KnownWindows.h"
 #include "shell/frmMain.h"
@@ -9,6 +16,9 @@
 #include "startup/Startup.h"
 
 #include <QApplication>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
 
 int main(int argc, char** argv)
 {
@@ -28,6 +38,23 @@ int main(int argc, char** argv)
     RegisterGridStartupServices();
     // The main window loads the account set's lists through the shared lists.
     RegisterListRoutines();
+
+    dict::RegisterDictionaryWindows();
+
+    // The operation log shows its rows through the configurable grids.
+    SysLogGridHooks& log = sysLogGridHooks();
+    log.setup = [](grid::Grid& g, int gridType) { InitGrid(g, gridType); };
+    log.load = [](grid::Grid& g, db::Connection& c, const QString& sql, const QVariantList& params) {
+        return LoadGridBySQL(g, c, sql, true, 0, true, params);
+    };
+    log.columnSettings = [](grid::Grid& g, int gridType, QWidget* owner) {
+        auto* d = new dlgGridSet(owner);
+        d->setAttribute(Qt::WA_DeleteOnClose);
+        d->Init(&g, gridType);
+        d->show();
+    };
+
+    goods::RegisterGoodsWindows();
 
     startup::Main([] { return static_cast<QWidget*>(shell::LoadMainWindow()); });
     const int code = app.exec();

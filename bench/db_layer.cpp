@@ -9,10 +9,18 @@
 #include "platform/db/Transaction.h"
 #include "tests/support/TestDb.h"
 
+#include <benchmark/benchmark.h>
+#include <memory>
 #include <QCoreApplication>
+#include <QLatin1Char>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <benchmark/benchmark.h>
+#include <QString>
+#include <QVariant>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <chrono>
 #include <functional>

@@ -7,11 +7,14 @@
 #include "platform/grid/Grid.h"
 #include "tests/support/TestDb.h"
 
+#include <benchmark/benchmark.h>
 #include <QApplication>
+#include <QLatin1Char>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QString>
+#include <QStringList>
 #include <QTableView>
-#include <benchmark/benchmark.h>
 
 namespace {
 

@@ -6,9 +6,12 @@
 #include "platform/db/Recordset.h"
 
 #include <QComboBox>
+#include <QStringList>
+#include <QVariant>
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 namespace {
 

@@ -11,11 +11,14 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
+#include <QCursor>
 #include <QGuiApplication>
+#include <QIODevice>
+#include <QVariant>
+
+#include <utility>
 
 namespace {
-
-const QString kModule = QStringLiteral("mdlSystem");
 
 UrlOpener& urlOpener()
 {
@@ -69,13 +72,13 @@ void GoWebURL(QString& target)
     target = target.trimmed();
     const std::optional<QUrl> url = SafeOpenUrl(target);
     if (!url) {
-        WriteErrLog(kModule, QStringLiteral("GoWebURL"), target, QStringLiteral("不能打开的地址或文件"));
+        WriteErrLog(errlog::kSystem, QStringLiteral("GoWebURL"), target, QStringLiteral("不能打开的地址或文件"));
         return;
     }
     // Busy pointer while the desktop takes the request over.
     PointerGuard busy(Qt::BusyCursor);
     if (!urlOpener() || !urlOpener()(*url))
-        WriteErrLog(kModule, QStringLiteral("GoWebURL"), target, QStringLiteral("打开失败"));
+        WriteErrLog(errlog::kSystem, QStringLiteral("GoWebURL"), target, QStringLiteral("打开失败"));
 }
 
 QString AttachmentAddress(const QString& filePath, const QString& fileName, const QString& fileExt)
@@ -96,7 +99,7 @@ bool SavePicToField(db::Recordset& rs, const QString& field, const QString& sour
     const QString proc = QStringLiteral("SavePicToField");
     QFile f(sourceFile);
     if (!f.open(QIODevice::ReadOnly)) {
-        WriteErrLog(kModule, proc, sourceFile, f.errorString());
+        WriteErrLog(errlog::kSystem, proc, sourceFile, f.errorString());
         return false;
     }
     if (f.size() == 0) {
@@ -105,11 +108,11 @@ bool SavePicToField(db::Recordset& rs, const QString& field, const QString& sour
     }
     const QByteArray bytes = f.readAll();
     if (bytes.size() != f.size()) {
-        WriteErrLog(kModule, proc, sourceFile, f.errorString());
+        WriteErrLog(errlog::kSystem, proc, sourceFile, f.errorString());
         return false;
     }
     if (!rs.SetValue(field, QVariant(QMetaType(QMetaType::QByteArray))) || !rs.SetValue(field, bytes)) {
-        WriteErrLog(kModule, proc, sourceFile, QStringLiteral("字段[%1]不存在").arg(field));
+        WriteErrLog(errlog::kSystem, proc, sourceFile, QStringLiteral("字段[%1]不存在").arg(field));
         return false;
     }
     return true;
@@ -144,7 +147,7 @@ QString GetMemberSummary(int orderType, const QString& customer, QString& memGra
         return {};
     for (const char* name : {"MemGrade", "TotalJE", "TotalJF"}) {
         if (!member.HasField(QLatin1String(name))) {
-            WriteErrLog(kModule, QStringLiteral("GetMemberSummary"), customer,
+            WriteErrLog(errlog::kSystem, QStringLiteral("GetMemberSummary"), customer,
                         QStringLiteral("缺少字段 %1").arg(QLatin1String(name)));
             return {};
         }

@@ -11,11 +11,8 @@
 
 #include <QSet>
 
-namespace {
-
-const QString kModule = QStringLiteral("mdlGridEx");
-
-}  // namespace
+#include <memory>
+#include <utility>
 
 bool IsComputedColumn(const QString& key)
 {
@@ -51,7 +48,7 @@ bool SaveGridListSettings(int gridType, int rowHeight, int fixRows, bool wordWra
         QStringLiteral("Update GridList Set RowHeight = ?, FixRows = ?, WordWrap = ? Where GridType = ?"),
         {rowHeight, fixRows, wordWrap ? 1 : 0, gridType});
     if (!ok)
-        WriteErrLog(kModule, QStringLiteral("SaveGridSet"), {}, gDbSys->LastErrorText());
+        WriteErrLog(errlog::kGridEx, QStringLiteral("SaveGridSet"), {}, gDbSys->LastErrorText());
     return ok;
 }
 
@@ -92,7 +89,7 @@ GridDispSaveResult SaveGridDispLines(const QList<GridDispLine>& lines, const std
         result.ok = false;
         result.error = sys.LastErrorText();
         tx.Rollback();
-        WriteErrLog(kModule, QStringLiteral("SaveGridSet"), {}, result.error);
+        WriteErrLog(errlog::kGridEx, QStringLiteral("SaveGridSet"), {}, result.error);
     }
     return result;
 }
@@ -115,7 +112,7 @@ qint64 AddGridDispRow(int gridType, int orderNo)
         if (rs->Update() && tx.Commit())
             return *id;
     }
-    WriteErrLog(kModule, QStringLiteral("AddCol"), {}, sys.LastErrorText());
+    WriteErrLog(errlog::kGridEx, QStringLiteral("AddCol"), {}, sys.LastErrorText());
     return 0;
 }
 

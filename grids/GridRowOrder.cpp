@@ -10,9 +10,12 @@
 #include "platform/grid/CellFormat.h"
 #include "platform/grid/Grid.h"
 
-namespace {
+#include <QApplication>
+#include <QVariant>
 
-const QString kModule = QStringLiteral("mdlGridEx");
+#include <optional>
+
+namespace {
 
 // Wait pointer and no drawing while rows move.
 class MoveGuard {
@@ -152,14 +155,14 @@ bool RefreshOrderNo(grid::Grid& grid, int firstRow, int lastRow, bool save, db::
     if (lastRow == 0)
         lastRow = grid.Rows() - 1;
     if (save && (!conn || !db::sql::IsIdentifier(tableName))) {
-        WriteErrLog(kModule, QStringLiteral("RefreshOrderNo"), tableName, QStringLiteral("表名无效"));
+        WriteErrLog(errlog::kGridEx, QStringLiteral("RefreshOrderNo"), tableName, QStringLiteral("表名无效"));
         return false;
     }
     std::optional<db::Transaction> transaction;
     if (save) {
         transaction.emplace(*conn);
         if (!transaction->IsActive()) {
-            WriteErrLog(kModule, QStringLiteral("RefreshOrderNo"), tableName, conn->LastErrorText());
+            WriteErrLog(errlog::kGridEx, QStringLiteral("RefreshOrderNo"), tableName, conn->LastErrorText());
             return false;
         }
     }
@@ -171,7 +174,7 @@ bool RefreshOrderNo(grid::Grid& grid, int firstRow, int lastRow, bool save, db::
             // Every row must reach its record, or none is written.
             const qint64 id = RowRecordId(grid, r);
             if (!conn->Execute(update, {r, id}) || conn->RowsAffected() == 0) {
-                WriteErrLog(kModule, QStringLiteral("RefreshOrderNo"), tableName,
+                WriteErrLog(errlog::kGridEx, QStringLiteral("RefreshOrderNo"), tableName,
                             QStringLiteral("ID=%1: ").arg(id) + conn->LastErrorText());
                 return false;
             }
@@ -179,7 +182,7 @@ bool RefreshOrderNo(grid::Grid& grid, int firstRow, int lastRow, bool save, db::
         grids::ProgressValue((r - firstRow + 1) * 100 / span);
     }
     if (transaction && !transaction->Commit()) {
-        WriteErrLog(kModule, QStringLiteral("RefreshOrderNo"), tableName, conn->LastErrorText());
+        WriteErrLog(errlog::kGridEx, QStringLiteral("RefreshOrderNo"), tableName, conn->LastErrorText());
         return false;
     }
     // The row objects follow only what was stored.
@@ -197,17 +200,17 @@ bool GridGotoPos(grid::Grid& grid, const QString& position, db::Connection& conn
     const int idCol = grid.ColIndex(QStringLiteral("ID"));
     const int orderCol = grid.ColIndex(QStringLiteral("OrderNo"));
     if (idCol < 0 || orderCol < 0 || !db::sql::IsIdentifier(table)) {
-        WriteErrLog(kModule, QStringLiteral("GridGotoPos"), table, QStringLiteral("网格没有 ID 或 OrderNo 列"));
+        WriteErrLog(errlog::kGridEx, QStringLiteral("GridGotoPos"), table, QStringLiteral("网格没有 ID 或 OrderNo 列"));
         return false;
     }
     // Only a data row moves: a header row would carry its captions in among the records.
     if (grid.Row() < grid.FixedRows() || grid.Row() >= grid.Rows()) {
-        WriteErrLog(kModule, QStringLiteral("GridGotoPos"), {}, QStringLiteral("没有当前行"));
+        WriteErrLog(errlog::kGridEx, QStringLiteral("GridGotoPos"), {}, QStringLiteral("没有当前行"));
         return false;
     }
     for (int r = grid.FixedRows(); r < grid.Rows(); ++r)
         if (!StrictNumber(grid.TextMatrix(r, idCol))) {
-            WriteErrLog(kModule, QStringLiteral("GridGotoPos"), {},
+            WriteErrLog(errlog::kGridEx, QStringLiteral("GridGotoPos"), {},
                         QStringLiteral("第 %1 行的 ID 不是数字").arg(r));
             return false;
         }
@@ -227,7 +230,7 @@ bool GridGotoPos(grid::Grid& grid, const QString& position, db::Connection& conn
     written = written && transaction.Commit();
     if (!written) {
         // Nothing was stored: the grid shows the order as it was.
-        WriteErrLog(kModule, QStringLiteral("GridGotoPos"), table, conn.LastErrorText());
+        WriteErrLog(errlog::kGridEx, QStringLiteral("GridGotoPos"), table, conn.LastErrorText());
         transaction.Rollback();
         const int to = grid.Row();
         grid.SetRowPosition(to, from);

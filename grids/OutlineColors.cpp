@@ -14,6 +14,9 @@
 #include "platform/grid/Units.h"
 
 #include <QColorDialog>
+#include <QDialog>
+#include <QLatin1String>
+#include <QString>
 
 namespace {
 

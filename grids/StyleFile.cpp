@@ -22,12 +22,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QStringList>
+#include <QVariant>
 
 #include <memory>
 
 namespace {
-
-const QString kModule = QStringLiteral("mdlGridEx");
 
 // A style file opened for one routine and closed when it ends.
 class StyleFileConnection {
@@ -127,7 +127,7 @@ QString ChooseExportFile(const QString& proposed)
     if (path.isEmpty())
         return {};
     if (!QFileInfo::exists(path) && !QFile::copy(templatePath, path)) {
-        WriteErrLog(kModule, QStringLiteral("GridDispImpExp"), path, QStringLiteral("cannot copy the template"));
+        WriteErrLog(errlog::kGridEx, QStringLiteral("GridDispImpExp"), path, QStringLiteral("cannot copy the template"));
         msgbox::Warn(QStringLiteral("文件[") + path + QStringLiteral("]无法写入！"));
         return {};
     }
@@ -154,7 +154,7 @@ std::unique_ptr<StyleFileConnection> OpenStyleFile(const QString& path, const QS
     auto file = std::make_unique<StyleFileConnection>(path);
     if (file->Open())
         return file;
-    WriteErrLog(kModule, QStringLiteral("GridDispImpExp"), path, file->conn().LastErrorText());
+    WriteErrLog(errlog::kGridEx, QStringLiteral("GridDispImpExp"), path, file->conn().LastErrorText());
     msgbox::Warn(failureText);
     return nullptr;
 }
@@ -174,7 +174,7 @@ StyleCopy GridDispImpExpSingle(int direction, int key, const StyleKind& kind, db
         return StyleCopy::NotInSource;
     if (!db::sql::IsIdentifier(kind.master) || !db::sql::IsIdentifier(kind.detail) ||
         !db::sql::IsIdentifier(kind.keyField)) {
-        WriteErrLog(kModule, proc, kind.master, QStringLiteral("not a table or field name"));
+        WriteErrLog(errlog::kGridEx, proc, kind.master, QStringLiteral("not a table or field name"));
         return StyleCopy::Failed;
     }
     const bool importing = direction == 1;
@@ -185,7 +185,7 @@ StyleCopy GridDispImpExpSingle(int direction, int key, const StyleKind& kind, db
     // Both sides are read before anything is written.
     const auto masters = from.OpenRecordset(MasterSql(kind), {key});
     if (!masters) {
-        WriteErrLog(kModule, proc, context, from.LastErrorText());
+        WriteErrLog(errlog::kGridEx, proc, context, from.LastErrorText());
         return StyleCopy::Unreadable;
     }
     if (masters->RecordCount() == 0)
@@ -194,12 +194,12 @@ StyleCopy GridDispImpExpSingle(int direction, int key, const StyleKind& kind, db
         from.OpenRecordset(QStringLiteral("Select * From %1 Where %2 = ? Order By ID").arg(kind.detail, kind.keyField),
                            {key});
     if (!details) {
-        WriteErrLog(kModule, proc, context, from.LastErrorText());
+        WriteErrLog(errlog::kGridEx, proc, context, from.LastErrorText());
         return StyleCopy::Unreadable;
     }
     auto target = to.OpenRecordset(MasterSql(kind), {key});
     if (!target) {
-        WriteErrLog(kModule, proc, context, to.LastErrorText());
+        WriteErrLog(errlog::kGridEx, proc, context, to.LastErrorText());
         return StyleCopy::Failed;
     }
     const QSet<QString> masterNumeric = NumericColumns(to, kind.master);
@@ -209,7 +209,7 @@ StyleCopy GridDispImpExpSingle(int direction, int key, const StyleKind& kind, db
     db::Transaction tx(to);
     auto fail = [&](const QString& error) {
         tx.Rollback();
-        WriteErrLog(kModule, proc, context, error);
+        WriteErrLog(errlog::kGridEx, proc, context, error);
         return StyleCopy::Failed;
     };
     if (!tx.IsActive())
@@ -338,7 +338,7 @@ void GridDispImpExpAll(int direction, const QList<int>& softIds)
         PointerGuard wait(Qt::WaitCursor);
         const auto lists = file->conn().OpenRecordset(QStringLiteral("Select GridType From GridList Order By GridType"));
         if (!lists) {
-            WriteErrLog(kModule, QStringLiteral("GridDispImpExp"), path, file->conn().LastErrorText());
+            WriteErrLog(errlog::kGridEx, QStringLiteral("GridDispImpExp"), path, file->conn().LastErrorText());
             msgbox::Warn(NotStyleFileText(path));
             return;
         }
@@ -381,7 +381,7 @@ void GridDispImpExpAll(int direction, const QList<int>& softIds)
     }
     const auto lists = gDbSys->OpenRecordset(sql, params);
     if (!lists) {
-        WriteErrLog(kModule, QStringLiteral("GridDispImpExp"), sql, gDbSys->LastErrorText());
+        WriteErrLog(errlog::kGridEx, QStringLiteral("GridDispImpExp"), sql, gDbSys->LastErrorText());
         msgbox::Warn(QStringLiteral("导出失败！"));
         return;
     }

@@ -7,6 +7,10 @@
 #include "platform/grid/Grid.h"
 
 #include <QListWidget>
+#include <QStringList>
+#include <QVariant>
+
+#include <utility>
 
 namespace {
 

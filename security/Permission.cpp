@@ -9,14 +9,17 @@
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
 #include "security/LoginService.h"
+#include "security/SecretFieldStore.h"
 
+#include <cmath>
+#include <optional>
 #include <QRegularExpression>
 #include <QSet>
+#include <QVariant>
 #include <optional>
 
 namespace {
 
-const QString kModule = QStringLiteral("mdlSystem");
 const QString kContact =
     QStringLiteral("\r\n\r\n您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！");
 
@@ -40,7 +43,7 @@ bool gPermUnread = false;
 void markUnread(const QString& procedure)
 {
     gPermUnread = true;
-    WriteErrLog(kModule, procedure, {}, gDbAdo ? gDbAdo->LastErrorText() : QStringLiteral("no account set"));
+    WriteErrLog(errlog::kSystem, procedure, {}, gDbAdo ? gDbAdo->LastErrorText() : QStringLiteral("no account set"));
 }
 
 void addRoles(int parentId, bool top, QSet<int>& seen)
@@ -91,7 +94,7 @@ void applyUserRows(int parentId, bool top, QSet<int>& seen)
     } else {
         if (roleParents().isEmpty()) {
             // Without a first level the user keeps the catalogue's defaults.
-            WriteErrLog(kModule, QStringLiteral("InitUserPermission"), {}, QStringLiteral("RoleStrIndex is empty"));
+            WriteErrLog(errlog::kSystem, QStringLiteral("InitUserPermission"), {}, QStringLiteral("RoleStrIndex is empty"));
             return;
         }
         sql += QStringLiteral(" WHERE R.ParentID IN (%1)").arg(roleParents());
@@ -268,6 +271,7 @@ void InitUserPerm(int parentId)
     // Without an open account set there are no rights to read and no data to guard.
     if (!gDbAdo || !gDbAdo->IsOpen()) {
         gUserStoreList.clear();
+        LoadSecretFields();
         return;
     }
     InitUserRoles();
@@ -277,4 +281,5 @@ void InitUserPerm(int parentId)
     if (gPermUnread)
         msgbox::Warn(QStringLiteral("用户") + gUserName
                      + QStringLiteral("的权限读取失败，暂时不能进行任何操作！请检查数据库连接后重新登录。"));
+    LoadSecretFields();
 }

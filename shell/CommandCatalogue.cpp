@@ -1,6 +1,7 @@
 #include "shell/CommandCatalogue.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace shell {
 

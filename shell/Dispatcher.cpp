@@ -9,11 +9,15 @@
 #include "shell/frmPlaceholder.h"
 #include "shell/WindowClasses.h"
 #include "shell/WindowProtocol.h"
+#include "startup/AccountConnection.h"
 #include "startup/DeploySettings.h"
 #include "startup/Edition.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QWidget>
+
+#include <memory>
 
 namespace shell {
 
@@ -309,7 +313,7 @@ std::vector<DispatchRow> buildTable()
     t.push_back(system(1245, QStringLiteral("frmGoods"), {{"Init", {0, Null, Null}}, {"SetMsgID", {1245}}}));
     t.push_back(routine(1247, QStringLiteral("ShowBackRestore"), [] { return QVariantList{0, 0}; }));
     t.push_back(routine(1248, QStringLiteral("ShowBackRestore"), [] { return QVariantList{1, 0}; }));
-    t.push_back(system(1249, QStringLiteral("dlgPerm"), {}));
+    t.push_back(system(1249, QStringLiteral("dlgPerm"), {{"Init", {}}}));
     t.push_back(system(1266, QStringLiteral("dlgSysSet"), {{"Init", {QStringLiteral("01K")}}}));
     t.push_back(window(1292, QStringLiteral("dlgPwd"), [](int) {
         return WindowOpening{
@@ -385,9 +389,19 @@ const DispatchRow* FindDispatchRow(int id)
     return nullptr;
 }
 
+bool ConnectionReady(QWidget* parent)
+{
+    if (!gDbAdo || !gDbAdo->isServer() || startup::EnsureAccountConnection())
+        return true;
+    msgbox::Warn(startup::ConnectFailureMessage(*gDbAdo), parent);
+    return false;
+}
+
 void WinCmdMsg(int id, const QVariant&, const QVariant&)
 {
     if (IsInvalidOperMsg(id, 1))
+        return;
+    if (!ConnectionReady())
         return;
     const DispatchRow* row = FindDispatchRow(id);
     if (!row)

@@ -12,8 +12,11 @@
 #include "startup/DeploySettings.h"
 #include "startup/ManagementDb.h"
 
-#include <QHash>
 #include <functional>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <vector>
 
 namespace shell {
 

@@ -20,21 +20,34 @@
 #include "startup/DeploySettings.h"
 #include "startup/Services.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
 #include <QDir>
 #include <QDockWidget>
+#include <QEvent>
 #include <QFile>
+#include <QFrame>
+#include <QIODevice>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLatin1Char>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QToolBar>
+
+#include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "shell/WindowClasses.h"
 
 #include <QDialogButtonBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>

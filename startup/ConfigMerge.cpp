@@ -12,6 +12,8 @@
 #include "startup/TextNumber.h"
 
 #include <QFileInfo>
+#include <QLatin1String>
+#include <QString>
 
 void DBSysInit()
 {

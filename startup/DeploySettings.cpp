@@ -13,9 +13,12 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QThread>
 
+#include <optional>
 #include <stdexcept>
 
 namespace {

@@ -17,7 +17,11 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
+#include <QLineEdit>
+
+#include <memory>
 
 namespace {
 
@@ -103,7 +107,7 @@ bool ConnectDBMng(bool ask)
         if (ok) {
             gDbMng->Server = dlg->txtServer->text().trimmed();
             gDbMng->User = dlg->txtUserName->text().trimmed();
-            gDbMng->Password = dlg->txtPwd->text().trimmed();
+            gDbMng->Password = dlg->txtPwd->text();
             gDbMng->Database = QStringLiteral("postgres");
             gDBPwd = gDbMng->Password;
             gDBUser = gDbMng->User;

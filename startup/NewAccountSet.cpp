@@ -12,6 +12,8 @@
 #include "startup/TableCopy.h"
 
 
+#include <memory>
+
 namespace {
 
 // A connection to the new set, as the current database kind says.

@@ -14,6 +14,8 @@
 
 #include <QFileInfo>
 
+#include <utility>
+
 namespace {
 
 // Reads the cache into the program-wide values.

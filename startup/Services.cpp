@@ -1,5 +1,7 @@
 #include "startup/Services.h"
 
+#include <QWidget>
+
 #include <cstdio>
 #include <cstdlib>
 

@@ -9,7 +9,9 @@
 #include "startup/Services.h"
 #include "startup/TextNumber.h"
 
+#include <QDate>
 #include <QDateTime>
+#include <QVariant>
 
 #include <algorithm>
 #include <cmath>

@@ -22,10 +22,14 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLatin1Char>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShowEvent>
+#include <QString>
+#include <QStringList>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -315,6 +319,15 @@ void dlgBackRestore::Restore()
             return;
         }
         const bool own = target == conn->Database;
+        // Other people working in the database lose their sessions: they are
+        // named first, and nothing is ended unless the person agrees.
+        const QStringList others = startup::OtherSessions(target, own ? conn : nullptr);
+        if (!others.isEmpty()
+            && !msgbox::AskYesNo(QStringLiteral("数据库") + target + QStringLiteral("还有") + QString::number(others.size())
+                                     + QStringLiteral("个其他连接正在使用：\n") + others.join(QLatin1Char('\n'))
+                                     + QStringLiteral("\n\n恢复将断开这些连接，他们未保存的数据将会丢失。确实要继续恢复吗？"),
+                                 this))
+            return;
         if (own)
             conn->Close();
         error = DBRestoreDatabase(source, target, {}, 1, true);

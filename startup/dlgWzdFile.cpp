@@ -1,7 +1,10 @@
 #include "startup/dlgWzdFile.h"
 
 #include "foundation/ErrorLog.h"
+#include "foundation/FileUtil.h"
+#include "foundation/FormPosition.h"
 #include "foundation/Globals.h"
+#include "foundation/ToolbarIcons.h"
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
 #include "startup/AccountConnection.h"
@@ -10,14 +13,13 @@
 #include "startup/DeploySettings.h"
 #include "startup/Paths.h"
 #include "startup/Services.h"
-#include "foundation/FileUtil.h"
-#include "foundation/FormPosition.h"
 #include "foundation/PointerGuard.h"
-#include "foundation/ToolbarIcons.h"
+#include "startup/Twips.h"
 #include "startup/dlgBackRestore.h"
 #include "startup/dlgInputDB.h"
 #include "startup/frmLoginDB.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
@@ -29,10 +31,14 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QStringList>
 #include <QTableWidget>
+#include <QTableWidgetItem>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -56,7 +62,6 @@ const Button kButtons[] = {{"OK", "确定", ""},         {"Cancel", "取消", ""
                            {"Delete", "删除", "删除"}, {"Import", "导入", ""},
                            {"Set", "设置", "设置连接SQLServer 项目库"}};
 
-const QString kModule = QStringLiteral("mdlSystem");
 
 bool isServer() { return gDBType != 0; }
 
@@ -76,7 +81,7 @@ dlgWzdFile::dlgWzdFile(QWidget* parent) : QDialog(parent)
         headings << QString::fromUtf8(c.heading);
     grdPage->setHorizontalHeaderLabels(headings);
     for (int i = 0; i < grdPage->columnCount(); ++i)
-        grdPage->setColumnWidth(i, kColumns[i].twips / 15);
+        grdPage->setColumnWidth(i, startup::TwipsToPx(kColumns[i].twips));
     grdPage->horizontalHeader()->setStretchLastSection(true);
     grdPage->verticalHeader()->setFixedWidth(270 / 15);
     grdPage->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -185,7 +190,7 @@ void dlgWzdFile::LoadDbList()
     if (gDbMng && gDbMng->IsOpen()) {
         auto rs = gDbMng->OpenRecordset(QStringLiteral("Select * From DBList"));
         if (!rs)
-            WriteErrLog(kModule, QStringLiteral("LoadDbList"), {}, gDbMng->LastErrorText());
+            WriteErrLog(errlog::kSystem, QStringLiteral("LoadDbList"), {}, gDbMng->LastErrorText());
         for (; rs && !rs->Eof(); rs->MoveNext()) {
             const int row = grdPage->rowCount();
             grdPage->insertRow(row);
@@ -222,9 +227,9 @@ void dlgWzdFile::RunCommand(const QString& key)
     } else if (k == QLatin1String("cancel")) {
         reject();
     } else if (k == QLatin1String("set")) {
+        // The settings in force, which an earlier OK may have changed.
         frmLoginDB dlg(this);
-        if (gDbMng)
-            dlg.Init(*gDbMng);
+        dlg.InitEx(gDBSource, gDBUser, gDBPwd, gDBProj);
         dlg.exec();
     }
 }
@@ -259,7 +264,10 @@ void dlgWzdFile::ProcOpenFile()
             gDBName = QStringLiteral("tmpbv");
     }
     if (!DBAdoConnect(gDbAdo)) {
-        msgbox::Warn(QStringLiteral("连接数据库 ") + gDBSource + QStringLiteral(" 失败！"), this);
+        // A server says why: a refused login, no server, or no such database.
+        msgbox::Warn(gDbAdo ? startup::ConnectFailureMessage(*gDbAdo)
+                            : QStringLiteral("连接数据库 ") + gDBSource + QStringLiteral(" 失败！"),
+                     this);
         return;
     }
     startup::LoginResult login;
@@ -406,7 +414,7 @@ void dlgWzdFile::createAccountSet()
             return startup::CreateFileAccountSet(code);
         }();
         if (!error.isEmpty()) {
-            WriteErrLog(kModule, QStringLiteral("ProcAddDelFile"), code, error);
+            WriteErrLog(errlog::kSystem, QStringLiteral("ProcAddDelFile"), code, error);
             msgbox::Info(QStringLiteral("帐套") + code + QStringLiteral("未成功增加!错误原因:") + error, this);
             return;
         }
@@ -414,10 +422,10 @@ void dlgWzdFile::createAccountSet()
     if (!startup::DbListInsert(code, dlg.mstrName, location)) {
         // A set the list does not hold would be lost from sight: it goes again.
         const QString error = gDbMng ? gDbMng->LastErrorText() : QString();
-        WriteErrLog(kModule, QStringLiteral("ProcAddDelFile"), code, error);
+        WriteErrLog(errlog::kSystem, QStringLiteral("ProcAddDelFile"), code, error);
         const QString removed = startup::RemoveAccountSet(code, location, isServer());
         if (!removed.isEmpty())
-            WriteErrLog(kModule, QStringLiteral("ProcAddDelFile"), code, removed);
+            WriteErrLog(errlog::kSystem, QStringLiteral("ProcAddDelFile"), code, removed);
         msgbox::Info(QStringLiteral("帐套") + code + QStringLiteral("未成功增加!错误原因:") + error, this);
         return;
     }
@@ -489,7 +497,7 @@ void dlgWzdFile::deleteAccountSet()
     }();
     if (!error.isEmpty()) {
         // The set is still there: keep it listed.
-        WriteErrLog(kModule, QStringLiteral("ProcAddDelFile"), code, error);
+        WriteErrLog(errlog::kSystem, QStringLiteral("ProcAddDelFile"), code, error);
         msgbox::Warn(QStringLiteral("帐套") + code + QStringLiteral("删除失败！") + error, this);
         LoadDbList();
         return;
@@ -538,7 +546,7 @@ void dlgWzdFile::ProcImportDB()
             return DBRestoreDatabase(file, code, {}, 1, true);
         }();
         if (!error.isEmpty()) {
-            WriteErrLog(kModule, QStringLiteral("ProcImportDB"), code, error);
+            WriteErrLog(errlog::kSystem, QStringLiteral("ProcImportDB"), code, error);
             msgbox::Warn(QStringLiteral("数据库导入失败 请确认是在安装SQLServer服务器的机器上导入数据库，并确定是否开启了SQLServer服务器!"),
                          this);
             return;
@@ -561,7 +569,7 @@ void dlgWzdFile::ProcImportDB()
     if (startup::DbListInsert(code, name, location))
         addListRow(code, name, location);
     else
-        WriteErrLog(kModule, QStringLiteral("ProcImportDB"), code, gDbMng ? gDbMng->LastErrorText() : QString());
+        WriteErrLog(errlog::kSystem, QStringLiteral("ProcImportDB"), code, gDbMng ? gDbMng->LastErrorText() : QString());
 }
 
 void dlgWzdFile::ProcChangeName()
@@ -577,7 +585,7 @@ void dlgWzdFile::ProcChangeName()
     const QString code = CellText(row, QStringLiteral("DBName"));
     if (!startup::DbListRename(code, name)) {
         // The list keeps showing the name that is stored.
-        WriteErrLog(kModule, QStringLiteral("ProcChangeName"), code, gDbMng ? gDbMng->LastErrorText() : QString());
+        WriteErrLog(errlog::kSystem, QStringLiteral("ProcChangeName"), code, gDbMng ? gDbMng->LastErrorText() : QString());
         return;
     }
     if (QTableWidgetItem* item = grdPage->item(row, ColIndex(QStringLiteral("ChineseName"))))
@@ -598,7 +606,7 @@ void dlgWzdFile::defaultMarkChanged(QTableWidgetItem* item)
     const bool on = item->checkState() == Qt::Checked;
     if (!startup::DbListSetDefault(code, on)) {
         // The list keeps showing the mark that is stored.
-        WriteErrLog(kModule, QStringLiteral("grdPage_AfterEdit"), code, gDbMng ? gDbMng->LastErrorText() : QString());
+        WriteErrLog(errlog::kSystem, QStringLiteral("grdPage_AfterEdit"), code, gDbMng ? gDbMng->LastErrorText() : QString());
         mFilling = true;
         item->setCheckState(on ? Qt::Unchecked : Qt::Checked);
         mFilling = false;

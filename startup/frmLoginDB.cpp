@@ -12,8 +12,11 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLatin1String>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
+#include <QString>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -156,7 +159,8 @@ void frmLoginDB::SaveDBSet()
     const QString section = QStringLiteral("DBSet");
     gIniSys.WriteString(section, QStringLiteral("DBSource"), txtServer->text().trimmed());
     gIniSys.WriteString(section, QStringLiteral("DBUser"), txtUserName->text().trimmed());
-    gIniSys.WriteString(section, QStringLiteral("DBPwd"), EncodePwd(txtPwd->text().trimmed()));
+    // A password is kept exactly as typed: blanks may belong to it.
+    gIniSys.WriteString(section, QStringLiteral("DBPwd"), EncodePwd(txtPwd->text()));
     gIniSys.WriteString(section, QStringLiteral("DBProj"), txtDBName->text().trimmed());
     try {
         InitDBSetting();

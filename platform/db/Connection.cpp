@@ -8,9 +8,14 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QSqlField>
+#include <QSqlIndex>
 #include <QSqlRecord>
+#include <QStringList>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace db {
 
@@ -38,6 +43,12 @@ bool changesSchema(const QString& sql)
     return head.startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive)
         || head.startsWith(QLatin1String("DROP"), Qt::CaseInsensitive)
         || head.startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive);
+}
+
+QString& clientName()
+{
+    static QString name;
+    return name;
 }
 
 }  // namespace
@@ -88,6 +99,11 @@ void Connection::SetFailureHook(FailureHook hook)
     failureHook() = std::move(hook);
 }
 
+void Connection::SetClientName(const QString& name)
+{
+    clientName() = name;
+}
+
 QString Connection::SourceText() const
 {
     if (isServer())
@@ -125,8 +141,11 @@ bool Connection::Open()
         QSqlDatabase::removeDatabase(mName);
         return false;
     }
-    if (isServer())
+    if (isServer()) {
         Execute(QStringLiteral("SET client_min_messages TO warning"));
+        if (!clientName().isEmpty())
+            Execute(QStringLiteral("SELECT set_config('application_name', ?, false)"), {clientName()});
+    }
     return true;
 }
 

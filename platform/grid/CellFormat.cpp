@@ -3,8 +3,11 @@
 #include "platform/grid/GridTypes.h"
 #include "platform/text/NumberRead.h"
 
-#include <QDateTime>
 #include <cmath>
+#include <QDate>
+#include <QDateTime>
+#include <QStringList>
+#include <QTime>
 
 namespace grid {
 

@@ -4,6 +4,8 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 
+#include <utility>
+
 namespace msgbox {
 
 namespace {

@@ -6,9 +6,14 @@
 #include "platform/registry/Registry.h"
 #include "tests/support/TestDb.h"
 
-#include <QComboBox>
-#include <QWidget>
 #include <gtest/gtest.h>
+#include <memory>
+#include <QComboBox>
+#include <QLatin1Char>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <utility>
 
 class dlgSample : public QWidget {
     Q_OBJECT

@@ -3,10 +3,14 @@
 #include "platform/db/Transaction.h"
 #include "tests/support/TestDb.h"
 
-#include <QDate>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <memory>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
 #include <thread>
+#include <vector>
 
 class NewIdTest : public ::testing::TestWithParam<db::Kind> {
 protected:

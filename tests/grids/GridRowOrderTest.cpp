@@ -4,11 +4,16 @@
 #include "tests/grids/GridDb.h"
 #include "tests/grids/GridHelpers.h"
 
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
 using namespace testgrids;
 
 namespace {
 
-struct Line {
+struct RowLine {
     int ID = 0;
     int OrderNo = 0;
 };
@@ -79,8 +84,8 @@ TEST_P(GridRowOrder, NodeMovesRenumberTheRowsThatChangedPlace)
 
 TEST_P(GridRowOrder, OrderNumbersFromObjectsRowDataOrTheIdColumn)
 {
-    grids::RegisterRowRecord<Line>();
-    auto line = std::make_shared<Line>();
+    grids::RegisterRowRecord<RowLine>();
+    auto line = std::make_shared<RowLine>();
     line->ID = 14;
     g.SetRowObject(1, line);
     g.SetRowData(2, 13);

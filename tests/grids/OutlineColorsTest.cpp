@@ -9,7 +9,10 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QLatin1String>
+#include <QString>
 #include <QTimer>
+#include <QVariant>
 
 using namespace testgrids;
 

@@ -18,7 +18,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QIODevice>
+#include <QLatin1Char>
+#include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+
+#include <memory>
 
 using namespace testgrids;
 

@@ -16,6 +16,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+#include <memory>
 
 using namespace testgrids;
 

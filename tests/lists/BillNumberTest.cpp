@@ -7,8 +7,14 @@
 #include "tests/lists/ListsEnv.h"
 
 #include <QDate>
+#include <QLatin1Char>
 #include <QSet>
+#include <QString>
+#include <QStringList>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 

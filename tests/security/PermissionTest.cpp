@@ -9,8 +9,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QString>
 #include <QTemporaryDir>
+#include <QVariant>
+
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
 
 TEST(PermString, OnlyCapitalAAtThePositionAllows)
 {

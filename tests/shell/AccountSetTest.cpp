@@ -21,8 +21,13 @@
 #include "tests/startup/StartupEnv.h"
 #include "tests/support/TestDb.h"
 
-#include <QListWidget>
 #include <gtest/gtest.h>
+#include <memory>
+#include <QLatin1String>
+#include <QListWidget>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
 
 namespace {
 

@@ -11,11 +11,21 @@
 #include "startup/Edition.h"
 #include "tests/shell/FakeWindows.h"
 
+#include <gtest/gtest.h>
+#include <memory>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
+#include <QWidget>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -158,7 +168,7 @@ TEST_F(Dispatcher, RowsPrepareTheirWindowsAsTheTableSays)
         {1309, "frmReport", {R"(Init(2,"AnlyList","60",true))"}, Qt::NonModal, false},
         {1022, "frmReport", {R"(Init(315,"AnlyList","",false))", "SetParm(1)"}},
         {1245, "frmGoods", {"Init(0,null,null)", "SetMsgID(1245)"}},
-        {1249, "dlgPerm", {}},
+        {1249, "dlgPerm", {"Init()"}},
         {1266, "dlgSysSet", {R"(Init("01K"))"}},
         {1292, "dlgPwd", {R"(Init(gDbAdo,"张三",0))"}, Qt::ApplicationModal},
         {1293, "dlgSysLog", {"Init(110)"}},

@@ -10,18 +10,23 @@
 #include "startup/Edition.h"
 #include "tests/shell/FakeWindows.h"
 
+#include <gtest/gtest.h>
+#include <limits>
+#include <memory>
 #include <QAction>
+#include <QByteArray>
 #include <QCloseEvent>
 #include <QDate>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QToolBar>
-#include <gtest/gtest.h>
-#include <limits>
 
 namespace {
 

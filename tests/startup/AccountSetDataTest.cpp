@@ -16,11 +16,18 @@
 #include "startup/TableCopy.h"
 #include "tests/support/TestDb.h"
 
+#include <gtest/gtest.h>
+#include <memory>
+#include <QByteArray>
 #include <QDir>
 #include <QCoreApplication>
 #include <QFile>
+#include <QIODevice>
+#include <QLatin1String>
+#include <QString>
+#include <QStringList>
 #include <QTimer>
-#include <gtest/gtest.h>
+#include <QVariant>
 
 class AccountSetData : public ::testing::TestWithParam<db::Kind> {
 protected:

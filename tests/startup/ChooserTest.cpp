@@ -18,18 +18,28 @@
 #include "startup/frmLoginDB.h"
 #include "tests/support/TestDb.h"
 
+#include <gtest/gtest.h>
+#include <memory>
 #include <QAction>
+#include <QChar>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QIODevice>
+#include <QLatin1Char>
+#include <QLatin1String>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QString>
+#include <QStringList>
 #include <QTableWidget>
+#include <QTableWidgetItem>
 #include <QTest>
 #include <QToolBar>
-#include <gtest/gtest.h>
+#include <functional>
 
 using msgbox::Answer;
 
@@ -387,6 +397,49 @@ TEST_P(Chooser, OpeningErrors)
     EXPECT_EQ(env->Messages(), QStringList{QStringLiteral("请选定要删除的帐套！")});
     chooser->ProcChangeName();
     EXPECT_EQ(env->Messages(), QStringList{QStringLiteral("还未选择帐套，请选定要修改的帐套！")});
+}
+
+TEST_P(Chooser, ServerSettingsShowWhatIsInForceAndOpeningSaysWhyItFailed)
+{
+    if (!env->server())
+        GTEST_SKIP() << "network mode only";
+    open();
+    const QString code = add(QStringLiteral("总店"));
+    env->Messages();
+    const QString server = gDBSource;
+    const auto settings = [&](std::function<void(frmLoginDB*)> step) {
+        ModalScript script;
+        script.then([step](QWidget* w) {
+            auto* dlg = qobject_cast<frmLoginDB*>(w);
+            ASSERT_TRUE(dlg) << w->metaObject()->className();
+            step(dlg);
+        });
+        click("Set");
+        EXPECT_EQ(script.remaining(), 0);
+    };
+    settings([](frmLoginDB* dlg) {
+        dlg->txtUserName->setText(QStringLiteral("shopclerk"));
+        dlg->txtPwd->setText(QStringLiteral(" new pw "));
+        QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(gDBUser, QStringLiteral("shopclerk"));
+    // Opened again, the window shows the settings now in force.
+    settings([&](frmLoginDB* dlg) {
+        EXPECT_EQ(dlg->txtServer->text(), server);
+        EXPECT_EQ(dlg->txtUserName->text(), QStringLiteral("shopclerk"));
+        EXPECT_EQ(dlg->txtPwd->text(), QStringLiteral(" new pw "));
+        EXPECT_EQ(dlg->txtDBName->text(), gDBProj);
+        QTest::mouseClick(dlg->cmdCancel, Qt::LeftButton);
+    });
+
+    // The server knows no such login: the chooser says so.
+    select(0);
+    click("OK");
+    EXPECT_EQ(env->Messages(),
+              QStringList{QStringLiteral("连接数据库 ") + server
+                          + QStringLiteral(" 失败！数据库服务器拒绝了用户名或者密码，请核对数据库连接设置中的用户名和密码！")});
+    EXPECT_EQ(chooser->ModalResult, 0);
+    EXPECT_EQ(listed(code, "DBName"), code);
 }
 
 TEST_P(Chooser, LoginDecidesOpeningAndDeleting)

@@ -19,11 +19,19 @@
 #include "startup/Startup.h"
 #include "startup/SystemDb.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
+#include <QIODevice>
+#include <QLatin1Char>
+#include <QLatin1String>
 #include <QRegularExpression>
-#include <gtest/gtest.h>
+#include <QString>
+#include <QStringList>
+#include <QTabWidget>
+#include <QWidget>
 
 namespace {
 

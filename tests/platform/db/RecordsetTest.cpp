@@ -4,8 +4,11 @@
 #include "platform/db/Transaction.h"
 #include "tests/support/TestDb.h"
 
-#include <QDate>
 #include <gtest/gtest.h>
+#include <memory>
+#include <QDate>
+#include <QString>
+#include <QStringList>
 
 using db::Kind;
 
