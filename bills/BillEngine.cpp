@@ -184,8 +184,10 @@ bool BillEngine::AddEditOrder(clsOrder& order, int mode)
     QString action;
     int id = 0;
     if (mode == 2) {
-        id = GetNewID(mConn, table);
-        rs = mConn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=2"));
+        const auto newId = GetNewID(mConn, table);
+        id = newId.value_or(0);
+        rs = newId ? mConn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=2"))
+                   : nullptr;
         if (!rs) {
             logErr(QStringLiteral("AddEditOrder"), order.Code);
             return false;

@@ -72,7 +72,7 @@ bool BillEngine::SaveMtls(clsOrder& order, BillLines& lines, int ioType, const Q
         }
         line.AmountExec = 0;
         line.BillCode = order.Code;
-        line.ID = GetNewID(mConn, table);
+        line.ID = GetNewID(mConn, table).value_or(0);
         rs->AddNew();
         line.Serial(false, *rs);
         rs->SetValue(QStringLiteral("ID"), line.ID);
@@ -110,7 +110,7 @@ bool BillEngine::SaveAssemblyLine(clsOrder& order, clsMtl& line)
         return false;
     }
     line.BillCode = order.Code;
-    line.ID = GetNewID(mConn, table);
+    line.ID = GetNewID(mConn, table).value_or(0);
     line.CKName = order.InCK;
     line.IOType = order.ZZCXType == 0 ? 1 : -1;
     line.OrderNo = 0;
@@ -518,7 +518,7 @@ bool BillEngine::SaveFee(const QString& billCode, BillLines& lines, int orderTyp
     for (auto& p : lines.fees) {
         clsFee& fee = *p;
         fee.BillCode = billCode;
-        fee.ID = GetNewID(mConn, table);
+        fee.ID = GetNewID(mConn, table).value_or(0);
         rs->AddNew();
         fee.Serial(false, *rs);
         rs->SetValue(QStringLiteral("FeeType"), fee.FeeType);
@@ -548,7 +548,7 @@ bool BillEngine::AddFee(const QString& billCode, clsFee& fee, const QString& tab
         return false;
     }
     fee.BillCode = billCode;
-    fee.ID = GetNewID(mConn, table);
+    fee.ID = GetNewID(mConn, table).value_or(0);
     rs->AddNew();
     fee.Serial(false, *rs);
     rs->SetValue(QStringLiteral("ID"), fee.ID);

@@ -143,8 +143,10 @@ void addGroup(GroupTree& tree, db::Connection& conn, int kind, const QString& pr
         parent->setExpanded(true);
 
     db::Transaction tx(conn);
-    const int id = GetNewID(conn, table);
-    auto rs = conn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1 = 0"));
+    const auto newId = GetNewID(conn, table);
+    const int id = newId.value_or(0);
+    auto rs = newId ? conn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1 = 0"))
+                    : nullptr;
     if (!rs) {
         saveFailed(proc, conn);
         return;
@@ -242,8 +244,10 @@ void IndexAddRoot(GroupTree& tree, db::Connection& conn)
         return;
     const QString table = tree.Tag();
     db::Transaction tx(conn);
-    const int id = GetNewID(conn, table);
-    auto rs = conn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1 = 0"));
+    const auto newId = GetNewID(conn, table);
+    const int id = newId.value_or(0);
+    auto rs = newId ? conn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1 = 0"))
+                    : nullptr;
     bool ok = rs != nullptr;
     if (ok) {
         rs->AddNew();

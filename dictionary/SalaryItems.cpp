@@ -44,7 +44,7 @@ bool RegenerateSalaryItems(db::Connection& conn, db::Connection& sys, const QStr
         const QString key = cols->Text(QStringLiteral("Key"));
         const bool number = !IsDescriptiveSalaryColumn(key);
         rs->AddNew();
-        rs->SetValue(QStringLiteral("ID"), GetNewID(conn, itemTable));
+        rs->SetValue(QStringLiteral("ID"), GetNewID(conn, itemTable).value_or(0));
         rs->SetValue(QStringLiteral("Code"), key);
         rs->SetValue(QStringLiteral("OrderNo"), cols->Value(QStringLiteral("OrderNo")));
         rs->SetValue(QStringLiteral("Name"), cols->Text(QStringLiteral("Caption")));

@@ -670,8 +670,10 @@ void dlgTypeSet::IndexAddDlg(dict::GroupTree& tree, db::Connection& conn, int ad
     if (tree.Node(dict::GetTempNodeKey(dict::GroupTree::Key(parent))))
         parent->setExpanded(true);
     db::Transaction tx(conn);
-    const int id = GetNewID(conn, table);
-    auto rs = conn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1 = 0"));
+    const auto newId = GetNewID(conn, table);
+    const int id = newId.value_or(0);
+    auto rs = newId ? conn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1 = 0"))
+                    : nullptr;
     bool ok = rs != nullptr;
     if (ok) {
         rs->AddNew();

@@ -187,7 +187,7 @@ bool SaveBomLines(db::Connection& conn, const QString& parentCode,
         if (!m || m->Code.trimmed().isEmpty())
             continue;
         m->Code = m->Code.trimmed();
-        m->ID = GetNewID(conn, QStringLiteral("SC_BOM"), QStringLiteral("ID"));
+        m->ID = GetNewID(conn, QStringLiteral("SC_BOM"), QStringLiteral("ID")).value_or(0);
         m->ParentCode = parentCode;
         m->OrderNo = position;
         rs->AddNew();

@@ -33,7 +33,7 @@ bool placeRow(db::Connection& conn, db::Recordset& rs, const QString& table, cls
         return true;
     }
     rs.AddNew();
-    mtl.ID = GetNewID(conn, table, QStringLiteral("ID"));
+    mtl.ID = GetNewID(conn, table, QStringLiteral("ID")).value_or(0);
     return rs.SetValue(QStringLiteral("ID"), mtl.ID);
 }
 
@@ -84,7 +84,7 @@ bool AddEditRsMtl(clsMtl& mtl, const QString& table)
         rs->MoveFirst();
     } else {
         rs->AddNew();
-        mtl.ID = GetNewID(c, table, QStringLiteral("ID"));
+        mtl.ID = GetNewID(c, table, QStringLiteral("ID")).value_or(0);
         rs->SetValue(QStringLiteral("ID"), mtl.ID);
     }
     const std::vector<std::pair<const char*, QVariant>> columns{

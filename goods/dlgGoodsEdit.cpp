@@ -151,7 +151,7 @@ bool dlgGoodsEdit::Save()
         if (!rs)
             return false;
         rs->AddNew();
-        m.ID = GetNewID(*mConn, QStringLiteral("Pub_CJB"), QStringLiteral("ID"));
+        m.ID = GetNewID(*mConn, QStringLiteral("Pub_CJB"), QStringLiteral("ID")).value_or(0);
         m.AgioFlag = 1;
     }
     m.Code = code;
