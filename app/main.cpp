@@ -1,4 +1,5 @@
 #include "foundation/Globals.h"
+#include "foundation/QtTranslations.h"
 #include "security/Permission.h"
 #include "security/frmLogin.h"
 #include "shell/KnownWindows.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
+    LoadQtTranslations();
 
     // The main window fills in its own services when it is made.
     auto& s = startup::services();
