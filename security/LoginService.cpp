@@ -171,7 +171,7 @@ bool IsValidLogin(QString userName, QString ip)
     if (!rs) {
         // The connection was lost: open it again; work goes on either way.
         if (!gDbAdo->Open())
-            msgbox::Warn(QStringLiteral("因为长时间不动，SQLServer连接自动断开了,请关闭软件之后再重新打开！"));
+            msgbox::Warn(QStringLiteral("因为长时间不动，PostgreSQL连接自动断开了,请关闭软件之后再重新打开！"));
         return true;
     }
     bool valid = true;

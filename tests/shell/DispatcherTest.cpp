@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -89,6 +91,8 @@ TEST_F(Dispatcher, EveryCommandIdHasARowAndAnUnbuiltWindowOpensItsPlaceholder)
             EXPECT_TRUE(p->isVisible()) << id;
             EXPECT_EQ(p->parentWidget(), main.get()) << id;
             EXPECT_TRUE(p->MessageText().contains(QStringLiteral("尚未安装"))) << id;
+            // The notice is one line, not broken before its last word.
+            EXPECT_LT(p->lblMessage->height(), 2 * p->lblMessage->fontMetrics().lineSpacing()) << id;
         }
     }
     // A second choice of the same command reuses its placeholder.
