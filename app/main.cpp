@@ -5,6 +5,7 @@
 #include "grids/GridSetup.h"
 #include "grids/dlgGridSet.h"
 #include "platform/grid/Grid.h"
+#include "foundation/QtTranslations.h"
 #include "security/Permission.h"
 #include "security/dlgSysLog.h"
 #include "security/frmLogin.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
+    LoadQtTranslations();
 
     // The main window fills in its own services when it is made.
     auto& s = startup::services();

@@ -21,6 +21,8 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <set>
@@ -99,6 +101,8 @@ TEST_F(Dispatcher, EveryCommandIdHasARowAndAnUnbuiltWindowOpensItsPlaceholder)
             EXPECT_TRUE(p->isVisible()) << id;
             EXPECT_EQ(p->parentWidget(), main.get()) << id;
             EXPECT_TRUE(p->MessageText().contains(QStringLiteral("尚未安装"))) << id;
+            // The notice is one line, not broken before its last word.
+            EXPECT_LT(p->lblMessage->height(), 2 * p->lblMessage->fontMetrics().lineSpacing()) << id;
         }
     }
     // A second choice of the same command reuses its placeholder.
