@@ -3,7 +3,9 @@
 #include "goods/frmGoods.h"
 #include "grids/GridLoad.h"
 #include "grids/GridSetup.h"
+#include "grids/StartupHooks.h"
 #include "grids/dlgGridSet.h"
+#include "lists/ListRoutines.h"
 #include "platform/grid/Grid.h"
 #include "foundation/QtTranslations.h"
 #include "security/Permission.h"
@@ -34,6 +36,10 @@ int main(int argc, char** argv)
     };
     s.initUserPerm = [](int parentId) { InitUserPerm(parentId); };
     s.isInvalidOper = [](int commandId, int operation) { return IsInvalidOper(commandId, operation); };
+    // Start-up builds the grid-definition cache and merges the edition's styles.
+    RegisterGridStartupServices();
+    // The main window loads the account set's lists through the shared lists.
+    RegisterListRoutines();
 
     dict::RegisterDictionaryWindows();
 

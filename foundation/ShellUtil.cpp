@@ -3,6 +3,7 @@
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "foundation/NumberText.h"
+#include "foundation/PointerGuard.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
@@ -24,26 +25,6 @@ UrlOpener& urlOpener()
     static UrlOpener opener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     return opener;
 }
-
-// Busy pointer while the desktop takes the request over.
-class BusyCursor {
-public:
-    BusyCursor() : mOn(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (mOn)
-            QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    }
-    ~BusyCursor()
-    {
-        if (mOn)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-private:
-    const bool mOn;
-};
 
 std::optional<QUrl> localFileUrl(const QString& path)
 {
@@ -94,7 +75,8 @@ void GoWebURL(QString& target)
         WriteErrLog(errlog::kSystem, QStringLiteral("GoWebURL"), target, QStringLiteral("不能打开的地址或文件"));
         return;
     }
-    BusyCursor busy;
+    // Busy pointer while the desktop takes the request over.
+    PointerGuard busy(Qt::BusyCursor);
     if (!urlOpener() || !urlOpener()(*url))
         WriteErrLog(errlog::kSystem, QStringLiteral("GoWebURL"), target, QStringLiteral("打开失败"));
 }

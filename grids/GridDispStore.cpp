@@ -100,17 +100,17 @@ qint64 AddGridDispRow(int gridType, int orderNo)
         return 0;
     db::Connection& sys = *gDbSys;
     db::Transaction tx(sys);
-    const int id = GetNewID(sys, QStringLiteral("GridDisp"), QStringLiteral("ID"));
-    auto rs = sys.OpenRecordset(QStringLiteral("Select * From GridDisp Where 1=-1"));
+    const auto id = GetNewID(sys, QStringLiteral("GridDisp"), QStringLiteral("ID"));
+    auto rs = id ? sys.OpenRecordset(QStringLiteral("Select * From GridDisp Where 1=-1")) : nullptr;
     if (rs) {
         rs->AddNew();
-        rs->SetValue(QStringLiteral("ID"), id);
+        rs->SetValue(QStringLiteral("ID"), *id);
         rs->SetValue(QStringLiteral("OrderNo"), orderNo);
         rs->SetValue(QStringLiteral("Width"), 1000);
         rs->SetValue(QStringLiteral("Alignment"), 1);
         rs->SetValue(QStringLiteral("GridType"), gridType);
         if (rs->Update() && tx.Commit())
-            return id;
+            return *id;
     }
     WriteErrLog(errlog::kGridEx, QStringLiteral("AddCol"), {}, sys.LastErrorText());
     return 0;

@@ -150,14 +150,14 @@ int GridAddRecord(grid::Grid& grid, grid::NodeRelation relation, db::Connection&
     // The id is taken and the record written under one transaction, so that
     // two users adding at once get different ids.
     db::Transaction tx(conn);
-    const int id = GetNewID(conn, table, QStringLiteral("ID"));
-    auto rs = conn.OpenRecordset(QStringLiteral("Select * From %1 Where 1=-1").arg(table));
+    const auto id = GetNewID(conn, table, QStringLiteral("ID"));
+    auto rs = id ? conn.OpenRecordset(QStringLiteral("Select * From %1 Where 1=-1").arg(table)) : nullptr;
     if (!rs) {
         WriteErrLog(errlog::kGridEx, proc, table, conn.LastErrorText());
         return 0;
     }
     rs->AddNew();
-    rs->SetValue(QStringLiteral("ID"), id);
+    rs->SetValue(QStringLiteral("ID"), *id);
     rs->SetValue(QStringLiteral("OrderNo"), anchorRow + 1);
     if (!fieldName.isEmpty() && db::sql::IsIdentifier(fieldName))
         rs->SetValue(fieldName, fieldValue);
@@ -179,10 +179,10 @@ int GridAddRecord(grid::Grid& grid, grid::NodeRelation relation, db::Connection&
         if (grid.ColDataType(c) == grid::DataType::Boolean)
             grid.SetTextMatrix(row, c, kFalseText);
     LoadGridRowByRs(&grid, *rs, row);
-    grid.SetRowData(row, id);
+    grid.SetRowData(row, *id);
     grid.SetTextMatrix(row, 0, QString::number(row));
     const int idCol = grid.ColIndex(QStringLiteral("ID"));
     if (idCol > 0)
-        grid.SetTextMatrix(row, idCol, QString::number(id));
+        grid.SetTextMatrix(row, idCol, QString::number(*id));
     return row;
 }

@@ -230,7 +230,10 @@ StyleCopy GridDispImpExpSingle(int direction, int key, const StyleKind& kind, db
 
     // Ids: imported rows count on from the table's largest id; exported rows
     // keep theirs unless the file already holds them for another key.
-    int nextId = GetNewID(to, kind.detail, QStringLiteral("ID"));
+    const auto firstId = GetNewID(to, kind.detail, QStringLiteral("ID"));
+    if (!firstId)
+        return fail(to.LastErrorText());
+    int nextId = *firstId;
     QSet<qint64> taken;
     if (!importing) {
         const auto ids = to.OpenRecordset(QStringLiteral("Select ID From %1").arg(kind.detail));
@@ -323,7 +326,7 @@ void GridDispImpExp(int direction, grid::Grid* grid, int gridType, int billKind,
     ReportExport(failed);
 }
 
-void GridDispImpExpAll(int direction, const QString& filter)
+void GridDispImpExpAll(int direction, const QList<int>& softIds)
 {
     if (direction == 1) {
         const QString path = ChooseImportFile();
@@ -365,13 +368,18 @@ void GridDispImpExpAll(int direction, const QString& filter)
     if (!file)
         return;
     PointerGuard wait(Qt::WaitCursor);
+    // The modules are bound values, never text of the statement.
     QString sql = QStringLiteral("Select * From GridList");
-    const QString condition = filter.trimmed();
-    if (!condition.isEmpty())
-        sql = condition.left(3).compare(QLatin1String("and"), Qt::CaseInsensitive) == 0
-                  ? QStringLiteral("Select * From GridList Where 1=1 ") + condition
-                  : QStringLiteral("Select * From GridList Where ") + condition;
-    const auto lists = gDbSys->OpenRecordset(sql);
+    QVariantList params;
+    if (!softIds.isEmpty()) {
+        QStringList marks;
+        for (const int id : softIds) {
+            marks << QStringLiteral("?");
+            params << id;
+        }
+        sql += QStringLiteral(" Where SoftID In (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    const auto lists = gDbSys->OpenRecordset(sql, params);
     if (!lists) {
         WriteErrLog(errlog::kGridEx, QStringLiteral("GridDispImpExp"), sql, gDbSys->LastErrorText());
         msgbox::Warn(QStringLiteral("导出失败！"));

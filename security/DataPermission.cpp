@@ -135,8 +135,7 @@ QString InitUserStoreList()
     }
     QStringList names;
     for (; !rs->Eof(); rs->MoveNext())
-        names << QLatin1Char('\'') + rs->Text(QStringLiteral("Name")).replace(QLatin1Char('\''), QStringLiteral("''"))
-                     + QLatin1Char('\'');
-    gUserStoreList = names.join(QLatin1Char(','));
+        names << rs->Text(QStringLiteral("Name"));
+    gUserStoreList = names;
     return {};
 }

@@ -306,16 +306,20 @@ NewUser AddUser(db::Connection& c, const QString& name, const QString& pwd, cons
         return u;
     }
     db::Transaction tx(c);
-    const int id = GetNewID(c, QStringLiteral("Sys_Users"));
+    const auto id = GetNewID(c, QStringLiteral("Sys_Users"));
+    if (!id) {
+        u.message = QStringLiteral("增加用户失败！") + c.LastErrorText();
+        return u;
+    }
     if (!c.Execute(QStringLiteral("INSERT INTO Sys_Users (ID, Name, ParentID, Pwd, IsGroup) VALUES (?, ?, ?, ?, ?)"),
-                   {id, n, parentId, hash, parentId == 0 ? 1 : 0})
+                   {*id, n, parentId, hash, parentId == 0 ? 1 : 0})
         || !tx.Commit()) {
         u.message = c.LastErrorWasUniqueViolation()
                       ? QStringLiteral("用户名") + n + QStringLiteral("已经存在，请重新输入！")
                       : QStringLiteral("增加用户失败！") + c.LastErrorText();
         return u;
     }
-    u.id = id;
+    u.id = *id;
     u.name = n;
     return u;
 }

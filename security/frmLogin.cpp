@@ -3,6 +3,7 @@
 #include "foundation/ErrorLog.h"
 #include "foundation/FormPosition.h"
 #include "foundation/Globals.h"
+#include "foundation/PointerGuard.h"
 #include "foundation/SettingsStore.h"
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
@@ -177,9 +178,10 @@ void frmLogin::chkLoadDBClicked()
     if (!mLoaded)
         return;
     if (chkLoadDB->isChecked()) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        loadUsers(false);
-        QApplication::restoreOverrideCursor();
+        {
+            PointerGuard busy(Qt::WaitCursor);
+            loadUsers(false);
+        }
         if (cmbUserID->count() > 0) {
             cmbUserID->setCurrentIndex(0);
             fillRememberedPassword();

@@ -1,6 +1,7 @@
 #include "shell/Dispatcher.h"
 
 #include "foundation/ErrorLog.h"
+#include "foundation/ExternalPrograms.h"
 #include "foundation/Globals.h"
 #include "foundation/SettingsStore.h"
 #include "platform/msgbox/MsgBox.h"
@@ -14,7 +15,6 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <QProcess>
 #include <QWidget>
 
 #include <memory>
@@ -170,15 +170,6 @@ DispatchRow system(int id, const QString& cls, std::vector<MethodCall> calls, Sh
     return window(id, cls, [cls, calls, show](int) { return WindowOpening{cls, false, calls, show}; });
 }
 
-bool startProgram(const QString& path)
-{
-    return QProcess::startDetached(path, {}, QFileInfo(path).absolutePath());
-}
-
-void missingProgram(const QString& path)
-{
-    msgbox::Warn(QStringLiteral("文件[") + path + QStringLiteral("]丢失，请重装或者修复后再运行！"));
-}
 
 DispatchRow companion(int id)
 {
@@ -186,14 +177,15 @@ DispatchRow companion(int id)
                 const QString path = CompanionProgramPath(cmd);
                 const QFileInfo file(path);
                 if (file.isFile() && file.isExecutable())
-                    return startProgram(path) ? QString() : QStringLiteral("cannot start ") + path;
+                    return StartProgram(path, {}, file.absolutePath()) ? QString()
+                                                                        : QStringLiteral("cannot start ") + path;
                 if (cmd == 1711) {
                     QString error;
                     OpenWindow(cmd, {kRecords, false, {{"Init", {34, Null}}, {"SetMsgID", {1711}}}}, &error);
                     return error;
                 }
                 if (cmd == 2 || cmd == 3)
-                    missingProgram(path);
+                    TellMissingProgram(path);
                 return QString();
             }};
 }

@@ -5,7 +5,6 @@
 #include "foundation/Globals.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/ShellUtil.h"
-#include "lists/AccountLists.h"
 #include "platform/db/Connection.h"
 #include "platform/msgbox/MsgBox.h"
 #include "security/LoginService.h"
@@ -300,7 +299,8 @@ void frmMain::SetProgressOn(const QString& strProg)
     pgbProgress->setValue(0);
     mPanel2->setCurrentWidget(pgbProgress);
     UpdateCommands();
-    QCoreApplication::processEvents();
+    // Painted at once without running events: callers may hold a transaction open.
+    statusBar()->repaint();
 }
 
 void frmMain::SetProgressOff()
@@ -424,10 +424,10 @@ QDockWidget* frmMain::AttachPane(int id)
 
 int frmMain::OpenFile()
 {
-    // The account set's version, lists, options and colour and size groups; an
-    // account set that needs a newer program ends it (the person has been told).
-    if (gDbAdo && !LoadAccountSetLists(*gDbAdo))
-        startup::EndProgram(0);
+    // The account set's version, lists, options and colour and size groups, by
+    // the shared lists; an account set that needs a newer program ends it (the
+    // person has been told).
+    shell::RunRoutine(QStringLiteral("LoadAccountSetLists"));
     InitUserPerm(0);
     mbFileOpened = true;
 

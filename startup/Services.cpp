@@ -1,6 +1,5 @@
 #include "startup/Services.h"
 
-#include <QCoreApplication>
 #include <QWidget>
 
 #include <cstdio>
@@ -23,7 +22,6 @@ void SetProgressOn(const QString& text)
 {
     if (services().progressOn)
         services().progressOn(text);
-    QCoreApplication::processEvents();
 }
 
 void SetProgressValue(int value)

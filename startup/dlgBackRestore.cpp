@@ -258,9 +258,12 @@ void dlgBackRestore::Backup()
             msgbox::Critical(QStringLiteral("所选择的库不存在，请重新选择！"), this);
             return;
         }
-        if (QFileInfo::exists(target)
-            && !msgbox::AskYesNo(QStringLiteral("文件[") + target + QStringLiteral("] 已经存在，确实要覆盖吗？"), this))
-            return;
+    }
+    // An existing backup file is replaced only when the person says so, on either kind.
+    if (QFileInfo::exists(target)
+        && !msgbox::AskYesNo(QStringLiteral("文件[") + target + QStringLiteral("] 已经存在，确实要覆盖吗？"), this))
+        return;
+    if (!conn->isServer()) {
         // A closed account-set connection is opened for the copy.
         if (!conn->IsOpen())
             conn->Open();

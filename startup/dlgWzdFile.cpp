@@ -13,6 +13,7 @@
 #include "startup/DeploySettings.h"
 #include "startup/Paths.h"
 #include "startup/Services.h"
+#include "foundation/PointerGuard.h"
 #include "startup/Twips.h"
 #include "startup/dlgBackRestore.h"
 #include "startup/dlgInputDB.h"
@@ -62,12 +63,6 @@ const Button kButtons[] = {{"OK", "确定", ""},         {"Cancel", "取消", ""
                            {"Set", "设置", "设置连接PostgreSQL 项目库"}};
 
 bool isServer() { return gDBType != 0; }
-
-void restoreCursor()
-{
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
-}
 
 }  // namespace
 
@@ -367,7 +362,6 @@ void dlgWzdFile::ProcAddDelFile(int nType)
         createAccountSet();
     else if (nType == 4)
         deleteAccountSet();
-    restoreCursor();
 }
 
 void dlgWzdFile::createAccountSet()
@@ -408,9 +402,10 @@ void dlgWzdFile::createAccountSet()
             refuseExisting(code, this);
             return;
         }
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const QString error = startup::CreateServerAccountSet(code);
-        restoreCursor();
+        const QString error = [&] {
+            PointerGuard busy(Qt::WaitCursor);
+            return startup::CreateServerAccountSet(code);
+        }();
         if (!error.isEmpty()) {
             msgbox::Info(QStringLiteral("帐套") + code + QStringLiteral("未成功增加!错误原因:") + error, this);
             return;
@@ -425,9 +420,10 @@ void dlgWzdFile::createAccountSet()
             refuseExisting(location, this);
             return;
         }
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const QString error = startup::CreateFileAccountSet(code);
-        restoreCursor();
+        const QString error = [&] {
+            PointerGuard busy(Qt::WaitCursor);
+            return startup::CreateFileAccountSet(code);
+        }();
         if (!error.isEmpty()) {
             WriteErrLog(errlog::kSystem, QStringLiteral("ProcAddDelFile"), code, error);
             msgbox::Info(QStringLiteral("帐套") + code + QStringLiteral("未成功增加!错误原因:") + error, this);
@@ -435,7 +431,13 @@ void dlgWzdFile::createAccountSet()
         }
     }
     if (!startup::DbListInsert(code, dlg.mstrName, location)) {
-        WriteErrLog(errlog::kSystem, QStringLiteral("ProcAddDelFile"), code, gDbMng ? gDbMng->LastErrorText() : QString());
+        // A set the list does not hold would be lost from sight: it goes again.
+        const QString error = gDbMng ? gDbMng->LastErrorText() : QString();
+        WriteErrLog(errlog::kSystem, QStringLiteral("ProcAddDelFile"), code, error);
+        const QString removed = startup::RemoveAccountSet(code, location, isServer());
+        if (!removed.isEmpty())
+            WriteErrLog(errlog::kSystem, QStringLiteral("ProcAddDelFile"), code, removed);
+        msgbox::Info(QStringLiteral("帐套") + code + QStringLiteral("未成功增加!错误原因:") + error, this);
         return;
     }
     addListRow(code, dlg.mstrName, location);
@@ -500,9 +502,10 @@ void dlgWzdFile::deleteAccountSet()
         gDbAdo->Close();
     if (!askDeleteRow(row))
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString error = startup::RemoveAccountSet(code, location, server);
-    restoreCursor();
+    const QString error = [&] {
+        PointerGuard busy(Qt::WaitCursor);
+        return startup::RemoveAccountSet(code, location, server);
+    }();
     if (!error.isEmpty()) {
         // The set is still there: keep it listed.
         WriteErrLog(errlog::kSystem, QStringLiteral("ProcAddDelFile"), code, error);
@@ -549,9 +552,10 @@ void dlgWzdFile::ProcImportDB()
             refuseExisting(code, this);
             return;
         }
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const QString error = DBRestoreDatabase(file, code, {}, 1, true);
-        restoreCursor();
+        const QString error = [&] {
+            PointerGuard busy(Qt::WaitCursor);
+            return DBRestoreDatabase(file, code, {}, 1, true);
+        }();
         if (!error.isEmpty()) {
             WriteErrLog(errlog::kSystem, QStringLiteral("ProcImportDB"), code, error);
             msgbox::Warn(QStringLiteral("数据库导入失败 请确认是在安装PostgreSQL服务器的机器上导入数据库，并确定是否开启了PostgreSQL服务器!"),

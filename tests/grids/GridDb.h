@@ -39,6 +39,18 @@ inline void Deny(int commandId, int position)
     gDicPerm.insert(PermKey(gUserID, commandId), perm);
 }
 
+// Makes the logged-in user an administrator by the two operator-management entries.
+inline void GrantAdministrator()
+{
+    for (int commandId : {1272, 1249}) {
+        clsPerm perm;
+        perm.UserID = gUserID;
+        perm.MsgID = commandId;
+        perm.PermString = QString(9, QLatin1Char('A'));
+        gDicPerm.insert(PermKey(gUserID, commandId), perm);
+    }
+}
+
 // The entries of the error log (one per call, even when a database error
 // text holds line breaks).
 inline QStringList LogLines()
@@ -75,6 +87,7 @@ inline void ResetProgramState()
 {
     gColGridDisp.clear();
     gDicPerm.clear();
+    GrantAdministrator();
     gDicParm.clear();
     gDicTypeList.Clear();
     gDicSizeGroup.Clear();

@@ -134,6 +134,29 @@ TEST_P(GridRowOrder, GoingToAPlaceWithoutADataRowMovesNothing)
     }
 }
 
+TEST_P(GridRowOrder, AMoveThatCannotBeWrittenIsTakenBack)
+{
+    // Record 13 is gone (another user deleted it): no order can be stored for it.
+    ASSERT_TRUE(sys().Execute(QStringLiteral("DELETE FROM Item WHERE ID = 13")));
+    const QStringList stored{"11:0", "12:0", "14:0"};
+    for (const int moveType : {5, 3}) {
+        SCOPED_TRACE(moveType);
+        Reset();
+        g.SetRow(2);
+        EXPECT_FALSE(ProcGridMove(g, moveType, true, &sys(), "Item"));
+        EXPECT_EQ(Ids(), (QStringList{"11", "12", "13", "14"}));
+        EXPECT_EQ(Stored(), stored);
+        EXPECT_EQ(g.TextMatrix(g.Row(), 1), "12");
+    }
+    Reset();
+    g.SetRow(2);
+    EXPECT_FALSE(GridGotoPos(g, "Bottom", sys(), "Item"));
+    EXPECT_EQ(Ids(), (QStringList{"11", "12", "13", "14"}));
+    EXPECT_EQ(Stored(), stored);
+    EXPECT_EQ(g.Row(), 2);
+    EXPECT_EQ(RowTexts(g, 2, 0).value(2), QString());  // the order column as it was
+}
+
 TEST_P(GridRowOrder, MovingARowWithoutWriting)
 {
     Shape(g, {"Code"}, 2);

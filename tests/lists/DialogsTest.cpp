@@ -352,6 +352,14 @@ TEST_P(InputBox, ConfidentialFieldsAreChosenByAnAdministratorOnly)
         return acc().Scalar(QStringLiteral("Select FieldList From CRM_Perm Where UserID=5")).toString();
     };
 
+    // The administrator holds both operator-management rights.
+    for (const int msgId : {1272, 1249}) {
+        clsPerm admin;
+        admin.UserID = gUserID;
+        admin.MsgID = msgId;
+        admin.PermString = QStringLiteral("AAAAAAAAA");
+        gDicPerm.insert(PermKey(gUserID, msgId), admin);
+    }
     // Cancelling writes nothing.
     answerSecretBox({QStringLiteral("Code")}, false);
     SetSecretFields();
@@ -372,12 +380,24 @@ TEST_P(InputBox, ConfidentialFieldsAreChosenByAnAdministratorOnly)
     again.Init(8);
     EXPECT_EQ(checkedRows(again.lstBox), (QStringList{QStringLiteral("Code|编号"), QStringLiteral("Name|名称")}));
 
+    // A choice that cannot be stored is told.
+    msgbox::TakeShown();
+    ASSERT_TRUE(acc().Execute(QStringLiteral("ALTER TABLE CRM_Perm RENAME TO CRM_PermGone")));
+    answerSecretBox({QStringLiteral("Code")}, true);
+    SetSecretFields();
+    const auto told = msgbox::TakeShown();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].text.startsWith(QStringLiteral("保存失败："))) << told[0].text.toStdString();
+    ASSERT_TRUE(acc().Execute(QStringLiteral("ALTER TABLE CRM_PermGone RENAME TO CRM_Perm")));
+    EXPECT_EQ(stored(), QStringLiteral("|Code||Name|"));
+
     // A user without the administrator's right is refused and nothing changes.
     clsPerm denied;
     denied.UserID = gUserID;
     denied.MsgID = 1249;
     denied.PermString = QStringLiteral("XXXXXXXXX");
     gDicPerm.insert(PermKey(gUserID, 1249), denied);
+    msgbox::TakeShown();
     SetSecretFields();
     gDicPerm.clear();
     const auto shown = msgbox::TakeShown();

@@ -79,6 +79,17 @@ TEST_P(LoginDb, AStoredValueThatIsNoPasswordOpensNothing)
     }
 }
 
+TEST_P(LoginDb, AUserIsNotAddedWhenNoNewIdCanBeTaken)
+{
+    // The largest id leaves no next one: that is a failure, not an empty table's id 1.
+    ASSERT_TRUE(c().Execute(QStringLiteral("INSERT INTO Sys_Users (ID, Name, ParentID) VALUES (2147483647, 'top', 1)")));
+    const int before = c().Scalar(QStringLiteral("SELECT count(*) FROM Sys_Users")).toInt();
+    const auto added = login::AddUser(c(), QStringLiteral("zhao"), QStringLiteral("p"), QStringLiteral("p"), 1);
+    EXPECT_EQ(added.id, 0);
+    EXPECT_TRUE(added.message.startsWith(QStringLiteral("增加用户失败！"))) << added.message.toStdString();
+    EXPECT_EQ(c().Scalar(QStringLiteral("SELECT count(*) FROM Sys_Users")).toInt(), before);
+}
+
 TEST_P(LoginDb, APasswordThatCannotBeHashedIsNeverStoredAsNone)
 {
     password::FailHashingForTests(true);
@@ -274,6 +285,20 @@ TEST_P(LoginDb, WithoutALoginRowTheWatchCountsFromTheStartOfTheRun)
                                            "'10.0.0.9', '1')")));
     EXPECT_FALSE(login::IsValidLogin());
     EXPECT_EQ(msgbox::TakeShown().size(), 1);
+}
+
+TEST_P(LoginDb, AFailedWatchNeverReopensAConnectionInATransaction)
+{
+    gDbAdo = fresh->openAnother();
+    gUserName = QStringLiteral("lisi");
+    ASSERT_TRUE(c().Execute(QStringLiteral("DROP TABLE Sys_Log")));
+    ASSERT_TRUE(gDbAdo->BeginTrans());
+    msgbox::TakeShown();
+    EXPECT_TRUE(login::IsValidLogin());
+    EXPECT_EQ(gDbAdo->TransactionDepth(), 1);
+    EXPECT_TRUE(gDbAdo->IsOpen());
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+    EXPECT_TRUE(gDbAdo->RollbackTrans());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LoginDb, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

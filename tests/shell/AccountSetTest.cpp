@@ -4,6 +4,7 @@
 #include "foundation/Globals.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/ShellUtil.h"
+#include "lists/ListRoutines.h"
 #include "lists/TypeList.h"
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
@@ -47,6 +48,7 @@ protected:
             urls << url.toString();
             return true;
         });
+        RegisterListRoutines();
         main = std::make_unique<frmMain>();
     }
     void TearDown() override

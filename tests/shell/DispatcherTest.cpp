@@ -1,4 +1,5 @@
 #include "foundation/ErrorLog.h"
+#include "foundation/ExternalPrograms.h"
 #include "foundation/Globals.h"
 #include "foundation/SettingsStore.h"
 #include "platform/msgbox/MsgBox.h"
@@ -70,6 +71,27 @@ protected:
 
     std::unique_ptr<frmMain> main;
 };
+
+TEST_F(Dispatcher, ACompanionProgramIsStartedThroughTheOneStarter)
+{
+    QTemporaryDir dir;
+    gProgramPath = dir.path();
+    const QString path = shell::CompanionProgramPath(1712);
+    QFile program(path);
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.close();
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+    QStringList started;
+    const ProgramStarter previous = SetProgramStarter([&](const QString& p, const QStringList&, const QString& workDir) {
+        started << p << workDir;
+        return true;
+    });
+    shell::WinCmdMsg(1712);
+    SetProgramStarter(previous);
+    gProgramPath.clear();
+    EXPECT_EQ(started, (QStringList{path, dir.path()}));
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+}
 
 TEST_F(Dispatcher, EveryCommandIdHasARowAndAnUnbuiltWindowOpensItsPlaceholder)
 {

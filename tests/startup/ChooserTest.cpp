@@ -282,6 +282,21 @@ TEST_P(Chooser, FailedWritesKeepTheStoredNameAndMark)
     EXPECT_EQ(mark->checkState(), Qt::Unchecked);
 }
 
+TEST_P(Chooser, ASetTheListCannotHoldIsNotLeftBehind)
+{
+    open();
+    ASSERT_TRUE(gDbMng->Execute(QStringLiteral("Drop Table DBList")));
+    env->Messages();
+    const QString code = stem() + QStringLiteral("7");
+    add(QStringLiteral("总店"), code);
+    const QStringList shown = env->Messages();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.last().startsWith(QStringLiteral("帐套") + code + QStringLiteral("未成功增加!错误原因:")))
+        << shown.last().toStdString();
+    EXPECT_FALSE(setExists(code));
+    EXPECT_EQ(rows(), 0);
+}
+
 TEST_P(Chooser, RefusedCodes)
 {
     open();

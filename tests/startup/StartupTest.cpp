@@ -298,6 +298,7 @@ TEST(ConfigMerge, RunsOnceAndWritesAMissingMark)
     startup::services().gridDispImpExpSingle = [&copies](int dir, int key, const QString& master, const QString& detail,
                                                           const QString& keyField, db::Connection&) {
         copies << QStringList{QString::number(dir), QString::number(key), master, detail, keyField};
+        return true;
     };
     // The edition's configuration file: one grid definition and one bill kind.
     const QString cfg = env.data() + QStringLiteral("/dftcfg.sys");

@@ -176,12 +176,12 @@ TEST_P(BackupWindow, BackUpThenRestore)
     EXPECT_EQ(env->Messages(), QStringList{QStringLiteral("数据库") + database + QStringLiteral("备份成功！")});
     EXPECT_TRUE(gDbAdo->IsOpen());
 
-    if (!env->server()) {
-        // The same file again: asked first; No leaves it.
-        msgbox::ScriptAnswers({Answer::No});
-        QTest::mouseClick(dlg->cmdBackup, Qt::LeftButton);
-        EXPECT_EQ(env->Messages(), QStringList{QStringLiteral("文件[") + backup + QStringLiteral("] 已经存在，确实要覆盖吗？")});
-    }
+    // The same file again, on either kind: asked first; No leaves it.
+    const QDateTime written = QFileInfo(backup).lastModified();
+    msgbox::ScriptAnswers({Answer::No});
+    QTest::mouseClick(dlg->cmdBackup, Qt::LeftButton);
+    EXPECT_EQ(env->Messages(), QStringList{QStringLiteral("文件[") + backup + QStringLiteral("] 已经存在，确实要覆盖吗？")});
+    EXPECT_EQ(QFileInfo(backup).lastModified(), written);
     // A folder that is not there: the backup fails and says so.
     dlg->cmbFilePath->setEditText(env->path(QStringLiteral("missing/folder")));
     QTest::mouseClick(dlg->cmdBackup, Qt::LeftButton);
