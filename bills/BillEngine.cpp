@@ -20,6 +20,7 @@
 #include <QDateTime>
 #include <QSet>
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -184,7 +185,12 @@ bool BillEngine::AddEditOrder(clsOrder& order, int mode)
     QString action;
     int id = 0;
     if (mode == 2) {
-        id = GetNewID(mConn, table);
+        const std::optional<int> newId = GetNewID(mConn, table);
+        if (!newId) {
+            logErr(QStringLiteral("AddEditOrder"), table);
+            return false;
+        }
+        id = *newId;
         rs = mConn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=2"));
         if (!rs) {
             logErr(QStringLiteral("AddEditOrder"), order.Code);

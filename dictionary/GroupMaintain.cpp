@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QTreeWidgetItem>
 
+#include <optional>
+
 namespace dict {
 
 namespace {
@@ -143,8 +145,10 @@ void addGroup(GroupTree& tree, db::Connection& conn, int kind, const QString& pr
         parent->setExpanded(true);
 
     db::Transaction tx(conn);
-    const int id = GetNewID(conn, table);
-    auto rs = conn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1 = 0"));
+    const std::optional<int> newId = GetNewID(conn, table);
+    const int id = newId.value_or(0);
+    auto rs = newId ? conn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1 = 0"))
+                    : nullptr;
     if (!rs) {
         saveFailed(proc, conn);
         return;
@@ -242,8 +246,10 @@ void IndexAddRoot(GroupTree& tree, db::Connection& conn)
         return;
     const QString table = tree.Tag();
     db::Transaction tx(conn);
-    const int id = GetNewID(conn, table);
-    auto rs = conn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1 = 0"));
+    const std::optional<int> newId = GetNewID(conn, table);
+    const int id = newId.value_or(0);
+    auto rs = newId ? conn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1 = 0"))
+                    : nullptr;
     bool ok = rs != nullptr;
     if (ok) {
         rs->AddNew();

@@ -1,14 +1,17 @@
 #include "foundation/QtTranslations.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLatin1Char>
 #include <QLocale>
 #include <QPushButton>
+#include <QString>
+#include <QStringList>
 #include <QTranslator>
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -16,14 +16,15 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QIODevice>
+#include <QLabel>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QFontMetrics>
-#include <QLabel>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <set>

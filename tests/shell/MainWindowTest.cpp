@@ -17,10 +17,11 @@
 #include <QAction>
 #include <QByteArray>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDate>
 #include <QLabel>
-#include <QMenu>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QProgressBar>
@@ -30,6 +31,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+#include <utility>
+#include <vector>
 
 namespace {
 

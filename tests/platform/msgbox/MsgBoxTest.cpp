@@ -1,16 +1,20 @@
 // The message box on the screen: long texts keep the box and its buttons in view.
 #include "platform/msgbox/MsgBox.h"
 
+#include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QChar>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLatin1Char>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
+#include <QString>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include <algorithm>
 
