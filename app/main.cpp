@@ -1,3 +1,4 @@
+#include "forms/FormsWindows.h"
 #include "foundation/Globals.h"
 #include "security/Permission.h"
 #include "security/frmLogin.h"
@@ -22,6 +23,8 @@ int main(int argc, char** argv)
     };
     s.initUserPerm = [](int parentId) { InitUserPerm(parentId); };
     s.isInvalidOper = [](int commandId, int operation) { return IsInvalidOper(commandId, operation); };
+
+    forms::RegisterFormsWindows();
 
     startup::Main([] { return static_cast<QWidget*>(shell::LoadMainWindow()); });
     const int code = app.exec();
