@@ -22,13 +22,12 @@ protected:
         SKIP_UNLESS_BACKEND(GetParam());
         fresh = std::make_unique<testdb::Fresh>(GetParam());
         gDbAdo = fresh->openAnother();
-        const QString boolType = QStringLiteral("BOOLEAN");
         ASSERT_TRUE(gDbAdo->Execute(QStringLiteral(
             "CREATE TABLE FormRec (ID INTEGER NOT NULL PRIMARY KEY, Code VARCHAR(50), Amount NUMERIC DEFAULT 0, "
             "Qty INTEGER DEFAULT 0, BillDate VARCHAR(20), IsStop INTEGER DEFAULT 0, GroupID INTEGER DEFAULT 0, "
             "MemCardType VARCHAR(255), PayKind INTEGER DEFAULT 0, zzstate INTEGER DEFAULT 0, LZDate VARCHAR(20), "
             "YHType VARCHAR(50), YHTypeVal NUMERIC DEFAULT 0, Pwd VARCHAR(255), PwdEx VARCHAR(255), "
-            "GroupName VARCHAR(50), Remark VARCHAR(255), Flag ") + boolType + QStringLiteral(")")))
+            "GroupName VARCHAR(50), Remark VARCHAR(255), Flag INTEGER DEFAULT 0)")))
             << gDbAdo->LastErrorText().toStdString();
         set = host.NewSet();
         const struct {
@@ -105,7 +104,7 @@ TEST_P(Serial, ARecordRoundTrips)
     insert(QStringLiteral("ID, Code, Amount, Qty, BillDate, IsStop, GroupID, MemCardType, PayKind, zzstate, LZDate, "
                           "YHType, YHTypeVal, Remark, Flag"),
            {1, QStringLiteral("A-01"), 12.5, 7, QStringLiteral("2024-03-05"), 1, 3, QStringLiteral("2"), 20, 1,
-            QStringLiteral("2024-04-01 08:30:00"), QStringLiteral("折扣"), 0.85, QStringLiteral("两行\n备注"), true});
+            QStringLiteral("2024-04-01 08:30:00"), QStringLiteral("折扣"), 0.85, QStringLiteral("两行\n备注"), 1});
     ASSERT_TRUE(load(1));
     EXPECT_EQ(item("Code").Text(), QStringLiteral("A-01"));
     EXPECT_EQ(item("Amount").Text(), QStringLiteral("12.5"));
@@ -126,7 +125,7 @@ TEST_P(Serial, ARecordRoundTrips)
     for (const char* field : {"Code", "Amount", "Qty", "BillDate", "IsStop", "GroupID", "MemCardType", "PayKind",
                               "zzstate", "LZDate", "YHType", "YHTypeVal", "Remark"})
         EXPECT_EQ(b->Text(QString::fromLatin1(field)), a->Text(QString::fromLatin1(field))) << field;
-    EXPECT_TRUE(b->Value(QStringLiteral("Flag")).toBool());
+    EXPECT_EQ(b->Int(QStringLiteral("Flag")), 1);
 }
 
 TEST_P(Serial, NoDateShowsAsTheMarkerAndSavesAsNull)
