@@ -1,6 +1,16 @@
+#include "dictionary/DictionaryWindows.h"
 #include "forms/FormsWindows.h"
 #include "foundation/Globals.h"
+#include "goods/frmGoods.h"
+#include "grids/GridLoad.h"
+#include "grids/GridSetup.h"
+#include "grids/StartupHooks.h"
+#include "grids/dlgGridSet.h"
+#include "lists/ListRoutines.h"
+#include "platform/grid/Grid.h"
+#include "foundation/QtTranslations.h"
 #include "security/Permission.h"
+#include "security/dlgSysLog.h"
 #include "security/frmLogin.h"
 #include "shell/KnownWindows.h"
 #include "shell/frmMain.h"
@@ -8,11 +18,15 @@
 #include "startup/Startup.h"
 
 #include <QApplication>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
+    LoadQtTranslations();
 
     // The main window fills in its own services when it is made.
     auto& s = startup::services();
@@ -23,6 +37,27 @@ int main(int argc, char** argv)
     };
     s.initUserPerm = [](int parentId) { InitUserPerm(parentId); };
     s.isInvalidOper = [](int commandId, int operation) { return IsInvalidOper(commandId, operation); };
+    // Start-up builds the grid-definition cache and merges the edition's styles.
+    RegisterGridStartupServices();
+    // The main window loads the account set's lists through the shared lists.
+    RegisterListRoutines();
+
+    dict::RegisterDictionaryWindows();
+
+    // The operation log shows its rows through the configurable grids.
+    SysLogGridHooks& log = sysLogGridHooks();
+    log.setup = [](grid::Grid& g, int gridType) { InitGrid(g, gridType); };
+    log.load = [](grid::Grid& g, db::Connection& c, const QString& sql, const QVariantList& params) {
+        return LoadGridBySQL(g, c, sql, true, 0, true, params);
+    };
+    log.columnSettings = [](grid::Grid& g, int gridType, QWidget* owner) {
+        auto* d = new dlgGridSet(owner);
+        d->setAttribute(Qt::WA_DeleteOnClose);
+        d->Init(&g, gridType);
+        d->show();
+    };
+
+    goods::RegisterGoodsWindows();
 
     forms::RegisterFormsWindows();
 

@@ -14,11 +14,15 @@
 #include "startup/Paths.h"
 #include "tests/support/TestDb.h"
 
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLatin1Char>
+#include <QString>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
+#include <string>
+#include <vector>
 
 #include <iostream>
 

@@ -9,10 +9,18 @@
 #include "platform/db/Transaction.h"
 #include "tests/support/TestDb.h"
 
+#include <benchmark/benchmark.h>
+#include <memory>
 #include <QCoreApplication>
+#include <QLatin1Char>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <benchmark/benchmark.h>
+#include <QString>
+#include <QVariant>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <chrono>
 #include <functional>
@@ -59,10 +67,16 @@ private:
     testdb::Fresh fresh;
 };
 
+// Emptied by main while the application object is still there.
+std::map<db::Kind, std::unique_ptr<Backend>>& backends()
+{
+    static std::map<db::Kind, std::unique_ptr<Backend>> all;
+    return all;
+}
+
 Backend& backend(db::Kind kind)
 {
-    static std::map<db::Kind, std::unique_ptr<Backend>> backends;
-    auto& b = backends[kind];
+    auto& b = backends()[kind];
     if (!b)
         b = std::make_unique<Backend>(kind);
     return *b;
@@ -205,5 +219,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    backends().clear();
     return 0;
 }

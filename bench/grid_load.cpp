@@ -3,11 +3,16 @@
 #include "bench/GuiBenchmarks.h"
 #include "platform/grid/Grid.h"
 
-#include <QApplication>
-#include <QScrollBar>
-#include <QStandardItemModel>
-#include <QTableView>
 #include <benchmark/benchmark.h>
+#include <QApplication>
+#include <QLatin1Char>
+#include <QScrollBar>
+#include <QStandardItem>
+#include <QStandardItemModel>
+#include <QString>
+#include <QStringList>
+#include <QTableView>
+#include <vector>
 
 namespace {
 

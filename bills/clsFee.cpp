@@ -3,13 +3,17 @@
 #include "foundation/ErrorLog.h"
 #include "goods/RecordMapping.h"
 
+#include <QVariant>
+
+#include <optional>
+
 using mapping::Conv;
 
 namespace {
 
-enum Tag { kRelBillDate = 1 };
+enum FeeTag { kRelBillDate = 1 };
 
-const mapping::Rules<clsFee>& rules()
+const mapping::Rules<clsFee>& feeRules()
 {
     using F = clsFee;
     static const mapping::Rules<clsFee> r{
@@ -43,7 +47,7 @@ bool clsFee::Serial(bool bLoad, db::Recordset& rs)
     };
     if (!mapping::HasCurrentRow(rs))
         return fail(QString(), QStringLiteral("没有当前记录"));
-    const auto& map = rules();
+    const auto& map = feeRules();
     for (int i = 0, n = rs.FieldCount(); i < n; ++i) {
         const QString column = rs.FieldName(i);
         const mapping::Rule<clsFee>* r = map.Find(column);

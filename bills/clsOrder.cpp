@@ -4,13 +4,17 @@
 #include "foundation/NumberText.h"
 #include "goods/RecordMapping.h"
 
+#include <QVariant>
+
+#include <optional>
+
 using mapping::Conv;
 
 namespace {
 
-enum Tag { kOrderType = 1, kBillDate };
+enum OrderTag { kOrderType = 1, kBillDate };
 
-const mapping::Rules<clsOrder>& rules()
+const mapping::Rules<clsOrder>& orderRules()
 {
     using O = clsOrder;
     static const mapping::Rules<clsOrder> r{
@@ -123,7 +127,7 @@ bool clsOrder::Serial(bool bLoad, db::Recordset& rs)
         logColumn(QString(), QStringLiteral("没有当前记录"));
         return false;
     }
-    const auto& map = rules();
+    const auto& map = orderRules();
     bool allDone = true;
     for (int i = 0, n = rs.FieldCount(); i < n; ++i) {
         const QString column = rs.FieldName(i);

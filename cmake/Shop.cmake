@@ -1,15 +1,9 @@
-# Every library links the same Qt modules, so one precompiled header serves all of them.
+# Every library links the same Qt modules.
 add_library(shop_common INTERFACE)
 target_link_libraries(shop_common INTERFACE
   Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql Qt6::PrintSupport Qt6::Network)
 target_compile_options(shop_common INTERFACE -Wall -Wextra -Wno-unused-parameter)
 target_include_directories(shop_common INTERFACE ${PROJECT_SOURCE_DIR})
-
-add_library(shop_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
-target_link_libraries(shop_pch PUBLIC shop_common)
-target_precompile_headers(shop_pch PRIVATE
-  <QtCore> <QtGui> <QtWidgets> <QtSql>
-  <vector> <memory> <string> <functional> <optional> <algorithm>)
 
 # shop_library(NAME [DEPS lib...]): a library of every .cpp under the current folder.
 function(shop_library name)
@@ -18,7 +12,6 @@ function(shop_library name)
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(${name} STATIC ${sources})
   target_link_libraries(${name} PUBLIC shop_common ${ARG_DEPS})
-  target_precompile_headers(${name} REUSE_FROM shop_pch)
 endfunction()
 
 # shop_test(NAME DEPS lib...): one test program of every .cpp under the current folder.
@@ -28,7 +21,6 @@ function(shop_test name)
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE shop_test_support ${ARG_DEPS})
-  target_precompile_headers(${name} REUSE_FROM shop_pch)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

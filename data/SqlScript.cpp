@@ -5,6 +5,7 @@
 #include "platform/db/Transaction.h"
 
 #include <QRegularExpression>
+#include <QRegularExpressionMatch>
 
 namespace data {
 

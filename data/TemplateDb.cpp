@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileInfoList>
+#include <QIODevice>
+#include <QStringList>
 #include <QThread>
 
 #include <atomic>

@@ -4,6 +4,7 @@
 
 #include <QDateTimeEdit>
 #include <QMenu>
+#include <QTime>
 #include <QToolButton>
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <utility>
+
 std::shared_ptr<db::Connection> clsDbList::DbTool()
 {
     if (!mDbTool) {

@@ -4,9 +4,10 @@
 
 #include "platform/db/Connection.h"
 
+#include <memory>
 #include <QString>
 #include <QStringList>
-#include <memory>
+#include <utility>
 #include <vector>
 
 class clsDbList {

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QIODevice>
 #include <QLocale>
 #include <QObject>
 

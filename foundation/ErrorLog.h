@@ -14,6 +14,12 @@ void WriteErrLog(const QString& module, const QString& procName, const QString& 
 void WriteErrLog(const QObject* source, const QString& procName, const QString& context = {},
                  const QString& errText = {}, int errNumber = 0);
 
+// Module names of the module sources that several files share.
+namespace errlog {
+inline const QString kSystem = QStringLiteral("mdlSystem");
+inline const QString kGridEx = QStringLiteral("mdlGridEx");
+}  // namespace errlog
+
 // The line text as WriteErrLog writes it (without the enclosing quotes).
 QString ErrLogLine(const QString& sourcePart, const QString& context, const QString& errText, int errNumber);
 // Full path of the log file.

@@ -1,6 +1,7 @@
 #include "foundation/Expression.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 

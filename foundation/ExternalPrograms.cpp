@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <utility>
+
 namespace {
 
 ProgramStarter& starter()
@@ -20,13 +22,15 @@ ProgramStarter& starter()
 
 void missingFile(const QString& path)
 {
-    msgbox::Warn(QStringLiteral("文件[") + path + QStringLiteral("]丢失，请重装或者修复后再运行！"));
+    TellMissingProgram(path);
 }
 
-void start(const QString& proc, const QString& program, const QStringList& args)
+bool startNamed(const QString& proc, const QString& program, const QStringList& args, const QString& workDir = {})
 {
-    if (!starter() || !starter()(program, args, ProgramPath()))
-        WriteErrLog(QStringLiteral("mdlSystem"), proc, program, QStringLiteral("程序启动失败"));
+    if (starter() && starter()(program, args, workDir.isEmpty() ? ProgramPath() : workDir))
+        return true;
+    WriteErrLog(QStringLiteral("mdlSystem"), proc, program, QStringLiteral("程序启动失败"));
+    return false;
 }
 
 bool isProgram(const QString& path)
@@ -36,6 +40,16 @@ bool isProgram(const QString& path)
 }
 
 }  // namespace
+
+bool StartProgram(const QString& program, const QStringList& args, const QString& workDir)
+{
+    return startNamed(QStringLiteral("StartProgram"), program, args, workDir);
+}
+
+void TellMissingProgram(const QString& path)
+{
+    msgbox::Warn(QStringLiteral("文件[") + path + QStringLiteral("]丢失，请重装或者修复后再运行！"));
+}
 
 ProgramStarter SetProgramStarter(ProgramStarter s)
 {
@@ -70,7 +84,7 @@ void RunExternTool(int commandId)
     }
     const QString arg = ExternToolArgument(commandId);
     if (!arg.isEmpty())
-        start(QStringLiteral("RunExternTool"), path, {arg});
+        startNamed(QStringLiteral("RunExternTool"), path, {arg});
 }
 
 QString UpdaterPath()
@@ -85,7 +99,7 @@ void RunUpdater()
         missingFile(path);
         return;
     }
-    start(QStringLiteral("RunUpdater"), path, {QStringLiteral("1")});
+    startNamed(QStringLiteral("RunUpdater"), path, {QStringLiteral("1")});
 }
 
 QString CalculatorPath()
@@ -105,5 +119,5 @@ void RunCalculator()
         msgbox::Warn(QStringLiteral("没有找到计算器程序，请先安装计算器（gnome-calculator、kcalc 或 xcalc）！"));
         return;
     }
-    start(QStringLiteral("RunCalculator"), path, {});
+    startNamed(QStringLiteral("RunCalculator"), path, {});
 }

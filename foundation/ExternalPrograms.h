@@ -23,6 +23,12 @@ void RunUpdater();
 QString CalculatorPath();
 void RunCalculator();
 
+// Starts a program of a fixed name with its arguments in `workDir` (empty:
+// the program's own folder) and does not wait; false (logged) when it did not start.
+bool StartProgram(const QString& program, const QStringList& args = {}, const QString& workDir = {});
+// Tells that a program file is missing ("文件[…]丢失…").
+void TellMissingProgram(const QString& path);
+
 // The starter behind these routines; tests put in one that starts nothing.
 // Returns the starter that was in place.
 using ProgramStarter = std::function<bool(const QString& program, const QStringList& args, const QString& workDir)>;

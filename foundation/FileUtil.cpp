@@ -5,11 +5,17 @@
 #include "platform/msgbox/MsgBox.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDevice>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHash>
+#include <QIODevice>
 #include <QStringDecoder>
+
+#include <utility>
 
 namespace {
 

@@ -1,8 +1,10 @@
 #include "foundation/IniFile.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileDevice>
+#include <QIODevice>
 #include <QList>
+#include <QSaveFile>
 
 #include <optional>
 

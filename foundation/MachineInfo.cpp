@@ -8,6 +8,8 @@
 #include <QSysInfo>
 
 #ifdef Q_OS_WIN
+#include <QAbstractSocket>
+#include <QNetworkAddressEntry>
 #include <QOperatingSystemVersion>
 #endif
 

@@ -6,6 +6,8 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 
+#include <QVariant>
+
 #include <optional>
 
 namespace {
@@ -54,6 +56,22 @@ void lockAllocation(db::Connection& conn, const QString& table)
         conn.Execute(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(lower(?)))"), {table});
 }
 
+// The next id after the largest; nothing (logged) when the query failed or
+// the next id lies beyond the 32-bit keys.
+std::optional<int> nextOf(db::Connection& conn, const std::optional<double>& max, const QString& proc,
+                          const QString& table)
+{
+    if (!max) {
+        WriteErrLog(QStringLiteral("mdlIndex"), proc, table, conn.LastErrorText());
+        return std::nullopt;
+    }
+    if (const auto n = RoundToInt32(*max + 1))
+        return *n;
+    WriteErrLog(QStringLiteral("mdlIndex"), proc, table,
+                QStringLiteral("数值 %1 超出整数范围").arg(GeneralNumberText(*max + 1)));
+    return std::nullopt;
+}
+
 }  // namespace
 
 int GetMaxValue(db::Connection& conn, const QString& tableName, const QString& fieldName)
@@ -68,18 +86,19 @@ int GetMinValue(db::Connection& conn, const QString& tableName, const QString& f
                  QStringLiteral("GetMinValue"), tableName, 0);
 }
 
-int GetNewID(db::Connection& conn, const QString& tableName, const QString& fieldName)
+std::optional<int> GetNewID(db::Connection& conn, const QString& tableName, const QString& fieldName)
 {
     lockAllocation(conn, tableName);
-    const auto max = aggregate(conn, QStringLiteral("max"), tableName, fieldOrId(fieldName));
-    return max ? whole(*max + 1, QStringLiteral("GetNewID"), tableName, 1) : 1;
+    return nextOf(conn, aggregate(conn, QStringLiteral("max"), tableName, fieldOrId(fieldName)),
+                  QStringLiteral("GetNewID"), tableName);
 }
 
-int GetNewIDOfMonth(db::Connection& conn, const QString& tableName, const QString& fieldName)
+std::optional<int> GetNewIDOfMonth(db::Connection& conn, const QString& tableName, const QString& fieldName)
 {
     lockAllocation(conn, tableName);
     const QString where = QStringLiteral("Where %1=? And %2=?")
                               .arg(db::sql::Year(QStringLiteral("BillDate")), db::sql::Month(QStringLiteral("BillDate")));
-    const auto max = aggregate(conn, QStringLiteral("max"), tableName, fieldOrId(fieldName), where, {gIdYear, gIdMonth});
-    return max ? whole(*max + 1, QStringLiteral("GetNewIDOfMonth"), tableName, 1) : 1;
+    return nextOf(conn,
+                  aggregate(conn, QStringLiteral("max"), tableName, fieldOrId(fieldName), where, {gIdYear, gIdMonth}),
+                  QStringLiteral("GetNewIDOfMonth"), tableName);
 }

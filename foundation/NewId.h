@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace db {
 class Connection;
 }
@@ -21,7 +23,9 @@ inline int gIdMonth = 0;
 // Largest and smallest value of the field (empty: "ID"); 0 for an empty table or a failed query.
 int GetMaxValue(db::Connection& conn, const QString& tableName, const QString& fieldName = {});
 int GetMinValue(db::Connection& conn, const QString& tableName, const QString& fieldName = {});
-// Largest value plus 1; 1 for an empty table or a failed query.
-int GetNewID(db::Connection& conn, const QString& tableName, const QString& fieldName = {});
-// Largest value plus 1 among the rows whose BillDate lies in gIdYear/gIdMonth; 1 when there is none.
-int GetNewIDOfMonth(db::Connection& conn, const QString& tableName, const QString& fieldName = {});
+// Largest value plus 1; 1 for an empty table; nothing (logged) for a failed
+// query, which the caller must not take for an empty table.
+std::optional<int> GetNewID(db::Connection& conn, const QString& tableName, const QString& fieldName = {});
+// Largest value plus 1 among the rows whose BillDate lies in gIdYear/gIdMonth;
+// 1 when there is none; nothing (logged) for a failed query.
+std::optional<int> GetNewIDOfMonth(db::Connection& conn, const QString& tableName, const QString& fieldName = {});

@@ -1,5 +1,7 @@
 #include "foundation/NumberText.h"
 
+#include "platform/text/NumberRead.h"
+
 #include <QRegularExpression>
 
 #include <charconv>
@@ -8,67 +10,6 @@
 #include <string>
 
 namespace {
-
-bool isBlank(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n');
-}
-
-bool isAsciiDigit(QChar c)
-{
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
-int digitValue(QChar c, int base)
-{
-    const char16_t u = c.toUpper().unicode();
-    int v = -1;
-    if (u >= u'0' && u <= u'9')
-        v = u - u'0';
-    else if (u >= u'A' && u <= u'F')
-        v = u - u'A' + 10;
-    return v < base ? v : -1;
-}
-
-// A decimal number text without sign, as from_chars reads it; false when it is
-// outside the double range and too large (too small reads as 0).
-bool parseDecimal(const std::string& s, double& out)
-{
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    if (ec == std::errc())
-        return true;
-    if (ec != std::errc::result_out_of_range)
-        return false;
-    // Out of range: large when the first significant digit stands at a
-    // positive power of ten.
-    long long exp = 0;
-    const auto e = s.find_first_of("eE");
-    if (e != std::string::npos) {
-        const std::string ex = s.substr(e + 1);
-        const bool neg = !ex.empty() && ex[0] == '-';
-        for (char ch : ex)
-            if (ch >= '0' && ch <= '9')
-                exp = std::min(exp * 10 + (ch - '0'), 1'000'000'000LL);
-        if (neg)
-            exp = -exp;
-    }
-    const std::string mant = s.substr(0, e);
-    const auto point = mant.find('.');
-    const std::string whole = mant.substr(0, point);
-    const auto firstNonZero = whole.find_first_not_of('0');
-    long long magnitude;
-    if (firstNonZero != std::string::npos) {
-        magnitude = static_cast<long long>(whole.size() - firstNonZero) + exp;
-    } else {
-        const std::string frac = point == std::string::npos ? std::string() : mant.substr(point + 1);
-        const auto nz = frac.find_first_not_of('0');
-        magnitude = -static_cast<long long>(nz == std::string::npos ? frac.size() : nz) + exp;
-    }
-    if (magnitude > 0)
-        return false;
-    out = 0.0;
-    return true;
-}
 
 // The 15 significant digits and the decimal exponent of |value| (not 0, finite).
 void significantDigits(double value, std::string& digits, int& exponent)
@@ -85,72 +26,10 @@ void significantDigits(double value, std::string& digits, int& exponent)
 
 double LeadingNumber(const QString& text, bool* ok)
 {
+    const numread::Read r = numread::Leading(text);
     if (ok)
-        *ok = true;
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    const auto peek = [&]() -> QChar {
-        while (i < n && isBlank(text.at(i)))
-            ++i;
-        return i < n ? text.at(i) : QChar();
-    };
-
-    if (peek() == QLatin1Char('&')) {
-        ++i;
-        const QChar kind = peek().toUpper();
-        const int base = kind == QLatin1Char('H') ? 16 : kind == QLatin1Char('O') ? 8 : 0;
-        if (base == 0)
-            return 0.0;
-        ++i;
-        double v = 0.0;
-        for (int d; (d = digitValue(peek(), base)) >= 0; ++i)
-            v = v * base + d;
-        if (!std::isfinite(v)) {
-            if (ok)
-                *ok = false;
-            return 0.0;
-        }
-        return v;
-    }
-
-    std::string s;
-    bool negative = false;
-    if (peek() == QLatin1Char('+') || peek() == QLatin1Char('-')) {
-        negative = peek() == QLatin1Char('-');
-        ++i;
-    }
-    bool anyDigit = false;
-    for (; isAsciiDigit(peek()); ++i, anyDigit = true)
-        s += static_cast<char>(text.at(i).unicode());
-    if (peek() == QLatin1Char('.')) {
-        s += '.';
-        for (++i; isAsciiDigit(peek()); ++i, anyDigit = true)
-            s += static_cast<char>(text.at(i).unicode());
-    }
-    if (!anyDigit)
-        return 0.0;
-    const QChar e = peek().toUpper();
-    if (e == QLatin1Char('E') || e == QLatin1Char('D')) {
-        const qsizetype mark = i;
-        std::string ex = "e";
-        ++i;
-        if (peek() == QLatin1Char('+') || peek() == QLatin1Char('-'))
-            ex += static_cast<char>(text.at(i++).unicode());
-        bool expDigit = false;
-        for (; isAsciiDigit(peek()); ++i, expDigit = true)
-            ex += static_cast<char>(text.at(i).unicode());
-        if (expDigit)
-            s += ex;
-        else
-            i = mark;
-    }
-    double v = 0.0;
-    if (!parseDecimal(s, v)) {
-        if (ok)
-            *ok = false;
-        return 0.0;
-    }
-    return negative ? -v : v;
+        *ok = r.inRange;
+    return r.value;
 }
 
 std::optional<double> StrictNumber(const QString& text)
@@ -160,7 +39,7 @@ std::optional<double> StrictNumber(const QString& text)
     if (!m.hasMatch())
         return std::nullopt;
     double v = 0.0;
-    if (!parseDecimal(m.captured(2).toStdString(), v))
+    if (!numread::ParseDecimal(m.captured(2).toStdString(), v))
         return std::nullopt;
     return m.captured(1) == QLatin1String("-") ? -v : v;
 }
@@ -189,7 +68,7 @@ double RoundHalfEven(double value, int decimals)
     if (up)
         ++kept;
     double result = 0.0;
-    parseDecimal(std::to_string(kept) + "e" + std::to_string(-decimals), result);
+    numread::ParseDecimal(std::to_string(kept) + "e" + std::to_string(-decimals), result);
     return value < 0 ? -result : result;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QtEndian>

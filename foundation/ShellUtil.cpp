@@ -3,6 +3,7 @@
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "foundation/NumberText.h"
+#include "foundation/PointerGuard.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
@@ -10,37 +11,20 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
+#include <QCursor>
 #include <QGuiApplication>
+#include <QIODevice>
+#include <QVariant>
+
+#include <utility>
 
 namespace {
-
-const QString kModule = QStringLiteral("mdlSystem");
 
 UrlOpener& urlOpener()
 {
     static UrlOpener opener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     return opener;
 }
-
-// Busy pointer while the desktop takes the request over.
-class BusyCursor {
-public:
-    BusyCursor() : mOn(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (mOn)
-            QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    }
-    ~BusyCursor()
-    {
-        if (mOn)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-private:
-    const bool mOn;
-};
 
 std::optional<QUrl> localFileUrl(const QString& path)
 {
@@ -88,12 +72,13 @@ void GoWebURL(QString& target)
     target = target.trimmed();
     const std::optional<QUrl> url = SafeOpenUrl(target);
     if (!url) {
-        WriteErrLog(kModule, QStringLiteral("GoWebURL"), target, QStringLiteral("不能打开的地址或文件"));
+        WriteErrLog(errlog::kSystem, QStringLiteral("GoWebURL"), target, QStringLiteral("不能打开的地址或文件"));
         return;
     }
-    BusyCursor busy;
+    // Busy pointer while the desktop takes the request over.
+    PointerGuard busy(Qt::BusyCursor);
     if (!urlOpener() || !urlOpener()(*url))
-        WriteErrLog(kModule, QStringLiteral("GoWebURL"), target, QStringLiteral("打开失败"));
+        WriteErrLog(errlog::kSystem, QStringLiteral("GoWebURL"), target, QStringLiteral("打开失败"));
 }
 
 QString AttachmentAddress(const QString& filePath, const QString& fileName, const QString& fileExt)
@@ -114,7 +99,7 @@ bool SavePicToField(db::Recordset& rs, const QString& field, const QString& sour
     const QString proc = QStringLiteral("SavePicToField");
     QFile f(sourceFile);
     if (!f.open(QIODevice::ReadOnly)) {
-        WriteErrLog(kModule, proc, sourceFile, f.errorString());
+        WriteErrLog(errlog::kSystem, proc, sourceFile, f.errorString());
         return false;
     }
     if (f.size() == 0) {
@@ -123,11 +108,11 @@ bool SavePicToField(db::Recordset& rs, const QString& field, const QString& sour
     }
     const QByteArray bytes = f.readAll();
     if (bytes.size() != f.size()) {
-        WriteErrLog(kModule, proc, sourceFile, f.errorString());
+        WriteErrLog(errlog::kSystem, proc, sourceFile, f.errorString());
         return false;
     }
     if (!rs.SetValue(field, QVariant(QMetaType(QMetaType::QByteArray))) || !rs.SetValue(field, bytes)) {
-        WriteErrLog(kModule, proc, sourceFile, QStringLiteral("字段[%1]不存在").arg(field));
+        WriteErrLog(errlog::kSystem, proc, sourceFile, QStringLiteral("字段[%1]不存在").arg(field));
         return false;
     }
     return true;
@@ -162,7 +147,7 @@ QString GetMemberSummary(int orderType, const QString& customer, QString& memGra
         return {};
     for (const char* name : {"MemGrade", "TotalJE", "TotalJF"}) {
         if (!member.HasField(QLatin1String(name))) {
-            WriteErrLog(kModule, QStringLiteral("GetMemberSummary"), customer,
+            WriteErrLog(errlog::kSystem, QStringLiteral("GetMemberSummary"), customer,
                         QStringLiteral("缺少字段 %1").arg(QLatin1String(name)));
             return {};
         }

@@ -1,6 +1,8 @@
 #include "goods/RecordMapping.h"
 
+#include <QDate>
 #include <QRegularExpression>
+#include <QTime>
 
 namespace mapping {
 

@@ -5,8 +5,11 @@
 #include "goods/RecordMapping.h"
 
 #include <QStringList>
+#include <QVariant>
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 using mapping::Conv;
 
@@ -211,6 +214,17 @@ bool clsMtl::CalcFJAmount()
     return true;
 }
 
+bool clsMtl::ChangeUnit(const QString& unit, double factor)
+{
+    if (!(factor > 0))
+        return false;
+    Unit = unit.trimmed();
+    SetAmount(Amount() * factor);
+    SetOriginPrice(OriginPrice() / factor);
+    CostPrice /= factor;
+    return true;
+}
+
 double clsMtl::PerJS()
 {
     if (MtlType == 7)
@@ -366,9 +380,21 @@ bool clsMtl::Serial(bool bLoad, db::Recordset& rs)
         logColumn(column, description);
         allDone = false;
     };
+    // The rule of each column, found once per record set (rows of one
+    // record set share their column list).
+    static thread_local QStringList cachedNames;
+    static thread_local std::vector<const mapping::Rule<clsMtl>*> cachedRules;
+    if (cachedNames != rs.FieldNames() || cachedRules.size() != static_cast<size_t>(rs.FieldCount())) {
+        cachedNames = rs.FieldNames();
+        cachedRules.clear();
+        for (int i = 0, n = rs.FieldCount(); i < n; ++i)
+            cachedRules.push_back(map.Find(rs.FieldName(i)));
+    }
     for (int i = 0, n = rs.FieldCount(); i < n; ++i) {
+        const mapping::Rule<clsMtl>* r = cachedRules[static_cast<size_t>(i)];
+        if (!r)
+            continue;
         const QString column = rs.FieldName(i);
-        const mapping::Rule<clsMtl>* r = map.Find(column);
         if (!r || (bLoad ? r->load : r->save) == Conv::None)
             continue;
         if (!hasRow) {

@@ -140,6 +140,13 @@ public:
     // 0 or the quantity or a factor is beyond 32-bit whole numbers.
     bool CalcFJAmount();
 
+    // Puts the line into another unit, `factor` base units of the old unit
+    // per unit of the new one being old factor / new factor: the quantity is
+    // multiplied by it, the list price and the cost price divided by it (the
+    // deal price follows the list price). False (nothing changed) for a
+    // factor of 0 or below.
+    bool ChangeUnit(const QString& unit, double factor);
+
     // Quantity per JS (a JS of 0 becomes 1); 0 for fee lines.
     double PerJS();
 

@@ -19,9 +19,9 @@
 
 #include <QComboBox>
 
-namespace {
+#include <optional>
 
-const QString kModule = QStringLiteral("mdlGridEx");
+namespace {
 
 // Fields that store the number of a list entry while the grid shows its text.
 bool IsCodeField(const QString& field)
@@ -103,13 +103,13 @@ bool GridBatchEditApply(grid::Grid& grid, const QString& table, const BatchEditC
     const int col = grid.ColIndex(field);
     if (!gDbAdo || !db::sql::IsIdentifier(table) || !db::sql::IsIdentifier(field) || col < grid.FixedCols() ||
         IsWithheldColumn(grid, field)) {
-        WriteErrLog(kModule, proc, table, QStringLiteral("field not offered: ") + field);
+        WriteErrLog(errlog::kGridEx, proc, table, QStringLiteral("field not offered: ") + field);
         return false;
     }
     db::Connection& conn = *gDbAdo;
     const auto fields = conn.OpenRecordset(QStringLiteral("Select * From %1 Where 1=-1").arg(table));
     if (!fields || !fields->HasField(field)) {
-        WriteErrLog(kModule, proc, table, fields ? QStringLiteral("no field ") + field : conn.LastErrorText());
+        WriteErrLog(errlog::kGridEx, proc, table, fields ? QStringLiteral("no field ") + field : conn.LastErrorText());
         return false;
     }
     const int idCol = grid.ColIndex(QStringLiteral("ID"));
@@ -118,7 +118,7 @@ bool GridBatchEditApply(grid::Grid& grid, const QString& table, const BatchEditC
     for (const int r : rows) {
         const auto id = idCol < 0 ? std::nullopt : ReadWholeNumber(grid.TextMatrix(r, idCol));
         if (!id) {
-            WriteErrLog(kModule, proc, table, QStringLiteral("row %1 has no record ID").arg(r));
+            WriteErrLog(errlog::kGridEx, proc, table, QStringLiteral("row %1 has no record ID").arg(r));
             return false;
         }
         ids << *id;
@@ -140,7 +140,7 @@ bool GridBatchEditApply(grid::Grid& grid, const QString& table, const BatchEditC
     if (!ok || !tx.Commit()) {
         const QString error = conn.LastErrorText();
         tx.Rollback();
-        WriteErrLog(kModule, proc, table, error);
+        WriteErrLog(errlog::kGridEx, proc, table, error);
         msgbox::Warn(QStringLiteral("批量修改失败：") + error, grid.window());
         return false;
     }
@@ -159,7 +159,7 @@ void GridBatchEditMtlApply(grid::Grid& grid, const BatchEditChoice& choice)
 {
     const int col = grid.ColIndex(choice.field);
     if (col < grid.FixedCols() || IsWithheldColumn(grid, choice.field)) {
-        WriteErrLog(kModule, QStringLiteral("GridBatchEditMtl"), {}, QStringLiteral("field not offered: ") + choice.field);
+        WriteErrLog(errlog::kGridEx, QStringLiteral("GridBatchEditMtl"), {}, QStringLiteral("field not offered: ") + choice.field);
         return;
     }
     const auto& readRowToLine = grids::goodsLineHooks().readRowToLine;

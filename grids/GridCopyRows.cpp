@@ -7,12 +7,15 @@
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
 
+#include <QColor>
+#include <QLatin1Char>
 #include <QList>
 #include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
 
 namespace {
-
-const QString kModule = QStringLiteral("mdlGridEx");
 
 // Source column and destination column of every key the destination holds at
 // an index above 0.
@@ -112,7 +115,7 @@ void GridSelSrcToDst(grid::Grid& src, grid::Grid& dst, bool all, bool move)
     const int srcCode = src.ColIndex(QStringLiteral("Code"));
     const int dstCode = dst.ColIndex(QStringLiteral("Code"));
     if (srcCode < 0 || dstCode < 0) {
-        WriteErrLog(kModule, QStringLiteral("GridSelSrcToDst"), {}, QStringLiteral("no column Code"));
+        WriteErrLog(errlog::kGridEx, QStringLiteral("GridSelSrcToDst"), {}, QStringLiteral("no column Code"));
         return;
     }
     // From the last selected row up, so that removing rows leaves the indexes

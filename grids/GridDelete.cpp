@@ -11,12 +11,14 @@
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
 
+#include <QStringList>
+
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
 namespace {
 
-const QString kModule = QStringLiteral("mdlGridEx");
 const QString kLineEnd = QStringLiteral("\r\n");
 constexpr int kListedRows = 8;
 
@@ -43,12 +45,12 @@ bool DeleteWithRecords(grid::Grid& grid, db::Connection& conn, const QString& ta
         return false;
     const QString context = QStringLiteral("strTablName:=") + table;
     if (!db::sql::IsIdentifier(table) || (!childTable.isEmpty() && !db::sql::IsIdentifier(childTable))) {
-        WriteErrLog(kModule, proc, context, QStringLiteral("not a table name"));
+        WriteErrLog(errlog::kGridEx, proc, context, QStringLiteral("not a table name"));
         return false;
     }
     const int idCol = grid.ColIndex(QStringLiteral("ID"));
     if (idCol < 0) {
-        WriteErrLog(kModule, proc, context, QStringLiteral("the grid has no column ID"));
+        WriteErrLog(errlog::kGridEx, proc, context, QStringLiteral("the grid has no column ID"));
         return false;
     }
     const int sysCol = grid.ColIndex(QStringLiteral("IsSys"));
@@ -59,13 +61,13 @@ bool DeleteWithRecords(grid::Grid& grid, db::Connection& conn, const QString& ta
     for (const int r : rows) {
         const auto id = ReadWholeNumber(grid.TextMatrix(r, idCol));
         if (!id) {
-            WriteErrLog(kModule, proc, context, QStringLiteral("row %1: ID is not a number").arg(r));
+            WriteErrLog(errlog::kGridEx, proc, context, QStringLiteral("row %1: ID is not a number").arg(r));
             return false;
         }
         if (!protectionLifted && sysCol > 0) {
             const auto isSys = ReadBoolText(grid.TextMatrix(r, sysCol));
             if (!isSys) {
-                WriteErrLog(kModule, proc, context, QStringLiteral("row %1: IsSys is not a truth value").arg(r));
+                WriteErrLog(errlog::kGridEx, proc, context, QStringLiteral("row %1: IsSys is not a truth value").arg(r));
                 return false;
             }
             if (*isSys) {
@@ -88,7 +90,7 @@ bool DeleteWithRecords(grid::Grid& grid, db::Connection& conn, const QString& ta
     if (!ok || !tx.Commit()) {
         const QString error = conn.LastErrorText();
         tx.Rollback();
-        WriteErrLog(kModule, proc, context, error);
+        WriteErrLog(errlog::kGridEx, proc, context, error);
         msgbox::Warn(QStringLiteral("删除失败：") + error, grid.window());
         return false;
     }

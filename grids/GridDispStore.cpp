@@ -11,11 +11,8 @@
 
 #include <QSet>
 
-namespace {
-
-const QString kModule = QStringLiteral("mdlGridEx");
-
-}  // namespace
+#include <memory>
+#include <utility>
 
 bool IsComputedColumn(const QString& key)
 {
@@ -51,7 +48,7 @@ bool SaveGridListSettings(int gridType, int rowHeight, int fixRows, bool wordWra
         QStringLiteral("Update GridList Set RowHeight = ?, FixRows = ?, WordWrap = ? Where GridType = ?"),
         {rowHeight, fixRows, wordWrap ? 1 : 0, gridType});
     if (!ok)
-        WriteErrLog(kModule, QStringLiteral("SaveGridSet"), {}, gDbSys->LastErrorText());
+        WriteErrLog(errlog::kGridEx, QStringLiteral("SaveGridSet"), {}, gDbSys->LastErrorText());
     return ok;
 }
 
@@ -92,7 +89,7 @@ GridDispSaveResult SaveGridDispLines(const QList<GridDispLine>& lines, const std
         result.ok = false;
         result.error = sys.LastErrorText();
         tx.Rollback();
-        WriteErrLog(kModule, QStringLiteral("SaveGridSet"), {}, result.error);
+        WriteErrLog(errlog::kGridEx, QStringLiteral("SaveGridSet"), {}, result.error);
     }
     return result;
 }
@@ -103,19 +100,19 @@ qint64 AddGridDispRow(int gridType, int orderNo)
         return 0;
     db::Connection& sys = *gDbSys;
     db::Transaction tx(sys);
-    const int id = GetNewID(sys, QStringLiteral("GridDisp"), QStringLiteral("ID"));
-    auto rs = sys.OpenRecordset(QStringLiteral("Select * From GridDisp Where 1=-1"));
+    const auto id = GetNewID(sys, QStringLiteral("GridDisp"), QStringLiteral("ID"));
+    auto rs = id ? sys.OpenRecordset(QStringLiteral("Select * From GridDisp Where 1=-1")) : nullptr;
     if (rs) {
         rs->AddNew();
-        rs->SetValue(QStringLiteral("ID"), id);
+        rs->SetValue(QStringLiteral("ID"), *id);
         rs->SetValue(QStringLiteral("OrderNo"), orderNo);
         rs->SetValue(QStringLiteral("Width"), 1000);
         rs->SetValue(QStringLiteral("Alignment"), 1);
         rs->SetValue(QStringLiteral("GridType"), gridType);
         if (rs->Update() && tx.Commit())
-            return id;
+            return *id;
     }
-    WriteErrLog(kModule, QStringLiteral("AddCol"), {}, sys.LastErrorText());
+    WriteErrLog(errlog::kGridEx, QStringLiteral("AddCol"), {}, sys.LastErrorText());
     return 0;
 }
 

@@ -4,7 +4,10 @@
 #include "platform/grid/Grid.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QKeyEvent>
+#include <QLatin1String>
+#include <QString>
 
 namespace {
 

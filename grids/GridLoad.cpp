@@ -8,12 +8,11 @@
 #include "platform/grid/Grid.h"
 
 #include <QSet>
+#include <QVariant>
 
 #include <cmath>
 
 namespace {
-
-const QString kModule = QStringLiteral("mdlGridEx");
 
 // Writes the current record into the mapped columns of a row.
 void WriteRow(grid::Grid& grid, const db::Recordset& rs, const QList<int>& map, int row)
@@ -41,7 +40,7 @@ bool LoadGridBySQL(grid::Grid& grid, db::Connection& conn, const QString& sql, b
 {
     auto rs = conn.OpenRecordset(sql, params);
     if (!rs) {
-        WriteErrLog(kModule, QStringLiteral("LoadGridBySQL"), QStringLiteral("[数据库应该升级]") + sql,
+        WriteErrLog(errlog::kGridEx, QStringLiteral("LoadGridBySQL"), QStringLiteral("[数据库应该升级]") + sql,
                     conn.LastErrorText());
         return false;
     }

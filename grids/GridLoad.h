@@ -4,6 +4,7 @@
 // field stay empty and fields without a column are ignored.
 
 #include <QString>
+#include <QVariant>
 #include <QVariantList>
 
 namespace db {

@@ -7,8 +7,13 @@
 #include "platform/grid/CellFormat.h"
 #include "platform/grid/Grid.h"
 
+#include <QColor>
 #include <QPainter>
+#include <QPen>
 #include <QPixmap>
+#include <QPointF>
+#include <QPolygonF>
+#include <QVariant>
 
 namespace {
 

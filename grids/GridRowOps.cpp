@@ -11,13 +11,10 @@
 #include "platform/grid/CellFormat.h"
 #include "platform/grid/Grid.h"
 
+#include <QObject>
+#include <QWidget>
+
 #include <cmath>
-
-namespace {
-
-const QString kModule = QStringLiteral("mdlGridEx");
-
-}  // namespace
 
 std::optional<bool> ReadBoolText(const QString& text)
 {
@@ -59,7 +56,7 @@ void SelectGridByCol(grid::Grid& grid, const QString& mode, const QString& colKe
         return;
     const int col = grid.ColIndex(colKey);
     if (col < 0) {
-        WriteErrLog(kModule, QStringLiteral("SelectGridByCol"), {}, QStringLiteral("no column ") + colKey);
+        WriteErrLog(errlog::kGridEx, QStringLiteral("SelectGridByCol"), {}, QStringLiteral("no column ") + colKey);
         return;
     }
     for (int r = grid.FixedRows(); r < grid.Rows(); ++r) {
@@ -67,7 +64,7 @@ void SelectGridByCol(grid::Grid& grid, const QString& mode, const QString& colKe
         if (m == QLatin1String("unsel")) {
             const auto now = ReadBoolText(grid.TextMatrix(r, col));
             if (!now) {
-                WriteErrLog(kModule, QStringLiteral("SelectGridByCol"), {},
+                WriteErrLog(errlog::kGridEx, QStringLiteral("SelectGridByCol"), {},
                             QStringLiteral("not a truth value: ") + grid.TextMatrix(r, col));
                 return;
             }
@@ -136,7 +133,7 @@ int GridAddRecord(grid::Grid& grid, grid::NodeRelation relation, db::Connection&
 {
     const QString proc = QStringLiteral("GridAddRecord");
     if (!db::sql::IsIdentifier(table)) {
-        WriteErrLog(kModule, proc, table, QStringLiteral("not a table name"));
+        WriteErrLog(errlog::kGridEx, proc, table, QStringLiteral("not a table name"));
         return 0;
     }
     if (anchorRow == 0)
@@ -146,26 +143,26 @@ int GridAddRecord(grid::Grid& grid, grid::NodeRelation relation, db::Connection&
     const grid::GridNode anchor = firstRow ? grid::GridNode() : grid.GetNode(anchorRow);
     if (!firstRow && (anchor.IsNull() || relation == grid::NodeRelation::Root ||
                       relation == grid::NodeRelation::Parent)) {
-        WriteErrLog(kModule, proc, table, QStringLiteral("no node to add to at row %1").arg(anchorRow));
+        WriteErrLog(errlog::kGridEx, proc, table, QStringLiteral("no node to add to at row %1").arg(anchorRow));
         return 0;
     }
 
     // The id is taken and the record written under one transaction, so that
     // two users adding at once get different ids.
     db::Transaction tx(conn);
-    const int id = GetNewID(conn, table, QStringLiteral("ID"));
-    auto rs = conn.OpenRecordset(QStringLiteral("Select * From %1 Where 1=-1").arg(table));
+    const auto id = GetNewID(conn, table, QStringLiteral("ID"));
+    auto rs = id ? conn.OpenRecordset(QStringLiteral("Select * From %1 Where 1=-1").arg(table)) : nullptr;
     if (!rs) {
-        WriteErrLog(kModule, proc, table, conn.LastErrorText());
+        WriteErrLog(errlog::kGridEx, proc, table, conn.LastErrorText());
         return 0;
     }
     rs->AddNew();
-    rs->SetValue(QStringLiteral("ID"), id);
+    rs->SetValue(QStringLiteral("ID"), *id);
     rs->SetValue(QStringLiteral("OrderNo"), anchorRow + 1);
     if (!fieldName.isEmpty() && db::sql::IsIdentifier(fieldName))
         rs->SetValue(fieldName, fieldValue);
     if (!rs->Update() || !tx.Commit()) {
-        WriteErrLog(kModule, proc, table, conn.LastErrorText());
+        WriteErrLog(errlog::kGridEx, proc, table, conn.LastErrorText());
         return 0;
     }
 
@@ -182,10 +179,10 @@ int GridAddRecord(grid::Grid& grid, grid::NodeRelation relation, db::Connection&
         if (grid.ColDataType(c) == grid::DataType::Boolean)
             grid.SetTextMatrix(row, c, kFalseText);
     LoadGridRowByRs(&grid, *rs, row);
-    grid.SetRowData(row, id);
+    grid.SetRowData(row, *id);
     grid.SetTextMatrix(row, 0, QString::number(row));
     const int idCol = grid.ColIndex(QStringLiteral("ID"));
     if (idCol > 0)
-        grid.SetTextMatrix(row, idCol, QString::number(id));
+        grid.SetTextMatrix(row, idCol, QString::number(*id));
     return row;
 }

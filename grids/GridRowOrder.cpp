@@ -2,6 +2,7 @@
 
 #include "foundation/ErrorLog.h"
 #include "foundation/NumberText.h"
+#include "foundation/PointerGuard.h"
 #include "grids/GridServices.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
@@ -10,26 +11,20 @@
 #include "platform/grid/Grid.h"
 
 #include <QApplication>
+#include <QVariant>
+
+#include <optional>
 
 namespace {
-
-const QString kModule = QStringLiteral("mdlGridEx");
 
 // Wait pointer and no drawing while rows move.
 class MoveGuard {
 public:
-    explicit MoveGuard(grid::Grid& grid) : mGrid(grid)
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        mGrid.SetRedraw(false);
-    }
-    ~MoveGuard()
-    {
-        mGrid.SetRedraw(true);
-        QApplication::restoreOverrideCursor();
-    }
+    explicit MoveGuard(grid::Grid& grid) : mGrid(grid) { mGrid.SetRedraw(false); }
+    ~MoveGuard() { mGrid.SetRedraw(true); }
 
 private:
+    PointerGuard mBusy{Qt::WaitCursor};
     grid::Grid& mGrid;
 };
 
@@ -75,15 +70,28 @@ qint64 RowRecordId(const grid::Grid& grid, int row)
     return id;
 }
 
+// Column 0 and the row objects of rows first..last take their positions, as
+// the order was before a move whose writing failed.
+void NumberRows(grid::Grid& grid, int first, int last)
+{
+    for (int r = first; r <= last; ++r) {
+        grid.SetTextMatrix(r, 0, QString::number(r));
+        const QVariant data = grid.RowData(r);
+        if (const grids::RowRecordAccess* access = grids::RowRecord(data))
+            access->setOrderNo(data, r);
+    }
+}
+
 }  // namespace
 
-void ProcGridMove(grid::Grid& grid, int moveType, bool save, db::Connection* conn, const QString& table)
+bool ProcGridMove(grid::Grid& grid, int moveType, bool save, db::Connection* conn, const QString& table)
 {
     MoveGuard guard(grid);
     const int current = grid.Row();
     const grid::GridNode node = grid.GetNode(current);
     int first = -1;
     int last = -1;
+    int movedTo = current;
     if (node) {
         switch (moveType) {
         case 2:
@@ -91,36 +99,53 @@ void ProcGridMove(grid::Grid& grid, int moveType, bool save, db::Connection* con
                 break;
             first = current - 1;
             last = current;
-            node.Move(grid::NodeMove::Up);
+            movedTo = node.Move(grid::NodeMove::Up);
             break;
         case 3:
             if (node.GetNode(grid::NodeRelation::LastSibling).Row() == current)
                 break;
             first = current;
             last = current + 1;
-            node.Move(grid::NodeMove::Down);
+            movedTo = node.Move(grid::NodeMove::Down);
             break;
         case 4:
             first = grid.FixedRows();
             last = current;
-            node.Move(grid::NodeMove::First);
+            movedTo = node.Move(grid::NodeMove::First);
             break;
         case 5:
             first = current;
             last = grid.Rows() - 1;
-            node.Move(grid::NodeMove::Last);
+            movedTo = node.Move(grid::NodeMove::Last);
             break;
         default:
             break;
         }
     }
-    if (first >= 0)
-        RefreshOrderNo(grid, first, last, save, conn, table);
+    bool written = true;
+    if (first >= 0 && !RefreshOrderNo(grid, first, last, save, conn, table)) {
+        // The records keep their order: so does the grid.
+        for (int steps = grid.Rows(); steps > 0 && movedTo < current; --steps) {
+            const int next = grid.GetNode(movedTo).Move(grid::NodeMove::Down);
+            if (next == movedTo)
+                break;
+            movedTo = next;
+        }
+        for (int steps = grid.Rows(); steps > 0 && movedTo > current; --steps) {
+            const int next = grid.GetNode(movedTo).Move(grid::NodeMove::Up);
+            if (next == movedTo)
+                break;
+            movedTo = next;
+        }
+        NumberRows(grid, first, last);
+        written = false;
+    }
     if (grid.SelectedRows() > 0)
         grid.SetRow(grid.SelectedRow(0));
+    return written;
 }
 
-void RefreshOrderNo(grid::Grid& grid, int firstRow, int lastRow, bool save, db::Connection* conn,
+bool RefreshOrderNo(grid::Grid& grid, int firstRow, int lastRow, bool save, db::Connection* conn,
                     const QString& table)
 {
     grids::ProgressGuard progress(QStringLiteral("正在更新 序号"));
@@ -130,26 +155,44 @@ void RefreshOrderNo(grid::Grid& grid, int firstRow, int lastRow, bool save, db::
     if (lastRow == 0)
         lastRow = grid.Rows() - 1;
     if (save && (!conn || !db::sql::IsIdentifier(tableName))) {
-        WriteErrLog(kModule, QStringLiteral("RefreshOrderNo"), tableName, QStringLiteral("表名无效"));
-        save = false;
+        WriteErrLog(errlog::kGridEx, QStringLiteral("RefreshOrderNo"), tableName, QStringLiteral("表名无效"));
+        return false;
     }
     std::optional<db::Transaction> transaction;
-    if (save)
+    if (save) {
         transaction.emplace(*conn);
+        if (!transaction->IsActive()) {
+            WriteErrLog(errlog::kGridEx, QStringLiteral("RefreshOrderNo"), tableName, conn->LastErrorText());
+            return false;
+        }
+    }
     const QString update = QStringLiteral("update ") + tableName + QStringLiteral(" set OrderNo=? where id=?");
     const int span = lastRow == firstRow ? 1 : lastRow - firstRow;
     for (int r = firstRow; r <= lastRow; ++r) {
         grid.SetTextMatrix(r, 0, QString::number(r));
         if (save) {
-            const QVariant data = grid.RowData(r);
-            if (const grids::RowRecordAccess* access = grids::RowRecord(data))
-                access->setOrderNo(data, r);
-            conn->Execute(update, {r, RowRecordId(grid, r)});
+            // Every row must reach its record, or none is written.
+            const qint64 id = RowRecordId(grid, r);
+            if (!conn->Execute(update, {r, id}) || conn->RowsAffected() == 0) {
+                WriteErrLog(errlog::kGridEx, QStringLiteral("RefreshOrderNo"), tableName,
+                            QStringLiteral("ID=%1: ").arg(id) + conn->LastErrorText());
+                return false;
+            }
         }
         grids::ProgressValue((r - firstRow + 1) * 100 / span);
     }
-    if (transaction)
-        transaction->Commit();
+    if (transaction && !transaction->Commit()) {
+        WriteErrLog(errlog::kGridEx, QStringLiteral("RefreshOrderNo"), tableName, conn->LastErrorText());
+        return false;
+    }
+    // The row objects follow only what was stored.
+    if (save)
+        for (int r = firstRow; r <= lastRow; ++r) {
+            const QVariant data = grid.RowData(r);
+            if (const grids::RowRecordAccess* access = grids::RowRecord(data))
+                access->setOrderNo(data, r);
+        }
+    return true;
 }
 
 bool GridGotoPos(grid::Grid& grid, const QString& position, db::Connection& conn, const QString& table)
@@ -157,32 +200,45 @@ bool GridGotoPos(grid::Grid& grid, const QString& position, db::Connection& conn
     const int idCol = grid.ColIndex(QStringLiteral("ID"));
     const int orderCol = grid.ColIndex(QStringLiteral("OrderNo"));
     if (idCol < 0 || orderCol < 0 || !db::sql::IsIdentifier(table)) {
-        WriteErrLog(kModule, QStringLiteral("GridGotoPos"), table, QStringLiteral("网格没有 ID 或 OrderNo 列"));
+        WriteErrLog(errlog::kGridEx, QStringLiteral("GridGotoPos"), table, QStringLiteral("网格没有 ID 或 OrderNo 列"));
         return false;
     }
     // Only a data row moves: a header row would carry its captions in among the records.
     if (grid.Row() < grid.FixedRows() || grid.Row() >= grid.Rows()) {
-        WriteErrLog(kModule, QStringLiteral("GridGotoPos"), {}, QStringLiteral("没有当前行"));
+        WriteErrLog(errlog::kGridEx, QStringLiteral("GridGotoPos"), {}, QStringLiteral("没有当前行"));
         return false;
     }
     for (int r = grid.FixedRows(); r < grid.Rows(); ++r)
         if (!StrictNumber(grid.TextMatrix(r, idCol))) {
-            WriteErrLog(kModule, QStringLiteral("GridGotoPos"), {},
+            WriteErrLog(errlog::kGridEx, QStringLiteral("GridGotoPos"), {},
                         QStringLiteral("第 %1 行的 ID 不是数字").arg(r));
             return false;
         }
+    const int from = grid.Row();
+    QStringList orderTexts;
+    for (int r = grid.FixedRows(); r < grid.Rows(); ++r)
+        orderTexts << grid.TextMatrix(r, orderCol);
     MoveCurrentRow(grid, position);
     grids::ProgressGuard progress(QStringLiteral("正在进行新的排序，请稍后！"));
     db::Transaction transaction(conn);
     const QString update = QStringLiteral("Update ") + table + QStringLiteral(" Set OrderNo=? Where ID=? ");
-    for (int r = grid.FixedRows(); r < grid.Rows(); ++r) {
+    bool written = transaction.IsActive();
+    for (int r = grid.FixedRows(); written && r < grid.Rows(); ++r) {
         grid.SetTextMatrix(r, orderCol, QString::number(r));
-        if (!conn.Execute(update, {r, qint64(*StrictNumber(grid.TextMatrix(r, idCol)))})) {
-            WriteErrLog(kModule, QStringLiteral("GridGotoPos"), {}, conn.LastErrorText());
-            return false;
-        }
+        written = conn.Execute(update, {r, qint64(*StrictNumber(grid.TextMatrix(r, idCol)))}) && conn.RowsAffected() > 0;
     }
-    return transaction.Commit();
+    written = written && transaction.Commit();
+    if (!written) {
+        // Nothing was stored: the grid shows the order as it was.
+        WriteErrLog(errlog::kGridEx, QStringLiteral("GridGotoPos"), table, conn.LastErrorText());
+        transaction.Rollback();
+        const int to = grid.Row();
+        grid.SetRowPosition(to, from);
+        grid.SetRow(from);
+        for (int r = grid.FixedRows(); r < grid.Rows(); ++r)
+            grid.SetTextMatrix(r, orderCol, orderTexts.value(r - grid.FixedRows()));
+    }
+    return written;
 }
 
 bool GridMoveRow(grid::Grid& grid, const QString& position)

@@ -6,6 +6,12 @@
 #include "security/Permission.h"
 #include "startup/ParmSet.h"
 
+#include <QListWidget>
+#include <QStringList>
+
+#include <memory>
+#include <utility>
+
 namespace {
 
 constexpr char kCommandIdProperty[] = "gridCommandId";

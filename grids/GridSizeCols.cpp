@@ -4,6 +4,11 @@
 #include "platform/grid/CellFormat.h"
 #include "platform/grid/Grid.h"
 
+#include <QLatin1Char>
+#include <QString>
+
+#include <vector>
+
 namespace {
 
 const QString kSizeCaption = QStringLiteral("尺码");

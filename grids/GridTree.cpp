@@ -8,16 +8,18 @@
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 
+#include <QStringList>
+#include <QVariant>
+
 namespace {
 
-const QString kModule = QStringLiteral("mdlGridEx");
 constexpr int kPlaceholderHeight = 2;
 
 bool CheckNames(const QString& proc, const QStringList& names)
 {
     for (const QString& name : names)
         if (!db::sql::IsIdentifier(name)) {
-            WriteErrLog(kModule, proc, name, QStringLiteral("表名或字段名无效"));
+            WriteErrLog(errlog::kGridEx, proc, name, QStringLiteral("表名或字段名无效"));
             return false;
         }
     return true;
@@ -100,7 +102,7 @@ void LoadGridIndex(grid::Grid& grid, db::Connection& conn, const QString& table,
     }
     auto rs = conn.OpenRecordset(sql, params);
     if (!rs) {
-        WriteErrLog(kModule, QStringLiteral("LoadGridIndex"), {}, conn.LastErrorText());
+        WriteErrLog(errlog::kGridEx, QStringLiteral("LoadGridIndex"), {}, conn.LastErrorText());
         return;
     }
     if (rs->Eof())
@@ -144,7 +146,7 @@ void LoadGridChild(grid::Grid& grid, db::Connection& conn, const QString& table,
     sql += QStringLiteral(" Order By OrderNo");
     auto rs = conn.OpenRecordset(sql, {NodeId(grid, parentRow)});
     if (!rs) {
-        WriteErrLog(kModule, QStringLiteral("LoadGridChild"), {}, conn.LastErrorText());
+        WriteErrLog(errlog::kGridEx, QStringLiteral("LoadGridChild"), {}, conn.LastErrorText());
         return;
     }
     if (rs->Eof())
@@ -167,7 +169,7 @@ void LoadGridIndexEx(grid::Grid& grid, db::Connection& conn, const QString& root
         return;
     auto rs = conn.OpenRecordset(rootSql, rootParams);
     if (!rs) {
-        WriteErrLog(kModule, QStringLiteral("LoadGridIndexEx"), {}, conn.LastErrorText());
+        WriteErrLog(errlog::kGridEx, QStringLiteral("LoadGridIndexEx"), {}, conn.LastErrorText());
         return;
     }
     if (rs->Eof())

@@ -8,6 +8,7 @@
 #include "platform/grid/GridNode.h"
 
 #include <QString>
+#include <QVariant>
 #include <QVariantList>
 
 namespace db {

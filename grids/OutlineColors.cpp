@@ -8,10 +8,15 @@
 #include "foundation/SettingsStore.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
+#include "platform/msgbox/MsgBox.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/Units.h"
 
 #include <QColorDialog>
+#include <QDialog>
+#include <QLatin1String>
+#include <QString>
 
 namespace {
 
@@ -73,24 +78,39 @@ void InitSetting(grid::Grid& grid)
         grid.SetIsSubtotal(r, true);
 }
 
-void SaveColorSetting(grid::Grid& grid)
+bool SaveColorSetting(grid::Grid& grid)
 {
+    bool saved = true;
     if (ColorTableUsable()) {
-        for (int r = grid.FixedRows(); r < grid.Rows(); ++r) {
+        // All rows or none; the arrays take the colours only once they are stored.
+        QList<std::pair<int, std::pair<qint64, qint64>>> colors;
+        db::Transaction tx(*gDbAdo);
+        saved = tx.IsActive();
+        const QString update =
+            QStringLiteral("Update ") + gTableColor + QStringLiteral(" Set ForeColor =?, BackColor =? Where ID=? And ObjID=?");
+        for (int r = grid.FixedRows(); saved && r < grid.Rows(); ++r) {
             const int id = grid.RowData(r).toInt();
             const qint64 fore = WinColor(grid.CellForeColor(r, kNameCol1));
             const qint64 back = WinColor(grid.CellBackColor(r, kNameCol1));
-            gDbAdo->Execute(QStringLiteral("Update ") + gTableColor + QStringLiteral(" Set ForeColor =? Where ID=? And ObjID=?"),
-                            {fore, id, gColorObjID});
-            gDbAdo->Execute(QStringLiteral("Update ") + gTableColor + QStringLiteral(" Set BackColor =? Where ID=? And ObjID=?"),
-                            {back, id, gColorObjID});
-            if (LevelColors::Has(id)) {
-                gLevelForeColor[id] = fore;
-                gLevelBackColor[id] = back;
-            }
+            saved = gDbAdo->Execute(update, {fore, back, id, gColorObjID});
+            colors.append({id, {fore, back}});
         }
+        saved = saved && tx.Commit();
+        if (!saved) {
+            const QString error = gDbAdo->LastErrorText();
+            tx.Rollback();
+            WriteErrLog(kModule, QStringLiteral("SaveColorSetting"), gTableColor, error);
+            msgbox::Warn(QStringLiteral("保存失败：") + error, grid.window());
+            return false;
+        }
+        for (const auto& [id, pair] : colors)
+            if (LevelColors::Has(id)) {
+                gLevelForeColor[id] = pair.first;
+                gLevelBackColor[id] = pair.second;
+            }
     }
     SaveSettingValue(QStringLiteral("ObjBackColor9"), WinColor(grid.BackColorBkg()));
+    return saved;
 }
 
 void LoadColorSetting(grid::Grid& grid)

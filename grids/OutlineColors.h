@@ -34,8 +34,9 @@ inline LevelColors gLevelBackColor;
 // Fills the colour grid from the colour rows, with the colours of the arrays.
 void InitSetting(grid::Grid& grid);
 // Writes the grid's colours to the colour rows and the arrays, and the
-// grid's background as the machine setting "ObjBackColor9".
-void SaveColorSetting(grid::Grid& grid);
+// grid's background as the machine setting "ObjBackColor9". A failed write
+// stores nothing, leaves the arrays, is told and gives false.
+bool SaveColorSetting(grid::Grid& grid);
 // Slots 0 to 10 from section "Color" of "qrsys.ini"; black row texts.
 void LoadColorSetting(grid::Grid& grid);
 // Lets the user choose the text colour (column keyed ForeColor) or the

@@ -13,14 +13,14 @@
 #include "platform/grid/Units.h"
 #include "security/Permission.h"
 
+#include <optional>
 #include <QApplication>
 #include <QDialog>
-#include <optional>
 #include <QScreen>
+#include <utility>
 
 namespace {
 
-const QString kModule = QStringLiteral("mdlGridEx");
 constexpr int kGoodsListGridType = 4;
 constexpr int kGoodsCommand = 1245;
 
@@ -88,7 +88,7 @@ std::optional<Pick> RunCodeList(QWidget& anchor, grid::Grid* anchorGrid, const Q
             list.SetColHidden(costCol, true);
         auto rs = Matches(*gDbAdo, table, text, condition);
         if (!rs) {
-            WriteErrLog(kModule, QStringLiteral("ShowPopCodeList"), {}, gDbAdo->LastErrorText());
+            WriteErrLog(errlog::kGridEx, QStringLiteral("ShowPopCodeList"), {}, gDbAdo->LastErrorText());
             return std::nullopt;
         }
         if (rs->RecordCount() == 0)
@@ -168,7 +168,7 @@ bool ShowPopEditor(grid::Grid& grid, const QString& colKey, const QString& title
     if (col >= 0)
         grid.SetCol(col);
     if (!popEditorFactory()) {
-        WriteErrLog(kModule, QStringLiteral("ShowPopEditor"), {}, QStringLiteral("no pop-up editor"));
+        WriteErrLog(errlog::kGridEx, QStringLiteral("ShowPopEditor"), {}, QStringLiteral("no pop-up editor"));
         return false;
     }
     const std::unique_ptr<PopEditorWindow> editor = popEditorFactory()(grid.window());
@@ -197,7 +197,7 @@ bool ShowPopCodeListByTable(QWidget& control, QString& code, const QString& tabl
                             const QString& condition)
 {
     if (!db::sql::IsIdentifier(table)) {
-        WriteErrLog(kModule, QStringLiteral("ShowPopCodeListByTable"), {}, QStringLiteral("not a table: ") + table);
+        WriteErrLog(errlog::kGridEx, QStringLiteral("ShowPopCodeListByTable"), {}, QStringLiteral("not a table: ") + table);
         return false;
     }
     PointerGuard arrow(Qt::ArrowCursor);

@@ -22,12 +22,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QStringList>
+#include <QVariant>
 
 #include <memory>
 
 namespace {
-
-const QString kModule = QStringLiteral("mdlGridEx");
 
 // A style file opened for one routine and closed when it ends.
 class StyleFileConnection {
@@ -127,7 +127,7 @@ QString ChooseExportFile(const QString& proposed)
     if (path.isEmpty())
         return {};
     if (!QFileInfo::exists(path) && !QFile::copy(templatePath, path)) {
-        WriteErrLog(kModule, QStringLiteral("GridDispImpExp"), path, QStringLiteral("cannot copy the template"));
+        WriteErrLog(errlog::kGridEx, QStringLiteral("GridDispImpExp"), path, QStringLiteral("cannot copy the template"));
         msgbox::Warn(QStringLiteral("文件[") + path + QStringLiteral("]无法写入！"));
         return {};
     }
@@ -154,7 +154,7 @@ std::unique_ptr<StyleFileConnection> OpenStyleFile(const QString& path, const QS
     auto file = std::make_unique<StyleFileConnection>(path);
     if (file->Open())
         return file;
-    WriteErrLog(kModule, QStringLiteral("GridDispImpExp"), path, file->conn().LastErrorText());
+    WriteErrLog(errlog::kGridEx, QStringLiteral("GridDispImpExp"), path, file->conn().LastErrorText());
     msgbox::Warn(failureText);
     return nullptr;
 }
@@ -174,7 +174,7 @@ StyleCopy GridDispImpExpSingle(int direction, int key, const StyleKind& kind, db
         return StyleCopy::NotInSource;
     if (!db::sql::IsIdentifier(kind.master) || !db::sql::IsIdentifier(kind.detail) ||
         !db::sql::IsIdentifier(kind.keyField)) {
-        WriteErrLog(kModule, proc, kind.master, QStringLiteral("not a table or field name"));
+        WriteErrLog(errlog::kGridEx, proc, kind.master, QStringLiteral("not a table or field name"));
         return StyleCopy::Failed;
     }
     const bool importing = direction == 1;
@@ -185,7 +185,7 @@ StyleCopy GridDispImpExpSingle(int direction, int key, const StyleKind& kind, db
     // Both sides are read before anything is written.
     const auto masters = from.OpenRecordset(MasterSql(kind), {key});
     if (!masters) {
-        WriteErrLog(kModule, proc, context, from.LastErrorText());
+        WriteErrLog(errlog::kGridEx, proc, context, from.LastErrorText());
         return StyleCopy::Unreadable;
     }
     if (masters->RecordCount() == 0)
@@ -194,12 +194,12 @@ StyleCopy GridDispImpExpSingle(int direction, int key, const StyleKind& kind, db
         from.OpenRecordset(QStringLiteral("Select * From %1 Where %2 = ? Order By ID").arg(kind.detail, kind.keyField),
                            {key});
     if (!details) {
-        WriteErrLog(kModule, proc, context, from.LastErrorText());
+        WriteErrLog(errlog::kGridEx, proc, context, from.LastErrorText());
         return StyleCopy::Unreadable;
     }
     auto target = to.OpenRecordset(MasterSql(kind), {key});
     if (!target) {
-        WriteErrLog(kModule, proc, context, to.LastErrorText());
+        WriteErrLog(errlog::kGridEx, proc, context, to.LastErrorText());
         return StyleCopy::Failed;
     }
     const QSet<QString> masterNumeric = NumericColumns(to, kind.master);
@@ -209,7 +209,7 @@ StyleCopy GridDispImpExpSingle(int direction, int key, const StyleKind& kind, db
     db::Transaction tx(to);
     auto fail = [&](const QString& error) {
         tx.Rollback();
-        WriteErrLog(kModule, proc, context, error);
+        WriteErrLog(errlog::kGridEx, proc, context, error);
         return StyleCopy::Failed;
     };
     if (!tx.IsActive())
@@ -230,7 +230,10 @@ StyleCopy GridDispImpExpSingle(int direction, int key, const StyleKind& kind, db
 
     // Ids: imported rows count on from the table's largest id; exported rows
     // keep theirs unless the file already holds them for another key.
-    int nextId = GetNewID(to, kind.detail, QStringLiteral("ID"));
+    const auto firstId = GetNewID(to, kind.detail, QStringLiteral("ID"));
+    if (!firstId)
+        return fail(to.LastErrorText());
+    int nextId = *firstId;
     QSet<qint64> taken;
     if (!importing) {
         const auto ids = to.OpenRecordset(QStringLiteral("Select ID From %1").arg(kind.detail));
@@ -323,7 +326,7 @@ void GridDispImpExp(int direction, grid::Grid* grid, int gridType, int billKind,
     ReportExport(failed);
 }
 
-void GridDispImpExpAll(int direction, const QString& filter)
+void GridDispImpExpAll(int direction, const QList<int>& softIds)
 {
     if (direction == 1) {
         const QString path = ChooseImportFile();
@@ -335,7 +338,7 @@ void GridDispImpExpAll(int direction, const QString& filter)
         PointerGuard wait(Qt::WaitCursor);
         const auto lists = file->conn().OpenRecordset(QStringLiteral("Select GridType From GridList Order By GridType"));
         if (!lists) {
-            WriteErrLog(kModule, QStringLiteral("GridDispImpExp"), path, file->conn().LastErrorText());
+            WriteErrLog(errlog::kGridEx, QStringLiteral("GridDispImpExp"), path, file->conn().LastErrorText());
             msgbox::Warn(NotStyleFileText(path));
             return;
         }
@@ -365,15 +368,20 @@ void GridDispImpExpAll(int direction, const QString& filter)
     if (!file)
         return;
     PointerGuard wait(Qt::WaitCursor);
+    // The modules are bound values, never text of the statement.
     QString sql = QStringLiteral("Select * From GridList");
-    const QString condition = filter.trimmed();
-    if (!condition.isEmpty())
-        sql = condition.left(3).compare(QLatin1String("and"), Qt::CaseInsensitive) == 0
-                  ? QStringLiteral("Select * From GridList Where 1=1 ") + condition
-                  : QStringLiteral("Select * From GridList Where ") + condition;
-    const auto lists = gDbSys->OpenRecordset(sql);
+    QVariantList params;
+    if (!softIds.isEmpty()) {
+        QStringList marks;
+        for (const int id : softIds) {
+            marks << QStringLiteral("?");
+            params << id;
+        }
+        sql += QStringLiteral(" Where SoftID In (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    const auto lists = gDbSys->OpenRecordset(sql, params);
     if (!lists) {
-        WriteErrLog(kModule, QStringLiteral("GridDispImpExp"), sql, gDbSys->LastErrorText());
+        WriteErrLog(errlog::kGridEx, QStringLiteral("GridDispImpExp"), sql, gDbSys->LastErrorText());
         msgbox::Warn(QStringLiteral("导出失败！"));
         return;
     }

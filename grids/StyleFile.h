@@ -3,6 +3,7 @@
 // grid definitions, bill kinds and entry layouts from one system database to
 // another. A style is the master row of its key and the detail rows of the key.
 
+#include <QList>
 #include <QString>
 
 namespace db {
@@ -44,9 +45,9 @@ StyleCopy GridDispImpExpSingle(int direction, int key, const StyleKind& kind, db
 // needs an administrator; it puts the imported definition back onto the grid.
 void GridDispImpExp(int direction, grid::Grid* grid, int gridType, int billKind, int layout);
 // Imports every grid definition of a style file (administrators only) and
-// rebuilds the cache, or exports the system database's grid definitions that
-// the filter (an SQL condition on GridList; empty: all) selects.
-void GridDispImpExpAll(int direction, const QString& filter);
+// rebuilds the cache, or exports the system database's grid definitions of
+// the modules given (GridList SoftID; empty: all).
+void GridDispImpExpAll(int direction, const QList<int>& softIds = {});
 
 // "style.grd" in Data under the base folder.
 QString StyleTemplatePath();

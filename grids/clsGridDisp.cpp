@@ -5,10 +5,12 @@
 #include "startup/Edition.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
-#include "platform/grid/Units.h"
 
 #include <QListWidget>
-#include <QTreeWidget>
+#include <QStringList>
+#include <QVariant>
+
+#include <utility>
 
 namespace {
 
@@ -206,22 +208,6 @@ void clsGridDisp::LoadToListBox(QListWidget* list) const
         return;
     for (const clsGridCol& col : mCols)
         list->addItem(col.Key + QLatin1Char('|') + col.Caption);
-}
-
-void clsGridDisp::LoadToListView(QTreeWidget* view) const
-{
-    if (!view)
-        return;
-    view->setColumnCount(0);
-    auto* header = new QTreeWidgetItem;
-    for (int i = 0; i < Count(); ++i) {
-        header->setText(i, mCols[size_t(i)].Caption);
-        header->setData(i, Qt::UserRole, mCols[size_t(i)].Key);
-    }
-    view->setColumnCount(Count());
-    view->setHeaderItem(header);
-    for (int i = 0; i < Count(); ++i)
-        view->setColumnWidth(i, grid::TwipsToPixels(mCols[size_t(i)].Width));
 }
 
 // --- The cache ------------------------------------------------------------------------

@@ -12,7 +12,6 @@
 #include <vector>
 
 class QListWidget;
-class QTreeWidget;
 
 namespace db {
 class Connection;
@@ -24,17 +23,14 @@ class Grid;
 // One column of a definition.
 struct clsGridCol {
     QString Key;
-    QString Name;
     QString Caption;
     int Width = 0;      // twips
     int DataType = 0;   // 0 automatic, 8 text, 5 number, 11 check box, 7 date
     int Alignment = 0;  // 1 left, 4 centred, 7 right
     QString Format;
     bool Hidden = false;
-    double OrderNo = 0;
     int SqlNo = 0;      // place in the search order; 0 none
     int SQLFlag = 0;    // 1: offered as a query field
-    double FlagC = 0;
 };
 
 class clsGridDisp {
@@ -68,8 +64,6 @@ public:
     void UpdateGridDispEx(grid::Grid* grid);
     // "Key|Caption" per column.
     void LoadToListBox(QListWidget* list) const;
-    // One header section per column (caption, width; key as the section's data).
-    void LoadToListView(QTreeWidget* view) const;
 
     QString SearchSqlString() const { return mSearchSql; }
     void SetSearchSqlString(const QString& strSql) { mSearchSql = strSql; }

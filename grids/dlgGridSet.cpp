@@ -29,8 +29,11 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -385,7 +388,8 @@ void dlgGridSet::MoveLine(int moveType)
 {
     if (!gDbSys || grdCols->Row() < grdCols->FixedRows() || !MayChange())
         return;
-    ProcGridMove(*grdCols, moveType, true, gDbSys.get(), QStringLiteral("GridDisp"));
+    if (!ProcGridMove(*grdCols, moveType, true, gDbSys.get(), QStringLiteral("GridDisp")))
+        msgbox::Warn(QStringLiteral("保存失败：") + gDbSys->LastErrorText(), this);
 }
 
 void dlgGridSet::AddLine()
@@ -439,7 +443,10 @@ bool dlgGridSet::Save()
         txtFixRows->setText(QStringLiteral("1"));
     const int height = WholeNumber(txtRowHeigh->text());
     const int fixRows = WholeNumber(txtFixRows->text());
-    SaveGridListSettings(mGridType, height, fixRows, chkWordWrap->isChecked());
+    if (!SaveGridListSettings(mGridType, height, fixRows, chkWordWrap->isChecked())) {
+        msgbox::Warn(QStringLiteral("保存失败：") + (gDbSys ? gDbSys->LastErrorText() : QString()), this);
+        return false;
+    }
     if (mGrid) {
         mGrid->SetRowHeightMin(height < kMinRowHeight ? kDefaultRowHeight : height);
         mGrid->SetWordWrap(chkWordWrap->isChecked());

@@ -6,9 +6,10 @@
 // Apply or OK, which also put the definition back onto the caller's grid and
 // its totals strip. Changing the definitions needs an administrator.
 
-#include <QDialog>
-#include <QStringList>
 #include <optional>
+#include <QDialog>
+#include <QShowEvent>
+#include <QStringList>
 
 class QCheckBox;
 class QComboBox;

@@ -5,6 +5,8 @@
 #include "lists/TypeList.h"
 #include "startup/DbVersion.h"
 
+#include <QString>
+
 bool LoadAccountSetLists(db::Connection& conn)
 {
     if (!InitSysComboList(conn, GetDBVer(&conn)))

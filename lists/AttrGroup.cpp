@@ -6,6 +6,8 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 
+#include <utility>
+
 namespace {
 
 const QString kModule = QStringLiteral("mdlJxc");

@@ -5,6 +5,8 @@
 
 #include "lists/TypeList.h"
 
+#include <QString>
+
 // Keyed by group ID + "K"; item: the group's members keyed by member ID + "K"
 // (clsCalcParm: Key = that key, Code, Name), in the members' OrderNo order.
 inline Dictionary<CalcParmDic> gDicColorGroup;

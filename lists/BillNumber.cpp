@@ -6,15 +6,16 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 
-#include <QDate>
-#include <QRegularExpression>
 #include <functional>
 #include <limits>
 #include <optional>
+#include <QDate>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QVariant>
+#include <utility>
 
 namespace {
-
-const QString kModule = QStringLiteral("mdlSystem");
 
 // Candidates tried before a number is given up.
 constexpr int kMaxAttempts = 10000;
@@ -236,7 +237,7 @@ QString GetOrderCodeOn(db::Connection& conn, int userId, int orderType, const QS
             return compose(f, false, preCode, *date, user, n).value_or(user + FormatRunningNumber(n, format));
         });
     } catch (const Failure& e) {
-        WriteErrLog(kModule, QStringLiteral("GetOrderCode"), QString(), e.text);
+        WriteErrLog(errlog::kSystem, QStringLiteral("GetOrderCode"), QString(), e.text);
         return {};
     }
 }
@@ -287,7 +288,7 @@ QString GetOrderCodeExOn(db::Connection& conn, int userId, const QString& tableN
             return compose(f, true, preCode, d, user, n).value_or(preCode + FormatRunningNumber(n, format));
         });
     } catch (const Failure& e) {
-        WriteErrLog(kModule, QStringLiteral("GetOrderCodeEx"), QString(), e.text);
+        WriteErrLog(errlog::kSystem, QStringLiteral("GetOrderCodeEx"), QString(), e.text);
         return {};
     }
 }
@@ -300,7 +301,7 @@ void UpdateOrderNumber(int orderType, int mode)
         ? QStringLiteral("Update TP_OrderCode Set OrderNumber = OrderNumber+1 Where OrderNumber>0 And OrderType =?")
         : QStringLiteral("Update TP_OrderCode Set OrderNumber = OrderNumber-1 Where OrderNumber>0 And OrderType =?");
     if (!gDbAdo->Execute(sql, {orderType}))
-        WriteErrLog(kModule, QStringLiteral("UpdateOrderNumber"), QString(), gDbAdo->LastErrorText());
+        WriteErrLog(errlog::kSystem, QStringLiteral("UpdateOrderNumber"), QString(), gDbAdo->LastErrorText());
 }
 
 QString FormatRunningNumber(qint64 n, const QString& pattern)

@@ -11,9 +11,10 @@
 #include "security/DataPermission.h"
 #include "startup/DeploySettings.h"
 
+#include <optional>
 #include <QComboBox>
 #include <QDate>
-#include <optional>
+#include <QVariant>
 #include <vector>
 
 namespace {

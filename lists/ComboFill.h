@@ -5,6 +5,7 @@
 // (the text property "Tag" of the box).
 
 #include <QString>
+#include <QVariant>
 #include <QVariantList>
 
 class QComboBox;

@@ -6,6 +6,9 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
+#include <QLatin1Char>
+#include <QString>
+
 namespace {
 
 // Fills dic from the query: Value from valueField, Code from codeField.

@@ -8,6 +8,8 @@
 
 #include <QComboBox>
 #include <QCompleter>
+#include <QModelIndex>
+#include <QStandardItem>
 #include <QStandardItemModel>
 
 namespace {

@@ -8,29 +8,11 @@
 #include "platform/msgbox/MsgBox.h"
 #include "security/DataPermission.h"
 #include "security/Permission.h"
+#include "security/SecretFieldStore.h"
 #include "startup/Services.h"
 
 #include <QListWidget>
-
-namespace {
-
-// The choice is kept under this user id, whoever makes it.
-constexpr int kSecretUserId = 2;
-
-bool store(const QString& list)
-{
-    if (!gDbAdo)
-        return false;
-    db::Transaction tx(*gDbAdo);
-    const bool ok = gDbAdo->Execute(QStringLiteral("Delete From CRM_Perm Where UserID=?"), {kSecretUserId})
-        && gDbAdo->Execute(QStringLiteral("Insert Into CRM_Perm(UserID,FieldList) Values(?,?)"), {kSecretUserId, list});
-    if (ok)
-        return tx.Commit();
-    WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("SetSecretFields"), list, gDbAdo->LastErrorText());
-    return false;
-}
-
-}  // namespace
+#include <QListWidgetItem>
 
 void SetSecretFields()
 {
@@ -56,9 +38,11 @@ void SetSecretFields()
         const int bar = text.indexOf(QLatin1Char('|'));
         list += QLatin1Char('|') + (bar < 0 ? text : text.left(bar + 1));
     }
-    // A failed write is logged; the choice still holds for this run.
-    store(list);
-    const QString key = QString::number(kSecretUserId) + QLatin1Char('K');
+    // Kept under the user who chose; a failed write is logged and told, and the
+    // choice still holds for this run.
+    if (!gDbAdo || !SaveSecretFields(*gDbAdo, gUserID, list))
+        msgbox::Warn(QStringLiteral("保存失败：") + (gDbAdo ? gDbAdo->LastErrorText() : QString()));
+    const QString key = QString::number(gUserID) + QLatin1Char('K');
     gDicSecretField.remove(key);
     gDicSecretField.insert(key, list);
     gSecretFieldList = list;

@@ -11,16 +11,16 @@
 #include "platform/msgbox/MsgBox.h"
 #include "startup/ParmSet.h"
 
-namespace {
+#include <memory>
 
-const QString kModule = QStringLiteral("mdlSystem");
+namespace {
 
 void loadDefinitions(db::Connection& conn, int dbVer)
 {
     const QString proc = QStringLiteral("InitSysComboList");
     const auto rs = conn.OpenRecordset(QStringLiteral("Select * From Pub_TypeList Order By ID"));
     if (!rs) {
-        WriteErrLog(kModule, proc, QString(), conn.LastErrorText());
+        WriteErrLog(errlog::kSystem, proc, QString(), conn.LastErrorText());
         return;
     }
     for (; !rs->Eof(); rs->MoveNext()) {
@@ -36,7 +36,7 @@ void loadDefinitions(db::Connection& conn, int dbVer)
         item.Key = dataField;
         item.Func = QStringLiteral("null");
         if (!gDicTypeList.Add(code.toLower(), item))
-            WriteErrLog(kModule, proc, code, QStringLiteral("重复的下拉列表代码"));
+            WriteErrLog(errlog::kSystem, proc, code, QStringLiteral("重复的下拉列表代码"));
     }
 }
 

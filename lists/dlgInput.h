@@ -15,6 +15,8 @@
 // Each mode keeps its own window place.
 
 #include <QDialog>
+#include <QKeyEvent>
+#include <QString>
 #include <QVariant>
 
 class QComboBox;

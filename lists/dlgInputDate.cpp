@@ -13,12 +13,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSpinBox>
+#include <QString>
 #include <QVBoxLayout>
 
 namespace {
 
-const QString kCaption = QStringLiteral("时间选择");
+const QString kDateCaption = QStringLiteral("时间选择");
 
 // The leading number of the trimmed text, written as a number.
 QString numberText(const QString& text)
@@ -30,7 +32,7 @@ QString numberText(const QString& text)
 
 dlgInputDate::dlgInputDate(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(kCaption);
+    setWindowTitle(kDateCaption);
     auto* frame = new QFrame(this);
     frame->setFrameShape(QFrame::NoFrame);
     txtYear = new QLineEdit(frame);
@@ -100,7 +102,7 @@ void dlgInputDate::Load()
     UpDownYear->setValue(today.year());
     txtYear->setText(mlngYear);
     cmbPeriod->setEditText(mlngMonth);
-    setWindowTitle(mCaption.isEmpty() ? kCaption : mCaption);
+    setWindowTitle(mCaption.isEmpty() ? kDateCaption : mCaption);
     LoadFormPos(this);
     mLoaded = true;
 }

@@ -2,7 +2,10 @@
 // The year and month box: asks for a year and a month, both required, hands
 // them back as text and keeps its window place between uses.
 
+#include <QCloseEvent>
 #include <QDialog>
+#include <QShowEvent>
+#include <QString>
 
 class QComboBox;
 class QLineEdit;

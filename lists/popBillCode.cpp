@@ -4,7 +4,9 @@
 #include "platform/grid/Units.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QKeyEvent>
+#include <QString>
 
 popBillCode::popBillCode(QWidget* parent) : QDialog(parent)
 {

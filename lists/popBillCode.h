@@ -6,7 +6,10 @@
 // cancels (ModalResult 2). The window only hides: the caller reads the chosen
 // row from grdPage.
 
+#include <QCloseEvent>
 #include <QDialog>
+#include <QEvent>
+#include <QKeyEvent>
 
 namespace grid {
 class Grid;

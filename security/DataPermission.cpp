@@ -31,7 +31,6 @@ int GetDataPermRole(const QString& tableName)
 
 namespace {
 
-const QString kModule = QStringLiteral("mdlSystem");
 // The condition of a data right that could not be read: no record.
 const QString kNoRecord = QStringLiteral("1=0");
 
@@ -60,7 +59,7 @@ QString GetPermString(int userId, int roleId, bool* failed)
     bool readFailed = false;
     const QString s = StoredPermString(userId, roleId, &readFailed).value_or(QString());
     if (readFailed)
-        WriteErrLog(kModule, QStringLiteral("GetPermString"), QStringLiteral("RoleID=%1").arg(roleId),
+        WriteErrLog(errlog::kSystem, QStringLiteral("GetPermString"), QStringLiteral("RoleID=%1").arg(roleId),
                     gDbAdo ? gDbAdo->LastErrorText() : QStringLiteral("no account set"));
     if (failed)
         *failed = readFailed;
@@ -100,7 +99,7 @@ std::optional<QString> GetDataPermFilter(const QString& tableName, const QString
     if (ids.isEmpty())
         return std::nullopt;
     if (!db::sql::IsIdentifier(conditionField)) {
-        WriteErrLog(kModule, QStringLiteral("GetDataPermFilter"), conditionField, QStringLiteral("not a field name"));
+        WriteErrLog(errlog::kSystem, QStringLiteral("GetDataPermFilter"), conditionField, QStringLiteral("not a field name"));
         return kNoRecord;
     }
     return conditionField + QStringLiteral(" In (") + ids.join(QLatin1Char(',')) + QStringLiteral(",0)");
@@ -131,13 +130,12 @@ QString InitUserStoreList()
     auto rs = gDbAdo->OpenRecordset(QStringLiteral("SELECT Name FROM JXC_CK WHERE ") + condition
                                     + QStringLiteral(" ORDER BY OrderNo"));
     if (!rs) {
-        WriteErrLog(kModule, QStringLiteral("InitUserStoreList"), {}, gDbAdo->LastErrorText());
+        WriteErrLog(errlog::kSystem, QStringLiteral("InitUserStoreList"), {}, gDbAdo->LastErrorText());
         return {};
     }
     QStringList names;
     for (; !rs->Eof(); rs->MoveNext())
-        names << QLatin1Char('\'') + rs->Text(QStringLiteral("Name")).replace(QLatin1Char('\''), QStringLiteral("''"))
-                     + QLatin1Char('\'');
-    gUserStoreList = names.join(QLatin1Char(','));
+        names << rs->Text(QStringLiteral("Name"));
+    gUserStoreList = names;
     return {};
 }

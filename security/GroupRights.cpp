@@ -8,9 +8,10 @@
 #include "platform/msgbox/MsgBox.h"
 #include "security/Permission.h"
 
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 #include <functional>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 

@@ -5,6 +5,9 @@
 #include "security/Permission.h"
 #include "security/frmLogin.h"
 
+#include <QString>
+#include <QWidget>
+
 bool ShowLogin(QWidget* owner)
 {
     frmLogin w(owner);

@@ -9,9 +9,13 @@
 #include "platform/db/Transaction.h"
 #include "platform/msgbox/MsgBox.h"
 #include "security/PasswordHash.h"
+#include "startup/AccountConnection.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
+#include <QVariant>
+
+#include <memory>
 
 namespace login {
 
@@ -22,8 +26,6 @@ QString& currentRunId()
     static QString id;
     return id;
 }
-
-const QString kModule = QStringLiteral("mdlSystem");
 
 // The user row of a name; group rows are no users.
 struct UserRow {
@@ -58,7 +60,7 @@ bool passwordMatches(db::Connection& c, const UserRow& u, const QString& typed)
     if (check.ok && check.needsRehash) {
         const QString hash = password::Hash(typed);
         if (hash.isEmpty() || !c.Execute(QStringLiteral("UPDATE Sys_Users SET Pwd = ? WHERE ID = ?"), {hash, u.id}))
-            WriteErrLog(kModule, QStringLiteral("CheckLogin"), QStringLiteral("rehash"), c.LastErrorText());
+            WriteErrLog(errlog::kSystem, QStringLiteral("CheckLogin"), QStringLiteral("rehash"), c.LastErrorText());
     }
     return check.ok;
 }
@@ -106,7 +108,7 @@ bool VerifyUser(db::Connection& c, const QString& name, const QString& pwd, int*
 {
     const UserRow u = findUser(c, name);
     if (u.readFailed)
-        WriteErrLog(kModule, QStringLiteral("CheckUserPwd"), {}, c.LastErrorText());
+        WriteErrLog(errlog::kSystem, QStringLiteral("CheckUserPwd"), {}, c.LastErrorText());
     if (!u.exists || !passwordMatches(c, u, pwd))
         return false;
     if (userId)
@@ -127,12 +129,17 @@ bool InsertLoginRow(db::Connection& c, const QString& userName)
                        "VALUES (?, ?, 'Login', ?, ?, ?, ?, ?, ?, 1, 0, ?, '1')"),
         {id, QStringLiteral("登陆"), userName, gComputerName, gLocalIP, gWinUserName, now.date().year(),
          now.date().month(), now});
+    // Other sessions see who works through this connection (a restore names them).
+    const QString client = userName + QLatin1Char('@') + gComputerName;
+    db::Connection::SetClientName(client);
+    if (c.isServer())
+        c.Execute(QStringLiteral("SELECT set_config('application_name', ?, false)"), {client});
     if (ok) {
         currentRunId() = id;
     } else {
         // No row of this run: the watch then counts from the start of the run.
         currentRunId().clear();
-        WriteErrLog(kModule, QStringLiteral("InsertLoginRow"), {}, c.LastErrorText());
+        WriteErrLog(errlog::kSystem, QStringLiteral("InsertLoginRow"), {}, c.LastErrorText());
     }
     return ok;
 }
@@ -156,36 +163,59 @@ QString ForcedLogoutMessage(const QString& userName, const QString& ip)
          + QStringLiteral("]上登录！您将被迫下线！");
 }
 
-bool IsValidLogin(QString userName, QString ip)
+LaterLogin FindLaterLogin(db::Connection& c, const QString& runId, const QString& userName)
 {
-    if (userName.isEmpty() || ip.isEmpty()) {
-        userName = gUserName;
-        ip = gLocalIP;
+    LaterLogin later;
+    // Rows are ordered by the server's own numbering, so the computers' clocks
+    // do not matter; the latest login is the one named.
+    std::unique_ptr<db::Recordset> rs;
+    if (!runId.isEmpty()) {
+        rs = c.OpenRecordset(
+            QStringLiteral("SELECT ComputerIP FROM Sys_Log WHERE LoginUserName = ? AND Resultion = '1' "
+                           "AND Action = 'Login' AND BillCode <> ? "
+                           "AND ID > (SELECT max(ID) FROM Sys_Log WHERE BillCode = ?) ORDER BY ID DESC"),
+            {userName, runId, runId});
+    } else {
+        rs = c.OpenRecordset(QStringLiteral("SELECT ComputerIP FROM Sys_Log WHERE LoginUserName = ? AND Resultion = '1' "
+                                            "AND Action = 'Login' AND BillCode > ? ORDER BY BillCode DESC"),
+                             {userName, gLoginTime});
     }
+    if (!rs) {
+        later.readFailed = true;
+        return later;
+    }
+    if (rs->RecordCount() > 0) {
+        later.found = true;
+        later.ip = rs->Text(QStringLiteral("ComputerIP"));
+    }
+    return later;
+}
+
+bool IsValidLogin(QString userName)
+{
+    if (userName.isEmpty())
+        userName = gUserName;
     if (!gDbAdo)
         return true;
-    auto rs = gDbAdo->OpenRecordset(
-        QStringLiteral("SELECT ComputerIP FROM Sys_Log WHERE LoginUserName = ? AND Resultion = '1' "
-                       "AND Action = 'Login' AND BillCode > ? ORDER BY BillCode"),
-        {userName, currentRunId().isEmpty() ? gLoginTime : currentRunId()});
-    if (!rs) {
-        // The connection was lost: open it again; work goes on either way.
-        if (!gDbAdo->Open())
-            msgbox::Warn(QStringLiteral("因为长时间不动，SQLServer连接自动断开了,请关闭软件之后再重新打开！"));
+    // Told once while the server stays out of reach; work goes on either way.
+    static bool toldUnreachable = false;
+    if (!startup::EnsureAccountConnection()) {
+        if (!toldUnreachable) {
+            toldUnreachable = true;
+            msgbox::Warn(startup::ConnectFailureMessage(*gDbAdo));
+        }
         return true;
     }
-    bool valid = true;
-    if (rs->RecordCount() > 0) {
-        const QVariant other = rs->Value(QStringLiteral("ComputerIP"));
-        if (!other.isNull() && other.toString() != ip) {
-            msgbox::Warn(ForcedLogoutMessage(userName, other.toString()));
-            valid = false;
-        }
-    }
+    toldUnreachable = false;
+    const LaterLogin later = FindLaterLogin(*gDbAdo, currentRunId(), userName);
+    if (later.readFailed)
+        return true;
+    if (later.found)
+        msgbox::Warn(ForcedLogoutMessage(userName, later.ip));
     if (!currentRunId().isEmpty())
         gDbAdo->Execute(QStringLiteral("UPDATE Sys_Log SET OccurTime = ? WHERE BillCode = ?"),
                         {QDateTime::currentDateTime(), currentRunId()});
-    return valid;
+    return !later.found;
 }
 
 QString IssueToken(db::Connection& c, int userId, const QString& machine)
@@ -276,16 +306,20 @@ NewUser AddUser(db::Connection& c, const QString& name, const QString& pwd, cons
         return u;
     }
     db::Transaction tx(c);
-    const int id = GetNewID(c, QStringLiteral("Sys_Users"));
+    const auto id = GetNewID(c, QStringLiteral("Sys_Users"));
+    if (!id) {
+        u.message = QStringLiteral("增加用户失败！") + c.LastErrorText();
+        return u;
+    }
     if (!c.Execute(QStringLiteral("INSERT INTO Sys_Users (ID, Name, ParentID, Pwd, IsGroup) VALUES (?, ?, ?, ?, ?)"),
-                   {id, n, parentId, hash, parentId == 0 ? 1 : 0})
+                   {*id, n, parentId, hash, parentId == 0 ? 1 : 0})
         || !tx.Commit()) {
         u.message = c.LastErrorWasUniqueViolation()
                       ? QStringLiteral("用户名") + n + QStringLiteral("已经存在，请重新输入！")
                       : QStringLiteral("增加用户失败！") + c.LastErrorText();
         return u;
     }
-    u.id = id;
+    u.id = *id;
     u.name = n;
     return u;
 }

@@ -4,19 +4,22 @@
 
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
+#include "foundation/NumberText.h"
 #include "startup/Edition.h"
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
 #include "security/LoginService.h"
+#include "security/SecretFieldStore.h"
 
+#include <cmath>
+#include <optional>
 #include <QRegularExpression>
 #include <QSet>
+#include <QVariant>
 #include <optional>
-#include <cmath>
 
 namespace {
 
-const QString kModule = QStringLiteral("mdlSystem");
 const QString kContact =
     QStringLiteral("\r\n\r\n您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！");
 
@@ -27,12 +30,20 @@ QString roleParents()
     return list.match(gRoleStrIndex).hasMatch() ? gRoleStrIndex.trimmed() : QString();
 }
 
-// Leading number of a text, rounded: "1084" gives 1084, "" gives 0.
+// The number a code text reads as: "1084" gives 1084, "" gives 0.
 int codeNumber(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*[-+]?\\d+(\\.\\d*)?"));
-    const auto m = re.match(text);
-    return m.hasMatch() ? static_cast<int>(std::lround(m.captured(0).toDouble())) : 0;
+    return RoundToInt32(LeadingNumber(text)).value_or(0);
+}
+
+// Set when the last load could not read the catalogue or the user's rights:
+// every check then refuses until a load succeeds.
+bool gPermUnread = false;
+
+void markUnread(const QString& procedure)
+{
+    gPermUnread = true;
+    WriteErrLog(errlog::kSystem, procedure, {}, gDbAdo ? gDbAdo->LastErrorText() : QStringLiteral("no account set"));
 }
 
 void addRoles(int parentId, bool top, QSet<int>& seen)
@@ -47,7 +58,7 @@ void addRoles(int parentId, bool top, QSet<int>& seen)
     }
     auto rs = gDbAdo ? gDbAdo->OpenRecordset(sql + QStringLiteral(" ORDER BY R.ID"), params) : nullptr;
     if (!rs) {
-        WriteErrLog(kModule, QStringLiteral("InitUserRoles"), {}, gDbAdo ? gDbAdo->LastErrorText() : QString());
+        markUnread(QStringLiteral("InitUserRoles"));
         return;
     }
     for (; !rs->Eof(); rs->MoveNext()) {
@@ -83,14 +94,14 @@ void applyUserRows(int parentId, bool top, QSet<int>& seen)
     } else {
         if (roleParents().isEmpty()) {
             // Without a first level the user keeps the catalogue's defaults.
-            WriteErrLog(kModule, QStringLiteral("InitUserPermission"), {}, QStringLiteral("RoleStrIndex is empty"));
+            WriteErrLog(errlog::kSystem, QStringLiteral("InitUserPermission"), {}, QStringLiteral("RoleStrIndex is empty"));
             return;
         }
         sql += QStringLiteral(" WHERE R.ParentID IN (%1)").arg(roleParents());
     }
     auto rs = gDbAdo ? gDbAdo->OpenRecordset(sql + QStringLiteral(" ORDER BY R.ID"), params) : nullptr;
     if (!rs) {
-        WriteErrLog(kModule, QStringLiteral("InitUserPermission"), {}, gDbAdo ? gDbAdo->LastErrorText() : QString());
+        markUnread(QStringLiteral("InitUserPermission"));
         return;
     }
     for (; !rs->Eof(); rs->MoveNext()) {
@@ -116,8 +127,8 @@ void loadRightsRow(int roleId, int userId)
 {
     bool failed = false;
     const auto s = StoredPermString(userId, roleId, &failed);
-    if (failed) {
-        WriteErrLog(kModule, QStringLiteral("InitUserRptPerm"), {}, gDbAdo ? gDbAdo->LastErrorText() : QString());
+    if (failed || !gDbAdo) {
+        markUnread(QStringLiteral("InitUserRptPerm"));
         return;
     }
     if (!s)
@@ -175,6 +186,8 @@ void InitUserRptPermEx(int roleBase, int userId) { loadRightsRow(roleBase + gSof
 
 bool IsInvalidOper(int msgId, int position)
 {
+    if (gPermUnread)
+        return true;
     const auto it = gDicPerm.constFind(PermKey(gUserID, msgId));
     if (it == gDicPerm.constEnd())
         return false;
@@ -197,7 +210,7 @@ bool IsInvalidOperMsg(int msgId, int position)
 bool IsInvalidRptMsg(int reportId)
 {
     const auto it = gDicPerm.constFind(PermKey(gUserID, ReportRightsRole()));
-    if (it != gDicPerm.constEnd() && it->IsValidRpt(reportId))
+    if (!gPermUnread && it != gDicPerm.constEnd() && it->IsValidRpt(reportId))
         return true;
     msgbox::Warn(QStringLiteral("用户") + gUserName + QStringLiteral("没有对该报表查询的权限，请联系管理员为您开通权限！")
                  + kContact);
@@ -240,14 +253,33 @@ int GetPropGridType(int tabId, int controlType, int gridType)
 
 bool IsAdministrator()
 {
-    return !IsInvalidOper(1272, 1) && !IsInvalidOper(1249, 1);
+    // Only rows that were read make an administrator; a missing entry does not.
+    for (int msgId : {1272, 1249}) {
+        const auto it = gDicPerm.constFind(PermKey(gUserID, msgId));
+        if (gPermUnread || it == gDicPerm.constEnd() || !it->IsValidOper(1))
+            return false;
+    }
+    return true;
 }
+
+bool PermissionsUnread() { return gPermUnread; }
 
 void InitUserPerm(int parentId)
 {
     gDicPerm.clear();
+    gPermUnread = false;
+    // Without an open account set there are no rights to read and no data to guard.
+    if (!gDbAdo || !gDbAdo->IsOpen()) {
+        gUserStoreList.clear();
+        LoadSecretFields();
+        return;
+    }
     InitUserRoles();
     InitUserPermission(parentId);
     InitUserRptPerm();
     InitUserStoreList();
+    if (gPermUnread)
+        msgbox::Warn(QStringLiteral("用户") + gUserName
+                     + QStringLiteral("的权限读取失败，暂时不能进行任何操作！请检查数据库连接后重新登录。"));
+    LoadSecretFields();
 }

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 // One right of one user on one catalogue entry.
 struct clsPerm {
@@ -28,20 +29,24 @@ QString PermKey(int userId, int msgId);
 
 // The permission cache of the logged-in user.
 inline QHash<QString, clsPerm> gDicPerm;
-// Warehouse names the user may use, quoted and comma-separated; empty for all.
-inline QString gUserStoreList;
+// Warehouse names the user may use, as stored (a query binds each one as a
+// value); empty for all.
+inline QStringList gUserStoreList;
 
 // The report-rights entry number of the edition.
 int ReportRightsRole();
 
-// Rebuilds gDicPerm for gUserID from the account set gDbAdo.
+// Rebuilds gDicPerm for gUserID from the account set gDbAdo (left empty while
+// no account set is open). When the rights cannot be read, every check refuses
+// until the next load that reads them; the user is told once.
 void InitUserPerm(int parentId = 0);
 void InitUserRoles(int parentId = 0);
 void InitUserPermission(int parentId = 0);
 void InitUserRptPerm();
 void InitUserRptPermEx(int roleBase, int userId);
 
-// Checks: true when the logged-in user is denied (a command without an entry is allowed).
+// Checks: true when the logged-in user is denied (a command without an entry is
+// allowed; after a load that could not read the rights, everything is denied).
 bool IsInvalidOper(int msgId, int position);
 // As IsInvalidOper, showing the refusal when denied.
 bool IsInvalidOperMsg(int msgId, int position);
@@ -56,7 +61,10 @@ bool CheckUserPwd(const QString& userName, const QString& pwd, int msgId, int po
 // The command id under which the rights of a records-window property tab are
 // kept (its id, control type and grid type); 0 for a tab that is always allowed.
 int GetPropGridType(int tabId, int controlType, int gridType);
-// The administrator holds operation 1 on both operator-management commands.
+// The administrator holds operation 1 on both operator-management commands,
+// by entries that were read.
 bool IsAdministrator();
+// Whether the last InitUserPerm failed to read the rights (then it told the user once).
+bool PermissionsUnread();
 // The refusal shown by IsInvalidOperMsg.
 QString NoRightMessage(const QString& userName);

@@ -3,6 +3,7 @@
 // password is asked) or an administrator's change (mode 1).
 
 #include <QDialog>
+#include <QString>
 
 namespace db {
 class Connection;

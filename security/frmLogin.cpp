@@ -3,11 +3,13 @@
 #include "foundation/ErrorLog.h"
 #include "foundation/FormPosition.h"
 #include "foundation/Globals.h"
+#include "foundation/PointerGuard.h"
 #include "foundation/SettingsStore.h"
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
 #include "security/LoginService.h"
 #include "security/dlgPwd.h"
+#include "startup/AccountConnection.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,9 +18,10 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QLinearGradient>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -175,9 +178,10 @@ void frmLogin::chkLoadDBClicked()
     if (!mLoaded)
         return;
     if (chkLoadDB->isChecked()) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        loadUsers(false);
-        QApplication::restoreOverrideCursor();
+        {
+            PointerGuard busy(Qt::WaitCursor);
+            loadUsers(false);
+        }
         if (cmbUserID->count() > 0) {
             cmbUserID->setCurrentIndex(0);
             fillRememberedPassword();
@@ -195,17 +199,28 @@ void frmLogin::cmdOKClicked()
         msgbox::Warn(QStringLiteral("目标数据库") + gDBSource + QStringLiteral("不可能不是一个正确的数据库！请连写管理员！"), this);
         return;
     }
+    // A server connection lost meanwhile is opened again before the check.
+    if (gDbAdo->isServer() && !startup::EnsureAccountConnection()) {
+        msgbox::Warn(startup::ConnectFailureMessage(*gDbAdo), this);
+        return;
+    }
     const QString typedName = cmbUserID->currentText();
     const login::Result r = login::CheckLogin(*gDbAdo, typedName, mUsingToken ? QString() : txtPwd->text(),
                                               mUsingToken ? mToken : QString());
     if (r.outcome != login::Outcome::Ok) {
-        // A remembered login this account set does not know (another set, or
-        // one made anew) is dropped, so that the password can be typed.
+        // A remembered login this account set does not know (another set,
+        // another machine, or one replaced since) is forgotten, so that the
+        // password is typed.
         if (mUsingToken && r.outcome == login::Outcome::WrongPassword) {
             mUsingToken = false;
             mToken.clear();
+            SaveSettingValue(gWinUserName + QStringLiteral("UserPwd") + typedName, QString());
             txtPwd->clear();
             txtPwd->setFocus();
+            msgbox::Warn(QStringLiteral("记住的密码已经失效，请输入用户") + typedName.trimmed()
+                             + QStringLiteral("的密码！"),
+                         this);
+            return;
         }
         msgbox::Warn(r.message, this);
         return;

@@ -3,6 +3,9 @@
 // set. Modal is 1 after a successful login, 2 otherwise.
 
 #include <QDialog>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QString>
 
 class QCheckBox;
 class QComboBox;

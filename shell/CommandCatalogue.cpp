@@ -1,6 +1,7 @@
 #include "shell/CommandCatalogue.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace shell {
 
@@ -29,7 +30,7 @@ const std::vector<MenuDefinition>& MenuBarDefinition()
          items({{1269, "切换用户"}, {1249, "用户设置"}, {1359, "清空数据"}, {1247, "|备份"}, {1248, "恢复"},
                 {1363, "压缩数据库"}, {57602, "|&关闭"}, {57665, "退出"}})},
         {1368, QStringLiteral("&编辑"), items({{1364, "全选"}, {57635, "|剪切"}, {57634, "复制"}, {57637, "粘贴"}})},
-        {1369, QStringLiteral("&视图"), items({{59393, "状态条"}, {1260, "界面方案"}, {59392, "&Toolbars"}})},
+        {1369, QStringLiteral("&视图"), items({{59393, "状态条"}, {1260, "界面方案"}, {59392, "工具栏(&T)"}})},
         {1020, QStringLiteral("采购"),
          items({{1221, "采购订单"}, {1078, "采购收货"}, {1079, "估价入库"}, {1080, "采购退货"}, {1081, "现款采购"},
                 {1082, "采购付款"}})},

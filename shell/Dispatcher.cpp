@@ -1,6 +1,7 @@
 #include "shell/Dispatcher.h"
 
 #include "foundation/ErrorLog.h"
+#include "foundation/ExternalPrograms.h"
 #include "foundation/Globals.h"
 #include "foundation/SettingsStore.h"
 #include "platform/msgbox/MsgBox.h"
@@ -8,12 +9,15 @@
 #include "shell/frmPlaceholder.h"
 #include "shell/WindowClasses.h"
 #include "shell/WindowProtocol.h"
+#include "startup/AccountConnection.h"
 #include "startup/DeploySettings.h"
 #include "startup/Edition.h"
 
 #include <QFileInfo>
-#include <QProcess>
+#include <QHash>
 #include <QWidget>
+
+#include <memory>
 
 namespace shell {
 
@@ -166,15 +170,6 @@ DispatchRow system(int id, const QString& cls, std::vector<MethodCall> calls, Sh
     return window(id, cls, [cls, calls, show](int) { return WindowOpening{cls, false, calls, show}; });
 }
 
-bool startProgram(const QString& path)
-{
-    return QProcess::startDetached(path, {}, QFileInfo(path).absolutePath());
-}
-
-void missingProgram(const QString& path)
-{
-    msgbox::Warn(QStringLiteral("文件[") + path + QStringLiteral("]丢失，请重装或者修复后再运行！"));
-}
 
 DispatchRow companion(int id)
 {
@@ -182,14 +177,15 @@ DispatchRow companion(int id)
                 const QString path = CompanionProgramPath(cmd);
                 const QFileInfo file(path);
                 if (file.isFile() && file.isExecutable())
-                    return startProgram(path) ? QString() : QStringLiteral("cannot start ") + path;
+                    return StartProgram(path, {}, file.absolutePath()) ? QString()
+                                                                        : QStringLiteral("cannot start ") + path;
                 if (cmd == 1711) {
                     QString error;
                     OpenWindow(cmd, {kRecords, false, {{"Init", {34, Null}}, {"SetMsgID", {1711}}}}, &error);
                     return error;
                 }
                 if (cmd == 2 || cmd == 3)
-                    missingProgram(path);
+                    TellMissingProgram(path);
                 return QString();
             }};
 }
@@ -317,7 +313,7 @@ std::vector<DispatchRow> buildTable()
     t.push_back(system(1245, QStringLiteral("frmGoods"), {{"Init", {0, Null, Null}}, {"SetMsgID", {1245}}}));
     t.push_back(routine(1247, QStringLiteral("ShowBackRestore"), [] { return QVariantList{0, 0}; }));
     t.push_back(routine(1248, QStringLiteral("ShowBackRestore"), [] { return QVariantList{1, 0}; }));
-    t.push_back(system(1249, QStringLiteral("dlgPerm"), {}));
+    t.push_back(system(1249, QStringLiteral("dlgPerm"), {{"Init", {}}}));
     t.push_back(system(1266, QStringLiteral("dlgSysSet"), {{"Init", {QStringLiteral("01K")}}}));
     t.push_back(window(1292, QStringLiteral("dlgPwd"), [](int) {
         return WindowOpening{
@@ -393,9 +389,19 @@ const DispatchRow* FindDispatchRow(int id)
     return nullptr;
 }
 
+bool ConnectionReady(QWidget* parent)
+{
+    if (!gDbAdo || !gDbAdo->isServer() || startup::EnsureAccountConnection())
+        return true;
+    msgbox::Warn(startup::ConnectFailureMessage(*gDbAdo), parent);
+    return false;
+}
+
 void WinCmdMsg(int id, const QVariant&, const QVariant&)
 {
     if (IsInvalidOperMsg(id, 1))
+        return;
+    if (!ConnectionReady())
         return;
     const DispatchRow* row = FindDispatchRow(id);
     if (!row)

@@ -4,10 +4,11 @@
 // Each row names the window class or routine it reaches; a class or routine
 // that no module registered opens the command's placeholder window instead.
 
+#include <functional>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
-#include <functional>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -54,6 +55,10 @@ struct DispatchRow {
 };
 const std::vector<DispatchRow>& DispatchTable();
 const DispatchRow* FindDispatchRow(int id);
+
+// Whether the open account set can be worked on: a lost server connection is
+// opened again first; when the server cannot be reached the person is told.
+bool ConnectionReady(QWidget* parent = nullptr);
 
 // Runs the command: tests operation 1 of the id, then the row's extra right,
 // then opens the row's window. The two values are not read.

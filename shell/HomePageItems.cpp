@@ -9,16 +9,18 @@
 #include "shell/ShellIcons.h"
 #include "startup/MachineSettings.h"
 
-#include <QHash>
-#include <QListWidget>
 #include <algorithm>
+#include <QHash>
+#include <QIcon>
+#include <QListWidget>
+#include <QListWidgetItem>
+#include <QVariant>
 
 namespace shell {
 
 namespace {
 
 constexpr double kTwipsPerPixel = 15.0;
-const QString kModule = QStringLiteral("mdlSystem");
 
 using ItemTable = QHash<int, std::vector<BuiltinItem>>;
 
@@ -50,7 +52,7 @@ bool checkedTable(const QString& table, const QString& proc)
 {
     if (db::sql::IsIdentifier(table))
         return true;
-    WriteErrLog(kModule, proc, table, QStringLiteral("invalid table name"));
+    WriteErrLog(errlog::kSystem, proc, table, QStringLiteral("invalid table name"));
     return false;
 }
 
@@ -64,7 +66,7 @@ std::vector<NavItem> ReadNavLayout(db::Connection& sys, const QString& table, in
     auto rs = sys.OpenRecordset(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE CurPage = ? ORDER BY No"),
                                 {page});
     if (!rs) {
-        WriteErrLog(kModule, QStringLiteral("LoadNavLayout"), table, sys.LastErrorText());
+        WriteErrLog(errlog::kSystem, QStringLiteral("LoadNavLayout"), table, sys.LastErrorText());
         return out;
     }
     for (; !rs->Eof(); rs->MoveNext())
@@ -97,7 +99,7 @@ bool WriteNavLayout(db::Connection& sys, const QString& table, int page, const s
     if (ok)
         ok = tx.Commit();
     if (!ok)
-        WriteErrLog(kModule, QStringLiteral("SaveNavLayout"), table, sys.LastErrorText());
+        WriteErrLog(errlog::kSystem, QStringLiteral("SaveNavLayout"), table, sys.LastErrorText());
     return ok;
 }
 
@@ -136,7 +138,7 @@ std::vector<RptItem> ReadRptList(db::Connection& sys, int page, bool showHidden)
     sql += QStringLiteral(" ORDER BY OrderNo");
     auto rs = sys.OpenRecordset(sql, {FoldRptPage(page)});
     if (!rs) {
-        WriteErrLog(kModule, QStringLiteral("LoadRptList"), sql, sys.LastErrorText());
+        WriteErrLog(errlog::kSystem, QStringLiteral("LoadRptList"), sql, sys.LastErrorText());
         return out;
     }
     for (; !rs->Eof(); rs->MoveNext())

@@ -1,9 +1,11 @@
 #include "shell/IconListView.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
 #include <QScrollBar>
 #include <QTextLayout>
 

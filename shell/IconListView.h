@@ -5,7 +5,11 @@
 // mouse; otherwise a click on an icon reports its key.
 
 #include <QAbstractScrollArea>
+#include <QEvent>
 #include <QIcon>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QResizeEvent>
 #include <QString>
 #include <vector>
 

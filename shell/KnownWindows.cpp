@@ -1,15 +1,22 @@
 #include "shell/KnownWindows.h"
 
+#include "lists/CmbList.h"
 #include "platform/db/Connection.h"
+#include "security/dlgPerm.h"
 #include "security/dlgPwd.h"
+#include "security/dlgSysLog.h"
 #include "shell/frmDocument.h"
 #include "shell/frmMain.h"
 #include "shell/WindowClasses.h"
 #include "startup/dlgBackRestore.h"
+#include "startup/dlgSysSet.h"
 #include "startup/frmAbout.h"
 #include "startup/Services.h"
 
 #include <QApplication>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
 
 namespace shell {
 
@@ -38,7 +45,7 @@ public:
     int result() const { return ModalResult; }
 };
 
-frmMain* mainWindow()
+frmMain* mainFrame()
 {
     return qobject_cast<frmMain*>(MainWindow());
 }
@@ -48,6 +55,10 @@ frmMain* mainWindow()
 void RegisterKnownWindows()
 {
     RegisterWindowClass(QStringLiteral("dlgPwd"), [](QWidget* owner) { return new dlgPwdWindow(owner); });
+    RegisterWindowClass(QStringLiteral("dlgPerm"), [](QWidget* owner) { return new dlgPerm(owner); });
+    RegisterWindowClass(QStringLiteral("dlgSysLog"), [](QWidget* owner) { return new dlgSysLog(owner); });
+    RegisterWindowClass(QStringLiteral("dlgSysSet"), [](QWidget* owner) { return new dlgSysSet(owner); });
+    dlgSysSet::loadCmbList = [](QComboBox* box, const QString& code) { LoadCmbList(box, code, true, 0); };
     RegisterWindowClass(QStringLiteral("frmAbout"), [](QWidget* owner) { return new frmAbout(owner); });
     RegisterRoutine(QStringLiteral("ShowBackRestore"),
                     [](const QVariantList& args) { ShowBackRestore(args.value(0).toInt(), false); });
@@ -56,23 +67,23 @@ void RegisterKnownWindows()
     startup::Services& s = startup::services();
     s.mainWindow = [] { return MainWindow(); };
     s.progressOn = [](const QString& text) {
-        if (frmMain* m = mainWindow())
+        if (frmMain* m = mainFrame())
             m->SetProgressOn(text);
     };
     s.progressValue = [](int value) {
-        if (frmMain* m = mainWindow())
+        if (frmMain* m = mainFrame())
             m->SetProgressValue(value);
     };
     s.progressOff = [] {
-        if (frmMain* m = mainWindow())
+        if (frmMain* m = mainFrame())
             m->SetProgressOff();
     };
     s.openFile = [] {
-        frmMain* m = mainWindow();
+        frmMain* m = mainFrame();
         return m && m->OpenFile() == 0;
     };
     s.unloadActiveDoc = [] {
-        if (frmMain* m = mainWindow())
+        if (frmMain* m = mainFrame())
             m->CloseHomePage();
     };
 }

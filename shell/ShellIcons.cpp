@@ -1,10 +1,17 @@
 #include "shell/ShellIcons.h"
 
+#include <QColor>
+#include <QFont>
 #include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
+#include <QPointF>
 #include <QRadialGradient>
+#include <QRectF>
+#include <QSize>
+#include <QSizeF>
 
 namespace shell {
 

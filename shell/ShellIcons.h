@@ -6,6 +6,7 @@
 
 #include <QIcon>
 #include <QPixmap>
+#include <QSize>
 #include <QStringList>
 
 namespace shell {

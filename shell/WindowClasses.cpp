@@ -4,7 +4,10 @@
 #include <QHash>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QVariant>
 #include <QWidget>
+
+#include <utility>
 
 namespace shell {
 

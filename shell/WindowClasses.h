@@ -9,10 +9,11 @@
 // the order they were created), the home page, and any other top-level window.
 // A window's name is its object name, or its class name when it has none.
 
+#include <functional>
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <QVariantList>
-#include <functional>
 
 class QWidget;
 

@@ -1,8 +1,10 @@
 #include "shell/WindowProtocol.h"
 
+#include <array>
+#include <QGenericArgument>
+#include <QGenericReturnArgument>
 #include <QMetaMethod>
 #include <QMetaObject>
-#include <array>
 #include <vector>
 
 namespace shell {

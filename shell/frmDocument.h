@@ -6,15 +6,19 @@
 // In drag mode the user arranges the function icons, and leaving a page
 // stores its layout.
 
+#include <QCloseEvent>
+#include <QEvent>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPointer>
+#include <QShowEvent>
+#include <QString>
 #include <QVariant>
 
 class IconListView;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
-class QMenu;
 
 class frmDocument : public QMdiSubWindow {
     Q_OBJECT

@@ -5,7 +5,6 @@
 #include "foundation/Globals.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/ShellUtil.h"
-#include "lists/AccountLists.h"
 #include "platform/db/Connection.h"
 #include "platform/msgbox/MsgBox.h"
 #include "security/LoginService.h"
@@ -21,21 +20,35 @@
 #include "startup/DeploySettings.h"
 #include "startup/Services.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
 #include <QDir>
 #include <QDockWidget>
+#include <QEvent>
 #include <QFile>
+#include <QFrame>
+#include <QIODevice>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLatin1Char>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QString>
+#include <QStringList>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+
+#include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -101,7 +114,8 @@ void frmMain::load()
     shell::RunRoutine(QStringLiteral("InitFormSkin"), {shell::ObjectArg(this)});
     resize(twips(10000), twips(7000));
     move(twips(1000), twips(1000));
-    setWindowState(Qt::WindowMaximized);
+    // Marked, not applied: the window is made only with the state restored below.
+    overrideWindowState(Qt::WindowMaximized);
     LoadFormPos(this, false, 1000, 1000, 10000, 7000, 2);
     buildCommandBars();
     setWindowTitle(gAppTitle);
@@ -196,9 +210,10 @@ void frmMain::buildCommandBars()
         }
     }
 
-    StandardBar = addToolBar(QStringLiteral("Standard"));
+    // The bars keep their names; the person sees Chinese titles in the toolbar list.
+    StandardBar = addToolBar(QStringLiteral("标准"));
     StandardBar->setObjectName(QStringLiteral("Standard"));
-    NavBar = addToolBar(QStringLiteral("Nav"));
+    NavBar = addToolBar(QStringLiteral("导航"));
     NavBar->setObjectName(QStringLiteral("Nav"));
     for (auto [bar, def] : {std::pair{StandardBar, &shell::StandardToolbarDefinition()},
                             std::pair{NavBar, &shell::NavToolbarDefinition()}}) {
@@ -284,7 +299,8 @@ void frmMain::SetProgressOn(const QString& strProg)
     pgbProgress->setValue(0);
     mPanel2->setCurrentWidget(pgbProgress);
     UpdateCommands();
-    QCoreApplication::processEvents();
+    // Painted at once without running events: callers may hold a transaction open.
+    statusBar()->repaint();
 }
 
 void frmMain::SetProgressOff()
@@ -347,19 +363,21 @@ void frmMain::ToggleStatusBar()
 
 void frmMain::ArrangeChildren(Arrange how)
 {
-    if (how == Arrange::Cascade) {
-        mClient->cascadeSubWindows();
-        return;
-    }
-    const QList<QMdiSubWindow*> windows = mClient->subWindowList();
+    // The home page is not arranged: it fills the client area.
+    QList<QMdiSubWindow*> windows = mClient->subWindowList();
+    windows.removeIf([](QMdiSubWindow* w) { return qobject_cast<frmDocument*>(w) != nullptr; });
     if (windows.isEmpty())
         return;
     const QRect area = mClient->viewport()->rect();
     const int n = int(windows.size());
+    // Cascaded windows step down by a caption's height, each two thirds of the area.
+    const int step = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
     for (int i = 0; i < n; ++i) {
         QMdiSubWindow* w = windows.at(i);
         w->showNormal();
-        if (how == Arrange::TileHorizontal)
+        if (how == Arrange::Cascade)
+            w->setGeometry(step * i, step * i, area.width() * 2 / 3, area.height() * 2 / 3);
+        else if (how == Arrange::TileHorizontal)
             w->setGeometry(0, area.height() * i / n, area.width(), area.height() / n);
         else
             w->setGeometry(area.width() * i / n, 0, area.width() / n, area.height());
@@ -406,10 +424,10 @@ QDockWidget* frmMain::AttachPane(int id)
 
 int frmMain::OpenFile()
 {
-    // The account set's version, lists, options and colour and size groups; an
-    // account set that needs a newer program ends it (the person has been told).
-    if (gDbAdo && !LoadAccountSetLists(*gDbAdo))
-        startup::EndProgram(0);
+    // The account set's version, lists, options and colour and size groups, by
+    // the shared lists; an account set that needs a newer program ends it (the
+    // person has been told).
+    shell::RunRoutine(QStringLiteral("LoadAccountSetLists"));
     InitUserPerm(0);
     mbFileOpened = true;
 

@@ -6,8 +6,11 @@
 // opening of an account set (OpenFile) and offers every module the progress
 // bar and the search for a loaded window by name.
 
+#include <QCloseEvent>
+#include <QEvent>
 #include <QMainWindow>
 #include <QPointer>
+#include <QString>
 
 class frmDocument;
 class QAction;

@@ -4,6 +4,7 @@
 // function and the module it needs.
 
 #include <QDialog>
+#include <QString>
 
 class QLabel;
 class QPushButton;

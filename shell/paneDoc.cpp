@@ -5,13 +5,18 @@
 #include "shell/ShellIcons.h"
 #include "shell/WindowClasses.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QSignalBlocker>
+#include <QString>
 #include <QToolBox>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItem>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 

@@ -1,9 +1,13 @@
 #include "startup/AccountConnection.h"
 
+#include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
 #include "startup/DeploySettings.h"
+
+#include <QString>
+#include <QVariant>
 
 namespace startup {
 bool ReadsAsDatabase(db::Connection& conn)
@@ -11,6 +15,47 @@ bool ReadsAsDatabase(db::Connection& conn)
     if (!conn.IsOpen())
         return false;
     return conn.isServer() || conn.OpenRecordset(QStringLiteral("SELECT count(*) FROM sqlite_master")) != nullptr;
+}
+
+QString ConnectFailureReason(const db::Connection& conn)
+{
+    const QString error = conn.LastErrorText();
+    const auto has = [&error](const char* text) { return error.contains(QLatin1String(text), Qt::CaseInsensitive); };
+    if (has("password authentication failed") || has("no password supplied") || has("authentication failed")
+        || has("pg_hba.conf") || (has("role \"") && has("does not exist")))
+        return QStringLiteral("数据库服务器拒绝了用户名或者密码，请核对数据库连接设置中的用户名和密码！");
+    if (has("database \"") && has("does not exist"))
+        return QStringLiteral("数据库服务器上没有数据库") + conn.Database + QStringLiteral("！");
+    if (error.isEmpty() || has("connection refused") || has("could not connect") || has("timeout expired")
+        || has("could not translate host name") || has("no route to host") || has("network is unreachable")
+        || has("server closed the connection") || has("no connection to the server") || has("connection is not open")
+        || has("terminating connection"))
+        return QStringLiteral("无法连接到数据库服务器，请确定数据库服务器已经开启以及网络连接正常！");
+    return QStringLiteral("错误信息：") + error;
+}
+
+QString ConnectFailureMessage(const db::Connection& conn)
+{
+    return QStringLiteral("连接数据库 ") + conn.Server + QStringLiteral(" 失败！") + ConnectFailureReason(conn);
+}
+
+bool EnsureAccountConnection()
+{
+    if (!gDbAdo)
+        return false;
+    if (!gDbAdo->isServer())
+        return gDbAdo->IsOpen();
+    // Work inside a transaction is never cut short by a reconnect.
+    if (gDbAdo->TransactionDepth() > 0)
+        return true;
+    if (gDbAdo->IsOpen() && gDbAdo->Scalar(QStringLiteral("SELECT 1")).isValid())
+        return true;
+    if (gDbAdo->Open())
+        return true;
+    WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("EnsureAccountConnection"), gDbAdo->SourceText(),
+                gDbAdo->LastErrorText());
+    gDbAdo->Close();
+    return false;
 }
 }  // namespace startup
 
@@ -28,6 +73,9 @@ bool DBAdoConnect(std::unique_ptr<db::Connection>& conn)
         msgbox::Show(QStringLiteral("连接失败！") + conn->LastErrorText());
         conn->Close();
         conn.reset();
+    } else {
+        WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("DBAdoConnect"), conn->SourceText(),
+                    conn->LastErrorText());
     }
     return false;
 }

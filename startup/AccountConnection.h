@@ -4,12 +4,25 @@
 
 #include "platform/db/Connection.h"
 
+#include <QString>
 #include <memory>
 
 namespace startup {
 // Whether an open connection reads as a database: a file opens whatever it
 // holds, so its catalogue is read once.
 bool ReadsAsDatabase(db::Connection& conn);
+
+// Why a server connection would not open or was lost, in the person's words:
+// a refused login, a server that cannot be reached, a missing database, or
+// the server's own text.
+QString ConnectFailureReason(const db::Connection& conn);
+// "连接数据库 " + server + " 失败！" followed by the reason.
+QString ConnectFailureMessage(const db::Connection& conn);
+
+// Whether the open account set answers; a lost server connection is opened
+// again first. False (and logged) when the server cannot be reached; the
+// connection then stays closed until the next try.
+bool EnsureAccountConnection();
 }  // namespace startup
 
 // Replaces `conn` by a new connection and opens it; true when it is open.

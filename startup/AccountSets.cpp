@@ -1,5 +1,6 @@
 #include "startup/AccountSets.h"
 
+#include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
@@ -13,6 +14,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QThread>
 
@@ -124,7 +126,11 @@ QString CreateFileAccountSet(const QString& code)
     if (!QFile::copy(AccountSetTemplate(), staging))
         return QStringLiteral("cannot copy %1").arg(AccountSetTemplate());
     QFile::setPermissions(staging, QFile::permissions(staging) | QFileDevice::WriteOwner);
-    DBInitMtl(staging, {}, {});
+    const QString error = DBInitMtl(staging, {}, {});
+    if (!error.isEmpty()) {
+        QFile::remove(staging);
+        return error;
+    }
     if (!QFile::rename(staging, target)) {
         QFile::remove(staging);
         return QStringLiteral("cannot create %1").arg(target);
@@ -153,8 +159,14 @@ QString CreateServerAccountSet(const QString& code)
             return error;
         QThread::msleep(100);
     }
-    DBInitMtl(gDbMng ? gDbMng->Server : gDBSource, gDbMng ? gDbMng->User : gDBUser, code);
-    return {};
+    error = DBInitMtl(gDbMng ? gDbMng->Server : gDBSource, gDbMng ? gDbMng->User : gDBUser, code);
+    if (!error.isEmpty()) {
+        // A half-made set is not left behind.
+        if (!admin->Execute(QStringLiteral("DROP DATABASE \"%1\" WITH (FORCE)").arg(code)))
+            WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("CreateServerAccountSet"), code,
+                        admin->LastErrorText());
+    }
+    return error;
 }
 
 QString RemoveAccountSet(const QString& code, const QString& location, bool server)

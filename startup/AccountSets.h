@@ -38,7 +38,8 @@ bool IsServerMachine(QString& serverIp, bool deleting);
 // Makes a file account set from the template and gives it its start data;
 // the file appears only when everything worked. Empty text on success.
 QString CreateFileAccountSet(const QString& code);
-// Makes a server account set from the template; empty text on success.
+// Makes a server account set from the template and gives it its start data;
+// a set whose start data fails is dropped again. Empty text on success.
 QString CreateServerAccountSet(const QString& code);
 // Removes the account set's file or database; empty text on success.
 QString RemoveAccountSet(const QString& code, const QString& location, bool server);

@@ -10,9 +10,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QThread>
 #include <QUuid>
+#include <QVariant>
 
 #include <cstdio>
 
@@ -33,6 +35,28 @@ std::unique_ptr<db::Connection> OpenServerAdmin()
     c->Database = QStringLiteral("postgres");
     c->Open();
     return c;
+}
+
+QStringList OtherSessions(const QString& database, db::Connection* own)
+{
+    QStringList sessions;
+    const QVariant ownPid = own && own->IsOpen() ? own->Scalar(QStringLiteral("SELECT pg_backend_pid()")) : QVariant();
+    auto admin = OpenServerAdmin();
+    auto rs = admin->OpenRecordset(
+        QStringLiteral("SELECT application_name, usename, host(client_addr) AS address FROM pg_stat_activity "
+                       "WHERE datname = ? AND pid <> pg_backend_pid() AND pid <> ? ORDER BY backend_start"),
+        {database, ownPid.isValid() ? ownPid.toInt() : 0});
+    if (!rs) {
+        WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("OtherSessions"), database, admin->LastErrorText());
+        return sessions;
+    }
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const QString who = rs->Text(QStringLiteral("application_name"));
+        const QString address = rs->Text(QStringLiteral("address"));
+        sessions << (who.isEmpty() ? rs->Text(QStringLiteral("usename")) : who) + QStringLiteral(" (")
+                        + (address.isEmpty() ? QStringLiteral("本机") : address) + QLatin1Char(')');
+    }
+    return sessions;
 }
 
 }  // namespace startup

@@ -8,6 +8,7 @@
 #include "platform/db/Connection.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 // Backs up the database of `conn` into `path` (overwritten). Empty text on
@@ -30,4 +31,7 @@ std::unique_ptr<db::Connection> OpenServerAdmin();
 // A database name that may be put into SQL: letters, digits and underscores,
 // not beginning with a digit.
 bool IsDatabaseCode(const QString& code);
+// The other sessions on a server database, each as who works there and from
+// where; the session of `own` (when given) is left out. A restore ends them.
+QStringList OtherSessions(const QString& database, db::Connection* own);
 }  // namespace startup

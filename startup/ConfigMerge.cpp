@@ -3,6 +3,7 @@
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "foundation/NumberText.h"
+#include "foundation/PointerGuard.h"
 #include "platform/db/Recordset.h"
 #include "startup/DeploySettings.h"
 #include "startup/Edition.h"
@@ -10,8 +11,9 @@
 #include "startup/Services.h"
 #include "startup/TextNumber.h"
 
-#include <QApplication>
 #include <QFileInfo>
+#include <QLatin1String>
+#include <QString>
 
 void DBSysInit()
 {
@@ -29,7 +31,7 @@ void DBSysInit()
         return;
     }
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    PointerGuard busy(Qt::WaitCursor);
     db::Connection cfg;
     cfg.Server = BaseDataFile(gDftCfgFile);
     cfg.Password = gAccountDBPwd;
@@ -52,8 +54,9 @@ void DBSysInit()
                 WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("DBSysInit"), {}, cfg.LastErrorText());
             }
             for (; rs && !rs->Eof(); rs->MoveNext())
-                copyStyle(1, startup::RoundHalfEven(rs->Number(QLatin1String(f.keyColumn))), QLatin1String(f.master),
-                          QLatin1String(f.detail), QLatin1String(f.keyField), cfg);
+                if (!copyStyle(1, startup::RoundHalfEven(rs->Number(QLatin1String(f.keyColumn))),
+                               QLatin1String(f.master), QLatin1String(f.detail), QLatin1String(f.keyField), cfg))
+                    complete = false;
         }
         // A system database without its mark row gets one, so the merge runs once.
         if (complete && mark->RecordCount() > 0)
@@ -62,5 +65,4 @@ void DBSysInit()
             gDbSys->Execute(QStringLiteral("Insert Into SysInfo (ValueF) Values (1)"));
         cfg.Close();
     }
-    QApplication::restoreOverrideCursor();
 }

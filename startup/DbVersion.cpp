@@ -5,6 +5,8 @@
 #include "platform/db/Recordset.h"
 #include "startup/TextNumber.h"
 
+#include <QString>
+
 namespace {
 
 int firstRowNumber(db::Connection* conn, const QString& sql, const QString& field)

@@ -13,9 +13,12 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QThread>
 
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -61,7 +64,11 @@ void InitIniInfo()
             failIni();
         f.close();
     }
-    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
+    // It holds the server password: only its owner may read it.
+    if (!QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                         | QFileDevice::WriteUser))
+        WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("InitIniInfo"), path,
+                    QStringLiteral("cannot make the file private"));
     gIniSys.SpecifyIni(path, true);
 
     gTelePhone = readText(kSysInfo, QStringLiteral("TelePhone"), {});

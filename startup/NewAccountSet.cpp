@@ -11,8 +11,8 @@
 #include "startup/Services.h"
 #include "startup/TableCopy.h"
 
-#include <QApplication>
-#include <QCursor>
+
+#include <memory>
 
 namespace {
 
@@ -34,7 +34,8 @@ std::unique_ptr<db::Connection> targetConnection(const QString& server, const QS
     return c;
 }
 
-// Replaces a table of the target by the rows of the same table in the template.
+// Replaces a table of the target by the rows of the same table in the
+// template; the caller's transaction holds the emptying and the copy together.
 bool replaceRows(db::Connection& from, db::Connection& to, const QString& table, const QString& progressText)
 {
     auto source = from.OpenRecordset(QStringLiteral("Select * From ") + table);
@@ -46,45 +47,61 @@ bool replaceRows(db::Connection& from, db::Connection& to, const QString& table,
     if (!target)
         return false;
     startup::SetProgressOn(progressText);
-    DBCopyData(*source, *target, {});
-    return true;
+    return DBCopyData(*source, *target, {});
+}
+
+QString initFailed(const QString& step, const QString& error)
+{
+    WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("DBInitMtl"), step, error);
+    return step + QStringLiteral(": ") + error;
 }
 
 }  // namespace
 
-void DBInitMtl(const QString& server, const QString& user, const QString& database)
+QString DBInitMtl(const QString& server, const QString& user, const QString& database)
 {
     auto conn = targetConnection(server, user, database);
-    if (conn->Open()) {
-        // The company information of a new shop starts empty; the shop fills it in.
-        static const char* const codes[] = {"CorpName",   "CorpAddress", "CorpTel", "CorpFax",      "CorpPost",
-                                            "CorpWebUrl", "Mobile",      "LinkMan", "CorpBankName", "CorpBankNumber"};
+    if (!conn->Open())
+        return initFailed(QStringLiteral("open"), conn->LastErrorText());
+    // The company information of a new shop starts empty; the shop fills it in.
+    static const char* const codes[] = {"CorpName",   "CorpAddress", "CorpTel", "CorpFax",      "CorpPost",
+                                        "CorpWebUrl", "Mobile",      "LinkMan", "CorpBankName", "CorpBankNumber"};
+    {
         db::Transaction tx(*conn);
+        bool ok = tx.IsActive();
         for (const char* code : codes)
-            conn->Execute(QStringLiteral("Update Sys_Info Set Cont=? Where Code=?"),
-                          {QString(), QLatin1String(code)});
-        tx.Commit();
-        conn->Close();
-        DBImportMtlTemplate(server, user, database);
+            ok = ok && conn->Execute(QStringLiteral("Update Sys_Info Set Cont=? Where Code=?"),
+                                     {QString(), QLatin1String(code)});
+        if (!ok || !tx.Commit())
+            return initFailed(QStringLiteral("Sys_Info"), conn->LastErrorText());
     }
-    QApplication::restoreOverrideCursor();
+    conn->Close();
+    return DBImportMtlTemplate(server, user, database);
 }
 
-void DBImportMtlTemplate(const QString& server, const QString& user, const QString& database)
+QString DBImportMtlTemplate(const QString& server, const QString& user, const QString& database)
 {
     PointerGuard busy(Qt::WaitCursor);
     if (gDftDBMtlFile.isEmpty())
-        return;
+        return {};
     db::Connection goods;
     goods.Server = BaseDataFile(gDftDBMtlFile);
     goods.Password = gAccountDBPwd;
+    if (!goods.Open()) {
+        // Without the edition's goods file the set starts without goods.
+        WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("DBInitMtl"), goods.Server, goods.LastErrorText());
+        return {};
+    }
     auto target = targetConnection(server, user, database);
-    if (!goods.Open() || !target->Open())
-        return;
+    if (!target->Open())
+        return initFailed(QStringLiteral("open"), target->LastErrorText());
     db::Transaction tx(*target);
-    if (replaceRows(goods, *target, QStringLiteral("Pub_CJGroup"), QStringLiteral("开始导入分组信息"))
-        && replaceRows(goods, *target, QStringLiteral("Pub_CJB"), QStringLiteral("开始导入商品资料信息")))
-        tx.Commit();
-    else
-        WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("DBInitMtl"), {}, target->LastErrorText());
+    if (!tx.IsActive()
+        || !replaceRows(goods, *target, QStringLiteral("Pub_CJGroup"), QStringLiteral("开始导入分组信息"))
+        || !replaceRows(goods, *target, QStringLiteral("Pub_CJB"), QStringLiteral("开始导入商品资料信息"))
+        || !tx.Commit()) {
+        const QString error = target->LastErrorText().isEmpty() ? goods.LastErrorText() : target->LastErrorText();
+        return initFailed(QStringLiteral("Pub_CJB"), error);
+    }
+    return {};
 }

@@ -1,7 +1,9 @@
 #include "startup/ParmSet.h"
 
 #include "foundation/Globals.h"
+#include "foundation/ErrorLog.h"
 #include "foundation/NumberText.h"
+#include "foundation/StringUtil.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "platform/msgbox/MsgBox.h"
@@ -11,6 +13,8 @@
 #include "startup/TextNumber.h"
 
 #include <QFileInfo>
+
+#include <utility>
 
 namespace {
 
@@ -56,7 +60,8 @@ void fillValues()
     gServerFTP = text("ServerFTP");
     gServerHTTP = text("ServerHTTP");
     gFtpUser = text("FtpUser");
-    gFtpPwd = text("FtpPwd");
+    // Stored scrambled, as the server password is.
+    gFtpPwd = DecodePwd(text("FtpPwd"));
     whole("ImgPath", gImgPath);
     gServerSharePath = text("ServerSharePath");
     gSoftVerPath = text("SoftVerPath");
@@ -117,24 +122,28 @@ QString GetParmValue(const QString& code, const QString& def)
     return def;
 }
 
-void SetParmValueEx(db::Connection& conn, const QString& code, const QString& value)
+bool SetParmValueEx(db::Connection& conn, const QString& code, const QString& value)
 {
     db::Transaction tx(conn);
-    auto rs = conn.OpenRecordset(QStringLiteral("Select Code From Pub_ParmSet Where Code=?"), {code});
-    if (!rs)
-        return;
-    const bool ok = rs->RecordCount() > 0
-        ? conn.Execute(QStringLiteral("Update Pub_ParmSet Set Value=? Where Code=?"), {value, code})
-        : conn.Execute(QStringLiteral("Insert Into Pub_ParmSet (Code, Value) Values (?, ?)"), {code, value});
-    if (ok)
-        tx.Commit();
+    auto rs = tx.IsActive() ? conn.OpenRecordset(QStringLiteral("Select Code From Pub_ParmSet Where Code=?"), {code})
+                            : nullptr;
+    const bool ok = rs
+        && (rs->RecordCount() > 0
+                ? conn.Execute(QStringLiteral("Update Pub_ParmSet Set Value=? Where Code=?"), {value, code})
+                : conn.Execute(QStringLiteral("Insert Into Pub_ParmSet (Code, Value) Values (?, ?)"), {code, value}))
+        && tx.Commit();
+    if (!ok)
+        WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("SetParmValue"), code, conn.LastErrorText());
+    return ok;
 }
 
-void SetParmValue(const QString& code, const QString& value)
+bool SetParmValue(const QString& code, const QString& value)
 {
-    if (gDbAdo)
-        SetParmValueEx(*gDbAdo, code, value);
+    // The value in memory follows the stored one: a failed write changes neither.
+    if (!gDbAdo || !SetParmValueEx(*gDbAdo, code, value))
+        return false;
     gDicParm.insert(code, value);
+    return true;
 }
 
 void AddParmRow(db::Recordset& rs, int parentId, const QString& code, const QString& value)

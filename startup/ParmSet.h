@@ -44,10 +44,11 @@ inline int gFileSaveToDB = 0;
 void InitParmSet();
 // The cached value; a code not in the cache is stored with `def` and `def` returned.
 QString GetParmValue(const QString& code, const QString& def);
-// Writes the option to gDbAdo and the cache.
-void SetParmValue(const QString& code, const QString& value);
-// Writes the option to the given connection only.
-void SetParmValueEx(db::Connection& conn, const QString& code, const QString& value);
+// Writes the option to gDbAdo, then to the cache; false (logged) when the
+// write failed, which leaves the cache as it was.
+bool SetParmValue(const QString& code, const QString& value);
+// Writes the option to the given connection only; false (logged) on failure.
+bool SetParmValueEx(db::Connection& conn, const QString& code, const QString& value);
 // Creates Pub_ParmSet when missing, or adds the default rows to it.
 void CreateParmSetTable();
 // Appends one option row through an open record set of Pub_ParmSet.

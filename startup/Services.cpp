@@ -1,6 +1,6 @@
 #include "startup/Services.h"
 
-#include <QCoreApplication>
+#include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +22,6 @@ void SetProgressOn(const QString& text)
 {
     if (services().progressOn)
         services().progressOn(text);
-    QCoreApplication::processEvents();
 }
 
 void SetProgressValue(int value)

@@ -21,7 +21,8 @@ struct LoginResult {
 };
 
 struct Services {
-    // Main window: owner of the start-up dialogs, progress display, the
+    // Main window: owner of the start-up dialogs, progress display (which only
+    // paints: it may be called inside a transaction and runs no events), the
     // finishing of an opened account set, the unloading of its active child.
     std::function<QWidget*()> mainWindow;
     std::function<void(const QString&)> progressOn;
@@ -35,9 +36,10 @@ struct Services {
     std::function<void(int)> initUserPerm;
     std::function<bool(int commandId, int operation)> isInvalidOper;
 
-    // Configurable grids: the grid-definition cache and the copy of one style.
+    // Configurable grids: the grid-definition cache and the copy of one style
+    // (false when the target could not be written).
     std::function<void()> initGridDispFromDB;
-    std::function<void(int direction, int key, const QString& masterTable, const QString& detailTable,
+    std::function<bool(int direction, int key, const QString& masterTable, const QString& detailTable,
                        const QString& keyField, db::Connection& other)>
         gridDispImpExpSingle;
 

@@ -11,7 +11,11 @@
 #include "startup/Services.h"
 
 #include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
+#include <QString>
+
+#include <memory>
 
 namespace {
 

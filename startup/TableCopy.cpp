@@ -9,11 +9,13 @@
 #include "startup/Services.h"
 #include "startup/TextNumber.h"
 
-#include <QCoreApplication>
+#include <QDate>
 #include <QDateTime>
-#include <QElapsedTimer>
+#include <QVariant>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -75,26 +77,30 @@ QVariant converted(const QVariant& value, const QMetaType& type)
 
 enum class CopyMode { Plain, Converted, WithIds };
 
-// The copy loop shared by the three row copies. Rows go in under one
-// transaction; on the server each row has a savepoint so that a refused row
-// does not end the others.
-void copyRows(db::Recordset& source, db::Recordset& target, CopyMode mode, const QString& skipField, int* nextId)
+// The copy loop shared by the three row copies: every row or none. The rows go
+// in under one transaction (joining the caller's); the first row that will not
+// save rolls the copy back. Progress is only painted: no events run while the
+// transaction is open.
+bool copyRows(db::Recordset& source, db::Recordset& target, CopyMode mode, const QString& skipField, int* nextId)
 {
     const int n = source.RecordCount();
     if (n < 0)
-        return;
+        return false;
     startup::SetProgressOn(QStringLiteral("开始复制数据"));
+    const struct ProgressOff {
+        ~ProgressOff() { startup::SetProgressOff(); }
+    } progressOff;
     db::Connection* conn = target.connection();
     std::optional<db::Transaction> tx;
-    if (conn)
+    if (conn) {
         tx.emplace(*conn);
-    const bool savepoints = conn && conn->isServer();
-    QElapsedTimer sinceEvents;
-    sinceEvents.start();
+        if (!tx->IsActive()) {
+            WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("DBCopyData"), {}, conn->LastErrorText());
+            return false;
+        }
+    }
     int k = 1;
     for (; !source.Eof(); source.MoveNext(), ++k) {
-        if (savepoints)
-            conn->BeginTrans();
         target.AddNew();
         for (int i = 0; i < source.FieldCount(); ++i) {
             const QString name = source.FieldName(i);
@@ -109,22 +115,21 @@ void copyRows(db::Recordset& source, db::Recordset& target, CopyMode mode, const
         }
         if (mode == CopyMode::WithIds)
             target.SetValue(QStringLiteral("ID"), *nextId);
-        const bool saved = target.Update();
-        if (!saved)
+        if (!target.Update()) {
+            WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("DBCopyData"), QStringLiteral("row %1").arg(k),
+                        conn ? conn->LastErrorText() : QString());
             target.CancelUpdate();
-        if (savepoints)
-            saved ? conn->CommitTrans() : conn->RollbackTrans();
+            return false;
+        }
         if (mode == CopyMode::WithIds)
             ++*nextId;
         startup::SetProgressValue(startup::RoundHalfEven(k * 100.0 / std::max(n, 1)));
-        if (sinceEvents.elapsed() > 50) {
-            QCoreApplication::processEvents();
-            sinceEvents.restart();
-        }
     }
-    if (tx)
-        tx->Commit();
-    startup::SetProgressOff();
+    if (tx && !tx->Commit()) {
+        WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("DBCopyData"), {}, conn->LastErrorText());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -157,12 +162,17 @@ bool IsExistRs(const QString& table, const QString& value, const QString& field)
     return rs->RecordCount() > 0;
 }
 
-int GetRecordCount(const QString& table)
+int GetRecordCount(const QString& table, const QString& field, const QVariant& value)
 {
-    // A table name, optionally followed by a condition written by the caller.
-    if (!gDbAdo || !db::sql::IsIdentifier(table.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty)))
+    // Names are checked, the value is bound: no text of the caller becomes SQL.
+    if (!gDbAdo || !db::sql::IsIdentifier(table) || (!field.isEmpty() && !db::sql::IsIdentifier(field))) {
+        WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("GetRecordCount"), table + QLatin1Char(' ') + field,
+                    QStringLiteral("invalid name"));
         return 0;
-    auto rs = gDbAdo->OpenRecordset(QStringLiteral("Select Count(*) From ") + table);
+    }
+    auto rs = field.isEmpty()
+                  ? gDbAdo->OpenRecordset(QStringLiteral("Select Count(*) From ") + table)
+                  : gDbAdo->OpenRecordset(QStringLiteral("Select Count(*) From %1 Where %2 = ?").arg(table, field), {value});
     if (!rs || rs->RecordCount() == 0)
         return 0;
     return startup::RoundHalfEven(LeadingNumber(rs->Text(0)));
@@ -179,34 +189,45 @@ bool DBUpdateTableSysToAdo(db::Connection& source, const QString& table)
     if (!gDbAdo || !db::sql::IsIdentifier(table))
         return false;
     auto from = source.OpenRecordset(QStringLiteral("Select * From ") + table);
-    if (!from)
-        return false;
-    db::Transaction tx(*gDbAdo);
-    DBAdoDelTable(*gDbAdo, table);
-    auto to = gDbAdo->OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=-1"));
-    if (!to) {
+    if (!from) {
         WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("DBUpdateTableSysToAdo"), table,
-                    gDbAdo->LastErrorText());
+                    source.LastErrorText());
         return false;
     }
+    // The target is emptied and refilled as one step: a row that will not copy keeps the old rows.
     startup::SetProgressOn(QStringLiteral("开始更新数据库配置"));
-    DBCopyData(*from, *to, {});
-    return tx.Commit();
+    db::Transaction tx(*gDbAdo);
+    auto to = tx.IsActive() && gDbAdo->Execute(QStringLiteral("Delete From ") + table)
+                  ? gDbAdo->OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=-1"))
+                  : nullptr;
+    const bool copied = to && copyRows(*from, *to, CopyMode::Plain, {}, nullptr) && tx.Commit();
+    if (!copied) {
+        WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("DBUpdateTableSysToAdo"), table,
+                    gDbAdo->LastErrorText());
+        tx.Rollback();
+    }
+    startup::SetProgressOff();
+    return copied;
 }
 
-void DBCopyData(db::Recordset& source, db::Recordset& target, const QString& skipField)
+bool DBCopyData(db::Recordset& source, db::Recordset& target, const QString& skipField)
 {
-    copyRows(source, target, CopyMode::Plain, skipField, nullptr);
+    return copyRows(source, target, CopyMode::Plain, skipField, nullptr);
 }
 
-void DBCopyDataEx(db::Recordset& source, db::Recordset& target)
+bool DBCopyDataEx(db::Recordset& source, db::Recordset& target)
 {
-    copyRows(source, target, CopyMode::Converted, {}, nullptr);
+    return copyRows(source, target, CopyMode::Converted, {}, nullptr);
 }
 
-void DBCopyDataById(db::Recordset& source, db::Recordset& target, int& nextId)
+bool DBCopyDataById(db::Recordset& source, db::Recordset& target, int& nextId)
 {
-    copyRows(source, target, CopyMode::WithIds, {}, &nextId);
+    // The ids move on only when every row went in.
+    int id = nextId;
+    if (!copyRows(source, target, CopyMode::WithIds, {}, &id))
+        return false;
+    nextId = id;
+    return true;
 }
 
 void CreateGroupView(db::Connection& conn, const QString& groupTable, const QString& mainTable,

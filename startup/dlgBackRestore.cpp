@@ -22,10 +22,14 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLatin1Char>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShowEvent>
+#include <QString>
+#include <QStringList>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -60,11 +64,11 @@ dlgBackRestore::dlgBackRestore(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
 
-    lblMsg = new QLabel(QStringLiteral("注意：网络版只能在安装SQL的服务器上执行备份恢复操作"), this);
+    lblMsg = new QLabel(QStringLiteral("注意：网络版只能在安装PostgreSQL的服务器上执行备份恢复操作"), this);
     lblMsg->setStyleSheet(QStringLiteral("color: #c00000;"));
     auto* typeFrame = new QGroupBox(QStringLiteral("数据库类别："), this);
-    optDbType[0] = new QRadioButton(QStringLiteral("&1.Access"), typeFrame);
-    optDbType[1] = new QRadioButton(QStringLiteral("&2.SQL Server"), typeFrame);
+    optDbType[0] = new QRadioButton(QStringLiteral("&1.单机版(SQLite)"), typeFrame);
+    optDbType[1] = new QRadioButton(QStringLiteral("&2.网络版(PostgreSQL)"), typeFrame);
     auto* typeLayout = new QHBoxLayout(typeFrame);
     typeLayout->addWidget(optDbType[0]);
     typeLayout->addWidget(optDbType[1]);
@@ -254,9 +258,12 @@ void dlgBackRestore::Backup()
             msgbox::Critical(QStringLiteral("所选择的库不存在，请重新选择！"), this);
             return;
         }
-        if (QFileInfo::exists(target)
-            && !msgbox::AskYesNo(QStringLiteral("文件[") + target + QStringLiteral("] 已经存在，确实要覆盖吗？"), this))
-            return;
+    }
+    // An existing backup file is replaced only when the person says so, on either kind.
+    if (QFileInfo::exists(target)
+        && !msgbox::AskYesNo(QStringLiteral("文件[") + target + QStringLiteral("] 已经存在，确实要覆盖吗？"), this))
+        return;
+    if (!conn->isServer()) {
         // A closed account-set connection is opened for the copy.
         if (!conn->IsOpen())
             conn->Open();
@@ -312,6 +319,15 @@ void dlgBackRestore::Restore()
             return;
         }
         const bool own = target == conn->Database;
+        // Other people working in the database lose their sessions: they are
+        // named first, and nothing is ended unless the person agrees.
+        const QStringList others = startup::OtherSessions(target, own ? conn : nullptr);
+        if (!others.isEmpty()
+            && !msgbox::AskYesNo(QStringLiteral("数据库") + target + QStringLiteral("还有") + QString::number(others.size())
+                                     + QStringLiteral("个其他连接正在使用：\n") + others.join(QLatin1Char('\n'))
+                                     + QStringLiteral("\n\n恢复将断开这些连接，他们未保存的数据将会丢失。确实要继续恢复吗？"),
+                                 this))
+            return;
         if (own)
             conn->Close();
         error = DBRestoreDatabase(source, target, {}, 1, true);
@@ -319,7 +335,7 @@ void dlgBackRestore::Restore()
             if (own)
                 conn->Open();
             WriteErrLog(this, QStringLiteral("cmdRestore_Click"), target, error);
-            msgbox::Warn(QStringLiteral("数据库导入失败 请确认是在安装SQLServer服务器的机器上导入数据库，并确定是否开启了SQLServer服务器!"),
+            msgbox::Warn(QStringLiteral("数据库导入失败 请确认是在安装PostgreSQL服务器的机器上导入数据库，并确定是否开启了PostgreSQL服务器!"),
                          this);
             return;
         }

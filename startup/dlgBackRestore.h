@@ -2,6 +2,8 @@
 // Backing up or restoring the open account set's database.
 
 #include <QDialog>
+#include <QShowEvent>
+#include <QString>
 
 class QComboBox;
 class QLabel;

@@ -2,6 +2,8 @@
 // A small modal dialog asking for a code and a name.
 
 #include <QDialog>
+#include <QShowEvent>
+#include <QString>
 
 class QLineEdit;
 class QPushButton;

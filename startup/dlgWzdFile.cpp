@@ -1,7 +1,10 @@
 #include "startup/dlgWzdFile.h"
 
 #include "foundation/ErrorLog.h"
+#include "foundation/FileUtil.h"
+#include "foundation/FormPosition.h"
 #include "foundation/Globals.h"
+#include "foundation/ToolbarIcons.h"
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
 #include "startup/AccountConnection.h"
@@ -10,13 +13,13 @@
 #include "startup/DeploySettings.h"
 #include "startup/Paths.h"
 #include "startup/Services.h"
-#include "foundation/FileUtil.h"
-#include "foundation/FormPosition.h"
-#include "foundation/ToolbarIcons.h"
+#include "foundation/PointerGuard.h"
+#include "startup/Twips.h"
 #include "startup/dlgBackRestore.h"
 #include "startup/dlgInputDB.h"
 #include "startup/frmLoginDB.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
@@ -28,10 +31,14 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QStringList>
 #include <QTableWidget>
+#include <QTableWidgetItem>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -53,17 +60,9 @@ struct Button {
 };
 const Button kButtons[] = {{"OK", "确定", ""},         {"Cancel", "取消", ""}, {"Add", "增加", ""},
                            {"Delete", "删除", "删除"}, {"Import", "导入", ""},
-                           {"Set", "设置", "设置连接SQLServer 项目库"}};
-
-const QString kModule = QStringLiteral("mdlSystem");
+                           {"Set", "设置", "设置连接PostgreSQL 项目库"}};
 
 bool isServer() { return gDBType != 0; }
-
-void restoreCursor()
-{
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
-}
 
 }  // namespace
 
@@ -81,7 +80,7 @@ dlgWzdFile::dlgWzdFile(QWidget* parent) : QDialog(parent)
         headings << QString::fromUtf8(c.heading);
     grdPage->setHorizontalHeaderLabels(headings);
     for (int i = 0; i < grdPage->columnCount(); ++i)
-        grdPage->setColumnWidth(i, kColumns[i].twips / 15);
+        grdPage->setColumnWidth(i, startup::TwipsToPx(kColumns[i].twips));
     grdPage->horizontalHeader()->setStretchLastSection(true);
     grdPage->verticalHeader()->setFixedWidth(270 / 15);
     grdPage->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -190,7 +189,7 @@ void dlgWzdFile::LoadDbList()
     if (gDbMng && gDbMng->IsOpen()) {
         auto rs = gDbMng->OpenRecordset(QStringLiteral("Select * From DBList"));
         if (!rs)
-            WriteErrLog(kModule, QStringLiteral("LoadDbList"), {}, gDbMng->LastErrorText());
+            WriteErrLog(errlog::kSystem, QStringLiteral("LoadDbList"), {}, gDbMng->LastErrorText());
         for (; rs && !rs->Eof(); rs->MoveNext()) {
             const int row = grdPage->rowCount();
             grdPage->insertRow(row);
@@ -208,8 +207,17 @@ void dlgWzdFile::LoadDbList()
             }
         }
     }
-    if (grdPage->rowCount() > 0)
-        grdPage->setCurrentCell(0, ColIndex(QStringLiteral("DBName")));
+    // The default set is the current row; without one, the first row.
+    int current = grdPage->rowCount() > 0 ? 0 : -1;
+    for (int r = 0; r < grdPage->rowCount(); ++r) {
+        const QTableWidgetItem* mark = grdPage->item(r, ColIndex(QStringLiteral("IsDft")));
+        if (mark && mark->checkState() == Qt::Checked) {
+            current = r;
+            break;
+        }
+    }
+    if (current >= 0)
+        grdPage->setCurrentCell(current, ColIndex(QStringLiteral("DBName")));
     mFilling = false;
 }
 
@@ -227,9 +235,9 @@ void dlgWzdFile::RunCommand(const QString& key)
     } else if (k == QLatin1String("cancel")) {
         reject();
     } else if (k == QLatin1String("set")) {
+        // The settings in force, which an earlier OK may have changed.
         frmLoginDB dlg(this);
-        if (gDbMng)
-            dlg.Init(*gDbMng);
+        dlg.InitEx(gDBSource, gDBUser, gDBPwd, gDBProj);
         dlg.exec();
     }
 }
@@ -256,7 +264,7 @@ void dlgWzdFile::ProcOpenFile()
     } else {
         if (!gDbMng || !gDbMng->DatabaseExists(code)) {
             msgbox::Warn(QStringLiteral("数据库") + code
-                             + QStringLiteral("并不存在！请联系您的系统管理员删掉这个并不存在的帐套，然后在安装SQLServer服务器所在的机器上新建一个帐套！"),
+                             + QStringLiteral("并不存在！请联系您的系统管理员删掉这个并不存在的帐套，然后在安装PostgreSQL服务器所在的机器上新建一个帐套！"),
                          this);
             return;
         }
@@ -264,7 +272,10 @@ void dlgWzdFile::ProcOpenFile()
             gDBName = QStringLiteral("tmpbv");
     }
     if (!DBAdoConnect(gDbAdo)) {
-        msgbox::Warn(QStringLiteral("连接数据库 ") + gDBSource + QStringLiteral(" 失败！"), this);
+        // A server says why: a refused login, no server, or no such database.
+        msgbox::Warn(gDbAdo ? startup::ConnectFailureMessage(*gDbAdo)
+                            : QStringLiteral("连接数据库 ") + gDBSource + QStringLiteral(" 失败！"),
+                     this);
         return;
     }
     startup::LoginResult login;
@@ -310,10 +321,13 @@ bool dlgWzdFile::askDeleteRow(int row)
     QStringList cells;
     for (int c = 0; c < grdPage->columnCount(); ++c) {
         const QTableWidgetItem* item = grdPage->item(row, c);
-        if (c == ColIndex(QStringLiteral("IsDft")))
-            cells << (item && item->checkState() == Qt::Checked ? QStringLiteral("True") : QStringLiteral("False"));
-        else
+        // The default mark shows as a tick; an unmarked row lists its texts only.
+        if (c == ColIndex(QStringLiteral("IsDft"))) {
+            if (item && item->checkState() == Qt::Checked)
+                cells << QStringLiteral("√");
+        } else {
             cells << (item ? item->text() : QString());
+        }
     }
     const QString text = QStringLiteral("删除下列行：") + QString(25, QLatin1Char(' ')) + QStringLiteral("\n\n")
                        + cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
@@ -348,7 +362,6 @@ void dlgWzdFile::ProcAddDelFile(int nType)
         createAccountSet();
     else if (nType == 4)
         deleteAccountSet();
-    restoreCursor();
 }
 
 void dlgWzdFile::createAccountSet()
@@ -362,7 +375,7 @@ void dlgWzdFile::createAccountSet()
     if (isServer()) {
         QString serverIp;
         if (!startup::IsServerMachine(serverIp, false)) {
-            msgbox::Warn(QStringLiteral("只能在安装SQL Server的机器上创建帐套，不能在客户端机器创建帐套！\n服务器IP [") + serverIp
+            msgbox::Warn(QStringLiteral("只能在安装PostgreSQL的机器上创建帐套，不能在客户端机器创建帐套！\n服务器IP [") + serverIp
                              + QStringLiteral("],本机IP[") + gLocalIP + QStringLiteral("],请到服务器上去执行创建帐套操作！"),
                          this);
             return;
@@ -389,9 +402,10 @@ void dlgWzdFile::createAccountSet()
             refuseExisting(code, this);
             return;
         }
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const QString error = startup::CreateServerAccountSet(code);
-        restoreCursor();
+        const QString error = [&] {
+            PointerGuard busy(Qt::WaitCursor);
+            return startup::CreateServerAccountSet(code);
+        }();
         if (!error.isEmpty()) {
             msgbox::Info(QStringLiteral("帐套") + code + QStringLiteral("未成功增加!错误原因:") + error, this);
             return;
@@ -406,17 +420,24 @@ void dlgWzdFile::createAccountSet()
             refuseExisting(location, this);
             return;
         }
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const QString error = startup::CreateFileAccountSet(code);
-        restoreCursor();
+        const QString error = [&] {
+            PointerGuard busy(Qt::WaitCursor);
+            return startup::CreateFileAccountSet(code);
+        }();
         if (!error.isEmpty()) {
-            WriteErrLog(kModule, QStringLiteral("ProcAddDelFile"), code, error);
+            WriteErrLog(errlog::kSystem, QStringLiteral("ProcAddDelFile"), code, error);
             msgbox::Info(QStringLiteral("帐套") + code + QStringLiteral("未成功增加!错误原因:") + error, this);
             return;
         }
     }
     if (!startup::DbListInsert(code, dlg.mstrName, location)) {
-        WriteErrLog(kModule, QStringLiteral("ProcAddDelFile"), code, gDbMng ? gDbMng->LastErrorText() : QString());
+        // A set the list does not hold would be lost from sight: it goes again.
+        const QString error = gDbMng ? gDbMng->LastErrorText() : QString();
+        WriteErrLog(errlog::kSystem, QStringLiteral("ProcAddDelFile"), code, error);
+        const QString removed = startup::RemoveAccountSet(code, location, isServer());
+        if (!removed.isEmpty())
+            WriteErrLog(errlog::kSystem, QStringLiteral("ProcAddDelFile"), code, removed);
+        msgbox::Info(QStringLiteral("帐套") + code + QStringLiteral("未成功增加!错误原因:") + error, this);
         return;
     }
     addListRow(code, dlg.mstrName, location);
@@ -445,14 +466,14 @@ void dlgWzdFile::deleteAccountSet()
     if (server) {
         QString serverIp;
         if (!startup::IsServerMachine(serverIp, true)) {
-            msgbox::Warn(QStringLiteral("只能在安装SQL Server的机器上删除帐套，在删除帐套前，请先备份该帐套，然后再删除该帐套\n服务器IP [")
+            msgbox::Warn(QStringLiteral("只能在安装PostgreSQL的机器上删除帐套，在删除帐套前，请先备份该帐套，然后再删除该帐套\n服务器IP [")
                              + serverIp + QStringLiteral("],本机IP[") + gLocalIP
                              + QStringLiteral("],请到服务器上去执行删除帐套操作！"),
                          this);
             return;
         }
         prompt = QStringLiteral(
-            "只能在安装SQL Server的机器上删除帐套，在删除帐套前，请先备份该帐套，然后再删除该帐套，点击确定开始备份帐套");
+            "只能在安装PostgreSQL的机器上删除帐套，在删除帐套前，请先备份该帐套，然后再删除该帐套，点击确定开始备份帐套");
     } else {
         prompt = QStringLiteral("在删除帐套前，请先备份该帐套，然后再删除该帐套，点击确定开始备份帐套");
     }
@@ -481,12 +502,13 @@ void dlgWzdFile::deleteAccountSet()
         gDbAdo->Close();
     if (!askDeleteRow(row))
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString error = startup::RemoveAccountSet(code, location, server);
-    restoreCursor();
+    const QString error = [&] {
+        PointerGuard busy(Qt::WaitCursor);
+        return startup::RemoveAccountSet(code, location, server);
+    }();
     if (!error.isEmpty()) {
         // The set is still there: keep it listed.
-        WriteErrLog(kModule, QStringLiteral("ProcAddDelFile"), code, error);
+        WriteErrLog(errlog::kSystem, QStringLiteral("ProcAddDelFile"), code, error);
         msgbox::Warn(QStringLiteral("帐套") + code + QStringLiteral("删除失败！") + error, this);
         LoadDbList();
         return;
@@ -530,12 +552,13 @@ void dlgWzdFile::ProcImportDB()
             refuseExisting(code, this);
             return;
         }
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const QString error = DBRestoreDatabase(file, code, {}, 1, true);
-        restoreCursor();
+        const QString error = [&] {
+            PointerGuard busy(Qt::WaitCursor);
+            return DBRestoreDatabase(file, code, {}, 1, true);
+        }();
         if (!error.isEmpty()) {
-            WriteErrLog(kModule, QStringLiteral("ProcImportDB"), code, error);
-            msgbox::Warn(QStringLiteral("数据库导入失败 请确认是在安装SQLServer服务器的机器上导入数据库，并确定是否开启了SQLServer服务器!"),
+            WriteErrLog(errlog::kSystem, QStringLiteral("ProcImportDB"), code, error);
+            msgbox::Warn(QStringLiteral("数据库导入失败 请确认是在安装PostgreSQL服务器的机器上导入数据库，并确定是否开启了PostgreSQL服务器!"),
                          this);
             return;
         }
@@ -557,7 +580,7 @@ void dlgWzdFile::ProcImportDB()
     if (startup::DbListInsert(code, name, location))
         addListRow(code, name, location);
     else
-        WriteErrLog(kModule, QStringLiteral("ProcImportDB"), code, gDbMng ? gDbMng->LastErrorText() : QString());
+        WriteErrLog(errlog::kSystem, QStringLiteral("ProcImportDB"), code, gDbMng ? gDbMng->LastErrorText() : QString());
 }
 
 void dlgWzdFile::ProcChangeName()
@@ -573,7 +596,7 @@ void dlgWzdFile::ProcChangeName()
     const QString code = CellText(row, QStringLiteral("DBName"));
     if (!startup::DbListRename(code, name)) {
         // The list keeps showing the name that is stored.
-        WriteErrLog(kModule, QStringLiteral("ProcChangeName"), code, gDbMng ? gDbMng->LastErrorText() : QString());
+        WriteErrLog(errlog::kSystem, QStringLiteral("ProcChangeName"), code, gDbMng ? gDbMng->LastErrorText() : QString());
         return;
     }
     if (QTableWidgetItem* item = grdPage->item(row, ColIndex(QStringLiteral("ChineseName"))))
@@ -594,7 +617,7 @@ void dlgWzdFile::defaultMarkChanged(QTableWidgetItem* item)
     const bool on = item->checkState() == Qt::Checked;
     if (!startup::DbListSetDefault(code, on)) {
         // The list keeps showing the mark that is stored.
-        WriteErrLog(kModule, QStringLiteral("grdPage_AfterEdit"), code, gDbMng ? gDbMng->LastErrorText() : QString());
+        WriteErrLog(errlog::kSystem, QStringLiteral("grdPage_AfterEdit"), code, gDbMng ? gDbMng->LastErrorText() : QString());
         mFilling = true;
         item->setCheckState(on ? Qt::Unchecked : Qt::Checked);
         mFilling = false;

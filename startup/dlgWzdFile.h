@@ -3,6 +3,8 @@
 // database and opens, creates, imports, deletes, renames and marks them.
 
 #include <QDialog>
+#include <QShowEvent>
+#include <QString>
 
 class QAction;
 class QMenu;

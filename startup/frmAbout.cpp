@@ -1,8 +1,9 @@
 #include "startup/frmAbout.h"
 
+#include "foundation/FormPosition.h"
 #include "foundation/Globals.h"
 #include "startup/DeploySettings.h"
-#include "foundation/FormPosition.h"
+#include "startup/Twips.h"
 #include "startup/frmSplash.h"
 
 #include <QFrame>
@@ -11,9 +12,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QString>
 
 namespace {
-constexpr int px(int twips) { return twips / 15; }
 }  // namespace
 
 QPixmap frmAbout::ProductPicture(const QSize& size)
@@ -41,16 +42,16 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    resize(px(7035), px(4725));
-    setMinimumSize(px(7035), px(4725));
+    resize(startup::TwipsToPx(7035), startup::TwipsToPx(4725));
+    setMinimumSize(startup::TwipsToPx(7035), startup::TwipsToPx(4725));
 
     picSoft = new QLabel(this);
-    picSoft->setGeometry(0, -px(120), px(1695), px(4815));
+    picSoft->setGeometry(0, -startup::TwipsToPx(120), startup::TwipsToPx(1695), startup::TwipsToPx(4815));
     picSoft->setPixmap(ProductPicture(picSoft->size()));
 
     lblVersion = new QLabel(this);
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
-    lblVersion->setGeometry(px(1800), px(120), px(3255), px(375));
+    lblVersion->setGeometry(startup::TwipsToPx(1800), startup::TwipsToPx(120), startup::TwipsToPx(3255), startup::TwipsToPx(375));
     QFont big = lblVersion->font();
     big.setPointSizeF(big.pointSizeF() * 1.3);
     big.setBold(true);
@@ -59,16 +60,16 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
     auto* frameSplit = new QFrame(this);
     frameSplit->setFrameShape(QFrame::HLine);
     frameSplit->setFrameShadow(QFrame::Sunken);
-    frameSplit->setGeometry(px(1680), px(2040), px(5295), px(135));
+    frameSplit->setGeometry(startup::TwipsToPx(1680), startup::TwipsToPx(2040), startup::TwipsToPx(5295), startup::TwipsToPx(135));
 
     lblTelePhone = new QLabel(this);
     lblTelePhone->setObjectName(QStringLiteral("lblTelePhone"));
-    lblTelePhone->setGeometry(px(1800), px(2280), px(5055), px(405));
+    lblTelePhone->setGeometry(startup::TwipsToPx(1800), startup::TwipsToPx(2280), startup::TwipsToPx(5055), startup::TwipsToPx(405));
     lblTelePhone->setWordWrap(true);
 
     cmdClose = new QPushButton(QStringLiteral("关闭"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    cmdClose->setGeometry(px(2520), px(4200), px(1095), px(375));
+    cmdClose->setGeometry(startup::TwipsToPx(2520), startup::TwipsToPx(4200), startup::TwipsToPx(1095), startup::TwipsToPx(375));
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::accept);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())

@@ -2,6 +2,8 @@
 // The about box: application title, version and support telephone numbers.
 
 #include <QDialog>
+#include <QPixmap>
+#include <QShowEvent>
 
 class QLabel;
 class QPushButton;

@@ -4,6 +4,8 @@
 // section DBSet of "qrsys.ini".
 
 #include <QDialog>
+#include <QShowEvent>
+#include <QString>
 
 class QLineEdit;
 class QPushButton;

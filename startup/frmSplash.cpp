@@ -1,19 +1,19 @@
 #include "startup/frmSplash.h"
 
 #include "foundation/Globals.h"
+#include "startup/Twips.h"
 
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
 #include <QRadialGradient>
 #include <QScreen>
+#include <QString>
 
 namespace {
-
-// Twips at 96 dpi.
-constexpr int px(int twips) { return twips / 15; }
 
 QLabel* label(QWidget* parent, const QString& text, int left, int top, double points, bool bold)
 {
@@ -27,7 +27,7 @@ QLabel* label(QWidget* parent, const QString& text, int left, int top, double po
     l->setAttribute(Qt::WA_TranslucentBackground);
     l->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     l->adjustSize();
-    l->move(px(left), px(top));
+    l->move(startup::TwipsToPx(left), startup::TwipsToPx(top));
     return l;
 }
 
@@ -93,12 +93,12 @@ frmSplash::frmSplash(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmSplash"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(px(7080), px(4275));
+    setFixedSize(startup::TwipsToPx(7080), startup::TwipsToPx(4275));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
     // The picture sits 120 twips above the window's top edge.
-    mPicture = SplashPicture(QSize(px(7080), px(4680)));
+    mPicture = SplashPicture(QSize(startup::TwipsToPx(7080), startup::TwipsToPx(4680)));
 
     lblSoftCorp = label(this, QStringLiteral("Quellar 软 件"), 2160, 960, 21.75, true);
     lblTilte = label(this, gAppTitle, 2400, 2520, 15.75, true);
@@ -114,7 +114,7 @@ void frmSplash::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
-    p.drawPixmap(0, -px(120), mPicture);
+    p.drawPixmap(0, -startup::TwipsToPx(120), mPicture);
 }
 
 void frmSplash::mouseDoubleClickEvent(QMouseEvent*)

@@ -1,6 +1,9 @@
 #pragma once
 // The splash window shown while start-up reads its settings and databases.
 
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPixmap>
 #include <QWidget>
 
 class QLabel;

@@ -4268,3 +4268,8 @@ CREATE VIEW v_YL_SP AS
 SELECT S.*, G.Name AS GroupName
 FROM YL_SP S
 LEFT JOIN YL_SPGroup G ON G.ID = S.ObjID;
+
+-- Bill engine: money and voucher lines carry the void mark of their bill as
+-- the goods line tables do.
+ALTER TABLE JXC_SFDetail ADD COLUMN EditFlag INTEGER DEFAULT 0;
+ALTER TABLE CW_CertDetail ADD COLUMN EditFlag INTEGER DEFAULT 0;

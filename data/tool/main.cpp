@@ -1,9 +1,11 @@
 // Writes every template database as an SQLite file into the folder given.
 #include "data/TemplateDb.h"
 
+#include <cstdio>
 #include <QCoreApplication>
 #include <QDir>
-#include <cstdio>
+#include <QString>
+#include <QStringList>
 
 int main(int argc, char** argv)
 {

@@ -4,13 +4,21 @@
 #include "platform/db/Recordset.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QSqlField>
+#include <QSqlIndex>
 #include <QSqlRecord>
+#include <QStringList>
 
+#include <mutex>
 #include <optional>
+#include <utility>
+#include <vector>
+#include <set>
 
 namespace db {
 
@@ -21,6 +29,31 @@ Connection::FailureHook& failureHook()
 {
     static Connection::FailureHook hook;
     return hook;
+}
+
+// Every connection alive, so that those still open when the application
+// object goes are closed while Qt's database drivers are still there.
+struct LiveConnections {
+    std::mutex lock;
+    std::set<Connection*> all;
+};
+
+LiveConnections& liveConnections()
+{
+    // Never destroyed: connections held by globals go after every static.
+    static auto* live = new LiveConnections;
+    return *live;
+}
+
+void closeLiveConnections()
+{
+    std::set<Connection*> open;
+    {
+        std::lock_guard guard(liveConnections().lock);
+        open = liveConnections().all;
+    }
+    for (Connection* c : open)
+        c->Close();
 }
 
 bool isUniqueViolation(const QSqlError& e)
@@ -38,6 +71,12 @@ bool changesSchema(const QString& sql)
     return head.startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive)
         || head.startsWith(QLatin1String("DROP"), Qt::CaseInsensitive)
         || head.startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive);
+}
+
+QString& clientName()
+{
+    static QString name;
+    return name;
 }
 
 }  // namespace
@@ -76,16 +115,29 @@ void SplitServer(const QString& server, QString& host, int& port)
 Connection::Connection()
     : mName(QStringLiteral("shopdb_%1").arg(gConnectionCounter.fetchAndAddRelaxed(1)))
 {
+    static std::once_flag closeAtExit;
+    std::call_once(closeAtExit, [] { qAddPostRoutine(closeLiveConnections); });
+    std::lock_guard guard(liveConnections().lock);
+    liveConnections().all.insert(this);
 }
 
 Connection::~Connection()
 {
+    {
+        std::lock_guard guard(liveConnections().lock);
+        liveConnections().all.erase(this);
+    }
     Close();
 }
 
 void Connection::SetFailureHook(FailureHook hook)
 {
     failureHook() = std::move(hook);
+}
+
+void Connection::SetClientName(const QString& name)
+{
+    clientName() = name;
 }
 
 QString Connection::SourceText() const
@@ -125,8 +177,11 @@ bool Connection::Open()
         QSqlDatabase::removeDatabase(mName);
         return false;
     }
-    if (isServer())
+    if (isServer()) {
         Execute(QStringLiteral("SET client_min_messages TO warning"));
+        if (!clientName().isEmpty())
+            Execute(QStringLiteral("SELECT set_config('application_name', ?, false)"), {clientName()});
+    }
     return true;
 }
 

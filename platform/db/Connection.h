@@ -3,14 +3,15 @@
 // (PostgreSQL), handing out record sets. Every value from a person or a file
 // is passed as a bound parameter; SQL text is trusted.
 
+#include <functional>
+#include <memory>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
-#include <functional>
-#include <memory>
 
 namespace db {
 
@@ -77,6 +78,9 @@ public:
     // Called with (sql, error) for every failed statement; set once by the program.
     using FailureHook = std::function<void(const QString& sql, const QString& error)>;
     static void SetFailureHook(FailureHook hook);
+    // Who works through the server connections opened from now on, as other
+    // sessions see it (the server's application name); open ones keep theirs.
+    static void SetClientName(const QString& name);
 
 private:
     friend class Recordset;

@@ -4,6 +4,7 @@
 // "yyyy-MM-dd HH:mm:ss", so date parts are text operations in both.
 
 #include <QString>
+#include <QStringList>
 
 namespace db {
 

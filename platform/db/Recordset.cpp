@@ -2,12 +2,15 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
+#include "platform/text/NumberRead.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace db {
 
@@ -19,14 +22,6 @@ QString tableOf(const QString& sql)
                                        QRegularExpression::CaseInsensitiveOption);
     const auto m = re.match(sql);
     return m.hasMatch() ? m.captured(1) : QString();
-}
-
-// Leading number of a text, as the system reads numbers from text: "12abc" is 12, "" is 0.
-double leadingNumber(const QString& text)
-{
-    static const QRegularExpression re(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?"));
-    const auto m = re.match(text);
-    return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
 }
 
 }  // namespace
@@ -110,7 +105,7 @@ double Recordset::Number(const QString& name) const
     case QMetaType::ULongLong:
         return v->toDouble();
     default:
-        return leadingNumber(v->toString());
+        return numread::Leading(v->toString()).value;
     }
 }
 
@@ -246,12 +241,22 @@ bool Recordset::Delete()
     }
     if (mEdit != Edit::None && mEditPos != mPos && !Update())
         return false;
+    // Only a key tells one row from its copies: without one, a delete could take them all.
+    const QStringList key = mConn->PrimaryKey(mTable);
+    if (key.isEmpty() || std::any_of(key.begin(), key.end(), [this](const QString& k) { return FieldIndex(k) < 0; })) {
+        mConn->fail(mTable, QStringLiteral("a row of a table without a key in the record set cannot be deleted"));
+        return false;
+    }
     const std::vector<QVariant> row = mEdit == Edit::Changing ? mOriginal : mRows[mPos];
     QString where;
     QVariantList keys;
     keyCondition(row, where, keys);
     if (!mConn->Execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(mTable, where), keys))
         return false;
+    if (mConn->RowsAffected() != 1) {
+        mConn->fail(mTable, QStringLiteral("the row to delete was not found"));
+        return false;
+    }
     mEdit = Edit::None;
     mRows.erase(mRows.begin() + mPos);
     // The next MoveNext lands on the row after the deleted one.

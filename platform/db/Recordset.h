@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -54,6 +55,8 @@ public:
     bool SetValue(const QString& name, const QVariant& value);
     bool Update();
     void CancelUpdate();
+    // Deletes the current row by its key; false for a table whose key the
+    // record set lacks, or when the row is no longer there.
     bool Delete();
     void Close() { mRows.clear(); mPos = 0; mEdit = Edit::None; }
 

@@ -1,9 +1,13 @@
 #include "platform/grid/CellFormat.h"
 
 #include "platform/grid/GridTypes.h"
+#include "platform/text/NumberRead.h"
 
-#include <QDateTime>
 #include <cmath>
+#include <QDate>
+#include <QDateTime>
+#include <QStringList>
+#include <QTime>
 
 namespace grid {
 
@@ -24,52 +28,13 @@ bool IsNumericType(int dataType)
 
 double LeadingNumber(const QString& text, bool* ok, bool* whole)
 {
-    const int n = text.size();
-    int i = 0;
-    while (i < n && text.at(i).isSpace())
-        ++i;
-    const int start = i;
-    if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
-        ++i;
-    int digits = 0;
-    while (i < n && text.at(i).isDigit() && text.at(i).unicode() < 128) {
-        ++i;
-        ++digits;
-    }
-    if (i < n && text.at(i) == QLatin1Char('.')) {
-        ++i;
-        while (i < n && text.at(i).isDigit() && text.at(i).unicode() < 128) {
-            ++i;
-            ++digits;
-        }
-    }
-    if (digits == 0) {
-        if (ok)
-            *ok = false;
-        if (whole)
-            *whole = false;
-        return 0.0;
-    }
-    if (i < n && (text.at(i) == QLatin1Char('e') || text.at(i) == QLatin1Char('E'))) {
-        int j = i + 1;
-        if (j < n && (text.at(j) == QLatin1Char('+') || text.at(j) == QLatin1Char('-')))
-            ++j;
-        if (j < n && text.at(j).isDigit()) {
-            while (j < n && text.at(j).isDigit())
-                ++j;
-            i = j;
-        }
-    }
-    const double value = QStringView(text).mid(start, i - start).toDouble();
+    const numread::Read r = numread::Leading(text);
+    const bool found = r.found && r.inRange;
     if (ok)
-        *ok = true;
-    if (whole) {
-        int k = i;
-        while (k < n && text.at(k).isSpace())
-            ++k;
-        *whole = k == n;
-    }
-    return value;
+        *ok = found;
+    if (whole)
+        *whole = found && numread::RestIsBlank(text, r.end);
+    return found ? r.value : 0.0;
 }
 
 bool IsCheckedText(const QString& text)

@@ -5,9 +5,9 @@
 
 namespace grid {
 
-// The number at the start of a text: leading blanks skipped, an optional sign,
-// digits with "." as decimal point and an optional exponent; 0 when the text
-// does not start with a number. `whole` tells whether only blanks follow it.
+// The number at the start of a text, read as everywhere in the program
+// (platform/text/NumberRead.h); 0 when the text does not start with a number.
+// `whole` tells whether only blanks follow it.
 double LeadingNumber(const QString& text, bool* ok = nullptr, bool* whole = nullptr);
 
 // Check-box cells accept "True"/"False" in any case, numbers (any number but

@@ -7,8 +7,14 @@
 #include "platform/grid/GridRowHeader.h"
 #include "platform/grid/Units.h"
 
-#include <QScrollBar>
+#include <QAbstractItemView>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QStringList>
+
+#include <vector>
 
 namespace grid {
 

@@ -32,10 +32,23 @@
 #include "platform/grid/GridStore.h"
 #include "platform/grid/GridTypes.h"
 
-#include <QPointer>
-#include <QTableView>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <QAbstractItemDelegate>
+#include <QEvent>
+#include <QHeaderView>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QModelIndex>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QString>
+#include <QTableView>
+#include <QVariant>
+#include <utility>
 
 namespace grid {
 

@@ -3,6 +3,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridModel.h"
 
+#include <QAbstractItemDelegate>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -4,7 +4,12 @@
 // whose list is "...". Enter stores the edit, Esc drops it, Up and Down store
 // it and move.
 
+#include <QAbstractItemModel>
+#include <QEvent>
+#include <QModelIndex>
+#include <QPainter>
 #include <QStyledItemDelegate>
+#include <QStyleOptionViewItem>
 
 namespace grid {
 

@@ -3,6 +3,7 @@
 // captions merged into one cell where the grid merges them.
 
 #include <QHeaderView>
+#include <QPaintEvent>
 
 namespace grid {
 

@@ -6,13 +6,28 @@
 #include "platform/grid/GridModel.h"
 #include "platform/grid/Units.h"
 
+#include <QAbstractItemDelegate>
+#include <QAbstractItemView>
 #include <QAction>
+#include <QChar>
 #include <QComboBox>
+#include <QEvent>
+#include <QIcon>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QModelIndex>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QScopedValueRollback>
+#include <QString>
+#include <QStyle>
+#include <QTableView>
 #include <QTimer>
+
+#include <optional>
+#include <utility>
 
 namespace grid {
 

@@ -3,6 +3,10 @@
 #include "platform/grid/Grid.h"
 #include "platform/grid/Units.h"
 
+#include <QBrush>
+#include <QModelIndex>
+#include <QVariant>
+
 #include <algorithm>
 
 namespace grid {

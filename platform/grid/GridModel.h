@@ -5,6 +5,8 @@
 // the view's headers.
 
 #include <QAbstractTableModel>
+#include <QModelIndex>
+#include <QVariant>
 #include <vector>
 
 namespace grid {

@@ -4,9 +4,20 @@
 #include "platform/grid/GridHeader.h"
 #include "platform/grid/GridModel.h"
 
+#include <QHeaderView>
+#include <QLatin1Char>
+#include <QLatin1String>
 #include <QPainter>
+#include <QPen>
+#include <QString>
+#include <QStyle>
+#include <QStyleOption>
 #include <QStyleOptionButton>
 #include <QStyleOptionHeader>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace grid {
 

@@ -3,6 +3,7 @@
 // column 0, tinted where the row is selected.
 
 #include <QHeaderView>
+#include <QPainter>
 
 namespace grid {
 

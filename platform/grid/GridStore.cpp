@@ -3,6 +3,7 @@
 #include "platform/grid/CellFormat.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace grid {
 

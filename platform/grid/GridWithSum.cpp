@@ -4,7 +4,10 @@
 
 #include <QBoxLayout>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QScrollBar>
+#include <QString>
+#include <QVBoxLayout>
 
 namespace grid {
 

@@ -4,6 +4,7 @@
 // row-number column), scrolls sideways with it and carries the horizontal
 // scroll bar for both, so the totals stay under their columns.
 
+#include <QEvent>
 #include <QWidget>
 
 namespace grid {

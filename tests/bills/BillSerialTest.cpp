@@ -3,9 +3,11 @@
 #include "platform/db/Recordset.h"
 #include "tests/support/TestDb.h"
 
+#include <gtest/gtest.h>
+#include <memory>
 #include <QDate>
 #include <QDateTime>
-#include <gtest/gtest.h>
+#include <QString>
 
 using db::Kind;
 

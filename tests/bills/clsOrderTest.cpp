@@ -1,5 +1,7 @@
 #include "bills/clsOrder.h"
 
+#include <QString>
+
 #include <gtest/gtest.h>
 
 namespace {

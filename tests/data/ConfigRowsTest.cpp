@@ -3,8 +3,13 @@
 #include "platform/db/Recordset.h"
 #include "tests/support/TestDb.h"
 
-#include <QSet>
 #include <gtest/gtest.h>
+#include <memory>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <string>
 
 // The edition's configuration rows, loaded into the system database and the
 // account-set template on both back ends.

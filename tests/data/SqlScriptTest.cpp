@@ -3,8 +3,13 @@
 #include "platform/db/Recordset.h"
 #include "tests/support/TestDb.h"
 
-#include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <memory>
+#include <QByteArray>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <string>
 
 namespace {
 

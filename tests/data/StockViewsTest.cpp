@@ -3,7 +3,11 @@
 #include "platform/db/Connection.h"
 #include "tests/support/TestDb.h"
 
+#include <QString>
+#include <QVariant>
+
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 

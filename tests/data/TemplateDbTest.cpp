@@ -3,11 +3,14 @@
 #include "platform/db/Recordset.h"
 #include "tests/support/TestDb.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
+#include <string>
 
 using data::TemplateKind;
 

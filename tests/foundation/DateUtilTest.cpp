@@ -2,14 +2,22 @@
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 
+#include <climits>
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QDate>
+#include <QDateTime>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
+#include <QIODevice>
+#include <QLatin1Char>
 #include <QMenu>
+#include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QTime>
 #include <QToolButton>
-#include <climits>
-#include <gtest/gtest.h>
 
 TEST(DayCounts, MonthDaysAndFebDays)
 {

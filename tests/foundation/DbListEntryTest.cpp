@@ -1,8 +1,11 @@
 #include "foundation/DbListEntry.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
+#include <QFile>
+#include <QIODevice>
+#include <QString>
+#include <QTemporaryDir>
 
 namespace {
 

@@ -1,6 +1,11 @@
 #include "foundation/Expression.h"
 
+#include <QLatin1Char>
+#include <QString>
+#include <QStringList>
+
 #include <gtest/gtest.h>
+#include <optional>
 
 TEST(Expression, EvaluatesArithmetic)
 {

@@ -2,9 +2,15 @@
 #include "foundation/Globals.h"
 #include "platform/msgbox/MsgBox.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QByteArray>
+#include <QFile>
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <utility>
+#include <vector>
 
 namespace {
 

@@ -4,15 +4,25 @@
 #include "foundation/Globals.h"
 #include "platform/msgbox/MsgBox.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
+#include <QChar>
 #include <QDir>
+#include <QFile>
+#include <QFileDevice>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QLatin1Char>
 #include <QLineEdit>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QFile>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 

@@ -1,9 +1,14 @@
 #include "foundation/IniFile.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <climits>
 #include <gtest/gtest.h>
+#include <QByteArray>
+#include <QFile>
+#include <QIODevice>
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <string>
 
 namespace {
 

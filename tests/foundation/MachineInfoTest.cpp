@@ -1,9 +1,12 @@
 #include "foundation/MachineInfo.h"
 
+#include <gtest/gtest.h>
+#include <QAbstractSocket>
+#include <QByteArray>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QHostAddress>
-#include <gtest/gtest.h>
+#include <QString>
 
 TEST(MachineInfo, LocalIPResolvesTrimmedNamesAndAddresses)
 {

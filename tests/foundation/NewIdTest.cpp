@@ -3,10 +3,14 @@
 #include "platform/db/Transaction.h"
 #include "tests/support/TestDb.h"
 
-#include <QDate>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <memory>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
 #include <thread>
+#include <vector>
 
 class NewIdTest : public ::testing::TestWithParam<db::Kind> {
 protected:
@@ -34,16 +38,17 @@ TEST_P(NewIdTest, LargestSmallestAndNextOfTheField)
         QList<int> ids;
         const char* table;
         const char* field;
-        int max, min, next;
+        int max, min;
+        std::optional<int> next;  // nothing: the query failed, which is not an empty table
     } cases[] = {
         {{}, "Bills", "", 0, 0, 1},
         {{41, 3, 7}, "Bills", "", 41, 3, 42},
         {{41, 3, 7}, "bills", "ID", 41, 3, 42},
         {{41, 3, 7}, "Bills", "OrderNo", 410, 30, 411},
         {{-5, -9}, "Bills", "", -5, -9, -4},
-        {{41}, "Bils", "", 0, 0, 1},
-        {{41}, "Bills", "NoField", 0, 0, 1},
-        {{41}, "Bills; DELETE FROM Bills", "", 0, 0, 1},
+        {{41}, "Bils", "", 0, 0, std::nullopt},
+        {{41}, "Bills", "NoField", 0, 0, std::nullopt},
+        {{41}, "Bills; DELETE FROM Bills", "", 0, 0, std::nullopt},
     };
     for (const auto& k : cases) {
         fill(k.ids);
@@ -62,10 +67,10 @@ TEST_P(NewIdTest, ValuesBeyondTheWholeNumberRangeGiveTheDefault)
     ASSERT_TRUE(c().Execute(QStringLiteral("INSERT INTO Wide (ID, Amount) VALUES (?, ?), (?, ?)"),
                             {2147483647LL, 3e9, 5LL, -3e9}));
     EXPECT_EQ(GetMaxValue(c(), QStringLiteral("Wide")), 2147483647);
-    EXPECT_EQ(GetNewID(c(), QStringLiteral("Wide")), 1);
+    EXPECT_EQ(GetNewID(c(), QStringLiteral("Wide")), std::nullopt);
     EXPECT_EQ(GetMaxValue(c(), QStringLiteral("Wide"), QStringLiteral("Amount")), 0);
     EXPECT_EQ(GetMinValue(c(), QStringLiteral("Wide"), QStringLiteral("Amount")), 0);
-    EXPECT_EQ(GetNewID(c(), QStringLiteral("Wide"), QStringLiteral("Amount")), 1);
+    EXPECT_EQ(GetNewID(c(), QStringLiteral("Wide"), QStringLiteral("Amount")), std::nullopt);
 }
 
 TEST_P(NewIdTest, NewIdOfMonthCountsInTheUnsetYearAndMonth)
@@ -82,9 +87,9 @@ TEST_P(NewIdTest, AFailedLookUpLeavesTheCallersTransactionUsable)
 {
     {
         db::Transaction tx(c());
-        EXPECT_EQ(GetNewID(c(), QStringLiteral("NoSuchTable")), 1);
+        EXPECT_EQ(GetNewID(c(), QStringLiteral("NoSuchTable")), std::nullopt);
         EXPECT_EQ(GetMaxValue(c(), QStringLiteral("Bills"), QStringLiteral("NoField")), 0);
-        const int id = GetNewID(c(), QStringLiteral("Bills"));
+        const int id = GetNewID(c(), QStringLiteral("Bills")).value_or(0);
         EXPECT_TRUE(c().Execute(QStringLiteral("INSERT INTO Bills (ID) VALUES (?)"), {id})) << c().LastErrorText().toStdString();
         EXPECT_TRUE(tx.Commit()) << c().LastErrorText().toStdString();
     }
@@ -114,7 +119,7 @@ TEST(NewIdServer, ConcurrentUsersNeverReceiveTheSameId)
             }
             for (int i = 0; i < kSaves; ++i) {
                 db::Transaction tx(conn);
-                const int id = GetNewID(conn, QStringLiteral("Bills"));
+                const int id = GetNewID(conn, QStringLiteral("Bills")).value_or(0);
                 // Widen the window between allocation and insert.
                 std::this_thread::yield();
                 if (!conn.Execute(QStringLiteral("INSERT INTO Bills (ID, Who) VALUES (?, ?)"), {id, who}) || !tx.Commit())

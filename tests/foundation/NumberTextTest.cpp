@@ -1,8 +1,9 @@
 #include "foundation/NumberText.h"
 
-#include <QLocale>
 #include <climits>
 #include <gtest/gtest.h>
+#include <QLocale>
+#include <QString>
 
 #include <limits>
 

@@ -1,7 +1,10 @@
 #include "foundation/Globals.h"
 #include "foundation/ScaleBarcode.h"
 
+#include <QString>
+
 #include <gtest/gtest.h>
+#include <string>
 
 TEST(ScaleBarcode, SplitsByPattern)
 {

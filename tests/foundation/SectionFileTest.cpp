@@ -1,9 +1,16 @@
 #include "foundation/SectionFile.h"
 
+#include <gtest/gtest.h>
+#include <QByteArray>
+#include <QColor>
 #include <QFile>
+#include <QImage>
+#include <QIODevice>
+#include <QLatin1Char>
+#include <QSize>
+#include <QString>
 #include <QTemporaryDir>
 #include <QtEndian>
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -4,30 +4,36 @@
 #include "foundation/Globals.h"
 #include "platform/registry/Registry.h"
 
+#include <gtest/gtest.h>
+#include <QByteArray>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QIODevice>
+#include <QString>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
+#include <QTime>
+#include <QVariant>
+#include <string>
 
 namespace {
 
-const QString kBase = QStringLiteral("SOFTWARE\\QRSoft\\qrJXCYJ");
-const QString kSettings = kBase + QStringLiteral("\\Setting");
-const QString kPositions = kBase + QStringLiteral("\\Postion");
+const QString kRootKey = QStringLiteral("SOFTWARE\\QRSoft\\qrJXCYJ");
+const QString kSettings = kRootKey + QStringLiteral("\\Setting");
+const QString kPositions = kRootKey + QStringLiteral("\\Postion");
 
 class SettingsStoreTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ResetSettingsStore();
-        registry::DeleteKey(kBase);
-        InitRegKeys(kBase, QStringLiteral("Postion"), QStringLiteral("Setting"));
+        registry::DeleteKey(kRootKey);
+        InitRegKeys(kRootKey, QStringLiteral("Postion"), QStringLiteral("Setting"));
     }
     void TearDown() override
     {
-        registry::DeleteKey(kBase);
+        registry::DeleteKey(kRootKey);
         ResetSettingsStore();
     }
     QString iniPath() const { return dir.filePath(QStringLiteral("qrcfg.ini")); }
@@ -41,7 +47,7 @@ protected:
 
 TEST_F(SettingsStoreTest, KeyPathsFollowTheBase)
 {
-    EXPECT_EQ(RegBaseKey(), kBase);
+    EXPECT_EQ(RegBaseKey(), kRootKey);
     EXPECT_EQ(RegSettingsKey(), kSettings);
     EXPECT_EQ(RegPositionsKey(), kPositions);
 }
@@ -173,29 +179,29 @@ TEST_F(SettingsStoreTest, DeletingKeysRemovesTheirWholeTreeOnly)
     registry::SetValue(kSettings, QStringLiteral("Old"), QStringLiteral("1"));
     registry::SetValue(kPositions + QStringLiteral("\\frmMain"), QStringLiteral("State"), QStringLiteral("2"));
     registry::SetValue(kPositions + QStringLiteral("\\a\\b\\c"), QStringLiteral("x"), QStringLiteral("1"));
-    registry::SetValue(kBase + QStringLiteral("\\Other"), QStringLiteral("x"), QStringLiteral("1"));
+    registry::SetValue(kRootKey + QStringLiteral("\\Other"), QStringLiteral("x"), QStringLiteral("1"));
     const QByteArray ini = iniBytes();
 
     DeleteSettingKey();
     DeletePositionKey();
     EXPECT_FALSE(registry::KeyExists(kSettings));
     EXPECT_FALSE(registry::KeyExists(kPositions));
-    EXPECT_TRUE(registry::KeyExists(kBase + QStringLiteral("\\Other")));
+    EXPECT_TRUE(registry::KeyExists(kRootKey + QStringLiteral("\\Other")));
     EXPECT_EQ(iniBytes(), ini);
     EXPECT_EQ(GetSettingValue(QStringLiteral("KeyEnter"), 0).toString(), QStringLiteral("2"));
 
-    EXPECT_FALSE(DeleteKeyTree(kBase, QStringLiteral("Postion")));
-    EXPECT_TRUE(DeleteKeyTree(kBase, QStringLiteral("Other")));
+    EXPECT_FALSE(DeleteKeyTree(kRootKey, QStringLiteral("Postion")));
+    EXPECT_TRUE(DeleteKeyTree(kRootKey, QStringLiteral("Other")));
     EXPECT_FALSE(DeleteKeyTree(QString(), QString()));
 }
 
 TEST_F(SettingsStoreTest, DeletingBeforeTheKeysAreSetLeavesTheTreeAlone)
 {
-    registry::SetValue(kBase, QStringLiteral("x"), QStringLiteral("1"));
+    registry::SetValue(kRootKey, QStringLiteral("x"), QStringLiteral("1"));
     ResetSettingsStore();
     DeleteSettingKey();
     DeletePositionKey();
-    EXPECT_EQ(registry::GetValue(kBase, QStringLiteral("x")), QStringLiteral("1"));
+    EXPECT_EQ(registry::GetValue(kRootKey, QStringLiteral("x")), QStringLiteral("1"));
 }
 
 }  // namespace

@@ -4,10 +4,17 @@
 #include "platform/msgbox/MsgBox.h"
 #include "tests/support/TestDb.h"
 
-#include <QFile>
-#include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
+#include <QByteArray>
+#include <QFile>
+#include <QIODevice>
+#include <QRandomGenerator>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QVariant>
 
 namespace {
 

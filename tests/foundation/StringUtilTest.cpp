@@ -4,8 +4,15 @@
 #include "platform/msgbox/MsgBox.h"
 #include "tests/support/TestDb.h"
 
-#include <QSet>
 #include <gtest/gtest.h>
+#include <memory>
+#include <QByteArray>
+#include <QChar>
+#include <QLatin1Char>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <utility>
 
 namespace {
 

@@ -1,9 +1,11 @@
 #include "foundation/ToolbarIcons.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QSet>
+#include <QString>
+#include <QStringList>
 #include <QToolBar>
-#include <gtest/gtest.h>
 
 TEST(ToolbarIcons, EveryKeyHasAPicture)
 {

@@ -3,11 +3,15 @@
 #include "platform/db/Recordset.h"
 #include "tests/support/TestDb.h"
 
+#include <gtest/gtest.h>
+#include <memory>
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QIODevice>
+#include <QLatin1Char>
+#include <QString>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using db::Kind;
 

@@ -1,8 +1,9 @@
 #include "goods/clsMtl.h"
 #include "goods/clsMtlSL.h"
 
-#include <QDate>
 #include <gtest/gtest.h>
+#include <QDate>
+#include <QString>
 
 #include <vector>
 

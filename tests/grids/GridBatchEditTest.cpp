@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
+#include <QString>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 

@@ -4,6 +4,12 @@
 #include "tests/grids/GridDb.h"
 #include "tests/grids/GridHelpers.h"
 
+#include <QColor>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
 using namespace testgrids;
 
 namespace {

@@ -3,6 +3,8 @@
 #include "tests/grids/GridDb.h"
 #include "tests/grids/GridHelpers.h"
 
+#include <QString>
+
 using namespace testgrids;
 
 namespace {

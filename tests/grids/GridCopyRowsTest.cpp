@@ -5,7 +5,13 @@
 #include "platform/msgbox/MsgBox.h"
 #include "tests/grids/GridHelpers.h"
 
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
 
 using namespace testgrids;
 

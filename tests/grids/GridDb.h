@@ -14,10 +14,17 @@
 #include "startup/Services.h"
 #include "tests/support/TestDb.h"
 
+#include <gtest/gtest.h>
+#include <memory>
 #include <QDir>
 #include <QFile>
+#include <QIODevice>
+#include <QLatin1Char>
+#include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
+#include <QVariant>
+#include <utility>
 
 namespace testgrids {
 
@@ -30,6 +37,18 @@ inline void Deny(int commandId, int position)
     perm.PermString = QString(9, QLatin1Char('A'));
     perm.PermString[position - 1] = QLatin1Char('0');
     gDicPerm.insert(PermKey(gUserID, commandId), perm);
+}
+
+// Makes the logged-in user an administrator by the two operator-management entries.
+inline void GrantAdministrator()
+{
+    for (int commandId : {1272, 1249}) {
+        clsPerm perm;
+        perm.UserID = gUserID;
+        perm.MsgID = commandId;
+        perm.PermString = QString(9, QLatin1Char('A'));
+        gDicPerm.insert(PermKey(gUserID, commandId), perm);
+    }
 }
 
 // The entries of the error log (one per call, even when a database error
@@ -68,6 +87,7 @@ inline void ResetProgramState()
 {
     gColGridDisp.clear();
     gDicPerm.clear();
+    GrantAdministrator();
     gDicParm.clear();
     gDicTypeList.Clear();
     gDicSizeGroup.Clear();

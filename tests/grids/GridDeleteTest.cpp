@@ -7,6 +7,10 @@
 #include "tests/grids/GridDb.h"
 #include "tests/grids/GridHelpers.h"
 
+#include <QLatin1Char>
+#include <QString>
+#include <QStringList>
+
 using namespace testgrids;
 
 namespace {

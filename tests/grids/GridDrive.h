@@ -5,9 +5,12 @@
 #include "platform/grid/Grid.h"
 
 #include <QAbstractItemView>
+#include <QAction>
+#include <QChar>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QInputMethodEvent>
+#include <QString>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>

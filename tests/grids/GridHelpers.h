@@ -4,8 +4,10 @@
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 
-#include <QStringList>
 #include <memory>
+#include <QStringList>
+#include <QVariant>
+#include <utility>
 #include <vector>
 
 namespace testgrids {

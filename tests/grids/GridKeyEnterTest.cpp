@@ -3,8 +3,12 @@
 #include "grids/GridServices.h"
 #include "tests/grids/GridHelpers.h"
 
-#include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTest>
 
 using namespace testgrids;
 

@@ -3,6 +3,12 @@
 #include "tests/grids/GridDb.h"
 #include "tests/grids/GridHelpers.h"
 
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <vector>
+
 using namespace testgrids;
 
 namespace {

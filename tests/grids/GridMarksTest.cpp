@@ -3,7 +3,14 @@
 #include "tests/grids/GridDb.h"
 #include "tests/grids/GridHelpers.h"
 
+#include <QCoreApplication>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QString>
 #include <QTest>
+#include <QVariant>
+#include <QWidget>
 
 using namespace testgrids;
 

@@ -6,7 +6,10 @@
 #include "tests/grids/GridHelpers.h"
 
 #include <QLineEdit>
+#include <QString>
+#include <QStringList>
 #include <QTest>
+#include <QVariant>
 
 using namespace testgrids;
 

@@ -4,11 +4,16 @@
 #include "tests/grids/GridDb.h"
 #include "tests/grids/GridHelpers.h"
 
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
 using namespace testgrids;
 
 namespace {
 
-struct Line {
+struct RowLine {
     int ID = 0;
     int OrderNo = 0;
 };
@@ -79,8 +84,8 @@ TEST_P(GridRowOrder, NodeMovesRenumberTheRowsThatChangedPlace)
 
 TEST_P(GridRowOrder, OrderNumbersFromObjectsRowDataOrTheIdColumn)
 {
-    grids::RegisterRowRecord<Line>();
-    auto line = std::make_shared<Line>();
+    grids::RegisterRowRecord<RowLine>();
+    auto line = std::make_shared<RowLine>();
     line->ID = 14;
     g.SetRowObject(1, line);
     g.SetRowData(2, 13);
@@ -127,6 +132,29 @@ TEST_P(GridRowOrder, GoingToAPlaceWithoutADataRowMovesNothing)
         EXPECT_EQ(Ids(), (QStringList{"11", "12", "13", "14"}));
         EXPECT_EQ(Stored(), (QStringList{"11:0", "12:0", "13:0", "14:0"}));
     }
+}
+
+TEST_P(GridRowOrder, AMoveThatCannotBeWrittenIsTakenBack)
+{
+    // Record 13 is gone (another user deleted it): no order can be stored for it.
+    ASSERT_TRUE(sys().Execute(QStringLiteral("DELETE FROM Item WHERE ID = 13")));
+    const QStringList stored{"11:0", "12:0", "14:0"};
+    for (const int moveType : {5, 3}) {
+        SCOPED_TRACE(moveType);
+        Reset();
+        g.SetRow(2);
+        EXPECT_FALSE(ProcGridMove(g, moveType, true, &sys(), "Item"));
+        EXPECT_EQ(Ids(), (QStringList{"11", "12", "13", "14"}));
+        EXPECT_EQ(Stored(), stored);
+        EXPECT_EQ(g.TextMatrix(g.Row(), 1), "12");
+    }
+    Reset();
+    g.SetRow(2);
+    EXPECT_FALSE(GridGotoPos(g, "Bottom", sys(), "Item"));
+    EXPECT_EQ(Ids(), (QStringList{"11", "12", "13", "14"}));
+    EXPECT_EQ(Stored(), stored);
+    EXPECT_EQ(g.Row(), 2);
+    EXPECT_EQ(RowTexts(g, 2, 0).value(2), QString());  // the order column as it was
 }
 
 TEST_P(GridRowOrder, MovingARowWithoutWriting)

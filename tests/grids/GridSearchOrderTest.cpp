@@ -4,6 +4,8 @@
 #include "platform/grid/Grid.h"
 #include "tests/grids/GridDb.h"
 
+#include <QString>
+
 using namespace testgrids;
 
 namespace {

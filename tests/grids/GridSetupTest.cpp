@@ -3,6 +3,9 @@
 #include "platform/grid/Grid.h"
 #include "tests/grids/GridDb.h"
 
+#include <QString>
+#include <QStringList>
+
 using namespace testgrids;
 
 namespace {

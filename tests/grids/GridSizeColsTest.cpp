@@ -3,6 +3,9 @@
 #include "grids/GridSizeCols.h"
 #include "tests/grids/GridHelpers.h"
 
+#include <QString>
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 using namespace testgrids;

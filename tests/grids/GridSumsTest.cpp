@@ -2,7 +2,12 @@
 #include "grids/GridSums.h"
 #include "tests/grids/GridHelpers.h"
 
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace testgrids;
 

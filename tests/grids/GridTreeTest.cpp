@@ -4,7 +4,15 @@
 #include "tests/grids/GridDb.h"
 #include "tests/grids/GridHelpers.h"
 
+#include <QCoreApplication>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QSet>
+#include <QString>
+#include <QStringList>
 #include <QTest>
+#include <QVariant>
 
 using namespace testgrids;
 

@@ -4,11 +4,15 @@
 #include "grids/OutlineColors.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/Units.h"
+#include "platform/msgbox/MsgBox.h"
 #include "tests/grids/GridDb.h"
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QLatin1String>
+#include <QString>
 #include <QTimer>
+#include <QVariant>
 
 using namespace testgrids;
 
@@ -90,6 +94,25 @@ TEST_P(OutlineColors, RowOutsideTheSlotsStopsTheLoad)
 }
 
 // The user picks a text colour with the cell button's dialog, saves, resets.
+TEST_P(OutlineColors, AFailedSaveKeepsTheColoursAndSaysSo)
+{
+    InitSetting(g);
+    const qint64 before = gLevelForeColor[1];
+    g.SetCellForeColor(1, 1, 1, 2, QColor(0, 128, 0));
+    // The colour rows cannot be written.
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("ALTER TABLE ObjColor RENAME TO ObjColorGone")));
+    msgbox::SetScripted(true);
+    msgbox::TakeShown();
+    EXPECT_FALSE(SaveColorSetting(g));
+    const auto shown = msgbox::TakeShown();
+    msgbox::SetScripted(false);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("保存失败："))) << shown[0].text.toStdString();
+    EXPECT_EQ(gLevelForeColor[1], before);
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("ALTER TABLE ObjColorGone RENAME TO ObjColor")));
+    EXPECT_EQ(Stored(1, "ForeColor"), QString::number(before));
+}
+
 TEST_P(OutlineColors, PickedColoursAreSavedAndResetFromTheDeploymentSettings)
 {
     InitSetting(g);

@@ -15,8 +15,14 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QScreen>
+#include <QString>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <utility>
 
 using namespace testgrids;
 

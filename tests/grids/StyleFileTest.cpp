@@ -18,7 +18,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QIODevice>
+#include <QLatin1Char>
+#include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+
+#include <memory>
 
 using namespace testgrids;
 
@@ -196,7 +202,7 @@ TEST_P(StyleFileTest, BadFilesAndNonAdministratorsChangeNothing)
     Deny(1272, 1);
     requests.clear();
     GridDispImpExp(1, &g, 120, 0, 0);
-    GridDispImpExpAll(1, QString());
+    GridDispImpExpAll(1);
     EXPECT_TRUE(requests.isEmpty());
     const auto shown = msgbox::TakeShown();
     ASSERT_EQ(shown.size(), 2);
@@ -237,23 +243,23 @@ TEST_P(StyleFileTest, BillKindImportNumbersFieldsAfterTheLargestId)
 TEST_P(StyleFileTest, ExportAllFollowsTheFilterAndImportAllRebuildsTheCache)
 {
     struct Case {
-        const char* filter;
+        QList<int> modules;
         QStringList types;
-    } cases[] = {{"SoftID In (60)", {"120"}}, {" and SoftID = 50", {"130"}}, {"", {"120", "130"}}};
+    } cases[] = {{{7}, {}}, {{60}, {"120"}}, {{50}, {"130"}}, {{50, 60}, {"120", "130"}}, {{}, {"120", "130"}}};
     int n = 0;
     for (const Case& c : cases) {
         chosen = File(QStringLiteral("all%1.grd").arg(++n));
-        GridDispImpExpAll(-1, QString::fromLatin1(c.filter));
+        GridDispImpExpAll(-1, c.modules);
         EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("成功导出！"));
         EXPECT_EQ(FileRows(chosen, QStringLiteral("SELECT GridType FROM GridList ORDER BY GridType")), c.types)
-            << c.filter;
+            << c.modules.size();
     }
 
     Exec("UPDATE GridList SET FixRows = 1 WHERE GridType = 120");
     Exec("DELETE FROM GridDisp WHERE GridType = 120");
     InitGridDispFromDB();
     ASSERT_EQ(FindGridDisp(120)->GetFixRows(), 1);
-    GridDispImpExpAll(1, QString());
+    GridDispImpExpAll(1);
     EXPECT_TRUE(msgbox::TakeShown().isEmpty());
     EXPECT_EQ(FindGridDisp(120)->GetFixRows(), 2);
     EXPECT_EQ(Columns(120).size(), 4);

@@ -10,6 +10,14 @@
 #include "platform/grid/Grid.h"
 #include "tests/grids/GridDb.h"
 
+#include <QDir>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <memory>
+
 using namespace testgrids;
 
 namespace {

@@ -3,6 +3,9 @@
 #include "tests/grids/GridDb.h"
 
 #include <QListWidget>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
 
 using namespace testgrids;
 

@@ -16,6 +16,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+#include <memory>
 
 using namespace testgrids;
 
@@ -159,6 +164,20 @@ TEST_P(dlgGridSetTest, SaveRulesAndNotices)
     EXPECT_EQ(w.txtFixRows->text(), QStringLiteral("1"));
     EXPECT_EQ(sys().Scalar(QStringLiteral("SELECT RowHeight FROM GridList WHERE GridType = 12")).toInt(), 200);
     EXPECT_EQ(g.RowHeightMin(), 300);
+}
+
+TEST_P(dlgGridSetTest, AFailedSaveIsToldAndNotApplied)
+{
+    dlgGridSet& w = Open();
+    w.txtRowHeigh->setText(QStringLiteral("600"));
+    ASSERT_TRUE(sys().Execute(QStringLiteral("ALTER TABLE GridList RENAME TO GridListGone")));
+    ClickTool(*w.tbrTop, QStringLiteral("Apply"));
+    const auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("保存失败："))) << shown[0].text.toStdString();
+    EXPECT_NE(w.ModalResult, 1);
+    EXPECT_EQ(g.RowHeightMin(), 300);
+    ASSERT_TRUE(sys().Execute(QStringLiteral("ALTER TABLE GridListGone RENAME TO GridList")));
 }
 
 TEST_P(dlgGridSetTest, OnlyAdministratorsChangeDefinitions)

@@ -12,6 +12,13 @@
 #include "startup/ParmSet.h"
 #include "tests/lists/ListsEnv.h"
 
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
+#include <string>
+
 namespace {
 
 using listtest::AccountSet;

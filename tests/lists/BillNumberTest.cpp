@@ -7,8 +7,14 @@
 #include "tests/lists/ListsEnv.h"
 
 #include <QDate>
+#include <QLatin1Char>
 #include <QSet>
+#include <QString>
+#include <QStringList>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -185,8 +191,8 @@ TEST_P(BillNumbers, UsersSavingAtOnceNeverShareANumber)
                 db::Transaction save(*conn);
                 QString date = QStringLiteral("2026-12-12");
                 const QString code = GetOrderCodeOn(*conn, u + 1, 41, QStringLiteral("XS"), QStringLiteral("yyyymm0000"), date);
-                const int id = GetNewID(*conn, QStringLiteral("JXC_IOCK"));
-                if (code.isEmpty()
+                const int id = GetNewID(*conn, QStringLiteral("JXC_IOCK")).value_or(0);
+                if (code.isEmpty() || id == 0
                     || !conn->Execute(QStringLiteral("INSERT INTO JXC_IOCK (ID, Code, OrderType, BillDate) VALUES (?,?,?,?)"),
                                       {id, code, 41, QStringLiteral("2026-12-12 12:00:00")})
                     || !save.Commit()) {

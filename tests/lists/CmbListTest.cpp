@@ -13,8 +13,13 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDate>
+#include <QEvent>
+#include <QLatin1Char>
 #include <QLineEdit>
+#include <QString>
+#include <QStringList>
 #include <QTest>
+#include <QVariant>
 
 namespace {
 

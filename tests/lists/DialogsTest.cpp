@@ -5,6 +5,7 @@
 #include "lists/ComboFill.h"
 #include "lists/dlgInput.h"
 #include "lists/SecretFields.h"
+#include "security/SecretFieldStore.h"
 #include "lists/dlgInputDate.h"
 #include "lists/popBillCode.h"
 #include "platform/grid/Grid.h"
@@ -18,12 +19,20 @@
 #include <QComboBox>
 #include <QDate>
 #include <QLabel>
+#include <QLatin1Char>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QListWidgetItem>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QString>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
+#include <QVariant>
+
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -337,10 +346,20 @@ void answerSecretBox(const QStringList& keys, bool ok)
 
 TEST_P(InputBox, ConfidentialFieldsAreChosenByAnAdministratorOnly)
 {
+    // The choice is kept under the user who makes it.
+    gUserID = 5;
     const auto stored = [this] {
-        return acc().Scalar(QStringLiteral("Select FieldList From CRM_Perm Where UserID=2")).toString();
+        return acc().Scalar(QStringLiteral("Select FieldList From CRM_Perm Where UserID=5")).toString();
     };
 
+    // The administrator holds both operator-management rights.
+    for (const int msgId : {1272, 1249}) {
+        clsPerm admin;
+        admin.UserID = gUserID;
+        admin.MsgID = msgId;
+        admin.PermString = QStringLiteral("AAAAAAAAA");
+        gDicPerm.insert(PermKey(gUserID, msgId), admin);
+    }
     // Cancelling writes nothing.
     answerSecretBox({QStringLiteral("Code")}, false);
     SetSecretFields();
@@ -352,10 +371,25 @@ TEST_P(InputBox, ConfidentialFieldsAreChosenByAnAdministratorOnly)
     SetSecretFields();
     EXPECT_EQ(gSecretFieldList, QStringLiteral("|Code||Name|"));
     EXPECT_EQ(stored(), QStringLiteral("|Code||Name|"));
-    EXPECT_EQ(gDicSecretField.value(QStringLiteral("2K")), QStringLiteral("|Code||Name|"));
+    EXPECT_EQ(gDicSecretField.value(QStringLiteral("5K")), QStringLiteral("|Code||Name|"));
+    // It comes back when the user's rights load at the next login.
+    gSecretFieldList.clear();
+    LoadSecretFields();
+    EXPECT_EQ(gSecretFieldList, QStringLiteral("|Code||Name|"));
     dlgInput again;
     again.Init(8);
     EXPECT_EQ(checkedRows(again.lstBox), (QStringList{QStringLiteral("Code|编号"), QStringLiteral("Name|名称")}));
+
+    // A choice that cannot be stored is told.
+    msgbox::TakeShown();
+    ASSERT_TRUE(acc().Execute(QStringLiteral("ALTER TABLE CRM_Perm RENAME TO CRM_PermGone")));
+    answerSecretBox({QStringLiteral("Code")}, true);
+    SetSecretFields();
+    const auto told = msgbox::TakeShown();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].text.startsWith(QStringLiteral("保存失败："))) << told[0].text.toStdString();
+    ASSERT_TRUE(acc().Execute(QStringLiteral("ALTER TABLE CRM_PermGone RENAME TO CRM_Perm")));
+    EXPECT_EQ(stored(), QStringLiteral("|Code||Name|"));
 
     // A user without the administrator's right is refused and nothing changes.
     clsPerm denied;
@@ -363,12 +397,14 @@ TEST_P(InputBox, ConfidentialFieldsAreChosenByAnAdministratorOnly)
     denied.MsgID = 1249;
     denied.PermString = QStringLiteral("XXXXXXXXX");
     gDicPerm.insert(PermKey(gUserID, 1249), denied);
+    msgbox::TakeShown();
     SetSecretFields();
     gDicPerm.clear();
     const auto shown = msgbox::TakeShown();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("您没有权限执行此项操作")));
     EXPECT_EQ(stored(), QStringLiteral("|Code||Name|"));
+    gUserID = 0;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, InputBox, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

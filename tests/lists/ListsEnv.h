@@ -10,10 +10,15 @@
 #include "platform/msgbox/MsgBox.h"
 #include "tests/support/TestDb.h"
 
+#include <gtest/gtest.h>
+#include <memory>
 #include <QDir>
 #include <QFile>
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
+#include <QVariant>
 
 namespace listtest {
 

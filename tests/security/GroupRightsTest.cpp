@@ -5,8 +5,13 @@
 #include "security/Permission.h"
 #include "tests/support/TestDb.h"
 
-#include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <memory>
+#include <QString>
+#include <QStringList>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 

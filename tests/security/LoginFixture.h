@@ -8,6 +8,9 @@
 #include "platform/db/Dialect.h"
 #include "security/PasswordHash.h"
 
+#include <QString>
+#include <QVariant>
+
 namespace testlogin {
 
 inline bool CreateUserTables(db::Connection& c)

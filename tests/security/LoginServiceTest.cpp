@@ -7,7 +7,11 @@
 #include "tests/security/LoginFixture.h"
 #include "tests/support/TestDb.h"
 
+#include <QString>
+
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 class LoginDb : public ::testing::TestWithParam<db::Kind> {
 protected:
@@ -73,6 +77,17 @@ TEST_P(LoginDb, AStoredValueThatIsNoPasswordOpensNothing)
         for (const QString& typed : {QString(), QStringLiteral(" "), QString::fromUtf8(s)})
             EXPECT_EQ(login::CheckLogin(c(), name, typed).outcome, login::Outcome::WrongPassword) << s;
     }
+}
+
+TEST_P(LoginDb, AUserIsNotAddedWhenNoNewIdCanBeTaken)
+{
+    // The largest id leaves no next one: that is a failure, not an empty table's id 1.
+    ASSERT_TRUE(c().Execute(QStringLiteral("INSERT INTO Sys_Users (ID, Name, ParentID) VALUES (2147483647, 'top', 1)")));
+    const int before = c().Scalar(QStringLiteral("SELECT count(*) FROM Sys_Users")).toInt();
+    const auto added = login::AddUser(c(), QStringLiteral("zhao"), QStringLiteral("p"), QStringLiteral("p"), 1);
+    EXPECT_EQ(added.id, 0);
+    EXPECT_TRUE(added.message.startsWith(QStringLiteral("增加用户失败！"))) << added.message.toStdString();
+    EXPECT_EQ(c().Scalar(QStringLiteral("SELECT count(*) FROM Sys_Users")).toInt(), before);
 }
 
 TEST_P(LoginDb, APasswordThatCannotBeHashedIsNeverStoredAsNone)
@@ -157,31 +172,88 @@ TEST_P(LoginDb, UserNamesStayUnique)
     EXPECT_EQ(c().Scalar(QStringLiteral("SELECT Name FROM Sys_Users WHERE ID = 5")).toString(), QStringLiteral("zhao2"));
 }
 
-TEST_P(LoginDb, LoginWatchSeesALaterLoginFromAnotherAddress)
+TEST_P(LoginDb, TwoSessionsFromOneAddressAreTwoLogins)
+{
+    // Two program runs on one computer, each with its own connection.
+    gLocalIP = QStringLiteral("10.0.0.1");
+    auto first = fresh->openAnother();
+    auto second = fresh->openAnother();
+    ASSERT_TRUE(login::InsertLoginRow(*first, QStringLiteral("lisi")));
+    const QString firstRun = login::RunId();
+    ASSERT_TRUE(login::InsertLoginRow(*second, QStringLiteral("lisi")));
+    const QString secondRun = login::RunId();
+    ASSERT_NE(firstRun, secondRun);
+
+    const login::LaterLogin seenByFirst = login::FindLaterLogin(*first, firstRun, QStringLiteral("lisi"));
+    EXPECT_TRUE(seenByFirst.found);
+    EXPECT_EQ(seenByFirst.ip, QStringLiteral("10.0.0.1"));
+    EXPECT_FALSE(login::FindLaterLogin(*second, secondRun, QStringLiteral("lisi")).found);
+    EXPECT_FALSE(login::FindLaterLogin(*first, firstRun, QStringLiteral("wang")).found);
+}
+
+TEST_P(LoginDb, LoginWatchEndsThisRunOnEveryLaterLoginOfTheUser)
 {
     gDbAdo = fresh->openAnother();
     gUserName = QStringLiteral("lisi");
+    gLocalIP = QStringLiteral("10.0.0.1");
+    auto other = fresh->openAnother();  // the other program runs' connection
+    const auto loginRow = [&](const QString& code, const QString& user, const QString& ip, const QString& result,
+                              const QString& action) {
+        ASSERT_TRUE(other->Execute(QStringLiteral("INSERT INTO Sys_Log (BillCode, Action, LoginUserName, ComputerIP, "
+                                                  "Resultion) VALUES (?, ?, ?, ?, ?)"),
+                                   {code, action, user, ip, result}));
+    };
+    // A login of the same user before this run started does not count.
+    loginRow(QStringLiteral("2099-01-01 00:00:00.000.0001"), QStringLiteral("lisi"), QStringLiteral("10.0.0.9"),
+             QStringLiteral("1"), QStringLiteral("Login"));
     ASSERT_TRUE(login::InsertLoginRow(*gDbAdo, QStringLiteral("lisi")));
     const QString mine = login::RunId();
     EXPECT_TRUE(login::IsValidLogin());
     EXPECT_TRUE(msgbox::TakeShown().isEmpty());
     EXPECT_FALSE(c().Scalar(QStringLiteral("SELECT OccurTime FROM Sys_Log WHERE BillCode = ?"), {mine}).isNull());
 
-    // Another run logs in as the same user: first from this computer, later from another one.
-    const auto otherRun = [&](const QString& code, const QString& ip) {
-        ASSERT_TRUE(c().Execute(QStringLiteral("INSERT INTO Sys_Log (BillCode, Action, LoginUserName, ComputerIP, "
-                                               "Resultion) VALUES (?, 'Login', 'lisi', ?, '1')"), {code, ip}));
+    struct Row {
+        const char* user;
+        const char* ip;
+        const char* result;
+        const char* action;
+        const char* code;
     };
-    otherRun(mine + QStringLiteral("1"), QStringLiteral("10.0.0.1"));
-    otherRun(mine + QStringLiteral("2"), QStringLiteral("10.0.0.9"));
-    EXPECT_TRUE(login::IsValidLogin());  // only the earliest later login counts
-
-    c().Execute(QStringLiteral("DELETE FROM Sys_Log WHERE ComputerIP = '10.0.0.1' AND BillCode <> ?"), {mine});
-    EXPECT_FALSE(login::IsValidLogin(QStringLiteral("lisi"), {}));
-    const auto shown = msgbox::TakeShown();
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0].text, QStringLiteral("系统检测到用户名【lisi】,在IP=[10.0.0.9]上登录！您将被迫下线！"));
-
+    struct Case {
+        const char* what;
+        std::vector<Row> rows;  // written after this run's login, in order
+        bool valid;
+        const char* namedIp;
+    } cases[] = {
+        {"another user", {{"wang", "10.0.0.9", "1", "Login", "b"}}, true, ""},
+        {"a failed login", {{"lisi", "10.0.0.9", "0", "Login", "b"}}, true, ""},
+        {"an operation row", {{"lisi", "10.0.0.9", "1", "增加操作", "b"}}, true, ""},
+        {"a second run on this computer", {{"lisi", "10.0.0.1", "1", "Login", "b"}}, false, "10.0.0.1"},
+        {"a run here, then one elsewhere",
+         {{"lisi", "10.0.0.1", "1", "Login", "b"}, {"lisi", "10.0.0.9", "1", "Login", "c"}}, false, "10.0.0.9"},
+        // The other computer's clock is behind: its run id sorts before this one.
+        {"another computer's clock", {{"lisi", "10.0.0.7", "1", "Login", "2000-01-01 00:00:00.000.0001"}}, false,
+         "10.0.0.7"},
+    };
+    for (const Case& k : cases) {
+        for (const Row& r : k.rows) {
+            const QString code = QString::fromUtf8(r.code);
+            loginRow(code.size() > 1 ? code : mine + code, QString::fromUtf8(r.user), QString::fromUtf8(r.ip),
+                     QString::fromUtf8(r.result), QString::fromUtf8(r.action));
+        }
+        EXPECT_EQ(login::IsValidLogin(), k.valid) << k.what;
+        const auto shown = msgbox::TakeShown();
+        if (k.valid) {
+            EXPECT_TRUE(shown.isEmpty()) << k.what;
+        } else {
+            ASSERT_EQ(shown.size(), 1) << k.what;
+            EXPECT_EQ(shown[0].text, login::ForcedLogoutMessage(QStringLiteral("lisi"), QString::fromUtf8(k.namedIp)))
+                << k.what;
+        }
+        c().Execute(QStringLiteral("DELETE FROM Sys_Log WHERE BillCode <> ? AND BillCode NOT LIKE '2099%'"), {mine});
+    }
+    EXPECT_EQ(login::ForcedLogoutMessage(QStringLiteral("lisi"), QStringLiteral("10.0.0.9")),
+              QStringLiteral("系统检测到用户名【lisi】,在IP=[10.0.0.9]上登录！您将被迫下线！"));
     EXPECT_TRUE(login::SetLoginResult(QStringLiteral("lisi"), 0));
     EXPECT_EQ(c().Scalar(QStringLiteral("SELECT Resultion FROM Sys_Log WHERE BillCode = ?"), {mine}).toString(),
               QStringLiteral("0"));
@@ -213,6 +285,20 @@ TEST_P(LoginDb, WithoutALoginRowTheWatchCountsFromTheStartOfTheRun)
                                            "'10.0.0.9', '1')")));
     EXPECT_FALSE(login::IsValidLogin());
     EXPECT_EQ(msgbox::TakeShown().size(), 1);
+}
+
+TEST_P(LoginDb, AFailedWatchNeverReopensAConnectionInATransaction)
+{
+    gDbAdo = fresh->openAnother();
+    gUserName = QStringLiteral("lisi");
+    ASSERT_TRUE(c().Execute(QStringLiteral("DROP TABLE Sys_Log")));
+    ASSERT_TRUE(gDbAdo->BeginTrans());
+    msgbox::TakeShown();
+    EXPECT_TRUE(login::IsValidLogin());
+    EXPECT_EQ(gDbAdo->TransactionDepth(), 1);
+    EXPECT_TRUE(gDbAdo->IsOpen());
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+    EXPECT_TRUE(gDbAdo->RollbackTrans());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LoginDb, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -3,18 +3,25 @@
 #include "platform/msgbox/MsgBox.h"
 #include "security/dlgPwd.h"
 #include "security/frmLogin.h"
+#include "security/LoginService.h"
 #include "security/PasswordHash.h"
 #include "tests/security/LoginFixture.h"
 #include "tests/support/TestDb.h"
 
+#include <gtest/gtest.h>
+#include <memory>
 #include <QApplication>
 #include <QCheckBox>
-#include <QFocusEvent>
 #include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QString>
+#include <QStringList>
 #include <QTest>
-#include <gtest/gtest.h>
+#include <functional>
 
 class LoginWindow : public ::testing::Test {
 protected:
@@ -121,6 +128,56 @@ TEST_F(LoginWindow, RememberedLoginNeverStoresThePassword)
     third.cmdOK->click();
     EXPECT_EQ(third.Modal, 1);
     EXPECT_TRUE(GetSettingValue(gWinUserName + QStringLiteral("UserPwd") + QStringLiteral(" lisi "), {}).toString().isEmpty());
+}
+
+TEST_F(LoginWindow, ARejectedRememberedPasswordIsForgottenAndAskedFor)
+{
+    const QString key = gWinUserName + QStringLiteral("UserPwd") + QStringLiteral("lisi");
+    const auto rememberedLogin = [&] {
+        frmLogin w;
+        w.show();
+        type(w, QStringLiteral("lisi"), QStringLiteral("Secret1"));
+        w.cmdOK->click();
+        ASSERT_EQ(w.Modal, 1);
+        ASSERT_FALSE(GetSettingValue(key, {}).toString().isEmpty());
+    };
+    testdb::Fresh otherSet(db::Kind::File);
+    ASSERT_TRUE(testlogin::CreateUserTables(otherSet.conn()));
+    struct Case {
+        const char* what;
+        std::function<void()> makeStale;
+    } cases[] = {
+        {"another machine of the same name", [] { gComputerName = QStringLiteral("pc-2"); }},
+        {"replaced by a later login on this machine",
+         [&] { login::IssueToken(*gDbAdo, 3, gComputerName); }},
+        {"another account set", [&] { gDbAdo = otherSet.openAnother(); }},
+    };
+    for (const Case& k : cases) {
+        gComputerName = QStringLiteral("pc-1");
+        gDbAdo = fresh->openAnother();
+        rememberedLogin();
+        k.makeStale();
+        msgbox::TakeShown();
+        {
+            frmLogin w;
+            w.show();
+            EXPECT_FALSE(w.txtPwd->text().isEmpty()) << k.what;
+            w.cmdOK->click();
+            EXPECT_EQ(w.Modal, 2) << k.what;
+            const auto shown = msgbox::TakeShown();
+            ASSERT_EQ(shown.size(), 1) << k.what;
+            EXPECT_EQ(shown[0].text, QStringLiteral("记住的密码已经失效，请输入用户lisi的密码！")) << k.what;
+            EXPECT_TRUE(w.txtPwd->text().isEmpty()) << k.what;
+            EXPECT_TRUE(GetSettingValue(key, {}).toString().isEmpty()) << k.what;
+        }
+        // The next showing leaves the password box empty for typing.
+        frmLogin next;
+        next.show();
+        EXPECT_TRUE(next.txtPwd->text().isEmpty()) << k.what;
+        QTest::keyClicks(next.txtPwd, QStringLiteral("Secret1"));
+        next.cmdOK->click();
+        EXPECT_EQ(next.Modal, 1) << k.what;
+    }
 }
 
 TEST_F(LoginWindow, AdministratorsFirstLoginAsksForAPassword)

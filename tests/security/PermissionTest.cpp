@@ -1,3 +1,4 @@
+#include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "startup/Edition.h"
 #include "platform/msgbox/MsgBox.h"
@@ -6,7 +7,15 @@
 #include "tests/security/LoginFixture.h"
 #include "tests/support/TestDb.h"
 
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariant>
+
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
 
 TEST(PermString, OnlyCapitalAAtThePositionAllows)
 {
@@ -126,13 +135,60 @@ TEST_P(PermissionDb, CacheTakesDefaultsThenTheUsersOwnRows)
     EXPECT_FALSE(IsInvalidOper(1999, 1));  // outside the edition's catalogue: allowed
     EXPECT_FALSE(IsInvalidOper(4242, 1));  // no catalogue entry: allowed
     EXPECT_FALSE(IsAdministrator());
-    EXPECT_EQ(gUserStoreList, QStringLiteral("'门店''仓'"));
+    EXPECT_EQ(gUserStoreList, QStringList{QStringLiteral("门店'仓")});
 
     gUserID = 6;
     InitUserPerm(0);
     EXPECT_TRUE(IsInvalidOper(1084, 1));
     EXPECT_TRUE(IsAdministrator());  // the defaults allow both operator commands
     EXPECT_TRUE(gUserStoreList.isEmpty());
+}
+
+TEST_P(PermissionDb, RightsThatCannotBeReadAdmitNothing)
+{
+    QTemporaryDir programDir;
+    gProgramPath = programDir.path();
+    QDir(gProgramPath).mkpath(QStringLiteral("Log"));
+    // Administrator by real rows first, so that a failure is seen to take it away.
+    gUserID = 6;
+    InitUserPerm(0);
+    ASSERT_TRUE(IsAdministrator());
+    for (const char* drop : {"DROP TABLE Sys_Permission", "DROP TABLE Sys_Roles"}) {
+        ASSERT_TRUE(fresh->conn().Execute(QString::fromLatin1(drop)));
+        QFile::remove(ErrLogPath());
+        msgbox::TakeShown();
+        InitUserPerm(0);
+        EXPECT_TRUE(PermissionsUnread()) << drop;
+        for (int msgId : {1084, 1272, 4242, 1999})
+            EXPECT_TRUE(IsInvalidOper(msgId, 1)) << drop << " " << msgId;
+        EXPECT_FALSE(IsAdministrator()) << drop;
+        EXPECT_FALSE(IsInvalidRptMsg(12)) << drop;
+        const auto shown = msgbox::TakeShown();
+        ASSERT_EQ(shown.size(), 2) << drop;  // the failed load once, then the report refusal
+        EXPECT_TRUE(shown[0].text.contains(QStringLiteral("权限读取失败"))) << drop;
+        QFile log(ErrLogPath());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << drop;
+        EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("mdlSystem"))) << drop;
+    }
+    // A load that reads again admits again.
+    ASSERT_TRUE(fresh->conn().Execute(QStringLiteral("CREATE TABLE Sys_Roles (ID INTEGER PRIMARY KEY, ParentID INTEGER, "
+                                                     "Code VARCHAR(20), PermString VARCHAR(20))")));
+    ASSERT_TRUE(fresh->conn().Execute(QStringLiteral("CREATE TABLE Sys_Permission (UserID INTEGER, RoleID INTEGER, "
+                                                     "PermString TEXT)")));
+    InitUserPerm(0);
+    EXPECT_FALSE(PermissionsUnread());
+    EXPECT_FALSE(IsInvalidOper(4242, 1));
+    gProgramPath.clear();
+}
+
+TEST_P(PermissionDb, AnAdministratorNeedsRowsThatSaySo)
+{
+    ASSERT_TRUE(fresh->conn().Execute(QStringLiteral("DELETE FROM Sys_Roles WHERE Code = '1249'")));
+    gUserID = 6;
+    InitUserPerm(0);
+    EXPECT_FALSE(PermissionsUnread());
+    EXPECT_FALSE(IsInvalidOper(1249, 1));  // no entry: the command itself stays allowed
+    EXPECT_FALSE(IsAdministrator());
 }
 
 TEST_P(PermissionDb, RefusalsShowTheirExactMessages)
@@ -176,7 +232,7 @@ TEST_P(PermissionDb, DataFiltersFollowTheStoredLists)
 TEST_P(PermissionDb, DataRightsThatCannotBeReadAdmitNoRecord)
 {
     InitUserPerm(0);
-    ASSERT_EQ(gUserStoreList, QStringLiteral("'门店''仓'"));
+    ASSERT_EQ(gUserStoreList, QStringList{QStringLiteral("门店'仓")});
     // A condition field that is no field name never reaches the query.
     EXPECT_EQ(DataPermCondition(QStringLiteral("pub_customer"), QStringLiteral("GroupID) Or (1=1")),
               QStringLiteral("1=0"));
@@ -185,7 +241,7 @@ TEST_P(PermissionDb, DataRightsThatCannotBeReadAdmitNoRecord)
         EXPECT_EQ(DataPermCondition(QString::fromLatin1(table), QStringLiteral("GroupID")), QStringLiteral("1=0"))
             << table;
     InitUserStoreList();
-    EXPECT_EQ(gUserStoreList, QStringLiteral("'门店''仓'"));  // not widened to every warehouse
+    EXPECT_EQ(gUserStoreList, QStringList{QStringLiteral("门店'仓")});  // not widened to every warehouse
 }
 
 TEST_P(PermissionDb, SupervisorApprovalChecksNameAndPasswordThenTheStoredRight)

@@ -6,7 +6,10 @@
 #include "security/Permission.h"
 #include "tests/support/TestDb.h"
 
+#include <QString>
+
 #include <gtest/gtest.h>
+#include <memory>
 
 class TemplateLogin : public ::testing::TestWithParam<db::Kind> {
 protected:
@@ -41,7 +44,7 @@ TEST_P(TemplateLogin, AdminLogsInWithoutPasswordOnceAndIsAdministrator)
     EXPECT_GT(gDicPerm.size(), 50);
     EXPECT_TRUE(IsAdministrator());
     EXPECT_TRUE(login::InsertLoginRow(*gDbAdo, r.userName));
-    EXPECT_TRUE(login::IsValidLogin(r.userName, QStringLiteral("127.0.0.1")));
+    EXPECT_TRUE(login::IsValidLogin(r.userName));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TemplateLogin, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -4,6 +4,7 @@
 #include "foundation/Globals.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/ShellUtil.h"
+#include "lists/ListRoutines.h"
 #include "lists/TypeList.h"
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
@@ -20,8 +21,13 @@
 #include "tests/startup/StartupEnv.h"
 #include "tests/support/TestDb.h"
 
-#include <QListWidget>
 #include <gtest/gtest.h>
+#include <memory>
+#include <QLatin1String>
+#include <QListWidget>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
 
 namespace {
 
@@ -42,6 +48,7 @@ protected:
             urls << url.toString();
             return true;
         });
+        RegisterListRoutines();
         main = std::make_unique<frmMain>();
     }
     void TearDown() override

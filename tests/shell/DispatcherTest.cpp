@@ -1,4 +1,5 @@
 #include "foundation/ErrorLog.h"
+#include "foundation/ExternalPrograms.h"
 #include "foundation/Globals.h"
 #include "foundation/SettingsStore.h"
 #include "platform/msgbox/MsgBox.h"
@@ -10,11 +11,23 @@
 #include "startup/Edition.h"
 #include "tests/shell/FakeWindows.h"
 
+#include <gtest/gtest.h>
+#include <memory>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
+#include <QWidget>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -59,6 +72,27 @@ protected:
     std::unique_ptr<frmMain> main;
 };
 
+TEST_F(Dispatcher, ACompanionProgramIsStartedThroughTheOneStarter)
+{
+    QTemporaryDir dir;
+    gProgramPath = dir.path();
+    const QString path = shell::CompanionProgramPath(1712);
+    QFile program(path);
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.close();
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+    QStringList started;
+    const ProgramStarter previous = SetProgramStarter([&](const QString& p, const QStringList&, const QString& workDir) {
+        started << p << workDir;
+        return true;
+    });
+    shell::WinCmdMsg(1712);
+    SetProgramStarter(previous);
+    gProgramPath.clear();
+    EXPECT_EQ(started, (QStringList{path, dir.path()}));
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+}
+
 TEST_F(Dispatcher, EveryCommandIdHasARowAndAnUnbuiltWindowOpensItsPlaceholder)
 {
     std::set<int> ids(std::begin(kAllIds), std::end(kAllIds));
@@ -89,6 +123,8 @@ TEST_F(Dispatcher, EveryCommandIdHasARowAndAnUnbuiltWindowOpensItsPlaceholder)
             EXPECT_TRUE(p->isVisible()) << id;
             EXPECT_EQ(p->parentWidget(), main.get()) << id;
             EXPECT_TRUE(p->MessageText().contains(QStringLiteral("尚未安装"))) << id;
+            // The notice is one line, not broken before its last word.
+            EXPECT_LT(p->lblMessage->height(), 2 * p->lblMessage->fontMetrics().lineSpacing()) << id;
         }
     }
     // A second choice of the same command reuses its placeholder.
@@ -136,7 +172,7 @@ TEST_F(Dispatcher, RowsPrepareTheirWindowsAsTheTableSays)
         {1309, "frmReport", {R"(Init(2,"AnlyList","60",true))"}, Qt::NonModal, false},
         {1022, "frmReport", {R"(Init(315,"AnlyList","",false))", "SetParm(1)"}},
         {1245, "frmGoods", {"Init(0,null,null)", "SetMsgID(1245)"}},
-        {1249, "dlgPerm", {}},
+        {1249, "dlgPerm", {"Init()"}},
         {1266, "dlgSysSet", {R"(Init("01K"))"}},
         {1292, "dlgPwd", {R"(Init(gDbAdo,"张三",0))"}, Qt::ApplicationModal},
         {1293, "dlgSysLog", {"Init(110)"}},

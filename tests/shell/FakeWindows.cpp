@@ -6,6 +6,7 @@
 #include "platform/registry/Registry.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QPointer>

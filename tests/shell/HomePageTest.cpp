@@ -9,11 +9,21 @@
 #include "tests/shell/FakeWindows.h"
 #include "tests/support/TestDb.h"
 
-#include <QListWidget>
-#include <QMenu>
-#include <QTest>
 #include <gtest/gtest.h>
 #include <limits>
+#include <memory>
+#include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QLatin1String>
+#include <QListWidget>
+#include <QMenu>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+#include <QVariant>
+#include <utility>
 
 namespace {
 

@@ -1,14 +1,18 @@
 #include "shell/frmMain.h"
 #include "shell/paneDoc.h"
 
+#include <gtest/gtest.h>
+#include <memory>
 #include <QAction>
 #include <QDockWidget>
 #include <QMenu>
 #include <QProgressBar>
 #include <QSignalBlocker>
+#include <QString>
+#include <QStringList>
 #include <QToolBox>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
+#include <QTreeWidgetItem>
 
 namespace {
 

@@ -1,8 +1,11 @@
 #include "platform/db/Connection.h"
 #include "shell/WindowProtocol.h"
 
-#include <QDialog>
 #include <gtest/gtest.h>
+#include <QDialog>
+#include <QLatin1Char>
+#include <QString>
+#include <QVariant>
 
 namespace {
 

@@ -4,18 +4,30 @@
 
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
+#include "foundation/StringUtil.h"
 #include "platform/db/Recordset.h"
 #include "startup/AccountConnection.h"
+#include "startup/AccountSets.h"
 #include "startup/BackupRestore.h"
+#include "startup/DeploySettings.h"
 #include "startup/Edition.h"
 #include "startup/NewAccountSet.h"
 #include "startup/ParmSet.h"
 #include "startup/TableCopy.h"
 #include "tests/support/TestDb.h"
 
-#include <QDir>
-#include <QFile>
 #include <gtest/gtest.h>
+#include <memory>
+#include <QByteArray>
+#include <QDir>
+#include <QCoreApplication>
+#include <QFile>
+#include <QIODevice>
+#include <QLatin1String>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QVariant>
 
 class AccountSetData : public ::testing::TestWithParam<db::Kind> {
 protected:
@@ -162,7 +174,11 @@ TEST_P(AccountSetData, PerUserWorkTables)
     // A second run leaves one fresh copy.
     EXPECT_EQ(CopyTableToTemp(QStringLiteral("Anly_CJMX"), true), QStringLiteral("Anly_CJMX007"));
     EXPECT_EQ(GetRecordCount(QStringLiteral("Anly_CJMX007")), 2);
-    EXPECT_EQ(GetRecordCount(QStringLiteral("Anly_CJMX007 Where CLCode='A2'")), 1);
+    EXPECT_EQ(GetRecordCount(QStringLiteral("Anly_CJMX007"), QStringLiteral("CLCode"), QStringLiteral("A2")), 1);
+    // A condition is never spliced into the statement: names are checked, values bound.
+    EXPECT_EQ(GetRecordCount(QStringLiteral("Anly_CJMX007 Where CLCode='A2'")), 0);
+    EXPECT_EQ(GetRecordCount(QStringLiteral("Anly_CJMX007"), QStringLiteral("CLCode"), QStringLiteral("x' Or '1'='1")), 0);
+    EXPECT_EQ(GetRecordCount(QStringLiteral("Anly_CJMX007"), QStringLiteral("1=1 Or CLCode"), QStringLiteral("A2")), 0);
     EXPECT_EQ(GetRecordCount(QStringLiteral("NoSuchTable")), 0);
     gUserID = 1234;
     EXPECT_EQ(CopyTableToTemp(QStringLiteral("Anly_CJMX"), true), QStringLiteral("Anly_CJMX1234"));
@@ -173,6 +189,28 @@ TEST_P(AccountSetData, PerUserWorkTables)
     EXPECT_FALSE(IsExistRs(QStringLiteral("Anly_CJMX"), QStringLiteral("x' or '1'='1"), QStringLiteral("CLCode")));
     EXPECT_FALSE(IsExistRs(QStringLiteral("Anly_CJMX; Drop Table Sys_Info"), QStringLiteral("A1"), QStringLiteral("CLCode")));
     EXPECT_TRUE(gDbAdo->TableExists(QStringLiteral("Sys_Info")));
+}
+
+TEST_P(AccountSetData, SecretsAreScrambledAndTheSettingsFilePrivate)
+{
+    // The deployment settings hold the server password: nobody but the owner reads them.
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                                          | QFileDevice::WriteOther;
+    EXPECT_EQ(QFile::permissions(DeployIniPath()) & others, QFileDevice::Permissions());
+    // The FTP password is stored scrambled and read in the clear.
+    ASSERT_TRUE(SetParmValue(QStringLiteral("FtpPwd"), EncodePwd(QStringLiteral("ftp-secret"))));
+    EXPECT_NE(text(QStringLiteral("Select Value From Pub_ParmSet Where Code='FtpPwd'")), QStringLiteral("ftp-secret"));
+    InitParmSet();
+    EXPECT_EQ(gFtpPwd, QStringLiteral("ftp-secret"));
+}
+
+TEST_P(AccountSetData, AnOptionThatIsNotWrittenKeepsItsValue)
+{
+    InitParmSet();
+    const QString before = gDicParm.value(QStringLiteral("NeedAudit"));
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Drop Table Pub_ParmSet")));
+    EXPECT_FALSE(SetParmValue(QStringLiteral("NeedAudit"), QStringLiteral("5")));
+    EXPECT_EQ(gDicParm.value(QStringLiteral("NeedAudit")), before);
 }
 
 TEST_P(AccountSetData, RowCopies)
@@ -255,6 +293,82 @@ TEST_P(AccountSetData, StartDataOfANewSet)
     gDftDBMtlFile = QStringLiteral("none.mtl");
     DBImportMtlTemplate(gDBSource, gDBUser, code);
     EXPECT_EQ(GetRecordCount(QStringLiteral("Pub_CJB")), 1);
+}
+
+TEST_P(AccountSetData, NoEventsRunWhileACopyHoldsItsTransaction)
+{
+    // A timer that is due during the copy runs only after it: a statement of
+    // its own would otherwise join the open transaction.
+    int depthSeen = -1;
+    QTimer::singleShot(0, [&] { depthSeen = gDbAdo->TransactionDepth(); });
+    int shown = 0;
+    startup::services().progressOn = [&](const QString&) { ++shown; };
+    db::Connection source;
+    source.Server = env->data() + QStringLiteral("/qrtmp.sys");
+    ASSERT_TRUE(source.Open());
+    EXPECT_TRUE(DBUpdateTableSysToAdo(source, QStringLiteral("Sys_Info")));
+    startup::services().progressOn = nullptr;
+    EXPECT_GT(shown, 0);
+    EXPECT_EQ(depthSeen, -1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(depthSeen, 0);
+}
+
+TEST_P(AccountSetData, CopiesAndNewSetsAreAllOrNothing)
+{
+    // A goods template whose second goods row the account set refuses (a code taken twice).
+    const QString goods = env->data() + QStringLiteral("/broken.mtl");
+    StartupEnv::MakeAccountTemplate(goods);
+    {
+        db::Connection g;
+        g.Server = goods;
+        ASSERT_TRUE(g.Open());
+        ASSERT_TRUE(g.Execute(QStringLiteral("Drop Index ux_Pub_CJB_Code")));
+        ASSERT_TRUE(g.Execute(QStringLiteral("Insert Into Pub_CJGroup (ID, Code, Name) Values (1, '01', '镜架')")));
+        ASSERT_TRUE(g.Execute(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, GroupID) Values (1, 'JJ001', 'a', 1)")));
+        ASSERT_TRUE(g.Execute(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, GroupID) Values (2, 'JJ001', 'b', 1)")));
+    }
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Insert Into Pub_CJGroup (ID, Code, Name) Values (7, '07', 'old')")));
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name) Values (9, 'OLD', 'old')")));
+    const auto unchanged = [&](const char* step) {
+        EXPECT_EQ(text(QStringLiteral("Select Code From Pub_CJB")), QStringLiteral("OLD")) << step;
+        EXPECT_EQ(GetRecordCount(QStringLiteral("Pub_CJB")), 1) << step;
+        EXPECT_EQ(text(QStringLiteral("Select Name From Pub_CJGroup")), QStringLiteral("old")) << step;
+        EXPECT_EQ(GetRecordCount(QStringLiteral("Pub_CJGroup")), 1) << step;
+        EXPECT_EQ(gDbAdo->TransactionDepth(), 0) << step;
+    };
+
+    // The start data of a set: the groups that went in are taken back with the goods.
+    gDftDBMtlFile = QStringLiteral("broken.mtl");
+    const QString error = env->server() ? DBInitMtl(gDBSource, gDBUser, code) : DBInitMtl(gDBSource, {}, {});
+    EXPECT_FALSE(error.isEmpty());
+    unchanged("DBInitMtl");
+
+    // A table copy into the open set fails and keeps the rows it would have replaced.
+    db::Connection source;
+    source.Server = goods;
+    ASSERT_TRUE(source.Open());
+    EXPECT_FALSE(DBUpdateTableSysToAdo(source, QStringLiteral("Pub_CJB")));
+    unchanged("DBUpdateTableSysToAdo");
+    auto from = source.OpenRecordset(QStringLiteral("Select * From Pub_CJB Order By ID"));
+    auto to = gDbAdo->OpenRecordset(QStringLiteral("Select * From Pub_CJB Where 1=-1"));
+    ASSERT_TRUE(from && to);
+    int nextId = 100;
+    EXPECT_FALSE(DBCopyDataById(*from, *to, nextId));  // the ids differ, the codes do not
+    EXPECT_EQ(nextId, 100);
+    unchanged("DBCopyDataById");
+
+    // A new set whose start data fails is not left behind, half made.
+    const QString second = StartupEnv::CodeStem() + QStringLiteral("d2");
+    if (env->server()) {
+        EXPECT_FALSE(startup::CreateServerAccountSet(second).isEmpty());
+        auto admin = startup::OpenServerAdmin();
+        EXPECT_FALSE(admin->DatabaseExists(second));
+    } else {
+        EXPECT_FALSE(startup::CreateFileAccountSet(second).isEmpty());
+        EXPECT_FALSE(QFile::exists(startup::AccountSetFile(second)));
+        EXPECT_FALSE(QFile::exists(startup::AccountSetFile(second) + QStringLiteral(".creating")));
+    }
 }
 
 TEST_P(AccountSetData, BackupAndRestoreRoundTrip)

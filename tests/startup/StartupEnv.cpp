@@ -19,10 +19,12 @@
 #include "data/TemplateDb.h"
 #include "tests/support/TestDb.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <gtest/gtest.h>
+#include <QFileDevice>
+#include <QIODevice>
 
 namespace {
 

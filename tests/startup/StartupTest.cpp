@@ -19,11 +19,19 @@
 #include "startup/Startup.h"
 #include "startup/SystemDb.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
+#include <QIODevice>
+#include <QLatin1Char>
+#include <QLatin1String>
 #include <QRegularExpression>
-#include <gtest/gtest.h>
+#include <QString>
+#include <QStringList>
+#include <QTabWidget>
+#include <QWidget>
 
 namespace {
 
@@ -290,6 +298,7 @@ TEST(ConfigMerge, RunsOnceAndWritesAMissingMark)
     startup::services().gridDispImpExpSingle = [&copies](int dir, int key, const QString& master, const QString& detail,
                                                           const QString& keyField, db::Connection&) {
         copies << QStringList{QString::number(dir), QString::number(key), master, detail, keyField};
+        return true;
     };
     // The edition's configuration file: one grid definition and one bill kind.
     const QString cfg = env.data() + QStringLiteral("/dftcfg.sys");

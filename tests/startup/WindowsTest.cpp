@@ -23,22 +23,34 @@
 #include "startup/frmSplash.h"
 #include "tests/support/TestDb.h"
 
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <memory>
+#include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
+#include <QIODevice>
 #include <QLabel>
+#include <QLatin1Char>
 #include <QLineEdit>
 #include <QLockFile>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QSystemTrayIcon>
 #include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <QSystemTrayIcon>
+#include <QToolButton>
 #include <QTest>
-#include <QPointer>
-#include <gtest/gtest.h>
+#include <QWidgetList>
 
 using msgbox::Answer;
 
@@ -86,7 +98,7 @@ TEST(ConnectionSettings, TestMessagesStoreAndCancel)
     QTest::mouseClick(dlg.cmdTest, Qt::LeftButton);
     QStringList shown = env.Messages();
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("连接服务器错误，请确定SQLServer服务器是否开启以及网络连接是否正确!错误信息：")));
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("连接服务器错误，请确定PostgreSQL服务器是否开启以及网络连接是否正确!错误信息：")));
     EXPECT_GT(shown[0].size(), 60);  // the server's own words follow
 
     dlg.txtServer->setText(server.Server);
@@ -97,7 +109,7 @@ TEST(ConnectionSettings, TestMessagesStoreAndCancel)
     QTest::mouseClick(dlg.cmdTest, Qt::LeftButton);
     EXPECT_EQ(env.Messages(), QStringList{QStringLiteral("连接服务器和数据库成功!")});
 
-    // OK stores the settings trimmed, the password scrambled, and reloads them.
+    // OK stores the settings trimmed, the password scrambled and as typed, and reloads them.
     dlg.txtServer->setText(QStringLiteral("  ") + server.Server + QStringLiteral(" "));
     dlg.txtUserName->setText(QStringLiteral(" shopuser "));
     dlg.txtPwd->setText(QStringLiteral(" pa ss "));
@@ -106,9 +118,9 @@ TEST(ConnectionSettings, TestMessagesStoreAndCancel)
     EXPECT_EQ(dlg.Modal, 1);
     EXPECT_FALSE(dlg.isVisible());
     const QString stored = gIniSys.ReadString(QStringLiteral("DBSet"), QStringLiteral("DBPwd"));
-    EXPECT_NE(stored, QStringLiteral("pa ss"));
-    EXPECT_EQ(DecodePwd(stored), QStringLiteral("pa ss"));
-    EXPECT_EQ(gDBPwd, QStringLiteral("pa ss"));
+    EXPECT_NE(stored.trimmed(), QStringLiteral("pa ss"));
+    EXPECT_EQ(DecodePwd(stored), QStringLiteral(" pa ss "));
+    EXPECT_EQ(gDBPwd, QStringLiteral(" pa ss "));
     EXPECT_EQ(gDBSource, server.Server);
     EXPECT_EQ(gDBUser, QStringLiteral("shopuser"));
     EXPECT_EQ(gDBProj, QStringLiteral("shopmng"));
@@ -164,12 +176,12 @@ TEST_P(BackupWindow, BackUpThenRestore)
     EXPECT_EQ(env->Messages(), QStringList{QStringLiteral("数据库") + database + QStringLiteral("备份成功！")});
     EXPECT_TRUE(gDbAdo->IsOpen());
 
-    if (!env->server()) {
-        // The same file again: asked first; No leaves it.
-        msgbox::ScriptAnswers({Answer::No});
-        QTest::mouseClick(dlg->cmdBackup, Qt::LeftButton);
-        EXPECT_EQ(env->Messages(), QStringList{QStringLiteral("文件[") + backup + QStringLiteral("] 已经存在，确实要覆盖吗？")});
-    }
+    // The same file again, on either kind: asked first; No leaves it.
+    const QDateTime written = QFileInfo(backup).lastModified();
+    msgbox::ScriptAnswers({Answer::No});
+    QTest::mouseClick(dlg->cmdBackup, Qt::LeftButton);
+    EXPECT_EQ(env->Messages(), QStringList{QStringLiteral("文件[") + backup + QStringLiteral("] 已经存在，确实要覆盖吗？")});
+    EXPECT_EQ(QFileInfo(backup).lastModified(), written);
     // A folder that is not there: the backup fails and says so.
     dlg->cmbFilePath->setEditText(env->path(QStringLiteral("missing/folder")));
     QTest::mouseClick(dlg->cmdBackup, Qt::LeftButton);
@@ -232,11 +244,54 @@ TEST_P(BackupWindow, FailedRestoreKeepsTheLiveSet)
     const QStringList shown = env->Messages();
     ASSERT_EQ(shown.size(), 1);
     if (env->server())
-        EXPECT_EQ(shown[0], QStringLiteral("数据库导入失败 请确认是在安装SQLServer服务器的机器上导入数据库，并确定是否开启了SQLServer服务器!"));
+        EXPECT_EQ(shown[0], QStringLiteral("数据库导入失败 请确认是在安装PostgreSQL服务器的机器上导入数据库，并确定是否开启了PostgreSQL服务器!"));
     else
         EXPECT_TRUE(shown[0].startsWith(QStringLiteral("当前库[") + gDbAdo->Server + QStringLiteral("]正在使用，无法恢复，！")));
     ASSERT_TRUE(gDbAdo->IsOpen());
     EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select Name From Pub_CJB Where ID=1")).toString(), QStringLiteral("saved"));
+}
+
+TEST_P(BackupWindow, RestoreNamesOtherSessionsAndEndsThemOnlyWhenTold)
+{
+    if (!env->server())
+        GTEST_SKIP() << "server restore only";
+    const QString backup = env->path(QStringLiteral("set.bak"));
+    ASSERT_EQ(DBBackupDatabase(backup, code, *gDbAdo, false), QString());
+    gDbAdo->Execute(QStringLiteral("Update Pub_CJB Set Name='later'"));
+    // Someone else works in the set from another program run.
+    db::Connection::SetClientName(QStringLiteral("lisi@pc-2"));
+    db::Connection other;
+    other.DBKind = 1;
+    other.Server = gDBSource;
+    other.User = gDBUser;
+    other.Password = gDBPwd;
+    other.Database = code;
+    ASSERT_TRUE(other.Open());
+    db::Connection::SetClientName({});
+    EXPECT_EQ(startup::OtherSessions(code, gDbAdo.get()), QStringList{QStringLiteral("lisi@pc-2 (127.0.0.1)")});
+
+    auto* dlg = new dlgBackRestore;
+    dlg->Init(gDbAdo.get(), 1);
+    dlg->show();
+    dlg->txtFileName->setText(backup);
+    const QString question = QStringLiteral("数据库") + code
+                           + QStringLiteral("还有1个其他连接正在使用：\nlisi@pc-2 (127.0.0.1)\n\n"
+                                            "恢复将断开这些连接，他们未保存的数据将会丢失。确实要继续恢复吗？");
+    msgbox::ScriptAnswers({Answer::No});
+    QTest::mouseClick(dlg->cmdRestore, Qt::LeftButton);
+    EXPECT_EQ(env->Messages(), QStringList{question});
+    EXPECT_TRUE(other.Scalar(QStringLiteral("Select Name From Pub_CJB Where ID=1")).isValid());
+    ASSERT_TRUE(gDbAdo->IsOpen());
+    EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select Name From Pub_CJB Where ID=1")).toString(), QStringLiteral("later"));
+
+    msgbox::ScriptAnswers({Answer::Yes});
+    EXPECT_THROW(dlg->Restore(), startup::ProgramEnded);
+    EXPECT_EQ(env->Messages(), (QStringList{question, QStringLiteral("数据库") + code
+                                                          + QStringLiteral("恢复成功！请重新启动系统 使恢复的数据生效！")}));
+    EXPECT_FALSE(other.Scalar(QStringLiteral("Select 1")).isValid());
+    ASSERT_TRUE(DBAdoConnect(gDbAdo));
+    EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select Name From Pub_CJB Where ID=1")).toString(), QStringLiteral("saved"));
+    delete dlg;
 }
 
 TEST_P(BackupWindow, ASetOpenedMeanwhileIsLeftAlone)

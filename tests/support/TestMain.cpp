@@ -3,9 +3,10 @@
 #include "platform/msgbox/MsgBox.h"
 #include "platform/registry/Registry.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QString>
+#include <QTemporaryDir>
 
 int main(int argc, char** argv)
 {

@@ -4,8 +4,11 @@
 #include "platform/db/Transaction.h"
 #include "tests/support/TestDb.h"
 
-#include <QDate>
 #include <gtest/gtest.h>
+#include <memory>
+#include <QDate>
+#include <QString>
+#include <QStringList>
 
 using db::Kind;
 
@@ -122,6 +125,29 @@ TEST_P(DbTest, UpdateOfTableWithoutKeyMatchesTheWholeRow)
     ASSERT_TRUE(rs->Update());
     EXPECT_EQ(c().Scalar(QStringLiteral("SELECT A FROM Loose WHERE B = 'x'")).toInt(), 1);
     EXPECT_EQ(c().Scalar(QStringLiteral("SELECT A FROM Loose WHERE B IS NULL")).toInt(), 2);
+}
+
+TEST_P(DbTest, DeleteNeedsTheKeyAndTheRow)
+{
+    // Two identical rows of a table without a key: a delete may take neither.
+    ASSERT_TRUE(c().Execute(QStringLiteral("CREATE TABLE Loose (A INTEGER, B VARCHAR(10))")));
+    ASSERT_TRUE(c().Execute(QStringLiteral("INSERT INTO Loose VALUES (1, 'x'), (1, 'x')")));
+    auto loose = c().OpenRecordset(QStringLiteral("SELECT * FROM Loose"));
+    ASSERT_EQ(loose->RecordCount(), 2);
+    EXPECT_FALSE(loose->Delete());
+    EXPECT_EQ(c().Scalar(QStringLiteral("SELECT count(*) FROM Loose")).toInt(), 2);
+    EXPECT_EQ(loose->RecordCount(), 2);
+
+    // A record set without the key column cannot tell the row either.
+    auto noKey = c().OpenRecordset(QStringLiteral("SELECT Code, Name FROM Goods WHERE ID = 1"));
+    EXPECT_FALSE(noKey->Delete());
+    EXPECT_EQ(count(), 3);
+
+    // A row another user deleted meanwhile is a failed delete, not a success.
+    auto rs = c().OpenRecordset(QStringLiteral("SELECT * FROM Goods WHERE ID = 1"));
+    ASSERT_TRUE(c().Execute(QStringLiteral("DELETE FROM Goods WHERE ID = 1")));
+    EXPECT_FALSE(rs->Delete());
+    EXPECT_FALSE(c().LastErrorText().isEmpty());
 }
 
 TEST_P(DbTest, TransactionRollsBackUnlessCommitted)

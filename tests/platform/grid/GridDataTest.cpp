@@ -6,7 +6,14 @@
 
 #include "tests/platform/grid/Print.h"
 
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
 #include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <utility>
 
 using namespace grid;
 

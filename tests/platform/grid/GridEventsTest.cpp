@@ -3,10 +3,13 @@
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridWithSum.h"
 
-#include <QComboBox>
 #include <functional>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QString>
+#include <QStringList>
 #include <QTest>
 #include "tests/platform/grid/Print.h"
 

@@ -1,0 +1,517 @@
+#include "bills/BillEngine.h"
+
+#include "bills/clsFee.h"
+#include "bills/clsOrder.h"
+#include "foundation/ErrorLog.h"
+#include "foundation/Globals.h"
+#include "foundation/NewId.h"
+#include "foundation/NumberText.h"
+#include "goods/RecordMapping.h"
+#include "goods/StockLedger.h"
+#include "goods/clsMtl.h"
+#include "lists/BillNumber.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "startup/DbVersion.h"
+#include "startup/MachineSettings.h"
+#include "startup/ParmSet.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSet>
+
+#include <utility>
+
+namespace {
+
+const QString kEngineModule = QStringLiteral("mdlJXC");
+
+}  // namespace
+
+EngineOptions EngineOptions::FromGlobals()
+{
+    EngineOptions o;
+    o.DBVer = gDBVer;
+    o.GoodsPriceCalcType = gGoodsPriceCalcType;
+    o.AllowZeroKC = gAllowZeroKC;
+    o.THAutoCalcDD = gTHAutoCalcDD;
+    o.AutoLog = gAutoLog;
+    o.AutoCKTip = gAutoCKTip;
+    o.AutoCalcCMtlAmount = gAutoCalcCMtlAmount;
+    o.AutoBuildLLD = gAutoBuildLLD;
+    o.UserID = gUserID;
+    o.UserName = gUserName;
+    o.Branch = gBranch;
+    o.ComputerName = gComputerName;
+    o.ComputerIP = gLocalIP;
+    o.WinUserName = gWinUserName;
+    return o;
+}
+
+QString GetOrderDetailTable(int t)
+{
+    if (t < 10)
+        return QStringLiteral("JXC_OrderCJB");
+    if (t == 10 || t == 60)
+        return {};
+    if (t >= 11 && t <= 59)
+        return QStringLiteral("JXC_IOCKCJB");
+    switch (t) {
+    case 101: return QStringLiteral("JXC_SQDetail");
+    case 4701: return {};
+    case 4702: return QStringLiteral("SC_JGDetail");
+    case 4703: return QStringLiteral("SC_FYDetail");
+    case 4704: return QStringLiteral("SC_YSDetail");
+    case 5101: return QStringLiteral("CW_CertDetail");
+    default: return QStringLiteral("JXC_SFDetail");
+    }
+}
+
+int IsOrderType5(int orderType)
+{
+    return orderType == 5 ? 1 : 0;
+}
+
+bool GetRelButtonCaption(int t, QString& caption, int purchaseQuoteMode)
+{
+    switch (t) {
+    case 1:
+        if (purchaseQuoteMode == 1) {
+            caption = QStringLiteral("引用采购报价单");
+            return true;
+        }
+        caption = QStringLiteral("引用相关订单");
+        return false;
+    case 2: case 48: caption = QStringLiteral("引用销售报价单"); return true;
+    case 4: case 5: caption = QStringLiteral("引用物资需求单"); return false;
+    case 7: caption = QStringLiteral("引用以往物资需求单"); return false;
+    case 31: caption = QStringLiteral("引用采购订单"); return true;
+    case 33: case 71: case 101: caption = QStringLiteral("引用采购收货单"); return true;
+    case 41: caption = QStringLiteral("引用销售订单"); return true;
+    case 42: case 81: caption = QStringLiteral("引用销售出库单"); return true;
+    case 45: caption = QStringLiteral("引用代销单"); return true;
+    default: return false;
+    }
+}
+
+int GetDefaultRelOrderType(int t)
+{
+    if (t == 1)
+        return 5;
+    if (t == 4 || t == 7 || t == 51 || t == 2451)
+        return 7;
+    return 0;
+}
+
+int LineKindOf(int t)
+{
+    if (t == 10 || t == 60 || t == 4700 || t == 5100)
+        return 0;
+    if (t < 60 || (t >= 4701 && t <= 5099))
+        return 1;
+    if (t >= 5101)
+        return 4;
+    return 2;
+}
+
+OrderInfo InitOrderInfo(db::Connection& sys, int id)
+{
+    OrderInfo info;
+    const auto rs = sys.OpenRecordset(QStringLiteral("Select * From OrderList Where ID =?"), {id});
+    if (!rs) {
+        WriteErrLog(kEngineModule, QStringLiteral("InitOrderInfo"), {}, sys.LastErrorText());
+        return info;
+    }
+    if (rs->RecordCount() == 0)
+        return info;
+    rs->MoveFirst();
+    info.found = true;
+    info.ChildGridType = rs->Int(QStringLiteral("ChildGridType"));
+    info.Caption = rs->Text(QStringLiteral("Caption"));
+    info.SoftID = rs->Int(QStringLiteral("SoftID"));
+    info.InOutType = rs->Int(QStringLiteral("InOutType"));
+    info.RelGridType = qRound(rs->Number(QStringLiteral("RelGridType")));
+    info.PreCode = rs->Text(QStringLiteral("PreCode"));
+    info.RptFileName = rs->Text(QStringLiteral("RptFileName"));
+    info.ParentPath = rs->Text(QStringLiteral("ParentPath"));
+    info.Format = rs->Text(QStringLiteral("Format"));
+    return info;
+}
+
+BillEngine::BillEngine(db::Connection& conn, EngineOptions options) : mConn(conn), mOpt(std::move(options)) {}
+
+void BillEngine::logErr(const QString& proc, const QString& context, const QString& text)
+{
+    WriteErrLog(kEngineModule, proc, context, text.isEmpty() ? mConn.LastErrorText() : text);
+}
+
+bool BillEngine::exec(const QString& proc, const QString& sql, const QVariantList& params)
+{
+    if (mConn.Execute(sql, params))
+        return true;
+    logErr(proc, QStringLiteral("cOrder"));
+    return false;
+}
+
+// ---------------------------------------------------------------- heads
+
+bool BillEngine::GetOrderInfo(clsOrder& order, int orderType)
+{
+    const QString table = GetOrderTable(orderType);
+    if (table.isEmpty())
+        return false;
+    const auto rs = mConn.OpenRecordset(
+        QStringLiteral("Select * From ") + table + QStringLiteral(" where OrderType =? And Code =?"),
+        {orderType, order.Code});
+    if (!rs) {
+        logErr(QStringLiteral("GetOrderInfo"), {});
+        return false;
+    }
+    if (rs->RecordCount() == 0)
+        return false;
+    rs->MoveFirst();
+    return order.Serial(true, *rs) || true;
+}
+
+bool BillEngine::AddEditOrder(clsOrder& order, int mode)
+{
+    const QString table = GetOrderTable(order.OrderType());
+    if (table.isEmpty()) {
+        logErr(QStringLiteral("AddEditOrder"), order.Code, QStringLiteral("单据类型没有表头表"));
+        return false;
+    }
+    std::unique_ptr<db::Recordset> rs;
+    QString action;
+    int id = 0;
+    if (mode == 2) {
+        id = GetNewID(mConn, table);
+        rs = mConn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=2"));
+        if (!rs) {
+            logErr(QStringLiteral("AddEditOrder"), order.Code);
+            return false;
+        }
+        rs->AddNew();
+        action = QStringLiteral("增加操作");
+    } else {
+        rs = mConn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where Code =?"),
+                                 {order.Code});
+        if (!rs) {
+            logErr(QStringLiteral("AddEditOrder"), order.Code);
+            return false;
+        }
+        if (rs->RecordCount() == 0)
+            return false;
+        rs->MoveFirst();
+        id = rs->Int(QStringLiteral("ID"));
+        action = QStringLiteral("修改操作");
+    }
+    order.Serial(false, *rs);
+    if (mode == 2)
+        rs->SetValue(QStringLiteral("ID"), id);
+    if (!rs->Update()) {
+        logErr(QStringLiteral("AddEditOrder"), order.Code);
+        return false;
+    }
+    order.ID = id;
+    AddLogInfo(order, action);
+    return true;
+}
+
+bool BillEngine::IsExistOrder(const clsOrder& order, bool* failed)
+{
+    if (failed)
+        *failed = false;
+    if (order.Code.isEmpty())
+        return false;
+    const QString table = GetOrderTable(order.OrderType());
+    const auto rs = table.isEmpty() ? nullptr
+                                    : mConn.OpenRecordset(QStringLiteral("Select Count(*) From ") + table
+                                                              + QStringLiteral(" Where Code =?"),
+                                                          {order.Code});
+    if (!rs || rs->RecordCount() == 0) {
+        logErr(QStringLiteral("IsExistOrder"), order.Code);
+        if (failed)
+            *failed = true;
+        return false;
+    }
+    rs->MoveFirst();
+    return rs->Number(rs->FieldName(0)) > 0;
+}
+
+bool BillEngine::DelOrder(clsOrder& order)
+{
+    const QString head = GetOrderTable(order.OrderType());
+    const QString lines = GetOrderDetailTable(order.OrderType());
+    const QString proc = QStringLiteral("DelOrder");
+    if (head.isEmpty() || !exec(proc, QStringLiteral("Delete From ") + head + QStringLiteral(" Where ID =?"), {order.ID}))
+        return false;
+    if (!lines.isEmpty()
+        && !exec(proc, QStringLiteral("Delete From ") + lines + QStringLiteral(" Where BillCode =?"), {order.Code}))
+        return false;
+    if (!exec(proc, QStringLiteral("Delete From JXC_OrderAuth Where BillCode =?"), {order.Code}))
+        return false;
+    AddLogInfo(order, QStringLiteral("删除操作"));
+    return true;
+}
+
+bool BillEngine::CancelOrder(clsOrder& order)
+{
+    order.FlagE = -1;
+    const QString head = GetOrderTable(order.OrderType());
+    const QString lines = GetOrderDetailTable(order.OrderType());
+    const QString proc = QStringLiteral("CancelOrder");
+    if (head.isEmpty()
+        || !exec(proc, QStringLiteral("Update ") + head + QStringLiteral(" Set FlagE=-1 Where ID =?"), {order.ID}))
+        return false;
+    // A line table without the void mark (payment requests) keeps its lines
+    // as they are; the void head is what counts.
+    const bool marksLines = !lines.isEmpty()
+                         && mConn.TableColumns(lines).contains(QStringLiteral("EditFlag"), Qt::CaseInsensitive);
+    if (marksLines
+        && !exec(proc, QStringLiteral("Update ") + lines + QStringLiteral(" Set EditFlag=-1 Where BillCode =?"),
+                 {order.Code}))
+        return false;
+    AddLogInfo(order, QStringLiteral("作废操作"));
+    return true;
+}
+
+bool BillEngine::SetHeadFlags(clsOrder& order, const QStringList& columns, const QVariantList& values)
+{
+    const QString head = GetOrderTable(order.OrderType());
+    if (head.isEmpty() || columns.isEmpty())
+        return false;
+    QStringList sets;
+    for (const QString& c : columns)
+        sets << c + QStringLiteral("=?");
+    if (!exec(QStringLiteral("EditOrder"),
+              QStringLiteral("Update ") + head + QStringLiteral(" Set ") + sets.join(QLatin1Char(','))
+                  + QStringLiteral(" Where Code =?"),
+              values + QVariantList{order.Code}))
+        return false;
+    if (mConn.RowsAffected() == 0)
+        return false;
+    AddLogInfo(order, QStringLiteral("修改操作"));
+    return true;
+}
+
+// ---------------------------------------------------------------- log
+
+void BillEngine::AddLogInfoEx(const QString& billCode, const QString& operation, const QString& action, int force)
+{
+    if (force == 0 && mOpt.AutoLog == 0)
+        return;
+    QStringList cols{QStringLiteral("BillCode"), QStringLiteral("Action"), QStringLiteral("Operation"),
+                     QStringLiteral("LoginUserName"), QStringLiteral("ComputerName"), QStringLiteral("ComputerIP"),
+                     QStringLiteral("ComputerUser")};
+    QVariantList values{billCode, action, operation, mOpt.UserName, mOpt.ComputerName, mOpt.ComputerIP,
+                        mOpt.WinUserName};
+    if (mOpt.DBVer > 12) {
+        const QDate today = QDate::currentDate();
+        cols << QStringLiteral("TJYear") << QStringLiteral("TJMonth");
+        values << today.year() << today.month();
+        if (action == QStringLiteral("Login") || action == QStringLiteral("登陆")) {
+            cols << QStringLiteral("FlagL");
+            values << 1;
+        } else if (action != QStringLiteral("LoginOut") && action != QStringLiteral("退出")) {
+            cols << QStringLiteral("FlagO");
+            values << 1;
+        }
+    }
+    QStringList marks;
+    for (qsizetype i = 0; i < cols.size(); ++i)
+        marks << QStringLiteral("?");
+    // The log never fails the operation it logs: a savepoint keeps a failed
+    // insert out of the caller's transaction.
+    const bool guarded = mConn.TransactionDepth() > 0 && mConn.BeginTrans();
+    const bool ok = mConn.Execute(QStringLiteral("Insert Into Sys_Log (") + cols.join(QLatin1Char(','))
+                                      + QStringLiteral(") Values (") + marks.join(QLatin1Char(',')) + QStringLiteral(")"),
+                                  values);
+    if (guarded)
+        ok ? mConn.CommitTrans() : mConn.RollbackTrans();
+    if (!ok)
+        logErr(QStringLiteral("AddLogInfoEx"), {});
+}
+
+void BillEngine::AddLogInfo(const clsOrder& order, const QString& action)
+{
+    AddLogInfoEx(order.Code, order.OrderCaption, action, 0);
+}
+
+// ---------------------------------------------------------------- look-ups
+
+double BillEngine::GetSumByWhere(const QString& table, const QString& expr, const QString& where,
+                                 const QVariantList& params, bool* ok)
+{
+    const auto rs = mConn.OpenRecordset(
+        QStringLiteral("Select Sum(") + expr + QStringLiteral(") From ") + table + QStringLiteral(" Where ") + where,
+        params);
+    if (ok)
+        *ok = rs != nullptr;
+    if (!rs || rs->RecordCount() == 0)
+        return 0;
+    rs->MoveFirst();
+    return rs->Number(rs->FieldName(0));
+}
+
+double BillEngine::GetSumByObjID(const QString& table, int objId, const QString& expr, const QString& cond,
+                                 const QVariantList& params, bool* ok)
+{
+    return GetSumByWhere(table, expr, QStringLiteral("ObjID=?") + cond, QVariantList{objId} + params, ok);
+}
+
+// ---------------------------------------------------------------- party totals
+
+bool BillEngine::UpdateCrmInfoByOrder(const clsOrder& order)
+{
+    const int t = order.OrderType();
+    const bool vendor = t == 31 || t == 33 || t == 71;
+    const bool customer = t == 41 || t == 42 || t == 81;
+    if (!vendor && !customer)
+        return true;
+    const QString table = vendor ? QStringLiteral("Pub_Vender") : QStringLiteral("Pub_Customer");
+    const QString nameCol = vendor ? QStringLiteral("Vender") : QStringLiteral("Customer");
+    const QString name = vendor ? order.Vender : order.Customer;
+    const int sign = vendor ? 1 : -1;
+    const QVariantList goodsTypes = vendor ? QVariantList{31, 33} : QVariantList{41, 42};
+    const int moneyType = vendor ? 71 : 81;
+    // Void bills never count, whatever the account set's version.
+    const QString party = QStringLiteral(" And CustomerCode=? And ") + nameCol + QStringLiteral("=? And COALESCE(FlagE,0)>-1");
+    bool ok1 = false, ok2 = false;
+    const double volume = sign * GetSumByWhere(QStringLiteral("JXC_IOCK"), QStringLiteral("TotalPrice*InOutType"),
+                                               QStringLiteral("(OrderType=? Or OrderType=?)") + party,
+                                               goodsTypes + QVariantList{order.CustomerCode, name}, &ok1);
+    const double paid = GetSumByWhere(QStringLiteral("JXC_SFB"), QStringLiteral("TotalPrice"),
+                                      QStringLiteral("OrderType=?") + party,
+                                      {moneyType, order.CustomerCode, name}, &ok2);
+    if (!ok1 || !ok2) {
+        logErr(QStringLiteral("UpdateCrmInfoByOrder"), order.Code);
+        return false;
+    }
+    return exec(QStringLiteral("UpdateCrmInfoByOrder"),
+                QStringLiteral("Update ") + table
+                    + QStringLiteral(" Set TotalJE=?,TotalYSFMoney=?,TotalWSFMoney=? Where Code=? And Name=?"),
+                {volume, paid, volume - paid, order.CustomerCode, name});
+}
+
+bool BillEngine::UpdateMemberTotals(const QString& table, int id, const QString& code)
+{
+    const QString t = table.toLower();
+    if (t != QStringLiteral("mem_pay") && t != QStringLiteral("jxc_iock") && t != QStringLiteral("hotel_sfb"))
+        return true;
+    const QString card = QStringLiteral("储值卡扣除");
+    // Void bills are no spending.
+    const QString valid = QStringLiteral(" And COALESCE(FlagE,0)>-1");
+    bool ok[7] = {};
+    const double czk = GetSumByObjID(QStringLiteral("JXC_IOCK"), id, QStringLiteral("-1*TotalPrice*InOutType"),
+                                     QStringLiteral(" And SKMode=?") + valid, {card}, &ok[0]);
+    const double stored = GetSumByObjID(QStringLiteral("Mem_Pay"), id, QStringLiteral("JFValue"), {}, {}, &ok[1]) - czk;
+    const double spent = GetSumByObjID(QStringLiteral("JXC_IOCK"), id, QStringLiteral("-1*TotalPrice*InOutType"), valid, {}, &ok[2])
+                       + GetSumByWhere(QStringLiteral("Hotel_SFB"), QStringLiteral("TotalPrice"),
+                                       QStringLiteral("CustomerCode=? And SKMode=?"), {code, card}, &ok[3]);
+    const double points = GetSumByObjID(QStringLiteral("Mem_Pay"), id, QStringLiteral("JF"), {}, {}, &ok[4])
+                        + GetSumByObjID(QStringLiteral("JXC_IOCK"), id, QStringLiteral("-1*TotalJF"),
+                                        QStringLiteral(" And OrderType=47") + valid, {}, &ok[5])
+                        + GetSumByObjID(QStringLiteral("JXC_IOCK"), id, QStringLiteral("TotalJF"),
+                                        QStringLiteral(" And OrderType=46") + valid, {}, &ok[6]);
+    for (bool b : ok) {
+        if (!b) {
+            logErr(QStringLiteral("UpdateMemberTotals"), code);
+            return false;
+        }
+    }
+    if (!exec(QStringLiteral("UpdateMemberTotals"),
+              QStringLiteral("Update Member Set TotalJE=?, TotalJF=?, TotalXF=?, TotalXFCZK=? Where ID=?"),
+              {stored, points, spent, czk, id}))
+        return false;
+    // The grade: the highest whose threshold lies below the points.
+    const auto rs = mConn.OpenRecordset(
+        QStringLiteral("Select Name, Agio From Mem_Grade Where Data < ? Order By Data Desc"), {points});
+    if (!rs) {
+        logErr(QStringLiteral("UpdateMemberTotals"), code);
+        return false;
+    }
+    if (rs->RecordCount() == 0)
+        return true;
+    rs->MoveFirst();
+    return exec(QStringLiteral("UpdateMemberTotals"), QStringLiteral("Update Member Set YHAgio=?, MemGrade=? Where ID=?"),
+                {rs->Number(QStringLiteral("Agio")), rs->Text(QStringLiteral("Name")), id});
+}
+
+// ---------------------------------------------------------------- reference guard
+
+bool BillEngine::IsHasYY(const clsOrder& order, QString& text, int* byType, QString* byCode)
+{
+    text.clear();
+    const int t = order.OrderType();
+    if (t == 31 || t == 41) {
+        const auto rs = mConn.OpenRecordset(
+            QStringLiteral("SELECT S.OrderCaption, S.Code, S.OrderType FROM JXC_SFB AS S INNER JOIN JXC_SFDetail AS D "
+                           "ON S.Code = D.BillCode Where D.RelBillCode=? Order By D.ID"),
+            {order.Code});
+        if (!rs) {
+            logErr(QStringLiteral("IsHasYY"), QStringLiteral("cOrder"));
+            return true;  // a failed query counts as referenced
+        }
+        if (rs->RecordCount() > 0) {
+            rs->MoveFirst();
+            text += rs->Text(QStringLiteral("OrderCaption")) + QStringLiteral(":") + rs->Text(QStringLiteral("Code"));
+            if (byType)
+                *byType = rs->Int(QStringLiteral("OrderType"));
+            if (byCode)
+                *byCode = rs->Text(QStringLiteral("Code"));
+            return true;
+        }
+    }
+    const auto rs = mConn.OpenRecordset(
+        QStringLiteral("Select OrderCaption, Code, OrderType From v_cjIO Where RelBillCode=? Order By ID"), {order.Code});
+    if (!rs) {
+        logErr(QStringLiteral("IsHasYY"), QStringLiteral("cOrder"));
+        return true;
+    }
+    bool found = false;
+    if (rs->RecordCount() > 0) {
+        rs->MoveFirst();
+        text += rs->Text(QStringLiteral("OrderCaption")) + QStringLiteral(":") + rs->Text(QStringLiteral("Code"));
+        if (byType)
+            *byType = rs->Int(QStringLiteral("OrderType"));
+        if (byCode)
+            *byCode = rs->Text(QStringLiteral("Code"));
+        found = true;
+    }
+    if (!text.isEmpty())
+        text += QStringLiteral("\r请先删除引用该单据的单据号，然后再试着修改或者删除本单据！");
+    return found;
+}
+
+// ---------------------------------------------------------------- loading lines
+
+bool BillEngine::LoadLines(const clsOrder& order, BillLines& lines, bool withAssembly)
+{
+    lines.goods.clear();
+    lines.fees.clear();
+    const QString table = GetOrderDetailTable(order.OrderType());
+    if (table.isEmpty())
+        return true;
+    const int kind = LineKindOf(order.OrderType());
+    const auto rs = mConn.OpenRecordset(
+        QStringLiteral("Select * From ") + table + QStringLiteral(" Where BillCode =? Order By ID"), {order.Code});
+    if (!rs) {
+        logErr(QStringLiteral("LoadLines"), order.Code);
+        return false;
+    }
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        if (kind == 2) {
+            auto fee = std::make_unique<clsFee>();
+            fee->Serial(true, *rs);
+            lines.fees.push_back(std::move(fee));
+            continue;
+        }
+        if (!withAssembly && rs->Int(QStringLiteral("IsZZCX")) == 1)
+            continue;
+        auto line = std::make_unique<clsMtl>();
+        line->Serial(true, *rs);
+        line->BillCode = order.Code;
+        lines.goods.push_back(std::move(line));
+    }
+    return true;
+}

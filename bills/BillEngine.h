@@ -1,0 +1,164 @@
+#pragma once
+// The bill engine: head, line and money-line persistence of every bill type,
+// the operation log, and the posting that follows a write, delete or void:
+// stock per warehouse, moving-average cost, executed quantities and paid
+// money of referenced bills, advance bills and party totals.
+//
+// Each routine runs on the engine's connection and reports failure through
+// its result (logged with the source "mdlJXC"); it never starts a
+// transaction. The callers (BillOps) wrap every whole operation in one.
+
+#include "bills/BillLines.h"
+
+#include <functional>
+#include <memory>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <vector>
+
+namespace db {
+class Connection;
+class Recordset;
+}
+class clsOrder;
+class clsMtl;
+class clsFee;
+
+// Options the engine reads: account-set options, machine settings and the
+// logged-in user. FromGlobals takes the program-wide values.
+struct EngineOptions {
+    int DBVer = 13;
+    int GoodsPriceCalcType = 1;
+    int AllowZeroKC = 0;
+    int THAutoCalcDD = 1;
+    int AutoLog = 1;
+    int AutoCKTip = 1;
+    int AutoCalcCMtlAmount = 0;
+    int AutoBuildLLD = 0;
+    int UserID = 0;
+    QString UserName;
+    QString Branch;
+    QString ComputerName;
+    QString ComputerIP;
+    QString WinUserName;
+    static EngineOptions FromGlobals();
+};
+
+// Head and line tables by bill type ("" where the type has none).
+QString GetOrderDetailTable(int orderType);
+// 1 for bill type 5, else 0.
+int IsOrderType5(int orderType);
+// Caption of the bill window's reference button and whether it is shown.
+bool GetRelButtonCaption(int orderType, QString& caption, int purchaseQuoteMode = 0);
+// Bill type of a hand-typed reference in the line grid.
+int GetDefaultRelOrderType(int orderType);
+// Line kind: 1 goods, 2 money, 4 voucher, 0 none.
+int LineKindOf(int orderType);
+
+// One bill kind row of OrderList as the engine reads it.
+struct OrderInfo {
+    int ChildGridType = 0;
+    QString Caption;
+    int SoftID = 0;
+    int InOutType = 0;
+    int RelGridType = 0;
+    QString PreCode;
+    QString RptFileName;
+    QString ParentPath;
+    QString Format;
+    bool found = false;
+};
+OrderInfo InitOrderInfo(db::Connection& sys, int id);
+
+class BillEngine {
+public:
+    BillEngine(db::Connection& conn, EngineOptions options);
+
+    db::Connection& conn() { return mConn; }
+    const EngineOptions& options() const { return mOpt; }
+
+    // Bill heads.
+    bool GetOrderInfo(clsOrder& order, int orderType);
+    bool AddOrder(clsOrder& order) { return AddEditOrder(order, 2); }
+    bool EditOrder(clsOrder& order) { return AddEditOrder(order, 3); }
+    bool AddEditOrder(clsOrder& order, int mode);
+    // Whether the number is taken in the head table; nullopt-like: false and
+    // *failed set when the query failed.
+    bool IsExistOrder(const clsOrder& order, bool* failed = nullptr);
+    bool DelOrder(clsOrder& order);
+    bool CancelOrder(clsOrder& order);
+    // Writes only the named flag columns of a stored head (audit, execute,
+    // reference flag), with the log row "修改操作".
+    bool SetHeadFlags(clsOrder& order, const QStringList& columns, const QVariantList& values);
+
+    // Operation log.
+    void AddLogInfoEx(const QString& billCode, const QString& operation, const QString& action, int force);
+    void AddLogInfo(const clsOrder& order, const QString& action);
+
+    // Goods lines: writes the lines, recounts stock and cost per line, then
+    // recomputes the referenced bills.
+    bool SaveMtls(clsOrder& order, BillLines& lines, int ioType, const QString& ckName);
+    // The assembled goods of an assembly bill: one line marked IsZZCX.
+    bool SaveAssemblyLine(clsOrder& order, clsMtl& line);
+
+    // Stock and cost.
+    bool UpdateStockByMtl(clsOrder& order, clsMtl& line);
+    bool CalcMtlCostPrice(clsOrder& order, clsMtl& line);
+    // Warehouses the bill type moves for one line (the recount targets).
+    QStringList StockWarehouses(const clsOrder& order) const;
+    bool UpdateStockByLines(clsOrder& order, const BillLines& lines);
+
+    // Referenced bills.
+    bool UpdateRelOrderExec(const QString& relCode, int execType, int relType, const clsOrder* order);
+    bool UpdateRelOrderFlag(const QString& relCode, int relType);
+    bool UpdateRelOrderByMtl(const clsOrder& order, const clsMtl& line);
+    // After a delete or void (and for references a modify dropped): the
+    // same recomputation as a save, for each referenced bill of the lines.
+    bool UpdateRelOrderInfo(const clsOrder& order, const BillLines& lines);
+    bool UpdateRelOrderByFee(const QString& relCode, int payType, int relType, const QString& remark);
+
+    // Money lines.
+    bool SaveFee(const QString& billCode, BillLines& lines, int orderType, const QString& table);
+    bool AddFee(const QString& billCode, clsFee& fee, const QString& table);
+    // The advance bill of an audited order with a deposit, numbered
+    // `advanceCode` (the next number of its type when empty); false when the
+    // order type makes none. Any earlier advance bill of the order goes first.
+    bool BuildAdvanceFee(const clsOrder& order, const QString& billDate, QString advanceCode, QString* madeCode,
+                         db::Connection* sys);
+    // Removes the advance bill generated from the order and recomputes the
+    // order's paid money.
+    bool RemoveAdvanceFee(const clsOrder& order);
+
+    // Party totals.
+    bool UpdateCrmInfoByOrder(const clsOrder& order);
+    // A member's stored value, points, spending and stored-value-card
+    // spending, recomputed when `table` ("mem_pay", "jxc_iock" or "hotel_sfb",
+    // any case) changed; the grade follows the points.
+    bool UpdateMemberTotals(const QString& table, int memberId, const QString& memberCode);
+
+    // Look-ups.
+    double GetSumByWhere(const QString& table, const QString& expr, const QString& where, const QVariantList& params,
+                         bool* ok = nullptr);
+    double GetSumByObjID(const QString& table, int objId, const QString& expr, const QString& cond,
+                         const QVariantList& params, bool* ok = nullptr);
+
+    // Reference guard: true when another bill references the bill (or the
+    // query failed); `text` tells which.
+    bool IsHasYY(const clsOrder& order, QString& text, int* byType = nullptr, QString* byCode = nullptr);
+
+    // Loads the stored lines of a bill (goods lines without the assembled
+    // goods row, or money lines) in line order.
+    bool LoadLines(const clsOrder& order, BillLines& lines, bool withAssembly = false);
+
+    // Test hook: called with the line number after each goods line written.
+    static inline std::function<void(int)> lineWritten;
+
+private:
+    void logErr(const QString& proc, const QString& context, const QString& text = {});
+    bool exec(const QString& proc, const QString& sql, const QVariantList& params = {});
+
+    db::Connection& mConn;
+    EngineOptions mOpt;
+};

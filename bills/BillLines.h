@@ -1,0 +1,19 @@
+#pragma once
+// The lines of one bill as the engine takes them: goods lines, or money
+// lines, in row order. The bill window fills it from its line grid; a test or
+// the posting tool fills it directly. The engine removes blank rows from it
+// and sets the fields it writes (ids, line numbers, direction, warehouse).
+
+#include "bills/clsFee.h"
+#include "goods/clsMtl.h"
+
+#include <memory>
+#include <vector>
+
+struct BillLines {
+    std::vector<std::unique_ptr<clsMtl>> goods;
+    std::vector<std::unique_ptr<clsFee>> fees;
+    // The line grid has a quantity column: a goods row with quantity 0 is
+    // removed on saving; without it such a row is written.
+    bool hasAmountColumn = true;
+};

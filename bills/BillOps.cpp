@@ -1,0 +1,771 @@
+#include "bills/BillOps.h"
+
+#include "bills/clsOrder.h"
+#include "foundation/ErrorLog.h"
+#include "foundation/NumberText.h"
+#include "goods/RecordMapping.h"
+#include "goods/StockLedger.h"
+#include "goods/clsMtl.h"
+#include "lists/BillNumber.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
+
+#include <algorithm>
+#include <QDateTime>
+#include <QMap>
+#include <QSet>
+#include <QStringList>
+#include <QVariant>
+
+namespace {
+
+const QString kOpsSource = QStringLiteral("dlgOrder");
+
+bool isStockChecked(int t)
+{
+    return t > 10 && t < 60 && t != 56 && t != 58;
+}
+
+// Warehouse the lines of a stock bill move in, by its direction.
+QString warehouseByDirection(const clsOrder& o)
+{
+    return o.InOutType == 1 ? o.InCK : o.OutCK;
+}
+
+}  // namespace
+
+BillOps::BillOps(db::Connection& conn, EngineOptions options, db::Connection* sys)
+    : mConn(conn), mSys(sys), mEngine(conn, std::move(options))
+{
+}
+
+void BillOps::refuse(OpOutcome& out, const QString& reason, const QString& message, msgbox::Icon icon)
+{
+    if (!message.isEmpty())
+        out.messages.emplace_back(message, icon);
+    BillEvent e;
+    e.kind = QStringLiteral("refused");
+    e.reason = reason;
+    e.message = message;
+    out.events.push_back(e);
+}
+
+void BillOps::failed(OpOutcome& out, const QString& proc, const QString& message)
+{
+    WriteErrLog(kOpsSource, proc, QStringLiteral("cOrder"), mConn.LastErrorText());
+    out.messages.emplace_back(message, msgbox::Icon::Exclamation);
+    BillEvent e;
+    e.kind = QStringLiteral("failed");
+    e.reason = QStringLiteral("error");
+    e.message = message;
+    out.events.push_back(e);
+    out.done = false;
+}
+
+bool BillOps::Load(clsOrder& order, int orderType, const QString& code)
+{
+    order.Code = code;
+    return mEngine.GetOrderInfo(order, orderType);
+}
+
+bool BillOps::lockGoods(const QStringList& codes)
+{
+    if (!mConn.isServer())
+        return true;
+    QStringList sorted = codes;
+    sorted.removeDuplicates();
+    std::sort(sorted.begin(), sorted.end());
+    // Stock and cost of one goods item are recounted by one writer at a time.
+    for (const QString& c : sorted)
+        if (!mConn.Execute(QStringLiteral("SELECT pg_advisory_xact_lock(7301, hashtext(?))"), {c}))
+            return false;
+    return true;
+}
+
+bool BillOps::checkLines(clsOrder& order, BillLines& lines, OpOutcome& out)
+{
+    const int t = order.OrderType();
+    if (!isStockChecked(t))
+        return true;
+    auto& g = lines.goods;
+    // Quantities first, from the last row up; blank rows go.
+    for (int i = static_cast<int>(g.size()) - 1; i >= 0; --i) {
+        const clsMtl& m = *g[i];
+        if (m.Amount() == 0 && !m.Code.isEmpty()) {
+            refuse(out, QStringLiteral("zero_amount"),
+                   QStringLiteral("商品[") + m.Code + QStringLiteral("]数量为0,请输入数量或者删除！"));
+            out.events.back().goods = m.Code;
+            if (mEngine.options().AutoCKTip == 0) {
+                out.events.back().kind = QStringLiteral("warning");
+                return true;
+            }
+            return false;
+        }
+        if (m.Code.isEmpty() && m.Name.isEmpty())
+            g.erase(g.begin() + i);
+    }
+    // Stock per warehouse and goods over all lines of the bill together.
+    struct Move { QString ck; clsMtl* line; double amount; };
+    std::vector<Move> moves;
+    QMap<QPair<QString, QString>, int> index;
+    auto add = [&](const QString& ck, clsMtl* line, double amount) {
+        const auto key = qMakePair(ck, line->Code);
+        auto it = index.find(key);
+        if (it == index.end()) {
+            index.insert(key, static_cast<int>(moves.size()));
+            moves.push_back({ck, line, amount});
+        } else {
+            moves[*it].amount += amount;
+        }
+    };
+    for (auto& p : g) {
+        clsMtl& m = *p;
+        m.BillCode = order.Code;
+        if (t == 55) {
+            if (order.InOutType == -1)
+                add(order.OutCK, &m, -m.Amount());
+            else if (order.InOutType == 1)
+                add(order.InCK, &m, m.Amount());
+        } else if (t == 57) {
+            add(order.InCK, &m, m.Amount());
+            add(order.OutCK, &m, -m.Amount());
+        } else if (order.InOutType == 1) {
+            add(order.InCK, &m, m.Amount());
+        } else {
+            add(order.OutCK, &m, -m.Amount());
+        }
+    }
+    for (const Move& mv : moves) {
+        const auto r = CheckLineStock(mConn, mv.ck, *mv.line, mv.amount, order.Code, mEngine.options().AllowZeroKC);
+        if (r.ok)
+            continue;
+        if (r.message.isEmpty()) {
+            failed(out, QStringLiteral("IsValidMtl"), QStringLiteral("保存失败"));
+            return false;
+        }
+        refuse(out, QStringLiteral("negative_stock"), r.message);
+        BillEvent& e = out.events.back();
+        e.goods = mv.line->Code;
+        e.warehouse = mv.ck;
+        e.stock = r.stock;
+        e.newStock = r.newStock;
+        if (mEngine.options().AutoCKTip == 0) {
+            e.kind = QStringLiteral("warning");
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+bool BillOps::saveProp(clsOrder& order, BillLines& lines, clsMtl* assembly, const BillLines& old)
+{
+    const int t = order.OrderType();
+    const QString lineTable = GetOrderDetailTable(t);
+    if (LineKindOf(t) == 0)
+        return mEngine.UpdateCrmInfoByOrder(order);
+    if (!lineTable.isEmpty()
+        && !mConn.Execute(QStringLiteral("Delete From ") + lineTable + QStringLiteral(" Where BillCode =?"), {order.Code}))
+        return false;
+    bool ok = true;
+    if (t < 10) {
+        ok = mEngine.SaveMtls(order, lines, order.InOutType, QString());
+    } else if (t == 36 || t == 44) {
+        ok = mConn.Execute(QStringLiteral("Update JXC_IOCK Set YSFMoney=TotalPrice Where Code=?"), {order.Code})
+          && mEngine.SaveMtls(order, lines, order.InOutType, warehouseByDirection(order));
+    } else if (t == 56) {
+        order.InOutType = 1;
+        ok = mEngine.SaveMtls(order, lines, 1, order.InCK);
+    } else if (t == 57) {
+        ok = mEngine.SaveMtls(order, lines, 1, order.InCK) && mEngine.SaveMtls(order, lines, -1, order.OutCK);
+    } else if (t == 58) {
+        ok = (!assembly || mEngine.SaveAssemblyLine(order, *assembly))
+          && mEngine.SaveMtls(order, lines, order.ZZCXType == 0 ? -1 : 1, order.InCK);
+    } else if (t > 10 && t < 60) {
+        ok = mEngine.SaveMtls(order, lines, order.InOutType, warehouseByDirection(order));
+    } else if (t >= 4701 && t <= 4704) {
+        ok = mEngine.SaveMtls(order, lines, order.InOutType, order.InCK);
+        if (ok && t == 4702)
+            ok = mEngine.UpdateRelOrderExec(order.RelBillCode, 4702, 0, &order);
+    } else if (LineKindOf(t) == 2) {
+        ok = mEngine.SaveFee(order.Code, lines, t, lineTable);
+    }
+    if (!ok)
+        return false;
+
+    // What the old lines moved or referenced and the new ones do not.
+    if (LineKindOf(t) == 1 && t > 10) {
+        QSet<QString> done;
+        for (const auto& m : old.goods) {
+            const QString key = m->CKName.trimmed() + QChar(1) + m->Code;
+            if (m->CKName.trimmed().isEmpty() || done.contains(key))
+                continue;
+            done.insert(key);
+            if (!RecalcMtlStockInCK(mConn, m->CKName, *m))
+                return false;
+        }
+    }
+    QSet<QString> nowReferenced;
+    for (const auto& m : lines.goods)
+        nowReferenced.insert(m->RelBillCode);
+    for (const auto& f : lines.fees)
+        nowReferenced.insert(f->RelBillCode);
+    BillLines dropped;
+    for (const auto& m : old.goods) {
+        if (m->RelBillCode.isEmpty() || nowReferenced.contains(m->RelBillCode))
+            continue;
+        auto line = m->Clone();
+        line->RelOrderType = m->RelOrderType;
+        dropped.goods.push_back(std::move(line));
+    }
+    for (const auto& f : old.fees)
+        if (!f->RelBillCode.isEmpty() && !nowReferenced.contains(f->RelBillCode))
+            dropped.fees.push_back(std::make_unique<clsFee>(*f));
+    if (!mEngine.UpdateRelOrderInfo(order, dropped))
+        return false;
+    return mEngine.UpdateCrmInfoByOrder(order);
+}
+
+bool BillOps::referenced(const clsOrder& order, QString& text, OpOutcome& out, const QString& message)
+{
+    int byType = 0;
+    QString byCode;
+    if (!mEngine.IsHasYY(order, text, &byType, &byCode))
+        return false;
+    refuse(out, QStringLiteral("referenced"), message + text);
+    out.events.back().by = byCode.isEmpty() ? QString() : QString::number(byType) + QLatin1Char(' ') + byCode;
+    return true;
+}
+
+bool BillOps::modifyGuards(clsOrder& order, OpOutcome& out)
+{
+    QString text;
+    if (referenced(order, text, out, QStringLiteral("该单据已被引用，无法修改或删除！\r")))
+        return false;
+    if (order.CheckFlag == 1) {
+        refuse(out, QStringLiteral("audited"), QStringLiteral("该单据已被审核，无法修改或删除，请先反审！\r") + text);
+        return false;
+    }
+    if (order.FlagE > 0) {
+        refuse(out, QStringLiteral("executed"),
+               QStringLiteral("该单据已经执行，无法修改或删除，请先点击【操作】-【反执行】！\r") + text);
+        return false;
+    }
+    if (order.FlagE < 0) {
+        refuse(out, QStringLiteral("void_locked"), QStringLiteral("该单据已经作废，无法修改！"));
+        return false;
+    }
+    return true;
+}
+
+bool BillOps::runModify(clsOrder& order, BillLines& lines, clsMtl* assembly, OpOutcome& out)
+{
+    order.OperType = 3;
+    BillLines old;
+    if (!mEngine.LoadLines(order, old, true))
+        return false;
+    QStringList codes;
+    for (const auto& m : lines.goods)
+        codes << m->Code;
+    for (const auto& m : old.goods)
+        codes << m->Code;
+    if (assembly)
+        codes << assembly->Code;
+    if (!lockGoods(codes))
+        return false;
+    if (!mEngine.EditOrder(order))
+        return false;
+    return saveProp(order, lines, assembly, old);
+}
+
+OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly)
+{
+    OpOutcome out;
+    const int t = order.OrderType();
+    if (order.CheckFlag == 1) {
+        refuse(out, QStringLiteral("audited"), QStringLiteral("单据已经审核过，不能修改!"), msgbox::Icon::Information);
+        return out;
+    }
+    if (order.Agio == 0)
+        order.Agio = 1;
+    order.BillMan = mEngine.options().UserName;
+    order.Branch = mEngine.options().Branch;
+    order.RealSFMoney = order.TotalPrice * order.Agio;
+    if (order.TotalPrice == 0 && (t == 71 || t == 81)) {
+        refuse(out, QStringLiteral("zero_total"),
+               t == 71 ? QStringLiteral("付款金额不能为零！") : QStringLiteral("收款金额不能为零！"));
+        return out;
+    }
+    const int kind = LineKindOf(t);
+    if ((kind == 1 && lines.goods.empty()) || (kind == 2 && lines.fees.empty())) {
+        refuse(out, QStringLiteral("no_lines"), QStringLiteral("单据没有数据，将无法保存！"));
+        return out;
+    }
+
+    db::Transaction tx(mConn);
+    if (!tx.IsActive()) {
+        failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
+        return out;
+    }
+    // Every goods item the save may recount, the stored lines' included, is
+    // locked at once, in one order.
+    QStringList codes;
+    for (const auto& m : lines.goods)
+        codes << m->Code;
+    if (assembly)
+        codes << assembly->Code;
+    if (kind == 1 && t > 10) {
+        if (const auto rs = mConn.OpenRecordset(
+                QStringLiteral("Select CLCode From ") + GetOrderDetailTable(t) + QStringLiteral(" Where BillCode=?"),
+                {order.Code}))
+            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+                codes << rs->Text(0);
+    }
+    if (!lockGoods(codes)) {
+        failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
+        return out;
+    }
+    if (kind == 1 && !checkLines(order, lines, out))
+        return out;
+    bool failedQuery = false;
+    const bool stored = mEngine.IsExistOrder(order, &failedQuery);
+    if (failedQuery) {
+        failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
+        return out;
+    }
+    if (stored) {
+        clsOrder current;
+        if (!Load(current, t, order.Code)) {
+            failed(out, QStringLiteral("ProcOrder"), QStringLiteral("保存失败"));
+            return out;
+        }
+        order.ID = current.ID;
+        order.CheckFlag = current.CheckFlag;
+        order.FlagE = current.FlagE;
+        if (!modifyGuards(order, out))
+            return out;
+        if (!runModify(order, lines, assembly, out)) {
+            failed(out, QStringLiteral("ProcOrder"), QStringLiteral("保存失败"));
+            return out;
+        }
+        if (!tx.Commit()) {
+            failed(out, QStringLiteral("ProcOrder"), QStringLiteral("保存失败"));
+            return out;
+        }
+        out.done = true;
+        out.messages.emplace_back(QStringLiteral("保存或修改单据成功！"), msgbox::Icon::Information);
+        return out;
+    }
+    order.OperType = 2;
+    if (order.Code.isEmpty()) {
+        const OrderInfo info = mSys ? InitOrderInfo(*mSys, t) : OrderInfo{};
+        QString date = order.BillDate;
+        order.Code = GetOrderCodeOn(mConn, mEngine.options().UserID, t, info.PreCode, info.Format, date);
+        if (order.Code.isEmpty()) {
+            failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
+            return out;
+        }
+    }
+    if (order.BillDate.isEmpty())
+        order.BillDate = mapping::NowText();
+    bool ok = mEngine.AddOrder(order);
+    if (ok && (t == 31 || t == 41) && order.YUSFK != 0)
+        ok = mConn.Execute(QStringLiteral("Update JXC_IOCK Set YSFMoney =? Where Code=?"), {order.YUSFK, order.Code});
+    ok = ok && saveProp(order, lines, assembly, BillLines{});
+    if (!ok || !tx.Commit()) {
+        order.ID = 0;
+        failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
+        return out;
+    }
+    out.done = true;
+    out.messages.emplace_back(QStringLiteral("已经成功保存到数据库中!"), msgbox::Icon::Information);
+    return out;
+}
+
+OpOutcome BillOps::modifyImpl(clsOrder& order, BillLines& lines, clsMtl* assembly)
+{
+    OpOutcome out;
+    db::Transaction tx(mConn);
+    clsOrder current;
+    if (!tx.IsActive() || !Load(current, order.OrderType(), order.Code)) {
+        // The Edit command on a bill that was never stored writes nothing.
+        return out;
+    }
+    order.ID = current.ID;
+    order.CheckFlag = current.CheckFlag;
+    order.FlagE = current.FlagE;
+    if (!modifyGuards(order, out))
+        return out;
+    if (!runModify(order, lines, assembly, out) || !tx.Commit()) {
+        failed(out, QStringLiteral("ProcOrder"), QStringLiteral("保存失败"));
+        return out;
+    }
+    out.done = true;
+    out.messages.emplace_back(QStringLiteral("保存或修改单据成功！"), msgbox::Icon::Information);
+    return out;
+}
+
+// Delete and void work on the stored head and lines, as the window shows them.
+OpOutcome BillOps::deleteImpl(clsOrder& order)
+{
+    OpOutcome out;
+    const int t = order.OrderType();
+    db::Transaction tx(mConn);
+    if (!tx.IsActive()) {
+        failed(out, QStringLiteral("ProcOrder"), QStringLiteral("删除失败"));
+        return out;
+    }
+    clsOrder stored;
+    if (order.Code.isEmpty() || !Load(stored, t, order.Code)) {
+        refuse(out, QStringLiteral("not_stored"), QStringLiteral("单据还未增加到数据库，无法删除！"));
+        return out;
+    }
+    order = std::move(stored);
+    order.OperType = 4;
+    QString text;
+    if (referenced(order, text, out, QStringLiteral("该单据已被引用，无法修改或删除！\r")))
+        return out;
+    if (order.CheckFlag == 1) {
+        refuse(out, QStringLiteral("audited"), QStringLiteral("该单据已被审核，无法修改或删除，请先反审！\r") + text);
+        return out;
+    }
+    if (order.FlagE > 0) {
+        refuse(out, QStringLiteral("executed"), QStringLiteral("该单据已经执行，无法修改或删除，请先反执行！\r") + text);
+        return out;
+    }
+    BillLines lines;
+    bool ok = mEngine.LoadLines(order, lines, true);
+    QStringList codes;
+    for (const auto& m : lines.goods)
+        codes << m->Code;
+    ok = ok && lockGoods(codes) && mEngine.DelOrder(order);
+    if (ok && (t == 31 || t == 33 || t == 41 || t == 42 || t == 51 || t == 71 || t == 81))
+        ok = mEngine.UpdateRelOrderInfo(order, lines);
+    if (ok && LineKindOf(t) == 1 && t > 10)
+        ok = recountLines(lines);
+    ok = ok && mEngine.UpdateCrmInfoByOrder(order);
+    if (!ok || !tx.Commit()) {
+        failed(out, QStringLiteral("ProcOrder"), QStringLiteral("删除失败"));
+        return out;
+    }
+    out.done = true;
+    return out;
+}
+
+OpOutcome BillOps::voidImpl(clsOrder& order)
+{
+    OpOutcome out;
+    const int t = order.OrderType();
+    db::Transaction tx(mConn);
+    if (!tx.IsActive()) {
+        failed(out, QStringLiteral("ProcOrder"), QStringLiteral("作废失败"));
+        return out;
+    }
+    clsOrder stored;
+    if (order.Code.isEmpty() || !Load(stored, t, order.Code)) {
+        refuse(out, QStringLiteral("not_stored"), QStringLiteral("单据还未增加到数据库，无法作废！"));
+        return out;
+    }
+    order = std::move(stored);
+    QString text;
+    if (referenced(order, text, out, QStringLiteral("该单据已被引用，无法作废！\r")))
+        return out;
+    if (order.FlagE < 0) {
+        refuse(out, QStringLiteral("void_locked"), QStringLiteral("单据已经作废！"));
+        return out;
+    }
+    order.OperType = 9;
+    BillLines lines;
+    bool ok = mEngine.LoadLines(order, lines, true);
+    QStringList codes;
+    for (const auto& m : lines.goods)
+        codes << m->Code;
+    ok = ok && lockGoods(codes) && mEngine.CancelOrder(order);
+    if (ok && (t == 31 || t == 33 || t == 41 || t == 42 || t == 51 || t == 71 || t == 81))
+        ok = mEngine.UpdateRelOrderInfo(order, lines);
+    if (ok && LineKindOf(t) == 1 && t > 10)
+        ok = recountLines(lines);
+    ok = ok && mEngine.UpdateCrmInfoByOrder(order);
+    if (!ok || !tx.Commit()) {
+        failed(out, QStringLiteral("ProcOrder"), QStringLiteral("作废失败"));
+        return out;
+    }
+    out.done = true;
+    return out;
+}
+
+bool BillOps::recountLines(const BillLines& lines)
+{
+    // Each stored line moved stock in its own warehouse, the assembled goods
+    // of an assembly included.
+    QSet<QString> done;
+    for (const auto& m : lines.goods) {
+        const QString key = m->CKName.trimmed() + QChar(1) + m->Code;
+        if (m->CKName.trimmed().isEmpty() || done.contains(key))
+            continue;
+        done.insert(key);
+        if (!RecalcMtlStockInCK(mConn, m->CKName, *m))
+            return false;
+    }
+    return true;
+}
+
+OpOutcome BillOps::auditImpl(clsOrder& order, int flag, const QString& advanceCode, const QString& date)
+{
+    OpOutcome out;
+    db::Transaction tx(mConn);
+    clsOrder stored;
+    if (!tx.IsActive() || order.Code.isEmpty() || !Load(stored, order.OrderType(), order.Code)) {
+        refuse(out, QStringLiteral("not_stored"), QStringLiteral("还未选择单据！请选择单据！或先保存当前单据！"));
+        return out;
+    }
+    order = std::move(stored);
+    if (flag == 1 && order.CheckFlag == 1) {
+        refuse(out, QStringLiteral("already_audited"), QStringLiteral("已经审核不能再审核！"));
+        return out;
+    }
+    if (order.FlagE < 0) {
+        refuse(out, QStringLiteral("void_locked"), QStringLiteral("单据已经作废！"));
+        return out;
+    }
+    order.CheckFlag = flag;
+    order.AuthDate = flag == 1 ? mapping::NowText() : QString();
+    order.AuthMan = flag == 1 ? mEngine.options().UserName : QString();
+    bool ok = mEngine.SetHeadFlags(order, {QStringLiteral("CheckFlag"), QStringLiteral("AuthMan"), QStringLiteral("AuthDate")},
+                                   {order.CheckFlag, order.AuthMan, order.AuthDate.isEmpty() ? QVariant() : QVariant(order.AuthDate)});
+    QString made;
+    const int t = order.OrderType();
+    if (ok && t < 10) {
+        if (flag == 1 && order.YUSFK > 0)
+            ok = !(t == 1 || t == 2) || mEngine.BuildAdvanceFee(order, date.isEmpty() ? order.BillDate : date, advanceCode, &made, mSys);
+        else if (flag == 0 && (t == 1 || t == 2))
+            ok = mEngine.RemoveAdvanceFee(order);
+    }
+    if (!ok || !tx.Commit()) {
+        failed(out, QStringLiteral("ProcAudit"), QStringLiteral("无法完成此操作"));
+        return out;
+    }
+    out.done = true;
+    if (!made.isEmpty()) {
+        BillEvent e;
+        e.kind = QStringLiteral("info");
+        e.reason = QStringLiteral("advance_bill");
+        e.bill = made;
+        e.message = QStringLiteral("单据审核成功,自动产生了一张预收付款单，请注意查看！");
+        out.messages.emplace_back(e.message, msgbox::Icon::Exclamation);
+        out.events.push_back(e);
+    } else if (flag == 1 && t >= 10) {
+        out.messages.emplace_back(QStringLiteral("单据审核成功！"), msgbox::Icon::Information);
+    } else if (flag == 0) {
+        out.messages.emplace_back(QStringLiteral("单据反审核成功！"), msgbox::Icon::Information);
+    }
+    return out;
+}
+
+OpOutcome BillOps::execImpl(clsOrder& order, int flag)
+{
+    OpOutcome out;
+    db::Transaction tx(mConn);
+    clsOrder stored;
+    if (!tx.IsActive() || order.Code.isEmpty() || !Load(stored, order.OrderType(), order.Code)) {
+        refuse(out, QStringLiteral("not_stored"),
+               QStringLiteral("当前单据还未保存到数据库中，或者还未选择单据！请先保存当前单据或重新选择单据！"));
+        return out;
+    }
+    order = std::move(stored);
+    if (order.FlagE < 0) {
+        refuse(out, QStringLiteral("void_locked"), QStringLiteral("单据已经作废！"));
+        return out;
+    }
+    if (flag == 1 && order.FlagE == 1) {
+        refuse(out, QStringLiteral("executed"), QStringLiteral("已经执行不能再执行！"));
+        return out;
+    }
+    order.FlagE = flag;
+    if (!mEngine.SetHeadFlags(order, {QStringLiteral("FlagE")}, {flag}) || !tx.Commit()) {
+        failed(out, QStringLiteral("ProcExec"), QStringLiteral("无法完成此操作"));
+        return out;
+    }
+    out.done = true;
+    out.messages.emplace_back(flag == 1 ? QStringLiteral("单据执行成功！") : QStringLiteral("单据反执行成功！"), msgbox::Icon::Information);
+    return out;
+}
+
+OpOutcome BillOps::execfImpl(clsOrder& order, int flag)
+{
+    OpOutcome out;
+    db::Transaction tx(mConn);
+    clsOrder stored;
+    if (!tx.IsActive() || order.Code.isEmpty() || !Load(stored, order.OrderType(), order.Code)) {
+        refuse(out, QStringLiteral("not_stored"),
+               QStringLiteral("当前单据还未保存到数据库中，或者还未选择单据！请先保存当前单据或重新选择单据！"));
+        return out;
+    }
+    order = std::move(stored);
+    if (flag == 1 && order.FlagF == 1) {
+        refuse(out, QStringLiteral("executed"), QStringLiteral("已经引用不能再引用！"));
+        return out;
+    }
+    order.FlagF = flag;
+    if (!mEngine.SetHeadFlags(order, {QStringLiteral("FlagF")}, {flag}) || !tx.Commit()) {
+        failed(out, QStringLiteral("ProcExecF"), QStringLiteral("无法完成此操作"));
+        return out;
+    }
+    out.done = true;
+    out.messages.emplace_back(flag == 1 ? QStringLiteral("单据引用成功！") : QStringLiteral("单据反引用成功！"), msgbox::Icon::Information);
+    return out;
+}
+
+OpOutcome BillOps::shown(OpOutcome out)
+{
+    for (const auto& [text, icon] : out.messages)
+        msgbox::Show(text, msgbox::Buttons::Ok, icon);
+    return out;
+}
+
+OpOutcome BillOps::Save(clsOrder& order, BillLines& lines, clsMtl* assembly)
+{
+    return shown(saveImpl(order, lines, assembly));
+}
+
+OpOutcome BillOps::Modify(clsOrder& order, BillLines& lines, clsMtl* assembly)
+{
+    return shown(modifyImpl(order, lines, assembly));
+}
+
+OpOutcome BillOps::Delete(clsOrder& order)
+{
+    return shown(deleteImpl(order));
+}
+
+OpOutcome BillOps::Void(clsOrder& order)
+{
+    return shown(voidImpl(order));
+}
+
+OpOutcome BillOps::Audit(clsOrder& order, int flag, const QString& advanceCode, const QString& date)
+{
+    return shown(auditImpl(order, flag, advanceCode, date));
+}
+
+OpOutcome BillOps::Exec(clsOrder& order, int flag)
+{
+    return shown(execImpl(order, flag));
+}
+
+OpOutcome BillOps::ExecF(clsOrder& order, int flag)
+{
+    return shown(execfImpl(order, flag));
+}
+
+OpOutcome BillOps::BuildRelOrder(clsOrder& source, int requestedType, BillLines& lines, const QString& date)
+{
+    return shown(buildRelOrderImpl(source, requestedType, lines, date));
+}
+
+bool BillOps::removeBill(clsOrder& order)
+{
+    const int t = order.OrderType();
+    BillLines lines;
+    bool ok = mEngine.LoadLines(order, lines, true) && mEngine.DelOrder(order);
+    if (ok && (t == 31 || t == 33 || t == 41 || t == 42 || t == 51 || t == 71 || t == 81))
+        ok = mEngine.UpdateRelOrderInfo(order, lines);
+    if (ok && LineKindOf(t) == 1 && t > 10)
+        ok = recountLines(lines);
+    return ok && mEngine.UpdateCrmInfoByOrder(order);
+}
+
+OpOutcome BillOps::buildRelOrderImpl(clsOrder& source, int requestedType, BillLines& lines, const QString& date)
+{
+    OpOutcome out;
+    const int st = source.OrderType();
+    const bool fromOrder = st == 1 || st == 2;
+    const bool fromBill = st == 6 || st == 31 || st == 41 || st == 53 || st == 6003;
+    if (!fromOrder && !(fromBill && (requestedType == 33 || requestedType == 42 || requestedType == 51)))
+        return out;
+    db::Transaction tx(mConn);
+    if (!tx.IsActive()) {
+        failed(out, QStringLiteral("BuildRelOrder"), QStringLiteral("无法完成此操作"));
+        return out;
+    }
+    // Only the bills generated from the source go; bills entered by hand
+    // against it keep their lines.
+    QStringList generated;
+    if (const auto rs = mConn.OpenRecordset(QStringLiteral("Select Code, OrderType From JXC_IOCK Where OldCode=?"),
+                                            {source.Code})) {
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+            generated << rs->Text(QStringLiteral("Code")) + QLatin1Char('|') + rs->Text(QStringLiteral("OrderType"));
+    } else {
+        failed(out, QStringLiteral("BuildRelOrder"), QStringLiteral("无法完成此操作"));
+        return out;
+    }
+    QStringList codes;
+    for (const auto& m : lines.goods)
+        codes << m->Code;
+    bool ok = lockGoods(codes);
+    for (const QString& g : generated) {
+        clsOrder old;
+        ok = ok && Load(old, g.section(QLatin1Char('|'), 1).toInt(), g.section(QLatin1Char('|'), 0, 0)) && removeBill(old);
+    }
+    auto head = source.Clone();
+    const OrderInfo info = mSys ? InitOrderInfo(*mSys, requestedType) : OrderInfo{};
+    head->SetOrderType(requestedType);
+    head->OrderCaption = info.Caption;
+    head->OldCode = source.Code;
+    head->CheckFlag = 0;
+    head->AuthMan.clear();
+    head->AuthDate.clear();
+    head->FlagF = 0;
+    QString ck;
+    if (fromOrder) {
+        head->Remark = source.OrderCaption + QStringLiteral("[") + source.Code + QStringLiteral("在") + source.BillDate
+                     + QStringLiteral("]产生");
+        ck = head->InOutType == 1 ? head->InCK : head->OutCK;
+    } else if (requestedType == 33) {
+        head->OutCK = source.InCK;
+        head->InCK.clear();
+        head->InOutType = -source.InOutType;
+        head->Remark = source.OrderCaption + QStringLiteral("[") + source.BillDate + QStringLiteral("]产生");
+        ck = head->OutCK;
+    } else if (requestedType == 42) {
+        head->InCK = source.OutCK;
+        head->OutCK.clear();
+        head->InOutType = -source.InOutType;
+        head->Remark = source.OrderCaption + QStringLiteral("[") + source.BillDate + QStringLiteral("]产生");
+        ck = head->InCK;
+    } else {
+        head->OutCK = source.InCK;
+        head->InCK.clear();
+        head->InOutType = -1;
+        head->Remark = (st == 6003 ? QStringLiteral("由维修单[") : QStringLiteral("直拨领用单由采购入库单[")) + source.Code
+                     + QStringLiteral("]产生");
+        ck = head->OutCK;
+    }
+    QString day = date;
+    head->Code = GetOrderCodeOn(mConn, mEngine.options().UserID, requestedType, info.PreCode, info.Format, day);
+    head->BillDate = day;
+    head->OperType = 2;
+    ok = ok && !head->Code.isEmpty() && mEngine.AddOrder(*head);
+    for (auto& m : lines.goods) {
+        m->RelBillCode = source.Code;
+        m->RelOrderType = st;
+    }
+    ok = ok && mEngine.SaveMtls(*head, lines, head->InOutType, ck);
+    ok = ok && mEngine.UpdateCrmInfoByOrder(*head);
+    if (!ok || !tx.Commit()) {
+        failed(out, QStringLiteral("BuildRelOrder"), QStringLiteral("无法完成此操作"));
+        return out;
+    }
+    out.done = true;
+    BillEvent e;
+    e.kind = QStringLiteral("info");
+    e.reason = QStringLiteral("follow_up");
+    e.bill = head->Code;
+    out.events.push_back(e);
+    if (requestedType == 51 && (st == 6 || st == 6003))
+        out.messages.emplace_back(
+            QStringLiteral("已经成功生成领料单，还有领料仓，领料部门，领料人等信息还未完善，请继续完善"),
+            msgbox::Icon::Exclamation);
+    return out;
+}

@@ -1,0 +1,103 @@
+#pragma once
+// The operations on a whole bill as the bill window runs them: save (new or
+// stored), modify, delete, void, audit, execute and the reference flag. Each
+// runs its checks and guards (showing the window's messages), then does all
+// its writes in one transaction: a failure rolls everything back, is logged
+// and reported. The window and the posting tool call these, never the
+// engine's routines one by one.
+
+#include "bills/BillEngine.h"
+#include "platform/msgbox/MsgBox.h"
+
+#include <functional>
+#include <memory>
+#include <QString>
+#include <QStringList>
+#include <utility>
+#include <vector>
+
+namespace db {
+class Connection;
+}
+class clsOrder;
+class clsMtl;
+
+// One thing an operation tells besides plain success.
+struct BillEvent {
+    QString kind;    // "refused", "warning", "info", "failed"
+    QString reason;  // audited, zero_total, no_lines, zero_amount, negative_stock, not_stored,
+                     // referenced, executed, already_audited, void_locked, advance_bill, error
+    QString by;      // referenced: "<type> <number>" of the first referencing bill
+    QString bill;    // advance_bill: the advance bill's number
+    QString goods;
+    QString warehouse;
+    double stock = 0;
+    double newStock = 0;
+    QString message;
+};
+
+struct OpOutcome {
+    bool done = false;  // the operation's writes were committed
+    std::vector<BillEvent> events;
+    // Messages for the user, shown once the transaction has ended.
+    std::vector<std::pair<QString, msgbox::Icon>> messages;
+};
+
+class BillOps {
+public:
+    // `sys` (may be null) is the system database with the bill kinds.
+    BillOps(db::Connection& conn, EngineOptions options, db::Connection* sys = nullptr);
+
+    BillEngine& engine() { return mEngine; }
+
+    // The Save command: the checks, then a new bill is added, a stored one
+    // modified. `assembly` is the assembled goods of a bill of type 58.
+    OpOutcome Save(clsOrder& order, BillLines& lines, clsMtl* assembly = nullptr);
+    // The Edit command on a stored bill: its guards, no save checks.
+    OpOutcome Modify(clsOrder& order, BillLines& lines, clsMtl* assembly = nullptr);
+    OpOutcome Delete(clsOrder& order);
+    OpOutcome Void(clsOrder& order);
+    // flag 1 audits, 0 takes the audit back. An audited order with a deposit
+    // gets its advance bill, numbered advanceCode (next number when empty).
+    OpOutcome Audit(clsOrder& order, int flag, const QString& advanceCode = {}, const QString& date = {});
+    OpOutcome Exec(clsOrder& order, int flag);
+    OpOutcome ExecF(clsOrder& order, int flag);
+
+    // Generates the follow-up bill of `source` of the requested type from
+    // `lines` (the source's lines), replacing the bill generated from it
+    // before. The new number is in the "info" event "follow_up".
+    OpOutcome BuildRelOrder(clsOrder& source, int requestedType, BillLines& lines, const QString& date = {});
+
+    // Loads a stored head by type and number; false when there is none.
+    bool Load(clsOrder& order, int orderType, const QString& code);
+
+private:
+    // Shows the outcome's messages.
+    static OpOutcome shown(OpOutcome out);
+    OpOutcome buildRelOrderImpl(clsOrder& source, int requestedType, BillLines& lines, const QString& date);
+    // Deletes a stored bill with its posting, without the window's guards.
+    bool removeBill(clsOrder& order);
+    OpOutcome execfImpl(clsOrder& order, int flag);
+    OpOutcome execImpl(clsOrder& order, int flag);
+    OpOutcome auditImpl(clsOrder& order, int flag, const QString& advanceCode, const QString& date);
+    OpOutcome voidImpl(clsOrder& order);
+    OpOutcome deleteImpl(clsOrder& order);
+    OpOutcome modifyImpl(clsOrder& order, BillLines& lines, clsMtl* assembly);
+    OpOutcome saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly);
+    bool lockGoods(const QStringList& codes);
+    bool recountLines(const BillLines& lines);
+    // The line check of stock bills; false when the save stops.
+    bool checkLines(clsOrder& order, BillLines& lines, OpOutcome& out);
+    // Deletes and rewrites the lines and posts them; `old` are the lines the
+    // bill had before.
+    bool saveProp(clsOrder& order, BillLines& lines, clsMtl* assembly, const BillLines& old);
+    bool referenced(const clsOrder& order, QString& text, OpOutcome& out, const QString& message);
+    bool modifyGuards(clsOrder& order, OpOutcome& out);
+    bool runModify(clsOrder& order, BillLines& lines, clsMtl* assembly, OpOutcome& out);
+    void refuse(OpOutcome& out, const QString& reason, const QString& message, msgbox::Icon icon = msgbox::Icon::Exclamation);
+    void failed(OpOutcome& out, const QString& proc, const QString& message);
+
+    db::Connection& mConn;
+    db::Connection* mSys;
+    BillEngine mEngine;
+};

@@ -1,0 +1,645 @@
+// The posting routines of the bill engine: goods lines with stock and cost,
+// referenced bills, money lines and advance bills.
+#include "bills/BillEngine.h"
+
+#include "bills/clsFee.h"
+#include "bills/clsOrder.h"
+#include "foundation/ErrorLog.h"
+#include "foundation/NewId.h"
+#include "goods/StockLedger.h"
+#include "goods/clsMtl.h"
+#include "goods/RecordMapping.h"
+#include "lists/BillNumber.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+
+#include <QChar>
+#include <QDate>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+namespace {
+
+QString notVoidLine(int dbVer)
+{
+    return dbVer > 10 ? QStringLiteral(" And COALESCE(EditFlag,0)>-1") : QString();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- goods lines
+
+bool BillEngine::SaveMtls(clsOrder& order, BillLines& lines, int ioType, const QString& ckName)
+{
+    const int type = order.OrderType();
+    const QString table = GetOrderDetailTable(type);
+    const QString proc = QStringLiteral("SaveMtls");
+    if (table.isEmpty()) {
+        logErr(proc, QStringLiteral("cOrder"), QStringLiteral("单据类型没有明细表"));
+        return false;
+    }
+    auto rs = mConn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=2"));
+    if (!rs) {
+        logErr(proc, QStringLiteral("cOrder"));
+        return false;
+    }
+    // Blank rows, and rows without a quantity where the grid has one, go.
+    auto& g = lines.goods;
+    for (auto it = g.begin(); it != g.end();) {
+        const clsMtl& m = **it;
+        const bool blank = m.Code.isEmpty() && m.Name.isEmpty();
+        if (blank || (lines.hasAmountColumn && m.Amount() == 0))
+            it = g.erase(it);
+        else
+            ++it;
+    }
+    QStringList relOrder;
+    QHash<QString, int> relTypes;
+    int no = 0;
+    for (auto& p : g) {
+        clsMtl& line = *p;
+        line.OrderNo = ++no;
+        if (ioType == 1 && type != 42)
+            line.CostPrice = line.Price();
+        if (type > 10) {
+            line.IOType = ioType;
+            line.CKName = ckName;
+        }
+        line.AmountExec = 0;
+        line.BillCode = order.Code;
+        line.ID = GetNewID(mConn, table);
+        rs->AddNew();
+        line.Serial(false, *rs);
+        rs->SetValue(QStringLiteral("ID"), line.ID);
+        rs->SetValue(QStringLiteral("BillCode"), order.Code);
+        rs->SetValue(QStringLiteral("IsZZCX"), 0);
+        if (!line.RelBillCode.isEmpty()) {
+            rs->SetValue(QStringLiteral("RelBillCode"), line.RelBillCode);
+            if (!relTypes.contains(line.RelBillCode)) {
+                relTypes.insert(line.RelBillCode, line.RelOrderType);
+                relOrder << line.RelBillCode;
+            }
+        }
+        if (!rs->Update()) {
+            logErr(proc, QStringLiteral("cOrder"));
+            return false;
+        }
+        if (type > 10 && !UpdateStockByMtl(order, line))
+            return false;
+        if (lineWritten)
+            lineWritten(line.OrderNo);
+    }
+    for (const QString& rel : relOrder) {
+        if (!UpdateRelOrderExec(rel, type, relTypes.value(rel), &order) || !UpdateRelOrderFlag(rel, relTypes.value(rel)))
+            return false;
+    }
+    return true;
+}
+
+bool BillEngine::SaveAssemblyLine(clsOrder& order, clsMtl& line)
+{
+    const QString table = GetOrderDetailTable(order.OrderType());
+    auto rs = mConn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=2"));
+    if (!rs) {
+        logErr(QStringLiteral("SerailMtl"), QStringLiteral("cOrder"));
+        return false;
+    }
+    line.BillCode = order.Code;
+    line.ID = GetNewID(mConn, table);
+    line.CKName = order.InCK;
+    line.IOType = order.ZZCXType == 0 ? 1 : -1;
+    line.OrderNo = 0;
+    rs->AddNew();
+    line.Serial(false, *rs);
+    rs->SetValue(QStringLiteral("ID"), line.ID);
+    rs->SetValue(QStringLiteral("BillCode"), order.Code);
+    rs->SetValue(QStringLiteral("CKName"), order.InCK);
+    rs->SetValue(QStringLiteral("IOType"), line.IOType);
+    rs->SetValue(QStringLiteral("IsZZCX"), 1);
+    if (!rs->Update()) {
+        logErr(QStringLiteral("SerailMtl"), QStringLiteral("cOrder"));
+        return false;
+    }
+    // The assembled goods move in the head's warehouse in both directions.
+    if (!RecalcMtlStockInCK(mConn, order.InCK, line))
+        return false;
+    return UpdateRelOrderByMtl(order, line);
+}
+
+// ---------------------------------------------------------------- stock and cost
+
+QStringList BillEngine::StockWarehouses(const clsOrder& order) const
+{
+    switch (order.OrderType()) {
+    case 31: case 56: case 53: case 35: case 36: case 42: case 52:
+        return {order.InCK};
+    case 33: case 41: case 43: case 44: case 46: case 51:
+        return {order.OutCK};
+    case 57:
+        return {order.InCK, order.OutCK};
+    case 58:
+        // Assembly and disassembly both move the components in the head's
+        // warehouse.
+        return {order.InCK};
+    default: {
+        QStringList w;
+        if (!order.InCK.isEmpty())
+            w << order.InCK;
+        if (!order.OutCK.isEmpty())
+            w << order.OutCK;
+        return w;
+    }
+    }
+}
+
+bool BillEngine::UpdateStockByMtl(clsOrder& order, clsMtl& line)
+{
+    const int t = order.OrderType();
+    const bool averages = t == 31 || t == 33 || t == 53 || t == 56;
+    if (t == 53 && !CalcMtlCostPrice(order, line))
+        return false;
+    for (const QString& w : StockWarehouses(order)) {
+        if (!RecalcMtlStockInCK(mConn, w, line))
+            return false;
+    }
+    if (averages && t != 53 && !CalcMtlCostPrice(order, line))
+        return false;
+    return true;
+}
+
+bool BillEngine::CalcMtlCostPrice(clsOrder& order, clsMtl& line)
+{
+    if (mOpt.GoodsPriceCalcType == 0 || order.OperType != 2)
+        return true;
+    const QString proc = QStringLiteral("CalcMtlCostPrice");
+    // Stock of every other line of the goods, the lines of this bill written
+    // before this one included: two lines of one goods weigh as one receipt.
+    const auto rs = mConn.OpenRecordset(
+        QStringLiteral("Select Sum(Amount*IOType) as SumAmount From v_cjIO Where CLCode=? And ID<>?"),
+        {line.Code, line.ID});
+    if (!rs) {
+        logErr(proc, QStringLiteral("cOrder"));
+        return false;
+    }
+    const double s = rs->RecordCount() > 0 ? (rs->MoveFirst(), rs->Number(QStringLiteral("SumAmount"))) : 0;
+    const auto goods = mConn.OpenRecordset(QStringLiteral("Select CostPrice From Pub_CJB Where Code=?"), {line.Code});
+    if (!goods) {
+        logErr(proc, QStringLiteral("cOrder"));
+        return false;
+    }
+    if (goods->RecordCount() == 0) {
+        logErr(proc, QStringLiteral("cOrder"), QStringLiteral("没有商品 ") + line.Code);
+        return true;  // nothing to average; the cost of an unknown goods item stays unknown
+    }
+    goods->MoveFirst();
+    const double c0 = goods->Number(QStringLiteral("CostPrice"));
+    const double a = line.Amount();
+    const double p = line.CostPrice;
+    const int d = order.InOutType;
+    const double q = d * a + s;
+    // With nothing (or less) left in stock the average means nothing: keep it.
+    if (q <= 0)
+        return true;
+    const double cost = (a * p * d + s * c0) / q;
+    return exec(proc, QStringLiteral("Update Pub_CJB Set CostPrice=? Where Code=?"), {cost, line.Code});
+}
+
+bool BillEngine::UpdateStockByLines(clsOrder& order, const BillLines& lines)
+{
+    if (order.OrderType() <= 10 || LineKindOf(order.OrderType()) != 1)
+        return true;
+    QSet<QString> done;
+    const QStringList warehouses = StockWarehouses(order);
+    for (const auto& p : lines.goods) {
+        for (const QString& w : warehouses) {
+            const QString key = w.trimmed() + QChar(1) + p->Code;
+            if (done.contains(key))
+                continue;
+            done.insert(key);
+            if (!RecalcMtlStockInCK(mConn, w, *p))
+                return false;
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- referenced bills
+
+bool BillEngine::UpdateRelOrderExec(const QString& relCode, int execType, int relType, const clsOrder* order)
+{
+    const QString proc = QStringLiteral("UpdateRelOrderExec");
+    const QString execLines = GetOrderDetailTable(execType);
+    const QString relHead = GetOrderTable(relType);
+    const QString relLines = GetOrderDetailTable(relType);
+    const QString filter = notVoidLine(mOpt.DBVer);
+    if (relCode.isEmpty())
+        return true;
+    auto sum = [&](const QString& sql, const QVariantList& params, double& out) {
+        const auto rs = mConn.OpenRecordset(sql, params);
+        if (!rs) {
+            logErr(proc, QStringLiteral("cMtl"));
+            return false;
+        }
+        out = rs->RecordCount() > 0 ? (rs->MoveFirst(), rs->Number(rs->FieldName(0))) : 0;
+        return true;
+    };
+    auto relLineCodes = [&](bool onlyValid, std::unique_ptr<db::Recordset>& rs) {
+        rs = mConn.OpenRecordset(QStringLiteral("Select * From ") + relLines + QStringLiteral(" Where BillCode=?")
+                                     + (onlyValid ? filter : QString()) + QStringLiteral(" Order By ID"),
+                                 {relCode});
+        if (!rs)
+            logErr(proc, QStringLiteral("cMtl"));
+        return rs != nullptr;
+    };
+
+    if (execType == 33 || execType == 42) {
+        if (relHead.isEmpty() || relLines.isEmpty())
+            return true;
+        double yt = 0;
+        if (!sum(QStringLiteral("Select Sum(SumP) As YTMoneyEx From v_cjIO Where RelBillCode=? And OrderType =?"),
+                 {relCode, execType}, yt))
+            return false;
+        if (!exec(proc, QStringLiteral("Update ") + relHead + QStringLiteral(" Set YTMoney=? Where Code=?"),
+                  {yt, relCode}))
+            return false;
+        std::unique_ptr<db::Recordset> rs;
+        if (!relLineCodes(true, rs))
+            return false;
+        QStringList kept;
+        QHash<QString, int> keptTypes;
+        QSet<QString> doneGoods;
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+            const QString code = rs->Text(QStringLiteral("CLCode"));
+            const QString rel = rs->Text(QStringLiteral("RelBillCode"));
+            if (!rel.isEmpty() && !keptTypes.contains(rel)) {
+                keptTypes.insert(rel, rs->Int(QStringLiteral("RelOrderType")));
+                kept << rel;
+            }
+            if (doneGoods.contains(code))
+                continue;
+            doneGoods.insert(code);
+            double back = 0;
+            if (!sum(QStringLiteral("Select Sum(Amount) As AmountExec From ") + execLines
+                         + QStringLiteral(" Where RelBillCode =? And CLCode =?") + filter,
+                     {relCode, code}, back))
+                return false;
+            if (!exec(proc, QStringLiteral("Update ") + relLines + QStringLiteral(" Set AmountExec=? Where BillCode =? And CLCode =?"),
+                      {back, relCode, code}))
+                return false;
+        }
+        if (mOpt.THAutoCalcDD == 1) {
+            for (const QString& rel : kept) {
+                if (!UpdateRelOrderExec(rel, relType, keptTypes.value(rel), order)
+                    || !UpdateRelOrderFlag(rel, keptTypes.value(rel)))
+                    return false;
+            }
+        }
+        return true;
+    }
+    if (execType == 51) {
+        if (relType != 4702 && relType != 6)
+            return true;
+        std::unique_ptr<db::Recordset> rs;
+        if (!relLineCodes(false, rs))
+            return false;
+        QSet<QString> doneGoods;
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+            const QString code = rs->Text(QStringLiteral("CLCode"));
+            if (doneGoods.contains(code))
+                continue;
+            doneGoods.insert(code);
+            double q = 0;
+            if (relType == 4702) {
+                if (!sum(QStringLiteral("Select Sum(Amount) From JXC_IOCKCJB Where RelBillCode=? And CLCode=?") + filter,
+                         {relCode, code}, q)
+                    || !exec(proc, QStringLiteral("Update SC_JGDetail Set LYAmount=? Where BillCode=? And CLCode=?"),
+                             {q, relCode, code}))
+                    return false;
+            } else {
+                if (!sum(QStringLiteral("Select Sum(Amount-AmountExec) From ") + execLines
+                             + QStringLiteral(" Where RelBillCode =? And CLCode =?") + filter,
+                         {relCode, code}, q)
+                    || !exec(proc, QStringLiteral("Update ") + relLines + QStringLiteral(" Set AmountExec=? Where BillCode =? And CLCode =?"),
+                             {q, relCode, code}))
+                    return false;
+            }
+        }
+        return true;
+    }
+    if (execType == 4701 || execType == 4703)
+        return true;
+    if (execType == 4702) {
+        if (!order || order->RelBillCode.isEmpty())
+            return true;
+        double q = 0;
+        return sum(QStringLiteral("Select Sum(JGAmount) From SC_JGD Where RelBillCode=?"), {relCode}, q)
+            && exec(proc, QStringLiteral("Update SC_JHD Set YXDAmount=? Where Code=?"), {q, relCode});
+    }
+    if (execType == 4704) {
+        if (!order)
+            return true;
+        const auto rs = mConn.OpenRecordset(QStringLiteral("Select * From SC_YSDetail Where BillCode=? Order By ID"),
+                                            {order->Code});
+        if (!rs) {
+            logErr(proc, QStringLiteral("cMtl"));
+            return false;
+        }
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+            const QString code = rs->Text(QStringLiteral("CLCode"));
+            double ys = 0, fp = 0;
+            if (!sum(QStringLiteral("Select Sum(YSAmount) From SC_YSDetail Where RelBillCode=? And CLCode=?"),
+                     {relCode, code}, ys)
+                || !sum(QStringLiteral("Select Sum(FPAmount) From SC_YSDetail Where RelBillCode=? And CLCode=?"),
+                        {relCode, code}, fp)
+                || !exec(proc, QStringLiteral("Update SC_JGD Set SYAmount=?, FPAmount=? Where Code=?"), {ys, fp, relCode}))
+                return false;
+            const auto bom = mConn.OpenRecordset(
+                QStringLiteral("SELECT B.Amount As BomAmount, C.Code FROM SC_BOM AS B INNER JOIN Pub_CJB AS C "
+                               "ON B.Code = C.Code Where B.ParentCode=?"),
+                {code});
+            if (!bom)
+                continue;  // no bill of materials in this account set
+            for (bom->MoveFirst(); !bom->Eof(); bom->MoveNext()) {
+                const double per = bom->Number(QStringLiteral("BomAmount"));
+                if (!exec(proc, QStringLiteral("Update SC_JGDetail Set SYAmount=?, FPAmount=? Where BillCode=? And CLCode=?"),
+                          {(ys + fp) * per, fp * per, relCode, bom->Text(QStringLiteral("Code"))}))
+                    return false;
+            }
+        }
+        return true;
+    }
+    // Receipts and issues against orders, and every other stock bill.
+    if (relLines.isEmpty() || execLines.isEmpty())
+        return true;
+    std::unique_ptr<db::Recordset> rs;
+    if (!relLineCodes(false, rs))
+        return false;
+    QSet<QString> doneGoods;
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        const QString code = rs->Text(QStringLiteral("CLCode"));
+        if (doneGoods.contains(code))
+            continue;
+        doneGoods.insert(code);
+        double q = 0;
+        if (!sum(QStringLiteral("Select Sum(Amount-AmountExec) As AmountExecEx From ") + execLines
+                     + QStringLiteral(" Where RelBillCode =? And CLCode =?") + filter,
+                 {relCode, code}, q))
+            return false;
+        if (relType != 4 && relType != 7
+            && !exec(proc, QStringLiteral("Update ") + relLines + QStringLiteral(" Set AmountExec=? Where BillCode =? And CLCode =?"),
+                     {q, relCode, code}))
+            return false;
+        if (relType == 1
+            && !exec(proc, QStringLiteral("Update ") + relLines + QStringLiteral(" Set SJJHDate=? Where BillCode =? And CLCode =?"),
+                     {today, relCode, code}))
+            return false;
+    }
+    return true;
+}
+
+bool BillEngine::UpdateRelOrderFlag(const QString& relCode, int relType)
+{
+    if (relCode.isEmpty() || relType == 4 || relType == 7)
+        return true;
+    const QString head = GetOrderTable(relType);
+    if (head != QStringLiteral("JXC_Order") && head != QStringLiteral("JXC_IOCK"))
+        return true;
+    const QString lines = GetOrderDetailTable(relType);
+    const auto rs = mConn.OpenRecordset(
+        QStringLiteral("Select Count(*) From ") + lines + QStringLiteral(" Where Amount-AmountExec>0 And BillCode =?"),
+        {relCode});
+    if (!rs || rs->RecordCount() == 0) {
+        logErr(QStringLiteral("UpdateRelOrderFlag"), QStringLiteral("cMtl"));
+        return false;
+    }
+    rs->MoveFirst();
+    const int flag = rs->Number(rs->FieldName(0)) > 0 ? 0 : 1;
+    return exec(QStringLiteral("UpdateRelOrderFlag"),
+                QStringLiteral("Update ") + head + QStringLiteral(" Set FlagF=? Where Code =?"), {flag, relCode});
+}
+
+bool BillEngine::UpdateRelOrderByMtl(const clsOrder& order, const clsMtl& line)
+{
+    if (line.RelOrderType == 0 || line.RelBillCode.isEmpty())
+        return true;
+    const QString table = GetOrderDetailTable(order.OrderType());
+    const auto rs = mConn.OpenRecordset(QStringLiteral("Select Sum(Amount*IOType) As AmountExec From ") + table
+                                            + QStringLiteral(" Where RelBillCode =? And CLCode =?")
+                                            + notVoidLine(mOpt.DBVer),
+                                        {line.RelBillCode, line.Code});
+    if (!rs) {
+        logErr(QStringLiteral("UpdateRelOrderByMtl"), QStringLiteral("cMtl"));
+        return false;
+    }
+    const double q = rs->RecordCount() > 0 ? std::abs((rs->MoveFirst(), rs->Number(rs->FieldName(0)))) : 0;
+    if (line.RelOrderType == 4 || line.RelOrderType == 7)
+        return true;
+    return exec(QStringLiteral("UpdateRelOrderByMtl"),
+                QStringLiteral("Update ") + GetOrderDetailTable(line.RelOrderType)
+                    + QStringLiteral(" Set AmountExec =? Where BillCode =? And CLCode =?"),
+                {q, line.RelBillCode, line.Code});
+}
+
+bool BillEngine::UpdateRelOrderInfo(const clsOrder& order, const BillLines& lines)
+{
+    const int t = order.OrderType();
+    QStringList seen;
+    if (LineKindOf(t) == 2) {
+        for (const auto& f : lines.fees) {
+            if (f->RelBillCode.isEmpty() || seen.contains(f->RelBillCode))
+                continue;
+            seen << f->RelBillCode;
+            if (!UpdateRelOrderByFee(f->RelBillCode, t, f->RelOrderType, f->Remark))
+                return false;
+        }
+        return true;
+    }
+    for (const auto& m : lines.goods) {
+        if (m->RelBillCode.isEmpty() || seen.contains(m->RelBillCode))
+            continue;
+        seen << m->RelBillCode;
+        if (!UpdateRelOrderExec(m->RelBillCode, t, m->RelOrderType, &order)
+            || !UpdateRelOrderFlag(m->RelBillCode, m->RelOrderType))
+            return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- money
+
+bool BillEngine::UpdateRelOrderByFee(const QString& relCode, int payType, int relType, const QString& remark)
+{
+    const QString proc = QStringLiteral("UpdateRelOrderByFee");
+    const QString payLines = GetOrderDetailTable(payType);
+    const QString relHead = GetOrderTable(relType);
+    if (relCode.isEmpty() || payLines.isEmpty() || relHead.isEmpty())
+        return true;
+    const auto rs = mConn.OpenRecordset(QStringLiteral("Select Sum(BCSFMoney) From ") + payLines
+                                            + QStringLiteral(" Where RelBillCode =?") + notVoidLine(mOpt.DBVer),
+                                        {relCode});
+    if (!rs) {
+        logErr(proc, QStringLiteral("cOrder"));
+        return false;
+    }
+    const double paid = rs->RecordCount() > 0 ? (rs->MoveFirst(), rs->Number(rs->FieldName(0))) : 0;
+    // An order's deposit reaches it as the advance bill's line: not again.
+    const QString set = relHead == QStringLiteral("JXC_Order") ? QStringLiteral(" Set YSFMoney =?")
+                                                              : QStringLiteral(" Set YSFMoney =?+COALESCE(YUSFK,0)");
+    if (!exec(proc, QStringLiteral("Update ") + relHead + set + QStringLiteral(" Where Code =?"), {paid, relCode}))
+        return false;
+    if (payType == 81 && mOpt.AutoCalcCMtlAmount != 0) {
+        const QString relLines = GetOrderDetailTable(relType);
+        if (!relLines.isEmpty()
+            && (!exec(proc, QStringLiteral("Update ") + relLines + QStringLiteral(" Set Remark=? Where BillCode=?"),
+                      {remark, relCode})
+                || !exec(proc, QStringLiteral("Update ") + relLines + QStringLiteral(" Set Memos=? Where BillCode=?"),
+                         {remark, relCode})))
+            return false;
+    }
+    return true;
+}
+
+bool BillEngine::SaveFee(const QString& billCode, BillLines& lines, int orderType, const QString& table)
+{
+    const QString proc = QStringLiteral("SaveFee");
+    if (!exec(proc, QStringLiteral("Delete From ") + table + QStringLiteral(" Where BillCode =?"), {billCode}))
+        return false;
+    auto rs = mConn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=2"));
+    if (!rs) {
+        logErr(proc, QStringLiteral("cOrder"));
+        return false;
+    }
+    for (auto& p : lines.fees) {
+        clsFee& fee = *p;
+        fee.BillCode = billCode;
+        fee.ID = GetNewID(mConn, table);
+        rs->AddNew();
+        fee.Serial(false, *rs);
+        rs->SetValue(QStringLiteral("FeeType"), fee.FeeType);
+        rs->SetValue(QStringLiteral("FeeName"), fee.FeeName);
+        rs->SetValue(QStringLiteral("BillCode"), billCode);
+        rs->SetValue(QStringLiteral("ID"), fee.ID);
+        rs->SetValue(QStringLiteral("RelOrderType"), fee.RelOrderType);
+        rs->SetValue(QStringLiteral("EditFlag"), 0);
+        if (!rs->Update()) {
+            logErr(proc, QStringLiteral("cOrder"));
+            return false;
+        }
+        if (!fee.RelBillCode.isEmpty() && !UpdateRelOrderByFee(fee.RelBillCode, orderType, fee.RelOrderType, fee.Remark))
+            return false;
+    }
+    return true;
+}
+
+bool BillEngine::AddFee(const QString& billCode, clsFee& fee, const QString& table)
+{
+    const QString proc = QStringLiteral("AddFee");
+    if (!exec(proc, QStringLiteral("Delete From ") + table + QStringLiteral(" Where BillCode =?"), {billCode}))
+        return false;
+    auto rs = mConn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=2"));
+    if (!rs) {
+        logErr(proc, QStringLiteral("cOrder"));
+        return false;
+    }
+    fee.BillCode = billCode;
+    fee.ID = GetNewID(mConn, table);
+    rs->AddNew();
+    fee.Serial(false, *rs);
+    rs->SetValue(QStringLiteral("ID"), fee.ID);
+    rs->SetValue(QStringLiteral("EditFlag"), 0);
+    if (!rs->Update()) {
+        logErr(proc, QStringLiteral("cOrder"));
+        return false;
+    }
+    return true;
+}
+
+bool BillEngine::RemoveAdvanceFee(const clsOrder& order)
+{
+    const QString proc = QStringLiteral("BuildAdvanceFee");
+    // Only the bill generated from the order: its head names the order both
+    // as source (OldCode) and as reference.
+    const QString which = QStringLiteral("OldCode=? And RelBillCode=? And (OrderType=71 Or OrderType=81)");
+    if (!exec(proc, QStringLiteral("Delete From JXC_SFDetail Where BillCode In (Select Code From JXC_SFB Where ") + which
+                        + QStringLiteral(")"),
+              {order.Code, order.Code})
+        || !exec(proc, QStringLiteral("Delete From JXC_SFB Where ") + which, {order.Code, order.Code}))
+        return false;
+    const int payType = order.OrderType() == 1 ? 71 : 81;
+    if (!UpdateRelOrderByFee(order.Code, payType, order.OrderType(), QString()))
+        return false;
+    // The party's received or paid money loses the advance.
+    auto party = order.Clone();
+    party->SetOrderType(payType);
+    return UpdateCrmInfoByOrder(*party);
+}
+
+bool BillEngine::BuildAdvanceFee(const clsOrder& order, const QString& billDate, QString advanceCode,
+                                 QString* madeCode, db::Connection* sys)
+{
+    const int t = order.OrderType();
+    if (t != 1 && t != 2)
+        return false;
+    if (!RemoveAdvanceFee(order))
+        return false;
+    auto adv = order.Clone();
+    adv->TotalPrice = order.YUSFK;
+    adv->RealSFMoney = order.RealSFMoney;
+    adv->YSFMoney = 0;
+    adv->YTMoney = 0;
+    adv->FlagE = 0;
+    adv->FlagF = 0;
+    const int type = t == 2 ? 81 : 71;
+    OrderInfo info;
+    if (sys)
+        info = InitOrderInfo(*sys, type);
+    adv->SetOrderType(type);
+    if (t == 2) {
+        adv->OrderCaption = QStringLiteral("销售收款单");
+        adv->SKType = 1;
+        adv->Remark = QStringLiteral("销售订单[") + order.Code + QStringLiteral("]转预收款");
+        adv->InOutType = 1;
+    } else {
+        adv->OrderCaption = info.Caption.isEmpty() ? QStringLiteral("采购付款单") : info.Caption;
+        adv->FKType = 0;
+        const auto rs = mConn.OpenRecordset(QStringLiteral("Select FKType From Pub_SFType Where FKTypeEx=?"),
+                                            {QStringLiteral("预付款")});
+        if (rs && rs->RecordCount() > 0) {
+            rs->MoveFirst();
+            adv->FKType = rs->Int(QStringLiteral("FKType"));
+        }
+        adv->Remark = QStringLiteral("采购订单[") + order.BillDate + QStringLiteral("]转预付款");
+        adv->InOutType = -1;
+    }
+    adv->OldCode = order.Code;
+    adv->RelBillCode = order.Code;
+    QString date = billDate;
+    if (advanceCode.isEmpty())
+        advanceCode = GetOrderCodeOn(mConn, mOpt.UserID, type, info.PreCode, QString(), date);
+    if (advanceCode.isEmpty())
+        return false;
+    adv->Code = advanceCode;
+    adv->OperType = 2;
+    if (!AddOrder(*adv))
+        return false;
+    clsFee fee;
+    fee.BCSFMoney = order.YUSFK;
+    fee.RelBillCode = order.Code;
+    fee.RelOrderType = t;
+    fee.Remark = adv->Remark;
+    if (t == 2)
+        fee.RelBillDate = order.BillDate;
+    if (!AddFee(adv->Code, fee, QStringLiteral("JXC_SFDetail")))
+        return false;
+    if (!UpdateRelOrderByFee(order.Code, type, t, QString()) || !UpdateCrmInfoByOrder(*adv))
+        return false;
+    if (madeCode)
+        *madeCode = adv->Code;
+    return true;
+}

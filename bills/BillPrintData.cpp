@@ -1,0 +1,101 @@
+#include "bills/BillPrintData.h"
+
+#include "bills/clsOrder.h"
+#include "foundation/ErrorLog.h"
+#include "goods/RecordMapping.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Recordset.h"
+
+namespace {
+
+const QString kPrintModule = QStringLiteral("mdlJXC");
+
+void addFirstRow(QHash<QString, QString>& parm, db::Recordset* rs, const QString& prefix)
+{
+    if (!rs || rs->RecordCount() == 0)
+        return;
+    rs->MoveFirst();
+    for (int i = 0; i < rs->FieldCount(); ++i)
+        parm.insert(prefix + rs->FieldName(i).toLower(), mapping::ColumnText(rs->Value(i)));
+}
+
+}  // namespace
+
+std::unique_ptr<db::Recordset> BuildPrintHeadSql(db::Connection& conn, const clsOrder& order, const QString& t)
+{
+    if (!db::sql::IsIdentifier(t))
+        return nullptr;
+    QString sql;
+    if (order.OrderType() == 56 || t.startsWith(QStringLiteral("SC"), Qt::CaseInsensitive)
+        || t.startsWith(QStringLiteral("CW"), Qt::CaseInsensitive)) {
+        sql = QStringLiteral("SELECT %1.* FROM %1 WHERE %1.Code=?").arg(t);
+    } else {
+        sql = QStringLiteral("SELECT %1.*, S.SKTypeEx, F.FKTypeEx, T.TKTypeEx FROM ((%1 LEFT JOIN Pub_SFType AS S ON "
+                             "%1.SKType = S.SKType) LEFT JOIN Pub_SFType AS F ON %1.FKType = F.FKType) "
+                             "LEFT JOIN Pub_SFType AS T ON %1.TKType = T.TKType WHERE %1.Code=?")
+                  .arg(t);
+    }
+    return conn.OpenRecordset(sql, {order.Code});
+}
+
+PrintQuery BuildPrintLineSql(const clsOrder& order, const QString& lineTable, bool merge)
+{
+    PrintQuery q;
+    q.params << order.Code;
+    if (!db::sql::IsIdentifier(lineTable))
+        return q;
+    const bool goodsLines = lineTable.compare(QStringLiteral("JXC_IOCKCJB"), Qt::CaseInsensitive) == 0
+                         || lineTable.compare(QStringLiteral("JXC_OrderCJB"), Qt::CaseInsensitive) == 0;
+    if (!goodsLines) {
+        q.sql = QStringLiteral("SELECT * FROM %1 Where BillCode=? Order By OrderNo").arg(lineTable);
+        return q;
+    }
+    if (merge) {
+        q.sql = QStringLiteral("Select CLCode,CodeEx,CLName,XHType,Unit,OriginPrice,Price,CJPrice,Sum(Amount) As Amount,"
+                               "Sum(OriginPrice*Amount) As SumHK,Sum(Price*Amount) As SumP,Sum(Cess*Price) As SumCess "
+                               "From %1 Where BillCode=? Group By CLCode,CodeEx,CLName,XHType,Unit,OriginPrice,Price,CJPrice "
+                               "Order By CLCode")
+                    .arg(lineTable);
+        return q;
+    }
+    q.sql = QStringLiteral("SELECT J.*, SumP-SumCess As SumHK, V.GroupName FROM %1 AS J LEFT JOIN v_PubCJB AS V "
+                           "ON J.CLCode = V.Code Where J.BillCode=?")
+                .arg(lineTable);
+    if (order.OrderType() == 58)
+        q.sql += QStringLiteral(" And COALESCE(J.IsZZCX,0)=0");
+    if (order.OrderType() == 57)
+        q.sql += QStringLiteral(" And J.IOType<0");
+    q.sql += QStringLiteral(" Order By J.OrderNo");
+    return q;
+}
+
+QHash<QString, QString> BuildRptParm(db::Connection& conn, const clsOrder& order, const QString& lineTable)
+{
+    QHash<QString, QString> parm;
+    const QString proc = QStringLiteral("BuildRptParm");
+    if (!order.Vender.isEmpty()) {
+        const auto rs = conn.OpenRecordset(
+            QStringLiteral("Select *, Code as CorpCode, Name as CorpName From Pub_Vender Where Name=?"), {order.Vender});
+        addFirstRow(parm, rs.get(), QStringLiteral("v_"));
+    }
+    if (!order.Customer.isEmpty()) {
+        const auto rs = conn.OpenRecordset(
+            QStringLiteral("Select *, Code as CorpCode, Name as CorpName From Pub_Customer Where Name=?"), {order.Customer});
+        addFirstRow(parm, rs.get(), QStringLiteral("c_"));
+    }
+    if (const auto rs = conn.OpenRecordset(QStringLiteral("Select * From Sys_Info"))) {
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+            parm.insert(QStringLiteral("l_") + rs->Text(QStringLiteral("Code")).toLower(), rs->Text(QStringLiteral("Cont")));
+    } else {
+        WriteErrLog(kPrintModule, proc, {}, conn.LastErrorText());
+    }
+    if (order.OrderType() == 58 && db::sql::IsIdentifier(lineTable)) {
+        const auto rs = conn.OpenRecordset(
+            QStringLiteral("SELECT *, CJPrice*Amount As SumHK FROM %1 Where BillCode=? And IsZZCX=1").arg(lineTable),
+            {order.Code});
+        addFirstRow(parm, rs.get(), QStringLiteral("zz_"));
+        parm.insert(QStringLiteral("zz_zzcxtype"), order.ZZCXType == 0 ? QStringLiteral("组装单") : QStringLiteral("拆卸单"));
+    }
+    return parm;
+}

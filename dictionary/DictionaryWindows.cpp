@@ -1,0 +1,15 @@
+#include "dictionary/DictionaryWindows.h"
+
+#include "dictionary/dlgTypeSet.h"
+#include "dictionary/dlgTypeSetEx.h"
+#include "shell/WindowClasses.h"
+
+namespace dict {
+
+void RegisterDictionaryWindows()
+{
+    shell::RegisterWindowClass(QStringLiteral("dlgTypeSet"), [](QWidget* owner) { return new dlgTypeSet(owner); });
+    shell::RegisterWindowClass(QStringLiteral("dlgTypeSetEx"), [](QWidget* owner) { return new dlgTypeSetEx(owner); });
+}
+
+}  // namespace dict

@@ -1,0 +1,468 @@
+#include "dictionary/GroupIndex.h"
+
+#include "dictionary/GroupTree.h"
+#include "foundation/ErrorLog.h"
+#include "grids/GridSearchOrder.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/Grid.h"
+
+#include <QHash>
+#include <QPoint>
+#include <QSet>
+#include <QStringList>
+#include <QTreeWidgetItem>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+
+namespace dict {
+
+namespace {
+
+const QString kIndexModule = QStringLiteral("mdlIndex");
+
+// The ids of a comma list as SQL text of whole numbers; false when an entry is no whole number.
+bool idListSql(const QString& list, QString& out)
+{
+    QStringList ids;
+    for (const QString& part : list.split(QLatin1Char(','))) {
+        const QString t = part.trimmed();
+        if (t.isEmpty())
+            continue;
+        bool ok = false;
+        const qint64 id = t.toLongLong(&ok);
+        if (!ok)
+            return false;
+        ids << QString::number(id);
+    }
+    if (ids.isEmpty())
+        return false;
+    out = ids.join(QLatin1Char(','));
+    return true;
+}
+
+// " And " + condition, unless it begins with "and" itself; empty for blanks.
+QString conditionSql(const QString& condition)
+{
+    const QString c = condition.trimmed();
+    if (c.isEmpty())
+        return {};
+    if (c.left(3).toLower() == QStringLiteral("and"))
+        return QLatin1Char(' ') + c;
+    return QStringLiteral(" And ") + c;
+}
+
+// Which of the groups that `where` selects have subgroups: one query.
+QSet<qint64> groupsWithChildren(db::Connection& conn, const QString& table, const QString& where,
+                                const QVariantList& params)
+{
+    QSet<qint64> out;
+    const QString sql = QStringLiteral("Select ParentID From ") + table + QStringLiteral(" Where ParentID In (Select ID From ")
+                        + table + QStringLiteral(" Where ") + where + QStringLiteral(") Group By ParentID");
+    auto rs = conn.OpenRecordset(sql, params);
+    if (!rs)
+        return out;
+    for (; !rs->Eof(); rs->MoveNext())
+        out.insert(rs->Value(0).toLongLong());
+    return out;
+}
+
+QString nodeText(const db::Recordset& rs, bool showCode, const QString& separator)
+{
+    const QString name = rs.Text(QStringLiteral("Name"));
+    if (showCode && rs.HasField(QStringLiteral("Code")))
+        return rs.Text(QStringLiteral("Code")) + separator + name;
+    return name;
+}
+
+// Takes away the node's placeholder child; false when it has none.
+bool takePlaceholder(GroupTree& tree, QTreeWidgetItem* node)
+{
+    const QString key = GetTempNodeKey(GroupTree::Key(node));
+    for (int i = 0; i < node->childCount(); ++i) {
+        if (GroupTree::Key(node->child(i)) == key) {
+            tree.RemoveNode(node->child(i));
+            return true;
+        }
+    }
+    return false;
+}
+
+QTreeWidgetItem* makePlaceholder(const GroupTree& tree, const QString& key)
+{
+    return tree.MakeNode(GetTempNodeKey(key), QString());
+}
+
+// The where clause of a level: with a node its subgroups; without, the
+// single group of parentId or the groups of ParentID 0, limited to the id list.
+bool levelWhere(QTreeWidgetItem* ndParent, qint64 parentId, const QString& idList, bool listUnderNode,
+                QString& where, QVariantList& params, QString& error)
+{
+    QString ids;
+    const bool useList = !idList.trimmed().isEmpty() && (ndParent ? listUnderNode : parentId == 0);
+    if (useList && !idListSql(idList, ids)) {
+        error = QStringLiteral("the id list is not a list of numbers: ") + idList;
+        return false;
+    }
+    if (ndParent) {
+        where = QStringLiteral("ParentID = ?");
+        params = {GroupTree::NodeId(ndParent)};
+    } else if (parentId != 0) {
+        where = QStringLiteral("ID = ?");
+        params = {parentId};
+    } else {
+        where = QStringLiteral("ParentID = ?");
+        params = {0};
+    }
+    if (useList)
+        where += QStringLiteral(" And ID In (") + ids + QLatin1Char(')');
+    return true;
+}
+
+bool tableOk(const QString& table, QString& error)
+{
+    if (db::sql::IsIdentifier(table))
+        return true;
+    error = QStringLiteral("no group table named by the tree: ") + table;
+    return false;
+}
+
+}  // namespace
+
+QString GetTempNodeKey(const QString& key)
+{
+    return GroupTree::PlaceholderKey(key);
+}
+
+bool IsExistRsField(const db::Recordset* rs, const QString& fieldName)
+{
+    return rs && rs->HasField(fieldName);
+}
+
+void LoadIndex(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* ndParent, qint64 parentId, bool showCode,
+               const QString& idList, const QString& condition)
+{
+    const QString table = tree.Tag();
+    QString sql;
+    QString error;
+    auto fail = [&] {
+        WriteErrLog(kIndexModule, QStringLiteral("LoadIndex"),
+                    QStringLiteral("ndParent strTableName=") + table + QStringLiteral("strSql: ") + sql, error);
+    };
+    if (!tableOk(table, error))
+        return fail();
+    if (ndParent && !takePlaceholder(tree, ndParent))
+        return;
+    QString where;
+    QVariantList params;
+    if (!levelWhere(ndParent, parentId, idList, true, where, params, error))
+        return fail();
+    where += conditionSql(condition);
+    sql = QStringLiteral("Select * From ") + table + QStringLiteral(" Where ") + where
+          + QStringLiteral(" Order By OrderNo, ID");
+    auto rs = conn.OpenRecordset(sql, params);
+    if (!rs) {
+        error = conn.LastErrorText();
+        return fail();
+    }
+    const QSet<qint64> parents = groupsWithChildren(conn, table, where, params);
+    const qint64 level = ndParent ? GroupTree::NodeTagNumber(ndParent) + 1 : 1;
+    QList<QTreeWidgetItem*> nodes;
+    nodes.reserve(rs->RecordCount());
+    QSet<qint64> ids;
+    ids.reserve(rs->RecordCount());
+    const int idField = rs->FieldIndex(QStringLiteral("ID"));
+    const int nameField = rs->FieldIndex(QStringLiteral("Name"));
+    const int codeField = showCode ? rs->FieldIndex(QStringLiteral("Code")) : -1;
+    const QString bar = QStringLiteral("|");
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const qint64 id = rs->Value(idField).toLongLong();
+        const QString key = QString::number(id) + QLatin1Char('K');
+        if (ids.contains(id) || tree.HasKey(key))
+            continue;  // a group is shown once
+        ids.insert(id);
+        const QString text = codeField >= 0 ? rs->Text(codeField) + bar + rs->Text(nameField) : rs->Text(nameField);
+        QTreeWidgetItem* node = tree.MakeNode(key, text, 1, ndParent ? 2 : 0);
+        GroupTree::SetNodeTag(node, level);
+        if (parents.contains(id))
+            node->addChild(makePlaceholder(tree, key));
+        nodes << node;
+    }
+    tree.AddNodes(ndParent, nodes);
+    if (ndParent)
+        ndParent->setExpanded(true);
+}
+
+void LoadIndexEx(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* ndParent, qint64 parentId, bool showCode,
+                 const QString& idList)
+{
+    const QString table = tree.Tag();
+    QString error;
+    auto fail = [&] { WriteErrLog(kIndexModule, QStringLiteral("LoadIndexEx"), QStringLiteral("ndParent"), error); };
+    if (!tableOk(table, error))
+        return fail();
+    if (ndParent && !takePlaceholder(tree, ndParent))
+        return;
+    QString where;
+    QVariantList params;
+    if (!levelWhere(ndParent, parentId, idList, false, where, params, error))
+        return fail();
+    auto rs = conn.OpenRecordset(
+        QStringLiteral("Select * From ") + table + QStringLiteral(" Where ") + where + QStringLiteral(" Order By OrderNo, ID"),
+        params);
+    if (!rs) {
+        error = conn.LastErrorText();
+        return fail();
+    }
+    QList<QTreeWidgetItem*> nodes;
+    QSet<QString> keys;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const qint64 id = rs->Value(QStringLiteral("ID")).toLongLong();
+        const QString key = QString::number(id) + QLatin1Char('K');
+        if (tree.HasKey(key) || keys.contains(key)) {
+            error = QStringLiteral("the key is in the tree already: ") + key;
+            fail();
+            break;  // the nodes before it stay
+        }
+        keys.insert(key);
+        QTreeWidgetItem* node = tree.MakeNode(key, nodeText(*rs, showCode, QString()), 1, ndParent ? 2 : 0);
+        GroupTree::SetNodeTag(node, ndParent ? QVariant(id) : QVariant(0));
+        node->addChild(makePlaceholder(tree, key));
+        nodes << node;
+    }
+    tree.AddNodes(ndParent, nodes);
+    if (ndParent)
+        ndParent->setExpanded(true);
+}
+
+void LoadIndexAll(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* ndParent, qint64 parentId, bool showCode,
+                  const QString& idList)
+{
+    const QString table = tree.Tag();
+    QString error;
+    auto fail = [&] { WriteErrLog(kIndexModule, QStringLiteral("LoadIndexAll"), QStringLiteral("ndParent"), error); };
+    if (!tableOk(table, error))
+        return fail();
+    QString where;
+    QVariantList params;
+    if (!levelWhere(ndParent, parentId, idList, false, where, params, error))
+        return fail();
+    // The first level as asked, then every row of the table once, so that the
+    // subtrees are built without a query per group.
+    auto first = conn.OpenRecordset(
+        QStringLiteral("Select * From ") + table + QStringLiteral(" Where ") + where + QStringLiteral(" Order By OrderNo, ID"),
+        params);
+    auto all = conn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Order By OrderNo, ID"));
+    if (!first || !all) {
+        error = conn.LastErrorText();
+        return fail();
+    }
+    struct Row {
+        qint64 id;
+        QString text;
+    };
+    QHash<qint64, QList<Row>> children;
+    for (; !all->Eof(); all->MoveNext())
+        children[all->Value(QStringLiteral("ParentID")).toLongLong()].append(
+            {all->Value(QStringLiteral("ID")).toLongLong(), all->Text(QStringLiteral("Name"))});
+
+    QSet<QString> keys;
+    QList<QTreeWidgetItem*> expandLater;
+    // Builds a subtree under a free node; a key met twice ends that level.
+    std::function<void(QTreeWidgetItem*, qint64)> build = [&](QTreeWidgetItem* node, qint64 id) {
+        for (const Row& r : children.value(id)) {
+            const QString key = QString::number(r.id) + QLatin1Char('K');
+            if (tree.HasKey(key) || keys.contains(key)) {
+                error = QStringLiteral("the key is in the tree already: ") + key;
+                fail();
+                return;
+            }
+            keys.insert(key);
+            QTreeWidgetItem* child = tree.MakeNode(key, r.text, 1, 2);
+            GroupTree::SetNodeTag(child, r.id);
+            node->addChild(child);
+            build(child, r.id);
+            expandLater << child;
+        }
+    };
+    QList<QTreeWidgetItem*> nodes;
+    for (; !first->Eof(); first->MoveNext()) {
+        const qint64 id = first->Value(QStringLiteral("ID")).toLongLong();
+        const QString key = QString::number(id) + QLatin1Char('K');
+        if (tree.HasKey(key) || keys.contains(key)) {
+            error = QStringLiteral("the key is in the tree already: ") + key;
+            fail();
+            break;
+        }
+        keys.insert(key);
+        QTreeWidgetItem* node = tree.MakeNode(key, nodeText(*first, showCode, QString()), 1, ndParent ? 2 : 0);
+        GroupTree::SetNodeTag(node, ndParent ? QVariant(id) : QVariant(0));
+        build(node, id);
+        nodes << node;
+        expandLater << node;
+    }
+    tree.AddNodes(ndParent, nodes);
+    for (QTreeWidgetItem* node : expandLater)
+        node->setExpanded(true);
+    if (ndParent)
+        ndParent->setExpanded(true);
+}
+
+void LoadIndexChild(GroupTree& tree, db::Connection& conn, const QString& rowSource, const QString& linkField,
+                    QTreeWidgetItem* ndParent, bool showCode, const QString& nameField, const QString& extraField)
+{
+    if (!ndParent)
+        return;
+    QString error;
+    auto fail = [&] { WriteErrLog(kIndexModule, QStringLiteral("LoadIndexChild"), QStringLiteral("ndParent"), error); };
+    const QString lower = rowSource.toLower();
+    QString sql;
+    QVariantList params;
+    if (lower.contains(QStringLiteral("from")) && lower.contains(QStringLiteral("select"))) {
+        sql = rowSource;
+    } else {
+        if (!db::sql::IsIdentifier(rowSource) || !db::sql::IsIdentifier(linkField)) {
+            error = QStringLiteral("not a table and field: ") + rowSource + QLatin1Char('.') + linkField;
+            return fail();
+        }
+        sql = QStringLiteral("Select * From ") + rowSource + QStringLiteral(" Where ") + linkField + QStringLiteral(" = ?");
+        params = {GroupTree::NodeId(ndParent)};
+        if (lower == QStringLiteral("pub_cjb"))
+            sql += GetSearchSqlString(4, true);
+        else
+            sql += QStringLiteral(" Order By OrderNo, ID");
+    }
+    auto rs = conn.OpenRecordset(sql, params);
+    if (!rs) {
+        error = conn.LastErrorText();
+        return fail();
+    }
+    const QString parentKey = GroupTree::Key(ndParent);
+    QList<QTreeWidgetItem*> nodes;
+    QSet<QString> keys;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const QString key = parentKey + rs->Text(QStringLiteral("ID")) + QLatin1Char('C');
+        if (tree.HasKey(key) || keys.contains(key)) {
+            error = QStringLiteral("the key is in the tree already: ") + key;
+            fail();
+            break;
+        }
+        keys.insert(key);
+        QString text = showCode ? rs->Text(QStringLiteral("Code")) + QLatin1Char('|') + rs->Text(QStringLiteral("Name"))
+                                : rs->Text(nameField);
+        if (!extraField.isEmpty())
+            text += QLatin1Char('[') + rs->Text(extraField) + QLatin1Char(']');
+        QTreeWidgetItem* node = tree.MakeNode(key, text, 1, 2);
+        GroupTree::SetNodeTag(node, rs->Text(QStringLiteral("Code")));
+        nodes << node;
+    }
+    // Records come before the subgroups, which are read after them.
+    QTreeWidgetItem* placeholder = tree.Node(GetTempNodeKey(parentKey));
+    int position = placeholder && placeholder->parent() == ndParent ? ndParent->indexOfChild(placeholder) : -1;
+    if (position < 0) {
+        tree.AddNodes(ndParent, nodes);
+        return;
+    }
+    ndParent->insertChildren(position, nodes);
+}
+
+// --- All nodes ----------------------------------------------------------------
+
+namespace {
+
+void expandAll(GroupTree& tree)
+{
+    const int n = tree.Count();
+    for (int i = 1; i <= n; ++i) {
+        if (tree.Count() < i)
+            break;
+        tree.NodeAt(i)->setExpanded(true);
+    }
+}
+
+}  // namespace
+
+void ExpandNode(GroupTree& tree)
+{
+    expandAll(tree);
+}
+
+void ExpandNodeAll(GroupTree& tree)
+{
+    expandAll(tree);
+}
+
+void ClearTreeNodes(GroupTree& tree)
+{
+    tree.ClearNodes();
+}
+
+void ColapseNode(GroupTree& tree)
+{
+    const int n = tree.Count();
+    for (int i = 1; i <= n && i <= tree.Count(); ++i)
+        tree.NodeAt(i)->setExpanded(false);
+}
+
+QString GetSelectNodeIndex(const GroupTree& tree)
+{
+    QStringList ids;
+    for (int i = 1; i <= tree.Count(); ++i) {
+        const QTreeWidgetItem* node = tree.NodeAt(i);
+        if (GroupTree::Checked(node))
+            ids << QString::number(GroupTree::NodeId(node));
+    }
+    return ids.join(QLatin1Char(','));
+}
+
+void SetSelectNodeIndex(GroupTree& tree, const QString& idList)
+{
+    const QString list = QLatin1Char(',') + idList + QLatin1Char(',');
+    for (int i = 1; i <= tree.Count(); ++i) {
+        QTreeWidgetItem* node = tree.NodeAt(i);
+        if (GroupTree::IsPlaceholder(node))
+            continue;
+        if (list.contains(QLatin1Char(',') + QString::number(GroupTree::NodeId(node)) + QLatin1Char(',')))
+            GroupTree::SetChecked(node, true);
+    }
+}
+
+// --- Dragging -------------------------------------------------------------------
+
+void IndexDragOver(GroupTree& tree, double x, double y, int& effect)
+{
+    QTreeWidgetItem* node = tree.itemAt(QPoint(int(x), int(y)));
+    bool allowed = node != nullptr;
+    if (node) {
+        const QTreeWidgetItem* selected = tree.SelectedNode();
+        if (selected && GroupTree::Key(selected) == GroupTree::Key(node))
+            allowed = false;
+        QWidget* source = gDragSource.data();
+        if (!source)
+            return;
+        const auto* grid = qobject_cast<grid::Grid*>(source);
+        if (!grid)
+            allowed = false;
+        else if (GroupTree::Key(node) == QStringLiteral("0K") || grid->Row() < grid->FixedRows())
+            allowed = false;
+    }
+    effect = allowed ? 2 : 0;
+    tree.SetDropHighlight(allowed ? node : nullptr);
+}
+
+QString GetNodeChildIndexS(const QTreeWidgetItem* node)
+{
+    if (!node)
+        return QStringLiteral("0");
+    const QString own = QString::number(GroupTree::NodeId(node));
+    if (node->childCount() == 0)
+        return own;
+    QString out;
+    for (int i = 0; i < node->childCount(); ++i)
+        out += GetNodeChildIndexS(node->child(i)) + QLatin1Char(',');
+    return out + own;
+}
+
+}  // namespace dict

@@ -1,0 +1,358 @@
+#include "dictionary/GroupMaintain.h"
+
+#include "dictionary/GroupIndex.h"
+#include "dictionary/GroupTree.h"
+#include "foundation/ErrorLog.h"
+#include "foundation/Globals.h"
+#include "foundation/NewId.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
+#include "platform/msgbox/MsgBox.h"
+#include "security/Permission.h"
+#include "shell/WindowClasses.h"
+#include "startup/dlgInputDB.h"
+
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QTreeWidgetItem>
+
+namespace dict {
+
+namespace {
+
+const QString kMaintainModule = QStringLiteral("mdlIndex");
+const QString kContactText =
+    QStringLiteral("\r\n\r\n您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！");
+
+GroupPrompts defaultPrompts()
+{
+    GroupPrompts p;
+    p.codeAndName = [](const QString& caption, QString& code, QString& name) {
+        dlgInputDB dlg(shell::MainWindow());
+        dlg.Init(caption, code, name);
+        dlg.exec();
+        if (dlg.Modal != 1)
+            return false;
+        code = dlg.mstrCode;
+        name = dlg.mstrName;
+        return true;
+    };
+    p.text = [](const QString& prompt, const QString& preset) {
+        bool ok = false;
+        const QString text =
+            QInputDialog::getText(shell::MainWindow(), msgbox::AppTitle(), prompt, QLineEdit::Normal, preset, &ok);
+        return ok ? text : QString();
+    };
+    return p;
+}
+
+bool tableNamed(const GroupTree& tree, const QString& proc)
+{
+    if (db::sql::IsIdentifier(tree.Tag()))
+        return true;
+    WriteErrLog(kMaintainModule, proc, QString(), QStringLiteral("no group table named by the tree: ") + tree.Tag());
+    return false;
+}
+
+// The owner of a node's siblings: its parent, or the tree's root for the top level.
+QTreeWidgetItem* ownerOf(GroupTree& tree, QTreeWidgetItem* node)
+{
+    return node->parent() ? node->parent() : tree.invisibleRootItem();
+}
+
+// Writes OrderNo 0, 1, 2 ... of the group children of `owner`; inside the caller's transaction.
+bool writeOrder(GroupTree& tree, QTreeWidgetItem* owner, db::Connection& conn)
+{
+    const QString sql = QStringLiteral("Update ") + tree.Tag() + QStringLiteral(" Set OrderNo = ? Where ID = ?");
+    int number = 0;
+    for (int i = 0; i < owner->childCount(); ++i) {
+        const QTreeWidgetItem* child = owner->child(i);
+        if (GroupTree::IsPlaceholder(child))
+            continue;
+        if (!conn.Execute(sql, {number++, GroupTree::NodeId(child)}))
+            return false;
+    }
+    return true;
+}
+
+void saveFailed(const QString& proc, db::Connection& conn)
+{
+    WriteErrLog(kMaintainModule, proc, QString(), conn.LastErrorText());
+    msgbox::Warn(QStringLiteral("保存失败：") + conn.LastErrorText());
+}
+
+void addGroup(GroupTree& tree, db::Connection& conn, int kind, const QString& proc)
+{
+    if (IsInvalidOperMsg(kGroupRightCommand, 2))
+        return;
+    if (!tableNamed(tree, proc))
+        return;
+    if (tree.Count() == 0) {
+        IndexAddRoot(tree, conn);
+        return;
+    }
+    const QString table = tree.Tag();
+    QTreeWidgetItem* selected = tree.SelectedNode();
+    QTreeWidgetItem* parent = nullptr;
+    if (kind == 1) {
+        parent = selected ? selected : tree.NodeAt(1);
+    } else {
+        if (!selected) {
+            WriteErrLog(kMaintainModule, proc, QString(), QStringLiteral("no group is selected"));
+            return;
+        }
+        parent = selected->parent();
+        if (!parent) {
+            msgbox::Warn(QStringLiteral("该节点为根节点，不能增加同级节点！"));
+            return;
+        }
+    }
+    auto row = conn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where ID = ?"),
+                                  {GroupTree::NodeId(parent)});
+    if (!row) {
+        WriteErrLog(kMaintainModule, proc, QString(), conn.LastErrorText());
+        return;
+    }
+    if (row->Eof())
+        return;
+    const QString relKey = row->Text(QStringLiteral("RelKey"));
+    const qint64 parentId = row->Value(QStringLiteral("ID")).toLongLong();
+    QString code = row->Text(QStringLiteral("Code"));
+    QString name;
+    if (!Prompts().codeAndName(QStringLiteral("分组维护"), code, name))
+        return;
+    code = code.trimmed();
+    name = name.trimmed();
+    if (name.isEmpty()) {
+        msgbox::Warn(QStringLiteral("分组名称不能为空！"));
+        return;
+    }
+    auto same = conn.OpenRecordset(QStringLiteral("Select ID From ") + table + QStringLiteral(" Where Name = ?"), {name});
+    if (!same) {
+        WriteErrLog(kMaintainModule, proc, QString(), conn.LastErrorText());
+        return;
+    }
+    if (!same->Eof()) {
+        msgbox::Warn(QStringLiteral("分组[") + name + QStringLiteral("]已经存在，请重新输入！"));
+        return;
+    }
+    // The level under the parent is read first, so that the new group joins its siblings.
+    if (tree.Node(GetTempNodeKey(GroupTree::Key(parent))))
+        parent->setExpanded(true);
+
+    db::Transaction tx(conn);
+    const int id = GetNewID(conn, table);
+    auto rs = conn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1 = 0"));
+    if (!rs) {
+        saveFailed(proc, conn);
+        return;
+    }
+    rs->AddNew();
+    rs->SetValue(QStringLiteral("ID"), id);
+    rs->SetValue(QStringLiteral("ParentID"), parentId);
+    rs->SetValue(QStringLiteral("Code"), code);
+    rs->SetValue(QStringLiteral("Name"), name);
+    rs->SetValue(QStringLiteral("RelKey"), relKey + QLatin1Char(',') + QString::number(id));
+    if (!rs->Update()) {
+        saveFailed(proc, conn);
+        return;
+    }
+    const QString key = QString::number(id) + QLatin1Char('K');
+    QTreeWidgetItem* node = tree.AddNode(parent, key, name, 1, 2);
+    if (!node) {
+        WriteErrLog(kMaintainModule, proc, QString(), QStringLiteral("the key is in the tree already: ") + key);
+        return;
+    }
+    GroupTree::SetNodeTag(node, GroupTree::NodeTagNumber(parent) + 1);
+    if (!writeOrder(tree, parent, conn) || !tx.Commit()) {
+        tree.RemoveNode(node);
+        saveFailed(proc, conn);
+        return;
+    }
+    tree.SetSelectedNode(node);
+}
+
+void renameGroup(GroupTree& tree, db::Connection& conn, const QString& memberTable, QChar separator,
+                 const QString& proc)
+{
+    if (IsInvalidOperMsg(kGroupRightCommand, 3))
+        return;
+    QTreeWidgetItem* node = tree.SelectedNode();
+    if (!node) {
+        WriteErrLog(kMaintainModule, proc, QString(), QStringLiteral("no group is selected"));
+        return;
+    }
+    if (!tableNamed(tree, proc))
+        return;
+    if (!memberTable.isEmpty() && !db::sql::IsIdentifier(memberTable)) {
+        WriteErrLog(kMaintainModule, proc, QString(), QStringLiteral("not a table: ") + memberTable);
+        return;
+    }
+    if (GroupTree::NodeTagNumber(node) == 0)
+        return;  // the root keeps its name
+    const QString text = node->text(0);
+    const int cut = text.indexOf(separator);
+    const QString codePart = cut >= 0 ? text.left(cut + 1) : QString();
+    const QString oldName = cut >= 0 ? text.mid(cut + 1) : text;
+    const QString newName =
+        Prompts().text(QStringLiteral("请输入目录 [") + oldName + QStringLiteral("] 的新名称："), oldName);
+    if (newName.isEmpty())
+        return;
+    db::Transaction tx(conn);
+    bool ok = conn.Execute(QStringLiteral("Update ") + tree.Tag() + QStringLiteral(" Set Name = ? Where ID = ?"),
+                           {newName, GroupTree::NodeId(node)});
+    if (ok && !memberTable.isEmpty())
+        ok = conn.Execute(QStringLiteral("Update ") + memberTable + QStringLiteral(" Set GroupName = ? Where GroupName = ?"),
+                          {newName, oldName});
+    if (!ok || !tx.Commit()) {
+        saveFailed(proc, conn);
+        return;
+    }
+    node->setText(0, codePart + newName);
+}
+
+}  // namespace
+
+GroupPrompts& Prompts()
+{
+    static GroupPrompts prompts = defaultPrompts();
+    return prompts;
+}
+
+void ResetPrompts()
+{
+    Prompts() = defaultPrompts();
+}
+
+void IndexAdd(GroupTree& tree, db::Connection& conn, int kind)
+{
+    addGroup(tree, conn, kind, QStringLiteral("IndexAdd"));
+}
+
+void IndexAddEx(GroupTree& tree, db::Connection& conn, int kind)
+{
+    addGroup(tree, conn, kind, QStringLiteral("IndexAddEx"));
+}
+
+void IndexAddRoot(GroupTree& tree, db::Connection& conn)
+{
+    if (!tableNamed(tree, QStringLiteral("IndexAddRoot")))
+        return;
+    const QString table = tree.Tag();
+    db::Transaction tx(conn);
+    const int id = GetNewID(conn, table);
+    auto rs = conn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1 = 0"));
+    bool ok = rs != nullptr;
+    if (ok) {
+        rs->AddNew();
+        rs->SetValue(QStringLiteral("ID"), id);
+        rs->SetValue(QStringLiteral("ParentID"), 0);
+        rs->SetValue(QStringLiteral("Code"), QString());
+        rs->SetValue(QStringLiteral("Name"), QStringLiteral("所有"));
+        ok = rs->Update() && tx.Commit();
+    }
+    if (!ok) {
+        saveFailed(QStringLiteral("IndexAddRoot"), conn);
+        return;
+    }
+    QTreeWidgetItem* node = tree.AddNode(nullptr, QString::number(id) + QLatin1Char('K'), QStringLiteral("所有"), 1, 2);
+    if (!node)
+        return;
+    GroupTree::SetNodeTag(node, 0);
+    tree.SetSelectedNode(node);
+}
+
+void IndexHide(GroupTree& tree, db::Connection& conn, const QString&, int flag)
+{
+    if (IsInvalidOperMsg(kGroupRightCommand, 3))
+        return;
+    QTreeWidgetItem* node = tree.SelectedNode();
+    if (!node)
+        return;
+    if (!tableNamed(tree, QStringLiteral("IndexHide")))
+        return;
+    const qint64 level = GroupTree::NodeTagNumber(node);
+    if (level == 1) {
+        msgbox::Warn(QStringLiteral("根目录不能隐藏！"));
+        return;
+    }
+    if (level == 0 || node->childCount() > 0) {
+        msgbox::Warn(QStringLiteral("不能隐藏此目录,请先删隐藏该目录的子目录!\r\n\r\n"));
+        return;
+    }
+    if (msgbox::Show(QStringLiteral("确实要隐藏分组：\r\n\r\n") + node->text(0)
+                         + QStringLiteral("吗？隐藏后该分组所属的信息将会转移到所有分组下！"),
+                     msgbox::Buttons::OkCancel, msgbox::Icon::Question)
+        != msgbox::Answer::Ok)
+        return;
+    if (!conn.Execute(QStringLiteral("Update ") + tree.Tag() + QStringLiteral(" Set IsHide = ? Where ID = ?"),
+                      {flag, GroupTree::NodeId(node)})) {
+        saveFailed(QStringLiteral("IndexHide"), conn);
+        return;
+    }
+    if (flag == 1)
+        tree.RemoveNode(node);
+}
+
+void IndexReName(GroupTree& tree, db::Connection& conn, const QString& memberTable)
+{
+    renameGroup(tree, conn, memberTable, QLatin1Char('|'), QStringLiteral("IndexReName"));
+}
+
+void IndexReNameEx(GroupTree& tree, db::Connection& conn, const QString& memberTable)
+{
+    renameGroup(tree, conn, memberTable, QLatin1Char('.'), QStringLiteral("IndexReNameEx"));
+}
+
+void IndexMove(GroupTree& tree, db::Connection& conn, int direction)
+{
+    if (IsInvalidOper(kGroupRightCommand, 3)) {
+        msgbox::Warn(QStringLiteral("用户") + gUserName
+                     + QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限,需要有分组管理修改权限！") + kContactText);
+        return;
+    }
+    QTreeWidgetItem* node = tree.SelectedNode();
+    if (!node) {
+        WriteErrLog(kMaintainModule, QStringLiteral("IndexMove"), QString(), QStringLiteral("no group is selected"));
+        return;
+    }
+    if (GroupTree::Key(node) == QStringLiteral("0K"))
+        return;
+    if (!tableNamed(tree, QStringLiteral("IndexMove")))
+        return;
+    QTreeWidgetItem* owner = ownerOf(tree, node);
+    const int from = owner->indexOfChild(node);
+    const int to = direction >= 1 ? from + 1 : from - 1;
+    if (to < 0 || to >= owner->childCount()) {
+        WriteErrLog(kMaintainModule, QStringLiteral("IndexMove"), QString(), QStringLiteral("the group has no neighbour there"));
+        return;
+    }
+    owner->insertChild(to, owner->takeChild(from));
+    db::Transaction tx(conn);
+    if (!writeOrder(tree, owner, conn) || !tx.Commit()) {
+        tx.Rollback();
+        QTreeWidgetItem* back = owner->takeChild(to);
+        owner->insertChild(from, back);
+        tree.SetSelectedNode(back);
+        saveFailed(QStringLiteral("IndexMove"), conn);
+        return;
+    }
+    tree.SetSelectedNode(node);
+}
+
+bool IndexUpdateOrderNo(GroupTree& tree, QTreeWidgetItem* node, db::Connection& conn)
+{
+    if (!tableNamed(tree, QStringLiteral("IndexUpdateOrderNo")))
+        return false;
+    QTreeWidgetItem* owner = node ? node : tree.invisibleRootItem();
+    db::Transaction tx(conn);
+    if (!writeOrder(tree, owner, conn) || !tx.Commit()) {
+        WriteErrLog(kMaintainModule, QStringLiteral("IndexUpdateOrderNo"), QString(), conn.LastErrorText());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace dict

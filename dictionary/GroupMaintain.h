@@ -1,0 +1,58 @@
+#pragma once
+// Changing the groups of a group tree (GroupIndex.h) in the tree and in its
+// group table at once: adding, hiding, renaming and moving. Each change is
+// one transaction; the tree changes only when the table did. Adding and
+// changing need operations 2 and 3 of the group-management command 1281.
+
+#include <QString>
+#include <functional>
+
+class QTreeWidgetItem;
+
+namespace db {
+class Connection;
+}
+
+namespace dict {
+
+class GroupTree;
+
+// The group-management command whose rights adding, renaming, hiding and moving need.
+constexpr int kGroupRightCommand = 1281;
+
+// What the group operations ask of the user. The defaults show the input
+// dialogs; tests put their own answers in.
+struct GroupPrompts {
+    // Code and name of a new group: caption, preset code. False when cancelled.
+    std::function<bool(const QString& caption, QString& code, QString& name)> codeAndName;
+    // A text: prompt and preset. Empty when cancelled.
+    std::function<QString(const QString& prompt, const QString& preset)> text;
+};
+GroupPrompts& Prompts();
+// Puts the dialogs back.
+void ResetPrompts();
+
+// Asks for the code and name of a new group and adds it beside the selected
+// node (kind 0) or as its last child (kind 1). An empty tree gets the root
+// "所有" instead.
+void IndexAdd(GroupTree& tree, db::Connection& conn, int kind);
+void IndexAddEx(GroupTree& tree, db::Connection& conn, int kind);
+// Adds the root group "所有" and its top-level node (tag 0).
+void IndexAddRoot(GroupTree& tree, db::Connection& conn);
+// Marks the selected group hidden (flag 1, its node leaves the tree) or shown
+// again (flag 0). Top-level groups, the root and groups with subgroups are refused.
+void IndexHide(GroupTree& tree, db::Connection& conn, const QString& tableName, int flag);
+// Asks for a new name of the selected group; the node keeps the code part of
+// its text (up to the first "|"). With a member table, its records' GroupName
+// follows the new name.
+void IndexReName(GroupTree& tree, db::Connection& conn, const QString& memberTable = {});
+// As IndexReName for node texts whose code part ends with ".".
+void IndexReNameEx(GroupTree& tree, db::Connection& conn, const QString& memberTable = {});
+// Moves the selected group one place down (direction 1 or more) or up among
+// its siblings and writes the siblings' order numbers.
+void IndexMove(GroupTree& tree, db::Connection& conn, int direction);
+// Writes OrderNo 0, 1, 2 ... of the node's group children in tree order
+// (nullptr: the top level). False when writing failed (nothing written).
+bool IndexUpdateOrderNo(GroupTree& tree, QTreeWidgetItem* node, db::Connection& conn);
+
+}  // namespace dict

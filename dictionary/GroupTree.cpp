@@ -1,0 +1,360 @@
+#include "dictionary/GroupTree.h"
+
+#include "foundation/TreeKey.h"
+
+#include <QBrush>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QPixmap>
+#include <QSet>
+#include <QTreeWidgetItem>
+#include <algorithm>
+
+namespace dict {
+
+namespace {
+
+constexpr int kNodeTagRole = Qt::UserRole + 101;
+// Both pictures of a node in one value: image + 65536 * selected image.
+constexpr int kImagesRole = Qt::UserRole + 102;
+
+void collectSubtree(QTreeWidgetItem* node, QSet<QTreeWidgetItem*>& out)
+{
+    out.insert(node);
+    for (int i = 0; i < node->childCount(); ++i)
+        collectSubtree(node->child(i), out);
+}
+
+}  // namespace
+
+GroupTree::GroupTree(QWidget* parent) : QTreeWidget(parent)
+{
+    setColumnCount(1);
+    setHeaderHidden(true);
+    setUniformRowHeights(true);
+    setSortingEnabled(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setExpandsOnDoubleClick(true);
+    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* node) { emit NodeExpand(node); });
+    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node, int) { emit NodeClick(node); });
+}
+
+void GroupTree::SetImageList(const QList<QIcon>& images)
+{
+    mImages = images;
+    mIcons.clear();
+}
+
+QTreeWidgetItem* GroupTree::NodeAt(int index) const
+{
+    if (index < 1 || index > Count())
+        return nullptr;
+    return mOrder[static_cast<size_t>(index - 1)];
+}
+
+QTreeWidgetItem* GroupTree::MakeNode(const QString& key, const QString& text, int image, int selectedImage) const
+{
+    auto* node = new QTreeWidgetItem;
+    SetTreeKey(node, key);
+    node->setText(0, text);
+    if (image > 0 || selectedImage > 0) {
+        node->setData(0, kImagesRole, image + 65536 * selectedImage);
+        node->setIcon(0, const_cast<GroupTree*>(this)->iconFor(image, selectedImage));
+    }
+    return node;
+}
+
+QTreeWidgetItem* GroupTree::AddNode(QTreeWidgetItem* parent, const QString& key, const QString& text, int image,
+                                    int selectedImage, int position)
+{
+    if (mKeys.contains(key))
+        return nullptr;
+    QTreeWidgetItem* node = MakeNode(key, text, image, selectedImage);
+    QTreeWidgetItem* owner = parent ? parent : invisibleRootItem();
+    if (position < 0 || position > owner->childCount())
+        position = owner->childCount();
+    owner->insertChild(position, node);
+    return node;
+}
+
+void GroupTree::AddNodes(QTreeWidgetItem* parent, const QList<QTreeWidgetItem*>& nodes)
+{
+    if (nodes.isEmpty())
+        return;
+    mKeys.reserve(mKeys.size() + nodes.size() * 2);
+    mOrder.reserve(mOrder.size() + size_t(nodes.size()) * 2);
+    (parent ? parent : invisibleRootItem())->addChildren(nodes);
+}
+
+void GroupTree::RemoveNode(QTreeWidgetItem* node)
+{
+    delete node;
+}
+
+QString GroupTree::Key(const QTreeWidgetItem* node)
+{
+    return TreeKey(node);
+}
+
+qint64 GroupTree::KeyId(const QString& key)
+{
+    int end = 0;
+    while (end < key.size() && key[end] == QLatin1Char(' '))
+        ++end;
+    const int start = end;
+    if (end < key.size() && (key[end] == QLatin1Char('-') || key[end] == QLatin1Char('+')))
+        ++end;
+    while (end < key.size() && key[end].isDigit())
+        ++end;
+    return key.mid(start, end - start).toLongLong();
+}
+
+QVariant GroupTree::NodeTag(const QTreeWidgetItem* node)
+{
+    return node ? node->data(0, kNodeTagRole) : QVariant();
+}
+
+void GroupTree::SetNodeTag(QTreeWidgetItem* node, const QVariant& tag)
+{
+    if (node)
+        node->setData(0, kNodeTagRole, tag);
+}
+
+qint64 GroupTree::NodeTagNumber(const QTreeWidgetItem* node)
+{
+    return KeyId(NodeTag(node).toString());
+}
+
+void GroupTree::SetNodeImages(QTreeWidgetItem* node, int image, int selectedImage)
+{
+    if (!node)
+        return;
+    node->setData(0, kImagesRole, image + 65536 * selectedImage);
+    node->setIcon(0, image > 0 || selectedImage > 0 ? iconFor(image, selectedImage) : QIcon());
+}
+
+int GroupTree::NodeImage(const QTreeWidgetItem* node)
+{
+    return node ? node->data(0, kImagesRole).toInt() % 65536 : 0;
+}
+
+int GroupTree::NodeSelectedImage(const QTreeWidgetItem* node)
+{
+    return node ? node->data(0, kImagesRole).toInt() / 65536 : 0;
+}
+
+bool GroupTree::IsPlaceholder(const QTreeWidgetItem* node)
+{
+    return TreeKey(node).endsWith(QStringLiteral("\rT"));
+}
+
+void GroupTree::SetSelectedNode(QTreeWidgetItem* node)
+{
+    setCurrentItem(node);
+    if (node)
+        scrollToItem(node);
+}
+
+void GroupTree::SetCheckBoxes(bool on)
+{
+    mCheckBoxes = on;
+    for (QTreeWidgetItem* node : mOrder) {
+        if (IsPlaceholder(node))
+            continue;
+        if (on) {
+            node->setFlags(node->flags() | Qt::ItemIsUserCheckable);
+            if (!node->data(0, Qt::CheckStateRole).isValid())
+                node->setCheckState(0, Qt::Unchecked);
+        } else {
+            node->setFlags(node->flags() & ~Qt::ItemIsUserCheckable);
+            node->setData(0, Qt::CheckStateRole, QVariant());
+        }
+    }
+}
+
+bool GroupTree::Checked(const QTreeWidgetItem* node)
+{
+    return node && node->checkState(0) == Qt::Checked;
+}
+
+void GroupTree::SetChecked(QTreeWidgetItem* node, bool checked)
+{
+    if (node)
+        node->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+}
+
+void GroupTree::SetDropHighlight(QTreeWidgetItem* node)
+{
+    QTreeWidgetItem* old = DropHighlight();
+    if (old == node)
+        return;
+    if (old)
+        paintDropHighlight(old, false);
+    mDropKey = node ? Key(node) : QString();
+    if (node)
+        paintDropHighlight(node, true);
+}
+
+void GroupTree::paintDropHighlight(QTreeWidgetItem* node, bool on)
+{
+    if (on) {
+        node->setBackground(0, palette().brush(QPalette::Highlight));
+        node->setForeground(0, palette().brush(QPalette::HighlightedText));
+    } else {
+        node->setBackground(0, QBrush());
+        node->setForeground(0, QBrush());
+    }
+}
+
+QIcon GroupTree::iconFor(int image, int selectedImage)
+{
+    const quint32 id = (quint32(image & 0xffff) << 16) | quint32(selectedImage & 0xffff);
+    const auto it = mIcons.constFind(id);
+    if (it != mIcons.constEnd())
+        return *it;
+    QIcon icon;
+    const QIcon normal = mImages.value(image - 1);
+    const QIcon selected = mImages.value(selectedImage - 1);
+    for (const QSize size : {QSize(16, 16), QSize(32, 32)}) {
+        if (!normal.isNull())
+            icon.addPixmap(normal.pixmap(size), QIcon::Normal);
+        if (!selected.isNull())
+            icon.addPixmap(selected.pixmap(size), QIcon::Selected);
+        else if (!normal.isNull())
+            icon.addPixmap(normal.pixmap(size), QIcon::Selected);
+    }
+    mIcons.insert(id, icon);
+    return icon;
+}
+
+// --- Key index --------------------------------------------------------------
+
+void GroupTree::enroll(QTreeWidgetItem* node)
+{
+    const QString key = TreeKey(node);
+    if (!key.isEmpty())
+        mKeys.insert(key, node);
+    mOrder.push_back(node);
+    if (mCheckBoxes && !IsPlaceholder(node)) {
+        node->setFlags(node->flags() | Qt::ItemIsUserCheckable);
+        if (!node->data(0, Qt::CheckStateRole).isValid())
+            node->setCheckState(0, Qt::Unchecked);
+    }
+    for (int i = 0; i < node->childCount(); ++i)
+        enroll(node->child(i));
+}
+
+void GroupTree::rowsInserted(const QModelIndex& parent, int start, int end)
+{
+    QTreeWidgetItem* owner = parent.isValid() ? itemFromIndex(parent) : invisibleRootItem();
+    if (owner) {
+        for (int r = start; r <= end && r < owner->childCount(); ++r)
+            enroll(owner->child(r));
+    }
+    QTreeWidget::rowsInserted(parent, start, end);
+}
+
+void GroupTree::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
+{
+    QTreeWidgetItem* owner = parent.isValid() ? itemFromIndex(parent) : invisibleRootItem();
+    if (owner) {
+        QSet<QTreeWidgetItem*> gone;
+        for (int r = start; r <= end && r < owner->childCount(); ++r)
+            collectSubtree(owner->child(r), gone);
+        for (QTreeWidgetItem* node : gone) {
+            const QString key = TreeKey(node);
+            const auto it = mKeys.find(key);
+            if (it != mKeys.end() && *it == node)
+                mKeys.erase(it);
+        }
+        std::erase_if(mOrder, [&gone](QTreeWidgetItem* n) { return gone.contains(n); });
+    }
+    QTreeWidget::rowsAboutToBeRemoved(parent, start, end);
+}
+
+void GroupTree::reset()
+{
+    rebuildIndex();
+    QTreeWidget::reset();
+}
+
+void GroupTree::rebuildIndex()
+{
+    mKeys.clear();
+    mOrder.clear();
+    QTreeWidgetItem* root = invisibleRootItem();
+    for (int i = 0; i < root->childCount(); ++i)
+        enroll(root->child(i));
+}
+
+// --- Input ---------------------------------------------------------------------
+
+void GroupTree::mousePressEvent(QMouseEvent* event)
+{
+    QTreeWidget::mousePressEvent(event);
+    const int button = event->button() == Qt::LeftButton ? 1 : event->button() == Qt::RightButton ? 2 : 4;
+    const QPoint p = event->position().toPoint();
+    emit MouseDown(button, p.x(), p.y());
+}
+
+void GroupTree::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTreeWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit DblClick();
+}
+
+void GroupTree::keyPressEvent(QKeyEvent* event)
+{
+    QTreeWidgetItem* before = currentItem();
+    QTreeWidget::keyPressEvent(event);
+    QTreeWidgetItem* after = currentItem();
+    if (after && after != before)
+        emit NodeClick(after);
+}
+
+void GroupTree::dragEnterEvent(QDragEnterEvent* event)
+{
+    event->acceptProposedAction();
+}
+
+void GroupTree::dragMoveEvent(QDragMoveEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    int effect = 0;
+    emit DragOver(p.x(), p.y(), effect);
+    if (effect != 0) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void GroupTree::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    SetDropHighlight(nullptr);
+    event->accept();
+}
+
+void GroupTree::dropEvent(QDropEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    if (DropHighlight()) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+        emit DragDrop(p.x(), p.y());
+    } else {
+        event->ignore();
+    }
+    SetDropHighlight(nullptr);
+}
+
+}  // namespace dict

@@ -1,0 +1,65 @@
+#include "dictionary/SalaryItems.h"
+
+#include "foundation/NewId.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
+
+#include <QStringList>
+
+namespace dict {
+
+bool IsDescriptiveSalaryColumn(const QString& key)
+{
+    static const QStringList keys = {
+        QStringLiteral("ID"),         QStringLiteral("GZDate"),   QStringLiteral("EmpCode"),
+        QStringLiteral("EmpMan"),     QStringLiteral("IDCard"),   QStringLiteral("HeadShip"),
+        QStringLiteral("TechPost"),   QStringLiteral("Department"), QStringLiteral("Func"),
+        QStringLiteral("GZBankNumber"), QStringLiteral("Signer"),
+    };
+    return keys.contains(key);
+}
+
+bool RegenerateSalaryItems(db::Connection& conn, db::Connection& sys, const QString& itemTable, int gridTypeCmb,
+                           qint64 accountSetId, QString* error)
+{
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!db::sql::IsIdentifier(itemTable))
+        return fail(QStringLiteral("not a table name: ") + itemTable);
+    auto cols = sys.OpenRecordset(QStringLiteral("Select * From GridDisp Where GridType = ? Order By OrderNo"), {gridTypeCmb});
+    if (!cols)
+        return fail(sys.LastErrorText());
+    db::Transaction tx(conn);
+    if (!conn.Execute(QStringLiteral("Delete From GZ_ZTDetail Where ObjID = ?"), {accountSetId}))
+        return fail(conn.LastErrorText());
+    for (; !cols->Eof(); cols->MoveNext()) {
+        auto rs = conn.OpenRecordset(QStringLiteral("Select * From GZ_ZTDetail Where 1 = 0"));
+        if (!rs)
+            return fail(conn.LastErrorText());
+        const QString key = cols->Text(QStringLiteral("Key"));
+        const bool number = !IsDescriptiveSalaryColumn(key);
+        rs->AddNew();
+        rs->SetValue(QStringLiteral("ID"), GetNewID(conn, itemTable));
+        rs->SetValue(QStringLiteral("Code"), key);
+        rs->SetValue(QStringLiteral("OrderNo"), cols->Value(QStringLiteral("OrderNo")));
+        rs->SetValue(QStringLiteral("Name"), cols->Text(QStringLiteral("Caption")));
+        rs->SetValue(QStringLiteral("ObjID"), accountSetId);
+        rs->SetValue(QStringLiteral("Width"), 1005);
+        rs->SetValue(QStringLiteral("Alignment"), number ? 7 : 1);
+        rs->SetValue(QStringLiteral("Format"), number ? QStringLiteral("0.00") : QString());
+        if (number)
+            rs->SetValue(QStringLiteral("DataType"), 5);
+        if (!rs->Update())
+            return fail(conn.LastErrorText());
+    }
+    if (!tx.Commit())
+        return fail(conn.LastErrorText());
+    return true;
+}
+
+}  // namespace dict

@@ -1,0 +1,878 @@
+#include "dictionary/dlgTypeSet.h"
+
+#include "dictionary/CellWrite.h"
+#include "dictionary/GroupIndex.h"
+#include "dictionary/GroupMaintain.h"
+#include "dictionary/GroupTree.h"
+#include "dictionary/ListCache.h"
+#include "dictionary/TreeIcons.h"
+#include "foundation/ErrorLog.h"
+#include "foundation/FileUtil.h"
+#include "foundation/FormPosition.h"
+#include "foundation/Globals.h"
+#include "foundation/NewId.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/StringUtil.h"
+#include "foundation/ToolbarIcons.h"
+#include "grids/GridComboLists.h"
+#include "grids/GridDelete.h"
+#include "grids/GridLoad.h"
+#include "grids/GridRowOps.h"
+#include "grids/GridRowOrder.h"
+#include "grids/GridSetup.h"
+#include "grids/OutlineColors.h"
+#include "grids/dlgGridSet.h"
+#include "lists/MemGrade.h"
+#include "lists/UnitMoney.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
+#include "platform/grid/ComboList.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/Units.h"
+#include "platform/msgbox/MsgBox.h"
+#include "security/Permission.h"
+#include "shell/WindowClasses.h"
+#include "shell/WindowProtocol.h"
+#include "startup/Edition.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QFileInfo>
+#include <QHash>
+#include <QMenu>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidgetItem>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kCategoryRight = 1362;
+const QString kTypeDetail = QStringLiteral("Pub_TypeDetail");
+
+QString windowName()
+{
+    return QStringLiteral("dlgTypeSet");
+}
+
+}  // namespace
+
+dlgTypeSet::dlgTypeSet(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(windowName());
+    setWindowTitle(QStringLiteral("类别维护"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+    resize(grid::TwipsToPixels(8895), grid::TwipsToPixels(6375));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    tbrTop = new QToolBar(this);
+    tbrTop->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    layout->addWidget(tbrTop);
+
+    struct Button {
+        const char* key;
+        const char* caption;
+        bool shown;
+    };
+    const Button buttons[] = {
+        {"Add", "增加", true},          {"Edit", "修改", false},   {"Delete", "删除", true},
+        {"Export", "导出", true},       {"Top", "顶部", true},     {"Up", "向上", true},
+        {"Down", "向下", true},         {"Bottom", "底部", true},  {"Save", "保存", false},
+        {"PrintPreview", "打印", false}, {"Cancel", "取消", false}, {"Set", "设置", false},
+        {"OK", "确定", false},          {"Select", "选择", false}, {"Exit", "退出", true},
+    };
+    for (const Button& b : buttons) {
+        const QString key = QString::fromLatin1(b.key);
+        QAction* a = nullptr;
+        if (key == QStringLiteral("Add")) {
+            btnAdd = new QToolButton(tbrTop);
+            a = new QAction(QString::fromUtf8(b.caption), btnAdd);
+            btnAdd->setDefaultAction(a);
+            btnAdd->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+            auto* menu = new QMenu(btnAdd);
+            QAction* same = menu->addAction(QStringLiteral("增加同级"));
+            same->setObjectName(QStringLiteral("Add"));
+            QAction* child = menu->addAction(QStringLiteral("增加下级"));
+            child->setObjectName(QStringLiteral("AddChild"));
+            connect(same, &QAction::triggered, this, [this] {
+                if (mDbAdo)
+                    IndexAddDlg(*treeRight, *mDbAdo, 0);
+            });
+            connect(child, &QAction::triggered, this, [this] {
+                if (mDbAdo)
+                    IndexAddDlg(*treeRight, *mDbAdo, 1);
+            });
+            btnAdd->setMenu(menu);
+            tbrTop->addWidget(btnAdd)->setObjectName(QStringLiteral("AddWidget"));
+        } else {
+            a = tbrTop->addAction(QString::fromUtf8(b.caption));
+        }
+        a->setObjectName(key);
+        if (key == QStringLiteral("Export"))
+            a->setToolTip(QStringLiteral("导出到Excel"));
+        a->setVisible(b.shown);
+        connect(a, &QAction::triggered, this, [this, key] { ToolbarClick(key); });
+    }
+
+    elcMain = new QSplitter(Qt::Horizontal, this);
+    layout->addWidget(elcMain, 1);
+    treeNavigate = new dict::GroupTree(elcMain);
+    treeNavigate->setObjectName(QStringLiteral("treeNavigate"));
+    stkRight = new QStackedWidget(elcMain);
+    grdPage = new grid::Grid(stkRight);
+    grdPage->setObjectName(QStringLiteral("grdPage"));
+    grdPage->SetEditable(grid::Edit::KeyboardMouse);
+    treeRight = new dict::GroupTree(stkRight);
+    treeRight->setObjectName(QStringLiteral("treeRight"));
+    stkRight->addWidget(grdPage);
+    stkRight->addWidget(treeRight);
+    elcMain->setStretchFactor(1, 1);
+    elcMain->setSizes({grid::TwipsToPixels(2400), grid::TwipsToPixels(6400)});
+
+    connect(treeNavigate, &dict::GroupTree::NodeExpand, this, [this](QTreeWidgetItem* node) {
+        if (mDbAdo)
+            dict::LoadIndex(*treeNavigate, *mDbAdo, node, 0, mlngShowCode != 0);
+    });
+    connect(treeNavigate, &dict::GroupTree::NodeClick, this, &dlgTypeSet::NodeClick);
+    connect(treeNavigate, &dict::GroupTree::MouseDown, this, [this](int button, int, int) {
+        if (button == 2)
+            ShowPopupMenu(2);
+    });
+    connect(treeRight, &dict::GroupTree::NodeExpand, this, [this](QTreeWidgetItem* node) {
+        if (mDbAdo)
+            dict::LoadIndex(*treeRight, *mDbAdo, node, 0, true);
+    });
+    connect(treeRight, &dict::GroupTree::MouseDown, this, [this](int button, int, int) {
+        if (button == 2)
+            ShowPopupMenu(3);
+    });
+    connect(treeRight, &dict::GroupTree::DblClick, this, [this] {
+        QTreeWidgetItem* node = treeRight->SelectedNode();
+        if (node && node->childCount() == 0)
+            ConfirmAndHide();
+    });
+    connect(grdPage, &grid::Grid::MouseDown, this, [this](int button, int, int, int) {
+        if (button == grid::Button::Right)
+            ShowPopupMenu(0);
+    });
+    connect(grdPage, &grid::Grid::BeforeEdit, this, &dlgTypeSet::OnBeforeEdit);
+    connect(grdPage, &grid::Grid::ValidateEdit, this, &dlgTypeSet::OnValidateEdit);
+    connect(grdPage, &grid::Grid::CellButtonClick, this, &dlgTypeSet::OnCellButtonClick);
+    connect(grdPage, &grid::Grid::AfterUserResize, this, [this](int, int) { mbColWidthChanged = true; });
+}
+
+dlgTypeSet::~dlgTypeSet()
+{
+    FormUnload();
+}
+
+// --- Opening ------------------------------------------------------------------
+
+bool dlgTypeSet::Init(const QString& strKey, db::Connection* db, const QString& strTableName, bool bShowNav)
+{
+    mstrKey = strKey.isEmpty() ? GetSettingValue(QStringLiteral("ObjID"), QString()).toString() : strKey;
+    mDbAdo = db;
+    mstrTableName = strTableName;
+    mbShowNav = bShowNav;
+    mstrTableGroup = QStringLiteral("Pub_TypeList");
+    mlngTypeListMode = 0;
+    ModalResult = 2;
+    mRefused = IsInvalidOperMsg(kCategoryRight, 1);
+    return !mRefused;
+}
+
+bool dlgTypeSet::InitEx(int lTypeID, const QString& strCu)
+{
+    mDbAdo = gDbSys.get();
+    if (!mDbAdo)
+        return false;
+    auto rs = mDbAdo->OpenRecordset(QStringLiteral("Select * From TypeList Where ID = ?"), {lTypeID});
+    if (!rs || rs->Eof())
+        return true;
+    mstrTypeName = rs->Text(QStringLiteral("Name"));
+    mstrTableName = rs->Text(QStringLiteral("TableName"));
+    mstrTableGroup = rs->Text(QStringLiteral("TableGroup"));
+    mlngGridType = int(rs->Number(QStringLiteral("GridType")));
+    mbShowNav = true;
+    if (lTypeID == 28) {
+        mlngUseRptIndex = 1;
+        mstrKey = strCu;
+    }
+    InitGrid(*grdPage, mlngGridType, true);
+    mlngTypeListMode = 1;
+    ModalResult = 2;
+    mRefused = IsInvalidOperMsg(kCategoryRight, 1);
+    return !mRefused;
+}
+
+void dlgTypeSet::SetMsgID(int lMsgID)
+{
+    mlngMsgID = lMsgID;
+}
+
+void dlgTypeSet::SetParm(bool bShowCheck, const QString& strNavIndex)
+{
+    mbShowCheck = bShowCheck;
+    mstrNavIndex = strNavIndex;
+    ModalResult = 2;
+}
+
+void dlgTypeSet::SetReadMode()
+{
+    mlngReadMode = 1;
+}
+
+void dlgTypeSet::SetGridShowTree(int lGridShowTree)
+{
+    mlngGridShowTree = lGridShowTree;
+}
+
+void dlgTypeSet::SetParentInfo(QObject*, QObject*)
+{
+    mlngSelectMode = 1;
+}
+
+void dlgTypeSet::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!mLoaded) {
+        mLoaded = true;
+        FormLoad();
+    }
+}
+
+void dlgTypeSet::FormLoad()
+{
+    if (mRefused || IsInvalidOperMsg(kCategoryRight, 1)) {
+        mRefused = true;
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        return;
+    }
+    if (mlngMsgID > 0 && IsInvalidOper(mlngMsgID, 3))
+        grdPage->SetEditable(grid::Edit::None);
+    mlngShowCode = GetSettingValue(windowName() + QStringLiteral("ShowCode"), 1).toInt();
+    LoadFormPosEx(this, mstrKey);
+    LoadToolbarLayout(tbrTop);
+    auto* addMenu = btnAdd->menu();
+    if (mlngGridShowTree == 1) {
+        ToolbarAction(QStringLiteral("Edit"))->setVisible(true);
+        addMenu->actions().at(0)->setVisible(false);
+        addMenu->actions().at(1)->setVisible(true);
+        btnAdd->setPopupMode(QToolButton::MenuButtonPopup);
+    } else {
+        btnAdd->setMenu(nullptr);
+        btnAdd->setPopupMode(QToolButton::DelayedPopup);
+    }
+    treeNavigate->SetImageList(dict::TreeIcons());
+    treeRight->SetImageList(dict::TreeIcons());
+    treeNavigate->SetTag(mstrTableGroup);
+    if (mDbAdo) {
+        dict::LoadIndex(*treeNavigate, *mDbAdo, nullptr, 0, false, mlngUseRptIndex == 1 ? gRptStrIndex : gStrIndex);
+        dict::ExpandNode(*treeNavigate);
+    }
+    if (IsNodeKeyExist(mstrKey)) {
+        for (int i = 1; i <= treeNavigate->Count(); ++i) {
+            QTreeWidgetItem* node = treeNavigate->NodeAt(i);
+            if (dict::GroupTree::Key(node).toLower() == mstrKey.toLower()) {
+                treeNavigate->SetSelectedNode(node);
+                NodeClick(node);
+                break;
+            }
+        }
+    } else if (!mbShowNav && !mstrKey.isEmpty()) {
+        LoadTypeInfo(dict::GroupTree::KeyId(mstrKey));
+        QTreeWidgetItem* node = treeNavigate->AddNode(nullptr, mstrKey, mstrTypeName);
+        if (node) {
+            treeNavigate->SetSelectedNode(node);
+            NodeClick(node);
+        }
+    }
+    if (mbShowCheck) {
+        treeNavigate->SetCheckBoxes(true);
+        dict::SetSelectNodeIndex(*treeNavigate, mstrNavIndex);
+        ToolbarAction(QStringLiteral("OK"))->setVisible(true);
+    }
+    ToolbarAction(QStringLiteral("Select"))->setVisible(mlngSelectMode == 1);
+    if (mlngReadMode == 1) {
+        for (const char* key : {"Add", "Edit", "Delete"})
+            ToolbarAction(QString::fromLatin1(key))->setVisible(false);
+        for (QAction* a : tbrTop->actions())
+            if (a->objectName() == QStringLiteral("AddWidget"))
+                a->setVisible(false);
+    }
+    // The type-tree pane: its remembered width, or narrowed away without navigation.
+    if (mbShowNav) {
+        const int width = GetSettingValue(windowName() + QStringLiteral("elcMain") + mstrKey, 0).toInt();
+        if (width > 0)
+            elcMain->setSizes({width, qMax(100, elcMain->width() - width)});
+    } else {
+        elcMain->setSizes({0, elcMain->width()});
+    }
+}
+
+void dlgTypeSet::closeEvent(QCloseEvent* event)
+{
+    FormUnload();
+    QDialog::closeEvent(event);
+}
+
+void dlgTypeSet::FormUnload()
+{
+    if (mUnloaded || !mLoaded || mRefused)
+        return;
+    mUnloaded = true;
+    SaveFormPosEx(this, mstrKey);
+    SaveSettingValue(QStringLiteral("ObjID"), mstrKey);
+    SaveSettingValue(windowName() + QStringLiteral("ShowCode"), mlngShowCode);
+    if (mbShowNav) {
+        const QList<int> sizes = elcMain->sizes();
+        if (!sizes.isEmpty() && sizes[0] > 20)
+            SaveSettingValue(windowName() + QStringLiteral("elcMain") + mstrKey, sizes[0]);
+    } else if (mlngGridType > 0) {
+        SaveGridColWidth(grdPage, mlngGridType);
+    }
+    if (gDbAdo)
+        InitYHType();
+}
+
+void dlgTypeSet::ConfirmAndHide()
+{
+    ModalResult = 1;
+    hide();
+}
+
+// --- Types and items --------------------------------------------------------
+
+bool dlgTypeSet::IsNodeKeyExist(const QString& key) const
+{
+    if (key.isEmpty())
+        return false;
+    for (int i = 1; i <= treeNavigate->Count(); ++i)
+        if (dict::GroupTree::Key(treeNavigate->NodeAt(i)).toLower() == key.toLower())
+            return true;
+    return false;
+}
+
+void dlgTypeSet::LoadTypeInfo(qint64 typeId)
+{
+    if (gDbAdo) {
+        auto rs = gDbAdo->OpenRecordset(QStringLiteral("Select * From Pub_TypeList Where ID = ?"), {typeId});
+        if (rs && !rs->Eof()) {
+            mstrTypeName = rs->Text(QStringLiteral("Name"));
+            mstrTypeCode = rs->Text(QStringLiteral("Code"));
+            mstrTableName = rs->Text(QStringLiteral("tblName"));
+            mlngGridType = int(rs->Number(QStringLiteral("GridType")));
+        }
+    }
+    if (mlngGridType == 0)
+        mlngGridType = 12;
+    InitGrid(*grdPage, mlngGridType, true);
+    if (mstrTableName.isEmpty())
+        mstrTableName = kTypeDetail;
+    if (mstrTableName.startsWith(QStringLiteral("HTB")))
+        mstrTableName = QStringLiteral("HTB");
+    mLoadedTypeId = typeId;
+}
+
+void dlgTypeSet::NodeClick(QTreeWidgetItem* node)
+{
+    if (!node || dict::GroupTree::IsPlaceholder(node))
+        return;
+    const int oldGridType = mlngGridType;
+    mstrKey = dict::GroupTree::Key(node);
+    const qint64 typeId = dict::GroupTree::KeyId(mstrKey);
+    QString sql;
+    QVariantList params;
+    if (mlngTypeListMode != 0) {
+        setWindowTitle(mstrTypeName + QLatin1Char('[') + node->text(0) + QLatin1Char(']'));
+        sql = QStringLiteral("Select * From ") + mstrTableName + QStringLiteral(" Where ObjID = ? Order By OrderNo, ID");
+        params = {typeId};
+    } else {
+        setWindowTitle(node->text(0));
+        grdPage->SetRows(grdPage->FixedRows());
+        if (mbColWidthChanged && oldGridType > 0) {
+            SaveGridColWidth(grdPage, oldGridType);
+            mbColWidthChanged = false;
+        }
+        LoadTypeInfo(typeId);
+        if (mstrTableName.toLower() == kTypeDetail.toLower()) {
+            sql = QStringLiteral("Select * From ") + mstrTableName + QStringLiteral(" Where ObjID = ? Order By OrderNo, ID");
+            params = {typeId};
+        } else {
+            sql = QStringLiteral("Select * From ") + mstrTableName + QStringLiteral(" Order By OrderNo, ID");
+        }
+    }
+    if (!db::sql::IsIdentifier(mstrTableName) || !mDbAdo) {
+        WriteErrLog(this, QStringLiteral("InitSetting"), QStringLiteral("ndParent"),
+                    QStringLiteral("no item table: ") + mstrTableName);
+        return;
+    }
+    if (mlngGridShowTree == 0) {
+        stkRight->setCurrentWidget(grdPage);
+        LoadGridBySQL(*grdPage, *mDbAdo, sql, true, 0, true, params);
+    } else {
+        stkRight->setCurrentWidget(treeRight);
+        treeRight->ClearNodes();
+        treeRight->SetTag(mstrTableName);
+        dict::LoadIndex(*treeRight, *mDbAdo, nullptr, 0, true);
+    }
+    const std::pair<const char*, const char*> lists[] = {
+        {"ChangeType", "|#0;借入借出|#1;还入还出"},
+        {"InOutType", "|#1;入库类|#-1;出库类"},
+        {"FileName", "..."},
+    };
+    for (const auto& [key, list] : lists) {
+        const int col = grdPage->ColIndex(QString::fromLatin1(key));
+        if (col > 0)
+            grdPage->SetColComboList(col, QString::fromUtf8(list));
+    }
+    InitGridComboList(*grdPage, mlngGridType, false);
+    const int colorCol = grdPage->ColIndex(QStringLiteral("BackColor"));
+    if (colorCol > 0) {
+        for (int r = grdPage->FixedRows(); r < grdPage->Rows(); ++r) {
+            const QString text = grdPage->TextMatrix(r, colorCol).trimmed();
+            if (text.isEmpty())
+                continue;
+            const QColor color = grid::ColorFromWin(text.toLongLong());
+            grdPage->SetCellBackColor(r, colorCol, color);
+            grdPage->SetCellForeColor(r, colorCol, color);
+        }
+    }
+}
+
+// --- Item grid editing ----------------------------------------------------------
+
+bool dlgTypeSet::ReadRowId(int row, qint64& id) const
+{
+    const int col = grdPage->ColIndex(QStringLiteral("ID"));
+    if (col < 0)
+        return false;
+    const auto number = ReadWholeNumber(grdPage->TextMatrix(row, col));
+    if (!number)
+        return false;
+    id = *number;
+    return true;
+}
+
+void dlgTypeSet::OnBeforeEdit(int, int col, bool& cancel)
+{
+    const QString key = grdPage->ColKey(col).toLower();
+    if (key == QStringLiteral("issys"))
+        cancel = true;
+    else if (key == QStringLiteral("forecolor") || key == QStringLiteral("backcolor"))
+        grdPage->SetColComboList(col, QStringLiteral("..."));
+    if (mlngReadMode == 1)
+        cancel = true;
+}
+
+void dlgTypeSet::OnValidateEdit(int row, int col, bool& cancel)
+{
+    if (mstrTableName.isEmpty() || !mDbAdo)
+        return;
+    QString text = grdPage->EditText();
+    if (text == grdPage->TextMatrix(row, col))
+        return;
+    qint64 id = 0;
+    if (!ReadRowId(row, id)) {
+        WriteErrLog(this, QStringLiteral("grdPage_ValidateEdit"), QString(), QStringLiteral("the row has no ID"));
+        cancel = true;
+        return;
+    }
+    const QString key = grdPage->ColKey(col);
+    const int dataType = grdPage->ColDataType(col);
+    dict::CellUpdate update;
+    update.table = mstrTableName;
+    update.column = key;
+    update.id = id;
+    const QString list = grdPage->ColComboList(col);
+    if (grid::IsNumericType(dataType) && !list.isEmpty() && list != QStringLiteral("..."))
+        text = grid::ComboList(list).StoredValue(text);
+    const auto value = dict::StoredCellValue(dataType, text);
+    if (!value) {
+        msgbox::Warn(dict::NotANumberMessage(grdPage->TextMatrix(0, col)), this);
+        cancel = true;
+        return;
+    }
+    if (grid::IsNumericType(dataType) && text.trimmed().isEmpty())
+        grdPage->SetEditText(QStringLiteral("0"));
+    update.value = *value;
+    if (key == QStringLiteral("ChangeType") || key == QStringLiteral("InOutType"))
+        update.typeId = dict::GroupTree::KeyId(mstrKey);
+    if (key == QStringLiteral("Name") && mlngGridType == 12 && mstrTableName.toLower() == kTypeDetail.toLower())
+        update.alsoSet.append({QStringLiteral("SName"), GetPinyinInitials(text)});
+    QString error;
+    if (!dict::WriteCell(*mDbAdo, update, &error)) {
+        WriteErrLog(this, QStringLiteral("grdPage_ValidateEdit"), key, error);
+        msgbox::Warn(dict::WriteFailedMessage(error), this);
+        cancel = true;
+        return;
+    }
+    const int sNameCol = grdPage->ColIndex(QStringLiteral("SName"));
+    if (!update.alsoSet.isEmpty() && sNameCol > 0)
+        grdPage->SetTextMatrix(row, sNameCol, update.alsoSet.first().second.toString());
+    ItemsChanged();
+}
+
+void dlgTypeSet::OnCellButtonClick(int row, int col)
+{
+    if (mstrTableName.isEmpty() || !mDbAdo)
+        return;
+    qint64 id = 0;
+    if (!ReadRowId(row, id))
+        return;
+    const QString key = grdPage->ColKey(col);
+    const QString lower = key.toLower();
+    dict::CellUpdate update{mstrTableName, key, QVariant(), id, std::nullopt, {}};
+    QString shown;
+    if (lower == QStringLiteral("filename")) {
+        const QString path = SelectOpenFile(grdPage->TextMatrix(row, col), QStringLiteral("tab"));
+        if (path.isEmpty())
+            return;
+        shown = path;
+        update.value = QFileInfo(path).completeBaseName();
+    } else if (lower == QStringLiteral("forecolor") || lower == QStringLiteral("backcolor")) {
+        qint64 color = 0;
+        if (!PickGridColor(*grdPage, row, col, color))
+            return;  // cancelled: the colour stays
+        shown = QString::number(color);
+        update.value = color;
+    } else {
+        return;
+    }
+    QString error;
+    if (!dict::WriteCell(*mDbAdo, update, &error)) {
+        WriteErrLog(this, QStringLiteral("grdPage_ValidateEdit"), key, error);
+        msgbox::Warn(dict::WriteFailedMessage(error), this);
+        return;
+    }
+    grdPage->SetTextMatrix(row, col, shown);
+    ItemsChanged();
+}
+
+void dlgTypeSet::ItemsChanged()
+{
+    dict::RefreshCachedLists(mstrTableName, mstrTypeCode);
+}
+
+// --- Adding and deleting items -------------------------------------------------------
+
+void dlgTypeSet::ProcType(int operation)
+{
+    if (!mDbAdo)
+        return;
+    if (mlngGridShowTree == 1) {
+        if (IsInvalidOperMsg(kCategoryRight, operation))
+            return;
+        if (operation == 2)
+            IndexAddDlg(*treeRight, *mDbAdo, 0);
+        else if (operation == 4 && GridDelFromDB(*grdPage, *mDbAdo, mstrTableName, false, false))
+            ItemsChanged();
+        return;
+    }
+    if (IsInvalidOperMsg(kCategoryRight, operation))
+        return;
+    if (mlngMsgID > 0 && IsInvalidOperMsg(mlngMsgID, operation))
+        return;
+    const qint64 typeId = dict::GroupTree::KeyId(mstrKey);
+    if (operation == 2) {
+        const bool parentField = mstrTableName.toLower() == kTypeDetail.toLower() || mlngTypeListMode != 0;
+        const int row = GridAddRecord(*grdPage, grid::NodeRelation::NextSibling, *mDbAdo, mstrTableName,
+                                      parentField ? QStringLiteral("ObjID") : QString(),
+                                      parentField ? QVariant(typeId) : QVariant());
+        if (row > 0) {
+            grdPage->SetRow(row);  // ready for its name
+            ItemsChanged();
+        }
+    } else if (operation == 4) {
+        if (IsNotCanDel(typeId))
+            return;
+        if (GridDelFromDB(*grdPage, *mDbAdo, mstrTableName, false, false))
+            ItemsChanged();
+    }
+}
+
+bool dlgTypeSet::IsNotCanDel(qint64 typeId)
+{
+    if (typeId != 86 || !gDbAdo)
+        return false;
+    const int nameCol = grdPage->ColIndex(QStringLiteral("Name"));
+    if (nameCol < 0)
+        return false;
+    // Every chosen row is a keeper who may still keep assets.
+    QList<int> rows = SelectedRowList(*grdPage);
+    if (rows.isEmpty() && grdPage->Row() >= grdPage->FixedRows())
+        rows << grdPage->Row();
+    for (int row : rows) {
+        const QString name = grdPage->TextMatrix(row, nameCol);
+        auto rs = gDbAdo->OpenRecordset(QStringLiteral("Select ID From EquipMent Where BGMan = ?"), {name});
+        if (rs && !rs->Eof()) {
+            msgbox::Warn(QStringLiteral("保管员【") + name
+                             + QStringLiteral("】还有在保管的资产，请先把该保管员名下的资产转移给别人保管，再删除该保管员"),
+                         this);
+            return true;
+        }
+    }
+    return false;
+}
+
+void dlgTypeSet::IndexAddDlg(dict::GroupTree& tree, db::Connection& conn, int addType)
+{
+    if (IsInvalidOperMsg(kCategoryRight, 2))
+        return;
+    const QString table = tree.Tag();
+    if (!db::sql::IsIdentifier(table))
+        return;
+    if (tree.Count() == 0) {
+        dict::IndexAddRoot(tree, conn);
+        return;
+    }
+    QTreeWidgetItem* selected = tree.SelectedNode();
+    QTreeWidgetItem* parent = nullptr;
+    if (addType == 1) {
+        parent = selected ? selected : tree.NodeAt(1);
+    } else {
+        if (!selected) {
+            WriteErrLog(QStringLiteral("mdlIndex"), QStringLiteral("IndexAdd"), QString(), QStringLiteral("no node is selected"));
+            return;
+        }
+        parent = selected->parent();
+        if (!parent) {
+            msgbox::Warn(QStringLiteral("该节点为根节点，不能增加同级节点！"), this);
+            return;
+        }
+    }
+    auto row = conn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where ID = ?"),
+                                  {dict::GroupTree::NodeId(parent)});
+    if (!row || row->Eof())
+        return;
+    if (dict::GroupTree::NodeTagNumber(parent) == 5) {
+        msgbox::Show(QStringLiteral("当前目录已是最底层，不能在此下面增加目录："), msgbox::Buttons::Ok,
+                     msgbox::Icon::None, this);
+        return;
+    }
+    QString code = row->Text(QStringLiteral("Code"));
+    QString name;
+    if (!dict::Prompts().codeAndName(QStringLiteral("类别维护"), code, name))
+        return;
+    name = name.trimmed();
+    if (name.isEmpty()) {
+        msgbox::Warn(QStringLiteral("名称不能为空！"), this);
+        return;
+    }
+    if (tree.Node(dict::GetTempNodeKey(dict::GroupTree::Key(parent))))
+        parent->setExpanded(true);
+    db::Transaction tx(conn);
+    const int id = GetNewID(conn, table);
+    auto rs = conn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1 = 0"));
+    bool ok = rs != nullptr;
+    if (ok) {
+        rs->AddNew();
+        rs->SetValue(QStringLiteral("ID"), id);
+        rs->SetValue(QStringLiteral("ParentID"), dict::GroupTree::NodeId(parent));
+        rs->SetValue(QStringLiteral("Code"), code.trimmed());
+        rs->SetValue(QStringLiteral("Name"), name);
+        rs->SetValue(QStringLiteral("RelKey"), row->Text(QStringLiteral("RelKey")) + QLatin1Char(',') + QString::number(id));
+        ok = rs->Update();
+    }
+    QTreeWidgetItem* node = nullptr;
+    if (ok) {
+        node = tree.AddNode(parent, QString::number(id) + QLatin1Char('K'), code.trimmed() + QLatin1Char('|') + name, 1, 2);
+        ok = node != nullptr;
+    }
+    if (ok) {
+        dict::GroupTree::SetNodeTag(node, dict::GroupTree::NodeTagNumber(parent) + 1);
+        // Order numbers in the same transaction.
+        const QString sql = QStringLiteral("Update ") + table + QStringLiteral(" Set OrderNo = ? Where ID = ?");
+        int number = 0;
+        for (int i = 0; ok && i < parent->childCount(); ++i)
+            if (!dict::GroupTree::IsPlaceholder(parent->child(i)))
+                ok = conn.Execute(sql, {number++, dict::GroupTree::NodeId(parent->child(i))});
+    }
+    if (!ok || !tx.Commit()) {
+        if (node)
+            tree.RemoveNode(node);
+        WriteErrLog(QStringLiteral("mdlIndex"), QStringLiteral("IndexAdd"), QString(), conn.LastErrorText());
+        msgbox::Warn(dict::WriteFailedMessage(conn.LastErrorText()), this);
+        return;
+    }
+    tree.SetSelectedNode(node);
+    ItemsChanged();
+}
+
+// --- Commands -----------------------------------------------------------------------
+
+QAction* dlgTypeSet::ToolbarAction(const QString& key) const
+{
+    for (QAction* a : tbrTop->actions())
+        if (a->objectName() == key)
+            return a;
+    if (key == QStringLiteral("Add"))
+        return btnAdd->defaultAction();
+    return nullptr;
+}
+
+QMenu* dlgTypeSet::BuildPopupMenu(int kind)
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("Popup"));
+    struct Entry {
+        const char* caption;
+        int id;
+        bool newGroup;
+        bool present;
+    };
+    QList<Entry> entries;
+    if (kind == 0) {
+        entries = {{"选择", 7, false, mlngSelectMode == 1},
+                   {"增加", 1, false, true},
+                   {"删除", 3, false, true},
+                   {"显示隐藏列", 4, true, true},
+                   {"用户仓库权限设置", 1281, false, mstrTableName == QStringLiteral("JXC_CK")}};
+    } else if (kind == 2) {
+        entries = {{"显示编码", 8, false, true}, {"重命名", 6, true, true}, {"上移", 1288, true, true}, {"下移", 1287, false, true}};
+    } else if (kind == 3) {
+        entries = {{"增加同级科目", 1282, false, true}, {"增加下级科目", 1283, false, true},
+                   {"删除科目", 1285, false, true},     {"修改科目", 1289, false, true},
+                   {"科目上移", 9, true, true},         {"科目下移", 10, true, true}};
+    }
+    for (const Entry& e : entries) {
+        if (!e.present)
+            continue;
+        if (e.newGroup && !menu->isEmpty())
+            menu->addSeparator();
+        QAction* a = menu->addAction(QString::fromUtf8(e.caption));
+        a->setData(e.id);
+        if (e.id == 8) {
+            a->setCheckable(true);
+            a->setChecked(mlngShowCode != 0);
+        }
+        const int id = e.id;
+        connect(a, &QAction::triggered, this, [this, id] { WinCmdMsg(id); });
+    }
+    return menu;
+}
+
+void dlgTypeSet::ShowPopupMenu(int kind)
+{
+    QMenu* menu = BuildPopupMenu(kind);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(QCursor::pos());
+}
+
+void dlgTypeSet::WinCmdMsg(int id, const QVariant&, const QVariant&)
+{
+    if (!mDbAdo)
+        return;
+    switch (id) {
+    case 1:
+        ProcType(2);
+        break;
+    case 3:
+        ProcType(4);
+        break;
+    case 4: {
+        dlgGridSet dlg(shell::MainWindow());
+        dlg.Init(grdPage, mlngGridType, 0, nullptr);
+        dlg.exec();
+        break;
+    }
+    case 6:
+        dict::IndexReName(*treeNavigate, *mDbAdo);
+        break;
+    case 7:
+        ConfirmAndHide();
+        break;
+    case 8:
+        mlngShowCode = mlngShowCode == 1 ? 0 : 1;
+        break;
+    case 9:
+        dict::IndexMove(*treeRight, *mDbAdo, 0);
+        break;
+    case 10:
+        dict::IndexMove(*treeRight, *mDbAdo, 1);
+        break;
+    case 1281: {
+        if (!IsAdministrator()) {
+            msgbox::Warn(NoRightMessage(gUserName), this);
+            break;
+        }
+        QWidget* perm = shell::NewWindow(QStringLiteral("dlgPerm"), shell::MainWindow());
+        if (!perm) {
+            msgbox::Info(QStringLiteral("权限设置窗口尚不可用。"), this);
+            break;
+        }
+        shell::CallIfPresent(perm, "SetGroupSet", {mstrTableName});
+        shell::SetModality(perm, true);
+        perm->show();
+        break;
+    }
+    case 1282:
+        IndexAddDlg(*treeRight, *mDbAdo, 0);
+        break;
+    case 1283:
+        IndexAddDlg(*treeRight, *mDbAdo, 1);
+        break;
+    case 1287:
+        dict::IndexMove(*treeNavigate, *mDbAdo, 1);
+        break;
+    case 1288:
+        dict::IndexMove(*treeNavigate, *mDbAdo, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void dlgTypeSet::ToolbarClick(const QString& key)
+{
+    if (mlngGridShowTree != 0) {
+        static const QHash<QString, int> commands = {
+            {QStringLiteral("Add"), 1282},    {QStringLiteral("Edit"), 1289}, {QStringLiteral("Delete"), 1285},
+            {QStringLiteral("Top"), 1288},    {QStringLiteral("Up"), 1288},   {QStringLiteral("Down"), 1287},
+            {QStringLiteral("Bottom"), 1287},
+        };
+        if (commands.contains(key))
+            WinCmdMsg(commands.value(key));
+        else if (key == QStringLiteral("OK") || key == QStringLiteral("Select"))
+            ConfirmAndHide();
+        else if (key == QStringLiteral("Exit"))
+            close();
+        return;
+    }
+    if (key == QStringLiteral("Add")) {
+        ProcType(2);
+    } else if (key == QStringLiteral("Delete")) {
+        ProcType(4);
+    } else if (key == QStringLiteral("Top") || key == QStringLiteral("Up") || key == QStringLiteral("Down")
+               || key == QStringLiteral("Bottom")) {
+        static const QHash<QString, int> moves = {{QStringLiteral("Top"), 4},
+                                                  {QStringLiteral("Up"), 2},
+                                                  {QStringLiteral("Down"), 3},
+                                                  {QStringLiteral("Bottom"), 5}};
+        if (mDbAdo && db::sql::IsIdentifier(mstrTableName)) {
+            ProcGridMove(*grdPage, moves.value(key), true, mDbAdo, mstrTableName);
+            ItemsChanged();
+        }
+    } else if (key == QStringLiteral("Export")) {
+        if (!shell::RunRoutine(QStringLiteral("ProcExport"),
+                               {QVariant::fromValue<QObject*>(this), QVariant::fromValue<QObject*>(grdPage), windowTitle()}))
+            msgbox::Info(QStringLiteral("导出到Excel的功能尚不可用。"), this);
+    } else if (key == QStringLiteral("OK")) {
+        mstrNavIndex = dict::GetSelectNodeIndex(*treeNavigate);
+        ConfirmAndHide();
+    } else if (key == QStringLiteral("Select")) {
+        ConfirmAndHide();
+    } else if (key == QStringLiteral("Exit")) {
+        if (gDbAdo)
+            InitSysParms();
+        close();
+    }
+}

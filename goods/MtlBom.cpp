@@ -1,0 +1,203 @@
+#include "goods/MtlBom.h"
+
+#include "foundation/ErrorLog.h"
+#include "foundation/Globals.h"
+#include "foundation/NewId.h"
+#include "foundation/NumberText.h"
+#include "goods/MtlGrid.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
+#include "platform/grid/Grid.h"
+#include "platform/msgbox/MsgBox.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QSet>
+
+#include <utility>
+
+namespace goods {
+
+namespace {
+
+const QString kBomModule = QStringLiteral("mdlMtl");
+
+// The stored components of each goods visited, read once per check.
+class BomWalk {
+public:
+    explicit BomWalk(db::Connection& conn) : mConn(conn) {}
+
+    QStringList children(const QString& code)
+    {
+        auto it = mChildren.constFind(code);
+        if (it != mChildren.constEnd())
+            return *it;
+        QStringList list;
+        auto rs = mConn.OpenRecordset(QStringLiteral("Select Code From SC_BOM Where ParentCode = ? Order By OrderNo, ID"),
+                                      {code});
+        if (rs)
+            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+                list << rs->Text(0);
+        mChildren.insert(code, list);
+        return list;
+    }
+
+    // Depth-first from `code`, whose ancestors are `path`.
+    void walk(const QString& code, QStringList& path, QStringList& report)
+    {
+        if (path.contains(code)) {
+            report << (path + QStringList{code}).join(QStringLiteral("->"));
+            return;
+        }
+        path << code;
+        for (const QString& child : children(code))
+            if (!child.isEmpty())
+                walk(child, path, report);
+        path.removeLast();
+    }
+
+private:
+    db::Connection& mConn;
+    QHash<QString, QStringList> mChildren;
+};
+
+const QString kComponentSql = QStringLiteral(
+    "SELECT B.Remark As BRowLevel, B.Amount As BomAmount, C.*"
+    " FROM SC_BOM AS B INNER JOIN Pub_CJB AS C ON B.Code = C.Code"
+    " Where B.ParentCode = ? Order By B.OrderNo, B.ID");
+
+}  // namespace
+
+QStringList FindBomCycles(db::Connection& conn, const QString& parentCode, const QStringList& componentCodes)
+{
+    BomWalk w(conn);
+    QStringList report;
+    QStringList path{parentCode};
+    for (const QString& code : componentCodes)
+        if (!code.isEmpty())
+            w.walk(code, path, report);
+    return report;
+}
+
+bool IsValidBOM(const grid::Grid& grid, const QString& parentCode, db::Connection* conn)
+{
+    db::Connection* c = conn ? conn : gDbAdo.get();
+    if (!c)
+        return false;
+    QStringList codes;
+    const int col = grid.ColIndex(QStringLiteral("Code"));
+    if (col > 0)
+        for (int r = grid.FixedRows(); r < grid.Rows(); ++r)
+            codes << grid.TextMatrix(r, col).trimmed();
+    const QStringList cycles = FindBomCycles(*c, parentCode, codes);
+    if (cycles.isEmpty())
+        return true;
+    msgbox::Warn(QStringLiteral("该物料清单存在循环引用问题！") + QStringLiteral("\r") + cycles.join(QStringLiteral("\r")));
+    return false;
+}
+
+std::vector<std::shared_ptr<clsMtl>> BomComponentLines(db::Connection& conn, const QString& code, double amount)
+{
+    std::vector<std::shared_ptr<clsMtl>> lines;
+    auto rs = conn.OpenRecordset(kComponentSql, {code});
+    if (!rs) {
+        WriteErrLog(kBomModule, QStringLiteral("BomComponentLines"), code, conn.LastErrorText());
+        return lines;
+    }
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        auto m = std::make_shared<clsMtl>();
+        m->Serial(true, *rs);
+        m->SetOriginPrice(m->CostPrice);
+        m->SetAmount(LeadingNumber(rs->Text(QStringLiteral("BomAmount"))) * amount);
+        m->BarCode = rs->Text(QStringLiteral("BRowLevel"));
+        lines.push_back(std::move(m));
+    }
+    return lines;
+}
+
+void ProcBacthEdit(grid::Grid& grid)
+{
+    if (!gDbAdo)
+        return;
+    std::vector<int> replaced;
+    std::vector<std::shared_ptr<clsMtl>> components;
+    for (int r = grid.FixedRows(); r < grid.Rows(); ++r) {
+        const auto line = RowMtl(grid, r);
+        if (!line)
+            continue;
+        auto parts = BomComponentLines(*gDbAdo, line->Code, line->Amount());
+        if (parts.empty())
+            continue;
+        replaced.push_back(r);
+        for (auto& p : parts)
+            components.push_back(std::move(p));
+    }
+    if (components.empty())
+        return;
+    for (auto it = replaced.rbegin(); it != replaced.rend(); ++it)
+        grid.RemoveItem(*it);
+    for (const auto& m : components) {
+        grid.SetRows(grid.Rows() + 1);
+        UpdateMtlToGrid(grid, m, grid.Rows() - 1, true);
+    }
+    for (int r = grid.FixedRows(); r < grid.Rows(); ++r)
+        grid.SetTextMatrix(r, 0, QString::number(r - grid.FixedRows() + 1));
+}
+
+void LoadBomRowsToGrid(grid::Grid& grid, const clsMtl& head)
+{
+    if (!gDbAdo)
+        return;
+    const auto parts = BomComponentLines(*gDbAdo, head.Code, head.Amount());
+    if (parts.empty())
+        return;
+    grid.SetRows(grid.FixedRows());
+    for (const auto& m : parts) {
+        grid.SetRows(grid.Rows() + 1);
+        UpdateMtlToGrid(grid, m, grid.Rows() - 1, true);
+    }
+}
+
+bool SaveBomLines(db::Connection& conn, const QString& parentCode,
+                  const std::vector<std::shared_ptr<clsMtl>>& lines, QStringList* cycles)
+{
+    QStringList codes;
+    for (const auto& m : lines)
+        if (m && !m->Code.trimmed().isEmpty())
+            codes << m->Code.trimmed();
+    const QStringList found = FindBomCycles(conn, parentCode, codes);
+    if (cycles)
+        *cycles = found;
+    if (!found.isEmpty())
+        return false;
+    db::Transaction tx(conn);
+    const auto fail = [&](const QString& text) {
+        WriteErrLog(kBomModule, QStringLiteral("SaveBOM"), parentCode, text);
+        return false;
+    };
+    if (!conn.Execute(QStringLiteral("Delete From SC_BOM Where ParentCode = ?"), {parentCode}))
+        return fail(conn.LastErrorText());
+    auto rs = conn.OpenRecordset(QStringLiteral("Select * From SC_BOM Where ParentCode = ?"), {parentCode});
+    if (!rs)
+        return fail(conn.LastErrorText());
+    int position = 0;
+    for (const auto& m : lines) {
+        ++position;
+        if (!m || m->Code.trimmed().isEmpty())
+            continue;
+        m->Code = m->Code.trimmed();
+        m->ID = GetNewID(conn, QStringLiteral("SC_BOM"), QStringLiteral("ID"));
+        m->ParentCode = parentCode;
+        m->OrderNo = position;
+        rs->AddNew();
+        m->Serial(false, *rs);
+        if (!rs->Update())
+            return fail(conn.LastErrorText());
+    }
+    if (!tx.Commit())
+        return fail(conn.LastErrorText());
+    return true;
+}
+
+}  // namespace goods

@@ -1,0 +1,1374 @@
+#include "goods/frmGoods.h"
+
+#include "foundation/ErrorLog.h"
+#include "foundation/FileUtil.h"
+#include "foundation/FormPosition.h"
+#include "foundation/Globals.h"
+#include "foundation/NewId.h"
+#include "foundation/NumberText.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/StringUtil.h"
+#include "foundation/ToolbarIcons.h"
+#include "goods/GoodsCatalogue.h"
+#include "goods/MtlArg.h"
+#include "goods/MtlBom.h"
+#include "goods/MtlGrid.h"
+#include "goods/MtlLookup.h"
+#include "goods/MtlPriceFile.h"
+#include "goods/MtlWrite.h"
+#include "goods/dlgGoodsEdit.h"
+#include "grids/GoodsLineHooks.h"
+#include "grids/GridBatchEdit.h"
+#include "grids/GridDelete.h"
+#include "grids/GridLoad.h"
+#include "grids/GridRowOrder.h"
+#include "grids/GridSearchOrder.h"
+#include "grids/GridRowOps.h"
+#include "grids/GridSetup.h"
+#include "grids/clsGridDisp.h"
+#include "grids/dlgGridSet.h"
+#include "lists/AttrGroup.h"
+#include "lists/CmbList.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/Grid.h"
+#include "platform/msgbox/MsgBox.h"
+#include "security/DataPermission.h"
+#include "security/Permission.h"
+#include "shell/WindowClasses.h"
+#include "shell/WindowProtocol.h"
+#include "startup/Edition.h"
+#include "startup/Services.h"
+#include "startup/TableCopy.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QListWidgetItem>
+#include <QMenu>
+#include <QPixmap>
+#include <QSet>
+#include <QSplitter>
+#include <QStringList>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+#include <QTreeWidgetItemIterator>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const QString kForm = QStringLiteral("frmGoods");
+constexpr int kGridType = 4;
+const int kPropGridTypes[3] = {21, 22, 154};
+constexpr int kGroupCommand = 1281;
+constexpr int kIdRole = Qt::UserRole + 1;
+
+QAction* addButton(QToolBar* bar, const QString& key, const QString& caption)
+{
+    QAction* a = bar->addAction(caption);
+    a->setObjectName(key);
+    return a;
+}
+
+const clsGridDisp* gridDisp(int gridType)
+{
+    return gColGridDisp.value(QString::number(gridType) + QLatin1Char('K')).get();
+}
+
+QString settingKey(const char* word)
+{
+    return kForm + QString::fromLatin1(word);
+}
+
+}  // namespace
+
+frmGoods::frmGoods(QWidget* owner) : QWidget(owner, Qt::Window)
+{
+    setObjectName(kForm);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setWindowTitle(QStringLiteral("商品管理(注意 自动编码Code不能相同)"));
+    setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+    buildUi();
+}
+
+frmGoods::~frmGoods() = default;
+
+void frmGoods::buildUi()
+{
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    auto* left = new QWidget(split);
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    tbrGroup = new QToolBar(left);
+    addButton(tbrGroup, QStringLiteral("GroupAdd"), QStringLiteral("同级"));
+    addButton(tbrGroup, QStringLiteral("GroupAddChild"), QStringLiteral("下级"));
+    addButton(tbrGroup, QStringLiteral("GroupEdit"), QStringLiteral("修改"));
+    tbrGroup->addSeparator();
+    QAction* open = addButton(tbrGroup, QStringLiteral("Open"), QStringLiteral("打开"));
+    auto* openMenu = new QMenu(this);
+    openMenu->addAction(QStringLiteral("另存为商品库"))->setObjectName(QStringLiteral("Save"));
+    openMenu->addAction(QStringLiteral("导入商品库"))->setObjectName(QStringLiteral("ImpMtl"));
+    open->setMenu(openMenu);
+    if (auto* b = qobject_cast<QToolButton*>(tbrGroup->widgetForAction(open)))
+        b->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(openMenu, &QMenu::triggered, this, [this](QAction* a) { onGroupButton(a->objectName()); });
+    connect(tbrGroup, &QToolBar::actionTriggered, this, [this](QAction* a) { onGroupButton(a->objectName()); });
+    treeGroup = new QTreeWidget(left);
+    treeGroup->setHeaderHidden(true);
+    treeGroup->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(treeGroup, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) { onNodeClicked(n); });
+    connect(treeGroup, &QTreeWidget::customContextMenuRequested, this, [this] { ShowPopupMenu(1); });
+    leftLayout->addWidget(tbrGroup);
+    leftLayout->addWidget(treeGroup);
+
+    auto* right = new QSplitter(Qt::Vertical, split);
+    auto* top = new QWidget(right);
+    auto* topLayout = new QVBoxLayout(top);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    tbrTop = new QToolBar(top);
+    for (const auto& [key, caption] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"Add", "增加"}, {"AddSame", "复制增加"}, {"Edit", "修改"}, {"Delete", "删除"}, {"", ""},
+             {"Up", "上移"}, {"Down", "下移"}, {"", ""}, {"Export", "导出价格"}, {"Exit", "退出"}}) {
+        if (!*key)
+            tbrTop->addSeparator();
+        else
+            addButton(tbrTop, QString::fromLatin1(key), QString::fromUtf8(caption));
+    }
+    connect(tbrTop, &QToolBar::actionTriggered, this, [this](QAction* a) { onTopButton(a->objectName()); });
+    auto* query = new QHBoxLayout;
+    query->addWidget(new QLabel(QStringLiteral("查询字段"), top));
+    cmbField = new QComboBox(top);
+    cmbValue = new QComboBox(top);
+    cmbValue->setEditable(true);
+    cmbValue->setMinimumWidth(160);
+    txtValue = new QLineEdit(top);
+    txtValue->setMinimumWidth(160);
+    txtValue->hide();
+    dtpStart = new QDateEdit(QDate::currentDate().addDays(-365), top);
+    dtpEnd = new QDateEdit(QDate::currentDate(), top);
+    dtpStart->setCalendarPopup(true);
+    dtpEnd->setCalendarPopup(true);
+    dtpStart->hide();
+    dtpEnd->hide();
+    auto* find = new QToolButton(top);
+    find->setText(QStringLiteral("查询"));
+    chkShowCK = new QCheckBox(QStringLiteral("仅显示仓库商品"), top);
+    query->addWidget(cmbField);
+    query->addWidget(cmbValue);
+    query->addWidget(txtValue);
+    query->addWidget(dtpStart);
+    query->addWidget(dtpEnd);
+    query->addWidget(find);
+    query->addStretch();
+    query->addWidget(chkShowCK);
+    connect(find, &QToolButton::clicked, this, [this] { onTopButton(QStringLiteral("Find")); });
+    connect(txtValue, &QLineEdit::returnPressed, this, [this] { onTopButton(QStringLiteral("Find")); });
+    connect(cmbValue->lineEdit(), &QLineEdit::returnPressed, this, [this] { onTopButton(QStringLiteral("Find")); });
+    connect(cmbField, &QComboBox::activated, this, [this](int i) { chooseField(i); });
+    connect(chkShowCK, &QCheckBox::toggled, this, [this](bool on) { mlngShowCK = on ? 1 : 0; });
+    grdPage = new grid::Grid(top);
+    grdPage->setObjectName(QStringLiteral("grdPage"));
+    connect(grdPage, &grid::Grid::AfterRowColChange, this, [this](int oldRow, int, int newRow, int) {
+        if (newRow != oldRow)
+            onRowChange(newRow);
+    });
+    connect(grdPage, &grid::Grid::DblClick, this, [this] { onGridDblClick(); });
+    connect(grdPage, &grid::Grid::MouseDown, this, [this](int button, int, int, int) {
+        if (button == 2)
+            ShowPopupMenu(mlngType == 1 ? 2 : 0);
+    });
+    topLayout->addWidget(tbrTop);
+    topLayout->addLayout(query);
+    topLayout->addWidget(grdPage);
+
+    auto* bottom = new QSplitter(Qt::Horizontal, right);
+    auto* tabs = new QWidget(bottom);
+    auto* tabsLayout = new QVBoxLayout(tabs);
+    tabsLayout->setContentsMargins(0, 0, 0, 0);
+    tbrProp = new QToolBar(tabs);
+    for (const auto& [key, caption] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"Add", "增加"}, {"Select", "选择商品"}, {"Delete", "删除"}, {"Up", "向上"}, {"Down", "向下"},
+             {"Save", "保存"}, {"PrintPreview", "打印"}})
+        addButton(tbrProp, QString::fromLatin1(key), QString::fromUtf8(caption));
+    connect(tbrProp, &QToolBar::actionTriggered, this, [this](QAction* a) { onPropButton(a->objectName()); });
+    TabProp = new QTabWidget(tabs);
+    const char* captions[4] = {"库存信息", "价格信息", "物料结构(BOM)", "进出信息"};
+    for (int i = 0; i < 4; ++i) {
+        QWidget* page = nullptr;
+        if (i < 3) {
+            grdProp[i] = new grid::Grid(TabProp);
+            grdProp[i]->setObjectName(QStringLiteral("grdProp%1").arg(i));
+            connect(grdProp[i], &grid::Grid::ValidateEdit, this,
+                    [this, i](int row, int col, bool& cancel) { onPropValidate(i, row, col, cancel); });
+            connect(grdProp[i], &grid::Grid::MouseDown, this, [this, i](int button, int, int, int) {
+                if (button == 2)
+                    ShowPopupMenu(i == 0 ? 5 : i == 1 ? 3 : 4);
+            });
+            page = grdProp[i];
+        } else {
+            page = new QWidget(TabProp);
+        }
+        TabProp->addTab(page, QString::fromUtf8(captions[i]));
+    }
+    connect(grdProp[0], &grid::Grid::BeforeEdit, this, [this](int, int col, bool& cancel) {
+        const QString key = grdProp[0]->ColKey(col);
+        cancel = key.compare(QStringLiteral("UpAmount"), Qt::CaseInsensitive) != 0
+              && key.compare(QStringLiteral("DownAmount"), Qt::CaseInsensitive) != 0;
+    });
+    connect(TabProp, &QTabWidget::currentChanged, this, [this](int tab) {
+        if (tab == mlngCurTab)
+            return;
+        mlngCurTab = tab;
+        tbrProp->setVisible(tab == 2);
+        if (auto m = currentMtl())
+            LoadProp(tab, m);
+    });
+    tabsLayout->addWidget(tbrProp);
+    tabsLayout->addWidget(TabProp);
+    auto* pics = new QWidget(bottom);
+    auto* picsLayout = new QVBoxLayout(pics);
+    picsLayout->setContentsMargins(0, 0, 0, 0);
+    tbrPropEx = new QToolBar(pics);
+    for (const auto& [key, caption] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"Add", "增加"}, {"ReName", "更名"}, {"Delete", "删除"}, {"Find", "查看"}})
+        addButton(tbrPropEx, QString::fromLatin1(key), QString::fromUtf8(caption));
+    connect(tbrPropEx, &QToolBar::actionTriggered, this, [this](QAction* a) { onPictureButton(a->objectName()); });
+    lstProp = new QListWidget(pics);
+    lstProp->setViewMode(QListView::IconMode);
+    lstProp->setIconSize(QSize(96, 96));
+    lstProp->setResizeMode(QListView::Adjust);
+    connect(lstProp, &QListWidget::itemDoubleClicked, this, [this] { onPictureButton(QStringLiteral("Find")); });
+    picsLayout->addWidget(tbrPropEx);
+    picsLayout->addWidget(lstProp);
+    bottom->setStretchFactor(0, 3);
+    bottom->setStretchFactor(1, 1);
+
+    right->setStretchFactor(0, 3);
+    right->setStretchFactor(1, 2);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 4);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(split);
+    for (QToolBar* bar : {tbrGroup, tbrTop, tbrProp, tbrPropEx})
+        LoadToolbarLayout(bar);
+    resize(1100, 720);
+}
+
+void frmGoods::Init(int lngType, QObject* frmParent, const QVariant& cMtl)
+{
+    mlngType = lngType;
+    mfrmParent = frmParent;
+    mcMtl = goods::MtlFromArg(cMtl);
+    mlngEditTextBox = 0;
+    mFileConn.reset();
+}
+
+db::Connection& frmGoods::conn() const
+{
+    return mFileConn ? *mFileConn : *gDbAdo;
+}
+
+int frmGoods::rightId() const
+{
+    return mlngMsgID != 0 ? mlngMsgID : goods::kGoodsCommand;
+}
+
+bool frmGoods::denied(int position, bool message) const
+{
+    return message ? IsInvalidOperMsg(rightId(), position) : IsInvalidOper(rightId(), position);
+}
+
+void frmGoods::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (mLoaded || !gDbAdo)
+        return;
+    mLoaded = true;
+    loadSettings();
+    CreateGroupView(conn(), QStringLiteral("Pub_CJGroup"), QStringLiteral("Pub_CJB"), QStringLiteral("v_Pub_CJB"),
+                    QStringLiteral("GroupID"));
+    if (mfrmParent && mfrmParent->isWidgetType())
+        LoadFormPosEx(this, shell::WindowName(static_cast<QWidget*>(mfrmParent.data())));
+    else
+        LoadFormPos(this);
+    InitGrid(*grdPage, kGridType, true, rightId());
+    grdPage->SetEditable(grid::Edit::None);
+    if (const int c = grdPage->ColIndex(QStringLiteral("MtlType")); c > 0)
+        grdPage->SetColComboList(c, QStringLiteral("|#0;一般商品类|#1;人工服务类|#2;房间包房类|#3;菜品类(经营性)|#7;费用杂费类"));
+    if (const int c = grdPage->ColIndex(QStringLiteral("SizeGroupID")); c > 0)
+        grdPage->SetColComboList(c, QStringLiteral("|") + gSizeGroupList);
+    if (const int c = grdPage->ColIndex(QStringLiteral("ColorGroupID")); c > 0)
+        grdPage->SetColComboList(c, gColorGroupList);
+    if (const int c = grdPage->ColIndex(QStringLiteral("CostPrice")); c > 0 && !goods::MaySeeCostPrice())
+        grdPage->SetColHidden(c, true);
+    for (int i = 0; i < 3; ++i) {
+        InitGrid(*grdProp[i], kPropGridTypes[i], true, rightId());
+        grdProp[i]->SetEditable(grid::Edit::KeyboardMouse);
+    }
+    if (const int c = grdProp[1]->ColIndex(QStringLiteral("CostPrice")); c > 0 && !goods::MaySeeCostPrice())
+        grdProp[1]->SetColHidden(c, true);
+    loadGroups();
+    fillQueryFields();
+    const int tab = qBound(0, GetSettingValue(settingKey("TabPropCurTab"), 0).toInt(), 3);
+    // The bill-of-materials tab: not in editions that hide it, not without the
+    // window's right 6, never in a picker.
+    const bool bom = gHideBom != 1 && mlngMsgID != 0 && !denied(6, false);
+    TabProp->setTabVisible(2, bom);
+    if (mlngSCBOM == 1 && bom) {
+        TabProp->setTabVisible(0, false);
+        TabProp->setTabVisible(1, false);
+    }
+    mlngCurTab = -1;
+    TabProp->setCurrentIndex(mlngSCBOM == 1 && bom ? 2 : (tab == 2 && !bom ? 0 : tab));
+    mlngCurTab = TabProp->currentIndex();
+    tbrProp->setVisible(mlngCurTab == 2);
+    if (mlngMsgID != 0 && denied(3, false)) {
+        tbrProp->setEnabled(false);
+        for (auto* g : grdProp)
+            g->setEnabled(false);
+    }
+    // Price and stock edits belong to the catalogue; a picker only shows them.
+    if (mlngType == 1)
+        for (auto* g : grdProp)
+            g->SetEditable(grid::Edit::None);
+    if (mlngType == 1 && mcMtl)
+        FindPos(*mcMtl);
+}
+
+void frmGoods::loadSettings()
+{
+    mlngShowCode = GetSettingValue(settingKey("ShowCode"), 1).toInt();
+    mlngShowCK = qRound(LeadingNumber(GetSettingValue(settingKey("ShowCK"), 0).toString())) == 1 ? 1 : 0;
+    chkShowCK->setChecked(mlngShowCK == 1);
+}
+
+void frmGoods::closeEvent(QCloseEvent* event)
+{
+    if (mLoaded) {
+        if (mfrmParent && mfrmParent->isWidgetType())
+            SaveFormPosEx(this, shell::WindowName(static_cast<QWidget*>(mfrmParent.data())));
+        else
+            SaveFormPos(this);
+        SaveSettingValue(settingKey("ShowCode"), mlngShowCode);
+        SaveSettingValue(settingKey("ShowCK"), mlngShowCK);
+        SaveSettingValue(settingKey("ShowPiHao"), 0);
+        SaveSettingValue(settingKey("TabPropCurTab"), qMax(0, TabProp->currentIndex()));
+    }
+    mLoaded = false;
+    mCurGroupIndex = -1;
+    mlngType = -1;
+    mFileConn.reset();
+    event->accept();
+}
+
+void frmGoods::loadGroups()
+{
+    treeGroup->clear();
+    mCurGroupIndex = 0;
+    mNodeIndexs.clear();
+    // A goods-library file shows all its groups; the account set those the user may see.
+    const QString right = mFileConn ? QString() : GetPermIdList(GetDataPermRole(QStringLiteral("Pub_CJGroup")), 0);
+    QSet<int> allowed;
+    if (!right.isEmpty() && right != QStringLiteral("all"))
+        for (const QString& id : right.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            allowed.insert(id.trimmed().toInt());
+    auto rs = conn().OpenRecordset(QStringLiteral("Select ID, ParentID, Code, Name From Pub_CJGroup Order By OrderNo, ID"));
+    if (!rs)
+        return;
+    QHash<int, QTreeWidgetItem*> nodes;
+    QList<std::pair<int, QTreeWidgetItem*>> pending;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const int id = rs->Int(QStringLiteral("ID"));
+        if (!allowed.isEmpty() && !allowed.contains(id))
+            continue;
+        auto* n = new QTreeWidgetItem;
+        const QString name = rs->Text(QStringLiteral("Name"));
+        n->setText(0, mlngShowCode != 0 ? rs->Text(QStringLiteral("Code")) + QLatin1Char(' ') + name : name);
+        n->setData(0, kIdRole, id);
+        nodes.insert(id, n);
+        pending.append({rs->Int(QStringLiteral("ParentID")), n});
+    }
+    for (const auto& [parent, n] : pending) {
+        if (QTreeWidgetItem* p = nodes.value(parent); p && p != n)
+            p->addChild(n);
+        else
+            treeGroup->addTopLevelItem(n);
+    }
+    if (nodes.size() < 25)
+        treeGroup->expandAll();
+}
+
+void frmGoods::fillQueryFields()
+{
+    cmbField->clear();
+    const clsGridDisp* disp = gridDisp(kGridType);
+    if (!disp)
+        return;
+    for (int i = 1; i <= disp->Count(); ++i) {
+        const clsGridCol* col = disp->Item(i);
+        if (col && col->SQLFlag == 1 && !col->Hidden)
+            cmbField->addItem(col->Caption, col->Key);
+    }
+    if (cmbField->count() > 0) {
+        cmbField->setCurrentIndex(0);
+        chooseField(0);
+    }
+}
+
+void frmGoods::chooseField(int index)
+{
+    const QString key = cmbField->itemData(index).toString();
+    const clsGridDisp* disp = gridDisp(kGridType);
+    int dataType = 0;
+    if (disp)
+        for (int i = 1; i <= disp->Count(); ++i)
+            if (disp->Item(i) && disp->Item(i)->Key == key)
+                dataType = disp->Item(i)->DataType;
+    const bool date = dataType == 7;
+    dtpStart->setVisible(date);
+    dtpEnd->setVisible(date);
+    cmbValue->clear();
+    cmbValue->addItem(QStringLiteral("所有"));
+    LoadCmbList(cmbValue, key, false, 0);
+    // Fields without a list are typed into a plain box.
+    const bool list = cmbValue->count() > 1;
+    cmbValue->setVisible(!date && list);
+    txtValue->setVisible(!date && !list);
+    txtValue->clear();
+}
+
+bool frmGoods::LoadMainRSToGrid()
+{
+    if (!gDbAdo)
+        return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    goods::CatalogueFilter f;
+    f.groupIds = mNodeIndexs;
+    f.showCK = mlngShowCK == 1 && !mFileConn;
+    f.orderBy = GetSearchSqlString(kGridType, true);
+    f.field = cmbField->currentData().toString();
+    f.dateRange = dtpStart->isVisible();
+    f.from = dtpStart->date();
+    f.to = dtpEnd->date();
+    f.text = txtValue->isVisible() ? txtValue->text().trimmed() : cmbValue->currentText().trimmed();
+    if (!f.dateRange && (f.text == QStringLiteral("所有") || f.text.isEmpty()))
+        f.field.clear();
+    bool ok = false;
+    if (const auto s = goods::CatalogueStatement(f)) {
+        ok = goods::LoadMtlRsToGrid(*grdPage, conn(), s->sql, s->params);
+        if (!ok && grdPage->Rows() <= grdPage->FixedRows()) {
+            mcMtl.reset();
+            LoadProp(mlngCurTab, nullptr);
+        }
+        if (grdPage->Row() >= grdPage->FixedRows())
+            onRowChange(grdPage->Row());
+    }
+    QApplication::restoreOverrideCursor();
+    return ok;
+}
+
+void frmGoods::onNodeClicked(QTreeWidgetItem* node)
+{
+    if (!node)
+        return;
+    const int id = node->data(0, kIdRole).toInt();
+    if (id == mCurGroupIndex)
+        return;
+    mCurGroupIndex = id;
+    mNodeIndexs.clear();
+    // A top group lists every group; a deeper one itself and its subgroups.
+    if (node->parent()) {
+        std::function<void(QTreeWidgetItem*)> collect = [&](QTreeWidgetItem* n) {
+            for (int i = 0; i < n->childCount(); ++i)
+                collect(n->child(i));
+            mNodeIndexs << n->data(0, kIdRole).toInt();
+        };
+        collect(node);
+    }
+    cmbValue->setCurrentIndex(0);
+    txtValue->clear();
+    LoadMainRSToGrid();
+}
+
+bool frmGoods::FindPos(const clsMtl& mtl)
+{
+    if (mtl.Code.isEmpty())
+        return false;
+    auto rs = conn().OpenRecordset(QStringLiteral("Select GroupID From Pub_CJB Where Code = ?"), {mtl.Code});
+    if (!rs || rs->RecordCount() < 1)
+        return false;
+    const int group = rs->Int(QStringLiteral("GroupID"));
+    QTreeWidgetItemIterator it(treeGroup);
+    for (; *it; ++it)
+        if ((*it)->data(0, kIdRole).toInt() == group) {
+            treeGroup->setCurrentItem(*it);
+            mCurGroupIndex = -2;
+            onNodeClicked(*it);
+            break;
+        }
+    if (!*it) {
+        mNodeIndexs.clear();
+        LoadMainRSToGrid();
+    }
+    FindGridRow(*grdPage, QStringLiteral("Code"), mtl.Code);
+    return false;
+}
+
+bool frmGoods::FindGridRow(grid::Grid& grid, const QString& key, const QString& text)
+{
+    const int col = grid.ColIndex(key);
+    if (col < 0)
+        return false;
+    for (int r = grid.FixedRows(); r < grid.Rows(); ++r)
+        if (grid.TextMatrix(r, col).compare(text, Qt::CaseInsensitive) == 0) {
+            grid.SetRow(r);
+            grid.ShowCell(r, col);
+            return true;
+        }
+    return false;
+}
+
+std::shared_ptr<clsMtl> frmGoods::currentMtl() const
+{
+    const int row = grdPage->Row();
+    if (row < grdPage->FixedRows() || row >= grdPage->Rows())
+        return nullptr;
+    if (auto m = goods::RowMtl(*grdPage, row))
+        return m;
+    auto m = std::make_shared<clsMtl>();
+    goods::UpdateGridRowToMtl(*grdPage, row, *m);
+    return m;
+}
+
+void frmGoods::onRowChange(int newRow)
+{
+    if (newRow < grdPage->FixedRows() || newRow >= grdPage->Rows())
+        return;
+    auto m = currentMtl();
+    LoadProp(mlngCurTab, m);
+    mcMtl = m;
+}
+
+void frmGoods::LoadProp(int index, const std::shared_ptr<clsMtl>& mtl)
+{
+    mcPropMtl = mtl;
+    mEditingProp = true;
+    const QString code = mtl ? mtl->Code : QString();
+    if (index == 0) {
+        const auto s = goods::StockStatement(code);
+        grdProp[0]->SetRows(grdProp[0]->FixedRows());
+        if (mtl && !mFileConn)
+            LoadGridBySQL(*grdProp[0], *gDbAdo, s.sql, true, 0, false, s.params);
+    } else if (index == 1) {
+        grdProp[1]->SetRows(grdProp[1]->FixedRows());
+        if (mtl)
+            LoadGridBySQL(*grdProp[1], conn(), QStringLiteral("Select * From Pub_CJPrice Where Code = ? Order By OrderNo, ID"),
+                          true, 0, false, {code});
+    } else if (index == 2) {
+        grdProp[2]->SetRows(grdProp[2]->FixedRows());
+        if (mtl)
+            LoadGridBySQL(*grdProp[2], conn(), QStringLiteral("Select * From SC_BOM Where ParentCode = ? Order By OrderNo, ID"),
+                          true, 0, false, {code});
+        for (int r = grdProp[2]->FixedRows(); r < grdProp[2]->Rows(); ++r) {
+            auto line = std::make_shared<clsMtl>();
+            goods::UpdateGridRowToMtl(*grdProp[2], r, *line);
+            grdProp[2]->SetRowObject(r, line);
+        }
+    }
+    mEditingProp = false;
+    loadPictures();
+}
+
+void frmGoods::loadPictures()
+{
+    lstProp->clear();
+    if (!mcPropMtl || mcPropMtl->ID < 1)
+        return;
+    auto rs = conn().OpenRecordset(QStringLiteral("Select ID, FilePath, FileName From Pub_CJImg Where ObjID = ? Order By ID"),
+                                   {mcPropMtl->ID});
+    if (!rs)
+        return;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const QString path = rs->Text(QStringLiteral("FilePath"));
+        QPixmap pic(path);
+        auto* item = new QListWidgetItem(QIcon(pic.isNull() ? QPixmap() : pic.scaled(96, 96, Qt::KeepAspectRatio)),
+                                         rs->Text(QStringLiteral("FileName")), lstProp);
+        item->setData(kIdRole, rs->Int(QStringLiteral("ID")));
+        item->setData(Qt::ToolTipRole, path);
+    }
+}
+
+void frmGoods::onGridDblClick()
+{
+    const int row = grdPage->Row();
+    if (row < grdPage->FixedRows() || row >= grdPage->Rows())
+        return;
+    if (!mfrmParent || mlngType != 1) {
+        ProcEditMtl();
+        return;
+    }
+    auto m = goods::RowMtl(*grdPage, row);
+    if (!m)
+        return;
+    m->SetOriginPrice(m->SalePrice);
+    if (mlngEditTextBox == 1)
+        shell::CallIfPresent(mfrmParent, "SetMtl", {goods::MtlArg(m)});
+    else if (shell::WindowName(qobject_cast<QWidget*>(mfrmParent.data())) == kForm)
+        shell::CallIfPresent(mfrmParent, "InsertMtlBom", {goods::MtlArg(m)});
+    else
+        shell::CallIfPresent(mfrmParent, "InsertMtl", {goods::MtlArg(m)});
+}
+
+void frmGoods::ProcInsertMtl()
+{
+    if (!mfrmParent)
+        return;
+    const bool bom = shell::WindowName(qobject_cast<QWidget*>(mfrmParent.data())) == kForm;
+    for (int row : SelectedRowList(*grdPage)) {
+        auto m = goods::RowMtl(*grdPage, row);
+        if (!m)
+            continue;
+        if (!shell::CallIfPresent(mfrmParent, bom ? "InsertMtlBom" : "InsertMtl", {goods::MtlArg(m)})) {
+            WriteErrLog(this, QStringLiteral("ProcInsertMtl"), {}, QStringLiteral("调用窗口没有接收商品的方法"));
+            return;
+        }
+    }
+    if (auto* g = mfrmParent->findChild<grid::Grid*>(QStringLiteral("grdPage")))
+        RefreshRowNo(*g);
+}
+
+void frmGoods::ProcReplaceMtl()
+{
+    const QList<int> rows = SelectedRowList(*grdPage);
+    if (!mfrmParent || rows.isEmpty())
+        return;
+    if (auto m = goods::RowMtl(*grdPage, rows.first()))
+        if (!shell::CallIfPresent(mfrmParent, "ReplaceMtl", {goods::MtlArg(m)}))
+            WriteErrLog(this, QStringLiteral("ProcReplaceMtl"), {}, QStringLiteral("调用窗口没有替换商品的方法"));
+}
+
+void frmGoods::ShowPopupMenu(int kind)
+{
+    struct Item {
+        int id;
+        const char* caption;
+        bool group;
+    };
+    static const QList<QList<Item>> menus{
+        {{1060, "增加货品", false}, {1061, "修改货品", false}, {1062, "删除货品", false}, {-2, "批量修改", true},
+         {8, "显示隐藏列", true}, {1348, "自定义排列顺序", false}, {3351, "生成拼音码", true}, {9, "查找编码相同", true},
+         {10, "查找名称相同", true}, {12, "同步名称型号规格", true}, {13, "同步单位", false}},
+        {{1282, "增加分组", false}, {1283, "增加子分组", false}, {1289, "修改分组名称", false}, {14, "显示编码", true}},
+        {{1, "插入商品", false}, {2, "替换商品", false}, {8, "显示隐藏列", true}},
+        {{1321, "增加价格", false}, {1322, "删除", false}, {1329, "显示隐藏列", false}, {1323, "设置为当前缺省价格", false}},
+        {{1329, "显示隐藏列", false}},
+        {{11, "刷新库存", false}, {1329, "显示隐藏列", false}},
+    };
+    if (kind < 0 || kind >= menus.size())
+        return;
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("Popup"));
+    for (const Item& item : menus[kind]) {
+        if (item.group && !menu.isEmpty())
+            menu.addSeparator();
+        QAction* a = menu.addAction(QString::fromUtf8(item.caption));
+        a->setData(item.id);
+        if (item.id == 14) {
+            a->setCheckable(true);
+            a->setChecked(mlngShowCode != 0);
+        }
+    }
+    if (QAction* chosen = menu.exec(QCursor::pos()))
+        WinCmdMsg(chosen->data().toInt());
+}
+
+void frmGoods::WinCmdMsg(int id)
+{
+    const auto gridSet = [this](grid::Grid* g, int type, int sortSettings) {
+        auto* dlg = new dlgGridSet(shell::MainWindow());
+        dlg->setAttribute(Qt::WA_DeleteOnClose);
+        dlg->Init(g, type, sortSettings, nullptr);
+        dlg->show();
+    };
+    switch (id) {
+    case 1060: ProcAddMtl(false); break;
+    case 1061: ProcEditMtl(); break;
+    case 1062: ProcDelMtlInfo(); break;
+    case -2:
+        if (!denied(3))
+            GridBatchEdit(*grdPage, QStringLiteral("Pub_CJB"), QStringLiteral("Pub_CJGroup"));
+        break;
+    case 8:
+        if (IsInvalidOper(goods::kGoodsCommand, 5))
+            msgbox::Warn(QStringLiteral("必须有商品审核权限才能设置显示隐藏列等操作,请联系管理员开通此权限!"), this);
+        else
+            gridSet(grdPage, kGridType, 0);
+        break;
+    case 1348: gridSet(grdPage, kGridType, 1); break;
+    case 3351: ProcPinyin(); break;
+    case 9: ProcFindSame(QStringLiteral("Code")); break;
+    case 10: ProcFindSame(QStringLiteral("Name")); break;
+    case 12: UpdateMtlIO({}); break;
+    case 13: UpdateMtlIO(QStringLiteral("Unit")); break;
+    case 1282: groupAdd(false); break;
+    case 1283: groupAdd(true); break;
+    case 1289: groupRename(); break;
+    case 14:
+        mlngShowCode = mlngShowCode == 1 ? 0 : 1;
+        loadGroups();
+        break;
+    case 1: ProcInsertMtl(); break;
+    case 2: ProcReplaceMtl(); break;
+    case 1321: ProcAddPrice(); break;
+    case 1322: ProcDelPrice(); break;
+    case 1323: ProcSetDftPrice(); break;
+    case 1329: {
+        const int tab = qBound(0, mlngCurTab, 2);
+        gridSet(grdProp[tab], kPropGridTypes[tab], 0);
+        break;
+    }
+    case 11: ProcRecalcStock(); break;
+    default: break;
+    }
+}
+
+void frmGoods::onTopButton(const QString& keyText)
+{
+    const QString key = keyText.toLower();
+    if (key == QStringLiteral("add")) {
+        if (!denied(2))
+            ProcAddMtl(false);
+    } else if (key == QStringLiteral("addsame")) {
+        if (!denied(2))
+            ProcAddMtl(true);
+    } else if (key == QStringLiteral("edit")) {
+        WinCmdMsg(1061);
+    } else if (key == QStringLiteral("delete")) {
+        ProcDelMtlInfo();
+    } else if (key == QStringLiteral("export")) {
+        if (!denied(7))
+            goods::ImpExpMtlPrice(*grdPage, -1);
+    } else if (key == QStringLiteral("up") || key == QStringLiteral("down") || key == QStringLiteral("top")
+               || key == QStringLiteral("bottom")) {
+        ProcGotoPos(key);
+    } else if (key == QStringLiteral("find")) {
+        LoadMainRSToGrid();
+    } else if (key == QStringLiteral("exit")) {
+        close();
+    }
+}
+
+void frmGoods::onGroupButton(const QString& keyText)
+{
+    const QString key = keyText.toLower();
+    if (key == QStringLiteral("groupadd"))
+        groupAdd(false);
+    else if (key == QStringLiteral("groupaddchild"))
+        groupAdd(true);
+    else if (key == QStringLiteral("groupedit"))
+        groupRename();
+    else if (key == QStringLiteral("open"))
+        ProcOpenDBFile();
+    else if (key == QStringLiteral("save"))
+        ProcSaveDBFile();
+    else if (key == QStringLiteral("impmtl"))
+        ProcImpMtlFile();
+}
+
+void frmGoods::groupAdd(bool child)
+{
+    if (IsInvalidOperMsg(kGroupCommand, 2))
+        return;
+    QTreeWidgetItem* node = treeGroup->currentItem();
+    const int parent = child ? (node ? node->data(0, kIdRole).toInt() : 0)
+                             : (node && node->parent() ? node->parent()->data(0, kIdRole).toInt() : 0);
+    bool ok = false;
+    const QString name = QInputDialog::getText(this, QStringLiteral("分组维护"), QStringLiteral("请输入分组名称："),
+                                               QLineEdit::Normal, {}, &ok)
+                             .trimmed();
+    if (!ok)
+        return;
+    if (name.isEmpty()) {
+        msgbox::Warn(QStringLiteral("分组名称不能为空！"), this);
+        return;
+    }
+    if (conn().Scalar(QStringLiteral("Select Count(*) From Pub_CJGroup Where Name = ? And ParentID = ?"), {name, parent})
+            .toInt()
+        > 0) {
+        msgbox::Warn(QStringLiteral("分组[") + name + QStringLiteral("]已经存在，请重新输入！"), this);
+        return;
+    }
+    const int id = GetNewID(conn(), QStringLiteral("Pub_CJGroup"), QStringLiteral("ID"));
+    const QString code = QStringLiteral("%1").arg(id, 2, 10, QLatin1Char('0'));
+    if (!conn().Execute(QStringLiteral("Insert Into Pub_CJGroup (ID, ParentID, Code, Name, OrderNo) Values (?, ?, ?, ?, ?)"),
+                        {id, parent, code, name, id})) {
+        msgbox::Warn(QStringLiteral("增加分组失败：") + conn().LastErrorText(), this);
+        return;
+    }
+    loadGroups();
+}
+
+void frmGoods::groupRename()
+{
+    if (IsInvalidOperMsg(kGroupCommand, 3))
+        return;
+    QTreeWidgetItem* node = treeGroup->currentItem();
+    if (!node)
+        return;
+    const int id = node->data(0, kIdRole).toInt();
+    const QString old = conn().Scalar(QStringLiteral("Select Name From Pub_CJGroup Where ID = ?"), {id}).toString();
+    bool ok = false;
+    const QString name = QInputDialog::getText(this, QStringLiteral("分组维护"),
+                                               QStringLiteral("请输入目录 [") + old + QStringLiteral("] 的新名称："),
+                                               QLineEdit::Normal, old, &ok)
+                             .trimmed();
+    if (!ok || name.isEmpty())
+        return;
+    if (!conn().Execute(QStringLiteral("Update Pub_CJGroup Set Name = ? Where ID = ?"), {name, id}))
+        msgbox::Warn(QStringLiteral("修改分组失败：") + conn().LastErrorText(), this);
+    loadGroups();
+}
+
+void frmGoods::ProcAddMtl(bool copy)
+{
+    dlgGoodsEdit dlg(this);
+    const auto m = currentMtl();
+    dlg.Init(conn(), copy ? 8 : 2, m ? m->ID : 0, mCurGroupIndex > 0 ? mCurGroupIndex : 0);
+    if (copy && !m)
+        return;
+    dlg.exec();
+    if (dlg.mRet != 1)
+        return;
+    LoadMainRSToGrid();
+    FindGridRow(*grdPage, QStringLiteral("ID"), QString::number(dlg.SavedID()));
+}
+
+void frmGoods::ProcEditMtl()
+{
+    if (denied(3))
+        return;
+    const auto m = currentMtl();
+    if (!m || m->ID < 1)
+        return;
+    const QStringList used = goods::GoodsUsage(conn(), m->Code);
+    const bool hasLines = used.contains(QStringLiteral("单据"));
+    if (hasLines) {
+        if (!msgbox::AskOkCancel(QStringLiteral("该商品已经有出入库记录，不能再修改商品信息,修改后库存汇总将会产生问题！\r"
+                                                "如果一定要修改该商品信息系统建议删除出入库资料中有关该商品资料信息再出库！\r"
+                                                "管理员权限将可以对此修改，一定要修改该商品资料吗？"),
+                                 this))
+            return;
+        if (IsInvalidOper(rightId(), 5)) {
+            msgbox::Warn(QStringLiteral("您需要商品资料审核权限，才能执行此操作！在【文件】-【操作员管理】或【用户管理】可以设置权限管理！"),
+                         this);
+            return;
+        }
+    }
+    dlgGoodsEdit dlg(this);
+    dlg.Init(conn(), 3, m->ID, m->GroupID);
+    dlg.exec();
+    if (dlg.mRet != 1)
+        return;
+    const int row = grdPage->Row();
+    LoadMainRSToGrid();
+    FindGridRow(*grdPage, QStringLiteral("ID"), QString::number(m->ID));
+    if (hasLines)
+        if (auto now = currentMtl())
+            goods::SyncBillLines(conn(), {}, now->Code, now->Unit, now->Name, now->XHType, now->CodeEx, now->PinPai,
+                                 now->Color);
+    Q_UNUSED(row);
+}
+
+void frmGoods::ProcDelMtlInfo()
+{
+    if (denied(4))
+        return;
+    QString message;
+    QList<int> rows;
+    if (!ShowDelMsg(*grdPage, message, rows))
+        return;
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    QStringList refused;
+    for (int row : rows) {
+        const auto m = goods::RowMtl(*grdPage, row);
+        if (!m)
+            continue;
+        const QStringList used = goods::GoodsUsage(conn(), m->Code);
+        if (!used.isEmpty()) {
+            refused << QStringLiteral("【") + m->Code + QStringLiteral("】已用于") + used.join(QStringLiteral("、"));
+            continue;
+        }
+        QString error;
+        if (!goods::DeleteGoods(conn(), m->ID, &error)) {
+            refused << QStringLiteral("【") + m->Code + QStringLiteral("】") + error;
+            continue;
+        }
+        grdPage->RemoveItem(row);
+    }
+    RefreshRowNo(*grdPage);
+    if (!refused.isEmpty())
+        msgbox::Warn(QStringLiteral("下列商品不能删除：\r") + refused.join(QStringLiteral("\r")), this);
+    onRowChange(grdPage->Row());
+}
+
+void frmGoods::ProcFindSame(const QString& field)
+{
+    if (const auto s = goods::FindSameStatement(QStringLiteral("v_Pub_CJB"), field))
+        goods::LoadMtlRsToGrid(*grdPage, conn(), s->sql, s->params);
+}
+
+void frmGoods::ProcSetDftPrice()
+{
+    if (denied(3))
+        return;
+    if (!goods::MaySeeCostPrice()) {
+        msgbox::Warn(NoRightMessage(gUserName), this);
+        return;
+    }
+    const auto m = currentMtl();
+    grid::Grid& g = *grdProp[1];
+    if (!m || g.Row() < g.FixedRows())
+        return;
+    const double cost = LeadingNumber(g.TextMatrix(g.Row(), g.ColIndex(QStringLiteral("CostPrice"))));
+    const double sale = LeadingNumber(g.TextMatrix(g.Row(), g.ColIndex(QStringLiteral("SalePrice"))));
+    QString error;
+    if (!goods::SetDftPrice(conn(), m->ID, cost, sale, &error)) {
+        msgbox::Warn(QStringLiteral("设置价格失败：") + error, this);
+        return;
+    }
+    m->CostPrice = cost;
+    m->SalePrice = sale;
+    goods::UpdateMtlToGrid(*grdPage, m, grdPage->Row(), true);
+}
+
+void frmGoods::ProcPinyin()
+{
+    if (denied(3))
+        return;
+    for (int r = grdPage->FixedRows(); r < grdPage->Rows(); ++r) {
+        auto m = goods::RowMtl(*grdPage, r);
+        if (!m || m->ID < 1)
+            continue;
+        m->sName = GetPinyinInitials(m->Name);
+        if (!gDbAdo->Execute(QStringLiteral("Update Pub_CJB Set SName = ? Where ID = ?"), {m->sName, m->ID}))
+            break;
+        goods::UpdateMtlToGrid(*grdPage, m, r);
+    }
+}
+
+void frmGoods::UpdateMtlIO(const QString& field)
+{
+    if (IsInvalidOper(rightId(), 6)) {
+        msgbox::Warn(QStringLiteral("需要有商品资料执行权限才能执行此操作，管理员可以在【文件】-【操作员管理】或【用户管理】可以设置权限管理！"),
+                     this);
+        return;
+    }
+    if (field == QStringLiteral("Unit")) {
+        if (!msgbox::AskOkCancel(QStringLiteral("执行此同步操作将会把当前选定的商品出入库记录中的单位同步为同一种类型的单位，如果有的商品涉及多单位出库，切勿执行此操作！\r"
+                                                "执行此操作将可以避免汇总时候出现同一个编码出现多个汇总的情况，确定执行此操作吗?"),
+                                 this)
+            || msgbox::Show(QStringLiteral("因为执行此操作将是不可逆转的操作，涉及多单位出入库记录的将被同步成一个单位！请认真考虑是否执行此操作，确认要同步点击确定执行此操作，如果还没想好请先取消！"),
+                            msgbox::Buttons::OkCancel, msgbox::Icon::Question, this, QStringLiteral("再次确认是否同步单位"))
+                   != msgbox::Answer::Ok)
+            return;
+    } else if (!msgbox::AskOkCancel(QStringLiteral("执行此同步操作将会把当前选定的商品出入库记录中的名称、型号规格等内容同步为当前商品的名称、型号规格！\r"
+                                                   "执行此操作将可以避免汇总时候出现同一个编码出现多个汇总的情况，确定执行此操作吗?"),
+                                    this)) {
+        return;
+    }
+    for (int row : SelectedRowList(*grdPage)) {
+        const auto m = goods::RowMtl(*grdPage, row);
+        if (!m || m->Code.isEmpty())
+            continue;
+        QString error;
+        if (!goods::SyncBillLines(*gDbAdo, field, m->Code, m->Unit, m->Name, m->XHType, m->CodeEx, m->PinPai, m->Color,
+                                  &error)) {
+            msgbox::Warn(QStringLiteral("同步失败!"), this);
+            return;
+        }
+    }
+    msgbox::Warn(QStringLiteral("同步完成!"), this);
+}
+
+void frmGoods::ProcRecalcStock()
+{
+    // The stock is recounted from the bills when they are saved; here the tab reads it again.
+    if (mcMtl)
+        LoadProp(0, mcMtl);
+}
+
+void frmGoods::ProcAddPrice()
+{
+    if (!mcPropMtl || denied(3))
+        return;
+    const int id = GetNewID(conn(), QStringLiteral("Pub_CJPrice"), QStringLiteral("ID"));
+    const int order = grdProp[1]->Rows() - grdProp[1]->FixedRows() + 1;
+    if (!conn().Execute(QStringLiteral("Insert Into Pub_CJPrice (ID, Code, Unit, OrderNo) Values (?, ?, ?, ?)"),
+                        {id, mcPropMtl->Code, mcPropMtl->Unit, order})) {
+        msgbox::Warn(QStringLiteral("增加价格失败：") + conn().LastErrorText(), this);
+        return;
+    }
+    LoadProp(1, mcPropMtl);
+    FindGridRow(*grdProp[1], QStringLiteral("ID"), QString::number(id));
+}
+
+void frmGoods::ProcDelPrice()
+{
+    if (!mcPropMtl || denied(3))
+        return;
+    GridDelFromDB(*grdProp[1], conn(), QStringLiteral("Pub_CJPrice"));
+}
+
+void frmGoods::onPropValidate(int index, int row, int col, bool& cancel)
+{
+    if (mEditingProp)
+        return;
+    grid::Grid& g = *grdProp[index];
+    const QString key = g.ColKey(col);
+    const QString text = g.EditText();
+    if (index == 0) {
+        if (denied(3)) {
+            cancel = true;
+            return;
+        }
+        const double value = LeadingNumber(text);
+        g.SetEditText(GeneralNumberText(value));
+        QStringList codes;
+        for (int r : SelectedRowList(*grdPage))
+            if (auto m = goods::RowMtl(*grdPage, r))
+                codes << m->Code;
+        if (codes.isEmpty() && mcPropMtl)
+            codes << mcPropMtl->Code;
+        QString error;
+        if (!goods::SetStockLimit(*gDbAdo, g.TextMatrix(row, g.ColIndex(QStringLiteral("CKName"))), codes, key, value,
+                                  &error)) {
+            cancel = true;
+            msgbox::Warn(QStringLiteral("修改库存上下限失败：") + error, this);
+        }
+    } else if (index == 1) {
+        if (text == g.TextMatrix(row, col))
+            return;
+        if (denied(3) || (key.compare(QStringLiteral("CostPrice"), Qt::CaseInsensitive) == 0 && !goods::MaySeeCostPrice())) {
+            cancel = true;
+            return;
+        }
+        const int id = qRound(LeadingNumber(g.TextMatrix(row, g.ColIndex(QStringLiteral("ID")))));
+        const int type = g.ColDataType(col);
+        QString error;
+        if (!goods::UpdatePriceCell(conn(), id, key, text, type == 3 || type == 5, &error)) {
+            cancel = true;
+            msgbox::Warn(QStringLiteral("修改价格失败：") + error, this);
+        }
+    } else {
+        mbBomChanged = true;
+        auto m = goods::RowMtl(g, row);
+        if (!m)
+            return;
+        if (key.compare(QStringLiteral("Code"), Qt::CaseInsensitive) == 0) {
+            const auto found = goods::GetMtlFromDBByCode(text.trimmed(), 0);
+            if (found->Code.isEmpty()) {
+                msgbox::Warn(QStringLiteral("编码【") + text.trimmed() + QStringLiteral("】 不存在！请重新选择!"), this);
+                cancel = true;
+                return;
+            }
+            if (!bomEntryAllowed(*found, row)) {
+                cancel = true;
+                return;
+            }
+            found->SetAmount(m->Amount() > 0 ? m->Amount() : 1);
+            QTimer::singleShot(0, this, [this, found, row] { goods::UpdateMtlToGrid(*grdProp[2], found, row, true); });
+        } else if (key.compare(QStringLiteral("Amount"), Qt::CaseInsensitive) == 0) {
+            m->SetAmount(LeadingNumber(text));
+        } else if (key.compare(QStringLiteral("BarCode"), Qt::CaseInsensitive) == 0) {
+            m->BarCode = text;
+        } else if (key.compare(QStringLiteral("CodeEx"), Qt::CaseInsensitive) == 0) {
+            m->CodeEx = text;
+        } else if (key.compare(QStringLiteral("Remark"), Qt::CaseInsensitive) == 0) {
+            m->Remark = text;
+        }
+    }
+}
+
+bool frmGoods::bomEntryAllowed(const clsMtl& mtl, int row)
+{
+    grid::Grid& g = *grdProp[2];
+    const int col = g.ColIndex(QStringLiteral("Code"));
+    for (int r = g.FixedRows(); col > 0 && r < g.Rows(); ++r)
+        if (r != row && g.TextMatrix(r, col).compare(mtl.Code, Qt::CaseInsensitive) == 0) {
+            msgbox::Warn(QStringLiteral("编码【") + mtl.Code + QStringLiteral("】 已经存在！请重新选择!"), this);
+            return false;
+        }
+    if (mcPropMtl && mcPropMtl->Code == mtl.Code) {
+        msgbox::Warn(QStringLiteral("编码【") + mtl.Code + QStringLiteral("】 跟主编码相同，请重新选择!"), this);
+        return false;
+    }
+    return true;
+}
+
+bool frmGoods::InsertMtlBom(const QVariant& arg)
+{
+    const auto mtl = goods::MtlFromArg(arg);
+    if (!mtl || !bomEntryAllowed(*mtl, -1))
+        return false;
+    auto line = std::shared_ptr<clsMtl>(mtl->Clone().release());
+    line->IsSaved = mtl->IsSaved;
+    line->SetAmount(1);
+    const int row = GridAddRow(grdProp[2], true);
+    if (row < grdProp[2]->FixedRows())
+        return false;
+    goods::UpdateMtlToGrid(*grdProp[2], line, row, true);
+    RefreshRowNo(*grdProp[2]);
+    mbBomChanged = true;
+    return true;
+}
+
+bool frmGoods::InsertMtl(const QVariant& arg)
+{
+    const auto mtl = goods::MtlFromArg(arg);
+    if (!mtl || !gDbAdo)
+        return false;
+    if (goods::IsExistMtlCode(mtl->Code)) {
+        msgbox::Show(QStringLiteral("编码") + mtl->Code + QStringLiteral("已经存在，请重新输入!"));
+        return false;
+    }
+    if (QTreeWidgetItem* node = treeGroup->currentItem())
+        mtl->GroupName = node->text(0);
+    if (mtl->GroupID == 0)
+        mtl->GroupID = qMax(0, mCurGroupIndex);
+    if (!goods::AddEditMtl(*mtl))
+        return false;
+    const int row = GridAddRow(grdPage, true);
+    return goods::UpdateMtlToGrid(*grdPage, mtl, row);
+}
+
+void frmGoods::ProcAddDelMtl(int operation)
+{
+    grid::Grid& g = *grdProp[2];
+    if (operation == 2) {
+        const int row = GridAddRow(&g, true);
+        auto m = std::make_shared<clsMtl>();
+        m->SetAmount(1);
+        goods::UpdateMtlToGrid(g, m, row, true);
+    } else if (operation == 4) {
+        GridDelSelRows(g);
+    }
+    RefreshRowNo(g);
+    mbBomChanged = true;
+}
+
+void frmGoods::ShowBomPicker()
+{
+    auto* picker = new frmGoods(shell::MainWindow());
+    picker->setAttribute(Qt::WA_DeleteOnClose);
+    std::shared_ptr<clsMtl> preset;
+    if (grdProp[2]->Row() >= grdProp[2]->FixedRows())
+        preset = goods::RowMtl(*grdProp[2], grdProp[2]->Row());
+    picker->Init(1, this, preset ? goods::MtlArg(preset) : QVariant());
+    picker->show();
+}
+
+bool frmGoods::SaveBOM()
+{
+    if (!mbBomChanged)
+        return true;
+    if (!mcPropMtl)
+        return false;
+    std::vector<std::shared_ptr<clsMtl>> lines;
+    for (int r = grdProp[2]->FixedRows(); r < grdProp[2]->Rows(); ++r) {
+        auto m = goods::RowMtl(*grdProp[2], r);
+        if (m)
+            goods::UpdateGridRowToMtl(*grdProp[2], r, *m);
+        lines.push_back(m);
+    }
+    QStringList cycles;
+    if (!goods::SaveBomLines(conn(), mcPropMtl->Code, lines, &cycles)) {
+        if (!cycles.isEmpty())
+            msgbox::Warn(QStringLiteral("该物料清单存在循环引用问题！\r") + cycles.join(QStringLiteral("\r")), this);
+        else
+            msgbox::Warn(QStringLiteral("保存物料清单失败！"), this);
+        return false;
+    }
+    mbBomChanged = false;
+    return true;
+}
+
+void frmGoods::onPropButton(const QString& key)
+{
+    if (key == QStringLiteral("Add")) {
+        ProcAddDelMtl(2);
+    } else if (key == QStringLiteral("Select")) {
+        ShowBomPicker();
+    } else if (key == QStringLiteral("Delete")) {
+        ProcAddDelMtl(4);
+    } else if (key == QStringLiteral("Up") || key == QStringLiteral("Down")) {
+        GridMoveRow(*grdProp[qBound(0, mlngCurTab, 2)], key == QStringLiteral("Up") ? QStringLiteral("pre")
+                                                                                     : QStringLiteral("next"));
+        mbBomChanged = true;
+    } else if (key == QStringLiteral("Save")) {
+        if (!currentMtl()) {
+            msgbox::Warn(QStringLiteral("表格上方还未选择货品！"), this);
+            return;
+        }
+        if (SaveBOM())
+            msgbox::Warn(QStringLiteral("已经成功保存！"), this);
+    } else if (key == QStringLiteral("PrintPreview")) {
+        if (!IsInvalidOperMsg(rightId(), 7))
+            msgbox::Warn(QStringLiteral("商品打印需要打印预览模块，该模块还没有安装。"), this);
+    }
+}
+
+void frmGoods::onPictureButton(const QString& keyText)
+{
+    const QString key = keyText.toLower();
+    QListWidgetItem* item = lstProp->currentItem();
+    if (key == QStringLiteral("add")) {
+        if (!mcPropMtl || mcPropMtl->ID < 1) {
+            msgbox::Show(QStringLiteral("无主项目或者主属性，无法增加图片"));
+            return;
+        }
+        if (denied(3))
+            return;
+        const QString path = SelectOpenFile({}, QStringLiteral("pic"));
+        if (path.isEmpty())
+            return;
+        const QFileInfo fi(path);
+        if (QPixmap(path).isNull()) {
+            msgbox::Warn(QStringLiteral("[") + path + QStringLiteral("]不是可以显示的图片文件！"), this);
+            return;
+        }
+        const int id = GetNewID(conn(), QStringLiteral("Pub_CJImg"), QStringLiteral("ID"));
+        if (!conn().Execute(QStringLiteral("Insert Into Pub_CJImg (ID, ObjID, FilePath, FileName, FileExt, FileLength)"
+                                           " Values (?, ?, ?, ?, ?, ?)"),
+                            {id, mcPropMtl->ID, fi.absoluteFilePath(), fi.completeBaseName(), fi.suffix(),
+                             static_cast<int>(qMin<qint64>(fi.size(), INT_MAX))}))
+            msgbox::Warn(QStringLiteral("增加图片失败：") + conn().LastErrorText(), this);
+        loadPictures();
+    } else if (key == QStringLiteral("rename") && item) {
+        bool ok = false;
+        const QString name = QInputDialog::getText(this, {}, QStringLiteral("请输入图片名称"), QLineEdit::Normal,
+                                                   item->text(), &ok)
+                                 .trimmed();
+        if (ok && !name.isEmpty()
+            && conn().Execute(QStringLiteral("Update Pub_CJImg Set FileName = ? Where ID = ?"), {name, item->data(kIdRole)}))
+            item->setText(name);
+    } else if (key == QStringLiteral("delete") && item) {
+        if (msgbox::AskYesNo(QStringLiteral("确实要删除选定的图片信息？"), this)
+            && conn().Execute(QStringLiteral("Delete From Pub_CJImg Where ID = ?"), {item->data(kIdRole)}))
+            delete item;
+    } else if ((key == QStringLiteral("find") || key == QStringLiteral("edit")) && item) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(item->data(Qt::ToolTipRole).toString()));
+    }
+}
+
+void frmGoods::ProcGotoPos(const QString& key)
+{
+    if (denied(3))
+        return;
+    GridGotoPos(*grdPage, key, conn(), QStringLiteral("Pub_CJB"));
+}
+
+void frmGoods::ProcOpenDBFile()
+{
+    const QString path = SelectOpenFile(QFileInfo(goods::GoodsLibraryTemplate()).absolutePath() + QLatin1Char('/'),
+                                        QStringLiteral("mtl"));
+    auto file = std::make_unique<db::Connection>();
+    if (!goods::OpenGoodsFile(*file, path))
+        return;
+    mFileConn = std::move(file);
+    CreateGroupView(conn(), QStringLiteral("Pub_CJGroup"), QStringLiteral("Pub_CJB"), QStringLiteral("v_Pub_CJB"),
+                    QStringLiteral("GroupID"));
+    loadGroups();
+    setWindowTitle(QStringLiteral("商品管理 - ") + path);
+}
+
+void frmGoods::ProcSaveDBFile()
+{
+    if (denied(7))
+        return;
+    const QString path = SelectSaveFile(gDftPathOutput + QStringLiteral("/导出商品库.mtl"), QStringLiteral("mtl"));
+    if (path.isEmpty())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString error;
+    const bool ok = goods::ExportGoodsLibrary(conn(), path, &error);
+    QApplication::restoreOverrideCursor();
+    msgbox::Warn(ok ? QStringLiteral("保存成功!") : QStringLiteral("保存失败：") + error, this);
+}
+
+void frmGoods::ProcImpMtlFile()
+{
+    if (!IsAdministrator()) {
+        msgbox::Warn(QStringLiteral("需要有管理员操作权限才能执行此操作，在【文件】-【操作员管理】或【用户管理】可以设置权限管理！"), this);
+        return;
+    }
+    const QString path = SelectOpenFile(gDftPathOutput + QLatin1Char('/'), QStringLiteral("mtl"));
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return;
+    if (!msgbox::AskYesNo(QStringLiteral("导入商品库将替换当前的全部商品分组、商品资料和物料清单，确定要导入吗？"), this))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString error;
+    const bool ok = goods::ImportGoodsLibrary(conn(), path, &error);
+    QApplication::restoreOverrideCursor();
+    if (!ok) {
+        msgbox::Warn(QStringLiteral("导入失败，没有改变任何数据：") + error, this);
+        return;
+    }
+    msgbox::Warn(QStringLiteral("导入成功，请退出该界面后，再重新开启！"), this);
+}
+
+namespace goods {
+
+void RegisterGoodsWindows()
+{
+    shell::RegisterWindowClass(QStringLiteral("frmGoods"), [](QWidget* owner) { return new frmGoods(owner); });
+    auto& hooks = grids::goodsLineHooks();
+    hooks.isExistMtlCode = [](const QString& code) { return IsExistMtlCode(code); };
+    hooks.loadLineByCode = [](grid::Grid& g, int row, const QString& code, const grids::GoodsLineOverrides& o) {
+        auto m = GetMtlFromDBByCode(code, 1);
+        if (o.amount)
+            m->SetAmount(*o.amount);
+        if (o.price)
+            m->UpdatePrice(*o.price);
+        if (o.remark)
+            m->Remark = *o.remark;
+        UpdateMtlToGrid(g, m, row, true);
+    };
+    hooks.readRowToLine = [](grid::Grid& g, int row) {
+        auto m = RowMtl(g, row);
+        if (!m) {
+            m = std::make_shared<clsMtl>();
+            g.SetRowObject(row, m);
+        }
+        UpdateGridRowToMtl(g, row, *m);
+    };
+}
+
+}  // namespace goods

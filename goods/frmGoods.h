@@ -1,0 +1,155 @@
+#pragma once
+// The goods window: the goods catalogue (command 1245) and the goods picker of
+// other windows. Left the goods groups, right the query bar, the goods grid
+// and the tabs of the current goods (stock per warehouse, price list, bill of
+// materials) with its pictures.
+//
+// Calling order for an opener: Init (kind 0 catalogue, 1 picker; the opener;
+// a goods line or nothing), then SetEditTextBox or SetMsgID, then show.
+// A picker hands goods back through the opener's InsertMtl, SetMtl,
+// ReplaceMtl or (another goods window) InsertMtlBom, each taking the line
+// as goods::MtlArg.
+
+#include "goods/clsMtl.h"
+
+#include <memory>
+#include <QCloseEvent>
+#include <QPointer>
+#include <QShowEvent>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QListWidget;
+class QTabWidget;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+
+namespace db {
+class Connection;
+}
+namespace grid {
+class Grid;
+}
+
+class frmGoods : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit frmGoods(QWidget* owner = nullptr);
+    ~frmGoods() override;
+
+    Q_INVOKABLE void Init(int lngType, QObject* frmParent, const QVariant& cMtl);
+    Q_INVOKABLE void SetMsgID(int lMsgID) { mlngMsgID = lMsgID; }
+    Q_INVOKABLE void SetEditTextBox() { mlngEditTextBox = 1; }
+    Q_INVOKABLE void SetSCBOM() { mlngSCBOM = 1; }
+    // Loads the goods grid for the current group and query.
+    Q_INVOKABLE bool LoadMainRSToGrid();
+    // A goods handed in by another window: stored as a new goods of the group.
+    Q_INVOKABLE bool InsertMtl(const QVariant& mtl);
+    // A component handed in by a picker opened from the bill-of-materials tab.
+    Q_INVOKABLE bool InsertMtlBom(const QVariant& mtl);
+    // The window's command handler (menu ids).
+    Q_INVOKABLE void WinCmdMsg(int id);
+
+    // Selects the goods' group and its grid row.
+    bool FindPos(const clsMtl& mtl);
+    // Makes the first row whose keyed cell equals the text current.
+    static bool FindGridRow(grid::Grid& grid, const QString& key, const QString& text);
+    // The picker's hand-over of the selected rows / of the first selected row.
+    void ProcInsertMtl();
+    void ProcReplaceMtl();
+    // Saves the bill of materials shown on its tab for the current goods.
+    bool SaveBOM();
+
+    grid::Grid* grdPage = nullptr;
+    grid::Grid* grdProp[3] = {};
+    QTreeWidget* treeGroup = nullptr;
+    QTabWidget* TabProp = nullptr;
+    QListWidget* lstProp = nullptr;
+    QComboBox* cmbField = nullptr;
+    QComboBox* cmbValue = nullptr;
+    QLineEdit* txtValue = nullptr;
+    QDateEdit* dtpStart = nullptr;
+    QDateEdit* dtpEnd = nullptr;
+    QCheckBox* chkShowCK = nullptr;
+    QToolBar* tbrTop = nullptr;
+    QToolBar* tbrGroup = nullptr;
+    QToolBar* tbrProp = nullptr;
+    QToolBar* tbrPropEx = nullptr;
+
+    int mCurGroupIndex = 0;
+    QList<int> mNodeIndexs;  // the clicked group and its subgroups; empty: every group
+    int mlngType = 0;
+    int mlngMsgID = 0;
+    int mlngEditTextBox = 0;
+    int mlngSCBOM = 0;
+    int mlngShowCode = 1;
+    int mlngShowCK = 0;
+    int mlngCurTab = 0;
+    bool mbBomChanged = false;
+    std::shared_ptr<clsMtl> mcMtl;      // the current goods
+    std::shared_ptr<clsMtl> mcPropMtl;  // the goods the tabs show
+    QPointer<QObject> mfrmParent;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildUi();
+    void loadSettings();
+    void loadGroups();
+    void fillQueryFields();
+    void chooseField(int index);
+    void onNodeClicked(QTreeWidgetItem* node);
+    void onRowChange(int newRow);
+    void LoadProp(int index, const std::shared_ptr<clsMtl>& mtl);
+    void loadPictures();
+    void onGridDblClick();
+    void ShowPopupMenu(int kind);
+    void onTopButton(const QString& key);
+    void onGroupButton(const QString& key);
+    void onPropButton(const QString& key);
+    void onPictureButton(const QString& key);
+    // Rights are tested on the window's command id, on 1245 for a picker.
+    int rightId() const;
+    bool denied(int position, bool message = true) const;
+    void ProcAddMtl(bool copy);
+    void ProcEditMtl();
+    void ProcDelMtlInfo();
+    void ProcFindSame(const QString& field);
+    void ProcSetDftPrice();
+    void ProcPinyin();
+    void UpdateMtlIO(const QString& field);
+    void ProcRecalcStock();
+    void ProcAddPrice();
+    void ProcDelPrice();
+    void ProcOpenDBFile();
+    void ProcSaveDBFile();
+    void ProcImpMtlFile();
+    void ProcGotoPos(const QString& key);
+    void groupAdd(bool child);
+    void groupRename();
+    void ProcAddDelMtl(int operation);
+    void ShowBomPicker();
+    bool bomEntryAllowed(const clsMtl& mtl, int row);
+    void onPropValidate(int index, int row, int col, bool& cancel);
+    std::shared_ptr<clsMtl> currentMtl() const;
+    db::Connection& conn() const;
+
+    bool mLoaded = false;
+    bool mEditingProp = false;
+    std::unique_ptr<db::Connection> mFileConn;  // an opened goods-library file
+};
+
+namespace goods {
+// Registers the goods window and the goods hooks of the grid routines.
+void RegisterGoodsWindows();
+}  // namespace goods

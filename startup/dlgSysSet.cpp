@@ -1,0 +1,663 @@
+#include "startup/dlgSysSet.h"
+
+#include "foundation/ErrorLog.h"
+#include "foundation/FormPosition.h"
+#include "foundation/Globals.h"
+#include "foundation/IniFile.h"
+#include "foundation/StringUtil.h"
+#include "platform/db/Connection.h"
+#include "foundation/NumberText.h"
+#include "foundation/SettingsStore.h"
+#include "platform/msgbox/MsgBox.h"
+#include "startup/DeploySettings.h"
+#include "startup/MachineSettings.h"
+#include "startup/ParmSet.h"
+#include "startup/Paths.h"
+#include "startup/Services.h"
+#include "startup/TextNumber.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QStackedWidget>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+constexpr int kTagRole = Qt::UserRole;
+constexpr int kPageCount = 8;
+
+const QString kSysKey = QStringLiteral("SysKey");
+
+QString sysSetEdition(const QString& name)
+{
+    return name + QString::number(gSoftID);
+}
+
+QString sysSetBit(const QCheckBox* box)
+{
+    return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// The numeric value of the text as a whole number; 0 when it does not start with one.
+int sysSetNumber(const QString& text)
+{
+    return startup::RoundHalfEven(LeadingNumber(text));
+}
+
+void sysSetCheck(QCheckBox* box, const QString& value)
+{
+    box->setChecked(sysSetNumber(value) != 0);
+}
+
+QString parm(const QString& code, const QString& def = QStringLiteral("0"))
+{
+    return GetParmValue(code, def);
+}
+
+// A right-aligned box that takes digits only.
+QLineEdit* digitBox(QWidget* parent)
+{
+    auto* box = new QLineEdit(parent);
+    box->setAlignment(Qt::AlignRight);
+    box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), box));
+    return box;
+}
+
+}  // namespace
+
+dlgSysSet::dlgSysSet(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("dlgSysSet"));
+    setWindowTitle(QStringLiteral("系统选项"));
+    setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(592, 436);
+
+    treeNavigate = new QTreeWidget(this);
+    treeNavigate->setHeaderHidden(true);
+    treeNavigate->setFixedWidth(145);
+
+    auto* strip = new QFrame(this);
+    strip->setAutoFillBackground(true);
+    lblCaption = new QLabel(strip);
+    lblCaption->setAlignment(Qt::AlignCenter);
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSizeF(10.5);
+    lblCaption->setFont(font);
+    auto* stripLayout = new QHBoxLayout(strip);
+    stripLayout->setContentsMargins(0, 2, 0, 2);
+    stripLayout->addWidget(lblCaption);
+
+    TabMain = new QStackedWidget(this);
+    for (int page = 0; page < kPageCount; ++page) {
+        QWidget* w = nullptr;
+        if (page == 0)
+            w = buildBillPage();
+        else if (page == 3)
+            w = buildOperationPage();
+        else if (page == 4)
+            w = buildConsumePage();
+        else if (page == 6)
+            w = buildVersionPage();
+        else
+            w = new QWidget(TabMain);
+        TabMain->addWidget(w);
+    }
+    // Until a node is chosen the operation page shows.
+    TabMain->setCurrentIndex(3);
+
+    cmdOK = new QPushButton(QStringLiteral("确  定"), this);
+    cmdCancel = new QPushButton(QStringLiteral("取  消"), this);
+    cmdApply = new QPushButton(QStringLiteral("应用(&A)"), this);
+    cmdOK->setAutoDefault(false);
+    cmdCancel->setAutoDefault(false);
+    cmdApply->setAutoDefault(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    buttons->addWidget(cmdApply);
+    auto* right = new QVBoxLayout;
+    right->addWidget(strip);
+    right->addWidget(TabMain, 1);
+    right->addLayout(buttons);
+    auto* main = new QHBoxLayout(this);
+    main->setContentsMargins(0, 0, 8, 8);
+    main->addWidget(treeNavigate);
+    main->addLayout(right, 1);
+
+    connect(treeNavigate, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { nodeClicked(node); });
+    connect(cmdApply, &QPushButton::clicked, this, [this] { Apply(); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] {
+        Apply();
+        done(QDialog::Accepted);
+    });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] {
+        ModalResult = 2;
+        done(QDialog::Rejected);
+    });
+}
+
+QWidget* dlgSysSet::buildBillPage()
+{
+    auto* page = new QWidget(TabMain);
+    auto* layout = new QVBoxLayout(page);
+
+    auto* bills = new QGroupBox(QStringLiteral("制作单据选项"), page);
+    auto* billGrid = new QGridLayout(bills);
+    chkNeedAudit = new QCheckBox(QStringLiteral("单据过帐前需要审核"), bills);
+    chkAllowSameMakeOrder = new QCheckBox(QStringLiteral("单据制单和审核可以是同一个人"), bills);
+    chkOnlySeeMe = new QCheckBox(QStringLiteral("无审核权限仅能看自己开单"), bills);
+    chkYYCheck = new QCheckBox(QStringLiteral("引用订单时只能引用审核"), bills);
+    chkDelState = new QCheckBox(QStringLiteral("单据不允许删除，自动作废"), bills);
+    chkPrintOne = new QCheckBox(QStringLiteral("非管理员权限不允许多次打印"), bills);
+    QCheckBox* billBoxes[] = {chkNeedAudit, chkAllowSameMakeOrder, chkOnlySeeMe, chkYYCheck, chkDelState, chkPrintOne};
+    for (int i = 0; i < 6; ++i)
+        billGrid->addWidget(billBoxes[i], i / 2, i % 2);
+    layout->addWidget(bills);
+
+    auto* stock = new QGroupBox(QStringLiteral("仓库选项设置"), page);
+    auto* stockGrid = new QGridLayout(stock);
+    chkAllowZeroKC = new QCheckBox(QStringLiteral("允许负库存出库"), stock);
+    chkAllowFKCJZ = new QCheckBox(QStringLiteral("期末允许负库存结账"), stock);
+    chkAutoCKTip[0] = new QCheckBox(QStringLiteral("当前库存不足时自动提醒"), stock);
+    chkTHAutoCalcDD = new QCheckBox(QStringLiteral("退货时自动计算订单执行量"), stock);
+    chkAutoBuildLLD = new QCheckBox(QStringLiteral("采购入库时自动生成领料单"), stock);
+    chkPrintExec = new QCheckBox(QStringLiteral("单据打印后自动变为执行状态"), stock);
+    QCheckBox* stockBoxes[] = {chkAllowZeroKC, chkAllowFKCJZ, chkAutoCKTip[0], chkTHAutoCalcDD, chkAutoBuildLLD, chkPrintExec};
+    for (int i = 0; i < 6; ++i)
+        stockGrid->addWidget(stockBoxes[i], i / 2, i % 2);
+    layout->addWidget(stock);
+
+    auto* row = new QHBoxLayout;
+    auto* decimals = new QGroupBox(QStringLiteral("工程量/金额 小数点位数"), page);
+    auto* decGrid = new QGridLayout(decimals);
+    txtAmountDecimalLen = digitBox(decimals);
+    txtMoneyDecimalLen = digitBox(decimals);
+    decGrid->addWidget(new QLabel(QStringLiteral("工程量小数点位数："), decimals), 0, 0);
+    decGrid->addWidget(txtAmountDecimalLen, 0, 1);
+    decGrid->addWidget(new QLabel(QStringLiteral("金额小数点位数："), decimals), 1, 0);
+    decGrid->addWidget(txtMoneyDecimalLen, 1, 1);
+    row->addWidget(decimals);
+    auto* cost = new QGroupBox(QStringLiteral("商品成本计算方式"), page);
+    auto* costLayout = new QVBoxLayout(cost);
+    const char* costCaptions[] = {"固定单价", "采用加权平均", "平均价"};
+    for (int i = 0; i < 3; ++i) {
+        optPriceCalc[i] = new QRadioButton(QString::fromUtf8(costCaptions[i]), cost);
+        costLayout->addWidget(optPriceCalc[i]);
+    }
+    row->addWidget(cost);
+    layout->addLayout(row);
+
+    auto* bottom = new QGridLayout;
+    txtCess = new QLineEdit(page);
+    txtCess->setAlignment(Qt::AlignRight);
+    cmbBarCodeMode = new QComboBox(page);
+    cmbBarCodeMode->setEditable(true);
+    bottom->addWidget(new QLabel(QStringLiteral("缺省税率(%)"), page), 0, 0);
+    bottom->addWidget(txtCess, 0, 1);
+    bottom->addWidget(new QLabel(QStringLiteral("电子秤条码格式"), page), 1, 0);
+    bottom->addWidget(cmbBarCodeMode, 1, 1);
+    auto* note = new QLabel(QStringLiteral("W商品代码 E表示金额码 N表示重量码 C表示校验码"), page);
+    note->setStyleSheet(QStringLiteral("color: blue"));
+    bottom->addWidget(note, 2, 0, 1, 2);
+    layout->addLayout(bottom);
+    layout->addStretch();
+    return page;
+}
+
+QWidget* dlgSysSet::buildConsumePage()
+{
+    auto* page = new QWidget(TabMain);
+    auto* layout = new QVBoxLayout(page);
+    auto* frame = new QGroupBox(QStringLiteral("消费设置"), page);
+    auto* grid = new QGridLayout(frame);
+    cmbCK = new QComboBox(frame);
+    cmbCK->setEditable(true);
+    cmbDept = new QComboBox(frame);
+    cmbDept->setEditable(true);
+    cmbDftPriceType = new QComboBox(frame);
+    chkAutoCKTip[1] = new QCheckBox(QStringLiteral("在消费时 当前库存不足时自动提醒"), frame);
+    grid->addWidget(new QLabel(QStringLiteral("默认仓库"), frame), 0, 0);
+    grid->addWidget(cmbCK, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("当前部门"), frame), 1, 0);
+    grid->addWidget(cmbDept, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("默认售价"), frame), 2, 0);
+    grid->addWidget(cmbDftPriceType, 2, 1);
+    grid->addWidget(chkAutoCKTip[1], 3, 0, 1, 2);
+    layout->addWidget(frame);
+    layout->addStretch();
+
+    // The two stock-warning boxes are one value.
+    for (int i = 0; i < 2; ++i)
+        connect(chkAutoCKTip[i], &QCheckBox::clicked, this, [this, i](bool on) { chkAutoCKTip[1 - i]->setChecked(on); });
+    return page;
+}
+
+QWidget* dlgSysSet::buildOperationPage()
+{
+    auto* page = new QWidget(TabMain);
+    auto* layout = new QVBoxLayout(page);
+
+    auto* enter = new QGroupBox(QStringLiteral("按 Enter 键光标移动方向"), page);
+    auto* enterGrid = new QGridLayout(enter);
+    const char* enterCaptions[] = {"【编码】-【数量】", "【编码】-【数量】-【单价】", "移动到下一列", "不移动"};
+    for (int i = 0; i < 4; ++i) {
+        optEnter[i] = new QRadioButton(QString::fromUtf8(enterCaptions[i]), enter);
+        enterGrid->addWidget(optEnter[i], i / 2, i % 2);
+    }
+    layout->addWidget(enter);
+
+    auto* append = new QGroupBox(page);
+    auto* appendLayout = new QVBoxLayout(append);
+    chkAllowAppend = new QCheckBox(QStringLiteral("按向下按钮自动增加一空白行"), append);
+    appendLayout->addWidget(chkAllowAppend);
+    layout->addWidget(append);
+
+    auto* remind = new QGroupBox(QStringLiteral("提醒设置"), page);
+    auto* remindLayout = new QVBoxLayout(remind);
+    chkShowRemind = new QCheckBox(QStringLiteral("软件启动后自动显示提醒内容"), remind);
+    remindLayout->addWidget(chkShowRemind);
+    auto* minutesRow = new QHBoxLayout;
+    chkRemindMinutes = new QCheckBox(QStringLiteral("自动显示提醒内容每间隔"), remind);
+    txtRemindMinutes = new QLineEdit(remind);
+    txtRemindMinutes->setAlignment(Qt::AlignRight);
+    txtRemindMinutes->setMaximumWidth(60);
+    minutesRow->addWidget(chkRemindMinutes);
+    minutesRow->addWidget(txtRemindMinutes);
+    minutesRow->addWidget(new QLabel(QStringLiteral("分钟再提示"), remind));
+    minutesRow->addStretch();
+    remindLayout->addLayout(minutesRow);
+    layout->addWidget(remind);
+
+    chkShowSysIcon = new QCheckBox(QStringLiteral("程序关闭时自动添加到托盘"), page);
+    chkShowSysIcon->setVisible(false);
+    layout->addWidget(chkShowSysIcon);
+    chkAutoLog = new QCheckBox(QStringLiteral("记录用户所有增加修改删除记录日志"), page);
+    layout->addWidget(chkAutoLog);
+
+    auto* days = new QGridLayout;
+    txtZDDays = new QLineEdit(page);
+    txtWHDays = new QLineEdit(page);
+    chkUseZRDaysLY = new QCheckBox(QStringLiteral("利用天数是否为自然天数"), page);
+    chkUseZRDaysWH = new QCheckBox(QStringLiteral("完好天数是否为自然天数"), page);
+    days->addWidget(new QLabel(QStringLiteral("每月制度总天数"), page), 0, 0);
+    days->addWidget(txtZDDays, 0, 1);
+    days->addWidget(chkUseZRDaysLY, 0, 2);
+    days->addWidget(new QLabel(QStringLiteral("每月完好总天数"), page), 1, 0);
+    days->addWidget(txtWHDays, 1, 1);
+    days->addWidget(chkUseZRDaysWH, 1, 2);
+    layout->addLayout(days);
+    layout->addStretch();
+    return page;
+}
+
+QWidget* dlgSysSet::buildVersionPage()
+{
+    auto* page = new QWidget(TabMain);
+    auto* layout = new QVBoxLayout(page);
+    auto* kind = new QGroupBox(QStringLiteral("版本"), page);
+    kind->setObjectName(QStringLiteral("frmVerType"));
+    auto* kindLayout = new QHBoxLayout(kind);
+    optVersion[0] = new QRadioButton(QStringLiteral("单机版(Access)"), kind);
+    optVersion[1] = new QRadioButton(QStringLiteral("网络版(MS SQLServer)"), kind);
+    kindLayout->addWidget(optVersion[0]);
+    kindLayout->addWidget(optVersion[1]);
+    layout->addWidget(kind);
+
+    auto* connectBox = new QGroupBox(QStringLiteral("连接设置"), page);
+    frameConnect = connectBox;
+    auto* grid = new QGridLayout(connectBox);
+    txtServer = new QLineEdit(connectBox);
+    txtUserName = new QLineEdit(connectBox);
+    txtPwd = new QLineEdit(connectBox);
+    txtPwd->setEchoMode(QLineEdit::Password);
+    txtDBName = new QLineEdit(connectBox);
+    cmdTest = new QPushButton(QStringLiteral("测试连接"), connectBox);
+    cmdTest->setAutoDefault(false);
+    grid->addWidget(new QLabel(QStringLiteral("数据库服务器:"), connectBox), 0, 0);
+    grid->addWidget(txtServer, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("用户名："), connectBox), 1, 0);
+    grid->addWidget(txtUserName, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("密码："), connectBox), 2, 0);
+    grid->addWidget(txtPwd, 2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("项目库:"), connectBox), 3, 0);
+    grid->addWidget(txtDBName, 3, 1);
+    grid->addWidget(cmdTest, 3, 2);
+    layout->addWidget(connectBox);
+
+    auto* version = new QGridLayout;
+    txtSoftVerDB = new QLineEdit(page);
+    txtSoftVerPath = new QLineEdit(page);
+    version->addWidget(new QLabel(QStringLiteral("数据库中软件版本号"), page), 0, 0);
+    version->addWidget(txtSoftVerDB, 0, 1);
+    version->addWidget(new QLabel(QStringLiteral("升级软件存放目录"), page), 1, 0);
+    version->addWidget(txtSoftVerPath, 1, 1);
+    layout->addLayout(version);
+    auto* note = new QLabel(QStringLiteral("说明：项目库是负责管理帐套的一个总库，是帐套库的列表"), page);
+    note->setWordWrap(true);
+    layout->addWidget(note);
+    layout->addStretch();
+
+    for (QRadioButton* b : optVersion)
+        connect(b, &QRadioButton::clicked, this, [this] { frameConnect->setVisible(optVersion[1]->isChecked()); });
+    connect(cmdTest, &QPushButton::clicked, this, [this] { TestConnection(); });
+    return page;
+}
+
+// The connection values come from "qrsys.ini" itself, so that an apply
+// writes back what the file holds and not what this run connected with.
+void dlgSysSet::fillVersionPage()
+{
+    const QString section = QStringLiteral("DBSet");
+    auto read = [&section](const char* key, const QString& def) {
+        return gIniSys.ReadStringEx(section, QString::fromLatin1(key), def).toString();
+    };
+    const bool network = sysSetNumber(read("DBType", QStringLiteral("0"))) == 1;
+    optVersion[network ? 1 : 0]->setChecked(true);
+    frameConnect->setVisible(network);
+    txtServer->setText(read("DBSource", QStringLiteral("127.0.0.1")));
+    txtUserName->setText(read("DBUser", QStringLiteral("postgres")));
+    txtPwd->setText(DecodePwd(read("DBPwd", QString())));
+    txtDBName->setText(read("DBProj", startup::ExeName() + QStringLiteral("_mgr")));
+    txtSoftVerDB->setText(QString::number(sysSetNumber(parm(QStringLiteral("SoftVerDB")))));
+    txtSoftVerPath->setText(parm(QStringLiteral("SoftVerPath"), QString()));
+}
+
+void dlgSysSet::SaveDBSetting()
+{
+    const QString section = QStringLiteral("DBSet");
+    gIniSys.WriteString(section, QStringLiteral("DBSource"), txtServer->text().trimmed());
+    gIniSys.WriteString(section, QStringLiteral("DBUser"), txtUserName->text().trimmed());
+    gIniSys.WriteString(section, QStringLiteral("DBPwd"), EncodePwd(txtPwd->text().trimmed()));
+    gIniSys.WriteString(section, QStringLiteral("DBProj"), txtDBName->text().trimmed());
+    try {
+        InitDBSetting();
+    } catch (const std::exception& e) {
+        WriteErrLog(this, QStringLiteral("SaveDBSetting"), {}, QString::fromUtf8(e.what()));
+    }
+}
+
+void dlgSysSet::TestConnection()
+{
+    db::Connection conn;
+    conn.DBKind = 1;
+    conn.Password = txtPwd->text();
+    conn.User = txtUserName->text().trimmed();
+    conn.Server = txtServer->text();
+    // The server's own maintenance database stands in for "master".
+    conn.Database = QStringLiteral("postgres");
+    if (!conn.Open()) {
+        msgbox::Warn(QStringLiteral("连接服务器错误，请确定SQLServer服务器是否开启以及网络连接是否正确!错误信息：")
+                         + conn.LastErrorText(),
+                     this);
+        return;
+    }
+    if (conn.DatabaseExists(txtDBName->text().trimmed()))
+        msgbox::Info(QStringLiteral("连接服务器和数据库成功!如果要应用新的连接设置，则必须重新启动程序！"), this);
+    else
+        msgbox::Info(QStringLiteral("连接服务器成功，但是数据库") + txtDBName->text()
+                         + QStringLiteral("并不存在，建议先创建数据库！"),
+                     this);
+    conn.Close();
+}
+
+void dlgSysSet::Init(const QString& strKey)
+{
+    if (!strKey.isEmpty()) {
+        mstrCurSysKey = strKey;
+        SaveSettingValue(kSysKey, strKey);
+    } else {
+        mstrCurSysKey = GetSettingValue(kSysKey, QString()).toString();
+    }
+}
+
+void dlgSysSet::SetParm(bool, const QString& strKey)
+{
+    mstrCurSysKey = strKey;
+}
+
+int dlgSysSet::PageOfKey(const QString& key)
+{
+    const qsizetype k = key.indexOf(QLatin1Char('K'));
+    if (k <= 0)
+        return -1;
+    bool ok = false;
+    const int n = key.left(k).toInt(&ok);
+    return ok ? n - 1 : -1;
+}
+
+int dlgSysSet::CurrentPage() const
+{
+    return TabMain->currentIndex();
+}
+
+void dlgSysSet::nodeClicked(QTreeWidgetItem* node)
+{
+    if (!node || node->data(0, kTagRole).toInt() == -1)
+        return;
+    const int page = PageOfKey(node->data(0, Qt::UserRole + 1).toString());
+    if (page < 0 || page >= TabMain->count())
+        return;
+    TabMain->setCurrentIndex(page);
+    lblCaption->setText(node->text(0));
+    mstrCurSysKey = node->data(0, Qt::UserRole + 1).toString();
+}
+
+void dlgSysSet::showReminders()
+{
+    chkShowRemind->setChecked(gShowRemind != 0);
+    chkRemindMinutes->setChecked(gShowRemindMinutesFlag != 0);
+    txtRemindMinutes->setText(QString::number(gRemindMinutes));
+}
+
+void dlgSysSet::InitSetting()
+{
+    try {
+        showReminders();
+        mstrCurSysKey = GetSettingValue(kSysKey, QStringLiteral("01K")).toString();
+
+        treeNavigate->clear();
+        auto group = [this](const QString& key, const QString& text) {
+            auto* n = new QTreeWidgetItem(treeNavigate, {text});
+            n->setData(0, kTagRole, -1);
+            n->setData(0, Qt::UserRole + 1, key);
+            return n;
+        };
+        auto leaf = [](QTreeWidgetItem* parent, const QString& key, const QString& text) {
+            auto* n = new QTreeWidgetItem(parent, {text});
+            n->setData(0, kTagRole, 0);
+            n->setData(0, Qt::UserRole + 1, key);
+        };
+        QTreeWidgetItem* general = group(QStringLiteral("0K"), QStringLiteral("常规选项"));
+        leaf(general, QStringLiteral("01K"), QStringLiteral("进销存设置"));
+        leaf(general, QStringLiteral("02K"), QStringLiteral("文件设置"));
+        leaf(general, QStringLiteral("03K"), QStringLiteral("颜色设置"));
+        leaf(general, QStringLiteral("04K"), QStringLiteral("操作设置"));
+        QTreeWidgetItem* advanced = group(QStringLiteral("1K"), QStringLiteral("高级选项"));
+        leaf(advanced, QStringLiteral("07K"), QStringLiteral("版本设置"));
+        if (gSoftID == 21 || gSoftID == 22)
+            leaf(advanced, QStringLiteral("08K"), QStringLiteral("打印设置"));
+        general->setExpanded(true);
+        advanced->setExpanded(true);
+
+        for (QTreeWidgetItemIterator it(treeNavigate); *it; ++it)
+            if ((*it)->data(0, Qt::UserRole + 1).toString() == mstrCurSysKey) {
+                treeNavigate->setCurrentItem(*it);
+                nodeClicked(*it);
+                break;
+            }
+
+        // Bill and stock options.
+        sysSetCheck(chkNeedAudit, parm(QStringLiteral("NeedAudit")));
+        sysSetCheck(chkAllowSameMakeOrder, parm(QStringLiteral("AllowSameMakeOrder")));
+        sysSetCheck(chkOnlySeeMe, parm(QStringLiteral("OnlySeeMe")));
+        sysSetCheck(chkYYCheck, parm(QStringLiteral("YYCheck")));
+        sysSetCheck(chkDelState, parm(QStringLiteral("DelState")));
+        sysSetCheck(chkPrintOne, parm(QStringLiteral("PrintOne")));
+        sysSetCheck(chkAllowZeroKC, parm(QStringLiteral("AllowZeroKC")));
+        sysSetCheck(chkAllowFKCJZ, parm(QStringLiteral("AllowFKCJZ")));
+        sysSetCheck(chkTHAutoCalcDD, parm(QStringLiteral("THAutoCalcDD")));
+        sysSetCheck(chkAutoBuildLLD, parm(QStringLiteral("AutoBuildLLD")));
+        sysSetCheck(chkPrintExec, parm(QStringLiteral("PrintExec")));
+        chkAutoCKTip[0]->setChecked(gAutoCKTip != 0);
+        chkAutoCKTip[1]->setChecked(gAutoCKTip != 0);
+        txtAmountDecimalLen->setText(QString::number(sysSetNumber(parm(QStringLiteral("AmountLen")))));
+        txtMoneyDecimalLen->setText(QString::number(sysSetNumber(parm(QStringLiteral("MoneyLen")))));
+        // A cost method beyond the buttons leaves none chosen.
+        const int cost = sysSetNumber(parm(QStringLiteral("GoodsPriceCalcType")));
+        for (int i = 0; i < 3; ++i)
+            optPriceCalc[i]->setChecked(i == cost);
+        txtCess->setText(QString::number(LeadingNumber(parm(QStringLiteral("Cess")))));
+
+        // Consumption settings.
+        if (loadCmbList) {
+            loadCmbList(cmbCK, QStringLiteral("CKSet"));
+            loadCmbList(cmbDept, QStringLiteral("DepartMent"));
+            loadCmbList(cmbDftPriceType, QStringLiteral("DftPriceType"));
+        }
+        cmbCK->setEditText(gDftCK);
+        cmbDept->setEditText(gCurDept);
+        cmbDftPriceType->setCurrentIndex(gDftPriceType < cmbDftPriceType->count() ? gDftPriceType : -1);
+
+        // Operation settings.
+        for (int i = 0; i < 4; ++i)
+            optEnter[i]->setChecked(i == gKeyEnter);
+        chkAllowAppend->setChecked(gKeyDownAppend != 0);
+        chkShowSysIcon->setChecked(gShowSysIcon != 0);
+        chkAutoLog->setChecked(gAutoLog != 0);
+        txtZDDays->setText(QString::number(sysSetNumber(parm(QStringLiteral("ZDDays"), QStringLiteral("22")))));
+        txtWHDays->setText(QString::number(sysSetNumber(parm(QStringLiteral("WHDays"), QStringLiteral("22")))));
+        sysSetCheck(chkUseZRDaysLY, parm(QStringLiteral("UseZRDaysLY")));
+        sysSetCheck(chkUseZRDaysWH, parm(QStringLiteral("UseZRDaysWH")));
+
+        fillVersionPage();
+    } catch (const std::exception& e) {
+        WriteErrLog(this, QStringLiteral("InitSetting"), QStringLiteral("ndParent"), QString::fromUtf8(e.what()));
+    }
+}
+
+void dlgSysSet::SaveParmSetting()
+{
+    SetParmValue(QStringLiteral("NeedAudit"), sysSetBit(chkNeedAudit));
+    SetParmValue(QStringLiteral("AllowSameMakeOrder"), sysSetBit(chkAllowSameMakeOrder));
+    SetParmValue(QStringLiteral("AllowFKCJZ"), sysSetBit(chkAllowFKCJZ));
+    SetParmValue(QStringLiteral("AllowZeroKC"), sysSetBit(chkAllowZeroKC));
+    SetParmValue(QStringLiteral("THAutoCalcDD"), sysSetBit(chkTHAutoCalcDD));
+    SetParmValue(QStringLiteral("AutoBuildLLD"), sysSetBit(chkAutoBuildLLD));
+    SetParmValue(QStringLiteral("Cess"), txtCess->text());
+    SetParmValue(QStringLiteral("OnlySeeMe"), sysSetBit(chkOnlySeeMe));
+    SetParmValue(QStringLiteral("YYCheck"), sysSetBit(chkYYCheck));
+    SetParmValue(QStringLiteral("DelState"), sysSetBit(chkDelState));
+    SetParmValue(QStringLiteral("PrintOne"), sysSetBit(chkPrintOne));
+    SetParmValue(QStringLiteral("PrintExec"), sysSetBit(chkPrintExec));
+    SetParmValue(QStringLiteral("StrBarCodeMode"), cmbBarCodeMode->currentText());
+    SetParmValue(QStringLiteral("SoftVerDB"), QString::number(sysSetNumber(txtSoftVerDB->text())));
+    SetParmValue(QStringLiteral("SoftVerPath"), txtSoftVerPath->text());
+    SetParmValue(QStringLiteral("ZDDays"), QString::number(sysSetNumber(txtZDDays->text())));
+    SetParmValue(QStringLiteral("WHDays"), QString::number(sysSetNumber(txtWHDays->text())));
+    SetParmValue(QStringLiteral("UseZRDaysLY"), sysSetBit(chkUseZRDaysLY));
+    SetParmValue(QStringLiteral("UseZRDaysWH"), sysSetBit(chkUseZRDaysWH));
+    for (int i = 0; i < 3; ++i)
+        if (optPriceCalc[i]->isChecked())
+            SetParmValue(QStringLiteral("GoodsPriceCalcType"), QString::number(i));
+}
+
+void dlgSysSet::SaveSysSetting()
+{
+    try {
+        SaveSettingValue(sysSetEdition(QStringLiteral("ShowRemind")), sysSetBit(chkShowRemind));
+        SaveSettingValue(sysSetEdition(QStringLiteral("ShowRemindMinutesFlag")), sysSetBit(chkRemindMinutes));
+        SaveSettingValue(sysSetEdition(QStringLiteral("RemindMinutes")), txtRemindMinutes->text());
+        SaveSettingValue(QStringLiteral("ShowSysIcon"), sysSetBit(chkShowSysIcon));
+        gIniSys.WriteString(QStringLiteral("DBSet"), QStringLiteral("DBType"),
+                            optVersion[1]->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        for (int i = 0; i < 4; ++i)
+            if (optEnter[i]->isChecked())
+                SaveSettingValue(QStringLiteral("KeyEnter"), QString::number(i));
+        SaveSettingValue(QStringLiteral("KeyDownAppend"), sysSetBit(chkAllowAppend));
+        SaveSettingValue(kSysKey, mstrCurSysKey);
+        SetParmValue(QStringLiteral("MoneyLen"), QString::number(sysSetNumber(txtMoneyDecimalLen->text())));
+        SetParmValue(QStringLiteral("AmountLen"), QString::number(sysSetNumber(txtAmountDecimalLen->text())));
+        SaveSettingValue(QStringLiteral("DftCK"), cmbCK->currentText().trimmed());
+        SaveSettingValue(QStringLiteral("CurDept"), cmbDept->currentText().trimmed());
+        SaveSettingValue(QStringLiteral("AutoCKTip"), sysSetBit(chkAutoCKTip[0]));
+        SaveSettingValue(QStringLiteral("DftPriceType"), QString::number(cmbDftPriceType->currentIndex()));
+        SaveSettingValue(QStringLiteral("AutoLog"), sysSetBit(chkAutoLog));
+        SaveParmSetting();
+        LoadSysSetting();
+        InitParmSet();
+        QApplication::processEvents();
+    } catch (const std::exception& e) {
+        WriteErrLog(this, QStringLiteral("SaveSysSetting"), QStringLiteral("ndParent"), QString::fromUtf8(e.what()));
+    }
+}
+
+void dlgSysSet::Apply()
+{
+    SaveDBSetting();
+    SaveSysSetting();
+    IsChangeColor = IsChangeGrid = IsChangeShow = IsChangeCmbList = false;
+    ModalResult = 1;
+}
+
+bool dlgSysSet::formLoad()
+{
+    treeNavigate->setColumnCount(1);
+    const QStringList patterns = {QStringLiteral("FFWWWWWNNNNNC"),      QStringLiteral("FFWWWWWEEEEEC"),
+                                  QStringLiteral("FWWWWWWNNNNNC"),      QStringLiteral("FFWWWWWNNNNNC"),
+                                  QStringLiteral("FFWWWWWNNNNNEEEEEC"), QStringLiteral("FFWWWWWEEEEENNNNNC")};
+    cmbBarCodeMode->addItems(patterns);
+    cmbBarCodeMode->setEditText(parm(QStringLiteral("StrBarCodeMode"), QString()));
+    InitSetting();
+    LoadFormPos(this);
+
+    const auto& denied = startup::services().isInvalidOper;
+    if (denied && (denied(1249, 1) || denied(1272, 1))) {
+        msgbox::Show(QStringLiteral("您没有权限执行此项操作，只有管理员才有此权限！在【文件】-【操作员管理】或【用户管理】可以设置权限管理！"),
+                     msgbox::Buttons::Ok, msgbox::Icon::Exclamation, this);
+        return false;
+    }
+    return true;
+}
+
+void dlgSysSet::setVisible(bool visible)
+{
+    if (visible && !mLoaded) {
+        mLoaded = true;
+        if (!formLoad()) {
+            deleteLater();
+            return;
+        }
+    }
+    QDialog::setVisible(visible);
+}
+
+void dlgSysSet::done(int result)
+{
+    SaveFormPos(this);
+    QDialog::done(result);
+}
+
+void dlgSysSet::closeEvent(QCloseEvent* event)
+{
+    SaveFormPos(this);
+    QDialog::closeEvent(event);
+}

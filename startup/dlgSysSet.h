@@ -1,0 +1,123 @@
+#pragma once
+// The system options window: machine settings and account-set options of
+// the open account set, in pages chosen from a tree.
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class dlgSysSet : public QDialog {
+    Q_OBJECT
+    Q_PROPERTY(int ModalResult MEMBER ModalResult)
+public:
+    explicit dlgSysSet(QWidget* parent = nullptr);
+
+    // Sets the page key to open with (stored as "SysKey"); empty takes the stored one.
+    Q_INVOKABLE void Init(const QString& strKey);
+    Q_INVOKABLE void SetParm(bool bShowNav, const QString& strKey);
+
+    void InitSetting();
+    void SaveSysSetting();
+    void SaveParmSetting();
+    void Apply();
+
+    // The page a tree key names (number before "K" minus one), -1 for none.
+    static int PageOfKey(const QString& key);
+    // The page shown, for tests.
+    int CurrentPage() const;
+
+    int ModalResult = 2;
+    QString mstrCurSysKey;
+    bool IsChangeColor = false;
+    bool IsChangeGrid = false;
+    bool IsChangeShow = false;
+    bool IsChangeCmbList = false;
+
+    QTreeWidget* treeNavigate = nullptr;
+    QLabel* lblCaption = nullptr;
+    QStackedWidget* TabMain = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdApply = nullptr;
+
+    // Bill and stock page.
+    QCheckBox* chkNeedAudit = nullptr;
+    QCheckBox* chkAllowSameMakeOrder = nullptr;
+    QCheckBox* chkOnlySeeMe = nullptr;
+    QCheckBox* chkYYCheck = nullptr;
+    QCheckBox* chkDelState = nullptr;
+    QCheckBox* chkPrintOne = nullptr;
+    QCheckBox* chkAllowZeroKC = nullptr;
+    QCheckBox* chkAllowFKCJZ = nullptr;
+    QCheckBox* chkAutoCKTip[2] = {nullptr, nullptr};
+    QCheckBox* chkTHAutoCalcDD = nullptr;
+    QCheckBox* chkAutoBuildLLD = nullptr;
+    QCheckBox* chkPrintExec = nullptr;
+    QLineEdit* txtAmountDecimalLen = nullptr;
+    QLineEdit* txtMoneyDecimalLen = nullptr;
+    QRadioButton* optPriceCalc[3] = {nullptr, nullptr, nullptr};
+    QLineEdit* txtCess = nullptr;
+    QComboBox* cmbBarCodeMode = nullptr;
+    // Consumption settings.
+    QComboBox* cmbCK = nullptr;
+    QComboBox* cmbDept = nullptr;
+    QComboBox* cmbDftPriceType = nullptr;
+
+    // Operation page.
+    QRadioButton* optEnter[4] = {nullptr, nullptr, nullptr, nullptr};
+    QCheckBox* chkAllowAppend = nullptr;
+    QCheckBox* chkShowRemind = nullptr;
+    QCheckBox* chkRemindMinutes = nullptr;
+    QLineEdit* txtRemindMinutes = nullptr;
+    QCheckBox* chkShowSysIcon = nullptr;
+    QCheckBox* chkAutoLog = nullptr;
+    QLineEdit* txtZDDays = nullptr;
+    QCheckBox* chkUseZRDaysLY = nullptr;
+    QLineEdit* txtWHDays = nullptr;
+    QCheckBox* chkUseZRDaysWH = nullptr;
+
+    // Version and connection page.
+    QRadioButton* optVersion[2] = {nullptr, nullptr};
+    QWidget* frameConnect = nullptr;
+    QLineEdit* txtServer = nullptr;
+    QLineEdit* txtUserName = nullptr;
+    QLineEdit* txtPwd = nullptr;
+    QLineEdit* txtDBName = nullptr;
+    QPushButton* cmdTest = nullptr;
+    QLineEdit* txtSoftVerDB = nullptr;
+    QLineEdit* txtSoftVerPath = nullptr;
+
+    void SaveDBSetting();
+    void TestConnection();
+
+    // Fills a drop-down list by its code; set by the program, empty in tests.
+    static inline std::function<void(QComboBox*, const QString&)> loadCmbList;
+
+    void setVisible(bool visible) override;
+
+protected:
+    void done(int result) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool formLoad();
+    void nodeClicked(QTreeWidgetItem* node);
+    QWidget* buildBillPage();
+    QWidget* buildConsumePage();
+    QWidget* buildOperationPage();
+    QWidget* buildVersionPage();
+    void fillVersionPage();
+    void showReminders();
+    bool mLoaded = false;
+};

@@ -1,0 +1,101 @@
+// Follow-up bills generated from a stored bill, and the print data of a bill.
+#include "bills/BillOps.h"
+#include "bills/BillPrintData.h"
+#include "bills/clsOrder.h"
+#include "platform/db/Recordset.h"
+#include "tests/bills/PostingSupport.h"
+
+#include <QJsonObject>
+#include <QLatin1String>
+#include <QString>
+
+namespace {
+
+using posting::PostingTest;
+
+const char* kFollowUpBase = R"({
+  "options": {"AllowZeroKC": 1},
+  "goods": [{"code": "G1", "cost_price": 10, "sale_price": 15}, {"code": "G2", "cost_price": 3, "sale_price": 5}],
+  "warehouses": ["W1"],
+  "parties": [{"code": "V1", "name": "Vendor", "kind": "vendor"}],
+  "ops": [{"op":"new","bill":{"code":"PO1","type":1,"party":"V1","in_ck":"W1"},
+           "lines":[{"code":"G1","amount":10,"origin_price":12},{"code":"G2","amount":5,"origin_price":3}]},
+          {"op":"new","bill":{"code":"R9","type":31,"party":"V1","in_ck":"W1"},
+           "lines":[{"code":"G2","amount":1,"rel_bill":"PO1"}]}]})";
+
+TEST_P(PostingTest, FollowUpReceiptReplacesOnlyTheOneGeneratedBefore)
+{
+    run(kFollowUpBase);
+    BillOps ops(acc(), EngineOptions{}, &posting::SystemDb());
+    QString made[2];
+    for (QString& code : made) {
+        clsOrder po;
+        ASSERT_TRUE(ops.Load(po, 1, QStringLiteral("PO1")));
+        BillLines lines;
+        ASSERT_TRUE(ops.engine().LoadLines(po, lines));
+        lines.goods.pop_back();  // only the first goods is received
+        const OpOutcome out = ops.BuildRelOrder(po, 31, lines, QStringLiteral("2026-03-01"));
+        ASSERT_TRUE(out.done);
+        ASSERT_EQ(out.events.size(), 1u);
+        code = out.events.front().bill;
+    }
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From JXC_IOCK Where OldCode='PO1'")).toInt(), 1);
+    const QJsonObject s = post::State(acc());
+    const QJsonObject receipt = bill(s, made[1]);
+    ASSERT_FALSE(receipt.isEmpty());
+    EXPECT_EQ(receipt.value(QStringLiteral("OrderType")).toDouble(), 31);
+    EXPECT_EQ(receipt.value(QStringLiteral("lines")).toArray().at(0).toObject().value(QStringLiteral("RelBillCode")).toString(),
+              QStringLiteral("PO1"));
+    // The hand-made receipt keeps its line; the order counts both.
+    EXPECT_EQ(bill(s, "R9").value(QStringLiteral("lines")).toArray().size(), 1);
+    EXPECT_EQ(line(s, "PO1", 0, "AmountExec"), 10);
+    EXPECT_EQ(line(s, "PO1", 1, "AmountExec"), 1);
+    EXPECT_EQ(stock(s, "W1", "G1"), 10);
+
+    // A pair without a follow-up generates nothing.
+    clsOrder r9;
+    ASSERT_TRUE(ops.Load(r9, 31, QStringLiteral("R9")));
+    BillLines none;
+    EXPECT_FALSE(ops.BuildRelOrder(r9, 41, none).done);
+}
+
+TEST_P(PostingTest, PrintDataOfABill)
+{
+    run(R"({
+      "goods": [{"code": "G1", "cost_price": 10, "sale_price": 15}, {"code": "G2", "cost_price": 3, "sale_price": 5}],
+      "warehouses": ["W1", "W2"],
+      "parties": [{"code": "V1", "name": "Vendor", "kind": "vendor"}],
+      "ops": [{"op":"new","bill":{"code":"R1","type":31,"party":"V1","in_ck":"W1"},"lines":[{"code":"G1","amount":10}]},
+              {"op":"new","bill":{"code":"Z1","type":58,"in_ck":"W1","ZZCXType":1,"assembly":{"code":"G2","amount":2,"price":20}},
+               "lines":[{"code":"G1","amount":4}]},
+              {"op":"new","bill":{"code":"D1","type":57,"in_ck":"W2","out_ck":"W1"},"lines":[{"code":"G1","amount":1}]}]})");
+    ASSERT_TRUE(acc().Execute(QStringLiteral("Update JXC_IOCK Set SKType=99 Where Code='R1'")));
+    clsOrder r1;
+    r1.SetOrderType(31);
+    r1.Code = QStringLiteral("R1");
+    r1.Vender = QStringLiteral("Vendor");
+    const auto head = BuildPrintHeadSql(acc(), r1, QStringLiteral("JXC_IOCK"));
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->RecordCount(), 1);  // an unknown receipt kind still prints
+    const auto parm = BuildRptParm(acc(), r1, QStringLiteral("JXC_IOCKCJB"));
+    EXPECT_EQ(parm.value(QStringLiteral("v_corpcode")), QStringLiteral("V1"));
+
+    clsOrder z1;
+    z1.SetOrderType(58);
+    z1.Code = QStringLiteral("Z1");
+    z1.ZZCXType = 1;
+    const auto zz = BuildRptParm(acc(), z1, QStringLiteral("JXC_IOCKCJB"));
+    EXPECT_EQ(zz.value(QStringLiteral("zz_zzcxtype")), QStringLiteral("拆卸单"));
+    EXPECT_EQ(zz.value(QStringLiteral("zz_clcode")), QStringLiteral("G2"));
+    for (const auto& [code, type, rows] : {std::tuple{"Z1", 58, 1}, std::tuple{"D1", 57, 1}}) {
+        clsOrder o;
+        o.SetOrderType(type);
+        o.Code = QLatin1String(code);
+        const PrintQuery q = BuildPrintLineSql(o, QStringLiteral("JXC_IOCKCJB"), false);
+        const auto rs = acc().OpenRecordset(q.sql, q.params);
+        ASSERT_TRUE(rs) << acc().LastErrorText().toStdString();
+        EXPECT_EQ(rs->RecordCount(), rows) << code;
+    }
+}
+
+}  // namespace

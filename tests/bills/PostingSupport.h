@@ -1,0 +1,103 @@
+#pragma once
+// Account sets for the posting tests: a fresh account set per test on the
+// back end, one system database for all, and scenarios run through the
+// posting tool's runner.
+
+#include "bills/PostScenario.h"
+#include "data/TemplateDb.h"
+#include "platform/db/Connection.h"
+#include "platform/msgbox/MsgBox.h"
+#include "tests/support/TestDb.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QJsonValue>
+#include <QLatin1String>
+#include <QString>
+
+namespace posting {
+
+inline db::Connection& SystemDb()
+{
+    static std::unique_ptr<testdb::Fresh> sys;
+    if (!sys) {
+        sys = std::make_unique<testdb::Fresh>(db::Kind::File);
+        QString error;
+        if (!data::CreateTemplateDatabase(sys->conn(), data::TemplateKind::System, &error))
+            ADD_FAILURE() << error.toStdString();
+    }
+    return sys->conn();
+}
+
+inline QJsonObject Json(const char* text)
+{
+    QJsonParseError err;
+    const QJsonDocument d = QJsonDocument::fromJson(QByteArray(text), &err);
+    EXPECT_FALSE(d.isNull()) << err.errorString().toStdString() << "\n" << text;
+    return d.object();
+}
+
+class PostingTest : public ::testing::TestWithParam<db::Kind> {
+protected:
+    void SetUp() override
+    {
+        SKIP_UNLESS_BACKEND(GetParam());
+        msgbox::SetScripted(true);
+        msgbox::TakeShown();
+        fresh = std::make_unique<testdb::Fresh>(GetParam());
+        QString error;
+        ASSERT_TRUE(data::CreateTemplateDatabase(acc(), data::TemplateKind::Account, &error)) << error.toStdString();
+    }
+    db::Connection& acc() { return fresh->conn(); }
+
+    QJsonObject run(const QJsonObject& scenario)
+    {
+        const post::Result r = post::Run(acc(), SystemDb(), scenario);
+        EXPECT_EQ(r.exitCode, 0) << r.error.toStdString();
+        return r.state;
+    }
+    QJsonObject run(const char* scenario) { return run(Json(scenario)); }
+
+    static double stock(const QJsonObject& s, const QString& ck, const QString& code)
+    {
+        for (const QJsonValue& v : s.value(QStringLiteral("stock")).toArray()) {
+            const QJsonObject r = v.toObject();
+            if (r.value(QStringLiteral("CKName")).toString() == ck && r.value(QStringLiteral("CLCode")).toString() == code)
+                return r.value(QStringLiteral("Amount")).toDouble();
+        }
+        return 0;
+    }
+    static double cost(const QJsonObject& s, const QString& code)
+    {
+        return s.value(QStringLiteral("cost")).toObject().value(code).toDouble();
+    }
+    static QJsonObject bill(const QJsonObject& s, const QString& code)
+    {
+        return s.value(QStringLiteral("bills")).toObject().value(code).toObject();
+    }
+    static double head(const QJsonObject& s, const QString& code, const char* field)
+    {
+        return bill(s, code).value(QLatin1String(field)).toDouble();
+    }
+    static double line(const QJsonObject& s, const QString& code, int i, const char* field)
+    {
+        return bill(s, code).value(QStringLiteral("lines")).toArray().at(i).toObject().value(QLatin1String(field)).toDouble();
+    }
+    static QJsonObject party(const QJsonObject& s, const QString& code)
+    {
+        for (const QJsonValue& v : s.value(QStringLiteral("parties")).toArray())
+            if (v.toObject().value(QStringLiteral("Code")).toString() == code)
+                return v.toObject();
+        return {};
+    }
+    static QJsonArray events(const QJsonObject& s) { return s.value(QStringLiteral("events")).toArray(); }
+
+    std::unique_ptr<testdb::Fresh> fresh;
+};
+
+}  // namespace posting

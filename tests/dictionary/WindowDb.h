@@ -1,0 +1,104 @@
+#pragma once
+// The program's system database (SQLite) and an account set of the back end
+// under test, both made from the shipped templates, with edition 60's
+// category index, a logged-in user and scripted dialogs.
+
+#include "data/TemplateDb.h"
+#include "dictionary/GroupMaintain.h"
+#include "foundation/Globals.h"
+#include "grids/clsGridDisp.h"
+#include "lists/TypeList.h"
+#include "platform/grid/Grid.h"
+#include "platform/db/Recordset.h"
+#include "platform/msgbox/MsgBox.h"
+#include "security/Permission.h"
+#include "startup/Edition.h"
+#include "tests/dictionary/DictDb.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace testdict {
+
+class WindowDb : public ::testing::TestWithParam<db::Kind> {
+protected:
+    void SetUp() override
+    {
+        SKIP_UNLESS_BACKEND(GetParam());
+        ASSERT_TRUE(programDir.isValid());
+        gProgramPath = programDir.path();
+        QDir(gProgramPath).mkpath(QStringLiteral("Log"));
+        sysDb = std::make_unique<testdb::Fresh>(db::Kind::File);
+        QString error;
+        ASSERT_TRUE(data::CreateTemplateDatabase(sysDb->conn(), data::TemplateKind::System, &error)) << error.toStdString();
+        gDbSys = sysDb->openAnother();
+        account = std::make_unique<testdb::Fresh>(GetParam());
+        ASSERT_TRUE(data::CreateTemplateDatabase(account->conn(), data::TemplateKind::Account, &error))
+            << error.toStdString();
+        gDbAdo = account->openAnother();
+        gColGridDisp.clear();
+        gDicTypeList.Clear();
+        gSoftID = 60;
+        gStrIndex = QStringLiteral("1,2,3,4,5");
+        gUserID = 1;
+        gUserName = QStringLiteral("张三");
+        gDicPerm.clear();
+        msgbox::TakeShown();
+        msgbox::ScriptAnswers({});
+        dict::ResetPrompts();
+    }
+    void TearDown() override
+    {
+        dict::ResetPrompts();
+        gDicPerm.clear();
+        gColGridDisp.clear();
+        gDicTypeList.Clear();
+        msgbox::TakeShown();
+        msgbox::ScriptAnswers({});
+        gDbAdo.reset();
+        gDbSys.reset();
+        gProgramPath.clear();
+    }
+
+    db::Connection& ado() { return *gDbAdo; }
+
+    QStringList Column(db::Connection& c, const QString& sql, const QVariantList& params = {})
+    {
+        QStringList out;
+        auto rs = c.OpenRecordset(sql, params);
+        if (!rs)
+            return {QStringLiteral("<failed>")};
+        for (; !rs->Eof(); rs->MoveNext())
+            out << rs->Text(0);
+        return out;
+    }
+
+    // The texts of a grid column from the first data row on.
+    static QStringList GridColumn(const grid::Grid& g, const QString& key)
+    {
+        QStringList out;
+        const int col = g.ColIndex(key);
+        for (int r = g.FixedRows(); col >= 0 && r < g.Rows(); ++r)
+            out << g.TextMatrix(r, col);
+        return out;
+    }
+
+    // Types a text into a cell as a person does.
+    static void TypeInto(grid::Grid& g, int row, const QString& key, const QString& text)
+    {
+        g.SetRow(row);
+        g.SetCol(g.ColIndex(key));
+        g.EditCell();
+        if (!g.IsEditing())
+            return;
+        g.SetEditText(text);
+        g.FinishEditing();
+    }
+
+    QTemporaryDir programDir;
+    std::unique_ptr<testdb::Fresh> sysDb;
+    std::unique_ptr<testdb::Fresh> account;
+};
+
+}  // namespace testdict

@@ -1,0 +1,176 @@
+// The two-level type window: groups as a tree or a grid, items of a group.
+#include "dictionary/GroupTree.h"
+#include "dictionary/SalaryItems.h"
+#include "dictionary/dlgTypeSetEx.h"
+#include "tests/dictionary/WindowDb.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+#include <QTreeWidgetItem>
+#include <memory>
+
+using namespace testdict;
+
+namespace {
+
+class TypeSetExWindow : public WindowDb {
+protected:
+    dlgTypeSetEx* Open(int typeId, db::Connection* conn, int showType)
+    {
+        w = new dlgTypeSetEx;
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        holder.reset(w);
+        if (!w->Init(typeId, conn, 0))
+            return nullptr;
+        if (showType)
+            w->SetParm(showType);
+        w->show();
+        return w;
+    }
+    // A grid-mode type of the account set: rooms in room groups.
+    void RoomType()
+    {
+        db::Connection& sys = *gDbSys;
+        ASSERT_TRUE(ado().Execute(QStringLiteral("CREATE TABLE RoomGroup (ID INTEGER NOT NULL PRIMARY KEY, Name VARCHAR(50), "
+                                                 "OrderNo INTEGER DEFAULT 0, IsUsed INTEGER DEFAULT 0)")));
+        ASSERT_TRUE(ado().Execute(QStringLiteral("CREATE TABLE Room (ID INTEGER NOT NULL PRIMARY KEY, ObjID INTEGER DEFAULT 0, "
+                                                 "Code VARCHAR(50), Name VARCHAR(50), State INTEGER DEFAULT 0, "
+                                                 "OrderNo INTEGER DEFAULT 0)")));
+        ASSERT_TRUE(ado().Execute(QStringLiteral("INSERT INTO RoomGroup (ID, Name, OrderNo) VALUES (1, 'East', 0), (2, 'West', 1)")));
+        ASSERT_TRUE(ado().Execute(QStringLiteral("INSERT INTO Room (ID, ObjID, Code, Name, State, OrderNo) VALUES "
+                                                 "(1, 1, 'A009', '房间101', 0, 0), (2, 1, 'A010', '房间102', 1, 1), "
+                                                 "(3, 2, 'B001', '房间201', 0, 0)")));
+        ASSERT_TRUE(sys.Execute(QStringLiteral("INSERT INTO TypeList (ID, Code, Name, TableName, TableGroup, GridType, GridTypeG, "
+                                               "GridTypeCmb) VALUES (990, 'Room', '房间设置', 'Room', 'RoomGroup', 99001, 99002, 99003)")));
+        const char* cols[] = {
+            "(9900101, 99001, 'ID', 'ID', 5, 1)",      "(9900102, 99001, 'Code', '编码', 8, 2)",
+            "(9900103, 99001, 'Name', '房间名称', 8, 3)", "(9900104, 99001, 'State', '状态', 3, 4)",
+            "(9900201, 99002, 'ID', 'ID', 5, 1)",      "(9900202, 99002, 'Name', '名称', 8, 2)",
+            "(9900203, 99002, 'IsUsed', '启用', 11, 3)", "(9900301, 99003, 'A001', '标准间', 8, 1)",
+        };
+        for (const char* c : cols)
+            ASSERT_TRUE(sys.Execute(QStringLiteral("INSERT INTO GridDisp (ID, GridType, Key, Caption, DataType, OrderNo) VALUES ")
+                                    + QString::fromUtf8(c)))
+                << sys.LastErrorText().toStdString();
+    }
+    QStringList Rooms() { return Column(ado(), QStringLiteral("SELECT ObjID || ':' || Code || ':' || Name FROM Room ORDER BY ID")); }
+
+    dlgTypeSetEx* w = nullptr;
+    std::unique_ptr<dlgTypeSetEx> holder;
+};
+
+TEST_P(TypeSetExWindow, RegionsShowAsATreeWithTheCitiesOfTheChosenGroup)
+{
+    ASSERT_TRUE(Open(30, gDbSys.get(), 1));
+    EXPECT_TRUE(w->TreeMode());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("地区设置"));
+    dict::GroupTree& tree = *w->treeGroup;
+    QTreeWidgetItem* china = tree.Node(QStringLiteral("1K"));
+    ASSERT_TRUE(china);
+    EXPECT_TRUE(china->isExpanded());
+    QTreeWidgetItem* beijing = tree.Node(QStringLiteral("2K"));
+    ASSERT_TRUE(beijing);
+    w->ChooseGroup(2);
+    const QStringList cities = Column(*gDbSys, QStringLiteral("SELECT City FROM AreaCity WHERE ObjID = 2 ORDER BY OrderNo, ID"));
+    EXPECT_EQ(GridColumn(*w->grdPage, QStringLiteral("City")), cities);
+
+    // A new city belongs to the chosen group; its cell is written at once.
+    w->ItemToolbarClick(QStringLiteral("Add"));
+    TypeInto(*w->grdPage, w->grdPage->Row(), QStringLiteral("City"), QStringLiteral("新城"));
+    EXPECT_EQ(Column(*gDbSys, QStringLiteral("SELECT ObjID FROM AreaCity WHERE City = ?"), {QStringLiteral("新城")}),
+              QStringList{"2"});
+    // The ID column cannot be edited.
+    w->grdPage->SetCol(w->grdPage->ColIndex(QStringLiteral("ID")));
+    w->grdPage->EditCell();
+    EXPECT_FALSE(w->grdPage->IsEditing());
+
+    // Groups are added through the tree.
+    tree.SetSelectedNode(beijing);
+    dict::Prompts().codeAndName = [](const QString&, QString& code, QString& name) {
+        code = QStringLiteral("99");
+        name = QStringLiteral("测试省");
+        return true;
+    };
+    w->GroupToolbarClick(QStringLiteral("Add"));
+    EXPECT_EQ(Column(*gDbSys, QStringLiteral("SELECT ParentID FROM AreaGroup WHERE Name = ?"), {QStringLiteral("测试省")}),
+              QStringList{"1"});
+}
+
+TEST_P(TypeSetExWindow, GroupsAsAGridWithItemsBelow)
+{
+    RoomType();
+    ASSERT_TRUE(Open(990, nullptr, 0));
+    EXPECT_FALSE(w->TreeMode());
+    EXPECT_EQ(GridColumn(*w->grdLeft, QStringLiteral("Name")), (QStringList{"East", "West"}));
+    EXPECT_EQ(w->grdPage->ColComboList(w->grdPage->ColIndex(QStringLiteral("State"))),
+              QStringLiteral("|#0;可供|#1;开单|#2;预订|#3;整理清洁|#4;维修|#5;保留|#6;停用"));
+    EXPECT_EQ(w->grdPage->ColComboList(w->grdPage->ColIndex(QStringLiteral("Code"))), QStringLiteral("|A001"));
+
+    w->grdLeft->SetRow(1);
+    EXPECT_EQ(GridColumn(*w->grdPage, QStringLiteral("Name")), (QStringList{"房间101", "房间102"}));
+
+    // A tick box stores 1 and 0; text in a number cell is refused.
+    w->grdLeft->SetCol(w->grdLeft->ColIndex(QStringLiteral("IsUsed")));
+    QTest::keyClick(w->grdLeft, Qt::Key_Space);
+    EXPECT_EQ(Column(ado(), QStringLiteral("SELECT IsUsed FROM RoomGroup WHERE ID = 1")), QStringList{"1"});
+    QTest::keyClick(w->grdLeft, Qt::Key_Space);
+    EXPECT_EQ(Column(ado(), QStringLiteral("SELECT IsUsed FROM RoomGroup WHERE ID = 1")), QStringList{"0"});
+    TypeInto(*w->grdPage, 1, QStringLiteral("State"), QStringLiteral("busy"));
+    EXPECT_EQ(ShownTexts(), QStringList{"[状态]只能输入数字，修改没有保存！"});
+    // A code of the dictionary fills the name.
+    TypeInto(*w->grdPage, 1, QStringLiteral("Code"), QStringLiteral("A001"));
+    EXPECT_EQ(Rooms().first(), QStringLiteral("1:A001:标准间"));
+
+    // The next similar item counts on from the row above.
+    w->grdPage->SetRow(2);
+    w->ItemToolbarClick(QStringLiteral("AddSame"));
+    EXPECT_EQ(Rooms().last(), QStringLiteral("1:A011:房间103"));
+
+    // An occupied room is not deleted.
+    w->grdPage->Select(2, 1, 3);
+    w->ItemToolbarClick(QStringLiteral("Delete"));
+    EXPECT_EQ(ShownTexts(), QStringList{"该房间已处于占用状态，无法删除！"});
+    EXPECT_EQ(Rooms().size(), 4);
+
+    // Deleting a group deletes its items.
+    w->grdLeft->SetRow(2);
+    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    w->WinCmdMsg(12);
+    EXPECT_EQ(Column(ado(), QStringLiteral("SELECT COUNT(*) FROM Room WHERE ObjID = 2")), QStringList{"0"});
+    EXPECT_EQ(Column(ado(), QStringLiteral("SELECT COUNT(*) FROM RoomGroup")), QStringList{"1"});
+
+    std::unique_ptr<QMenu> menu(w->BuildPopupMenu(0));
+    EXPECT_EQ(menu->actions().size(), 4);  // no regeneration outside salary sets
+}
+
+TEST_P(TypeSetExWindow, SalaryItemsAreRegeneratedFromTheSheetColumns)
+{
+    db::Connection& sys = *gDbSys;
+    const char* cols[] = {"(9880001, 98800, 'EmpCode', '员工编号', 1)", "(9880002, 98800, 'JBGZ', '基本工资', 2)",
+                          "(9880003, 98800, 'GZDate', '日期', 3)", "(9880004, 98800, 'empcode', '小写', 4)"};
+    for (const char* c : cols)
+        ASSERT_TRUE(sys.Execute(QStringLiteral("INSERT INTO GridDisp (ID, GridType, Key, Caption, OrderNo) VALUES ")
+                                + QString::fromUtf8(c)));
+    ASSERT_TRUE(ado().Execute(QStringLiteral("INSERT INTO GZ_ZTDetail (ID, ObjID, Code, Name) VALUES (1, 7, 'Old', 'Old')")));
+    QString error;
+    ASSERT_TRUE(dict::RegenerateSalaryItems(ado(), sys, QStringLiteral("GZ_ZTDetail"), 98800, 7, &error)) << error.toStdString();
+    EXPECT_EQ(Column(ado(), QStringLiteral("SELECT Code || ':' || Name || ':' || Width || ':' || Alignment || ':' || "
+                                           "COALESCE(Format, '') FROM GZ_ZTDetail WHERE ObjID = 7 ORDER BY OrderNo")),
+              (QStringList{"EmpCode:员工编号:1005:1:", "JBGZ:基本工资:1005:7:0.00", "GZDate:日期:1005:1:",
+                           "empcode:小写:1005:7:0.00"}));
+    // A failing write leaves the old items.
+    EXPECT_FALSE(dict::RegenerateSalaryItems(ado(), sys, QStringLiteral("No Table"), 98800, 7, &error));
+    EXPECT_EQ(Column(ado(), QStringLiteral("SELECT COUNT(*) FROM GZ_ZTDetail WHERE ObjID = 7")), QStringList{"4"});
+}
+
+TEST_P(TypeSetExWindow, OpeningNeedsTheCommandsRight)
+{
+    DenyRight(1357, 1);
+    EXPECT_EQ(Open(30, gDbSys.get(), 1), nullptr);
+    EXPECT_EQ(ShownTexts().size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, TypeSetExWindow, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+
+}  // namespace

@@ -1,0 +1,175 @@
+// The category window driven as a person does: types, items, edits, rights.
+#include "dictionary/GroupTree.h"
+#include "dictionary/dlgTypeSet.h"
+#include "tests/dictionary/WindowDb.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTreeWidgetItem>
+#include <memory>
+
+using namespace testdict;
+
+namespace {
+
+class TypeSetWindow : public WindowDb {
+protected:
+    // A window on the type key, shown; deleted by the test's end.
+    dlgTypeSet* Open(const QString& key, bool nav = true)
+    {
+        w = new dlgTypeSet;
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        holder.reset(w);
+        if (!w->Init(key, gDbAdo.get(), QStringLiteral("Pub_TypeDetail"), nav))
+            return nullptr;
+        w->show();
+        return w;
+    }
+    QStringList Items() { return Column(ado(), QStringLiteral("SELECT Name FROM Pub_TypeDetail WHERE ObjID = 42 ORDER BY OrderNo, ID")); }
+    QStringList Actions(QMenu* menu)
+    {
+        QStringList out;
+        for (QAction* a : menu->actions())
+            out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return out;
+    }
+    dlgTypeSet* w = nullptr;
+    std::unique_ptr<dlgTypeSet> holder;
+};
+
+TEST_P(TypeSetWindow, OpensOnTheTypeAndEditsItsItemsInPlace)
+{
+    ASSERT_TRUE(Open(QStringLiteral("42K")));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("ChangeType|仓库变动类型"));  // lower levels show codes
+    EXPECT_TRUE(w->treeNavigate->HasKey(QStringLiteral("1K")));
+    EXPECT_EQ(dict::GroupTree::Key(w->treeNavigate->SelectedNode()), QStringLiteral("42K"));
+    grid::Grid& g = *w->grdPage;
+    EXPECT_EQ(GridColumn(g, QStringLiteral("Name")), (QStringList{"报损出库", "报溢入库", "赠品出库", "样品领用"}));
+    EXPECT_FALSE(w->ToolbarAction(QStringLiteral("Select"))->isVisible());
+
+    // A name writes its pinyin initials too; the drop-down list is read again.
+    clsCalcParm def;
+    def.Func = QStringLiteral("||old");
+    gDicTypeList.Add(QStringLiteral("changetype"), def);
+    TypeInto(g, 1, QStringLiteral("Name"), QStringLiteral("报废出库"));
+    EXPECT_EQ(Column(ado(), QStringLiteral("SELECT Name || ':' || SName FROM Pub_TypeDetail WHERE ID = 1")),
+              QStringList{"报废出库:BFCK"});
+    EXPECT_EQ(gDicTypeList.Item(QStringLiteral("changetype"))->Func, QStringLiteral("null"));
+
+    // Text in a number cell is refused and the old value stays.
+    const QString agio = g.TextMatrix(1, g.ColIndex(QStringLiteral("Agio")));
+    TypeInto(g, 1, QStringLiteral("Agio"), QStringLiteral("12abc"));
+    EXPECT_EQ(ShownTexts(), QStringList{"[折扣]只能输入数字，修改没有保存！"});
+    EXPECT_EQ(g.TextMatrix(1, g.ColIndex(QStringLiteral("Agio"))), agio);
+    TypeInto(g, 1, QStringLiteral("Agio"), QStringLiteral("0.85"));
+    EXPECT_EQ(Column(ado(), QStringLiteral("SELECT Agio FROM Pub_TypeDetail WHERE ID = 1")).value(0).toDouble(), 0.85);
+    // A quote is only text.
+    TypeInto(g, 2, QStringLiteral("Remark"), QStringLiteral("it's fine"));
+    EXPECT_EQ(Column(ado(), QStringLiteral("SELECT Remark FROM Pub_TypeDetail WHERE ID = 2")), QStringList{"it's fine"});
+
+    // Adding after the current row: a record of this type.
+    g.SetRow(4);
+    w->ToolbarClick(QStringLiteral("Add"));
+    EXPECT_EQ(Column(ado(), QStringLiteral("SELECT COUNT(*) FROM Pub_TypeDetail WHERE ObjID = 42")), QStringList{"5"});
+    ASSERT_EQ(g.Rows(), g.FixedRows() + 5);
+    ASSERT_EQ(g.Row(), 5);
+    TypeInto(g, g.Row(), QStringLiteral("Name"), QStringLiteral("盘盈入库"));
+    EXPECT_EQ(Items().last(), QStringLiteral("盘盈入库"));
+
+    // Moving a row up stores the order; deleting asks first.
+    w->ToolbarClick(QStringLiteral("Up"));
+    EXPECT_EQ(Items(), (QStringList{"报废出库", "报溢入库", "赠品出库", "盘盈入库", "样品领用"}));
+    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    w->ToolbarClick(QStringLiteral("Delete"));
+    EXPECT_EQ(Items(), (QStringList{"报废出库", "报溢入库", "赠品出库", "样品领用"}));
+    msgbox::TakeShown();
+
+    // Reopening shows what was stored.
+    w->close();
+    ASSERT_TRUE(Open(QString()));
+    EXPECT_EQ(dict::GroupTree::Key(w->treeNavigate->SelectedNode()), QStringLiteral("42K"));
+    EXPECT_EQ(GridColumn(*w->grdPage, QStringLiteral("Name")), Items());
+}
+
+TEST_P(TypeSetWindow, RightsGuardOpeningAddingAndTheTypeTree)
+{
+    DenyRight(1362, 1);
+    EXPECT_EQ(Open(QStringLiteral("42K")), nullptr);
+    EXPECT_EQ(ShownTexts().size(), 1);
+    gDicPerm.clear();
+
+    DenyRight(1362, 2);
+    ASSERT_TRUE(Open(QStringLiteral("42K")));
+    w->ToolbarClick(QStringLiteral("Add"));
+    EXPECT_EQ(ShownTexts().size(), 1);
+    EXPECT_EQ(Items().size(), 4);
+
+    // Moving types needs the group-management right; allowed, the order stays.
+    w->treeNavigate->SetSelectedNode(w->treeNavigate->Node(QStringLiteral("42K")));
+    w->WinCmdMsg(1288);
+    EXPECT_EQ(Column(ado(), QStringLiteral("SELECT ID FROM Pub_TypeList WHERE ParentID = 1 ORDER BY OrderNo, ID")).mid(0, 2),
+              (QStringList{"42", "41"}));
+    DenyRight(dict::kGroupRightCommand, 3);
+    w->WinCmdMsg(1287);
+    EXPECT_EQ(ShownTexts().size(), 1);
+    EXPECT_EQ(Column(ado(), QStringLiteral("SELECT ID FROM Pub_TypeList WHERE ParentID = 1 ORDER BY OrderNo, ID")).mid(0, 2),
+              (QStringList{"42", "41"}));
+}
+
+TEST_P(TypeSetWindow, CheckSelectAndReadOnlyModes)
+{
+    w = new dlgTypeSet;
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    holder.reset(w);
+    ASSERT_TRUE(w->Init(QStringLiteral("42K"), gDbAdo.get(), QStringLiteral("Pub_TypeDetail"), true));
+    w->SetParm(true, QStringLiteral("41,51"));
+    w->SetParentInfo(nullptr, nullptr);
+    w->SetReadMode();
+    w->show();
+    EXPECT_TRUE(w->ToolbarAction(QStringLiteral("OK"))->isVisible());
+    EXPECT_TRUE(w->ToolbarAction(QStringLiteral("Select"))->isVisible());
+    EXPECT_FALSE(w->ToolbarAction(QStringLiteral("Delete"))->isVisible());
+    EXPECT_TRUE(dict::GroupTree::Checked(w->treeNavigate->Node(QStringLiteral("41K"))));
+
+    // Read-only: no cell opens.
+    grid::Grid& g = *w->grdPage;
+    g.SetRow(1);
+    g.SetCol(g.ColIndex(QStringLiteral("Name")));
+    g.EditCell();
+    EXPECT_FALSE(g.IsEditing());
+
+    std::unique_ptr<QMenu> menu(w->BuildPopupMenu(0));
+    EXPECT_EQ(Actions(menu.get()), (QStringList{"选择", "增加", "删除", "-", "显示隐藏列"}));
+    menu.reset(w->BuildPopupMenu(2));
+    EXPECT_EQ(Actions(menu.get()), (QStringList{"显示编码", "-", "重命名", "-", "上移", "下移"}));
+    EXPECT_TRUE(menu->actions().first()->isChecked());
+    w->WinCmdMsg(8);
+    EXPECT_EQ(w->ShowCode(), 0);
+
+    dict::GroupTree::SetChecked(w->treeNavigate->Node(QStringLiteral("51K")), false);
+    w->ToolbarClick(QStringLiteral("OK"));
+    EXPECT_EQ(w->mstrNavIndex, QStringLiteral("41"));
+    EXPECT_EQ(w->ModalResult, 1);
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_P(TypeSetWindow, ATableOfItsOwnAndTheWarehouseRightsEntry)
+{
+    ASSERT_TRUE(Open(QStringLiteral("41K")));
+    EXPECT_EQ(w->ItemTable(), QStringLiteral("JXC_CK"));
+    EXPECT_EQ(w->GridType(), 9541);
+    EXPECT_EQ(GridColumn(*w->grdPage, QStringLiteral("Name")),
+              Column(ado(), QStringLiteral("SELECT Name FROM JXC_CK ORDER BY OrderNo, ID")));
+    std::unique_ptr<QMenu> menu(w->BuildPopupMenu(0));
+    EXPECT_EQ(Actions(menu.get()).last(), QStringLiteral("用户仓库权限设置"));
+    // Adding to a table of its own sets no type id.
+    w->grdPage->SetRow(1);
+    w->ToolbarClick(QStringLiteral("Add"));
+    TypeInto(*w->grdPage, w->grdPage->Row(), QStringLiteral("Name"), QStringLiteral("新仓库"));
+    EXPECT_EQ(Column(ado(), QStringLiteral("SELECT COUNT(*) FROM JXC_CK WHERE Name = ?"), {QStringLiteral("新仓库")}),
+              QStringList{"1"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, TypeSetWindow, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+
+}  // namespace

@@ -1,0 +1,151 @@
+#include "goods/MtlLookup.h"
+#include "goods/MtlWrite.h"
+
+#include "lists/UnitMoney.h"
+#include "startup/MachineSettings.h"
+#include "tests/goods/GoodsEnv.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace {
+
+class GoodsLookup : public goodstest::AccountSet {
+protected:
+    void SetUp() override
+    {
+        AccountSet::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, CostPrice, SalePrice, Price1, Price2, AgioFlag,"
+                            " MoneyType, BarCode) Values (1, 'A1', '镜架', 60, 100, 90, 0, 1, '美元', '690001')"));
+        Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, CostPrice, SalePrice) Values (2, 'A10', '镜片', 5, 9)"));
+        Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name) Values (3, 'Q''1', '引号')"));
+        savedLevel = gDftPriceType;
+    }
+    void TearDown() override
+    {
+        gDftPriceType = savedLevel;
+        AccountSet::TearDown();
+    }
+    int savedLevel = 0;
+};
+
+// Pricing by business type and price level: a sale takes the level's price
+// as list price (no fall-back to the sale price), anything else the cost price.
+TEST_P(GoodsLookup, PricesByBusinessTypeAndPriceLevel)
+{
+    const struct {
+        int business, level;
+        double origin, sale;
+    } cases[] = {
+        {2, 0, 100, 100}, {2, 1, 90, 90}, {2, 2, 0, 0}, {2, 3, 100, 100}, {1, 1, 60, 100}, {0, 0, 60, 100},
+    };
+    for (const auto& c : cases) {
+        gDftPriceType = c.level;
+        const auto m = goods::GetMtlFromDBByCode(QStringLiteral("A1"), c.business);
+        ASSERT_EQ(m->Code, QStringLiteral("A1"));
+        EXPECT_DOUBLE_EQ(m->OriginPrice(), c.origin) << c.business << "/" << c.level;
+        EXPECT_DOUBLE_EQ(m->CJPrice(), c.origin);
+        EXPECT_DOUBLE_EQ(m->SalePrice, c.sale);
+        EXPECT_EQ(m->MoneyType, gDftMoneyType);
+    }
+}
+
+TEST_P(GoodsLookup, CodesCompareWholeAndQuotesAreJustText)
+{
+    EXPECT_TRUE(goods::IsExistMtlCode(QStringLiteral("A1")));
+    EXPECT_FALSE(goods::IsExistMtlCode(QStringLiteral("A")));
+    EXPECT_TRUE(goods::IsExistMtlCode(QStringLiteral("Q'1")));
+    EXPECT_EQ(goods::GetMtlFromDBByCode(QStringLiteral("A1"), 2)->Name, QStringLiteral("镜架"));
+    EXPECT_EQ(goods::GetMtlFromDBByCode(QStringLiteral("A10"), 2)->Name, QStringLiteral("镜片"));
+    EXPECT_EQ(goods::GetMtlAgioFlag(QStringLiteral("A1")), 1);
+    EXPECT_EQ(goods::GetMtlAgioFlag(QStringLiteral("A10")), 0);
+    EXPECT_EQ(goods::GetMtlAgioFlag(QStringLiteral("none")), 0);
+
+    const auto missing = goods::GetMtlFromDBByCode(QStringLiteral("none"), 2);
+    EXPECT_TRUE(missing->Code.isEmpty());
+    EXPECT_TRUE(missing->MoneyType.isEmpty());
+    // A field that is no plain name finds nothing.
+    EXPECT_TRUE(goods::GetMtlFromDBByCode(QStringLiteral("A1"), 2, QStringLiteral("Code='A1' Or 1")).get()->Code.isEmpty());
+    EXPECT_TRUE(goods::GetMtlFromDBByField(QStringLiteral("A1"), QStringLiteral("Pub_CJB;"), QStringLiteral("Code"))
+                    ->Code.isEmpty());
+
+    const auto byBar = goods::GetMtlFromDBByBarCode(QStringLiteral("690001"), QStringLiteral("Pub_CJB"));
+    EXPECT_EQ(byBar->Code, QStringLiteral("A1"));
+    EXPECT_DOUBLE_EQ(byBar->SalePrice, 100.0);
+    EXPECT_EQ(byBar->MoneyType, gDftMoneyType);
+}
+
+TEST_P(GoodsLookup, StockSumsByBarcodeAndAntiCodes)
+{
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, CLName, BarCode, Amount, IOType, CusText1)"
+                        " Values (1, 'B1', 'A1', '镜架', 'S1', 5, 1, 'T1')"));
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, BarCode, Amount, IOType)"
+                        " Values (2, 'B2', 'A1', 'S1', 2, -1)"));
+    EXPECT_DOUBLE_EQ(goods::GetSumAmountByBarCodeEx(QStringLiteral("S1"), QStringLiteral("JXC_IOCKCJB")), 3.0);
+    EXPECT_DOUBLE_EQ(goods::GetSumAmountByBarCode(QStringLiteral("S1"), QStringLiteral("JXC_IOCKCJB"), 1), 5.0);
+    EXPECT_DOUBLE_EQ(goods::GetSumAmountByBarCode(QStringLiteral("none"), QStringLiteral("JXC_IOCKCJB"), 1), 0.0);
+
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJBAnti (BillCode, CLCode, AntiCode, BarCode) Values ('B1', 'A1', 'X1', 'S1')"));
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJBAnti (BillCode, CLCode, AntiCode, BarCode) Values ('B2', 'A1', 'X2', 'S1')"));
+    QString bar = QStringLiteral("old");
+    std::shared_ptr<clsMtl> line;
+    EXPECT_TRUE(goods::GetMtlCodeByAntiCode(QStringLiteral("X2"), bar, line).isEmpty());  // only on a stock-out line
+    EXPECT_EQ(bar, QStringLiteral("old"));
+    EXPECT_FALSE(line);
+    EXPECT_EQ(goods::GetMtlCodeByAntiCode(QStringLiteral("X1"), bar, line), QStringLiteral("A1"));
+    EXPECT_EQ(bar, QStringLiteral("S1"));
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->CusText1, QStringLiteral("T1"));
+}
+
+// Writing goods records: a new code gets the next ID, an existing code keeps
+// its row's ID whatever ID the line carries.
+TEST_P(GoodsLookup, WritingGoodsRecordsNeverMovesIds)
+{
+    clsMtl fresh;
+    fresh.Code = QStringLiteral("N1");
+    fresh.Name = QStringLiteral("新品");
+    fresh.SalePrice = 20;
+    ASSERT_TRUE(goods::AddEditMtl(fresh));
+    EXPECT_EQ(fresh.ID, 4);
+
+    clsMtl edit;
+    edit.ID = 99;  // e.g. a bill line's own ID
+    edit.Code = QStringLiteral("A1");
+    edit.Name = QStringLiteral("新名");
+    ASSERT_TRUE(goods::AddEditMtl(edit));
+    EXPECT_EQ(edit.ID, 1);
+    auto rs = acc().OpenRecordset(QStringLiteral("Select ID, Name From Pub_CJB Where Code = 'A1'"));
+    ASSERT_TRUE(rs && rs->RecordCount() == 1);
+    EXPECT_EQ(rs->Int(QStringLiteral("ID")), 1);
+    EXPECT_EQ(rs->Text(QStringLiteral("Name")), QStringLiteral("新名"));
+    EXPECT_FALSE(acc().OpenRecordset(QStringLiteral("Select ID From Pub_CJB Where ID = 99"))->RecordCount());
+
+    // A goods list of a customer: fixed columns, missing ones passed over.
+    Exec(QStringLiteral("Create Table Cus_Goods (ID INTEGER NOT NULL, Code VARCHAR(50), Name VARCHAR(50),"
+                        " SalePrice NUMERIC, CustomerID INTEGER, PRIMARY KEY (ID))"));
+    clsMtl cus;
+    cus.Code = QStringLiteral("A1");
+    cus.Name = QStringLiteral("镜架");
+    cus.SalePrice = 88;
+    cus.CustomerID = 7;
+    EXPECT_TRUE(goods::AddEditRsMtl(cus, QStringLiteral("Cus_Goods")));
+    EXPECT_EQ(cus.ID, 1);
+    cus.SalePrice = 77;
+    cus.ID = 50;
+    EXPECT_TRUE(goods::AddEditRsMtl(cus, QStringLiteral("Cus_Goods")));
+    EXPECT_EQ(cus.ID, 50);  // an existing row keeps its ID and the line its own
+    rs = acc().OpenRecordset(QStringLiteral("Select ID, SalePrice From Cus_Goods"));
+    ASSERT_EQ(rs->RecordCount(), 1);
+    EXPECT_EQ(rs->Int(QStringLiteral("ID")), 1);
+    EXPECT_DOUBLE_EQ(rs->Number(QStringLiteral("SalePrice")), 77.0);
+    EXPECT_FALSE(goods::AddEditRsMtl(cus, QStringLiteral("No_Such_Table")));
+    EXPECT_FALSE(goods::AddEditRsMtl(cus, QStringLiteral("Cus_Goods Where 1=1")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, GoodsLookup, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+
+}  // namespace

@@ -1,0 +1,170 @@
+#include "goods/frmGoods.h"
+
+#include "goods/MtlArg.h"
+#include "goods/MtlGrid.h"
+#include "grids/clsGridDisp.h"
+#include "tests/goods/GoodsEnv.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QString>
+#include <QStringList>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+#include <QVariant>
+
+#include <memory>
+
+namespace {
+
+// A window that opens the goods picker and takes the goods handed back.
+class StandIn : public QWidget {
+    Q_OBJECT
+public:
+    Q_INVOKABLE bool InsertMtl(const QVariant& mtl)
+    {
+        inserted << goods::MtlFromArg(mtl);
+        return true;
+    }
+    Q_INVOKABLE void SetMtl(const QVariant& mtl) { set << goods::MtlFromArg(mtl); }
+    QList<std::shared_ptr<clsMtl>> inserted, set;
+};
+
+class GoodsWindow : public goodstest::AccountSet {
+protected:
+    void SetUp() override
+    {
+        AccountSet::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        system = std::make_unique<testdb::Fresh>(GetParam());
+        QString error;
+        ASSERT_TRUE(data::CreateTemplateDatabase(system->conn(), data::TemplateKind::System, &error));
+        gDbSys = system->openAnother();
+        InitGridDispFromDB();
+        Exec(QStringLiteral("Insert Into Pub_CJGroup (ID, ParentID, Code, Name) Values (1, 0, '01', '镜架'), (2, 1, '0101', '金属架')"));
+        AddGoods(1, QStringLiteral("J1"), QStringLiteral("钛架"), 50, 100, QStringLiteral("6901"), 2);
+        AddGoods(2, QStringLiteral("J2"), QStringLiteral("板材架"), 40, 80, QStringLiteral("6902"), 1);
+    }
+    void TearDown() override
+    {
+        win.reset();
+        gDbSys.reset();
+        AccountSet::TearDown();
+    }
+    frmGoods& open(int type, QObject* parent)
+    {
+        win = std::make_unique<frmGoods>();
+        win->Init(type, parent, {});
+        if (type == 0)
+            win->SetMsgID(1245);
+        win->show();
+        return *win;
+    }
+    QTreeWidgetItem* node(const QString& name)
+    {
+        const auto found = win->treeGroup->findItems(name, Qt::MatchContains | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    QStringList codes()
+    {
+        QStringList list;
+        for (int r = win->grdPage->FixedRows(); r < win->grdPage->Rows(); ++r)
+            list << goodstest::Cell(*win->grdPage, r, QStringLiteral("Code"));
+        return list;
+    }
+    std::unique_ptr<testdb::Fresh> system;
+    std::unique_ptr<frmGoods> win;
+};
+
+TEST_P(GoodsWindow, GroupsListTheirGoodsAndQueriesSearchAllGroups)
+{
+    frmGoods& w = open(0, nullptr);
+    ASSERT_TRUE(node(QStringLiteral("金属架")));
+    w.treeGroup->setCurrentItem(node(QStringLiteral("金属架")));
+    emit w.treeGroup->itemClicked(node(QStringLiteral("金属架")), 0);
+    EXPECT_EQ(codes(), QStringList{"J1"});
+    // A top group lists every group.
+    emit w.treeGroup->itemClicked(node(QStringLiteral("镜架")), 0);
+    EXPECT_EQ(codes(), (QStringList{"J1", "J2"}));
+
+    w.cmbField->setCurrentIndex(w.cmbField->findText(QStringLiteral("商品名称")));
+    emit w.cmbField->activated(w.cmbField->currentIndex());
+    ASSERT_TRUE(w.txtValue->isVisibleTo(&w));
+    w.txtValue->setText(QStringLiteral("板材"));
+    QTest::keyClick(w.txtValue, Qt::Key_Return);
+    EXPECT_EQ(codes(), QStringList{"J2"});
+}
+
+TEST_P(GoodsWindow, StockTabWritesNothingAndLimitsGoToEverySelectedGoods)
+{
+    frmGoods& w = open(0, nullptr);
+    emit w.treeGroup->itemClicked(node(QStringLiteral("镜架")), 0);
+    w.TabProp->setCurrentIndex(0);
+    grid::Grid& stock = *w.grdProp[0];
+    ASSERT_GT(stock.Rows(), stock.FixedRows());
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From JXC_CKCJB")).toInt(), 0);
+
+    w.grdPage->Select(1, 1, 2);
+    stock.Select(1, stock.ColIndex(QStringLiteral("UpAmount")));
+    stock.EditCell();
+    ASSERT_TRUE(stock.IsEditing());
+    stock.SetEditText(QStringLiteral("abc"));
+    stock.FinishEditing();
+    EXPECT_EQ(goodstest::Cell(stock, 1, QStringLiteral("UpAmount")), QStringLiteral("0"));
+    stock.EditCell();
+    stock.SetEditText(QStringLiteral("25"));
+    stock.FinishEditing();
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From JXC_CKCJB Where UpAmount = 25")).toInt(), 2);
+    // The warehouse column cannot be edited.
+    stock.Select(1, stock.ColIndex(QStringLiteral("CKName")));
+    stock.EditCell();
+    EXPECT_FALSE(stock.IsEditing());
+}
+
+TEST_P(GoodsWindow, PickerHandsGoodsBackToItsOpener)
+{
+    StandIn bill;
+    frmGoods& w = open(1, &bill);
+    emit w.treeGroup->itemClicked(node(QStringLiteral("镜架")), 0);
+    ASSERT_EQ(codes().size(), 2);
+    w.grdPage->SetRow(2);
+    emit w.grdPage->DblClick();
+    ASSERT_EQ(bill.inserted.size(), 1);
+    EXPECT_EQ(bill.inserted[0]->Code, QStringLiteral("J2"));
+    EXPECT_DOUBLE_EQ(bill.inserted[0]->OriginPrice(), 80.0);  // the sale price as list price
+
+    w.grdPage->Select(1, 1, 2);
+    w.WinCmdMsg(1);
+    EXPECT_EQ(bill.inserted.size(), 3);
+
+    // An edit-box picker hands one goods to SetMtl.
+    w.SetEditTextBox();
+    w.grdPage->SetRow(1);
+    emit w.grdPage->DblClick();
+    ASSERT_EQ(bill.set.size(), 1);
+    EXPECT_EQ(bill.set[0]->Code, QStringLiteral("J1"));
+}
+
+TEST_P(GoodsWindow, DeletingSaysWhatUsesTheGoods)
+{
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, Amount, IOType) Values (1, 'B1', 'J1', 1, 1)"));
+    frmGoods& w = open(0, nullptr);
+    emit w.treeGroup->itemClicked(node(QStringLiteral("镜架")), 0);
+    w.grdPage->Select(1, 1, 2);
+    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    w.WinCmdMsg(1062);
+    EXPECT_EQ(codes(), QStringList{"J1"});
+    const auto shown = msgbox::TakeShown();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.last().text.contains(QStringLiteral("【J1】已用于单据")));
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From Pub_CJB")).toInt(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, GoodsWindow, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+
+}  // namespace
+
+#include "frmGoodsTest.moc"

@@ -1,0 +1,129 @@
+// Network mode against a server of the test's own that asks for passwords:
+// the stored password, why a connection failed, and reconnecting after the
+// server was down.
+#include "tests/startup/StartupEnv.h"
+
+#include "foundation/ErrorLog.h"
+#include "foundation/Globals.h"
+#include "foundation/IniFile.h"
+#include "foundation/StringUtil.h"
+#include "startup/AccountConnection.h"
+#include "startup/frmLoginDB.h"
+#include "tests/support/OwnPgServer.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QIODevice>
+#include <QLatin1String>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+namespace {
+
+const QString kUnreachable = QStringLiteral("无法连接到数据库服务器，请确定数据库服务器已经开启以及网络连接正常！");
+
+QString errorLogText()
+{
+    QFile f(ErrLogPath());
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+void useServer(const testdb::OwnPgServer& server, const QString& pwd, const QString& database)
+{
+    gDBType = 1;
+    gDBSource = server.Server();
+    gDBUser = QStringLiteral("postgres");
+    gDBPwd = pwd;
+    gDBName = database;
+}
+
+}  // namespace
+
+TEST(ServerConnection, APasswordWithBlanksIsStoredAsTypedAndFailuresSayWhy)
+{
+    testdb::OwnPgServer server(QStringLiteral(" pa ss "));
+    SKIP_UNLESS_OWN_SERVER(server);
+    ASSERT_TRUE(server.Start()) << server.Log().toStdString();
+    StartupEnv env(db::Kind::File);
+    env.Init();
+
+    frmLoginDB dlg;
+    dlg.InitEx(server.Server(), QStringLiteral("postgres"), {}, QStringLiteral("postgres"));
+    dlg.show();
+    dlg.txtPwd->setText(QStringLiteral(" pa ss "));
+    QTest::mouseClick(dlg.cmdTest, Qt::LeftButton);
+    EXPECT_EQ(env.Messages(), QStringList{QStringLiteral("连接服务器和数据库成功!")});
+    QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+    EXPECT_EQ(gDBPwd, QStringLiteral(" pa ss "));
+    EXPECT_EQ(DecodePwd(gIniSys.ReadString(QStringLiteral("DBSet"), QStringLiteral("DBPwd"))), QStringLiteral(" pa ss "));
+
+    // What the test proved good connects afterwards.
+    gDBType = 1;
+    gDBName = QStringLiteral("postgres");
+    ASSERT_TRUE(DBAdoConnect(gDbAdo)) << gDbAdo->LastErrorText().toStdString();
+    EXPECT_TRUE(env.Messages().isEmpty());
+
+    const QString failed = QStringLiteral("连接数据库 ") + server.Server() + QStringLiteral(" 失败！");
+    struct Case {
+        const char* what;
+        QString pwd;
+        QString database;
+        bool stopped;
+        QString reason;
+        const char* logged;  // the server's own words in the error log
+    } cases[] = {
+        {"trimmed password", QStringLiteral("pa ss"), QStringLiteral("postgres"), false,
+         QStringLiteral("数据库服务器拒绝了用户名或者密码，请核对数据库连接设置中的用户名和密码！"),
+         "password authentication failed"},
+        {"missing database", QStringLiteral(" pa ss "), QStringLiteral("nosuchdb"), false,
+         QStringLiteral("数据库服务器上没有数据库nosuchdb！"), "does not exist"},
+        {"server down", QStringLiteral(" pa ss "), QStringLiteral("postgres"), true, kUnreachable, "Connection refused"},
+    };
+    for (const Case& k : cases) {
+        if (k.stopped) {
+            ASSERT_TRUE(server.Stop());
+        }
+        useServer(server, k.pwd, k.database);
+        QFile::remove(ErrLogPath());
+        EXPECT_FALSE(DBAdoConnect(gDbAdo)) << k.what;
+        ASSERT_TRUE(gDbAdo) << k.what;
+        EXPECT_EQ(startup::ConnectFailureMessage(*gDbAdo), failed + k.reason) << k.what;
+        EXPECT_TRUE(errorLogText().contains(QLatin1String(k.logged))) << k.what << errorLogText().toStdString();
+        EXPECT_FALSE(errorLogText().contains(QStringLiteral("pa ss"))) << k.what;
+    }
+    gDbAdo.reset();
+}
+
+TEST(ServerConnection, ALostConnectionIsOpenedAgainOnDemand)
+{
+    testdb::OwnPgServer server(QStringLiteral("s3cret"));
+    SKIP_UNLESS_OWN_SERVER(server);
+    ASSERT_TRUE(server.Start()) << server.Log().toStdString();
+    StartupEnv env(db::Kind::File);
+    env.Init();
+    useServer(server, QStringLiteral("s3cret"), QStringLiteral("postgres"));
+    ASSERT_TRUE(DBAdoConnect(gDbAdo));
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("CREATE TABLE kept (n INTEGER)")));
+    db::Connection* const same = gDbAdo.get();
+
+    // The server restarts behind the program's back.
+    ASSERT_TRUE(server.Stop());
+    ASSERT_TRUE(server.Start());
+    EXPECT_TRUE(startup::EnsureAccountConnection());
+    EXPECT_EQ(gDbAdo.get(), same);
+    EXPECT_TRUE(gDbAdo->Execute(QStringLiteral("INSERT INTO kept VALUES (1)")));
+
+    // Down: no connection, said plainly; back: the next try connects.
+    ASSERT_TRUE(server.Stop());
+    EXPECT_FALSE(startup::EnsureAccountConnection());
+    EXPECT_FALSE(gDbAdo->IsOpen());
+    EXPECT_EQ(startup::ConnectFailureReason(*gDbAdo), kUnreachable);
+    ASSERT_TRUE(server.Start());
+    EXPECT_TRUE(startup::EnsureAccountConnection());
+    EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("SELECT count(*) FROM kept")).toInt(), 1);
+    EXPECT_TRUE(env.Messages().isEmpty());
+    gDbAdo.reset();
+}
