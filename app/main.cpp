@@ -1,4 +1,5 @@
 #include "dictionary/DictionaryWindows.h"
+#include "forms/FormsWindows.h"
 #include "foundation/Globals.h"
 #include "goods/frmGoods.h"
 #include "grids/GridLoad.h"
@@ -57,6 +58,8 @@ int main(int argc, char** argv)
     };
 
     goods::RegisterGoodsWindows();
+
+    forms::RegisterFormsWindows();
 
     startup::Main([] { return static_cast<QWidget*>(shell::LoadMainWindow()); });
     const int code = app.exec();
