@@ -5,11 +5,15 @@
 #include "foundation/NumberText.h"
 #include "platform/grid/Units.h"
 
+#include <cmath>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
+#include <QDateTime>
 #include <QDateTimeEdit>
+#include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,8 +22,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRect>
+#include <QStringList>
+#include <QTime>
 #include <QTimer>
-#include <cmath>
 
 namespace forms {
 

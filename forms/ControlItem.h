@@ -3,6 +3,8 @@
 // knows its control's kind, reads and writes it the same way whatever the
 // kind, and passes the control's events on to its set (ControlItems).
 
+#include <QDateTime>
+#include <QEvent>
 #include <QObject>
 #include <QPointer>
 #include <QString>

@@ -4,8 +4,9 @@
 #include "grids/PopCodeList.h"
 #include "shell/WindowClasses.h"
 
-#include <QWidget>
 #include <memory>
+#include <QString>
+#include <QWidget>
 
 namespace forms {
 

@@ -7,13 +7,14 @@
 #include "lists/CmbList.h"
 #include "platform/db/Recordset.h"
 
-#include <QComboBox>
-#include <QLineEdit>
-#include <QWidget>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QWidget>
 #include <stdexcept>
+#include <string>
 
 namespace forms {
 

@@ -13,8 +13,11 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDateTimeEdit>
+#include <QString>
+#include <QTime>
 #include <QWidget>
 #include <stdexcept>
+#include <string>
 
 namespace forms {
 

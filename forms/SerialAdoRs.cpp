@@ -10,15 +10,17 @@
 #include "platform/msgbox/MsgBox.h"
 #include "security/PasswordHash.h"
 
+#include <cmath>
+#include <optional>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QDateTime>
 #include <QDateTimeEdit>
 #include <QMetaType>
 #include <QStringList>
+#include <QTime>
 #include <QVariant>
-#include <cmath>
-#include <optional>
 #include <stdexcept>
 
 namespace forms {

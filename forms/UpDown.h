@@ -3,6 +3,7 @@
 // and a maximum. The arrows report themselves apart, so that the form can
 // step the field beside it.
 
+#include <QResizeEvent>
 #include <QWidget>
 
 class QToolButton;

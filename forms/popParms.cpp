@@ -12,29 +12,35 @@
 #include "platform/grid/Units.h"
 #include "security/DataPermission.h"
 
+#include <algorithm>
 #include <QAction>
-#include <QFont>
-#include <QPalette>
-#include <QSignalBlocker>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFont>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QListWidgetItem>
+#include <QPalette>
 #include <QResizeEvent>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStringList>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItem>
+#include <QVariant>
 #include <QVBoxLayout>
-#include <algorithm>
+#include <utility>
 
 namespace forms {
 

@@ -8,7 +8,10 @@
 
 #include "grids/PopCodeList.h"
 
+#include <QCloseEvent>
 #include <QDialog>
+#include <QEvent>
+#include <QResizeEvent>
 #include <QString>
 
 class QCheckBox;

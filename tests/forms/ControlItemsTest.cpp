@@ -7,13 +7,22 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
+#include <QDateTime>
 #include <QDateTimeEdit>
 #include <QLabel>
+#include <QLatin1Char>
+#include <QLatin1String>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QString>
+#include <QStringList>
 #include <QTest>
 #include <QToolButton>
+
+#include <memory>
 
 using namespace forms;
 using formstest::HostWindow;

@@ -10,9 +10,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLatin1Char>
 #include <QLineEdit>
+#include <QString>
 #include <QTest>
 #include <QTimer>
+
+#include <memory>
+#include <utility>
 
 using namespace forms;
 using formstest::HostWindow;

@@ -9,10 +9,18 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDate>
+#include <QDateTime>
 #include <QDateTimeEdit>
+#include <QIcon>
 #include <QLineEdit>
 #include <QSplitter>
+#include <QString>
+#include <QStringList>
 #include <QTest>
+#include <QTime>
+
+#include <memory>
 
 using namespace forms;
 

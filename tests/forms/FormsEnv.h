@@ -16,17 +16,18 @@
 #include "startup/Edition.h"
 #include "tests/support/TestDb.h"
 
+#include <gtest/gtest.h>
+#include <memory>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QIODevice>
 #include <QPlainTextEdit>
 #include <QRect>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <QWidget>
-#include <gtest/gtest.h>
-#include <memory>
 #include <vector>
 
 namespace formstest {

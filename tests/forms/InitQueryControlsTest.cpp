@@ -4,9 +4,18 @@
 #include "tests/forms/FormsEnv.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QDateTimeEdit>
 #include <QLabel>
+#include <QLatin1Char>
 #include <QLineEdit>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <utility>
+#include <vector>
 
 using namespace forms;
 using formstest::HostWindow;

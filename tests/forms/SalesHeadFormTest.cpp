@@ -7,8 +7,12 @@
 
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QLatin1Char>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QString>
+
+#include <memory>
 
 using namespace forms;
 using formstest::HostWindow;

@@ -8,7 +8,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QLatin1Char>
 #include <QLineEdit>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <utility>
 
 using namespace forms;
 using formstest::HostWindow;

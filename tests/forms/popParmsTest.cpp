@@ -10,16 +10,22 @@
 #include "shell/WindowProtocol.h"
 #include "tests/forms/FormsEnv.h"
 
+#include <functional>
+#include <memory>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QLatin1String>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QString>
+#include <QStringList>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <functional>
+#include <QTreeWidgetItem>
 
 using namespace forms;
 
