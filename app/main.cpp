@@ -1,4 +1,5 @@
 #include "dictionary/DictionaryWindows.h"
+#include "forms/FormsWindows.h"
 #include "foundation/Globals.h"
 #include "goods/frmGoods.h"
 #include "grids/GridLoad.h"
@@ -7,6 +8,7 @@
 #include "grids/dlgGridSet.h"
 #include "lists/ListRoutines.h"
 #include "platform/grid/Grid.h"
+#include "foundation/QtTranslations.h"
 #include "security/Permission.h"
 #include "security/dlgSysLog.h"
 #include "security/frmLogin.h"
@@ -24,6 +26,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
+    LoadQtTranslations();
 
     // The main window fills in its own services when it is made.
     auto& s = startup::services();
@@ -55,6 +58,8 @@ int main(int argc, char** argv)
     };
 
     goods::RegisterGoodsWindows();
+
+    forms::RegisterFormsWindows();
 
     startup::Main([] { return static_cast<QWidget*>(shell::LoadMainWindow()); });
     const int code = app.exec();

@@ -5,7 +5,11 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
-inline int RunGuiBenchmarks(int argc, char** argv)
+#include <functional>
+
+// `cleanUp` releases what the benchmarks keep (connections, widgets) while
+// the application object is still there.
+inline int RunGuiBenchmarks(int argc, char** argv, const std::function<void()>& cleanUp = {})
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -13,5 +17,7 @@ inline int RunGuiBenchmarks(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (cleanUp)
+        cleanUp();
     return 0;
 }

@@ -67,10 +67,16 @@ private:
     testdb::Fresh fresh;
 };
 
+// Emptied by main while the application object is still there.
+std::map<db::Kind, std::unique_ptr<Backend>>& backends()
+{
+    static std::map<db::Kind, std::unique_ptr<Backend>> all;
+    return all;
+}
+
 Backend& backend(db::Kind kind)
 {
-    static std::map<db::Kind, std::unique_ptr<Backend>> backends;
-    auto& b = backends[kind];
+    auto& b = backends()[kind];
     if (!b)
         b = std::make_unique<Backend>(kind);
     return *b;
@@ -213,5 +219,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    backends().clear();
     return 0;
 }

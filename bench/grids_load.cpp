@@ -16,15 +16,25 @@
 #include <QStringList>
 #include <QTableView>
 
+#include <memory>
+
 namespace {
 
 constexpr int kRows = 100000;
 const QString kQuery = QStringLiteral("SELECT * FROM Lines ORDER BY ID");
 
+std::unique_ptr<testdb::Fresh>& fileDatabase()
+{
+    static std::unique_ptr<testdb::Fresh> file;
+    return file;
+}
+
 db::Connection& Database()
 {
-    static testdb::Fresh file(db::Kind::File);
-    db::Connection& conn = file.conn();
+    auto& file = fileDatabase();
+    if (!file)
+        file = std::make_unique<testdb::Fresh>(db::Kind::File);
+    db::Connection& conn = file->conn();
     if (conn.TableExists(QStringLiteral("Lines")))
         return conn;
     conn.Execute(QStringLiteral(
@@ -103,5 +113,5 @@ BENCHMARK(BM_QueryModel)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
-    return RunGuiBenchmarks(argc, argv);
+    return RunGuiBenchmarks(argc, argv, [] { fileDatabase().reset(); });
 }

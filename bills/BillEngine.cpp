@@ -20,6 +20,7 @@
 #include <QDateTime>
 #include <QSet>
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -184,10 +185,13 @@ bool BillEngine::AddEditOrder(clsOrder& order, int mode)
     QString action;
     int id = 0;
     if (mode == 2) {
-        const auto newId = GetNewID(mConn, table);
-        id = newId.value_or(0);
-        rs = newId ? mConn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=2"))
-                   : nullptr;
+        const std::optional<int> newId = GetNewID(mConn, table);
+        if (!newId) {
+            logErr(QStringLiteral("AddEditOrder"), table);
+            return false;
+        }
+        id = *newId;
+        rs = mConn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=2"));
         if (!rs) {
             logErr(QStringLiteral("AddEditOrder"), order.Code);
             return false;

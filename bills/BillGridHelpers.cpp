@@ -103,28 +103,3 @@ void SelectAllText(QLineEdit& edit)
     edit.setSelection(0, static_cast<int>(edit.text().size()));
 }
 
-void SelectChildRows(grid::Grid& g, bool state)
-{
-    const int n = g.SelectedRows();
-    if (n <= 0)
-        return;
-    QList<int> rows;
-    for (int i = 0; i < n; ++i)
-        rows << g.SelectedRow(i);
-    for (int row : rows)
-        SelectChildNodes(g, row, state);
-}
-
-void SelectChildNodes(grid::Grid& g, int row, bool state)
-{
-    if (!g.IsSubtotal(row))
-        return;
-    const grid::GridNode node = g.GetNode(row);
-    if (!node || node.Children() <= 0)
-        return;
-    for (grid::GridNode child = node.GetNode(grid::NodeRelation::FirstChild); child && child.Row() > 0;
-         child = child.GetNode(grid::NodeRelation::NextSibling)) {
-        g.SetIsSelected(child.Row(), state);
-        SelectChildNodes(g, child.Row(), state);
-    }
-}

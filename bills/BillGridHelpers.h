@@ -25,6 +25,3 @@ bool LoadOrderAuth(db::Connection& conn, grid::Grid& grid, const clsOrder& order
 void SelectAllText(grid::Grid& grid);
 // Selects the whole text of a text box.
 void SelectAllText(QLineEdit& edit);
-// Gives every descendant row of the selected outline rows the state.
-void SelectChildRows(grid::Grid& grid, bool state);
-void SelectChildNodes(grid::Grid& grid, int row, bool state);

@@ -22,6 +22,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -72,7 +73,12 @@ bool BillEngine::SaveMtls(clsOrder& order, BillLines& lines, int ioType, const Q
         }
         line.AmountExec = 0;
         line.BillCode = order.Code;
-        line.ID = GetNewID(mConn, table).value_or(0);
+        const std::optional<int> newId = GetNewID(mConn, table);
+        if (!newId) {
+            logErr(QStringLiteral("SerailMtl"), table);
+            return false;
+        }
+        line.ID = *newId;
         rs->AddNew();
         line.Serial(false, *rs);
         rs->SetValue(QStringLiteral("ID"), line.ID);
@@ -110,7 +116,12 @@ bool BillEngine::SaveAssemblyLine(clsOrder& order, clsMtl& line)
         return false;
     }
     line.BillCode = order.Code;
-    line.ID = GetNewID(mConn, table).value_or(0);
+    const std::optional<int> newId = GetNewID(mConn, table);
+    if (!newId) {
+        logErr(QStringLiteral("SerailMtl"), table);
+        return false;
+    }
+    line.ID = *newId;
     line.CKName = order.InCK;
     line.IOType = order.ZZCXType == 0 ? 1 : -1;
     line.OrderNo = 0;
@@ -518,7 +529,12 @@ bool BillEngine::SaveFee(const QString& billCode, BillLines& lines, int orderTyp
     for (auto& p : lines.fees) {
         clsFee& fee = *p;
         fee.BillCode = billCode;
-        fee.ID = GetNewID(mConn, table).value_or(0);
+        const std::optional<int> newId = GetNewID(mConn, table);
+        if (!newId) {
+            logErr(proc, table);
+            return false;
+        }
+        fee.ID = *newId;
         rs->AddNew();
         fee.Serial(false, *rs);
         rs->SetValue(QStringLiteral("FeeType"), fee.FeeType);
@@ -548,7 +564,12 @@ bool BillEngine::AddFee(const QString& billCode, clsFee& fee, const QString& tab
         return false;
     }
     fee.BillCode = billCode;
-    fee.ID = GetNewID(mConn, table).value_or(0);
+    const std::optional<int> newId = GetNewID(mConn, table);
+    if (!newId) {
+        logErr(proc, table);
+        return false;
+    }
+    fee.ID = *newId;
     rs->AddNew();
     fee.Serial(false, *rs);
     rs->SetValue(QStringLiteral("ID"), fee.ID);

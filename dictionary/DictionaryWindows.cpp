@@ -4,6 +4,9 @@
 #include "dictionary/dlgTypeSetEx.h"
 #include "shell/WindowClasses.h"
 
+#include <QString>
+#include <QWidget>
+
 namespace dict {
 
 void RegisterDictionaryWindows()

@@ -8,14 +8,15 @@
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 
+#include <functional>
+#include <memory>
 #include <QHash>
 #include <QPoint>
 #include <QSet>
 #include <QStringList>
 #include <QTreeWidgetItem>
+#include <QVariant>
 #include <QVariantList>
-#include <functional>
-#include <memory>
 
 namespace dict {
 

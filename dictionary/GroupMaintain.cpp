@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QTreeWidgetItem>
 
+#include <optional>
+
 namespace dict {
 
 namespace {
@@ -143,7 +145,7 @@ void addGroup(GroupTree& tree, db::Connection& conn, int kind, const QString& pr
         parent->setExpanded(true);
 
     db::Transaction tx(conn);
-    const auto newId = GetNewID(conn, table);
+    const std::optional<int> newId = GetNewID(conn, table);
     const int id = newId.value_or(0);
     auto rs = newId ? conn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1 = 0"))
                     : nullptr;
@@ -244,7 +246,7 @@ void IndexAddRoot(GroupTree& tree, db::Connection& conn)
         return;
     const QString table = tree.Tag();
     db::Transaction tx(conn);
-    const auto newId = GetNewID(conn, table);
+    const std::optional<int> newId = GetNewID(conn, table);
     const int id = newId.value_or(0);
     auto rs = newId ? conn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1 = 0"))
                     : nullptr;

@@ -2,6 +2,8 @@
 
 #include "foundation/TreeKey.h"
 
+#include <algorithm>
+#include <QAbstractItemView>
 #include <QBrush>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
@@ -9,12 +11,12 @@
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QModelIndex>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPixmap>
 #include <QSet>
 #include <QTreeWidgetItem>
-#include <algorithm>
 
 namespace dict {
 

@@ -10,9 +10,16 @@
 // Nodes may be added and removed through the tree's own methods or through
 // QTreeWidget's; the key index follows either way.
 
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QHash>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QList>
+#include <QModelIndex>
+#include <QMouseEvent>
 #include <QString>
 #include <QTreeWidget>
 #include <QVariant>

@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 namespace dict {
 
 bool IsDescriptiveSalaryColumn(const QString& key)
@@ -43,8 +45,11 @@ bool RegenerateSalaryItems(db::Connection& conn, db::Connection& sys, const QStr
             return fail(conn.LastErrorText());
         const QString key = cols->Text(QStringLiteral("Key"));
         const bool number = !IsDescriptiveSalaryColumn(key);
+        const std::optional<int> id = GetNewID(conn, itemTable);
+        if (!id)
+            return fail(conn.LastErrorText());
         rs->AddNew();
-        rs->SetValue(QStringLiteral("ID"), GetNewID(conn, itemTable).value_or(0));
+        rs->SetValue(QStringLiteral("ID"), *id);
         rs->SetValue(QStringLiteral("Code"), key);
         rs->SetValue(QStringLiteral("OrderNo"), cols->Value(QStringLiteral("OrderNo")));
         rs->SetValue(QStringLiteral("Name"), cols->Text(QStringLiteral("Caption")));

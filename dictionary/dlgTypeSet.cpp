@@ -50,6 +50,9 @@
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
+#include <optional>
+#include <utility>
+
 namespace {
 
 constexpr int kCategoryRight = 1362;
@@ -670,7 +673,7 @@ void dlgTypeSet::IndexAddDlg(dict::GroupTree& tree, db::Connection& conn, int ad
     if (tree.Node(dict::GetTempNodeKey(dict::GroupTree::Key(parent))))
         parent->setExpanded(true);
     db::Transaction tx(conn);
-    const auto newId = GetNewID(conn, table);
+    const std::optional<int> newId = GetNewID(conn, table);
     const int id = newId.value_or(0);
     auto rs = newId ? conn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1 = 0"))
                     : nullptr;

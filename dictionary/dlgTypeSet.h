@@ -11,7 +11,9 @@
 
 #include "platform/db/Connection.h"
 
+#include <QCloseEvent>
 #include <QDialog>
+#include <QShowEvent>
 #include <QString>
 #include <QVariant>
 

@@ -42,6 +42,9 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <optional>
+#include <utility>
+
 namespace {
 
 const QString kTypeSetExName = QStringLiteral("dlgTypeSetEx");

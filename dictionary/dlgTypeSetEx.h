@@ -8,8 +8,11 @@
 #include "lists/TypeList.h"
 #include "platform/db/Connection.h"
 
+#include <QCloseEvent>
 #include <QDialog>
+#include <QShowEvent>
 #include <QString>
+#include <QVariant>
 
 class QAction;
 class QMenu;

@@ -8,8 +8,12 @@
 #include <QComboBox>
 #include <QStringList>
 #include <QVariant>
+#include <QGuiApplication>
+#include <QRect>
+#include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -24,19 +28,48 @@ const char* const kNames[] = {"State", "Left", "Top", "Width", "Height"};
 int toTwips(const QWidget* w, int px) { return qRound(px * 1440.0 / w->logicalDpiX()); }
 int toPixels(const QWidget* w, int twips) { return qRound(twips * w->logicalDpiX() / 1440.0); }
 
+// The client area, not the frame: a window manager adds a frame of its own
+// size once the window is on the screen, so only the client area comes back
+// where it was saved.
 Geometry current(const QWidget* w)
 {
     const Qt::WindowStates s = w->windowState();
     const int state = (s & Qt::WindowMinimized) ? 1 : (s & Qt::WindowMaximized) ? 2 : 0;
-    return {state, toTwips(w, w->x()), toTwips(w, w->y()), toTwips(w, w->width()), toTwips(w, w->height())};
+    const QRect r = w->geometry();
+    return {state, toTwips(w, r.x()), toTwips(w, r.y()), toTwips(w, r.width()), toTwips(w, r.height())};
+}
+
+// A top-level window is moved onto the screen that holds most of it (or the
+// primary one) when it would lie partly beyond it; its size is kept.
+QRect keptOnScreen(const QWidget* w, const QRect& r)
+{
+    if (!w->isWindow())
+        return r;
+    const QScreen* screen = QGuiApplication::screenAt(r.center());
+    if (!screen)
+        screen = QGuiApplication::screenAt(r.topLeft());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return r;
+    const QRect area = screen->availableGeometry();
+    QRect kept = r;
+    kept.moveLeft(std::clamp(r.left(), area.left(), std::max(area.left(), area.right() + 1 - r.width())));
+    kept.moveTop(std::clamp(r.top(), area.top(), std::max(area.top(), area.bottom() + 1 - r.height())));
+    return kept;
 }
 
 void apply(QWidget* w, const Geometry& g, bool sizeOnly, const QString& name)
 {
-    if (!sizeOnly)
-        w->move(toPixels(w, g[Left]), toPixels(w, g[Top]));
-    w->resize(toPixels(w, g[Width]), toPixels(w, g[Height]));
+    QRect r(toPixels(w, g[Left]), toPixels(w, g[Top]), toPixels(w, g[Width]), toPixels(w, g[Height]));
+    if (sizeOnly)
+        r.moveTopLeft(w->geometry().topLeft());
+    w->setGeometry(keptOnScreen(w, r));
     const Qt::WindowStates others = w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+    // A window not yet made starts from the normal state: a maximised state
+    // handed to the window system before the window is shown stays there.
+    if (w->isWindow() && !w->testAttribute(Qt::WA_WState_Created))
+        w->overrideWindowState(others);
     w->setWindowState(g[State] == 2 ? others | Qt::WindowMaximized : others);
     FormOpenHook(w, name, w->windowTitle());
 }

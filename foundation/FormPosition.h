@@ -1,14 +1,16 @@
 #pragma once
 // Window positions and combo-box histories.
 //
-// A window keeps its state (0 normal, 1 minimised, 2 maximised), left, top,
-// width and height, in twips, under its class name (followed by a suffix for
-// the Ex forms, so that a window shows one position per kind of content).
-// Positions live in the key tree under the positions key until
-// UseDbPositions (SettingsStore.h), then in table RegPostion. A window closed while minimised or
-// maximised keeps its last normal geometry; one restored as minimised opens
-// normal. Combo histories always live in the key tree, under the positions key
-// and the window name, one value per combo box named after it.
+// A window keeps its state (0 normal, 1 minimised, 2 maximised) and the left,
+// top, width and height of its client area, in twips, under its class name
+// (followed by a suffix for the Ex forms, so that a window shows one position
+// per kind of content). Positions live in the key tree under the positions
+// key until UseDbPositions (SettingsStore.h), then in table RegPostion. A
+// window closed while minimised or maximised keeps its last normal geometry;
+// one restored as minimised opens normal; one that would lie beyond the
+// screen is moved onto it. Combo histories always live in the key tree, under
+// the positions key and the window name, one value per combo box named after
+// it.
 
 #include <QString>
 

@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <optional>
 #include <utility>
 
 namespace goods {
@@ -187,7 +188,10 @@ bool SaveBomLines(db::Connection& conn, const QString& parentCode,
         if (!m || m->Code.trimmed().isEmpty())
             continue;
         m->Code = m->Code.trimmed();
-        m->ID = GetNewID(conn, QStringLiteral("SC_BOM"), QStringLiteral("ID")).value_or(0);
+        const std::optional<int> id = GetNewID(conn, QStringLiteral("SC_BOM"), QStringLiteral("ID"));
+        if (!id)
+            return fail(conn.LastErrorText());
+        m->ID = *id;
         m->ParentCode = parentCode;
         m->OrderNo = position;
         rs->AddNew();

@@ -11,6 +11,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -32,8 +33,11 @@ bool placeRow(db::Connection& conn, db::Recordset& rs, const QString& table, cls
         mtl.ID = rs.Int(QStringLiteral("ID"));
         return true;
     }
+    const std::optional<int> id = GetNewID(conn, table, QStringLiteral("ID"));
+    if (!id)
+        return false;
     rs.AddNew();
-    mtl.ID = GetNewID(conn, table, QStringLiteral("ID")).value_or(0);
+    mtl.ID = *id;
     return rs.SetValue(QStringLiteral("ID"), mtl.ID);
 }
 
@@ -83,8 +87,13 @@ bool AddEditRsMtl(clsMtl& mtl, const QString& table)
     if (existing) {
         rs->MoveFirst();
     } else {
+        const std::optional<int> id = GetNewID(c, table, QStringLiteral("ID"));
+        if (!id) {
+            logWrite(QStringLiteral("AddEditRsMtl"), c.LastErrorText());
+            return false;
+        }
         rs->AddNew();
-        mtl.ID = GetNewID(c, table, QStringLiteral("ID")).value_or(0);
+        mtl.ID = *id;
         rs->SetValue(QStringLiteral("ID"), mtl.ID);
     }
     const std::vector<std::pair<const char*, QVariant>> columns{

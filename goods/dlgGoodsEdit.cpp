@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -148,10 +149,11 @@ bool dlgGoodsEdit::Save()
         m.Serial(true, *rs);
     } else {
         rs = mConn->OpenRecordset(QStringLiteral("Select * From Pub_CJB Where 1=0"));
-        if (!rs)
+        const std::optional<int> id = GetNewID(*mConn, QStringLiteral("Pub_CJB"), QStringLiteral("ID"));
+        if (!rs || !id)
             return false;
         rs->AddNew();
-        m.ID = GetNewID(*mConn, QStringLiteral("Pub_CJB"), QStringLiteral("ID")).value_or(0);
+        m.ID = *id;
         m.AgioFlag = 1;
     }
     m.Code = code;

@@ -78,6 +78,7 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -825,7 +826,12 @@ void frmGoods::groupAdd(bool child)
         msgbox::Warn(QStringLiteral("分组[") + name + QStringLiteral("]已经存在，请重新输入！"), this);
         return;
     }
-    const int id = GetNewID(conn(), QStringLiteral("Pub_CJGroup"), QStringLiteral("ID")).value_or(0);
+    const std::optional<int> newId = GetNewID(conn(), QStringLiteral("Pub_CJGroup"), QStringLiteral("ID"));
+    if (!newId) {
+        msgbox::Warn(QStringLiteral("增加分组失败：") + conn().LastErrorText(), this);
+        return;
+    }
+    const int id = *newId;
     const QString code = QStringLiteral("%1").arg(id, 2, 10, QLatin1Char('0'));
     if (!conn().Execute(QStringLiteral("Insert Into Pub_CJGroup (ID, ParentID, Code, Name, OrderNo) Values (?, ?, ?, ?, ?)"),
                         {id, parent, code, name, id})) {
@@ -1028,7 +1034,12 @@ void frmGoods::ProcAddPrice()
 {
     if (!mcPropMtl || denied(3))
         return;
-    const int id = GetNewID(conn(), QStringLiteral("Pub_CJPrice"), QStringLiteral("ID")).value_or(0);
+    const std::optional<int> newId = GetNewID(conn(), QStringLiteral("Pub_CJPrice"), QStringLiteral("ID"));
+    if (!newId) {
+        msgbox::Warn(QStringLiteral("增加价格失败：") + conn().LastErrorText(), this);
+        return;
+    }
+    const int id = *newId;
     const int order = grdProp[1]->Rows() - grdProp[1]->FixedRows() + 1;
     if (!conn().Execute(QStringLiteral("Insert Into Pub_CJPrice (ID, Code, Unit, OrderNo) Values (?, ?, ?, ?)"),
                         {id, mcPropMtl->Code, mcPropMtl->Unit, order})) {
@@ -1263,7 +1274,12 @@ void frmGoods::onPictureButton(const QString& keyText)
             msgbox::Warn(QStringLiteral("[") + path + QStringLiteral("]不是可以显示的图片文件！"), this);
             return;
         }
-        const int id = GetNewID(conn(), QStringLiteral("Pub_CJImg"), QStringLiteral("ID")).value_or(0);
+        const std::optional<int> newId = GetNewID(conn(), QStringLiteral("Pub_CJImg"), QStringLiteral("ID"));
+        if (!newId) {
+            msgbox::Warn(QStringLiteral("增加图片失败：") + conn().LastErrorText(), this);
+            return;
+        }
+        const int id = *newId;
         if (!conn().Execute(QStringLiteral("Insert Into Pub_CJImg (ID, ObjID, FilePath, FileName, FileExt, FileLength)"
                                            " Values (?, ?, ?, ?, ?, ?)"),
                             {id, mcPropMtl->ID, fi.absoluteFilePath(), fi.completeBaseName(), fi.suffix(),

@@ -11,6 +11,7 @@
 #include "platform/grid/Grid.h"
 
 #include <QApplication>
+#include <QStringList>
 #include <QVariant>
 
 #include <optional>

@@ -18,6 +18,8 @@
 #include <QLatin1String>
 #include <QString>
 
+#include <utility>
+
 namespace {
 
 const QString kModule = QStringLiteral("mdlColor");

@@ -6,6 +6,7 @@
 #include "startup/Services.h"
 
 #include <QString>
+#include <QVariant>
 #include <QVariantList>
 
 void RegisterListRoutines()

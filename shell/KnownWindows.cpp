@@ -14,6 +14,7 @@
 #include "startup/Services.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QString>
 #include <QVariant>
 #include <QWidget>

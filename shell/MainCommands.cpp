@@ -24,8 +24,14 @@ namespace {
 
 using Handler = std::function<void(frmMain&, int id)>;
 
-void openUrl(QString url)
+// A web or mail address of the deployment settings; an empty one is said to be missing.
+void openAddress(frmMain& main, QString url, const QString& what)
 {
+    const QString address = url.startsWith(QLatin1String("mailto:")) ? url.mid(7) : url;
+    if (address.trimmed().isEmpty()) {
+        msgbox::Info(QStringLiteral("还没有设置") + what + QStringLiteral("！"), &main);
+        return;
+    }
     GoWebURL(url);
 }
 
@@ -47,10 +53,10 @@ const QHash<int, Handler>& handlers()
 {
     static const QHash<int, Handler> h = [] {
         QHash<int, Handler> t;
-        t.insert(1231, [](frmMain&, int) { openUrl(gEmail); });
-        t.insert(1232, [](frmMain&, int) { openUrl(gURL); });
+        t.insert(1231, [](frmMain& m, int) { openAddress(m, gEmail, QStringLiteral("电子邮件地址")); });
+        t.insert(1232, [](frmMain& m, int) { openAddress(m, gURL, QStringLiteral("公司网站的地址")); });
         t.insert(1234, [](frmMain&, int) { RunUpdater(); });
-        t.insert(1236, [](frmMain&, int) { openUrl(gURLAdv); });
+        t.insert(1236, [](frmMain& m, int) { openAddress(m, gURLAdv, QStringLiteral("公告的地址")); });
         t.insert(1247, [](frmMain&, int id) { RunRoutineFor(id, QStringLiteral("ShowBackRestore"), {0, 0}); });
         t.insert(1248, [](frmMain&, int id) { RunRoutineFor(id, QStringLiteral("ShowBackRestore"), {1, 0}); });
         t.insert(1260, openWindow(QStringLiteral("frmOption")));

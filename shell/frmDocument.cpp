@@ -235,9 +235,9 @@ void frmDocument::Load()
     lblSoftTitle->show();
     lblLogo->show();
 
-    // The page fills the main window unless a place was stored.
-    showMaximized();
+    // The stored place is read, but the page always fills the main window.
     LoadFormPos(this);
+    showMaximized();
 }
 
 void frmDocument::tabChanged(int position)

@@ -42,6 +42,7 @@
 #include <QStatusBar>
 #include <QString>
 #include <QStringList>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 
@@ -113,7 +114,8 @@ void frmMain::load()
     shell::RunRoutine(QStringLiteral("InitFormSkin"), {shell::ObjectArg(this)});
     resize(twips(10000), twips(7000));
     move(twips(1000), twips(1000));
-    setWindowState(Qt::WindowMaximized);
+    // Marked, not applied: the window is made only with the state restored below.
+    overrideWindowState(Qt::WindowMaximized);
     LoadFormPos(this, false, 1000, 1000, 10000, 7000, 2);
     buildCommandBars();
     setWindowTitle(gAppTitle);
@@ -208,9 +210,10 @@ void frmMain::buildCommandBars()
         }
     }
 
-    StandardBar = addToolBar(QStringLiteral("Standard"));
+    // The bars keep their names; the person sees Chinese titles in the toolbar list.
+    StandardBar = addToolBar(QStringLiteral("标准"));
     StandardBar->setObjectName(QStringLiteral("Standard"));
-    NavBar = addToolBar(QStringLiteral("Nav"));
+    NavBar = addToolBar(QStringLiteral("导航"));
     NavBar->setObjectName(QStringLiteral("Nav"));
     for (auto [bar, def] : {std::pair{StandardBar, &shell::StandardToolbarDefinition()},
                             std::pair{NavBar, &shell::NavToolbarDefinition()}}) {
@@ -360,19 +363,21 @@ void frmMain::ToggleStatusBar()
 
 void frmMain::ArrangeChildren(Arrange how)
 {
-    if (how == Arrange::Cascade) {
-        mClient->cascadeSubWindows();
-        return;
-    }
-    const QList<QMdiSubWindow*> windows = mClient->subWindowList();
+    // The home page is not arranged: it fills the client area.
+    QList<QMdiSubWindow*> windows = mClient->subWindowList();
+    windows.removeIf([](QMdiSubWindow* w) { return qobject_cast<frmDocument*>(w) != nullptr; });
     if (windows.isEmpty())
         return;
     const QRect area = mClient->viewport()->rect();
     const int n = int(windows.size());
+    // Cascaded windows step down by a caption's height, each two thirds of the area.
+    const int step = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
     for (int i = 0; i < n; ++i) {
         QMdiSubWindow* w = windows.at(i);
         w->showNormal();
-        if (how == Arrange::TileHorizontal)
+        if (how == Arrange::Cascade)
+            w->setGeometry(step * i, step * i, area.width() * 2 / 3, area.height() * 2 / 3);
+        else if (how == Arrange::TileHorizontal)
             w->setGeometry(0, area.height() * i / n, area.width(), area.height() / n);
         else
             w->setGeometry(area.width() * i / n, 0, area.width() / n, area.height());

@@ -13,6 +13,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 frmPlaceholder::frmPlaceholder(int commandId, QWidget* owner) : QDialog(owner), mCommandId(commandId)
 {
     setObjectName(QStringLiteral("frmPlaceholder"));
@@ -63,6 +65,9 @@ void frmPlaceholder::SetTarget(const QString& caption, const QString& target)
     lblCaption->setText(QStringLiteral("【") + caption + QStringLiteral("】"));
     lblMessage->setText(QStringLiteral("该功能所在的模块【") + shell::ModuleCaption(target)
                         + QStringLiteral("】尚未安装，暂时无法使用！"));
+    // A notice that fits on one line of a reasonable width is not broken.
+    const int natural = lblMessage->fontMetrics().horizontalAdvance(lblMessage->text()) + 4;
+    lblMessage->setMinimumWidth(std::clamp(natural, 320, 560));
     adjustSize();
 }
 

@@ -35,7 +35,7 @@ void leave()
 // Asks for and creates the project database; false when the user cancelled the name.
 bool createProjectDb()
 {
-    if (!msgbox::AskOkCancel(QStringLiteral("已经连接上远程SQL Server服务器，但是未创建项目库,单击确定创建项目库!")))
+    if (!msgbox::AskOkCancel(QStringLiteral("已经连接上远程PostgreSQL服务器，但是未创建项目库,单击确定创建项目库!")))
         startup::EndProgram(0);
     dlgInputDB dlg(startup::MainWindow());
     dlg.Init(QStringLiteral("创建项目库"), gDBProj, {});
@@ -151,7 +151,7 @@ void ShowWzdFile(bool show)
             ok = ConnectDBMng(true);
         }
         if (!ok) {
-            msgbox::Warn(QStringLiteral("连接服务器错误，请确定SQLServer服务器是否开启以及网络连接是否正确!\n\n错误信息：")
+            msgbox::Warn(QStringLiteral("连接服务器错误，请确定PostgreSQL服务器是否开启以及网络连接是否正确!\n\n错误信息：")
                          + gDbMng->LastErrorText());
             if (!msgbox::AskYesNo(
                     QStringLiteral("系统可以自动切换到单机版模式下运行,您是否愿意将本次运行自动切换到单机版模式下运行? \n\n"
@@ -172,6 +172,8 @@ void ShowWzdFile(bool show)
 
     if (!gDbMng->Open())
         startup::EndProgram(1);
+    // Connected: the status bar no longer says so while the chooser waits for the person.
+    leave();
 
     if (show) {
         auto* chooser = new dlgWzdFile(startup::MainWindow());

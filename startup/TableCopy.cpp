@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QTime>
 #include <QVariant>
 
 #include <algorithm>

@@ -64,11 +64,11 @@ dlgBackRestore::dlgBackRestore(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
 
-    lblMsg = new QLabel(QStringLiteral("注意：网络版只能在安装SQL的服务器上执行备份恢复操作"), this);
+    lblMsg = new QLabel(QStringLiteral("注意：网络版只能在安装PostgreSQL的服务器上执行备份恢复操作"), this);
     lblMsg->setStyleSheet(QStringLiteral("color: #c00000;"));
     auto* typeFrame = new QGroupBox(QStringLiteral("数据库类别："), this);
-    optDbType[0] = new QRadioButton(QStringLiteral("&1.Access"), typeFrame);
-    optDbType[1] = new QRadioButton(QStringLiteral("&2.SQL Server"), typeFrame);
+    optDbType[0] = new QRadioButton(QStringLiteral("&1.单机版(SQLite)"), typeFrame);
+    optDbType[1] = new QRadioButton(QStringLiteral("&2.网络版(PostgreSQL)"), typeFrame);
     auto* typeLayout = new QHBoxLayout(typeFrame);
     typeLayout->addWidget(optDbType[0]);
     typeLayout->addWidget(optDbType[1]);
@@ -335,7 +335,7 @@ void dlgBackRestore::Restore()
             if (own)
                 conn->Open();
             WriteErrLog(this, QStringLiteral("cmdRestore_Click"), target, error);
-            msgbox::Warn(QStringLiteral("数据库导入失败 请确认是在安装SQLServer服务器的机器上导入数据库，并确定是否开启了SQLServer服务器!"),
+            msgbox::Warn(QStringLiteral("数据库导入失败 请确认是在安装PostgreSQL服务器的机器上导入数据库，并确定是否开启了PostgreSQL服务器!"),
                          this);
             return;
         }

@@ -2,6 +2,7 @@
 // The system options window: machine settings and account-set options of
 // the open account set, in pages chosen from a tree.
 
+#include <QCloseEvent>
 #include <QDialog>
 #include <QString>
 

@@ -60,8 +60,7 @@ struct Button {
 };
 const Button kButtons[] = {{"OK", "确定", ""},         {"Cancel", "取消", ""}, {"Add", "增加", ""},
                            {"Delete", "删除", "删除"}, {"Import", "导入", ""},
-                           {"Set", "设置", "设置连接SQLServer 项目库"}};
-
+                           {"Set", "设置", "设置连接PostgreSQL 项目库"}};
 
 bool isServer() { return gDBType != 0; }
 
@@ -208,8 +207,17 @@ void dlgWzdFile::LoadDbList()
             }
         }
     }
-    if (grdPage->rowCount() > 0)
-        grdPage->setCurrentCell(0, ColIndex(QStringLiteral("DBName")));
+    // The default set is the current row; without one, the first row.
+    int current = grdPage->rowCount() > 0 ? 0 : -1;
+    for (int r = 0; r < grdPage->rowCount(); ++r) {
+        const QTableWidgetItem* mark = grdPage->item(r, ColIndex(QStringLiteral("IsDft")));
+        if (mark && mark->checkState() == Qt::Checked) {
+            current = r;
+            break;
+        }
+    }
+    if (current >= 0)
+        grdPage->setCurrentCell(current, ColIndex(QStringLiteral("DBName")));
     mFilling = false;
 }
 
@@ -256,7 +264,7 @@ void dlgWzdFile::ProcOpenFile()
     } else {
         if (!gDbMng || !gDbMng->DatabaseExists(code)) {
             msgbox::Warn(QStringLiteral("数据库") + code
-                             + QStringLiteral("并不存在！请联系您的系统管理员删掉这个并不存在的帐套，然后在安装SQLServer服务器所在的机器上新建一个帐套！"),
+                             + QStringLiteral("并不存在！请联系您的系统管理员删掉这个并不存在的帐套，然后在安装PostgreSQL服务器所在的机器上新建一个帐套！"),
                          this);
             return;
         }
@@ -313,10 +321,13 @@ bool dlgWzdFile::askDeleteRow(int row)
     QStringList cells;
     for (int c = 0; c < grdPage->columnCount(); ++c) {
         const QTableWidgetItem* item = grdPage->item(row, c);
-        if (c == ColIndex(QStringLiteral("IsDft")))
-            cells << (item && item->checkState() == Qt::Checked ? QStringLiteral("True") : QStringLiteral("False"));
-        else
+        // The default mark shows as a tick; an unmarked row lists its texts only.
+        if (c == ColIndex(QStringLiteral("IsDft"))) {
+            if (item && item->checkState() == Qt::Checked)
+                cells << QStringLiteral("√");
+        } else {
             cells << (item ? item->text() : QString());
+        }
     }
     const QString text = QStringLiteral("删除下列行：") + QString(25, QLatin1Char(' ')) + QStringLiteral("\n\n")
                        + cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
@@ -364,7 +375,7 @@ void dlgWzdFile::createAccountSet()
     if (isServer()) {
         QString serverIp;
         if (!startup::IsServerMachine(serverIp, false)) {
-            msgbox::Warn(QStringLiteral("只能在安装SQL Server的机器上创建帐套，不能在客户端机器创建帐套！\n服务器IP [") + serverIp
+            msgbox::Warn(QStringLiteral("只能在安装PostgreSQL的机器上创建帐套，不能在客户端机器创建帐套！\n服务器IP [") + serverIp
                              + QStringLiteral("],本机IP[") + gLocalIP + QStringLiteral("],请到服务器上去执行创建帐套操作！"),
                          this);
             return;
@@ -455,14 +466,14 @@ void dlgWzdFile::deleteAccountSet()
     if (server) {
         QString serverIp;
         if (!startup::IsServerMachine(serverIp, true)) {
-            msgbox::Warn(QStringLiteral("只能在安装SQL Server的机器上删除帐套，在删除帐套前，请先备份该帐套，然后再删除该帐套\n服务器IP [")
+            msgbox::Warn(QStringLiteral("只能在安装PostgreSQL的机器上删除帐套，在删除帐套前，请先备份该帐套，然后再删除该帐套\n服务器IP [")
                              + serverIp + QStringLiteral("],本机IP[") + gLocalIP
                              + QStringLiteral("],请到服务器上去执行删除帐套操作！"),
                          this);
             return;
         }
         prompt = QStringLiteral(
-            "只能在安装SQL Server的机器上删除帐套，在删除帐套前，请先备份该帐套，然后再删除该帐套，点击确定开始备份帐套");
+            "只能在安装PostgreSQL的机器上删除帐套，在删除帐套前，请先备份该帐套，然后再删除该帐套，点击确定开始备份帐套");
     } else {
         prompt = QStringLiteral("在删除帐套前，请先备份该帐套，然后再删除该帐套，点击确定开始备份帐套");
     }
@@ -547,7 +558,7 @@ void dlgWzdFile::ProcImportDB()
         }();
         if (!error.isEmpty()) {
             WriteErrLog(errlog::kSystem, QStringLiteral("ProcImportDB"), code, error);
-            msgbox::Warn(QStringLiteral("数据库导入失败 请确认是在安装SQLServer服务器的机器上导入数据库，并确定是否开启了SQLServer服务器!"),
+            msgbox::Warn(QStringLiteral("数据库导入失败 请确认是在安装PostgreSQL服务器的机器上导入数据库，并确定是否开启了PostgreSQL服务器!"),
                          this);
             return;
         }

@@ -83,8 +83,8 @@ frmLoginDB::frmLoginDB(QWidget* parent) : QDialog(parent)
     buttons->addWidget(cmdApply);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(note(QStringLiteral("说明：数据库服务器填写那台安装SQLServer的机器的机器名称 或者IP地址 "
-                                          "用户名和密码填写登陆那台安装SQL Server机器登陆 SQL Server的用户名及密码    "),
+    layout->addWidget(note(QStringLiteral("说明：数据库服务器填写那台安装PostgreSQL的机器的机器名称 或者IP地址 "
+                                          "用户名和密码填写登陆那台安装PostgreSQL机器登陆 PostgreSQL的用户名及密码    "),
                            this));
     layout->addWidget(note(QStringLiteral("数据库是缺省的工程项目库名称，建议不要随便修改，按缺省即可"), this));
     layout->addWidget(frame);
@@ -140,7 +140,7 @@ void frmLoginDB::TestConnection()
     conn.Server = txtServer->text();
     conn.Database = QStringLiteral("postgres");
     if (!conn.Open()) {
-        msgbox::Warn(QStringLiteral("连接服务器错误，请确定SQLServer服务器是否开启以及网络连接是否正确!错误信息：")
+        msgbox::Warn(QStringLiteral("连接服务器错误，请确定PostgreSQL服务器是否开启以及网络连接是否正确!错误信息：")
                          + conn.LastErrorText(),
                      this);
         return;

@@ -4,6 +4,7 @@
 #include "platform/db/Recordset.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
@@ -13,9 +14,11 @@
 #include <QSqlRecord>
 #include <QStringList>
 
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
+#include <set>
 
 namespace db {
 
@@ -26,6 +29,31 @@ Connection::FailureHook& failureHook()
 {
     static Connection::FailureHook hook;
     return hook;
+}
+
+// Every connection alive, so that those still open when the application
+// object goes are closed while Qt's database drivers are still there.
+struct LiveConnections {
+    std::mutex lock;
+    std::set<Connection*> all;
+};
+
+LiveConnections& liveConnections()
+{
+    // Never destroyed: connections held by globals go after every static.
+    static auto* live = new LiveConnections;
+    return *live;
+}
+
+void closeLiveConnections()
+{
+    std::set<Connection*> open;
+    {
+        std::lock_guard guard(liveConnections().lock);
+        open = liveConnections().all;
+    }
+    for (Connection* c : open)
+        c->Close();
 }
 
 bool isUniqueViolation(const QSqlError& e)
@@ -87,10 +115,18 @@ void SplitServer(const QString& server, QString& host, int& port)
 Connection::Connection()
     : mName(QStringLiteral("shopdb_%1").arg(gConnectionCounter.fetchAndAddRelaxed(1)))
 {
+    static std::once_flag closeAtExit;
+    std::call_once(closeAtExit, [] { qAddPostRoutine(closeLiveConnections); });
+    std::lock_guard guard(liveConnections().lock);
+    liveConnections().all.insert(this);
 }
 
 Connection::~Connection()
 {
+    {
+        std::lock_guard guard(liveConnections().lock);
+        liveConnections().all.erase(this);
+    }
     Close();
 }
 

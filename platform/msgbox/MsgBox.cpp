@@ -1,8 +1,15 @@
 #include "platform/msgbox/MsgBox.h"
 
-#include <QApplication>
 #include <QAbstractButton>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
+#include <QStringList>
+#include <QWidget>
+
+#include <algorithm>
 
 #include <utility>
 
@@ -88,7 +95,56 @@ void nameButtons(QMessageBox& box)
             b->setText(QString::fromUtf8(name));
 }
 
+// The screen the box will show on: its parent's, or the primary one.
+const QScreen* screenFor(const QWidget* parent)
+{
+    if (parent && parent->screen())
+        return parent->screen();
+    return QGuiApplication::primaryScreen();
+}
+
 }  // namespace
+
+QString FitText(const QString& text, const QFontMetrics& metrics, int lineWidth, int maxLines)
+{
+    if (lineWidth <= 0 || maxLines <= 0)
+        return text;
+    QStringList paragraphs = text.split(QLatin1Char('\n'));
+    const auto lines = [&](const QString& p) {
+        return std::max(1, (metrics.horizontalAdvance(p) + lineWidth - 1) / lineWidth);
+    };
+    // More paragraphs than lines: the first ones stay, then an ellipsis.
+    if (paragraphs.size() > maxLines) {
+        paragraphs = paragraphs.mid(0, std::max(1, maxLines - 1));
+        paragraphs << QStringLiteral("…");
+    }
+    int total = 0;
+    for (const QString& p : paragraphs)
+        total += lines(p);
+    // The longest paragraphs lose their middle until the whole fits; a
+    // tenth of each line is left for where the lines break.
+    while (total > maxLines) {
+        const auto longest = std::max_element(paragraphs.begin(), paragraphs.end(),
+                                              [&](const QString& a, const QString& b) { return lines(a) < lines(b); });
+        const int had = lines(*longest);
+        if (had <= 1)
+            break;
+        const int keep = std::max(1, had - (total - maxLines));
+        *longest = metrics.elidedText(*longest, Qt::ElideMiddle, keep * lineWidth * 9 / 10);
+        total -= had - lines(*longest);
+    }
+    // Long runs of Latin letters or digits (a code, a name typed without a
+    // blank) may break every eight characters, so that they wrap like Chinese.
+    QString out;
+    int run = 0;
+    for (const QChar c : paragraphs.join(QLatin1Char('\n'))) {
+        run = (c.unicode() < 128 && !c.isSpace()) ? run + 1 : 0;
+        if (run > 8 && run % 8 == 1)
+            out += QChar(0x200b);
+        out += c;
+    }
+    return out;
+}
 
 Answer Show(const QString& text, Buttons buttons, Icon icon, QWidget* parent, const QString& caption)
 {
@@ -98,7 +154,19 @@ Answer Show(const QString& text, Buttons buttons, Icon icon, QWidget* parent, co
         s.shown.append({text, title, icon, buttons});
         return s.answers.isEmpty() ? firstButton(buttons) : s.answers.takeFirst();
     }
-    QMessageBox box(standardIcon(icon), title, text, standardButtons(buttons), parent);
+    QMessageBox box(standardIcon(icon), title, QString(), standardButtons(buttons), parent);
+    box.setTextFormat(Qt::PlainText);
+    // Long texts wrap within half the screen's width and keep the box within
+    // two thirds of its height, so that the buttons stay on the screen.
+    if (const QScreen* screen = screenFor(parent)) {
+        const QRect area = screen->availableGeometry();
+        const QFontMetrics metrics(box.font());
+        const int lineWidth = std::min(area.width() / 2, 500);
+        const int maxLines = std::max(3, (area.height() * 2 / 3 - 150) / std::max(1, metrics.lineSpacing()));
+        box.setText(FitText(text, metrics, lineWidth, maxLines));
+    } else {
+        box.setText(text);
+    }
     nameButtons(box);
     return fromStandard(box.exec());
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class QFontMetrics;
 class QWidget;
 
 namespace msgbox {
@@ -30,6 +31,10 @@ inline bool AskYesNo(const QString& text, QWidget* parent = nullptr)
 { return Show(text, Buttons::YesNo, Icon::Question, parent) == Answer::Yes; }
 inline bool AskOkCancel(const QString& text, QWidget* parent = nullptr)
 { return Show(text, Buttons::OkCancel, Icon::Question, parent) == Answer::Ok; }
+
+// The text shortened, where it would take more than maxLines lines of
+// lineWidth pixels, by cutting its longest paragraphs in the middle.
+QString FitText(const QString& text, const QFontMetrics& metrics, int lineWidth, int maxLines);
 
 void SetAppTitle(const QString& title);
 QString AppTitle();

@@ -12,14 +12,15 @@
 #include "security/Permission.h"
 #include "tests/support/TestDb.h"
 
-#include <QDir>
-#include <QFile>
-#include <QStringList>
-#include <QTemporaryDir>
-#include <QTreeWidgetItem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <QDir>
+#include <QFile>
+#include <QIODevice>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTreeWidgetItem>
 #include <utility>
 
 namespace testdict {

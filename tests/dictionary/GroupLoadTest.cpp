@@ -2,6 +2,11 @@
 #include "dictionary/GroupIndex.h"
 #include "tests/dictionary/DictDb.h"
 
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTreeWidgetItem>
+
 using namespace testdict;
 using dict::GroupTree;
 

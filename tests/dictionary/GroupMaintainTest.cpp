@@ -2,6 +2,14 @@
 #include "dictionary/GroupIndex.h"
 #include "tests/dictionary/DictDb.h"
 
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTreeWidgetItem>
+
+#include <optional>
+#include <utility>
+
 using namespace testdict;
 using dict::GroupTree;
 

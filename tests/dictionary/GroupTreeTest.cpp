@@ -3,8 +3,9 @@
 #include "dictionary/GroupTree.h"
 #include "platform/grid/Grid.h"
 
-#include <QTreeWidgetItem>
 #include <gtest/gtest.h>
+#include <QString>
+#include <QTreeWidgetItem>
 
 using dict::GroupTree;
 

@@ -15,9 +15,13 @@
 #include "startup/Edition.h"
 #include "tests/dictionary/DictDb.h"
 
-#include <QDir>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
+#include <QDir>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariant>
 
 namespace testdict {
 

@@ -4,11 +4,13 @@
 #include "dictionary/dlgTypeSetEx.h"
 #include "tests/dictionary/WindowDb.h"
 
+#include <memory>
 #include <QAction>
 #include <QMenu>
+#include <QString>
+#include <QStringList>
 #include <QTest>
 #include <QTreeWidgetItem>
-#include <memory>
 
 using namespace testdict;
 

@@ -3,10 +3,12 @@
 #include "dictionary/dlgTypeSet.h"
 #include "tests/dictionary/WindowDb.h"
 
+#include <memory>
 #include <QAction>
 #include <QMenu>
+#include <QString>
+#include <QStringList>
 #include <QTreeWidgetItem>
-#include <memory>
 
 using namespace testdict;
 

@@ -6,6 +6,11 @@
 #include "platform/registry/Registry.h"
 #include "tests/support/TestDb.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
 #include <QComboBox>
@@ -40,15 +45,18 @@ Place placeOf(const QWidget& w)
 {
     const Qt::WindowStates s = w.windowState();
     const int state = (s & Qt::WindowMinimized) ? 1 : (s & Qt::WindowMaximized) ? 2 : 0;
-    const QRect r = state == 2 ? w.normalGeometry() : QRect(w.pos(), w.size());
+    const QRect r = state == 2 ? w.normalGeometry() : w.geometry();
     return {state, r.x() * 15, r.y() * 15, r.width() * 15, r.height() * 15};
 }
 
+// Places the client area, as positions are kept.
 void setPlace(QWidget& w, const Place& p)
 {
-    w.move(p.left / 15, p.top / 15);
-    w.resize(p.width / 15, p.height / 15);
-    w.setWindowState(p.state == 1 ? Qt::WindowMinimized : p.state == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
+    if (p.state != 2)
+        w.setWindowState(p.state == 1 ? Qt::WindowMinimized : Qt::WindowNoState);
+    w.setGeometry(p.left / 15, p.top / 15, p.width / 15, p.height / 15);
+    if (p.state == 2)
+        w.setWindowState(Qt::WindowMaximized);
 }
 
 class StoreFixture {
@@ -81,6 +89,10 @@ TEST_F(KeyTreePositionTest, TestScreenHasFifteenTwipsAPixel)
 
 TEST_F(KeyTreePositionTest, RestoresStoredValuesOverDefaultsAndTheWindowsOwn)
 {
+    // The designed 400 x 300 window placed at the screen's right or bottom edge.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const int rightmost = (screen.right() + 1 - 400) * 15;
+    const int lowest = (screen.bottom() + 1 - 300) * 15;
     struct Case {
         const char* what;
         QList<std::pair<const char*, const char*>> stored;
@@ -97,7 +109,8 @@ TEST_F(KeyTreePositionTest, RestoresStoredValuesOverDefaultsAndTheWindowsOwn)
         {"minimised opens normal", {{"State", "1"}, {"Left", "0"}}, {}, false, {0, 0, 1500, 6000, 4500}},
         {"size only", {{"Left", "300"}, {"Width", "7500"}}, {}, true, {0, 1500, 1500, 7500, 4500}},
         {"not a number", {{"Width", "wide"}, {"Height", ""}}, {}, false, designed},
-        {"off screen as stored", {{"Left", "-90000"}, {"Top", "300000"}}, {}, false, {0, -90000, 300000, 6000, 4500}},
+        {"off screen comes back onto it", {{"Left", "-90000"}, {"Top", "300000"}}, {}, false, {0, 0, lowest, 6000, 4500}},
+        {"partly beyond the right edge", {{"Left", "90000"}}, {}, false, {0, rightmost, 1500, 6000, 4500}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -108,6 +121,32 @@ TEST_F(KeyTreePositionTest, RestoresStoredValuesOverDefaultsAndTheWindowsOwn)
         setPlace(w, designed);
         LoadFormPos(&w, c.sizeOnly, c.given.left, c.given.top, c.given.width, c.given.height, c.given.state);
         EXPECT_EQ(placeOf(w), c.expected);
+    }
+}
+
+// Shown windows, as start-up shows them: restored before or after they are on
+// the screen, closed, and opened again at every start.
+TEST_F(KeyTreePositionTest, ShownWindowsComeBackExactlyWhereTheyWereAtEveryStart)
+{
+    for (const bool restoreWhenShown : {false, true}) {
+        SCOPED_TRACE(restoreWhenShown ? "restored when shown" : "restored before showing");
+        registry::DeleteKey(kWindowKey);
+        const QRect moved(123, 97, 321, 234);
+        for (int start = 0; start < 6; ++start) {
+            SCOPED_TRACE(start);
+            dlgSample w;
+            w.setGeometry(40, 40, 300, 200);
+            if (restoreWhenShown)
+                w.show();
+            LoadFormPos(&w);
+            w.show();
+            QCoreApplication::processEvents();
+            if (start == 0)
+                w.setGeometry(moved);  // where the person puts it
+            else
+                EXPECT_EQ(w.geometry(), moved);
+            SaveFormPos(&w);
+        }
     }
 }
 

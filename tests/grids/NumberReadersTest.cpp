@@ -3,8 +3,9 @@
 #include "platform/db/Recordset.h"
 #include "platform/grid/CellFormat.h"
 
-#include <QString>
 #include <gtest/gtest.h>
+#include <QString>
+#include <QVariant>
 
 TEST(NumberReaders, CellsRecordSetsAndFoundationAgree)
 {

@@ -9,9 +9,11 @@
 #include "startup/Startup.h"
 #include "tests/startup/StartupEnv.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
-#include <gtest/gtest.h>
+#include <QIODevice>
+#include <QString>
 
 TEST(ProgramStartup, SavedGridSettingsAreLoadedAfterARestart)
 {

@@ -312,16 +312,18 @@ TEST_P(InputBox, EachModeKeepsItsOwnPlace)
 {
     for (const int mode : {0, 2, 3, 7, 13, 14, 19}) {
         SCOPED_TRACE(mode);
+        QPoint place;
         {
             dlgInput box;
             ASSERT_TRUE(box.Init(mode, mode == 7 ? QStringLiteral("选择") : QString()));
             box.show();
             box.move(40 + mode * 10, 30 + mode * 5);
+            place = box.geometry().topLeft();
             QTest::mouseClick(box.cmdOK, Qt::LeftButton);
         }
         dlgInput box;
         box.Init(mode);
-        EXPECT_EQ(box.pos(), QPoint(40 + mode * 10, 30 + mode * 5));
+        EXPECT_EQ(box.geometry().topLeft(), place);
     }
     dlgInput list;
     list.Init(14);

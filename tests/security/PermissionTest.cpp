@@ -9,7 +9,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QIODevice>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
 

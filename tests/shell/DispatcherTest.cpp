@@ -16,8 +16,11 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QIODevice>
+#include <QLabel>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -121,6 +124,8 @@ TEST_F(Dispatcher, EveryCommandIdHasARowAndAnUnbuiltWindowOpensItsPlaceholder)
             EXPECT_TRUE(p->isVisible()) << id;
             EXPECT_EQ(p->parentWidget(), main.get()) << id;
             EXPECT_TRUE(p->MessageText().contains(QStringLiteral("尚未安装"))) << id;
+            // The notice is one line, not broken before its last word.
+            EXPECT_LT(p->lblMessage->height(), 2 * p->lblMessage->fontMetrics().lineSpacing()) << id;
         }
     }
     // A second choice of the same command reuses its placeholder.

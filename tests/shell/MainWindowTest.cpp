@@ -7,6 +7,7 @@
 #include "shell/Dispatcher.h"
 #include "shell/frmDocument.h"
 #include "shell/frmMain.h"
+#include "startup/DeploySettings.h"
 #include "startup/Edition.h"
 #include "tests/shell/FakeWindows.h"
 
@@ -16,8 +17,10 @@
 #include <QAction>
 #include <QByteArray>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDate>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -27,6 +30,9 @@
 #include <QStringList>
 #include <QTimer>
 #include <QToolBar>
+#include <QUrl>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -198,6 +204,98 @@ TEST_F(MainWindow, OpenFileFillsTheStatusBarAndCaptionAndMakesOneHomePage)
     EXPECT_EQ(main->GetActiveDoc(), nullptr);
     main->ExecuteCommand(1302);
     EXPECT_NE(main->GetActiveDoc(), nullptr);
+}
+
+TEST_F(MainWindow, TheToolbarListShowsChineseTitles)
+{
+    QMenu* bars = main->Menu(1369)->findChild<QMenu*>(QStringLiteral("menu59392"));
+    ASSERT_TRUE(bars);
+    EXPECT_EQ(bars->title(), QStringLiteral("工具栏(&T)"));
+    emit bars->aboutToShow();
+    QStringList titles;
+    for (QAction* a : bars->actions())
+        titles << a->text();
+    EXPECT_EQ(titles, QStringList({"标准", "导航"}));
+    EXPECT_EQ(main->StandardBar->objectName(), QStringLiteral("Standard"));
+    EXPECT_EQ(main->NavBar->objectName(), QStringLiteral("Nav"));
+}
+
+TEST_F(MainWindow, HelpAddressesThatAreNotSetAreSaidToBeMissing)
+{
+    QStringList opened;
+    const UrlOpener before = SetUrlOpener([&](const QUrl& url) {
+        opened << url.toString();
+        return true;
+    });
+    struct Case {
+        int id;
+        QString* address;
+        QString unset;
+        QString set;
+        QString message;
+    } const cases[] = {
+        {1231, &gEmail, QStringLiteral("mailto:"), QStringLiteral("mailto:shop@example.com"),
+         QStringLiteral("还没有设置电子邮件地址！")},
+        {1232, &gURL, QString(), QStringLiteral("http://www.example.com"), QStringLiteral("还没有设置公司网站的地址！")},
+        {1236, &gURLAdv, QStringLiteral("  "), QStringLiteral("http://www.example.com/news"),
+         QStringLiteral("还没有设置公告的地址！")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        *c.address = c.unset;
+        main->ExecuteCommand(c.id);
+        const auto shown = msgbox::TakeShown();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].text, c.message);
+        EXPECT_EQ(shown[0].icon, msgbox::Icon::Information);
+        EXPECT_TRUE(opened.isEmpty());
+
+        *c.address = c.set;
+        main->ExecuteCommand(c.id);
+        EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+        EXPECT_EQ(opened, QStringList{c.set});
+        opened.clear();
+        c.address->clear();
+    }
+    SetUrlOpener(before);
+}
+
+TEST_F(MainWindow, TheHomePageFillsTheMainWindowWhateverWasStored)
+{
+    // A home page stored small and normal in the corner, as an older run left it.
+    const QString key = RegPositionsKey() + QStringLiteral("\\frmDocument");
+    const std::pair<const char*, int> stored[] = {{"State", 0}, {"Left", 0}, {"Top", 0}, {"Width", 12000}, {"Height", 9000}};
+    for (const auto& [name, value] : stored)
+        WriteRegValue(key, QLatin1String(name), value, true);
+    main->setWindowState(Qt::WindowNoState);
+    main->setGeometry(100, 100, 1100, 700);
+    main->show();
+    main->OpenFile();
+    const auto fills = [this] {
+        QCoreApplication::processEvents();
+        frmDocument* doc = main->GetActiveDoc();
+        return doc && doc->isMaximized() && doc->geometry() == main->ClientArea()->viewport()->rect();
+    };
+    EXPECT_TRUE(fills());
+    main->resize(900, 650);
+    EXPECT_TRUE(fills());
+
+    struct Step {
+        const char* what;
+        std::vector<int> commands;
+    } const steps[] = {
+        {"closed and opened from the navigation command", {57602, 1302}},
+        {"cascaded", {57650}},
+        {"tiled", {57651}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        msgbox::ScriptAnswers({msgbox::Answer::Yes});
+        for (int id : step.commands)
+            main->ExecuteCommand(id);
+        EXPECT_TRUE(fills());
+    }
+    msgbox::TakeShown();
 }
 
 TEST_F(MainWindow, QuestionsAnsweredNoChangeNothing)

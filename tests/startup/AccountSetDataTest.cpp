@@ -19,9 +19,10 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <QByteArray>
-#include <QDir>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDevice>
 #include <QIODevice>
 #include <QLatin1String>
 #include <QString>

@@ -209,8 +209,15 @@ TEST_P(Chooser, CreateRenameMarkOpenAndDelete)
     EXPECT_EQ(grid->item(0, mark)->checkState(), Qt::Unchecked);
     EXPECT_EQ(listed(first, "IsDft").toInt(), 0);
     EXPECT_EQ(listed(second, "IsDft").toInt(), 1);
+    // The default set is the current row when the chooser opens again.
+    open();
+    EXPECT_EQ(chooser->grdPage->currentRow(), 1);
+    grid = chooser->grdPage;
     grid->item(1, mark)->setCheckState(Qt::Unchecked);
     EXPECT_EQ(listed(second, "IsDft").toInt(), 0);
+    open();
+    EXPECT_EQ(chooser->grdPage->currentRow(), 0);
+    grid = chooser->grdPage;
     EXPECT_FALSE(grid->item(0, chooser->ColIndex(QStringLiteral("ChineseName")))->flags() & Qt::ItemIsEditable);
 
     // Opening: the set is connected, its display name taken, the chooser done.
@@ -242,7 +249,9 @@ TEST_P(Chooser, CreateRenameMarkOpenAndDelete)
     EXPECT_TRUE(shown[1].startsWith(QStringLiteral("数据库"))) << shown[1].toStdString();
     EXPECT_TRUE(shown[1].endsWith(QStringLiteral("备份成功！"))) << shown[1].toStdString();
     EXPECT_EQ(shown[2], QStringLiteral("删除帐套需要有该帐套管理员权限才可以删除,如果选择是将会弹出登录对话确认框确认您是否有删除权限！确信要删除帐套吗？"));
-    EXPECT_TRUE(shown[3].startsWith(QStringLiteral("删除下列行：                         \n\n")));
+    EXPECT_TRUE(shown[3].startsWith(QStringLiteral("删除下列行：                         \n\n") + second + QLatin1Char('\t')))
+        << shown[3].toStdString();
+    EXPECT_FALSE(shown[3].contains(QStringLiteral("False")));
     EXPECT_EQ(rows(), 1);
     EXPECT_FALSE(setExists(second));
     EXPECT_TRUE(listed(second, "DBName").isEmpty());
@@ -368,7 +377,7 @@ TEST_P(Chooser, OpeningErrors)
     click("OK");
     const QString expected = env->server()
         ? QStringLiteral("数据库") + code
-              + QStringLiteral("并不存在！请联系您的系统管理员删掉这个并不存在的帐套，然后在安装SQLServer服务器所在的机器上新建一个帐套！")
+              + QStringLiteral("并不存在！请联系您的系统管理员删掉这个并不存在的帐套，然后在安装PostgreSQL服务器所在的机器上新建一个帐套！")
         : QStringLiteral("文件") + startup::AccountSetFile(code)
               + QStringLiteral("不存在！可能是由于您没有删掉原来旧的帐套，请删掉这个不存在的帐套后新建一个帐套！");
     EXPECT_EQ(env->Messages(), QStringList{expected});
@@ -551,7 +560,7 @@ TEST_P(Chooser, Import)
         ModalScript again;
         again.then(nameDialog({}, QStringLiteral("坏")));
         click("Import");
-        EXPECT_EQ(env->Messages(), QStringList{QStringLiteral("数据库导入失败 请确认是在安装SQLServer服务器的机器上导入数据库，并确定是否开启了SQLServer服务器!")});
+        EXPECT_EQ(env->Messages(), QStringList{QStringLiteral("数据库导入失败 请确认是在安装PostgreSQL服务器的机器上导入数据库，并确定是否开启了PostgreSQL服务器!")});
         EXPECT_EQ(rows(), 1);
     }
 }
@@ -566,7 +575,7 @@ TEST_P(Chooser, MissingTemplateOrServerMachine)
         click("Add");
         const QStringList shown = env->Messages();
         ASSERT_EQ(shown.size(), 1);
-        EXPECT_TRUE(shown.first().startsWith(QStringLiteral("只能在安装SQL Server的机器上创建帐套，不能在客户端机器创建帐套！\n服务器IP [192.0.2.1],本机IP[")))
+        EXPECT_TRUE(shown.first().startsWith(QStringLiteral("只能在安装PostgreSQL的机器上创建帐套，不能在客户端机器创建帐套！\n服务器IP [192.0.2.1],本机IP[")))
             << shown.first().toStdString();
         EXPECT_TRUE(shown.first().endsWith(QStringLiteral("],请到服务器上去执行创建帐套操作！")));
         return;
@@ -605,6 +614,25 @@ TEST(ManagementDb, FileModeCopiesTheTemplateAndEndsWhenClosed)
     EXPECT_EQ(env.Messages(), QStringList{file + QStringLiteral(" 文件丢失，请修复或重新安装！")});
 }
 
+TEST(ManagementDb, TheStatusBarIsQuietWhileTheChooserWaits)
+{
+    StartupEnv env(db::Kind::File);
+    env.Init();
+    QString progress;
+    auto& s = startup::services();
+    s.progressOn = [&](const QString& text) { progress = text; };
+    s.progressOff = [&] { progress.clear(); };
+    QString whileShown = QStringLiteral("not shown");
+    ModalScript script;
+    script.then([&](QWidget* w) {
+        whileShown = progress;
+        w->close();
+    });
+    msgbox::ScriptAnswers({Answer::Cancel});
+    EXPECT_THROW(ShowWzdFile(true), startup::ProgramEnded);
+    EXPECT_EQ(whileShown, QString());
+}
+
 TEST(ManagementDb, UnreadableFileSaysSoAndEnds)
 {
     StartupEnv env(db::Kind::File);
@@ -640,7 +668,7 @@ TEST(ManagementDb, UnreachableServerFallsBackToSingleUser)
         EXPECT_THROW(ShowWzdFile(true), startup::ProgramEnded);
         const QStringList shown = env.Messages();
         ASSERT_GE(shown.size(), 2);
-        EXPECT_TRUE(shown[0].startsWith(QStringLiteral("连接服务器错误，请确定SQLServer服务器是否开启以及网络连接是否正确!\n\n错误信息：")));
+        EXPECT_TRUE(shown[0].startsWith(QStringLiteral("连接服务器错误，请确定PostgreSQL服务器是否开启以及网络连接是否正确!\n\n错误信息：")));
         EXPECT_TRUE(shown[1].startsWith(QStringLiteral("系统可以自动切换到单机版模式下运行,您是否愿意将本次运行自动切换到单机版模式下运行? ")));
         EXPECT_EQ(gDBType, answer == Answer::Yes ? 0 : 1);
         EXPECT_EQ(script.remaining(), 0);
@@ -661,7 +689,7 @@ TEST(ManagementDb, ProjectDatabaseIsCreatedWhenMissing)
     EXPECT_THROW(ShowWzdFile(true), startup::ProgramEnded);
     const QStringList shown = env.Messages();
     ASSERT_GE(shown.size(), 2);
-    EXPECT_EQ(shown[0], QStringLiteral("已经连接上远程SQL Server服务器，但是未创建项目库,单击确定创建项目库!"));
+    EXPECT_EQ(shown[0], QStringLiteral("已经连接上远程PostgreSQL服务器，但是未创建项目库,单击确定创建项目库!"));
     EXPECT_EQ(shown[1], QStringLiteral("已经成功创建项目库！"));
     EXPECT_TRUE(gDbMng->DatabaseExists(gDBProj));
     EXPECT_TRUE(gDbMng->TableExists(QStringLiteral("DBList")));

@@ -98,7 +98,7 @@ TEST(ConnectionSettings, TestMessagesStoreAndCancel)
     QTest::mouseClick(dlg.cmdTest, Qt::LeftButton);
     QStringList shown = env.Messages();
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("连接服务器错误，请确定SQLServer服务器是否开启以及网络连接是否正确!错误信息：")));
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("连接服务器错误，请确定PostgreSQL服务器是否开启以及网络连接是否正确!错误信息：")));
     EXPECT_GT(shown[0].size(), 60);  // the server's own words follow
 
     dlg.txtServer->setText(server.Server);
@@ -244,7 +244,7 @@ TEST_P(BackupWindow, FailedRestoreKeepsTheLiveSet)
     const QStringList shown = env->Messages();
     ASSERT_EQ(shown.size(), 1);
     if (env->server())
-        EXPECT_EQ(shown[0], QStringLiteral("数据库导入失败 请确认是在安装SQLServer服务器的机器上导入数据库，并确定是否开启了SQLServer服务器!"));
+        EXPECT_EQ(shown[0], QStringLiteral("数据库导入失败 请确认是在安装PostgreSQL服务器的机器上导入数据库，并确定是否开启了PostgreSQL服务器!"));
     else
         EXPECT_TRUE(shown[0].startsWith(QStringLiteral("当前库[") + gDbAdo->Server + QStringLiteral("]正在使用，无法恢复，！")));
     ASSERT_TRUE(gDbAdo->IsOpen());

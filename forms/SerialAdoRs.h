@@ -1,0 +1,42 @@
+#pragma once
+// Copying values between a form's input controls and the current row of a
+// record set, in either direction. Each item is paired with the field named
+// by its field code; how a value moves depends on the control's kind and the
+// field's class (number, date, truth value, text). Saving only assigns the
+// row's fields: the caller positions the row before and updates it after.
+
+#include <QString>
+
+namespace db {
+class Recordset;
+}
+
+namespace forms {
+
+class ControlItem;
+class ControlItems;
+
+// Classes of fields: 1 numeric, 2 date, 3 truth value, 0 text.
+int FieldClassOf(const db::Recordset& rs, int fieldIndex);
+
+// The date that stands for "no date" in a date picker.
+inline constexpr char kNoDateText[] = "1901-01-01";
+
+// The four field names that are never copied.
+bool IsSkipSerialField(const QString& fieldName);
+// Fields whose combo box lists entries by text and stores the text ("zjmethod").
+bool IsComboListByText(const ControlItem& item);
+// Fields whose stored value is the number of the chosen entry.
+bool IsCodeValuedField(const QString& fieldName);
+// Password fields ("pwd"): never shown; a typed text is stored as a hash.
+bool IsPasswordField(const QString& fieldName);
+
+// Loads (bLoad) or saves every item. False when an argument is missing, the
+// record set stands on no row, or a value could not be copied (the user is
+// told and the error is logged).
+bool SerialAdoRs(ControlItems* items, db::Recordset* rs, bool bLoad);
+
+// Loads the combo box from the value, or gives the text to store for it.
+void SerialComboBox(bool bLoad, db::Recordset& rs, ControlItem& item, QString& value);
+
+}  // namespace forms

@@ -1,0 +1,105 @@
+// The message box on the screen: long texts keep the box and its buttons in view.
+#include "platform/msgbox/MsgBox.h"
+
+#include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QChar>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLatin1Char>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+const QString kRefusalTail = QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限！");
+
+int linesOf(const QString& text, const QFontMetrics& fm, int width)
+{
+    int n = 0;
+    for (const QString& p : text.split(QLatin1Char('\n')))
+        n += std::max(1, (fm.horizontalAdvance(p) + width - 1) / width);
+    return n;
+}
+
+TEST(MsgBoxFit, ShortensOnlyWhatWouldNotFit)
+{
+    const QFontMetrics fm(QApplication::font());
+    const int width = 400;
+    const int maxLines = 10;
+    QStringList manyLines;
+    for (int i = 0; i < 40; ++i)
+        manyLines << QStringLiteral("第%1行").arg(i);
+    struct Case {
+        const char* what;
+        QString text;
+        bool changed;
+    } const cases[] = {
+        {"short", QStringLiteral("确定要退出系统吗？"), false},
+        {"two paragraphs", QStringLiteral("删除下列行：\n\n001\t总店"), false},
+        {"a very long user name", QStringLiteral("用户") + QString(5000, QLatin1Char('a')) + kRefusalTail, true},
+        {"many lines", manyLines.join(QLatin1Char('\n')), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString fitted = msgbox::FitText(c.text, fm, width, maxLines);
+        EXPECT_EQ(fitted != c.text, c.changed);
+        EXPECT_LE(linesOf(fitted, fm, width), maxLines);
+    }
+    // The beginning and the end of a long paragraph stay.
+    const QString fitted = msgbox::FitText(cases[2].text, fm, width, maxLines);
+    EXPECT_TRUE(fitted.startsWith(QStringLiteral("用户aaa")));
+    EXPECT_TRUE(fitted.endsWith(kRefusalTail)) << fitted.right(40).toStdString();
+    EXPECT_TRUE(fitted.contains(QChar(0x2026)));
+    EXPECT_TRUE(msgbox::FitText(cases[3].text, fm, width, maxLines).startsWith(QStringLiteral("第0行\n第1行")));
+}
+
+// Shows real boxes and checks where they and their buttons lie.
+class MsgBoxOnScreen : public ::testing::Test {
+protected:
+    void SetUp() override { msgbox::SetScripted(false); }
+    void TearDown() override { msgbox::SetScripted(true); }
+};
+
+TEST_F(MsgBoxOnScreen, LongTextsKeepTheBoxAndItsButtonsOnTheScreen)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QString texts[] = {
+        QStringLiteral("用户") + QString(5000, QLatin1Char('a')) + kRefusalTail,
+        QString(3000, QChar(0x955c)),
+        QString(200, QLatin1Char('\n')),
+    };
+    for (const QString& text : texts) {
+        bool checked = false;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            poll.stop();
+            QAbstractButton* ok = box->button(QMessageBox::Ok);
+            const QRect frame = box->frameGeometry();
+            EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                                << frame.height() << " on " << screen.width() << "x" << screen.height();
+            ASSERT_TRUE(ok);
+            EXPECT_EQ(ok->text(), QStringLiteral("确定"));
+            EXPECT_TRUE(screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
+            checked = true;
+            ok->click();
+        });
+        poll.start();
+        EXPECT_EQ(msgbox::Show(text, msgbox::Buttons::Ok, msgbox::Icon::Exclamation), msgbox::Answer::Ok);
+        EXPECT_TRUE(checked);
+    }
+}
+
+}  // namespace
