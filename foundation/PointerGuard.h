@@ -4,6 +4,7 @@
 // Without a GUI application (a command-line run) it does nothing.
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QGuiApplication>
 
 class PointerGuard {
