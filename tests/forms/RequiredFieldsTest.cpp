@@ -7,8 +7,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QIcon>
+#include <QString>
 #include <QTest>
 #include <QTreeWidget>
+#include <QTreeWidgetItem>
 
 using namespace forms;
 using formstest::HostWindow;
