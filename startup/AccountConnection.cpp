@@ -79,3 +79,32 @@ bool DBAdoConnect(std::unique_ptr<db::Connection>& conn)
     }
     return false;
 }
+
+namespace startup {
+
+void TestServerConnection(const QString& server, const QString& user, const QString& password,
+                          const QString& database, const QString& successText, QWidget* owner)
+{
+    db::Connection conn;
+    conn.DBKind = 1;
+    conn.Password = password;
+    conn.User = user;
+    conn.Server = server;
+    // The server's own maintenance database stands in for "master".
+    conn.Database = QStringLiteral("postgres");
+    if (!conn.Open()) {
+        msgbox::Warn(QStringLiteral("连接服务器错误，请确定PostgreSQL服务器是否开启以及网络连接是否正确!错误信息：")
+                         + conn.LastErrorText(),
+                     owner);
+        return;
+    }
+    if (conn.DatabaseExists(database))
+        msgbox::Info(successText, owner);
+    else
+        msgbox::Info(QStringLiteral("连接服务器成功，但是数据库") + database
+                         + QStringLiteral("并不存在，建议先创建数据库！"),
+                     owner);
+    conn.Close();
+}
+
+}  // namespace startup

@@ -5,6 +5,8 @@
 #include "platform/db/Connection.h"
 
 #include <QString>
+
+class QWidget;
 #include <memory>
 
 namespace startup {
@@ -23,6 +25,12 @@ QString ConnectFailureMessage(const db::Connection& conn);
 // again first. False (and logged) when the server cannot be reached; the
 // connection then stays closed until the next try.
 bool EnsureAccountConnection();
+
+// The settings windows' connection test: connects to the server's maintenance
+// database and tells whether the named account-set database is there;
+// successText is said when it is.
+void TestServerConnection(const QString& server, const QString& user, const QString& password,
+                          const QString& database, const QString& successText, QWidget* owner);
 }  // namespace startup
 
 // Replaces `conn` by a new connection and opens it; true when it is open.

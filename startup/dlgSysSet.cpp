@@ -9,6 +9,7 @@
 #include "foundation/NumberText.h"
 #include "foundation/SettingsStore.h"
 #include "platform/msgbox/MsgBox.h"
+#include "startup/AccountConnection.h"
 #include "startup/DeploySettings.h"
 #include "startup/MachineSettings.h"
 #include "startup/ParmSet.h"
@@ -400,26 +401,8 @@ void dlgSysSet::SaveDBSetting()
 
 void dlgSysSet::TestConnection()
 {
-    db::Connection conn;
-    conn.DBKind = 1;
-    conn.Password = txtPwd->text();
-    conn.User = txtUserName->text().trimmed();
-    conn.Server = txtServer->text();
-    // The server's own maintenance database stands in for "master".
-    conn.Database = QStringLiteral("postgres");
-    if (!conn.Open()) {
-        msgbox::Warn(QStringLiteral("连接服务器错误，请确定SQLServer服务器是否开启以及网络连接是否正确!错误信息：")
-                         + conn.LastErrorText(),
-                     this);
-        return;
-    }
-    if (conn.DatabaseExists(txtDBName->text().trimmed()))
-        msgbox::Info(QStringLiteral("连接服务器和数据库成功!如果要应用新的连接设置，则必须重新启动程序！"), this);
-    else
-        msgbox::Info(QStringLiteral("连接服务器成功，但是数据库") + txtDBName->text()
-                         + QStringLiteral("并不存在，建议先创建数据库！"),
-                     this);
-    conn.Close();
+    startup::TestServerConnection(txtServer->text(), txtUserName->text().trimmed(), txtPwd->text(),
+                                  txtDBName->text().trimmed(), QStringLiteral("连接服务器和数据库成功!如果要应用新的连接设置，则必须重新启动程序！"), this);
 }
 
 void dlgSysSet::Init(const QString& strKey)

@@ -3,6 +3,7 @@
 #include "foundation/ErrorLog.h"
 #include "platform/db/Connection.h"
 #include "platform/msgbox/MsgBox.h"
+#include "startup/AccountConnection.h"
 #include "startup/DeploySettings.h"
 #include "foundation/FormPosition.h"
 #include "foundation/IniFile.h"
@@ -133,25 +134,8 @@ void frmLoginDB::showEvent(QShowEvent* event)
 
 void frmLoginDB::TestConnection()
 {
-    db::Connection conn;
-    conn.DBKind = 1;
-    conn.Password = txtPwd->text();
-    conn.User = txtUserName->text().trimmed();
-    conn.Server = txtServer->text();
-    conn.Database = QStringLiteral("postgres");
-    if (!conn.Open()) {
-        msgbox::Warn(QStringLiteral("连接服务器错误，请确定PostgreSQL服务器是否开启以及网络连接是否正确!错误信息：")
-                         + conn.LastErrorText(),
-                     this);
-        return;
-    }
-    if (conn.DatabaseExists(txtDBName->text().trimmed()))
-        msgbox::Info(QStringLiteral("连接服务器和数据库成功!"), this);
-    else
-        msgbox::Info(QStringLiteral("连接服务器成功，但是数据库") + txtDBName->text()
-                         + QStringLiteral("并不存在，建议先创建数据库！"),
-                     this);
-    conn.Close();
+    startup::TestServerConnection(txtServer->text(), txtUserName->text().trimmed(), txtPwd->text(),
+                                  txtDBName->text().trimmed(), QStringLiteral("连接服务器和数据库成功!"), this);
 }
 
 void frmLoginDB::SaveDBSet()
