@@ -1,3 +1,4 @@
+#include "bills/BillsWindows.h"
 #include "dictionary/DictionaryWindows.h"
 #include "forms/FormsWindows.h"
 #include "foundation/Globals.h"
@@ -7,6 +8,7 @@
 #include "grids/StartupHooks.h"
 #include "grids/dlgGridSet.h"
 #include "lists/ListRoutines.h"
+#include "records/RecordsWindows.h"
 #include "platform/grid/Grid.h"
 #include "foundation/QtTranslations.h"
 #include "security/Permission.h"
@@ -60,6 +62,10 @@ int main(int argc, char** argv)
     goods::RegisterGoodsWindows();
 
     forms::RegisterFormsWindows();
+
+    records::RegisterRecordsWindows();
+
+    bills::RegisterBillsWindows();
 
     startup::Main([] { return static_cast<QWidget*>(shell::LoadMainWindow()); });
     const int code = app.exec();

@@ -1,0 +1,9 @@
+#include "bills/BillsWindows.h"
+
+namespace bills {
+
+void RegisterBillsWindows()
+{
+}
+
+}  // namespace bills

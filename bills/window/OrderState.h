@@ -1,0 +1,57 @@
+#pragma once
+// What the bill window prepares for a bill kind before any line code runs,
+// and the window operations the line code may call. The window owns both;
+// the line area (bills/lines/OrderLines) reads the state and changes only the
+// lines, the head totals and the changed flag.
+
+#include <QString>
+
+class QWidget;
+class clsOrder;
+namespace db {
+class Connection;
+}
+namespace forms {
+class ControlItems;
+}
+
+namespace bills {
+
+struct OrderState {
+    db::Connection* conn = nullptr;  // the account set the bill lives in
+    int kindId = 0;                  // ID of the bill kind's OrderList row
+    int orderType = 0;               // bill type
+    int businessType = 0;            // 2: the bill sells
+    int outType = 0;                 // 1 goods come in, -1 go out, 0 neither
+    int gridType = 0;                // line grid type; 0: no line grid
+    int detailGridType = 90;         // 92 (review rows, read-only) for bill type 9
+    QString tableName;               // head table
+    QString tableProp;               // line table
+    clsOrder* order = nullptr;       // the bill head
+    int lineKind = 0;                // 1 goods, 2 money, 3 front-desk rooms, 4 voucher, 0 none
+    int msgId = 0;                   // command id the window was opened with (its rights)
+    bool modal = false;              // the window was opened modally
+    int operType = 2;                // 2 entering a new bill, 3 modifying a stored one
+    forms::ControlItems* ctrlItems = nullptr;  // head fields
+    bool changed = false;            // set by accepted line edits, cleared by load and save
+    bool calcTotal = false;          // head totals to be recomputed before saving
+    QString pickField;               // head field being picked (SetControlText, InsertMtlEx)
+};
+
+// The window operations the line code calls.
+class OrderHost {
+public:
+    virtual ~OrderHost() = default;
+    virtual QWidget* window() = 0;
+    // 2 starts a new bill (rights, save-changed question, new number).
+    virtual void ProcOrder(int operation, int flag) = 0;
+    // Validates and saves the bill; true on success.
+    virtual bool ProcSaveOrder(int flag) = 0;
+    virtual void ProcOK() = 0;
+    virtual void ProcPrintPreview(int mode, bool direct, bool mergeEqualCodes, int frontDesk) = 0;
+    virtual void ProcAuth(int mode) = 0;
+    // The head's totals changed: the head fields that show them are refreshed.
+    virtual void HeadTotalsChanged() = 0;
+};
+
+}  // namespace bills

@@ -1,0 +1,9 @@
+#include "records/RecordsWindows.h"
+
+namespace records {
+
+void RegisterRecordsWindows()
+{
+}
+
+}  // namespace records
