@@ -36,6 +36,7 @@ struct OrderState {
     bool changed = false;            // set by accepted line edits, cleared by load and save
     bool calcTotal = false;          // head totals to be recomputed before saving
     QString pickField;               // head field being picked (SetControlText, InsertMtlEx)
+    int relGridType = 0;             // grid type of the related-bill chooser's bill list
 };
 
 // The window operations the line code calls.
