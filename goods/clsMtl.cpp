@@ -368,33 +368,6 @@ std::unique_ptr<clsMtl> clsMtl::Clone() const
     c->XFDate = XFDate;
     c->XQDate = XQDate;
     c->SJJHDate = SJJHDate;
-    // The rest of the line, so that a copy handed between windows keeps its
-    // reference, its open quantity, its points and its stock-take counts.
-    c->ParentCode = ParentCode;
-    c->ParentID = ParentID;
-    c->ObjID = ObjID;
-    c->RowLevel = RowLevel;
-    c->sName = sName;
-    c->GroupID = GroupID;
-    c->AmountExec = AmountExec;
-    c->QMAmount = QMAmount;
-    c->PDAmount = PDAmount;
-    c->CurCkSumAmount = CurCkSumAmount;
-    c->CurCkPHSumAmount = CurCkPHSumAmount;
-    c->JF = JF;
-    c->PriceNew = PriceNew;
-    c->RelOrderType = RelOrderType;
-    c->RelBillDate = RelBillDate;
-    c->UnAmountExec = UnAmountExec;
-    c->KCFlag = KCFlag;
-    c->IOType = IOType;
-    c->IsSaved = IsSaved;
-    c->CKName = CKName;
-    c->PrintFlag = PrintFlag;
-    c->IsNeedCalcUnit = IsNeedCalcUnit;
-    c->CKAmountInfo = CKAmountInfo;
-    c->CKPHAmountInfo = CKPHAmountInfo;
-    c->PiHaoList = PiHaoList;
     return c;
 }
 

@@ -4,6 +4,7 @@
 #include "bills/BillGridHelpers.h"
 #include "bills/clsFee.h"
 #include "bills/clsOrder.h"
+#include "bills/lines/LineCopy.h"
 #include "bills/lines/LineRules.h"
 #include "forms/ControlItem.h"
 #include "forms/ControlItems.h"
@@ -279,7 +280,7 @@ bool OrderLines::CollectLines(BillLines& out)
                              mHost.window());
                 return false;
             }
-            auto copy = m->Clone();
+            auto copy = lines::CopyLine(*m);
             copy->OrderNo = ++n;
             copy->BillCode = mState.order ? mState.order->Code : copy->BillCode;
             out.goods.push_back(std::move(copy));
@@ -299,30 +300,6 @@ bool OrderLines::CollectLines(BillLines& out)
 }
 
 // --- Totals ------------------------------------------------------------------------------
-
-void OrderLines::CalcOrderMtlPrice()
-{
-    const double sumP = GetGridColSum(*grdPage, QStringLiteral("SumP"));
-    const double sumHK = GetGridColSum(*grdPage, QStringLiteral("SumHK"));
-    if (mState.order)
-        mState.order->TotalPrice = sumP;
-    setHeadText(QStringLiteral("TotalPrice"), numText(sumP));
-    setHeadText(QStringLiteral("TotalSumHK"), numText(sumHK));
-    if (mState.ctrlItems && mState.ctrlItems->GetItem(QStringLiteral("Price"))) {
-        double amount = LeadingNumber(headText(QStringLiteral("Amount")));
-        if (amount == 0)
-            amount = 1;
-        setHeadText(QStringLiteral("Price"), numText(sumP / amount));
-    }
-    if (mState.orderType == 47) {
-        const double jf = GetGridColSum(*grdPage, QStringLiteral("SumJF"));
-        if (mState.order)
-            mState.order->TotalJF = jf;
-        setHeadText(QStringLiteral("TotalJF"), numText(jf));
-    }
-    UpdateSumGrid(*grdPage, *grdSum);
-    mHost.HeadTotalsChanged();
-}
 
 void OrderLines::CalcOrderFeePrice()
 {
@@ -344,7 +321,7 @@ void OrderLines::CalcOrderFeePrice()
 
 int OrderLines::insertLine(const clsMtl& mtl, bool bAddRow, bool keepPrice)
 {
-    std::shared_ptr<clsMtl> m = mtl.Clone();
+    std::shared_ptr<clsMtl> m = lines::CopyLine(mtl);
     if (!keepPrice) {
         if (mState.businessType == goods::kBusinessSale) {
             if (gDftPriceType == 1)
@@ -457,7 +434,7 @@ void OrderLines::SetMtl(const QVariant& mtl)
     setHeadText(QStringLiteral("JGAmount"), numText(m->Amount()));
     setHeadText(QStringLiteral("Amount"), numText(m->Amount()));
     m->SetAmount(1);
-    mCurMtl = m->Clone();
+    mCurMtl = lines::CopyLine(*m);
     if (mState.gridType != 0)
         LoadBomRows(*m);
 }
@@ -481,7 +458,7 @@ void OrderLines::ReplaceMtl(const QVariant& mtl)
     const auto src = goods::MtlFromArg(mtl);
     if (!src)
         return;
-    std::shared_ptr<clsMtl> m = src->Clone();
+    std::shared_ptr<clsMtl> m = lines::CopyLine(*src);
     const int row = currentDataRow();
     if (row < 0) {
         msgbox::Warn(QStringLiteral("没有可供替换的行！"), mHost.window());

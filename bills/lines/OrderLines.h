@@ -23,6 +23,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <vector>
+
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -202,6 +204,13 @@ private:
     void fillStockTake(clsMtl& mtl, int row);
     int findRow(const QString& key, const QString& text) const;
     bool relBillTaken(const QString& code) const;
+    // The column sums of the line grid, kept while goods are scanned so that
+    // a scan costs the same however many lines the bill has: recounted from
+    // the cells, changed by one row, written into the totals row and head.
+    void recountSums();
+    void rowIntoSums(int row, double sign);
+    void writeSums();
+    bool sumsCurrent() const;
 
     // Grid events.
     void onBeforeEdit(int row, int col, bool& cancel);
@@ -241,6 +250,9 @@ private:
     int mPickCol = -1;
     QString mPickOld;
     bool mPrepared = false;
+    std::vector<int> mSumCols;
+    std::vector<double> mSums;
+    int mSumRows = -1;
 };
 
 }  // namespace bills

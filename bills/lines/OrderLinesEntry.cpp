@@ -5,6 +5,7 @@
 #include "bills/lines/OrderLines.h"
 
 #include "bills/clsOrder.h"
+#include "bills/lines/LineCopy.h"
 #include "bills/lines/LineRules.h"
 #include "forms/ControlItem.h"
 #include "forms/ControlItems.h"
@@ -123,22 +124,33 @@ void OrderLines::InsertMtlByCode()
             InsertMtlByAntiCodeEx(text);
         else
             InsertMtlByAntiCode(text);
-    } else {
-        const QString sep = lines::SeparatorOf(mBarCodeSep);
-        const QStringList list = text.split(QStringLiteral("\r\n"));
-        for (const QString& line : list) {
-            QString code;
-            double quantity = 1;
-            if (!lines::SplitCodeLine(line, sep, code, quantity)) {
-                WriteErrLog(this, QStringLiteral("InsertMtlByCode"), line, QStringLiteral("数量不是数字"));
-                if (grdPage->Rows() > grdPage->FixedRows())
-                    linesChanged();
-                return;
-            }
-            InsertMtlByCodeOne(code, quantity);
-        }
+        linesChanged();
+        txtBarCode->clear();
+        return;
     }
-    linesChanged();
+    // Scanning keeps the sums by the rows it changes, so a scan costs the
+    // same on a long bill as on a short one.
+    if (!sumsCurrent())
+        recountSums();
+    const auto finish = [this] {
+        if (!sumsCurrent())
+            recountSums();
+        writeSums();
+        mState.changed = true;
+    };
+    const QString sep = lines::SeparatorOf(mBarCodeSep);
+    const QStringList list = text.split(QStringLiteral("\r\n"));
+    for (const QString& line : list) {
+        QString code;
+        double quantity = 1;
+        if (!lines::SplitCodeLine(line, sep, code, quantity)) {
+            WriteErrLog(this, QStringLiteral("InsertMtlByCode"), line, QStringLiteral("数量不是数字"));
+            finish();
+            return;
+        }
+        InsertMtlByCodeOne(code, quantity);
+    }
+    finish();
     txtBarCode->clear();
 }
 
@@ -174,12 +186,24 @@ void OrderLines::InsertMtlByCodeOne(const QString& code, double quantity)
             }
             m->BarCode = code;
         }
-        insertLine(*m, true, keepPrice);
+        const bool track = sumsCurrent();
+        const int at = insertLine(*m, true, keepPrice);
+        if (at < 0)
+            return;
+        if (at != grdPage->Rows() - 1)
+            RefreshRowNo(*grdPage);
+        if (track) {
+            rowIntoSums(at, 1);
+            mSumRows = grdPage->Rows();
+        }
         return;
     }
     auto m = rowMtl(row);
     if (!m)
         return;
+    const bool track = sumsCurrent();
+    if (track)
+        rowIntoSums(row, -1);
     if (mState.orderType == 56) {
         m->PDAmount = quantity;
         fillStockTake(*m, row);
@@ -189,6 +213,8 @@ void OrderLines::InsertMtlByCodeOne(const QString& code, double quantity)
         m->IsSaved = false;
         goods::UpdateMtlToGrid(*grdPage, m, row, true);
     }
+    if (track)
+        rowIntoSums(row, 1);
 }
 
 void OrderLines::InsertMtlByPiHao()
@@ -423,7 +449,7 @@ void OrderLines::GridImpMtlByBarCode(QObject* grdSrcObject)
     int count = 0;
     const QString table = db::sql::IsIdentifier(mState.tableProp) ? mState.tableProp : QString();
     for (int row : rows) {
-        std::shared_ptr<clsMtl> line = mCurMtl->Clone();
+        std::shared_ptr<clsMtl> line = lines::CopyLine(*mCurMtl);
         const QString code = bc > 0 ? src->TextMatrix(row, bc) : QString();
         if (code.isEmpty()) {
             messages += QStringLiteral("行号[%1]条码为空！").arg(row) + QStringLiteral("\r\n");

@@ -398,6 +398,8 @@ void OrderLines::connectGrid()
     connect(grdPage, &grid::Grid::BeforeEdit, this, &OrderLines::onBeforeEdit);
     connect(grdPage, &grid::Grid::StartEdit, this, &OrderLines::onStartEdit);
     connect(grdPage, &grid::Grid::ValidateEdit, this, &OrderLines::onValidateEdit);
+    // A stored edit may change a summed cell: the kept sums are recounted next time.
+    connect(grdPage, &grid::Grid::AfterEdit, this, [this](int, int) { mSumRows = -1; });
     connect(grdPage, &grid::Grid::BeforeMouseDown, this, &OrderLines::onBeforeMouseDown);
     connect(grdPage, &grid::Grid::KeyDown, this, &OrderLines::onKeyDown);
     connect(grdPage, &grid::Grid::KeyUp, this, &OrderLines::onKeyUp);

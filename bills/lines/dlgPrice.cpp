@@ -1,5 +1,6 @@
 #include "bills/lines/dlgPrice.h"
 
+#include "bills/lines/LineCopy.h"
 #include "foundation/FormPosition.h"
 #include "foundation/NumberText.h"
 #include "startup/ParmSet.h"
@@ -72,7 +73,7 @@ dlgPrice::dlgPrice(QWidget* parent) : QDialog(parent)
 
 void dlgPrice::Init(const clsMtl& cMtl)
 {
-    mcMtl = cMtl.Clone();
+    mcMtl = bills::lines::CopyLine(cMtl);
 }
 
 void dlgPrice::showEvent(QShowEvent* event)

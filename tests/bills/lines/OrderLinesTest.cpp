@@ -351,6 +351,13 @@ TEST_P(GoodsLines, TakeOverOpenOrderLines)
     EXPECT_EQ(m->RelOrderType, 1);
     EXPECT_TRUE(order->HasRelOrder);
     EXPECT_DOUBLE_EQ(order->TotalPrice, 360);
+    // The engine gets the reference with the line.
+    BillLines out;
+    ASSERT_TRUE(lines->CollectLines(out));
+    ASSERT_EQ(out.goods.size(), 1u);
+    EXPECT_EQ(out.goods[0]->RelBillCode, "CGDD1");
+    EXPECT_EQ(out.goods[0]->RelOrderType, 1);
+    EXPECT_EQ(out.goods[0]->BillCode, order->Code);
 
     EXPECT_FALSE(lines->InsertMtlByRelOrder(QStringLiteral("CGDD1"), 1));
     EXPECT_EQ(msgbox::TakeShown().at(0).text, QStringLiteral("不能重复引用单据！"));
