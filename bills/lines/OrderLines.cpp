@@ -470,7 +470,7 @@ void OrderLines::ReplaceMtl(const QVariant& mtl)
     linesChanged();
 }
 
-void OrderLines::InsertMtlEx(const QString& code, const QString&, const QString&)
+void OrderLines::InsertMtlEx(const QString& code, const QString&, const QVariant&)
 {
     WriteErrLog(this, QStringLiteral("InsertMtlEx"), code, QStringLiteral("前台模式未启用"));
 }

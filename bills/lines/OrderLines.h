@@ -87,7 +87,7 @@ public:
     Q_INVOKABLE void ReplaceMtl(const QVariant& mtl);
     Q_INVOKABLE void InserBom() {}
     // Front-desk rooms and technicians: the front desk is not part of this program.
-    Q_INVOKABLE void InsertMtlEx(const QString& code, const QString& name, const QString& parm = {});
+    Q_INVOKABLE void InsertMtlEx(const QString& code, const QString& name, const QVariant& parm = {});
     Q_INVOKABLE bool InsertRelOrderInfo(QObject* grdSrc);
     Q_INVOKABLE bool InsertMtlByRelOrder(const QString& sCode, int lngOrderType, const QString& sCLCode = {},
                                          int lID = 0);
