@@ -200,7 +200,10 @@ bool OrderLines::LoadProp()
     if (!mState.order)
         return false;
     const clsOrder& order = *mState.order;
-    const QString table = mState.tableProp;
+    // The line view when the kind names one, else the line table.
+    const QString table = mState.tableProp.isEmpty()         ? QString()
+        : mState.tableSubView.isEmpty() ? mState.tableProp
+                                        : mState.tableSubView;
     bool ok = true;
     if (!table.isEmpty()) {
         if (!db::sql::IsIdentifier(table)) {
