@@ -265,6 +265,8 @@ bool OrderLines::LoadProp()
     if (mState.detailGridType == 92)
         ok = LoadOrderAuth(conn(), *grdDetail, order) && ok;
     UpdateSumGrid(*grdDetail, *grdDetailSum);
+    loadAttachments();
+    showDetail();
     mState.changed = false;
     return ok;
 }

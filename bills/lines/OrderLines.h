@@ -121,6 +121,8 @@ public:
     // Toolbar buttons by key.
     void PropButton(const QString& key);
     void RelOperButton(const QString& key);
+    // The attachment toolbar: add, open, rename and delete the bill's files.
+    void AttachButton(const QString& key);
 
     // --- Quick entry and scanning -------------------------------------------------
     void InsertMtlByCode();
@@ -142,6 +144,7 @@ public:
     QListWidget* lstProp = nullptr;
     QToolBar* tbrProp = nullptr;
     QToolBar* tbrRelOper = nullptr;
+    QToolBar* tbrPropEx = nullptr;
     QToolButton* btnRelOrder = nullptr;
     QCheckBox* chkShowFZInPut = nullptr;
     QCheckBox* chkFZUnit = nullptr;
@@ -180,6 +183,9 @@ public:
     std::function<QString(const QString&, const QString&, const QString&)> askText;
     // Runs a modal dialog and gives its result; tests answer instead.
     std::function<int(QDialog&)> execDialog;
+    // Asks for a file to attach (empty: cancelled) and opens a local file.
+    std::function<QString()> askFile;
+    std::function<void(const QString&)> openFile;
 
 private:
     void buildUi();
@@ -239,6 +245,8 @@ private:
     void chooseInputMode(int index);
     void multiUnitClicked();
     void appendDetail(const clsMtl& mtl, const QString& antiCode, int pack);
+    void loadAttachments();
+    bool attachmentsLocked();
 
     OrderState& mState;
     OrderHost& mHost;

@@ -6,6 +6,7 @@
 #include "bills/BillEngine.h"
 #include "bills/clsFee.h"
 #include "bills/clsOrder.h"
+#include "bills/lines/BillAttachments.h"
 #include "bills/lines/LineRules.h"
 #include "forms/ControlItem.h"
 #include "forms/ControlItems.h"
@@ -30,6 +31,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
+#include "security/Permission.h"
 #include "shell/WindowClasses.h"
 #include "shell/WindowProtocol.h"
 #include "shell/frmPlaceholder.h"
@@ -38,6 +40,8 @@
 #include <QAction>
 #include <QCursor>
 #include <QDialog>
+#include <QDir>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
@@ -557,6 +561,85 @@ void OrderLines::ProcStockTakeFill(const QString& ck)
         const int row = grdPage->Rows();
         grdPage->SetRows(row + 1);
         goods::UpdateMtlToGrid(*grdPage, m, row, true);
+    }
+}
+
+}  // namespace bills
+
+// --- Attachments -------------------------------------------------------------------------------------
+
+namespace bills {
+
+void OrderLines::loadAttachments()
+{
+    lstProp->clear();
+    if (!mState.order)
+        return;
+    lines::BillAttachments files(conn(), mState.tableName);
+    for (const lines::Attachment& a : files.List(mState.order->ID)) {
+        auto* item = new QListWidgetItem(a.fileName, lstProp);
+        item->setData(Qt::UserRole, a.id);
+        item->setToolTip(a.filePath);
+    }
+}
+
+bool OrderLines::attachmentsLocked()
+{
+    if (mState.order && mState.order->CheckFlag > 0) {
+        msgbox::Warn(QStringLiteral("单据已经审核，附件不能修改！"), mHost.window());
+        return true;
+    }
+    return false;
+}
+
+void OrderLines::AttachButton(const QString& keyText)
+{
+    const QString key = keyText.toLower();
+    if (!mState.order)
+        return;
+    lines::BillAttachments files(conn(), mState.tableName);
+    QListWidgetItem* item = lstProp->currentItem();
+    const int id = item ? item->data(Qt::UserRole).toInt() : 0;
+    if (key == QLatin1String("add")) {
+        if (attachmentsLocked() || IsInvalidOperMsg(mState.msgId, 2))
+            return;
+        if (mState.order->ID <= 0) {
+            msgbox::Warn(QStringLiteral("无主项目或者主属性，无法增加图片"), mHost.window());
+            return;
+        }
+        const QString path = askFile ? askFile() : QString();
+        if (path.isEmpty())
+            return;
+        QString error;
+        if (!files.Add(mState.order->ID, path, &error))
+            msgbox::Warn(error, mHost.window());
+        loadAttachments();
+        showDetail();
+    } else if (key == QLatin1String("edit") || key == QLatin1String("find")) {
+        if (!item)
+            return;
+        const QString local = files.LocalFile(id, (gDftPathWork.isEmpty() ? QDir::tempPath() : gDftPathWork)
+                                                      + QStringLiteral("/Attach"));
+        if (local.isEmpty()) {
+            WriteErrLog(this, QStringLiteral("ListViewOpenPic"), QString::number(id), QStringLiteral("附件文件不存在"));
+            return;
+        }
+        if (openFile)
+            openFile(local);
+    } else if (key == QLatin1String("rename")) {
+        if (!item || attachmentsLocked() || IsInvalidOperMsg(mState.msgId, 3))
+            return;
+        const QString name = askText ? askText(QStringLiteral("请输入图片名称"), QStringLiteral("更名"), item->text())
+                                     : QString();
+        if (!name.trimmed().isEmpty() && files.Rename(id, name))
+            item->setText(name.trimmed());
+    } else if (key == QLatin1String("delete")) {
+        if (!item || attachmentsLocked() || IsInvalidOperMsg(mState.msgId, 4))
+            return;
+        if (!msgbox::AskYesNo(QStringLiteral("确实要删除选定的图片信息？"), mHost.window()))
+            return;
+        if (files.Remove(id))
+            delete lstProp->takeItem(lstProp->row(item));
     }
 }
 

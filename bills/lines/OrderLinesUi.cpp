@@ -42,7 +42,9 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QDialog>
+#include <QDesktopServices>
 #include <QEvent>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -60,6 +62,7 @@
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace bills {
@@ -133,6 +136,10 @@ OrderLines::OrderLines(OrderState& state, OrderHost& host, QWidget* parent)
         return ok ? t : QString();
     };
     execDialog = [](QDialog& d) { return d.exec(); };
+    askFile = [this] {
+        return QFileDialog::getOpenFileName(mHost.window(), QStringLiteral("选择附件"));
+    };
+    openFile = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
     buildUi();
     connectGrid();
 }
@@ -316,10 +323,26 @@ void OrderLines::buildUi()
     grdDetail->setObjectName(QStringLiteral("grdDetail"));
     grdDetailSum->setObjectName(QStringLiteral("grdDetailSum"));
     dl->addWidget(mDetailBox, 3);
+    tbrPropEx = new QToolBar(mDetailPane);
+    tbrPropEx->setObjectName(QStringLiteral("tbrPropEx"));
+    tbrPropEx->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const auto attachAction = [this](const char* key, const char* caption, const char* tip) {
+        QAction* a = tbrPropEx->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QString::fromLatin1(key));
+        if (*tip)
+            a->setToolTip(QString::fromUtf8(tip));
+        connect(a, &QAction::triggered, this, [this, key] { AttachButton(QString::fromLatin1(key)); });
+    };
+    attachAction("Add", "增加", "增加记录");
+    attachAction("Edit", "修改", "修改记录");
+    attachAction("ReName", "更名", "");
+    attachAction("Delete", "删除", "删除记录");
+    attachAction("Find", "查看", "点击查看大图");
+    dl->addWidget(tbrPropEx);
     lstProp = new QListWidget(mDetailPane);
     lstProp->setObjectName(QStringLiteral("lstProp"));
-    lstProp->hide();
     dl->addWidget(lstProp, 1);
+    connect(lstProp, &QListWidget::itemDoubleClicked, this, [this] { AttachButton(QStringLiteral("Find")); });
     mSplit->addWidget(mPageBox);
     mSplit->addWidget(mDetailPane);
     mSplit->setStretchFactor(0, 4);
@@ -468,9 +491,14 @@ void OrderLines::showStrip()
 
 void OrderLines::showDetail()
 {
-    // Review rows always show; anti-counterfeit codes while mixed input is on.
-    const bool on = mState.detailGridType == 92 || (mBarCodeMode == 1 && mShowTMInput == 1);
-    mDetailPane->setVisible(on);
+    // Review rows always show; anti-counterfeit codes while mixed input is on;
+    // attachments where the bill kind keeps them or the bill has some.
+    const bool detail = mState.detailGridType == 92 || (mBarCodeMode == 1 && mShowTMInput == 1);
+    const bool files = mState.orderType == 5 || lstProp->count() > 0;
+    mDetailBox->setVisible(detail);
+    tbrPropEx->setVisible(files);
+    lstProp->setVisible(files);
+    mDetailPane->setVisible(detail || files);
 }
 
 void OrderLines::chooseInputMode(int index)

@@ -84,6 +84,8 @@ void dlgPrice::showEvent(QShowEvent* event)
     mRet = 2;
     ShowPrice();
     LoadFormPos(this);
+    txtOriginPrice->setFocus();
+    txtOriginPrice->selectAll();
 }
 
 void dlgPrice::done(int result)

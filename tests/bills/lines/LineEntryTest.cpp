@@ -8,7 +8,11 @@
 #include "goods/MtlLookup.h"
 #include "tests/bills/lines/LinesEnv.h"
 
+#include <QByteArray>
 #include <QDir>
+#include <QFile>
+#include <QIODevice>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QString>
 #include <QTest>
@@ -190,6 +194,47 @@ TEST_P(LineEntry, RelatedBillChecks)
     state.orderType = 57;
     lines->RunCommand(13);
     EXPECT_EQ(msgbox::TakeShown().at(0).text, QStringLiteral("该类型单据无相关单据信息"));
+}
+
+// Attachments: stored with their bytes, opened from the stored copy when the
+// file is gone, read-only on an audited bill, refused before the bill is stored.
+TEST_P(LineEntry, Attachments)
+{
+    Open(linestest::kSalesIssue);
+    QString file = gProgramPath + QStringLiteral("/验光单.txt");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("OD -2.00 OS -1.75");
+    }
+    lines->askFile = [&file] { return file; };
+    QString opened;
+    lines->openFile = [&opened](const QString& path) { opened = path; };
+    lines->AttachButton(QStringLiteral("Add"));
+    EXPECT_EQ(msgbox::TakeShown().at(0).text, QStringLiteral("无主项目或者主属性，无法增加图片"));
+
+    order->ID = 7;
+    lines->AttachButton(QStringLiteral("Add"));
+    ASSERT_EQ(lines->lstProp->count(), 1);
+    EXPECT_EQ(lines->lstProp->item(0)->text(), QStringLiteral("验光单"));
+    QFile::remove(file);
+    lines->lstProp->setCurrentRow(0);
+    lines->AttachButton(QStringLiteral("Find"));
+    QFile back(opened);
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly)) << opened.toStdString();
+    EXPECT_EQ(back.readAll(), QByteArray("OD -2.00 OS -1.75"));
+
+    order->CheckFlag = 1;
+    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    lines->AttachButton(QStringLiteral("Delete"));
+    EXPECT_EQ(msgbox::TakeShown().at(0).text, QStringLiteral("单据已经审核，附件不能修改！"));
+    EXPECT_EQ(lines->lstProp->count(), 1);
+    order->CheckFlag = 0;
+    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    lines->AttachButton(QStringLiteral("Delete"));
+    EXPECT_EQ(lines->lstProp->count(), 0);
+    lines->LoadProp();
+    EXPECT_EQ(lines->lstProp->count(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LineEntry, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
