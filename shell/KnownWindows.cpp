@@ -1,6 +1,5 @@
 #include "shell/KnownWindows.h"
 
-#include "lists/CmbList.h"
 #include "platform/db/Connection.h"
 #include "security/dlgPerm.h"
 #include "security/dlgPwd.h"
@@ -14,7 +13,6 @@
 #include "startup/Services.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -59,7 +57,6 @@ void RegisterKnownWindows()
     RegisterWindowClass(QStringLiteral("dlgPerm"), [](QWidget* owner) { return new dlgPerm(owner); });
     RegisterWindowClass(QStringLiteral("dlgSysLog"), [](QWidget* owner) { return new dlgSysLog(owner); });
     RegisterWindowClass(QStringLiteral("dlgSysSet"), [](QWidget* owner) { return new dlgSysSet(owner); });
-    dlgSysSet::loadCmbList = [](QComboBox* box, const QString& code) { LoadCmbList(box, code, true, 0); };
     RegisterWindowClass(QStringLiteral("frmAbout"), [](QWidget* owner) { return new frmAbout(owner); });
     RegisterRoutine(QStringLiteral("ShowBackRestore"),
                     [](const QVariantList& args) { ShowBackRestore(args.value(0).toInt(), false); });
