@@ -12,6 +12,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
 #include "startup/AccountConnection.h"
+#include "startup/AdminCheck.h"
 #include "startup/DeploySettings.h"
 #include "startup/MachineSettings.h"
 #include "startup/ParmSet.h"
@@ -695,24 +696,13 @@ bool dlgSysSet::formLoad()
     LoadFontSizeList(cmbFontSize);
     cmbFontSize->setEditText(GetSettingValue(QStringLiteral("grdFontSize"), 14).toString());
 
-    const auto& denied = startup::services().isInvalidOper;
-    if (denied && (denied(1249, 1) || denied(1272, 1))) {
-        msgbox::Show(QStringLiteral("您没有权限执行此项操作，只有管理员才有此权限！在【文件】-【操作员管理】或【用户管理】可以设置权限管理！"),
-                     msgbox::Buttons::Ok, msgbox::Icon::Exclamation, this);
-        return false;
-    }
-    return true;
+    return CheckAdministrator(this);
 }
 
 void dlgSysSet::setVisible(bool visible)
 {
-    if (visible && !mLoaded) {
-        mLoaded = true;
-        if (!formLoad()) {
-            deleteLater();
-            return;
-        }
-    }
+    if (visible && !LoadOnFirstShow(this, mLoaded, [this] { return formLoad(); }))
+        return;
     QDialog::setVisible(visible);
 }
 
