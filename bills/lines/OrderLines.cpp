@@ -304,6 +304,13 @@ bool OrderLines::CollectLines(BillLines& out)
     return true;
 }
 
+bool OrderLines::SaveDetailRows()
+{
+    if (!mState.order || mBarCodeMode != 1 || mShowTMInput != 1 || !isGoods())
+        return true;
+    return SaveDetail(conn(), *grdDetail, *mState.order);
+}
+
 // --- Totals ------------------------------------------------------------------------------
 
 void OrderLines::CalcOrderFeePrice()

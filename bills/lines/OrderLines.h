@@ -70,6 +70,11 @@ public:
     // The grid rows as the engine takes them; false (with a message) when a
     // row cannot be read.
     bool CollectLines(BillLines& out);
+    // Writes the bill's anti-counterfeit codes from the detail grid when the
+    // mixed input is on and the quick-entry strip shown (call it in the
+    // save's transaction, after the head and lines); true when nothing was
+    // to be written.
+    bool SaveDetailRows();
     // Recomputes the head totals from the lines.
     void CalcOrderMtlPrice();
     void CalcOrderFeePrice();

@@ -72,6 +72,17 @@ TEST_P(LineEntry, LabelsRaiseTheCurrentLine)
     EXPECT_EQ(Detail(0, "Amount"), "24");
     EXPECT_DOUBLE_EQ(Line(First())->Amount(), 36);
     EXPECT_DOUBLE_EQ(order->TotalPrice, 36 * 60);
+
+    // Stored with the bill only while the strip is shown.
+    ASSERT_TRUE(lines->SaveDetailRows());
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From JXC_IOCKCJBAnti")).toInt(), 0);
+    lines->mShowTMInput = 1;
+    ASSERT_TRUE(lines->SaveDetailRows());
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From JXC_IOCKCJBAnti Where BillCode = 'CGRK7'")).toInt(), 2);
+    lines->ClearLines();
+    ASSERT_TRUE(lines->LoadProp());
+    EXPECT_EQ(DetailRows(), 2);
+    EXPECT_EQ(Detail(1, "AntiCode"), "1234567890");
 }
 
 // Issuing with the second rule set: labels count for the goods of the current
