@@ -95,6 +95,7 @@ TEST_P(GoodsCellEdits, Table)
         {"CJPrice", "0", "0", 3, 0, 0},
         {"Price", "117", "117", 3, 24, 100},
         {"Unit", "个", "个", 36, 2, 2},
+        {"Unit", "箩", "箩", 0.25, 288, 288},
     };
     Open(linestest::kReceipt);
     for (const EditCase& c : cases) {
@@ -307,6 +308,30 @@ TEST_P(GoodsLines, InsertKeyAddsALine)
     QTest::keyClick(&G(), Qt::Key_Insert);
     EXPECT_EQ(DataRows(), 1);
     EXPECT_TRUE(Line(First()));
+}
+
+// Keys on the line grid: Down on the last line adds one only when the
+// setting asks for it; Backspace opens the cell empty.
+TEST_P(GoodsLines, DownAndBackspace)
+{
+    Open(linestest::kSalesIssue);
+    lines->InsertMtl(goods::MtlArg(goods::GetMtlFromDBByCode(QStringLiteral("A001"), 2)), true);
+    G().SetRow(First());
+    G().SetCol(Col("Remark"));
+    G().setFocus();
+    QTest::keyClick(&G(), Qt::Key_Down);
+    EXPECT_EQ(DataRows(), 1);
+    gKeyDownAppend = 1;
+    QTest::keyClick(&G(), Qt::Key_Down);
+    EXPECT_EQ(DataRows(), 2);
+    gKeyDownAppend = 0;
+    G().SetRow(First());
+    G().SetCol(Col("Remark"));
+    G().SetTextMatrix(First(), Col("Remark"), QStringLiteral("旧"));
+    QTest::keyClick(&G(), Qt::Key_Backspace);
+    ASSERT_TRUE(G().IsEditing());
+    EXPECT_TRUE(G().EditText().isEmpty());
+    G().FinishEditing(true);
 }
 
 // Batch numbers continue after the greatest number of other bills of the
