@@ -16,6 +16,7 @@
 #include "goods/MtlBom.h"
 #include "goods/MtlGrid.h"
 #include "goods/MtlLookup.h"
+#include "grids/GridComboLists.h"
 #include "grids/GridDelete.h"
 #include "grids/GridRowOps.h"
 #include "grids/GridRowOrder.h"
@@ -151,6 +152,8 @@ void OrderLines::Prepare()
         InitGrid(*grdSum, mState.gridType, false, mState.msgId);
         grdSum->SetFixedRows(0);
         grdSum->SetRows(1);
+        // Drop-down lists of the columns, ending in the category editor entry.
+        InitGridComboList(*grdPage, mState.gridType, true);
     }
     grdPage->SetEditable(mState.gridType != 0 ? grid::Edit::KeyboardMouse : grid::Edit::None);
     mState.detailGridType = mState.orderType == 9 ? 92 : 90;
