@@ -17,7 +17,7 @@ namespace bills::lines {
 
 namespace {
 
-const QString kModule = QStringLiteral("BillAttachments");
+const QString kAttachModule = QStringLiteral("BillAttachments");
 
 }  // namespace
 
@@ -37,7 +37,7 @@ QList<Attachment> BillAttachments::List(int billId) const
         QStringLiteral("Select ID, FileName, FilePath From ") + mTable + QStringLiteral(" Where ObjID = ? Order By ID"),
         {billId});
     if (!rs) {
-        WriteErrLog(kModule, QStringLiteral("List"), mTable, mConn.LastErrorText());
+        WriteErrLog(kAttachModule, QStringLiteral("List"), mTable, mConn.LastErrorText());
         return out;
     }
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
@@ -71,7 +71,7 @@ bool BillAttachments::Add(int billId, const QString& path, QString* error)
                                   {id, billId, info.absoluteFilePath(), info.completeBaseName(), info.suffix(),
                                    static_cast<int>(bytes.size()), bytes});
     if (!ok || !tx.Commit()) {
-        WriteErrLog(kModule, QStringLiteral("Add"), mTable, mConn.LastErrorText());
+        WriteErrLog(kAttachModule, QStringLiteral("Add"), mTable, mConn.LastErrorText());
         return fail(QStringLiteral("附件保存失败"));
     }
     return true;

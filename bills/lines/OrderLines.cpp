@@ -45,7 +45,7 @@ namespace bills {
 
 namespace {
 
-QString numText(double v)
+QString lineNumText(double v)
 {
     return GeneralNumberText(v);
 }
@@ -324,11 +324,11 @@ void OrderLines::CalcOrderFeePrice()
     const double sum = GetGridColSum(*grdPage, QStringLiteral("BCSFMoney"));
     if (mState.order)
         mState.order->TotalPrice = sum;
-    setHeadText(QStringLiteral("TotalPrice"), numText(sum));
+    setHeadText(QStringLiteral("TotalPrice"), lineNumText(sum));
     const double agio = headAgio();
     if (mState.order)
         mState.order->RealSFMoney = sum * agio;
-    setHeadText(QStringLiteral("RealSFMoney"), numText(sum * agio));
+    setHeadText(QStringLiteral("RealSFMoney"), lineNumText(sum * agio));
     mHost.HeadTotalsChanged();
 }
 
@@ -400,7 +400,7 @@ void OrderLines::fillStockTake(clsMtl& mtl, int row)
         const auto put = [this, row](const char* key, double v) {
             const int c = grdPage->ColIndex(QString::fromLatin1(key));
             if (c > 0)
-                grdPage->SetTextMatrix(row, c, numText(v));
+                grdPage->SetTextMatrix(row, c, lineNumText(v));
         };
         put("QMAmount", mtl.QMAmount);
         put("PDAmount", mtl.PDAmount);
@@ -441,13 +441,13 @@ void OrderLines::SetMtl(const QVariant& mtl)
         setHeadText(QStringLiteral("Custom10"), m->Code);
         if (m->Amount() == 0)
             m->SetAmount(1);
-        setHeadText(QStringLiteral("Custom9"), numText(m->Amount()));
+        setHeadText(QStringLiteral("Custom9"), lineNumText(m->Amount()));
     }
     setHeadText(QStringLiteral("CLName"), m->Name);
     setHeadText(QStringLiteral("Unit"), m->Unit);
     setHeadText(QStringLiteral("XHType"), m->XHType);
-    setHeadText(QStringLiteral("JGAmount"), numText(m->Amount()));
-    setHeadText(QStringLiteral("Amount"), numText(m->Amount()));
+    setHeadText(QStringLiteral("JGAmount"), lineNumText(m->Amount()));
+    setHeadText(QStringLiteral("Amount"), lineNumText(m->Amount()));
     m->SetAmount(1);
     mCurMtl = lines::CopyLine(*m);
     if (mState.gridType != 0)

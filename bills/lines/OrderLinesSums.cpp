@@ -18,7 +18,7 @@ namespace bills {
 namespace {
 
 // Prices and ratios are not summed; a profit rate is worked out from the sums.
-bool summedKey(const QString& key)
+bool lineSummedKey(const QString& key)
 {
     static const QStringList skipped{QStringLiteral("price"),     QStringLiteral("agio"),
                                      QStringLiteral("cjprice"),   QStringLiteral("originprice"),
@@ -27,7 +27,7 @@ bool summedKey(const QString& key)
     return !skipped.contains(key.toLower());
 }
 
-bool numberColumn(const grid::Grid& g, int c)
+bool lineNumberColumn(const grid::Grid& g, int c)
 {
     const int t = g.ColDataType(c);
     return t == 3 || t == 5;
@@ -44,7 +44,7 @@ void OrderLines::recountSums()
 {
     mSumCols.clear();
     for (int c = grdPage->FixedCols(); c < grdPage->Cols(); ++c)
-        if (numberColumn(*grdPage, c) && summedKey(grdPage->ColKey(c)))
+        if (lineNumberColumn(*grdPage, c) && lineSummedKey(grdPage->ColKey(c)))
             mSumCols.push_back(c);
     mSums.assign(mSumCols.size(), 0.0);
     for (int r = grdPage->FixedRows(); r < grdPage->Rows(); ++r)
@@ -66,7 +66,7 @@ void OrderLines::writeSums()
         grdSum->SetRows(1);
     const bool rows = grdPage->Rows() > grdPage->FixedRows();
     for (int c = grdPage->FixedCols(); c < grdPage->Cols() && c < grdSum->Cols(); ++c)
-        if (numberColumn(*grdPage, c))
+        if (lineNumberColumn(*grdPage, c))
             grdSum->SetTextMatrix(0, c, QStringLiteral("0"));
     if (rows) {
         const int caption = SumCaptionCol(*grdPage);

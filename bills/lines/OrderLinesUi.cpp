@@ -70,7 +70,7 @@ namespace bills {
 namespace {
 
 // The picture of a pressed cell button.
-QPixmap buttonPicture()
+QPixmap cellButtonPicture()
 {
     QPixmap pic(16, 16);
     pic.fill(Qt::transparent);
@@ -86,12 +86,12 @@ QPixmap buttonPicture()
 // Width of a cell's button area, in pixels.
 constexpr int kButtonPixels = 23;
 
-QString settingKey(const char* name, int kindId)
+QString lineSettingKey(const char* name, int kindId)
 {
     return QStringLiteral("dlgOrder") + QString::fromLatin1(name) + QString::number(kindId);
 }
 
-QString numberText(const QString& text)
+QString cellNumberText(const QString& text)
 {
     return GeneralNumberText(LeadingNumber(text));
 }
@@ -449,10 +449,10 @@ void OrderLines::connectGrid()
 void OrderLines::LoadSettings()
 {
     const int id = mState.kindId;
-    mShowTMInput = GetSettingValue(settingKey("ShowTMInput", id), 0).toInt();
-    mBarCodeMode = GetSettingValue(settingKey("BarCodeMode", id), 0).toInt();
-    mInputMode = GetSettingValue(settingKey("InputMode", id), 0).toInt() == 1 ? 1 : 0;
-    mShowCode = GetSettingValue(settingKey("ShowCode", id), 1).toInt();
+    mShowTMInput = GetSettingValue(lineSettingKey("ShowTMInput", id), 0).toInt();
+    mBarCodeMode = GetSettingValue(lineSettingKey("BarCodeMode", id), 0).toInt();
+    mInputMode = GetSettingValue(lineSettingKey("InputMode", id), 0).toInt() == 1 ? 1 : 0;
+    mShowCode = GetSettingValue(lineSettingKey("ShowCode", id), 1).toInt();
     mBarCodeSep = GetSettingValue(QStringLiteral("BarCodeSep"), QStringLiteral("Tab键")).toString();
     cmbSep->setCurrentIndex(cmbSep->findText(mBarCodeSep));
     optInputMode[mInputMode]->setChecked(true);
@@ -463,7 +463,7 @@ void OrderLines::LoadSettings()
     chkFZUnit->setChecked(gUseFZUnit == 1);
     gGCLInPutType = GetSettingValue(QStringLiteral("GCLInPutType"), 1).toInt();
     chkGCLInPutType->setChecked(gGCLInPutType == 1);
-    const QVariant sizes = GetSettingValue(settingKey("elcGrid", id), QString());
+    const QVariant sizes = GetSettingValue(lineSettingKey("elcGrid", id), QString());
     if (!sizes.toString().isEmpty())
         mSplit->restoreState(QByteArray::fromBase64(sizes.toString().toLatin1()));
     showStrip();
@@ -473,14 +473,14 @@ void OrderLines::LoadSettings()
 void OrderLines::SaveSettings()
 {
     const int id = mState.kindId;
-    SaveSettingValue(settingKey("ShowTMInput", id), mShowTMInput);
-    SaveSettingValue(settingKey("ShowCode", id), mShowCode);
-    SaveSettingValue(settingKey("BarCodeMode", id), mBarCodeMode);
+    SaveSettingValue(lineSettingKey("ShowTMInput", id), mShowTMInput);
+    SaveSettingValue(lineSettingKey("ShowCode", id), mShowCode);
+    SaveSettingValue(lineSettingKey("BarCodeMode", id), mBarCodeMode);
     SaveSettingValue(QStringLiteral("BarCodeSep"), cmbSep->currentText());
-    SaveSettingValue(settingKey("InputMode", id), optInputMode[1]->isChecked() ? 1 : 0);
+    SaveSettingValue(lineSettingKey("InputMode", id), optInputMode[1]->isChecked() ? 1 : 0);
     SaveSettingValue(QStringLiteral("GCLInPutType"), chkGCLInPutType->isChecked() ? 1 : 0);
     if (mDetailPane->isVisible())
-        SaveSettingValue(settingKey("elcGrid", id), QString::fromLatin1(mSplit->saveState().toBase64()));
+        SaveSettingValue(lineSettingKey("elcGrid", id), QString::fromLatin1(mSplit->saveState().toBase64()));
 }
 
 void OrderLines::showStrip()
@@ -877,7 +877,7 @@ void OrderLines::onDetailValidate(int row, int col, bool&)
 {
     if (grdDetail->ColKey(col) != QLatin1String("Amount"))
         return;
-    grdDetail->SetEditText(numberText(grdDetail->EditText()));
+    grdDetail->SetEditText(cellNumberText(grdDetail->EditText()));
     grdDetail->SetTextMatrix(row, col, grdDetail->EditText());
     const int c = grdDetail->ColIndex(QStringLiteral("CLCode"));
     if (c > 0)
@@ -925,7 +925,7 @@ void OrderLines::onBeforeMouseDown(int button, int, int x, int, bool&)
         auto m = rowMtl(row);
         if (!m || m->IsSaved)
             return;
-        grdPage->SetCellPicture(row, col, buttonPicture(), grid::Align::RightCenter);
+        grdPage->SetCellPicture(row, col, cellButtonPicture(), grid::Align::RightCenter);
         if (!inButton)
             return;
         priceButton(row);
@@ -940,7 +940,7 @@ void OrderLines::onBeforeMouseDown(int button, int, int x, int, bool&)
             grdPage->SetCellPicture(row, col, QPixmap());
             return;
         }
-        grdPage->SetCellPicture(row, col, buttonPicture(), grid::Align::RightCenter);
+        grdPage->SetCellPicture(row, col, cellButtonPicture(), grid::Align::RightCenter);
         if (!inButton)
             return;
         codeButton(row);

@@ -15,12 +15,12 @@
 
 namespace {
 
-QString plain(double v)
+QString priceText(double v)
 {
     return GeneralNumberText(v);
 }
 
-QString round4(double v)
+QString priceText4(double v)
 {
     return GeneralNumberText(RoundHalfEven(v, 4));
 }
@@ -102,14 +102,14 @@ void dlgPrice::ShowPrice()
     txtName->setText(m.Name);
     txtUnit->setText(m.Unit);
     txtCess->setText(GeneralNumberText(RoundHalfEven(m.Cess, gMoneyLen)));
-    txtAmount->setText(plain(m.Amount()));
-    txtPrice->setText(plain(m.Price()));
-    txtOriginPrice->setText(round4(m.OriginPrice()));
-    txtCJPrice->setText(round4(m.CJPrice()));
-    txtSumCess->setText(round4(m.SumCess()));
-    txtSumP->setText(round4(m.Agio() == 0 ? 0 : m.SumP()));
-    txtHK->setText(round4(m.CJPrice() * m.Amount()));
-    txtAgio->setText(plain(m.Agio()));
+    txtAmount->setText(priceText(m.Amount()));
+    txtPrice->setText(priceText(m.Price()));
+    txtOriginPrice->setText(priceText4(m.OriginPrice()));
+    txtCJPrice->setText(priceText4(m.CJPrice()));
+    txtSumCess->setText(priceText4(m.SumCess()));
+    txtSumP->setText(priceText4(m.Agio() == 0 ? 0 : m.SumP()));
+    txtHK->setText(priceText4(m.CJPrice() * m.Amount()));
+    txtAgio->setText(priceText(m.Agio()));
 }
 
 void dlgPrice::BoxLeft(QLineEdit* box)

@@ -68,7 +68,7 @@ TEST(LineMenus, DetailGridKind)
     EXPECT_EQ(DetailMenuKind(92), 10);
 }
 
-QList<int> ids(const QList<MenuEntry>& entries)
+QList<int> lineMenuIds(const QList<MenuEntry>& entries)
 {
     QList<int> out;
     for (const MenuEntry& e : entries)
@@ -80,18 +80,18 @@ TEST(LineMenus, EntriesFollowTheBill)
 {
     MenuContext receipt;
     receipt.orderType = 31;
-    EXPECT_EQ(ids(MenuEntries(0, receipt)), (QList<int>{1060, 1062, 1061, 1262, 1261, 31, 32, 15}));
+    EXPECT_EQ(lineMenuIds(MenuEntries(0, receipt)), (QList<int>{1060, 1062, 1061, 1262, 1261, 31, 32, 15}));
 
     MenuContext money;
     money.lineKind = 2;
     money.orderType = 81;
-    EXPECT_EQ(ids(MenuEntries(1, money)), (QList<int>{11, 12, 13, 1261}));
-    EXPECT_EQ(ids(MenuEntries(0, money)), (QList<int>{1060, 1062, 1061, 1262, 1261}));
+    EXPECT_EQ(lineMenuIds(MenuEntries(1, money)), (QList<int>{11, 12, 13, 1261}));
+    EXPECT_EQ(lineMenuIds(MenuEntries(0, money)), (QList<int>{1060, 1062, 1061, 1262, 1261}));
 
     MenuContext take;
     take.orderType = 56;
     const QList<MenuEntry> m = MenuEntries(9, take);
-    EXPECT_EQ(ids(m), (QList<int>{1060, 1062, 1061, 1262, 1261, 33, 34, 31, 32}));
+    EXPECT_EQ(lineMenuIds(m), (QList<int>{1060, 1062, 1061, 1262, 1261, 33, 34, 31, 32}));
     EXPECT_TRUE(m.at(5).group);
     EXPECT_EQ(m.at(5).caption, QStringLiteral("自动盘点"));
 
