@@ -20,6 +20,7 @@
 #include "goods/MtlLookup.h"
 #include "grids/GridKeyEnter.h"
 #include "grids/GridRowOps.h"
+#include "grids/GridServices.h"
 #include "grids/GridRowOrder.h"
 #include "grids/GridSetup.h"
 #include "grids/GridSums.h"
@@ -142,6 +143,11 @@ OrderLines::OrderLines(OrderState& state, OrderHost& host, QWidget* parent)
     openFile = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
     buildUi();
     connectGrid();
+    // A line appended by the Enter walk holds an empty goods line.
+    grids::SetNewLineFactory([](grid::Grid& g, int row) {
+        if (g.ColIndex(QStringLiteral("CLCode")) > 0)
+            goods::UpdateMtlToGrid(g, std::make_shared<clsMtl>(), row, false);
+    });
 }
 
 void OrderLines::buildUi()

@@ -334,6 +334,22 @@ TEST_P(GoodsLines, DownAndBackspace)
     G().FinishEditing(true);
 }
 
+// The Enter walk from the last quantity goes on to a new line of its own.
+TEST_P(GoodsLines, EnterWalkAddsALine)
+{
+    gKeyEnter = 0;
+    Open(linestest::kSalesIssue);
+    lines->InsertMtl(goods::MtlArg(goods::GetMtlFromDBByCode(QStringLiteral("A001"), 2)), true);
+    Type(First(), "Amount", QStringLiteral("2"));
+    ASSERT_EQ(DataRows(), 2);
+    auto fresh = Line(First() + 1);
+    ASSERT_TRUE(fresh);
+    EXPECT_TRUE(fresh->Code.isEmpty());
+    EXPECT_DOUBLE_EQ(fresh->Agio(), 1);
+    EXPECT_EQ(G().Row(), First() + 1);
+    EXPECT_EQ(G().ColKey(G().Col()), "CLCode");
+}
+
 // Batch numbers continue after the greatest number of other bills of the
 // type; the first bill of a type starts at 1.
 TEST_P(GoodsLines, BatchNumbers)
