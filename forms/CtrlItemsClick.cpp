@@ -4,6 +4,7 @@
 #include "forms/ContractFields.h"
 #include "forms/ControlItem.h"
 #include "forms/ControlItems.h"
+#include "forms/CtrlItemsComboList.h"
 #include "forms/Pickers.h"
 #include "forms/RequiredFields.h"
 #include "forms/TypeDetailPicker.h"
@@ -156,23 +157,9 @@ void CardTypeChosen(const Click& c)
     ControlItem* types = c.field("yhtype");
     if (!types || !types->cmbBox)
         return;
-    if (cardKind == 1) {
-        types->cmbBox->clear();
-        types->cmbBox->setEnabled(false);
-        c.enable("pwd", false);
-        c.enable("pwdex", false);
-    } else if (cardKind == 2 || cardKind == 3) {
-        types->cmbBox->clear();
-        types->cmbBox->setEnabled(true);
-        if (gDbAdo)
-            LoadComboListBySqlEx(types->cmbBox, *gDbAdo,
-                                 cardKind == 2
-                                     ? QStringLiteral("Select * From Mem_YHType Where YHType<>3 Order By OrderNo")
-                                     : QStringLiteral("Select * From Mem_YHType Where YHType=3 Order By OrderNo"),
-                                 QStringLiteral("Name"), QString(), true);
+    FillDiscountTypes(c.items, types->cmbBox, cardKind);
+    if (cardKind == 2 || cardKind == 3) {
         types->IsLoadList = true;
-        c.enable("pwd", true);
-        c.enable("pwdex", true);
         // The remembered entry counts as chosen, as if the person had picked it.
         if (types->cmbBox->currentIndex() >= 0)
             emit c.items.Click(types);
