@@ -13,6 +13,7 @@
 #include "platform/grid/Grid.h"
 #include "shell/WindowClasses.h"
 #include "shell/WindowProtocol.h"
+#include "shell/frmPlaceholder.h"
 #include "startup/ParmSet.h"
 #include "tests/forms/FormsEnv.h"
 
@@ -514,6 +515,22 @@ TEST_P(Clicks, ButtonsOpenTheirPickersWhichHandTheChoiceBack)
         EXPECT_EQ(StandInPicker::calls, c.calls);
         EXPECT_EQ(host->handed, c.handed ? QStringList{QString::fromUtf8(c.handed)} : QStringList{});
     }
+}
+
+TEST_P(Clicks, APickerNotInstalledShowsItsNotice)
+{
+    shell::UnregisterWindowClass(QStringLiteral("dlgCustomer"));
+    Build({{"vender", 0, 1}});
+    QTest::mouseClick(ButtonOf("vender"), Qt::LeftButton);
+    frmPlaceholder* notice = nullptr;
+    for (QWidget* w : shell::LoadedWindows())
+        if (auto* p = qobject_cast<frmPlaceholder*>(w))
+            notice = p;
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->windowTitle(), QStringLiteral("选择供应商"));
+    EXPECT_TRUE(host->handed.isEmpty());
+    shell::UnloadWindow(notice);
 }
 
 TEST_P(Clicks, AReadOnlyWindowStaysReadOnly)
