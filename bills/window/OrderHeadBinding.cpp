@@ -153,6 +153,10 @@ bool LoadOrderControls(clsOrder& o, forms::ControlItems& items, db::Connection& 
         } else if (key == QLatin1String("memgrade")) {
             text(o.MemGrade);
             selectByText(it.cmbBox, o.MemGrade);
+            it.SetEnabled(false);
+            // A stored bill keeps the discount it was saved with.
+            if (o.ID != 0)
+                continue;
             const QString shown = it.cmbBox ? it.cmbBox->currentText() : it.Text();
             const int data = it.cmbBox && it.cmbBox->currentIndex() >= 0
                                  ? ComboItemValue(it.cmbBox, it.cmbBox->currentIndex()) : -1;

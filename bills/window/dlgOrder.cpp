@@ -523,7 +523,7 @@ void dlgOrder::procOpenOrder()
     } else {
         clsOrder& o = *mcOrder;
         o.SetOrderType(mKind.orderType);
-        if (!ops().engine().GetOrderInfo(o, mKind.orderType) || o.ID == 0) {
+        if (!loadHead(o, o.Code) || o.ID == 0) {
             // The bill is gone: a new bill with its party, discount and grade.
             const QString customer = o.Customer, code = o.CustomerCode, vender = o.Vender, grade = o.MemGrade;
             const double agio = o.Agio;
@@ -769,7 +769,7 @@ void dlgOrder::buttonClick(const QString& key)
     } else if (key == QLatin1String("Edit")) {
         ProcOrder(3, 1);
     } else if (key == QLatin1String("Delete")) {
-        ProcOrder(b && b->text() == QLatin1String("作废") ? 9 : 4, 1);
+        ProcOrder(b && b->text() == QStringLiteral("作废") ? 9 : 4, 1);
     } else if (key == QLatin1String("First")) {
         FindOrder(0);
     } else if (key == QLatin1String("Pre")) {
@@ -817,10 +817,10 @@ void dlgOrder::buttonClick(const QString& key)
         if (go)
             ProcPrintPreview(2, false, false, 0);
     } else if (key == QLatin1String("Audit")) {
-        ProcAudit(b && b->text() == QLatin1String("审核") ? 1 : 0);
+        ProcAudit(b && b->text() == QStringLiteral("审核") ? 1 : 0);
     } else if (key == QLatin1String("Oper")) {
         // The button opens its entries; only the caption "执行" executes at once.
-        if (b && b->text() == QLatin1String("执行"))
+        if (b && b->text() == QStringLiteral("执行"))
             ProcExec(1);
     } else if (key == QLatin1String("Exit")) {
         close();
@@ -899,6 +899,29 @@ void dlgOrder::ProcOK()
 }
 
 // ---------------------------------------------------------------- save
+
+bool dlgOrder::loadHead(clsOrder& order, const QString& code)
+{
+    if (!ops().Load(order, mKind.orderType, code))
+        return false;
+    keepStoredAgio(order);
+    return true;
+}
+
+void dlgOrder::keepStoredAgio(clsOrder& order)
+{
+    // The head row's own discount, not a member's discount column read after it.
+    if (order.Code.isEmpty() || mKind.tableName.isEmpty())
+        return;
+    const auto rs = gDbAdo->OpenRecordset(QStringLiteral("Select Agio From ") + mKind.tableName
+                                              + QStringLiteral(" Where OrderType=? And Code=?"),
+                                          {mKind.orderType, order.Code});
+    if (rs && rs->RecordCount() > 0) {
+        rs->MoveFirst();
+        if (const auto v = StrictNumber(rs->Text(0)))
+            order.Agio = *v;
+    }
+}
 
 bool dlgOrder::stored(const clsOrder& order)
 {
@@ -1001,7 +1024,7 @@ bool dlgOrder::SaveWithLines(BillLines& lines, bool newAfter)
     if (!out.done)
         return false;
     clsOrder reread;
-    if (ops().Load(reread, mKind.orderType, head.Code))
+    if (loadHead(reread, head.Code))
         head = std::move(reread);
     o = std::move(head);
     mState.operType = 3;
@@ -1095,7 +1118,7 @@ void dlgOrder::ProcOrder(int operation, int flag)
         return;
     }
     clsOrder current;
-    if (!ops().Load(current, mKind.orderType, mcOrder->Code))
+    if (!loadHead(current, mcOrder->Code))
         return;
     if (!confirmGuards(current, operation == 4))
         return;
@@ -1119,7 +1142,9 @@ void dlgOrder::ProcOrder(int operation, int flag)
         initToolbar();
         return;
     }
-    if (!ops().Void(*mcOrder).done)
+    const bool voided = ops().Void(*mcOrder).done;
+    keepStoredAgio(*mcOrder);
+    if (!voided)
         return;
     const bool was = mbLoaded;
     LoadUIFromOrder(*mcOrder);
@@ -1184,7 +1209,7 @@ void dlgOrder::FindOrder(int direction)
         return;
     }
     auto found = std::make_shared<clsOrder>();
-    if (!ops().Load(*found, mKind.orderType, r.code))
+    if (!loadHead(*found, r.code))
         return;
     mcOrder = found;
     mState.operType = 3;
@@ -1229,6 +1254,7 @@ void dlgOrder::ProcAudit(int flag)
         return;
     }
     const OpOutcome out = ops().Audit(*mcOrder, flag, QString(), forms::FormDateText(dtpDate->dateTime()));
+    keepStoredAgio(*mcOrder);
     if (out.done) {
         if (flag == 1) {
             lblFlag->setText(QStringLiteral("已审核"));
@@ -1257,6 +1283,7 @@ void dlgOrder::ProcExec(int flag)
         return;
     }
     const OpOutcome out = ops().Exec(*mcOrder, flag);
+    keepStoredAgio(*mcOrder);
     if (out.done && flag == 1)
         LockUI(true);
     showOrderFlag();
@@ -1275,6 +1302,7 @@ void dlgOrder::ProcExecF(int flag)
         return;
     }
     const OpOutcome out = ops().ExecF(*mcOrder, flag);
+    keepStoredAgio(*mcOrder);
     if (!out.done)
         return;
     if (flag == 1)
@@ -1633,7 +1661,7 @@ void dlgOrder::onClick(forms::ControlItem* item)
     const QString name = item->FieldName.toLower();
     if (item->ControlType == forms::kCtrlComboBox) {
         QComboBox* box = item->cmbBox;
-        if (box && box->currentText().trimmed() == QLatin1String("...置空"))
+        if (box && box->currentText().trimmed() == QStringLiteral("...置空"))
             item->SetText(QString());
         const int data = box && box->currentIndex() >= 0 ? ComboItemValue(box, box->currentIndex()) : 0;
         const bool chosen = box && box->currentIndex() >= 0;

@@ -181,6 +181,9 @@ private:
     void clearHeadInputs();
     void forward(const char* method, const QVariantList& args, QVariant* result = nullptr);
     bool stored(const clsOrder& order);
+    // Reads a stored head by number; false when there is none.
+    bool loadHead(clsOrder& order, const QString& code);
+    void keepStoredAgio(clsOrder& order);
     BillOps& ops();
     void startNewOrder();
     bool confirmGuards(clsOrder& order, bool forDelete);
