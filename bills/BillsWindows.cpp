@@ -11,7 +11,6 @@ void RegisterBillsWindows()
 {
     shell::RegisterWindowClass(QStringLiteral("dlgOrder"), [](QWidget* owner) -> QWidget* {
         auto* w = new dlgOrder(owner);
-        w->setWindowFlag(Qt::Window, true);
         w->setAttribute(Qt::WA_DeleteOnClose, true);
         return w;
     });

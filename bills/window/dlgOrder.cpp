@@ -96,7 +96,7 @@ QString optionKey(const char* name, int id)
 
 }  // namespace
 
-dlgOrder::dlgOrder(QWidget* parent) : QWidget(parent)
+dlgOrder::dlgOrder(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(kSource);
     setWindowTitle(QStringLiteral("订单表"));
@@ -232,14 +232,18 @@ void dlgOrder::buildUi()
     lblSFK->setObjectName(QStringLiteral("lblSFK"));
     lblSFK->setVisible(false);
     headRow->addWidget(lblSFK);
-    headRow->addWidget(new QLabel(QStringLiteral("日期"), head));
+    auto* lblDate = new QLabel(QStringLiteral("日期"), head);
+    lblDate->setObjectName(QStringLiteral("lblDate"));
+    headRow->addWidget(lblDate);
     dtpDate = new QDateTimeEdit(QDateTime::currentDateTime(), head);
     dtpDate->setObjectName(QStringLiteral("dtpDate"));
     dtpDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     dtpDate->setCalendarPopup(true);
     connect(dtpDate, &QDateTimeEdit::dateChanged, this, [this] { onDateChanged(); });
     headRow->addWidget(dtpDate);
-    headRow->addWidget(new QLabel(QStringLiteral("单据编号"), head));
+    auto* lblCode = new QLabel(QStringLiteral("单据编号"), head);
+    lblCode->setObjectName(QStringLiteral("lblCode"));
+    headRow->addWidget(lblCode);
     txtCode = new QLineEdit(head);
     txtCode->setObjectName(QStringLiteral("txtCode"));
     txtCode->setReadOnly(true);
@@ -494,6 +498,15 @@ void dlgOrder::InitDynamicControl()
         bottom = std::max(bottom, w->geometry().bottom());
     frameLine->setMinimumHeight(bottom + 8);
     frameLine->setVisible(true);
+    // The layout's own number and date fields stand for the fixed ones.
+    const bool ownCode = Field(QStringLiteral("code")) != nullptr;
+    const bool ownDate = Field(QStringLiteral("billdate")) != nullptr;
+    txtCode->setVisible(!ownCode);
+    if (auto* l = findChild<QLabel*>(QStringLiteral("lblCode")))
+        l->setVisible(!ownCode);
+    dtpDate->setVisible(!ownDate);
+    if (auto* l = findChild<QLabel*>(QStringLiteral("lblDate")))
+        l->setVisible(!ownDate);
     for (const auto& item : *mCtrlItems) {
         if (item->dtp && optionalDate(item->FieldName.toLower())) {
             // An optional date: blank until set, Delete clears it.
@@ -1268,6 +1281,8 @@ void dlgOrder::ProcAudit(int flag)
     showOrderFlag();
     txtAuthMan->setText(mcOrder->AuthMan);
     txtAuthDate->setText(mcOrder->AuthDate);
+    if (forms::ControlItem* a = Field(QStringLiteral("authman")); a && a->txtBox)
+        a->txtBox->setText(mcOrder->AuthMan);
 }
 
 void dlgOrder::ProcExec(int flag)
