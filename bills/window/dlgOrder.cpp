@@ -37,6 +37,7 @@
 #include "platform/msgbox/MsgBox.h"
 #include "security/DataPermission.h"
 #include "security/Permission.h"
+#include "shell/Dispatcher.h"
 #include "shell/WindowClasses.h"
 #include "shell/WindowProtocol.h"
 #include "shell/frmPlaceholder.h"
@@ -416,6 +417,7 @@ void dlgOrder::formLoad()
             if (a->menu())
                 for (QAction* act : a->menu()->actions())
                     act->setVisible(false);
+    initOperMenu();
     mLines->LoadSettings();
     mLines->Prepare();
     loadTemplates();
@@ -867,6 +869,69 @@ void dlgOrder::menuClick(const QString& key)
         ProcExecF(0);
     } else if (key == QLatin1String("auth")) {
         ProcAuth(2);
+    } else if (const int type = followUpType(key)) {
+        buildFollowUp(type);
+    }
+}
+
+int dlgOrder::followUpType(const QString& key)
+{
+    static const QHash<QString, int> types = {{QStringLiteral("buildcgrkd"), 31}, {QStringLiteral("buildcklld"), 51},
+                                              {QStringLiteral("buildxsckd"), 41}, {QStringLiteral("buildcgthd"), 33},
+                                              {QStringLiteral("buildxsthd"), 42}};
+    return types.value(key, 0);
+}
+
+void dlgOrder::initOperMenu()
+{
+    QToolButton* oper = mButtons.value(QStringLiteral("Oper"));
+    struct Entry { int from; const char* key; const char* text; };
+    static const Entry entries[] = {{1, "buildcgrkd", "生成采购收货单"}, {2, "buildxsckd", "生成销售出库单"},
+                                    {6, "buildcklld", "生成领料出库单"}, {31, "buildcgthd", "生成采购退货单"},
+                                    {41, "buildxsthd", "生成销售退货单"}};
+    for (const Entry& e : entries)
+        if (e.from == mKind.orderType && !oper->menu()->findChild<QAction*>(QLatin1String(e.key))) {
+            oper->menu()->addSeparator();
+            addMenuEntry(oper, QLatin1String(e.key), QString::fromUtf8(e.text));
+            oper->setPopupMode(QToolButton::InstantPopup);
+        }
+}
+
+void dlgOrder::buildFollowUp(int type)
+{
+    if (IsInvalidOperMsg(mState.msgId, 2))
+        return;
+    if (!mcOrder || mcOrder->ID == 0 || !stored(*mcOrder)) {
+        msgbox::Warn(QStringLiteral("还未选择单据！请选择单据！或先保存当前单据！"), this);
+        return;
+    }
+    BillLines lines;
+    if (!ops().engine().LoadLines(*mcOrder, lines))
+        return;
+    const OpOutcome out = ops().BuildRelOrder(*mcOrder, type, lines, forms::FormDateText(dtpDate->dateTime()));
+    keepStoredAgio(*mcOrder);
+    QString made;
+    for (const BillEvent& e : out.events)
+        if (e.reason == QLatin1String("follow_up"))
+            made = e.bill;
+    if (!out.done || made.isEmpty())
+        return;
+    // The generated bill opens in a window of its own kind.
+    QWidget* w = shell::NewWindow(QStringLiteral("dlgOrder"), shell::MainWindow());
+    if (!w)
+        return;
+    if (!shell::CallInit(w, "Init", {made, type, 0, 0, QString()})) {
+        shell::UnloadWindow(w);
+        return;
+    }
+    shell::CallIfPresent(w, "SetMsgID", {shell::GetOrderCmdID(type)});
+    w->show();
+    const QString code = mcOrder->Code;
+    if (loadHead(*mcOrder, code)) {
+        const bool was = mbLoaded;
+        mbLoaded = false;
+        LoadUIFromOrder(*mcOrder);
+        mbLoaded = was;
     }
 }
 

@@ -155,6 +155,10 @@ private:
     void loadTemplates();
     void updateCaption();
     void buttonClick(const QString& key);
+    // Follow-up bills of the "操作" drop-down.
+    void initOperMenu();
+    static int followUpType(const QString& key);
+    void buildFollowUp(int type);
     void menuClick(const QString& key);
     bool saveUIToOrder(clsOrder& order);
     void showOrderFlag();

@@ -503,6 +503,31 @@ TEST_P(BillWindowTest, AStoredBillGivenToInitOpensAndAMissingOneStartsANewBillWi
     windows.push_back(std::move(w));
 }
 
+TEST_P(BillWindowTest, AReceiptIsMadeFromAPurchaseOrderWithItsLines)
+{
+    dlgOrder& order = Open(1, 1221);
+    Set(order, QStringLiteral("vender"), QStringLiteral("明光眼镜厂"));
+    BillLines lines = Goods(QStringLiteral("G1"), 4, 50);
+    AddLine(lines, QStringLiteral("G2"), 10, 20);
+    ASSERT_TRUE(Save(order, std::move(lines)));
+    const QString source = order.txtCode->text();
+    Messages();
+    order.ClickMenu(QStringLiteral("buildcgrkd"));
+    dlgOrder* receipt = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* w = qobject_cast<dlgOrder*>(top); w && w != &order && w->isVisible() && w->Kind().id == 31)
+            receipt = w;
+    ASSERT_NE(receipt, nullptr) << Messages().join(QLatin1Char('|')).toStdString();
+    const QString made = receipt->txtCode->text();
+    EXPECT_TRUE(made.startsWith(QStringLiteral("CGRK")));
+    EXPECT_EQ(Value(QStringLiteral("Select OldCode From JXC_IOCK Where Code=?"), {made}), source);
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCKCJB Where BillCode=? And RelBillCode=?"), {made, source}),
+              QStringLiteral("2"));
+    EXPECT_EQ(Get(*receipt, QStringLiteral("vender")), QStringLiteral("明光眼镜厂"));
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    receipt->close();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, BillWindowTest, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 }  // namespace
