@@ -2,6 +2,8 @@
 // shop from its command, filling the head, saving with lines, browsing,
 // auditing, deleting, voiding, closing with unsaved changes, and rights.
 #include "bills/window/OrderArg.h"
+#include "bills/window/OrderPartyFill.h"
+#include "bills/window/OrderPrintJob.h"
 #include "foundation/SettingsStore.h"
 #include "shell/Dispatcher.h"
 #include "shell/WindowProtocol.h"
@@ -397,6 +399,56 @@ TEST_P(BillWindowTest, AVendorTypedByCodeIsSavedWithItsCodeAndName)
     ASSERT_TRUE(Save(w, Goods(QStringLiteral("G1"), 1, 50)));
     EXPECT_EQ(Value(QStringLiteral("Select Vender From JXC_IOCK")), QStringLiteral("明光眼镜厂"));
     EXPECT_EQ(Value(QStringLiteral("Select CustomerCode From JXC_IOCK")), QStringLiteral("V01"));
+}
+
+TEST_P(BillWindowTest, ACustomerTypedByItsExactNameIsFoundWithinTheUsersRights)
+{
+    dlgOrder& w = Open(41, 1084);
+    forms::ControlItem* c = w.Field(QStringLiteral("customer"));
+    ASSERT_NE(c, nullptr);
+    c->SetText(QStringLiteral("张先生"));
+    c->txtBox->setFocus();
+    QTest::keyClick(c->txtBox, Qt::Key_Return);
+    EXPECT_EQ(w.Order()->CustomerCode, QStringLiteral("C01"));
+    EXPECT_EQ(w.Order()->Customer, QStringLiteral("张先生"));
+    EXPECT_TRUE(w.Changed());
+    // A typed text that would change the statement is only a value.
+    w.Order()->CustomerCode.clear();
+    c->SetText(QStringLiteral("x' Or '1'='1"));
+    auto rs = bills::OrderPartyFill(*gDbAdo, *w.Order(), w.Head()).FindExact(true, c->Text());
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->RecordCount(), 0);
+}
+
+TEST_P(BillWindowTest, ThePrintDataOfABillAndThePrintedMark)
+{
+    dlgOrder& w = Open(41, 1084);
+    Set(w, QStringLiteral("customer"), QStringLiteral("张先生"));
+    Set(w, QStringLiteral("outck"), QStringLiteral("门店仓"));
+    ASSERT_TRUE(Save(w, Goods(QStringLiteral("G2"), 2, 60)));
+    Messages();
+    bills::OrderPrintJob job(*gDbAdo, *w.Order(), QStringLiteral("JXC_IOCK"), QStringLiteral("JXC_IOCKCJB"));
+    ASSERT_TRUE(job.Prepare(true, false));
+    ASSERT_NE(job.Head(), nullptr);
+    EXPECT_EQ(job.Head()->RecordCount(), 1);
+    auto lines = gDbAdo->OpenRecordset(job.Lines().sql, job.Lines().params);
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(lines->RecordCount(), 1);
+    EXPECT_EQ(bills::OrderPrintJob::TemplatePath(QStringLiteral("/rpt"), QStringLiteral("销售"), QStringLiteral("a\\b\\销售出库单.xls")),
+              QStringLiteral("/rpt/销售/销售出库单.tab"));
+    const int execWas = gPrintExec, onceWas = gPrintOne;
+    gPrintExec = 1;
+    gPrintOne = 1;
+    EXPECT_FALSE(job.RefusedByPrintOnce());
+    ASSERT_TRUE(job.MarkPrinted());
+    EXPECT_EQ(Value(QStringLiteral("Select FlagE From JXC_IOCK")), QStringLiteral("1"));
+    // A printed bill prints again only for an administrator.
+    Deny(1249, 1);
+    EXPECT_TRUE(job.RefusedByPrintOnce());
+    gDicPerm.clear();
+    EXPECT_FALSE(job.RefusedByPrintOnce());
+    gPrintExec = execWas;
+    gPrintOne = onceWas;
 }
 
 TEST_P(BillWindowTest, APickedPartyReachesTheFieldAndTheBill)
