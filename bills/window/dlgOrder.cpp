@@ -130,6 +130,8 @@ void dlgOrder::addMenuEntry(QToolButton* button, const QString& key, const QStri
         menu = new QMenu(button);
         button->setMenu(menu);
         button->setPopupMode(QToolButton::MenuButtonPopup);
+        // Room for the caption beside the drop-down arrow.
+        button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) + 34);
     }
     QAction* a = menu->addAction(text);
     a->setObjectName(key);
@@ -1580,6 +1582,12 @@ void dlgOrder::onKeyPress(forms::ControlItem* item, int& keyAscii)
     if (item->ControlType != forms::kCtrlTextBox && item->ControlType != forms::kCtrlComboBox
         && item->ControlType != forms::kCtrlDatePicker)
         return;
+    if (!mcOrder) {
+        // No bill in the window (the last one was deleted): Enter only moves on.
+        focusNextChild();
+        keyAscii = 0;
+        return;
+    }
     if (mcHotel)
         mcHotel->SerialControls(false, *mCtrlItems);
     const QString key = item->FieldName.toLower();
