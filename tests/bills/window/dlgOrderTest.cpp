@@ -244,6 +244,28 @@ TEST_P(BillWindowTest, AuditDeleteAndVoid)
     EXPECT_FALSE(w.Changed());
 }
 
+TEST_P(BillWindowTest, AfterTheLastBillIsDeletedTheWindowStaysUsable)
+{
+    dlgOrder& w = Open(41, 1084);
+    Set(w, QStringLiteral("customer"), QStringLiteral("张先生"));
+    Set(w, QStringLiteral("outck"), QStringLiteral("门店仓"));
+    ASSERT_TRUE(Save(w, Goods(QStringLiteral("G2"), 1, 60)));
+    Messages();
+    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    w.ClickButton(QStringLiteral("Delete"));
+    EXPECT_EQ(Messages().last(), QStringLiteral("已经是最后项了"));
+    EXPECT_EQ(w.Order(), nullptr);
+    EXPECT_FALSE(w.Button(QStringLiteral("Delete"))->isEnabled());
+    forms::ControlItem* c = w.Field(QStringLiteral("customer"));
+    c->txtBox->setFocus();
+    QTest::keyClick(c->txtBox, Qt::Key_Return);
+    w.ClickButton(QStringLiteral("Audit"));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("还未选择单据！请选择单据！或先保存当前单据！")});
+    w.ClickButton(QStringLiteral("Add"));
+    ASSERT_NE(w.Order(), nullptr);
+    EXPECT_FALSE(w.txtCode->text().isEmpty());
+}
+
 TEST_P(BillWindowTest, ExecuteOnlyThroughItsOwnCommands)
 {
     dlgOrder& w = Open(41, 1084);
