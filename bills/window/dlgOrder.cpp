@@ -26,6 +26,7 @@
 #include "goods/MtlLookup.h"
 #include "goods/clsMtl.h"
 #include "grids/PopCodeList.h"
+#include "grids/StyleFile.h"
 #include "lists/BillNumber.h"
 #include "lists/CmbList.h"
 #include "lists/ComboFill.h"
@@ -860,7 +861,8 @@ void dlgOrder::menuClick(const QString& key)
     } else if (key == QLatin1String("printdirect")) {
         ProcPrintPreview(0, true, mlngPrintMergeCode == 1, 0);
     } else if (key == QLatin1String("styleimp") || key == QLatin1String("styleexp")) {
-        shell::ShowPlaceholder(mState.msgId, QStringLiteral("GridDispImpExp"), shell::MainWindow(), true);
+        GridDispImpExp(key == QLatin1String("styleimp") ? 1 : -1,
+                       mLines->widget()->findChild<grid::Grid*>(QStringLiteral("grdPage")), mKind.gridType, mKind.id, 0);
     } else if (key == QLatin1String("exec")) {
         ProcExec(1);
     } else if (key == QLatin1String("unexec")) {
