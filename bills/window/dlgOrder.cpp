@@ -14,7 +14,10 @@
 #include "forms/ControlItem.h"
 #include "forms/ControlItems.h"
 #include "forms/CtrlItemsComboList.h"
+#include "forms/CtrlItemsClick.h"
 #include "forms/FormUtil.h"
+#include "forms/Pickers.h"
+#include "forms/TypeDetailPicker.h"
 #include "forms/InitControls.h"
 #include "forms/RequiredFields.h"
 #include "foundation/ErrorLog.h"
@@ -845,13 +848,43 @@ void dlgOrder::buttonClick(const QString& key)
     } else if (key == QLatin1String("SaveAdd")) {
         ProcSaveOrder(1);
     } else if (key == QLatin1String("Design")) {
-        shell::ShowPlaceholder(mState.msgId, QStringLiteral("dlgDBStyle"), shell::MainWindow(), true);
+        openDesigner();
     }
     if (guard)
         guard->setEnabled(true);
     if (guard && (key == QLatin1String("Delete") || key == QLatin1String("Audit") || key == QLatin1String("Oper")
                   || key == QLatin1String("Edit") || key == QLatin1String("Excel") || key == QLatin1String("PrintPreview")))
         guard->setEnabled(mcOrder != nullptr);
+}
+
+void dlgOrder::openDesigner()
+{
+    QWidget* designer = shell::NewWindow(QStringLiteral("dlgDBStyle"), shell::MainWindow());
+    if (!designer) {
+        shell::ShowPlaceholder(mState.msgId, QStringLiteral("dlgDBStyle"), shell::MainWindow(), true);
+        return;
+    }
+    QPointer<QWidget> w(designer);
+    if (!shell::CallInit(w, "Init", {mKind.id, mKind.businessType, QStringLiteral("OrderDftRpt")})) {
+        shell::UnloadWindow(w);
+        return;
+    }
+    forms::RunModalWindow(w);
+    const bool stored = w && shell::WindowResult(w) == shell::kResultOk;
+    if (w)
+        shell::UnloadWindow(w);
+    if (!stored)
+        return;
+    // The kind and its head layout as the designer left them.
+    bills::OrderKind kind;
+    if (bills::OrderKind::Read(*gDbSys, mKind.id, kind))
+        mKind = kind;
+    const bool was = mbLoaded;
+    mbLoaded = false;
+    InitDynamicControl();
+    if (mcOrder)
+        LoadUIFromOrder(*mcOrder);
+    mbLoaded = was;
 }
 
 void dlgOrder::menuClick(const QString& key)
@@ -1841,6 +1874,9 @@ void dlgOrder::onClick(forms::ControlItem* item)
         } else if (name == QLatin1String("moneytype")) {
             gDftMoneyType = box ? box->currentText() : item->Text();
             mLines->UpdateAllMtlByField(QStringLiteral("MoneyType"), gDftMoneyType);
+        } else if (name != QLatin1String("inouttype") && name != QLatin1String("agio") && name != QLatin1String("member")
+                   && name != QLatin1String("realsfmoney") && name != QLatin1String("ydsd")) {
+            forms::CtrlItems_Click(*mCtrlItems, *item);
         }
         SetChanged(true);
         return;
@@ -1862,18 +1898,35 @@ void dlgOrder::onClick(forms::ControlItem* item)
         return;
     }
     const QString kind = GetFieldKind(name).toLower();
+    auto pending = [this](const QString& field) {
+        mstrCurField = field;
+        mState.pickField = field;
+    };
     if (kind == QLatin1String("vender")) {
-        openRecordsPicker(1, QStringLiteral("Vender"));
+        pending(QStringLiteral("Vender"));
+        forms::ShowVenderPicker(this, 0);
     } else if (kind == QLatin1String("customer")) {
-        openRecordsPicker(2, QStringLiteral("Customer"));
+        pending(QStringLiteral("Customer"));
+        forms::ShowCustomerPicker(this, 0);
     } else if (kind == QLatin1String("oldcode")) {
         openRecordsPicker(4, QStringLiteral("OldCode"));
     } else if (kind == QLatin1String("clcode") || kind == QLatin1String("custom10")) {
-        openGoodsPicker(kind);
+        pending(kind);
+        forms::ShowGoodsPicker(this);
     } else if (kind == QLatin1String("empman")) {
-        openRecordsPicker(7, name);
+        pending(name);
+        forms::ShowEmployeePicker(this, 0);
     } else {
-        shell::ShowPlaceholder(mState.msgId, QStringLiteral("dlgTypeSet"), shell::MainWindow(), true);
+        if (name == QLatin1String("htcode") || name == QLatin1String("projname"))
+            pending(name);
+        // The field's own list: the category window on its items.
+        if (forms::ControlItem* field = Field(item->FieldName); field && field->cmbBox) {
+            // Warehouses and their change types are kept under the category right.
+            const QString tag = ComboTag(field->cmbBox);
+            if ((tag == QLatin1String("41") || tag == QLatin1String("42")) && IsInvalidOperMsg(1246, 1))
+                return;
+            forms::PickTypeDetail(*mCtrlItems, *field, false);
+        }
     }
     SetChanged(true);
 }
@@ -1896,22 +1949,6 @@ void dlgOrder::openRecordsPicker(int recordsKind, const QString& field)
     }
     shell::SetModality(picker, true);
     picker->show();
-}
-
-void dlgOrder::openGoodsPicker(const QString& field)
-{
-    mstrCurField = field;
-    mState.pickField = field;
-    if (!shell::HasWindowClass(QStringLiteral("frmGoods"))) {
-        shell::ShowPlaceholder(mState.msgId, QStringLiteral("frmGoods"), shell::MainWindow(), mState.modal);
-        return;
-    }
-    QWidget* goods = shell::NewWindow(QStringLiteral("frmGoods"), shell::MainWindow());
-    if (!goods)
-        return;
-    shell::CallIfPresent(goods, "Init", {1, shell::ObjectArg(this), QVariant()});
-    shell::SetModality(goods, mState.modal);
-    goods->show();
 }
 
 // ---------------------------------------------------------------- picker callbacks

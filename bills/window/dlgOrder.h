@@ -157,6 +157,8 @@ private:
     void buttonClick(const QString& key);
     // Follow-up bills of the "操作" drop-down.
     void initOperMenu();
+    // The layout designer; a stored change rebuilds the head.
+    void openDesigner();
     static int followUpType(const QString& key);
     void buildFollowUp(int type);
     void menuClick(const QString& key);
@@ -179,7 +181,6 @@ private:
     void frontDeskEnter(const QString& key, forms::ControlItem& item);
     void moveOn();
     void openRecordsPicker(int recordsKind, const QString& field);
-    void openGoodsPicker(const QString& field);
     void loadAssembly(clsOrder& order);
     std::shared_ptr<clsMtl> assemblyFromHead();
     void clearHeadInputs();
