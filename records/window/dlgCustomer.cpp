@@ -995,7 +995,7 @@ void dlgCustomer::treeNavigateNodeClick(QTreeWidgetItem* node)
 
 void dlgCustomer::SetNavigate()
 {
-    dlgTypeSet dlg(shell::MainWindow());
+    dlgTypeSet dlg(this);
     if (!dlg.Init(QStringLiteral("1K"), gDbAdo.get(), QStringLiteral("Pub_TypeDetail"), true))
         return;
     dlg.SetParm(true, mstrNavIndex);
@@ -1261,7 +1261,7 @@ bool dlgCustomer::CheckMemberPwd()
 {
     if (mSoftID != 3 || !mAdoRs || mAdoRs->RecordCount() < 1)
         return false;
-    dlgInput box(shell::MainWindow());
+    dlgInput box(this);
     const QString prompt = QStringLiteral("会员卡号:") + mAdoRs->Text(QStringLiteral("Code")) + QStringLiteral("  会员姓名：")
                          + mAdoRs->Text(QStringLiteral("Name")) + QStringLiteral("\r\n\r\n")
                          + QStringLiteral("注意密码为空则默认是当前登陆操作员的密码");
@@ -2035,7 +2035,7 @@ void dlgCustomer::WinCmdMsg(int iMsgID, const QVariant&, const QVariant&)
         return !(mlngMsgID != 0 && IsInvalidOperMsg(mlngMsgID, position));
     };
     const auto gridSet = [this](grid::Grid* g, int gridType, int mode, bool modal) {
-        auto* dlg = new dlgGridSet(shell::MainWindow());
+        auto* dlg = new dlgGridSet(this);
         dlg->setAttribute(Qt::WA_DeleteOnClose);
         dlg->SetMsgID(rightId());
         dlg->Init(g, gridType, mode, nullptr);
@@ -2294,7 +2294,7 @@ void dlgCustomer::WinCmdMsg(int iMsgID, const QVariant&, const QVariant&)
         }
         break;
     case 1330: {
-        auto* dlg = new dlgPropSet(shell::MainWindow());
+        auto* dlg = new dlgPropSet(this);
         dlg->setAttribute(Qt::WA_DeleteOnClose);
         dlg->Init(this, 112, mSoftID);
         dlg->show();

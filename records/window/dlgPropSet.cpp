@@ -132,7 +132,7 @@ void dlgPropSet::ToolbarClick(const QString& key)
         ModalResult = 2;
         reject();
     } else if (k == QStringLiteral("set")) {
-        auto* dlg = new dlgGridSet(shell::MainWindow());
+        auto* dlg = new dlgGridSet(this);
         dlg->setAttribute(Qt::WA_DeleteOnClose);
         dlg->Init(grdPage, mlngGridType, 0, nullptr);
         dlg->show();
