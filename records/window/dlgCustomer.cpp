@@ -16,6 +16,7 @@
 #include "foundation/Globals.h"
 #include "foundation/NewId.h"
 #include "foundation/SettingsStore.h"
+#include "foundation/StringUtil.h"
 #include "foundation/ShellUtil.h"
 #include "foundation/ToolbarIcons.h"
 #include "grids/GridBatchEdit.h"
@@ -32,6 +33,7 @@
 #include "grids/dlgGridSet.h"
 #include "lists/CmbList.h"
 #include "lists/ComboFill.h"
+#include "lists/SecretFields.h"
 #include "lists/dlgInput.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
@@ -45,6 +47,9 @@
 #include "records/window/dlgPropSet.h"
 #include "security/DataPermission.h"
 #include "security/Permission.h"
+#include "security/dlgPerm.h"
+#include "security/dlgSysLog.h"
+#include "shell/Dispatcher.h"
 #include "shell/WindowClasses.h"
 #include "shell/WindowProtocol.h"
 #include "shell/frmPlaceholder.h"
@@ -66,6 +71,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
+#include <QVariantMap>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -1679,8 +1686,7 @@ void dlgCustomer::ProcProp(int operation)
             LoadProp(mcurPropPage, mlngCurID);
             RefreshMainRow(tab->TableName);
         } else if (tab->OrderType != 0) {
-            if (!shell::HasWindowClass(QStringLiteral("dlgOrder")))
-                openPlaceholder(QStringLiteral("dlgOrder"));
+            ShowOrderDlg(operation, *tab);
         } else {
             const int saved = records::ObjectAddEdit(operation, static_cast<int>(mlngCurID), grdProp, tab->GridType, tab->TableName,
                                                      detail, mAdoRs.get(), QString(),
@@ -1695,6 +1701,63 @@ void dlgCustomer::ProcProp(int operation)
         if (!records::SaveRemark(conn(), mstrTableName, mlngCurID, rtfProp->toPlainText()))
             msgbox::Warn(QStringLiteral("保存失败！"), this);
     }
+}
+
+void dlgCustomer::ShowOrderDlg(int operation, const records::clsProp& tab)
+{
+    if (!shell::HasWindowClass(QStringLiteral("dlgOrder"))) {
+        openPlaceholder(QStringLiteral("dlgOrder"));
+        return;
+    }
+    const int row = grdProp->Row();
+    int type = tab.OrderType;
+    if (type == 48 && row >= grdProp->FixedRows())
+        type = grdProp->TextMatrix(row, grdProp->ColIndex(QStringLiteral("OrderType"))).toInt();
+    if (operation == 3 && row < grdProp->FixedRows())
+        return;
+    // The bill kind's own command is the key of the bill window's rights.
+    const int command = shell::GetOrderCmdID(type);
+    if (command != 0 && IsInvalidOperMsg(command, operation))
+        return;
+    shell::UnloadDlg(QStringLiteral("dlgOrder"));
+    QString grade;
+    const QString name = mAdoRs && mAdoRs->RecordCount() > 0 ? mAdoRs->Text(QStringLiteral("Name")) : QString();
+    const QString message = mAdoRs && mAdoRs->RecordCount() > 0 ? GetMemberSummary(type, name, grade, *mAdoRs) : QString();
+    QVariant bill;
+    if (operation == 3) {
+        QVariantMap head;
+        head.insert(QStringLiteral("ID"), grdProp->TextMatrix(row, grdProp->ColIndex(QStringLiteral("ID"))).toLongLong());
+        head.insert(QStringLiteral("Code"), grdProp->TextMatrix(row, grdProp->ColIndex(QStringLiteral("Code"))));
+        head.insert(QStringLiteral("OrderType"), type);
+        bill = head;
+    }
+    QWidget* w = shell::NewWindow(QStringLiteral("dlgOrder"), shell::MainWindow());
+    if (!w)
+        return;
+    QString why;
+    if (!shell::CallInit(w, "Init", {bill, type, 1, mlngCurID, message}, &why)) {
+        WriteErrLog(this, QStringLiteral("ShowOrderDlg"), QString::number(type), why);
+        shell::UnloadWindow(w);
+        msgbox::Warn(QStringLiteral("单据窗口不能打开该单据！"), this);
+        return;
+    }
+    shell::CallIfPresent(w, "SetMsgID", {command});
+    shell::SetModality(w, true);
+    w->show();
+    QPointer<QWidget> open(w);
+    while (open && open->isVisible())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (open)
+        shell::UnloadWindow(open);
+    LoadProp(mcurPropPage, mlngCurID);
+    RefreshMainRow(tab.TableName);
+}
+
+void dlgCustomer::LoadOrderToGridByRow(const QVariant&, int)
+{
+    // The saved bill shows when the tab is loaded again.
+    LoadProp(mcurPropPage, mlngCurID);
+    RefreshMainRow(QStringLiteral("jxc_iock"));
 }
 
 void dlgCustomer::PropPropCopy()
@@ -2095,11 +2158,32 @@ void dlgCustomer::WinCmdMsg(int iMsgID, const QVariant&, const QVariant&)
         if (!IsInvalidOperMsg(rightId(), 3))
             RefreshOrderNo(*grdPage, grdPage->FixedRows(), grdPage->Rows() - 1, true, &conn(), mstrTableName);
         break;
+    case 3351: {
+        if (IsInvalidOperMsg(rightId(), 3))
+            break;
+        // The pinyin initials of every record shown, in the table and the grid.
+        struct Rows : PinyinGrid {
+            grid::Grid& g;
+            explicit Rows(grid::Grid& grid) : g(grid) {}
+            int DataRowCount() const override { return g.Rows() - g.FixedRows(); }
+            bool HasColumn(const QString& key) const override { return g.ColIndex(key) > 0; }
+            QString CellText(int row, const QString& key) const override
+            {
+                return g.TextMatrix(row + g.FixedRows(), g.ColIndex(key));
+            }
+            void SetCellText(int row, const QString& key, const QString& text) override
+            {
+                if (const int c = g.ColIndex(key); c > 0)
+                    g.SetTextMatrix(row + g.FixedRows(), c, text);
+            }
+        } rows(*grdPage);
+        BuildPinyinCodes(rows, mstrTableName, conn());
+        break;
+    }
     case 1515:
     case 1467:
     case 1468:
-    case 3351:
-        openPlaceholder(QString::number(iMsgID));
+        openPlaceholder(QStringLiteral("RunDailyCalc"));
         break;
     case 1341:
         ProcEquipBF();
@@ -2111,7 +2195,7 @@ void dlgCustomer::WinCmdMsg(int iMsgID, const QVariant&, const QVariant&)
         if (!IsAdministrator())
             msgbox::Warn(adminRefusal(), this);
         else
-            openPlaceholder(QStringLiteral("SetSecretFields"));
+            SetSecretFields();
         break;
     case 20031:
     case 20032:
@@ -2180,7 +2264,11 @@ void dlgCustomer::WinCmdMsg(int iMsgID, const QVariant&, const QVariant&)
         SendEmail(1);
         break;
     case 1275:
-        shell::RunRoutine(QStringLiteral("ShowSysLog"), {110});
+        if (auto* log = new dlgSysLog(shell::MainWindow())) {
+            log->setAttribute(Qt::WA_DeleteOnClose);
+            log->Init(110);
+            log->show();
+        }
         break;
     case 1320:
         SetNavigate();
@@ -2260,10 +2348,13 @@ void dlgCustomer::WinCmdMsg(int iMsgID, const QVariant&, const QVariant&)
         dict::ColapseNode(*treeGroup);
         break;
     case 1281:
-        if (!IsAdministrator())
+        if (!IsAdministrator()) {
             msgbox::Warn(rightText(QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限！")), this);
-        else
-            openPlaceholder(QStringLiteral("dlgPerm"));
+        } else {
+            dlgPerm perm(this);
+            if (perm.SetGroupSet(mstrTableGroup) && perm.Init())
+                perm.exec();
+        }
         break;
     case 1903:
     case 1904:

@@ -91,6 +91,8 @@ public:
     Q_INVOKABLE void ProcSelectObj();
     Q_INVOKABLE void SetControlText(const QString& sCode, const QString& sText, const QVariant& lID = {});
     Q_INVOKABLE void RefreshMainRow(const QString& tableName);
+    // A bill opened from a bills tab was saved.
+    Q_INVOKABLE void LoadOrderToGridByRow(const QVariant& cOrder, int iMsgID);
     // Loads the records of the condition (see RecordQuery.h).
     bool LoadRecords(const records::SqlCond& condition = {}, int rowLimit = 0);
     // The query panel's condition; nothing when its value cannot be used.
@@ -209,6 +211,7 @@ private:
     void MemberCardState(bool lost);
     void ProcProp(int operation);
     void PropPropCopy();
+    void ShowOrderDlg(int operation, const records::clsProp& tab);
     void propToolbar(const QString& key);
     void TabPropMSwitch(int index);
     void TabPropExSwitch(int index);

@@ -472,6 +472,43 @@ TEST_P(RecordsWindow, WithoutTheAddRightNoRecordIsAdded)
     EXPECT_EQ(scalar(QStringLiteral("Select GroupID From Pub_Customer Where ID = 4")), QStringLiteral("2"));
 }
 
+TEST_P(RecordsWindow, CommandsRefuseWithoutTheirRights)
+{
+    struct Case {
+        const char* name;
+        int command, position, id;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"batch edit needs execute", 1242, 6, -2, "才能批量修改数据"},
+        {"import needs execute", 1242, 6, 1271, "才能批量导入数据"},
+        {"export needs operator management", 1272, 7, 1270, "才能导出数据"},
+        {"export needs the permission window", 1249, 1, 1360, "才能导出数据"},
+        {"group rights need an administrator", 1249, 1, 1281, "没有对该操作的权限"},
+        {"design of the group layout needs an administrator", 1272, 1, 1903, "管理员"},
+    };
+    dlgCustomer* w = openKind(2, nullptr, 1242);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gDicPerm.clear();
+        makeAdmin();
+        deny(c.command, c.position);
+        msgbox::TakeShown();
+        w->WinCmdMsg(c.id);
+        const auto shown = msgbox::TakeShown();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown.first().text.contains(QString::fromUtf8(c.expected))) << shown.first().text.toStdString();
+    }
+}
+
+TEST_P(RecordsWindow, PinyinCodesAreWrittenForTheRecordsShown)
+{
+    dlgCustomer* w = openKind(2, nullptr, 1242);
+    w->WinCmdMsg(3351);
+    EXPECT_EQ(scalar(QStringLiteral("Select SName From Pub_Customer Where ID = 1")), QStringLiteral("ZS"));
+    EXPECT_EQ(scalar(QStringLiteral("Select SName From Pub_Customer Where ID = 3")), QString()) << "not shown";
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, RecordsWindow, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 }  // namespace recordswindowtest
