@@ -66,6 +66,10 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDateTimeEdit>
+#include <QDrag>
+#include <QEvent>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -320,6 +324,8 @@ void dlgCustomer::buildUi()
         dict::IndexDragOver(*treeGroup, x, y, effect);
     });
     connect(treeGroup, &dict::GroupTree::DragDrop, this, [this](int, int) { DropOnGroup(treeGroup->DropHighlight()); });
+    treeGroup->setAcceptDrops(true);
+    treeGroup->viewport()->setAcceptDrops(true);
     auto* navBox = new QWidget(elcLeft);
     auto* navLayout = new QVBoxLayout(navBox);
     navLayout->setContentsMargins(0, 0, 0, 0);
@@ -405,7 +411,7 @@ void dlgCustomer::buildUi()
     grdSum = gridBox->Sum();
     grdPage->setObjectName(QStringLiteral("grdPage"));
     grdPage->SetEditable(grid::Edit::KeyboardMouse);
-    grdPage->setDragEnabled(true);
+    grdPage->viewport()->installEventFilter(this);
     connect(grdPage, &grid::Grid::AfterRowColChange, this,
             [this](int oldRow, int, int newRow, int) { onRowChange(oldRow, newRow); });
     connect(grdPage, &grid::Grid::DblClick, this, [this] { grdPageDblClick(); });
@@ -1053,6 +1059,36 @@ QList<qint64> dlgCustomer::selectedIds(const grid::Grid& g) const
             ids << id;
     }
     return ids;
+}
+
+bool dlgCustomer::eventFilter(QObject* watched, QEvent* event)
+{
+    // Rows dragged out of the grid (onto a group) move as a drag, not as a selection.
+    if (watched == grdPage->viewport() && event->type() == QEvent::MouseMove && mbShowNav) {
+        const auto* me = static_cast<QMouseEvent*>(event);
+        if ((me->buttons() & Qt::LeftButton) && !grdPage->viewport()->rect().contains(me->position().toPoint())
+            && hasCurrentRow()) {
+            StartRowDrag();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void dlgCustomer::StartRowDrag()
+{
+    QStringList ids;
+    for (qint64 id : selectedIds(*grdPage))
+        ids << QString::number(id);
+    if (ids.isEmpty())
+        return;
+    dict::gDragSource = grdPage;
+    auto* drag = new QDrag(grdPage);
+    auto* mime = new QMimeData;
+    mime->setData(QStringLiteral("application/x-shop-record-ids"), ids.join(QLatin1Char(',')).toLatin1());
+    drag->setMimeData(mime);
+    drag->exec(Qt::MoveAction);
+    dict::gDragSource = nullptr;
 }
 
 void dlgCustomer::onRowChange(int oldRow, int newRow)

@@ -176,9 +176,11 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildUi();
+    void StartRowDrag();
     void FormLoad();
     void InitDisp();
     void InitDBTbl();
