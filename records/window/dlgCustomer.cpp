@@ -568,7 +568,8 @@ void dlgCustomer::FormLoad()
     connect(f3, &QAction::triggered, this, [this] { WinCmdMsg(65532); });
     addAction(f3);
     InitUserRptPermEx(GetDataPermRole(mstrTableGroup), gUserID);
-    if (!mbShowNav) {
+    // A kind without groups has no group to start from: it starts as a window without the left pane.
+    if (!mbShowNav || mstrTableGroup.isEmpty()) {
         mstrNodeIndexs.clear();
         if (!mstrSqlCont.isEmpty())
             LoadRecords();
@@ -681,7 +682,8 @@ void dlgCustomer::ApplyPaneLayout()
         forms::RegLoadSaveElasticPos(base + QStringLiteral("elcRight"), elcRight, forms::kPaneRowHeight, 1, state);
         mlngElcState = state;
     }
-    elcLeft->setVisible(mbShowNav);
+    elcLeft->setVisible(mbShowNav && (!mstrTableGroup.isEmpty() || !mstrNavIndex.isEmpty()));
+    treeGroup->setVisible(!mstrTableGroup.isEmpty());
     if (mbShowNav)
         forms::RegLoadSaveElasticPos(base + QStringLiteral("elcMain"), elcMain, forms::kPaneColWidth, 0, state);
     forms::RegLoadSaveElasticPos(base + QStringLiteral("elcLeft"), elcLeft, forms::kPaneRowHeight, 1, state);

@@ -3,6 +3,8 @@
 #include "data/TemplateDb.h"
 #include "dictionary/GroupIndex.h"
 #include "dictionary/GroupTree.h"
+#include "forms/ControlItem.h"
+#include "forms/ControlItems.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "foundation/SettingsStore.h"
@@ -507,6 +509,22 @@ TEST_P(RecordsWindow, PinyinCodesAreWrittenForTheRecordsShown)
     w->WinCmdMsg(3351);
     EXPECT_EQ(scalar(QStringLiteral("Select SName From Pub_Customer Where ID = 1")), QStringLiteral("ZS"));
     EXPECT_EQ(scalar(QStringLiteral("Select SName From Pub_Customer Where ID = 3")), QString()) << "not shown";
+}
+
+TEST_P(RecordsWindow, PrescriptionsWithoutGroupsShowTheNewestAndTheFieldViewFollows)
+{
+    exec(QStringLiteral("Insert Into Member (ID, Code, Name) Values (1, 'HY001', '王五')"));
+    exec(QStringLiteral("Insert Into Mem_Optometry (ID, ObjID, Code, BillDate, R_SPH) Values (1, 1, 'YG1', '2026-03-01 00:00:00', -2.25), "
+                        "(2, 1, 'YG2', '2026-04-01 00:00:00', -2.5)"));
+    dlgCustomer* w = openKind(5, nullptr, 1714);
+    ASSERT_EQ(column(*w, QStringLiteral("Code")), (QStringList{QStringLiteral("YG2"), QStringLiteral("YG1")}));
+    EXPECT_EQ(column(*w, QStringLiteral("MemName")).first(), QStringLiteral("王五"));
+    ASSERT_TRUE(w->mCtrlItems);
+    forms::ControlItem* code = w->mCtrlItems->GetItem(QStringLiteral("Code"));
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(code->Text(), QStringLiteral("YG2"));
+    w->grdPage->SetRow(2);
+    EXPECT_EQ(code->Text(), QStringLiteral("YG1"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RecordsWindow, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
