@@ -582,6 +582,20 @@ void dlgCustomer::FormLoad()
 
 void dlgCustomer::InitDisp()
 {
+    // A window object opened again for another kind starts with empty views.
+    treeGroup->ClearNodes();
+    treeNavigate->ClearNodes();
+    mstrNodeIndexs.clear();
+    mlngCurID = -1;
+    mcurPropPage = -1;
+    mcurProp.reset();
+    mColProp.clear();
+    {
+        const QSignalBlocker block(TabPropEx);
+        while (TabPropEx->count() > 0)
+            TabPropEx->removeTab(0);
+    }
+    grdProp->SetRows(grdProp->FixedRows());
     setWindowTitle(mstrCaption);
     mlngShowSum = GetSettingValue(kForm + QStringLiteral("chkShowSum"), 0).toInt();
     mlngShowPropSum = GetSettingValue(kForm + QStringLiteral("chkShowPropSum"), 0).toInt();
@@ -684,6 +698,11 @@ void dlgCustomer::ApplyPaneLayout()
     }
     elcLeft->setVisible(mbShowNav && (!mstrTableGroup.isEmpty() || !mstrNavIndex.isEmpty()));
     treeGroup->setVisible(!mstrTableGroup.isEmpty());
+    // A pane hidden for the previous kind comes back with a usable size.
+    if (elcLeft->isVisibleTo(this) && elcMain->sizes().value(0) < 40)
+        elcMain->setSizes({220, qMax(400, width() - 220)});
+    if (mbShowProp && elcRight->sizes().value(1) < 40)
+        elcRight->setSizes({qMax(200, height() * 3 / 5), qMax(150, height() * 2 / 5)});
     if (mbShowNav)
         forms::RegLoadSaveElasticPos(base + QStringLiteral("elcMain"), elcMain, forms::kPaneColWidth, 0, state);
     forms::RegLoadSaveElasticPos(base + QStringLiteral("elcLeft"), elcLeft, forms::kPaneRowHeight, 1, state);

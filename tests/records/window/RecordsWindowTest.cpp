@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QSplitter>
 #include <QPushButton>
 #include <QStringList>
 #include <QTabBar>
@@ -525,6 +526,26 @@ TEST_P(RecordsWindow, PrescriptionsWithoutGroupsShowTheNewestAndTheFieldViewFoll
     EXPECT_EQ(code->Text(), QStringLiteral("YG2"));
     w->grdPage->SetRow(2);
     EXPECT_EQ(code->Text(), QStringLiteral("YG1"));
+}
+
+TEST_P(RecordsWindow, OneWindowObjectReopenedForAnotherKindShowsThatKindOnly)
+{
+    exec(QStringLiteral("Insert Into RS_Employee (ID, Code, Name, GroupID) Values (1, 'RY001', '孙验光', 2)"));
+    dlgCustomer* w = openKind(3, nullptr, 1704);
+    ASSERT_GT(w->treeNavigate->Count(), 0);
+    ASSERT_EQ(w->TabPropEx->count(), 6);
+    w->close();
+    w->Init(7, nullptr);
+    w->SetMsgID(1244);
+    w->show();
+    QApplication::processEvents();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("员工资料"));
+    EXPECT_EQ(column(*w, QStringLiteral("Code")), QStringList{QStringLiteral("RY001")});
+    EXPECT_NE(node(*w->treeGroup, QStringLiteral("验光室")), nullptr);
+    EXPECT_EQ(node(*w->treeGroup, QStringLiteral("门店会员")), nullptr);
+    EXPECT_EQ(node(*w->treeNavigate, QStringLiteral("网络")), nullptr);
+    EXPECT_EQ(w->TabPropEx->count(), 1);
+    EXPECT_GT(w->elcMain->sizes().value(0), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RecordsWindow, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
