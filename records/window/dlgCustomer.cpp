@@ -701,6 +701,8 @@ void dlgCustomer::ApplyPaneLayout()
     // A pane hidden for the previous kind comes back with a usable size.
     if (elcLeft->isVisibleTo(this) && elcMain->sizes().value(0) < 40)
         elcMain->setSizes({220, qMax(400, width() - 220)});
+    if (treeGroup->isVisibleTo(this) && elcLeft->sizes().value(0) < 40)
+        elcLeft->setSizes({qMax(200, elcLeft->height() * 3 / 5), qMax(120, elcLeft->height() * 2 / 5)});
     if (mbShowProp && elcRight->sizes().value(1) < 40)
         elcRight->setSizes({qMax(200, height() * 3 / 5), qMax(150, height() * 2 / 5)});
     if (mbShowNav)
