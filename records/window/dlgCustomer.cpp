@@ -423,7 +423,8 @@ void dlgCustomer::buildUi()
         if (button == 2) {
             ShowPopupMenu(mfrmParent ? 5 : 1);
         } else if (grdPage->MouseCol() == 0 && grdPage->MouseRow() >= grdPage->FixedRows()) {
-            GridMarkRow(*grdPage, conn(), mstrTableName);
+            if (!IsInvalidOperMsg(rightId(), 3))
+                GridMarkRow(*grdPage, conn(), mstrTableName);
         }
     });
     topLayout->addWidget(gridBox, 1);
@@ -998,10 +999,19 @@ void dlgCustomer::LoadNavigate()
                                  QStringLiteral("Select * From Pub_TypeDetail Where ObjID = ")
                                      + QString::number(rs->Int(QStringLiteral("ID"))) + QStringLiteral(" Order By OrderNo"),
                                  QStringLiteral("ObjID"), typeNode, false, QStringLiteral("Name"));
+        } else if (tbl == QStringLiteral("HTB Where SBIOType<>1")) {
+            QString sql = QStringLiteral("Select * From HTB Where SBIOType<>1");
+            const auto filter = GetDataPermFilter(QStringLiteral("HTB"), QStringLiteral("GroupID"), 82);
+            if (!filter)
+                sql += QStringLiteral(" And 1=0");
+            else if (!filter->isEmpty())
+                sql += QStringLiteral(" And ") + *filter;
+            dict::LoadIndexChild(*treeNavigate, conn(), sql, QStringLiteral("ObjID"), typeNode, false, QStringLiteral("Name"));
         } else if (tbl == QStringLiteral("Equip_TypeX")) {
             dict::LoadIndexChild(*treeNavigate, conn(), QStringLiteral("Select * From Equip_TypeX Where Data<>1"),
                                  QStringLiteral("ObjID"), typeNode, false, QStringLiteral("Name"));
-        } else if (db::sql::IsIdentifier(tbl)) {
+        } else if (db::sql::IsIdentifier(tbl) && (conn().TableExists(tbl) || conn().ViewExists(tbl))) {
+            // A list table named by a category row: only a table of the account set.
             dict::LoadIndexChild(*treeNavigate, conn(), QStringLiteral("Select * From ") + tbl, QStringLiteral("ObjID"),
                                  typeNode, false, QStringLiteral("Name"));
         }
@@ -1708,6 +1718,9 @@ void dlgCustomer::ProcProp(int operation)
         return;
     if (IsInvalidOperMsg(GetPropGridType(tab->ID, tab->ControlType, tab->GridType), operation))
         return;
+    // The field page writes the record itself: the window's own modify right.
+    if (tab->ControlType <= 3 && IsInvalidOperMsg(rightId(), 3))
+        return;
     if (!hasCurrentRow()) {
         msgbox::Warn(QStringLiteral("没有选择主表内容！"), this);
         return;
@@ -1846,9 +1859,12 @@ void dlgCustomer::propToolbar(const QString& key)
         WinCmdMsg(1322);
     else if (k == QStringLiteral("export"))
         WinCmdMsg(1324);
-    else if (k == QStringLiteral("design"))
-        openPlaceholder(QStringLiteral("dlgDBStyle"));
-    else if (k == QStringLiteral("import"))
+    else if (k == QStringLiteral("design")) {
+        if (!IsAdministrator())
+            msgbox::Warn(adminRefusal(), this);
+        else
+            openPlaceholder(QStringLiteral("dlgDBStyle"));
+    } else if (k == QStringLiteral("import"))
         openPlaceholder(QStringLiteral("ProcImportProp"));
     else if (k == QStringLiteral("find"))
         WinCmdMsg(1326);
