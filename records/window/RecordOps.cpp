@@ -17,14 +17,14 @@ namespace records {
 
 namespace {
 
-const QString kWindow = QStringLiteral("dlgCustomer");
+const QString kOpsWindow = QStringLiteral("dlgCustomer");
 
-void logFailure(const QString& proc, const QString& context, const QString& error)
+void logRecordOpFailure(const QString& proc, const QString& context, const QString& error)
 {
-    WriteErrLog(kWindow, proc, context, error);
+    WriteErrLog(kOpsWindow, proc, context, error);
 }
 
-QString idText(const QList<qint64>& ids)
+QString recordIdList(const QList<qint64>& ids)
 {
     QStringList parts;
     for (qint64 id : ids)
@@ -32,7 +32,7 @@ QString idText(const QList<qint64>& ids)
     return parts.join(QLatin1Char(','));
 }
 
-std::optional<QString> storedDate(const QString& text)
+std::optional<QString> storedDateText(const QString& text)
 {
     const QString t = text.trimmed();
     if (t.isEmpty())
@@ -76,7 +76,7 @@ std::optional<int> MoveRecordsToGroup(db::Connection& conn, const QString& table
         if (!conn.Execute(QStringLiteral("Update ") + table + QStringLiteral(" Set ") + groupField
                               + QStringLiteral(" = ? Where ID = ?"),
                           {groupId, id})) {
-            logFailure(QStringLiteral("treeGroup_OLEDragDrop"), table, conn.LastErrorText());
+            logRecordOpFailure(QStringLiteral("treeGroup_OLEDragDrop"), table, conn.LastErrorText());
             return std::nullopt;
         }
         moved += conn.RowsAffected();
@@ -100,7 +100,7 @@ bool SetCardState(db::Connection& conn, const QString& table, qint64 memberId, c
     if (!db::sql::IsIdentifier(table))
         return false;
     if (!conn.Execute(QStringLiteral("Update ") + table + QStringLiteral(" Set UseFlag = ? Where ID = ?"), {state, memberId})) {
-        logFailure(QStringLiteral("WinCmdMsg"), table, conn.LastErrorText());
+        logRecordOpFailure(QStringLiteral("WinCmdMsg"), table, conn.LastErrorText());
         return false;
     }
     return conn.RowsAffected() == 1;
@@ -131,12 +131,12 @@ bool DeleteRecords(db::Connection& conn, const QString& table, const QList<qint6
             return false;
     if (ids.isEmpty())
         return true;
-    const QString list = idText(ids);
+    const QString list = recordIdList(ids);
     db::Transaction tx(conn);
     auto run = [&](const QString& sql) {
         if (conn.Execute(sql))
             return true;
-        logFailure(QStringLiteral("ObjectDel"), sql, conn.LastErrorText());
+        logRecordOpFailure(QStringLiteral("ObjectDel"), sql, conn.LastErrorText());
         return false;
     };
     for (const TabTable& t : tabTables) {
@@ -160,7 +160,7 @@ std::optional<QVariant> CellValue(const QString& key, int dataType, const QStrin
     if (k == QStringLiteral("birthday") || k == QStringLiteral("comday") || dataType == 7) {
         if (text.trimmed().isEmpty())
             return QVariant(QMetaType::fromType<QString>());
-        const auto d = storedDate(text);
+        const auto d = storedDateText(text);
         if (!d)
             return std::nullopt;
         return QVariant(*d);
@@ -190,7 +190,7 @@ bool WriteField(db::Connection& conn, const QString& table, const QString& field
         return false;
     if (!conn.Execute(QStringLiteral("Update ") + table + QStringLiteral(" Set ") + field + QStringLiteral(" = ? Where ID = ?"),
                       {value, id})) {
-        logFailure(QStringLiteral("grdPage_ValidateEdit"), table + QLatin1Char('.') + field, conn.LastErrorText());
+        logRecordOpFailure(QStringLiteral("grdPage_ValidateEdit"), table + QLatin1Char('.') + field, conn.LastErrorText());
         return false;
     }
     return true;
@@ -230,7 +230,7 @@ bool CopyAssetToScrapped(db::Connection& conn, qint64 assetId)
     }
     copy->SetValue(QStringLiteral("ID"), assetId);
     if (!copy->Update()) {
-        logFailure(QStringLiteral("ProcEquipBF"), QString::number(assetId), conn.LastErrorText());
+        logRecordOpFailure(QStringLiteral("ProcEquipBF"), QString::number(assetId), conn.LastErrorText());
         return false;
     }
     return tx.Commit();

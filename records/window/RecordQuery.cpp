@@ -9,14 +9,14 @@ namespace records {
 
 namespace {
 
-QString likeOp(bool server)
+QString likeOperator(bool server)
 {
     return server ? QStringLiteral(" ILIKE ") : QStringLiteral(" LIKE ");
 }
 
-SqlCond containsCond(const QString& column, const QString& text, bool server)
+SqlCond containsCondition(const QString& column, const QString& text, bool server)
 {
-    return {column + likeOp(server) + db::sql::LikeEscaped(), {db::sql::ContainsPattern(text)}};
+    return {column + likeOperator(server) + db::sql::LikeEscaped(), {db::sql::ContainsPattern(text)}};
 }
 
 }  // namespace
@@ -131,7 +131,7 @@ std::optional<SqlCond> QueryPanelCondition(const QueryPanel& p, const QString& a
             return std::nullopt;
         if (p.textBox) {
             if (!p.text.isEmpty() && !col.isEmpty())
-                cond = containsCond(col, p.text, server);
+                cond = containsCondition(col, p.text, server);
         } else if (p.listAll || p.text == QStringLiteral("所有")) {
         } else {
             const bool byId = p.field.compare(QStringLiteral("memcardtype"), Qt::CaseInsensitive) == 0;
@@ -142,7 +142,7 @@ std::optional<SqlCond> QueryPanelCondition(const QueryPanel& p, const QString& a
                     return std::nullopt;
                 cond = {col + QStringLiteral(" = ?"), {id}};
             } else if (!p.text.isEmpty() && !col.isEmpty()) {
-                cond = containsCond(col, p.text, server);
+                cond = containsCondition(col, p.text, server);
             }
         }
     }

@@ -92,17 +92,17 @@
 
 namespace {
 
-const QString kForm = QStringLiteral("dlgCustomer");
-constexpr int kDefaultMsgId = 1331;
+const QString kCustomerForm = QStringLiteral("dlgCustomer");
+constexpr int kRecordsMsgId = 1331;
 
 // Text of a definition column: "" for Null or a missing column.
-QString defText(const db::Recordset& rs, const char* field)
+QString kindText(const db::Recordset& rs, const char* field)
 {
     return rs.HasField(QString::fromLatin1(field)) ? rs.Text(QString::fromLatin1(field)) : QString();
 }
 
 // Leading digits of a definition column as a number; nothing for a missing column.
-std::optional<int> defNumber(const db::Recordset& rs, const char* field)
+std::optional<int> kindNumber(const db::Recordset& rs, const char* field)
 {
     if (!rs.HasField(QString::fromLatin1(field)))
         return std::nullopt;
@@ -113,7 +113,7 @@ std::optional<int> defNumber(const db::Recordset& rs, const char* field)
     return t.left(end).toInt();
 }
 
-QAction* addKey(QToolBar* bar, const QString& key, const QString& caption, const QString& tip = {})
+QAction* addToolKey(QToolBar* bar, const QString& key, const QString& caption, const QString& tip = {})
 {
     QAction* a = bar->addAction(caption);
     a->setObjectName(key);
@@ -122,7 +122,7 @@ QAction* addKey(QToolBar* bar, const QString& key, const QString& caption, const
     return a;
 }
 
-QAction* actionOf(QToolBar* bar, const QString& key)
+QAction* toolAction(QToolBar* bar, const QString& key)
 {
     for (QAction* a : bar->actions())
         if (a->objectName().compare(key, Qt::CaseInsensitive) == 0)
@@ -130,18 +130,18 @@ QAction* actionOf(QToolBar* bar, const QString& key)
     return nullptr;
 }
 
-void setKeyVisible(QToolBar* bar, const QString& key, bool visible)
+void showToolKey(QToolBar* bar, const QString& key, bool visible)
 {
-    if (QAction* a = actionOf(bar, key))
+    if (QAction* a = toolAction(bar, key))
         a->setVisible(visible);
 }
 
-QString adminRefusal()
+QString adminOnlyText()
 {
     return QStringLiteral("您没有权限执行此项操作，请联系管理员为您开通此权限， 只有管理员才有此权限！在【文件】-【操作员管理】或【用户管理】可以设置权限管理！");
 }
 
-QString rightText(const QString& what)
+QString rightRefusalText(const QString& what)
 {
     return QStringLiteral("用户") + gUserName + what + QStringLiteral("\n\n您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！");
 }
@@ -150,7 +150,7 @@ QString rightText(const QString& what)
 
 dlgCustomer::dlgCustomer(QWidget* owner) : QWidget(owner, Qt::Window)
 {
-    setObjectName(kForm);
+    setObjectName(kCustomerForm);
     buildUi();
 }
 
@@ -174,19 +174,19 @@ void dlgCustomer::Init(int lngSoftID, QObject* frmParent)
     if (auto rs = gDbSys->OpenRecordset(QStringLiteral("Select * From SoftParm Where SoftID = ?"), {mSoftID});
         rs && rs->RecordCount() > 0) {
         if (rs->HasField(QStringLiteral("Caption")))
-            mstrCaption = defText(*rs, "Caption");
+            mstrCaption = kindText(*rs, "Caption");
         if (rs->HasField(QStringLiteral("TableGroup")))
-            mstrTableGroup = defText(*rs, "TableGroup");
+            mstrTableGroup = kindText(*rs, "TableGroup");
         if (rs->HasField(QStringLiteral("TableName")))
-            mstrTableName = defText(*rs, "TableName");
+            mstrTableName = kindText(*rs, "TableName");
         if (rs->HasField(QStringLiteral("ViewName")))
-            mstrViewName = defText(*rs, "ViewName");
+            mstrViewName = kindText(*rs, "ViewName");
         if (rs->HasField(QStringLiteral("ParentKey")))
-            mstrParentKey = defText(*rs, "ParentKey");
-        if (auto g = defNumber(*rs, "GridType"))
+            mstrParentKey = kindText(*rs, "ParentKey");
+        if (auto g = kindNumber(*rs, "GridType"))
             mlngGridType = *g;
         if (rs->HasField(QStringLiteral("StrNavIndex")))
-            mstrNavIndex = defText(*rs, "StrNavIndex");
+            mstrNavIndex = kindText(*rs, "StrNavIndex");
     }
     mstrTabPropTable = QStringLiteral("TabPropInfo");
     mbShowNav = true;
@@ -210,27 +210,27 @@ void dlgCustomer::InitEx(int lngID, const QString& strTable, QObject* frmParent)
         if (auto rs = gDbSys->OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where ID = ?"), {lngID});
             rs && rs->RecordCount() > 0) {
             if (rs->HasField(QStringLiteral("Name")))
-                mstrCaption = defText(*rs, "Name");
+                mstrCaption = kindText(*rs, "Name");
             if (rs->HasField(QStringLiteral("TableGroup")))
-                mstrTableGroup = defText(*rs, "TableGroup");
+                mstrTableGroup = kindText(*rs, "TableGroup");
             if (!dict) {
                 if (rs->HasField(QStringLiteral("ParentKey")))
-                    mstrParentKey = defText(*rs, "ParentKey");
+                    mstrParentKey = kindText(*rs, "ParentKey");
                 if (rs->HasField(QStringLiteral("TableName")))
-                    mstrTableName = defText(*rs, "TableName");
+                    mstrTableName = kindText(*rs, "TableName");
                 if (rs->HasField(QStringLiteral("ViewName")))
-                    mstrViewName = defText(*rs, "ViewName");
+                    mstrViewName = kindText(*rs, "ViewName");
             } else {
                 if (rs->HasField(QStringLiteral("Caption")) && !rs->IsNull(QStringLiteral("Caption")))
-                    mstrCaption = defText(*rs, "Caption");
-                mstrParentKey = defText(*rs, "TGField");
-                mstrTableName = defText(*rs, "tblName");
-                mstrViewName = defText(*rs, "TableView");
-                mstrTGField = defText(*rs, "TGField");
+                    mstrCaption = kindText(*rs, "Caption");
+                mstrParentKey = kindText(*rs, "TGField");
+                mstrTableName = kindText(*rs, "tblName");
+                mstrViewName = kindText(*rs, "TableView");
+                mstrTGField = kindText(*rs, "TGField");
             }
-            if (auto g = defNumber(*rs, "GridType"))
+            if (auto g = kindNumber(*rs, "GridType"))
                 mlngGridType = *g;
-            if (auto g = defNumber(*rs, "GridTypeG"))
+            if (auto g = kindNumber(*rs, "GridTypeG"))
                 mlngGridTypeG = *g;
         }
     }
@@ -249,8 +249,8 @@ void dlgCustomer::InitDBTbl()
         return;
     auto rs = gDbSys->OpenRecordset(QStringLiteral("Select * From DBTblList Where GridType = ?"), {mlngGridType});
     if (rs && rs->RecordCount() > 0) {
-        mstrNavIndex = defText(*rs, "StrNavIndex");
-        if (auto m = defNumber(*rs, "MsgID"))
+        mstrNavIndex = kindText(*rs, "StrNavIndex");
+        if (auto m = kindNumber(*rs, "MsgID"))
             mlngMsgID = *m;
     }
 }
@@ -275,15 +275,15 @@ void dlgCustomer::buildUi()
     auto* toolLayout = new QHBoxLayout(toolRow);
     toolLayout->setContentsMargins(0, 0, 0, 0);
     tbrGroup = new QToolBar(toolRow);
-    addKey(tbrGroup, QStringLiteral("GroupAdd"), QStringLiteral("同级"), QStringLiteral("增加同级分组"));
-    addKey(tbrGroup, QStringLiteral("GroupAddChild"), QStringLiteral("下级"), QStringLiteral("增加下级分组"));
-    addKey(tbrGroup, QStringLiteral("GroupEdit"), QStringLiteral("修改"), QStringLiteral("修改分组名称"));
-    addKey(tbrGroup, QStringLiteral("GroupDel"), QStringLiteral("删除"), QStringLiteral("删除分组"));
-    addKey(tbrGroup, QStringLiteral("Design"), QStringLiteral("设计"));
+    addToolKey(tbrGroup, QStringLiteral("GroupAdd"), QStringLiteral("同级"), QStringLiteral("增加同级分组"));
+    addToolKey(tbrGroup, QStringLiteral("GroupAddChild"), QStringLiteral("下级"), QStringLiteral("增加下级分组"));
+    addToolKey(tbrGroup, QStringLiteral("GroupEdit"), QStringLiteral("修改"), QStringLiteral("修改分组名称"));
+    addToolKey(tbrGroup, QStringLiteral("GroupDel"), QStringLiteral("删除"), QStringLiteral("删除分组"));
+    addToolKey(tbrGroup, QStringLiteral("Design"), QStringLiteral("设计"));
     connect(tbrGroup, &QToolBar::actionTriggered, this, [this](QAction* a) { treeGroupButton(a->objectName()); });
     tbrTop[0] = new QToolBar(toolRow);
-    addKey(tbrTop[0], QStringLiteral("SearchOrder"), QStringLiteral("排序设置"), QStringLiteral("对当前表格内容自定义排序顺序"));
-    addKey(tbrTop[0], QStringLiteral("ReCode"), QStringLiteral("重新编码"), QStringLiteral("按一定规律重新编码"));
+    addToolKey(tbrTop[0], QStringLiteral("SearchOrder"), QStringLiteral("排序设置"), QStringLiteral("对当前表格内容自定义排序顺序"));
+    addToolKey(tbrTop[0], QStringLiteral("ReCode"), QStringLiteral("重新编码"), QStringLiteral("按一定规律重新编码"));
     tbrTop[1] = new QToolBar(toolRow);
     const std::pair<const char*, const char*> buttons[] = {
         {"Add", "增加"}, {"AddLike", "类似"}, {"Edit", "修改"}, {"Delete", "删除"}, {"DelNull", "删空"}, {"", ""},
@@ -295,10 +295,10 @@ void dlgCustomer::buildUi()
             QAction* sep = tbrTop[1]->addSeparator();
             sep->setObjectName(QString::fromLatin1(key));
         } else {
-            addKey(tbrTop[1], QString::fromLatin1(key), QString::fromUtf8(caption));
+            addToolKey(tbrTop[1], QString::fromLatin1(key), QString::fromUtf8(caption));
         }
     }
-    setKeyVisible(tbrTop[1], QStringLiteral("Audit"), false);
+    showToolKey(tbrTop[1], QStringLiteral("Audit"), false);
     for (QToolBar* bar : {tbrTop[0], tbrTop[1]})
         connect(bar, &QToolBar::actionTriggered, this, [this](QAction* a) { ToolbarClick(a->objectName()); });
     toolLayout->addWidget(tbrGroup);
@@ -378,9 +378,9 @@ void dlgCustomer::buildUi()
     query->addWidget(cmbValue);
     query->addWidget(frameDate);
     tbrTop[2] = new QToolBar(top);
-    QAction* find = addKey(tbrTop[2], QStringLiteral("Find"), QStringLiteral("查询"));
-    addKey(tbrTop[2], QStringLiteral("AdvSql"), QStringLiteral("高级"), QStringLiteral("高级查询"));
-    addKey(tbrTop[2], QStringLiteral("FindProjIO"), QStringLiteral("历史工程"));
+    QAction* find = addToolKey(tbrTop[2], QStringLiteral("Find"), QStringLiteral("查询"));
+    addToolKey(tbrTop[2], QStringLiteral("AdvSql"), QStringLiteral("高级"), QStringLiteral("高级查询"));
+    addToolKey(tbrTop[2], QStringLiteral("FindProjIO"), QStringLiteral("历史工程"));
     connect(tbrTop[2], &QToolBar::actionTriggered, this, [this](QAction* a) {
         if (!a->objectName().isEmpty())
             ToolbarClick(a->objectName());
@@ -446,7 +446,7 @@ void dlgCustomer::buildUi()
     stripBox->addWidget(TabPropEx);
     strips->addLayout(stripBox, 1);
     tbrTab = new QToolBar(elcPropEx);
-    addKey(tbrTab, QStringLiteral("Set"), QStringLiteral("设置"), QStringLiteral("显示隐藏 属性页面 设置"));
+    addToolKey(tbrTab, QStringLiteral("Set"), QStringLiteral("设置"), QStringLiteral("显示隐藏 属性页面 设置"));
     connect(tbrTab, &QToolBar::actionTriggered, this, [this](QAction*) { WinCmdMsg(1330); });
     strips->addWidget(tbrTab);
     propLayout->addLayout(strips);
@@ -456,7 +456,7 @@ void dlgCustomer::buildUi()
         {"Add", "增加"}, {"Edit", "修改"}, {"ReName", "更名"}, {"Delete", "删除"}, {"Find", "查看"},
         {"Import", "导入"}, {"Export", "导出"}, {"Design", "设计"}};
     for (const auto& [key, caption] : propButtons)
-        addKey(tbrPropEx, QString::fromLatin1(key), QString::fromUtf8(caption));
+        addToolKey(tbrPropEx, QString::fromLatin1(key), QString::fromUtf8(caption));
     connect(tbrPropEx, &QToolBar::actionTriggered, this, [this](QAction* a) { propToolbar(a->objectName()); });
     chkShowPropSum = new QCheckBox(QStringLiteral("显示汇总"), elcPropEx);
     connect(chkShowPropSum, &QCheckBox::toggled, this, [this](bool on) {
@@ -598,11 +598,11 @@ void dlgCustomer::InitDisp()
     }
     grdProp->SetRows(grdProp->FixedRows());
     setWindowTitle(mstrCaption);
-    mlngShowSum = GetSettingValue(kForm + QStringLiteral("chkShowSum"), 0).toInt();
-    mlngShowPropSum = GetSettingValue(kForm + QStringLiteral("chkShowPropSum"), 0).toInt();
-    mlngSqlUnion = GetSettingValue(kForm + QStringLiteral("chkSqlUnion"), 0).toInt();
-    mlngShowTree = GetSettingValue(kForm + QStringLiteral("chkShowTree"), 0).toInt();
-    mlngShowSelGroup = GetSettingValue(kForm + QString::number(mSoftID) + QStringLiteral("chkShowSelGroup"), 0).toInt();
+    mlngShowSum = GetSettingValue(kCustomerForm + QStringLiteral("chkShowSum"), 0).toInt();
+    mlngShowPropSum = GetSettingValue(kCustomerForm + QStringLiteral("chkShowPropSum"), 0).toInt();
+    mlngSqlUnion = GetSettingValue(kCustomerForm + QStringLiteral("chkSqlUnion"), 0).toInt();
+    mlngShowTree = GetSettingValue(kCustomerForm + QStringLiteral("chkShowTree"), 0).toInt();
+    mlngShowSelGroup = GetSettingValue(kCustomerForm + QString::number(mSoftID) + QStringLiteral("chkShowSelGroup"), 0).toInt();
     chkShowSum->setChecked(mlngShowSum == 1);
     gridBox->SetSumVisible(mlngShowSum == 1);
     chkShowPropSum->setChecked(mlngShowPropSum == 1);
@@ -611,7 +611,7 @@ void dlgCustomer::InitDisp()
     chkShowSelGroup->setChecked(mlngShowSelGroup == 1);
     grdPage->SetWordWrap(true);
     if (mlngMsgID == 0)
-        mlngMsgID = kDefaultMsgId;
+        mlngMsgID = kRecordsMsgId;
     InitGrid(*grdPage, mlngGridType, true, mlngMsgID);
     InitGrid(*grdSum, mlngGridType, false, mlngMsgID);
     InitGridComboList(*grdPage, mlngGridType, false);
@@ -623,7 +623,7 @@ void dlgCustomer::InitDisp()
     InitGrid(*grdPropPic, mlngGridTypePic, true, 0);
     for (QToolBar* bar : {tbrTop[0], tbrTop[1], tbrTop[2], tbrGroup, tbrPropEx, tbrTab})
         LoadToolbarLayout(bar);
-    setKeyVisible(tbrTop[2], QStringLiteral("FindProjIO"), mlngGridType == 6020);
+    showToolKey(tbrTop[2], QStringLiteral("FindProjIO"), mlngGridType == 6020);
 
     // Query fields: the grid columns offered for queries.
     {
@@ -654,7 +654,7 @@ void dlgCustomer::InitDisp()
             dict::LoadIndex(*treeGroup, conn(), nullptr, 0, false);
             dict::ExpandNode(*treeGroup);
         }
-        mCurGroupIndex = GetSettingValue(kForm + QStringLiteral("CurGroupIndex") + QString::number(mlngGridType), 2).toInt();
+        mCurGroupIndex = GetSettingValue(kCustomerForm + QStringLiteral("CurGroupIndex") + QString::number(mlngGridType), 2).toInt();
         QTreeWidgetItem* node = treeGroup->Node(QString::number(mCurGroupIndex) + QLatin1Char('K'));
         if (node) {
             treeGroup->SetSelectedNode(node);
@@ -679,18 +679,18 @@ void dlgCustomer::InitDisp()
     if (mlngAuthState == 1) {
         for (const char* k : {"Add", "AddLike", "Edit", "DelNull", "Delete", "Design", "Import", "Export", "impSep",
                               "PrintPreview"})
-            setKeyVisible(tbrTop[1], QString::fromLatin1(k), false);
-        setKeyVisible(tbrTop[0], QStringLiteral("ReCode"), false);
-        setKeyVisible(tbrTop[1], QStringLiteral("Audit"), true);
+            showToolKey(tbrTop[1], QString::fromLatin1(k), false);
+        showToolKey(tbrTop[0], QStringLiteral("ReCode"), false);
+        showToolKey(tbrTop[1], QStringLiteral("Audit"), true);
         for (const char* k : {"Import", "Export", "Design"})
-            setKeyVisible(tbrPropEx, QString::fromLatin1(k), false);
+            showToolKey(tbrPropEx, QString::fromLatin1(k), false);
     }
     ApplyPaneLayout();
 }
 
 void dlgCustomer::ApplyPaneLayout()
 {
-    const QString base = kForm + QString::number(mlngGridType);
+    const QString base = kCustomerForm + QString::number(mlngGridType);
     int state = 1;
     elcPropEx->setVisible(mbShowProp);
     if (mbShowProp) {
@@ -722,7 +722,7 @@ void dlgCustomer::closeEvent(QCloseEvent* event)
 void dlgCustomer::FormUnload()
 {
     const QString g = QString::number(mlngGridType);
-    const QString base = kForm + g;
+    const QString base = kCustomerForm + g;
     SaveGridColWidth(grdPage, mlngGridType);
     if (mfrmParent && mfrmParent->isWidgetType())
         SaveFormPosEx(this, g + shell::WindowName(static_cast<QWidget*>(mfrmParent.data())));
@@ -739,12 +739,12 @@ void dlgCustomer::FormUnload()
     SaveSettingValue(QStringLiteral("CurTabPropEx") + QString::number(mSoftID), qMax(0, TabPropEx->currentIndex()));
     mColProp.clear();
     SaveSettingValue(QStringLiteral("cmbField") + g, cmbField->currentIndex());
-    SaveSettingValue(kForm + QStringLiteral("CurGroupIndex") + g, mCurGroupIndex);
+    SaveSettingValue(kCustomerForm + QStringLiteral("CurGroupIndex") + g, mCurGroupIndex);
     forms::RegSaveElasticPos(base + QStringLiteral("elcLeft"), elcLeft, forms::kPaneRowHeight, 1, 1);
-    SaveSettingValue(kForm + QStringLiteral("chkShowSum"), chkShowSum->isChecked() ? 1 : 0);
-    SaveSettingValue(kForm + QStringLiteral("chkShowPropSum"), chkShowPropSum->isChecked() ? 1 : 0);
-    SaveSettingValue(kForm + QString::number(mSoftID) + QStringLiteral("chkShowSelGroup"), chkShowSelGroup->isChecked() ? 1 : 0);
-    SaveSettingValue(kForm + QStringLiteral("chkSqlUnion"), chkSqlUnion->isChecked() ? 1 : 0);
+    SaveSettingValue(kCustomerForm + QStringLiteral("chkShowSum"), chkShowSum->isChecked() ? 1 : 0);
+    SaveSettingValue(kCustomerForm + QStringLiteral("chkShowPropSum"), chkShowPropSum->isChecked() ? 1 : 0);
+    SaveSettingValue(kCustomerForm + QString::number(mSoftID) + QStringLiteral("chkShowSelGroup"), chkShowSelGroup->isChecked() ? 1 : 0);
+    SaveSettingValue(kCustomerForm + QStringLiteral("chkSqlUnion"), chkSqlUnion->isChecked() ? 1 : 0);
 }
 
 // --- Loading records ------------------------------------------------------------
@@ -841,7 +841,7 @@ void dlgCustomer::cmbFieldClick()
         cmbValue->clear();
         cmbValue->addItem(QStringLiteral("所有"));
     }
-    auto* find = qobject_cast<QToolButton*>(tbrTop[2]->widgetForAction(actionOf(tbrTop[2], QStringLiteral("Find"))));
+    auto* find = qobject_cast<QToolButton*>(tbrTop[2]->widgetForAction(toolAction(tbrTop[2], QStringLiteral("Find"))));
     if (type == 7) {
         frameDate->show();
         txtValue->hide();
@@ -1062,7 +1062,7 @@ void dlgCustomer::SetNavigate()
 void dlgCustomer::GroupdSetGridType(int flag)
 {
     if (!IsAdministrator()) {
-        msgbox::Warn(rightText(QStringLiteral("需要有管理员权限,才能设置分组的输入界面！")), this);
+        msgbox::Warn(rightRefusalText(QStringLiteral("需要有管理员权限,才能设置分组的输入界面！")), this);
         return;
     }
     openPlaceholder(QStringLiteral("dlgDBStyle"));
@@ -1575,12 +1575,12 @@ void dlgCustomer::LoadPropDisp(const records::clsProp& tab)
         grdPropEx->hide();
     }
     tbrPropEx->setVisible(tab.HasToolBar || gRunInfo != 0);
-    setKeyVisible(tbrPropEx, QStringLiteral("ReName"), false);
-    setKeyVisible(tbrPropEx, QStringLiteral("Find"), false);
-    if (QAction* edit = actionOf(tbrPropEx, QStringLiteral("Edit")))
+    showToolKey(tbrPropEx, QStringLiteral("ReName"), false);
+    showToolKey(tbrPropEx, QStringLiteral("Find"), false);
+    if (QAction* edit = toolAction(tbrPropEx, QStringLiteral("Edit")))
         edit->setText(QStringLiteral("修改"));
     const int t = tab.ControlType;
-    auto show = [this](const char* key, bool on) { setKeyVisible(tbrPropEx, QString::fromLatin1(key), on); };
+    auto show = [this](const char* key, bool on) { showToolKey(tbrPropEx, QString::fromLatin1(key), on); };
     if (t <= 3) {
         show("Add", false);
         show("Edit", true);
@@ -1603,7 +1603,7 @@ void dlgCustomer::LoadPropDisp(const records::clsProp& tab)
         for (const char* k : {"Add", "Delete", "Import", "Export", "Design"})
             show(k, false);
         show("Edit", true);
-        if (QAction* edit = actionOf(tbrPropEx, QStringLiteral("Edit")))
+        if (QAction* edit = toolAction(tbrPropEx, QStringLiteral("Edit")))
             edit->setText(QStringLiteral("保存修改"));
         chkShowPropSum->hide();
     }
@@ -1861,7 +1861,7 @@ void dlgCustomer::propToolbar(const QString& key)
         WinCmdMsg(1324);
     else if (k == QStringLiteral("design")) {
         if (!IsAdministrator())
-            msgbox::Warn(adminRefusal(), this);
+            msgbox::Warn(adminOnlyText(), this);
         else
             openPlaceholder(QStringLiteral("dlgDBStyle"));
     } else if (k == QStringLiteral("import"))
@@ -1890,7 +1890,7 @@ bool dlgCustomer::ExportDenied()
     if (IsInvalidOperMsg(rightId(), 7))
         return true;
     if (IsInvalidOper(rightId(), 7) || IsInvalidOper(1272, 7) || IsInvalidOper(1249, 1)) {
-        msgbox::Warn(rightText(QStringLiteral("需要有操作员管理权限,才能导出数据！")), this);
+        msgbox::Warn(rightRefusalText(QStringLiteral("需要有操作员管理权限,才能导出数据！")), this);
         return true;
     }
     return false;
@@ -1928,7 +1928,7 @@ void dlgCustomer::ToolbarClick(const QString& key)
         WinCmdMsg(1361);
     } else if (k == QStringLiteral("design")) {
         if (!IsAdministrator())
-            msgbox::Warn(adminRefusal(), this);
+            msgbox::Warn(adminOnlyText(), this);
         else
             openPlaceholder(QStringLiteral("dlgDBStyle"));
     } else if (k == QStringLiteral("find")) {
@@ -2158,7 +2158,7 @@ void dlgCustomer::ShowPopupMenu(int iType)
 void dlgCustomer::ShowPane(bool)
 {
     mlngElcState = mlngElcState == 1 ? 0 : 1;
-    const QString key = kForm + QString::number(mlngGridType) + QStringLiteral("elcRight");
+    const QString key = kCustomerForm + QString::number(mlngGridType) + QStringLiteral("elcRight");
     forms::RegSaveElasticPos(key, elcRight, forms::kPaneRowHeight, 1, mlngElcState);
     int state = mlngElcState;
     forms::RegLoadSaveElasticPos(key, elcRight, forms::kPaneRowHeight, 1, state);
@@ -2168,7 +2168,7 @@ void dlgCustomer::ShowPane(bool)
 void dlgCustomer::WinCmdMsg(int iMsgID, const QVariant&, const QVariant&)
 {
     const auto deleteRights = [this](int position) {
-        if (IsInvalidOperMsg(kDefaultMsgId, position))
+        if (IsInvalidOperMsg(kRecordsMsgId, position))
             return false;
         return !(mlngMsgID != 0 && IsInvalidOperMsg(mlngMsgID, position));
     };
@@ -2217,9 +2217,9 @@ void dlgCustomer::WinCmdMsg(int iMsgID, const QVariant&, const QVariant&)
     case -2:
     case 1271:
         if (mlngMsgID == 0)
-            mlngMsgID = kDefaultMsgId;
+            mlngMsgID = kRecordsMsgId;
         if (IsInvalidOper(mlngMsgID, 6)) {
-            msgbox::Warn(rightText(iMsgID == -2 ? QStringLiteral("需要有") + mstrCaption + QStringLiteral("操作【执行】权限,才能批量修改数据！")
+            msgbox::Warn(rightRefusalText(iMsgID == -2 ? QStringLiteral("需要有") + mstrCaption + QStringLiteral("操作【执行】权限,才能批量修改数据！")
                                                 : QStringLiteral("需要有") + mstrCaption + QStringLiteral("操作【执行】权限,才能批量导入数据！")),
                          this);
             break;
@@ -2268,7 +2268,7 @@ void dlgCustomer::WinCmdMsg(int iMsgID, const QVariant&, const QVariant&)
         break;
     case 1:
         if (!IsAdministrator())
-            msgbox::Warn(adminRefusal(), this);
+            msgbox::Warn(adminOnlyText(), this);
         else
             SetSecretFields();
         break;
@@ -2405,7 +2405,7 @@ void dlgCustomer::WinCmdMsg(int iMsgID, const QVariant&, const QVariant&)
         break;
     case 1285:
         if (!IsAdministrator())
-            msgbox::Warn(adminRefusal(), this);
+            msgbox::Warn(adminOnlyText(), this);
         break;
     case 1289:
         dict::IndexReName(*treeGroup, conn());
@@ -2424,7 +2424,7 @@ void dlgCustomer::WinCmdMsg(int iMsgID, const QVariant&, const QVariant&)
         break;
     case 1281:
         if (!IsAdministrator()) {
-            msgbox::Warn(rightText(QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限！")), this);
+            msgbox::Warn(rightRefusalText(QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限！")), this);
         } else {
             dlgPerm perm(this);
             if (perm.SetGroupSet(mstrTableGroup) && perm.Init())

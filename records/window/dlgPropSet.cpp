@@ -24,7 +24,7 @@
 
 namespace {
 
-const QStringList kEditable{QStringLiteral("IsShow"), QStringLiteral("TabCaption"), QStringLiteral("TabVisible"),
+const QStringList kPropSetEditable{QStringLiteral("IsShow"), QStringLiteral("TabCaption"), QStringLiteral("TabVisible"),
                             QStringLiteral("DataType"), QStringLiteral("Alignment")};
 
 }  // namespace
@@ -48,7 +48,7 @@ dlgPropSet::dlgPropSet(QWidget* parent) : QDialog(parent)
     connect(grdPage, &grid::Grid::BeforeEdit, this, [this](int, int col, bool& cancel) {
         const QString key = grdPage->ColKey(col);
         cancel = true;
-        for (const QString& k : kEditable)
+        for (const QString& k : kPropSetEditable)
             if (key.compare(k, Qt::CaseInsensitive) == 0)
                 cancel = false;
     });
