@@ -1732,28 +1732,17 @@ void dlgCustomer::ProcProp(int operation)
             RefreshMainRow(mstrTableName);
     } else if (t == 5) {
         if (operation == 4) {
+            // Bills change stock and party totals: only the bill window deletes them.
+            if (tab->OrderType != 0) {
+                msgbox::Warn(QStringLiteral("单据不能在这里删除，请打开单据后删除！"), this);
+                return;
+            }
             QList<qint64> ids = selectedIds(*grdProp);
             if (ids.isEmpty())
                 return;
             if (!msgbox::AskYesNo(QStringLiteral("确定要删除选定的记录吗？"), this))
                 return;
-            QList<records::TabTable> lines;
-            if (tab->OrderType != 0 && !tab->ChildTableName.isEmpty())
-                lines << records::TabTable{tab->ChildTableName, QString()};
-            bool ok = db::sql::IsIdentifier(tab->TableName);
-            if (ok && tab->OrderType != 0 && !tab->ChildTableName.isEmpty()) {
-                // Bill lines go with their heads.
-                QStringList idText;
-                for (qint64 id : ids)
-                    idText << QString::number(id);
-                ok = db::sql::IsIdentifier(tab->ChildTableName)
-                  && conn().Execute(QStringLiteral("Delete From ") + tab->ChildTableName
-                                    + QStringLiteral(" Where BillCode In (Select Code From ") + tab->TableName
-                                    + QStringLiteral(" Where ID In (") + idText.join(QLatin1Char(',')) + QStringLiteral("))"));
-            }
-            if (ok)
-                ok = records::DeleteRecords(conn(), tab->TableName, ids, {});
-            if (!ok)
+            if (!records::DeleteRecords(conn(), tab->TableName, ids, {}))
                 msgbox::Warn(QStringLiteral("删除失败！"), this);
             LoadProp(mcurPropPage, mlngCurID);
             RefreshMainRow(tab->TableName);

@@ -548,6 +548,33 @@ TEST_P(RecordsWindow, OneWindowObjectReopenedForAnotherKindShowsThatKindOnly)
     EXPECT_GT(w->elcMain->sizes().value(0), 0);
 }
 
+TEST_P(RecordsWindow, PropertyRowsAreDeletedButBillsOnlyInTheBillWindow)
+{
+    exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID) Values (1, 'HY001', '王五', 2)"));
+    exec(QStringLiteral("Insert Into Mem_Pay (ID, ObjID, Code, JFValue) Values (1, 1, 'CZ1', 500), (2, 1, 'CZ2', 200)"));
+    exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, ObjID) Values (1, 'PJ1', 48, 1)"));
+    dlgCustomer* w = openKind(3, nullptr, 1704);
+    w->grdPage->SetRow(1);
+    w->TabPropEx->setCurrentIndex(2);
+    ASSERT_EQ(w->grdProp->Rows() - w->grdProp->FixedRows(), 1);
+    selectRows(*w->grdProp, {1});
+    w->WinCmdMsg(1322);
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From JXC_IOCK")), QStringLiteral("1"));
+    ASSERT_EQ(msgbox::TakeShown().size(), 1);
+    w->TabPropEx->setCurrentIndex(5);
+    ASSERT_EQ(w->grdProp->Rows() - w->grdProp->FixedRows(), 2);
+    selectRows(*w->grdProp, {2});
+    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    w->WinCmdMsg(1322);
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Pay")), QStringLiteral("1"));
+    EXPECT_EQ(w->grdProp->Rows() - w->grdProp->FixedRows(), 1);
+    // Without the tab's delete right (grid type + 10000) nothing goes.
+    deny(13004, 4);
+    selectRows(*w->grdProp, {1});
+    w->WinCmdMsg(1322);
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Pay")), QStringLiteral("1"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, RecordsWindow, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 }  // namespace recordswindowtest
