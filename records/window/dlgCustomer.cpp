@@ -71,6 +71,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QHash>
+#include <QKeySequence>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -540,6 +541,13 @@ void dlgCustomer::buildUi()
     elcMain->setSizes({220, 1000});
     layout->addWidget(elcMain, 1);
 
+    // F3 puts the focus into the query value.
+    auto* f3 = new QAction(this);
+    f3->setShortcut(QKeySequence(Qt::Key_F3));
+    f3->setShortcutContext(Qt::WindowShortcut);
+    connect(f3, &QAction::triggered, this, [this] { WinCmdMsg(65532); });
+    addAction(f3);
+
     timTip = new QTimer(this);
     timTip->setInterval(60000);
     connect(timTip, &QTimer::timeout, this, [this] {
@@ -564,10 +572,6 @@ void dlgCustomer::FormLoad()
     if (!gDbAdo)
         return;
     InitDisp();
-    auto* f3 = new QAction(this);
-    f3->setShortcut(QKeySequence(Qt::Key_F3));
-    connect(f3, &QAction::triggered, this, [this] { WinCmdMsg(65532); });
-    addAction(f3);
     InitUserRptPermEx(GetDataPermRole(mstrTableGroup), gUserID);
     // A kind without groups has no group to start from: it starts as a window without the left pane.
     if (!mbShowNav || mstrTableGroup.isEmpty()) {
