@@ -9,6 +9,7 @@
 #include "forms/ControlItems.h"
 #include "forms/FormUtil.h"
 #include "forms/InitControls.h"
+#include "forms/Pickers.h"
 #include "forms/SerialAdoRs.h"
 #include "foundation/DateUtil.h"
 #include "foundation/ErrorLog.h"
@@ -908,10 +909,10 @@ void dlgCustomer::ProcAdvSearch()
     if (!dlg)
         return;
     if (shell::CallInit(dlg, "Init", {mlngGridType, QVariant(), mstrTableGroup})) {
-        shell::SetModality(dlg, true);
-        dlg->show();
-        while (dlg->isVisible())
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QPointer<QWidget> guard(dlg);
+        forms::RunModalWindow(dlg);
+        if (!guard)
+            return;
         if (shell::WindowResult(dlg) == shell::kResultOk) {
             // The dialog's condition is program text built from its own controls.
             LoadRecords({dlg->property("mstrSqlCont").toString(), {}});
@@ -1807,11 +1808,8 @@ void dlgCustomer::ShowOrderDlg(int operation, const records::clsProp& tab)
         return;
     }
     shell::CallIfPresent(w, "SetMsgID", {command});
-    shell::SetModality(w, true);
-    w->show();
     QPointer<QWidget> open(w);
-    while (open && open->isVisible())
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    forms::RunModalWindow(w);
     if (open)
         shell::UnloadWindow(open);
     LoadProp(mcurPropPage, mlngCurID);

@@ -5,6 +5,7 @@
 #include "dictionary/GroupTree.h"
 #include "forms/ControlItem.h"
 #include "forms/ControlItems.h"
+#include "forms/Pickers.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "foundation/SettingsStore.h"
@@ -573,6 +574,33 @@ TEST_P(RecordsWindow, PropertyRowsAreDeletedButBillsOnlyInTheBillWindow)
     selectRows(*w->grdProp, {1});
     w->WinCmdMsg(1322);
     EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Pay")), QStringLiteral("1"));
+}
+
+TEST_P(RecordsWindow, InputFieldPickerOpensTheWindowAndTakesTheChoice)
+{
+    exec(QStringLiteral("Insert Into Pub_Vender (ID, Code, Name, GroupID) Values (1, 'GYS1', '上海镜架厂', 2)"));
+    StandIn field;
+    // Once the picker shows its vendors, a double click on the first one.
+    QTimer chooser;
+    int tries = 0;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* w = qobject_cast<dlgCustomer*>(top); w && w->isVisible() && w->mbLoaded
+                && w->grdPage->Rows() > w->grdPage->FixedRows()) {
+                w->grdPage->SetRow(1);
+                emit w->grdPage->DblClick();
+                return;
+            }
+        if (++tries > 200)
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (qobject_cast<dlgCustomer*>(top))
+                    top->close();
+    });
+    chooser.start(10);
+    forms::ShowVenderPicker(&field, 0);
+    chooser.stop();
+    EXPECT_EQ(field.picked, QStringList{QStringLiteral("GYS1|上海镜架厂|1")});
+    EXPECT_EQ(shell::GetActiveFormByName(QStringLiteral("dlgCustomer")), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RecordsWindow, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
