@@ -98,7 +98,6 @@ dlgFindOrder::dlgFindOrder(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(kWindow);
     setWindowTitle(QStringLiteral("查找订单"));
-    setAttribute(Qt::WA_DeleteOnClose);
     buildUi();
 }
 
@@ -456,6 +455,7 @@ void dlgFindOrder::formUnload()
     mstrHTName.clear();
     mstrGCType.clear();
     mlngHTID = 0;
+    mLoaded = false;
 }
 
 void dlgFindOrder::loadOrderList()
@@ -551,6 +551,9 @@ void dlgFindOrder::initDynamicControl()
     mCtrlItems->SetForm(this, frameLine);
     mCtrlItems->SetRemarkTextBox(this, 3);
     forms::InitControls(*mCtrlItems, *rows);
+    // Every field is a condition here, the locked totals and numbers included.
+    mCtrlItems->LockAll(false);
+    mCtrlItems->EnalbleAll(true);
     connect(mCtrlItems.get(), &forms::ControlItems::Click, this, [this](forms::ControlItem* item) {
         if (!item || item->ControlType != forms::kCtrlButton)
             return;
