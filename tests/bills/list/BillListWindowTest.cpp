@@ -12,12 +12,15 @@
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
+#include "security/Permission.h"
+#include "shell/frmPlaceholder.h"
 #include "shell/WindowClasses.h"
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 #include <QAction>
+#include <QApplication>
 #include <QByteArray>
 #include <QCheckBox>
 #include <QComboBox>
@@ -130,6 +133,7 @@ protected:
     }
     void TearDown() override
     {
+        gDicPerm.clear();
         shell::UnregisterWindowClass(QStringLiteral("dlgOrder"));
         gDbAdo.reset();
         gDbSys.reset();
@@ -285,6 +289,68 @@ TEST_P(BillListWindowTest, PickerHandsCandidatesAndLinesToItsOpener)
     none.Init(QString(), QString(), 9, 0, &opener);
     none.show();
     EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("该类型订单无相关订单信息"));
+}
+
+TEST_P(BillListWindowTest, EachCommandTestsItsRight)
+{
+    // Use, add, modify and delete allowed on sales issues; audit and print not;
+    // receipts may not be added.
+    gDicPerm.insert(PermKey(1, 1084), clsPerm{1, QStringLiteral("Admin"), {}, {}, QStringLiteral("AAAAXAXXXX"), {}, 1084});
+    gDicPerm.insert(PermKey(1, 1085), clsPerm{1, QStringLiteral("Admin"), {}, {}, QStringLiteral("AXAAAAAXXX"), {}, 1085});
+    auto* w = new dlgFindOrder;
+    w->Init(nullptr, 41);
+    w->show();
+    w->findChild<QCheckBox*>(QStringLiteral("chkShowDel"))->setChecked(false);
+    w->findChild<QComboBox*>(QStringLiteral("cmbAutdit"))->setCurrentIndex(0);
+    auto* type = w->findChild<QComboBox*>(QStringLiteral("cmbType"));
+    type->setCurrentIndex(type->findData(41));
+    QMetaObject::invokeMethod(type, "activated", Q_ARG(int, type->currentIndex()));
+    click(w, "FindOrder");
+    grid::Grid* g = w->Page();
+    ASSERT_GT(row(g, "S1"), 0);
+    g->Select(row(g, "S1"), 1);
+    const QString refusal = NoRightMessage(gUserName);
+    for (const char* key : {"Audit", "Cancel", "Export"}) {
+        SCOPED_TRACE(key);
+        click(w, key);
+        EXPECT_EQ(msgbox::TakeShown().value(0).text, refusal);
+    }
+    w->RunCommand(QStringLiteral("PrintSel"));
+    EXPECT_EQ(msgbox::TakeShown().value(0).text, refusal);
+    EXPECT_EQ(num(QStringLiteral("Select CheckFlag From JXC_IOCK Where Code=?"), {QStringLiteral("S1")}), 0);
+    w->close();
+
+    auto* r = new dlgFindOrder;
+    r->Init(nullptr, 41);
+    r->SetMsgID(1404);
+    r->show();
+    click(r, "FindOrder");
+    g = r->Page();
+    g->SetTextMatrix(row(g, "S1"), g->ColIndex(QStringLiteral("BCSFMoney")), QStringLiteral("10"));
+    msgbox::TakeShown();
+    click(r, "Build");
+    EXPECT_EQ(msgbox::TakeShown().value(0).text, refusal);
+    EXPECT_EQ(num(QStringLiteral("Select Count(*) From JXC_SFB")), 0);
+    r->close();
+}
+
+TEST_P(BillListWindowTest, PrintingSaysItIsNotThere)
+{
+    auto* w = new dlgFindOrder;
+    w->Init(nullptr, 41);
+    w->show();
+    for (const char* key : {"PrintList", "PrintAll", "PrintSel", "PrintSet"}) {
+        SCOPED_TRACE(key);
+        w->RunCommand(QLatin1String(key));
+        bool notice = false;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<frmPlaceholder*>(top) && top->isVisible()) {
+                notice = true;
+                top->close();
+            }
+        EXPECT_TRUE(notice);
+    }
+    w->close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BillListWindowTest, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
