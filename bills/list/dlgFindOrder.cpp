@@ -20,6 +20,7 @@
 #include "goods/MtlArg.h"
 #include "goods/MtlLookup.h"
 #include "grids/dlgGridSet.h"
+#include "grids/GridDelete.h"
 #include "grids/GridLoad.h"
 #include "grids/GridSetup.h"
 #include "grids/GridSums.h"
@@ -444,7 +445,7 @@ void dlgFindOrder::formUnload()
     if (mlngGridType != 0 && Page()->Cols() > 1)
         SaveGridColWidth(Page(), mlngGridType);
     SaveSettingValue(QStringLiteral("AuditListIndex"), std::max(cmbAutdit->currentIndex(), 0));
-    if (cmbType->currentIndex() >= 0 && mlngMsgID == 0 && mlngFindType == 0 && mlngAuthMode == 0)
+    if (cmbType->currentIndex() >= 0)
         SaveSettingValue(QStringLiteral("OrderListIndex"), cmbType->currentData().toInt());
     SaveSettingValue(QStringLiteral("chkShowWSF"), chkShowWSF->isChecked() ? 1 : 0);
     SaveSettingValue(QStringLiteral("chkShowDel"), chkShowDel->isChecked() ? 1 : 0);
@@ -1067,23 +1068,10 @@ void dlgFindOrder::WinCmdMsg(int id)
         loadProp(mlngCurID);
         break;
     }
-    case 1322: {
-        if (!db::sql::IsIdentifier(fj))
-            return;
-        QVariantList ids;
-        for (int i = 0; i < grdProp->SelectedRows(); ++i) {
-            const int r = grdProp->SelectedRow(i);
-            if (r >= grdProp->FixedRows())
-                ids << static_cast<int>(cellNumber(*grdProp, r, QStringLiteral("ID")));
-        }
-        if (ids.isEmpty() || !msgbox::AskOkCancel(QStringLiteral("确定要删除选中的附件吗？"), this))
-            return;
-        for (const QVariant& v : ids)
-            gDbAdo->Execute(QStringLiteral("Delete From ") + fj + QStringLiteral(" Where ID=? And ObjID=?"),
-                            {v, mlngCurID});
-        loadProp(mlngCurID);
+    case 1322:
+        if (db::sql::IsIdentifier(fj))
+            GridDelFromDB(*grdProp, *gDbAdo, fj);
         break;
-    }
     case 1326:
         shell::ShowPlaceholder(0, QStringLiteral("OpenGridFile"), this, false);
         break;

@@ -5,8 +5,10 @@
 #include "bills/list/dlgFindOrder.h"
 #include "bills/list/dlgRelOrder.h"
 #include "bills/list/OrderArg.h"
+#include "bills/list/ProjectAudit.h"
 #include "data/TemplateDb.h"
 #include "foundation/Globals.h"
+#include "goods/MtlArg.h"
 #include "grids/clsGridDisp.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -59,6 +61,12 @@ public:
     {
         auto* g = qobject_cast<grid::Grid*>(grid);
         calls << QStringLiteral("InsertRelOrderInfo %1").arg(g ? g->SelectedRows() : -1);
+        return true;
+    }
+    Q_INVOKABLE bool InsertMtl(const QVariant& mtl)
+    {
+        const auto m = goods::MtlFromArg(mtl);
+        calls << QStringLiteral("InsertMtl %1 %2 %3").arg(m ? m->Code : QString()).arg(m ? m->SalePrice : -1).arg(m ? m->Amount() : -1);
         return true;
     }
     Q_INVOKABLE bool InsertMtlByRelOrder(const QString& code, int type)
@@ -351,6 +359,67 @@ TEST_P(BillListWindowTest, PrintingSaysItIsNotThere)
         EXPECT_TRUE(notice);
     }
     w->close();
+}
+
+TEST_P(BillListWindowTest, RelatedListHandsGoodsToTheBillWindow)
+{
+    StandInOpener bill;
+    auto* w = new dlgFindOrder;
+    w->InitEx(&bill, 41);
+    w->show();
+    EXPECT_EQ(w->TableName(), QStringLiteral("v_cjSale"));
+    EXPECT_EQ(w->GridType(), 319);
+    EXPECT_EQ(w->PopupCaptions(0), (QStringList{"插入", "查看", "显示隐藏列"}));
+    w->findChild<QCheckBox*>(QStringLiteral("chkShowDel"))->setChecked(false);
+    w->findChild<QComboBox*>(QStringLiteral("cmbAutdit"))->setCurrentIndex(0);
+    click(w, "FindOrder");
+    grid::Grid* g = w->Page();
+    const int code = g->ColIndex(QStringLiteral("BillCode"));
+    ASSERT_EQ(g->Rows() - g->FixedRows(), 4) << w->LastSql().toStdString();
+    const int s2 = g->FindRow(QStringLiteral("S2"), -1, code);
+    ASSERT_GT(s2, 0);
+    // A double click hands over the goods at the listed price, without a quantity.
+    g->Select(s2, 1);
+    QMetaObject::invokeMethod(g, "DblClick");
+    EXPECT_EQ(bill.calls.value(0), QStringLiteral("InsertMtl G1 10 0"));
+    // A double click on the header row hands nothing over.
+    g->Select(0, 1);
+    QMetaObject::invokeMethod(g, "DblClick");
+    EXPECT_EQ(bill.calls.size(), 1);
+    // The bill of a line opens as its own kind.
+    g->Select(s2, 1);
+    w->ProcSeeOrder();
+    ASSERT_TRUE(gLastBill);
+    EXPECT_EQ(gLastBill->calls.value(0), QStringLiteral("Init S2 41 41"));
+    w->close();
+}
+
+TEST(ProjectAuditCheck, TheFirstUnapprovedRequiredStepBlocks)
+{
+    struct Case {
+        const char* name;
+        std::vector<ProjectAuditRow> rows;
+        const char* type;
+        const char* blocking;  // nullptr: none
+    } const cases[] = {
+        {"nothing required", {{"0", "验收", ""}, {"", "付款", "不同意"}}, "", nullptr},
+        {"approved", {{"1", "验收", "同意"}}, "", nullptr},
+        {"exact comparison", {{"1", "验收", " 同意"}}, "", "验收"},
+        {"first in order", {{"1", "验收", "同意"}, {"1", "付款", ""}, {"1", "结算", ""}}, "", "付款"},
+        {"pipeline skips tank cleaning", {{"1", "罐清洗", ""}, {"1", "管线表", ""}}, "管线", "管线表"},
+        {"others skip the pipeline list", {{"1", "管线表", ""}, {"1", "罐清洗", ""}}, "土建", "罐清洗"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString got = ProjectAudit::Blocking(c.rows, QString::fromUtf8(c.type));
+        if (c.blocking)
+            EXPECT_EQ(got, QString::fromUtf8(c.blocking));
+        else
+            EXPECT_TRUE(got.isNull());
+    }
+    EXPECT_TRUE(ProjectAudit::IsReviewTable(QStringLiteral("HTB")));
+    EXPECT_FALSE(ProjectAudit::IsReviewTable(QStringLiteral("Sys_Users")));
+    EXPECT_FALSE(ProjectAudit::IsReviewTable(QStringLiteral("HTB; Delete From Sys_Users")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BillListWindowTest, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
