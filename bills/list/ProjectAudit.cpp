@@ -3,6 +3,7 @@
 #include "foundation/NumberText.h"
 
 #include <QStringList>
+#include <vector>
 
 namespace bills {
 

@@ -4,6 +4,7 @@
 #include "platform/db/Dialect.h"
 
 #include <QStringList>
+#include <QList>
 
 namespace bills {
 

@@ -63,6 +63,13 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QHash>
+#include <QStringList>
+#include <QVariantList>
+#include <algorithm>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace bills {
 
@@ -376,6 +383,11 @@ void dlgFindOrder::formLoad()
     cmbUserID->setCurrentIndex(-1);
     cmbUserID->setEditText(QString());
     LoadToolbarLayout(tbrTop);
+    // Commands of this window that share the picture of a common one.
+    for (const auto& [key, picture] : {std::pair{"FindOrder", "Find"}, std::pair{"Build", "Apply"},
+                                       std::pair{"Void", "Del"}, std::pair{"Cancel", "UnAudit"}})
+        if (QAction* a = tbrTop->findChild<QAction*>(QLatin1String(key)))
+            a->setIcon(ToolbarIcon(QLatin1String(picture)));
     dtpEnd->setDate(QDate::currentDate());
     dtpStart->setDate(QDate::currentDate().addDays(-30));
     initDynamicControl();

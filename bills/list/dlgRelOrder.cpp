@@ -41,6 +41,8 @@
 #include <QSplitter>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QStringList>
+#include <QVariant>
 
 namespace bills {
 

@@ -13,6 +13,7 @@
 #include "platform/msgbox/MsgBox.h"
 #include "tests/support/TestDb.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <QByteArray>

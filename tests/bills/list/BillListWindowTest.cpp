@@ -20,6 +20,8 @@
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 #include <memory>
 #include <QAction>
 #include <QApplication>
