@@ -60,7 +60,13 @@ BillListSql BillListConditions(const BillListFilter& f)
     }
     if (f.showWSF && f.showWSFVisible && f.table.toUpper() == QStringLiteral("JXC_IOCK"))
         s += QStringLiteral(" And (TotalPrice-YSFMoney-YTMoney)>0");
-    s += f.showDel ? QStringLiteral(" And FlagE=-1") : QStringLiteral(" And FlagE>-1");
+    if (f.relatedMode) {
+        // The line views of earlier bills leave voided bills out and have no void flag.
+        if (f.showDel)
+            s += QStringLiteral(" And 1=0");
+    } else {
+        s += f.showDel ? QStringLiteral(" And FlagE=-1") : QStringLiteral(" And FlagE>-1");
+    }
     if (!f.showFields)
         return out;
     for (const BillListField& fld : f.fields) {

@@ -691,16 +691,11 @@ void dlgFindOrder::LoadRsOrderToGrid()
         return;
     if (mlngAuthMode != 1 && mlngFindType != 1)
         mstrTable = GetOrderTable(mlngOrderType);
-    BillListFilter f = filter();
-    BillListSql q = BuildBillListSql(f);
+    const BillListFilter f = filter();
+    const BillListSql q = BuildBillListSql(f);
     if (!q.error.isEmpty()) {
         msgbox::Warn(q.error, this);
         return;
-    }
-    if (f.relatedMode) {
-        // The line views leave voided bills out already and have no void flag.
-        q.sql.replace(QStringLiteral(" And FlagE>-1"), QString());
-        q.sql.replace(QStringLiteral(" And FlagE=-1"), QStringLiteral(" And 1=0"));
     }
     mstrSql = q.sql;
     if (!LoadGridBySQL(*Page(), *gDbAdo, q.sql, true, 0, true, q.params))

@@ -86,13 +86,16 @@ protected:
     {
         EXPECT_TRUE(q.error.isEmpty()) << q.error.toStdString();
         QStringList out;
-        auto rs = acc().OpenRecordset(q.sql + (q.sql.contains(QStringLiteral("Order By")) ? QString() : QStringLiteral(" Order By Code")),
-                                      q.params);
+        // Line views name the bill in BillCode.
+        const QString col = q.sql.contains(QStringLiteral(" From v_")) ? QStringLiteral("BillCode") : QStringLiteral("Code");
+        auto rs = acc().OpenRecordset(
+            q.sql + (q.sql.contains(QStringLiteral("Order By")) ? QString() : QStringLiteral(" Order By ") + col), q.params);
         EXPECT_TRUE(rs) << q.sql.toStdString();
         if (!rs)
             return out;
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
-            out << rs->Text(QStringLiteral("Code"));
+            out << rs->Text(col);
+        out.removeDuplicates();
         return out;
     }
     double num(const QString& sql, const QVariantList& params)
@@ -152,6 +155,11 @@ TEST_P(BillListTest, FiltersFindTheirBills)
         {"a date field adds nothing",
          [&](BillListFilter& f) { f.showFields = true; f.fields = {field("billdate", QStringLiteral("2099-01-01"), 2)}; },
          {"S1", "S2", "S3", "S4", "S5"}},
+        {"lines of earlier issues",
+         [](BillListFilter& f) { f.relatedMode = true; f.table = QStringLiteral("v_cjSale"); },
+         {"S1", "S2", "S3", "S4", "S5"}},
+        {"no voided lines among earlier bills",
+         [](BillListFilter& f) { f.relatedMode = true; f.table = QStringLiteral("v_cjSale"); f.showDel = true; }, {}},
         {"unpaid only, box shown", [](BillListFilter& f) { f.showWSF = f.showWSFVisible = true; },
          {"S1", "S2", "S3", "S4", "S5"}},
     };
