@@ -1,8 +1,11 @@
 #include "bills/BillsWindows.h"
 
+#include "bills/list/dlgFindOrder.h"
+#include "bills/list/dlgRelOrder.h"
 #include "bills/window/dlgOrder.h"
 #include "shell/WindowClasses.h"
 
+#include <QString>
 #include <QWidget>
 
 namespace bills {
@@ -14,6 +17,10 @@ void RegisterBillsWindows()
         w->setAttribute(Qt::WA_DeleteOnClose, true);
         return w;
     });
+    shell::RegisterWindowClass(QStringLiteral("dlgFindOrder"),
+                               [](QWidget* owner) -> QWidget* { return new dlgFindOrder(owner); });
+    shell::RegisterWindowClass(QStringLiteral("dlgRelOrder"),
+                               [](QWidget* owner) -> QWidget* { return new dlgRelOrder(owner); });
 }
 
 }  // namespace bills
