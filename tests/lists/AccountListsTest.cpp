@@ -125,7 +125,8 @@ TEST_P(OpeningLists, ABadUnitRowIsSkippedAndTheRestStillLoads)
     gDicParm.clear();
     ASSERT_TRUE(LoadAccountSetLists(acc()));
     EXPECT_FALSE(gDicUnit.Exists(QStringLiteral("箱K")));
-    EXPECT_EQ(gDicUnit.Count(), 9);
+    // Every row of the template but the bad one.
+    EXPECT_EQ(gDicUnit.Count(), acc().Scalar(QStringLiteral("SELECT count(*) FROM Sys_UnitTran")).toInt() - 1);
     EXPECT_EQ(LogLines().filter(QStringLiteral("InitSysParms")).size(), 1);
     EXPECT_EQ(gDicMoney.Keys(), QStringList{QStringLiteral("美元K")});
     EXPECT_EQ(gDftMoneyType, QStringLiteral("港币"));
