@@ -111,7 +111,8 @@ bool ApplyLeave(forms::ControlItems& items, forms::ControlItem& item, bool hasPa
 int FilterKey(const forms::ControlItem& item, int keyAscii)
 {
     if (item.ControlType == forms::kCtrlTextBox && item.DateType == 1) {
-        if (keyAscii == 8)
+        // Backspace, and the minus sign: prescriptions and amounts may be negative.
+        if (keyAscii == 8 || keyAscii == 45)
             return keyAscii;
         if (keyAscii < 46 || keyAscii > 58)
             return 0;
