@@ -4287,3 +4287,5 @@ CREATE TABLE Mem_Img (
     OrderNo     INTEGER DEFAULT 0,
     PRIMARY KEY (ID)
 );
+-- The approvers of a flow step (names separated by ","; empty: anyone with the approve right).
+ALTER TABLE OA_FlowStep ADD COLUMN AuthMan VARCHAR(255);

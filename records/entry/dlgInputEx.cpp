@@ -14,13 +14,16 @@
 #include "foundation/FormPosition.h"
 #include "foundation/Globals.h"
 #include "foundation/NewId.h"
+#include "foundation/NumberText.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/StringUtil.h"
+#include "grids/FieldTypes.h"
 #include "grids/GridComboLists.h"
 #include "grids/GridLoad.h"
 #include "grids/GridRowOps.h"
 #include "grids/GridSetup.h"
 #include "lists/BillNumber.h"
+#include "lists/CmbList.h"
 #include "lists/ComboFill.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
@@ -48,8 +51,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QTabWidget>
@@ -158,6 +163,32 @@ void dlgInputEx::buildWindow()
     grdPage->setObjectName(QStringLiteral("grdPage"));
     pageLayout->addWidget(grdPage);
     TabProp->addTab(page, QStringLiteral("明细"));
+    auto* authPage = new QWidget;
+    auto* authLayout = new QVBoxLayout(authPage);
+    authLayout->addWidget(new QLabel(QStringLiteral("已审核步骤"), authPage));
+    grdAuth = new grid::Grid(authPage);
+    grdAuth->setObjectName(QStringLiteral("grdAuth"));
+    authLayout->addWidget(grdAuth, 1);
+    lblAuthing = new QLabel(QStringLiteral("当前正在审核 如果不通过会自动返回上一个审核步骤"), authPage);
+    authLayout->addWidget(lblAuthing);
+    lblStepNo = new QLabel(QStringLiteral("审核步骤"), authPage);
+    lblStepNo->setObjectName(QStringLiteral("lblStepNo"));
+    lblStepNo->setAlignment(Qt::AlignCenter);
+    lblStepNo->setStyleSheet(QStringLiteral("color: palette(highlight);"));
+    authLayout->addWidget(lblStepNo);
+    auto* resultRow = new QHBoxLayout;
+    resultRow->addWidget(new QLabel(QStringLiteral("审核结果"), authPage));
+    cmbAuthResult = new QComboBox(authPage);
+    cmbAuthResult->setObjectName(QStringLiteral("cmbAuthResult"));
+    cmbAuthResult->setEditable(true);
+    resultRow->addWidget(cmbAuthResult, 1);
+    resultRow->addWidget(new QLabel(QStringLiteral("审核建议"), authPage));
+    cmbAuthNote = new QComboBox(authPage);
+    cmbAuthNote->setObjectName(QStringLiteral("cmbAuthNote"));
+    cmbAuthNote->setEditable(true);
+    resultRow->addWidget(cmbAuthNote, 2);
+    authLayout->addLayout(resultRow);
+    TabProp->addTab(authPage, QStringLiteral("审核"));
     elcTop->setStretchFactor(1, 3);
     main->addWidget(elcTop, 1);
 
@@ -242,6 +273,8 @@ void dlgInputEx::Init(int lngOperType, int lngGridType, int lParentID, grid::Gri
     mbSaved = false;
     mlngPropType = 0;
     mbLoaded = false;
+    if (lngOperType == 5)
+        mlngAuthMode = 1;
 }
 
 void dlgInputEx::SetSub(const QString& strTableSub, int lGridTypeC, const QString& strTableRel,
@@ -309,7 +342,23 @@ void dlgInputEx::Load()
     }
     lblTXM->setVisible(mlngPropType > 0);
     txtBarCode->setVisible(mlngPropType > 0);
-    TabProp->setVisible(mlngGridTypeC >= 1);
+    TabProp->setVisible(mlngGridTypeC >= 1 || mlngAuthMode > 0);
+    TabProp->setTabVisible(0, mlngGridTypeC >= 1);
+    TabProp->setTabVisible(1, mlngAuthMode > 0);
+    if (mlngAuthMode > 0) {
+        InitGrid(*grdAuth, 95, true, 0);
+        Button(QStringLiteral("Design"))->setVisible(false);
+        Button(QStringLiteral("Print"))->setVisible(false);
+        cmbFile->setVisible(false);
+        LoadAuthInfo();
+        LoadCmbList(cmbAuthResult, QStringLiteral("AuthResult"), true, 0);
+        LoadCmbList(cmbAuthNote, QStringLiteral("AuthNote"), true, 0);
+        if (cmbAuthResult->count() == 0)
+            cmbAuthResult->addItems({QStringLiteral("通过"), QStringLiteral("不通过")});
+        cmbAuthResult->setCurrentIndex(-1);
+        cmbAuthNote->setCurrentIndex(-1);
+        TabProp->setCurrentIndex(mlngGridTypeC >= 1 ? 0 : 1);
+    }
     if (mlngShowNav != -1)
         txtDetail->hide();
     if (loaded)
@@ -805,6 +854,18 @@ bool dlgInputEx::IsValidCrm()
 
 bool dlgInputEx::SaveData(bool bHide)
 {
+    if (mlngAuthMode == 1) {
+        // An approval records one step; a refused or failed step saves nothing.
+        if (!SaveAuthInfo())
+            return false;
+        ReReadRecord();
+        UpdateCallerRow(mgrdParent);
+        mRet = 1;
+        mbChanged = false;
+        if (bHide)
+            hide();
+        return true;
+    }
     const int position = (mlngOperType == 2 || mlngOperType == 8) ? 2 : (mlngOperType == 3 ? 3 : mlngOperType);
     if (IsInvalidOperMsg(mlngMsgID, position))
         return false;
@@ -1287,6 +1348,7 @@ bool dlgInputEx::SaveProp()
     for (int id : mDeletedChildIds)
         if (!conn().Execute(QStringLiteral("Delete From ") + mstrTableSub + QStringLiteral(" Where ID=?"), {id}))
             return false;
+    const QSet<QString> numeric = NumericColumns(conn(), mstrTableSub);
     const int idCol = grdPage->ColIndex(QStringLiteral("ID"));
     for (int r = grdPage->FixedRows(); r < grdPage->Rows(); ++r) {
         if (grdPage->IsSubtotal(r))
@@ -1297,21 +1359,20 @@ bool dlgInputEx::SaveProp()
             const QString lower = EntryLower(column);
             if (lower == QLatin1String("id"))
                 continue;
-            if (lower == EntryLower(mstrRelField)) {
-                cols << column;
-                values << mlngID;
-                continue;
-            }
-            const int c = grdPage->ColIndex(column);
-            if (c <= 0)
-                continue;
             cols << column;
-            values << grdPage->TextMatrix(r, c);
-        }
-        if (columns.contains(QStringLiteral("OrderNo"), Qt::CaseInsensitive)
-            && !cols.contains(QStringLiteral("OrderNo"), Qt::CaseInsensitive)) {
-            cols << QStringLiteral("OrderNo");
-            values << r - grdPage->FixedRows() + 1;
+            if (lower == EntryLower(mstrRelField)) {
+                values << mlngID;
+            } else if (lower == QLatin1String("orderno")) {
+                values << r - grdPage->FixedRows() + 1;
+            } else {
+                const int c = grdPage->ColIndex(column);
+                if (c <= 0) {
+                    cols.removeLast();
+                    continue;
+                }
+                const QString text = grdPage->TextMatrix(r, c);
+                values << (numeric.contains(lower) ? QVariant(LeadingNumber(text)) : QVariant(text));
+            }
         }
         const int id = idCol > 0 ? grdPage->TextMatrix(r, idCol).toInt() : 0;
         QStringList quoted;
@@ -1363,6 +1424,116 @@ void dlgInputEx::AddRelObjLine(const QString& sCode, const QString& sText, int l
         grdPage->SetTextMatrix(row, c, QString::number(lID));
     mbChanged = true;
     UpdateTotalPrice();
+}
+
+}  // namespace records
+
+namespace records {
+
+// ------------------------------------------------------------------ approval
+
+int dlgInputEx::GetMaxStepNo(int lngGridType)
+{
+    auto rs = gDbAdo->OpenRecordset(QStringLiteral("select max(b.StepNo) as MaxStepNo from OA_FlowDB a,OA_FlowStep b "
+                                                   "where a.FlowID=b.ObjID and a.DBID=?"),
+                                    {lngGridType});
+    if (!rs || rs->RecordCount() == 0)
+        return 0;
+    rs->MoveFirst();
+    return rs->Int(QStringLiteral("MaxStepNo"));
+}
+
+void dlgInputEx::LoadAuthInfo()
+{
+    if (!mAdoRs || mAdoRs->RecordCount() == 0)
+        return;
+    mAdoRs->MoveFirst();
+    const int id = mAdoRs->Int(QStringLiteral("ID"));
+    const int passed = mAdoRs->Int(QStringLiteral("AuthStepNo"));
+    const int step = passed > 0 ? passed + 1 : 1;
+    if (id <= 0)
+        return;
+    LoadGridBySQL(*grdAuth, *gDbAdo,
+                  QStringLiteral("select * from OA_AuthStep where DBID=? and ObjID=? order by StepNo"), true, 0, false,
+                  {mlngGridType, id});
+    auto rs = gDbAdo->OpenRecordset(QStringLiteral("select b.* from OA_FlowDB a,OA_FlowStep b where a.FlowID=b.ObjID "
+                                                   "and a.DBID=? and b.StepNo=?"),
+                                    {mlngGridType, step});
+    lblStepNo->setProperty("Tag", step);
+    if (rs && rs->RecordCount() > 0) {
+        rs->MoveFirst();
+        lblStepNo->setText(rs->Text(QStringLiteral("Name")));
+        lblStepNo->setProperty("Approver", rs->Text(QStringLiteral("AuthMan")));
+        return;
+    }
+    if (!rs)
+        WriteErrLog(this, QStringLiteral("LoadAuthInfo"), {}, gDbAdo->LastErrorText());
+    lblStepNo->setText(QStringLiteral("已经审核通过"));
+    lblAuthing->setText(QStringLiteral("已经审核通过,请点击取消或者关闭按钮退出审核界面"));
+    Button(QStringLiteral("OK"))->setEnabled(false);
+    cmbAuthResult->setVisible(false);
+    cmbAuthNote->setVisible(false);
+}
+
+bool dlgInputEx::SaveAuthInfo()
+{
+    if (!Button(QStringLiteral("OK"))->isEnabled())
+        return false;
+    if (IsInvalidOperMsg(mlngMsgID, 5))
+        return false;
+    const int step = lblStepNo->property("Tag").toInt();
+    const QString stepName = lblStepNo->text();
+    const QString result = cmbAuthResult->currentText().trimmed();
+    const QString note = cmbAuthNote->currentText();
+    const int id = mAdoRs && mAdoRs->RecordCount() > 0 ? mAdoRs->Int(QStringLiteral("ID")) : 0;
+    if (id <= 0 || step <= 0)
+        return false;
+    if (result.isEmpty()) {
+        msgbox::Warn(QStringLiteral("请选择审核结果！"), this);
+        cmbAuthResult->setFocus();
+        return false;
+    }
+    // A step that names its approvers is approved only by one of them.
+    const QString approvers = lblStepNo->property("Approver").toString();
+    if (!approvers.trimmed().isEmpty()) {
+        bool mine = false;
+        for (const QString& name : approvers.split(QRegularExpression(QStringLiteral("[,，;；|]")), Qt::SkipEmptyParts))
+            mine = mine || name.trimmed() == gUserName;
+        if (!mine) {
+            msgbox::Warn(QStringLiteral("当前审核步骤[") + stepName + QStringLiteral("]应由[") + approvers
+                             + QStringLiteral("]审核，您不能审核！"),
+                         this);
+            return false;
+        }
+    }
+    const int last = GetMaxStepNo(mlngGridType);
+    int newStep = step;
+    QString status;
+    if (result == QStringLiteral("通过")) {
+        status = step == last ? QStringLiteral("办理审结") : QStringLiteral("等待办理");
+    } else if (result == QStringLiteral("不通过")) {
+        newStep = std::max(0, step - 1);
+        status = QStringLiteral("等待办理");
+    }
+    const QString now = EntryNow();
+    db::Transaction tx(*gDbAdo);
+    const bool ok =
+        gDbAdo->Execute(QStringLiteral("Insert Into OA_AuthStep (DBID, ObjID, stepname, stepno, AuthTime, AuthMan, "
+                                       "AuthResult, AuthNote, NextAuthMan) Values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                        {mlngGridType, id, stepName, step, now, gUserName, result, note, QString()})
+        && gDbAdo->Execute(QStringLiteral("Update ") + mstrTableName
+                               + QStringLiteral(" set Authtime=?,AuthStepNo=?,AuthMan=?,AuthStepName=?,AuthResult=?,"
+                                                "AuthStatus=?,NextAuthMan=? where ID=?"),
+                           {now, newStep, gUserName, stepName, result, status, QString(), id})
+        && tx.Commit();
+    if (!ok) {
+        const QString error = gDbAdo->LastErrorText();
+        tx.Rollback();
+        WriteErrLog(this, QStringLiteral("SaveAuthInfo"), {}, error);
+        msgbox::Warn(QStringLiteral("审核失败：") + error, this);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace records

@@ -100,6 +100,14 @@ public:
     QLineEdit* txtBarCode = nullptr;
     QLabel* lblTXM = nullptr;
     QTabWidget* TabProp = nullptr;
+    // The approval page.
+    grid::Grid* grdAuth = nullptr;
+    QLabel* lblStepNo = nullptr;
+    QLabel* lblAuthing = nullptr;
+    QComboBox* cmbAuthResult = nullptr;
+    QComboBox* cmbAuthNote = nullptr;
+    // The last step number of a layout's approval flow (0 when it has none).
+    static int GetMaxStepNo(int lngGridType);
     QAction* Button(const QString& key) const;
 
     int OperType() const { return mlngOperType; }
@@ -129,6 +137,8 @@ private:
     int UpdateCallerRow(grid::Grid* grid);
     void UpdateTotalPrice();
     void ApplyFieldRights();
+    void LoadAuthInfo();
+    bool SaveAuthInfo();
     bool CheckProjectRights();
     QVariant ConfidentialOriginal(const QString& field) const;
     void HideConfidentialCells(grid::Grid& grid, int row) const;
@@ -170,6 +180,7 @@ private:
     int mlngShowNav = -1;
     int mlngPropType = 0;
     int mlngNeedAuth = 0;
+    int mlngAuthMode = 0;
     int mlngID = 0;
     bool mbLoaded = false;
     bool mbLayoutReady = false;
