@@ -77,7 +77,7 @@ dlgAdvSql::dlgAdvSql(QWidget* parent) : QDialog(parent)
 
 dlgAdvSql::~dlgAdvSql() = default;
 
-void dlgAdvSql::Init(int lngGridType, const db::Recordset* rs, const QString& strTableGroup)
+void dlgAdvSql::InitRs(int lngGridType, const db::Recordset* rs, const QString& strTableGroup)
 {
     mlngGridType = lngGridType;
     mRs = rs ? std::make_unique<db::Recordset>(*rs) : nullptr;
@@ -90,10 +90,23 @@ void dlgAdvSql::Init(int lngGridType, const db::Recordset* rs, const QString& st
 
 void dlgAdvSql::InitEx(int lngGridType, const QString& tableName, const QString& strTableGroup)
 {
+    QString table = tableName;
+    if (table.isEmpty() && gDbSys) {
+        auto list = gDbSys->OpenRecordset(QStringLiteral("Select tblName From GridList Where GridType=?"), {lngGridType});
+        if (list && list->RecordCount() > 0) {
+            list->MoveFirst();
+            table = list->Text(QStringLiteral("tblName"));
+        }
+    }
     std::unique_ptr<db::Recordset> rs;
-    if (gDbAdo && db::sql::IsIdentifier(tableName))
-        rs = gDbAdo->OpenRecordset(QStringLiteral("Select * From ") + tableName + QStringLiteral(" Where 1=0"));
-    Init(lngGridType, rs.get(), strTableGroup);
+    if (gDbAdo && db::sql::IsIdentifier(table))
+        rs = gDbAdo->OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=0"));
+    InitRs(lngGridType, rs.get(), strTableGroup);
+}
+
+void dlgAdvSql::Init(int lngGridType, const QVariant& table, const QString& strTableGroup)
+{
+    InitEx(lngGridType, table.toString(), strTableGroup);
 }
 
 void dlgAdvSql::showEvent(QShowEvent* event)

@@ -34,8 +34,10 @@ public:
     ~dlgAdvSql() override;
 
     // The record set gives only the types of the caller's fields.
-    void Init(int lngGridType, const db::Recordset* rs, const QString& strTableGroup);
-    // The same for callers that name the table instead (the goods catalogue).
+    void InitRs(int lngGridType, const db::Recordset* rs, const QString& strTableGroup);
+    // For callers by name: `table` names the caller's table; empty, the grid
+    // type's own table is taken.
+    Q_INVOKABLE void Init(int lngGridType, const QVariant& table, const QString& strTableGroup);
     Q_INVOKABLE void InitEx(int lngGridType, const QString& tableName, const QString& strTableGroup);
 
     void ProcOK();

@@ -53,6 +53,8 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QPushButton>
+#include <QRect>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSet>
 #include <QShowEvent>
@@ -127,6 +129,7 @@ void dlgInputEx::buildWindow()
     txtDetail->setObjectName(QStringLiteral("txtDetail"));
     txtDetail->setReadOnly(true);
     auto* right = new QSplitter(Qt::Vertical, elcTop);
+    elcRight = right;
     scrollArea = new QScrollArea(right);
     frameParent = new QFrame;
     frameParent->setObjectName(QStringLiteral("frameParent"));
@@ -363,6 +366,16 @@ void dlgInputEx::Load()
         txtDetail->hide();
     if (loaded)
         ApplyFieldRights();
+    // The form's fields fit without scrolling where the screen allows.
+    const bool tabs = mlngGridTypeC >= 1 || mlngAuthMode > 0;
+    const int detailWidth = txtDetail->isHidden() ? 0 : 180;
+    const int wantWidth = frameParent->minimumWidth() + detailWidth + 40;
+    const int wantHeight = frameParent->minimumHeight() + (tabs ? 260 : 0) + 90;
+    const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1280, 800);
+    resize(std::min(std::max(width(), wantWidth), screen.width() - 40),
+           std::min(std::max(tabs ? height() : 0, wantHeight), screen.height() - 80));
+    elcTop->setSizes({detailWidth, std::max(200, width() - detailWidth)});
+    elcRight->setSizes({frameParent->minimumHeight() + 10, tabs ? 260 : 0});
     if (width() < 8658 / kTwipsPerPixel)
         resize(9200 / kTwipsPerPixel, height());
 }

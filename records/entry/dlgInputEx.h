@@ -167,6 +167,7 @@ private:
     QPointer<grid::Grid> mgrdParent;
     db::Connection* mDbAdo = nullptr;
     QSplitter* elcTop = nullptr;
+    QSplitter* elcRight = nullptr;
     QScrollArea* scrollArea = nullptr;
     QPushButton* cmdSelObj = nullptr;
 
