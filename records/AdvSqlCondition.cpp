@@ -12,7 +12,7 @@
 namespace records {
 
 SqlCondition BuildAdvCondition(const forms::ControlItems& items, const std::function<bool(const QString&)>& isNumericField,
-                               bool fuzzy)
+                               bool fuzzy, const QString& prefix)
 {
     SqlCondition out;
     for (const auto& ptr : items) {
@@ -27,9 +27,9 @@ SqlCondition BuildAdvCondition(const forms::ControlItems& items, const std::func
                 if (value.isEmpty())
                     continue;
                 if (code.endsWith(QLatin1String("end")))
-                    out.text += QStringLiteral(" and ") + tag + QStringLiteral("<=?");
+                    out.text += QStringLiteral(" and ") + prefix + tag + QStringLiteral("<=?");
                 else if (code.endsWith(QLatin1String("start")))
-                    out.text += QStringLiteral(" and ") + tag + QStringLiteral(">=?");
+                    out.text += QStringLiteral(" and ") + prefix + tag + QStringLiteral(">=?");
                 else
                     continue;
                 out.params << LeadingNumber(value);
@@ -39,10 +39,10 @@ SqlCondition BuildAdvCondition(const forms::ControlItems& items, const std::func
                     continue;
                 const QString day = date.toString(QStringLiteral("yyyy-MM-dd"));
                 if (code.endsWith(QLatin1String("end"))) {
-                    out.text += QStringLiteral(" and ") + tag + QStringLiteral("<=?");
+                    out.text += QStringLiteral(" and ") + prefix + tag + QStringLiteral("<=?");
                     out.params << day + QStringLiteral(" 23:59:59");
                 } else {
-                    out.text += QStringLiteral(" and ") + tag + QStringLiteral(">=?");
+                    out.text += QStringLiteral(" and ") + prefix + tag + QStringLiteral(">=?");
                     out.params << day + QStringLiteral(" 00:00:00");
                 }
             }
@@ -61,14 +61,14 @@ SqlCondition BuildAdvCondition(const forms::ControlItems& items, const std::func
             const QVariant data = item.cmbBox->itemData(index);
             if (!data.isValid())
                 continue;
-            out.text += QStringLiteral(" and ") + code + QStringLiteral("=?");
+            out.text += QStringLiteral(" and ") + prefix + code + QStringLiteral("=?");
             out.params << LeadingNumber(data.toString());
         } else if (!text.isEmpty()) {
             if (fuzzy) {
-                out.text += QStringLiteral(" and ") + code + QStringLiteral(" like ") + db::sql::LikeEscaped();
+                out.text += QStringLiteral(" and ") + prefix + code + QStringLiteral(" like ") + db::sql::LikeEscaped();
                 out.params << db::sql::ContainsPattern(text);
             } else {
-                out.text += QStringLiteral(" and ") + code + QStringLiteral("=?");
+                out.text += QStringLiteral(" and ") + prefix + code + QStringLiteral("=?");
                 out.params << text;
             }
         }

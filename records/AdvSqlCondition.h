@@ -22,7 +22,9 @@ struct SqlCondition {
 // `isNumericField` tells whether the record's field of that name is numeric
 // (a field that cannot be read counts as numeric). `fuzzy` matches texts with
 // "like". Field names that are no plain names add nothing.
+// `prefix` qualifies every field ("M." for a query that joins the record
+// table as M).
 SqlCondition BuildAdvCondition(const forms::ControlItems& items, const std::function<bool(const QString&)>& isNumericField,
-                               bool fuzzy);
+                               bool fuzzy, const QString& prefix = {});
 
 }  // namespace records

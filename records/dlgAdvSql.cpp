@@ -190,7 +190,8 @@ void dlgAdvSql::ProcOK()
     mRet = 1;
     if (mCtrlItems) {
         const SqlCondition c = BuildAdvCondition(
-            *mCtrlItems, [this](const QString& f) { return IsNumericField(f); }, chkSelType->isChecked());
+            *mCtrlItems, [this](const QString& f) { return IsNumericField(f); }, chkSelType->isChecked(),
+            db::sql::IsIdentifier(mAlias) ? mAlias + QLatin1Char('.') : QString());
         mstrSqlCont = c.text;
         mSqlParams = c.params;
     } else {

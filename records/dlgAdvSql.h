@@ -39,6 +39,9 @@ public:
     // type's own table is taken.
     Q_INVOKABLE void Init(int lngGridType, const QVariant& table, const QString& strTableGroup);
     Q_INVOKABLE void InitEx(int lngGridType, const QString& tableName, const QString& strTableGroup);
+    // The alias of the record table in the caller's query ("M"): fields are
+    // written as M.Field.
+    Q_INVOKABLE void SetFieldAlias(const QString& alias) { mAlias = alias; }
 
     void ProcOK();
     void ProcCancel();
@@ -64,6 +67,7 @@ private:
 
     int mlngGridType = 0;
     QString mstrTableGroup;
+    QString mAlias;
     std::unique_ptr<db::Recordset> mRs;
     std::unique_ptr<forms::ControlItems> mCtrlItems;
     bool mbLoaded = false;

@@ -266,6 +266,16 @@ TEST_P(RecordServices, AdvancedQueryConditionsAreBoundAndFindTheRows)
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
             ids << rs->Int(QStringLiteral("ID"));
         EXPECT_EQ(ids, c.ids) << c.name << " " << cond.text.toStdString();
+        // The same condition on a query that joins the groups, whose names clash.
+        const auto joined = records::BuildAdvCondition(
+            items, [&](const QString& f) { return f.compare(QLatin1String("Name"), Qt::CaseInsensitive) != 0; },
+            c.fuzzy, QStringLiteral("M."));
+        auto rj = acc().OpenRecordset(QStringLiteral("Select M.ID From Pub_Customer M Left Join Pub_CusGroup G On "
+                                                     "G.ID=M.GroupID Where 1=1")
+                                          + joined.text + QStringLiteral(" Order By M.ID"),
+                                      joined.params);
+        ASSERT_NE(rj, nullptr) << c.name << ": " << acc().LastErrorText().toStdString();
+        EXPECT_EQ(rj->RecordCount(), ids.size()) << c.name;
     }
 }
 
