@@ -1,9 +1,12 @@
 #include "records/RecordsWindows.h"
 
 #include "records/dlgAdvSql.h"
+#include "records/ObjectReCode.h"
 #include "records/mdlDoc.h"
 #include "records/entry/dlgInputEx.h"
 
+#include "forms/ControlItem.h"
+#include "forms/ControlItems.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
@@ -38,6 +41,18 @@ void RegisterRecordsWindows()
         ObjectAddEdit(a.value(0).toInt(), a.value(1).toInt(), ObjectOf<grid::Grid>(a.value(2)), a.value(3).toInt(),
                       a.value(4).toString(), a.value(5).toString(), nullptr, a.value(7).toString(),
                       a.value(8).toInt(), nullptr, a.value(10).toInt(), a.value(11).toInt());
+    });
+    // (list grid, table): the re-code options, then the re-coding.
+    shell::RegisterRoutine(QStringLiteral("ObjectReCode"), [](const QVariantList& a) {
+        if (auto* g = ObjectOf<grid::Grid>(a.value(0)))
+            ObjectReCode(*g, a.value(1).toString());
+    });
+    // (control set, control item) of a drop-down field.
+    shell::RegisterRoutine(QStringLiteral("ShowTypeDetailPicker"), [](const QVariantList& a) {
+        auto* items = ObjectOf<forms::ControlItems>(a.value(0));
+        auto* item = ObjectOf<forms::ControlItem>(a.value(1));
+        if (items && item)
+            ShowTypeDetailPicker(*items, *item);
     });
 }
 

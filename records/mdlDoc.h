@@ -16,6 +16,10 @@ class Recordset;
 namespace grid {
 class Grid;
 }
+namespace forms {
+class ControlItem;
+class ControlItems;
+}
 class QObject;
 
 namespace records {
@@ -75,6 +79,9 @@ void ShowEmployeePicker(QObject* caller, int multiInsert);
 void ShowCustomerPicker(QObject* caller, int multiInsert);
 void ShowVenderPicker(QObject* caller, int multiInsert);
 void ShowGoodsPicker(QObject* caller, int modal);
+// The category window on the items of a drop-down field; the chosen item's
+// name goes into the field. False when nothing was chosen.
+bool ShowTypeDetailPicker(forms::ControlItems& items, forms::ControlItem& item);
 // The member switch: the customer picker shows members.
 inline int gUseMember = 0;
 

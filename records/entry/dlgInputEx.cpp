@@ -3,6 +3,7 @@
 #include "records/entry/EntryRules.h"
 #include "records/RecordText.h"
 #include "records/StoredFiles.h"
+#include "records/mdlDoc.h"
 
 #include "forms/ControlItem.h"
 #include "forms/ControlItems.h"
@@ -159,6 +160,10 @@ void dlgInputEx::buildWindow()
     lblTXM = new QLabel(QStringLiteral("条码"), page);
     txtBarCode = new QLineEdit(page);
     txtBarCode->setObjectName(QStringLiteral("txtBarCode"));
+    connect(txtBarCode, &QLineEdit::returnPressed, this, [this] {
+        AddByBarCode(txtBarCode->text().trimmed());
+        txtBarCode->clear();
+    });
     propBar->addWidget(lblTXM);
     propBar->addWidget(txtBarCode);
     pageLayout->addLayout(propBar);
@@ -890,6 +895,11 @@ bool dlgInputEx::SaveData(bool bHide)
         return false;
     if (!forms::CheckNotNull(*mCtrlItems))
         return false;
+    if (mbSaved && mbChanged && mlngID > 0) {
+        // Changes typed after a save (print, export) are saved too, into the saved row.
+        mbSaved = false;
+        mlngOperType = 3;
+    }
     if (!mbSaved) {
         if (hasCtrl(QStringLiteral("Pwd")) && hasCtrl(QStringLiteral("PwdEx"))
             && text(QStringLiteral("Pwd")) != text(QStringLiteral("PwdEx"))) {
@@ -1309,10 +1319,21 @@ void dlgInputEx::PropCommand(const QString& key)
         DelProp();
     } else if (key == QLatin1String("Sel")) {
         if (mlngPropType == 1) {
-            QWidget* picker = shell::NewWindow(QStringLiteral("frmGoods"), shell::MainWindow());
-            if (picker && shell::CallInit(picker, "Init", {1, shell::ObjectArg(this), QVariant()}))
+            ShowGoodsPicker(this, 1);
+        } else if (mlngPropType == 6) {
+            ShowAssetPicker(this, 1);
+        } else if (mlngPropType == 7) {
+            ShowEmployeePicker(this, 1);
+        } else {
+            QWidget* picker = shell::NewWindow(QStringLiteral("dlgRelOrder"), shell::MainWindow());
+            if (picker && shell::CallInit(picker, "InitRel", {mstrTableRel, mstrDateCode, mlngGridTypeC,
+                                                               shell::ObjectArg(this)})) {
+                shell::SetModality(picker, true);
                 if (auto* d = qobject_cast<QDialog*>(picker))
                     d->exec();
+            } else if (!picker) {
+                msgbox::Info(QStringLiteral("引用功能暂未提供！"), this);
+            }
             delete picker;
         }
     }
@@ -1547,6 +1568,42 @@ bool dlgInputEx::SaveAuthInfo()
         return false;
     }
     return true;
+}
+
+// ------------------------------------------------------------------ related lines
+
+bool dlgInputEx::InsertRelOrderInfo(QObject* source)
+{
+    auto* g = qobject_cast<grid::Grid*>(source);
+    if (!g)
+        return false;
+    const int code = g->ColIndex(QStringLiteral("Code")), name = g->ColIndex(QStringLiteral("Name")),
+              id = g->ColIndex(QStringLiteral("ID"));
+    bool added = false;
+    for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+        if (!g->IsSelected(r))
+            continue;
+        AddRelObjLine(code > 0 ? g->TextMatrix(r, code) : QString(), name > 0 ? g->TextMatrix(r, name) : QString(),
+                      id > 0 ? g->TextMatrix(r, id).toInt() : 0);
+        added = true;
+    }
+    return added;
+}
+
+bool dlgInputEx::AddByBarCode(const QString& barCode)
+{
+    if (barCode.isEmpty() || !db::sql::IsIdentifier(mstrTableRel))
+        return false;
+    auto rs = conn().OpenRecordset(QStringLiteral("Select * From ") + mstrTableRel + QStringLiteral(" Where BarCode=?"),
+                                   {barCode});
+    if (!rs || rs->RecordCount() == 0) {
+        msgbox::Warn(QStringLiteral("条码[") + barCode + QStringLiteral("]不存在！"), this);
+        return false;
+    }
+    rs->MoveFirst();
+    const int before = grdPage->Rows();
+    AddRelObjLine(rs->Text(QStringLiteral("Code")), rs->Text(QStringLiteral("Name")), rs->Int(QStringLiteral("ID")));
+    return grdPage->Rows() > before;
 }
 
 }  // namespace records

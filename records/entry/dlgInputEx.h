@@ -82,6 +82,10 @@ public:
     // price become a child line).
     Q_INVOKABLE bool InsertMtl(const QVariant& mtl);
     Q_INVOKABLE void SetMtl(const QVariant& mtl);
+    // Rows chosen in the related-record picker become child lines.
+    Q_INVOKABLE bool InsertRelOrderInfo(QObject* grid);
+    // A scanned barcode of a related record becomes a child line.
+    bool AddByBarCode(const QString& barCode);
 
     int mRet = 2;
     std::unique_ptr<db::Recordset> mAdoRs;

@@ -67,6 +67,57 @@ TEST_P(EntryParts, ChildRowsKeepTheirIdsAndGoOnlyWhenSaved)
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Mem_Pay Where ObjID=6")), 1);
 }
 
+TEST_P(EntryParts, AChangeAfterPrintIsStillSaved)
+{
+    QStringList afterPrint;
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        Type(dlg, QStringLiteral("Name"), QStringLiteral("打印前"));
+        Press(dlg, QStringLiteral("Print"));  // saves first
+        afterPrint = Shown();
+        Type(dlg, QStringLiteral("Name"), QStringLiteral("打印后"));
+        Press(dlg, QStringLiteral("OK"));
+    });
+    EXPECT_EQ(records::ObjectAddEdit(2, 2, list.get(), 3002, QStringLiteral("Member"), QString(), nullptr,
+                                     QStringLiteral("Mem_Group"), 1704),
+              1);
+    EXPECT_EQ(afterPrint, QStringList{QStringLiteral("打印功能暂未提供！")});
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Member")), 2);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Member Where Name=?"), {QStringLiteral("打印后")}), 1);
+    EXPECT_EQ(list->Rows(), 3);
+}
+
+TEST_P(EntryParts, BarcodesAndPickedRowsBecomeChildLinesOnce)
+{
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Update DBTblList Set TableSub='Mem_Pay', GridTypeC=3004, "
+                                               "RelField='ObjID', TableRel='Pub_Customer', PropType=0 Where ID=3002")));
+    Exec(QStringLiteral("Insert Into Pub_Customer (ID, Code, Name, BarCode) Values (1, 'KH1', '甲', '690001'), "
+                        "(2, 'KH2', '乙', '690002')"));
+    bool first = false, again = false, missing = true;
+    int lines = 0;
+    QStringList shown;
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        first = dlg.AddByBarCode(QStringLiteral("690001"));
+        again = dlg.AddByBarCode(QStringLiteral("690001"));
+        missing = dlg.AddByBarCode(QStringLiteral("x' or '1'='1"));
+        shown = Shown();
+        auto picked = ListGrid({QStringLiteral("ID"), QStringLiteral("Code"), QStringLiteral("Name")}, 2);
+        SetGridText(*picked, 1, QStringLiteral("Code"), QStringLiteral("KH1"));
+        SetGridText(*picked, 2, QStringLiteral("Code"), QStringLiteral("KH2"));
+        SetGridText(*picked, 2, QStringLiteral("Name"), QStringLiteral("乙"));
+        picked->SetIsSelected(1, true);
+        picked->SetIsSelected(2, true);
+        dlg.InsertRelOrderInfo(picked.get());
+        lines = dlg.grdPage->Rows() - dlg.grdPage->FixedRows();
+        Press(dlg, QStringLiteral("Cancel"));
+    });
+    editMember();
+    EXPECT_TRUE(first);
+    EXPECT_FALSE(again);
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("条码[x' or '1'='1]不存在！")});
+    EXPECT_EQ(lines, 2);
+}
+
 class EntryApproval : public EntryParts {
 protected:
     void SetUp() override
