@@ -5,6 +5,7 @@
 #include "records/StoredFiles.h"
 #include "records/dlgAdvSql.h"
 #include "records/mdlDoc.h"
+#include "records/RecordText.h"
 
 #include "foundation/ShellUtil.h"
 #include "platform/db/Dialect.h"
@@ -19,6 +20,7 @@
 #include <QIODevice>
 #include <QImage>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QUrl>
 
 namespace {
@@ -430,6 +432,46 @@ TEST_P(RecordServices, PicturePageEscapesEveryAttribute)
     EXPECT_EQ(page.count(QStringLiteral("<tr>")), 2);
     auto none = acc().OpenRecordset(QStringLiteral("Select * From Mem_Img Where ID=-1"));
     EXPECT_EQ(records::PicturePageHtml(*none, QStringLiteral("https://x")), QStringLiteral("<table><tr></tr><tr></tr></table>\n"));
+}
+
+TEST_P(RecordServices, DetailTextDuplicatesAndFoundRecords)
+{
+    AddCustomer(1, QStringLiteral("KH1"), QStringLiteral("甲"));
+    AddCustomer(2, QStringLiteral("KH2"), QStringLiteral("甲"));
+    AddCustomer(3, QStringLiteral("KH3"), QStringLiteral("乙"));
+    auto rs = acc().OpenRecordset(QStringLiteral("Select * From Pub_Customer Where ID=1"));
+    rs->MoveFirst();
+    QPlainTextEdit first, second;
+    first.setPlainText(QStringLiteral("old"));
+    records::FillDetailInfo(rs.get(), 3001, &first, &second);
+    EXPECT_TRUE(first.toPlainText().contains(QStringLiteral("名称: 甲"))) << first.toPlainText().toStdString();
+    EXPECT_FALSE(first.toPlainText().contains(QStringLiteral("ID: ")));  // hidden column
+    auto none = acc().OpenRecordset(QStringLiteral("Select * From Pub_Customer Where ID=-1"));
+    first.setPlainText(QStringLiteral("kept"));
+    records::FillDetailInfo(none.get(), 3001, &first, &second);
+    EXPECT_EQ(first.toPlainText(), QStringLiteral("kept"));
+
+    records::GetDupSql(QStringLiteral("Name"), *list, QStringLiteral("Pub_Customer"));
+    EXPECT_EQ(list->Rows() - list->FixedRows(), 2);
+    records::GetDupSql(QStringLiteral("Name; drop table x"), *list, QStringLiteral("Pub_Customer"));
+    EXPECT_EQ(list->Rows() - list->FixedRows(), 2);
+
+    // A bill-list row naming a table that no layout names opens nothing.
+    auto found = ListGrid({QStringLiteral("OrderID"), QStringLiteral("OrderType"), QStringLiteral("ObjID"),
+                           QStringLiteral("TableName")}, 1);
+    SetGridText(*found, 1, QStringLiteral("OrderID"), QStringLiteral("1"));
+    SetGridText(*found, 1, QStringLiteral("OrderType"), QStringLiteral("3001"));
+    SetGridText(*found, 1, QStringLiteral("TableName"), QStringLiteral("Sys_Users"));
+    found->SetRow(1);
+    EXPECT_EQ(records::ObjectEditFind(found.get(), nullptr, 0), 0);
+    SetGridText(*found, 1, QStringLiteral("TableName"), QStringLiteral("Pub_Customer"));
+    QString loaded;
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        loaded = Field(dlg, QStringLiteral("Code"))->Text();
+        Press(dlg, QStringLiteral("Cancel"));
+    });
+    EXPECT_EQ(records::ObjectEditFind(found.get(), nullptr, 0), 2);
+    EXPECT_EQ(loaded, QStringLiteral("KH1"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RecordServices, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
