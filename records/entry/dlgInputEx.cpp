@@ -516,6 +516,9 @@ bool dlgInputEx::SerialControls(bool bLoad)
             mstrLoadedCode = mAdoRs->Text(QStringLiteral("Code"));
         }
         if (mlngOperType == 8) {
+            // A copy is the current user's new record, not the source's.
+            mstrBillMan.clear();
+            setText(QStringLiteral("BillMan"), gUserName);
             QString today = EntryToday();
             if (mlngGridType == 6020)
                 setText(QStringLiteral("BarCode"),

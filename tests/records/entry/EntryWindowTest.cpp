@@ -355,6 +355,53 @@ TEST_P(EntryWindow, ConfidentialFieldIsMaskedAndKeepsItsValue)
     EXPECT_EQ(Scalar(QStringLiteral("Select Name From Pub_Customer Where ID=9")).toString(), QStringLiteral("乙"));
 }
 
+TEST_P(EntryWindow, ACopyOfAnotherUsersRecordIsMine)
+{
+    AddCustomer(4, QStringLiteral("KH4"), QStringLiteral("原"), QStringLiteral("李四"));
+    list->SetRows(2);
+    SetGridText(*list, 1, QStringLiteral("ID"), QStringLiteral("4"));
+    list->SetRow(1);
+    Deny(1242, 5);
+    QString caption;
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        caption = dlg.windowTitle();
+        Type(dlg, QStringLiteral("Code"), QStringLiteral("KH5"));
+        Press(dlg, QStringLiteral("OK"));
+    });
+    EXPECT_EQ(records::ObjectAddEdit(8, 2, list.get(), 3001, QStringLiteral("Pub_Customer"), QString(), nullptr,
+                                     QString(), 1242),
+              1);
+    EXPECT_EQ(caption, QStringLiteral("客户资料_增加"));
+    // The copied name is a duplicate the user confirms; no rights refusal.
+    EXPECT_EQ(Shown(), QStringList{QStringLiteral("Name[原]资料已经存在，是否继续录入？")});
+    EXPECT_EQ(Scalar(QStringLiteral("Select BillMan From Pub_Customer Where Code='KH5'")).toString(), QStringLiteral("张三"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Name From Pub_Customer Where Code='KH5'")).toString(), QStringLiteral("原"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select BillMan From Pub_Customer Where ID=4")).toString(), QStringLiteral("李四"));
+}
+
+TEST_P(EntryWindow, AChildGoesOnlyUnderATopLevelRow)
+{
+    AddCustomer(1, QStringLiteral("KH1"), QStringLiteral("总店"), QStringLiteral("张三"));
+    list->SetRows(3);
+    SetGridText(*list, 1, QStringLiteral("ID"), QStringLiteral("1"));
+    SetGridText(*list, 2, QStringLiteral("ID"), QStringLiteral("1"));
+    list->SetRowOutlineLevel(2, 1);
+    list->SetRow(2);
+    EXPECT_EQ(records::ObjectAddEdit(2, 2, list.get(), 3001, QStringLiteral("Pub_Customer"), QString(), nullptr,
+                                     QString(), 1242, nullptr, 1),
+              0);
+    EXPECT_EQ(Shown(), QStringList{QStringLiteral("只能增加一个层次的子节点，请移动到该节点的父节点再点击增加子节点！")});
+    list->SetRow(1);
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        Type(dlg, QStringLiteral("Name"), QStringLiteral("分店"));
+        Press(dlg, QStringLiteral("OK"));
+    });
+    EXPECT_EQ(records::ObjectAddEdit(2, 2, list.get(), 3001, QStringLiteral("Pub_Customer"), QString(), nullptr,
+                                     QString(), 1242, nullptr, 1),
+              1);
+    EXPECT_EQ(Scalar(QStringLiteral("Select ParentID From Pub_Customer Where Name=?"), {QStringLiteral("分店")}).toInt(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, EntryWindow, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 }  // namespace
