@@ -23,6 +23,7 @@
 #include "grids/GridLoad.h"
 #include "grids/GridRowOps.h"
 #include "grids/GridSetup.h"
+#include "grids/StyleFile.h"
 #include "lists/BillNumber.h"
 #include "lists/CmbList.h"
 #include "lists/ComboFill.h"
@@ -234,8 +235,11 @@ void dlgInputEx::buildWindow()
     // The design button's menu: the field-choice settings.
     if (QAction* design = Button(QStringLiteral("Design"))) {
         auto* menu = new QMenu(this);
-        const std::pair<const char*, const char*> items[] = {
-            {"SetField", "设置校验字段"}, {"setcryptfield", "设置保密字段"}, {"setfieldstrict", "设置严管字段"}};
+        const std::pair<const char*, const char*> items[] = {{"styleexp", "导出设计样式"},
+                                                             {"styleimp", "导入设计样式"},
+                                                             {"SetField", "设置校验字段"},
+                                                             {"setcryptfield", "设置保密字段"},
+                                                             {"setfieldstrict", "设置严管字段"}};
         for (const auto& [key, caption] : items) {
             QAction* a = menu->addAction(QString::fromUtf8(caption));
             a->setObjectName(QString::fromLatin1(key));
@@ -1090,7 +1094,14 @@ void dlgInputEx::ToolbarCommand(const QString& key)
 void dlgInputEx::MenuCommand(const QString& key)
 {
     const QString lower = EntryLower(key);
-    if (lower == QLatin1String("setfield"))
+    if (lower == QLatin1String("styleexp") || lower == QLatin1String("styleimp")) {
+        // Importing replaces the layout for everyone: administrators only.
+        if (lower == QLatin1String("styleimp") && !IsAdministrator()) {
+            msgbox::Warn(NoRightMessage(gUserName), this);
+            return;
+        }
+        GridDispImpExp(lower == QLatin1String("styleimp") ? 1 : -1, mgrdParent, mlngGridType, 0, mlngGridType);
+    } else if (lower == QLatin1String("setfield"))
         ChooseFields(QStringLiteral("fieldlist") + mstrTableName, 15, mstrFieldList);
     else if (lower == QLatin1String("setcryptfield"))
         ChooseFields(QStringLiteral("fieldcrypt") + QString::number(mlngGridType), 19, mstrFieldCrypt);

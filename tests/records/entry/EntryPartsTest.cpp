@@ -118,6 +118,27 @@ TEST_P(EntryParts, BarcodesAndPickedRowsBecomeChildLinesOnce)
     EXPECT_EQ(lines, 2);
 }
 
+TEST_P(EntryParts, LayoutSettingsNeedAnAdministrator)
+{
+    Deny(1272, 1);
+    QStringList shown;
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        for (const char* key : {"styleimp", "setcryptfield", "setfieldstrict", "SetField"}) {
+            auto* a = dlg.findChild<QAction*>(QString::fromLatin1(key));
+            ASSERT_NE(a, nullptr) << key;
+            a->trigger();
+        }
+        Press(dlg, QStringLiteral("Design"));
+        shown = Shown();
+        Press(dlg, QStringLiteral("Cancel"));
+    });
+    editMember();
+    ASSERT_EQ(shown.size(), 5);
+    for (const QString& text : shown)
+        EXPECT_TRUE(text.contains(QStringLiteral("没有对该操作的权限"))) << text.toStdString();
+    EXPECT_EQ(GetParmValue(QStringLiteral("fieldcrypt3002"), QStringLiteral("x")), QString());
+}
+
 class EntryApproval : public EntryParts {
 protected:
     void SetUp() override
