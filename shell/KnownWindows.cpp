@@ -11,6 +11,8 @@
 #include "startup/dlgDBClear.h"
 #include "startup/dlgSysInfo.h"
 #include "startup/dlgSysSet.h"
+#include "startup/frmOption.h"
+#include "startup/Skins.h"
 #include "startup/frmAbout.h"
 #include "startup/Services.h"
 
@@ -61,6 +63,9 @@ void RegisterKnownWindows()
     RegisterWindowClass(QStringLiteral("dlgSysSet"), [](QWidget* owner) { return new dlgSysSet(owner); });
     RegisterWindowClass(QStringLiteral("dlgDBClear"), [](QWidget* owner) { return new dlgDBClear(owner); });
     RegisterWindowClass(QStringLiteral("dlgSysInfo"), [](QWidget* owner) { return new dlgSysInfo(owner); });
+    RegisterWindowClass(QStringLiteral("frmOption"), [](QWidget* owner) { return new frmOption(owner); });
+    RegisterRoutine(QStringLiteral("InitFormSkin"),
+                    [](const QVariantList& args) { InitFormSkin(qobject_cast<QWidget*>(args.value(0).value<QObject*>())); });
     RegisterWindowClass(QStringLiteral("frmAbout"), [](QWidget* owner) { return new frmAbout(owner); });
     RegisterRoutine(QStringLiteral("ShowBackRestore"),
                     [](const QVariantList& args) { ShowBackRestore(args.value(0).toInt(), false); });

@@ -3,6 +3,7 @@
 #include "foundation/FormPosition.h"
 #include "foundation/Globals.h"
 #include "platform/msgbox/MsgBox.h"
+#include "startup/AdminCheck.h"
 #include "startup/Services.h"
 
 #include <QApplication>
@@ -43,12 +44,8 @@ void dlgDBClear::Init(db::Connection* db, const QVariant&)
 
 bool dlgDBClear::formLoad()
 {
-    const auto& denied = startup::services().isInvalidOper;
-    if (denied && (denied(1272, 1) || denied(1249, 1))) {
-        msgbox::Warn(QStringLiteral("您没有权限执行此项操作，只有管理员才有此权限！在【文件】-【操作员管理】或【用户管理】可以设置权限管理！"),
-                     this);
+    if (!CheckAdministrator(this))
         return false;
-    }
     mGroups = gDbSys ? ParseTableList(ReadTableList(*gDbSys, gSoftID)) : std::vector<ClearGroup>{};
     for (const ClearGroup& g : mGroups) {
         auto* item = new QListWidgetItem(g.Name, lstTable);
@@ -61,13 +58,8 @@ bool dlgDBClear::formLoad()
 
 void dlgDBClear::setVisible(bool visible)
 {
-    if (visible && !mLoaded) {
-        mLoaded = true;
-        if (!formLoad()) {
-            deleteLater();
-            return;
-        }
-    }
+    if (visible && !LoadOnFirstShow(this, mLoaded, [this] { return formLoad(); }))
+        return;
     QDialog::setVisible(visible);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridTypes.h"
 #include "platform/msgbox/MsgBox.h"
+#include "startup/AdminCheck.h"
 #include "startup/Services.h"
 #include "startup/SysInfoStore.h"
 
@@ -100,12 +101,9 @@ dlgSysInfo::dlgSysInfo(QWidget* parent) : QWidget(parent, Qt::Window)
 
 bool dlgSysInfo::formLoad()
 {
-    const auto& denied = startup::services().isInvalidOper;
-    if (denied && (denied(1272, 1) || denied(1249, 1))) {
-        msgbox::Warn(QStringLiteral("您没有权限执行此项操作，只有管理员才有此权限！在【文件】-【操作员管理】或【用户管理】可以设置权限管理！"),
-                     this);
+    if (!CheckAdministrator(this))
         return false;
-    }
+    const auto& denied = startup::services().isInvalidOper;
     if (mMsgID > 0 && denied && denied(mMsgID, 3))
         grdPage->SetEditable(grid::Edit::None);
     LoadFormPos(this);
@@ -115,13 +113,8 @@ bool dlgSysInfo::formLoad()
 
 void dlgSysInfo::setVisible(bool visible)
 {
-    if (visible && !mLoaded) {
-        mLoaded = true;
-        if (!formLoad()) {
-            deleteLater();
-            return;
-        }
-    }
+    if (visible && !LoadOnFirstShow(this, mLoaded, [this] { return formLoad(); }))
+        return;
     QWidget::setVisible(visible);
 }
 
