@@ -139,6 +139,25 @@ TEST_P(EntryParts, LayoutSettingsNeedAnAdministrator)
     EXPECT_EQ(GetParmValue(QStringLiteral("fieldcrypt3002"), QStringLiteral("x")), QString());
 }
 
+TEST_P(EntryParts, AttachmentFolderStaysUnderItsRootAndLookUpSavesNothing)
+{
+    auto owner = acc().OpenRecordset(QStringLiteral("Select * From Member Where ID=5"));
+    Exec(QStringLiteral("Update Member Set Code='../../etc' Where ID=5"));
+    auto evil = acc().OpenRecordset(QStringLiteral("Select * From Member Where ID=5"));
+    auto empty = acc().OpenRecordset(QStringLiteral("Select * From Mem_Optometry Where ID= -1"));
+    records::dlgInputEx dlg;
+    dlg.Init(2, 9001, -3, nullptr, empty.get(), QString(), evil.get(), QString(), 1714);
+    dlg.Load();
+    EXPECT_EQ(dlg.GetRelPath(), QStringLiteral("会员/_.._etc"));
+    EXPECT_FALSE(dlg.Button(QStringLiteral("OK"))->isVisible());
+    EXPECT_TRUE(dlg.SaveData(true));  // looking only: nothing is written
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Mem_Optometry")), 0);
+    records::dlgInputEx plain;
+    plain.Init(2, 9001, 5, nullptr, empty.get(), QString(), nullptr, QString(), 1714);
+    plain.Load();
+    EXPECT_EQ(plain.GetRelPath(), QStringLiteral("会员"));
+}
+
 class EntryApproval : public EntryParts {
 protected:
     void SetUp() override

@@ -8,12 +8,14 @@
 #include "records/RecordText.h"
 
 #include "foundation/ShellUtil.h"
+#include "startup/ParmSet.h"
 #include "platform/db/Dialect.h"
 #include "tests/records/entry/EntryEnv.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
 #include <QDateTimeEdit>
 #include <QFile>
 #include <QFileInfo>
@@ -382,6 +384,23 @@ TEST_P(RecordServices, OpeningAFileGoesToAPrivateCopyAndNeverRunsIt)
     EXPECT_NE(shownPath, doc);
     EXPECT_TRUE(shownPath.endsWith(QStringLiteral("/处方.txt")));
     EXPECT_FALSE(QFileInfo(shownPath).isExecutable());
+}
+
+TEST_P(RecordServices, SharedFolderPathsStayInsideTheShare)
+{
+    const QString share = programDir.filePath(QStringLiteral("share"));
+    const QString keepShare = gServerSharePath, keepUse = gUseServerShare;
+    gServerSharePath = share;
+    gUseServerShare = QStringLiteral("1");
+    EXPECT_EQ(records::AttachmentPath(QStringLiteral("C:\\docs\\合同.pdf"), QStringLiteral("会员/HY1"), QStringLiteral("附件")),
+              QDir::cleanPath(share) + QStringLiteral("/会员/HY1/合同.pdf"));
+    EXPECT_EQ(records::AttachmentPath(QStringLiteral("/x/a.pdf"), QString(), QStringLiteral("附件")),
+              QDir::cleanPath(share) + QStringLiteral("/附件/a.pdf"));
+    EXPECT_TRUE(records::AttachmentPath(QStringLiteral("a.pdf"), QStringLiteral("../../etc"), QString()).isEmpty());
+    gUseServerShare = QStringLiteral("0");
+    EXPECT_EQ(records::AttachmentPath(QStringLiteral("/x/a.pdf"), QStringLiteral("../.."), QString()), QStringLiteral("/x/a.pdf"));
+    gServerSharePath = keepShare;
+    gUseServerShare = keepUse;
 }
 
 TEST_P(RecordServices, PicturesAreCopiedNumberedListedRenamedAndDeleted)
