@@ -729,6 +729,9 @@ void dlgInputEx::FillSystemFields(db::Recordset& rs)
                                                                  today, mstrDateField));
     }
     // Confidential fields the user cannot see were shown masked: keep the stored value.
+    // On the server the attachment's content goes with the record.
+    if (!mstrFileName.isEmpty() && gFileSaveToDB == 1 && conn().isServer() && rs.HasField(QStringLiteral("ContB")))
+        LoadFileToField(rs, QStringLiteral("ContB"), mstrFileName);
     for (auto it = mCryptOriginal.cbegin(); it != mCryptOriginal.cend(); ++it)
         if (rs.HasField(it.key()))
             rs.SetValue(it.key(), it.value());

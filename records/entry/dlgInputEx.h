@@ -48,6 +48,8 @@ namespace records {
 class dlgInputEx : public QDialog {
     Q_OBJECT
     Q_PROPERTY(int mRet MEMBER mRet)
+    // The file chosen for the record's attachment (set by the attachment button).
+    Q_PROPERTY(QString mstrFileName MEMBER mstrFileName)
 
 public:
     explicit dlgInputEx(QWidget* parent = nullptr);

@@ -4,6 +4,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QIODevice>
 #include <QLineEdit>
 #include <QString>
 #include <QStringList>
@@ -400,6 +402,28 @@ TEST_P(EntryWindow, AChildGoesOnlyUnderATopLevelRow)
                                      QString(), 1242, nullptr, 1),
               1);
     EXPECT_EQ(Scalar(QStringLiteral("Select ParentID From Pub_Customer Where Name=?"), {QStringLiteral("分店")}).toInt(), 1);
+}
+
+TEST_P(EntryWindow, AnAttachmentsContentGoesWithTheRecordOnTheServer)
+{
+    const QString file = programDir.filePath(QStringLiteral("合同.pdf"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(5000, 'p'));
+    f.close();
+    const int keep = gFileSaveToDB;
+    gFileSaveToDB = 1;
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        dlg.setProperty("mstrFileName", file);
+        Type(dlg, QStringLiteral("Name"), QStringLiteral("附件客户"));
+        Press(dlg, QStringLiteral("OK"));
+    });
+    EXPECT_EQ(addCustomer(), 1);
+    gFileSaveToDB = keep;
+    auto rs = acc().OpenRecordset(QStringLiteral("Select ContB From Pub_Customer"));
+    ASSERT_EQ(rs->RecordCount(), 1);
+    rs->MoveFirst();
+    EXPECT_EQ(rs->Value(QStringLiteral("ContB")).toByteArray().size(), GetParam() == db::Kind::Server ? 5000 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, EntryWindow, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
