@@ -289,6 +289,35 @@ void dlgInputEx::Init(int lngOperType, int lngGridType, int lParentID, grid::Gri
         mlngAuthMode = 1;
 }
 
+bool dlgInputEx::InitEx(int lngOperType, int lngGridType, int lParentID, QObject* trvView, int lMsgID)
+{
+    (void)trvView;
+    if (!gDbSys || !gDbAdo)
+        return false;
+    auto layout = gDbSys->OpenRecordset(QStringLiteral("Select tblName From DBTblList Where ID=?"), {lngGridType});
+    if (!layout || layout->RecordCount() == 0)
+        return false;
+    layout->MoveFirst();
+    const QString table = layout->Text(QStringLiteral("tblName"));
+    if (!db::sql::IsIdentifier(table))
+        return false;
+    auto rs = gDbAdo->OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where ID=?"),
+                                    {lngOperType == 2 || lngOperType == 8 ? -1 : lParentID});
+    if (!rs)
+        return false;
+    Init(lngOperType, lngGridType, lParentID, nullptr, rs.get(), QString(), nullptr, QString(), lMsgID);
+    mbInitEx = true;
+    return true;
+}
+
+QString dlgInputEx::SavedValue(const QString& field) const
+{
+    if (!mAdoRs || mAdoRs->RecordCount() == 0)
+        return {};
+    mAdoRs->MoveFirst();
+    return mAdoRs->Text(field);
+}
+
 void dlgInputEx::SetSub(const QString& strTableSub, int lGridTypeC, const QString& strTableRel,
                         const QString& strDateCode, int lngShowNav)
 {
@@ -971,7 +1000,8 @@ bool dlgInputEx::SaveData(bool bHide)
         }
         mDeletedChildIds.clear();
         ReReadRecord();
-        UpdateCallerRow(mgrdParent);
+        if (!mbInitEx)
+            UpdateCallerRow(mgrdParent);
         if (mlngGridTypeC > 0)
             LoadProp();
     }

@@ -59,6 +59,12 @@ public:
     // record set of the table for an add, the record otherwise.
     void Init(int lngOperType, int lngGridType, int lParentID, grid::Grid* grid, const db::Recordset* rs,
               const QString& strObjDetail, const db::Recordset* rsParent, const QString& strTableGroup, int lMsgID);
+    // The category-tree variant for callers by name: a new record (operation
+    // 2) of the layout's table under the parent node's record, or the record
+    // `lParentID` itself for other operations; no caller grid.
+    Q_INVOKABLE bool InitEx(int lngOperType, int lngGridType, int lParentID, QObject* trvView, int lMsgID);
+    // A field of the saved record (ID, Code, Name ...), for callers by name.
+    Q_INVOKABLE QString SavedValue(const QString& field) const;
     Q_INVOKABLE void SetPID(int lParentID) { mlngPID = lParentID; }
     Q_INVOKABLE void SetRelID(int lngRelID) { mlngRelID = lngRelID; }
     Q_INVOKABLE void SetObjID(int lngObjID) { mlngParentID = lngObjID; }
@@ -190,6 +196,7 @@ private:
     int mlngAuthMode = 0;
     int mlngID = 0;
     bool mbLoaded = false;
+    bool mbInitEx = false;
     bool mbLayoutReady = false;
     bool mbChanged = false;
     bool mbCancelClose = false;

@@ -1,9 +1,13 @@
+#include "records/RecordsWindows.h"
 #include "records/mdlDoc.h"
+#include "shell/WindowClasses.h"
+#include "shell/WindowProtocol.h"
 
 #include "tests/records/entry/EntryEnv.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QIODevice>
 #include <QLineEdit>
@@ -424,6 +428,27 @@ TEST_P(EntryWindow, AnAttachmentsContentGoesWithTheRecordOnTheServer)
     ASSERT_EQ(rs->RecordCount(), 1);
     rs->MoveFirst();
     EXPECT_EQ(rs->Value(QStringLiteral("ContB")).toByteArray().size(), GetParam() == db::Kind::Server ? 5000 : 0);
+}
+
+TEST_P(EntryWindow, OpensByNameAndHandsBackTheSavedRecord)
+{
+    records::RegisterRecordsWindows();
+    QWidget* w = shell::NewWindow(QStringLiteral("dlgInputEx"), nullptr);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(shell::CallInit(w, "InitEx", {2, 3001, 3, QVariant::fromValue<QObject*>(nullptr), 1242}));
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        Type(dlg, QStringLiteral("Name"), QStringLiteral("按名打开"));
+        Press(dlg, QStringLiteral("OK"));
+    });
+    static_cast<QDialog*>(w)->exec();
+    EXPECT_EQ(shell::WindowResult(w), 1);
+    QVariant name, group;
+    shell::CallMethod(w, "SavedValue", {QStringLiteral("Name")}, &name);
+    shell::CallMethod(w, "SavedValue", {QStringLiteral("GroupID")}, &group);
+    EXPECT_EQ(name.toString(), QStringLiteral("按名打开"));
+    EXPECT_EQ(group.toInt(), 3);
+    EXPECT_TRUE(shell::HasRoutine(QStringLiteral("ObjectAddEdit")));
+    delete w;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, EntryWindow, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
