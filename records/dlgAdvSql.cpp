@@ -5,6 +5,7 @@
 
 #include "forms/ControlItem.h"
 #include "forms/ControlItems.h"
+#include "forms/CtrlItemsClick.h"
 #include "forms/CtrlItemsComboList.h"
 #include "forms/InitQueryControls.h"
 #include "foundation/FormPosition.h"
@@ -170,9 +171,7 @@ void dlgAdvSql::OnClick(forms::ControlItem* item)
 {
     if (!mbReady || !item || item->ControlType != forms::kCtrlComboBox)
         return;
-    if (shell::HasRoutine(QStringLiteral("CtrlItems_Click")))
-        shell::RunRoutine(QStringLiteral("CtrlItems_Click"), {QVariant::fromValue<QObject*>(mCtrlItems.get()),
-                                                               QVariant::fromValue<QObject*>(item)});
+    forms::CtrlItems_Click(*mCtrlItems, *item);
 }
 
 bool dlgAdvSql::IsNumericField(const QString& name) const

@@ -3,17 +3,14 @@
 #include "records/RecordText.h"
 #include "records/entry/dlgInputEx.h"
 
-#include "dictionary/dlgTypeSet.h"
 #include "forms/ControlItem.h"
 #include "forms/ControlItems.h"
+#include "forms/TypeDetailPicker.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
-#include "foundation/NumberText.h"
 #include "grids/GridDelete.h"
 #include "grids/GridLoad.h"
 #include "grids/GridRowOrder.h"
-#include "lists/CmbList.h"
-#include "lists/DropDownCheck.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
@@ -24,7 +21,6 @@
 #include "shell/WindowClasses.h"
 #include "shell/WindowProtocol.h"
 
-#include <QComboBox>
 #include <QDialog>
 #include <QMetaType>
 #include <QStringList>
@@ -552,27 +548,7 @@ void ShowGoodsPicker(QObject* caller, int modal)
 
 bool ShowTypeDetailPicker(forms::ControlItems& items, forms::ControlItem& item)
 {
-    forms::ControlItem* target = items.GetItem(item.FieldName);
-    if (!target)
-        return false;
-    if (LeadingNumber(target->Tag().toString()) == 0)
-        target->SetTag(QString::number(CheckDropDownContent(target->FieldName)));
-    dlgTypeSet picker(shell::MainWindow());
-    if (!picker.Init(target->Tag().toString() + QLatin1Char('K'), gDbAdo.get(), QStringLiteral("Pub_TypeDetail"), false))
-        return false;
-    picker.SetParentInfo(items.mForm.data(), target);
-    picker.exec();
-    if (picker.ModalResult != 1)
-        return false;
-    if (target->cmbBox) {
-        target->IsLoadList = false;
-        LoadCmbList(target->cmbBox, target->FieldName, true, 0);
-        target->IsLoadList = true;
-    }
-    const grid::Grid* g = picker.grdPage;
-    if (g && g->Row() >= g->FixedRows() && g->ColIndex(QStringLiteral("Name")) > 0)
-        target->SetText(g->TextMatrix(g->Row(), g->ColIndex(QStringLiteral("Name"))));
-    return true;
+    return !forms::PickTypeDetail(items, item, false).isEmpty();
 }
 
 }  // namespace records

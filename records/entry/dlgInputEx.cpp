@@ -10,7 +10,9 @@
 #include "forms/InitControls.h"
 #include "forms/RequiredFields.h"
 #include "forms/SerialAdoRs.h"
+#include "forms/CtrlItemsClick.h"
 #include "forms/CtrlItemsComboList.h"
+#include "forms/ParentTotals.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/FormPosition.h"
 #include "foundation/Globals.h"
@@ -982,11 +984,10 @@ bool dlgInputEx::SaveData(bool bHide)
         bool ok = SerialControls(false);
         if (ok && mlngGridTypeC > 0)
             ok = SaveProp();
-        if (ok && shell::HasRoutine(QStringLiteral("UpdateParentTotals"))) {
+        // The owner's summary fields follow, in the same transaction.
+        if (ok && mlngParentID > 0 && forms::HasParentTotals(mstrTableName)) {
             const bool own = mlngGridType == 4077 || mlngGridType == 4106;
-            shell::RunRoutine(QStringLiteral("UpdateParentTotals"),
-                              {shell::ObjectArg(mCtrlItems.get()), mstrTableName, mlngParentID, own ? 0 : mlngID,
-                               own ? QVariant() : shell::ObjectArg(grdPage)});
+            ok = forms::UpdateParentTotals(mCtrlItems.get(), mstrTableName, mlngParentID, own ? 0 : mlngID, &conn());
         }
         if (ok)
             ok = tx.Commit();
@@ -1219,8 +1220,7 @@ void dlgInputEx::OnClick(forms::ControlItem* item)
             return;
         }
     }
-    if (shell::HasRoutine(QStringLiteral("CtrlItems_Click")))
-        shell::RunRoutine(QStringLiteral("CtrlItems_Click"), {shell::ObjectArg(mCtrlItems.get()), shell::ObjectArg(item)});
+    forms::CtrlItems_Click(*mCtrlItems, *item);
     mbChanged = true;
 }
 
