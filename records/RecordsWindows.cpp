@@ -4,6 +4,7 @@
 #include "records/ObjectReCode.h"
 #include "records/mdlDoc.h"
 #include "records/entry/dlgInputEx.h"
+#include "records/window/dlgCustomer.h"
 
 #include "forms/ControlItem.h"
 #include "forms/ControlItems.h"
@@ -54,6 +55,7 @@ void RegisterRecordsWindows()
         if (items && item)
             ShowTypeDetailPicker(*items, *item);
     });
+    RegisterRecordsWindowClasses();
 }
 
 }  // namespace records
