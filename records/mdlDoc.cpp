@@ -1,15 +1,554 @@
 #include "records/mdlDoc.h"
 
+#include "records/RecordText.h"
+#include "records/entry/dlgInputEx.h"
+
+#include "forms/ControlItem.h"
+#include "forms/ControlItems.h"
+#include "forms/TypeDetailPicker.h"
+#include "foundation/ErrorLog.h"
+#include "foundation/Globals.h"
+#include "grids/GridDelete.h"
+#include "grids/GridLoad.h"
+#include "grids/GridRowOrder.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
+#include "platform/grid/Grid.h"
+#include "platform/msgbox/MsgBox.h"
+#include "security/Permission.h"
+#include "shell/WindowClasses.h"
+#include "shell/WindowProtocol.h"
+
+#include <QDialog>
+#include <QMetaType>
+#include <QStringList>
+#include <QVariant>
+#include <QWidget>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
 namespace records {
 
-int ObjectAddEdit(int, int, grid::Grid*, int, const QString&, const QString&, db::Recordset*, const QString&, int,
-                  db::Connection*, int, int)
+namespace {
+
+const QString kDocModule = QStringLiteral("mdlDoc");
+
+QString DocCell(const grid::Grid& g, int row, const char* key)
 {
+    const int c = g.ColIndex(QString::fromLatin1(key));
+    return c > 0 ? g.TextMatrix(row, c) : QString();
+}
+
+std::unique_ptr<db::Recordset> OpenRecord(db::Connection& conn, const QString& table, int id, const QString& proc)
+{
+    if (!db::sql::IsIdentifier(table)) {
+        WriteErrLog(kDocModule, proc, table, QStringLiteral("not a table name"));
+        return nullptr;
+    }
+    const QString sql = QStringLiteral("Select * From ") + table + QStringLiteral(" Where ID=? Order By ID");
+    auto rs = conn.OpenRecordset(sql, {id});
+    if (!rs)
+        WriteErrLog(kDocModule, proc, sql, conn.LastErrorText());
+    return rs;
+}
+
+QWidget* OwnerFor(grid::Grid* grid)
+{
+    QWidget* main = shell::MainWindow();
+    if (!grid)
+        return main;
+    QWidget* form = grid->window();
+    if (!form || shell::WindowName(form) == QLatin1String("frmDocument") || form == main)
+        return main;
+    return form;
+}
+
+int ShowEntry(dlgInputEx& dlg)
+{
+    dlg.setWindowModality(Qt::ApplicationModal);
+    dlg.exec();
+    return dlg.mRet;
+}
+
+// A table name from configuration, accepted only as a plain name.
+bool CheckedName(const QString& name)
+{
+    if (db::sql::IsIdentifier(name))
+        return true;
+    WriteErrLog(kDocModule, QStringLiteral("ObjectDel"), name, QStringLiteral("not a table name"));
+    return false;
+}
+
+// The line table of a bill head table.
+QString LineTableOf(const QString& headTable)
+{
+    const QString lower = headTable.toLower();
+    if (lower == QLatin1String("jxc_iock"))
+        return QStringLiteral("JXC_IOCKCJB");
+    if (lower == QLatin1String("jxc_order"))
+        return QStringLiteral("JXC_OrderCJB");
+    if (lower == QLatin1String("jxc_sfb"))
+        return QStringLiteral("JXC_SFDetail");
+    if (lower == QLatin1String("jxc_sqd"))
+        return QStringLiteral("JXC_SQDetail");
+    return {};
+}
+
+void RunPicker(QObject* caller, const char* init, const QVariantList& args,
+               const std::vector<std::pair<const char*, QVariantList>>& setters)
+{
+    QWidget* picker = shell::NewWindow(QStringLiteral("dlgCustomer"), shell::MainWindow());
+    if (!picker)
+        return;
+    if (shell::CallInit(picker, init, args)) {
+        for (const auto& [name, a] : setters)
+            shell::CallIfPresent(picker, name, a);
+        if (auto* d = qobject_cast<QDialog*>(picker))
+            d->exec();
+    }
+    (void)caller;
+    delete picker;
+}
+
+// Whether a layout of the data dictionary names the table.
+bool IsConfiguredRecordTable(const QString& table)
+{
+    if (!db::sql::IsIdentifier(table) || !gDbSys)
+        return false;
+    auto rs = gDbSys->OpenRecordset(QStringLiteral("Select tblName From DBTblList"));
+    if (!rs)
+        return false;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+        if (rs->Text(QStringLiteral("tblName")).compare(table, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ opening
+
+int ObjectAddEdit(int operation, int parentId, grid::Grid* grid, int gridType, const QString& tableName,
+                  const QString& detailText, db::Recordset* parentRs, const QString& groupTable, int commandId,
+                  db::Connection* conn, int addChild, int relId)
+{
+    // A command id of 0 falls back to the layout's own command id (checked by the window).
+    if (commandId > 0) {
+        const int position = operation == 8 ? 2 : (operation == 3 ? 1 : operation);
+        if (IsInvalidOperMsg(commandId, position))
+            return 0;
+    }
+    int id = 0, level = 0;
+    QString code;
+    if (grid && grid->Row() >= grid->FixedRows() && grid->Row() >= 1) {
+        const int row = grid->Row();
+        id = DocCell(*grid, row, "ID").toInt();
+        level = grid->RowOutlineLevel(row);
+        code = DocCell(*grid, row, "Code");
+    }
+    db::Connection& c = conn ? *conn : *gDbAdo;
+    std::unique_ptr<db::Recordset> rs;
+    QString action;
+    if (operation == 2) {
+        rs = OpenRecord(c, tableName, -1, QStringLiteral("ObjectAddEdit"));
+        action = QStringLiteral("增加");
+    } else {
+        if (id < 1)
+            return 0;
+        rs = OpenRecord(c, tableName, id, QStringLiteral("ObjectAddEdit"));
+        action = QStringLiteral("修改");
+    }
+    if (addChild == 1 && level > 0) {
+        msgbox::Warn(QStringLiteral("只能增加一个层次的子节点，请移动到该节点的父节点再点击增加子节点！"));
+        return 0;
+    }
+    dlgInputEx dlg(OwnerFor(grid));
+    if (conn)
+        dlg.SetDbAdo(conn);
+    dlg.Init(operation, gridType, parentId, grid, rs.get(), detailText, parentRs, groupTable, commandId);
+    if (addChild == 1)
+        dlg.SetPID(id);
+    if (relId > 0)
+        dlg.SetRelID(relId);
+    const int ret = ShowEntry(dlg);
+    AddLogInfoEx(code, QString(), action, 0);
+    return ret;
+}
+
+int ObjectEditFind(grid::Grid* grid, db::Connection* conn, int commandId)
+{
+    if (!grid || grid->Row() <= 0 || grid->Row() < grid->FixedRows())
+        return 0;
+    const int row = grid->Row();
+    const int id = DocCell(*grid, row, "OrderID").toInt();
+    const int gridType = DocCell(*grid, row, "OrderType").toInt();
+    const int parentId = DocCell(*grid, row, "ObjID").toInt();
+    const QString table = DocCell(*grid, row, "TableName");
+    if (id <= 0)
+        return 0;
+    // The table comes from a grid cell: only a table that a layout names is opened.
+    if (!IsConfiguredRecordTable(table)) {
+        WriteErrLog(kDocModule, QStringLiteral("ObjectEditFind"), table, QStringLiteral("not a record table"));
+        return 0;
+    }
+    db::Connection& c = conn ? *conn : *gDbAdo;
+    auto rs = OpenRecord(c, table, id, QStringLiteral("ObjectEditFind"));
+    dlgInputEx dlg(shell::MainWindow());
+    if (conn)
+        dlg.SetDbAdo(conn);
+    dlg.Init(3, gridType, parentId, grid, rs.get(), QString(), nullptr, QString(), commandId);
+    return ShowEntry(dlg);
+}
+
+int ObjectAddExec(grid::Grid* grid, const QString& planTable, int parentId, const QString& detailText)
+{
+    QString table;
+    int gridType = 0;
+    if (planTable.compare(QLatin1String("Equip_WXJH"), Qt::CaseInsensitive) == 0) {
+        table = QStringLiteral("Equip_WX");
+        gridType = 6003;
+    } else if (planTable.compare(QLatin1String("Equip_JYJH"), Qt::CaseInsensitive) == 0) {
+        table = QStringLiteral("Equip_JYJLM");
+        gridType = 6022;
+    } else {
+        WriteErrLog(kDocModule, QStringLiteral("ObjectAddExec"), planTable, QStringLiteral("not a plan table"));
+        return 0;
+    }
+    int relId = 0;
+    if (grid && grid->Row() > 0 && grid->Row() >= grid->FixedRows())
+        relId = DocCell(*grid, grid->Row(), "ID").toInt();
+    auto rs = OpenRecord(*gDbAdo, table, -1, QStringLiteral("ObjectAddExec"));
+    dlgInputEx dlg(shell::MainWindow());
+    dlg.Init(2, gridType, parentId, nullptr, rs.get(), detailText, nullptr, QString(), 0);
+    dlg.SetRelID(relId);
+    const int ret = ShowEntry(dlg);
+    AddLogInfoEx(QString(), QString(), QStringLiteral("增加"), 0);
+    return ret;
+}
+
+// ------------------------------------------------------------------ deletion
+
+QString BillUsingRecord(db::Connection& conn, const QString& table, int recordId, const QString& code,
+                        const QList<PropTab>& tabs)
+{
+    for (const PropTab& tab : tabs) {
+        if (tab.OrderType == 0 || !db::sql::IsIdentifier(tab.TableName))
+            continue;
+        auto rs = conn.OpenRecordset(QStringLiteral("Select Code From ") + tab.TableName
+                                         + QStringLiteral(" Where ObjID=?"),
+                                     {recordId});
+        if (rs && rs->RecordCount() > 0) {
+            rs->MoveFirst();
+            return rs->Text(QStringLiteral("Code"));
+        }
+    }
+    if (code.isEmpty())
+        return {};
+    const QString lower = table.toLower();
+    QString field;
+    if (lower == QLatin1String("pub_customer") || lower == QLatin1String("pub_vender")
+        || lower == QLatin1String("member"))
+        field = QStringLiteral("CustomerCode");
+    else if (lower == QLatin1String("rs_employee"))
+        field = QStringLiteral("EmpCode");
+    if (field.isEmpty())
+        return {};
+    for (const char* head : {"JXC_IOCK", "JXC_Order", "JXC_SFB"}) {
+        auto rs = conn.OpenRecordset(QStringLiteral("Select Code From ") + QString::fromLatin1(head)
+                                         + QStringLiteral(" Where ") + field + QStringLiteral("=?"),
+                                     {code});
+        if (rs && rs->RecordCount() > 0) {
+            rs->MoveFirst();
+            return rs->Text(QStringLiteral("Code"));
+        }
+    }
+    return {};
+}
+
+bool ObjectDelRel(db::Connection& conn, int kind, int recordId)
+{
+    if (!gDbSys)
+        return true;
+    auto rel = gDbSys->OpenRecordset(QStringLiteral("Select * From SysTblRel Where OrderType=?"), {kind});
+    if (!rel)
+        return false;
+    // Every dependent table of the kind, not only the first.
+    for (rel->MoveFirst(); !rel->Eof(); rel->MoveNext()) {
+        const QString table = rel->Text(QStringLiteral("TableRel"));
+        const QString key = rel->Text(QStringLiteral("RelKey"));
+        if (!CheckedName(table) || !CheckedName(key))
+            return false;
+        if (!conn.Execute(QStringLiteral("Delete From ") + table + QStringLiteral(" Where OrderType =? And ") + key
+                              + QStringLiteral(" =?"),
+                          {kind, recordId}))
+            return false;
+    }
+    return true;
+}
+
+bool ObjectDelByBillCode(db::Connection& conn, const PropTab& tab, int recordId)
+{
+    if (tab.OrderType == 0)
+        return true;
+    const QString lines = LineTableOf(tab.TableName);
+    if (!CheckedName(tab.TableName) || lines.isEmpty())
+        return lines.isEmpty();
+    auto bills = conn.OpenRecordset(QStringLiteral("Select * From ") + tab.TableName + QStringLiteral(" Where ObjID =?"),
+                                    {recordId});
+    if (!bills)
+        return false;
+    for (bills->MoveFirst(); !bills->Eof(); bills->MoveNext())
+        if (!conn.Execute(QStringLiteral("Delete From ") + lines + QStringLiteral(" Where BillCode =?"),
+                          {bills->Text(QStringLiteral("Code"))}))
+            return false;
+    return true;
+}
+
+bool ObjectDel(int gridType, grid::Grid& grid, const QString& table, bool withDependants, const QList<PropTab>& tabs,
+               const QString& childTable)
+{
+    QString message;
+    QList<int> rows;
+    if (!ShowDelMsg(grid, message, rows))
+        return false;
+    if (!CheckedName(table) || (!childTable.isEmpty() && !CheckedName(childTable)))
+        return false;
+    db::Connection& conn = *gDbAdo;
+    struct Doomed {
+        int row, id;
+        QString code, name;
+    };
+    QList<Doomed> doomed;
+    QStringList refused;
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    for (int row : rows) {
+        const Doomed d{row, DocCell(grid, row, "ID").toInt(), DocCell(grid, row, "Code"), DocCell(grid, row, "Name")};
+        const QString bill = BillUsingRecord(conn, table, d.id, d.code, tabs);
+        if (!bill.isEmpty())
+            refused << QStringLiteral("[") + d.code + d.name + QStringLiteral("]已被单据[") + bill + QStringLiteral("]使用");
+        else
+            doomed << d;
+    }
+    if (!refused.isEmpty())
+        msgbox::Warn(refused.join(QStringLiteral("\r\n")) + QStringLiteral("，不能删除！"), grid.window());
+    if (doomed.isEmpty())
+        return false;
+
+    db::Transaction tx(conn);
+    bool ok = true;
+    for (const Doomed& d : doomed) {
+        ok = conn.Execute(QStringLiteral("Delete From ") + table + QStringLiteral(" Where ID =?"), {d.id})
+             && ObjectDelRel(conn, gridType, d.id);
+        if (ok && withDependants) {
+            for (const PropTab& tab : tabs) {
+                ok = ObjectDelByBillCode(conn, tab, d.id);
+                if (ok && tab.TableName.compare(table, Qt::CaseInsensitive) != 0)
+                    ok = CheckedName(tab.TableName)
+                         && conn.Execute(QStringLiteral("Delete From ") + tab.TableName + QStringLiteral(" Where ObjID =?"),
+                                         {d.id});
+                if (!ok)
+                    break;
+            }
+            if (ok && !childTable.isEmpty()) {
+                if (grid.ColIndex(QStringLiteral("Code")) > 0)
+                    ok = conn.Execute(QStringLiteral("Delete From ") + childTable + QStringLiteral(" Where BillCode =?"),
+                                      {d.code});
+                if (ok && grid.ColIndex(QStringLiteral("ID")) > 0)
+                    ok = conn.Execute(QStringLiteral("Delete From ") + childTable + QStringLiteral(" Where PID =?"),
+                                      {d.id});
+            }
+        }
+        if (!ok)
+            break;
+    }
+    if (!ok || !tx.Commit()) {
+        const QString error = conn.LastErrorText();
+        tx.Rollback();
+        WriteErrLog(kDocModule, QStringLiteral("ObjectDel"), table, error);
+        msgbox::Warn(QStringLiteral("删除失败：") + error, grid.window());
+        return false;
+    }
+    for (const Doomed& d : doomed) {
+        AddLogInfoEx(d.code, QStringLiteral("删除"), QStringLiteral("删除") + d.code + d.name, 1);
+        grid.RemoveItem(d.row);
+    }
+    RefreshOrderNo(grid, 0, 0, true, &conn, table);
+    return true;
+}
+
+bool ObjectDelNull(grid::Grid& grid, const QString& table, const QString& colKey)
+{
+    const int col = grid.ColIndex(colKey);
+    if (col <= 0 || !CheckedName(table))
+        return false;
+    db::Connection& conn = *gDbAdo;
+    QList<int> rows;
+    for (int r = grid.Rows() - 1; r >= grid.FixedRows(); --r)
+        if (grid.TextMatrix(r, col).isEmpty())
+            rows << r;
+    db::Transaction tx(conn);
+    for (int r : rows)
+        if (!conn.Execute(QStringLiteral("Delete From ") + table + QStringLiteral(" Where ID=?"),
+                          {DocCell(grid, r, "ID").toInt()})) {
+            WriteErrLog(kDocModule, QStringLiteral("ObjectDelNull"), {}, conn.LastErrorText());
+            return false;
+        }
+    if (!tx.Commit()) {
+        WriteErrLog(kDocModule, QStringLiteral("ObjectDelNull"), {}, conn.LastErrorText());
+        return false;
+    }
+    for (int r : rows)
+        grid.RemoveItem(r);
+    RefreshOrderNo(grid, 0, 0, true, &conn, table);
+    return true;
+}
+
+// ------------------------------------------------------------------ small services
+
+void GetDupSql(const QString& colKey, grid::Grid& grid, const QString& table)
+{
+    if (!db::sql::IsIdentifier(colKey) || !db::sql::IsIdentifier(table))
+        return;
+    LoadGridBySQL(grid, *gDbAdo,
+                  QStringLiteral("  select * from ") + table + QStringLiteral("  where ") + colKey
+                      + QStringLiteral(" in ( select ") + colKey + QStringLiteral("  from ") + table
+                      + QStringLiteral(" group by ") + colKey + QStringLiteral("   having(count(*))>1 )"),
+                  true, 0, true);
+}
+
+bool IsNumericFieldType(int t)
+{
+    switch (t) {
+    case 2: case 3: case 4: case 5: case 6: case 14: case 16: case 17:
+    case 18: case 19: case 20: case 21: case 131: return true;
+    default: return false;
+    }
+}
+
+bool IsDateFieldType(int t) { return t == 7 || t == 133 || t == 134 || t == 135; }
+
+int GetFieldTypeKind(int t)
+{
+    if (IsNumericFieldType(t))
+        return 1;
+    if (IsDateFieldType(t))
+        return 2;
+    return t == 11 ? 3 : 0;
+}
+
+int FieldDataType(const db::Recordset& rs, int fieldIndex)
+{
+    switch (rs.FieldType(fieldIndex).id()) {
+    case QMetaType::Short: return 2;
+    case QMetaType::Int: case QMetaType::Long: return 3;
+    case QMetaType::Float: return 4;
+    case QMetaType::Double: return 5;
+    case QMetaType::UShort: return 18;
+    case QMetaType::UInt: case QMetaType::ULong: return 19;
+    case QMetaType::LongLong: return 20;
+    case QMetaType::ULongLong: return 21;
+    case QMetaType::Char: case QMetaType::SChar: return 16;
+    case QMetaType::UChar: return 17;
+    case QMetaType::QDate: return 133;
+    case QMetaType::QTime: return 134;
+    case QMetaType::QDateTime: return 135;
+    case QMetaType::Bool: return 11;
+    case QMetaType::QByteArray: return 205;
+    default: return 202;
+    }
+}
+
+bool StrToBoolSafe(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok && v != 0;
+}
+
+int MapEditionMsgID(int commandId, int hotelFlag)
+{
+    static const int ids[] = {1162, 1163, 1164, 1165, 1166, 1167, 1168, 1171, 1173, 1180};
+    static const int tails[] = {2, 1, 3, 4, 5, 6, 7, 10, 8, 9};
+    const int edition = hotelFlag != 0 ? 21 : gSoftID;
+    for (int i = 0; i < 10; ++i) {
+        if (ids[i] != commandId)
+            continue;
+        if (commandId == 1180)
+            return (edition == 21 || edition == 22 || edition == 24) ? 2209 : 2609;
+        const int base = (edition == 21 || edition == 22 || edition == 24) ? edition : 26;
+        return base * 100 + tails[i];
+    }
     return 0;
 }
 
-int ObjectEditFind(grid::Grid*, db::Connection*, int) { return 0; }
+// ------------------------------------------------------------------ pickers
 
-int ObjectAddExec(grid::Grid*, const QString&, int, const QString&) { return 0; }
+void ShowDBTblPicker(QObject* caller)
+{
+    RunPicker(caller, "InitEx", {4018, QStringLiteral("DBTblList"), shell::ObjectArg(caller)},
+              {{"SetShowNav", {true}}, {"SetHideToolBar", {1}}, {"SetShowProp", {false}}});
+}
+
+void ShowAssetPicker(QObject* caller, int multiInsert)
+{
+    RunPicker(caller, "Init", {6, shell::ObjectArg(caller)},
+              {{"SetHideToolBar", {1}}, {"SetMulInsert", {multiInsert}}, {"SetShowProp", {false}}});
+}
+
+void ShowEmployeePicker(QObject* caller, int multiInsert)
+{
+    RunPicker(caller, "Init", {7, shell::ObjectArg(caller)}, {{"SetShowProp", {false}}, {"SetMulInsert", {multiInsert}}});
+}
+
+void ShowCustomerPicker(QObject* caller, int multiInsert)
+{
+    if (gSoftID == 22)
+        gUseMember = 1;
+    RunPicker(caller, "Init", {gUseMember != 0 ? 3 : 2, shell::ObjectArg(caller)},
+              {{"SetHideToolBar", {1}}, {"SetMulInsert", {multiInsert}}, {"SetShowProp", {false}}});
+}
+
+void ShowVenderPicker(QObject* caller, int multiInsert)
+{
+    RunPicker(caller, "Init", {1, shell::ObjectArg(caller)},
+              {{"SetHideToolBar", {1}}, {"SetShowProp", {false}}, {"SetMulInsert", {multiInsert}}});
+}
+
+void ShowGoodsPicker(QObject* caller, int modal)
+{
+    QWidget* picker = shell::NewWindow(QStringLiteral("frmGoods"), shell::MainWindow());
+    if (!picker)
+        return;
+    if (!shell::CallInit(picker, "Init", {1, shell::ObjectArg(caller), QVariant()})) {
+        delete picker;
+        return;
+    }
+    shell::CallIfPresent(picker, "SetEditTextBox");
+    if (modal == 1) {
+        shell::SetModality(picker, true);
+        if (auto* d = qobject_cast<QDialog*>(picker))
+            d->exec();
+        else
+            picker->show();
+        delete picker;
+    } else {
+        picker->setAttribute(Qt::WA_DeleteOnClose);
+        picker->show();
+    }
+}
+
+bool ShowTypeDetailPicker(forms::ControlItems& items, forms::ControlItem& item)
+{
+    return !forms::PickTypeDetail(items, item, false).isEmpty();
+}
 
 }  // namespace records

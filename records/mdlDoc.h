@@ -1,9 +1,12 @@
 #pragma once
-// Opening the record entry window for one record of a list: add, edit and
-// view, the record behind a bill-list row, and a new record from a plan row.
-// Each call prepares the window, shows it modally and returns its result
+// Record services shared by the list windows: opening the record entry window
+// for one record of a list (add, edit and view, the record behind a bill-list
+// row, a new record from a plan row), deleting records with their dependent
+// rows, the duplicate query, field-type tests and the picker launchers. Each
+// opening prepares the window, shows it modally and returns its result
 // (1 saved, 2 not saved; 0 when no window was shown).
 
+#include <QList>
 #include <QString>
 
 namespace db {
@@ -13,6 +16,11 @@ class Recordset;
 namespace grid {
 class Grid;
 }
+namespace forms {
+class ControlItem;
+class ControlItems;
+}
+class QObject;
 
 namespace records {
 
@@ -24,5 +32,57 @@ int ObjectAddEdit(int operation, int parentId, grid::Grid* grid, int gridType, c
                   db::Connection* conn = nullptr, int addChild = 0, int relId = 0);
 int ObjectEditFind(grid::Grid* grid, db::Connection* conn, int commandId);
 int ObjectAddExec(grid::Grid* grid, const QString& planTable, int parentId, const QString& detailText);
+
+// One property tab of a record kind: its table (rows point to the record by
+// ObjID) and the bill type of the bills it lists (0 none).
+struct PropTab {
+    QString TableName;
+    int OrderType = 0;
+};
+
+// Deletes the records of the selected rows after one confirmation, with their
+// dependent rows (every SysTblRel row of the kind; with `withDependants` the
+// tabs' rows and the child table's rows), all in one transaction. A record
+// that bills still use is kept, and the user is told which bill uses it.
+// True when records were deleted.
+bool ObjectDel(int gridType, grid::Grid& grid, const QString& table, bool withDependants,
+               const QList<PropTab>& tabs = {}, const QString& childTable = {});
+// The SysTblRel step for one record; false when a statement failed.
+bool ObjectDelRel(db::Connection& conn, int kind, int recordId);
+// The lines of the bills a tab lists for the record; false when a statement failed.
+bool ObjectDelByBillCode(db::Connection& conn, const PropTab& tab, int recordId);
+// Deletes, without asking, every record whose cell in the column is empty.
+// Nothing happens when the grid lacks the column.
+bool ObjectDelNull(grid::Grid& grid, const QString& table, const QString& colKey);
+// The bill that uses the record (its code), or empty when none does.
+QString BillUsingRecord(db::Connection& conn, const QString& table, int recordId, const QString& code,
+                        const QList<PropTab>& tabs);
+
+// Rows of the table whose value in the column occurs more than once.
+void GetDupSql(const QString& colKey, grid::Grid& grid, const QString& table);
+
+// Field types by their classic data-type numbers.
+bool IsNumericFieldType(int dataType);
+bool IsDateFieldType(int dataType);
+// 1 numeric, 2 date, 3 truth value, 0 other.
+int GetFieldTypeKind(int dataType);
+// The classic data-type number of a record set's column.
+int FieldDataType(const db::Recordset& rs, int fieldIndex);
+bool StrToBoolSafe(const QString& text);
+int MapEditionMsgID(int commandId, int hotelFlag);
+
+// Pickers: the records window on a record kind, or the goods window, for the
+// calling window, which receives the choice through SetControlText / SetMtl.
+void ShowDBTblPicker(QObject* caller);
+void ShowAssetPicker(QObject* caller, int multiInsert);
+void ShowEmployeePicker(QObject* caller, int multiInsert);
+void ShowCustomerPicker(QObject* caller, int multiInsert);
+void ShowVenderPicker(QObject* caller, int multiInsert);
+void ShowGoodsPicker(QObject* caller, int modal);
+// The category window on the items of a drop-down field; the chosen item's
+// name goes into the field. False when nothing was chosen.
+bool ShowTypeDetailPicker(forms::ControlItems& items, forms::ControlItem& item);
+// The member switch: the customer picker shows members.
+inline int gUseMember = 0;
 
 }  // namespace records

@@ -4274,3 +4274,19 @@ LEFT JOIN YL_SPGroup G ON G.ID = S.ObjID;
 -- the goods line tables do.
 ALTER TABLE JXC_SFDetail ADD COLUMN EditFlag INTEGER DEFAULT 0;
 ALTER TABLE CW_CertDetail ADD COLUMN EditFlag INTEGER DEFAULT 0;
+
+-- Pictures and attachments of members (the member's picture tab).
+CREATE TABLE Mem_Img (
+    ID          INTEGER NOT NULL,
+    ObjID       INTEGER DEFAULT 0,
+    FilePath    VARCHAR(255),
+    FileName    VARCHAR(255),
+    FileExt     VARCHAR(255),
+    RelPath     VARCHAR(255),
+    FileLength  INTEGER DEFAULT 0,
+    ContB       {BLOB},
+    OrderNo     INTEGER DEFAULT 0,
+    PRIMARY KEY (ID)
+);
+-- The approvers of a flow step (names separated by ","; empty: anyone with the approve right).
+ALTER TABLE OA_FlowStep ADD COLUMN AuthMan VARCHAR(255);

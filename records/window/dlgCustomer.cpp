@@ -1,5 +1,7 @@
 #include "records/window/dlgCustomer.h"
 
+#include "records/ObjectReCode.h"
+
 #include "dictionary/GroupIndex.h"
 #include "dictionary/GroupMaintain.h"
 #include "dictionary/GroupTree.h"
@@ -909,14 +911,20 @@ void dlgCustomer::ProcAdvSearch()
     QWidget* dlg = shell::NewWindow(QStringLiteral("dlgAdvSql"), shell::MainWindow());
     if (!dlg)
         return;
-    if (shell::CallInit(dlg, "Init", {mlngGridType, QVariant(), mstrTableGroup})) {
+    if (shell::CallInit(dlg, "Init", {mlngGridType, mstrTableName, mstrTableGroup})) {
+        shell::CallIfPresent(dlg, "SetFieldAlias", {alias()});
         QPointer<QWidget> guard(dlg);
         forms::RunModalWindow(dlg);
         if (!guard)
             return;
         if (shell::WindowResult(dlg) == shell::kResultOk) {
-            // The dialog's condition is program text built from its own controls.
-            LoadRecords({dlg->property("mstrSqlCont").toString(), {}});
+            // The dialog's condition is program text built from its own
+            // controls (" and ..." pieces); the values come bound beside it.
+            const QString cond = dlg->property("mstrSqlCont").toString();
+            if (!cond.trimmed().isEmpty())
+                LoadRecords({QStringLiteral("1=1") + cond, dlg->property("mSqlParams").toList()});
+            else
+                LoadRecords();
         }
     }
     shell::UnloadWindow(dlg);
@@ -2203,8 +2211,10 @@ void dlgCustomer::WinCmdMsg(int iMsgID, const QVariant&, const QVariant&)
         }
         break;
     case 1356:
-        if (deleteRights(6))
-            openPlaceholder(QStringLiteral("ObjectReCode"));
+        if (deleteRights(6)) {
+            records::ObjectReCode(*grdPage, mstrTableName);
+            LoadRecords();
+        }
         break;
     case -2:
     case 1271:

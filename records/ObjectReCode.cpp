@@ -1,0 +1,149 @@
+#include "records/ObjectReCode.h"
+
+#include "records/dlgReCode.h"
+
+#include "foundation/ErrorLog.h"
+#include "foundation/Globals.h"
+#include "foundation/NumberText.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Transaction.h"
+#include "platform/grid/Grid.h"
+#include "platform/msgbox/MsgBox.h"
+#include "shell/WindowClasses.h"
+#include "shell/WindowProtocol.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCursor>
+#include <QLineEdit>
+#include <QList>
+#include <QPair>
+
+namespace records {
+
+namespace {
+
+QString ReCell(const grid::Grid& g, int row, const QString& key)
+{
+    const int c = g.ColIndex(key);
+    return c > 0 ? g.TextMatrix(row, c) : QString();
+}
+
+}  // namespace
+
+QString NumberedCode(const QString& prefix, qint64 number, int length)
+{
+    QString digits = QString::number(number);
+    if (length > digits.size())
+        digits = QString(length - digits.size(), QLatin1Char('0')) + digits;
+    return prefix + digits;
+}
+
+bool ReCodeRows(grid::Grid& grid, const QString& table, const ReCodeOptions& o)
+{
+    if (!db::sql::IsIdentifier(table) || !gDbAdo)
+        return false;
+    const QString ruleField = o.field != 0 ? QStringLiteral("BarCode") : QStringLiteral("Code");
+    const QString target = o.rule == 0 ? ruleField : (o.rule == 1 ? QStringLiteral("Code") : QStringLiteral("CodeEx"));
+    if (o.rule != 0 && (grid.ColIndex(QStringLiteral("Code")) <= 0 || grid.ColIndex(QStringLiteral("CodeEx")) <= 0)) {
+        WriteErrLog(QStringLiteral("mdlDoc"), QStringLiteral("ObjectReCode"), {}, QStringLiteral("no Code or CodeEx column"));
+        return false;
+    }
+    if (o.length < 0)
+        return false;
+    QList<int> rows;
+    if (o.range == 0) {
+        for (int r = grid.FixedRows(); r < grid.Rows(); ++r)
+            rows << r;
+    } else {
+        for (int i = 0; i < grid.SelectedRows(); ++i)
+            if (grid.SelectedRow(i) >= grid.FixedRows())
+                rows << grid.SelectedRow(i);
+    }
+    qint64 number = 1;
+    if (o.useStartNo)
+        number = RoundToInt32(o.startNo).value_or(1);
+    const int testCol = grid.ColIndex(ruleField);
+    QList<QPair<int, QString>> done;  // row, new value
+    QList<QPair<int, QString>> oldCodes;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    db::Transaction tx(*gDbAdo);
+    bool ok = true;
+    for (int r : rows) {
+        if (o.onlyEmpty && testCol > 0 && !grid.TextMatrix(r, testCol).isEmpty())
+            continue;
+        const qint64 id = ReCell(grid, r, QStringLiteral("ID")).toLongLong();
+        QString value;
+        if (o.rule == 0)
+            value = NumberedCode(o.prefix, number, o.length);
+        else if (o.rule == 1)
+            value = ReCell(grid, r, QStringLiteral("CodeEx")) + (o.plusId[0] ? QLatin1Char('_') + QString::number(id) : QString());
+        else
+            value = ReCell(grid, r, QStringLiteral("Code")) + (o.plusId[1] ? QLatin1Char('_') + QString::number(id) : QString());
+        if (!gDbAdo->Execute(QStringLiteral("Update ") + table + QStringLiteral(" Set ") + target
+                                 + QStringLiteral("=? Where ID=?"),
+                             {value, id})) {
+            ok = false;
+            break;
+        }
+        oldCodes << qMakePair(r, ReCell(grid, r, QStringLiteral("Code")));
+        done << qMakePair(r, value);
+        ++number;
+    }
+    if (ok)
+        ok = tx.Commit();
+    QApplication::restoreOverrideCursor();
+    if (!ok) {
+        const QString error = gDbAdo->LastErrorText();
+        tx.Rollback();
+        WriteErrLog(QStringLiteral("mdlDoc"), QStringLiteral("ObjectReCode"), {}, error);
+        msgbox::Warn(QStringLiteral("重新编码失败：") + error, grid.window());
+        return false;
+    }
+    const int targetCol = grid.ColIndex(target);
+    for (const auto& [row, value] : done)
+        if (targetCol > 0)
+            grid.SetTextMatrix(row, targetCol, value);
+    if (o.exportCodes && grid.ColIndex(QStringLiteral("Code")) > 0) {
+        // The old codes stand beside the new ones while the grid is exported.
+        const int codeCol = grid.ColIndex(QStringLiteral("Code"));
+        grid.SetCols(grid.Cols() + 1);
+        const int oldCol = grid.Cols() - 1;
+        grid.SetColKey(oldCol, QStringLiteral("OldCode_1_1_1"));
+        grid.SetTextMatrix(0, oldCol, QStringLiteral("旧编码"));
+        for (const auto& [row, code] : oldCodes)
+            grid.SetTextMatrix(row, oldCol, code);
+        grid.SetColPosition(oldCol, codeCol);
+        if (!shell::RunRoutine(QStringLiteral("ProcExportExcel"), {QVariant::fromValue<QObject*>(grid.window()),
+                                                                   QVariant::fromValue<QObject*>(&grid)}))
+            msgbox::Info(QStringLiteral("导出功能暂未提供！"), grid.window());
+        const int at = grid.ColIndex(QStringLiteral("OldCode_1_1_1"));
+        grid.SetColPosition(at, grid.Cols() - 1);
+        grid.SetCols(grid.Cols() - 1);
+    }
+    return true;
+}
+
+void ObjectReCode(grid::Grid& grid, const QString& table)
+{
+    dlgReCode dlg(grid.window());
+    dlg.exec();
+    if (dlg.mRet != 1)
+        return;
+    ReCodeOptions o;
+    o.rule = dlg.mlngReCodeType;
+    o.field = dlg.mlngType;
+    o.range = dlg.mlngRange;
+    o.onlyEmpty = dlg.mlngReCodeNull == 1;
+    o.prefix = dlg.txtPreCode->text();
+    o.length = static_cast<int>(LeadingNumber(dlg.txtCodeLen->text()));
+    o.plusId[0] = dlg.chkAddTpye[0]->isChecked();
+    o.plusId[1] = dlg.chkAddTpye[1]->isChecked();
+    o.useStartNo = dlg.mlchkStartNo == 1;
+    o.startNo = dlg.mlngStartNo;
+    o.exportCodes = dlg.chkRecodeAutoExport->isChecked();
+    ReCodeRows(grid, table, o);
+}
+
+}  // namespace records

@@ -1,0 +1,282 @@
+#include "records/RecordPictures.h"
+
+#include "records/StoredFiles.h"
+
+#include "foundation/ErrorLog.h"
+#include "foundation/Globals.h"
+#include "foundation/NewId.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
+#include "platform/msgbox/MsgBox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHash>
+#include <QIcon>
+#include <QImage>
+#include <QImageReader>
+#include <QLabel>
+#include <QListWidget>
+#include <QListWidgetItem>
+#include <QSet>
+#include <QVariant>
+
+namespace records {
+
+namespace {
+
+const QString kPicModule = QStringLiteral("mdlDraw");
+constexpr int kThumb = 128;
+
+// Thumbnails drawn this run, by key (ID + "K" + the view's tag).
+QHash<QString, QPixmap>& Thumbnails()
+{
+    static QHash<QString, QPixmap> cache;
+    return cache;
+}
+
+QString ThumbKey(int id, const QListWidget* list)
+{
+    return QString::number(id) + QLatin1Char('K') + (list ? list->objectName() : QString());
+}
+
+QPixmap Thumbnail(const QString& key, const QString& path)
+{
+    auto& cache = Thumbnails();
+    auto it = cache.find(key);
+    if (it != cache.end())
+        return *it;
+    QPixmap pix = DrawImageFile(path, kThumb, kThumb);
+    if (pix.isNull()) {
+        pix = QPixmap(kThumb, kThumb);
+        pix.fill(Qt::white);
+    }
+    cache.insert(key, pix);
+    return pix;
+}
+
+void AddItem(QListWidget& list, int id, const QString& text, const QString& path)
+{
+    const QString key = ThumbKey(id, &list);
+    auto* item = new QListWidgetItem(QIcon(Thumbnail(key, path)), text, &list);
+    item->setData(Qt::UserRole, id);
+    item->setData(Qt::UserRole + 1, path);
+    item->setToolTip(path);
+}
+
+QString PictureFolder()
+{
+    QString folder = gDftPathPhoto;
+    if (folder.isEmpty())
+        folder = gDftPathWork.isEmpty() ? QDir::homePath() + QStringLiteral("/Image") : gDftPathWork + QStringLiteral("/Image");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+bool CheckedColumns(const QString& table, const QString& content, const QString& owner)
+{
+    return db::sql::IsIdentifier(table) && (content.isEmpty() || db::sql::IsIdentifier(content))
+           && (owner.isEmpty() || db::sql::IsIdentifier(owner));
+}
+
+// Writes one picture row; false when it was not written.
+bool WritePicRow(db::Connection& conn, const QString& table, const QString& contentColumn, const QString& ownerColumn,
+                 int ownerId, int id, const QString& name, const QString& copy, const QFileInfo& source)
+{
+    auto rs = conn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=-1"));
+    if (!rs)
+        return false;
+    rs->SetUpdateTable(table);
+    rs->AddNew();
+    rs->SetValue(QStringLiteral("ID"), id);
+    rs->SetValue(QStringLiteral("FileName"), name);
+    rs->SetValue(QStringLiteral("FilePath"), copy);
+    rs->SetValue(QStringLiteral("FileExt"), source.suffix());
+    rs->SetValue(QStringLiteral("FileLength"), source.size());
+    if (!ownerColumn.isEmpty())
+        rs->SetValue(ownerColumn, ownerId);
+    if (conn.isServer() && !contentColumn.isEmpty())
+        LoadFileToField(*rs, contentColumn, source.absoluteFilePath());
+    return rs->Update();
+}
+
+}  // namespace
+
+QPixmap DrawImageFile(const QString& path, int width, int height)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    return QPixmap::fromImage(image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+QString PictureCopyPath(const QString& sourcePath, const QString& folder)
+{
+    const QFileInfo source(sourcePath);
+    const QString name = SafePathPart(source.fileName());
+    QString copy = folder + QLatin1Char('/') + name;
+    if (QFileInfo(copy).absoluteFilePath() == source.absoluteFilePath())
+        return copy;
+    const QString base = SafePathPart(source.completeBaseName());
+    for (int n = 1; QFileInfo::exists(copy); ++n)
+        copy = folder + QLatin1Char('/') + base + QLatin1Char('_') + QString::number(n) + QLatin1Char('.') + source.suffix();
+    return copy;
+}
+
+void LoadListViewPic(QListWidget& list, db::Recordset& rows)
+{
+    list.clear();
+    list.setViewMode(QListView::IconMode);
+    list.setIconSize(QSize(kThumb, kThumb));
+    list.setUpdatesEnabled(false);
+    for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
+        const QString path = rows.Text(QStringLiteral("FilePath"));
+        QString name = rows.Text(QStringLiteral("FileName"));
+        if (name.isEmpty())
+            name = QFileInfo(path).completeBaseName();
+        AddItem(list, rows.Int(QStringLiteral("ID")), name, path);
+    }
+    list.setUpdatesEnabled(true);
+}
+
+int AddPic(const QString& path, QListWidget* list, db::Connection& conn, const QString& table,
+           const QString& contentColumn, const QString& ownerColumn, int ownerId, const QString& name)
+{
+    if (!CheckedColumns(table, contentColumn, ownerColumn))
+        return 0;
+    const QFileInfo source(path);
+    if (!source.isFile()) {
+        WriteErrLog(kPicModule, QStringLiteral("AddPic"), path, QStringLiteral("no file"));
+        return 0;
+    }
+    const QString copy = PictureCopyPath(path, PictureFolder());
+    if (QFileInfo(copy).absoluteFilePath() != source.absoluteFilePath()) {
+        QFile::remove(copy);
+        if (!QFile::copy(path, copy)) {
+            WriteErrLog(kPicModule, QStringLiteral("AddPic"), copy, QStringLiteral("cannot copy"));
+            return 0;
+        }
+    }
+    int id = GetNewID(conn, table).value_or(0);
+    while (id > 0 && Thumbnails().contains(ThumbKey(id, list)))
+        ++id;
+    const QString shown = name.isEmpty() ? source.completeBaseName() : name;
+    if (id <= 0 || !WritePicRow(conn, table, contentColumn, ownerColumn, ownerId, id, shown, copy, source)) {
+        WriteErrLog(kPicModule, QStringLiteral("AddPic"), table, conn.LastErrorText());
+        return 0;
+    }
+    if (list)
+        AddItem(*list, id, shown, copy);
+    return id;
+}
+
+void ListViewAddPic(QListWidget& list, db::Connection& conn, const QString& table, const QString& contentColumn,
+                    const QString& ownerColumn, int ownerId)
+{
+    if (ownerId <= 0) {
+        msgbox::Show(QStringLiteral("无主项目或者主属性，无法增加图片"));
+        return;
+    }
+    const QStringList files = QFileDialog::getOpenFileNames(
+        &list, QStringLiteral("选用图片文件"), PictureFolder(),
+        QStringLiteral("所有图片文件 (*.jpg *.bmp *.png *.ico *.jpeg *.gif);;所有文件(*.*) (*)"));
+    for (const QString& f : files)
+        AddPic(f, &list, conn, table, contentColumn, ownerColumn, ownerId, QString());
+}
+
+bool ImportPicFile(const QString& path, QLabel* picture, db::Connection& conn, const QString& table,
+                   const QString& contentColumn, const QString& ownerColumn, int ownerId)
+{
+    if (!CheckedColumns(table, contentColumn, ownerColumn) || ownerColumn.isEmpty())
+        return false;
+    const QFileInfo source(path);
+    if (!source.isFile())
+        return false;
+    // The copy comes first: a failure leaves the owner's pictures as they were.
+    const QString folder = PictureFolder();
+    QString copy = folder + QLatin1Char('/') + SafePathPart(source.fileName());
+    for (int n = 1; QFileInfo::exists(copy); ++n)
+        copy = folder + QLatin1Char('/') + SafePathPart(source.completeBaseName()) + QLatin1Char('_') + QString::number(n)
+               + QLatin1Char('.') + source.suffix();
+    if (!QFile::copy(path, copy)) {
+        WriteErrLog(kPicModule, QStringLiteral("ImportPicFiles"), copy, QStringLiteral("cannot copy"));
+        return false;
+    }
+    db::Transaction tx(conn);
+    const int id = GetNewID(conn, table).value_or(0);
+    const bool ok = conn.Execute(QStringLiteral("Delete From ") + table + QStringLiteral(" Where ") + ownerColumn
+                                     + QStringLiteral("=?"),
+                                 {ownerId})
+                    && id > 0
+                    && WritePicRow(conn, table, contentColumn, ownerColumn, ownerId, id,
+                                   QFileInfo(copy).completeBaseName(), copy, source)
+                    && tx.Commit();
+    if (!ok) {
+        WriteErrLog(kPicModule, QStringLiteral("ImportPicFiles"), table, conn.LastErrorText());
+        tx.Rollback();
+        QFile::remove(copy);
+        return false;
+    }
+    if (picture) {
+        picture->setPixmap(DrawImageFile(path, picture->width(), picture->height()));
+        picture->setProperty("Tag", path);
+    }
+    return true;
+}
+
+int PicItemId(const QListWidget& list, int index)
+{
+    const QListWidgetItem* item = list.item(index);
+    return item ? item->data(Qt::UserRole).toInt() : 0;
+}
+
+bool ListViewDelPic(QListWidget& list, db::Connection& conn, const QString& table)
+{
+    QListWidgetItem* item = list.currentItem();
+    if (!item || !db::sql::IsIdentifier(table))
+        return false;
+    if (!msgbox::AskYesNo(QStringLiteral("确实要删除选定的图片信息？"), &list))
+        return false;
+    if (!conn.Execute(QStringLiteral("Delete From ") + table + QStringLiteral(" Where ID=?"),
+                      {item->data(Qt::UserRole).toInt()})) {
+        WriteErrLog(kPicModule, QStringLiteral("ListViewDelPic"), table, conn.LastErrorText());
+        return false;
+    }
+    delete item;
+    return true;
+}
+
+bool ListViewRenamePic(QListWidget& list, db::Connection& conn, const QString& table, const QString& newName)
+{
+    QListWidgetItem* item = list.currentItem();
+    if (!item || newName.isEmpty() || !db::sql::IsIdentifier(table))
+        return false;
+    if (!conn.Execute(QStringLiteral("Update  ") + table + QStringLiteral("  Set FileName =? Where ID=?"),
+                      {newName, item->data(Qt::UserRole).toInt()})) {
+        WriteErrLog(kPicModule, QStringLiteral("ListViewRenamePic"), table, conn.LastErrorText());
+        return false;
+    }
+    item->setText(newName);
+    return true;
+}
+
+bool ListViewOpenPic(QListWidget& list, db::Connection& conn, const QString& table)
+{
+    QListWidgetItem* item = list.currentItem();
+    if (!item || !db::sql::IsIdentifier(table))
+        return false;
+    auto rs = conn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where ID=?"),
+                                 {item->data(Qt::UserRole).toInt()});
+    if (!rs || rs->RecordCount() == 0)
+        return false;
+    rs->MoveFirst();
+    return OpenStoredFile(conn, *rs);
+}
+
+}  // namespace records

@@ -1,0 +1,49 @@
+#pragma once
+// Pictures and other files attached to a record: rows of a picture table
+// (ID, owner column, FilePath, FileName, FileExt, FileLength, ContB), copies
+// of the files in the picture folder, thumbnails drawn once per key and run,
+// and the commands add, replace, delete, rename and open.
+
+#include <QPixmap>
+#include <QString>
+
+class QLabel;
+class QListWidget;
+
+namespace db {
+class Connection;
+class Recordset;
+}
+
+namespace records {
+
+// The picture of a file scaled into the size; a null pixmap for a file that
+// is not a picture.
+QPixmap DrawImageFile(const QString& path, int width, int height);
+// The copy's path in the picture folder: the file's name, or base + "_n" +
+// "." + extension while that name is taken. The file itself when it already
+// lies in the picture folder under its name.
+QString PictureCopyPath(const QString& sourcePath, const QString& folder);
+// Fills the list with the rows' thumbnails (icon mode); the list's
+// objectName stands for the view's tag in the thumbnail keys.
+void LoadListViewPic(QListWidget& list, db::Recordset& rows);
+// Copies one file into the picture folder, writes its row and adds its
+// item. `name` empty: the file's base name. Returns the new row's ID, 0 on
+// failure (logged).
+int AddPic(const QString& path, QListWidget* list, db::Connection& conn, const QString& table,
+           const QString& contentColumn, const QString& ownerColumn, int ownerId, const QString& name);
+// Lets the user choose pictures and adds each. Without an owner it only says so.
+void ListViewAddPic(QListWidget& list, db::Connection& conn, const QString& table, const QString& contentColumn,
+                    const QString& ownerColumn, int ownerId);
+// Replaces the owner's pictures by one file (copied first; the rows change in
+// one transaction) and shows it in the label. False when nothing changed.
+bool ImportPicFile(const QString& path, QLabel* picture, db::Connection& conn, const QString& table,
+                   const QString& contentColumn, const QString& ownerColumn, int ownerId);
+// The selected item: delete its row after asking, rename it, open its file.
+bool ListViewDelPic(QListWidget& list, db::Connection& conn, const QString& table);
+bool ListViewRenamePic(QListWidget& list, db::Connection& conn, const QString& table, const QString& newName);
+bool ListViewOpenPic(QListWidget& list, db::Connection& conn, const QString& table);
+// The id a list item stands for.
+int PicItemId(const QListWidget& list, int index);
+
+}  // namespace records

@@ -1,0 +1,26 @@
+#pragma once
+// Texts made from one record: the detail lines of a record type (caption and
+// value per visible column of its grid definition), and the operation-log row
+// of a record action.
+
+#include <QString>
+
+class QPlainTextEdit;
+
+namespace db {
+class Recordset;
+}
+
+namespace records {
+
+// "Caption: value" lines of the current row, one per visible column of the
+// grid type (dates as yyyy-MM-dd).
+QString RecordText(const db::Recordset& rs, int gridType);
+// The detail pane of the records window: lines of the definitions 1 to 19 in
+// the first box, the rest in the second. A record set without rows changes
+// nothing.
+void FillDetailInfo(const db::Recordset* rs, int gridType, QPlainTextEdit* first, QPlainTextEdit* second);
+// One Sys_Log row when forced or the machine setting AutoLog is on.
+void AddLogInfoEx(const QString& billCode, const QString& operation, const QString& action, int force);
+
+}  // namespace records

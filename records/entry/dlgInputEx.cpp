@@ -1,0 +1,1656 @@
+#include "records/entry/dlgInputEx.h"
+
+#include "records/entry/EntryRules.h"
+#include "records/RecordText.h"
+#include "records/StoredFiles.h"
+#include "records/mdlDoc.h"
+
+#include "forms/ControlItem.h"
+#include "forms/ControlItems.h"
+#include "forms/InitControls.h"
+#include "forms/RequiredFields.h"
+#include "forms/SerialAdoRs.h"
+#include "forms/CtrlItemsClick.h"
+#include "forms/CtrlItemsComboList.h"
+#include "forms/ParentTotals.h"
+#include "foundation/ErrorLog.h"
+#include "foundation/FormPosition.h"
+#include "foundation/Globals.h"
+#include "foundation/NewId.h"
+#include "foundation/NumberText.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/StringUtil.h"
+#include "grids/FieldTypes.h"
+#include "grids/GridComboLists.h"
+#include "grids/GridLoad.h"
+#include "grids/GridRowOps.h"
+#include "grids/GridSetup.h"
+#include "grids/StyleFile.h"
+#include "lists/BillNumber.h"
+#include "lists/CmbList.h"
+#include "lists/ComboFill.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
+#include "platform/grid/Grid.h"
+#include "platform/msgbox/MsgBox.h"
+#include "security/DataPermission.h"
+#include "security/Permission.h"
+#include "shell/WindowClasses.h"
+#include "shell/WindowProtocol.h"
+#include "startup/ParmSet.h"
+#include "startup/TableCopy.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
+#include <QDateTime>
+#include <QDateTimeEdit>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QRect>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSet>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace records {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+QString EntryLower(const QString& s) { return s.toLower(); }
+
+bool IsDateFieldName(const QString& lower)
+{
+    return lower == QLatin1String("billdate") || lower == QLatin1String("lrdate")
+        || lower == QLatin1String("bookindate") || lower == QLatin1String("jddate");
+}
+
+// Field keys of a protection option ("Code|Name|"): every piece but the last.
+QStringList EntryOptionFields(const QString& value)
+{
+    QStringList parts = value.split(QLatin1Char('|'));
+    if (!parts.isEmpty())
+        parts.removeLast();
+    return parts;
+}
+
+QString EntryToday() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+QString EntryNow() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+}  // namespace
+
+dlgInputEx::dlgInputEx(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("dlgInputEx"));
+    setWindowTitle(QStringLiteral("增加对象窗口"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    buildWindow();
+}
+
+dlgInputEx::~dlgInputEx() = default;
+
+void dlgInputEx::buildWindow()
+{
+    resize(12075 / kTwipsPerPixel, 7095 / kTwipsPerPixel);
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(4, 4, 4, 4);
+
+    cmdSelObj = new QPushButton(QStringLiteral("选择设备"), this);
+    cmdSelObj->setObjectName(QStringLiteral("cmdSelObj"));
+    cmdSelObj->hide();
+    connect(cmdSelObj, &QPushButton::clicked, this, [this] {
+        if (EntryLower(mstrTableGroup) == QLatin1String("equipment")) {
+            mstrSelField = QStringLiteral("objid");
+            QWidget* picker = shell::NewWindow(QStringLiteral("dlgCustomer"), shell::MainWindow());
+            if (picker && shell::CallInit(picker, "Init", {6, shell::ObjectArg(this)})) {
+                shell::SetModality(picker, true);
+                if (auto* d = qobject_cast<QDialog*>(picker))
+                    d->exec();
+            }
+            delete picker;
+        }
+    });
+    main->addWidget(cmdSelObj);
+
+    elcTop = new QSplitter(Qt::Horizontal, this);
+    txtDetail = new QPlainTextEdit(elcTop);
+    txtDetail->setObjectName(QStringLiteral("txtDetail"));
+    txtDetail->setReadOnly(true);
+    auto* right = new QSplitter(Qt::Vertical, elcTop);
+    elcRight = right;
+    scrollArea = new QScrollArea(right);
+    frameParent = new QFrame;
+    frameParent->setObjectName(QStringLiteral("frameParent"));
+    frameParent->setMinimumSize(600, 200);
+    for (int i = 0; i < 3; ++i) {
+        auto* remark = new QPlainTextEdit(frameParent);
+        remark->setObjectName(forms::RemarkBoxName(i));
+        remark->hide();
+    }
+    scrollArea->setWidget(frameParent);
+    scrollArea->setWidgetResizable(true);
+    scrollArea->setFrameShape(QFrame::NoFrame);
+
+    TabProp = new QTabWidget(right);
+    auto* page = new QWidget;
+    auto* pageLayout = new QVBoxLayout(page);
+    auto* propBar = new QHBoxLayout;
+    tbrProp = new QToolBar(page);
+    const std::pair<const char*, const char*> propButtons[] = {
+        {"Add", "增加"}, {"Sel", "引用"}, {"Edit", "修改"}, {"Delete", "删除"}, {"Export", "导出"}};
+    for (const auto& [key, caption] : propButtons) {
+        QAction* a = tbrProp->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QString::fromLatin1(key));
+        connect(a, &QAction::triggered, this, [this, k = QString::fromLatin1(key)] { PropCommand(k); });
+    }
+    propBar->addWidget(tbrProp);
+    lblTXM = new QLabel(QStringLiteral("条码"), page);
+    txtBarCode = new QLineEdit(page);
+    txtBarCode->setObjectName(QStringLiteral("txtBarCode"));
+    connect(txtBarCode, &QLineEdit::returnPressed, this, [this] {
+        AddByBarCode(txtBarCode->text().trimmed());
+        txtBarCode->clear();
+    });
+    propBar->addWidget(lblTXM);
+    propBar->addWidget(txtBarCode);
+    pageLayout->addLayout(propBar);
+    grdPage = new grid::Grid(page);
+    grdPage->setObjectName(QStringLiteral("grdPage"));
+    pageLayout->addWidget(grdPage);
+    TabProp->addTab(page, QStringLiteral("明细"));
+    auto* authPage = new QWidget;
+    auto* authLayout = new QVBoxLayout(authPage);
+    authLayout->addWidget(new QLabel(QStringLiteral("已审核步骤"), authPage));
+    grdAuth = new grid::Grid(authPage);
+    grdAuth->setObjectName(QStringLiteral("grdAuth"));
+    authLayout->addWidget(grdAuth, 1);
+    lblAuthing = new QLabel(QStringLiteral("当前正在审核 如果不通过会自动返回上一个审核步骤"), authPage);
+    authLayout->addWidget(lblAuthing);
+    lblStepNo = new QLabel(QStringLiteral("审核步骤"), authPage);
+    lblStepNo->setObjectName(QStringLiteral("lblStepNo"));
+    lblStepNo->setAlignment(Qt::AlignCenter);
+    lblStepNo->setStyleSheet(QStringLiteral("color: palette(highlight);"));
+    authLayout->addWidget(lblStepNo);
+    auto* resultRow = new QHBoxLayout;
+    resultRow->addWidget(new QLabel(QStringLiteral("审核结果"), authPage));
+    cmbAuthResult = new QComboBox(authPage);
+    cmbAuthResult->setObjectName(QStringLiteral("cmbAuthResult"));
+    cmbAuthResult->setEditable(true);
+    resultRow->addWidget(cmbAuthResult, 1);
+    resultRow->addWidget(new QLabel(QStringLiteral("审核建议"), authPage));
+    cmbAuthNote = new QComboBox(authPage);
+    cmbAuthNote->setObjectName(QStringLiteral("cmbAuthNote"));
+    cmbAuthNote->setEditable(true);
+    resultRow->addWidget(cmbAuthNote, 2);
+    authLayout->addLayout(resultRow);
+    TabProp->addTab(authPage, QStringLiteral("审核"));
+    elcTop->setStretchFactor(1, 3);
+    main->addWidget(elcTop, 1);
+
+    auto* bottom = new QHBoxLayout;
+    cmdAddLike = new QPushButton(QStringLiteral("复制增加"), this);
+    cmdAddLike->setObjectName(QStringLiteral("cmdAddLike"));
+    connect(cmdAddLike, &QPushButton::clicked, this, [this] { OnAddLike(); });
+    chkCheckCode = new QCheckBox(QStringLiteral("编码校验"), this);
+    chkCheckCode->setObjectName(QStringLiteral("chkCheckCode"));
+    connect(chkCheckCode, &QCheckBox::toggled, this,
+            [this](bool on) { mstrCheckCode = on ? QStringLiteral("1") : QStringLiteral("0"); });
+    chkAddType = new QCheckBox(QStringLiteral("连续增加"), this);
+    chkAddType->setObjectName(QStringLiteral("chkAddType"));
+    bottom->addWidget(cmdAddLike);
+    bottom->addWidget(chkCheckCode);
+    bottom->addWidget(chkAddType);
+    bottom->addStretch(1);
+    cmbFile = new QComboBox(this);
+    cmbFile->setObjectName(QStringLiteral("cmbFile"));
+    cmbFile->setMinimumWidth(120);
+    connect(cmbFile, &QComboBox::activated, this, [this] { mstrRptFileName = cmbFile->currentText(); });
+    bottom->addWidget(cmbFile);
+    tbrTop = new QToolBar(this);
+    tbrTop->setObjectName(QStringLiteral("tbrTop"));
+    tbrTop->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const std::pair<const char*, const char*> topButtons[] = {{"Print", "打印"}, {"Excel", "导出"},
+                                                              {"Set", "设置"},   {"Design", "设计"},
+                                                              {"Audit", "审核"}, {"OK", "确定"},
+                                                              {"Cancel", "取消"}};
+    for (const auto& [key, caption] : topButtons) {
+        QAction* a = tbrTop->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QString::fromLatin1(key));
+        connect(a, &QAction::triggered, this, [this, k = QString::fromLatin1(key)] { ToolbarCommand(k); });
+    }
+    // The design button's menu: the field-choice settings.
+    if (QAction* design = Button(QStringLiteral("Design"))) {
+        auto* menu = new QMenu(this);
+        const std::pair<const char*, const char*> items[] = {{"styleexp", "导出设计样式"},
+                                                             {"styleimp", "导入设计样式"},
+                                                             {"SetField", "设置校验字段"},
+                                                             {"setcryptfield", "设置保密字段"},
+                                                             {"setfieldstrict", "设置严管字段"}};
+        for (const auto& [key, caption] : items) {
+            QAction* a = menu->addAction(QString::fromUtf8(caption));
+            a->setObjectName(QString::fromLatin1(key));
+            connect(a, &QAction::triggered, this, [this, k = QString::fromLatin1(key)] { MenuCommand(k); });
+        }
+        design->setMenu(menu);
+    }
+    bottom->addWidget(tbrTop);
+    main->addLayout(bottom);
+}
+
+QAction* dlgInputEx::Button(const QString& key) const
+{
+    for (QAction* a : tbrTop->actions())
+        if (a->objectName() == key)
+            return a;
+    for (QAction* a : tbrProp->actions())
+        if (a->objectName() == key)
+            return a;
+    return nullptr;
+}
+
+db::Connection& dlgInputEx::conn() const { return mDbAdo ? *mDbAdo : *gDbAdo; }
+
+void dlgInputEx::Init(int lngOperType, int lngGridType, int lParentID, grid::Grid* grid, const db::Recordset* rs,
+                      const QString& strObjDetail, const db::Recordset* rsParent, const QString& strTableGroup,
+                      int lMsgID)
+{
+    mlngOperType = lngOperType;
+    mlngGridType = lngGridType;
+    mlngParentID = lParentID;
+    mstrObjDetail = strObjDetail;
+    mgrdParent = grid;
+    if (rsParent)
+        mrsParent = std::make_unique<db::Recordset>(*rsParent);
+    mstrTableGroup = strTableGroup;
+    mlngMsgID = lMsgID;
+    if (rs)
+        mAdoRs = std::make_unique<db::Recordset>(*rs);
+    mRet = 2;
+    mbLayoutReady = false;
+    mlngShowNav = -1;
+    mbSaved = false;
+    mlngPropType = 0;
+    mbLoaded = false;
+    if (lngOperType == 5)
+        mlngAuthMode = 1;
+}
+
+bool dlgInputEx::InitEx(int lngOperType, int lngGridType, int lParentID, QObject* trvView, int lMsgID)
+{
+    (void)trvView;
+    if (!gDbSys || !gDbAdo)
+        return false;
+    auto layout = gDbSys->OpenRecordset(QStringLiteral("Select tblName From DBTblList Where ID=?"), {lngGridType});
+    if (!layout || layout->RecordCount() == 0)
+        return false;
+    layout->MoveFirst();
+    const QString table = layout->Text(QStringLiteral("tblName"));
+    if (!db::sql::IsIdentifier(table))
+        return false;
+    auto rs = gDbAdo->OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where ID=?"),
+                                    {lngOperType == 2 || lngOperType == 8 ? -1 : lParentID});
+    if (!rs)
+        return false;
+    Init(lngOperType, lngGridType, lParentID, nullptr, rs.get(), QString(), nullptr, QString(), lMsgID);
+    mbInitEx = true;
+    return true;
+}
+
+QString dlgInputEx::SavedValue(const QString& field) const
+{
+    if (!mAdoRs || mAdoRs->RecordCount() == 0)
+        return {};
+    mAdoRs->MoveFirst();
+    return mAdoRs->Text(field);
+}
+
+void dlgInputEx::SetSub(const QString& strTableSub, int lGridTypeC, const QString& strTableRel,
+                        const QString& strDateCode, int lngShowNav)
+{
+    mlngShowNav = lngShowNav;
+    mlngGridTypeC = lGridTypeC;
+    mstrTableSub = strTableSub;
+    mstrTableSubView = QStringLiteral("v_") + strTableSub;
+    mstrTableRel = strTableRel;
+    mstrDateCode = strDateCode;
+}
+
+void dlgInputEx::showEvent(QShowEvent* event)
+{
+    if (!mbLoaded)
+        Load();
+    QDialog::showEvent(event);
+    mbLayoutReady = true;
+}
+
+void dlgInputEx::Load()
+{
+    if (mbLoaded)
+        return;
+    mbLoaded = true;
+    mbChanged = false;
+    mbCancelClose = false;
+    txtDetail->setPlainText(mstrObjDetail);
+    InitDynamicControl();
+    LoadReportFiles();
+    LoadFormPosEx(this, mstrTableName + QString::number(mlngGridType));
+
+    if (mlngParentID == -1 || mlngParentID == -2 || mlngParentID == -3) {
+        if (mstrTableGroup == QLatin1String("HTB") || mstrTableGroup == QLatin1String("HT_Group")) {
+            cmdSelObj->setText(QStringLiteral("选择工程项目"));
+            cmdSelObj->show();
+        } else if (mstrTableGroup == QLatin1String("RS_EmpGroup") || mstrTableGroup == QLatin1String("RS_Employee")) {
+            cmdSelObj->setText(QStringLiteral("选择人员"));
+            cmdSelObj->show();
+        }
+    }
+    if (mlngParentID == -3)
+        Button(QStringLiteral("OK"))->setVisible(false);
+
+    cmdAddLike->hide();
+    chkAddType->setChecked(GetSettingValue(QStringLiteral("AddType") + QString::number(mlngGridType), 0).toInt() == 1);
+    chkAddType->setVisible(mlngOperType != 3);
+    mstrCheckCode = GetSettingValue(QStringLiteral("dlgInputExCheckCode") + QString::number(mlngGridType), 1).toString();
+    chkCheckCode->setChecked(mstrCheckCode.toInt() == 1);
+
+    mstrFieldList = GetParmValue(QStringLiteral("fieldlist") + mstrTableName,
+                                 mstrTableGroup == QLatin1String("Pub_CusGroup")
+                                     ? QStringLiteral("Code|Name|QQ|MobileTel|Phone|CorpWebUrl")
+                                     : QString());
+    mstrFieldCrypt = GetParmValue(QStringLiteral("fieldcrypt") + QString::number(mlngGridType), QString());
+    mstrFieldStrict = GetParmValue(QStringLiteral("fieldstrict") + QString::number(mlngGridType), QString());
+
+    const bool loaded = SerialControls(true);
+    if (loaded && mlngGridTypeC >= 1) {
+        InitGrid(*grdPage, mlngGridTypeC, true, 0);
+        InitGridComboList(*grdPage, mlngGridTypeC, false);
+        if (mlngOperType == 3)
+            LoadProp();
+    }
+    lblTXM->setVisible(mlngPropType > 0);
+    txtBarCode->setVisible(mlngPropType > 0);
+    TabProp->setVisible(mlngGridTypeC >= 1 || mlngAuthMode > 0);
+    TabProp->setTabVisible(0, mlngGridTypeC >= 1);
+    TabProp->setTabVisible(1, mlngAuthMode > 0);
+    if (mlngAuthMode > 0) {
+        InitGrid(*grdAuth, 95, true, 0);
+        Button(QStringLiteral("Design"))->setVisible(false);
+        Button(QStringLiteral("Print"))->setVisible(false);
+        cmbFile->setVisible(false);
+        LoadAuthInfo();
+        LoadCmbList(cmbAuthResult, QStringLiteral("AuthResult"), true, 0);
+        LoadCmbList(cmbAuthNote, QStringLiteral("AuthNote"), true, 0);
+        if (cmbAuthResult->count() == 0)
+            cmbAuthResult->addItems({QStringLiteral("通过"), QStringLiteral("不通过")});
+        cmbAuthResult->setCurrentIndex(-1);
+        cmbAuthNote->setCurrentIndex(-1);
+        TabProp->setCurrentIndex(mlngGridTypeC >= 1 ? 0 : 1);
+    }
+    if (mlngShowNav != -1)
+        txtDetail->hide();
+    if (loaded)
+        ApplyFieldRights();
+    // The form's fields fit without scrolling where the screen allows.
+    const bool tabs = mlngGridTypeC >= 1 || mlngAuthMode > 0;
+    const int detailWidth = txtDetail->isHidden() ? 0 : 180;
+    const int wantWidth = frameParent->minimumWidth() + detailWidth + 40;
+    const int wantHeight = frameParent->minimumHeight() + (tabs ? 260 : 0) + 90;
+    const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1280, 800);
+    resize(std::min(std::max(width(), wantWidth), screen.width() - 40),
+           std::min(std::max(tabs ? height() : 0, wantHeight), screen.height() - 80));
+    elcTop->setSizes({detailWidth, std::max(200, width() - detailWidth)});
+    elcRight->setSizes({frameParent->minimumHeight() + 10, tabs ? 260 : 0});
+    if (width() < 8658 / kTwipsPerPixel)
+        resize(9200 / kTwipsPerPixel, height());
+}
+
+void dlgInputEx::InitDynamicControl()
+{
+    if (!gDbSys)
+        return;
+    auto layout = gDbSys->OpenRecordset(QStringLiteral("Select * From DBTblList Where ID= ?"), {mlngGridType});
+    if (!layout || layout->RecordCount() == 0) {
+        WriteErrLog(this, QStringLiteral("InitDynamicControl"), {},
+                    layout ? QStringLiteral("no layout ") + QString::number(mlngGridType) : gDbSys->LastErrorText());
+        return;
+    }
+    layout->MoveFirst();
+    const QString table = layout->Text(QStringLiteral("tblName"));
+    if (!db::sql::IsIdentifier(table)) {
+        WriteErrLog(this, QStringLiteral("InitDynamicControl"), {}, QStringLiteral("bad table name ") + table);
+        return;
+    }
+    mstrTableName = table;
+    mstrCaption = layout->Text(QStringLiteral("Caption"));
+    mstrParentPath = layout->Text(QStringLiteral("ParentPath"));
+    mstrRptFileName = layout->Text(QStringLiteral("RptFileName"));
+    const QString autoCode = layout->Text(QStringLiteral("AutoCode"));
+    mbAutoCode = autoCode.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || autoCode.toDouble() != 0;
+    mstrPreCode = layout->Text(QStringLiteral("PreCode"));
+    mstrDateField = layout->Text(QStringLiteral("DateField"));
+    mstrFormat = layout->Text(QStringLiteral("Format"));
+    mlngNeedAuth = layout->Int(QStringLiteral("NeedAuth"));
+    mstrRelField = QStringLiteral("PID");
+    auto name = [&](const char* field) {
+        const QString v = layout->Text(QString::fromLatin1(field));
+        return v.isEmpty() || db::sql::IsIdentifier(v) ? v : QString();
+    };
+    if (layout->HasField(QStringLiteral("TableView"))) {
+        mstrTableView = name("TableView");
+        mstrTableSub = name("TableSub");
+        mstrTableSubView = name("TableSubView");
+        mstrDateCode = name("DateCode");
+        mstrTableRel = name("TableRel");
+        mlngGridTypeC = layout->Int(QStringLiteral("GridTypeC"));
+        mstrTGField = name("TGField");
+        if (layout->HasField(QStringLiteral("RelField")))
+            mstrRelField = name("RelField");
+        if (mstrRelField.isEmpty())
+            mstrRelField = QStringLiteral("PID");
+        mlngPropType = layout->Int(QStringLiteral("PropType"));
+        if (mstrTableGroup.isEmpty())
+            mstrTableGroup = name("TableGroup");
+    }
+    if (layout->Int(QStringLiteral("MsgID")) > 0)
+        mlngMsgID = layout->Int(QStringLiteral("MsgID"));
+    if (mlngParentID == -3)
+        setWindowTitle(mstrCaption + QStringLiteral("查看"));
+
+    auto rows = forms::OpenRecordLayout(mlngGridType);
+    if (!rows || rows->RecordCount() == 0) {
+        if (mlngParentID != -3)
+            msgbox::Warn(QStringLiteral("系统无相关设置配置，请检查系统文件或者重新配置！"), this);
+        return;
+    }
+    mCtrlItems = std::make_unique<forms::ControlItems>();
+    mCtrlItems->SetForm(this, frameParent);
+    mCtrlItems->SetRemarkTextBox(this, 3);
+    rows->MoveFirst();
+    forms::InitControls(*mCtrlItems, *rows);
+    connect(mCtrlItems.get(), &forms::ControlItems::Change, this, [this](forms::ControlItem* i) { OnChange(i); });
+    connect(mCtrlItems.get(), &forms::ControlItems::Click, this, [this](forms::ControlItem* i) { OnClick(i); });
+    connect(mCtrlItems.get(), &forms::ControlItems::Validate, this,
+            [this](forms::ControlItem* i, bool& cancel) { OnValidate(i, cancel); });
+    connect(mCtrlItems.get(), &forms::ControlItems::GotFocus, this, [this](forms::ControlItem* i) { OnGotFocus(i); });
+    connect(mCtrlItems.get(), &forms::ControlItems::KeyPress, this,
+            [this](forms::ControlItem* i, int& key) { OnKeyPress(i, key); });
+
+    if (!mstrCaptionFlag.isEmpty())
+        setWindowTitle(mstrCaption + QLatin1Char('_') + mstrCaptionFlag);
+    else if (mlngOperType == 2 || mlngOperType == 8)
+        setWindowTitle(mstrCaption + QStringLiteral("_增加"));
+    else
+        setWindowTitle(mstrCaption + QStringLiteral("_修改"));
+    if (mstrTableName == QLatin1String("Equip_DBM"))
+        mstrTableGroup = QStringLiteral("equip_group");
+    // The frame grows to hold every control; the scroll area scrolls it.
+    int maxRight = 0, maxBottom = 0;
+    for (QWidget* w : frameParent->findChildren<QWidget*>())
+        if (w->isVisibleTo(frameParent)) {
+            maxRight = std::max(maxRight, w->geometry().right());
+            maxBottom = std::max(maxBottom, w->geometry().bottom());
+        }
+    frameParent->setMinimumSize(maxRight + 8, maxBottom + 8);
+}
+
+void dlgInputEx::LoadReportFiles()
+{
+    cmbFile->setEditText(mstrRptFileName);
+    if (gDbSys)
+        LoadComboListBySqlEx(cmbFile, *gDbSys, QStringLiteral("Select * From DBTblDftRpt Where ObjID= ?"),
+                             QStringLiteral("FileName"),
+                             QStringLiteral("dlgInputExcmbFile") + QString::number(mlngGridType), true, {mlngGridType});
+    if (cmbFile->count() == 0 && !mstrRptFileName.isEmpty())
+        cmbFile->addItem(mstrRptFileName);
+    mstrRptFileName = cmbFile->currentText();
+}
+
+// ------------------------------------------------------------------ values
+
+QString dlgInputEx::text(const QString& field) const
+{
+    forms::ControlItem* item = mCtrlItems ? mCtrlItems->GetItem(field) : nullptr;
+    return item ? item->Text() : QString();
+}
+
+void dlgInputEx::setText(const QString& field, const QString& value)
+{
+    if (forms::ControlItem* item = mCtrlItems ? mCtrlItems->GetItem(field) : nullptr)
+        item->SetText(value);
+}
+
+bool dlgInputEx::hasCtrl(const QString& field) const { return mCtrlItems && mCtrlItems->GetItem(field); }
+
+bool dlgInputEx::SerialControls(bool bLoad)
+{
+    if (!mCtrlItems)
+        return false;
+    if (bLoad) {
+        PrepareSerialLoad(mAdoRs.get());
+        if (mlngOperType == 2 && !PreLoadSerialControl())
+            return false;
+        if (mAdoRs && mAdoRs->RecordCount() > 0) {
+            mAdoRs->MoveFirst();
+            forms::SerialAdoRs(mCtrlItems.get(), mAdoRs.get(), true);
+            mstrLoadedCode = mAdoRs->Text(QStringLiteral("Code"));
+        }
+        if (mlngOperType == 8) {
+            // A copy is the current user's new record, not the source's.
+            mstrBillMan.clear();
+            setText(QStringLiteral("BillMan"), gUserName);
+            QString today = EntryToday();
+            if (mlngGridType == 6020)
+                setText(QStringLiteral("BarCode"),
+                        GetOrderCodeExOn(conn(), gUserID, mstrTableName, QStringLiteral("BarCode"), mstrPreCode,
+                                         mstrFormat, today, mstrDateField));
+            if (hasCtrl(QStringLiteral("BookInDate")))
+                setText(QStringLiteral("BookInDate"), EntryNow());
+        }
+        return true;
+    }
+    return WriteRecord();
+}
+
+void dlgInputEx::PrepareSerialLoad(db::Recordset* rs)
+{
+    forms::ControlItem* group = mCtrlItems->GetItem(QStringLiteral("GroupID"));
+    if (group && group->cmbBox && !group->IsLoadList && !mstrTableGroup.isEmpty()
+        && db::sql::IsIdentifier(mstrTableGroup)) {
+        const QString lower = EntryLower(mstrTableGroup);
+        QString filter;
+        if ((lower == QLatin1String("pub_cusgroup") || lower == QLatin1String("equip_group")
+             || lower == QLatin1String("mem_group") || lower == QLatin1String("ht_group")
+             || lower == QLatin1String("rs_empgroup"))
+            && mlngGridType != 6082)
+            filter = GetDataPermFilter(mstrTableGroup, QStringLiteral("ID"), 0).value_or(QString());
+        const QString sql = filter.isEmpty()
+                                ? QStringLiteral("Select * From ") + mstrTableGroup + QStringLiteral("  Order By ParentID,OrderNo")
+                                : QStringLiteral("Select * From ") + mstrTableGroup + QStringLiteral(" Where ") + filter
+                                      + QStringLiteral("  Order By ParentID, OrderNo");
+        db::Connection& c = (mDbAdo && lower == QLatin1String("pub_cjgroup")) ? *mDbAdo : *gDbAdo;
+        group->cmbBox->clear();
+        LoadComboListBySqlEx(group->cmbBox, c, sql, QStringLiteral("Name"), QString(), false);
+        group->cmbBox->setCurrentIndex(-1);
+        group->IsLoadList = true;
+    }
+    if (!rs || rs->RecordCount() == 0)
+        return;
+    rs->MoveFirst();
+    if (hasCtrl(QStringLiteral("ObjName"))) {
+        mlngParentID = rs->Int(QStringLiteral("ObjID"));
+        if (mlngParentID > 0 && db::sql::IsIdentifier(mstrTableGroup)) {
+            mrsParent = gDbAdo->OpenRecordset(QStringLiteral("Select * From ") + mstrTableGroup
+                                                  + QStringLiteral(" Where ID=?"),
+                                              {mlngParentID});
+            if (mrsParent && mrsParent->RecordCount() > 0) {
+                mrsParent->MoveFirst();
+                setText(QStringLiteral("ObjName"), mrsParent->Text(QStringLiteral("Name")));
+            }
+        }
+    }
+    for (int i = 0; i < rs->FieldCount(); ++i) {
+        const QString lower = EntryLower(rs->FieldName(i));
+        if ((lower == QLatin1String("groupid") || lower == QLatin1String("objid")) && mlngParentID == 0
+            && rs->Value(i).toInt() != 0)
+            mlngParentID = rs->Value(i).toInt();
+        else if (lower == QLatin1String("authman"))
+            mstrAuthMan = rs->Text(i);
+        else if (lower == QLatin1String("billman"))
+            mstrBillMan = rs->Text(i);
+    }
+}
+
+bool dlgInputEx::PreLoadSerialControl()
+{
+    setText(QStringLiteral("BillMan"), gUserName);
+    setText(QStringLiteral("EmpMan"), gUserName);
+    if (mlngGridType == 6060)
+        setText(QStringLiteral("PeriodUnit"), QStringLiteral("小时"));
+    if (forms::ControlItem* group = mCtrlItems->GetItem(QStringLiteral("GroupID")); group && group->cmbBox) {
+        for (int i = 0; i < group->cmbBox->count(); ++i)
+            if (group->cmbBox->itemData(i).toInt() == mlngParentID)
+                group->cmbBox->setCurrentIndex(i);
+    }
+    setText(QStringLiteral("ObjID"), QString::number(mlngParentID));
+    SetNewCodes();
+    if (mlngGridType == 4077)
+        setText(QStringLiteral("JCState"), QStringLiteral("进行中"));
+    if (mlngGridType == 4108) {
+        setText(QStringLiteral("ZCIOType"), QStringLiteral("借出"));
+        setText(QStringLiteral("JCState"), QStringLiteral("进行中"));
+    }
+    if (mlngGridType == 5008 && mrsParent && mrsParent->RecordCount() > 0) {
+        mrsParent->MoveFirst();
+        setText(QStringLiteral("OldDepartMent"), mrsParent->Text(QStringLiteral("UseDepartMent")));
+        setText(QStringLiteral("OldEmpMan"), mrsParent->Text(QStringLiteral("BGMan")));
+        setText(QStringLiteral("OldAddress"), mrsParent->Text(QStringLiteral("Address")));
+    }
+    setText(QStringLiteral("AuthMan"), gUserName);
+    setText(QStringLiteral("AuthDate"), EntryNow());
+    return true;
+}
+
+void dlgInputEx::SetNewCodes()
+{
+    if (mstrTableName.isEmpty())
+        return;
+    QString today = EntryToday();
+    if (mbAutoCode) {
+        if (mlngGridType != 6020 && hasCtrl(QStringLiteral("Code")))
+            setText(QStringLiteral("Code"), GetOrderCodeExOn(conn(), gUserID, mstrTableName, QStringLiteral("Code"),
+                                                             mstrPreCode, mstrFormat, today, mstrDateField));
+        if (hasCtrl(QStringLiteral("BillCode")))
+            setText(QStringLiteral("BillCode"),
+                    GetOrderCodeExOn(conn(), gUserID, mstrTableName, QStringLiteral("BillCode"), mstrPreCode,
+                                     mstrFormat, today, mstrDateField));
+    }
+    if (hasCtrl(QStringLiteral("BarCode"))) {
+        bool numeric = false;
+        mstrFormat.toLongLong(&numeric);
+        setText(QStringLiteral("BarCode"),
+                GetOrderCodeExOn(conn(), gUserID, mstrTableName, QStringLiteral("BarCode"), QString(),
+                                 numeric ? mstrFormat : QStringLiteral("00000000"), today, mstrDateField));
+    }
+}
+
+bool dlgInputEx::WriteRecord()
+{
+    if (!mAdoRs) {
+        WriteErrLog(this, QStringLiteral("SerialControls"), {}, QStringLiteral("no record set"));
+        return false;
+    }
+    mAdoRs->SetUpdateTable(mstrTableName);
+    if (mlngOperType == 2 || mlngOperType == 8) {
+        if (mlngOperType == 8 && mAdoRs->RecordCount() > 0) {
+            // A copy is written as a new row of its own.
+            auto empty = conn().OpenRecordset(QStringLiteral("Select * From ") + mstrTableName
+                                              + QStringLiteral(" Where ID= -1"));
+            if (!empty) {
+                WriteErrLog(this, QStringLiteral("SerialControls"), {}, conn().LastErrorText());
+                return false;
+            }
+            mAdoRs = std::move(empty);
+            mAdoRs->SetUpdateTable(mstrTableName);
+        }
+        mAdoRs->AddNew();
+        mlngID = GetNewID(conn(), mstrTableName).value_or(0);
+        if (mlngID <= 0) {
+            WriteErrLog(this, QStringLiteral("SerialControls"), {}, QStringLiteral("no new id"));
+            return false;
+        }
+        mAdoRs->SetValue(QStringLiteral("ID"), mlngID);
+        if (hasCtrl(QStringLiteral("FilePath")) && mAdoRs->HasField(QStringLiteral("RelPath")))
+            mAdoRs->SetValue(QStringLiteral("RelPath"), GetRelPath());
+    } else {
+        if (mAdoRs->RecordCount() == 0)
+            return false;
+        mAdoRs->MoveFirst();
+        mlngID = mAdoRs->Int(QStringLiteral("ID"));
+    }
+    if (!forms::SerialAdoRs(mCtrlItems.get(), mAdoRs.get(), false)) {
+        mAdoRs->CancelUpdate();
+        return false;
+    }
+    // Confidential fields a user may not see keep their stored value.
+    FillSystemFields(*mAdoRs);
+    if (!mAdoRs->Update()) {
+        WriteErrLog(this, QStringLiteral("SerialControls"), {}, conn().LastErrorText());
+        mAdoRs->CancelUpdate();
+        return false;
+    }
+    if (mlngNeedAuth > 0)
+        shell::RunRoutine(QStringLiteral("AddEditAuthList"), {mlngGridType, mstrCaption, mstrTableName, mlngID});
+    return true;
+}
+
+void dlgInputEx::FillSystemFields(db::Recordset& rs)
+{
+    bool hasSName = false, hasBillMan = false, hasBillCode = false, hasRelId = false;
+    for (int i = 0; i < rs.FieldCount(); ++i) {
+        const QString name = rs.FieldName(i);
+        const QString lower = EntryLower(name);
+        if (lower == QLatin1String("objid")) {
+            if (mlngParentID > 0)
+                rs.SetValue(name, mlngParentID);
+        } else if (lower == QLatin1String("groupid")) {
+            if (mlngParentID > 0 && !hasCtrl(QStringLiteral("GroupID")))
+                rs.SetValue(name, mlngParentID);
+        } else if (lower == QLatin1String("sname")) {
+            hasSName = true;
+        } else if (lower == QLatin1String("billman")) {
+            hasBillMan = true;
+        } else if (lower == QLatin1String("billcode")) {
+            hasBillCode = true;
+        } else if (lower == QLatin1String("relid")) {
+            hasRelId = true;
+        }
+        if (!hasCtrl(name) && IsDateFieldName(lower) && rs.Text(i).isEmpty())
+            rs.SetValue(name, EntryNow());
+    }
+    if (hasSName)
+        rs.SetValue(QStringLiteral("SName"), hasCtrl(QStringLiteral("SName"))
+                                                 ? text(QStringLiteral("SName"))
+                                                 : GetPinyinInitials(rs.Text(QStringLiteral("Name"))));
+    if (mlngPID != 0 && mlngOperType != 3 && rs.HasField(QStringLiteral("ParentID")))
+        rs.SetValue(QStringLiteral("ParentID"), mlngPID);
+    if (hasRelId && mlngRelID != 0)
+        rs.SetValue(QStringLiteral("RelID"), mlngRelID);
+    if (hasBillMan && !hasCtrl(QStringLiteral("BillMan")) && rs.Text(QStringLiteral("BillMan")).isEmpty())
+        rs.SetValue(QStringLiteral("BillMan"), gUserName);
+    if (hasBillCode && !hasCtrl(QStringLiteral("BillCode")) && rs.Text(QStringLiteral("BillCode")).isEmpty()) {
+        QString today = EntryToday();
+        rs.SetValue(QStringLiteral("BillCode"), GetOrderCodeExOn(conn(), gUserID, mstrTableName,
+                                                                 QStringLiteral("BillCode"), mstrPreCode, mstrFormat,
+                                                                 today, mstrDateField));
+    }
+    // Confidential fields the user cannot see were shown masked: keep the stored value.
+    // On the server the attachment's content goes with the record.
+    if (!mstrFileName.isEmpty() && gFileSaveToDB == 1 && conn().isServer() && rs.HasField(QStringLiteral("ContB")))
+        LoadFileToField(rs, QStringLiteral("ContB"), mstrFileName);
+    for (auto it = mCryptOriginal.cbegin(); it != mCryptOriginal.cend(); ++it)
+        if (rs.HasField(it.key()))
+            rs.SetValue(it.key(), it.value());
+}
+
+int dlgInputEx::UpdateCallerRow(grid::Grid* grid)
+{
+    if (!grid || !mAdoRs)
+        return 0;
+    int row;
+    if (mlngOperType == 2 || mlngOperType == 8) {
+        row = GridAddRow(grid, true);
+    } else {
+        row = grid->Row();
+    }
+    if (row < grid->FixedRows())
+        return 0;
+    LoadGridRowByRs(grid, *mAdoRs, row);
+    const int groupCol = grid->ColIndex(QStringLiteral("GroupName"));
+    if (groupCol > 0 && hasCtrl(QStringLiteral("GroupID")))
+        grid->SetTextMatrix(row, groupCol, text(QStringLiteral("GroupID")));
+    if (mlngPID != 0) {
+        grid->SetIsSubtotal(row, true);
+        grid->SetRowOutlineLevel(row, 1);
+    }
+    HideConfidentialCells(*grid, row);
+    return row;
+}
+
+void dlgInputEx::UpdateTotalPrice()
+{
+    if (hasCtrl(QStringLiteral("TotalPrice")))
+        setText(QStringLiteral("TotalPrice"),
+                QString::number(GetGridColSum(*grdPage, QStringLiteral("SumP")), 'g', 15));
+}
+
+// ------------------------------------------------------------------ rights
+
+void dlgInputEx::ApplyFieldRights()
+{
+    if (!mCtrlItems)
+        return;
+    if (hasCtrl(QStringLiteral("Pwd")) && hasCtrl(QStringLiteral("PwdEx")))
+        setText(QStringLiteral("PwdEx"), text(QStringLiteral("Pwd")));
+    if (IsInvalidOper(mlngMsgID, 5))
+        Button(QStringLiteral("Audit"))->setVisible(false);
+    if (mlngGridType == 4108) {
+        if (auto* i = mCtrlItems->GetItem(QStringLiteral("ZCIOType")))
+            i->SetEnabled(false);
+        if (auto* i = mCtrlItems->GetItem(QStringLiteral("JCState")))
+            i->SetEnabled(false);
+    }
+    const bool noExempt = IsInvalidOper(mlngMsgID, 6);
+    if (mlngOperType != 2 && mlngOperType != 8 && noExempt)
+        for (const QString& f : EntryOptionFields(mstrFieldStrict))
+            if (auto* i = mCtrlItems->GetItem(f))
+                i->SetEnabled(false);
+    if (noExempt)
+        for (const QString& f : EntryOptionFields(mstrFieldCrypt))
+            if (auto* i = mCtrlItems->GetItem(f)) {
+                i->SetEnabled(false);
+                mCryptOriginal.insert(f, ConfidentialOriginal(f));
+                if (i->txtBox) {
+                    // The value never reaches the form: the box shows a mask only.
+                    i->txtBox->setText(QStringLiteral("******"));
+                    i->txtBox->setEchoMode(QLineEdit::Password);
+                } else {
+                    i->SetVisible(false);
+                }
+            }
+}
+
+QVariant dlgInputEx::ConfidentialOriginal(const QString& field) const
+{
+    if (!mAdoRs || mAdoRs->RecordCount() == 0 || !mAdoRs->HasField(field) || mlngOperType == 2)
+        return QVariant(QMetaType(QMetaType::QString));
+    mAdoRs->MoveFirst();
+    return mAdoRs->Value(field);
+}
+
+void dlgInputEx::HideConfidentialCells(grid::Grid& grid, int row) const
+{
+    if (!IsInvalidOper(mlngMsgID, 6))
+        return;
+    for (const QString& f : EntryOptionFields(mstrFieldCrypt)) {
+        const int col = grid.ColIndex(f);
+        if (col > 0)
+            grid.SetTextMatrix(row, col, QStringLiteral("******"));
+    }
+}
+
+bool dlgInputEx::CheckProjectRights()
+{
+    const bool noAudit = IsInvalidOper(mlngMsgID, 5);
+    if (mlngGridType == 4048) {
+        const QString a = text(QStringLiteral("PrjManager")), b = text(QStringLiteral("FZMan")),
+                      c = text(QStringLiteral("JSMan"));
+        if (a == b || a == c || b == c) {
+            msgbox::Warn(QStringLiteral("项目经理跟质量工程师项目副经理不能为同一个人！ "), this);
+            return false;
+        }
+        if (mlngOperType == 3 && noAudit && gUserName != a && gUserName != b && gUserName != c) {
+            msgbox::Warn(QStringLiteral("只有具有项目管理审核权限能够修改项目信息，或者自己建立的项目能够修改自己的项目！ "),
+                         this);
+            return false;
+        }
+        return true;
+    }
+    if (gUserName != mstrBillMan && noAudit && !mstrBillMan.isEmpty()) {
+        msgbox::Warn(QStringLiteral("只有具审核权限能够修改其他人的信息，无审核权限只能修改自己的信息！ "), this);
+        return false;
+    }
+    return true;
+}
+
+bool dlgInputEx::IsValidCrm()
+{
+    for (const QString& name : EntryOptionFields(mstrFieldList)) {
+        forms::ControlItem* item = mCtrlItems->GetItem(name);
+        if (!item || item->Text().isEmpty() || !db::sql::IsIdentifier(name))
+            continue;
+        QString sql = QStringLiteral("Select * From ") + mstrTableName + QStringLiteral(" Where ") + name
+                      + QStringLiteral(" =?");
+        QVariantList params{item->Text()};
+        if (mlngOperType == 3) {
+            // Rows of the edited record itself are left out, by id and by its code as loaded.
+            sql += QStringLiteral(" And Code<>?");
+            params << mstrLoadedCode;
+        }
+        auto rs = gDbAdo->OpenRecordset(sql, params);
+        if (!rs) {
+            WriteErrLog(this, QStringLiteral("IsValidCrm"), QStringLiteral("strsql=") + sql, gDbAdo->LastErrorText());
+            return false;
+        }
+        if (rs->RecordCount() > 0) {
+            rs->MoveFirst();
+            if (!msgbox::AskYesNo(name + QLatin1Char('[') + rs->Text(name) + QStringLiteral("]资料已经存在，是否继续录入？"),
+                                  this)) {
+                item->SetFocus();
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// ------------------------------------------------------------------ saving
+
+bool dlgInputEx::SaveData(bool bHide)
+{
+    if (mlngAuthMode == 1) {
+        // An approval records one step; a refused or failed step saves nothing.
+        if (!SaveAuthInfo())
+            return false;
+        ReReadRecord();
+        UpdateCallerRow(mgrdParent);
+        mRet = 1;
+        mbChanged = false;
+        if (bHide)
+            hide();
+        return true;
+    }
+    const int position = (mlngOperType == 2 || mlngOperType == 8) ? 2 : (mlngOperType == 3 ? 3 : mlngOperType);
+    if (IsInvalidOperMsg(mlngMsgID, position))
+        return false;
+    if (mlngParentID == -3)
+        return true;
+    if (!mCtrlItems)
+        return false;
+    if (!CheckProjectRights())
+        return false;
+    if (!forms::CheckNotNull(*mCtrlItems))
+        return false;
+    if (mbSaved && mbChanged && mlngID > 0) {
+        // Changes typed after a save (print, export) are saved too, into the saved row.
+        mbSaved = false;
+        mlngOperType = 3;
+    }
+    if (!mbSaved) {
+        if (hasCtrl(QStringLiteral("Pwd")) && hasCtrl(QStringLiteral("PwdEx"))
+            && text(QStringLiteral("Pwd")) != text(QStringLiteral("PwdEx"))) {
+            msgbox::Warn(QStringLiteral("两次密码输入不一致！"), this);
+            return false;
+        }
+        if (forms::ControlItem* g = mCtrlItems->GetItem(QStringLiteral("GroupID"));
+            g && g->cmbBox && g->cmbBox->currentIndex() < 0) {
+            msgbox::Warn(QStringLiteral("请选定分组！"), this);
+            g->SetFocus();
+            return false;
+        }
+        static const QStringList crmGroups{QStringLiteral("Pub_CusGroup"), QStringLiteral("RS_EmpGroup"),
+                                           QStringLiteral("Pub_VenGroup"), QStringLiteral("HT_Group"),
+                                           QStringLiteral("Equip_Group")};
+        if (crmGroups.contains(mstrTableGroup) && !mstrTableName.isEmpty() && !IsValidCrm())
+            return false;
+        if (mstrTableName.toUpper() == QLatin1String("HT_SFB") && hasCtrl(QStringLiteral("SSMoney"))) {
+            const double ys = EntryRules::Number(text(QStringLiteral("YSMoney")));
+            const double ss = EntryRules::Number(text(QStringLiteral("SSMoney")));
+            if (ys < ss
+                && !msgbox::AskYesNo(QStringLiteral("实际收款[") + EntryRules::NumberText(ss)
+                                         + QStringLiteral("]大于收付款计划金额[") + EntryRules::NumberText(ys)
+                                         + QStringLiteral("]，是否强制执行本次操作？"),
+                                     this))
+                return false;
+        }
+        if ((mlngOperType == 2 || mlngOperType == 8) && mstrCheckCode.toInt() == 1 && hasCtrl(QStringLiteral("Code"))) {
+            const QString code = text(QStringLiteral("Code"));
+            auto found = conn().OpenRecordset(QStringLiteral("Select ID From ") + mstrTableName
+                                                  + QStringLiteral(" Where Code=?"),
+                                              {code});
+            if (found && found->RecordCount() > 0
+                && !msgbox::AskYesNo(QStringLiteral("编码[") + code + QStringLiteral("]已存在，是否继续增加？"), this))
+                return false;
+        }
+
+        // The record, its child rows and the roll-up go together or not at all.
+        db::Transaction tx(conn());
+        const int oldOper = mlngOperType;
+        bool ok = SerialControls(false);
+        if (ok && mlngGridTypeC > 0)
+            ok = SaveProp();
+        // The owner's summary fields follow, in the same transaction.
+        if (ok && mlngParentID > 0 && forms::HasParentTotals(mstrTableName)) {
+            const bool own = mlngGridType == 4077 || mlngGridType == 4106;
+            ok = forms::UpdateParentTotals(mCtrlItems.get(), mstrTableName, mlngParentID, own ? 0 : mlngID, &conn());
+        }
+        if (ok)
+            ok = tx.Commit();
+        if (!ok) {
+            tx.Rollback();
+            // The input stays; the window stays open and says why.
+            if (oldOper == 2 || oldOper == 8)
+                mlngID = 0;
+            msgbox::Warn(QStringLiteral("保存失败：") + conn().LastErrorText(), this);
+            return false;
+        }
+        mDeletedChildIds.clear();
+        ReReadRecord();
+        if (!mbInitEx)
+            UpdateCallerRow(mgrdParent);
+        if (mlngGridTypeC > 0)
+            LoadProp();
+    }
+    mRet = 1;
+    mbSaved = true;
+    if (!chkAddType->isChecked() || mlngOperType == 3) {
+        if (bHide)
+            hide();
+    } else {
+        // Continuous add: the next record starts from these values with fresh codes.
+        mbSaved = false;
+        mAdoRs = conn().OpenRecordset(QStringLiteral("Select * From ") + mstrTableName + QStringLiteral(" Where ID= -1"));
+        if (mlngOperType == 8)
+            mlngOperType = 2;
+        SetNewCodes();
+    }
+    mbChanged = false;
+    return true;
+}
+
+void dlgInputEx::ReReadRecord()
+{
+    std::unique_ptr<db::Recordset> rs;
+    if (!mstrTableView.isEmpty())
+        rs = conn().OpenRecordset(QStringLiteral("Select * From ") + mstrTableView + QStringLiteral(" Where ID=?"),
+                                  {mlngID});
+    if ((!rs || rs->RecordCount() == 0) && !mstrTableGroup.isEmpty() && db::sql::IsIdentifier(mstrTableGroup)
+        && (EntryLower(mstrTGField) == QLatin1String("objid") || EntryLower(mstrTGField) == QLatin1String("groupid"))) {
+        const bool obj = EntryLower(mstrTGField) == QLatin1String("objid");
+        rs = conn().OpenRecordset(
+            QStringLiteral("Select G.Code As ") + (obj ? QStringLiteral("ObjCode") : QStringLiteral("GroupCode"))
+                + QStringLiteral(",G.Name As ") + (obj ? QStringLiteral("ObjName") : QStringLiteral("GroupName"))
+                + QStringLiteral(", M.* From ") + mstrTableName + QStringLiteral(" M Left Join ") + mstrTableGroup
+                + QStringLiteral(" G On G.ID=M.") + (obj ? QStringLiteral("ObjID") : QStringLiteral("GroupID"))
+                + QStringLiteral(" Where M.ID=?"),
+            {mlngID});
+    }
+    if (!rs || rs->RecordCount() == 0)
+        rs = conn().OpenRecordset(QStringLiteral("Select * From ") + mstrTableName + QStringLiteral(" Where ID=?"),
+                                  {mlngID});
+    if (rs && rs->RecordCount() > 0) {
+        rs->MoveFirst();
+        rs->SetUpdateTable(mstrTableName);
+        mAdoRs = std::move(rs);
+        mstrLoadedCode = mAdoRs->Text(QStringLiteral("Code"));
+        if (mlngOperType == 2 || mlngOperType == 8)
+            mstrBillMan = mAdoRs->Text(QStringLiteral("BillMan"));
+    }
+}
+
+void dlgInputEx::CancelClose()
+{
+    mRet = 2;
+    mbCancelClose = true;
+    hide();
+    done(QDialog::Rejected);
+}
+
+void dlgInputEx::reject()
+{
+    // Esc and the close box go through the close protocol.
+    close();
+}
+
+void dlgInputEx::closeEvent(QCloseEvent* event)
+{
+    if (mbChanged && !mbCancelClose && mRet != 1) {
+        raise();
+        const bool yes = msgbox::AskYesNo(QStringLiteral("单据已经改变，是否保存当前单据?"), this);
+        mbChanged = false;
+        if (yes) {
+            if (!SaveData(true)) {
+                // A refused save leaves the window open for correction.
+                event->ignore();
+                return;
+            }
+        }
+    }
+    SaveSettingValue(QStringLiteral("AddType") + QString::number(mlngGridType), chkAddType->isChecked() ? 1 : 0);
+    SaveFormPosEx(this, mstrTableName + QString::number(mlngGridType));
+    SaveSettingValue(QStringLiteral("dlgInputExCheckCode") + QString::number(mlngGridType),
+                     chkCheckCode->isChecked() ? 1 : 0);
+    event->accept();
+    done(mRet == 1 ? QDialog::Accepted : QDialog::Rejected);
+}
+
+// ------------------------------------------------------------------ commands
+
+void dlgInputEx::ToolbarCommand(const QString& key)
+{
+    if (key == QLatin1String("OK")) {
+        SaveData(true);
+        if (isHidden())
+            done(mRet == 1 ? QDialog::Accepted : QDialog::Rejected);
+    } else if (key == QLatin1String("Cancel")) {
+        CancelClose();
+    } else if (key == QLatin1String("Print") || key == QLatin1String("PrintPreview") || key == QLatin1String("Excel")) {
+        if (!SaveData(false))
+            return;
+        if (IsInvalidOperMsg(mlngMsgID, 7))
+            return;
+        if (!shell::RunRoutine(QStringLiteral("ProcRecordPrint"),
+                               {mlngGridType, mlngID, mstrTableName, mstrParentPath, mstrRptFileName,
+                                key == QLatin1String("Excel") ? 2 : 0}))
+            msgbox::Info(QStringLiteral("打印功能暂未提供！"), this);
+    } else if (key == QLatin1String("Design")) {
+        if (!IsAdministrator()) {
+            msgbox::Warn(NoRightMessage(gUserName), this);
+            return;
+        }
+        QWidget* designer = shell::NewWindow(QStringLiteral("dlgDBStyle"), shell::MainWindow());
+        if (!designer || !shell::CallInit(designer, "InitEx", {mlngGridType, gSoftID, QStringLiteral("DBTblDftRpt")})) {
+            delete designer;
+            msgbox::Info(QStringLiteral("布局设计功能暂未提供！"), this);
+            return;
+        }
+        if (auto* d = qobject_cast<QDialog*>(designer))
+            d->exec();
+        delete designer;
+    }
+}
+
+void dlgInputEx::MenuCommand(const QString& key)
+{
+    const QString lower = EntryLower(key);
+    if (lower == QLatin1String("styleexp") || lower == QLatin1String("styleimp")) {
+        // Importing replaces the layout for everyone: administrators only.
+        if (lower == QLatin1String("styleimp") && !IsAdministrator()) {
+            msgbox::Warn(NoRightMessage(gUserName), this);
+            return;
+        }
+        GridDispImpExp(lower == QLatin1String("styleimp") ? 1 : -1, mgrdParent, mlngGridType, 0, mlngGridType);
+    } else if (lower == QLatin1String("setfield"))
+        ChooseFields(QStringLiteral("fieldlist") + mstrTableName, 15, mstrFieldList);
+    else if (lower == QLatin1String("setcryptfield"))
+        ChooseFields(QStringLiteral("fieldcrypt") + QString::number(mlngGridType), 19, mstrFieldCrypt);
+    else if (lower == QLatin1String("setfieldstrict"))
+        ChooseFields(QStringLiteral("fieldstrict") + QString::number(mlngGridType), 20, mstrFieldStrict);
+}
+
+void dlgInputEx::ChooseFields(const QString& option, int mode, QString& member)
+{
+    if (!IsAdministrator()) {
+        msgbox::Warn(NoRightMessage(gUserName), this);
+        return;
+    }
+    QWidget* dlg = shell::NewWindow(QStringLiteral("dlgInput"), shell::MainWindow());
+    if (!dlg) {
+        msgbox::Info(QStringLiteral("字段选择功能暂未提供！"), this);
+        return;
+    }
+    shell::CallIfPresent(dlg, "SetGridType", {mlngGridType});
+    if (!shell::CallInit(dlg, "Init", {mode, member})) {
+        delete dlg;
+        return;
+    }
+    if (auto* d = qobject_cast<QDialog*>(dlg))
+        d->exec();
+    if (shell::WindowResult(dlg) == 1) {
+        QVariant value;
+        if (shell::CallMethod(dlg, "SelectedValue", {}, &value) == shell::CallStatus::Done) {
+            member = value.toString();
+            SetParmValue(option, member);
+        }
+    }
+    delete dlg;
+}
+
+void dlgInputEx::OnAddLike()
+{
+    mlngOperType = 2;
+    setWindowTitle(mstrCaption + QStringLiteral("_增加类似"));
+    mbSaved = false;
+    mAdoRs = conn().OpenRecordset(QStringLiteral("Select * From ") + mstrTableName + QStringLiteral(" Where ID= -1"));
+    SetNewCodes();
+    if (cmdAddLike->isVisible())
+        Button(QStringLiteral("OK"))->setEnabled(true);
+}
+
+// ------------------------------------------------------------------ field events
+
+void dlgInputEx::OnChange(forms::ControlItem* item)
+{
+    if (!mbLayoutReady || !item)
+        return;
+    EntryRules::ApplyChange(*mCtrlItems, *item, mlngParentID);
+    mbChanged = true;
+}
+
+void dlgInputEx::OnClick(forms::ControlItem* item)
+{
+    if (!mbLayoutReady || !item)
+        return;
+    const QString lower = EntryLower(item->FieldName);
+    if (item->ControlType == forms::kCtrlComboBox) {
+        if ((lower == QLatin1String("groupid") || lower == QLatin1String("objid") || lower == QLatin1String("objname"))
+            && item->cmbBox && item->cmbBox->currentIndex() >= 0)
+            mlngParentID = item->cmbBox->currentData().toInt();
+    } else if (item->ControlType == forms::kCtrlButton) {
+        mstrSelField = item->FieldName;
+        if (lower == QLatin1String("objid") || lower == QLatin1String("objname")) {
+            int kind = 0;
+            if (mlngGridType >= 2001 && mlngGridType <= 2998)
+                kind = 1;
+            else if (mlngGridType >= 3001 && mlngGridType <= 3998)
+                kind = 3;
+            else if (mlngGridType >= 7001 && mlngGridType <= 7998)
+                kind = 7;
+            QWidget* picker = shell::NewWindow(QStringLiteral("dlgCustomer"), shell::MainWindow());
+            if (picker && kind > 0 && shell::CallInit(picker, "Init", {kind, shell::ObjectArg(this)}))
+                if (auto* d = qobject_cast<QDialog*>(picker))
+                    d->exec();
+            delete picker;
+            mbChanged = true;
+            return;
+        }
+    }
+    forms::CtrlItems_Click(*mCtrlItems, *item);
+    mbChanged = true;
+}
+
+void dlgInputEx::OnValidate(forms::ControlItem* item, bool& cancel)
+{
+    if (!mbLayoutReady || !item)
+        return;
+    if (!EntryRules::ApplyLeave(*mCtrlItems, *item, mrsParent && mrsParent->RecordCount() > 0)) {
+        cancel = true;
+        return;
+    }
+    mbChanged = true;
+}
+
+void dlgInputEx::OnGotFocus(forms::ControlItem* item)
+{
+    if (!item || item->ControlType != forms::kCtrlComboBox || item->IsLoadList)
+        return;
+    if (EntryLower(item->FieldName) == QLatin1String("groupid"))
+        return;  // loaded with the record
+    forms::LoadCtrlItemsComboList(*mCtrlItems, *item, mlngGridType);
+}
+
+void dlgInputEx::OnKeyPress(forms::ControlItem* item, int& keyAscii)
+{
+    if (!item)
+        return;
+    if (keyAscii == 13) {
+        const QString lower = EntryLower(item->FieldName);
+        if (lower != QLatin1String("customercode") && lower != QLatin1String("empcode"))
+            forms::FindRecordByCode(*mCtrlItems, *item, keyAscii);
+        focusNextChild();
+    }
+    keyAscii = EntryRules::FilterKey(*item, keyAscii);
+}
+
+// ------------------------------------------------------------------ pickers
+
+void dlgInputEx::SetControlText(const QString& sCode, const QString& sText, int lID)
+{
+    if (mstrSelField.isEmpty()) {
+        AddRelObjLine(sCode, sText, lID);
+        return;
+    }
+    if (mlngParentID == -3) {
+        auto rs = conn().OpenRecordset(QStringLiteral("Select * From ") + mstrTableName + QStringLiteral(" Where ID=?"),
+                                       {lID});
+        if (rs && rs->RecordCount() > 0) {
+            rs->MoveFirst();
+            txtDetail->setPlainText(RecordText(*rs, mlngGridType));
+            mAdoRs = std::move(rs);
+        }
+        return;
+    }
+    const QString lower = EntryLower(mstrSelField);
+    if (lower == QLatin1String("objid") || lower == QLatin1String("objname")) {
+        mlngParentID = lID;
+        QString table;
+        int detail = 0;
+        if (mlngGridType >= 2001 && mlngGridType <= 2998) {
+            table = QStringLiteral("Pub_Vender");
+            detail = 2001;
+        } else if (mlngGridType >= 3001 && mlngGridType <= 3998) {
+            table = QStringLiteral("Pub_Customer");
+            detail = 3001;
+        } else if (mlngGridType >= 4001 && mlngGridType <= 4998) {
+            table = QStringLiteral("HTB");
+            detail = 4001;
+        } else if (mlngGridType >= 6001 && mlngGridType <= 6998) {
+            table = QStringLiteral("EquipMent");
+            detail = 6001;
+        } else if (mlngGridType >= 7001 && mlngGridType <= 7998) {
+            table = QStringLiteral("RS_Employee");
+            detail = 7001;
+        }
+        if (table.isEmpty())
+            return;
+        mrsParent = gDbAdo->OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where ID=?"), {lID});
+        if (!mrsParent || mrsParent->RecordCount() == 0)
+            return;
+        mrsParent->MoveFirst();
+        setText(QStringLiteral("objid"), QString::number(lID));
+        setText(QStringLiteral("objname"), mrsParent->Text(QStringLiteral("Name")));
+        txtDetail->setPlainText(RecordText(*mrsParent, detail));
+    } else if (lower == QLatin1String("authmanlist")) {
+        const QString current = text(mstrSelField);
+        if (current.contains(sText, Qt::CaseInsensitive))
+            return;
+        setText(mstrSelField, current.isEmpty() ? sText : current + QLatin1Char(',') + sText);
+    } else {
+        setText(mstrSelField, sText);
+    }
+    mbChanged = true;
+}
+
+QString dlgInputEx::GetRelPath() const
+{
+    if (!mrsParent || mrsParent->RecordCount() == 0)
+        return mstrParentPath;
+    mrsParent->MoveFirst();
+    const QString code = mrsParent->Text(QStringLiteral("Code"));
+    // A code cannot lead the folder out of the attachment root.
+    const QString safe = SafePathPart(code);
+    return safe.isEmpty() ? mstrParentPath : mstrParentPath + QLatin1Char('/') + safe;
+}
+
+bool dlgInputEx::InsertMtl(const QVariant& mtl)
+{
+    // Goods come back as an object with Code, Name and SalePrice properties.
+    const QObject* obj = mtl.value<QObject*>();
+    QVariantMap map = mtl.toMap();
+    const QString code = obj ? obj->property("Code").toString() : map.value(QStringLiteral("Code")).toString();
+    const QString name = obj ? obj->property("Name").toString() : map.value(QStringLiteral("Name")).toString();
+    if (code.isEmpty())
+        return false;
+    const int row = GridAddRow(grdPage, true);
+    if (row <= 0)
+        return false;
+    const auto put = [&](const char* key, const QString& v) {
+        const int col = grdPage->ColIndex(QString::fromLatin1(key));
+        if (col > 0)
+            grdPage->SetTextMatrix(row, col, v);
+    };
+    put("Code", code);
+    put("Name", name);
+    put("Amount", QStringLiteral("1"));
+    mbChanged = true;
+    UpdateTotalPrice();
+    return true;
+}
+
+void dlgInputEx::SetMtl(const QVariant& mtl) { InsertMtl(mtl); }
+
+// ------------------------------------------------------------------ child grid
+
+void dlgInputEx::PropCommand(const QString& key)
+{
+    mstrSelField.clear();
+    if (key == QLatin1String("Add")) {
+        GridAddRow(grdPage, true);
+        mbChanged = true;
+    } else if (key == QLatin1String("Delete")) {
+        DelProp();
+    } else if (key == QLatin1String("Sel")) {
+        if (mlngPropType == 1) {
+            ShowGoodsPicker(this, 1);
+        } else if (mlngPropType == 6) {
+            ShowAssetPicker(this, 1);
+        } else if (mlngPropType == 7) {
+            ShowEmployeePicker(this, 1);
+        } else {
+            QWidget* picker = shell::NewWindow(QStringLiteral("dlgRelOrder"), shell::MainWindow());
+            if (picker && shell::CallInit(picker, "InitRel", {mstrTableRel, mstrDateCode, mlngGridTypeC,
+                                                               shell::ObjectArg(this)})) {
+                shell::SetModality(picker, true);
+                if (auto* d = qobject_cast<QDialog*>(picker))
+                    d->exec();
+            } else if (!picker) {
+                msgbox::Info(QStringLiteral("引用功能暂未提供！"), this);
+            }
+            delete picker;
+        }
+    }
+}
+
+void dlgInputEx::DelProp()
+{
+    const int idCol = grdPage->ColIndex(QStringLiteral("ID"));
+    QList<int> rows;
+    for (int r = grdPage->Rows() - 1; r >= grdPage->FixedRows(); --r)
+        if (grdPage->IsSelected(r) || r == grdPage->Row())
+            rows << r;
+    for (int r : rows) {
+        if (idCol > 0) {
+            const int id = grdPage->TextMatrix(r, idCol).toInt();
+            if (id > 0)
+                mDeletedChildIds << id;
+        }
+        grdPage->RemoveItem(r);
+    }
+    if (!rows.isEmpty())
+        mbChanged = true;
+    UpdateTotalPrice();
+}
+
+void dlgInputEx::LoadProp()
+{
+    const QString source = !mstrTableSubView.isEmpty() && conn().ViewExists(mstrTableSubView) ? mstrTableSubView
+                                                                                              : mstrTableSub;
+    if (source.isEmpty() || mstrRelField.isEmpty() || !db::sql::IsIdentifier(source)
+        || !db::sql::IsIdentifier(mstrRelField))
+        return;
+    LoadGridBySQL(*grdPage, conn(),
+                  QStringLiteral("Select * From ") + source + QStringLiteral(" Where ") + mstrRelField
+                      + QStringLiteral("=? Order By ID"),
+                  true, 0, false, {mlngID > 0 ? mlngID : (mAdoRs ? mAdoRs->Int(QStringLiteral("ID")) : 0)});
+}
+
+bool dlgInputEx::SaveProp()
+{
+    if (mstrTableSub.isEmpty() || !db::sql::IsIdentifier(mstrTableSub) || !db::sql::IsIdentifier(mstrRelField))
+        return true;
+    const QStringList columns = conn().TableColumns(mstrTableSub);
+    if (columns.isEmpty())
+        return false;
+    for (int id : mDeletedChildIds)
+        if (!conn().Execute(QStringLiteral("Delete From ") + mstrTableSub + QStringLiteral(" Where ID=?"), {id}))
+            return false;
+    const QSet<QString> numeric = NumericColumns(conn(), mstrTableSub);
+    const int idCol = grdPage->ColIndex(QStringLiteral("ID"));
+    for (int r = grdPage->FixedRows(); r < grdPage->Rows(); ++r) {
+        if (grdPage->IsSubtotal(r))
+            continue;
+        QStringList cols;
+        QVariantList values;
+        for (const QString& column : columns) {
+            const QString lower = EntryLower(column);
+            if (lower == QLatin1String("id"))
+                continue;
+            cols << column;
+            if (lower == EntryLower(mstrRelField)) {
+                values << mlngID;
+            } else if (lower == QLatin1String("orderno")) {
+                values << r - grdPage->FixedRows() + 1;
+            } else {
+                const int c = grdPage->ColIndex(column);
+                if (c <= 0) {
+                    cols.removeLast();
+                    continue;
+                }
+                const QString text = grdPage->TextMatrix(r, c);
+                values << (numeric.contains(lower) ? QVariant(LeadingNumber(text)) : QVariant(text));
+            }
+        }
+        const int id = idCol > 0 ? grdPage->TextMatrix(r, idCol).toInt() : 0;
+        QStringList quoted;
+        for (const QString& c : cols)
+            quoted << db::sql::QuoteName(conn(), c);
+        if (id > 0) {
+            QStringList sets;
+            for (const QString& q : quoted)
+                sets << q + QStringLiteral("=?");
+            values << id;
+            if (!conn().Execute(QStringLiteral("Update ") + mstrTableSub + QStringLiteral(" Set ") + sets.join(',')
+                                    + QStringLiteral(" Where ID=?"),
+                                values))
+                return false;
+        } else {
+            const int newId = GetNewID(conn(), mstrTableSub).value_or(0);
+            if (newId <= 0)
+                return false;
+            QStringList marks;
+            for (int i = 0; i <= quoted.size(); ++i)
+                marks << QStringLiteral("?");
+            values.prepend(newId);
+            if (!conn().Execute(QStringLiteral("Insert Into ") + mstrTableSub + QStringLiteral(" (ID,") + quoted.join(',')
+                                    + QStringLiteral(") Values (") + marks.join(',') + QStringLiteral(")"),
+                                values))
+                return false;
+            if (idCol > 0)
+                grdPage->SetTextMatrix(r, idCol, QString::number(newId));
+        }
+    }
+    return true;
+}
+
+void dlgInputEx::AddRelObjLine(const QString& sCode, const QString& sText, int lID)
+{
+    const int codeCol = grdPage->ColIndex(QStringLiteral("Code"));
+    if (codeCol > 0)
+        for (int r = grdPage->FixedRows(); r < grdPage->Rows(); ++r)
+            if (grdPage->TextMatrix(r, codeCol) == sCode)
+                return;
+    const int row = GridAddRow(grdPage, true);
+    if (row <= 0)
+        return;
+    if (codeCol > 0)
+        grdPage->SetTextMatrix(row, codeCol, sCode);
+    if (const int c = grdPage->ColIndex(QStringLiteral("Name")); c > 0)
+        grdPage->SetTextMatrix(row, c, sText);
+    if (const int c = grdPage->ColIndex(QStringLiteral("ObjID")); c > 0)
+        grdPage->SetTextMatrix(row, c, QString::number(lID));
+    mbChanged = true;
+    UpdateTotalPrice();
+}
+
+}  // namespace records
+
+namespace records {
+
+// ------------------------------------------------------------------ approval
+
+int dlgInputEx::GetMaxStepNo(int lngGridType)
+{
+    auto rs = gDbAdo->OpenRecordset(QStringLiteral("select max(b.StepNo) as MaxStepNo from OA_FlowDB a,OA_FlowStep b "
+                                                   "where a.FlowID=b.ObjID and a.DBID=?"),
+                                    {lngGridType});
+    if (!rs || rs->RecordCount() == 0)
+        return 0;
+    rs->MoveFirst();
+    return rs->Int(QStringLiteral("MaxStepNo"));
+}
+
+void dlgInputEx::LoadAuthInfo()
+{
+    if (!mAdoRs || mAdoRs->RecordCount() == 0)
+        return;
+    mAdoRs->MoveFirst();
+    const int id = mAdoRs->Int(QStringLiteral("ID"));
+    const int passed = mAdoRs->Int(QStringLiteral("AuthStepNo"));
+    const int step = passed > 0 ? passed + 1 : 1;
+    if (id <= 0)
+        return;
+    LoadGridBySQL(*grdAuth, *gDbAdo,
+                  QStringLiteral("select * from OA_AuthStep where DBID=? and ObjID=? order by StepNo"), true, 0, false,
+                  {mlngGridType, id});
+    auto rs = gDbAdo->OpenRecordset(QStringLiteral("select b.* from OA_FlowDB a,OA_FlowStep b where a.FlowID=b.ObjID "
+                                                   "and a.DBID=? and b.StepNo=?"),
+                                    {mlngGridType, step});
+    lblStepNo->setProperty("Tag", step);
+    if (rs && rs->RecordCount() > 0) {
+        rs->MoveFirst();
+        lblStepNo->setText(rs->Text(QStringLiteral("Name")));
+        lblStepNo->setProperty("Approver", rs->Text(QStringLiteral("AuthMan")));
+        return;
+    }
+    if (!rs)
+        WriteErrLog(this, QStringLiteral("LoadAuthInfo"), {}, gDbAdo->LastErrorText());
+    lblStepNo->setText(QStringLiteral("已经审核通过"));
+    lblAuthing->setText(QStringLiteral("已经审核通过,请点击取消或者关闭按钮退出审核界面"));
+    Button(QStringLiteral("OK"))->setEnabled(false);
+    cmbAuthResult->setVisible(false);
+    cmbAuthNote->setVisible(false);
+}
+
+bool dlgInputEx::SaveAuthInfo()
+{
+    if (!Button(QStringLiteral("OK"))->isEnabled())
+        return false;
+    if (IsInvalidOperMsg(mlngMsgID, 5))
+        return false;
+    const int step = lblStepNo->property("Tag").toInt();
+    const QString stepName = lblStepNo->text();
+    const QString result = cmbAuthResult->currentText().trimmed();
+    const QString note = cmbAuthNote->currentText();
+    const int id = mAdoRs && mAdoRs->RecordCount() > 0 ? mAdoRs->Int(QStringLiteral("ID")) : 0;
+    if (id <= 0 || step <= 0)
+        return false;
+    if (result.isEmpty()) {
+        msgbox::Warn(QStringLiteral("请选择审核结果！"), this);
+        cmbAuthResult->setFocus();
+        return false;
+    }
+    // A step that names its approvers is approved only by one of them.
+    const QString approvers = lblStepNo->property("Approver").toString();
+    if (!approvers.trimmed().isEmpty()) {
+        bool mine = false;
+        for (const QString& name : approvers.split(QRegularExpression(QStringLiteral("[,，;；|]")), Qt::SkipEmptyParts))
+            mine = mine || name.trimmed() == gUserName;
+        if (!mine) {
+            msgbox::Warn(QStringLiteral("当前审核步骤[") + stepName + QStringLiteral("]应由[") + approvers
+                             + QStringLiteral("]审核，您不能审核！"),
+                         this);
+            return false;
+        }
+    }
+    const int last = GetMaxStepNo(mlngGridType);
+    int newStep = step;
+    QString status;
+    if (result == QStringLiteral("通过")) {
+        status = step == last ? QStringLiteral("办理审结") : QStringLiteral("等待办理");
+    } else if (result == QStringLiteral("不通过")) {
+        newStep = std::max(0, step - 1);
+        status = QStringLiteral("等待办理");
+    }
+    const QString now = EntryNow();
+    db::Transaction tx(*gDbAdo);
+    const bool ok =
+        gDbAdo->Execute(QStringLiteral("Insert Into OA_AuthStep (DBID, ObjID, stepname, stepno, AuthTime, AuthMan, "
+                                       "AuthResult, AuthNote, NextAuthMan) Values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                        {mlngGridType, id, stepName, step, now, gUserName, result, note, QString()})
+        && gDbAdo->Execute(QStringLiteral("Update ") + mstrTableName
+                               + QStringLiteral(" set Authtime=?,AuthStepNo=?,AuthMan=?,AuthStepName=?,AuthResult=?,"
+                                                "AuthStatus=?,NextAuthMan=? where ID=?"),
+                           {now, newStep, gUserName, stepName, result, status, QString(), id})
+        && tx.Commit();
+    if (!ok) {
+        const QString error = gDbAdo->LastErrorText();
+        tx.Rollback();
+        WriteErrLog(this, QStringLiteral("SaveAuthInfo"), {}, error);
+        msgbox::Warn(QStringLiteral("审核失败：") + error, this);
+        return false;
+    }
+    return true;
+}
+
+// ------------------------------------------------------------------ related lines
+
+bool dlgInputEx::InsertRelOrderInfo(QObject* source)
+{
+    auto* g = qobject_cast<grid::Grid*>(source);
+    if (!g)
+        return false;
+    const int code = g->ColIndex(QStringLiteral("Code")), name = g->ColIndex(QStringLiteral("Name")),
+              id = g->ColIndex(QStringLiteral("ID"));
+    bool added = false;
+    for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+        if (!g->IsSelected(r))
+            continue;
+        AddRelObjLine(code > 0 ? g->TextMatrix(r, code) : QString(), name > 0 ? g->TextMatrix(r, name) : QString(),
+                      id > 0 ? g->TextMatrix(r, id).toInt() : 0);
+        added = true;
+    }
+    return added;
+}
+
+bool dlgInputEx::AddByBarCode(const QString& barCode)
+{
+    if (barCode.isEmpty() || !db::sql::IsIdentifier(mstrTableRel))
+        return false;
+    auto rs = conn().OpenRecordset(QStringLiteral("Select * From ") + mstrTableRel + QStringLiteral(" Where BarCode=?"),
+                                   {barCode});
+    if (!rs || rs->RecordCount() == 0) {
+        msgbox::Warn(QStringLiteral("条码[") + barCode + QStringLiteral("]不存在！"), this);
+        return false;
+    }
+    rs->MoveFirst();
+    const int before = grdPage->Rows();
+    AddRelObjLine(rs->Text(QStringLiteral("Code")), rs->Text(QStringLiteral("Name")), rs->Int(QStringLiteral("ID")));
+    return grdPage->Rows() > before;
+}
+
+}  // namespace records

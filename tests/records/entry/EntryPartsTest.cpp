@@ -1,0 +1,243 @@
+#include "records/mdlDoc.h"
+
+#include "tests/records/entry/EntryEnv.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QString>
+
+namespace {
+
+using namespace entrytest;
+
+class EntryParts : public EntryDb {
+protected:
+    std::unique_ptr<grid::Grid> list = ListGrid({QStringLiteral("ID"), QStringLiteral("Code"), QStringLiteral("Name")}, 1);
+    void SetUp() override
+    {
+        EntryDb::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID, BillMan) Values (5, 'HY5', '刘一', 2, '张三')"));
+        SetGridText(*list, 1, QStringLiteral("ID"), QStringLiteral("5"));
+        list->SetRow(1);
+    }
+    int editMember(int operation = 3)
+    {
+        return records::ObjectAddEdit(operation, 2, list.get(), 3002, QStringLiteral("Member"), QString(), nullptr,
+                                      QStringLiteral("Mem_Group"), 1704);
+    }
+};
+
+TEST_P(EntryParts, ChildRowsKeepTheirIdsAndGoOnlyWhenSaved)
+{
+    // The member layout with its payments as child rows.
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Update DBTblList Set TableSub='Mem_Pay', GridTypeC=3004, "
+                                               "RelField='ObjID' Where ID=3002")));
+    Exec(QStringLiteral("Insert Into Mem_Pay (ID, ObjID, Code, JFValue) Values (11, 5, 'CZ1', 100), (12, 5, 'CZ2', 200), "
+                        "(13, 6, 'CZX', 1)"));
+    // Deleting a row and cancelling keeps it.
+    int loaded = 0;
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        loaded = dlg.grdPage->Rows() - dlg.grdPage->FixedRows();
+        dlg.grdPage->SetRow(dlg.grdPage->FixedRows());
+        dlg.DelProp();
+        Press(dlg, QStringLiteral("Cancel"));
+    });
+    EXPECT_EQ(editMember(), 2);
+    EXPECT_EQ(loaded, 2);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Mem_Pay Where ObjID=5")), 2);
+
+    // Deleting one, changing one and adding one, then OK.
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        grid::Grid& g = *dlg.grdPage;
+        const int first = g.FixedRows();
+        g.SetRow(first);
+        dlg.DelProp();  // CZ1 goes
+        SetGridText(g, first, QStringLiteral("JFValue"), QStringLiteral("250"));
+        dlg.PropCommand(QStringLiteral("Add"));
+        SetGridText(g, g.Row(), QStringLiteral("Code"), QStringLiteral("CZ3"));
+        SetGridText(g, g.Row(), QStringLiteral("JFValue"), QStringLiteral("30"));
+        Press(dlg, QStringLiteral("OK"));
+    });
+    EXPECT_EQ(editMember(), 1);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Mem_Pay Where ID=11")), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("Select JFValue From Mem_Pay Where ID=12")).toDouble(), 250.0);
+    EXPECT_EQ(Scalar(QStringLiteral("Select ObjID From Mem_Pay Where Code='CZ3'")).toInt(), 5);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Mem_Pay Where ObjID=6")), 1);
+}
+
+TEST_P(EntryParts, AChangeAfterPrintIsStillSaved)
+{
+    QStringList afterPrint;
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        Type(dlg, QStringLiteral("Name"), QStringLiteral("打印前"));
+        Press(dlg, QStringLiteral("Print"));  // saves first
+        afterPrint = Shown();
+        Type(dlg, QStringLiteral("Name"), QStringLiteral("打印后"));
+        Press(dlg, QStringLiteral("OK"));
+    });
+    EXPECT_EQ(records::ObjectAddEdit(2, 2, list.get(), 3002, QStringLiteral("Member"), QString(), nullptr,
+                                     QStringLiteral("Mem_Group"), 1704),
+              1);
+    EXPECT_EQ(afterPrint, QStringList{QStringLiteral("打印功能暂未提供！")});
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Member")), 2);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Member Where Name=?"), {QStringLiteral("打印后")}), 1);
+    EXPECT_EQ(list->Rows(), 3);
+}
+
+TEST_P(EntryParts, BarcodesAndPickedRowsBecomeChildLinesOnce)
+{
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Update DBTblList Set TableSub='Mem_Pay', GridTypeC=3004, "
+                                               "RelField='ObjID', TableRel='Pub_Customer', PropType=0 Where ID=3002")));
+    Exec(QStringLiteral("Insert Into Pub_Customer (ID, Code, Name, BarCode) Values (1, 'KH1', '甲', '690001'), "
+                        "(2, 'KH2', '乙', '690002')"));
+    bool first = false, again = false, missing = true;
+    int lines = 0;
+    QStringList shown;
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        first = dlg.AddByBarCode(QStringLiteral("690001"));
+        again = dlg.AddByBarCode(QStringLiteral("690001"));
+        missing = dlg.AddByBarCode(QStringLiteral("x' or '1'='1"));
+        shown = Shown();
+        auto picked = ListGrid({QStringLiteral("ID"), QStringLiteral("Code"), QStringLiteral("Name")}, 2);
+        SetGridText(*picked, 1, QStringLiteral("Code"), QStringLiteral("KH1"));
+        SetGridText(*picked, 2, QStringLiteral("Code"), QStringLiteral("KH2"));
+        SetGridText(*picked, 2, QStringLiteral("Name"), QStringLiteral("乙"));
+        picked->SetIsSelected(1, true);
+        picked->SetIsSelected(2, true);
+        dlg.InsertRelOrderInfo(picked.get());
+        lines = dlg.grdPage->Rows() - dlg.grdPage->FixedRows();
+        Press(dlg, QStringLiteral("Cancel"));
+    });
+    editMember();
+    EXPECT_TRUE(first);
+    EXPECT_FALSE(again);
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("条码[x' or '1'='1]不存在！")});
+    EXPECT_EQ(lines, 2);
+}
+
+TEST_P(EntryParts, LayoutSettingsNeedAnAdministrator)
+{
+    Deny(1272, 1);
+    QStringList shown;
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        for (const char* key : {"styleimp", "setcryptfield", "setfieldstrict", "SetField"}) {
+            auto* a = dlg.findChild<QAction*>(QString::fromLatin1(key));
+            ASSERT_NE(a, nullptr) << key;
+            a->trigger();
+        }
+        Press(dlg, QStringLiteral("Design"));
+        shown = Shown();
+        Press(dlg, QStringLiteral("Cancel"));
+    });
+    editMember();
+    ASSERT_EQ(shown.size(), 5);
+    for (const QString& text : shown)
+        EXPECT_TRUE(text.contains(QStringLiteral("没有对该操作的权限"))) << text.toStdString();
+    EXPECT_EQ(GetParmValue(QStringLiteral("fieldcrypt3002"), QStringLiteral("x")), QString());
+}
+
+TEST_P(EntryParts, AttachmentFolderStaysUnderItsRootAndLookUpSavesNothing)
+{
+    auto owner = acc().OpenRecordset(QStringLiteral("Select * From Member Where ID=5"));
+    Exec(QStringLiteral("Update Member Set Code='../../etc' Where ID=5"));
+    auto evil = acc().OpenRecordset(QStringLiteral("Select * From Member Where ID=5"));
+    auto empty = acc().OpenRecordset(QStringLiteral("Select * From Mem_Optometry Where ID= -1"));
+    records::dlgInputEx dlg;
+    dlg.Init(2, 9001, -3, nullptr, empty.get(), QString(), evil.get(), QString(), 1714);
+    dlg.Load();
+    EXPECT_EQ(dlg.GetRelPath(), QStringLiteral("会员/_.._etc"));
+    EXPECT_FALSE(dlg.Button(QStringLiteral("OK"))->isVisible());
+    EXPECT_TRUE(dlg.SaveData(true));  // looking only: nothing is written
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Mem_Optometry")), 0);
+    records::dlgInputEx plain;
+    plain.Init(2, 9001, 5, nullptr, empty.get(), QString(), nullptr, QString(), 1714);
+    plain.Load();
+    EXPECT_EQ(plain.GetRelPath(), QStringLiteral("会员"));
+}
+
+class EntryApproval : public EntryParts {
+protected:
+    void SetUp() override
+    {
+        EntryParts::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        for (const char* col : {"AuthStepNo INTEGER", "Authtime VARCHAR(20)",
+                                "AuthStepName VARCHAR(255)", "AuthResult VARCHAR(255)", "AuthStatus VARCHAR(255)",
+                                "NextAuthMan VARCHAR(255)"})
+            Exec(QStringLiteral("Alter Table Member Add Column ") + QString::fromLatin1(col));
+        Exec(QStringLiteral("Insert Into OA_FlowDB (DBID, FlowID) Values (3002, 1)"));
+        Exec(QStringLiteral("Insert Into OA_FlowStep (ObjID, StepNo, Name, AuthMan) Values (1, 1, '店长审核', ''), "
+                            "(1, 2, '经理审核', '李四,王五'), (1, 3, '财务审核', '')"));
+    }
+    QString approve(const QString& result, int expectedRet, QString* step = nullptr)
+    {
+        QStringList shown;
+        WhenEntryShown([&](records::dlgInputEx& dlg) {
+            if (step)
+                *step = dlg.lblStepNo->text();
+            dlg.cmbAuthResult->setCurrentText(result);
+            Press(dlg, QStringLiteral("OK"));
+            shown = Shown();
+        });
+        EXPECT_EQ(editMember(5), expectedRet) << result.toStdString();
+        return shown.join(QLatin1Char('|'));
+    }
+};
+
+TEST_P(EntryApproval, StepsAdvanceOnlyWithARealResultAndTheRightApprover)
+{
+    QString step;
+    EXPECT_EQ(approve(QString(), 2, &step), QStringLiteral("请选择审核结果！"));
+    EXPECT_EQ(step, QStringLiteral("店长审核"));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From OA_AuthStep")), 0);
+
+    EXPECT_EQ(approve(QStringLiteral("通过"), 1), QString());
+    EXPECT_EQ(Count(QStringLiteral("Select AuthStepNo From Member Where ID=5")), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("Select AuthStatus From Member Where ID=5")).toString(), QStringLiteral("等待办理"));
+
+    // Step 2 names its approvers: 张三 is not one of them.
+    const QString refused = approve(QStringLiteral("通过"), 2, &step);
+    EXPECT_EQ(step, QStringLiteral("经理审核"));
+    EXPECT_TRUE(refused.contains(QStringLiteral("您不能审核"))) << refused.toStdString();
+    EXPECT_EQ(Count(QStringLiteral("Select AuthStepNo From Member Where ID=5")), 1);
+
+    gUserName = QStringLiteral("王五");
+    EXPECT_EQ(approve(QStringLiteral("不通过"), 1), QString());
+    EXPECT_EQ(Count(QStringLiteral("Select AuthStepNo From Member Where ID=5")), 1);
+    EXPECT_EQ(approve(QStringLiteral("通过"), 1), QString());
+    gUserName = QStringLiteral("张三");
+    EXPECT_EQ(approve(QStringLiteral("通过"), 1, &step), QString());
+    EXPECT_EQ(step, QStringLiteral("财务审核"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select AuthStatus From Member Where ID=5")).toString(), QStringLiteral("办理审结"));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From OA_AuthStep Where DBID=3002 And ObjID=5")), 4);
+
+    // Every step passed: OK is off.
+    bool okEnabled = true;
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        step = dlg.lblStepNo->text();
+        okEnabled = dlg.Button(QStringLiteral("OK"))->isEnabled();
+        Press(dlg, QStringLiteral("Cancel"));
+    });
+    EXPECT_EQ(editMember(5), 2);
+    EXPECT_EQ(step, QStringLiteral("已经审核通过"));
+    EXPECT_FALSE(okEnabled);
+}
+
+TEST_P(EntryApproval, ApprovingNeedsTheApproveRight)
+{
+    Deny(1704, 5);
+    EXPECT_EQ(editMember(5), 0);
+    const QStringList shown = Shown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().contains(QStringLiteral("没有对该操作的权限")));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From OA_AuthStep")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, EntryParts, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, EntryApproval, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+
+}  // namespace

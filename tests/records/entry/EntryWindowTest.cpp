@@ -1,0 +1,456 @@
+#include "records/RecordsWindows.h"
+#include "records/mdlDoc.h"
+#include "shell/WindowClasses.h"
+#include "shell/WindowProtocol.h"
+
+#include "tests/records/entry/EntryEnv.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QIODevice>
+#include <QLineEdit>
+#include <QString>
+#include <QStringList>
+
+namespace {
+
+using namespace entrytest;
+
+class EntryWindow : public EntryDb {
+protected:
+    std::unique_ptr<grid::Grid> list = ListGrid({QStringLiteral("ID"), QStringLiteral("Code"), QStringLiteral("Name"),
+                                                 QStringLiteral("BillMan")});
+    int addCustomer(int commandId = 1242)
+    {
+        return records::ObjectAddEdit(2, 2, list.get(), 3001, QStringLiteral("Pub_Customer"), QString(), nullptr,
+                                      QStringLiteral("Pub_CusGroup"), commandId);
+    }
+};
+
+TEST_P(EntryWindow, AddsACustomerWithCodeGroupOwnerAndLog)
+{
+    QString caption, code;
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        caption = dlg.windowTitle();
+        code = Field(dlg, QStringLiteral("Code"))->Text();
+        Type(dlg, QStringLiteral("Name"), QStringLiteral("王小明"));
+        Type(dlg, QStringLiteral("Phone"), QStringLiteral("0571-1234"));
+        Press(dlg, QStringLiteral("OK"));
+    });
+    EXPECT_EQ(addCustomer(), 1);
+    EXPECT_EQ(caption, QStringLiteral("客户资料_增加"));
+    EXPECT_TRUE(code.startsWith(QStringLiteral("KH"))) << code.toStdString();
+    auto rs = acc().OpenRecordset(QStringLiteral("Select * From Pub_Customer"));
+    ASSERT_EQ(rs->RecordCount(), 1);
+    rs->MoveFirst();
+    EXPECT_EQ(rs->Text(QStringLiteral("Name")), QStringLiteral("王小明"));
+    EXPECT_EQ(rs->Text(QStringLiteral("Code")), code);
+    EXPECT_EQ(rs->Int(QStringLiteral("GroupID")), 2);
+    EXPECT_EQ(rs->Text(QStringLiteral("BillMan")), QStringLiteral("张三"));
+    EXPECT_EQ(rs->Text(QStringLiteral("SName")), QStringLiteral("WXM"));
+    // The caller's list got the saved row.
+    ASSERT_EQ(list->Rows(), 2);
+    EXPECT_EQ(GridText(*list, 1, QStringLiteral("Name")), QStringLiteral("王小明"));
+    EXPECT_EQ(GridText(*list, 1, QStringLiteral("ID")), rs->Text(QStringLiteral("ID")));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Sys_Log Where Action=?"), {QStringLiteral("增加")}), 1);
+}
+
+TEST_P(EntryWindow, RefusesAnEmptyRequiredFieldAndKeepsTheInput)
+{
+    QStringList afterOk;
+    bool stillOpen = false;
+    QString phoneKept;
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        Type(dlg, QStringLiteral("Phone"), QStringLiteral("88"));
+        Press(dlg, QStringLiteral("OK"));
+        afterOk = Shown();
+        stillOpen = dlg.isVisible();
+        phoneKept = Field(dlg, QStringLiteral("Phone"))->Text();
+        Press(dlg, QStringLiteral("Cancel"));
+    });
+    EXPECT_EQ(addCustomer(), 2);
+    ASSERT_EQ(afterOk.size(), 1);
+    EXPECT_TRUE(afterOk.first().startsWith(QStringLiteral("名称"))) << afterOk.first().toStdString();
+    EXPECT_TRUE(afterOk.first().endsWith(QStringLiteral("不能为空")));
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(phoneKept, QStringLiteral("88"));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Pub_Customer")), 0);
+    EXPECT_EQ(list->Rows(), 1);
+}
+
+TEST_P(EntryWindow, EditsTheCurrentRowAndRefreshesIt)
+{
+    AddCustomer(7, QStringLiteral("KH00007"), QStringLiteral("旧名"), QStringLiteral("张三"));
+    list->SetRows(2);
+    SetGridText(*list, 1, QStringLiteral("ID"), QStringLiteral("7"));
+    SetGridText(*list, 1, QStringLiteral("Code"), QStringLiteral("KH00007"));
+    list->SetRow(1);
+    QString caption, loaded;
+    bool addTypeVisible = true;
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        caption = dlg.windowTitle();
+        loaded = Field(dlg, QStringLiteral("Name"))->Text();
+        addTypeVisible = dlg.chkAddType->isVisibleTo(&dlg);
+        Type(dlg, QStringLiteral("Name"), QStringLiteral("新名"));
+        Press(dlg, QStringLiteral("OK"));
+    });
+    EXPECT_EQ(records::ObjectAddEdit(3, 2, list.get(), 3001, QStringLiteral("Pub_Customer"), QString(), nullptr,
+                                     QStringLiteral("Pub_CusGroup"), 1242),
+              1);
+    EXPECT_EQ(caption, QStringLiteral("客户资料_修改"));
+    EXPECT_EQ(loaded, QStringLiteral("旧名"));
+    EXPECT_FALSE(addTypeVisible);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Name From Pub_Customer Where ID=7")).toString(), QStringLiteral("新名"));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Pub_Customer")), 1);
+    EXPECT_EQ(GridText(*list, 1, QStringLiteral("Name")), QStringLiteral("新名"));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Sys_Log Where Action=? And BillCode=?"),
+                    {QStringLiteral("修改"), QStringLiteral("KH00007")}),
+              1);
+}
+
+TEST_P(EntryWindow, EditWithoutACurrentRecordOpensNothing)
+{
+    list->SetRows(2);
+    list->SetRow(1);  // a row whose ID is empty
+    EXPECT_EQ(records::ObjectAddEdit(3, 0, list.get(), 3001, QStringLiteral("Pub_Customer"), QString(), nullptr,
+                                     QString(), 1242),
+              0);
+    EXPECT_EQ(records::ObjectAddEdit(3, 0, nullptr, 3001, QStringLiteral("Pub_Customer"), QString(), nullptr,
+                                     QString(), 1242),
+              0);
+}
+
+TEST_P(EntryWindow, AddRightRefusedOpensNothing)
+{
+    Deny(1242, 2);
+    EXPECT_EQ(addCustomer(), 0);
+    const QStringList shown = Shown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().contains(QStringLiteral("没有对该操作的权限")));
+}
+
+TEST_P(EntryWindow, ModifyRightIsTestedOnSave)
+{
+    AddCustomer(3, QStringLiteral("KH3"), QStringLiteral("甲"), QStringLiteral("张三"));
+    list->SetRows(2);
+    SetGridText(*list, 1, QStringLiteral("ID"), QStringLiteral("3"));
+    list->SetRow(1);
+    Deny(1242, 3);
+    QStringList afterOk;
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        Type(dlg, QStringLiteral("Name"), QStringLiteral("乙"));
+        Press(dlg, QStringLiteral("OK"));
+        afterOk = Shown();
+        Press(dlg, QStringLiteral("Cancel"));
+    });
+    // Opening needs the open right only; the save needs the modify right.
+    EXPECT_EQ(records::ObjectAddEdit(3, 2, list.get(), 3001, QStringLiteral("Pub_Customer"), QString(), nullptr,
+                                     QString(), 1242),
+              2);
+    ASSERT_EQ(afterOk.size(), 1);
+    EXPECT_TRUE(afterOk.first().contains(QStringLiteral("没有对该操作的权限")));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Name From Pub_Customer Where ID=3")).toString(), QStringLiteral("甲"));
+}
+
+TEST_P(EntryWindow, CommandIdZeroFallsBackToTheLayoutsCommand)
+{
+    Deny(1242, 2);  // the customer layout's own command
+    QStringList afterOk;
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        Type(dlg, QStringLiteral("Name"), QStringLiteral("丙"));
+        Press(dlg, QStringLiteral("OK"));
+        afterOk = Shown();
+    });
+    EXPECT_EQ(addCustomer(0), 2);
+    ASSERT_EQ(afterOk.size(), 1);
+    EXPECT_TRUE(afterOk.first().contains(QStringLiteral("没有对该操作的权限")));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Pub_Customer")), 0);
+}
+
+TEST_P(EntryWindow, AnotherUsersRecordNeedsTheAuditRight)
+{
+    AddCustomer(4, QStringLiteral("KH4"), QStringLiteral("甲"), QStringLiteral("李四"));
+    list->SetRows(2);
+    SetGridText(*list, 1, QStringLiteral("ID"), QStringLiteral("4"));
+    list->SetRow(1);
+    Deny(1242, 5);
+    QStringList afterOk;
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        Type(dlg, QStringLiteral("Name"), QStringLiteral("乙"));
+        Press(dlg, QStringLiteral("OK"));
+        afterOk = Shown();
+    });
+    records::ObjectAddEdit(3, 2, list.get(), 3001, QStringLiteral("Pub_Customer"), QString(), nullptr, QString(), 1242);
+    EXPECT_EQ(afterOk,
+              QStringList{QStringLiteral("只有具审核权限能够修改其他人的信息，无审核权限只能修改自己的信息！ ")});
+    EXPECT_EQ(Scalar(QStringLiteral("Select Name From Pub_Customer Where ID=4")).toString(), QStringLiteral("甲"));
+}
+
+TEST_P(EntryWindow, DuplicateValueAsksAndNoKeepsTheWindowOpen)
+{
+    AddCustomer(1, QStringLiteral("KH1"), QStringLiteral("O'Brien 眼镜"));
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    QStringList asked;
+    bool open = false;
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        Type(dlg, QStringLiteral("Name"), QStringLiteral("O'Brien 眼镜"));
+        Press(dlg, QStringLiteral("OK"));
+        asked = Shown();
+        open = dlg.isVisible();
+        Press(dlg, QStringLiteral("Cancel"));
+    });
+    EXPECT_EQ(addCustomer(), 2);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Name[O'Brien 眼镜]资料已经存在，是否继续录入？")});
+    EXPECT_TRUE(open);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Pub_Customer")), 1);
+}
+
+TEST_P(EntryWindow, ExistingCodeAsksBeforeAdding)
+{
+    AddCustomer(1, QStringLiteral("X1"), QStringLiteral("甲"));
+    ASSERT_TRUE(SetParmValue(QStringLiteral("fieldlistPub_Customer"), QStringLiteral("Name|")));
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    QStringList asked;
+    bool open = false;
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        Type(dlg, QStringLiteral("Code"), QStringLiteral("X1"));
+        Type(dlg, QStringLiteral("Name"), QStringLiteral("乙"));
+        Press(dlg, QStringLiteral("OK"));
+        asked = Shown();
+        open = dlg.isVisible();
+    });
+    EXPECT_EQ(addCustomer(), 2);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("编码[X1]已存在，是否继续增加？")});
+    EXPECT_TRUE(open);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Pub_Customer")), 1);
+}
+
+TEST_P(EntryWindow, ContinuousAddWritesOneRowPerOkWithFreshCodes)
+{
+    QStringList codes;
+    int ret = 0;
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        dlg.chkAddType->setChecked(true);
+        for (int i = 0; i < 3; ++i) {
+            Type(dlg, QStringLiteral("Name"), QStringLiteral("客户") + QString::number(i));
+            codes << Field(dlg, QStringLiteral("Code"))->Text();
+            Press(dlg, QStringLiteral("OK"));
+        }
+        ret = dlg.mRet;
+        Press(dlg, QStringLiteral("Cancel"));
+    });
+    EXPECT_EQ(addCustomer(), 2);
+    EXPECT_EQ(ret, 1);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Pub_Customer")), 3);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(Distinct Code) From Pub_Customer")), 3);
+    EXPECT_EQ(codes.removeDuplicates(), 0);
+    EXPECT_EQ(list->Rows(), 4);
+}
+
+TEST_P(EntryWindow, ClosingAChangedRecordAsksAndYesSaves)
+{
+    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    QStringList asked;
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        Type(dlg, QStringLiteral("Name"), QStringLiteral("关窗保存"));
+        dlg.close();
+        asked = Shown();
+    });
+    EXPECT_EQ(addCustomer(), 1);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("单据已经改变，是否保存当前单据?")});
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Pub_Customer Where Name=?"), {QStringLiteral("关窗保存")}), 1);
+}
+
+TEST_P(EntryWindow, AFailedSaveKeepsTheWindowOpenAndSaysWhy)
+{
+    // The table goes away while the window is open: the write fails.
+    ASSERT_TRUE(SetParmValue(QStringLiteral("fieldlistPub_Customer"), QString()));
+    QStringList afterOk;
+    bool open = false;
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        Type(dlg, QStringLiteral("Name"), QStringLiteral("甲"));
+        Exec(QStringLiteral("Drop View v_pub_customer"));
+        Exec(QStringLiteral("Drop Table Pub_Customer"));
+        Press(dlg, QStringLiteral("OK"));
+        afterOk = Shown();
+        open = dlg.isVisible();
+        Press(dlg, QStringLiteral("Cancel"));
+    });
+    EXPECT_EQ(addCustomer(), 2);
+    ASSERT_FALSE(afterOk.isEmpty());
+    EXPECT_TRUE(afterOk.last().startsWith(QStringLiteral("保存失败"))) << afterOk.last().toStdString();
+    EXPECT_TRUE(open);
+}
+
+TEST_P(EntryWindow, EveryEditionKindOpensWithItsFields)
+{
+    struct Kind {
+        int layout;
+        const char* table;
+        const char* caption;
+        const char* field;
+    };
+    const Kind kinds[] = {{2001, "Pub_Vender", "供应商_增加", "LinkMan"},
+                          {3001, "Pub_Customer", "客户资料_增加", "Phone"},
+                          {3002, "Member", "会员资料_增加", "MobileTel"},
+                          {7001, "RS_Employee", "员工资料_增加", "Name"},
+                          {9001, "Mem_Optometry", "验光记录_增加", "R_SPH"}};
+    for (const Kind& k : kinds) {
+        QString caption;
+        bool hasField = false;
+        WhenEntryShown([&](records::dlgInputEx& dlg) {
+            caption = dlg.windowTitle();
+            hasField = Field(dlg, QString::fromLatin1(k.field)) != nullptr;
+            Press(dlg, QStringLiteral("Cancel"));
+        });
+        EXPECT_EQ(records::ObjectAddEdit(2, 1, nullptr, k.layout, QString::fromLatin1(k.table), QString(), nullptr,
+                                         QString(), 0),
+                  2)
+            << k.layout;
+        EXPECT_EQ(caption, QString::fromUtf8(k.caption)) << k.layout;
+        EXPECT_TRUE(hasField) << k.layout;
+        EXPECT_TRUE(Shown().isEmpty()) << k.layout;
+    }
+}
+
+TEST_P(EntryWindow, PrescriptionIsAChildOfItsMember)
+{
+    Exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID) Values (5, 'HY000005', '刘一', 2)"));
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        Type(dlg, QStringLiteral("R_SPH"), QStringLiteral("-2.25"));
+        Type(dlg, QStringLiteral("L_SPH"), QStringLiteral("-1.75"));
+        Press(dlg, QStringLiteral("OK"));
+    });
+    EXPECT_EQ(records::ObjectAddEdit(2, 5, nullptr, 9001, QStringLiteral("Mem_Optometry"), QString(), nullptr,
+                                     QStringLiteral("Member"), 1714),
+              1);
+    auto rs = acc().OpenRecordset(QStringLiteral("Select * From Mem_Optometry"));
+    ASSERT_EQ(rs->RecordCount(), 1);
+    rs->MoveFirst();
+    EXPECT_EQ(rs->Int(QStringLiteral("ObjID")), 5);
+    EXPECT_DOUBLE_EQ(rs->Number(QStringLiteral("R_SPH")), -2.25);
+    EXPECT_TRUE(rs->Text(QStringLiteral("Code")).startsWith(QStringLiteral("YG")));
+}
+
+TEST_P(EntryWindow, ConfidentialFieldIsMaskedAndKeepsItsValue)
+{
+    AddCustomer(9, QStringLiteral("KH9"), QStringLiteral("甲"), QStringLiteral("张三"));
+    Exec(QStringLiteral("Update Pub_Customer Set Phone='13900001111' Where ID=9"));
+    ASSERT_TRUE(SetParmValue(QStringLiteral("fieldcrypt3001"), QStringLiteral("Phone|")));
+    Deny(1242, 6);
+    list->SetRows(2);
+    SetGridText(*list, 1, QStringLiteral("ID"), QStringLiteral("9"));
+    list->SetRow(1);
+    QString shownPhone;
+    bool enabled = true;
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        shownPhone = Field(dlg, QStringLiteral("Phone"))->txtBox->text();
+        enabled = Field(dlg, QStringLiteral("Phone"))->Enabled();
+        Type(dlg, QStringLiteral("Name"), QStringLiteral("乙"));
+        Press(dlg, QStringLiteral("OK"));
+    });
+    EXPECT_EQ(records::ObjectAddEdit(3, 2, list.get(), 3001, QStringLiteral("Pub_Customer"), QString(), nullptr,
+                                     QString(), 1242),
+              1);
+    EXPECT_FALSE(shownPhone.contains(QStringLiteral("1390")));
+    EXPECT_FALSE(enabled);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Phone From Pub_Customer Where ID=9")).toString(),
+              QStringLiteral("13900001111"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Name From Pub_Customer Where ID=9")).toString(), QStringLiteral("乙"));
+}
+
+TEST_P(EntryWindow, ACopyOfAnotherUsersRecordIsMine)
+{
+    AddCustomer(4, QStringLiteral("KH4"), QStringLiteral("原"), QStringLiteral("李四"));
+    list->SetRows(2);
+    SetGridText(*list, 1, QStringLiteral("ID"), QStringLiteral("4"));
+    list->SetRow(1);
+    Deny(1242, 5);
+    QString caption;
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        caption = dlg.windowTitle();
+        Type(dlg, QStringLiteral("Code"), QStringLiteral("KH5"));
+        Press(dlg, QStringLiteral("OK"));
+    });
+    EXPECT_EQ(records::ObjectAddEdit(8, 2, list.get(), 3001, QStringLiteral("Pub_Customer"), QString(), nullptr,
+                                     QString(), 1242),
+              1);
+    EXPECT_EQ(caption, QStringLiteral("客户资料_增加"));
+    // The copied name is a duplicate the user confirms; no rights refusal.
+    EXPECT_EQ(Shown(), QStringList{QStringLiteral("Name[原]资料已经存在，是否继续录入？")});
+    EXPECT_EQ(Scalar(QStringLiteral("Select BillMan From Pub_Customer Where Code='KH5'")).toString(), QStringLiteral("张三"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Name From Pub_Customer Where Code='KH5'")).toString(), QStringLiteral("原"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select BillMan From Pub_Customer Where ID=4")).toString(), QStringLiteral("李四"));
+}
+
+TEST_P(EntryWindow, AChildGoesOnlyUnderATopLevelRow)
+{
+    AddCustomer(1, QStringLiteral("KH1"), QStringLiteral("总店"), QStringLiteral("张三"));
+    list->SetRows(3);
+    SetGridText(*list, 1, QStringLiteral("ID"), QStringLiteral("1"));
+    SetGridText(*list, 2, QStringLiteral("ID"), QStringLiteral("1"));
+    list->SetRowOutlineLevel(2, 1);
+    list->SetRow(2);
+    EXPECT_EQ(records::ObjectAddEdit(2, 2, list.get(), 3001, QStringLiteral("Pub_Customer"), QString(), nullptr,
+                                     QString(), 1242, nullptr, 1),
+              0);
+    EXPECT_EQ(Shown(), QStringList{QStringLiteral("只能增加一个层次的子节点，请移动到该节点的父节点再点击增加子节点！")});
+    list->SetRow(1);
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        Type(dlg, QStringLiteral("Name"), QStringLiteral("分店"));
+        Press(dlg, QStringLiteral("OK"));
+    });
+    EXPECT_EQ(records::ObjectAddEdit(2, 2, list.get(), 3001, QStringLiteral("Pub_Customer"), QString(), nullptr,
+                                     QString(), 1242, nullptr, 1),
+              1);
+    EXPECT_EQ(Scalar(QStringLiteral("Select ParentID From Pub_Customer Where Name=?"), {QStringLiteral("分店")}).toInt(), 1);
+}
+
+TEST_P(EntryWindow, AnAttachmentsContentGoesWithTheRecordOnTheServer)
+{
+    const QString file = programDir.filePath(QStringLiteral("合同.pdf"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(5000, 'p'));
+    f.close();
+    const int keep = gFileSaveToDB;
+    gFileSaveToDB = 1;
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        dlg.setProperty("mstrFileName", file);
+        Type(dlg, QStringLiteral("Name"), QStringLiteral("附件客户"));
+        Press(dlg, QStringLiteral("OK"));
+    });
+    EXPECT_EQ(addCustomer(), 1);
+    gFileSaveToDB = keep;
+    auto rs = acc().OpenRecordset(QStringLiteral("Select ContB From Pub_Customer"));
+    ASSERT_EQ(rs->RecordCount(), 1);
+    rs->MoveFirst();
+    EXPECT_EQ(rs->Value(QStringLiteral("ContB")).toByteArray().size(), GetParam() == db::Kind::Server ? 5000 : 0);
+}
+
+TEST_P(EntryWindow, OpensByNameAndHandsBackTheSavedRecord)
+{
+    records::RegisterRecordsWindows();
+    QWidget* w = shell::NewWindow(QStringLiteral("dlgInputEx"), nullptr);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(shell::CallInit(w, "InitEx", {2, 3001, 3, QVariant::fromValue<QObject*>(nullptr), 1242}));
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        Type(dlg, QStringLiteral("Name"), QStringLiteral("按名打开"));
+        Press(dlg, QStringLiteral("OK"));
+    });
+    static_cast<QDialog*>(w)->exec();
+    EXPECT_EQ(shell::WindowResult(w), 1);
+    QVariant name, group;
+    shell::CallMethod(w, "SavedValue", {QStringLiteral("Name")}, &name);
+    shell::CallMethod(w, "SavedValue", {QStringLiteral("GroupID")}, &group);
+    EXPECT_EQ(name.toString(), QStringLiteral("按名打开"));
+    EXPECT_EQ(group.toInt(), 3);
+    EXPECT_TRUE(shell::HasRoutine(QStringLiteral("ObjectAddEdit")));
+    delete w;
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, EntryWindow, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+
+}  // namespace

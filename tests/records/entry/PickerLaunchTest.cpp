@@ -1,0 +1,78 @@
+#include "records/mdlDoc.h"
+
+#include "foundation/Globals.h"
+#include "shell/WindowClasses.h"
+
+#include <QDialog>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace pickerlaunch {
+
+// A records window that notes how it was prepared and closes when shown.
+class FakeRecords : public QDialog {
+    Q_OBJECT
+public:
+    static inline QStringList calls;
+    using QDialog::QDialog;
+    Q_INVOKABLE void Init(int kind, QObject* parent) { calls << QStringLiteral("Init%1").arg(kind); (void)parent; }
+    Q_INVOKABLE void InitEx(int id, const QString& table, QObject*) { calls << QStringLiteral("InitEx%1%2").arg(id).arg(table); }
+    Q_INVOKABLE void SetHideToolBar(int v) { calls << QStringLiteral("Hide%1").arg(v); }
+    Q_INVOKABLE void SetShowProp(bool v) { calls << QStringLiteral("Prop%1").arg(v); }
+    Q_INVOKABLE void SetShowNav(bool v) { calls << QStringLiteral("Nav%1").arg(v); }
+    Q_INVOKABLE void SetMulInsert(int v) { calls << QStringLiteral("Mul%1").arg(v); }
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QDialog::showEvent(e);
+        QTimer::singleShot(0, this, [this] { done(0); });
+    }
+};
+
+class PickerLaunch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        shell::RegisterWindowClass(QStringLiteral("dlgCustomer"), [](QWidget* owner) { return new FakeRecords(owner); });
+        FakeRecords::calls.clear();
+        records::gUseMember = 0;
+    }
+    void TearDown() override
+    {
+        shell::UnregisterWindowClass(QStringLiteral("dlgCustomer"));
+        gSoftID = 60;
+        records::gUseMember = 0;
+    }
+};
+
+TEST_F(PickerLaunch, EachLauncherPreparesTheRecordsWindowItsWay)
+{
+    QObject caller;
+    records::ShowVenderPicker(&caller, 0);
+    EXPECT_EQ(FakeRecords::calls, (QStringList{"Init1", "Hide1", "Prop0", "Mul0"}));
+    FakeRecords::calls.clear();
+    records::ShowEmployeePicker(&caller, 1);
+    EXPECT_EQ(FakeRecords::calls, (QStringList{"Init7", "Prop0", "Mul1"}));  // toolbar stays
+    FakeRecords::calls.clear();
+    records::ShowDBTblPicker(&caller);
+    EXPECT_EQ(FakeRecords::calls, (QStringList{"InitEx4018DBTblList", "Nav1", "Hide1", "Prop0"}));
+    FakeRecords::calls.clear();
+    records::ShowCustomerPicker(&caller, 0);
+    EXPECT_EQ(FakeRecords::calls.first(), QStringLiteral("Init2"));
+    // Edition 22 shows members from then on.
+    gSoftID = 22;
+    FakeRecords::calls.clear();
+    records::ShowCustomerPicker(&caller, 0);
+    EXPECT_EQ(FakeRecords::calls.first(), QStringLiteral("Init3"));
+    gSoftID = 60;
+    FakeRecords::calls.clear();
+    records::ShowCustomerPicker(&caller, 0);
+    EXPECT_EQ(FakeRecords::calls.first(), QStringLiteral("Init3"));
+}
+
+}  // namespace pickerlaunch
+
+#include "PickerLaunchTest.moc"

@@ -1,0 +1,498 @@
+#include "records/AdvSqlCondition.h"
+#include "records/ObjectReCode.h"
+#include "records/PicturePage.h"
+#include "records/RecordPictures.h"
+#include "records/StoredFiles.h"
+#include "records/dlgAdvSql.h"
+#include "records/mdlDoc.h"
+#include "records/RecordText.h"
+
+#include "foundation/ShellUtil.h"
+#include "startup/ParmSet.h"
+#include "platform/db/Dialect.h"
+#include "tests/records/entry/EntryEnv.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QDateTimeEdit>
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QImage>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QUrl>
+
+namespace {
+
+using namespace entrytest;
+
+class RecordServices : public EntryDb {
+protected:
+    std::unique_ptr<grid::Grid> list = ListGrid({QStringLiteral("ID"), QStringLiteral("Code"), QStringLiteral("Name")});
+    void Show(const QList<std::tuple<int, QString, QString>>& rows)
+    {
+        list->SetRows(1 + rows.size());
+        int r = 1;
+        for (const auto& [id, code, name] : rows) {
+            SetGridText(*list, r, QStringLiteral("ID"), QString::number(id));
+            SetGridText(*list, r, QStringLiteral("Code"), code);
+            SetGridText(*list, r, QStringLiteral("Name"), name);
+            ++r;
+        }
+    }
+    void SelectRows(const QList<int>& rows)
+    {
+        for (int r : rows)
+            list->SetIsSelected(r, true);
+    }
+};
+
+// ------------------------------------------------------------------ deletion
+
+TEST_P(RecordServices, DeletesRecordsWithEveryDependentRowInOneGo)
+{
+    AddCustomer(1, QStringLiteral("KH1"), QStringLiteral("甲"));
+    AddCustomer(2, QStringLiteral("KH2"), QStringLiteral("乙"));
+    AddCustomer(3, QStringLiteral("KH3"), QStringLiteral("丙"));
+    Exec(QStringLiteral("Insert Into CRM_RelInfo (ID, ObjID) Values (1, 1), (2, 2), (3, 3)"));
+    // Two dependent tables for the kind: both are cleared.
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Insert Into SysTblRel (OrderType, RelKey, TableRel) Values "
+                                               "(3001, 'ObjID', 'DepA'), (3001, 'CusID', 'DepB')")));
+    Exec(QStringLiteral("Create Table DepA (ID INTEGER, OrderType INTEGER, ObjID INTEGER)"));
+    Exec(QStringLiteral("Create Table DepB (ID INTEGER, OrderType INTEGER, CusID INTEGER)"));
+    Exec(QStringLiteral("Insert Into DepA (ID, ObjID, OrderType) Values (1, 1, 3001), (2, 3, 3001), (3, 3, 2001)"));
+    Exec(QStringLiteral("Insert Into DepB (ID, CusID, OrderType) Values (1, 1, 3001)"));
+    Show({{1, QStringLiteral("KH1"), QStringLiteral("甲")},
+          {2, QStringLiteral("KH2"), QStringLiteral("乙")},
+          {3, QStringLiteral("KH3"), QStringLiteral("丙")}});
+    SelectRows({1, 3});
+    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    EXPECT_TRUE(records::ObjectDel(3001, *list, QStringLiteral("Pub_Customer"), true,
+                                   {{QStringLiteral("CRM_RelInfo"), 0}}));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Pub_Customer")), 1);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From CRM_RelInfo")), 1);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From DepA")), 1);  // another kind's row stays
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From DepB")), 0);
+    ASSERT_EQ(list->Rows(), 2);
+    EXPECT_EQ(GridText(*list, 1, QStringLiteral("Code")), QStringLiteral("KH2"));
+    EXPECT_EQ(Count(QStringLiteral("Select OrderNo From Pub_Customer Where ID=2")), 1);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Sys_Log Where Operation=? And Action=?"),
+                    {QStringLiteral("删除"), QStringLiteral("删除KH3丙")}),
+              1);
+}
+
+TEST_P(RecordServices, RefusesARecordThatABillUsesAndSaysWhich)
+{
+    AddCustomer(1, QStringLiteral("KH1"), QStringLiteral("甲"));
+    AddCustomer(2, QStringLiteral("KH2"), QStringLiteral("乙"));
+    Exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, CustomerCode) Values (1, 'XS001', 41, 'KH1')"));
+    Show({{1, QStringLiteral("KH1"), QStringLiteral("甲")}, {2, QStringLiteral("KH2"), QStringLiteral("乙")}});
+    SelectRows({1, 2});
+    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    EXPECT_TRUE(records::ObjectDel(3001, *list, QStringLiteral("Pub_Customer"), true));
+    const QStringList shown = Shown();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown.last().contains(QStringLiteral("XS001"))) << shown.last().toStdString();
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Pub_Customer Where ID=1")), 1);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Pub_Customer Where ID=2")), 0);
+    EXPECT_EQ(list->Rows(), 2);
+}
+
+TEST_P(RecordServices, AFailedDependentDeleteLeavesEverything)
+{
+    AddCustomer(1, QStringLiteral("KH1"), QStringLiteral("甲"));
+    ASSERT_TRUE(gDbSys->Execute(
+        QStringLiteral("Insert Into SysTblRel (OrderType, RelKey, TableRel) Values (3001, 'ObjID', 'NoSuchTable')")));
+    Show({{1, QStringLiteral("KH1"), QStringLiteral("甲")}});
+    SelectRows({1});
+    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    EXPECT_FALSE(records::ObjectDel(3001, *list, QStringLiteral("Pub_Customer"), false));
+    const QStringList shown = Shown();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.last().startsWith(QStringLiteral("删除失败")));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Pub_Customer")), 1);
+    EXPECT_EQ(list->Rows(), 2);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Sys_Log")), 0);
+}
+
+TEST_P(RecordServices, NoDeletesNothing)
+{
+    AddCustomer(1, QStringLiteral("KH1"), QStringLiteral("甲"));
+    Show({{1, QStringLiteral("KH1"), QStringLiteral("甲")}});
+    SelectRows({1});
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    EXPECT_FALSE(records::ObjectDel(3001, *list, QStringLiteral("Pub_Customer"), true));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Pub_Customer")), 1);
+    EXPECT_EQ(list->Rows(), 2);
+}
+
+TEST_P(RecordServices, DeleteNullRemovesOnlyNamelessRecords)
+{
+    AddCustomer(1, QStringLiteral("KH1"), QStringLiteral("甲"));
+    AddCustomer(2, QStringLiteral("KH2"), QString());
+    Show({{1, QStringLiteral("KH1"), QStringLiteral("甲")}, {2, QStringLiteral("KH2"), QString()}});
+    EXPECT_FALSE(records::ObjectDelNull(*list, QStringLiteral("Pub_Customer"), QStringLiteral("NoColumn")));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Pub_Customer")), 2);
+    EXPECT_TRUE(records::ObjectDelNull(*list, QStringLiteral("Pub_Customer"), QStringLiteral("Name")));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Pub_Customer")), 1);
+    EXPECT_EQ(list->Rows(), 2);
+    EXPECT_TRUE(Shown().isEmpty());
+}
+
+// ------------------------------------------------------------------ re-coding
+
+TEST_P(RecordServices, ReCodeRulesWriteTableAndGridTogether)
+{
+    list = ListGrid({QStringLiteral("ID"), QStringLiteral("Code"), QStringLiteral("CodeEx"), QStringLiteral("BarCode")}, 3);
+    const QString names[] = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    for (int i = 0; i < 3; ++i) {
+        Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, CodeEx) Values (?, ?, ?, ?)"),
+             {i + 7, i == 1 ? QString() : QStringLiteral("OLD") + QString::number(i), names[i], QStringLiteral("X") + QString::number(i)});
+        SetGridText(*list, i + 1, QStringLiteral("ID"), QString::number(i + 7));
+        SetGridText(*list, i + 1, QStringLiteral("Code"), i == 1 ? QString() : QStringLiteral("OLD") + QString::number(i));
+        SetGridText(*list, i + 1, QStringLiteral("CodeEx"), QStringLiteral("X") + QString::number(i));
+    }
+    struct Case {
+        records::ReCodeOptions options;
+        QStringList codes;  // Code column afterwards, rows 1..3
+    };
+    records::ReCodeOptions prefix;
+    records::ReCodeOptions onlyEmpty;
+    onlyEmpty.onlyEmpty = true;
+    onlyEmpty.useStartNo = true;
+    onlyEmpty.startNo = 100;
+    records::ReCodeOptions fromCodeEx;
+    fromCodeEx.rule = 1;
+    fromCodeEx.plusId[0] = true;
+    const Case cases[] = {
+        {onlyEmpty, {QStringLiteral("OLD0"), QStringLiteral("A000100"), QStringLiteral("OLD2")}},
+        {prefix, {QStringLiteral("A000001"), QStringLiteral("A000002"), QStringLiteral("A000003")}},
+        {fromCodeEx, {QStringLiteral("X0_7"), QStringLiteral("X1_8"), QStringLiteral("X2_9")}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(records::ReCodeRows(*list, QStringLiteral("Pub_CJB"), c.options));
+        for (int r = 0; r < 3; ++r) {
+            EXPECT_EQ(GridText(*list, r + 1, QStringLiteral("Code")), c.codes[r]);
+            EXPECT_EQ(Scalar(QStringLiteral("Select Code From Pub_CJB Where ID=?"), {r + 7}).toString(), c.codes[r]);
+        }
+    }
+    EXPECT_EQ(records::NumberedCode(QStringLiteral("A"), 1234567, 6), QStringLiteral("A1234567"));
+    EXPECT_EQ(records::NumberedCode(QStringLiteral("B"), 12, 0), QStringLiteral("B12"));
+}
+
+TEST_P(RecordServices, AFailedReCodeChangesNeitherTableNorGrid)
+{
+    list = ListGrid({QStringLiteral("ID"), QStringLiteral("Code")}, 2);
+    Exec(QStringLiteral("Insert Into Pub_Customer (ID, Code, Name) Values (1, 'C1', 'a'), (2, 'C2', 'b'), (3, 'A000002', 'c')"));
+    SetGridText(*list, 1, QStringLiteral("ID"), QStringLiteral("1"));
+    SetGridText(*list, 1, QStringLiteral("Code"), QStringLiteral("C1"));
+    SetGridText(*list, 2, QStringLiteral("ID"), QStringLiteral("2"));
+    SetGridText(*list, 2, QStringLiteral("Code"), QStringLiteral("C2"));
+    // The second new code is taken by a record outside the list: the unique code refuses it.
+    EXPECT_FALSE(records::ReCodeRows(*list, QStringLiteral("Pub_Customer"), records::ReCodeOptions{}));
+    EXPECT_EQ(GridText(*list, 1, QStringLiteral("Code")), QStringLiteral("C1"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Code From Pub_Customer Where ID=1")).toString(), QStringLiteral("C1"));
+    const QStringList shown = Shown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().startsWith(QStringLiteral("重新编码失败")));
+}
+
+// ------------------------------------------------------------------ advanced query
+
+TEST_P(RecordServices, AdvancedQueryConditionsAreBoundAndFindTheRows)
+{
+    Exec(QStringLiteral("Insert Into Pub_Customer (ID, Code, Name, GroupID, TotalJE, BillDate) Values "
+                        "(1, 'K1', 'O''Brien', 2, 100, '2026-03-01 10:00:00'),"
+                        "(2, 'K2', 'A or 1=1', 3, 500, '2026-05-20 18:30:00'),"
+                        "(3, 'K3', '张三', 2, 50, '2025-01-01 09:00:00')"));
+    auto table = acc().OpenRecordset(QStringLiteral("Select * From Pub_Customer Where 1=0"));
+    struct Case {
+        const char* name;
+        QString combo;      // Name: text typed
+        int group;          // GroupID entry index (-1: 所有)
+        QString from, to;   // TotalJE
+        QDate dateFrom, dateTo;
+        bool fuzzy;
+        QList<int> ids;
+    };
+    const QDate d1(2026, 3, 1), d2(2026, 5, 20);
+    const Case cases[] = {
+        {"quote", QStringLiteral("O'Brien"), -1, {}, {}, d1, d2, false, {1}},
+        {"or text stays a text", QStringLiteral("A or 1=1"), -1, {}, {}, d1, d2, false, {2}},
+        {"fuzzy with a quote", QStringLiteral("'Bri"), -1, {}, {}, d1, d2, true, {1}},
+        {"fuzzy percent is literal", QStringLiteral("%"), -1, {}, {}, d1, d2, true, {}},
+        {"group entry", QStringLiteral("所有"), 1, {}, {}, QDate(2020, 1, 1), d2, false, {1, 3}},
+        {"number from only", QStringLiteral("所有"), -1, QStringLiteral("100abc"), {}, QDate(2020, 1, 1), d2, false, {1, 2}},
+        {"number to only", QStringLiteral("所有"), -1, {}, QStringLiteral("99"), QDate(2020, 1, 1), d2, false, {3}},
+        {"end day is whole", QStringLiteral("所有"), -1, {}, {}, d2, d2, false, {2}},
+    };
+    for (const Case& c : cases) {
+        forms::ControlItems items;
+        QWidget host;
+        items.SetForm(&host, &host);
+        auto* name = static_cast<QComboBox*>(items.AddCtrl(forms::kCtrlComboBox, QStringLiteral("Name"), QStringLiteral("名称"), 0, 0, 1500, 300));
+        name->addItem(QStringLiteral("所有"));
+        name->setEditable(true);
+        name->setCurrentText(c.combo);
+        auto* group = static_cast<QComboBox*>(items.AddCtrl(forms::kCtrlComboBox, QStringLiteral("GroupID"), QStringLiteral("分组"), 0, 400, 1500, 300));
+        group->addItem(QStringLiteral("所有"));
+        group->addItem(QStringLiteral("零售客户"), 2);
+        group->setCurrentIndex(c.group < 0 ? 0 : c.group);
+        QWidget* from = items.AddCtrl(forms::kCtrlTextBox, QStringLiteral("TotalJEstart"), QStringLiteral("金额"), 0, 800, 900, 300);
+        QWidget* to = items.AddCtrl(forms::kCtrlTextBox, QStringLiteral("TotalJEend"), QStringLiteral("金额"), 1000, 800, 900, 300);
+        from->setProperty("Tag", QStringLiteral("TotalJE"));
+        to->setProperty("Tag", QStringLiteral("TotalJE"));
+        items.GetItem(QStringLiteral("TotalJEstart"))->SetText(c.from);
+        items.GetItem(QStringLiteral("TotalJEend"))->SetText(c.to);
+        auto* df = static_cast<QDateTimeEdit*>(items.AddCtrl(forms::kCtrlDatePicker, QStringLiteral("BillDatestart"), QStringLiteral("日期"), 0, 1200, 900, 300));
+        auto* dt = static_cast<QDateTimeEdit*>(items.AddCtrl(forms::kCtrlDatePicker, QStringLiteral("BillDateend"), QStringLiteral("日期"), 1000, 1200, 900, 300));
+        df->setProperty("Tag", QStringLiteral("BillDate"));
+        dt->setProperty("Tag", QStringLiteral("BillDate"));
+        df->setDate(c.dateFrom);
+        dt->setDate(c.dateTo);
+        const auto cond = records::BuildAdvCondition(
+            items,
+            [&](const QString& f) {
+                const int i = table->FieldIndex(f);
+                return i < 0 || records::IsNumericFieldType(records::FieldDataType(*table, i))
+                       || f.compare(QLatin1String("GroupID"), Qt::CaseInsensitive) == 0;
+            },
+            c.fuzzy);
+        EXPECT_EQ(cond.text.count(QLatin1Char('?')), cond.params.size()) << c.name;
+        EXPECT_FALSE(QString(cond.text).remove(db::sql::LikeEscaped()).contains(QLatin1Char('\''))) << c.name;
+        auto rs = acc().OpenRecordset(QStringLiteral("Select ID From Pub_Customer Where 1=1") + cond.text + QStringLiteral(" Order By ID"),
+                                      cond.params);
+        ASSERT_NE(rs, nullptr) << c.name << ": " << acc().LastErrorText().toStdString() << " " << cond.text.toStdString();
+        QList<int> ids;
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+            ids << rs->Int(QStringLiteral("ID"));
+        EXPECT_EQ(ids, c.ids) << c.name << " " << cond.text.toStdString();
+        // The same condition on a query that joins the groups, whose names clash.
+        const auto joined = records::BuildAdvCondition(
+            items, [&](const QString& f) { return f.compare(QLatin1String("Name"), Qt::CaseInsensitive) != 0; },
+            c.fuzzy, QStringLiteral("M."));
+        auto rj = acc().OpenRecordset(QStringLiteral("Select M.ID From Pub_Customer M Left Join Pub_CusGroup G On "
+                                                     "G.ID=M.GroupID Where 1=1")
+                                          + joined.text + QStringLiteral(" Order By M.ID"),
+                                      joined.params);
+        ASSERT_NE(rj, nullptr) << c.name << ": " << acc().LastErrorText().toStdString();
+        EXPECT_EQ(rj->RecordCount(), ids.size()) << c.name;
+    }
+}
+
+TEST_P(RecordServices, AdvancedQueryWindowBuildsFromTheGridTypeAndCancels)
+{
+    records::dlgAdvSql dlg;
+    dlg.InitEx(9001, QStringLiteral("Mem_Optometry"), QString());
+    dlg.show();
+    ASSERT_NE(dlg.Items(), nullptr);
+    EXPECT_NE(dlg.Items()->GetItem(QStringLiteral("Code")), nullptr);
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("高级查询"));
+    dlg.ProcCancel();
+    EXPECT_EQ(dlg.mRet, 2);
+    EXPECT_TRUE(dlg.mstrSqlCont.isEmpty());
+
+    records::dlgAdvSql empty;
+    empty.InitEx(424242, QStringLiteral("Mem_Optometry"), QString());
+    empty.show();
+    empty.ProcOK();
+    EXPECT_EQ(empty.mRet, 1);
+    EXPECT_TRUE(empty.mstrSqlCont.isEmpty());
+}
+
+// ------------------------------------------------------------------ small services
+
+TEST(RecordFieldTypes, ClassifiesTheDataTypes)
+{
+    const std::pair<int, int> kinds[] = {{131, 1}, {3, 1}, {20, 1}, {135, 2}, {7, 2}, {11, 3}, {202, 0}, {205, 0}};
+    for (const auto& [type, kind] : kinds)
+        EXPECT_EQ(records::GetFieldTypeKind(type), kind) << type;
+    const std::pair<const char*, bool> texts[] = {{"", false}, {"1", true}, {"-1", true}, {"0", false},
+                                                  {"True", true}, {"yes", false}, {"abc", false}};
+    for (const auto& [text, value] : texts)
+        EXPECT_EQ(records::StrToBoolSafe(QString::fromLatin1(text)), value) << text;
+    EXPECT_EQ(records::MapEditionMsgID(1164, 1), 2103);
+    EXPECT_EQ(records::MapEditionMsgID(1164, 0), 2603);
+    EXPECT_EQ(records::MapEditionMsgID(1180, 1), 2209);
+    EXPECT_EQ(records::MapEditionMsgID(1169, 0), 0);
+}
+
+// ------------------------------------------------------------------ stored files and pictures
+
+TEST(RecordFilePaths, NamesAndFoldersCannotLeaveTheirRoot)
+{
+    EXPECT_EQ(records::JoinInside(QStringLiteral("/srv/share"), QStringLiteral("会员/HY01")), QStringLiteral("/srv/share/会员/HY01"));
+    EXPECT_TRUE(records::JoinInside(QStringLiteral("/srv/share"), QStringLiteral("../etc")).isEmpty());
+    EXPECT_TRUE(records::JoinInside(QStringLiteral("/srv/share"), QStringLiteral("a/../../x")).isEmpty());
+    EXPECT_TRUE(records::JoinInside(QStringLiteral("/srv/share"), QStringLiteral("/etc")).isEmpty());
+    EXPECT_TRUE(records::JoinInside(QStringLiteral("/srv/share"), QStringLiteral("..\\..\\x")).isEmpty());
+    EXPECT_EQ(records::SafePathPart(QStringLiteral("../../etc/passwd")), QStringLiteral("_.._etc_passwd"));
+    EXPECT_EQ(records::SafePathPart(QStringLiteral(".bashrc")), QStringLiteral("bashrc"));
+    EXPECT_TRUE(records::IsRunnableFile(QStringLiteral("setup.sh")));
+    EXPECT_TRUE(records::IsRunnableFile(QStringLiteral("a.DESKTOP")));
+    EXPECT_TRUE(records::IsRunnableFile(QStringLiteral("noext")));
+    EXPECT_FALSE(records::IsRunnableFile(QStringLiteral("photo.jpg")));
+    EXPECT_EQ(records::BuildFtpPath(QStringLiteral("n"), QString(), QStringLiteral("照片"), 2), QStringLiteral("_n"));
+    EXPECT_EQ(records::BuildFtpPath(QStringLiteral("n"), QStringLiteral("c"), QStringLiteral("照片"), 1), QStringLiteral("照片/n"));
+    EXPECT_TRUE(records::BuildFtpPath(QStringLiteral("n"), QStringLiteral("c"), QStringLiteral("照片"), 3).isEmpty());
+}
+
+TEST_P(RecordServices, StoredContentRoundTripsAndNeverOverwrites)
+{
+    const QString src = programDir.filePath(QStringLiteral("big.bin"));
+    QFile f(src);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(8193, 'x'));
+    f.close();
+    auto rs = acc().OpenRecordset(QStringLiteral("Select * From Mem_Img Where 1=-1"));
+    rs->SetUpdateTable(QStringLiteral("Mem_Img"));
+    rs->AddNew();
+    rs->SetValue(QStringLiteral("ID"), 1);
+    ASSERT_TRUE(records::LoadFileToField(*rs, QStringLiteral("ContB"), src));
+    ASSERT_TRUE(rs->Update());
+    auto back = acc().OpenRecordset(QStringLiteral("Select * From Mem_Img Where ID=1"));
+    back->MoveFirst();
+    EXPECT_EQ(back->Value(QStringLiteral("ContB")).toByteArray().size(), 8193);
+    const QString out = programDir.filePath(QStringLiteral("out.bin"));
+    EXPECT_TRUE(records::SaveFieldToFile(*back, QStringLiteral("ContB"), out));
+    EXPECT_FALSE(records::SaveFieldToFile(*back, QStringLiteral("ContB"), out));
+    EXPECT_EQ(QFileInfo(out).size(), 8193);
+}
+
+TEST_P(RecordServices, OpeningAFileGoesToAPrivateCopyAndNeverRunsIt)
+{
+    QList<QUrl> opened;
+    const auto previous = SetUrlOpener([&](const QUrl& u) {
+        opened << u;
+        return true;
+    });
+    const QString doc = programDir.filePath(QStringLiteral("处方.txt"));
+    QFile f(doc);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("R -2.25");
+    f.close();
+    const QString script = programDir.filePath(QStringLiteral("evil.sh"));
+    QFile::copy(doc, script);
+    EXPECT_TRUE(records::ShowFileSafely(doc));
+    EXPECT_FALSE(records::ShowFileSafely(script));
+    SetUrlOpener(previous);
+    ASSERT_EQ(opened.size(), 1);
+    const QString shownPath = opened.first().toLocalFile();
+    EXPECT_NE(shownPath, doc);
+    EXPECT_TRUE(shownPath.endsWith(QStringLiteral("/处方.txt")));
+    EXPECT_FALSE(QFileInfo(shownPath).isExecutable());
+}
+
+TEST_P(RecordServices, SharedFolderPathsStayInsideTheShare)
+{
+    const QString share = programDir.filePath(QStringLiteral("share"));
+    const QString keepShare = gServerSharePath, keepUse = gUseServerShare;
+    gServerSharePath = share;
+    gUseServerShare = QStringLiteral("1");
+    EXPECT_EQ(records::AttachmentPath(QStringLiteral("C:\\docs\\合同.pdf"), QStringLiteral("会员/HY1"), QStringLiteral("附件")),
+              QDir::cleanPath(share) + QStringLiteral("/会员/HY1/合同.pdf"));
+    EXPECT_EQ(records::AttachmentPath(QStringLiteral("/x/a.pdf"), QString(), QStringLiteral("附件")),
+              QDir::cleanPath(share) + QStringLiteral("/附件/a.pdf"));
+    EXPECT_TRUE(records::AttachmentPath(QStringLiteral("a.pdf"), QStringLiteral("../../etc"), QString()).isEmpty());
+    gUseServerShare = QStringLiteral("0");
+    EXPECT_EQ(records::AttachmentPath(QStringLiteral("/x/a.pdf"), QStringLiteral("../.."), QString()), QStringLiteral("/x/a.pdf"));
+    gServerSharePath = keepShare;
+    gUseServerShare = keepUse;
+}
+
+TEST_P(RecordServices, PicturesAreCopiedNumberedListedRenamedAndDeleted)
+{
+    QImage image(20, 10, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString src = programDir.filePath(QStringLiteral("face.png"));
+    ASSERT_TRUE(image.save(src));
+    Exec(QStringLiteral("Insert Into Member (ID, Code, Name) Values (5, 'HY5', '刘一')"));
+    QListWidget view;
+    view.setObjectName(QStringLiteral("lvMem"));
+    const int first = records::AddPic(src, &view, acc(), QStringLiteral("Mem_Img"), QStringLiteral("ContB"),
+                                      QStringLiteral("ObjID"), 5, QString());
+    const int second = records::AddPic(src, &view, acc(), QStringLiteral("Mem_Img"), QStringLiteral("ContB"),
+                                       QStringLiteral("ObjID"), 5, QStringLiteral("侧面"));
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, first);
+    EXPECT_EQ(view.count(), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("Select FileName From Mem_Img Where ID=?"), {first}).toString(), QStringLiteral("face"));
+    EXPECT_TRUE(Scalar(QStringLiteral("Select FilePath From Mem_Img Where ID=?"), {second}).toString().endsWith(QStringLiteral("/face_1.png")));
+    EXPECT_EQ(Scalar(QStringLiteral("Select ObjID From Mem_Img Where ID=?"), {second}).toInt(), 5);
+    view.setCurrentRow(1);
+    EXPECT_TRUE(records::ListViewRenamePic(view, acc(), QStringLiteral("Mem_Img"), QStringLiteral("O'Neil 正面")));
+    EXPECT_EQ(Scalar(QStringLiteral("Select FileName From Mem_Img Where ID=?"), {second}).toString(), QStringLiteral("O'Neil 正面"));
+    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    EXPECT_TRUE(records::ListViewDelPic(view, acc(), QStringLiteral("Mem_Img")));
+    EXPECT_EQ(view.count(), 1);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Mem_Img")), 1);
+    // Replacing keeps one picture; a missing file changes nothing.
+    EXPECT_FALSE(records::ImportPicFile(programDir.filePath(QStringLiteral("missing.png")), nullptr, acc(),
+                                        QStringLiteral("Mem_Img"), QStringLiteral("ContB"), QStringLiteral("ObjID"), 5));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Mem_Img Where ObjID=5")), 1);
+    EXPECT_TRUE(records::ImportPicFile(src, nullptr, acc(), QStringLiteral("Mem_Img"), QStringLiteral("ContB"),
+                                       QStringLiteral("ObjID"), 5));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Mem_Img Where ObjID=5")), 1);
+}
+
+TEST_P(RecordServices, PicturePageEscapesEveryAttribute)
+{
+    Exec(QStringLiteral("Insert Into Mem_Img (ID, ObjID, FilePath, FileName, FileExt) Values "
+                        "(1, 5, 'img', 'a\" onerror=\"x', 'JPG'), (2, 5, 'doc', '说明<b>', 'pdf')"));
+    auto rs = acc().OpenRecordset(QStringLiteral("Select * From Mem_Img Order By ID"));
+    const QString page = records::PicturePageHtml(*rs, QStringLiteral("files.example"));
+    EXPECT_FALSE(page.contains(QStringLiteral("\" onerror=\"")));
+    EXPECT_TRUE(page.contains(QStringLiteral("http://files.example/img/a&quot; onerror=&quot;x.JPG")));
+    EXPECT_TRUE(page.contains(QStringLiteral("src=\"http://files.example/word.jpg\"")));
+    EXPECT_TRUE(page.contains(QStringLiteral("说明&lt;b&gt;.pdf")));
+    EXPECT_EQ(page.count(QStringLiteral("<tr>")), 2);
+    auto none = acc().OpenRecordset(QStringLiteral("Select * From Mem_Img Where ID=-1"));
+    EXPECT_EQ(records::PicturePageHtml(*none, QStringLiteral("https://x")), QStringLiteral("<table><tr></tr><tr></tr></table>\n"));
+}
+
+TEST_P(RecordServices, DetailTextDuplicatesAndFoundRecords)
+{
+    AddCustomer(1, QStringLiteral("KH1"), QStringLiteral("甲"));
+    AddCustomer(2, QStringLiteral("KH2"), QStringLiteral("甲"));
+    AddCustomer(3, QStringLiteral("KH3"), QStringLiteral("乙"));
+    auto rs = acc().OpenRecordset(QStringLiteral("Select * From Pub_Customer Where ID=1"));
+    rs->MoveFirst();
+    QPlainTextEdit first, second;
+    first.setPlainText(QStringLiteral("old"));
+    records::FillDetailInfo(rs.get(), 3001, &first, &second);
+    EXPECT_TRUE(first.toPlainText().contains(QStringLiteral("名称: 甲"))) << first.toPlainText().toStdString();
+    EXPECT_FALSE(first.toPlainText().contains(QStringLiteral("ID: ")));  // hidden column
+    auto none = acc().OpenRecordset(QStringLiteral("Select * From Pub_Customer Where ID=-1"));
+    first.setPlainText(QStringLiteral("kept"));
+    records::FillDetailInfo(none.get(), 3001, &first, &second);
+    EXPECT_EQ(first.toPlainText(), QStringLiteral("kept"));
+
+    records::GetDupSql(QStringLiteral("Name"), *list, QStringLiteral("Pub_Customer"));
+    EXPECT_EQ(list->Rows() - list->FixedRows(), 2);
+    records::GetDupSql(QStringLiteral("Name; drop table x"), *list, QStringLiteral("Pub_Customer"));
+    EXPECT_EQ(list->Rows() - list->FixedRows(), 2);
+
+    // A bill-list row naming a table that no layout names opens nothing.
+    auto found = ListGrid({QStringLiteral("OrderID"), QStringLiteral("OrderType"), QStringLiteral("ObjID"),
+                           QStringLiteral("TableName")}, 1);
+    SetGridText(*found, 1, QStringLiteral("OrderID"), QStringLiteral("1"));
+    SetGridText(*found, 1, QStringLiteral("OrderType"), QStringLiteral("3001"));
+    SetGridText(*found, 1, QStringLiteral("TableName"), QStringLiteral("Sys_Users"));
+    found->SetRow(1);
+    EXPECT_EQ(records::ObjectEditFind(found.get(), nullptr, 0), 0);
+    SetGridText(*found, 1, QStringLiteral("TableName"), QStringLiteral("Pub_Customer"));
+    QString loaded;
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        loaded = Field(dlg, QStringLiteral("Code"))->Text();
+        Press(dlg, QStringLiteral("Cancel"));
+    });
+    EXPECT_EQ(records::ObjectEditFind(found.get(), nullptr, 0), 2);
+    EXPECT_EQ(loaded, QStringLiteral("KH1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RecordServices, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+
+}  // namespace
