@@ -55,21 +55,6 @@ QString conditionSql(const QString& condition)
     return QStringLiteral(" And ") + c;
 }
 
-// Which of the groups that `where` selects have subgroups: one query.
-QSet<qint64> groupsWithChildren(db::Connection& conn, const QString& table, const QString& where,
-                                const QVariantList& params)
-{
-    QSet<qint64> out;
-    const QString sql = QStringLiteral("Select ParentID From ") + table + QStringLiteral(" Where ParentID In (Select ID From ")
-                        + table + QStringLiteral(" Where ") + where + QStringLiteral(") Group By ParentID");
-    auto rs = conn.OpenRecordset(sql, params);
-    if (!rs)
-        return out;
-    for (; !rs->Eof(); rs->MoveNext())
-        out.insert(rs->Value(0).toLongLong());
-    return out;
-}
-
 QString nodeText(const db::Recordset& rs, bool showCode, const QString& separator)
 {
     const QString name = rs.Text(QStringLiteral("Name"));
@@ -161,33 +146,38 @@ void LoadIndex(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* ndParent,
     if (!levelWhere(ndParent, parentId, idList, true, where, params, error))
         return fail();
     where += conditionSql(condition);
-    sql = QStringLiteral("Select * From ") + table + QStringLiteral(" Where ") + where
-          + QStringLiteral(" Order By OrderNo, ID");
-    auto rs = conn.OpenRecordset(sql, params);
+    // Codes only where the table has them.
+    if (showCode && !conn.TableColumns(table).contains(QStringLiteral("Code"), Qt::CaseInsensitive))
+        showCode = false;
+    // One query: the level's groups, each with whether it has subgroups (the
+    // subgroups of the level's groups are read once, whatever the condition).
+    sql = QStringLiteral("Select ") + table + QStringLiteral(".ID, ") + table + QStringLiteral(".Name, ")
+          + (showCode ? table + QStringLiteral(".Code, ") : QStringLiteral("'', "))
+          + QStringLiteral("Sub_.PID From ") + table + QStringLiteral(" Left Join (Select ParentID As PID From ")
+          + table + QStringLiteral(" Where ParentID In (Select ID From ") + table + QStringLiteral(" Where ") + where
+          + QStringLiteral(") Group By ParentID) Sub_ On Sub_.PID = ") + table + QStringLiteral(".ID Where ") + where
+          + QStringLiteral(" Order By ") + table + QStringLiteral(".OrderNo, ") + table + QStringLiteral(".ID");
+    auto rs = conn.OpenRecordset(sql, params + params);
     if (!rs) {
         error = conn.LastErrorText();
         return fail();
     }
-    const QSet<qint64> parents = groupsWithChildren(conn, table, where, params);
     const qint64 level = ndParent ? GroupTree::NodeTagNumber(ndParent) + 1 : 1;
     QList<QTreeWidgetItem*> nodes;
     nodes.reserve(rs->RecordCount());
     QSet<qint64> ids;
     ids.reserve(rs->RecordCount());
-    const int idField = rs->FieldIndex(QStringLiteral("ID"));
-    const int nameField = rs->FieldIndex(QStringLiteral("Name"));
-    const int codeField = showCode ? rs->FieldIndex(QStringLiteral("Code")) : -1;
     const QString bar = QStringLiteral("|");
     for (; !rs->Eof(); rs->MoveNext()) {
-        const qint64 id = rs->Value(idField).toLongLong();
+        const qint64 id = rs->Value(0).toLongLong();
         const QString key = QString::number(id) + QLatin1Char('K');
         if (ids.contains(id) || tree.HasKey(key))
             continue;  // a group is shown once
         ids.insert(id);
-        const QString text = codeField >= 0 ? rs->Text(codeField) + bar + rs->Text(nameField) : rs->Text(nameField);
+        const QString text = showCode ? rs->Text(2) + bar + rs->Text(1) : rs->Text(1);
         QTreeWidgetItem* node = tree.MakeNode(key, text, 1, ndParent ? 2 : 0);
         GroupTree::SetNodeTag(node, level);
-        if (parents.contains(id))
+        if (!rs->Value(3).isNull())
             node->addChild(makePlaceholder(tree, key));
         nodes << node;
     }
