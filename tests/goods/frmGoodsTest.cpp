@@ -1,5 +1,8 @@
 #include "goods/frmGoods.h"
 
+#include "dictionary/GroupIndex.h"
+#include "dictionary/GroupMaintain.h"
+#include "dictionary/GroupTree.h"
 #include "goods/MtlArg.h"
 #include "goods/MtlGrid.h"
 #include "grids/clsGridDisp.h"
@@ -161,6 +164,54 @@ TEST_P(GoodsWindow, DeletingSaysWhatUsesTheGoods)
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_TRUE(shown.last().text.contains(QStringLiteral("【J1】已用于单据")));
     EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From Pub_CJB")).toInt(), 1);
+}
+
+// The goods groups are the dictionary's group tree: keyed nodes, codes before
+// names, groups added and renamed in place, goods dragged onto a group.
+TEST_P(GoodsWindow, GroupTreeAddsRenamesAndTakesDraggedGoods)
+{
+    frmGoods& w = open(0, nullptr);
+    dict::GroupTree& tree = *w.treeGroup;
+    ASSERT_TRUE(tree.Node(QStringLiteral("2K")));
+    EXPECT_EQ(tree.Node(QStringLiteral("2K"))->text(0), QStringLiteral("0101|金属架"));
+
+    // Renaming keeps the code shown before the name and writes the name alone.
+    tree.SetSelectedNode(tree.Node(QStringLiteral("2K")));
+    dict::Prompts().text = [](const QString&, const QString& preset) {
+        EXPECT_EQ(preset, QStringLiteral("金属架"));
+        return QStringLiteral("钛架类");
+    };
+    w.WinCmdMsg(1289);
+    EXPECT_EQ(tree.Node(QStringLiteral("2K"))->text(0), QStringLiteral("0101|钛架类"));
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Name From Pub_CJGroup Where ID = 2")).toString(), QStringLiteral("钛架类"));
+
+    // A group beside it, with a code that begins with a digit.
+    dict::Prompts().codeAndName = [](const QString&, QString& code, QString& name) {
+        code = QStringLiteral("0102");
+        name = QStringLiteral("板材架");
+        return true;
+    };
+    w.WinCmdMsg(1282);
+    const int added = acc().Scalar(QStringLiteral("Select ID From Pub_CJGroup Where Name = ?"), {QStringLiteral("板材架")}).toInt();
+    ASSERT_GT(added, 2);
+    QTreeWidgetItem* target = tree.Node(QString::number(added) + QLatin1Char('K'));
+    ASSERT_TRUE(target);
+    dict::ResetPrompts();
+
+    // Both goods of the top group dragged onto the new group.
+    tree.SetSelectedNode(node(QStringLiteral("镜架")));
+    emit tree.itemClicked(node(QStringLiteral("镜架")), 0);
+    ASSERT_EQ(codes().size(), 2);
+    w.grdPage->Select(1, 1, 2);
+    dict::gDragSource = w.grdPage;
+    int effect = 0;
+    emit tree.DragOver(tree.visualItemRect(target).center().x(), tree.visualItemRect(target).center().y(), effect);
+    EXPECT_EQ(effect, 2);
+    emit tree.DragDrop(0, 0);
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From Pub_CJB Where GroupID = ?"), {added}).toInt(), 2);
+    EXPECT_EQ(tree.SelectedNode(), target);
+    EXPECT_EQ(codes().size(), 2);  // the target group lists them
+    EXPECT_EQ(dict::gDragSource.data(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, GoodsWindow, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
