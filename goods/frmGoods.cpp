@@ -42,6 +42,7 @@
 #include "security/Permission.h"
 #include "shell/WindowClasses.h"
 #include "shell/WindowProtocol.h"
+#include "shell/frmPlaceholder.h"
 #include "startup/Edition.h"
 #include "startup/Services.h"
 #include "startup/TableCopy.h"
@@ -54,6 +55,9 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QEventLoop>
+#include <QCoreApplication>
 #include <QDrag>
 #include <QFile>
 #include <QFileInfo>
@@ -96,6 +100,8 @@ const QString kForm = QStringLiteral("frmGoods");
 constexpr int kGridType = 4;
 const int kPropGridTypes[3] = {21, 22, 154};
 constexpr int kGroupCommand = 1281;
+// The command whose placeholder stands in for the advanced query window.
+constexpr int kAdvSqlCommand = 1334;
 constexpr int kIdRole = Qt::UserRole + 1;
 
 QAction* addButton(QToolBar* bar, const QString& key, const QString& caption)
@@ -208,7 +214,12 @@ void frmGoods::buildUi()
     query->addWidget(find);
     query->addStretch();
     query->addWidget(chkShowCK);
+    auto* advanced = new QToolButton(top);
+    advanced->setObjectName(QStringLiteral("AdvSql"));
+    advanced->setText(QStringLiteral("高级查询"));
+    query->insertWidget(query->indexOf(find) + 1, advanced);
     connect(find, &QToolButton::clicked, this, [this] { onTopButton(QStringLiteral("Find")); });
+    connect(advanced, &QToolButton::clicked, this, [this] { onTopButton(QStringLiteral("AdvSql")); });
     connect(txtValue, &QLineEdit::returnPressed, this, [this] { onTopButton(QStringLiteral("Find")); });
     connect(cmbValue->lineEdit(), &QLineEdit::returnPressed, this, [this] { onTopButton(QStringLiteral("Find")); });
     connect(cmbField, &QComboBox::activated, this, [this](int i) { chooseField(i); });
@@ -465,6 +476,11 @@ void frmGoods::chooseField(int index)
 
 bool frmGoods::LoadMainRSToGrid()
 {
+    return loadCatalogue({}, {});
+}
+
+bool frmGoods::loadCatalogue(const QString& advCondition, const QVariantList& advParams)
+{
     if (!gDbAdo)
         return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -479,6 +495,8 @@ bool frmGoods::LoadMainRSToGrid()
     f.text = txtValue->isVisible() ? txtValue->text().trimmed() : cmbValue->currentText().trimmed();
     if (!f.dateRange && (f.text == QStringLiteral("所有") || f.text.isEmpty()))
         f.field.clear();
+    f.advCondition = advCondition;
+    f.advParams = advParams;
     bool ok = false;
     if (const auto s = goods::CatalogueStatement(f)) {
         ok = goods::LoadMtlRsToGrid(*grdPage, conn(), s->sql, s->params);
@@ -491,6 +509,42 @@ bool frmGoods::LoadMainRSToGrid()
     }
     QApplication::restoreOverrideCursor();
     return ok;
+}
+
+void frmGoods::ProcAdvSearch()
+{
+    QWidget* window = shell::NewWindow(QStringLiteral("dlgAdvSql"), this);
+    if (!window) {
+        shell::ShowPlaceholder(kAdvSqlCommand, QStringLiteral("dlgAdvSql"), this, true, QStringLiteral("高级查询"));
+        return;
+    }
+    QPointer<QWidget> dlg(window);
+    QString error;
+    if (!shell::CallInit(window, "Init", {kGridType, QStringLiteral("Pub_CJB"), QStringLiteral("Pub_CJGroup")}, &error)) {
+        WriteErrLog(this, QStringLiteral("ProcAdvSearch"), QString(), error);
+        delete window;
+        return;
+    }
+    if (auto* modal = qobject_cast<QDialog*>(window)) {
+        modal->exec();
+    } else {
+        shell::SetModality(window, true);
+        window->show();
+        while (dlg && dlg->isVisible())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    if (!dlg)
+        return;
+    const bool ok = shell::WindowResult(dlg) == shell::kResultOk;
+    const QString condition = dlg->property("mstrSqlCont").toString();
+    const QVariantList params = dlg->property("mSqlParams").toList();
+    delete dlg.data();
+    if (!ok)
+        return;  // cancelled: the grid stays
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QCoreApplication::processEvents();
+    loadCatalogue(condition, params);
+    QApplication::restoreOverrideCursor();
 }
 
 void frmGoods::onNodeClicked(QTreeWidgetItem* node)
@@ -837,6 +891,8 @@ void frmGoods::onTopButton(const QString& keyText)
         ProcGotoPos(key);
     } else if (key == QStringLiteral("find")) {
         LoadMainRSToGrid();
+    } else if (key == QStringLiteral("advsql")) {
+        ProcAdvSearch();
     } else if (key == QStringLiteral("exit")) {
         close();
     }

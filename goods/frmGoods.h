@@ -20,6 +20,7 @@
 #include <QShowEvent>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 #include <QWidget>
 
 class QCheckBox;
@@ -114,6 +115,10 @@ private:
     void loadGroups();
     void fillQueryFields();
     void chooseField(int index);
+    // The catalogue, with the advanced query's condition when one is given.
+    bool loadCatalogue(const QString& advCondition, const QVariantList& advParams);
+    // The advanced query window; its condition lists goods of every group.
+    void ProcAdvSearch();
     void onNodeClicked(QTreeWidgetItem* node);
     void onRowChange(int newRow);
     void LoadProp(int index, const std::shared_ptr<clsMtl>& mtl);

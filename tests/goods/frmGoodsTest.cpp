@@ -6,9 +6,15 @@
 #include "goods/MtlArg.h"
 #include "goods/MtlGrid.h"
 #include "grids/clsGridDisp.h"
+#include "shell/WindowClasses.h"
 #include "tests/goods/GoodsEnv.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QShowEvent>
+#include <QTimer>
+#include <QToolButton>
+#include <QVariantList>
 #include <QLineEdit>
 #include <QString>
 #include <QStringList>
@@ -33,6 +39,37 @@ public:
     }
     Q_INVOKABLE void SetMtl(const QVariant& mtl) { set << goods::MtlFromArg(mtl); }
     QList<std::shared_ptr<clsMtl>> inserted, set;
+};
+
+// Stands in for the advanced query window: answers with a condition whose
+// value is bound.
+class AdvSqlStandIn : public QDialog {
+    Q_OBJECT
+    Q_PROPERTY(int mRet MEMBER mRet)
+    Q_PROPERTY(QString mstrSqlCont MEMBER mstrSqlCont)
+    Q_PROPERTY(QVariantList mSqlParams MEMBER mSqlParams)
+public:
+    using QDialog::QDialog;
+    Q_INVOKABLE void Init(int gridType, const QVariant& table, const QString& groupTable)
+    {
+        asked = {QString::number(gridType), table.toString(), groupTable};
+        mRet = 2;
+    }
+    void showEvent(QShowEvent* e) override
+    {
+        QDialog::showEvent(e);
+        QTimer::singleShot(0, this, [this] {
+            mRet = answer;
+            mstrSqlCont = QStringLiteral(" and SalePrice > ? ");
+            mSqlParams = {70};
+            accept();
+        });
+    }
+    int mRet = 2;
+    QString mstrSqlCont;
+    QVariantList mSqlParams;
+    static inline int answer = 1;
+    static inline QStringList asked;
 };
 
 class GoodsWindow : public goodstest::AccountSet {
@@ -212,6 +249,29 @@ TEST_P(GoodsWindow, GroupTreeAddsRenamesAndTakesDraggedGoods)
     EXPECT_EQ(tree.SelectedNode(), target);
     EXPECT_EQ(codes().size(), 2);  // the target group lists them
     EXPECT_EQ(dict::gDragSource.data(), nullptr);
+}
+
+TEST_P(GoodsWindow, AdvancedSearchListsGoodsOfEveryGroupByItsCondition)
+{
+    shell::RegisterWindowClass(QStringLiteral("dlgAdvSql"), [](QWidget* owner) { return new AdvSqlStandIn(owner); });
+    frmGoods& w = open(0, nullptr);
+    w.treeGroup->SetSelectedNode(node(QStringLiteral("金属架")));
+    emit w.treeGroup->itemClicked(node(QStringLiteral("金属架")), 0);
+    ASSERT_EQ(codes(), QStringList{"J1"});
+    // Cancelled: the grid stays.
+    AdvSqlStandIn::answer = 2;
+    w.findChild<QToolButton*>(QStringLiteral("AdvSql"))->click();
+    EXPECT_EQ(AdvSqlStandIn::asked, (QStringList{"4", "Pub_CJB", "Pub_CJGroup"}));
+    EXPECT_EQ(codes(), QStringList{"J1"});
+    // Confirmed: goods of every group that meet the condition (J1 sells at 100, J2 at 80), not
+    // only those of the group shown.
+    AdvSqlStandIn::answer = 1;
+    w.findChild<QToolButton*>(QStringLiteral("AdvSql"))->click();
+    EXPECT_EQ(codes(), (QStringList{"J1", "J2"}));
+    Exec(QStringLiteral("Update Pub_CJB Set SalePrice = 60 Where Code = 'J2'"));
+    w.findChild<QToolButton*>(QStringLiteral("AdvSql"))->click();
+    EXPECT_EQ(codes(), QStringList{"J1"});
+    shell::UnregisterWindowClass(QStringLiteral("dlgAdvSql"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, GoodsWindow, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
