@@ -1,5 +1,6 @@
 #include "goods/frmGoods.h"
 
+#include "dictionary/CellWrite.h"
 #include "dictionary/GroupIndex.h"
 #include "dictionary/GroupMaintain.h"
 #include "dictionary/GroupTree.h"
@@ -72,6 +73,8 @@
 #include <QListWidgetItem>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QKeyEvent>
+#include <QFocusEvent>
 #include <QMenu>
 #include <QPixmap>
 #include <QSet>
@@ -270,10 +273,27 @@ void frmGoods::buildUi()
         TabProp->addTab(page, QString::fromUtf8(captions[i]));
     }
     connect(grdProp[0], &grid::Grid::BeforeEdit, this, [this](int, int col, bool& cancel) {
-        const QString key = grdProp[0]->ColKey(col);
-        cancel = key.compare(QStringLiteral("UpAmount"), Qt::CaseInsensitive) != 0
-              && key.compare(QStringLiteral("DownAmount"), Qt::CaseInsensitive) != 0;
+        static const QStringList editable{QStringLiteral("UpAmount"), QStringLiteral("DownAmount"),
+                                          QStringLiteral("BeginDate"), QStringLiteral("BuildDate"),
+                                          QStringLiteral("EndDate")};
+        cancel = !editable.contains(grdProp[0]->ColKey(col));
     });
+    for (int i = 0; i < 3; ++i) {
+        // Date cells are edited through a date picker laid over the cell.
+        dtPick[i] = new QDateEdit(grdProp[i]->viewport());
+        dtPick[i]->setObjectName(QStringLiteral("dtPick%1").arg(i));
+        dtPick[i]->setCalendarPopup(true);
+        dtPick[i]->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        dtPick[i]->hide();
+        dtPick[i]->installEventFilter(this);
+        connect(grdProp[i], &grid::Grid::BeforeEdit, this, [this, i](int row, int col, bool& cancel) {
+            if (!cancel && grdProp[i]->ColDataType(col) == grid::DataType::Date) {
+                cancel = true;
+                ShowDatePicker(i, row, col);
+            }
+        });
+        connect(dtPick[i], &QDateEdit::dateChanged, this, [this, i] { DatePicked(i); });
+    }
     connect(TabProp, &QTabWidget::currentChanged, this, [this](int tab) {
         if (tab == mlngCurTab)
             return;
@@ -592,8 +612,69 @@ void frmGoods::DropGoodsOnGroup()
     treeGroup->SetDropHighlight(nullptr);
 }
 
+void frmGoods::ShowDatePicker(int index, int row, int col)
+{
+    grid::Grid& g = *grdProp[index];
+    QDateEdit* pick = dtPick[index];
+    const QString text = g.TextMatrix(row, col);
+    QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    pick->setProperty("row", row);
+    pick->setProperty("col", col);
+    pick->setProperty("was", text);
+    pick->setProperty("picking", false);
+    pick->setDate(date.isValid() ? date : QDate::currentDate());
+    pick->setProperty("picking", true);
+    pick->setGeometry(g.CellRectPixels(row, col));
+    pick->show();
+    pick->setFocus();
+}
+
+void frmGoods::DatePicked(int index)
+{
+    QDateEdit* pick = dtPick[index];
+    if (!pick->isVisible() || !pick->property("picking").toBool())
+        return;
+    grid::Grid& g = *grdProp[index];
+    const int row = pick->property("row").toInt();
+    const int col = pick->property("col").toInt();
+    if (row < g.FixedRows() || row >= g.Rows())
+        return;
+    const QString text = pick->date().toString(QStringLiteral("yyyy-MM-dd"));
+    if (text == g.TextMatrix(row, col))
+        return;
+    // The stock per batch and the price list are written at once; components when the list is saved.
+    const QString table = index == 0 ? QStringLiteral("JXC_CKCJBPH") : index == 1 ? QStringLiteral("Pub_CJPrice") : QString();
+    if (!table.isEmpty()) {
+        const int idCol = g.ColIndex(QStringLiteral("ID"));
+        const auto id = idCol > 0 ? ReadWholeNumber(g.TextMatrix(row, idCol)) : std::nullopt;
+        QString error;
+        if (!id || !dict::WriteCell(conn(), {table, g.ColKey(col), text, *id, std::nullopt, {}}, &error)) {
+            WriteErrLog(this, QStringLiteral("dtPick_Change"), g.ColKey(col), id ? error : QStringLiteral("the row has no ID"));
+            msgbox::Warn(dict::WriteFailedMessage(id ? error : QStringLiteral("没有记录编号")), this);
+            return;
+        }
+    } else {
+        mbBomChanged = true;
+    }
+    g.SetTextMatrix(row, col, text);
+}
+
 bool frmGoods::eventFilter(QObject* watched, QEvent* event)
 {
+    for (QDateEdit* pick : dtPick) {
+        if (watched != pick)
+            continue;
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
+                pick->hide();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut
+                   && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+            pick->hide();
+        }
+    }
     // Goods rows leave the grid for the group tree when the pressed mouse
     // leaves the grid; inside it, pressing and moving selects rows.
     if (watched == grdPage->viewport() && mlngType != 1) {

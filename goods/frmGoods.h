@@ -75,6 +75,7 @@ public:
 
     grid::Grid* grdPage = nullptr;
     grid::Grid* grdProp[3] = {};
+    QDateEdit* dtPick[3] = {};  // the date pickers of the property grids
     dict::GroupTree* treeGroup = nullptr;
     QTabWidget* TabProp = nullptr;
     QListWidget* lstProp = nullptr;
@@ -150,6 +151,9 @@ private:
     void ProcGotoPos(const QString& key);
     // Goods rows dragged from the grid onto a group move into it.
     void DropGoodsOnGroup();
+    // The date picker over a date cell of a property grid, and its choice.
+    void ShowDatePicker(int index, int row, int col);
+    void DatePicked(int index);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void ProcAddDelMtl(int operation);
     void ShowBomPicker();

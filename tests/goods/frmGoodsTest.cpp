@@ -10,6 +10,8 @@
 #include "tests/goods/GoodsEnv.h"
 
 #include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
 #include <QDialog>
 #include <QShowEvent>
 #include <QTimer>
@@ -249,6 +251,33 @@ TEST_P(GoodsWindow, GroupTreeAddsRenamesAndTakesDraggedGoods)
     EXPECT_EQ(tree.SelectedNode(), target);
     EXPECT_EQ(codes().size(), 2);  // the target group lists them
     EXPECT_EQ(dict::gDragSource.data(), nullptr);
+}
+
+// A date cell of the price list opens a date picker; its date is written at
+// once, Esc closes it.
+TEST_P(GoodsWindow, PriceDatesAreChosenInADatePickerAndWrittenAtOnce)
+{
+    Exec(QStringLiteral("Insert Into Pub_CJPrice (ID, Code, OrderNo, Unit, SalePrice) Values (7, 'J1', 1, '副', 100)"));
+    frmGoods& w = open(0, nullptr);
+    w.treeGroup->SetSelectedNode(node(QStringLiteral("金属架")));
+    emit w.treeGroup->itemClicked(node(QStringLiteral("金属架")), 0);
+    w.TabProp->setCurrentIndex(1);
+    grid::Grid& prices = *w.grdProp[1];
+    ASSERT_EQ(prices.Rows(), prices.FixedRows() + 1);
+    const int col = prices.ColIndex(QStringLiteral("BeginDate"));
+    ASSERT_GT(col, 0);
+    prices.Select(1, col);
+    prices.EditCell();
+    EXPECT_FALSE(prices.IsEditing());
+    QDateEdit* pick = w.dtPick[1];
+    ASSERT_TRUE(pick->isVisible());
+    EXPECT_EQ(pick->date(), QDate::currentDate());  // an empty cell starts on today
+    pick->setDate(QDate(2026, 3, 1));
+    EXPECT_EQ(goodstest::Cell(prices, 1, QStringLiteral("BeginDate")), QStringLiteral("2026-03-01"));
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select BeginDate From Pub_CJPrice Where ID = 7")).toString(),
+              QStringLiteral("2026-03-01"));
+    QTest::keyClick(pick, Qt::Key_Escape);
+    EXPECT_FALSE(pick->isVisible());
 }
 
 TEST_P(GoodsWindow, AdvancedSearchListsGoodsOfEveryGroupByItsCondition)
