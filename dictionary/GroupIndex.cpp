@@ -205,7 +205,9 @@ void LoadIndex(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* ndParent,
         if (ids.contains(id) || tree.HasKey(key))
             continue;  // a group is shown once
         ids.insert(id);
-        const QString text = showCode ? rs->Text(2) + bar + rs->Text(1) : rs->Text(1);
+        // A group without a code (the root "所有") shows its name alone.
+        const QString code = showCode ? rs->Text(2) : QString();
+        const QString text = code.isEmpty() ? rs->Text(1) : code + bar + rs->Text(1);
         QTreeWidgetItem* node = tree.MakeNode(key, text, 1, ndParent ? 2 : 0);
         GroupTree::SetNodeTag(node, level);
         if (!rs->Value(3).isNull())

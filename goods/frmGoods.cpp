@@ -326,6 +326,7 @@ void frmGoods::buildUi()
     right->setStretchFactor(1, 2);
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 4);
+    split->setSizes({240, 860});  // room for a group's code and name
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(split);
