@@ -280,7 +280,7 @@ void frmGoods::buildUi()
     });
     for (int i = 0; i < 3; ++i) {
         // Date cells are edited through a date picker laid over the cell.
-        dtPick[i] = new QDateEdit(grdProp[i]->viewport());
+        dtPick[i] = new QDateEdit(grdProp[i]);  // cell rectangles are in the grid's coordinates
         dtPick[i]->setObjectName(QStringLiteral("dtPick%1").arg(i));
         dtPick[i]->setCalendarPopup(true);
         dtPick[i]->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

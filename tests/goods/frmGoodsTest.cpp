@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
+#include <QPoint>
 #include <QDialog>
 #include <QShowEvent>
 #include <QTimer>
@@ -271,6 +272,7 @@ TEST_P(GoodsWindow, PriceDatesAreChosenInADatePickerAndWrittenAtOnce)
     EXPECT_FALSE(prices.IsEditing());
     QDateEdit* pick = w.dtPick[1];
     ASSERT_TRUE(pick->isVisible());
+    EXPECT_EQ(pick->mapTo(&prices, QPoint(0, 0)), prices.CellRectPixels(1, col).topLeft());  // over the cell
     EXPECT_EQ(pick->date(), QDate::currentDate());  // an empty cell starts on today
     pick->setDate(QDate(2026, 3, 1));
     EXPECT_EQ(goodstest::Cell(prices, 1, QStringLiteral("BeginDate")), QStringLiteral("2026-03-01"));
