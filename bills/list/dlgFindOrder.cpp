@@ -5,7 +5,7 @@
 #include "bills/clsOrder.h"
 #include "bills/list/BatchSettlement.h"
 #include "bills/list/BillListQuery.h"
-#include "bills/list/OrderArg.h"
+#include "bills/window/OrderArg.h"
 #include "bills/list/ProjectAudit.h"
 #include "forms/ControlItem.h"
 #include "forms/ControlItems.h"

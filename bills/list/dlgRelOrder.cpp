@@ -1,6 +1,6 @@
 #include "bills/list/dlgRelOrder.h"
 
-#include "bills/list/OrderArg.h"
+#include "bills/window/OrderArg.h"
 #include "bills/list/RelOrderQuery.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/FormPosition.h"

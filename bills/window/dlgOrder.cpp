@@ -67,6 +67,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QToolButton>
+#include <QVariantMap>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -349,6 +350,14 @@ bool dlgOrder::Init(const QVariant& cOrder, int lngID, int lngModal, int lngObjI
         mcOrder = std::make_shared<clsOrder>();
         mcOrder->Code = cOrder.toString();
         mcOrder->SetOrderType(kind.orderType);
+    } else if (cOrder.metaType().id() == QMetaType::QVariantMap) {
+        // A stored bill named by folders that cannot know the head class.
+        const QVariantMap head = cOrder.toMap();
+        if (!head.value(QStringLiteral("Code")).toString().isEmpty()) {
+            mcOrder = std::make_shared<clsOrder>();
+            mcOrder->Code = head.value(QStringLiteral("Code")).toString();
+            mcOrder->SetOrderType(kind.orderType);
+        }
     }
     mState.order = mcOrder.get();
     mbInited = true;

@@ -51,8 +51,8 @@ public:
     ~dlgOrder() override;
 
     // Prepares the window for the bill kind and, when cOrder carries a bill
-    // (a shared clsOrder, or its number as text), for that bill. False, after
-    // a message, for a kind that cannot be opened.
+    // (a shared clsOrder, its number as text, or a map holding its "Code"),
+    // for that bill. False, after a message, for a kind that cannot be opened.
     Q_INVOKABLE bool Init(const QVariant& cOrder, int lngID, int lngModal, int lngObjID, const QString& strMsg);
     // The front-desk set-up: the room is a FrontDeskRoom argument.
     Q_INVOKABLE bool InitEx(const QVariant& room, int lngOrderType, int lngModal, int lngObjID, const QString& strMsg);
