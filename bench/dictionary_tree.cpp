@@ -1,6 +1,7 @@
 // Opening a group tree of 10 000 groups (the top level, then the root's
-// level when it is expanded), beside one SELECT of the same rows read into a
-// list, from one SQLite file.
+// level when it is expanded), in a tree that is open and in a new tree
+// widget, beside one SELECT of the same rows read into a list, from one
+// SQLite file. The tree should cost under two times the query.
 #include "bench/GuiBenchmarks.h"
 #include "dictionary/GroupIndex.h"
 #include "dictionary/GroupTree.h"
@@ -42,22 +43,54 @@ db::Connection& Database()
     return conn;
 }
 
-void BM_OpenGroupTree(benchmark::State& state)
+// Loads the top level and expands the root, so that its 10 000 groups are
+// read and shown.
+void LoadTree(dict::GroupTree& tree, db::Connection& conn, benchmark::State* state)
 {
-    db::Connection& conn = Database();
-    for (auto _ : state) {
-        dict::GroupTree tree;
+    dict::LoadIndex(tree, conn, nullptr, 0, true);
+    tree.Node(QStringLiteral("1K"))->setExpanded(true);
+    QCoreApplication::processEvents();
+    tree.viewport()->repaint();
+    if (state && tree.Node(QStringLiteral("1K"))->childCount() != kGroups)
+        state->SkipWithError("groups missing");
+}
+
+struct ShownTree {
+    explicit ShownTree(db::Connection& conn)
+    {
         tree.SetTag(QStringLiteral("Grp"));
         QObject::connect(&tree, &dict::GroupTree::NodeExpand, &tree,
                          [&](QTreeWidgetItem* node) { dict::LoadIndex(tree, conn, node, 0, true); });
         tree.resize(300, 700);
         tree.show();
-        dict::LoadIndex(tree, conn, nullptr, 0, true);
-        tree.Node(QStringLiteral("1K"))->setExpanded(true);
         QCoreApplication::processEvents();
-        tree.viewport()->repaint();
-        if (tree.Node(QStringLiteral("1K"))->childCount() != kGroups)
-            state.SkipWithError("groups missing");
+    }
+    dict::GroupTree tree;
+};
+
+// The tree of a window that is open: cleared, then opened again.
+void BM_OpenGroupTree(benchmark::State& state)
+{
+    db::Connection& conn = Database();
+    ShownTree shown(conn);
+    LoadTree(shown.tree, conn, nullptr);  // the first tree of a run also loads fonts and style
+    for (auto _ : state) {
+        dict::ClearTreeNodes(shown.tree);
+        LoadTree(shown.tree, conn, &state);
+    }
+}
+
+// The same with a new tree widget shown each time, window creation included.
+void BM_OpenGroupTreeNewWidget(benchmark::State& state)
+{
+    db::Connection& conn = Database();
+    {
+        ShownTree warm(conn);
+        LoadTree(warm.tree, conn, nullptr);
+    }
+    for (auto _ : state) {
+        ShownTree shown(conn);
+        LoadTree(shown.tree, conn, &state);
     }
 }
 
@@ -74,8 +107,9 @@ void BM_SelectIntoList(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_OpenGroupTree)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_SelectIntoList)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_OpenGroupTree)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_OpenGroupTreeNewWidget)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SelectIntoList)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // goods line per row) beside the same query loaded whole into a plain
 // QSqlQueryModel shown by a QTableView, and looking one goods up by code and
 // by barcode in an account set made from the shipped template.
+#include "bench/GridBench.h"
 #include "bench/GuiBenchmarks.h"
 #include "data/TemplateDb.h"
 #include "foundation/Globals.h"
@@ -14,11 +15,8 @@
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QLatin1Char>
-#include <QSqlQuery>
-#include <QSqlQueryModel>
 #include <QString>
 #include <QStringList>
-#include <QTableView>
 
 namespace {
 
@@ -60,16 +58,7 @@ void Shape(grid::Grid& g)
 {
     const QStringList keys{"ID", "Code", "Name", "SName", "BarCode", "GroupName", "XHType", "Unit", "FZUnit",
                            "CostPrice", "SalePrice", "Price1", "Cess", "AgioFlag"};
-    g.SetRows(0);
-    g.SetCols(int(keys.size()) + 1);
-    g.SetRows(1);
-    g.SetFixedRows(1);
-    g.SetFixedCols(1);
-    for (int c = 1; c <= keys.size(); ++c) {
-        g.SetColKey(c, keys[c - 1]);
-        g.SetTextMatrix(0, c, keys[c - 1]);
-        g.SetColWidth(c, 1200);
-    }
+    benchgrid::Shape(g, keys);
 }
 
 void BM_LoadMtlRsToGrid(benchmark::State& state)
@@ -78,11 +67,9 @@ void BM_LoadMtlRsToGrid(benchmark::State& state)
     for (auto _ : state) {
         grid::Grid g;
         Shape(g);
-        g.resize(1000, 700);
-        g.show();
+        benchgrid::Show(g);
         goods::LoadMtlRsToGrid(g, conn, kQuery);
-        QCoreApplication::processEvents();
-        g.viewport()->repaint();
+        benchgrid::Paint(g);
         if (g.Rows() != kGoods + 1)
             state.SkipWithError("rows missing");
     }
@@ -92,17 +79,7 @@ void BM_QueryModel(benchmark::State& state)
 {
     db::Connection& conn = Account();
     for (auto _ : state) {
-        QSqlQueryModel model;
-        model.setQuery(QSqlQuery(kQuery, conn.handle()));
-        while (model.canFetchMore())
-            model.fetchMore();
-        QTableView view;
-        view.setModel(&model);
-        view.resize(1000, 700);
-        view.show();
-        QCoreApplication::processEvents();
-        view.viewport()->repaint();
-        if (model.rowCount() != kGoods)
+        if (benchgrid::LoadIntoQueryModel(kQuery, conn.handle()) != kGoods)
             state.SkipWithError("rows missing");
     }
 }

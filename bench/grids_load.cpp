@@ -1,6 +1,7 @@
 // Loading 100 000 rows of a query into a grid through LoadGridBySQL, beside
 // the same query loaded whole into a plain QSqlQueryModel shown by a
 // QTableView, both from one SQLite file.
+#include "bench/GridBench.h"
 #include "bench/GuiBenchmarks.h"
 #include "grids/GridLoad.h"
 #include "platform/db/Connection.h"
@@ -10,11 +11,8 @@
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QLatin1Char>
-#include <QSqlQuery>
-#include <QSqlQueryModel>
 #include <QString>
 #include <QStringList>
-#include <QTableView>
 
 #include <memory>
 
@@ -56,16 +54,7 @@ db::Connection& Database()
 void Shape(grid::Grid& g)
 {
     const QStringList keys{"CLCode", "CLName", "XHType", "Unit", "Amount", "Price", "SumP", "BillDate", "IsUse", "Remark"};
-    g.SetRows(0);
-    g.SetCols(int(keys.size()) + 1);
-    g.SetRows(1);
-    g.SetFixedRows(1);
-    g.SetFixedCols(1);
-    for (int c = 1; c <= keys.size(); ++c) {
-        g.SetColKey(c, keys[c - 1]);
-        g.SetTextMatrix(0, c, keys[c - 1]);
-        g.SetColWidth(c, 1200);
-    }
+    benchgrid::Shape(g, keys);
     g.SetColDataType(7, grid::DataType::Double);
     g.SetColFormat(7, QStringLiteral("#,##0.00"));
     g.SetColDataType(9, grid::DataType::Boolean);
@@ -77,11 +66,9 @@ void BM_LoadGridBySQL(benchmark::State& state)
     for (auto _ : state) {
         grid::Grid g;
         Shape(g);
-        g.resize(1000, 700);
-        g.show();
+        benchgrid::Show(g);
         LoadGridBySQL(g, conn, kQuery);
-        QCoreApplication::processEvents();
-        g.viewport()->repaint();
+        benchgrid::Paint(g);
         if (g.Rows() != kRows + 1)
             state.SkipWithError("rows missing");
     }
@@ -91,17 +78,7 @@ void BM_QueryModel(benchmark::State& state)
 {
     db::Connection& conn = Database();
     for (auto _ : state) {
-        QSqlQueryModel model;
-        model.setQuery(QSqlQuery(kQuery, conn.handle()));
-        while (model.canFetchMore())
-            model.fetchMore();
-        QTableView view;
-        view.setModel(&model);
-        view.resize(1000, 700);
-        view.show();
-        QCoreApplication::processEvents();
-        view.viewport()->repaint();
-        if (model.rowCount() != kRows)
+        if (benchgrid::LoadIntoQueryModel(kQuery, conn.handle()) != kRows)
             state.SkipWithError("rows missing");
     }
 }

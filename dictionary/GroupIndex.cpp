@@ -55,21 +55,6 @@ QString conditionSql(const QString& condition)
     return QStringLiteral(" And ") + c;
 }
 
-// Which of the groups that `where` selects have subgroups: one query.
-QSet<qint64> groupsWithChildren(db::Connection& conn, const QString& table, const QString& where,
-                                const QVariantList& params)
-{
-    QSet<qint64> out;
-    const QString sql = QStringLiteral("Select ParentID From ") + table + QStringLiteral(" Where ParentID In (Select ID From ")
-                        + table + QStringLiteral(" Where ") + where + QStringLiteral(") Group By ParentID");
-    auto rs = conn.OpenRecordset(sql, params);
-    if (!rs)
-        return out;
-    for (; !rs->Eof(); rs->MoveNext())
-        out.insert(rs->Value(0).toLongLong());
-    return out;
-}
-
 QString nodeText(const db::Recordset& rs, bool showCode, const QString& separator)
 {
     const QString name = rs.Text(QStringLiteral("Name"));
@@ -130,6 +115,37 @@ bool tableOk(const QString& table, QString& error)
     return false;
 }
 
+// The rows of a level (all columns), as levelWhere chooses them; nothing when
+// the tree names no table, the id list is no list or the query fails.
+std::unique_ptr<db::Recordset> openLevel(const GroupTree& tree, db::Connection& conn, QTreeWidgetItem* ndParent,
+                                         qint64 parentId, const QString& idList, QString& error)
+{
+    const QString table = tree.Tag();
+    QString where;
+    QVariantList params;
+    if (!tableOk(table, error) || !levelWhere(ndParent, parentId, idList, false, where, params, error))
+        return nullptr;
+    auto rs = conn.OpenRecordset(
+        QStringLiteral("Select * From ") + table + QStringLiteral(" Where ") + where + QStringLiteral(" Order By OrderNo, ID"),
+        params);
+    if (!rs)
+        error = conn.LastErrorText();
+    return rs;
+}
+
+// A node not yet in the tree whose key neither the tree nor `keys` holds
+// (the key joins them); nullptr, with the reason, for a key met before.
+QTreeWidgetItem* uniqueNode(GroupTree& tree, QSet<QString>& keys, const QString& key, const QString& text, int image,
+                            int selectedImage, QString& error)
+{
+    if (tree.HasKey(key) || keys.contains(key)) {
+        error = QStringLiteral("the key is in the tree already: ") + key;
+        return nullptr;
+    }
+    keys.insert(key);
+    return tree.MakeNode(key, text, image, selectedImage);
+}
+
 }  // namespace
 
 QString GetTempNodeKey(const QString& key)
@@ -161,33 +177,40 @@ void LoadIndex(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* ndParent,
     if (!levelWhere(ndParent, parentId, idList, true, where, params, error))
         return fail();
     where += conditionSql(condition);
-    sql = QStringLiteral("Select * From ") + table + QStringLiteral(" Where ") + where
-          + QStringLiteral(" Order By OrderNo, ID");
-    auto rs = conn.OpenRecordset(sql, params);
+    // Codes only where the table has them.
+    if (showCode && !conn.TableColumns(table).contains(QStringLiteral("Code"), Qt::CaseInsensitive))
+        showCode = false;
+    // One query: the level's groups, each with whether it has subgroups (the
+    // subgroups of the level's groups are read once, whatever the condition).
+    sql = QStringLiteral("Select ") + table + QStringLiteral(".ID, ") + table + QStringLiteral(".Name, ")
+          + (showCode ? table + QStringLiteral(".Code, ") : QStringLiteral("'', "))
+          + QStringLiteral("Sub_.PID From ") + table + QStringLiteral(" Left Join (Select ParentID As PID From ")
+          + table + QStringLiteral(" Where ParentID In (Select ID From ") + table + QStringLiteral(" Where ") + where
+          + QStringLiteral(") Group By ParentID) Sub_ On Sub_.PID = ") + table + QStringLiteral(".ID Where ") + where
+          + QStringLiteral(" Order By ") + table + QStringLiteral(".OrderNo, ") + table + QStringLiteral(".ID");
+    auto rs = conn.OpenRecordset(sql, params + params);
     if (!rs) {
         error = conn.LastErrorText();
         return fail();
     }
-    const QSet<qint64> parents = groupsWithChildren(conn, table, where, params);
     const qint64 level = ndParent ? GroupTree::NodeTagNumber(ndParent) + 1 : 1;
     QList<QTreeWidgetItem*> nodes;
     nodes.reserve(rs->RecordCount());
     QSet<qint64> ids;
     ids.reserve(rs->RecordCount());
-    const int idField = rs->FieldIndex(QStringLiteral("ID"));
-    const int nameField = rs->FieldIndex(QStringLiteral("Name"));
-    const int codeField = showCode ? rs->FieldIndex(QStringLiteral("Code")) : -1;
     const QString bar = QStringLiteral("|");
     for (; !rs->Eof(); rs->MoveNext()) {
-        const qint64 id = rs->Value(idField).toLongLong();
+        const qint64 id = rs->Value(0).toLongLong();
         const QString key = QString::number(id) + QLatin1Char('K');
         if (ids.contains(id) || tree.HasKey(key))
             continue;  // a group is shown once
         ids.insert(id);
-        const QString text = codeField >= 0 ? rs->Text(codeField) + bar + rs->Text(nameField) : rs->Text(nameField);
+        // A group without a code (the root "所有") shows its name alone.
+        const QString code = showCode ? rs->Text(2) : QString();
+        const QString text = code.isEmpty() ? rs->Text(1) : code + bar + rs->Text(1);
         QTreeWidgetItem* node = tree.MakeNode(key, text, 1, ndParent ? 2 : 0);
         GroupTree::SetNodeTag(node, level);
-        if (parents.contains(id))
+        if (!rs->Value(3).isNull())
             node->addChild(makePlaceholder(tree, key));
         nodes << node;
     }
@@ -199,36 +222,23 @@ void LoadIndex(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* ndParent,
 void LoadIndexEx(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* ndParent, qint64 parentId, bool showCode,
                  const QString& idList)
 {
-    const QString table = tree.Tag();
     QString error;
     auto fail = [&] { WriteErrLog(kIndexModule, QStringLiteral("LoadIndexEx"), QStringLiteral("ndParent"), error); };
-    if (!tableOk(table, error))
-        return fail();
-    if (ndParent && !takePlaceholder(tree, ndParent))
+    if (ndParent && tableOk(tree.Tag(), error) && !takePlaceholder(tree, ndParent))
         return;
-    QString where;
-    QVariantList params;
-    if (!levelWhere(ndParent, parentId, idList, false, where, params, error))
+    auto rs = openLevel(tree, conn, ndParent, parentId, idList, error);
+    if (!rs)
         return fail();
-    auto rs = conn.OpenRecordset(
-        QStringLiteral("Select * From ") + table + QStringLiteral(" Where ") + where + QStringLiteral(" Order By OrderNo, ID"),
-        params);
-    if (!rs) {
-        error = conn.LastErrorText();
-        return fail();
-    }
     QList<QTreeWidgetItem*> nodes;
     QSet<QString> keys;
     for (; !rs->Eof(); rs->MoveNext()) {
         const qint64 id = rs->Value(QStringLiteral("ID")).toLongLong();
         const QString key = QString::number(id) + QLatin1Char('K');
-        if (tree.HasKey(key) || keys.contains(key)) {
-            error = QStringLiteral("the key is in the tree already: ") + key;
+        QTreeWidgetItem* node = uniqueNode(tree, keys, key, nodeText(*rs, showCode, QString()), 1, ndParent ? 2 : 0, error);
+        if (!node) {
             fail();
             break;  // the nodes before it stay
         }
-        keys.insert(key);
-        QTreeWidgetItem* node = tree.MakeNode(key, nodeText(*rs, showCode, QString()), 1, ndParent ? 2 : 0);
         GroupTree::SetNodeTag(node, ndParent ? QVariant(id) : QVariant(0));
         node->addChild(makePlaceholder(tree, key));
         nodes << node;
@@ -241,22 +251,15 @@ void LoadIndexEx(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* ndParen
 void LoadIndexAll(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* ndParent, qint64 parentId, bool showCode,
                   const QString& idList)
 {
-    const QString table = tree.Tag();
     QString error;
     auto fail = [&] { WriteErrLog(kIndexModule, QStringLiteral("LoadIndexAll"), QStringLiteral("ndParent"), error); };
-    if (!tableOk(table, error))
-        return fail();
-    QString where;
-    QVariantList params;
-    if (!levelWhere(ndParent, parentId, idList, false, where, params, error))
-        return fail();
     // The first level as asked, then every row of the table once, so that the
     // subtrees are built without a query per group.
-    auto first = conn.OpenRecordset(
-        QStringLiteral("Select * From ") + table + QStringLiteral(" Where ") + where + QStringLiteral(" Order By OrderNo, ID"),
-        params);
-    auto all = conn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Order By OrderNo, ID"));
-    if (!first || !all) {
+    auto first = openLevel(tree, conn, ndParent, parentId, idList, error);
+    if (!first)
+        return fail();
+    auto all = conn.OpenRecordset(QStringLiteral("Select * From ") + tree.Tag() + QStringLiteral(" Order By OrderNo, ID"));
+    if (!all) {
         error = conn.LastErrorText();
         return fail();
     }
@@ -274,14 +277,11 @@ void LoadIndexAll(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* ndPare
     // Builds a subtree under a free node; a key met twice ends that level.
     std::function<void(QTreeWidgetItem*, qint64)> build = [&](QTreeWidgetItem* node, qint64 id) {
         for (const Row& r : children.value(id)) {
-            const QString key = QString::number(r.id) + QLatin1Char('K');
-            if (tree.HasKey(key) || keys.contains(key)) {
-                error = QStringLiteral("the key is in the tree already: ") + key;
+            QTreeWidgetItem* child = uniqueNode(tree, keys, QString::number(r.id) + QLatin1Char('K'), r.text, 1, 2, error);
+            if (!child) {
                 fail();
                 return;
             }
-            keys.insert(key);
-            QTreeWidgetItem* child = tree.MakeNode(key, r.text, 1, 2);
             GroupTree::SetNodeTag(child, r.id);
             node->addChild(child);
             build(child, r.id);
@@ -291,14 +291,12 @@ void LoadIndexAll(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* ndPare
     QList<QTreeWidgetItem*> nodes;
     for (; !first->Eof(); first->MoveNext()) {
         const qint64 id = first->Value(QStringLiteral("ID")).toLongLong();
-        const QString key = QString::number(id) + QLatin1Char('K');
-        if (tree.HasKey(key) || keys.contains(key)) {
-            error = QStringLiteral("the key is in the tree already: ") + key;
+        QTreeWidgetItem* node = uniqueNode(tree, keys, QString::number(id) + QLatin1Char('K'),
+                                           nodeText(*first, showCode, QString()), 1, ndParent ? 2 : 0, error);
+        if (!node) {
             fail();
             break;
         }
-        keys.insert(key);
-        QTreeWidgetItem* node = tree.MakeNode(key, nodeText(*first, showCode, QString()), 1, ndParent ? 2 : 0);
         GroupTree::SetNodeTag(node, ndParent ? QVariant(id) : QVariant(0));
         build(node, id);
         nodes << node;
@@ -344,18 +342,16 @@ void LoadIndexChild(GroupTree& tree, db::Connection& conn, const QString& rowSou
     QList<QTreeWidgetItem*> nodes;
     QSet<QString> keys;
     for (; !rs->Eof(); rs->MoveNext()) {
-        const QString key = parentKey + rs->Text(QStringLiteral("ID")) + QLatin1Char('C');
-        if (tree.HasKey(key) || keys.contains(key)) {
-            error = QStringLiteral("the key is in the tree already: ") + key;
-            fail();
-            break;
-        }
-        keys.insert(key);
         QString text = showCode ? rs->Text(QStringLiteral("Code")) + QLatin1Char('|') + rs->Text(QStringLiteral("Name"))
                                 : rs->Text(nameField);
         if (!extraField.isEmpty())
             text += QLatin1Char('[') + rs->Text(extraField) + QLatin1Char(']');
-        QTreeWidgetItem* node = tree.MakeNode(key, text, 1, 2);
+        QTreeWidgetItem* node =
+            uniqueNode(tree, keys, parentKey + rs->Text(QStringLiteral("ID")) + QLatin1Char('C'), text, 1, 2, error);
+        if (!node) {
+            fail();
+            break;
+        }
         GroupTree::SetNodeTag(node, rs->Text(QStringLiteral("Code")));
         nodes << node;
     }

@@ -33,6 +33,7 @@ GroupPrompts defaultPrompts()
     GroupPrompts p;
     p.codeAndName = [](const QString& caption, QString& code, QString& name) {
         dlgInputDB dlg(shell::MainWindow());
+        dlg.CheckAccountSetCode = false;  // group codes are free text
         dlg.Init(caption, code, name);
         dlg.exec();
         if (dlg.Modal != 1)
@@ -62,21 +63,6 @@ bool tableNamed(const GroupTree& tree, const QString& proc)
 QTreeWidgetItem* ownerOf(GroupTree& tree, QTreeWidgetItem* node)
 {
     return node->parent() ? node->parent() : tree.invisibleRootItem();
-}
-
-// Writes OrderNo 0, 1, 2 ... of the group children of `owner`; inside the caller's transaction.
-bool writeOrder(GroupTree& tree, QTreeWidgetItem* owner, db::Connection& conn)
-{
-    const QString sql = QStringLiteral("Update ") + tree.Tag() + QStringLiteral(" Set OrderNo = ? Where ID = ?");
-    int number = 0;
-    for (int i = 0; i < owner->childCount(); ++i) {
-        const QTreeWidgetItem* child = owner->child(i);
-        if (GroupTree::IsPlaceholder(child))
-            continue;
-        if (!conn.Execute(sql, {number++, GroupTree::NodeId(child)}))
-            return false;
-    }
-    return true;
 }
 
 void saveFailed(const QString& proc, db::Connection& conn)
@@ -145,24 +131,12 @@ void addGroup(GroupTree& tree, db::Connection& conn, int kind, const QString& pr
         parent->setExpanded(true);
 
     db::Transaction tx(conn);
-    const std::optional<int> newId = GetNewID(conn, table);
-    const int id = newId.value_or(0);
-    auto rs = newId ? conn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1 = 0"))
-                    : nullptr;
-    if (!rs) {
+    const std::optional<qint64> newId = InsertGroupRow(conn, table, parentId, code, name, relKey);
+    if (!newId) {
         saveFailed(proc, conn);
         return;
     }
-    rs->AddNew();
-    rs->SetValue(QStringLiteral("ID"), id);
-    rs->SetValue(QStringLiteral("ParentID"), parentId);
-    rs->SetValue(QStringLiteral("Code"), code);
-    rs->SetValue(QStringLiteral("Name"), name);
-    rs->SetValue(QStringLiteral("RelKey"), relKey + QLatin1Char(',') + QString::number(id));
-    if (!rs->Update()) {
-        saveFailed(proc, conn);
-        return;
-    }
+    const qint64 id = *newId;
     const QString key = QString::number(id) + QLatin1Char('K');
     QTreeWidgetItem* node = tree.AddNode(parent, key, name, 1, 2);
     if (!node) {
@@ -170,7 +144,7 @@ void addGroup(GroupTree& tree, db::Connection& conn, int kind, const QString& pr
         return;
     }
     GroupTree::SetNodeTag(node, GroupTree::NodeTagNumber(parent) + 1);
-    if (!writeOrder(tree, parent, conn) || !tx.Commit()) {
+    if (!WriteChildOrder(tree, parent, conn) || !tx.Commit()) {
         tree.RemoveNode(node);
         saveFailed(proc, conn);
         return;
@@ -219,6 +193,44 @@ void renameGroup(GroupTree& tree, db::Connection& conn, const QString& memberTab
 
 }  // namespace
 
+std::optional<qint64> InsertGroupRow(db::Connection& conn, const QString& table, qint64 parentId, const QString& code,
+                                     const QString& name, const std::optional<QString>& parentRelKey)
+{
+    if (!db::sql::IsIdentifier(table))
+        return std::nullopt;
+    const std::optional<int> newId = GetNewID(conn, table);
+    auto rs = newId ? conn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1 = 0"))
+                    : nullptr;
+    if (!rs)
+        return std::nullopt;
+    rs->AddNew();
+    rs->SetValue(QStringLiteral("ID"), *newId);
+    rs->SetValue(QStringLiteral("ParentID"), parentId);
+    rs->SetValue(QStringLiteral("Code"), code);
+    rs->SetValue(QStringLiteral("Name"), name);
+    if (parentRelKey)
+        rs->SetValue(QStringLiteral("RelKey"), *parentRelKey + QLatin1Char(',') + QString::number(*newId));
+    if (!rs->Update())
+        return std::nullopt;
+    return *newId;
+}
+
+bool WriteChildOrder(GroupTree& tree, QTreeWidgetItem* owner, db::Connection& conn)
+{
+    if (!owner)
+        owner = tree.invisibleRootItem();
+    const QString sql = QStringLiteral("Update ") + tree.Tag() + QStringLiteral(" Set OrderNo = ? Where ID = ?");
+    int number = 0;
+    for (int i = 0; i < owner->childCount(); ++i) {
+        const QTreeWidgetItem* child = owner->child(i);
+        if (GroupTree::IsPlaceholder(child))
+            continue;
+        if (!conn.Execute(sql, {number++, GroupTree::NodeId(child)}))
+            return false;
+    }
+    return true;
+}
+
 GroupPrompts& Prompts()
 {
     static GroupPrompts prompts = defaultPrompts();
@@ -246,20 +258,9 @@ void IndexAddRoot(GroupTree& tree, db::Connection& conn)
         return;
     const QString table = tree.Tag();
     db::Transaction tx(conn);
-    const std::optional<int> newId = GetNewID(conn, table);
-    const int id = newId.value_or(0);
-    auto rs = newId ? conn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1 = 0"))
-                    : nullptr;
-    bool ok = rs != nullptr;
-    if (ok) {
-        rs->AddNew();
-        rs->SetValue(QStringLiteral("ID"), id);
-        rs->SetValue(QStringLiteral("ParentID"), 0);
-        rs->SetValue(QStringLiteral("Code"), QString());
-        rs->SetValue(QStringLiteral("Name"), QStringLiteral("所有"));
-        ok = rs->Update() && tx.Commit();
-    }
-    if (!ok) {
+    const std::optional<qint64> newId = InsertGroupRow(conn, table, 0, QString(), QStringLiteral("所有"), std::nullopt);
+    const qint64 id = newId.value_or(0);
+    if (!newId || !tx.Commit()) {
         saveFailed(QStringLiteral("IndexAddRoot"), conn);
         return;
     }
@@ -337,7 +338,7 @@ void IndexMove(GroupTree& tree, db::Connection& conn, int direction)
     }
     owner->insertChild(to, owner->takeChild(from));
     db::Transaction tx(conn);
-    if (!writeOrder(tree, owner, conn) || !tx.Commit()) {
+    if (!WriteChildOrder(tree, owner, conn) || !tx.Commit()) {
         tx.Rollback();
         QTreeWidgetItem* back = owner->takeChild(to);
         owner->insertChild(from, back);
@@ -354,7 +355,7 @@ bool IndexUpdateOrderNo(GroupTree& tree, QTreeWidgetItem* node, db::Connection& 
         return false;
     QTreeWidgetItem* owner = node ? node : tree.invisibleRootItem();
     db::Transaction tx(conn);
-    if (!writeOrder(tree, owner, conn) || !tx.Commit()) {
+    if (!WriteChildOrder(tree, owner, conn) || !tx.Commit()) {
         WriteErrLog(kMaintainModule, QStringLiteral("IndexUpdateOrderNo"), QString(), conn.LastErrorText());
         return false;
     }

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QTreeWidgetItem;
 
@@ -54,5 +55,14 @@ void IndexMove(GroupTree& tree, db::Connection& conn, int direction);
 // Writes OrderNo 0, 1, 2 ... of the node's group children in tree order
 // (nullptr: the top level). False when writing failed (nothing written).
 bool IndexUpdateOrderNo(GroupTree& tree, QTreeWidgetItem* node, db::Connection& conn);
+
+// Within the caller's transaction: a new row of the group table (the next
+// ID, its parent, code and name; with the parent's RelKey, its own RelKey).
+// The new ID, or nothing when the row was not written.
+std::optional<qint64> InsertGroupRow(db::Connection& conn, const QString& table, qint64 parentId, const QString& code,
+                                     const QString& name, const std::optional<QString>& parentRelKey);
+// Within the caller's transaction: OrderNo 0, 1, 2 ... of the group children
+// of `owner` (nullptr: the top level) in tree order.
+bool WriteChildOrder(GroupTree& tree, QTreeWidgetItem* owner, db::Connection& conn);
 
 }  // namespace dict

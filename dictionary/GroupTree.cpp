@@ -10,6 +10,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QModelIndex>
 #include <QMouseEvent>
@@ -17,6 +18,7 @@
 #include <QPixmap>
 #include <QSet>
 #include <QTreeWidgetItem>
+#include <QVariant>
 
 namespace dict {
 
@@ -25,6 +27,91 @@ namespace {
 constexpr int kNodeTagRole = Qt::UserRole + 101;
 // Both pictures of a node in one value: image + 65536 * selected image.
 constexpr int kImagesRole = Qt::UserRole + 102;
+
+// A node that keeps its key, text, tag, pictures and icon in plain members
+// instead of the item's table of role values: a tree of thousands of groups
+// then costs a few small allocations per node. Other roles go to the item.
+class GroupNode : public QTreeWidgetItem {
+public:
+    GroupNode(const QString& key, const QString& text) : QTreeWidgetItem(UserType + 1), mKey(key), mText(text) {}
+    // Leaves the tree while the key can still be read, so that the tree's
+    // key index forgets it.
+    ~GroupNode() override
+    {
+        if (QTreeWidgetItem* owner = parent()) {
+            owner->removeChild(this);
+        } else if (QTreeWidget* view = treeWidget()) {
+            const int index = view->indexOfTopLevelItem(this);
+            if (index >= 0)
+                view->takeTopLevelItem(index);
+        }
+    }
+
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0) {
+            switch (role) {
+            case Qt::DisplayRole:
+            case Qt::EditRole:
+                return mText;
+            case kTreeKeyRole:
+                return mKey;
+            case kNodeTagRole:
+                return mTag;
+            case kImagesRole:
+                return mImages ? QVariant(mImages) : QVariant();
+            case Qt::DecorationRole:
+                if (!mIcon.isNull())
+                    return mIcon;
+                break;
+            default:
+                break;
+            }
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    void setData(int column, int role, const QVariant& value) override
+    {
+        if (column == 0) {
+            switch (role) {
+            case Qt::DisplayRole:
+            case Qt::EditRole:
+                mText = value.toString();
+                return emitDataChanged();
+            case kTreeKeyRole:
+                mKey = value.toString();
+                return;
+            case kNodeTagRole:
+                mTag = value;
+                return;
+            case kImagesRole:
+                mImages = value.toInt();
+                return;
+            case Qt::DecorationRole:
+                mIcon = value.value<QIcon>();
+                return emitDataChanged();
+            default:
+                break;
+            }
+        }
+        QTreeWidgetItem::setData(column, role, value);
+    }
+
+    // Sets the pictures without telling a view (the node is not in one yet).
+    void initImages(int images, const QIcon& icon)
+    {
+        mImages = images;
+        mIcon = icon;
+    }
+
+private:
+    QString mKey;
+    QString mText;
+    QVariant mTag;
+    int mImages = 0;
+    QIcon mIcon;
+};
 
 void collectSubtree(QTreeWidgetItem* node, QSet<QTreeWidgetItem*>& out)
 {
@@ -63,20 +150,16 @@ QTreeWidgetItem* GroupTree::NodeAt(int index) const
 
 QTreeWidgetItem* GroupTree::MakeNode(const QString& key, const QString& text, int image, int selectedImage) const
 {
-    auto* node = new QTreeWidgetItem;
-    SetTreeKey(node, key);
-    node->setText(0, text);
-    if (image > 0 || selectedImage > 0) {
-        node->setData(0, kImagesRole, image + 65536 * selectedImage);
-        node->setIcon(0, const_cast<GroupTree*>(this)->iconFor(image, selectedImage));
-    }
+    auto* node = new GroupNode(key, text);
+    if (image > 0 || selectedImage > 0)
+        node->initImages(image + 65536 * selectedImage, const_cast<GroupTree*>(this)->iconFor(image, selectedImage));
     return node;
 }
 
 QTreeWidgetItem* GroupTree::AddNode(QTreeWidgetItem* parent, const QString& key, const QString& text, int image,
                                     int selectedImage, int position)
 {
-    if (mKeys.contains(key))
+    if (HasKey(key))
         return nullptr;
     QTreeWidgetItem* node = MakeNode(key, text, image, selectedImage);
     QTreeWidgetItem* owner = parent ? parent : invisibleRootItem();
@@ -90,8 +173,8 @@ void GroupTree::AddNodes(QTreeWidgetItem* parent, const QList<QTreeWidgetItem*>&
 {
     if (nodes.isEmpty())
         return;
-    mKeys.reserve(mKeys.size() + nodes.size() * 2);
     mOrder.reserve(mOrder.size() + size_t(nodes.size()) * 2);
+    mUnkeyed.reserve(mUnkeyed.size() + size_t(nodes.size()) * 2);
     (parent ? parent : invisibleRootItem())->addChildren(nodes);
 }
 
@@ -240,9 +323,7 @@ QIcon GroupTree::iconFor(int image, int selectedImage)
 
 void GroupTree::enroll(QTreeWidgetItem* node)
 {
-    const QString key = TreeKey(node);
-    if (!key.isEmpty())
-        mKeys.insert(key, node);
+    mUnkeyed.push_back(node);
     mOrder.push_back(node);
     if (mCheckBoxes && !IsPlaceholder(node)) {
         node->setFlags(node->flags() | Qt::ItemIsUserCheckable);
@@ -263,10 +344,25 @@ void GroupTree::rowsInserted(const QModelIndex& parent, int start, int end)
     QTreeWidget::rowsInserted(parent, start, end);
 }
 
+const QHash<QString, QTreeWidgetItem*>& GroupTree::keyIndex() const
+{
+    if (!mUnkeyed.empty()) {
+        mKeys.reserve(mKeys.size() + qsizetype(mUnkeyed.size()));
+        for (QTreeWidgetItem* node : mUnkeyed) {
+            const QString key = TreeKey(node);
+            if (!key.isEmpty())
+                mKeys.insert(key, node);
+        }
+        mUnkeyed.clear();
+    }
+    return mKeys;
+}
+
 void GroupTree::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
 {
     QTreeWidgetItem* owner = parent.isValid() ? itemFromIndex(parent) : invisibleRootItem();
     if (owner) {
+        keyIndex();
         QSet<QTreeWidgetItem*> gone;
         for (int r = start; r <= end && r < owner->childCount(); ++r)
             collectSubtree(owner->child(r), gone);
@@ -290,6 +386,7 @@ void GroupTree::reset()
 void GroupTree::rebuildIndex()
 {
     mKeys.clear();
+    mUnkeyed.clear();
     mOrder.clear();
     QTreeWidgetItem* root = invisibleRootItem();
     for (int i = 0; i < root->childCount(); ++i)

@@ -48,8 +48,8 @@ public:
     // The node at a 1-based index in the order of adding; nullptr out of range.
     QTreeWidgetItem* NodeAt(int index) const;
     // The node of a key (exact); nullptr when none has it.
-    QTreeWidgetItem* Node(const QString& key) const { return mKeys.value(key); }
-    bool HasKey(const QString& key) const { return mKeys.contains(key); }
+    QTreeWidgetItem* Node(const QString& key) const { return keyIndex().value(key); }
+    bool HasKey(const QString& key) const { return keyIndex().contains(key); }
     // Adds a node as the last child of `parent` (nullptr: at the end of the top
     // level), or at `position` among its siblings. nullptr when the key exists.
     QTreeWidgetItem* AddNode(QTreeWidgetItem* parent, const QString& key, const QString& text, int image = 0,
@@ -126,6 +126,8 @@ protected:
 
 private:
     void enroll(QTreeWidgetItem* node);
+    // The nodes by key; nodes added since the last look-up are keyed first.
+    const QHash<QString, QTreeWidgetItem*>& keyIndex() const;
     void rebuildIndex();
     QIcon iconFor(int image, int selectedImage);
     void paintDropHighlight(QTreeWidgetItem* node, bool on);
@@ -133,7 +135,8 @@ private:
     QString mTag;
     QList<QIcon> mImages;
     QHash<quint32, QIcon> mIcons;  // combined icons by (image, selected image)
-    QHash<QString, QTreeWidgetItem*> mKeys;
+    mutable QHash<QString, QTreeWidgetItem*> mKeys;
+    mutable std::vector<QTreeWidgetItem*> mUnkeyed;  // in mOrder, not yet in mKeys
     std::vector<QTreeWidgetItem*> mOrder;
     bool mCheckBoxes = false;
     QString mDropKey;

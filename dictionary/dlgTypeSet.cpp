@@ -4,6 +4,7 @@
 #include "dictionary/GroupIndex.h"
 #include "dictionary/GroupMaintain.h"
 #include "dictionary/GroupTree.h"
+#include "dictionary/ItemGrid.h"
 #include "dictionary/ListCache.h"
 #include "dictionary/TreeIcons.h"
 #include "foundation/ErrorLog.h"
@@ -80,50 +81,34 @@ dlgTypeSet::dlgTypeSet(QWidget* parent) : QDialog(parent)
     tbrTop->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     layout->addWidget(tbrTop);
 
-    struct Button {
-        const char* key;
-        const char* caption;
-        bool shown;
-    };
-    const Button buttons[] = {
-        {"Add", "增加", true},          {"Edit", "修改", false},   {"Delete", "删除", true},
-        {"Export", "导出", true},       {"Top", "顶部", true},     {"Up", "向上", true},
-        {"Down", "向下", true},         {"Bottom", "底部", true},  {"Save", "保存", false},
-        {"PrintPreview", "打印", false}, {"Cancel", "取消", false}, {"Set", "设置", false},
-        {"OK", "确定", false},          {"Select", "选择", false}, {"Exit", "退出", true},
-    };
-    for (const Button& b : buttons) {
-        const QString key = QString::fromLatin1(b.key);
-        QAction* a = nullptr;
-        if (key == QStringLiteral("Add")) {
-            btnAdd = new QToolButton(tbrTop);
-            a = new QAction(QString::fromUtf8(b.caption), btnAdd);
-            btnAdd->setDefaultAction(a);
-            btnAdd->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-            auto* menu = new QMenu(btnAdd);
-            QAction* same = menu->addAction(QStringLiteral("增加同级"));
-            same->setObjectName(QStringLiteral("Add"));
-            QAction* child = menu->addAction(QStringLiteral("增加下级"));
-            child->setObjectName(QStringLiteral("AddChild"));
-            connect(same, &QAction::triggered, this, [this] {
-                if (mDbAdo)
-                    IndexAddDlg(*treeRight, *mDbAdo, 0);
-            });
-            connect(child, &QAction::triggered, this, [this] {
-                if (mDbAdo)
-                    IndexAddDlg(*treeRight, *mDbAdo, 1);
-            });
-            btnAdd->setMenu(menu);
-            tbrTop->addWidget(btnAdd)->setObjectName(QStringLiteral("AddWidget"));
-        } else {
-            a = tbrTop->addAction(QString::fromUtf8(b.caption));
-        }
-        a->setObjectName(key);
-        if (key == QStringLiteral("Export"))
-            a->setToolTip(QStringLiteral("导出到Excel"));
-        a->setVisible(b.shown);
-        connect(a, &QAction::triggered, this, [this, key] { ToolbarClick(key); });
-    }
+    btnAdd = new QToolButton(tbrTop);
+    btnAdd->setDefaultAction(new QAction(QStringLiteral("增加"), btnAdd));
+    btnAdd->defaultAction()->setObjectName(QStringLiteral("Add"));
+    btnAdd->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    auto* addMenu = new QMenu(btnAdd);
+    QAction* same = addMenu->addAction(QStringLiteral("增加同级"));
+    same->setObjectName(QStringLiteral("Add"));
+    QAction* child = addMenu->addAction(QStringLiteral("增加下级"));
+    child->setObjectName(QStringLiteral("AddChild"));
+    connect(same, &QAction::triggered, this, [this] {
+        if (mDbAdo)
+            IndexAddDlg(*treeRight, *mDbAdo, 0);
+    });
+    connect(child, &QAction::triggered, this, [this] {
+        if (mDbAdo)
+            IndexAddDlg(*treeRight, *mDbAdo, 1);
+    });
+    btnAdd->setMenu(addMenu);
+    connect(btnAdd->defaultAction(), &QAction::triggered, this, [this] { ToolbarClick(QStringLiteral("Add")); });
+    tbrTop->addWidget(btnAdd)->setObjectName(QStringLiteral("AddWidget"));
+    dict::AddToolbarButtons(*tbrTop,
+                            {{"Edit", "修改"}, {"Delete", "删除"}, {"Export", "导出"}, {"Top", "顶部"}, {"Up", "向上"},
+                             {"Down", "向下"}, {"Bottom", "底部"}, {"Save", "保存"}, {"PrintPreview", "打印"},
+                             {"Cancel", "取消"}, {"Set", "设置"}, {"OK", "确定"}, {"Select", "选择"}, {"Exit", "退出"}},
+                            [this](const QString& key) { ToolbarClick(key); });
+    for (const char* hidden : {"Edit", "Save", "PrintPreview", "Cancel", "Set", "OK", "Select"})
+        ToolbarAction(QString::fromLatin1(hidden))->setVisible(false);
+    ToolbarAction(QStringLiteral("Export"))->setToolTip(QStringLiteral("导出到Excel"));
 
     elcMain = new QSplitter(Qt::Horizontal, this);
     layout->addWidget(elcMain, 1);
@@ -264,6 +249,7 @@ void dlgTypeSet::FormLoad()
     mlngShowCode = GetSettingValue(windowName() + QStringLiteral("ShowCode"), 1).toInt();
     LoadFormPosEx(this, mstrKey);
     LoadToolbarLayout(tbrTop);
+    btnAdd->defaultAction()->setIcon(ToolbarIcon(QStringLiteral("Add")));  // a widget of its own on the bar
     auto* addMenu = btnAdd->menu();
     if (mlngGridShowTree == 1) {
         ToolbarAction(QStringLiteral("Edit"))->setVisible(true);
@@ -480,41 +466,23 @@ void dlgTypeSet::OnValidateEdit(int row, int col, bool& cancel)
 {
     if (mstrTableName.isEmpty() || !mDbAdo)
         return;
-    QString text = grdPage->EditText();
+    const QString text = grdPage->EditText();
     if (text == grdPage->TextMatrix(row, col))
         return;
-    qint64 id = 0;
-    if (!ReadRowId(row, id)) {
-        WriteErrLog(this, QStringLiteral("grdPage_ValidateEdit"), QString(), QStringLiteral("the row has no ID"));
-        cancel = true;
-        return;
-    }
-    const QString key = grdPage->ColKey(col);
-    const int dataType = grdPage->ColDataType(col);
+    const QString proc = QStringLiteral("grdPage_ValidateEdit");
     dict::CellUpdate update;
-    update.table = mstrTableName;
-    update.column = key;
-    update.id = id;
-    const QString list = grdPage->ColComboList(col);
-    if (grid::IsNumericType(dataType) && !list.isEmpty() && list != QStringLiteral("..."))
-        text = grid::ComboList(list).StoredValue(text);
-    const auto value = dict::StoredCellValue(dataType, text);
-    if (!value) {
-        msgbox::Warn(dict::NotANumberMessage(grdPage->TextMatrix(0, col)), this);
+    if (!dict::PrepareCellUpdate(*grdPage, row, col, mstrTableName, this, proc, update)) {
         cancel = true;
         return;
     }
-    if (grid::IsNumericType(dataType) && text.trimmed().isEmpty())
+    if (grid::IsNumericType(grdPage->ColDataType(col)) && text.trimmed().isEmpty())
         grdPage->SetEditText(QStringLiteral("0"));
-    update.value = *value;
+    const QString key = update.column;
     if (key == QStringLiteral("ChangeType") || key == QStringLiteral("InOutType"))
         update.typeId = dict::GroupTree::KeyId(mstrKey);
     if (key == QStringLiteral("Name") && mlngGridType == 12 && mstrTableName.toLower() == kTypeDetail.toLower())
         update.alsoSet.append({QStringLiteral("SName"), GetPinyinInitials(text)});
-    QString error;
-    if (!dict::WriteCell(*mDbAdo, update, &error)) {
-        WriteErrLog(this, QStringLiteral("grdPage_ValidateEdit"), key, error);
-        msgbox::Warn(dict::WriteFailedMessage(error), this);
+    if (!dict::WriteCellOrSay(*mDbAdo, update, this, proc)) {
         cancel = true;
         return;
     }
@@ -550,12 +518,8 @@ void dlgTypeSet::OnCellButtonClick(int row, int col)
     } else {
         return;
     }
-    QString error;
-    if (!dict::WriteCell(*mDbAdo, update, &error)) {
-        WriteErrLog(this, QStringLiteral("grdPage_ValidateEdit"), key, error);
-        msgbox::Warn(dict::WriteFailedMessage(error), this);
+    if (!dict::WriteCellOrSay(*mDbAdo, update, this, QStringLiteral("grdPage_ValidateEdit")))
         return;
-    }
     grdPage->SetTextMatrix(row, col, shown);
     ItemsChanged();
 }
@@ -587,13 +551,10 @@ void dlgTypeSet::ProcType(int operation)
     const qint64 typeId = dict::GroupTree::KeyId(mstrKey);
     if (operation == 2) {
         const bool parentField = mstrTableName.toLower() == kTypeDetail.toLower() || mlngTypeListMode != 0;
-        const int row = GridAddRecord(*grdPage, grid::NodeRelation::NextSibling, *mDbAdo, mstrTableName,
-                                      parentField ? QStringLiteral("ObjID") : QString(),
-                                      parentField ? QVariant(typeId) : QVariant());
-        if (row > 0) {
-            grdPage->SetRow(row);  // ready for its name
+        if (dict::AddItemRow(*grdPage, *mDbAdo, mstrTableName, parentField ? QStringLiteral("ObjID") : QString(),
+                             parentField ? QVariant(typeId) : QVariant())
+            > 0)
             ItemsChanged();
-        }
     } else if (operation == 4) {
         if (IsNotCanDel(typeId))
             return;
@@ -673,33 +634,17 @@ void dlgTypeSet::IndexAddDlg(dict::GroupTree& tree, db::Connection& conn, int ad
     if (tree.Node(dict::GetTempNodeKey(dict::GroupTree::Key(parent))))
         parent->setExpanded(true);
     db::Transaction tx(conn);
-    const std::optional<int> newId = GetNewID(conn, table);
-    const int id = newId.value_or(0);
-    auto rs = newId ? conn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1 = 0"))
-                    : nullptr;
-    bool ok = rs != nullptr;
-    if (ok) {
-        rs->AddNew();
-        rs->SetValue(QStringLiteral("ID"), id);
-        rs->SetValue(QStringLiteral("ParentID"), dict::GroupTree::NodeId(parent));
-        rs->SetValue(QStringLiteral("Code"), code.trimmed());
-        rs->SetValue(QStringLiteral("Name"), name);
-        rs->SetValue(QStringLiteral("RelKey"), row->Text(QStringLiteral("RelKey")) + QLatin1Char(',') + QString::number(id));
-        ok = rs->Update();
-    }
+    const std::optional<qint64> newId =
+        dict::InsertGroupRow(conn, table, dict::GroupTree::NodeId(parent), code.trimmed(), name, row->Text(QStringLiteral("RelKey")));
+    bool ok = newId.has_value();
     QTreeWidgetItem* node = nullptr;
     if (ok) {
-        node = tree.AddNode(parent, QString::number(id) + QLatin1Char('K'), code.trimmed() + QLatin1Char('|') + name, 1, 2);
+        node = tree.AddNode(parent, QString::number(*newId) + QLatin1Char('K'), code.trimmed() + QLatin1Char('|') + name, 1, 2);
         ok = node != nullptr;
     }
     if (ok) {
         dict::GroupTree::SetNodeTag(node, dict::GroupTree::NodeTagNumber(parent) + 1);
-        // Order numbers in the same transaction.
-        const QString sql = QStringLiteral("Update ") + table + QStringLiteral(" Set OrderNo = ? Where ID = ?");
-        int number = 0;
-        for (int i = 0; ok && i < parent->childCount(); ++i)
-            if (!dict::GroupTree::IsPlaceholder(parent->child(i)))
-                ok = conn.Execute(sql, {number++, dict::GroupTree::NodeId(parent->child(i))});
+        ok = dict::WriteChildOrder(tree, parent, conn);  // in the same transaction
     }
     if (!ok || !tx.Commit()) {
         if (node)
@@ -726,50 +671,25 @@ QAction* dlgTypeSet::ToolbarAction(const QString& key) const
 
 QMenu* dlgTypeSet::BuildPopupMenu(int kind)
 {
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("Popup"));
-    struct Entry {
-        const char* caption;
-        int id;
-        bool newGroup;
-        bool present;
-    };
-    QList<Entry> entries;
+    QList<dict::MenuEntry> entries;
     if (kind == 0) {
-        entries = {{"选择", 7, false, mlngSelectMode == 1},
-                   {"增加", 1, false, true},
-                   {"删除", 3, false, true},
-                   {"显示隐藏列", 4, true, true},
-                   {"用户仓库权限设置", 1281, false, mstrTableName == QStringLiteral("JXC_CK")}};
+        if (mlngSelectMode == 1)
+            entries.append({"选择", 7});
+        entries.append({{"增加", 1}, {"删除", 3}, {"显示隐藏列", 4, true}});
+        if (mstrTableName == QStringLiteral("JXC_CK"))
+            entries.append({"用户仓库权限设置", 1281});
     } else if (kind == 2) {
-        entries = {{"显示编码", 8, false, true}, {"重命名", 6, true, true}, {"上移", 1288, true, true}, {"下移", 1287, false, true}};
+        entries = {{"显示编码", 8}, {"重命名", 6, true}, {"上移", 1288, true}, {"下移", 1287}};
     } else if (kind == 3) {
-        entries = {{"增加同级科目", 1282, false, true}, {"增加下级科目", 1283, false, true},
-                   {"删除科目", 1285, false, true},     {"修改科目", 1289, false, true},
-                   {"科目上移", 9, true, true},         {"科目下移", 10, true, true}};
+        entries = {{"增加同级科目", 1282}, {"增加下级科目", 1283}, {"删除科目", 1285},
+                   {"修改科目", 1289},     {"科目上移", 9, true},  {"科目下移", 10, true}};
     }
-    for (const Entry& e : entries) {
-        if (!e.present)
-            continue;
-        if (e.newGroup && !menu->isEmpty())
-            menu->addSeparator();
-        QAction* a = menu->addAction(QString::fromUtf8(e.caption));
-        a->setData(e.id);
-        if (e.id == 8) {
-            a->setCheckable(true);
-            a->setChecked(mlngShowCode != 0);
-        }
-        const int id = e.id;
-        connect(a, &QAction::triggered, this, [this, id] { WinCmdMsg(id); });
-    }
-    return menu;
+    return dict::BuildCommandMenu(this, entries, [this](int id) { WinCmdMsg(id); }, 8, mlngShowCode != 0);
 }
 
 void dlgTypeSet::ShowPopupMenu(int kind)
 {
-    QMenu* menu = BuildPopupMenu(kind);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(QCursor::pos());
+    dict::PopUpAtCursor(BuildPopupMenu(kind));
 }
 
 void dlgTypeSet::WinCmdMsg(int id, const QVariant&, const QVariant&)
@@ -858,18 +778,10 @@ void dlgTypeSet::ToolbarClick(const QString& key)
         ProcType(4);
     } else if (key == QStringLiteral("Top") || key == QStringLiteral("Up") || key == QStringLiteral("Down")
                || key == QStringLiteral("Bottom")) {
-        static const QHash<QString, int> moves = {{QStringLiteral("Top"), 4},
-                                                  {QStringLiteral("Up"), 2},
-                                                  {QStringLiteral("Down"), 3},
-                                                  {QStringLiteral("Bottom"), 5}};
-        if (mDbAdo && db::sql::IsIdentifier(mstrTableName)) {
-            ProcGridMove(*grdPage, moves.value(key), true, mDbAdo, mstrTableName);
+        if (mDbAdo && dict::MoveItemRow(*grdPage, *mDbAdo, mstrTableName, dict::MoveKindOfKey(key)))
             ItemsChanged();
-        }
     } else if (key == QStringLiteral("Export")) {
-        if (!shell::RunRoutine(QStringLiteral("ProcExport"),
-                               {QVariant::fromValue<QObject*>(this), QVariant::fromValue<QObject*>(grdPage), windowTitle()}))
-            msgbox::Info(QStringLiteral("导出到Excel的功能尚不可用。"), this);
+        dict::ExportGrid(this, *grdPage, windowTitle());
     } else if (key == QStringLiteral("OK")) {
         mstrNavIndex = dict::GetSelectNodeIndex(*treeNavigate);
         ConfirmAndHide();

@@ -4,6 +4,7 @@
 #include "dictionary/GroupIndex.h"
 #include "dictionary/GroupMaintain.h"
 #include "dictionary/GroupTree.h"
+#include "dictionary/ItemGrid.h"
 #include "dictionary/ListCache.h"
 #include "dictionary/SalaryItems.h"
 #include "dictionary/TreeIcons.h"
@@ -92,16 +93,11 @@ dlgTypeSetEx::dlgTypeSetEx(QWidget* parent) : QDialog(parent)
 
     tbrGroup = new QToolBar(this);
     tbrGroup->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    const std::pair<const char*, const char*> groupButtons[] = {
-        {"Add", "增加"},   {"GroupAddChild", "增加下级"}, {"Edit", "修改"}, {"Delete", "删除"}, {"Export", "导出"},
-        {"Top", "顶部"},   {"Up", "向上"},               {"Down", "向下"}, {"Bottom", "底部"}, {"Exit", "退出"},
-    };
-    for (const auto& [key, caption] : groupButtons) {
-        QAction* a = tbrGroup->addAction(QString::fromUtf8(caption));
-        const QString k = QString::fromLatin1(key);
-        a->setObjectName(k);
-        connect(a, &QAction::triggered, this, [this, k] { GroupToolbarClick(k); });
-    }
+    dict::AddToolbarButtons(*tbrGroup,
+                            {{"Add", "增加"}, {"GroupAddChild", "增加下级"}, {"Edit", "修改"}, {"Delete", "删除"},
+                             {"Export", "导出"}, {"Top", "顶部"}, {"Up", "向上"}, {"Down", "向下"}, {"Bottom", "底部"},
+                             {"Exit", "退出"}},
+                            [this](const QString& key) { GroupToolbarClick(key); });
     grdLeft = new grid::Grid(this);
     grdLeft->setObjectName(QStringLiteral("grdLeft"));
     grdLeft->SetEditable(grid::Edit::KeyboardMouse);
@@ -116,16 +112,10 @@ dlgTypeSetEx::dlgTypeSetEx(QWidget* parent) : QDialog(parent)
 
     tbrTop = new QToolBar(this);
     tbrTop->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    const std::pair<const char*, const char*> itemButtons[] = {
-        {"Add", "增加"},  {"AddSame", "增加相似"}, {"Delete", "删除"}, {"Export", "导出"}, {"Top", "顶部"},
-        {"Up", "向上"},   {"Down", "向下"},       {"Bottom", "底部"}, {"Exit", "退出"},
-    };
-    for (const auto& [key, caption] : itemButtons) {
-        QAction* a = tbrTop->addAction(QString::fromUtf8(caption));
-        const QString k = QString::fromLatin1(key);
-        a->setObjectName(k);
-        connect(a, &QAction::triggered, this, [this, k] { ItemToolbarClick(k); });
-    }
+    dict::AddToolbarButtons(*tbrTop,
+                            {{"Add", "增加"}, {"AddSame", "增加相似"}, {"Delete", "删除"}, {"Export", "导出"},
+                             {"Top", "顶部"}, {"Up", "向上"}, {"Down", "向下"}, {"Bottom", "底部"}, {"Exit", "退出"}},
+                            [this](const QString& key) { ItemToolbarClick(key); });
     grdPage = new grid::Grid(this);
     grdPage->setObjectName(QStringLiteral("grdPage"));
     grdPage->SetEditable(grid::Edit::KeyboardMouse);
@@ -316,36 +306,17 @@ void dlgTypeSetEx::OnGroupValidateEdit(int row, int col, bool& cancel)
 {
     if (mstrTableGroup.isEmpty() || !mDbAdo)
         return;
-    QString text = grdLeft->EditText();
-    if (text == grdLeft->TextMatrix(row, col))
+    if (grdLeft->EditText() == grdLeft->TextMatrix(row, col))
         return;
     if (IsInvalidOperMsg(dict::kGroupRightCommand, 3)) {
         cancel = true;
         return;
     }
-    const int idCol = grdLeft->ColIndex(QStringLiteral("ID"));
-    const auto id = idCol >= 0 ? ReadWholeNumber(grdLeft->TextMatrix(row, idCol)) : std::nullopt;
-    if (!id) {
-        WriteErrLog(this, QStringLiteral("grdLeft_ValidateEdit"), QString(), QStringLiteral("the row has no ID"));
+    const QString proc = QStringLiteral("grdLeft_ValidateEdit");
+    dict::CellUpdate update;
+    if (!dict::PrepareCellUpdate(*grdLeft, row, col, mstrTableGroup, this, proc, update)
+        || !dict::WriteCellOrSay(*mDbAdo, update, this, proc))
         cancel = true;
-        return;
-    }
-    const int dataType = grdLeft->ColDataType(col);
-    const QString list = grdLeft->ColComboList(col);
-    if (grid::IsNumericType(dataType) && !list.isEmpty())
-        text = grid::ComboList(list).StoredValue(text);
-    const auto value = dict::StoredCellValue(dataType, text);
-    if (!value) {
-        msgbox::Warn(dict::NotANumberMessage(grdLeft->TextMatrix(0, col)), this);
-        cancel = true;
-        return;
-    }
-    QString error;
-    if (!dict::WriteCell(*mDbAdo, {mstrTableGroup, grdLeft->ColKey(col), *value, *id, std::nullopt, {}}, &error)) {
-        WriteErrLog(this, QStringLiteral("grdLeft_ValidateEdit"), grdLeft->ColKey(col), error);
-        msgbox::Warn(dict::WriteFailedMessage(error), this);
-        cancel = true;
-    }
 }
 
 // --- Items -------------------------------------------------------------------------
@@ -360,39 +331,23 @@ void dlgTypeSetEx::OnItemValidateEdit(int row, int col, bool& cancel)
 {
     if (mstrTableName.isEmpty() || !mDbAdo)
         return;
-    QString text = grdPage->EditText();
+    const QString text = grdPage->EditText();
     if (text == grdPage->TextMatrix(row, col))
         return;
-    const int idCol = grdPage->ColIndex(QStringLiteral("ID"));
-    const auto id = idCol >= 0 ? ReadWholeNumber(grdPage->TextMatrix(row, idCol)) : std::nullopt;
-    if (!id) {
-        WriteErrLog(this, QStringLiteral("grdPage_ValidateEdit"), QString(), QStringLiteral("the row has no ID"));
+    const QString proc = QStringLiteral("grdPage_ValidateEdit");
+    dict::CellUpdate update;
+    if (!dict::PrepareCellUpdate(*grdPage, row, col, mstrTableName, this, proc, update)) {
         cancel = true;
         return;
     }
-    const QString key = grdPage->ColKey(col);
-    const int dataType = grdPage->ColDataType(col);
-    const QString list = grdPage->ColComboList(col);
-    if (grid::IsNumericType(dataType) && !list.isEmpty())
-        text = grid::ComboList(list).StoredValue(text);
-    const auto value = dict::StoredCellValue(dataType, text);
-    if (!value) {
-        msgbox::Warn(dict::NotANumberMessage(grdPage->TextMatrix(0, col)), this);
-        cancel = true;
-        return;
-    }
-    dict::CellUpdate update{mstrTableName, key, *value, *id, std::nullopt, {}};
-    const int nameCol = grdPage->ColIndex(QStringLiteral("Name"));
-    const clsCalcParm* code = key == QStringLiteral("Code") ? mdicCodeList.Item(text) : nullptr;
+    const clsCalcParm* code = update.column == QStringLiteral("Code") ? mdicCodeList.Item(text) : nullptr;
     if (code)
         update.alsoSet.append({QStringLiteral("Name"), code->Name});
-    QString error;
-    if (!dict::WriteCell(*mDbAdo, update, &error)) {
-        WriteErrLog(this, QStringLiteral("grdPage_ValidateEdit"), key, error);
-        msgbox::Warn(dict::WriteFailedMessage(error), this);
+    if (!dict::WriteCellOrSay(*mDbAdo, update, this, proc)) {
         cancel = true;
         return;
     }
+    const int nameCol = grdPage->ColIndex(QStringLiteral("Name"));
     if (code && nameCol > 0)
         grdPage->SetTextMatrix(row, nameCol, code->Name);
     dict::RefreshCachedLists(mstrTableName, QString());
@@ -406,8 +361,7 @@ void dlgTypeSetEx::AddItem(bool same)
         msgbox::Warn(QStringLiteral("请先选择一个分组！"), this);
         return;
     }
-    const int row = GridAddRecord(*grdPage, grid::NodeRelation::NextSibling, *mDbAdo, mstrTableName,
-                                  QStringLiteral("ObjID"), mlngCurTypeID);
+    const int row = dict::AddItemRow(*grdPage, *mDbAdo, mstrTableName, QStringLiteral("ObjID"), mlngCurTypeID);
     if (row <= 0)
         return;  // nothing was added, so nothing is numbered
     const int stateCol = grdPage->ColIndex(QStringLiteral("State"));
@@ -428,13 +382,10 @@ void dlgTypeSetEx::AddItem(bool same)
         if (nameCol > 0)
             grdPage->SetTextMatrix(row, nameCol, name);
         const auto id = idCol >= 0 ? ReadWholeNumber(grdPage->TextMatrix(row, idCol)) : std::nullopt;
-        if (id) {
-            QString error;
-            if (!dict::WriteCell(*mDbAdo, {mstrTableName, QStringLiteral("Code"), code, *id, std::nullopt,
-                                           {{QStringLiteral("Name"), name}}},
-                                 &error))
-                msgbox::Warn(dict::WriteFailedMessage(error), this);
-        }
+        if (id)
+            dict::WriteCellOrSay(*mDbAdo,
+                                 {mstrTableName, QStringLiteral("Code"), code, *id, std::nullopt, {{QStringLiteral("Name"), name}}},
+                                 this, QStringLiteral("tbrTop_ButtonClick"));
     }
     grdPage->SetRow(row);
     if (stateCol > 0)
@@ -482,56 +433,24 @@ void dlgTypeSetEx::AutoFillGrid()
     LoadGridInfo(mlngCurTypeID);
 }
 
-bool dlgTypeSetEx::MoveRows(grid::Grid& grid, const QString& table, int moveType)
-{
-    if (!mDbAdo || !db::sql::IsIdentifier(table))
-        return false;
-    ProcGridMove(grid, moveType, true, mDbAdo, table);
-    return true;
-}
-
-void dlgTypeSetEx::Export(grid::Grid& grid)
-{
-    if (!shell::RunRoutine(QStringLiteral("ProcExport"),
-                           {QVariant::fromValue<QObject*>(this), QVariant::fromValue<QObject*>(&grid), windowTitle()}))
-        msgbox::Info(QStringLiteral("导出到Excel的功能尚不可用。"), this);
-}
-
 // --- Commands -------------------------------------------------------------------------
 
 QMenu* dlgTypeSetEx::BuildPopupMenu(int mode)
 {
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("Popup"));
-    struct Entry {
-        const char* caption;
-        int id;
-        bool newGroup;
-    };
-    QList<Entry> entries;
+    QList<dict::MenuEntry> entries;
     if (mode == 0) {
-        entries = {{"增加", 1, false}, {"删除", 3, false}, {"显示隐藏列", 5, true}};
+        entries = {{"增加", 1}, {"删除", 3}, {"显示隐藏列", 5, true}};
         if (mlngGridType == 8003)
             entries.append({"自动填充数据", 4, true});
     } else if (mode == 1) {
-        entries = {{"增加", 11, false}, {"删除", 12, false}, {"显示隐藏列", 14, true}};
+        entries = {{"增加", 11}, {"删除", 12}, {"显示隐藏列", 14, true}};
     }
-    for (const Entry& e : entries) {
-        if (e.newGroup)
-            menu->addSeparator();
-        QAction* a = menu->addAction(QString::fromUtf8(e.caption));
-        a->setData(e.id);
-        const int id = e.id;
-        connect(a, &QAction::triggered, this, [this, id] { WinCmdMsg(id); });
-    }
-    return menu;
+    return dict::BuildCommandMenu(this, entries, [this](int id) { WinCmdMsg(id); });
 }
 
 void dlgTypeSetEx::ShowPopupMenu(int mode)
 {
-    QMenu* menu = BuildPopupMenu(mode);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(QCursor::pos());
+    dict::PopUpAtCursor(BuildPopupMenu(mode));
 }
 
 void dlgTypeSetEx::WinCmdMsg(int id, const QVariant&, const QVariant&)
@@ -586,41 +505,34 @@ void dlgTypeSetEx::GroupToolbarClick(const QString& keyText)
     }
     if (!db::sql::IsIdentifier(mstrTableGroup))
         return;
-    static const QHash<QString, int> moves = {
-        {QStringLiteral("first"), 4}, {QStringLiteral("top"), 4},  {QStringLiteral("up"), 2},
-        {QStringLiteral("down"), 3},  {QStringLiteral("last"), 5}, {QStringLiteral("bottom"), 5},
-    };
     if (key == QStringLiteral("add")) {
         if (!IsInvalidOperMsg(dict::kGroupRightCommand, 2))
-            GridAddRecord(*grdLeft, grid::NodeRelation::NextSibling, *mDbAdo, mstrTableGroup, QString(), QVariant());
+            dict::AddItemRow(*grdLeft, *mDbAdo, mstrTableGroup);
     } else if (key == QStringLiteral("delete") || key == QStringLiteral("del")) {
         if (!IsInvalidOperMsg(dict::kGroupRightCommand, 4) && db::sql::IsIdentifier(mstrTableName)
             && GridDelFromDBEx(*grdLeft, *mDbAdo, mstrTableGroup, mstrTableName, false))
             grdPage->SetRows(grdPage->FixedRows());
-    } else if (moves.contains(key)) {
+    } else if (dict::MoveKindOfKey(key) != 0) {
         if (!IsInvalidOperMsg(dict::kGroupRightCommand, 3))
-            MoveRows(*grdLeft, mstrTableGroup, moves.value(key));
+            dict::MoveItemRow(*grdLeft, *mDbAdo, mstrTableGroup, dict::MoveKindOfKey(key));
     } else if (key == QStringLiteral("export") || key == QStringLiteral("excel")) {
-        Export(*grdLeft);
+        dict::ExportGrid(this, *grdLeft, windowTitle());
     }
 }
 
 void dlgTypeSetEx::ItemToolbarClick(const QString& key)
 {
-    static const QHash<QString, int> moves = {
-        {QStringLiteral("First"), 4}, {QStringLiteral("Top"), 4},  {QStringLiteral("Up"), 2},
-        {QStringLiteral("Down"), 3},  {QStringLiteral("Last"), 5}, {QStringLiteral("Bottom"), 5},
-    };
+    const int move = key.at(0).isUpper() ? dict::MoveKindOfKey(key) : 0;  // keys as written
     if (key == QStringLiteral("Add"))
         AddItem(false);
     else if (key == QStringLiteral("AddSame"))
         AddItem(true);
     else if (key == QStringLiteral("Delete"))
         DeleteItems();
-    else if (moves.contains(key))
-        MoveRows(*grdPage, mstrTableName, moves.value(key));
+    else if (move != 0 && mDbAdo)
+        dict::MoveItemRow(*grdPage, *mDbAdo, mstrTableName, move);
     else if (key == QStringLiteral("Export") || key == QStringLiteral("Excel"))
-        Export(*grdPage);
+        dict::ExportGrid(this, *grdPage, windowTitle());
     else if (key == QStringLiteral("Exit"))
         close();
 }

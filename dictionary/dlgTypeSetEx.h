@@ -84,8 +84,6 @@ private:
     void OnGroupValidateEdit(int row, int col, bool& cancel);
     void OnItemBeforeEdit(int row, int col, bool& cancel);
     void OnItemValidateEdit(int row, int col, bool& cancel);
-    bool MoveRows(grid::Grid& grid, const QString& table, int moveType);
-    void Export(grid::Grid& grid);
 
     QString mstrTableName;
     QString mstrTableGroup;

@@ -111,6 +111,13 @@ std::optional<Statement> CatalogueStatement(const CatalogueFilter& f)
         query = QLatin1Char('(') + f.field + QStringLiteral(" Like ") + db::sql::LikeEscaped() + QLatin1Char(')');
         s.params << db::sql::ContainsPattern(f.text);
     }
+    QString adv = f.advCondition.trimmed();
+    if (adv.left(3).compare(QStringLiteral("and"), Qt::CaseInsensitive) == 0)
+        adv = adv.mid(3).trimmed();
+    if (!adv.isEmpty()) {
+        query = QLatin1Char('(') + adv + QLatin1Char(')');
+        s.params = f.advParams;
+    }
     // A query searches every group; without one the grid lists the group.
     if (!query.isEmpty())
         s.sql += QStringLiteral(" And ") + query;

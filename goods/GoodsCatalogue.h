@@ -35,6 +35,10 @@ struct CatalogueFilter {
     QList<int> groupIds; // the clicked group and its loaded subgroups; empty: every group
     bool showCK = false; // only goods with a stock limit in a permitted warehouse
     QString orderBy;     // " Order By ..." of the goods grid type
+    // The advanced query's condition (" and ..." parts, values bound in
+    // advParams): it searches every group, in place of the query and the group.
+    QString advCondition;
+    QVariantList advParams;
 };
 
 // The catalogue statement: the query (its own parentheses) or the group

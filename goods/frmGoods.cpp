@@ -1,5 +1,10 @@
 #include "goods/frmGoods.h"
 
+#include "dictionary/CellWrite.h"
+#include "dictionary/GroupIndex.h"
+#include "dictionary/GroupMaintain.h"
+#include "dictionary/GroupTree.h"
+#include "dictionary/TreeIcons.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/FileUtil.h"
 #include "foundation/FormPosition.h"
@@ -30,6 +35,7 @@
 #include "lists/AttrGroup.h"
 #include "lists/CmbList.h"
 #include "platform/db/Connection.h"
+#include "records/mdlDoc.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
@@ -37,6 +43,7 @@
 #include "security/Permission.h"
 #include "shell/WindowClasses.h"
 #include "shell/WindowProtocol.h"
+#include "shell/frmPlaceholder.h"
 #include "startup/Edition.h"
 #include "startup/Services.h"
 #include "startup/TableCopy.h"
@@ -49,6 +56,10 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QEventLoop>
+#include <QCoreApplication>
+#include <QDrag>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -60,6 +71,10 @@
 #include <QListView>
 #include <QListWidget>
 #include <QListWidgetItem>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QKeyEvent>
+#include <QFocusEvent>
 #include <QMenu>
 #include <QPixmap>
 #include <QSet>
@@ -88,6 +103,8 @@ const QString kForm = QStringLiteral("frmGoods");
 constexpr int kGridType = 4;
 const int kPropGridTypes[3] = {21, 22, 154};
 constexpr int kGroupCommand = 1281;
+// The command whose placeholder stands in for the advanced query window.
+constexpr int kAdvSqlCommand = 1334;
 constexpr int kIdRole = Qt::UserRole + 1;
 
 QAction* addButton(QToolBar* bar, const QString& key, const QString& caption)
@@ -140,11 +157,23 @@ void frmGoods::buildUi()
         b->setPopupMode(QToolButton::MenuButtonPopup);
     connect(openMenu, &QMenu::triggered, this, [this](QAction* a) { onGroupButton(a->objectName()); });
     connect(tbrGroup, &QToolBar::actionTriggered, this, [this](QAction* a) { onGroupButton(a->objectName()); });
-    treeGroup = new QTreeWidget(left);
-    treeGroup->setHeaderHidden(true);
-    treeGroup->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(treeGroup, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) { onNodeClicked(n); });
-    connect(treeGroup, &QTreeWidget::customContextMenuRequested, this, [this] { ShowPopupMenu(1); });
+    treeGroup = new dict::GroupTree(left);
+    treeGroup->setObjectName(QStringLiteral("treeGroup"));
+    treeGroup->SetTag(QStringLiteral("Pub_CJGroup"));
+    treeGroup->SetImageList(dict::TreeIcons());
+    treeGroup->setAcceptDrops(true);
+    connect(treeGroup, &dict::GroupTree::NodeExpand, this, [this](QTreeWidgetItem* node) {
+        if (gDbAdo)
+            dict::LoadIndex(*treeGroup, conn(), node, 0, mlngShowCode != 0, mstrPermIdList);
+    });
+    connect(treeGroup, &dict::GroupTree::NodeClick, this, [this](QTreeWidgetItem* n) { onNodeClicked(n); });
+    connect(treeGroup, &dict::GroupTree::MouseDown, this, [this](int button, int, int) {
+        if (button == 2)
+            ShowPopupMenu(1);
+    });
+    connect(treeGroup, &dict::GroupTree::DragOver, this,
+            [this](int x, int y, int& effect) { dict::IndexDragOver(*treeGroup, x, y, effect); });
+    connect(treeGroup, &dict::GroupTree::DragDrop, this, [this](int, int) { DropGoodsOnGroup(); });
     leftLayout->addWidget(tbrGroup);
     leftLayout->addWidget(treeGroup);
 
@@ -188,7 +217,12 @@ void frmGoods::buildUi()
     query->addWidget(find);
     query->addStretch();
     query->addWidget(chkShowCK);
+    auto* advanced = new QToolButton(top);
+    advanced->setObjectName(QStringLiteral("AdvSql"));
+    advanced->setText(QStringLiteral("高级查询"));
+    query->insertWidget(query->indexOf(find) + 1, advanced);
     connect(find, &QToolButton::clicked, this, [this] { onTopButton(QStringLiteral("Find")); });
+    connect(advanced, &QToolButton::clicked, this, [this] { onTopButton(QStringLiteral("AdvSql")); });
     connect(txtValue, &QLineEdit::returnPressed, this, [this] { onTopButton(QStringLiteral("Find")); });
     connect(cmbValue->lineEdit(), &QLineEdit::returnPressed, this, [this] { onTopButton(QStringLiteral("Find")); });
     connect(cmbField, &QComboBox::activated, this, [this](int i) { chooseField(i); });
@@ -200,6 +234,7 @@ void frmGoods::buildUi()
             onRowChange(newRow);
     });
     connect(grdPage, &grid::Grid::DblClick, this, [this] { onGridDblClick(); });
+    grdPage->viewport()->installEventFilter(this);
     connect(grdPage, &grid::Grid::MouseDown, this, [this](int button, int, int, int) {
         if (button == 2)
             ShowPopupMenu(mlngType == 1 ? 2 : 0);
@@ -238,10 +273,27 @@ void frmGoods::buildUi()
         TabProp->addTab(page, QString::fromUtf8(captions[i]));
     }
     connect(grdProp[0], &grid::Grid::BeforeEdit, this, [this](int, int col, bool& cancel) {
-        const QString key = grdProp[0]->ColKey(col);
-        cancel = key.compare(QStringLiteral("UpAmount"), Qt::CaseInsensitive) != 0
-              && key.compare(QStringLiteral("DownAmount"), Qt::CaseInsensitive) != 0;
+        static const QStringList editable{QStringLiteral("UpAmount"), QStringLiteral("DownAmount"),
+                                          QStringLiteral("BeginDate"), QStringLiteral("BuildDate"),
+                                          QStringLiteral("EndDate")};
+        cancel = !editable.contains(grdProp[0]->ColKey(col));
     });
+    for (int i = 0; i < 3; ++i) {
+        // Date cells are edited through a date picker laid over the cell.
+        dtPick[i] = new QDateEdit(grdProp[i]);  // cell rectangles are in the grid's coordinates
+        dtPick[i]->setObjectName(QStringLiteral("dtPick%1").arg(i));
+        dtPick[i]->setCalendarPopup(true);
+        dtPick[i]->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        dtPick[i]->hide();
+        dtPick[i]->installEventFilter(this);
+        connect(grdProp[i], &grid::Grid::BeforeEdit, this, [this, i](int row, int col, bool& cancel) {
+            if (!cancel && grdProp[i]->ColDataType(col) == grid::DataType::Date) {
+                cancel = true;
+                ShowDatePicker(i, row, col);
+            }
+        });
+        connect(dtPick[i], &QDateEdit::dateChanged, this, [this, i] { DatePicked(i); });
+    }
     connect(TabProp, &QTabWidget::currentChanged, this, [this](int tab) {
         if (tab == mlngCurTab)
             return;
@@ -274,6 +326,7 @@ void frmGoods::buildUi()
     right->setStretchFactor(1, 2);
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 4);
+    split->setSizes({240, 860});  // room for a group's code and name
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(split);
@@ -391,39 +444,16 @@ void frmGoods::closeEvent(QCloseEvent* event)
 
 void frmGoods::loadGroups()
 {
-    treeGroup->clear();
+    dict::ClearTreeNodes(*treeGroup);
     mCurGroupIndex = 0;
     mNodeIndexs.clear();
     // A goods-library file shows all its groups; the account set those the user may see.
-    const QString right = mFileConn ? QString() : GetPermIdList(GetDataPermRole(QStringLiteral("Pub_CJGroup")), 0);
-    QSet<int> allowed;
-    if (!right.isEmpty() && right != QStringLiteral("all"))
-        for (const QString& id : right.split(QLatin1Char(','), Qt::SkipEmptyParts))
-            allowed.insert(id.trimmed().toInt());
-    auto rs = conn().OpenRecordset(QStringLiteral("Select ID, ParentID, Code, Name From Pub_CJGroup Order By OrderNo, ID"));
-    if (!rs)
-        return;
-    QHash<int, QTreeWidgetItem*> nodes;
-    QList<std::pair<int, QTreeWidgetItem*>> pending;
-    for (; !rs->Eof(); rs->MoveNext()) {
-        const int id = rs->Int(QStringLiteral("ID"));
-        if (!allowed.isEmpty() && !allowed.contains(id))
-            continue;
-        auto* n = new QTreeWidgetItem;
-        const QString name = rs->Text(QStringLiteral("Name"));
-        n->setText(0, mlngShowCode != 0 ? rs->Text(QStringLiteral("Code")) + QLatin1Char(' ') + name : name);
-        n->setData(0, kIdRole, id);
-        nodes.insert(id, n);
-        pending.append({rs->Int(QStringLiteral("ParentID")), n});
-    }
-    for (const auto& [parent, n] : pending) {
-        if (QTreeWidgetItem* p = nodes.value(parent); p && p != n)
-            p->addChild(n);
-        else
-            treeGroup->addTopLevelItem(n);
-    }
-    if (nodes.size() < 25)
-        treeGroup->expandAll();
+    mstrPermIdList = mFileConn ? QString() : GetPermIdList(GetDataPermRole(QStringLiteral("Pub_CJGroup")), 0);
+    if (mstrPermIdList == QStringLiteral("all"))
+        mstrPermIdList.clear();
+    dict::LoadIndex(*treeGroup, conn(), nullptr, 0, mlngShowCode != 0, mstrPermIdList);
+    if (treeGroup->Count() < 25)
+        dict::ExpandNode(*treeGroup);
 }
 
 void frmGoods::fillQueryFields()
@@ -467,6 +497,11 @@ void frmGoods::chooseField(int index)
 
 bool frmGoods::LoadMainRSToGrid()
 {
+    return loadCatalogue({}, {});
+}
+
+bool frmGoods::loadCatalogue(const QString& advCondition, const QVariantList& advParams)
+{
     if (!gDbAdo)
         return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -481,6 +516,8 @@ bool frmGoods::LoadMainRSToGrid()
     f.text = txtValue->isVisible() ? txtValue->text().trimmed() : cmbValue->currentText().trimmed();
     if (!f.dateRange && (f.text == QStringLiteral("所有") || f.text.isEmpty()))
         f.field.clear();
+    f.advCondition = advCondition;
+    f.advParams = advParams;
     bool ok = false;
     if (const auto s = goods::CatalogueStatement(f)) {
         ok = goods::LoadMtlRsToGrid(*grdPage, conn(), s->sql, s->params);
@@ -495,27 +532,173 @@ bool frmGoods::LoadMainRSToGrid()
     return ok;
 }
 
+void frmGoods::ProcAdvSearch()
+{
+    QWidget* window = shell::NewWindow(QStringLiteral("dlgAdvSql"), this);
+    if (!window) {
+        shell::ShowPlaceholder(kAdvSqlCommand, QStringLiteral("dlgAdvSql"), this, true, QStringLiteral("高级查询"));
+        return;
+    }
+    QPointer<QWidget> dlg(window);
+    QString error;
+    if (!shell::CallInit(window, "Init", {kGridType, QStringLiteral("Pub_CJB"), QStringLiteral("Pub_CJGroup")}, &error)) {
+        WriteErrLog(this, QStringLiteral("ProcAdvSearch"), QString(), error);
+        delete window;
+        return;
+    }
+    if (auto* modal = qobject_cast<QDialog*>(window)) {
+        modal->exec();
+    } else {
+        shell::SetModality(window, true);
+        window->show();
+        while (dlg && dlg->isVisible())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    if (!dlg)
+        return;
+    const bool ok = shell::WindowResult(dlg) == shell::kResultOk;
+    const QString condition = dlg->property("mstrSqlCont").toString();
+    const QVariantList params = dlg->property("mSqlParams").toList();
+    delete dlg.data();
+    if (!ok)
+        return;  // cancelled: the grid stays
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QCoreApplication::processEvents();
+    loadCatalogue(condition, params);
+    QApplication::restoreOverrideCursor();
+}
+
 void frmGoods::onNodeClicked(QTreeWidgetItem* node)
 {
-    if (!node)
+    if (!node || dict::GroupTree::IsPlaceholder(node))
         return;
-    const int id = node->data(0, kIdRole).toInt();
+    const int id = int(dict::GroupTree::NodeId(node));
     if (id == mCurGroupIndex)
         return;
     mCurGroupIndex = id;
     mNodeIndexs.clear();
-    // A top group lists every group; a deeper one itself and its subgroups.
-    if (node->parent()) {
-        std::function<void(QTreeWidgetItem*)> collect = [&](QTreeWidgetItem* n) {
-            for (int i = 0; i < n->childCount(); ++i)
-                collect(n->child(i));
-            mNodeIndexs << n->data(0, kIdRole).toInt();
-        };
-        collect(node);
+    // The group and its loaded subgroups; a node that reads as its top group lists every group.
+    const QTreeWidgetItem* top = node;
+    while (top->parent())
+        top = top->parent();
+    if (node->text(0) != top->text(0)) {
+        for (const QString& part : dict::GetNodeChildIndexS(node).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            if (!mNodeIndexs.contains(part.toInt()))
+                mNodeIndexs << part.toInt();
     }
     cmbValue->setCurrentIndex(0);
     txtValue->clear();
     LoadMainRSToGrid();
+}
+
+void frmGoods::DropGoodsOnGroup()
+{
+    QTreeWidgetItem* target = treeGroup->DropHighlight();
+    if (dict::gDragSource.data() == grdPage && target) {
+        const qint64 group = dict::GroupTree::NodeId(target);
+        QList<int> rows = SelectedRowList(*grdPage);
+        if (rows.isEmpty() && grdPage->Row() >= grdPage->FixedRows())
+            rows << grdPage->Row();
+        const int idCol = grdPage->ColIndex(QStringLiteral("ID"));
+        for (int row : rows) {
+            const auto id = idCol > 0 ? ReadWholeNumber(grdPage->TextMatrix(row, idCol)) : std::nullopt;
+            if (id && *id > 0 && !conn().Execute(QStringLiteral("Update Pub_CJB Set GroupID = ? Where ID = ?"), {group, *id}))
+                WriteErrLog(this, QStringLiteral("treeGroup_OLEDragDrop"), QString(), conn().LastErrorText());
+        }
+        treeGroup->SetSelectedNode(target);
+        mCurGroupIndex = -2;  // the target is listed anew
+    }
+    dict::gDragSource = nullptr;
+    onNodeClicked(treeGroup->SelectedNode());
+    treeGroup->SetDropHighlight(nullptr);
+}
+
+void frmGoods::ShowDatePicker(int index, int row, int col)
+{
+    grid::Grid& g = *grdProp[index];
+    QDateEdit* pick = dtPick[index];
+    const QString text = g.TextMatrix(row, col);
+    QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    pick->setProperty("row", row);
+    pick->setProperty("col", col);
+    pick->setProperty("was", text);
+    pick->setProperty("picking", false);
+    pick->setDate(date.isValid() ? date : QDate::currentDate());
+    pick->setProperty("picking", true);
+    pick->setGeometry(g.CellRectPixels(row, col));
+    pick->show();
+    pick->setFocus();
+}
+
+void frmGoods::DatePicked(int index)
+{
+    QDateEdit* pick = dtPick[index];
+    if (!pick->isVisible() || !pick->property("picking").toBool())
+        return;
+    grid::Grid& g = *grdProp[index];
+    const int row = pick->property("row").toInt();
+    const int col = pick->property("col").toInt();
+    if (row < g.FixedRows() || row >= g.Rows())
+        return;
+    const QString text = pick->date().toString(QStringLiteral("yyyy-MM-dd"));
+    if (text == g.TextMatrix(row, col))
+        return;
+    // The stock per batch and the price list are written at once; components when the list is saved.
+    const QString table = index == 0 ? QStringLiteral("JXC_CKCJBPH") : index == 1 ? QStringLiteral("Pub_CJPrice") : QString();
+    if (!table.isEmpty()) {
+        const int idCol = g.ColIndex(QStringLiteral("ID"));
+        const auto id = idCol > 0 ? ReadWholeNumber(g.TextMatrix(row, idCol)) : std::nullopt;
+        QString error;
+        if (!id || !dict::WriteCell(conn(), {table, g.ColKey(col), text, *id, std::nullopt, {}}, &error)) {
+            WriteErrLog(this, QStringLiteral("dtPick_Change"), g.ColKey(col), id ? error : QStringLiteral("the row has no ID"));
+            msgbox::Warn(dict::WriteFailedMessage(id ? error : QStringLiteral("没有记录编号")), this);
+            return;
+        }
+    } else {
+        mbBomChanged = true;
+    }
+    g.SetTextMatrix(row, col, text);
+}
+
+bool frmGoods::eventFilter(QObject* watched, QEvent* event)
+{
+    for (QDateEdit* pick : dtPick) {
+        if (watched != pick)
+            continue;
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
+                pick->hide();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut
+                   && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+            pick->hide();
+        }
+    }
+    // Goods rows leave the grid for the group tree when the pressed mouse
+    // leaves the grid; inside it, pressing and moving selects rows.
+    if (watched == grdPage->viewport() && mlngType != 1) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            mPressAt = static_cast<QMouseEvent*>(event)->position().toPoint();
+        } else if (event->type() == QEvent::MouseMove) {
+            auto* e = static_cast<QMouseEvent*>(event);
+            const QPoint at = e->position().toPoint();
+            if ((e->buttons() & Qt::LeftButton) && !grdPage->viewport()->rect().contains(at)
+                && grdPage->viewport()->rect().contains(mPressAt) && grdPage->Row() >= grdPage->FixedRows()) {
+                mPressAt = QPoint(-1, -1);
+                dict::gDragSource = grdPage;
+                auto* drag = new QDrag(grdPage);
+                auto* data = new QMimeData;
+                data->setData(QStringLiteral("application/x-shop-goods-rows"), QByteArray::number(grdPage->Row()));
+                drag->setMimeData(data);
+                drag->exec(Qt::MoveAction);
+                dict::gDragSource = nullptr;
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool frmGoods::FindPos(const clsMtl& mtl)
@@ -526,15 +709,11 @@ bool frmGoods::FindPos(const clsMtl& mtl)
     if (!rs || rs->RecordCount() < 1)
         return false;
     const int group = rs->Int(QStringLiteral("GroupID"));
-    QTreeWidgetItemIterator it(treeGroup);
-    for (; *it; ++it)
-        if ((*it)->data(0, kIdRole).toInt() == group) {
-            treeGroup->setCurrentItem(*it);
-            mCurGroupIndex = -2;
-            onNodeClicked(*it);
-            break;
-        }
-    if (!*it) {
+    if (QTreeWidgetItem* node = treeGroup->Node(QString::number(group) + QLatin1Char('K'))) {
+        treeGroup->SetSelectedNode(node);
+        mCurGroupIndex = -2;
+        onNodeClicked(node);
+    } else {
         mNodeIndexs.clear();
         LoadMainRSToGrid();
     }
@@ -686,7 +865,8 @@ void frmGoods::ShowPopupMenu(int kind)
         {{1060, "增加货品", false}, {1061, "修改货品", false}, {1062, "删除货品", false}, {-2, "批量修改", true},
          {8, "显示隐藏列", true}, {1348, "自定义排列顺序", false}, {3351, "生成拼音码", true}, {9, "查找编码相同", true},
          {10, "查找名称相同", true}, {12, "同步名称型号规格", true}, {13, "同步单位", false}},
-        {{1282, "增加分组", false}, {1283, "增加子分组", false}, {1289, "修改分组名称", false}, {14, "显示编码", true}},
+        {{1282, "增加分组", false}, {1283, "增加子分组", false}, {1289, "修改分组名称", false}, {1288, "上移", true},
+         {1287, "下移", false}, {1281, "查看权限设置", true}, {14, "显示编码", true}, {15, "显示所有", true}},
         {{1, "插入商品", false}, {2, "替换商品", false}, {8, "显示隐藏列", true}},
         {{1321, "增加价格", false}, {1322, "删除", false}, {1329, "显示隐藏列", false}, {1323, "设置为当前缺省价格", false}},
         {{1329, "显示隐藏列", false}},
@@ -701,9 +881,9 @@ void frmGoods::ShowPopupMenu(int kind)
             menu.addSeparator();
         QAction* a = menu.addAction(QString::fromUtf8(item.caption));
         a->setData(item.id);
-        if (item.id == 14) {
+        if (item.id == 14 || item.id == 15) {
             a->setCheckable(true);
-            a->setChecked(mlngShowCode != 0);
+            a->setChecked((item.id == 14 ? mlngShowCode : mlngExpandAll) != 0);
         }
     }
     if (QAction* chosen = menu.exec(QCursor::pos()))
@@ -738,13 +918,25 @@ void frmGoods::WinCmdMsg(int id)
     case 10: ProcFindSame(QStringLiteral("Name")); break;
     case 12: UpdateMtlIO({}); break;
     case 13: UpdateMtlIO(QStringLiteral("Unit")); break;
-    case 1282: groupAdd(false); break;
-    case 1283: groupAdd(true); break;
-    case 1289: groupRename(); break;
-    case 14:
-        mlngShowCode = mlngShowCode == 1 ? 0 : 1;
-        loadGroups();
+    case 1282: dict::IndexAdd(*treeGroup, conn(), 0); break;
+    case 1283: dict::IndexAddEx(*treeGroup, conn(), 1); break;
+    // Node texts read code|name, so the name after "|" is what is renamed.
+    case 1289: dict::IndexReName(*treeGroup, conn()); break;
+    case 1288: dict::IndexMove(*treeGroup, conn(), 0); break;
+    case 1287: dict::IndexMove(*treeGroup, conn(), 1); break;
+    case 1281:
+        if (!IsAdministrator()) {
+            msgbox::Warn(NoRightMessage(gUserName), this);
+        } else if (QWidget* perm = shell::NewWindow(QStringLiteral("dlgPerm"), shell::MainWindow())) {
+            shell::CallIfPresent(perm, "SetGroupSet", {QStringLiteral("Pub_CJGroup")});
+            shell::SetModality(perm, true);
+            perm->show();
+        } else {
+            msgbox::Info(QStringLiteral("权限设置窗口尚不可用。"), this);
+        }
         break;
+    case 14: mlngShowCode = mlngShowCode == 1 ? 0 : 1; break;
+    case 15: mlngExpandAll = mlngExpandAll == 1 ? 0 : 1; break;
     case 1: ProcInsertMtl(); break;
     case 2: ProcReplaceMtl(); break;
     case 1321: ProcAddPrice(); break;
@@ -781,6 +973,8 @@ void frmGoods::onTopButton(const QString& keyText)
         ProcGotoPos(key);
     } else if (key == QStringLiteral("find")) {
         LoadMainRSToGrid();
+    } else if (key == QStringLiteral("advsql")) {
+        ProcAdvSearch();
     } else if (key == QStringLiteral("exit")) {
         close();
     }
@@ -790,11 +984,11 @@ void frmGoods::onGroupButton(const QString& keyText)
 {
     const QString key = keyText.toLower();
     if (key == QStringLiteral("groupadd"))
-        groupAdd(false);
+        WinCmdMsg(1282);
     else if (key == QStringLiteral("groupaddchild"))
-        groupAdd(true);
+        WinCmdMsg(1283);
     else if (key == QStringLiteral("groupedit"))
-        groupRename();
+        WinCmdMsg(1289);
     else if (key == QStringLiteral("open"))
         ProcOpenDBFile();
     else if (key == QStringLiteral("save"))
@@ -803,77 +997,33 @@ void frmGoods::onGroupButton(const QString& keyText)
         ProcImpMtlFile();
 }
 
-void frmGoods::groupAdd(bool child)
+// The record entry window adds and edits goods (layout of grid 4); while the
+// program has none (it shows no window), the small goods entry box does.
+int frmGoods::EnterGoods(int operation, qint64 id, qint64 group)
 {
-    if (IsInvalidOperMsg(kGroupCommand, 2))
-        return;
-    QTreeWidgetItem* node = treeGroup->currentItem();
-    const int parent = child ? (node ? node->data(0, kIdRole).toInt() : 0)
-                             : (node && node->parent() ? node->parent()->data(0, kIdRole).toInt() : 0);
-    bool ok = false;
-    const QString name = QInputDialog::getText(this, QStringLiteral("分组维护"), QStringLiteral("请输入分组名称："),
-                                               QLineEdit::Normal, {}, &ok)
-                             .trimmed();
-    if (!ok)
-        return;
-    if (name.isEmpty()) {
-        msgbox::Warn(QStringLiteral("分组名称不能为空！"), this);
-        return;
-    }
-    if (conn().Scalar(QStringLiteral("Select Count(*) From Pub_CJGroup Where Name = ? And ParentID = ?"), {name, parent})
-            .toInt()
-        > 0) {
-        msgbox::Warn(QStringLiteral("分组[") + name + QStringLiteral("]已经存在，请重新输入！"), this);
-        return;
-    }
-    const std::optional<int> newId = GetNewID(conn(), QStringLiteral("Pub_CJGroup"), QStringLiteral("ID"));
-    if (!newId) {
-        msgbox::Warn(QStringLiteral("增加分组失败：") + conn().LastErrorText(), this);
-        return;
-    }
-    const int id = *newId;
-    const QString code = QStringLiteral("%1").arg(id, 2, 10, QLatin1Char('0'));
-    if (!conn().Execute(QStringLiteral("Insert Into Pub_CJGroup (ID, ParentID, Code, Name, OrderNo) Values (?, ?, ?, ?, ?)"),
-                        {id, parent, code, name, id})) {
-        msgbox::Warn(QStringLiteral("增加分组失败：") + conn().LastErrorText(), this);
-        return;
-    }
-    loadGroups();
-}
-
-void frmGoods::groupRename()
-{
-    if (IsInvalidOperMsg(kGroupCommand, 3))
-        return;
-    QTreeWidgetItem* node = treeGroup->currentItem();
-    if (!node)
-        return;
-    const int id = node->data(0, kIdRole).toInt();
-    const QString old = conn().Scalar(QStringLiteral("Select Name From Pub_CJGroup Where ID = ?"), {id}).toString();
-    bool ok = false;
-    const QString name = QInputDialog::getText(this, QStringLiteral("分组维护"),
-                                               QStringLiteral("请输入目录 [") + old + QStringLiteral("] 的新名称："),
-                                               QLineEdit::Normal, old, &ok)
-                             .trimmed();
-    if (!ok || name.isEmpty())
-        return;
-    if (!conn().Execute(QStringLiteral("Update Pub_CJGroup Set Name = ? Where ID = ?"), {name, id}))
-        msgbox::Warn(QStringLiteral("修改分组失败：") + conn().LastErrorText(), this);
-    loadGroups();
+    const int ret = records::ObjectAddEdit(operation, int(qMax<qint64>(group, 0)), grdPage, kGridType,
+                                           QStringLiteral("Pub_CJB"), QString(), nullptr, QStringLiteral("Pub_CJGroup"), 0,
+                                           &conn(), 0, 0);
+    if (ret != 0)
+        return ret == 1 ? 1 : 2;
+    dlgGoodsEdit dlg(this);
+    dlg.Init(conn(), operation, id, group);
+    dlg.exec();
+    mEnteredId = dlg.SavedID();
+    return dlg.mRet;
 }
 
 void frmGoods::ProcAddMtl(bool copy)
 {
-    dlgGoodsEdit dlg(this);
     const auto m = currentMtl();
-    dlg.Init(conn(), copy ? 8 : 2, m ? m->ID : 0, mCurGroupIndex > 0 ? mCurGroupIndex : 0);
     if (copy && !m)
         return;
-    dlg.exec();
-    if (dlg.mRet != 1)
+    mEnteredId = 0;
+    if (EnterGoods(copy ? 8 : 2, m ? m->ID : 0, mCurGroupIndex > 0 ? mCurGroupIndex : 0) != 1)
         return;
     LoadMainRSToGrid();
-    FindGridRow(*grdPage, QStringLiteral("ID"), QString::number(dlg.SavedID()));
+    if (mEnteredId > 0)
+        FindGridRow(*grdPage, QStringLiteral("ID"), QString::number(mEnteredId));
 }
 
 void frmGoods::ProcEditMtl()
@@ -897,10 +1047,9 @@ void frmGoods::ProcEditMtl()
             return;
         }
     }
-    dlgGoodsEdit dlg(this);
-    dlg.Init(conn(), 3, m->ID, m->GroupID);
-    dlg.exec();
-    if (dlg.mRet != 1)
+    if (mCurGroupIndex == -1)
+        mCurGroupIndex = 0;
+    if (EnterGoods(3, m->ID, m->GroupID) != 1)
         return;
     const int row = grdPage->Row();
     LoadMainRSToGrid();

@@ -14,10 +14,13 @@
 
 #include <memory>
 #include <QCloseEvent>
+#include <QEvent>
+#include <QPoint>
 #include <QPointer>
 #include <QShowEvent>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 #include <QWidget>
 
 class QCheckBox;
@@ -27,7 +30,6 @@ class QLineEdit;
 class QListWidget;
 class QTabWidget;
 class QToolBar;
-class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 
@@ -36,6 +38,9 @@ class Connection;
 }
 namespace grid {
 class Grid;
+}
+namespace dict {
+class GroupTree;
 }
 
 class frmGoods : public QWidget {
@@ -70,7 +75,8 @@ public:
 
     grid::Grid* grdPage = nullptr;
     grid::Grid* grdProp[3] = {};
-    QTreeWidget* treeGroup = nullptr;
+    QDateEdit* dtPick[3] = {};  // the date pickers of the property grids
+    dict::GroupTree* treeGroup = nullptr;
     QTabWidget* TabProp = nullptr;
     QListWidget* lstProp = nullptr;
     QComboBox* cmbField = nullptr;
@@ -85,7 +91,9 @@ public:
     QToolBar* tbrPropEx = nullptr;
 
     int mCurGroupIndex = 0;
-    QList<int> mNodeIndexs;  // the clicked group and its subgroups; empty: every group
+    QList<int> mNodeIndexs;  // the clicked group and its loaded subgroups; empty: every group
+    QString mstrPermIdList;  // the groups the user may see; empty: all
+    int mlngExpandAll = 0;
     int mlngType = 0;
     int mlngMsgID = 0;
     int mlngEditTextBox = 0;
@@ -108,6 +116,10 @@ private:
     void loadGroups();
     void fillQueryFields();
     void chooseField(int index);
+    // The catalogue, with the advanced query's condition when one is given.
+    bool loadCatalogue(const QString& advCondition, const QVariantList& advParams);
+    // The advanced query window; its condition lists goods of every group.
+    void ProcAdvSearch();
     void onNodeClicked(QTreeWidgetItem* node);
     void onRowChange(int newRow);
     void LoadProp(int index, const std::shared_ptr<clsMtl>& mtl);
@@ -121,6 +133,8 @@ private:
     // Rights are tested on the window's command id, on 1245 for a picker.
     int rightId() const;
     bool denied(int position, bool message = true) const;
+    // Adds (2), copies (8) or edits (3) a goods; 1 when it was saved.
+    int EnterGoods(int operation, qint64 id, qint64 group);
     void ProcAddMtl(bool copy);
     void ProcEditMtl();
     void ProcDelMtlInfo();
@@ -135,8 +149,12 @@ private:
     void ProcSaveDBFile();
     void ProcImpMtlFile();
     void ProcGotoPos(const QString& key);
-    void groupAdd(bool child);
-    void groupRename();
+    // Goods rows dragged from the grid onto a group move into it.
+    void DropGoodsOnGroup();
+    // The date picker over a date cell of a property grid, and its choice.
+    void ShowDatePicker(int index, int row, int col);
+    void DatePicked(int index);
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void ProcAddDelMtl(int operation);
     void ShowBomPicker();
     bool bomEntryAllowed(const clsMtl& mtl, int row);
@@ -147,6 +165,8 @@ private:
     bool mLoaded = false;
     bool mEditingProp = false;
     std::unique_ptr<db::Connection> mFileConn;  // an opened goods-library file
+    QPoint mPressAt;
+    qint64 mEnteredId = 0;  // the goods the entry box saved last                            // where a press on the goods grid began
 };
 
 namespace goods {

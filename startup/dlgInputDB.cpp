@@ -74,7 +74,7 @@ void dlgInputDB::okClicked()
     // A code that could not name a file or database is refused here, so
     // that nothing typed is lost.
     const QString code = txtCode->text().trimmed();
-    if (!code.isEmpty() && !startup::IsAccountSetCode(code)) {
+    if (CheckAccountSetCode && !code.isEmpty() && !startup::IsAccountSetCode(code)) {
         msgbox::Warn(startup::BadCodeMessage(), this);
         txtCode->setFocus();
         txtCode->selectAll();

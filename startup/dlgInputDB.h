@@ -16,6 +16,9 @@ public:
     int Modal = 2;  // 1 OK, 2 cancelled
     QString mstrCode;
     QString mstrName;
+    // The code must be one an account set can be named by; callers that ask
+    // for other codes (a group's) turn the test off.
+    bool CheckAccountSetCode = true;
 
     // Caption and presets; Modal becomes 2.
     void Init(const QString& caption, const QString& code, const QString& name);

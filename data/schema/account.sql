@@ -4290,3 +4290,46 @@ CREATE TABLE Mem_Img (
 );
 -- The approvers of a flow step (names separated by ","; empty: anyone with the approve right).
 ALTER TABLE OA_FlowStep ADD COLUMN AuthMan VARCHAR(255);
+
+-- Two-level types: banks that pay salaries with the columns of their transfer
+-- files, and voucher memo texts by kind.
+CREATE TABLE GZ_Bank (
+    ID           INTEGER NOT NULL,
+    Code         VARCHAR(255),
+    Name         VARCHAR(255),
+    BankAccount  VARCHAR(255),
+    FileFormat   VARCHAR(255),
+    OrderNo      INTEGER DEFAULT 0,
+    PRIMARY KEY (ID)
+);
+
+CREATE TABLE GZ_BankDetail (
+    ID       INTEGER NOT NULL,
+    ObjID    INTEGER DEFAULT 0,
+    Code     VARCHAR(255),
+    Name     VARCHAR(255),
+    Width    INTEGER DEFAULT 0,
+    Format   VARCHAR(255),
+    OrderNo  INTEGER DEFAULT 0,
+    PRIMARY KEY (ID)
+);
+
+CREATE TABLE CW_ZYGroup (
+    ID       INTEGER NOT NULL,
+    Code     VARCHAR(255),
+    Name     VARCHAR(255),
+    OrderNo  INTEGER DEFAULT 0,
+    PRIMARY KEY (ID)
+);
+
+CREATE TABLE CW_ZY (
+    ID       INTEGER NOT NULL,
+    ObjID    INTEGER DEFAULT 0,
+    Code     VARCHAR(255),
+    Name     VARCHAR(255),
+    OrderNo  INTEGER DEFAULT 0,
+    PRIMARY KEY (ID)
+);
+
+CREATE INDEX ix_GZ_BankDetail_ObjID ON GZ_BankDetail (ObjID);
+CREATE INDEX ix_CW_ZY_ObjID ON CW_ZY (ObjID);

@@ -11,6 +11,7 @@
 #include "platform/msgbox/MsgBox.h"
 #include "security/Permission.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -25,23 +26,10 @@
 
 namespace testdict {
 
-// Denies the logged-in user one operation on a command (others allowed).
-inline void DenyRight(int commandId, int position)
-{
-    clsPerm perm;
-    perm.UserID = gUserID;
-    perm.MsgID = commandId;
-    perm.PermString = QString(9, QLatin1Char('A'));
-    perm.PermString[position - 1] = QLatin1Char('0');
-    gDicPerm.insert(PermKey(gUserID, commandId), perm);
-}
-
+using testenv::DenyRight;
 inline QStringList ErrorLines()
 {
-    QFile f(ErrLogPath());
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    return QString::fromUtf8(f.readAll()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return testenv::ErrorLogLines();
 }
 
 inline QStringList ShownTexts()
@@ -57,9 +45,7 @@ protected:
     void SetUp() override
     {
         SKIP_UNLESS_BACKEND(GetParam());
-        ASSERT_TRUE(programDir.isValid());
-        gProgramPath = programDir.path();
-        QDir(gProgramPath).mkpath(QStringLiteral("Log"));
+        ASSERT_TRUE(programDir.Enter());
         fresh = std::make_unique<testdb::Fresh>(GetParam());
         gUserID = 1;
         gUserName = QStringLiteral("张三");
@@ -142,7 +128,7 @@ protected:
         };
     }
 
-    QTemporaryDir programDir;
+    testenv::ProgramFolder programDir;
     std::unique_ptr<testdb::Fresh> fresh;
     dict::GroupTree tree;
     QString askedCaption, askedCode, askedPrompt, askedPreset;

@@ -121,6 +121,13 @@ TEST_P(GroupLoad, CodesOnATableWithoutCodeShowNamesAndDuplicatesShowOnce)
     EXPECT_EQ(Children(nullptr), (QStringList{"1K:A", "2K:B"}));
     dict::LoadIndex(tree, conn(), nullptr, 0, true);
     EXPECT_EQ(tree.Count(), 2);
+
+    // A group without a code shows its name alone, not "|所有".
+    tree.ClearNodes();
+    tree.SetTag(QStringLiteral("Grp"));
+    ASSERT_TRUE(conn().Execute(QStringLiteral("INSERT INTO Grp (ID, ParentID, Code, Name) VALUES (50, 0, '', '所有')")));
+    dict::LoadIndex(tree, conn(), nullptr, 50, true);
+    EXPECT_EQ(Children(nullptr), QStringList{"50K:所有"});
 }
 
 TEST_P(GroupLoad, EmptyTableGivesAnEmptyTreeAndBadInputIsLogged)

@@ -1,6 +1,13 @@
 // Adding, renaming, hiding and moving groups in the tree and the table.
 #include "dictionary/GroupIndex.h"
+#include "startup/dlgInputDB.h"
 #include "tests/dictionary/DictDb.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
 
 #include <QObject>
 #include <QString>
@@ -268,6 +275,30 @@ TEST_P(GroupMaintain, AFailedOrderWriteLeavesTreeAndTableAsTheyWere)
     EXPECT_EQ(Children(tree.Node(QStringLiteral("1K"))), (QStringList{"10K:A|Alpha", "11K:B|Beta", "12K:C|Gamma"}));
     EXPECT_EQ(ShownTexts().size(), 1);
     EXPECT_EQ(Order(1), (QStringList{"Alpha:0", "Beta:1", "Gamma:2"}));
+}
+
+// The group dialog itself: a code that begins with a digit (as the parent's
+// "01" does) is a group code like any other.
+TEST_P(GroupMaintain, TheGroupDialogTakesCodesThatBeginWithADigit)
+{
+    Standard();
+    ASSERT_TRUE(conn().Execute(QStringLiteral("UPDATE Grp SET Code = '01' WHERE ID = 1")));
+    Select("10K");
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dlg = qobject_cast<dlgInputDB*>(w);
+            if (!dlg || !dlg->isVisible())
+                continue;
+            dlg->txtCode->setText(QStringLiteral("0105"));
+            dlg->txtName->setText(QStringLiteral("Delta"));
+            dlg->cmdOK->click();
+            if (dlg->isVisible())
+                dlg->cmdCancel->click();
+        }
+    });
+    dict::IndexAdd(tree, conn(), 0);
+    EXPECT_TRUE(ShownTexts().isEmpty());
+    EXPECT_EQ(Column(QStringLiteral("SELECT Code FROM Grp WHERE Name = 'Delta'")), QStringList{"0105"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, GroupMaintain, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

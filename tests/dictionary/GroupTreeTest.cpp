@@ -4,6 +4,8 @@
 #include "platform/grid/Grid.h"
 
 #include <gtest/gtest.h>
+#include <QIcon>
+#include <QPixmap>
 #include <QString>
 #include <QTreeWidgetItem>
 
@@ -36,9 +38,37 @@ TEST(GroupTreeWidget, KeysFollowEveryWayOfAddingAndRemoving)
     EXPECT_EQ(GroupTree::Key(tree.NodeAt(1)), QStringLiteral("9K"));
     EXPECT_EQ(GroupTree::Key(tree.NodeAt(3)), QStringLiteral("2K"));
 
+    // Deleting a node outright forgets its key and its subtree's.
+    QTreeWidgetItem* d = tree.AddNode(nullptr, QStringLiteral("7K"), QStringLiteral("D"));
+    tree.AddNode(d, QStringLiteral("8K"), QStringLiteral("E"));
+    ASSERT_TRUE(tree.HasKey(QStringLiteral("8K")));
+    delete d;
+    EXPECT_FALSE(tree.HasKey(QStringLiteral("7K")));
+    EXPECT_FALSE(tree.HasKey(QStringLiteral("8K")));
+    EXPECT_EQ(tree.Count(), 3);
+
     tree.clear();
     EXPECT_EQ(tree.Count(), 0);
     EXPECT_EQ(tree.Node(QStringLiteral("1K")), nullptr);
+}
+
+TEST(GroupTreeWidget, NodesKeepTextTagAndPicturesAndReportChanges)
+{
+    GroupTree tree;
+    tree.SetImageList({QIcon(QPixmap(16, 16)), QIcon(QPixmap(16, 16))});
+    QTreeWidgetItem* n = tree.AddNode(nullptr, QStringLiteral("4K"), QStringLiteral("01|Frames"), 1, 2);
+    GroupTree::SetNodeTag(n, 3);
+    int changed = 0;
+    QObject::connect(&tree, &QTreeWidget::itemChanged, &tree, [&](QTreeWidgetItem*, int) { ++changed; });
+    n->setText(0, QStringLiteral("01|Lenses"));
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(tree.model()->data(tree.model()->index(0, 0)).toString(), QStringLiteral("01|Lenses"));
+    EXPECT_EQ(GroupTree::NodeTagNumber(n), 3);
+    EXPECT_EQ(GroupTree::NodeImage(n), 1);
+    EXPECT_EQ(GroupTree::NodeSelectedImage(n), 2);
+    EXPECT_FALSE(n->icon(0).isNull());
+    n->setToolTip(0, QStringLiteral("tip"));  // other roles are kept by the item itself
+    EXPECT_EQ(n->toolTip(0), QStringLiteral("tip"));
 }
 
 TEST(GroupTreeWidget, KeyNumbers)

@@ -14,6 +14,7 @@
 #include "security/Permission.h"
 #include "startup/Edition.h"
 #include "tests/dictionary/DictDb.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -30,9 +31,7 @@ protected:
     void SetUp() override
     {
         SKIP_UNLESS_BACKEND(GetParam());
-        ASSERT_TRUE(programDir.isValid());
-        gProgramPath = programDir.path();
-        QDir(gProgramPath).mkpath(QStringLiteral("Log"));
+        ASSERT_TRUE(programDir.Enter());
         sysDb = std::make_unique<testdb::Fresh>(db::Kind::File);
         QString error;
         ASSERT_TRUE(data::CreateTemplateDatabase(sysDb->conn(), data::TemplateKind::System, &error)) << error.toStdString();
@@ -100,7 +99,7 @@ protected:
         g.FinishEditing();
     }
 
-    QTemporaryDir programDir;
+    testenv::ProgramFolder programDir;
     std::unique_ptr<testdb::Fresh> sysDb;
     std::unique_ptr<testdb::Fresh> account;
 };

@@ -2,6 +2,7 @@
 #include "dictionary/GroupTree.h"
 #include "dictionary/SalaryItems.h"
 #include "dictionary/dlgTypeSetEx.h"
+#include "data/TemplateDb.h"
 #include "tests/dictionary/WindowDb.h"
 
 #include <memory>
@@ -154,7 +155,7 @@ TEST_P(TypeSetExWindow, SalaryItemsAreRegeneratedFromTheSheetColumns)
     for (const char* c : cols)
         ASSERT_TRUE(sys.Execute(QStringLiteral("INSERT INTO GridDisp (ID, GridType, Key, Caption, OrderNo) VALUES ")
                                 + QString::fromUtf8(c)));
-    ASSERT_TRUE(ado().Execute(QStringLiteral("INSERT INTO GZ_ZTDetail (ID, ObjID, Code, Name) VALUES (1, 7, 'Old', 'Old')")));
+    ASSERT_TRUE(ado().Execute(QStringLiteral("INSERT INTO GZ_ZTDetail (ID, ObjID, Code, Name) VALUES (100, 7, 'Old', 'Old')")));
     QString error;
     ASSERT_TRUE(dict::RegenerateSalaryItems(ado(), sys, QStringLiteral("GZ_ZTDetail"), 98800, 7, &error)) << error.toStdString();
     EXPECT_EQ(Column(ado(), QStringLiteral("SELECT Code || ':' || Name || ':' || Width || ':' || Alignment || ':' || "
@@ -164,6 +165,67 @@ TEST_P(TypeSetExWindow, SalaryItemsAreRegeneratedFromTheSheetColumns)
     // A failing write leaves the old items.
     EXPECT_FALSE(dict::RegenerateSalaryItems(ado(), sys, QStringLiteral("No Table"), 98800, 7, &error));
     EXPECT_EQ(Column(ado(), QStringLiteral("SELECT COUNT(*) FROM GZ_ZTDetail WHERE ObjID = 7")), QStringList{"4"});
+}
+
+// The shipped two-level types open on groups that have items.
+TEST_P(TypeSetExWindow, ShippedTypesShowGroupsAndTheirItems)
+{
+    testdb::Fresh lan(db::Kind::File);
+    QString error;
+    ASSERT_TRUE(data::CreateTemplateDatabase(lan.conn(), data::TemplateKind::Language, &error)) << error.toStdString();
+    struct Case {
+        int type;
+        db::Connection* conn;
+        const char* caption;
+        const char* firstGroupItem;  // "column:text" of the first group's first item
+    } cases[] = {
+        {21, nullptr, "帐套设置", "Name:员工编号"},
+        {27, nullptr, "银行代发设置", "Name:帐号"},
+        {79, nullptr, "凭证摘要", "Name:收到货款"},
+        {81, &lan.conn(), "语言设置", "LanText:File"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        ASSERT_TRUE(Open(c.type, c.conn, 0));
+        EXPECT_EQ(w->windowTitle(), QString::fromUtf8(c.caption));
+        ASSERT_GT(w->grdLeft->Rows(), w->grdLeft->FixedRows());
+        w->grdLeft->SetRow(w->grdLeft->FixedRows());
+        const QStringList item = QString::fromUtf8(c.firstGroupItem).split(QLatin1Char(':'));
+        const QStringList shown = GridColumn(*w->grdPage, item[0]);
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_EQ(shown.first(), item[1]);
+        holder.reset();
+    }
+    // The salary items' codes come from the salary sheet, and a code fills its name.
+    ASSERT_TRUE(Open(21, nullptr, 0));
+    EXPECT_NE(w->CodeList().Item(QStringLiteral("SFGZ")), nullptr);
+    w->grdLeft->SetRow(w->grdLeft->FixedRows());
+    w->ItemToolbarClick(QStringLiteral("Add"));
+    TypeInto(*w->grdPage, w->grdPage->Row(), QStringLiteral("Code"), QStringLiteral("SFGZ"));
+    EXPECT_EQ(GridColumn(*w->grdPage, QStringLiteral("Name")).value(w->grdPage->Row() - 1), QStringLiteral("实发工资"));
+}
+
+// Rows added and moved keep the stored order of every row equal to the grid's.
+TEST_P(TypeSetExWindow, AddedAndMovedItemsKeepTheOrderOfEveryRow)
+{
+    ASSERT_TRUE(Open(79, nullptr, 0));
+    w->grdLeft->SetRow(w->grdLeft->FixedRows() + 1);  // 付款, four texts
+    grid::Grid& g = *w->grdPage;
+    g.SetRow(g.FixedRows());
+    w->ItemToolbarClick(QStringLiteral("Add"));
+    EXPECT_EQ(g.Row(), g.FixedRows() + 1);
+    w->ItemToolbarClick(QStringLiteral("Down"));
+    w->ItemToolbarClick(QStringLiteral("Down"));
+    const QStringList ids = GridColumn(g, QStringLiteral("ID"));
+    const QStringList stored = Column(ado(), QStringLiteral("SELECT ID FROM CW_ZY WHERE ObjID = 2 ORDER BY OrderNo, ID"));
+    EXPECT_EQ(stored, ids);
+    EXPECT_EQ(Column(ado(), QStringLiteral("SELECT COUNT(DISTINCT OrderNo) FROM CW_ZY WHERE ObjID = 2")),
+              QStringList{QString::number(ids.size())});
+    QStringList rowNumbers;
+    for (int r = g.FixedRows(); r < g.Rows(); ++r)
+        rowNumbers << g.TextMatrix(r, 0);
+    EXPECT_EQ(rowNumbers, (QStringList{"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(GridColumn(g, QStringLiteral("OrderNo")), rowNumbers);
 }
 
 TEST_P(TypeSetExWindow, OpeningNeedsTheCommandsRight)

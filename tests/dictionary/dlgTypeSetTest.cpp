@@ -1,6 +1,7 @@
 // The category window driven as a person does: types, items, edits, rights.
 #include "dictionary/GroupTree.h"
 #include "dictionary/dlgTypeSet.h"
+#include "foundation/SettingsStore.h"
 #include "tests/dictionary/WindowDb.h"
 
 #include <memory>
@@ -120,6 +121,7 @@ TEST_P(TypeSetWindow, RightsGuardOpeningAddingAndTheTypeTree)
 
 TEST_P(TypeSetWindow, CheckSelectAndReadOnlyModes)
 {
+    SaveSettingValue(QStringLiteral("dlgTypeSetShowCode"), 1);  // an earlier run may have turned it off
     w = new dlgTypeSet;
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     holder.reset(w);

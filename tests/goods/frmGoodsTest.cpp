@@ -1,11 +1,23 @@
 #include "goods/frmGoods.h"
 
+#include "dictionary/GroupIndex.h"
+#include "dictionary/GroupMaintain.h"
+#include "dictionary/GroupTree.h"
 #include "goods/MtlArg.h"
 #include "goods/MtlGrid.h"
 #include "grids/clsGridDisp.h"
+#include "shell/WindowClasses.h"
 #include "tests/goods/GoodsEnv.h"
 
 #include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QPoint>
+#include <QDialog>
+#include <QShowEvent>
+#include <QTimer>
+#include <QToolButton>
+#include <QVariantList>
 #include <QLineEdit>
 #include <QString>
 #include <QStringList>
@@ -30,6 +42,37 @@ public:
     }
     Q_INVOKABLE void SetMtl(const QVariant& mtl) { set << goods::MtlFromArg(mtl); }
     QList<std::shared_ptr<clsMtl>> inserted, set;
+};
+
+// Stands in for the advanced query window: answers with a condition whose
+// value is bound.
+class AdvSqlStandIn : public QDialog {
+    Q_OBJECT
+    Q_PROPERTY(int mRet MEMBER mRet)
+    Q_PROPERTY(QString mstrSqlCont MEMBER mstrSqlCont)
+    Q_PROPERTY(QVariantList mSqlParams MEMBER mSqlParams)
+public:
+    using QDialog::QDialog;
+    Q_INVOKABLE void Init(int gridType, const QVariant& table, const QString& groupTable)
+    {
+        asked = {QString::number(gridType), table.toString(), groupTable};
+        mRet = 2;
+    }
+    void showEvent(QShowEvent* e) override
+    {
+        QDialog::showEvent(e);
+        QTimer::singleShot(0, this, [this] {
+            mRet = answer;
+            mstrSqlCont = QStringLiteral(" and SalePrice > ? ");
+            mSqlParams = {70};
+            accept();
+        });
+    }
+    int mRet = 2;
+    QString mstrSqlCont;
+    QVariantList mSqlParams;
+    static inline int answer = 1;
+    static inline QStringList asked;
 };
 
 class GoodsWindow : public goodstest::AccountSet {
@@ -161,6 +204,105 @@ TEST_P(GoodsWindow, DeletingSaysWhatUsesTheGoods)
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_TRUE(shown.last().text.contains(QStringLiteral("【J1】已用于单据")));
     EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From Pub_CJB")).toInt(), 1);
+}
+
+// The goods groups are the dictionary's group tree: keyed nodes, codes before
+// names, groups added and renamed in place, goods dragged onto a group.
+TEST_P(GoodsWindow, GroupTreeAddsRenamesAndTakesDraggedGoods)
+{
+    frmGoods& w = open(0, nullptr);
+    dict::GroupTree& tree = *w.treeGroup;
+    ASSERT_TRUE(tree.Node(QStringLiteral("2K")));
+    EXPECT_EQ(tree.Node(QStringLiteral("2K"))->text(0), QStringLiteral("0101|金属架"));
+
+    // Renaming keeps the code shown before the name and writes the name alone.
+    tree.SetSelectedNode(tree.Node(QStringLiteral("2K")));
+    dict::Prompts().text = [](const QString&, const QString& preset) {
+        EXPECT_EQ(preset, QStringLiteral("金属架"));
+        return QStringLiteral("钛架类");
+    };
+    w.WinCmdMsg(1289);
+    EXPECT_EQ(tree.Node(QStringLiteral("2K"))->text(0), QStringLiteral("0101|钛架类"));
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Name From Pub_CJGroup Where ID = 2")).toString(), QStringLiteral("钛架类"));
+
+    // A group beside it, with a code that begins with a digit.
+    dict::Prompts().codeAndName = [](const QString&, QString& code, QString& name) {
+        code = QStringLiteral("0102");
+        name = QStringLiteral("板材架");
+        return true;
+    };
+    w.WinCmdMsg(1282);
+    const int added = acc().Scalar(QStringLiteral("Select ID From Pub_CJGroup Where Name = ?"), {QStringLiteral("板材架")}).toInt();
+    ASSERT_GT(added, 2);
+    QTreeWidgetItem* target = tree.Node(QString::number(added) + QLatin1Char('K'));
+    ASSERT_TRUE(target);
+    dict::ResetPrompts();
+
+    // Both goods of the top group dragged onto the new group.
+    tree.SetSelectedNode(node(QStringLiteral("镜架")));
+    emit tree.itemClicked(node(QStringLiteral("镜架")), 0);
+    ASSERT_EQ(codes().size(), 2);
+    w.grdPage->Select(1, 1, 2);
+    dict::gDragSource = w.grdPage;
+    int effect = 0;
+    emit tree.DragOver(tree.visualItemRect(target).center().x(), tree.visualItemRect(target).center().y(), effect);
+    EXPECT_EQ(effect, 2);
+    emit tree.DragDrop(0, 0);
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From Pub_CJB Where GroupID = ?"), {added}).toInt(), 2);
+    EXPECT_EQ(tree.SelectedNode(), target);
+    EXPECT_EQ(codes().size(), 2);  // the target group lists them
+    EXPECT_EQ(dict::gDragSource.data(), nullptr);
+}
+
+// A date cell of the price list opens a date picker; its date is written at
+// once, Esc closes it.
+TEST_P(GoodsWindow, PriceDatesAreChosenInADatePickerAndWrittenAtOnce)
+{
+    Exec(QStringLiteral("Insert Into Pub_CJPrice (ID, Code, OrderNo, Unit, SalePrice) Values (7, 'J1', 1, '副', 100)"));
+    frmGoods& w = open(0, nullptr);
+    w.treeGroup->SetSelectedNode(node(QStringLiteral("金属架")));
+    emit w.treeGroup->itemClicked(node(QStringLiteral("金属架")), 0);
+    w.TabProp->setCurrentIndex(1);
+    grid::Grid& prices = *w.grdProp[1];
+    ASSERT_EQ(prices.Rows(), prices.FixedRows() + 1);
+    const int col = prices.ColIndex(QStringLiteral("BeginDate"));
+    ASSERT_GT(col, 0);
+    prices.Select(1, col);
+    prices.EditCell();
+    EXPECT_FALSE(prices.IsEditing());
+    QDateEdit* pick = w.dtPick[1];
+    ASSERT_TRUE(pick->isVisible());
+    EXPECT_EQ(pick->mapTo(&prices, QPoint(0, 0)), prices.CellRectPixels(1, col).topLeft());  // over the cell
+    EXPECT_EQ(pick->date(), QDate::currentDate());  // an empty cell starts on today
+    pick->setDate(QDate(2026, 3, 1));
+    EXPECT_EQ(goodstest::Cell(prices, 1, QStringLiteral("BeginDate")), QStringLiteral("2026-03-01"));
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select BeginDate From Pub_CJPrice Where ID = 7")).toString(),
+              QStringLiteral("2026-03-01"));
+    QTest::keyClick(pick, Qt::Key_Escape);
+    EXPECT_FALSE(pick->isVisible());
+}
+
+TEST_P(GoodsWindow, AdvancedSearchListsGoodsOfEveryGroupByItsCondition)
+{
+    shell::RegisterWindowClass(QStringLiteral("dlgAdvSql"), [](QWidget* owner) { return new AdvSqlStandIn(owner); });
+    frmGoods& w = open(0, nullptr);
+    w.treeGroup->SetSelectedNode(node(QStringLiteral("金属架")));
+    emit w.treeGroup->itemClicked(node(QStringLiteral("金属架")), 0);
+    ASSERT_EQ(codes(), QStringList{"J1"});
+    // Cancelled: the grid stays.
+    AdvSqlStandIn::answer = 2;
+    w.findChild<QToolButton*>(QStringLiteral("AdvSql"))->click();
+    EXPECT_EQ(AdvSqlStandIn::asked, (QStringList{"4", "Pub_CJB", "Pub_CJGroup"}));
+    EXPECT_EQ(codes(), QStringList{"J1"});
+    // Confirmed: goods of every group that meet the condition (J1 sells at 100, J2 at 80), not
+    // only those of the group shown.
+    AdvSqlStandIn::answer = 1;
+    w.findChild<QToolButton*>(QStringLiteral("AdvSql"))->click();
+    EXPECT_EQ(codes(), (QStringList{"J1", "J2"}));
+    Exec(QStringLiteral("Update Pub_CJB Set SalePrice = 60 Where Code = 'J2'"));
+    w.findChild<QToolButton*>(QStringLiteral("AdvSql"))->click();
+    EXPECT_EQ(codes(), QStringList{"J1"});
+    shell::UnregisterWindowClass(QStringLiteral("dlgAdvSql"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, GoodsWindow, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

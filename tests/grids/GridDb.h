@@ -13,6 +13,7 @@
 #include "startup/Edition.h"
 #include "startup/Services.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -28,37 +29,14 @@
 
 namespace testgrids {
 
-// Denies the logged-in user one operation on a command (others allowed).
+using testenv::GrantAdministrator;
 inline void Deny(int commandId, int position)
 {
-    clsPerm perm;
-    perm.UserID = gUserID;
-    perm.MsgID = commandId;
-    perm.PermString = QString(9, QLatin1Char('A'));
-    perm.PermString[position - 1] = QLatin1Char('0');
-    gDicPerm.insert(PermKey(gUserID, commandId), perm);
+    testenv::DenyRight(commandId, position);
 }
-
-// Makes the logged-in user an administrator by the two operator-management entries.
-inline void GrantAdministrator()
-{
-    for (int commandId : {1272, 1249}) {
-        clsPerm perm;
-        perm.UserID = gUserID;
-        perm.MsgID = commandId;
-        perm.PermString = QString(9, QLatin1Char('A'));
-        gDicPerm.insert(PermKey(gUserID, commandId), perm);
-    }
-}
-
-// The entries of the error log (one per call, even when a database error
-// text holds line breaks).
 inline QStringList LogLines()
 {
-    QFile f(ErrLogPath());
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    return QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    return testenv::ErrorLogLines();
 }
 
 // One GridDisp row: key, caption, width, data type, alignment, format,
@@ -99,9 +77,7 @@ protected:
     void SetUp() override
     {
         SKIP_UNLESS_BACKEND(GetParam());
-        ASSERT_TRUE(programDir.isValid());
-        gProgramPath = programDir.path();
-        QDir(gProgramPath).mkpath(QStringLiteral("Log"));
+        ASSERT_TRUE(programDir.Enter());
         fresh = std::make_unique<testdb::Fresh>(GetParam());
         gDbSys = fresh->openAnother();
         ASSERT_TRUE(gDbSys && gDbSys->IsOpen());
@@ -151,7 +127,7 @@ protected:
         }
     }
 
-    QTemporaryDir programDir;
+    testenv::ProgramFolder programDir;
     std::unique_ptr<testdb::Fresh> fresh;
     int mNextId = 0;
 };

@@ -9,6 +9,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "tests/grids/GridDb.h"
+#include "tests/support/TestEnv.h"
 
 #include <QDir>
 #include <QString>
@@ -27,9 +28,7 @@ protected:
     void SetUp() override
     {
         SKIP_UNLESS_BACKEND(GetParam());
-        ASSERT_TRUE(programDir.isValid());
-        gProgramPath = programDir.path();
-        QDir(gProgramPath).mkpath(QStringLiteral("Log"));
+        ASSERT_TRUE(programDir.Enter());
         system = std::make_unique<testdb::Fresh>(GetParam());
         account = std::make_unique<testdb::Fresh>(GetParam());
         QString error;
@@ -61,7 +60,7 @@ protected:
         return out;
     }
 
-    QTemporaryDir programDir;
+    testenv::ProgramFolder programDir;
     std::unique_ptr<testdb::Fresh> system;
     std::unique_ptr<testdb::Fresh> account;
 };
