@@ -9,6 +9,7 @@
 // transaction. The callers (BillOps) wrap every whole operation in one.
 
 #include "bills/BillLines.h"
+#include "goods/StockLedger.h"
 
 #include <functional>
 #include <memory>
@@ -103,7 +104,15 @@ public:
     // The assembled goods of an assembly bill: one line marked IsZZCX.
     bool SaveAssemblyLine(clsOrder& order, clsMtl& line);
 
-    // Stock and cost.
+    // Stock and cost. A whole operation on one bill posts its stock through
+    // one posting, begun once the goods are locked and before the bill's
+    // lines change (see StockPosting); without one every recount reads the
+    // whole ledger of the goods.
+    bool BeginPosting(const QString& billCode) { return mPosting.Begin(mConn, billCode); }
+    void EndPosting() { mPosting.End(); }
+    StockPosting& posting() { return mPosting; }
+    // Recounts the stored stock of the line's goods in the warehouse.
+    bool RecountStock(const QString& billCode, const QString& ckName, clsMtl& line);
     bool UpdateStockByMtl(clsOrder& order, clsMtl& line);
     bool CalcMtlCostPrice(clsOrder& order, clsMtl& line);
     // Warehouses the bill type moves for one line (the recount targets).
@@ -161,4 +170,5 @@ private:
 
     db::Connection& mConn;
     EngineOptions mOpt;
+    StockPosting mPosting;
 };

@@ -21,6 +21,14 @@
 namespace {
 
 const QString kOpsSource = QStringLiteral("dlgOrder");
+const QString kNotChosen =
+    QStringLiteral("当前单据还未保存到数据库中，或者还未选择单据！请先保存当前单据或重新选择单据！");
+
+// The stock posting of an operation ends with it, however it ends.
+struct PostingEnd {
+    BillEngine& engine;
+    ~PostingEnd() { engine.EndPosting(); }
+};
 
 bool isStockChecked(int t)
 {
@@ -137,7 +145,8 @@ bool BillOps::checkLines(clsOrder& order, BillLines& lines, OpOutcome& out)
         }
     }
     for (const Move& mv : moves) {
-        const auto r = CheckLineStock(mConn, mv.ck, *mv.line, mv.amount, order.Code, mEngine.options().AllowZeroKC);
+        const auto r = CheckLineStock(mConn, mv.ck, *mv.line, mv.amount, order.Code, mEngine.options().AllowZeroKC,
+                                      &mEngine.posting());
         if (r.ok)
             continue;
         if (r.message.isEmpty()) {
@@ -195,17 +204,8 @@ bool BillOps::saveProp(clsOrder& order, BillLines& lines, clsMtl* assembly, cons
         return false;
 
     // What the old lines moved or referenced and the new ones do not.
-    if (LineKindOf(t) == 1 && t > 10) {
-        QSet<QString> done;
-        for (const auto& m : old.goods) {
-            const QString key = m->CKName.trimmed() + QChar(1) + m->Code;
-            if (m->CKName.trimmed().isEmpty() || done.contains(key))
-                continue;
-            done.insert(key);
-            if (!RecalcMtlStockInCK(mConn, m->CKName, *m))
-                return false;
-        }
-    }
+    if (LineKindOf(t) == 1 && t > 10 && !recountLines(order, old))
+        return false;
     QSet<QString> nowReferenced;
     for (const auto& m : lines.goods)
         nowReferenced.insert(m->RelBillCode);
@@ -272,7 +272,7 @@ bool BillOps::runModify(clsOrder& order, BillLines& lines, clsMtl* assembly, OpO
         codes << m->Code;
     if (assembly)
         codes << assembly->Code;
-    if (!lockGoods(codes))
+    if (!lockGoods(codes) || !mEngine.BeginPosting(order.Code))
         return false;
     if (!mEngine.EditOrder(order))
         return false;
@@ -322,7 +322,7 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly)
             for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
                 codes << rs->Text(0);
     }
-    if (!lockGoods(codes)) {
+    if (!lockGoods(codes) || (!order.Code.isEmpty() && !mEngine.BeginPosting(order.Code))) {
         failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
         return out;
     }
@@ -362,7 +362,7 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly)
         const OrderInfo info = mSys ? InitOrderInfo(*mSys, t) : OrderInfo{};
         QString date = order.BillDate;
         order.Code = GetOrderCodeOn(mConn, mEngine.options().UserID, t, info.PreCode, info.Format, date);
-        if (order.Code.isEmpty()) {
+        if (order.Code.isEmpty() || !mEngine.BeginPosting(order.Code)) {
             failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
             return out;
         }
@@ -407,21 +407,48 @@ OpOutcome BillOps::modifyImpl(clsOrder& order, BillLines& lines, clsMtl* assembl
 }
 
 // Delete and void work on the stored head and lines, as the window shows them.
+bool BillOps::loadStored(clsOrder& order, OpOutcome& out, const QString& message)
+{
+    clsOrder stored;
+    if (order.Code.isEmpty() || !Load(stored, order.OrderType(), order.Code)) {
+        refuse(out, QStringLiteral("not_stored"), message);
+        return false;
+    }
+    order = std::move(stored);
+    return true;
+}
+
+bool BillOps::unpost(clsOrder& order, bool voiding)
+{
+    const int t = order.OrderType();
+    BillLines lines;
+    if (!mEngine.LoadLines(order, lines, true))
+        return false;
+    QStringList codes;
+    for (const auto& m : lines.goods)
+        codes << m->Code;
+    if (!lockGoods(codes) || !mEngine.BeginPosting(order.Code))
+        return false;
+    if (!(voiding ? mEngine.CancelOrder(order) : mEngine.DelOrder(order)))
+        return false;
+    if ((t == 31 || t == 33 || t == 41 || t == 42 || t == 51 || t == 71 || t == 81)
+        && !mEngine.UpdateRelOrderInfo(order, lines))
+        return false;
+    if (LineKindOf(t) == 1 && t > 10 && !recountLines(order, lines))
+        return false;
+    return mEngine.UpdateCrmInfoByOrder(order);
+}
+
 OpOutcome BillOps::deleteImpl(clsOrder& order)
 {
     OpOutcome out;
-    const int t = order.OrderType();
     db::Transaction tx(mConn);
     if (!tx.IsActive()) {
         failed(out, QStringLiteral("ProcOrder"), QStringLiteral("删除失败"));
         return out;
     }
-    clsOrder stored;
-    if (order.Code.isEmpty() || !Load(stored, t, order.Code)) {
-        refuse(out, QStringLiteral("not_stored"), QStringLiteral("单据还未增加到数据库，无法删除！"));
+    if (!loadStored(order, out, QStringLiteral("单据还未增加到数据库，无法删除！")))
         return out;
-    }
-    order = std::move(stored);
     order.OperType = 4;
     QString text;
     if (referenced(order, text, out, QStringLiteral("该单据已被引用，无法修改或删除！\r")))
@@ -434,18 +461,7 @@ OpOutcome BillOps::deleteImpl(clsOrder& order)
         refuse(out, QStringLiteral("executed"), QStringLiteral("该单据已经执行，无法修改或删除，请先反执行！\r") + text);
         return out;
     }
-    BillLines lines;
-    bool ok = mEngine.LoadLines(order, lines, true);
-    QStringList codes;
-    for (const auto& m : lines.goods)
-        codes << m->Code;
-    ok = ok && lockGoods(codes) && mEngine.DelOrder(order);
-    if (ok && (t == 31 || t == 33 || t == 41 || t == 42 || t == 51 || t == 71 || t == 81))
-        ok = mEngine.UpdateRelOrderInfo(order, lines);
-    if (ok && LineKindOf(t) == 1 && t > 10)
-        ok = recountLines(lines);
-    ok = ok && mEngine.UpdateCrmInfoByOrder(order);
-    if (!ok || !tx.Commit()) {
+    if (!unpost(order, false) || !tx.Commit()) {
         failed(out, QStringLiteral("ProcOrder"), QStringLiteral("删除失败"));
         return out;
     }
@@ -456,18 +472,13 @@ OpOutcome BillOps::deleteImpl(clsOrder& order)
 OpOutcome BillOps::voidImpl(clsOrder& order)
 {
     OpOutcome out;
-    const int t = order.OrderType();
     db::Transaction tx(mConn);
     if (!tx.IsActive()) {
         failed(out, QStringLiteral("ProcOrder"), QStringLiteral("作废失败"));
         return out;
     }
-    clsOrder stored;
-    if (order.Code.isEmpty() || !Load(stored, t, order.Code)) {
-        refuse(out, QStringLiteral("not_stored"), QStringLiteral("单据还未增加到数据库，无法作废！"));
+    if (!loadStored(order, out, QStringLiteral("单据还未增加到数据库，无法作废！")))
         return out;
-    }
-    order = std::move(stored);
     QString text;
     if (referenced(order, text, out, QStringLiteral("该单据已被引用，无法作废！\r")))
         return out;
@@ -476,18 +487,7 @@ OpOutcome BillOps::voidImpl(clsOrder& order)
         return out;
     }
     order.OperType = 9;
-    BillLines lines;
-    bool ok = mEngine.LoadLines(order, lines, true);
-    QStringList codes;
-    for (const auto& m : lines.goods)
-        codes << m->Code;
-    ok = ok && lockGoods(codes) && mEngine.CancelOrder(order);
-    if (ok && (t == 31 || t == 33 || t == 41 || t == 42 || t == 51 || t == 71 || t == 81))
-        ok = mEngine.UpdateRelOrderInfo(order, lines);
-    if (ok && LineKindOf(t) == 1 && t > 10)
-        ok = recountLines(lines);
-    ok = ok && mEngine.UpdateCrmInfoByOrder(order);
-    if (!ok || !tx.Commit()) {
+    if (!unpost(order, true) || !tx.Commit()) {
         failed(out, QStringLiteral("ProcOrder"), QStringLiteral("作废失败"));
         return out;
     }
@@ -495,7 +495,7 @@ OpOutcome BillOps::voidImpl(clsOrder& order)
     return out;
 }
 
-bool BillOps::recountLines(const BillLines& lines)
+bool BillOps::recountLines(const clsOrder& order, const BillLines& lines)
 {
     // Each stored line moved stock in its own warehouse, the assembled goods
     // of an assembly included.
@@ -505,7 +505,7 @@ bool BillOps::recountLines(const BillLines& lines)
         if (m->CKName.trimmed().isEmpty() || done.contains(key))
             continue;
         done.insert(key);
-        if (!RecalcMtlStockInCK(mConn, m->CKName, *m))
+        if (!mEngine.RecountStock(order.Code, m->CKName, *m))
             return false;
     }
     return true;
@@ -515,12 +515,8 @@ OpOutcome BillOps::auditImpl(clsOrder& order, int flag, const QString& advanceCo
 {
     OpOutcome out;
     db::Transaction tx(mConn);
-    clsOrder stored;
-    if (!tx.IsActive() || order.Code.isEmpty() || !Load(stored, order.OrderType(), order.Code)) {
-        refuse(out, QStringLiteral("not_stored"), QStringLiteral("还未选择单据！请选择单据！或先保存当前单据！"));
+    if (!tx.IsActive() || !loadStored(order, out, QStringLiteral("还未选择单据！请选择单据！或先保存当前单据！")))
         return out;
-    }
-    order = std::move(stored);
     if (flag == 1 && order.CheckFlag == 1) {
         refuse(out, QStringLiteral("already_audited"), QStringLiteral("已经审核不能再审核！"));
         return out;
@@ -567,13 +563,8 @@ OpOutcome BillOps::execImpl(clsOrder& order, int flag)
 {
     OpOutcome out;
     db::Transaction tx(mConn);
-    clsOrder stored;
-    if (!tx.IsActive() || order.Code.isEmpty() || !Load(stored, order.OrderType(), order.Code)) {
-        refuse(out, QStringLiteral("not_stored"),
-               QStringLiteral("当前单据还未保存到数据库中，或者还未选择单据！请先保存当前单据或重新选择单据！"));
+    if (!tx.IsActive() || !loadStored(order, out, kNotChosen))
         return out;
-    }
-    order = std::move(stored);
     if (order.FlagE < 0) {
         refuse(out, QStringLiteral("void_locked"), QStringLiteral("单据已经作废！"));
         return out;
@@ -596,13 +587,8 @@ OpOutcome BillOps::execfImpl(clsOrder& order, int flag)
 {
     OpOutcome out;
     db::Transaction tx(mConn);
-    clsOrder stored;
-    if (!tx.IsActive() || order.Code.isEmpty() || !Load(stored, order.OrderType(), order.Code)) {
-        refuse(out, QStringLiteral("not_stored"),
-               QStringLiteral("当前单据还未保存到数据库中，或者还未选择单据！请先保存当前单据或重新选择单据！"));
+    if (!tx.IsActive() || !loadStored(order, out, kNotChosen))
         return out;
-    }
-    order = std::move(stored);
     if (flag == 1 && order.FlagF == 1) {
         refuse(out, QStringLiteral("executed"), QStringLiteral("已经引用不能再引用！"));
         return out;
@@ -626,21 +612,25 @@ OpOutcome BillOps::shown(OpOutcome out)
 
 OpOutcome BillOps::Save(clsOrder& order, BillLines& lines, clsMtl* assembly)
 {
+    const PostingEnd end{mEngine};
     return shown(saveImpl(order, lines, assembly));
 }
 
 OpOutcome BillOps::Modify(clsOrder& order, BillLines& lines, clsMtl* assembly)
 {
+    const PostingEnd end{mEngine};
     return shown(modifyImpl(order, lines, assembly));
 }
 
 OpOutcome BillOps::Delete(clsOrder& order)
 {
+    const PostingEnd end{mEngine};
     return shown(deleteImpl(order));
 }
 
 OpOutcome BillOps::Void(clsOrder& order)
 {
+    const PostingEnd end{mEngine};
     return shown(voidImpl(order));
 }
 
@@ -661,19 +651,13 @@ OpOutcome BillOps::ExecF(clsOrder& order, int flag)
 
 OpOutcome BillOps::BuildRelOrder(clsOrder& source, int requestedType, BillLines& lines, const QString& date)
 {
+    const PostingEnd end{mEngine};
     return shown(buildRelOrderImpl(source, requestedType, lines, date));
 }
 
 bool BillOps::removeBill(clsOrder& order)
 {
-    const int t = order.OrderType();
-    BillLines lines;
-    bool ok = mEngine.LoadLines(order, lines, true) && mEngine.DelOrder(order);
-    if (ok && (t == 31 || t == 33 || t == 41 || t == 42 || t == 51 || t == 71 || t == 81))
-        ok = mEngine.UpdateRelOrderInfo(order, lines);
-    if (ok && LineKindOf(t) == 1 && t > 10)
-        ok = recountLines(lines);
-    return ok && mEngine.UpdateCrmInfoByOrder(order);
+    return unpost(order, false);
 }
 
 OpOutcome BillOps::buildRelOrderImpl(clsOrder& source, int requestedType, BillLines& lines, const QString& date)
@@ -746,7 +730,7 @@ OpOutcome BillOps::buildRelOrderImpl(clsOrder& source, int requestedType, BillLi
     head->Code = GetOrderCodeOn(mConn, mEngine.options().UserID, requestedType, info.PreCode, info.Format, day);
     head->BillDate = day;
     head->OperType = 2;
-    ok = ok && !head->Code.isEmpty() && mEngine.AddOrder(*head);
+    ok = ok && !head->Code.isEmpty() && mEngine.BeginPosting(head->Code) && mEngine.AddOrder(*head);
     for (auto& m : lines.goods) {
         m->RelBillCode = source.Code;
         m->RelOrderType = st;

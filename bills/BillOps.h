@@ -85,7 +85,13 @@ private:
     OpOutcome modifyImpl(clsOrder& order, BillLines& lines, clsMtl* assembly);
     OpOutcome saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly);
     bool lockGoods(const QStringList& codes);
-    bool recountLines(const BillLines& lines);
+    // Recounts each warehouse and goods the lines moved in.
+    bool recountLines(const clsOrder& order, const BillLines& lines);
+    // The stored head of the order's type and number into `order`; refuses
+    // with `message` when there is none.
+    bool loadStored(clsOrder& order, OpOutcome& out, const QString& message);
+    // Deletes (or voids) a stored bill and takes back all it posted.
+    bool unpost(clsOrder& order, bool voiding);
     // The line check of stock bills; false when the save stops.
     bool checkLines(clsOrder& order, BillLines& lines, OpOutcome& out);
     // Deletes and rewrites the lines and posts them; `old` are the lines the

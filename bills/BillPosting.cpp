@@ -137,7 +137,7 @@ bool BillEngine::SaveAssemblyLine(clsOrder& order, clsMtl& line)
         return false;
     }
     // The assembled goods move in the head's warehouse in both directions.
-    if (!RecalcMtlStockInCK(mConn, order.InCK, line))
+    if (!RecountStock(order.Code, order.InCK, line))
         return false;
     return UpdateRelOrderByMtl(order, line);
 }
@@ -175,12 +175,17 @@ bool BillEngine::UpdateStockByMtl(clsOrder& order, clsMtl& line)
     if (t == 53 && !CalcMtlCostPrice(order, line))
         return false;
     for (const QString& w : StockWarehouses(order)) {
-        if (!RecalcMtlStockInCK(mConn, w, line))
+        if (!RecountStock(order.Code, w, line))
             return false;
     }
     if (averages && t != 53 && !CalcMtlCostPrice(order, line))
         return false;
     return true;
+}
+
+bool BillEngine::RecountStock(const QString& billCode, const QString& ckName, clsMtl& line)
+{
+    return mPosting.Active(billCode) ? mPosting.Recount(ckName, line) : RecalcMtlStockInCK(mConn, ckName, line);
 }
 
 bool BillEngine::CalcMtlCostPrice(clsOrder& order, clsMtl& line)
@@ -190,14 +195,22 @@ bool BillEngine::CalcMtlCostPrice(clsOrder& order, clsMtl& line)
     const QString proc = QStringLiteral("CalcMtlCostPrice");
     // Stock of every other line of the goods, the lines of this bill written
     // before this one included: two lines of one goods weigh as one receipt.
-    const auto rs = mConn.OpenRecordset(
-        QStringLiteral("Select Sum(Amount*IOType) as SumAmount From v_cjIO Where CLCode=? And ID<>?"),
-        {line.Code, line.ID});
-    if (!rs) {
-        logErr(proc, QStringLiteral("cOrder"));
-        return false;
+    double s = 0;
+    if (mPosting.Active(order.Code)) {
+        if (!mPosting.StockBesideLine(line.Code, line.ID, s)) {
+            logErr(proc, QStringLiteral("cOrder"));
+            return false;
+        }
+    } else {
+        const auto rs = mConn.OpenRecordset(
+            QStringLiteral("Select Sum(Amount*IOType) as SumAmount From v_cjIO Where CLCode=? And ID<>?"),
+            {line.Code, line.ID});
+        if (!rs) {
+            logErr(proc, QStringLiteral("cOrder"));
+            return false;
+        }
+        s = rs->RecordCount() > 0 ? (rs->MoveFirst(), rs->Number(QStringLiteral("SumAmount"))) : 0;
     }
-    const double s = rs->RecordCount() > 0 ? (rs->MoveFirst(), rs->Number(QStringLiteral("SumAmount"))) : 0;
     const auto goods = mConn.OpenRecordset(QStringLiteral("Select CostPrice From Pub_CJB Where Code=?"), {line.Code});
     if (!goods) {
         logErr(proc, QStringLiteral("cOrder"));
@@ -232,7 +245,7 @@ bool BillEngine::UpdateStockByLines(clsOrder& order, const BillLines& lines)
             if (done.contains(key))
                 continue;
             done.insert(key);
-            if (!RecalcMtlStockInCK(mConn, w, *p))
+            if (!RecountStock(order.Code, w, *p))
                 return false;
         }
     }
