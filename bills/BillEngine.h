@@ -131,6 +131,14 @@ public:
     // Money lines.
     bool SaveFee(const QString& billCode, BillLines& lines, int orderType, const QString& table);
     bool AddFee(const QString& billCode, clsFee& fee, const QString& table);
+    // Voucher lines: replaces the bill's lines by the rows of `lines.cells`,
+    // each cell stored by its column's type (a key that names no column is
+    // passed over).
+    bool SaveCWDetail(const QString& billCode, const BillLines& lines, const QString& table);
+    // Price-adjustment lines, written as they stand into the warehouse, after
+    // the caller removed the stored ones; each goods item gets the line's new
+    // sale price (PriceNew).
+    bool SavePDCJB(clsOrder& order, BillLines& lines, const QString& ckName);
     // The advance bill of an audited order with a deposit, numbered
     // `advanceCode` (the next number of its type when empty); false when the
     // order type makes none. Any earlier advance bill of the order goes first.
@@ -166,6 +174,14 @@ public:
 
 private:
     void logErr(const QString& proc, const QString& context, const QString& text = {});
+    // Deletes the bill's lines (unless billCode is null) and opens the empty
+    // line table for appending.
+    std::unique_ptr<db::Recordset> clearLines(const QString& proc, const QString& table, const QString& billCode);
+    // Takes the next id of the line table and appends a row.
+    bool newLineRow(const QString& proc, const QString& table, db::Recordset& rs, int& id);
+    bool storeRow(const QString& proc, db::Recordset& rs);
+    bool writeFee(const QString& proc, const QString& table, db::Recordset& rs, const QString& billCode, clsFee& fee,
+                  bool withKind);
     bool exec(const QString& proc, const QString& sql, const QVariantList& params = {});
 
     db::Connection& mConn;

@@ -12,6 +12,7 @@
 #include "platform/db/Transaction.h"
 
 #include <algorithm>
+#include <cmath>
 #include <QDateTime>
 #include <QMap>
 #include <QSet>
@@ -33,6 +34,21 @@ struct PostingEnd {
 bool isStockChecked(int t)
 {
     return t > 10 && t < 60 && t != 56 && t != 58;
+}
+
+// Debit and credit of a voucher's lines agree to the cent.
+bool isBalanced(const BillLines& lines)
+{
+    double debit = 0, credit = 0;
+    for (const auto& row : lines.cells) {
+        for (const auto& [key, text] : row) {
+            if (key.compare(QStringLiteral("DebitMoney"), Qt::CaseInsensitive) == 0)
+                debit += LeadingNumber(text);
+            else if (key.compare(QStringLiteral("CreditMoney"), Qt::CaseInsensitive) == 0)
+                credit += LeadingNumber(text);
+        }
+    }
+    return std::llround(debit * 100) == std::llround(credit * 100);
 }
 
 // Warehouse the lines of a stock bill move in, by its direction.
@@ -183,6 +199,8 @@ bool BillOps::saveProp(clsOrder& order, BillLines& lines, clsMtl* assembly, cons
     } else if (t == 36 || t == 44) {
         ok = mConn.Execute(QStringLiteral("Update JXC_IOCK Set YSFMoney=TotalPrice Where Code=?"), {order.Code})
           && mEngine.SaveMtls(order, lines, order.InOutType, warehouseByDirection(order));
+    } else if (t == 54) {
+        ok = mEngine.SavePDCJB(order, lines, order.InCK);
     } else if (t == 56) {
         order.InOutType = 1;
         ok = mEngine.SaveMtls(order, lines, 1, order.InCK);
@@ -199,6 +217,8 @@ bool BillOps::saveProp(clsOrder& order, BillLines& lines, clsMtl* assembly, cons
             ok = mEngine.UpdateRelOrderExec(order.RelBillCode, 4702, 0, &order);
     } else if (LineKindOf(t) == 2) {
         ok = mEngine.SaveFee(order.Code, lines, t, lineTable);
+    } else if (t == 5101) {
+        ok = mEngine.SaveCWDetail(order.Code, lines, lineTable);
     }
     if (!ok)
         return false;
@@ -300,6 +320,10 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly)
     const int kind = LineKindOf(t);
     if ((kind == 1 && lines.goods.empty()) || (kind == 2 && lines.fees.empty())) {
         refuse(out, QStringLiteral("no_lines"), QStringLiteral("单据没有数据，将无法保存！"));
+        return out;
+    }
+    if (t == 5101 && !isBalanced(lines)) {
+        refuse(out, QStringLiteral("unbalanced"), QStringLiteral("借贷不平衡，请重新输入借方或者贷方金额！"));
         return out;
     }
 

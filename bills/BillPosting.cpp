@@ -5,7 +5,9 @@
 #include "bills/clsFee.h"
 #include "bills/clsOrder.h"
 #include "foundation/ErrorLog.h"
+#include "forms/SerialAdoRs.h"
 #include "foundation/NewId.h"
+#include "foundation/NumberText.h"
 #include "goods/StockLedger.h"
 #include "goods/clsMtl.h"
 #include "goods/RecordMapping.h"
@@ -15,6 +17,8 @@
 
 #include <QChar>
 #include <QDate>
+#include <QDateTime>
+#include <QTime>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -25,6 +29,27 @@
 #include <optional>
 
 namespace {
+
+// A grid cell's text as the value of a line table's column: numbers take the
+// text's leading number (0 when there is none), dates the text when it is a
+// date and today otherwise, anything else the text.
+QVariant CellValue(const db::Recordset& rs, int field, const QString& text)
+{
+    // Field classes: 1 number, 2 date.
+    switch (forms::FieldClassOf(rs, field)) {
+    case 1:
+        return LeadingNumber(text);
+    case 2: {
+        const QDateTime d = QDateTime::fromString(text.trimmed(), Qt::ISODate);
+        if (d.isValid())
+            return d;
+        const QDate day = QDate::fromString(text.trimmed(), Qt::ISODate);
+        return day.isValid() ? QDateTime(day, QTime()) : QDateTime(QDate::currentDate(), QTime());
+    }
+    default:
+        return text;
+    }
+}
 
 QString notVoidLine(int dbVer)
 {
@@ -529,37 +554,65 @@ bool BillEngine::UpdateRelOrderByFee(const QString& relCode, int payType, int re
     return true;
 }
 
+std::unique_ptr<db::Recordset> BillEngine::clearLines(const QString& proc, const QString& table, const QString& billCode)
+{
+    if (!billCode.isNull()
+        && !exec(proc, QStringLiteral("Delete From ") + table + QStringLiteral(" Where BillCode =?"), {billCode}))
+        return nullptr;
+    auto rs = mConn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=2"));
+    if (!rs)
+        logErr(proc, QStringLiteral("cOrder"));
+    return rs;
+}
+
+bool BillEngine::newLineRow(const QString& proc, const QString& table, db::Recordset& rs, int& id)
+{
+    const std::optional<int> newId = GetNewID(mConn, table);
+    if (!newId) {
+        logErr(proc, table);
+        return false;
+    }
+    id = *newId;
+    rs.AddNew();
+    return true;
+}
+
+bool BillEngine::storeRow(const QString& proc, db::Recordset& rs)
+{
+    if (rs.Update())
+        return true;
+    logErr(proc, QStringLiteral("cOrder"));
+    return false;
+}
+
+bool BillEngine::writeFee(const QString& proc, const QString& table, db::Recordset& rs, const QString& billCode,
+                          clsFee& fee, bool withKind)
+{
+    fee.BillCode = billCode;
+    if (!newLineRow(proc, table, rs, fee.ID))
+        return false;
+    fee.Serial(false, rs);
+    if (withKind) {
+        rs.SetValue(QStringLiteral("FeeType"), fee.FeeType);
+        rs.SetValue(QStringLiteral("FeeName"), fee.FeeName);
+        rs.SetValue(QStringLiteral("RelOrderType"), fee.RelOrderType);
+    }
+    rs.SetValue(QStringLiteral("BillCode"), billCode);
+    rs.SetValue(QStringLiteral("ID"), fee.ID);
+    rs.SetValue(QStringLiteral("EditFlag"), 0);
+    return storeRow(proc, rs);
+}
+
 bool BillEngine::SaveFee(const QString& billCode, BillLines& lines, int orderType, const QString& table)
 {
     const QString proc = QStringLiteral("SaveFee");
-    if (!exec(proc, QStringLiteral("Delete From ") + table + QStringLiteral(" Where BillCode =?"), {billCode}))
+    auto rs = clearLines(proc, table, billCode);
+    if (!rs)
         return false;
-    auto rs = mConn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=2"));
-    if (!rs) {
-        logErr(proc, QStringLiteral("cOrder"));
-        return false;
-    }
     for (auto& p : lines.fees) {
         clsFee& fee = *p;
-        fee.BillCode = billCode;
-        const std::optional<int> newId = GetNewID(mConn, table);
-        if (!newId) {
-            logErr(proc, table);
+        if (!writeFee(proc, table, *rs, billCode, fee, true))
             return false;
-        }
-        fee.ID = *newId;
-        rs->AddNew();
-        fee.Serial(false, *rs);
-        rs->SetValue(QStringLiteral("FeeType"), fee.FeeType);
-        rs->SetValue(QStringLiteral("FeeName"), fee.FeeName);
-        rs->SetValue(QStringLiteral("BillCode"), billCode);
-        rs->SetValue(QStringLiteral("ID"), fee.ID);
-        rs->SetValue(QStringLiteral("RelOrderType"), fee.RelOrderType);
-        rs->SetValue(QStringLiteral("EditFlag"), 0);
-        if (!rs->Update()) {
-            logErr(proc, QStringLiteral("cOrder"));
-            return false;
-        }
         if (!fee.RelBillCode.isEmpty() && !UpdateRelOrderByFee(fee.RelBillCode, orderType, fee.RelOrderType, fee.Remark))
             return false;
     }
@@ -569,27 +622,60 @@ bool BillEngine::SaveFee(const QString& billCode, BillLines& lines, int orderTyp
 bool BillEngine::AddFee(const QString& billCode, clsFee& fee, const QString& table)
 {
     const QString proc = QStringLiteral("AddFee");
-    if (!exec(proc, QStringLiteral("Delete From ") + table + QStringLiteral(" Where BillCode =?"), {billCode}))
+    auto rs = clearLines(proc, table, billCode);
+    return rs && writeFee(proc, table, *rs, billCode, fee, false);
+}
+
+bool BillEngine::SaveCWDetail(const QString& billCode, const BillLines& lines, const QString& table)
+{
+    const QString proc = QStringLiteral("SaveCWDetail");
+    auto rs = clearLines(proc, table, billCode);
+    if (!rs)
         return false;
-    auto rs = mConn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=2"));
-    if (!rs) {
-        logErr(proc, QStringLiteral("cOrder"));
-        return false;
+    for (const auto& row : lines.cells) {
+        int id = 0;
+        if (!newLineRow(proc, table, *rs, id))
+            return false;
+        for (const auto& [key, text] : row) {
+            const int i = rs->FieldIndex(key);
+            if (i < 0)
+                continue;  // a grid column that is no field of the table
+            rs->SetValue(rs->FieldName(i), CellValue(*rs, i, text));
+        }
+        rs->SetValue(QStringLiteral("BillCode"), billCode);
+        rs->SetValue(QStringLiteral("ID"), id);
+        if (!storeRow(proc, *rs))
+            return false;
     }
-    fee.BillCode = billCode;
-    const std::optional<int> newId = GetNewID(mConn, table);
-    if (!newId) {
-        logErr(proc, table);
+    return true;
+}
+
+bool BillEngine::SavePDCJB(clsOrder& order, BillLines& lines, const QString& ckName)
+{
+    const QString proc = QStringLiteral("SavePDCJB");
+    const QString table = GetOrderDetailTable(order.OrderType());
+    // The caller has removed the stored lines.
+    auto rs = clearLines(proc, table, QString());
+    if (!rs)
         return false;
-    }
-    fee.ID = *newId;
-    rs->AddNew();
-    fee.Serial(false, *rs);
-    rs->SetValue(QStringLiteral("ID"), fee.ID);
-    rs->SetValue(QStringLiteral("EditFlag"), 0);
-    if (!rs->Update()) {
-        logErr(proc, QStringLiteral("cOrder"));
-        return false;
+    int no = 0;
+    for (auto& p : lines.goods) {
+        clsMtl& line = *p;
+        line.BillCode = order.Code;
+        line.CKName = ckName;
+        line.OrderNo = ++no;
+        if (!newLineRow(proc, table, *rs, line.ID))
+            return false;
+        line.Serial(false, *rs);
+        rs->SetValue(QStringLiteral("ID"), line.ID);
+        rs->SetValue(QStringLiteral("BillCode"), order.Code);
+        rs->SetValue(QStringLiteral("CKName"), ckName);
+        if (!storeRow(proc, *rs))
+            return false;
+        // A goods code that names no goods changes nothing.
+        if (order.OrderType() == 54
+            && !exec(proc, QStringLiteral("Update Pub_CJB Set SalePrice=? Where Code=?"), {line.PriceNew, line.Code}))
+            return false;
     }
     return true;
 }
