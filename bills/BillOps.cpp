@@ -36,6 +36,13 @@ bool isStockChecked(int t)
     return t > 10 && t < 60 && t != 56 && t != 58;
 }
 
+// The lock that keeps the totals of the bill's party to one writer at a time
+// (a goods code never begins with the control character).
+QString partyLock(const clsOrder& o)
+{
+    return QStringLiteral("\x01party ") + o.CustomerCode;
+}
+
 // Debit and credit of a voucher's lines agree to the cent.
 bool isBalanced(const BillLines& lines)
 {
@@ -100,7 +107,8 @@ bool BillOps::lockGoods(const QStringList& codes)
     QStringList sorted = codes;
     sorted.removeDuplicates();
     std::sort(sorted.begin(), sorted.end());
-    // Stock and cost of one goods item are recounted by one writer at a time.
+    // Stock and cost of one goods item, and the totals of one party, are
+    // recounted by one writer at a time.
     for (const QString& c : sorted)
         if (!mConn.Execute(QStringLiteral("SELECT pg_advisory_xact_lock(7301, hashtext(?))"), {c}))
             return false;
@@ -346,6 +354,7 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly)
             for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
                 codes << rs->Text(0);
     }
+    codes << partyLock(order);
     if (!lockGoods(codes) || (!order.Code.isEmpty() && !mEngine.BeginPosting(order.Code))) {
         failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
         return out;
@@ -451,6 +460,7 @@ bool BillOps::unpost(clsOrder& order, bool voiding)
     QStringList codes;
     for (const auto& m : lines.goods)
         codes << m->Code;
+    codes << partyLock(order);
     if (!lockGoods(codes) || !mEngine.BeginPosting(order.Code))
         return false;
     if (!(voiding ? mEngine.CancelOrder(order) : mEngine.DelOrder(order)))

@@ -46,10 +46,16 @@ StockCheckResult CheckLineStock(db::Connection& conn, const QString& ckName, cls
                                 const QString& billCode, int allowZeroKC, StockPosting* posting)
 {
     StockCheckResult r;
-    const QString sql = QStringLiteral(
-        "Select Sum(Amount*IOType) as SumAmount From v_cjIO Where CkName=? And CLCode=? And BillCode<>?");
+    // A bill not numbered yet has no lines to leave out (and an empty number
+    // may reach the server as NULL, which would leave out every line).
+    QString sql = QStringLiteral("Select Sum(Amount*IOType) as SumAmount From v_cjIO Where CkName=? And CLCode=?");
+    QVariantList params{ckName, line.Code};
+    if (!billCode.isEmpty()) {
+        sql += QStringLiteral(" And BillCode<>?");
+        params << billCode;
+    }
     const bool read = posting && posting->Active(billCode) ? posting->OtherStock(ckName, line.Code, r.stock)
-                                                           : ledgerSum(conn, sql, {ckName, line.Code, billCode}, r.stock);
+                                                           : ledgerSum(conn, sql, params, r.stock);
     if (!read) {
         WriteErrLog(kStockModule, QStringLiteral("IsValidMtlEx"), sql, conn.LastErrorText());
         r.ok = false;
