@@ -180,6 +180,9 @@ private:
     // Takes the next id of the line table and appends a row.
     bool newLineRow(const QString& proc, const QString& table, db::Recordset& rs, int& id);
     bool storeRow(const QString& proc, db::Recordset& rs);
+    // Appends the goods line as a row of the bill (not yet stored).
+    bool newGoodsRow(const QString& proc, const QString& table, db::Recordset& rs, const clsOrder& order, clsMtl& line,
+                     bool assembled);
     bool writeFee(const QString& proc, const QString& table, db::Recordset& rs, const QString& billCode, clsFee& fee,
                   bool withKind);
     bool exec(const QString& proc, const QString& sql, const QVariantList& params = {});

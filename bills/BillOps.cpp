@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <QDateTime>
+#include <QLatin1String>
 #include <QMap>
 #include <QSet>
 #include <QStringList>
@@ -34,6 +35,16 @@ struct PostingEnd {
 bool isStockChecked(int t)
 {
     return t > 10 && t < 60 && t != 56 && t != 58;
+}
+
+QStringList goodsCodes(const BillLines& lines, const clsMtl* assembly = nullptr)
+{
+    QStringList codes;
+    for (const auto& m : lines.goods)
+        codes << m->Code;
+    if (assembly)
+        codes << assembly->Code;
+    return codes;
 }
 
 // The lock that keeps the totals of the bill's party to one writer at a time
@@ -293,14 +304,7 @@ bool BillOps::runModify(clsOrder& order, BillLines& lines, clsMtl* assembly, OpO
     BillLines old;
     if (!mEngine.LoadLines(order, old, true))
         return false;
-    QStringList codes;
-    for (const auto& m : lines.goods)
-        codes << m->Code;
-    for (const auto& m : old.goods)
-        codes << m->Code;
-    if (assembly)
-        codes << assembly->Code;
-    if (!lockGoods(codes) || !mEngine.BeginPosting(order.Code))
+    if (!lockGoods(goodsCodes(lines, assembly) + goodsCodes(old)) || !mEngine.BeginPosting(order.Code))
         return false;
     if (!mEngine.EditOrder(order))
         return false;
@@ -342,11 +346,7 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly)
     }
     // Every goods item the save may recount, the stored lines' included, is
     // locked at once, in one order.
-    QStringList codes;
-    for (const auto& m : lines.goods)
-        codes << m->Code;
-    if (assembly)
-        codes << assembly->Code;
+    QStringList codes = goodsCodes(lines, assembly);
     if (kind == 1 && t > 10) {
         if (const auto rs = mConn.OpenRecordset(
                 QStringLiteral("Select CLCode From ") + GetOrderDetailTable(t) + QStringLiteral(" Where BillCode=?"),
@@ -373,21 +373,7 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly)
             failed(out, QStringLiteral("ProcOrder"), QStringLiteral("保存失败"));
             return out;
         }
-        order.ID = current.ID;
-        order.CheckFlag = current.CheckFlag;
-        order.FlagE = current.FlagE;
-        if (!modifyGuards(order, out))
-            return out;
-        if (!runModify(order, lines, assembly, out)) {
-            failed(out, QStringLiteral("ProcOrder"), QStringLiteral("保存失败"));
-            return out;
-        }
-        if (!tx.Commit()) {
-            failed(out, QStringLiteral("ProcOrder"), QStringLiteral("保存失败"));
-            return out;
-        }
-        out.done = true;
-        out.messages.emplace_back(QStringLiteral("保存或修改单据成功！"), msgbox::Icon::Information);
+        modifyStored(order, current, lines, assembly, tx, out);
         return out;
     }
     order.OperType = 2;
@@ -425,18 +411,24 @@ OpOutcome BillOps::modifyImpl(clsOrder& order, BillLines& lines, clsMtl* assembl
         // The Edit command on a bill that was never stored writes nothing.
         return out;
     }
+    modifyStored(order, current, lines, assembly, tx, out);
+    return out;
+}
+
+void BillOps::modifyStored(clsOrder& order, const clsOrder& current, BillLines& lines, clsMtl* assembly,
+                           db::Transaction& tx, OpOutcome& out)
+{
     order.ID = current.ID;
     order.CheckFlag = current.CheckFlag;
     order.FlagE = current.FlagE;
     if (!modifyGuards(order, out))
-        return out;
+        return;
     if (!runModify(order, lines, assembly, out) || !tx.Commit()) {
         failed(out, QStringLiteral("ProcOrder"), QStringLiteral("保存失败"));
-        return out;
+        return;
     }
     out.done = true;
     out.messages.emplace_back(QStringLiteral("保存或修改单据成功！"), msgbox::Icon::Information);
-    return out;
 }
 
 // Delete and void work on the stored head and lines, as the window shows them.
@@ -457,11 +449,7 @@ bool BillOps::unpost(clsOrder& order, bool voiding)
     BillLines lines;
     if (!mEngine.LoadLines(order, lines, true))
         return false;
-    QStringList codes;
-    for (const auto& m : lines.goods)
-        codes << m->Code;
-    codes << partyLock(order);
-    if (!lockGoods(codes) || !mEngine.BeginPosting(order.Code))
+    if (!lockGoods(goodsCodes(lines) << partyLock(order)) || !mEngine.BeginPosting(order.Code))
         return false;
     if (!(voiding ? mEngine.CancelOrder(order) : mEngine.DelOrder(order)))
         return false;
@@ -473,56 +461,41 @@ bool BillOps::unpost(clsOrder& order, bool voiding)
     return mEngine.UpdateCrmInfoByOrder(order);
 }
 
-OpOutcome BillOps::deleteImpl(clsOrder& order)
+OpOutcome BillOps::takeBackImpl(clsOrder& order, bool voiding)
 {
     OpOutcome out;
+    const QString failure = voiding ? QStringLiteral("作废失败") : QStringLiteral("删除失败");
     db::Transaction tx(mConn);
     if (!tx.IsActive()) {
-        failed(out, QStringLiteral("ProcOrder"), QStringLiteral("删除失败"));
+        failed(out, QStringLiteral("ProcOrder"), failure);
         return out;
     }
-    if (!loadStored(order, out, QStringLiteral("单据还未增加到数据库，无法删除！")))
-        return out;
-    order.OperType = 4;
-    QString text;
-    if (referenced(order, text, out, QStringLiteral("该单据已被引用，无法修改或删除！\r")))
-        return out;
-    if (order.CheckFlag == 1) {
-        refuse(out, QStringLiteral("audited"), QStringLiteral("该单据已被审核，无法修改或删除，请先反审！\r") + text);
-        return out;
-    }
-    if (order.FlagE > 0) {
-        refuse(out, QStringLiteral("executed"), QStringLiteral("该单据已经执行，无法修改或删除，请先反执行！\r") + text);
-        return out;
-    }
-    if (!unpost(order, false) || !tx.Commit()) {
-        failed(out, QStringLiteral("ProcOrder"), QStringLiteral("删除失败"));
-        return out;
-    }
-    out.done = true;
-    return out;
-}
-
-OpOutcome BillOps::voidImpl(clsOrder& order)
-{
-    OpOutcome out;
-    db::Transaction tx(mConn);
-    if (!tx.IsActive()) {
-        failed(out, QStringLiteral("ProcOrder"), QStringLiteral("作废失败"));
-        return out;
-    }
-    if (!loadStored(order, out, QStringLiteral("单据还未增加到数据库，无法作废！")))
+    if (!loadStored(order, out,
+                    voiding ? QStringLiteral("单据还未增加到数据库，无法作废！") : QStringLiteral("单据还未增加到数据库，无法删除！")))
         return out;
     QString text;
-    if (referenced(order, text, out, QStringLiteral("该单据已被引用，无法作废！\r")))
+    if (referenced(order, text, out,
+                   voiding ? QStringLiteral("该单据已被引用，无法作废！\r") : QStringLiteral("该单据已被引用，无法修改或删除！\r")))
         return out;
-    if (order.FlagE < 0) {
-        refuse(out, QStringLiteral("void_locked"), QStringLiteral("单据已经作废！"));
-        return out;
+    if (voiding) {
+        if (order.FlagE < 0) {
+            refuse(out, QStringLiteral("void_locked"), QStringLiteral("单据已经作废！"));
+            return out;
+        }
+        order.OperType = 9;
+    } else {
+        order.OperType = 4;
+        if (order.CheckFlag == 1) {
+            refuse(out, QStringLiteral("audited"), QStringLiteral("该单据已被审核，无法修改或删除，请先反审！\r") + text);
+            return out;
+        }
+        if (order.FlagE > 0) {
+            refuse(out, QStringLiteral("executed"), QStringLiteral("该单据已经执行，无法修改或删除，请先反执行！\r") + text);
+            return out;
+        }
     }
-    order.OperType = 9;
-    if (!unpost(order, true) || !tx.Commit()) {
-        failed(out, QStringLiteral("ProcOrder"), QStringLiteral("作废失败"));
+    if (!unpost(order, voiding) || !tx.Commit()) {
+        failed(out, QStringLiteral("ProcOrder"), failure);
         return out;
     }
     out.done = true;
@@ -593,48 +566,44 @@ OpOutcome BillOps::auditImpl(clsOrder& order, int flag, const QString& advanceCo
     return out;
 }
 
-OpOutcome BillOps::execImpl(clsOrder& order, int flag)
+OpOutcome BillOps::flagImpl(clsOrder& order, int flag, const FlagCommand& cmd)
 {
     OpOutcome out;
     db::Transaction tx(mConn);
     if (!tx.IsActive() || !loadStored(order, out, kNotChosen))
         return out;
-    if (order.FlagE < 0) {
+    int& current = cmd.column == QLatin1String("FlagE") ? order.FlagE : order.FlagF;
+    if (cmd.voidLocked && order.FlagE < 0) {
         refuse(out, QStringLiteral("void_locked"), QStringLiteral("单据已经作废！"));
         return out;
     }
-    if (flag == 1 && order.FlagE == 1) {
-        refuse(out, QStringLiteral("executed"), QStringLiteral("已经执行不能再执行！"));
+    if (flag == 1 && current == 1) {
+        refuse(out, QStringLiteral("executed"), cmd.again);
         return out;
     }
-    order.FlagE = flag;
-    if (!mEngine.SetHeadFlags(order, {QStringLiteral("FlagE")}, {flag}) || !tx.Commit()) {
-        failed(out, QStringLiteral("ProcExec"), QStringLiteral("无法完成此操作"));
+    current = flag;
+    if (!mEngine.SetHeadFlags(order, {cmd.column}, {flag}) || !tx.Commit()) {
+        failed(out, cmd.proc, QStringLiteral("无法完成此操作"));
         return out;
     }
     out.done = true;
-    out.messages.emplace_back(flag == 1 ? QStringLiteral("单据执行成功！") : QStringLiteral("单据反执行成功！"), msgbox::Icon::Information);
+    out.messages.emplace_back(flag == 1 ? cmd.done : cmd.undone, msgbox::Icon::Information);
     return out;
+}
+
+OpOutcome BillOps::execImpl(clsOrder& order, int flag)
+{
+    // Void bills cannot be executed.
+    return flagImpl(order, flag,
+                    {QStringLiteral("FlagE"), QStringLiteral("ProcExec"), QStringLiteral("已经执行不能再执行！"),
+                     QStringLiteral("单据执行成功！"), QStringLiteral("单据反执行成功！"), true});
 }
 
 OpOutcome BillOps::execfImpl(clsOrder& order, int flag)
 {
-    OpOutcome out;
-    db::Transaction tx(mConn);
-    if (!tx.IsActive() || !loadStored(order, out, kNotChosen))
-        return out;
-    if (flag == 1 && order.FlagF == 1) {
-        refuse(out, QStringLiteral("executed"), QStringLiteral("已经引用不能再引用！"));
-        return out;
-    }
-    order.FlagF = flag;
-    if (!mEngine.SetHeadFlags(order, {QStringLiteral("FlagF")}, {flag}) || !tx.Commit()) {
-        failed(out, QStringLiteral("ProcExecF"), QStringLiteral("无法完成此操作"));
-        return out;
-    }
-    out.done = true;
-    out.messages.emplace_back(flag == 1 ? QStringLiteral("单据引用成功！") : QStringLiteral("单据反引用成功！"), msgbox::Icon::Information);
-    return out;
+    return flagImpl(order, flag,
+                    {QStringLiteral("FlagF"), QStringLiteral("ProcExecF"), QStringLiteral("已经引用不能再引用！"),
+                     QStringLiteral("单据引用成功！"), QStringLiteral("单据反引用成功！"), false});
 }
 
 OpOutcome BillOps::shown(OpOutcome out)
@@ -659,13 +628,13 @@ OpOutcome BillOps::Modify(clsOrder& order, BillLines& lines, clsMtl* assembly)
 OpOutcome BillOps::Delete(clsOrder& order)
 {
     const PostingEnd end{mEngine};
-    return shown(deleteImpl(order));
+    return shown(takeBackImpl(order, false));
 }
 
 OpOutcome BillOps::Void(clsOrder& order)
 {
     const PostingEnd end{mEngine};
-    return shown(voidImpl(order));
+    return shown(takeBackImpl(order, true));
 }
 
 OpOutcome BillOps::Audit(clsOrder& order, int flag, const QString& advanceCode, const QString& date)
@@ -718,10 +687,7 @@ OpOutcome BillOps::buildRelOrderImpl(clsOrder& source, int requestedType, BillLi
         failed(out, QStringLiteral("BuildRelOrder"), QStringLiteral("无法完成此操作"));
         return out;
     }
-    QStringList codes;
-    for (const auto& m : lines.goods)
-        codes << m->Code;
-    bool ok = lockGoods(codes);
+    bool ok = lockGoods(goodsCodes(lines));
     for (const QString& g : generated) {
         clsOrder old;
         ok = ok && Load(old, g.section(QLatin1Char('|'), 1).toInt(), g.section(QLatin1Char('|'), 0, 0)) && removeBill(old);

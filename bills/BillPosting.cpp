@@ -97,18 +97,8 @@ bool BillEngine::SaveMtls(clsOrder& order, BillLines& lines, int ioType, const Q
             line.CKName = ckName;
         }
         line.AmountExec = 0;
-        line.BillCode = order.Code;
-        const std::optional<int> newId = GetNewID(mConn, table);
-        if (!newId) {
-            logErr(QStringLiteral("SerailMtl"), table);
+        if (!newGoodsRow(proc, table, *rs, order, line, false))
             return false;
-        }
-        line.ID = *newId;
-        rs->AddNew();
-        line.Serial(false, *rs);
-        rs->SetValue(QStringLiteral("ID"), line.ID);
-        rs->SetValue(QStringLiteral("BillCode"), order.Code);
-        rs->SetValue(QStringLiteral("IsZZCX"), 0);
         if (!line.RelBillCode.isEmpty()) {
             rs->SetValue(QStringLiteral("RelBillCode"), line.RelBillCode);
             if (!relTypes.contains(line.RelBillCode)) {
@@ -140,23 +130,13 @@ bool BillEngine::SaveAssemblyLine(clsOrder& order, clsMtl& line)
         logErr(QStringLiteral("SerailMtl"), QStringLiteral("cOrder"));
         return false;
     }
-    line.BillCode = order.Code;
-    const std::optional<int> newId = GetNewID(mConn, table);
-    if (!newId) {
-        logErr(QStringLiteral("SerailMtl"), table);
-        return false;
-    }
-    line.ID = *newId;
     line.CKName = order.InCK;
     line.IOType = order.ZZCXType == 0 ? 1 : -1;
     line.OrderNo = 0;
-    rs->AddNew();
-    line.Serial(false, *rs);
-    rs->SetValue(QStringLiteral("ID"), line.ID);
-    rs->SetValue(QStringLiteral("BillCode"), order.Code);
+    if (!newGoodsRow(QStringLiteral("SerailMtl"), table, *rs, order, line, true))
+        return false;
     rs->SetValue(QStringLiteral("CKName"), order.InCK);
     rs->SetValue(QStringLiteral("IOType"), line.IOType);
-    rs->SetValue(QStringLiteral("IsZZCX"), 1);
     if (!rs->Update()) {
         logErr(QStringLiteral("SerailMtl"), QStringLiteral("cOrder"));
         return false;
@@ -305,6 +285,16 @@ bool BillEngine::UpdateRelOrderExec(const QString& relCode, int execType, int re
             logErr(proc, QStringLiteral("cMtl"));
         return rs != nullptr;
     };
+    // The referenced bill's executed quantity of one goods: `expr` summed over
+    // the valid executing lines.
+    auto storeExec = [&](const QString& expr, const QString& code) {
+        double q = 0;
+        return sum(QStringLiteral("Select Sum(") + expr + QStringLiteral(") From ") + execLines
+                       + QStringLiteral(" Where RelBillCode =? And CLCode =?") + filter,
+                   {relCode, code}, q)
+            && exec(proc, QStringLiteral("Update ") + relLines + QStringLiteral(" Set AmountExec=? Where BillCode =? And CLCode =?"),
+                    {q, relCode, code});
+    };
 
     if (execType == 33 || execType == 42) {
         if (relHead.isEmpty() || relLines.isEmpty())
@@ -332,13 +322,7 @@ bool BillEngine::UpdateRelOrderExec(const QString& relCode, int execType, int re
             if (doneGoods.contains(code))
                 continue;
             doneGoods.insert(code);
-            double back = 0;
-            if (!sum(QStringLiteral("Select Sum(Amount) As AmountExec From ") + execLines
-                         + QStringLiteral(" Where RelBillCode =? And CLCode =?") + filter,
-                     {relCode, code}, back))
-                return false;
-            if (!exec(proc, QStringLiteral("Update ") + relLines + QStringLiteral(" Set AmountExec=? Where BillCode =? And CLCode =?"),
-                      {back, relCode, code}))
+            if (!storeExec(QStringLiteral("Amount"), code))
                 return false;
         }
         if (mOpt.THAutoCalcDD == 1) {
@@ -369,13 +353,8 @@ bool BillEngine::UpdateRelOrderExec(const QString& relCode, int execType, int re
                     || !exec(proc, QStringLiteral("Update SC_JGDetail Set LYAmount=? Where BillCode=? And CLCode=?"),
                              {q, relCode, code}))
                     return false;
-            } else {
-                if (!sum(QStringLiteral("Select Sum(Amount-AmountExec) From ") + execLines
-                             + QStringLiteral(" Where RelBillCode =? And CLCode =?") + filter,
-                         {relCode, code}, q)
-                    || !exec(proc, QStringLiteral("Update ") + relLines + QStringLiteral(" Set AmountExec=? Where BillCode =? And CLCode =?"),
-                             {q, relCode, code}))
-                    return false;
+            } else if (!storeExec(QStringLiteral("Amount-AmountExec"), code)) {
+                return false;
             }
         }
         return true;
@@ -435,14 +414,8 @@ bool BillEngine::UpdateRelOrderExec(const QString& relCode, int execType, int re
         if (doneGoods.contains(code))
             continue;
         doneGoods.insert(code);
-        double q = 0;
-        if (!sum(QStringLiteral("Select Sum(Amount-AmountExec) As AmountExecEx From ") + execLines
-                     + QStringLiteral(" Where RelBillCode =? And CLCode =?") + filter,
-                 {relCode, code}, q))
-            return false;
-        if (relType != 4 && relType != 7
-            && !exec(proc, QStringLiteral("Update ") + relLines + QStringLiteral(" Set AmountExec=? Where BillCode =? And CLCode =?"),
-                     {q, relCode, code}))
+        // Material requirements (4, 7) keep no executed quantity.
+        if (relType != 4 && relType != 7 && !storeExec(QStringLiteral("Amount-AmountExec"), code))
             return false;
         if (relType == 1
             && !exec(proc, QStringLiteral("Update ") + relLines + QStringLiteral(" Set SJJHDate=? Where BillCode =? And CLCode =?"),
@@ -577,6 +550,19 @@ bool BillEngine::newLineRow(const QString& proc, const QString& table, db::Recor
     return true;
 }
 
+bool BillEngine::newGoodsRow(const QString& proc, const QString& table, db::Recordset& rs, const clsOrder& order,
+                             clsMtl& line, bool assembled)
+{
+    line.BillCode = order.Code;
+    if (!newLineRow(proc, table, rs, line.ID))
+        return false;
+    line.Serial(false, rs);
+    rs.SetValue(QStringLiteral("ID"), line.ID);
+    rs.SetValue(QStringLiteral("BillCode"), order.Code);
+    rs.SetValue(QStringLiteral("IsZZCX"), assembled ? 1 : 0);
+    return true;
+}
+
 bool BillEngine::storeRow(const QString& proc, db::Recordset& rs)
 {
     if (rs.Update())
@@ -664,11 +650,8 @@ bool BillEngine::SavePDCJB(clsOrder& order, BillLines& lines, const QString& ckN
         line.BillCode = order.Code;
         line.CKName = ckName;
         line.OrderNo = ++no;
-        if (!newLineRow(proc, table, *rs, line.ID))
+        if (!newGoodsRow(proc, table, *rs, order, line, false))
             return false;
-        line.Serial(false, *rs);
-        rs->SetValue(QStringLiteral("ID"), line.ID);
-        rs->SetValue(QStringLiteral("BillCode"), order.Code);
         rs->SetValue(QStringLiteral("CKName"), ckName);
         if (!storeRow(proc, *rs))
             return false;
