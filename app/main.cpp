@@ -1,9 +1,11 @@
+#include "bills/BillEngine.h"
 #include "bills/BillsWindows.h"
 #include "dictionary/DictionaryWindows.h"
 #include "forms/FormsWindows.h"
 #include "foundation/Globals.h"
 #include "goods/frmGoods.h"
 #include "grids/GridLoad.h"
+#include "grids/GridRowOrder.h"
 #include "grids/GridSetup.h"
 #include "grids/StartupHooks.h"
 #include "grids/dlgGridSet.h"
@@ -39,6 +41,12 @@ int main(int argc, char** argv)
     };
     s.initUserPerm = [](int parentId) { InitUserPerm(parentId); };
     s.isInvalidOper = [](int commandId, int operation) { return IsInvalidOper(commandId, operation); };
+    s.isInvalidOperMsg = [](int commandId, int operation) { return IsInvalidOperMsg(commandId, operation); };
+    s.addLog = [](const QString& billCode, const QString& operation, const QString& action, int force) {
+        if (gDbAdo)
+            BillEngine(*gDbAdo, EngineOptions::FromGlobals()).AddLogInfoEx(billCode, operation, action, force);
+    };
+    s.gridMove = [](grid::Grid& g, int moveType) { ProcGridMove(g, moveType, false, nullptr, QString()); };
     // Start-up builds the grid-definition cache and merges the edition's styles.
     RegisterGridStartupServices();
     // The main window loads the account set's lists through the shared lists.

@@ -2,6 +2,7 @@
 
 #include "bills/clsFee.h"
 #include "bills/clsOrder.h"
+#include "forms/ParentTotals.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "foundation/NewId.h"
@@ -399,48 +400,13 @@ bool BillEngine::UpdateCrmInfoByOrder(const clsOrder& order)
                 {volume, paid, volume - paid, order.CustomerCode, name});
 }
 
-bool BillEngine::UpdateMemberTotals(const QString& table, int id, const QString& code)
+bool BillEngine::UpdateMemberTotals(const QString& table, int id, const QString&)
 {
     const QString t = table.toLower();
     if (t != QStringLiteral("mem_pay") && t != QStringLiteral("jxc_iock") && t != QStringLiteral("hotel_sfb"))
         return true;
-    const QString card = QStringLiteral("储值卡扣除");
-    // Void bills are no spending.
-    const QString valid = QStringLiteral(" And COALESCE(FlagE,0)>-1");
-    bool ok[7] = {};
-    const double czk = GetSumByObjID(QStringLiteral("JXC_IOCK"), id, QStringLiteral("-1*TotalPrice*InOutType"),
-                                     QStringLiteral(" And SKMode=?") + valid, {card}, &ok[0]);
-    const double stored = GetSumByObjID(QStringLiteral("Mem_Pay"), id, QStringLiteral("JFValue"), {}, {}, &ok[1]) - czk;
-    const double spent = GetSumByObjID(QStringLiteral("JXC_IOCK"), id, QStringLiteral("-1*TotalPrice*InOutType"), valid, {}, &ok[2])
-                       + GetSumByWhere(QStringLiteral("Hotel_SFB"), QStringLiteral("TotalPrice"),
-                                       QStringLiteral("CustomerCode=? And SKMode=?"), {code, card}, &ok[3]);
-    const double points = GetSumByObjID(QStringLiteral("Mem_Pay"), id, QStringLiteral("JF"), {}, {}, &ok[4])
-                        + GetSumByObjID(QStringLiteral("JXC_IOCK"), id, QStringLiteral("-1*TotalJF"),
-                                        QStringLiteral(" And OrderType=47") + valid, {}, &ok[5])
-                        + GetSumByObjID(QStringLiteral("JXC_IOCK"), id, QStringLiteral("TotalJF"),
-                                        QStringLiteral(" And OrderType=46") + valid, {}, &ok[6]);
-    for (bool b : ok) {
-        if (!b) {
-            logErr(QStringLiteral("UpdateMemberTotals"), code);
-            return false;
-        }
-    }
-    if (!exec(QStringLiteral("UpdateMemberTotals"),
-              QStringLiteral("Update Member Set TotalJE=?, TotalJF=?, TotalXF=?, TotalXFCZK=? Where ID=?"),
-              {stored, points, spent, czk, id}))
-        return false;
-    // The grade: the highest whose threshold lies below the points.
-    const auto rs = mConn.OpenRecordset(
-        QStringLiteral("Select Name, Agio From Mem_Grade Where Data < ? Order By Data Desc"), {points});
-    if (!rs) {
-        logErr(QStringLiteral("UpdateMemberTotals"), code);
-        return false;
-    }
-    if (rs->RecordCount() == 0)
-        return true;
-    rs->MoveFirst();
-    return exec(QStringLiteral("UpdateMemberTotals"), QStringLiteral("Update Member Set YHAgio=?, MemGrade=? Where ID=?"),
-                {rs->Number(QStringLiteral("Agio")), rs->Text(QStringLiteral("Name")), id});
+    // The one member roll-up, inside the caller's transaction on this connection.
+    return forms::UpdateParentTotals(nullptr, table, id, 0, &mConn);
 }
 
 // ---------------------------------------------------------------- reference guard

@@ -362,8 +362,14 @@ bool ControlItems::EnalbleAll(bool enable)
     return false;
 }
 
+bool ControlItems::IsReadOnly() const
+{
+    return mLocked || (mForm && mForm->property("ReadOnly").toBool());
+}
+
 bool ControlItems::LockAll(bool lock)
 {
+    mLocked = lock;
     for (const auto& item : mItems) {
         if (item->txtBoxMul) {
             item->txtBoxMul->setReadOnly(lock);

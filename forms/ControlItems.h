@@ -76,6 +76,9 @@ public:
     bool IsExist(const QString& key) const;
     bool EnalbleAll(bool enable);
     bool LockAll(bool lock);
+    // The window shows its record read-only: LockAll(true) was called, or the
+    // window has the property ReadOnly set.
+    bool IsReadOnly() const;
     // The first item (in order) whose field name matches, ignoring case; labels not searched.
     ControlItem* GetItem(const QString& fieldName) const;
     ControlItem* GetLableItem(const QString& fieldName) const;
@@ -136,6 +139,7 @@ private:
     QPointer<QPlainTextEdit> mRemark[kRemarkSlots];
     int mRemarkCount = 0;
     bool mRestoringFocus = false;
+    bool mLocked = false;
     std::vector<std::unique_ptr<ControlItem>> mItems;
     std::vector<std::unique_ptr<ControlItem>> mLabels;
 };

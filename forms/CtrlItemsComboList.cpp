@@ -71,24 +71,7 @@ void LoadDiscountTypes(ControlItems& items, ControlItem& item)
     ControlItem* cardType = items.GetItem(QStringLiteral("memcardtype"));
     if (!cardType || !cardType->cmbBox || cardType->cmbBox->currentIndex() < 0)
         return;
-    QComboBox* box = item.cmbBox;
-    const int type = ComboItemValue(cardType->cmbBox, cardType->cmbBox->currentIndex());
-    if (type == 1) {
-        box->clear();
-        box->setEnabled(false);
-        SetEnabledOf(items, "pwd", false);
-        SetEnabledOf(items, "pwdex", false);
-    } else if (type == 2 || type == 3) {
-        box->clear();
-        box->setEnabled(true);
-        if (gDbAdo)
-            LoadComboListBySqlEx(box, *gDbAdo,
-                                 type == 2 ? QStringLiteral("Select * From Mem_YHType Where YHType<>3 Order By OrderNo")
-                                           : QStringLiteral("Select * From Mem_YHType Where YHType=3 Order By OrderNo"),
-                                 kNameColumn, QString(), true);
-        SetEnabledOf(items, "pwd", true);
-        SetEnabledOf(items, "pwdex", true);
-    }
+    FillDiscountTypes(items, item.cmbBox, ComboItemValue(cardType->cmbBox, cardType->cmbBox->currentIndex()));
 }
 
 // Moves the focus on from the control as the Tab key does.
@@ -103,6 +86,29 @@ void FocusNext(QWidget* from)
 }
 
 }  // namespace
+
+void FillDiscountTypes(ControlItems& items, QComboBox* box, int cardKind)
+{
+    if (!box)
+        return;
+    if (cardKind == 1) {
+        box->clear();
+        box->setEnabled(false);
+        SetEnabledOf(items, "pwd", false);
+        SetEnabledOf(items, "pwdex", false);
+    } else if (cardKind == 2 || cardKind == 3) {
+        box->clear();
+        box->setEnabled(true);
+        if (gDbAdo)
+            LoadComboListBySqlEx(box, *gDbAdo,
+                                 cardKind == 2
+                                     ? QStringLiteral("Select * From Mem_YHType Where YHType<>3 Order By OrderNo")
+                                     : QStringLiteral("Select * From Mem_YHType Where YHType=3 Order By OrderNo"),
+                                 kNameColumn, QString(), true);
+        SetEnabledOf(items, "pwd", true);
+        SetEnabledOf(items, "pwdex", true);
+    }
+}
 
 QString GroupRightCondition(const QString& groupTable)
 {

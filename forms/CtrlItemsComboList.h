@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QComboBox;
+
 namespace forms {
 
 class ControlItem;
@@ -18,6 +20,12 @@ void LoadCtrlItemsComboList(ControlItems& items, ControlItem& item, int layoutNo
 // looks the typed code up among the staff the user may see, and offers the
 // matching staff in a pop-up list when no one has that code.
 void FindRecordByCode(ControlItems& items, ControlItem& item, int keyAscii);
+
+// The discount types a member-card kind offers: kind 1 none (the list and
+// the password fields pwd, pwdex disabled), 2 every type but the stored-value
+// ones (YHType 3), 3 only those; the remembered entry is chosen. Other kinds
+// change nothing.
+void FillDiscountTypes(ControlItems& items, QComboBox* box, int cardKind);
 
 // The condition of the user's data right on a group table by GroupID, or
 // " 1=1" when every group is allowed.

@@ -154,8 +154,13 @@ void loadFromTable(db::Connection& db, QWidget* w, const QString& name)
         // A value beyond the whole-number range keeps the window's own.
         for (int i = 0; i < 5; ++i)
             g[i] = RoundToInt32(rs->Number(QLatin1String(kNames[i]))).value_or(g[i]);
-    } else if (rs) {
-        writeRow(db, *rs, name, g, 5);
+    } else {
+        // No stored place: the window keeps its own, which for a window not
+        // yet shown is the window system's choice, not the corner it starts at.
+        if (rs && w->testAttribute(Qt::WA_Moved))
+            writeRow(db, *rs, name, g, 5);
+        FormOpenHook(w, name, w->windowTitle());
+        return;
     }
     apply(w, g, false, name);
 }

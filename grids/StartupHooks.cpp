@@ -1,9 +1,14 @@
 #include "grids/StartupHooks.h"
 
 #include "grids/StyleFile.h"
+#include "grids/OutlineColors.h"
 #include "grids/clsGridDisp.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/Units.h"
+#include "startup/dlgSysSet.h"
 #include "startup/Services.h"
 
+#include <QColor>
 #include <QString>
 
 void RegisterGridStartupServices()
@@ -14,4 +19,14 @@ void RegisterGridStartupServices()
                                 const QString& keyField, db::Connection& other) {
         return GridDispImpExpSingle(direction, key, StyleKind{master, detail, keyField}, other) != StyleCopy::Failed;
     };
+    // The options window's colour page.
+    auto& colours = dlgSysSet::colourHooks;
+    colours.fill = [](grid::Grid& g) { InitSetting(g); };
+    colours.pick = [](grid::Grid& g, int row, int col) {
+        qint64 color = 0;
+        return PickGridColor(g, row, col, color);
+    };
+    colours.save = [](grid::Grid& g) { return SaveColorSetting(g); };
+    colours.reset = [](grid::Grid& g) { LoadColorSetting(g); };
+    colours.setBackColor = [](const QColor& c) { gLevelBackColor[10] = grid::ColorToWin(c); };
 }

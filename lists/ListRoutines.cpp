@@ -2,9 +2,12 @@
 
 #include "foundation/Globals.h"
 #include "lists/AccountLists.h"
+#include "lists/CmbList.h"
 #include "shell/WindowClasses.h"
 #include "startup/Services.h"
+#include "startup/dlgSysSet.h"
 
+#include <QComboBox>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -15,4 +18,6 @@ void RegisterListRoutines()
         if (gDbAdo && !LoadAccountSetLists(*gDbAdo))
             startup::EndProgram(0);
     });
+    // The options window fills its drop-down lists from the shared lists.
+    dlgSysSet::loadCmbList = [](QComboBox* box, const QString& code) { LoadCmbList(box, code, true, 0); };
 }

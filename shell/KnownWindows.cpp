@@ -1,6 +1,5 @@
 #include "shell/KnownWindows.h"
 
-#include "lists/CmbList.h"
 #include "platform/db/Connection.h"
 #include "security/dlgPerm.h"
 #include "security/dlgPwd.h"
@@ -9,12 +8,15 @@
 #include "shell/frmMain.h"
 #include "shell/WindowClasses.h"
 #include "startup/dlgBackRestore.h"
+#include "startup/dlgDBClear.h"
+#include "startup/dlgSysInfo.h"
 #include "startup/dlgSysSet.h"
+#include "startup/frmOption.h"
+#include "startup/Skins.h"
 #include "startup/frmAbout.h"
 #include "startup/Services.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -59,7 +61,11 @@ void RegisterKnownWindows()
     RegisterWindowClass(QStringLiteral("dlgPerm"), [](QWidget* owner) { return new dlgPerm(owner); });
     RegisterWindowClass(QStringLiteral("dlgSysLog"), [](QWidget* owner) { return new dlgSysLog(owner); });
     RegisterWindowClass(QStringLiteral("dlgSysSet"), [](QWidget* owner) { return new dlgSysSet(owner); });
-    dlgSysSet::loadCmbList = [](QComboBox* box, const QString& code) { LoadCmbList(box, code, true, 0); };
+    RegisterWindowClass(QStringLiteral("dlgDBClear"), [](QWidget* owner) { return new dlgDBClear(owner); });
+    RegisterWindowClass(QStringLiteral("dlgSysInfo"), [](QWidget* owner) { return new dlgSysInfo(owner); });
+    RegisterWindowClass(QStringLiteral("frmOption"), [](QWidget* owner) { return new frmOption(owner); });
+    RegisterRoutine(QStringLiteral("InitFormSkin"),
+                    [](const QVariantList& args) { InitFormSkin(qobject_cast<QWidget*>(args.value(0).value<QObject*>())); });
     RegisterWindowClass(QStringLiteral("frmAbout"), [](QWidget* owner) { return new frmAbout(owner); });
     RegisterRoutine(QStringLiteral("ShowBackRestore"),
                     [](const QVariantList& args) { ShowBackRestore(args.value(0).toInt(), false); });

@@ -8,6 +8,9 @@
 #include <functional>
 
 class QWidget;
+namespace grid {
+class Grid;
+}
 namespace db { class Connection; }
 
 namespace startup {
@@ -42,6 +45,12 @@ struct Services {
     std::function<bool(int direction, int key, const QString& masterTable, const QString& detailTable,
                        const QString& keyField, db::Connection& other)>
         gridDispImpExpSingle;
+    // A rights test that tells a refused person why; the operation log (a row
+    // unless the AutoLog setting is off and the row is not forced).
+    std::function<bool(int commandId, int operation)> isInvalidOperMsg;
+    std::function<void(const QString& billCode, const QString& operation, const QString& action, int force)> addLog;
+    // Moves the grid's current row (2 up, 3 down, 4 first, 5 last), writing nothing.
+    std::function<void(grid::Grid& grid, int moveType)> gridMove;
 
     // Ends the process; tests put in one that throws.
     std::function<void(int code)> endProgram;

@@ -4,12 +4,15 @@
 #include "foundation/FormPosition.h"
 #include "foundation/Globals.h"
 #include "foundation/IniFile.h"
+#include "foundation/MachineInfo.h"
 #include "foundation/StringUtil.h"
 #include "platform/db/Connection.h"
 #include "foundation/NumberText.h"
 #include "foundation/SettingsStore.h"
+#include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
 #include "startup/AccountConnection.h"
+#include "startup/AdminCheck.h"
 #include "startup/DeploySettings.h"
 #include "startup/MachineSettings.h"
 #include "startup/ParmSet.h"
@@ -19,6 +22,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QColor>
+#include <QColorDialog>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
@@ -113,6 +118,8 @@ dlgSysSet::dlgSysSet(QWidget* parent) : QDialog(parent)
         QWidget* w = nullptr;
         if (page == 0)
             w = buildBillPage();
+        else if (page == 2)
+            w = buildColourPage();
         else if (page == 3)
             w = buildOperationPage();
         else if (page == 4)
@@ -253,6 +260,73 @@ QWidget* dlgSysSet::buildConsumePage()
     for (int i = 0; i < 2; ++i)
         connect(chkAutoCKTip[i], &QCheckBox::clicked, this, [this, i](bool on) { chkAutoCKTip[1 - i]->setChecked(on); });
     return page;
+}
+
+QWidget* dlgSysSet::buildColourPage()
+{
+    auto* page = new QWidget(TabMain);
+    auto* layout = new QVBoxLayout(page);
+    grdColor = new grid::Grid(page);
+    grdColor->SetCols(6);
+    grdColor->SetFixedCols(1);
+    grdColor->SetFixedRows(1);
+    grdColor->SetRows(1);
+    const struct {
+        const char* key;
+        const char* caption;
+        int twips;
+    } columns[] = {{"", "", 240},
+                   {"Name1", "类别", 1400},
+                   {"Name2", "名称", 1600},
+                   {"ForeColor", "前景颜色", 1200},
+                   {"BackColor", "背景颜色", 1200},
+                   {"ID", "", 600}};
+    for (int c = 0; c < 6; ++c) {
+        grdColor->SetColKey(c, QString::fromLatin1(columns[c].key));
+        grdColor->SetTextMatrix(0, c, QString::fromUtf8(columns[c].caption));
+        grdColor->SetColWidth(c, columns[c].twips);
+    }
+    grdColor->SetColHidden(5, true);
+    for (int c : {3, 4})
+        grdColor->SetColComboList(c, QStringLiteral("..."));
+    // Only the two colour cells open, and only for their buttons.
+    grdColor->SetEditable(grid::Edit::KeyboardMouse);
+    connect(grdColor, &grid::Grid::BeforeEdit, this, [](int, int col, bool& cancel) { cancel = col != 3 && col != 4; });
+    connect(grdColor, &grid::Grid::CellButtonClick, this, [this](int row, int col) {
+        IsChangeColor = true;
+        if (colourHooks.pick)
+            colourHooks.pick(*grdColor, row, col);
+    });
+    cmbFontSize = new QComboBox(page);
+    cmbFontSize->setEditable(true);
+    cmbFontSize->setToolTip(QStringLiteral("字号"));
+    cmdSetBackColor = new QPushButton(QStringLiteral("设置背景色"), page);
+    cmdResetColor = new QPushButton(QStringLiteral("恢复默认颜色(&R)"), page);
+    connect(cmdSetBackColor, &QPushButton::clicked, this, &dlgSysSet::pickBackColor);
+    connect(cmdResetColor, &QPushButton::clicked, this, [this] {
+        if (colourHooks.reset)
+            colourHooks.reset(*grdColor);
+    });
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(new QLabel(QStringLiteral("字体"), page));
+    bottom->addWidget(cmbFontSize);
+    bottom->addStretch();
+    bottom->addWidget(cmdSetBackColor);
+    bottom->addWidget(cmdResetColor);
+    layout->addWidget(grdColor, 1);
+    layout->addLayout(bottom);
+    return page;
+}
+
+void dlgSysSet::pickBackColor()
+{
+    const QColor chosen = QColorDialog::getColor(grdColor->BackColorBkg(), this, QStringLiteral("背景颜色"));
+    if (!chosen.isValid())
+        return;
+    IsChangeColor = true;
+    if (colourHooks.setBackColor)
+        colourHooks.setBackColor(chosen);
+    grdColor->SetBackColorBkg(chosen);
 }
 
 QWidget* dlgSysSet::buildOperationPage()
@@ -580,6 +654,8 @@ void dlgSysSet::SaveSysSetting()
                 SaveSettingValue(QStringLiteral("KeyEnter"), QString::number(i));
         SaveSettingValue(QStringLiteral("KeyDownAppend"), sysSetBit(chkAllowAppend));
         SaveSettingValue(kSysKey, mstrCurSysKey);
+        if (colourHooks.save)
+            colourHooks.save(*grdColor);
         SetParmValue(QStringLiteral("MoneyLen"), QString::number(sysSetNumber(txtMoneyDecimalLen->text())));
         SetParmValue(QStringLiteral("AmountLen"), QString::number(sysSetNumber(txtAmountDecimalLen->text())));
         SaveSettingValue(QStringLiteral("DftCK"), cmbCK->currentText().trimmed());
@@ -600,6 +676,7 @@ void dlgSysSet::Apply()
 {
     SaveDBSetting();
     SaveSysSetting();
+    SaveSettingValue(QStringLiteral("grdFontSize"), cmbFontSize->currentText());
     IsChangeColor = IsChangeGrid = IsChangeShow = IsChangeCmbList = false;
     ModalResult = 1;
 }
@@ -612,27 +689,20 @@ bool dlgSysSet::formLoad()
                                   QStringLiteral("FFWWWWWNNNNNEEEEEC"), QStringLiteral("FFWWWWWEEEEENNNNNC")};
     cmbBarCodeMode->addItems(patterns);
     cmbBarCodeMode->setEditText(parm(QStringLiteral("StrBarCodeMode"), QString()));
+    if (colourHooks.fill)
+        colourHooks.fill(*grdColor);
     InitSetting();
     LoadFormPos(this);
+    LoadFontSizeList(cmbFontSize);
+    cmbFontSize->setEditText(GetSettingValue(QStringLiteral("grdFontSize"), 14).toString());
 
-    const auto& denied = startup::services().isInvalidOper;
-    if (denied && (denied(1249, 1) || denied(1272, 1))) {
-        msgbox::Show(QStringLiteral("您没有权限执行此项操作，只有管理员才有此权限！在【文件】-【操作员管理】或【用户管理】可以设置权限管理！"),
-                     msgbox::Buttons::Ok, msgbox::Icon::Exclamation, this);
-        return false;
-    }
-    return true;
+    return CheckAdministrator(this);
 }
 
 void dlgSysSet::setVisible(bool visible)
 {
-    if (visible && !mLoaded) {
-        mLoaded = true;
-        if (!formLoad()) {
-            deleteLater();
-            return;
-        }
-    }
+    if (visible && !LoadOnFirstShow(this, mLoaded, [this] { return formLoad(); }))
+        return;
     QDialog::setVisible(visible);
 }
 

@@ -17,6 +17,10 @@ class QRadioButton;
 class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QColor;
+namespace grid {
+class Grid;
+}
 
 class dlgSysSet : public QDialog {
     Q_OBJECT
@@ -88,6 +92,12 @@ public:
     QLineEdit* txtWHDays = nullptr;
     QCheckBox* chkUseZRDaysWH = nullptr;
 
+    // Colour page.
+    grid::Grid* grdColor = nullptr;
+    QComboBox* cmbFontSize = nullptr;
+    QPushButton* cmdSetBackColor = nullptr;
+    QPushButton* cmdResetColor = nullptr;
+
     // Version and connection page.
     QRadioButton* optVersion[2] = {nullptr, nullptr};
     QWidget* frameConnect = nullptr;
@@ -101,9 +111,22 @@ public:
 
     void SaveDBSetting();
     void TestConnection();
+    void pickBackColor();
 
     // Fills a drop-down list by its code; set by the program, empty in tests.
     static inline std::function<void(QComboBox*, const QString&)> loadCmbList;
+    // The outline-level colours of the grids, kept by the grids: fill the
+    // colour grid, let the user pick a cell's colour (false on cancel), write
+    // the grid's colours (false when that failed), reset to the defaults, and
+    // take a new general background colour.
+    struct ColourHooks {
+        std::function<void(grid::Grid&)> fill;
+        std::function<bool(grid::Grid&, int row, int col)> pick;
+        std::function<bool(grid::Grid&)> save;
+        std::function<void(grid::Grid&)> reset;
+        std::function<void(const QColor&)> setBackColor;
+    };
+    static inline ColourHooks colourHooks;
 
     void setVisible(bool visible) override;
 
@@ -116,6 +139,7 @@ private:
     void nodeClicked(QTreeWidgetItem* node);
     QWidget* buildBillPage();
     QWidget* buildConsumePage();
+    QWidget* buildColourPage();
     QWidget* buildOperationPage();
     QWidget* buildVersionPage();
     void fillVersionPage();

@@ -8,6 +8,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
 #include "startup/AccountConnection.h"
+#include "startup/AdminCheck.h"
 #include "startup/AccountSets.h"
 #include "startup/BackupRestore.h"
 #include "startup/DeploySettings.h"
@@ -491,8 +492,7 @@ void dlgWzdFile::deleteAccountSet()
         if (startup::services().initUserPerm)
             startup::services().initUserPerm(0);
     }
-    const auto& denied = startup::services().isInvalidOper;
-    if (denied && (denied(1272, 1) || denied(1249, 1))) {
+    if (!IsAdministratorUser()) {
         msgbox::Warn(QStringLiteral("用户") + gUserName
                          + QStringLiteral("没有对该操作的权限，需要具有管理员权限的才能删除帐套！\n\n管理员可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！"),
                      this);

@@ -172,6 +172,15 @@ Answer Show(const QString& text, Buttons buttons, Icon icon, QWidget* parent, co
         box.setText(text);
     }
     nameButtons(box);
+    // A box of no window must not open behind a window that stays on top
+    // (the start-up splash), where nobody could answer it.
+    if (!parent) {
+        const auto tops = QApplication::topLevelWidgets();
+        if (std::any_of(tops.begin(), tops.end(), [](const QWidget* w) {
+                return w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            }))
+            box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    }
     return fromStandard(box.exec());
 }
 

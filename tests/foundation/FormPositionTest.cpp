@@ -15,6 +15,7 @@
 #include <memory>
 #include <QComboBox>
 #include <QLatin1Char>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -262,6 +263,17 @@ TEST_P(TablePositionTest, FirstRestoreRecordsTheDesignedGeometryAndIgnoresDefaul
     EXPECT_EQ(placeOf(w), designed);
     EXPECT_EQ(rows(QStringLiteral("dlgSample")), QList<Place>{designed});
     EXPECT_FALSE(registry::KeyExists(kWindowKey));
+}
+
+// A window never placed and never stored is left for the window system to
+// place; pinning it at its starting corner hid its title bar off screen.
+TEST_P(TablePositionTest, AWindowWithNoStoredPlaceIsNotPinnedToTheCorner)
+{
+    dlgSample w;
+    w.resize(400, 300);
+    LoadFormPos(&w);
+    EXPECT_FALSE(w.testAttribute(Qt::WA_Moved));
+    EXPECT_EQ(w.size(), QSize(400, 300));
 }
 
 TEST_P(TablePositionTest, SavedPlacesComeBackAndMaximisedKeepsTheNormalGeometry)

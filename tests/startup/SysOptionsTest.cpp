@@ -8,6 +8,7 @@
 #include "foundation/SettingsStore.h"
 #include "startup/MachineSettings.h"
 #include "startup/ParmSet.h"
+#include "platform/grid/Grid.h"
 #include "startup/dlgSysSet.h"
 #include "tests/support/TestDb.h"
 
@@ -24,6 +25,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -282,3 +284,50 @@ TEST_P(SysOptions, VersionPageKeepsTheFileSettings)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SysOptions, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+
+// The colour page hands its grid to the colour keepers: a colour cell's
+// button picks, apply writes, the reset button resets; a font size typed by
+// hand is stored as typed, and cancel stores nothing.
+TEST_P(SysOptions, ColourPageWiring)
+{
+    QStringList calls;
+    auto& hooks = dlgSysSet::colourHooks;
+    const auto saved = hooks;
+    hooks.fill = [&](grid::Grid& g) {
+        calls << QStringLiteral("fill");
+        g.SetRows(2);
+        g.SetTextMatrix(1, 1, QStringLiteral("一级"));
+    };
+    hooks.pick = [&](grid::Grid&, int row, int col) {
+        calls << QStringLiteral("pick %1,%2").arg(row).arg(col);
+        return true;
+    };
+    hooks.save = [&](grid::Grid&) {
+        calls << QStringLiteral("save");
+        return true;
+    };
+    hooks.reset = [&](grid::Grid&) { calls << QStringLiteral("reset"); };
+
+    open(QStringLiteral("03K"));
+    EXPECT_EQ(dlg->CurrentPage(), 2);
+    EXPECT_EQ(dlg->cmbFontSize->currentText(), QStringLiteral("14"));
+    grid::Grid& g = *dlg->grdColor;
+    g.SetRow(1);
+    g.SetCol(g.ColIndex(QStringLiteral("ForeColor")));
+    QTest::keyClick(&g, Qt::Key_F4);
+    EXPECT_TRUE(dlg->IsChangeColor);
+    g.SetCol(g.ColIndex(QStringLiteral("Name1")));
+    QTest::keyClick(&g, Qt::Key_F4);  // a name cell has no button
+    QTest::mouseClick(dlg->cmdResetColor, Qt::LeftButton);
+    dlg->cmbFontSize->setEditText(QStringLiteral("13.5"));
+    QTest::mouseClick(dlg->cmdApply, Qt::LeftButton);
+    EXPECT_EQ(calls, (QStringList{"fill", "pick 1,3", "reset", "save"}));
+    EXPECT_FALSE(dlg->IsChangeColor);
+    EXPECT_EQ(GetSettingValue(QStringLiteral("grdFontSize")).toString(), QStringLiteral("13.5"));
+
+    dlg->cmbFontSize->setEditText(QStringLiteral("20"));
+    QTest::mouseClick(dlg->cmdCancel, Qt::LeftButton);
+    EXPECT_EQ(GetSettingValue(QStringLiteral("grdFontSize")).toString(), QStringLiteral("13.5"));
+    EXPECT_EQ(calls.count(QStringLiteral("save")), 1);
+    hooks = saved;
+}

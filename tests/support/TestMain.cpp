@@ -1,5 +1,6 @@
 // Test programs run with a QApplication (offscreen), message boxes scripted
-// and the per-user key tree in a throwaway file.
+// and the per-user key tree in a throwaway file of each test's own, so that a
+// setting one test saves never reaches the next when a program runs them all.
 #include "platform/msgbox/MsgBox.h"
 #include "platform/registry/Registry.h"
 
@@ -7,6 +8,23 @@
 #include <QApplication>
 #include <QString>
 #include <QTemporaryDir>
+
+namespace {
+
+class FreshKeyTree : public ::testing::EmptyTestEventListener {
+public:
+    explicit FreshKeyTree(const QTemporaryDir& home) : mHome(home) {}
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        registry::SetFile(mHome.filePath(QStringLiteral("registry-%1.ini").arg(++mCount)));
+    }
+
+private:
+    const QTemporaryDir& mHome;
+    int mCount = 0;
+};
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -17,5 +35,6 @@ int main(int argc, char** argv)
     registry::SetFile(home.filePath(QStringLiteral("registry.ini")));
     msgbox::SetScripted(true);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshKeyTree(home));
     return RUN_ALL_TESTS();
 }

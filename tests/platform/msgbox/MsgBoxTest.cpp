@@ -102,4 +102,29 @@ TEST_F(MsgBoxOnScreen, LongTextsKeepTheBoxAndItsButtonsOnTheScreen)
     }
 }
 
+// A box of no window answers over a window that stays on top (the start-up
+// splash), and an ordinary box does not claim the top for itself.
+TEST_F(MsgBoxOnScreen, ABoxOfNoWindowStaysAboveTheSplash)
+{
+    for (const bool splashShown : {true, false}) {
+        QWidget splash(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        if (splashShown)
+            splash.show();
+        bool onTop = !splashShown;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            poll.stop();
+            onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            box->button(QMessageBox::Ok)->click();
+        });
+        poll.start();
+        msgbox::Show(QStringLiteral("打开系统文件失败"), msgbox::Buttons::Ok, msgbox::Icon::Exclamation);
+        EXPECT_EQ(onTop, splashShown);
+    }
+}
+
 }  // namespace

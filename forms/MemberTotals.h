@@ -1,0 +1,19 @@
+#pragma once
+// A member's totals from its payments, its bills and its front-desk payments:
+// stored-value balance (TotalJE), points (TotalJF), spending (TotalXF),
+// spending paid from the stored-value card (TotalXFCZK), and the grade the
+// points reach.
+
+namespace forms {
+
+class RollupQuery;
+
+// Nothing is written for a member that does not exist. Void bills do not count.
+void UpdateMemberTotals(RollupQuery& q, int memberId);
+
+// Gives the member the grade of the highest threshold (Mem_Grade.Data) that
+// lies strictly below the points, with its discount; points that reach no
+// threshold give the lowest grade. Without grades nothing changes.
+void UpdateMemberGradeByPoints(RollupQuery& q, int memberId, double points);
+
+}  // namespace forms

@@ -1,0 +1,31 @@
+#pragma once
+// The pickers that input fields open: the records window ("dlgCustomer") on
+// vendors, customers (members in member mode), employees or the records of
+// entry layout 4018, and the goods window ("frmGoods") returning one goods.
+// Each is opened by window name, modal over the main window; the picker hands
+// its choice to the owner window itself, by calling the owner's method by
+// name (SetControlText for a record, SetMtl for a goods), and is unloaded
+// afterwards. A picker that is not installed shows its placeholder notice.
+
+#include <QString>
+
+class QWidget;
+
+namespace forms {
+
+// Record kinds of the records window (SoftID).
+inline constexpr int kPickVendors = 1;
+inline constexpr int kPickCustomers = 2;
+inline constexpr int kPickMembers = 3;
+inline constexpr int kPickEmployees = 7;
+
+void ShowVenderPicker(QWidget* owner, int mulInsert);
+void ShowCustomerPicker(QWidget* owner, int mulInsert);
+void ShowEmployeePicker(QWidget* owner, int mulInsert);
+void ShowDBTblPicker(QWidget* owner);
+void ShowGoodsPicker(QWidget* owner);
+
+// Shows the window modally and returns when it has been closed or hidden.
+void RunModalWindow(QWidget* window);
+
+}  // namespace forms
