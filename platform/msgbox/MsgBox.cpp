@@ -156,10 +156,6 @@ Answer Show(const QString& text, Buttons buttons, Icon icon, QWidget* parent, co
     }
     QMessageBox box(standardIcon(icon), title, QString(), standardButtons(buttons), parent);
     box.setTextFormat(Qt::PlainText);
-    // A box of no window (at start-up, say) is never hidden behind the splash
-    // or another window that keeps itself on top.
-    if (!parent)
-        box.setWindowFlag(Qt::WindowStaysOnTopHint);
     // Long texts wrap within half the screen's width and keep the box within
     // two thirds of its height, so that the buttons stay on the screen.
     if (const QScreen* screen = screenFor(parent)) {
