@@ -51,6 +51,12 @@ QVariant CellValue(const db::Recordset& rs, int field, const QString& text)
     }
 }
 
+// Bill types whose incoming or returned goods average the cost price.
+bool averagesCost(int type)
+{
+    return type == 31 || type == 33 || type == 53 || type == 56;
+}
+
 QString notVoidLine(int dbVer)
 {
     return dbVer > 10 ? QStringLiteral(" And COALESCE(EditFlag,0)>-1") : QString();
@@ -110,11 +116,15 @@ bool BillEngine::SaveMtls(clsOrder& order, BillLines& lines, int ioType, const Q
             logErr(proc, QStringLiteral("cOrder"));
             return false;
         }
-        if (type > 10 && !UpdateStockByMtl(order, line))
+        // Each line averages the cost against the lines written before it;
+        // the stock is recounted once per warehouse and goods below.
+        if (type > 10 && averagesCost(type) && !CalcMtlCostPrice(order, line))
             return false;
         if (lineWritten)
             lineWritten(line.OrderNo);
     }
+    if (type > 10 && !UpdateStockByLines(order, lines))
+        return false;
     for (const QString& rel : relOrder) {
         if (!UpdateRelOrderExec(rel, type, relTypes.value(rel), &order) || !UpdateRelOrderFlag(rel, relTypes.value(rel)))
             return false;
@@ -176,7 +186,7 @@ QStringList BillEngine::StockWarehouses(const clsOrder& order) const
 bool BillEngine::UpdateStockByMtl(clsOrder& order, clsMtl& line)
 {
     const int t = order.OrderType();
-    const bool averages = t == 31 || t == 33 || t == 53 || t == 56;
+    const bool averages = averagesCost(t);
     if (t == 53 && !CalcMtlCostPrice(order, line))
         return false;
     for (const QString& w : StockWarehouses(order)) {
@@ -242,16 +252,18 @@ bool BillEngine::UpdateStockByLines(clsOrder& order, const BillLines& lines)
 {
     if (order.OrderType() <= 10 || LineKindOf(order.OrderType()) != 1)
         return true;
-    QSet<QString> done;
+    QHash<QString, double> done;
     const QStringList warehouses = StockWarehouses(order);
     for (const auto& p : lines.goods) {
         for (const QString& w : warehouses) {
             const QString key = w.trimmed() + QChar(1) + p->Code;
-            if (done.contains(key))
+            if (const auto it = done.constFind(key); it != done.constEnd()) {
+                p->CurCkSumAmount = *it;
                 continue;
-            done.insert(key);
+            }
             if (!RecountStock(order.Code, w, *p))
                 return false;
+            done.insert(key, p->CurCkSumAmount);
         }
     }
     return true;
