@@ -1,26 +1,683 @@
 #include "bills/lines/OrderLines.h"
 
-#include <QVBoxLayout>
+#include "bills/BillEngine.h"
+#include "bills/BillGridHelpers.h"
+#include "bills/clsFee.h"
+#include "bills/clsOrder.h"
+#include "bills/lines/LineCopy.h"
+#include "bills/lines/LineRules.h"
+#include "forms/ControlItem.h"
+#include "forms/ControlItems.h"
+#include "foundation/ErrorLog.h"
+#include "foundation/Globals.h"
+#include "foundation/NumberText.h"
+#include "foundation/SettingsStore.h"
+#include "goods/MtlArg.h"
+#include "goods/MtlBom.h"
+#include "goods/MtlGrid.h"
+#include "goods/MtlLookup.h"
+#include "grids/GridComboLists.h"
+#include "grids/GridDelete.h"
+#include "grids/GridRowOps.h"
+#include "grids/GridRowOrder.h"
+#include "grids/GridSetup.h"
+#include "grids/GridSums.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridWithSum.h"
+#include "platform/msgbox/MsgBox.h"
+#include "security/Permission.h"
+#include "startup/Edition.h"
+#include "startup/MachineSettings.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QListWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QLineEdit>
+#include <QVariant>
 #include <QWidget>
 
 namespace bills {
 
-OrderLines::OrderLines(OrderState& state, OrderHost& host, QWidget* parent)
-    : QObject(parent), mState(state), mHost(host), mWidget(new QWidget(parent))
+namespace {
+
+QString lineNumText(double v)
 {
-    new QVBoxLayout(mWidget);
+    return GeneralNumberText(v);
 }
 
-void OrderLines::LoadSettings() {}
-void OrderLines::SaveSettings() {}
-void OrderLines::Prepare() {}
-bool OrderLines::LoadProp() { return true; }
-void OrderLines::ClearLines() {}
-bool OrderLines::CollectLines(BillLines&) { return true; }
-void OrderLines::CalcOrderMtlPrice() {}
-void OrderLines::CalcOrderFeePrice() {}
-void OrderLines::UpdateAllMtlByField(const QString&, const QVariant&) {}
-void OrderLines::SetInputFocus(int) {}
-void OrderLines::LoadBomRows(const clsMtl&) {}
+}  // namespace
+
+OrderLines::~OrderLines() = default;
+
+db::Connection& OrderLines::conn() const
+{
+    return mState.conn ? *mState.conn : *gDbAdo;
+}
+
+int OrderLines::currentDataRow() const
+{
+    const int r = grdPage->Row();
+    return r >= grdPage->FixedRows() && r < grdPage->Rows() ? r : -1;
+}
+
+std::shared_ptr<clsMtl> OrderLines::rowMtl(int row)
+{
+    if (row < grdPage->FixedRows() || row >= grdPage->Rows())
+        return nullptr;
+    auto m = goods::RowMtl(*grdPage, row);
+    if (!m) {
+        m = std::make_shared<clsMtl>();
+        goods::UpdateGridRowToMtl(*grdPage, row, *m);
+        grdPage->SetRowObject(row, m);
+    }
+    return m;
+}
+
+std::shared_ptr<clsFee> OrderLines::rowFee(int row)
+{
+    if (row < grdPage->FixedRows() || row >= grdPage->Rows())
+        return nullptr;
+    auto f = grdPage->RowObject<clsFee>(row);
+    if (!f) {
+        f = std::make_shared<clsFee>();
+        GetFeeFromGridByRow(*grdPage, row, *f);
+        grdPage->SetRowObject(row, f);
+    }
+    return f;
+}
+
+double OrderLines::headAgio() const
+{
+    const double a = mState.order ? mState.order->Agio : 0;
+    return a == 0 ? 1 : a;
+}
+
+QString OrderLines::headText(const QString& field) const
+{
+    if (!mState.ctrlItems)
+        return {};
+    if (auto* item = mState.ctrlItems->GetItem(field))
+        return item->Text();
+    return {};
+}
+
+void OrderLines::setHeadText(const QString& field, const QString& text)
+{
+    if (!mState.ctrlItems)
+        return;
+    if (auto* item = mState.ctrlItems->GetItem(field))
+        item->SetText(text);
+}
+
+int OrderLines::findRow(const QString& key, const QString& text) const
+{
+    const int c = grdPage->ColIndex(key);
+    if (c < 1)
+        return -1;
+    for (int r = grdPage->FixedRows(); r < grdPage->Rows(); ++r)
+        if (grdPage->TextMatrix(r, c) == text)
+            return r;
+    return -1;
+}
+
+void OrderLines::linesChanged()
+{
+    RefreshRowNo(*grdPage);
+    CalcOrderMtlPrice();
+    mState.changed = true;
+}
+
+void OrderLines::feesChanged()
+{
+    RefreshRowNo(*grdPage);
+    CalcOrderFeePrice();
+    UpdateSumGrid(*grdPage, *grdSum);
+    mState.changed = true;
+}
+
+// --- Set-up, loading and collecting ------------------------------------------------
+
+void OrderLines::Prepare()
+{
+    const int kind = LineKindOf(mState.orderType);
+    if (mState.lineKind == 0 || mState.lineKind == 3)
+        mState.lineKind = kind;
+    if (mState.gridType != 0) {
+        InitGrid(*grdPage, mState.gridType, true, mState.msgId);
+        InitGrid(*grdSum, mState.gridType, false, mState.msgId);
+        grdSum->SetFixedRows(0);
+        grdSum->SetRows(1);
+        // Drop-down lists of the columns, ending in the category editor entry.
+        InitGridComboList(*grdPage, mState.gridType, true);
+    }
+    grdPage->SetEditable(mState.gridType != 0 ? grid::Edit::KeyboardMouse : grid::Edit::None);
+    mState.detailGridType = mState.orderType == 9 ? 92 : 90;
+    InitGrid(*grdDetail, mState.detailGridType, true, mState.msgId);
+    InitGrid(*grdDetailSum, mState.detailGridType, false, mState.msgId);
+    grdDetailSum->SetFixedRows(0);
+    grdDetailSum->SetRows(1);
+    grdDetail->SetEditable(mState.detailGridType == 92 ? grid::Edit::None : grid::Edit::KeyboardMouse);
+
+    QString caption = btnRelOrder->text();
+    const bool shown = GetRelButtonCaption(mState.orderType, caption, gPurchaseQuoteMode);
+    btnRelOrder->setText(caption);
+    btnRelOrder->setVisible(shown);
+    for (QAction* a : btnRelOrder->actions()) {
+        const QString key = a->objectName().toLower();
+        bool on = false;
+        if (key == QLatin1String("relxsdd"))
+            on = mState.orderType == 1;
+        else if (key == QLatin1String("relcgjh"))
+            on = (mState.orderType == 1 && gPurchaseQuoteMode == 1) || mState.orderType == 31;
+        else if (key == QLatin1String("relcgsq"))
+            on = mState.orderType == 1 && gPurchaseQuoteMode == 1;
+        a->setVisible(on);
+    }
+    for (QAction* a : tbrRelOper->actions())
+        if (a->objectName() == QLatin1String("auth"))
+            a->setVisible(mState.orderType == 9);
+    tbrProp->setVisible(mState.gridType != 0);
+    tbrRelOper->setVisible(mState.gridType != 0);
+    mPrepared = true;
+    ClearLines();
+}
+
+void OrderLines::ClearLines()
+{
+    grdPage->SetRows(grdPage->FixedRows());
+    grdDetail->SetRows(grdDetail->FixedRows());
+    UpdateSumGrid(*grdPage, *grdSum);
+    UpdateSumGrid(*grdDetail, *grdDetailSum);
+    if (lstProp)
+        lstProp->clear();
+}
+
+bool OrderLines::LoadProp()
+{
+    ClearLines();
+    if (!mState.order)
+        return false;
+    const clsOrder& order = *mState.order;
+    // The line view when the kind names one, else the line table.
+    const QString table = mState.tableProp.isEmpty()         ? QString()
+        : mState.tableSubView.isEmpty() ? mState.tableProp
+                                        : mState.tableSubView;
+    bool ok = true;
+    if (!table.isEmpty()) {
+        if (!db::sql::IsIdentifier(table)) {
+            WriteErrLog(this, QStringLiteral("LoadProp"), QStringLiteral("cOrder"), table);
+            return false;
+        }
+        QString sql = QStringLiteral("Select * From ") + table + QStringLiteral(" Where BillCode = ?");
+        if (mState.orderType == 57)
+            sql += QStringLiteral(" And IOType<0");
+        sql += QStringLiteral(" Order By OrderNo, ID");
+        auto rs = conn().OpenRecordset(sql, {order.Code});
+        if (!rs) {
+            WriteErrLog(this, QStringLiteral("LoadProp"), QStringLiteral("cOrder"), conn().LastErrorText());
+            return false;
+        }
+        const int kind = LineKindOf(mState.orderType);
+        grdPage->SetRedraw(false);
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+            if (kind == 1) {
+                if (rs->HasField(QStringLiteral("IsZZCX")) && rs->Int(QStringLiteral("IsZZCX")) == 1)
+                    continue;
+                auto m = std::make_shared<clsMtl>();
+                m->Serial(true, *rs);
+                m->BillCode = order.Code;
+                m->IsSaved = true;
+                const int row = grdPage->Rows();
+                grdPage->SetRows(row + 1);
+                goods::UpdateMtlToGrid(*grdPage, m, row, true);
+            } else if (kind == 2 || kind == 4) {
+                const int row = grdPage->Rows();
+                grdPage->SetRows(row + 1);
+                grdPage->SetTextMatrix(row, 0, QString::number(row - grdPage->FixedRows() + 1));
+                for (int c = 1; c < grdPage->Cols(); ++c) {
+                    const QString key = grdPage->ColKey(c);
+                    if (rs->HasField(key))
+                        grdPage->SetTextMatrix(row, c, rs->Text(key));
+                }
+                if (kind == 2) {
+                    auto f = std::make_shared<clsFee>();
+                    f->BillCode = order.Code;
+                    f->ID = rs->Int(QStringLiteral("ID"));
+                    f->RelOrderType = rs->Int(QStringLiteral("RelOrderType"));
+                    f->BCJHMoney = rs->Number(QStringLiteral("BCJHMoney"));
+                    f->Memos = rs->Text(QStringLiteral("Memos"));
+                    GetFeeFromGridByRow(*grdPage, row, *f);
+                    if (grdPage->ColIndex(QStringLiteral("BCSFMoney")) < 1)
+                        f->BCSFMoney = rs->Number(QStringLiteral("BCSFMoney"));
+                    grdPage->SetRowObject(row, f);
+                }
+            }
+        }
+        grdPage->SetRedraw(true);
+        if (kind != 0)
+            mState.lineKind = kind;
+    }
+    UpdateSumGrid(*grdPage, *grdSum);
+    if (mBarCodeMode == 1 && mState.lineKind == 1)
+        ok = LoadDetail(conn(), *grdDetail, order) && ok;
+    if (mState.detailGridType == 92)
+        ok = LoadOrderAuth(conn(), *grdDetail, order) && ok;
+    UpdateSumGrid(*grdDetail, *grdDetailSum);
+    loadAttachments();
+    showDetail();
+    mState.changed = false;
+    return ok;
+}
+
+bool OrderLines::CollectLines(BillLines& out)
+{
+    out.goods.clear();
+    out.fees.clear();
+    out.hasAmountColumn = grdPage->ColIndex(QStringLiteral("Amount")) > 0;
+    int n = 0;
+    for (int r = grdPage->FixedRows(); r < grdPage->Rows(); ++r) {
+        if (isGoods()) {
+            auto m = rowMtl(r);
+            if (!m) {
+                msgbox::Warn(QStringLiteral("第%1行的商品信息无法读取！").arg(r - grdPage->FixedRows() + 1),
+                             mHost.window());
+                return false;
+            }
+            auto copy = lines::CopyLine(*m);
+            copy->OrderNo = ++n;
+            copy->BillCode = mState.order ? mState.order->Code : copy->BillCode;
+            out.goods.push_back(std::move(copy));
+        } else if (isMoney()) {
+            auto f = rowFee(r);
+            if (!f) {
+                msgbox::Warn(QStringLiteral("第%1行的收付款信息无法读取！").arg(r - grdPage->FixedRows() + 1),
+                             mHost.window());
+                return false;
+            }
+            auto copy = std::make_unique<clsFee>(*f);
+            copy->BillCode = mState.order ? mState.order->Code : copy->BillCode;
+            out.fees.push_back(std::move(copy));
+        }
+    }
+    return true;
+}
+
+bool OrderLines::SaveDetailRows()
+{
+    if (!mState.order || mBarCodeMode != 1 || mShowTMInput != 1 || !isGoods())
+        return true;
+    return SaveDetail(conn(), *grdDetail, *mState.order);
+}
+
+// --- Totals ------------------------------------------------------------------------------
+
+void OrderLines::CalcOrderFeePrice()
+{
+    const bool rows = grdPage->Rows() > grdPage->FixedRows();
+    if (rows && grdPage->ColIndex(QStringLiteral("BCSFMoney")) < 1)
+        return;
+    const double sum = GetGridColSum(*grdPage, QStringLiteral("BCSFMoney"));
+    if (mState.order)
+        mState.order->TotalPrice = sum;
+    setHeadText(QStringLiteral("TotalPrice"), lineNumText(sum));
+    const double agio = headAgio();
+    if (mState.order)
+        mState.order->RealSFMoney = sum * agio;
+    setHeadText(QStringLiteral("RealSFMoney"), lineNumText(sum * agio));
+    mHost.HeadTotalsChanged();
+}
+
+// --- Picker callbacks ----------------------------------------------------------------------
+
+int OrderLines::insertLine(const clsMtl& mtl, bool bAddRow, bool keepPrice)
+{
+    std::shared_ptr<clsMtl> m = lines::CopyLine(mtl);
+    if (!keepPrice) {
+        if (mState.businessType == goods::kBusinessSale) {
+            if (gDftPriceType == 1)
+                m->SalePrice = m->Price1;
+            else if (gDftPriceType == 2)
+                m->SalePrice = m->Price2;
+            m->SetOriginPrice(m->SalePrice);
+        } else {
+            m->SetOriginPrice(m->CostPrice);
+        }
+    }
+    if (!bAddRow && findRow(QStringLiteral("CLCode"), m->Code) >= 0)
+        return -1;
+    const int row = GridAddRow(grdPage, bAddRow);
+    if (row < grdPage->FixedRows())
+        return -1;
+    m->AgioFlag = goods::GetMtlAgioFlag(m->Code);
+    if (!keepPrice)
+        m->SetAgio(1);
+    m->IsSaved = false;
+    goods::UpdateMtlToGrid(*grdPage, m, row, true);
+    if (mState.orderType == 56) {
+        m->PDAmount = m->Amount();
+        fillStockTake(*m, row);
+    }
+    goods::UpdateTailGridByRow(*grdPage, row);
+    return row;
+}
+
+void OrderLines::fillStockTake(clsMtl& mtl, int row)
+{
+    QString ck = mState.order ? mState.order->InCK : QString();
+    if (ck.isEmpty())
+        ck = headText(QStringLiteral("InCK"));
+    if (ck.isEmpty() && mState.ctrlItems && !mState.ctrlItems->GetItem(QStringLiteral("InCK"))) {
+        WriteErrLog(this, QStringLiteral("InsertMtl"), {}, QStringLiteral("单据没有盘点仓库字段"));
+        return;
+    }
+    QString sql = QStringLiteral("Select Sum(Amount*IOType) As SumAmount From v_cjkc Where CKName=? And CLCode=?");
+    QVariantList params{ck, mtl.Code};
+    if (mState.order && !mState.order->Code.isEmpty()) {
+        sql += QStringLiteral(" And BillCode<>?");
+        params << mState.order->Code;
+    }
+    QString date = mState.order ? mState.order->BillDate.trimmed() : QString();
+    if (!date.isEmpty()) {
+        if (date.size() <= 10)
+            date += QStringLiteral(" 23:59:59");
+        sql += QStringLiteral(" And BillDate<=?");
+        params << date;
+    }
+    auto rs = conn().OpenRecordset(sql, params);
+    if (!rs) {
+        WriteErrLog(this, QStringLiteral("UpdateCKKC"), mtl.Code, conn().LastErrorText());
+        return;
+    }
+    const double book = rs->RecordCount() > 0 ? LeadingNumber(rs->Text(0)) : 0;
+    mtl.QMAmount = book;
+    mtl.SetAmount(mtl.PDAmount - book);
+    if (row >= grdPage->FixedRows()) {
+        const auto put = [this, row](const char* key, double v) {
+            const int c = grdPage->ColIndex(QString::fromLatin1(key));
+            if (c > 0)
+                grdPage->SetTextMatrix(row, c, lineNumText(v));
+        };
+        put("QMAmount", mtl.QMAmount);
+        put("PDAmount", mtl.PDAmount);
+        put("Amount", mtl.Amount());
+    }
+}
+
+void OrderLines::InsertMtl(const QVariant& mtl)
+{
+    InsertMtl(mtl, false);
+}
+
+void OrderLines::InsertMtl(const QVariant& mtl, bool bAddRow)
+{
+    const auto m = goods::MtlFromArg(mtl);
+    if (!m || !isGoods())
+        return;
+    if (insertLine(*m, bAddRow, false) >= 0)
+        linesChanged();
+}
+
+void OrderLines::SetMtl(const QVariant& mtl)
+{
+    const auto m = goods::MtlFromArg(mtl);
+    if (!m)
+        return;
+    if (mlngBrowMtl == 1) {
+        txtCLCode->setText(m->Code);
+        txtCLName->setText(m->Name);
+        cmbUnit->setEditText(m->Unit);
+        cmbUnit->setCurrentText(m->Unit);
+        mlngBrowMtl = 0;
+        return;
+    }
+    if (mState.ctrlItems && mState.ctrlItems->GetItem(QStringLiteral("CLCode"))) {
+        setHeadText(QStringLiteral("CLCode"), m->Code);
+    } else {
+        setHeadText(QStringLiteral("Custom10"), m->Code);
+        if (m->Amount() == 0)
+            m->SetAmount(1);
+        setHeadText(QStringLiteral("Custom9"), lineNumText(m->Amount()));
+    }
+    setHeadText(QStringLiteral("CLName"), m->Name);
+    setHeadText(QStringLiteral("Unit"), m->Unit);
+    setHeadText(QStringLiteral("XHType"), m->XHType);
+    setHeadText(QStringLiteral("JGAmount"), lineNumText(m->Amount()));
+    setHeadText(QStringLiteral("Amount"), lineNumText(m->Amount()));
+    m->SetAmount(1);
+    mCurMtl = lines::CopyLine(*m);
+    if (mState.gridType != 0)
+        LoadBomRows(*m);
+}
+
+void OrderLines::LoadBomRows(const clsMtl& head)
+{
+    const int before = grdPage->Rows();
+    const auto was = grdPage->Rows() > grdPage->FixedRows() ? goods::RowMtl(*grdPage, grdPage->FixedRows()) : nullptr;
+    goods::LoadBomRowsToGrid(*grdPage, head);
+    const bool changed = grdPage->Rows() != before
+        || (grdPage->Rows() > grdPage->FixedRows() && goods::RowMtl(*grdPage, grdPage->FixedRows()) != was);
+    CalcOrderMtlPrice();
+    if (changed) {
+        RefreshRowNo(*grdPage);
+        mState.changed = true;
+    }
+}
+
+void OrderLines::ReplaceMtl(const QVariant& mtl)
+{
+    const auto src = goods::MtlFromArg(mtl);
+    if (!src)
+        return;
+    std::shared_ptr<clsMtl> m = lines::CopyLine(*src);
+    const int row = currentDataRow();
+    if (row < 0) {
+        msgbox::Warn(QStringLiteral("没有可供替换的行！"), mHost.window());
+        return;
+    }
+    m->SetOriginPrice(mState.outType == 1 ? m->CostPrice : m->SalePrice);
+    m->IsSaved = false;
+    goods::UpdateMtlToGrid(*grdPage, m, row, true);
+    linesChanged();
+}
+
+void OrderLines::InsertMtlEx(const QString& code, const QString&, const QVariant&)
+{
+    WriteErrLog(this, QStringLiteral("InsertMtlEx"), code, QStringLiteral("前台模式未启用"));
+}
+
+// --- Adding and deleting lines -------------------------------------------------------------
+
+void OrderLines::ProcAddDelLine(int operation)
+{
+    if (isMoney())
+        ProcAddDelFee(operation);
+    else if (isGoods())
+        ProcAddDelMtl(operation);
+}
+
+void OrderLines::ProcAddDelMtl(int operation)
+{
+    if (IsInvalidOperMsg(mState.msgId, operation))
+        return;
+    if (operation == 2) {
+        const int row = GridAddRow(grdPage, true);
+        if (row < grdPage->FixedRows())
+            return;
+        auto m = std::make_shared<clsMtl>();
+        m->SetAgio(headAgio());
+        goods::UpdateMtlToGrid(*grdPage, m, row, false);
+        RefreshRowNo(*grdPage);
+        UpdateSumGrid(*grdPage, *grdSum);
+        mState.changed = true;
+        return;
+    }
+    if (operation != 4)
+        return;
+    if (mState.orderType > 2000) {
+        for (int i = grdPage->SelectedRows() - 1; i >= 0; --i) {
+            const int r = grdPage->SelectedRow(i);
+            const auto m = goods::RowMtl(*grdPage, r);
+            if (m && m->IsSaved) {
+                msgbox::Warn(QStringLiteral("已经保存的消费信息不能删除，请选择消费退单！"), mHost.window());
+                grdPage->SetIsSelected(r, false);
+                return;
+            }
+        }
+    }
+    if (GridDelSelRows(*grdPage))
+        linesChanged();
+    RefreshRowNo(*grdPage);
+    UpdateSumGrid(*grdPage, *grdSum);
+}
+
+void OrderLines::ProcAddDelFee(int operation)
+{
+    if (IsInvalidOperMsg(mState.msgId, operation))
+        return;
+    if (operation == 2) {
+        const int row = GridAddRow(grdPage, true);
+        if (row < grdPage->FixedRows())
+            return;
+        auto f = std::make_shared<clsFee>();
+        GetFeeFromGridByRow(*grdPage, row, *f);
+        grdPage->SetRowObject(row, f);
+        RefreshRowNo(*grdPage);
+        mState.changed = true;
+        return;
+    }
+    if (operation == 4 && GridDelSelRows(*grdPage))
+        feesChanged();
+    RefreshRowNo(*grdPage);
+}
+
+void OrderLines::GetFeeFromGridByRow(const grid::Grid& grid, int row, clsFee& fee) const
+{
+    for (int c = grid.FixedCols(); c < grid.Cols(); ++c) {
+        const QString key = grid.ColKey(c);
+        const QString text = grid.TextMatrix(row, c);
+        if (key == QLatin1String("BillCode"))
+            fee.BillCode = text;
+        else if (key == QLatin1String("RelBillCode"))
+            fee.RelBillCode = text;
+        else if (key == QLatin1String("RelBillDate"))
+            fee.RelBillDate = text;
+        else if (key == QLatin1String("RelTotalPrice"))
+            fee.RelTotalPrice = LeadingNumber(text);
+        else if (key == QLatin1String("YSFMoney"))
+            fee.YSFMoney = LeadingNumber(text);
+        else if (key == QLatin1String("YTMoney"))
+            fee.YTMoney = LeadingNumber(text);
+        else if (key == QLatin1String("WSFMoney"))
+            fee.WSFMoney = LeadingNumber(text);
+        else if (key == QLatin1String("BCSFMoney"))
+            fee.BCSFMoney = LeadingNumber(text);
+        else if (key == QLatin1String("Remark"))
+            fee.Remark = text;
+        else if (key == QLatin1String("FeeType"))
+            fee.FeeType = text;
+        else if (key == QLatin1String("FeeName"))
+            fee.FeeName = text;
+    }
+}
+
+// --- Head values on lines ----------------------------------------------------------------
+
+void OrderLines::UpdateMtlAgio(clsMtl& mtl, double dAgio, const QString& strAgioList) const
+{
+    mtl.SetAgio(lines::AgioFromList(mtl.GroupName, dAgio, strAgioList));
+}
+
+void OrderLines::UpdateAllMtlByField(const QString& field, const QVariant& value)
+{
+    if (grdPage->ColIndex(field) < 1)
+        return;
+    double v = LeadingNumber(value.toString());
+    if (field == QLatin1String("Agio") && v == 0)
+        v = 1;
+    if (isGoods()) {
+        for (int r = grdPage->FixedRows(); r < grdPage->Rows(); ++r) {
+            auto m = rowMtl(r);
+            if (!m)
+                continue;
+            if (field == QLatin1String("Cess")) {
+                m->Cess = v;
+            } else if (field == QLatin1String("Agio")) {
+                m->AgioFlag = goods::GetMtlAgioFlag(m->Code);
+                if (m->AgioFlag == 1) {
+                    m->SetAgio(v);
+                    if (mState.order)
+                        UpdateMtlAgio(*m, v, mState.order->Remark);
+                }
+            } else if (field == QLatin1String("Amount")) {
+                m->SetAmount(v * m->Amount());
+            }
+            m->IsSaved = false;
+            goods::UpdateTailGridByRow(*grdPage, r);
+        }
+        mState.changed = true;
+    }
+    CalcOrderMtlPrice();
+}
+
+void OrderLines::ProcBacthEdit(const QString& key)
+{
+    if (grdPage->SelectedRows() < 1 || currentDataRow() < 0) {
+        msgbox::Warn(QStringLiteral("请选择要打折的数据行！"), mHost.window());
+        grdPage->setFocus();
+        return;
+    }
+    if (key != QLatin1String("Agio"))
+        return;
+    const QString answer = askText ? askText(QStringLiteral("请输入打折比例！"), QStringLiteral("打折比例"),
+                                             QStringLiteral("1"))
+                                   : QString();
+    const std::optional<double> ratio = StrictNumber(answer);
+    if (!ratio || *ratio <= 0)
+        return;
+    for (int r : SelectedRowList(*grdPage)) {
+        auto m = rowMtl(r);
+        if (!m)
+            continue;
+        m->SetAgio(*ratio);
+        m->IsSaved = false;
+        goods::UpdateMtlToGrid(*grdPage, m, r, true);
+    }
+    linesChanged();
+}
+
+// --- Batch numbers -------------------------------------------------------------------------
+
+void OrderLines::ProcAutoPiHao()
+{
+    if (!mState.order)
+        return;
+    auto rs = conn().OpenRecordset(
+        QStringLiteral("Select Distinct PiHao From v_cjIO Where OrderType=? And BillCode<>? And PiHao Is Not Null"),
+        {mState.orderType, mState.order->Code});
+    if (!rs) {
+        WriteErrLog(this, QStringLiteral("ProcAutoPiHao"), {}, conn().LastErrorText());
+        return;
+    }
+    QStringList numbers;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+        numbers << rs->Text(0);
+    qint64 n = lines::GreatestBatchNumber(numbers);
+    const int c = grdPage->ColIndex(QStringLiteral("PiHao"));
+    for (int r = grdPage->FixedRows(); r < grdPage->Rows(); ++r) {
+        auto m = rowMtl(r);
+        if (!m)
+            break;
+        m->PiHao = lines::BatchNumberText(++n);
+        m->IsSaved = false;
+        if (c > 0)
+            grdPage->SetTextMatrix(r, c, m->PiHao);
+    }
+    mState.changed = true;
+}
 
 }  // namespace bills

@@ -9,16 +9,43 @@
 // InsertRelOrderInfo, InsertMtlByRelOrder, InsertFeeBySQD,
 // GridImpMtlByBarCode, LoadOrderToGridByRow) on to the same-named invokable
 // methods of this object.
+//
+// Every routine that changes lines marks the bill changed and recomputes the
+// head totals; values typed or scanned reach SQL as bound parameters.
 
 #include "bills/BillLines.h"
 #include "bills/window/OrderState.h"
 
+#include <functional>
+#include <memory>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDialog;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QSplitter;
+class QToolBar;
+class QToolButton;
 class QWidget;
+class clsFee;
 class clsMtl;
+
+namespace grid {
+class Grid;
+class GridWithSum;
+}
 
 namespace bills {
 
@@ -26,6 +53,7 @@ class OrderLines : public QObject {
     Q_OBJECT
 public:
     OrderLines(OrderState& state, OrderHost& host, QWidget* parent);
+    ~OrderLines() override;
 
     // The widget the window lays out below its head.
     QWidget* widget() const { return mWidget; }
@@ -42,6 +70,11 @@ public:
     // The grid rows as the engine takes them; false (with a message) when a
     // row cannot be read.
     bool CollectLines(BillLines& out);
+    // Writes the bill's anti-counterfeit codes from the detail grid when the
+    // mixed input is on and the quick-entry strip shown (call it in the
+    // save's transaction, after the head and lines); true when nothing was
+    // to be written.
+    bool SaveDetailRows();
     // Recomputes the head totals from the lines.
     void CalcOrderMtlPrice();
     void CalcOrderFeePrice();
@@ -52,10 +85,187 @@ public:
     // The bill-of-materials components of a goods become the lines.
     void LoadBomRows(const clsMtl& goods);
 
+    // --- Picker callbacks (by name) -------------------------------------------
+    Q_INVOKABLE void InsertMtl(const QVariant& mtl);
+    Q_INVOKABLE void InsertMtl(const QVariant& mtl, bool bAddRow);
+    Q_INVOKABLE void SetMtl(const QVariant& mtl);
+    Q_INVOKABLE void ReplaceMtl(const QVariant& mtl);
+    Q_INVOKABLE void InserBom() {}
+    // Front-desk rooms and technicians: the front desk is not part of this program.
+    Q_INVOKABLE void InsertMtlEx(const QString& code, const QString& name, const QVariant& parm = {});
+    Q_INVOKABLE bool InsertRelOrderInfo(QObject* grdSrc);
+    Q_INVOKABLE bool InsertMtlByRelOrder(const QString& sCode, int lngOrderType, const QString& sCLCode = {},
+                                         int lID = 0);
+    Q_INVOKABLE bool InsertFeeBySQD(const QString& sCode, int lngOrderType);
+    Q_INVOKABLE void GridImpMtlByBarCode(QObject* grdSrc);
+    // A records window's method; the bill lines have nothing to do for it.
+    Q_INVOKABLE void LoadOrderToGridByRow(const QVariant& order, int msgId) {}
+
+    // --- Line operations --------------------------------------------------------
+    // Goods lines: 2 adds an empty line after the current one, 4 deletes the
+    // selected lines after asking. Money lines the same.
+    void ProcAddDelMtl(int operation);
+    void ProcAddDelFee(int operation);
+    // Adds or deletes by the window's line kind.
+    void ProcAddDelLine(int operation);
+    void GetFeeFromGridByRow(const grid::Grid& grid, int row, clsFee& fee) const;
+    // The discount of one line from the head discount and the head's group list.
+    void UpdateMtlAgio(clsMtl& mtl, double dAgio, const QString& strAgioList) const;
+    // Discounts the selected lines by a typed ratio.
+    void ProcBacthEdit(const QString& key);
+    // Numbers every line's batch, after the greatest number of the other bills.
+    void ProcAutoPiHao();
+    bool InsertFeeByRelOrder(const QString& code, int orderType);
+    // The related-bill chooser for a reference type (0 the bill type's own).
+    void ProcRelOrder(int relType);
+    // The goods window as picker for the current line.
+    void ProcSelMtl();
+    // The pop-up menu of a kind and the command of an entry.
+    void ShowPopupMenu(int kind);
+    void RunCommand(int id, const QString& caption = {});
+    // Toolbar buttons by key.
+    void PropButton(const QString& key);
+    void RelOperButton(const QString& key);
+    // The attachment toolbar: add, open, rename and delete the bill's files.
+    void AttachButton(const QString& key);
+
+    // --- Quick entry and scanning -------------------------------------------------
+    void InsertMtlByCode();
+    void InsertMtlByCodeOne(const QString& code, double quantity);
+    void InsertMtlByPiHao();
+    void InsertMtlByAntiCode(const QString& code);
+    void InsertMtlByAntiCodeEx(const QString& code);
+    void InsertInputMtl();
+    void UpdateMtlAmountByDetail(const QString& code);
+    void ProcImpBarCodeList();
+    // Stock-take: one line per goods of the warehouse with its book stock.
+    void ProcStockTakeFill(const QString& ck);
+
+    // --- Widgets ------------------------------------------------------------------
+    grid::Grid* grdPage = nullptr;
+    grid::Grid* grdSum = nullptr;
+    grid::Grid* grdDetail = nullptr;
+    grid::Grid* grdDetailSum = nullptr;
+    QListWidget* lstProp = nullptr;
+    QToolBar* tbrProp = nullptr;
+    QToolBar* tbrRelOper = nullptr;
+    QToolBar* tbrPropEx = nullptr;
+    QToolButton* btnRelOrder = nullptr;
+    QCheckBox* chkShowFZInPut = nullptr;
+    QCheckBox* chkFZUnit = nullptr;
+    QCheckBox* chkGCLInPutType = nullptr;
+    QCheckBox* chkShowCode = nullptr;
+    QCheckBox* chkBarCodeMode = nullptr;
+    QRadioButton* optInputMode[2] = {};
+    QWidget* frameInput[2] = {};
+    QWidget* mStrip = nullptr;
+    QWidget* mDetailPane = nullptr;
+    QSplitter* mSplit = nullptr;
+    QLineEdit* txtBarCode = nullptr;
+    QComboBox* cmbSep = nullptr;
+    QLineEdit* txtCLCode = nullptr;
+    QPushButton* cmdBrow = nullptr;
+    QLineEdit* txtAmount = nullptr;
+    QLineEdit* txtPrice = nullptr;
+    QLineEdit* txtCLName = nullptr;
+    QComboBox* cmbUnit = nullptr;
+    QDateEdit* dtPick = nullptr;
+    QLabel* lblTip = nullptr;
+
+    // --- State ------------------------------------------------------------------------
+    std::shared_ptr<clsMtl> mCurMtl;
+    int mlngBrowMtl = 0;
+    int mShowTMInput = 0;
+    int mBarCodeMode = 0;
+    int mInputMode = 0;
+    int mShowCode = 1;
+    QString mBarCodeSep = QStringLiteral("Tab键");
+    QString mPosCode;  // the last position code of batch scanning
+    // The chooser and the goods picker are opened through these names; tests
+    // may point them elsewhere.
+    QString mRelOrderWindow = QStringLiteral("dlgRelOrder");
+    // Asks for one text (prompt, title, default); empty when cancelled.
+    std::function<QString(const QString&, const QString&, const QString&)> askText;
+    // Runs a modal dialog and gives its result; tests answer instead.
+    std::function<int(QDialog&)> execDialog;
+    // Asks for a file to attach (empty: cancelled) and opens a local file.
+    std::function<QString()> askFile;
+    std::function<void(const QString&)> openFile;
+
 private:
+    void buildUi();
+    void connectGrid();
+    db::Connection& conn() const;
+    // Bill type, line kind and the current data row.
+    bool isGoods() const { return mState.lineKind == 1; }
+    bool isMoney() const { return mState.lineKind == 2; }
+    int currentDataRow() const;
+    // The goods line of a row, made from its cells (and stored) when missing.
+    std::shared_ptr<clsMtl> rowMtl(int row);
+    std::shared_ptr<clsFee> rowFee(int row);
+    double headAgio() const;
+    QString headText(const QString& field) const;
+    void setHeadText(const QString& field, const QString& text);
+    // The lines changed: totals, sum row, changed flag.
+    void linesChanged();
+    void feesChanged();
+    // Adds the goods line as a new row; `keepPrice` keeps the caller's prices.
+    int insertLine(const clsMtl& mtl, bool bAddRow, bool keepPrice);
+    // Stock-take line: the book stock as at the bill's date.
+    void fillStockTake(clsMtl& mtl, int row);
+    int findRow(const QString& key, const QString& text) const;
+    bool relBillTaken(const QString& code) const;
+    // The column sums of the line grid, kept while goods are scanned so that
+    // a scan costs the same however many lines the bill has: recounted from
+    // the cells, changed by one row, written into the totals row and head.
+    void recountSums();
+    void rowIntoSums(int row, double sign);
+    void writeSums();
+    bool sumsCurrent() const;
+
+    // Grid events.
+    void onBeforeEdit(int row, int col, bool& cancel);
+    void onValidateEdit(int row, int col, bool& cancel);
+    void validateGoods(int row, int col, bool& cancel);
+    void validateMoney(int row, int col, bool& cancel);
+    void validateVoucher(int row, int col, bool& cancel);
+    void onStartEdit(int row, int col, bool& cancel);
+    void onBeforeMouseDown(int button, int shift, int x, int y, bool& cancel);
+    void onKeyDown(int& keyCode, int shift);
+    void onKeyUp(int& keyCode, int shift);
+    void onSelChange(int newRow, int newCol);
+    void onCellButton(int row, int col);
+    void onDetailValidate(int row, int col, bool& cancel);
+    void priceButton(int row);
+    void codeButton(int row);
+    void pickDate();
+    void setTip(int row, int col);
+    // The category window as picker; true with the chosen item's code and name.
+    bool pickCategory(const QString& typeKey, const QString& table, QString& code, QString& name);
+
+    // Quick-entry events.
+    void codeBoxEnter();
+    void showStrip();
+    void showDetail();
+    void chooseInputMode(int index);
+    void multiUnitClicked();
+    void appendDetail(const clsMtl& mtl, const QString& antiCode, int pack);
+    void loadAttachments();
+    bool attachmentsLocked();
+
     OrderState& mState;
     OrderHost& mHost;
     QWidget* mWidget = nullptr;
+    grid::GridWithSum* mPageBox = nullptr;
+    grid::GridWithSum* mDetailBox = nullptr;
+    QAction* mImpBarCode = nullptr;
+    int mPickRow = -1;
+    int mPickCol = -1;
+    QString mPickOld;
+    bool mPrepared = false;
+    std::vector<int> mSumCols;
+    std::vector<double> mSums;
+    int mSumRows = -1;
 };
 
 }  // namespace bills

@@ -36,6 +36,11 @@ struct OrderState {
     bool changed = false;            // set by accepted line edits, cleared by load and save
     bool calcTotal = false;          // head totals to be recomputed before saving
     QString pickField;               // head field being picked (SetControlText, InsertMtlEx)
+    int relGridType = 0;             // grid of the related-bill picker
+    int seeMode = 0;                 // 0 normal, 1 view, 2 find
+    QString caption;                 // the bill kind's caption
+    QString tableSubView;            // view the lines are read from when not empty
+    bool saved = false;              // a save succeeded in this window
 };
 
 // The window operations the line code calls.

@@ -1097,6 +1097,7 @@ CREATE TABLE Member (
     UseFlag      VARCHAR(255),
     Pwd          VARCHAR(255),
     MobileTel    VARCHAR(255),
+    Email        VARCHAR(255),
     MemCardType  VARCHAR(255),
     CusSource    VARCHAR(255),
     Birthday     VARCHAR(20),

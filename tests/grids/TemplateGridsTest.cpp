@@ -84,7 +84,7 @@ TEST_P(TemplateGrids, SalesLinesWithListsAndTheirSumStrip)
     InitGridComboList(page, 9, true);
 
     EXPECT_EQ(Visible(page), (QStringList{"商品编号", "商品名称", "型号规格", "颜色", "单位", "数量", "零售价", "折扣",
-                                          "实售价", "金额", "优惠金额", "积分", "毛利", "备注"}));
+                                          "实售价", "金额", "优惠金额", "积分", "毛利", "备注", "条码"}));
     const int amount = page.ColIndex("Amount");
     EXPECT_EQ(page.ColWidth(page.ColIndex("CLName")), 2200);
     EXPECT_EQ(page.ColFormat(page.ColIndex("SumP")), "#,##0.00");

@@ -52,7 +52,9 @@ protected:
     }
 };
 
-// Every combo field of the bill head layouts and the entry layouts fills.
+// Every combo field of the bill head layouts and the entry layouts fills,
+// except the province and city of an address, which the input forms fill
+// from the system database's areas (the city once a province is chosen).
 TEST_P(ComboLists, EveryConfiguredComboFieldFills)
 {
     OpenSystem();
@@ -63,6 +65,9 @@ TEST_P(ComboLists, EveryConfiguredComboFieldFills)
     ASSERT_GT(rs->RecordCount(), 10);
     for (; !rs->Eof(); rs->MoveNext()) {
         const QString field = rs->Text(QStringLiteral("Code"));
+        if (field.compare(QStringLiteral("CorpProvince"), Qt::CaseInsensitive) == 0
+            || field.compare(QStringLiteral("CorpCity"), Qt::CaseInsensitive) == 0)
+            continue;
         QComboBox box;
         LoadCmbList(&box, field, true, rs->Int(QStringLiteral("GridType")));
         EXPECT_GT(box.count(), 0) << "combo field " << field.toStdString();

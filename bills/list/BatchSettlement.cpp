@@ -1,0 +1,169 @@
+#include "bills/list/BatchSettlement.h"
+
+#include "bills/clsFee.h"
+#include "bills/clsOrder.h"
+#include "foundation/ErrorLog.h"
+#include "foundation/NumberText.h"
+#include "goods/RecordMapping.h"
+#include "lists/BillNumber.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Transaction.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace bills {
+
+namespace {
+
+constexpr double kCent = 0.005;
+
+struct Group {
+    QString key;
+    std::vector<std::unique_ptr<clsOrder>> bills;
+    std::vector<double> amounts;
+};
+
+}  // namespace
+
+BatchSettlement::BatchSettlement(db::Connection& conn, db::Connection& sys, EngineOptions options)
+    : mConn(conn), mSys(sys), mEngine(conn, std::move(options))
+{
+}
+
+QString BatchSettlement::Word(bool receivables)
+{
+    return receivables ? QStringLiteral("收款") : QStringLiteral("付款");
+}
+
+double BatchSettlement::Total(const std::vector<SettleRow>& rows)
+{
+    double total = 0;
+    for (const SettleRow& r : rows)
+        if (r.amount > 0)
+            total += r.amount;
+    return total;
+}
+
+SettleResult BatchSettlement::Run(bool receivables, const std::vector<SettleRow>& rows, const QString& now)
+{
+    SettleResult out;
+    const int settled = SettledType(receivables);
+    const int made = MadeType(receivables);
+    const QString proc = QStringLiteral("ProcBuildOrder");
+    const auto fail = [&](const QString& message) {
+        out.done = false;
+        out.madeCodes.clear();
+        out.message = message;
+        return out;
+    };
+
+    // Groups by party code in the order of their first bill; each bill once.
+    std::vector<Group> groups;
+    QStringList seen;
+    for (const SettleRow& r : rows) {
+        if (!(r.amount > 0))
+            continue;
+        if (seen.contains(r.code))
+            return fail(QStringLiteral("单据【") + r.code + QStringLiteral("】重复收付款！"));
+        seen << r.code;
+        auto bill = std::make_unique<clsOrder>();
+        bill->Code = r.code;
+        if (!mEngine.GetOrderInfo(*bill, settled) || bill->FlagE == -1)
+            return fail(QStringLiteral("单据【") + r.code + QStringLiteral("】已被删除或作废，不能收付款！"));
+        if (r.amount > bill->WSFMoney() + kCent)
+            return fail(QStringLiteral("单据【") + r.code
+                        + QStringLiteral("】收付款金额不能大于未收付金额，请重新输入！"));
+        const QString party = receivables ? bill->Customer : bill->Vender;
+        const QString key = bill->CustomerCode.isEmpty() ? QStringLiteral("name:") + party
+                                                         : QStringLiteral("code:") + bill->CustomerCode;
+        auto it = std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return g.key == key; });
+        if (it == groups.end()) {
+            groups.push_back(Group{key, {}, {}});
+            it = groups.end() - 1;
+        }
+        it->bills.push_back(std::move(bill));
+        it->amounts.push_back(r.amount);
+        out.total += r.amount;
+    }
+    if (groups.empty()) {
+        out.nothing = true;
+        return out;
+    }
+
+    const OrderInfo info = InitOrderInfo(mSys, made);
+    const QString date = now.isEmpty() ? mapping::NowText() : now;
+    db::Transaction tx(mConn);
+    if (!tx.IsActive())
+        return fail(QStringLiteral("生成") + Word(receivables) + QStringLiteral("单失败！"));
+    int index = 0;
+    for (Group& g : groups) {
+        const clsOrder& first = *g.bills.front();
+        std::unique_ptr<clsOrder> head = first.Clone();
+        head->SetOrderType(made);
+        head->BillDate = date;
+        head->BillMan = mEngine.options().UserName;
+        head->Branch = mEngine.options().Branch;
+        if (receivables)
+            head->InAccount = QStringLiteral("现金");
+        else
+            head->OutAccount = QStringLiteral("现金");
+        head->CustomerCode = first.CustomerCode;
+        head->SKType = 0;
+        head->OrderCaption = info.Caption;
+        head->OldCode = first.Code;
+        head->Remark = QStringLiteral("直接生成[") + first.Code + QStringLiteral("]");
+        // The new bill starts unaudited, valid and with nothing paid on it.
+        head->CheckFlag = 0;
+        head->AuthMan.clear();
+        head->AuthDate.clear();
+        head->FlagE = 0;
+        head->FlagF = 0;
+        head->YSFMoney = 0;
+        head->YTMoney = 0;
+        head->YUSFK = 0;
+        head->Agio = 1;
+        double sum = 0;
+        for (double a : g.amounts)
+            sum += a;
+        head->TotalPrice = sum;
+        head->RealSFMoney = sum;
+        QString codeDate = date;
+        head->Code = GetOrderCodeOn(mConn, mEngine.options().UserID, made, info.PreCode, info.Format, codeDate);
+        if (head->Code.isEmpty()) {
+            WriteErrLog(QStringLiteral("dlgFindOrder"), proc, QStringLiteral("GetOrderCode"));
+            return fail(QStringLiteral("生成") + Word(receivables) + QStringLiteral("单失败！"));
+        }
+        head->OperType = 2;
+        BillLines lines;
+        for (size_t i = 0; i < g.bills.size(); ++i) {
+            const clsOrder& b = *g.bills[i];
+            auto fee = std::make_unique<clsFee>();
+            fee->RelBillCode = b.Code;
+            fee->RelBillDate = b.BillDate.isEmpty() ? date : b.BillDate;
+            fee->RelOrderType = settled;
+            fee->RelTotalPrice = b.TotalPrice;
+            fee->YSFMoney = b.YSFMoney;
+            fee->WSFMoney = b.WSFMoney();
+            fee->BCSFMoney = g.amounts[i];
+            lines.fees.push_back(std::move(fee));
+        }
+        const bool ok = mEngine.AddOrder(*head)
+                     && mEngine.SaveFee(head->Code, lines, made, GetOrderDetailTable(made))
+                     && mEngine.UpdateCrmInfoByOrder(*head) && (!afterBill || afterBill(index));
+        if (!ok) {
+            WriteErrLog(QStringLiteral("dlgFindOrder"), proc, head->Code);
+            return fail(QStringLiteral("生成") + Word(receivables) + QStringLiteral("单失败！"));
+        }
+        out.madeCodes << head->Code;
+        ++index;
+    }
+    if (!tx.Commit())
+        return fail(QStringLiteral("生成") + Word(receivables) + QStringLiteral("单失败！"));
+    out.done = true;
+    return out;
+}
+
+}  // namespace bills

@@ -1,0 +1,131 @@
+#include "bills/list/BillListQuery.h"
+
+#include "foundation/NumberText.h"
+#include "platform/db/Dialect.h"
+
+#include <QStringList>
+#include <optional>
+
+namespace bills {
+
+namespace {
+
+const QString kAll = QStringLiteral("所有");
+
+bool isDateOnly(const QString& t)
+{
+    return t.trimmed().size() < 12;
+}
+
+}  // namespace
+
+bool IsNumericListField(const QString& name)
+{
+    static const QStringList numeric{
+        QStringLiteral("fktype"),       QStringLiteral("sktype"),    QStringLiteral("tktype"),
+        QStringLiteral("sfktimelimit"), QStringLiteral("agio"),      QStringLiteral("cess"),
+        QStringLiteral("inouttype"),    QStringLiteral("invoicetype"), QStringLiteral("zzcxtype")};
+    return numeric.contains(name.toLower());
+}
+
+QString RangeStartText(const QString& start)
+{
+    const QString t = start.trimmed();
+    return isDateOnly(t) ? t.left(10) : t;
+}
+
+QString RangeEndText(const QString& end)
+{
+    const QString t = end.trimmed();
+    return isDateOnly(t) ? t.left(10) + QStringLiteral(" 23:59:59") : t;
+}
+
+BillListSql BillListConditions(const BillListFilter& f)
+{
+    BillListSql out;
+    QString& s = out.sql;
+    if (f.auditIndex == 1)
+        s += QStringLiteral(" And CheckFlag>0");
+    else if (f.auditIndex == 2)
+        s += QStringLiteral(" And CheckFlag=0");
+    const QString man = f.billMan;
+    if (!man.isEmpty() && man != kAll) {
+        s += QStringLiteral(" And BillMan=?");
+        out.params << man;
+    }
+    const QString code = f.code.trimmed();
+    if (!code.isEmpty()) {
+        s += QStringLiteral(" And Code=?");
+        out.params << code;
+    }
+    if (f.showWSF && f.showWSFVisible && f.table.toUpper() == QStringLiteral("JXC_IOCK"))
+        s += QStringLiteral(" And (TotalPrice-YSFMoney-YTMoney)>0");
+    if (f.relatedMode) {
+        // The line views of earlier bills leave voided bills out and have no void flag.
+        if (f.showDel)
+            s += QStringLiteral(" And 1=0");
+    } else {
+        s += f.showDel ? QStringLiteral(" And FlagE=-1") : QStringLiteral(" And FlagE>-1");
+    }
+    if (!f.showFields)
+        return out;
+    for (const BillListField& fld : f.fields) {
+        if (fld.controlType != 0 && fld.controlType != 1)
+            continue;
+        if (fld.text.isEmpty())
+            continue;
+        if (!db::sql::IsIdentifier(fld.name))
+            continue;
+        if (IsNumericListField(fld.name)) {
+            QVariant value;
+            if (fld.controlType == 1) {
+                if (!fld.itemData.isValid())
+                    continue;
+                value = fld.itemData;
+            } else {
+                value = fld.text;
+            }
+            const std::optional<double> n = StrictNumber(value.toString());
+            if (!n) {
+                out.error = QStringLiteral("【") + fld.name + QStringLiteral("】只能输入数字！");
+                return out;
+            }
+            s += QStringLiteral(" And ") + fld.name + QStringLiteral("=?");
+            out.params << *n;
+        } else {
+            s += QStringLiteral(" And ") + fld.name + QStringLiteral(" like ") + db::sql::LikeEscaped();
+            out.params << db::sql::ContainsPattern(fld.text);
+        }
+    }
+    return out;
+}
+
+BillListSql BuildBillListSql(const BillListFilter& f)
+{
+    BillListSql out;
+    if (!db::sql::IsIdentifier(f.table)) {
+        out.error = QStringLiteral("单据表名无效：") + f.table;
+        return out;
+    }
+    const QString range = QStringLiteral(" BillDate>=? And BillDate<=?");
+    if (f.auditMode) {
+        out.sql = QStringLiteral("Select * From ") + f.table + QStringLiteral(" Where") + range
+                + QStringLiteral(" Order By BillDate Desc");
+        out.params << RangeStartText(f.start) << RangeEndText(f.end);
+        return out;
+    }
+    const BillListSql cond = BillListConditions(f);
+    if (!cond.error.isEmpty()) {
+        out.error = cond.error;
+        return out;
+    }
+    out.sql = QStringLiteral("Select * From ") + f.table + QStringLiteral(" Where OrderType=? And") + range
+            + cond.sql;
+    out.params << f.orderType << RangeStartText(f.start) << RangeEndText(f.end);
+    out.params += cond.params;
+    if (f.msgId != 0)
+        out.sql += QStringLiteral(" Order By CustomerCode, Customer,Vender, BillDate");
+    return out;
+}
+
+}  // namespace bills

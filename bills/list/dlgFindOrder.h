@@ -1,0 +1,165 @@
+#pragma once
+// The bill list: the bills of one bill type in a date range, narrowed by
+// audit state, maker, number, voided and unpaid switches and the fields of the
+// kind's head layout. The same window is the receivables and payables list
+// (with batch settlement), the list of earlier bills a bill window takes goods
+// from, and the project settlement audit.
+
+#include <memory>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSplitter;
+class QToolBar;
+class QAction;
+class clsOrder;
+namespace grid {
+class Grid;
+class GridWithSum;
+}
+namespace forms {
+class ControlItem;
+class ControlItems;
+}
+
+namespace bills {
+
+struct BillListFilter;
+
+class dlgFindOrder : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(int mRet MEMBER mRet)
+
+public:
+    explicit dlgFindOrder(QWidget* parent = nullptr);
+    ~dlgFindOrder() override;
+
+    // Entry points: each only sets the mode, applied when the window loads.
+    Q_INVOKABLE void Init(QObject* cOrder, int lngOrderType);
+    Q_INVOKABLE void InitEx(QObject* frmP, int lngOrderType);
+    Q_INVOKABLE void InitJH(QObject* frmP, int lngOrderType, const QString& strTable, int lGridType);
+    Q_INVOKABLE void InitAuth();
+    Q_INVOKABLE void SetMsgID(int lMsgID) { mlngMsgID = lMsgID; }
+    // Picker callbacks.
+    Q_INVOKABLE void SetControlText(const QString& sCode, const QString& sText) { SetControlText(sCode, sText, 0); }
+    Q_INVOKABLE void SetControlText(const QString& sCode, const QString& sText, int id);
+    Q_INVOKABLE void SetMtl(const QVariant& cMtl);
+    Q_INVOKABLE void WinCmdMsg(int id);
+    Q_INVOKABLE void UpdateWSFMoney();
+
+    // The query (the toolbar's "查找").
+    void LoadRsOrderToGrid();
+    // Batch settlement (the toolbar's "生成").
+    void ProcBuildOrder();
+    // Opens the bill of the first selected row.
+    void ProcSeeOrder();
+    // Audits (flag 1), takes back the audit (0) of the selected bills.
+    void ProcAudit(int flag);
+    void ProcDelete();
+    void ProcVoid();
+    // Runs a toolbar or menu command by its key, as a click would.
+    void RunCommand(const QString& key);
+    // The entries of the list grid's context menu for the mode.
+    QStringList PopupCaptions(int kind) const;
+
+    grid::Grid* Page() const;
+    grid::Grid* Sum() const;
+    int OrderType() const { return mlngOrderType; }
+    int GridType() const { return mlngGridType; }
+    QString TableName() const { return mstrTable; }
+    QString LastSql() const { return mstrSql; }
+    forms::ControlItems* Fields() const { return mCtrlItems.get(); }
+
+    int mRet = 2;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildUi();
+    void formLoad();
+    void formUnload();
+    void loadOrderList();
+    void typeChosen();
+    int gridTypeByOrderType(int id);
+    void loadTemplates();
+    void initDynamicControl();
+    void toggleSql();
+    BillListFilter filter() const;
+    // The command id whose rights the list's commands test.
+    int rightsId() const;
+    void showPopup(int kind);
+    void runPopup(int id);
+    void loadProp(int id);
+    void openPropPane();
+    void afterRowColChange(int oldRow, int oldCol, int newRow, int newCol);
+    void beforeEdit(int row, int col, bool& cancel);
+    void validateEdit(int row, int col, bool& cancel);
+    void dblClick();
+    void procInsertMtl();
+    void insertRow(int row, bool withAmount);
+    void procAuthRow();
+    void procSelectProject();
+    void procSettleProject();
+    void setOrderList();
+    void printNotice(int right);
+    std::shared_ptr<clsOrder> loadSelectedBill(int row);
+
+    // Mode.
+    int mlngOrderType = 0;
+    int mlngGridType = 0;
+    QString mstrTable;
+    QString mstrRptFile;
+    QString mstrParentPath;
+    int mlngGridTypeProp = 517;
+    bool mbShowSql = false;
+    int mlngCurID = 0;
+    QString mstrCurField;
+    int mlngMsgID = 0;
+    int mlngFindType = 0;
+    QPointer<QObject> mfrmParent;
+    int mlngAuthMode = 0;
+    QString mstrHTCode;
+    int mlngHTID = 0;
+    QString mstrHTName;
+    QString mstrGCType;
+    QString mstrSql;
+    std::unique_ptr<forms::ControlItems> mCtrlItems;
+    bool mLoaded = false;
+
+    // Controls.
+    QToolBar* tbrTop = nullptr;
+    QComboBox* cmbFile = nullptr;
+    QFrame* frameSql = nullptr;
+    QDateEdit* dtpStart = nullptr;
+    QDateEdit* dtpEnd = nullptr;
+    QFrame* Frame2 = nullptr;
+    QLabel* lblType = nullptr;
+    QComboBox* cmbType = nullptr;
+    QCheckBox* chkShowWSF = nullptr;
+    QPushButton* cmdSql = nullptr;
+    QComboBox* cmbAutdit = nullptr;
+    QComboBox* cmbUserID = nullptr;
+    QCheckBox* chkShowDel = nullptr;
+    QFrame* frameHT = nullptr;
+    QLabel* lblGCType = nullptr;
+    QLabel* lblCode = nullptr;
+    QLineEdit* txtCode = nullptr;
+    QFrame* frameLine = nullptr;
+    QSplitter* elcMain = nullptr;
+    grid::GridWithSum* grdPageSum = nullptr;
+    grid::Grid* grdProp = nullptr;
+    QWidget* propPane = nullptr;
+};
+
+}  // namespace bills

@@ -1,0 +1,34 @@
+#pragma once
+// Record navigation of the bill window: the first, previous, next or last
+// stored bill of a bill type, in the order of the head rows' ids, within
+// what the user may see (own bills only, warehouses of the user).
+
+#include <QString>
+#include <QStringList>
+
+namespace db {
+class Connection;
+}
+
+namespace bills {
+
+struct FindScope {
+    QString tableName;      // head table
+    int orderType = 0;
+    QString onlyBillMan;    // not empty: only bills made by this user
+    QStringList stores;     // not empty (stock bills): only bills of these warehouses
+};
+
+enum class FindDirection { First = 0, Previous = 1, Next = 2, Last = 3 };
+
+struct FindResult {
+    bool ran = false;       // a query ran (Next on a new bill runs none)
+    bool failed = false;    // the query failed (logged)
+    QString code;           // the bill found; empty when none
+};
+
+// `currentId` is the id of the bill shown; `hasCurrent` false when no bill
+// is shown at all.
+FindResult FindOrder(db::Connection& conn, const FindScope& scope, FindDirection dir, bool hasCurrent, int currentId);
+
+}  // namespace bills

@@ -1,0 +1,27 @@
+#pragma once
+// The bill head and the head fields of the bill window: a head shown in the
+// fields (LoadOrderControls), and the fields read back into the head with
+// the checks a bill cannot do without (SaveOrderControls). Fields are known
+// by their field code, without regard to case; a field the layout lacks is
+// passed over.
+
+class clsOrder;
+namespace db {
+class Connection;
+}
+namespace forms {
+class ControlItems;
+}
+
+namespace bills {
+
+// Fills the fields from the head; the type lists are filled once, on demand.
+// A member grade sets the head's discount from its drop-down item. True.
+bool LoadOrderControls(clsOrder& order, forms::ControlItems& items, db::Connection& conn);
+
+// Reads the fields back into the head. A missing choice or a broken rule of
+// the bill type shows its message (focus on the field where there is one)
+// and gives false; the fields after it are not read.
+bool SaveOrderControls(clsOrder& order, forms::ControlItems* items, db::Connection& conn);
+
+}  // namespace bills

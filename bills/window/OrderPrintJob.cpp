@@ -1,0 +1,60 @@
+#include "bills/window/OrderPrintJob.h"
+
+#include "bills/clsOrder.h"
+#include "foundation/ErrorLog.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "security/Permission.h"
+#include "startup/ParmSet.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace bills {
+
+OrderPrintJob::OrderPrintJob(db::Connection& conn, clsOrder& order, const QString& headTable, const QString& lineTable)
+    : mConn(conn), mOrder(order), mHeadTable(headTable), mLineTable(lineTable)
+{
+}
+
+bool OrderPrintJob::RefusedByPrintOnce() const
+{
+    return mOrder.FlagE > 0 && gPrintOne == 1 && (IsInvalidOper(1249, 1) || IsInvalidOper(1272, 1));
+}
+
+bool OrderPrintJob::Prepare(bool withLines, bool merge)
+{
+    mParms = BuildRptParm(mConn, mOrder, mLineTable);
+    mHead = BuildPrintHeadSql(mConn, mOrder, mHeadTable);
+    if (!mHead)
+        return false;
+    if (withLines)
+        mLines = BuildPrintLineSql(mOrder, mLineTable, merge);
+    return true;
+}
+
+QString OrderPrintJob::TemplatePath(const QString& folder, const QString& parentPath, const QString& rptFileName)
+{
+    const QString base = QFileInfo(QString(rptFileName).replace(QLatin1Char('\\'), QLatin1Char('/'))).completeBaseName();
+    return QDir(QDir(folder).filePath(parentPath)).filePath(base + QStringLiteral(".tab"));
+}
+
+bool OrderPrintJob::TemplateExists(const QString& path)
+{
+    return QFileInfo::exists(path);
+}
+
+bool OrderPrintJob::MarkPrinted()
+{
+    if (mOrder.FlagE < 0 || gPrintExec != 1)
+        return true;
+    mOrder.FlagE += 1;
+    if (!mConn.Execute(QStringLiteral("Update ") + mHeadTable + QStringLiteral(" Set FlagE=1 Where Code=?"), {mOrder.Code})) {
+        WriteErrLog(QStringLiteral("dlgOrder"), QStringLiteral("ProcPrintPreview"), QStringLiteral("cOrder"),
+                    mConn.LastErrorText());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace bills

@@ -1,0 +1,222 @@
+#pragma once
+// The bill window: one window for every bill kind. It reads the kind's
+// configuration, builds the head fields from the kind's layout rows, lays the
+// line area below them, and starts, loads, saves, modifies, deletes, voids,
+// navigates, audits, executes and prints bills. Every write goes through
+// BillOps, one transaction per operation.
+//
+// Openers: Init (or InitEx), optionally SetMsgID, SetSeeMode and SetModal,
+// then show; a modal opener reads mRet afterwards.
+
+#include "bills/BillEngine.h"
+#include "bills/window/OrderKind.h"
+#include "bills/window/OrderState.h"
+
+#include <memory>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+class BillOps;
+class QCheckBox;
+class QComboBox;
+class QDateTimeEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QToolButton;
+class QVBoxLayout;
+class clsMtl;
+class clsOrder;
+struct BillLines;
+namespace forms {
+class ControlItem;
+class ControlItems;
+}
+namespace bills {
+class OrderLines;
+class FrontDeskRoom;
+}
+
+class dlgOrder : public QWidget, public bills::OrderHost {
+    Q_OBJECT
+    Q_PROPERTY(int mRet MEMBER mRet)
+    Q_PROPERTY(int mlngRelOper MEMBER mlngRelOper)
+
+public:
+    explicit dlgOrder(QWidget* parent = nullptr);
+    ~dlgOrder() override;
+
+    // Prepares the window for the bill kind and, when cOrder carries a bill
+    // (a shared clsOrder, its number as text, or a map holding its "Code"),
+    // for that bill. False, after a message, for a kind that cannot be opened.
+    Q_INVOKABLE bool Init(const QVariant& cOrder, int lngID, int lngModal, int lngObjID, const QString& strMsg);
+    // The front-desk set-up: the room is a FrontDeskRoom argument.
+    Q_INVOKABLE bool InitEx(const QVariant& room, int lngOrderType, int lngModal, int lngObjID, const QString& strMsg);
+    Q_INVOKABLE void SetMsgID(int lRoleID);
+    Q_INVOKABLE int GetMsgID() const { return mState.msgId; }
+    Q_INVOKABLE void SetSeeMode(int lSeeMode);
+    Q_INVOKABLE void SetModal();
+    Q_INVOKABLE void SetKDModal(int lType) { mlngIsHotel = lType; }
+
+    // Picker callbacks, by name.
+    Q_INVOKABLE void SetControlText(const QString& sCode, const QString& sText, int lID = 0, double dPrice = 0);
+    Q_INVOKABLE void SetMtl(const QVariant& tMtl);
+    Q_INVOKABLE void InsertMtl(const QVariant& tMtl, bool bAddRow = false);
+    Q_INVOKABLE void ReplaceMtl(const QVariant& tMtl);
+    Q_INVOKABLE void InsertMtlEx(const QString& sCode, const QString& strName, const QVariant& sParm = {});
+    Q_INVOKABLE bool InsertRelOrderInfo(QObject* grdSrc);
+    Q_INVOKABLE bool InsertMtlByRelOrder(const QString& sCode, int lngOrderType, const QString& sCLCode = {}, int lID = 0);
+    Q_INVOKABLE bool InsertFeeBySQD(const QString& sCode, int lngOrderType);
+    Q_INVOKABLE void GridImpMtlByBarCode(QObject* grdSrc);
+    Q_INVOKABLE void LoadOrderToGridByRow(const QVariant& cOrder, int number);
+    Q_INVOKABLE void InserBom() {}
+    // Party fill-in, public for the line code and the pickers.
+    Q_INVOKABLE bool UpdateByCustomerCode(const QString& sCusCode);
+
+    // OrderHost.
+    QWidget* window() override { return this; }
+    void ProcOrder(int operation, int flag) override;
+    bool ProcSaveOrder(int flag) override;
+    void ProcOK() override;
+    void ProcPrintPreview(int mode, bool direct, bool mergeEqualCodes, int frontDesk) override;
+    void ProcAuth(int mode) override;
+    void HeadTotalsChanged() override;
+
+    // The save with the lines given (the line area's rows, or lines a caller
+    // built); the checks and messages of the Save command.
+    bool SaveWithLines(BillLines& lines, bool newAfter);
+    void FindOrder(int direction);
+    void ProcAudit(int flag);
+    void ProcExec(int flag);
+    void ProcExecF(int flag);
+    // Shows the bill in the head and loads its lines.
+    void LoadUIFromOrder(clsOrder& order);
+    void LockUI(bool lock);
+    // Rebuilds the head fields from the kind's layout rows.
+    void InitDynamicControl();
+
+    // State, for the line code and the tests.
+    bills::OrderState& State() { return mState; }
+    const bills::OrderKind& Kind() const { return mKind; }
+    clsOrder* Order() const { return mcOrder.get(); }
+    forms::ControlItems* Head() const { return mCtrlItems.get(); }
+    bills::OrderLines* Lines() const { return mLines; }
+    bool Changed() const { return mbChanged; }
+    void SetChanged(bool changed) { mbChanged = changed; mState.changed = changed; }
+    bool IsLoaded() const { return mbLoaded; }
+    QToolButton* Button(const QString& key) const { return mButtons.value(key); }
+    // The head field of that field code, or nullptr.
+    forms::ControlItem* Field(const QString& fieldName) const;
+    // Presses a toolbar button or a drop-down entry by key, as a click does.
+    void ClickButton(const QString& key);
+    void ClickMenu(const QString& key);
+    // The assembled goods an assembly bill's head names.
+    std::shared_ptr<clsMtl> AssembledGoods() const { return mcMtl; }
+
+    int mRet = 2;
+    int mlngRelOper = 0;
+
+    // Fixed controls.
+    QLabel* lblOrderName = nullptr;
+    QLabel* lblFlag = nullptr;
+    QLabel* lblFlagF = nullptr;
+    QLabel* lblSFK = nullptr;
+    QDateTimeEdit* dtpDate = nullptr;
+    QLineEdit* txtCode = nullptr;
+    QLineEdit* txtBillMan = nullptr;
+    QLineEdit* txtBillDate = nullptr;
+    QLineEdit* txtAuthMan = nullptr;
+    QLineEdit* txtAuthDate = nullptr;
+    QCheckBox* chkMergeCode = nullptr;
+    QCheckBox* chkPrintGroup = nullptr;
+    QCheckBox* chkPriintDirect = nullptr;
+    QComboBox* cmbFile = nullptr;
+    QFrame* frameLine = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildUi();
+    QToolButton* addButton(const QString& key, const QString& caption, const QString& tip);
+    void addMenuEntry(QToolButton* button, const QString& key, const QString& text);
+    void formLoad();
+    void procOpenOrder();
+    void initToolbar();
+    void loadOptions();
+    void saveOptions();
+    void loadTemplates();
+    void updateCaption();
+    void buttonClick(const QString& key);
+    // Follow-up bills of the "操作" drop-down.
+    void initOperMenu();
+    // The layout designer; a stored change rebuilds the head.
+    void openDesigner();
+    static int followUpType(const QString& key);
+    void buildFollowUp(int type);
+    void menuClick(const QString& key);
+    bool saveUIToOrder(clsOrder& order);
+    void showOrderFlag();
+    void showStatus();
+    // The head fields' events.
+    void onChange(forms::ControlItem* item);
+    void onValidate(forms::ControlItem* item, bool& cancel);
+    void onGotFocus(forms::ControlItem* item);
+    void onKeyPress(forms::ControlItem* item, int& keyAscii);
+    void onClick(forms::ControlItem* item);
+    void onUpDown(forms::ControlItem* item, int sign);
+    void onDateChanged();
+    // Enter in a party field: the typed party is looked up; false when the
+    // handler ends without moving on.
+    bool partyLookup(forms::ControlItem& item, bool customer);
+    void headQuantityChanged(forms::ControlItem& item);
+    bool headGoodsCode(forms::ControlItem& item);
+    void frontDeskEnter(const QString& key, forms::ControlItem& item);
+    void moveOn();
+    void openRecordsPicker(int recordsKind, const QString& field);
+    void loadAssembly(clsOrder& order);
+    std::shared_ptr<clsMtl> assemblyFromHead();
+    void clearHeadInputs();
+    void forward(const char* method, const QVariantList& args, QVariant* result = nullptr);
+    bool stored(const clsOrder& order);
+    // Reads a stored head by number; false when there is none.
+    bool loadHead(clsOrder& order, const QString& code);
+    void keepStoredAgio(clsOrder& order);
+    BillOps& ops();
+    void startNewOrder();
+    bool confirmGuards(clsOrder& order, bool forDelete);
+
+    bills::OrderState mState;
+    bills::OrderKind mKind;
+    std::unique_ptr<BillOps> mOps;
+    std::shared_ptr<clsOrder> mcOrder;
+    std::shared_ptr<clsMtl> mcMtl;
+    std::unique_ptr<forms::ControlItems> mCtrlItems;
+    std::unique_ptr<bills::FrontDeskRoom> mcHotel;
+    bills::OrderLines* mLines = nullptr;
+    QHash<QString, QToolButton*> mButtons;
+    QVBoxLayout* mLayout = nullptr;
+    QWidget* mToolbar1 = nullptr;
+    QPlainTextEdit* txtRemark[3] = {nullptr, nullptr, nullptr};
+    QString mstrMsg;
+    QString mstrCurField;
+    QString mstrProposedCode;
+    bool mbLoaded = false;
+    bool mbFormLoaded = false;
+    bool mbChanged = false;
+    bool mbHotelMode = false;
+    bool mbInited = false;
+    int mlngObjID = 0;
+    int mlngOrderID = 0;
+    int mlngIsHotel = 0;
+    int mlngPrintDirect = 0;
+    int mlngPrintMergeCode = 0;
+    int mlngPrintGroup = 0;
+};

@@ -1,0 +1,239 @@
+#include "records/window/RecordOps.h"
+
+#include "foundation/ErrorLog.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
+#include "security/PasswordHash.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QMetaType>
+
+#include <functional>
+
+namespace records {
+
+namespace {
+
+const QString kOpsWindow = QStringLiteral("dlgCustomer");
+
+void logRecordOpFailure(const QString& proc, const QString& context, const QString& error)
+{
+    WriteErrLog(kOpsWindow, proc, context, error);
+}
+
+QString recordIdList(const QList<qint64>& ids)
+{
+    QStringList parts;
+    for (qint64 id : ids)
+        parts << QString::number(id);
+    return parts.join(QLatin1Char(','));
+}
+
+std::optional<QString> storedDateText(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    for (const char* format : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd", "yyyy/M/d", "yyyy-M-d"}) {
+        const QDateTime dt = QDateTime::fromString(t, QString::fromLatin1(format));
+        if (dt.isValid())
+            return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QDate d = QDate::fromString(t, QString::fromLatin1(format));
+        if (d.isValid())
+            return d.startOfDay().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool GroupAllowed(const QString& allowedList, qint64 groupId)
+{
+    const QString list = allowedList.trimmed();
+    if (list.isEmpty() || list == QStringLiteral("all"))
+        return true;
+    for (const QString& part : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        if (part.trimmed().toLongLong(&ok) == groupId && ok)
+            return true;
+    }
+    return false;
+}
+
+std::optional<int> MoveRecordsToGroup(db::Connection& conn, const QString& table, const QString& groupField,
+                                      const QList<qint64>& recordIds, qint64 groupId, const QString& allowedList)
+{
+    if (!db::sql::IsIdentifier(table) || !db::sql::IsIdentifier(groupField))
+        return std::nullopt;
+    if (!GroupAllowed(allowedList, groupId))
+        return 0;
+    db::Transaction tx(conn);
+    int moved = 0;
+    for (qint64 id : recordIds) {
+        if (!conn.Execute(QStringLiteral("Update ") + table + QStringLiteral(" Set ") + groupField
+                              + QStringLiteral(" = ? Where ID = ?"),
+                          {groupId, id})) {
+            logRecordOpFailure(QStringLiteral("treeGroup_OLEDragDrop"), table, conn.LastErrorText());
+            return std::nullopt;
+        }
+        moved += conn.RowsAffected();
+    }
+    if (!tx.Commit())
+        return std::nullopt;
+    return moved;
+}
+
+bool MemberPasswordMatches(const QString& stored, const QString& typed)
+{
+    if (stored.isEmpty())
+        return typed.isEmpty();
+    if (typed.isEmpty())
+        return false;
+    return password::Verify(stored, typed).ok;
+}
+
+bool SetCardState(db::Connection& conn, const QString& table, qint64 memberId, const QString& state)
+{
+    if (!db::sql::IsIdentifier(table))
+        return false;
+    if (!conn.Execute(QStringLiteral("Update ") + table + QStringLiteral(" Set UseFlag = ? Where ID = ?"), {state, memberId})) {
+        logRecordOpFailure(QStringLiteral("WinCmdMsg"), table, conn.LastErrorText());
+        return false;
+    }
+    return conn.RowsAffected() == 1;
+}
+
+bool RecordInUse(db::Connection& conn, qint64 recordId, const QString& code, const QString& name)
+{
+    if (code.isEmpty())
+        return false;
+    for (const char* t : {"JXC_IOCK", "JXC_Order", "JXC_SFB"}) {
+        const QVariant n = conn.Scalar(QStringLiteral("Select Count(*) From ") + QString::fromLatin1(t)
+                                           + QStringLiteral(" Where CustomerCode = ? And (Customer = ? Or Vender = ?)"),
+                                       {code, name, name});
+        if (n.toLongLong() > 0)
+            return true;
+    }
+    Q_UNUSED(recordId);
+    return false;
+}
+
+bool DeleteRecords(db::Connection& conn, const QString& table, const QList<qint64>& ids,
+                   const QList<TabTable>& tabTables)
+{
+    if (!db::sql::IsIdentifier(table))
+        return false;
+    for (const TabTable& t : tabTables)
+        if (!db::sql::IsIdentifier(t.table) || (!t.lineTable.isEmpty() && !db::sql::IsIdentifier(t.lineTable)))
+            return false;
+    if (ids.isEmpty())
+        return true;
+    const QString list = recordIdList(ids);
+    db::Transaction tx(conn);
+    auto run = [&](const QString& sql) {
+        if (conn.Execute(sql))
+            return true;
+        logRecordOpFailure(QStringLiteral("ObjectDel"), sql, conn.LastErrorText());
+        return false;
+    };
+    for (const TabTable& t : tabTables) {
+        if (t.table.compare(table, Qt::CaseInsensitive) == 0)
+            continue;
+        if (!t.lineTable.isEmpty()
+            && !run(QStringLiteral("Delete From ") + t.lineTable + QStringLiteral(" Where BillCode In (Select Code From ")
+                    + t.table + QStringLiteral(" Where ObjID In (") + list + QStringLiteral("))")))
+            return false;
+        if (!run(QStringLiteral("Delete From ") + t.table + QStringLiteral(" Where ObjID In (") + list + QLatin1Char(')')))
+            return false;
+    }
+    if (!run(QStringLiteral("Delete From ") + table + QStringLiteral(" Where ID In (") + list + QLatin1Char(')')))
+        return false;
+    return tx.Commit();
+}
+
+std::optional<QVariant> CellValue(const QString& key, int dataType, const QString& text, const QVariant& itemData)
+{
+    const QString k = key.toLower();
+    if (k == QStringLiteral("birthday") || k == QStringLiteral("comday") || dataType == 7) {
+        if (text.trimmed().isEmpty())
+            return QVariant(QMetaType::fromType<QString>());
+        const auto d = storedDateText(text);
+        if (!d)
+            return std::nullopt;
+        return QVariant(*d);
+    }
+    if (k == QStringLiteral("memcardtype") || k == QStringLiteral("yhtype")) {
+        bool ok = false;
+        const double v = itemData.toDouble(&ok);
+        if (!itemData.isValid() || !ok)
+            return std::nullopt;
+        return QVariant(v);
+    }
+    if (dataType == 2 || dataType == 3 || dataType == 4 || dataType == 5 || dataType == 6 || dataType == 14) {
+        if (text.trimmed().isEmpty())
+            return QVariant(0);
+        bool ok = false;
+        const double v = QString(text).remove(QLatin1Char(',')).trimmed().toDouble(&ok);
+        if (!ok)
+            return std::nullopt;
+        return QVariant(v);
+    }
+    return QVariant(text);
+}
+
+bool WriteField(db::Connection& conn, const QString& table, const QString& field, qint64 id, const QVariant& value)
+{
+    if (!db::sql::IsIdentifier(table) || !db::sql::IsIdentifier(field))
+        return false;
+    if (!conn.Execute(QStringLiteral("Update ") + table + QStringLiteral(" Set ") + field + QStringLiteral(" = ? Where ID = ?"),
+                      {value, id})) {
+        logRecordOpFailure(QStringLiteral("grdPage_ValidateEdit"), table + QLatin1Char('.') + field, conn.LastErrorText());
+        return false;
+    }
+    return true;
+}
+
+QString JoinEmails(const QStringList& cells)
+{
+    QString list;
+    for (const QString& cell : cells) {
+        if (list.isEmpty())
+            list = cell;
+        else
+            list += QLatin1Char(';') + cell;
+    }
+    return list;
+}
+
+bool CopyAssetToScrapped(db::Connection& conn, qint64 assetId)
+{
+    auto asset = conn.OpenRecordset(QStringLiteral("Select * From EquipMent Where ID = ?"), {assetId});
+    if (!asset || asset->RecordCount() < 1)
+        return false;
+    db::Transaction tx(conn);
+    if (!conn.Execute(QStringLiteral("Delete From Equip_BF Where ID = ?"), {assetId}))
+        return false;
+    auto copy = conn.OpenRecordset(QStringLiteral("Select * From Equip_BF Where 1=0"));
+    if (!copy)
+        return false;
+    copy->SetUpdateTable(QStringLiteral("Equip_BF"));
+    copy->AddNew();
+    for (int f = 0; f < asset->FieldCount(); ++f) {
+        const QString name = asset->FieldName(f);
+        if (!copy->HasField(name))
+            continue;
+        const QVariant v = asset->Value(f);
+        copy->SetValue(name, v);
+    }
+    copy->SetValue(QStringLiteral("ID"), assetId);
+    if (!copy->Update()) {
+        logRecordOpFailure(QStringLiteral("ProcEquipBF"), QString::number(assetId), conn.LastErrorText());
+        return false;
+    }
+    return tx.Commit();
+}
+
+}  // namespace records

@@ -1,0 +1,70 @@
+#pragma once
+// The records window's writes that need no window: moving records into a
+// group, the member card state and password, deleting records with the rows
+// of their property tabs, a cell edited in place, the e-mail list and the
+// scrapping copy of an asset.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+namespace db {
+class Connection;
+}
+
+namespace records {
+
+// Whether the user's allowed groups ("" or "all": every group; else a comma
+// list) take the group.
+bool GroupAllowed(const QString& allowedList, qint64 groupId);
+
+// Moves the records into the group (the kind's group column), those the
+// allowed list takes, in one transaction. The number moved, or nothing after
+// a failure (then none moved).
+std::optional<int> MoveRecordsToGroup(db::Connection& conn, const QString& table, const QString& groupField,
+                                      const QList<qint64>& recordIds, qint64 groupId, const QString& allowedList);
+
+// Card states of the member table.
+inline const QString kCardUsable = QStringLiteral("可用");
+inline const QString kCardLost = QStringLiteral("不可用");
+
+// Whether the typed text opens the member's card: an empty entry matches only
+// a member without a password; a stored password is a hash.
+bool MemberPasswordMatches(const QString& stored, const QString& typed);
+
+// Writes the member's card state.
+bool SetCardState(db::Connection& conn, const QString& table, qint64 memberId, const QString& state);
+
+// Bills that name the record (as ObjID, or by its code and name as customer
+// or vendor): a record in use cannot be deleted.
+bool RecordInUse(db::Connection& conn, qint64 recordId, const QString& code, const QString& name);
+
+// Deletes the records and, per property-tab table, their rows (and the lines
+// of bills listed there), in one transaction. False (nothing deleted) after a
+// failure.
+struct TabTable {
+    QString table;
+    QString lineTable;  // the bills' line table, empty for plain child rows
+};
+bool DeleteRecords(db::Connection& conn, const QString& table, const QList<qint64>& ids,
+                   const QList<TabTable>& tabTables);
+
+// The value written by an in-place edit of the column; nothing when the
+// edited text does not suit the column (a date that is none, a number that is
+// none).
+std::optional<QVariant> CellValue(const QString& key, int dataType, const QString& text, const QVariant& itemData);
+// Writes one field of a record.
+bool WriteField(db::Connection& conn, const QString& table, const QString& field, qint64 id, const QVariant& value);
+
+// The addresses joined by ";" as the selected rows give them: empty cells
+// before the first address are left out, later ones keep their place.
+QString JoinEmails(const QStringList& cells);
+
+// Copies the asset into the scrapped assets, replacing an earlier copy, in
+// one transaction: columns of the same name, numbers and dates checked.
+bool CopyAssetToScrapped(db::Connection& conn, qint64 assetId);
+
+}  // namespace records

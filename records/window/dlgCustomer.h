@@ -1,0 +1,241 @@
+#pragma once
+// The records window: one window for every record kind (customers, members,
+// vendors, staff, prescriptions and whatever the configuration defines). Left
+// the group tree and the navigation tree, right the query panel, the records
+// grid with its sum strip and the property tabs of the current record.
+//
+// Calling order for an opener: Init (a SoftParm kind) or InitEx (a TypeList
+// or DBTblList row), then the setters, then show: modeless as a list window,
+// modal as the picker of the opening window, which gets the chosen records
+// through its SetControlText (or InsertMtlEx for technicians and rooms).
+
+#include "records/window/RecordQuery.h"
+#include "records/window/clsProp.h"
+
+#include <memory>
+#include <QCloseEvent>
+#include <QPointer>
+#include <QShowEvent>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDateTimeEdit;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QSplitter;
+class QStackedWidget;
+class QTabBar;
+class QTextEdit;
+class QTimer;
+class QToolBar;
+class QTreeWidgetItem;
+
+namespace db {
+class Connection;
+class Recordset;
+}
+namespace grid {
+class Grid;
+class GridWithSum;
+}
+namespace dict {
+class GroupTree;
+}
+namespace forms {
+class ControlItems;
+class ControlItem;
+}
+
+class dlgCustomer : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(int SoftID READ softId WRITE setSoftId)
+
+public:
+    explicit dlgCustomer(QWidget* owner = nullptr);
+    ~dlgCustomer() override;
+
+    // --- Opening ------------------------------------------------------------
+    Q_INVOKABLE void Init(int lngSoftID, QObject* frmParent);
+    Q_INVOKABLE void InitEx(int lngID, const QString& strTable, QObject* frmParent);
+    Q_INVOKABLE void SetSqlCont(const QString& strCont) { mstrSqlCont = strCont; }
+    Q_INVOKABLE void SetAuthState(int lAuthState) { mlngAuthState = lAuthState; }
+    Q_INVOKABLE void SetHideToolBar(int lHideToolBarTop) { mlngHideToolBarTop = lHideToolBarTop; }
+    Q_INVOKABLE void SetMsgID(int lMsgID) { mlngMsgID = lMsgID; }
+    Q_INVOKABLE void SetShowProp(bool bShow) { mbShowProp = bShow; }
+    Q_INVOKABLE void SetShowNav(bool bShow) { mbShowNav = bShow; }
+    Q_INVOKABLE void SetParm(const QString& caption) { mstrCaption = caption; }
+    Q_INVOKABLE void SetLoadAll(int lLoadAll) { mlngLoadAll = lLoadAll; }
+    Q_INVOKABLE void SetMulInsert(int lngIsMulInsert) { mlngIsMulInsert = lngIsMulInsert; }
+    int softId() const { return mSoftID; }
+    void setSoftId(int id) { mSoftID = id; }
+
+    Q_INVOKABLE QString GetTableGroup() const { return mstrTableGroup; }
+    Q_INVOKABLE int GetGridTye() const { return mlngGridType; }
+    Q_INVOKABLE QString GetTableName() const { return mstrTableName; }
+    Q_INVOKABLE QString GetTablePropList() const;
+    Q_INVOKABLE void UpdateDisp(int) {}
+
+    // --- Commands and callbacks ---------------------------------------------
+    Q_INVOKABLE void WinCmdMsg(int iMsgID, const QVariant& wParam = {}, const QVariant& lParam = {});
+    Q_INVOKABLE QString GetDetailInfo();
+    Q_INVOKABLE void InitTabPropEx() { InitTabPropEx(0); }
+    void InitTabPropEx(int lObjID);
+    void InitTabProp();
+    // Hands the current or selected records back to the opening window.
+    Q_INVOKABLE void ProcSelectObj();
+    Q_INVOKABLE void SetControlText(const QString& sCode, const QString& sText, const QVariant& lID = {});
+    Q_INVOKABLE void RefreshMainRow(const QString& tableName);
+    // A bill opened from a bills tab was saved.
+    Q_INVOKABLE void LoadOrderToGridByRow(const QVariant& cOrder, int iMsgID);
+    // Loads the records of the condition (see RecordQuery.h).
+    bool LoadRecords(const records::SqlCond& condition = {}, int rowLimit = 0);
+    // The query panel's condition; nothing when its value cannot be used.
+    std::optional<records::SqlCond> GetSqlCont();
+    void FindDupRecords(const QString& field);
+    void LoadNavigate();
+    // Moves the records of the selected grid rows into the group (drop on the tree).
+    void DropOnGroup(QTreeWidgetItem* target);
+    // The context menu of a place, built as a right click builds it.
+    QMenu* BuildPopupMenu(int iType);
+    void ToolbarClick(const QString& key);
+
+    // --- Window state ---------------------------------------------------------
+    int mSoftID = 0;
+    QPointer<QObject> mfrmParent;
+    QString mstrCaption, mstrTableGroup, mstrTableName, mstrViewName, mstrParentKey, mstrTGField;
+    int mlngGridType = 0, mlngGridTypeBase = 0, mlngGridTypeG = 0;
+    QString mstrNavIndex;
+    int mlngMsgID = 0;
+    QString mstrTabPropTable;
+    bool mbShowNav = false, mbShowProp = false;
+    QString mstrSqlCont;
+    int mlngHideToolBarTop = 0, mlngAuthState = 0, mlngLoadAll = 0, mlngIsMulInsert = 0;
+    bool mbLoaded = false;
+    int mlngGridTypePic = 1002;
+    int mlngShowSum = 0, mlngShowPropSum = 0, mlngShowSelGroup = 0, mlngSqlUnion = 0, mlngShowTree = 0;
+    qint64 mlngCurID = -1;
+    int mCurGroupIndex = -1;
+    QString mstrNodeIndexs;
+    int mlngQueryType = 0;
+    int mlngElcState = 1;
+    int mcurPropPage = -1, mcurPropType = 0, mlngHasTabPropM = 0;
+    std::shared_ptr<records::clsProp> mcurProp;
+    records::PropList mColProp, mColPropM;
+    std::unique_ptr<db::Recordset> mAdoRs;
+    QString mstrPickField;
+    // The last statement the loader ran (for the benchmark and tests).
+    records::SqlCond mLastLoad;
+
+    // --- Controls -----------------------------------------------------------
+    QToolBar* tbrTop[3] = {};
+    QToolBar* tbrGroup = nullptr;
+    QToolBar* tbrPropEx = nullptr;
+    QToolBar* tbrTab = nullptr;
+    dict::GroupTree* treeGroup = nullptr;
+    dict::GroupTree* treeNavigate = nullptr;
+    QCheckBox* chkSqlUnion = nullptr;
+    QCheckBox* chkShowSum = nullptr;
+    QCheckBox* chkShowSelGroup = nullptr;
+    QCheckBox* chkShowPropSum = nullptr;
+    QComboBox* cmbField = nullptr;
+    QComboBox* cmbValue = nullptr;
+    QLineEdit* txtValue = nullptr;
+    QDateTimeEdit* dtpStart = nullptr;
+    QDateTimeEdit* dtpEnd = nullptr;
+    QWidget* frameDate = nullptr;
+    grid::GridWithSum* gridBox = nullptr;
+    grid::Grid* grdPage = nullptr;
+    grid::Grid* grdSum = nullptr;
+    QTabBar* TabPropM = nullptr;
+    QTabBar* TabPropEx = nullptr;
+    QStackedWidget* TabProp = nullptr;
+    grid::GridWithSum* propBox = nullptr;
+    grid::Grid* grdProp = nullptr;
+    grid::Grid* grdPropSum = nullptr;
+    grid::Grid* grdPropEx = nullptr;
+    grid::Grid* grdPropPic = nullptr;
+    QTextEdit* txtDetail = nullptr;
+    QTextEdit* txtDetailEx = nullptr;
+    QTextEdit* rtfProp = nullptr;
+    QWidget* frameProp2 = nullptr;
+    QSplitter* elcMain = nullptr;
+    QSplitter* elcLeft = nullptr;
+    QSplitter* elcRight = nullptr;
+    QSplitter* elcGrid = nullptr;
+    QWidget* elcPropEx = nullptr;
+    QWidget* toolRow = nullptr;
+    QTimer* timTip = nullptr;
+    std::unique_ptr<forms::ControlItems> mCtrlItems;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildUi();
+    void StartRowDrag();
+    void FormLoad();
+    void InitDisp();
+    void InitDBTbl();
+    void ApplyPaneLayout();
+    void FormUnload();
+    int rightId() const { return mlngMsgID != 0 ? mlngMsgID : 1331; }
+    db::Connection& conn() const;
+    records::LoadSpec loadSpec(int limit) const;
+    QString alias() const;
+
+    void cmbFieldClick();
+    void treeGroupNodeClick(QTreeWidgetItem* node);
+    void treeGroupButton(const QString& key);
+    void treeNavigateNodeClick(QTreeWidgetItem* node);
+    void SetNavigate();
+    void GroupdSetGridType(int flag);
+    void ProcAdvSearch();
+    void onRowChange(int oldRow, int newRow);
+    void grdPageDblClick();
+    void grdPageKeyDown(int& keyCode, int shift);
+    void grdPageValidateEdit(int row, int col, bool& cancel);
+    void ShowPopupMenu(int iType);
+    void topButtonMenu(const QString& key);
+    void ObjectAddDelEx(int operation, int addChild);
+    void ObjectAddDel(int operation);
+    void DeleteSelected();
+    void SendEmail(int variant);
+    void ProcEquipBF();
+    bool CheckMemberPwd();
+    void MemberCardState(bool lost);
+    void ProcProp(int operation);
+    void PropPropCopy();
+    void ShowOrderDlg(int operation, const records::clsProp& tab);
+    void propToolbar(const QString& key);
+    void TabPropMSwitch(int index);
+    void TabPropExSwitch(int index);
+    void LoadProp(int page, qint64 recordId);
+    void LoadPropDisp(const records::clsProp& tab);
+    void InitDynamicControl(int layoutId);
+    bool SerialControls(bool load);
+    void ClearRecordView();
+    void ctrlItemValidate(forms::ControlItem* item);
+    void ShowPane(bool toggle);
+    bool ExportDenied();
+    void openPlaceholder(const QString& what);
+    std::shared_ptr<records::clsProp> tabAt(int page) const;
+    QList<qint64> selectedIds(const grid::Grid& g) const;
+    bool hasCurrentRow() const;
+
+    bool mLoadedOnce = false;
+    bool mProgramEdit = false;
+    int mTipTicks = 0;
+};
+
+namespace records {
+// The property-tab settings dialog and the records window's class names.
+void RegisterRecordsWindowClasses();
+}  // namespace records

@@ -1,0 +1,556 @@
+#include "bills/BillOps.h"
+#include "bills/clsFee.h"
+#include "goods/MtlArg.h"
+#include "goods/MtlLookup.h"
+#include "security/Permission.h"
+#include "tests/bills/lines/LinesEnv.h"
+
+#include <QLineEdit>
+#include <QString>
+#include <QTest>
+
+namespace {
+
+using linestest::LinesTest;
+
+class GoodsLines : public LinesTest {
+protected:
+    void SetUp() override
+    {
+        LinesTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        AddGoods(1, QStringLiteral("A001"), QStringLiteral("镜架"), 60, 100, QStringLiteral("6901234567890"));
+        AddGoods(2, QStringLiteral("A002"), QStringLiteral("镜片"), 20, 50, QStringLiteral("6901234567891"),
+                 QStringLiteral("打"), 1, 17);
+        AddGoods(3, QStringLiteral("00101"), QStringLiteral("散装护理液"), 5, 10);
+        AddGoods(4, QStringLiteral("ABCDEFGHI1"), QStringLiteral("长编码一"), 1, 2);
+        AddGoods(5, QStringLiteral("ABCDEFGHI2"), QStringLiteral("长编码二"), 3, 4);
+        AddGoods(6, QStringLiteral("N001"), QStringLiteral("不打折"), 10, 20, {}, QStringLiteral("个"), 0);
+    }
+};
+
+// A person types a goods code into a new line, then a quantity: the line
+// takes the goods at its sale price, and the line and head totals follow.
+TEST_P(GoodsLines, TypedCodeAndQuantityReachTheHead)
+{
+    Open(linestest::kSalesIssue);
+    const int row = AddEmptyLine();
+    ASSERT_EQ(row, First());
+    Type(row, "CLCode", QStringLiteral("A001"));
+    auto m = Line(row);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->Code, "A001");
+    EXPECT_EQ(Cell(row, "CLName"), QStringLiteral("镜架"));
+    EXPECT_DOUBLE_EQ(m->Amount(), 1);
+    EXPECT_DOUBLE_EQ(m->OriginPrice(), 100);
+    EXPECT_DOUBLE_EQ(order->TotalPrice, 100);
+    EXPECT_TRUE(state.changed);
+
+    Type(row, "Amount", QStringLiteral("3"));
+    EXPECT_DOUBLE_EQ(Line(row)->Amount(), 3);
+    EXPECT_EQ(Cell(row, "SumP"), "300");
+    EXPECT_DOUBLE_EQ(order->TotalPrice, 300);
+    EXPECT_EQ(lines->grdSum->TextMatrix(0, Col("SumP")), "300");
+
+    Type(row, "Agio", QStringLiteral("0.8"));
+    EXPECT_DOUBLE_EQ(Line(row)->CJPrice(), 80);
+    EXPECT_DOUBLE_EQ(order->TotalPrice, 240);
+    Type(row, "CJPrice", QStringLiteral("90"));
+    EXPECT_NEAR(Line(row)->Agio(), 0.9, 1e-12);
+    EXPECT_DOUBLE_EQ(order->TotalPrice, 270);
+}
+
+// The same text again changes nothing, not even the changed flag.
+TEST_P(GoodsLines, SameTextChangesNothing)
+{
+    Open(linestest::kSalesIssue);
+    lines->InsertMtl(goods::MtlArg(goods::GetMtlFromDBByCode(QStringLiteral("A001"), 2)), true);
+    state.changed = false;
+    const int totals = host->totals;
+    Type(First(), "Amount", Cell(First(), "Amount"));
+    EXPECT_FALSE(state.changed);
+    EXPECT_EQ(host->totals, totals);
+}
+
+struct EditCase {
+    const char* key;
+    const char* text;
+    const char* cell;     // the cell afterwards
+    double amount;
+    double origin;
+    double cjPrice;
+};
+
+class GoodsCellEdits : public GoodsLines {};
+
+// Cell rules on a line of A002: quantity 3 in 打 (12 pieces), list price 24, cost 20, 17 % tax.
+TEST_P(GoodsCellEdits, Table)
+{
+    const EditCase cases[] = {
+        {"Amount", "12.50abc", "12.5", 12.5, 24, 24},
+        {"Amount", "abc", "0", 0, 24, 24},
+        {"OriginPrice", "30", "30", 3, 30, 30},
+        {"Agio", "0.5", "0.5", 3, 24, 12},
+        {"CJPrice", "0", "0", 3, 0, 0},
+        {"Price", "117", "117", 3, 24, 100},
+        {"Unit", "个", "个", 36, 2, 2},
+        {"Unit", "箩", "箩", 0.25, 288, 288},
+    };
+    Open(linestest::kReceipt);
+    for (const EditCase& c : cases) {
+        lines->ClearLines();
+        auto src = goods::GetMtlFromDBByCode(QStringLiteral("A002"), 1);
+        src->SetAmount(3);
+        src->CostPrice = 24;
+        lines->InsertMtl(goods::MtlArg(src), true);
+        const int row = First();
+        ASSERT_DOUBLE_EQ(Line(row)->OriginPrice(), 24);
+        Type(row, c.key, QString::fromUtf8(c.text));
+        auto m = Line(row);
+        EXPECT_EQ(Cell(row, c.key), QString::fromUtf8(c.cell)) << c.key << " " << c.text;
+        EXPECT_DOUBLE_EQ(m->Amount(), c.amount) << c.key << " " << c.text;
+        EXPECT_NEAR(m->OriginPrice(), c.origin, 1e-9) << c.key << " " << c.text;
+        EXPECT_NEAR(m->CJPrice(), c.cjPrice, 1e-9) << c.key << " " << c.text;
+        EXPECT_FALSE(m->IsSaved);
+    }
+    // A receipt's deal price becomes the cost price; the unit change converts it too.
+    lines->ClearLines();
+    auto src = goods::GetMtlFromDBByCode(QStringLiteral("A002"), 1);
+    src->SetAmount(3);
+    lines->InsertMtl(goods::MtlArg(src), true);
+    Type(First(), "CJPrice", QStringLiteral("48"));
+    EXPECT_DOUBLE_EQ(Line(First())->CostPrice, 48);
+    Type(First(), "Unit", QStringLiteral("个"));
+    EXPECT_DOUBLE_EQ(Line(First())->CostPrice, 4);
+    EXPECT_DOUBLE_EQ(Line(First())->Amount(), 36);
+}
+
+// The refusal questions: a unit without a conversion, a quantity beyond the
+// open quantity of the referenced order.
+TEST_P(GoodsCellEdits, RefusalsAskAndKeepTheCell)
+{
+    Open(linestest::kSalesIssue);
+    auto src = goods::GetMtlFromDBByCode(QStringLiteral("A001"), 2);
+    src->SetAmount(2);
+    src->RelBillCode = QStringLiteral("XSDD001");
+    src->RelOrderType = 2;
+    src->UnAmountExec = 5;
+    lines->InsertMtl(goods::MtlArg(src), true);
+    const int row = First();
+
+    Type(row, "Amount", QStringLiteral("5"));
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+    EXPECT_DOUBLE_EQ(Line(row)->Amount(), 5);
+
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    Type(row, "Amount", QStringLiteral("6"));
+    auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QStringLiteral("您输入的出库数量[6]已超出该订单的未执行数量[5]您确认保存吗？"));
+    EXPECT_EQ(Cell(row, "Amount"), "5");
+    EXPECT_DOUBLE_EQ(Line(row)->Amount(), 5);
+
+    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    Type(row, "Amount", QStringLiteral("6"));
+    EXPECT_DOUBLE_EQ(Line(row)->Amount(), 6);
+    msgbox::TakeShown();
+
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    Type(row, "Unit", QStringLiteral("片"));
+    shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("不支持单位个 到 片换算，确信要更改吗？")));
+    EXPECT_EQ(Line(row)->Unit, QStringLiteral("个"));
+    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    Type(row, "Unit", QStringLiteral("片"));
+    EXPECT_EQ(Line(row)->Unit, QStringLiteral("片"));
+    EXPECT_DOUBLE_EQ(Line(row)->Amount(), 6);
+
+    // A reference type the line has is kept.
+    Type(row, "RelBillCode", QStringLiteral("XSDD002"));
+    EXPECT_EQ(Line(row)->RelOrderType, 2);
+}
+
+// Codes compare whole: a code sharing its first nine characters is another goods.
+TEST_P(GoodsLines, CodesCompareWhole)
+{
+    Open(linestest::kSalesIssue);
+    const int row = AddEmptyLine();
+    Type(row, "CLCode", QStringLiteral("ABCDEFGHI1"));
+    EXPECT_EQ(Line(row)->Name, QStringLiteral("长编码一"));
+    Type(row, "CLCode", QStringLiteral("ABCDEFGHI2"));
+    EXPECT_EQ(Line(row)->Name, QStringLiteral("长编码二"));
+    EXPECT_DOUBLE_EQ(order->TotalPrice, 4);
+}
+
+// Barcodes: a plain one adds a line and raises it when scanned again; with a
+// quantity after the separator; a scale code; a list of codes; a bad quantity
+// stops the entry and leaves the text.
+TEST_P(GoodsLines, ScannedBarcodes)
+{
+    Open(linestest::kSalesIssue);
+    lines->cmbSep->setCurrentIndex(1);
+    lines->mBarCodeSep = QStringLiteral("逗号");
+    const auto scan = [this](const QString& text) {
+        lines->txtBarCode->setText(text);
+        QTest::keyClick(lines->txtBarCode, Qt::Key_Return);
+    };
+    scan(QStringLiteral("6901234567890"));
+    ASSERT_EQ(DataRows(), 1);
+    EXPECT_DOUBLE_EQ(Line(First())->Amount(), 1);
+    EXPECT_TRUE(lines->txtBarCode->text().isEmpty());
+    scan(QStringLiteral("6901234567890"));
+    EXPECT_EQ(DataRows(), 1);
+    EXPECT_DOUBLE_EQ(Line(First())->Amount(), 2);
+    scan(QStringLiteral("6901234567890,3"));
+    EXPECT_DOUBLE_EQ(Line(First())->Amount(), 5);
+    EXPECT_DOUBLE_EQ(order->TotalPrice, 500);
+
+    scan(QStringLiteral("6901234567891,2\r\n6901234567890"));
+    EXPECT_EQ(DataRows(), 2);
+    EXPECT_DOUBLE_EQ(Line(First())->Amount(), 6);
+    EXPECT_DOUBLE_EQ(order->TotalPrice, 600 + 2 * 50 * 1.17);
+
+    scan(QStringLiteral("6901234567890,abc"));
+    EXPECT_EQ(lines->txtBarCode->text(), QStringLiteral("6901234567890,abc"));
+    EXPECT_DOUBLE_EQ(Line(First())->Amount(), 6);
+
+    // Default scale pattern: goods 00101, 1.5 units.
+    scan(QStringLiteral("2100101001507"));
+    ASSERT_EQ(DataRows(), 3);
+    EXPECT_EQ(Line(First() + 2)->Code, "00101");
+    EXPECT_DOUBLE_EQ(Line(First() + 2)->Amount(), 1.5);
+    // With weight and money the scale's price stands.
+    gStrBarCodeMode = QStringLiteral("FFWWWWWNNNNNEEEEEC");
+    scan(QStringLiteral("210010100150014257"));
+    ASSERT_EQ(DataRows(), 4);
+    auto scale = Line(First() + 3);
+    EXPECT_DOUBLE_EQ(scale->Amount(), 1.5);
+    EXPECT_NEAR(scale->SumP(), 14.25, 1e-9);
+    EXPECT_EQ(Cell(First() + 3, "SumP"), "14.25");
+    // An unknown code adds nothing.
+    scan(QStringLiteral("999"));
+    EXPECT_EQ(DataRows(), 4);
+}
+
+// Quick entry: the typed price stands, an empty quantity adds 0.
+TEST_P(GoodsLines, QuickEntryKeepsTheTypedPrice)
+{
+    gKeyEnter = 0;
+    Open(linestest::kSalesIssue);
+    lines->txtCLCode->setText(QStringLiteral("A001"));
+    QTest::keyClick(lines->txtCLCode, Qt::Key_Return);
+    EXPECT_EQ(lines->txtCLName->text(), QStringLiteral("镜架"));
+    EXPECT_EQ(lines->txtPrice->text(), "100");
+    lines->txtAmount->setText(QStringLiteral("2"));
+    lines->txtPrice->setText(QStringLiteral("95"));
+    QTest::keyClick(lines->txtAmount, Qt::Key_Return);
+    ASSERT_EQ(DataRows(), 1);
+    EXPECT_DOUBLE_EQ(Line(First())->Price(), 95);
+    EXPECT_DOUBLE_EQ(order->TotalPrice, 190);
+    EXPECT_TRUE(lines->txtCLCode->text().isEmpty());
+}
+
+// Head values: the discount goes to discountable lines by the head's group
+// list; a factor multiplies the quantities; a batch discount.
+TEST_P(GoodsLines, HeadDiscountAndBatchDiscount)
+{
+    Exec(QStringLiteral("Insert Into Pub_CJGroup (ID, ParentID, Code, Name) Values (7, 0, '07', '镜片')"));
+    Exec(QStringLiteral("Update Pub_CJB Set GroupID = 7 Where Code = 'A002'"));
+    Open(linestest::kSalesIssue);
+    for (const char* code : {"A001", "A002", "N001"}) {
+        auto m = goods::GetMtlFromDBByCode(QString::fromLatin1(code), 2);
+        m->SetAmount(1);
+        lines->InsertMtl(goods::MtlArg(m), true);
+    }
+    order->Remark = QStringLiteral("镜片:0.7;镜架:abc;");
+    lines->UpdateAllMtlByField(QStringLiteral("Agio"), 0.9);
+    EXPECT_DOUBLE_EQ(Line(First())->Agio(), 0.9);      // malformed entry: the head discount
+    EXPECT_DOUBLE_EQ(Line(First() + 1)->Agio(), 0.7);  // its group's ratio
+    EXPECT_DOUBLE_EQ(Line(First() + 2)->Agio(), 1);    // not discountable
+    lines->UpdateAllMtlByField(QStringLiteral("Amount"), 2);
+    EXPECT_DOUBLE_EQ(Line(First())->Amount(), 2);
+
+    const double before = order->TotalPrice;
+    lines->askText = [](const QString&, const QString&, const QString&) { return QStringLiteral("0"); };
+    G().Select(First(), 1, First() + 2);
+    lines->ProcBacthEdit(QStringLiteral("Agio"));
+    EXPECT_DOUBLE_EQ(order->TotalPrice, before);
+    lines->askText = [](const QString&, const QString&, const QString&) { return QStringLiteral("0.85"); };
+    lines->ProcBacthEdit(QStringLiteral("Agio"));
+    for (int r = First(); r < G().Rows(); ++r)
+        EXPECT_DOUBLE_EQ(Line(r)->Agio(), 0.85);
+    EXPECT_NEAR(order->TotalPrice, 0.85 * (2 * 100 + 2 * 50 * 1.17 + 2 * 20), 1e-9);
+}
+
+// Rights: a user without the add right adds no line, goods or money.
+TEST_P(GoodsLines, AddingNeedsTheRight)
+{
+    Open(linestest::kSalesIssue);
+    state.msgId = 1141;
+    clsPerm p;
+    p.UserID = gUserID;
+    p.MsgID = 1141;
+    p.PermString = QStringLiteral("AXAAAAA");
+    gDicPerm.insert(PermKey(gUserID, 1141), p);
+    lines->ProcAddDelMtl(2);
+    lines->ProcAddDelFee(2);
+    EXPECT_EQ(DataRows(), 0);
+    EXPECT_EQ(msgbox::TakeShown().size(), 2);
+}
+
+// The Insert key adds a line of the window's line kind.
+TEST_P(GoodsLines, InsertKeyAddsALine)
+{
+    Open(linestest::kSalesIssue);
+    G().setFocus();
+    QTest::keyClick(&G(), Qt::Key_Insert);
+    EXPECT_EQ(DataRows(), 1);
+    EXPECT_TRUE(Line(First()));
+}
+
+// Keys on the line grid: Down on the last line adds one only when the
+// setting asks for it; Backspace opens the cell empty.
+TEST_P(GoodsLines, DownAndBackspace)
+{
+    Open(linestest::kSalesIssue);
+    lines->InsertMtl(goods::MtlArg(goods::GetMtlFromDBByCode(QStringLiteral("A001"), 2)), true);
+    G().SetRow(First());
+    G().SetCol(Col("Remark"));
+    G().setFocus();
+    QTest::keyClick(&G(), Qt::Key_Down);
+    EXPECT_EQ(DataRows(), 1);
+    gKeyDownAppend = 1;
+    QTest::keyClick(&G(), Qt::Key_Down);
+    EXPECT_EQ(DataRows(), 2);
+    gKeyDownAppend = 0;
+    G().SetRow(First());
+    G().SetCol(Col("Remark"));
+    G().SetTextMatrix(First(), Col("Remark"), QStringLiteral("旧"));
+    QTest::keyClick(&G(), Qt::Key_Backspace);
+    ASSERT_TRUE(G().IsEditing());
+    EXPECT_TRUE(G().EditText().isEmpty());
+    G().FinishEditing(true);
+}
+
+// The Enter walk from the last quantity goes on to a new line of its own.
+TEST_P(GoodsLines, EnterWalkAddsALine)
+{
+    gKeyEnter = 0;
+    Open(linestest::kSalesIssue);
+    lines->InsertMtl(goods::MtlArg(goods::GetMtlFromDBByCode(QStringLiteral("A001"), 2)), true);
+    Type(First(), "Amount", QStringLiteral("2"));
+    ASSERT_EQ(DataRows(), 2);
+    auto fresh = Line(First() + 1);
+    ASSERT_TRUE(fresh);
+    EXPECT_TRUE(fresh->Code.isEmpty());
+    EXPECT_DOUBLE_EQ(fresh->Agio(), 1);
+    EXPECT_EQ(G().Row(), First() + 1);
+    EXPECT_EQ(G().ColKey(G().Col()), "CLCode");
+}
+
+// Batch numbers continue after the greatest number of other bills of the
+// type; the first bill of a type starts at 1.
+TEST_P(GoodsLines, BatchNumbers)
+{
+    Open(linestest::kReceipt, QStringLiteral("CGRK001"));
+    for (const char* code : {"A001", "A002", "00101"})
+        lines->InsertMtl(goods::MtlArg(goods::GetMtlFromDBByCode(QString::fromLatin1(code), 1)), true);
+    lines->ProcAutoPiHao();
+    EXPECT_EQ(Line(First())->PiHao, "00000001");
+    EXPECT_EQ(Line(First() + 2)->PiHao, "00000003");
+
+    Exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, BillDate) Values (90, 'OLD1', 31, '2026-01-01')"));
+    int id = 900;
+    for (const char* ph : {"00000007", "00000012", "9", "X1"})
+        Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, PiHao, Amount, IOType) Values (?, 'OLD1', "
+                            "'A001', ?, 1, 1)"),
+             {id++, QString::fromLatin1(ph)});
+    lines->ProcAutoPiHao();
+    EXPECT_EQ(Line(First())->PiHao, "00000013");
+    EXPECT_EQ(Cell(First() + 2, "PiHao"), "00000015");
+}
+
+// Lines of an order taken into a receipt carry the open quantity.
+TEST_P(GoodsLines, TakeOverOpenOrderLines)
+{
+    Exec(QStringLiteral("Insert Into JXC_Order (ID, Code, OrderType, Vender, TotalPrice) Values (1, 'CGDD1', 1, '甲', 0)"));
+    Exec(QStringLiteral("Insert Into JXC_OrderCJB (ID, BillCode, OrderNo, CLCode, CLName, Amount, AmountExec, "
+                        "OriginPrice, CJPrice, Agio) Values (1, 'CGDD1', 1, 'A001', '镜架', 10, 4, 60, 60, 1)"));
+    Exec(QStringLiteral("Insert Into JXC_OrderCJB (ID, BillCode, OrderNo, CLCode, CLName, Amount, AmountExec, "
+                        "OriginPrice, CJPrice, Agio) Values (2, 'CGDD1', 2, 'A002', '镜片', 5, 5, 20, 20, 1)"));
+    Open(linestest::kReceipt);
+    ASSERT_TRUE(lines->InsertMtlByRelOrder(QStringLiteral("CGDD1"), 1));
+    ASSERT_EQ(DataRows(), 1);
+    auto m = Line(First());
+    EXPECT_EQ(m->Code, "A001");
+    EXPECT_DOUBLE_EQ(m->Amount(), 6);
+    EXPECT_DOUBLE_EQ(m->UnAmountExec, 6);
+    EXPECT_DOUBLE_EQ(m->AmountExec, 0);
+    EXPECT_EQ(m->RelBillCode, "CGDD1");
+    EXPECT_EQ(m->RelOrderType, 1);
+    EXPECT_TRUE(order->HasRelOrder);
+    EXPECT_DOUBLE_EQ(order->TotalPrice, 360);
+    // The engine gets the reference with the line.
+    BillLines out;
+    ASSERT_TRUE(lines->CollectLines(out));
+    ASSERT_EQ(out.goods.size(), 1u);
+    EXPECT_EQ(out.goods[0]->RelBillCode, "CGDD1");
+    EXPECT_EQ(out.goods[0]->RelOrderType, 1);
+    EXPECT_EQ(out.goods[0]->BillCode, order->Code);
+
+    EXPECT_FALSE(lines->InsertMtlByRelOrder(QStringLiteral("CGDD1"), 1));
+    EXPECT_EQ(msgbox::TakeShown().at(0).text, QStringLiteral("不能重复引用单据！"));
+    EXPECT_FALSE(lines->InsertMtlByRelOrder(QStringLiteral("CGDD1"), 1, QStringLiteral("A001"), 1));
+    EXPECT_EQ(msgbox::TakeShown().at(0).text, QStringLiteral("不能重复引用商品资料！"));
+    EXPECT_EQ(DataRows(), 1);
+}
+
+// A stock-take line reads the book stock as at the bill's date; a count of 0 stays 0.
+TEST_P(GoodsLines, StockTakeAsAtTheBillDate)
+{
+    Exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, BillDate, FlagE) Values (1, 'R1', 31, "
+                        "'2026-12-01 10:00:00', 0)"));
+    Exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, BillDate, FlagE) Values (2, 'R2', 31, "
+                        "'2026-12-20 10:00:00', 0)"));
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, CKName, Amount, IOType, EditFlag) Values "
+                        "(1, 'R1', 'A001', '门店仓', 10, 1, 0)"));
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, CKName, Amount, IOType, EditFlag) Values "
+                        "(2, 'R2', 'A001', '门店仓', 5, 1, 0)"));
+    Open(linestest::kStockTake);
+    auto src = goods::GetMtlFromDBByCode(QStringLiteral("A001"), 3);
+    src->SetAmount(7);
+    lines->InsertMtl(goods::MtlArg(src), true);
+    auto m = Line(First());
+    EXPECT_DOUBLE_EQ(m->QMAmount, 10);
+    EXPECT_DOUBLE_EQ(m->PDAmount, 7);
+    EXPECT_DOUBLE_EQ(m->Amount(), -3);
+    EXPECT_EQ(Cell(First(), "Amount"), "-3");
+    Type(First(), "PDAmount", QStringLiteral("0"));
+    EXPECT_DOUBLE_EQ(Line(First())->Amount(), -10);
+}
+
+// Lines collected from the grid, saved by the bill operations and loaded
+// back into a new line area, are the same lines.
+TEST_P(GoodsLines, CollectSaveAndLoadBack)
+{
+    Open(linestest::kReceipt, QStringLiteral("CGRK100"));
+    order->OrderCaption = QStringLiteral("采购入库单");
+    const int row = AddEmptyLine();
+    Type(row, "CLCode", QStringLiteral("A001"));
+    Type(row, "Amount", QStringLiteral("4"));
+    auto second = goods::GetMtlFromDBByCode(QStringLiteral("A002"), 1);
+    second->SetAmount(1);
+    lines->InsertMtl(goods::MtlArg(second), true);
+    BillLines collected;
+    ASSERT_TRUE(lines->CollectLines(collected));
+    ASSERT_EQ(collected.goods.size(), 2u);
+    EngineOptions opt;
+    opt.UserID = 1;
+    opt.UserName = QStringLiteral("admin");
+    BillOps ops(acc(), opt, gDbSys.get());
+    const OpOutcome out = ops.Save(*order, collected);
+    for (const BillEvent& e : out.events)
+        ADD_FAILURE_AT(__FILE__, __LINE__) << e.kind.toStdString() << " " << e.reason.toStdString() << " "
+                                           << e.message.toStdString();
+    ASSERT_TRUE(out.done);
+    msgbox::TakeShown();
+
+    lines->ClearLines();
+    state.operType = 3;
+    ASSERT_TRUE(lines->LoadProp());
+    ASSERT_EQ(DataRows(), 2);
+    EXPECT_EQ(Line(First())->Code, "A001");
+    EXPECT_DOUBLE_EQ(Line(First())->Amount(), 4);
+    EXPECT_DOUBLE_EQ(Line(First())->CJPrice(), 60);
+    EXPECT_TRUE(Line(First())->IsSaved);
+    EXPECT_EQ(Cell(First() + 1, "CLCode"), "A002");
+    EXPECT_FALSE(state.changed);
+    lines->CalcOrderMtlPrice();
+    EXPECT_NEAR(order->TotalPrice, 240 + 20 * 1.17, 1e-9);
+    // A saved line takes only its quantity, discount and remark.
+    Type(First(), "OriginPrice", QStringLiteral("70"));
+    EXPECT_DOUBLE_EQ(Line(First())->OriginPrice(), 60);
+    Type(First(), "Amount", QStringLiteral("5"));
+    EXPECT_DOUBLE_EQ(Line(First())->Amount(), 5);
+    EXPECT_EQ(Line(First())->EditFlag, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, GoodsLines, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, GoodsCellEdits, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+
+class MoneyLines : public LinesTest {
+protected:
+    void SetUp() override
+    {
+        LinesTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, BillDate, Customer, TotalPrice, YSFMoney, "
+                            "YTMoney) Values (1, 'XSCK1', 41, '2026-12-01', '乙', 300, 100, 50)"));
+    }
+    // The chooser's bill grid with the issue selected.
+    std::unique_ptr<grid::Grid> Chosen()
+    {
+        auto g = std::make_unique<grid::Grid>();
+        g->SetCols(3);
+        g->SetFixedRows(1);
+        g->SetRows(2);
+        g->SetColKey(1, QStringLiteral("Code"));
+        g->SetColKey(2, QStringLiteral("OrderType"));
+        g->SetTextMatrix(1, 1, QStringLiteral("XSCK1"));
+        g->SetTextMatrix(1, 2, QStringLiteral("41"));
+        g->Select(1, 1, 1);
+        return g;
+    }
+};
+
+// Open money of an issue taken into a receipt; an amount beyond it is refused.
+TEST_P(MoneyLines, TakeOverAndRefuseTooMuch)
+{
+    Open(linestest::kMoneyReceipt, QStringLiteral("XSSK1"));
+    order->Agio = 0.9;
+    auto src = Chosen();
+    ASSERT_TRUE(lines->InsertRelOrderInfo(src.get()));
+    ASSERT_EQ(DataRows(), 1);
+    EXPECT_EQ(Cell(First(), "RelBillCode"), "XSCK1");
+    EXPECT_EQ(Cell(First(), "WSFMoney"), "150");
+    EXPECT_EQ(Cell(First(), "RelTotalPrice"), "300");
+    EXPECT_TRUE(Cell(First(), "BCSFMoney").isEmpty());
+    auto f = G().RowObject<clsFee>(First());
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->RelOrderType, 41);
+    EXPECT_DOUBLE_EQ(f->WSFMoney, 150);
+
+    Type(First(), "BCSFMoney", QStringLiteral("150.01"));
+    auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QStringLiteral("本次收付金额不能大于未收付的金额"));
+    EXPECT_TRUE(Cell(First(), "BCSFMoney").isEmpty());
+    Type(First(), "BCSFMoney", QStringLiteral("150"));
+    EXPECT_DOUBLE_EQ(order->TotalPrice, 150);
+    EXPECT_DOUBLE_EQ(order->RealSFMoney, 135);
+
+    lines->InsertRelOrderInfo(src.get());
+    EXPECT_EQ(msgbox::TakeShown().at(0).text, QStringLiteral("不能重复引用单据！"));
+    EXPECT_EQ(DataRows(), 1);
+
+    // A free money line takes any amount; Insert adds money lines here.
+    G().setFocus();
+    QTest::keyClick(&G(), Qt::Key_Insert);
+    ASSERT_EQ(DataRows(), 2);
+    EXPECT_TRUE(G().RowObject<clsFee>(First() + 1));
+    Type(First() + 1, "BCSFMoney", QStringLiteral("1000"));
+    EXPECT_DOUBLE_EQ(order->TotalPrice, 1150);
+
+    BillLines out;
+    ASSERT_TRUE(lines->CollectLines(out));
+    ASSERT_EQ(out.fees.size(), 2u);
+    EXPECT_DOUBLE_EQ(out.fees[0]->BCSFMoney, 150);
+    EXPECT_EQ(out.fees[0]->RelBillCode, "XSCK1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, MoneyLines, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+
+}  // namespace

@@ -1,0 +1,431 @@
+// The bill list and the related-bill picker driven as a person would,
+// headless, on an account set whose bills were written through the bill
+// operations.
+#include "bills/PostScenario.h"
+#include "bills/list/dlgFindOrder.h"
+#include "bills/list/dlgRelOrder.h"
+#include "bills/list/OrderArg.h"
+#include "bills/list/ProjectAudit.h"
+#include "data/TemplateDb.h"
+#include "foundation/Globals.h"
+#include "goods/MtlArg.h"
+#include "grids/clsGridDisp.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/Grid.h"
+#include "platform/msgbox/MsgBox.h"
+#include "security/Permission.h"
+#include "shell/frmPlaceholder.h"
+#include "shell/WindowClasses.h"
+#include "tests/support/TestDb.h"
+
+#include <gtest/gtest.h>
+#include <utility>
+#include <vector>
+#include <memory>
+#include <QAction>
+#include <QApplication>
+#include <QByteArray>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+#include <QToolBar>
+#include <QVariant>
+#include <QWidget>
+
+namespace billlistwindowtest {
+
+using namespace bills;
+
+// What a bill window would receive from the list and the picker.
+class StandInOpener : public QWidget {
+    Q_OBJECT
+public:
+    QStringList calls;
+    Q_INVOKABLE bool Init(const QVariant& order, int kind, int, int, const QString&)
+    {
+        const auto o = OrderFromArg(order);
+        calls << QStringLiteral("Init %1 %2 %3").arg(o ? o->Code : QString()).arg(o ? o->OrderType() : 0).arg(kind);
+        return true;
+    }
+    Q_INVOKABLE void SetMsgID(int id) { calls << QStringLiteral("SetMsgID %1").arg(id); }
+    Q_INVOKABLE void SetSeeMode(int m) { calls << QStringLiteral("SetSeeMode %1").arg(m); }
+    Q_INVOKABLE bool InsertRelOrderInfo(QObject* grid)
+    {
+        auto* g = qobject_cast<grid::Grid*>(grid);
+        calls << QStringLiteral("InsertRelOrderInfo %1").arg(g ? g->SelectedRows() : -1);
+        return true;
+    }
+    Q_INVOKABLE bool InsertMtl(const QVariant& mtl)
+    {
+        const auto m = goods::MtlFromArg(mtl);
+        calls << QStringLiteral("InsertMtl %1 %2 %3").arg(m ? m->Code : QString()).arg(m ? m->SalePrice : -1).arg(m ? m->Amount() : -1);
+        return true;
+    }
+    Q_INVOKABLE bool InsertMtlByRelOrder(const QString& code, int type)
+    {
+        calls << QStringLiteral("InsertMtlByRelOrder %1 %2").arg(code).arg(type);
+        return true;
+    }
+    Q_INVOKABLE bool InsertMtlByRelOrder(const QString& code, int type, const QString& goods, int id)
+    {
+        calls << QStringLiteral("InsertMtlByRelOrder %1 %2 %3 %4").arg(code).arg(type).arg(goods).arg(id > 0);
+        return true;
+    }
+};
+
+QPointer<StandInOpener> gLastBill;
+
+testdb::Fresh& systemFreshOfWindows()
+{
+    static std::unique_ptr<testdb::Fresh> sys;
+    if (!sys) {
+        sys = std::make_unique<testdb::Fresh>(db::Kind::File);
+        QString error;
+        if (!data::CreateTemplateDatabase(sys->conn(), data::TemplateKind::System, &error))
+            ADD_FAILURE() << error.toStdString();
+    }
+    return *sys;
+}
+
+db::Connection& systemDbOfWindows() { return systemFreshOfWindows().conn(); }
+
+const char* kBills = R"({
+  "options": {"AllowZeroKC": 1},
+  "goods": [{"code": "G1", "cost_price": 5, "sale_price": 10, "tax": 0}],
+  "warehouses": ["W1"],
+  "parties": [{"code": "C1", "name": "Alpha", "kind": "customer"},
+              {"code": "C2", "name": "Beta", "kind": "customer"}],
+  "ops": [
+    {"op":"new","bill":{"code":"S1","type":41,"party":"C1","out_ck":"W1","date":"TODAY 00:00:00"},"lines":[{"code":"G1","amount":10,"origin_price":10}]},
+    {"op":"new","bill":{"code":"S2","type":41,"party":"C1","out_ck":"W1","date":"TODAY 09:00:00"},"lines":[{"code":"G1","amount":5,"origin_price":10}]},
+    {"op":"new","bill":{"code":"S3","type":41,"party":"C1","out_ck":"W1","date":"TODAY 10:00:00"},"lines":[{"code":"G1","amount":3,"origin_price":10}]},
+    {"op":"new","bill":{"code":"S4","type":41,"party":"C2","out_ck":"W1","date":"TODAY 11:00:00"},"lines":[{"code":"G1","amount":2,"origin_price":10}]},
+    {"op":"new","bill":{"code":"SO1","type":2,"party":"C1","date":"TODAY 08:00:00"},"lines":[{"code":"G1","amount":7,"origin_price":10},{"code":"G1","amount":2,"origin_price":12}]}
+  ]})";
+
+class BillListWindowTest : public ::testing::TestWithParam<db::Kind> {
+protected:
+    void SetUp() override
+    {
+        SKIP_UNLESS_BACKEND(GetParam());
+        msgbox::SetScripted(true);
+        msgbox::TakeShown();
+        fresh = std::make_unique<testdb::Fresh>(GetParam());
+        QString error;
+        ASSERT_TRUE(data::CreateTemplateDatabase(fresh->conn(), data::TemplateKind::Account, &error));
+        QByteArray text(kBills);
+        text.replace("TODAY", QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1());
+        const post::Result r = post::Run(fresh->conn(), systemDbOfWindows(), QJsonDocument::fromJson(text).object());
+        ASSERT_EQ(r.exitCode, 0) << r.error.toStdString();
+        gDbAdo = fresh->openAnother();
+        gDbSys = systemFreshOfWindows().openAnother();
+        gColGridDisp.clear();
+        gUserName = QStringLiteral("Admin");
+        gUserID = 1;
+        msgbox::TakeShown();
+        shell::RegisterWindowClass(QStringLiteral("dlgOrder"), [](QWidget* owner) -> QWidget* {
+            auto* w = new StandInOpener;
+            w->setParent(owner, Qt::Window);
+            w->setObjectName(QStringLiteral("dlgOrder"));
+            gLastBill = w;
+            return w;
+        });
+    }
+    void TearDown() override
+    {
+        gDicPerm.clear();
+        shell::UnregisterWindowClass(QStringLiteral("dlgOrder"));
+        gDbAdo.reset();
+        gDbSys.reset();
+    }
+    double num(const QString& sql, const QVariantList& params = {})
+    {
+        auto rs = gDbAdo->OpenRecordset(sql, params);
+        return rs && !rs->Eof() ? rs->Value(0).toDouble() : -1;
+    }
+    static int row(grid::Grid* g, const QString& code)
+    {
+        return g->FindRow(code, -1, g->ColIndex(QStringLiteral("Code")));
+    }
+    static void click(QWidget* w, const char* key)
+    {
+        w->findChild<QToolBar*>(QStringLiteral("tbrTop"))->findChild<QAction*>(QLatin1String(key))->trigger();
+    }
+    std::unique_ptr<testdb::Fresh> fresh;
+};
+
+TEST_P(BillListWindowTest, ReceivablesSettleThreeIssuesWithOneReceipt)
+{
+    auto* w = new dlgFindOrder;
+    w->Init(nullptr, 41);
+    w->SetMsgID(1404);
+    w->show();
+    w->findChild<QCheckBox*>(QStringLiteral("chkShowDel"))->setChecked(false);
+    w->findChild<QCheckBox*>(QStringLiteral("chkShowWSF"))->setChecked(false);
+    w->findChild<QComboBox*>(QStringLiteral("cmbAutdit"))->setCurrentIndex(0);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("应收管理"));
+    EXPECT_TRUE(w->findChild<QCheckBox*>(QStringLiteral("chkShowWSF"))->isVisible());
+    EXPECT_EQ(w->PopupCaptions(0), (QStringList{"查看", "显示隐藏列", "生成收款单", "作废", "附件管理"}));
+    click(w, "FindOrder");
+    grid::Grid* g = w->Page();
+    ASSERT_EQ(g->Rows() - g->FixedRows(), 4) << w->LastSql().toStdString();
+    const int bc = g->ColIndex(QStringLiteral("BCSFMoney"));
+    ASSERT_GT(bc, 0);
+    EXPECT_EQ(g->TextMatrix(row(g, "S1"), g->ColIndex(QStringLiteral("WSFMoney"))), QStringLiteral("100"));
+
+    // Type an amount above the open one: refused; then the right ones.
+    g->Select(row(g, "S2"), bc);
+    g->EditCell();
+    g->SetEditText(QStringLiteral("50.01"));
+    g->FinishEditing();
+    EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("收付款金额不能大于未收付金额，请重新输入！"));
+    g->FinishEditing(true);
+    for (const auto& [code, amount] : {std::pair{"S1", "100"}, std::pair{"S2", "12abc"}, std::pair{"S3", "30"}}) {
+        g->Select(row(g, code), bc);
+        g->EditCell();
+        g->SetEditText(QLatin1String(amount));
+        g->FinishEditing();
+    }
+    EXPECT_EQ(g->TextMatrix(row(g, "S2"), bc), QStringLiteral("12"));
+    EXPECT_EQ(w->Sum()->TextMatrix(0, bc), QStringLiteral("142"));
+
+    msgbox::ScriptAnswers({msgbox::Answer::Ok, msgbox::Answer::Yes});
+    click(w, "Build");
+    const auto shown = msgbox::TakeShown();
+    ASSERT_GE(shown.size(), 2);
+    EXPECT_EQ(shown[0].text, QStringLiteral("本次收款额为:142是否确认收款？"));
+    EXPECT_EQ(shown[1].text, QStringLiteral("已经成功生成收款单，是否查看生成的收款单"));
+    EXPECT_EQ(num(QStringLiteral("Select Count(*) From JXC_SFB Where OrderType=81")), 1);
+    EXPECT_NEAR(num(QStringLiteral("Select YSFMoney From JXC_IOCK Where Code=?"), {QStringLiteral("S2")}), 12, 1e-9);
+    EXPECT_NEAR(num(QStringLiteral("Select TotalWSFMoney From Pub_Customer Where Code=?"), {QStringLiteral("C1")}),
+                180 - 142, 1e-9);
+    // The new receipt opened in the bill window; the list shows what is still open.
+    ASSERT_TRUE(gLastBill);
+    EXPECT_TRUE(gLastBill->calls.value(0).startsWith(QStringLiteral("Init ")));
+    EXPECT_TRUE(gLastBill->calls.value(0).endsWith(QStringLiteral(" 81 81")));
+    EXPECT_EQ(g->TextMatrix(row(g, "S2"), g->ColIndex(QStringLiteral("WSFMoney"))), QStringLiteral("38"));
+    EXPECT_TRUE(g->TextMatrix(row(g, "S2"), bc).isEmpty());
+
+    // Unpaid only: S1 and S3 are settled in full and leave the list.
+    w->findChild<QCheckBox*>(QStringLiteral("chkShowWSF"))->setChecked(true);
+    click(w, "FindOrder");
+    EXPECT_EQ(row(g, "S1"), -1);
+    EXPECT_GT(row(g, "S2"), 0);
+    w->close();
+}
+
+TEST_P(BillListWindowTest, PlainListFindsOpensAuditsAndVoids)
+{
+    auto* w = new dlgFindOrder;
+    w->Init(nullptr, 41);
+    w->show();
+    // The switches are remembered from the last closing; start from clear ones.
+    w->findChild<QCheckBox*>(QStringLiteral("chkShowDel"))->setChecked(false);
+    w->findChild<QComboBox*>(QStringLiteral("cmbAutdit"))->setCurrentIndex(0);
+    auto* type = w->findChild<QComboBox*>(QStringLiteral("cmbType"));
+    const int issue = type->findData(41);
+    ASSERT_GE(issue, 0);
+    type->setCurrentIndex(issue);
+    QMetaObject::invokeMethod(type, "activated", Q_ARG(int, issue));
+    EXPECT_EQ(w->GridType(), 9141);
+    w->findChild<QLineEdit*>(QStringLiteral("txtCode"))->setText(QStringLiteral(" S1 "));
+    QTest::keyClick(w->findChild<QLineEdit*>(QStringLiteral("txtCode")), Qt::Key_Return);
+    grid::Grid* g = w->Page();
+    ASSERT_EQ(g->Rows() - g->FixedRows(), 1) << w->LastSql().toStdString() << msgbox::TakeShown().value(0).text.toStdString();
+    // The bill opens as its own kind in find mode.
+    g->Select(g->FixedRows(), 1);
+    w->ProcSeeOrder();
+    ASSERT_TRUE(gLastBill);
+    EXPECT_EQ(gLastBill->calls, (QStringList{"Init S1 41 41", "SetMsgID 1084", "SetSeeMode 2"}));
+
+    msgbox::ScriptAnswers({msgbox::Answer::Ok});
+    click(w, "Audit");
+    EXPECT_EQ(num(QStringLiteral("Select CheckFlag From JXC_IOCK Where Code=?"), {QStringLiteral("S1")}), 1);
+    w->findChild<QComboBox*>(QStringLiteral("cmbAutdit"))->setCurrentIndex(2);
+    w->findChild<QLineEdit*>(QStringLiteral("txtCode"))->clear();
+    click(w, "FindOrder");
+    EXPECT_EQ(row(g, "S1"), -1);
+    EXPECT_GT(row(g, "S4"), 0);
+    g->Select(row(g, "S4"), 1);
+    msgbox::ScriptAnswers({msgbox::Answer::Ok, msgbox::Answer::Ok});
+    click(w, "Void");
+    EXPECT_EQ(num(QStringLiteral("Select FlagE From JXC_IOCK Where Code=?"), {QStringLiteral("S4")}), -1);
+    w->findChild<QComboBox*>(QStringLiteral("cmbAutdit"))->setCurrentIndex(0);
+    w->findChild<QCheckBox*>(QStringLiteral("chkShowDel"))->setChecked(true);
+    click(w, "FindOrder");
+    EXPECT_EQ(g->Rows() - g->FixedRows(), 1);
+    EXPECT_GT(row(g, "S4"), 0);
+    // Printing is not part of this build: the notice says so.
+    msgbox::TakeShown();
+    w->close();
+}
+
+TEST_P(BillListWindowTest, PickerHandsCandidatesAndLinesToItsOpener)
+{
+    StandInOpener opener;
+    dlgRelOrder picker;
+    picker.Init(QString(), QStringLiteral("Alpha"), 41, 9301, &opener);
+    picker.SetRelOrderType(0);
+    picker.show();
+    grid::Grid* g = picker.Page();
+    ASSERT_EQ(g->Rows() - g->FixedRows(), 1);
+    EXPECT_EQ(g->TextMatrix(g->FixedRows(), g->ColIndex(QStringLiteral("Code"))), QStringLiteral("SO1"));
+    EXPECT_EQ(picker.RelOrderType(), 2);
+    grid::Grid* lines = picker.Prop();
+    ASSERT_EQ(lines->Rows() - lines->FixedRows(), 2);
+    EXPECT_EQ(lines->TextMatrix(lines->FixedRows(), lines->ColIndex(QStringLiteral("UnAmountExec"))), QStringLiteral("7"));
+
+    g->Select(g->FixedRows(), 1);
+    picker.RunCommand(1);
+    lines->Select(lines->FixedRows(), 1, lines->Rows() - 1);
+    picker.RunCommand(3);
+    picker.ProcInsert();
+    EXPECT_EQ(opener.calls, (QStringList{"InsertMtlByRelOrder SO1 2", "InsertMtlByRelOrder SO1 2 G1 1",
+                                         "InsertMtlByRelOrder SO1 2 G1 1", "InsertRelOrderInfo 1"}));
+    // Still open after the hand-overs; a kind without related bills says so.
+    EXPECT_TRUE(picker.isVisible());
+    picker.close();
+    dlgRelOrder none;
+    none.Init(QString(), QString(), 9, 0, &opener);
+    none.show();
+    EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("该类型订单无相关订单信息"));
+}
+
+TEST_P(BillListWindowTest, EachCommandTestsItsRight)
+{
+    // Use, add, modify and delete allowed on sales issues; audit and print not;
+    // receipts may not be added.
+    gDicPerm.insert(PermKey(1, 1084), clsPerm{1, QStringLiteral("Admin"), {}, {}, QStringLiteral("AAAAXAXXXX"), {}, 1084});
+    gDicPerm.insert(PermKey(1, 1085), clsPerm{1, QStringLiteral("Admin"), {}, {}, QStringLiteral("AXAAAAAXXX"), {}, 1085});
+    auto* w = new dlgFindOrder;
+    w->Init(nullptr, 41);
+    w->show();
+    w->findChild<QCheckBox*>(QStringLiteral("chkShowDel"))->setChecked(false);
+    w->findChild<QComboBox*>(QStringLiteral("cmbAutdit"))->setCurrentIndex(0);
+    auto* type = w->findChild<QComboBox*>(QStringLiteral("cmbType"));
+    type->setCurrentIndex(type->findData(41));
+    QMetaObject::invokeMethod(type, "activated", Q_ARG(int, type->currentIndex()));
+    click(w, "FindOrder");
+    grid::Grid* g = w->Page();
+    ASSERT_GT(row(g, "S1"), 0);
+    g->Select(row(g, "S1"), 1);
+    const QString refusal = NoRightMessage(gUserName);
+    for (const char* key : {"Audit", "Cancel", "Export"}) {
+        SCOPED_TRACE(key);
+        click(w, key);
+        EXPECT_EQ(msgbox::TakeShown().value(0).text, refusal);
+    }
+    w->RunCommand(QStringLiteral("PrintSel"));
+    EXPECT_EQ(msgbox::TakeShown().value(0).text, refusal);
+    EXPECT_EQ(num(QStringLiteral("Select CheckFlag From JXC_IOCK Where Code=?"), {QStringLiteral("S1")}), 0);
+    w->close();
+
+    auto* r = new dlgFindOrder;
+    r->Init(nullptr, 41);
+    r->SetMsgID(1404);
+    r->show();
+    click(r, "FindOrder");
+    g = r->Page();
+    g->SetTextMatrix(row(g, "S1"), g->ColIndex(QStringLiteral("BCSFMoney")), QStringLiteral("10"));
+    msgbox::TakeShown();
+    click(r, "Build");
+    EXPECT_EQ(msgbox::TakeShown().value(0).text, refusal);
+    EXPECT_EQ(num(QStringLiteral("Select Count(*) From JXC_SFB")), 0);
+    r->close();
+}
+
+TEST_P(BillListWindowTest, PrintingSaysItIsNotThere)
+{
+    auto* w = new dlgFindOrder;
+    w->Init(nullptr, 41);
+    w->show();
+    for (const char* key : {"PrintList", "PrintAll", "PrintSel", "PrintSet"}) {
+        SCOPED_TRACE(key);
+        w->RunCommand(QLatin1String(key));
+        bool notice = false;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<frmPlaceholder*>(top) && top->isVisible()) {
+                notice = true;
+                top->close();
+            }
+        EXPECT_TRUE(notice);
+    }
+    w->close();
+}
+
+TEST_P(BillListWindowTest, RelatedListHandsGoodsToTheBillWindow)
+{
+    StandInOpener bill;
+    auto* w = new dlgFindOrder;
+    w->InitEx(&bill, 41);
+    w->show();
+    EXPECT_EQ(w->TableName(), QStringLiteral("v_cjSale"));
+    EXPECT_EQ(w->GridType(), 319);
+    EXPECT_EQ(w->PopupCaptions(0), (QStringList{"插入", "查看", "显示隐藏列"}));
+    w->findChild<QCheckBox*>(QStringLiteral("chkShowDel"))->setChecked(false);
+    w->findChild<QComboBox*>(QStringLiteral("cmbAutdit"))->setCurrentIndex(0);
+    click(w, "FindOrder");
+    grid::Grid* g = w->Page();
+    const int code = g->ColIndex(QStringLiteral("BillCode"));
+    ASSERT_EQ(g->Rows() - g->FixedRows(), 4) << w->LastSql().toStdString();
+    const int s2 = g->FindRow(QStringLiteral("S2"), -1, code);
+    ASSERT_GT(s2, 0);
+    // A double click hands over the goods at the listed price, without a quantity.
+    g->Select(s2, 1);
+    QMetaObject::invokeMethod(g, "DblClick");
+    EXPECT_EQ(bill.calls.value(0), QStringLiteral("InsertMtl G1 10 0"));
+    // A double click on the header row hands nothing over.
+    g->Select(0, 1);
+    QMetaObject::invokeMethod(g, "DblClick");
+    EXPECT_EQ(bill.calls.size(), 1);
+    // The bill of a line opens as its own kind.
+    g->Select(s2, 1);
+    w->ProcSeeOrder();
+    ASSERT_TRUE(gLastBill);
+    EXPECT_EQ(gLastBill->calls.value(0), QStringLiteral("Init S2 41 41"));
+    w->close();
+}
+
+TEST(ProjectAuditCheck, TheFirstUnapprovedRequiredStepBlocks)
+{
+    struct Case {
+        const char* name;
+        std::vector<ProjectAuditRow> rows;
+        const char* type;
+        const char* blocking;  // nullptr: none
+    } const cases[] = {
+        {"nothing required", {{"0", "验收", ""}, {"", "付款", "不同意"}}, "", nullptr},
+        {"approved", {{"1", "验收", "同意"}}, "", nullptr},
+        {"exact comparison", {{"1", "验收", " 同意"}}, "", "验收"},
+        {"first in order", {{"1", "验收", "同意"}, {"1", "付款", ""}, {"1", "结算", ""}}, "", "付款"},
+        {"pipeline skips tank cleaning", {{"1", "罐清洗", ""}, {"1", "管线表", ""}}, "管线", "管线表"},
+        {"others skip the pipeline list", {{"1", "管线表", ""}, {"1", "罐清洗", ""}}, "土建", "罐清洗"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString got = ProjectAudit::Blocking(c.rows, QString::fromUtf8(c.type));
+        if (c.blocking)
+            EXPECT_EQ(got, QString::fromUtf8(c.blocking));
+        else
+            EXPECT_TRUE(got.isNull());
+    }
+    EXPECT_TRUE(ProjectAudit::IsReviewTable(QStringLiteral("HTB")));
+    EXPECT_FALSE(ProjectAudit::IsReviewTable(QStringLiteral("Sys_Users")));
+    EXPECT_FALSE(ProjectAudit::IsReviewTable(QStringLiteral("HTB; Delete From Sys_Users")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, BillListWindowTest, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+
+}  // namespace billlistwindowtest
+
+#include "BillListWindowTest.moc"

@@ -1,0 +1,143 @@
+// The bill head read back from the head fields of the shipped layouts, with
+// the checks and rules of each bill type, and shown again.
+#include "bills/window/FrontDeskRoom.h"
+#include "bills/window/OrderHeadBinding.h"
+#include "tests/bills/window/BillWindowEnv.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+using billwin::Messages;
+
+namespace {
+
+class OrderHeadChecks : public billwin::BillWindow {};
+
+TEST_P(OrderHeadChecks, TheChecksAndRulesOfEachBillType)
+{
+    Exec(QStringLiteral("Insert Into Pub_Bank (ID, Code, Name) Values (901, 'B1', '工行'), (902, 'B2', '农行')"));
+    const struct {
+        int kind;
+        std::vector<std::pair<const char*, const char*>> fields;
+        bool ok;
+        const char* message;
+        const char* check;  // "InCK=..|OutCK=..|TotalPrice=.." after the save
+    } cases[] = {
+        {41, {{"customer", ""}, {"outck", "门店仓"}}, false, "请选择客户！", ""},
+        {41, {{"customer", "张先生"}, {"outck", ""}}, false, "请选择仓库！", ""},
+        {41, {{"customer", "张先生"}, {"outck", "门店仓"}}, true, "", "OutCK=门店仓|CustomerCode=C01"},
+        {57, {{"outck", "门店仓"}, {"inck", "门店仓"}}, false, "调入仓库同调出仓库相同，请重新选择！", ""},
+        {57, {{"outck", "门店仓"}, {"inck", "加工仓"}}, true, "", "OutCK=门店仓|InCK=加工仓"},
+        {55, {{"inouttype", "出仓类"}, {"inck", "加工仓"}, {"ChangeType", "#0"}}, true, "", "OutCK=加工仓|InCK="},
+        {55, {{"inouttype", "入仓类"}, {"inck", "加工仓"}, {"ChangeType", "#0"}}, true, "", "OutCK=|InCK=加工仓"},
+        {55, {{"inouttype", "入仓类"}, {"inck", "加工仓"}, {"ChangeType", "-"}}, false, "请选择变动类型", ""},
+        {58, {{"inck", "加工仓"}, {"clcode", "G1"}}, true, "", "OutCK=加工仓|InCK=加工仓"},
+        {47, {{"customercode", "M001"}, {"customer", "李会员"}, {"outck", "门店仓"}}, true, "", "TotalPrice=0"},
+        {62, {{"outaccount", "工行"}, {"inaccount", "工行"}}, false, "转入帐户跟转出帐户不能相同，请重新选择！", ""},
+        {62, {{"outaccount", "工行"}, {"inaccount", "农行"}}, true, "", "OutAccount=工行|InAccount=农行"},
+        {81, {{"customer", "张先生"}, {"inaccount", "工行"}, {"sktype", "-"}}, false, "请选择收款类型", ""},
+        {81, {{"customer", "张先生"}, {"inaccount", "工行"}, {"sktype", "预收款"}}, true, "", "SKType=1"},
+        {31, {{"vender", "V01"}, {"inck", "门店仓"}}, true, "", "Vender=明光眼镜厂|CustomerCode=V01"},
+    };
+    for (const auto& c : cases) {
+        dlgOrder& w = Open(c.kind, 0);
+        ASSERT_NE(w.Head(), nullptr) << c.kind;
+        for (const auto& [field, text] : c.fields) {
+            const QString t = QString::fromUtf8(text);
+            if (t == QLatin1String("-") || t == QLatin1String("#0")) {
+                forms::ControlItem* it = w.Field(QString::fromUtf8(field));
+                ASSERT_NE(it, nullptr);
+                ASSERT_NE(it->cmbBox, nullptr);
+                if (!it->IsLoadList)
+                    forms::LoadCtrlItemsComboList(*w.Head(), *it, 0);
+                if (t == QLatin1String("#0"))
+                    ASSERT_GT(it->cmbBox->count(), 0) << field;
+                it->cmbBox->setCurrentIndex(t == QLatin1String("-") ? -1 : 0);
+                continue;
+            }
+            Set(w, QString::fromUtf8(field), QString::fromUtf8(text));
+        }
+        Messages();
+        clsOrder head;
+        head.TotalPrice = 500;
+        head.SetOrderType(w.Kind().orderType);
+        head.InOutType = w.Kind().outType;
+        const bool ok = bills::SaveOrderControls(head, w.Head(), *gDbAdo);
+        const QString what = QString::number(c.kind) + QLatin1Char(' ') + QString::fromUtf8(c.message);
+        EXPECT_EQ(ok, c.ok) << what.toStdString();
+        const QStringList shown = Messages();
+        if (c.ok)
+            EXPECT_TRUE(shown.isEmpty()) << what.toStdString() << shown.join(QLatin1Char('|')).toStdString();
+        else
+            EXPECT_EQ(shown, QStringList{QString::fromUtf8(c.message)}) << what.toStdString();
+        for (const QString& pair : QString::fromUtf8(c.check).split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+            const QString name = pair.section(QLatin1Char('='), 0, 0);
+            const QString want = pair.section(QLatin1Char('='), 1);
+            QString got;
+            if (name == QLatin1String("InCK")) got = head.InCK;
+            else if (name == QLatin1String("OutCK")) got = head.OutCK;
+            else if (name == QLatin1String("TotalPrice")) got = QString::number(head.TotalPrice);
+            else if (name == QLatin1String("CustomerCode")) got = head.CustomerCode;
+            else if (name == QLatin1String("Vender")) got = head.Vender;
+            else if (name == QLatin1String("InAccount")) got = head.InAccount;
+            else if (name == QLatin1String("OutAccount")) got = head.OutAccount;
+            else if (name == QLatin1String("SKType")) got = QString::number(head.SKType);
+            EXPECT_EQ(got, want) << what.toStdString() << " " << name.toStdString();
+        }
+        msgbox::ScriptAnswers({msgbox::Answer::No});
+        w.close();
+        Messages();
+    }
+    EXPECT_FALSE(bills::SaveOrderControls(*std::make_unique<clsOrder>(), nullptr, *gDbAdo));
+}
+
+TEST_P(OrderHeadChecks, AHeadIsShownInTheFieldsOfItsLayout)
+{
+    dlgOrder& w = Open(55, 0);
+    clsOrder o;
+    o.SetOrderType(55);
+    o.InOutType = -1;
+    o.InCK = QStringLiteral("门店仓");
+    o.OutCK = QStringLiteral("加工仓");
+    o.TotalPrice = 1234.5;
+    o.BillMan = QStringLiteral("admin");
+    o.Remark = QStringLiteral("盘亏");
+    ASSERT_TRUE(bills::LoadOrderControls(o, *w.Head(), *gDbAdo));
+    EXPECT_EQ(Get(w, QStringLiteral("inck")), QStringLiteral("加工仓"));  // the issuing warehouse of an issue
+    EXPECT_EQ(Get(w, QStringLiteral("inouttype")), QStringLiteral("出仓类"));
+    EXPECT_EQ(Get(w, QStringLiteral("totalprice")), QStringLiteral("1234.5"));
+    EXPECT_EQ(Get(w, QStringLiteral("remark")), QStringLiteral("盘亏"));
+    o.InOutType = 1;
+    bills::LoadOrderControls(o, *w.Head(), *gDbAdo);
+    EXPECT_EQ(Get(w, QStringLiteral("inck")), QStringLiteral("门店仓"));
+}
+
+TEST(FrontDeskRoom, EnterInTheFrontDeskFields)
+{
+    bills::FrontDeskRoom room;
+    room.HourJF = 1;
+    room.PriceHour = 50;
+    room.PriceDay = 200;
+    room.PriceYJ = 100;
+    auto shown = room.Enter(QStringLiteral("agio"), 0.8);
+    EXPECT_DOUBLE_EQ(room.Price, 40);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].second, QStringLiteral("40"));
+    const struct {
+        double typed;
+        int days;
+    } days[] = {{2.5, 2}, {3.5, 4}, {3, 3}};
+    for (const auto& d : days) {
+        room.Enter(QStringLiteral("yzdays"), d.typed);
+        EXPECT_EQ(room.YZDays, d.days) << d.typed;
+    }
+    shown = room.Enter(QStringLiteral("yzdays"), 3);
+    EXPECT_DOUBLE_EQ(room.TotalPrice, 300);
+    EXPECT_DOUBLE_EQ(room.YJMoney, 300);
+    shown = room.Enter(QStringLiteral("bkzfmoney"), 350);
+    EXPECT_EQ(shown.front(), std::make_pair(QStringLiteral("ZLMoney"), QStringLiteral("50")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, OrderHeadChecks, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+
+}  // namespace

@@ -1,0 +1,607 @@
+// The bill window driven as a person would: opening every bill kind of the
+// shop from its command, filling the head, saving with lines, browsing,
+// auditing, deleting, voiding, closing with unsaved changes, and rights.
+#include "bills/window/OrderArg.h"
+#include "bills/window/OrderPartyFill.h"
+#include "bills/window/OrderPrintJob.h"
+#include "foundation/SettingsStore.h"
+#include "shell/Dispatcher.h"
+#include "shell/WindowProtocol.h"
+#include "shell/WindowClasses.h"
+#include "shell/frmPlaceholder.h"
+#include "startup/ParmSet.h"
+#include "tests/bills/window/BillWindowEnv.h"
+
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using billwin::Messages;
+
+namespace {
+
+class BillWindowTest : public billwin::BillWindow {};
+
+// The new-bill commands of the shop and the kinds they open.
+TEST_P(BillWindowTest, EveryNewBillCommandOpensTheWindowOnItsKind)
+{
+    const struct {
+        int command;
+        int kind;
+        const char* caption;
+    } cases[] = {
+        {1221, 1, "采购订单"},   {1083, 2, "销售订单"},   {1604, 3, "销售报价单"}, {1603, 5, "采购报价单"},
+        {1078, 31, "采购入库单"}, {1080, 33, "采购退货单"}, {1079, 35, "估价入库单"}, {1081, 36, "现款采购单"},
+        {1084, 41, "销售出库单"}, {1086, 42, "销售退货单"}, {1087, 43, "委托代销单"}, {1089, 44, "现款销售单"},
+        {1088, 45, "代销结算单"}, {1090, 51, "领料单"},     {1047, 52, "退料单"},     {1091, 53, "生产入库单"},
+        {1049, 54, "存货调价单"}, {1051, 55, "库存变更单"}, {1093, 56, "库存盘点单"}, {1094, 57, "库存调拨单"},
+        {1092, 58, "组装拆卸单"}, {1063, 61, "费用开支单"}, {1064, 62, "银行存取款单"}, {1095, 63, "其他收入单"},
+        {1268, 64, "其他支出单"}, {1082, 71, "采购付款单"}, {1085, 81, "销售收款单"},
+    };
+    for (const auto& c : cases) {
+        const shell::DispatchRow* row = shell::FindDispatchRow(c.command);
+        ASSERT_NE(row, nullptr) << c.command;
+        EXPECT_EQ(row->run(c.command), QString()) << c.command;
+        auto* w = qobject_cast<dlgOrder*>(shell::GetActiveFormByName(QStringLiteral("dlgOrder")));
+        ASSERT_NE(w, nullptr) << c.command;
+        EXPECT_EQ(w->Kind().id, c.kind) << c.command;
+        EXPECT_EQ(w->windowTitle(), QString::fromUtf8(c.caption)) << c.command;
+        EXPECT_EQ(w->GetMsgID(), c.command);
+        ASSERT_NE(w->Head(), nullptr) << c.command;
+        EXPECT_GT(w->Head()->Count(), 3) << c.command;
+        EXPECT_FALSE(w->txtCode->text().isEmpty()) << c.command;  // a new bill with its proposed number
+        EXPECT_FALSE(w->Changed()) << c.command;
+        EXPECT_TRUE(shell::UnloadWindow(w)) << c.command;
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(BillWindowTest, AnUnknownKindOrInputModeGivesAMessageAndNoWindow)
+{
+    dlgOrder w;
+    EXPECT_FALSE(w.Init(QVariant(), 999, 0, 0, QString()));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("单据类型[999]不存在！")});
+    SaveSettingValue(QStringLiteral("dlgOrderInputMode41"), 7);
+    EXPECT_FALSE(w.Init(QVariant(), 41, 0, 0, QString()));
+    EXPECT_EQ(Messages().size(), 1);
+    SaveSettingValue(QStringLiteral("dlgOrderInputMode41"), 1);
+    EXPECT_TRUE(w.Init(QVariant(), 41, 0, 0, QString()));
+}
+
+TEST_P(BillWindowTest, AReceiptAndAnIssueAreSavedWithNumbersStockAndMessages)
+{
+    dlgOrder& in = Open(31, 1078);
+    Set(in, QStringLiteral("vender"), QStringLiteral("明光眼镜厂"));
+    Set(in, QStringLiteral("inck"), QStringLiteral("门店仓"));
+    ASSERT_TRUE(Save(in, Goods(QStringLiteral("G1"), 5, 50)));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("已经成功保存到数据库中!")});
+    const QString receipt = in.txtCode->text();
+    EXPECT_TRUE(receipt.startsWith(QStringLiteral("CGRK"))) << receipt.toStdString();
+    EXPECT_EQ(Value(QStringLiteral("Select CustomerCode From JXC_IOCK Where Code=?"), {receipt}), QStringLiteral("V01"));
+    EXPECT_EQ(Value(QStringLiteral("Select InCK From JXC_IOCK Where Code=?"), {receipt}), QStringLiteral("门店仓"));
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCKCJB Where BillCode=?"), {receipt}), QStringLiteral("1"));
+    EXPECT_DOUBLE_EQ(Stock(QStringLiteral("门店仓"), QStringLiteral("G1")), 5);
+    EXPECT_FALSE(in.Changed());
+    EXPECT_NE(in.Order()->ID, 0);
+
+    dlgOrder& out = Open(41, 1084);
+    Set(out, QStringLiteral("customer"), QStringLiteral("张先生"));
+    Set(out, QStringLiteral("outck"), QStringLiteral("门店仓"));
+    ASSERT_TRUE(Save(out, Goods(QStringLiteral("G1"), 2, 100)));
+    Messages();
+    const QString issue = out.txtCode->text();
+    EXPECT_TRUE(issue.startsWith(QStringLiteral("XSCK")));
+    EXPECT_EQ(Value(QStringLiteral("Select CustomerCode From JXC_IOCK Where Code=?"), {issue}), QStringLiteral("C01"));
+    EXPECT_DOUBLE_EQ(Value(QStringLiteral("Select TotalPrice From JXC_IOCK Where Code=?"), {issue}).toDouble(), 200);
+    EXPECT_DOUBLE_EQ(Stock(QStringLiteral("门店仓"), QStringLiteral("G1")), 3);
+    EXPECT_EQ(out.lblSFK->text(), QStringLiteral("未收付款：200"));
+
+    // Saving again is a modification of the stored bill.
+    Set(out, QStringLiteral("remark"), QStringLiteral("加急"));
+    ASSERT_TRUE(Save(out, Goods(QStringLiteral("G1"), 1, 100)));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("保存或修改单据成功！")});
+    EXPECT_EQ(out.txtCode->text(), issue);
+    EXPECT_EQ(Value(QStringLiteral("Select Remark From JXC_IOCK Where Code=?"), {issue}), QStringLiteral("加急"));
+    EXPECT_DOUBLE_EQ(Stock(QStringLiteral("门店仓"), QStringLiteral("G1")), 4);
+}
+
+TEST_P(BillWindowTest, AFailedSaveKeepsTheInputAndTheChangedFlag)
+{
+    dlgOrder& w = Open(41, 1084);
+    Set(w, QStringLiteral("outck"), QStringLiteral("门店仓"));
+    Set(w, QStringLiteral("remark"), QStringLiteral("先别丢"));
+    const QString proposed = w.txtCode->text();
+    EXPECT_FALSE(Save(w, Goods(QStringLiteral("G1"), 1, 100)));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("请选择客户！")});
+    EXPECT_TRUE(w.Changed());
+    EXPECT_EQ(Get(w, QStringLiteral("remark")), QStringLiteral("先别丢"));
+    EXPECT_EQ(w.txtCode->text(), proposed);
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCK")), QStringLiteral("0"));
+
+    // No lines: refused before the required fields.
+    Set(w, QStringLiteral("customer"), QStringLiteral("张先生"));
+    EXPECT_FALSE(Save(w, BillLines{}));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("单据没有数据，将无法保存！")});
+    EXPECT_TRUE(w.Changed());
+}
+
+TEST_P(BillWindowTest, NavigationStepsThroughTheStoredBillsOfTheKind)
+{
+    dlgOrder& w = Open(31, 1078);
+    QStringList codes;
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0)
+            w.ClickButton(QStringLiteral("Add"));
+        Set(w, QStringLiteral("vender"), QStringLiteral("明光眼镜厂"));
+        Set(w, QStringLiteral("inck"), QStringLiteral("门店仓"));
+        ASSERT_TRUE(Save(w, Goods(QStringLiteral("G1"), 1 + i, 50)));
+        codes << w.txtCode->text();
+    }
+    Messages();
+    EXPECT_EQ(codes.size(), 3);
+    EXPECT_EQ(codes.removeDuplicates(), 0);
+    w.ClickButton(QStringLiteral("First"));
+    EXPECT_EQ(w.txtCode->text(), codes[0]);
+    w.ClickButton(QStringLiteral("Pre"));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("已经是最前项了")});
+    EXPECT_EQ(w.txtCode->text(), codes[0]);
+    w.ClickButton(QStringLiteral("Next"));
+    EXPECT_EQ(w.txtCode->text(), codes[1]);
+    w.ClickButton(QStringLiteral("Last"));
+    EXPECT_EQ(w.txtCode->text(), codes[2]);
+    w.ClickButton(QStringLiteral("Next"));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("已经是最后项了")});
+    // A new, unsaved bill: Pre shows the last bill, Next does nothing.
+    w.ClickButton(QStringLiteral("Add"));
+    w.ClickButton(QStringLiteral("Next"));
+    EXPECT_TRUE(Messages().isEmpty());
+    w.ClickButton(QStringLiteral("Pre"));
+    EXPECT_EQ(w.txtCode->text(), codes[2]);
+    EXPECT_EQ(Get(w, QStringLiteral("vender")), QStringLiteral("明光眼镜厂"));
+
+    // Unsaved changes: the question comes first; No keeps the database as it was.
+    Set(w, QStringLiteral("remark"), QStringLiteral("改了"));
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    w.ClickButton(QStringLiteral("First"));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("单据已经改变，是否保存新单据?")});
+    EXPECT_NE(Value(QStringLiteral("Select Remark From JXC_IOCK Where Code=?"), {codes[2]}), QStringLiteral("改了"));
+}
+
+TEST_P(BillWindowTest, OwnBillsOnlyWhenTheAccountSetSaysSo)
+{
+    dlgOrder& w = Open(31, 1078);
+    Set(w, QStringLiteral("vender"), QStringLiteral("明光眼镜厂"));
+    Set(w, QStringLiteral("inck"), QStringLiteral("门店仓"));
+    ASSERT_TRUE(Save(w, Goods(QStringLiteral("G1"), 1, 50)));
+    Messages();
+    Exec(QStringLiteral("Update JXC_IOCK Set BillMan='other'"));
+    const int was = gOnlySeeMe;
+    gOnlySeeMe = 1;
+    Deny(1078, 5);
+    w.ClickButton(QStringLiteral("Add"));
+    w.ClickButton(QStringLiteral("Last"));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("数据库中不存在记录！")});
+    gOnlySeeMe = was;
+}
+
+TEST_P(BillWindowTest, AuditDeleteAndVoid)
+{
+    dlgOrder& w = Open(41, 1084);
+    Set(w, QStringLiteral("customer"), QStringLiteral("张先生"));
+    Set(w, QStringLiteral("outck"), QStringLiteral("门店仓"));
+    ASSERT_TRUE(Save(w, Goods(QStringLiteral("G2"), 3, 60)));
+    const QString first = w.txtCode->text();
+    w.ClickButton(QStringLiteral("Add"));
+    Set(w, QStringLiteral("customer"), QStringLiteral("张先生"));
+    Set(w, QStringLiteral("outck"), QStringLiteral("门店仓"));
+    ASSERT_TRUE(Save(w, Goods(QStringLiteral("G2"), 1, 60)));
+    const QString second = w.txtCode->text();
+    Messages();
+
+    w.ClickButton(QStringLiteral("Audit"));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("单据审核成功！")});
+    EXPECT_EQ(Value(QStringLiteral("Select CheckFlag From JXC_IOCK Where Code=?"), {second}), QStringLiteral("1"));
+    EXPECT_EQ(w.lblFlag->text(), QStringLiteral("已审核"));
+    EXPECT_EQ(w.Button(QStringLiteral("Audit"))->text(), QStringLiteral("反审"));
+    EXPECT_EQ(w.txtAuthMan->text(), QStringLiteral("admin"));
+    w.ClickButton(QStringLiteral("Audit"));
+    EXPECT_EQ(Messages().size(), 1);
+
+    // An audited bill is saved nowhere and deleted nowhere.
+    w.ClickButton(QStringLiteral("Audit"));
+    Messages();
+    EXPECT_FALSE(Save(w, Goods(QStringLiteral("G2"), 1, 60)));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("单据已经审核过，不能修改!")});
+    w.ClickButton(QStringLiteral("Delete"));
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCK Where Code=?"), {second}), QStringLiteral("1"));
+
+    // Un-audit, decline the delete, then delete: the window moves on.
+    w.ClickButton(QStringLiteral("Audit"));
+    Messages();
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    w.ClickButton(QStringLiteral("Delete"));
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCK Where Code=?"), {second}), QStringLiteral("1"));
+    Messages();
+    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    w.ClickButton(QStringLiteral("Delete"));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("确实要删除单据【编号=") + second + QStringLiteral("】的单据吗？")});
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCK Where Code=?"), {second}), QStringLiteral("0"));
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCKCJB Where BillCode=?"), {second}), QStringLiteral("0"));
+    EXPECT_EQ(w.txtCode->text(), first);
+
+    // Void: the bill stays, locked and marked.
+    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    w.ProcOrder(9, 1);
+    Messages();
+    EXPECT_EQ(Value(QStringLiteral("Select FlagE From JXC_IOCK Where Code=?"), {first}), QStringLiteral("-1"));
+    EXPECT_EQ(w.lblFlag->text(), QStringLiteral("作废"));
+    EXPECT_FALSE(w.Field(QStringLiteral("remark"))->Enabled() && !w.Field(QStringLiteral("remark"))->txtBox->isReadOnly());
+    EXPECT_FALSE(w.Changed());
+}
+
+TEST_P(BillWindowTest, AfterTheLastBillIsDeletedTheWindowStaysUsable)
+{
+    dlgOrder& w = Open(41, 1084);
+    Set(w, QStringLiteral("customer"), QStringLiteral("张先生"));
+    Set(w, QStringLiteral("outck"), QStringLiteral("门店仓"));
+    ASSERT_TRUE(Save(w, Goods(QStringLiteral("G2"), 1, 60)));
+    Messages();
+    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    w.ClickButton(QStringLiteral("Delete"));
+    EXPECT_EQ(Messages().last(), QStringLiteral("已经是最后项了"));
+    EXPECT_EQ(w.Order(), nullptr);
+    EXPECT_FALSE(w.Button(QStringLiteral("Delete"))->isEnabled());
+    forms::ControlItem* c = w.Field(QStringLiteral("customer"));
+    c->txtBox->setFocus();
+    QTest::keyClick(c->txtBox, Qt::Key_Return);
+    w.ClickButton(QStringLiteral("Audit"));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("还未选择单据！请选择单据！或先保存当前单据！")});
+    w.ClickButton(QStringLiteral("Add"));
+    ASSERT_NE(w.Order(), nullptr);
+    EXPECT_FALSE(w.txtCode->text().isEmpty());
+}
+
+TEST_P(BillWindowTest, ExecuteOnlyThroughItsOwnCommands)
+{
+    dlgOrder& w = Open(41, 1084);
+    Set(w, QStringLiteral("customer"), QStringLiteral("张先生"));
+    Set(w, QStringLiteral("outck"), QStringLiteral("门店仓"));
+    ASSERT_TRUE(Save(w, Goods(QStringLiteral("G2"), 1, 60)));
+    const QString code = w.txtCode->text();
+    Messages();
+    w.ClickMenu(QStringLiteral("Exec"));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("单据执行成功！")});
+    EXPECT_EQ(w.lblFlag->text(), QStringLiteral("未审核[已执行]"));
+    // The "操作" button itself takes nothing back.
+    w.ClickButton(QStringLiteral("Oper"));
+    EXPECT_EQ(Value(QStringLiteral("Select FlagE From JXC_IOCK Where Code=?"), {code}), QStringLiteral("1"));
+    w.ClickMenu(QStringLiteral("Exec"));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("已经执行不能再执行！")});
+    w.ClickMenu(QStringLiteral("UnExec"));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("单据反执行成功！")});
+    EXPECT_EQ(Value(QStringLiteral("Select FlagE From JXC_IOCK Where Code=?"), {code}), QStringLiteral("0"));
+    w.ClickMenu(QStringLiteral("ExecF"));
+    EXPECT_EQ(w.lblFlagF->text(), QStringLiteral("已被引用"));
+}
+
+TEST_P(BillWindowTest, EditRunsTheSaveChecksAndARefusedEditKeepsTheEdits)
+{
+    dlgOrder& w = Open(41, 1084);
+    Set(w, QStringLiteral("customer"), QStringLiteral("张先生"));
+    Set(w, QStringLiteral("outck"), QStringLiteral("门店仓"));
+    // Edit on a bill never stored writes nothing and says nothing.
+    w.ClickButton(QStringLiteral("Edit"));
+    EXPECT_TRUE(Messages().isEmpty());
+    EXPECT_FALSE(w.Changed());
+    ASSERT_TRUE(Save(w, Goods(QStringLiteral("G2"), 1, 60)));
+    Messages();
+    Set(w, QStringLiteral("customer"), QString());
+    w.ClickButton(QStringLiteral("Edit"));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("请选择客户！")});
+    EXPECT_TRUE(w.Changed());
+    EXPECT_EQ(Value(QStringLiteral("Select Customer From JXC_IOCK")), QStringLiteral("张先生"));
+}
+
+TEST_P(BillWindowTest, ClosingAChangedBillAsksFirst)
+{
+    dlgOrder& w = Open(41, 1084);
+    Set(w, QStringLiteral("remark"), QStringLiteral("x"));
+    // Yes saves (here refused: no customer) and keeps the window open.
+    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    EXPECT_FALSE(w.close());
+    EXPECT_EQ(Messages().first(), QStringLiteral("单据已经改变，是否保存当前单据?"));
+    EXPECT_TRUE(w.isVisible());
+    msgbox::ScriptAnswers({msgbox::Answer::Cancel});
+    EXPECT_FALSE(w.close());
+    Messages();
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    EXPECT_TRUE(w.close());
+    EXPECT_FALSE(w.isVisible());
+    // An unchanged bill closes without a question.
+    dlgOrder& v = Open(41, 1084);
+    Messages();
+    EXPECT_TRUE(v.close());
+    EXPECT_TRUE(Messages().isEmpty());
+}
+
+TEST_P(BillWindowTest, EveryCommandTestsItsRightOnTheWindowsCommand)
+{
+    dlgOrder& w = Open(41, 1084);
+    Set(w, QStringLiteral("customer"), QStringLiteral("张先生"));
+    Set(w, QStringLiteral("outck"), QStringLiteral("门店仓"));
+    Deny(1084, 2);
+    EXPECT_FALSE(Save(w, Goods(QStringLiteral("G2"), 1, 60)));
+    EXPECT_EQ(Messages(), QStringList{NoRightMessage(gUserName)});
+    gDicPerm.clear();
+    ASSERT_TRUE(Save(w, Goods(QStringLiteral("G2"), 1, 60)));
+    Messages();
+    const struct {
+        int position;
+        const char* button;
+        bool menu;
+    } cases[] = {{5, "Audit", false}, {6, "Exec", true}, {6, "ExecF", true}, {5, "auth", true},
+                 {4, "Delete", false}, {7, "Excel", false}, {2, "Add", false}, {3, "Edit", false}};
+    for (const auto& c : cases) {
+        gDicPerm.clear();
+        Deny(1084, c.position);
+        if (c.menu)
+            w.ClickMenu(QLatin1String(c.button));
+        else
+            w.ClickButton(QLatin1String(c.button));
+        EXPECT_EQ(Messages(), QStringList{NoRightMessage(gUserName)}) << c.button;
+    }
+    gDicPerm.clear();
+    EXPECT_EQ(Value(QStringLiteral("Select CheckFlag From JXC_IOCK")), QStringLiteral("0"));
+    EXPECT_EQ(Value(QStringLiteral("Select FlagE From JXC_IOCK")), QStringLiteral("0"));
+}
+
+TEST_P(BillWindowTest, TheDiscountFieldIsGuardedWhateverItsCase)
+{
+    dlgOrder& w = Open(46, 0);
+    Deny(0, 3);
+    forms::ControlItem* agio = w.Field(QStringLiteral("agio"));
+    ASSERT_NE(agio, nullptr);
+    ASSERT_NE(agio->txtBox, nullptr);
+    agio->txtBox->clear();
+    agio->FieldName = QStringLiteral("Agio");
+    QTest::keyClicks(agio->txtBox, QStringLiteral("8"));
+    EXPECT_EQ(agio->txtBox->text(), QString());
+    EXPECT_EQ(Messages().size(), 1);
+    gDicPerm.clear();
+    QTest::keyClicks(agio->txtBox, QStringLiteral("8"));
+    EXPECT_EQ(agio->txtBox->text(), QStringLiteral("8"));
+}
+
+TEST_P(BillWindowTest, AMemberCardBringsTheDiscountAndAReopenedBillKeepsItsOwn)
+{
+    dlgOrder& w = Open(46, 0);
+    forms::ControlItem* card = w.Field(QStringLiteral("customercode"));
+    ASSERT_NE(card, nullptr);
+    card->SetText(QStringLiteral("M001"));
+    card->txtBox->setFocus();
+    QTest::keyClick(card->txtBox, Qt::Key_Return);
+    EXPECT_EQ(Get(w, QStringLiteral("customer")), QStringLiteral("李会员"));
+    EXPECT_EQ(Get(w, QStringLiteral("agio")), QStringLiteral("0.9"));
+    EXPECT_TRUE(w.Changed());
+    Set(w, QStringLiteral("outck"), QStringLiteral("门店仓"));
+    ASSERT_TRUE(Save(w, Goods(QStringLiteral("G1"), 1, 100)));
+    Messages();
+    const QString code = w.txtCode->text();
+    EXPECT_DOUBLE_EQ(Value(QStringLiteral("Select Agio From JXC_IOCK Where Code=?"), {code}).toDouble(), 0.9);
+    EXPECT_EQ(Value(QStringLiteral("Select CustomerCode From JXC_IOCK Where Code=?"), {code}), QStringLiteral("M001"));
+    // The member's discount changes; the stored bill keeps its own.
+    Exec(QStringLiteral("Update Member Set YHAgio=0.8"));
+    w.ClickButton(QStringLiteral("Add"));
+    w.ClickButton(QStringLiteral("Last"));
+    EXPECT_TRUE(Messages().isEmpty());
+    EXPECT_EQ(w.txtCode->text(), code);
+    EXPECT_EQ(Get(w, QStringLiteral("agio")), QStringLiteral("0.9"));
+    // An unknown card says so.
+    w.ClickButton(QStringLiteral("Add"));
+    EXPECT_FALSE(w.UpdateByCustomerCode(QStringLiteral("NOPE")));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("编号NOPE不存在，请重新输入!")});
+}
+
+TEST_P(BillWindowTest, AVendorTypedByCodeIsSavedWithItsCodeAndName)
+{
+    dlgOrder& w = Open(31, 1078);
+    forms::ControlItem* v = w.Field(QStringLiteral("vender"));
+    ASSERT_NE(v, nullptr);
+    v->SetText(QStringLiteral("V01"));
+    v->txtBox->setFocus();
+    QTest::keyClick(v->txtBox, Qt::Key_Return);
+    EXPECT_EQ(v->Text(), QStringLiteral("明光眼镜厂"));
+    EXPECT_EQ(Get(w, QStringLiteral("linkman")), QStringLiteral("<no field>"));
+    Set(w, QStringLiteral("inck"), QStringLiteral("门店仓"));
+    ASSERT_TRUE(Save(w, Goods(QStringLiteral("G1"), 1, 50)));
+    EXPECT_EQ(Value(QStringLiteral("Select Vender From JXC_IOCK")), QStringLiteral("明光眼镜厂"));
+    EXPECT_EQ(Value(QStringLiteral("Select CustomerCode From JXC_IOCK")), QStringLiteral("V01"));
+}
+
+TEST_P(BillWindowTest, ACustomerTypedByItsExactNameIsFoundWithinTheUsersRights)
+{
+    dlgOrder& w = Open(41, 1084);
+    forms::ControlItem* c = w.Field(QStringLiteral("customer"));
+    ASSERT_NE(c, nullptr);
+    c->SetText(QStringLiteral("张先生"));
+    c->txtBox->setFocus();
+    QTest::keyClick(c->txtBox, Qt::Key_Return);
+    EXPECT_EQ(w.Order()->CustomerCode, QStringLiteral("C01"));
+    EXPECT_EQ(w.Order()->Customer, QStringLiteral("张先生"));
+    EXPECT_TRUE(w.Changed());
+    // A typed text that would change the statement is only a value.
+    w.Order()->CustomerCode.clear();
+    c->SetText(QStringLiteral("x' Or '1'='1"));
+    auto rs = bills::OrderPartyFill(*gDbAdo, *w.Order(), w.Head()).FindExact(true, c->Text());
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->RecordCount(), 0);
+}
+
+TEST_P(BillWindowTest, ThePrintDataOfABillAndThePrintedMark)
+{
+    dlgOrder& w = Open(41, 1084);
+    Set(w, QStringLiteral("customer"), QStringLiteral("张先生"));
+    Set(w, QStringLiteral("outck"), QStringLiteral("门店仓"));
+    ASSERT_TRUE(Save(w, Goods(QStringLiteral("G2"), 2, 60)));
+    Messages();
+    bills::OrderPrintJob job(*gDbAdo, *w.Order(), QStringLiteral("JXC_IOCK"), QStringLiteral("JXC_IOCKCJB"));
+    ASSERT_TRUE(job.Prepare(true, false));
+    ASSERT_NE(job.Head(), nullptr);
+    EXPECT_EQ(job.Head()->RecordCount(), 1);
+    auto lines = gDbAdo->OpenRecordset(job.Lines().sql, job.Lines().params);
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(lines->RecordCount(), 1);
+    EXPECT_EQ(bills::OrderPrintJob::TemplatePath(QStringLiteral("/rpt"), QStringLiteral("销售"), QStringLiteral("a\\b\\销售出库单.xls")),
+              QStringLiteral("/rpt/销售/销售出库单.tab"));
+    const int execWas = gPrintExec, onceWas = gPrintOne;
+    gPrintExec = 1;
+    gPrintOne = 1;
+    EXPECT_FALSE(job.RefusedByPrintOnce());
+    ASSERT_TRUE(job.MarkPrinted());
+    EXPECT_EQ(Value(QStringLiteral("Select FlagE From JXC_IOCK")), QStringLiteral("1"));
+    // A printed bill prints again only for an administrator.
+    Deny(1249, 1);
+    EXPECT_TRUE(job.RefusedByPrintOnce());
+    gDicPerm.clear();
+    EXPECT_FALSE(job.RefusedByPrintOnce());
+    gPrintExec = execWas;
+    gPrintOne = onceWas;
+}
+
+TEST_P(BillWindowTest, APickedPartyReachesTheFieldAndTheBill)
+{
+    dlgOrder& w = Open(31, 1078);
+    // The records window is not there yet: its placeholder says so.
+    w.Field(QStringLiteral("vender"))->SetText(QString());
+    auto* button = w.findChild<QPushButton*>(QStringLiteral("cmdframeLinevender"));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    bool placeholder = false;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<frmPlaceholder*>(top); p && p->isVisible()) {
+            placeholder = true;
+            p->close();
+        }
+    EXPECT_TRUE(placeholder);
+    EXPECT_TRUE(shell::CallIfPresent(&w, "SetControlText", {QStringLiteral("V01"), QStringLiteral("明光眼镜厂"), 1}));
+    EXPECT_EQ(Get(w, QStringLiteral("vender")), QStringLiteral("明光眼镜厂"));
+    EXPECT_EQ(w.Order()->Vender, QStringLiteral("明光眼镜厂"));
+    EXPECT_EQ(w.Order()->CustomerCode, QStringLiteral("V01"));
+    // Line callbacks go to the line area, which passes over what it lacks.
+    EXPECT_TRUE(shell::HasMethod(&w, "InsertMtl"));
+    EXPECT_TRUE(shell::HasMethod(&w, "InsertMtlByRelOrder"));
+    EXPECT_TRUE(shell::HasMethod(&w, "LoadOrderToGridByRow"));
+}
+
+TEST_P(BillWindowTest, OptionalDatesStayEmptyAndCanBeCleared)
+{
+    dlgOrder& w = Open(1, 1221);
+    Set(w, QStringLiteral("vender"), QStringLiteral("明光眼镜厂"));
+    ASSERT_TRUE(Save(w, Goods(QStringLiteral("G1"), 2, 50)));
+    Messages();
+    const QString code = w.txtCode->text();
+    EXPECT_EQ(Value(QStringLiteral("Select DHDate From JXC_Order Where Code=?"), {code}), QStringLiteral("<null>"));
+    forms::ControlItem* dh = w.Field(QStringLiteral("dhdate"));
+    ASSERT_NE(dh, nullptr);
+    dh->dtp->setDate(QDate(2026, 3, 5));
+    w.SetChanged(true);
+    ASSERT_TRUE(Save(w, Goods(QStringLiteral("G1"), 2, 50)));
+    EXPECT_TRUE(Value(QStringLiteral("Select DHDate From JXC_Order Where Code=?"), {code}).startsWith(QStringLiteral("2026-03-05")));
+    dh->dtp->setFocus();
+    QTest::keyClick(dh->dtp, Qt::Key_Delete);
+    w.SetChanged(true);
+    ASSERT_TRUE(Save(w, Goods(QStringLiteral("G1"), 2, 50)));
+    EXPECT_EQ(Value(QStringLiteral("Select DHDate From JXC_Order Where Code=?"), {code}), QStringLiteral("<null>"));
+}
+
+TEST_P(BillWindowTest, PrintingSavesFirstOnlyWhenAskedAndMarksNothingUntilPrinted)
+{
+    const int was = gPrintExec;
+    gPrintExec = 1;
+    dlgOrder& w = Open(41, 1084);
+    Set(w, QStringLiteral("customer"), QStringLiteral("张先生"));
+    Set(w, QStringLiteral("outck"), QStringLiteral("门店仓"));
+    ASSERT_TRUE(Save(w, Goods(QStringLiteral("G2"), 1, 60)));
+    Messages();
+    Set(w, QStringLiteral("remark"), QStringLiteral("改"));
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    w.ClickButton(QStringLiteral("PrintPreview"));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("单据已经改变，需先保存修改才能打印，是否保存当前单据?")});
+    w.SetChanged(false);
+    w.ClickButton(QStringLiteral("PrintPreview"));
+    bool placeholder = false;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<frmPlaceholder*>(top); p && p->isVisible()) {
+            placeholder = true;
+            p->close();
+        }
+    EXPECT_TRUE(placeholder);
+    EXPECT_EQ(Value(QStringLiteral("Select FlagE From JXC_IOCK")), QStringLiteral("0"));
+    gPrintExec = was;
+}
+
+TEST_P(BillWindowTest, AStoredBillGivenToInitOpensAndAMissingOneStartsANewBillWithItsParty)
+{
+    dlgOrder& first = Open(41, 1084);
+    Set(first, QStringLiteral("customer"), QStringLiteral("张先生"));
+    Set(first, QStringLiteral("outck"), QStringLiteral("门店仓"));
+    ASSERT_TRUE(Save(first, Goods(QStringLiteral("G2"), 1, 60)));
+    Messages();
+    const QString code = first.txtCode->text();
+    auto given = std::make_unique<dlgOrder>();
+    ASSERT_TRUE(given->Init(code, 41, 0, 0, QString()));
+    given->SetSeeMode(1);
+    given->show();
+    EXPECT_EQ(given->txtCode->text(), code);
+    EXPECT_EQ(given->windowTitle(), QStringLiteral("销售出库单[查看模式]"));
+    EXPECT_FALSE(given->Button(QStringLiteral("Save"))->isVisibleTo(given.get()));
+    EXPECT_FALSE(given->Field(QStringLiteral("remark"))->txtBox->isEnabled() && !given->Field(QStringLiteral("remark"))->txtBox->isReadOnly());
+    windows.push_back(std::move(given));
+
+    auto gone = std::make_shared<clsOrder>();
+    gone->Code = QStringLiteral("XSCK-GONE");
+    gone->Customer = QStringLiteral("张先生");
+    gone->Agio = 0.85;
+    auto w = std::make_unique<dlgOrder>();
+    ASSERT_TRUE(w->Init(bills::OrderArg(gone), 41, 0, 0, QString()));
+    w->show();
+    EXPECT_NE(w->txtCode->text(), QStringLiteral("XSCK-GONE"));
+    EXPECT_EQ(w->Order()->Customer, QStringLiteral("张先生"));
+    EXPECT_DOUBLE_EQ(w->Order()->Agio, 0.85);
+    EXPECT_EQ(w->Field(QStringLiteral("customer"))->Text(), QStringLiteral("张先生"));
+    windows.push_back(std::move(w));
+}
+
+TEST_P(BillWindowTest, AReceiptIsMadeFromAPurchaseOrderWithItsLines)
+{
+    dlgOrder& order = Open(1, 1221);
+    Set(order, QStringLiteral("vender"), QStringLiteral("明光眼镜厂"));
+    BillLines lines = Goods(QStringLiteral("G1"), 4, 50);
+    AddLine(lines, QStringLiteral("G2"), 10, 20);
+    ASSERT_TRUE(Save(order, std::move(lines)));
+    const QString source = order.txtCode->text();
+    Messages();
+    order.ClickMenu(QStringLiteral("buildcgrkd"));
+    dlgOrder* receipt = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* w = qobject_cast<dlgOrder*>(top); w && w != &order && w->isVisible() && w->Kind().id == 31)
+            receipt = w;
+    ASSERT_NE(receipt, nullptr) << Messages().join(QLatin1Char('|')).toStdString();
+    const QString made = receipt->txtCode->text();
+    EXPECT_TRUE(made.startsWith(QStringLiteral("CGRK")));
+    EXPECT_EQ(Value(QStringLiteral("Select OldCode From JXC_IOCK Where Code=?"), {made}), source);
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCKCJB Where BillCode=? And RelBillCode=?"), {made, source}),
+              QStringLiteral("2"));
+    EXPECT_EQ(Get(*receipt, QStringLiteral("vender")), QStringLiteral("明光眼镜厂"));
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    receipt->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, BillWindowTest, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+
+}  // namespace

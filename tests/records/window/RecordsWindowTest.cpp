@@ -1,0 +1,610 @@
+#include "records/window/dlgCustomer.h"
+
+#include "data/TemplateDb.h"
+#include "dictionary/GroupIndex.h"
+#include "dictionary/GroupTree.h"
+#include "forms/ControlItem.h"
+#include "forms/ControlItems.h"
+#include "forms/Pickers.h"
+#include "foundation/ErrorLog.h"
+#include "foundation/Globals.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/ShellUtil.h"
+#include "grids/clsGridDisp.h"
+#include "lists/dlgInput.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/Grid.h"
+#include "platform/msgbox/MsgBox.h"
+#include "records/RecordsWindows.h"
+#include "records/window/PropRows.h"
+#include "records/window/RecordOps.h"
+#include "records/window/dlgPropSet.h"
+#include "security/PasswordHash.h"
+#include "security/Permission.h"
+#include "shell/Dispatcher.h"
+#include "shell/WindowClasses.h"
+#include "startup/SystemDb.h"
+#include "tests/support/TestDb.h"
+
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QSplitter>
+#include <QPushButton>
+#include <QStringList>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidgetItem>
+#include <QUrl>
+#include <QVariant>
+#include <QWidget>
+
+#include <memory>
+
+namespace recordswindowtest {
+
+// A window that opens the records window as its picker.
+class StandIn : public QWidget {
+    Q_OBJECT
+public:
+    Q_INVOKABLE void SetControlText(const QString& code, const QString& name, const QVariant& id)
+    {
+        picked << code + QLatin1Char('|') + name + QLatin1Char('|') + id.toString();
+    }
+    QStringList picked;
+};
+
+class RecordsWindow : public ::testing::TestWithParam<db::Kind> {
+protected:
+    void SetUp() override
+    {
+        SKIP_UNLESS_BACKEND(GetParam());
+        ASSERT_TRUE(programDir.isValid());
+        gProgramPath = programDir.path();
+        QDir(programDir.path()).mkpath(QStringLiteral("Log"));
+        account = std::make_unique<testdb::Fresh>(GetParam());
+        system = std::make_unique<testdb::Fresh>(GetParam());
+        QString error;
+        ASSERT_TRUE(data::CreateTemplateDatabase(account->conn(), data::TemplateKind::Account, &error)) << error.toStdString();
+        ASSERT_TRUE(data::CreateTemplateDatabase(system->conn(), data::TemplateKind::System, &error)) << error.toStdString();
+        gDbAdo = account->openAnother();
+        gDbSys = system->openAnother();
+        gSysVer = 2;
+        gUserID = 1;
+        gUserName = QStringLiteral("admin");
+        gDicPerm.clear();
+        InitGridDispFromDB();
+        records::RegisterRecordsWindows();
+        msgbox::TakeShown();
+        password::UseMinimalCost(true);
+        // Every test opens its kinds on the group with id 2, whatever an earlier one remembered.
+        for (const char* g : {"3001", "3002"})
+            SaveSettingValue(QStringLiteral("dlgCustomerCurGroupIndex") + QString::fromLatin1(g), 2);
+        // Customers: two in the retail group, one in the company group.
+        addCustomer(1, QStringLiteral("KH001"), QStringLiteral("张三"), 2, 100, QStringLiteral("zs@shop.cn"));
+        addCustomer(2, QStringLiteral("KH002"), QStringLiteral("O'Brien"), 2, 250, QString());
+        addCustomer(3, QStringLiteral("KH003"), QStringLiteral("李四眼镜公司"), 3, 40, QStringLiteral("ls@shop.cn"));
+    }
+    void TearDown() override
+    {
+        QList<QPointer<QWidget>> windows;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<dlgCustomer*>(w))
+                windows << w;
+        for (const QPointer<QWidget>& w : windows)
+            delete w.data();
+        gDbAdo.reset();
+        gDbSys.reset();
+        gDicPerm.clear();
+        gProgramPath.clear();
+    }
+    void exec(const QString& sql, const QVariantList& params = {})
+    {
+        ASSERT_TRUE(gDbAdo->Execute(sql, params)) << sql.toStdString() << ": " << gDbAdo->LastErrorText().toStdString();
+    }
+    void addCustomer(int id, const QString& code, const QString& name, int group, double total, const QString& email)
+    {
+        exec(QStringLiteral("Insert Into Pub_Customer (ID, Code, Name, GroupID, TotalJE, Email) Values (?, ?, ?, ?, ?, ?)"),
+             {id, code, name, group, total, email});
+    }
+    void deny(int command, int position)
+    {
+        clsPerm p;
+        p.UserID = gUserID;
+        p.MsgID = command;
+        p.PermString = QStringLiteral("AAAAAAA");
+        if (gDicPerm.contains(PermKey(gUserID, command)))
+            p.PermString = gDicPerm.value(PermKey(gUserID, command)).PermString;
+        p.PermString[position - 1] = QLatin1Char('X');
+        gDicPerm.insert(PermKey(gUserID, command), p);
+    }
+    void makeAdmin()
+    {
+        for (int c : {1272, 1249}) {
+            clsPerm p;
+            p.UserID = gUserID;
+            p.MsgID = c;
+            p.PermString = QStringLiteral("AAAAAAA");
+            gDicPerm.insert(PermKey(gUserID, c), p);
+        }
+    }
+    dlgCustomer* openKind(int softId, QObject* parent = nullptr, int msgId = 0)
+    {
+        auto* w = new dlgCustomer;
+        w->Init(softId, parent);
+        if (msgId)
+            w->SetMsgID(msgId);
+        w->show();
+        return w;
+    }
+    static QStringList column(const dlgCustomer& w, const QString& key)
+    {
+        QStringList out;
+        const int c = w.grdPage->ColIndex(key);
+        for (int r = w.grdPage->FixedRows(); r < w.grdPage->Rows(); ++r)
+            out << w.grdPage->TextMatrix(r, c);
+        return out;
+    }
+    static QTreeWidgetItem* node(const dict::GroupTree& tree, const QString& text)
+    {
+        const auto found = tree.findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    static void selectRows(grid::Grid& g, const QList<int>& rows)
+    {
+        g.SetRow(rows.first());
+        for (int r = g.FixedRows(); r < g.Rows(); ++r)
+            g.SetIsSelected(r, rows.contains(r));
+    }
+    QString scalar(const QString& sql, const QVariantList& params = {})
+    {
+        return gDbAdo->Scalar(sql, params).toString();
+    }
+
+    QTemporaryDir programDir;
+    std::unique_ptr<testdb::Fresh> account, system;
+};
+
+TEST_P(RecordsWindow, CommandOpensCustomersOnTheRememberedGroup)
+{
+    const shell::DispatchRow* row = shell::FindDispatchRow(1242);
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->run(1242).isEmpty());
+    auto* w = qobject_cast<dlgCustomer*>(shell::GetActiveFormByName(QStringLiteral("dlgCustomer")));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("客户资料"));
+    EXPECT_EQ(w->mlngMsgID, 1242);
+    EXPECT_EQ(w->GetTableName(), QStringLiteral("Pub_Customer"));
+    EXPECT_EQ(w->GetGridTye(), 3001);
+    // No remembered group: the group with id 2 (retail customers).
+    EXPECT_EQ(column(*w, QStringLiteral("Code")), (QStringList{QStringLiteral("KH001"), QStringLiteral("KH002")}));
+    // The root shows every customer; the company group only its own.
+    w->treeGroup->NodeClick(node(*w->treeGroup, QStringLiteral("所有")));
+    EXPECT_EQ(column(*w, QStringLiteral("Code")).size(), 3);
+    w->treeGroup->NodeClick(node(*w->treeGroup, QStringLiteral("单位客户")));
+    EXPECT_EQ(column(*w, QStringLiteral("Code")), QStringList{QStringLiteral("KH003")});
+    EXPECT_EQ(w->mlngCurID, 3);
+}
+
+TEST_P(RecordsWindow, SearchesByNameFragmentWithValuesBound)
+{
+    dlgCustomer* w = openKind(2, nullptr, 1242);
+    w->treeGroup->NodeClick(node(*w->treeGroup, QStringLiteral("所有")));
+    const int nameField = w->cmbField->findText(QStringLiteral("名称"));
+    ASSERT_GE(nameField, 0);
+    w->cmbField->setCurrentIndex(nameField);
+    ASSERT_TRUE(w->txtValue->isVisibleTo(w));
+    w->txtValue->setText(QStringLiteral("'Bri"));
+    QTest::keyClick(w->txtValue, Qt::Key_Return);
+    EXPECT_EQ(column(*w, QStringLiteral("Name")), QStringList{QStringLiteral("O'Brien")});
+    w->txtValue->setText(QStringLiteral("x' or '1'='1"));
+    QTest::keyClick(w->txtValue, Qt::Key_Return);
+    EXPECT_TRUE(column(*w, QStringLiteral("Name")).isEmpty());
+    w->txtValue->setText(QStringLiteral("眼镜"));
+    QTest::keyClick(w->txtValue, Qt::Key_Return);
+    EXPECT_EQ(column(*w, QStringLiteral("Code")), QStringList{QStringLiteral("KH003")});
+}
+
+TEST_P(RecordsWindow, DuplicateFinderListsSharedValues)
+{
+    addCustomer(4, QStringLiteral("KH004"), QStringLiteral("张三"), 3, 0, QString());
+    dlgCustomer* w = openKind(2);
+    w->WinCmdMsg(1337);
+    EXPECT_EQ(column(*w, QStringLiteral("Code")), (QStringList{QStringLiteral("KH001"), QStringLiteral("KH004")}));
+}
+
+TEST_P(RecordsWindow, DropMovesSelectedRecordsIntoTheGroup)
+{
+    dlgCustomer* w = openKind(2, nullptr, 1242);
+    ASSERT_EQ(column(*w, QStringLiteral("Code")).size(), 2);
+    selectRows(*w->grdPage, {1, 2});
+    dict::gDragSource = w->grdPage;
+    w->DropOnGroup(node(*w->treeGroup, QStringLiteral("单位客户")));
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Pub_Customer Where GroupID = 3")), QStringLiteral("3"));
+    // The window now shows the target group with the moved records.
+    EXPECT_EQ(column(*w, QStringLiteral("Code")).size(), 3);
+    EXPECT_EQ(w->mCurGroupIndex, 3);
+}
+
+TEST_P(RecordsWindow, DropOnAGroupOutsideTheDataRightsMovesNothing)
+{
+    // The user may see the retail group only.
+    const int role = 120060;
+    exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (?, ?, ?)"),
+         {gUserID, role, QStringLiteral("2")});
+    dlgCustomer* w = openKind(2, nullptr, 1242);
+    ASSERT_EQ(column(*w, QStringLiteral("Code")).size(), 2);
+    selectRows(*w->grdPage, {1});
+    dict::gDragSource = w->grdPage;
+    w->DropOnGroup(node(*w->treeGroup, QStringLiteral("单位客户")));
+    EXPECT_EQ(scalar(QStringLiteral("Select GroupID From Pub_Customer Where ID = 1")), QStringLiteral("2"));
+    EXPECT_FALSE(msgbox::TakeShown().isEmpty());
+}
+
+TEST_P(RecordsWindow, EditInPlaceWritesTheCellAndTheSumsFollow)
+{
+    dlgCustomer* w = openKind(2, nullptr, 1242);
+    w->chkShowSum->setChecked(true);
+    grid::Grid& g = *w->grdPage;
+    const int total = g.ColIndex(QStringLiteral("TotalJE"));
+    ASSERT_GT(total, 0);
+    EXPECT_DOUBLE_EQ(w->grdSum->TextMatrix(0, total).remove(QLatin1Char(',')).toDouble(), 350);
+    // Typing alone changes nothing; Backspace opens the editor.
+    g.SetRow(1);
+    g.SetCol(total);
+    g.setFocus();
+    QTest::keyClicks(&g, QStringLiteral("9"));
+    EXPECT_FALSE(g.IsEditing());
+    QTest::keyClick(&g, Qt::Key_Backspace);
+    ASSERT_TRUE(g.IsEditing());
+    g.SetEditText(QStringLiteral("300"));
+    g.FinishEditing();
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(gDbAdo->Scalar(QStringLiteral("Select TotalJE From Pub_Customer Where ID = 1")).toDouble(), 300);
+    EXPECT_DOUBLE_EQ(w->grdSum->TextMatrix(0, total).remove(QLatin1Char(',')).toDouble(), 550);
+    // A text that is no number is refused and nothing is written.
+    g.SetRow(2);
+    QTest::keyClick(&g, Qt::Key_Backspace);
+    ASSERT_TRUE(g.IsEditing());
+    g.SetEditText(QStringLiteral("12x"));
+    g.FinishEditing();
+    EXPECT_DOUBLE_EQ(gDbAdo->Scalar(QStringLiteral("Select TotalJE From Pub_Customer Where ID = 2")).toDouble(), 250);
+    EXPECT_FALSE(msgbox::TakeShown().isEmpty());
+}
+
+TEST_P(RecordsWindow, PickerHandsSelectedRowsBackAndCloses)
+{
+    StandIn opener;
+    dlgCustomer* w = openKind(2, &opener);
+    w->SetLoadAll(1);
+    EXPECT_EQ(w->mlngMsgID, 1242) << "the kind's layout row gives the command id";
+    w->treeGroup->NodeClick(node(*w->treeGroup, QStringLiteral("所有")));
+    ASSERT_EQ(column(*w, QStringLiteral("Code")).size(), 3);
+    selectRows(*w->grdPage, {1, 3});
+    w->WinCmdMsg(1347);
+    EXPECT_EQ(opener.picked, (QStringList{QStringLiteral("KH001|张三|1"), QStringLiteral("KH003|李四眼镜公司|3")}));
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_P(RecordsWindow, MultiplePickerStaysOpenAndDropsHandedRows)
+{
+    StandIn opener;
+    dlgCustomer* w = openKind(2, &opener);
+    w->SetMulInsert(1);
+    w->treeGroup->NodeClick(node(*w->treeGroup, QStringLiteral("所有")));
+    selectRows(*w->grdPage, {2});
+    w->ProcSelectObj();
+    EXPECT_EQ(opener.picked, QStringList{QStringLiteral("KH002|O'Brien|2")});
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(column(*w, QStringLiteral("Code")), (QStringList{QStringLiteral("KH001"), QStringLiteral("KH003")}));
+    // A fixed row hands nothing back.
+    w->grdPage->SetRow(0);
+    w->ProcSelectObj();
+    EXPECT_EQ(opener.picked.size(), 1);
+}
+
+TEST_P(RecordsWindow, DeleteNeedsBothRightsAndRefusesRecordsWithBills)
+{
+    dlgCustomer* w = openKind(2, nullptr, 1242);
+    w->treeGroup->NodeClick(node(*w->treeGroup, QStringLiteral("所有")));
+    deny(1331, 4);
+    selectRows(*w->grdPage, {1});
+    w->WinCmdMsg(1342);
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Pub_Customer")), QStringLiteral("3"));
+    gDicPerm.clear();
+    msgbox::TakeShown();
+    // A customer named on a bill stays.
+    exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, CustomerCode, Customer) Values (1, 'XS1', 41, 'KH001', '张三')"));
+    w->WinCmdMsg(1342);
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Pub_Customer")), QStringLiteral("3"));
+    ASSERT_FALSE(msgbox::TakeShown().isEmpty());
+    // A customer without bills goes with its contact notes after the question.
+    exec(QStringLiteral("Insert Into CRM_RelInfo (ID, ObjID) Values (1, 2)"));
+    selectRows(*w->grdPage, {2});
+    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    w->WinCmdMsg(1342);
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Pub_Customer Where ID = 2")), QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From CRM_RelInfo")), QStringLiteral("0"));
+    EXPECT_EQ(column(*w, QStringLiteral("Code")), (QStringList{QStringLiteral("KH001"), QStringLiteral("KH003")}));
+}
+
+TEST_P(RecordsWindow, EmailGoesToTheSelectedAddresses)
+{
+    QList<QUrl> opened;
+    const UrlOpener previous = SetUrlOpener([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    dlgCustomer* w = openKind(2, nullptr, 1242);
+    w->treeGroup->NodeClick(node(*w->treeGroup, QStringLiteral("所有")));
+    selectRows(*w->grdPage, {2, 3});
+    w->WinCmdMsg(1349);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first().scheme(), QStringLiteral("mailto"));
+    EXPECT_EQ(opened.first().path(), QStringLiteral("ls@shop.cn"));
+    selectRows(*w->grdPage, {2});
+    w->WinCmdMsg(1349);
+    EXPECT_EQ(opened.size(), 1);
+    const auto shown = msgbox::TakeShown();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.last().text, QStringLiteral("在选定的用户中没有Email，请重新选择！"));
+    SetUrlOpener(previous);
+}
+
+TEST_P(RecordsWindow, MemberTabsShowPaymentsAndCardActionsCheckThePassword)
+{
+    exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID, UseFlag, Pwd, CusSource) Values (1, 'HY001', '王五', 2, '可用', ?, '网络')"),
+         {password::Hash(QStringLiteral("1234"))});
+    exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID, UseFlag, Pwd, CusSource) Values (2, 'HY002', '赵六', 2, '可用', '', '活动')"));
+    exec(QStringLiteral("Insert Into Mem_Pay (ID, ObjID, Code, JFValue, JF, JFDate) Values (1, 1, 'CZ1', 500, 50, '2026-01-02 00:00:00'), "
+                        "(2, 1, 'CZ2', 200, 20, '2026-02-02 00:00:00'), (3, 2, 'CZ3', 80, 8, '2026-02-03 00:00:00')"));
+    dlgCustomer* w = openKind(3, nullptr, 1704);
+    ASSERT_EQ(column(*w, QStringLiteral("Code")), (QStringList{QStringLiteral("HY001"), QStringLiteral("HY002")}));
+    // The member's tabs, payments among them.
+    ASSERT_EQ(w->TabPropEx->count(), 6);
+    EXPECT_EQ(w->GetTablePropList().split(QLatin1Char('|')).size(), 6);
+    const int pay = 5;
+    EXPECT_EQ(w->TabPropEx->tabText(pay), QStringLiteral("充值记录"));
+    w->grdPage->SetRow(1);
+    w->TabPropEx->setCurrentIndex(pay);
+    EXPECT_EQ(w->grdProp->Rows() - w->grdProp->FixedRows(), 2);
+    EXPECT_DOUBLE_EQ(w->grdPropSum->TextMatrix(0, w->grdPropSum->ColIndex(QStringLiteral("JFValue"))).remove(QLatin1Char(',')).toDouble(),
+                     700);
+    w->grdPage->SetRow(2);
+    EXPECT_EQ(w->grdProp->Rows() - w->grdProp->FixedRows(), 1);
+
+    // Navigation by the member's source.
+    QTreeWidgetItem* net = node(*w->treeNavigate, QStringLiteral("网络"));
+    ASSERT_NE(net, nullptr);
+    w->treeNavigate->NodeClick(net);
+    EXPECT_EQ(column(*w, QStringLiteral("Code")), QStringList{QStringLiteral("HY001")});
+
+    // Reporting the card lost: a wrong password, an empty one, then the right one.
+    const auto answer = [](const QString& text) {
+        QTimer::singleShot(0, [text] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<dlgInput*>(top); box && box->isVisible()) {
+                    box->txtEdit->setText(text);
+                    box->cmdOK->click();
+                }
+        });
+    };
+    w->grdPage->SetRow(1);
+    answer(QStringLiteral("9999"));
+    w->WinCmdMsg(20031);
+    EXPECT_EQ(scalar(QStringLiteral("Select UseFlag From Member Where ID = 1")), QStringLiteral("可用"));
+    answer(QString());
+    w->WinCmdMsg(20031);
+    EXPECT_EQ(scalar(QStringLiteral("Select UseFlag From Member Where ID = 1")), QStringLiteral("可用"));
+    answer(QStringLiteral("1234"));
+    w->WinCmdMsg(20031);
+    EXPECT_EQ(scalar(QStringLiteral("Select UseFlag From Member Where ID = 1")), QStringLiteral("不可用"));
+    EXPECT_EQ(w->grdPage->TextMatrix(1, w->grdPage->ColIndex(QStringLiteral("UseFlag"))), QStringLiteral("不可用"));
+    answer(QStringLiteral("1234"));
+    msgbox::TakeShown();
+    w->WinCmdMsg(20031);
+    ASSERT_FALSE(msgbox::TakeShown().isEmpty());
+    answer(QStringLiteral("1234"));
+    w->WinCmdMsg(20032);
+    EXPECT_EQ(scalar(QStringLiteral("Select UseFlag From Member Where ID = 1")), QStringLiteral("可用"));
+}
+
+TEST_P(RecordsWindow, MemberMenuOffersTheCardActionsFirst)
+{
+    dlgCustomer* w = openKind(3, nullptr, 1704);
+    std::unique_ptr<QMenu> menu(w->BuildPopupMenu(1));
+    ASSERT_GE(menu->actions().size(), 3);
+    EXPECT_EQ(menu->actions().at(0)->data().toInt(), 20031);
+    EXPECT_EQ(menu->actions().at(2)->data().toInt(), 20033);
+    dlgCustomer* c = openKind(2, nullptr, 1242);
+    std::unique_ptr<QMenu> other(c->BuildPopupMenu(1));
+    for (QAction* a : other->actions())
+        EXPECT_NE(a->data().toInt(), 20031);
+    std::unique_ptr<QMenu> picker(c->BuildPopupMenu(5));
+    EXPECT_EQ(picker->actions().size(), 2);
+}
+
+TEST_P(RecordsWindow, CopiedPropertyRowsGetNewIdsAndSkipTheCurrentRecord)
+{
+    exec(QStringLiteral("Insert Into CRM_RelInfo (ID, ObjID, RelCont) Values (1, 1, 'a'), (2, 1, 'b'), (3, 1, 'c')"));
+    const auto n = records::CopyPropRows(*gDbAdo, QStringLiteral("CRM_RelInfo"), {1, 2, 3}, {1, 2, 3}, 1);
+    ASSERT_TRUE(n);
+    EXPECT_EQ(*n, 6);
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From CRM_RelInfo Where ObjID = 1")), QStringLiteral("3"));
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From CRM_RelInfo Where ObjID = 3 And ID Between 4 And 9")), QStringLiteral("3"));
+    EXPECT_EQ(records::CopyPropRows(*gDbAdo, QStringLiteral("CRM_RelInfo"), {1}, {1}, 1), 0);
+}
+
+TEST_P(RecordsWindow, TabSettingsNeedAnAdministratorToSave)
+{
+    dlgCustomer* w = openKind(3, nullptr, 1704);
+    dlgPropSet dlg;
+    dlg.Init(w, 112, 3);
+    dlg.show();
+    const int cap = dlg.grdPage->ColIndex(QStringLiteral("TabCaption"));
+    ASSERT_GT(cap, 0);
+    dlg.grdPage->SetTextMatrix(1, cap, QStringLiteral("资料"));
+    dlg.IsChangeGrid = true;
+    dlg.ToolbarClick(QStringLiteral("Apply"));
+    EXPECT_EQ(gDbSys->Scalar(QStringLiteral("Select TabCaption From TabPropInfo Where ID = 1")).toString(), QStringLiteral("基本信息"));
+    makeAdmin();
+    dlg.ToolbarClick(QStringLiteral("Apply"));
+    EXPECT_EQ(gDbSys->Scalar(QStringLiteral("Select TabCaption From TabPropInfo Where ID = 1")).toString(), QStringLiteral("资料"));
+    EXPECT_EQ(w->TabPropEx->tabText(0), QStringLiteral("资料"));
+}
+
+TEST_P(RecordsWindow, WithoutTheAddRightNoRecordIsAdded)
+{
+    dlgCustomer* w = openKind(2, nullptr, 1242);
+    deny(1242, 2);
+    w->grdPage->setFocus();
+    QTest::keyClick(w->grdPage, Qt::Key_Insert);
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Pub_Customer")), QStringLiteral("3"));
+    gDicPerm.clear();
+    QTest::keyClick(w->grdPage, Qt::Key_Insert);
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Pub_Customer")), QStringLiteral("4"));
+    // A blank record added in the selected group.
+    EXPECT_EQ(scalar(QStringLiteral("Select GroupID From Pub_Customer Where ID = 4")), QStringLiteral("2"));
+}
+
+TEST_P(RecordsWindow, CommandsRefuseWithoutTheirRights)
+{
+    struct Case {
+        const char* name;
+        int command, position, id;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"batch edit needs execute", 1242, 6, -2, "才能批量修改数据"},
+        {"import needs execute", 1242, 6, 1271, "才能批量导入数据"},
+        {"export needs operator management", 1272, 7, 1270, "才能导出数据"},
+        {"export needs the permission window", 1249, 1, 1360, "才能导出数据"},
+        {"group rights need an administrator", 1249, 1, 1281, "没有对该操作的权限"},
+        {"design of the group layout needs an administrator", 1272, 1, 1903, "管理员"},
+    };
+    dlgCustomer* w = openKind(2, nullptr, 1242);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gDicPerm.clear();
+        makeAdmin();
+        deny(c.command, c.position);
+        msgbox::TakeShown();
+        w->WinCmdMsg(c.id);
+        const auto shown = msgbox::TakeShown();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown.first().text.contains(QString::fromUtf8(c.expected))) << shown.first().text.toStdString();
+    }
+}
+
+TEST_P(RecordsWindow, PinyinCodesAreWrittenForTheRecordsShown)
+{
+    dlgCustomer* w = openKind(2, nullptr, 1242);
+    w->WinCmdMsg(3351);
+    EXPECT_EQ(scalar(QStringLiteral("Select SName From Pub_Customer Where ID = 1")), QStringLiteral("ZS"));
+    EXPECT_EQ(scalar(QStringLiteral("Select SName From Pub_Customer Where ID = 3")), QString()) << "not shown";
+}
+
+TEST_P(RecordsWindow, PrescriptionsWithoutGroupsShowTheNewestAndTheFieldViewFollows)
+{
+    exec(QStringLiteral("Insert Into Member (ID, Code, Name) Values (1, 'HY001', '王五')"));
+    exec(QStringLiteral("Insert Into Mem_Optometry (ID, ObjID, Code, BillDate, R_SPH) Values (1, 1, 'YG1', '2026-03-01 00:00:00', -2.25), "
+                        "(2, 1, 'YG2', '2026-04-01 00:00:00', -2.5)"));
+    dlgCustomer* w = openKind(5, nullptr, 1714);
+    ASSERT_EQ(column(*w, QStringLiteral("Code")), (QStringList{QStringLiteral("YG2"), QStringLiteral("YG1")}));
+    EXPECT_EQ(column(*w, QStringLiteral("MemName")).first(), QStringLiteral("王五"));
+    ASSERT_TRUE(w->mCtrlItems);
+    forms::ControlItem* code = w->mCtrlItems->GetItem(QStringLiteral("Code"));
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(code->Text(), QStringLiteral("YG2"));
+    w->grdPage->SetRow(2);
+    EXPECT_EQ(code->Text(), QStringLiteral("YG1"));
+}
+
+TEST_P(RecordsWindow, OneWindowObjectReopenedForAnotherKindShowsThatKindOnly)
+{
+    exec(QStringLiteral("Insert Into RS_Employee (ID, Code, Name, GroupID) Values (1, 'RY001', '孙验光', 2)"));
+    dlgCustomer* w = openKind(3, nullptr, 1704);
+    ASSERT_GT(w->treeNavigate->Count(), 0);
+    ASSERT_EQ(w->TabPropEx->count(), 6);
+    w->close();
+    w->Init(7, nullptr);
+    w->SetMsgID(1244);
+    w->show();
+    QApplication::processEvents();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("员工资料"));
+    EXPECT_EQ(column(*w, QStringLiteral("Code")), QStringList{QStringLiteral("RY001")});
+    EXPECT_NE(node(*w->treeGroup, QStringLiteral("验光室")), nullptr);
+    EXPECT_EQ(node(*w->treeGroup, QStringLiteral("门店会员")), nullptr);
+    EXPECT_EQ(node(*w->treeNavigate, QStringLiteral("网络")), nullptr);
+    EXPECT_EQ(w->TabPropEx->count(), 1);
+    EXPECT_GT(w->elcMain->sizes().value(0), 0);
+}
+
+TEST_P(RecordsWindow, PropertyRowsAreDeletedButBillsOnlyInTheBillWindow)
+{
+    exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID) Values (1, 'HY001', '王五', 2)"));
+    exec(QStringLiteral("Insert Into Mem_Pay (ID, ObjID, Code, JFValue) Values (1, 1, 'CZ1', 500), (2, 1, 'CZ2', 200)"));
+    exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, ObjID) Values (1, 'PJ1', 48, 1)"));
+    dlgCustomer* w = openKind(3, nullptr, 1704);
+    w->grdPage->SetRow(1);
+    w->TabPropEx->setCurrentIndex(2);
+    ASSERT_EQ(w->grdProp->Rows() - w->grdProp->FixedRows(), 1);
+    selectRows(*w->grdProp, {1});
+    w->WinCmdMsg(1322);
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From JXC_IOCK")), QStringLiteral("1"));
+    ASSERT_EQ(msgbox::TakeShown().size(), 1);
+    w->TabPropEx->setCurrentIndex(5);
+    ASSERT_EQ(w->grdProp->Rows() - w->grdProp->FixedRows(), 2);
+    selectRows(*w->grdProp, {2});
+    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    w->WinCmdMsg(1322);
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Pay")), QStringLiteral("1"));
+    EXPECT_EQ(w->grdProp->Rows() - w->grdProp->FixedRows(), 1);
+    // Without the tab's delete right (grid type + 10000) nothing goes.
+    deny(13004, 4);
+    selectRows(*w->grdProp, {1});
+    w->WinCmdMsg(1322);
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Pay")), QStringLiteral("1"));
+}
+
+TEST_P(RecordsWindow, InputFieldPickerOpensTheWindowAndTakesTheChoice)
+{
+    exec(QStringLiteral("Insert Into Pub_Vender (ID, Code, Name, GroupID) Values (1, 'GYS1', '上海镜架厂', 2)"));
+    StandIn field;
+    // Once the picker shows its vendors, a double click on the first one.
+    QTimer chooser;
+    int tries = 0;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* w = qobject_cast<dlgCustomer*>(top); w && w->isVisible() && w->mbLoaded
+                && w->grdPage->Rows() > w->grdPage->FixedRows()) {
+                w->grdPage->SetRow(1);
+                emit w->grdPage->DblClick();
+                return;
+            }
+        if (++tries > 200)
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (qobject_cast<dlgCustomer*>(top))
+                    top->close();
+    });
+    chooser.start(10);
+    forms::ShowVenderPicker(&field, 0);
+    chooser.stop();
+    EXPECT_EQ(field.picked, QStringList{QStringLiteral("GYS1|上海镜架厂|1")});
+    EXPECT_EQ(shell::GetActiveFormByName(QStringLiteral("dlgCustomer")), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RecordsWindow, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+
+}  // namespace recordswindowtest
+
+#include "RecordsWindowTest.moc"
