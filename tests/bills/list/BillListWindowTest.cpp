@@ -4,7 +4,7 @@
 #include "bills/PostScenario.h"
 #include "bills/list/dlgFindOrder.h"
 #include "bills/list/dlgRelOrder.h"
-#include "bills/list/OrderArg.h"
+#include "bills/window/OrderArg.h"
 #include "bills/list/ProjectAudit.h"
 #include "data/TemplateDb.h"
 #include "foundation/Globals.h"
