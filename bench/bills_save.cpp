@@ -24,8 +24,8 @@ namespace {
 
 constexpr int kGoods = 50;
 
-// One account set per history size: goods, a customer and `history` lines of
-// receipts spread over the goods.
+// One account set per history size: goods, a customer, `history` lines of
+// receipts spread over the goods and the stock they leave.
 testdb::Fresh& accountSet(int history)
 {
     static std::map<int, std::unique_ptr<testdb::Fresh>> sets;
@@ -54,6 +54,9 @@ testdb::Fresh& accountSet(int history)
                       {id, code, QStringLiteral("G%1").arg(id % kGoods + 1)});
         }
     }
+    // The stored stock agrees with the history, as the engine keeps it.
+    c.Execute(QStringLiteral("Insert Into JXC_CKCJB (CKName, CLCode, Amount) "
+                             "Select CKName, CLCode, Sum(Amount*IOType) From v_cjkc Group By CKName, CLCode"));
     tx.Commit();
     return *slot;
 }

@@ -9,6 +9,7 @@
 // transaction. The callers (BillOps) wrap every whole operation in one.
 
 #include "bills/BillLines.h"
+#include "goods/StockLedger.h"
 
 #include <functional>
 #include <memory>
@@ -103,7 +104,15 @@ public:
     // The assembled goods of an assembly bill: one line marked IsZZCX.
     bool SaveAssemblyLine(clsOrder& order, clsMtl& line);
 
-    // Stock and cost.
+    // Stock and cost. A whole operation on one bill posts its stock through
+    // one posting, begun once the goods are locked and before the bill's
+    // lines change (see StockPosting); without one every recount reads the
+    // whole ledger of the goods.
+    bool BeginPosting(const QString& billCode) { return mPosting.Begin(mConn, billCode); }
+    void EndPosting() { mPosting.End(); }
+    StockPosting& posting() { return mPosting; }
+    // Recounts the stored stock of the line's goods in the warehouse.
+    bool RecountStock(const QString& billCode, const QString& ckName, clsMtl& line);
     bool UpdateStockByMtl(clsOrder& order, clsMtl& line);
     bool CalcMtlCostPrice(clsOrder& order, clsMtl& line);
     // Warehouses the bill type moves for one line (the recount targets).
@@ -122,6 +131,14 @@ public:
     // Money lines.
     bool SaveFee(const QString& billCode, BillLines& lines, int orderType, const QString& table);
     bool AddFee(const QString& billCode, clsFee& fee, const QString& table);
+    // Voucher lines: replaces the bill's lines by the rows of `lines.cells`,
+    // each cell stored by its column's type (a key that names no column is
+    // passed over).
+    bool SaveCWDetail(const QString& billCode, const BillLines& lines, const QString& table);
+    // Price-adjustment lines, written as they stand into the warehouse, after
+    // the caller removed the stored ones; each goods item gets the line's new
+    // sale price (PriceNew).
+    bool SavePDCJB(clsOrder& order, BillLines& lines, const QString& ckName);
     // The advance bill of an audited order with a deposit, numbered
     // `advanceCode` (the next number of its type when empty); false when the
     // order type makes none. Any earlier advance bill of the order goes first.
@@ -157,8 +174,20 @@ public:
 
 private:
     void logErr(const QString& proc, const QString& context, const QString& text = {});
+    // Deletes the bill's lines (unless billCode is null) and opens the empty
+    // line table for appending.
+    std::unique_ptr<db::Recordset> clearLines(const QString& proc, const QString& table, const QString& billCode);
+    // Takes the next id of the line table and appends a row.
+    bool newLineRow(const QString& proc, const QString& table, db::Recordset& rs, int& id);
+    bool storeRow(const QString& proc, db::Recordset& rs);
+    // Appends the goods line as a row of the bill (not yet stored).
+    bool newGoodsRow(const QString& proc, const QString& table, db::Recordset& rs, const clsOrder& order, clsMtl& line,
+                     bool assembled);
+    bool writeFee(const QString& proc, const QString& table, db::Recordset& rs, const QString& billCode, clsFee& fee,
+                  bool withKind);
     bool exec(const QString& proc, const QString& sql, const QVariantList& params = {});
 
     db::Connection& mConn;
     EngineOptions mOpt;
+    StockPosting mPosting;
 };

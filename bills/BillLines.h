@@ -1,6 +1,6 @@
 #pragma once
 // The lines of one bill as the engine takes them: goods lines, or money
-// lines, in row order. The bill window fills it from its line grid; a test or
+// lines, or voucher lines, in row order. The bill window fills it from its line grid; a test or
 // the posting tool fills it directly. The engine removes blank rows from it
 // and sets the fields it writes (ids, line numbers, direction, warehouse).
 
@@ -8,11 +8,15 @@
 #include "goods/clsMtl.h"
 
 #include <memory>
+#include <QString>
+#include <utility>
 #include <vector>
 
 struct BillLines {
     std::vector<std::unique_ptr<clsMtl>> goods;
     std::vector<std::unique_ptr<clsFee>> fees;
+    // Voucher lines: per row, each column's key and cell text, left to right.
+    std::vector<std::vector<std::pair<QString, QString>>> cells;
     // The line grid has a quantity column: a goods row with quantity 0 is
     // removed on saving; without it such a row is written.
     bool hasAmountColumn = true;

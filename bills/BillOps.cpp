@@ -12,7 +12,9 @@
 #include "platform/db/Transaction.h"
 
 #include <algorithm>
+#include <cmath>
 #include <QDateTime>
+#include <QLatin1String>
 #include <QMap>
 #include <QSet>
 #include <QStringList>
@@ -21,10 +23,50 @@
 namespace {
 
 const QString kOpsSource = QStringLiteral("dlgOrder");
+const QString kNotChosen =
+    QStringLiteral("当前单据还未保存到数据库中，或者还未选择单据！请先保存当前单据或重新选择单据！");
+
+// The stock posting of an operation ends with it, however it ends.
+struct PostingEnd {
+    BillEngine& engine;
+    ~PostingEnd() { engine.EndPosting(); }
+};
 
 bool isStockChecked(int t)
 {
     return t > 10 && t < 60 && t != 56 && t != 58;
+}
+
+QStringList goodsCodes(const BillLines& lines, const clsMtl* assembly = nullptr)
+{
+    QStringList codes;
+    for (const auto& m : lines.goods)
+        codes << m->Code;
+    if (assembly)
+        codes << assembly->Code;
+    return codes;
+}
+
+// The lock that keeps the totals of the bill's party to one writer at a time
+// (a goods code never begins with the control character).
+QString partyLock(const clsOrder& o)
+{
+    return QStringLiteral("\x01party ") + o.CustomerCode;
+}
+
+// Debit and credit of a voucher's lines agree to the cent.
+bool isBalanced(const BillLines& lines)
+{
+    double debit = 0, credit = 0;
+    for (const auto& row : lines.cells) {
+        for (const auto& [key, text] : row) {
+            if (key.compare(QStringLiteral("DebitMoney"), Qt::CaseInsensitive) == 0)
+                debit += LeadingNumber(text);
+            else if (key.compare(QStringLiteral("CreditMoney"), Qt::CaseInsensitive) == 0)
+                credit += LeadingNumber(text);
+        }
+    }
+    return std::llround(debit * 100) == std::llround(credit * 100);
 }
 
 // Warehouse the lines of a stock bill move in, by its direction.
@@ -76,7 +118,8 @@ bool BillOps::lockGoods(const QStringList& codes)
     QStringList sorted = codes;
     sorted.removeDuplicates();
     std::sort(sorted.begin(), sorted.end());
-    // Stock and cost of one goods item are recounted by one writer at a time.
+    // Stock and cost of one goods item, and the totals of one party, are
+    // recounted by one writer at a time.
     for (const QString& c : sorted)
         if (!mConn.Execute(QStringLiteral("SELECT pg_advisory_xact_lock(7301, hashtext(?))"), {c}))
             return false;
@@ -137,7 +180,8 @@ bool BillOps::checkLines(clsOrder& order, BillLines& lines, OpOutcome& out)
         }
     }
     for (const Move& mv : moves) {
-        const auto r = CheckLineStock(mConn, mv.ck, *mv.line, mv.amount, order.Code, mEngine.options().AllowZeroKC);
+        const auto r = CheckLineStock(mConn, mv.ck, *mv.line, mv.amount, order.Code, mEngine.options().AllowZeroKC,
+                                      &mEngine.posting());
         if (r.ok)
             continue;
         if (r.message.isEmpty()) {
@@ -174,6 +218,8 @@ bool BillOps::saveProp(clsOrder& order, BillLines& lines, clsMtl* assembly, cons
     } else if (t == 36 || t == 44) {
         ok = mConn.Execute(QStringLiteral("Update JXC_IOCK Set YSFMoney=TotalPrice Where Code=?"), {order.Code})
           && mEngine.SaveMtls(order, lines, order.InOutType, warehouseByDirection(order));
+    } else if (t == 54) {
+        ok = mEngine.SavePDCJB(order, lines, order.InCK);
     } else if (t == 56) {
         order.InOutType = 1;
         ok = mEngine.SaveMtls(order, lines, 1, order.InCK);
@@ -190,22 +236,15 @@ bool BillOps::saveProp(clsOrder& order, BillLines& lines, clsMtl* assembly, cons
             ok = mEngine.UpdateRelOrderExec(order.RelBillCode, 4702, 0, &order);
     } else if (LineKindOf(t) == 2) {
         ok = mEngine.SaveFee(order.Code, lines, t, lineTable);
+    } else if (t == 5101) {
+        ok = mEngine.SaveCWDetail(order.Code, lines, lineTable);
     }
     if (!ok)
         return false;
 
     // What the old lines moved or referenced and the new ones do not.
-    if (LineKindOf(t) == 1 && t > 10) {
-        QSet<QString> done;
-        for (const auto& m : old.goods) {
-            const QString key = m->CKName.trimmed() + QChar(1) + m->Code;
-            if (m->CKName.trimmed().isEmpty() || done.contains(key))
-                continue;
-            done.insert(key);
-            if (!RecalcMtlStockInCK(mConn, m->CKName, *m))
-                return false;
-        }
-    }
+    if (LineKindOf(t) == 1 && t > 10 && !recountLines(order, old))
+        return false;
     QSet<QString> nowReferenced;
     for (const auto& m : lines.goods)
         nowReferenced.insert(m->RelBillCode);
@@ -265,14 +304,7 @@ bool BillOps::runModify(clsOrder& order, BillLines& lines, clsMtl* assembly, OpO
     BillLines old;
     if (!mEngine.LoadLines(order, old, true))
         return false;
-    QStringList codes;
-    for (const auto& m : lines.goods)
-        codes << m->Code;
-    for (const auto& m : old.goods)
-        codes << m->Code;
-    if (assembly)
-        codes << assembly->Code;
-    if (!lockGoods(codes))
+    if (!lockGoods(goodsCodes(lines, assembly) + goodsCodes(old)) || !mEngine.BeginPosting(order.Code))
         return false;
     if (!mEngine.EditOrder(order))
         return false;
@@ -302,6 +334,10 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly)
         refuse(out, QStringLiteral("no_lines"), QStringLiteral("单据没有数据，将无法保存！"));
         return out;
     }
+    if (t == 5101 && !isBalanced(lines)) {
+        refuse(out, QStringLiteral("unbalanced"), QStringLiteral("借贷不平衡，请重新输入借方或者贷方金额！"));
+        return out;
+    }
 
     db::Transaction tx(mConn);
     if (!tx.IsActive()) {
@@ -310,11 +346,7 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly)
     }
     // Every goods item the save may recount, the stored lines' included, is
     // locked at once, in one order.
-    QStringList codes;
-    for (const auto& m : lines.goods)
-        codes << m->Code;
-    if (assembly)
-        codes << assembly->Code;
+    QStringList codes = goodsCodes(lines, assembly);
     if (kind == 1 && t > 10) {
         if (const auto rs = mConn.OpenRecordset(
                 QStringLiteral("Select CLCode From ") + GetOrderDetailTable(t) + QStringLiteral(" Where BillCode=?"),
@@ -322,7 +354,8 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly)
             for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
                 codes << rs->Text(0);
     }
-    if (!lockGoods(codes)) {
+    codes << partyLock(order);
+    if (!lockGoods(codes) || (!order.Code.isEmpty() && !mEngine.BeginPosting(order.Code))) {
         failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
         return out;
     }
@@ -340,21 +373,7 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly)
             failed(out, QStringLiteral("ProcOrder"), QStringLiteral("保存失败"));
             return out;
         }
-        order.ID = current.ID;
-        order.CheckFlag = current.CheckFlag;
-        order.FlagE = current.FlagE;
-        if (!modifyGuards(order, out))
-            return out;
-        if (!runModify(order, lines, assembly, out)) {
-            failed(out, QStringLiteral("ProcOrder"), QStringLiteral("保存失败"));
-            return out;
-        }
-        if (!tx.Commit()) {
-            failed(out, QStringLiteral("ProcOrder"), QStringLiteral("保存失败"));
-            return out;
-        }
-        out.done = true;
-        out.messages.emplace_back(QStringLiteral("保存或修改单据成功！"), msgbox::Icon::Information);
+        modifyStored(order, current, lines, assembly, tx, out);
         return out;
     }
     order.OperType = 2;
@@ -362,7 +381,7 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly)
         const OrderInfo info = mSys ? InitOrderInfo(*mSys, t) : OrderInfo{};
         QString date = order.BillDate;
         order.Code = GetOrderCodeOn(mConn, mEngine.options().UserID, t, info.PreCode, info.Format, date);
-        if (order.Code.isEmpty()) {
+        if (order.Code.isEmpty() || !mEngine.BeginPosting(order.Code)) {
             failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
             return out;
         }
@@ -392,110 +411,98 @@ OpOutcome BillOps::modifyImpl(clsOrder& order, BillLines& lines, clsMtl* assembl
         // The Edit command on a bill that was never stored writes nothing.
         return out;
     }
+    modifyStored(order, current, lines, assembly, tx, out);
+    return out;
+}
+
+void BillOps::modifyStored(clsOrder& order, const clsOrder& current, BillLines& lines, clsMtl* assembly,
+                           db::Transaction& tx, OpOutcome& out)
+{
     order.ID = current.ID;
     order.CheckFlag = current.CheckFlag;
     order.FlagE = current.FlagE;
     if (!modifyGuards(order, out))
-        return out;
+        return;
     if (!runModify(order, lines, assembly, out) || !tx.Commit()) {
         failed(out, QStringLiteral("ProcOrder"), QStringLiteral("保存失败"));
-        return out;
+        return;
     }
     out.done = true;
     out.messages.emplace_back(QStringLiteral("保存或修改单据成功！"), msgbox::Icon::Information);
-    return out;
 }
 
 // Delete and void work on the stored head and lines, as the window shows them.
-OpOutcome BillOps::deleteImpl(clsOrder& order)
+bool BillOps::loadStored(clsOrder& order, OpOutcome& out, const QString& message)
 {
-    OpOutcome out;
-    const int t = order.OrderType();
-    db::Transaction tx(mConn);
-    if (!tx.IsActive()) {
-        failed(out, QStringLiteral("ProcOrder"), QStringLiteral("删除失败"));
-        return out;
-    }
     clsOrder stored;
-    if (order.Code.isEmpty() || !Load(stored, t, order.Code)) {
-        refuse(out, QStringLiteral("not_stored"), QStringLiteral("单据还未增加到数据库，无法删除！"));
-        return out;
+    if (order.Code.isEmpty() || !Load(stored, order.OrderType(), order.Code)) {
+        refuse(out, QStringLiteral("not_stored"), message);
+        return false;
     }
     order = std::move(stored);
-    order.OperType = 4;
-    QString text;
-    if (referenced(order, text, out, QStringLiteral("该单据已被引用，无法修改或删除！\r")))
-        return out;
-    if (order.CheckFlag == 1) {
-        refuse(out, QStringLiteral("audited"), QStringLiteral("该单据已被审核，无法修改或删除，请先反审！\r") + text);
-        return out;
-    }
-    if (order.FlagE > 0) {
-        refuse(out, QStringLiteral("executed"), QStringLiteral("该单据已经执行，无法修改或删除，请先反执行！\r") + text);
-        return out;
-    }
+    return true;
+}
+
+bool BillOps::unpost(clsOrder& order, bool voiding)
+{
+    const int t = order.OrderType();
     BillLines lines;
-    bool ok = mEngine.LoadLines(order, lines, true);
-    QStringList codes;
-    for (const auto& m : lines.goods)
-        codes << m->Code;
-    ok = ok && lockGoods(codes) && mEngine.DelOrder(order);
-    if (ok && (t == 31 || t == 33 || t == 41 || t == 42 || t == 51 || t == 71 || t == 81))
-        ok = mEngine.UpdateRelOrderInfo(order, lines);
-    if (ok && LineKindOf(t) == 1 && t > 10)
-        ok = recountLines(lines);
-    ok = ok && mEngine.UpdateCrmInfoByOrder(order);
-    if (!ok || !tx.Commit()) {
-        failed(out, QStringLiteral("ProcOrder"), QStringLiteral("删除失败"));
+    if (!mEngine.LoadLines(order, lines, true))
+        return false;
+    if (!lockGoods(goodsCodes(lines) << partyLock(order)) || !mEngine.BeginPosting(order.Code))
+        return false;
+    if (!(voiding ? mEngine.CancelOrder(order) : mEngine.DelOrder(order)))
+        return false;
+    if ((t == 31 || t == 33 || t == 41 || t == 42 || t == 51 || t == 71 || t == 81)
+        && !mEngine.UpdateRelOrderInfo(order, lines))
+        return false;
+    if (LineKindOf(t) == 1 && t > 10 && !recountLines(order, lines))
+        return false;
+    return mEngine.UpdateCrmInfoByOrder(order);
+}
+
+OpOutcome BillOps::takeBackImpl(clsOrder& order, bool voiding)
+{
+    OpOutcome out;
+    const QString failure = voiding ? QStringLiteral("作废失败") : QStringLiteral("删除失败");
+    db::Transaction tx(mConn);
+    if (!tx.IsActive()) {
+        failed(out, QStringLiteral("ProcOrder"), failure);
+        return out;
+    }
+    if (!loadStored(order, out,
+                    voiding ? QStringLiteral("单据还未增加到数据库，无法作废！") : QStringLiteral("单据还未增加到数据库，无法删除！")))
+        return out;
+    QString text;
+    if (referenced(order, text, out,
+                   voiding ? QStringLiteral("该单据已被引用，无法作废！\r") : QStringLiteral("该单据已被引用，无法修改或删除！\r")))
+        return out;
+    if (voiding) {
+        if (order.FlagE < 0) {
+            refuse(out, QStringLiteral("void_locked"), QStringLiteral("单据已经作废！"));
+            return out;
+        }
+        order.OperType = 9;
+    } else {
+        order.OperType = 4;
+        if (order.CheckFlag == 1) {
+            refuse(out, QStringLiteral("audited"), QStringLiteral("该单据已被审核，无法修改或删除，请先反审！\r") + text);
+            return out;
+        }
+        if (order.FlagE > 0) {
+            refuse(out, QStringLiteral("executed"), QStringLiteral("该单据已经执行，无法修改或删除，请先反执行！\r") + text);
+            return out;
+        }
+    }
+    if (!unpost(order, voiding) || !tx.Commit()) {
+        failed(out, QStringLiteral("ProcOrder"), failure);
         return out;
     }
     out.done = true;
     return out;
 }
 
-OpOutcome BillOps::voidImpl(clsOrder& order)
-{
-    OpOutcome out;
-    const int t = order.OrderType();
-    db::Transaction tx(mConn);
-    if (!tx.IsActive()) {
-        failed(out, QStringLiteral("ProcOrder"), QStringLiteral("作废失败"));
-        return out;
-    }
-    clsOrder stored;
-    if (order.Code.isEmpty() || !Load(stored, t, order.Code)) {
-        refuse(out, QStringLiteral("not_stored"), QStringLiteral("单据还未增加到数据库，无法作废！"));
-        return out;
-    }
-    order = std::move(stored);
-    QString text;
-    if (referenced(order, text, out, QStringLiteral("该单据已被引用，无法作废！\r")))
-        return out;
-    if (order.FlagE < 0) {
-        refuse(out, QStringLiteral("void_locked"), QStringLiteral("单据已经作废！"));
-        return out;
-    }
-    order.OperType = 9;
-    BillLines lines;
-    bool ok = mEngine.LoadLines(order, lines, true);
-    QStringList codes;
-    for (const auto& m : lines.goods)
-        codes << m->Code;
-    ok = ok && lockGoods(codes) && mEngine.CancelOrder(order);
-    if (ok && (t == 31 || t == 33 || t == 41 || t == 42 || t == 51 || t == 71 || t == 81))
-        ok = mEngine.UpdateRelOrderInfo(order, lines);
-    if (ok && LineKindOf(t) == 1 && t > 10)
-        ok = recountLines(lines);
-    ok = ok && mEngine.UpdateCrmInfoByOrder(order);
-    if (!ok || !tx.Commit()) {
-        failed(out, QStringLiteral("ProcOrder"), QStringLiteral("作废失败"));
-        return out;
-    }
-    out.done = true;
-    return out;
-}
-
-bool BillOps::recountLines(const BillLines& lines)
+bool BillOps::recountLines(const clsOrder& order, const BillLines& lines)
 {
     // Each stored line moved stock in its own warehouse, the assembled goods
     // of an assembly included.
@@ -505,7 +512,7 @@ bool BillOps::recountLines(const BillLines& lines)
         if (m->CKName.trimmed().isEmpty() || done.contains(key))
             continue;
         done.insert(key);
-        if (!RecalcMtlStockInCK(mConn, m->CKName, *m))
+        if (!mEngine.RecountStock(order.Code, m->CKName, *m))
             return false;
     }
     return true;
@@ -515,12 +522,8 @@ OpOutcome BillOps::auditImpl(clsOrder& order, int flag, const QString& advanceCo
 {
     OpOutcome out;
     db::Transaction tx(mConn);
-    clsOrder stored;
-    if (!tx.IsActive() || order.Code.isEmpty() || !Load(stored, order.OrderType(), order.Code)) {
-        refuse(out, QStringLiteral("not_stored"), QStringLiteral("还未选择单据！请选择单据！或先保存当前单据！"));
+    if (!tx.IsActive() || !loadStored(order, out, QStringLiteral("还未选择单据！请选择单据！或先保存当前单据！")))
         return out;
-    }
-    order = std::move(stored);
     if (flag == 1 && order.CheckFlag == 1) {
         refuse(out, QStringLiteral("already_audited"), QStringLiteral("已经审核不能再审核！"));
         return out;
@@ -563,58 +566,44 @@ OpOutcome BillOps::auditImpl(clsOrder& order, int flag, const QString& advanceCo
     return out;
 }
 
-OpOutcome BillOps::execImpl(clsOrder& order, int flag)
+OpOutcome BillOps::flagImpl(clsOrder& order, int flag, const FlagCommand& cmd)
 {
     OpOutcome out;
     db::Transaction tx(mConn);
-    clsOrder stored;
-    if (!tx.IsActive() || order.Code.isEmpty() || !Load(stored, order.OrderType(), order.Code)) {
-        refuse(out, QStringLiteral("not_stored"),
-               QStringLiteral("当前单据还未保存到数据库中，或者还未选择单据！请先保存当前单据或重新选择单据！"));
+    if (!tx.IsActive() || !loadStored(order, out, kNotChosen))
         return out;
-    }
-    order = std::move(stored);
-    if (order.FlagE < 0) {
+    int& current = cmd.column == QLatin1String("FlagE") ? order.FlagE : order.FlagF;
+    if (cmd.voidLocked && order.FlagE < 0) {
         refuse(out, QStringLiteral("void_locked"), QStringLiteral("单据已经作废！"));
         return out;
     }
-    if (flag == 1 && order.FlagE == 1) {
-        refuse(out, QStringLiteral("executed"), QStringLiteral("已经执行不能再执行！"));
+    if (flag == 1 && current == 1) {
+        refuse(out, QStringLiteral("executed"), cmd.again);
         return out;
     }
-    order.FlagE = flag;
-    if (!mEngine.SetHeadFlags(order, {QStringLiteral("FlagE")}, {flag}) || !tx.Commit()) {
-        failed(out, QStringLiteral("ProcExec"), QStringLiteral("无法完成此操作"));
+    current = flag;
+    if (!mEngine.SetHeadFlags(order, {cmd.column}, {flag}) || !tx.Commit()) {
+        failed(out, cmd.proc, QStringLiteral("无法完成此操作"));
         return out;
     }
     out.done = true;
-    out.messages.emplace_back(flag == 1 ? QStringLiteral("单据执行成功！") : QStringLiteral("单据反执行成功！"), msgbox::Icon::Information);
+    out.messages.emplace_back(flag == 1 ? cmd.done : cmd.undone, msgbox::Icon::Information);
     return out;
+}
+
+OpOutcome BillOps::execImpl(clsOrder& order, int flag)
+{
+    // Void bills cannot be executed.
+    return flagImpl(order, flag,
+                    {QStringLiteral("FlagE"), QStringLiteral("ProcExec"), QStringLiteral("已经执行不能再执行！"),
+                     QStringLiteral("单据执行成功！"), QStringLiteral("单据反执行成功！"), true});
 }
 
 OpOutcome BillOps::execfImpl(clsOrder& order, int flag)
 {
-    OpOutcome out;
-    db::Transaction tx(mConn);
-    clsOrder stored;
-    if (!tx.IsActive() || order.Code.isEmpty() || !Load(stored, order.OrderType(), order.Code)) {
-        refuse(out, QStringLiteral("not_stored"),
-               QStringLiteral("当前单据还未保存到数据库中，或者还未选择单据！请先保存当前单据或重新选择单据！"));
-        return out;
-    }
-    order = std::move(stored);
-    if (flag == 1 && order.FlagF == 1) {
-        refuse(out, QStringLiteral("executed"), QStringLiteral("已经引用不能再引用！"));
-        return out;
-    }
-    order.FlagF = flag;
-    if (!mEngine.SetHeadFlags(order, {QStringLiteral("FlagF")}, {flag}) || !tx.Commit()) {
-        failed(out, QStringLiteral("ProcExecF"), QStringLiteral("无法完成此操作"));
-        return out;
-    }
-    out.done = true;
-    out.messages.emplace_back(flag == 1 ? QStringLiteral("单据引用成功！") : QStringLiteral("单据反引用成功！"), msgbox::Icon::Information);
-    return out;
+    return flagImpl(order, flag,
+                    {QStringLiteral("FlagF"), QStringLiteral("ProcExecF"), QStringLiteral("已经引用不能再引用！"),
+                     QStringLiteral("单据引用成功！"), QStringLiteral("单据反引用成功！"), false});
 }
 
 OpOutcome BillOps::shown(OpOutcome out)
@@ -626,22 +615,26 @@ OpOutcome BillOps::shown(OpOutcome out)
 
 OpOutcome BillOps::Save(clsOrder& order, BillLines& lines, clsMtl* assembly)
 {
+    const PostingEnd end{mEngine};
     return shown(saveImpl(order, lines, assembly));
 }
 
 OpOutcome BillOps::Modify(clsOrder& order, BillLines& lines, clsMtl* assembly)
 {
+    const PostingEnd end{mEngine};
     return shown(modifyImpl(order, lines, assembly));
 }
 
 OpOutcome BillOps::Delete(clsOrder& order)
 {
-    return shown(deleteImpl(order));
+    const PostingEnd end{mEngine};
+    return shown(takeBackImpl(order, false));
 }
 
 OpOutcome BillOps::Void(clsOrder& order)
 {
-    return shown(voidImpl(order));
+    const PostingEnd end{mEngine};
+    return shown(takeBackImpl(order, true));
 }
 
 OpOutcome BillOps::Audit(clsOrder& order, int flag, const QString& advanceCode, const QString& date)
@@ -661,19 +654,13 @@ OpOutcome BillOps::ExecF(clsOrder& order, int flag)
 
 OpOutcome BillOps::BuildRelOrder(clsOrder& source, int requestedType, BillLines& lines, const QString& date)
 {
+    const PostingEnd end{mEngine};
     return shown(buildRelOrderImpl(source, requestedType, lines, date));
 }
 
 bool BillOps::removeBill(clsOrder& order)
 {
-    const int t = order.OrderType();
-    BillLines lines;
-    bool ok = mEngine.LoadLines(order, lines, true) && mEngine.DelOrder(order);
-    if (ok && (t == 31 || t == 33 || t == 41 || t == 42 || t == 51 || t == 71 || t == 81))
-        ok = mEngine.UpdateRelOrderInfo(order, lines);
-    if (ok && LineKindOf(t) == 1 && t > 10)
-        ok = recountLines(lines);
-    return ok && mEngine.UpdateCrmInfoByOrder(order);
+    return unpost(order, false);
 }
 
 OpOutcome BillOps::buildRelOrderImpl(clsOrder& source, int requestedType, BillLines& lines, const QString& date)
@@ -700,10 +687,7 @@ OpOutcome BillOps::buildRelOrderImpl(clsOrder& source, int requestedType, BillLi
         failed(out, QStringLiteral("BuildRelOrder"), QStringLiteral("无法完成此操作"));
         return out;
     }
-    QStringList codes;
-    for (const auto& m : lines.goods)
-        codes << m->Code;
-    bool ok = lockGoods(codes);
+    bool ok = lockGoods(goodsCodes(lines));
     for (const QString& g : generated) {
         clsOrder old;
         ok = ok && Load(old, g.section(QLatin1Char('|'), 1).toInt(), g.section(QLatin1Char('|'), 0, 0)) && removeBill(old);
@@ -746,7 +730,7 @@ OpOutcome BillOps::buildRelOrderImpl(clsOrder& source, int requestedType, BillLi
     head->Code = GetOrderCodeOn(mConn, mEngine.options().UserID, requestedType, info.PreCode, info.Format, day);
     head->BillDate = day;
     head->OperType = 2;
-    ok = ok && !head->Code.isEmpty() && mEngine.AddOrder(*head);
+    ok = ok && !head->Code.isEmpty() && mEngine.BeginPosting(head->Code) && mEngine.AddOrder(*head);
     for (auto& m : lines.goods) {
         m->RelBillCode = source.Code;
         m->RelOrderType = st;

@@ -18,6 +18,7 @@
 
 namespace db {
 class Connection;
+class Transaction;
 }
 class clsOrder;
 class clsMtl;
@@ -77,15 +78,31 @@ private:
     OpOutcome buildRelOrderImpl(clsOrder& source, int requestedType, BillLines& lines, const QString& date);
     // Deletes a stored bill with its posting, without the window's guards.
     bool removeBill(clsOrder& order);
+    // A flag column of the head set or cleared: the execute and reference commands.
+    struct FlagCommand {
+        QString column;
+        QString proc;
+        QString again;   // refusal when the flag is set already
+        QString done;    // message after setting
+        QString undone;  // message after clearing
+        bool voidLocked;  // refused on void bills
+    };
+    OpOutcome flagImpl(clsOrder& order, int flag, const FlagCommand& cmd);
     OpOutcome execfImpl(clsOrder& order, int flag);
     OpOutcome execImpl(clsOrder& order, int flag);
     OpOutcome auditImpl(clsOrder& order, int flag, const QString& advanceCode, const QString& date);
-    OpOutcome voidImpl(clsOrder& order);
-    OpOutcome deleteImpl(clsOrder& order);
+    // Delete (voiding false) or void of a stored bill, with their guards.
+    OpOutcome takeBackImpl(clsOrder& order, bool voiding);
     OpOutcome modifyImpl(clsOrder& order, BillLines& lines, clsMtl* assembly);
     OpOutcome saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly);
     bool lockGoods(const QStringList& codes);
-    bool recountLines(const BillLines& lines);
+    // Recounts each warehouse and goods the lines moved in.
+    bool recountLines(const clsOrder& order, const BillLines& lines);
+    // The stored head of the order's type and number into `order`; refuses
+    // with `message` when there is none.
+    bool loadStored(clsOrder& order, OpOutcome& out, const QString& message);
+    // Deletes (or voids) a stored bill and takes back all it posted.
+    bool unpost(clsOrder& order, bool voiding);
     // The line check of stock bills; false when the save stops.
     bool checkLines(clsOrder& order, BillLines& lines, OpOutcome& out);
     // Deletes and rewrites the lines and posts them; `old` are the lines the
@@ -94,6 +111,9 @@ private:
     bool referenced(const clsOrder& order, QString& text, OpOutcome& out, const QString& message);
     bool modifyGuards(clsOrder& order, OpOutcome& out);
     bool runModify(clsOrder& order, BillLines& lines, clsMtl* assembly, OpOutcome& out);
+    // A stored bill (`current` as stored) modified within `tx`: guards, writes, commit.
+    void modifyStored(clsOrder& order, const clsOrder& current, BillLines& lines, clsMtl* assembly,
+                      db::Transaction& tx, OpOutcome& out);
     void refuse(OpOutcome& out, const QString& reason, const QString& message, msgbox::Icon icon = msgbox::Icon::Exclamation);
     void failed(OpOutcome& out, const QString& proc, const QString& message);
 

@@ -5,7 +5,9 @@
 #include "bills/clsFee.h"
 #include "bills/clsOrder.h"
 #include "foundation/ErrorLog.h"
+#include "forms/SerialAdoRs.h"
 #include "foundation/NewId.h"
+#include "foundation/NumberText.h"
 #include "goods/StockLedger.h"
 #include "goods/clsMtl.h"
 #include "goods/RecordMapping.h"
@@ -15,6 +17,8 @@
 
 #include <QChar>
 #include <QDate>
+#include <QDateTime>
+#include <QTime>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -25,6 +29,33 @@
 #include <optional>
 
 namespace {
+
+// A grid cell's text as the value of a line table's column: numbers take the
+// text's leading number (0 when there is none), dates the text when it is a
+// date and today otherwise, anything else the text.
+QVariant CellValue(const db::Recordset& rs, int field, const QString& text)
+{
+    // Field classes: 1 number, 2 date.
+    switch (forms::FieldClassOf(rs, field)) {
+    case 1:
+        return LeadingNumber(text);
+    case 2: {
+        const QDateTime d = QDateTime::fromString(text.trimmed(), Qt::ISODate);
+        if (d.isValid())
+            return d;
+        const QDate day = QDate::fromString(text.trimmed(), Qt::ISODate);
+        return day.isValid() ? QDateTime(day, QTime()) : QDateTime(QDate::currentDate(), QTime());
+    }
+    default:
+        return text;
+    }
+}
+
+// Bill types whose incoming or returned goods average the cost price.
+bool averagesCost(int type)
+{
+    return type == 31 || type == 33 || type == 53 || type == 56;
+}
 
 QString notVoidLine(int dbVer)
 {
@@ -72,18 +103,8 @@ bool BillEngine::SaveMtls(clsOrder& order, BillLines& lines, int ioType, const Q
             line.CKName = ckName;
         }
         line.AmountExec = 0;
-        line.BillCode = order.Code;
-        const std::optional<int> newId = GetNewID(mConn, table);
-        if (!newId) {
-            logErr(QStringLiteral("SerailMtl"), table);
+        if (!newGoodsRow(proc, table, *rs, order, line, false))
             return false;
-        }
-        line.ID = *newId;
-        rs->AddNew();
-        line.Serial(false, *rs);
-        rs->SetValue(QStringLiteral("ID"), line.ID);
-        rs->SetValue(QStringLiteral("BillCode"), order.Code);
-        rs->SetValue(QStringLiteral("IsZZCX"), 0);
         if (!line.RelBillCode.isEmpty()) {
             rs->SetValue(QStringLiteral("RelBillCode"), line.RelBillCode);
             if (!relTypes.contains(line.RelBillCode)) {
@@ -95,11 +116,15 @@ bool BillEngine::SaveMtls(clsOrder& order, BillLines& lines, int ioType, const Q
             logErr(proc, QStringLiteral("cOrder"));
             return false;
         }
-        if (type > 10 && !UpdateStockByMtl(order, line))
+        // Each line averages the cost against the lines written before it;
+        // the stock is recounted once per warehouse and goods below.
+        if (type > 10 && averagesCost(type) && !CalcMtlCostPrice(order, line))
             return false;
         if (lineWritten)
             lineWritten(line.OrderNo);
     }
+    if (type > 10 && !UpdateStockByLines(order, lines))
+        return false;
     for (const QString& rel : relOrder) {
         if (!UpdateRelOrderExec(rel, type, relTypes.value(rel), &order) || !UpdateRelOrderFlag(rel, relTypes.value(rel)))
             return false;
@@ -115,29 +140,19 @@ bool BillEngine::SaveAssemblyLine(clsOrder& order, clsMtl& line)
         logErr(QStringLiteral("SerailMtl"), QStringLiteral("cOrder"));
         return false;
     }
-    line.BillCode = order.Code;
-    const std::optional<int> newId = GetNewID(mConn, table);
-    if (!newId) {
-        logErr(QStringLiteral("SerailMtl"), table);
-        return false;
-    }
-    line.ID = *newId;
     line.CKName = order.InCK;
     line.IOType = order.ZZCXType == 0 ? 1 : -1;
     line.OrderNo = 0;
-    rs->AddNew();
-    line.Serial(false, *rs);
-    rs->SetValue(QStringLiteral("ID"), line.ID);
-    rs->SetValue(QStringLiteral("BillCode"), order.Code);
+    if (!newGoodsRow(QStringLiteral("SerailMtl"), table, *rs, order, line, true))
+        return false;
     rs->SetValue(QStringLiteral("CKName"), order.InCK);
     rs->SetValue(QStringLiteral("IOType"), line.IOType);
-    rs->SetValue(QStringLiteral("IsZZCX"), 1);
     if (!rs->Update()) {
         logErr(QStringLiteral("SerailMtl"), QStringLiteral("cOrder"));
         return false;
     }
     // The assembled goods move in the head's warehouse in both directions.
-    if (!RecalcMtlStockInCK(mConn, order.InCK, line))
+    if (!RecountStock(order.Code, order.InCK, line))
         return false;
     return UpdateRelOrderByMtl(order, line);
 }
@@ -171,16 +186,21 @@ QStringList BillEngine::StockWarehouses(const clsOrder& order) const
 bool BillEngine::UpdateStockByMtl(clsOrder& order, clsMtl& line)
 {
     const int t = order.OrderType();
-    const bool averages = t == 31 || t == 33 || t == 53 || t == 56;
+    const bool averages = averagesCost(t);
     if (t == 53 && !CalcMtlCostPrice(order, line))
         return false;
     for (const QString& w : StockWarehouses(order)) {
-        if (!RecalcMtlStockInCK(mConn, w, line))
+        if (!RecountStock(order.Code, w, line))
             return false;
     }
     if (averages && t != 53 && !CalcMtlCostPrice(order, line))
         return false;
     return true;
+}
+
+bool BillEngine::RecountStock(const QString& billCode, const QString& ckName, clsMtl& line)
+{
+    return mPosting.Active(billCode) ? mPosting.Recount(ckName, line) : RecalcMtlStockInCK(mConn, ckName, line);
 }
 
 bool BillEngine::CalcMtlCostPrice(clsOrder& order, clsMtl& line)
@@ -190,14 +210,22 @@ bool BillEngine::CalcMtlCostPrice(clsOrder& order, clsMtl& line)
     const QString proc = QStringLiteral("CalcMtlCostPrice");
     // Stock of every other line of the goods, the lines of this bill written
     // before this one included: two lines of one goods weigh as one receipt.
-    const auto rs = mConn.OpenRecordset(
-        QStringLiteral("Select Sum(Amount*IOType) as SumAmount From v_cjIO Where CLCode=? And ID<>?"),
-        {line.Code, line.ID});
-    if (!rs) {
-        logErr(proc, QStringLiteral("cOrder"));
-        return false;
+    double s = 0;
+    if (mPosting.Active(order.Code)) {
+        if (!mPosting.StockBesideLine(line.Code, line.ID, s)) {
+            logErr(proc, QStringLiteral("cOrder"));
+            return false;
+        }
+    } else {
+        const auto rs = mConn.OpenRecordset(
+            QStringLiteral("Select Sum(Amount*IOType) as SumAmount From v_cjIO Where CLCode=? And ID<>?"),
+            {line.Code, line.ID});
+        if (!rs) {
+            logErr(proc, QStringLiteral("cOrder"));
+            return false;
+        }
+        s = rs->RecordCount() > 0 ? (rs->MoveFirst(), rs->Number(QStringLiteral("SumAmount"))) : 0;
     }
-    const double s = rs->RecordCount() > 0 ? (rs->MoveFirst(), rs->Number(QStringLiteral("SumAmount"))) : 0;
     const auto goods = mConn.OpenRecordset(QStringLiteral("Select CostPrice From Pub_CJB Where Code=?"), {line.Code});
     if (!goods) {
         logErr(proc, QStringLiteral("cOrder"));
@@ -224,16 +252,18 @@ bool BillEngine::UpdateStockByLines(clsOrder& order, const BillLines& lines)
 {
     if (order.OrderType() <= 10 || LineKindOf(order.OrderType()) != 1)
         return true;
-    QSet<QString> done;
+    QHash<QString, double> done;
     const QStringList warehouses = StockWarehouses(order);
     for (const auto& p : lines.goods) {
         for (const QString& w : warehouses) {
             const QString key = w.trimmed() + QChar(1) + p->Code;
-            if (done.contains(key))
+            if (const auto it = done.constFind(key); it != done.constEnd()) {
+                p->CurCkSumAmount = *it;
                 continue;
-            done.insert(key);
-            if (!RecalcMtlStockInCK(mConn, w, *p))
+            }
+            if (!RecountStock(order.Code, w, *p))
                 return false;
+            done.insert(key, p->CurCkSumAmount);
         }
     }
     return true;
@@ -267,6 +297,16 @@ bool BillEngine::UpdateRelOrderExec(const QString& relCode, int execType, int re
             logErr(proc, QStringLiteral("cMtl"));
         return rs != nullptr;
     };
+    // The referenced bill's executed quantity of one goods: `expr` summed over
+    // the valid executing lines.
+    auto storeExec = [&](const QString& expr, const QString& code) {
+        double q = 0;
+        return sum(QStringLiteral("Select Sum(") + expr + QStringLiteral(") From ") + execLines
+                       + QStringLiteral(" Where RelBillCode =? And CLCode =?") + filter,
+                   {relCode, code}, q)
+            && exec(proc, QStringLiteral("Update ") + relLines + QStringLiteral(" Set AmountExec=? Where BillCode =? And CLCode =?"),
+                    {q, relCode, code});
+    };
 
     if (execType == 33 || execType == 42) {
         if (relHead.isEmpty() || relLines.isEmpty())
@@ -294,13 +334,7 @@ bool BillEngine::UpdateRelOrderExec(const QString& relCode, int execType, int re
             if (doneGoods.contains(code))
                 continue;
             doneGoods.insert(code);
-            double back = 0;
-            if (!sum(QStringLiteral("Select Sum(Amount) As AmountExec From ") + execLines
-                         + QStringLiteral(" Where RelBillCode =? And CLCode =?") + filter,
-                     {relCode, code}, back))
-                return false;
-            if (!exec(proc, QStringLiteral("Update ") + relLines + QStringLiteral(" Set AmountExec=? Where BillCode =? And CLCode =?"),
-                      {back, relCode, code}))
+            if (!storeExec(QStringLiteral("Amount"), code))
                 return false;
         }
         if (mOpt.THAutoCalcDD == 1) {
@@ -331,13 +365,8 @@ bool BillEngine::UpdateRelOrderExec(const QString& relCode, int execType, int re
                     || !exec(proc, QStringLiteral("Update SC_JGDetail Set LYAmount=? Where BillCode=? And CLCode=?"),
                              {q, relCode, code}))
                     return false;
-            } else {
-                if (!sum(QStringLiteral("Select Sum(Amount-AmountExec) From ") + execLines
-                             + QStringLiteral(" Where RelBillCode =? And CLCode =?") + filter,
-                         {relCode, code}, q)
-                    || !exec(proc, QStringLiteral("Update ") + relLines + QStringLiteral(" Set AmountExec=? Where BillCode =? And CLCode =?"),
-                             {q, relCode, code}))
-                    return false;
+            } else if (!storeExec(QStringLiteral("Amount-AmountExec"), code)) {
+                return false;
             }
         }
         return true;
@@ -397,14 +426,8 @@ bool BillEngine::UpdateRelOrderExec(const QString& relCode, int execType, int re
         if (doneGoods.contains(code))
             continue;
         doneGoods.insert(code);
-        double q = 0;
-        if (!sum(QStringLiteral("Select Sum(Amount-AmountExec) As AmountExecEx From ") + execLines
-                     + QStringLiteral(" Where RelBillCode =? And CLCode =?") + filter,
-                 {relCode, code}, q))
-            return false;
-        if (relType != 4 && relType != 7
-            && !exec(proc, QStringLiteral("Update ") + relLines + QStringLiteral(" Set AmountExec=? Where BillCode =? And CLCode =?"),
-                     {q, relCode, code}))
+        // Material requirements (4, 7) keep no executed quantity.
+        if (relType != 4 && relType != 7 && !storeExec(QStringLiteral("Amount-AmountExec"), code))
             return false;
         if (relType == 1
             && !exec(proc, QStringLiteral("Update ") + relLines + QStringLiteral(" Set SJJHDate=? Where BillCode =? And CLCode =?"),
@@ -516,37 +539,78 @@ bool BillEngine::UpdateRelOrderByFee(const QString& relCode, int payType, int re
     return true;
 }
 
+std::unique_ptr<db::Recordset> BillEngine::clearLines(const QString& proc, const QString& table, const QString& billCode)
+{
+    if (!billCode.isNull()
+        && !exec(proc, QStringLiteral("Delete From ") + table + QStringLiteral(" Where BillCode =?"), {billCode}))
+        return nullptr;
+    auto rs = mConn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=2"));
+    if (!rs)
+        logErr(proc, QStringLiteral("cOrder"));
+    return rs;
+}
+
+bool BillEngine::newLineRow(const QString& proc, const QString& table, db::Recordset& rs, int& id)
+{
+    const std::optional<int> newId = GetNewID(mConn, table);
+    if (!newId) {
+        logErr(proc, table);
+        return false;
+    }
+    id = *newId;
+    rs.AddNew();
+    return true;
+}
+
+bool BillEngine::newGoodsRow(const QString& proc, const QString& table, db::Recordset& rs, const clsOrder& order,
+                             clsMtl& line, bool assembled)
+{
+    line.BillCode = order.Code;
+    if (!newLineRow(proc, table, rs, line.ID))
+        return false;
+    line.Serial(false, rs);
+    rs.SetValue(QStringLiteral("ID"), line.ID);
+    rs.SetValue(QStringLiteral("BillCode"), order.Code);
+    rs.SetValue(QStringLiteral("IsZZCX"), assembled ? 1 : 0);
+    return true;
+}
+
+bool BillEngine::storeRow(const QString& proc, db::Recordset& rs)
+{
+    if (rs.Update())
+        return true;
+    logErr(proc, QStringLiteral("cOrder"));
+    return false;
+}
+
+bool BillEngine::writeFee(const QString& proc, const QString& table, db::Recordset& rs, const QString& billCode,
+                          clsFee& fee, bool withKind)
+{
+    fee.BillCode = billCode;
+    if (!newLineRow(proc, table, rs, fee.ID))
+        return false;
+    fee.Serial(false, rs);
+    if (withKind) {
+        rs.SetValue(QStringLiteral("FeeType"), fee.FeeType);
+        rs.SetValue(QStringLiteral("FeeName"), fee.FeeName);
+        rs.SetValue(QStringLiteral("RelOrderType"), fee.RelOrderType);
+    }
+    rs.SetValue(QStringLiteral("BillCode"), billCode);
+    rs.SetValue(QStringLiteral("ID"), fee.ID);
+    rs.SetValue(QStringLiteral("EditFlag"), 0);
+    return storeRow(proc, rs);
+}
+
 bool BillEngine::SaveFee(const QString& billCode, BillLines& lines, int orderType, const QString& table)
 {
     const QString proc = QStringLiteral("SaveFee");
-    if (!exec(proc, QStringLiteral("Delete From ") + table + QStringLiteral(" Where BillCode =?"), {billCode}))
+    auto rs = clearLines(proc, table, billCode);
+    if (!rs)
         return false;
-    auto rs = mConn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=2"));
-    if (!rs) {
-        logErr(proc, QStringLiteral("cOrder"));
-        return false;
-    }
     for (auto& p : lines.fees) {
         clsFee& fee = *p;
-        fee.BillCode = billCode;
-        const std::optional<int> newId = GetNewID(mConn, table);
-        if (!newId) {
-            logErr(proc, table);
+        if (!writeFee(proc, table, *rs, billCode, fee, true))
             return false;
-        }
-        fee.ID = *newId;
-        rs->AddNew();
-        fee.Serial(false, *rs);
-        rs->SetValue(QStringLiteral("FeeType"), fee.FeeType);
-        rs->SetValue(QStringLiteral("FeeName"), fee.FeeName);
-        rs->SetValue(QStringLiteral("BillCode"), billCode);
-        rs->SetValue(QStringLiteral("ID"), fee.ID);
-        rs->SetValue(QStringLiteral("RelOrderType"), fee.RelOrderType);
-        rs->SetValue(QStringLiteral("EditFlag"), 0);
-        if (!rs->Update()) {
-            logErr(proc, QStringLiteral("cOrder"));
-            return false;
-        }
         if (!fee.RelBillCode.isEmpty() && !UpdateRelOrderByFee(fee.RelBillCode, orderType, fee.RelOrderType, fee.Remark))
             return false;
     }
@@ -556,27 +620,57 @@ bool BillEngine::SaveFee(const QString& billCode, BillLines& lines, int orderTyp
 bool BillEngine::AddFee(const QString& billCode, clsFee& fee, const QString& table)
 {
     const QString proc = QStringLiteral("AddFee");
-    if (!exec(proc, QStringLiteral("Delete From ") + table + QStringLiteral(" Where BillCode =?"), {billCode}))
+    auto rs = clearLines(proc, table, billCode);
+    return rs && writeFee(proc, table, *rs, billCode, fee, false);
+}
+
+bool BillEngine::SaveCWDetail(const QString& billCode, const BillLines& lines, const QString& table)
+{
+    const QString proc = QStringLiteral("SaveCWDetail");
+    auto rs = clearLines(proc, table, billCode);
+    if (!rs)
         return false;
-    auto rs = mConn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=2"));
-    if (!rs) {
-        logErr(proc, QStringLiteral("cOrder"));
-        return false;
+    for (const auto& row : lines.cells) {
+        int id = 0;
+        if (!newLineRow(proc, table, *rs, id))
+            return false;
+        for (const auto& [key, text] : row) {
+            const int i = rs->FieldIndex(key);
+            if (i < 0)
+                continue;  // a grid column that is no field of the table
+            rs->SetValue(rs->FieldName(i), CellValue(*rs, i, text));
+        }
+        rs->SetValue(QStringLiteral("BillCode"), billCode);
+        rs->SetValue(QStringLiteral("ID"), id);
+        if (!storeRow(proc, *rs))
+            return false;
     }
-    fee.BillCode = billCode;
-    const std::optional<int> newId = GetNewID(mConn, table);
-    if (!newId) {
-        logErr(proc, table);
+    return true;
+}
+
+bool BillEngine::SavePDCJB(clsOrder& order, BillLines& lines, const QString& ckName)
+{
+    const QString proc = QStringLiteral("SavePDCJB");
+    const QString table = GetOrderDetailTable(order.OrderType());
+    // The caller has removed the stored lines.
+    auto rs = clearLines(proc, table, QString());
+    if (!rs)
         return false;
-    }
-    fee.ID = *newId;
-    rs->AddNew();
-    fee.Serial(false, *rs);
-    rs->SetValue(QStringLiteral("ID"), fee.ID);
-    rs->SetValue(QStringLiteral("EditFlag"), 0);
-    if (!rs->Update()) {
-        logErr(proc, QStringLiteral("cOrder"));
-        return false;
+    int no = 0;
+    for (auto& p : lines.goods) {
+        clsMtl& line = *p;
+        line.BillCode = order.Code;
+        line.CKName = ckName;
+        line.OrderNo = ++no;
+        if (!newGoodsRow(proc, table, *rs, order, line, false))
+            return false;
+        rs->SetValue(QStringLiteral("CKName"), ckName);
+        if (!storeRow(proc, *rs))
+            return false;
+        // A goods code that names no goods changes nothing.
+        if (order.OrderType() == 54
+            && !exec(proc, QStringLiteral("Update Pub_CJB Set SalePrice=? Where Code=?"), {line.PriceNew, line.Code}))
+            return false;
     }
     return true;
 }

@@ -7,6 +7,14 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QStringList>
+#include <QMetaType>
+#include <QVariant>
+
+#include <vector>
+
 namespace {
 
 const QString kPrintModule = QStringLiteral("mdlJXC");
@@ -20,7 +28,102 @@ void addFirstRow(QHash<QString, QString>& parm, db::Recordset* rs, const QString
         parm.insert(prefix + rs->FieldName(i).toLower(), mapping::ColumnText(rs->Value(i)));
 }
 
+// "(BillCode=? Or BillCode=? ...)" over the codes, bound into `params`.
+QString billCodeList(const QStringList& codes, QVariantList& params)
+{
+    QStringList terms;
+    for (const QString& c : codes) {
+        terms << QStringLiteral("BillCode=?");
+        params << c;
+    }
+    return QStringLiteral("(") + terms.join(QStringLiteral(" Or ")) + QStringLiteral(")");
+}
+
 }  // namespace
+
+std::unique_ptr<db::Recordset> BuildPrintHeadSql(db::Connection& conn, const FrontDeskPrint& desk, const QString& headTable)
+{
+    const PrintRoom& r = desk.room;
+    // The extra columns in order: name, amount or text. Values are bound in
+    // the order of the columns.
+    struct Extra {
+        const char* column;
+        QVariant value;
+    };
+    std::vector<Extra> extras;
+    QString tableColumns;
+    QString table = headTable;
+    QString guestBill = r.BillCode;
+    bool severalBills = false;
+    if (desk.msgId == 1164) {
+        table = QStringLiteral("Hotel_BKKD");
+        extras = {{"CodeList", r.ChildCodeList}};
+    } else if (desk.msgId == 1165) {
+        table = QStringLiteral("Hotel_YJGL");
+        extras = {{"CodeList", r.ChildCodeList}};
+        tableColumns = QStringLiteral("TotalPrice As YJMoney, ");
+    } else if (desk.msgId == 1166 && r.FlagF == 3) {
+        // Several guest bills settled together: the left grid lists them.
+        if (desk.leftBillCodes.isEmpty())
+            return nullptr;
+        table = QStringLiteral("Hotel_BKKD");
+        severalBills = true;
+        extras = {{"GZMoney", r.GZMoney}, {"ZLMoney", r.ZLMoney}, {"YHMoney", r.YHMoney}, {"YJMoney", r.YJMoney},
+                  {"BKZFMoney", r.BKZFMoney}};
+    } else if (desk.msgId == 1166 && desk.saved) {
+        extras = {{"GZMoney", r.GZMoney}, {"BeginDate", r.BeginDate}, {"ZLMoney", r.ZLMoney}, {"YJMoney", r.YJMoney},
+                  {"BKZFMoney", r.BKZFMoney}};
+    } else if (desk.msgId == 1166) {
+        table = QStringLiteral("Hotel_BKKD");
+        guestBill = desk.sourceBillCode;
+        extras = {{"TotalSumHK", r.TotalSumHK}, {"TotalPrice", r.TotalPrice}, {"ZLMoney", r.ZLMoney},
+                  {"YHMoney", r.YHMoney}, {"YJMoney", r.YJMoney}, {"BKZFMoney", r.BKZFMoney}};
+    } else {
+        extras = {{"YJMoney", r.YJMoney}, {"CodeList", desk.lineCodes.join(QLatin1Char(','))}};
+    }
+    if (!db::sql::IsIdentifier(table))
+        return nullptr;
+    QString sql = QStringLiteral("SELECT ");
+    QVariantList params;
+    for (const Extra& e : extras) {
+        const bool number = e.value.typeId() == QMetaType::Double;
+        sql += (number ? QStringLiteral("CAST(? AS NUMERIC) As ") : QStringLiteral("CAST(? AS VARCHAR(255)) As "))
+             + QLatin1String(e.column) + QStringLiteral(", ");
+        params << e.value;
+    }
+    sql += tableColumns + QStringLiteral("%1.* FROM %1 WHERE %1.Code=? And ").arg(table);
+    params << r.Code;
+    if (severalBills) {
+        sql += billCodeList(desk.leftBillCodes, params);
+    } else {
+        sql += QStringLiteral("BillCode=?");
+        params << guestBill;
+    }
+    return conn.OpenRecordset(sql, params);
+}
+
+PrintQuery BuildPrintLineSql(const FrontDeskPrint& desk, const QString& lineTable)
+{
+    PrintQuery q;
+    if (!db::sql::IsIdentifier(lineTable))
+        return q;
+    const QString guestBill = desk.sourceBillCode.isEmpty() ? desk.room.BillCode : desk.sourceBillCode;
+    QString where;
+    if (desk.msgId == 1166 && !desk.leftBillCodes.isEmpty()) {
+        where = billCodeList(desk.leftBillCodes, q.params);
+    } else {
+        where = QStringLiteral("BillCode=?");
+        q.params << guestBill;
+    }
+    q.sql = QStringLiteral("SELECT *, OriginPrice*Amount As SumHK, Amount*(OriginPrice-Price) As SumYH FROM %1 Where ")
+                .arg(lineTable)
+          + where;
+    // Rooms (goods kind 2) never print among the unprinted lines.
+    if (desk.unprintedOnly)
+        q.sql += QStringLiteral(" And PrintFlag=0 And MtlType<>2");
+    q.sql += desk.byGroup ? QStringLiteral(" Order By GroupName, OrderNo") : QStringLiteral(" Order By OrderNo");
+    return q;
+}
 
 std::unique_ptr<db::Recordset> BuildPrintHeadSql(db::Connection& conn, const clsOrder& order, const QString& t)
 {

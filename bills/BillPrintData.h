@@ -1,12 +1,13 @@
 #pragma once
 // The data a bill's print template reads: the head row with the names of its
 // receipt, payment and refund kinds, the line rows, and the report
-// parameters (vendor or customer, company information, assembled goods).
-// Front-desk guest bills are printed by the front desk itself.
+// parameters (vendor or customer, company information, assembled goods);
+// and the same for the front desk's guest bills of rooms and tables.
 
 #include <memory>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
@@ -34,3 +35,38 @@ PrintQuery BuildPrintLineSql(const clsOrder& order, const QString& lineTable, bo
 // "l_" + company-information code, and for assembly bills "zz_" + field of the
 // assembled goods and "zz_zzcxtype".
 QHash<QString, QString> BuildRptParm(db::Connection& conn, const clsOrder& order, const QString& lineTable);
+
+// The room or table the front desk serves, with the amounts its guest bill
+// prints.
+struct PrintRoom {
+    QString Code;
+    QString BillCode;
+    QString ChildCodeList;  // codes of the rooms joined to it
+    QString BeginDate;
+    int FlagF = 0;  // 3: several guest bills settled together
+    double GZMoney = 0;
+    double ZLMoney = 0;
+    double YHMoney = 0;
+    double YJMoney = 0;
+    double BKZFMoney = 0;
+    double TotalSumHK = 0;
+    double TotalPrice = 0;
+};
+
+// What the bill window in front-desk mode tells the print.
+struct FrontDeskPrint {
+    int msgId = 0;  // 1164 booking, 1165 deposit, 1166 check-out
+    bool saved = false;
+    PrintRoom room;              // the room served
+    QString sourceBillCode;      // guest bill of the room the window was opened for
+    QStringList leftBillCodes;   // the left grid's "BillCode" cells
+    QStringList lineCodes;       // the line grid's "Code" cells (empty without that column)
+    bool unprintedOnly = false;  // only lines not printed yet, rooms left out
+    bool byGroup = false;        // print by goods group
+};
+
+// The head data set of a guest bill; nullptr when the query fails, and when
+// a check-out of several guest bills has none in its list.
+std::unique_ptr<db::Recordset> BuildPrintHeadSql(db::Connection& conn, const FrontDeskPrint& desk, const QString& headTable);
+// The line data set of a guest bill.
+PrintQuery BuildPrintLineSql(const FrontDeskPrint& desk, const QString& lineTable);

@@ -223,6 +223,9 @@ private:
         m->CostPrice = num(l, "cost_price", cost);
         if (l.contains(QStringLiteral("jf")))
             m->JF = num(l, "jf");
+        // A price-adjustment line shows the current sale price until one is typed.
+        m->PriceNew = num(l, "price_new",
+                          acc.Scalar(QStringLiteral("Select SalePrice From Pub_CJB Where Code=?"), {code}).toDouble());
         m->SetAmount(num(l, "amount"));
         return m;
     }
@@ -460,11 +463,14 @@ QJsonObject State(db::Connection& acc)
                                      {QStringLiteral("Amount"), rs->Number(QStringLiteral("Amount"))}});
     state.insert(QStringLiteral("stock"), stock);
 
-    QJsonObject cost;
-    if (const auto rs = acc.OpenRecordset(QStringLiteral("Select Code, CostPrice From Pub_CJB Order By ID")))
-        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+    QJsonObject cost, sale;
+    if (const auto rs = acc.OpenRecordset(QStringLiteral("Select Code, CostPrice, SalePrice From Pub_CJB Order By ID")))
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
             cost.insert(rs->Text(QStringLiteral("Code")), rs->Number(QStringLiteral("CostPrice")));
+            sale.insert(rs->Text(QStringLiteral("Code")), rs->Number(QStringLiteral("SalePrice")));
+        }
     state.insert(QStringLiteral("cost"), cost);
+    state.insert(QStringLiteral("sale"), sale);
 
     QJsonObject bills;
     const QStringList headNumbers{QStringLiteral("OrderType"), QStringLiteral("InOutType"), QStringLiteral("TotalPrice"),

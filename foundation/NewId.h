@@ -7,6 +7,7 @@
 // the row in the same transaction therefore never hands out an id that
 // another user is about to insert. Outside a transaction nothing is locked.
 
+#include <QDate>
 #include <QString>
 
 #include <optional>
@@ -15,10 +16,6 @@ namespace db {
 class Connection;
 }
 
-// Year and month that GetNewIDOfMonth counts in; nothing sets them, so it gives 1.
-inline int gIdYear = 0;
-inline int gIdMonth = 0;
-
 // A value beyond the 32-bit range is logged and counts as a failed query.
 // Largest and smallest value of the field (empty: "ID"); 0 for an empty table or a failed query.
 int GetMaxValue(db::Connection& conn, const QString& tableName, const QString& fieldName = {});
@@ -26,6 +23,8 @@ int GetMinValue(db::Connection& conn, const QString& tableName, const QString& f
 // Largest value plus 1; 1 for an empty table; nothing (logged) for a failed
 // query, which the caller must not take for an empty table.
 std::optional<int> GetNewID(db::Connection& conn, const QString& tableName, const QString& fieldName = {});
-// Largest value plus 1 among the rows whose BillDate lies in gIdYear/gIdMonth;
-// 1 when there is none; nothing (logged) for a failed query.
-std::optional<int> GetNewIDOfMonth(db::Connection& conn, const QString& tableName, const QString& fieldName = {});
+// Largest value plus 1 among the rows whose BillDate lies in the year and
+// month of `billDate` (the new bill's date); 1 when there is none; nothing
+// (logged) for a failed query.
+std::optional<int> GetNewIDOfMonth(db::Connection& conn, const QString& tableName, const QString& fieldName = {},
+                                   const QDate& billDate = QDate::currentDate());

@@ -7,7 +7,12 @@
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
 
+#include <QChar>
+#include <QHash>
 #include <QVariant>
+
+#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -38,12 +43,20 @@ bool LedgerStock(db::Connection& conn, const QString& ckName, const QString& cod
 }
 
 StockCheckResult CheckLineStock(db::Connection& conn, const QString& ckName, clsMtl& line, double amount,
-                                const QString& billCode, int allowZeroKC)
+                                const QString& billCode, int allowZeroKC, StockPosting* posting)
 {
     StockCheckResult r;
-    const QString sql = QStringLiteral(
-        "Select Sum(Amount*IOType) as SumAmount From v_cjIO Where CkName=? And CLCode=? And BillCode<>?");
-    if (!ledgerSum(conn, sql, {ckName, line.Code, billCode}, r.stock)) {
+    // A bill not numbered yet has no lines to leave out (and an empty number
+    // may reach the server as NULL, which would leave out every line).
+    QString sql = QStringLiteral("Select Sum(Amount*IOType) as SumAmount From v_cjIO Where CkName=? And CLCode=?");
+    QVariantList params{ckName, line.Code};
+    if (!billCode.isEmpty()) {
+        sql += QStringLiteral(" And BillCode<>?");
+        params << billCode;
+    }
+    const bool read = posting && posting->Active(billCode) ? posting->OtherStock(ckName, line.Code, r.stock)
+                                                           : ledgerSum(conn, sql, params, r.stock);
+    if (!read) {
         WriteErrLog(kStockModule, QStringLiteral("IsValidMtlEx"), sql, conn.LastErrorText());
         r.ok = false;
         return r;
@@ -87,28 +100,188 @@ bool IsValidMtlEx(db::Connection& conn, const QString& ckName, clsMtl& line, int
     return r.ok;
 }
 
-bool RecalcMtlStockInCK(db::Connection& conn, const QString& ckName, clsMtl& line)
+bool StoreStock(db::Connection& conn, const QString& ckName, const QString& code, double amount)
 {
     const QString w = ckName.trimmed();
-    double s = 0;
-    if (!LedgerStock(conn, w, line.Code, {}, s)) {
-        WriteErrLog(kStockModule, QStringLiteral("RecalcMtlStockInCK"), line.Code, conn.LastErrorText());
-        return false;
-    }
-    line.CurCkSumAmount = s;
     if (!conn.Execute(QStringLiteral("Update JXC_CKCJB Set GG='1', Amount=? Where CKName=? And CLCode=?"),
-                      {s, w, line.Code})) {
-        WriteErrLog(kStockModule, QStringLiteral("RecalcMtlStockInCK"), line.Code, conn.LastErrorText());
+                      {amount, w, code})) {
+        WriteErrLog(kStockModule, QStringLiteral("RecalcMtlStockInCK"), code, conn.LastErrorText());
         return false;
     }
     if (conn.RowsAffected() > 0)
         return true;
     if (!conn.Execute(QStringLiteral("Insert Into JXC_CKCJB (CKName, CLCode, Amount, GG) Values (?,?,?,'1')"),
-                      {w, line.Code, s})) {
-        WriteErrLog(kStockModule, QStringLiteral("RecalcMtlStockInCK"), line.Code, conn.LastErrorText());
+                      {w, code, amount})) {
+        WriteErrLog(kStockModule, QStringLiteral("RecalcMtlStockInCK"), code, conn.LastErrorText());
         return false;
     }
     return true;
+}
+
+bool RecalcMtlStockInCK(db::Connection& conn, const QString& ckName, clsMtl& line)
+{
+    double s = 0;
+    if (!LedgerStock(conn, ckName.trimmed(), line.Code, {}, s)) {
+        WriteErrLog(kStockModule, QStringLiteral("RecalcMtlStockInCK"), line.Code, conn.LastErrorText());
+        return false;
+    }
+    line.CurCkSumAmount = s;
+    return StoreStock(conn, ckName, line.Code, s);
+}
+
+// ---------------------------------------------------------------- postings of one bill
+
+namespace {
+
+QString moveKey(const QString& ckName, const QString& code)
+{
+    return ckName + QChar(1) + code;
+}
+
+void compare(double quick, double full)
+{
+    if (std::abs(quick - full) > 1e-6)
+        ++StockPosting::mismatches;
+}
+
+}  // namespace
+
+bool StockPosting::billMoves(QHash<QString, double>& moves)
+{
+    // Only the bill's number in the condition: the look-up goes by the
+    // bill's lines, never by the goods' history.
+    const auto rs = mConn->OpenRecordset(
+        QStringLiteral("Select CKName, CLCode, Sum(Amount*IOType) As S From v_cjkc Where BillCode=? Group By CKName, CLCode"),
+        {mBill});
+    if (!rs) {
+        WriteErrLog(kStockModule, QStringLiteral("StockPosting"), mBill, mConn->LastErrorText());
+        return false;
+    }
+    moves.clear();
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+        moves.insert(moveKey(rs->Text(0), rs->Text(1)), rs->Number(QStringLiteral("S")));
+    return true;
+}
+
+bool StockPosting::Begin(db::Connection& conn, const QString& billCode)
+{
+    End();
+    mConn = &conn;
+    mBill = billCode;
+    if (billMoves(mBefore))
+        return true;
+    End();
+    return false;
+}
+
+void StockPosting::End()
+{
+    mConn = nullptr;
+    mBill.clear();
+    mBefore.clear();
+    mOthers.clear();
+}
+
+bool StockPosting::loadGoods(const QString& code)
+{
+    if (mOthers.contains(code))
+        return true;
+    const auto rs = mConn->OpenRecordset(QStringLiteral("Select CKName, Amount From JXC_CKCJB Where CLCode=?"), {code});
+    if (!rs) {
+        WriteErrLog(kStockModule, QStringLiteral("StockPosting"), code, mConn->LastErrorText());
+        return false;
+    }
+    QHash<QString, double> others;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        const QString ck = rs->Text(0);
+        others.insert(ck, rs->Number(QStringLiteral("Amount")) - mBefore.value(moveKey(ck, code)));
+    }
+    // A warehouse the bill moved in without a stored row: from the ledger.
+    for (auto it = mBefore.cbegin(); it != mBefore.cend(); ++it) {
+        const QString ck = it.key().section(QChar(1), 0, 0);
+        if (it.key().section(QChar(1), 1) != code || others.contains(ck))
+            continue;
+        double s = 0;
+        if (!LedgerStock(*mConn, ck, code, mBill, s)) {
+            WriteErrLog(kStockModule, QStringLiteral("StockPosting"), code, mConn->LastErrorText());
+            return false;
+        }
+        others.insert(ck, s);
+    }
+    mOthers.insert(code, others);
+    return true;
+}
+
+bool StockPosting::OtherStock(const QString& ckName, const QString& code, double& stock)
+{
+    if (!loadGoods(code))
+        return false;
+    auto& others = mOthers[code];
+    const auto it = others.constFind(ckName);
+    if (it != others.constEnd()) {
+        stock = *it;
+    } else {
+        // A warehouse new to the goods in this operation: its few movements.
+        if (!LedgerStock(*mConn, ckName, code, mBill, stock)) {
+            WriteErrLog(kStockModule, QStringLiteral("StockPosting"), code, mConn->LastErrorText());
+            return false;
+        }
+        others.insert(ckName, stock);
+    }
+    if (verify) {
+        double full = 0;
+        LedgerStock(*mConn, ckName, code, mBill, full);
+        compare(stock, full);
+    }
+    return true;
+}
+
+bool StockPosting::OtherStockAll(const QString& code, double& stock)
+{
+    if (!loadGoods(code))
+        return false;
+    stock = 0;
+    for (double s : std::as_const(mOthers[code]))
+        stock += s;
+    return true;
+}
+
+bool StockPosting::StockBesideLine(const QString& code, int lineId, double& stock)
+{
+    if (!OtherStockAll(code, stock))
+        return false;
+    const auto rs = mConn->OpenRecordset(QStringLiteral("Select ID, CLCode, Amount*IOType As S From v_cjIO Where BillCode=?"),
+                                         {mBill});
+    if (!rs) {
+        WriteErrLog(kStockModule, QStringLiteral("StockPosting"), code, mConn->LastErrorText());
+        return false;
+    }
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+        if (rs->Text(1) == code && rs->Int(QStringLiteral("ID")) != lineId)
+            stock += rs->Number(QStringLiteral("S"));
+    if (verify) {
+        const auto full = mConn->OpenRecordset(
+            QStringLiteral("Select Sum(Amount*IOType) From v_cjIO Where CLCode=? And ID<>?"), {code, lineId});
+        compare(stock, full && full->RecordCount() > 0 ? (full->MoveFirst(), full->Number(full->FieldName(0))) : 0);
+    }
+    return true;
+}
+
+bool StockPosting::Recount(const QString& ckName, clsMtl& line)
+{
+    const QString w = ckName.trimmed();
+    double others = 0;
+    QHash<QString, double> now;
+    if (!OtherStock(w, line.Code, others) || !billMoves(now))
+        return false;
+    const double s = others + now.value(moveKey(w, line.Code));
+    if (verify) {
+        double full = 0;
+        LedgerStock(*mConn, w, line.Code, {}, full);
+        compare(s, full);
+    }
+    line.CurCkSumAmount = s;
+    return StoreStock(*mConn, w, line.Code, s);
 }
 
 bool UpdateCKKC(db::Connection& conn, const QString& ckName, clsMtl& line, const QString& billCode)

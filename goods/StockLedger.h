@@ -3,6 +3,7 @@
 // the check of bill lines before a save, the recount of the stored stock in
 // JXC_CKCJB and the book stock of stocktaking lines.
 
+#include <QHash>
 #include <QString>
 
 namespace db {
@@ -22,9 +23,11 @@ struct StockCheckResult {
 // `line` in `ckName` against the stock of every bill but `billCode`. Sets the
 // line's CurCkSumAmount, UpAmount, DownAmount and KCFlag. Refuses stock below
 // zero unless allowZeroKC; goods kinds 1, 2 and 6 are never refused. A failed
-// query refuses without a message (logged).
+// query refuses without a message (logged). With the bill's posting the
+// stock of the other bills comes from it.
+class StockPosting;
 StockCheckResult CheckLineStock(db::Connection& conn, const QString& ckName, clsMtl& line, double amount,
-                                const QString& billCode, int allowZeroKC);
+                                const QString& billCode, int allowZeroKC, StockPosting* posting = nullptr);
 
 // IsValidMtlEx: one line with its direction, the message shown on refusal.
 bool IsValidMtlEx(db::Connection& conn, const QString& ckName, clsMtl& line, int direction, int allowZeroKC);
@@ -38,6 +41,51 @@ bool LedgerStock(db::Connection& conn, const QString& ckName, const QString& cod
 // from the ledger, adding the row when missing. Sets CurCkSumAmount. False
 // when a statement failed (logged).
 bool RecalcMtlStockInCK(db::Connection& conn, const QString& ckName, clsMtl& line);
+
+// The stock postings of one bill in one operation. What the bill moved
+// before the operation is taken first; the stock of every other bill in a
+// warehouse is then the stored stock less that, and a recount adds what the
+// bill's lines move now. A save therefore reads the bill's own lines, never
+// the goods' whole history; a warehouse without a stored row is counted from
+// the ledger. Begin it after the goods are locked and before the bill's lines
+// change; every write of the stored stock of those goods must go through it
+// until the operation ends.
+class StockPosting {
+public:
+    // False when the query failed (logged).
+    bool Begin(db::Connection& conn, const QString& billCode);
+    void End();
+    bool Active(const QString& billCode) const { return mConn && !mBill.isEmpty() && mBill == billCode; }
+
+    // Stock of every bill but this one, in one warehouse or in all.
+    bool OtherStock(const QString& ckName, const QString& code, double& stock);
+    bool OtherStockAll(const QString& code, double& stock);
+    // Stock of every line of the goods but `lineId`, over all warehouses: the
+    // weight of a moving average.
+    bool StockBesideLine(const QString& code, int lineId, double& stock);
+    // Recounts the stored stock of the line's goods in the warehouse, as
+    // RecalcMtlStockInCK does.
+    bool Recount(const QString& ckName, clsMtl& line);
+
+    // Test hook: every recount and look-up is compared with the full count
+    // from the ledger; each difference is counted here.
+    static inline bool verify = false;
+    static inline int mismatches = 0;
+
+private:
+    bool loadGoods(const QString& code);
+    // What the bill's valid lines move now, per warehouse and goods.
+    bool billMoves(QHash<QString, double>& moves);
+
+    db::Connection* mConn = nullptr;
+    QString mBill;
+    QHash<QString, double> mBefore;                  // warehouse + goods -> moved before
+    QHash<QString, QHash<QString, double>> mOthers;  // goods -> warehouse -> other bills' stock
+};
+
+// Writes the stored stock of the goods in the warehouse (blanks cut), adding
+// the row when missing. False when a statement failed (logged).
+bool StoreStock(db::Connection& conn, const QString& ckName, const QString& code, double amount);
 
 // A stocktaking line: book stock into QMAmount, the count preset to it while
 // 0, the difference into Amount, and the book stock written back as the stored

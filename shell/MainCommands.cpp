@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <utility>
 #include <vector>
 
 namespace shell {
@@ -44,6 +45,17 @@ Handler openWindow(const QString& cls, std::function<std::vector<MethodCall>()> 
     };
 }
 
+// A command that works on the account set's server: a lost connection is
+// opened again first; when the server cannot be reached the person is told
+// and the command does not run.
+Handler onServer(Handler run)
+{
+    return [run = std::move(run)](frmMain& main, int id) {
+        if (ConnectionReady(&main))
+            run(main, id);
+    };
+}
+
 void editCommand(frmMain& main, const char* method)
 {
     CallIfPresent(main.ActiveChildControl(), method);
@@ -57,8 +69,8 @@ const QHash<int, Handler>& handlers()
         t.insert(1232, [](frmMain& m, int) { openAddress(m, gURL, QStringLiteral("公司网站的地址")); });
         t.insert(1234, [](frmMain&, int) { RunUpdater(); });
         t.insert(1236, [](frmMain& m, int) { openAddress(m, gURLAdv, QStringLiteral("公告的地址")); });
-        t.insert(1247, [](frmMain&, int id) { RunRoutineFor(id, QStringLiteral("ShowBackRestore"), {0, 0}); });
-        t.insert(1248, [](frmMain&, int id) { RunRoutineFor(id, QStringLiteral("ShowBackRestore"), {1, 0}); });
+        t.insert(1247, onServer([](frmMain&, int id) { RunRoutineFor(id, QStringLiteral("ShowBackRestore"), {0, 0}); }));
+        t.insert(1248, onServer([](frmMain&, int id) { RunRoutineFor(id, QStringLiteral("ShowBackRestore"), {1, 0}); }));
         t.insert(1260, openWindow(QStringLiteral("frmOption")));
         t.insert(1269, [](frmMain& m, int) { SwitchUser(m); });
         t.insert(1274, [](frmMain&, int) { RunCalculator(); });
@@ -69,11 +81,11 @@ const QHash<int, Handler>& handlers()
             if (!m.GetActiveDoc())
                 m.OpenFile();
         });
-        t.insert(1359, openWindow(
+        t.insert(1359, onServer(openWindow(
                            QStringLiteral("dlgDBClear"),
                            [] { return std::vector<MethodCall>{{"Init", {QVariant::fromValue(gDbAdo.get()), QVariant()}}}; },
-                           ShowMode::Modal));
-        t.insert(1363, [](frmMain& m, int) { CompactDatabase(m); });
+                           ShowMode::Modal)));
+        t.insert(1363, onServer([](frmMain& m, int) { CompactDatabase(m); }));
         t.insert(1902, openWindow(QStringLiteral("dlgTypeSetEx"), [] {
             return std::vector<MethodCall>{{"Init", {81, QVariant::fromValue(gDbLan.get()), 0}}};
         }));

@@ -1,6 +1,7 @@
 #include "startup/dlgSysSet.h"
 
 #include "foundation/ErrorLog.h"
+#include "foundation/FileUtil.h"
 #include "foundation/FormPosition.h"
 #include "foundation/Globals.h"
 #include "foundation/IniFile.h"
@@ -45,6 +46,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -118,6 +120,8 @@ dlgSysSet::dlgSysSet(QWidget* parent) : QDialog(parent)
         QWidget* w = nullptr;
         if (page == 0)
             w = buildBillPage();
+        else if (page == 1)
+            w = buildFilePage();
         else if (page == 2)
             w = buildColourPage();
         else if (page == 3)
@@ -316,6 +320,122 @@ QWidget* dlgSysSet::buildColourPage()
     layout->addWidget(grdColor, 1);
     layout->addLayout(bottom);
     return page;
+}
+
+QWidget* dlgSysSet::buildFilePage()
+{
+    auto* page = new QWidget(TabMain);
+    auto* layout = new QVBoxLayout(page);
+    auto* frame = new QGroupBox(QStringLiteral("默认文件位置"), page);
+    auto* frameLayout = new QVBoxLayout(frame);
+    grdFilePath = new grid::Grid(frame);
+    grdFilePath->SetCols(3);
+    grdFilePath->SetFixedCols(1);
+    grdFilePath->SetFixedRows(1);
+    grdFilePath->SetRows(1);
+    const struct {
+        const char* key;
+        const char* caption;
+        int twips;
+    } columns[] = {{"", "", 240}, {"Name", "类别", 1200}, {"FilePath", "保存路径", 4200}};
+    for (int c = 0; c < 3; ++c) {
+        grdFilePath->SetColKey(c, QString::fromLatin1(columns[c].key));
+        grdFilePath->SetTextMatrix(0, c, QString::fromUtf8(columns[c].caption));
+        grdFilePath->SetColWidth(c, columns[c].twips);
+    }
+    // A folder is chosen through the cell's button only; typed text is not stored.
+    grdFilePath->SetColComboList(2, QStringLiteral("..."));
+    grdFilePath->SetEditable(grid::Edit::KeyboardMouse);
+    connect(grdFilePath, &grid::Grid::BeforeEdit, this, [](int, int col, bool& cancel) { cancel = col != 2; });
+    connect(grdFilePath, &grid::Grid::CellButtonClick, this, [this](int row, int) { chooseFolder(row); });
+    frameLayout->addWidget(grdFilePath);
+    layout->addWidget(frame, 1);
+
+    chkUseServerShare = new QCheckBox(QStringLiteral("使用文件服务器共享"), page);
+    txtServerSharePath = new QLineEdit(page);
+    auto* share = new QHBoxLayout;
+    share->addWidget(chkUseServerShare);
+    share->addWidget(txtServerSharePath, 1);
+    layout->addLayout(share);
+    chkFileSaveDB = new QCheckBox(QStringLiteral("网络版文件内容存入到数据库中"), page);
+    layout->addWidget(chkFileSaveDB);
+
+    auto* ftp = new QGroupBox(QStringLiteral("文件服务设置(设置FTP需要有相应的FTP服务)"), page);
+    FrameFTP = ftp;
+    auto* grid = new QGridLayout(ftp);
+    optImgSaveMode[0] = new QRadioButton(QStringLiteral("文件模式"), ftp);
+    optImgSaveMode[1] = new QRadioButton(QStringLiteral("FTP模式保存"), ftp);
+    txtServerFTP = new QLineEdit(ftp);
+    txtServerHttp = new QLineEdit(ftp);
+    txtFtpUser = new QLineEdit(ftp);
+    txtFtpPwd = new QLineEdit(ftp);
+    txtFtpPwd->setEchoMode(QLineEdit::Password);
+    cmbImgPath = new QComboBox(ftp);
+    cmbImgPath->addItems({QStringLiteral("材料类别"), QStringLiteral("姓名/材料类别"), QStringLiteral("姓名_出生日期")});
+    grid->addWidget(new QLabel(QStringLiteral("图片保存模式"), ftp), 0, 0);
+    grid->addWidget(optImgSaveMode[0], 0, 1);
+    grid->addWidget(optImgSaveMode[1], 0, 2);
+    const std::pair<const char*, QWidget*> rows[] = {{"FTP服务器", txtServerFTP},
+                                                     {"HTTP服务器", txtServerHttp},
+                                                     {"FTP用户名", txtFtpUser},
+                                                     {"FTP密码", txtFtpPwd},
+                                                     {"上传路径", cmbImgPath}};
+    int r = 1;
+    for (const auto& [label, box] : rows) {
+        grid->addWidget(new QLabel(QString::fromUtf8(label), ftp), r, 0);
+        grid->addWidget(box, r++, 1, 1, 2);
+    }
+    layout->addWidget(ftp);
+    ftp->hide();
+    return page;
+}
+
+void dlgSysSet::fillFilePage()
+{
+    grdFilePath->SetRows(1);
+    const struct {
+        const char* caption;
+        const char* setting;
+        const QString& folder;
+    } rows[] = {{"帐套目录", "DftPathWork", gDftPathWork},   {"照片文件", "DftPathPhoto", gDftPathPhoto},
+                {"商品文件", "DftPathMtl", gDftPathMtl},     {"报表文件", "DftPathRpt", gDftPathRpt},
+                {"备份文件", "DftPathBackup", gDftPathBackup}, {"日志文件", "DftPathLog", gDftPathLog},
+                {"输出文件", "DftPathOutput", gDftPathOutput}};
+    for (const auto& row : rows) {
+        const int r = grdFilePath->Rows();
+        grdFilePath->SetRows(r + 1);
+        grdFilePath->SetTextMatrix(r, 1, QString::fromUtf8(row.caption));
+        grdFilePath->SetTextMatrix(r, 2, row.folder);
+        grdFilePath->SetRowData(r, QString::fromLatin1(row.setting));
+    }
+    sysSetCheck(chkUseServerShare, parm(QStringLiteral("UseServerShare")));
+    txtServerSharePath->setText(parm(QStringLiteral("ServerSharePath"), QString()));
+    sysSetCheck(chkFileSaveDB, parm(QStringLiteral("FileSaveToDB")));
+    const int mode = sysSetNumber(parm(QStringLiteral("ImgSaveMode")));
+    optImgSaveMode[0]->setChecked(mode == 0);
+    optImgSaveMode[1]->setChecked(mode == 1);
+    txtServerFTP->setText(parm(QStringLiteral("ServerFTP"), QString()));
+    txtServerHttp->setText(parm(QStringLiteral("ServerHTTP"), QString()));
+    txtFtpUser->setText(parm(QStringLiteral("FtpUser"), QString()));
+    // The FTP password is kept scrambled, as the server password is; one
+    // stored in the clear before is taken as it stands (and scrambled on apply).
+    const QString ftpPwd = parm(QStringLiteral("FtpPwd"), QString());
+    const QString clear = DecodePwd(ftpPwd);
+    txtFtpPwd->setText(clear.isEmpty() ? ftpPwd : clear);
+    const int path = sysSetNumber(parm(QStringLiteral("ImgPath")));
+    cmbImgPath->setCurrentIndex(path >= 0 && path < cmbImgPath->count() ? path : -1);
+}
+
+void dlgSysSet::chooseFolder(int row)
+{
+    if (row < grdFilePath->FixedRows() || row >= grdFilePath->Rows())
+        return;
+    const QString current = grdFilePath->TextMatrix(row, 2);
+    const QString chosen = BrowseFolderEx(this, current);
+    if (chosen.isEmpty() || chosen == current)
+        return;
+    grdFilePath->SetTextMatrix(row, 2, chosen);
+    SaveSettingValue(grdFilePath->RowData(row).toString(), chosen);
 }
 
 void dlgSysSet::pickBackColor()
@@ -608,6 +728,7 @@ void dlgSysSet::InitSetting()
         sysSetCheck(chkUseZRDaysLY, parm(QStringLiteral("UseZRDaysLY")));
         sysSetCheck(chkUseZRDaysWH, parm(QStringLiteral("UseZRDaysWH")));
 
+        fillFilePage();
         fillVersionPage();
     } catch (const std::exception& e) {
         WriteErrLog(this, QStringLiteral("InitSetting"), QStringLiteral("ndParent"), QString::fromUtf8(e.what()));
@@ -638,6 +759,19 @@ void dlgSysSet::SaveParmSetting()
     for (int i = 0; i < 3; ++i)
         if (optPriceCalc[i]->isChecked())
             SetParmValue(QStringLiteral("GoodsPriceCalcType"), QString::number(i));
+    // Values the hidden frame cannot show go back as they were.
+    SetParmValue(QStringLiteral("ImgSaveMode"), optImgSaveMode[1]->isChecked()   ? QStringLiteral("1")
+                                                : optImgSaveMode[0]->isChecked() ? QStringLiteral("0")
+                                                                                 : parm(QStringLiteral("ImgSaveMode")));
+    SetParmValue(QStringLiteral("ServerFTP"), txtServerFTP->text());
+    SetParmValue(QStringLiteral("ServerHTTP"), txtServerHttp->text());
+    SetParmValue(QStringLiteral("FtpUser"), txtFtpUser->text());
+    SetParmValue(QStringLiteral("FtpPwd"), txtFtpPwd->text().isEmpty() ? QString() : EncodePwd(txtFtpPwd->text()));
+    SetParmValue(QStringLiteral("ImgPath"), cmbImgPath->currentIndex() < 0 ? parm(QStringLiteral("ImgPath"))
+                                                                          : QString::number(cmbImgPath->currentIndex()));
+    SetParmValue(QStringLiteral("ServerSharePath"), txtServerSharePath->text());
+    SetParmValue(QStringLiteral("UseServerShare"), sysSetBit(chkUseServerShare));
+    SetParmValue(QStringLiteral("FileSaveToDB"), sysSetBit(chkFileSaveDB));
 }
 
 void dlgSysSet::SaveSysSetting()

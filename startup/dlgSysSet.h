@@ -92,6 +92,23 @@ public:
     QLineEdit* txtWHDays = nullptr;
     QCheckBox* chkUseZRDaysWH = nullptr;
 
+    // File page: the default folders of this computer (each row's data is
+    // the machine setting it edits), the file-server share and, in a frame
+    // that stays hidden, the picture storage.
+    grid::Grid* grdFilePath = nullptr;
+    QCheckBox* chkUseServerShare = nullptr;
+    QLineEdit* txtServerSharePath = nullptr;
+    QCheckBox* chkFileSaveDB = nullptr;
+    QWidget* FrameFTP = nullptr;
+    QRadioButton* optImgSaveMode[2] = {nullptr, nullptr};
+    QLineEdit* txtServerFTP = nullptr;
+    QLineEdit* txtServerHttp = nullptr;
+    QLineEdit* txtFtpUser = nullptr;
+    QLineEdit* txtFtpPwd = nullptr;
+    QComboBox* cmbImgPath = nullptr;
+    // The folder browser for a row's folder; a new folder is stored at once.
+    void chooseFolder(int row);
+
     // Colour page.
     grid::Grid* grdColor = nullptr;
     QComboBox* cmbFontSize = nullptr;
@@ -140,6 +157,8 @@ private:
     QWidget* buildBillPage();
     QWidget* buildConsumePage();
     QWidget* buildColourPage();
+    QWidget* buildFilePage();
+    void fillFilePage();
     QWidget* buildOperationPage();
     QWidget* buildVersionPage();
     void fillVersionPage();

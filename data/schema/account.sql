@@ -4025,6 +4025,8 @@ CREATE INDEX ix_JXC_IOCKCJB_CKName ON JXC_IOCKCJB (CKName, CLCode);
 CREATE INDEX ix_JXC_IOCKCJB_RelBillCode ON JXC_IOCKCJB (RelBillCode);
 CREATE INDEX ix_JXC_IOCKCJBAnti_BillCode ON JXC_IOCKCJBAnti (BillCode, CLCode);
 CREATE INDEX ix_JXC_IOCKCJBAnti_AntiCode ON JXC_IOCKCJBAnti (AntiCode);
+-- The stored stock of one goods item over its warehouses (posting a bill).
+CREATE INDEX ix_JXC_CKCJB_CLCode ON JXC_CKCJB (CLCode);
 
 CREATE UNIQUE INDEX ux_JXC_SFB_Code ON JXC_SFB (Code);
 CREATE INDEX ix_JXC_SFB_OrderType ON JXC_SFB (OrderType, BillDate);

@@ -34,7 +34,9 @@ void Recordset::setData(QStringList fields, std::vector<std::vector<QVariant>> r
     mRows = std::move(rows);
     mIndex.clear();
     mSpelled.clear();
-    for (int i = 0; i < mFields.size(); ++i)
+    // A name that stands twice (a computed column before "table.*") means
+    // its first column.
+    for (int i = static_cast<int>(mFields.size()) - 1; i >= 0; --i)
         mIndex.insert(mFields.at(i).toLower(), i);
     mPos = 0;
 }

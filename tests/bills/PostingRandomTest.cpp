@@ -4,6 +4,7 @@
 // recomputed from scratch.
 #include "bills/BillOps.h"
 #include "bills/clsOrder.h"
+#include "goods/StockLedger.h"
 #include "platform/db/Recordset.h"
 #include "tests/bills/PostingSupport.h"
 
@@ -284,7 +285,12 @@ TEST_P(PostingTest, RandomSequenceKeepsEveryTotalRecomputable)
             if (f.open(QIODevice::WriteOnly))
                 f.write(QJsonDocument(scenario).toJson());
         }
+        // Every quick count of stock is checked against the full count.
+        StockPosting::verify = true;
+        StockPosting::mismatches = 0;
         const QJsonObject s = run(scenario);
+        StockPosting::verify = false;
+        EXPECT_EQ(StockPosting::mismatches, 0);
         int refused = 0;
         for (const QJsonValue& v : events(s))
             refused += v.toObject().value(QStringLiteral("kind")).toString() == QStringLiteral("refused");

@@ -54,6 +54,14 @@ TEST_P(DbTest, ReadsRowsWithExactCountAndFieldsByAnyCase)
     EXPECT_EQ(rs->Text(QStringLiteral("Missing")), QString());
 }
 
+TEST_P(DbTest, ANameThatStandsTwiceReadsItsFirstColumn)
+{
+    auto rs = c().OpenRecordset(QStringLiteral("SELECT 'computed' AS Name, Goods.* FROM Goods WHERE ID = 1"));
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->Text(QStringLiteral("name")), QStringLiteral("computed"));
+    EXPECT_EQ(rs->Text(QStringLiteral("Code")), QStringLiteral("G1"));
+}
+
 TEST_P(DbTest, NullReadsAsEmptyTextAndZero)
 {
     ASSERT_TRUE(c().Execute(QStringLiteral("INSERT INTO Goods (ID, Code) VALUES (9, 'N')")));

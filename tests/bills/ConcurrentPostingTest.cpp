@@ -1,0 +1,130 @@
+// Several workstations posting to the same goods at once on the server: the
+// stock ends exact and every bill gets a number of its own.
+#include "bills/BillOps.h"
+#include "bills/clsOrder.h"
+#include "platform/db/Recordset.h"
+#include "tests/bills/PostingSupport.h"
+
+#include <cstdio>
+#include <memory>
+#include <QJsonObject>
+#include <QString>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kWriters = 8;
+constexpr int kBillsEach = 12;
+
+// A bill without a number (the save numbers it) of G1 and G2, `amount` each:
+// an issue to C1 or a receipt from V1 in W1.
+OpOutcome saveUnnumbered(BillOps& ops, bool issue, double amount, double price)
+{
+    clsOrder order;
+    order.SetOrderType(issue ? 41 : 31);
+    order.InOutType = issue ? -1 : 1;
+    (issue ? order.OutCK : order.InCK) = QStringLiteral("W1");
+    order.CustomerCode = issue ? QStringLiteral("C1") : QStringLiteral("V1");
+    (issue ? order.Customer : order.Vender) = issue ? QStringLiteral("Cust") : QStringLiteral("Vendor");
+    order.BillDate = QStringLiteral("2026-03-15");
+    BillLines lines;
+    for (const char* code : {"G1", "G2"}) {
+        auto m = std::make_unique<clsMtl>();
+        m->Code = QLatin1String(code);
+        m->Name = m->Code;
+        m->SetAmount(amount);
+        m->SetOriginPrice(price);
+        lines.goods.push_back(std::move(m));
+    }
+    order.TotalPrice = 2 * price * amount;
+    return ops.Save(order, lines);
+}
+
+// One writer: issues of 1 piece and receipts of 2 in turn; the exit code
+// counts the saves that failed.
+int writer(testdb::Fresh& fresh, int n)
+{
+    auto conn = fresh.openAnother();
+    msgbox::SetScripted(true);
+    EngineOptions opt;
+    opt.UserID = n + 1;
+    BillOps ops(*conn, opt, nullptr);
+    int failed = 0;
+    for (int i = 0; i < kBillsEach; ++i) {
+        const bool issue = (i + n) % 2 == 0;
+        const OpOutcome out = saveUnnumbered(ops, issue, issue ? 1 : 2, 10 + n);
+        if (!out.done) {
+            ++failed;
+            for (const BillEvent& e : out.events)
+                fprintf(stderr, "writer %d: %s %s %s %g %g\n", n, qPrintable(e.reason), qPrintable(e.goods), qPrintable(e.warehouse), e.stock, e.newStock);
+        }
+        msgbox::TakeShown();
+    }
+    return failed;
+}
+
+class ConcurrentPostingTest : public posting::PostingTest {
+protected:
+    static constexpr const char* kSet = R"({
+      "goods": [{"code": "G1", "cost_price": 10, "sale_price": 15}, {"code": "G2", "cost_price": 4, "sale_price": 9}],
+      "warehouses": ["W1"],
+      "parties": [{"code": "V1", "name": "Vendor", "kind": "vendor"}, {"code": "C1", "name": "Cust", "kind": "customer"}],
+      "ops": [{"op":"new","bill":{"code":"R0","type":31,"party":"V1","in_ck":"W1"},
+               "lines":[{"code":"G1","amount":100},{"code":"G2","amount":100}]}]})";
+};
+
+// A bill numbered only by its save is checked against all the stock there is.
+TEST_P(ConcurrentPostingTest, UnnumberedIssueIsCheckedAgainstTheStock)
+{
+    run(kSet);
+    BillOps ops(acc(), EngineOptions{}, nullptr);
+    const OpOutcome first = saveUnnumbered(ops, true, 60, 15);
+    EXPECT_TRUE(first.done);
+    const OpOutcome second = saveUnnumbered(ops, true, 60, 15);
+    EXPECT_FALSE(second.done);
+    ASSERT_FALSE(second.events.empty());
+    EXPECT_EQ(second.events.front().reason, QStringLiteral("negative_stock"));
+    EXPECT_DOUBLE_EQ(second.events.front().stock, 40);
+}
+
+TEST_P(ConcurrentPostingTest, EightWritersOnTheSameGoodsEndExact)
+{
+    if (GetParam() != db::Kind::Server)
+        GTEST_SKIP() << "several writers at once need the server";
+    const QJsonObject s = run(kSet);
+    ASSERT_DOUBLE_EQ(stock(s, QStringLiteral("W1"), QStringLiteral("G1")), 100);
+
+    std::vector<pid_t> children;
+    for (int n = 0; n < kWriters; ++n) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            _exit(writer(*fresh, n));
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "saves failed in a writer";
+    }
+
+    auto conn = fresh->openAnother();
+    const int bills = kWriters * kBillsEach;
+    const int issues = bills / 2;
+    const int receipts = bills - issues;
+    EXPECT_EQ(conn->Scalar(QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType In (31, 41)")).toInt(), bills + 1);
+    EXPECT_EQ(conn->Scalar(QStringLiteral("Select Count(Distinct Code) From JXC_IOCK")).toInt(), bills + 1);
+    const QJsonObject after = post::State(*conn);
+    for (const char* code : {"G1", "G2"})
+        EXPECT_DOUBLE_EQ(stock(after, QStringLiteral("W1"), QLatin1String(code)), 100 - issues + 2 * receipts) << code;
+    EXPECT_DOUBLE_EQ(party(after, QStringLiteral("C1")).value(QStringLiteral("TotalJE")).toDouble(),
+                     conn->Scalar(QStringLiteral("Select Sum(TotalPrice) From JXC_IOCK Where OrderType=41")).toDouble());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ConcurrentPostingTest, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+
+}  // namespace
