@@ -392,6 +392,7 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly)
     if (ok && (t == 31 || t == 41) && order.YUSFK != 0)
         ok = mConn.Execute(QStringLiteral("Update JXC_IOCK Set YSFMoney =? Where Code=?"), {order.YUSFK, order.Code});
     ok = ok && saveProp(order, lines, assembly, BillLines{});
+    ok = ok && (!mExtraWrite || mExtraWrite(order));
     if (!ok || !tx.Commit()) {
         order.ID = 0;
         failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
@@ -423,7 +424,7 @@ void BillOps::modifyStored(clsOrder& order, const clsOrder& current, BillLines& 
     order.FlagE = current.FlagE;
     if (!modifyGuards(order, out))
         return;
-    if (!runModify(order, lines, assembly, out) || !tx.Commit()) {
+    if (!runModify(order, lines, assembly, out) || (mExtraWrite && !mExtraWrite(order)) || !tx.Commit()) {
         failed(out, QStringLiteral("ProcOrder"), QStringLiteral("保存失败"));
         return;
     }

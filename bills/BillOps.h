@@ -54,6 +54,10 @@ public:
     // The Save command: the checks, then a new bill is added, a stored one
     // modified. `assembly` is the assembled goods of a bill of type 58.
     OpOutcome Save(clsOrder& order, BillLines& lines, clsMtl* assembly = nullptr);
+    // A write of the caller's (the bill window's anti-counterfeit codes) that
+    // a save or modify runs in its transaction after the head and lines; its
+    // failure fails the whole save.
+    void SetExtraWrite(std::function<bool(const clsOrder&)> write) { mExtraWrite = std::move(write); }
     // The Edit command on a stored bill: its guards, no save checks.
     OpOutcome Modify(clsOrder& order, BillLines& lines, clsMtl* assembly = nullptr);
     OpOutcome Delete(clsOrder& order);
@@ -120,4 +124,5 @@ private:
     db::Connection& mConn;
     db::Connection* mSys;
     BillEngine mEngine;
+    std::function<bool(const clsOrder&)> mExtraWrite;
 };

@@ -309,9 +309,14 @@ bool OrderLines::CollectLines(BillLines& out)
 
 bool OrderLines::SaveDetailRows()
 {
-    if (!mState.order || mBarCodeMode != 1 || mShowTMInput != 1 || !isGoods())
+    return !mState.order || SaveDetailRows(*mState.order);
+}
+
+bool OrderLines::SaveDetailRows(const clsOrder& order)
+{
+    if (mBarCodeMode != 1 || mShowTMInput != 1 || !isGoods())
         return true;
-    return SaveDetail(conn(), *grdDetail, *mState.order);
+    return SaveDetail(conn(), *grdDetail, order);
 }
 
 // --- Totals ------------------------------------------------------------------------------

@@ -75,6 +75,7 @@ public:
     // save's transaction, after the head and lines); true when nothing was
     // to be written.
     bool SaveDetailRows();
+    bool SaveDetailRows(const clsOrder& order);
     // Recomputes the head totals from the lines.
     void CalcOrderMtlPrice();
     void CalcOrderFeePrice();

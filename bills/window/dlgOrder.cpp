@@ -396,8 +396,11 @@ void dlgOrder::SetModal()
 
 BillOps& dlgOrder::ops()
 {
-    if (!mOps)
+    if (!mOps) {
         mOps = std::make_unique<BillOps>(*gDbAdo, EngineOptions::FromGlobals(), gDbSys.get());
+        // The anti-counterfeit codes of the detail grid go with the bill.
+        mOps->SetExtraWrite([this](const clsOrder& order) { return !mLines || mLines->SaveDetailRows(order); });
+    }
     return *mOps;
 }
 

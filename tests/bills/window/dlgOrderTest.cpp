@@ -2,6 +2,8 @@
 // shop from its command, filling the head, saving with lines, browsing,
 // auditing, deleting, voiding, closing with unsaved changes, and rights.
 #include "bills/window/OrderArg.h"
+#include "platform/grid/Grid.h"
+#include "bills/lines/OrderLines.h"
 #include "bills/window/OrderPartyFill.h"
 #include "bills/window/OrderPrintJob.h"
 #include "foundation/SettingsStore.h"
@@ -107,6 +109,29 @@ TEST_P(BillWindowTest, AReceiptAndAnIssueAreSavedWithNumbersStockAndMessages)
     EXPECT_EQ(out.txtCode->text(), issue);
     EXPECT_EQ(Value(QStringLiteral("Select Remark From JXC_IOCK Where Code=?"), {issue}), QStringLiteral("加急"));
     EXPECT_DOUBLE_EQ(Stock(QStringLiteral("门店仓"), QStringLiteral("G1")), 4);
+}
+
+// With labels scanned beside the lines, the anti-counterfeit codes are
+// stored in the bill's own save, under the number the save gives it.
+TEST_P(BillWindowTest, LabelCodesAreStoredWithTheNewBill)
+{
+    dlgOrder& in = Open(31, 1078);
+    Set(in, QStringLiteral("vender"), QStringLiteral("明光眼镜厂"));
+    Set(in, QStringLiteral("inck"), QStringLiteral("门店仓"));
+    bills::OrderLines& lines = *in.Lines();
+    lines.mBarCodeMode = 1;
+    lines.mShowTMInput = 1;
+    grid::Grid& d = *lines.grdDetail;
+    d.SetRows(d.FixedRows() + 1);
+    const int row = d.FixedRows();
+    d.SetTextMatrix(row, d.ColIndex(QStringLiteral("CLCode")), QStringLiteral("G1"));
+    d.SetTextMatrix(row, d.ColIndex(QStringLiteral("AntiCode")), QStringLiteral("A0001"));
+    d.SetTextMatrix(row, d.ColIndex(QStringLiteral("Amount")), QStringLiteral("5"));
+    ASSERT_TRUE(Save(in, Goods(QStringLiteral("G1"), 5, 50)));
+    const QString receipt = in.txtCode->text();
+    ASSERT_FALSE(receipt.isEmpty());
+    EXPECT_EQ(Value(QStringLiteral("Select AntiCode From JXC_IOCKCJBAnti Where BillCode=?"), {receipt}),
+              QStringLiteral("A0001"));
 }
 
 TEST_P(BillWindowTest, AFailedSaveKeepsTheInputAndTheChangedFlag)
