@@ -194,6 +194,8 @@ public:
     std::function<void(const QString&)> openFile;
 
 private:
+    void receiveLabel(const QString& code, int pack);
+    void receiveGoodsBarcode(const QString& code);
     void buildUi();
     void connectGrid();
     db::Connection& conn() const;

@@ -271,43 +271,55 @@ bool detailHas(const grid::Grid& g, const QString& code)
 
 }  // namespace
 
+// Receiving: a label raises the current line's goods by its pack size, once.
+void OrderLines::receiveLabel(const QString& code, int pack)
+{
+    const int cur = currentDataRow();
+    mCurMtl = cur >= 0 ? rowMtl(cur) : std::make_shared<clsMtl>();
+    if (!mCurMtl || mCurMtl->BarCode.isEmpty() || detailHas(*grdDetail, code))
+        return;
+    appendDetail(*mCurMtl, code, pack);
+    const int row = findRow(QStringLiteral("CLCode"), mCurMtl->Code);
+    if (row >= 0) {
+        auto m = rowMtl(row);
+        m->SetAmount(m->Amount() + pack);
+        m->IsSaved = false;
+        goods::UpdateMtlToGrid(*grdPage, m, row, true);
+        mCurMtl = m;
+    }
+}
+
+// Receiving: a goods barcode makes its line current, or adds it with 0.
+void OrderLines::receiveGoodsBarcode(const QString& code)
+{
+    const int row = findRow(QStringLiteral("BarCode"), code);
+    if (row >= 0) {
+        mCurMtl = rowMtl(row);
+        return;
+    }
+    auto m = goods::GetMtlFromDBByCode(code, mState.businessType, QStringLiteral("BarCode"));
+    if (m->Code.isEmpty())
+        return;
+    m->SetAmount(0);
+    const int at = insertLine(*m, true, false);
+    if (at >= 0) {
+        grdPage->SetRow(at);
+        mCurMtl = rowMtl(at);
+    }
+}
+
 void OrderLines::InsertMtlByAntiCode(const QString& code)
 {
     const bool receiving = mState.outType == 1;
     const int pack = lines::AntiPackSize(code);
     if (receiving) {
         if (pack > 0) {
-            const int cur = currentDataRow();
-            mCurMtl = cur >= 0 ? rowMtl(cur) : std::make_shared<clsMtl>();
-            if (!mCurMtl || mCurMtl->BarCode.isEmpty() || detailHas(*grdDetail, code))
-                return;
-            appendDetail(*mCurMtl, code, pack);
-            const int row = findRow(QStringLiteral("CLCode"), mCurMtl->Code);
-            if (row >= 0) {
-                auto m = rowMtl(row);
-                m->SetAmount(m->Amount() + pack);
-                m->IsSaved = false;
-                goods::UpdateMtlToGrid(*grdPage, m, row, true);
-                mCurMtl = m;
-            }
+            receiveLabel(code, pack);
             return;
         }
         if (code.size() != 13)
             return;
-        const int row = findRow(QStringLiteral("BarCode"), code);
-        if (row >= 0) {
-            mCurMtl = rowMtl(row);
-            return;
-        }
-        auto m = goods::GetMtlFromDBByCode(code, mState.businessType, QStringLiteral("BarCode"));
-        if (m->Code.isEmpty())
-            return;
-        m->SetAmount(0);
-        const int at = insertLine(*m, true, false);
-        if (at >= 0) {
-            grdPage->SetRow(at);
-            mCurMtl = rowMtl(at);
-        }
+        receiveGoodsBarcode(code);
         return;
     }
     if (pack == 0 || detailHas(*grdDetail, code))
@@ -348,36 +360,10 @@ void OrderLines::InsertMtlByAntiCodeEx(const QString& code)
     const bool label = len == 8 || len == 10 || len == 12;
     if (receiving) {
         if (label) {
-            const int cur = currentDataRow();
-            mCurMtl = cur >= 0 ? rowMtl(cur) : std::make_shared<clsMtl>();
-            if (!mCurMtl || mCurMtl->BarCode.isEmpty() || detailHas(*grdDetail, code))
-                return;
-            const int pack = lines::AntiPackSizeEx(code, true);
-            appendDetail(*mCurMtl, code, pack);
-            const int row = findRow(QStringLiteral("CLCode"), mCurMtl->Code);
-            if (row >= 0) {
-                auto m = rowMtl(row);
-                m->SetAmount(m->Amount() + pack);
-                m->IsSaved = false;
-                goods::UpdateMtlToGrid(*grdPage, m, row, true);
-                mCurMtl = m;
-            }
+            receiveLabel(code, lines::AntiPackSizeEx(code, true));
             return;
         }
-        const int row = findRow(QStringLiteral("BarCode"), code);
-        if (row >= 0) {
-            mCurMtl = rowMtl(row);
-            return;
-        }
-        auto m = goods::GetMtlFromDBByCode(code, mState.businessType, QStringLiteral("BarCode"));
-        if (m->Code.isEmpty())
-            return;
-        m->SetAmount(0);
-        const int at = insertLine(*m, true, false);
-        if (at >= 0) {
-            grdPage->SetRow(at);
-            mCurMtl = rowMtl(at);
-        }
+        receiveGoodsBarcode(code);
         return;
     }
     if (!label || grdPage->Rows() <= grdPage->FixedRows())

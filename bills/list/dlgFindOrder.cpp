@@ -928,43 +928,34 @@ void dlgFindOrder::ProcAudit(int flag)
 
 void dlgFindOrder::ProcDelete()
 {
-    if (mlngAuthMode == 1 || mlngFindType == 1 || !gDbAdo)
-        return;
-    if (IsInvalidOperMsg(rightsId(), kRightDelete))
-        return;
-    grid::Grid& g = *Page();
-    if (g.Row() < g.FixedRows()) {
-        msgbox::Warn(QStringLiteral("请选中要删除的单据！"), this);
-        return;
-    }
-    auto order = loadSelectedBill(g.Row());
-    if (!order)
-        return;
-    if (!msgbox::AskOkCancel(QStringLiteral("确定要删除单据【") + order->Code + QStringLiteral("】吗？"), this))
-        return;
-    BillOps ops(*gDbAdo, EngineOptions::FromGlobals(), gDbSys.get());
-    ops.Delete(*order);
-    LoadRsOrderToGrid();
+    removeSelectedBill(false);
 }
 
 void dlgFindOrder::ProcVoid()
+{
+    removeSelectedBill(true);
+}
+
+void dlgFindOrder::removeSelectedBill(bool voiding)
 {
     if (mlngAuthMode == 1 || mlngFindType == 1 || !gDbAdo)
         return;
     if (IsInvalidOperMsg(rightsId(), kRightDelete))
         return;
+    const QString what = voiding ? QStringLiteral("作废") : QStringLiteral("删除");
     grid::Grid& g = *Page();
     if (g.Row() < g.FixedRows()) {
-        msgbox::Warn(QStringLiteral("请选中要作废的单据！"), this);
+        msgbox::Warn(QStringLiteral("请选中要") + what + QStringLiteral("的单据！"), this);
         return;
     }
     auto order = loadSelectedBill(g.Row());
     if (!order)
         return;
-    if (!msgbox::AskOkCancel(QStringLiteral("确定要作废单据【") + order->Code + QStringLiteral("】吗？"), this))
+    if (!msgbox::AskOkCancel(QStringLiteral("确定要") + what + QStringLiteral("单据【") + order->Code + QStringLiteral("】吗？"),
+                             this))
         return;
     BillOps ops(*gDbAdo, EngineOptions::FromGlobals(), gDbSys.get());
-    ops.Void(*order);
+    voiding ? ops.Void(*order) : ops.Delete(*order);
     LoadRsOrderToGrid();
 }
 

@@ -86,6 +86,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Delete or void of the current row's bill, after its right and a question.
+    void removeSelectedBill(bool voiding);
     void buildUi();
     void formLoad();
     void formUnload();
