@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QIcon>
+#include <QLineEdit>
 #include <QString>
 #include <QTest>
 #include <QTreeWidget>

@@ -19,6 +19,7 @@
 #include <memory>
 #include <QApplication>
 #include <QColor>
+#include <QLabel>
 #include <QLatin1Char>
 #include <QLineEdit>
 #include <QPushButton>
