@@ -48,6 +48,19 @@ inline void DenyRight(int commandId, int position)
     SetRight(commandId, position);
 }
 
+// Denies the logged-in user one more operation on a command, keeping what
+// was granted or denied on it before.
+inline void DenyAlso(int commandId, int position)
+{
+    const QString key = PermKey(gUserID, commandId);
+    clsPerm perm;
+    perm.UserID = gUserID;
+    perm.MsgID = commandId;
+    perm.PermString = gDicPerm.contains(key) ? gDicPerm.value(key).PermString : QStringLiteral("AAAAAAA");
+    perm.PermString[position - 1] = QLatin1Char('X');
+    gDicPerm.insert(key, perm);
+}
+
 // Makes the logged-in user an administrator by the two operator-management entries.
 inline void GrantAdministrator()
 {

@@ -20,6 +20,7 @@
 #include "platform/msgbox/MsgBox.h"
 #include "security/Permission.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -117,14 +118,7 @@ protected:
     }
     void Deny(int command, int position)
     {
-        clsPerm p;
-        p.UserID = gUserID;
-        p.MsgID = command;
-        p.PermString = QStringLiteral("AAAAAAA");
-        if (gDicPerm.contains(PermKey(gUserID, command)))
-            p.PermString = gDicPerm.value(PermKey(gUserID, command)).PermString;
-        p.PermString[position - 1] = QLatin1Char('X');
-        gDicPerm.insert(PermKey(gUserID, command), p);
+        testenv::DenyAlso(command, position);
     }
 
     // A new bill window of the kind under the command, shown.

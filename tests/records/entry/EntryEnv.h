@@ -18,6 +18,7 @@
 #include "startup/MachineSettings.h"
 #include "startup/ParmSet.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestEnv.h"
 
 #include <QAction>
 #include <QApplication>
@@ -167,14 +168,7 @@ protected:
     // Denies one operation of a command to the logged-in user.
     void Deny(int command, int position)
     {
-        clsPerm p;
-        p.UserID = gUserID;
-        p.MsgID = command;
-        p.PermString = QStringLiteral("AAAAAAA");
-        if (gDicPerm.contains(PermKey(gUserID, command)))
-            p.PermString = gDicPerm.value(PermKey(gUserID, command)).PermString;
-        p.PermString[position - 1] = QLatin1Char('X');
-        gDicPerm.insert(PermKey(gUserID, command), p);
+        testenv::DenyAlso(command, position);
     }
     QStringList Shown()
     {

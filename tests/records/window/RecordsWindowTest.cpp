@@ -26,6 +26,7 @@
 #include "shell/WindowClasses.h"
 #include "startup/SystemDb.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -118,14 +119,7 @@ protected:
     }
     void deny(int command, int position)
     {
-        clsPerm p;
-        p.UserID = gUserID;
-        p.MsgID = command;
-        p.PermString = QStringLiteral("AAAAAAA");
-        if (gDicPerm.contains(PermKey(gUserID, command)))
-            p.PermString = gDicPerm.value(PermKey(gUserID, command)).PermString;
-        p.PermString[position - 1] = QLatin1Char('X');
-        gDicPerm.insert(PermKey(gUserID, command), p);
+        testenv::DenyAlso(command, position);
     }
     void makeAdmin()
     {
