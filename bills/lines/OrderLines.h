@@ -42,6 +42,9 @@ class QWidget;
 class clsFee;
 class clsMtl;
 
+namespace db {
+class Recordset;
+}
 namespace grid {
 class Grid;
 class GridWithSum;
@@ -195,6 +198,8 @@ public:
 
 private:
     void receiveLabel(const QString& code, int pack);
+    void appendFeeRows(db::Recordset& rs, int relType,
+                       const std::function<QString(const db::Recordset&, const QString&)>& cell);
     void receiveGoodsBarcode(const QString& code);
     void buildUi();
     void connectGrid();

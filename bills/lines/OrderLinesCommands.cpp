@@ -183,21 +183,29 @@ bool OrderLines::InsertFeeByRelOrder(const QString& code, int orderType)
         msgbox::Warn(kBillExists, mHost.window());
         return false;
     }
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+    appendFeeRows(*rs, orderType, feeCell);
+    return true;
+}
+
+// One money line per record, its cells (but the amount and the id) from the
+// record, referencing the bill type.
+void OrderLines::appendFeeRows(db::Recordset& rs, int relType,
+                               const std::function<QString(const db::Recordset&, const QString&)>& cell)
+{
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
         const int row = grdPage->Rows();
         grdPage->SetRows(row + 1);
         for (int c = 1; c < grdPage->Cols(); ++c) {
             const QString key = grdPage->ColKey(c);
             if (key != QLatin1String("BCSFMoney") && key != QLatin1String("ID"))
-                grdPage->SetTextMatrix(row, c, feeCell(*rs, key));
+                grdPage->SetTextMatrix(row, c, cell(rs, key));
         }
         auto f = std::make_shared<clsFee>();
-        f->RelOrderType = orderType;
+        f->RelOrderType = relType;
         GetFeeFromGridByRow(*grdPage, row, *f);
         grdPage->SetRowObject(row, f);
     }
     feesChanged();
-    return true;
 }
 
 bool OrderLines::InsertFeeBySQD(const QString& sCode, int lngOrderType)
@@ -213,20 +221,9 @@ bool OrderLines::InsertFeeBySQD(const QString& sCode, int lngOrderType)
         msgbox::Warn(kBillExists, mHost.window());
         return false;
     }
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        const int row = grdPage->Rows();
-        grdPage->SetRows(row + 1);
-        for (int c = 1; c < grdPage->Cols(); ++c) {
-            const QString key = grdPage->ColKey(c);
-            if (key != QLatin1String("BCSFMoney") && key != QLatin1String("ID") && rs->HasField(key))
-                grdPage->SetTextMatrix(row, c, rs->Text(key));
-        }
-        auto f = std::make_shared<clsFee>();
-        f->RelOrderType = lngOrderType;
-        GetFeeFromGridByRow(*grdPage, row, *f);
-        grdPage->SetRowObject(row, f);
-    }
-    feesChanged();
+    appendFeeRows(*rs, lngOrderType, [](const db::Recordset& r, const QString& key) {
+        return r.HasField(key) ? r.Text(key) : QString();
+    });
     return true;
 }
 
