@@ -1,6 +1,7 @@
 #include "bills/BillEngine.h"
 #include "bills/BillsWindows.h"
 #include "dictionary/DictionaryWindows.h"
+#include "editions/EditionsWindows.h"
 #include "forms/FormsWindows.h"
 #include "foundation/Globals.h"
 #include "goods/frmGoods.h"
@@ -74,6 +75,8 @@ int main(int argc, char** argv)
     records::RegisterRecordsWindows();
 
     bills::RegisterBillsWindows();
+
+    editions::RegisterEditionsWindows();
 
     startup::Main([] { return static_cast<QWidget*>(shell::LoadMainWindow()); });
     const int code = app.exec();

@@ -576,6 +576,8 @@ void dlgCustomer::FormLoad()
     if (!gDbAdo)
         return;
     InitDisp();
+    // The kind's daily job (ages of employees, lease states) runs at the first load of a day.
+    shell::RunRoutine(QStringLiteral("RunDailyCalc"), {mstrTableName, false, QVariant::fromValue<QObject*>(this)});
     InitUserRptPermEx(GetDataPermRole(mstrTableGroup), gUserID);
     // A kind without groups has no group to start from: it starts as a window without the left pane.
     if (!mbShowNav || mstrTableGroup.isEmpty()) {
@@ -2258,9 +2260,16 @@ void dlgCustomer::WinCmdMsg(int iMsgID, const QVariant&, const QVariant&)
         break;
     }
     case 1515:
+        shell::RunRoutine(QStringLiteral("RunDailyCalc"), {mstrTableName, true, QVariant::fromValue<QObject*>(this)});
+        break;
     case 1467:
+        shell::RunRoutine(QStringLiteral("EquipAutoBF"), {QVariant::fromValue<QObject*>(this)});
+        break;
     case 1468:
-        openPlaceholder(QStringLiteral("RunDailyCalc"));
+        shell::RunRoutine(QStringLiteral("EquipAutoCalcRent"), {QVariant::fromValue<QObject*>(this)});
+        break;
+    case 1901:
+        shell::RunRoutine(QStringLiteral("ProcSendMsg"));
         break;
     case 1341:
         ProcEquipBF();

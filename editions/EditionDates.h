@@ -1,0 +1,26 @@
+#pragma once
+// Dates as the account set stores them ("yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss").
+
+#include <QDate>
+#include <QString>
+
+namespace editions {
+
+// The day of a stored date text; invalid for empty or malformed text.
+inline QDate DayOf(const QString& stored)
+{
+    return QDate::fromString(stored.trimmed().left(10), QStringLiteral("yyyy-MM-dd"));
+}
+
+inline QString DayText(const QDate& d)
+{
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// Calendar days from `from` to `to`, both counted; 0 when `to` lies before `from`.
+inline int DaysBothCounted(const QDate& from, const QDate& to)
+{
+    return to < from ? 0 : static_cast<int>(from.daysTo(to)) + 1;
+}
+
+}  // namespace editions

@@ -1,0 +1,37 @@
+#include "editions/EditionsWindows.h"
+
+#include "editions/DailyJobs.h"
+#include "editions/dlgImpSet.h"
+#include "editions/dlgWzdGZ.h"
+#include "shell/WindowClasses.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QWidget>
+
+namespace editions {
+
+namespace {
+QWidget* ownerOf(const QVariantList& args, int index)
+{
+    return args.size() > index ? qobject_cast<QWidget*>(args.at(index).value<QObject*>()) : nullptr;
+}
+}  // namespace
+
+void RegisterEditionsWindows()
+{
+    shell::RegisterWindowClass(QStringLiteral("dlgWzdGZ"), [](QWidget* owner) { return new dlgWzdGZ(owner); });
+    shell::RegisterWindowClass(QStringLiteral("dlgImpSet"), [](QWidget* owner) { return new dlgImpSet(owner); });
+    // (owner)
+    shell::RegisterRoutine(QStringLiteral("EquipAutoBF"), [](const QVariantList& a) { mdlSystem::EquipAutoBF(ownerOf(a, 0)); });
+    shell::RegisterRoutine(QStringLiteral("EquipAutoCalcRent"),
+                           [](const QVariantList& a) { mdlSystem::EquipAutoCalcRent(ownerOf(a, 0)); });
+    // (records table, forced, owner)
+    shell::RegisterRoutine(QStringLiteral("RunDailyCalc"), [](const QVariantList& a) {
+        mdlSystem::RunDailyCalc(a.value(0).toString(), a.value(1).toBool(), ownerOf(a, 2));
+    });
+    shell::RegisterRoutine(QStringLiteral("ProcSendMsg"), [](const QVariantList&) { mdlSystem::ProcSendMsg(); });
+}
+
+}  // namespace editions

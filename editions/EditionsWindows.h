@@ -1,0 +1,7 @@
+#pragma once
+// Registers the payroll windows and the equipment, contract and staff routines
+// that the windows of the subsystems below call by name.
+
+namespace editions {
+void RegisterEditionsWindows();
+}
