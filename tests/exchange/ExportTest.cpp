@@ -1,14 +1,17 @@
+#include "exchange/ExchangeFile.h"
 #include "exchange/ExportEngine.h"
 #include "exchange/dlgExport.h"
 #include "exchange/mdlIO.h"
 #include "ExchangeFixture.h"
 
+#include "foundation/FileUtil.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/ShellUtil.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/sheet/SheetRead.h"
 #include "security/DataPermission.h"
+#include "startup/DeploySettings.h"
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
@@ -16,6 +19,10 @@
 #include <QDate>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QIODevice>
+#include <QRandomGenerator>
+#include <QWidget>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
@@ -193,3 +200,103 @@ TEST_P(Export, ChangingTheKindKeepsTheName)
 INSTANTIATE_TEST_SUITE_P(Backends, Export, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 }  // namespace exporttest
+
+namespace exporttest {
+
+// A records window as the exchange file export sees it: its name and its tables.
+class RecordsStandIn : public QWidget {
+    Q_OBJECT
+public:
+    RecordsStandIn() { setObjectName(QStringLiteral("dlgCustomer")); }
+    Q_INVOKABLE QString GetTableGroup() const { return QStringLiteral("Mem_Group"); }
+    Q_INVOKABLE QString GetTableName() const { return QStringLiteral("Member"); }
+    Q_INVOKABLE QString GetTablePropList() const { return QStringLiteral("Mem_Pay|Mem_Optometry"); }
+};
+
+TEST_P(Export, ExchangeFileGoesOutAndComesBackForAdministratorsOnly)
+{
+    QString error;
+    // The template lies in the program folder's Data/ here.
+    gRunInfo = 0;
+    ASSERT_TRUE(QDir(gProgramPath).mkpath(QStringLiteral("Data")));
+    ASSERT_TRUE(data::WriteTemplateFile(QDir(gProgramPath).filePath(QStringLiteral("Data/qrtmp.sys")),
+                                        data::TemplateKind::Account, &error));
+    RecordsStandIn window;
+    grid::Grid g;
+    exchange::SetDialogRunner([&](QDialog& d) {
+        auto& w = static_cast<dlgExport&>(d);
+        w.lstType->setCurrentRow(1);
+        w.txtFileName->setText(QStringLiteral("会员"));
+        w.cmbFilePath->addItem(out.path());
+        w.cmbFilePath->setCurrentIndex(w.cmbFilePath->count() - 1);
+        w.cmdOk->click();
+    });
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    exchange::ProcExport(&window, &g, QStringLiteral("会员"));
+    const QString file = out.filePath(QStringLiteral("会员.mdb"));
+    ASSERT_TRUE(QFileInfo::exists(file)) << msgbox::TakeShown().value(0).text.toStdString();
+
+    // Back in, appended behind the account set's records.
+    exec(QStringLiteral("Update Member Set Code = Code || 'A'"));
+    SetFileDialogHook([&](const FileDialogRequest&) { return QStringList{file}; });
+    gDicPerm.clear();
+    msgbox::TakeShown();
+    exchange::ProcImportTable(QString(), QStringLiteral("Member"), QStringLiteral("Mem_Pay|Mem_Optometry"));
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Member")).toInt(), 2) << "not an administrator";
+    EXPECT_EQ(msgbox::TakeShown().size(), 1);
+    testenv::GrantAdministrator();
+    exchange::ProcImportTable(QString(), QStringLiteral("Member"), QStringLiteral("Mem_Pay|Mem_Optometry"),
+                              QStringLiteral("Mem_Group"));
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Member")).toInt(), 4);
+    EXPECT_EQ(scalar(QStringLiteral("Select ID From Member Where Code = 'HY005'")).toInt(), 7);
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Pay Where ObjID = 7")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Optometry Where ObjID = 8")).toInt(), 1);
+
+    // A file that is no database is refused, and so is a damaged one.
+    QFile text(out.filePath(QStringLiteral("x.mdb")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a database");
+    text.close();
+    SetFileDialogHook([&](const FileDialogRequest&) { return QStringList{text.fileName()}; });
+    msgbox::TakeShown();
+    exchange::ProcImportTable(QString(), QStringLiteral("Member"), QString());
+    EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("不是有效的mdb文件，无法导入！"));
+    SetFileDialogHook({});
+    gRunInfo = 1;
+}
+
+TEST(ExchangeFiles, DamagedFilesNeverCrash)
+{
+    QTemporaryDir dir;
+    const QString seed = dir.filePath(QStringLiteral("seed.mdb"));
+    QString error;
+    ASSERT_TRUE(data::WriteTemplateFile(seed, data::TemplateKind::GoodsLibrary, &error));
+    QFile f(seed);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    f.close();
+    QRandomGenerator random(1213);
+    for (int i = 0; i < 60; ++i) {
+        QByteArray damaged = bytes;
+        if (i % 2)
+            damaged.truncate(random.bounded(static_cast<int>(damaged.size())));
+        else
+            for (int k = 0; k < 32; ++k)
+                damaged[random.bounded(static_cast<int>(damaged.size()))] = static_cast<char>(random.bounded(256));
+        const QString path = dir.filePath(QStringLiteral("d%1.mdb").arg(i));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(damaged);
+        out.close();
+        QStringList names;
+        if (exchange::ExchangeTableNames(path, names, error))
+            for (const QString& t : names) {
+                sheet::Rows rows;
+                exchange::ExchangeReadTable(path, t, rows, error);
+            }
+    }
+}
+
+}  // namespace exporttest
+
+#include "ExportTest.moc"
