@@ -78,6 +78,18 @@ QString existsText(const QString& value, bool brackets)
                     : QStringLiteral("已经存在记录") + value + QStringLiteral("是否继续导入！");
 }
 
+// The name and code questions of a row; false when the person declined it.
+// A record import shows the code trimmed in brackets, a child import as it stands.
+bool rowAccepted(db::Connection& conn, const ImportOptions& o, const AskFn& ask, int nameCol, const QString& name,
+                 int codeCol, const QString& code, bool recordImport)
+{
+    if (nameCol >= 0 && o.checkName && exists(conn, o.table, QStringLiteral("Name"), name)
+        && !ask(existsText(name, recordImport), false))
+        return false;
+    return !(codeCol >= 0 && o.checkCode && exists(conn, o.table, QStringLiteral("Code"), code)
+             && !ask(existsText(recordImport ? code.trimmed() : code, recordImport), false));
+}
+
 // The progress bar, switched off on every way out.
 struct Progress {
     explicit Progress(int total) : total(total) { startup::SetProgressOn(QStringLiteral("正在导入数据！")); }
@@ -337,13 +349,7 @@ ImportOutcome ImportRecords(db::Connection& conn, const ImportRows& in, const Im
         // The questions come once per row, before anything is written.
         const QString name = cell(row, nameCol);
         const QString code = cell(row, codeCol);
-        if (nameCol >= 0 && o.checkName && exists(conn, o.table, QStringLiteral("Name"), name)
-            && !ask(existsText(name, true), false)) {
-            progress.step(handled);
-            continue;
-        }
-        if (codeCol >= 0 && o.checkCode && exists(conn, o.table, QStringLiteral("Code"), code)
-            && !ask(existsText(code.trimmed(), true), false)) {
+        if (!rowAccepted(conn, o, ask, nameCol, name, codeCol, code, true)) {
             progress.step(handled);
             continue;
         }
@@ -440,17 +446,16 @@ ImportOutcome ImportChildRows(db::Connection& conn, const ImportRows& in, const 
             const auto rs = conn.OpenRecordset(QStringLiteral("Select Code From ") + o.groupTable
                                                    + QStringLiteral(" Where ID = ?"),
                                                {parentId});
-            touched << qMakePair(parentId, rs && rs->RecordCount() ? (rs->MoveFirst(), rs->Text(0)) : parentCode);
+            QString ownCode = parentCode;
+            if (rs && rs->RecordCount() > 0) {
+                rs->MoveFirst();
+                ownCode = rs->Text(0);
+            }
+            touched << qMakePair(parentId, ownCode);
         }
         const QString name = cell(row, nameCol);
         const QString code = cell(row, codeCol);
-        if (nameCol >= 0 && o.checkName && exists(conn, o.table, QStringLiteral("Name"), name)
-            && !ask(existsText(name, false), false)) {
-            progress.step(handled);
-            continue;
-        }
-        if (codeCol >= 0 && o.checkCode && exists(conn, o.table, QStringLiteral("Code"), code)
-            && !ask(existsText(code, false), false)) {
+        if (!rowAccepted(conn, o, ask, nameCol, name, codeCol, code, false)) {
             progress.step(handled);
             continue;
         }

@@ -130,13 +130,19 @@ bool canExportAccess(QWidget* window)
            && shell::HasMethod(window, "GetTableName", 0);
 }
 
+// The export wizard, answered; false when it was cancelled.
+bool askWizard(dlgExport& wizard, QWidget* window, const QString& caption)
+{
+    wizard.Init(1, window, caption);
+    runModal(wizard);
+    return wizard.mRet == 1;
+}
+
 void exportThroughWizard(QWidget* window, const std::function<GridRows()>& take, const QString& caption,
                          bool access)
 {
     dlgExport wizard(shell::MainWindow() ? shell::MainWindow() : window);
-    wizard.Init(1, window, caption);
-    runModal(wizard);
-    if (wizard.mRet != 1)
+    if (!askWizard(wizard, window, caption))
         return;
     const QString path = wizard.TargetFile();
     QString error;
@@ -254,9 +260,7 @@ void ProcExportToFile(QWidget* window, grid::Grid* grid, const QString& caption)
     const int count = std::max(1, input.txtEdit->text().trimmed().toInt());
     input.Unload();
     dlgExport wizard(shell::MainWindow() ? shell::MainWindow() : window);
-    wizard.Init(1, window, caption);
-    runModal(wizard);
-    if (wizard.mRet != 1)
+    if (!askWizard(wizard, window, caption))
         return;
     const QString path = wizard.TargetFile();
     QString error;

@@ -226,18 +226,24 @@ int refColumn(QStringView ref)
     return letters ? n - 1 : -1;
 }
 
+// The package opened and its sheets listed.
+bool openBook(const QString& path, ZipRead& zip, Book& book, QString& error)
+{
+    if (!zip.Open(path)) {
+        error = BadFileText();
+        return false;
+    }
+    return readBook(zip, book, error);
+}
+
 }  // namespace
 
 bool XlsxSheetNames(const QString& path, QStringList& names, QString& error)
 {
     names.clear();
     ZipRead zip;
-    if (!zip.Open(path)) {
-        error = BadFileText();
-        return false;
-    }
     Book book;
-    if (!readBook(zip, book, error))
+    if (!openBook(path, zip, book, error))
         return false;
     names = book.names;
     return true;
@@ -247,12 +253,8 @@ bool XlsxReadSheet(const QString& path, int index, Rows& rows, QString& error)
 {
     rows.clear();
     ZipRead zip;
-    if (!zip.Open(path)) {
-        error = BadFileText();
-        return false;
-    }
     Book book;
-    if (!readBook(zip, book, error))
+    if (!openBook(path, zip, book, error))
         return false;
     if (index < 0 || index >= book.parts.size()) {
         error = BadFileText();

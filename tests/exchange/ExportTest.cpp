@@ -86,6 +86,18 @@ protected:
         EXPECT_TRUE(c->Open());
         return c;
     }
+    // The export wizard answers with the kind, the name and the test's folder.
+    void answerWizard(int kind, const QString& name)
+    {
+        exchange::SetDialogRunner([this, kind, name](QDialog& d) {
+            auto& w = static_cast<dlgExport&>(d);
+            w.lstType->setCurrentRow(kind);
+            w.txtFileName->setText(name);
+            w.cmbFilePath->addItem(out.path());
+            w.cmbFilePath->setCurrentIndex(w.cmbFilePath->count() - 1);
+            w.cmdOk->click();
+        });
+    }
     QTemporaryDir out;
     QStringList opened;
 };
@@ -141,14 +153,7 @@ TEST_P(Export, WizardWritesWhatTheGridShows)
     g.SetColHidden(2, true);
     for (int kind : {0, 2}) {
         SCOPED_TRACE(kind);
-        exchange::SetDialogRunner([&](QDialog& d) {
-            auto& w = static_cast<dlgExport&>(d);
-            w.lstType->setCurrentRow(kind);
-            w.txtFileName->setText(QStringLiteral("客户"));
-            w.cmbFilePath->addItem(out.path());
-            w.cmbFilePath->setCurrentIndex(w.cmbFilePath->count() - 1);
-            w.cmdOk->click();
-        });
+        answerWizard(kind, QStringLiteral("客户"));
         msgbox::ScriptAnswers({msgbox::Answer::Yes});
         exchange::ProcExport(nullptr, &g, QStringLiteral("客户资料"));
         const QString path = out.filePath(kind == 0 ? QStringLiteral("客户.xlsx") : QStringLiteral("客户.csv"));
@@ -169,13 +174,7 @@ TEST_P(Export, WizardWritesWhatTheGridShows)
 TEST_P(Export, AccessKindRefusedWhereNothingCanBeWritten)
 {
     grid::Grid g;
-    exchange::SetDialogRunner([&](QDialog& d) {
-        auto& w = static_cast<dlgExport&>(d);
-        w.lstType->setCurrentRow(1);
-        w.txtFileName->setText(QStringLiteral("导出"));
-        w.cmbFilePath->setCurrentText(out.path());
-        w.cmdOk->click();
-    });
+    answerWizard(1, QStringLiteral("导出"));
     msgbox::TakeShown();
     exchange::ProcExport(nullptr, &g, QString());
     const auto shown = msgbox::TakeShown();
@@ -223,14 +222,7 @@ TEST_P(Export, ExchangeFileGoesOutAndComesBackForAdministratorsOnly)
                                         data::TemplateKind::Account, &error));
     RecordsStandIn window;
     grid::Grid g;
-    exchange::SetDialogRunner([&](QDialog& d) {
-        auto& w = static_cast<dlgExport&>(d);
-        w.lstType->setCurrentRow(1);
-        w.txtFileName->setText(QStringLiteral("会员"));
-        w.cmbFilePath->addItem(out.path());
-        w.cmbFilePath->setCurrentIndex(w.cmbFilePath->count() - 1);
-        w.cmdOk->click();
-    });
+    answerWizard(1, QStringLiteral("会员"));
     msgbox::ScriptAnswers({msgbox::Answer::No});
     exchange::ProcExport(&window, &g, QStringLiteral("会员"));
     const QString file = out.filePath(QStringLiteral("会员.mdb"));
