@@ -29,9 +29,13 @@ public:
     // False (error set) for an unreadable or password-protected workbook.
     bool check(QString& error) const
     {
-        unsigned int password = 0;
-        if (!mHandle || freexl_get_info(mHandle, FREEXL_BIFF_PASSWORD, &password) != FREEXL_OK || password) {
-            error = mHandle && password ? QStringLiteral("工作簿有密码保护，无法读取！") : BadFileText();
+        unsigned int password = FREEXL_UNKNOWN;
+        if (!mHandle || freexl_get_info(mHandle, FREEXL_BIFF_PASSWORD, &password) != FREEXL_OK) {
+            error = BadFileText();
+            return false;
+        }
+        if (password == FREEXL_BIFF_OBFUSCATED) {
+            error = QStringLiteral("工作簿有密码保护，无法读取！");
             return false;
         }
         return true;

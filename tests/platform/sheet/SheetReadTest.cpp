@@ -211,8 +211,8 @@ TEST_F(SheetRead, DamagedFilesNeverCrash)
     ASSERT_TRUE(sheet::WriteXlsx(xlsx, {out}, error));
     const QString csv = file(QStringLiteral("seed.csv"));
     ASSERT_TRUE(sheet::WriteCsvFile(csv, out.rows, error));
-    QByteArray ole("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    ole += QByteArray(4096 - 8, '\0');
+    const QByteArray ole = readBytes(QStringLiteral(QT_TESTCASE_SOURCEDIR "/data/customers.xls"));
+    ASSERT_FALSE(ole.isEmpty());
     QByteArray jet(4096, '\0');
     jet.replace(4, 15, "Standard Jet DB");
     const struct {
@@ -255,6 +255,24 @@ TEST_F(SheetRead, DamagedFilesNeverCrash)
         }
     }
     EXPECT_EQ(runs, 600);
+}
+
+}  // namespace sheettest
+
+namespace sheettest {
+
+// A legacy workbook written by data/make_xls.py: strings from the shared table, numbers.
+TEST_F(SheetRead, LegacyWorkbookReads)
+{
+    const QString path = QStringLiteral(QT_TESTCASE_SOURCEDIR "/data/customers.xls");
+    QStringList names;
+    QString error;
+    ASSERT_TRUE(sheet::ListSheets(path, names, error)) << error.toStdString();
+    EXPECT_EQ(names, QStringList{QStringLiteral("客户")});
+    const Rows rows = read(path, &error);
+    ASSERT_EQ(rows.size(), 201) << error.toStdString();
+    EXPECT_EQ(rows.at(0), (QStringList{QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("电话")}));
+    EXPECT_EQ(rows.at(200), (QStringList{QStringLiteral("KH0200"), QStringLiteral("客户200"), QStringLiteral("13800000200")}));
 }
 
 }  // namespace sheettest
