@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QObject>
 #include <QFile>
 #include <QIODevice>
 #include <QLineEdit>
@@ -121,6 +123,63 @@ TEST_P(ImportDialog, ChecksBeforeAnything)
     EXPECT_EQ(count(), 0);
 }
 
+TEST_P(ImportDialog, GroupsFollowTheDataRights)
+{
+    // The user may see the company customers' group only.
+    exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (1, ?, '3')"), {120000 + gSoftID});
+    dlgImpData other;
+    other.Init(nullptr, 3, 3001, QStringLiteral("Pub_CusGroup"), QStringLiteral("Pub_Customer"), &target,
+               QStringLiteral("客户资料"));
+    ASSERT_EQ(other.cmbGroup->count(), 1);
+    EXPECT_EQ(other.cmbGroup->itemText(0), QStringLiteral("单位客户"));
+    // Grouping by name finds no group outside the rights.
+    QString error;
+    sheet::Rows rows{{QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("分组")},
+                     {QStringLiteral("KH1"), QStringLiteral("甲"), QStringLiteral("零售客户")},
+                     {QStringLiteral("KH2"), QStringLiteral("乙"), QStringLiteral("单位客户")}};
+    ASSERT_TRUE(sheet::WriteCsvFile(dir.filePath(QStringLiteral("g.csv")), rows, error));
+    other.optDbType[2]->setChecked(true);
+    other.txtFile->setText(dir.filePath(QStringLiteral("g.csv")));
+    other.LoadImpFile(false);
+    other.grdTbl->SetTextMatrix(0, 3, QStringLiteral("分组名称"));
+    other.chkAutoGroup->setChecked(true);
+    other.ProcImpData();
+    EXPECT_EQ(scalar(QStringLiteral("Select GroupID From Pub_Customer Where Code = 'KH1'")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("Select GroupID From Pub_Customer Where Code = 'KH2'")).toInt(), 3);
+}
+
+// The bill window's card import: the chosen rows go to its own method.
+class BarcodeReceiver : public QObject {
+    Q_OBJECT
+public:
+    Q_INVOKABLE void GridImpMtlByBarCode(QObject* grid)
+    {
+        auto* g = qobject_cast<grid::Grid*>(grid);
+        for (int i = 0; g && i < g->SelectedRows(); ++i)
+            rows << g->TextMatrix(g->SelectedRow(i), 1);
+    }
+    QStringList rows;
+};
+
+TEST_P(ImportDialog, GridImportHandsTheChosenRowsToTheCaller)
+{
+    QString error;
+    sheet::Rows rows{{QStringLiteral("编号")}, {QStringLiteral("C1")}, {QStringLiteral("C2")}};
+    ASSERT_TRUE(sheet::WriteCsvFile(dir.filePath(QStringLiteral("b.csv")), rows, error));
+    BarcodeReceiver receiver;
+    dlgImpData lines;
+    lines.InitEx(&receiver, &target, 3001, QStringLiteral("BarCode"));
+    EXPECT_FALSE(lines.cmbGroup->isVisibleTo(&lines));
+    lines.optDbType[2]->setChecked(true);
+    lines.optRang[0]->setChecked(true);
+    lines.txtFile->setText(dir.filePath(QStringLiteral("b.csv")));
+    lines.LoadImpFile(false);
+    lines.ProcImpData();
+    EXPECT_EQ(receiver.rows, (QStringList{QStringLiteral("C1"), QStringLiteral("C2")}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ImportDialog, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 }  // namespace importdialogtest
+
+#include "ImportDialogTest.moc"
