@@ -2102,6 +2102,11 @@ QMenu* dlgCustomer::BuildPopupMenu(int iType)
         }
         sep();
         item(nullptr, "批量修改", -2);
+        if (IsAdministrator()) {
+            // Whole tables from an exchange file: replacing the groups and records, or appending records.
+            item(nullptr, "导入主表信息", -13);
+            item(nullptr, "导入数据", -14);
+        }
         if (grdPage->ColIndex(QStringLiteral("FilePath")) >= 1) {
             sep();
             item(nullptr, "查看附件", 13);
@@ -2242,6 +2247,11 @@ void dlgCustomer::WinCmdMsg(int iMsgID, const QVariant&, const QVariant&)
         else
             runExchange(QStringLiteral("ProcImport"), {shell::ObjectArg(this), std::max(mCurGroupIndex, 0), mlngGridType,
                                                        mstrTableGroup, mstrTableName, shell::ObjectArg(grdPage), mstrCaption});
+        break;
+    case -13:
+    case -14:
+        runExchange(QStringLiteral("ProcImportTable"), {iMsgID == -13 ? mstrTableGroup : QString(), mstrTableName,
+                                                        GetTablePropList(), mstrTableGroup});
         break;
     case 3:
         if (!IsInvalidOperMsg(rightId(), 3))
