@@ -11,6 +11,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/sheet/SheetRead.h"
 #include "security/DataPermission.h"
+#include "shell/WindowClasses.h"
 #include "startup/DeploySettings.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QVariant>
+#include <QVariantList>
 
 namespace exporttest {
 
@@ -169,6 +172,23 @@ TEST_P(Export, WizardWritesWhatTheGridShows)
         EXPECT_EQ(QFileInfo(opened.takeLast()).absoluteFilePath(),
                   QFileInfo(kind == 0 ? path : out.path()).absoluteFilePath());
     }
+}
+
+// The report window's entry: rows of a result, by routine name.
+TEST_P(Export, ReportRowsGoOutByRoutineName)
+{
+    exchange::RegisterExchangeRoutines();
+    answerWizard(2, QStringLiteral("报表"));
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    const QVariantList rows{QStringList{QStringLiteral("A1"), QStringLiteral("1,5")}};
+    ASSERT_TRUE(shell::RunRoutine(QStringLiteral("ExportRows"),
+                                  {QVariant::fromValue<QObject*>(nullptr),
+                                   QStringList{QStringLiteral("商品"), QStringLiteral("数量")}, rows,
+                                   QStringLiteral("报表")}));
+    sheet::Rows back;
+    QString error;
+    ASSERT_TRUE(sheet::ReadSheet(out.filePath(QStringLiteral("报表.csv")), 0, back, error));
+    EXPECT_EQ(back, (sheet::Rows{{QStringLiteral("商品"), QStringLiteral("数量")}, {QStringLiteral("A1"), QStringLiteral("1,5")}}));
 }
 
 TEST_P(Export, AccessKindRefusedWhereNothingCanBeWritten)
