@@ -2,6 +2,7 @@
 #include "bills/BillsWindows.h"
 #include "dictionary/DictionaryWindows.h"
 #include "editions/EditionsWindows.h"
+#include "exchange/mdlIO.h"
 #include "forms/FormsWindows.h"
 #include "foundation/Globals.h"
 #include "goods/frmGoods.h"
@@ -77,6 +78,10 @@ int main(int argc, char** argv)
     bills::RegisterBillsWindows();
 
     editions::RegisterEditionsWindows();
+    // Data exchange: the import and export routines, and the log's and company information's export.
+    exchange::RegisterExchangeRoutines();
+    log.exportGrid = [](QWidget* owner, grid::Grid& g, const QString& caption) { exchange::ProcExport(owner, &g, caption); };
+    s.exportGrid = log.exportGrid;
 
     startup::Main([] { return static_cast<QWidget*>(shell::LoadMainWindow()); });
     const int code = app.exec();

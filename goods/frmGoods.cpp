@@ -184,7 +184,7 @@ void frmGoods::buildUi()
     tbrTop = new QToolBar(top);
     for (const auto& [key, caption] : std::initializer_list<std::pair<const char*, const char*>>{
              {"Add", "增加"}, {"AddSame", "复制增加"}, {"Edit", "修改"}, {"Delete", "删除"}, {"", ""},
-             {"Up", "上移"}, {"Down", "下移"}, {"", ""}, {"Export", "导出价格"}, {"Exit", "退出"}}) {
+             {"Up", "上移"}, {"Down", "下移"}, {"", ""}, {"Import", "导入"}, {"Excel", "导出"}, {"Export", "导出价格"}, {"Exit", "退出"}}) {
         if (!*key)
             tbrTop->addSeparator();
         else
@@ -968,6 +968,14 @@ void frmGoods::onTopButton(const QString& keyText)
     } else if (key == QStringLiteral("export")) {
         if (!denied(7))
             goods::ImpExpMtlPrice(*grdPage, -1);
+    } else if (key == QStringLiteral("import")) {
+        if (!denied(2))
+            shell::RunRoutine(QStringLiteral("ProcImport"),
+                              {shell::ObjectArg(this), qMax(0, mCurGroupIndex), kGridType, QStringLiteral("Pub_CJGroup"),
+                               QStringLiteral("Pub_CJB"), shell::ObjectArg(grdPage), QStringLiteral("商品资料")});
+    } else if (key == QStringLiteral("excel")) {
+        if (!denied(7))
+            shell::RunRoutine(QStringLiteral("ProcExportExcel"), {shell::ObjectArg(this), shell::ObjectArg(grdPage)});
     } else if (key == QStringLiteral("up") || key == QStringLiteral("down") || key == QStringLiteral("top")
                || key == QStringLiteral("bottom")) {
         ProcGotoPos(key);

@@ -52,6 +52,9 @@ struct Services {
     // Moves the grid's current row (2 up, 3 down, 4 first, 5 last), writing nothing.
     std::function<void(grid::Grid& grid, int moveType)> gridMove;
 
+    // Exports a grid through the data exchange (the export wizard).
+    std::function<void(QWidget* owner, grid::Grid& grid, const QString& caption)> exportGrid;
+
     // Ends the process; tests put in one that throws.
     std::function<void(int code)> endProgram;
 };

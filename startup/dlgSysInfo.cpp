@@ -259,7 +259,10 @@ void dlgSysInfo::ProcDelCLInfo(int operation)
 
 void dlgSysInfo::exportGrid()
 {
-    msgbox::Warn(QStringLiteral("导出到Excel的功能尚未提供！"), this);
+    if (startup::services().exportGrid)
+        startup::services().exportGrid(this, *grdPage, windowTitle());
+    else
+        msgbox::Warn(QStringLiteral("导出到Excel的功能尚未提供！"), this);
 }
 
 void dlgSysInfo::closeEvent(QCloseEvent* event)

@@ -301,9 +301,13 @@ void OrderLines::PropButton(const QString& keyText)
     } else if (key == QLatin1String("delete")) {
         ProcAddDelLine(4);
     } else if (key == QLatin1String("excel")) {
-        shell::ShowPlaceholder(0, QStringLiteral("ProcExport"), mHost.window(), false, QStringLiteral("导出"));
+        if (!shell::RunRoutine(QStringLiteral("ProcExport"), {shell::ObjectArg(mHost.window()), shell::ObjectArg(grdPage),
+                                                              mHost.window() ? mHost.window()->windowTitle() : QString()}))
+            shell::ShowPlaceholder(0, QStringLiteral("ProcExport"), mHost.window(), false, QStringLiteral("导出"));
     } else if (key == QLatin1String("import")) {
-        shell::ShowPlaceholder(0, QStringLiteral("ProcImportGrid"), mHost.window(), false, QStringLiteral("导入"));
+        if (!shell::RunRoutine(QStringLiteral("ProcImportGrid"),
+                               {shell::ObjectArg(shell::MainWindow()), shell::ObjectArg(grdPage), mState.gridType}))
+            shell::ShowPlaceholder(0, QStringLiteral("ProcImportGrid"), mHost.window(), false, QStringLiteral("导入"));
     } else if (key == QLatin1String("expprice")) {
         goods::ImpExpMtlPrice(*grdPage, -1);
     } else if (key == QLatin1String("impprice")) {

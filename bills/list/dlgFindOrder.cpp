@@ -848,7 +848,9 @@ void dlgFindOrder::RunCommand(const QString& keyIn)
     if (key == QStringLiteral("findorder")) {
         LoadRsOrderToGrid();
     } else if (key == QStringLiteral("export")) {
-        if (!IsInvalidOperMsg(rightsId(), kRightPrint))
+        if (!IsInvalidOperMsg(rightsId(), kRightPrint)
+            && !shell::RunRoutine(QStringLiteral("ProcExport"),
+                                  {shell::ObjectArg(this), shell::ObjectArg(Page()), windowTitle()}))
             shell::ShowPlaceholder(rightsId(), QStringLiteral("ProcExport"), this, false);
     } else if (key == QStringLiteral("printpreview") || key == QStringLiteral("printall")
                || key == QStringLiteral("printsel") || key == QStringLiteral("printset")

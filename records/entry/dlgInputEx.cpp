@@ -1383,6 +1383,11 @@ void dlgInputEx::PropCommand(const QString& key)
             }
             delete picker;
         }
+    } else if (key == QLatin1String("Export")) {
+        if (!IsInvalidOperMsg(mlngMsgID, 7)
+            && !shell::RunRoutine(QStringLiteral("ProcExport"),
+                                  {shell::ObjectArg(this), shell::ObjectArg(grdPage), windowTitle()}))
+            msgbox::Info(QStringLiteral("导出功能暂未提供！"), this);
     }
 }
 

@@ -62,6 +62,7 @@
 #include "startup/Services.h"
 #include "startup/SystemDb.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -1866,8 +1867,12 @@ void dlgCustomer::propToolbar(const QString& key)
             msgbox::Warn(adminOnlyText(), this);
         else
             openPlaceholder(QStringLiteral("dlgDBStyle"));
-    } else if (k == QStringLiteral("import"))
-        openPlaceholder(QStringLiteral("ProcImportProp"));
+    } else if (k == QStringLiteral("import")) {
+        if (const auto tab = tabAt(mcurPropPage))
+            runExchange(QStringLiteral("ProcImportProp"),
+                        {shell::ObjectArg(this), static_cast<int>(mlngCurID), tab->GridType, mstrTableName,
+                         tab->TableName, shell::ObjectArg(grdPage), tab->TabCaption});
+    }
     else if (k == QStringLiteral("find"))
         WinCmdMsg(1326);
 }
@@ -1885,6 +1890,12 @@ void dlgCustomer::openPlaceholder(const QString& what)
         {QStringLiteral("ObjectReCode"), QStringLiteral("重新编码")}, {QStringLiteral("SetSecretFields"), QStringLiteral("设置保密字段")},
         {QStringLiteral("dlgPerm"), QStringLiteral("查看权限设置")}};
     shell::ShowPlaceholder(0, what, this, true, captions.value(what, QStringLiteral("功能")));
+}
+
+void dlgCustomer::runExchange(const QString& routine, const QVariantList& args)
+{
+    if (!shell::RunRoutine(routine, args))
+        openPlaceholder(routine);
 }
 
 bool dlgCustomer::ExportDenied()
@@ -1914,7 +1925,7 @@ void dlgCustomer::ToolbarClick(const QString& key)
         WinCmdMsg(1343);
     } else if (k == QStringLiteral("excel") || k == QStringLiteral("export")) {
         if (!ExportDenied())
-            openPlaceholder(QStringLiteral("ProcExport"));
+            runExchange(QStringLiteral("ProcExport"), {shell::ObjectArg(this), shell::ObjectArg(grdPage), mstrCaption});
     } else if (k == QStringLiteral("import")) {
         WinCmdMsg(1271);
     } else if (QStringList{QStringLiteral("first"), QStringLiteral("pre"), QStringLiteral("next"), QStringLiteral("last"),
@@ -2093,6 +2104,11 @@ QMenu* dlgCustomer::BuildPopupMenu(int iType)
         }
         sep();
         item(nullptr, "批量修改", -2);
+        if (IsAdministrator()) {
+            // Whole tables from an exchange file: replacing the groups and records, or appending records.
+            item(nullptr, "导入主表信息", -13);
+            item(nullptr, "导入数据", -14);
+        }
         if (grdPage->ColIndex(QStringLiteral("FilePath")) >= 1) {
             sep();
             item(nullptr, "查看附件", 13);
@@ -2231,7 +2247,13 @@ void dlgCustomer::WinCmdMsg(int iMsgID, const QVariant&, const QVariant&)
         if (iMsgID == -2)
             GridBatchEdit(*grdPage, mstrTableName, mstrTableGroup);
         else
-            openPlaceholder(QStringLiteral("ProcImport"));
+            runExchange(QStringLiteral("ProcImport"), {shell::ObjectArg(this), std::max(mCurGroupIndex, 0), mlngGridType,
+                                                       mstrTableGroup, mstrTableName, shell::ObjectArg(grdPage), mstrCaption});
+        break;
+    case -13:
+    case -14:
+        runExchange(QStringLiteral("ProcImportTable"), {iMsgID == -13 ? mstrTableGroup : QString(), mstrTableName,
+                                                        GetTablePropList(), mstrTableGroup});
         break;
     case 3:
         if (!IsInvalidOperMsg(rightId(), 3))
@@ -2362,18 +2384,18 @@ void dlgCustomer::WinCmdMsg(int iMsgID, const QVariant&, const QVariant&)
     case 1270:
     case 1360:
         if (!ExportDenied())
-            openPlaceholder(QStringLiteral("ProcExport"));
+            runExchange(QStringLiteral("ProcExport"), {shell::ObjectArg(this), shell::ObjectArg(grdPage), mstrCaption});
         break;
     case 2:
         if (!IsInvalidOperMsg(rightId(), 7))
-            openPlaceholder(QStringLiteral("ProcExportToFile"));
+            runExchange(QStringLiteral("ProcExportToFile"), {shell::ObjectArg(this), shell::ObjectArg(grdPage), mstrCaption});
         break;
     case 1259:
     case 1324:
         // The property grid holds the record's own rows: exporting needs the tab's export right.
         if (const auto tab = tabAt(mcurPropPage);
             tab && !IsInvalidOperMsg(GetPropGridType(tab->ID, tab->ControlType, tab->GridType), 7))
-            openPlaceholder(QStringLiteral("ProcExport"));
+            runExchange(QStringLiteral("ProcExport"), {shell::ObjectArg(this), shell::ObjectArg(grdProp), tab->TabCaption});
         break;
     case 1350:
         gridSet(grdPage, GridTypeOf(*grdPage), 0, false);

@@ -18,6 +18,7 @@
 #include <QShowEvent>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 #include <QWidget>
 
 class QAction;
@@ -226,6 +227,8 @@ private:
     void ShowPane(bool toggle);
     bool ExportDenied();
     void openPlaceholder(const QString& what);
+    // The data-exchange routine, or its placeholder when it is not in the build.
+    void runExchange(const QString& routine, const QVariantList& args);
     std::shared_ptr<records::clsProp> tabAt(int page) const;
     QList<qint64> selectedIds(const grid::Grid& g) const;
     bool hasCurrentRow() const;

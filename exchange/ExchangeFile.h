@@ -1,0 +1,27 @@
+#pragma once
+// The "Access" files of the data exchange: the program's own exchange files
+// (a database file made from the account-set template) and Access .mdb files
+// of other programs, which are read through mdbtools.
+
+#include "platform/sheet/SheetTable.h"
+
+#include <memory>
+#include <QString>
+#include <QStringList>
+
+namespace db {
+class Connection;
+}
+
+namespace exchange {
+
+// The ordinary tables of the file.
+bool ExchangeTableNames(const QString& path, QStringList& names, QString& error);
+// One table: a header row of field names, then its rows as text.
+bool ExchangeReadTable(const QString& path, const QString& table, sheet::Rows& rows, QString& error);
+// The file as a database connection: an exchange file is opened as it is; the
+// tables of an .mdb file are first copied into a temporary database (removed
+// with the connection). Null (error set) when the file is neither.
+std::shared_ptr<db::Connection> OpenExchangeFile(const QString& path, QString& error);
+
+}  // namespace exchange

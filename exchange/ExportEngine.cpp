@@ -1,0 +1,253 @@
+#include "exchange/ExportEngine.h"
+
+#include "exchange/ImportEngine.h"
+#include "foundation/ErrorLog.h"
+#include "foundation/FileUtil.h"
+#include "foundation/NewId.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridTypes.h"
+#include "platform/sheet/CsvFile.h"
+#include "platform/sheet/XlsxWrite.h"
+#include "startup/Services.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace exchange {
+
+namespace {
+
+void logCopy(const QString& what, const QString& error)
+{
+    WriteErrLog(QStringLiteral("mdlIO"), QStringLiteral("CopyTable"), what, error);
+}
+
+int intAt(const db::Recordset& rs, int index)
+{
+    return static_cast<int>(std::lround(rs.Value(index).toDouble()));
+}
+
+// The ObjID filter of a child table: its rows under the copied parents.
+CopyFilter childFilter(const QString& parent, const CopyFilter& parentFilter)
+{
+    CopyFilter f;
+    f.blankFields = parentFilter.blankFields;
+    if (!parentFilter.where.isEmpty()) {
+        f.where = QStringLiteral("ObjID In (Select ID From ") + parent + QStringLiteral(" Where ")
+                  + parentFilter.where + QStringLiteral(")");
+        f.params = parentFilter.params;
+    }
+    return f;
+}
+
+// Copies the rows of one table; `idShift` moves ID, `objShift` moves ObjID.
+bool copyRows(db::Connection& source, db::Connection& target, const QString& table, const CopyFilter& filter,
+              int idShift, int objShift)
+{
+    const QStringList targetFields = target.TableColumns(table);
+    if (targetFields.isEmpty()) {
+        logCopy(table, QStringLiteral("no such table in the target"));
+        return false;
+    }
+    const QHash<QString, int> kinds = FieldKinds(target, table);
+    const auto rs = source.OpenRecordset(QStringLiteral("Select * From ") + table
+                                             + (filter.where.isEmpty() ? QString()
+                                                                       : QStringLiteral(" Where ") + filter.where),
+                                         filter.params);
+    if (!rs) {
+        logCopy(table, source.LastErrorText());
+        return false;
+    }
+    QStringList fields;
+    QList<int> from;
+    for (const QString& f : targetFields) {
+        const int at = rs->FieldIndex(f);
+        if (at >= 0) {
+            fields << f;
+            from << at;
+        }
+    }
+    QStringList marks(fields.size(), QStringLiteral("?"));
+    const QString sql = QStringLiteral("Insert Into ") + table + QStringLiteral(" (") + fields.join(QStringLiteral(", "))
+                        + QStringLiteral(") Values (") + marks.join(QStringLiteral(", ")) + QStringLiteral(")");
+    startup::SetProgressOn(QStringLiteral("开始复制数据"));
+    const int total = rs->RecordCount();
+    int done = 0;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        QVariantList values;
+        for (int i = 0; i < fields.size(); ++i) {
+            const QString lower = fields.at(i).toLower();
+            QVariant v = rs->Value(from.at(i));
+            const int kind = kinds.value(lower);
+            if (filter.blankFields.contains(fields.at(i), Qt::CaseInsensitive))
+                v = QVariant(v.metaType());
+            else if (lower == QLatin1String("id") && idShift)
+                v = intAt(*rs, from.at(i)) + idShift;
+            else if (lower == QLatin1String("objid") && objShift)
+                v = intAt(*rs, from.at(i)) + objShift;
+            else if ((lower == QLatin1String("groupid") || (lower == QLatin1String("objid") && !objShift))
+                     && filter.mapGroups)
+                v = filter.groupMap.value(intAt(*rs, from.at(i)), 0);
+            if (kind != 0 && v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())
+                v = QVariant();
+            values << v;
+        }
+        if (!target.Execute(sql, values)) {
+            logCopy(table, target.LastErrorText());
+            startup::SetProgressOff();
+            return false;
+        }
+        ++done;
+        startup::SetProgressValue(total ? done * 100 / total : 100);
+        if (done % 256 == 0)
+            QCoreApplication::processEvents();
+    }
+    startup::SetProgressOff();
+    return true;
+}
+
+int maxOf(db::Connection& conn, const QString& table)
+{
+    return conn.Scalar(QStringLiteral("Select Max(ID) From ") + table).toInt();
+}
+
+int minOf(db::Connection& conn, const QString& table, const CopyFilter& filter)
+{
+    return conn.Scalar(QStringLiteral("Select Min(ID) From ") + table
+                           + (filter.where.isEmpty() ? QString() : QStringLiteral(" Where ") + filter.where),
+                       filter.params)
+        .toInt();
+}
+
+}  // namespace
+
+GridRows TakeGridRows(const grid::Grid& g)
+{
+    GridRows out;
+    out.headerRows = g.FixedRows();
+    QList<int> cols;
+    for (int c = 0; c < g.Cols(); ++c)
+        if (!g.ColHidden(c) && (c >= g.FixedCols() || g.ColWidth(c) > 0))
+            cols << c;
+    for (int c : cols) {
+        out.numeric << grid::IsNumericType(g.ColDataType(c));
+        out.widths << std::clamp(g.ColWidth(c) / 105.0, 4.0, 80.0);
+    }
+    const int dataRow = std::min(g.FixedRows(), g.Rows() - 1);
+    out.rowHeight = dataRow >= 0 ? g.RowHeight(dataRow) / 20.0 : 0;
+    out.rows.reserve(g.Rows());
+    for (int r = 0; r < g.Rows(); ++r) {
+        QStringList row;
+        row.reserve(cols.size());
+        for (int c : cols)
+            row << (r < g.FixedRows() ? g.TextMatrix(r, c) : g.DisplayText(r, c));
+        out.rows << row;
+    }
+    return out;
+}
+
+GridRows TableRows(const QStringList& header, const sheet::Rows& rows)
+{
+    GridRows out;
+    out.headerRows = 1;
+    out.rows.reserve(rows.size() + 1);
+    out.rows << header;
+    out.rows << rows;
+    return out;
+}
+
+QString KindExtension(int kind)
+{
+    switch (kind) {
+    case kExportAccess:
+        return QStringLiteral(".mdb");
+    case kExportCsv:
+        return QStringLiteral(".csv");
+    default:
+        return QStringLiteral(".xlsx");
+    }
+}
+
+QString ExportFileName(const QString& folder, const QString& typedName, int kind)
+{
+    QString base = QFileInfo(typedName).fileName();
+    const int dot = base.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0)
+        base.truncate(dot);
+    return JoinPath(folder, base + KindExtension(kind));
+}
+
+bool WriteRowsFile(const GridRows& rows, const QString& path, int kind, QString& error)
+{
+    if (kind == kExportCsv)
+        return sheet::WriteCsvFile(path, rows.rows, error);
+    sheet::SheetOut out;
+    out.rows = rows.rows;
+    out.headerRows = rows.headerRows;
+    out.numeric = rows.numeric;
+    out.widths = rows.widths;
+    out.rowHeight = rows.rowHeight;
+    return sheet::WriteXlsx(path, {out}, error);
+}
+
+QHash<int, int> GroupMap(db::Connection& source, db::Connection& target, const QString& groupTable)
+{
+    QHash<int, int> map;
+    if (!db::sql::IsIdentifier(groupTable))
+        return map;
+    QHash<QString, int> byName;
+    const auto mine = target.OpenRecordset(QStringLiteral("Select ID, Name From ") + groupTable + QStringLiteral(" Order By ID"));
+    for (; mine && !mine->Eof(); mine->MoveNext())
+        if (!byName.contains(mine->Text(1)))
+            byName.insert(mine->Text(1), mine->Int(QStringLiteral("ID")));
+    const auto theirs = source.OpenRecordset(QStringLiteral("Select ID, Name From ") + groupTable);
+    for (; theirs && !theirs->Eof(); theirs->MoveNext())
+        map.insert(theirs->Int(QStringLiteral("ID")), byName.value(theirs->Text(1), 0));
+    return map;
+}
+
+bool CopyTable(int mode, db::Connection& source, db::Connection& target, const QString& table,
+               const QString& childList, const CopyFilter& filter)
+{
+    if (!db::sql::IsIdentifier(table)) {
+        logCopy(table, QStringLiteral("no table name"));
+        return false;
+    }
+    QStringList children;
+    for (const QString& c : childList.split(QLatin1Char('|'), Qt::SkipEmptyParts))
+        if (db::sql::IsIdentifier(c.trimmed()))
+            children << c.trimmed();
+    db::Transaction tx(target);
+    int shift = 0;
+    if (mode == -1) {
+        for (const QString& t : QStringList{table} + children)
+            if (!target.Execute(QStringLiteral("Delete From ") + t)) {
+                logCopy(t, target.LastErrorText());
+                return false;
+            }
+    } else if (mode == 1) {
+        shift = maxOf(target, table) - minOf(source, table, filter) + 1;
+    }
+    if (!copyRows(source, target, table, filter, shift, 0))
+        return false;
+    for (const QString& child : children) {
+        const CopyFilter f = childFilter(table, filter);
+        const int childShift = mode == 1 ? maxOf(target, child) - minOf(source, child, f) + 1 : 0;
+        if (!copyRows(source, target, child, f, childShift, shift))
+            return false;
+    }
+    if (!tx.Commit()) {
+        logCopy(table, target.LastErrorText());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace exchange

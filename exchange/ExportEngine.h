@@ -1,0 +1,71 @@
+#pragma once
+// Turning what a grid shows into a spreadsheet or CSV file, and copying tables
+// with the tables under them (by ObjID) between two databases. Needs no window.
+
+#include "platform/sheet/SheetTable.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace db {
+class Connection;
+}
+namespace grid {
+class Grid;
+}
+
+namespace exchange {
+
+// Export kinds as the export wizard numbers them.
+enum ExportKind { kExportSheet = 0, kExportAccess = 1, kExportCsv = 2 };
+
+// The cells of a grid as the screen shows them: its header rows, then its data
+// rows; hidden columns are left out, so nothing the screen hides is written.
+struct GridRows {
+    sheet::Rows rows;
+    int headerRows = 0;
+    QList<bool> numeric;
+    QList<double> widths;  // characters
+    double rowHeight = 0;  // points
+};
+GridRows TakeGridRows(const grid::Grid& grid);
+// A header row and rows of text (a record set's fields, say) as grid rows.
+GridRows TableRows(const QStringList& header, const sheet::Rows& rows);
+
+// The file name of an export: the folder, the typed name's base name (no
+// folder, no last extension) and the kind's extension.
+QString ExportFileName(const QString& folder, const QString& typedName, int kind);
+QString KindExtension(int kind);
+
+// Writes the rows as a workbook (kind 0) or a CSV file (kind 2).
+bool WriteRowsFile(const GridRows& rows, const QString& path, int kind, QString& error);
+
+// What CopyTable copies of a table: the rows meeting `where` (bound
+// `params`; empty: all), fields blanked, and for the appending mode the
+// source's groups mapped to the target's.
+struct CopyFilter {
+    QString where;
+    QVariantList params;
+    QStringList blankFields;
+    QHash<int, int> groupMap;  // source group id -> target group id (mode 1)
+    bool mapGroups = false;
+};
+
+// Copies `table` and each table of `childList` ("A|B|C", every entry) from
+// source to target, in one transaction on the target:
+//  -1 replaces: the target tables are emptied, ids stay;
+//   1 appends: ids follow the target's largest id, child rows keep pointing
+//     at their moved parents; the source is never changed;
+//   other values copy as they are.
+// The child rows copied are those of the copied parents. False (logged) when
+// anything failed; then the target is as it was.
+bool CopyTable(int mode, db::Connection& source, db::Connection& target, const QString& table,
+               const QString& childList, const CopyFilter& filter = {});
+
+// Source group id -> the target's id of the group with the same name (0 when none).
+QHash<int, int> GroupMap(db::Connection& source, db::Connection& target, const QString& groupTable);
+
+}  // namespace exchange

@@ -1,0 +1,77 @@
+#pragma once
+// Writing imported rows into a table of the account set: records (new, or
+// merged into the record of the same code) and child records such as member
+// payments. Needs no window: the import dialog hands over its chosen rows.
+//
+// Every cell reaches the database as a bound value, converted by the class of
+// its field (text, number, date, truth value). Each row is saved in its own
+// transaction; a row that a unique index refuses is tried again with "_B",
+// "_C", ... after its code and name, and counts only once it is saved.
+
+#include "foundation/CalcParm.h"
+
+#include <functional>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace db {
+class Connection;
+}
+
+namespace exchange {
+
+// The chosen rows: per column its target field (empty: not imported) and the
+// rows' cells by column.
+struct ImportRows {
+    QStringList keys;
+    QList<QStringList> rows;
+};
+
+struct ImportOptions {
+    QString table;       // target table
+    QString groupTable;  // group table (records) or parent table (child records)
+    int groupId = 0;     // group of new and merged records
+    int parentId = 0;    // parent of child rows without a parent code
+    bool checkCode = false;   // ask when the code exists
+    bool checkName = false;   // ask when the name exists
+    bool merge = false;       // write over the record of the same code
+    bool autoGroup = false;   // group by the "GroupName" column
+    bool defaultDate = false; // today for date cells that hold no date
+    // Group names and ids for automatic grouping (first of a name counts).
+    QHash<QString, int> groups;
+};
+
+struct ImportOutcome {
+    int saved = 0;
+    bool ended = false;       // stopped before or during the run
+    QList<int> newIds;        // ids of the records added
+    QStringList unknownParents;  // parent codes not found (rows skipped)
+    QStringList duplicates;      // payments imported before (rows skipped)
+};
+
+// Asks the person a Yes/No (or OK/Cancel) question; true to go on.
+using AskFn = std::function<bool(const QString& text, bool okCancel)>;
+
+// The class of a field by its declared type: 0 text, 1 number, 2 date, 3 truth value.
+QHash<QString, int> FieldKinds(db::Connection& conn, const QString& table);
+// A cell converted for its field class; an invalid QVariant of the field's kind stands for Null.
+QVariant ConvertCell(const QString& text, int kind, bool emptyNumberIsNull, bool todayForBadDate);
+// The text as a stored date ("yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss"), empty when it is no date.
+QString ReadDate(const QString& text);
+
+// Records into options.table (messages through the message box).
+ImportOutcome ImportRecords(db::Connection& conn, const ImportRows& rows, const ImportOptions& options,
+                            const AskFn& ask);
+// Child records into options.table, each tied to the record of options.groupTable
+// whose code is in the "ObjCode" column.
+ImportOutcome ImportChildRows(db::Connection& conn, const ImportRows& rows, const ImportOptions& options,
+                              const AskFn& ask);
+// The ID of the table's record with that code; 0 when none.
+int GetIDByCode(db::Connection& conn, const QString& table, const QString& code);
+
+// The count message at the end of a run.
+QString ImportedText(int count);
+
+}  // namespace exchange

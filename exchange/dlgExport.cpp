@@ -1,0 +1,177 @@
+#include "exchange/dlgExport.h"
+
+#include "exchange/ExportEngine.h"
+#include "foundation/ErrorLog.h"
+#include "foundation/FileUtil.h"
+#include "foundation/FormPosition.h"
+#include "foundation/Globals.h"
+#include "foundation/SettingsStore.h"
+#include "forms/FormUtil.h"
+#include "platform/msgbox/MsgBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+struct Kind {
+    const char* text;
+    int data;
+    const char* note;
+};
+const Kind kKinds[] = {{"Excel文件", 0, "导出为 Excel 文件格式"},
+                       {"导出到 Access文件", 1, "导出为 Access 文件格式"},
+                       {"导出到 CSV 文件", 2, ""}};
+
+}  // namespace
+
+dlgExport::dlgExport(QWidget* owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("dlgExport"));
+    setWindowTitle(QStringLiteral("导出向导"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    lblType = new QLabel(QStringLiteral("导出类型："), this);
+    lstType = new QListWidget(this);
+    lblNote = new QLineEdit(this);
+    lblNote->setReadOnly(true);
+    chkExcelType = new QCheckBox(QStringLiteral("导出到Excel时自动调整格式"), this);
+    chkExcelType->setChecked(true);
+    txtFileName = new QLineEdit(this);
+    cmbFilePath = new QComboBox(this);
+    cmbFilePath->setObjectName(QStringLiteral("cmbFilePath"));
+    cmbBrowFilePath = new QToolButton(this);
+    cmbBrowFilePath->setText(QStringLiteral("..."));
+    cmdOk = new QPushButton(QStringLiteral("确定"), this);
+    cmdCancel = new QPushButton(QStringLiteral("取消"), this);
+    cmdOk->setDefault(true);
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(new QLabel(QStringLiteral("描述："), this));
+    right->addWidget(lblNote);
+    right->addWidget(chkExcelType);
+    right->addStretch(1);
+    auto* kinds = new QHBoxLayout;
+    kinds->addWidget(lstType, 1);
+    kinds->addLayout(right, 1);
+    auto* names = new QGridLayout;
+    names->addWidget(new QLabel(QStringLiteral("文件名称："), this), 0, 0);
+    names->addWidget(txtFileName, 0, 1, 1, 2);
+    names->addWidget(new QLabel(QStringLiteral("文件路径："), this), 1, 0);
+    names->addWidget(cmbFilePath, 1, 1);
+    names->addWidget(cmbBrowFilePath, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdOk);
+    buttons->addWidget(cmdCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblType);
+    layout->addLayout(kinds, 1);
+    layout->addLayout(names);
+    layout->addLayout(buttons);
+    resize(530, 390);
+
+    connect(lstType, &QListWidget::currentRowChanged, this, &dlgExport::kindChosen);
+    connect(cmdOk, &QPushButton::clicked, this, &dlgExport::ok);
+    connect(cmdCancel, &QPushButton::clicked, this, &dlgExport::cancel);
+    connect(cmbBrowFilePath, &QToolButton::clicked, this, &dlgExport::browseFolder);
+}
+
+void dlgExport::Init(int lType, QWidget*, const QString& strCaption)
+{
+    LoadComboHistory(this, cmbFilePath);
+    if (cmbFilePath->currentText().isEmpty() || cmbFilePath->count() == 0) {
+        forms::AddToComboBoxList(cmbFilePath, gDftPathOutput);
+        cmbFilePath->setCurrentIndex(0);
+    }
+    const int stored = GetSettingValue(QStringLiteral("ImpExpcmbFilePath"), 0).toInt();
+    if (stored >= 0 && stored < cmbFilePath->count())
+        cmbFilePath->setCurrentIndex(stored);
+    mlImpExpType = lType;
+    lblType->setText(QStringLiteral("导出类型："));
+    lstType->blockSignals(true);
+    lstType->clear();
+    for (const Kind& k : kKinds) {
+        auto* item = new QListWidgetItem(QString::fromUtf8(k.text), lstType);
+        item->setData(Qt::UserRole, k.data);
+    }
+    lstType->blockSignals(false);
+    const int n = GetSettingValue(QStringLiteral("ExportType"), 0).toInt();
+    lstType->setCurrentRow(n >= 0 && n < lstType->count() ? n : 0);
+    QString name = (strCaption.isEmpty() ? QStringLiteral("导出文件") : strCaption)
+                   + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    name.remove(QLatin1Char('|'));
+    txtFileName->setText(name);
+}
+
+void dlgExport::kindChosen(int row)
+{
+    if (row < 0 || row >= lstType->count())
+        return;
+    const int data = lstType->item(row)->data(Qt::UserRole).toInt();
+    lblNote->setText(QString::fromUtf8(kKinds[data].note));
+    mlngExportType = data;
+    // The name typed so far stays when the kind changes.
+    chkExcelType->setVisible(data == 0);
+    SaveSettingValue(mlImpExpType != 0 ? QStringLiteral("ExportType") : QStringLiteral("ImportType"), row);
+}
+
+QString dlgExport::TargetFile() const
+{
+    return exchange::ExportFileName(cmbFilePath->currentText(), txtFileName->text().trimmed(), mlngExportType);
+}
+
+void dlgExport::ok()
+{
+    if (txtFileName->text().trimmed().isEmpty()) {
+        msgbox::Warn(QStringLiteral("文件名不能为空！请重新输入！"), this);
+        txtFileName->setFocus();
+        return;
+    }
+    if (lstType->currentRow() < 0) {
+        msgbox::Warn(QStringLiteral("请选择导出文件类型！"), this);
+        return;
+    }
+    SaveComboHistory(this, cmbFilePath);
+    SaveSettingValue(QStringLiteral("ImpExpcmbFilePath"), cmbFilePath->currentIndex());
+    mstrPath = cmbFilePath->currentText();
+    mstrFileName = txtFileName->text().trimmed();
+    mlngExportType = lstType->currentItem()->data(Qt::UserRole).toInt();
+    const QString target = TargetFile();
+    if (QFileInfo::exists(target)
+        && msgbox::Show(QStringLiteral("文件") + target + QStringLiteral("已经存在！确实要覆盖吗？"),
+                        msgbox::Buttons::OkCancel, msgbox::Icon::Information, this)
+               != msgbox::Answer::Ok) {
+        txtFileName->setFocus();
+        return;
+    }
+    if (!QFileInfo(mstrPath).isDir() && !CreateFilePathEx(mstrPath + QLatin1Char('/'))) {
+        msgbox::Warn(QStringLiteral("文件路径") + mstrPath + QStringLiteral("无法创建！"), this);
+        return;
+    }
+    mRet = 1;
+    accept();
+}
+
+void dlgExport::cancel()
+{
+    mRet = 2;
+    reject();
+}
+
+void dlgExport::browseFolder()
+{
+    const QString folder = BrowseFolderEx(this, cmbFilePath->currentText());
+    if (folder.isEmpty())
+        return;
+    cmbFilePath->setCurrentIndex(forms::AddToComboBoxList(cmbFilePath, folder));
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The export wizard "导出向导": the kind of an export (spreadsheet, Access or
+// CSV file), the file name and the folder. It writes nothing itself; the
+// exporting routine reads its results after it has closed.
+
+#include <QDialog>
+#include <QString>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QToolButton;
+
+class dlgExport : public QDialog {
+    Q_OBJECT
+    Q_PROPERTY(int mRet MEMBER mRet)
+public:
+    explicit dlgExport(QWidget* owner = nullptr);
+
+    void Init(int lType, QWidget* frmDoc, const QString& strCaption = {});
+    // The full path of the export as the choices stand.
+    QString TargetFile() const;
+
+    int mRet = 0;
+    int mlngExportType = 0;
+    QString mstrFileName;
+    QString mstrPath;
+    int mlImpExpType = 1;
+
+    QLabel* lblType = nullptr;
+    QListWidget* lstType = nullptr;
+    QLineEdit* lblNote = nullptr;
+    QCheckBox* chkExcelType = nullptr;
+    QLineEdit* txtFileName = nullptr;
+    QComboBox* cmbFilePath = nullptr;
+    QToolButton* cmbBrowFilePath = nullptr;
+    QPushButton* cmdOk = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+private:
+    void kindChosen(int row);
+    void ok();
+    void cancel();
+    void browseFolder();
+};

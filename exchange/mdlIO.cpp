@@ -1,0 +1,402 @@
+#include "exchange/mdlIO.h"
+
+#include "exchange/ExchangeFile.h"
+#include "exchange/ExportEngine.h"
+#include "exchange/clsExcel.h"
+#include "exchange/dlgExport.h"
+#include "exchange/dlgImpData.h"
+#include "foundation/ErrorLog.h"
+#include "foundation/FileUtil.h"
+#include "foundation/Globals.h"
+#include "foundation/ShellUtil.h"
+#include "lists/dlgInput.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+#include "platform/grid/Grid.h"
+#include "platform/msgbox/MsgBox.h"
+#include "security/DataPermission.h"
+#include "security/Permission.h"
+#include "shell/WindowClasses.h"
+#include "shell/WindowProtocol.h"
+#include "startup/Paths.h"
+#include "startup/Services.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QFileInfo>
+#include <QVariant>
+#include <QVariantList>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+namespace exchange {
+
+namespace {
+
+DialogRunner& runner()
+{
+    static DialogRunner r;
+    return r;
+}
+
+void runModal(QDialog& dialog)
+{
+    if (runner())
+        runner()(dialog);
+    else
+        dialog.exec();
+}
+
+QString askOpenFile() { return QStringLiteral("已成功导出,是否打开相应的文件? 单击是打开相应的文件！"); }
+QString askOpenFolder() { return QStringLiteral("已成功导出,是否打开相应的目录? 单击是打开相应的文件夹目录！"); }
+
+// Offers to open the written file, or the folder that holds it, with the
+// desktop's own program (the folder goes to the file manager as an argument).
+void offerToOpen(const QString& path, bool file, QWidget* owner)
+{
+    if (!msgbox::AskYesNo(file ? askOpenFile() : askOpenFolder(), owner))
+        return;
+    QString target = file ? path : QFileInfo(path).absolutePath();
+    GoWebURL(target);
+}
+
+// Ends an export that failed: logged, and the person is told.
+void exportFailed(QWidget* window, const QString& procName, const QString& error)
+{
+    WriteErrLog(window, procName, {}, error);
+    msgbox::Warn(QStringLiteral("导出失败：") + error, window);
+}
+
+// The condition of the user's data rights on a table's field; "1=0" when none is allowed.
+QString rightsCondition(const QString& table, const QString& field)
+{
+    const std::optional<QString> f = GetDataPermFilter(table, field, 0);
+    return f ? *f : QStringLiteral("1=0");
+}
+
+QStringList hiddenFields()
+{
+    if (IsAdministrator())
+        return {};
+    return gSecretFieldList.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+}
+
+// The Access kind: a fresh copy of the account-set template holding the
+// window's group table, main table and property tables, within the rights.
+bool exportAccess(QWidget* window, const QString& path, QString& error)
+{
+    QVariant group, main, props;
+    shell::CallMethod(window, "GetTableGroup", {}, &group);
+    shell::CallMethod(window, "GetTableName", {}, &main);
+    shell::CallMethod(window, "GetTablePropList", {}, &props);
+    const QString templateFile = BaseDataFile(QStringLiteral("qrtmp.sys"));
+    QFile::remove(path);
+    if (!gDbAdo || !QFile::copy(templateFile, path)) {
+        error = QStringLiteral("无法复制模板数据库") + templateFile;
+        return false;
+    }
+    QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
+    db::Connection target;
+    target.DBKind = 0;
+    target.Server = path;
+    if (!target.Open()) {
+        error = target.LastErrorText();
+        return false;
+    }
+    CopyFilter groups;
+    groups.blankFields = hiddenFields();
+    const QString groupTable = group.toString();
+    bool ok = true;
+    if (db::sql::IsIdentifier(groupTable)) {
+        groups.where = rightsCondition(groupTable, QStringLiteral("ID"));
+        ok = CopyTable(-1, *gDbAdo, target, groupTable, QString(), groups);
+    }
+    CopyFilter records = groups;
+    records.where = rightsCondition(main.toString(), QStringLiteral("GroupID"));
+    ok = ok && CopyTable(-1, *gDbAdo, target, main.toString(), props.toString(), records);
+    if (!ok)
+        error = QStringLiteral("复制数据时出错，详见错误日志。");
+    return ok;
+}
+
+// Whether the window may export to the Access kind.
+bool canExportAccess(QWidget* window)
+{
+    const QString name = shell::WindowName(window);
+    return (name == QLatin1String("dlgCustomer") || name == QLatin1String("frmDocument"))
+           && shell::HasMethod(window, "GetTableName", 0);
+}
+
+// The export wizard, answered; false when it was cancelled.
+bool askWizard(dlgExport& wizard, QWidget* window, const QString& caption)
+{
+    wizard.Init(1, window, caption);
+    runModal(wizard);
+    return wizard.mRet == 1;
+}
+
+void exportThroughWizard(QWidget* window, const std::function<GridRows()>& take, const QString& caption,
+                         bool access)
+{
+    dlgExport wizard(shell::MainWindow() ? shell::MainWindow() : window);
+    if (!askWizard(wizard, window, caption))
+        return;
+    const QString path = wizard.TargetFile();
+    QString error;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool ok = false;
+    const int kind = wizard.mlngExportType;
+    if (kind == kExportAccess) {
+        if (!access || !canExportAccess(window)) {
+            QApplication::restoreOverrideCursor();
+            msgbox::Show(QStringLiteral("当前窗体的内容不支持导出到Access 操作！"), msgbox::Buttons::Ok,
+                         msgbox::Icon::None, window);
+            return;
+        }
+        ok = exportAccess(window, path, error);
+    } else {
+        GridRows rows = take();
+        if (kind == kExportSheet && !wizard.chkExcelType->isChecked()) {
+            rows.widths.clear();
+            rows.rowHeight = 0;
+        }
+        ok = WriteRowsFile(rows, path, kind, error);
+    }
+    QApplication::restoreOverrideCursor();
+    startup::SetProgressOff();
+    if (!ok) {
+        exportFailed(window, QStringLiteral("ProcExport"), error);
+        return;
+    }
+    offerToOpen(path, kind == kExportSheet, window);
+}
+
+QWidget* widgetOf(const QVariant& v)
+{
+    return qobject_cast<QWidget*>(v.value<QObject*>());
+}
+
+grid::Grid* gridOf(const QVariant& v)
+{
+    return qobject_cast<grid::Grid*>(v.value<QObject*>());
+}
+
+void openImportDialog(QObject* frmP, const std::function<void(dlgImpData&)>& init)
+{
+    auto* dlg = qobject_cast<dlgImpData*>(shell::GetActiveFormByName(QStringLiteral("dlgImpData")));
+    if (!dlg)
+        dlg = new dlgImpData(shell::MainWindow());
+    init(*dlg);
+    // Modeless beside the caller, unless a modal window is open.
+    shell::SetModality(dlg, QApplication::activeModalWidget() != nullptr);
+    dlg->show();
+    dlg->raise();
+    dlg->activateWindow();
+    Q_UNUSED(frmP);
+}
+
+}  // namespace
+
+DialogRunner SetDialogRunner(DialogRunner r)
+{
+    DialogRunner old = runner();
+    runner() = std::move(r);
+    return old;
+}
+
+void ProcExport(QWidget* window, grid::Grid* grid, const QString& caption)
+{
+    if (!grid)
+        return;
+    exportThroughWizard(window, [grid] { return TakeGridRows(*grid); }, caption, true);
+}
+
+void ExportRows(QWidget* window, const QStringList& header, const sheet::Rows& rows, const QString& caption)
+{
+    exportThroughWizard(window, [&] { return TableRows(header, rows); }, caption, false);
+}
+
+void ProcExportExcel(QWidget* window, grid::Grid* grid)
+{
+    if (!grid)
+        return;
+    const QString caption = window ? window->windowTitle() : QString();
+    const QString path = SelectSaveFile(JoinPath(gDftPathOutput, caption), QStringLiteral("xls"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = WriteRowsFile(TakeGridRows(*grid), path, kExportSheet, error);
+    QApplication::restoreOverrideCursor();
+    startup::SetProgressOff();
+    if (!ok) {
+        exportFailed(window, QStringLiteral("ProcExportExcel"), error);
+        return;
+    }
+    offerToOpen(path, true, window);
+}
+
+void ProcExportToFile(QWidget* window, grid::Grid* grid, const QString& caption)
+{
+    if (!grid)
+        return;
+    dlgInput input(shell::MainWindow() ? shell::MainWindow() : window);
+    if (!input.Init(9, grid->Tag(), QString()))
+        return;
+    input.SetMsg(QStringLiteral("请选择要导出的字段,在下面输入每行的列数"));
+    input.cmbField->clear();
+    const int header = std::max(0, grid->FixedRows() - 1);
+    for (int c = grid->FixedCols(); c < grid->Cols(); ++c)
+        input.cmbField->addItem(grid->ColKey(c) + QLatin1Char('|') + grid->TextMatrix(header, c));
+    input.RegLoadCmbField();
+    input.txtEdit->setText(QStringLiteral("3"));
+    runModal(input);
+    if (input.mRet != 1)
+        return;
+    const int col = grid->ColIndex(input.FieldKey());
+    const int count = std::max(1, input.txtEdit->text().trimmed().toInt());
+    input.Unload();
+    dlgExport wizard(shell::MainWindow() ? shell::MainWindow() : window);
+    if (!askWizard(wizard, window, caption))
+        return;
+    const QString path = wizard.TargetFile();
+    QString error;
+    bool ok = false;
+    switch (wizard.mlngExportType) {
+    case kExportSheet: {
+        // Several values a row, one column apart.
+        clsExcel book;
+        QFile::remove(path);
+        ok = book.OpenExcelBook(path);
+        int m = 1, e = 1;
+        for (int r = grid->FixedRows(); ok && r < grid->Rows(); ++r) {
+            book.SetCell(1, QString::number(m), e, col >= 0 ? grid->DisplayText(r, col) : QString());
+            e += 2;
+            if ((r - grid->FixedRows() + 1) % count == 0) {
+                ++m;
+                e = 1;
+            }
+        }
+        if (ok && book.SheetCount() == 0)
+            book.AddSheet(QStringLiteral("Sheet1"));
+        ok = ok && book.CloseExcel(true);
+        error = book.LastError();
+        break;
+    }
+    case kExportCsv:
+        ok = WriteRowsFile(TakeGridRows(*grid), path, kExportCsv, error);
+        break;
+    default:
+        // This kind writes nothing from a single column: it is refused, not reported done.
+        msgbox::Show(QStringLiteral("当前窗体的内容不支持导出到Access 操作！"), msgbox::Buttons::Ok, msgbox::Icon::None,
+                     window);
+        return;
+    }
+    startup::SetProgressOff();
+    if (!ok) {
+        exportFailed(window, QStringLiteral("ProcExport"), error);
+        return;
+    }
+    offerToOpen(path, wizard.mlngExportType == kExportSheet, window);
+}
+
+void ProcImport(QObject* frmP, int parentId, int gridType, const QString& groupTable, const QString& table,
+                QObject* grid, const QString& caption)
+{
+    openImportDialog(frmP, [&](dlgImpData& d) { d.Init(frmP, parentId, gridType, groupTable, table, grid, caption, 0); });
+}
+
+void ProcImportProp(QObject* frmP, int parentId, int gridType, const QString& groupTable, const QString& table,
+                    QObject* grid, const QString& caption)
+{
+    openImportDialog(frmP, [&](dlgImpData& d) { d.Init(frmP, parentId, gridType, groupTable, table, grid, caption, 2); });
+}
+
+void ProcImportGrid(QObject* frmP, QObject* grid, int gridType, const QString& field)
+{
+    openImportDialog(frmP, [&](dlgImpData& d) { d.InitEx(frmP, grid, gridType, field); });
+}
+
+void ProcImportTable(const QString& groupTable, const QString& mainTable, const QString& propList,
+                     const QString& mapGroupTable)
+{
+    // Replacing or adding whole tables is for administrators, whoever calls.
+    if (!IsAdministrator()) {
+        msgbox::Warn(NoRightMessage(gUserName));
+        return;
+    }
+    if (!gDbAdo || !db::sql::IsIdentifier(mainTable))
+        return;
+    const QString path = SelectOpenFile(QString(), QStringLiteral("mdb"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    const std::shared_ptr<db::Connection> file = OpenExchangeFile(path, error);
+    if (!file || !file->TableExists(mainTable)) {
+        msgbox::Show(QStringLiteral("不是有效的mdb文件，无法导入！"));
+        return;
+    }
+    if (startup::services().addLog)
+        startup::services().addLog(QStringLiteral("ProcImportTable"), QStringLiteral("导入操作"),
+                                   QStringLiteral("导入") + groupTable + QLatin1Char('|') + mainTable, 0);
+    bool ok = true;
+    if (!groupTable.isEmpty()) {
+        if (!db::sql::IsIdentifier(groupTable))
+            return;
+        if (msgbox::Show(QStringLiteral("此次导入操作将删除现有的左边分组信息和主表信息,操作是不可逆的，建议先备份数据库之后再执行此操作,单击确定开始导入！"),
+                         msgbox::Buttons::OkCancel, msgbox::Icon::Question)
+            != msgbox::Answer::Ok)
+            return;
+        ok = CopyTable(-1, *file, *gDbAdo, groupTable, QString()) && CopyTable(-1, *file, *gDbAdo, mainTable, propList);
+    } else {
+        // Appended records go to the account set's group of the same name.
+        CopyFilter f;
+        if (db::sql::IsIdentifier(mapGroupTable)) {
+            f.mapGroups = true;
+            f.groupMap = GroupMap(*file, *gDbAdo, mapGroupTable);
+        }
+        ok = CopyTable(1, *file, *gDbAdo, mainTable, propList, f);
+    }
+    if (!ok)
+        msgbox::Warn(QStringLiteral("导入失败，详见错误日志。"));
+}
+
+void RegisterExchangeRoutines()
+{
+    shell::RegisterWindowClass(QStringLiteral("dlgImpData"), [](QWidget* owner) { return new dlgImpData(owner); });
+    shell::RegisterRoutine(QStringLiteral("ProcExport"), [](const QVariantList& a) {
+        ProcExport(widgetOf(a.value(0)), gridOf(a.value(1)), a.value(2).toString());
+    });
+    shell::RegisterRoutine(QStringLiteral("ProcExportExcel"),
+                           [](const QVariantList& a) { ProcExportExcel(widgetOf(a.value(0)), gridOf(a.value(1))); });
+    shell::RegisterRoutine(QStringLiteral("ProcExportToFile"), [](const QVariantList& a) {
+        ProcExportToFile(widgetOf(a.value(0)), gridOf(a.value(1)), a.value(2).toString());
+    });
+    shell::RegisterRoutine(QStringLiteral("ExportRows"), [](const QVariantList& a) {
+        sheet::Rows rows;
+        for (const QVariant& r : a.value(2).toList())
+            rows << r.toStringList();
+        ExportRows(widgetOf(a.value(0)), a.value(1).toStringList(), rows, a.value(3).toString());
+    });
+    shell::RegisterRoutine(QStringLiteral("ProcImport"), [](const QVariantList& a) {
+        ProcImport(a.value(0).value<QObject*>(), a.value(1).toInt(), a.value(2).toInt(), a.value(3).toString(),
+                   a.value(4).toString(), a.value(5).value<QObject*>(), a.value(6).toString());
+    });
+    shell::RegisterRoutine(QStringLiteral("ProcImportProp"), [](const QVariantList& a) {
+        ProcImportProp(a.value(0).value<QObject*>(), a.value(1).toInt(), a.value(2).toInt(), a.value(3).toString(),
+                       a.value(4).toString(), a.value(5).value<QObject*>(), a.value(6).toString());
+    });
+    shell::RegisterRoutine(QStringLiteral("ProcImportGrid"), [](const QVariantList& a) {
+        ProcImportGrid(a.value(0).value<QObject*>(), a.value(1).value<QObject*>(), a.value(2).toInt(),
+                       a.value(3).toString());
+    });
+    shell::RegisterRoutine(QStringLiteral("ProcImportTable"), [](const QVariantList& a) {
+        ProcImportTable(a.value(0).toString(), a.value(1).toString(), a.value(2).toString(), a.value(3).toString());
+    });
+    shell::RegisterRoutine(QStringLiteral("EmptyGridProc"), [](const QVariantList&) {});
+}
+
+}  // namespace exchange

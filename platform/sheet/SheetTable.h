@@ -1,0 +1,35 @@
+#pragma once
+// A sheet as rows of text cells, as the readers hand it over and the writers
+// take it, and the limits every reader keeps to, so that a hostile file ends
+// in a clear refusal instead of exhausting the machine.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace sheet {
+
+using Rows = QList<QStringList>;
+
+// What a reader accepts at most (the limits of the spreadsheet programs).
+inline constexpr int kMaxRows = 1048576;
+inline constexpr int kMaxCols = 16384;
+inline constexpr int kMaxCellChars = 32767;
+inline constexpr qint64 kMaxCells = 20'000'000;
+// Uncompressed bytes of one part of a workbook package.
+inline constexpr qint64 kMaxPartBytes = 512LL * 1024 * 1024;
+// Bytes of a text file read as a sheet.
+inline constexpr qint64 kMaxTextBytes = 512LL * 1024 * 1024;
+
+// The messages of the readers.
+inline QString BadFileText() { return QStringLiteral("文件已损坏或者不是有效的格式，无法读取！"); }
+inline QString TooLargeText() { return QStringLiteral("文件内容过大，超出了可以导入的范围！"); }
+inline QString NoFileText() { return QStringLiteral("文件不存在或者无法打开！"); }
+
+// The column letters of a 1-based column number: 1 A, 26 Z, 27 AA, 703 AAA;
+// empty below 1.
+QString ColumnLetters(int column);
+// The 1-based column number of letters ("AA" 27); 0 when they are no column.
+int ColumnNumber(const QString& letters);
+
+}  // namespace sheet

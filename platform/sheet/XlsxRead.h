@@ -1,0 +1,17 @@
+#pragma once
+// Reading .xlsx workbooks (an Office Open XML package): sheet names, and one
+// sheet's cells as text. Formula cells give the value last calculated and
+// are never evaluated; date-formatted numbers become "yyyy-MM-dd" dates.
+
+#include "platform/sheet/SheetTable.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace sheet {
+
+bool XlsxSheetNames(const QString& path, QStringList& names, QString& error);
+// The rows of the 0-based sheet, each as long as its last filled cell.
+bool XlsxReadSheet(const QString& path, int index, Rows& rows, QString& error);
+
+}  // namespace sheet

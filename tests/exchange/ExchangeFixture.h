@@ -1,0 +1,63 @@
+#pragma once
+// An account set (and a system database) of the back end under test, with
+// the open account set pointing at it, for the data-exchange suites.
+
+#include "data/TemplateDb.h"
+#include "foundation/Globals.h"
+#include "platform/db/Connection.h"
+#include "platform/msgbox/MsgBox.h"
+#include "security/Permission.h"
+#include "tests/support/TestDb.h"
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+class ExchangeDb : public ::testing::TestWithParam<db::Kind> {
+protected:
+    void SetUp() override
+    {
+        SKIP_UNLESS_BACKEND(GetParam());
+        ASSERT_TRUE(program.Enter());
+        account = std::make_unique<testdb::Fresh>(GetParam());
+        system = std::make_unique<testdb::Fresh>(GetParam());
+        QString error;
+        ASSERT_TRUE(data::CreateTemplateDatabase(account->conn(), data::TemplateKind::Account, &error))
+            << error.toStdString();
+        ASSERT_TRUE(data::CreateTemplateDatabase(system->conn(), data::TemplateKind::System, &error))
+            << error.toStdString();
+        gDbAdo = account->openAnother();
+        gDbSys = system->openAnother();
+        gUserID = 1;
+        gUserName = QStringLiteral("admin");
+        gDicPerm.clear();
+        testenv::GrantAdministrator();
+        msgbox::SetScripted(true);
+        msgbox::TakeShown();
+    }
+    void TearDown() override
+    {
+        gDbAdo.reset();
+        gDbSys.reset();
+        gDicPerm.clear();
+        gProgramPath.clear();
+    }
+    void exec(const QString& sql, const QVariantList& params = {})
+    {
+        ASSERT_TRUE(gDbAdo->Execute(sql, params)) << sql.toStdString() << ": " << gDbAdo->LastErrorText().toStdString();
+    }
+    QString scalar(const QString& sql, const QVariantList& params = {})
+    {
+        return gDbAdo->Scalar(sql, params).toString();
+    }
+    double number(const QString& sql, const QVariantList& params = {})
+    {
+        return gDbAdo->Scalar(sql, params).toDouble();
+    }
+
+    testenv::ProgramFolder program;
+    std::unique_ptr<testdb::Fresh> account, system;
+};

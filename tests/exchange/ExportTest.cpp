@@ -1,0 +1,314 @@
+#include "exchange/ExchangeFile.h"
+#include "exchange/ExportEngine.h"
+#include "exchange/dlgExport.h"
+#include "exchange/mdlIO.h"
+#include "ExchangeFixture.h"
+
+#include "foundation/FileUtil.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/ShellUtil.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/Grid.h"
+#include "platform/sheet/SheetRead.h"
+#include "security/DataPermission.h"
+#include "shell/WindowClasses.h"
+#include "startup/DeploySettings.h"
+
+#include <gtest/gtest.h>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QIODevice>
+#include <QRandomGenerator>
+#include <QWidget>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QVariant>
+#include <QVariantList>
+
+namespace exporttest {
+
+TEST(ExportNames, BaseNameAndKindExtension)
+{
+    const struct {
+        const char* typed;
+        int kind;
+        const char* file;
+    } cases[] = {{"报表.txt", 2, "/out/报表.csv"},
+                 {"报表.txt", 0, "/out/报表.xlsx"},
+                 {"月报", 1, "/out/月报.mdb"},
+                 {"../../etc/passwd", 2, "/out/passwd.csv"},
+                 {"a.b.c", 0, "/out/a.b.xlsx"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(exchange::ExportFileName(QStringLiteral("/out"), QString::fromUtf8(c.typed), c.kind),
+                  QString::fromUtf8(c.file))
+            << c.typed;
+}
+
+class Export : public ExchangeDb {
+protected:
+    void SetUp() override
+    {
+        ExchangeDb::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        gDftPathOutput = out.path();
+        opened.clear();
+        SetUrlOpener([this](const QUrl& url) {
+            opened << url.toLocalFile();
+            return true;
+        });
+        exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID, ObjID) Values (5, 'HY005', '会员甲', 2, 2), "
+                            "(6, 'HY006', '会员乙', 3, 3)"));
+        exec(QStringLiteral("Insert Into Mem_Pay (ID, ObjID, Code, JFValue) Values (1, 5, 'P1', 10), (2, 6, 'P2', 20)"));
+        exec(QStringLiteral("Insert Into Mem_Optometry (ID, ObjID) Values (7, 5), (8, 6)"));
+    }
+    void TearDown() override
+    {
+        SetUrlOpener({});
+        exchange::SetDialogRunner({});
+        ExchangeDb::TearDown();
+    }
+    // A file database made from the account-set template.
+    std::unique_ptr<db::Connection> exchangeFile(const QString& name)
+    {
+        const QString path = out.filePath(name);
+        QString error;
+        EXPECT_TRUE(data::WriteTemplateFile(path, data::TemplateKind::Account, &error)) << error.toStdString();
+        auto c = std::make_unique<db::Connection>();
+        c->Server = path;
+        EXPECT_TRUE(c->Open());
+        return c;
+    }
+    // The export wizard answers with the kind, the name and the test's folder.
+    void answerWizard(int kind, const QString& name)
+    {
+        exchange::SetDialogRunner([this, kind, name](QDialog& d) {
+            auto& w = static_cast<dlgExport&>(d);
+            w.lstType->setCurrentRow(kind);
+            w.txtFileName->setText(name);
+            w.cmbFilePath->addItem(out.path());
+            w.cmbFilePath->setCurrentIndex(w.cmbFilePath->count() - 1);
+            w.cmdOk->click();
+        });
+    }
+    QTemporaryDir out;
+    QStringList opened;
+};
+
+TEST_P(Export, ReplacingCopyTakesTheRightsAndEveryChildTable)
+{
+    auto file = exchangeFile(QStringLiteral("a.mdb"));
+    exchange::CopyFilter f;
+    f.where = QStringLiteral("GroupID In (2,0)");
+    f.blankFields = {QStringLiteral("Name")};
+    ASSERT_TRUE(exchange::CopyTable(-1, *gDbAdo, *file, QStringLiteral("Member"), QStringLiteral("Mem_Pay|Mem_Optometry"), f));
+    EXPECT_EQ(file->Scalar(QStringLiteral("Select Count(*) From Member")).toInt(), 1);
+    EXPECT_TRUE(file->Scalar(QStringLiteral("Select Name From Member Where ID = 5")).toString().isEmpty());
+    EXPECT_EQ(file->Scalar(QStringLiteral("Select Count(*) From Mem_Pay")).toInt(), 1);
+    // The last table of the list is copied too.
+    EXPECT_EQ(file->Scalar(QStringLiteral("Select ObjID From Mem_Optometry")).toInt(), 5);
+}
+
+TEST_P(Export, AppendingCopyShiftsIdsWithoutTouchingTheSource)
+{
+    auto file = exchangeFile(QStringLiteral("b.mdb"));
+    ASSERT_TRUE(exchange::CopyTable(-1, *gDbAdo, *file, QStringLiteral("Member"), QStringLiteral("Mem_Pay|Mem_Optometry")));
+    file->Execute(QStringLiteral("Update Member Set Code = Code || 'X'"));
+    file->Execute(QStringLiteral("Update Member Set GroupID = 3 Where ID = 5"));
+    exec(QStringLiteral("Insert Into Member (ID, Code, Name) Values (120, 'HY120', '最大')"));
+    exchange::CopyFilter f;
+    f.mapGroups = true;
+    f.groupMap = exchange::GroupMap(*file, *gDbAdo, QStringLiteral("Mem_Group"));
+    ASSERT_TRUE(exchange::CopyTable(1, *file, *gDbAdo, QStringLiteral("Member"), QStringLiteral("Mem_Pay|Mem_Optometry"), f));
+    EXPECT_EQ(scalar(QStringLiteral("Select ID From Member Where Code = 'HY005X'")).toInt(), 121);
+    EXPECT_EQ(scalar(QStringLiteral("Select ID From Member Where Code = 'HY006X'")).toInt(), 122);
+    EXPECT_EQ(scalar(QStringLiteral("Select GroupID From Member Where Code = 'HY005X'")).toInt(), 3);
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Pay Where ObjID = 121")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Optometry Where ObjID = 122")).toInt(), 1);
+    // The chosen file keeps its ids.
+    EXPECT_EQ(file->Scalar(QStringLiteral("Select Min(ID) From Member")).toInt(), 5);
+    EXPECT_EQ(file->Scalar(QStringLiteral("Select Max(ObjID) From Mem_Pay")).toInt(), 6);
+}
+
+TEST_P(Export, WizardWritesWhatTheGridShows)
+{
+    grid::Grid g;
+    g.SetCols(33);
+    g.SetFixedCols(1);
+    g.SetFixedRows(1);
+    g.SetRows(3);
+    for (int c = 1; c < 33; ++c) {
+        g.SetTextMatrix(0, c, QStringLiteral("列%1").arg(c));
+        g.SetTextMatrix(1, c, QStringLiteral("A%1").arg(c));
+        g.SetTextMatrix(2, c, QStringLiteral("B%1").arg(c));
+    }
+    g.SetColKey(2, QStringLiteral("Secret"));
+    g.SetColHidden(2, true);
+    for (int kind : {0, 2}) {
+        SCOPED_TRACE(kind);
+        answerWizard(kind, QStringLiteral("客户"));
+        msgbox::ScriptAnswers({msgbox::Answer::Yes});
+        exchange::ProcExport(nullptr, &g, QStringLiteral("客户资料"));
+        const QString path = out.filePath(kind == 0 ? QStringLiteral("客户.xlsx") : QStringLiteral("客户.csv"));
+        sheet::Rows rows;
+        QString error;
+        ASSERT_TRUE(sheet::ReadSheet(path, 0, rows, error)) << error.toStdString();
+        ASSERT_EQ(rows.size(), 3);
+        EXPECT_EQ(rows.at(0).size(), 32);  // the row-number column and 31 shown columns
+        EXPECT_FALSE(rows.at(1).contains(QStringLiteral("A2")));
+        EXPECT_EQ(rows.at(2).value(31), QStringLiteral("B32"));
+        // Yes opens the file itself after a workbook, its folder after a CSV file.
+        ASSERT_FALSE(opened.isEmpty());
+        EXPECT_EQ(QFileInfo(opened.takeLast()).absoluteFilePath(),
+                  QFileInfo(kind == 0 ? path : out.path()).absoluteFilePath());
+    }
+}
+
+// The report window's entry: rows of a result, by routine name.
+TEST_P(Export, ReportRowsGoOutByRoutineName)
+{
+    exchange::RegisterExchangeRoutines();
+    answerWizard(2, QStringLiteral("报表"));
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    const QVariantList rows{QStringList{QStringLiteral("A1"), QStringLiteral("1,5")}};
+    ASSERT_TRUE(shell::RunRoutine(QStringLiteral("ExportRows"),
+                                  {QVariant::fromValue<QObject*>(nullptr),
+                                   QStringList{QStringLiteral("商品"), QStringLiteral("数量")}, rows,
+                                   QStringLiteral("报表")}));
+    sheet::Rows back;
+    QString error;
+    ASSERT_TRUE(sheet::ReadSheet(out.filePath(QStringLiteral("报表.csv")), 0, back, error));
+    EXPECT_EQ(back, (sheet::Rows{{QStringLiteral("商品"), QStringLiteral("数量")}, {QStringLiteral("A1"), QStringLiteral("1,5")}}));
+}
+
+TEST_P(Export, AccessKindRefusedWhereNothingCanBeWritten)
+{
+    grid::Grid g;
+    answerWizard(1, QStringLiteral("导出"));
+    msgbox::TakeShown();
+    exchange::ProcExport(nullptr, &g, QString());
+    const auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first().text, QStringLiteral("当前窗体的内容不支持导出到Access 操作！"));
+    EXPECT_FALSE(QFileInfo::exists(out.filePath(QStringLiteral("导出.mdb"))));
+}
+
+TEST_P(Export, ChangingTheKindKeepsTheName)
+{
+    SaveSettingValue(QStringLiteral("ExportType"), 7);
+    dlgExport w;
+    w.Init(1, nullptr, QStringLiteral("商品|资料"));
+    EXPECT_EQ(w.lstType->currentRow(), 0);
+    const QString proposed = QStringLiteral("商品资料") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    EXPECT_EQ(w.txtFileName->text(), proposed);
+    w.lstType->setCurrentRow(2);
+    EXPECT_EQ(w.txtFileName->text(), proposed);
+    EXPECT_FALSE(w.chkExcelType->isVisibleTo(&w));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, Export, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+
+}  // namespace exporttest
+
+namespace exporttest {
+
+// A records window as the exchange file export sees it: its name and its tables.
+class RecordsStandIn : public QWidget {
+    Q_OBJECT
+public:
+    RecordsStandIn() { setObjectName(QStringLiteral("dlgCustomer")); }
+    Q_INVOKABLE QString GetTableGroup() const { return QStringLiteral("Mem_Group"); }
+    Q_INVOKABLE QString GetTableName() const { return QStringLiteral("Member"); }
+    Q_INVOKABLE QString GetTablePropList() const { return QStringLiteral("Mem_Pay|Mem_Optometry"); }
+};
+
+TEST_P(Export, ExchangeFileGoesOutAndComesBackForAdministratorsOnly)
+{
+    QString error;
+    // The template lies in the program folder's Data/ here.
+    gRunInfo = 0;
+    ASSERT_TRUE(QDir(gProgramPath).mkpath(QStringLiteral("Data")));
+    ASSERT_TRUE(data::WriteTemplateFile(QDir(gProgramPath).filePath(QStringLiteral("Data/qrtmp.sys")),
+                                        data::TemplateKind::Account, &error));
+    RecordsStandIn window;
+    grid::Grid g;
+    answerWizard(1, QStringLiteral("会员"));
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    exchange::ProcExport(&window, &g, QStringLiteral("会员"));
+    const QString file = out.filePath(QStringLiteral("会员.mdb"));
+    ASSERT_TRUE(QFileInfo::exists(file)) << msgbox::TakeShown().value(0).text.toStdString();
+
+    // Back in, appended behind the account set's records.
+    exec(QStringLiteral("Update Member Set Code = Code || 'A'"));
+    SetFileDialogHook([&](const FileDialogRequest&) { return QStringList{file}; });
+    gDicPerm.clear();
+    msgbox::TakeShown();
+    exchange::ProcImportTable(QString(), QStringLiteral("Member"), QStringLiteral("Mem_Pay|Mem_Optometry"));
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Member")).toInt(), 2) << "not an administrator";
+    EXPECT_EQ(msgbox::TakeShown().size(), 1);
+    testenv::GrantAdministrator();
+    exchange::ProcImportTable(QString(), QStringLiteral("Member"), QStringLiteral("Mem_Pay|Mem_Optometry"),
+                              QStringLiteral("Mem_Group"));
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Member")).toInt(), 4);
+    EXPECT_EQ(scalar(QStringLiteral("Select ID From Member Where Code = 'HY005'")).toInt(), 7);
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Pay Where ObjID = 7")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Optometry Where ObjID = 8")).toInt(), 1);
+
+    // A file that is no database is refused, and so is a damaged one.
+    QFile text(out.filePath(QStringLiteral("x.mdb")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a database");
+    text.close();
+    SetFileDialogHook([&](const FileDialogRequest&) { return QStringList{text.fileName()}; });
+    msgbox::TakeShown();
+    exchange::ProcImportTable(QString(), QStringLiteral("Member"), QString());
+    EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("不是有效的mdb文件，无法导入！"));
+    SetFileDialogHook({});
+    gRunInfo = 1;
+}
+
+TEST(ExchangeFiles, DamagedFilesNeverCrash)
+{
+    QTemporaryDir dir;
+    const QString seed = dir.filePath(QStringLiteral("seed.mdb"));
+    QString error;
+    ASSERT_TRUE(data::WriteTemplateFile(seed, data::TemplateKind::GoodsLibrary, &error));
+    QFile f(seed);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    f.close();
+    QRandomGenerator random(1213);
+    for (int i = 0; i < 60; ++i) {
+        QByteArray damaged = bytes;
+        if (i % 2)
+            damaged.truncate(random.bounded(static_cast<int>(damaged.size())));
+        else
+            for (int k = 0; k < 32; ++k)
+                damaged[random.bounded(static_cast<int>(damaged.size()))] = static_cast<char>(random.bounded(256));
+        const QString path = dir.filePath(QStringLiteral("d%1.mdb").arg(i));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(damaged);
+        out.close();
+        QStringList names;
+        if (exchange::ExchangeTableNames(path, names, error))
+            for (const QString& t : names) {
+                sheet::Rows rows;
+                exchange::ExchangeReadTable(path, t, rows, error);
+            }
+    }
+}
+
+}  // namespace exporttest
+
+#include "ExportTest.moc"

@@ -1,0 +1,185 @@
+#include "exchange/dlgImpData.h"
+#include "ExchangeFixture.h"
+
+#include "grids/clsGridDisp.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/Grid.h"
+#include "platform/sheet/CsvFile.h"
+#include "platform/sheet/XlsxWrite.h"
+
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QObject>
+#include <QFile>
+#include <QIODevice>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QString>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+namespace importdialogtest {
+
+class ImportDialog : public ExchangeDb {
+protected:
+    void SetUp() override
+    {
+        ExchangeDb::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        InitGridDispFromDB();
+        dlg = new dlgImpData;
+        dlg->Init(nullptr, 2, 3001, QStringLiteral("Pub_CusGroup"), QStringLiteral("Pub_Customer"), &target,
+                  QStringLiteral("客户资料"));
+        dlg->chkImpCol->setChecked(false);
+        dlg->optRang[0]->setChecked(true);
+    }
+    void TearDown() override
+    {
+        delete dlg;
+        ExchangeDb::TearDown();
+    }
+    void load(const QString& path, int kind)
+    {
+        dlg->optDbType[kind]->setChecked(true);
+        dlg->txtFile->setText(path);
+        dlg->LoadImpFile(false);
+    }
+    static sheet::Rows customers(int from, int count, const QString& suffix)
+    {
+        sheet::Rows rows{{QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("电话"), QStringLiteral("不导入")}};
+        for (int i = from; i < from + count; ++i)
+            rows << QStringList{QStringLiteral("KH%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("客户") + suffix + QString::number(i),
+                                QStringLiteral("1380000%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("x")};
+        return rows;
+    }
+    int count(const QString& where = {})
+    {
+        return scalar(QStringLiteral("Select Count(*) From Pub_Customer") + where).toInt();
+    }
+
+    QTemporaryDir dir;
+    grid::Grid target;
+    dlgImpData* dlg = nullptr;
+};
+
+TEST_P(ImportDialog, AThousandCustomersFromAWorkbookThenMergedFromGbkText)
+{
+    sheet::SheetOut out;
+    out.rows = customers(1, 1000, QString());
+    QString error;
+    ASSERT_TRUE(sheet::WriteXlsx(dir.filePath(QStringLiteral("c.xlsx")), {out}, error));
+    load(dir.filePath(QStringLiteral("c.xlsx")), 0);
+    ASSERT_TRUE(dlg->actImport->isEnabled());
+    ASSERT_EQ(dlg->grdTbl->Rows(), 1002);
+    // Columns named like a field's caption are matched at once; the others are left out.
+    EXPECT_EQ(dlg->grdTbl->ColKey(1), QStringLiteral("Code"));
+    EXPECT_EQ(dlg->grdTbl->ColKey(4), QString());
+    dlg->ProcImpData();
+    EXPECT_EQ(count(), 1000);
+    EXPECT_EQ(count(QStringLiteral(" Where GroupID = 2")), 1000);
+    EXPECT_EQ(target.Rows() - target.FixedRows(), 1000);
+
+    // The second file, text in GBK, changes names and phones by code.
+    sheet::Rows second = customers(990, 20, QStringLiteral("新"));
+    QStringEncoder gbk("GB18030");
+    ASSERT_TRUE(gbk.isValid());
+    QFile f(dir.filePath(QStringLiteral("m.csv")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    QString text;
+    for (const QStringList& r : second)
+        text += r.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+    f.write(gbk.encode(text));
+    f.close();
+    load(dir.filePath(QStringLiteral("m.csv")), 2);
+    ASSERT_TRUE(dlg->actImport->isEnabled());
+    dlg->chkImpCol->setChecked(true);
+    msgbox::TakeShown();
+    dlg->ProcImpData();
+    EXPECT_EQ(count(), 1000);
+    EXPECT_EQ(scalar(QStringLiteral("Select Name From Pub_Customer Where Code = 'KH1000'")), QStringLiteral("客户新1000"));
+    EXPECT_EQ(msgbox::TakeShown().last().text, QStringLiteral("已成功导入11记录！对于重复记录系统会自动加上后缀字母"));
+}
+
+TEST_P(ImportDialog, ChecksBeforeAnything)
+{
+    msgbox::TakeShown();
+    dlg->ProcImpData();
+    EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("无数据内容可导入！      "));
+    QString error;
+    sheet::Rows rows{{QStringLiteral("甲"), QStringLiteral("乙")}, {QStringLiteral("1"), QStringLiteral("2")}};
+    ASSERT_TRUE(sheet::WriteCsvFile(dir.filePath(QStringLiteral("n.csv")), rows, error));
+    load(dir.filePath(QStringLiteral("n.csv")), 2);
+    dlg->ProcImpData();
+    EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("请至少选定一列匹配，在第一行中下拉选择，再导入！      "));
+    dlg->optRang[1]->setChecked(true);
+    dlg->grdTbl->SetTextMatrix(0, 1, QStringLiteral("名称"));
+    dlg->grdTbl->SetIsSelected(2, false);
+    dlg->ProcImpData();
+    EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("请选定数据内容，再导入！      "));
+    EXPECT_EQ(count(), 0);
+}
+
+TEST_P(ImportDialog, GroupsFollowTheDataRights)
+{
+    // The user may see the company customers' group only.
+    exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (1, ?, '3')"), {120000 + gSoftID});
+    dlgImpData other;
+    other.Init(nullptr, 3, 3001, QStringLiteral("Pub_CusGroup"), QStringLiteral("Pub_Customer"), &target,
+               QStringLiteral("客户资料"));
+    ASSERT_EQ(other.cmbGroup->count(), 1);
+    EXPECT_EQ(other.cmbGroup->itemText(0), QStringLiteral("单位客户"));
+    // Grouping by name finds no group outside the rights.
+    QString error;
+    sheet::Rows rows{{QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("分组")},
+                     {QStringLiteral("KH1"), QStringLiteral("甲"), QStringLiteral("零售客户")},
+                     {QStringLiteral("KH2"), QStringLiteral("乙"), QStringLiteral("单位客户")}};
+    ASSERT_TRUE(sheet::WriteCsvFile(dir.filePath(QStringLiteral("g.csv")), rows, error));
+    other.optDbType[2]->setChecked(true);
+    other.txtFile->setText(dir.filePath(QStringLiteral("g.csv")));
+    other.LoadImpFile(false);
+    other.grdTbl->SetTextMatrix(0, 3, QStringLiteral("分组名称"));
+    other.chkAutoGroup->setChecked(true);
+    other.ProcImpData();
+    EXPECT_EQ(scalar(QStringLiteral("Select GroupID From Pub_Customer Where Code = 'KH1'")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("Select GroupID From Pub_Customer Where Code = 'KH2'")).toInt(), 3);
+}
+
+// The bill window's card import: the chosen rows go to its own method.
+class BarcodeReceiver : public QObject {
+    Q_OBJECT
+public:
+    Q_INVOKABLE void GridImpMtlByBarCode(QObject* grid)
+    {
+        auto* g = qobject_cast<grid::Grid*>(grid);
+        for (int i = 0; g && i < g->SelectedRows(); ++i)
+            rows << g->TextMatrix(g->SelectedRow(i), 1);
+    }
+    QStringList rows;
+};
+
+TEST_P(ImportDialog, GridImportHandsTheChosenRowsToTheCaller)
+{
+    QString error;
+    sheet::Rows rows{{QStringLiteral("编号")}, {QStringLiteral("C1")}, {QStringLiteral("C2")}};
+    ASSERT_TRUE(sheet::WriteCsvFile(dir.filePath(QStringLiteral("b.csv")), rows, error));
+    BarcodeReceiver receiver;
+    dlgImpData lines;
+    lines.InitEx(&receiver, &target, 3001, QStringLiteral("BarCode"));
+    EXPECT_FALSE(lines.cmbGroup->isVisibleTo(&lines));
+    lines.optDbType[2]->setChecked(true);
+    lines.optRang[0]->setChecked(true);
+    lines.txtFile->setText(dir.filePath(QStringLiteral("b.csv")));
+    lines.LoadImpFile(false);
+    lines.ProcImpData();
+    EXPECT_EQ(receiver.rows, (QStringList{QStringLiteral("C1"), QStringLiteral("C2")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ImportDialog, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+
+}  // namespace importdialogtest
+
+#include "ImportDialogTest.moc"

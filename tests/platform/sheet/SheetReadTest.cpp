@@ -1,0 +1,278 @@
+#include "platform/sheet/CsvFile.h"
+#include "platform/sheet/MdbRead.h"
+#include "platform/sheet/SheetRead.h"
+#include "platform/sheet/XlsxWrite.h"
+#include "SheetFiles.h"
+
+#include <gtest/gtest.h>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QIODevice>
+#include <QRandomGenerator>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace sheettest {
+
+using sheet::Rows;
+
+class SheetRead : public ::testing::Test {
+protected:
+    QString file(const QString& name) const { return dir.filePath(name); }
+    static bool writeBytes(const QString& path, const QByteArray& bytes)
+    {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    }
+    static QByteArray readBytes(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    Rows read(const QString& path, QString* error = nullptr, bool* ok = nullptr)
+    {
+        Rows rows;
+        QString e;
+        const bool done = sheet::ReadSheet(path, 0, rows, e);
+        if (error)
+            *error = e;
+        if (ok)
+            *ok = done;
+        return rows;
+    }
+    QTemporaryDir dir;
+};
+
+TEST(SheetColumns, LettersGoOnPastZ)
+{
+    const struct {
+        int number;
+        const char* letters;
+    } cases[] = {{1, "A"}, {26, "Z"}, {27, "AA"}, {52, "AZ"}, {53, "BA"}, {702, "ZZ"}, {703, "AAA"}, {16384, "XFD"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(sheet::ColumnLetters(c.number), QString::fromLatin1(c.letters)) << c.number;
+        EXPECT_EQ(sheet::ColumnNumber(QString::fromLatin1(c.letters)), c.number) << c.letters;
+    }
+    EXPECT_TRUE(sheet::ColumnLetters(0).isEmpty());
+    EXPECT_EQ(sheet::ColumnNumber(QStringLiteral("A1")), 0);
+    EXPECT_EQ(sheet::ColumnNumber(QStringLiteral("XFE")), 0);
+}
+
+TEST(SheetCsv, FieldsAsTheStandardHasThem)
+{
+    const struct {
+        const char* name;
+        const char* text;
+        Rows rows;
+    } cases[] = {
+        {"plain", "a,b\r\n1,2\r\n", {{"a", "b"}, {"1", "2"}}},
+        {"no last line end", "a,b\n1,2", {{"a", "b"}, {"1", "2"}}},
+        {"quoted comma", "\"x,y\",z\n", {{"x,y", "z"}}},
+        {"doubled quote", "\"say \"\"hi\"\"\"\n", {{"say \"hi\""}}},
+        {"line break inside quotes", "\"two\r\nlines\",end\r\n", {{"two\r\nlines", "end"}}},
+        {"empty fields", ",,\n", {{"", "", ""}}},
+        {"empty quoted", "\"\"\n", {{""}}},
+        {"blank line kept as one empty cell", "a\n\nb\n", {{"a"}, {""}, {"b"}}},
+    };
+    for (const auto& c : cases) {
+        Rows rows;
+        QString error;
+        ASSERT_TRUE(sheet::ParseCsv(QString::fromUtf8(c.text), rows, error)) << c.name;
+        EXPECT_EQ(rows, c.rows) << c.name;
+    }
+    Rows rows;
+    QString error;
+    EXPECT_FALSE(sheet::ParseCsv(QStringLiteral("a,\"never closed\n1,2\n"), rows, error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(SheetRead, CsvRoundTripsAndReadsGbk)
+{
+    const Rows rows{{QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("备注")},
+                    {QStringLiteral("KH001"), QStringLiteral("张三"), QStringLiteral("说\"好\",再见\n第二行")}};
+    QString error;
+    ASSERT_TRUE(sheet::WriteCsvFile(file(QStringLiteral("u.csv")), rows, error));
+    EXPECT_TRUE(readBytes(file(QStringLiteral("u.csv"))).startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(read(file(QStringLiteral("u.csv"))), rows);
+    // 编码,名称 / KH001,张三 in GBK.
+    ASSERT_TRUE(writeBytes(file(QStringLiteral("g.csv")),
+                           QByteArray("\xB1\xE0\xC2\xEB,\xC3\xFB\xB3\xC6\r\nKH001,\xD5\xC5\xC8\xFD\r\n")));
+    EXPECT_EQ(read(file(QStringLiteral("g.csv"))),
+              (Rows{{QStringLiteral("编码"), QStringLiteral("名称")}, {QStringLiteral("KH001"), QStringLiteral("张三")}}));
+}
+
+TEST_F(SheetRead, WorkbookRoundTripKeepsTextNumbersAndColumnsPastZ)
+{
+    sheet::SheetOut out;
+    out.name = QStringLiteral("客户");
+    out.headerRows = 1;
+    QStringList header, row;
+    for (int c = 1; c <= 30; ++c) {
+        header << QStringLiteral("列") + sheet::ColumnLetters(c);
+        row << sheet::ColumnLetters(c) + QStringLiteral("2");
+    }
+    row[1] = QStringLiteral("12.5");
+    row[2] = QStringLiteral("0012");
+    out.rows = {header, row};
+    out.numeric = QList<bool>(30, false);
+    out.numeric[1] = true;
+    QString error;
+    const QString path = file(QStringLiteral("w.xlsx"));
+    ASSERT_TRUE(sheet::WriteXlsx(path, {out}, error)) << error.toStdString();
+    QStringList names;
+    ASSERT_TRUE(sheet::ListSheets(path, names, error));
+    EXPECT_EQ(names, QStringList{QStringLiteral("客户")});
+    const Rows back = read(path);
+    ASSERT_EQ(back.size(), 2);
+    EXPECT_EQ(back.at(0), header);
+    EXPECT_EQ(back.at(1), row);
+    EXPECT_EQ(back.at(1).value(29), QStringLiteral("AD2"));
+}
+
+TEST_F(SheetRead, FormulaCellsGiveTheirValueAndDatesReadAsDates)
+{
+    const QString path = file(QStringLiteral("f.xlsx"));
+    auto parts = sheetfiles::Workbook(
+        "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"C1\"><f>1+1</f><v>2</v></c>"
+        "<c r=\"D1\" t=\"str\"><f>A1&amp;\"x\"</f><v>名x</v></c><c r=\"E1\"><f>NOW()</f></c>"
+        "<c r=\"F1\" s=\"1\"><v>45000</v></c></row>"
+        "<row r=\"3\"><c r=\"B3\" t=\"inlineStr\"><is><t>内联</t></is></c></row>",
+        "<si><t>名</t></si>");
+    parts << qMakePair(QStringLiteral("xl/styles.xml"),
+                       QByteArray("<styleSheet><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs></styleSheet>"));
+    ASSERT_TRUE(sheetfiles::WriteZip(path, parts));
+    EXPECT_EQ(read(path), (Rows{{QStringLiteral("名"), QString(), QStringLiteral("2"), QStringLiteral("名x"), QString(),
+                                 QStringLiteral("2023-03-15")},
+                                {},
+                                {QString(), QStringLiteral("内联")}}));
+}
+
+// Files that must be refused with a message, never crash or hang.
+TEST_F(SheetRead, HostileFilesAreRefused)
+{
+    QString error;
+    bool ok = true;
+    const QString bomb = file(QStringLiteral("bomb.xlsx"));
+    // A part that unpacks far beyond the limit: its sizes are taken from the
+    // package and from the bytes actually unpacked.
+    QByteArray zeros(1024 * 1024, 'a');
+    ASSERT_TRUE(sheetfiles::WriteZip(bomb, sheetfiles::Workbook("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>",
+                                                                "<si><t>" + zeros + "</t></si>")));
+    zeros.clear();
+    // The central directory now claims a size beyond the limit for every part.
+    QByteArray bytes = readBytes(bomb);
+    for (qsizetype at = bytes.indexOf("PK\x01\x02"); at >= 0; at = bytes.indexOf("PK\x01\x02", at + 4))
+        bytes.replace(at + 24, 4, QByteArray("\xF0\xFF\xFF\x7F", 4));
+    ASSERT_TRUE(writeBytes(bomb, bytes));
+    read(bomb, &error, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(error.isEmpty());
+
+    const QString badIndex = file(QStringLiteral("index.xlsx"));
+    ASSERT_TRUE(sheetfiles::WriteZip(badIndex, sheetfiles::Workbook("<row><c t=\"s\"><v>7</v></c></row>", "<si><t>a</t></si>")));
+    read(badIndex, &error, &ok);
+    EXPECT_FALSE(ok);
+
+    const QString wide = file(QStringLiteral("wide.xlsx"));
+    ASSERT_TRUE(sheetfiles::WriteZip(wide, sheetfiles::Workbook("<row r=\"1\"><c r=\"ZZZZ1\"><v>1</v></c></row>")));
+    read(wide, &error, &ok);
+    EXPECT_FALSE(ok);
+
+    const QString far = file(QStringLiteral("far.xlsx"));
+    ASSERT_TRUE(sheetfiles::WriteZip(far, sheetfiles::Workbook("<row r=\"2000000\"><c><v>1</v></c></row>")));
+    read(far, &error, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(error, sheet::TooLargeText());
+
+    const QString huge = file(QStringLiteral("huge.csv"));
+    ASSERT_TRUE(writeBytes(huge, "a," + QByteArray(40000, 'x') + "\n"));
+    read(huge, &error, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(error, sheet::TooLargeText());
+
+    const QString wrong = file(QStringLiteral("image.xls"));
+    ASSERT_TRUE(writeBytes(wrong, QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\x01')));
+    read(wrong, &error, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(error, sheet::BadFileText());
+}
+
+// A bounded fuzz run: random damage to valid files of every kind read.
+TEST_F(SheetRead, DamagedFilesNeverCrash)
+{
+    sheet::SheetOut out;
+    out.headerRows = 1;
+    for (int r = 0; r < 40; ++r)
+        out.rows << QStringList{QStringLiteral("KH%1").arg(r), QStringLiteral("客户%1").arg(r), QString::number(r * 1.5)};
+    QString error;
+    const QString xlsx = file(QStringLiteral("seed.xlsx"));
+    ASSERT_TRUE(sheet::WriteXlsx(xlsx, {out}, error));
+    const QString csv = file(QStringLiteral("seed.csv"));
+    ASSERT_TRUE(sheet::WriteCsvFile(csv, out.rows, error));
+    const QByteArray ole = readBytes(QStringLiteral(QT_TESTCASE_SOURCEDIR "/data/customers.xls"));
+    ASSERT_FALSE(ole.isEmpty());
+    QByteArray jet(4096, '\0');
+    jet.replace(4, 15, "Standard Jet DB");
+    const struct {
+        const char* name;
+        QByteArray seed;
+    } seeds[] = {{"f.xlsx", readBytes(xlsx)}, {"f.csv", readBytes(csv)}, {"f.xls", ole}, {"f.mdb", jet}};
+    QRandomGenerator random(20261213);
+    int runs = 0;
+    for (const auto& s : seeds) {
+        for (int i = 0; i < 150; ++i) {
+            QByteArray bytes = s.seed;
+            switch (i % 3) {
+            case 0:  // truncated
+                bytes.truncate(random.bounded(static_cast<int>(bytes.size())));
+                break;
+            case 1:  // bytes changed
+                for (int k = 0; k < 1 + random.bounded(16); ++k)
+                    bytes[random.bounded(static_cast<int>(bytes.size()))] = static_cast<char>(random.bounded(256));
+                break;
+            default:  // a block repeated
+                if (bytes.size() > 64) {
+                    const int at = random.bounded(static_cast<int>(bytes.size()) - 32);
+                    bytes.insert(at, bytes.mid(at, 32).repeated(1 + random.bounded(8)));
+                }
+            }
+            const QString path = file(QString::fromLatin1(s.name));
+            ASSERT_TRUE(writeBytes(path, bytes));
+            QStringList names;
+            Rows rows;
+            QString e;
+            if (sheet::DetectFormat(path) == sheet::Format::Mdb) {
+                if (sheet::MdbTableNames(path, names, e))
+                    for (const QString& t : names)
+                        sheet::MdbReadTable(path, t, rows, e);
+            } else if (sheet::ListSheets(path, names, e)) {
+                for (int k = 0; k < names.size(); ++k)
+                    sheet::ReadSheet(path, k, rows, e);
+            }
+            ++runs;
+        }
+    }
+    EXPECT_EQ(runs, 600);
+}
+
+}  // namespace sheettest
+
+namespace sheettest {
+
+// A legacy workbook written by data/make_xls.py: strings from the shared table, numbers.
+TEST_F(SheetRead, LegacyWorkbookReads)
+{
+    const QString path = QStringLiteral(QT_TESTCASE_SOURCEDIR "/data/customers.xls");
+    QStringList names;
+    QString error;
+    ASSERT_TRUE(sheet::ListSheets(path, names, error)) << error.toStdString();
+    EXPECT_EQ(names, QStringList{QStringLiteral("客户")});
+    const Rows rows = read(path, &error);
+    ASSERT_EQ(rows.size(), 201) << error.toStdString();
+    EXPECT_EQ(rows.at(0), (QStringList{QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("电话")}));
+    EXPECT_EQ(rows.at(200), (QStringList{QStringLiteral("KH0200"), QStringLiteral("客户200"), QStringLiteral("13800000200")}));
+}
+
+}  // namespace sheettest
