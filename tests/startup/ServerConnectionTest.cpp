@@ -127,3 +127,37 @@ TEST(ServerConnection, ALostConnectionIsOpenedAgainOnDemand)
     EXPECT_TRUE(env.Messages().isEmpty());
     gDbAdo.reset();
 }
+
+TEST(ServerConnection, AStatementReconnectsAfterARestartAndSaysWhenTheServerStaysAway)
+{
+    testdb::OwnPgServer server(QStringLiteral("s3cret"));
+    SKIP_UNLESS_OWN_SERVER(server);
+    ASSERT_TRUE(server.Start()) << server.Log().toStdString();
+    StartupEnv env(db::Kind::File);
+    env.Init();
+    useServer(server, QStringLiteral("s3cret"), QStringLiteral("postgres"));
+    ASSERT_TRUE(DBAdoConnect(gDbAdo));
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("CREATE TABLE saved (n INTEGER)")));
+
+    // Restarted: the statement itself reconnects, no timer needed.
+    ASSERT_TRUE(server.Stop());
+    ASSERT_TRUE(server.Start());
+    EXPECT_TRUE(gDbAdo->Execute(QStringLiteral("INSERT INTO saved VALUES (?)"), {1})) << gDbAdo->LastErrorText().toStdString();
+
+    // Down: the failure says the server cannot be reached, on every statement path.
+    ASSERT_TRUE(server.Stop());
+    EXPECT_FALSE(gDbAdo->Execute(QStringLiteral("INSERT INTO saved VALUES (?)"), {2}));
+    EXPECT_TRUE(gDbAdo->LastErrorWasLostConnection());
+    EXPECT_TRUE(gDbAdo->LastErrorText().startsWith(kUnreachable)) << gDbAdo->LastErrorText().toStdString();
+    EXPECT_EQ(startup::ConnectFailureReason(*gDbAdo), kUnreachable);
+    EXPECT_FALSE(gDbAdo->BeginTrans());
+    EXPECT_TRUE(gDbAdo->LastErrorText().startsWith(kUnreachable)) << gDbAdo->LastErrorText().toStdString();
+    EXPECT_EQ(gDbAdo->OpenRecordset(QStringLiteral("SELECT n FROM saved")), nullptr);
+    EXPECT_TRUE(gDbAdo->LastErrorText().startsWith(kUnreachable)) << gDbAdo->LastErrorText().toStdString();
+
+    // Back: the next statement connects again.
+    ASSERT_TRUE(server.Start());
+    EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("SELECT count(*) FROM saved")).toInt(), 1);
+    EXPECT_TRUE(env.Messages().isEmpty());
+    gDbAdo.reset();
+}
