@@ -26,29 +26,12 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <QLatin1String>
-#include <QCloseEvent>
 #include <QListWidget>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
 namespace {
-
-// A window with unsaved input whose person keeps it open when asked.
-class KeptWindow : public QWidget {
-public:
-    explicit KeptWindow(QWidget* owner) : QWidget(owner, Qt::Window) {}
-    bool keep = true;
-
-protected:
-    void closeEvent(QCloseEvent* event) override
-    {
-        if (keep)
-            event->ignore();
-        else
-            event->accept();
-    }
-};
 
 class AccountSet : public ::testing::TestWithParam<db::Kind> {
 protected:
@@ -205,7 +188,8 @@ TEST_P(AccountSet, ARestoreElsewhereIsToldKeepsUnsavedWindowsAndLeadsBackToTheLo
     const QString backup = env->path(QStringLiteral("set.bak"));
     ASSERT_EQ(DBBackupDatabase(backup, code, *gDbAdo, false), QString());
     ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("CREATE TABLE made_later (n INTEGER)")));
-    auto* kept = new KeptWindow(main.get());
+    // A window with unsaved input that the person keeps open when asked.
+    auto* kept = new StayingWindow(main.get());
     kept->show();
 
     // Another workstation restores the backup; this one's login watch finds out.
@@ -221,7 +205,7 @@ TEST_P(AccountSet, ARestoreElsewhereIsToldKeepsUnsavedWindowsAndLeadsBackToTheLo
     EXPECT_EQ(gDbAdo->LastErrorText(), db::Connection::ReplacedText());
 
     // Once it lets go, the login opens on the restored set; cancelled, the program ends.
-    kept->keep = false;
+    kept->stay = false;
     ModalScript script;
     script.then([](QWidget* login) { login->close(); });
     EXPECT_THROW(main->LoginCheckTick(), startup::ProgramEnded);

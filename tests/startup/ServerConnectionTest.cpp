@@ -97,15 +97,25 @@ TEST(ServerConnection, APasswordWithBlanksIsStoredAsTypedAndFailuresSayWhy)
     gDbAdo.reset();
 }
 
-TEST(ServerConnection, ALostConnectionIsOpenedAgainOnDemand)
+// The account-set connection on a server of the test's own that it restarts.
+class ReconnectingServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SKIP_UNLESS_OWN_SERVER(server);
+        ASSERT_TRUE(server.Start()) << server.Log().toStdString();
+        env.Init();
+        useServer(server, QStringLiteral("s3cret"), QStringLiteral("postgres"));
+        ASSERT_TRUE(DBAdoConnect(gDbAdo));
+    }
+    void TearDown() override { gDbAdo.reset(); }
+
+    testdb::OwnPgServer server{QStringLiteral("s3cret")};
+    StartupEnv env{db::Kind::File};
+};
+
+TEST_F(ReconnectingServer, ALostConnectionIsOpenedAgainOnDemand)
 {
-    testdb::OwnPgServer server(QStringLiteral("s3cret"));
-    SKIP_UNLESS_OWN_SERVER(server);
-    ASSERT_TRUE(server.Start()) << server.Log().toStdString();
-    StartupEnv env(db::Kind::File);
-    env.Init();
-    useServer(server, QStringLiteral("s3cret"), QStringLiteral("postgres"));
-    ASSERT_TRUE(DBAdoConnect(gDbAdo));
     ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("CREATE TABLE kept (n INTEGER)")));
     db::Connection* const same = gDbAdo.get();
 
@@ -128,15 +138,8 @@ TEST(ServerConnection, ALostConnectionIsOpenedAgainOnDemand)
     gDbAdo.reset();
 }
 
-TEST(ServerConnection, AStatementReconnectsAfterARestartAndSaysWhenTheServerStaysAway)
+TEST_F(ReconnectingServer, AStatementReconnectsAfterARestartAndSaysWhenTheServerStaysAway)
 {
-    testdb::OwnPgServer server(QStringLiteral("s3cret"));
-    SKIP_UNLESS_OWN_SERVER(server);
-    ASSERT_TRUE(server.Start()) << server.Log().toStdString();
-    StartupEnv env(db::Kind::File);
-    env.Init();
-    useServer(server, QStringLiteral("s3cret"), QStringLiteral("postgres"));
-    ASSERT_TRUE(DBAdoConnect(gDbAdo));
     ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("CREATE TABLE saved (n INTEGER)")));
 
     // Restarted: the statement itself reconnects, no timer needed.
