@@ -1,9 +1,8 @@
 // Auto-fill of a layout's cells on both back ends: where the fields go, which
 // columns are placed and with which control, and the bill-field table.
-#include "data/TemplateDb.h"
 #include "dictionary/LayoutAutoFill.h"
 #include "platform/db/Recordset.h"
-#include "tests/support/TestDb.h"
+#include "tests/dictionary/SysDictDb.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -33,16 +32,13 @@ TEST(LayoutAutoFill, FieldsFillARowAndWrapOnlyAtAnEvenColumnCount)
         }
 }
 
-class LayoutAutoFillDb : public ::testing::TestWithParam<db::Kind> {
+class LayoutAutoFillDb : public testdict::SysDictDb {
 protected:
     void SetUp() override
     {
-        SKIP_UNLESS_BACKEND(GetParam());
-        fresh = std::make_unique<testdb::Fresh>(GetParam());
-        QString error;
-        ASSERT_TRUE(data::CreateTemplateDatabase(sys(), data::TemplateKind::System, &error)) << error.toStdString();
-        for (const char* table : {"GridDisp", "DBTblList", "DBTblField", "OrderList", "OrderField"})
-            ASSERT_TRUE(sys().ClearTable(QLatin1String(table)));
+        SysDictDb::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_TRUE(sys().Execute(QStringLiteral("INSERT INTO DBTblList (ID, GridType, Cols) VALUES (3001, 3001, 4)")));
         ASSERT_TRUE(sys().Execute(QStringLiteral("INSERT INTO OrderList (ID, Cols) VALUES (41, 4)")));
         // Key, caption, hidden, data type, order.
@@ -56,7 +52,6 @@ protected:
         ASSERT_TRUE(sys().Execute(QStringLiteral("INSERT INTO DBTblField (ID, ObjID, Row, Col, Code, Style) VALUES "
                                                  "(50, 3001, 1, 2, 'Old', 0), (51, 3001, 2, 2, 'rem_ark22', 8)")));
     }
-    db::Connection& sys() { return fresh->conn(); }
     QStringList cells(const QString& table, qint64 objId)
     {
         QStringList out;
@@ -71,7 +66,6 @@ protected:
                        .arg(rs->Int(QStringLiteral("HasButton")));
         return out;
     }
-    std::unique_ptr<testdb::Fresh> fresh;
 };
 
 const auto kDropDowns = [](const QString& field) { return field == QLatin1String("dept") || field == QLatin1String("paydate"); };

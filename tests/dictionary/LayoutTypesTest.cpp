@@ -1,9 +1,8 @@
 // Derived entry layouts on both back ends: their ids, what a new one copies,
 // and what deleting one removes.
-#include "data/TemplateDb.h"
 #include "dictionary/LayoutTypes.h"
 #include "platform/db/Recordset.h"
-#include "tests/support/TestDb.h"
+#include "tests/dictionary/SysDictDb.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -28,16 +27,13 @@ TEST(LayoutTypes, DerivedIdsPadTheParentToFourDigitsAndCountOnWithTwo)
         EXPECT_EQ(dict::DerivedLayoutId(c.parent, c.counter), c.id) << c.parent << "/" << c.counter;
 }
 
-class LayoutTypesDb : public ::testing::TestWithParam<db::Kind> {
+class LayoutTypesDb : public testdict::SysDictDb {
 protected:
     void SetUp() override
     {
-        SKIP_UNLESS_BACKEND(GetParam());
-        fresh = std::make_unique<testdb::Fresh>(GetParam());
-        QString error;
-        ASSERT_TRUE(data::CreateTemplateDatabase(sys(), data::TemplateKind::System, &error)) << error.toStdString();
-        for (const char* table : {"GridList", "GridDisp", "DBTblList", "DBTblField", "DBTblDftRpt"})
-            ASSERT_TRUE(sys().ClearTable(QLatin1String(table)));
+        SysDictDb::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         // The customer layout 3001 with two grid columns, a cell and a print choice.
         ASSERT_TRUE(sys().Execute(QStringLiteral("INSERT INTO GridList (GridType, SoftID, tblName, ChineseName) "
                                                  "VALUES (3001, 60, 'Customer', '客户')")));
@@ -49,7 +45,6 @@ protected:
         ASSERT_TRUE(sys().Execute(QStringLiteral("INSERT INTO DBTblField (ID, ObjID, GridType, Row, Col, Code) "
                                                  "VALUES (1, 3001, 3001, 1, 2, 'Code')")));
     }
-    db::Connection& sys() { return fresh->conn(); }
     int count(const QString& sql, const QVariantList& values = {}) { return sys().Scalar(sql, values).toInt(); }
     QStringList columns(qint64 gridType)
     {
@@ -59,7 +54,6 @@ protected:
             out << rs->Text(0) + QLatin1Char(':') + rs->Text(1);
         return out;
     }
-    std::unique_ptr<testdb::Fresh> fresh;
 };
 
 TEST_P(LayoutTypesDb, ADerivedLayoutCopiesTheBaseWithoutCellsAndTakesTheNextFreeId)
