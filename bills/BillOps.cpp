@@ -93,9 +93,12 @@ void BillOps::refuse(OpOutcome& out, const QString& reason, const QString& messa
     out.events.push_back(e);
 }
 
-void BillOps::failed(OpOutcome& out, const QString& proc, const QString& message)
+void BillOps::failed(OpOutcome& out, const QString& proc, QString message)
 {
     WriteErrLog(kOpsSource, proc, QStringLiteral("cOrder"), mConn.LastErrorText());
+    // A server that stays out of reach (or a restored account set) is named.
+    if (mConn.LastErrorWasLostConnection())
+        message = message + QStringLiteral("：") + mConn.LastErrorText();
     out.messages.emplace_back(message, msgbox::Icon::Exclamation);
     BillEvent e;
     e.kind = QStringLiteral("failed");

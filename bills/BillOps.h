@@ -119,7 +119,7 @@ private:
     void modifyStored(clsOrder& order, const clsOrder& current, BillLines& lines, clsMtl* assembly,
                       db::Transaction& tx, OpOutcome& out);
     void refuse(OpOutcome& out, const QString& reason, const QString& message, msgbox::Icon icon = msgbox::Icon::Exclamation);
-    void failed(OpOutcome& out, const QString& proc, const QString& message);
+    void failed(OpOutcome& out, const QString& proc, QString message);
 
     db::Connection& mConn;
     db::Connection* mSys;

@@ -5,6 +5,7 @@
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QNetworkInterface>
+#include <QStringList>
 #include <QSysInfo>
 
 #ifdef Q_OS_WIN
@@ -57,6 +58,33 @@ QString GetLocalIP(const QString& hostName)
     if (info.error() != QHostInfo::NoError)
         return {};
     return firstIPv4(info.addresses());
+}
+
+QStringList LocalAddresses()
+{
+    QStringList addresses;
+    for (const QHostAddress& a : QNetworkInterface::allAddresses())
+        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
+            addresses << a.toString();
+    return addresses;
+}
+
+bool IsThisMachine(const QString& hostName)
+{
+    const QString name = hostName.trimmed();
+    if (name.isEmpty() || name == QLatin1String(".") || name.compare(QHostInfo::localHostName(), Qt::CaseInsensitive) == 0)
+        return true;
+    QList<QHostAddress> named;
+    QHostAddress literal;
+    if (literal.setAddress(name))
+        named << literal;
+    else
+        named = QHostInfo::fromName(name).addresses();
+    const QList<QHostAddress> own = QNetworkInterface::allAddresses();
+    for (const QHostAddress& a : named)
+        if (a.isLoopback() || own.contains(a))
+            return true;
+    return false;
 }
 
 QString GetPCName()

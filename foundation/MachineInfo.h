@@ -3,6 +3,7 @@
 // the operating system's name, and the font pickers' lists.
 
 #include <QString>
+#include <QStringList>
 
 class QComboBox;
 
@@ -12,6 +13,11 @@ QString GetWinUserName();
 // (the first one on an active, non-loopback interface) when the name is empty
 // or names this computer; empty when the look-up finds none.
 QString GetLocalIP(const QString& hostName = {});
+// Every IPv4 address of this computer's interfaces, loopback left out.
+QStringList LocalAddresses();
+// Whether a host name or address names this computer: loopback, any address
+// of any of its interfaces, its own name, or nothing at all.
+bool IsThisMachine(const QString& hostName);
 // The computer's host name.
 QString GetPCName();
 // The operating system's name.

@@ -200,7 +200,8 @@ bool IsValidLogin(QString userName)
     // Told once while the server stays out of reach; work goes on either way.
     static bool toldUnreachable = false;
     if (!startup::EnsureAccountConnection()) {
-        if (!toldUnreachable) {
+        // A restored account set is told by the main window, not as a lost server.
+        if (!toldUnreachable && !gDbAdo->WasReplaced()) {
             toldUnreachable = true;
             msgbox::Warn(startup::ConnectFailureMessage(*gDbAdo));
         }

@@ -6,6 +6,7 @@
 #include "foundation/SettingsStore.h"
 #include "platform/msgbox/MsgBox.h"
 #include "security/Permission.h"
+#include "shell/frmMain.h"
 #include "shell/frmPlaceholder.h"
 #include "shell/WindowClasses.h"
 #include "shell/WindowProtocol.h"
@@ -393,6 +394,11 @@ bool ConnectionReady(QWidget* parent)
 {
     if (!gDbAdo || !gDbAdo->isServer() || startup::EnsureAccountConnection())
         return true;
+    // A restored account set is never worked on silently: back to the login.
+    if (auto* main = qobject_cast<frmMain*>(MainWindow()); main && gDbAdo->WasReplaced()) {
+        main->AccountSetRestored();
+        return false;
+    }
     msgbox::Warn(startup::ConnectFailureMessage(*gDbAdo), parent);
     return false;
 }

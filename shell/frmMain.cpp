@@ -99,12 +99,18 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     timLoginCheck->setInterval(kTimerMs);
     connect(timLoginCheck, &QTimer::timeout, this, &frmMain::LoginCheckTick);
     timLoginCheck->start();
+    // Told once, from the event loop, when a statement finds the account set restored.
+    db::Connection::SetReplacedHook([this](db::Connection& c) {
+        if (&c == gDbAdo.get())
+            QTimer::singleShot(0, this, &frmMain::AccountSetRestored);
+    });
 
     load();
 }
 
 frmMain::~frmMain()
 {
+    db::Connection::SetReplacedHook({});
     if (shell::MainWindow() == this)
         shell::SetMainWindow(nullptr);
 }
@@ -481,11 +487,43 @@ void frmMain::LoginCheckTick()
 {
     if (!mbFileOpened || gDBType == 0)
         return;
-    if (login::IsValidLogin())
+    const bool valid = (gDbAdo && gDbAdo->WasReplaced()) || login::IsValidLogin();
+    // The check itself may be what finds the account set restored.
+    if (gDbAdo && gDbAdo->WasReplaced()) {
+        AccountSetRestored();
+        return;
+    }
+    if (valid)
         return;
     msgbox::Warn(QStringLiteral("系统检测到该用户在其他地方登陆，系统将自动退出！"), this);
     login::SetLoginResult(gUserName, 0);
     startup::EndProgram(0);
+}
+
+void frmMain::AccountSetRestored()
+{
+    if (mReturningToLogin || !gDbAdo || !gDbAdo->WasReplaced())
+        return;
+    mReturningToLogin = true;
+    msgbox::Warn(QStringLiteral("帐套【") + gDBChineseName + QStringLiteral("】已经在服务器上被恢复，本机的连接已经断开！\n"
+                                                         "未保存的内容没有保存到恢复后的帐套中，仍然保留在窗口里；"
+                                                         "所有窗口关闭后将回到登录窗口。"),
+                 this);
+    if (!closeOtherWindows()) {
+        mReturningToLogin = false;
+        UpdateCommands();
+        return;
+    }
+    mbFileOpened = false;
+    if (!gDbAdo->Open()) {
+        msgbox::Warn(QStringLiteral("连接数据库 ") + gDbAdo->Server + QStringLiteral(" 失败！") + gDbAdo->LastErrorText(),
+                     this);
+        startup::EndProgram(0);
+    }
+    mReturningToLogin = false;
+    shell::SwitchUser(*this);
+    if (!mbFileOpened)
+        startup::EndProgram(0);
 }
 
 // Closing -------------------------------------------------------------------
@@ -496,6 +534,19 @@ void frmMain::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // A window that would not close (it asked about its unsaved work and was
+    // told to stay) keeps the program open rather than being torn down with it.
+    if (!closeOtherWindows()) {
+        event->ignore();
+        UpdateCommands();
+        return;
+    }
+    SaveFormPos(this);
+    event->accept();
+}
+
+bool frmMain::closeOtherWindows()
+{
     // Guarded: a window may release another as it closes.
     QList<QPointer<QWidget>> windows;
     for (QWidget* w : shell::LoadedWindows())
@@ -505,15 +556,7 @@ void frmMain::closeEvent(QCloseEvent* event)
     for (const QPointer<QWidget>& w : windows)
         if (w && !shell::UnloadWindow(w))
             refused = true;
-    // A window that would not close (it asked about its unsaved work and was
-    // told to stay) keeps the program open rather than being torn down with it.
-    if (refused) {
-        event->ignore();
-        UpdateCommands();
-        return;
-    }
-    SaveFormPos(this);
-    event->accept();
+    return !refused;
 }
 
 // Keyboard lock lights --------------------------------------------------------

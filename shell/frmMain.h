@@ -72,6 +72,11 @@ public:
     // Timer ticks (public so that a test can run them).
     void UpdateTick();
     void LoginCheckTick();
+    // The account set was restored under this run: the person is told, every
+    // window closes (each asks about its unsaved work and may stay, keeping
+    // it on screen; nothing reaches the restored set), then the login opens
+    // on the restored set. Tried again on the next tick while a window stays.
+    void AccountSetRestored();
     int UpdateTickCount() const { return mUpdateTicks; }
 
     // A docking pane of that id; id 2 hosts the navigation pane.
@@ -94,6 +99,8 @@ private:
     QAction* addCommand(QWidget* bar, int id, const QString& caption);
     void fillWindowList(QMenu* menu);
     void refreshLockKeys();
+    // Closes every window but this one; false when one would not close.
+    bool closeOtherWindows();
 
     QMdiArea* mClient = nullptr;
     QPointer<frmDocument> mDoc;
@@ -106,4 +113,5 @@ private:
     int mUpdateTicks = 0;
     bool mNumLock = false;
     bool mScrollLock = false;
+    bool mReturningToLogin = false;
 };

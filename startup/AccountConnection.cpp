@@ -30,7 +30,9 @@ QString ConnectFailureReason(const db::Connection& conn)
         || has("could not translate host name") || has("no route to host") || has("network is unreachable")
         || has("server closed the connection") || has("no connection to the server") || has("connection is not open")
         || has("terminating connection"))
-        return QStringLiteral("无法连接到数据库服务器，请确定数据库服务器已经开启以及网络连接正常！");
+        return db::Connection::UnreachableText();
+    if (conn.WasReplaced())
+        return db::Connection::ReplacedText();
     return QStringLiteral("错误信息：") + error;
 }
 
@@ -50,7 +52,8 @@ bool EnsureAccountConnection()
         return true;
     if (gDbAdo->IsOpen() && gDbAdo->Scalar(QStringLiteral("SELECT 1")).isValid())
         return true;
-    if (gDbAdo->Open())
+    // Only the database this run opened: a restored one is never taken silently.
+    if (gDbAdo->Reconnect())
         return true;
     WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("EnsureAccountConnection"), gDbAdo->SourceText(),
                 gDbAdo->LastErrorText());

@@ -112,10 +112,11 @@ bool IsServerMachine(QString& serverIp, bool deleting)
     QString host;
     int port = 0;
     SplitServer(gDBSource, host, port);
-    serverIp = GetLocalIP(host).trimmed();
-    if (serverIp == QLatin1String("127.0.0.1") || serverIp == gLocalIP)
+    const QString resolved = GetLocalIP(host).trimmed();
+    serverIp = resolved.isEmpty() ? host.trimmed() : resolved;
+    if (IsThisMachine(host))
         return true;
-    return !deleting && (serverIp.isEmpty() || serverIp == QLatin1String("."));
+    return !deleting && resolved.isEmpty();
 }
 
 QString CreateFileAccountSet(const QString& code)

@@ -31,8 +31,10 @@ bool DbListSetDefault(const QString& code, bool on);
 // chosen file itself counts as free.
 QString ProposeCode(bool import, const QString& chosenFile = {});
 
-// Whether this machine is the one the database server runs on. `serverIp`
-// receives the server's address. For deleting, an empty address does not count.
+// Whether this machine is the one the database server runs on: the server's
+// name or address is loopback or any address of any of its interfaces.
+// `serverIp` receives the server's address. For creating, a server name that
+// does not resolve also counts.
 bool IsServerMachine(QString& serverIp, bool deleting);
 
 // Makes a file account set from the template and gives it its start data;

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QThread>
 #include <QUuid>
 #include <QVariant>
@@ -74,6 +75,8 @@ QString tempBeside(const QString& target)
     return target + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".tmp");
 }
 
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
 // Moves `from` over `to` in one step.
 bool replaceFile(const QString& from, const QString& to, QString& error)
 {
@@ -93,7 +96,11 @@ QString backupFile(const QString& path, db::Connection& conn)
         return conn.LastErrorText();
     }
     QString error;
-    replaceFile(tmp, path, error);
+    if (QFile::setPermissions(tmp, kOwnerOnly))
+        replaceFile(tmp, path, error);
+    else
+        error = QStringLiteral("cannot protect %1").arg(tmp);
+    QFile::remove(tmp);
     return error;
 }
 
@@ -103,6 +110,14 @@ QString backupServer(const QString& path, const QString& database, db::Connectio
         return QStringLiteral("invalid database name");
     const QString tmp = tempBeside(path);
     QString error;
+    // Made owner-only before the dump goes in, so that no other reader ever sees it.
+    {
+        QFile made(tmp);
+        if (!made.open(QIODevice::WriteOnly) || !made.setPermissions(kOwnerOnly)) {
+            made.remove();
+            return QStringLiteral("cannot write %1").arg(tmp);
+        }
+    }
     if (!startup::RunPgTool(QStringLiteral("pg_dump"), conn.Server, conn.User, conn.Password,
                             {QStringLiteral("--format=custom"), QStringLiteral("--file"), tmp, database}, error)) {
         QFile::remove(tmp);

@@ -112,6 +112,21 @@ void InitDBSetting()
     gSysDBPwd = readText(kDBSet, QStringLiteral("SysDBPwd"), {});
 }
 
+void StoreServerSettings(const QString& server, const QString& user, const QString& password, const QString& project,
+                         const QObject* source)
+{
+    gIniSys.WriteString(kDBSet, QStringLiteral("DBSource"), server.trimmed());
+    gIniSys.WriteString(kDBSet, QStringLiteral("DBUser"), user.trimmed());
+    // A password is kept exactly as typed: blanks may belong to it.
+    gIniSys.WriteString(kDBSet, QStringLiteral("DBPwd"), EncodePwd(password));
+    gIniSys.WriteString(kDBSet, QStringLiteral("DBProj"), project.trimmed());
+    try {
+        InitDBSetting();
+    } catch (const std::exception& e) {
+        WriteErrLog(source, QStringLiteral("StoreServerSettings"), {}, QString::fromUtf8(e.what()));
+    }
+}
+
 void RepairComponents()
 {
     WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("RepairComponents"), ProgramPath(),

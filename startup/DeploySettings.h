@@ -5,6 +5,8 @@
 
 
 #include <QString>
+
+class QObject;
 #include <memory>
 
 inline QString gTelePhone;
@@ -32,5 +34,10 @@ QString DeployIniPath();
 void InitIniInfo();
 // Reads section DBSet. Throws std::runtime_error when DBType is not a number.
 void InitDBSetting();
+// Writes the server settings of section DBSet (the password scrambled,
+// exactly as typed) and reads the section again; `source` names who asked
+// in the error log.
+void StoreServerSettings(const QString& server, const QString& user, const QString& password, const QString& project,
+                         const QObject* source);
 // Nothing to repair on this platform: only leaves a line in the error log.
 void RepairComponents();

@@ -64,7 +64,10 @@ dlgBackRestore::dlgBackRestore(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
 
-    lblMsg = new QLabel(QStringLiteral("注意：网络版只能在安装PostgreSQL的服务器上执行备份恢复操作"), this);
+    lblMsg = new QLabel(QStringLiteral("注意：备份文件写在本机（执行备份的这台电脑）所选的文件夹里，只有本机当前用户可以读取；"
+                                       "网络版恢复时，备份文件也从本机读取。"),
+                        this);
+    lblMsg->setWordWrap(true);
     lblMsg->setStyleSheet(QStringLiteral("color: #c00000;"));
     auto* typeFrame = new QGroupBox(QStringLiteral("数据库类别："), this);
     optDbType[0] = new QRadioButton(QStringLiteral("&1.单机版(SQLite)"), typeFrame);

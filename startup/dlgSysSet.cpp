@@ -514,8 +514,8 @@ QWidget* dlgSysSet::buildVersionPage()
     auto* kind = new QGroupBox(QStringLiteral("版本"), page);
     kind->setObjectName(QStringLiteral("frmVerType"));
     auto* kindLayout = new QHBoxLayout(kind);
-    optVersion[0] = new QRadioButton(QStringLiteral("单机版(Access)"), kind);
-    optVersion[1] = new QRadioButton(QStringLiteral("网络版(MS SQLServer)"), kind);
+    optVersion[0] = new QRadioButton(QStringLiteral("单机版(SQLite)"), kind);
+    optVersion[1] = new QRadioButton(QStringLiteral("网络版(PostgreSQL)"), kind);
     kindLayout->addWidget(optVersion[0]);
     kindLayout->addWidget(optVersion[1]);
     layout->addWidget(kind);
@@ -581,16 +581,7 @@ void dlgSysSet::fillVersionPage()
 
 void dlgSysSet::SaveDBSetting()
 {
-    const QString section = QStringLiteral("DBSet");
-    gIniSys.WriteString(section, QStringLiteral("DBSource"), txtServer->text().trimmed());
-    gIniSys.WriteString(section, QStringLiteral("DBUser"), txtUserName->text().trimmed());
-    gIniSys.WriteString(section, QStringLiteral("DBPwd"), EncodePwd(txtPwd->text().trimmed()));
-    gIniSys.WriteString(section, QStringLiteral("DBProj"), txtDBName->text().trimmed());
-    try {
-        InitDBSetting();
-    } catch (const std::exception& e) {
-        WriteErrLog(this, QStringLiteral("SaveDBSetting"), {}, QString::fromUtf8(e.what()));
-    }
+    StoreServerSettings(txtServer->text(), txtUserName->text(), txtPwd->text(), txtDBName->text(), this);
 }
 
 void dlgSysSet::TestConnection()

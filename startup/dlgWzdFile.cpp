@@ -4,6 +4,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/FormPosition.h"
 #include "foundation/Globals.h"
+#include "foundation/MachineInfo.h"
 #include "foundation/ToolbarIcons.h"
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
@@ -377,7 +378,8 @@ void dlgWzdFile::createAccountSet()
         QString serverIp;
         if (!startup::IsServerMachine(serverIp, false)) {
             msgbox::Warn(QStringLiteral("只能在安装PostgreSQL的机器上创建帐套，不能在客户端机器创建帐套！\n服务器IP [") + serverIp
-                             + QStringLiteral("],本机IP[") + gLocalIP + QStringLiteral("],请到服务器上去执行创建帐套操作！"),
+                             + QStringLiteral("],本机IP[") + LocalAddresses().join(QStringLiteral(", "))
+                             + QStringLiteral("],请到数据库服务器[") + serverIp + QStringLiteral("]所在的机器上去执行创建帐套操作！"),
                          this);
             return;
         }
@@ -468,8 +470,8 @@ void dlgWzdFile::deleteAccountSet()
         QString serverIp;
         if (!startup::IsServerMachine(serverIp, true)) {
             msgbox::Warn(QStringLiteral("只能在安装PostgreSQL的机器上删除帐套，在删除帐套前，请先备份该帐套，然后再删除该帐套\n服务器IP [")
-                             + serverIp + QStringLiteral("],本机IP[") + gLocalIP
-                             + QStringLiteral("],请到服务器上去执行删除帐套操作！"),
+                             + serverIp + QStringLiteral("],本机IP[") + LocalAddresses().join(QStringLiteral(", "))
+                             + QStringLiteral("],请到数据库服务器[") + serverIp + QStringLiteral("]所在的机器上去执行删除帐套操作！"),
                          this);
             return;
         }

@@ -140,15 +140,5 @@ void frmLoginDB::TestConnection()
 
 void frmLoginDB::SaveDBSet()
 {
-    const QString section = QStringLiteral("DBSet");
-    gIniSys.WriteString(section, QStringLiteral("DBSource"), txtServer->text().trimmed());
-    gIniSys.WriteString(section, QStringLiteral("DBUser"), txtUserName->text().trimmed());
-    // A password is kept exactly as typed: blanks may belong to it.
-    gIniSys.WriteString(section, QStringLiteral("DBPwd"), EncodePwd(txtPwd->text()));
-    gIniSys.WriteString(section, QStringLiteral("DBProj"), txtDBName->text().trimmed());
-    try {
-        InitDBSetting();
-    } catch (const std::exception& e) {
-        WriteErrLog(this, QStringLiteral("SaveDBSet"), {}, QString::fromLocal8Bit(e.what()));
-    }
+    StoreServerSettings(txtServer->text(), txtUserName->text(), txtPwd->text(), txtDBName->text(), this);
 }

@@ -73,6 +73,29 @@ bool changesSchema(const QString& sql)
         || head.startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive);
 }
 
+// A failure that means the server connection is gone, not that the statement was wrong.
+bool isLostConnection(const QSqlError& e)
+{
+    if (e.type() == QSqlError::ConnectionError)
+        return true;
+    const QString code = e.nativeErrorCode();
+    if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") || code == QLatin1String("57P02")
+        || code == QLatin1String("57P03"))
+        return true;
+    const QString text = e.text();
+    for (const char* lost : {"server closed the connection", "terminating connection", "no connection to the server",
+                             "could not receive data", "could not send data", "SSL connection has been closed"})
+        if (text.contains(QLatin1String(lost), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+Connection::ReplacedHook& replacedHook()
+{
+    static Connection::ReplacedHook hook;
+    return hook;
+}
+
 QString& clientName()
 {
     static QString name;
@@ -135,6 +158,21 @@ void Connection::SetFailureHook(FailureHook hook)
     failureHook() = std::move(hook);
 }
 
+void Connection::SetReplacedHook(ReplacedHook hook)
+{
+    replacedHook() = std::move(hook);
+}
+
+QString Connection::UnreachableText()
+{
+    return QStringLiteral("无法连接到数据库服务器，请确定数据库服务器已经开启以及网络连接正常！");
+}
+
+QString Connection::ReplacedText()
+{
+    return QStringLiteral("帐套数据库已经被恢复（替换），本机的连接已经断开，没有保存到恢复后的帐套中，请重新登录！");
+}
+
 void Connection::SetClientName(const QString& name)
 {
     clientName() = name;
@@ -177,12 +215,84 @@ bool Connection::Open()
         QSqlDatabase::removeDatabase(mName);
         return false;
     }
+    mReplaced = false;
+    mLost = false;
     if (isServer()) {
+        // A connection that is being opened never reconnects.
+        const bool reconnecting = std::exchange(mReconnecting, true);
         Execute(QStringLiteral("SET client_min_messages TO warning"));
         if (!clientName().isEmpty())
             Execute(QStringLiteral("SELECT set_config('application_name', ?, false)"), {clientName()});
+        mIdentity = readIdentity();
+        mIdentityOf = identityOf();
+        mReconnecting = reconnecting;
     }
     return true;
+}
+
+QString Connection::identityOf() const
+{
+    return Server + QLatin1Char('/') + Database.toLower();
+}
+
+QString Connection::readIdentity()
+{
+    // A restored database is a new one under the old name: its oid differs.
+    return Scalar(QStringLiteral("SELECT oid::text FROM pg_database WHERE datname = current_database()")).toString();
+}
+
+bool Connection::Reconnect()
+{
+    if (!isServer() || mTxDepth > 0)
+        return IsOpen();
+    if (mReplaced) {
+        mLost = true;
+        mLastError = ReplacedText();
+        return false;
+    }
+    const QString before = mIdentity;
+    const QString beforeOf = mIdentityOf;
+    mReconnecting = true;
+    const bool opened = Open();
+    mReconnecting = false;
+    if (!opened || (mIdentity.isEmpty() && !before.isEmpty())) {
+        const QString error = mLastError;
+        Close();
+        mIdentity = before;
+        mIdentityOf = beforeOf;
+        if (failureHook())
+            failureHook()(QStringLiteral("CONNECT ") + SourceText(), error);
+        mLost = true;
+        mLastError = UnreachableText() + QStringLiteral(" (") + error + QLatin1Char(')');
+        return false;
+    }
+    // A connection pointed at another database since is simply opened there.
+    if (!before.isEmpty() && mIdentity != before && beforeOf == identityOf()) {
+        Close();
+        mIdentity = before;
+        mIdentityOf = beforeOf;
+        mReplaced = true;
+        mLost = true;
+        mLastError = ReplacedText();
+        if (failureHook())
+            failureHook()(QStringLiteral("CONNECT ") + SourceText(), mLastError);
+        if (replacedHook())
+            replacedHook()(*this);
+        return false;
+    }
+    return true;
+}
+
+bool Connection::mayReconnect() const
+{
+    return isServer() && mTxDepth == 0 && !mReconnecting && (!mIdentity.isEmpty() || mReplaced);
+}
+
+bool Connection::retryAfterLoss()
+{
+    const bool met = mLostMet;
+    mLostMet = false;
+    return met && mayReconnect() && Reconnect();
 }
 
 bool Connection::IsOpen() const
@@ -208,10 +318,18 @@ void Connection::Close()
     }
 }
 
+void Connection::fail(const QString& sql, const QSqlError& error)
+{
+    fail(sql, error.text(), isUniqueViolation(error));
+    mLostMet = isServer() && isLostConnection(error);
+}
+
 void Connection::fail(const QString& sql, const QString& error, bool unique)
 {
     mLastError = error;
     mUniqueViolation = unique;
+    mLost = false;
+    mLostMet = false;
     if (failureHook())
         failureHook()(sql, error);
 }
@@ -227,7 +345,7 @@ QSqlQuery* Connection::prepared(const QString& sql)
     if (!q->prepare(sql)) {
         const QSqlError e = q->lastError();
         delete q;
-        fail(sql, e.text(), isUniqueViolation(e));
+        fail(sql, e);
         return nullptr;
     }
     mPrepared.insert(sql, q);
@@ -245,8 +363,7 @@ bool Connection::run(QSqlQuery& q, const QString& sql, const QVariantList& param
         ok = q.exec();
     }
     if (!ok) {
-        const QSqlError e = q.lastError();
-        fail(sql, e.text(), isUniqueViolation(e));
+        fail(sql, q.lastError());
         // A statement that failed on the server may leave its plan unusable.
         if (&q == mPrepared.value(sql))
             delete mPrepared.take(sql);
@@ -256,8 +373,23 @@ bool Connection::run(QSqlQuery& q, const QString& sql, const QVariantList& param
 
 std::unique_ptr<Recordset> Connection::OpenRecordset(const QString& sql, const QVariantList& params)
 {
+    auto rs = openRecordsetOnce(sql, params);
+    if (!rs && retryAfterLoss())
+        rs = openRecordsetOnce(sql, params);
+    return rs;
+}
+
+void Connection::failNotOpen(const QString& sql)
+{
+    fail(sql, mReplaced ? ReplacedText() : QStringLiteral("connection is not open"));
+    // A server connection closed by a loss is opened again on demand.
+    mLostMet = isServer() && (!mIdentity.isEmpty() || mReplaced);
+}
+
+std::unique_ptr<Recordset> Connection::openRecordsetOnce(const QString& sql, const QVariantList& params)
+{
     if (!IsOpen()) {
-        fail(sql, QStringLiteral("connection is not open"));
+        failNotOpen(sql);
         return nullptr;
     }
     // A statement with parameters reuses its prepared query; only one without
@@ -304,9 +436,14 @@ std::unique_ptr<Recordset> Connection::OpenRecordset(const QString& sql, const Q
 
 bool Connection::Execute(const QString& sql, const QVariantList& params)
 {
+    return executeOnce(sql, params) || (retryAfterLoss() && executeOnce(sql, params));
+}
+
+bool Connection::executeOnce(const QString& sql, const QVariantList& params)
+{
     mRowsAffected = 0;
     if (!IsOpen()) {
-        fail(sql, QStringLiteral("connection is not open"));
+        failNotOpen(sql);
         return false;
     }
     if (changesSchema(sql)) {
@@ -399,15 +536,24 @@ QStringList Connection::PrimaryKey(const QString& table)
     return cols;
 }
 
+bool Connection::beginOnce()
+{
+    if (!IsOpen()) {
+        failNotOpen(QStringLiteral("BEGIN"));
+        return false;
+    }
+    if (!mDb.transaction()) {
+        fail(QStringLiteral("BEGIN"), mDb.lastError());
+        return false;
+    }
+    return true;
+}
+
 bool Connection::BeginTrans()
 {
-    if (!IsOpen())
-        return false;
     if (mTxDepth == 0) {
-        if (!mDb.transaction()) {
-            fail(QStringLiteral("BEGIN"), mDb.lastError().text());
+        if (!beginOnce() && !(retryAfterLoss() && beginOnce()))
             return false;
-        }
     } else if (!Execute(QStringLiteral("SAVEPOINT sp%1").arg(mTxDepth))) {
         return false;
     }

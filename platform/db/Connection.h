@@ -7,6 +7,7 @@
 #include <memory>
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -41,6 +42,12 @@ public:
     bool Open();
     bool IsOpen() const;
     void Close();
+    // Server: opens a lost connection again, but only onto the database it
+    // first opened (a restore puts a new one in its place). A replaced
+    // database leaves the connection closed for good (WasReplaced) and calls
+    // the replaced hook once.
+    bool Reconnect();
+    bool WasReplaced() const { return mReplaced; }
 
     // The statement's rows, all fetched at once; nullptr when the statement fails.
     std::unique_ptr<Recordset> OpenRecordset(const QString& sql, const QVariantList& params = {});
@@ -65,6 +72,13 @@ public:
     QString LastErrorText() const { return mLastError; }
     // True when the last failure was a unique-key violation.
     bool LastErrorWasUniqueViolation() const { return mUniqueViolation; }
+    // True when the last failure was a lost server connection that could not
+    // be opened again (or whose database was replaced); LastErrorText says so.
+    bool LastErrorWasLostConnection() const { return mLost; }
+    // What a statement that met an unreachable server reports.
+    static QString UnreachableText();
+    // What a statement reports once the database was replaced.
+    static QString ReplacedText();
 
     QSqlDatabase& handle() { return mDb; }
     QString connectionName() const { return mName; }
@@ -78,6 +92,9 @@ public:
     // Called with (sql, error) for every failed statement; set once by the program.
     using FailureHook = std::function<void(const QString& sql, const QString& error)>;
     static void SetFailureHook(FailureHook hook);
+    // Called once when a connection finds its database replaced; set once by the program.
+    using ReplacedHook = std::function<void(Connection&)>;
+    static void SetReplacedHook(ReplacedHook hook);
     // Who works through the server connections opened from now on, as other
     // sessions see it (the server's application name); open ones keep theirs.
     static void SetClientName(const QString& name);
@@ -86,13 +103,30 @@ private:
     friend class Recordset;
     QSqlQuery* prepared(const QString& sql);
     bool run(QSqlQuery& q, const QString& sql, const QVariantList& params);
+    void fail(const QString& sql, const QSqlError& error);
     void fail(const QString& sql, const QString& error, bool unique = false);
     void forgetPrepared();
+    // Outside a transaction, a statement that met a lost server connection
+    // (or a connection left closed by one) reconnects once and runs again.
+    bool retryAfterLoss();
+    bool mayReconnect() const;
+    void failNotOpen(const QString& sql);
+    bool beginOnce();
+    std::unique_ptr<Recordset> openRecordsetOnce(const QString& sql, const QVariantList& params);
+    bool executeOnce(const QString& sql, const QVariantList& params);
+    QString readIdentity();
+    QString identityOf() const;
 
     QSqlDatabase mDb;
     QString mName;
     QString mLastError;
     bool mUniqueViolation = false;
+    bool mLost = false;          // the last failure was a lost connection
+    bool mLostMet = false;       // a statement just met a lost connection
+    bool mReconnecting = false;
+    bool mReplaced = false;
+    QString mIdentity;           // the server database this connection belongs to
+    QString mIdentityOf;         // the server and database name it was read for
     int mRowsAffected = 0;
     int mTxDepth = 0;
     bool mTxFailed = false;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <QJsonObject>
 #include <QString>
+#include <QVariant>
 #include <vector>
 
 #include <sys/wait.h>
@@ -123,6 +124,22 @@ TEST_P(ConcurrentPostingTest, EightWritersOnTheSameGoodsEndExact)
         EXPECT_DOUBLE_EQ(stock(after, QStringLiteral("W1"), QLatin1String(code)), 100 - issues + 2 * receipts) << code;
     EXPECT_DOUBLE_EQ(party(after, QStringLiteral("C1")).value(QStringLiteral("TotalJE")).toDouble(),
                      conn->Scalar(QStringLiteral("Select Sum(TotalPrice) From JXC_IOCK Where OrderType=41")).toDouble());
+}
+
+// A bill saved after the server ended the session (a restart) reconnects
+// and saves, instead of failing until a timer reconnects.
+TEST_P(ConcurrentPostingTest, ASaveAfterTheSessionWasEndedReconnectsAndSaves)
+{
+    if (GetParam() != db::Kind::Server)
+        GTEST_SKIP() << "sessions end on the server only";
+    run(kSet);
+    BillOps ops(acc(), EngineOptions{}, nullptr);
+    auto admin = fresh->openAnother();
+    const QVariant pid = acc().Scalar(QStringLiteral("SELECT pg_backend_pid()"));
+    ASSERT_TRUE(admin->Scalar(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid.toInt()}).toBool());
+    const OpOutcome out = saveUnnumbered(ops, true, 5, 15);
+    EXPECT_TRUE(out.done) << acc().LastErrorText().toStdString();
+    EXPECT_DOUBLE_EQ(stock(post::State(*admin), QStringLiteral("W1"), QStringLiteral("G1")), 95);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ConcurrentPostingTest, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

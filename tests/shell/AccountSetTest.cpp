@@ -14,10 +14,12 @@
 #include "shell/frmMain.h"
 #include "shell/HomePageItems.h"
 #include "shell/IconListView.h"
+#include "startup/BackupRestore.h"
 #include "startup/DeploySettings.h"
 #include "startup/ParmSet.h"
 #include "startup/Services.h"
 #include "tests/shell/FakeWindows.h"
+#include "tests/startup/ModalScript.h"
 #include "tests/startup/StartupEnv.h"
 #include "tests/support/TestDb.h"
 
@@ -174,6 +176,44 @@ TEST_P(AccountSet, TheThirdUpdateTickOpensTheCompanyPageOncePerDay)
         second.UpdateTick();
     EXPECT_EQ(urls.size(), 1);  // today's date is stored now
     gURL.clear();
+}
+
+TEST_P(AccountSet, ARestoreElsewhereIsToldKeepsUnsavedWindowsAndLeadsBackToTheLogin)
+{
+    if (!env->server())
+        GTEST_SKIP() << "a restore ends sessions on the server only";
+    main->OpenFile();
+    gDBType = 1;
+    const QString code = gDbAdo->Database;
+    const QString backup = env->path(QStringLiteral("set.bak"));
+    ASSERT_EQ(DBBackupDatabase(backup, code, *gDbAdo, false), QString());
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("CREATE TABLE made_later (n INTEGER)")));
+    // A window with unsaved input that the person keeps open when asked.
+    auto* kept = new StayingWindow(main.get());
+    kept->show();
+
+    // Another workstation restores the backup; this one's login watch finds out.
+    ASSERT_EQ(DBRestoreDatabase(backup, code, {}, 1, true), QString());
+    main->LoginCheckTick();
+    const QStringList shown = messages();
+    ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("帐套【明光眼镜店】已经在服务器上被恢复"))) << shown[0].toStdString();
+    // The kept window stays with its input; nothing reaches the restored set.
+    EXPECT_TRUE(kept->isVisible());
+    EXPECT_TRUE(gDbAdo->WasReplaced());
+    EXPECT_FALSE(gDbAdo->Execute(QStringLiteral("CREATE TABLE made_after (n INTEGER)")));
+    EXPECT_EQ(gDbAdo->LastErrorText(), db::Connection::ReplacedText());
+
+    // Once it lets go, the login opens on the restored set; cancelled, the program ends.
+    kept->stay = false;
+    ModalScript script;
+    script.then([](QWidget* login) { login->close(); });
+    EXPECT_THROW(main->LoginCheckTick(), startup::ProgramEnded);
+    EXPECT_EQ(script.handled(), 1);
+    EXPECT_SHOWN(messages(), shown[0]);
+    ASSERT_TRUE(gDbAdo->IsOpen());
+    EXPECT_FALSE(gDbAdo->TableExists(QStringLiteral("made_later")));
+    EXPECT_FALSE(gDbAdo->TableExists(QStringLiteral("made_after")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, AccountSet, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -5,6 +5,7 @@
 #include "security/Permission.h"
 #include "shell/WindowClasses.h"
 
+#include <QCloseEvent>
 #include <QDialog>
 #include <QStringList>
 #include <QVariant>
@@ -35,6 +36,22 @@ public:
 
 private:
     void record(const char* name, const QVariantList& args);
+};
+
+// A window that asks about unsaved work and is told to stay.
+class StayingWindow : public FakeWindow {
+public:
+    using FakeWindow::FakeWindow;
+    bool stay = true;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (stay)
+            event->ignore();
+        else
+            FakeWindow::closeEvent(event);
+    }
 };
 
 // Registers FakeWindow under every window class the dispatcher opens, and a

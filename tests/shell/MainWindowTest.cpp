@@ -342,22 +342,6 @@ TEST_F(MainWindow, LeavingAsksAndUnloadsEveryWindow)
     EXPECT_EQ(main->GetActiveDoc(), nullptr);
 }
 
-// A window that asks about unsaved work and is told to stay.
-class StayingWindow : public FakeWindow {
-public:
-    using FakeWindow::FakeWindow;
-    bool stay = true;
-
-protected:
-    void closeEvent(QCloseEvent* event) override
-    {
-        if (stay)
-            event->ignore();
-        else
-            FakeWindow::closeEvent(event);
-    }
-};
-
 TEST_F(MainWindow, AWindowThatWillNotCloseKeepsTheProgramOpen)
 {
     FakeModules fakes;

@@ -6,6 +6,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/Globals.h"
 #include "foundation/IniFile.h"
+#include "foundation/MachineInfo.h"
 #include "platform/db/Recordset.h"
 #include "startup/AccountSets.h"
 #include "startup/BackupRestore.h"
@@ -26,6 +27,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
+#include <QNetworkInterface>
 #include <QInputDialog>
 #include <QIODevice>
 #include <QLatin1Char>
@@ -40,6 +43,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <functional>
+#include <vector>
 
 using msgbox::Answer;
 
@@ -577,7 +581,8 @@ TEST_P(Chooser, MissingTemplateOrServerMachine)
         ASSERT_EQ(shown.size(), 1);
         EXPECT_TRUE(shown.first().startsWith(QStringLiteral("只能在安装PostgreSQL的机器上创建帐套，不能在客户端机器创建帐套！\n服务器IP [192.0.2.1],本机IP[")))
             << shown.first().toStdString();
-        EXPECT_TRUE(shown.first().endsWith(QStringLiteral("],请到服务器上去执行创建帐套操作！")));
+        EXPECT_TRUE(shown.first().endsWith(QStringLiteral("],请到数据库服务器[192.0.2.1]所在的机器上去执行创建帐套操作！")))
+            << shown.first().toStdString();
         return;
     }
     QFile::remove(startup::AccountSetTemplate());
@@ -585,6 +590,43 @@ TEST_P(Chooser, MissingTemplateOrServerMachine)
     EXPECT_EQ(env->Messages(), QStringList{QStringLiteral("模板文件[") + startup::AccountSetTemplate()
                                            + QStringLiteral("]不存在!请确认该文件是否存在，或者从其他地方拷贝一个相同的文件到对应的目录之后再运行！")});
     EXPECT_EQ(rows(), 0);
+}
+
+// The server machine is recognised by any of its addresses, whichever
+// interface was found first.
+TEST(ServerMachine, AnyAddressOfTheMachineOrLoopbackCounts)
+{
+    QString second;
+    for (const QHostAddress& a : QNetworkInterface::allAddresses())
+        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
+            second = a.toString();
+    const QString savedSource = gDBSource;
+    const QString savedIp = gLocalIP;
+    // As if another interface had come first.
+    gLocalIP = QStringLiteral("198.51.100.7");
+    struct Case {
+        QString source;
+        bool creating;
+        bool deleting;
+    } cases[] = {
+        {QStringLiteral("127.0.0.1:5432"), true, true},
+        {QStringLiteral("127.0.0.2"), true, true},
+        {QStringLiteral("localhost"), true, true},
+        {GetPCName(), true, true},
+        {QStringLiteral("192.0.2.1"), false, false},
+        {QString(), true, true},
+    };
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    if (!second.isEmpty())
+        all.push_back({second + QStringLiteral(":5432"), true, true});
+    for (const Case& c : all) {
+        gDBSource = c.source;
+        QString serverIp;
+        EXPECT_EQ(startup::IsServerMachine(serverIp, false), c.creating) << c.source.toStdString();
+        EXPECT_EQ(startup::IsServerMachine(serverIp, true), c.deleting) << c.source.toStdString();
+    }
+    gDBSource = savedSource;
+    gLocalIP = savedIp;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Chooser, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -97,15 +97,25 @@ TEST(ServerConnection, APasswordWithBlanksIsStoredAsTypedAndFailuresSayWhy)
     gDbAdo.reset();
 }
 
-TEST(ServerConnection, ALostConnectionIsOpenedAgainOnDemand)
+// The account-set connection on a server of the test's own that it restarts.
+class ReconnectingServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SKIP_UNLESS_OWN_SERVER(server);
+        ASSERT_TRUE(server.Start()) << server.Log().toStdString();
+        env.Init();
+        useServer(server, QStringLiteral("s3cret"), QStringLiteral("postgres"));
+        ASSERT_TRUE(DBAdoConnect(gDbAdo));
+    }
+    void TearDown() override { gDbAdo.reset(); }
+
+    testdb::OwnPgServer server{QStringLiteral("s3cret")};
+    StartupEnv env{db::Kind::File};
+};
+
+TEST_F(ReconnectingServer, ALostConnectionIsOpenedAgainOnDemand)
 {
-    testdb::OwnPgServer server(QStringLiteral("s3cret"));
-    SKIP_UNLESS_OWN_SERVER(server);
-    ASSERT_TRUE(server.Start()) << server.Log().toStdString();
-    StartupEnv env(db::Kind::File);
-    env.Init();
-    useServer(server, QStringLiteral("s3cret"), QStringLiteral("postgres"));
-    ASSERT_TRUE(DBAdoConnect(gDbAdo));
     ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("CREATE TABLE kept (n INTEGER)")));
     db::Connection* const same = gDbAdo.get();
 
@@ -124,6 +134,33 @@ TEST(ServerConnection, ALostConnectionIsOpenedAgainOnDemand)
     ASSERT_TRUE(server.Start());
     EXPECT_TRUE(startup::EnsureAccountConnection());
     EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("SELECT count(*) FROM kept")).toInt(), 1);
+    EXPECT_TRUE(env.Messages().isEmpty());
+    gDbAdo.reset();
+}
+
+TEST_F(ReconnectingServer, AStatementReconnectsAfterARestartAndSaysWhenTheServerStaysAway)
+{
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("CREATE TABLE saved (n INTEGER)")));
+
+    // Restarted: the statement itself reconnects, no timer needed.
+    ASSERT_TRUE(server.Stop());
+    ASSERT_TRUE(server.Start());
+    EXPECT_TRUE(gDbAdo->Execute(QStringLiteral("INSERT INTO saved VALUES (?)"), {1})) << gDbAdo->LastErrorText().toStdString();
+
+    // Down: the failure says the server cannot be reached, on every statement path.
+    ASSERT_TRUE(server.Stop());
+    EXPECT_FALSE(gDbAdo->Execute(QStringLiteral("INSERT INTO saved VALUES (?)"), {2}));
+    EXPECT_TRUE(gDbAdo->LastErrorWasLostConnection());
+    EXPECT_TRUE(gDbAdo->LastErrorText().startsWith(kUnreachable)) << gDbAdo->LastErrorText().toStdString();
+    EXPECT_EQ(startup::ConnectFailureReason(*gDbAdo), kUnreachable);
+    EXPECT_FALSE(gDbAdo->BeginTrans());
+    EXPECT_TRUE(gDbAdo->LastErrorText().startsWith(kUnreachable)) << gDbAdo->LastErrorText().toStdString();
+    EXPECT_EQ(gDbAdo->OpenRecordset(QStringLiteral("SELECT n FROM saved")), nullptr);
+    EXPECT_TRUE(gDbAdo->LastErrorText().startsWith(kUnreachable)) << gDbAdo->LastErrorText().toStdString();
+
+    // Back: the next statement connects again.
+    ASSERT_TRUE(server.Start());
+    EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("SELECT count(*) FROM saved")).toInt(), 1);
     EXPECT_TRUE(env.Messages().isEmpty());
     gDbAdo.reset();
 }

@@ -283,6 +283,18 @@ TEST_P(SysOptions, VersionPageKeepsTheFileSettings)
     EXPECT_EQ(gSoftVerDB, 271);
 }
 
+TEST_P(SysOptions, TheVersionPageNamesTheBackEndsAndStoresThePasswordAsTyped)
+{
+    open(QStringLiteral("06K"));
+    clickNode(QStringLiteral("版本设置"));
+    EXPECT_EQ(dlg->optVersion[0]->text(), QStringLiteral("单机版(SQLite)"));
+    EXPECT_EQ(dlg->optVersion[1]->text(), QStringLiteral("网络版(PostgreSQL)"));
+    dlg->txtPwd->setText(QStringLiteral(" pa ss "));
+    QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
+    EXPECT_EQ(DecodePwd(gIniSys.ReadString(QStringLiteral("DBSet"), QStringLiteral("DBPwd"))), QStringLiteral(" pa ss "));
+    EXPECT_EQ(gDBPwd, QStringLiteral(" pa ss "));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SysOptions, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 // The colour page hands its grid to the colour keepers: a colour cell's

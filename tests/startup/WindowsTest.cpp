@@ -33,6 +33,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QIcon>
 #include <QIODevice>
@@ -229,6 +230,23 @@ TEST_P(BackupWindow, BackUpThenRestore)
     delete restore;
 }
 
+TEST_P(BackupWindow, ABackupIsReadableByItsOwnerOnly)
+{
+    const QString backup = env->path(QStringLiteral("owner.bak"));
+    // Also over an older file that everyone could read.
+    QFile old(backup);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.close();
+    ASSERT_TRUE(QFile::setPermissions(backup, QFile::permissions(backup) | QFileDevice::ReadOther | QFileDevice::ReadGroup));
+    ASSERT_EQ(DBBackupDatabase(backup, code, *gDbAdo, false), QString());
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                          | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFile::permissions(backup) & others, QFileDevice::Permissions());
+    EXPECT_TRUE(QFile::permissions(backup) & QFileDevice::ReadOwner);
+    EXPECT_GT(QFileInfo(backup).size(), 0);
+    EXPECT_EQ(QDir(env->path({})).entryList({QStringLiteral("*.tmp")}, QDir::Files), QStringList());
+}
+
 TEST_P(BackupWindow, FailedRestoreKeepsTheLiveSet)
 {
     const QString bad = env->path(QStringLiteral("bad.bak"));
@@ -288,7 +306,10 @@ TEST_P(BackupWindow, RestoreNamesOtherSessionsAndEndsThemOnlyWhenTold)
     EXPECT_THROW(dlg->Restore(), startup::ProgramEnded);
     EXPECT_EQ(env->Messages(), (QStringList{question, QStringLiteral("数据库") + code
                                                           + QStringLiteral("恢复成功！请重新启动系统 使恢复的数据生效！")}));
+    // The other workstation is never joined to the restored set behind its back.
     EXPECT_FALSE(other.Scalar(QStringLiteral("Select 1")).isValid());
+    EXPECT_TRUE(other.WasReplaced());
+    EXPECT_FALSE(other.Execute(QStringLiteral("Update Pub_CJB Set Name='later'")));
     ASSERT_TRUE(DBAdoConnect(gDbAdo));
     EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select Name From Pub_CJB Where ID=1")).toString(), QStringLiteral("saved"));
     delete dlg;

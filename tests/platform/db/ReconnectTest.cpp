@@ -1,0 +1,124 @@
+// A server connection whose session was ended (a server restart, or an
+// administrator's pg_terminate_backend): statements outside a transaction
+// reconnect once and run; inside one they fail; a replaced database is never
+// joined.
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
+#include "tests/support/TestDb.h"
+
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+#include <QLatin1Char>
+#include <QString>
+#include <QVariant>
+
+namespace {
+
+class Reconnect : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SKIP_UNLESS_BACKEND(db::Kind::Server);
+        fresh = std::make_unique<testdb::Fresh>(db::Kind::Server);
+        ASSERT_TRUE(c().Execute(QStringLiteral("CREATE TABLE kept (n INTEGER)")));
+        admin = fresh->openAnother();
+        ASSERT_TRUE(admin->IsOpen());
+    }
+    db::Connection& c() { return fresh->conn(); }
+
+    // Ends the session of `c()` as the server does on a restart.
+    void endSession()
+    {
+        const QVariant pid = c().Scalar(QStringLiteral("SELECT pg_backend_pid()"));
+        ASSERT_TRUE(pid.isValid());
+        ASSERT_TRUE(admin->Scalar(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid.toInt()}).toBool());
+    }
+    int kept() { return admin->Scalar(QStringLiteral("SELECT count(*) FROM kept")).toInt(); }
+
+    std::unique_ptr<testdb::Fresh> fresh;
+    std::unique_ptr<db::Connection> admin;
+};
+
+TEST_F(Reconnect, EveryStatementPathOutsideATransactionReconnectsOnceAndRuns)
+{
+    struct Case {
+        const char* path;
+        std::function<bool(db::Connection&)> run;
+    } cases[] = {
+        {"Execute with values", [](db::Connection& c) { return c.Execute(QStringLiteral("INSERT INTO kept VALUES (?)"), {1}); }},
+        {"Execute without", [](db::Connection& c) { return c.Execute(QStringLiteral("INSERT INTO kept VALUES (2)")); }},
+        {"OpenRecordset with values",
+         [](db::Connection& c) { return c.OpenRecordset(QStringLiteral("SELECT n FROM kept WHERE n > ?"), {0}) != nullptr; }},
+        {"Scalar", [](db::Connection& c) { return c.Scalar(QStringLiteral("SELECT count(*) FROM kept")).isValid(); }},
+        {"a transaction begun",
+         [](db::Connection& c) {
+             db::Transaction tx(c);
+             return tx.IsActive() && c.Execute(QStringLiteral("INSERT INTO kept VALUES (3)")) && tx.Commit();
+         }},
+    };
+    for (const Case& k : cases) {
+        endSession();
+        EXPECT_TRUE(k.run(c())) << k.path << ": " << c().LastErrorText().toStdString();
+        EXPECT_FALSE(c().WasReplaced()) << k.path;
+    }
+    EXPECT_EQ(kept(), 3);
+}
+
+TEST_F(Reconnect, InsideATransactionALostSessionFailsAndNothingIsHalfWritten)
+{
+    {
+        db::Transaction tx(c());
+        ASSERT_TRUE(tx.IsActive());
+        ASSERT_TRUE(c().Execute(QStringLiteral("INSERT INTO kept VALUES (1)")));
+        endSession();
+        EXPECT_FALSE(c().Execute(QStringLiteral("INSERT INTO kept VALUES (2)")));
+        EXPECT_FALSE(tx.Commit());
+    }
+    EXPECT_EQ(kept(), 0);
+    // The next statement outside works again.
+    EXPECT_TRUE(c().Execute(QStringLiteral("INSERT INTO kept VALUES (3)"))) << c().LastErrorText().toStdString();
+    EXPECT_EQ(kept(), 1);
+}
+
+TEST_F(Reconnect, ADatabaseReplacedUnderTheSameNameIsNeverJoined)
+{
+    int told = 0;
+    db::Connection::SetReplacedHook([&](db::Connection& conn) {
+        EXPECT_EQ(&conn, &c());
+        ++told;
+    });
+    // A restore elsewhere: the database goes and a new one takes its name.
+    const QString name = c().Database;
+    auto server = std::make_unique<db::Connection>();
+    testdb::ServerSettings(*server, QStringLiteral("postgres"));
+    ASSERT_TRUE(server->Open());
+    admin.reset();
+    const auto quoted = [](const QString& n) { return QLatin1Char('"') + n + QLatin1Char('"'); };
+    ASSERT_TRUE(server->Execute(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(quoted(name))))
+        << server->LastErrorText().toStdString();
+    ASSERT_TRUE(server->Execute(QStringLiteral("CREATE DATABASE %1").arg(quoted(name))));
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_FALSE(c().Execute(QStringLiteral("CREATE TABLE kept (n INTEGER)")));
+        EXPECT_TRUE(c().WasReplaced());
+        EXPECT_TRUE(c().LastErrorWasLostConnection());
+        EXPECT_EQ(c().LastErrorText(), db::Connection::ReplacedText());
+        EXPECT_FALSE(c().Reconnect());
+    }
+    EXPECT_EQ(told, 1);
+    db::Connection::SetReplacedHook({});
+    // Nothing was written into the new database.
+    auto fresh2 = std::make_unique<db::Connection>();
+    testdb::ServerSettings(*fresh2, name);
+    ASSERT_TRUE(fresh2->Open());
+    EXPECT_FALSE(fresh2->TableExists(QStringLiteral("kept")));
+    fresh2.reset();
+    // Opening anew is a deliberate choice and takes the new database.
+    ASSERT_TRUE(c().Open());
+    EXPECT_FALSE(c().WasReplaced());
+    EXPECT_TRUE(c().Execute(QStringLiteral("CREATE TABLE kept (n INTEGER)")));
+}
+
+}  // namespace
