@@ -1,6 +1,7 @@
 // Several workstations posting to the same goods at once on the server: the
 // stock ends exact and every bill gets a number of its own.
 #include "bills/BillOps.h"
+#include "bills/clsFee.h"
 #include "bills/clsOrder.h"
 #include "platform/db/Recordset.h"
 #include "tests/bills/PostingSupport.h"
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <QJsonObject>
+#include <QLatin1String>
 #include <QString>
 #include <vector>
 
@@ -123,6 +125,110 @@ TEST_P(ConcurrentPostingTest, EightWritersOnTheSameGoodsEndExact)
         EXPECT_DOUBLE_EQ(stock(after, QStringLiteral("W1"), QLatin1String(code)), 100 - issues + 2 * receipts) << code;
     EXPECT_DOUBLE_EQ(party(after, QStringLiteral("C1")).value(QStringLiteral("TotalJE")).toDouble(),
                      conn->Scalar(QStringLiteral("Select Sum(TotalPrice) From JXC_IOCK Where OrderType=41")).toDouble());
+}
+
+// Runs `work(n)` in kWriters processes at once; each returns its failures.
+template <typename Work>
+void inWriters(Work work)
+{
+    std::vector<pid_t> children;
+    for (int n = 0; n < kWriters; ++n) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            _exit(work(n));
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "operations failed in a writer";
+    }
+}
+
+// Edits of different bills of one customer, each of its own goods, at once:
+// the customer's totals lose none of them.
+TEST_P(ConcurrentPostingTest, EditsOfOnePartyKeepItsTotals)
+{
+    if (GetParam() != db::Kind::Server)
+        GTEST_SKIP() << "several writers at once need the server";
+    QString goods, receipt, issues;
+    for (int n = 0; n < kWriters; ++n) {
+        goods += QStringLiteral(R"(%1{"code": "G%2", "cost_price": 1, "sale_price": 2})").arg(QLatin1String(n ? "," : "")).arg(n);
+        receipt += QStringLiteral(R"(%1{"code": "G%2", "amount": 1000})").arg(QLatin1String(n ? "," : "")).arg(n);
+        issues += QStringLiteral(R"(,{"op":"new","bill":{"code":"S%1","type":41,"party":"C1","out_ck":"W1"},
+                                     "lines":[{"code":"G%1","amount":1,"origin_price":1}]})").arg(n);
+    }
+    run(QStringLiteral(R"({"goods": [%1], "warehouses": ["W1"],
+      "parties": [{"code": "V1", "name": "Vendor", "kind": "vendor"}, {"code": "C1", "name": "Cust", "kind": "customer"}],
+      "ops": [{"op":"new","bill":{"code":"R0","type":31,"party":"V1","in_ck":"W1"},"lines":[%2]}%3]})")
+            .arg(goods, receipt, issues).toUtf8().constData());
+    inWriters([&](int n) {
+        auto conn = fresh->openAnother();
+        msgbox::SetScripted(true);
+        BillOps ops(*conn, EngineOptions{}, nullptr);
+        int failed = 0;
+        for (int i = 0; i < kBillsEach; ++i) {
+            clsOrder o;
+            if (!ops.Load(o, 41, QStringLiteral("S%1").arg(n)))
+                return 1;
+            BillLines lines;
+            ops.engine().LoadLines(o, lines);
+            lines.goods.front()->SetAmount(2 + i);
+            o.TotalPrice = lines.goods.front()->SumP();
+            failed += ops.Modify(o, lines).done ? 0 : 1;
+            msgbox::TakeShown();
+        }
+        return failed;
+    });
+    auto conn = fresh->openAnother();
+    const QJsonObject after = post::State(*conn);
+    EXPECT_DOUBLE_EQ(party(after, QStringLiteral("C1")).value(QStringLiteral("TotalJE")).toDouble(),
+                     conn->Scalar(QStringLiteral("Select Sum(TotalPrice) From JXC_IOCK Where OrderType=41")).toDouble());
+    EXPECT_DOUBLE_EQ(party(after, QStringLiteral("C1")).value(QStringLiteral("TotalJE")).toDouble(),
+                     kWriters * (1.0 + kBillsEach));
+}
+
+// Receipts drafted at once against one issue settle no more than it has open.
+TEST_P(ConcurrentPostingTest, ReceiptsAtOnceNeverOverSettle)
+{
+    if (GetParam() != db::Kind::Server)
+        GTEST_SKIP() << "several writers at once need the server";
+    run(QStringLiteral(R"({"goods": [{"code": "G1", "cost_price": 1, "sale_price": 2}], "warehouses": ["W1"],
+      "parties": [{"code": "V1", "name": "Vendor", "kind": "vendor"}, {"code": "C1", "name": "Cust", "kind": "customer"}],
+      "ops": [{"op":"new","bill":{"code":"R0","type":31,"party":"V1","in_ck":"W1"},"lines":[{"code":"G1","amount":100}]},
+              {"op":"new","bill":{"code":"SI1","type":41,"party":"C1","out_ck":"W1"},"lines":[{"code":"G1","amount":10,"origin_price":10}]}]})")
+            .toUtf8().constData());
+    inWriters([&](int n) {
+        auto conn = fresh->openAnother();
+        msgbox::SetScripted(true);
+        EngineOptions opt;
+        opt.UserID = n + 1;
+        BillOps ops(*conn, opt, nullptr);
+        clsOrder k;
+        k.SetOrderType(81);
+        k.InOutType = 1;
+        k.CustomerCode = QStringLiteral("C1");
+        k.Customer = QStringLiteral("Cust");
+        k.BillDate = QStringLiteral("2026-03-15");
+        k.TotalPrice = 30;
+        BillLines lines;
+        auto fee = std::make_unique<clsFee>();
+        fee->RelBillCode = QStringLiteral("SI1");
+        fee->RelOrderType = 41;
+        fee->BCSFMoney = 30;
+        lines.fees.push_back(std::move(fee));
+        const OpOutcome out = ops.Save(k, lines);
+        // A refusal for the amount is a right answer; only a failure counts.
+        for (const BillEvent& e : out.events)
+            if (e.kind == QLatin1String("failed"))
+                return 1;
+        return 0;
+    });
+    auto conn = fresh->openAnother();
+    EXPECT_EQ(conn->Scalar(QStringLiteral("Select Count(*) From JXC_SFB Where OrderType=81")).toInt(), 3);
+    EXPECT_DOUBLE_EQ(conn->Scalar(QStringLiteral("Select YSFMoney From JXC_IOCK Where Code='SI1'")).toDouble(), 90);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ConcurrentPostingTest, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
