@@ -4,6 +4,7 @@
 #include "bills/clsFee.h"
 #include "bills/clsOrder.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
 #include "tests/bills/PostingSupport.h"
 
 #include <cstdio>
@@ -147,47 +148,67 @@ void inWriters(Work work)
     }
 }
 
-// Edits of different bills of one customer, each of its own goods, at once:
-// the customer's totals lose none of them.
-TEST_P(ConcurrentPostingTest, EditsOfOnePartyKeepItsTotals)
+// Every operation that recounts a customer's totals waits for the
+// customer's lock while another workstation holds it.
+TEST_P(ConcurrentPostingTest, PartyRecountsWaitForThePartyLock)
 {
     if (GetParam() != db::Kind::Server)
         GTEST_SKIP() << "several writers at once need the server";
-    QString goods, receipt, issues;
-    for (int n = 0; n < kWriters; ++n) {
-        goods += QStringLiteral(R"(%1{"code": "G%2", "cost_price": 1, "sale_price": 2})").arg(QLatin1String(n ? "," : "")).arg(n);
-        receipt += QStringLiteral(R"(%1{"code": "G%2", "amount": 1000})").arg(QLatin1String(n ? "," : "")).arg(n);
-        issues += QStringLiteral(R"(,{"op":"new","bill":{"code":"S%1","type":41,"party":"C1","out_ck":"W1"},
-                                     "lines":[{"code":"G%1","amount":1,"origin_price":1}]})").arg(n);
-    }
-    run(QStringLiteral(R"({"goods": [%1], "warehouses": ["W1"],
+    run(R"({"goods": [{"code": "G1", "cost_price": 1, "sale_price": 2}], "warehouses": ["W1"],
       "parties": [{"code": "V1", "name": "Vendor", "kind": "vendor"}, {"code": "C1", "name": "Cust", "kind": "customer"}],
-      "ops": [{"op":"new","bill":{"code":"R0","type":31,"party":"V1","in_ck":"W1"},"lines":[%2]}%3]})")
-            .arg(goods, receipt, issues).toUtf8().constData());
-    inWriters([&](int n) {
-        auto conn = fresh->openAnother();
-        msgbox::SetScripted(true);
-        BillOps ops(*conn, EngineOptions{}, nullptr);
-        int failed = 0;
-        for (int i = 0; i < kBillsEach; ++i) {
-            clsOrder o;
-            if (!ops.Load(o, 41, QStringLiteral("S%1").arg(n)))
-                return 1;
-            BillLines lines;
-            ops.engine().LoadLines(o, lines);
-            lines.goods.front()->SetAmount(2 + i);
-            o.TotalPrice = lines.goods.front()->SumP();
-            failed += ops.Modify(o, lines).done ? 0 : 1;
-            msgbox::TakeShown();
+      "ops": [{"op":"new","bill":{"code":"R0","type":31,"party":"V1","in_ck":"W1"},"lines":[{"code":"G1","amount":100}]},
+              {"op":"new","bill":{"code":"S1","type":41,"party":"C1","out_ck":"W1"},"lines":[{"code":"G1","amount":1,"origin_price":5}]},
+              {"op":"new","bill":{"code":"SO1","type":2,"party":"C1","out_ck":"W1","YUSFK":10},"lines":[{"code":"G1","amount":2,"origin_price":5}]},
+              {"op":"new","bill":{"code":"SO2","type":2,"party":"C1","out_ck":"W1"},"lines":[{"code":"G1","amount":2,"origin_price":5}]}]})");
+    struct Case {
+        const char* name;
+        int (*operation)(BillOps&);
+    } const cases[] = {
+        {"edit", [](BillOps& ops) {
+             clsOrder o;
+             BillLines lines;
+             if (!ops.Load(o, 41, QStringLiteral("S1")) || !ops.engine().LoadLines(o, lines))
+                 return 1;
+             lines.goods.front()->SetAmount(3);
+             o.TotalPrice = lines.goods.front()->SumP();
+             return ops.Modify(o, lines).done ? 0 : 1;
+         }},
+        {"audit", [](BillOps& ops) {
+             clsOrder o;
+             o.SetOrderType(2);
+             o.Code = QStringLiteral("SO1");
+             return ops.Audit(o, 1, QStringLiteral("SO1-ADV")).done ? 0 : 1;
+         }},
+        {"follow-up", [](BillOps& ops) {
+             clsOrder o;
+             BillLines lines;
+             if (!ops.Load(o, 2, QStringLiteral("SO2")) || !ops.engine().LoadLines(o, lines))
+                 return 1;
+             return ops.BuildRelOrder(o, 41, lines, QStringLiteral("2026-03-01")).done ? 0 : 1;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto holder = fresh->openAnother();
+        db::Transaction tx(*holder);
+        BillEngine other(*holder, EngineOptions{});
+        ASSERT_TRUE(other.LockKeys({BillEngine::PartyLock(QStringLiteral("C1"))}));
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto conn = fresh->openAnother();
+            msgbox::SetScripted(true);
+            BillOps ops(*conn, EngineOptions{}, nullptr);
+            _exit(c.operation(ops));
         }
-        return failed;
-    });
-    auto conn = fresh->openAnother();
-    const QJsonObject after = post::State(*conn);
-    EXPECT_DOUBLE_EQ(party(after, QStringLiteral("C1")).value(QStringLiteral("TotalJE")).toDouble(),
-                     conn->Scalar(QStringLiteral("Select Sum(TotalPrice) From JXC_IOCK Where OrderType=41")).toDouble());
-    EXPECT_DOUBLE_EQ(party(after, QStringLiteral("C1")).value(QStringLiteral("TotalJE")).toDouble(),
-                     kWriters * (1.0 + kBillsEach));
+        usleep(1500 * 1000);
+        int status = 0;
+        EXPECT_EQ(waitpid(child, &status, WNOHANG), 0) << "the operation did not wait for the lock";
+        tx.Commit();
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
 }
 
 // Receipts drafted at once against one issue settle no more than it has open.
