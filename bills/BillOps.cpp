@@ -117,14 +117,12 @@ bool BillOps::lockGoods(const QStringList& codes)
     return mEngine.LockKeys(codes);
 }
 
-bool BillOps::stockTip(OpOutcome& out, const StockCheckResult& r, const QString& ck, const QString& code, bool& stop)
+bool BillOps::stockTip(OpOutcome& out, const StockCheckResult& r, const QString& ck, const QString& code)
 {
-    stop = false;
     if (r.ok)
         return true;
     if (r.message.isEmpty()) {
         failed(out, QStringLiteral("IsValidMtl"), QStringLiteral("保存失败"));
-        stop = true;
         return false;
     }
     refuse(out, QStringLiteral("negative_stock"), r.message);
@@ -137,7 +135,6 @@ bool BillOps::stockTip(OpOutcome& out, const StockCheckResult& r, const QString&
         e.kind = QStringLiteral("warning");
         return true;
     }
-    stop = true;
     return false;
 }
 
@@ -170,8 +167,7 @@ bool BillOps::checkRemoval(const clsOrder& order, OpOutcome& out)
             probe.MtlType = g->Int(QStringLiteral("MtlType"));
         }
         const auto r = CheckLineStock(mConn, ck, probe, -moved, QString(), mEngine.options().AllowZeroKC);
-        bool stop = false;
-        if (!stockTip(out, r, ck, code, stop) && stop)
+        if (!stockTip(out, r, ck, code))
             return false;
     }
     return true;
@@ -233,8 +229,7 @@ bool BillOps::checkLines(clsOrder& order, BillLines& lines, OpOutcome& out)
     for (const Move& mv : moves) {
         const auto r = CheckLineStock(mConn, mv.ck, *mv.line, mv.amount, order.Code, mEngine.options().AllowZeroKC,
                                       &mEngine.posting());
-        bool stop = false;
-        if (!stockTip(out, r, mv.ck, mv.line->Code, stop) && stop)
+        if (!stockTip(out, r, mv.ck, mv.line->Code))
             return false;
     }
     return true;

@@ -125,9 +125,9 @@ private:
                       db::Transaction& tx, OpOutcome& out, bool check);
     // The guards of a delete or void, the stock test last.
     bool takeBackGuards(clsOrder& order, bool voiding, OpOutcome& out);
-    // A stock check's result as a refusal or warning; false with `stop` set
-    // when the operation stops.
-    bool stockTip(OpOutcome& out, const StockCheckResult& r, const QString& ck, const QString& code, bool& stop);
+    // A stock check's result as a refusal or warning; false when the
+    // operation stops.
+    bool stockTip(OpOutcome& out, const StockCheckResult& r, const QString& ck, const QString& code);
     // Refuses a delete or void whose lines' removal would take a warehouse's
     // stock of a goods below zero.
     bool checkRemoval(const clsOrder& order, OpOutcome& out);

@@ -1,7 +1,6 @@
 // Several workstations posting to the same goods at once on the server: the
 // stock ends exact and every bill gets a number of its own.
 #include "bills/BillOps.h"
-#include "bills/clsFee.h"
 #include "bills/clsOrder.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
@@ -69,6 +68,26 @@ int writer(testdb::Fresh& fresh, int n)
     return failed;
 }
 
+// Runs `work(n)` in kWriters processes at once; each returns its failures.
+template <typename Work>
+void inWriters(Work work)
+{
+    std::vector<pid_t> children;
+    for (int n = 0; n < kWriters; ++n) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            _exit(work(n));
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "operations failed in a writer";
+    }
+}
+
 class ConcurrentPostingTest : public posting::PostingTest {
 protected:
     static constexpr const char* kSet = R"({
@@ -100,20 +119,7 @@ TEST_P(ConcurrentPostingTest, EightWritersOnTheSameGoodsEndExact)
     const QJsonObject s = run(kSet);
     ASSERT_DOUBLE_EQ(stock(s, QStringLiteral("W1"), QStringLiteral("G1")), 100);
 
-    std::vector<pid_t> children;
-    for (int n = 0; n < kWriters; ++n) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0)
-            _exit(writer(*fresh, n));
-        children.push_back(child);
-    }
-    for (pid_t child : children) {
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "saves failed in a writer";
-    }
+    inWriters([&](int n) { return writer(*fresh, n); });
 
     auto conn = fresh->openAnother();
     const int bills = kWriters * kBillsEach;
@@ -126,26 +132,6 @@ TEST_P(ConcurrentPostingTest, EightWritersOnTheSameGoodsEndExact)
         EXPECT_DOUBLE_EQ(stock(after, QStringLiteral("W1"), QLatin1String(code)), 100 - issues + 2 * receipts) << code;
     EXPECT_DOUBLE_EQ(party(after, QStringLiteral("C1")).value(QStringLiteral("TotalJE")).toDouble(),
                      conn->Scalar(QStringLiteral("Select Sum(TotalPrice) From JXC_IOCK Where OrderType=41")).toDouble());
-}
-
-// Runs `work(n)` in kWriters processes at once; each returns its failures.
-template <typename Work>
-void inWriters(Work work)
-{
-    std::vector<pid_t> children;
-    for (int n = 0; n < kWriters; ++n) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0)
-            _exit(work(n));
-        children.push_back(child);
-    }
-    for (pid_t child : children) {
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "operations failed in a writer";
-    }
 }
 
 // Every operation that recounts a customer's totals waits for the
@@ -228,18 +214,9 @@ TEST_P(ConcurrentPostingTest, ReceiptsAtOnceNeverOverSettle)
         opt.UserID = n + 1;
         BillOps ops(*conn, opt, nullptr);
         clsOrder k;
-        k.SetOrderType(81);
-        k.InOutType = 1;
-        k.CustomerCode = QStringLiteral("C1");
-        k.Customer = QStringLiteral("Cust");
         k.BillDate = QStringLiteral("2026-03-15");
-        k.TotalPrice = 30;
         BillLines lines;
-        auto fee = std::make_unique<clsFee>();
-        fee->RelBillCode = QStringLiteral("SI1");
-        fee->RelOrderType = 41;
-        fee->BCSFMoney = 30;
-        lines.fees.push_back(std::move(fee));
+        posting::ReceiptFor(k, lines, QStringLiteral("SI1"), 41, 30);
         const OpOutcome out = ops.Save(k, lines);
         // A refusal for the amount is a right answer; only a failure counts.
         for (const BillEvent& e : out.events)

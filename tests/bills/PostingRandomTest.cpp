@@ -97,6 +97,28 @@ private:
                            {money ? QStringLiteral("money_lines") : QStringLiteral("lines"), lines}};
     }
 
+    // The other stock bill kinds: in, out, cash purchase and sale, member
+    // consumption, price adjustment and stock change.
+    QJsonObject otherStockBill(const QString& vendor, const QString& cust)
+    {
+        const QString in = QStringLiteral("in_ck"), out = QStringLiteral("out_ck"), party = QStringLiteral("party");
+        switch (pick(9)) {
+        case 0: return newBill(35, {{in, ck()}}, goodsLines());
+        case 1: return newBill(36, {{party, vendor}, {in, ck()}}, goodsLines());
+        case 2: return newBill(44, {{party, cust}, {out, ck()}}, goodsLines());
+        case 3:
+            return newBill(46, {{out, ck()}, {QStringLiteral("member"), 1 + pick(2)}, {QStringLiteral("TotalJF"), pick(5)}},
+                           goodsLines());
+        case 4: return newBill(48, {{party, cust}, {out, ck()}}, goodsLines());
+        case 5: return newBill(52, {{in, ck()}}, goodsLines());
+        case 6: return newBill(53, {{in, ck()}}, goodsLines());
+        case 7: return newBill(54, {{in, ck()}}, goodsLines());
+        default:
+            return pick(2) ? newBill(55, {{in, ck()}, {QStringLiteral("InOutType"), 1}}, goodsLines())
+                           : newBill(55, {{out, ck()}, {QStringLiteral("InOutType"), -1}}, goodsLines());
+        }
+    }
+
     QJsonObject next()
     {
         const int r = pick(100);
@@ -124,6 +146,8 @@ private:
         if (r < 56 && !byType[41].isEmpty())
             return newBill(42, {{QStringLiteral("party"), cust}, {QStringLiteral("in_ck"), ck()}},
                            goodsLines(any(byType[41])));
+        if (r < 60 && pick(2))
+            return otherStockBill(vendor, cust);
         if (r < 60)
             return newBill(57, {{QStringLiteral("in_ck"), QStringLiteral("W2")}, {QStringLiteral("out_ck"), QStringLiteral("W1")}},
                            goodsLines());
@@ -268,7 +292,9 @@ int checkState(db::Connection& c, const QHash<QString, int>& memberOf = {})
             }
             const double paid = sumOf(c, QStringLiteral("Select Sum(L.BCSFMoney) From JXC_SFDetail L Inner Join JXC_SFB H "
                                                         "On H.Code=L.BillCode Where L.RelBillCode=? And ") + valid, {code});
-            const double expectPaid = paid + (type < 10 ? 0 : heads->Number(QStringLiteral("YUSFK")));
+            // Cash purchases and sales are paid in full when saved.
+            const double expectPaid = type == 36 || type == 44 ? heads->Number(QStringLiteral("TotalPrice"))
+                                    : paid + (type < 10 ? 0 : heads->Number(QStringLiteral("YUSFK")));
             if (std::abs(expectPaid - heads->Number(QStringLiteral("YSFMoney"))) > 1e-6) {
                 ADD_FAILURE() << "YSFMoney of " << code.toStdString() << " stored " << heads->Number(QStringLiteral("YSFMoney"))
                               << " expected " << expectPaid;
@@ -331,6 +357,8 @@ int checkState(db::Connection& c, const QHash<QString, int>& memberOf = {})
             }
             points[it.value()] -= jf;
         }
+        if (h->Int(QStringLiteral("OrderType")) == 46)
+            points[it.value()] += h->Number(QStringLiteral("TotalJF"));
     }
     if (!memberOf.isEmpty()) {
         const auto ms = c.OpenRecordset(QStringLiteral("Select ID, TotalXF, TotalJF From Member"));

@@ -3,7 +3,6 @@
 // what a delete, void, edit or follow-up may take from the stock, and how
 // much money lines may settle.
 #include "bills/BillOps.h"
-#include "bills/clsFee.h"
 #include "bills/clsOrder.h"
 #include "bills/list/BatchSettlement.h"
 #include "goods/clsMtl.h"
@@ -332,18 +331,9 @@ TEST_P(FollowUpGuards, GenerationChecksStockAndTheBillItReplaces)
     ASSERT_TRUE(ops.Audit(audited, 0).done);
 
     clsOrder receipt;
-    receipt.SetOrderType(81);
     receipt.Code = QStringLiteral("K1");
-    receipt.InOutType = 1;
-    receipt.CustomerCode = QStringLiteral("C1");
-    receipt.Customer = QStringLiteral("Cust");
-    receipt.TotalPrice = 10;
     BillLines money;
-    auto fee = std::make_unique<clsFee>();
-    fee->RelBillCode = issue;
-    fee->RelOrderType = 41;
-    fee->BCSFMoney = 10;
-    money.fees.push_back(std::move(fee));
+    posting::ReceiptFor(receipt, money, issue, 41, 10);
     ASSERT_TRUE(ops.Save(receipt, money).done);
     const OpOutcome paid = generate(ops, 2, "SO2", 41);
     EXPECT_FALSE(paid.done);
