@@ -32,7 +32,8 @@ QJsonObject scenario(const char* ops, const char* options = R"({"AllowZeroKC": 0
                 {"code": "S9", "cost_price": 0, "sale_price": 20, "tax": 0, "kind": 1}],
       "warehouses": ["W1", "W2"],
       "parties": [{"code": "V1", "name": "Vendor", "kind": "vendor"},
-                  {"code": "C1", "name": "Cust", "kind": "customer"}],
+                  {"code": "C1", "name": "Cust", "kind": "customer"},
+                  {"code": "C2", "name": "Cust 2", "kind": "customer"}],
       "members": [{"id": 1, "code": "M1"}]})");
     s.insert(QStringLiteral("options"), posting::Json(options));
     s.insert(QStringLiteral("ops"), QJsonDocument::fromJson(QByteArray(ops)).array());
@@ -280,6 +281,25 @@ TEST_P(PostingTest, DerivedHeadValuesAreRecomputedOnSave)
     const QJsonObject s = post::State(acc());
     EXPECT_EQ(head(s, "S2", "YSFMoney"), 5);
     EXPECT_EQ(head(s, "S2", "FlagF"), 0);
+}
+
+// A bill moved to another customer leaves the first one's totals.
+TEST_P(PostingTest, ModifyToAnotherPartyRecountsBoth)
+{
+    run(scenario(R"([
+      {"op":"new","bill":{"code":"R1","type":31,"party":"V1","in_ck":"W1"},"lines":[{"code":"G1","amount":10}]},
+      {"op":"new","bill":{"code":"S1","type":41,"party":"C1","out_ck":"W1"},"lines":[{"code":"G1","amount":2,"origin_price":15}]}])"));
+    BillOps ops(acc(), EngineOptions{}, &posting::SystemDb());
+    clsOrder o;
+    ASSERT_TRUE(ops.Load(o, 41, QStringLiteral("S1")));
+    o.CustomerCode = QStringLiteral("C2");
+    o.Customer = QStringLiteral("Cust 2");
+    BillLines lines;
+    ASSERT_TRUE(ops.engine().LoadLines(o, lines));
+    ASSERT_TRUE(ops.Save(o, lines).done);
+    const QJsonObject s = post::State(acc());
+    EXPECT_EQ(party(s, "C1").value(QStringLiteral("TotalJE")).toDouble(), 0);
+    EXPECT_EQ(party(s, "C2").value(QStringLiteral("TotalJE")).toDouble(), 30);
 }
 
 class FollowUpGuards : public PostingTest {
