@@ -21,6 +21,8 @@
 #include <QDateTime>
 #include <QSet>
 
+#include <algorithm>
+
 #include <optional>
 #include <utility>
 
@@ -116,6 +118,11 @@ int LineKindOf(int t)
     return 2;
 }
 
+bool LinesMoveGoods(int t)
+{
+    return t != 45 && t != 54;
+}
+
 OrderInfo InitOrderInfo(db::Connection& sys, int id)
 {
     OrderInfo info;
@@ -172,7 +179,12 @@ bool BillEngine::GetOrderInfo(clsOrder& order, int orderType)
     if (rs->RecordCount() == 0)
         return false;
     rs->MoveFirst();
-    return order.Serial(true, *rs) || true;
+    order.Serial(true, *rs);
+    // The member is written by the head's serialisation but not read back:
+    // a stored bill keeps it through a modify.
+    if (rs->FieldIndex(QStringLiteral("ObjID")) >= 0)
+        order.ObjID = rs->Int(QStringLiteral("ObjID"));
+    return true;
 }
 
 bool BillEngine::AddEditOrder(clsOrder& order, int mode)
@@ -400,6 +412,90 @@ bool BillEngine::UpdateCrmInfoByOrder(const clsOrder& order)
                 {volume, paid, volume - paid, order.CustomerCode, name});
 }
 
+bool BillEngine::LockKeys(const QStringList& keys)
+{
+    if (!mConn.isServer())
+        return true;
+    QStringList sorted = keys;
+    sorted.removeDuplicates();
+    std::sort(sorted.begin(), sorted.end());
+    for (const QString& k : sorted)
+        if (!mConn.Execute(QStringLiteral("SELECT pg_advisory_xact_lock(7301, hashtext(?))"), {k}))
+            return false;
+    return true;
+}
+
+// A goods code never begins with the control character.
+QString BillEngine::PartyLock(const QString& customerCode)
+{
+    return QStringLiteral("\x01party ") + customerCode;
+}
+
+QString BillEngine::BillLock(const QString& billCode)
+{
+    return QStringLiteral("\x01bill ") + billCode;
+}
+
+bool BillEngine::UpdateOwnMoney(const clsOrder& order)
+{
+    const int t = order.OrderType();
+    const QString head = GetOrderTable(t);
+    if ((head != QStringLiteral("JXC_Order") && head != QStringLiteral("JXC_IOCK")) || t == 36 || t == 44)
+        return true;
+    if (!UpdateRelOrderByFee(order.Code, 71, t, QString()))
+        return false;
+    if (t != 31 && t != 41)
+        return true;
+    bool ok = false;
+    const double back = GetSumByWhere(QStringLiteral("v_cjIO"), QStringLiteral("SumP"),
+                                      QStringLiteral("RelBillCode=? And OrderType=?"), {order.Code, t == 31 ? 33 : 42}, &ok);
+    if (!ok) {
+        logErr(QStringLiteral("UpdateOwnMoney"), order.Code);
+        return false;
+    }
+    return exec(QStringLiteral("UpdateOwnMoney"), QStringLiteral("Update JXC_IOCK Set YTMoney=? Where Code=?"),
+                {back, order.Code});
+}
+
+bool BillEngine::OpenMoney(const QString& code, const QString& exceptBill, double& open, bool* failed)
+{
+    if (failed)
+        *failed = false;
+    for (const QString& head : {QStringLiteral("JXC_IOCK"), QStringLiteral("JXC_Order")}) {
+        const auto rs = mConn.OpenRecordset(QStringLiteral("Select TotalPrice, YUSFK, YTMoney From ") + head
+                                                + QStringLiteral(" Where Code=?"),
+                                            {code});
+        if (!rs) {
+            logErr(QStringLiteral("OpenMoney"), code);
+            if (failed)
+                *failed = true;
+            return false;
+        }
+        if (rs->RecordCount() == 0)
+            continue;
+        rs->MoveFirst();
+        // An empty number may reach the server as NULL: no condition then.
+        QString where = QStringLiteral("RelBillCode=? And COALESCE(EditFlag,0)>-1");
+        QVariantList params{code};
+        if (!exceptBill.isEmpty()) {
+            where += QStringLiteral(" And BillCode<>?");
+            params << exceptBill;
+        }
+        bool ok = false;
+        const double paid = GetSumByWhere(QStringLiteral("JXC_SFDetail"), QStringLiteral("BCSFMoney"), where, params, &ok);
+        if (!ok) {
+            logErr(QStringLiteral("OpenMoney"), code);
+            if (failed)
+                *failed = true;
+            return false;
+        }
+        const double deposit = head == QStringLiteral("JXC_IOCK") ? rs->Number(QStringLiteral("YUSFK")) : 0;
+        open = rs->Number(QStringLiteral("TotalPrice")) - rs->Number(QStringLiteral("YTMoney")) - paid - deposit;
+        return true;
+    }
+    return false;
+}
+
 bool BillEngine::UpdateMemberTotals(const QString& table, int id, const QString&)
 {
     const QString t = table.toLower();
@@ -414,8 +510,9 @@ bool BillEngine::UpdateMemberTotals(const QString& table, int id, const QString&
 bool BillEngine::IsHasYY(const clsOrder& order, QString& text, int* byType, QString* byCode)
 {
     text.clear();
-    const int t = order.OrderType();
-    if (t == 31 || t == 41) {
+    // Money lines may name any bill (an order's deposit, a receipt's
+    // payment): such a bill stays while they do.
+    {
         const auto rs = mConn.OpenRecordset(
             QStringLiteral("SELECT S.OrderCaption, S.Code, S.OrderType FROM JXC_SFB AS S INNER JOIN JXC_SFDetail AS D "
                            "ON S.Code = D.BillCode Where D.RelBillCode=? Order By D.ID"),

@@ -57,6 +57,10 @@ bool GetRelButtonCaption(int orderType, QString& caption, int purchaseQuoteMode 
 int GetDefaultRelOrderType(int orderType);
 // Line kind: 1 goods, 2 money, 4 voucher, 0 none.
 int LineKindOf(int orderType);
+// False for the stock bill kinds whose lines move no goods: consignment
+// settlements (45) settle goods already issued and price adjustments (54)
+// reprice them; the stock ledger views leave both out.
+bool LinesMoveGoods(int orderType);
 
 // One bill kind row of OrderList as the engine reads it.
 struct OrderInfo {
@@ -147,6 +151,20 @@ public:
     // Removes the advance bill generated from the order and recomputes the
     // order's paid money.
     bool RemoveAdvanceFee(const clsOrder& order);
+
+    // The bill's own received and returned money, recomputed from the money
+    // lines and returns that name it (never taken from the window's head).
+    bool UpdateOwnMoney(const clsOrder& order);
+    // The amount of a stored bill still open for payment, leaving out the
+    // money lines of `exceptBill`; false when the bill is not stored or the
+    // query failed (`failed` then set).
+    bool OpenMoney(const QString& code, const QString& exceptBill, double& open, bool* failed = nullptr);
+
+    // Locks on the server, taken in one order and held to the transaction's
+    // end: goods codes, and the keys of PartyLock and BillLock.
+    bool LockKeys(const QStringList& keys);
+    static QString PartyLock(const QString& customerCode);
+    static QString BillLock(const QString& billCode);
 
     // Party totals.
     bool UpdateCrmInfoByOrder(const clsOrder& order);

@@ -34,7 +34,7 @@ struct PostingEnd {
 
 bool isStockChecked(int t)
 {
-    return t > 10 && t < 60 && t != 56 && t != 58;
+    return t > 10 && t < 60 && t != 56 && t != 58 && LinesMoveGoods(t);
 }
 
 QStringList goodsCodes(const BillLines& lines, const clsMtl* assembly = nullptr)
@@ -47,11 +47,10 @@ QStringList goodsCodes(const BillLines& lines, const clsMtl* assembly = nullptr)
     return codes;
 }
 
-// The lock that keeps the totals of the bill's party to one writer at a time
-// (a goods code never begins with the control character).
+// The lock that keeps the totals of the bill's party to one writer at a time.
 QString partyLock(const clsOrder& o)
 {
-    return QStringLiteral("\x01party ") + o.CustomerCode;
+    return BillEngine::PartyLock(o.CustomerCode);
 }
 
 // Debit and credit of a voucher's lines agree to the cent.
@@ -116,16 +115,64 @@ bool BillOps::Load(clsOrder& order, int orderType, const QString& code)
 
 bool BillOps::lockGoods(const QStringList& codes)
 {
-    if (!mConn.isServer())
-        return true;
-    QStringList sorted = codes;
-    sorted.removeDuplicates();
-    std::sort(sorted.begin(), sorted.end());
     // Stock and cost of one goods item, and the totals of one party, are
     // recounted by one writer at a time.
-    for (const QString& c : sorted)
-        if (!mConn.Execute(QStringLiteral("SELECT pg_advisory_xact_lock(7301, hashtext(?))"), {c}))
+    return mEngine.LockKeys(codes);
+}
+
+bool BillOps::stockTip(OpOutcome& out, const StockCheckResult& r, const QString& ck, const QString& code)
+{
+    if (r.ok)
+        return true;
+    if (r.message.isEmpty()) {
+        failed(out, QStringLiteral("IsValidMtl"), QStringLiteral("保存失败"));
+        return false;
+    }
+    refuse(out, QStringLiteral("negative_stock"), r.message);
+    BillEvent& e = out.events.back();
+    e.goods = code;
+    e.warehouse = ck;
+    e.stock = r.stock;
+    e.newStock = r.newStock;
+    if (mEngine.options().AutoCKTip == 0) {
+        e.kind = QStringLiteral("warning");
+        return true;
+    }
+    return false;
+}
+
+bool BillOps::checkRemoval(const clsOrder& order, OpOutcome& out)
+{
+    if (!isStockChecked(order.OrderType()))
+        return true;
+    // What the bill's valid lines put into each warehouse: taking them away
+    // lowers the stock there.
+    const auto rs = mConn.OpenRecordset(
+        QStringLiteral("Select CKName, CLCode, Sum(Amount*IOType) As S From v_cjkc Where BillCode=? Group By CKName, CLCode"),
+        {order.Code});
+    if (!rs) {
+        failed(out, QStringLiteral("IsValidMtl"), QStringLiteral("保存失败"));
+        return false;
+    }
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        const double moved = rs->Number(QStringLiteral("S"));
+        if (moved <= 0)
+            continue;
+        const QString ck = rs->Text(0);
+        const QString code = rs->Text(1);
+        // The goods' kind as it stands decides whether it may go below zero.
+        clsMtl probe;
+        probe.Code = code;
+        if (const auto g = mConn.OpenRecordset(QStringLiteral("Select Name, MtlType From Pub_CJB Where Code=?"), {code});
+            g && g->RecordCount() > 0) {
+            g->MoveFirst();
+            probe.Name = g->Text(0);
+            probe.MtlType = g->Int(QStringLiteral("MtlType"));
+        }
+        const auto r = CheckLineStock(mConn, ck, probe, -moved, QString(), mEngine.options().AllowZeroKC);
+        if (!stockTip(out, r, ck, code))
             return false;
+    }
     return true;
 }
 
@@ -185,23 +232,36 @@ bool BillOps::checkLines(clsOrder& order, BillLines& lines, OpOutcome& out)
     for (const Move& mv : moves) {
         const auto r = CheckLineStock(mConn, mv.ck, *mv.line, mv.amount, order.Code, mEngine.options().AllowZeroKC,
                                       &mEngine.posting());
-        if (r.ok)
-            continue;
-        if (r.message.isEmpty()) {
-            failed(out, QStringLiteral("IsValidMtl"), QStringLiteral("保存失败"));
+        if (!stockTip(out, r, mv.ck, mv.line->Code))
+            return false;
+    }
+    return true;
+}
+
+bool BillOps::checkSettlement(const clsOrder& order, const BillLines& lines, OpOutcome& out)
+{
+    if (LineKindOf(order.OrderType()) != 2)
+        return true;
+    QMap<QString, double> settled;
+    for (const auto& f : lines.fees)
+        if (!f->RelBillCode.isEmpty())
+            settled[f->RelBillCode] += f->BCSFMoney;
+    for (auto it = settled.cbegin(); it != settled.cend(); ++it) {
+        double open = 0;
+        bool failedQuery = false;
+        if (!mEngine.OpenMoney(it.key(), order.Code, open, &failedQuery)) {
+            if (failedQuery) {
+                failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
+                return false;
+            }
+            continue;  // a number typed by hand that names no stored bill
+        }
+        if (it.value() > open + 1e-9) {
+            refuse(out, QStringLiteral("over_settled"),
+                   QStringLiteral("单据【") + it.key() + QStringLiteral("】本次收付金额不能大于未收付的金额[")
+                       + GeneralNumberText(open) + QStringLiteral("]！"));
             return false;
         }
-        refuse(out, QStringLiteral("negative_stock"), r.message);
-        BillEvent& e = out.events.back();
-        e.goods = mv.line->Code;
-        e.warehouse = mv.ck;
-        e.stock = r.stock;
-        e.newStock = r.newStock;
-        if (mEngine.options().AutoCKTip == 0) {
-            e.kind = QStringLiteral("warning");
-            continue;
-        }
-        return false;
     }
     return true;
 }
@@ -301,17 +361,29 @@ bool BillOps::modifyGuards(clsOrder& order, OpOutcome& out)
     return true;
 }
 
-bool BillOps::runModify(clsOrder& order, BillLines& lines, clsMtl* assembly, OpOutcome& out)
+bool BillOps::runModify(clsOrder& order, const clsOrder& current, BillLines& lines, clsMtl* assembly)
 {
     order.OperType = 3;
     BillLines old;
     if (!mEngine.LoadLines(order, old, true))
         return false;
-    if (!lockGoods(goodsCodes(lines, assembly) + goodsCodes(old)) || !mEngine.BeginPosting(order.Code))
+    if (!lockGoods(modifyLocks(order, current, lines, assembly, old)) || !mEngine.BeginPosting(order.Code))
         return false;
-    if (!mEngine.EditOrder(order))
+    if (!mEngine.EditOrder(order) || !saveProp(order, lines, assembly, old) || !mEngine.UpdateOwnMoney(order))
         return false;
-    return saveProp(order, lines, assembly, old);
+    // A party changed by the modify loses the bill from its totals.
+    return current.CustomerCode == order.CustomerCode || mEngine.UpdateCrmInfoByOrder(current);
+}
+
+QStringList BillOps::modifyLocks(const clsOrder& order, const clsOrder& current, const BillLines& lines,
+                                 const clsMtl* assembly, const BillLines& old)
+{
+    QStringList keys = goodsCodes(lines, assembly) + goodsCodes(old);
+    keys << partyLock(order) << partyLock(current);
+    for (const auto& f : lines.fees)
+        if (!f->RelBillCode.isEmpty())
+            keys << BillEngine::BillLock(f->RelBillCode);
+    return keys;
 }
 
 OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly)
@@ -358,11 +430,14 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly)
                 codes << rs->Text(0);
     }
     codes << partyLock(order);
+    for (const auto& f : lines.fees)
+        if (!f->RelBillCode.isEmpty())
+            codes << BillEngine::BillLock(f->RelBillCode);
     if (!lockGoods(codes) || (!order.Code.isEmpty() && !mEngine.BeginPosting(order.Code))) {
         failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
         return out;
     }
-    if (kind == 1 && !checkLines(order, lines, out))
+    if ((kind == 1 && !checkLines(order, lines, out)) || !checkSettlement(order, lines, out))
         return out;
     bool failedQuery = false;
     const bool stored = mEngine.IsExistOrder(order, &failedQuery);
@@ -376,7 +451,7 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly)
             failed(out, QStringLiteral("ProcOrder"), QStringLiteral("保存失败"));
             return out;
         }
-        modifyStored(order, current, lines, assembly, tx, out);
+        modifyStored(order, current, lines, assembly, tx, out, false);
         return out;
     }
     order.OperType = 2;
@@ -391,9 +466,11 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly)
     }
     if (order.BillDate.isEmpty())
         order.BillDate = mapping::NowText();
-    bool ok = mEngine.AddOrder(order);
-    if (ok && (t == 31 || t == 41) && order.YUSFK != 0)
-        ok = mConn.Execute(QStringLiteral("Update JXC_IOCK Set YSFMoney =? Where Code=?"), {order.YUSFK, order.Code});
+    // A new bill is neither referenced, paid nor returned yet.
+    order.FlagF = 0;
+    order.YSFMoney = 0;
+    order.YTMoney = 0;
+    bool ok = mEngine.AddOrder(order) && mEngine.UpdateOwnMoney(order);
     ok = ok && saveProp(order, lines, assembly, BillLines{});
     ok = ok && (!mExtraWrite || mExtraWrite(order));
     if (!ok || !tx.Commit()) {
@@ -415,19 +492,37 @@ OpOutcome BillOps::modifyImpl(clsOrder& order, BillLines& lines, clsMtl* assembl
         // The Edit command on a bill that was never stored writes nothing.
         return out;
     }
-    modifyStored(order, current, lines, assembly, tx, out);
+    modifyStored(order, current, lines, assembly, tx, out, true);
     return out;
 }
 
 void BillOps::modifyStored(clsOrder& order, const clsOrder& current, BillLines& lines, clsMtl* assembly,
-                           db::Transaction& tx, OpOutcome& out)
+                           db::Transaction& tx, OpOutcome& out, bool check)
 {
     order.ID = current.ID;
     order.CheckFlag = current.CheckFlag;
     order.FlagE = current.FlagE;
+    // What the engine derives stays as stored; the save recomputes it.
+    order.FlagF = current.FlagF;
+    order.YSFMoney = current.YSFMoney;
+    order.YTMoney = current.YTMoney;
+    if (order.ObjID == 0)
+        order.ObjID = current.ObjID;
     if (!modifyGuards(order, out))
         return;
-    if (!runModify(order, lines, assembly, out) || (mExtraWrite && !mExtraWrite(order)) || !tx.Commit()) {
+    if (check) {
+        // The Edit command checks as the Save command does, under the same locks.
+        BillLines old;
+        const int kind = LineKindOf(order.OrderType());
+        if (!mEngine.LoadLines(order, old, true) || !lockGoods(modifyLocks(order, current, lines, assembly, old))
+            || !mEngine.BeginPosting(order.Code)) {
+            failed(out, QStringLiteral("ProcOrder"), QStringLiteral("保存失败"));
+            return;
+        }
+        if ((kind == 1 && !checkLines(order, lines, out)) || !checkSettlement(order, lines, out))
+            return;
+    }
+    if (!runModify(order, current, lines, assembly) || (mExtraWrite && !mExtraWrite(order)) || !tx.Commit()) {
         failed(out, QStringLiteral("ProcOrder"), QStringLiteral("保存失败"));
         return;
     }
@@ -457,8 +552,7 @@ bool BillOps::unpost(clsOrder& order, bool voiding)
         return false;
     if (!(voiding ? mEngine.CancelOrder(order) : mEngine.DelOrder(order)))
         return false;
-    if ((t == 31 || t == 33 || t == 41 || t == 42 || t == 51 || t == 71 || t == 81)
-        && !mEngine.UpdateRelOrderInfo(order, lines))
+    if (!mEngine.UpdateRelOrderInfo(order, lines))
         return false;
     if (LineKindOf(t) == 1 && t > 10 && !recountLines(order, lines))
         return false;
@@ -477,33 +571,46 @@ OpOutcome BillOps::takeBackImpl(clsOrder& order, bool voiding)
     if (!loadStored(order, out,
                     voiding ? QStringLiteral("单据还未增加到数据库，无法作废！") : QStringLiteral("单据还未增加到数据库，无法删除！")))
         return out;
-    QString text;
-    if (referenced(order, text, out,
-                   voiding ? QStringLiteral("该单据已被引用，无法作废！\r") : QStringLiteral("该单据已被引用，无法修改或删除！\r")))
+    if (!takeBackGuards(order, voiding, out))
         return out;
-    if (voiding) {
-        if (order.FlagE < 0) {
-            refuse(out, QStringLiteral("void_locked"), QStringLiteral("单据已经作废！"));
-            return out;
-        }
-        order.OperType = 9;
-    } else {
-        order.OperType = 4;
-        if (order.CheckFlag == 1) {
-            refuse(out, QStringLiteral("audited"), QStringLiteral("该单据已被审核，无法修改或删除，请先反审！\r") + text);
-            return out;
-        }
-        if (order.FlagE > 0) {
-            refuse(out, QStringLiteral("executed"), QStringLiteral("该单据已经执行，无法修改或删除，请先反执行！\r") + text);
-            return out;
-        }
-    }
     if (!unpost(order, voiding) || !tx.Commit()) {
         failed(out, QStringLiteral("ProcOrder"), failure);
         return out;
     }
     out.done = true;
     return out;
+}
+
+bool BillOps::takeBackGuards(clsOrder& order, bool voiding, OpOutcome& out)
+{
+    QString text;
+    if (referenced(order, text, out,
+                   voiding ? QStringLiteral("该单据已被引用，无法作废！\r") : QStringLiteral("该单据已被引用，无法修改或删除！\r")))
+        return false;
+    if (voiding) {
+        if (order.FlagE < 0) {
+            refuse(out, QStringLiteral("void_locked"), QStringLiteral("单据已经作废！"));
+            return false;
+        }
+        order.OperType = 9;
+    } else {
+        order.OperType = 4;
+        if (order.CheckFlag == 1) {
+            refuse(out, QStringLiteral("audited"), QStringLiteral("该单据已被审核，无法修改或删除，请先反审！\r") + text);
+            return false;
+        }
+        if (order.FlagE > 0) {
+            refuse(out, QStringLiteral("executed"), QStringLiteral("该单据已经执行，无法修改或删除，请先反执行！\r") + text);
+            return false;
+        }
+    }
+    // The stock the bill's lines put in must not be missing once they go.
+    BillLines lines;
+    if (!mEngine.LoadLines(order, lines, true) || !lockGoods(goodsCodes(lines) << partyLock(order))) {
+        failed(out, QStringLiteral("ProcOrder"), voiding ? QStringLiteral("作废失败") : QStringLiteral("删除失败"));
+        return false;
+    }
+    return checkRemoval(order, out);
 }
 
 bool BillOps::recountLines(const clsOrder& order, const BillLines& lines)
@@ -536,6 +643,11 @@ OpOutcome BillOps::auditImpl(clsOrder& order, int flag, const QString& advanceCo
         refuse(out, QStringLiteral("void_locked"), QStringLiteral("单据已经作废！"));
         return out;
     }
+    // The advance bill changes the party's totals.
+    if (!lockGoods({partyLock(order), BillEngine::BillLock(order.Code)})) {
+        failed(out, QStringLiteral("ProcAudit"), QStringLiteral("无法完成此操作"));
+        return out;
+    }
     order.CheckFlag = flag;
     order.AuthDate = flag == 1 ? mapping::NowText() : QString();
     order.AuthMan = flag == 1 ? mEngine.options().UserName : QString();
@@ -543,12 +655,9 @@ OpOutcome BillOps::auditImpl(clsOrder& order, int flag, const QString& advanceCo
                                    {order.CheckFlag, order.AuthMan, order.AuthDate.isEmpty() ? QVariant() : QVariant(order.AuthDate)});
     QString made;
     const int t = order.OrderType();
-    if (ok && t < 10) {
-        if (flag == 1 && order.YUSFK > 0)
-            ok = !(t == 1 || t == 2) || mEngine.BuildAdvanceFee(order, date.isEmpty() ? order.BillDate : date, advanceCode, &made, mSys);
-        else if (flag == 0 && (t == 1 || t == 2))
-            ok = mEngine.RemoveAdvanceFee(order);
-    }
+    // Taking the audit back leaves the advance bill; auditing again replaces it.
+    if (ok && t < 10 && flag == 1 && order.YUSFK > 0)
+        ok = !(t == 1 || t == 2) || mEngine.BuildAdvanceFee(order, date.isEmpty() ? order.BillDate : date, advanceCode, &made, mSys);
     if (!ok || !tx.Commit()) {
         failed(out, QStringLiteral("ProcAudit"), QStringLiteral("无法完成此操作"));
         return out;
@@ -691,10 +800,14 @@ OpOutcome BillOps::buildRelOrderImpl(clsOrder& source, int requestedType, BillLi
         failed(out, QStringLiteral("BuildRelOrder"), QStringLiteral("无法完成此操作"));
         return out;
     }
-    bool ok = lockGoods(goodsCodes(lines));
+    // The bill generated before goes as a delete would take it, with its guards.
+    bool ok = lockGoods(goodsCodes(lines) << partyLock(source));
     for (const QString& g : generated) {
         clsOrder old;
-        ok = ok && Load(old, g.section(QLatin1Char('|'), 1).toInt(), g.section(QLatin1Char('|'), 0, 0)) && removeBill(old);
+        ok = ok && Load(old, g.section(QLatin1Char('|'), 1).toInt(), g.section(QLatin1Char('|'), 0, 0));
+        if (ok && !takeBackGuards(old, false, out))
+            return out;
+        ok = ok && removeBill(old);
     }
     auto head = source.Clone();
     const OrderInfo info = mSys ? InitOrderInfo(*mSys, requestedType) : OrderInfo{};
@@ -705,6 +818,8 @@ OpOutcome BillOps::buildRelOrderImpl(clsOrder& source, int requestedType, BillLi
     head->AuthMan.clear();
     head->AuthDate.clear();
     head->FlagF = 0;
+    head->YSFMoney = 0;
+    head->YTMoney = 0;
     QString ck;
     if (fromOrder) {
         head->Remark = source.OrderCaption + QStringLiteral("[") + source.Code + QStringLiteral("在") + source.BillDate
@@ -734,12 +849,20 @@ OpOutcome BillOps::buildRelOrderImpl(clsOrder& source, int requestedType, BillLi
     head->Code = GetOrderCodeOn(mConn, mEngine.options().UserID, requestedType, info.PreCode, info.Format, day);
     head->BillDate = day;
     head->OperType = 2;
-    ok = ok && !head->Code.isEmpty() && mEngine.BeginPosting(head->Code) && mEngine.AddOrder(*head);
+    ok = ok && !head->Code.isEmpty() && mEngine.BeginPosting(head->Code);
+    if (!ok) {
+        failed(out, QStringLiteral("BuildRelOrder"), QStringLiteral("无法完成此操作"));
+        return out;
+    }
+    // The new bill passes the save's line check.
+    if (!checkLines(*head, lines, out))
+        return out;
+    ok = mEngine.AddOrder(*head);
     for (auto& m : lines.goods) {
         m->RelBillCode = source.Code;
         m->RelOrderType = st;
     }
-    ok = ok && mEngine.SaveMtls(*head, lines, head->InOutType, ck);
+    ok = ok && mEngine.UpdateOwnMoney(*head) && mEngine.SaveMtls(*head, lines, head->InOutType, ck);
     ok = ok && mEngine.UpdateCrmInfoByOrder(*head);
     if (!ok || !tx.Commit()) {
         failed(out, QStringLiteral("BuildRelOrder"), QStringLiteral("无法完成此操作"));

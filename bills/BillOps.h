@@ -114,10 +114,25 @@ private:
     bool saveProp(clsOrder& order, BillLines& lines, clsMtl* assembly, const BillLines& old);
     bool referenced(const clsOrder& order, QString& text, OpOutcome& out, const QString& message);
     bool modifyGuards(clsOrder& order, OpOutcome& out);
-    bool runModify(clsOrder& order, BillLines& lines, clsMtl* assembly, OpOutcome& out);
-    // A stored bill (`current` as stored) modified within `tx`: guards, writes, commit.
+    bool runModify(clsOrder& order, const clsOrder& current, BillLines& lines, clsMtl* assembly);
+    // The locks of a modify: goods of the new and old lines, the old and new
+    // party, the bills the money lines settle.
+    static QStringList modifyLocks(const clsOrder& order, const clsOrder& current, const BillLines& lines,
+                                   const clsMtl* assembly, const BillLines& old);
+    // A stored bill (`current` as stored) modified within `tx`: guards, the
+    // save's checks when `check` (the Edit command), writes, commit.
     void modifyStored(clsOrder& order, const clsOrder& current, BillLines& lines, clsMtl* assembly,
-                      db::Transaction& tx, OpOutcome& out);
+                      db::Transaction& tx, OpOutcome& out, bool check);
+    // The guards of a delete or void, the stock test last.
+    bool takeBackGuards(clsOrder& order, bool voiding, OpOutcome& out);
+    // A stock check's result as a refusal or warning; false when the
+    // operation stops.
+    bool stockTip(OpOutcome& out, const StockCheckResult& r, const QString& ck, const QString& code);
+    // Refuses a delete or void whose lines' removal would take a warehouse's
+    // stock of a goods below zero.
+    bool checkRemoval(const clsOrder& order, OpOutcome& out);
+    // Refuses money lines that settle more than a bill has open.
+    bool checkSettlement(const clsOrder& order, const BillLines& lines, OpOutcome& out);
     void refuse(OpOutcome& out, const QString& reason, const QString& message, msgbox::Icon icon = msgbox::Icon::Exclamation);
     void failed(OpOutcome& out, const QString& proc, QString message);
 

@@ -244,7 +244,9 @@ bool BillEngine::CalcMtlCostPrice(clsOrder& order, clsMtl& line)
     // With nothing (or less) left in stock the average means nothing: keep it.
     if (q <= 0)
         return true;
-    const double cost = (a * p * d + s * c0) / q;
+    // Stock at or below zero before the line carries no cost of its own: the
+    // line's price is the cost.
+    const double cost = s <= 0 ? p : (a * p * d + s * c0) / q;
     return exec(proc, QStringLiteral("Update Pub_CJB Set CostPrice=? Where Code=?"), {cost, line.Code});
 }
 
@@ -299,11 +301,18 @@ bool BillEngine::UpdateRelOrderExec(const QString& relCode, int execType, int re
     };
     // The referenced bill's executed quantity of one goods: `expr` summed over
     // the valid executing lines.
-    auto storeExec = [&](const QString& expr, const QString& code) {
+    // `onlyType` keeps the lines of bills of the executing type alone.
+    auto storeExec = [&](const QString& expr, const QString& code, bool onlyType = false) {
         double q = 0;
+        const QString typed = onlyType ? QStringLiteral(" And BillCode In (Select Code From ") + GetOrderTable(execType)
+                                             + QStringLiteral(" Where OrderType=?)")
+                                       : QString();
+        QVariantList params{relCode, code};
+        if (onlyType)
+            params << execType;
         return sum(QStringLiteral("Select Sum(") + expr + QStringLiteral(") From ") + execLines
-                       + QStringLiteral(" Where RelBillCode =? And CLCode =?") + filter,
-                   {relCode, code}, q)
+                       + QStringLiteral(" Where RelBillCode =? And CLCode =?") + filter + typed,
+                   params, q)
             && exec(proc, QStringLiteral("Update ") + relLines + QStringLiteral(" Set AmountExec=? Where BillCode =? And CLCode =?"),
                     {q, relCode, code});
     };
@@ -334,7 +343,9 @@ bool BillEngine::UpdateRelOrderExec(const QString& relCode, int execType, int re
             if (doneGoods.contains(code))
                 continue;
             doneGoods.insert(code);
-            if (!storeExec(QStringLiteral("Amount"), code))
+            // Only the returns execute a receipt or issue; a requisition
+            // taken from it does not.
+            if (!storeExec(QStringLiteral("Amount"), code, true))
                 return false;
         }
         if (mOpt.THAutoCalcDD == 1) {

@@ -245,6 +245,19 @@ private:
         }
     }
 
+    // The head values the bill window computes from the lines: the total,
+    // and the points of a points exchange.
+    static void fillComputedHead(clsOrder& order, const BillLines& lines)
+    {
+        order.TotalPrice = totalOf(lines);
+        if (order.OrderType() == 47) {
+            double jf = 0;
+            for (const auto& m : lines.goods)
+                jf += m->SumJF();
+            order.TotalJF = jf;
+        }
+    }
+
     static double totalOf(const BillLines& lines)
     {
         double t = 0;
@@ -324,7 +337,7 @@ private:
             order.BillDate = b.value(QStringLiteral("date")).toString();
             BillLines lines;
             fillLines(op, type, lines);
-            order.TotalPrice = totalOf(lines);
+            fillComputedHead(order, lines);
             std::unique_ptr<clsMtl> assembly = assemblyLine(b.value(QStringLiteral("assembly")).toObject(), type);
             const OpOutcome out = ops.Save(order, lines, assembly.get());
             event(index, what, order.Code, out);
@@ -350,7 +363,7 @@ private:
             ops.Load(order, type, code);
             BillLines lines;
             fillLines(op, type, lines);
-            order.TotalPrice = totalOf(lines);
+            fillComputedHead(order, lines);
             order.RealSFMoney = order.TotalPrice * (order.Agio == 0 ? 1 : order.Agio);
             std::unique_ptr<clsMtl> assembly = assemblyLine(op.value(QStringLiteral("assembly")).toObject(), type);
             if (!assembly && type == 58) {

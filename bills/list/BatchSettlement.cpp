@@ -18,7 +18,8 @@ namespace bills {
 
 namespace {
 
-constexpr double kCent = 0.005;
+// Rounding noise only: nothing above the open amount is settled.
+constexpr double kNoise = 1e-9;
 
 struct Group {
     QString key;
@@ -60,6 +61,19 @@ SettleResult BatchSettlement::Run(bool receivables, const std::vector<SettleRow>
         return out;
     };
 
+    // The open amounts are read under the settled bills' locks, inside the
+    // transaction that writes the settlement: a save settling the same bill
+    // at once waits for it.
+    db::Transaction tx(mConn);
+    if (!tx.IsActive())
+        return fail(QStringLiteral("生成") + Word(receivables) + QStringLiteral("单失败！"));
+    QStringList locks;
+    for (const SettleRow& r : rows)
+        if (r.amount > 0)
+            locks << BillEngine::BillLock(r.code);
+    if (!mEngine.LockKeys(locks))
+        return fail(QStringLiteral("生成") + Word(receivables) + QStringLiteral("单失败！"));
+
     // Groups by party code in the order of their first bill; each bill once.
     std::vector<Group> groups;
     QStringList seen;
@@ -73,7 +87,7 @@ SettleResult BatchSettlement::Run(bool receivables, const std::vector<SettleRow>
         bill->Code = r.code;
         if (!mEngine.GetOrderInfo(*bill, settled) || bill->FlagE == -1)
             return fail(QStringLiteral("单据【") + r.code + QStringLiteral("】已被删除或作废，不能收付款！"));
-        if (r.amount > bill->WSFMoney() + kCent)
+        if (r.amount > bill->WSFMoney() + kNoise)
             return fail(QStringLiteral("单据【") + r.code
                         + QStringLiteral("】收付款金额不能大于未收付金额，请重新输入！"));
         const QString party = receivables ? bill->Customer : bill->Vender;
@@ -93,11 +107,14 @@ SettleResult BatchSettlement::Run(bool receivables, const std::vector<SettleRow>
         return out;
     }
 
+    // Party locks sort after bill locks: the same order as a bill's save.
+    QStringList parties;
+    for (const Group& g : groups)
+        parties << BillEngine::PartyLock(g.bills.front()->CustomerCode);
+    if (!mEngine.LockKeys(parties))
+        return fail(QStringLiteral("生成") + Word(receivables) + QStringLiteral("单失败！"));
     const OrderInfo info = InitOrderInfo(mSys, made);
     const QString date = now.isEmpty() ? mapping::NowText() : now;
-    db::Transaction tx(mConn);
-    if (!tx.IsActive())
-        return fail(QStringLiteral("生成") + Word(receivables) + QStringLiteral("单失败！"));
     int index = 0;
     for (Group& g : groups) {
         const clsOrder& first = *g.bills.front();

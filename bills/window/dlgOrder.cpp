@@ -1069,7 +1069,9 @@ bool dlgOrder::saveUIToOrder(clsOrder& o)
     o.Code = txtCode->text();
     if (o.ID == 0)
         o.BillDate = forms::FormDateText(dtpDate->dateTime());
-    o.ObjID = mlngObjID;
+    // A bill opened for a member names it; a stored bill keeps its own.
+    if (mlngObjID != 0)
+        o.ObjID = mlngObjID;
     if (o.Agio == 0)
         o.Agio = 1;
     o.BillMan = gUserName;

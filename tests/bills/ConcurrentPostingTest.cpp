@@ -3,11 +3,13 @@
 #include "bills/BillOps.h"
 #include "bills/clsOrder.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
 #include "tests/bills/PostingSupport.h"
 
 #include <cstdio>
 #include <memory>
 #include <QJsonObject>
+#include <QLatin1String>
 #include <QString>
 #include <QVariant>
 #include <vector>
@@ -67,6 +69,26 @@ int writer(testdb::Fresh& fresh, int n)
     return failed;
 }
 
+// Runs `work(n)` in kWriters processes at once; each returns its failures.
+template <typename Work>
+void inWriters(Work work)
+{
+    std::vector<pid_t> children;
+    for (int n = 0; n < kWriters; ++n) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            _exit(work(n));
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "operations failed in a writer";
+    }
+}
+
 class ConcurrentPostingTest : public posting::PostingTest {
 protected:
     static constexpr const char* kSet = R"({
@@ -98,20 +120,7 @@ TEST_P(ConcurrentPostingTest, EightWritersOnTheSameGoodsEndExact)
     const QJsonObject s = run(kSet);
     ASSERT_DOUBLE_EQ(stock(s, QStringLiteral("W1"), QStringLiteral("G1")), 100);
 
-    std::vector<pid_t> children;
-    for (int n = 0; n < kWriters; ++n) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0)
-            _exit(writer(*fresh, n));
-        children.push_back(child);
-    }
-    for (pid_t child : children) {
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "saves failed in a writer";
-    }
+    inWriters([&](int n) { return writer(*fresh, n); });
 
     auto conn = fresh->openAnother();
     const int bills = kWriters * kBillsEach;
@@ -140,6 +149,101 @@ TEST_P(ConcurrentPostingTest, ASaveAfterTheSessionWasEndedReconnectsAndSaves)
     const OpOutcome out = saveUnnumbered(ops, true, 5, 15);
     EXPECT_TRUE(out.done) << acc().LastErrorText().toStdString();
     EXPECT_DOUBLE_EQ(stock(post::State(*admin), QStringLiteral("W1"), QStringLiteral("G1")), 95);
+}
+
+// Every operation that recounts a customer's totals waits for the
+// customer's lock while another workstation holds it.
+TEST_P(ConcurrentPostingTest, PartyRecountsWaitForThePartyLock)
+{
+    if (GetParam() != db::Kind::Server)
+        GTEST_SKIP() << "several writers at once need the server";
+    run(R"({"goods": [{"code": "G1", "cost_price": 1, "sale_price": 2}], "warehouses": ["W1"],
+      "parties": [{"code": "V1", "name": "Vendor", "kind": "vendor"}, {"code": "C1", "name": "Cust", "kind": "customer"}],
+      "ops": [{"op":"new","bill":{"code":"R0","type":31,"party":"V1","in_ck":"W1"},"lines":[{"code":"G1","amount":100}]},
+              {"op":"new","bill":{"code":"S1","type":41,"party":"C1","out_ck":"W1"},"lines":[{"code":"G1","amount":1,"origin_price":5}]},
+              {"op":"new","bill":{"code":"SO1","type":2,"party":"C1","out_ck":"W1","YUSFK":10},"lines":[{"code":"G1","amount":2,"origin_price":5}]},
+              {"op":"new","bill":{"code":"SO2","type":2,"party":"C1","out_ck":"W1"},"lines":[{"code":"G1","amount":2,"origin_price":5}]}]})");
+    struct Case {
+        const char* name;
+        int (*operation)(BillOps&);
+    } const cases[] = {
+        {"edit", [](BillOps& ops) {
+             clsOrder o;
+             BillLines lines;
+             if (!ops.Load(o, 41, QStringLiteral("S1")) || !ops.engine().LoadLines(o, lines))
+                 return 1;
+             lines.goods.front()->SetAmount(3);
+             o.TotalPrice = lines.goods.front()->SumP();
+             return ops.Modify(o, lines).done ? 0 : 1;
+         }},
+        {"audit", [](BillOps& ops) {
+             clsOrder o;
+             o.SetOrderType(2);
+             o.Code = QStringLiteral("SO1");
+             return ops.Audit(o, 1, QStringLiteral("SO1-ADV")).done ? 0 : 1;
+         }},
+        {"follow-up", [](BillOps& ops) {
+             clsOrder o;
+             BillLines lines;
+             if (!ops.Load(o, 2, QStringLiteral("SO2")) || !ops.engine().LoadLines(o, lines))
+                 return 1;
+             return ops.BuildRelOrder(o, 41, lines, QStringLiteral("2026-03-01")).done ? 0 : 1;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto holder = fresh->openAnother();
+        db::Transaction tx(*holder);
+        BillEngine other(*holder, EngineOptions{});
+        ASSERT_TRUE(other.LockKeys({BillEngine::PartyLock(QStringLiteral("C1"))}));
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto conn = fresh->openAnother();
+            msgbox::SetScripted(true);
+            BillOps ops(*conn, EngineOptions{}, nullptr);
+            _exit(c.operation(ops));
+        }
+        usleep(1500 * 1000);
+        int status = 0;
+        EXPECT_EQ(waitpid(child, &status, WNOHANG), 0) << "the operation did not wait for the lock";
+        tx.Commit();
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+}
+
+// Receipts drafted at once against one issue settle no more than it has open.
+TEST_P(ConcurrentPostingTest, ReceiptsAtOnceNeverOverSettle)
+{
+    if (GetParam() != db::Kind::Server)
+        GTEST_SKIP() << "several writers at once need the server";
+    run(QStringLiteral(R"({"goods": [{"code": "G1", "cost_price": 1, "sale_price": 2}], "warehouses": ["W1"],
+      "parties": [{"code": "V1", "name": "Vendor", "kind": "vendor"}, {"code": "C1", "name": "Cust", "kind": "customer"}],
+      "ops": [{"op":"new","bill":{"code":"R0","type":31,"party":"V1","in_ck":"W1"},"lines":[{"code":"G1","amount":100}]},
+              {"op":"new","bill":{"code":"SI1","type":41,"party":"C1","out_ck":"W1"},"lines":[{"code":"G1","amount":10,"origin_price":10}]}]})")
+            .toUtf8().constData());
+    inWriters([&](int n) {
+        auto conn = fresh->openAnother();
+        msgbox::SetScripted(true);
+        EngineOptions opt;
+        opt.UserID = n + 1;
+        BillOps ops(*conn, opt, nullptr);
+        clsOrder k;
+        k.BillDate = QStringLiteral("2026-03-15");
+        BillLines lines;
+        posting::ReceiptFor(k, lines, QStringLiteral("SI1"), 41, 30);
+        const OpOutcome out = ops.Save(k, lines);
+        // A refusal for the amount is a right answer; only a failure counts.
+        for (const BillEvent& e : out.events)
+            if (e.kind == QLatin1String("failed"))
+                return 1;
+        return 0;
+    });
+    auto conn = fresh->openAnother();
+    EXPECT_EQ(conn->Scalar(QStringLiteral("Select Count(*) From JXC_SFB Where OrderType=81")).toInt(), 3);
+    EXPECT_DOUBLE_EQ(conn->Scalar(QStringLiteral("Select YSFMoney From JXC_IOCK Where Code='SI1'")).toDouble(), 90);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ConcurrentPostingTest, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -22,6 +22,7 @@
 #include <QVariant>
 #include <random>
 #include <utility>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,21 +39,28 @@ public:
     {
         QJsonObject s = posting::Json(R"({
           "options": {"AllowZeroKC": 0, "THAutoCalcDD": 1, "GoodsPriceCalcType": 1},
-          "goods": [{"code": "G1", "cost_price": 10, "sale_price": 15, "tax": 13},
-                    {"code": "G2", "cost_price": 4, "sale_price": 9, "tax": 0},
+          "goods": [{"code": "G1", "cost_price": 10, "sale_price": 15, "tax": 13, "jf": 2},
+                    {"code": "G2", "cost_price": 4, "sale_price": 9, "tax": 0, "jf": 1},
                     {"code": "G3", "cost_price": 20, "sale_price": 30, "tax": 6},
                     {"code": "G4", "cost_price": 1, "sale_price": 2, "tax": 0}],
           "warehouses": ["W1", "W2"],
           "parties": [{"code": "V1", "name": "Vendor", "kind": "vendor"},
                       {"code": "V2", "name": "Vendor 2", "kind": "vendor"},
                       {"code": "C1", "name": "Cust", "kind": "customer"},
-                      {"code": "C2", "name": "Cust 2", "kind": "customer"}]})");
+                      {"code": "C2", "name": "Cust 2", "kind": "customer"}],
+          "members": [{"id": 1, "code": "M1"}, {"id": 2, "code": "M2"}]})");
         QJsonArray ops;
         for (int i = 0; i < count; ++i)
             ops.append(next());
+        // The records window's roll-up of every member at the end.
+        for (const char* m : {"M1", "M2"})
+            ops.append(QJsonObject{{QStringLiteral("op"), QStringLiteral("member_recompute")}, {QStringLiteral("member"), m}});
         s.insert(QStringLiteral("ops"), ops);
         return s;
     }
+
+    // The member each bill was made for.
+    QHash<QString, int> memberOf;
 
 private:
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
@@ -79,12 +87,36 @@ private:
     {
         const QString code = QStringLiteral("B%1").arg(++serial);
         head.insert(QStringLiteral("code"), code);
+        if (head.contains(QStringLiteral("member")))
+            memberOf.insert(code, head.value(QStringLiteral("member")).toInt());
         head.insert(QStringLiteral("type"), type);
         byType[type] << code;
         all << code;
         return QJsonObject{{QStringLiteral("op"), QStringLiteral("new")},
                            {QStringLiteral("bill"), head},
                            {money ? QStringLiteral("money_lines") : QStringLiteral("lines"), lines}};
+    }
+
+    // The other stock bill kinds: in, out, cash purchase and sale, member
+    // consumption, price adjustment and stock change.
+    QJsonObject otherStockBill(const QString& vendor, const QString& cust)
+    {
+        const QString in = QStringLiteral("in_ck"), out = QStringLiteral("out_ck"), party = QStringLiteral("party");
+        switch (pick(9)) {
+        case 0: return newBill(35, {{in, ck()}}, goodsLines());
+        case 1: return newBill(36, {{party, vendor}, {in, ck()}}, goodsLines());
+        case 2: return newBill(44, {{party, cust}, {out, ck()}}, goodsLines());
+        case 3:
+            return newBill(46, {{out, ck()}, {QStringLiteral("member"), 1 + pick(2)}, {QStringLiteral("TotalJF"), pick(5)}},
+                           goodsLines());
+        case 4: return newBill(48, {{party, cust}, {out, ck()}}, goodsLines());
+        case 5: return newBill(52, {{in, ck()}}, goodsLines());
+        case 6: return newBill(53, {{in, ck()}}, goodsLines());
+        case 7: return newBill(54, {{in, ck()}}, goodsLines());
+        default:
+            return pick(2) ? newBill(55, {{in, ck()}, {QStringLiteral("InOutType"), 1}}, goodsLines())
+                           : newBill(55, {{out, ck()}, {QStringLiteral("InOutType"), -1}}, goodsLines());
+        }
     }
 
     QJsonObject next()
@@ -102,9 +134,11 @@ private:
         }
         if (r < 44) {
             const QString order = pick(2) ? any(byType[2]) : QString();
-            return newBill(41, {{QStringLiteral("party"), cust}, {QStringLiteral("out_ck"), ck()},
-                                {QStringLiteral("YUSFK"), pick(4) == 0 ? 20 : 0}},
-                           goodsLines(order));
+            QJsonObject head{{QStringLiteral("party"), cust}, {QStringLiteral("out_ck"), ck()},
+                             {QStringLiteral("YUSFK"), pick(4) == 0 ? 20 : 0}};
+            if (pick(3) == 0)
+                head.insert(QStringLiteral("member"), 1 + pick(2));
+            return newBill(41, head, goodsLines(order));
         }
         if (r < 50 && !byType[31].isEmpty())
             return newBill(33, {{QStringLiteral("party"), vendor}, {QStringLiteral("out_ck"), ck()}},
@@ -112,9 +146,28 @@ private:
         if (r < 56 && !byType[41].isEmpty())
             return newBill(42, {{QStringLiteral("party"), cust}, {QStringLiteral("in_ck"), ck()}},
                            goodsLines(any(byType[41])));
+        if (r < 60 && pick(2))
+            return otherStockBill(vendor, cust);
         if (r < 60)
             return newBill(57, {{QStringLiteral("in_ck"), QStringLiteral("W2")}, {QStringLiteral("out_ck"), QStringLiteral("W1")}},
                            goodsLines());
+        if (r < 63 && pick(3) == 0) {
+            // Consignment: an issue, or the settlement of one.
+            if (pick(2) || byType[43].isEmpty())
+                return newBill(43, {{QStringLiteral("party"), cust}, {QStringLiteral("out_ck"), ck()}}, goodsLines());
+            return newBill(45, {{QStringLiteral("party"), cust}, {QStringLiteral("out_ck"), ck()}},
+                           goodsLines(any(byType[43])));
+        }
+        if (r < 63 && pick(2) == 0) {
+            // A requisition taken from a receipt, or a points exchange.
+            if (pick(2) && !byType[31].isEmpty())
+                return newBill(51, {{QStringLiteral("out_ck"), ck()}}, goodsLines(any(byType[31])));
+            if (pick(2))
+                return {{QStringLiteral("op"), QStringLiteral("member_pay")},
+                        {QStringLiteral("member"), 1 + pick(2)}, {QStringLiteral("JFValue"), 10 * pick(5)},
+                        {QStringLiteral("JF"), 5 * pick(5)}};
+            return newBill(47, {{QStringLiteral("out_ck"), ck()}, {QStringLiteral("member"), 1 + pick(2)}}, goodsLines());
+        }
         if (r < 63)
             return newBill(58, {{QStringLiteral("in_ck"), ck()}, {QStringLiteral("ZZCXType"), pick(2)},
                                 {QStringLiteral("assembly"), QJsonObject{{QStringLiteral("code"), goods()},
@@ -149,6 +202,10 @@ private:
                     rel = any(byType[31]);
                 if (byType[42].contains(code))
                     rel = any(byType[41]);
+                if (byType[45].contains(code))
+                    rel = any(byType[43]);
+                if (byType[51].contains(code))
+                    rel = any(byType[31]);
                 op.insert(QStringLiteral("lines"), goodsLines(rel));
             }
             return op;
@@ -177,7 +234,7 @@ double sumOf(db::Connection& c, const QString& sql, const QVariantList& params)
 
 // Every check of the stored state against the stored lines; returns the
 // number of mismatches (each reported).
-int checkState(db::Connection& c)
+int checkState(db::Connection& c, const QHash<QString, int>& memberOf = {})
 {
     int bad = 0;
     const QString valid = QStringLiteral("COALESCE(H.FlagE,0)>-1 And COALESCE(L.EditFlag,0)>-1");
@@ -185,7 +242,7 @@ int checkState(db::Connection& c)
     QHash<QString, double> ledger;
     const auto rs = c.OpenRecordset(QStringLiteral("Select L.CKName, L.CLCode, Sum(L.Amount*L.IOType) As S "
                                                    "From JXC_IOCKCJB L Inner Join JXC_IOCK H On H.Code=L.BillCode Where ")
-                                    + valid + QStringLiteral(" Group By L.CKName, L.CLCode"));
+                                    + valid + QStringLiteral(" And H.OrderType Not In (45, 54) Group By L.CKName, L.CLCode"));
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
         ledger.insert(rs->Text(0) + QLatin1Char('|') + rs->Text(1), rs->Number(QStringLiteral("S")));
     const auto st = c.OpenRecordset(QStringLiteral("Select CKName, CLCode, Amount From JXC_CKCJB"));
@@ -220,8 +277,12 @@ int checkState(db::Connection& c)
             for (ls->MoveFirst(); !ls->Eof(); ls->MoveNext()) {
                 const QString goods = ls->Text(0);
                 const QString expr = type < 10 ? QStringLiteral("L.Amount-L.AmountExec") : QStringLiteral("L.Amount");
+                // Only returns execute a receipt or an issue.
+                const QString returns = type == 31 ? QStringLiteral(" And H.OrderType=33")
+                                      : type == 41 ? QStringLiteral(" And H.OrderType=42")
+                                                   : QString();
                 const double expect = sumOf(c, QStringLiteral("Select Sum(%1) From JXC_IOCKCJB L Inner Join JXC_IOCK H On H.Code=L.BillCode "
-                                                              "Where L.RelBillCode=? And L.CLCode=? And ").arg(expr) + valid,
+                                                              "Where L.RelBillCode=? And L.CLCode=? And ").arg(expr) + valid + returns,
                                             {code, goods});
                 if (std::abs(expect - ls->Number(QStringLiteral("AmountExec"))) > 1e-6) {
                     ADD_FAILURE() << "AmountExec of " << code.toStdString() << " " << goods.toStdString() << " stored "
@@ -231,7 +292,9 @@ int checkState(db::Connection& c)
             }
             const double paid = sumOf(c, QStringLiteral("Select Sum(L.BCSFMoney) From JXC_SFDetail L Inner Join JXC_SFB H "
                                                         "On H.Code=L.BillCode Where L.RelBillCode=? And ") + valid, {code});
-            const double expectPaid = paid + (type < 10 ? 0 : heads->Number(QStringLiteral("YUSFK")));
+            // Cash purchases and sales are paid in full when saved.
+            const double expectPaid = type == 36 || type == 44 ? heads->Number(QStringLiteral("TotalPrice"))
+                                    : paid + (type < 10 ? 0 : heads->Number(QStringLiteral("YUSFK")));
             if (std::abs(expectPaid - heads->Number(QStringLiteral("YSFMoney"))) > 1e-6) {
                 ADD_FAILURE() << "YSFMoney of " << code.toStdString() << " stored " << heads->Number(QStringLiteral("YSFMoney"))
                               << " expected " << expectPaid;
@@ -270,16 +333,63 @@ int checkState(db::Connection& c)
             }
         }
     }
+    // Members: every bill keeps the member it was made for; a points
+    // exchange takes the points of its lines.
+    QHash<int, double> spent, points;
+    for (auto it = memberOf.cbegin(); it != memberOf.cend(); ++it) {
+        const auto h = c.OpenRecordset(QStringLiteral("Select ObjID, TotalPrice, InOutType, FlagE, OrderType, TotalJF From JXC_IOCK Where Code=?"),
+                                       {it.key()});
+        if (!h || h->RecordCount() == 0)
+            continue;
+        h->MoveFirst();
+        if (h->Int(QStringLiteral("ObjID")) != it.value()) {
+            ADD_FAILURE() << "member of " << it.key().toStdString() << " lost";
+            ++bad;
+        }
+        if (h->Int(QStringLiteral("FlagE")) < 0)
+            continue;
+        spent[it.value()] -= h->Number(QStringLiteral("TotalPrice")) * h->Int(QStringLiteral("InOutType"));
+        if (h->Int(QStringLiteral("OrderType")) == 47) {
+            const double jf = sumOf(c, QStringLiteral("Select Sum(Amount*JF) From JXC_IOCKCJB Where BillCode=?"), {it.key()});
+            if (std::abs(jf - h->Number(QStringLiteral("TotalJF"))) > 1e-6) {
+                ADD_FAILURE() << "points of " << it.key().toStdString();
+                ++bad;
+            }
+            points[it.value()] -= jf;
+        }
+        if (h->Int(QStringLiteral("OrderType")) == 46)
+            points[it.value()] += h->Number(QStringLiteral("TotalJF"));
+    }
+    if (!memberOf.isEmpty()) {
+        const auto ms = c.OpenRecordset(QStringLiteral("Select ID, TotalXF, TotalJF From Member"));
+        for (ms->MoveFirst(); !ms->Eof(); ms->MoveNext()) {
+            const int id = ms->Int(QStringLiteral("ID"));
+            const double granted = sumOf(c, QStringLiteral("Select Sum(JF) From Mem_Pay Where ObjID=?"), {id});
+            if (std::abs(spent.value(id) - ms->Number(QStringLiteral("TotalXF"))) > 1e-6
+                || std::abs(granted + points.value(id) - ms->Number(QStringLiteral("TotalJF"))) > 1e-6) {
+                ADD_FAILURE() << "member " << id << " spent " << ms->Number(QStringLiteral("TotalXF")) << "/" << spent.value(id)
+                              << " points " << ms->Number(QStringLiteral("TotalJF")) << "/" << granted + points.value(id);
+                ++bad;
+            }
+        }
+    }
     return bad;
 }
 
 TEST_P(PostingTest, RandomSequenceKeepsEveryTotalRecomputable)
 {
-    const int count = GetParam() == db::Kind::Server ? 400 : 1000;
-    for (unsigned seed : {11u, 2026u}) {
+    // SHOP_POST_OPS and SHOP_POST_SEED run a longer sequence by hand.
+    const int count = qEnvironmentVariableIsSet("SHOP_POST_OPS") ? qEnvironmentVariableIntValue("SHOP_POST_OPS")
+                    : GetParam() == db::Kind::Server                ? 400
+                                                                    : 1000;
+    std::vector<unsigned> seeds{11u, 2026u};
+    if (qEnvironmentVariableIsSet("SHOP_POST_SEED"))
+        seeds = {static_cast<unsigned>(qEnvironmentVariableIntValue("SHOP_POST_SEED"))};
+    for (unsigned seed : seeds) {
         SCOPED_TRACE(seed);
         SetUp();
-        const QJsonObject scenario = ScenarioMaker(seed).make(count);
+        ScenarioMaker maker(seed);
+        const QJsonObject scenario = maker.make(count);
         if (qEnvironmentVariableIsSet("SHOP_POST_DUMP")) {
             QFile f(qEnvironmentVariable("SHOP_POST_DUMP") + QString::number(seed) + QStringLiteral(".json"));
             if (f.open(QIODevice::WriteOnly))
@@ -297,7 +407,7 @@ TEST_P(PostingTest, RandomSequenceKeepsEveryTotalRecomputable)
         // The sequence must do real work, not be refused throughout.
         EXPECT_LT(refused, count / 2);
         EXPECT_GT(s.value(QStringLiteral("bills")).toObject().size(), count / 10);
-        EXPECT_EQ(checkState(acc()), 0);
+        EXPECT_EQ(checkState(acc(), maker.memberOf), 0);
         for (const QJsonValue& v : events(s))
             EXPECT_NE(v.toObject().value(QStringLiteral("kind")).toString(), QStringLiteral("failed"))
                 << QJsonDocument(v.toObject()).toJson().toStdString();

@@ -3,7 +3,9 @@
 // back end, one system database for all, and scenarios run through the
 // posting tool's runner.
 
+#include "bills/BillLines.h"
 #include "bills/PostScenario.h"
+#include "bills/clsOrder.h"
 #include "data/TemplateDb.h"
 #include "platform/db/Connection.h"
 #include "platform/msgbox/MsgBox.h"
@@ -40,6 +42,21 @@ inline QJsonObject Json(const char* text)
     const QJsonDocument d = QJsonDocument::fromJson(QByteArray(text), &err);
     EXPECT_FALSE(d.isNull()) << err.errorString().toStdString() << "\n" << text;
     return d.object();
+}
+
+// A receipt (81) for customer C1 of one money line settling `rel`.
+inline void ReceiptFor(clsOrder& o, BillLines& lines, const QString& rel, int relType, double amount)
+{
+    o.SetOrderType(81);
+    o.InOutType = 1;
+    o.CustomerCode = QStringLiteral("C1");
+    o.Customer = QStringLiteral("Cust");
+    o.TotalPrice = amount;
+    auto fee = std::make_unique<clsFee>();
+    fee->RelBillCode = rel;
+    fee->RelOrderType = relType;
+    fee->BCSFMoney = amount;
+    lines.fees.push_back(std::move(fee));
 }
 
 class PostingTest : public ::testing::TestWithParam<db::Kind> {

@@ -432,6 +432,33 @@ TEST_P(BillWindowTest, AMemberCardBringsTheDiscountAndAReopenedBillKeepsItsOwn)
     EXPECT_EQ(Messages(), QStringList{QStringLiteral("编号NOPE不存在，请重新输入!")});
 }
 
+TEST_P(BillWindowTest, AReopenedMemberBillKeepsItsMemberWhenSaved)
+{
+    // Opened for member 7 from the records window.
+    auto forMember = std::make_unique<dlgOrder>();
+    ASSERT_TRUE(forMember->Init(QVariant(), 41, 0, 7, QString()));
+    forMember->show();
+    dlgOrder& w = *forMember;
+    windows.push_back(std::move(forMember));
+    Set(w, QStringLiteral("customer"), QStringLiteral("张先生"));
+    Set(w, QStringLiteral("outck"), QStringLiteral("门店仓"));
+    ASSERT_TRUE(Save(w, Goods(QStringLiteral("G2"), 1, 60)));
+    Messages();
+    const QString code = w.txtCode->text();
+    EXPECT_EQ(Value(QStringLiteral("Select ObjID From JXC_IOCK Where Code=?"), {code}), QStringLiteral("7"));
+
+    // Reopened from the bill list and saved with another quantity.
+    auto again = std::make_unique<dlgOrder>();
+    ASSERT_TRUE(again->Init(code, 41, 0, 0, QString()));
+    again->show();
+    dlgOrder& r = *again;
+    windows.push_back(std::move(again));
+    ASSERT_TRUE(Save(r, Goods(QStringLiteral("G2"), 2, 60)));
+    Messages();
+    EXPECT_EQ(Value(QStringLiteral("Select ObjID From JXC_IOCK Where Code=?"), {code}), QStringLiteral("7"));
+    EXPECT_EQ(Value(QStringLiteral("Select TotalPrice From JXC_IOCK Where Code=?"), {code}).toDouble(), 120);
+}
+
 TEST_P(BillWindowTest, AVendorTypedByCodeIsSavedWithItsCodeAndName)
 {
     dlgOrder& w = Open(31, 1078);

@@ -1,0 +1,369 @@
+// Rules of the bill engine that random posting runs and review brought up:
+// what a modify keeps, what the audit leaves, which lines execute a bill,
+// what a delete, void, edit or follow-up may take from the stock, and how
+// much money lines may settle.
+#include "bills/BillOps.h"
+#include "bills/clsOrder.h"
+#include "bills/list/BatchSettlement.h"
+#include "goods/clsMtl.h"
+#include "tests/bills/PostingSupport.h"
+
+#include <memory>
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QLatin1String>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace {
+
+using posting::PostingTest;
+
+// Goods, warehouses, parties and one member every scenario below starts from.
+QJsonObject scenario(const char* ops, const char* options = R"({"AllowZeroKC": 0})")
+{
+    QJsonObject s = posting::Json(R"({
+      "goods": [{"code": "G1", "cost_price": 10, "sale_price": 15, "tax": 0, "jf": 2},
+                {"code": "G2", "cost_price": 5, "sale_price": 9, "tax": 0},
+                {"code": "S9", "cost_price": 0, "sale_price": 20, "tax": 0, "kind": 1}],
+      "warehouses": ["W1", "W2"],
+      "parties": [{"code": "V1", "name": "Vendor", "kind": "vendor"},
+                  {"code": "C1", "name": "Cust", "kind": "customer"},
+                  {"code": "C2", "name": "Cust 2", "kind": "customer"}],
+      "members": [{"id": 1, "code": "M1"}]})");
+    s.insert(QStringLiteral("options"), posting::Json(options));
+    s.insert(QStringLiteral("ops"), QJsonDocument::fromJson(QByteArray(ops)).array());
+    return s;
+}
+
+QStringList reasons(const QJsonArray& events)
+{
+    QStringList r;
+    for (const QJsonValue& v : events)
+        r << v.toObject().value(QStringLiteral("kind")).toString() + QLatin1Char(' ')
+                 + v.toObject().value(QStringLiteral("reason")).toString();
+    return r;
+}
+
+QJsonObject member(const QJsonObject& s)
+{
+    return s.value(QStringLiteral("members")).toArray().at(0).toObject();
+}
+
+TEST_P(PostingTest, ModifyKeepsTheBillsMember)
+{
+    for (const char* via : {"save", "edit"}) {
+        SCOPED_TRACE(via);
+        SetUp();
+        const QByteArray ops = QStringLiteral(R"([
+          {"op":"new","bill":{"code":"R1","type":31,"party":"V1","in_ck":"W1"},"lines":[{"code":"G1","amount":10}]},
+          {"op":"new","bill":{"code":"S1","type":41,"party":"C1","out_ck":"W1","member":"M1"},
+           "lines":[{"code":"G1","amount":2,"origin_price":15}]},
+          {"op":"modify","code":"S1","via":"%1","lines":[{"code":"G1","amount":3,"origin_price":15}]},
+          {"op":"member_recompute","member":"M1"}])").arg(QLatin1String(via)).toUtf8();
+        const QJsonObject s = run(scenario(ops.constData()));
+        EXPECT_TRUE(events(s).isEmpty());
+        EXPECT_EQ(member(s).value(QStringLiteral("TotalXF")).toDouble(), 45);
+    }
+}
+
+TEST_P(PostingTest, TakingTheAuditBackLeavesTheAdvanceBill)
+{
+    const QJsonObject s = run(scenario(R"([
+      {"op":"new","bill":{"code":"SO1","type":2,"party":"C1","YUSFK":100},"lines":[{"code":"G1","amount":10,"origin_price":30}]},
+      {"op":"audit","code":"SO1","flag":1},
+      {"op":"audit","code":"SO1","flag":0}])"));
+    EXPECT_EQ(head(s, "SO1", "CheckFlag"), 0);
+    EXPECT_EQ(head(s, "SO1-ADV", "TotalPrice"), 100);
+    EXPECT_EQ(head(s, "SO1", "YSFMoney"), 100);
+    EXPECT_EQ(party(s, "C1").value(QStringLiteral("TotalYSFMoney")).toDouble(), 100);
+
+    // Auditing again replaces the advance bill; the money counts once.
+    SetUp();
+    const QJsonObject t = run(scenario(R"([
+      {"op":"new","bill":{"code":"SO1","type":2,"party":"C1","YUSFK":100},"lines":[{"code":"G1","amount":10,"origin_price":30}]},
+      {"op":"audit","code":"SO1","flag":1},
+      {"op":"audit","code":"SO1","flag":0},
+      {"op":"audit","code":"SO1","flag":1,"advance_code":"ADV2"}])"));
+    EXPECT_TRUE(bill(t, "SO1-ADV").isEmpty());
+    EXPECT_EQ(head(t, "ADV2", "TotalPrice"), 100);
+    EXPECT_EQ(head(t, "SO1", "YSFMoney"), 100);
+    EXPECT_EQ(party(t, "C1").value(QStringLiteral("TotalYSFMoney")).toDouble(), 100);
+}
+
+TEST_P(PostingTest, PointsExchangeTakesItsPointsFromTheLines)
+{
+    const QJsonObject s = run(scenario(R"([
+      {"op":"new","bill":{"code":"R1","type":31,"party":"V1","in_ck":"W1"},"lines":[{"code":"G1","amount":10}]},
+      {"op":"member_pay","member":"M1","JFValue":0,"JF":50},
+      {"op":"new","bill":{"code":"J1","type":47,"out_ck":"W1","member":"M1","TotalJF":1},
+       "lines":[{"code":"G1","amount":3,"origin_price":0}],"recompute_member":true}])"));
+    EXPECT_TRUE(events(s).isEmpty());
+    EXPECT_EQ(member(s).value(QStringLiteral("TotalJF")).toDouble(), 44);
+}
+
+TEST_P(PostingTest, OnlyReturnsExecuteAReceipt)
+{
+    const QJsonObject s = run(scenario(R"([
+      {"op":"new","bill":{"code":"PO1","type":1,"party":"V1"},"lines":[{"code":"G1","amount":10,"origin_price":12}]},
+      {"op":"new","bill":{"code":"R1","type":31,"party":"V1","in_ck":"W1"},"lines":[{"code":"G1","amount":10,"rel_bill":"PO1"}]},
+      {"op":"new","bill":{"code":"L1","type":51,"out_ck":"W1"},"lines":[{"code":"G1","amount":4,"rel_bill":"R1"}]},
+      {"op":"new","bill":{"code":"P1","type":33,"party":"V1","out_ck":"W1"},"lines":[{"code":"G1","amount":1,"rel_bill":"R1"}]}])"));
+    EXPECT_TRUE(events(s).isEmpty());
+    EXPECT_EQ(line(s, "R1", 0, "AmountExec"), 1);
+    EXPECT_EQ(line(s, "PO1", 0, "AmountExec"), 9);
+}
+
+// A consignment settlement moves no goods: it is never refused for stock,
+// and its delete or void opens the consignment issue again.
+TEST_P(PostingTest, ConsignmentSettlementMovesNoGoods)
+{
+    const char* base = R"([
+      {"op":"new","bill":{"code":"R1","type":31,"party":"V1","in_ck":"W1"},"lines":[{"code":"G1","amount":6}]},
+      {"op":"new","bill":{"code":"WT1","type":43,"party":"C1","out_ck":"W1"},"lines":[{"code":"G1","amount":6}]},
+      {"op":"new","bill":{"code":"JS1","type":45,"party":"C1","out_ck":"W1"},"lines":[{"code":"G1","amount":6,"rel_bill":"WT1"}]}
+      %1])";
+    const QJsonObject s = run(scenario(QString::fromLatin1(base).arg(QString()).toUtf8().constData()));
+    EXPECT_TRUE(events(s).isEmpty());
+    EXPECT_EQ(line(s, "WT1", 0, "AmountExec"), 6);
+    EXPECT_EQ(head(s, "WT1", "FlagF"), 1);
+    EXPECT_EQ(stock(s, "W1", "G1"), 0);
+    for (const char* action : {"delete", "void"}) {
+        SCOPED_TRACE(action);
+        SetUp();
+        const QString op = QStringLiteral(R"(,{"op":"%1","code":"JS1"})").arg(QLatin1String(action));
+        const QJsonObject t = run(scenario(QString::fromLatin1(base).arg(op).toUtf8().constData()));
+        EXPECT_TRUE(events(t).isEmpty());
+        EXPECT_EQ(line(t, "WT1", 0, "AmountExec"), 0);
+        EXPECT_EQ(head(t, "WT1", "FlagF"), 0);
+        EXPECT_EQ(stock(t, "W1", "G1"), 0);
+    }
+}
+
+TEST_P(PostingTest, BillsNamedByMoneyLinesStay)
+{
+    struct Case {
+        const char* name;
+        const char* ops;
+        const char* by;
+        const char* order;
+    } const cases[] = {
+        {"a sales order with a receipt",
+         R"([{"op":"new","bill":{"code":"SO1","type":2,"party":"C1"},"lines":[{"code":"G1","amount":10,"origin_price":30}]},
+             {"op":"new","bill":{"code":"K1","type":81,"party":"C1"},"money_lines":[{"rel_bill":"SO1","amount":50}]},
+             {"op":"delete","code":"SO1"},{"op":"void","code":"SO1"}])",
+         "81 K1", "SO1"},
+        {"a purchase order with a payment",
+         R"([{"op":"new","bill":{"code":"PO1","type":1,"party":"V1"},"lines":[{"code":"G1","amount":10,"origin_price":3}]},
+             {"op":"new","bill":{"code":"F1","type":71,"party":"V1"},"money_lines":[{"rel_bill":"PO1","amount":20}]},
+             {"op":"delete","code":"PO1"},{"op":"void","code":"PO1"}])",
+         "71 F1", "PO1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const QJsonObject s = run(scenario(c.ops));
+        const QJsonArray ev = events(s);
+        ASSERT_EQ(reasons(ev), (QStringList{"refused referenced", "refused referenced"}));
+        EXPECT_EQ(ev.at(0).toObject().value(QStringLiteral("by")).toString(), QLatin1String(c.by));
+        EXPECT_FALSE(bill(s, QLatin1String(c.order)).isEmpty());
+        EXPECT_EQ(head(s, QLatin1String(c.order), "FlagE"), 0);
+    }
+}
+
+TEST_P(PostingTest, TakingLinesAwayChecksTheStock)
+{
+    const char* base = R"([
+      {"op":"new","bill":{"code":"R1","type":31,"party":"V1","in_ck":"W1"},"lines":[{"code":"G1","amount":10},{"code":"S9","amount":1}]},
+      {"op":"new","bill":{"code":"S1","type":41,"party":"C1","out_ck":"W1"},"lines":[{"code":"G1","amount":8},{"code":"S9","amount":3}]},
+      %1])";
+    struct Case {
+        const char* op;
+        const char* options;
+        const char* outcome;  // "" when the operation went through
+        double stock;
+    } const cases[] = {
+        {R"({"op":"delete","code":"R1"})", R"({"AllowZeroKC": 0})", "refused negative_stock", 2},
+        {R"({"op":"void","code":"R1"})", R"({"AllowZeroKC": 0})", "refused negative_stock", 2},
+        {R"({"op":"modify","code":"R1","via":"edit","lines":[{"code":"G1","amount":5}]})", R"({"AllowZeroKC": 0})",
+         "refused negative_stock", 2},
+        {R"({"op":"modify","code":"R1","via":"edit","lines":[{"code":"G1","amount":9}]})", R"({"AllowZeroKC": 0})", "", 1},
+        {R"({"op":"modify","code":"R1","via":"save","lines":[{"code":"G1","amount":5}]})", R"({"AllowZeroKC": 0})",
+         "refused negative_stock", 2},
+        {R"({"op":"delete","code":"R1"})", R"({"AllowZeroKC": 1})", "", -8},
+        {R"({"op":"delete","code":"R1"})", R"({"AllowZeroKC": 0, "AutoCKTip": 0})", "warning negative_stock", -8},
+        {R"({"op":"delete","code":"S1"})", R"({"AllowZeroKC": 0})", "", 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.op);
+        SCOPED_TRACE(c.options);
+        SetUp();
+        const QJsonObject s = run(scenario(QString::fromLatin1(base).arg(QLatin1String(c.op)).toUtf8().constData(),
+                                           c.options));
+        const QStringList r = reasons(events(s));
+        EXPECT_EQ(r, QString::fromLatin1(c.outcome).isEmpty() ? QStringList{} : QStringList{QLatin1String(c.outcome)});
+        EXPECT_EQ(stock(s, "W1", "G1"), c.stock);
+        if (QString::fromLatin1(c.outcome).startsWith(QLatin1String("refused"))) {
+            const QJsonObject e = events(s).at(0).toObject();
+            EXPECT_EQ(e.value(QStringLiteral("goods")).toString(), QStringLiteral("G1"));
+            EXPECT_EQ(e.value(QStringLiteral("warehouse")).toString(), QStringLiteral("W1"));
+        }
+    }
+}
+
+TEST_P(PostingTest, MoneyLinesSettleNoMoreThanIsOpen)
+{
+    const QJsonObject s = run(scenario(R"([
+      {"op":"new","bill":{"code":"R1","type":31,"party":"V1","in_ck":"W1"},"lines":[{"code":"G1","amount":10}]},
+      {"op":"new","bill":{"code":"SI1","type":41,"party":"C1","out_ck":"W1","YUSFK":10},"lines":[{"code":"G1","amount":10,"origin_price":10}]},
+      {"op":"new","bill":{"code":"K1","type":81,"party":"C1"},"money_lines":[{"rel_bill":"SI1","amount":200}]},
+      {"op":"new","bill":{"code":"K2","type":81,"party":"C1"},"money_lines":[{"rel_bill":"SI1","amount":60}]},
+      {"op":"new","bill":{"code":"K3","type":81,"party":"C1"},"money_lines":[{"rel_bill":"SI1","amount":20},{"rel_bill":"SI1","amount":20}]},
+      {"op":"modify","code":"K2","money_lines":[{"rel_bill":"SI1","amount":90}]},
+      {"op":"modify","code":"K2","via":"edit","money_lines":[{"rel_bill":"SI1","amount":91}]}])"));
+    EXPECT_EQ(reasons(events(s)), (QStringList{"refused over_settled", "refused over_settled", "refused over_settled"}));
+    EXPECT_TRUE(bill(s, "K1").isEmpty());
+    EXPECT_TRUE(bill(s, "K3").isEmpty());
+    EXPECT_EQ(head(s, "SI1", "YSFMoney"), 100);
+
+    // The batch settlement reads what is open in its own transaction.
+    bills::BatchSettlement batch(acc(), posting::SystemDb(), EngineOptions{});
+    EXPECT_FALSE(batch.Run(true, {{QStringLiteral("SI1"), 0.01}}).done);
+}
+
+// The window's copy of the head brings no derived value back.
+TEST_P(PostingTest, DerivedHeadValuesAreRecomputedOnSave)
+{
+    run(scenario(R"([
+      {"op":"new","bill":{"code":"R1","type":31,"party":"V1","in_ck":"W1"},"lines":[{"code":"G1","amount":10}]},
+      {"op":"new","bill":{"code":"S1","type":41,"party":"C1","out_ck":"W1","YUSFK":20},"lines":[{"code":"G1","amount":2,"origin_price":15}]}])"));
+    BillOps ops(acc(), EngineOptions{}, &posting::SystemDb());
+    for (int viaEdit = 0; viaEdit < 2; ++viaEdit) {
+        SCOPED_TRACE(viaEdit);
+        clsOrder o;
+        ASSERT_TRUE(ops.Load(o, 41, QStringLiteral("S1")));
+        o.YUSFK = 25 + viaEdit;
+        o.YSFMoney = 999;
+        o.YTMoney = 7;
+        o.FlagF = 1;
+        BillLines lines;
+        ASSERT_TRUE(ops.engine().LoadLines(o, lines));
+        const OpOutcome out = viaEdit ? ops.Modify(o, lines) : ops.Save(o, lines);
+        ASSERT_TRUE(out.done);
+        const QJsonObject s = post::State(acc());
+        EXPECT_EQ(head(s, "S1", "YSFMoney"), 25 + viaEdit);
+        EXPECT_EQ(head(s, "S1", "YTMoney"), 0);
+        EXPECT_EQ(head(s, "S1", "FlagF"), 0);
+    }
+    // A new bill starts with nothing paid but its deposit.
+    clsOrder fresh;
+    fresh.SetOrderType(41);
+    fresh.Code = QStringLiteral("S2");
+    fresh.InOutType = -1;
+    fresh.OutCK = QStringLiteral("W1");
+    fresh.CustomerCode = QStringLiteral("C1");
+    fresh.Customer = QStringLiteral("Cust");
+    fresh.YUSFK = 5;
+    fresh.YSFMoney = 300;
+    fresh.FlagF = 1;
+    BillLines lines;
+    auto m = std::make_unique<clsMtl>();
+    m->Code = m->Name = QStringLiteral("G1");
+    m->SetAmount(1);
+    m->SetOriginPrice(15);
+    lines.goods.push_back(std::move(m));
+    fresh.TotalPrice = 15;
+    ASSERT_TRUE(ops.Save(fresh, lines).done);
+    const QJsonObject s = post::State(acc());
+    EXPECT_EQ(head(s, "S2", "YSFMoney"), 5);
+    EXPECT_EQ(head(s, "S2", "FlagF"), 0);
+}
+
+// A bill moved to another customer leaves the first one's totals.
+TEST_P(PostingTest, ModifyToAnotherPartyRecountsBoth)
+{
+    run(scenario(R"([
+      {"op":"new","bill":{"code":"R1","type":31,"party":"V1","in_ck":"W1"},"lines":[{"code":"G1","amount":10}]},
+      {"op":"new","bill":{"code":"S1","type":41,"party":"C1","out_ck":"W1"},"lines":[{"code":"G1","amount":2,"origin_price":15}]}])"));
+    BillOps ops(acc(), EngineOptions{}, &posting::SystemDb());
+    clsOrder o;
+    ASSERT_TRUE(ops.Load(o, 41, QStringLiteral("S1")));
+    o.CustomerCode = QStringLiteral("C2");
+    o.Customer = QStringLiteral("Cust 2");
+    BillLines lines;
+    ASSERT_TRUE(ops.engine().LoadLines(o, lines));
+    ASSERT_TRUE(ops.Save(o, lines).done);
+    const QJsonObject s = post::State(acc());
+    EXPECT_EQ(party(s, "C1").value(QStringLiteral("TotalJE")).toDouble(), 0);
+    EXPECT_EQ(party(s, "C2").value(QStringLiteral("TotalJE")).toDouble(), 30);
+}
+
+class FollowUpGuards : public PostingTest {
+protected:
+    // Generates the follow-up of `type` from the stored source.
+    OpOutcome generate(BillOps& ops, int sourceType, const char* source, int type)
+    {
+        clsOrder o;
+        EXPECT_TRUE(ops.Load(o, sourceType, QLatin1String(source)));
+        BillLines lines;
+        EXPECT_TRUE(ops.engine().LoadLines(o, lines));
+        return ops.BuildRelOrder(o, type, lines, QStringLiteral("2026-03-01"));
+    }
+    static QString made(const OpOutcome& out)
+    {
+        for (const BillEvent& e : out.events)
+            if (e.reason == QLatin1String("follow_up"))
+                return e.bill;
+        return {};
+    }
+};
+
+TEST_P(FollowUpGuards, GenerationChecksStockAndTheBillItReplaces)
+{
+    run(scenario(R"([
+      {"op":"new","bill":{"code":"R1","type":31,"party":"V1","in_ck":"W1"},"lines":[{"code":"G1","amount":4}]},
+      {"op":"new","bill":{"code":"SO1","type":2,"party":"C1","out_ck":"W1"},"lines":[{"code":"G1","amount":5,"origin_price":15}]},
+      {"op":"new","bill":{"code":"SO2","type":2,"party":"C1","out_ck":"W1"},"lines":[{"code":"G1","amount":3,"origin_price":15}]}])"));
+    BillOps ops(acc(), EngineOptions{}, &posting::SystemDb());
+
+    // Not enough stock: nothing is generated.
+    const OpOutcome short1 = generate(ops, 2, "SO1", 41);
+    EXPECT_FALSE(short1.done);
+    ASSERT_FALSE(short1.events.empty());
+    EXPECT_EQ(short1.events.front().reason, QStringLiteral("negative_stock"));
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From JXC_IOCK Where OldCode='SO1'")).toInt(), 0);
+
+    // A generated issue that is audited, or paid, is not replaced.
+    const OpOutcome first = generate(ops, 2, "SO2", 41);
+    ASSERT_TRUE(first.done);
+    const QString issue = made(first);
+    clsOrder audited;
+    ASSERT_TRUE(ops.Load(audited, 41, issue));
+    ASSERT_TRUE(ops.Audit(audited, 1).done);
+    const OpOutcome again = generate(ops, 2, "SO2", 41);
+    EXPECT_FALSE(again.done);
+    ASSERT_FALSE(again.events.empty());
+    EXPECT_EQ(again.events.front().reason, QStringLiteral("audited"));
+    ASSERT_TRUE(ops.Audit(audited, 0).done);
+
+    clsOrder receipt;
+    receipt.Code = QStringLiteral("K1");
+    BillLines money;
+    posting::ReceiptFor(receipt, money, issue, 41, 10);
+    ASSERT_TRUE(ops.Save(receipt, money).done);
+    const OpOutcome paid = generate(ops, 2, "SO2", 41);
+    EXPECT_FALSE(paid.done);
+    ASSERT_FALSE(paid.events.empty());
+    EXPECT_EQ(paid.events.front().reason, QStringLiteral("referenced"));
+    const QJsonObject s = post::State(acc());
+    EXPECT_FALSE(bill(s, issue).isEmpty());
+    EXPECT_EQ(stock(s, "W1", "G1"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, FollowUpGuards, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+
+}  // namespace
