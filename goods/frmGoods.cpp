@@ -21,6 +21,7 @@
 #include "goods/MtlLookup.h"
 #include "goods/MtlPriceFile.h"
 #include "goods/MtlWrite.h"
+#include "goods/StockLedger.h"
 #include "goods/dlgGoodsEdit.h"
 #include "grids/GoodsLineHooks.h"
 #include "grids/GridBatchEdit.h"
@@ -29,6 +30,7 @@
 #include "grids/GridRowOrder.h"
 #include "grids/GridSearchOrder.h"
 #include "grids/GridRowOps.h"
+#include "grids/GridServices.h"
 #include "grids/GridSetup.h"
 #include "grids/clsGridDisp.h"
 #include "grids/dlgGridSet.h"
@@ -1054,10 +1056,12 @@ void frmGoods::ProcEditMtl()
     const int row = grdPage->Row();
     LoadMainRSToGrid();
     FindGridRow(*grdPage, QStringLiteral("ID"), QString::number(m->ID));
+    QString error;
     if (hasLines)
         if (auto now = currentMtl())
-            goods::SyncBillLines(conn(), {}, now->Code, now->Unit, now->Name, now->XHType, now->CodeEx, now->PinPai,
-                                 now->Color);
+            if (!goods::SyncBillLines(conn(), {}, now->Code, now->Unit, now->Name, now->XHType, now->CodeEx,
+                                      now->PinPai, now->Color, &error))
+                msgbox::Warn(QStringLiteral("同步失败!") + QStringLiteral("\r") + error, this);
     Q_UNUSED(row);
 }
 
@@ -1174,7 +1178,17 @@ void frmGoods::UpdateMtlIO(const QString& field)
 
 void frmGoods::ProcRecalcStock()
 {
-    // The stock is recounted from the bills when they are saved; here the tab reads it again.
+    QString error;
+    bool ok = false;
+    {
+        grids::ProgressGuard progress(QStringLiteral("正在重算库存，请耐心等待！"));
+        ok = RecountAllStock(*gDbAdo, [](int done, int total) {
+            grids::ProgressValue(total > 0 ? done * 100 / total : 100);
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }, &error);
+    }
+    if (!ok)
+        msgbox::Warn(QStringLiteral("重算库存失败：") + error, this);
     if (mcMtl)
         LoadProp(0, mcMtl);
 }
