@@ -1,5 +1,6 @@
 // The stored stock recounted from the ledger, and stocktaking lines.
 #include "goods/StockLedger.h"
+#include "goods/StockTip.h"
 #include "goods/clsMtl.h"
 #include "tests/goods/GoodsEnv.h"
 
@@ -92,6 +93,33 @@ TEST_P(StockLedger, StocktakingLinePresetsTheCountAndHealsTheStoredStock)
         EXPECT_DOUBLE_EQ(Stored("W1", "G1"), 7) << c.code << c.except;
     }
     EXPECT_EQ(Rows(), 1);
+}
+
+// The stock tip: one line per listed warehouse with stock, in the
+// warehouses' order; kept in the line until refreshed; per batch in mode 1.
+TEST_P(StockLedger, StockTipListsEveryWarehouseWithStock)
+{
+    Exec(QStringLiteral("Delete From JXC_CK"));
+    Exec(QStringLiteral("Insert Into JXC_CK (ID, Code, Name, OrderNo) Values (1, '01', 'W2', 1), (2, '02', 'W1', 2), "
+                        "(3, '03', 'W3', 3)"));
+    Exec(QStringLiteral("Insert Into JXC_CKCJB (CKName, CLCode, Amount) Values ('W1', 'G1', 7), ('W2', 'G1', 2.5), "
+                        "('W3', 'G1', 0), ('W9', 'G1', 5)"));
+    ASSERT_TRUE(goods::LoadCKList(acc()));
+    clsMtl m;
+    m.Code = QStringLiteral("G1");
+    m.Name = QStringLiteral("镜架");
+    const QString tip = QStringLiteral("G1|镜架\r\n仓库:W2|当前库存：2.5\r\n仓库:W1|当前库存：7\r\n");
+    EXPECT_EQ(goods::GetMtlStockTip(acc(), m, false), tip);
+    Exec(QStringLiteral("Update JXC_CKCJB Set Amount=0 Where CKName='W2'"));
+    EXPECT_EQ(goods::GetMtlStockTip(acc(), m, false), tip);
+    EXPECT_EQ(goods::GetCKAmountInfo(acc(), m, true, 0), QStringLiteral("G1|镜架\r\n仓库:W1|当前库存：7\r\n"));
+    Exec(QStringLiteral("Insert Into JXC_CKCJBPH (ID, CKName, CLCode, PiHao, Amount) Values (1, 'W1', 'G1', 'P01', 3)"));
+    EXPECT_EQ(goods::GetCKAmountInfo(acc(), m, false, 1), QStringLiteral("G1|镜架\r\n仓库:W1|批号:P01|当前库存：3\r\n"));
+    EXPECT_EQ(goods::GetMtlStockTip(acc(), m, false), m.CKPHAmountInfo);
+    clsMtl none;
+    none.Code = QStringLiteral("G2");
+    none.Name = QStringLiteral("镜片");
+    EXPECT_EQ(goods::GetMtlStockTip(acc(), none, false), QStringLiteral("G2|镜片\r\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StockLedger, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
