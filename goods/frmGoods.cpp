@@ -251,8 +251,8 @@ void frmGoods::buildUi()
     tabsLayout->setContentsMargins(0, 0, 0, 0);
     tbrProp = new QToolBar(tabs);
     for (const auto& [key, caption] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"Add", "增加"}, {"Select", "选择商品"}, {"Delete", "删除"}, {"Up", "向上"}, {"Down", "向下"},
-             {"Save", "保存"}, {"PrintPreview", "打印"}})
+             {"Add", "增加"}, {"Select", "选择商品"}, {"Delete", "删除"}, {"Import", "导入"}, {"First", "顶部"},
+             {"Up", "向上"}, {"Down", "向下"}, {"Last", "底部"}, {"Save", "保存"}, {"PrintPreview", "打印"}})
         addButton(tbrProp, QString::fromLatin1(key), QString::fromUtf8(caption));
     connect(tbrProp, &QToolBar::actionTriggered, this, [this](QAction* a) { onPropButton(a->objectName()); });
     TabProp = new QTabWidget(tabs);
@@ -1395,16 +1395,23 @@ bool frmGoods::SaveBOM()
 
 void frmGoods::onPropButton(const QString& key)
 {
+    // Where each move button puts the current row.
+    static const QHash<QString, QString> moves = {
+        {QStringLiteral("Top"), QStringLiteral("first")},     {QStringLiteral("First"), QStringLiteral("first")},
+        {QStringLiteral("Up"), QStringLiteral("pre")},        {QStringLiteral("Down"), QStringLiteral("next")},
+        {QStringLiteral("Bottom"), QStringLiteral("bottom")}, {QStringLiteral("Last"), QStringLiteral("bottom")}};
     if (key == QStringLiteral("Add")) {
         ProcAddDelMtl(2);
     } else if (key == QStringLiteral("Select")) {
         ShowBomPicker();
     } else if (key == QStringLiteral("Delete")) {
         ProcAddDelMtl(4);
-    } else if (key == QStringLiteral("Up") || key == QStringLiteral("Down")) {
-        GridMoveRow(*grdProp[qBound(0, mlngCurTab, 2)], key == QStringLiteral("Up") ? QStringLiteral("pre")
-                                                                                     : QStringLiteral("next"));
-        mbBomChanged = true;
+    } else if (key == QStringLiteral("Import")) {
+        // Rows come in through the import dialog of the data exchange.
+        shell::ShowPlaceholder(mlngMsgID, QStringLiteral("ProcImportGrid"), this, false, QStringLiteral("导入"));
+    } else if (moves.contains(key)) {
+        if (GridMoveRow(*grdProp[qBound(0, mlngCurTab, 2)], moves.value(key)))
+            mbBomChanged = true;
     } else if (key == QStringLiteral("Save")) {
         if (!currentMtl()) {
             msgbox::Warn(QStringLiteral("表格上方还未选择货品！"), this);

@@ -7,8 +7,11 @@
 #include "goods/MtlGrid.h"
 #include "grids/clsGridDisp.h"
 #include "shell/WindowClasses.h"
+#include "shell/frmPlaceholder.h"
 #include "tests/goods/GoodsEnv.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
@@ -16,6 +19,7 @@
 #include <QDialog>
 #include <QShowEvent>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVariantList>
 #include <QLineEdit>
@@ -303,6 +307,52 @@ TEST_P(GoodsWindow, AdvancedSearchListsGoodsOfEveryGroupByItsCondition)
     w.findChild<QToolButton*>(QStringLiteral("AdvSql"))->click();
     EXPECT_EQ(codes(), QStringList{"J1"});
     shell::UnregisterWindowClass(QStringLiteral("dlgAdvSql"));
+}
+
+// The component toolbar moves the current row to the top and the bottom and
+// marks the list changed; its import waits for the data exchange.
+TEST_P(GoodsWindow, ComponentRowsMoveToTheTopAndBottom)
+{
+    frmGoods& w = open(0, nullptr);
+    w.mlngCurTab = 2;
+    grid::Grid& g = *w.grdProp[2];
+    if (g.Cols() < 2)
+        g.SetCols(2);
+    g.SetRows(g.FixedRows() + 3);
+    const int first = g.FixedRows();
+    for (int i = 0; i < 3; ++i)
+        g.SetTextMatrix(first + i, 1, QString(QChar(u'A' + i)));
+    const auto order = [&g, first] {
+        QString o;
+        for (int i = 0; i < 3; ++i)
+            o += g.TextMatrix(first + i, 1);
+        return o;
+    };
+    const auto click = [&w](const char* key) {
+        for (QAction* a : w.tbrProp->actions())
+            if (a->objectName() == QLatin1String(key))
+                a->trigger();
+    };
+    g.SetRow(first + 2);
+    click("First");
+    EXPECT_EQ(order(), QStringLiteral("CAB"));
+    EXPECT_TRUE(w.mbBomChanged);
+    w.mbBomChanged = false;
+    g.SetRow(first);
+    click("Last");
+    EXPECT_EQ(order(), QStringLiteral("ABC"));
+    EXPECT_EQ(g.Row(), first + 2);
+    EXPECT_TRUE(w.mbBomChanged);
+    w.mbBomChanged = false;
+    click("Import");
+    EXPECT_FALSE(w.mbBomChanged);
+    bool notice = false;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<frmPlaceholder*>(top); p && p->isVisible()) {
+            notice = true;
+            p->close();
+        }
+    EXPECT_TRUE(notice);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, GoodsWindow, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
