@@ -1056,13 +1056,22 @@ void frmGoods::ProcEditMtl()
     const int row = grdPage->Row();
     LoadMainRSToGrid();
     FindGridRow(*grdPage, QStringLiteral("ID"), QString::number(m->ID));
-    QString error;
     if (hasLines)
-        if (auto now = currentMtl())
-            if (!goods::SyncBillLines(conn(), {}, now->Code, now->Unit, now->Name, now->XHType, now->CodeEx,
-                                      now->PinPai, now->Color, &error))
-                msgbox::Warn(QStringLiteral("同步失败!") + QStringLiteral("\r") + error, this);
+        SyncEditedGoods();
     Q_UNUSED(row);
+}
+
+bool frmGoods::SyncEditedGoods()
+{
+    const auto now = currentMtl();
+    if (!now)
+        return true;
+    QString error;
+    if (goods::SyncBillLines(conn(), {}, now->Code, now->Unit, now->Name, now->XHType, now->CodeEx, now->PinPai,
+                             now->Color, &error))
+        return true;
+    msgbox::Warn(QStringLiteral("同步失败!") + QStringLiteral("\r") + error, this);
+    return false;
 }
 
 void frmGoods::ProcDelMtlInfo()

@@ -355,6 +355,44 @@ TEST_P(GoodsWindow, ComponentRowsMoveToTheTopAndBottom)
     EXPECT_TRUE(notice);
 }
 
+// The stock recount command heals the stored stock of every goods from the
+// bills.
+TEST_P(GoodsWindow, RecountCommandHealsTheStoredStock)
+{
+    Exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, FlagE) Values (1, 'R1', 31, 0)"));
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, CKName, Amount, IOType, EditFlag) Values "
+                        "(1, 'R1', 'J1', '门店仓', 6, 1, 0), (2, 'R1', 'J2', '门店仓', 2, 1, 0)"));
+    Exec(QStringLiteral("Insert Into JXC_CKCJB (CKName, CLCode, Amount) Values ('门店仓', 'J1', 40)"));
+    frmGoods& w = open(0, nullptr);
+    w.WinCmdMsg(11);
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Amount From JXC_CKCJB Where CLCode='J1'")).toDouble(), 6);
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Amount From JXC_CKCJB Where CLCode='J2'")).toDouble(), 2);
+}
+
+// After a goods edit, names that cannot reach the bill lines are reported.
+TEST_P(GoodsWindow, AFailedSyncOfTheBillLinesIsReported)
+{
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, Amount, IOType) Values (1, 'B1', 'J1', 1, 1)"));
+    Exec(QStringLiteral("Insert Into JXC_OrderCJB (ID, BillCode, CLCode, Amount, IOType) Values (1, 'D1', 'J1', 1, 1)"));
+    if (GetParam() == db::Kind::Server) {
+        Exec(QStringLiteral("Create Function refuse_lines() Returns trigger As $$ Begin Raise Exception 'locked'; End; $$ "
+                            "Language plpgsql"));
+        Exec(QStringLiteral("Create Trigger refuse Before Update On JXC_OrderCJB For Each Row Execute Function "
+                            "refuse_lines()"));
+    } else {
+        Exec(QStringLiteral("Create Trigger refuse Before Update On JXC_OrderCJB Begin Select Raise(Abort, 'locked'); End"));
+    }
+    frmGoods& w = open(0, nullptr);
+    emit w.treeGroup->itemClicked(node(QStringLiteral("镜架")), 0);
+    ASSERT_TRUE(frmGoods::FindGridRow(*w.grdPage, QStringLiteral("Code"), QStringLiteral("J1")));
+    msgbox::TakeShown();
+    EXPECT_FALSE(w.SyncEditedGoods());
+    QStringList shown;
+    for (const auto& m : msgbox::TakeShown())
+        shown << m.text;
+    EXPECT_TRUE(shown.join(QLatin1Char('|')).contains(QStringLiteral("同步失败!"))) << shown.join(QLatin1Char('|')).toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, GoodsWindow, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 }  // namespace
