@@ -7,8 +7,8 @@
 #include "goods/MtlGrid.h"
 #include "grids/clsGridDisp.h"
 #include "shell/WindowClasses.h"
-#include "shell/frmPlaceholder.h"
 #include "tests/goods/GoodsEnv.h"
+#include "tests/support/Placeholders.h"
 
 #include <QAction>
 #include <QApplication>
@@ -346,13 +346,7 @@ TEST_P(GoodsWindow, ComponentRowsMoveToTheTopAndBottom)
     w.mbBomChanged = false;
     click("Import");
     EXPECT_FALSE(w.mbBomChanged);
-    bool notice = false;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* p = qobject_cast<frmPlaceholder*>(top); p && p->isVisible()) {
-            notice = true;
-            p->close();
-        }
-    EXPECT_TRUE(notice);
+    EXPECT_TRUE(testenv::CloseShownPlaceholder());
 }
 
 // The stock recount command heals the stored stock of every goods from the

@@ -15,6 +15,7 @@
 #include "shell/frmPlaceholder.h"
 #include "startup/ParmSet.h"
 #include "tests/bills/window/BillWindowEnv.h"
+#include "tests/support/Placeholders.h"
 
 #include <QAction>
 #include <QApplication>
@@ -685,13 +686,7 @@ TEST_P(BillWindowTest, TheOperationsDropDownOffersTheKindsFollowUps)
     EXPECT_TRUE(entries(production).contains(QStringLiteral("SelYSD")));
     EXPECT_FALSE(entries(production).contains(QStringLiteral("buildcgthd")));
     production.ClickMenu(QStringLiteral("SelYSD"));
-    bool notice = false;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* p = qobject_cast<frmPlaceholder*>(top); p && p->isVisible()) {
-            notice = true;
-            p->close();
-        }
-    EXPECT_TRUE(notice);
+    EXPECT_TRUE(testenv::CloseShownPlaceholder());
 }
 
 // A report's goods open as a new requisition with the report's quantity and
