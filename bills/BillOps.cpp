@@ -729,13 +729,33 @@ OpOutcome BillOps::shown(OpOutcome out)
 OpOutcome BillOps::Save(clsOrder& order, BillLines& lines, clsMtl* assembly)
 {
     const PostingEnd end{mEngine};
-    return shown(saveImpl(order, lines, assembly));
+    OpOutcome out = saveImpl(order, lines, assembly);
+    autoRequisition(order, out);
+    return shown(out);
 }
 
 OpOutcome BillOps::Modify(clsOrder& order, BillLines& lines, clsMtl* assembly)
 {
     const PostingEnd end{mEngine};
-    return shown(modifyImpl(order, lines, assembly));
+    OpOutcome out = modifyImpl(order, lines, assembly);
+    autoRequisition(order, out);
+    return shown(out);
+}
+
+void BillOps::autoRequisition(clsOrder& order, OpOutcome& out)
+{
+    const int t = order.OrderType();
+    if (!out.done || (t != 31 && t != 53) || mEngine.options().AutoBuildLLD != 1 || order.InDepartMent.trimmed().isEmpty())
+        return;
+    // The stored lines, so the window's own lines keep the receipt's ids.
+    BillLines stored;
+    OpOutcome made;
+    if (mEngine.LoadLines(order, stored))
+        made = buildRelOrderImpl(order, 51, stored, order.BillDate);
+    if (!made.done && made.messages.empty())
+        failed(made, QStringLiteral("BuildRelOrder"), QStringLiteral("自动生成领料单失败！"));
+    out.events.insert(out.events.end(), made.events.begin(), made.events.end());
+    out.messages.insert(out.messages.end(), made.messages.begin(), made.messages.end());
 }
 
 OpOutcome BillOps::Delete(clsOrder& order)

@@ -80,6 +80,9 @@ private:
     // Shows the outcome's messages.
     static OpOutcome shown(OpOutcome out);
     OpOutcome buildRelOrderImpl(clsOrder& source, int requestedType, BillLines& lines, const QString& date);
+    // After a saved receipt (31, 53) naming a receiving department, with the
+    // option on: the requisition issue of its stored lines.
+    void autoRequisition(clsOrder& order, OpOutcome& out);
     // Deletes a stored bill with its posting, without the window's guards.
     bool removeBill(clsOrder& order);
     // A flag column of the head set or cleared: the execute and reference commands.

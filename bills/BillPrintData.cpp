@@ -154,21 +154,23 @@ PrintQuery BuildPrintLineSql(const clsOrder& order, const QString& lineTable, bo
         q.sql = QStringLiteral("SELECT * FROM %1 Where BillCode=? Order By OrderNo").arg(lineTable);
         return q;
     }
+    // The assembled goods of an assembly bill prints apart; a transfer prints its outgoing half.
+    QString only;
+    if (order.OrderType() == 58)
+        only = QStringLiteral(" And COALESCE(J.IsZZCX,0)=0");
+    if (order.OrderType() == 57)
+        only = QStringLiteral(" And J.IOType<0");
     if (merge) {
         q.sql = QStringLiteral("Select CLCode,CodeEx,CLName,XHType,Unit,OriginPrice,Price,CJPrice,Sum(Amount) As Amount,"
-                               "Sum(OriginPrice*Amount) As SumHK,Sum(Price*Amount) As SumP,Sum(Cess*Price) As SumCess "
-                               "From %1 Where BillCode=? Group By CLCode,CodeEx,CLName,XHType,Unit,OriginPrice,Price,CJPrice "
-                               "Order By CLCode")
-                    .arg(lineTable);
+                               "Sum(OriginPrice*Amount) As SumHK,Sum(Price*Amount) As SumP,Sum(SumCess) As SumCess "
+                               "From %1 AS J Where J.BillCode=?%2 Group By CLCode,CodeEx,CLName,XHType,Unit,OriginPrice,"
+                               "Price,CJPrice Order By CLCode")
+                    .arg(lineTable, only);
         return q;
     }
     q.sql = QStringLiteral("SELECT J.*, SumP-SumCess As SumHK, V.GroupName FROM %1 AS J LEFT JOIN v_PubCJB AS V "
-                           "ON J.CLCode = V.Code Where J.BillCode=?")
-                .arg(lineTable);
-    if (order.OrderType() == 58)
-        q.sql += QStringLiteral(" And COALESCE(J.IsZZCX,0)=0");
-    if (order.OrderType() == 57)
-        q.sql += QStringLiteral(" And J.IOType<0");
+                           "ON J.CLCode = V.Code Where J.BillCode=?%2")
+                .arg(lineTable, only);
     q.sql += QStringLiteral(" Order By J.OrderNo");
     return q;
 }

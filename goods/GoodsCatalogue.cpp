@@ -9,6 +9,7 @@
 #include "platform/db/Transaction.h"
 #include "security/DataPermission.h"
 
+#include <QHash>
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
@@ -47,9 +48,9 @@ bool setError(QString* error, const QString& text, const QString& proc)
 }
 
 // Appends every row of the source statement to the target table, field by
-// field by name; `clear` lists fields written as 0 instead.
+// field by name; `hidden` lists fields written empty (Null) instead.
 bool copyRows(db::Connection& source, const Statement& from, db::Connection& target, const QString& table,
-              const QStringList& zeroed, QString* error, const QString& step)
+              const QStringList& hidden, QString* error, const QString& step)
 {
     auto src = source.OpenRecordset(from.sql, from.params);
     if (!src)
@@ -66,11 +67,44 @@ bool copyRows(db::Connection& source, const Statement& from, db::Connection& tar
             if (i < 0)
                 continue;
             const QString name = src->FieldName(i);
-            const bool zero = zeroed.contains(name, Qt::CaseInsensitive);
-            dst->SetValue(name, zero ? QVariant(0.0) : src->Value(i));
+            const bool hide = hidden.contains(name, Qt::CaseInsensitive);
+            dst->SetValue(name, hide ? QVariant() : src->Value(i));
         }
         if (!dst->Update())
             return setError(error, step + QStringLiteral("：") + target.LastErrorText(), QStringLiteral("CopyTable"));
+    }
+    return true;
+}
+
+// A bill-of-materials row's key: parent and component code.
+QString bomKeySql(const QString& pattern)
+{
+    return pattern.arg(QStringLiteral("COALESCE(ParentCode,'') || '|' || COALESCE(Code,'')"));
+}
+
+bool readCosts(db::Connection& conn, const QString& sql, QHash<QString, QVariant>& costs)
+{
+    const auto rs = conn.OpenRecordset(sql);
+    if (!rs)
+        return false;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+        costs.insert(rs->Text(QStringLiteral("K")), rs->Value(QStringLiteral("CostPrice")));
+    return true;
+}
+
+// Rows imported with an empty cost take the cost read before, or 0.
+bool restoreCosts(db::Connection& conn, const QString& table, const QString& key, const QHash<QString, QVariant>& costs,
+                  QString* error)
+{
+    const auto rs = conn.OpenRecordset(QStringLiteral("Select ID, ") + key + QStringLiteral(" As K From ") + table
+                                       + QStringLiteral(" Where CostPrice Is Null"));
+    if (!rs)
+        return setError(error, conn.LastErrorText(), QStringLiteral("ProcImpMtlFile"));
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        const QVariant cost = costs.value(rs->Text(QStringLiteral("K")));
+        if (!conn.Execute(QStringLiteral("Update ") + table + QStringLiteral(" Set CostPrice=? Where ID=?"),
+                          {cost.isNull() ? QVariant(0.0) : cost, rs->Value(QStringLiteral("ID"))}))
+            return setError(error, conn.LastErrorText(), QStringLiteral("ProcImpMtlFile"));
     }
     return true;
 }
@@ -276,7 +310,7 @@ bool ExportGoodsLibrary(db::Connection& source, const QString& path, QString* er
     QFile::setPermissions(temp, QFile::permissions(temp) | QFileDevice::WriteOwner);
     const QString groupRights = groupRight(QStringLiteral("ID"));
     const QString goodsRights = groupRight(QStringLiteral("GroupID"));
-    const QStringList zeroed = MaySeeCostPrice() ? QStringList() : QStringList{QStringLiteral("CostPrice")};
+    const QStringList hidden = MaySeeCostPrice() ? QStringList() : QStringList{QStringLiteral("CostPrice")};
     bool ok = false;
     {
         db::Connection file;
@@ -298,12 +332,12 @@ bool ExportGoodsLibrary(db::Connection& source, const QString& path, QString* er
                        {}},
                       file, QStringLiteral("Pub_CJGroup"), {}, error, QStringLiteral("复制分组"))
           && copyRows(source, {QStringLiteral("Select * From Pub_CJB") + goodsWhere + QStringLiteral(" Order By ID"), {}},
-                      file, QStringLiteral("Pub_CJB"), zeroed, error, QStringLiteral("复制商品"))
+                      file, QStringLiteral("Pub_CJB"), hidden, error, QStringLiteral("复制商品"))
           && copyRows(source,
                       {QStringLiteral("Select * From SC_BOM Where ParentCode In (Select Code From Pub_CJB")
                            + goodsWhere + QStringLiteral(") Order By ID"),
                        {}},
-                      file, QStringLiteral("SC_BOM"), zeroed, error, QStringLiteral("复制物料清单"));
+                      file, QStringLiteral("SC_BOM"), hidden, error, QStringLiteral("复制物料清单"));
         ok = ok && tx.Commit();
         file.Close();
     }
@@ -325,6 +359,12 @@ bool ImportGoodsLibrary(db::Connection& target, const QString& path, QString* er
         if (!file.TableExists(table))
             return setError(error, QStringLiteral("文件中没有表 ") + table, QStringLiteral("ProcImpMtlFile"));
     db::Transaction tx(target);
+    // A file exported without the cost right leaves the cost empty: the
+    // goods keep the cost they have here (new goods start at 0).
+    QHash<QString, QVariant> goodsCost, bomCost;
+    if (!readCosts(target, QStringLiteral("Select Code As K, CostPrice From Pub_CJB"), goodsCost)
+        || !readCosts(target, bomKeySql(QStringLiteral("Select %1 As K, CostPrice From SC_BOM")), bomCost))
+        return setError(error, target.LastErrorText(), QStringLiteral("ProcImpMtlFile"));
     for (const QString& table : {QStringLiteral("Pub_CJGroup"), QStringLiteral("Pub_CJB"), QStringLiteral("SC_BOM")})
         if (!target.ClearTable(table))
             return setError(error, QStringLiteral("清空") + table + QStringLiteral("失败：") + target.LastErrorText(),
@@ -334,7 +374,9 @@ bool ImportGoodsLibrary(db::Connection& target, const QString& path, QString* er
         || !copyRows(file, {QStringLiteral("Select * From Pub_CJB Order By ID"), {}}, target, QStringLiteral("Pub_CJB"),
                      {}, error, QStringLiteral("导入商品"))
         || !copyRows(file, {QStringLiteral("Select * From SC_BOM Order By ID"), {}}, target, QStringLiteral("SC_BOM"),
-                     {}, error, QStringLiteral("导入物料清单")))
+                     {}, error, QStringLiteral("导入物料清单"))
+        || !restoreCosts(target, QStringLiteral("Pub_CJB"), QStringLiteral("Code"), goodsCost, error)
+        || !restoreCosts(target, QStringLiteral("SC_BOM"), bomKeySql(QStringLiteral("%1")), bomCost, error))
         return false;
     if (!tx.Commit())
         return setError(error, target.LastErrorText(), QStringLiteral("ProcImpMtlFile"));

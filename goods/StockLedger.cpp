@@ -5,6 +5,7 @@
 #include "goods/clsMtl.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
 #include "platform/msgbox/MsgBox.h"
 
 #include <QChar>
@@ -100,7 +101,7 @@ bool IsValidMtlEx(db::Connection& conn, const QString& ckName, clsMtl& line, int
     return r.ok;
 }
 
-bool StoreStock(db::Connection& conn, const QString& ckName, const QString& code, double amount)
+bool StoreStock(db::Connection& conn, const QString& ckName, const QString& code, double amount, bool addRow)
 {
     const QString w = ckName.trimmed();
     if (!conn.Execute(QStringLiteral("Update JXC_CKCJB Set GG='1', Amount=? Where CKName=? And CLCode=?"),
@@ -108,7 +109,7 @@ bool StoreStock(db::Connection& conn, const QString& ckName, const QString& code
         WriteErrLog(kStockModule, QStringLiteral("RecalcMtlStockInCK"), code, conn.LastErrorText());
         return false;
     }
-    if (conn.RowsAffected() > 0)
+    if (conn.RowsAffected() > 0 || !addRow)
         return true;
     if (!conn.Execute(QStringLiteral("Insert Into JXC_CKCJB (CKName, CLCode, Amount, GG) Values (?,?,?,'1')"),
                       {w, code, amount})) {
@@ -127,6 +128,45 @@ bool RecalcMtlStockInCK(db::Connection& conn, const QString& ckName, clsMtl& lin
     }
     line.CurCkSumAmount = s;
     return StoreStock(conn, ckName, line.Code, s);
+}
+
+bool RecountAllStock(db::Connection& conn, const std::function<void(int, int)>& progress, QString* error)
+{
+    const auto fail = [&conn, error](const QString& context) {
+        const QString text = conn.LastErrorText();
+        WriteErrLog(kStockModule, QStringLiteral("ProcRecalcStock"), context, text);
+        if (error)
+            *error = text;
+        return false;
+    };
+    db::Transaction tx(conn);
+    if (!tx.IsActive())
+        return fail(QStringLiteral("BeginTrans"));
+    // Waits for the bills posting stock now and holds the next ones back.
+    if (conn.isServer() && !conn.Execute(QStringLiteral("LOCK TABLE JXC_CKCJB IN ACCESS EXCLUSIVE MODE")))
+        return fail(QStringLiteral("JXC_CKCJB"));
+    const auto rs = conn.OpenRecordset(QStringLiteral(
+        "Select CKName, CLCode, Sum(Amount*IOType) As S From v_cjkc Group By CKName, CLCode Order By CLCode, CKName"));
+    if (!rs)
+        return fail(QStringLiteral("v_cjkc"));
+    if (!conn.Execute(QStringLiteral("Update JXC_CKCJB Set Amount=0, GG='1'")))
+        return fail(QStringLiteral("JXC_CKCJB"));
+    const int total = rs->RecordCount();
+    int done = 0;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext(), ++done) {
+        if (progress && done % 200 == 0)
+            progress(done, total);
+        const QString code = rs->Text(1);
+        if (code.isEmpty())
+            continue;
+        if (!StoreStock(conn, rs->Text(0), code, rs->Number(QStringLiteral("S"))))
+            return fail(code);
+    }
+    if (!tx.Commit())
+        return fail(QStringLiteral("CommitTrans"));
+    if (progress)
+        progress(total, total);
+    return true;
 }
 
 // ---------------------------------------------------------------- postings of one bill
@@ -284,6 +324,28 @@ bool StockPosting::Recount(const QString& ckName, clsMtl& line)
     return StoreStock(*mConn, w, line.Code, s);
 }
 
+bool HealStoredStock(db::Connection& conn, const QString& ckName, const QString& code)
+{
+    db::Transaction tx(conn);
+    double s = 0;
+    // The lock bills take while they post the goods' stock.
+    const bool ok = tx.IsActive()
+                 && (!conn.isServer()
+                     || conn.Execute(QStringLiteral("SELECT pg_advisory_xact_lock(7301, hashtext(?))"), {code}))
+                 && LedgerStock(conn, ckName.trimmed(), code, {}, s);
+    if (!ok) {
+        WriteErrLog(kStockModule, QStringLiteral("UpdateCKKC"), code, conn.LastErrorText());
+        return false;
+    }
+    if (!StoreStock(conn, ckName, code, s, false))
+        return false;
+    if (!tx.Commit()) {
+        WriteErrLog(kStockModule, QStringLiteral("UpdateCKKC"), code, conn.LastErrorText());
+        return false;
+    }
+    return true;
+}
+
 bool UpdateCKKC(db::Connection& conn, const QString& ckName, clsMtl& line, const QString& billCode)
 {
     double b = 0;
@@ -295,10 +357,7 @@ bool UpdateCKKC(db::Connection& conn, const QString& ckName, clsMtl& line, const
     if (line.PDAmount == 0)
         line.PDAmount = b;
     line.SetAmount(line.PDAmount - line.QMAmount);
-    if (!conn.Execute(QStringLiteral("Update JXC_CKCJB Set Amount=? Where CKName=? And CLCode=?"),
-                      {b, ckName, line.Code})) {
-        WriteErrLog(kStockModule, QStringLiteral("UpdateCKKC"), line.Code, conn.LastErrorText());
-        return false;
-    }
-    return true;
+    // The book stock without this bill is no stored stock: the stored stock
+    // is healed from the whole ledger instead.
+    return HealStoredStock(conn, ckName, line.Code);
 }

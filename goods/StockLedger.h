@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
+
 namespace db {
 class Connection;
 }
@@ -41,6 +43,14 @@ bool LedgerStock(db::Connection& conn, const QString& ckName, const QString& cod
 // from the ledger, adding the row when missing. Sets CurCkSumAmount. False
 // when a statement failed (logged).
 bool RecalcMtlStockInCK(db::Connection& conn, const QString& ckName, clsMtl& line);
+
+// Recounts the stored stock of every goods in every warehouse from the
+// ledger, in one transaction: rows without movements become 0, missing rows
+// are added. On a server the stock table is locked for the recount, so no
+// bill posts stock meanwhile. `progress` gets (done, total) now and then.
+// False when a statement failed (logged, nothing changed).
+bool RecountAllStock(db::Connection& conn, const std::function<void(int done, int total)>& progress = {},
+                     QString* error = nullptr);
 
 // The stock postings of one bill in one operation. What the bill moved
 // before the operation is taken first; the stock of every other bill in a
@@ -84,10 +94,17 @@ private:
 };
 
 // Writes the stored stock of the goods in the warehouse (blanks cut), adding
-// the row when missing. False when a statement failed (logged).
-bool StoreStock(db::Connection& conn, const QString& ckName, const QString& code, double amount);
+// the row when missing unless `addRow` is false. False when a statement
+// failed (logged).
+bool StoreStock(db::Connection& conn, const QString& ckName, const QString& code, double amount, bool addRow = true);
 
-// A stocktaking line: book stock into QMAmount, the count preset to it while
-// 0, the difference into Amount, and the book stock written back as the stored
-// stock (no row added). False when a statement failed.
+// Rewrites the stored stock of one goods in one warehouse from its whole
+// ledger, in a transaction that holds the goods' posting lock on a server
+// (a bill posting the goods meanwhile waits). No row is added. False when a
+// statement failed (logged).
+bool HealStoredStock(db::Connection& conn, const QString& ckName, const QString& code);
+
+// A stocktaking line: book stock (without the bill `billCode`) into
+// QMAmount, the count preset to it while 0, the difference into Amount; the
+// stored stock is healed from the whole ledger. False when a statement failed.
 bool UpdateCKKC(db::Connection& conn, const QString& ckName, clsMtl& line, const QString& billCode);

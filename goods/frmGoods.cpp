@@ -21,6 +21,7 @@
 #include "goods/MtlLookup.h"
 #include "goods/MtlPriceFile.h"
 #include "goods/MtlWrite.h"
+#include "goods/StockLedger.h"
 #include "goods/dlgGoodsEdit.h"
 #include "grids/GoodsLineHooks.h"
 #include "grids/GridBatchEdit.h"
@@ -29,6 +30,7 @@
 #include "grids/GridRowOrder.h"
 #include "grids/GridSearchOrder.h"
 #include "grids/GridRowOps.h"
+#include "grids/GridServices.h"
 #include "grids/GridSetup.h"
 #include "grids/clsGridDisp.h"
 #include "grids/dlgGridSet.h"
@@ -249,8 +251,8 @@ void frmGoods::buildUi()
     tabsLayout->setContentsMargins(0, 0, 0, 0);
     tbrProp = new QToolBar(tabs);
     for (const auto& [key, caption] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"Add", "增加"}, {"Select", "选择商品"}, {"Delete", "删除"}, {"Up", "向上"}, {"Down", "向下"},
-             {"Save", "保存"}, {"PrintPreview", "打印"}})
+             {"Add", "增加"}, {"Select", "选择商品"}, {"Delete", "删除"}, {"Import", "导入"}, {"First", "顶部"},
+             {"Up", "向上"}, {"Down", "向下"}, {"Last", "底部"}, {"Save", "保存"}, {"PrintPreview", "打印"}})
         addButton(tbrProp, QString::fromLatin1(key), QString::fromUtf8(caption));
     connect(tbrProp, &QToolBar::actionTriggered, this, [this](QAction* a) { onPropButton(a->objectName()); });
     TabProp = new QTabWidget(tabs);
@@ -1063,10 +1065,21 @@ void frmGoods::ProcEditMtl()
     LoadMainRSToGrid();
     FindGridRow(*grdPage, QStringLiteral("ID"), QString::number(m->ID));
     if (hasLines)
-        if (auto now = currentMtl())
-            goods::SyncBillLines(conn(), {}, now->Code, now->Unit, now->Name, now->XHType, now->CodeEx, now->PinPai,
-                                 now->Color);
+        SyncEditedGoods();
     Q_UNUSED(row);
+}
+
+bool frmGoods::SyncEditedGoods()
+{
+    const auto now = currentMtl();
+    if (!now)
+        return true;
+    QString error;
+    if (goods::SyncBillLines(conn(), {}, now->Code, now->Unit, now->Name, now->XHType, now->CodeEx, now->PinPai,
+                             now->Color, &error))
+        return true;
+    msgbox::Warn(QStringLiteral("同步失败!") + QStringLiteral("\r") + error, this);
+    return false;
 }
 
 void frmGoods::ProcDelMtlInfo()
@@ -1182,7 +1195,17 @@ void frmGoods::UpdateMtlIO(const QString& field)
 
 void frmGoods::ProcRecalcStock()
 {
-    // The stock is recounted from the bills when they are saved; here the tab reads it again.
+    QString error;
+    bool ok = false;
+    {
+        grids::ProgressGuard progress(QStringLiteral("正在重算库存，请耐心等待！"));
+        ok = RecountAllStock(*gDbAdo, [](int done, int total) {
+            grids::ProgressValue(total > 0 ? done * 100 / total : 100);
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }, &error);
+    }
+    if (!ok)
+        msgbox::Warn(QStringLiteral("重算库存失败：") + error, this);
     if (mcMtl)
         LoadProp(0, mcMtl);
 }
@@ -1389,16 +1412,23 @@ bool frmGoods::SaveBOM()
 
 void frmGoods::onPropButton(const QString& key)
 {
+    // Where each move button puts the current row.
+    static const QHash<QString, QString> moves = {
+        {QStringLiteral("Top"), QStringLiteral("first")},     {QStringLiteral("First"), QStringLiteral("first")},
+        {QStringLiteral("Up"), QStringLiteral("pre")},        {QStringLiteral("Down"), QStringLiteral("next")},
+        {QStringLiteral("Bottom"), QStringLiteral("bottom")}, {QStringLiteral("Last"), QStringLiteral("bottom")}};
     if (key == QStringLiteral("Add")) {
         ProcAddDelMtl(2);
     } else if (key == QStringLiteral("Select")) {
         ShowBomPicker();
     } else if (key == QStringLiteral("Delete")) {
         ProcAddDelMtl(4);
-    } else if (key == QStringLiteral("Up") || key == QStringLiteral("Down")) {
-        GridMoveRow(*grdProp[qBound(0, mlngCurTab, 2)], key == QStringLiteral("Up") ? QStringLiteral("pre")
-                                                                                     : QStringLiteral("next"));
-        mbBomChanged = true;
+    } else if (key == QStringLiteral("Import")) {
+        // Rows come in through the import dialog of the data exchange.
+        shell::ShowPlaceholder(mlngMsgID, QStringLiteral("ProcImportGrid"), this, false, QStringLiteral("导入"));
+    } else if (moves.contains(key)) {
+        if (GridMoveRow(*grdProp[qBound(0, mlngCurTab, 2)], moves.value(key)))
+            mbBomChanged = true;
     } else if (key == QStringLiteral("Save")) {
         if (!currentMtl()) {
             msgbox::Warn(QStringLiteral("表格上方还未选择货品！"), this);

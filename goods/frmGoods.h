@@ -72,6 +72,9 @@ public:
     void ProcReplaceMtl();
     // Saves the bill of materials shown on its tab for the current goods.
     bool SaveBOM();
+    // After an edit: the current goods' names into its bill lines; false
+    // (with a message) when they could not be written.
+    bool SyncEditedGoods();
 
     grid::Grid* grdPage = nullptr;
     grid::Grid* grdProp[3] = {};

@@ -15,6 +15,7 @@
 #include "goods/MtlArg.h"
 #include "goods/MtlBom.h"
 #include "goods/MtlGrid.h"
+#include "goods/StockLedger.h"
 #include "goods/MtlLookup.h"
 #include "grids/GridComboLists.h"
 #include "grids/GridDelete.h"
@@ -400,7 +401,11 @@ void OrderLines::fillStockTake(clsMtl& mtl, int row)
     }
     const double book = rs->RecordCount() > 0 ? LeadingNumber(rs->Text(0)) : 0;
     mtl.QMAmount = book;
+    // A line not counted yet starts from the book stock.
+    if (mtl.PDAmount == 0)
+        mtl.PDAmount = book;
     mtl.SetAmount(mtl.PDAmount - book);
+    HealStoredStock(conn(), ck, mtl.Code);
     if (row >= grdPage->FixedRows()) {
         const auto put = [this, row](const char* key, double v) {
             const int c = grdPage->ColIndex(QString::fromLatin1(key));

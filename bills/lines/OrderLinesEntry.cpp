@@ -156,6 +156,9 @@ void OrderLines::InsertMtlByCode()
 
 void OrderLines::InsertMtlByCodeOne(const QString& code, double quantity)
 {
+    // Empty text looks up nothing: it would match lines and goods without a barcode.
+    if (code.trimmed().isEmpty())
+        return;
     const int row = findRow(QStringLiteral("BarCode"), code);
     if (row < 0) {
         auto m = goods::GetMtlFromDBByCode(code, mState.businessType, QStringLiteral("BarCode"));
@@ -292,6 +295,8 @@ void OrderLines::receiveLabel(const QString& code, int pack)
 // Receiving: a goods barcode makes its line current, or adds it with 0.
 void OrderLines::receiveGoodsBarcode(const QString& code)
 {
+    if (code.trimmed().isEmpty())
+        return;
     const int row = findRow(QStringLiteral("BarCode"), code);
     if (row >= 0) {
         mCurMtl = rowMtl(row);

@@ -17,6 +17,7 @@
 #include "foundation/NumberText.h"
 #include "foundation/SettingsStore.h"
 #include "goods/MtlGrid.h"
+#include "goods/StockTip.h"
 #include "goods/MtlLookup.h"
 #include "grids/GridKeyEnter.h"
 #include "grids/GridRowOps.h"
@@ -1097,18 +1098,8 @@ void OrderLines::setTip(int row, int col)
         const auto m = goods::RowMtl(*grdPage, row);
         if (!m || m->Name.isEmpty())
             return;
-        if (m->CKAmountInfo.isEmpty()) {
-            auto rs = conn().OpenRecordset(
-                QStringLiteral("Select CKName, Sum(Amount*IOType) As SumAmount From v_cjkc Where CLCode=? "
-                               "Group By CKName Order By CKName"),
-                {m->Code});
-            QStringList parts;
-            if (rs)
-                for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
-                    parts << rs->Text(0) + QStringLiteral("：") + GeneralNumberText(rs->Number(QStringLiteral("SumAmount")));
-            m->CKAmountInfo = parts.isEmpty() ? QStringLiteral("无库存") : parts.join(QLatin1Char('\n'));
-        }
-        lblTip->setText(m->CKAmountInfo);
+        // The stock of every warehouse, read once per line.
+        lblTip->setText(goods::GetMtlStockTip(conn(), *m, false).trimmed());
         const QSize need = lblTip->sizeHint();
         lblTip->resize(std::max(lblTip->width(), need.width()), std::max(lblTip->height(), need.height() + 7));
         lblTip->move(r.right() + 1, lblTip->y());

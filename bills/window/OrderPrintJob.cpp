@@ -48,12 +48,15 @@ bool OrderPrintJob::MarkPrinted()
 {
     if (mOrder.FlagE < 0 || gPrintExec != 1)
         return true;
-    mOrder.FlagE += 1;
-    if (!mConn.Execute(QStringLiteral("Update ") + mHeadTable + QStringLiteral(" Set FlagE=1 Where Code=?"), {mOrder.Code})) {
+    // The stored head decides: a bill voided since the window read it stays void.
+    if (!mConn.Execute(QStringLiteral("Update ") + mHeadTable + QStringLiteral(" Set FlagE=1 Where Code=? And COALESCE(FlagE,0)>=0"),
+                       {mOrder.Code})) {
         WriteErrLog(QStringLiteral("dlgOrder"), QStringLiteral("ProcPrintPreview"), QStringLiteral("cOrder"),
                     mConn.LastErrorText());
         return false;
     }
+    if (mConn.RowsAffected() > 0)
+        mOrder.FlagE += 1;
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "bills/window/OrderHeadBinding.h"
 #include "bills/window/OrderPartyFill.h"
 #include "bills/window/OrderPrintJob.h"
+#include "bills/FollowUpMenu.h"
 #include "forms/ControlItem.h"
 #include "forms/ControlItems.h"
 #include "forms/CtrlItemsComboList.h"
@@ -557,8 +558,9 @@ void dlgOrder::procOpenOrder()
         clsOrder& o = *mcOrder;
         o.SetOrderType(mKind.orderType);
         if (!loadHead(o, o.Code) || o.ID == 0) {
-            // The bill is gone: a new bill with its party, discount and grade.
-            const QString customer = o.Customer, code = o.CustomerCode, vender = o.Vender, grade = o.MemGrade;
+            // The bill is gone: a new bill with its party, discount, grade and remark.
+            const QString customer = o.Customer, code = o.CustomerCode, vender = o.Vender, grade = o.MemGrade,
+                          remark = o.Remark;
             const double agio = o.Agio;
             mcOrder.reset();
             ProcOrder(2, 1);
@@ -568,6 +570,7 @@ void dlgOrder::procOpenOrder()
                 mcOrder->Vender = vender;
                 mcOrder->Agio = agio;
                 mcOrder->MemGrade = grade;
+                mcOrder->Remark = remark;
                 LoadUIFromOrder(*mcOrder);
             }
         } else {
@@ -918,32 +921,48 @@ void dlgOrder::menuClick(const QString& key)
         ProcExecF(0);
     } else if (key == QLatin1String("auth")) {
         ProcAuth(2);
-    } else if (const int type = followUpType(key)) {
+    } else if (const int type = bills::FollowUpTypeOf(key)) {
         buildFollowUp(type);
+    } else if (operEntryWithoutWindow(key)) {
+        // Production bills have no windows in this edition.
+        shell::ShowPlaceholder(mState.msgId, QStringLiteral("frmSCD"), this, false, QStringLiteral("生产管理"));
     }
-}
-
-int dlgOrder::followUpType(const QString& key)
-{
-    static const QHash<QString, int> types = {{QStringLiteral("buildcgrkd"), 31}, {QStringLiteral("buildcklld"), 51},
-                                              {QStringLiteral("buildxsckd"), 41}, {QStringLiteral("buildcgthd"), 33},
-                                              {QStringLiteral("buildxsthd"), 42}};
-    return types.value(key, 0);
 }
 
 void dlgOrder::initOperMenu()
 {
     QToolButton* oper = mButtons.value(QStringLiteral("Oper"));
-    struct Entry { int from; const char* key; const char* text; };
-    static const Entry entries[] = {{1, "buildcgrkd", "生成采购收货单"}, {2, "buildxsckd", "生成销售出库单"},
-                                    {6, "buildcklld", "生成领料出库单"}, {31, "buildcgthd", "生成采购退货单"},
-                                    {41, "buildxsthd", "生成销售退货单"}};
-    for (const Entry& e : entries)
-        if (e.from == mKind.orderType && !oper->menu()->findChild<QAction*>(QLatin1String(e.key))) {
-            oper->menu()->addSeparator();
-            addMenuEntry(oper, QLatin1String(e.key), QString::fromUtf8(e.text));
+    const bills::OperMenu menu = bills::OperMenuEntries(mKind.orderType);
+    if (menu.clearFirst && oper->menu())
+        oper->menu()->clear();
+    for (const bills::OperEntry& e : menu.entries)
+        if (!oper->menu() || !oper->menu()->findChild<QAction*>(e.key)) {
+            if (oper->menu() && !oper->menu()->isEmpty())
+                oper->menu()->addSeparator();
+            addMenuEntry(oper, e.key, e.caption);
             oper->setPopupMode(QToolButton::InstantPopup);
         }
+    updateOperMenu();
+}
+
+void dlgOrder::updateOperMenu()
+{
+    QToolButton* oper = mButtons.value(QStringLiteral("Oper"));
+    if (!oper->menu())
+        return;
+    // No production extension is stored in this edition: nothing is finished.
+    const int flagFinish = 0;
+    for (QAction* a : oper->menu()->actions())
+        if (!a->objectName().isEmpty())
+            a->setEnabled(bills::OperEntryEnabled(mKind.orderType, a->objectName(), flagFinish));
+}
+
+bool dlgOrder::operEntryWithoutWindow(const QString& key) const
+{
+    for (const bills::OperEntry& e : bills::OperMenuEntries(mKind.orderType).entries)
+        if (e.key.toLower() == key && bills::FollowUpTypeOf(key) == 0)
+            return true;
+    return false;
 }
 
 void dlgOrder::buildFollowUp(int type)

@@ -157,9 +157,10 @@ private:
     void buttonClick(const QString& key);
     // Follow-up bills of the "操作" drop-down.
     void initOperMenu();
+    void updateOperMenu();
+    bool operEntryWithoutWindow(const QString& key) const;
     // The layout designer; a stored change rebuilds the head.
     void openDesigner();
-    static int followUpType(const QString& key);
     void buildFollowUp(int type);
     void menuClick(const QString& key);
     bool saveUIToOrder(clsOrder& order);

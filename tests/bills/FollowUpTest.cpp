@@ -9,6 +9,8 @@
 #include <QLatin1String>
 #include <QString>
 
+#include <tuple>
+
 namespace {
 
 using posting::PostingTest;
@@ -96,6 +98,74 @@ TEST_P(PostingTest, PrintDataOfABill)
         ASSERT_TRUE(rs) << acc().LastErrorText().toStdString();
         EXPECT_EQ(rs->RecordCount(), rows) << code;
     }
+}
+
+// Merged lines carry the tax of the lines, and a transfer merges only its
+// outgoing half.
+TEST_P(PostingTest, MergedPrintLinesSumTheTaxAndOneHalfOfATransfer)
+{
+    run(R"({
+      "options": {"AllowZeroKC": 1},
+      "goods": [{"code": "G1", "cost_price": 10, "sale_price": 15}],
+      "warehouses": ["W1", "W2"],
+      "parties": [{"code": "V1", "name": "Vendor", "kind": "vendor"}],
+      "ops": [{"op":"new","bill":{"code":"R1","type":31,"party":"V1","in_ck":"W1"},
+               "lines":[{"code":"G1","amount":2,"origin_price":50,"cess":17},{"code":"G1","amount":1,"origin_price":50,"cess":17}]},
+              {"op":"new","bill":{"code":"D1","type":57,"in_ck":"W2","out_ck":"W1"},"lines":[{"code":"G1","amount":4}]}]})");
+    const double tax = acc().Scalar(QStringLiteral("Select Sum(SumCess) From JXC_IOCKCJB Where BillCode='R1'")).toDouble();
+    ASSERT_GT(tax, 0);
+    for (const auto& [code, type, amount, sumCess] :
+         {std::tuple{"R1", 31, 3.0, tax}, std::tuple{"D1", 57, 4.0, -1.0}}) {
+        clsOrder o;
+        o.SetOrderType(type);
+        o.Code = QLatin1String(code);
+        const PrintQuery q = BuildPrintLineSql(o, QStringLiteral("JXC_IOCKCJB"), true);
+        const auto rs = acc().OpenRecordset(q.sql, q.params);
+        ASSERT_TRUE(rs) << acc().LastErrorText().toStdString();
+        ASSERT_EQ(rs->RecordCount(), 1) << code;
+        rs->MoveFirst();
+        EXPECT_DOUBLE_EQ(rs->Number(QStringLiteral("Amount")), amount) << code;
+        if (sumCess >= 0)
+            EXPECT_NEAR(rs->Number(QStringLiteral("SumCess")), sumCess, 1e-6) << code;
+    }
+}
+
+// With the option on, a receipt saved with a receiving department gets its
+// requisition issue out of the receiving warehouse; without a department, or
+// with the option off, none.
+TEST_P(PostingTest, AReceiptWithADepartmentMakesItsRequisition)
+{
+    run(R"({
+      "options": {"AllowZeroKC": 0},
+      "goods": [{"code": "G1", "cost_price": 10, "sale_price": 15}],
+      "warehouses": ["W1"],
+      "parties": [{"code": "V1", "name": "Vendor", "kind": "vendor"}],
+      "ops": [{"op":"new","bill":{"code":"R1","type":31,"party":"V1","in_ck":"W1"},"lines":[{"code":"G1","amount":4}]}]})");
+    const auto requisitions = [this] {
+        return acc().Scalar(QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType=51 And OldCode='R1'")).toInt();
+    };
+    for (const auto& [option, department, made] :
+         {std::tuple{1, "", 0}, std::tuple{0, "车间", 0}, std::tuple{1, "车间", 1}}) {
+        EngineOptions opt;
+        opt.AutoBuildLLD = option;
+        BillOps ops(acc(), opt, &posting::SystemDb());
+        clsOrder r1;
+        ASSERT_TRUE(ops.Load(r1, 31, QStringLiteral("R1")));
+        r1.InDepartMent = QString::fromUtf8(department);
+        BillLines lines;
+        ASSERT_TRUE(ops.engine().LoadLines(r1, lines));
+        const auto firstId = lines.goods.front()->ID;
+        const OpOutcome out = ops.Modify(r1, lines);
+        ASSERT_TRUE(out.done) << (out.messages.empty() ? std::string() : out.messages.front().first.toStdString());
+        EXPECT_EQ(requisitions(), made) << option << department;
+        EXPECT_EQ(lines.goods.front()->ID, firstId);
+    }
+    const QJsonObject s = post::State(acc());
+    const QString code = acc().Scalar(QStringLiteral("Select Code From JXC_IOCK Where OrderType=51")).toString();
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select OutCK From JXC_IOCK Where Code=?"), {code}).toString(),
+              QStringLiteral("W1"));
+    EXPECT_EQ(line(s, code, 0, "Amount"), 4);
+    EXPECT_EQ(stock(s, "W1", "G1"), 0);
 }
 
 }  // namespace

@@ -186,6 +186,30 @@ TEST_P(GoodsCatalogue, LibraryFileRoundTripReplacesGoodsGroupsAndBoms)
     gRunInfo = savedRunInfo;
 }
 
+// A file exported without the cost right carries no cost, and importing it
+// keeps the costs the account set has; goods new to it start at 0.
+TEST_P(GoodsCatalogue, ARoundTripWithoutTheCostRightKeepsEveryCost)
+{
+    const int savedRunInfo = gRunInfo;
+    gRunInfo = 0;
+    QDir(programDir.path()).mkpath(QStringLiteral("Data"));
+    ASSERT_TRUE(data::WriteTemplateFile(goods::GoodsLibraryTemplate(), data::TemplateKind::GoodsLibrary));
+    Exec(QStringLiteral("Insert Into SC_BOM (ID, ParentCode, Code, Amount, CostPrice) Values (1, 'J1', 'P1', 2, 7)"));
+    const QString file = programDir.filePath(QStringLiteral("库.mtl"));
+    Deny(1245, 6);
+    QString error;
+    ASSERT_TRUE(goods::ExportGoodsLibrary(acc(), file, &error)) << error.toStdString();
+    Exec(QStringLiteral("Delete From Pub_CJB Where Code='J2'"));
+    ASSERT_TRUE(goods::ImportGoodsLibrary(acc(), file, &error)) << error.toStdString();
+    const auto cost = [this](const QString& sql) { return acc().Scalar(sql).toDouble(); };
+    EXPECT_DOUBLE_EQ(cost(QStringLiteral("Select CostPrice From Pub_CJB Where Code='J1'")), 50);
+    EXPECT_DOUBLE_EQ(cost(QStringLiteral("Select CostPrice From Pub_CJB Where Code='P1'")), 20);
+    EXPECT_DOUBLE_EQ(cost(QStringLiteral("Select CostPrice From Pub_CJB Where Code='J2'")), 0);
+    EXPECT_DOUBLE_EQ(cost(QStringLiteral("Select CostPrice From SC_BOM Where ParentCode='J1'")), 7);
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From Pub_CJB Where CostPrice Is Null")).toInt(), 0);
+    gRunInfo = savedRunInfo;
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, GoodsCatalogue, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 }  // namespace

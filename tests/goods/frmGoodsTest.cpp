@@ -8,7 +8,10 @@
 #include "grids/clsGridDisp.h"
 #include "shell/WindowClasses.h"
 #include "tests/goods/GoodsEnv.h"
+#include "tests/support/Placeholders.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
@@ -16,6 +19,7 @@
 #include <QDialog>
 #include <QShowEvent>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVariantList>
 #include <QLineEdit>
@@ -303,6 +307,84 @@ TEST_P(GoodsWindow, AdvancedSearchListsGoodsOfEveryGroupByItsCondition)
     w.findChild<QToolButton*>(QStringLiteral("AdvSql"))->click();
     EXPECT_EQ(codes(), QStringList{"J1"});
     shell::UnregisterWindowClass(QStringLiteral("dlgAdvSql"));
+}
+
+// The component toolbar moves the current row to the top and the bottom and
+// marks the list changed; its import waits for the data exchange.
+TEST_P(GoodsWindow, ComponentRowsMoveToTheTopAndBottom)
+{
+    frmGoods& w = open(0, nullptr);
+    w.mlngCurTab = 2;
+    grid::Grid& g = *w.grdProp[2];
+    if (g.Cols() < 2)
+        g.SetCols(2);
+    g.SetRows(g.FixedRows() + 3);
+    const int first = g.FixedRows();
+    for (int i = 0; i < 3; ++i)
+        g.SetTextMatrix(first + i, 1, QString(QChar(u'A' + i)));
+    const auto order = [&g, first] {
+        QString o;
+        for (int i = 0; i < 3; ++i)
+            o += g.TextMatrix(first + i, 1);
+        return o;
+    };
+    const auto click = [&w](const char* key) {
+        for (QAction* a : w.tbrProp->actions())
+            if (a->objectName() == QLatin1String(key))
+                a->trigger();
+    };
+    g.SetRow(first + 2);
+    click("First");
+    EXPECT_EQ(order(), QStringLiteral("CAB"));
+    EXPECT_TRUE(w.mbBomChanged);
+    w.mbBomChanged = false;
+    g.SetRow(first);
+    click("Last");
+    EXPECT_EQ(order(), QStringLiteral("ABC"));
+    EXPECT_EQ(g.Row(), first + 2);
+    EXPECT_TRUE(w.mbBomChanged);
+    w.mbBomChanged = false;
+    click("Import");
+    EXPECT_FALSE(w.mbBomChanged);
+    EXPECT_TRUE(testenv::CloseShownPlaceholder());
+}
+
+// The stock recount command heals the stored stock of every goods from the
+// bills.
+TEST_P(GoodsWindow, RecountCommandHealsTheStoredStock)
+{
+    Exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, FlagE) Values (1, 'R1', 31, 0)"));
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, CKName, Amount, IOType, EditFlag) Values "
+                        "(1, 'R1', 'J1', '门店仓', 6, 1, 0), (2, 'R1', 'J2', '门店仓', 2, 1, 0)"));
+    Exec(QStringLiteral("Insert Into JXC_CKCJB (CKName, CLCode, Amount) Values ('门店仓', 'J1', 40)"));
+    frmGoods& w = open(0, nullptr);
+    w.WinCmdMsg(11);
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Amount From JXC_CKCJB Where CLCode='J1'")).toDouble(), 6);
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Amount From JXC_CKCJB Where CLCode='J2'")).toDouble(), 2);
+}
+
+// After a goods edit, names that cannot reach the bill lines are reported.
+TEST_P(GoodsWindow, AFailedSyncOfTheBillLinesIsReported)
+{
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, Amount, IOType) Values (1, 'B1', 'J1', 1, 1)"));
+    Exec(QStringLiteral("Insert Into JXC_OrderCJB (ID, BillCode, CLCode, Amount, IOType) Values (1, 'D1', 'J1', 1, 1)"));
+    if (GetParam() == db::Kind::Server) {
+        Exec(QStringLiteral("Create Function refuse_lines() Returns trigger As $$ Begin Raise Exception 'locked'; End; $$ "
+                            "Language plpgsql"));
+        Exec(QStringLiteral("Create Trigger refuse Before Update On JXC_OrderCJB For Each Row Execute Function "
+                            "refuse_lines()"));
+    } else {
+        Exec(QStringLiteral("Create Trigger refuse Before Update On JXC_OrderCJB Begin Select Raise(Abort, 'locked'); End"));
+    }
+    frmGoods& w = open(0, nullptr);
+    emit w.treeGroup->itemClicked(node(QStringLiteral("镜架")), 0);
+    ASSERT_TRUE(frmGoods::FindGridRow(*w.grdPage, QStringLiteral("Code"), QStringLiteral("J1")));
+    msgbox::TakeShown();
+    EXPECT_FALSE(w.SyncEditedGoods());
+    QStringList shown;
+    for (const auto& m : msgbox::TakeShown())
+        shown << m.text;
+    EXPECT_TRUE(shown.join(QLatin1Char('|')).contains(QStringLiteral("同步失败!"))) << shown.join(QLatin1Char('|')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, GoodsWindow, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -234,6 +234,29 @@ TEST_P(GoodsLines, ScannedBarcodes)
     EXPECT_EQ(DataRows(), 4);
 }
 
+// Enter in an empty barcode box, or a blank line in a list, adds nothing:
+// neither a line without a barcode nor goods whose barcode is empty.
+TEST_P(GoodsLines, EmptyBarcodeAddsNothing)
+{
+    Exec(QStringLiteral("Update Pub_CJB Set BarCode='' Where Code='00101'"));
+    Open(linestest::kSalesIssue);
+    auto src = goods::GetMtlFromDBByCode(QStringLiteral("00101"), 3);
+    src->SetAmount(2);
+    lines->InsertMtl(goods::MtlArg(src), true);
+    ASSERT_EQ(DataRows(), 1);
+    for (const QString text : {QString(), QStringLiteral(" "), QStringLiteral("\r\n")}) {
+        lines->txtBarCode->setText(text);
+        QTest::keyClick(lines->txtBarCode, Qt::Key_Return);
+        EXPECT_EQ(DataRows(), 1) << text.toStdString();
+        EXPECT_DOUBLE_EQ(Line(First())->Amount(), 2) << text.toStdString();
+    }
+    lines->ClearLines();
+    ASSERT_EQ(DataRows(), 0);
+    lines->txtBarCode->setText(QString());
+    QTest::keyClick(lines->txtBarCode, Qt::Key_Return);
+    EXPECT_EQ(DataRows(), 0);
+}
+
 // Quick entry: the typed price stands, an empty quantity adds 0.
 TEST_P(GoodsLines, QuickEntryKeepsTheTypedPrice)
 {
@@ -429,6 +452,27 @@ TEST_P(GoodsLines, StockTakeAsAtTheBillDate)
     EXPECT_EQ(Cell(First(), "Amount"), "-3");
     Type(First(), "PDAmount", QStringLiteral("0"));
     EXPECT_DOUBLE_EQ(Line(First())->Amount(), -10);
+}
+
+// An uncounted stock-take line starts from the book stock, so it moves
+// nothing; the stored stock is healed from the whole ledger.
+TEST_P(GoodsLines, UncountedStockTakeLinesStartFromTheBookStock)
+{
+    Exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, BillDate, FlagE) Values (1, 'R1', 31, "
+                        "'2026-12-01 10:00:00', 0), (2, 'R2', 31, '2026-12-20 10:00:00', 0)"));
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, CKName, Amount, IOType, EditFlag) Values "
+                        "(1, 'R1', 'A001', '门店仓', 10, 1, 0), (2, 'R2', 'A001', '门店仓', 5, 1, 0)"));
+    Exec(QStringLiteral("Insert Into JXC_CKCJB (CKName, CLCode, Amount) Values ('门店仓', 'A001', 99)"));
+    Open(linestest::kStockTake);
+    auto src = goods::GetMtlFromDBByCode(QStringLiteral("A001"), 3);
+    src->SetAmount(0);
+    lines->InsertMtl(goods::MtlArg(src), true);
+    auto m = Line(First());
+    EXPECT_DOUBLE_EQ(m->QMAmount, 10);
+    EXPECT_DOUBLE_EQ(m->PDAmount, 10);
+    EXPECT_DOUBLE_EQ(m->Amount(), 0);
+    EXPECT_EQ(Cell(First(), "PDAmount"), "10");
+    EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select Amount From JXC_CKCJB Where CLCode='A001'")).toDouble(), 15);
 }
 
 // Lines collected from the grid, saved by the bill operations and loaded

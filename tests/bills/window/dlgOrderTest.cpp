@@ -1,7 +1,9 @@
 // The bill window driven as a person would: opening every bill kind of the
 // shop from its command, filling the head, saving with lines, browsing,
 // auditing, deleting, voiding, closing with unsaved changes, and rights.
+#include "bills/FollowUpMenu.h"
 #include "bills/window/OrderArg.h"
+#include "bills/window/ReportRequisition.h"
 #include "platform/grid/Grid.h"
 #include "bills/lines/OrderLines.h"
 #include "bills/window/OrderPartyFill.h"
@@ -13,8 +15,13 @@
 #include "shell/frmPlaceholder.h"
 #include "startup/ParmSet.h"
 #include "tests/bills/window/BillWindowEnv.h"
+#include "tests/support/Placeholders.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDateTimeEdit>
+#include <QMenu>
+#include <QStringList>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -521,6 +528,12 @@ TEST_P(BillWindowTest, ThePrintDataOfABillAndThePrintedMark)
     EXPECT_TRUE(job.RefusedByPrintOnce());
     gDicPerm.clear();
     EXPECT_FALSE(job.RefusedByPrintOnce());
+    // A head voided since the window read it is not revived by the mark.
+    gDbAdo->Execute(QStringLiteral("Update JXC_IOCK Set FlagE=-1"));
+    w.Order()->FlagE = 0;
+    ASSERT_TRUE(job.MarkPrinted());
+    EXPECT_EQ(Value(QStringLiteral("Select FlagE From JXC_IOCK")), QStringLiteral("-1"));
+    EXPECT_EQ(w.Order()->FlagE, 0);
     gPrintExec = execWas;
     gPrintOne = onceWas;
 }
@@ -652,6 +665,86 @@ TEST_P(BillWindowTest, AReceiptIsMadeFromAPurchaseOrderWithItsLines)
     EXPECT_EQ(Get(*receipt, QStringLiteral("vender")), QStringLiteral("明光眼镜厂"));
     msgbox::ScriptAnswers({msgbox::Answer::No});
     receipt->close();
+}
+
+// The follow-up entries by bill type, and which the finished flag of a
+// processing bill enables.
+TEST(FollowUpMenu, EntriesByBillType)
+{
+    const auto keys = [](int type) {
+        QStringList k;
+        for (const bills::OperEntry& e : bills::OperMenuEntries(type).entries)
+            k << e.key;
+        return k.join(QLatin1Char(','));
+    };
+    EXPECT_EQ(keys(1), QStringLiteral("buildcgrkd"));
+    EXPECT_EQ(keys(2), QStringLiteral("buildxsckd"));
+    EXPECT_EQ(keys(31), QStringLiteral("buildcgthd"));
+    EXPECT_EQ(keys(41), QStringLiteral("buildxsthd"));
+    EXPECT_EQ(keys(53), QStringLiteral("SelYSD"));
+    EXPECT_EQ(keys(5), QString());
+    EXPECT_EQ(keys(4702), QStringLiteral("SelJHD,BuildLLD,BuildTLD,BuildYSD,FinishWork,UnFinishWork,CheckBom"));
+    EXPECT_TRUE(bills::OperMenuEntries(4701).clearFirst);
+    EXPECT_EQ(bills::FollowUpTypeOf(QStringLiteral("BuildCGTHD")), 33);
+    EXPECT_EQ(bills::FollowUpTypeOf(QStringLiteral("SelYSD")), 0);
+    EXPECT_FALSE(bills::OperEntryEnabled(4702, QStringLiteral("BuildLLD"), 1));
+    EXPECT_TRUE(bills::OperEntryEnabled(4702, QStringLiteral("UnFinishWork"), 1));
+    EXPECT_FALSE(bills::OperEntryEnabled(4702, QStringLiteral("UnFinishWork"), 0));
+    EXPECT_TRUE(bills::OperEntryEnabled(31, QStringLiteral("buildcgthd"), 1));
+}
+
+// The window offers a kind's follow-ups beside execute; an entry without a
+// window here says so.
+TEST_P(BillWindowTest, TheOperationsDropDownOffersTheKindsFollowUps)
+{
+    const auto entries = [](dlgOrder& w) {
+        QStringList k;
+        auto* oper = w.findChild<QToolButton*>(QStringLiteral("Oper"));
+        if (oper && oper->menu())
+            for (QAction* a : oper->menu()->actions())
+                if (!a->objectName().isEmpty())
+                    k << a->objectName();
+        return k;
+    };
+    dlgOrder& receipt = Open(31, 1078);
+    EXPECT_TRUE(entries(receipt).contains(QStringLiteral("buildcgthd")));
+    EXPECT_TRUE(entries(receipt).contains(QStringLiteral("Exec")));
+    dlgOrder& production = Open(53, 1091);
+    EXPECT_TRUE(entries(production).contains(QStringLiteral("SelYSD")));
+    EXPECT_FALSE(entries(production).contains(QStringLiteral("buildcgthd")));
+    production.ClickMenu(QStringLiteral("SelYSD"));
+    EXPECT_TRUE(testenv::CloseShownPlaceholder());
+}
+
+// A report's goods open as a new requisition with the report's quantity and
+// average price; nothing is stored until the user saves it.
+TEST_P(BillWindowTest, AReportOpensANewRequisitionWithItsGoods)
+{
+    grid::Grid report;
+    report.SetCols(4);
+    report.SetFixedRows(1);
+    report.SetRows(2);
+    const char* keys[] = {"Code", "SumAmount", "AvgPrice"};
+    const char* cells[] = {"G1", "3", "11.7"};
+    for (int c = 0; c < 3; ++c) {
+        report.SetColKey(c + 1, QLatin1String(keys[c]));
+        report.SetTextMatrix(1, c + 1, QLatin1String(cells[c]));
+    }
+    auto* w = qobject_cast<dlgOrder*>(bills::BuildOrderFromReport({}, report));
+    ASSERT_NE(w, nullptr) << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(w->Kind().id, 2451);
+    ASSERT_NE(w->Order(), nullptr);
+    EXPECT_EQ(w->Order()->Remark, QStringLiteral("由货品领用产生"));
+    auto* lines = w->findChild<grid::Grid*>(QStringLiteral("grdPage"));
+    ASSERT_NE(lines, nullptr);
+    ASSERT_EQ(lines->Rows() - lines->FixedRows(), 1);
+    const int row = lines->FixedRows();
+    EXPECT_EQ(lines->TextMatrix(row, lines->ColIndex(QStringLiteral("CLCode"))), QStringLiteral("G1"));
+    EXPECT_EQ(lines->TextMatrix(row, lines->ColIndex(QStringLiteral("Amount"))).toDouble(), 3);
+    EXPECT_EQ(lines->TextMatrix(row, lines->ColIndex(QStringLiteral("Price"))).toDouble(), 11.7);
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCK")), QStringLiteral("0"));
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    w->close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BillWindowTest, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

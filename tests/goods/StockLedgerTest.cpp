@@ -1,0 +1,127 @@
+// The stored stock recounted from the ledger, and stocktaking lines.
+#include "goods/StockLedger.h"
+#include "goods/StockTip.h"
+#include "goods/clsMtl.h"
+#include "tests/goods/GoodsEnv.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+class StockLedger : public goodstest::AccountSet {
+protected:
+    void SetUp() override
+    {
+        AccountSet::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // R1: 10 of G1 into W1, 4 of G2 into W2; I1: 3 of G1 out of W1; V1 (void): 50 of G1 into W1.
+        Exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, BillDate, FlagE) Values "
+                            "(1, 'R1', 31, '2026-12-01', 0), (2, 'I1', 41, '2026-12-02', 0), (3, 'V1', 31, '2026-12-03', -1)"));
+        Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, CKName, Amount, IOType, EditFlag) Values "
+                            "(1, 'R1', 'G1', 'W1', 10, 1, 0), (2, 'R1', 'G2', 'W2', 4, 1, 0), "
+                            "(3, 'I1', 'G1', 'W1', 3, -1, 0), (4, 'V1', 'G1', 'W1', 50, 1, -1)"));
+    }
+    double Stored(const char* ck, const char* code)
+    {
+        return acc()
+            .Scalar(QStringLiteral("Select Amount From JXC_CKCJB Where CKName=? And CLCode=?"),
+                    {QString::fromLatin1(ck), QString::fromLatin1(code)})
+            .toDouble();
+    }
+    int Rows() { return acc().Scalar(QStringLiteral("Select Count(*) From JXC_CKCJB")).toInt(); }
+};
+
+// Wrong, stray and missing rows of the stored stock all come back to the
+// ledger; void bills count for nothing.
+TEST_P(StockLedger, FullRecountHealsEveryGoodsAndWarehouse)
+{
+    Exec(QStringLiteral("Insert Into JXC_CKCJB (CKName, CLCode, Amount, UpAmount) Values "
+                        "('W1', 'G1', 99, 30), ('W3', 'G1', 5, 0)"));
+    std::vector<std::pair<int, int>> steps;
+    QString error;
+    ASSERT_TRUE(RecountAllStock(acc(), [&steps](int done, int total) { steps.emplace_back(done, total); }, &error))
+        << error.toStdString();
+    EXPECT_DOUBLE_EQ(Stored("W1", "G1"), 7);
+    EXPECT_DOUBLE_EQ(Stored("W2", "G2"), 4);
+    EXPECT_DOUBLE_EQ(Stored("W3", "G1"), 0);
+    EXPECT_EQ(Rows(), 3);
+    // The limits stay.
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select UpAmount From JXC_CKCJB Where CKName='W1'")).toDouble(), 30);
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.back(), std::make_pair(2, 2));
+}
+
+// A recount that cannot finish leaves the stored stock as it was.
+TEST_P(StockLedger, AFailedRecountChangesNothing)
+{
+    Exec(QStringLiteral("Insert Into JXC_CKCJB (CKName, CLCode, Amount) Values ('W1', 'G1', 99)"));
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, CKName, Amount, IOType, EditFlag) Values "
+                        "(5, 'R1', 'G3', 'W1', 1, 1, 0)"));
+    // One row per warehouse: the row for G3 in W1 cannot be added.
+    Exec(QStringLiteral("Create Unique Index ix_test_one_per_ck On JXC_CKCJB (CKName)"));
+    QString error;
+    EXPECT_FALSE(RecountAllStock(acc(), {}, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_DOUBLE_EQ(Stored("W1", "G1"), 99);
+}
+
+// A stocktaking line: book stock without the bill, the count preset while 0,
+// the difference; the stored stock is the whole ledger's, and no row is added.
+TEST_P(StockLedger, StocktakingLinePresetsTheCountAndHealsTheStoredStock)
+{
+    Exec(QStringLiteral("Insert Into JXC_CKCJB (CKName, CLCode, Amount) Values ('W1', 'G1', 99)"));
+    struct Case {
+        const char* code;
+        double count;
+        const char* except;
+        double book, counted, diff;
+    };
+    for (const Case& c : {Case{"G1", 0, "", 7, 7, 0}, Case{"G1", 5, "", 7, 5, -2}, Case{"G1", 0, "I1", 10, 10, 0},
+                          Case{"G2", 0, "", 0, 0, 0}}) {
+        clsMtl m;
+        m.Code = QString::fromLatin1(c.code);
+        m.PDAmount = c.count;
+        ASSERT_TRUE(UpdateCKKC(acc(), QStringLiteral("W1"), m, QString::fromLatin1(c.except)));
+        EXPECT_DOUBLE_EQ(m.QMAmount, c.book) << c.code << c.except;
+        EXPECT_DOUBLE_EQ(m.PDAmount, c.counted) << c.code << c.except;
+        EXPECT_DOUBLE_EQ(m.Amount(), c.diff) << c.code << c.except;
+        EXPECT_DOUBLE_EQ(Stored("W1", "G1"), 7) << c.code << c.except;
+    }
+    EXPECT_EQ(Rows(), 1);
+}
+
+// The stock tip: one line per listed warehouse with stock, in the
+// warehouses' order; kept in the line until refreshed; per batch in mode 1.
+TEST_P(StockLedger, StockTipListsEveryWarehouseWithStock)
+{
+    Exec(QStringLiteral("Delete From JXC_CK"));
+    Exec(QStringLiteral("Insert Into JXC_CK (ID, Code, Name, OrderNo) Values (1, '01', 'W2', 1), (2, '02', 'W1', 2), "
+                        "(3, '03', 'W3', 3)"));
+    Exec(QStringLiteral("Insert Into JXC_CKCJB (CKName, CLCode, Amount) Values ('W1', 'G1', 7), ('W2', 'G1', 2.5), "
+                        "('W3', 'G1', 0), ('W9', 'G1', 5)"));
+    ASSERT_TRUE(goods::LoadCKList(acc()));
+    clsMtl m;
+    m.Code = QStringLiteral("G1");
+    m.Name = QStringLiteral("镜架");
+    const QString tip = QStringLiteral("G1|镜架\r\n仓库:W2|当前库存：2.5\r\n仓库:W1|当前库存：7\r\n");
+    EXPECT_EQ(goods::GetMtlStockTip(acc(), m, false), tip);
+    Exec(QStringLiteral("Update JXC_CKCJB Set Amount=0 Where CKName='W2'"));
+    EXPECT_EQ(goods::GetMtlStockTip(acc(), m, false), tip);
+    EXPECT_EQ(goods::GetCKAmountInfo(acc(), m, true, 0), QStringLiteral("G1|镜架\r\n仓库:W1|当前库存：7\r\n"));
+    Exec(QStringLiteral("Insert Into JXC_CKCJBPH (ID, CKName, CLCode, PiHao, Amount) Values (1, 'W1', 'G1', 'P01', 3)"));
+    EXPECT_EQ(goods::GetCKAmountInfo(acc(), m, false, 1), QStringLiteral("G1|镜架\r\n仓库:W1|批号:P01|当前库存：3\r\n"));
+    EXPECT_EQ(goods::GetMtlStockTip(acc(), m, false), m.CKPHAmountInfo);
+    clsMtl none;
+    none.Code = QStringLiteral("G2");
+    none.Name = QStringLiteral("镜片");
+    EXPECT_EQ(goods::GetMtlStockTip(acc(), none, false), QStringLiteral("G2|镜片\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, StockLedger, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+
+}  // namespace
