@@ -52,6 +52,10 @@ struct Services {
     // Moves the grid's current row (2 up, 3 down, 4 first, 5 last), writing nothing.
     std::function<void(grid::Grid& grid, int moveType)> gridMove;
 
+    // Recounts every party's and member's totals from the bills that remain
+    // (after a data clearing); false on failure.
+    std::function<bool(db::Connection& conn)> recountTotals;
+
     // Ends the process; tests put in one that throws.
     std::function<void(int code)> endProgram;
 };
