@@ -101,6 +101,40 @@ TEST_P(RecordServices, RefusesARecordThatABillUsesAndSaysWhich)
     EXPECT_EQ(list->Rows(), 2);
 }
 
+TEST_P(RecordServices, RecordsThatBillsUseStayWithTheirBills)
+{
+    // A bill listed on a tab by ObjID, a staff member named by EmpCode, and a
+    // tab whose check fails: each record stays, and so does every bill.
+    Exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, ObjID) Values (1, 'PJ1', 48, 1)"));
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode) Values (1, 'PJ1')"));
+    Exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, EmpCode) Values (2, 'XS2', 41, 'YG1')"));
+    Exec(QStringLiteral("Insert Into Member (ID, Code, Name) Values (1, 'HY1', '甲'), (2, 'HY2', '乙')"));
+    Exec(QStringLiteral("Insert Into RS_Employee (ID, Code, Name) Values (1, 'YG1', '丙')"));
+    const struct {
+        const char* table;
+        int id;
+        const char* code;
+        QList<records::PropTab> tabs;
+    } cases[] = {
+        {"Member", 1, "HY1", {{QStringLiteral("JXC_IOCK"), 48}}},
+        {"RS_Employee", 1, "YG1", {}},
+        {"Member", 2, "HY2", {{QStringLiteral("NoSuchBills"), 48}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        Show({{c.id, QString::fromLatin1(c.code), QStringLiteral("名")}});
+        SelectRows({1});
+        msgbox::ScriptAnswers({msgbox::Answer::Yes});
+        EXPECT_FALSE(records::ObjectDel(3002, *list, QString::fromLatin1(c.table), true, c.tabs));
+        EXPECT_EQ(Count(QStringLiteral("Select Count(*) From ") + QString::fromLatin1(c.table) + QStringLiteral(" Where ID=?"),
+                        {c.id}),
+                  1);
+        ASSERT_FALSE(Shown().isEmpty());
+    }
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From JXC_IOCK")), 2);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From JXC_IOCKCJB")), 1);
+}
+
 TEST_P(RecordServices, AFailedDependentDeleteLeavesEverything)
 {
     AddCustomer(1, QStringLiteral("KH1"), QStringLiteral("甲"));
@@ -198,6 +232,27 @@ TEST_P(RecordServices, AFailedReCodeChangesNeitherTableNorGrid)
     const QStringList shown = Shown();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown.first().startsWith(QStringLiteral("重新编码失败")));
+}
+
+TEST_P(RecordServices, ReCodeLeavesCustomersThatBillsUse)
+{
+    list = ListGrid({QStringLiteral("ID"), QStringLiteral("Code"), QStringLiteral("Name")}, 2);
+    Exec(QStringLiteral("Insert Into Pub_Customer (ID, Code, Name) Values (1, 'C1', 'a'), (2, 'C2', 'b')"));
+    Exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, CustomerCode, Customer) Values (1, 'XS1', 41, 'C2', 'b')"));
+    Show({{1, QStringLiteral("C1"), QStringLiteral("a")}, {2, QStringLiteral("C2"), QStringLiteral("b")}});
+    EXPECT_FALSE(records::ReCodeRows(*list, QStringLiteral("Pub_Customer"), records::ReCodeOptions{}));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Code From Pub_Customer Where ID=2")).toString(), QStringLiteral("C2"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Code From Pub_Customer Where ID=1")).toString(), QStringLiteral("C1"));
+    const QStringList shown = Shown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().contains(QStringLiteral("XS1"))) << shown.first().toStdString();
+    // Name changes matter for parties only; codes for staff too.
+    EXPECT_FALSE(records::KeyChangeRefusal(*gDbAdo, QStringLiteral("Pub_Customer"), 2, QStringLiteral("C2"),
+                                           QStringLiteral("b"), QStringLiteral("C2"), QStringLiteral("b2"))
+                     .isEmpty());
+    EXPECT_TRUE(records::KeyChangeRefusal(*gDbAdo, QStringLiteral("Pub_Customer"), 1, QStringLiteral("C1"),
+                                          QStringLiteral("a"), QStringLiteral("C9"), QStringLiteral("a"))
+                    .isEmpty());
 }
 
 // ------------------------------------------------------------------ advanced query
