@@ -161,6 +161,20 @@ protected:
     {
         return g->FindRow(code, -1, g->ColIndex(QStringLiteral("Code")));
     }
+    // The plain list of sales issues. The switches are remembered from the
+    // last closing; it starts from clear ones.
+    static dlgFindOrder* openIssueList()
+    {
+        auto* w = new dlgFindOrder;
+        w->Init(nullptr, 41);
+        w->show();
+        w->findChild<QCheckBox*>(QStringLiteral("chkShowDel"))->setChecked(false);
+        w->findChild<QComboBox*>(QStringLiteral("cmbAutdit"))->setCurrentIndex(0);
+        auto* type = w->findChild<QComboBox*>(QStringLiteral("cmbType"));
+        type->setCurrentIndex(type->findData(41));
+        QMetaObject::invokeMethod(type, "activated", Q_ARG(int, type->currentIndex()));
+        return w;
+    }
     static void click(QWidget* w, const char* key)
     {
         w->findChild<QToolBar*>(QStringLiteral("tbrTop"))->findChild<QAction*>(QLatin1String(key))->trigger();
@@ -230,17 +244,7 @@ TEST_P(BillListWindowTest, ReceivablesSettleThreeIssuesWithOneReceipt)
 
 TEST_P(BillListWindowTest, PlainListFindsOpensAuditsAndVoids)
 {
-    auto* w = new dlgFindOrder;
-    w->Init(nullptr, 41);
-    w->show();
-    // The switches are remembered from the last closing; start from clear ones.
-    w->findChild<QCheckBox*>(QStringLiteral("chkShowDel"))->setChecked(false);
-    w->findChild<QComboBox*>(QStringLiteral("cmbAutdit"))->setCurrentIndex(0);
-    auto* type = w->findChild<QComboBox*>(QStringLiteral("cmbType"));
-    const int issue = type->findData(41);
-    ASSERT_GE(issue, 0);
-    type->setCurrentIndex(issue);
-    QMetaObject::invokeMethod(type, "activated", Q_ARG(int, issue));
+    auto* w = openIssueList();
     EXPECT_EQ(w->GridType(), 9141);
     w->findChild<QLineEdit*>(QStringLiteral("txtCode"))->setText(QStringLiteral(" S1 "));
     QTest::keyClick(w->findChild<QLineEdit*>(QStringLiteral("txtCode")), Qt::Key_Return);
@@ -311,14 +315,7 @@ TEST_P(BillListWindowTest, EachCommandTestsItsRight)
     // receipts may not be added.
     gDicPerm.insert(PermKey(1, 1084), clsPerm{1, QStringLiteral("Admin"), {}, {}, QStringLiteral("AAAAXAXXXX"), {}, 1084});
     gDicPerm.insert(PermKey(1, 1085), clsPerm{1, QStringLiteral("Admin"), {}, {}, QStringLiteral("AXAAAAAXXX"), {}, 1085});
-    auto* w = new dlgFindOrder;
-    w->Init(nullptr, 41);
-    w->show();
-    w->findChild<QCheckBox*>(QStringLiteral("chkShowDel"))->setChecked(false);
-    w->findChild<QComboBox*>(QStringLiteral("cmbAutdit"))->setCurrentIndex(0);
-    auto* type = w->findChild<QComboBox*>(QStringLiteral("cmbType"));
-    type->setCurrentIndex(type->findData(41));
-    QMetaObject::invokeMethod(type, "activated", Q_ARG(int, type->currentIndex()));
+    auto* w = openIssueList();
     click(w, "FindOrder");
     grid::Grid* g = w->Page();
     ASSERT_GT(row(g, "S1"), 0);
@@ -352,14 +349,7 @@ TEST_P(BillListWindowTest, TheListShowsOnlyWhatTheUserMaySee)
 {
     ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Update JXC_IOCK Set BillMan='other'")));
     ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Update JXC_IOCK Set BillMan='Admin' Where Code='S2'")));
-    auto* w = new dlgFindOrder;
-    w->Init(nullptr, 41);
-    w->show();
-    w->findChild<QCheckBox*>(QStringLiteral("chkShowDel"))->setChecked(false);
-    w->findChild<QComboBox*>(QStringLiteral("cmbAutdit"))->setCurrentIndex(0);
-    auto* type = w->findChild<QComboBox*>(QStringLiteral("cmbType"));
-    type->setCurrentIndex(type->findData(41));
-    QMetaObject::invokeMethod(type, "activated", Q_ARG(int, type->currentIndex()));
+    auto* w = openIssueList();
     grid::Grid* g = w->Page();
     // Another warehouse than the bills': none.
     gUserStoreList = {QStringLiteral("'W9'")};

@@ -164,6 +164,13 @@ protected:
         for (int r = g.FixedRows(); r < g.Rows(); ++r)
             g.SetIsSelected(r, rows.contains(r));
     }
+    // Deletes a row of the current property tab, answering yes.
+    static void deleteTabRow(dlgCustomer& w, grid::Grid& tab, int row)
+    {
+        selectRows(tab, {row});
+        msgbox::ScriptAnswers({msgbox::Answer::Yes});
+        w.WinCmdMsg(1322);
+    }
     QString scalar(const QString& sql, const QVariantList& params = {})
     {
         return gDbAdo->Scalar(sql, params).toString();
@@ -602,9 +609,7 @@ TEST_P(RecordsWindow, PropertyRowsAreDeletedButBillsOnlyInTheBillWindow)
     ASSERT_EQ(msgbox::TakeShown().size(), 1);
     w->TabPropEx->setCurrentIndex(5);
     ASSERT_EQ(w->grdProp->Rows() - w->grdProp->FixedRows(), 2);
-    selectRows(*w->grdProp, {2});
-    msgbox::ScriptAnswers({msgbox::Answer::Yes});
-    w->WinCmdMsg(1322);
+    deleteTabRow(*w, *w->grdProp, 2);
     EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Pay")), QStringLiteral("1"));
     EXPECT_EQ(w->grdProp->Rows() - w->grdProp->FixedRows(), 1);
     // Without the tab's delete right (grid type + 10000) nothing goes.
@@ -623,17 +628,13 @@ TEST_P(RecordsWindow, MemberPaymentDeleteRecountsTheBalanceOrIsUndone)
     w->grdPage->SetRow(1);
     w->TabPropEx->setCurrentIndex(5);
     ASSERT_EQ(w->grdProp->Rows() - w->grdProp->FixedRows(), 3);
-    selectRows(*w->grdProp, {2});
-    msgbox::ScriptAnswers({msgbox::Answer::Yes});
-    w->WinCmdMsg(1322);
+    deleteTabRow(*w, *w->grdProp, 2);
     EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Pay")), QStringLiteral("2"));
     EXPECT_DOUBLE_EQ(gDbAdo->Scalar(QStringLiteral("Select TotalJE From Member Where ID = 1")).toDouble(), 550);
     msgbox::TakeShown();
     // When the balance cannot be recounted the payment stays and the user is told.
     exec(QStringLiteral("Drop Table Hotel_SFB"));
-    selectRows(*w->grdProp, {1});
-    msgbox::ScriptAnswers({msgbox::Answer::Yes});
-    w->WinCmdMsg(1322);
+    deleteTabRow(*w, *w->grdProp, 1);
     EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Pay")), QStringLiteral("2"));
     EXPECT_DOUBLE_EQ(gDbAdo->Scalar(QStringLiteral("Select TotalJE From Member Where ID = 1")).toDouble(), 550);
     EXPECT_EQ(msgbox::TakeShown().size(), 2);
@@ -671,9 +672,7 @@ TEST_P(RecordsWindow, MemberPicturesAreAddedOpenedFromACopyAndDeleted)
     EXPECT_NE(QFileInfo(shownPath).absolutePath(), QFileInfo(photo).absolutePath());
     EXPECT_TRUE(QFileInfo::exists(shownPath));
     // Deleted after the question.
-    selectRows(*w->grdPropPic, {1});
-    msgbox::ScriptAnswers({msgbox::Answer::Yes});
-    w->WinCmdMsg(1322);
+    deleteTabRow(*w, *w->grdPropPic, 1);
     EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Img")), QStringLiteral("0"));
     EXPECT_EQ(w->grdPropPic->Rows() - w->grdPropPic->FixedRows(), 0);
     gDftPathPhoto.clear();
