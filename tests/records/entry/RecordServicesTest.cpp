@@ -8,10 +8,18 @@
 #include "records/RecordText.h"
 
 #include "foundation/ShellUtil.h"
+#include "grids/dlgGridSet.h"
 #include "startup/ParmSet.h"
 #include "platform/db/Dialect.h"
 #include "tests/records/entry/EntryEnv.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+#include <QToolBar>
+#include <QWidget>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -346,6 +354,26 @@ TEST_P(RecordServices, AdvancedQueryWindowBuildsFromTheGridTypeAndCancels)
     ASSERT_NE(dlg.Items(), nullptr);
     EXPECT_NE(dlg.Items()->GetItem(QStringLiteral("Code")), nullptr);
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("高级查询"));
+    // 设置 opens the query fields' settings of the grid type; cancelled, the
+    // conditions stay as they are.
+    const auto controls = [&] { return dlg.frameParent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(); };
+    const auto before = controls();
+    int shown = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* set = qobject_cast<dlgGridSet*>(top); set && set->isVisible()) {
+                ++shown;
+                set->tbrTop->findChild<QAction*>(QStringLiteral("Cancel"))->trigger();
+            }
+    });
+    closer.start(10);
+    dlg.tbrTop->findChild<QAction*>(QStringLiteral("Set"))->trigger();
+    closer.stop();
+    EXPECT_EQ(shown, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(controls(), before);
+    EXPECT_NE(dlg.Items()->GetItem(QStringLiteral("Code")), nullptr);
     dlg.ProcCancel();
     EXPECT_EQ(dlg.mRet, 2);
     EXPECT_TRUE(dlg.mstrSqlCont.isEmpty());
