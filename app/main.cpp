@@ -48,6 +48,7 @@ int main(int argc, char** argv)
         if (gDbAdo)
             BillEngine(*gDbAdo, EngineOptions::FromGlobals()).AddLogInfoEx(billCode, operation, action, force);
     };
+    s.recountTotals = [](db::Connection& conn) { return BillEngine(conn, EngineOptions::FromGlobals()).RecountAllTotals(); };
     s.gridMove = [](grid::Grid& g, int moveType) { ProcGridMove(g, moveType, false, nullptr, QString()); };
     // Start-up builds the grid-definition cache and merges the edition's styles.
     RegisterGridStartupServices();

@@ -13,6 +13,7 @@
 #include "lists/BillNumber.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
 #include "startup/DbVersion.h"
 #include "startup/MachineSettings.h"
 #include "startup/ParmSet.h"
@@ -503,6 +504,40 @@ bool BillEngine::UpdateMemberTotals(const QString& table, int id, const QString&
         return true;
     // The one member roll-up, inside the caller's transaction on this connection.
     return forms::UpdateParentTotals(nullptr, table, id, 0, &mConn);
+}
+
+bool BillEngine::RecountAllTotals()
+{
+    db::Transaction tx(mConn);
+    const struct {
+        const char* table;
+        int orderType;
+    } parties[] = {{"Pub_Customer", 41}, {"Pub_Vender", 31}};
+    for (const auto& p : parties) {
+        auto rs = mConn.OpenRecordset(QStringLiteral("Select Code, Name From ") + QLatin1String(p.table));
+        if (!rs) {
+            logErr(QStringLiteral("RecountAllTotals"), QLatin1String(p.table));
+            return false;
+        }
+        for (; !rs->Eof(); rs->MoveNext()) {
+            clsOrder party;
+            party.SetOrderType(p.orderType);
+            party.CustomerCode = rs->Text(QStringLiteral("Code"));
+            party.Customer = party.Vender = rs->Text(QStringLiteral("Name"));
+            if (!UpdateCrmInfoByOrder(party))
+                return false;
+        }
+    }
+    auto members = mConn.OpenRecordset(QStringLiteral("Select ID, Code From Member"));
+    if (!members) {
+        logErr(QStringLiteral("RecountAllTotals"), QStringLiteral("Member"));
+        return false;
+    }
+    for (; !members->Eof(); members->MoveNext())
+        if (!UpdateMemberTotals(QStringLiteral("mem_pay"), members->Int(QStringLiteral("ID")),
+                                members->Text(QStringLiteral("Code"))))
+            return false;
+    return tx.Commit();
 }
 
 // ---------------------------------------------------------------- reference guard

@@ -172,6 +172,9 @@ public:
     // spending, recomputed when `table` ("mem_pay", "jxc_iock" or "hotel_sfb",
     // any case) changed; the grade follows the points.
     bool UpdateMemberTotals(const QString& table, int memberId, const QString& memberCode);
+    // Every customer's, vendor's and member's totals from the bills that
+    // remain (after a data clearing), in one transaction; false on failure.
+    bool RecountAllTotals();
 
     // Look-ups.
     double GetSumByWhere(const QString& table, const QString& expr, const QString& where, const QVariantList& params,

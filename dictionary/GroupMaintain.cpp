@@ -65,10 +65,19 @@ QTreeWidgetItem* ownerOf(GroupTree& tree, QTreeWidgetItem* node)
     return node->parent() ? node->parent() : tree.invisibleRootItem();
 }
 
-void saveFailed(const QString& proc, db::Connection& conn)
+// Rolls the transaction back before anyone is told: on a server the
+// session is unusable until then.
+void saveFailed(const QString& proc, const QString& error)
 {
-    WriteErrLog(kMaintainModule, proc, QString(), conn.LastErrorText());
-    msgbox::Warn(QStringLiteral("保存失败：") + conn.LastErrorText());
+    WriteErrLog(kMaintainModule, proc, QString(), error);
+    msgbox::Warn(QStringLiteral("保存失败：") + error);
+}
+
+void saveFailed(const QString& proc, db::Connection& conn, db::Transaction& tx)
+{
+    const QString error = conn.LastErrorText();
+    tx.Rollback();
+    saveFailed(proc, error);
 }
 
 void addGroup(GroupTree& tree, db::Connection& conn, int kind, const QString& proc)
@@ -106,7 +115,6 @@ void addGroup(GroupTree& tree, db::Connection& conn, int kind, const QString& pr
     if (row->Eof())
         return;
     const QString relKey = row->Text(QStringLiteral("RelKey"));
-    const qint64 parentId = row->Value(QStringLiteral("ID")).toLongLong();
     QString code = row->Text(QStringLiteral("Code"));
     QString name;
     if (!Prompts().codeAndName(QStringLiteral("分组维护"), code, name))
@@ -130,26 +138,8 @@ void addGroup(GroupTree& tree, db::Connection& conn, int kind, const QString& pr
     if (tree.Node(GetTempNodeKey(GroupTree::Key(parent))))
         parent->setExpanded(true);
 
-    db::Transaction tx(conn);
-    const std::optional<qint64> newId = InsertGroupRow(conn, table, parentId, code, name, relKey);
-    if (!newId) {
-        saveFailed(proc, conn);
-        return;
-    }
-    const qint64 id = *newId;
-    const QString key = QString::number(id) + QLatin1Char('K');
-    QTreeWidgetItem* node = tree.AddNode(parent, key, name, 1, 2);
-    if (!node) {
-        WriteErrLog(kMaintainModule, proc, QString(), QStringLiteral("the key is in the tree already: ") + key);
-        return;
-    }
-    GroupTree::SetNodeTag(node, GroupTree::NodeTagNumber(parent) + 1);
-    if (!WriteChildOrder(tree, parent, conn) || !tx.Commit()) {
-        tree.RemoveNode(node);
-        saveFailed(proc, conn);
-        return;
-    }
-    tree.SetSelectedNode(node);
+    if (QTreeWidgetItem* node = AddGroupNode(tree, conn, parent, code, name, relKey, name, proc))
+        tree.SetSelectedNode(node);
 }
 
 void renameGroup(GroupTree& tree, db::Connection& conn, const QString& memberTable, QChar separator,
@@ -185,13 +175,38 @@ void renameGroup(GroupTree& tree, db::Connection& conn, const QString& memberTab
         ok = conn.Execute(QStringLiteral("Update ") + memberTable + QStringLiteral(" Set GroupName = ? Where GroupName = ?"),
                           {newName, oldName});
     if (!ok || !tx.Commit()) {
-        saveFailed(proc, conn);
+        saveFailed(proc, conn, tx);
         return;
     }
     node->setText(0, codePart + newName);
 }
 
 }  // namespace
+
+QTreeWidgetItem* AddGroupNode(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* parent, const QString& code,
+                              const QString& name, const QString& relKey, const QString& nodeText, const QString& proc)
+{
+    db::Transaction tx(conn);
+    const std::optional<qint64> newId = InsertGroupRow(conn, tree.Tag(), GroupTree::NodeId(parent), code, name, relKey);
+    if (!newId) {
+        saveFailed(proc, conn, tx);
+        return nullptr;
+    }
+    const QString key = QString::number(*newId) + QLatin1Char('K');
+    QTreeWidgetItem* node = tree.AddNode(parent, key, nodeText, 1, 2);
+    if (!node) {
+        tx.Rollback();
+        WriteErrLog(kMaintainModule, proc, QString(), QStringLiteral("the key is in the tree already: ") + key);
+        return nullptr;
+    }
+    GroupTree::SetNodeTag(node, GroupTree::NodeTagNumber(parent) + 1);
+    if (!WriteChildOrder(tree, parent, conn) || !tx.Commit()) {
+        tree.RemoveNode(node);
+        saveFailed(proc, conn, tx);
+        return nullptr;
+    }
+    return node;
+}
 
 std::optional<qint64> InsertGroupRow(db::Connection& conn, const QString& table, qint64 parentId, const QString& code,
                                      const QString& name, const std::optional<QString>& parentRelKey)
@@ -261,7 +276,7 @@ void IndexAddRoot(GroupTree& tree, db::Connection& conn)
     const std::optional<qint64> newId = InsertGroupRow(conn, table, 0, QString(), QStringLiteral("所有"), std::nullopt);
     const qint64 id = newId.value_or(0);
     if (!newId || !tx.Commit()) {
-        saveFailed(QStringLiteral("IndexAddRoot"), conn);
+        saveFailed(QStringLiteral("IndexAddRoot"), conn, tx);
         return;
     }
     QTreeWidgetItem* node = tree.AddNode(nullptr, QString::number(id) + QLatin1Char('K'), QStringLiteral("所有"), 1, 2);
@@ -296,7 +311,7 @@ void IndexHide(GroupTree& tree, db::Connection& conn, const QString&, int flag)
         return;
     if (!conn.Execute(QStringLiteral("Update ") + tree.Tag() + QStringLiteral(" Set IsHide = ? Where ID = ?"),
                       {flag, GroupTree::NodeId(node)})) {
-        saveFailed(QStringLiteral("IndexHide"), conn);
+        saveFailed(QStringLiteral("IndexHide"), conn.LastErrorText());
         return;
     }
     if (flag == 1)
@@ -339,11 +354,12 @@ void IndexMove(GroupTree& tree, db::Connection& conn, int direction)
     owner->insertChild(to, owner->takeChild(from));
     db::Transaction tx(conn);
     if (!WriteChildOrder(tree, owner, conn) || !tx.Commit()) {
+        const QString error = conn.LastErrorText();
         tx.Rollback();
         QTreeWidgetItem* back = owner->takeChild(to);
         owner->insertChild(from, back);
         tree.SetSelectedNode(back);
-        saveFailed(QStringLiteral("IndexMove"), conn);
+        saveFailed(QStringLiteral("IndexMove"), error);
         return;
     }
     tree.SetSelectedNode(node);

@@ -56,6 +56,13 @@ void IndexMove(GroupTree& tree, db::Connection& conn, int direction);
 // (nullptr: the top level). False when writing failed (nothing written).
 bool IndexUpdateOrderNo(GroupTree& tree, QTreeWidgetItem* node, db::Connection& conn);
 
+// Adds the group under `parent` (its row: the parent's RelKey), shown as
+// `nodeText`, and writes its siblings' order, in one transaction. The new
+// node, or nullptr after a failure: nothing is written, the tree is as it
+// was, and the user is told once the transaction has been rolled back.
+QTreeWidgetItem* AddGroupNode(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* parent, const QString& code,
+                              const QString& name, const QString& relKey, const QString& nodeText, const QString& proc);
+
 // Within the caller's transaction: a new row of the group table (the next
 // ID, its parent, code and name; with the parent's RelKey, its own RelKey).
 // The new ID, or nothing when the row was not written.

@@ -27,7 +27,6 @@
 #include "lists/UnitMoney.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
-#include "platform/db/Transaction.h"
 #include "platform/grid/ComboList.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/Units.h"
@@ -633,26 +632,10 @@ void dlgTypeSet::IndexAddDlg(dict::GroupTree& tree, db::Connection& conn, int ad
     }
     if (tree.Node(dict::GetTempNodeKey(dict::GroupTree::Key(parent))))
         parent->setExpanded(true);
-    db::Transaction tx(conn);
-    const std::optional<qint64> newId =
-        dict::InsertGroupRow(conn, table, dict::GroupTree::NodeId(parent), code.trimmed(), name, row->Text(QStringLiteral("RelKey")));
-    bool ok = newId.has_value();
-    QTreeWidgetItem* node = nullptr;
-    if (ok) {
-        node = tree.AddNode(parent, QString::number(*newId) + QLatin1Char('K'), code.trimmed() + QLatin1Char('|') + name, 1, 2);
-        ok = node != nullptr;
-    }
-    if (ok) {
-        dict::GroupTree::SetNodeTag(node, dict::GroupTree::NodeTagNumber(parent) + 1);
-        ok = dict::WriteChildOrder(tree, parent, conn);  // in the same transaction
-    }
-    if (!ok || !tx.Commit()) {
-        if (node)
-            tree.RemoveNode(node);
-        WriteErrLog(QStringLiteral("mdlIndex"), QStringLiteral("IndexAdd"), QString(), conn.LastErrorText());
-        msgbox::Warn(dict::WriteFailedMessage(conn.LastErrorText()), this);
+    QTreeWidgetItem* node = dict::AddGroupNode(tree, conn, parent, code.trimmed(), name, row->Text(QStringLiteral("RelKey")),
+                                               code.trimmed() + QLatin1Char('|') + name, QStringLiteral("IndexAdd"));
+    if (!node)
         return;
-    }
     tree.SetSelectedNode(node);
     ItemsChanged();
 }

@@ -123,6 +123,15 @@ void ShowEmployeePicker(QWidget* owner, int mulInsert)
                {"SetMulInsert", {mulInsert}}});
 }
 
+void ShowAssetPicker(QWidget* owner, int mulInsert)
+{
+    RunPicker(kRecordsWindow, QStringLiteral("选择设备"),
+              {{"Init", {kPickAssets, shell::ObjectArg(owner)}},
+               {"SetHideToolBar", {1}},
+               {"SetMulInsert", {mulInsert}},
+               {"SetShowProp", {false}}});
+}
+
 void ShowDBTblPicker(QWidget* owner)
 {
     RunPicker(kRecordsWindow, QStringLiteral("选择资料"),

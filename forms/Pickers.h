@@ -1,6 +1,6 @@
 #pragma once
 // The pickers that input fields open: the records window ("dlgCustomer") on
-// vendors, customers (members in member mode), employees or the records of
+// vendors, customers (members in member mode), employees, assets or the records of
 // entry layout 4018, and the goods window ("frmGoods") returning one goods.
 // Each is opened by window name, modal over the main window; the picker hands
 // its choice to the owner window itself, by calling the owner's method by
@@ -17,11 +17,13 @@ namespace forms {
 inline constexpr int kPickVendors = 1;
 inline constexpr int kPickCustomers = 2;
 inline constexpr int kPickMembers = 3;
+inline constexpr int kPickAssets = 6;
 inline constexpr int kPickEmployees = 7;
 
 void ShowVenderPicker(QWidget* owner, int mulInsert);
 void ShowCustomerPicker(QWidget* owner, int mulInsert);
 void ShowEmployeePicker(QWidget* owner, int mulInsert);
+void ShowAssetPicker(QWidget* owner, int mulInsert);
 void ShowDBTblPicker(QWidget* owner);
 void ShowGoodsPicker(QWidget* owner);
 

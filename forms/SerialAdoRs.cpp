@@ -288,7 +288,7 @@ void SerialComboBox(bool bLoad, db::Recordset& rs, ControlItem& item, QString& v
     }
 }
 
-bool SerialAdoRs(ControlItems* items, db::Recordset* rs, bool bLoad)
+bool SerialAdoRs(ControlItems* items, db::Recordset* rs, bool bLoad, QString* problem)
 {
     if (!items || !rs)
         return false;
@@ -308,8 +308,12 @@ bool SerialAdoRs(ControlItems* items, db::Recordset* rs, bool bLoad)
                 SaveItem(*rs, item);
         } catch (const std::exception& e) {
             const QString value = rs->Text(item.FieldName);
-            msgbox::Warn(QStringLiteral("字段【") + item.FieldName
-                         + QStringLiteral("】设计数据类型设置可能有问题，请检查一下设计样式里面该字段对应的Style！"));
+            const QString text = QStringLiteral("字段【") + item.FieldName
+                                 + QStringLiteral("】设计数据类型设置可能有问题，请检查一下设计样式里面该字段对应的Style！");
+            if (problem)
+                *problem = text;
+            else
+                msgbox::Warn(text);
             WriteErrLog(QStringLiteral("mdlControl"), QStringLiteral("SerialAdoRs"),
                         QStringLiteral("sField=") + item.FieldName + QStringLiteral(" sValue=") + value,
                         QString::fromStdString(e.what()));

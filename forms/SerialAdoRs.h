@@ -32,9 +32,10 @@ bool IsCodeValuedField(const QString& fieldName);
 bool IsPasswordField(const QString& fieldName);
 
 // Loads (bLoad) or saves every item. False when an argument is missing, the
-// record set stands on no row, or a value could not be copied (the user is
-// told and the error is logged).
-bool SerialAdoRs(ControlItems* items, db::Recordset* rs, bool bLoad);
+// record set stands on no row, or a value could not be copied (the error is
+// logged; the user is told, or with `problem` the text goes there for the
+// caller to show once its transaction is over).
+bool SerialAdoRs(ControlItems* items, db::Recordset* rs, bool bLoad, QString* problem = nullptr);
 
 // Loads the combo box from the value, or gives the text to store for it.
 void SerialComboBox(bool bLoad, db::Recordset& rs, ControlItem& item, QString& value);

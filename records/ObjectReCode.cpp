@@ -1,6 +1,7 @@
 #include "records/ObjectReCode.h"
 
 #include "records/dlgReCode.h"
+#include "records/mdlDoc.h"
 
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QList>
 #include <QPair>
+#include <QStringList>
 
 namespace records {
 
@@ -60,6 +62,22 @@ bool ReCodeRows(grid::Grid& grid, const QString& table, const ReCodeOptions& o)
         for (int i = 0; i < grid.SelectedRows(); ++i)
             if (grid.SelectedRow(i) >= grid.FixedRows())
                 rows << grid.SelectedRow(i);
+    }
+    // Bills find their party by its code: records that bills use keep theirs.
+    if (target == QLatin1String("Code")) {
+        QStringList refused;
+        for (int r : rows) {
+            const QString code = ReCell(grid, r, QStringLiteral("Code"));
+            const QString name = ReCell(grid, r, QStringLiteral("Name"));
+            const QString why = KeyChangeRefusal(*gDbAdo, table, ReCell(grid, r, QStringLiteral("ID")).toInt(), code, name,
+                                                 code + QLatin1Char('~'), name);
+            if (!why.isEmpty())
+                refused << why;
+        }
+        if (!refused.isEmpty()) {
+            msgbox::Warn(refused.mid(0, 10).join(QLatin1Char('\n')), grid.window());
+            return false;
+        }
     }
     qint64 number = 1;
     if (o.useStartNo)

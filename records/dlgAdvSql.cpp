@@ -9,6 +9,7 @@
 #include "forms/CtrlItemsComboList.h"
 #include "forms/InitQueryControls.h"
 #include "foundation/FormPosition.h"
+#include "grids/dlgGridSet.h"
 #include "foundation/Globals.h"
 #include "foundation/SettingsStore.h"
 #include "lists/CmbList.h"
@@ -17,6 +18,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "shell/WindowClasses.h"
+#include "shell/frmPlaceholder.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -70,6 +72,10 @@ dlgAdvSql::dlgAdvSql(QWidget* parent) : QDialog(parent)
                 ProcOK();
             else if (k == QLatin1String("Cancel"))
                 ProcCancel();
+            else if (k == QLatin1String("Set"))
+                ProcSet();
+            else if (k == QLatin1String("Design"))
+                shell::ShowPlaceholder(0, QStringLiteral("dlgDBStyle"), this, true, QStringLiteral("设计"));
         });
     }
     bottom->addWidget(tbrTop);
@@ -141,6 +147,22 @@ void dlgAdvSql::InitDynamicControl()
             bottom = std::max(bottom, w->geometry().bottom());
         }
     frameParent->setMinimumSize(right + 8, bottom + 8);
+}
+
+// The query fields of the grid type (its search settings); the condition
+// controls are built again from what was saved.
+void dlgAdvSql::ProcSet()
+{
+    dlgGridSet dlg(this);
+    dlg.Init(nullptr, mlngGridType, 1, nullptr);
+    dlg.exec();
+    if (dlg.ModalResult != 1)
+        return;
+    mCtrlItems.reset();
+    for (QWidget* w : frameParent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!w->objectName().startsWith(QLatin1String("txtRemark")))
+            w->deleteLater();
+    InitDynamicControl();
 }
 
 void dlgAdvSql::OnGotFocus(forms::ControlItem* item)

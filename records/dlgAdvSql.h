@@ -45,6 +45,8 @@ public:
 
     void ProcOK();
     void ProcCancel();
+    // Toolbar "设置": the query fields of the grid type.
+    void ProcSet();
 
     int mRet = 2;
     QString mstrSqlCont;

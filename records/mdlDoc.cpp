@@ -21,7 +21,6 @@
 #include "shell/WindowClasses.h"
 #include "shell/WindowProtocol.h"
 
-#include <QDialog>
 #include <QMetaType>
 #include <QStringList>
 #include <QVariant>
@@ -81,37 +80,6 @@ bool CheckedName(const QString& name)
         return true;
     WriteErrLog(kDocModule, QStringLiteral("ObjectDel"), name, QStringLiteral("not a table name"));
     return false;
-}
-
-// The line table of a bill head table.
-QString LineTableOf(const QString& headTable)
-{
-    const QString lower = headTable.toLower();
-    if (lower == QLatin1String("jxc_iock"))
-        return QStringLiteral("JXC_IOCKCJB");
-    if (lower == QLatin1String("jxc_order"))
-        return QStringLiteral("JXC_OrderCJB");
-    if (lower == QLatin1String("jxc_sfb"))
-        return QStringLiteral("JXC_SFDetail");
-    if (lower == QLatin1String("jxc_sqd"))
-        return QStringLiteral("JXC_SQDetail");
-    return {};
-}
-
-void RunPicker(QObject* caller, const char* init, const QVariantList& args,
-               const std::vector<std::pair<const char*, QVariantList>>& setters)
-{
-    QWidget* picker = shell::NewWindow(QStringLiteral("dlgCustomer"), shell::MainWindow());
-    if (!picker)
-        return;
-    if (shell::CallInit(picker, init, args)) {
-        for (const auto& [name, a] : setters)
-            shell::CallIfPresent(picker, name, a);
-        if (auto* d = qobject_cast<QDialog*>(picker))
-            d->exec();
-    }
-    (void)caller;
-    delete picker;
 }
 
 // Whether a layout of the data dictionary names the table.
@@ -232,22 +200,34 @@ int ObjectAddExec(grid::Grid* grid, const QString& planTable, int parentId, cons
 
 // ------------------------------------------------------------------ deletion
 
-QString BillUsingRecord(db::Connection& conn, const QString& table, int recordId, const QString& code,
-                        const QList<PropTab>& tabs)
+std::optional<QString> BillUsingRecord(db::Connection& conn, const QString& table, int recordId, const QString& code,
+                                       const QList<PropTab>& tabs)
 {
-    for (const PropTab& tab : tabs) {
-        if (tab.OrderType == 0 || !db::sql::IsIdentifier(tab.TableName))
-            continue;
-        auto rs = conn.OpenRecordset(QStringLiteral("Select Code From ") + tab.TableName
-                                         + QStringLiteral(" Where ObjID=?"),
-                                     {recordId});
-        if (rs && rs->RecordCount() > 0) {
-            rs->MoveFirst();
-            return rs->Text(QStringLiteral("Code"));
+    // The first bill found, empty for none, nothing when a query failed.
+    auto firstCode = [&](const QString& sql, const QVariant& value) -> std::optional<QString> {
+        auto rs = conn.OpenRecordset(sql, {value});
+        if (!rs) {
+            WriteErrLog(kDocModule, QStringLiteral("ObjectDel"), sql, conn.LastErrorText());
+            return std::nullopt;
         }
+        if (rs->RecordCount() < 1)
+            return QString();
+        rs->MoveFirst();
+        const QString bill = rs->Text(QStringLiteral("Code"));
+        return bill.isEmpty() ? QStringLiteral("?") : bill;
+    };
+    for (const PropTab& tab : tabs) {
+        if (tab.OrderType == 0)
+            continue;
+        if (!db::sql::IsIdentifier(tab.TableName))
+            return std::nullopt;
+        const auto bill = firstCode(QStringLiteral("Select Code From ") + tab.TableName + QStringLiteral(" Where ObjID=?"),
+                                    recordId);
+        if (!bill || !bill->isEmpty())
+            return bill;
     }
     if (code.isEmpty())
-        return {};
+        return QString();
     const QString lower = table.toLower();
     QString field;
     if (lower == QLatin1String("pub_customer") || lower == QLatin1String("pub_vender")
@@ -256,17 +236,33 @@ QString BillUsingRecord(db::Connection& conn, const QString& table, int recordId
     else if (lower == QLatin1String("rs_employee"))
         field = QStringLiteral("EmpCode");
     if (field.isEmpty())
-        return {};
+        return QString();
     for (const char* head : {"JXC_IOCK", "JXC_Order", "JXC_SFB"}) {
-        auto rs = conn.OpenRecordset(QStringLiteral("Select Code From ") + QString::fromLatin1(head)
-                                         + QStringLiteral(" Where ") + field + QStringLiteral("=?"),
-                                     {code});
-        if (rs && rs->RecordCount() > 0) {
-            rs->MoveFirst();
-            return rs->Text(QStringLiteral("Code"));
-        }
+        const auto bill = firstCode(QStringLiteral("Select Code From ") + QString::fromLatin1(head) + QStringLiteral(" Where ")
+                                        + field + QStringLiteral("=?"),
+                                    code);
+        if (!bill || !bill->isEmpty())
+            return bill;
     }
-    return {};
+    return QString();
+}
+
+QString KeyChangeRefusal(db::Connection& conn, const QString& table, int recordId, const QString& oldCode,
+                         const QString& oldName, const QString& newCode, const QString& newName)
+{
+    const QString lower = table.toLower();
+    const bool party = lower == QLatin1String("pub_customer") || lower == QLatin1String("pub_vender");
+    if (!party && lower != QLatin1String("member") && lower != QLatin1String("rs_employee"))
+        return {};
+    if (oldCode.isEmpty() || (oldCode == newCode && (!party || oldName == newName)))
+        return {};
+    const auto bill = BillUsingRecord(conn, table, recordId, oldCode, {});
+    if (!bill)
+        return QStringLiteral("[") + oldCode + oldName + QStringLiteral("]无法检查单据使用情况，不能修改编码和名称！");
+    if (bill->isEmpty())
+        return {};
+    return QStringLiteral("[") + oldCode + oldName + QStringLiteral("]已被单据[") + *bill
+           + (party ? QStringLiteral("]使用，不能修改编码和名称！") : QStringLiteral("]使用，不能修改编码！"));
 }
 
 bool ObjectDelRel(db::Connection& conn, int kind, int recordId)
@@ -290,26 +286,8 @@ bool ObjectDelRel(db::Connection& conn, int kind, int recordId)
     return true;
 }
 
-bool ObjectDelByBillCode(db::Connection& conn, const PropTab& tab, int recordId)
-{
-    if (tab.OrderType == 0)
-        return true;
-    const QString lines = LineTableOf(tab.TableName);
-    if (!CheckedName(tab.TableName) || lines.isEmpty())
-        return lines.isEmpty();
-    auto bills = conn.OpenRecordset(QStringLiteral("Select * From ") + tab.TableName + QStringLiteral(" Where ObjID =?"),
-                                    {recordId});
-    if (!bills)
-        return false;
-    for (bills->MoveFirst(); !bills->Eof(); bills->MoveNext())
-        if (!conn.Execute(QStringLiteral("Delete From ") + lines + QStringLiteral(" Where BillCode =?"),
-                          {bills->Text(QStringLiteral("Code"))}))
-            return false;
-    return true;
-}
-
 bool ObjectDel(int gridType, grid::Grid& grid, const QString& table, bool withDependants, const QList<PropTab>& tabs,
-               const QString& childTable)
+               const QString& childTable, db::Connection* connection)
 {
     QString message;
     QList<int> rows;
@@ -317,7 +295,7 @@ bool ObjectDel(int gridType, grid::Grid& grid, const QString& table, bool withDe
         return false;
     if (!CheckedName(table) || (!childTable.isEmpty() && !CheckedName(childTable)))
         return false;
-    db::Connection& conn = *gDbAdo;
+    db::Connection& conn = connection ? *connection : *gDbAdo;
     struct Doomed {
         int row, id;
         QString code, name;
@@ -327,9 +305,11 @@ bool ObjectDel(int gridType, grid::Grid& grid, const QString& table, bool withDe
     std::sort(rows.begin(), rows.end(), std::greater<int>());
     for (int row : rows) {
         const Doomed d{row, DocCell(grid, row, "ID").toInt(), DocCell(grid, row, "Code"), DocCell(grid, row, "Name")};
-        const QString bill = BillUsingRecord(conn, table, d.id, d.code, tabs);
-        if (!bill.isEmpty())
-            refused << QStringLiteral("[") + d.code + d.name + QStringLiteral("]已被单据[") + bill + QStringLiteral("]使用");
+        const auto bill = BillUsingRecord(conn, table, d.id, d.code, tabs);
+        if (!bill)
+            refused << QStringLiteral("[") + d.code + d.name + QStringLiteral("]无法检查单据使用情况");
+        else if (!bill->isEmpty())
+            refused << QStringLiteral("[") + d.code + d.name + QStringLiteral("]已被单据[") + *bill + QStringLiteral("]使用");
         else
             doomed << d;
     }
@@ -344,9 +324,9 @@ bool ObjectDel(int gridType, grid::Grid& grid, const QString& table, bool withDe
         ok = conn.Execute(QStringLiteral("Delete From ") + table + QStringLiteral(" Where ID =?"), {d.id})
              && ObjectDelRel(conn, gridType, d.id);
         if (ok && withDependants) {
+            // Bills are kept: a record that bills name was refused above.
             for (const PropTab& tab : tabs) {
-                ok = ObjectDelByBillCode(conn, tab, d.id);
-                if (ok && tab.TableName.compare(table, Qt::CaseInsensitive) != 0)
+                if (tab.OrderType == 0 && tab.TableName.compare(table, Qt::CaseInsensitive) != 0)
                     ok = CheckedName(tab.TableName)
                          && conn.Execute(QStringLiteral("Delete From ") + tab.TableName + QStringLiteral(" Where ObjID =?"),
                                          {d.id});
@@ -491,60 +471,6 @@ int MapEditionMsgID(int commandId, int hotelFlag)
 }
 
 // ------------------------------------------------------------------ pickers
-
-void ShowDBTblPicker(QObject* caller)
-{
-    RunPicker(caller, "InitEx", {4018, QStringLiteral("DBTblList"), shell::ObjectArg(caller)},
-              {{"SetShowNav", {true}}, {"SetHideToolBar", {1}}, {"SetShowProp", {false}}});
-}
-
-void ShowAssetPicker(QObject* caller, int multiInsert)
-{
-    RunPicker(caller, "Init", {6, shell::ObjectArg(caller)},
-              {{"SetHideToolBar", {1}}, {"SetMulInsert", {multiInsert}}, {"SetShowProp", {false}}});
-}
-
-void ShowEmployeePicker(QObject* caller, int multiInsert)
-{
-    RunPicker(caller, "Init", {7, shell::ObjectArg(caller)}, {{"SetShowProp", {false}}, {"SetMulInsert", {multiInsert}}});
-}
-
-void ShowCustomerPicker(QObject* caller, int multiInsert)
-{
-    if (gSoftID == 22)
-        gUseMember = 1;
-    RunPicker(caller, "Init", {gUseMember != 0 ? 3 : 2, shell::ObjectArg(caller)},
-              {{"SetHideToolBar", {1}}, {"SetMulInsert", {multiInsert}}, {"SetShowProp", {false}}});
-}
-
-void ShowVenderPicker(QObject* caller, int multiInsert)
-{
-    RunPicker(caller, "Init", {1, shell::ObjectArg(caller)},
-              {{"SetHideToolBar", {1}}, {"SetShowProp", {false}}, {"SetMulInsert", {multiInsert}}});
-}
-
-void ShowGoodsPicker(QObject* caller, int modal)
-{
-    QWidget* picker = shell::NewWindow(QStringLiteral("frmGoods"), shell::MainWindow());
-    if (!picker)
-        return;
-    if (!shell::CallInit(picker, "Init", {1, shell::ObjectArg(caller), QVariant()})) {
-        delete picker;
-        return;
-    }
-    shell::CallIfPresent(picker, "SetEditTextBox");
-    if (modal == 1) {
-        shell::SetModality(picker, true);
-        if (auto* d = qobject_cast<QDialog*>(picker))
-            d->exec();
-        else
-            picker->show();
-        delete picker;
-    } else {
-        picker->setAttribute(Qt::WA_DeleteOnClose);
-        picker->show();
-    }
-}
 
 bool ShowTypeDetailPicker(forms::ControlItems& items, forms::ControlItem& item)
 {

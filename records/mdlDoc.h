@@ -2,12 +2,14 @@
 // Record services shared by the list windows: opening the record entry window
 // for one record of a list (add, edit and view, the record behind a bill-list
 // row, a new record from a plan row), deleting records with their dependent
-// rows, the duplicate query, field-type tests and the picker launchers. Each
+// rows, the duplicate query, field-type tests and the category picker. Each
 // opening prepares the window, shows it modally and returns its result
 // (1 saved, 2 not saved; 0 when no window was shown).
 
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 namespace db {
 class Connection;
@@ -42,21 +44,28 @@ struct PropTab {
 
 // Deletes the records of the selected rows after one confirmation, with their
 // dependent rows (every SysTblRel row of the kind; with `withDependants` the
-// tabs' rows and the child table's rows), all in one transaction. A record
-// that bills still use is kept, and the user is told which bill uses it.
-// True when records were deleted.
+// rows of the tabs that list no bills and the child table's rows), all in one
+// transaction (no connection: the account set's). A record that bills use (through a bill tab, as the party by
+// its code, or as the staff member by EmpCode) is kept, as is one whose check
+// failed, and the user is told which bill uses it. True when records were
+// deleted.
 bool ObjectDel(int gridType, grid::Grid& grid, const QString& table, bool withDependants,
-               const QList<PropTab>& tabs = {}, const QString& childTable = {});
+               const QList<PropTab>& tabs = {}, const QString& childTable = {}, db::Connection* conn = nullptr);
 // The SysTblRel step for one record; false when a statement failed.
 bool ObjectDelRel(db::Connection& conn, int kind, int recordId);
-// The lines of the bills a tab lists for the record; false when a statement failed.
-bool ObjectDelByBillCode(db::Connection& conn, const PropTab& tab, int recordId);
 // Deletes, without asking, every record whose cell in the column is empty.
 // Nothing happens when the grid lacks the column.
 bool ObjectDelNull(grid::Grid& grid, const QString& table, const QString& colKey);
-// The bill that uses the record (its code), or empty when none does.
-QString BillUsingRecord(db::Connection& conn, const QString& table, int recordId, const QString& code,
+// The bill that uses the record (its code), empty when none does, nothing
+// when the check itself failed.
+std::optional<QString> BillUsingRecord(db::Connection& conn, const QString& table, int recordId, const QString& code,
                         const QList<PropTab>& tabs);
+
+// Why the record may not take the new code and name, or empty when it may:
+// bills find customers and vendors by code and name, members and staff by
+// code, so a record that bills use keeps them (a failed check refuses too).
+QString KeyChangeRefusal(db::Connection& conn, const QString& table, int recordId, const QString& oldCode,
+                         const QString& oldName, const QString& newCode, const QString& newName);
 
 // Rows of the table whose value in the column occurs more than once.
 void GetDupSql(const QString& colKey, grid::Grid& grid, const QString& table);
@@ -71,18 +80,8 @@ int FieldDataType(const db::Recordset& rs, int fieldIndex);
 bool StrToBoolSafe(const QString& text);
 int MapEditionMsgID(int commandId, int hotelFlag);
 
-// Pickers: the records window on a record kind, or the goods window, for the
-// calling window, which receives the choice through SetControlText / SetMtl.
-void ShowDBTblPicker(QObject* caller);
-void ShowAssetPicker(QObject* caller, int multiInsert);
-void ShowEmployeePicker(QObject* caller, int multiInsert);
-void ShowCustomerPicker(QObject* caller, int multiInsert);
-void ShowVenderPicker(QObject* caller, int multiInsert);
-void ShowGoodsPicker(QObject* caller, int modal);
 // The category window on the items of a drop-down field; the chosen item's
 // name goes into the field. False when nothing was chosen.
 bool ShowTypeDetailPicker(forms::ControlItems& items, forms::ControlItem& item);
-// The member switch: the customer picker shows members.
-inline int gUseMember = 0;
 
 }  // namespace records

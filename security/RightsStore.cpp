@@ -151,6 +151,25 @@ bool rightsFail(db::Connection& c, const QString& proc, QString* error)
     return false;
 }
 
+// Refuses the change being written when it leaves no user with the
+// administrator rights; the caller's transaction then rolls back.
+bool keepsAnAdministrator(db::Connection& c, const QString& proc, QString* error)
+{
+    const QVariant n = c.Scalar(QStringLiteral(
+        "SELECT COUNT(*) FROM Sys_Users U WHERE COALESCE(U.IsGroup, 0) = 0 AND "
+        "(SELECT COUNT(DISTINCT R.Code) FROM Sys_Permission P INNER JOIN Sys_Roles R ON R.ID = P.RoleID "
+        "WHERE P.UserID = U.ID AND R.Code IN ('1249', '1272') AND SUBSTR(P.PermString, 1, 1) = 'A') = 2"));
+    if (!n.isValid())
+        return rightsFail(c, proc, error);
+    if (n.toLongLong() > 0)
+        return true;
+    const QString text = QStringLiteral("至少要保留一个拥有操作员管理和用户设置权限的用户，不能保存！");
+    WriteErrLog(kRightsModule, proc, {}, text);
+    if (error)
+        *error = text;
+    return false;
+}
+
 }  // namespace
 
 bool SaveRights(db::Connection& c, int userId, const QList<Change>& changes, const std::optional<QString>& reportList,
@@ -162,6 +181,8 @@ bool SaveRights(db::Connection& c, int userId, const QList<Change>& changes, con
             return rightsFail(c, QStringLiteral("SavePermission"), error);
     if (reportList && !writeRightsRow(c, userId, ReportRightsRole(), *reportList))
         return rightsFail(c, QStringLiteral("SavePermission"), error);
+    if (!keepsAnAdministrator(c, QStringLiteral("SavePermission"), error))
+        return false;
     if (!tx.Commit())
         return rightsFail(c, QStringLiteral("SavePermission"), error);
     return true;
@@ -187,6 +208,8 @@ bool CopyGroupRights(db::Connection& c, int groupId, int userId, QString* error)
                        {userId, role, rs->Value(QStringLiteral("PermString"))}))
             return rightsFail(c, QStringLiteral("ProcPermCopyPaste"), error);
     }
+    if (!keepsAnAdministrator(c, QStringLiteral("ProcPermCopyPaste"), error))
+        return false;
     if (!tx.Commit())
         return rightsFail(c, QStringLiteral("ProcPermCopyPaste"), error);
     return true;
@@ -200,9 +223,12 @@ bool DeleteUser(db::Connection& c, int userId, QString* error)
     const bool ok = c.Execute(QStringLiteral("DELETE FROM Sys_Users WHERE ID = ?"), {userId})
                  && c.Execute(QStringLiteral("DELETE FROM Sys_Permission WHERE UserID = ?"), {userId})
                  && (!secret || c.Execute(QStringLiteral("DELETE FROM CRM_Perm WHERE UserID = ?"), {userId}))
-                 && (!tokens || c.Execute(QStringLiteral("DELETE FROM Sys_UserToken WHERE UserID = ?"), {userId}))
-                 && tx.Commit();
-    return ok || rightsFail(c, QStringLiteral("UserDel"), error);
+                 && (!tokens || c.Execute(QStringLiteral("DELETE FROM Sys_UserToken WHERE UserID = ?"), {userId}));
+    if (!ok)
+        return rightsFail(c, QStringLiteral("UserDel"), error);
+    if (!keepsAnAdministrator(c, QStringLiteral("UserDel"), error))
+        return false;
+    return tx.Commit() || rightsFail(c, QStringLiteral("UserDel"), error);
 }
 
 }  // namespace rights

@@ -55,7 +55,9 @@ struct Change {
     QString permString;
 };
 // Writes the changed function rows and, when given, the report-rights row of
-// one user or group in one transaction. False with the error when nothing was written.
+// one user or group in one transaction. False with the error when nothing was
+// written. Here and below, a change that would leave no user with the
+// administrator rights (allowed on 1249 and 1272) is refused as a whole.
 bool SaveRights(db::Connection& c, int userId, const QList<Change>& changes,
                 const std::optional<QString>& reportList, QString* error = nullptr);
 // Gives the user exactly the rows of the group (function, report and data

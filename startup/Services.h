@@ -54,6 +54,9 @@ struct Services {
 
     // Exports a grid through the data exchange (the export wizard).
     std::function<void(QWidget* owner, grid::Grid& grid, const QString& caption)> exportGrid;
+    // Recounts every party's and member's totals from the bills that remain
+    // (after a data clearing); false on failure.
+    std::function<bool(db::Connection& conn)> recountTotals;
 
     // Ends the process; tests put in one that throws.
     std::function<void(int code)> endProgram;

@@ -1,6 +1,7 @@
 #include "startup/dlgBackRestore.h"
 
 #include "foundation/ErrorLog.h"
+#include "startup/AdminCheck.h"
 #include "foundation/Globals.h"
 #include "foundation/PointerGuard.h"
 #include "foundation/ShellUtil.h"
@@ -358,6 +359,9 @@ void dlgBackRestore::done(int result)
 
 void ShowBackRestore(int operation, bool modal)
 {
+    // Restoring overwrites the whole account set.
+    if (operation != 0 && !CheckAdministrator(startup::MainWindow()))
+        return;
     if (operation != 0
         && !msgbox::AskYesNo(QStringLiteral("恢复必须关掉当前窗口,是否继续恢复？"), startup::MainWindow()))
         return;

@@ -73,6 +73,7 @@ void dlgDBClear::clearTicked()
         return;
     }
     QStringList failures;
+    bool cleared = false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     for (int i = 0; i < lstTable->count() && i < static_cast<int>(mGroups.size()); ++i) {
         if (lstTable->item(i)->checkState() != Qt::Checked)
@@ -82,14 +83,18 @@ void dlgDBClear::clearTicked()
             failures << QStringLiteral("【%1】%2").arg(mGroups[i].Name, failed.join(QStringLiteral("、")));
             continue;
         }
+        cleared = true;
         if (const auto& log = startup::services().addLog)
             log(QStringLiteral("数据清理"), QStringLiteral("数据清理"), QStringLiteral("删除"), 0);
     }
+    // Party and member totals follow the bills that remain.
+    if (cleared && startup::services().recountTotals && !startup::services().recountTotals(*mDb))
+        failures << QStringLiteral("往来单位和会员的统计数据没有重新计算，请检查错误日志！");
     QApplication::restoreOverrideCursor();
     if (failures.isEmpty())
         msgbox::Info(QStringLiteral("清除数据成功！"), this);
     else
-        msgbox::Warn(QStringLiteral("以下数据表清除失败，所在的组没有清除：\n") + failures.join(QLatin1Char('\n')), this);
+        msgbox::Warn(QStringLiteral("以下数据没有清除或更新：\n") + failures.join(QLatin1Char('\n')), this);
 }
 
 void dlgDBClear::done(int result)

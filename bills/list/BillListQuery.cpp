@@ -58,6 +58,7 @@ BillListSql BillListConditions(const BillListFilter& f)
         s += QStringLiteral(" And Code=?");
         out.params << code;
     }
+    AppendScope(f.scope, s, out.params);
     if (f.showWSF && f.showWSFVisible && f.table.toUpper() == QStringLiteral("JXC_IOCK"))
         s += QStringLiteral(" And (TotalPrice-YSFMoney-YTMoney)>0");
     if (f.relatedMode) {

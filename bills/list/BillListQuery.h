@@ -3,6 +3,8 @@
 // text with every value bound. Dates are bound as date texts; the start of the
 // range is inclusive, so a bill stamped at midnight of the first day is found.
 
+#include "bills/window/OrderFinder.h"
+
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -34,6 +36,7 @@ struct BillListFilter {
     bool showDel = false;      // voided bills only; otherwise bills not voided
     bool showFields = false;   // the filter panel is open
     std::vector<BillListField> fields;
+    FindScope scope;           // the user's data rights on the kind
 };
 
 struct BillListSql {

@@ -661,6 +661,7 @@ BillListFilter dlgFindOrder::filter() const
     f.showWSFVisible = chkShowWSF->isVisibleTo(const_cast<dlgFindOrder*>(this));
     f.showDel = chkShowDel->isChecked();
     f.showFields = mbShowSql;
+    f.scope = UserScope(mstrTable, mlngOrderType, shell::GetOrderCmdID(mlngOrderType));
     if (mbShowSql && mCtrlItems)
         for (const auto& item : *mCtrlItems) {
             BillListField fld;
@@ -906,11 +907,22 @@ std::shared_ptr<clsOrder> dlgFindOrder::loadSelectedBill(int row)
     return order;
 }
 
+// The right on a bill is its kind's command's right; a kind without a
+// command admits only an administrator.
+bool dlgFindOrder::billRightDenied(const clsOrder& order, int right) const
+{
+    const int cmd = shell::GetOrderCmdID(order.OrderType());
+    if (cmd != 0)
+        return IsInvalidOperMsg(cmd, right);
+    if (IsAdministrator())
+        return false;
+    msgbox::Warn(NoRightMessage(gUserName), const_cast<dlgFindOrder*>(this));
+    return true;
+}
+
 void dlgFindOrder::ProcAudit(int flag)
 {
     if (mlngAuthMode == 1 || mlngFindType == 1 || !gDbAdo)
-        return;
-    if (IsInvalidOperMsg(rightsId(), kRightAudit))
         return;
     grid::Grid& g = *Page();
     if (g.SelectedRows() == 0 || g.Row() < g.FixedRows()) {
@@ -922,9 +934,18 @@ void dlgFindOrder::ProcAudit(int flag)
         if (g.SelectedRow(i) >= g.FixedRows())
             rows.push_back(g.SelectedRow(i));
     BillOps ops(*gDbAdo, EngineOptions::FromGlobals(), gDbSys.get());
+    bool changed = false;
     for (int r : rows)
-        if (auto order = loadSelectedBill(r))
+        if (auto order = loadSelectedBill(r)) {
+            // A refusal keeps the selection as it is, unless bills before it changed.
+            if (billRightDenied(*order, kRightAudit)) {
+                if (changed)
+                    LoadRsOrderToGrid();
+                return;
+            }
             ops.Audit(*order, flag);
+            changed = true;
+        }
     LoadRsOrderToGrid();
 }
 
@@ -942,8 +963,6 @@ void dlgFindOrder::removeSelectedBill(bool voiding)
 {
     if (mlngAuthMode == 1 || mlngFindType == 1 || !gDbAdo)
         return;
-    if (IsInvalidOperMsg(rightsId(), kRightDelete))
-        return;
     const QString what = voiding ? QStringLiteral("作废") : QStringLiteral("删除");
     grid::Grid& g = *Page();
     if (g.Row() < g.FixedRows()) {
@@ -951,7 +970,7 @@ void dlgFindOrder::removeSelectedBill(bool voiding)
         return;
     }
     auto order = loadSelectedBill(g.Row());
-    if (!order)
+    if (!order || billRightDenied(*order, kRightDelete))
         return;
     if (!msgbox::AskOkCancel(QStringLiteral("确定要") + what + QStringLiteral("单据【") + order->Code + QStringLiteral("】吗？"),
                              this))

@@ -116,6 +116,7 @@ private:
     void setOrderList();
     void printNotice(int right);
     std::shared_ptr<clsOrder> loadSelectedBill(int row);
+    bool billRightDenied(const clsOrder& order, int right) const;
 
     // Mode.
     int mlngOrderType = 0;

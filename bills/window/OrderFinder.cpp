@@ -1,6 +1,9 @@
 #include "bills/window/OrderFinder.h"
 
 #include "foundation/ErrorLog.h"
+#include "foundation/Globals.h"
+#include "security/Permission.h"
+#include "startup/ParmSet.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
@@ -23,6 +26,42 @@ bool plainName(const QString& name)
 
 }  // namespace
 
+FindScope UserScope(const QString& tableName, int orderType, int msgId)
+{
+    FindScope scope;
+    scope.tableName = tableName;
+    scope.orderType = orderType;
+    if (gOnlySeeMe == 1 && IsInvalidOper(msgId, 5))
+        scope.onlyBillMan = gUserName;
+    for (QString s : gUserStoreList) {
+        s = s.trimmed();
+        if (s.startsWith(QLatin1Char('\'')) && s.endsWith(QLatin1Char('\'')) && s.size() >= 2)
+            s = s.mid(1, s.size() - 2);
+        if (!s.isEmpty())
+            scope.stores << s;
+    }
+    return scope;
+}
+
+void AppendScope(const FindScope& scope, QString& sql, QVariantList& params)
+{
+    if (!scope.onlyBillMan.isEmpty()) {
+        sql += QStringLiteral(" And BillMan=?");
+        params << scope.onlyBillMan;
+    }
+    if (!scope.stores.isEmpty() && scope.tableName.compare(QLatin1String("JXC_IOCK"), Qt::CaseInsensitive) == 0) {
+        QStringList marks;
+        for (int i = 0; i < scope.stores.size(); ++i)
+            marks << QStringLiteral("?");
+        const QString in = marks.join(QLatin1Char(','));
+        sql += QStringLiteral(" And (InCK In (") + in + QStringLiteral(") Or OutCK In (") + in + QStringLiteral("))");
+        for (const QString& s : scope.stores)
+            params << s;
+        for (const QString& s : scope.stores)
+            params << s;
+    }
+}
+
 FindResult FindOrder(db::Connection& conn, const FindScope& scope, FindDirection dir, bool hasCurrent, int currentId)
 {
     FindResult out;
@@ -33,21 +72,7 @@ FindResult FindOrder(db::Connection& conn, const FindScope& scope, FindDirection
     const QString t = scope.tableName;
     QString restrict;
     QVariantList rp;
-    if (!scope.onlyBillMan.isEmpty()) {
-        restrict += QStringLiteral(" And BillMan=?");
-        rp << scope.onlyBillMan;
-    }
-    if (!scope.stores.isEmpty() && t == QLatin1String("JXC_IOCK")) {
-        QStringList marks;
-        for (int i = 0; i < scope.stores.size(); ++i)
-            marks << QStringLiteral("?");
-        const QString in = marks.join(QLatin1Char(','));
-        restrict += QStringLiteral(" And (InCK In (") + in + QStringLiteral(") Or OutCK In (") + in + QStringLiteral("))");
-        for (const QString& s : scope.stores)
-            rp << s;
-        for (const QString& s : scope.stores)
-            rp << s;
-    }
+    AppendScope(scope, restrict, rp);
     QString sql;
     QVariantList params{scope.orderType};
     const QString base = QStringLiteral("Select Code From ") + t + QStringLiteral(" Where OrderType=?");

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 namespace db {
 class Connection;
@@ -26,6 +27,13 @@ struct FindResult {
     bool failed = false;    // the query failed (logged)
     QString code;           // the bill found; empty when none
 };
+
+// What the logged-in user may see of the bills of a kind (`msgId` its
+// command): only his own when the own-bills option is on and he lacks the
+// kind's audit right, only his warehouses when his rights name some.
+FindScope UserScope(const QString& tableName, int orderType, int msgId);
+// The scope's conditions, each beginning with " And ", with their values.
+void AppendScope(const FindScope& scope, QString& sql, QVariantList& params);
 
 // `currentId` is the id of the bill shown; `hasCurrent` false when no bill
 // is shown at all.

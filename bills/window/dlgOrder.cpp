@@ -1333,18 +1333,7 @@ void dlgOrder::FindOrder(int direction)
                          this) == msgbox::Answer::Yes)
             ProcSaveOrder(0);
     }
-    bills::FindScope scope;
-    scope.tableName = mKind.tableName;
-    scope.orderType = mKind.orderType;
-    if (gOnlySeeMe == 1 && IsInvalidOper(mState.msgId, 5))
-        scope.onlyBillMan = gUserName;
-    for (QString s : gUserStoreList) {
-        s = s.trimmed();
-        if (s.startsWith(QLatin1Char('\'')) && s.endsWith(QLatin1Char('\'')) && s.size() >= 2)
-            s = s.mid(1, s.size() - 2);
-        if (!s.isEmpty())
-            scope.stores << s;
-    }
+    const bills::FindScope scope = bills::UserScope(mKind.tableName, mKind.orderType, mState.msgId);
     const auto dir = static_cast<bills::FindDirection>(direction);
     const bills::FindResult r = bills::FindOrder(*gDbAdo, scope, dir, mcOrder != nullptr, mcOrder ? mcOrder->ID : 0);
     if (!r.ran || r.failed)

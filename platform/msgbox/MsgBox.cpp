@@ -1,4 +1,5 @@
 #include "platform/msgbox/MsgBox.h"
+#include "platform/msgbox/ShowHook.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -10,7 +11,7 @@
 #include <QWidget>
 
 #include <algorithm>
-
+#include <functional>
 #include <utility>
 
 namespace msgbox {
@@ -22,6 +23,7 @@ struct State {
     bool scripted = false;
     QList<Answer> answers;
     QList<Shown> shown;
+    std::function<void(const Shown&)> onShow;
 };
 
 State& state()
@@ -152,6 +154,8 @@ Answer Show(const QString& text, Buttons buttons, Icon icon, QWidget* parent, co
     const QString title = caption.isEmpty() ? s.title : caption;
     if (s.scripted) {
         s.shown.append({text, title, icon, buttons});
+        if (s.onShow)
+            s.onShow(s.shown.last());
         return s.answers.isEmpty() ? firstButton(buttons) : s.answers.takeFirst();
     }
     QMessageBox box(standardIcon(icon), title, QString(), standardButtons(buttons), parent);
@@ -192,6 +196,7 @@ void SetScripted(bool on)
 
 bool IsScripted() { return state().scripted; }
 void ScriptAnswers(const QList<Answer>& answers) { state().answers = answers; }
+void OnScriptedShow(std::function<void(const Shown&)> hook) { state().onShow = std::move(hook); }
 
 QList<Shown> TakeShown()
 {

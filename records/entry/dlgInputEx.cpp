@@ -13,6 +13,7 @@
 #include "forms/CtrlItemsClick.h"
 #include "forms/CtrlItemsComboList.h"
 #include "forms/ParentTotals.h"
+#include "forms/Pickers.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/FormPosition.h"
 #include "foundation/Globals.h"
@@ -703,7 +704,7 @@ bool dlgInputEx::WriteRecord()
         mAdoRs->MoveFirst();
         mlngID = mAdoRs->Int(QStringLiteral("ID"));
     }
-    if (!forms::SerialAdoRs(mCtrlItems.get(), mAdoRs.get(), false)) {
+    if (!forms::SerialAdoRs(mCtrlItems.get(), mAdoRs.get(), false, &mSaveProblem)) {
         mAdoRs->CancelUpdate();
         return false;
     }
@@ -978,7 +979,11 @@ bool dlgInputEx::SaveData(bool bHide)
                 return false;
         }
 
+        if (!KeyChangeAllowed())
+            return false;
+
         // The record, its child rows and the roll-up go together or not at all.
+        mSaveProblem.clear();
         db::Transaction tx(conn());
         const int oldOper = mlngOperType;
         bool ok = SerialControls(false);
@@ -992,11 +997,12 @@ bool dlgInputEx::SaveData(bool bHide)
         if (ok)
             ok = tx.Commit();
         if (!ok) {
+            const QString error = conn().LastErrorText();
             tx.Rollback();
             // The input stays; the window stays open and says why.
             if (oldOper == 2 || oldOper == 8)
                 mlngID = 0;
-            msgbox::Warn(QStringLiteral("保存失败：") + conn().LastErrorText(), this);
+            msgbox::Warn(mSaveProblem.isEmpty() ? QStringLiteral("保存失败：") + error : mSaveProblem, this);
             return false;
         }
         mDeletedChildIds.clear();
@@ -1021,6 +1027,23 @@ bool dlgInputEx::SaveData(bool bHide)
     }
     mbChanged = false;
     return true;
+}
+
+bool dlgInputEx::KeyChangeAllowed()
+{
+    if (mlngOperType != 3 || !mAdoRs || mAdoRs->RecordCount() < 1 || !mAdoRs->HasField(QStringLiteral("Code")))
+        return true;
+    mAdoRs->MoveFirst();
+    const QString oldCode = mAdoRs->Text(QStringLiteral("Code"));
+    const QString oldName = mAdoRs->HasField(QStringLiteral("Name")) ? mAdoRs->Text(QStringLiteral("Name")) : QString();
+    const QString newCode = hasCtrl(QStringLiteral("Code")) ? text(QStringLiteral("Code")) : oldCode;
+    const QString newName = hasCtrl(QStringLiteral("Name")) ? text(QStringLiteral("Name")) : oldName;
+    const QString why = records::KeyChangeRefusal(conn(), mstrTableName, mAdoRs->Int(QStringLiteral("ID")), oldCode,
+                                                  oldName, newCode, newName);
+    if (why.isEmpty())
+        return true;
+    msgbox::Warn(why, this);
+    return false;
 }
 
 void dlgInputEx::ReReadRecord()
@@ -1366,11 +1389,11 @@ void dlgInputEx::PropCommand(const QString& key)
         DelProp();
     } else if (key == QLatin1String("Sel")) {
         if (mlngPropType == 1) {
-            ShowGoodsPicker(this, 1);
+            forms::ShowGoodsPicker(this);
         } else if (mlngPropType == 6) {
-            ShowAssetPicker(this, 1);
+            forms::ShowAssetPicker(this, 1);
         } else if (mlngPropType == 7) {
-            ShowEmployeePicker(this, 1);
+            forms::ShowEmployeePicker(this, 1);
         } else {
             QWidget* picker = shell::NewWindow(QStringLiteral("dlgRelOrder"), shell::MainWindow());
             if (picker && shell::CallInit(picker, "InitRel", {mstrTableRel, mstrDateCode, mlngGridTypeC,

@@ -80,6 +80,8 @@ public:
 
     // Save sequence; true when saved, already saved, or looking only.
     bool SaveData(bool bHide);
+    // Whether an edited record may take its new code and name (bills find it by them).
+    bool KeyChangeAllowed();
     // Cancel: result 2, the window hides.
     void CancelClose();
 
@@ -199,6 +201,7 @@ private:
     bool mbInitEx = false;
     bool mbLayoutReady = false;
     bool mbChanged = false;
+    QString mSaveProblem;  // why the last save failed, told after the rollback
     bool mbCancelClose = false;
     bool mbSaved = false;
     bool mbAutoCode = false;

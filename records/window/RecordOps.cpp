@@ -1,5 +1,6 @@
 #include "records/window/RecordOps.h"
 
+#include "forms/ParentTotals.h"
 #include "foundation/ErrorLog.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
@@ -9,6 +10,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QMetaType>
 
 #include <functional>
@@ -106,52 +108,84 @@ bool SetCardState(db::Connection& conn, const QString& table, qint64 memberId, c
     return conn.RowsAffected() == 1;
 }
 
-bool RecordInUse(db::Connection& conn, qint64 recordId, const QString& code, const QString& name)
-{
-    if (code.isEmpty())
-        return false;
-    for (const char* t : {"JXC_IOCK", "JXC_Order", "JXC_SFB"}) {
-        const QVariant n = conn.Scalar(QStringLiteral("Select Count(*) From ") + QString::fromLatin1(t)
-                                           + QStringLiteral(" Where CustomerCode = ? And (Customer = ? Or Vender = ?)"),
-                                       {code, name, name});
-        if (n.toLongLong() > 0)
-            return true;
-    }
-    Q_UNUSED(recordId);
-    return false;
-}
-
-bool DeleteRecords(db::Connection& conn, const QString& table, const QList<qint64>& ids,
-                   const QList<TabTable>& tabTables)
+bool DeletePropRows(db::Connection& conn, const QString& table, const QList<qint64>& ids, qint64 parentId)
 {
     if (!db::sql::IsIdentifier(table))
         return false;
-    for (const TabTable& t : tabTables)
-        if (!db::sql::IsIdentifier(t.table) || (!t.lineTable.isEmpty() && !db::sql::IsIdentifier(t.lineTable)))
-            return false;
     if (ids.isEmpty())
         return true;
-    const QString list = recordIdList(ids);
     db::Transaction tx(conn);
-    auto run = [&](const QString& sql) {
-        if (conn.Execute(sql))
-            return true;
-        logRecordOpFailure(QStringLiteral("ObjectDel"), sql, conn.LastErrorText());
+    const QString sql = QStringLiteral("Delete From ") + table + QStringLiteral(" Where ID In (") + recordIdList(ids)
+                        + QLatin1Char(')');
+    if (!conn.Execute(sql)) {
+        logRecordOpFailure(QStringLiteral("ProcProp"), sql, conn.LastErrorText());
         return false;
-    };
-    for (const TabTable& t : tabTables) {
-        if (t.table.compare(table, Qt::CaseInsensitive) == 0)
-            continue;
-        if (!t.lineTable.isEmpty()
-            && !run(QStringLiteral("Delete From ") + t.lineTable + QStringLiteral(" Where BillCode In (Select Code From ")
-                    + t.table + QStringLiteral(" Where ObjID In (") + list + QStringLiteral("))")))
-            return false;
-        if (!run(QStringLiteral("Delete From ") + t.table + QStringLiteral(" Where ObjID In (") + list + QLatin1Char(')')))
-            return false;
     }
-    if (!run(QStringLiteral("Delete From ") + table + QStringLiteral(" Where ID In (") + list + QLatin1Char(')')))
+    if (!forms::UpdateParentTotals(nullptr, table, static_cast<int>(parentId), 0, &conn))
         return false;
     return tx.Commit();
+}
+
+namespace {
+
+bool IsNumberType(int dataType)
+{
+    return dataType == 2 || dataType == 3 || dataType == 4 || dataType == 5 || dataType == 6 || dataType == 14;
+}
+
+// The columns of each record table that a roll-up or a bill posting writes.
+bool IsRolledUp(const QString& table, const QString& key)
+{
+    static const QHash<QString, QStringList> columns{
+        {QStringLiteral("pub_customer"), {QStringLiteral("totalje"), QStringLiteral("totalysfmoney"),
+                                          QStringLiteral("totalwsfmoney"), QStringLiteral("lastreldate")}},
+        {QStringLiteral("pub_vender"), {QStringLiteral("totalje"), QStringLiteral("totalysfmoney"),
+                                        QStringLiteral("totalwsfmoney"), QStringLiteral("sumgrade"),
+                                        QStringLiteral("lastgradedate")}},
+        {QStringLiteral("member"), {QStringLiteral("totalje"), QStringLiteral("totaljf"), QStringLiteral("totalxf"),
+                                    QStringLiteral("totalxfczk"), QStringLiteral("yhagio"), QStringLiteral("memgrade")}},
+        {QStringLiteral("rs_employee"), {QStringLiteral("newdepartment"), QStringLiteral("headship"),
+                                         QStringLiteral("hstxdays")}},
+        {QStringLiteral("equipment"), {QStringLiteral("editdate"), QStringLiteral("usestate"),
+                                       QStringLiteral("usedepartment"), QStringLiteral("bgman"), QStringLiteral("address")}},
+    };
+    const QString t = table.toLower();
+    const QString k = key.toLower();
+    if (t == QLatin1String("htb"))
+        return k.startsWith(QLatin1String("sum")) || k.startsWith(QLatin1String("gc")) || k.startsWith(QLatin1String("wg"))
+               || k.startsWith(QLatin1String("gd"))
+               || QStringList{QStringLiteral("authmanlist"), QStringLiteral("authresult"), QStringLiteral("flowstate"),
+                              QStringLiteral("flowcurstep"), QStringLiteral("bgdate"), QStringLiteral("clgy"),
+                              QStringLiteral("kgdate"), QStringLiteral("jdmemo"), QStringLiteral("perexec"),
+                              QStringLiteral("zllist"), QStringLiteral("lr")}
+                      .contains(k);
+    return columns.value(t).contains(k);
+}
+
+}  // namespace
+
+QString InPlaceEditRefusal(db::Connection* sys, int gridType, const QString& table, const QString& key)
+{
+    const QString k = key.toLower();
+    if (k.isEmpty() || k == QLatin1String("id") || k == QLatin1String("code") || k == QLatin1String("useflag"))
+        return QStringLiteral("编码和卡状态不能直接修改，请使用相应的功能！");
+    if (IsRolledUp(table, key))
+        return QStringLiteral("该列由单据和明细自动统计，不能直接修改！");
+    if (sys) {
+        auto rs = sys->OpenRecordset(QStringLiteral("Select IsLocked From DBTblField Where ObjID = ? And Code = ?"),
+                                     {gridType, key});
+        if (!rs)
+            return QStringLiteral("读取字段设置失败，不能修改！");
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+            if (rs->Int(QStringLiteral("IsLocked")) == 1)
+                return QStringLiteral("该字段已锁定，不能修改！");
+    }
+    return {};
+}
+
+bool IsEmptiedNumber(int dataType, const QString& text)
+{
+    return IsNumberType(dataType) && text.trimmed().isEmpty();
 }
 
 std::optional<QVariant> CellValue(const QString& key, int dataType, const QString& text, const QVariant& itemData)
@@ -172,9 +206,7 @@ std::optional<QVariant> CellValue(const QString& key, int dataType, const QStrin
             return std::nullopt;
         return QVariant(v);
     }
-    if (dataType == 2 || dataType == 3 || dataType == 4 || dataType == 5 || dataType == 6 || dataType == 14) {
-        if (text.trimmed().isEmpty())
-            return QVariant(0);
+    if (IsNumberType(dataType)) {
         bool ok = false;
         const double v = QString(text).remove(QLatin1Char(',')).trimmed().toDouble(&ok);
         if (!ok)

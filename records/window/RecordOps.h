@@ -1,7 +1,7 @@
 #pragma once
 // The records window's writes that need no window: moving records into a
-// group, the member card state and password, deleting records with the rows
-// of their property tabs, a cell edited in place, the e-mail list and the
+// group, the member card state and password, deleting property rows, a cell
+// edited in place, the e-mail list and the
 // scrapping copy of an asset.
 
 #include <QList>
@@ -38,19 +38,18 @@ bool MemberPasswordMatches(const QString& stored, const QString& typed);
 // Writes the member's card state.
 bool SetCardState(db::Connection& conn, const QString& table, qint64 memberId, const QString& state);
 
-// Bills that name the record (as ObjID, or by its code and name as customer
-// or vendor): a record in use cannot be deleted.
-bool RecordInUse(db::Connection& conn, qint64 recordId, const QString& code, const QString& name);
+// Deletes rows of a property tab (not bills) and recounts the record's totals
+// that the table rolls up, in one transaction. False (nothing deleted) after a
+// failure, which is in the error log.
+bool DeletePropRows(db::Connection& conn, const QString& table, const QList<qint64>& ids, qint64 parentId);
 
-// Deletes the records and, per property-tab table, their rows (and the lines
-// of bills listed there), in one transaction. False (nothing deleted) after a
-// failure.
-struct TabTable {
-    QString table;
-    QString lineTable;  // the bills' line table, empty for plain child rows
-};
-bool DeleteRecords(db::Connection& conn, const QString& table, const QList<qint64>& ids,
-                   const QList<TabTable>& tabTables);
+// Why an in-place edit of the column is refused, or empty when it may be
+// edited: totals that a roll-up writes, codes, the card state, and fields
+// locked in the kind's entry layout (`sys` the system database, `gridType`
+// the layout).
+QString InPlaceEditRefusal(db::Connection* sys, int gridType, const QString& table, const QString& key);
+// Whether the edited text leaves a number cell empty: nothing is written then.
+bool IsEmptiedNumber(int dataType, const QString& text);
 
 // The value written by an in-place edit of the column; nothing when the
 // edited text does not suit the column (a date that is none, a number that is

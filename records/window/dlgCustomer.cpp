@@ -46,6 +46,9 @@
 #include "platform/grid/GridWithSum.h"
 #include "platform/msgbox/MsgBox.h"
 #include "records/mdlDoc.h"
+#include "foundation/FileUtil.h"
+#include "records/StoredFiles.h"
+#include "records/RecordPictures.h"
 #include "records/window/PropRows.h"
 #include "records/window/RecordOps.h"
 #include "records/window/dlgPropSet.h"
@@ -71,6 +74,9 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDateTimeEdit>
+#include <QSignalBlocker>
+#include <QCalendarWidget>
+#include <QKeyEvent>
 #include <QDrag>
 #include <QEvent>
 #include <QMimeData>
@@ -421,7 +427,17 @@ void dlgCustomer::buildUi()
     connect(grdPage, &grid::Grid::AfterRowColChange, this,
             [this](int oldRow, int, int newRow, int) { onRowChange(oldRow, newRow); });
     connect(grdPage, &grid::Grid::DblClick, this, [this] { grdPageDblClick(); });
-    connect(grdPage, &grid::Grid::BeforeEdit, this, [this](int, int, bool& cancel) { cancel = !mProgramEdit; });
+    connect(grdPage, &grid::Grid::BeforeEdit, this, [this](int, int col, bool& cancel) {
+        cancel = !mProgramEdit;
+        if (!cancel && !inPlaceEditAllowed(col))
+            cancel = true;
+    });
+    connect(grdPage, &grid::Grid::StartEdit, this, [this](int row, int col, bool& cancel) {
+        if (grdPage->ColDataType(col) != 7)
+            return;
+        cancel = true;
+        showDatePicker(row, col);
+    });
     connect(grdPage, &grid::Grid::ValidateEdit, this,
             [this](int row, int col, bool& cancel) { grdPageValidateEdit(row, col, cancel); });
     connect(grdPage, &grid::Grid::KeyDown, this, [this](int& key, int shift) { grdPageKeyDown(key, shift); });
@@ -1122,6 +1138,8 @@ bool dlgCustomer::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
+    if (datePickerEvent(watched, event))
+        return true;
     return QWidget::eventFilter(watched, event);
 }
 
@@ -1178,11 +1196,89 @@ void dlgCustomer::grdPageKeyDown(int& keyCode, int shift)
         ObjectAddDel(2);
 }
 
+// The date picker takes over a date cell: each picked date is written at
+// once; Esc puts the cell's text from before back, Enter or leaving closes it.
+void dlgCustomer::showDatePicker(int row, int col)
+{
+    if (!dtPick) {
+        dtPick = new QDateTimeEdit(grdPage);
+        dtPick->setCalendarPopup(true);
+        dtPick->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        dtPick->installEventFilter(this);
+        connect(dtPick, &QDateTimeEdit::dateChanged, this, [this](const QDate& date) {
+            if (!dtPick->isVisible())
+                return;
+            const int r = dtPick->property("row").toInt();
+            const int c = dtPick->property("col").toInt();
+            const qint64 id = grdPage->TextMatrix(r, grdPage->ColIndex(QStringLiteral("ID"))).toLongLong();
+            const QString text = date.toString(QStringLiteral("yyyy-MM-dd"));
+            const auto value = records::CellValue(grdPage->ColKey(c), 7, text, {});
+            if (value && records::WriteField(conn(), mstrTableName, grdPage->ColKey(c), id, *value)) {
+                grdPage->SetTextMatrix(r, c, text);
+            } else {
+                dtPick->hide();
+                msgbox::Warn(QStringLiteral("保存失败：") + conn().LastErrorText(), this);
+            }
+        });
+    }
+    const QString text = grdPage->TextMatrix(row, col);
+    QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid())
+        date = QDate::currentDate();
+    dtPick->hide();
+    dtPick->setProperty("row", row);
+    dtPick->setProperty("col", col);
+    dtPick->setProperty("before", text);
+    {
+        const QSignalBlocker quiet(dtPick);
+        dtPick->setDate(date);
+    }
+    dtPick->setGeometry(grdPage->CellRectPixels(row, col));
+    dtPick->show();
+    dtPick->setFocus();
+}
+
+bool dlgCustomer::datePickerEvent(QObject* watched, QEvent* event)
+{
+    if (dtPick && watched == dtPick) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Escape) {
+                grdPage->SetTextMatrix(dtPick->property("row").toInt(), dtPick->property("col").toInt(),
+                                       dtPick->property("before").toString());
+                dtPick->hide();
+                return true;
+            }
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                dtPick->hide();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut && !dtPick->calendarWidget()->isVisible()) {
+            dtPick->hide();
+        }
+    }
+    return false;
+}
+
+bool dlgCustomer::inPlaceEditAllowed(int col)
+{
+    const QString refusal = records::InPlaceEditRefusal(gDbSys.get(), mlngGridType, mstrTableName, grdPage->ColKey(col));
+    if (refusal.isEmpty())
+        return true;
+    msgbox::Warn(refusal, this);
+    return false;
+}
+
 void dlgCustomer::grdPageValidateEdit(int row, int col, bool& cancel)
 {
     const QString key = grdPage->ColKey(col);
     const qint64 id = grdPage->TextMatrix(row, grdPage->ColIndex(QStringLiteral("ID"))).toLongLong();
-    if (IsInvalidOperMsg(rightId(), 3)) {
+    if (IsInvalidOperMsg(rightId(), 3) || !inPlaceEditAllowed(col)) {
+        cancel = true;
+        return;
+    }
+    // An emptied number keeps its stored value.
+    if (records::IsEmptiedNumber(grdPage->ColDataType(col), grdPage->EditText())) {
         cancel = true;
         return;
     }
@@ -1249,49 +1345,14 @@ void dlgCustomer::ObjectAddDel(int operation)
 
 void dlgCustomer::DeleteSelected()
 {
-    const QList<qint64> ids = selectedIds(*grdPage);
-    if (ids.isEmpty())
+    if (selectedIds(*grdPage).isEmpty())
         return;
-    const int codeCol = grdPage->ColIndex(QStringLiteral("Code"));
-    const int nameCol = grdPage->ColIndex(QStringLiteral("Name"));
-    QStringList lines;
-    for (int i = 0; i < grdPage->SelectedRows(); ++i) {
-        const int r = grdPage->SelectedRow(i);
-        if (r < grdPage->FixedRows())
-            continue;
-        const QString code = codeCol > 0 ? grdPage->TextMatrix(r, codeCol) : QString();
-        const QString name = nameCol > 0 ? grdPage->TextMatrix(r, nameCol) : QString();
-        const qint64 id = grdPage->TextMatrix(r, grdPage->ColIndex(QStringLiteral("ID"))).toLongLong();
-        bool used = records::RecordInUse(conn(), id, code, name);
-        for (const auto& tab : mColProp) {
-            if (used || tab->ControlType != 5 || tab->OrderType == 0)
-                continue;
-            if (const auto q = records::PropRowsSql(*tab, id, code, name))
-                if (auto rs = conn().OpenRecordset(q->text, q->params); rs && rs->RecordCount() > 0)
-                    used = true;
-        }
-        if (used) {
-            msgbox::Warn(QStringLiteral("【") + name + QStringLiteral("】已经有业务单据，不能删除！"), this);
-            return;
-        }
-        lines << code + QLatin1Char(' ') + name;
-    }
-    if (!msgbox::AskYesNo(QStringLiteral("确定要删除下列记录吗？\n") + lines.join(QLatin1Char('\n')), this))
-        return;
-    QList<records::TabTable> tabs;
+    QList<records::PropTab> tabs;
     for (const auto& tab : mColProp)
         if (tab->ControlType == 5 || tab->ControlType == 6)
-            tabs << records::TabTable{tab->TableName, tab->OrderType != 0 ? tab->ChildTableName : QString()};
-    if (!records::DeleteRecords(conn(), mstrTableName, ids, tabs)) {
-        msgbox::Warn(QStringLiteral("删除失败！"), this);
+            tabs << records::PropTab{tab->TableName, tab->OrderType};
+    if (!records::ObjectDel(mlngGridType, *grdPage, mstrTableName, true, tabs, {}, &conn()))
         return;
-    }
-    for (int i = grdPage->SelectedRows() - 1; i >= 0; --i) {
-        const int r = grdPage->SelectedRow(i);
-        if (r >= grdPage->FixedRows())
-            grdPage->RemoveItem(r);
-    }
-    RefreshRowNo(*grdPage);
     if (mlngShowSum == 1)
         UpdateSumGrid(*grdPage, *grdSum);
 }
@@ -1467,6 +1528,11 @@ void dlgCustomer::SetControlText(const QString&, const QString& sText, const QVa
 void dlgCustomer::RefreshMainRow(const QString& tableName)
 {
     forms::UpdateParentTotals(nullptr, tableName, mlngCurID, 0, &conn());
+    showMainRow();
+}
+
+void dlgCustomer::showMainRow()
+{
     if (!hasCurrentRow() || !db::sql::IsIdentifier(mstrTableName))
         return;
     const QString source = mstrViewName.isEmpty() ? mstrTableName : mstrViewName;
@@ -1759,10 +1825,10 @@ void dlgCustomer::ProcProp(int operation)
                 return;
             if (!msgbox::AskYesNo(QStringLiteral("确定要删除选定的记录吗？"), this))
                 return;
-            if (!records::DeleteRecords(conn(), tab->TableName, ids, {}))
+            if (!records::DeletePropRows(conn(), tab->TableName, ids, mlngCurID))
                 msgbox::Warn(QStringLiteral("删除失败！"), this);
             LoadProp(mcurPropPage, mlngCurID);
-            RefreshMainRow(tab->TableName);
+            showMainRow();
         } else if (tab->OrderType != 0) {
             ShowOrderDlg(operation, *tab);
         } else {
@@ -1775,10 +1841,54 @@ void dlgCustomer::ProcProp(int operation)
             }
         }
         UpdateSumGrid(*grdProp, *grdPropSum);
+    } else if (t == 6) {
+        ProcPictures(operation, *tab);
     } else if (t == 7) {
         if (!records::SaveRemark(conn(), mstrTableName, mlngCurID, rtfProp->toPlainText()))
             msgbox::Warn(QStringLiteral("保存失败！"), this);
     }
+}
+
+void dlgCustomer::ProcPictures(int operation, const records::clsProp& tab)
+{
+    if (operation == 2) {
+        if (mlngCurID <= 0) {
+            msgbox::Show(QStringLiteral("无主项目或者主属性，无法增加图片"));
+            return;
+        }
+        QStringList files = SelectOpenFile(QString(), QStringLiteral("pic"), true).split(QChar(0), Qt::SkipEmptyParts);
+        if (files.size() > 1) {
+            const QString folder = files.takeFirst();
+            for (QString& f : files)
+                f = JoinPath(folder, f);
+        }
+        int failed = 0;
+        for (const QString& f : files)
+            if (records::AddPic(f, nullptr, conn(), tab.TableName, QStringLiteral("ContB"), QStringLiteral("ObjID"),
+                                static_cast<int>(mlngCurID), QString())
+                <= 0)
+                ++failed;
+        LoadProp(mcurPropPage, mlngCurID);
+        if (failed > 0)
+            msgbox::Warn(QStringLiteral("有%1个文件没有增加，请检查错误日志！").arg(failed), this);
+    } else if (operation == 4) {
+        const QList<qint64> ids = selectedIds(*grdPropPic);
+        if (ids.isEmpty() || !msgbox::AskYesNo(QStringLiteral("确定要删除选定的图片和附件吗？"), this))
+            return;
+        if (!records::DeletePropRows(conn(), tab.TableName, ids, mlngCurID))
+            msgbox::Warn(QStringLiteral("删除失败！"), this);
+        LoadProp(mcurPropPage, mlngCurID);
+    } else {
+        openPicture(tab);
+    }
+}
+
+void dlgCustomer::openPicture(const records::clsProp& tab)
+{
+    if (grdPropPic->Row() < grdPropPic->FixedRows())
+        return;
+    if (!records::OpenGridFile(*grdPropPic, QString(), tab.TableName))
+        msgbox::Warn(QStringLiteral("文件不存在或不能打开！"), this);
 }
 
 void dlgCustomer::ShowOrderDlg(int operation, const records::clsProp& tab)
@@ -2485,12 +2595,8 @@ void dlgCustomer::WinCmdMsg(int iMsgID, const QVariant&, const QVariant&)
             records::ObjectAddExec(grdProp, tab->TableName, static_cast<int>(mlngCurID), GetDetailInfo());
         break;
     case 1326:
-        if (gImgBrowMode != 3 && grdPropPic->Row() >= grdPropPic->FixedRows()) {
-            const int r = grdPropPic->Row();
-            OpenAttachment(grdPropPic->TextMatrix(r, grdPropPic->ColIndex(QStringLiteral("FilePath"))),
-                           grdPropPic->TextMatrix(r, grdPropPic->ColIndex(QStringLiteral("FileName"))),
-                           grdPropPic->TextMatrix(r, grdPropPic->ColIndex(QStringLiteral("FileExt"))));
-        }
+        if (const auto tab = tabAt(mcurPropPage); tab && tab->ControlType == 6)
+            openPicture(*tab);
         break;
     case 1330: {
         auto* dlg = new dlgPropSet(this);

@@ -203,6 +203,13 @@ private:
     void grdPageDblClick();
     void grdPageKeyDown(int& keyCode, int shift);
     void grdPageValidateEdit(int row, int col, bool& cancel);
+    bool inPlaceEditAllowed(int col);
+    void showMainRow();
+    void showDatePicker(int row, int col);
+    bool datePickerEvent(QObject* watched, QEvent* event);
+    QDateTimeEdit* dtPick = nullptr;
+    void ProcPictures(int operation, const records::clsProp& tab);
+    void openPicture(const records::clsProp& tab);
     void ShowPopupMenu(int iType);
     void topButtonMenu(const QString& key);
     void ObjectAddDelEx(int operation, int addChild);

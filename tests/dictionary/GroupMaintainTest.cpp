@@ -1,5 +1,6 @@
 // Adding, renaming, hiding and moving groups in the tree and the table.
 #include "dictionary/GroupIndex.h"
+#include "platform/msgbox/ShowHook.h"
 #include "startup/dlgInputDB.h"
 #include "tests/dictionary/DictDb.h"
 
@@ -275,6 +276,21 @@ TEST_P(GroupMaintain, AFailedOrderWriteLeavesTreeAndTableAsTheyWere)
     EXPECT_EQ(Children(tree.Node(QStringLiteral("1K"))), (QStringList{"10K:A|Alpha", "11K:B|Beta", "12K:C|Gamma"}));
     EXPECT_EQ(ShownTexts().size(), 1);
     EXPECT_EQ(Order(1), (QStringList{"Alpha:0", "Beta:1", "Gamma:2"}));
+}
+
+TEST_P(GroupMaintain, AFailedAddIsRolledBackBeforeTheUserIsTold)
+{
+    Standard();
+    ASSERT_TRUE(conn().Execute(QStringLiteral("CREATE UNIQUE INDEX ux_grp_code ON Grp (Code)")));
+    int depthWhenTold = -1;
+    msgbox::OnScriptedShow([&](const msgbox::Shown&) { depthWhenTold = conn().TransactionDepth(); });
+    Select("11K");
+    AnswerCodeAndName(std::make_pair(QStringLiteral("A"), QStringLiteral("Another")));
+    dict::IndexAdd(tree, conn(), 1);
+    msgbox::OnScriptedShow(nullptr);
+    EXPECT_EQ(depthWhenTold, 0);
+    EXPECT_EQ(Children(tree.Node(QStringLiteral("11K"))), QStringList{"20K:B1|Beta one"});
+    EXPECT_EQ(Order(11), QStringList{"Beta one:0"});
 }
 
 // The group dialog itself: a code that begins with a digit (as the parent's

@@ -163,6 +163,11 @@ TEST_P(Serial, ACheckBoxFieldHoldingNoTruthValueStopsTheLoad)
     EXPECT_TRUE(lines[0].contains(QStringLiteral("sField=Approved sValue=maybe")));
     // The fields before it were loaded.
     EXPECT_EQ(item("Code").Text(), QStringLiteral("A"));
+    // A caller inside a transaction takes the text instead, to tell after its rollback.
+    QString problem;
+    EXPECT_FALSE(SerialAdoRs(set.get(), row(1).get(), true, &problem));
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+    EXPECT_EQ(problem, shown[0].text);
 }
 
 TEST_P(Serial, StateOneEnablesTheLeaveDate)

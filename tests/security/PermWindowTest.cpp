@@ -274,6 +274,29 @@ TEST_P(PermWindow, ApplyingGroupRightsGivesExactlyTheGroupsRows)
     EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("该选择没有组"));
 }
 
+TEST_P(PermWindow, NoChangeLeavesTheAccountSetWithoutAnAdministrator)
+{
+    const int adminRows = rowCount(2);
+    auto w = open();
+    // Admin's group has no rows: applying them to Admin is refused whole.
+    w->treeUser->setCurrentItem(nodeOf(w->treeUser, 2));
+    w->RunUserMenu(11);
+    EXPECT_TRUE(msgbox::TakeShown().value(0).text.contains(QStringLiteral("至少要保留")));
+    EXPECT_EQ(rowCount(2), adminRows);
+    // Unticking his own user management right, or deleting him, is refused too.
+    QString error;
+    EXPECT_FALSE(rights::SaveRights(*gDbAdo, 2, {{1249, QStringLiteral("XXXXXXXXXX")}}, std::nullopt, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("至少要保留")));
+    EXPECT_EQ(stored(2, 1249), QStringLiteral("AAAAAAAAAA"));
+    EXPECT_FALSE(rights::DeleteUser(*gDbAdo, 2));
+    EXPECT_EQ(fresh->conn().Scalar(QStringLiteral("SELECT count(*) FROM Sys_Users WHERE ID = 2")).toInt(), 1);
+    // With a second administrator the same changes go through.
+    ASSERT_TRUE(rights::SaveRights(*gDbAdo, 4, {{1249, QStringLiteral("AAAAAAAAAA")}, {1272, QStringLiteral("AAAAAAAAAA")}},
+                                   std::nullopt));
+    EXPECT_TRUE(rights::SaveRights(*gDbAdo, 2, {{1249, QStringLiteral("XXXXXXXXXX")}}, std::nullopt));
+    EXPECT_TRUE(rights::DeleteUser(*gDbAdo, 2));
+}
+
 TEST_P(PermWindow, DeletingAUserRemovesHisRightsAndConfidentialFields)
 {
     ASSERT_TRUE(fresh->conn().Execute(QStringLiteral(
@@ -283,7 +306,7 @@ TEST_P(PermWindow, DeletingAUserRemovesHisRightsAndConfidentialFields)
     const struct {
         int id;
         const char* message;
-    } refused[] = {{1, "根目录不能删除！"}, {2, "系统管理员不能删除!\r\n\r\n"}};
+    } refused[] = {{1, "根目录不能删除！"}, {2, "不能删除当前登录的用户!\r\n\r\n"}};
     for (const auto& r : refused) {
         w->treeUser->setCurrentItem(nodeOf(w->treeUser, r.id));
         w->RunUserTool(QStringLiteral("DelUser"));

@@ -8,11 +8,13 @@
 #include "platform/msgbox/MsgBox.h"
 #include "startup/DataClearing.h"
 #include "startup/Services.h"
+#include "startup/dlgBackRestore.h"
 #include "startup/dlgDBClear.h"
 #include "startup/dlgSysInfo.h"
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
 #include <QCoreApplication>
 #include <QEvent>
@@ -148,6 +150,10 @@ TEST_P(AdminWindows, OnlyAdministratorsOpenThem)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(clear.isNull());
         EXPECT_TRUE(info.isNull());
+        // Restoring a backup is refused before anything is asked.
+        ShowBackRestore(1, false);
+        EXPECT_EQ(env->Messages(), QStringList{kAdminOnly}) << deniedId;
+        EXPECT_TRUE(gDbAdo->IsOpen());
     }
 }
 
@@ -189,6 +195,29 @@ TEST_P(AdminWindows, ClearingEmptiesTheTickedGroupsWholeOrNotAtAll)
     EXPECT_TRUE(shown.last().contains(QStringLiteral("【坏组】NoSuchTable"))) << shown.last().toStdString();
     EXPECT_FALSE(shown.contains(QStringLiteral("清除数据成功！")));
     EXPECT_EQ(logged, QStringList{QStringLiteral("数据清理/数据清理/删除")});
+}
+
+TEST_P(AdminWindows, ClearingBillsTakesTheirSideTablesAndRecountsTotals)
+{
+    const auto groups = ParseTableList(ReadTableList(*gDbSys, gSoftID));
+    const auto bills = std::find_if(groups.begin(), groups.end(), [](const ClearGroup& g) { return g.Name == QStringLiteral("业务单据"); });
+    ASSERT_NE(bills, groups.end());
+    for (const char* t : {"JXC_OrderAuth", "JXC_IOCKCJBEx", "JXC_OrderFJ", "JXC_IOCKFJ", "JXC_SFBFJ"})
+        EXPECT_TRUE(bills->Tables.contains(QLatin1String(t))) << t;
+    fill(QStringLiteral("JXC_OrderAuth"), 1);
+    fill(QStringLiteral("JXC_IOCKFJ"), 1);
+    int recounts = 0;
+    startup::services().recountTotals = [&](db::Connection&) { return ++recounts > 0; };
+    openClear();
+    const int row = static_cast<int>(bills - groups.begin());
+    clear->lstTable->item(row)->setCheckState(Qt::Checked);
+    msgbox::ScriptAnswers({msgbox::Answer::Ok});
+    QTest::mouseClick(clear->cmdOK, Qt::LeftButton);
+    startup::services().recountTotals = nullptr;
+    EXPECT_EQ(count(QStringLiteral("JXC_OrderAuth")), 0);
+    EXPECT_EQ(count(QStringLiteral("JXC_IOCKFJ")), 0);
+    EXPECT_EQ(recounts, 1);
+    EXPECT_EQ(env->Messages().last(), QStringLiteral("清除数据成功！"));
 }
 
 TEST_P(AdminWindows, CompanyEntriesShowAsStoredWithTheirProtectedCells)

@@ -162,6 +162,9 @@ TEST_P(BillListTest, FiltersFindTheirBills)
          [](BillListFilter& f) { f.relatedMode = true; f.table = QStringLiteral("v_cjSale"); f.showDel = true; }, {}},
         {"unpaid only, box shown", [](BillListFilter& f) { f.showWSF = f.showWSFVisible = true; },
          {"S1", "S2", "S3", "S4", "S5"}},
+        {"the user's warehouses", [](BillListFilter& f) { f.scope.tableName = f.table; f.scope.stores = {"W2"}; },
+         {"S3", "S4"}},
+        {"own bills only", [](BillListFilter& f) { f.scope.tableName = f.table; f.scope.onlyBillMan = "nobody"; }, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -171,6 +174,20 @@ TEST_P(BillListTest, FiltersFindTheirBills)
         got.sort();
         EXPECT_EQ(got, c.expected);
     }
+}
+
+TEST_P(BillListTest, TotalsAreRecountedFromTheBillsThatRemain)
+{
+    ASSERT_GT(num(QStringLiteral("Select TotalJE From Pub_Customer Where Code=?"), {QStringLiteral("C1")}), 0);
+    ASSERT_TRUE(acc().Execute(QStringLiteral("Insert Into Member (ID, Code, Name, TotalJE) Values (1, 'HY1', 'M', 300)")));
+    ASSERT_TRUE(acc().Execute(QStringLiteral("Insert Into Mem_Pay (ID, ObjID, Code, JFValue) Values (1, 1, 'CZ1', 120)")));
+    // The sales issues go, as a clearing of the bills leaves them.
+    ASSERT_TRUE(acc().Execute(QStringLiteral("Delete From JXC_IOCK Where OrderType=41")));
+    ASSERT_TRUE(BillEngine(acc(), EngineOptions{}).RecountAllTotals());
+    EXPECT_EQ(num(QStringLiteral("Select TotalJE From Pub_Customer Where Code=?"), {QStringLiteral("C1")}), 0);
+    EXPECT_EQ(num(QStringLiteral("Select TotalWSFMoney From Pub_Customer Where Code=?"), {QStringLiteral("C3")}), 0);
+    EXPECT_GT(num(QStringLiteral("Select TotalJE From Pub_Vender Where Code=?"), {QStringLiteral("V1")}), 0);
+    EXPECT_EQ(num(QStringLiteral("Select TotalJE From Member Where ID=?"), {1}), 120);
 }
 
 TEST_P(BillListTest, BadValuesAreRefusedOrIgnored)

@@ -19,6 +19,8 @@
 #include "shell/WindowClasses.h"
 #include "tests/support/TestDb.h"
 
+#include "startup/ParmSet.h"
+
 #include <gtest/gtest.h>
 #include <utility>
 #include <vector>
@@ -143,6 +145,8 @@ protected:
     }
     void TearDown() override
     {
+        gUserStoreList.clear();
+        gOnlySeeMe = 0;
         gDicPerm.clear();
         shell::UnregisterWindowClass(QStringLiteral("dlgOrder"));
         gDbAdo.reset();
@@ -156,6 +160,20 @@ protected:
     static int row(grid::Grid* g, const QString& code)
     {
         return g->FindRow(code, -1, g->ColIndex(QStringLiteral("Code")));
+    }
+    // The plain list of sales issues. The switches are remembered from the
+    // last closing; it starts from clear ones.
+    static dlgFindOrder* openIssueList()
+    {
+        auto* w = new dlgFindOrder;
+        w->Init(nullptr, 41);
+        w->show();
+        w->findChild<QCheckBox*>(QStringLiteral("chkShowDel"))->setChecked(false);
+        w->findChild<QComboBox*>(QStringLiteral("cmbAutdit"))->setCurrentIndex(0);
+        auto* type = w->findChild<QComboBox*>(QStringLiteral("cmbType"));
+        type->setCurrentIndex(type->findData(41));
+        QMetaObject::invokeMethod(type, "activated", Q_ARG(int, type->currentIndex()));
+        return w;
     }
     static void click(QWidget* w, const char* key)
     {
@@ -226,17 +244,7 @@ TEST_P(BillListWindowTest, ReceivablesSettleThreeIssuesWithOneReceipt)
 
 TEST_P(BillListWindowTest, PlainListFindsOpensAuditsAndVoids)
 {
-    auto* w = new dlgFindOrder;
-    w->Init(nullptr, 41);
-    w->show();
-    // The switches are remembered from the last closing; start from clear ones.
-    w->findChild<QCheckBox*>(QStringLiteral("chkShowDel"))->setChecked(false);
-    w->findChild<QComboBox*>(QStringLiteral("cmbAutdit"))->setCurrentIndex(0);
-    auto* type = w->findChild<QComboBox*>(QStringLiteral("cmbType"));
-    const int issue = type->findData(41);
-    ASSERT_GE(issue, 0);
-    type->setCurrentIndex(issue);
-    QMetaObject::invokeMethod(type, "activated", Q_ARG(int, issue));
+    auto* w = openIssueList();
     EXPECT_EQ(w->GridType(), 9141);
     w->findChild<QLineEdit*>(QStringLiteral("txtCode"))->setText(QStringLiteral(" S1 "));
     QTest::keyClick(w->findChild<QLineEdit*>(QStringLiteral("txtCode")), Qt::Key_Return);
@@ -307,14 +315,7 @@ TEST_P(BillListWindowTest, EachCommandTestsItsRight)
     // receipts may not be added.
     gDicPerm.insert(PermKey(1, 1084), clsPerm{1, QStringLiteral("Admin"), {}, {}, QStringLiteral("AAAAXAXXXX"), {}, 1084});
     gDicPerm.insert(PermKey(1, 1085), clsPerm{1, QStringLiteral("Admin"), {}, {}, QStringLiteral("AXAAAAAXXX"), {}, 1085});
-    auto* w = new dlgFindOrder;
-    w->Init(nullptr, 41);
-    w->show();
-    w->findChild<QCheckBox*>(QStringLiteral("chkShowDel"))->setChecked(false);
-    w->findChild<QComboBox*>(QStringLiteral("cmbAutdit"))->setCurrentIndex(0);
-    auto* type = w->findChild<QComboBox*>(QStringLiteral("cmbType"));
-    type->setCurrentIndex(type->findData(41));
-    QMetaObject::invokeMethod(type, "activated", Q_ARG(int, type->currentIndex()));
+    auto* w = openIssueList();
     click(w, "FindOrder");
     grid::Grid* g = w->Page();
     ASSERT_GT(row(g, "S1"), 0);
@@ -341,6 +342,52 @@ TEST_P(BillListWindowTest, EachCommandTestsItsRight)
     click(r, "Build");
     EXPECT_EQ(msgbox::TakeShown().value(0).text, refusal);
     EXPECT_EQ(num(QStringLiteral("Select Count(*) From JXC_SFB")), 0);
+    r->close();
+}
+
+TEST_P(BillListWindowTest, TheListShowsOnlyWhatTheUserMaySee)
+{
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Update JXC_IOCK Set BillMan='other'")));
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Update JXC_IOCK Set BillMan='Admin' Where Code='S2'")));
+    auto* w = openIssueList();
+    grid::Grid* g = w->Page();
+    // Another warehouse than the bills': none.
+    gUserStoreList = {QStringLiteral("'W9'")};
+    click(w, "FindOrder");
+    EXPECT_EQ(g->Rows() - g->FixedRows(), 0);
+    // Own bills only, for a user without the audit right: his one bill.
+    gUserStoreList = {QStringLiteral("'W1'")};
+    gOnlySeeMe = 1;
+    gDicPerm.insert(PermKey(1, 1084), clsPerm{1, QStringLiteral("Admin"), {}, {}, QStringLiteral("AAAAXAXXXX"), {}, 1084});
+    click(w, "FindOrder");
+    ASSERT_EQ(g->Rows() - g->FixedRows(), 1);
+    EXPECT_GT(row(g, "S2"), 0);
+    w->close();
+}
+
+TEST_P(BillListWindowTest, ReceivablesListTestsTheBillKindsRights)
+{
+    // Everything on the receivables list, only use on sales issues.
+    gDicPerm.insert(PermKey(1, 1404), clsPerm{1, QStringLiteral("Admin"), {}, {}, QStringLiteral("AAAAAAAAAA"), {}, 1404});
+    gDicPerm.insert(PermKey(1, 1084), clsPerm{1, QStringLiteral("Admin"), {}, {}, QStringLiteral("AXXXXXXXXX"), {}, 1084});
+    auto* r = new dlgFindOrder;
+    r->Init(nullptr, 41);
+    r->SetMsgID(1404);
+    r->show();
+    click(r, "FindOrder");
+    grid::Grid* g = r->Page();
+    ASSERT_GT(row(g, "S1"), 0);
+    g->Select(row(g, "S1"), 1);
+    msgbox::TakeShown();
+    const QString refusal = NoRightMessage(gUserName);
+    msgbox::ScriptAnswers({msgbox::Answer::Ok, msgbox::Answer::Ok});
+    r->RunCommand(QStringLiteral("audit"));
+    EXPECT_EQ(msgbox::TakeShown().value(0).text, refusal);
+    g->Select(row(g, "S1"), 1);
+    r->RunCommand(QStringLiteral("void"));
+    EXPECT_EQ(msgbox::TakeShown().value(0).text, refusal);
+    EXPECT_EQ(num(QStringLiteral("Select CheckFlag From JXC_IOCK Where Code=?"), {QStringLiteral("S1")}), 0);
+    EXPECT_EQ(num(QStringLiteral("Select FlagE From JXC_IOCK Where Code=?"), {QStringLiteral("S1")}), 0);
     r->close();
 }
 

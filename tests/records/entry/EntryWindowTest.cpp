@@ -110,6 +110,28 @@ TEST_P(EntryWindow, EditsTheCurrentRowAndRefreshesIt)
               1);
 }
 
+TEST_P(EntryWindow, ACustomerWithBillsKeepsItsCodeAndName)
+{
+    AddCustomer(7, QStringLiteral("KH00007"), QStringLiteral("旧名"), QStringLiteral("张三"));
+    Exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, CustomerCode, Customer) "
+                        "Values (1, 'XS1', 41, 'KH00007', '旧名')"));
+    list->SetRows(2);
+    SetGridText(*list, 1, QStringLiteral("ID"), QStringLiteral("7"));
+    list->SetRow(1);
+    QStringList shown;
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        Type(dlg, QStringLiteral("Name"), QStringLiteral("新名"));
+        Press(dlg, QStringLiteral("OK"));
+        shown = Shown();
+        dlg.CancelClose();
+    });
+    records::ObjectAddEdit(3, 2, list.get(), 3001, QStringLiteral("Pub_Customer"), QString(), nullptr,
+                           QStringLiteral("Pub_CusGroup"), 1242);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Name From Pub_Customer Where ID=7")).toString(), QStringLiteral("旧名"));
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.first().contains(QStringLiteral("XS1"))) << shown.first().toStdString();
+}
+
 TEST_P(EntryWindow, EditWithoutACurrentRecordOpensNothing)
 {
     list->SetRows(2);

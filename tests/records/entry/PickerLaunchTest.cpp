@@ -1,4 +1,5 @@
-#include "records/mdlDoc.h"
+#include "forms/Pickers.h"
+#include "lists/CmbList.h"
 
 #include "foundation/Globals.h"
 #include "shell/WindowClasses.h"
@@ -7,6 +8,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace pickerlaunch {
@@ -38,38 +40,38 @@ protected:
     {
         shell::RegisterWindowClass(QStringLiteral("dlgCustomer"), [](QWidget* owner) { return new FakeRecords(owner); });
         FakeRecords::calls.clear();
-        records::gUseMember = 0;
+        gUseMember = 0;
     }
     void TearDown() override
     {
         shell::UnregisterWindowClass(QStringLiteral("dlgCustomer"));
         gSoftID = 60;
-        records::gUseMember = 0;
+        gUseMember = 0;
     }
 };
 
 TEST_F(PickerLaunch, EachLauncherPreparesTheRecordsWindowItsWay)
 {
-    QObject caller;
-    records::ShowVenderPicker(&caller, 0);
+    QWidget caller;
+    forms::ShowVenderPicker(&caller, 0);
     EXPECT_EQ(FakeRecords::calls, (QStringList{"Init1", "Hide1", "Prop0", "Mul0"}));
     FakeRecords::calls.clear();
-    records::ShowEmployeePicker(&caller, 1);
+    forms::ShowEmployeePicker(&caller, 1);
     EXPECT_EQ(FakeRecords::calls, (QStringList{"Init7", "Prop0", "Mul1"}));  // toolbar stays
     FakeRecords::calls.clear();
-    records::ShowDBTblPicker(&caller);
+    forms::ShowDBTblPicker(&caller);
     EXPECT_EQ(FakeRecords::calls, (QStringList{"InitEx4018DBTblList", "Nav1", "Hide1", "Prop0"}));
     FakeRecords::calls.clear();
-    records::ShowCustomerPicker(&caller, 0);
+    forms::ShowCustomerPicker(&caller, 0);
     EXPECT_EQ(FakeRecords::calls.first(), QStringLiteral("Init2"));
     // Edition 22 shows members from then on.
     gSoftID = 22;
     FakeRecords::calls.clear();
-    records::ShowCustomerPicker(&caller, 0);
+    forms::ShowCustomerPicker(&caller, 0);
     EXPECT_EQ(FakeRecords::calls.first(), QStringLiteral("Init3"));
     gSoftID = 60;
     FakeRecords::calls.clear();
-    records::ShowCustomerPicker(&caller, 0);
+    forms::ShowCustomerPicker(&caller, 0);
     EXPECT_EQ(FakeRecords::calls.first(), QStringLiteral("Init3"));
 }
 

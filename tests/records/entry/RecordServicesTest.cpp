@@ -8,10 +8,18 @@
 #include "records/RecordText.h"
 
 #include "foundation/ShellUtil.h"
+#include "grids/dlgGridSet.h"
 #include "startup/ParmSet.h"
 #include "platform/db/Dialect.h"
 #include "tests/records/entry/EntryEnv.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+#include <QToolBar>
+#include <QWidget>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -99,6 +107,40 @@ TEST_P(RecordServices, RefusesARecordThatABillUsesAndSaysWhich)
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Pub_Customer Where ID=1")), 1);
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Pub_Customer Where ID=2")), 0);
     EXPECT_EQ(list->Rows(), 2);
+}
+
+TEST_P(RecordServices, RecordsThatBillsUseStayWithTheirBills)
+{
+    // A bill listed on a tab by ObjID, a staff member named by EmpCode, and a
+    // tab whose check fails: each record stays, and so does every bill.
+    Exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, ObjID) Values (1, 'PJ1', 48, 1)"));
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode) Values (1, 'PJ1')"));
+    Exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, EmpCode) Values (2, 'XS2', 41, 'YG1')"));
+    Exec(QStringLiteral("Insert Into Member (ID, Code, Name) Values (1, 'HY1', '甲'), (2, 'HY2', '乙')"));
+    Exec(QStringLiteral("Insert Into RS_Employee (ID, Code, Name) Values (1, 'YG1', '丙')"));
+    const struct {
+        const char* table;
+        int id;
+        const char* code;
+        QList<records::PropTab> tabs;
+    } cases[] = {
+        {"Member", 1, "HY1", {{QStringLiteral("JXC_IOCK"), 48}}},
+        {"RS_Employee", 1, "YG1", {}},
+        {"Member", 2, "HY2", {{QStringLiteral("NoSuchBills"), 48}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        Show({{c.id, QString::fromLatin1(c.code), QStringLiteral("名")}});
+        SelectRows({1});
+        msgbox::ScriptAnswers({msgbox::Answer::Yes});
+        EXPECT_FALSE(records::ObjectDel(3002, *list, QString::fromLatin1(c.table), true, c.tabs));
+        EXPECT_EQ(Count(QStringLiteral("Select Count(*) From ") + QString::fromLatin1(c.table) + QStringLiteral(" Where ID=?"),
+                        {c.id}),
+                  1);
+        ASSERT_FALSE(Shown().isEmpty());
+    }
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From JXC_IOCK")), 2);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From JXC_IOCKCJB")), 1);
 }
 
 TEST_P(RecordServices, AFailedDependentDeleteLeavesEverything)
@@ -200,6 +242,27 @@ TEST_P(RecordServices, AFailedReCodeChangesNeitherTableNorGrid)
     EXPECT_TRUE(shown.first().startsWith(QStringLiteral("重新编码失败")));
 }
 
+TEST_P(RecordServices, ReCodeLeavesCustomersThatBillsUse)
+{
+    list = ListGrid({QStringLiteral("ID"), QStringLiteral("Code"), QStringLiteral("Name")}, 2);
+    Exec(QStringLiteral("Insert Into Pub_Customer (ID, Code, Name) Values (1, 'C1', 'a'), (2, 'C2', 'b')"));
+    Exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, CustomerCode, Customer) Values (1, 'XS1', 41, 'C2', 'b')"));
+    Show({{1, QStringLiteral("C1"), QStringLiteral("a")}, {2, QStringLiteral("C2"), QStringLiteral("b")}});
+    EXPECT_FALSE(records::ReCodeRows(*list, QStringLiteral("Pub_Customer"), records::ReCodeOptions{}));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Code From Pub_Customer Where ID=2")).toString(), QStringLiteral("C2"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Code From Pub_Customer Where ID=1")).toString(), QStringLiteral("C1"));
+    const QStringList shown = Shown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().contains(QStringLiteral("XS1"))) << shown.first().toStdString();
+    // Name changes matter for parties only; codes for staff too.
+    EXPECT_FALSE(records::KeyChangeRefusal(*gDbAdo, QStringLiteral("Pub_Customer"), 2, QStringLiteral("C2"),
+                                           QStringLiteral("b"), QStringLiteral("C2"), QStringLiteral("b2"))
+                     .isEmpty());
+    EXPECT_TRUE(records::KeyChangeRefusal(*gDbAdo, QStringLiteral("Pub_Customer"), 1, QStringLiteral("C1"),
+                                          QStringLiteral("a"), QStringLiteral("C9"), QStringLiteral("a"))
+                    .isEmpty());
+}
+
 // ------------------------------------------------------------------ advanced query
 
 TEST_P(RecordServices, AdvancedQueryConditionsAreBoundAndFindTheRows)
@@ -291,6 +354,26 @@ TEST_P(RecordServices, AdvancedQueryWindowBuildsFromTheGridTypeAndCancels)
     ASSERT_NE(dlg.Items(), nullptr);
     EXPECT_NE(dlg.Items()->GetItem(QStringLiteral("Code")), nullptr);
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("高级查询"));
+    // 设置 opens the query fields' settings of the grid type; cancelled, the
+    // conditions stay as they are.
+    const auto controls = [&] { return dlg.frameParent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(); };
+    const auto before = controls();
+    int shown = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* set = qobject_cast<dlgGridSet*>(top); set && set->isVisible()) {
+                ++shown;
+                set->tbrTop->findChild<QAction*>(QStringLiteral("Cancel"))->trigger();
+            }
+    });
+    closer.start(10);
+    dlg.tbrTop->findChild<QAction*>(QStringLiteral("Set"))->trigger();
+    closer.stop();
+    EXPECT_EQ(shown, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(controls(), before);
+    EXPECT_NE(dlg.Items()->GetItem(QStringLiteral("Code")), nullptr);
     dlg.ProcCancel();
     EXPECT_EQ(dlg.mRet, 2);
     EXPECT_TRUE(dlg.mstrSqlCont.isEmpty());

@@ -177,6 +177,26 @@ TEST(RecordOps, CellValuesAreCheckedBeforeTheyAreWritten)
     EXPECT_FALSE(records::CellValue(QStringLiteral("TotalJE"), 5, QStringLiteral("12a"), {}));
     EXPECT_EQ(records::CellValue(QStringLiteral("Name"), 8, QStringLiteral("O'Brien"), {}), QVariant(QStringLiteral("O'Brien")));
     EXPECT_FALSE(records::CellValue(QStringLiteral("MemCardType"), 8, QStringLiteral("x"), {}));
+    // An emptied number is not a value to write.
+    EXPECT_TRUE(records::IsEmptiedNumber(5, QStringLiteral(" ")));
+    EXPECT_FALSE(records::IsEmptiedNumber(5, QStringLiteral("0")));
+    EXPECT_FALSE(records::IsEmptiedNumber(8, QString()));
+}
+
+TEST(RecordOps, InPlaceEditsAreRefusedForTotalsCodesAndCardState)
+{
+    const struct {
+        const char *table, *key;
+        bool refused;
+    } cases[] = {
+        {"Member", "TotalJE", true},     {"Member", "UseFlag", true},       {"Member", "totaljf", true},
+        {"Pub_Customer", "Code", true},  {"Pub_Vender", "TotalWSFMoney", true}, {"HTB", "SumKPMoney", true},
+        {"Member", "Phone", false},      {"Pub_Customer", "Email", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(!records::InPlaceEditRefusal(nullptr, 0, QString::fromLatin1(c.table), QString::fromLatin1(c.key)).isEmpty(),
+                  c.refused)
+            << c.table << "." << c.key;
 }
 
 }  // namespace recordquerytest

@@ -7,6 +7,7 @@
 #include "forms/ControlItems.h"
 #include "forms/Pickers.h"
 #include "foundation/ErrorLog.h"
+#include "foundation/FileUtil.h"
 #include "foundation/Globals.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/ShellUtil.h"
@@ -33,7 +34,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDate>
 #include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -159,6 +164,13 @@ protected:
         for (int r = g.FixedRows(); r < g.Rows(); ++r)
             g.SetIsSelected(r, rows.contains(r));
     }
+    // Deletes a row of the current property tab, answering yes.
+    static void deleteTabRow(dlgCustomer& w, grid::Grid& tab, int row)
+    {
+        selectRows(tab, {row});
+        msgbox::ScriptAnswers({msgbox::Answer::Yes});
+        w.WinCmdMsg(1322);
+    }
     QString scalar(const QString& sql, const QVariantList& params = {})
     {
         return gDbAdo->Scalar(sql, params).toString();
@@ -244,35 +256,74 @@ TEST_P(RecordsWindow, DropOnAGroupOutsideTheDataRightsMovesNothing)
     EXPECT_FALSE(msgbox::TakeShown().isEmpty());
 }
 
-TEST_P(RecordsWindow, EditInPlaceWritesTheCellAndTheSumsFollow)
+TEST_P(RecordsWindow, EditInPlaceWritesPlainFieldsOnly)
 {
     dlgCustomer* w = openKind(2, nullptr, 1242);
-    w->chkShowSum->setChecked(true);
     grid::Grid& g = *w->grdPage;
-    const int total = g.ColIndex(QStringLiteral("TotalJE"));
-    ASSERT_GT(total, 0);
-    EXPECT_DOUBLE_EQ(w->grdSum->TextMatrix(0, total).remove(QLatin1Char(',')).toDouble(), 350);
-    // Typing alone changes nothing; Backspace opens the editor.
     g.SetRow(1);
-    g.SetCol(total);
     g.setFocus();
+    // Typing alone changes nothing; Backspace opens the editor of a plain field.
+    g.SetCol(g.ColIndex(QStringLiteral("Phone")));
     QTest::keyClicks(&g, QStringLiteral("9"));
     EXPECT_FALSE(g.IsEditing());
     QTest::keyClick(&g, Qt::Key_Backspace);
     ASSERT_TRUE(g.IsEditing());
-    g.SetEditText(QStringLiteral("300"));
+    g.SetEditText(QStringLiteral("021-5550"));
     g.FinishEditing();
-    QApplication::processEvents();
-    EXPECT_DOUBLE_EQ(gDbAdo->Scalar(QStringLiteral("Select TotalJE From Pub_Customer Where ID = 1")).toDouble(), 300);
-    EXPECT_DOUBLE_EQ(w->grdSum->TextMatrix(0, total).remove(QLatin1Char(',')).toDouble(), 550);
-    // A text that is no number is refused and nothing is written.
-    g.SetRow(2);
+    EXPECT_EQ(scalar(QStringLiteral("Select Phone From Pub_Customer Where ID = 1")), QStringLiteral("021-5550"));
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+    // Totals that bills roll up and the code are refused before an editor opens.
+    for (const char* key : {"TotalJE", "TotalWSFMoney", "Code"}) {
+        SCOPED_TRACE(key);
+        g.SetCol(g.ColIndex(QString::fromLatin1(key)));
+        QTest::keyClick(&g, Qt::Key_Backspace);
+        EXPECT_FALSE(g.IsEditing());
+        EXPECT_EQ(msgbox::TakeShown().size(), 1);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("Select Code From Pub_Customer Where ID = 1")), QStringLiteral("KH001"));
+    EXPECT_DOUBLE_EQ(gDbAdo->Scalar(QStringLiteral("Select TotalJE From Pub_Customer Where ID = 1")).toDouble(), 100);
+}
+
+TEST_P(RecordsWindow, MemberBalanceAndCardStateAreNotEditedInPlace)
+{
+    exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID, TotalJE, UseFlag) Values (1, 'HY001', '王五', 2, 500, '不可用')"));
+    dlgCustomer* w = openKind(3, nullptr, 1704);
+    grid::Grid& g = *w->grdPage;
+    g.SetRow(1);
+    g.setFocus();
+    for (const char* key : {"TotalJE", "UseFlag"}) {
+        SCOPED_TRACE(key);
+        g.SetCol(g.ColIndex(QString::fromLatin1(key)));
+        QTest::keyClick(&g, Qt::Key_Backspace);
+        if (g.IsEditing())
+            g.FinishEditing();
+        EXPECT_EQ(msgbox::TakeShown().size(), 1);
+    }
+    EXPECT_DOUBLE_EQ(gDbAdo->Scalar(QStringLiteral("Select TotalJE From Member Where ID = 1")).toDouble(), 500);
+    EXPECT_EQ(scalar(QStringLiteral("Select UseFlag From Member Where ID = 1")), QStringLiteral("不可用"));
+}
+
+TEST_P(RecordsWindow, ADateCellIsEditedWithThePicker)
+{
+    exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID, Birthday) Values (1, 'HY001', '王五', 2, '1990-05-06 00:00:00')"));
+    dlgCustomer* w = openKind(3, nullptr, 1704);
+    grid::Grid& g = *w->grdPage;
+    g.SetRow(1);
+    g.SetCol(g.ColIndex(QStringLiteral("Birthday")));
+    g.setFocus();
     QTest::keyClick(&g, Qt::Key_Backspace);
-    ASSERT_TRUE(g.IsEditing());
-    g.SetEditText(QStringLiteral("12x"));
-    g.FinishEditing();
-    EXPECT_DOUBLE_EQ(gDbAdo->Scalar(QStringLiteral("Select TotalJE From Pub_Customer Where ID = 2")).toDouble(), 250);
-    EXPECT_FALSE(msgbox::TakeShown().isEmpty());
+    auto* picker = g.findChild<QDateTimeEdit*>();
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(picker->isVisible());
+    EXPECT_FALSE(g.IsEditing());
+    EXPECT_EQ(picker->date(), QDate(1990, 5, 6));
+    picker->setDate(QDate(1991, 7, 8));
+    EXPECT_TRUE(scalar(QStringLiteral("Select Birthday From Member Where ID = 1")).startsWith(QStringLiteral("1991-07-08")));
+    EXPECT_EQ(g.TextMatrix(1, g.ColIndex(QStringLiteral("Birthday"))).left(10), QStringLiteral("1991-07-08"));
+    // Esc puts the cell's text back; what was written stays written.
+    QTest::keyClick(picker, Qt::Key_Escape);
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_EQ(g.TextMatrix(1, g.ColIndex(QStringLiteral("Birthday"))).left(10), QStringLiteral("1990-05-06"));
 }
 
 TEST_P(RecordsWindow, PickerHandsSelectedRowsBackAndCloses)
@@ -364,8 +415,8 @@ TEST_P(RecordsWindow, MemberTabsShowPaymentsAndCardActionsCheckThePassword)
     dlgCustomer* w = openKind(3, nullptr, 1704);
     ASSERT_EQ(column(*w, QStringLiteral("Code")), (QStringList{QStringLiteral("HY001"), QStringLiteral("HY002")}));
     // The member's tabs, payments among them.
-    ASSERT_EQ(w->TabPropEx->count(), 6);
-    EXPECT_EQ(w->GetTablePropList().split(QLatin1Char('|')).size(), 6);
+    ASSERT_EQ(w->TabPropEx->count(), 7);
+    EXPECT_EQ(w->GetTablePropList().split(QLatin1Char('|')).size(), 7);
     const int pay = 5;
     EXPECT_EQ(w->TabPropEx->tabText(pay), QStringLiteral("充值记录"));
     w->grdPage->SetRow(1);
@@ -528,7 +579,7 @@ TEST_P(RecordsWindow, OneWindowObjectReopenedForAnotherKindShowsThatKindOnly)
     exec(QStringLiteral("Insert Into RS_Employee (ID, Code, Name, GroupID) Values (1, 'RY001', '孙验光', 2)"));
     dlgCustomer* w = openKind(3, nullptr, 1704);
     ASSERT_GT(w->treeNavigate->Count(), 0);
-    ASSERT_EQ(w->TabPropEx->count(), 6);
+    ASSERT_EQ(w->TabPropEx->count(), 7);
     w->close();
     w->Init(7, nullptr);
     w->SetMsgID(1244);
@@ -558,9 +609,7 @@ TEST_P(RecordsWindow, PropertyRowsAreDeletedButBillsOnlyInTheBillWindow)
     ASSERT_EQ(msgbox::TakeShown().size(), 1);
     w->TabPropEx->setCurrentIndex(5);
     ASSERT_EQ(w->grdProp->Rows() - w->grdProp->FixedRows(), 2);
-    selectRows(*w->grdProp, {2});
-    msgbox::ScriptAnswers({msgbox::Answer::Yes});
-    w->WinCmdMsg(1322);
+    deleteTabRow(*w, *w->grdProp, 2);
     EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Pay")), QStringLiteral("1"));
     EXPECT_EQ(w->grdProp->Rows() - w->grdProp->FixedRows(), 1);
     // Without the tab's delete right (grid type + 10000) nothing goes.
@@ -568,6 +617,65 @@ TEST_P(RecordsWindow, PropertyRowsAreDeletedButBillsOnlyInTheBillWindow)
     selectRows(*w->grdProp, {1});
     w->WinCmdMsg(1322);
     EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Pay")), QStringLiteral("1"));
+}
+
+TEST_P(RecordsWindow, MemberPaymentDeleteRecountsTheBalanceOrIsUndone)
+{
+    exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID, TotalJE) Values (1, 'HY001', '王五', 2, 700)"));
+    exec(QStringLiteral("Insert Into Mem_Pay (ID, ObjID, Code, JFValue) Values (1, 1, 'CZ1', 500), (2, 1, 'CZ2', 200), "
+                        "(3, 1, 'CZ3', 50)"));
+    dlgCustomer* w = openKind(3, nullptr, 1704);
+    w->grdPage->SetRow(1);
+    w->TabPropEx->setCurrentIndex(5);
+    ASSERT_EQ(w->grdProp->Rows() - w->grdProp->FixedRows(), 3);
+    deleteTabRow(*w, *w->grdProp, 2);
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Pay")), QStringLiteral("2"));
+    EXPECT_DOUBLE_EQ(gDbAdo->Scalar(QStringLiteral("Select TotalJE From Member Where ID = 1")).toDouble(), 550);
+    msgbox::TakeShown();
+    // When the balance cannot be recounted the payment stays and the user is told.
+    exec(QStringLiteral("Drop Table Hotel_SFB"));
+    deleteTabRow(*w, *w->grdProp, 1);
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Pay")), QStringLiteral("2"));
+    EXPECT_DOUBLE_EQ(gDbAdo->Scalar(QStringLiteral("Select TotalJE From Member Where ID = 1")).toDouble(), 550);
+    EXPECT_EQ(msgbox::TakeShown().size(), 2);
+}
+
+TEST_P(RecordsWindow, MemberPicturesAreAddedOpenedFromACopyAndDeleted)
+{
+    exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID) Values (1, 'HY001', '王五', 2)"));
+    gDftPathPhoto = programDir.path() + QStringLiteral("/Image");
+    const QString photo = programDir.path() + QStringLiteral("/face.png");
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(photo));
+    SetFileDialogHook([&](const FileDialogRequest&) { return QStringList{photo}; });
+    QList<QUrl> opened;
+    const UrlOpener previous = SetUrlOpener([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    dlgCustomer* w = openKind(3, nullptr, 1704);
+    w->grdPage->SetRow(1);
+    w->TabPropEx->setCurrentIndex(6);
+    EXPECT_EQ(w->TabPropEx->tabText(6), QStringLiteral("照片附件"));
+    w->WinCmdMsg(1321);
+    SetFileDialogHook(nullptr);
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Img Where ObjID = 1")), QStringLiteral("1"));
+    ASSERT_EQ(w->grdPropPic->Rows() - w->grdPropPic->FixedRows(), 1);
+    // Opened from a private copy, never from the stored path itself.
+    w->grdPropPic->SetRow(w->grdPropPic->FixedRows());
+    w->WinCmdMsg(1326);
+    SetUrlOpener(previous);
+    ASSERT_EQ(opened.size(), 1);
+    const QString shownPath = opened.first().toLocalFile();
+    EXPECT_TRUE(shownPath.endsWith(QStringLiteral("face.png"))) << shownPath.toStdString();
+    EXPECT_NE(QFileInfo(shownPath).absolutePath(), QFileInfo(photo).absolutePath());
+    EXPECT_TRUE(QFileInfo::exists(shownPath));
+    // Deleted after the question.
+    deleteTabRow(*w, *w->grdPropPic, 1);
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Img")), QStringLiteral("0"));
+    EXPECT_EQ(w->grdPropPic->Rows() - w->grdPropPic->FixedRows(), 0);
+    gDftPathPhoto.clear();
 }
 
 TEST_P(RecordsWindow, InputFieldPickerOpensTheWindowAndTakesTheChoice)
