@@ -12,6 +12,7 @@
 #include "lists/ListRoutines.h"
 #include "records/RecordsWindows.h"
 #include "platform/grid/Grid.h"
+#include "print/frmPreview.h"
 #include "foundation/QtTranslations.h"
 #include "security/Permission.h"
 #include "security/dlgSysLog.h"
@@ -74,6 +75,8 @@ int main(int argc, char** argv)
     records::RegisterRecordsWindows();
 
     bills::RegisterBillsWindows();
+
+    print::RegisterPrintWindows();
 
     startup::Main([] { return static_cast<QWidget*>(shell::LoadMainWindow()); });
     const int code = app.exec();
