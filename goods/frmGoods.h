@@ -72,6 +72,8 @@ public:
     void ProcReplaceMtl();
     // Saves the bill of materials shown on its tab for the current goods.
     bool SaveBOM();
+    // Prints the current goods (mode 0) or opens its template for design (1).
+    void ProcPrintPreview(int mode);
 
     grid::Grid* grdPage = nullptr;
     grid::Grid* grdProp[3] = {};

@@ -14,6 +14,7 @@
 #include "platform/report/XlsxExport.h"
 #include "print/clsPrint.h"
 #include "print/mdlRpt.h"
+#include "print/RecordPrint.h"
 #include "shell/WindowClasses.h"
 #include "startup/Services.h"
 
@@ -866,6 +867,11 @@ frmPreview* ShowPreview(PreviewRequest request)
 void RegisterPrintWindows()
 {
     shell::RegisterWindowClass(QStringLiteral("frmPreview"), [](QWidget* owner) { return new frmPreview(owner); });
+    // The record entry window's print: grid type, record id, table, template folder, template, kind.
+    shell::RegisterRoutine(QStringLiteral("ProcRecordPrint"), [](const QVariantList& a) {
+        if (a.size() >= 6)
+            PrintRecord(a[2].toString(), a[1].toInt(), a[3].toString(), a[4].toString(), a[5].toInt());
+    });
 }
 
 }  // namespace print

@@ -202,6 +202,22 @@ def bill_template(caption, business, order_type, head, line):
     return s
 
 
+def grouped_template(caption, business):
+    """Lines of several bills, one after another, each line naming its bill."""
+    party = "[Vender]" if business == 1 else "[Customer]" if business == 2 else "[InCK][OutCK]"
+    columns = [("单据编号", "BillCode", ""), ("日期", "BillDate", "date"), ("往来单位", party[1:-1], ""),
+               ("商品名称", "CLName", ""), ("单位", "Unit", ""), ("数量", "Amount", "0.##"),
+               ("单价", "CJPrice", "0.00"), ("金额", "SumP", "0.00")]
+    s = Sheet([110, 76, 120, 130, 40, 56, 64, 78])
+    annotation_row(s, False)
+    title_rows(s, caption)
+    header = lines_table(s, columns, {"Amount", "SumP"})
+    s.cells[(header + 1, 3)]["text"] = party
+    s.layout["headerRows"] = header
+    page_number_row(s)
+    return s
+
+
 def grid_template():
     """Data code 1000: the sheet is built from the caller's grid."""
     s = Sheet([72])
@@ -255,6 +271,21 @@ def main():
                           row["TableProp"])
         s.write(os.path.join(HERE, row["ParentPath"], base(row["RptFileName"]) + ".tab"))
         written += 1
+    dft_rows = []
+    for row in sql_rows(os.path.join(CONFIG, "OrderList.sql"), "OrderList"):
+        if row["TableName"] != "JXC_IOCK" or not row["RptFileName"] or row["ID"] != row["OrderType"]:
+            continue
+        name = base(row["RptFileName"]) + "(套打)"
+        grouped_template(row["Caption"], int(row["BusinessType"])).write(
+            os.path.join(HERE, row["ParentPath"], name + ".tab"))
+        written += 1
+        order_type = int(row["OrderType"])
+        dft_rows.append("  (%d, %d, 2, '%s')" % (1000 + order_type, order_type, name))
+    with open(os.path.join(CONFIG, "PrintTemplates.sql"), "w", encoding="utf-8") as f:
+        f.write("-- The second template choice of the bill types whose bills the bill list prints\n"
+                "-- together: lines of several bills in one list. Written by data/report/make_templates.py.\n\n")
+        f.write("INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName) VALUES\n")
+        f.write(",\n".join(dft_rows) + ";\n")
     reports = sql_rows(os.path.join(CONFIG, "AnlyList.sql"), "AnlyList")
     by_id = {r["ID"]: r for r in reports}
     for row in reports:
@@ -265,14 +296,21 @@ def main():
             top = by_id[top["ParentID"]]
         grid_template().write(os.path.join(HERE, top["Name"], base(row["RptFileName"]) + ".tab"))
         written += 1
+    layout_rows = []
     layouts = sql_rows(os.path.join(CONFIG, "DBTblList.sql"), "DBTblList")
     fields = sql_rows(os.path.join(CONFIG, "DBTblList.sql"), "DBTblField")
     for layout in layouts:
         own = [(f["Title"], f["Code"]) for f in sorted(fields, key=lambda f: (int(f["Row"]), int(f["Col"])))
                if f["ObjID"] == layout["ID"] and f["Code"]]
         if own:
-            record_template(layout["Caption"], own).write(os.path.join(HERE, "档案", layout["Caption"] + ".tab"))
+            folder, name = layout["ParentPath"] or "档案", base(layout["RptFileName"]) or layout["Caption"]
+            if not layout["RptFileName"]:
+                folder = "档案"
+            record_template(layout["Caption"], own).write(os.path.join(HERE, folder, name + ".tab"))
             written += 1
+            if not layout["RptFileName"]:
+                layout_rows.append("UPDATE DBTblList SET RptFileName = '%s.tab', ParentPath = '档案' WHERE ID = %s;"
+                                   % (layout["Caption"], layout["ID"]))
     goods = [("编号", "Code"), ("名称", "Name"), ("规格型号", "XHType"), ("单位", "Unit"), ("条码", "BarCode"),
              ("品牌", "PinPai"), ("进价", "BuyPrice"), ("售价", "SalePrice"), ("产地", "ProductArea"),
              ("备注", "Remark")]
@@ -280,6 +318,9 @@ def main():
     bom = bill_template("物料结构清单", 3, 0, "", "SC_BOM")
     bom.write(os.path.join(HERE, "仓库管理", "物料结构清单.tab"))
     grid_template().write(os.path.join(HERE, "表格", "表格打印.tab"))
+    with open(os.path.join(CONFIG, "PrintTemplates.sql"), "a", encoding="utf-8") as f:
+        f.write("\n-- The print template of each record entry layout.\n")
+        f.write("\n".join(layout_rows) + "\n")
     print("templates written:", written + 3)
 
 
