@@ -194,7 +194,15 @@ Report Fill(const Sheet& tpl, const DataSet* master, const DataSet& detail)
 
 Report FromSheet(const Sheet& sheet)
 {
-    return Fill(sheet, nullptr, DataSet());
+    // Field references stay as they are: nothing is bound.
+    Report rep;
+    rep.sheet = sheet;
+    for (int r = 1; r <= sheet.Rows(); ++r) {
+        rep.templateRow.append(r);
+        rep.record.append(-1);
+    }
+    Paginate(rep, PageRowsHeight(sheet));
+    return rep;
 }
 
 QPageLayout PageLayoutOf(const Sheet& sheet)

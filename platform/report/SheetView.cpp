@@ -144,6 +144,8 @@ void SheetView::SetSheet(Sheet* sheet)
 void SheetView::Refresh()
 {
     const QModelIndex current = currentIndex();
+    const bool hadSelection = !selectionModel()->selectedIndexes().isEmpty();
+    const Range kept = Selection();
     mModel->Reload();
     clearSpans();
     const Sheet* s = mModel->sheet();
@@ -157,6 +159,11 @@ void SheetView::Refresh()
         setSpan(m.r1 - 1, m.c1 - 1, m.r2 - m.r1 + 1, m.c2 - m.c1 + 1);
     if (current.isValid())
         setCurrentIndex(mModel->index(std::min(current.row(), s->Rows() - 1), std::min(current.column(), s->Cols() - 1)));
+    // The selection outlives the refresh, so that further commands act on it.
+    if (hadSelection && s->Rows() > 0 && s->Cols() > 0)
+        selectionModel()->select(QItemSelection(mModel->index(std::min(kept.r1, s->Rows()) - 1, std::min(kept.c1, s->Cols()) - 1),
+                                                mModel->index(std::min(kept.r2, s->Rows()) - 1, std::min(kept.c2, s->Cols()) - 1)),
+                                 QItemSelectionModel::ClearAndSelect);
 }
 
 Range SheetView::Selection() const
