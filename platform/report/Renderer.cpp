@@ -54,7 +54,9 @@ void RenderPage(QPainter& painter, const Report& rep, int page, double dpi)
     if (page < 0 || page >= rep.PageCount())
         return;
     const Sheet& s = rep.sheet;
-    const double k = dpi / 96.0 * PageScale(s);
+    const double scale = PageScale(s);
+    const double k = dpi / 96.0 * scale;
+    QHash<QString, QFont> fonts;  // one font per face, size and style
     const QVector<int>& rows = rep.pages[page];
     QHash<int, int> slot;  // filled row -> index on the page
     QVector<double> top(rows.size() + 1);
@@ -86,12 +88,20 @@ void RenderPage(QPainter& painter, const Report& rep, int page, double dpi)
             const Cell& cell = s.At(r, c);
             const QString text = CellText(rep, page, r, c);
             if (!text.isEmpty()) {
-                QFont font(cell.fontName.isEmpty() ? s.fontName : cell.fontName);
-                font.setPointSizeF((cell.fontSize > 0 ? cell.fontSize : s.fontSize) * PageScale(s));
-                font.setBold(cell.bold);
-                font.setItalic(cell.italic);
-                font.setUnderline(cell.underline);
-                painter.setFont(QFont(font, painter.device()));
+                const QString face = cell.fontName.isEmpty() ? s.fontName : cell.fontName;
+                const double size = (cell.fontSize > 0 ? cell.fontSize : s.fontSize) * scale;
+                const QString key = face + QString::number(size) + QLatin1Char(cell.bold ? 'b' : '-')
+                                    + QLatin1Char(cell.italic ? 'i' : '-') + QLatin1Char(cell.underline ? 'u' : '-');
+                auto found = fonts.find(key);
+                if (found == fonts.end()) {
+                    QFont font(face);
+                    font.setPointSizeF(size);
+                    font.setBold(cell.bold);
+                    font.setItalic(cell.italic);
+                    font.setUnderline(cell.underline);
+                    found = fonts.insert(key, QFont(font, painter.device()));
+                }
+                painter.setFont(*found);
                 painter.setPen(Qt::black);
                 int flags = cell.hAlign == 2 ? Qt::AlignHCenter : cell.hAlign == 3 ? Qt::AlignRight : Qt::AlignLeft;
                 flags |= cell.vAlign == 1 ? Qt::AlignTop : cell.vAlign == 3 ? Qt::AlignBottom : Qt::AlignVCenter;
