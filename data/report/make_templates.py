@@ -85,16 +85,20 @@ def title_rows(s, caption):
 
 
 def field_pairs(s, pairs, per_row=3):
-    """Label/value pairs, three to a row, each value over the columns left."""
+    """Label/value pairs, three to a row, each over about a third of the width."""
     n = len(s.widths)
-    span = n // per_row
+    total = sum(s.widths)
+    starts, run = [1], 0
+    for c, w in enumerate(s.widths, 1):
+        run += w
+        if len(starts) < per_row and run >= total * len(starts) / per_row and c < n:
+            starts.append(c + 1)
+    ends = [x - 1 for x in starts[1:]] + [n]
     for i in range(0, len(pairs), per_row):
         r = s.row(22)
         for j, (label, value) in enumerate(pairs[i:i + per_row]):
-            c = 1 + j * span
-            last = n if j == per_row - 1 else c + span - 1
-            s.cell(r, c, label + "：" + value)
-            s.merge(r, c, r, last)
+            s.cell(r, starts[j], label + "：" + value)
+            s.merge(r, starts[j], r, ends[j])
 
 
 def page_number_row(s):
@@ -223,8 +227,6 @@ def grid_template():
     s = Sheet([72])
     annotation_row(s, False, "1000")
     s.landscape = True
-    page_number_row(s)
-    s.layout["footerRows"] = 0
     return s
 
 

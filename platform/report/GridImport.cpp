@@ -22,7 +22,7 @@ void ImportGridToSheet(Sheet& sheet, const grid::Grid& g, const QString& title, 
             columns.append(c);
     sheet.SetCols(std::max<int>(1, columns.size()));
     sheet.Merge({1, 1, 1, sheet.Cols()});
-    sheet.Merge({2, 2, 1, sheet.Cols()});
+    sheet.Merge({2, 1, 2, sheet.Cols()});
     if (!title.isEmpty())
         sheet.SetText(1, 1, title);
     Cell& head = sheet.At(1, 1);
@@ -62,6 +62,12 @@ void ImportGridToSheet(Sheet& sheet, const grid::Grid& g, const QString& title, 
     sheet.DrawBorder(body, 0, 0);
     sheet.DrawBorder(body, 1, 1);
     sheet.headerRows = fixedRows + 2;
+    // The page number under every page.
+    sheet.InsertRow(sheet.Rows() + 1);
+    sheet.SetText(sheet.Rows(), 1, QStringLiteral("=\"第\"&Page()&\"页  共\"& MaxPage()&\"页\""));
+    sheet.At(sheet.Rows(), 1).hAlign = 2;
+    sheet.Merge({sheet.Rows(), 1, sheet.Rows(), sheet.Cols()});
+    sheet.footerRows = 1;
 }
 
 }  // namespace report

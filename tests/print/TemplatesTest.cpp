@@ -1,17 +1,22 @@
 // Every shipped template reads, fills with a bill of its kind and prints a
 // page. With SHOP_PRINT_SAMPLES set to a folder, the samples are written
 // there as PDF files to look at.
+#include "platform/grid/Grid.h"
 #include "platform/report/FillEngine.h"
 #include "platform/report/Renderer.h"
 #include "platform/report/TabFile.h"
+#include "print/frmPreview.h"
 #include "print/mdlRpt.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QString>
+#include <QStringList>
+#include <QVariantHash>
 
 namespace {
 
@@ -69,4 +74,57 @@ TEST(ShippedTemplates, EveryTemplateReadsAndPrints)
         ++count;
     }
     EXPECT_GT(count, 100);
+}
+
+TEST(ShippedTemplates, PreviewWindowPicture)
+{
+    const QString samples = qEnvironmentVariable("SHOP_PRINT_SAMPLES");
+    if (samples.isEmpty())
+        GTEST_SKIP() << "SHOP_PRINT_SAMPLES not set";
+    for (int mode : {0, 1}) {
+        frmPreview w;
+        w.resize(1100, 800);
+        w.Init(mode, QStringLiteral(SHOP_SOURCE_DIR "/data/report/采购/采购入库单.tab"), QString(),
+               QVariant::fromValue(sampleHead()), QVariant::fromValue(sampleLines(12)));
+        w.SetParmsHash({{QStringLiteral("l_corpname"), QStringLiteral("明亮眼镜店")}}, QString(), nullptr);
+        w.show();
+        w.OpenRptFile();
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_TRUE(w.grab().save(QDir(samples).filePath(QStringLiteral("preview-%1.png").arg(mode))));
+    }
+}
+
+TEST(ShippedTemplates, ReportFromAGridPicture)
+{
+    const QString samples = qEnvironmentVariable("SHOP_PRINT_SAMPLES");
+    if (samples.isEmpty())
+        GTEST_SKIP() << "SHOP_PRINT_SAMPLES not set";
+    grid::Grid g;
+    const QStringList heads = {QString(), QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("仓库"),
+                               QStringLiteral("库存数量"), QStringLiteral("成本价"), QStringLiteral("库存金额")};
+    g.SetCols(heads.size());
+    g.SetRows(61);
+    g.SetFixedRows(1);
+    g.SetFixedCols(1);
+    for (int c = 0; c < heads.size(); ++c) {
+        g.SetTextMatrix(0, c, heads[c]);
+        g.SetColWidth(c, c == 2 ? 3000 : 1500);
+    }
+    for (int r = 1; r <= 60; ++r) {
+        g.SetTextMatrix(r, 1, QStringLiteral("JJ%1").arg(r, 4, 10, QLatin1Char('0')));
+        g.SetTextMatrix(r, 2, QStringLiteral("钛合金镜架 %1号").arg(r));
+        g.SetTextMatrix(r, 3, QStringLiteral("总店仓"));
+        g.SetTextMatrix(r, 4, QString::number(r % 7 + 1));
+        g.SetTextMatrix(r, 5, QStringLiteral("120.00"));
+        g.SetTextMatrix(r, 6, QString::number((r % 7 + 1) * 120.0, 'f', 2));
+    }
+    frmPreview w;
+    w.Init(0, QStringLiteral(SHOP_SOURCE_DIR "/data/report/库存报表/商品库存查询.tab"), QString(), QVariant(), QVariant());
+    w.SetParms(QVariantHash{{QStringLiteral("begindate"), QStringLiteral("2026-12-01")},
+                            {QStringLiteral("enddate"), QStringLiteral("2026-12-13")}},
+               QStringLiteral("商品库存查询"), &g);
+    w.OpenRptFile();
+    EXPECT_TRUE(w.ExportPdf(QDir(samples).filePath(QStringLiteral("stock-report.pdf"))));
+    EXPECT_TRUE(w.ExportExcel(QDir(samples).filePath(QStringLiteral("stock-report.xlsx"))));
 }

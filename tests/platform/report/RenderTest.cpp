@@ -107,8 +107,9 @@ TEST(GridImport, VisibleColumnsHeaderAndRows)
     Sheet s(1, 1);
     s.SetUserString(1, 1, QStringLiteral("1000"));
     ImportGridToSheet(s, g, QStringLiteral("商品列表"), QStringLiteral("2026-01-01"), QStringLiteral("2026-01-31"));
-    EXPECT_EQ(s.Rows(), 6);
+    EXPECT_EQ(s.Rows(), 7);  // title, period, two header rows, two data rows, page number
     EXPECT_EQ(s.Cols(), 3);
+    EXPECT_EQ(s.MergeAt(2, 3), (Range{2, 1, 2, 3}));
     EXPECT_EQ(s.Text(1, 1), QStringLiteral("商品列表"));
     EXPECT_EQ(s.Text(2, 1), QStringLiteral("汇总日期 2026-01-01  2026-01-31"));
     EXPECT_EQ(s.Text(5, 2), QStringLiteral("镜架"));
