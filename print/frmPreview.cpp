@@ -835,14 +835,11 @@ namespace print {
 
 frmPreview* ShowPreview(PreviewRequest request)
 {
-    auto* w = qobject_cast<frmPreview*>(shell::GetActiveFormByName(QStringLiteral("frmPreview")));
-    if (w && w->isVisible()) {
-        // The open window is reused; its template is opened again only by a new load.
-        shell::UnloadWindow(w);
-        w = nullptr;
-    }
-    if (!w)
-        w = new frmPreview(request.owner ? request.owner : shell::MainWindow());
+    // One preview window at a time: a loaded one goes before the new one opens its template.
+    for (QWidget* loaded : shell::LoadedWindows())
+        if (qobject_cast<frmPreview*>(loaded))
+            shell::UnloadWindow(loaded);
+    auto* w = new frmPreview(request.owner ? request.owner : shell::MainWindow());
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->Init(request.mode, request.templateFile, QString(),
             request.master ? QVariant::fromValue(*request.master) : QVariant(),
