@@ -45,18 +45,24 @@ report::DataSet lines(int n)
     return d;
 }
 
+report::DataSet head()
+{
+    report::DataSet d;
+    d.fields = {QStringLiteral("Code")};
+    d.rows.append({QStringLiteral("XSCK-0001")});
+    return d;
+}
+
 void FillAndRenderToPdf(benchmark::State& state)
 {
     const report::Sheet tpl = billTemplate();
-    report::DataSet head;
-    head.fields = {QStringLiteral("Code")};
-    head.rows.append({QStringLiteral("XSCK-0001")});
+    const report::DataSet master = head();
     const report::DataSet detail = lines(static_cast<int>(state.range(0)));
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath(QStringLiteral("bench.pdf"));
     int64_t pages = 0;
     for (auto _ : state) {
-        const report::Report rep = report::Fill(tpl, &head, detail);
+        const report::Report rep = report::Fill(tpl, &master, detail);
         report::WritePdf(rep, path);
         pages += rep.PageCount();
     }
@@ -67,12 +73,10 @@ BENCHMARK(FillAndRenderToPdf)->Arg(1000)->Unit(benchmark::kMillisecond);
 void FillOnly(benchmark::State& state)
 {
     const report::Sheet tpl = billTemplate();
-    report::DataSet head;
-    head.fields = {QStringLiteral("Code")};
-    head.rows.append({QStringLiteral("XSCK-0001")});
+    const report::DataSet master = head();
     const report::DataSet detail = lines(static_cast<int>(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(report::Fill(tpl, &head, detail));
+        benchmark::DoNotOptimize(report::Fill(tpl, &master, detail));
 }
 BENCHMARK(FillOnly)->Arg(1000)->Unit(benchmark::kMillisecond);
 

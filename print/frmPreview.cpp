@@ -511,15 +511,18 @@ bool frmPreview::PrintNow()
     return true;
 }
 
-bool frmPreview::ExportPdf(const QString& path)
+bool frmPreview::exportFailed(const QString& procedure, const QString& path, const QString& error)
 {
-    QString error;
-    if (report::WritePdf(mReport, path, &error))
-        return true;
-    WriteErrLog(this, QStringLiteral("ExportPdf"), path, error);
+    WriteErrLog(this, procedure, path, error);
     msgbox::Show(QStringLiteral("导出失败！") + path + QStringLiteral("\n") + error, msgbox::Buttons::Ok,
                  msgbox::Icon::Critical, this);
     return false;
+}
+
+bool frmPreview::ExportPdf(const QString& path)
+{
+    QString error;
+    return report::WritePdf(mReport, path, &error) || exportFailed(QStringLiteral("ExportPdf"), path, error);
 }
 
 bool frmPreview::ExportExcel(const QString& path)
@@ -531,12 +534,7 @@ bool frmPreview::ExportExcel(const QString& path)
         target += QStringLiteral(".xlsx");
     mExportFile = target;
     QString error;
-    if (report::ExportXlsx(mReport, target, &error))
-        return true;
-    WriteErrLog(this, QStringLiteral("ExportExcelFile"), target, error);
-    msgbox::Show(QStringLiteral("导出失败！") + target + QStringLiteral("\n") + error, msgbox::Buttons::Ok,
-                 msgbox::Icon::Critical, this);
-    return false;
+    return report::ExportXlsx(mReport, target, &error) || exportFailed(QStringLiteral("ExportExcelFile"), target, error);
 }
 
 bool frmPreview::SaveTemplate()

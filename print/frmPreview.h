@@ -110,6 +110,8 @@ private:
     void applyToSelection(const std::function<void(report::Cell&)>& change);
     void setFormula(const QString& formula, bool below);
     void askNumber(const QString& key);
+    // Logs and says that an export failed; false.
+    bool exportFailed(const QString& procedure, const QString& path, const QString& error);
     QString ask(const QString& title, const QString& prompt, const QString& value, bool* ok);
 
     int mMode = 0;

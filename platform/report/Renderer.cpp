@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFont>
 #include <QHash>
+#include <QLineF>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -112,22 +113,13 @@ void RenderPage(QPainter& painter, const Report& rep, int page, double dpi)
             }
             const Cell& last = s.At(m.r2, m.c2);
             const int styles[4] = {cell.border[Left], cell.border[Top], last.border[Right], s.At(rows[lastSlot], c).border[Bottom]};
-            if (styles[Left] >= 0) {
-                painter.setPen(linePen(styles[Left], dpi));
-                painter.drawLine(box.topLeft(), box.bottomLeft());
-            }
-            if (styles[Top] >= 0) {
-                painter.setPen(linePen(styles[Top], dpi));
-                painter.drawLine(box.topLeft(), box.topRight());
-            }
-            if (styles[Right] >= 0) {
-                painter.setPen(linePen(styles[Right], dpi));
-                painter.drawLine(box.topRight(), box.bottomRight());
-            }
-            if (styles[Bottom] >= 0) {
-                painter.setPen(linePen(styles[Bottom], dpi));
-                painter.drawLine(box.bottomLeft(), box.bottomRight());
-            }
+            const QLineF lines[4] = {{box.topLeft(), box.bottomLeft()}, {box.topLeft(), box.topRight()},
+                                     {box.topRight(), box.bottomRight()}, {box.bottomLeft(), box.bottomRight()}};
+            for (int side = Left; side <= Bottom; ++side)
+                if (styles[side] >= 0) {
+                    painter.setPen(linePen(styles[side], dpi));
+                    painter.drawLine(lines[side]);
+                }
         }
     }
     painter.restore();

@@ -83,6 +83,19 @@ void Sheet::SetRowHeight(int r, int pixels)
 }
 
 namespace {
+// Moves merge edges at or after `from` (rows or columns) by `delta`.
+void shiftMerges(QList<Range>& merges, bool rows, int from, int delta)
+{
+    for (Range& m : merges) {
+        int& first = rows ? m.r1 : m.c1;
+        int& last = rows ? m.r2 : m.c2;
+        if (first >= from)
+            first += delta;
+        if (last >= from)
+            last += delta;
+    }
+}
+
 bool overlaps(const Range& a, const Range& b)
 {
     return a.r1 <= b.r2 && b.r1 <= a.r2 && a.c1 <= b.c2 && b.c1 <= a.c2;
@@ -121,12 +134,7 @@ void Sheet::InsertRow(int before)
     mCells.insert((before - 1) * cols, cols, Cell());
     mRowHeights.insert(before - 1, kDefaultRowHeight);
     ++mRows;
-    for (Range& m : mMerges) {
-        if (m.r1 >= before)
-            ++m.r1;
-        if (m.r2 >= before)
-            ++m.r2;
-    }
+    shiftMerges(mMerges, true, before, 1);
 }
 
 void Sheet::DeleteRow(int r)
@@ -137,12 +145,7 @@ void Sheet::DeleteRow(int r)
     mCells.remove((r - 1) * mCols, mCols);
     mRowHeights.remove(r - 1);
     --mRows;
-    for (Range& m : mMerges) {
-        if (m.r1 > r)
-            --m.r1;
-        if (m.r2 > r)
-            --m.r2;
-    }
+    shiftMerges(mMerges, true, r + 1, -1);
 }
 
 void Sheet::InsertCol(int before)
@@ -152,12 +155,7 @@ void Sheet::InsertCol(int before)
         mCells.insert((r - 1) * mCols + before - 1, Cell());
     mColWidths.insert(before - 1, kDefaultColWidth);
     ++mCols;
-    for (Range& m : mMerges) {
-        if (m.c1 >= before)
-            ++m.c1;
-        if (m.c2 >= before)
-            ++m.c2;
-    }
+    shiftMerges(mMerges, false, before, 1);
 }
 
 void Sheet::DeleteCol(int c)
@@ -169,12 +167,7 @@ void Sheet::DeleteCol(int c)
         mCells.remove((r - 1) * mCols + c - 1);
     mColWidths.remove(c - 1);
     --mCols;
-    for (Range& m : mMerges) {
-        if (m.c1 > c)
-            --m.c1;
-        if (m.c2 > c)
-            --m.c2;
-    }
+    shiftMerges(mMerges, false, c + 1, -1);
 }
 
 void Sheet::DrawBorder(const Range& range, int style, int kind)
