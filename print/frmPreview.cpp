@@ -848,10 +848,11 @@ frmPreview* ShowPreview(PreviewRequest request)
     w->SetParmsHash(request.parms, request.title, request.grid);
     w->SetOnPrinted(std::move(request.onPrinted));
     shell::SetModality(w, request.modal);
+    // An export or a direct print runs at once; the window shows only when an export stays open.
     if (!request.exportFile.isEmpty() || request.directPrint) {
+        QPointer<frmPreview> guard(w);
         w->OpenRptFile();
-        if (request.exportFile.isEmpty())
-            return w;
+        return guard;
     }
     LoadFormPos(w);
     w->show();
