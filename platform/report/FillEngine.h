@@ -19,6 +19,8 @@
 #include <QString>
 #include <QVector>
 
+#include <utility>
+
 namespace report {
 
 struct Report {
