@@ -14,6 +14,7 @@
 #include "lists/ListRoutines.h"
 #include "records/RecordsWindows.h"
 #include "platform/grid/Grid.h"
+#include "print/frmPreview.h"
 #include "foundation/QtTranslations.h"
 #include "security/Permission.h"
 #include "security/dlgSysLog.h"
@@ -83,6 +84,7 @@ int main(int argc, char** argv)
     exchange::RegisterExchangeRoutines();
     log.exportGrid = [](QWidget* owner, grid::Grid& g, const QString& caption) { exchange::ProcExport(owner, &g, caption); };
     s.exportGrid = log.exportGrid;
+    print::RegisterPrintWindows();
 
     startup::Main([] { return static_cast<QWidget*>(shell::LoadMainWindow()); });
     const int code = app.exec();

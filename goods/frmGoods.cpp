@@ -1,5 +1,8 @@
 #include "goods/frmGoods.h"
 
+#include "print/PrintData.h"
+#include "print/frmPreview.h"
+
 #include "dictionary/CellWrite.h"
 #include "dictionary/GroupIndex.h"
 #include "dictionary/GroupMaintain.h"
@@ -1438,8 +1441,30 @@ void frmGoods::onPropButton(const QString& key)
             msgbox::Warn(QStringLiteral("已经成功保存！"), this);
     } else if (key == QStringLiteral("PrintPreview")) {
         if (!IsInvalidOperMsg(rightId(), 7))
-            msgbox::Warn(QStringLiteral("商品打印需要打印预览模块，该模块还没有安装。"), this);
+            ProcPrintPreview(0);
     }
+}
+
+void frmGoods::ProcPrintPreview(int mode)
+{
+    const auto mtl = currentMtl();
+    if (!mtl) {
+        msgbox::Warn(QStringLiteral("表格上方还未选择货品！"), this);
+        return;
+    }
+    // The goods card; the bill-of-materials list when the goods has components.
+    const auto bom = print::OpenDataSet(conn(), QStringLiteral("Select * From SC_BOM Where ParentCode=? Order By OrderNo"),
+                                        {mtl->Code}, QStringLiteral("ProcPrintPreview"));
+    const bool withBom = mode == 0 && bom && bom->RecordCount() > 0;
+    print::PreviewRequest request;
+    request.mode = mode;
+    request.templateFile = gDftPathRpt + QStringLiteral("/仓库管理/")
+                           + (withBom ? QStringLiteral("物料结构清单.tab") : QStringLiteral("商品资料.tab"));
+    request.master = print::OpenDataSet(conn(), QStringLiteral("Select * From Pub_CJB Where ID=?"), {mtl->ID},
+                                        QStringLiteral("ProcPrintPreview"));
+    request.detail = withBom ? bom : request.master;
+    request.parms = print::CompanyParms(conn());
+    print::ShowPreview(std::move(request));
 }
 
 void frmGoods::onPictureButton(const QString& keyText)

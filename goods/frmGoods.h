@@ -75,6 +75,8 @@ public:
     // After an edit: the current goods' names into its bill lines; false
     // (with a message) when they could not be written.
     bool SyncEditedGoods();
+    // Prints the current goods (mode 0) or opens its template for design (1).
+    void ProcPrintPreview(int mode);
 
     grid::Grid* grdPage = nullptr;
     grid::Grid* grdProp[3] = {};

@@ -699,6 +699,7 @@ void dlgFindOrder::LoadRsOrderToGrid()
         return;
     }
     mstrSql = q.sql;
+    mSqlParams = q.params;
     if (!LoadGridBySQL(*Page(), *gDbAdo, q.sql, true, 0, true, q.params))
         return;
     if (mlngMsgID != 0 && mlngFindType != 1) {
@@ -856,7 +857,13 @@ void dlgFindOrder::RunCommand(const QString& keyIn)
     } else if (key == QStringLiteral("printpreview") || key == QStringLiteral("printall")
                || key == QStringLiteral("printsel") || key == QStringLiteral("printset")
                || key == QStringLiteral("printlist")) {
-        printNotice(kRightPrint);
+        if (IsInvalidOperMsg(rightsId(), kRightPrint))
+            return;
+        if (key == QStringLiteral("printlist"))
+            ProcPrintPreview(0);
+        else
+            PrintOrderList(key != QStringLiteral("printsel") && key != QStringLiteral("printset"),
+                           key == QStringLiteral("printset") ? 1 : 0);
     } else if (key == QStringLiteral("set")) {
         QWidget* w = shell::NewWindow(QStringLiteral("dlgTypeSet"), shell::MainWindow());
         if (!w) {
@@ -880,13 +887,6 @@ void dlgFindOrder::RunCommand(const QString& keyIn)
     } else if (key == QStringLiteral("exit")) {
         close();
     }
-}
-
-void dlgFindOrder::printNotice(int right)
-{
-    if (IsInvalidOperMsg(rightsId(), right))
-        return;
-    shell::ShowPlaceholder(rightsId(), QStringLiteral("frmPreview"), this, false);
 }
 
 std::shared_ptr<clsOrder> dlgFindOrder::loadSelectedBill(int row)

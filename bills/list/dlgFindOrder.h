@@ -114,7 +114,11 @@ private:
     void procSelectProject();
     void procSettleProject();
     void setOrderList();
-    void printNotice(int right);
+    // Bills of the list printed together from the grouped template (mode 1: its design).
+    void PrintOrderList(bool selectAll, int mode);
+    // The list itself printed from the template.
+    void ProcPrintPreview(int viewType);
+    QString templateFile() const;
     std::shared_ptr<clsOrder> loadSelectedBill(int row);
     bool billRightDenied(const clsOrder& order, int right) const;
 
@@ -137,6 +141,7 @@ private:
     QString mstrHTName;
     QString mstrGCType;
     QString mstrSql;
+    QVariantList mSqlParams;  // bound values of mstrSql
     std::unique_ptr<forms::ControlItems> mCtrlItems;
     bool mLoaded = false;
 

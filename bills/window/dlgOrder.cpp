@@ -46,9 +46,13 @@
 #include "shell/WindowClasses.h"
 #include "shell/WindowProtocol.h"
 #include "shell/frmPlaceholder.h"
+#include "platform/report/DataSet.h"
+#include "print/frmPreview.h"
+#include "foundation/FileUtil.h"
 #include "startup/MachineSettings.h"
 #include "startup/ParmSet.h"
 
+#include <memory>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -1512,28 +1516,32 @@ void dlgOrder::ProcPrintPreview(int mode, bool direct, bool mergeEqualCodes, int
         msgbox::Warn(QStringLiteral("无法完成此操作"), this);
         return;
     }
-    Q_UNUSED(direct);
-    // The print preview belongs to the print subsystem; until it exists its
-    // placeholder says so and the bill is not marked printed.
-    if (!shell::HasWindowClass(QStringLiteral("frmPreview"))) {
-        shell::ShowPlaceholder(mState.msgId, QStringLiteral("frmPreview"), shell::MainWindow(), true,
-                               QStringLiteral("打印单据"));
-        return;
-    }
-    const QString path = job.TemplatePath(gDftPathRpt, mKind.parentPath, mKind.rptFileName);
+    const QString path = job.TemplatePath(gDftPathRpt, mKind.parentPath, cmbFile->currentText());
     if (!job.TemplateExists(path)) {
         msgbox::Warn(QStringLiteral("报表文件[") + path + QStringLiteral("]不存在，请在样式设计中选择相应的报表文件！"), this);
         return;
     }
-    QWidget* preview = shell::NewWindow(QStringLiteral("frmPreview"), shell::MainWindow());
-    if (!preview)
-        return;
-    shell::CallIfPresent(preview, "Init", {mode == 1 ? 1 : 0, path, QString(), QVariant(), QVariant()});
-    shell::CallIfPresent(preview, "SetDirectToPrint", {direct ? 1 : 0});
-    shell::SetModality(preview, true);
-    preview->show();
-    if (mode == 0 && shell::WindowResult(preview) == shell::kResultOk)
-        job.MarkPrinted();
+    print::PreviewRequest request;
+    request.mode = mode == 1 ? 1 : 0;
+    request.templateFile = path;
+    if (mode == 2) {
+        request.exportFile = SelectSaveFile(QString(), QStringLiteral("xls"));
+        if (request.exportFile.isEmpty())
+            return;
+    }
+    request.master = report::DataSet::FromRecordset(*job.Head());
+    if (mode != 1) {
+        if (const auto lines = gDbAdo->OpenRecordset(job.Lines().sql, job.Lines().params))
+            request.detail = report::DataSet::FromRecordset(*lines);
+    }
+    request.parms = job.Parms();
+    request.directPrint = mode == 0 && direct;
+    // The printed mark is written only once the bill has printed.
+    if (mode == 0) {
+        auto printed = std::make_shared<bills::OrderPrintJob>(std::move(job));
+        request.onPrinted = [printed] { printed->MarkPrinted(); };
+    }
+    print::ShowPreview(std::move(request));
 }
 
 // ---------------------------------------------------------------- close

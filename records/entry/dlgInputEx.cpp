@@ -1129,7 +1129,7 @@ void dlgInputEx::ToolbarCommand(const QString& key)
             return;
         if (!shell::RunRoutine(QStringLiteral("ProcRecordPrint"),
                                {mlngGridType, mlngID, mstrTableName, mstrParentPath, mstrRptFileName,
-                                key == QLatin1String("Excel") ? 2 : 0}))
+                                key == QLatin1String("Excel") ? 2 : key == QLatin1String("Print") ? 1 : 0}))
             msgbox::Info(QStringLiteral("打印功能暂未提供！"), this);
     } else if (key == QLatin1String("Design")) {
         if (!IsAdministrator()) {

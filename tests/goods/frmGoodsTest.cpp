@@ -1,4 +1,6 @@
 #include "goods/frmGoods.h"
+#include "foundation/Globals.h"
+#include "print/frmPreview.h"
 
 #include "dictionary/GroupIndex.h"
 #include "dictionary/GroupMaintain.h"
@@ -143,6 +145,31 @@ TEST_P(GoodsWindow, GroupsListTheirGoodsAndQueriesSearchAllGroups)
     w.txtValue->setText(QStringLiteral("板材"));
     QTest::keyClick(w.txtValue, Qt::Key_Return);
     EXPECT_EQ(codes(), QStringList{"J2"});
+}
+
+TEST_P(GoodsWindow, PrintShowsTheCurrentGoodsOnItsCard)
+{
+    const QString rptWas = gDftPathRpt;
+    gDftPathRpt = QStringLiteral(SHOP_SOURCE_DIR "/data/report");
+    frmGoods& w = open(0, nullptr);
+    emit w.treeGroup->itemClicked(node(QStringLiteral("金属架")), 0);
+    w.grdPage->Select(1, 1);
+    w.ProcPrintPreview(0);
+    frmPreview* preview = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<frmPreview*>(top); p && p->isVisible())
+            preview = p;
+    ASSERT_NE(preview, nullptr);
+    QTRY_VERIFY(preview->Loaded());
+    QStringList texts;
+    const report::Sheet& sheet = preview->Filled().sheet;
+    for (int r = 1; r <= sheet.Rows(); ++r)
+        for (int c = 1; c <= sheet.Cols(); ++c)
+            texts << sheet.Text(r, c);
+    EXPECT_TRUE(texts.contains(QStringLiteral("J1")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("编号")));
+    preview->close();
+    gDftPathRpt = rptWas;
 }
 
 TEST_P(GoodsWindow, StockTabWritesNothingAndLimitsGoToEverySelectedGoods)

@@ -14,6 +14,8 @@
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
+#include "platform/report/DataSet.h"
+#include "print/frmPreview.h"
 #include "security/Permission.h"
 #include "shell/frmPlaceholder.h"
 #include "shell/WindowClasses.h"
@@ -27,6 +29,7 @@
 #include <memory>
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QByteArray>
 #include <QCheckBox>
 #include <QComboBox>
@@ -391,23 +394,70 @@ TEST_P(BillListWindowTest, ReceivablesListTestsTheBillKindsRights)
     r->close();
 }
 
-TEST_P(BillListWindowTest, PrintingSaysItIsNotThere)
+TEST_P(BillListWindowTest, PrintingTheChosenBillsAndTheList)
 {
+    const QString rptWas = gDftPathRpt;
+    gDftPathRpt = QStringLiteral(SHOP_SOURCE_DIR "/data/report");
     auto* w = new dlgFindOrder;
     w->Init(nullptr, 41);
     w->show();
-    for (const char* key : {"PrintList", "PrintAll", "PrintSel", "PrintSet"}) {
-        SCOPED_TRACE(key);
-        w->RunCommand(QLatin1String(key));
-        bool notice = false;
+    w->RunCommand(QStringLiteral("FindOrder"));
+    grid::Grid& g = *w->Page();
+    auto preview = []() -> frmPreview* {
+        frmPreview* p = nullptr;
         for (QWidget* top : QApplication::topLevelWidgets())
-            if (qobject_cast<frmPlaceholder*>(top) && top->isVisible()) {
-                notice = true;
-                top->close();
-            }
-        EXPECT_TRUE(notice);
+            if (auto* candidate = qobject_cast<frmPreview*>(top); candidate && candidate->isVisible())
+                p = candidate;
+        if (p && !QTest::qWaitFor([p] { return p->Loaded(); }))
+            return nullptr;
+        return p;
+    };
+    auto billCodes = [](const frmPreview* p) {
+        QStringList codes;
+        const report::DataSet& d = p->Filled().detail;
+        for (int r = 0; r < d.RecordCount(); ++r)
+            codes << d.Value(r, QStringLiteral("BillCode")).toString();
+        return codes;
+    };
+
+    // The bill's own template is a master/detail one: bills are not printed together from it.
+    w->RunCommand(QStringLiteral("PrintAll"));
+    EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("系统检测到该报表为主从报表，套打只能打印分组报表形式报表！"));
+    EXPECT_EQ(preview(), nullptr);
+
+    // The list prints with it: its rows under the period.
+    w->RunCommand(QStringLiteral("PrintList"));
+    frmPreview* p = preview();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->Filled().detail.RecordCount(), 4);
+    p->close();
+    QCoreApplication::processEvents();
+
+    // The grouped template: the chosen bills' lines, by bill code.
+    auto* file = w->findChild<QComboBox*>(QStringLiteral("cmbFile"));
+    const int grouped = file->findText(QStringLiteral("销售出库单(套打)"));
+    ASSERT_GE(grouped, 0);
+    file->setCurrentIndex(grouped);
+    emit file->activated(grouped);
+    for (int r = g.FixedRows(); r < g.Rows(); ++r) {
+        const QString code = g.TextMatrix(r, g.ColIndex(QStringLiteral("Code")));
+        g.SetIsSelected(r, code == QStringLiteral("S3") || code == QStringLiteral("S2"));
     }
+    w->RunCommand(QStringLiteral("PrintSel"));
+    p = preview();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(billCodes(p), (QStringList{QStringLiteral("S2"), QStringLiteral("S3")}));
+    p->close();
+    QCoreApplication::processEvents();
+    w->RunCommand(QStringLiteral("PrintAll"));
+    p = preview();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(billCodes(p), (QStringList{QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3"), QStringLiteral("S4")}));
+    p->close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
     w->close();
+    gDftPathRpt = rptWas;
 }
 
 TEST_P(BillListWindowTest, RelatedListHandsGoodsToTheBillWindow)

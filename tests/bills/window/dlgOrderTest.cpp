@@ -8,6 +8,8 @@
 #include "bills/lines/OrderLines.h"
 #include "bills/window/OrderPartyFill.h"
 #include "bills/window/OrderPrintJob.h"
+#include "foundation/Globals.h"
+#include "print/frmPreview.h"
 #include "foundation/SettingsStore.h"
 #include "shell/Dispatcher.h"
 #include "shell/WindowProtocol.h"
@@ -22,6 +24,9 @@
 #include <QDateTimeEdit>
 #include <QMenu>
 #include <QStringList>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -598,15 +603,30 @@ TEST_P(BillWindowTest, PrintingSavesFirstOnlyWhenAskedAndMarksNothingUntilPrinte
     w.ClickButton(QStringLiteral("PrintPreview"));
     EXPECT_EQ(Messages(), QStringList{QStringLiteral("单据已经改变，需先保存修改才能打印，是否保存当前单据?")});
     w.SetChanged(false);
+    const QString rptWas = gDftPathRpt;
+    gDftPathRpt = QStringLiteral(SHOP_SOURCE_DIR "/data/report");
+    // Previewed from the kind's template, with the bill's head and lines; not printed, not marked.
     w.ClickButton(QStringLiteral("PrintPreview"));
-    bool placeholder = false;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* p = qobject_cast<frmPlaceholder*>(top); p && p->isVisible()) {
-            placeholder = true;
-            p->close();
-        }
-    EXPECT_TRUE(placeholder);
+    auto* preview = qobject_cast<frmPreview*>(shell::GetActiveFormByName(QStringLiteral("frmPreview")));
+    ASSERT_NE(preview, nullptr);
+    QTRY_VERIFY(preview->Loaded());
+    const report::Report& rep = preview->Filled();
+    EXPECT_EQ(rep.detail.RecordCount(), 1);
+    bool headShown = false;
+    for (int r = 1; r <= rep.sheet.Rows(); ++r)
+        headShown = headShown || rep.sheet.Text(r, 1).contains(w.Order()->Code);
+    EXPECT_TRUE(headShown);
+    preview->close();
     EXPECT_EQ(Value(QStringLiteral("Select FlagE From JXC_IOCK")), QStringLiteral("0"));
+    // Printed at once: marked.
+    QTemporaryDir dir;
+    frmPreview::SetPrintToFile(dir.filePath(QStringLiteral("bill.pdf")));
+    w.findChild<QCheckBox*>(QStringLiteral("chkPriintDirect"))->setChecked(true);
+    w.ClickButton(QStringLiteral("PrintPreview"));
+    frmPreview::SetPrintToFile(QString());
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("bill.pdf"))));
+    EXPECT_EQ(Value(QStringLiteral("Select FlagE From JXC_IOCK")), QStringLiteral("1"));
+    gDftPathRpt = rptWas;
     gPrintExec = was;
 }
 

@@ -1,0 +1,591 @@
+#include "platform/report/FillEngine.h"
+
+#include <QDateTime>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QRectF>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace report {
+
+namespace {
+
+const QRegularExpression& detailRef()
+{
+    static const QRegularExpression re(QStringLiteral("\\[([A-Za-z_][A-Za-z0-9_]*)(?::([^\\]]*))?\\]"));
+    return re;
+}
+
+const QRegularExpression& masterRef()
+{
+    static const QRegularExpression re(QStringLiteral("\\{([A-Za-z_][A-Za-z0-9_]*)(?::([^}]*))?\\}"));
+    return re;
+}
+
+bool isFormula(const QString& text) { return text.startsWith(QLatin1Char('=')); }
+
+// The value of one reference: a field of the row, or "_Row" the record's number.
+QString referenced(const QRegularExpressionMatch& m, const DataSet& data, int row, const QString& cellFormat)
+{
+    const QString format = m.captured(2).isEmpty() ? cellFormat : m.captured(2);
+    if (m.captured(1) == QLatin1String("_Row"))
+        return row < data.RecordCount()
+                       && std::all_of(data.rows[row].begin(), data.rows[row].end(), [](const QVariant& v) { return v.isNull(); })
+                   ? QString()
+                   : QString::number(row + 1);
+    return FormatValue(data.Value(row, m.captured(1)), format);
+}
+
+// Replaces every reference of the pattern by the value of its field.
+QString substitute(const QString& text, const QRegularExpression& re, const DataSet* data, int row,
+                   const QString& format)
+{
+    if (!data || !text.contains(re))
+        return text;
+    QString out;
+    qsizetype last = 0;
+    for (auto it = re.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        out += text.mid(last, m.capturedStart() - last);
+        out += referenced(m, *data, row, format);
+        last = m.capturedEnd();
+    }
+    return out + text.mid(last);
+}
+
+void copyRow(const Sheet& tpl, int from, Sheet& out, int to)
+{
+    for (int c = 1; c <= tpl.Cols(); ++c)
+        out.At(to, c) = tpl.At(from, c);
+    out.SetRowHeight(to, tpl.RowHeight(from));
+}
+
+}  // namespace
+
+QString FormatValue(const QVariant& value, const QString& format)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    if (format == QLatin1String("date"))
+        return value.toString().left(10);
+    bool numeric = false;
+    double d = 0;
+    const int type = value.typeId();
+    if (type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int
+        || type == QMetaType::LongLong || type == QMetaType::UInt || type == QMetaType::ULongLong) {
+        d = value.toDouble(&numeric);
+    } else if (!format.isEmpty()) {
+        d = value.toString().toDouble(&numeric);
+    }
+    if (!numeric)
+        return value.toString();
+    if (format.startsWith(QLatin1String("0"))) {
+        const int dot = format.indexOf(QLatin1Char('.'));
+        QString s = QString::number(d, 'f', dot < 0 ? 0 : format.size() - dot - 1);
+        // "#" places show only when needed.
+        while (format.endsWith(QLatin1Char('#')) && s.contains(QLatin1Char('.')) && s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+        return s;
+    }
+    QString s = QString::number(d, 'f', 4);
+    while (s.endsWith(QLatin1Char('0')))
+        s.chop(1);
+    if (s.endsWith(QLatin1Char('.')))
+        s.chop(1);
+    return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+}
+
+std::pair<int, int> Report::PageRecords(int page) const
+{
+    int first = -1, lastRec = -1;
+    if (page < 0 || page >= pages.size())
+        return {first, lastRec};
+    for (int row : pages[page]) {
+        const int rec = record.value(row - 1, -1);
+        if (rec < 0)
+            continue;
+        if (first < 0)
+            first = rec;
+        lastRec = rec;
+    }
+    return {first, lastRec};
+}
+
+Report Fill(const Sheet& tpl, const DataSet* master, const DataSet& detail)
+{
+    Report rep;
+    rep.detail = detail;
+    for (int r = 1; r <= tpl.Rows(); ++r)
+        for (int c = 1; c <= tpl.Cols(); ++c) {
+            const QString& t = tpl.At(r, c).text;
+            if (!isFormula(t) && t.contains(detailRef())) {
+                if (!rep.bandFirst)
+                    rep.bandFirst = r;
+                rep.bandLast = r;
+            }
+        }
+    const DataSet* head = master ? master : &detail;
+    const int bandRows = rep.bandFirst ? rep.bandLast - rep.bandFirst + 1 : 0;
+    const int records = rep.bandFirst ? detail.RecordCount() : 0;
+    const int rows = tpl.Rows() - bandRows + bandRows * records;
+
+    Sheet& out = rep.sheet;
+    out = Sheet(rows, tpl.Cols());
+    for (int c = 1; c <= tpl.Cols(); ++c)
+        out.SetColWidth(c, tpl.ColWidth(c));
+    out.headerRows = tpl.headerRows;
+    out.detailRowsPerPage = tpl.detailRowsPerPage;
+    out.footerRows = tpl.footerRows;
+    out.preFooterRows = tpl.preFooterRows;
+    out.templateOption = tpl.templateOption;
+    out.fontName = tpl.fontName;
+    out.fontSize = tpl.fontSize;
+    out.page = tpl.page;
+    rep.templateRow.reserve(rows);
+    rep.record.reserve(rows);
+
+    // Template row -> filled row of a single (head or foot) row.
+    auto place = [&](int from, int rec) {
+        const int to = static_cast<int>(rep.templateRow.size()) + 1;
+        copyRow(tpl, from, out, to);
+        for (int c = 1; c <= tpl.Cols(); ++c) {
+            Cell& cell = out.At(to, c);
+            if (isFormula(cell.text))
+                continue;
+            if (rec >= 0)
+                cell.text = substitute(cell.text, detailRef(), &detail, rec, cell.format);
+            cell.text = substitute(cell.text, masterRef(), head, 0, cell.format);
+        }
+        rep.templateRow.append(from);
+        rep.record.append(rec);
+        return to;
+    };
+    auto mergesOfRows = [&](int firstTpl, int lastTpl, int shift) {
+        for (const Range& m : tpl.Merges())
+            if (m.r1 >= firstTpl && m.r2 <= lastTpl)
+                out.Merge({m.r1 + shift, m.c1, m.r2 + shift, m.c2});
+    };
+
+    const int headLast = rep.bandFirst ? rep.bandFirst - 1 : tpl.Rows();
+    for (int r = 1; r <= headLast; ++r)
+        place(r, -1);
+    mergesOfRows(1, headLast, 0);
+    if (rep.bandFirst) {
+        for (int rec = 0; rec < records; ++rec) {
+            const int firstRow = static_cast<int>(rep.templateRow.size()) + 1;
+            for (int r = rep.bandFirst; r <= rep.bandLast; ++r)
+                place(r, rec);
+            mergesOfRows(rep.bandFirst, rep.bandLast, firstRow - rep.bandFirst);
+        }
+        const int footFirst = static_cast<int>(rep.templateRow.size()) + 1;
+        for (int r = rep.bandLast + 1; r <= tpl.Rows(); ++r)
+            place(r, -1);
+        mergesOfRows(rep.bandLast + 1, tpl.Rows(), footFirst - rep.bandLast - 1);
+    }
+    Paginate(rep, PageRowsHeight(out));
+    return rep;
+}
+
+Report FromSheet(const Sheet& sheet)
+{
+    // Field references stay as they are: nothing is bound.
+    Report rep;
+    rep.sheet = sheet;
+    for (int r = 1; r <= sheet.Rows(); ++r) {
+        rep.templateRow.append(r);
+        rep.record.append(-1);
+    }
+    Paginate(rep, PageRowsHeight(sheet));
+    return rep;
+}
+
+QPageLayout PageLayoutOf(const Sheet& sheet)
+{
+    const QString& p = sheet.page.paper;
+    const QPageSize size(p == QLatin1String("A5")       ? QPageSize::A5
+                         : p == QLatin1String("B5")     ? QPageSize::B5
+                         : p == QLatin1String("Letter") ? QPageSize::Letter
+                                                        : QPageSize::A4);
+    return QPageLayout(size, sheet.page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(sheet.page.marginLeft, sheet.page.marginTop, sheet.page.marginRight,
+                                 sheet.page.marginBottom),
+                       QPageLayout::Millimeter);
+}
+
+namespace {
+
+constexpr double kPixelsPerMm = 96.0 / 25.4;
+
+}  // namespace
+
+double PageScale(const Sheet& sheet)
+{
+    double width = 0;
+    for (int c = 1; c <= sheet.Cols(); ++c)
+        width += sheet.ColWidth(c);
+    const double printable = PageLayoutOf(sheet).paintRect(QPageLayout::Millimeter).width() * kPixelsPerMm;
+    return width > printable && width > 0 ? printable / width : 1.0;
+}
+
+double PageRowsHeight(const Sheet& sheet)
+{
+    return PageLayoutOf(sheet).paintRect(QPageLayout::Millimeter).height() * kPixelsPerMm / PageScale(sheet);
+}
+
+void Paginate(Report& rep, double pageHeight)
+{
+    rep.pages.clear();
+    const Sheet& s = rep.sheet;
+    const int rows = s.Rows();
+    auto height = [&](const QVector<int>& list) {
+        double h = 0;
+        for (int r : list)
+            h += s.RowHeight(r);
+        return h;
+    };
+    QVector<int> head, foot, detailRows;
+    for (int r = 1; r <= rows; ++r) {
+        if (rep.record[r - 1] >= 0)
+            detailRows.append(r);
+        else if (detailRows.isEmpty() && (!rep.bandFirst || rep.templateRow[r - 1] < rep.bandFirst))
+            head.append(r);
+        else
+            foot.append(r);
+    }
+    // Without a band every row is head: cut it by height, repeating the fixed header rows.
+    const int fixed = std::min<int>(s.headerRows, head.size());
+    QVector<int> repeat = rep.bandFirst && fixed == 0 ? head : head.mid(0, fixed);
+    const int footerN = std::min<int>(s.footerRows, foot.size());
+    const int preN = std::min<int>(s.preFooterRows, foot.size() - footerN);
+    const QVector<int> everyPage = foot.mid(foot.size() - footerN - preN);
+    const QVector<int> summary = foot.mid(0, foot.size() - footerN - preN);
+    const double everyH = height(everyPage);
+
+    QVector<int> page;
+    double used = 0;
+    auto startPage = [&](const QVector<int>& top) {
+        page = top;
+        used = height(top);
+    };
+    auto closePage = [&] {
+        rep.pages.append(page + everyPage);
+    };
+
+    if (!rep.bandFirst) {
+        startPage({});
+        for (int r : head) {
+            if (page.size() > repeat.size() && used + s.RowHeight(r) + everyH > pageHeight) {
+                closePage();
+                startPage(repeat);
+            }
+            page.append(r);
+            used += s.RowHeight(r);
+        }
+        closePage();
+        return;
+    }
+
+    startPage(head);
+    const int perPage = s.detailRowsPerPage;
+    int onPage = 0;
+    int i = 0;
+    while (i < detailRows.size()) {
+        const int rec = rep.record[detailRows[i] - 1];
+        QVector<int> recRows;
+        while (i < detailRows.size() && rep.record[detailRows[i] - 1] == rec)
+            recRows.append(detailRows[i++]);
+        const double h = height(recRows);
+        const bool full = perPage > 0 ? onPage >= perPage : (onPage > 0 && used + h + everyH > pageHeight);
+        if (full) {
+            closePage();
+            startPage(repeat);
+            onPage = 0;
+        }
+        page += recRows;
+        used += h;
+        ++onPage;
+    }
+    if (!summary.isEmpty() && onPage > 0 && used + height(summary) + everyH > pageHeight && perPage == 0) {
+        closePage();
+        startPage(repeat);
+    }
+    page += summary;
+    closePage();
+}
+
+// ------------------------------------------------------------------ formulas
+
+namespace {
+
+class Evaluator {
+public:
+    Evaluator(const Report& rep, int page, const QString& text) : mRep(rep), mPage(page), mText(text) {}
+
+    QVariant Run()
+    {
+        QVariant v = concat();
+        skip();
+        if (mPos < mText.size())
+            mError = true;
+        return mError ? QVariant(QStringLiteral("#ERR")) : v;
+    }
+
+private:
+    static double num(const QVariant& v) { return v.typeId() == QMetaType::Double ? v.toDouble() : v.toString().toDouble(); }
+    static QString str(const QVariant& v)
+    {
+        return v.typeId() == QMetaType::Double ? FormatValue(v, QString()) : v.toString();
+    }
+
+    void skip()
+    {
+        while (mPos < mText.size() && mText[mPos].isSpace())
+            ++mPos;
+    }
+    bool eat(QChar ch)
+    {
+        skip();
+        if (mPos < mText.size() && mText[mPos] == ch) {
+            ++mPos;
+            return true;
+        }
+        return false;
+    }
+    bool eatComma() { return eat(QLatin1Char(',')) || eat(QChar(0xFF0C)); }
+
+    QVariant concat()
+    {
+        QVariant v = additive();
+        while (eat(QLatin1Char('&')))
+            v = str(v) + str(additive());
+        return v;
+    }
+    QVariant additive()
+    {
+        QVariant v = multiplicative();
+        for (;;) {
+            if (eat(QLatin1Char('+')))
+                v = num(v) + num(multiplicative());
+            else if (eat(QLatin1Char('-')))
+                v = num(v) - num(multiplicative());
+            else
+                return v;
+        }
+    }
+    QVariant multiplicative()
+    {
+        QVariant v = unary();
+        for (;;) {
+            if (eat(QLatin1Char('*'))) {
+                v = num(v) * num(unary());
+            } else if (eat(QLatin1Char('/'))) {
+                const double d = num(unary());
+                v = d == 0 ? 0.0 : num(v) / d;
+            } else {
+                return v;
+            }
+        }
+    }
+    QVariant unary()
+    {
+        if (eat(QLatin1Char('-')))
+            return -num(unary());
+        return primary();
+    }
+    QVariant primary()
+    {
+        skip();
+        if (mPos >= mText.size()) {
+            mError = true;
+            return {};
+        }
+        const QChar ch = mText[mPos];
+        if (ch == QLatin1Char('"') || ch == QChar(0x201C)) {
+            ++mPos;
+            const int start = mPos;
+            while (mPos < mText.size() && mText[mPos] != QLatin1Char('"') && mText[mPos] != QChar(0x201D))
+                ++mPos;
+            const QString s = mText.mid(start, mPos - start);
+            if (mPos < mText.size())
+                ++mPos;
+            else
+                mError = true;
+            return s;
+        }
+        if (ch.isDigit() || ch == QLatin1Char('.')) {
+            const int start = mPos;
+            while (mPos < mText.size() && (mText[mPos].isDigit() || mText[mPos] == QLatin1Char('.')))
+                ++mPos;
+            return mText.mid(start, mPos - start).toDouble();
+        }
+        if (eat(QLatin1Char('('))) {
+            QVariant v = concat();
+            if (!eat(QLatin1Char(')')))
+                mError = true;
+            return v;
+        }
+        if (ch.isLetter()) {
+            const int start = mPos;
+            while (mPos < mText.size() && (mText[mPos].isLetterOrNumber() || mText[mPos] == QLatin1Char('_')))
+                ++mPos;
+            const QString name = mText.mid(start, mPos - start);
+            if (eat(QLatin1Char('(')))
+                return call(name.toLower());
+            return cellValue(name);
+        }
+        mError = true;
+        return {};
+    }
+
+    // A cell reference such as "D5": letters and a row number of the template.
+    bool parseRef(const QString& ref, int& row, int& col) const
+    {
+        static const QRegularExpression re(QStringLiteral("^([A-Za-z]+)(\\d+)$"));
+        const auto m = re.match(ref);
+        if (!m.hasMatch())
+            return false;
+        col = 0;
+        for (QChar c : m.captured(1).toUpper())
+            col = col * 26 + (c.unicode() - u'A' + 1);
+        row = m.captured(2).toInt();
+        return true;
+    }
+
+    // Filled rows of the template rows first..last (0: to the end).
+    double sumRange(int r1, int c1, int r2, int c2, bool pageOnly) const
+    {
+        const int tplLast = r2 <= 0 ? std::numeric_limits<int>::max() : r2;
+        double sum = 0;
+        const QVector<int>* onPage = pageOnly && mPage >= 0 && mPage < mRep.pages.size() ? &mRep.pages[mPage] : nullptr;
+        for (int row = 1; row <= mRep.sheet.Rows(); ++row) {
+            const int t = mRep.templateRow[row - 1];
+            if (t < r1 || t > tplLast)
+                continue;
+            if (onPage && !onPage->contains(row))
+                continue;
+            for (int c = c1; c <= c2; ++c) {
+                const QString& text = mRep.sheet.At(row, c).text;
+                if (!isFormula(text))
+                    sum += text.toDouble();
+            }
+        }
+        return sum;
+    }
+
+    QVariant cellValue(const QString& ref)
+    {
+        int r = 0, c = 0;
+        if (!parseRef(ref, r, c)) {
+            mError = true;
+            return {};
+        }
+        for (int row = 1; row <= mRep.sheet.Rows(); ++row)
+            if (mRep.templateRow[row - 1] == r) {
+                const QString& t = mRep.sheet.At(row, c).text;
+                return isFormula(t) ? QVariant(QString()) : QVariant(t);
+            }
+        return QString();
+    }
+
+    QVariantList args()
+    {
+        QVariantList list;
+        if (eat(QLatin1Char(')')))
+            return list;
+        for (;;) {
+            skip();
+            // A range argument "D5:D0".
+            static const QRegularExpression range(QStringLiteral("^([A-Za-z]+\\d+):([A-Za-z]+\\d+)"));
+            const auto m = range.match(QStringView(mText).mid(mPos));
+            if (m.hasMatch()) {
+                list.append(QStringList{m.captured(1), m.captured(2)});
+                mPos += m.capturedLength();
+            } else {
+                list.append(concat());
+            }
+            if (eat(QLatin1Char(')')))
+                return list;
+            if (!eatComma()) {
+                mError = true;
+                return list;
+            }
+        }
+    }
+
+    QVariant call(const QString& name)
+    {
+        const QVariantList a = args();
+        if (name == QLatin1String("page"))
+            return double(mPage + 1);
+        if (name == QLatin1String("maxpage"))
+            return double(std::max(1, mRep.PageCount()));
+        if (name == QLatin1String("now"))
+            return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if ((name == QLatin1String("sum") || name == QLatin1String("pagesum")) && a.size() == 1
+            && a[0].typeId() == QMetaType::QStringList) {
+            const QStringList ends = a[0].toStringList();
+            int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+            if (!parseRef(ends[0], r1, c1) || !parseRef(ends[1], r2, c2)) {
+                mError = true;
+                return {};
+            }
+            return sumRange(r1, c1, r2, std::max(c1, c2), name == QLatin1String("pagesum"));
+        }
+        if (name == QLatin1String("sum")) {
+            double s = 0;
+            for (const QVariant& v : a)
+                s += num(v);
+            return s;
+        }
+        if (name == QLatin1String("fieldpagecount") && !a.isEmpty()) {
+            QString field = str(a[0]);
+            if (field.startsWith(QLatin1Char('@')))
+                field.remove(0, 1);
+            const auto [first, lastRec] = mRep.PageRecords(mPage);
+            double s = 0;
+            for (int rec = first; rec >= 0 && rec <= lastRec; ++rec)
+                s += mRep.detail.Value(rec, field).toDouble();
+            return s;
+        }
+        if (name == QLatin1String("round") && a.size() == 2) {
+            const double f = std::pow(10.0, num(a[1]));
+            return std::round(num(a[0]) * f) / f;
+        }
+        mError = true;
+        return {};
+    }
+
+    const Report& mRep;
+    int mPage;
+    QString mText;
+    int mPos = 0;
+    bool mError = false;
+};
+
+}  // namespace
+
+QString EvaluateFormula(const Report& rep, int page, const QString& formula)
+{
+    const QString body = formula.startsWith(QLatin1Char('=')) ? formula.mid(1) : formula;
+    const QVariant v = Evaluator(rep, page, body).Run();
+    return v.typeId() == QMetaType::Double ? FormatValue(v, QString()) : v.toString();
+}
+
+QString CellText(const Report& rep, int page, int row, int col)
+{
+    const Cell& cell = rep.sheet.At(row, col);
+    if (!isFormula(cell.text))
+        return cell.text;
+    const QString v = EvaluateFormula(rep, page, cell.text);
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok && !cell.format.isEmpty() ? FormatValue(d, cell.format) : v;
+}
+
+}  // namespace report

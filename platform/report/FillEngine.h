@@ -1,0 +1,65 @@
+#pragma once
+// Fills a template from a master record and detail records and cuts the
+// result into pages.
+//
+// The detail band is the run of template rows from the first to the last row
+// holding a "[Field]" reference; it is repeated once per detail record. Rows
+// above it are the head, printed on every page (only the first `headerRows`
+// rows on later pages when that is set); rows below it are the foot, whose
+// last `footerRows` rows and the `preFooterRows` before them print on every
+// page and whose other rows print once after the last record. Formulas
+// ("=...") are worked out per page: Sum(range), Page(), MaxPage(), Now(),
+// FieldPageCount("@Field", 0) (the field's sum over the page's records),
+// "&" joins texts, + - * / work on numbers.
+
+#include "platform/report/DataSet.h"
+#include "platform/report/Sheet.h"
+
+#include <QPageLayout>
+#include <QString>
+#include <QVector>
+
+#include <utility>
+
+namespace report {
+
+struct Report {
+    Sheet sheet;                 // the filled rows, head, records, foot
+    QVector<int> templateRow;    // per filled row (index row - 1)
+    QVector<int> record;         // per filled row: detail record, or -1
+    int bandFirst = 0;           // template rows of the detail band; 0 when none
+    int bandLast = -1;
+    DataSet detail;
+    QVector<QVector<int>> pages;  // filled rows of each page, in order
+
+    int PageCount() const { return static_cast<int>(pages.size()); }
+    // The page's records, first and last (-1 when it has none).
+    std::pair<int, int> PageRecords(int page) const;
+};
+
+// Fills; `master` may be null (a plain template: "{Field}" then reads the
+// first detail record). Page breaks follow the template's page layout.
+Report Fill(const Sheet& tpl, const DataSet* master, const DataSet& detail);
+// A sheet without data (a grid import, a template that fills nothing) as a report.
+Report FromSheet(const Sheet& sheet);
+
+// The paper, orientation and margins of the sheet.
+QPageLayout PageLayoutOf(const Sheet& sheet);
+// The height that one page offers the rows, in sheet pixels (the sheet is
+// scaled to the printable width when it is wider).
+double PageRowsHeight(const Sheet& sheet);
+// Scale from sheet pixels to the printable width (at most 1).
+double PageScale(const Sheet& sheet);
+// Cuts the filled rows into pages.
+void Paginate(Report& rep, double pageHeight);
+
+// A cell's shown text on a page: its formula worked out, or its text.
+QString CellText(const Report& rep, int page, int row, int col);
+// Works out a formula (with or without the leading "=").
+QString EvaluateFormula(const Report& rep, int page, const QString& formula);
+
+// The text a value shows in a cell with that number format ("0.00": two
+// decimals, "date": the date part).
+QString FormatValue(const QVariant& value, const QString& format);
+
+}  // namespace report

@@ -1,0 +1,73 @@
+#include "platform/report/GridImport.h"
+
+#include "platform/grid/Grid.h"
+#include "platform/report/Sheet.h"
+
+#include <QVector>
+
+#include <cmath>
+
+namespace report {
+
+void ImportGridToSheet(Sheet& sheet, const grid::Grid& g, const QString& title, const QString& beginDate,
+                       const QString& endDate, const std::function<void(int)>& progress)
+{
+    const int fixedRows = g.FixedRows();
+    sheet.SetRows(g.Rows() + 2);
+    if (g.Rows() == 0)
+        return;
+    QVector<int> columns;
+    for (int c = g.FixedCols(); c < g.Cols(); ++c)
+        if (!g.ColHidden(c))
+            columns.append(c);
+    sheet.SetCols(std::max<int>(1, columns.size()));
+    sheet.Merge({1, 1, 1, sheet.Cols()});
+    sheet.Merge({2, 1, 2, sheet.Cols()});
+    if (!title.isEmpty())
+        sheet.SetText(1, 1, title);
+    Cell& head = sheet.At(1, 1);
+    head.hAlign = 2;
+    head.bold = true;
+    head.fontSize = 16;
+    sheet.SetRowHeight(1, 36);
+    sheet.SetText(2, 1, QStringLiteral("汇总日期 ") + beginDate + QStringLiteral("  ") + endDate);
+    for (int j = 0; j < columns.size(); ++j)
+        sheet.SetColWidth(j + 1, static_cast<int>(std::lround(g.ColWidth(columns[j]) / 15.0)));
+    for (int r = 0; r < g.Rows(); ++r) {
+        for (int j = 0; j < columns.size(); ++j) {
+            Cell& cell = sheet.At(r + 3, j + 1);
+            cell.text = g.TextMatrix(r, columns[j]);
+            bool numeric = false;
+            cell.text.toDouble(&numeric);
+            if (numeric && r >= fixedRows)
+                cell.hAlign = 3;
+            if (r < fixedRows) {
+                cell.hAlign = 2;
+                cell.bold = true;
+            }
+        }
+        if (r >= fixedRows && progress)
+            progress(r * 100 / g.Rows());
+    }
+    // Header cells of a column merge only when they say the same.
+    for (int m = 1; m <= sheet.Cols() && fixedRows > 1; ++m) {
+        bool same = true;
+        for (int r = 4; r <= fixedRows + 2; ++r)
+            same = same && sheet.Text(r, m) == sheet.Text(3, m);
+        if (same)
+            sheet.Merge({3, m, fixedRows + 2, m});
+    }
+    // Every line thin, the frame medium.
+    const Range body{3, 1, sheet.Rows(), sheet.Cols()};
+    sheet.DrawBorder(body, 0, 0);
+    sheet.DrawBorder(body, 1, 1);
+    sheet.headerRows = fixedRows + 2;
+    // The page number under every page.
+    sheet.InsertRow(sheet.Rows() + 1);
+    sheet.SetText(sheet.Rows(), 1, QStringLiteral("=\"第\"&Page()&\"页  共\"& MaxPage()&\"页\""));
+    sheet.At(sheet.Rows(), 1).hAlign = 2;
+    sheet.Merge({sheet.Rows(), 1, sheet.Rows(), sheet.Cols()});
+    sheet.footerRows = 1;
+}
+
+}  // namespace report

@@ -1,0 +1,236 @@
+#include "platform/report/Sheet.h"
+
+#include <algorithm>
+
+namespace report {
+
+namespace {
+Cell& blankCell()
+{
+    static Cell blank;
+    blank = Cell();
+    return blank;
+}
+}  // namespace
+
+void Sheet::Resize(int rows, int cols)
+{
+    rows = std::max(rows, 0);
+    cols = std::max(cols, 0);
+    QVector<Cell> cells(rows * cols);
+    for (int r = 0; r < std::min(rows, mRows); ++r)
+        for (int c = 0; c < std::min(cols, mCols); ++c)
+            cells[r * cols + c] = mCells[r * mCols + c];
+    mCells = std::move(cells);
+    mColWidths.resize(cols);
+    for (int c = mCols; c < cols; ++c)
+        mColWidths[c] = kDefaultColWidth;
+    mRowHeights.resize(rows);
+    for (int r = mRows; r < rows; ++r)
+        mRowHeights[r] = kDefaultRowHeight;
+    mRows = rows;
+    mCols = cols;
+    mMerges.erase(std::remove_if(mMerges.begin(), mMerges.end(),
+                                 [&](const Range& m) { return m.r2 > rows || m.c2 > cols; }),
+                  mMerges.end());
+}
+
+Cell& Sheet::At(int r, int c)
+{
+    if (!Valid(r, c))
+        return blankCell();
+    return mCells[(r - 1) * mCols + (c - 1)];
+}
+
+const Cell& Sheet::At(int r, int c) const
+{
+    static const Cell blank;
+    if (!Valid(r, c))
+        return blank;
+    return mCells[(r - 1) * mCols + (c - 1)];
+}
+
+void Sheet::SetText(int r, int c, const QString& text)
+{
+    if (Valid(r, c))
+        At(r, c).text = text;
+}
+
+void Sheet::SetUserValue(const Range& range, double value)
+{
+    for (int r = range.r1; r <= range.r2; ++r)
+        for (int c = range.c1; c <= range.c2; ++c)
+            if (Valid(r, c))
+                At(r, c).userValue = value;
+}
+
+void Sheet::SetUserString(int r, int c, const QString& value)
+{
+    if (Valid(r, c))
+        At(r, c).userString = value;
+}
+
+void Sheet::SetColWidth(int c, int pixels)
+{
+    if (c >= 1 && c <= mCols)
+        mColWidths[c - 1] = std::max(pixels, 0);
+}
+
+void Sheet::SetRowHeight(int r, int pixels)
+{
+    if (r >= 1 && r <= mRows)
+        mRowHeights[r - 1] = std::max(pixels, 0);
+}
+
+namespace {
+// Moves merge edges at or after `from` (rows or columns) by `delta`.
+void shiftMerges(QList<Range>& merges, bool rows, int from, int delta)
+{
+    for (Range& m : merges) {
+        int& first = rows ? m.r1 : m.c1;
+        int& last = rows ? m.r2 : m.c2;
+        if (first >= from)
+            first += delta;
+        if (last >= from)
+            last += delta;
+    }
+}
+
+bool overlaps(const Range& a, const Range& b)
+{
+    return a.r1 <= b.r2 && b.r1 <= a.r2 && a.c1 <= b.c2 && b.c1 <= a.c2;
+}
+}  // namespace
+
+void Sheet::Merge(const Range& range)
+{
+    Range m{std::max(1, range.r1), std::max(1, range.c1), std::min(mRows, range.r2), std::min(mCols, range.c2)};
+    if (m.r1 > m.r2 || m.c1 > m.c2)
+        return;
+    Unmerge(m);
+    if (m.r1 == m.r2 && m.c1 == m.c2)
+        return;
+    mMerges.append(m);
+}
+
+void Sheet::Unmerge(const Range& range)
+{
+    mMerges.erase(std::remove_if(mMerges.begin(), mMerges.end(), [&](const Range& m) { return overlaps(m, range); }),
+                  mMerges.end());
+}
+
+Range Sheet::MergeAt(int r, int c) const
+{
+    for (const Range& m : mMerges)
+        if (m.Contains(r, c))
+            return m;
+    return {r, c, r, c};
+}
+
+void Sheet::InsertRow(int before)
+{
+    before = std::clamp(before, 1, mRows + 1);
+    const int cols = mCols;
+    mCells.insert((before - 1) * cols, cols, Cell());
+    mRowHeights.insert(before - 1, kDefaultRowHeight);
+    ++mRows;
+    shiftMerges(mMerges, true, before, 1);
+}
+
+void Sheet::DeleteRow(int r)
+{
+    if (r < 1 || r > mRows)
+        return;
+    Unmerge({r, 1, r, mCols});
+    mCells.remove((r - 1) * mCols, mCols);
+    mRowHeights.remove(r - 1);
+    --mRows;
+    shiftMerges(mMerges, true, r + 1, -1);
+}
+
+void Sheet::InsertCol(int before)
+{
+    before = std::clamp(before, 1, mCols + 1);
+    for (int r = mRows; r >= 1; --r)
+        mCells.insert((r - 1) * mCols + before - 1, Cell());
+    mColWidths.insert(before - 1, kDefaultColWidth);
+    ++mCols;
+    shiftMerges(mMerges, false, before, 1);
+}
+
+void Sheet::DeleteCol(int c)
+{
+    if (c < 1 || c > mCols)
+        return;
+    Unmerge({1, c, mRows, c});
+    for (int r = mRows; r >= 1; --r)
+        mCells.remove((r - 1) * mCols + c - 1);
+    mColWidths.remove(c - 1);
+    --mCols;
+    shiftMerges(mMerges, false, c + 1, -1);
+}
+
+void Sheet::DrawBorder(const Range& range, int style, int kind)
+{
+    for (int r = range.r1; r <= range.r2; ++r)
+        for (int c = range.c1; c <= range.c2; ++c) {
+            if (!Valid(r, c))
+                continue;
+            auto& b = At(r, c).border;
+            const bool top = r == range.r1, bottom = r == range.r2, left = c == range.c1, right = c == range.c2;
+            auto set = [&](Side s, bool on) {
+                if (on)
+                    b[s] = style;
+            };
+            switch (kind) {
+            case 0:
+                b = {style, style, style, style};
+                break;
+            case 1:
+                set(Top, top), set(Bottom, bottom), set(Left, left), set(Right, right);
+                break;
+            case 2:
+                set(Top, true);
+                break;
+            case 3:
+                set(Bottom, true);
+                break;
+            case 4:
+                set(Left, true);
+                break;
+            case 5:
+                set(Right, true);
+                break;
+            case 6:
+                set(Top, top), set(Bottom, bottom);
+                break;
+            case 7:
+                set(Left, left), set(Right, right);
+                break;
+            case 8:
+                set(Top, !top), set(Bottom, !bottom), set(Left, !left), set(Right, !right);
+                break;
+            case 9:
+                set(Top, true), set(Bottom, true);
+                break;
+            case 10:
+                set(Left, true), set(Right, true);
+                break;
+            default:
+                break;
+            }
+        }
+}
+
+QString ColumnLetters(int col)
+{
+    QString s;
+    while (col > 0) {
+        const int d = (col - 1) % 26;
+        s.prepend(QChar(u'A' + d));
+        col = (col - 1) / 26;
+    }
+    return s;
+}
+
+}  // namespace report

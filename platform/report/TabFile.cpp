@@ -1,0 +1,251 @@
+#include "platform/report/TabFile.h"
+
+#include "platform/report/Sheet.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include <freexl.h>
+
+namespace report {
+
+namespace {
+
+const QString kFormat = QStringLiteral("shop-report-template");
+
+QJsonObject cellJson(const Cell& cell, int r, int c)
+{
+    static const Cell blank;
+    QJsonObject o{{QStringLiteral("r"), r}, {QStringLiteral("c"), c}};
+    if (!cell.text.isEmpty())
+        o[QStringLiteral("text")] = cell.text;
+    if (cell.userValue != 0)
+        o[QStringLiteral("uv")] = cell.userValue;
+    if (!cell.userString.isEmpty())
+        o[QStringLiteral("us")] = cell.userString;
+    if (!cell.fontName.isEmpty())
+        o[QStringLiteral("font")] = cell.fontName;
+    if (cell.fontSize > 0)
+        o[QStringLiteral("size")] = cell.fontSize;
+    if (cell.bold)
+        o[QStringLiteral("bold")] = true;
+    if (cell.italic)
+        o[QStringLiteral("italic")] = true;
+    if (cell.underline)
+        o[QStringLiteral("underline")] = true;
+    if (cell.wrap)
+        o[QStringLiteral("wrap")] = true;
+    if (cell.hAlign != blank.hAlign)
+        o[QStringLiteral("h")] = cell.hAlign;
+    if (cell.vAlign != blank.vAlign)
+        o[QStringLiteral("v")] = cell.vAlign;
+    if (cell.border != blank.border)
+        o[QStringLiteral("border")] = QJsonArray{cell.border[0], cell.border[1], cell.border[2], cell.border[3]};
+    if (!cell.format.isEmpty())
+        o[QStringLiteral("format")] = cell.format;
+    return o;
+}
+
+bool isBlank(const Cell& cell)
+{
+    static const Cell blank;
+    return cell.text.isEmpty() && cell.userValue == 0 && cell.userString.isEmpty() && cell.fontName.isEmpty()
+           && cell.fontSize <= 0 && !cell.bold && !cell.italic && !cell.underline && !cell.wrap
+           && cell.hAlign == blank.hAlign && cell.vAlign == blank.vAlign && cell.border == blank.border
+           && cell.format.isEmpty();
+}
+
+int clampStyle(int v) { return v < -1 || v > 6 ? -1 : v; }
+
+}  // namespace
+
+QByteArray ToTabBytes(const Sheet& sheet)
+{
+    QJsonArray widths, heights, merges, cells;
+    for (int c = 1; c <= sheet.Cols(); ++c)
+        widths.append(sheet.ColWidth(c));
+    for (int r = 1; r <= sheet.Rows(); ++r)
+        heights.append(sheet.RowHeight(r));
+    for (const Range& m : sheet.Merges())
+        merges.append(QJsonArray{m.r1, m.c1, m.r2, m.c2});
+    for (int r = 1; r <= sheet.Rows(); ++r)
+        for (int c = 1; c <= sheet.Cols(); ++c)
+            if (!isBlank(sheet.At(r, c)))
+                cells.append(cellJson(sheet.At(r, c), r, c));
+    const PageSetup& p = sheet.page;
+    QJsonObject root{
+        {QStringLiteral("format"), kFormat},
+        {QStringLiteral("version"), 1},
+        {QStringLiteral("rows"), sheet.Rows()},
+        {QStringLiteral("cols"), sheet.Cols()},
+        {QStringLiteral("colWidths"), widths},
+        {QStringLiteral("rowHeights"), heights},
+        {QStringLiteral("font"), QJsonObject{{QStringLiteral("name"), sheet.fontName}, {QStringLiteral("size"), sheet.fontSize}}},
+        {QStringLiteral("page"),
+         QJsonObject{{QStringLiteral("paper"), p.paper},
+                     {QStringLiteral("landscape"), p.landscape},
+                     {QStringLiteral("margins"), QJsonArray{p.marginLeft, p.marginTop, p.marginRight, p.marginBottom}}}},
+        {QStringLiteral("layout"),
+         QJsonObject{{QStringLiteral("headerRows"), sheet.headerRows},
+                     {QStringLiteral("detailRowsPerPage"), sheet.detailRowsPerPage},
+                     {QStringLiteral("footerRows"), sheet.footerRows},
+                     {QStringLiteral("preFooterRows"), sheet.preFooterRows},
+                     {QStringLiteral("templateOption"), sheet.templateOption}}},
+        {QStringLiteral("merges"), merges},
+        {QStringLiteral("cells"), cells},
+    };
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+bool FromTabBytes(const QByteArray& bytes, Sheet& sheet, QString* error)
+{
+    QJsonParseError pe;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &pe);
+    const QJsonObject root = doc.object();
+    if (doc.isNull() || root.value(QStringLiteral("format")).toString() != kFormat) {
+        if (error)
+            *error = doc.isNull() ? pe.errorString() : QStringLiteral("不是报表模板文件");
+        return false;
+    }
+    const int rows = root.value(QStringLiteral("rows")).toInt();
+    const int cols = root.value(QStringLiteral("cols")).toInt();
+    if (rows < 0 || cols < 0 || rows > 100000 || cols > 1000) {
+        if (error)
+            *error = QStringLiteral("报表行列数无效");
+        return false;
+    }
+    Sheet s(rows, cols);
+    const QJsonArray widths = root.value(QStringLiteral("colWidths")).toArray();
+    for (int c = 1; c <= cols && c <= widths.size(); ++c)
+        s.SetColWidth(c, widths[c - 1].toInt(kDefaultColWidth));
+    const QJsonArray heights = root.value(QStringLiteral("rowHeights")).toArray();
+    for (int r = 1; r <= rows && r <= heights.size(); ++r)
+        s.SetRowHeight(r, heights[r - 1].toInt(kDefaultRowHeight));
+    const QJsonObject font = root.value(QStringLiteral("font")).toObject();
+    s.fontName = font.value(QStringLiteral("name")).toString(s.fontName);
+    s.fontSize = font.value(QStringLiteral("size")).toDouble(s.fontSize);
+    const QJsonObject page = root.value(QStringLiteral("page")).toObject();
+    s.page.paper = page.value(QStringLiteral("paper")).toString(s.page.paper);
+    s.page.landscape = page.value(QStringLiteral("landscape")).toBool();
+    const QJsonArray m = page.value(QStringLiteral("margins")).toArray();
+    if (m.size() == 4) {
+        s.page.marginLeft = m[0].toDouble();
+        s.page.marginTop = m[1].toDouble();
+        s.page.marginRight = m[2].toDouble();
+        s.page.marginBottom = m[3].toDouble();
+    }
+    const QJsonObject layout = root.value(QStringLiteral("layout")).toObject();
+    s.headerRows = layout.value(QStringLiteral("headerRows")).toInt();
+    s.detailRowsPerPage = layout.value(QStringLiteral("detailRowsPerPage")).toInt();
+    s.footerRows = layout.value(QStringLiteral("footerRows")).toInt();
+    s.preFooterRows = layout.value(QStringLiteral("preFooterRows")).toInt();
+    s.templateOption = layout.value(QStringLiteral("templateOption")).toBool();
+    for (const QJsonValue& v : root.value(QStringLiteral("merges")).toArray()) {
+        const QJsonArray a = v.toArray();
+        if (a.size() == 4)
+            s.Merge({a[0].toInt(), a[1].toInt(), a[2].toInt(), a[3].toInt()});
+    }
+    for (const QJsonValue& v : root.value(QStringLiteral("cells")).toArray()) {
+        const QJsonObject o = v.toObject();
+        const int r = o.value(QStringLiteral("r")).toInt(), c = o.value(QStringLiteral("c")).toInt();
+        if (!s.Valid(r, c))
+            continue;
+        Cell& cell = s.At(r, c);
+        cell.text = o.value(QStringLiteral("text")).toString();
+        cell.userValue = o.value(QStringLiteral("uv")).toDouble();
+        cell.userString = o.value(QStringLiteral("us")).toString();
+        cell.fontName = o.value(QStringLiteral("font")).toString();
+        cell.fontSize = o.value(QStringLiteral("size")).toDouble();
+        cell.bold = o.value(QStringLiteral("bold")).toBool();
+        cell.italic = o.value(QStringLiteral("italic")).toBool();
+        cell.underline = o.value(QStringLiteral("underline")).toBool();
+        cell.wrap = o.value(QStringLiteral("wrap")).toBool();
+        cell.hAlign = o.value(QStringLiteral("h")).toInt(1);
+        cell.vAlign = o.value(QStringLiteral("v")).toInt(2);
+        const QJsonArray b = o.value(QStringLiteral("border")).toArray();
+        if (b.size() == 4)
+            for (int i = 0; i < 4; ++i)
+                cell.border[i] = clampStyle(b[i].toInt(-1));
+        cell.format = o.value(QStringLiteral("format")).toString();
+    }
+    sheet = std::move(s);
+    return true;
+}
+
+bool ReadTabFile(const QString& path, Sheet& sheet, QString* error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    return FromTabBytes(f.readAll(), sheet, error);
+}
+
+bool WriteTabFile(const QString& path, const Sheet& sheet, QString* error)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(ToTabBytes(sheet)) < 0 || !f.commit()) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool ReadXlsFile(const QString& path, Sheet& sheet, QString* error)
+{
+    const void* handle = nullptr;
+    const QByteArray name = QFile::encodeName(path);
+    auto fail = [&](const QString& why) {
+        if (handle)
+            freexl_close(handle);
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (freexl_open(name.constData(), &handle) != FREEXL_OK)
+        return fail(QStringLiteral("无法读取电子表格文件"));
+    if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK)
+        return fail(QStringLiteral("电子表格文件没有工作表"));
+    unsigned int rows = 0;
+    unsigned short cols = 0;
+    if (freexl_worksheet_dimensions(handle, &rows, &cols) != FREEXL_OK)
+        return fail(QStringLiteral("无法读取工作表"));
+    Sheet s(static_cast<int>(std::min(rows, 100000u)), cols);
+    for (int r = 0; r < s.Rows(); ++r)
+        for (int c = 0; c < s.Cols(); ++c) {
+            FreeXL_CellValue v;
+            if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK)
+                continue;
+            QString text;
+            switch (v.type) {
+            case FREEXL_CELL_INT:
+                text = QString::number(v.value.int_value);
+                break;
+            case FREEXL_CELL_DOUBLE:
+                text = QString::number(v.value.double_value, 'g', 15);
+                break;
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
+            case FREEXL_CELL_DATE:
+            case FREEXL_CELL_DATETIME:
+            case FREEXL_CELL_TIME:
+                text = QString::fromUtf8(v.value.text_value);
+                break;
+            default:
+                break;
+            }
+            s.SetText(r + 1, c + 1, text);
+        }
+    freexl_close(handle);
+    sheet = std::move(s);
+    return true;
+}
+
+}  // namespace report

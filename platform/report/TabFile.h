@@ -1,0 +1,32 @@
+#pragma once
+// Template files. A ".tab" file is UTF-8 JSON of our own:
+//   {"format": "shop-report-template", "version": 1,
+//    "rows": n, "cols": n, "colWidths": [px...], "rowHeights": [px...],
+//    "font": {"name": "宋体", "size": 10.5},
+//    "page": {"paper": "A4", "landscape": false, "margins": [l, t, r, b] (mm)},
+//    "layout": {"headerRows": 0, "detailRowsPerPage": 0, "footerRows": 0,
+//               "preFooterRows": 0, "templateOption": true},
+//    "merges": [[r1, c1, r2, c2], ...],
+//    "cells": [{"r": 1, "c": 1, "text": "...", "uv": 1, "us": "...",
+//               "font": "...", "size": 12, "bold": true, "italic": true,
+//               "underline": true, "wrap": true, "h": 2, "v": 2,
+//               "border": [l, t, r, b], "format": "0.00"}, ...]}
+// Only cells that differ from a blank cell are written. Field references in
+// cell texts: "{Field}" a field of the master record, "[Field]" a field of
+// the detail record (the rows holding them are the detail band). A workbook
+// (".xls") can be read as a template too: its first sheet's values.
+
+#include <QString>
+
+namespace report {
+
+class Sheet;
+
+// False when the file cannot be read or is no template; `error` says why.
+bool ReadTabFile(const QString& path, Sheet& sheet, QString* error = nullptr);
+bool WriteTabFile(const QString& path, const Sheet& sheet, QString* error = nullptr);
+QByteArray ToTabBytes(const Sheet& sheet);
+bool FromTabBytes(const QByteArray& bytes, Sheet& sheet, QString* error = nullptr);
+bool ReadXlsFile(const QString& path, Sheet& sheet, QString* error = nullptr);
+
+}  // namespace report

@@ -1,0 +1,48 @@
+#include "print/clsPrint.h"
+
+#include <QComboBox>
+#include <QPrinterInfo>
+#include <QStringList>
+
+QString clsPrint::GetDftPrintName()
+{
+    mCurrent = QPrinterInfo::defaultPrinterName();
+    return mCurrent;
+}
+
+bool clsPrint::SetPrinterAsDefault(const QString& name)
+{
+    if (name == mCurrent && !name.isEmpty())
+        return true;
+    if (name.isEmpty() || !QPrinterInfo::availablePrinterNames().contains(name))
+        return false;
+    mCurrent = name;
+    return true;
+}
+
+void clsPrint::LoadCmbPrint(QComboBox* box)
+{
+    if (!box)
+        return;
+    const QString current = mCurrent.isEmpty() ? GetDftPrintName() : mCurrent;
+    box->clear();
+    for (const QString& name : QPrinterInfo::availablePrinterNames())
+        if (!name.trimmed().isEmpty())
+            box->addItem(name);
+    box->setCurrentIndex(box->findText(current, Qt::MatchExactly));
+}
+
+QString clsPrint::GetCmbListString() const
+{
+    // Printer names as listed, so that a stored choice matches the list.
+    QString out;
+    for (const QString& name : QPrinterInfo::availablePrinterNames())
+        out += name + QLatin1Char('|');
+    return out + QLatin1Char('|');
+}
+
+clsPrint& gPrint()
+{
+    static clsPrint instance;
+    return instance;
+}

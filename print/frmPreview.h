@@ -1,0 +1,168 @@
+#pragma once
+// The preview window: fills a print template from the caller's record sets,
+// a grid or nothing, writes the caller's parameters into it, and previews,
+// prints at once or exports the result; its design tab edits and saves the
+// template. One window serves the whole program.
+
+#include "platform/report/DataSet.h"
+#include "platform/report/FillEngine.h"
+#include "platform/report/Sheet.h"
+
+#include <functional>
+#include <optional>
+#include <QByteArray>
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPrintPreviewWidget;
+class QPrinter;
+class QStackedWidget;
+class QTabBar;
+class QTimer;
+class QToolBar;
+class QToolButton;
+
+namespace grid {
+class Grid;
+}
+namespace report {
+class SheetView;
+}
+
+class frmPreview : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(int mRet MEMBER mRet)
+public:
+    explicit frmPreview(QWidget* owner = nullptr);
+    ~frmPreview() override;
+
+    // The caller's set-up, in the order it is used. Record sets are
+    // report::DataSet values (or empty); the parameters a QVariantHash or
+    // QVariantMap of lower-case keys; the grid a grid::Grid or nothing.
+    Q_INVOKABLE void Init(int lPriViewType, const QString& sFileName, const QString& sDBSource,
+                          const QVariant& master, const QVariant& sub);
+    Q_INVOKABLE void SetDirectToPrint(int lDirectToPrint);
+    Q_INVOKABLE void SetExportExcel(int lngExportExcel, const QString& strExcelFile);
+    Q_INVOKABLE void SetParms(const QVariant& dicParms, const QString& strTitle, QObject* grid);
+    Q_INVOKABLE void AddParm(const QString& sKey, const QString& sValue);
+    Q_INVOKABLE void SetFileName(const QString& sFileName) { mFileName = sFileName; }
+    void SetParmsHash(const QHash<QString, QString>& parms, const QString& title, const grid::Grid* grid);
+    // Called after each successful print (the bill window's printed mark).
+    void SetOnPrinted(std::function<void()> onPrinted) { mOnPrinted = std::move(onPrinted); }
+
+    // The load step: opens the template and shows it in the current mode.
+    void OpenRptFile();
+    bool Loaded() const { return mLoaded; }
+    int Mode() const { return mMode; }
+    QString FileName() const { return mFileName; }
+    const report::Sheet& TemplateSheet() const { return mTemplate; }
+    report::Sheet& TemplateSheet() { return mTemplate; }
+    const report::Report& Filled() const { return mReport; }
+    report::SheetView* DesignView() const { return mDesign; }
+
+    // Commands of the preview bar and the designer.
+    bool PrintNow();
+    bool ExportPdf(const QString& path);
+    bool ExportExcel(const QString& path);
+    bool SaveTemplate();
+    bool SaveTemplateAs(const QString& path);
+    void SwitchTab(int tab);
+    void RunCommand(const QString& key);
+    void DrawLine(int kind);
+    void ClearLine(int kind);
+
+    // Prints go to this PDF file instead of the printer (tests, screenshots).
+    static void SetPrintToFile(const QString& path);
+    // The input box of the designer's settings; tests replace it.
+    std::function<QString(const QString& title, const QString& prompt, const QString& value, bool* ok)> inputBox;
+
+    int mRet = 2;
+    QTabBar* tabRpt = nullptr;
+    QToolBar* tbPreview = nullptr;
+    QToolBar* tbToolBar = nullptr;
+    QToolBar* tbRptEx = nullptr;
+    QToolBar* tbToolBarEx = nullptr;
+    QCheckBox* chkMainSub = nullptr;
+    QComboBox* cmbLineStyle = nullptr;
+    QComboBox* cmbFontName = nullptr;
+    QComboBox* cmbFontSize = nullptr;
+    QComboBox* cmbPrinter = nullptr;
+    QLabel* lblPages = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildUi();
+    void buildDesignBars();
+    void adjustRptChange(int mode);
+    void printPreviewEx(int mode);
+    bool buildReport();
+    void paintPreview(QPrinter* printer);
+    void onSelectionChanged();
+    void applyToSelection(const std::function<void(report::Cell&)>& change);
+    void setFormula(const QString& formula, bool below);
+    void askNumber(const QString& key);
+    // Logs and says that an export failed; false.
+    bool exportFailed(const QString& procedure, const QString& path, const QString& error);
+    QString ask(const QString& title, const QString& prompt, const QString& value, bool* ok);
+
+    int mMode = 0;
+    QString mFileName;
+    QString mSource;
+    std::optional<report::DataSet> mMaster;
+    std::optional<report::DataSet> mDetail;
+    QHash<QString, QString> mParms;
+    QString mTitle;
+    QPointer<const QObject> mGridObject;
+    const grid::Grid* mGrid = nullptr;
+    bool mDirectPrint = false;
+    bool mExport = false;
+    QString mExportFile;
+    bool mLoaded = false;
+    bool mEdited = false;
+    bool mReadOnlyTemplate = false;  // a file of another kind: never written back
+    report::Sheet mTemplate;
+    QByteArray mBuffer;  // the template as last opened or saved
+    report::Report mReport;
+    std::function<void()> mOnPrinted;
+
+    QStackedWidget* mStack = nullptr;
+    QPrintPreviewWidget* mPreview = nullptr;
+    QPrinter* mPrinter = nullptr;
+    report::SheetView* mDesign = nullptr;
+    QTimer* Timer1 = nullptr;
+    bool mSyncing = false;
+};
+
+namespace print {
+
+// What a caller hands the preview window.
+struct PreviewRequest {
+    int mode = 0;  // 0 preview, 1 design
+    QString templateFile;
+    std::optional<report::DataSet> master;
+    std::optional<report::DataSet> detail;
+    QHash<QString, QString> parms;
+    QString title;
+    const grid::Grid* grid = nullptr;
+    bool directPrint = false;
+    QString exportFile;  // not empty: export to this workbook
+    bool modal = true;
+    QWidget* owner = nullptr;  // nullptr: the main window
+    std::function<void()> onPrinted;
+};
+
+// Sets up the one preview window (made when none is loaded) and shows it.
+frmPreview* ShowPreview(PreviewRequest request);
+// Registers the window class "frmPreview" for callers that open it by name.
+void RegisterPrintWindows();
+
+}  // namespace print

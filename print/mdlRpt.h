@@ -1,0 +1,48 @@
+#pragma once
+// Template printing services: parameters into a template's parameter cells,
+// the template choices of a bill type, the blank records that fill the last
+// page, and printing one bill straight from its template.
+
+#include "platform/report/DataSet.h"
+
+#include <QHash>
+#include <QString>
+
+class QComboBox;
+class QPrinter;
+
+namespace report {
+class Sheet;
+}
+
+namespace mdlRpt {
+
+// Writes the parameters into every cell whose user string names a key
+// (trimmed, lower case), or several keys joined by "|" (their values joined;
+// empty when none is a key). A single name that is no key leaves the cell.
+void CalcRptUserValue(report::Sheet& sheet, const QHash<QString, QString>& parms);
+
+// The template choices of a bill type (OrderDftRpt, by OrderNo) into the box,
+// the remembered one selected; the default alone when the type has none.
+void LoadOrderDftRpt(int billType, const QString& defaultName, QComboBox* box);
+
+// Blank records so that the record count becomes a multiple of `perPage`:
+// none when there are `perPage` records or fewer, or already a multiple.
+int PadCount(int records, int perPage);
+void PadDetail(report::DataSet& detail, int perPage);
+
+// The template annotations of cell (1,1) and (1,2).
+QString DataCode(const report::Sheet& sheet);
+bool IsMasterDetail(const report::Sheet& sheet);
+int MinRecordsPerPage(const report::Sheet& sheet);
+
+// Fills the template from the head and lines and prints it on the printer
+// (already set up by the caller); false, logged, when the template cannot be
+// read or printing fails.
+bool PrintOrder(const report::DataSet& head, const report::DataSet& lines, const QHash<QString, QString>& parms,
+                const QString& templateFile, QPrinter& printer);
+
+// A connection text without its password, as handed to a template.
+QString WithoutPassword(const QString& source);
+
+}  // namespace mdlRpt

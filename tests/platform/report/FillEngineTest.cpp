@@ -1,0 +1,253 @@
+#include "platform/report/FillEngine.h"
+#include "platform/report/TabFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+using namespace report;
+
+namespace {
+
+// Row 1 annotations, row 2 a head field, row 3 the column captions, row 4 the
+// detail band, row 5 the totals, row 6 the page number (footer).
+Sheet billTemplate()
+{
+    Sheet s(6, 3);
+    s.SetText(2, 1, QStringLiteral("单号：{Code}"));
+    s.SetText(3, 1, QStringLiteral("名称"));
+    s.SetText(4, 1, QStringLiteral("[_Row]. [Name]"));
+    s.SetText(4, 2, QStringLiteral("[Qty]"));
+    s.SetText(4, 3, QStringLiteral("[Price]"));
+    s.At(4, 3).format = QStringLiteral("0.00");
+    s.SetText(5, 1, QStringLiteral("合计"));
+    s.SetText(5, 2, QStringLiteral("=Sum(B4:B0)"));
+    s.SetText(6, 1, QStringLiteral("=\"第\"&Page()&\"页  共\"& MaxPage()&\"页\""));
+    s.SetText(6, 2, QStringLiteral("=FieldPageCount(\"@Qty\"，0)"));
+    s.footerRows = 1;
+    s.Merge({4, 1, 4, 1});
+    return s;
+}
+
+DataSet lines(int count)
+{
+    DataSet d;
+    d.fields = {QStringLiteral("Name"), QStringLiteral("Qty"), QStringLiteral("Price")};
+    for (int i = 1; i <= count; ++i)
+        d.rows.append({QStringLiteral("货品%1").arg(i), double(i), 2.5 * i});
+    return d;
+}
+
+DataSet head()
+{
+    DataSet d;
+    d.fields = {QStringLiteral("code")};
+    d.rows.append({QStringLiteral("XSCK-001")});
+    return d;
+}
+
+}  // namespace
+
+TEST(FillEngine, RepeatsTheBandPerRecordAndFillsHeadFields)
+{
+    const DataSet m = head();
+    const Report rep = Fill(billTemplate(), &m, lines(3));
+    ASSERT_EQ(rep.sheet.Rows(), 6 - 1 + 3);
+    EXPECT_EQ(rep.sheet.Text(2, 1), QStringLiteral("单号：XSCK-001"));
+    EXPECT_EQ(rep.sheet.Text(4, 1), QStringLiteral("1. 货品1"));
+    EXPECT_EQ(rep.sheet.Text(6, 1), QStringLiteral("3. 货品3"));
+    EXPECT_EQ(rep.sheet.Text(5, 3), QStringLiteral("5.00"));
+    EXPECT_EQ(CellText(rep, 0, 7, 2), QStringLiteral("6"));
+    EXPECT_EQ(CellText(rep, 0, 8, 1), QStringLiteral("第1页  共1页"));
+}
+
+TEST(FillEngine, PlainTemplateReadsHeadFieldsFromTheFirstRecord)
+{
+    Sheet s(2, 1);
+    s.SetText(1, 1, QStringLiteral("{Name}"));
+    s.SetText(2, 1, QStringLiteral("[Name]"));
+    const Report rep = Fill(s, nullptr, lines(2));
+    EXPECT_EQ(rep.sheet.Text(1, 1), QStringLiteral("货品1"));
+    EXPECT_EQ(rep.sheet.Text(3, 1), QStringLiteral("货品2"));
+}
+
+TEST(FillEngine, NoRecordsLeavesHeadAndFoot)
+{
+    const DataSet m = head();
+    const Report rep = Fill(billTemplate(), &m, lines(0));
+    EXPECT_EQ(rep.sheet.Rows(), 5);
+    EXPECT_EQ(rep.PageCount(), 1);
+    EXPECT_EQ(CellText(rep, 0, 4, 2), QStringLiteral("0"));
+}
+
+TEST(FillEngine, PageBreaksByRowsPerPage)
+{
+    struct Case {
+        int records, perPage, pages;
+    };
+    const Case cases[] = {{0, 10, 1}, {9, 10, 1}, {10, 10, 1}, {11, 10, 2}, {40, 10, 4}, {40, 0, 2}, {200, 0, 6}};
+    for (const Case& c : cases) {
+        Sheet tpl = billTemplate();
+        tpl.detailRowsPerPage = c.perPage;
+        const DataSet m = head();
+        const Report rep = Fill(tpl, &m, lines(c.records));
+        EXPECT_EQ(rep.PageCount(), c.pages) << c.records << " records, " << c.perPage << " a page";
+        int onPages = 0;
+        for (int p = 0; p < rep.PageCount(); ++p) {
+            const auto [first, last] = rep.PageRecords(p);
+            if (first >= 0)
+                onPages += last - first + 1;
+            // Head on every page, footer last.
+            EXPECT_EQ(rep.pages[p].first(), 1);
+            EXPECT_EQ(rep.templateRow[rep.pages[p].last() - 1], 6);
+        }
+        EXPECT_EQ(onPages, c.records);
+    }
+}
+
+TEST(FillEngine, PageFormulasFollowThePage)
+{
+    Sheet tpl = billTemplate();
+    tpl.detailRowsPerPage = 3;
+    const DataSet m = head();
+    const Report rep = Fill(tpl, &m, lines(5));
+    ASSERT_EQ(rep.PageCount(), 2);
+    const int footer0 = rep.pages[0].last(), footer1 = rep.pages[1].last();
+    EXPECT_EQ(CellText(rep, 0, footer0, 1), QStringLiteral("第1页  共2页"));
+    EXPECT_EQ(CellText(rep, 1, footer1, 1), QStringLiteral("第2页  共2页"));
+    EXPECT_EQ(CellText(rep, 0, footer0, 2), QStringLiteral("6"));   // 1 + 2 + 3
+    EXPECT_EQ(CellText(rep, 1, footer1, 2), QStringLiteral("9"));   // 4 + 5
+    // The totals row prints once, on the last page.
+    int totals = 0;
+    for (int p = 0; p < 2; ++p)
+        for (int r : rep.pages[p])
+            totals += rep.templateRow[r - 1] == 5;
+    EXPECT_EQ(totals, 1);
+}
+
+TEST(FillEngine, Formulas)
+{
+    const DataSet m = head();
+    const Report rep = Fill(billTemplate(), &m, lines(4));
+    const struct {
+        const char* formula;
+        const char* result;
+    } cases[] = {
+        {"=1+2*3", "7"},
+        {"=(1+2)*3", "9"},
+        {"=\"a\"&\"b\"&3", "ab3"},
+        {"=Sum(B4:B0)", "10"},
+        {"=Sum(C4:C4)", "25"},
+        {"=Round(10/3, 2)", "3.33"},
+        {"=FieldPageCount(\"@Price\", 0)", "25"},
+        {"=A2", "单号：XSCK-001"},
+        {"=Nope(1)", "#ERR"},
+        {"=1+", "#ERR"},
+        {"=\"open", "#ERR"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EvaluateFormula(rep, 0, QString::fromUtf8(c.formula)), QString::fromUtf8(c.result)) << c.formula;
+}
+
+TEST(FillEngine, FormatsValues)
+{
+    const struct {
+        QVariant value;
+        const char* format;
+        const char* text;
+    } cases[] = {
+        {QVariant(3.0), "", "3"},      {QVariant(2.125), "", "2.125"},   {QVariant(2.5), "0.00", "2.50"},
+        {QVariant(2.0), "0.##", "2"},  {QVariant(2.5), "0.##", "2.5"},   {QVariant(QStringLiteral("2026-12-13 10:00:00")), "date", "2026-12-13"},
+        {QVariant(), "0.00", ""},      {QVariant(QStringLiteral("abc")), "0.00", "abc"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatValue(c.value, QString::fromUtf8(c.format)), QString::fromUtf8(c.text)) << c.format;
+}
+
+TEST(FillEngine, MergesOfTheBandRepeatPerRecord)
+{
+    Sheet s(2, 3);
+    s.SetText(2, 1, QStringLiteral("[Name]"));
+    s.Merge({2, 1, 2, 2});
+    s.Merge({1, 1, 1, 3});
+    const Report rep = Fill(s, nullptr, lines(3));
+    EXPECT_EQ(rep.sheet.Merges().size(), 4);
+    EXPECT_EQ(rep.sheet.MergeAt(4, 2), (Range{4, 1, 4, 2}));
+}
+
+TEST(TabFile, SaveAndReadKeepEverything)
+{
+    Sheet s = billTemplate();
+    s.SetUserValue({1, 1, 1, 1}, 1);
+    s.SetUserValue({1, 2, 1, 2}, 5);
+    s.SetUserString(2, 2, QStringLiteral("l_corpname|c_name"));
+    s.At(2, 1).bold = true;
+    s.At(2, 1).fontName = QStringLiteral("黑体");
+    s.At(2, 1).fontSize = 14;
+    s.At(2, 1).hAlign = 2;
+    s.DrawBorder({3, 1, 5, 3}, 1, 1);
+    s.Merge({2, 2, 2, 3});
+    s.SetColWidth(2, 123);
+    s.page.landscape = true;
+    s.headerRows = 2;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("模板.tab"));
+    ASSERT_TRUE(WriteTabFile(path, s));
+    Sheet back;
+    ASSERT_TRUE(ReadTabFile(path, back));
+    EXPECT_EQ(ToTabBytes(back), ToTabBytes(s));
+    EXPECT_EQ(back.UserValue(1, 2), 5);
+    EXPECT_EQ(back.UserString(2, 2), QStringLiteral("l_corpname|c_name"));
+    EXPECT_EQ(back.At(3, 1).border[Top], 1);
+    EXPECT_EQ(back.At(4, 2).border[Top], -1);
+}
+
+TEST(TabFile, RefusesWhatIsNoTemplate)
+{
+    const char* inputs[] = {"", "not json", "{\"format\":\"other\"}", "{\"format\":\"shop-report-template\",\"rows\":-3}"};
+    for (const char* in : inputs) {
+        Sheet s(2, 2);
+        s.SetText(1, 1, QStringLiteral("kept"));
+        QString error;
+        EXPECT_FALSE(FromTabBytes(QByteArray(in), s, &error)) << in;
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(s.Text(1, 1), QStringLiteral("kept"));
+    }
+    QString error;
+    Sheet s;
+    EXPECT_FALSE(ReadTabFile(QStringLiteral("/nonexistent/x.tab"), s, &error));
+}
+
+TEST(Sheet, BordersByKind)
+{
+    // kind -> expected (left, top, right, bottom) of the corner cell (1,1) and the inner cell (2,2) of a 3x3 range.
+    const struct {
+        int kind;
+        std::array<int, 4> corner, inner;
+    } cases[] = {
+        {0, {0, 0, 0, 0}, {0, 0, 0, 0}},      {1, {0, 0, -1, -1}, {-1, -1, -1, -1}},
+        {8, {-1, -1, 0, 0}, {0, 0, 0, 0}},    {9, {-1, 0, -1, 0}, {-1, 0, -1, 0}},
+        {10, {0, -1, 0, -1}, {0, -1, 0, -1}}, {6, {-1, 0, -1, -1}, {-1, -1, -1, -1}},
+    };
+    for (const auto& c : cases) {
+        Sheet s(3, 3);
+        s.DrawBorder({1, 1, 3, 3}, 0, c.kind);
+        EXPECT_EQ(s.At(1, 1).border, c.corner) << c.kind;
+        EXPECT_EQ(s.At(2, 2).border, c.inner) << c.kind;
+    }
+}
+
+TEST(Sheet, RowsAndColumnsMoveMerges)
+{
+    Sheet s(4, 4);
+    s.Merge({2, 2, 3, 3});
+    s.InsertRow(1);
+    EXPECT_EQ(s.Merges().first(), (Range{3, 2, 4, 3}));
+    s.InsertCol(1);
+    EXPECT_EQ(s.Merges().first(), (Range{3, 3, 4, 4}));
+    s.DeleteRow(3);
+    EXPECT_TRUE(s.Merges().isEmpty());
+    EXPECT_EQ(ColumnLetters(27), QStringLiteral("AA"));
+}

@@ -1,0 +1,343 @@
+#include "foundation/Globals.h"
+#include "platform/grid/Grid.h"
+#include "platform/msgbox/MsgBox.h"
+#include "platform/report/SheetView.h"
+#include "platform/report/TabFile.h"
+#include "print/frmPreview.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTabBar>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A bill template: annotations, a head field, a parameter cell, the band and totals.
+report::Sheet billTemplate(int minRows)
+{
+    report::Sheet s(5, 3);
+    s.SetUserValue({1, 1, 1, 1}, 1);
+    s.SetUserValue({1, 2, 1, 2}, minRows);
+    s.SetText(2, 1, QStringLiteral("单号：{Code}"));
+    s.SetUserString(2, 3, QStringLiteral("l_corpname"));
+    s.SetText(3, 1, QStringLiteral("[_Row]"));
+    s.SetText(3, 2, QStringLiteral("[Name]"));
+    s.SetText(3, 3, QStringLiteral("[Qty]"));
+    s.SetText(4, 3, QStringLiteral("=Sum(C3:C0)"));
+    s.SetText(5, 1, QStringLiteral("=Page()"));
+    return s;
+}
+
+report::DataSet head()
+{
+    report::DataSet d;
+    d.fields = {QStringLiteral("Code")};
+    d.rows.append({QStringLiteral("CGRK-0001")});
+    return d;
+}
+
+report::DataSet lines(int n)
+{
+    report::DataSet d;
+    d.fields = {QStringLiteral("Name"), QStringLiteral("Qty")};
+    for (int i = 1; i <= n; ++i)
+        d.rows.append({QStringLiteral("镜架%1").arg(i), double(i)});
+    return d;
+}
+
+QByteArray digest(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
+}
+
+class Preview : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        gProgramPath = dir.path();
+        QDir(dir.path()).mkpath(QStringLiteral("Log"));
+        gDftPathRpt = dir.path();
+        msgbox::SetScripted(true);
+        msgbox::TakeShown();
+        path = dir.filePath(QStringLiteral("采购入库单.tab"));
+        ASSERT_TRUE(report::WriteTabFile(path, billTemplate(5)));
+    }
+    void TearDown() override
+    {
+        frmPreview::SetPrintToFile(QString());
+        delete w;
+    }
+
+    frmPreview* open(int mode, const QString& file, std::optional<report::DataSet> master,
+                     std::optional<report::DataSet> detail)
+    {
+        w = new frmPreview;
+        w->Init(mode, file, QString(), master ? QVariant::fromValue(*master) : QVariant(),
+                detail ? QVariant::fromValue(*detail) : QVariant());
+        w->SetParmsHash({{QStringLiteral("l_corpname"), QStringLiteral("明亮眼镜店")}}, QString(), nullptr);
+        return w;
+    }
+
+    QStringList shownTexts()
+    {
+        QStringList out;
+        for (const auto& s : msgbox::TakeShown())
+            out << s.text;
+        return out;
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    frmPreview* w = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Preview, FillsPadsAndNeverWritesTheTemplateBack)
+{
+    const QByteArray before = digest(path);
+    const struct {
+        int lines, records;
+    } cases[] = {{7, 10}, {10, 10}, {5, 5}, {3, 3}};
+    for (const auto& c : cases) {
+        open(0, path, head(), lines(c.lines))->OpenRptFile();
+        const report::Report& rep = w->Filled();
+        EXPECT_EQ(rep.detail.RecordCount(), c.records) << c.lines;
+        EXPECT_EQ(rep.sheet.Text(2, 1), QStringLiteral("单号：CGRK-0001"));
+        EXPECT_EQ(rep.sheet.Text(2, 3), QStringLiteral("明亮眼镜店"));
+        EXPECT_EQ(report::CellText(rep, 0, 3 + c.records, 3), QString::number(c.lines * (c.lines + 1) / 2));
+        // Padding rows show nothing, not even a number.
+        EXPECT_EQ(rep.sheet.Text(2 + c.records, 1), c.records > c.lines ? QString() : QString::number(c.records));
+        delete w;
+        w = nullptr;
+    }
+    EXPECT_EQ(digest(path), before);
+    EXPECT_TRUE(shownTexts().isEmpty());
+}
+
+TEST_F(Preview, MasterDetailWithoutMasterBindsThePlainWay)
+{
+    open(0, path, std::nullopt, lines(2))->OpenRptFile();
+    EXPECT_EQ(w->Filled().sheet.Text(2, 1), QStringLiteral("单号："));
+    EXPECT_EQ(w->Filled().sheet.Text(4, 2), QStringLiteral("镜架2"));
+}
+
+TEST_F(Preview, DataCodesGridAndNothing)
+{
+    report::Sheet s(3, 2);
+    s.SetUserString(1, 1, QStringLiteral("1001"));
+    s.SetText(2, 1, QStringLiteral("[Name]"));
+    s.SetUserString(3, 1, QStringLiteral("l_corpname"));
+    const QString fetch = dir.filePath(QStringLiteral("自取.tab"));
+    ASSERT_TRUE(report::WriteTabFile(fetch, s));
+    open(0, fetch, head(), lines(3))->OpenRptFile();
+    EXPECT_EQ(w->Filled().sheet.Rows(), 3);  // nothing bound
+    EXPECT_EQ(w->Filled().sheet.Text(3, 1), QStringLiteral("明亮眼镜店"));
+    delete w;
+
+    report::Sheet g(1, 1);
+    g.SetUserString(1, 1, QStringLiteral("1000"));
+    const QString fromGrid = dir.filePath(QStringLiteral("表格打印.tab"));
+    ASSERT_TRUE(report::WriteTabFile(fromGrid, g));
+    grid::Grid grid;
+    grid.SetCols(3);
+    grid.SetRows(3);
+    grid.SetFixedRows(1);
+    grid.SetFixedCols(1);
+    grid.SetTextMatrix(0, 1, QStringLiteral("名称"));
+    grid.SetTextMatrix(1, 1, QStringLiteral("镜片"));
+    grid.SetTextMatrix(2, 2, QStringLiteral("4"));
+    w = new frmPreview;
+    w->Init(0, fromGrid, QString(), QVariant(), QVariant());
+    w->SetParms(QVariantHash{{QStringLiteral("begindate"), QStringLiteral("2026-12-01")}}, QStringLiteral("库存报表"), &grid);
+    w->OpenRptFile();
+    EXPECT_EQ(w->Filled().sheet.Text(1, 1), QStringLiteral("库存报表"));
+    EXPECT_EQ(w->Filled().sheet.Text(3, 1), QStringLiteral("名称"));
+    EXPECT_EQ(w->Filled().sheet.Text(4, 1), QStringLiteral("镜片"));
+    delete w;
+
+    // Without a grid the template shows as it is.
+    w = new frmPreview;
+    w->Init(0, fromGrid, QString(), QVariant(), QVariant());
+    w->OpenRptFile();
+    EXPECT_EQ(w->Filled().sheet.Rows(), 1);
+}
+
+TEST_F(Preview, MissingAndUnreadableTemplatesSaySo)
+{
+    open(0, dir.filePath(QStringLiteral("没有.tab")), head(), lines(1))->OpenRptFile();
+    QStringList shown = shownTexts();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("报表文件"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("不存在!")));
+    delete w;
+
+    const QString bad = dir.filePath(QStringLiteral("坏.tab"));
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("garbage");
+    f.close();
+    open(0, bad, head(), lines(1))->OpenRptFile();
+    shown = shownTexts();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("打开报表文件出错!")));
+    QFile log(dir.filePath(QStringLiteral("Log/ErrorOper.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("OpenRptFile")));
+
+    // Another kind of file is not read and not written.
+    const QString other = dir.filePath(QStringLiteral("模板.txt"));
+    QFile o(other);
+    ASSERT_TRUE(o.open(QIODevice::WriteOnly));
+    o.write("text");
+    o.close();
+    const QByteArray before = digest(other);
+    delete w;
+    open(1, other, std::nullopt, std::nullopt)->OpenRptFile();
+    w->RunCommand(QStringLiteral("Bold"));
+    msgbox::ScriptAnswers({});
+    EXPECT_EQ(digest(other), before);
+}
+
+TEST_F(Preview, DirectPrintMarksOnlyAfterPrinting)
+{
+    const QString pdf = dir.filePath(QStringLiteral("打印.pdf"));
+    frmPreview::SetPrintToFile(pdf);
+    int printed = 0;
+    open(0, path, head(), lines(3));
+    w->SetOnPrinted([&] { ++printed; });
+    w->SetDirectToPrint(1);
+    w->OpenRptFile();
+    EXPECT_EQ(printed, 1);
+    EXPECT_EQ(w->mRet, 1);
+    EXPECT_TRUE(QFileInfo(pdf).size() > 0);
+    // The window closes itself about a second later.
+    QPointer<frmPreview> guard(w);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 3000);
+    w = nullptr;
+
+    // A print that fails marks nothing.
+    frmPreview::SetPrintToFile(dir.filePath(QStringLiteral("no/such/folder/x.pdf")));
+    open(0, path, head(), lines(3));
+    w->SetOnPrinted([&] { ++printed; });
+    w->OpenRptFile();
+    EXPECT_FALSE(w->PrintNow());
+    EXPECT_EQ(printed, 1);
+}
+
+TEST_F(Preview, ExportWritesAWorkbookAndAFailureSaysSo)
+{
+    const QString book = dir.filePath(QStringLiteral("导出.xls"));
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    open(0, path, head(), lines(4));
+    w->SetExportExcel(1, book);
+    w->OpenRptFile();
+    EXPECT_TRUE(QFileInfo::exists(book + QLatin1Char('x')));
+    EXPECT_TRUE(w->isVisible());  // not opened: the window stays with the report
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("已成功导出,是否打开相应的文件? 单击是打开相应的文件！")});
+
+    EXPECT_FALSE(w->ExportExcel(dir.filePath(QStringLiteral("no/such/x.xlsx"))));
+    EXPECT_FALSE(w->ExportPdf(dir.filePath(QStringLiteral("no/such/x.pdf"))));
+    const QStringList shown = shownTexts();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("导出失败！")));
+    EXPECT_TRUE(shown[1].startsWith(QStringLiteral("导出失败！")));
+}
+
+TEST_F(Preview, DesignerChangesAndSaves)
+{
+    open(1, path, head(), lines(2))->OpenRptFile();
+    ASSERT_EQ(w->Mode(), 1);
+    report::SheetView* view = w->DesignView();
+    auto select = [&](int r1, int c1, int r2, int c2) {
+        view->selectionModel()->clearSelection();
+        view->setCurrentIndex(view->model()->index(r1 - 1, c1 - 1));
+        view->selectionModel()->select(QItemSelection(view->model()->index(r1 - 1, c1 - 1), view->model()->index(r2 - 1, c2 - 1)),
+                                       QItemSelectionModel::ClearAndSelect);
+    };
+    select(2, 1, 2, 2);
+    w->RunCommand(QStringLiteral("Bold"));
+    w->RunCommand(QStringLiteral("Horz Center"));
+    w->cmbFontSize->setCurrentText(QStringLiteral("14"));
+    w->cmbFontSize->lineEdit()->returnPressed();
+    w->RunCommand(QStringLiteral("cell combination"));
+    w->cmbLineStyle->setCurrentIndex(1);
+    select(3, 1, 4, 3);
+    w->DrawLine(1);
+    select(3, 3, 3, 3);
+    w->RunCommand(QStringLiteral("SumVert"));
+    select(5, 2, 5, 2);
+    w->RunCommand(QStringLiteral("PAGE"));
+    w->inputBox = [](const QString&, const QString&, const QString&, bool* ok) {
+        *ok = true;
+        return QStringLiteral("8");
+    };
+    w->RunCommand(QStringLiteral("SetMinRows"));
+    w->RunCommand(QStringLiteral("Save"));
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("保存文件【") + path + QStringLiteral("】成功！")});
+
+    report::Sheet saved;
+    ASSERT_TRUE(report::ReadTabFile(path, saved));
+    EXPECT_TRUE(saved.At(2, 1).bold && saved.At(2, 2).bold);
+    EXPECT_EQ(saved.At(2, 1).hAlign, 2);
+    EXPECT_EQ(saved.At(2, 2).fontSize, 14);
+    EXPECT_EQ(saved.MergeAt(2, 2), (report::Range{2, 1, 2, 2}));
+    EXPECT_EQ(saved.At(3, 1).border[report::Top], 1);
+    EXPECT_EQ(saved.At(4, 3).border[report::Right], 1);
+    EXPECT_EQ(saved.Text(4, 3), QStringLiteral("=Sum(C3:C0)"));
+    EXPECT_EQ(saved.Text(5, 2), QStringLiteral("=\"第\"&Page()&\"页  共\"& MaxPage()&\"页\""));
+    EXPECT_EQ(saved.UserValue(1, 2), 8);
+    EXPECT_EQ(saved.UserValue(1, 1), 1);  // annotations kept
+
+    // Save as names the new file; the window keeps its template.
+    const QString copy = dir.filePath(QStringLiteral("副本.tab"));
+    EXPECT_TRUE(w->SaveTemplateAs(copy));
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("另存为文件【") + copy + QStringLiteral("】成功！")});
+    EXPECT_EQ(w->FileName(), path);
+}
+
+TEST_F(Preview, LeavingTheDesignerAsksAndNoDropsTheChanges)
+{
+    open(1, path, head(), lines(2))->OpenRptFile();
+    const QByteArray before = digest(path);
+    w->DesignView()->setCurrentIndex(w->DesignView()->model()->index(1, 0));
+    w->RunCommand(QStringLiteral("Italic"));
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    w->tabRpt->setCurrentIndex(0);
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("报表已经修改,是否保存更改?")});
+    EXPECT_EQ(w->Mode(), 0);
+    EXPECT_FALSE(w->TemplateSheet().At(2, 1).italic);
+    EXPECT_EQ(digest(path), before);
+    EXPECT_EQ(w->Filled().sheet.Text(2, 1), QStringLiteral("单号：CGRK-0001"));
+
+    // Back and forth without changes asks nothing.
+    w->tabRpt->setCurrentIndex(1);
+    w->tabRpt->setCurrentIndex(0);
+    EXPECT_TRUE(shownTexts().isEmpty());
+}
+
+TEST_F(Preview, FixedHeaderRowsToggle)
+{
+    open(1, path, head(), lines(2))->OpenRptFile();
+    w->DesignView()->setCurrentIndex(w->DesignView()->model()->index(2, 0));
+    w->RunCommand(QStringLiteral("SetRowLabel"));
+    EXPECT_EQ(w->TemplateSheet().headerRows, 3);
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("已经成功设置将前【3】行固定行表头！")});
+    w->RunCommand(QStringLiteral("SetRowLabel"));
+    EXPECT_EQ(w->TemplateSheet().headerRows, 0);
+    EXPECT_TRUE(shownTexts().isEmpty());
+}
