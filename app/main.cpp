@@ -1,5 +1,6 @@
 #include "bills/BillEngine.h"
 #include "bills/BillsWindows.h"
+#include "reports/ReportsWindows.h"
 #include "dictionary/DictionaryWindows.h"
 #include "forms/FormsWindows.h"
 #include "foundation/Globals.h"
@@ -74,6 +75,8 @@ int main(int argc, char** argv)
     records::RegisterRecordsWindows();
 
     bills::RegisterBillsWindows();
+
+    reports::RegisterReportsWindows();
 
     startup::Main([] { return static_cast<QWidget*>(shell::LoadMainWindow()); });
     const int code = app.exec();

@@ -1,0 +1,28 @@
+#pragma once
+// The stock analyses: the in/out/balance ledger, the detail ledger, the stock
+// structure of a year, stock by month and the book quantities of a stocktaking.
+
+#include "reports/analyses/AnalysisInput.h"
+
+#include <QString>
+
+namespace reports {
+
+class AnalysisRun;
+
+// Ledger forms by grid type: per goods (73, 75), per warehouse (74), in base
+// units (76), with goods group and prices (420), totals per goods group (423).
+AnalysisResult StockLedger(AnalysisRun& run, const AnalysisInput& in);
+// Opening row, every movement and closing row per goods (405 per warehouse, 413, 415).
+AnalysisResult StockDetailLedger(AnalysisRun& run, const AnalysisInput& in);
+// Shares of each goods row in the year's stock quantity and value (71).
+AnalysisResult StockStructure(AnalysisRun& run, const AnalysisInput& in);
+// Stock quantity and value at the end of each month of the year (72).
+AnalysisResult StockByMonth(AnalysisRun& run, const AnalysisInput& in);
+// Book stock per goods of a warehouse as of a moment (both stored texts):
+// columns CKName, the group fields, QMAmount, QMSumPrice, CostPrice,
+// SalePrice, GroupName, GroupID.
+AnalysisResult BookQuantities(AnalysisRun& run, const QString& warehouse, const QString& asOf,
+                              const QStringList& groupFields);
+
+}  // namespace reports
