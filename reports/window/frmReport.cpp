@@ -19,6 +19,11 @@
 #include "security/DataPermission.h"
 #include "security/Permission.h"
 #include "shell/frmPlaceholder.h"
+#include "shell/Dispatcher.h"
+#include "shell/WindowClasses.h"
+#include "shell/WindowProtocol.h"
+#include "bills/clsOrder.h"
+#include "bills/window/OrderArg.h"
 
 #include <QAction>
 #include <QApplication>
@@ -162,6 +167,8 @@ void frmReport::buildUi()
     tabRpt = new QTabWidget(right);
     grdBox = new grid::GridWithSum(tabRpt);
     grdPage = grdBox->Page();
+    // Totals stand in the grid's own total row.
+    grdBox->SetSumVisible(false);
     msChartRpt = new QChartView(new QChart(), tabRpt);
     msChartRpt->setRenderHint(QPainter::Antialiasing);
     tabRpt->addTab(grdBox, QStringLiteral("报表"));
@@ -180,6 +187,7 @@ void frmReport::buildUi()
         if (item)
             SelectReport(item->data(0, kIdRole).toInt());
     });
+    connect(grdPage, &grid::Grid::DblClick, this, [this] { SeeOrder(grdPage->Row()); });
     connect(treeGroup, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
         if (item && item->childCount() == 0 && SelectReport(item->data(0, kIdRole).toInt()))
             RunReport();
@@ -322,7 +330,10 @@ bool frmReport::SelectReport(int id)
     for (int i = 0; i < kFields; ++i) {
         lblField[i]->setVisible(i < k);
         cmbField[i]->setVisible(i < k);
+        if (i >= k)
+            cmbField[i]->setProperty("key", QVariant());
     }
+    chkSqlLike->setVisible(k > 0);
     // The stored SQL is shown for tracing; only an administrator may change it.
     txtSql->setPlainText(def->sqlQuery);
     txtSql->setVisible(mlngShowDebug != 0 && def->buildType != 1);
@@ -384,7 +395,7 @@ reports::SqlPart frmReport::fieldConditions() const
 {
     reports::SqlPart c;
     for (int k = 0; k < kFields; ++k) {
-        if (!cmbField[k]->isVisible() && !cmbField[k]->property("key").isValid())
+        if (!cmbField[k]->property("key").isValid())
             continue;
         QString value = cmbField[k]->currentText().trimmed();
         const QString key = cmbField[k]->property("key").toString();
@@ -505,6 +516,39 @@ void frmReport::showResult(bool subtotals, bool total, int load)
     else
         LoadGridByRsSum(*grdPage, *mRs, subtotals, total, true, 0);
     mRs->MoveFirst();
+}
+
+bool frmReport::SeeOrder(int row)
+{
+    grid::Grid& g = *grdPage;
+    if (row < g.FixedRows() || row >= g.Rows() || IsSumRow(g, row))
+        return false;
+    const int codeCol = g.ColIndex(QStringLiteral("Code")) >= 1 ? g.ColIndex(QStringLiteral("Code")) : g.ColIndex(QStringLiteral("BillCode"));
+    const int typeCol = g.ColIndex(QStringLiteral("OrderType"));
+    if (codeCol < 1 || typeCol < 1)
+        return false;
+    const QString code = g.TextMatrix(row, codeCol).trimmed();
+    const int type = g.TextMatrix(row, typeCol).toInt();
+    if (code.isEmpty() || type <= 0)
+        return false;
+    auto order = std::make_shared<clsOrder>();
+    order->Code = code;
+    order->SetOrderType(type);
+    const int cmd = shell::GetOrderCmdID(type);
+    QWidget* bill = shell::NewWindow(QStringLiteral("dlgOrder"), this);
+    if (!bill) {
+        shell::ShowPlaceholder(cmd, QStringLiteral("dlgOrder"), this, false);
+        return false;
+    }
+    if (!shell::CallInit(bill, "Init", {bills::OrderArg(order), type, 0, 0, QString()})) {
+        WriteErrLog(this, QStringLiteral("ProcSeeOrder"), {}, QStringLiteral("bill kind %1").arg(type));
+        shell::UnloadWindow(bill);
+        return false;
+    }
+    shell::CallIfPresent(bill, "SetMsgID", {cmd});
+    shell::CallIfPresent(bill, "SetSeeMode", {1});
+    bill->show();
+    return true;
 }
 
 void frmReport::PrintReport()

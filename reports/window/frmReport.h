@@ -60,6 +60,8 @@ public:
     bool SelectReport(int id);
     // Runs the chosen report into the grid (and chart); false when it failed.
     bool RunReport();
+    // Opens the bill behind a result row in view mode; false when the row names none.
+    bool SeeOrder(int row);
     // The one place that prints the result; the print preview is not installed yet.
     void PrintReport();
     // The one place that exports the result; the data exchange is not installed yet.

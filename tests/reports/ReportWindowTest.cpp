@@ -8,6 +8,8 @@
 #include "reports/window/ReportQuery.h"
 #include "security/Permission.h"
 #include "startup/Edition.h"
+#include "shell/Dispatcher.h"
+#include "shell/frmPlaceholder.h"
 #include "tests/reports/ReportsData.h"
 
 #include <QAction>
@@ -45,7 +47,7 @@ protected:
         gColGridDisp.clear();
         InitGridDispFromDB();
         gDicPerm.clear();
-        grantReports(QStringLiteral("|73|74|83|315|9401|9408|9409|"));
+        grantReports(QStringLiteral("|73|74|83|315|413|9401|9408|9409|"));
         msgbox::TakeShown();
         w = std::make_unique<frmReport>();
         w->Init(-1, QStringLiteral("AnlyList"), QString(), true);
@@ -157,6 +159,31 @@ TEST_P(ReportWindow, RightsAndDebugSql)
     for (QWidget* top : QApplication::topLevelWidgets())
         notices += top->inherits("frmPlaceholder") ? 1 : 0;
     EXPECT_GE(notices, 1);
+}
+
+TEST_P(ReportWindow, DoubleClickOpensTheBillBehindARow)
+{
+    ASSERT_TRUE(w->SelectReport(73));
+    march();
+    ASSERT_TRUE(w->RunReport());
+    EXPECT_FALSE(w->SeeOrder(w->grdPage->FixedRows()));  // goods rows name no bill
+
+    ASSERT_TRUE(w->SelectReport(413));
+    march();
+    ASSERT_TRUE(w->RunReport());
+    grid::Grid& g = *w->grdPage;
+    int row = -1;
+    for (int r = g.FixedRows(); r < g.Rows() && row < 0; ++r)
+        if (g.TextMatrix(r, g.ColIndex(QStringLiteral("BillCode"))) == QLatin1String("R2"))
+            row = r;
+    ASSERT_GE(row, 0);
+    // Without the bill window in this build the notice stands for the receipt's command.
+    EXPECT_FALSE(w->SeeOrder(row));
+    bool notice = false;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<frmPlaceholder*>(top))
+            notice = notice || p->CommandId() == shell::GetOrderCmdID(31);
+    EXPECT_TRUE(notice);
 }
 
 TEST(ReportQuery, ConditionsAreBoundValues)
