@@ -239,19 +239,4 @@ AnalysisResult StockByMonth(AnalysisRun& run, const AnalysisInput& in)
     return run.finish(std::move(rs), GridLoad::Sums, false, true);
 }
 
-AnalysisResult BookQuantities(AnalysisRun& run, const QString& warehouse, const QString& asOf,
-                              const QStringList& groupFields)
-{
-    run.step(QStringLiteral("正在进行商品库存统计"));
-    const QString gl = ColumnList(groupFields);
-    SqlPart q{QStringLiteral("SELECT A.*, C.CostPrice, C.SalePrice, C.GroupName, C.GroupID FROM (SELECT CKName, %1, "
-                             "%2 AS QMAmount, %3 AS QMSumPrice FROM v_cjkc WHERE CKName = ? AND BillDate <= ? "
-                             "GROUP BY CKName, %1) A LEFT JOIN v_PubCJB C ON A.CLCode = C.Code "
-                             "ORDER BY C.GroupID, A.CLCode, A.CLName, A.Unit")
-                  .arg(gl, SumOf(QStringLiteral("Amount * IOType")), SumOf(QStringLiteral("Amount * CostPrice * IOType"))),
-              {warehouse, asOf}};
-    auto rs = run.open(q);
-    return run.finish(std::move(rs), GridLoad::Plain, false, false);
-}
-
 }  // namespace reports

@@ -1,6 +1,6 @@
 #pragma once
 // The stock analyses: the in/out/balance ledger, the detail ledger, the stock
-// structure of a year, stock by month and the book quantities of a stocktaking.
+// structure of a year and stock by month.
 
 #include "reports/analyses/AnalysisInput.h"
 
@@ -19,10 +19,5 @@ AnalysisResult StockDetailLedger(AnalysisRun& run, const AnalysisInput& in);
 AnalysisResult StockStructure(AnalysisRun& run, const AnalysisInput& in);
 // Stock quantity and value at the end of each month of the year (72).
 AnalysisResult StockByMonth(AnalysisRun& run, const AnalysisInput& in);
-// Book stock per goods of a warehouse as of a moment (both stored texts):
-// columns CKName, the group fields, QMAmount, QMSumPrice, CostPrice,
-// SalePrice, GroupName, GroupID.
-AnalysisResult BookQuantities(AnalysisRun& run, const QString& warehouse, const QString& asOf,
-                              const QStringList& groupFields);
 
 }  // namespace reports

@@ -176,14 +176,6 @@ TEST_P(ShopDay, StockStructureAndMonths)
     const double sales = recompute([](const Line& l) { return l.type == 41 || l.type == 42; },
                                    [](const Line& l) { return -l.io * l.sump; });
     EXPECT_NEAR(cell(*r.rs, "CLCode", "G1", "TotalPrice") + cell(*r.rs, "CLCode", "G2", "TotalPrice"), sales, 1e-6);
-
-    // Book quantities of W1 before the transfer.
-    reports::AnalysisRun run(acc(), QStringLiteral("AnlyPDCKCJB"));
-    r = reports::BookQuantities(run, QStringLiteral("W1"), QStringLiteral("2026-03-11 23:59:59"),
-                                reports::GroupFieldList(false, false));
-    ASSERT_TRUE(r.ok()) << r.error.toStdString();
-    EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", "G1", "QMAmount"), 14);
-    EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", "G2", "QMAmount"), 15);
 }
 
 TEST_P(ShopDay, PeriodComparison)
