@@ -19,11 +19,7 @@
 #include "security/DataPermission.h"
 #include "security/Permission.h"
 #include "shell/frmPlaceholder.h"
-#include "shell/Dispatcher.h"
-#include "shell/WindowClasses.h"
-#include "shell/WindowProtocol.h"
-#include "bills/clsOrder.h"
-#include "bills/window/OrderArg.h"
+#include "bills/BillsWindows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -531,23 +527,10 @@ bool frmReport::SeeOrder(int row)
     const int type = g.TextMatrix(row, typeCol).toInt();
     if (code.isEmpty() || type <= 0)
         return false;
-    auto order = std::make_shared<clsOrder>();
-    order->Code = code;
-    order->SetOrderType(type);
-    const int cmd = shell::GetOrderCmdID(type);
-    QWidget* bill = shell::NewWindow(QStringLiteral("dlgOrder"), this);
-    if (!bill) {
-        shell::ShowPlaceholder(cmd, QStringLiteral("dlgOrder"), this, false);
+    if (!bills::OpenBillWindow(code, type, this, 1)) {
+        WriteErrLog(this, QStringLiteral("ProcSeeOrder"), code, QStringLiteral("bill kind %1").arg(type));
         return false;
     }
-    if (!shell::CallInit(bill, "Init", {bills::OrderArg(order), type, 0, 0, QString()})) {
-        WriteErrLog(this, QStringLiteral("ProcSeeOrder"), {}, QStringLiteral("bill kind %1").arg(type));
-        shell::UnloadWindow(bill);
-        return false;
-    }
-    shell::CallIfPresent(bill, "SetMsgID", {cmd});
-    shell::CallIfPresent(bill, "SetSeeMode", {1});
-    bill->show();
     return true;
 }
 

@@ -4,6 +4,7 @@
 // straight from the stored bill lines.
 
 #include "bills/PostScenario.h"
+#include "tests/bills/PostingSupport.h"
 #include "data/TemplateDb.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -54,18 +55,6 @@ inline const char* kShopDay = R"({
     {"op":"void","code":"S3"}
   ]})";
 
-inline db::Connection& SystemDb()
-{
-    static std::unique_ptr<testdb::Fresh> sys;
-    if (!sys) {
-        sys = std::make_unique<testdb::Fresh>(db::Kind::File);
-        QString error;
-        if (!data::CreateTemplateDatabase(sys->conn(), data::TemplateKind::System, &error))
-            ADD_FAILURE() << error.toStdString();
-    }
-    return sys->conn();
-}
-
 // One stored movement line of a valid bill.
 struct Line {
     QString bill, date, ck, code;
@@ -83,7 +72,7 @@ protected:
         fresh = std::make_unique<testdb::Fresh>(GetParam());
         QString error;
         ASSERT_TRUE(data::CreateTemplateDatabase(acc(), data::TemplateKind::Account, &error)) << error.toStdString();
-        const post::Result r = post::Run(acc(), SystemDb(), QJsonDocument::fromJson(QByteArray(kShopDay)).object());
+        const post::Result r = post::Run(acc(), posting::SystemDb(), QJsonDocument::fromJson(QByteArray(kShopDay)).object());
         ASSERT_EQ(r.exitCode, 0) << r.error.toStdString();
         auto rs = acc().OpenRecordset(QStringLiteral(
             "SELECT h.Code, h.BillDate, h.OrderType, l.CKName, l.CLCode, l.IOType, l.Amount, l.CostPrice, l.Price, "
