@@ -4,7 +4,9 @@
 #include "grids/clsGridDisp.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridWithSum.h"
+#include "reports/ReportsWindows.h"
 #include "reports/window/frmReport.h"
+#include "shell/WindowClasses.h"
 #include "reports/window/ReportQuery.h"
 #include "security/Permission.h"
 #include "startup/Edition.h"
@@ -184,6 +186,33 @@ TEST_P(ReportWindow, DoubleClickOpensTheBillBehindARow)
         if (auto* p = qobject_cast<frmPlaceholder*>(top))
             notice = notice || p->CommandId() == shell::GetOrderCmdID(31);
     EXPECT_TRUE(notice);
+}
+
+TEST_P(ReportWindow, CommandsOpenTheWindow)
+{
+    reports::RegisterReportsWindows();
+    auto opened = [](const QString& caption) -> frmReport* {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* r = qobject_cast<frmReport*>(top); r && r->isVisible() && r->windowTitle() == caption)
+                return r;
+        return nullptr;
+    };
+    // The stock analyses open on the second catalogue.
+    shell::WinCmdMsg(1239);
+    frmReport* r = opened(QStringLiteral("报表统计"));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->mstrTablName, QStringLiteral("AnlyListEx"));
+    ASSERT_TRUE(r->treeGroup->currentItem());
+    EXPECT_EQ(r->treeGroup->currentItem()->text(0), QStringLiteral("仓库分析"));
+    r->close();
+    // The stock query opens its report alone, ready to run.
+    shell::WinCmdMsg(1022);
+    r = opened(QStringLiteral("商品库存查询"));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->mlngAnlyType, 315);
+    EXPECT_TRUE(r->RunReport());
+    r->close();
+    shell::UnregisterWindowClass(QStringLiteral("frmReport"));
 }
 
 TEST(ReportQuery, ConditionsAreBoundValues)
