@@ -13,11 +13,13 @@
 #include <memory>
 #include <QCoreApplication>
 #include <QDate>
+#include <QtGlobal>
 #include <QStringList>
 
 namespace {
 
-constexpr int kLines = 1'000'000;
+// REPORTS_BENCH_LINES sets another number of lines for a quick look.
+const int kLines = qEnvironmentVariableIsSet("REPORTS_BENCH_LINES") ? qEnvironmentVariableIntValue("REPORTS_BENCH_LINES") : 1'000'000;
 constexpr int kLinesPerBill = 50;
 constexpr int kGoods = 2000;
 
@@ -30,57 +32,43 @@ std::unique_ptr<testdb::Fresh> makeAccount(db::Kind kind)
         return nullptr;
     }
     db::Connection& c = fresh->conn();
-    const int types[] = {31, 41, 41, 41, 33, 42, 57, 41};
-    c.BeginTrans();
-    QStringList heads;
-    for (int b = 0; b < kLines / kLinesPerBill; ++b) {
-        const QDate day = QDate(2025, 1, 1).addDays(b % 730);
-        heads << QStringLiteral("('B%1', %2, '%3 10:00:00', 0, 'C%4', 'V%4')")
-                     .arg(b)
-                     .arg(types[b % 8])
-                     .arg(day.toString(QStringLiteral("yyyy-MM-dd")))
-                     .arg(b % 97);
-        if (heads.size() == 500) {
-            c.Execute(QStringLiteral("INSERT INTO JXC_IOCK (Code, OrderType, BillDate, FlagE, Customer, Vender) VALUES ") +
-                      heads.join(QLatin1Char(',')));
-            heads.clear();
-        }
+    // Bills of 50 lines each, two years of days; receipts, issues, purchase and
+    // sales returns and transfers.
+    const QString day = kind == db::Kind::File ? QStringLiteral("date('2025-01-01', '+' || (i % 730) || ' days')")
+                                               : QStringLiteral("to_char(date '2025-01-01' + (i % 730), 'YYYY-MM-DD')");
+    const QString numbers = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ");
+    const bool ok =
+        c.Execute(numbers.arg(kLines / kLinesPerBill - 1) +
+                  QStringLiteral("INSERT INTO JXC_IOCK (ID, Code, OrderType, BillDate, FlagE, Customer, Vender) "
+                                 "SELECT i + 1, 'B' || i, CASE i % 8 WHEN 0 THEN 31 WHEN 4 THEN 33 WHEN 5 THEN 42 "
+                                 "WHEN 6 THEN 57 ELSE 41 END, %1 || ' 10:00:00', 0, 'C' || (i % 97), 'V' || (i % 97) FROM n")
+                      .arg(day)) &&
+        c.Execute(numbers.arg(kLines - 1) +
+                  QStringLiteral(
+                      "INSERT INTO JXC_IOCKCJB (ID, BillCode, CKName, CLCode, CLName, Unit, XHType, CodeEx, IOType, Amount, "
+                      "CostPrice, Price, CJPrice, SumP, SumCess, EditFlag) "
+                      "SELECT i + 1, 'B' || b, 'W' || (i % 3), 'G' || g, 'Goods ' || g, 'pcs', '', '', "
+                      "CASE b % 8 WHEN 0 THEN 1 WHEN 5 THEN 1 WHEN 6 THEN CASE WHEN i % 2 = 0 THEN 1 ELSE -1 END ELSE -1 END, "
+                      "1 + i % 5, 10 + g % 40, 15 + g % 60, (15 + g % 60) / 1.13, (1 + i % 5) * (15 + g % 60), "
+                      "(1 + i % 5) * (15 + g % 60) * 0.13 / 1.13, 0 "
+                      "FROM (SELECT i, ((i % %1) * 7919) % %1 AS g, i / %2 AS b FROM n) t")
+                      .arg(kGoods)
+                      .arg(kLinesPerBill));
+    if (!ok) {
+        std::fprintf(stderr, "%s\n", qPrintable(c.LastErrorText()));
+        return nullptr;
     }
-    QStringList lines;
-    for (int i = 0; i < kLines; ++i) {
-        const int bill = i / kLinesPerBill;
-        const int type = types[bill % 8];
-        const int io = (type == 31 || type == 42 || (type == 57 && i % 2 == 0)) ? 1 : -1;
-        const int g = (i * 7919) % kGoods;
-        lines << QStringLiteral("(%1, 'B%2', 'W%3', 'G%4', 'Goods %4', 'pcs', '', '', %5, %6, %7, %8, %9, %10, %11, 0)")
-                     .arg(i + 1)
-                     .arg(bill)
-                     .arg(i % 3)
-                     .arg(g)
-                     .arg(io)
-                     .arg(1 + i % 5)
-                     .arg(10 + g % 40)
-                     .arg(15 + g % 60)
-                     .arg((15 + g % 60) / 1.13, 0, 'f', 4)
-                     .arg((1 + i % 5) * (15 + g % 60))
-                     .arg((1 + i % 5) * (15 + g % 60) * 0.13 / 1.13, 0, 'f', 4);
-        if (lines.size() == 500) {
-            c.Execute(QStringLiteral("INSERT INTO JXC_IOCKCJB (ID, BillCode, CKName, CLCode, CLName, Unit, XHType, CodeEx, IOType, "
-                                     "Amount, CostPrice, Price, CJPrice, SumP, SumCess, EditFlag) VALUES ") +
-                      lines.join(QLatin1Char(',')));
-            lines.clear();
-        }
-    }
-    c.CommitTrans();
     c.Execute(QStringLiteral("CREATE INDEX ix_bench_lines ON JXC_IOCKCJB (BillCode)"));
     c.Execute(QStringLiteral("ANALYZE"));
     return fresh;
 }
 
+// The account sets, made once and dropped before the application goes.
+std::unique_ptr<testdb::Fresh> gFile, gServer;
+
 db::Connection* account(db::Kind kind)
 {
-    static std::unique_ptr<testdb::Fresh> file, server;
-    auto& slot = kind == db::Kind::File ? file : server;
+    auto& slot = kind == db::Kind::File ? gFile : gServer;
     if (!slot)
         slot = makeAccount(kind);
     return slot ? &slot->conn() : nullptr;
@@ -138,24 +126,35 @@ void hand(benchmark::State& state, const QString& sql, const QVariantList& param
 
 void StockLedger(benchmark::State& state) { run(state, 73); }
 
+// Every figure of the ledger in one grouped statement: opening, in, out,
+// period and closing quantity, cost value and the three custom values.
+QString handLedgerSql()
+{
+    const QString in = QStringLiteral("((L.IOType = 1 AND H.OrderType NOT IN (42, 52)) OR H.OrderType = 33)");
+    QStringList cols;
+    const QStringList fig{QStringLiteral("L.Amount"), QStringLiteral("L.Amount * L.CostPrice"), QStringLiteral("L.Amount * L.CusVal1"),
+                          QStringLiteral("L.Amount * L.CusVal2"), QStringLiteral("L.Amount * L.CusVal3")};
+    for (const QString& f : fig) {
+        cols << QStringLiteral("SUM(CASE WHEN H.BillDate < :s THEN %1 * L.IOType ELSE 0 END)").arg(f)
+             << QStringLiteral("SUM(CASE WHEN H.BillDate >= :s AND %2 THEN %1 * L.IOType ELSE 0 END)").arg(f, in)
+             << QStringLiteral("SUM(CASE WHEN H.BillDate >= :s AND NOT %2 THEN -%1 * L.IOType ELSE 0 END)").arg(f, in)
+             << QStringLiteral("SUM(CASE WHEN H.BillDate >= :s THEN %1 * L.IOType ELSE 0 END)").arg(f)
+             << QStringLiteral("SUM(%1 * L.IOType)").arg(f);
+    }
+    cols << QStringLiteral("SUM(CASE WHEN H.BillDate < :s THEN L.Amount * L.Price * L.IOType ELSE 0 END)");
+    QString sql = QStringLiteral("SELECT L.CLCode, L.Unit, L.CLName, L.XHType, L.CodeEx, %1 "
+                                 "FROM JXC_IOCKCJB L INNER JOIN JXC_IOCK H ON H.Code = L.BillCode "
+                                 "WHERE H.BillDate <= :e AND H.OrderType NOT IN (45, 54, 57) AND COALESCE(H.FlagE, 0) > -1 "
+                                 "AND COALESCE(L.EditFlag, 0) > -1 GROUP BY L.CLCode, L.Unit, L.CLName, L.XHType, L.CodeEx "
+                                 "ORDER BY L.CLCode, L.Unit, L.CLName, L.XHType, L.CodeEx")
+                      .arg(cols.join(QStringLiteral(", ")));
+    return sql.replace(QStringLiteral(":s"), QStringLiteral("'2025-07-01 00:00:00'"))
+        .replace(QStringLiteral(":e"), QStringLiteral("'2025-12-31 23:59:59'"));
+}
+
 void StockLedgerHandSql(benchmark::State& state)
 {
-    hand(state,
-         QStringLiteral(
-             "SELECT L.CLCode, L.Unit, L.CLName, L.XHType, L.CodeEx, "
-             "SUM(CASE WHEN H.BillDate < ? THEN L.Amount * L.IOType ELSE 0 END) AS QCAmount, "
-             "SUM(CASE WHEN H.BillDate < ? THEN L.Amount * L.CostPrice * L.IOType ELSE 0 END) AS QCSumPrice, "
-             "SUM(CASE WHEN H.BillDate >= ? AND ((L.IOType = 1 AND H.OrderType NOT IN (42, 52)) OR H.OrderType = 33) "
-             "THEN L.Amount * L.IOType ELSE 0 END) AS BQAmountIn, "
-             "SUM(CASE WHEN H.BillDate >= ? AND NOT ((L.IOType = 1 AND H.OrderType NOT IN (42, 52)) OR H.OrderType = 33) "
-             "THEN -L.Amount * L.IOType ELSE 0 END) AS BQAmountOut, "
-             "SUM(L.Amount * L.IOType) AS QMAmount, SUM(L.Amount * L.CostPrice * L.IOType) AS QMSumPrice "
-             "FROM JXC_IOCKCJB L INNER JOIN JXC_IOCK H ON H.Code = L.BillCode "
-             "WHERE H.BillDate <= ? AND H.OrderType NOT IN (45, 54, 57) AND COALESCE(H.FlagE, 0) > -1 "
-             "AND COALESCE(L.EditFlag, 0) > -1 GROUP BY L.CLCode, L.Unit, L.CLName, L.XHType, L.CodeEx "
-             "ORDER BY L.CLCode, L.Unit, L.CLName, L.XHType, L.CodeEx"),
-         {QStringLiteral("2025-07-01 00:00:00"), QStringLiteral("2025-07-01 00:00:00"), QStringLiteral("2025-07-01 00:00:00"),
-          QStringLiteral("2025-07-01 00:00:00"), QStringLiteral("2025-12-31 23:59:59")});
+    hand(state, handLedgerSql(), {});
 }
 
 void SalesCostGain(benchmark::State& state) { run(state, 64); }
@@ -191,5 +190,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    gFile.reset();
+    gServer.reset();
     return 0;
 }

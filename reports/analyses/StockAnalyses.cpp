@@ -82,15 +82,18 @@ AnalysisResult StockLedger(AnalysisRun& run, const AnalysisInput& in)
             return prefix + QStringLiteral("CusVal") + infix + figure.right(1);
         return prefix + figure + infix;
     };
+    auto when = [](const QString& cond, const QString& x) {
+        return SumOf(QStringLiteral("CASE WHEN %1 THEN %2 ELSE 0 END").arg(cond, x));
+    };
     for (int k = 0; k < fig.size(); ++k) {
-        add(name(QStringLiteral("QC"), fig[k], {}), SumOf(src[k] + QStringLiteral(" * o")));
-        add(name(QStringLiteral("BQ"), fig[k], QStringLiteral("In")), SumOf(src[k] + QStringLiteral(" * i")));
+        add(name(QStringLiteral("QC"), fig[k], {}), when(QStringLiteral("o = 1"), src[k]));
+        add(name(QStringLiteral("BQ"), fig[k], QStringLiteral("In")), when(QStringLiteral("i = 1"), src[k]));
         add(name(QStringLiteral("BQ"), fig[k], QStringLiteral("Out")),
-            QStringLiteral("-") + SumOf(src[k] + QStringLiteral(" * (1 - o - i)")));
-        add(name(QStringLiteral("BQ"), fig[k], {}), SumOf(src[k] + QStringLiteral(" * (1 - o)")));
+            QStringLiteral("-") + when(QStringLiteral("o = 0 AND i = 0"), src[k]));
+        add(name(QStringLiteral("BQ"), fig[k], {}), when(QStringLiteral("o = 0"), src[k]));
         add(name(QStringLiteral("QM"), fig[k], {}), SumOf(src[k]));
     }
-    add(QStringLiteral("QCSumP"), SumOf(QStringLiteral("p * o")));
+    add(QStringLiteral("QCSumP"), when(QStringLiteral("o = 1"), QStringLiteral("p")));
 
     SqlPart fill{QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM (").arg(w, cols.join(QStringLiteral(", ")),
                                                                           vals.join(QStringLiteral(", ")))};
