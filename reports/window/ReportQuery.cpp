@@ -157,8 +157,19 @@ SqlPart PeriodCondition(const PeriodRule& rule, const FrameValues& frame)
 
 SqlPart FieldCondition(const QString& column, const QString& value, bool like)
 {
-    if (value.isEmpty() || !db::sql::IsIdentifier(column))
+    if (value.isEmpty() || value == QStringLiteral("所有") || !db::sql::IsIdentifier(column))
         return {};
+    if (value.contains(QLatin1Char(';'))) {
+        // Alternatives, each found anywhere in the column.
+        SqlPart any;
+        QStringList tests;
+        for (const QString& part : value.split(QLatin1Char(';'))) {
+            tests << QStringLiteral("%1 LIKE %2").arg(column, db::sql::LikeEscaped());
+            any.params << db::sql::ContainsPattern(part);
+        }
+        any.sql = QStringLiteral(" AND (%1)").arg(tests.join(QStringLiteral(" OR ")));
+        return any;
+    }
     if (like)
         return {QStringLiteral(" AND %1 LIKE %2").arg(column, db::sql::LikeEscaped()), {db::sql::ContainsPattern(value)}};
     return {QStringLiteral(" AND %1 = ?").arg(column), {value}};

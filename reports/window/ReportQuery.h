@@ -37,7 +37,8 @@ SqlPart PeriodCondition(const PeriodRule& rule, const FrameValues& frame);
 // Rows whose anniversary (month and day of the column) falls from today up to
 // `days` ahead; 29 February counts on 28 February in other years.
 SqlPart AnniversaryCondition(const QString& column, const QDate& today, int days);
-// " AND column = ?" or, with `like`, a containment test; empty for a bad name or an empty value.
+// " AND column = ?" or, with `like`, a containment test; values split by ";"
+// are alternatives found anywhere. Empty for a bad name, an empty value or "所有".
 SqlPart FieldCondition(const QString& column, const QString& value, bool like);
 // The stored SQL with the conditions put before its top-level GROUP BY /
 // ORDER BY, joined to its WHERE when it has one.

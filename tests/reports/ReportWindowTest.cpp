@@ -221,6 +221,10 @@ TEST(ReportQuery, ConditionsAreBoundValues)
     EXPECT_EQ(c.sql, QStringLiteral(" AND CLCode = ?"));
     EXPECT_EQ(c.params.value(0).toString(), QStringLiteral("x' OR 1=1 --"));
     EXPECT_TRUE(reports::FieldCondition(QStringLiteral("a;drop"), QStringLiteral("1"), false).isEmpty());
+    EXPECT_TRUE(reports::FieldCondition(QStringLiteral("CLCode"), QStringLiteral("所有"), false).isEmpty());
+    const auto any = reports::FieldCondition(QStringLiteral("CLCode"), QStringLiteral("G1;G2"), false);
+    EXPECT_EQ(any.sql.count(QStringLiteral(" OR ")), 1);
+    EXPECT_EQ(any.params.size(), 2);
 
     const auto s = reports::ComposeReportSql(
         QStringLiteral("select a from (select x as a from t where y = 1) t group by a order by a"),
