@@ -143,8 +143,9 @@ AnalysisResult SalesGainByMonth(AnalysisRun& run, const AnalysisInput& in)
                       .arg(num(per))});
         previous = gain;
     }
+    // Twelve month rows in order; a total would add up the months and the rates.
     auto rs = run.open({QStringLiteral("SELECT * FROM %1 ORDER BY Month").arg(w)});
-    return run.finish(std::move(rs), GridLoad::Sums, false, true);
+    return run.finish(std::move(rs), GridLoad::Plain, false, false);
 }
 
 AnalysisResult PurchasesAgainstSales(AnalysisRun& run, const AnalysisInput& in)
