@@ -1,5 +1,7 @@
 #include "reports/analyses/Analyses.h"
 
+#include "platform/db/Recordset.h"
+
 #include "reports/analyses/AnalysisRun.h"
 #include "reports/analyses/FinanceAnalyses.h"
 #include "reports/analyses/StockAnalyses.h"
