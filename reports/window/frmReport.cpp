@@ -215,6 +215,7 @@ bool frmReport::Init(int anlyType, const QString& table, const QString& rptIndex
     mstrTablName = reports::IsCatalogueTable(table) ? table : QStringLiteral("AnlyList");
     mstrRptIndex = rptIndex;
     treeGroup->parentWidget()->setVisible(showNav);
+    setWindowTitle(QStringLiteral("报表统计"));
     LoadFormPosEx(this, QString::number(mlngRemindFlag));
     loadTree();
     if (anlyType > 0) {

@@ -212,7 +212,15 @@ TEST_P(ReportWindow, CommandsOpenTheWindow)
     EXPECT_EQ(r->mlngAnlyType, 315);
     EXPECT_TRUE(r->RunReport());
     r->close();
+    // A report of the home page's lists opens alone under its own name.
+    ASSERT_TRUE(shell::RunRoutine(QStringLiteral("ShowReport"), {83, true}));
+    r = opened(QStringLiteral("应收款汇总"));
+    ASSERT_TRUE(r);
+    EXPECT_FALSE(r->treeGroup->isVisibleTo(r));
+    r->close();
     shell::UnregisterWindowClass(QStringLiteral("frmReport"));
+    for (const char* routine : {"ShowReport", "ShowRemind", "OpenRemindReport"})
+        shell::UnregisterRoutine(QString::fromLatin1(routine));
 }
 
 TEST(ReportQuery, ConditionsAreBoundValues)
