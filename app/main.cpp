@@ -1,5 +1,6 @@
 #include "bills/BillEngine.h"
 #include "bills/BillsWindows.h"
+#include "reports/ReportsWindows.h"
 #include "dictionary/DictionaryWindows.h"
 #include "editions/EditionsWindows.h"
 #include "exchange/mdlIO.h"
@@ -85,6 +86,7 @@ int main(int argc, char** argv)
     log.exportGrid = [](QWidget* owner, grid::Grid& g, const QString& caption) { exchange::ProcExport(owner, &g, caption); };
     s.exportGrid = log.exportGrid;
     print::RegisterPrintWindows();
+    reports::RegisterReportsWindows();
 
     startup::Main([] { return static_cast<QWidget*>(shell::LoadMainWindow()); });
     const int code = app.exec();

@@ -3,10 +3,16 @@
 #include "bills/list/dlgFindOrder.h"
 #include "bills/list/dlgRelOrder.h"
 #include "bills/window/dlgOrder.h"
+#include "bills/clsOrder.h"
+#include "bills/window/OrderArg.h"
+#include "shell/Dispatcher.h"
 #include "shell/WindowClasses.h"
+#include "shell/WindowProtocol.h"
+#include "shell/frmPlaceholder.h"
 
 #include <QString>
 #include <QWidget>
+#include <memory>
 
 namespace bills {
 
@@ -21,6 +27,27 @@ void RegisterBillsWindows()
                                [](QWidget* owner) -> QWidget* { return new dlgFindOrder(owner); });
     shell::RegisterWindowClass(QStringLiteral("dlgRelOrder"),
                                [](QWidget* owner) -> QWidget* { return new dlgRelOrder(owner); });
+}
+
+bool OpenBillWindow(const QString& code, int orderType, QWidget* owner, int seeMode)
+{
+    auto order = std::make_shared<clsOrder>();
+    order->Code = code;
+    order->SetOrderType(orderType);
+    const int cmd = shell::GetOrderCmdID(orderType);
+    QWidget* bill = shell::NewWindow(QStringLiteral("dlgOrder"), owner);
+    if (!bill) {
+        shell::ShowPlaceholder(cmd, QStringLiteral("dlgOrder"), owner, false);
+        return false;
+    }
+    if (!shell::CallInit(bill, "Init", {OrderArg(order), orderType, 0, 0, QString()})) {
+        shell::UnloadWindow(bill);
+        return false;
+    }
+    shell::CallIfPresent(bill, "SetMsgID", {cmd});
+    shell::CallIfPresent(bill, "SetSeeMode", {seeMode});
+    bill->show();
+    return true;
 }
 
 }  // namespace bills

@@ -41,6 +41,7 @@
 #include <QCursor>
 #include <QDialog>
 #include <QDir>
+#include <QHash>
 #include <QListWidget>
 #include <QLineEdit>
 #include <QMenu>
@@ -548,6 +549,11 @@ void OrderLines::ProcStockTakeFill(const QString& ck)
         WriteErrLog(this, QStringLiteral("AnlyPDCKCJB"), ck, conn().LastErrorText());
         return;
     }
+    // A second fill keeps the quantities already counted.
+    QHash<QString, double> counted;
+    for (int r = grdPage->FixedRows(); r < grdPage->Rows(); ++r)
+        if (auto m = rowMtl(r); m && !m->Code.isEmpty() && !counted.contains(m->Code))
+            counted.insert(m->Code, m->PDAmount);
     grdPage->SetRows(grdPage->FixedRows());
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         auto m = goods::GetMtlFromDBByCode(rs->Text(QStringLiteral("CLCode")), mState.businessType,
@@ -556,7 +562,7 @@ void OrderLines::ProcStockTakeFill(const QString& ck)
             continue;
         const double book = rs->Number(QStringLiteral("SumAmount"));
         m->QMAmount = book;
-        m->PDAmount = book;
+        m->PDAmount = counted.value(m->Code, book);
         m->SetAmount(0);
         m->CKName = ck;
         const int row = grdPage->Rows();

@@ -2,6 +2,7 @@
 
 #include "bills/BillEngine.h"
 #include "bills/BillOps.h"
+#include "bills/BillsWindows.h"
 #include "bills/clsOrder.h"
 #include "bills/list/BatchSettlement.h"
 #include "bills/list/BillListQuery.h"
@@ -1196,22 +1197,7 @@ void dlgFindOrder::ProcSeeOrder()
     int type = static_cast<int>(cellNumber(g, row, QStringLiteral("OrderType")));
     if (type <= 0)
         type = mlngOrderType;
-    auto order = std::make_shared<clsOrder>();
-    order->Code = code;
-    order->SetOrderType(type);
-    const int cmd = shell::GetOrderCmdID(type);
-    QWidget* bill = shell::NewWindow(QStringLiteral("dlgOrder"), this);
-    if (!bill) {
-        shell::ShowPlaceholder(cmd, QStringLiteral("dlgOrder"), this, false);
-        return;
-    }
-    if (!shell::CallInit(bill, "Init", {OrderArg(order), type, 0, 0, QString()})) {
-        shell::UnloadWindow(bill);
-        return;
-    }
-    shell::CallIfPresent(bill, "SetMsgID", {cmd});
-    shell::CallIfPresent(bill, "SetSeeMode", {2});
-    bill->show();
+    OpenBillWindow(code, type, this, 2);
 }
 
 // --- Project audit -----------------------------------------------------------------------

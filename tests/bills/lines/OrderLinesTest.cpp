@@ -475,6 +475,26 @@ TEST_P(GoodsLines, UncountedStockTakeLinesStartFromTheBookStock)
     EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select Amount From JXC_CKCJB Where CLCode='A001'")).toDouble(), 15);
 }
 
+// Filling a stock-take again takes the book stock anew and keeps what was counted.
+TEST_P(GoodsLines, StockTakeFilledAgainKeepsTheCounts)
+{
+    Exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, BillDate, FlagE) Values (1, 'R1', 31, "
+                        "'2026-12-01 10:00:00', 0)"));
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, CKName, Amount, IOType, EditFlag) Values "
+                        "(1, 'R1', 'A001', '门店仓', 10, 1, 0)"));
+    Open(linestest::kStockTake);
+    lines->ProcStockTakeFill(QStringLiteral("门店仓"));
+    ASSERT_EQ(DataRows(), 1);
+    Type(First(), "PDAmount", QStringLiteral("8"));
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, CKName, Amount, IOType, EditFlag) Values "
+                        "(2, 'R1', 'A001', '门店仓', 2, 1, 0)"));
+    lines->ProcStockTakeFill(QStringLiteral("门店仓"));
+    ASSERT_EQ(DataRows(), 1);
+    auto m = Line(First());
+    EXPECT_DOUBLE_EQ(m->QMAmount, 12);
+    EXPECT_DOUBLE_EQ(m->PDAmount, 8);
+}
+
 // Lines collected from the grid, saved by the bill operations and loaded
 // back into a new line area, are the same lines.
 TEST_P(GoodsLines, CollectSaveAndLoadBack)

@@ -1,0 +1,196 @@
+// The stock ledger and the sales-cost-gain analysis over a million ledger
+// lines, each beside one hand-written SQL aggregate of the same figures on
+// the same data. Runs on SQLite, and on PostgreSQL when SHOP_TEST_PG is set.
+#include "data/TemplateDb.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "reports/analyses/Analyses.h"
+#include "tests/support/TestDb.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <QCoreApplication>
+#include <QDate>
+#include <QtGlobal>
+#include <QStringList>
+
+namespace {
+
+// REPORTS_BENCH_LINES sets another number of lines for a quick look.
+const int kLines = qEnvironmentVariableIsSet("REPORTS_BENCH_LINES") ? qEnvironmentVariableIntValue("REPORTS_BENCH_LINES") : 1'000'000;
+constexpr int kLinesPerBill = 50;
+constexpr int kGoods = 2000;
+
+std::unique_ptr<testdb::Fresh> makeAccount(db::Kind kind)
+{
+    auto fresh = std::make_unique<testdb::Fresh>(kind);
+    QString error;
+    if (!data::CreateTemplateDatabase(fresh->conn(), data::TemplateKind::Account, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return nullptr;
+    }
+    db::Connection& c = fresh->conn();
+    // Bills of 50 lines each, two years of days; receipts, issues, purchase and
+    // sales returns and transfers.
+    const QString day = kind == db::Kind::File ? QStringLiteral("date('2025-01-01', '+' || (i % 730) || ' days')")
+                                               : QStringLiteral("to_char(date '2025-01-01' + (i % 730), 'YYYY-MM-DD')");
+    const QString numbers = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ");
+    const bool ok =
+        c.Execute(numbers.arg(kLines / kLinesPerBill - 1) +
+                  QStringLiteral("INSERT INTO JXC_IOCK (ID, Code, OrderType, BillDate, FlagE, Customer, Vender) "
+                                 "SELECT i + 1, 'B' || i, CASE i % 8 WHEN 0 THEN 31 WHEN 4 THEN 33 WHEN 5 THEN 42 "
+                                 "WHEN 6 THEN 57 ELSE 41 END, %1 || ' 10:00:00', 0, 'C' || (i % 97), 'V' || (i % 97) FROM n")
+                      .arg(day)) &&
+        c.Execute(numbers.arg(kLines - 1) +
+                  QStringLiteral(
+                      "INSERT INTO JXC_IOCKCJB (ID, BillCode, CKName, CLCode, CLName, Unit, XHType, CodeEx, IOType, Amount, "
+                      "CostPrice, Price, CJPrice, SumP, SumCess, EditFlag) "
+                      "SELECT i + 1, 'B' || b, 'W' || (i % 3), 'G' || g, 'Goods ' || g, 'pcs', '', '', "
+                      "CASE b % 8 WHEN 0 THEN 1 WHEN 5 THEN 1 WHEN 6 THEN CASE WHEN i % 2 = 0 THEN 1 ELSE -1 END ELSE -1 END, "
+                      "1 + i % 5, 10 + g % 40, 15 + g % 60, (15 + g % 60) / 1.13, (1 + i % 5) * (15 + g % 60), "
+                      "(1 + i % 5) * (15 + g % 60) * 0.13 / 1.13, 0 "
+                      "FROM (SELECT i, ((i % %1) * 7919) % %1 AS g, i / %2 AS b FROM n) t")
+                      .arg(kGoods)
+                      .arg(kLinesPerBill));
+    if (!ok) {
+        std::fprintf(stderr, "%s\n", qPrintable(c.LastErrorText()));
+        return nullptr;
+    }
+    c.Execute(QStringLiteral("CREATE INDEX ix_bench_lines ON JXC_IOCKCJB (BillCode)"));
+    c.Execute(QStringLiteral("ANALYZE"));
+    return fresh;
+}
+
+// The account sets, made once and dropped before the application goes.
+std::unique_ptr<testdb::Fresh> gFile, gServer;
+
+db::Connection* account(db::Kind kind)
+{
+    auto& slot = kind == db::Kind::File ? gFile : gServer;
+    if (!slot)
+        slot = makeAccount(kind);
+    return slot ? &slot->conn() : nullptr;
+}
+
+reports::AnalysisInput input(int gridType)
+{
+    reports::AnalysisInput in;
+    in.gridType = gridType;
+    in.start = QStringLiteral("2025-07-01 00:00:00");
+    in.end = QStringLiteral("2025-12-31 23:59:59");
+    in.year = 2025;
+    in.groupFields = reports::GroupFieldList(false, false);
+    return in;
+}
+
+bool backend(benchmark::State& state, db::Connection*& c)
+{
+    const auto kind = static_cast<db::Kind>(state.range(0));
+    if (kind == db::Kind::Server && !testdb::ServerAvailable()) {
+        state.SkipWithError("no test PostgreSQL server (SHOP_TEST_PG unset)");
+        return false;
+    }
+    c = account(kind);
+    if (!c)
+        state.SkipWithError("the account set could not be made");
+    return c != nullptr;
+}
+
+void run(benchmark::State& state, int gridType)
+{
+    db::Connection* c = nullptr;
+    if (!backend(state, c))
+        return;
+    for (auto _ : state) {
+        auto r = reports::RunAnalysis(*c, input(gridType));
+        if (!r.ok())
+            state.SkipWithError(qPrintable(r.error));
+        benchmark::DoNotOptimize(r.rs.get());
+    }
+}
+
+void hand(benchmark::State& state, const QString& sql, const QVariantList& params)
+{
+    db::Connection* c = nullptr;
+    if (!backend(state, c))
+        return;
+    for (auto _ : state) {
+        auto rs = c->OpenRecordset(sql, params);
+        if (!rs)
+            state.SkipWithError(qPrintable(c->LastErrorText()));
+        benchmark::DoNotOptimize(rs.get());
+    }
+}
+
+void StockLedger(benchmark::State& state) { run(state, 73); }
+
+// Every figure of the ledger in one grouped statement: opening, in, out,
+// period and closing quantity, cost value and the three custom values.
+QString handLedgerSql()
+{
+    const QString in = QStringLiteral("((L.IOType = 1 AND H.OrderType NOT IN (42, 52)) OR H.OrderType = 33)");
+    QStringList cols;
+    const QStringList fig{QStringLiteral("L.Amount"), QStringLiteral("L.Amount * L.CostPrice"), QStringLiteral("L.Amount * L.CusVal1"),
+                          QStringLiteral("L.Amount * L.CusVal2"), QStringLiteral("L.Amount * L.CusVal3")};
+    for (const QString& f : fig) {
+        cols << QStringLiteral("SUM(CASE WHEN H.BillDate < :s THEN %1 * L.IOType ELSE 0 END)").arg(f)
+             << QStringLiteral("SUM(CASE WHEN H.BillDate >= :s AND %2 THEN %1 * L.IOType ELSE 0 END)").arg(f, in)
+             << QStringLiteral("SUM(CASE WHEN H.BillDate >= :s AND NOT %2 THEN -%1 * L.IOType ELSE 0 END)").arg(f, in)
+             << QStringLiteral("SUM(CASE WHEN H.BillDate >= :s THEN %1 * L.IOType ELSE 0 END)").arg(f)
+             << QStringLiteral("SUM(%1 * L.IOType)").arg(f);
+    }
+    cols << QStringLiteral("SUM(CASE WHEN H.BillDate < :s THEN L.Amount * L.Price * L.IOType ELSE 0 END)");
+    QString sql = QStringLiteral("SELECT L.CLCode, L.Unit, L.CLName, L.XHType, L.CodeEx, %1 "
+                                 "FROM JXC_IOCKCJB L INNER JOIN JXC_IOCK H ON H.Code = L.BillCode "
+                                 "WHERE H.BillDate <= :e AND H.OrderType NOT IN (45, 54, 57) AND COALESCE(H.FlagE, 0) > -1 "
+                                 "AND COALESCE(L.EditFlag, 0) > -1 GROUP BY L.CLCode, L.Unit, L.CLName, L.XHType, L.CodeEx "
+                                 "ORDER BY L.CLCode, L.Unit, L.CLName, L.XHType, L.CodeEx")
+                      .arg(cols.join(QStringLiteral(", ")));
+    return sql.replace(QStringLiteral(":s"), QStringLiteral("'2025-07-01 00:00:00'"))
+        .replace(QStringLiteral(":e"), QStringLiteral("'2025-12-31 23:59:59'"));
+}
+
+void StockLedgerHandSql(benchmark::State& state)
+{
+    hand(state, handLedgerSql(), {});
+}
+
+void SalesCostGain(benchmark::State& state) { run(state, 64); }
+
+void SalesCostGainHandSql(benchmark::State& state)
+{
+    hand(state,
+         QStringLiteral("SELECT substr(H.BillDate, 6, 2) AS Month, SUM(-L.Amount * L.IOType * L.CJPrice) AS SumCJPrice, "
+                        "SUM(-L.Amount * L.IOType * L.CostPrice) AS SumCostPrice, SUM(-L.IOType * L.SumCess) AS SumCessP, "
+                        "SUM(-L.IOType * L.SumP) AS SumPrice, SUM(-L.IOType * (L.SumP - L.SumCess - L.Amount * L.CostPrice)) AS SumGain "
+                        "FROM JXC_IOCKCJB L INNER JOIN JXC_IOCK H ON H.Code = L.BillCode "
+                        "WHERE H.BillDate >= ? AND H.BillDate < ? AND H.OrderType IN (41, 42, 44, 45, 46, 48) "
+                        "AND COALESCE(H.FlagE, 0) > -1 AND COALESCE(L.EditFlag, 0) > -1 GROUP BY substr(H.BillDate, 6, 2) "
+                        "ORDER BY 1"),
+         {QStringLiteral("2025-01-01 00:00:00"), QStringLiteral("2026-01-01 00:00:00")});
+}
+
+void backends(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("server")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+}
+
+}  // namespace
+
+BENCHMARK(StockLedger)->Apply(backends);
+BENCHMARK(StockLedgerHandSql)->Apply(backends);
+BENCHMARK(SalesCostGain)->Apply(backends);
+BENCHMARK(SalesCostGainHandSql)->Apply(backends);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    gFile.reset();
+    gServer.reset();
+    return 0;
+}

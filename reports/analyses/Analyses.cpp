@@ -1,0 +1,71 @@
+#include "reports/analyses/Analyses.h"
+
+#include "platform/db/Recordset.h"
+
+#include "reports/analyses/AnalysisRun.h"
+#include "reports/analyses/FinanceAnalyses.h"
+#include "reports/analyses/StockAnalyses.h"
+#include "reports/analyses/TradeAnalyses.h"
+
+#include <functional>
+#include <map>
+
+namespace reports {
+
+namespace {
+
+using Runner = std::function<AnalysisResult(AnalysisRun&, const AnalysisInput&)>;
+
+struct Entry {
+    const char* procedure;
+    Runner run;
+};
+
+const std::map<int, Entry>& table()
+{
+    static const std::map<int, Entry> t = [] {
+        std::map<int, Entry> m;
+        auto dir = [](auto fn, int d) { return [fn, d](AnalysisRun& r, const AnalysisInput& in) { return fn(r, in, d); }; };
+        m[51] = {"AnlyIOPrice", dir(PriceRange, 1)};
+        m[61] = {"AnlyIOPrice", dir(PriceRange, -1)};
+        m[52] = {"AnlyIOAmountByMonth", dir(TradeByMonth, 1)};
+        m[62] = {"AnlyIOAmountByMonth", dir(TradeByMonth, -1)};
+        m[53] = {"AnlyIOAmountByPeriod", dir(PeriodCompare, 1)};
+        m[63] = {"AnlyIOAmountByPeriod", dir(PeriodCompare, -1)};
+        m[64] = {"AnlySalesByMonthInYear", SalesGainByMonth};
+        m[65] = {"AnlyIOCompare", PurchasesAgainstSales};
+        m[71] = {"AnlyCKKCJG", StockStructure};
+        m[72] = {"AnlyCKKCByMonth", StockByMonth};
+        for (int g : {73, 74, 75, 76, 420, 423})
+            m[g] = {"AnlyCKCJB", StockLedger};
+        for (int g : {405, 413, 415})
+            m[g] = {"AnlyCJBMX", StockDetailLedger};
+        m[81] = {"AnlySFB", dir(OverdueAgeing, 1)};
+        m[82] = {"AnlySFB", dir(OverdueAgeing, -1)};
+        m[83] = {"AnlyYSF", dir(ReceivablesPayables, 1)};
+        m[84] = {"AnlyYSF", dir(ReceivablesPayables, -1)};
+        m[210] = {"AnlyIOMoneyType", dir(TotalsByCurrency, 1)};
+        m[313] = {"AnlyIOMoneyType", dir(TotalsByCurrency, -1)};
+        m[505] = {"AnlyBankIO", BankAccounts};
+        return m;
+    }();
+    return t;
+}
+
+}  // namespace
+
+bool HasAnalysis(int gridType)
+{
+    return table().count(gridType) > 0;
+}
+
+AnalysisResult RunAnalysis(db::Connection& conn, const AnalysisInput& in, const Progress& progress)
+{
+    const auto it = table().find(in.gridType);
+    if (it == table().end())
+        return {};
+    AnalysisRun run(conn, QString::fromLatin1(it->second.procedure), progress);
+    return it->second.run(run, in);
+}
+
+}  // namespace reports

@@ -1,0 +1,69 @@
+#pragma once
+// What the report window hands a built-in analysis: the report's grid type,
+// the values of its query frame, its options and its conditions.
+
+#include "reports/analyses/SqlPart.h"
+
+#include <functional>
+#include <memory>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace db {
+class Recordset;
+}
+
+namespace reports {
+
+struct AnalysisInput {
+    int gridType = 0;
+    // Period bounds as stored date texts ("yyyy-MM-dd HH:mm:ss"), both included.
+    QString start;
+    QString end;
+    int year = 0;
+    // Month 1-12, or quarter 1-4 when `quarter`; 0 when none is chosen.
+    int period = 0;
+    bool quarter = false;
+    // Goods columns the goods analyses group by (checked names).
+    QStringList groupFields;
+    // Query-field conditions, each beginning with " And ".
+    SqlPart condition;
+    // The report's composed SQL (reports that read their own query).
+    SqlPart composed;
+    bool subtotals = false;
+    bool total = true;
+    bool colorSize = false;
+    bool batch = false;
+    bool hideZeroClosing = false;
+    bool hideNoMovement = false;
+    // The day the ageing counts from.
+    QDate today = QDate::currentDate();
+};
+
+// How the report window loads the result into its grid.
+enum class GridLoad {
+    Sums,         // data rows with subtotal and total rows as asked
+    Plain,        // data rows only
+    FirstPerKey,  // one row per value of the first data column
+};
+
+struct AnalysisResult {
+    std::unique_ptr<db::Recordset> rs;
+    GridLoad load = GridLoad::Sums;
+    bool subtotals = false;
+    bool total = false;
+    QString error;    // empty when the analysis ran
+    QString message;  // a notice for the user (e.g. no period chosen)
+    bool cancelled = false;
+    bool ok() const { return rs != nullptr; }
+};
+
+// Progress of a long analysis: the step's text and a percentage; returns
+// false when the user cancelled.
+using Progress = std::function<bool(const QString& text, int percent)>;
+
+// The goods columns of the group-field list for the window's options.
+QStringList GroupFieldList(bool colorSize, bool batch);
+
+}  // namespace reports

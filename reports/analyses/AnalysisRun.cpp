@@ -1,0 +1,107 @@
+#include "reports/analyses/AnalysisRun.h"
+
+#include "foundation/ErrorLog.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+
+#include <utility>
+
+namespace reports {
+
+AnalysisRun::AnalysisRun(db::Connection& conn, QString procedure, Progress progress)
+    : mConn(conn), mProcedure(std::move(procedure)), mProgress(std::move(progress))
+{
+}
+
+QString AnalysisRun::workTable(const QString& table)
+{
+    const QString name = QStringLiteral("tmp_") + table;
+    if (failed())
+        return name;
+    if (!exec({QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 AS SELECT * FROM %2 WHERE 1=0").arg(name, table)}))
+        return name;
+    exec({QStringLiteral("DELETE FROM ") + name});
+    return name;
+}
+
+bool AnalysisRun::exec(const SqlPart& statement)
+{
+    if (failed() || mCancelled)
+        return false;
+    if (mConn.Execute(statement.sql, statement.params))
+        return true;
+    fail(statement.sql, mConn.LastErrorText());
+    return false;
+}
+
+std::unique_ptr<db::Recordset> AnalysisRun::open(const SqlPart& query)
+{
+    if (failed() || mCancelled)
+        return nullptr;
+    auto rs = mConn.OpenRecordset(query.sql, query.params);
+    if (!rs)
+        fail(query.sql, mConn.LastErrorText());
+    return rs;
+}
+
+bool AnalysisRun::step(const QString& text, int percent)
+{
+    if (!mCancelled && mProgress && !mProgress(text, percent))
+        mCancelled = true;
+    return !mCancelled && !failed();
+}
+
+void AnalysisRun::fail(const QString& sql, const QString& error)
+{
+    if (mError.isEmpty())
+        mError = error.isEmpty() ? QStringLiteral("SQL") : error;
+    WriteErrLog(QStringLiteral("mdlRpt"), mProcedure, sql, mError);
+}
+
+AnalysisResult AnalysisRun::finish(std::unique_ptr<db::Recordset> rs, GridLoad load, bool subtotals, bool total)
+{
+    AnalysisResult r;
+    r.cancelled = mCancelled;
+    r.error = mError;
+    if (!failed() && !mCancelled)
+        r.rs = std::move(rs);
+    r.load = load;
+    r.subtotals = subtotals;
+    r.total = total;
+    return r;
+}
+
+AnalysisResult AnalysisRun::notice(const QString& message)
+{
+    AnalysisResult r;
+    r.message = message;
+    return r;
+}
+
+QString SumOf(const QString& expr)
+{
+    return QStringLiteral("COALESCE(SUM(%1), 0)").arg(expr);
+}
+
+QString ColumnList(const QStringList& columns, const QString& alias)
+{
+    if (alias.isEmpty())
+        return columns.join(QStringLiteral(", "));
+    QStringList out;
+    for (const QString& c : columns)
+        out << alias + QLatin1Char('.') + c;
+    return out.join(QStringLiteral(", "));
+}
+
+QStringList GroupFieldList(bool colorSize, bool batch)
+{
+    QStringList g{QStringLiteral("CLCode"), QStringLiteral("Unit"), QStringLiteral("CLName"), QStringLiteral("XHType")};
+    if (colorSize)
+        g << QStringLiteral("Color") << QStringLiteral("SizeEx");
+    g << QStringLiteral("CodeEx");
+    if (batch)
+        g << QStringLiteral("PiHao");
+    return g;
+}
+
+}  // namespace reports

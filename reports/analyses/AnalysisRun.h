@@ -1,0 +1,57 @@
+#pragma once
+// One run of an analysis on the open account set: its per-session work
+// tables, its statements with bound values, its progress and cancelling, and
+// the first failure, which ends the run.
+
+#include "reports/analyses/AnalysisInput.h"
+#include "reports/analyses/SqlPart.h"
+
+#include <memory>
+#include <QString>
+#include <QStringList>
+
+namespace db {
+class Connection;
+class Recordset;
+}
+
+namespace reports {
+
+class AnalysisRun {
+public:
+    AnalysisRun(db::Connection& conn, QString procedure, Progress progress = {});
+
+    db::Connection& conn() { return mConn; }
+    // The session's own empty copy of a work table of the account-set
+    // template: a temporary table, which no other session sees.
+    QString workTable(const QString& table);
+    // Runs a statement; false (and the run failed) when the database refuses it.
+    bool exec(const SqlPart& statement);
+    // Opens a query; nullptr (and the run failed) when it cannot be opened.
+    std::unique_ptr<db::Recordset> open(const SqlPart& query);
+    // Shows the step; false when the user cancelled (the run then ends).
+    bool step(const QString& text, int percent = 0);
+
+    bool failed() const { return !mError.isEmpty(); }
+    bool cancelled() const { return mCancelled; }
+    // Logs the failure under the analysis' name and fills the result's error.
+    AnalysisResult finish(std::unique_ptr<db::Recordset> rs, GridLoad load, bool subtotals, bool total);
+    // A result that ends the run without rows, with a notice for the user.
+    AnalysisResult notice(const QString& message);
+
+private:
+    void fail(const QString& sql, const QString& error);
+
+    db::Connection& mConn;
+    QString mProcedure;
+    Progress mProgress;
+    QString mError;
+    bool mCancelled = false;
+};
+
+// "Coalesce(Sum(expr), 0)": a group's sum that reads 0 when every value is NULL.
+QString SumOf(const QString& expr);
+// Columns joined for a select list, each prefixed with `alias.` when given.
+QString ColumnList(const QStringList& columns, const QString& alias = {});
+
+}  // namespace reports

@@ -1,0 +1,245 @@
+#include "reports/analyses/StockAnalyses.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Recordset.h"
+#include "reports/analyses/AnalysisRun.h"
+
+#include <QDateTime>
+
+namespace reports {
+
+namespace {
+
+const QString kMoves = QStringLiteral("v_cjkc");
+
+// The signed figures of a movement line: quantity, cost value, sale value and
+// the three custom values.
+QString signedFigures()
+{
+    return QStringLiteral(
+        "COALESCE(Amount, 0) * IOType AS q, COALESCE(Amount, 0) * COALESCE(CostPrice, 0) * IOType AS v, "
+        "COALESCE(Amount, 0) * COALESCE(Price, 0) * IOType AS p, COALESCE(Amount, 0) * COALESCE(CJPrice, 0) * IOType AS hk, "
+        "COALESCE(Amount, 0) * COALESCE(CusVal1, 0) * IOType AS c1, COALESCE(Amount, 0) * COALESCE(CusVal2, 0) * IOType AS c2, "
+        "COALESCE(Amount, 0) * COALESCE(CusVal3, 0) * IOType AS c3");
+}
+
+// Bounds of a year as stored date texts: [first day, first day of the next year).
+QString yearStart(int year) { return QStringLiteral("%1-01-01 00:00:00").arg(year, 4, 10, QLatin1Char('0')); }
+
+// Sums of the ledger's columns over a grouping, quantities times `factor`.
+QString ledgerSums(const QString& factor)
+{
+    QStringList s;
+    for (const char* c : {"QCAmount", "BQAmount", "BQAmountIn", "BQAmountOut", "QMAmount"})
+        s << QStringLiteral("SUM(A.%1 * %2) AS Sum%1").arg(QLatin1String(c), factor);
+    for (const char* c : {"QCSumPrice", "BQSumPrice", "BQSumPriceIn", "BQSumPriceOut", "QMSumPrice", "QCCusVal1",
+                          "BQCusVal1", "BQCusValIn1", "BQCusValOut1", "QMCusVal1"})
+        s << QStringLiteral("SUM(A.%1) AS Sum%1").arg(QLatin1String(c));
+    return s.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+AnalysisResult StockLedger(AnalysisRun& run, const AnalysisInput& in)
+{
+    const bool perWarehouse = in.gridType == 74;
+    const bool unitMode = in.gridType == 76;
+    const int groupMode = in.gridType == 420 ? 1 : in.gridType == 423 ? 2 : 0;
+    QStringList g = in.groupFields;
+    if (perWarehouse)
+        g.prepend(QStringLiteral("CKName"));
+    const QString gl = ColumnList(g);
+
+    run.step(QStringLiteral("正在进行商品库存统计"));
+    const QString w = run.workTable(QStringLiteral("Anly_CKCJB"));
+
+    // o: before the period; i: a movement in (purchase returns lower it);
+    // the rest of the period's lines go out (sales returns lower that).
+    SqlPart moves{QStringLiteral("SELECT %1, %2, CASE WHEN BillDate < ? THEN 1 ELSE 0 END AS o, "
+                                 "CASE WHEN BillDate >= ? AND ((IOType = 1 AND OrderType NOT IN (42, 52)) OR OrderType = 33) "
+                                 "THEN 1 ELSE 0 END AS i FROM %3 WHERE BillDate <= ?")
+                      .arg(gl, signedFigures(), kMoves),
+                  {in.start, in.start, in.end}};
+    moves += in.condition;
+    if (!perWarehouse)
+        moves.sql += QStringLiteral(" AND OrderType <> 57");
+
+    QStringList cols = g, vals;
+    for (const QString& c : g)
+        vals << c;
+    auto add = [&](const QString& col, const QString& expr) {
+        cols << col;
+        vals << expr;
+    };
+    const QStringList fig{QStringLiteral("Amount"), QStringLiteral("SumPrice"), QStringLiteral("CusVal1"),
+                          QStringLiteral("CusVal2"), QStringLiteral("CusVal3")};
+    const QStringList src{QStringLiteral("q"), QStringLiteral("v"), QStringLiteral("c1"), QStringLiteral("c2"),
+                          QStringLiteral("c3")};
+    auto name = [](const QString& prefix, const QString& figure, const QString& infix) {
+        // QCAmount, BQAmountIn, BQCusValIn1: the custom values put the pass before their number.
+        if (figure.startsWith(QLatin1String("CusVal")))
+            return prefix + QStringLiteral("CusVal") + infix + figure.right(1);
+        return prefix + figure + infix;
+    };
+    auto when = [](const QString& cond, const QString& x) {
+        return SumOf(QStringLiteral("CASE WHEN %1 THEN %2 ELSE 0 END").arg(cond, x));
+    };
+    for (int k = 0; k < fig.size(); ++k) {
+        add(name(QStringLiteral("QC"), fig[k], {}), when(QStringLiteral("o = 1"), src[k]));
+        add(name(QStringLiteral("BQ"), fig[k], QStringLiteral("In")), when(QStringLiteral("i = 1"), src[k]));
+        add(name(QStringLiteral("BQ"), fig[k], QStringLiteral("Out")),
+            QStringLiteral("-") + when(QStringLiteral("o = 0 AND i = 0"), src[k]));
+        add(name(QStringLiteral("BQ"), fig[k], {}), when(QStringLiteral("o = 0"), src[k]));
+        add(name(QStringLiteral("QM"), fig[k], {}), SumOf(src[k]));
+    }
+    add(QStringLiteral("QCSumP"), when(QStringLiteral("o = 1"), QStringLiteral("p")));
+
+    SqlPart fill{QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM (").arg(w, cols.join(QStringLiteral(", ")),
+                                                                          vals.join(QStringLiteral(", ")))};
+    fill += moves;
+    fill.sql += QStringLiteral(") t GROUP BY ") + gl;
+    run.exec(fill);
+    if (in.hideZeroClosing)
+        run.exec({QStringLiteral("DELETE FROM %1 WHERE QMAmount = 0").arg(w)});
+
+    SqlPart result;
+    if (unitMode) {
+        QStringList sel, grp;
+        for (const QString& c : g) {
+            const QString e = c == QLatin1String("Unit") ? QStringLiteral("COALESCE(u.BaseUnit, A.Unit)")
+                                                         : QStringLiteral("A.") + c;
+            sel << e + QStringLiteral(" AS ") + c;
+            grp << e;
+        }
+        result.sql = QStringLiteral("SELECT %1, %2 FROM %3 A LEFT JOIN Sys_UnitTran u ON u.Name = A.Unit GROUP BY %4 ORDER BY %4")
+                         .arg(sel.join(QStringLiteral(", ")), ledgerSums(QStringLiteral("COALESCE(NULLIF(u.XS, 0), 1)")),
+                              w, grp.join(QStringLiteral(", ")));
+    } else if (groupMode == 1) {
+        result.sql = QStringLiteral("SELECT A.*, C.CostPrice, C.SalePrice, C.GroupName, C.GroupID FROM %1 A "
+                                    "LEFT JOIN v_PubCJB C ON A.CLCode = C.Code ORDER BY C.GroupID, A.CLCode, A.CLName, A.Unit")
+                         .arg(w);
+    } else if (groupMode == 2) {
+        result.sql = QStringLiteral("SELECT C.GroupName, C.GroupID, %1 FROM %2 A LEFT JOIN v_PubCJB C ON A.CLCode = C.Code "
+                                    "GROUP BY C.GroupName, C.GroupID ORDER BY C.GroupID")
+                         .arg(ledgerSums(QStringLiteral("1")), w);
+    } else {
+        result.sql = QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(w, gl);
+    }
+    auto rs = run.open(result);
+    return run.finish(std::move(rs), GridLoad::Sums, in.subtotals, in.total);
+}
+
+AnalysisResult StockDetailLedger(AnalysisRun& run, const AnalysisInput& in)
+{
+    const bool perWarehouse = in.gridType == 405;
+    QStringList k = in.groupFields;
+    if (perWarehouse)
+        k.prepend(QStringLiteral("CKName"));
+    const QString kl = ColumnList(k);
+    const QString w = run.workTable(QStringLiteral("Anly_CJMX"));
+    const QDateTime endTime = QDateTime::fromString(in.end, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString closingDate = endTime.addDays(1).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+
+    run.step(QStringLiteral("正在进行商品库存明细统计"), 0);
+    // Opening and closing rows of every goods row that moved up to the end.
+    SqlPart grouped{QStringLiteral("SELECT %1, %2, CASE WHEN BillDate < ? THEN 1 ELSE 0 END AS o FROM %3 WHERE BillDate <= ?")
+                        .arg(kl, signedFigures(), kMoves),
+                    {in.start, in.end}};
+    grouped += in.condition;
+    SqlPart closing{QStringLiteral("INSERT INTO %1 (%2, OrderCaption, BillDate, Amount, SumP, SumHK, SumPrice, CusVal1, "
+                                   "CusVal2, CusVal3, CostPrice) SELECT %2, '期末', ?, %3, %4, %5, %6, %7, %8, %9, "
+                                   "CASE WHEN %3 <> 0 THEN %4 / %3 ELSE 0 END FROM (")
+                        .arg(w, kl, SumOf(QStringLiteral("q")), SumOf(QStringLiteral("v")), SumOf(QStringLiteral("hk")),
+                             SumOf(QStringLiteral("p")), SumOf(QStringLiteral("c1")), SumOf(QStringLiteral("c2")))
+                        .arg(SumOf(QStringLiteral("c3"))),
+                    {closingDate}};
+    closing += grouped;
+    closing.sql += QStringLiteral(") t GROUP BY ") + kl;
+    run.exec(closing);
+    if (!run.step(QStringLiteral("开始插入数据"), 33))
+        return run.finish(nullptr, GridLoad::Plain, false, false);
+
+    SqlPart opening{QStringLiteral("INSERT INTO %1 (%2, OrderCaption, BillDate, Amount, SumP, SumHK, SumPrice, CusVal1, "
+                                   "CusVal2, CusVal3, CostPrice) SELECT %2, '期初', ?, %3, %4, 0, 0, %5, %6, %7, 0 FROM (")
+                        .arg(w, kl, SumOf(QStringLiteral("q * o")), SumOf(QStringLiteral("v * o")),
+                             SumOf(QStringLiteral("c1 * o")), SumOf(QStringLiteral("c2 * o")), SumOf(QStringLiteral("c3 * o"))),
+                    {in.start}};
+    opening += grouped;
+    opening.sql += QStringLiteral(") t GROUP BY ") + kl;
+    run.exec(opening);
+    if (!run.step(QStringLiteral("开始插入数据"), 66))
+        return run.finish(nullptr, GridLoad::Plain, false, false);
+
+    SqlPart moves{QStringLiteral("INSERT INTO %1 (Customer, Vender, CorpName, BillCode, OrderType, OrderCaption, BillDate, %2, "
+                                 "BarCode, Amount, CusVal1, CusVal2, CusVal3, CusText1, CusText2, CusText3, CostPrice, Price, "
+                                 "CJPrice, SumP, SumPrice, SumHK) SELECT Customer, Vender, %3, BillCode, OrderType, "
+                                 "OrderCaption, BillDate, %2, BarCode, q, c1, c2, c3, CusText1, CusText2, CusText3, CostPrice, "
+                                 "Price, CJPrice, v, p, hk FROM (SELECT *, %4 FROM %5) m WHERE BillDate >= ? AND BillDate <= ?")
+                      .arg(w, kl,
+                           db::sql::Concat({QStringLiteral("COALESCE(Customer, '')"), QStringLiteral("COALESCE(Vender, '')")}),
+                           signedFigures(), kMoves),
+                  {in.start, in.end}};
+    moves += in.condition;
+    run.exec(moves);
+    if (in.hideNoMovement)
+        run.exec({QStringLiteral("DELETE FROM %1 WHERE CLCode NOT IN (SELECT CLCode FROM %1 WHERE BillCode IS NOT NULL "
+                                 "AND CLCode IS NOT NULL)")
+                      .arg(w)});
+    auto rs = run.open({QStringLiteral("SELECT * FROM %1 ORDER BY %2, BillDate, COALESCE(OrderType, 0)").arg(w, kl)});
+    run.step(QStringLiteral("正在进行商品库存明细统计"), 100);
+    return run.finish(std::move(rs), GridLoad::Plain, false, false);
+}
+
+AnalysisResult StockStructure(AnalysisRun& run, const AnalysisInput& in)
+{
+    run.step(QStringLiteral("正在进行商品计算分析"));
+    const QString gl = ColumnList(in.groupFields);
+    const QVariantList year{yearStart(in.year), yearStart(in.year + 1)};
+    const QString inYear = QStringLiteral(" FROM v_cjkc WHERE BillDate >= ? AND BillDate < ?");
+    // The shares are of the same year's totals.
+    auto totals = run.open({QStringLiteral("SELECT %1 AS TotalAmount, %2 AS TotalPrice")
+                                    .arg(SumOf(QStringLiteral("Amount * IOType")), SumOf(QStringLiteral("SumP * IOType"))) +
+                                inYear,
+                            year});
+    if (!totals)
+        return run.finish(nullptr, GridLoad::Sums, false, true);
+    double totalAmount = totals->Number(QStringLiteral("TotalAmount"));
+    double totalPrice = totals->Number(QStringLiteral("TotalPrice"));
+    if (totalAmount == 0)
+        totalAmount = 1;
+    if (totalPrice == 0)
+        totalPrice = 1;
+    SqlPart q{QStringLiteral("SELECT %1, %2 AS SumAmount, 100 * %2 / %3 AS PerAmount, %4 AS SumCessP, %5 AS SumPrice, "
+                             "100 * %5 / %6 AS PerPrice")
+                      .arg(gl, SumOf(QStringLiteral("Amount * IOType")), QString::number(totalAmount, 'g', 17),
+                           SumOf(QStringLiteral("SumCess * IOType")), SumOf(QStringLiteral("SumP * IOType")),
+                           QString::number(totalPrice, 'g', 17)) +
+                  inYear + QStringLiteral(" GROUP BY %1 ORDER BY %1").arg(gl),
+              year};
+    auto rs = run.open(q);
+    return run.finish(std::move(rs), GridLoad::Sums, false, true);
+}
+
+AnalysisResult StockByMonth(AnalysisRun& run, const AnalysisInput& in)
+{
+    run.step(QStringLiteral("正在进行商品计算分析"));
+    const QString gl = ColumnList(in.groupFields);
+    // Stock at a month's end: everything up to it, earlier years included.
+    QStringList cols;
+    for (int m = 1; m <= 12; ++m)
+        cols << QStringLiteral("%1 AS Amount%2").arg(SumOf(QStringLiteral("q * CASE WHEN mo <= %1 THEN 1 ELSE 0 END").arg(m)))
+                    .arg(m);
+    for (int m = 1; m <= 12; ++m)
+        cols << QStringLiteral("%1 AS Sum%2").arg(SumOf(QStringLiteral("s * CASE WHEN mo <= %1 THEN 1 ELSE 0 END").arg(m)))
+                    .arg(m);
+    SqlPart q{QStringLiteral("SELECT %1, %2 FROM (SELECT %1, COALESCE(Amount, 0) * IOType AS q, "
+                             "COALESCE(SumP, 0) * IOType AS s, CASE WHEN BillDate < ? THEN 0 ELSE %3 END AS mo "
+                             "FROM v_cjkc WHERE BillDate < ?) t GROUP BY %1 ORDER BY %1")
+                  .arg(gl, cols.join(QStringLiteral(", ")), db::sql::Month(QStringLiteral("BillDate"))),
+              {yearStart(in.year), yearStart(in.year + 1)}};
+    auto rs = run.open(q);
+    return run.finish(std::move(rs), GridLoad::Sums, false, true);
+}
+
+}  // namespace reports

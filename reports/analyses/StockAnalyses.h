@@ -1,0 +1,23 @@
+#pragma once
+// The stock analyses: the in/out/balance ledger, the detail ledger, the stock
+// structure of a year and stock by month.
+
+#include "reports/analyses/AnalysisInput.h"
+
+#include <QString>
+
+namespace reports {
+
+class AnalysisRun;
+
+// Ledger forms by grid type: per goods (73, 75), per warehouse (74), in base
+// units (76), with goods group and prices (420), totals per goods group (423).
+AnalysisResult StockLedger(AnalysisRun& run, const AnalysisInput& in);
+// Opening row, every movement and closing row per goods (405 per warehouse, 413, 415).
+AnalysisResult StockDetailLedger(AnalysisRun& run, const AnalysisInput& in);
+// Shares of each goods row in the year's stock quantity and value (71).
+AnalysisResult StockStructure(AnalysisRun& run, const AnalysisInput& in);
+// Stock quantity and value at the end of each month of the year (72).
+AnalysisResult StockByMonth(AnalysisRun& run, const AnalysisInput& in);
+
+}  // namespace reports

@@ -1,0 +1,19 @@
+#pragma once
+// The pie chart of a report: one wedge per result row, its value the row's
+// SumCount, labelled "n. Name[SumCount]", with the wedge's share shown.
+
+#include <QString>
+
+class QChart;
+
+namespace db {
+class Recordset;
+}
+
+namespace reports {
+
+// Fills the chart from the record set; false (chart untouched) without rows or
+// without the Name and SumCount columns.
+bool LoadChart(QChart& chart, db::Recordset& rs, const QString& title);
+
+}  // namespace reports

@@ -1,0 +1,200 @@
+#include "reports/window/ReportQuery.h"
+
+#include "platform/db/Dialect.h"
+
+#include <QStringList>
+#include <QTime>
+
+namespace reports {
+
+namespace {
+
+const QString kStored = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+QString dayText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+
+// A picker's value: midnight stands for the start of the business day.
+QString pickerText(const QDateTime& t, const QString& dayStart)
+{
+    if (t.time() == QTime(0, 0))
+        return dayText(t.date()) + QLatin1Char(' ') + dayStart;
+    return t.toString(kStored);
+}
+
+SqlPart between(const QString& column, const QString& from, const QString& to)
+{
+    return {QStringLiteral(" AND %1 >= ? AND %1 <= ?").arg(column), {from, to}};
+}
+
+// Top-level position of a key word (outside brackets and quotes), or -1.
+int topLevel(const QString& lower, const QString& word, int from = 0)
+{
+    int depth = 0;
+    bool quoted = false;
+    for (int i = from; i < lower.size(); ++i) {
+        const QChar c = lower.at(i);
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (quoted)
+            continue;
+        if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
+        else if (depth == 0 && lower.mid(i, word.size()) == word && (i == 0 || !lower.at(i - 1).isLetterOrNumber()) &&
+                 (i + word.size() >= lower.size() || !lower.at(i + word.size()).isLetterOrNumber()))
+            return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+void FrameBounds(const PeriodRule& rule, const FrameValues& f, QString& start, QString& end)
+{
+    const auto yearText = [&](int month) { return QDate(f.year, month, 1); };
+    switch (rule.conType) {
+    case 0:
+    case 2:
+    case 4:
+        start = pickerText(f.start, rule.dayStart);
+        end = pickerText(f.end, rule.dayStart);
+        return;
+    case 1: {
+        QDate s, e;
+        if (f.period >= 1 && f.period <= 12) {
+            s = yearText(f.period);
+            e = s.addMonths(1).addDays(-1);
+        } else if (f.period >= 101 && f.period <= 104) {
+            s = yearText(3 * f.period - 302);
+            e = s.addMonths(3).addDays(-1);
+        } else if (f.period == 202 || f.period == 203) {
+            s = yearText(f.period == 202 ? 1 : 7);
+            e = s.addMonths(6).addDays(-1);
+        } else {
+            // The whole year, also when no period is chosen.
+            s = yearText(1);
+            e = QDate(f.year, 12, 31);
+        }
+        start = dayText(s) + QStringLiteral(" 00:00:00");
+        end = dayText(e) + QStringLiteral(" 23:59:59");
+        return;
+    }
+    case 3:
+        start = dayText(QDate(f.monthFrom.year(), f.monthFrom.month(), 1)) + QStringLiteral(" 00:00:00");
+        end = dayText(QDate(f.monthTo.year(), f.monthTo.month(), 1).addMonths(1).addDays(-1)) + QStringLiteral(" 23:59:59");
+        return;
+    case 5:
+        start = dayText(yearText(1)) + QStringLiteral(" 00:00:00");
+        end = dayText(QDate(f.year, 12, 31)) + QStringLiteral(" 23:59:59");
+        return;
+    case 6: {
+        const int q = f.period >= 1 && f.period <= 4 ? f.period : (rule.today.month() - 1) / 3 + 1;
+        const QDate s = yearText(3 * q - 2);
+        start = dayText(s) + QStringLiteral(" 00:00:00");
+        end = dayText(s.addMonths(3).addDays(-1)) + QStringLiteral(" 23:59:59");
+        return;
+    }
+    default:
+        start = end = QString();
+    }
+}
+
+SqlPart AnniversaryCondition(const QString& column, const QDate& today, int days)
+{
+    QStringList marks;
+    SqlPart p;
+    for (int k = 0; k <= days; ++k) {
+        const QDate d = today.addDays(k);
+        p.params << d.toString(QStringLiteral("MM-dd"));
+        marks << QStringLiteral("?");
+        // Born on 29 February: remembered on 28 February of other years.
+        if (d.month() == 2 && d.day() == 28 && !QDate::isLeapYear(d.year())) {
+            p.params << QStringLiteral("02-29");
+            marks << QStringLiteral("?");
+        }
+    }
+    p.sql = QStringLiteral(" AND substr(%1, 6, 5) IN (%2)").arg(column, marks.join(QLatin1Char(',')));
+    return p;
+}
+
+SqlPart PeriodCondition(const PeriodRule& rule, const FrameValues& frame)
+{
+    const QString f = rule.dateCode.trimmed();
+    if (rule.conType < 0 || rule.conType > 6 || !db::sql::IsIdentifier(f.section(QLatin1Char('.'), -1)) ||
+        (f.contains(QLatin1Char('.')) && !db::sql::IsIdentifier(f.section(QLatin1Char('.'), 0, 0))))
+        return {};
+    const int tip = rule.tipDays == 0 ? 30 : rule.tipDays;
+    const QString lower = f.toLower();
+    if (lower == QLatin1String("birthday") || lower == QLatin1String("comday"))
+        return AnniversaryCondition(f, rule.today, tip);
+    QString start, end;
+    FrameBounds(rule, frame, start, end);
+    switch (rule.conType) {
+    case 0:
+    case 2:
+    case 4: {
+        const QDateTime e = QDateTime::fromString(end, kStored);
+        if (lower == QLatin1String("enddate"))
+            return {QStringLiteral(" AND %1 <= ?").arg(f), {e.addDays(tip).toString(kStored)}};
+        return between(f, start, rule.isTip ? e.addDays(tip).toString(kStored) : end);
+    }
+    case 3:
+        return {QStringLiteral(" AND %1 >= ? AND %1 <= ?").arg(f),
+                {frame.monthFrom.year() * 100 + frame.monthFrom.month(), frame.monthTo.year() * 100 + frame.monthTo.month()}};
+    case 5:
+        if (lower.endsWith(QLatin1String("year")))
+            return {QStringLiteral(" AND %1 = ?").arg(f), {frame.year}};
+        return between(f, start, end);
+    default:
+        // A year frame: a year column compares with the year, a date column
+        // with the chosen period (the whole year when none is chosen).
+        if (lower.endsWith(QLatin1String("year")))
+            return {QStringLiteral(" AND %1 = ?").arg(f), {frame.year}};
+        return between(f, start, end);
+    }
+}
+
+SqlPart FieldCondition(const QString& column, const QString& value, bool like)
+{
+    if (value.isEmpty() || value == QStringLiteral("所有") || !db::sql::IsIdentifier(column))
+        return {};
+    if (value.contains(QLatin1Char(';'))) {
+        // Alternatives, each found anywhere in the column.
+        SqlPart any;
+        QStringList tests;
+        for (const QString& part : value.split(QLatin1Char(';'))) {
+            tests << QStringLiteral("%1 LIKE %2").arg(column, db::sql::LikeEscaped());
+            any.params << db::sql::ContainsPattern(part);
+        }
+        any.sql = QStringLiteral(" AND (%1)").arg(tests.join(QStringLiteral(" OR ")));
+        return any;
+    }
+    if (like)
+        return {QStringLiteral(" AND %1 LIKE %2").arg(column, db::sql::LikeEscaped()), {db::sql::ContainsPattern(value)}};
+    return {QStringLiteral(" AND %1 = ?").arg(column), {value}};
+}
+
+SqlPart ComposeReportSql(const QString& stored, const SqlPart& conditions)
+{
+    const QString lower = stored.toLower();
+    int tail = stored.size();
+    for (const QString& w : {QStringLiteral("group by"), QStringLiteral("order by")}) {
+        const int at = topLevel(lower, w);
+        if (at >= 0)
+            tail = std::min(tail, at);
+    }
+    const int where = topLevel(lower.left(tail), QStringLiteral("where"));
+    QString head = stored.left(tail).trimmed();
+    QString cond = conditions.sql.trimmed();
+    if (!cond.isEmpty()) {
+        // Each condition begins with "AND": the first one opens the WHERE clause.
+        if (where < 0)
+            cond = QStringLiteral(" WHERE 1=1 ") + cond;
+        else
+            cond = QLatin1Char(' ') + cond;
+    }
+    return {head + cond + QLatin1Char(' ') + stored.mid(tail), conditions.params};
+}
+
+}  // namespace reports

@@ -1,0 +1,332 @@
+// Every built-in analysis on the shop's day, against figures worked out by
+// hand or recomputed from the stored bill lines, on both back ends.
+#include "reports/analyses/FinanceAnalyses.h"
+#include "reports/analyses/StockAnalyses.h"
+#include "reports/analyses/TradeAnalyses.h"
+#include "reports/analyses/AnalysisRun.h"
+#include "tests/reports/ReportsData.h"
+
+#include <QDate>
+#include <QStringList>
+
+namespace {
+
+using reportsdata::Line;
+using reportsdata::ShopDay;
+
+bool inMarch(const Line& l) { return l.date >= QLatin1String("2026-03-01") && l.date < QLatin1String("2026-04-01"); }
+bool beforeMarch(const Line& l) { return l.date < QLatin1String("2026-03-01"); }
+
+TEST_P(ShopDay, StockLedgerForms)
+{
+    struct Case {
+        int gridType;
+        const char* ck;  // per-warehouse rows
+        const char* code;
+        double qc, in, out, qm;
+    } const cases[] = {
+        // Purchase return lowers the in column, the sales return the out column; the transfer moves nothing.
+        {73, nullptr, "G1", 6, 8, -1, 15},
+        {73, nullptr, "G2", 20, 0, 5, 15},
+        {74, "W1", "G1", 6, 8, 2, 12},
+        {74, "W2", "G1", 0, 3, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.gridType << " " << c.code);
+        auto r = reports::RunAnalysis(acc(), march(c.gridType));
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        const QString ckCol = c.ck ? QStringLiteral("CKName") : QString();
+        const QString ck = c.ck ? QString::fromLatin1(c.ck) : QString();
+        const QString code = QString::fromLatin1(c.code);
+        EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", code, "QCAmount", ckCol, ck), c.qc);
+        EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", code, "BQAmountIn", ckCol, ck), c.in);
+        EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", code, "BQAmountOut", ckCol, ck), c.out);
+        EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", code, "QMAmount", ckCol, ck), c.qm);
+        EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", code, "BQAmount", ckCol, ck), c.in - c.out);
+    }
+    // Values at cost, recomputed from the lines.
+    auto r = reports::RunAnalysis(acc(), march(73));
+    ASSERT_TRUE(r.ok());
+    auto g1 = [](const Line& l) { return l.code == QLatin1String("G1") && l.type != 57; };
+    const double opening = recompute([&](const Line& l) { return g1(l) && beforeMarch(l); },
+                                     [](const Line& l) { return l.amount * l.cost * l.io; });
+    const double closing = recompute([&](const Line& l) { return g1(l) && l.date < QLatin1String("2026-04"); },
+                                     [](const Line& l) { return l.amount * l.cost * l.io; });
+    EXPECT_NEAR(cell(*r.rs, "CLCode", "G1", "QCSumPrice"), opening, 1e-6);
+    EXPECT_NEAR(cell(*r.rs, "CLCode", "G1", "QMSumPrice"), closing, 1e-6);
+}
+
+TEST_P(ShopDay, StockLedgerOptionsAndConditions)
+{
+    // Closing quantity 0 hides the row: G2 sold out in warehouse W1 is not the case, so sell it out first.
+    auto in = march(74);
+    in.hideZeroClosing = true;
+    in.condition = {QStringLiteral(" AND CKName = ?"), {QStringLiteral("W2")}};
+    auto r = reports::RunAnalysis(acc(), in);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    ASSERT_EQ(r.rs->RecordCount(), 1);
+    EXPECT_EQ(r.rs->Text("CLCode"), QStringLiteral("G1"));
+
+    // A condition's literal keeps its case: "g1" is no goods code.
+    in = march(73);
+    in.condition = {QStringLiteral(" AND CLCode = ?"), {QStringLiteral("g1")}};
+    r = reports::RunAnalysis(acc(), in);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.rs->RecordCount(), 0);
+
+    // Per goods group: both goods have no group, so one row holds every total.
+    r = reports::RunAnalysis(acc(), march(423));
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    ASSERT_EQ(r.rs->RecordCount(), 1);
+    EXPECT_DOUBLE_EQ(r.rs->Number("SumQMAmount"), 30);
+    r = reports::RunAnalysis(acc(), march(76));
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", "G1", "SumQMAmount"), 15);
+}
+
+TEST_P(ShopDay, StockLedgerKeepsRowsThatDifferOnlyInANullColumn)
+{
+    // Two lines of G1 that differ only in a NULL colour against an empty one are two rows, neither losing its figures.
+    ASSERT_TRUE(acc().Execute(QStringLiteral("UPDATE JXC_IOCKCJB SET Color = NULL WHERE BillCode = 'R2'")));
+    ASSERT_TRUE(acc().Execute(QStringLiteral("UPDATE JXC_IOCKCJB SET Color = '' WHERE BillCode <> 'R2'")));
+    auto in = march(73);
+    in.groupFields = reports::GroupFieldList(true, false);
+    auto r = reports::RunAnalysis(acc(), in);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    double in1 = 0, qm = 0;
+    int rows = 0;
+    for (r.rs->MoveFirst(); !r.rs->Eof(); r.rs->MoveNext())
+        if (r.rs->Text("CLCode") == QLatin1String("G1")) {
+            ++rows;
+            in1 += r.rs->Number("BQAmountIn");
+            qm += r.rs->Number("QMAmount");
+        }
+    EXPECT_EQ(rows, 2);
+    EXPECT_DOUBLE_EQ(in1, 8);
+    EXPECT_DOUBLE_EQ(qm, 15);
+}
+
+TEST_P(ShopDay, StockDetailLedger)
+{
+    auto r = reports::RunAnalysis(acc(), march(413));
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    QStringList captions;
+    QList<double> amounts;
+    double closingCost = 0, closingValue = 0, closingAmount = 0;
+    for (r.rs->MoveFirst(); !r.rs->Eof(); r.rs->MoveNext()) {
+        if (r.rs->Text("CLCode") != QLatin1String("G1"))
+            continue;
+        captions << r.rs->Text("BillCode");
+        amounts << r.rs->Number("Amount");
+        if (r.rs->Text("OrderCaption") == QStringLiteral("期末")) {
+            closingCost = r.rs->Number("CostPrice");
+            closingValue = r.rs->Number("SumP");
+            closingAmount = r.rs->Number("Amount");
+        }
+    }
+    // Opening row first, movements by date (the transfer's two lines net out), closing row last.
+    EXPECT_EQ(captions, (QStringList{"", "R2", "P1", "T1", "T1", "SR", ""}));
+    // The transfer's two lines tie on date and type; they come in either order.
+    ASSERT_EQ(amounts.size(), 7);
+    EXPECT_EQ(amounts.mid(0, 3), (QList<double>{6, 10, -2}));
+    EXPECT_EQ(amounts[3] + amounts[4], 0);
+    EXPECT_EQ(amounts.mid(5), (QList<double>{1, 15}));
+    // The closing unit cost is the cost value over the quantity, not the sale price.
+    EXPECT_NEAR(closingCost, closingValue / closingAmount, 1e-9);
+    EXPECT_LT(closingCost, 20);
+
+    // April has no movement: each goods keeps its opening and closing rows unless they are hidden.
+    auto in = march(413);
+    in.start = QStringLiteral("2026-04-01 00:00:00");
+    in.end = QStringLiteral("2026-04-30 23:59:59");
+    r = reports::RunAnalysis(acc(), in);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.rs->RecordCount(), 4);
+    in.hideNoMovement = true;
+    r = reports::RunAnalysis(acc(), in);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.rs->RecordCount(), 0);
+}
+
+TEST_P(ShopDay, StockStructureAndMonths)
+{
+    auto r = reports::RunAnalysis(acc(), march(71));
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    // Shares of the year's own totals: 15 + 15 pieces on hand.
+    EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", "G1", "SumAmount"), 15);
+    EXPECT_NEAR(cell(*r.rs, "CLCode", "G1", "PerAmount"), 50, 1e-9);
+
+    r = reports::RunAnalysis(acc(), march(72));
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", "G1", "Amount1"), 10);
+    EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", "G1", "Amount2"), 6);
+    EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", "G1", "Amount3"), 15);
+    EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", "G1", "Amount12"), 15);
+
+    // Purchases by month: the return lowers March; sales count positive, returns lower them.
+    r = reports::RunAnalysis(acc(), march(52));
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", "G1", "Amount1"), 10);
+    EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", "G1", "Amount3"), 8);
+    EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", "G1", "Amount"), 18);
+    r = reports::RunAnalysis(acc(), march(62));
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", "G1", "Amount2"), 4);
+    EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", "G1", "Amount3"), -1);
+    const double sales = recompute([](const Line& l) { return l.type == 41 || l.type == 42; },
+                                   [](const Line& l) { return -l.io * l.sump; });
+    EXPECT_NEAR(cell(*r.rs, "CLCode", "G1", "TotalPrice") + cell(*r.rs, "CLCode", "G2", "TotalPrice"), sales, 1e-6);
+}
+
+TEST_P(ShopDay, PeriodComparison)
+{
+    struct Case {
+        int gridType, period;
+        bool quarter;
+        const char* code;
+        double pre, now, per;
+    } const cases[] = {
+        {63, 3, false, "G1", 4, -1, -125},  // March's return against February's sale
+        {63, 4, false, "G1", -1, 0, 100},   // up from a negative base reads as a rise
+        {53, 1, false, "G1", 0, 10, 100},   // January against the previous December
+        {53, 1, true, "G2", 0, 20, 100},    // the first quarter against the last one of the year before
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.gridType << " " << c.period << " " << c.quarter);
+        auto in = march(c.gridType);
+        in.period = c.period;
+        in.quarter = c.quarter;
+        auto r = reports::RunAnalysis(acc(), in);
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        const QString code = QString::fromLatin1(c.code);
+        EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", code, "PreAmount"), c.pre);
+        EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", code, "SumAmount"), c.now);
+        EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", code, "PerAmount"), c.per);
+    }
+    auto in = march(63);
+    const auto r = reports::RunAnalysis(acc(), in);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.message, QStringLiteral("请选择时期"));
+    const auto b = reports::PeriodOf(2026, 1, true);
+    EXPECT_EQ(b.previousStart, QStringLiteral("2025-10-01 00:00:00"));
+    EXPECT_EQ(b.next, QStringLiteral("2026-04-01 00:00:00"));
+}
+
+TEST_P(ShopDay, SalesGainAndPurchasesAgainstSales)
+{
+    auto r = reports::RunAnalysis(acc(), march(64));
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    ASSERT_EQ(r.rs->RecordCount(), 12);
+    auto month = [](int m) { return [m](const Line& l) { return (l.type == 41 || l.type == 42) && l.date.mid(5, 2).toInt() == m; }; };
+    for (int m : {2, 3}) {
+        // Gain before tax: sales less tax less cost.
+        const double gain = recompute(month(m), [](const Line& l) { return -l.io * (l.sump - l.cess - l.amount * l.cost); });
+        EXPECT_NEAR(cell(*r.rs, "Month", QString::number(m), "SumGain"), gain, 1e-6) << m;
+    }
+    const double feb = cell(*r.rs, "Month", "2", "SumGain");
+    const double mar = cell(*r.rs, "Month", "3", "SumGain");
+    EXPECT_NEAR(cell(*r.rs, "Month", "3", "IncSumGain"), mar - feb, 1e-6);
+    EXPECT_NEAR(cell(*r.rs, "Month", "3", "PerSumGain"), (mar - feb) * 100 / std::abs(feb), 1e-6);
+
+    r = reports::RunAnalysis(acc(), march(65));
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", "G1", "QCAmount"), 8);
+    EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", "G1", "QMAmount"), 1);
+    EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", "G2", "QMAmount"), 5);
+    EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", "G2", "BQAmount"), 5);
+
+    r = reports::RunAnalysis(acc(), march(61));
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(r.rs->RecordCount(), 1);  // only G2 was sold in March (the return comes in)
+    EXPECT_EQ(r.rs->Text("MaxCustomer"), QStringLiteral("Cust"));
+    // A January purchase at a higher price does not name the partner of March's extremes.
+    r = reports::RunAnalysis(acc(), march(51));
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", "G1", "maxprice"), cell(*r.rs, "CLCode", "G1", "minprice"));
+    EXPECT_EQ(r.rs->Text("MaxVender"), QStringLiteral("Vendor"));
+}
+
+TEST_P(ShopDay, ReceivablesAndAgeing)
+{
+    auto heads = acc().OpenRecordset(QStringLiteral(
+        "SELECT Code, TotalPrice, YSFMoney FROM JXC_IOCK WHERE OrderType IN (41, 42) AND COALESCE(FlagE, 0) > -1"));
+    ASSERT_TRUE(heads);
+    double s1 = 0, s2 = 0, sr = 0;
+    for (; !heads->Eof(); heads->MoveNext())
+        (heads->Text("Code") == QLatin1String("S1") ? s1 : heads->Text("Code") == QLatin1String("S2") ? s2 : sr) =
+            heads->Number("TotalPrice") - heads->Number("YSFMoney");
+    ASSERT_GT(s1, 0);
+
+    auto r = reports::RunAnalysis(acc(), march(83));
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_NEAR(cell(*r.rs, "Customer", "Cust", "QCMoney"), s1, 1e-6);
+    EXPECT_NEAR(cell(*r.rs, "Customer", "Cust", "BQMoney"), s2 - sr, 1e-6);
+    EXPECT_NEAR(cell(*r.rs, "Customer", "Cust", "QMMoney"), s1 + s2 - sr, 1e-6);
+
+    // As of 04-20: S1 (02-05) is 74 days overdue, S2 (03-10) 41; the void S3 owes nothing.
+    r = reports::RunAnalysis(acc(), march(81));
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    ASSERT_EQ(r.rs->RecordCount(), 1);
+    EXPECT_NEAR(r.rs->Number("Days3"), s1, 1e-6);
+    EXPECT_NEAR(r.rs->Number("Days2"), s2, 1e-6);
+    EXPECT_DOUBLE_EQ(r.rs->Number("Days1"), 0);
+}
+
+TEST(Ageing, BucketsHaveNoGaps)
+{
+    const struct {
+        int days, bucket;
+    } cases[] = {{-5, 1}, {0, 1}, {30, 1}, {31, 2}, {60, 2}, {61, 3}, {90, 3}, {91, 4}, {180, 4},
+                 {181, 5}, {270, 5}, {271, 6}, {365, 6}, {366, 7}, {730, 7}, {731, 8}, {1095, 8}, {1096, 9}};
+    for (const auto& c : cases)
+        EXPECT_EQ(reports::AgeingBucket(c.days), c.bucket) << c.days;
+}
+
+TEST_P(ShopDay, BankAndCurrencyTotals)
+{
+    ASSERT_TRUE(acc().Execute(QStringLiteral(
+        "INSERT INTO JXC_SFB (ID, Code, OrderType, BillDate, InAccount, OutAccount, TotalPrice, FlagE) VALUES "
+        "(1, 'K1', 81, '2026-02-01 09:00:00', '现金', '', 100, 0), (2, 'K2', 81, '2026-03-02 09:00:00', '现金', '', 50, 0),"
+        "(3, 'F1', 71, '2026-03-03 09:00:00', '', '现金', 30, 0), (4, 'F2', 71, '2026-03-04 09:00:00', '', '现金', 999, -1)")));
+    auto r = reports::RunAnalysis(acc(), march(505));
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_DOUBLE_EQ(cell(*r.rs, "AccountName", "现金", "QCMoney"), 100);
+    EXPECT_DOUBLE_EQ(cell(*r.rs, "AccountName", "现金", "BQMoneyIn"), 50);
+    EXPECT_DOUBLE_EQ(cell(*r.rs, "AccountName", "现金", "BQMoneyOut"), 30);
+    EXPECT_DOUBLE_EQ(cell(*r.rs, "AccountName", "现金", "QMMoney"), 120);
+    EXPECT_DOUBLE_EQ(cell(*r.rs, "AccountName", "银行存款", "QMMoney"), 0);
+
+    // Money converts into the base currency; quantities stay as counted.
+    ASSERT_TRUE(acc().Execute(QStringLiteral("INSERT INTO Sys_MoneyTran (Name, BaseUnit, XS, OrderNo) VALUES ('USD', '人民币', 7, 2)")));
+    auto in = march(210);
+    in.composed = {QStringLiteral("SELECT 'V1' AS CorpCode, 'Vendor' AS Vender, 'USD' AS MoneyType, 3 AS SumAmount, "
+                                  "10 AS SumHK, 1 AS SumCessP, 11 AS SumPrice")};
+    r = reports::RunAnalysis(acc(), in);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(r.rs->Text("MoneyType"), QStringLiteral("人民币"));
+    EXPECT_DOUBLE_EQ(r.rs->Number("SumAmountEx"), 3);
+    EXPECT_DOUBLE_EQ(r.rs->Number("SumPriceEx"), 77);
+}
+
+TEST_P(ShopDay, WorkTablesBelongToTheSession)
+{
+    auto r = reports::RunAnalysis(acc(), march(73));
+    ASSERT_TRUE(r.ok());
+    // The shared work table stays empty; another session sees none of this run's rows.
+    auto other = fresh->openAnother();
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->Scalar(QStringLiteral("SELECT COUNT(*) FROM Anly_CKCJB")).toInt(), 0);
+    EXPECT_EQ(acc().Scalar(QStringLiteral("SELECT COUNT(*) FROM Anly_CKCJB")).toInt(), 0);
+}
+
+TEST_P(ShopDay, CancelEndsTheRun)
+{
+    int calls = 0;
+    auto r = reports::RunAnalysis(acc(), march(413), [&](const QString&, int) { return ++calls < 2; });
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_FALSE(r.ok());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ShopDay, testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+
+}  // namespace

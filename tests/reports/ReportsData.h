@@ -1,0 +1,130 @@
+#pragma once
+// The shop's day the report tests read: a fixed set of bills posted through
+// the bill engine on a fresh account set, and a recomputation of figures
+// straight from the stored bill lines.
+
+#include "bills/PostScenario.h"
+#include "tests/bills/PostingSupport.h"
+#include "data/TemplateDb.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/msgbox/MsgBox.h"
+#include "reports/analyses/Analyses.h"
+#include "tests/support/TestDb.h"
+#include "tests/support/TestEnv.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QString>
+#include <vector>
+
+namespace reportsdata {
+
+// Goods G1 (no tax) and G2 (13 % tax); warehouses W1, W2.
+//  01-10 R1 receipt W1: G1 10 at 10, G2 20 at 5       02-05 S1 issue W1: G1 4 (due in 30 days)
+//  03-01 R2 receipt W1: G1 10 at 12                   03-05 P1 purchase return W1: G1 2 of R2
+//  03-10 S2 issue W1: G2 5                            03-12 T1 transfer W1 -> W2: G1 3
+//  03-15 SR sales return W1: G1 1 of S1               03-20 S3 issue W1: G1 1, then voided
+inline const char* kShopDay = R"({
+  "options": {"AllowZeroKC": 0},
+  "goods": [{"code": "G1", "cost_price": 10, "sale_price": 20, "tax": 0},
+            {"code": "G2", "cost_price": 5, "sale_price": 8, "tax": 13}],
+  "warehouses": ["W1", "W2"],
+  "parties": [{"code": "V1", "name": "Vendor", "kind": "vendor"},
+              {"code": "C1", "name": "Cust", "kind": "customer"}],
+  "ops": [
+    {"op":"new","bill":{"code":"R1","type":31,"party":"V1","in_ck":"W1","date":"2026-01-10 09:00:00"},
+     "lines":[{"code":"G1","amount":10,"origin_price":10},{"code":"G2","amount":20,"origin_price":5}]},
+    {"op":"new","bill":{"code":"S1","type":41,"party":"C1","out_ck":"W1","date":"2026-02-05 10:00:00"},
+     "lines":[{"code":"G1","amount":4}]},
+    {"op":"new","bill":{"code":"R2","type":31,"party":"V1","in_ck":"W1","date":"2026-03-01 09:00:00"},
+     "lines":[{"code":"G1","amount":10,"origin_price":12}]},
+    {"op":"new","bill":{"code":"P1","type":33,"party":"V1","out_ck":"W1","date":"2026-03-05 09:00:00"},
+     "lines":[{"code":"G1","amount":2,"rel_bill":"R2"}]},
+    {"op":"new","bill":{"code":"S2","type":41,"party":"C1","out_ck":"W1","date":"2026-03-10 11:00:00"},
+     "lines":[{"code":"G2","amount":5}]},
+    {"op":"new","bill":{"code":"T1","type":57,"in_ck":"W2","out_ck":"W1","date":"2026-03-12 12:00:00"},
+     "lines":[{"code":"G1","amount":3}]},
+    {"op":"new","bill":{"code":"SR","type":42,"party":"C1","in_ck":"W1","date":"2026-03-15 12:00:00"},
+     "lines":[{"code":"G1","amount":1,"rel_bill":"S1"}]},
+    {"op":"new","bill":{"code":"S3","type":41,"party":"C1","out_ck":"W1","date":"2026-03-20 12:00:00"},
+     "lines":[{"code":"G1","amount":1}]},
+    {"op":"void","code":"S3"}
+  ]})";
+
+// One stored movement line of a valid bill.
+struct Line {
+    QString bill, date, ck, code;
+    int type = 0, io = 0;
+    double amount = 0, cost = 0, price = 0, cj = 0, sump = 0, cess = 0;
+};
+
+class ShopDay : public ::testing::TestWithParam<db::Kind> {
+protected:
+    void SetUp() override
+    {
+        SKIP_UNLESS_BACKEND(GetParam());
+        ASSERT_TRUE(folder.Enter());
+        msgbox::SetScripted(true);
+        fresh = std::make_unique<testdb::Fresh>(GetParam());
+        QString error;
+        ASSERT_TRUE(data::CreateTemplateDatabase(acc(), data::TemplateKind::Account, &error)) << error.toStdString();
+        const post::Result r = post::Run(acc(), posting::SystemDb(), QJsonDocument::fromJson(QByteArray(kShopDay)).object());
+        ASSERT_EQ(r.exitCode, 0) << r.error.toStdString();
+        auto rs = acc().OpenRecordset(QStringLiteral(
+            "SELECT h.Code, h.BillDate, h.OrderType, l.CKName, l.CLCode, l.IOType, l.Amount, l.CostPrice, l.Price, "
+            "l.CJPrice, l.SumP, l.SumCess FROM JXC_IOCKCJB l INNER JOIN JXC_IOCK h ON h.Code = l.BillCode "
+            "WHERE COALESCE(h.FlagE, 0) > -1 AND COALESCE(l.EditFlag, 0) > -1 AND h.OrderType > 10 ORDER BY l.ID"));
+        ASSERT_TRUE(rs);
+        for (; !rs->Eof(); rs->MoveNext())
+            lines.push_back({rs->Text("Code"), rs->Text("BillDate"), rs->Text("CKName"), rs->Text("CLCode"),
+                             rs->Int("OrderType"), rs->Int("IOType"), rs->Number("Amount"), rs->Number("CostPrice"),
+                             rs->Number("Price"), rs->Number("CJPrice"), rs->Number("SumP"), rs->Number("SumCess")});
+        ASSERT_EQ(lines.size(), 9u);  // the transfer has two lines, the void bill none
+    }
+
+    db::Connection& acc() { return fresh->conn(); }
+
+    reports::AnalysisInput march(int gridType) const
+    {
+        reports::AnalysisInput in;
+        in.gridType = gridType;
+        in.start = QStringLiteral("2026-03-01 00:00:00");
+        in.end = QStringLiteral("2026-03-31 23:59:59");
+        in.year = 2026;
+        in.groupFields = reports::GroupFieldList(false, false);
+        in.today = QDate(2026, 4, 20);
+        return in;
+    }
+
+    // Sum of f over the lines that pass `keep`.
+    double recompute(const std::function<bool(const Line&)>& keep, const std::function<double(const Line&)>& f) const
+    {
+        double s = 0;
+        for (const Line& l : lines)
+            if (keep(l))
+                s += f(l);
+        return s;
+    }
+
+    // The result's rows whose `key` column has the value, as read by `column`.
+    static double cell(db::Recordset& rs, const QString& keyColumn, const QString& key, const QString& column,
+                       const QString& key2Column = {}, const QString& key2 = {})
+    {
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+            if (rs.Text(keyColumn) == key && (key2Column.isEmpty() || rs.Text(key2Column) == key2))
+                return rs.Number(column);
+        ADD_FAILURE() << "no row " << key.toStdString() << " " << key2.toStdString();
+        return 0;
+    }
+
+    testenv::ProgramFolder folder;
+    std::unique_ptr<testdb::Fresh> fresh;
+    std::vector<Line> lines;
+};
+
+
+}  // namespace reportsdata
