@@ -5,12 +5,16 @@
 #include "goods/frmGoods.h"
 
 #include "data/TemplateDb.h"
+#include "dictionary/GroupTree.h"
 #include "grids/clsGridDisp.h"
 #include "records/mdlDoc.h"
 #include "tests/goods/GoodsEnv.h"
 #include "tests/records/entry/EntryEnv.h"
 
 #include <QComboBox>
+#include <QAction>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
 #include <QString>
 #include <QVariant>
 
@@ -48,6 +52,11 @@ protected:
         win->Init(0, nullptr, {});
         win->SetMsgID(1245);
         win->show();
+        // A person picks the group the new goods go into.
+        const auto found = win->treeGroup->findItems(QStringLiteral("镜架"), Qt::MatchContains | Qt::MatchRecursive);
+        ASSERT_FALSE(found.isEmpty());
+        win->treeGroup->setCurrentItem(found.first());
+        emit win->treeGroup->itemClicked(found.first(), 0);
     }
     void TearDown() override
     {
@@ -140,6 +149,18 @@ TEST_P(GoodsEntry, GoodsAreAddedEditedAndCopiedThroughTheEntryWindow)
     });
     win->WinCmdMsg(1061);
     EXPECT_EQ(Value(QStringLiteral("Select BarCode From Pub_CJB Where Code='J1'")), QStringLiteral("6911"));
+
+    // A copy of the goods shown takes its values under a new code.
+    WhenEntryShown([](records::dlgInputEx& dlg) {
+        Type(dlg, QStringLiteral("Code"), QStringLiteral("J4"));
+        Type(dlg, QStringLiteral("BarCode"), QStringLiteral("6904"));
+        Press(dlg, QStringLiteral("OK"));
+    });
+    auto* copy = win->findChild<QAction*>(QStringLiteral("AddSame"));
+    ASSERT_TRUE(copy);
+    copy->trigger();
+    EXPECT_EQ(Value(QStringLiteral("Select Name From Pub_CJB Where Code='J4'")), QStringLiteral("钛架"));
+    EXPECT_EQ(Value(QStringLiteral("Select BarCode From Pub_CJB Where Code='J4'")), QStringLiteral("6904"));
     for (const auto& m : msgbox::TakeShown())
         EXPECT_FALSE(m.text.contains(QStringLiteral("录入界面"))) << m.text.toStdString();
 }

@@ -544,7 +544,8 @@ TEST_P(MoneyLines, TakeOverAndRefuseTooMuch)
     for (const char* typed : {"100,5", "1e2", "99abc"}) {
         Type(First(), "BCSFMoney", QString::fromUtf8(typed));
         EXPECT_EQ(msgbox::TakeShown().size(), 1) << typed;
-        EXPECT_TRUE(Cell(First(), "BCSFMoney").isEmpty()) << typed;
+        EXPECT_DOUBLE_EQ(G().RowObject<clsFee>(First())->BCSFMoney, 0) << typed;
+        EXPECT_DOUBLE_EQ(order->TotalPrice, 0) << typed;
     }
     Type(First(), "BCSFMoney", QStringLiteral("150"));
     EXPECT_DOUBLE_EQ(order->TotalPrice, 150);
