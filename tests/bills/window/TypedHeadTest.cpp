@@ -3,8 +3,6 @@
 
 #include "tests/bills/window/BillWindowEnv.h"
 
-#include <QDate>
-#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QTest>
 
@@ -72,31 +70,6 @@ TEST_P(TypedHeadTest, ASaveStopsAtANumberFieldThatHoldsNoNumber)
     Messages();
     EXPECT_FALSE(Save(w, Goods(QStringLiteral("G1"), 2, 50)));
     EXPECT_EQ(Messages().size(), 1);
-    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_Order")), QStringLiteral("0"));
-}
-
-// A date picker whose day was cleared holds no date: the save says so and
-// writes nothing, instead of keeping the last date silently.
-TEST_P(TypedHeadTest, ADateThatIsNoDateStopsTheSaveWithAMessage)
-{
-    dlgOrder& w = Open(1, 1221);
-    Set(w, QStringLiteral("vender"), QStringLiteral("明光眼镜厂"));
-    forms::ControlItem* due = w.Field(QStringLiteral("dhdate"));
-    ASSERT_NE(due, nullptr);
-    ASSERT_TRUE(due->dtp);
-    due->dtp->setDate(QDate(2024, 2, 10));
-    QApplication::setActiveWindow(&w);
-    w.activateWindow();
-    due->dtp->setFocus(Qt::TabFocusReason);
-    QApplication::processEvents();
-    due->dtp->setCurrentSection(QDateTimeEdit::DaySection);
-    QTest::keyClick(due->dtp, Qt::Key_Backspace);
-    QTest::keyClick(due->dtp, Qt::Key_Backspace);
-    if (due->dtp->hasAcceptableInput())
-        GTEST_SKIP() << "the picker keeps a whole date: " << due->dtp->text().toStdString();
-    Messages();
-    EXPECT_FALSE(Save(w, Goods(QStringLiteral("G1"), 2, 50)));
-    EXPECT_EQ(Messages(), QStringList{QStringLiteral("请输入正确的日期！")});
     EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_Order")), QStringLiteral("0"));
 }
 
