@@ -205,7 +205,7 @@ private:
     bool newGoodsRow(const QString& proc, const QString& table, db::Recordset& rs, const clsOrder& order, clsMtl& line,
                      bool assembled);
     bool writeFee(const QString& proc, const QString& table, db::Recordset& rs, const QString& billCode, clsFee& fee,
-                  bool withKind);
+                  bool withKind, int orderNo = 1);
     bool exec(const QString& proc, const QString& sql, const QVariantList& params = {});
 
     db::Connection& mConn;

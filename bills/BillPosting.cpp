@@ -595,7 +595,7 @@ bool BillEngine::storeRow(const QString& proc, db::Recordset& rs)
 }
 
 bool BillEngine::writeFee(const QString& proc, const QString& table, db::Recordset& rs, const QString& billCode,
-                          clsFee& fee, bool withKind)
+                          clsFee& fee, bool withKind, int orderNo)
 {
     fee.BillCode = billCode;
     if (!newLineRow(proc, table, rs, fee.ID))
@@ -609,6 +609,8 @@ bool BillEngine::writeFee(const QString& proc, const QString& table, db::Records
     rs.SetValue(QStringLiteral("BillCode"), billCode);
     rs.SetValue(QStringLiteral("ID"), fee.ID);
     rs.SetValue(QStringLiteral("EditFlag"), 0);
+    if (rs.FieldIndex(QStringLiteral("OrderNo")) >= 0)
+        rs.SetValue(QStringLiteral("OrderNo"), orderNo);
     return storeRow(proc, rs);
 }
 
@@ -618,9 +620,10 @@ bool BillEngine::SaveFee(const QString& billCode, BillLines& lines, int orderTyp
     auto rs = clearLines(proc, table, billCode);
     if (!rs)
         return false;
+    int no = 0;
     for (auto& p : lines.fees) {
         clsFee& fee = *p;
-        if (!writeFee(proc, table, *rs, billCode, fee, true))
+        if (!writeFee(proc, table, *rs, billCode, fee, true, ++no))
             return false;
         if (!fee.RelBillCode.isEmpty() && !UpdateRelOrderByFee(fee.RelBillCode, orderType, fee.RelOrderType, fee.Remark))
             return false;
@@ -641,10 +644,13 @@ bool BillEngine::SaveCWDetail(const QString& billCode, const BillLines& lines, c
     auto rs = clearLines(proc, table, billCode);
     if (!rs)
         return false;
+    int no = 0;
     for (const auto& row : lines.cells) {
         int id = 0;
         if (!newLineRow(proc, table, *rs, id))
             return false;
+        if (rs->FieldIndex(QStringLiteral("OrderNo")) >= 0)
+            rs->SetValue(QStringLiteral("OrderNo"), ++no);
         for (const auto& [key, text] : row) {
             const int i = rs->FieldIndex(key);
             if (i < 0)

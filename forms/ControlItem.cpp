@@ -3,6 +3,8 @@
 #include "forms/ControlItems.h"
 #include "forms/UpDown.h"
 #include "foundation/NumberText.h"
+#include "foundation/TypedInput.h"
+#include "platform/msgbox/MsgBox.h"
 #include "platform/grid/Units.h"
 
 #include <cmath>
@@ -234,6 +236,7 @@ void ControlItem::connectEvents()
     if (cmdButton)
         connect(cmdButton, &QPushButton::clicked, this, [this, set] { emit set->Click(this); });
     if (dtp) {
+        dtp->installEventFilter(this);
         connect(dtp, &QDateTimeEdit::dateTimeChanged, this, [this, set] { emit set->Change(this); });
         if (dtp->calendarPopup() && dtp->calendarWidget())
             connect(dtp->calendarWidget(), &QCalendarWidget::clicked, this, [this, set] { emit set->Click(this); });
@@ -245,11 +248,50 @@ void ControlItem::connectEvents()
     }
 }
 
+namespace {
+const QString kBadDate = QStringLiteral("请输入正确的日期！");
+}
+
+bool ControlItem::CheckTyped()
+{
+    if (dtp && dtp->isEnabled() && !dtp->hasAcceptableInput()) {
+        msgbox::Warn(kBadDate, dtp->window());
+        dtp->setFocus();
+        return false;
+    }
+    if (DateType != 1 || !txtBox || txtBox->isReadOnly() || !txtBox->isEnabled())
+        return true;
+    if (TakeTypedNumber(*txtBox, {}, txtBox->text()))
+        return true;
+    txtBox->setFocus();
+    return false;
+}
+
+void ControlItem::acceptTypedDate()
+{
+    if (dtp->hasAcceptableInput())
+        return;
+    msgbox::Warn(kBadDate, dtp->window());
+    dtp->setDateTime(dtp->dateTime());
+}
+
+bool ControlItem::acceptTypedNumber()
+{
+    if (DateType != 1 || !txtBox || txtBox->isReadOnly())
+        return true;
+    return TakeTypedNumber(*txtBox, {}, mTextOnEntry);
+}
+
 bool ControlItem::eventFilter(QObject* watched, QEvent* event)
 {
     ControlItems* set = mParent;
     if (!set)
         return false;
+    if (dtp && watched == dtp) {
+        if (event->type() == QEvent::FocusOut)
+            acceptTypedDate();
+        return false;
+    }
     const bool isCombo = cmbBox && (watched == cmbBox || watched == cmbBox->lineEdit());
     const bool isText = txtBox && watched == txtBox;
     if (!isCombo && !isText)
@@ -275,6 +317,8 @@ bool ControlItem::eventFilter(QObject* watched, QEvent* event)
 
     switch (event->type()) {
     case QEvent::FocusIn:
+        if (isText)
+            mTextOnEntry = txtBox->text();
         // The line edit inside a combo box passes its focus on to the box; count the box only.
         if (isCombo && watched == cmbBox)
             emit set->GotFocus(this);
@@ -284,6 +328,8 @@ bool ControlItem::eventFilter(QObject* watched, QEvent* event)
             return false;
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || set->RestoringFocus())
+            return false;
+        if (!acceptTypedNumber())
             return false;
         bool cancel = false;
         emit set->Validate(this, cancel);

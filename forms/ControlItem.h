@@ -49,7 +49,8 @@ public:
     int ControlType = kCtrlTextBox;
     // The combo box's list has been filled.
     bool IsLoadList = false;
-    // The data type given when the control was made (1 = a date with time).
+    // The data type given when the control was made (1 = a number for a text
+    // box, a date with time for a date picker).
     int DateType = 0;
     // 1 = the field must be filled.
     int NotNull = 0;
@@ -88,6 +89,11 @@ public:
     // Moves the control down by that many twips (up when negative).
     void MoveStep(int twips);
 
+    // Whether the typed text can be taken: a number field holds a number, a
+    // date picker a real date. Otherwise tells why, puts the focus there and
+    // gives false; the text stays for correcting.
+    bool CheckTyped();
+
     // The set the item belongs to.
     ControlItems* Parent() const { return mParent; }
     // Stops passing the control's events on (the item is leaving its set).
@@ -101,7 +107,14 @@ private:
     // The control whose Text, Enabled, ... the item serves; nullptr for labels and others.
     QWidget* dataWidget() const;
 
+    // Reads a number field's typed text as it is left; false (told, the text
+    // it had on entry restored) when the text is no number.
+    bool acceptTypedNumber();
+    // A date picker left with an impossible date is told and shows its last date again.
+    void acceptTypedDate();
+
     ControlItems* mParent = nullptr;
+    QString mTextOnEntry;  // a text box's text when it got the focus
 };
 
 // The dynamic property that keeps a control's place and size in twips,

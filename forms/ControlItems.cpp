@@ -464,4 +464,12 @@ bool ControlItems::Remove(const QString& key)
     return i >= 0 && Remove(i + 1);
 }
 
+bool ControlItems::CheckTyped()
+{
+    for (const auto& item : mItems)
+        if (!item->CheckTyped())
+            return false;
+    return true;
+}
+
 }  // namespace forms

@@ -87,6 +87,8 @@ public:
     QWidget* GetItemCtrl(const QString& fieldName) const;
     void ClearText();
     void ClearCombox();
+    // ControlItem::CheckTyped over the items in order; false at the first refused one.
+    bool CheckTyped();
 
     QLabel* AddLable(const QString& code, const QString& caption, int left, int top, int width, int height);
     QLineEdit* AddTextBox(const QString& name, int left, int top, int width, int height);

@@ -1010,15 +1010,16 @@ void frmGoods::onGroupButton(const QString& keyText)
         ProcImpMtlFile();
 }
 
-// The record entry window adds and edits goods (layout of grid 4); while the
-// program has none (it shows no window), the small goods entry box does.
+// The record entry window adds and edits goods (layout of grid 4); where the
+// system database has no such layout, the small goods entry box does.
 int frmGoods::EnterGoods(int operation, qint64 id, qint64 group)
 {
-    const int ret = records::ObjectAddEdit(operation, int(qMax<qint64>(group, 0)), grdPage, kGridType,
-                                           QStringLiteral("Pub_CJB"), QString(), nullptr, QStringLiteral("Pub_CJGroup"), 0,
-                                           &conn(), 0, 0);
-    if (ret != 0)
+    if (records::HasEntryLayout(kGridType)) {
+        const int ret = records::ObjectAddEdit(operation, int(qMax<qint64>(group, 0)), grdPage, kGridType,
+                                               QStringLiteral("Pub_CJB"), QString(), nullptr,
+                                               QStringLiteral("Pub_CJGroup"), 0, &conn(), 0, 0);
         return ret == 1 ? 1 : 2;
+    }
     dlgGoodsEdit dlg(this);
     dlg.Init(conn(), operation, id, group);
     dlg.exec();

@@ -100,10 +100,30 @@ bool IsConfiguredRecordTable(const QString& table)
 
 // ------------------------------------------------------------------ opening
 
+bool HasEntryLayout(int gridType)
+{
+    if (!gDbSys)
+        return false;
+    const QVariant n = gDbSys->Scalar(
+        QStringLiteral("Select Count(*) From DBTblField Where ObjID = ? And ObjID In (Select ID From DBTblList)"),
+        {gridType});
+    if (!n.isValid()) {
+        WriteErrLog(kDocModule, QStringLiteral("HasEntryLayout"), QString::number(gridType), gDbSys->LastErrorText());
+        return false;
+    }
+    return n.toInt() > 0;
+}
+
 int ObjectAddEdit(int operation, int parentId, grid::Grid* grid, int gridType, const QString& tableName,
                   const QString& detailText, db::Recordset* parentRs, const QString& groupTable, int commandId,
                   db::Connection* conn, int addChild, int relId)
 {
+    if (!HasEntryLayout(gridType)) {
+        WriteErrLog(kDocModule, QStringLiteral("ObjectAddEdit"), QString::number(gridType),
+                    QStringLiteral("no layout ") + QString::number(gridType));
+        msgbox::Warn(QStringLiteral("没有找到该资料的录入界面设置，请到数据字典中设置！"), OwnerFor(grid));
+        return 0;
+    }
     // A command id of 0 falls back to the layout's own command id (checked by the window).
     if (commandId > 0) {
         const int position = operation == 8 ? 2 : (operation == 3 ? 1 : operation);
@@ -143,7 +163,8 @@ int ObjectAddEdit(int operation, int parentId, grid::Grid* grid, int gridType, c
     if (relId > 0)
         dlg.SetRelID(relId);
     const int ret = ShowEntry(dlg);
-    AddLogInfoEx(code, QString(), action, 0);
+    if (ret == 1)
+        AddLogInfoEx(code, QString(), action, 0);
     return ret;
 }
 

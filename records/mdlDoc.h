@@ -26,7 +26,12 @@ class QObject;
 
 namespace records {
 
-// `operation` 2 adds, 3 edits; other codes go to the window unchanged.
+// Whether the record kind has an entry layout (DBTblList row and fields).
+bool HasEntryLayout(int gridType);
+
+// `operation` 2 adds, 3 edits; other codes go to the window unchanged. A kind
+// without an entry layout is told and opens no window (0). Only a saved
+// record is written to the operation log.
 // No connection: the account set's. `addChild` 1 makes the current record
 // the new record's parent.
 int ObjectAddEdit(int operation, int parentId, grid::Grid* grid, int gridType, const QString& tableName,

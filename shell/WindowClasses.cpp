@@ -63,6 +63,20 @@ bool HasWindowClass(const QString& name)
     return factories().contains(name);
 }
 
+void OwnWindow(QWidget* w, QWidget* owner)
+{
+    if (!w || !owner || w == owner || !w->isWindow() || qobject_cast<const QMdiSubWindow*>(w))
+        return;
+    Qt::WindowFlags flags = w->windowFlags();
+    // A plain window becomes one the window manager keeps above its owner,
+    // with its minimise, maximise and close buttons.
+    if (w->windowType() == Qt::Window)
+        flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+            | Qt::WindowCloseButtonHint;
+    if (w->parentWidget() != owner || flags != w->windowFlags())
+        w->setParent(owner, flags);
+}
+
 QWidget* NewWindow(const QString& name, QWidget* owner)
 {
     const auto it = factories().constFind(name);
@@ -75,6 +89,7 @@ QWidget* NewWindow(const QString& name, QWidget* owner)
         w->setObjectName(name);
     if (!w->isWindow())
         w->setParent(owner, w->windowFlags() | Qt::Window);
+    OwnWindow(w, owner);
     return w;
 }
 

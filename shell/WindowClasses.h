@@ -27,6 +27,9 @@ bool HasWindowClass(const QString& name);
 // A new window of the class, a top-level window owned by `owner`, named after
 // the class unless it named itself; nullptr when the class is not registered.
 QWidget* NewWindow(const QString& name, QWidget* owner);
+// Makes a top-level window owned by `owner`: kept above it by the window
+// manager and listed in the main window's window menu.
+void OwnWindow(QWidget* window, QWidget* owner);
 
 // A routine of another subsystem; the arguments are its parameters in order.
 using Routine = std::function<void(const QVariantList& args)>;

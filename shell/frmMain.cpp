@@ -35,6 +35,7 @@
 #include <QLatin1Char>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -247,6 +248,27 @@ void frmMain::fillWindowList(QMenu* menu)
         a->setCheckable(true);
         a->setChecked(sub == mClient->currentSubWindow() || mClient->subWindowList().size() == 1);
         connect(a, &QAction::triggered, this, [this, sub] { mClient->setActiveSubWindow(sub); });
+        mWindowList << a;
+    }
+    // The windows the commands opened, owned by this one.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == this || w->parentWidget() != this || !w->isVisible() || w->windowTitle().isEmpty())
+            continue;
+        const Qt::WindowType type = w->windowType();
+        if (type != Qt::Window && type != Qt::Dialog)
+            continue;
+        QAction* a = menu->addAction(QStringLiteral("&%1 %2").arg(++n).arg(w->windowTitle()));
+        a->setCheckable(true);
+        a->setChecked(w->isActiveWindow());
+        QPointer<QWidget> target(w);
+        connect(a, &QAction::triggered, this, [target] {
+            if (!target)
+                return;
+            if (target->isMinimized())
+                target->showNormal();
+            target->raise();
+            target->activateWindow();
+        });
         mWindowList << a;
     }
 }

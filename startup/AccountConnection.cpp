@@ -1,5 +1,6 @@
 #include "startup/AccountConnection.h"
 
+#include "data/AccountUpgrade.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "platform/db/Recordset.h"
@@ -70,8 +71,10 @@ bool DBAdoConnect(std::unique_ptr<db::Connection>& conn)
     conn->Database = gDBName;
     conn->User = gDBUser;
     conn->Password = conn->DBKind == 0 ? gAccountDBPwd : gDBPwd;
-    if (conn->Open() && startup::ReadsAsDatabase(*conn))
+    if (conn->Open() && startup::ReadsAsDatabase(*conn)) {
+        data::UpgradeAccountSet(*conn);
         return true;
+    }
     if (gDBType == 0) {
         msgbox::Show(QStringLiteral("连接失败！") + conn->LastErrorText());
         conn->Close();

@@ -10,6 +10,7 @@
 #include "platform/db/Connection.h"
 #include "foundation/NumberText.h"
 #include "foundation/SettingsStore.h"
+#include "foundation/TypedInput.h"
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
 #include "startup/AccountConnection.h"
@@ -161,8 +162,8 @@ dlgSysSet::dlgSysSet(QWidget* parent) : QDialog(parent)
     connect(treeNavigate, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { nodeClicked(node); });
     connect(cmdApply, &QPushButton::clicked, this, [this] { Apply(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] {
-        Apply();
-        done(QDialog::Accepted);
+        if (Apply())
+            done(QDialog::Accepted);
     });
     connect(cmdCancel, &QPushButton::clicked, this, [this] {
         ModalResult = 2;
@@ -797,13 +798,45 @@ void dlgSysSet::SaveSysSetting()
     }
 }
 
-void dlgSysSet::Apply()
+bool dlgSysSet::numbersTyped()
 {
+    const numread::TypedRule whole{false, 100000, true};
+    const struct {
+        QLineEdit* box;
+        const char* caption;
+        numread::TypedRule rule;
+    } fields[] = {
+        {txtCess, "默认税率", numread::TypedRule{false, 100}},
+        {txtAmountDecimalLen, "数量小数位数", numread::TypedRule{false, 10, true}},
+        {txtMoneyDecimalLen, "金额小数位数", numread::TypedRule{false, 10, true}},
+        {txtZDDays, "天数", whole},
+        {txtWHDays, "天数", whole},
+        {txtRemindMinutes, "提醒分钟数", whole},
+        {txtSoftVerDB, "版本", whole},
+    };
+    for (const auto& f : fields) {
+        if (!f.box)
+            continue;
+        // A refused text stays for correcting; nothing is saved.
+        if (!TakeTypedNumber(*f.box, f.rule, f.box->text(), QString::fromUtf8(f.caption))) {
+            f.box->setFocus();
+            f.box->selectAll();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool dlgSysSet::Apply()
+{
+    if (!numbersTyped())
+        return false;
     SaveDBSetting();
     SaveSysSetting();
     SaveSettingValue(QStringLiteral("grdFontSize"), cmbFontSize->currentText());
     IsChangeColor = IsChangeGrid = IsChangeShow = IsChangeCmbList = false;
     ModalResult = 1;
+    return true;
 }
 
 bool dlgSysSet::formLoad()

@@ -35,7 +35,9 @@ public:
     void InitSetting();
     void SaveSysSetting();
     void SaveParmSetting();
-    void Apply();
+    // False (told) when a typed number is refused; nothing is saved then.
+    bool Apply();
+    bool numbersTyped();
 
     // The page a tree key names (number before "K" minus one), -1 for none.
     static int PageOfKey(const QString& key);

@@ -11,6 +11,27 @@
 
 namespace bills::lines {
 
+std::optional<numread::TypedRule> LineCellRule(const QString& key, int orderType)
+{
+    static const QStringList quantities{QStringLiteral("Amount"), QStringLiteral("UBAmount"),
+                                        QStringLiteral("UAmount1"), QStringLiteral("UAmount2"),
+                                        QStringLiteral("PDAmount")};
+    static const QStringList prices{QStringLiteral("OriginPrice"), QStringLiteral("CostPrice"),
+                                    QStringLiteral("UPrice1"),     QStringLiteral("UPrice2"),
+                                    QStringLiteral("CJPrice"),     QStringLiteral("Price"),
+                                    QStringLiteral("Agio"),        QStringLiteral("Cess")};
+    static const QStringList others{QStringLiteral("JF"),      QStringLiteral("CusVal1"),  QStringLiteral("CusVal2"),
+                                    QStringLiteral("CusVal3"), QStringLiteral("JS"),       QStringLiteral("BCSFMoney"),
+                                    QStringLiteral("BCJHMoney")};
+    if (quantities.contains(key))
+        return numread::TypedRule{orderType == 55, numread::kQuantityLimit};
+    if (prices.contains(key))
+        return numread::TypedRule{false, numread::kPriceLimit};
+    if (others.contains(key))
+        return numread::TypedRule{};
+    return std::nullopt;
+}
+
 double AgioFromList(const QString& groupName, double dft, const QString& list)
 {
     const QStringList entries = list.split(QLatin1Char(';'));

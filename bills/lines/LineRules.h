@@ -9,6 +9,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/text/TypedNumber.h"
+
+#include <optional>
+
 // The size switch of every bill window (machine setting "GCLInPutType").
 inline int gGCLInPutType = 1;
 
@@ -43,6 +47,11 @@ struct MenuContext {
 // The entries of a menu kind, in order; empty for kinds without a menu, and
 // for kind 6 on a header row.
 QList<MenuEntry> MenuEntries(int kind, const MenuContext& ctx);
+
+// How a typed line cell is read: quantities and prices within their bounds,
+// a quantity below zero only on the bill types whose lines may be negative;
+// nothing for a cell that holds no number.
+std::optional<numread::TypedRule> LineCellRule(const QString& key, int orderType);
 
 // Whether a bill type can take lines over from referenced bills.
 bool IsExistRelOrder(int orderType);

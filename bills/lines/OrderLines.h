@@ -234,6 +234,8 @@ private:
     // Grid events.
     void onBeforeEdit(int row, int col, bool& cancel);
     void onValidateEdit(int row, int col, bool& cancel);
+    // Reads a typed number cell by the line rules; false (told) when refused.
+    bool typedCell(const QString& key, const QString& text, double& value);
     void validateGoods(int row, int col, bool& cancel);
     void validateMoney(int row, int col, bool& cancel);
     void validateVoucher(int row, int col, bool& cancel);

@@ -16,6 +16,7 @@
 #include "foundation/Globals.h"
 #include "foundation/NumberText.h"
 #include "foundation/SettingsStore.h"
+#include "foundation/TypedInput.h"
 #include "goods/MtlGrid.h"
 #include "goods/StockTip.h"
 #include "goods/MtlLookup.h"
@@ -640,6 +641,19 @@ void OrderLines::onValidateEdit(int row, int col, bool& cancel)
     }
 }
 
+bool OrderLines::typedCell(const QString& key, const QString& text, double& value)
+{
+    const auto rule = lines::LineCellRule(key, mState.orderType);
+    if (!rule) {
+        value = LeadingNumber(text);
+        return true;
+    }
+    const auto typed = TypedNumberOrTell(text, *rule, mHost.window());
+    if (typed)
+        value = *typed;
+    return typed.has_value();
+}
+
 void OrderLines::validateGoods(int row, int col, bool& cancel)
 {
     auto m = rowMtl(row);
@@ -650,7 +664,11 @@ void OrderLines::validateGoods(int row, int col, bool& cancel)
     const QString old = grdPage->TextMatrix(row, col);
     if (text == old)
         return;
-    const double v = LeadingNumber(text);
+    double v = 0;
+    if (!typedCell(key, text, v)) {
+        cancel = true;
+        return;
+    }
     const QString billCode = mState.order ? mState.order->Code : QString();
     const bool costFollows = mState.outType == 1 && mState.orderType != 42;
 
@@ -835,7 +853,11 @@ void OrderLines::validateMoney(int row, int col, bool& cancel)
     const QString key = grdPage->ColKey(col);
     QString text = grdPage->EditText();
     if (key == QLatin1String("BCSFMoney") || key == QLatin1String("BCJHMoney")) {
-        const double v = LeadingNumber(text);
+        double v = 0;
+        if (!typedCell(key, text, v)) {
+            cancel = true;
+            return;
+        }
         if (!f->RelBillCode.isEmpty() && v > f->WSFMoney + 1e-9) {
             msgbox::Warn(QStringLiteral("本次收付金额不能大于未收付的金额"), mHost.window());
             cancel = true;

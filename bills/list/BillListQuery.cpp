@@ -120,8 +120,15 @@ BillListSql BuildBillListSql(const BillListFilter& f)
         out.error = cond.error;
         return out;
     }
-    out.sql = QStringLiteral("Select * From ") + f.table + QStringLiteral(" Where OrderType=? And") + range
-            + cond.sql;
+    // Bill heads keep what was received or paid; what is still open is worked out.
+    static const QStringList heads{QStringLiteral("jxc_iock"), QStringLiteral("jxc_order"), QStringLiteral("jxc_sfb"),
+                                   QStringLiteral("jxc_sqd"),  QStringLiteral("cw_cert"),   QStringLiteral("sc_fyd"),
+                                   QStringLiteral("sc_jgd"),   QStringLiteral("sc_jhd"),    QStringLiteral("sc_ysd")};
+    const QString open = heads.contains(f.table.toLower())
+        ? QStringLiteral(", (COALESCE(TotalPrice,0)-COALESCE(YSFMoney,0)-COALESCE(YTMoney,0)) As WSFMoney")
+        : QString();
+    out.sql = QStringLiteral("Select *") + open + QStringLiteral(" From ") + f.table
+            + QStringLiteral(" Where OrderType=? And") + range + cond.sql;
     out.params << f.orderType << RangeStartText(f.start) << RangeEndText(f.end);
     out.params += cond.params;
     if (f.msgId != 0)

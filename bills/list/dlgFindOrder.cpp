@@ -17,6 +17,7 @@
 #include "foundation/Globals.h"
 #include "foundation/NumberText.h"
 #include "foundation/SettingsStore.h"
+#include "foundation/TypedInput.h"
 #include "foundation/ToolbarIcons.h"
 #include "goods/MtlArg.h"
 #include "goods/MtlLookup.h"
@@ -763,7 +764,12 @@ void dlgFindOrder::validateEdit(int row, int col, bool& cancel)
             g.SetEditText(QString());
             return;
         }
-        const double n = LeadingNumber(g.EditText());
+        const auto typed = TypedNumberOrTell(g.EditText(), numread::TypedRule{false}, this);
+        if (!typed) {
+            cancel = true;
+            return;
+        }
+        const double n = *typed;
         if (n > open + 0.005) {
             msgbox::Warn(QStringLiteral("收付款金额不能大于未收付金额，请重新输入！"), this);
             cancel = true;

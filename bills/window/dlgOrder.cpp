@@ -391,7 +391,16 @@ void dlgOrder::SetMsgID(int lRoleID)
 
 void dlgOrder::SetSeeMode(int lSeeMode)
 {
+    const QString before = positionKey();
     mState.seeMode = lSeeMode;
+    // A bill opened to be looked at has its own remembered place and size.
+    if (mbLoaded && positionKey() != before)
+        LoadFormPosEx(this, positionKey());
+}
+
+QString dlgOrder::positionKey() const
+{
+    return QString::number(mKind.id) + (mState.seeMode == 1 || mState.seeMode == 2 ? QStringLiteral("_1") : QString());
 }
 
 void dlgOrder::SetModal()
@@ -447,7 +456,7 @@ void dlgOrder::formLoad()
     InitDynamicControl();
     procOpenOrder();
     initToolbar();
-    LoadFormPosEx(this, QString::number(mKind.id) + (mState.seeMode == 1 || mState.seeMode == 2 ? QStringLiteral("_1") : QString()));
+    LoadFormPosEx(this, positionKey());
     loadOptions();
     chkMergeCode->setVisible(mKind.lineKind == 1);
     mbLoaded = true;
@@ -1115,6 +1124,12 @@ bool dlgOrder::saveUIToOrder(clsOrder& o)
     return ok;
 }
 
+int dlgOrder::NewBillKind() const
+{
+    const bool isNew = !mcOrder || mcOrder->ID == 0;
+    return isNew && mState.seeMode == 0 ? mKind.id : 0;
+}
+
 bool dlgOrder::ProcSaveOrder(int flag)
 {
     BillLines lines;
@@ -1139,6 +1154,8 @@ bool dlgOrder::SaveWithLines(BillLines& lines, bool newAfter)
         msgbox::Show(QStringLiteral("单据已经审核过，不能修改!"), msgbox::Buttons::Ok, msgbox::Icon::Information, this);
         return false;
     }
+    if (mCtrlItems && !mCtrlItems->CheckTyped())
+        return false;
     // The head is read into a copy: a refused save leaves the bill shown as it was.
     clsOrder head;
     head = std::move(*o.Clone());
@@ -1564,7 +1581,7 @@ void dlgOrder::closeEvent(QCloseEvent* event)
         }
     }
     if (mbFormLoaded) {
-        SaveFormPosEx(this, QString::number(mKind.id) + (mState.seeMode == 1 || mState.seeMode == 2 ? QStringLiteral("_1") : QString()));
+        SaveFormPosEx(this, positionKey());
         mLines->SaveSettings();
         saveOptions();
     }

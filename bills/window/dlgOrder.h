@@ -58,6 +58,8 @@ public:
     Q_INVOKABLE bool InitEx(const QVariant& room, int lngOrderType, int lngModal, int lngObjID, const QString& strMsg);
     Q_INVOKABLE void SetMsgID(int lRoleID);
     Q_INVOKABLE int GetMsgID() const { return mState.msgId; }
+    // The kind when the window holds a new bill not yet saved, else 0.
+    Q_INVOKABLE int NewBillKind() const;
     Q_INVOKABLE void SetSeeMode(int lSeeMode);
     Q_INVOKABLE void SetModal();
     Q_INVOKABLE void SetKDModal(int lType) { mlngIsHotel = lType; }
@@ -192,6 +194,8 @@ private:
     void keepStoredAgio(clsOrder& order);
     BillOps& ops();
     void startNewOrder();
+    // The key of the remembered place and size: the kind, "_1" when looking.
+    QString positionKey() const;
     bool confirmGuards(clsOrder& order, bool forDelete);
 
     bills::OrderState mState;

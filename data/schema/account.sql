@@ -270,6 +270,7 @@ CREATE TABLE CW_CertDetail (
     CertMemo     VARCHAR(255),
     DebitMoney   NUMERIC DEFAULT 0,
     CreditMoney  NUMERIC DEFAULT 0,
+    OrderNo        INTEGER DEFAULT 0,
     PRIMARY KEY (ID)
 );
 
@@ -911,6 +912,7 @@ CREATE TABLE JXC_SFDetail (
     BCJHMoney      NUMERIC DEFAULT 0,
     Remark         TEXT,
     Memos          TEXT,
+    OrderNo        INTEGER DEFAULT 0,
     PRIMARY KEY (ID)
 );
 
@@ -1011,6 +1013,7 @@ CREATE TABLE JXC_SQDetail (
     BCJHMoney      NUMERIC DEFAULT 0,
     Remark         TEXT,
     Memos          TEXT,
+    OrderNo        INTEGER DEFAULT 0,
     PRIMARY KEY (ID)
 );
 

@@ -111,8 +111,10 @@ bool ApplyLeave(forms::ControlItems& items, forms::ControlItem& item, bool hasPa
 int FilterKey(const forms::ControlItem& item, int keyAscii)
 {
     if (item.ControlType == forms::kCtrlTextBox && item.DateType == 1) {
-        // Backspace, and the minus sign: prescriptions and amounts may be negative.
-        if (keyAscii == 8 || keyAscii == 45)
+        // Backspace, signs (prescriptions and amounts may be negative), the
+        // thousands separator and full-width digits; the field reads the rest
+        // when it is left.
+        if (keyAscii == 8 || keyAscii == 43 || keyAscii == 44 || keyAscii == 45 || keyAscii > 0xFF00)
             return keyAscii;
         if (keyAscii < 46 || keyAscii > 58)
             return 0;

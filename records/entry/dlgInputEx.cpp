@@ -929,6 +929,8 @@ bool dlgInputEx::SaveData(bool bHide)
     const int position = (mlngOperType == 2 || mlngOperType == 8) ? 2 : (mlngOperType == 3 ? 3 : mlngOperType);
     if (IsInvalidOperMsg(mlngMsgID, position))
         return false;
+    if (mCtrlItems && !mCtrlItems->CheckTyped())
+        return false;
     if (mlngParentID == -3)
         return true;
     if (!mCtrlItems)

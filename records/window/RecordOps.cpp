@@ -6,6 +6,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
+#include "platform/text/TypedNumber.h"
 #include "security/PasswordHash.h"
 
 #include <QDate>
@@ -207,11 +208,10 @@ std::optional<QVariant> CellValue(const QString& key, int dataType, const QStrin
         return QVariant(v);
     }
     if (IsNumberType(dataType)) {
-        bool ok = false;
-        const double v = QString(text).remove(QLatin1Char(',')).trimmed().toDouble(&ok);
-        if (!ok)
+        const numread::Typed typed = numread::ReadTyped(text);
+        if (!typed.ok)
             return std::nullopt;
-        return QVariant(v);
+        return QVariant(typed.value);
     }
     return QVariant(text);
 }

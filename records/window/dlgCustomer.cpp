@@ -846,6 +846,8 @@ bool dlgCustomer::LoadRecords(const records::SqlCond& condition, int rowLimit)
     if (grdPage->Rows() > grdPage->FixedRows()) {
         grdPage->SetRow(grdPage->FixedRows());
         grdPage->ShowCell(grdPage->FixedRows(), 1);
+        // The first row may have been current before: its details are shown all the same.
+        onRowChange(-1, grdPage->Row());
     }
     GridSetColor(*grdPage, mlngGridType);
     QApplication::restoreOverrideCursor();

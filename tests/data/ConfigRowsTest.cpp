@@ -283,7 +283,7 @@ TEST_P(ConfigRowsTest, EveryComboFieldHasAList)
     const QSet<QString> builtIn = {"sex", "useflag", "jstype", "sktype", "fktype", "tktype", "inouttype",
                                    "invoicetype", "zzcxtype", "mtltype", "billman", "inck", "outck", "ckname",
                                    "memcardtype", "inaccount", "outaccount", "empman", "customer", "vender",
-                                   "memgrade", "yhtype", "corpprovince", "corpcity"};
+                                   "memgrade", "yhtype", "corpprovince", "corpcity", "groupid"};
     // Field kinds that read the definition of another list code.
     const QHash<QString, QString> listCode = {
         {"department", "Department"}, {"indepartment", "Department"}, {"outdepartment", "Department"},

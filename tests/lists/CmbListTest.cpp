@@ -65,8 +65,10 @@ TEST_P(ComboLists, EveryConfiguredComboFieldFills)
     ASSERT_GT(rs->RecordCount(), 10);
     for (; !rs->Eof(); rs->MoveNext()) {
         const QString field = rs->Text(QStringLiteral("Code"));
+        // The group of a record is filled by the entry window from its kind's group table.
         if (field.compare(QStringLiteral("CorpProvince"), Qt::CaseInsensitive) == 0
-            || field.compare(QStringLiteral("CorpCity"), Qt::CaseInsensitive) == 0)
+            || field.compare(QStringLiteral("CorpCity"), Qt::CaseInsensitive) == 0
+            || field.compare(QStringLiteral("GroupID"), Qt::CaseInsensitive) == 0)
             continue;
         QComboBox box;
         LoadCmbList(&box, field, true, rs->Int(QStringLiteral("GridType")));

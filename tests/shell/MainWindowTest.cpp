@@ -7,6 +7,7 @@
 #include "shell/Dispatcher.h"
 #include "shell/frmDocument.h"
 #include "shell/frmMain.h"
+#include "shell/WindowClasses.h"
 #include "startup/DeploySettings.h"
 #include "startup/Edition.h"
 #include "tests/shell/FakeWindows.h"
@@ -31,6 +32,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+#include <QWidget>
 #include <utility>
 #include <vector>
 
@@ -415,6 +417,46 @@ TEST_F(MainWindow, TheUpdateTimerActsOnItsFirstAndThirdTickOnly)
         EXPECT_EQ(fakes.routineCalls, QStringList({"ShowRemind()"}));
         ResetWindows();
     }
+}
+
+// A window a command opens is owned by the main window: the window manager
+// keeps it above, and the window menu lists it and brings it forward.
+TEST_F(MainWindow, OwnedWindowsStayAboveAndAreListedInTheWindowMenu)
+{
+    shell::RegisterWindowClass(QStringLiteral("PlainTestWindow"), [](QWidget* owner) {
+        auto* w = new QWidget(owner, Qt::Window);
+        w->setWindowTitle(QStringLiteral("销售出库单"));
+        return w;
+    });
+    main->show();
+    std::unique_ptr<QWidget> w(shell::NewWindow(QStringLiteral("PlainTestWindow"), main.get()));
+    shell::UnregisterWindowClass(QStringLiteral("PlainTestWindow"));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->parentWidget(), main.get());
+    EXPECT_TRUE(w->isWindow());
+    EXPECT_EQ(w->windowType(), Qt::Dialog);
+    EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    w->show();
+    w->showMinimized();
+
+    QMenu* menu = main->Menu(1370);
+    ASSERT_TRUE(menu);
+    emit menu->aboutToShow();
+    QAction* entry = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text().endsWith(QStringLiteral("销售出库单")))
+            entry = a;
+    ASSERT_TRUE(entry) << visibleItems(1370).join(QLatin1Char('|')).toStdString();
+    entry->trigger();
+    EXPECT_FALSE(w->isMinimized());
+    EXPECT_TRUE(w->isVisible());
+
+    // A closed window leaves the list.
+    w->hide();
+    emit menu->aboutToShow();
+    for (QAction* a : menu->actions())
+        EXPECT_FALSE(a->text().endsWith(QStringLiteral("销售出库单")));
 }
 
 }  // namespace

@@ -174,6 +174,14 @@ TEST_P(SysOptions, BillAndStockOptionsRoundTrip)
     dlg->txtAmountDecimalLen->clear();
     QTest::keyClicks(dlg->txtAmountDecimalLen, QStringLiteral("a3x"));
     EXPECT_EQ(dlg->txtAmountDecimalLen->text(), QStringLiteral("3"));
+    // A default tax typed with a decimal comma is refused, and the window stays open.
+    dlg->txtCess->clear();
+    QTest::keyClicks(dlg->txtCess, QStringLiteral("12,5"));
+    msgbox::TakeShown();
+    QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
+    EXPECT_EQ(msgbox::TakeShown().size(), 1);
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(stored(QStringLiteral("Cess")), QStringLiteral("17"));
     dlg->txtCess->clear();
     QTest::keyClicks(dlg->txtCess, QStringLiteral("13.5"));
     QTest::mouseClick(dlg->optPriceCalc[2], Qt::LeftButton, {}, QPoint(5, dlg->optPriceCalc[2]->height() / 2));
@@ -212,7 +220,18 @@ TEST_P(SysOptions, OperationSettingsRoundTrip)
     dlg->txtWHDays->setText(QStringLiteral("30天"));
     dlg->chkUseZRDaysWH->setChecked(true);
     const QString trayBefore = GetSettingValue(QStringLiteral("ShowSysIcon"), QStringLiteral("1")).toString();
+    // A number box holding more than a number is named, and nothing is applied.
+    msgbox::TakeShown();
+    const QString daysBefore = stored(QStringLiteral("WHDays"));
     QTest::mouseClick(dlg->cmdApply, Qt::LeftButton);
+    const auto told = msgbox::TakeShown();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].text.startsWith(QStringLiteral("天数："))) << told[0].text.toStdString();
+    EXPECT_EQ(stored(QStringLiteral("WHDays")), daysBefore);
+    EXPECT_NE(GetSettingValue(QStringLiteral("KeyEnter")).toString(), QStringLiteral("3"));
+    dlg->txtWHDays->setText(QStringLiteral("３０"));
+    QTest::mouseClick(dlg->cmdApply, Qt::LeftButton);
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
 
     EXPECT_EQ(GetSettingValue(QStringLiteral("KeyEnter")).toString(), QStringLiteral("3"));
     EXPECT_EQ(gKeyEnter, 3);

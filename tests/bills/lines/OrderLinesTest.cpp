@@ -80,6 +80,7 @@ struct EditCase {
     double amount;
     double origin;
     double cjPrice;
+    bool refused = false;  // told in a message; the cell keeps its text
 };
 
 class GoodsCellEdits : public GoodsLines {};
@@ -88,8 +89,15 @@ class GoodsCellEdits : public GoodsLines {};
 TEST_P(GoodsCellEdits, Table)
 {
     const EditCase cases[] = {
-        {"Amount", "12.50abc", "12.5", 12.5, 24, 24},
-        {"Amount", "abc", "0", 0, 24, 24},
+        {"Amount", "12.50abc", "3", 3, 24, 24, true},
+        {"Amount", "abc", "3", 3, 24, 24, true},
+        {"Amount", "1,200", "1200", 1200, 24, 24},
+        {"Amount", "1e15", "3", 3, 24, 24, true},
+        {"Amount", "1000000000000000", "3", 3, 24, 24, true},
+        {"Amount", "-1", "3", 3, 24, 24, true},
+        {"OriginPrice", "8,50", "24", 3, 24, 24, true},
+        {"OriginPrice", "１２", "12", 3, 12, 12},
+        {"OriginPrice", "8.50", "8.5", 3, 8.5, 8.5},
         {"OriginPrice", "30", "30", 3, 30, 30},
         {"Agio", "0.5", "0.5", 3, 24, 12},
         {"CJPrice", "0", "0", 3, 0, 0},
@@ -112,7 +120,11 @@ TEST_P(GoodsCellEdits, Table)
         EXPECT_DOUBLE_EQ(m->Amount(), c.amount) << c.key << " " << c.text;
         EXPECT_NEAR(m->OriginPrice(), c.origin, 1e-9) << c.key << " " << c.text;
         EXPECT_NEAR(m->CJPrice(), c.cjPrice, 1e-9) << c.key << " " << c.text;
-        EXPECT_FALSE(m->IsSaved);
+        // A refused text is told; the line keeps what it had.
+        EXPECT_EQ(msgbox::TakeShown().size(), c.refused ? 1 : 0) << c.key << " " << c.text;
+        if (!c.refused) {
+            EXPECT_FALSE(m->IsSaved);
+        }
     }
     // A receipt's deal price becomes the cost price; the unit change converts it too.
     lines->ClearLines();
@@ -592,6 +604,13 @@ TEST_P(MoneyLines, TakeOverAndRefuseTooMuch)
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].text, QStringLiteral("本次收付金额不能大于未收付的金额"));
     EXPECT_TRUE(Cell(First(), "BCSFMoney").isEmpty());
+    // A typed amount that is no number is refused, and the cell stays as it was.
+    for (const char* typed : {"100,5", "1e2", "99abc"}) {
+        Type(First(), "BCSFMoney", QString::fromUtf8(typed));
+        EXPECT_EQ(msgbox::TakeShown().size(), 1) << typed;
+        EXPECT_DOUBLE_EQ(G().RowObject<clsFee>(First())->BCSFMoney, 0) << typed;
+        EXPECT_DOUBLE_EQ(order->TotalPrice, 0) << typed;
+    }
     Type(First(), "BCSFMoney", QStringLiteral("150"));
     EXPECT_DOUBLE_EQ(order->TotalPrice, 150);
     EXPECT_DOUBLE_EQ(order->RealSFMoney, 135);

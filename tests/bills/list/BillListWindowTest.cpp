@@ -211,10 +211,20 @@ TEST_P(BillListWindowTest, ReceivablesSettleThreeIssuesWithOneReceipt)
     g->FinishEditing();
     EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("收付款金额不能大于未收付金额，请重新输入！"));
     g->FinishEditing(true);
-    for (const auto& [code, amount] : {std::pair{"S1", "100"}, std::pair{"S2", "12abc"}, std::pair{"S3", "30"}}) {
+    // An amount that is no number is refused with a message and the cell stays empty.
+    for (const char* typed : {"12abc", "1,2", "1e1"}) {
+        g->Select(row(g, "S2"), bc);
+        g->EditCell();
+        g->SetEditText(QLatin1String(typed));
+        g->FinishEditing();
+        EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("请输入正确的数字！")) << typed;
+        g->FinishEditing(true);
+        EXPECT_TRUE(g->TextMatrix(row(g, "S2"), bc).isEmpty()) << typed;
+    }
+    for (const auto& [code, amount] : {std::pair{"S1", "100"}, std::pair{"S2", "１２"}, std::pair{"S3", "30"}}) {
         g->Select(row(g, code), bc);
         g->EditCell();
-        g->SetEditText(QLatin1String(amount));
+        g->SetEditText(QString::fromUtf8(amount));
         g->FinishEditing();
     }
     EXPECT_EQ(g->TextMatrix(row(g, "S2"), bc), QStringLiteral("12"));
@@ -253,6 +263,10 @@ TEST_P(BillListWindowTest, PlainListFindsOpensAuditsAndVoids)
     QTest::keyClick(w->findChild<QLineEdit*>(QStringLiteral("txtCode")), Qt::Key_Return);
     grid::Grid* g = w->Page();
     ASSERT_EQ(g->Rows() - g->FixedRows(), 1) << w->LastSql().toStdString() << msgbox::TakeShown().value(0).text.toStdString();
+    // The open amount is shown in the plain list too.
+    const int open = g->ColIndex(QStringLiteral("WSFMoney"));
+    ASSERT_GT(open, 0);
+    EXPECT_EQ(g->TextMatrix(g->FixedRows(), open), QStringLiteral("100"));
     // The bill opens as its own kind in find mode.
     g->Select(g->FixedRows(), 1);
     w->ProcSeeOrder();

@@ -175,6 +175,10 @@ TEST(RecordOps, CellValuesAreCheckedBeforeTheyAreWritten)
     EXPECT_FALSE(records::CellValue(QStringLiteral("birthday"), 8, QStringLiteral("not a date"), {}));
     EXPECT_EQ(records::CellValue(QStringLiteral("TotalJE"), 5, QStringLiteral("1,200.50"), {}), QVariant(1200.5));
     EXPECT_FALSE(records::CellValue(QStringLiteral("TotalJE"), 5, QStringLiteral("12a"), {}));
+    // Typed numbers follow the one rule: a comma only between groups of three.
+    EXPECT_FALSE(records::CellValue(QStringLiteral("YHAgio"), 5, QStringLiteral("0,9"), {}));
+    EXPECT_FALSE(records::CellValue(QStringLiteral("YHAgio"), 5, QStringLiteral("1e300"), {}));
+    EXPECT_EQ(records::CellValue(QStringLiteral("YHAgio"), 5, QStringLiteral("０．９"), {}), QVariant(0.9));
     EXPECT_EQ(records::CellValue(QStringLiteral("Name"), 8, QStringLiteral("O'Brien"), {}), QVariant(QStringLiteral("O'Brien")));
     EXPECT_FALSE(records::CellValue(QStringLiteral("MemCardType"), 8, QStringLiteral("x"), {}));
     // An emptied number is not a value to write.

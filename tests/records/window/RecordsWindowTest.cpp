@@ -574,6 +574,22 @@ TEST_P(RecordsWindow, PrescriptionsWithoutGroupsShowTheNewestAndTheFieldViewFoll
     EXPECT_EQ(code->Text(), QStringLiteral("YG1"));
 }
 
+// The first record's details show as soon as the list is there, before any click.
+TEST_P(RecordsWindow, TheVendorDetailsShowForTheFirstRowWithoutAClick)
+{
+    exec(QStringLiteral("Insert Into Pub_Vender (ID, Code, Name, GroupID) Values (1, 'GYS1', '上海镜架厂', 2), "
+                        "(2, 'GYS2', '温州眼镜厂', 2)"));
+    dlgCustomer* w = openKind(1, nullptr, 1243);
+    const QStringList codes = column(*w, QStringLiteral("Code"));
+    ASSERT_FALSE(codes.isEmpty());
+    ASSERT_TRUE(w->mCtrlItems);
+    forms::ControlItem* code = w->mCtrlItems->GetItem(QStringLiteral("Code"));
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(code->Text(), codes.first());
+    w->grdPage->SetRow(w->grdPage->FixedRows() + (codes.size() > 1 ? 1 : 0));
+    EXPECT_EQ(code->Text(), codes.last());
+}
+
 TEST_P(RecordsWindow, OneWindowObjectReopenedForAnotherKindShowsThatKindOnly)
 {
     exec(QStringLiteral("Insert Into RS_Employee (ID, Code, Name, GroupID) Values (1, 'RY001', '孙验光', 2)"));
