@@ -5,7 +5,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
-#include "platform/text/NumberRead.h"
+#include "platform/text/TypedNumber.h"
 
 #include <QDate>
 #include <QString>
@@ -138,13 +138,16 @@ bool SetClosed(db::Connection& conn, int periodId, int closed)
 
 bool SetQQDays(db::Connection& conn, int periodId, const QString& text, QString* error)
 {
-    const numread::Read r = numread::Leading(text);
-    if (!r.found || !r.inRange || !numread::RestIsBlank(text, r.end) || r.value < 0 || r.value > 366) {
+    numread::TypedRule rule;
+    rule.allowNegative = false;
+    rule.limit = 366;
+    const numread::Typed typed = numread::ReadTyped(text, rule);
+    if (!typed.ok || typed.empty) {
         if (error)
             *error = QStringLiteral("天数必须是0到366之间的数字！");
         return false;
     }
-    return conn.Execute(QStringLiteral("Update GZ_GZZT Set QQDays=? Where ID=?"), {r.value, periodId}) ||
+    return conn.Execute(QStringLiteral("Update GZ_GZZT Set QQDays=? Where ID=?"), {typed.value, periodId}) ||
            failed(conn, QStringLiteral("SetQQDays"), error);
 }
 

@@ -208,8 +208,9 @@ std::optional<QVariant> CellValue(const QString& key, int dataType, const QStrin
         return QVariant(v);
     }
     if (IsNumberType(dataType)) {
+        // An emptied number is no value: the stored one stays.
         const numread::Typed typed = numread::ReadTyped(text);
-        if (!typed.ok)
+        if (!typed.ok || typed.empty)
             return std::nullopt;
         return QVariant(typed.value);
     }
