@@ -16,6 +16,9 @@
 #include "reports/analyses/Analyses.h"
 #include "reports/window/ReportChart.h"
 #include "reports/window/ReportQuery.h"
+#include "reports/window/ReportTemplate.h"
+#include "print/frmPreview.h"
+#include "shell/WindowClasses.h"
 #include "security/DataPermission.h"
 #include "security/Permission.h"
 #include "shell/frmPlaceholder.h"
@@ -537,12 +540,36 @@ bool frmReport::SeeOrder(int row)
 
 void frmReport::PrintReport()
 {
-    shell::ShowPlaceholder(0, QStringLiteral("frmRptPreview"), this, false, QStringLiteral("打印"));
+    if (mReport.id == 0 || !grdPage)
+        return;
+    const QString path = reports::ReportTemplatePath(*gDbSys, mstrTablName, mReport, gDftPathRpt);
+    if (path.isEmpty()) {
+        msgbox::Warn(QStringLiteral("报表文件[") + reports::TemplateBaseName(mReport.rptFileName) +
+                         QStringLiteral(".tab]不存在，请选择相应的报表文件！"),
+                     this);
+        return;
+    }
+    print::PreviewRequest request;
+    request.templateFile = path;
+    request.title = mReport.name;
+    request.grid = grdPage;
+    request.modal = false;
+    request.owner = this;
+    request.parms.insert(QStringLiteral("username"), gUserName);
+    if (dtpStart && dtpEnd && dtpStart->isVisible()) {
+        request.parms.insert(QStringLiteral("begindate"), dtpStart->date().toString(QStringLiteral("yyyy-MM-dd")));
+        request.parms.insert(QStringLiteral("enddate"), dtpEnd->date().toString(QStringLiteral("yyyy-MM-dd")));
+    }
+    print::ShowPreview(std::move(request));
 }
 
 void frmReport::ExportReport()
 {
-    shell::ShowPlaceholder(0, QStringLiteral("ProcExport"), this, false, QStringLiteral("导出"));
+    if (mReport.id == 0 || !grdPage)
+        return;
+    if (!shell::RunRoutine(QStringLiteral("ProcExport"),
+                           {QVariant::fromValue<QObject*>(this), QVariant::fromValue<QObject*>(grdPage), mReport.name}))
+        shell::ShowPlaceholder(0, QStringLiteral("ProcExport"), this, false, QStringLiteral("导出"));
 }
 
 void frmReport::saveSettings()

@@ -6,6 +6,7 @@
 #include "platform/grid/GridWithSum.h"
 #include "reports/ReportsWindows.h"
 #include "reports/window/frmReport.h"
+#include "reports/window/ReportTemplate.h"
 #include "shell/WindowClasses.h"
 #include "reports/window/ReportQuery.h"
 #include "security/Permission.h"
@@ -154,13 +155,34 @@ TEST_P(ReportWindow, RightsAndDebugSql)
     ASSERT_TRUE(w->RunReport());
     EXPECT_GT(w->grdPage->Rows() - w->grdPage->FixedRows(), 1);
 
-    // Print and export each say that their module is missing.
+}
+
+TEST_P(ReportWindow, PrintingFindsTheTemplateOfTheReportsGroup)
+{
+    const QString root = QStringLiteral(SHOP_SOURCE_DIR "/data/report");
+    const auto def = reports::LoadReport(*gDbSys, QStringLiteral("AnlyList"), 74);
+    ASSERT_TRUE(def);
+    const QString path = reports::ReportTemplatePath(*gDbSys, QStringLiteral("AnlyList"), *def, root);
+    EXPECT_TRUE(path.endsWith(QStringLiteral("/库存报表/") + reports::TemplateBaseName(def->rptFileName) + QStringLiteral(".tab")))
+        << path.toStdString();
+    // A renamed group still finds the report's template by its file name.
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Update AnlyList Set Name='改名' Where ID=3")));
+    EXPECT_EQ(reports::ReportTemplatePath(*gDbSys, QStringLiteral("AnlyList"), *def, root), path);
+    // The window hands its result grid to the preview.
+    const QString was = gDftPathRpt;
+    gDftPathRpt = root;
+    ASSERT_TRUE(w->SelectReport(74));
+    march();
+    ASSERT_TRUE(w->RunReport());
     w->PrintReport();
-    w->ExportReport();
-    int notices = 0;
+    gDftPathRpt = was;
+    int previews = 0;
     for (QWidget* top : QApplication::topLevelWidgets())
-        notices += top->inherits("frmPlaceholder") ? 1 : 0;
-    EXPECT_GE(notices, 1);
+        previews += top->inherits("frmPreview") && top->isVisible() ? 1 : 0;
+    EXPECT_EQ(previews, 1);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->inherits("frmPreview"))
+            top->close();
 }
 
 TEST_P(ReportWindow, DoubleClickOpensTheBillBehindARow)

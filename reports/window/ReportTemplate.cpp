@@ -1,0 +1,39 @@
+#include "reports/window/ReportTemplate.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QSet>
+
+namespace reports {
+
+QString TemplateBaseName(const QString& rptFileName)
+{
+    const QFileInfo f(QString(rptFileName).replace(QLatin1Char('\\'), QLatin1Char('/')).trimmed());
+    return f.suffix().compare(QLatin1String("tab"), Qt::CaseInsensitive) == 0 ? f.completeBaseName() : f.fileName();
+}
+
+QString ReportTemplatePath(db::Connection& sys, const QString& table, const ReportDef& def, const QString& templateRoot)
+{
+    const QString base = TemplateBaseName(def.rptFileName);
+    if (base.isEmpty() || templateRoot.isEmpty())
+        return {};
+    // The first-level group by ids, never by a caption shown in the tree.
+    ReportDef top = def;
+    QSet<int> seen{top.id};
+    while (top.parentId != 0 && !seen.contains(top.parentId)) {
+        seen.insert(top.parentId);
+        const auto parent = LoadReport(sys, table, top.parentId);
+        if (!parent)
+            break;
+        top = *parent;
+    }
+    const QString file = base + QStringLiteral(".tab");
+    const QString inGroup = QDir(templateRoot).filePath(top.name + QLatin1Char('/') + file);
+    if (top.id != def.id && QFileInfo(inGroup).isFile())
+        return inGroup;
+    QDirIterator it(templateRoot, {file}, QDir::Files, QDirIterator::Subdirectories);
+    return it.hasNext() ? it.next() : QString();
+}
+
+}  // namespace reports
