@@ -1429,7 +1429,10 @@ void frmGoods::onPropButton(const QString& key)
         ProcAddDelMtl(4);
     } else if (key == QStringLiteral("Import")) {
         // Rows come in through the import dialog of the data exchange.
-        shell::ShowPlaceholder(mlngMsgID, QStringLiteral("ProcImportGrid"), this, false, QStringLiteral("导入"));
+        grid::Grid* bom = grdProp[qBound(0, mlngCurTab, 2)];
+        if (!shell::RunRoutine(QStringLiteral("ProcImportGrid"), {QVariant::fromValue<QObject*>(this),
+                                                                  QVariant::fromValue<QObject*>(bom), GridTypeOf(*bom)}))
+            shell::ShowPlaceholder(mlngMsgID, QStringLiteral("ProcImportGrid"), this, false, QStringLiteral("导入"));
     } else if (moves.contains(key)) {
         if (GridMoveRow(*grdProp[qBound(0, mlngCurTab, 2)], moves.value(key)))
             mbBomChanged = true;
