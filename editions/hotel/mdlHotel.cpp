@@ -11,6 +11,7 @@
 #include "platform/db/Transaction.h"
 #include "startup/MachineSettings.h"
 
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
@@ -115,8 +116,12 @@ bool CalcHotels(clsHotel& room, bool recompute)
     if (!rooms)
         return logged(proc, gDbAdo->LastErrorText());
     double deposits = 0, due = 0, beforeDiscount = 0;
+    QStringList counted;  // rooms opened on one guest bill share its stay bill
     for (rooms->MoveFirst(); !rooms->Eof(); rooms->MoveNext()) {
         const QString code = rooms->Text(QStringLiteral("BillCode"));
+        if (counted.contains(code))
+            continue;
+        counted << code;
         if (recompute && !CalcHotel(code, nullptr))
             return false;
         auto bill = gDbAdo->OpenRecordset(
