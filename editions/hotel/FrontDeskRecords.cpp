@@ -6,6 +6,7 @@
 #include "foundation/NewId.h"
 #include "goods/RecordMapping.h"
 #include "goods/clsMtl.h"
+#include "lists/BillNumber.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
@@ -129,6 +130,40 @@ bool openRooms(db::Connection& conn, FrontDeskSave& s)
     return true;
 }
 
+// One booking row per room, each with a number of its own unless the booking
+// is settled (FlagF 3); only a free room becomes booked.
+bool bookRooms(db::Connection& conn, FrontDeskSave& s)
+{
+    clsHotel copy = s.hotel->Clone();
+    for (const RoomRow& row : s.rooms) {
+        copy.Code = row.Code;
+        if (row.Name)
+            copy.Name = *row.Name;
+        copy.GroupName = row.GroupName;
+        copy.BillMan = gUserName;
+        if (copy.FlagF != 3) {
+            QString billDate = s.billDate;
+            copy.BillCode = GetOrderCodeExOn(conn, gUserID, s.table, QStringLiteral("BillCode"), s.preCode,
+                                             s.numberFormat, billDate, QStringLiteral("BillDate"));
+            if (copy.BillCode.isEmpty())
+                return false;
+        }
+        if (!conn.Execute(QStringLiteral("Delete From ") + s.table + QStringLiteral(" Where Code=? And ID=?"),
+                          {copy.Code, s.handed->ID}) ||
+            !conn.Execute(QStringLiteral("Update ") + s.roomTable +
+                              QStringLiteral(" Set BillCode=?, State=2 Where Code=? And State=0"),
+                          {copy.BillCode, copy.Code}))
+            return false;
+        const auto id = GetNewID(conn, s.table);
+        if (!id)
+            return false;
+        copy.ID = *id;
+        if (!insertRoom(conn, s.table, copy))
+            return false;
+    }
+    return true;
+}
+
 bool counterSale(db::Connection& conn, FrontDeskSave& s)
 {
     clsHotel& hotel = *s.hotel;
@@ -156,8 +191,8 @@ bool counterSale(db::Connection& conn, FrontDeskSave& s)
 
 bool SavePropEx(FrontDeskSave& s)
 {
-    if (s.step != FrontDeskStep::OpenRoom && s.step != FrontDeskStep::AddConsumption &&
-        s.step != FrontDeskStep::CounterSale)
+    if (s.step != FrontDeskStep::OpenRoom && s.step != FrontDeskStep::Booking &&
+        s.step != FrontDeskStep::AddConsumption && s.step != FrontDeskStep::CounterSale)
         return true;
     if (!gDbAdo || !s.hotel || !s.handed)
         return failed(QStringLiteral("没有打开的账套"));
@@ -168,6 +203,7 @@ bool SavePropEx(FrontDeskSave& s)
     bool ok = false;
     switch (s.step) {
     case FrontDeskStep::OpenRoom: ok = openRooms(conn, s); break;
+    case FrontDeskStep::Booking: ok = bookRooms(conn, s); break;
     case FrontDeskStep::AddConsumption: ok = SaveXFMX(s.lines, *s.hotel, s.firstOrderNo); break;
     case FrontDeskStep::CounterSale: ok = counterSale(conn, s); break;
     default: break;

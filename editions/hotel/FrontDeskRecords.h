@@ -1,6 +1,6 @@
 #pragma once
 // The records one front-desk step writes: opening rooms on a guest bill,
-// adding consumption and the counter sale.
+// booking rooms, adding consumption and the counter sale.
 
 #include "editions/hotel/clsHotel.h"
 #include "editions/hotel/mdlHotel.h"
@@ -14,7 +14,7 @@ class clsMtl;
 
 namespace mdlHotel {
 
-// A room row of the bill window's grid when rooms are opened.
+// A room row of the bill window's grid when rooms are opened or booked.
 struct RoomRow {
     QString Code;
     std::optional<QString> Name;  // none when the grid has no name column
@@ -23,6 +23,7 @@ struct RoomRow {
     double Price = 0;
     bool HourJF = false;
     std::optional<int> RateType;  // none when the grid has no rate column
+    QString GroupName;            // read by a booking
 };
 
 struct FrontDeskSave {
@@ -36,6 +37,9 @@ struct FrontDeskSave {
     std::vector<RoomRow> rooms;        // opening: the rooms, the handed room among them
     std::vector<clsMtl*> lines;        // consumption and counter sale: the lines
     int firstOrderNo = 1;
+    QString preCode;                   // booking numbers: prefix, date format and date
+    QString numberFormat;
+    QString billDate;
 };
 
 // Writes the step's records in one transaction; steps without records write

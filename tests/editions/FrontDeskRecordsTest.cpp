@@ -117,6 +117,24 @@ TEST_P(FrontDeskRecords, ACounterSaleIsSettledAndAFailedStepWritesNothing)
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_Order")), 1);
 }
 
+TEST_P(FrontDeskRecords, BookingsGetNumbersOfTheirOwnAndBookOnlyFreeRooms)
+{
+    Run({QStringLiteral("Update Hotel Set State=1, BillCode='G0' Where Code='102'")});
+    save.step = FrontDeskStep::Booking;
+    save.table = QStringLiteral("Hotel_Order");
+    save.preCode = QStringLiteral("YD");
+    save.numberFormat = QStringLiteral("yyyymmdd");
+    save.billDate = QStringLiteral("2026-12-14");
+    RoomRow a{QStringLiteral("101")}, b{QStringLiteral("102")};
+    a.GroupName = b.GroupName = QStringLiteral("标准间");
+    save.rooms = {a, b};
+    ASSERT_TRUE(SavePropEx(save));
+    EXPECT_EQ(Num(QStringLiteral("Select Count(Distinct BillCode) From Hotel_Order Where Code In ('101', '102')")), 2);
+    EXPECT_EQ(Text(QStringLiteral("Select State || BillCode From Hotel Where Code='101'")),
+              QStringLiteral("2") + Text(QStringLiteral("Select BillCode From Hotel_Order Where Code='101'")));
+    EXPECT_EQ(Text(QStringLiteral("Select State || BillCode From Hotel Where Code='102'")), QStringLiteral("1G0"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, FrontDeskRecords, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 }  // namespace front_desk_records_test
