@@ -1,0 +1,216 @@
+#include "editions/hotel/FrontDeskRecords.h"
+
+#include "editions/hotel/HotelDeposits.h"
+#include "foundation/ErrorLog.h"
+#include "foundation/Globals.h"
+#include "foundation/NewId.h"
+#include "goods/RecordMapping.h"
+#include "goods/clsMtl.h"
+#include "lists/BillNumber.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
+
+#include <QVariant>
+
+namespace mdlHotel {
+
+namespace {
+
+bool failed(const QString& error)
+{
+    WriteErrLog(QStringLiteral("dlgOrder."), QStringLiteral("SavePropEx"), {}, error);
+    return false;
+}
+
+bool writesRoomFee(int isHotel)
+{
+    return gSoftID == 21 || gSoftID == 24 || ((gSoftID == 26 || gSoftID == 27 || gSoftID == 29) && isHotel != 0);
+}
+
+bool insertRoom(db::Connection& conn, const QString& table, clsHotel& room)
+{
+    auto rs = conn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=-1"));
+    if (!rs)
+        return false;
+    rs->AddNew();
+    room.Serial(false, *rs);
+    return rs->Update();
+}
+
+bool roomFeeLine(db::Connection& conn, const FrontDeskSave& s, const clsHotel& copy, const RoomRow& row)
+{
+    const auto id = GetNewID(conn, s.lineTable);
+    if (!id)
+        return false;
+    clsMtl line;
+    line.ID = *id;
+    line.Code = row.Code;
+    line.Name = row.HourJF ? QStringLiteral("钟点房") : QStringLiteral("主房间费");
+    line.BillCode = copy.BillCode;
+    line.GroupName = copy.GroupName;
+    line.RateType = copy.RateType;
+    line.SetAmount(1);
+    line.SetAgio(copy.Agio == 0 ? 1 : copy.Agio);
+    line.BillMan = gUserName;
+    line.IsRoom = 1;
+    line.MtlType = kLineRoomFee;
+    line.SetOriginPrice(copy.OriginPrice);
+    line.SetCJPrice(copy.Price);
+    line.SetAgio(copy.Agio);
+    auto rs = conn.OpenRecordset(QStringLiteral("Select * From ") + s.lineTable + QStringLiteral(" Where 1=-1"));
+    if (!rs)
+        return false;
+    rs->AddNew();
+    line.Serial(false, *rs);
+    return rs->Update();
+}
+
+// Every room of the grid on the one guest bill: the handed room is the main
+// room, the others are joined to it through the room table. The bill keeps one
+// stay-bill row, the main room's, so its lines and deposits count once.
+bool openRooms(db::Connection& conn, FrontDeskSave& s)
+{
+    clsHotel& hotel = *s.hotel;
+    hotel.ParentCode = hotel.Code;
+    clsHotel copy = hotel.Clone();
+    if (!conn.Execute(QStringLiteral("Delete From ") + s.table + QStringLiteral(" Where BillCode=?"), {copy.BillCode}) ||
+        !conn.Execute(QStringLiteral("Delete From ") + s.lineTable + QStringLiteral(" Where BillCode=?"),
+                      {copy.BillCode}))
+        return false;
+    for (const RoomRow& row : s.rooms) {
+        copy.Code = row.Code;
+        if (row.Name)
+            copy.Name = *row.Name;
+        copy.Agio = row.Agio;
+        copy.OriginPrice = row.OriginPrice;
+        copy.Price = row.Price;
+        copy.HourJF = row.HourJF ? 1 : 0;
+        copy.BillMan = gUserName;
+        copy.RZState = QStringLiteral("正在消费");
+        copy.BillDate = copy.BeginDate = mapping::NowText();
+        copy.OrderCaption = QStringLiteral("消费");
+        if (row.RateType)
+            copy.RateType = *row.RateType;
+        const auto id = GetNewID(conn, s.table);
+        if (!id)
+            return false;
+        copy.ID = *id;
+        if (!conn.Execute(QStringLiteral("Delete From Hotel_Order Where Code=? And BillCode=?"),
+                          {copy.Code, s.handed->BillCode}))
+            return false;
+        copy.YJMoney = 0;
+        if (writesRoomFee(s.isHotel) && !roomFeeLine(conn, s, copy, row))
+            return false;
+        copy.EndDate.clear();
+        const bool main = copy.Code == s.handed->Code;
+        if (main && !insertRoom(conn, s.table, copy))
+            return false;
+        if (!conn.Execute(QStringLiteral("Update ") + s.roomTable +
+                              QStringLiteral(" Set ParentID=0, BillCode=?, State=1 Where Code=?"),
+                          {copy.BillCode, copy.Code}))
+            return false;
+        const bool joined =
+            main ? conn.Execute(QStringLiteral("Update ") + s.roomTable +
+                                    QStringLiteral(" Set ParentCode='', ParentID=0 Where Code=?"),
+                                {copy.Code})
+                 : conn.Execute(QStringLiteral("Update ") + s.roomTable +
+                                    QStringLiteral(" Set ParentCode=?, ParentID=? Where Code=?"),
+                                {hotel.Code, hotel.ID, copy.Code});
+        if (!joined)
+            return false;
+        if (main && hotel.YJMoney > 0) {
+            clsHotel deposit = hotel.Clone();
+            if (!HotelAddYJ(deposit, copy.BillCode))
+                return false;
+        }
+        if (!CalcHotel(copy.BillCode, nullptr))
+            return false;
+    }
+    return true;
+}
+
+// One booking row per room, each with a number of its own unless the booking
+// is settled (FlagF 3); only a free room becomes booked.
+bool bookRooms(db::Connection& conn, FrontDeskSave& s)
+{
+    clsHotel copy = s.hotel->Clone();
+    for (const RoomRow& row : s.rooms) {
+        copy.Code = row.Code;
+        if (row.Name)
+            copy.Name = *row.Name;
+        copy.GroupName = row.GroupName;
+        copy.BillMan = gUserName;
+        if (copy.FlagF != 3) {
+            QString billDate = s.billDate;
+            copy.BillCode = GetOrderCodeExOn(conn, gUserID, s.table, QStringLiteral("BillCode"), s.preCode,
+                                             s.numberFormat, billDate, QStringLiteral("BillDate"));
+            if (copy.BillCode.isEmpty())
+                return false;
+        }
+        if (!conn.Execute(QStringLiteral("Delete From ") + s.table + QStringLiteral(" Where Code=? And ID=?"),
+                          {copy.Code, s.handed->ID}) ||
+            !conn.Execute(QStringLiteral("Update ") + s.roomTable +
+                              QStringLiteral(" Set BillCode=?, State=2 Where Code=? And State=0"),
+                          {copy.BillCode, copy.Code}))
+            return false;
+        const auto id = GetNewID(conn, s.table);
+        if (!id)
+            return false;
+        copy.ID = *id;
+        if (!insertRoom(conn, s.table, copy))
+            return false;
+    }
+    return true;
+}
+
+bool counterSale(db::Connection& conn, FrontDeskSave& s)
+{
+    clsHotel& hotel = *s.hotel;
+    hotel.BillMan = gUserName;
+    hotel.BillDate = mapping::NowText();
+    auto id = GetNewID(conn, QStringLiteral("Hotel_BKKD"));
+    if (!id)
+        return false;
+    hotel.ID = *id;
+    if (!insertRoom(conn, QStringLiteral("Hotel_BKKD"), hotel) || !SaveXFMX(s.lines, hotel, s.firstOrderNo))
+        return false;
+    id = GetNewID(conn, QStringLiteral("Hotel_SFB"));
+    if (!id)
+        return false;
+    hotel.ID = *id;
+    if (hotel.mbTYJ != 0)
+        hotel.YJMoney = 0;
+    if (hotel.JSState.isEmpty() || s.handed->JSState == QStringLiteral("挂账"))
+        hotel.JSState = QStringLiteral("已结账");
+    return conn.Execute(QStringLiteral("Delete From Hotel_SFB Where BillCode=?"), {hotel.BillCode}) &&
+           insertRoom(conn, QStringLiteral("Hotel_SFB"), hotel);
+}
+
+}  // namespace
+
+bool SavePropEx(FrontDeskSave& s)
+{
+    if (s.step != FrontDeskStep::OpenRoom && s.step != FrontDeskStep::Booking &&
+        s.step != FrontDeskStep::AddConsumption && s.step != FrontDeskStep::CounterSale)
+        return true;
+    if (!gDbAdo || !s.hotel || !s.handed)
+        return failed(QStringLiteral("没有打开的账套"));
+    db::Connection& conn = *gDbAdo;
+    db::Transaction tx(conn);
+    if (!tx.IsActive())
+        return failed(conn.LastErrorText());
+    bool ok = false;
+    switch (s.step) {
+    case FrontDeskStep::OpenRoom: ok = openRooms(conn, s); break;
+    case FrontDeskStep::Booking: ok = bookRooms(conn, s); break;
+    case FrontDeskStep::AddConsumption: ok = SaveXFMX(s.lines, *s.hotel, s.firstOrderNo); break;
+    case FrontDeskStep::CounterSale: ok = counterSale(conn, s); break;
+    default: break;
+    }
+    if (!ok || !tx.Commit())
+        return failed(conn.LastErrorText());
+    return true;
+}
+
+}  // namespace mdlHotel

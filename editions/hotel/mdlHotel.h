@@ -1,0 +1,77 @@
+#pragma once
+// Front-desk services around a guest bill: finding rooms, the bill's totals
+// from its consumption lines, the minimum-consumption top-up line, storing
+// the consumption lines and the technicians' rotation queue.
+
+#include "editions/hotel/clsHotel.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+class clsMtl;
+
+namespace mdlHotel {
+
+// The front-desk steps of the bill window. They keep their own numbering,
+// apart from the dispatcher's command ids.
+enum class FrontDeskStep {
+    None = 0,
+    OpenRoom = 1162,
+    Booking = 1163,
+    AddConsumption = 1164,
+    Deposit = 1165,
+    CheckOut = 1166,
+    JoinRooms = 1167,
+    ReleaseRooms = 1168,
+    ChangeRoom = 1171,
+    ExpenseBill = 1173,
+    CounterSale = 1180,
+};
+
+// The step that follows a saved one: opening leads to consumption, consumption
+// to check-out; None for every other step.
+FrontDeskStep NextStep(FrontDeskStep done);
+
+// Consumption-line kinds.
+enum LineKind { kLineTechnician = 1, kLineRoom = 2, kLineRoomFee = 6 };
+
+inline const QString kMinConsumeName = QStringLiteral("最低消费补差价");
+
+// The room whose field equals the value, from a table, or from a query
+// (a text holding "select") to which the condition is joined with " And ".
+std::optional<clsHotel> GetHotelByCode(const QString& value, const QString& tableOrQuery,
+                                       const QString& field = QStringLiteral("Code"));
+
+// Totals the consumption lines of one guest bill into its stay bill and, when
+// given, into the room. False (logged) when a statement failed.
+bool CalcHotel(const QString& billCode, clsHotel* room);
+
+// The deposits, amounts due and amounts before discount of the room and the
+// rooms joined with it (open rooms only) into the room; with `recompute` each
+// stay bill's totals are first recomputed from its lines.
+bool CalcHotels(clsHotel& room, bool recompute);
+
+// Writes (or rewrites) the line that tops the bill up to the room's minimum
+// consumption, or removes it.
+bool AddMinConsumeLine(const clsHotel& room);
+bool DelMinConsumeLine(const clsHotel& room);
+
+// A technician picked "轮单" goes to the back of the rotation queue; the
+// queue stays a sequence without gaps. Other ways of choosing change nothing.
+void SetTechBusy(const QString& techCode, const QString& lineName, int place, const QString& way);
+void SetTechFree(const QString& techCode);
+
+// Rewrites the guest bill's consumption lines from the lines given in grid
+// order (the first gets `firstOrderNo`), in one transaction: occupies the
+// free rooms taken, moves new rotation technicians back, recounts the goods'
+// stock, then the bill's totals. False (logged, nothing written) on failure.
+bool SaveXFMX(const std::vector<clsMtl*>& lines, const clsHotel& room, int firstOrderNo);
+
+// Stops (1) or restarts (0) the timing of a stored line of a room, a room fee
+// or a technician (who is then free). False when the line has another kind or
+// the statement failed.
+bool SetLineTiming(clsMtl& line, int value);
+
+}  // namespace mdlHotel
