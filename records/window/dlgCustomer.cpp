@@ -1866,7 +1866,7 @@ void dlgCustomer::propToolbar(const QString& key)
         if (!IsAdministrator())
             msgbox::Warn(adminOnlyText(), this);
         else
-            openPlaceholder(QStringLiteral("dlgDBStyle"));
+            openDesigner();
     } else if (k == QStringLiteral("import")) {
         if (const auto tab = tabAt(mcurPropPage))
             runExchange(QStringLiteral("ProcImportProp"),
@@ -1878,6 +1878,19 @@ void dlgCustomer::propToolbar(const QString& key)
 }
 
 // --- Toolbars and menus ----------------------------------------------------------
+
+void dlgCustomer::openDesigner()
+{
+    QPointer<QWidget> designer = shell::NewWindow(QStringLiteral("dlgDBStyle"), this);
+    if (!designer) {
+        openPlaceholder(QStringLiteral("dlgDBStyle"));
+        return;
+    }
+    if (shell::CallInit(designer, "InitEx", {mlngGridType, mSoftID, QStringLiteral("DBTblDftRpt")}))
+        forms::RunModalWindow(designer);
+    if (designer)
+        shell::UnloadWindow(designer);
+}
 
 void dlgCustomer::openPlaceholder(const QString& what)
 {
@@ -1943,7 +1956,7 @@ void dlgCustomer::ToolbarClick(const QString& key)
         if (!IsAdministrator())
             msgbox::Warn(adminOnlyText(), this);
         else
-            openPlaceholder(QStringLiteral("dlgDBStyle"));
+            openDesigner();
     } else if (k == QStringLiteral("find")) {
         const auto cond = GetSqlCont();
         if (!cond) {
