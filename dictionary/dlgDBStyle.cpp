@@ -110,7 +110,7 @@ dlgDBStyle::dlgDBStyle(QWidget* parent) : QDialog(parent)
         LoadTableList(mlngSoftID);
     });
     connect(grdPage, &grid::Grid::AfterRowColChange, this, [this](int oldRow, int, int newRow, int) {
-        if (oldRow != newRow)
+        if (oldRow != newRow && !mFilling)
             layoutRowChanged(newRow);
     });
     connect(grdPage, &grid::Grid::BeforeEdit, this, &dlgDBStyle::listBeforeEdit);
@@ -235,7 +235,7 @@ void dlgDBStyle::LoadTableList(int module)
     db::Connection* sys = Sys();
     if (!sys)
         return;
-    const QSignalBlocker block(grdPage);
+    mFilling = true;
     grdPage->SetRows(grdPage->FixedRows());
     std::unique_ptr<db::Recordset> rs;
     const int parentCol = grdPage->ColIndex(QStringLiteral("ParentID"));
@@ -252,6 +252,7 @@ void dlgDBStyle::LoadTableList(int module)
             : sys->OpenRecordset(QStringLiteral("SELECT * FROM %1 WHERE SoftID = ? ORDER BY ID").arg(mstrListTable), {module});
     }
     if (!rs) {
+        mFilling = false;
         failed(QStringLiteral("LoadTableList"), sys->LastErrorText());
         return;
     }
@@ -272,8 +273,10 @@ void dlgDBStyle::LoadTableList(int module)
         if (id == mlngObjID)
             current = row;
     }
+    mFilling = false;
     if (current >= 0) {
-        grdPage->SetRow(current);
+        // A data column, so that the view's own current cell is this row too.
+        grdPage->Select(current, std::max(grdPage->Col(), grdPage->FixedCols()));
         grdPage->ShowCell(current, grdPage->FixedCols());
         layoutRowChanged(current);
     }
@@ -592,6 +595,7 @@ void dlgDBStyle::addDelGridType(int mode)
         mlngObjID = mlngGroupGridType;
     }
     LoadTableList(mlngSoftID);
+
 }
 
 // --- Commands ------------------------------------------------------------------

@@ -91,6 +91,7 @@ private:
     grid::Grid* grdProp = nullptr;
 
     bool mLoaded = false;
+    bool mFilling = false;
     bool mBills = false;
     int mlngSoftID = 0;
     qint64 mlngObjID = 0;

@@ -1083,8 +1083,8 @@ void dlgCustomer::GroupdSetGridType(int flag)
         msgbox::Warn(rightRefusalText(QStringLiteral("需要有管理员权限,才能设置分组的输入界面！")), this);
         return;
     }
-    QTreeWidgetItem* node = treeGroup ? treeGroup->SelectedNode() : nullptr;
-    const QString groupName = node ? node->text(0) : QString();
+    const QString groupName = conn().Scalar(QStringLiteral("SELECT Name FROM %1 WHERE ID = ?").arg(mstrTableGroup),
+                                            {mCurGroupIndex}).toString();
     const int current = conn().Scalar(QStringLiteral("SELECT GridType FROM %1 WHERE ID = ?").arg(mstrTableGroup),
                                       {mCurGroupIndex}).toInt();
     QPointer<QWidget> designer = shell::NewWindow(QStringLiteral("dlgDBStyle"), shell::MainWindow());
