@@ -1,5 +1,6 @@
 #include "dictionary/DictionaryWindows.h"
 
+#include "dictionary/dlgDBStyle.h"
 #include "dictionary/dlgTypeSet.h"
 #include "dictionary/dlgTypeSetEx.h"
 #include "shell/WindowClasses.h"
@@ -11,6 +12,7 @@ namespace dict {
 
 void RegisterDictionaryWindows()
 {
+    shell::RegisterWindowClass(QStringLiteral("dlgDBStyle"), [](QWidget* owner) { return new dlgDBStyle(owner); });
     shell::RegisterWindowClass(QStringLiteral("dlgTypeSet"), [](QWidget* owner) { return new dlgTypeSet(owner); });
     shell::RegisterWindowClass(QStringLiteral("dlgTypeSetEx"), [](QWidget* owner) { return new dlgTypeSetEx(owner); });
 }

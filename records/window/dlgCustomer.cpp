@@ -88,6 +88,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QStringList>
 #include <QVariantMap>
 #include <QScrollArea>
 #include <QSplitter>
@@ -1100,8 +1101,40 @@ void dlgCustomer::GroupdSetGridType(int flag)
         msgbox::Warn(rightRefusalText(QStringLiteral("需要有管理员权限,才能设置分组的输入界面！")), this);
         return;
     }
-    openPlaceholder(QStringLiteral("dlgDBStyle"));
-    Q_UNUSED(flag);
+    const QString groupName = conn().Scalar(QStringLiteral("SELECT Name FROM %1 WHERE ID = ?").arg(mstrTableGroup),
+                                            {mCurGroupIndex}).toString();
+    const int current = conn().Scalar(QStringLiteral("SELECT GridType FROM %1 WHERE ID = ?").arg(mstrTableGroup),
+                                      {mCurGroupIndex}).toInt();
+    QPointer<QWidget> designer = shell::NewWindow(QStringLiteral("dlgDBStyle"), shell::MainWindow());
+    if (!designer) {
+        openPlaceholder(QStringLiteral("dlgDBStyle"));
+        return;
+    }
+    if (shell::CallInit(designer, "InitEx", {mlngGridType, mSoftID, QStringLiteral("DBTblDftRpt")})
+        && shell::CallInit(designer, "SetGroupType", {mlngGridTypeBase, current, groupName})) {
+        forms::RunModalWindow(designer);
+        if (designer && shell::WindowResult(designer) == shell::kResultOk) {
+            QVariant chosen;
+            shell::CallMethod(designer, "GetSelObj", {}, &chosen);
+            QString sql = QStringLiteral("UPDATE %1 SET GridType = ?").arg(mstrTableGroup);
+            QVariantList params{chosen.toInt()};
+            if (flag != 1) {
+                sql += QStringLiteral(" WHERE ID = ?");
+                params << mCurGroupIndex;
+            } else if (!mstrNodeIndexs.isEmpty()) {
+                QStringList marks;
+                for (const QString& id : mstrNodeIndexs.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                    marks << QStringLiteral("?");
+                    params << id.trimmed().toLongLong();
+                }
+                sql += QStringLiteral(" WHERE ID IN (%1)").arg(marks.join(QLatin1Char(',')));
+            }
+            if (!conn().Execute(sql, params))
+                msgbox::Warn(conn().LastErrorText(), this);
+        }
+    }
+    if (designer)
+        shell::UnloadWindow(designer);
 }
 
 // --- Main grid -----------------------------------------------------------------
@@ -1978,7 +2011,7 @@ void dlgCustomer::propToolbar(const QString& key)
         if (!IsAdministrator())
             msgbox::Warn(adminOnlyText(), this);
         else
-            openPlaceholder(QStringLiteral("dlgDBStyle"));
+            openDesigner();
     } else if (k == QStringLiteral("import")) {
         if (const auto tab = tabAt(mcurPropPage))
             runExchange(QStringLiteral("ProcImportProp"),
@@ -1990,6 +2023,19 @@ void dlgCustomer::propToolbar(const QString& key)
 }
 
 // --- Toolbars and menus ----------------------------------------------------------
+
+void dlgCustomer::openDesigner()
+{
+    QPointer<QWidget> designer = shell::NewWindow(QStringLiteral("dlgDBStyle"), this);
+    if (!designer) {
+        openPlaceholder(QStringLiteral("dlgDBStyle"));
+        return;
+    }
+    if (shell::CallInit(designer, "InitEx", {mlngGridType, mSoftID, QStringLiteral("DBTblDftRpt")}))
+        forms::RunModalWindow(designer);
+    if (designer)
+        shell::UnloadWindow(designer);
+}
 
 void dlgCustomer::openPlaceholder(const QString& what)
 {
@@ -2055,7 +2101,7 @@ void dlgCustomer::ToolbarClick(const QString& key)
         if (!IsAdministrator())
             msgbox::Warn(adminOnlyText(), this);
         else
-            openPlaceholder(QStringLiteral("dlgDBStyle"));
+            openDesigner();
     } else if (k == QStringLiteral("find")) {
         const auto cond = GetSqlCont();
         if (!cond) {

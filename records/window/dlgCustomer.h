@@ -234,6 +234,7 @@ private:
     void ShowPane(bool toggle);
     bool ExportDenied();
     void openPlaceholder(const QString& what);
+    void openDesigner();
     // The data-exchange routine, or its placeholder when it is not in the build.
     void runExchange(const QString& routine, const QVariantList& args);
     std::shared_ptr<records::clsProp> tabAt(int page) const;

@@ -1,7 +1,9 @@
 #include "records/window/dlgCustomer.h"
 
 #include "data/TemplateDb.h"
+#include "dictionary/DictionaryWindows.h"
 #include "dictionary/GroupIndex.h"
+#include "dictionary/dlgDBStyle.h"
 #include "dictionary/GroupTree.h"
 #include "forms/ControlItem.h"
 #include "forms/ControlItems.h"
@@ -505,6 +507,37 @@ TEST_P(RecordsWindow, TabSettingsNeedAnAdministratorToSave)
     dlg.ToolbarClick(QStringLiteral("Apply"));
     EXPECT_EQ(gDbSys->Scalar(QStringLiteral("Select TabCaption From TabPropInfo Where ID = 1")).toString(), QStringLiteral("资料"));
     EXPECT_EQ(w->TabPropEx->tabText(0), QStringLiteral("资料"));
+}
+
+TEST_P(RecordsWindow, AGroupsEntryLayoutIsTheOneChosenInTheDesigner)
+{
+    dict::RegisterDictionaryWindows();
+    const shell::DispatchRow* row = shell::FindDispatchRow(1242);
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->run(1242).isEmpty());
+    auto* w = qobject_cast<dlgCustomer*>(shell::GetActiveFormByName(QStringLiteral("dlgCustomer")));
+    ASSERT_NE(w, nullptr);
+    w->treeGroup->NodeClick(node(*w->treeGroup, QStringLiteral("单位客户")));
+    // Without the administrator's rights the designer stays shut.
+    w->WinCmdMsg(1903);
+    EXPECT_EQ(msgbox::TakeShown().size(), 1);
+    makeAdmin();
+    // In the designer: add the group's own layout and confirm it.
+    QString message;
+    QTimer::singleShot(0, [&message] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<dlgDBStyle*>(top); d && d->isVisible()) {
+                message = d->Message();
+                d->WinCmdMsg(6);
+                d->ToolbarClick(QStringLiteral("OK"));
+            }
+    });
+    w->WinCmdMsg(1903);
+    EXPECT_EQ(message, QStringLiteral("请为分组【单位客户】选择录入界面格式【3001】"));
+    EXPECT_EQ(scalar(QStringLiteral("Select GridType From Pub_CusGroup Where ID = 3")), QStringLiteral("300101"));
+    EXPECT_EQ(gDbSys->Scalar(QStringLiteral("Select ParentID From DBTblList Where ID = 300101")).toInt(), 3001);
+    // Another group keeps its own layout.
+    EXPECT_NE(scalar(QStringLiteral("Select GridType From Pub_CusGroup Where ID = 2")), QStringLiteral("300101"));
 }
 
 TEST_P(RecordsWindow, WithoutTheAddRightNoRecordIsAdded)
