@@ -4,6 +4,7 @@
 #include "editions/EditionDates.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
+#include "foundation/PointerGuard.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
@@ -12,8 +13,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QCursor>
-#include <QGuiApplication>
 #include <QString>
 #include <QVariant>
 
@@ -21,12 +20,6 @@ namespace mdlSystem {
 
 namespace {
 
-
-// The wait cursor for the length of a job.
-struct WaitCursor {
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 // Logs a failed statement of a job.
 bool failed(const QString& proc, const QString& sql)
@@ -64,7 +57,7 @@ int YearsCompleted(const QDate& from, const QDate& today)
 void EquipAutoBF(QWidget* parent)
 {
     const QString proc = QStringLiteral("EquipAutoBF");
-    WaitCursor wait;
+    PointerGuard wait(Qt::WaitCursor);
     const QString sql = QStringLiteral("Select ID, Code, Name, BeginDate, UseYears From EquipMent "
                                        "Where (UseState Is Null Or UseState<>'已报废') And UseYears>0 Order By ID");
     auto rs = editions::Account().OpenRecordset(sql);
@@ -102,7 +95,7 @@ void EquipAutoBF(QWidget* parent)
 void EquipAutoCalcRent(QWidget* parent)
 {
     const QString proc = QStringLiteral("EquipAutoCalcRent");
-    WaitCursor wait;
+    PointerGuard wait(Qt::WaitCursor);
     // A lending's rent runs until the asset's first return on or after it.
     const QString sql = QStringLiteral(
         "Select M.DayRent, P.ObjID, P.ID, P.JCDate, (Select Min(R.JCDate) From Equip_IO R Where R.ObjID=P.ObjID "
@@ -167,7 +160,7 @@ void RunDailyCalc(const QString& tableName, bool forced, QWidget* parent)
 bool HTZWAutoCalc()
 {
     const QString proc = QStringLiteral("HTZWAutoCalc");
-    WaitCursor wait;
+    PointerGuard wait(Qt::WaitCursor);
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     return inTransaction(proc, [&] {
         const QString clear = QStringLiteral("Update HT_ZWB Set ZLState='未租' Where ZLState='出租' Or ZLState='承租'");
@@ -194,7 +187,7 @@ bool HTZWAutoCalc()
 bool RSAutoCalcAge()
 {
     const QString proc = QStringLiteral("RSAutoCalcAge");
-    WaitCursor wait;
+    PointerGuard wait(Qt::WaitCursor);
     const QString sql = QStringLiteral("Select ID, RZDate, Birthday From RS_Employee");
     auto rs = editions::Account().OpenRecordset(sql);
     if (!rs)

@@ -23,4 +23,18 @@ inline int DaysBothCounted(const QDate& from, const QDate& to)
     return to < from ? 0 : static_cast<int>(from.daysTo(to)) + 1;
 }
 
+// "BillDate" + op + "?" with the bound takes in every stored date up to `date`:
+// a day without a time takes in the whole day.
+struct UpTo {
+    QString op;
+    QString bound;
+};
+inline UpTo UpToDate(const QString& date)
+{
+    const QString t = date.trimmed();
+    if (t.size() <= 10 && DayOf(t).isValid())
+        return {QStringLiteral("<"), DayText(DayOf(t).addDays(1))};
+    return {QStringLiteral("<="), t};
+}
+
 }  // namespace editions

@@ -135,13 +135,11 @@ void UpdateEquipMentJYDate(int equipId, int planId)
 
 QString GetEquipLastOutDate(int equipId, const QString& date)
 {
-    const QDate d = editions::DayOf(date);
-    const QString bound = date.trimmed().size() <= 10 && d.isValid() ? editions::DayText(d.addDays(1)) : date;
-    const QString op = date.trimmed().size() <= 10 ? QStringLiteral("<") : QStringLiteral("<=");
+    const editions::UpTo upTo = editions::UpToDate(date);
     auto rs = editions::Account().OpenRecordset(
-        QStringLiteral("Select BillDate From v_Equip_IODOut Where ObjID=? And BillDate%1? Order By BillDate Desc").arg(op) +
+        QStringLiteral("Select BillDate From v_Equip_IODOut Where ObjID=? And BillDate%1? Order By BillDate Desc").arg(upTo.op) +
             db::sql::Limit(1),
-        {equipId, bound});
+        {equipId, upTo.bound});
     return rs && !rs->Eof() ? rs->Text(0) : QString();
 }
 

@@ -6,6 +6,7 @@
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "foundation/NewId.h"
+#include "foundation/PointerGuard.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
@@ -14,8 +15,6 @@
 #include "startup/Services.h"
 
 #include <QDate>
-#include <QCursor>
-#include <QGuiApplication>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -303,14 +302,11 @@ int MonthToSeason(int month)
 
 QString GetSBIOState(int equipId, const QString& date)
 {
-    // A day without a time takes in the whole day.
-    const QString bound = date.trimmed().size() <= 10 ? editions::DayText(editions::DayOf(date).addDays(1)) : date;
-    const QString op = date.trimmed().size() <= 10 ? QStringLiteral("<") : QStringLiteral("<=");
-    auto rs = editions::Account().OpenRecordset(QStringLiteral("Select ZCIOType From v_Equip_IOD Where ObjID=? And BillDate%1? "
-                                                 "Order By BillDate Desc")
-                                          .arg(op) +
-                                      db::sql::Limit(1),
-                                  {equipId, bound});
+    const editions::UpTo upTo = editions::UpToDate(date);
+    auto rs = editions::Account().OpenRecordset(
+        QStringLiteral("Select ZCIOType From v_Equip_IOD Where ObjID=? And BillDate%1? Order By BillDate Desc").arg(upTo.op) +
+            db::sql::Limit(1),
+        {equipId, upTo.bound});
     if (!rs) {
         WriteErrLog(editions::kRptModule, QStringLiteral("GetSBIOState"), {}, editions::Account().LastErrorText());
         return {};
@@ -375,7 +371,7 @@ void CalcAllEquipTJ(int year, int month, const QString& condition)
         return;
     }
     startup::SetProgressOn(QStringLiteral("开始计算完好天数"));
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    PointerGuard wait(Qt::WaitCursor);
     const int n = list->RecordCount();
     try {
         db::Transaction tx(editions::Account());
@@ -394,7 +390,6 @@ void CalcAllEquipTJ(int year, int month, const QString& condition)
         WriteErrLog(editions::kRptModule, QStringLiteral("CalcAllEquipTJ"), {}, f.text);
     }
     startup::SetProgressOff();
-    QGuiApplication::restoreOverrideCursor();
 }
 
 }  // namespace mdlRpt
