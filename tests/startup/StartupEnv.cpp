@@ -112,6 +112,7 @@ StartupEnv::StartupEnv(db::Kind kind) : mKind(kind)
 
 StartupEnv::~StartupEnv()
 {
+    ResetSettingsStore();  // its position database goes with gDbSys below
     for (auto* conn : {&gDbAdo, &gDbMng, &gDbSys, &gDbTmp, &gDbLan})
         conn->reset();
     if (server())
