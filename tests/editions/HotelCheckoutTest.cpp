@@ -1,5 +1,6 @@
 // The records of a check-out: payment, deposit refund, on-account settling,
 // rooms, stay bills, changed lines and the member's totals.
+#include "editions/hotel/FrontDeskRecords.h"
 #include "editions/hotel/HotelCheckout.h"
 #include "foundation/Globals.h"
 #include "goods/clsMtl.h"
@@ -46,6 +47,11 @@ protected:
         save.hotel = &hotel;
         save.handed = &handed;
         save.rooms = {{QStringLiteral("101"), QStringLiteral("G1")}, {QStringLiteral("102"), QStringLiteral("G2")}};
+    }
+    void TearDown() override
+    {
+        gSoftID = 60;
+        editionstest::EditionsDb::TearDown();
     }
     clsHotel handed, hotel;
     CheckoutSave save;
@@ -179,6 +185,52 @@ TEST_P(HotelCheckout, AReopenedCheckOutLeavesTheRoomsAndAFailedOneWritesNothing)
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_SFB Where BillCode='JZ2'")), 0);
     EXPECT_DOUBLE_EQ(hotel.YJMoney, 200);
     EXPECT_EQ(hotel.ID, id);
+}
+
+TEST_P(HotelCheckout, AGroupOpenedAndCancelledLeavesNothingOwed)
+{
+    gSoftID = 24;  // an edition that writes room fees
+    Run({QStringLiteral("Insert Into Hotel (ID, Code, State) Values (3, '103', 0)"),
+         QStringLiteral("Insert Into Hotel (ID, Code, State) Values (4, '104', 0)")});
+    clsHotel room, guest;
+    room.ID = 3;
+    room.Code = QStringLiteral("103");
+    room.IsHotel = 1;
+    guest = room.Clone();
+    guest.BillCode = QStringLiteral("G9");
+    guest.YJMoney = 100;
+    FrontDeskSave open;
+    open.step = FrontDeskStep::OpenRoom;
+    open.hotel = &guest;
+    open.handed = &room;
+    open.table = QStringLiteral("Hotel_BKKD");
+    open.lineTable = QStringLiteral("Hotel_XFMX");
+    open.roomTable = QStringLiteral("Hotel");
+    open.isHotel = 1;
+    open.rooms = {{QStringLiteral("103"), std::nullopt, 1, 200, 200, false, std::nullopt},
+                  {QStringLiteral("104"), std::nullopt, 1, 150, 150, false, std::nullopt}};
+    ASSERT_TRUE(SavePropEx(open));
+    ASSERT_EQ(Num(QStringLiteral("Select Count(*) From Hotel Where BillCode='G9' And State=1")), 2);
+    ASSERT_DOUBLE_EQ(Num(QStringLiteral("Select TotalPrice From Hotel_BKKD Where BillCode='G9'")), 350);
+
+    clsHotel handedRoom = room.Clone();
+    handedRoom.BillCode = QStringLiteral("G9");
+    handedRoom.YJMoney = 100;
+    clsHotel cancel = handedRoom.Clone();
+    cancel.BillCode = QStringLiteral("JZ9");
+    cancel.JSState = cancel.SKMode = QStringLiteral("退单");
+    cancel.Remark = QStringLiteral("客人取消");
+    cancel.mbTYJ = 1;
+    save.handed = &handedRoom;
+    save.hotel = &cancel;
+    save.rooms = {{QStringLiteral("103"), QStringLiteral("G9")}, {QStringLiteral("104"), QStringLiteral("G9")}};
+    ASSERT_TRUE(CheckOut(save));
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel Where Code In ('103', '104') And State=0 And BillCode=''")), 2);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_XFMX Where BillCode='G9'")), 0);
+    EXPECT_EQ(Text(QStringLiteral("Select RZState From Hotel_BKKD Where BillCode='G9'")), QStringLiteral("已经离店"));
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select TotalPrice From Hotel_BKKD Where BillCode='G9'")), 0);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select Sum(TotalPrice) From Hotel_YJGL Where RelBillCode='G9'")), 0);
+    EXPECT_EQ(Text(QStringLiteral("Select JSState From Hotel_SFB Where BillCode='JZ9'")), QStringLiteral("退单"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, HotelCheckout, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
