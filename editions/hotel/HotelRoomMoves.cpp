@@ -1,9 +1,9 @@
 #include "editions/hotel/HotelRoomMoves.h"
 
+#include "editions/hotel/RoomFeeLine.h"
 #include "editions/hotel/mdlHotel.h"
 #include "editions/hotel/FrontDeskLog.h"
 #include "foundation/Globals.h"
-#include "foundation/NewId.h"
 #include "goods/RecordMapping.h"
 #include "goods/clsMtl.h"
 #include "platform/db/Connection.h"
@@ -55,28 +55,12 @@ bool moveRoomRows(db::Connection& conn, const ChangeRoomSave& s)
 bool newRoomFeeLine(db::Connection& conn, const ChangeRoomSave& s)
 {
     const clsHotel& room = *s.hotel;
-    const auto id = GetNewID(conn, s.lineTable);
-    if (!id)
-        return false;
     clsMtl line;
-    line.ID = *id;
-    line.Code = room.Code;
-    line.Name = QStringLiteral("房间费");
-    line.BillCode = room.BillCode;
-    line.GroupName = room.GroupName;
-    line.SetAmount(1);
-    line.SetAgio(room.Agio == 0 ? 1 : room.Agio);
-    line.BillMan = gUserName;
-    line.IsRoom = 1;
-    line.MtlType = kLineRoomFee;
-    line.SetOriginPrice(room.OriginPrice);
-    line.SetCJPrice(room.Price);
-    auto rs = conn.OpenRecordset(QStringLiteral("Select * From ") + s.lineTable + QStringLiteral(" Where 1=-1"));
-    if (!rs)
-        return false;
-    rs->AddNew();
-    line.Serial(false, *rs);
-    return rs->Update();
+    return MakeRoomFeeLine(conn, s.lineTable,
+                           {room.Code, QStringLiteral("房间费"), room.BillCode, room.GroupName, room.Agio,
+                            room.OriginPrice, room.Price},
+                           line) &&
+           InsertLine(conn, s.lineTable, line);
 }
 
 bool moveStay(db::Connection& conn, ChangeRoomSave& s)
