@@ -93,8 +93,6 @@ bool writeCheckout(db::Connection& conn, const CheckoutSave& s, clsHotel& h)
                            line->SumP(), line->ID, line->Code, line->BillCode}))
             return false;
     }
-    if (handed.JSState.isEmpty() && !h.CustomerCode.isEmpty())
-        return UpdateMemberTotalsEx(QStringLiteral("jxc_iock"), h.CustomerCode);
     return true;
 }
 
@@ -113,6 +111,9 @@ bool CheckOut(CheckoutSave& s)
     if (!writeCheckout(conn, s, h) || !tx.Commit())
         return SavePropExFailed(conn.LastErrorText());
     *s.hotel = h;
+    // The member's recount logs its own failure; the check-out stands.
+    if (s.handed->JSState.isEmpty() && !h.CustomerCode.isEmpty())
+        UpdateMemberTotalsEx(QStringLiteral("jxc_iock"), h.CustomerCode);
     return true;
 }
 
