@@ -92,6 +92,8 @@ TEST_P(HotelCheckout, ACashCheckOutFreesEveryRoomDepartsTheStaysAndRecountsTheMe
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select TotalXF From Member")), 260);
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select Sum(TotalPrice) From Hotel_YJGL")), 200);  // no refund asked
     EXPECT_EQ(hotel.JSState, QStringLiteral("已结账"));
+    EXPECT_GT(hotel.ID, 0);
+    EXPECT_EQ(Num(QStringLiteral("Select ID From Hotel_SFB")), hotel.ID);
 }
 
 TEST_P(HotelCheckout, TheDepositGoesBackOnAccountAndForFreeOrCancelledStays)

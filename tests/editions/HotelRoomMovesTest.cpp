@@ -113,6 +113,8 @@ TEST_P(HotelRoomMoves, AChangeToAnotherTypeStartsAgainWithANewFeeLine)
                                      "And IsRoom=1 And MtlType=6 And Amount=1 And BillCode='G1'")),
                   1);
         EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select CJPrice From Hotel_XFMX Where CLCode='104'")), 180);
+        EXPECT_EQ(Num(QStringLiteral("Select Count(Distinct ID) From Hotel_XFMX")),
+                  Num(QStringLiteral("Select Count(*) From Hotel_XFMX")));
         EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_XFMX Where CLCode='101'")), drop ? 0 : 1);
         EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_XFMX Where CLCode='T1'")), 1);
         EXPECT_EQ(Text(QStringLiteral("Select State || BillCode From Hotel Where Code='104'")), QStringLiteral("1G1"));
