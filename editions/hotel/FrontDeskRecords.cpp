@@ -1,6 +1,7 @@
 #include "editions/hotel/FrontDeskRecords.h"
 
 #include "editions/hotel/HotelDeposits.h"
+#include "editions/hotel/RoomFeeLine.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "foundation/NewId.h"
@@ -40,30 +41,15 @@ bool insertRoom(db::Connection& conn, const QString& table, clsHotel& room)
 
 bool roomFeeLine(db::Connection& conn, const FrontDeskSave& s, const clsHotel& copy, const RoomRow& row)
 {
-    const auto id = GetNewID(conn, s.lineTable);
-    if (!id)
-        return false;
     clsMtl line;
-    line.ID = *id;
-    line.Code = row.Code;
-    line.Name = row.HourJF ? QStringLiteral("钟点房") : QStringLiteral("主房间费");
-    line.BillCode = copy.BillCode;
-    line.GroupName = copy.GroupName;
-    line.RateType = copy.RateType;
-    line.SetAmount(1);
-    line.SetAgio(copy.Agio == 0 ? 1 : copy.Agio);
-    line.BillMan = gUserName;
-    line.IsRoom = 1;
-    line.MtlType = kLineRoomFee;
-    line.SetOriginPrice(copy.OriginPrice);
-    line.SetCJPrice(copy.Price);
-    line.SetAgio(copy.Agio);
-    auto rs = conn.OpenRecordset(QStringLiteral("Select * From ") + s.lineTable + QStringLiteral(" Where 1=-1"));
-    if (!rs)
+    if (!MakeRoomFeeLine(conn, s.lineTable,
+                         {row.Code, row.HourJF ? QStringLiteral("钟点房") : QStringLiteral("主房间费"), copy.BillCode,
+                          copy.GroupName, copy.Agio, copy.OriginPrice, copy.Price},
+                         line))
         return false;
-    rs->AddNew();
-    line.Serial(false, *rs);
-    return rs->Update();
+    line.RateType = copy.RateType;
+    line.SetAgio(copy.Agio);
+    return InsertLine(conn, s.lineTable, line);
 }
 
 // Every room of the grid on the one guest bill: the handed room is the main

@@ -4,6 +4,7 @@
 
 #include "reports/analyses/AnalysisRun.h"
 #include "reports/analyses/FinanceAnalyses.h"
+#include "reports/analyses/HotelAnalyses.h"
 #include "reports/analyses/StockAnalyses.h"
 #include "reports/analyses/TradeAnalyses.h"
 
@@ -47,6 +48,10 @@ const std::map<int, Entry>& table()
         m[210] = {"AnlyIOMoneyType", dir(TotalsByCurrency, 1)};
         m[313] = {"AnlyIOMoneyType", dir(TotalsByCurrency, -1)};
         m[505] = {"AnlyBankIO", BankAccounts};
+        m[2146] = {"AnlyHotel", AnlyHotel};
+        m[2147] = {"AnlyHotelPHB", AnlyHotelPHB};
+        m[2150] = {"AnlyHotelYear", AnlyHotelYear};
+        m[2156] = {"AnlyHotelRoomIncome", AnlyHotelRoomIncome};
         return m;
     }();
     return t;

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 namespace db {
 class Recordset;
@@ -55,6 +56,7 @@ struct AnalysisResult {
     bool total = false;
     QString error;    // empty when the analysis ran
     QString message;  // a notice for the user (e.g. no period chosen)
+    QVariantMap parms;  // figures for the print template, by lower-case key
     bool cancelled = false;
     bool ok() const { return rs != nullptr; }
 };

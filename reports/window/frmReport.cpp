@@ -416,6 +416,7 @@ bool frmReport::RunReport()
     }
     if (!IsInvalidRptMsg(mlngAnlyType))
         return false;
+    mParms.clear();
     if (mReport.buildType == 1 && reports::HasAnalysis(mlngGridType))
         return runAnalysis();
     reports::PeriodRule rule{mReport.dateCode, mReport.sqlConType, mReport.tipDays, mReport.isTip == 1 || mlngRemindFlag == 1,
@@ -502,6 +503,7 @@ bool frmReport::runAnalysis()
         return false;
     }
     mRs = std::move(r.rs);
+    mParms = r.parms;
     showResult(r.subtotals, r.total, static_cast<int>(r.load));
     return true;
 }
@@ -555,6 +557,8 @@ void frmReport::PrintReport()
     request.grid = grdPage;
     request.modal = false;
     request.owner = this;
+    for (auto it = mParms.cbegin(); it != mParms.cend(); ++it)
+        request.parms.insert(it.key(), it.value().toString());
     request.parms.insert(QStringLiteral("username"), gUserName);
     if (dtpStart && dtpEnd && dtpStart->isVisible()) {
         request.parms.insert(QStringLiteral("begindate"), dtpStart->date().toString(QStringLiteral("yyyy-MM-dd")));

@@ -10,6 +10,7 @@
 #include <memory>
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 #include <QWidget>
 
 class QAction;
@@ -77,6 +78,7 @@ public:
     int mlngShowDebug = 0;
     QString mstrDayTimeStart = QStringLiteral("00:00:00");
     std::unique_ptr<db::Recordset> mRs;
+    QVariantMap mParms;  // the last analysis' figures for the print template
 
     QTreeWidget* treeGroup = nullptr;
     QToolBar* tbrTop = nullptr;

@@ -1,0 +1,240 @@
+// The records of a check-out: payment, deposit refund, on-account settling,
+// rooms, stay bills, changed lines and the member's totals.
+#include "editions/hotel/FrontDeskRecords.h"
+#include "editions/hotel/HotelCheckout.h"
+#include "foundation/Globals.h"
+#include "goods/clsMtl.h"
+#include "tests/editions/EditionsEnv.h"
+
+#include <QString>
+
+namespace hotel_checkout_test {
+
+using namespace mdlHotel;
+
+class HotelCheckout : public editionstest::EditionsDb {
+protected:
+    void SetUp() override
+    {
+        editionstest::EditionsDb::SetUp();
+        if (IsSkipped())
+            return;
+        gSoftID = 60;
+        // Room 101 with guest bill G1 and a deposit of 200; room 102 joined to it with its own bill G2.
+        Run({QStringLiteral("Insert Into Hotel (ID, Code, State, BillCode) Values (1, '101', 1, 'G1')"),
+             QStringLiteral("Insert Into Hotel (ID, Code, State, BillCode, ParentID, ParentCode) "
+                            "Values (2, '102', 1, 'G2', 1, '101')"),
+             QStringLiteral("Insert Into Hotel_BKKD (ID, BillCode, Code, RZState, YJMoney, TotalPrice, YZDays) "
+                            "Values (1, 'G1', '101', '正在消费', 200, 220, 1)"),
+             QStringLiteral("Insert Into Hotel_BKKD (ID, BillCode, Code, RZState, TotalPrice) "
+                            "Values (2, 'G2', '102', '正在消费', 40)"),
+             QStringLiteral("Insert Into Hotel_YJGL (ID, BillCode, RelBillCode, TotalPrice) Values (1, 'YJ1', 'G1', 200)"),
+             QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, CLCode, CLName, IsRoom, MtlType, Amount, Agio, "
+                            "OriginPrice, CJPrice, Price, SumP) Values (1, 'G1', '101', '主房间费', 1, 6, 1, 1, 200, 200, 200, 200)"),
+             QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, CLCode, CLName, Amount, Agio, OriginPrice, CJPrice, "
+                            "Price, SumP) Values (2, 'G1', 'T1', '茶水', 2, 1, 10, 10, 10, 20)"),
+             QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, CLCode, CLName, Amount, Agio, OriginPrice, CJPrice, "
+                            "Price, SumP) Values (3, 'G2', 'T1', '茶水', 4, 1, 10, 10, 10, 40)"),
+             QStringLiteral("Insert Into Member (ID, Code, TotalXF) Values (1, 'M1', 9)")});
+        handed.ID = 1;
+        handed.Code = QStringLiteral("101");
+        handed.BillCode = QStringLiteral("G1");
+        handed.YJMoney = 200;
+        hotel = handed.Clone();
+        hotel.BillCode = QStringLiteral("JZ1");
+        hotel.TotalPrice = 260;
+        hotel.SKMode = QStringLiteral("现金");
+        save.hotel = &hotel;
+        save.handed = &handed;
+        save.rooms = {{QStringLiteral("101"), QStringLiteral("G1")}, {QStringLiteral("102"), QStringLiteral("G2")}};
+    }
+    void TearDown() override
+    {
+        gSoftID = 60;
+        editionstest::EditionsDb::TearDown();
+    }
+    clsHotel handed, hotel;
+    CheckoutSave save;
+};
+
+TEST_P(HotelCheckout, ACashCheckOutFreesEveryRoomDepartsTheStaysAndRecountsTheMember)
+{
+    hotel.CustomerCode = QStringLiteral("M1");
+    hotel.Customer = QStringLiteral("张三");
+    clsMtl changed, loaded;
+    changed.ID = 2;
+    changed.Code = QStringLiteral("T1");
+    changed.BillCode = QStringLiteral("G1");
+    changed.SetAmount(3);
+    changed.SetOriginPrice(10);
+    changed.SetCJPrice(8);
+    loaded.ID = 3;
+    loaded.Code = QStringLiteral("T1");
+    loaded.SetAmount(9);
+    loaded.BillCode = QStringLiteral("G2");
+    loaded.IsSaved = true;
+    save.lines = {&changed, &loaded};
+    ASSERT_TRUE(CheckOut(save));
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_SFB")), 1);
+    EXPECT_EQ(Text(QStringLiteral("Select JSState || SKMode || BillMan From Hotel_SFB Where BillCode='JZ1'")),
+              QStringLiteral("已结账现金") + gUserName);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel Where State=0 And BillCode='' And ParentID=0 "
+                                 "And ParentCode=''")),
+              2);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_BKKD Where RZState='已经离店' And RelBillCode='JZ1' "
+                                 "And CustomerCode='M1' And Customer='张三' And EndDate<>''")),
+              2);
+    EXPECT_EQ(Num(QStringLiteral("Select StopJS From Hotel_XFMX Where ID=2")), 1);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select Amount From Hotel_XFMX Where ID=2")), 3);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumP From Hotel_XFMX Where ID=2")), 24);
+    EXPECT_EQ(Num(QStringLiteral("Select StopJS From Hotel_XFMX Where ID=3")), 0);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select Amount From Hotel_XFMX Where ID=3")), 4);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select TotalXF From Member")), 260);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select Sum(TotalPrice) From Hotel_YJGL")), 200);  // no refund asked
+    EXPECT_EQ(hotel.JSState, QStringLiteral("已结账"));
+    EXPECT_GT(hotel.ID, 0);
+    EXPECT_EQ(Num(QStringLiteral("Select ID From Hotel_SFB")), hotel.ID);
+}
+
+TEST_P(HotelCheckout, TheDepositGoesBackOnAccountAndForFreeOrCancelledStays)
+{
+    struct Case {
+        const char* state;
+        double onAccount;
+        int refund;
+        double left;  // the stay's deposit total afterwards
+    } const cases[] = {
+        {"挂账", 100, 1, 0},  {"", 0, 1, 200},   {"免费", 0, 1, 0},
+        {"退单", 0, 1, 0},    {"免费", 0, 0, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        Run({QStringLiteral("Delete From Hotel_YJGL Where TotalPrice<0"), QStringLiteral("Delete From Hotel_SFB"),
+             QStringLiteral("Update Hotel_BKKD Set YJMoney=200 Where BillCode='G1'")});
+        clsHotel h = handed.Clone();
+        h.BillCode = QStringLiteral("JZ1");
+        h.JSState = QString::fromUtf8(c.state);
+        h.GZMoney = c.onAccount;
+        h.mbTYJ = c.refund;
+        h.XZDays = 2;
+        save.hotel = &h;
+        ASSERT_TRUE(CheckOut(save));
+        EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select YJMoney From Hotel_BKKD Where BillCode='G1'")), c.left);
+        EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select Sum(TotalPrice) From Hotel_YJGL Where RelBillCode='G1'")), c.left);
+        EXPECT_EQ(Num(QStringLiteral("Select YZDays From Hotel_BKKD Where BillCode='G1'")), 1);
+        EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_SFB")), 1);
+    }
+}
+
+TEST_P(HotelCheckout, ACancelledGroupLosesTheLinesOfEveryRoomsBill)
+{
+    hotel.JSState = QStringLiteral("退单");
+    hotel.SKMode = QStringLiteral("退单");
+    ASSERT_TRUE(CheckOut(save));
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_XFMX")), 0);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select Sum(TotalPrice) From Hotel_BKKD")), 0);
+    EXPECT_EQ(Text(QStringLiteral("Select JSState From Hotel_SFB")), QStringLiteral("退单"));
+}
+
+TEST_P(HotelCheckout, SettlingAnOnAccountBillLeavesOnePaymentOfTheStay)
+{
+    for (const double deposit : {0.0, 200.0}) {
+        SCOPED_TRACE(deposit);
+        Run({QStringLiteral("Delete From Hotel_SFB"),
+             QStringLiteral("Insert Into Hotel_SFB (ID, BillCode, JSState, SKMode, TotalPrice, CustomerCode) "
+                            "Values (1, 'JZ0', '挂账', '', 260, 'M1')")});
+        clsHotel src = handed.Clone();
+        src.BillCode = QStringLiteral("JZ0");
+        src.JSState = QStringLiteral("挂账");
+        src.YJMoney = deposit;
+        clsHotel h = src.Clone();
+        h.BillCode = QStringLiteral("JZ1");
+        h.JSState.clear();
+        h.SKMode = QStringLiteral("现金");
+        h.CustomerCode = QStringLiteral("M1");
+        h.TotalPrice = 260;
+        save.handed = &src;
+        save.hotel = &h;
+        save.hasPayKindField = false;
+        ASSERT_TRUE(CheckOut(save));
+        EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_SFB")), 1);
+        EXPECT_EQ(Text(QStringLiteral("Select JSState || BillCode From Hotel_SFB")), QStringLiteral("已结账JZ1"));
+        EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select Sum(TotalPrice) From Hotel_SFB Where JSState<>'退单'")), 260);
+        EXPECT_EQ(h.SKMode, QString());
+        EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select TotalXF From Member")), 9);  // no recount on settling
+    }
+}
+
+TEST_P(HotelCheckout, AReopenedCheckOutLeavesTheRoomsAndAFailedOneWritesNothing)
+{
+    Run({QStringLiteral("Insert Into Hotel_SFB (ID, BillCode, JSState, TotalPrice) Values (5, 'JZ1', '已结账', 100)")});
+    save.flagF = 3;
+    ASSERT_TRUE(CheckOut(save));
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_SFB Where BillCode='JZ1'")), 1);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select TotalPrice From Hotel_SFB")), 260);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel Where State=1")), 2);
+
+    save.flagF = 0;
+    save.roomTable = QStringLiteral("NoSuchRooms");
+    hotel.BillCode = QStringLiteral("JZ2");
+    hotel.JSState = QStringLiteral("免费");
+    hotel.mbTYJ = 1;
+    hotel.YJMoney = 200;
+    const int id = hotel.ID;
+    EXPECT_FALSE(CheckOut(save));
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_SFB")), 1);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select Sum(TotalPrice) From Hotel_YJGL")), 200);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_SFB Where BillCode='JZ2'")), 0);
+    EXPECT_DOUBLE_EQ(hotel.YJMoney, 200);
+    EXPECT_EQ(hotel.ID, id);
+}
+
+TEST_P(HotelCheckout, AGroupOpenedAndCancelledLeavesNothingOwed)
+{
+    gSoftID = 24;  // an edition that writes room fees
+    Run({QStringLiteral("Insert Into Hotel (ID, Code, State) Values (3, '103', 0)"),
+         QStringLiteral("Insert Into Hotel (ID, Code, State) Values (4, '104', 0)")});
+    clsHotel room, guest;
+    room.ID = 3;
+    room.Code = QStringLiteral("103");
+    room.IsHotel = 1;
+    guest = room.Clone();
+    guest.BillCode = QStringLiteral("G9");
+    guest.YJMoney = 100;
+    FrontDeskSave open;
+    open.step = FrontDeskStep::OpenRoom;
+    open.hotel = &guest;
+    open.handed = &room;
+    open.table = QStringLiteral("Hotel_BKKD");
+    open.lineTable = QStringLiteral("Hotel_XFMX");
+    open.roomTable = QStringLiteral("Hotel");
+    open.isHotel = 1;
+    open.rooms = {{QStringLiteral("103"), std::nullopt, 1, 200, 200, false, std::nullopt},
+                  {QStringLiteral("104"), std::nullopt, 1, 150, 150, false, std::nullopt}};
+    ASSERT_TRUE(SavePropEx(open));
+    ASSERT_EQ(Num(QStringLiteral("Select Count(*) From Hotel Where BillCode='G9' And State=1")), 2);
+    ASSERT_DOUBLE_EQ(Num(QStringLiteral("Select TotalPrice From Hotel_BKKD Where BillCode='G9'")), 350);
+
+    clsHotel handedRoom = room.Clone();
+    handedRoom.BillCode = QStringLiteral("G9");
+    handedRoom.YJMoney = 100;
+    clsHotel cancel = handedRoom.Clone();
+    cancel.BillCode = QStringLiteral("JZ9");
+    cancel.JSState = cancel.SKMode = QStringLiteral("退单");
+    cancel.Remark = QStringLiteral("客人取消");
+    cancel.mbTYJ = 1;
+    save.handed = &handedRoom;
+    save.hotel = &cancel;
+    save.rooms = {{QStringLiteral("103"), QStringLiteral("G9")}, {QStringLiteral("104"), QStringLiteral("G9")}};
+    ASSERT_TRUE(CheckOut(save));
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel Where Code In ('103', '104') And State=0 And BillCode=''")), 2);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_XFMX Where BillCode='G9'")), 0);
+    EXPECT_EQ(Text(QStringLiteral("Select RZState From Hotel_BKKD Where BillCode='G9'")), QStringLiteral("已经离店"));
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select TotalPrice From Hotel_BKKD Where BillCode='G9'")), 0);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select Sum(TotalPrice) From Hotel_YJGL Where RelBillCode='G9'")), 0);
+    EXPECT_EQ(Text(QStringLiteral("Select JSState From Hotel_SFB Where BillCode='JZ9'")), QStringLiteral("退单"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, HotelCheckout, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+
+}  // namespace hotel_checkout_test
