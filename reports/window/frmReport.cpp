@@ -715,8 +715,12 @@ bool frmReport::runAnalysis()
     in.total = chkShowZJ->isChecked();
     in.hideZeroClosing = chkQMShowZero->isChecked();
     in.hideNoMovement = chkShowZero->isChecked();
-    if (mlngGridType == 210 || mlngGridType == 313)
-        in.composed = reports::ComposeReportSql(mReport.sqlQuery, fieldConditions());
+    // These read the report's own query, with the frame's period like any configured report.
+    if (mlngGridType == 210 || mlngGridType == 313) {
+        reports::PeriodRule own = rule;
+        own.dateCode = mReport.dateCode;
+        in.composed = reports::ComposeReportSql(mReport.sqlQuery, reports::PeriodCondition(own, f) + fieldConditions());
+    }
 
     QProgressDialog progress(QStringLiteral("正在统计..."), QStringLiteral("取消"), 0, 100, this);
     progress.setWindowModality(Qt::WindowModal);

@@ -547,6 +547,16 @@ TEST_P(ReportWindow, MergedCellsAndPickerAnswers)
     EXPECT_TRUE(w->cmbField[customer]->currentText().isEmpty());
 }
 
+TEST_P(ReportWindow, CurrencyTotalsKeepToTheFramesPeriod)
+{
+    grantReports(QStringLiteral("|313|"));
+    ASSERT_TRUE(w->SelectReport(313));
+    march();
+    ASSERT_TRUE(w->RunReport());
+    // March alone: S2 sold 5 of G2, the return brought 1 of G1 back; February's S1 is outside.
+    EXPECT_DOUBLE_EQ(w->mRs->Number("SumAmountEx"), 4);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ReportWindow, testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 }  // namespace
