@@ -557,6 +557,21 @@ TEST_P(ReportWindow, CurrencyTotalsKeepToTheFramesPeriod)
     EXPECT_DOUBLE_EQ(w->mRs->Number("SumAmountEx"), 4);
 }
 
+TEST_P(ReportWindow, TemplateBoxRemembersTheChoicePerReport)
+{
+    ASSERT_TRUE(w->SelectReport(73));
+    ASSERT_EQ(w->cmbFile->count(), 2);
+    EXPECT_EQ(w->mstrRptFileName, QStringLiteral("商品进销存汇总"));
+    w->cmbFile->setCurrentIndex(1);
+    EXPECT_EQ(w->mstrRptFileName, QStringLiteral("进销存汇总(简)"));
+    // Leaving the report keeps its choice; a report without choices shows its own template.
+    ASSERT_TRUE(w->SelectReport(9409));
+    EXPECT_EQ(w->cmbFile->count(), 0);
+    ASSERT_TRUE(w->SelectReport(73));
+    EXPECT_EQ(w->cmbFile->currentIndex(), 1);
+    EXPECT_EQ(w->mstrRptFileName, QStringLiteral("进销存汇总(简)"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ReportWindow, testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 }  // namespace
