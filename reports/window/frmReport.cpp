@@ -9,6 +9,7 @@
 #include "foundation/FormPosition.h"
 #include "foundation/Globals.h"
 #include "foundation/SettingsStore.h"
+#include "foundation/ToolbarIcons.h"
 #include "goods/MtlArg.h"
 #include "grids/GridLoad.h"
 #include "grids/GridRowOps.h"
@@ -52,6 +53,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
+#include <QAbstractItemView>
 #include <QDateTimeEdit>
 #include <QCursor>
 #include <QHBoxLayout>
@@ -97,6 +100,14 @@ bool refusedCatalogueChange(QWidget* parent)
         return false;
     msgbox::Warn(NoRightMessage(gUserName), parent);
     return true;
+}
+
+// A picker's answer into a query field, without the field's completion list popping up.
+void putText(QComboBox* box, const QString& text)
+{
+    box->setEditText(text);
+    if (box->completer() && box->completer()->popup())
+        box->completer()->popup()->hide();
 }
 
 // Opens the category window on the report-template lists.
@@ -153,37 +164,42 @@ void frmReport::buildUi()
 {
     auto* root = new QVBoxLayout(this);
     tbrTop = new QToolBar(this);
-    tbrTop->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tbrTop->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     const auto addButton = [this](const QString& caption, const QString& key, const QList<QPair<QString, QString>>& menu) {
-        auto* b = new QToolButton(tbrTop);
-        b->setText(caption);
-        b->setObjectName(key);
-        connect(b, &QToolButton::clicked, this, [this, key] { ToolbarCommand(key); });
+        QAction* a = tbrTop->addAction(caption);
+        a->setObjectName(key);
+        connect(a, &QAction::triggered, this, [this, key] { ToolbarCommand(key); });
         if (!menu.isEmpty()) {
-            auto* m = new QMenu(b);
+            auto* m = new QMenu(this);
             for (const auto& [text, itemKey] : menu) {
-                QAction* a = m->addAction(text, this, [this, k = itemKey] { ToolbarCommand(k); });
-                a->setObjectName(itemKey);
+                QAction* item = m->addAction(text, this, [this, k = itemKey] { ToolbarCommand(k); });
+                item->setObjectName(itemKey);
             }
-            b->setMenu(m);
-            b->setPopupMode(QToolButton::MenuButtonPopup);
+            a->setMenu(m);
+            if (auto* b = qobject_cast<QToolButton*>(tbrTop->widgetForAction(a)))
+                b->setPopupMode(QToolButton::MenuButtonPopup);
         }
-        tbrTop->addWidget(b);
-        return b;
+        return a;
     };
     addButton(QStringLiteral("查询"), QStringLiteral("Find"), quickRanges())->setToolTip(QStringLiteral("查询"));
     tbrTop->addSeparator();
     addButton(QStringLiteral("导出"), QStringLiteral("Export"), {})->setToolTip(QStringLiteral("导出到Excel"));
     addButton(QStringLiteral("打印"), QStringLiteral("PrintPreview"), {{QStringLiteral("报表设置"), QStringLiteral("RptDesign")}});
     cmbFile = new QComboBox(tbrTop);
+    cmbFile->setObjectName(QStringLiteral("cmbFile"));
     cmbFile->setEditable(true);
-    cmbFile->setFixedWidth(140);
+    cmbFile->setFixedWidth(160);
     tbrTop->addWidget(cmbFile);
     addButton(QStringLiteral("设置"), QStringLiteral("Set"),
               {{QStringLiteral("设置缺省报表"), QStringLiteral("dftrpt")},
                {QStringLiteral("设置提前提醒天数"), QStringLiteral("settipdays")},
                {QStringLiteral("设置班次时间"), QStringLiteral("setbc")}});
     addButton(QStringLiteral("退出"), QStringLiteral("Exit"), {});
+    LoadToolbarLayout(tbrTop);
+    // Room for the caption beside the menu arrow.
+    for (QAction* a : tbrTop->actions())
+        if (auto* b = qobject_cast<QToolButton*>(tbrTop->widgetForAction(a)); b && a->menu())
+            b->setMinimumWidth(b->sizeHint().width() + b->fontMetrics().horizontalAdvance(a->text()) / 2 + 8);
     root->addWidget(tbrTop);
     connect(cmbFile, &QComboBox::currentTextChanged, this, [this](const QString& text) { mstrRptFileName = text; });
 
@@ -207,8 +223,10 @@ void frmReport::buildUi()
     frameBox->setContentsMargins(0, 0, 0, 0);
     dtpStart = new QDateTimeEdit(frameSql);
     dtpEnd = new QDateTimeEdit(frameSql);
-    for (QDateTimeEdit* d : {dtpStart, dtpEnd})
+    for (QDateTimeEdit* d : {dtpStart, dtpEnd}) {
         d->setCalendarPopup(true);
+        d->setMinimumWidth(d->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 40);
+    }
     lblYear = new QLabel(QStringLiteral("年份"), frameSql);
     txtYear = new QSpinBox(frameSql);
     txtYear->setRange(1900, 9999);
@@ -219,6 +237,7 @@ void frmReport::buildUi()
     frameBox->addWidget(txtYear);
     frameBox->addWidget(cmbPeriod);
     frameBox->addStretch();
+    frameSql->setVisible(false);
     rightBox->addWidget(frameSql);
 
     // Three rows of two query fields, each with its picker button.
@@ -234,6 +253,7 @@ void frmReport::buildUi()
         auto* b = new QToolButton(right);
         c->setEditable(true);
         c->setMinimumWidth(140);
+        c->setMaximumWidth(320);
         b->setText(QStringLiteral("..."));
         for (QWidget* part : {static_cast<QWidget*>(l), static_cast<QWidget*>(c), static_cast<QWidget*>(b)})
             part->setVisible(false);
@@ -267,6 +287,9 @@ void frmReport::buildUi()
         options->addWidget(c);
     options->addStretch();
     rightBox->addLayout(options);
+    // Until a report is chosen only the sum boxes show.
+    for (QCheckBox* c : {chkShowZero, chkQMShowZero, chkUnitHB, chkShowSizeColor, chkShowUnExec, chkShowPiHao, chkSqlLike})
+        c->setVisible(false);
     connect(chkShowXJ, &QCheckBox::clicked, this, [this](bool on) { storeOption(QStringLiteral("ShowXJ"), on); });
     connect(chkShowZJ, &QCheckBox::clicked, this, [this](bool on) { storeOption(QStringLiteral("ShowZJ"), on); });
     connect(chkShowPiHao, &QCheckBox::clicked, this,
@@ -398,7 +421,7 @@ void frmReport::SetControlText(const QString&, const QString& text, const QVaria
 {
     for (int k = 0; k < kFields; ++k)
         if (cmbField[k]->isVisibleTo(this) && cmbField[k]->property("key").toString() == mstrQueryField)
-            cmbField[k]->setEditText(text);
+            putText(cmbField[k], text);
 }
 
 void frmReport::SetMtl(const QVariant& mtl)
@@ -409,9 +432,9 @@ void frmReport::SetMtl(const QVariant& mtl)
     for (int k = 0; k < kFields; ++k) {
         const QString key = cmbField[k]->property("key").toString();
         if (key == QLatin1String("CLCode"))
-            cmbField[k]->setEditText(m->Code);
+            putText(cmbField[k], m->Code);
         else if (key == QLatin1String("CLName"))
-            cmbField[k]->setEditText(m->Name);
+            putText(cmbField[k], m->Name);
     }
 }
 
@@ -488,7 +511,7 @@ bool frmReport::SelectReport(int id)
     const bool chart = def->chartType != 0;
     tabRpt->tabBar()->setVisible(chart);
     tabRpt->setCurrentIndex(0);
-    if (mlngRemindFlag == 1 || def->isTip == 1) {
+    if ((mlngRemindFlag == 1 || def->isTip == 1) && def->sqlConType >= 0) {
         dtpStart->setDateTime(QDateTime::currentDateTime());
         dtpEnd->setDateTime(QDateTime::currentDateTime());
     }
@@ -885,6 +908,8 @@ void frmReport::setDayStart()
         if (!box.Init(6, mstrDayTimeStart))
             return;
         box.exec();
+        raise();
+        activateWindow();
         if (box.mRet != 1)
             return;
         text = box.txtEdit->text();
@@ -1132,7 +1157,13 @@ void frmReport::QueryFieldPick(int index)
         forms::ShowCustomerPicker(this, 0);
     } else if (key == QLatin1String("ProjName")) {
         mstrQueryField = key;
+        return;
+    } else {
+        return;
     }
+    // The pickers are modal over the main window: this window comes back to the front.
+    raise();
+    activateWindow();
 }
 
 void frmReport::saveSettings()
