@@ -5,6 +5,7 @@
 #include "dictionary/GroupTree.h"
 #include "dictionary/TreeIcons.h"
 #include "forms/Pickers.h"
+#include "foundation/DateUtil.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/FormPosition.h"
 #include "foundation/Globals.h"
@@ -32,7 +33,6 @@
 #include "records/mdlDoc.h"
 #include "reports/window/CatalogueEdit.h"
 #include "reports/window/OrderExecRecalc.h"
-#include "reports/window/QuickRange.h"
 #include "reports/window/ReportChart.h"
 #include "reports/window/UserActivity.h"
 #include "reports/window/ReportQuery.h"
@@ -52,6 +52,8 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QEvent>
+#include <QTextDocument>
 #include <QComboBox>
 #include <QCompleter>
 #include <QAbstractItemView>
@@ -302,6 +304,7 @@ void frmReport::buildUi()
     txtSql = new QPlainTextEdit(right);
     txtSql->setMaximumHeight(80);
     txtSql->setVisible(false);
+    txtSql->installEventFilter(this);
     rightBox->addWidget(txtSql);
 
     tabRpt = new QTabWidget(right);
@@ -356,8 +359,7 @@ void frmReport::setDefaults()
 void frmReport::setQuickRange(const QString& key)
 {
     QDateTime from, to;
-    const QTime dayStart = QTime::fromString(mstrDayTimeStart, QStringLiteral("HH:mm:ss"));
-    if (!reports::QuickRange(key, QDate::currentDate(), dayStart, from, to))
+    if (!DateRangeOf(key, QDate::currentDate(), mstrDayTimeStart, from, to))
         return;
     const int t = mReport.sqlConType;
     if (mReport.id > 0 && (t == 0 || t == 2 || t == 3 || t == 4)) {
@@ -1182,6 +1184,17 @@ void frmReport::saveSettings()
             SaveSettingValue(QStringLiteral("TipAnlyType"), mlngAnlyType);
     }
     SaveFormPosEx(this, QString::number(mlngRemindFlag));
+}
+
+bool frmReport::eventFilter(QObject* watched, QEvent* event)
+{
+    // The traced SQL is stored when the box loses the focus; it is read again when the report is chosen.
+    if (watched == txtSql && event->type() == QEvent::FocusOut && txtSql->document()->isModified() && mReport.id > 0 &&
+        gDbSys && IsAdministrator()) {
+        reports::StoreReportValue(*gDbSys, mstrTablName, mReport.id, QStringLiteral("SqlQuery"), txtSql->toPlainText());
+        txtSql->document()->setModified(false);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmReport::closeEvent(QCloseEvent* event)

@@ -1,11 +1,11 @@
 // The report window's helpers that need no window: ready-made periods, the
 // template tree, the activity placeholders and the catalogue's hidden flags.
 #include "data/TemplateDb.h"
+#include "foundation/DateUtil.h"
 #include "foundation/Globals.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "reports/window/CatalogueEdit.h"
-#include "reports/window/QuickRange.h"
 #include "reports/window/UserActivity.h"
 #include "reports/window/clsRpt.h"
 #include "tests/support/TestDb.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-TEST(QuickRange, RangesOfTheQueryMenu)
+TEST(ReportQuickRanges, RangesOfTheQueryMenu)
 {
     const QDate monday(2026, 3, 9), sunday(2026, 3, 15), january(2027, 1, 20);
     const QTime midnight(0, 0), eight(8, 0);
@@ -43,12 +43,13 @@ TEST(QuickRange, RangesOfTheQueryMenu)
     };
     for (const auto& c : cases) {
         QDateTime start, end;
-        ASSERT_TRUE(reports::QuickRange(QString::fromLatin1(c.key), c.today, c.dayStart, start, end)) << c.key;
+        ASSERT_TRUE(DateRangeOf(QString::fromLatin1(c.key), c.today, c.dayStart.toString(QStringLiteral("HH:mm:ss")), start, end))
+            << c.key;
         EXPECT_EQ(start, c.start) << c.key << " " << c.today.toString().toStdString();
         EXPECT_EQ(end, c.end) << c.key << " " << c.today.toString().toStdString();
     }
     QDateTime s, e;
-    EXPECT_FALSE(reports::QuickRange(QStringLiteral("nextyear"), monday, midnight, s, e));
+    EXPECT_FALSE(DateRangeOf(QStringLiteral("nextyear"), monday, QStringLiteral("00:00:00"), s, e));
 }
 
 clsRpt::Ptr entry(const QString& key, const QString& file, int pages = 0, bool folder = false)

@@ -29,8 +29,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFocusEvent>
 #include <QPieSeries>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -79,16 +81,6 @@ protected:
         p.MsgID = ReportRightsRole();
         p.PermString = ids;
         gDicPerm.insert(PermKey(gUserID, ReportRightsRole()), p);
-    }
-    static void grantAdministrator()
-    {
-        for (int id : {1272, 1249}) {
-            clsPerm p;
-            p.UserID = gUserID;
-            p.MsgID = id;
-            p.PermString = QStringLiteral("AAAAAAAA");
-            gDicPerm.insert(PermKey(gUserID, id), p);
-        }
     }
     QVariant catalogue(const char* column, int id)
     {
@@ -179,6 +171,18 @@ TEST_P(ReportWindow, RightsAndDebugSql)
     w->txtSql->setPlainText(QStringLiteral("select 1 as ckname"));
     ASSERT_TRUE(w->RunReport());
     EXPECT_GT(w->grdPage->Rows() - w->grdPage->FixedRows(), 1);
+    const QString stored = catalogue("SqlQuery", 315).toString();
+    QFocusEvent out(QEvent::FocusOut);
+    w->txtSql->document()->setModified(true);
+    QApplication::sendEvent(w->txtSql, &out);
+    EXPECT_EQ(catalogue("SqlQuery", 315).toString(), stored);
+    // An administrator's text is stored when the box loses the focus.
+    testenv::GrantAdministrator();
+    ASSERT_TRUE(w->SelectReport(315));
+    w->txtSql->setPlainText(stored + QStringLiteral(" "));
+    w->txtSql->document()->setModified(true);  // as typing leaves it
+    QApplication::sendEvent(w->txtSql, &out);
+    EXPECT_EQ(catalogue("SqlQuery", 315).toString(), stored + QStringLiteral(" "));
 
 }
 
@@ -329,7 +333,7 @@ TEST_P(ReportWindow, CataloguePopupsChangeSharedRowsOnlyForAnAdministrator)
     EXPECT_EQ(catalogue("ShowXJ", 73).toInt(), 0);
     EXPECT_TRUE(w->chkShowXJ->isChecked());  // the run still shows subtotals
 
-    grantAdministrator();
+    testenv::GrantAdministrator();
     w->chkShowXJ->click();
     w->chkShowXJ->click();
     EXPECT_EQ(catalogue("ShowXJ", 73).toInt(), 1);
@@ -348,7 +352,7 @@ TEST_P(ReportWindow, CataloguePopupsChangeSharedRowsOnlyForAnAdministrator)
 
 TEST_P(ReportWindow, HiddenReportsAreShownCheckedAndMarkedTogether)
 {
-    grantAdministrator();
+    testenv::GrantAdministrator();
     ASSERT_TRUE(gDbSys->Execute(QStringLiteral("UPDATE AnlyList SET IsHide = 1 WHERE ID = 9408")));
     w->Init(-1, QStringLiteral("AnlyList"), QString(), true);
     EXPECT_FALSE(node(9408));
@@ -404,7 +408,7 @@ TEST_P(ReportWindow, ToolbarSetsLeadDaysAndTheBusinessDay)
     msgbox::TakeShown();
     w->ToolbarCommand(QStringLiteral("settipdays"));
     EXPECT_EQ(msgbox::TakeShown().size(), 1);  // a shared row: administrators only
-    grantAdministrator();
+    testenv::GrantAdministrator();
     const int before = catalogue("TipDays", 9401).toInt();
     for (const QString& bad : {QStringLiteral("abc"), QString()}) {
         answer = bad;
