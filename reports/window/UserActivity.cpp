@@ -36,7 +36,7 @@ int InitUserOper(db::Connection& acc, int year, int month)
     auto rs = acc.OpenRecordset(
         QStringLiteral("SELECT U.Name, L.LoginUserName, SUM(L.FlagL) AS SumCount, SUM(L.FlagO) AS SumOper "
                        "FROM Sys_Users U LEFT JOIN (SELECT * FROM Sys_Log WHERE TJYear = ? AND TJMonth = ?) L "
-                       "ON U.Name = L.LoginUserName GROUP BY U.Name, L.LoginUserName"),
+                       "ON U.Name = L.LoginUserName WHERE COALESCE(U.IsGroup, 0) = 0 GROUP BY U.Name, L.LoginUserName"),
         {year, month});
     if (!rs)
         return done(failed(acc));

@@ -9,7 +9,7 @@ class Connection;
 namespace reports {
 
 // Adds the placeholder rows for the month (1-12) of the year in one
-// transaction; the number added, 0 for a month outside 1-12, -1 when the log could
+// transaction (user groups are no users); the number added, 0 for a month outside 1-12, -1 when the log could
 // not be read or written (logged, nothing added).
 int InitUserOper(db::Connection& acc, int year, int month);
 

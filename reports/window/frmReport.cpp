@@ -245,17 +245,19 @@ void frmReport::buildUi()
     // Three rows of two query fields, each with its picker button.
     auto* fieldRows = new QVBoxLayout;
     QHBoxLayout* row = nullptr;
+    QHBoxLayout* firstRow = nullptr;
     for (int k = 0; k < kFields; ++k) {
         if (k % 2 == 0) {
             row = new QHBoxLayout;
             fieldRows->addLayout(row);
+            if (!firstRow)
+                firstRow = row;
         }
         auto* l = new QLabel(QStringLiteral("查询条件"), right);
         auto* c = new QComboBox(right);
         auto* b = new QToolButton(right);
         c->setEditable(true);
-        c->setMinimumWidth(140);
-        c->setMaximumWidth(320);
+        c->setMinimumWidth(240);
         b->setText(QStringLiteral("..."));
         for (QWidget* part : {static_cast<QWidget*>(l), static_cast<QWidget*>(c), static_cast<QWidget*>(b)})
             part->setVisible(false);
@@ -263,13 +265,15 @@ void frmReport::buildUi()
         cmbField << c;
         cmdField << b;
         row->addWidget(l);
-        row->addWidget(c, 1);
+        row->addWidget(c);
         row->addWidget(b);
+        if (k % 2 == 1)
+            row->addStretch();
         connect(c->lineEdit(), &QLineEdit::returnPressed, this, [this, k] { QueryFieldEnter(k); });
         connect(b, &QToolButton::clicked, this, [this, k] { QueryFieldPick(k); });
     }
     chkSqlLike = new QCheckBox(QStringLiteral("模糊查询"), right);
-    row->addWidget(chkSqlLike);
+    firstRow->insertWidget(firstRow->count() - 1, chkSqlLike);
     auto* conditionBand = new QHBoxLayout;
     conditionBand->addLayout(fieldRows, 1);
     rightBox->addLayout(conditionBand);

@@ -187,7 +187,8 @@ TEST_P(ReportTools, TemplateTreeFromTheListTable)
 TEST_P(ReportTools, ActivityPlaceholdersForAbsentUsers)
 {
     ASSERT_TRUE(acc().Execute(QStringLiteral("DELETE FROM Sys_Users")));
-    ASSERT_TRUE(acc().Execute(QStringLiteral("INSERT INTO Sys_Users (ID, Name) VALUES (1, 'Admin'), (2, 'Lin'), (3, 'Wu')")));
+    ASSERT_TRUE(acc().Execute(QStringLiteral("INSERT INTO Sys_Users (ID, Name, IsGroup) VALUES (1, 'Admin', 0), (2, 'Lin', 0), "
+                                             "(3, 'Wu', NULL), (4, '店员组', 1)")));
     // Admin logged in in March, Lin only logged out; Ghost is no user.
     ASSERT_TRUE(acc().Execute(QStringLiteral(
         "INSERT INTO Sys_Log (LoginUserName, TJYear, TJMonth, FlagL, FlagO, Action) VALUES "
@@ -205,6 +206,7 @@ TEST_P(ReportTools, ActivityPlaceholdersForAbsentUsers)
     EXPECT_EQ(rs->Text("OccurTime"), QStringLiteral("2026-03-01 00:00:00"));
     EXPECT_EQ(reports::InitUserOper(acc(), 2026, 2), 3);
     EXPECT_EQ(logRows(QStringLiteral("Ghost"), 2026, 2), 1);
+    EXPECT_EQ(logRows(QStringLiteral("店员组"), 2026, 2), 0);  // a group is no user
 }
 
 TEST(ReportCatalogueEdit, HiddenFlagsAndStoredValues)

@@ -509,7 +509,7 @@ TEST_P(ReportWindow, ActivityCountsListEveryUser)
     w->cmbPeriod->setCurrentIndex(w->cmbPeriod->findData(3));
     ASSERT_TRUE(w->RunReport());
     EXPECT_EQ(w->mRs->RecordCount(), 0);
-    const int users = acc().Scalar(QStringLiteral("SELECT COUNT(*) FROM Sys_Users")).toInt();
+    const int users = acc().Scalar(QStringLiteral("SELECT COUNT(*) FROM Sys_Users WHERE COALESCE(IsGroup, 0) = 0")).toInt();
     ASSERT_GT(users, 0);
     w->PopupCommand(19);
     ASSERT_TRUE(w->RunReport());
