@@ -68,6 +68,7 @@
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QTabBar>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
