@@ -348,6 +348,18 @@ TEST_P(ReportWindow, CataloguePopupsChangeSharedRowsOnlyForAnAdministrator)
     w->PopupCommand(1288);
     EXPECT_EQ(group->indexOfChild(node(73)), at - 1);
     EXPECT_LT(catalogue("OrderNo", 73).toInt(), catalogue("OrderNo", above).toInt());
+    // A new group beside the selected report, in the same catalogue.
+    dict::Prompts().codeAndName = [](const QString&, QString& code, QString& name) {
+        code = QStringLiteral("G9");
+        name = QStringLiteral("新分组");
+        return true;
+    };
+    w->PopupCommand(1282);
+    const int id = gDbSys->Scalar(QStringLiteral("SELECT ID FROM AnlyList WHERE Name = ?"), {QStringLiteral("新分组")}).toInt();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(catalogue("ParentID", id).toInt(), 3);
+    ASSERT_TRUE(node(id));
+    EXPECT_EQ(node(id)->parent(), group);
 }
 
 TEST_P(ReportWindow, HiddenReportsAreShownCheckedAndMarkedTogether)
