@@ -1,6 +1,7 @@
 #include "editions/EditionsWindows.h"
 
 #include "editions/DailyJobs.h"
+#include "editions/EquipStats.h"
 #include "editions/dlgImpSet.h"
 #include "editions/dlgWzdGZ.h"
 #include "shell/WindowClasses.h"
@@ -32,6 +33,10 @@ void RegisterEditionsWindows()
         mdlSystem::RunDailyCalc(a.value(0).toString(), a.value(1).toBool(), ownerOf(a, 2));
     });
     shell::RegisterRoutine(QStringLiteral("ProcSendMsg"), [](const QVariantList&) { mdlSystem::ProcSendMsg(); });
+    // (year, month, condition)
+    shell::RegisterRoutine(QStringLiteral("CalcAllEquipTJ"), [](const QVariantList& a) {
+        mdlRpt::CalcAllEquipTJ(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toString());
+    });
 }
 
 }  // namespace editions

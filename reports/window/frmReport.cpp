@@ -1,10 +1,25 @@
 #include "reports/window/frmReport.h"
 
+#include "bills/window/ReportRequisition.h"
+#include "dictionary/GroupMaintain.h"
+#include "dictionary/GroupTree.h"
+#include "dictionary/TreeIcons.h"
+#include "forms/Pickers.h"
+#include "foundation/DateUtil.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/FormPosition.h"
 #include "foundation/Globals.h"
 #include "foundation/SettingsStore.h"
+#include "foundation/ToolbarIcons.h"
+#include "goods/MtlArg.h"
 #include "grids/GridLoad.h"
+#include "grids/GridRowOps.h"
+#include "grids/PopCodeList.h"
+#include "grids/StyleFile.h"
+#include "grids/dlgGridSet.h"
+#include "lists/CmbList.h"
+#include "lists/ComboFill.h"
+#include "lists/dlgInput.h"
 #include "grids/GridSetup.h"
 #include "grids/GridSums.h"
 #include "grids/clsGridDisp.h"
@@ -14,11 +29,18 @@
 #include "platform/grid/GridWithSum.h"
 #include "platform/msgbox/MsgBox.h"
 #include "reports/analyses/Analyses.h"
+#include "records/StoredFiles.h"
+#include "records/mdlDoc.h"
+#include "reports/window/CatalogueEdit.h"
+#include "reports/window/OrderExecRecalc.h"
 #include "reports/window/ReportChart.h"
+#include "reports/window/UserActivity.h"
 #include "reports/window/ReportQuery.h"
 #include "reports/window/ReportTemplate.h"
 #include "print/frmPreview.h"
 #include "shell/WindowClasses.h"
+#include "shell/WindowProtocol.h"
+#include "startup/Edition.h"
 #include "security/DataPermission.h"
 #include "security/Permission.h"
 #include "shell/frmPlaceholder.h"
@@ -30,26 +52,81 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QEvent>
+#include <QTextDocument>
 #include <QComboBox>
+#include <QCompleter>
+#include <QAbstractItemView>
 #include <QDateTimeEdit>
+#include <QCursor>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QTabBar>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTime>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr int kIdRole = Qt::UserRole;
 constexpr int kFields = 6;
+
+// The menu of the query button: the ready-made periods.
+const QList<QPair<QString, QString>>& quickRanges()
+{
+    static const QList<QPair<QString, QString>> r{
+        {QStringLiteral("当日报表"), QStringLiteral("DayCur")},       {QStringLiteral("昨天报表"), QStringLiteral("DayPre")},
+        {QStringLiteral("前天报表"), QStringLiteral("DayPrePre")},    {QStringLiteral("最近3天"), QStringLiteral("DayThree")},
+        {QStringLiteral("最近一周"), QStringLiteral("Week")},         {QStringLiteral("上周报表"), QStringLiteral("lastweek")},
+        {QStringLiteral("本周至今"), QStringLiteral("thisweek")},     {QStringLiteral("本月至今"), QStringLiteral("MonthCur")},
+        {QStringLiteral("上月报表"), QStringLiteral("MonthOne")},     {QStringLiteral("本年度上半年"), QStringLiteral("HalfYear")},
+        {QStringLiteral("本年度下半年"), QStringLiteral("halfyearnext")}, {QStringLiteral("本年至今"), QStringLiteral("Year")},
+        {QStringLiteral("建账至今"), QStringLiteral("AllDate")}};
+    return r;
+}
+
+// Catalogue rows are shared by every user: only an administrator changes them.
+bool refusedCatalogueChange(QWidget* parent)
+{
+    if (IsAdministrator())
+        return false;
+    msgbox::Warn(NoRightMessage(gUserName), parent);
+    return true;
+}
+
+// A picker's answer into a query field, without the field's completion list popping up.
+void putText(QComboBox* box, const QString& text)
+{
+    box->setEditText(text);
+    if (box->completer() && box->completer()->popup())
+        box->completer()->popup()->hide();
+}
+
+// Opens the category window on the report-template lists.
+void openTemplateLists(const QString& preselect, QWidget* parent)
+{
+    QWidget* w = shell::NewWindow(QStringLiteral("dlgTypeSet"), shell::MainWindow());
+    if (!w) {
+        shell::ShowPlaceholder(0, QStringLiteral("dlgTypeSet"), parent, false, QStringLiteral("报表模板"));
+        return;
+    }
+    if (!shell::CallInit(w, "InitEx", {28, preselect})) {
+        w->deleteLater();
+        return;
+    }
+    w->show();
+}
 
 QString windowSetting(const char* name) { return QStringLiteral("frmReport") + QLatin1String(name); }
 
@@ -67,10 +144,17 @@ frmReport::frmReport(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmReport"));
     setWindowTitle(QStringLiteral("报表统计"));
+    mAsk = [this](const QString& prompt, const QString& preset) {
+        bool ok = false;
+        const QString text = QInputDialog::getText(this, QStringLiteral("提醒设置"), prompt, QLineEdit::Normal, preset, &ok);
+        return ok ? text : QString();
+    };
     buildUi();
     mstrDayTimeStart = GetSettingValue(QStringLiteral("DayTimeStart"), QStringLiteral("00:00:00")).toString();
+    mlngShowHideRpt = GetSettingValue(QStringLiteral("ShowHideRpt"), 0).toInt();
     chkShowZero->setChecked(GetSettingValue(windowSetting("ShowZero"), 0).toInt() == 1);
     chkQMShowZero->setChecked(GetSettingValue(windowSetting("QMShowZero"), 0).toInt() == 1);
+    chkUnitHB->setChecked(GetSettingValue(windowSetting("UnitHB"), 0).toInt() == 1);
     chkShowSizeColor->setChecked(GetSettingValue(windowSetting("ShowSizeColor"), 0).toInt() == 1);
     chkSqlLike->setChecked(GetSettingValue(windowSetting("SqlLike"), 1).toInt() == 1);
     chkShowRemind->setChecked(GetSettingValue(QStringLiteral("ShowRemind") + QString::number(gSoftID), 0).toInt() == 1);
@@ -83,24 +167,52 @@ void frmReport::buildUi()
 {
     auto* root = new QVBoxLayout(this);
     tbrTop = new QToolBar(this);
-    actRun = tbrTop->addAction(QStringLiteral("查询"), this, [this] { RunReport(); });
+    tbrTop->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    const auto addButton = [this](const QString& caption, const QString& key, const QList<QPair<QString, QString>>& menu) {
+        QAction* a = tbrTop->addAction(caption);
+        a->setObjectName(key);
+        connect(a, &QAction::triggered, this, [this, key] { ToolbarCommand(key); });
+        if (!menu.isEmpty()) {
+            auto* m = new QMenu(this);
+            for (const auto& [text, itemKey] : menu) {
+                QAction* item = m->addAction(text, this, [this, k = itemKey] { ToolbarCommand(k); });
+                item->setObjectName(itemKey);
+            }
+            a->setMenu(m);
+            if (auto* b = qobject_cast<QToolButton*>(tbrTop->widgetForAction(a)))
+                b->setPopupMode(QToolButton::MenuButtonPopup);
+        }
+        return a;
+    };
+    addButton(QStringLiteral("查询"), QStringLiteral("Find"), quickRanges())->setToolTip(QStringLiteral("查询"));
     tbrTop->addSeparator();
-    tbrTop->addAction(QStringLiteral("今天"), this, [this] { setQuickRange(0); });
-    tbrTop->addAction(QStringLiteral("本月"), this, [this] { setQuickRange(1); });
-    tbrTop->addAction(QStringLiteral("本年"), this, [this] { setQuickRange(2); });
-    tbrTop->addSeparator();
-    actPrint = tbrTop->addAction(QStringLiteral("打印"), this, [this] { PrintReport(); });
-    actExport = tbrTop->addAction(QStringLiteral("导出"), this, [this] { ExportReport(); });
-    tbrTop->addSeparator();
-    tbrTop->addAction(QStringLiteral("关闭"), this, [this] { close(); });
+    addButton(QStringLiteral("导出"), QStringLiteral("Export"), {})->setToolTip(QStringLiteral("导出到Excel"));
+    addButton(QStringLiteral("打印"), QStringLiteral("PrintPreview"), {{QStringLiteral("报表设置"), QStringLiteral("RptDesign")}});
+    cmbFile = new QComboBox(tbrTop);
+    cmbFile->setObjectName(QStringLiteral("cmbFile"));
+    cmbFile->setEditable(true);
+    cmbFile->setFixedWidth(160);
+    tbrTop->addWidget(cmbFile);
+    addButton(QStringLiteral("设置"), QStringLiteral("Set"),
+              {{QStringLiteral("设置缺省报表"), QStringLiteral("dftrpt")},
+               {QStringLiteral("设置提前提醒天数"), QStringLiteral("settipdays")},
+               {QStringLiteral("设置班次时间"), QStringLiteral("setbc")}});
+    addButton(QStringLiteral("退出"), QStringLiteral("Exit"), {});
+    LoadToolbarLayout(tbrTop);
+    // Room for the caption beside the menu arrow.
+    for (QAction* a : tbrTop->actions())
+        if (auto* b = qobject_cast<QToolButton*>(tbrTop->widgetForAction(a)); b && a->menu())
+            b->setMinimumWidth(b->sizeHint().width() + b->fontMetrics().horizontalAdvance(a->text()) / 2 + 8);
     root->addWidget(tbrTop);
+    connect(cmbFile, &QComboBox::currentTextChanged, this, [this](const QString& text) { mstrRptFileName = text; });
 
     auto* split = new QSplitter(this);
     auto* left = new QWidget(split);
     auto* leftBox = new QVBoxLayout(left);
     leftBox->setContentsMargins(0, 0, 0, 0);
-    treeGroup = new QTreeWidget(left);
+    treeGroup = new dict::GroupTree(left);
     treeGroup->setHeaderHidden(true);
+    treeGroup->SetImageList(dict::TreeIcons());
     leftBox->addWidget(treeGroup);
     chkShowRemind = new QCheckBox(QStringLiteral("启动时自动显示提醒内容"), left);
     chkShowRemind->setVisible(false);
@@ -114,8 +226,10 @@ void frmReport::buildUi()
     frameBox->setContentsMargins(0, 0, 0, 0);
     dtpStart = new QDateTimeEdit(frameSql);
     dtpEnd = new QDateTimeEdit(frameSql);
-    for (QDateTimeEdit* d : {dtpStart, dtpEnd})
+    for (QDateTimeEdit* d : {dtpStart, dtpEnd}) {
         d->setCalendarPopup(true);
+        d->setMinimumWidth(d->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 40);
+    }
     lblYear = new QLabel(QStringLiteral("年份"), frameSql);
     txtYear = new QSpinBox(frameSql);
     txtYear->setRange(1900, 9999);
@@ -126,41 +240,76 @@ void frmReport::buildUi()
     frameBox->addWidget(txtYear);
     frameBox->addWidget(cmbPeriod);
     frameBox->addStretch();
+    frameSql->setVisible(false);
     rightBox->addWidget(frameSql);
 
-    auto* fields = new QHBoxLayout;
+    // Three rows of two query fields, each with its picker button.
+    auto* fieldRows = new QVBoxLayout;
+    QHBoxLayout* row = nullptr;
+    QHBoxLayout* firstRow = nullptr;
     for (int k = 0; k < kFields; ++k) {
-        auto* l = new QLabel(right);
+        if (k % 2 == 0) {
+            row = new QHBoxLayout;
+            fieldRows->addLayout(row);
+            if (!firstRow)
+                firstRow = row;
+        }
+        auto* l = new QLabel(QStringLiteral("查询条件"), right);
         auto* c = new QComboBox(right);
+        auto* b = new QToolButton(right);
         c->setEditable(true);
-        c->setMinimumWidth(100);
-        l->setVisible(false);
-        c->setVisible(false);
+        c->setMinimumWidth(240);
+        b->setText(QStringLiteral("..."));
+        for (QWidget* part : {static_cast<QWidget*>(l), static_cast<QWidget*>(c), static_cast<QWidget*>(b)})
+            part->setVisible(false);
         lblField << l;
         cmbField << c;
-        fields->addWidget(l);
-        fields->addWidget(c);
+        cmdField << b;
+        row->addWidget(l);
+        row->addWidget(c);
+        row->addWidget(b);
+        if (k % 2 == 1)
+            row->addStretch();
+        connect(c->lineEdit(), &QLineEdit::returnPressed, this, [this, k] { QueryFieldEnter(k); });
+        connect(b, &QToolButton::clicked, this, [this, k] { QueryFieldPick(k); });
     }
     chkSqlLike = new QCheckBox(QStringLiteral("模糊查询"), right);
-    fields->addWidget(chkSqlLike);
-    fields->addStretch();
-    rightBox->addLayout(fields);
+    firstRow->insertWidget(firstRow->count() - 1, chkSqlLike);
+    auto* conditionBand = new QHBoxLayout;
+    conditionBand->addLayout(fieldRows, 1);
+    rightBox->addLayout(conditionBand);
 
     auto* options = new QHBoxLayout;
     chkShowXJ = new QCheckBox(QStringLiteral("显示小计"), right);
     chkShowZJ = new QCheckBox(QStringLiteral("显示总计"), right);
     chkShowZero = new QCheckBox(QStringLiteral("本期发生额为0不显示"), right);
     chkQMShowZero = new QCheckBox(QStringLiteral("不显示期末数量为0的商品"), right);
+    chkUnitHB = new QCheckBox(QStringLiteral("单位合并汇总"), right);
+    chkMegre = new QCheckBox(QStringLiteral("自动合并相同内容"), right);
     chkShowSizeColor = new QCheckBox(QStringLiteral("按颜色尺寸统计"), right);
+    chkShowUnExec = new QCheckBox(QStringLiteral("仅显示未执行数量"), right);
     chkShowPiHao = new QCheckBox(QStringLiteral("按批号统计"), right);
-    for (QCheckBox* c : {chkShowXJ, chkShowZJ, chkShowZero, chkQMShowZero, chkShowSizeColor, chkShowPiHao})
+    for (QCheckBox* c : {chkShowXJ, chkShowZJ, chkShowZero, chkQMShowZero, chkUnitHB, chkMegre, chkShowSizeColor,
+                         chkShowUnExec, chkShowPiHao})
         options->addWidget(c);
     options->addStretch();
     rightBox->addLayout(options);
+    // Until a report is chosen only the sum boxes show.
+    for (QCheckBox* c : {chkShowZero, chkQMShowZero, chkUnitHB, chkShowSizeColor, chkShowUnExec, chkShowPiHao, chkSqlLike})
+        c->setVisible(false);
+    connect(chkShowXJ, &QCheckBox::clicked, this, [this](bool on) { storeOption(QStringLiteral("ShowXJ"), on); });
+    connect(chkShowZJ, &QCheckBox::clicked, this, [this](bool on) { storeOption(QStringLiteral("ShowZJ"), on); });
+    connect(chkShowPiHao, &QCheckBox::clicked, this,
+            [this](bool on) { GridSetColHidden(*grdPage, QStringLiteral("PiHao"), !on); });
+    connect(chkShowSizeColor, &QCheckBox::clicked, this, [this](bool on) {
+        GridSetColHidden(*grdPage, QStringLiteral("Color"), !on);
+        GridSetColHidden(*grdPage, QStringLiteral("SizeEx"), !on);
+    });
 
     txtSql = new QPlainTextEdit(right);
     txtSql->setMaximumHeight(80);
     txtSql->setVisible(false);
+    txtSql->installEventFilter(this);
     rightBox->addWidget(txtSql);
 
     tabRpt = new QTabWidget(right);
@@ -182,13 +331,23 @@ void frmReport::buildUi()
     root->addWidget(split, 1);
     resize(1200, 760);
 
-    connect(treeGroup, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        if (item)
-            SelectReport(item->data(0, kIdRole).toInt());
+    connect(treeGroup, &dict::GroupTree::NodeClick, this, [this](QTreeWidgetItem* item) {
+        if (!item || item->childCount() > 0 || dict::GroupTree::NodeId(item) == mlngAnlyType)
+            return;
+        if (SelectReport(static_cast<int>(dict::GroupTree::NodeId(item))) && mlngRemindFlag == 1)
+            RunReport();
+    });
+    connect(treeGroup, &dict::GroupTree::MouseDown, this, [this](int button, int, int) {
+        if (button == 2)
+            ShowPopupMenu(1);
+    });
+    connect(grdPage, &grid::Grid::MouseDown, this, [this](int button, int, int, int) {
+        if (button == 2)
+            ShowPopupMenu(0);
     });
     connect(grdPage, &grid::Grid::DblClick, this, [this] { SeeOrder(grdPage->Row()); });
     connect(treeGroup, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
-        if (item && item->childCount() == 0 && SelectReport(item->data(0, kIdRole).toInt()))
+        if (item && item->childCount() == 0 && SelectReport(static_cast<int>(dict::GroupTree::NodeId(item))))
             RunReport();
     });
 }
@@ -202,14 +361,27 @@ void frmReport::setDefaults()
     txtYear->setValue(today.year());
 }
 
-void frmReport::setQuickRange(int kind)
+void frmReport::setQuickRange(const QString& key)
 {
-    const QDate today = QDate::currentDate();
-    const QDate from = kind == 0 ? today : kind == 1 ? QDate(today.year(), today.month(), 1) : QDate(today.year(), 1, 1);
-    const QDate to = kind == 0 ? today : kind == 1 ? from.addMonths(1).addDays(-1) : QDate(today.year(), 12, 31);
-    dtpStart->setDateTime(QDateTime(from, QTime(0, 0)));
-    dtpEnd->setDateTime(QDateTime(to, QTime(23, 59, 59)));
-    txtYear->setValue(from.year());
+    QDateTime from, to;
+    if (!DateRangeOf(key, QDate::currentDate(), mstrDayTimeStart, from, to))
+        return;
+    const int t = mReport.sqlConType;
+    if (mReport.id > 0 && (t == 0 || t == 2 || t == 3 || t == 4)) {
+        dtpStart->setDateTime(from);
+        dtpEnd->setDateTime(to);
+    }
+    if (selectedIsGroup()) {
+        msgbox::Warn(QStringLiteral("请选择 要查询的报表！"), this);
+        return;
+    }
+    RunReport();
+}
+
+bool frmReport::selectedIsGroup() const
+{
+    const QTreeWidgetItem* node = treeGroup->SelectedNode();
+    return node && node->childCount() > 0;
 }
 
 bool frmReport::Init(int anlyType, const QString& table, const QString& rptIndex, bool showNav)
@@ -217,17 +389,16 @@ bool frmReport::Init(int anlyType, const QString& table, const QString& rptIndex
     mRet = 2;
     mstrTablName = reports::IsCatalogueTable(table) ? table : QStringLiteral("AnlyList");
     mstrRptIndex = rptIndex;
+    mbShowNav = showNav;
     treeGroup->parentWidget()->setVisible(showNav);
     setWindowTitle(QStringLiteral("报表统计"));
     LoadFormPosEx(this, QString::number(mlngRemindFlag));
     loadTree();
     if (anlyType > 0) {
-        const auto found = treeGroup->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive);
-        for (QTreeWidgetItem* item : found)
-            if (item->data(0, kIdRole).toInt() == anlyType) {
-                treeGroup->setCurrentItem(item);
-                item->setExpanded(true);
-            }
+        if (QTreeWidgetItem* item = treeGroup->Node(QString::number(anlyType) + QLatin1Char('K'))) {
+            treeGroup->SetSelectedNode(item);
+            item->setExpanded(true);
+        }
         if (!showNav || mlngRemindFlag)
             SelectReport(anlyType);
         if (!showNav && mReport.id == anlyType)
@@ -253,33 +424,49 @@ void frmReport::ShowRemind(int anlyType)
     Init(anlyType, QStringLiteral("AnlyList"), mstrRptIndex, true);
 }
 
-void frmReport::SetControlText(const QString& text)
+void frmReport::SetControlText(const QString&, const QString& text, const QVariant&)
 {
     for (int k = 0; k < kFields; ++k)
-        if (cmbField[k]->property("key").toString() == mstrQueryField)
-            cmbField[k]->setEditText(text);
+        if (cmbField[k]->isVisibleTo(this) && cmbField[k]->property("key").toString() == mstrQueryField)
+            putText(cmbField[k], text);
+}
+
+void frmReport::SetMtl(const QVariant& mtl)
+{
+    const auto m = goods::MtlFromArg(mtl);
+    if (!m)
+        return;
+    for (int k = 0; k < kFields; ++k) {
+        const QString key = cmbField[k]->property("key").toString();
+        if (key == QLatin1String("CLCode"))
+            putText(cmbField[k], m->Code);
+        else if (key == QLatin1String("CLName"))
+            putText(cmbField[k], m->Name);
+    }
 }
 
 void frmReport::loadTree()
 {
-    treeGroup->clear();
+    treeGroup->ClearNodes();
+    treeGroup->SetTag(mstrTablName);
     if (!gDbSys)
         return;
-    addChildren(nullptr, 0);
+    addChildren(nullptr, 0, 1);
     treeGroup->expandToDepth(0);
 }
 
-void frmReport::addChildren(QTreeWidgetItem* parent, int parentId)
+void frmReport::addChildren(QTreeWidgetItem* parent, int parentId, int level)
 {
-    const bool showHidden = GetSettingValue(QStringLiteral("ShowHideRpt"), 0).toInt() == 1;
     const auto rows = reports::ChildReports(*gDbSys, mstrTablName, parentId, parentId == 0 ? mstrRptIndex : QString(),
-                                            showHidden, mlngRemindFlag == 1);
+                                            mlngShowHideRpt == 1, mlngRemindFlag == 1);
     for (const reports::ReportDef& r : rows) {
-        auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(treeGroup);
-        item->setText(0, r.name);
-        item->setData(0, kIdRole, r.id);
+        QTreeWidgetItem* item = treeGroup->AddNode(parent, QString::number(r.id) + QLatin1Char('K'), r.name, 1,
+                                                   parent ? 2 : 1);
+        if (!item)
+            continue;
+        dict::GroupTree::SetNodeTag(item, level);
         if (r.hasChildren)
-            addChildren(item, r.id);
+            addChildren(item, r.id, level + 1);
     }
 }
 
@@ -298,52 +485,125 @@ bool frmReport::SelectReport(int id)
     }
     if (!IsInvalidRptMsg(id))
         return false;
+    if (mReport.id > 0 && mReport.id != def->id)
+        rememberTemplate();
     mReport = *def;
     mlngAnlyType = def->id;
     mlngGridType = def->gridType;
     mRs.reset();
     showFrame();
     InitGrid(*grdPage, mlngGridType);
+    mGridMerge = grdPage->MergeCells();
     chkShowXJ->setChecked(def->showXJ == 1);
     chkShowZJ->setChecked(def->showZJ == 1);
     chkShowPiHao->setChecked(false);
-    const bool ledger = QList<int>{73, 74, 75, 76, 420, 423}.contains(mlngGridType) && def->buildType == 1;
-    const bool detail = QList<int>{405, 413, 415}.contains(mlngGridType) && def->buildType == 1;
+    // The options each report shows, by its id.
+    const bool ledger = QList<int>{73, 74, 75, 76, 420}.contains(id);
+    const bool detail = QList<int>{405, 413, 415, 1604}.contains(id);
+    chkUnitHB->setVisible(ledger);
     chkQMShowZero->setVisible(ledger);
     chkShowZero->setVisible(detail);
     chkShowSizeColor->setVisible(ledger || detail);
-    chkShowPiHao->setVisible(ledger || detail);
+    chkShowUnExec->setVisible(id == 202);
+    chkShowPiHao->setVisible(false);
     chkShowXJ->setVisible(!detail);
     chkShowZJ->setVisible(!detail);
 
-    // Query fields: the grid definition's columns marked for searching.
-    int k = 0;
-    if (const clsGridDisp* disp = FindGridDisp(mlngGridType))
-        for (const clsGridCol& col : *disp) {
-            if (col.SQLFlag != 1 || k >= kFields)
-                continue;
-            lblField[k]->setText(col.Caption);
-            cmbField[k]->setProperty("key", col.Key);
-            cmbField[k]->setEditText(QString());
-            ++k;
-        }
-    for (int i = 0; i < kFields; ++i) {
-        lblField[i]->setVisible(i < k);
-        cmbField[i]->setVisible(i < k);
-        if (i >= k)
-            cmbField[i]->setProperty("key", QVariant());
-    }
-    chkSqlLike->setVisible(k > 0);
+    loadQueryFields();
+    loadTemplates();
     // The stored SQL is shown for tracing; only an administrator may change it.
     txtSql->setPlainText(def->sqlQuery);
     txtSql->setVisible(mlngShowDebug != 0 && def->buildType != 1);
     txtSql->setReadOnly(!IsAdministrator());
-    const bool chart = def->chartType > 0;
+    const bool chart = def->chartType != 0;
     tabRpt->tabBar()->setVisible(chart);
     tabRpt->setCurrentIndex(0);
-    if (mlngRemindFlag == 1)
+    if ((mlngRemindFlag == 1 || def->isTip == 1) && def->sqlConType >= 0) {
         dtpStart->setDateTime(QDateTime::currentDateTime());
+        dtpEnd->setDateTime(QDateTime::currentDateTime());
+    }
     return true;
+}
+
+void frmReport::loadQueryFields()
+{
+    for (int i = 0; i < kFields; ++i) {
+        lblField[i]->setVisible(false);
+        cmbField[i]->setVisible(false);
+        cmdField[i]->setVisible(false);
+        cmbField[i]->setEnabled(true);
+        cmbField[i]->setProperty("key", QVariant());
+    }
+    chkSqlLike->setVisible(false);
+    const clsGridDisp* disp = FindGridDisp(mlngGridType);
+    if (mlngGridType == 0 || !disp)
+        return;
+    // The group table of GroupID fields: the edition's, else chosen by the first field's caption.
+    QString groupTable = gTableGroup;
+    int k = 0;
+    for (const clsGridCol& col : *disp) {
+        if (col.SQLFlag != 1 || k >= kFields)
+            continue;
+        QComboBox* box = cmbField[k];
+        lblField[k]->setText(col.Caption);
+        lblField[k]->setVisible(true);
+        box->setVisible(true);
+        box->clear();
+        box->addItem(QStringLiteral("所有"));
+        if (groupTable.isEmpty()) {
+            if (col.Caption.contains(QStringLiteral("客户")))
+                groupTable = QStringLiteral("Pub_CusGroup");
+            if (col.Caption.contains(QStringLiteral("供应商")))
+                groupTable = QStringLiteral("Pub_VenGroup");
+            if (col.Caption.contains(QStringLiteral("商品")) || groupTable.isEmpty())
+                groupTable = QStringLiteral("Pub_CJGroup");
+        }
+        const QString lower = col.Key.toLower();
+        if (lower == QLatin1String("groupid")) {
+            if (gDbAdo)
+                LoadComboListBySql(box, *gDbAdo, groupTable, QStringLiteral("Name"), QString(), false);
+            box->setCurrentIndex(-1);
+            box->setEditText(QString());
+        } else {
+            LoadCmbList(box, col.Key, false, mlngGridType);
+            box->setEditText(lower == QLatin1String("billman") ? QStringLiteral("所有") : QString());
+        }
+        // A salesman sees only his own figures in the salesman reports.
+        if (lower == QLatin1String("empman") && QList<int>{305, 306, 317, 318}.contains(mlngAnlyType) &&
+            !IsAdministrator()) {
+            box->clear();
+            box->addItem(gUserName);
+            box->setCurrentIndex(0);
+            box->setEnabled(false);
+        }
+        box->setProperty("key", col.Key);
+        cmdField[k]->setVisible(QStringList{QStringLiteral("CLCode"), QStringLiteral("CLName"), QStringLiteral("Vender"),
+                                            QStringLiteral("Customer"), QStringLiteral("ProjName")}
+                                    .contains(col.Key));
+        ++k;
+    }
+    chkSqlLike->setVisible(k > 0);
+}
+
+void frmReport::loadTemplates()
+{
+    const QSignalBlocker block(cmbFile);
+    cmbFile->clear();
+    cmbFile->setEditText(mReport.rptFileName);
+    LoadComboListBySqlEx(cmbFile, *gDbSys, QStringLiteral("SELECT * FROM AnlyDftRptFile WHERE ObjID = ? ORDER BY OrderNo"),
+                         QStringLiteral("FileName"), windowSetting("cmbFile") + QString::number(mReport.id), true,
+                         {mReport.id});
+    if (cmbFile->currentText().isEmpty())
+        cmbFile->setEditText(QStringLiteral("默认报表"));
+    mstrRptFileName = mReport.rptFileName.isEmpty() ? cmbFile->currentText() : mReport.rptFileName;
+    if (cmbFile->count() > 0)
+        mstrRptFileName = cmbFile->currentText();
+}
+
+void frmReport::rememberTemplate()
+{
+    if (cmbFile->count() > 0)
+        SaveSettingValue(windowSetting("cmbFile") + QString::number(mReport.id), std::max(0, cmbFile->currentIndex()));
 }
 
 void frmReport::showFrame()
@@ -395,16 +655,26 @@ reports::SqlPart frmReport::fieldConditions() const
 {
     reports::SqlPart c;
     for (int k = 0; k < kFields; ++k) {
-        if (!cmbField[k]->property("key").isValid())
+        const QComboBox* box = cmbField[k];
+        if (!box->property("key").isValid())
             continue;
-        QString value = cmbField[k]->currentText().trimmed();
-        const QString key = cmbField[k]->property("key").toString();
+        QString value = box->currentText().trimmed();
+        const QString key = box->property("key").toString();
         // A salesman sees only his own figures in the salesman reports.
         if (key.compare(QLatin1String("empman"), Qt::CaseInsensitive) == 0 &&
             QList<int>{305, 306, 317, 318}.contains(mlngAnlyType) && !IsAdministrator())
             value = gUserName;
+        if (key.compare(QLatin1String("groupid"), Qt::CaseInsensitive) == 0) {
+            // A group is the one chosen from the list, by its id; typed text adds nothing.
+            const int at = box->currentIndex();
+            if (at > 0 && box->itemText(at) == box->currentText() && box->itemData(at).isValid())
+                c += reports::SqlPart{QStringLiteral(" AND %1 = ?").arg(key), {box->itemData(at).toInt()}};
+            continue;
+        }
         c += reports::FieldCondition(key, value, chkSqlLike->isChecked());
     }
+    if (mlngAnlyType == 202 && chkShowUnExec->isChecked())
+        c += reports::SqlPart{QStringLiteral(" AND Amount - AmountExec > 0"), {}};
     return c;
 }
 
@@ -476,8 +746,12 @@ bool frmReport::runAnalysis()
     in.total = chkShowZJ->isChecked();
     in.hideZeroClosing = chkQMShowZero->isChecked();
     in.hideNoMovement = chkShowZero->isChecked();
-    if (mlngGridType == 210 || mlngGridType == 313)
-        in.composed = reports::ComposeReportSql(mReport.sqlQuery, fieldConditions());
+    // These read the report's own query, with the frame's period like any configured report.
+    if (mlngGridType == 210 || mlngGridType == 313) {
+        reports::PeriodRule own = rule;
+        own.dateCode = mReport.dateCode;
+        in.composed = reports::ComposeReportSql(mReport.sqlQuery, reports::PeriodCondition(own, f) + fieldConditions());
+    }
 
     QProgressDialog progress(QStringLiteral("正在统计..."), QStringLiteral("取消"), 0, 100, this);
     progress.setWindowModality(Qt::WindowModal);
@@ -518,6 +792,12 @@ void frmReport::showResult(bool subtotals, bool total, int load)
     else
         LoadGridByRsSum(*grdPage, *mRs, subtotals, total, true, 0);
     mRs->MoveFirst();
+    // Equal neighbouring cells merge, each only where the cell to its left does.
+    const bool merge = chkMegre->isChecked();
+    grdPage->SetMergeCells(merge ? grid::Merge::RestrictColumns : mGridMerge);
+    if (merge)
+        for (int c = grdPage->FixedCols(); c < grdPage->Cols(); ++c)
+            grdPage->SetMergeCol(c, true);
 }
 
 bool frmReport::SeeOrder(int row)
@@ -540,18 +820,22 @@ bool frmReport::SeeOrder(int row)
     return true;
 }
 
-void frmReport::PrintReport()
+void frmReport::PrintReport(int mode)
 {
     if (mReport.id == 0 || !grdPage)
         return;
-    const QString path = reports::ReportTemplatePath(*gDbSys, mstrTablName, mReport, gDftPathRpt);
+    reports::ReportDef chosen = mReport;
+    if (!mstrRptFileName.isEmpty() && mstrRptFileName != QStringLiteral("默认报表"))
+        chosen.rptFileName = mstrRptFileName;
+    const QString path = reports::ReportTemplatePath(*gDbSys, mstrTablName, chosen, gDftPathRpt);
     if (path.isEmpty()) {
-        msgbox::Warn(QStringLiteral("报表文件[") + reports::TemplateBaseName(mReport.rptFileName) +
+        msgbox::Warn(QStringLiteral("报表文件[") + reports::TemplateBaseName(chosen.rptFileName) +
                          QStringLiteral(".tab]不存在，请选择相应的报表文件！"),
                      this);
         return;
     }
     print::PreviewRequest request;
+    request.mode = mode;
     request.templateFile = path;
     request.title = mReport.name;
     request.grid = grdPage;
@@ -576,10 +860,331 @@ void frmReport::ExportReport()
         shell::ShowPlaceholder(0, QStringLiteral("ProcExport"), this, false, QStringLiteral("导出"));
 }
 
+void frmReport::ToolbarCommand(const QString& key)
+{
+    const QString k = key.toLower();
+    if (k == QLatin1String("find")) {
+        if (mbShowNav && selectedIsGroup())
+            msgbox::Warn(QStringLiteral("请选择 要查询的报表！"), this);
+        else
+            RunReport();
+    } else if (k == QLatin1String("export")) {
+        ExportReport();
+    } else if (k == QLatin1String("printpreview")) {
+        PrintReport(0);
+    } else if (k == QLatin1String("rptdesign")) {
+        PrintReport(1);
+    } else if (k == QLatin1String("set")) {
+        openTemplateLists(QString(), this);
+    } else if (k == QLatin1String("dftrpt")) {
+        openTemplateLists(QString::number(mlngAnlyType) + QLatin1Char('K'), this);
+    } else if (k == QLatin1String("settipdays")) {
+        setTipDays();
+    } else if (k == QLatin1String("setbc")) {
+        setDayStart();
+    } else if (k == QLatin1String("exit")) {
+        close();
+    } else {
+        setQuickRange(k);
+    }
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+void frmReport::setTipDays()
+{
+    if (mReport.id <= 0 || refusedCatalogueChange(this))
+        return;
+    const int current = mReport.tipDays == 0 ? 30 : mReport.tipDays;
+    const QString answer = mAsk(QStringLiteral("请输入相应提前提醒天数"), QString::number(current)).trimmed();
+    if (answer.isEmpty())
+        return;
+    bool ok = false;
+    const double days = answer.toDouble(&ok);
+    if (!ok || days < 0 || days > 36500) {
+        msgbox::Warn(QStringLiteral("请输入有效的天数！"), this);
+        return;
+    }
+    mReport.tipDays = qRound(days);
+    reports::StoreReportValue(*gDbSys, mstrTablName, mReport.id, QStringLiteral("TipDays"), mReport.tipDays);
+}
+
+void frmReport::setDayStart()
+{
+    dlgInput box(shell::MainWindow());
+    QString text;
+    if (mAskDayStart) {
+        text = mAskDayStart(mstrDayTimeStart);
+    } else {
+        if (!box.Init(6, mstrDayTimeStart))
+            return;
+        box.exec();
+        raise();
+        activateWindow();
+        if (box.mRet != 1)
+            return;
+        text = box.txtEdit->text();
+    }
+    text = text.trimmed();
+    if (text.isEmpty())
+        return;
+    const QTime t = QTime::fromString(text, QStringLiteral("HH:mm:ss"));
+    if (!t.isValid()) {
+        msgbox::Warn(QStringLiteral("输入的不是有效的时间格式，请重新输入！"), this);
+        return;
+    }
+    mstrDayTimeStart = text;
+    SaveSettingValue(QStringLiteral("DayTimeStart"), text);
+}
+
+QList<QPair<int, QString>> frmReport::PopupItems(int kind) const
+{
+    QList<QPair<int, QString>> items;
+    if (kind == 1) {
+        if (mlngShowDebug == 1)
+            items << qMakePair(1282, QStringLiteral("增加分组"));
+        items << qMakePair(1289, QStringLiteral("修改报表名称")) << qMakePair(0, QString())
+              << qMakePair(1288, QStringLiteral("上移")) << qMakePair(1287, QStringLiteral("下移")) << qMakePair(0, QString())
+              << qMakePair(8, QStringLiteral("显示所有报表")) << qMakePair(7, QStringLiteral("隐藏选中报表"))
+              << qMakePair(0, QString()) << qMakePair(13, QStringLiteral("导出所有网格样式"))
+              << qMakePair(14, QStringLiteral("导入所有网格样式"));
+        return items;
+    }
+    items << qMakePair(1, QStringLiteral("显示隐藏列"));
+    const int id = mlngAnlyType;
+    if (id == 202 || id == 310)
+        items << qMakePair(2, QStringLiteral("重新计算已经执行量"));
+    else if (id == 519)
+        items << qMakePair(19, QStringLiteral("初始化未上线用户次数"));
+    else if (id == 2417)
+        items << qMakePair(9, QStringLiteral("生成领用单"));
+    else if (id >= 6041 && id <= 6045)
+        items << qMakePair(15, QStringLiteral("执行维修计划"));
+    else if (id >= 6051 && id <= 6055)
+        items << qMakePair(16, QStringLiteral("执行检验计划"));
+    else if (id == 6065)
+        items << qMakePair(18, QStringLiteral("重新计算完好利用天数"));
+    items << qMakePair(0, QString()) << qMakePair(12, QStringLiteral("导出网格样式"))
+          << qMakePair(11, QStringLiteral("导入网格样式")) << qMakePair(1348, QStringLiteral("自定义排列顺序"));
+    if (grdPage->ColIndex(QStringLiteral("FilePath")) >= 1)
+        items << qMakePair(17, QStringLiteral("查看文件"));
+    return items;
+}
+
+void frmReport::ShowPopupMenu(int kind)
+{
+    QMenu menu(this);
+    for (const auto& [id, caption] : PopupItems(kind)) {
+        if (id == 0) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* a = menu.addAction(caption, this, [this, id = id] { PopupCommand(id); });
+        if (id == 8) {
+            a->setCheckable(true);
+            a->setChecked(mlngShowHideRpt != 0);
+        }
+    }
+    menu.exec(QCursor::pos());
+}
+
+void frmReport::PopupCommand(int id)
+{
+    // The year and period of the visible query frame.
+    const int year = txtYear->value();
+    const int period = cmbPeriod->currentIndex() >= 0 ? cmbPeriod->currentData().toInt() : 0;
+    switch (id) {
+    case 1282:
+    case 1289:
+    case 1288:
+    case 1287:
+        if (!gDbSys || refusedCatalogueChange(this))
+            return;
+        if (id == 1282)
+            dict::IndexAdd(*treeGroup, *gDbSys, 0);
+        else if (id == 1289)
+            dict::IndexReName(*treeGroup, *gDbSys);
+        else
+            dict::IndexMove(*treeGroup, *gDbSys, id == 1288 ? 0 : 1);
+        return;
+    case 8:
+        switchHiddenMode();
+        return;
+    case 7:
+        applyHiddenMarks();
+        return;
+    case 13:
+    case 14: {
+        QList<int> softIds;
+        for (const QString& part : gStrGridListIndex.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            softIds << part.trimmed().toInt();
+        GridDispImpExpAll(id == 14 ? 1 : -1, softIds);
+        return;
+    }
+    case 1:
+    case 1348: {
+        dlgGridSet set(shell::MainWindow());
+        set.Init(grdPage, mlngGridType, id == 1348 ? 1 : 0);
+        set.exec();
+        return;
+    }
+    case 12:
+    case 11:
+        GridDispImpExp(id == 11 ? 1 : -1, grdPage, mlngGridType, 0, 0);
+        return;
+    case 17:
+        records::OpenGridFile(*grdPage, QString(), mReport.tblName);
+        return;
+    case 2:
+        ReClacAmountExec();
+        return;
+    case 9:
+        bills::BuildOrderFromReport(QString(), *grdPage);
+        return;
+    case 15:
+    case 16: {
+        const int row = grdPage->Row();
+        if (row < grdPage->FixedRows() || row >= grdPage->Rows() || IsSumRow(*grdPage, row)) {
+            msgbox::Warn(QStringLiteral("请选定要执行的计划"), this);
+            return;
+        }
+        const int objId = grdPage->TextMatrix(row, grdPage->ColIndex(QStringLiteral("ObjID"))).toInt();
+        records::ObjectAddExec(grdPage, id == 15 ? QStringLiteral("Equip_WXJH") : QStringLiteral("Equip_JYJH"), objId, QString());
+        return;
+    }
+    case 18:
+        if (!shell::RunRoutine(QStringLiteral("CalcAllEquipTJ"), {year, period, QString()}))
+            shell::ShowPlaceholder(0, QStringLiteral("CalcAllEquipTJ"), this, false, QStringLiteral("重新计算完好利用天数"));
+        return;
+    case 19:
+        if (gDbAdo && reports::InitUserOper(*gDbAdo, year, period) < 0)
+            msgbox::Warn(QStringLiteral("初始化未上线用户次数失败：") + gDbAdo->LastErrorText(), this);
+        return;
+    default:
+        return;
+    }
+}
+
+void frmReport::storeOption(const QString& column, bool on)
+{
+    // The boxes change this run; the report's stored default only by an administrator.
+    if (mReport.id <= 0 || !gDbSys || !IsAdministrator())
+        return;
+    reports::StoreReportValue(*gDbSys, mstrTablName, mReport.id, column, on ? 1 : 0);
+}
+
+void frmReport::switchHiddenMode()
+{
+    mlngShowHideRpt = mlngShowHideRpt == 1 ? 0 : 1;
+    treeGroup->SetCheckBoxes(mlngShowHideRpt == 1);
+    if (mlngShowHideRpt == 1) {
+        const QString current = treeGroup->SelectedNode() ? dict::GroupTree::Key(treeGroup->SelectedNode()) : QString();
+        loadTree();
+        treeGroup->expandAll();
+        for (int id : reports::HiddenReports(*gDbSys, mstrTablName))
+            if (QTreeWidgetItem* node = treeGroup->Node(QString::number(id) + QLatin1Char('K')))
+                dict::GroupTree::SetChecked(node, true);
+        if (QTreeWidgetItem* node = treeGroup->Node(current))
+            treeGroup->SetSelectedNode(node);
+    }
+    SaveSettingValue(QStringLiteral("ShowHideRpt"), mlngShowHideRpt);
+}
+
+void frmReport::applyHiddenMarks()
+{
+    if (!gDbSys || refusedCatalogueChange(this))
+        return;
+    QList<QPair<int, bool>> flags;
+    QList<QTreeWidgetItem*> hidden;
+    for (int i = treeGroup->Count(); i >= 1; --i) {
+        QTreeWidgetItem* node = treeGroup->NodeAt(i);
+        if (!node)
+            continue;
+        const bool checked = treeGroup->CheckBoxes() && dict::GroupTree::Checked(node);
+        flags << qMakePair(static_cast<int>(dict::GroupTree::NodeId(node)), checked);
+        if (checked)
+            hidden << node;
+    }
+    if (!reports::StoreHiddenFlags(*gDbSys, mstrTablName, flags)) {
+        msgbox::Warn(QStringLiteral("保存失败：") + gDbSys->LastErrorText(), this);
+        return;
+    }
+    for (QTreeWidgetItem* node : hidden)
+        if (treeGroup->Node(dict::GroupTree::Key(node)) == node)
+            treeGroup->RemoveNode(node);
+}
+
+bool frmReport::ReClacAmountExec()
+{
+    if (!mRs || !gDbAdo)
+        return false;
+    if (!reports::RecalcOrderExec(*gDbAdo, mlngAnlyType, *mRs)) {
+        msgbox::Warn(QStringLiteral("重新计算已经执行量失败！"), this);
+        return false;
+    }
+    return RunReport();
+}
+
+void frmReport::QueryFieldEnter(int index)
+{
+    if (index < 0 || index >= kFields || !gDbAdo)
+        return;
+    QComboBox* box = cmbField[index];
+    const QString key = box->property("key").toString().toLower();
+    QString table, groupTable;
+    if (key == QLatin1String("customer")) {
+        table = QStringLiteral("Pub_Customer");
+        groupTable = QStringLiteral("Pub_CusGroup");
+    } else if (key == QLatin1String("vender")) {
+        table = QStringLiteral("Pub_Vender");
+        groupTable = QStringLiteral("Pub_VenGroup");
+    } else {
+        return;
+    }
+    // The user's group right; an unreadable or empty right offers nothing.
+    const std::optional<QString> filter = GetDataPermFilter(groupTable, QStringLiteral("GroupID"));
+    const QString right = !filter ? QStringLiteral(" 1=0") : filter->isEmpty() ? QStringLiteral(" 1=1") : *filter;
+    const QString typed = box->currentText();
+    auto same = gDbAdo->OpenRecordset(QStringLiteral("SELECT ID FROM %1 WHERE Name = ? AND %2").arg(table, right), {typed});
+    if (!same || !same->Eof())
+        return;
+    QString code = typed, name;
+    if (ShowPopCodeListByTable(*box, code, table, name, right))
+        box->setEditText(name);
+}
+
+void frmReport::QueryFieldPick(int index)
+{
+    if (index < 0 || index >= kFields)
+        return;
+    const QString key = cmbField[index]->property("key").toString();
+    if (key == QLatin1String("CLCode") || key == QLatin1String("CLName")) {
+        forms::ShowGoodsPicker(this);
+    } else if (key == QLatin1String("Vender")) {
+        mstrQueryField = key;
+        forms::ShowVenderPicker(this, 0);
+    } else if (key == QLatin1String("Customer")) {
+        mstrQueryField = key;
+        forms::ShowCustomerPicker(this, 0);
+    } else if (key == QLatin1String("ProjName")) {
+        mstrQueryField = key;
+        return;
+    } else {
+        return;
+    }
+    // The pickers are modal over the main window: this window comes back to the front.
+    raise();
+    activateWindow();
+}
+
 void frmReport::saveSettings()
 {
     SaveSettingValue(windowSetting("ShowZero"), chkShowZero->isChecked() ? 1 : 0);
     SaveSettingValue(windowSetting("QMShowZero"), chkQMShowZero->isChecked() ? 1 : 0);
+    SaveSettingValue(windowSetting("UnitHB"), chkUnitHB->isChecked() ? 1 : 0);
+    SaveSettingValue(windowSetting("ShowPiHao"), chkShowPiHao->isChecked() ? 1 : 0);
+    if (mReport.id > 0)
+        rememberTemplate();
     SaveSettingValue(windowSetting("ShowSizeColor"), chkShowSizeColor->isChecked() ? 1 : 0);
     SaveSettingValue(windowSetting("SqlLike"), chkSqlLike->isChecked() ? 1 : 0);
     if (mlngRemindFlag == 1) {
@@ -588,6 +1193,17 @@ void frmReport::saveSettings()
             SaveSettingValue(QStringLiteral("TipAnlyType"), mlngAnlyType);
     }
     SaveFormPosEx(this, QString::number(mlngRemindFlag));
+}
+
+bool frmReport::eventFilter(QObject* watched, QEvent* event)
+{
+    // The traced SQL is stored when the box loses the focus; it is read again when the report is chosen.
+    if (watched == txtSql && event->type() == QEvent::FocusOut && txtSql->document()->isModified() && mReport.id > 0 &&
+        gDbSys && IsAdministrator()) {
+        reports::StoreReportValue(*gDbSys, mstrTablName, mReport.id, QStringLiteral("SqlQuery"), txtSql->toPlainText());
+        txtSql->document()->setModified(false);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmReport::closeEvent(QCloseEvent* event)

@@ -7,10 +7,13 @@
 #include "reports/analyses/SqlPart.h"
 #include "reports/window/ReportCatalogue.h"
 
+#include <functional>
 #include <memory>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariantMap>
+#include <QVariant>
 #include <QWidget>
 
 class QAction;
@@ -24,11 +27,14 @@ class QPlainTextEdit;
 class QSpinBox;
 class QTabWidget;
 class QToolBar;
-class QTreeWidget;
+class QToolButton;
 class QTreeWidgetItem;
 
 namespace db {
 class Recordset;
+}
+namespace dict {
+class GroupTree;
 }
 namespace grid {
 class Grid;
@@ -54,8 +60,10 @@ public:
     Q_INVOKABLE void SetCaption(const QString& caption);
     // Reminder mode: only reminder reports, their dates from now.
     Q_INVOKABLE void ShowRemind(int anlyType);
-    // The report's query field waiting for a picker gets the text.
-    Q_INVOKABLE void SetControlText(const QString& text);
+    // Picker answers: the record's name goes to the query field waiting for
+    // it; a goods' code and name to the goods fields.
+    Q_INVOKABLE void SetControlText(const QString& code, const QString& text, const QVariant& id = {});
+    Q_INVOKABLE void SetMtl(const QVariant& mtl);
 
     // Chooses a report of the catalogue; false when it is missing or refused.
     bool SelectReport(int id);
@@ -64,9 +72,29 @@ public:
     // Opens the bill behind a result row in view mode; false when the row names none.
     bool SeeOrder(int row);
     // The one place that prints the result; the print preview is not installed yet.
-    void PrintReport();
+    void PrintReport(int mode = 0);
     // The one place that exports the result; the data exchange is not installed yet.
     void ExportReport();
+
+    // Toolbar and menu commands by key (any case): find, export, printpreview,
+    // rptdesign, set, dftrpt, settipdays, setbc, exit and the quick ranges.
+    void ToolbarCommand(const QString& key);
+    // The pop-up menu of the catalogue (kind 1) or the result grid (kind 0):
+    // command id and caption, 0 for a separator.
+    QList<QPair<int, QString>> PopupItems(int kind) const;
+    void ShowPopupMenu(int kind);
+    void PopupCommand(int id);
+    // Recomputes the executed quantities of the orders the result lists and runs the report again.
+    bool ReClacAmountExec();
+    // Enter in a query field: a partly typed customer or vendor name opens the code list.
+    void QueryFieldEnter(int index);
+    // The "..." button of a query field.
+    void QueryFieldPick(int index);
+
+    // Asks for a text (prompt, preset); empty when cancelled. Tests put their own answers in.
+    std::function<QString(const QString& prompt, const QString& preset)> mAsk;
+    // The start of the business day; empty when cancelled. Unset: the input box.
+    std::function<QString(const QString& preset)> mAskDayStart;
 
     int mRet = 2;
     int mlngAnlyType = -1;
@@ -77,14 +105,15 @@ public:
     int mlngRemindFlag = 0;
     int mlngShowDebug = 0;
     QString mstrDayTimeStart = QStringLiteral("00:00:00");
+    int mlngShowHideRpt = 0;
+    bool mbShowNav = true;
+    QString mstrRptFileName;
     std::unique_ptr<db::Recordset> mRs;
     QVariantMap mParms;  // the last analysis' figures for the print template
 
-    QTreeWidget* treeGroup = nullptr;
+    dict::GroupTree* treeGroup = nullptr;
     QToolBar* tbrTop = nullptr;
-    QAction* actRun = nullptr;
-    QAction* actPrint = nullptr;
-    QAction* actExport = nullptr;
+    QComboBox* cmbFile = nullptr;
     QWidget* frameSql = nullptr;
     QDateTimeEdit* dtpStart = nullptr;
     QDateTimeEdit* dtpEnd = nullptr;
@@ -93,6 +122,7 @@ public:
     QComboBox* cmbPeriod = nullptr;
     QList<QLabel*> lblField;
     QList<QComboBox*> cmbField;
+    QList<QToolButton*> cmdField;
     QCheckBox* chkSqlLike = nullptr;
     QCheckBox* chkShowXJ = nullptr;
     QCheckBox* chkShowZJ = nullptr;
@@ -101,6 +131,9 @@ public:
     QCheckBox* chkShowSizeColor = nullptr;
     QCheckBox* chkShowPiHao = nullptr;
     QCheckBox* chkShowRemind = nullptr;
+    QCheckBox* chkUnitHB = nullptr;
+    QCheckBox* chkMegre = nullptr;
+    QCheckBox* chkShowUnExec = nullptr;
     QPlainTextEdit* txtSql = nullptr;
     QTabWidget* tabRpt = nullptr;
     grid::GridWithSum* grdBox = nullptr;
@@ -109,11 +142,21 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildUi();
     void loadTree();
-    void addChildren(QTreeWidgetItem* parent, int parentId);
+    void addChildren(QTreeWidgetItem* parent, int parentId, int level);
+    void loadQueryFields();
+    void loadTemplates();
+    void rememberTemplate();
+    void storeOption(const QString& column, bool on);
+    void switchHiddenMode();
+    void applyHiddenMarks();
+    bool selectedIsGroup() const;
+    void setTipDays();
+    void setDayStart();
     void showFrame();
     void setDefaults();
     reports::FrameValues frameValues() const;
@@ -122,7 +165,8 @@ private:
     bool runAnalysis();
     void showResult(bool subtotals, bool total, int load);
     void saveSettings();
-    void setQuickRange(int kind);
+    void setQuickRange(const QString& key);
 
     QString mstrQueryField;
+    int mGridMerge = 0;
 };

@@ -4,6 +4,8 @@
 #include "reports/analyses/StockAnalyses.h"
 #include "reports/analyses/TradeAnalyses.h"
 #include "reports/analyses/AnalysisRun.h"
+#include "reports/window/ReportCatalogue.h"
+#include "reports/window/ReportQuery.h"
 #include "tests/reports/ReportsData.h"
 
 #include <QDate>
@@ -325,6 +327,111 @@ TEST_P(ShopDay, CancelEndsTheRun)
     auto r = reports::RunAnalysis(acc(), march(413), [&](const QString&, int) { return ++calls < 2; });
     EXPECT_TRUE(r.cancelled);
     EXPECT_FALSE(r.ok());
+}
+
+
+// Closing stock of goods (and warehouse) recomputed from the lines up to the end of March.
+double closingStock(const std::vector<Line>& lines, const QString& code, const QString& ck = {})
+{
+    double q = 0;
+    for (const Line& l : lines)
+        if (l.code == code && (ck.isEmpty() ? l.type != 57 : l.ck == ck) && l.date < QLatin1String("2026-04"))
+            q += l.amount * l.io;
+    return q;
+}
+
+TEST_P(ShopDay, StockLedgerVariantsAgainstTheLines)
+{
+    // The short form and the per-group form give the goods ledger's figures.
+    for (int gridType : {75, 420}) {
+        SCOPED_TRACE(gridType);
+        auto r = reports::RunAnalysis(acc(), march(gridType));
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        for (const char* code : {"G1", "G2"}) {
+            const QString c = QString::fromLatin1(code);
+            EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", c, "QMAmount"), closingStock(lines, c));
+            const double opening = recompute([&](const Line& l) { return l.code == c && l.type != 57 && beforeMarch(l); },
+                                             [](const Line& l) { return l.amount * l.io; });
+            EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", c, "QCAmount"), opening);
+        }
+    }
+}
+
+TEST_P(ShopDay, DetailLedgersCloseOnTheRecomputedStock)
+{
+    const struct {
+        int gridType;
+        const char* ck;
+        const char* code;
+    } cases[] = {{405, "W1", "G1"}, {405, "W2", "G1"}, {405, "W1", "G2"}, {415, nullptr, "G1"}, {415, nullptr, "G2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.gridType << " " << (c.ck ? c.ck : "") << " " << c.code);
+        auto r = reports::RunAnalysis(acc(), march(c.gridType));
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        const QString code = QString::fromLatin1(c.code), ck = c.ck ? QString::fromLatin1(c.ck) : QString();
+        double closing = 0, movements = 0, opening = 0;
+        bool found = false;
+        for (r.rs->MoveFirst(); !r.rs->Eof(); r.rs->MoveNext()) {
+            if (r.rs->Text("CLCode") != code || (!ck.isEmpty() && r.rs->Text("CKName") != ck))
+                continue;
+            const QString caption = r.rs->Text("OrderCaption");
+            if (caption == QStringLiteral("期末")) {
+                closing = r.rs->Number("Amount");
+                found = true;
+            } else if (r.rs->Text("BillCode").isEmpty()) {
+                opening = r.rs->Number("Amount");
+            } else {
+                movements += r.rs->Number("Amount");
+            }
+        }
+        ASSERT_TRUE(found);
+        // Every warehouse's transfer lines count; in the goods ledger they net out.
+        const double expected = ck.isEmpty() ? recompute([&](const Line& l) { return l.code == code && l.date < QLatin1String("2026-04"); },
+                                                         [](const Line& l) { return l.amount * l.io; })
+                                             : closingStock(lines, code, ck);
+        EXPECT_DOUBLE_EQ(closing, expected);
+        EXPECT_DOUBLE_EQ(opening + movements, expected);
+    }
+}
+
+TEST_P(ShopDay, PayablesAndTheirAgeing)
+{
+    auto heads = acc().OpenRecordset(QStringLiteral(
+        "SELECT Code, TotalPrice, YSFMoney FROM JXC_IOCK WHERE OrderType IN (31, 33) AND COALESCE(FlagE, 0) > -1"));
+    ASSERT_TRUE(heads);
+    QHash<QString, double> owed;
+    for (; !heads->Eof(); heads->MoveNext())
+        owed.insert(heads->Text("Code"), heads->Number("TotalPrice") - heads->Number("YSFMoney"));
+    ASSERT_EQ(owed.size(), 3);
+
+    auto r = reports::RunAnalysis(acc(), march(84));
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_NEAR(cell(*r.rs, "Vender", "Vendor", "QCMoney"), owed["R1"], 1e-6);
+    EXPECT_NEAR(cell(*r.rs, "Vender", "Vendor", "BQMoney"), owed["R2"] - owed["P1"], 1e-6);
+    EXPECT_NEAR(cell(*r.rs, "Vender", "Vendor", "QMMoney"), owed["R1"] + owed["R2"] - owed["P1"], 1e-6);
+
+    // As of 04-20: R1 (01-10) is 100 days old, R2 (03-01) 50.
+    r = reports::RunAnalysis(acc(), march(82));
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    ASSERT_EQ(r.rs->RecordCount(), 1);
+    EXPECT_NEAR(r.rs->Number("Days4"), owed["R1"], 1e-6);
+    EXPECT_NEAR(r.rs->Number("Days2"), owed["R2"], 1e-6);
+}
+
+TEST_P(ShopDay, CustomerTotalsByCurrencyKeepToThePeriod)
+{
+    auto def = reports::LoadReport(posting::SystemDb(), QStringLiteral("AnlyList"), 313);
+    ASSERT_TRUE(def);
+    auto in = march(313);
+    reports::FrameValues f;
+    f.start = QDateTime::fromString(in.start, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    f.end = QDateTime::fromString(in.end, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    in.composed = reports::ComposeReportSql(def->sqlQuery, reports::PeriodCondition({def->dateCode, 0}, f));
+    auto r = reports::RunAnalysis(acc(), in);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    const auto sale = [](const Line& l) { return (l.type == 41 || l.type == 42) && inMarch(l); };
+    EXPECT_NEAR(cell(*r.rs, "Customer", "Cust", "SumAmountEx"), recompute(sale, [](const Line& l) { return -l.io * l.amount; }), 1e-6);
+    EXPECT_NEAR(cell(*r.rs, "Customer", "Cust", "SumPriceEx"), recompute(sale, [](const Line& l) { return -l.io * l.sump; }), 1e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ShopDay, testing::ValuesIn(testdb::Backends()), testdb::BackendName);

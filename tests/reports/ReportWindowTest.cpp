@@ -1,6 +1,10 @@
 // The report window driven as a person would: choose a report in the
 // catalogue, set the frame, run it, read the grid and the chart.
+#include "dictionary/GroupMaintain.h"
+#include "dictionary/GroupTree.h"
 #include "foundation/Globals.h"
+#include "foundation/SettingsStore.h"
+#include "platform/grid/GridTypes.h"
 #include "grids/clsGridDisp.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridWithSum.h"
@@ -9,7 +13,10 @@
 #include "reports/window/ReportTemplate.h"
 #include "shell/WindowClasses.h"
 #include "reports/window/ReportQuery.h"
+#include "security/DataPermission.h"
 #include "security/Permission.h"
+#include "goods/MtlArg.h"
+#include "goods/clsMtl.h"
 #include "startup/Edition.h"
 #include "shell/Dispatcher.h"
 #include "shell/frmPlaceholder.h"
@@ -22,11 +29,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFocusEvent>
 #include <QPieSeries>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace {
@@ -57,6 +67,7 @@ protected:
     }
     void TearDown() override
     {
+        dict::ResetPrompts();
         w.reset();
         gDbAdo.reset();
         gDbSys.reset();
@@ -71,6 +82,12 @@ protected:
         p.PermString = ids;
         gDicPerm.insert(PermKey(gUserID, ReportRightsRole()), p);
     }
+    QVariant catalogue(const char* column, int id)
+    {
+        return gDbSys->Scalar(QStringLiteral("SELECT %1 FROM AnlyList WHERE ID = ?").arg(QLatin1String(column)), {id});
+    }
+    QTreeWidgetItem* node(int id) { return w->treeGroup->Node(QString::number(id) + QLatin1Char('K')); }
+    int dataRows() { return w->grdPage->Rows() - w->grdPage->FixedRows(); }
     void march()
     {
         w->dtpStart->setDateTime(QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
@@ -154,6 +171,18 @@ TEST_P(ReportWindow, RightsAndDebugSql)
     w->txtSql->setPlainText(QStringLiteral("select 1 as ckname"));
     ASSERT_TRUE(w->RunReport());
     EXPECT_GT(w->grdPage->Rows() - w->grdPage->FixedRows(), 1);
+    const QString stored = catalogue("SqlQuery", 315).toString();
+    QFocusEvent out(QEvent::FocusOut);
+    w->txtSql->document()->setModified(true);
+    QApplication::sendEvent(w->txtSql, &out);
+    EXPECT_EQ(catalogue("SqlQuery", 315).toString(), stored);
+    // An administrator's text is stored when the box loses the focus.
+    testenv::GrantAdministrator();
+    ASSERT_TRUE(w->SelectReport(315));
+    w->txtSql->setPlainText(stored + QStringLiteral(" "));
+    w->txtSql->document()->setModified(true);  // as typing leaves it
+    QApplication::sendEvent(w->txtSql, &out);
+    EXPECT_EQ(catalogue("SqlQuery", 315).toString(), stored + QStringLiteral(" "));
 
 }
 
@@ -285,6 +314,278 @@ TEST(ReportQuery, BirthdaysOnTheTwentyNinthOfFebruary)
         const auto p = reports::AnniversaryCondition(QStringLiteral("Birthday"), c.today, c.days);
         EXPECT_EQ(p.params.contains(QStringLiteral("02-29")), c.finds) << c.today.toString().toStdString();
     }
+}
+
+
+TEST_P(ReportWindow, CataloguePopupsChangeSharedRowsOnlyForAnAdministrator)
+{
+    dict::Prompts().text = [](const QString&, const QString&) { return QStringLiteral("改过的名称"); };
+    const QString name = catalogue("Name", 73).toString();
+    ASSERT_TRUE(w->SelectReport(73));
+    w->treeGroup->SetSelectedNode(node(73));
+    msgbox::TakeShown();
+    // Renaming, hiding and the stored options are refused to other users.
+    w->PopupCommand(1289);
+    w->PopupCommand(7);
+    w->chkShowXJ->click();
+    EXPECT_EQ(msgbox::TakeShown().size(), 2);
+    EXPECT_EQ(catalogue("Name", 73).toString(), name);
+    EXPECT_EQ(catalogue("ShowXJ", 73).toInt(), 0);
+    EXPECT_TRUE(w->chkShowXJ->isChecked());  // the run still shows subtotals
+
+    testenv::GrantAdministrator();
+    w->chkShowXJ->click();
+    w->chkShowXJ->click();
+    EXPECT_EQ(catalogue("ShowXJ", 73).toInt(), 1);
+    w->PopupCommand(1289);
+    EXPECT_EQ(catalogue("Name", 73).toString(), QStringLiteral("改过的名称"));
+    EXPECT_EQ(node(73)->text(0), QStringLiteral("改过的名称"));
+    // Moving up writes the siblings' order.
+    QTreeWidgetItem* group = node(73)->parent();
+    const int at = group->indexOfChild(node(73));
+    ASSERT_GT(at, 0);
+    const int above = static_cast<int>(dict::GroupTree::NodeId(group->child(at - 1)));
+    w->PopupCommand(1288);
+    EXPECT_EQ(group->indexOfChild(node(73)), at - 1);
+    EXPECT_LT(catalogue("OrderNo", 73).toInt(), catalogue("OrderNo", above).toInt());
+    // A new group beside the selected report, in the same catalogue.
+    dict::Prompts().codeAndName = [](const QString&, QString& code, QString& name) {
+        code = QStringLiteral("G9");
+        name = QStringLiteral("新分组");
+        return true;
+    };
+    w->PopupCommand(1282);
+    const int id = gDbSys->Scalar(QStringLiteral("SELECT ID FROM AnlyList WHERE Name = ?"), {QStringLiteral("新分组")}).toInt();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(catalogue("ParentID", id).toInt(), 3);
+    ASSERT_TRUE(node(id));
+    EXPECT_EQ(node(id)->parent(), group);
+}
+
+TEST_P(ReportWindow, HiddenReportsAreShownCheckedAndMarkedTogether)
+{
+    testenv::GrantAdministrator();
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral("UPDATE AnlyList SET IsHide = 1 WHERE ID = 9408")));
+    w->Init(-1, QStringLiteral("AnlyList"), QString(), true);
+    EXPECT_FALSE(node(9408));
+    // The menu marks the mode; every report shows with its check box, the hidden one checked.
+    w->PopupCommand(8);
+    EXPECT_EQ(GetSettingValue(QStringLiteral("ShowHideRpt"), 0).toInt(), 1);
+    ASSERT_TRUE(node(9408));
+    ASSERT_TRUE(w->treeGroup->CheckBoxes());
+    EXPECT_TRUE(dict::GroupTree::Checked(node(9408)));
+    EXPECT_FALSE(dict::GroupTree::Checked(node(73)));
+    // Unchecking shows it again; checking a report hides it at once.
+    dict::GroupTree::SetChecked(node(9408), false);
+    dict::GroupTree::SetChecked(node(73), true);
+    w->PopupCommand(7);
+    EXPECT_EQ(catalogue("IsHide", 9408).toInt(), 0);
+    EXPECT_EQ(catalogue("IsHide", 73).toInt(), 1);
+    EXPECT_FALSE(node(73));
+    EXPECT_TRUE(node(9408));
+    w->PopupCommand(8);
+    EXPECT_FALSE(w->treeGroup->CheckBoxes());
+    EXPECT_EQ(GetSettingValue(QStringLiteral("ShowHideRpt"), 1).toInt(), 0);
+}
+
+TEST_P(ReportWindow, PopupMenusByReport)
+{
+    const auto ids = [&](int kind) {
+        QList<int> out;
+        for (const auto& item : w->PopupItems(kind))
+            out << item.first;
+        return out;
+    };
+    EXPECT_FALSE(ids(1).contains(1282));
+    w->SetParm(1);
+    EXPECT_EQ(ids(1), (QList<int>{1282, 1289, 0, 1288, 1287, 0, 8, 7, 0, 13, 14}));
+    grantReports(QStringLiteral("|73|202|519|"));
+    const struct {
+        int report, command;
+    } cases[] = {{202, 2}, {519, 19}, {73, 0}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(w->SelectReport(c.report));
+        const QList<int> menu = ids(0);
+        EXPECT_EQ(menu.value(1), c.command ? c.command : 0) << c.report;
+        EXPECT_TRUE(menu.contains(1348));
+        EXPECT_FALSE(menu.contains(17));  // no file column
+    }
+}
+
+TEST_P(ReportWindow, ToolbarSetsLeadDaysAndTheBusinessDay)
+{
+    ASSERT_TRUE(w->SelectReport(9401));
+    QString answer = QStringLiteral("7");
+    w->mAsk = [&](const QString&, const QString&) { return answer; };
+    msgbox::TakeShown();
+    w->ToolbarCommand(QStringLiteral("settipdays"));
+    EXPECT_EQ(msgbox::TakeShown().size(), 1);  // a shared row: administrators only
+    testenv::GrantAdministrator();
+    const int before = catalogue("TipDays", 9401).toInt();
+    for (const QString& bad : {QStringLiteral("abc"), QString()}) {
+        answer = bad;
+        w->ToolbarCommand(QStringLiteral("SetTipDays"));
+        EXPECT_EQ(catalogue("TipDays", 9401).toInt(), before);
+    }
+    answer = QStringLiteral("6.6");
+    w->ToolbarCommand(QStringLiteral("settipdays"));
+    EXPECT_EQ(catalogue("TipDays", 9401).toInt(), 7);
+    EXPECT_EQ(catalogue("TipDays", 9402).toInt(), 30);
+
+    QString start;
+    w->mAskDayStart = [&](const QString&) { return start; };
+    start = QStringLiteral("25:00:00");
+    msgbox::TakeShown();
+    w->ToolbarCommand(QStringLiteral("setbc"));
+    EXPECT_EQ(msgbox::TakeShown().size(), 1);
+    EXPECT_EQ(w->mstrDayTimeStart, QStringLiteral("00:00:00"));
+    start = QStringLiteral("  02:00:00 ");
+    w->ToolbarCommand(QStringLiteral("setbc"));
+    EXPECT_EQ(w->mstrDayTimeStart, QStringLiteral("02:00:00"));
+    EXPECT_EQ(GetSettingValue(QStringLiteral("DayTimeStart"), QString()).toString(), QStringLiteral("02:00:00"));
+
+    // A quick range sets the pickers from the day start and runs the report.
+    ASSERT_TRUE(w->SelectReport(73));
+    w->treeGroup->SetSelectedNode(node(73));
+    w->ToolbarCommand(QStringLiteral("DayCur"));
+    EXPECT_EQ(w->dtpStart->dateTime(), QDateTime(QDate::currentDate(), QTime(2, 0)));
+    EXPECT_EQ(w->dtpEnd->dateTime(), QDateTime(QDate::currentDate().addDays(1), QTime(1, 59, 59)));
+    EXPECT_TRUE(w->mRs);
+    // On a group it refuses to run.
+    w->treeGroup->SetSelectedNode(node(3));
+    msgbox::TakeShown();
+    w->ToolbarCommand(QStringLiteral("find"));
+    EXPECT_EQ(msgbox::TakeShown().size(), 1);
+}
+
+TEST_P(ReportWindow, UnexecutedOrdersAndTheirRecomputation)
+{
+    ASSERT_TRUE(acc().Execute(QStringLiteral(
+        "INSERT INTO JXC_Order (ID, Code, OrderType, BillDate, Customer, FlagE) VALUES "
+        "(1, 'O1', 2, '2026-03-02 09:00:00', 'Cust', 0), (2, 'O2', 2, '2026-03-03 09:00:00', 'Cust', 0)")));
+    ASSERT_TRUE(acc().Execute(QStringLiteral(
+        "INSERT INTO JXC_OrderCJB (ID, BillCode, OrderNo, CLCode, CLName, Amount, AmountExec, EditFlag) VALUES "
+        "(1, 'O1', 1, 'G1', 'G1', 5, 0, 0), (2, 'O2', 1, 'G2', 'G2', 4, 4, 0)")));
+    grantReports(QStringLiteral("|202|"));
+    ASSERT_TRUE(w->SelectReport(202));
+    EXPECT_TRUE(w->chkShowUnExec->isVisibleTo(w.get()));
+    march();
+    ASSERT_TRUE(w->RunReport());
+    EXPECT_EQ(w->mRs->RecordCount(), 2);
+    w->chkShowUnExec->setChecked(true);
+    ASSERT_TRUE(w->RunReport());
+    ASSERT_EQ(w->mRs->RecordCount(), 1);
+    EXPECT_EQ(w->mRs->Text("Code"), QStringLiteral("O1"));
+
+    // O2 is executed by no issue: the recomputation puts its quantity back and runs again.
+    w->chkShowUnExec->setChecked(false);
+    ASSERT_TRUE(w->RunReport());
+    ASSERT_TRUE(w->ReClacAmountExec());
+    EXPECT_EQ(acc().Scalar(QStringLiteral("SELECT AmountExec FROM JXC_OrderCJB WHERE ID = 2")).toDouble(), 0);
+    EXPECT_EQ(w->mRs->RecordCount(), 2);
+}
+
+TEST_P(ReportWindow, DataRightsFailClosed)
+{
+    ASSERT_TRUE(acc().Execute(QStringLiteral("UPDATE Pub_Customer SET GroupID = 5")));
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral(
+        "INSERT INTO AnlyList (ID, ParentID, OrderNo, Name, GridType, BuildType, SqlQuery, SqlConType, IsHide) "
+        "VALUES (9490, 5, 99, '客户名单', 0, 0, 'select code, name from pub_customer order by code', -1, 0)")));
+    grantReports(QStringLiteral("|9490|"));
+    const int role = GetDataPermRole(QStringLiteral("Pub_Customer")) + gSoftID;
+    const struct {
+        const char* rights;  // nullptr: no row at all
+        int rows;
+    } cases[] = {{nullptr, 1}, {"|5|", 1}, {"|7|", 0}, {"|", 0}, {"|x|", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rights ? c.rights : "none");
+        ASSERT_TRUE(acc().Execute(QStringLiteral("DELETE FROM Sys_Permission WHERE UserID = ?"), {gUserID}));
+        if (c.rights)
+            ASSERT_TRUE(acc().Execute(QStringLiteral("INSERT INTO Sys_Permission (UserID, RoleID, PermString) VALUES (?, ?, ?)"),
+                                      {gUserID, role, QString::fromLatin1(c.rights)}));
+        ASSERT_TRUE(w->SelectReport(9490));
+        ASSERT_TRUE(w->RunReport());
+        EXPECT_EQ(w->mRs->RecordCount(), c.rows);
+    }
+    // Rights that cannot be read show nothing either.
+    ASSERT_TRUE(acc().Execute(QStringLiteral("DROP TABLE Sys_Permission")));
+    ASSERT_TRUE(w->RunReport());
+    EXPECT_EQ(w->mRs->RecordCount(), 0);
+}
+
+TEST_P(ReportWindow, ActivityCountsListEveryUser)
+{
+    grantReports(QStringLiteral("|519|"));
+    ASSERT_TRUE(w->SelectReport(519));
+    w->txtYear->setValue(2026);
+    w->cmbPeriod->setCurrentIndex(w->cmbPeriod->findData(3));
+    ASSERT_TRUE(w->RunReport());
+    EXPECT_EQ(w->mRs->RecordCount(), 0);
+    const int users = acc().Scalar(QStringLiteral("SELECT COUNT(*) FROM Sys_Users WHERE COALESCE(IsGroup, 0) = 0")).toInt();
+    ASSERT_GT(users, 0);
+    w->PopupCommand(19);
+    ASSERT_TRUE(w->RunReport());
+    EXPECT_EQ(w->mRs->RecordCount(), users);
+}
+
+TEST_P(ReportWindow, MergedCellsAndPickerAnswers)
+{
+    grantReports(QStringLiteral("|73|202|"));
+    ASSERT_TRUE(w->SelectReport(73));
+    EXPECT_TRUE(w->chkUnitHB->isVisibleTo(w.get()));
+    march();
+    w->chkMegre->setChecked(true);
+    ASSERT_TRUE(w->RunReport());
+    EXPECT_EQ(w->grdPage->MergeCells(), grid::Merge::RestrictColumns);
+    w->chkMegre->setChecked(false);
+    ASSERT_TRUE(w->RunReport());
+    EXPECT_NE(w->grdPage->MergeCells(), grid::Merge::RestrictColumns);
+
+    // The goods picker's answer fills the goods fields; the records picker's the waiting field.
+    ASSERT_TRUE(w->SelectReport(202));
+    EXPECT_FALSE(w->chkUnitHB->isVisibleTo(w.get()));
+    int customer = -1, code = -1;
+    for (int k = 0; k < w->cmbField.size(); ++k) {
+        const QString key = w->cmbField[k]->property("key").toString();
+        if (key == QLatin1String("Customer"))
+            customer = k;
+        if (key == QLatin1String("CLCode"))
+            code = k;
+    }
+    ASSERT_GE(customer, 0);
+    ASSERT_GE(code, 0);
+    EXPECT_TRUE(w->cmdField[customer]->isVisibleTo(w.get()));
+    auto goods = std::make_shared<clsMtl>();
+    goods->Code = QStringLiteral("G2");
+    goods->Name = QStringLiteral("G2名称");
+    w->SetMtl(goods::MtlArg(goods));
+    EXPECT_EQ(w->cmbField[code]->currentText(), QStringLiteral("G2"));
+    EXPECT_TRUE(w->cmbField[customer]->currentText().isEmpty());
+}
+
+TEST_P(ReportWindow, CurrencyTotalsKeepToTheFramesPeriod)
+{
+    grantReports(QStringLiteral("|313|"));
+    ASSERT_TRUE(w->SelectReport(313));
+    march();
+    ASSERT_TRUE(w->RunReport());
+    // March alone: S2 sold 5 of G2, the return brought 1 of G1 back; February's S1 is outside.
+    EXPECT_DOUBLE_EQ(w->mRs->Number("SumAmountEx"), 4);
+}
+
+TEST_P(ReportWindow, TemplateBoxRemembersTheChoicePerReport)
+{
+    ASSERT_TRUE(w->SelectReport(73));
+    ASSERT_EQ(w->cmbFile->count(), 2);
+    EXPECT_EQ(w->mstrRptFileName, QStringLiteral("商品进销存汇总"));
+    w->cmbFile->setCurrentIndex(1);
+    EXPECT_EQ(w->mstrRptFileName, QStringLiteral("进销存汇总(简)"));
+    // Leaving the report keeps its choice; a report without choices shows its own template.
+    ASSERT_TRUE(w->SelectReport(9409));
+    EXPECT_EQ(w->cmbFile->count(), 0);
+    ASSERT_TRUE(w->SelectReport(73));
+    EXPECT_EQ(w->cmbFile->currentIndex(), 1);
+    EXPECT_EQ(w->mstrRptFileName, QStringLiteral("进销存汇总(简)"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ReportWindow, testing::ValuesIn(testdb::Backends()), testdb::BackendName);
