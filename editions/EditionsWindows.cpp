@@ -3,6 +3,7 @@
 #include "editions/DailyJobs.h"
 #include "editions/dlgImpSet.h"
 #include "editions/dlgWzdGZ.h"
+#include "editions/hotel/FrontDeskWindow.h"
 #include "shell/WindowClasses.h"
 
 #include <QString>
@@ -21,6 +22,7 @@ QWidget* ownerOf(const QVariantList& args, int index)
 
 void RegisterEditionsWindows()
 {
+    mdlHotel::RegisterFrontDeskMode();
     shell::RegisterWindowClass(QStringLiteral("dlgWzdGZ"), [](QWidget* owner) { return new dlgWzdGZ(owner); });
     shell::RegisterWindowClass(QStringLiteral("dlgImpSet"), [](QWidget* owner) { return new dlgImpSet(owner); });
     // (owner)

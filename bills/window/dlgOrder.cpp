@@ -2,7 +2,7 @@
 
 #include "bills/BillOps.h"
 #include "bills/clsOrder.h"
-#include "bills/window/FrontDeskRoom.h"
+#include "bills/window/FrontDeskMode.h"
 #include "bills/window/OrderArg.h"
 #include "forms/ControlItem.h"
 #include "forms/ControlItems.h"
@@ -79,6 +79,9 @@ bool dlgOrder::Init(const QVariant& cOrder, int lngID, int lngModal, int lngObjI
     mState.changed = false;
     mRet = 2;
     mlngRelOper = 0;
+    mcOrder = std::make_shared<clsOrder>();
+    mcOrder->SetOrderType(mKind.orderType);
+    mState.order = mcOrder.get();
     mOps.reset();
 
     mcOrder.reset();
@@ -104,13 +107,25 @@ bool dlgOrder::Init(const QVariant& cOrder, int lngID, int lngModal, int lngObjI
 
 bool dlgOrder::InitEx(const QVariant& room, int lngOrderType, int lngModal, int lngObjID, const QString& strMsg)
 {
-    auto given = bills::FrontDeskRoom::FromArg(room);
     if (!Init(QVariant(), lngOrderType, lngModal, lngObjID, strMsg))
         return false;
+    mFrontDesk = bills::MakeFrontDeskMode(*this, room);
+    if (!mFrontDesk) {
+        WriteErrLog(kSource, QStringLiteral("InitEx"), QStringLiteral("cHotle"), QStringLiteral("没有前台房间"));
+        msgbox::Warn(QStringLiteral("没有要打开的房间，无法进入前台操作！"), this);
+        mbInited = false;
+        return false;
+    }
     mbHotelMode = true;
-    mcHotel = std::make_unique<bills::FrontDeskRoom>(given ? *given : bills::FrontDeskRoom());
-    mlngIsHotel = mcHotel->IsHotel;
-    mState.operType = mcHotel->FlagF;
+    // The front desk keeps its bills in the tables its kind names.
+    if (!mKind.listTable.isEmpty())
+        mKind.tableName = mKind.listTable;
+    if (!mKind.listLineTable.isEmpty())
+        mKind.tableProp = mKind.listLineTable;
+    // Consumption lines are goods lines.
+    mKind.lineKind = mState.lineKind = 1;
+    mRet = 2;
+    mlngRelOper = 0;
     mcOrder = std::make_shared<clsOrder>();
     mcOrder->SetOrderType(mKind.orderType);
     mState.order = mcOrder.get();
@@ -187,7 +202,10 @@ void dlgOrder::formLoad()
     mLines->Prepare();
     loadTemplates();
     InitDynamicControl();
-    procOpenOrder();
+    if (mFrontDesk)
+        mFrontDesk->Load();
+    else
+        procOpenOrder();
     initToolbar();
     LoadFormPosEx(this, positionKey());
     loadOptions();

@@ -1,5 +1,6 @@
 #include "bills/window/dlgOrder.h"
 
+#include "bills/window/FrontDeskMode.h"
 #include "bills/BillLines.h"
 #include "bills/BillOps.h"
 #include "bills/window/OrderArg.h"
@@ -275,10 +276,14 @@ void dlgOrder::keyPressEvent(QKeyEvent* event)
 
 void dlgOrder::ProcOK()
 {
-    if (mbHotelMode) {
+    if (mFrontDesk) {
         if (mCtrlItems && !forms::CheckNotNull(*mCtrlItems))
             return;
-        msgbox::Warn(QStringLiteral("前台结账功能尚未开通！"), this);
+        if (!mFrontDesk->Save())
+            return;
+        mRet = 1;
+        mFrontDesk->AfterOK();
+        close();
         return;
     }
     if (!ProcSaveOrder(0))

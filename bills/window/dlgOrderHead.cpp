@@ -13,6 +13,7 @@
 #include "lists/ComboFill.h"
 #include "platform/grid/Grid.h"
 #include "shell/WindowProtocol.h"
+#include "bills/window/FrontDeskMode.h"
 #include "bills/window/dlgOrderShared.h"
 #include "bills/lines/OrderLines.h"
 #include "platform/db/Recordset.h"
@@ -304,6 +305,11 @@ void dlgOrder::HeadTotalsChanged()
 {
     if (!mcOrder || !mCtrlItems)
         return;
+    if (mFrontDesk) {
+        const forms::ControlItem* before = Field(QStringLiteral("TotalSumHK"));
+        mFrontDesk->TotalsChanged(mcOrder->TotalPrice, before ? LeadingNumber(before->Text()) : mcOrder->TotalPrice);
+        return;
+    }
     if (forms::ControlItem* t = Field(QStringLiteral("totalprice")); t && t->txtBox)
         t->txtBox->setText(num(mcOrder->TotalPrice));
     if (forms::ControlItem* t = Field(QStringLiteral("totaljf")))

@@ -26,7 +26,7 @@
 #include "bills/clsOrder.h"
 #include "bills/lines/OrderLines.h"
 #include "platform/db/Recordset.h"
-#include "bills/window/FrontDeskRoom.h"
+#include "bills/window/FrontDeskMode.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -119,8 +119,12 @@ void dlgOrder::onKeyPress(forms::ControlItem* item, int& keyAscii)
         keyAscii = 0;
         return;
     }
-    if (mcHotel)
-        mcHotel->SerialControls(false, *mCtrlItems);
+    if (mFrontDesk) {
+        mFrontDesk->Enter(*item);
+        moveOn();
+        keyAscii = 0;
+        return;
+    }
     const QString key = item->FieldName.toLower();
     bills::OrderPartyFill fill(*gDbAdo, *mcOrder, mCtrlItems.get(),
                                [this](const QString& f, const QVariant& v) { mLines->UpdateAllMtlByField(f, v); });
@@ -128,7 +132,7 @@ void dlgOrder::onKeyPress(forms::ControlItem* item, int& keyAscii)
         fill.UpdateByCustomerCode(item->Text());
     } else if (key == QLatin1String("empcode")) {
         forms::FillEmployeeDept(*mCtrlItems, item->Text());
-    } else if (key == QLatin1String("customer") && !mbHotelMode) {
+    } else if (key == QLatin1String("customer")) {
         if (!partyLookup(*item, true))
             return;
     } else if (key == QLatin1String("vender")) {
@@ -139,7 +143,7 @@ void dlgOrder::onKeyPress(forms::ControlItem* item, int& keyAscii)
     } else if (key == QLatin1String("cess")) {
         mcOrder->Cess = LeadingNumber(item->Text());
         mLines->UpdateAllMtlByField(QStringLiteral("Cess"), mcOrder->Cess);
-    } else if (key == QLatin1String("agio") && !mbHotelMode) {
+    } else if (key == QLatin1String("agio")) {
         mcOrder->Agio = LeadingNumber(item->Text());
         mLines->UpdateAllMtlByField(QStringLiteral("Agio"), mcOrder->Agio);
     } else if (key == QLatin1String("amount") || key == QLatin1String("jgamount") || key == QLatin1String("custom9")) {
@@ -155,8 +159,6 @@ void dlgOrder::onKeyPress(forms::ControlItem* item, int& keyAscii)
             if (d.isValid())
                 r->SetText(forms::FormDateText(d.addSecs(1728)));
         }
-    } else if (mbHotelMode) {
-        frontDeskEnter(key, *item);
     }
     moveOn();
     keyAscii = 0;
@@ -261,18 +263,6 @@ bool dlgOrder::headGoodsCode(forms::ControlItem& item)
     return true;
 }
 
-void dlgOrder::frontDeskEnter(const QString& key, forms::ControlItem& item)
-{
-    if (!mcHotel || !mCtrlItems)
-        return;
-    const std::vector<std::pair<QString, QString>> shown = mcHotel->Enter(key, LeadingNumber(item.Text()));
-    for (const auto& [field, text] : shown)
-        if (forms::ControlItem* f = Field(field))
-            f->SetText(text);
-    if (key == QLatin1String("agio"))
-        mLines->UpdateAllMtlByField(QStringLiteral("Agio"), mcHotel->Agio);
-}
-
 void dlgOrder::onClick(forms::ControlItem* item)
 {
     if (!mbLoaded || !item || !mCtrlItems)
@@ -348,8 +338,6 @@ void dlgOrder::onClick(forms::ControlItem* item)
                 mLines->CalcOrderFeePrice();
             if (forms::ControlItem* a = Field(QStringLiteral("Agio")))
                 a->SetText(num(mcOrder->Agio));
-            if (mcHotel)
-                mcHotel->Agio = mcOrder->Agio;
         } else if (name == QLatin1String("vender") || name == QLatin1String("customer")) {
             if (!mcOrder)
                 return;
@@ -378,14 +366,8 @@ void dlgOrder::onClick(forms::ControlItem* item)
         return;
     }
     if (item->ControlType == forms::kCtrlCheckBox) {
-        if (name == QLatin1String("hourjf") && mcHotel) {
-            mcHotel->SetHourJF(item->Text().toInt());
-            if (forms::ControlItem* p = Field(QStringLiteral("Price"))) {
-                p->SetText(num(mcHotel->Price));
-                if (p->txtBox)
-                    p->txtBox->setEnabled(false);
-            }
-        }
+        if (mFrontDesk)
+            mFrontDesk->Click(*item);
         SetChanged(true);
         return;
     }

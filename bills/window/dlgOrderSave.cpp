@@ -1,5 +1,6 @@
 #include "bills/window/dlgOrder.h"
 
+#include "bills/window/FrontDeskMode.h"
 #include "bills/BillLines.h"
 #include "bills/BillOps.h"
 #include "bills/clsOrder.h"
@@ -114,10 +115,8 @@ bool dlgOrder::SaveWithLines(BillLines& lines, bool newAfter)
     if (!mcOrder)
         startNewOrder();
     clsOrder& o = *mcOrder;
-    if (mbHotelMode) {
-        msgbox::Warn(QStringLiteral("前台结账功能尚未开通！"), this);
-        return false;
-    }
+    if (mFrontDesk)
+        return mFrontDesk->Save();
     const bool isStored = o.ID != 0 && stored(o);
     if (IsInvalidOperMsg(mState.msgId, isStored ? 3 : 2))
         return false;

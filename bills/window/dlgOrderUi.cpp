@@ -5,7 +5,7 @@
 #include "foundation/SettingsStore.h"
 #include "platform/db/Recordset.h"
 #include "bills/window/dlgOrderShared.h"
-#include "bills/window/FrontDeskRoom.h"
+#include "bills/window/FrontDeskMode.h"
 #include "bills/BillOps.h"
 
 #include <QCheckBox>
