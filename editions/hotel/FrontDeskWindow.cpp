@@ -572,13 +572,18 @@ bool FrontDeskWindow::writeRecords()
         return false;
     bool ok = true;
     if (s.step == FrontDeskStep::AddConsumption) {
-        // The stay bill takes the room's columns but keeps its own id.
+        // The stay bill takes the room's columns but keeps its own id, its
+        // deposit total (booked by the deposits alone) and its arrival.
         auto rs = conn.OpenRecordset(QStringLiteral("Select * From Hotel_BKKD Where BillCode=?"), {mHotel.BillCode});
         if (rs && rs->RecordCount() > 0) {
             rs->MoveFirst();
-            const QVariant id = rs->Value(QStringLiteral("ID"));
+            const char* kept[] = {"ID", "YJMoney", "BeginDate", "BillDate"};
+            std::vector<QVariant> values;
+            for (const char* c : kept)
+                values.push_back(rs->Value(QLatin1String(c)));
             mHotel.Serial(false, *rs);
-            rs->SetValue(QStringLiteral("ID"), id);
+            for (size_t i = 0; i < values.size(); ++i)
+                rs->SetValue(QLatin1String(kept[i]), values[i]);
             ok = rs->Update();
         }
     } else if (s.step == FrontDeskStep::ChangeRoom) {

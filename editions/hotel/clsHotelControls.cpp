@@ -181,6 +181,14 @@ bool clsHotel::SerialControls(bool bLoad, forms::ControlItems& items, QString* f
             }
             continue;
         }
+        // Worked-out amounts are shown, never taken back.
+        if (key == QLatin1String("ssmoney") || key == QLatin1String("yhmoney") || key == QLatin1String("zlmoney")) {
+            if (bLoad)
+                item.SetText(GeneralNumberText(key == QLatin1String("ssmoney")   ? SSMoney()
+                                               : key == QLatin1String("yhmoney") ? YHMoney()
+                                                                                 : ZLMoney));
+            continue;
+        }
         const ControlRule* r = controlRuleOf(key);
         if (!r)
             continue;

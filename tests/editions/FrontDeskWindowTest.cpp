@@ -173,6 +173,10 @@ TEST_P(FrontDeskWindowTest, ARoomIsOpenedAndCheckedOutWithAMemberCard)
     EXPECT_EQ(o.Button(QStringLiteral("OK"))->text(), QStringLiteral("结账"));
     EXPECT_NE(o.txtCode->text(), bill);  // the check-out's own number
     EXPECT_GE(desk(o).Room().TotalPrice, 200);  // the consumption, with any room fee
+    // The deposits count against it: nothing more to pay, the rest is change.
+    EXPECT_EQ(Get(o, QStringLiteral("yjmoney")), QStringLiteral("500"));
+    EXPECT_EQ(Get(o, QStringLiteral("bkzfmoney")), QStringLiteral("0"));
+    EXPECT_EQ(Get(o, QStringLiteral("zlmoney")), GeneralNumberText(500 - desk(o).Room().TotalPrice));
     Set(o, QStringLiteral("customercode"), QStringLiteral("M001"));
     Set(o, QStringLiteral("skmode"), QStringLiteral("储值卡扣除"));
     desk(o).chkRelOper->setChecked(true);
