@@ -108,6 +108,15 @@ QString FrontDeskWindow::newBillCode(const QString& table, QString billDate)
 
 // ---------------------------------------------------------------- loading
 
+void FrontDeskWindow::newRecord()
+{
+    const QString& table = mWindow.Kind().tableName;
+    if (gDbAdo)
+        if (const auto id = GetNewID(*gDbAdo, table))
+            mHotel.ID = *id;
+    mHotel.BillCode = newBillCode(table);
+}
+
 void FrontDeskWindow::startStep()
 {
     // The room word and table follow the room kind (this edition: a hotel
@@ -274,10 +283,8 @@ void FrontDeskWindow::Load()
         if (mHotel.FlagF == 3) {
             if (forms::ControlItem* t = mWindow.Field(QStringLiteral("TotalPrice")))
                 t->SetEnabled(true);
-        } else if (gDbAdo) {
-            if (const auto id = GetNewID(*gDbAdo, mWindow.Kind().tableName))
-                mHotel.ID = *id;
-            mHotel.BillCode = newBillCode(mWindow.Kind().tableName);
+        } else {
+            newRecord();
         }
         ShowRoom();
         break;
@@ -291,10 +298,7 @@ void FrontDeskWindow::Load()
         break;
     case FrontDeskStep::ExpenseBill:
         mPropType = 2;
-        if (gDbAdo)
-            if (const auto id = GetNewID(*gDbAdo, mWindow.Kind().tableName))
-                mHotel.ID = *id;
-        mHotel.BillCode = newBillCode(mWindow.Kind().tableName);
+        newRecord();
         ShowRoom();
         break;
     case FrontDeskStep::CounterSale:

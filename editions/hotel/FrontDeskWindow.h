@@ -67,6 +67,8 @@ private:
     bool writeRecords();
     void loadLines(const QString& billCode);
     QString newBillCode(const QString& table, QString billDate = {});
+    // A record of its own for the step: a new id and bill number in the kind's table.
+    void newRecord();
     void setHead(const QString& field, const QString& text);
     void startStep();
     void endStep();

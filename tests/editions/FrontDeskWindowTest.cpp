@@ -247,6 +247,25 @@ TEST_P(FrontDeskWindowTest, AReturnedLineLeavesANegativeCopyAndTheTotalFollows)
               QStringLiteral("退单"));
 }
 
+// A change of room is one transaction: a statement that fails leaves both
+// rooms as they were.
+TEST_P(FrontDeskWindowTest, AFailedChangeOfRoomChangesNoRoom)
+{
+    dlgOrder& w = open(room(QStringLiteral("101")), FrontDeskStep::OpenRoom);
+    const QString bill = w.txtCode->text();
+    ASSERT_TRUE(ok(w));
+    // The kind names a line table that is not there: the third statement fails.
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Update OrderList Set TableProp='NoSuchLines' Where ID=2110")));
+    dlgOrder& m = open(room(QStringLiteral("101")), FrontDeskStep::ChangeRoom);
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Update OrderList Set TableProp='Hotel_XFMX' Where ID=2110")));
+    enter(m, QStringLiteral("code"), QStringLiteral("102"));
+    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    EXPECT_FALSE(ok(m));
+    EXPECT_EQ(Value(QStringLiteral("Select State From Hotel Where Code='102'")), QStringLiteral("0"));
+    EXPECT_EQ(Value(QStringLiteral("Select BillCode From Hotel Where Code='101'")), bill);
+    EXPECT_EQ(Value(QStringLiteral("Select State From Hotel Where Code='101'")), QStringLiteral("1"));
+}
+
 // A group opens on one guest bill; only free rooms join it.
 TEST_P(FrontDeskWindowTest, AGroupOpensOnOneGuestBill)
 {
