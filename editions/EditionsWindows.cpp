@@ -4,6 +4,7 @@
 #include "editions/EquipStats.h"
 #include "editions/dlgImpSet.h"
 #include "editions/dlgWzdGZ.h"
+#include "editions/hotel/FrontDeskWindow.h"
 #include "shell/WindowClasses.h"
 
 #include <QString>
@@ -22,6 +23,7 @@ QWidget* ownerOf(const QVariantList& args, int index)
 
 void RegisterEditionsWindows()
 {
+    mdlHotel::RegisterFrontDeskMode();
     shell::RegisterWindowClass(QStringLiteral("dlgWzdGZ"), [](QWidget* owner) { return new dlgWzdGZ(owner); });
     shell::RegisterWindowClass(QStringLiteral("dlgImpSet"), [](QWidget* owner) { return new dlgImpSet(owner); });
     // (owner)

@@ -198,6 +198,15 @@ void OrderLines::ClearLines()
         lstProp->clear();
 }
 
+void OrderLines::AppendStoredLine(const std::shared_ptr<clsMtl>& line)
+{
+    line->IsSaved = true;
+    const int row = grdPage->Rows();
+    grdPage->SetRows(row + 1);
+    goods::UpdateMtlToGrid(*grdPage, line, row, true);
+    RefreshRowNo(*grdPage);
+}
+
 bool OrderLines::LoadProp()
 {
     ClearLines();

@@ -68,6 +68,11 @@ public:
     void Prepare();
     // Fills the grids from the stored lines of the state's bill.
     bool LoadProp();
+    // Returns the current consumption line: it is marked returned and a
+    // negative copy goes below it; the bill's totals follow.
+    void ReturnLine();
+    // A stored goods line appended as it stands, its prices kept.
+    void AppendStoredLine(const std::shared_ptr<clsMtl>& line);
     // Empties the lines (a new bill, or a party change on a referencing bill).
     void ClearLines();
     // The grid rows as the engine takes them; false (with a message) when a

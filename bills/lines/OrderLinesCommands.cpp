@@ -444,6 +444,8 @@ void OrderLines::RunCommand(int id, const QString& caption)
     case 11:
         if (isMoney())
             ProcAddDelFee(2);
+        else
+            ReturnLine();
         break;
     case 12:
         ProcAddDelFee(4);

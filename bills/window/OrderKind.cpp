@@ -84,6 +84,8 @@ bool OrderKind::Read(db::Connection& sys, int id, OrderKind& k, QString* why)
     k.tableName = GetOrderTable(k.orderType);
     k.tableProp = GetOrderDetailTable(k.orderType);
     k.lineKind = GetPropType(k.orderType);
+    k.listTable = rs->Text(QStringLiteral("TableName"));
+    k.listLineTable = rs->Text(QStringLiteral("TableProp"));
     return true;
 }
 

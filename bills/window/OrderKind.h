@@ -31,6 +31,8 @@ struct OrderKind {
     QString tableName;       // head table by bill type
     QString tableProp;       // line table by bill type
     int lineKind = 0;        // 1 goods, 2 money, 4 voucher, 0 none
+    QString listTable;       // the row's own TableName and TableProp (the front desk's tables)
+    QString listLineTable;
 
     // Reads the row of that id. False, with `why` set, when there is no row
     // or one of OrderType, ChildGridType, BusinessType and InOutType is empty

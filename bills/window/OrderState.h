@@ -41,6 +41,7 @@ struct OrderState {
     QString caption;                 // the bill kind's caption
     QString tableSubView;            // view the lines are read from when not empty
     bool saved = false;              // a save succeeded in this window
+    QString roomCode;                // front desk: the room served (its own fee line is never returned)
 };
 
 // The window operations the line code calls.

@@ -38,8 +38,9 @@ class ControlItems;
 }
 namespace bills {
 class OrderLines;
-class FrontDeskRoom;
+class FrontDeskMode;
 }
+struct FrontDeskPrint;
 
 class dlgOrder : public QWidget, public bills::OrderHost {
     Q_OBJECT
@@ -54,7 +55,8 @@ public:
     // (a shared clsOrder, its number as text, or a map holding its "Code"),
     // for that bill. False, after a message, for a kind that cannot be opened.
     Q_INVOKABLE bool Init(const QVariant& cOrder, int lngID, int lngModal, int lngObjID, const QString& strMsg);
-    // The front-desk set-up: the room is a FrontDeskRoom argument.
+    // The front-desk set-up: the room argument goes to the registered
+    // front-desk mode. False, after a message, when no mode takes it.
     Q_INVOKABLE bool InitEx(const QVariant& room, int lngOrderType, int lngModal, int lngObjID, const QString& strMsg);
     Q_INVOKABLE void SetMsgID(int lRoleID);
     Q_INVOKABLE int GetMsgID() const { return mState.msgId; }
@@ -62,7 +64,6 @@ public:
     Q_INVOKABLE int NewBillKind() const;
     Q_INVOKABLE void SetSeeMode(int lSeeMode);
     Q_INVOKABLE void SetModal();
-    Q_INVOKABLE void SetKDModal(int lType) { mlngIsHotel = lType; }
 
     // Picker callbacks, by name.
     Q_INVOKABLE void SetControlText(const QString& sCode, const QString& sText, int lID = 0, double dPrice = 0);
@@ -116,6 +117,12 @@ public:
     // Presses a toolbar button or a drop-down entry by key, as a click does.
     void ClickButton(const QString& key);
     void ClickMenu(const QString& key);
+    // Front-desk mode: the mode, a panel below the head, and the print of a
+    // guest bill (mode 0 preview, 1 design) with the kind's template.
+    bills::FrontDeskMode* FrontDesk() const { return mFrontDesk.get(); }
+    bool IsFrontDesk() const { return mbHotelMode; }
+    void AddPanel(QWidget* panel);
+    void PrintFrontDesk(const FrontDeskPrint& desk, int mode);
     // The assembled goods an assembly bill's head names.
     std::shared_ptr<clsMtl> AssembledGoods() const { return mcMtl; }
 
@@ -181,7 +188,6 @@ private:
     bool partyLookup(forms::ControlItem& item, bool customer);
     void headQuantityChanged(forms::ControlItem& item);
     bool headGoodsCode(forms::ControlItem& item);
-    void frontDeskEnter(const QString& key, forms::ControlItem& item);
     void moveOn();
     void openRecordsPicker(int recordsKind, const QString& field);
     void loadAssembly(clsOrder& order);
@@ -204,7 +210,7 @@ private:
     std::shared_ptr<clsOrder> mcOrder;
     std::shared_ptr<clsMtl> mcMtl;
     std::unique_ptr<forms::ControlItems> mCtrlItems;
-    std::unique_ptr<bills::FrontDeskRoom> mcHotel;
+    std::unique_ptr<bills::FrontDeskMode> mFrontDesk;
     bills::OrderLines* mLines = nullptr;
     QHash<QString, QToolButton*> mButtons;
     QVBoxLayout* mLayout = nullptr;
@@ -220,7 +226,6 @@ private:
     bool mbInited = false;
     int mlngObjID = 0;
     int mlngOrderID = 0;
-    int mlngIsHotel = 0;
     int mlngPrintDirect = 0;
     int mlngPrintMergeCode = 0;
     int mlngPrintGroup = 0;

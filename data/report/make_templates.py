@@ -206,6 +206,29 @@ def bill_template(caption, business, order_type, head, line):
     return s
 
 
+def guest_bill_template(caption):
+    """A front-desk guest bill: the room, the guest, the consumption and the money."""
+    columns = [("序号", "_Row", ""), ("项目编号", "CLCode", ""), ("项目名称", "CLName", ""), ("数量", "Amount", "0.##"),
+               ("单价", "Price", "0.00"), ("金额", "SumP", "0.00"), ("备注", "Remark", "")]
+    s = Sheet([34, 90, 170, 60, 76, 84, 110])
+    annotation_row(s, True)
+    title_rows(s, caption)
+    field_pairs(s, [("房号", "{Code}"), ("单号", "{BillCode}"), ("客人", "{Customer}"), ("到达时间", "{BeginDate}"),
+                    ("原价金额", "{TotalSumHK}"), ("应收金额", "{TotalPrice}"), ("押金", "{YJMoney}"),
+                    ("客人付款", "{BKZFMoney}"), ("找零", "{ZLMoney}")])
+    lines_table(s, columns, {"Amount", "SumP"})
+    r = s.row(22)
+    s.cell(r, 1, "备注：{Remark}")
+    s.merge(r, 1, r, 7)
+    r = s.row(22)
+    s.cell(r, 1, "收银：{BillMan}")
+    s.merge(r, 1, r, 3)
+    s.cell(r, 4, '="打印时间："&Now()')
+    s.merge(r, 4, r, 7)
+    page_number_row(s)
+    return s
+
+
 def grouped_template(caption, business):
     """Lines of several bills, one after another, each line naming its bill."""
     party = "[Vender]" if business == 1 else "[Customer]" if business == 2 else "[InCK][OutCK]"
@@ -272,6 +295,12 @@ def main():
         s = bill_template(row["Caption"], int(row["BusinessType"]), int(row["OrderType"]), row["TableName"],
                           row["TableProp"])
         s.write(os.path.join(HERE, row["ParentPath"], base(row["RptFileName"]) + ".tab"))
+        written += 1
+    desk = {}
+    for row in sql_rows(os.path.join(CONFIG, "OrderListFrontDesk.sql"), "OrderList"):
+        desk[os.path.join(HERE, row["ParentPath"], base(row["RptFileName"]) + ".tab")] = row
+    for path in desk:
+        guest_bill_template("宾客账单").write(path)
         written += 1
     dft_rows = []
     for row in sql_rows(os.path.join(CONFIG, "OrderList.sql"), "OrderList"):

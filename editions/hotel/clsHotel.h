@@ -7,6 +7,9 @@
 namespace db {
 class Recordset;
 }
+namespace forms {
+class ControlItems;
+}
 
 // Room states, as the room-state texts name them.
 enum HotelState { kRoomFree = 0, kRoomOpen = 1, kRoomBooked = 2, kRoomCleaning = 3, kRoomRepair = 4,
@@ -135,4 +138,10 @@ public:
     // into the row. Columns outside the room vocabulary are left alone; a
     // column that fails is skipped on its own.
     void Serial(bool bLoad, db::Recordset& rs);
+
+    // true: the room into the head fields of the bill window; false: the head
+    // fields back into the room. A field that cannot be read (a number field
+    // holding no number) stops the pass: it is logged, its field code goes to
+    // `failedField` and the result is false; what was done before stays.
+    bool SerialControls(bool bLoad, forms::ControlItems& items, QString* failedField = nullptr);
 };

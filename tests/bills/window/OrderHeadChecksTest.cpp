@@ -1,6 +1,5 @@
 // The bill head read back from the head fields of the shipped layouts, with
 // the checks and rules of each bill type, and shown again.
-#include "bills/window/FrontDeskRoom.h"
 #include "bills/window/OrderHeadBinding.h"
 #include "tests/bills/window/BillWindowEnv.h"
 
@@ -110,32 +109,6 @@ TEST_P(OrderHeadChecks, AHeadIsShownInTheFieldsOfItsLayout)
     o.InOutType = 1;
     bills::LoadOrderControls(o, *w.Head(), *gDbAdo);
     EXPECT_EQ(Get(w, QStringLiteral("inck")), QStringLiteral("门店仓"));
-}
-
-TEST(FrontDeskRoom, EnterInTheFrontDeskFields)
-{
-    bills::FrontDeskRoom room;
-    room.HourJF = 1;
-    room.PriceHour = 50;
-    room.PriceDay = 200;
-    room.PriceYJ = 100;
-    auto shown = room.Enter(QStringLiteral("agio"), 0.8);
-    EXPECT_DOUBLE_EQ(room.Price, 40);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].second, QStringLiteral("40"));
-    const struct {
-        double typed;
-        int days;
-    } days[] = {{2.5, 2}, {3.5, 4}, {3, 3}};
-    for (const auto& d : days) {
-        room.Enter(QStringLiteral("yzdays"), d.typed);
-        EXPECT_EQ(room.YZDays, d.days) << d.typed;
-    }
-    shown = room.Enter(QStringLiteral("yzdays"), 3);
-    EXPECT_DOUBLE_EQ(room.TotalPrice, 300);
-    EXPECT_DOUBLE_EQ(room.YJMoney, 300);
-    shown = room.Enter(QStringLiteral("bkzfmoney"), 350);
-    EXPECT_EQ(shown.front(), std::make_pair(QStringLiteral("ZLMoney"), QStringLiteral("50")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, OrderHeadChecks, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

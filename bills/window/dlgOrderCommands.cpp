@@ -1,0 +1,295 @@
+#include "bills/window/dlgOrder.h"
+
+#include "bills/window/FrontDeskMode.h"
+#include "bills/BillLines.h"
+#include "bills/BillOps.h"
+#include "bills/window/OrderArg.h"
+#include "bills/window/OrderFinder.h"
+#include "bills/FollowUpMenu.h"
+#include "forms/ControlItem.h"
+#include "forms/Pickers.h"
+#include "forms/RequiredFields.h"
+#include "foundation/Globals.h"
+#include "grids/StyleFile.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/Grid.h"
+#include "platform/msgbox/MsgBox.h"
+#include "security/Permission.h"
+#include "shell/Dispatcher.h"
+#include "shell/WindowClasses.h"
+#include "shell/WindowProtocol.h"
+#include "shell/frmPlaceholder.h"
+#include "bills/lines/OrderLines.h"
+
+#include <QKeyEvent>
+#include <QPointer>
+#include <QToolButton>
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QMenu>
+
+// ---------------------------------------------------------------- commands
+
+void dlgOrder::ClickButton(const QString& key)
+{
+    buttonClick(key);
+}
+
+void dlgOrder::ClickMenu(const QString& key)
+{
+    menuClick(key.toLower());
+}
+
+void dlgOrder::buttonClick(const QString& key)
+{
+    QToolButton* b = mButtons.value(key);
+    if (b)
+        b->setEnabled(false);
+    const QPointer<QToolButton> guard(b);
+    if (key == QLatin1String("Add")) {
+        ProcOrder(2, 1);
+    } else if (key == QLatin1String("Edit")) {
+        ProcOrder(3, 1);
+    } else if (key == QLatin1String("Delete")) {
+        ProcOrder(b && b->text() == QStringLiteral("作废") ? 9 : 4, 1);
+    } else if (key == QLatin1String("First")) {
+        FindOrder(0);
+    } else if (key == QLatin1String("Pre")) {
+        FindOrder(1);
+    } else if (key == QLatin1String("Next")) {
+        FindOrder(2);
+    } else if (key == QLatin1String("Last")) {
+        FindOrder(3);
+    } else if (key == QLatin1String("Save")) {
+        if (ProcSaveOrder(0))
+            mRet = 1;
+    } else if (key == QLatin1String("OK")) {
+        ProcOK();
+    } else if (key == QLatin1String("JZ")) {
+        mlngRelOper = 1;
+        ProcOK();
+    } else if (key == QLatin1String("Set")) {
+        if (!shell::HasWindowClass(QStringLiteral("dlgTypeSet"))) {
+            shell::ShowPlaceholder(mState.msgId, QStringLiteral("dlgTypeSet"), shell::MainWindow(), false);
+        } else if (QWidget* w = shell::NewWindow(QStringLiteral("dlgTypeSet"), shell::MainWindow())) {
+            shell::CallInit(w, "Init", {QString(), QVariant::fromValue(gDbAdo.get()), QStringLiteral("Pub_TypeDetail"), true});
+            w->show();
+        }
+    } else if (key == QLatin1String("PrintPreview")) {
+        bool go = true;
+        if (mbChanged && mcOrder && (mcOrder->CheckFlag == 0 || mbHotelMode)) {
+            if (msgbox::Show(QStringLiteral("单据已经改变，需先保存修改才能打印，是否保存当前单据?"), msgbox::Buttons::YesNo,
+                             msgbox::Icon::Question, this) != msgbox::Answer::Yes
+                || !ProcSaveOrder(0))
+                go = false;
+        }
+        if (go) {
+            mlngPrintDirect = chkPriintDirect->isChecked() ? 1 : 0;
+            mlngPrintMergeCode = chkMergeCode->isChecked() ? 1 : 0;
+            ProcPrintPreview(0, mlngPrintDirect == 1, mlngPrintMergeCode == 1, 0);
+        }
+    } else if (key == QLatin1String("Export") || key == QLatin1String("Excel")) {
+        bool go = true;
+        if (mbChanged && mcOrder && mcOrder->CheckFlag == 0) {
+            if (msgbox::Show(QStringLiteral("单据已经改变，需先保存修改才能打印，是否保存当前单据?"), msgbox::Buttons::YesNo,
+                             msgbox::Icon::Question, this) != msgbox::Answer::Yes
+                || !ProcSaveOrder(0))
+                go = false;
+        }
+        if (go)
+            ProcPrintPreview(2, false, false, 0);
+    } else if (key == QLatin1String("Audit")) {
+        ProcAudit(b && b->text() == QStringLiteral("审核") ? 1 : 0);
+    } else if (key == QLatin1String("Oper")) {
+        // The button opens its entries; only the caption "执行" executes at once.
+        if (b && b->text() == QStringLiteral("执行"))
+            ProcExec(1);
+    } else if (key == QLatin1String("Exit")) {
+        close();
+    } else if (key == QLatin1String("SaveAdd")) {
+        ProcSaveOrder(1);
+    } else if (key == QLatin1String("Design")) {
+        openDesigner();
+    }
+    if (guard)
+        guard->setEnabled(true);
+    if (guard && (key == QLatin1String("Delete") || key == QLatin1String("Audit") || key == QLatin1String("Oper")
+                  || key == QLatin1String("Edit") || key == QLatin1String("Excel") || key == QLatin1String("PrintPreview")))
+        guard->setEnabled(mcOrder != nullptr);
+}
+
+void dlgOrder::openDesigner()
+{
+    QWidget* designer = shell::NewWindow(QStringLiteral("dlgDBStyle"), shell::MainWindow());
+    if (!designer) {
+        shell::ShowPlaceholder(mState.msgId, QStringLiteral("dlgDBStyle"), shell::MainWindow(), true);
+        return;
+    }
+    QPointer<QWidget> w(designer);
+    if (!shell::CallInit(w, "Init", {mKind.id, mKind.businessType, QStringLiteral("OrderDftRpt")})) {
+        shell::UnloadWindow(w);
+        return;
+    }
+    forms::RunModalWindow(w);
+    const bool stored = w && shell::WindowResult(w) == shell::kResultOk;
+    if (w)
+        shell::UnloadWindow(w);
+    if (!stored)
+        return;
+    // The kind and its head layout as the designer left them.
+    bills::OrderKind kind;
+    if (bills::OrderKind::Read(*gDbSys, mKind.id, kind))
+        mKind = kind;
+    const bool was = mbLoaded;
+    mbLoaded = false;
+    InitDynamicControl();
+    if (mcOrder)
+        LoadUIFromOrder(*mcOrder);
+    mbLoaded = was;
+}
+
+void dlgOrder::menuClick(const QString& key)
+{
+    if (key == QLatin1String("printset")) {
+        ProcPrintPreview(1, false, false, 0);
+    } else if (key == QLatin1String("printdirect")) {
+        ProcPrintPreview(0, true, mlngPrintMergeCode == 1, 0);
+    } else if (key == QLatin1String("styleimp") || key == QLatin1String("styleexp")) {
+        GridDispImpExp(key == QLatin1String("styleimp") ? 1 : -1,
+                       mLines->widget()->findChild<grid::Grid*>(QStringLiteral("grdPage")), mKind.gridType, mKind.id, 0);
+    } else if (key == QLatin1String("exec")) {
+        ProcExec(1);
+    } else if (key == QLatin1String("unexec")) {
+        ProcExec(0);
+    } else if (key == QLatin1String("execf")) {
+        ProcExecF(1);
+    } else if (key == QLatin1String("unexecf")) {
+        ProcExecF(0);
+    } else if (key == QLatin1String("auth")) {
+        ProcAuth(2);
+    } else if (const int type = bills::FollowUpTypeOf(key)) {
+        buildFollowUp(type);
+    } else if (operEntryWithoutWindow(key)) {
+        // Production bills have no windows in this edition.
+        shell::ShowPlaceholder(mState.msgId, QStringLiteral("frmSCD"), this, false, QStringLiteral("生产管理"));
+    }
+}
+
+void dlgOrder::initOperMenu()
+{
+    QToolButton* oper = mButtons.value(QStringLiteral("Oper"));
+    const bills::OperMenu menu = bills::OperMenuEntries(mKind.orderType);
+    if (menu.clearFirst && oper->menu())
+        oper->menu()->clear();
+    for (const bills::OperEntry& e : menu.entries)
+        if (!oper->menu() || !oper->menu()->findChild<QAction*>(e.key)) {
+            if (oper->menu() && !oper->menu()->isEmpty())
+                oper->menu()->addSeparator();
+            addMenuEntry(oper, e.key, e.caption);
+            oper->setPopupMode(QToolButton::InstantPopup);
+        }
+    updateOperMenu();
+}
+
+void dlgOrder::updateOperMenu()
+{
+    QToolButton* oper = mButtons.value(QStringLiteral("Oper"));
+    if (!oper->menu())
+        return;
+    // No production extension is stored in this edition: nothing is finished.
+    const int flagFinish = 0;
+    for (QAction* a : oper->menu()->actions())
+        if (!a->objectName().isEmpty())
+            a->setEnabled(bills::OperEntryEnabled(mKind.orderType, a->objectName(), flagFinish));
+}
+
+bool dlgOrder::operEntryWithoutWindow(const QString& key) const
+{
+    for (const bills::OperEntry& e : bills::OperMenuEntries(mKind.orderType).entries)
+        if (e.key.toLower() == key && bills::FollowUpTypeOf(key) == 0)
+            return true;
+    return false;
+}
+
+void dlgOrder::buildFollowUp(int type)
+{
+    if (IsInvalidOperMsg(mState.msgId, 2))
+        return;
+    if (!mcOrder || mcOrder->ID == 0 || !stored(*mcOrder)) {
+        msgbox::Warn(QStringLiteral("还未选择单据！请选择单据！或先保存当前单据！"), this);
+        return;
+    }
+    BillLines lines;
+    if (!ops().engine().LoadLines(*mcOrder, lines))
+        return;
+    const OpOutcome out = ops().BuildRelOrder(*mcOrder, type, lines, forms::FormDateText(dtpDate->dateTime()));
+    keepStoredAgio(*mcOrder);
+    QString made;
+    for (const BillEvent& e : out.events)
+        if (e.reason == QLatin1String("follow_up"))
+            made = e.bill;
+    if (!out.done || made.isEmpty())
+        return;
+    // The generated bill opens in a window of its own kind.
+    QWidget* w = shell::NewWindow(QStringLiteral("dlgOrder"), shell::MainWindow());
+    if (!w)
+        return;
+    if (!shell::CallInit(w, "Init", {made, type, 0, 0, QString()})) {
+        shell::UnloadWindow(w);
+        return;
+    }
+    shell::CallIfPresent(w, "SetMsgID", {shell::GetOrderCmdID(type)});
+    w->show();
+    const QString code = mcOrder->Code;
+    if (loadHead(*mcOrder, code)) {
+        const bool was = mbLoaded;
+        mbLoaded = false;
+        LoadUIFromOrder(*mcOrder);
+        mbLoaded = was;
+    }
+}
+
+void dlgOrder::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_F3: mLines->SetInputFocus(5); return;
+    case Qt::Key_F4: mLines->SetInputFocus(6); return;
+    case Qt::Key_F5:
+    case Qt::Key_F7:
+    case Qt::Key_F8: ProcOK(); return;
+    case Qt::Key_F9:
+        if (ProcSaveOrder(0))
+            mRet = 1;
+        return;
+    case Qt::Key_F10: buttonClick(QStringLiteral("PrintPreview")); return;
+    case Qt::Key_Escape: close(); return;
+    case Qt::Key_P:
+        if (event->modifiers() & Qt::ControlModifier) {
+            buttonClick(QStringLiteral("PrintPreview"));
+            return;
+        }
+        break;
+    default: break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void dlgOrder::ProcOK()
+{
+    if (mFrontDesk) {
+        if (mCtrlItems && !forms::CheckNotNull(*mCtrlItems))
+            return;
+        if (!mFrontDesk->Save())
+            return;
+        mRet = 1;
+        mFrontDesk->AfterOK();
+        close();
+        return;
+    }
+    if (!ProcSaveOrder(0))
+        return;
+    if (QWidget* records = shell::GetActiveFormByName(QStringLiteral("dlgCustomer")))
+        shell::CallIfPresent(records, "LoadOrderToGridByRow", {bills::OrderArg(mcOrder), mState.msgId});
+    mRet = 1;
+    close();
+}

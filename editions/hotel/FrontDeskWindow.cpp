@@ -1,0 +1,749 @@
+#include "editions/hotel/FrontDeskWindow.h"
+
+#include "bills/BillLines.h"
+#include "bills/BillPrintData.h"
+#include "bills/lines/OrderLines.h"
+#include "bills/window/dlgOrder.h"
+#include "editions/hotel/FrontDeskPayPanel.h"
+#include "editions/hotel/FrontDeskRecords.h"
+#include "editions/hotel/HotelDeposits.h"
+#include "forms/ControlItem.h"
+#include "forms/ControlItems.h"
+#include "foundation/ErrorLog.h"
+#include "foundation/Globals.h"
+#include "foundation/NewId.h"
+#include "foundation/NumberText.h"
+#include "foundation/SettingsStore.h"
+#include "goods/RecordMapping.h"
+#include "goods/clsMtl.h"
+#include "lists/BillNumber.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
+#include "platform/msgbox/MsgBox.h"
+#include "records/mdlDoc.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDateTimeEdit>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMetaType>
+#include <QTimer>
+#include <QToolButton>
+#include <QVariant>
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace mdlHotel {
+
+namespace {
+
+const QString kWindowSource = QStringLiteral("dlgOrder");
+const QString kInStay = QStringLiteral("正在消费");
+
+QString num(double v)
+{
+    return GeneralNumberText(v);
+}
+
+QString nowPlusDays(double days)
+{
+    return mapping::DateText(QDateTime::currentDateTime().addSecs(static_cast<qint64>(std::llround(days * 86400))));
+}
+
+int setting(const QString& key, int def)
+{
+    return static_cast<int>(LeadingNumber(GetSettingValue(key, def).toString()));
+}
+
+QString printOrderKey(int kindId)
+{
+    return QStringLiteral("dlgOrder") + QStringLiteral("chkPrintOrder") + QString::number(kindId);
+}
+
+const QString kRelOperCheckOut = QStringLiteral("chkRelOper1166");
+
+}  // namespace
+
+FrontDeskWindow::FrontDeskWindow(dlgOrder& window, std::shared_ptr<clsHotel> handed)
+    : QObject(&window), mWindow(window), mHotelSrc(std::move(handed)), mHotel(mHotelSrc->Clone())
+{
+    mFlagF = mHotelSrc->FlagF;
+    mIsHotel = mHotelSrc->IsHotel;
+}
+
+FrontDeskWindow::~FrontDeskWindow()
+{
+    SaveSettingValue(printOrderKey(mWindow.Kind().id), mPrintOrder);
+}
+
+FrontDeskStep FrontDeskWindow::Step() const
+{
+    return static_cast<FrontDeskStep>(mWindow.GetMsgID());
+}
+
+void FrontDeskWindow::setHead(const QString& field, const QString& text)
+{
+    if (forms::ControlItem* item = mWindow.Field(field))
+        item->SetText(text);
+}
+
+void FrontDeskWindow::ShowRoom()
+{
+    if (forms::ControlItems* head = mWindow.Head())
+        mHotel.SerialControls(true, *head);
+}
+
+QString FrontDeskWindow::newBillCode(const QString& table, QString billDate)
+{
+    const bills::OrderKind& k = mWindow.Kind();
+    return GetOrderCodeEx(table, QStringLiteral("BillCode"), k.preCode, k.format, billDate, QStringLiteral("BillDate"));
+}
+
+// ---------------------------------------------------------------- loading
+
+void FrontDeskWindow::newRecord()
+{
+    const QString& table = mWindow.Kind().tableName;
+    if (gDbAdo)
+        if (const auto id = GetNewID(*gDbAdo, table))
+            mHotel.ID = *id;
+    mHotel.BillCode = newBillCode(table);
+}
+
+void FrontDeskWindow::startStep()
+{
+    // The room word and table follow the room kind (this edition: a hotel
+    // room or a hand tag).
+    const bool hotelRoom = mHotel.IsHotel == 1;
+    mRoomWord = hotelRoom ? QStringLiteral("房间") : QStringLiteral("手牌");
+    mRoomTable = hotelRoom ? QStringLiteral("Hotel") : QStringLiteral("YL_SP");
+    mPropType = 1;
+    QFont f = mWindow.lblFlag->font();
+    f.setPointSize(11);
+    mWindow.lblFlag->setFont(f);
+    mWindow.lblFlag->setText(mRoomWord + QStringLiteral("号：") + mHotel.Code);
+    mWindow.dtpDate->setDate(QDate::currentDate());
+    mWindow.dtpDate->setVisible(false);
+    for (const char* name : {"lblAuthMan", "lblAuthDate"})
+        if (auto* l = mWindow.findChild<QLabel*>(QLatin1String(name)))
+            l->setVisible(false);
+    mWindow.txtAuthMan->setVisible(false);
+    mWindow.txtAuthDate->setVisible(false);
+    // The date label becomes a running clock.
+    mClock = new QTimer(this);
+    mClock->setInterval(1000);
+    connect(mClock, &QTimer::timeout, this, [this] { tick(); });
+    mClock->start();
+    tick();
+
+    mOptions = new QWidget(&mWindow);
+    mOptions->setObjectName(QStringLiteral("frontDeskOptions"));
+    auto* row = new QHBoxLayout(mOptions);
+    row->setContentsMargins(0, 0, 0, 0);
+    chkRelOper = new QCheckBox(QStringLiteral("开单后添加消费"), mOptions);
+    chkRelOper->setObjectName(QStringLiteral("chkRelOper"));
+    chkPrintOrder = new QCheckBox(QStringLiteral("确定后打印"), mOptions);
+    chkPrintOrder->setObjectName(QStringLiteral("chkPrintOrder"));
+    chkRelOper->setVisible(false);
+    chkPrintOrder->setVisible(false);
+    lstRooms = new QListWidget(mOptions);
+    lstRooms->setObjectName(QStringLiteral("lstRooms"));
+    lstRooms->setMaximumHeight(60);
+    lstRooms->setVisible(false);
+    row->addWidget(lstRooms);
+    row->addWidget(chkRelOper);
+    row->addWidget(chkPrintOrder);
+    row->addStretch(1);
+    connect(chkRelOper, &QCheckBox::toggled, this, [this](bool on) { mWindow.mlngRelOper = on ? 1 : 0; });
+    connect(chkPrintOrder, &QCheckBox::toggled, this, [this](bool on) { mPrintOrder = on ? 1 : 0; });
+    mWindow.AddPanel(mOptions);
+}
+
+void FrontDeskWindow::tick()
+{
+    if (auto* l = mWindow.findChild<QLabel*>(QStringLiteral("lblDate")); l && !mWindow.dtpDate->isVisible())
+        l->setText(QStringLiteral("时间:\r") + mapping::NowText());
+}
+
+void FrontDeskWindow::endStep()
+{
+    mWindow.txtCode->setText(mHotel.BillCode);
+    mWindow.txtBillDate->setText(mHotel.BillDate);
+    if (auto* l = mWindow.findChild<QLabel*>(QStringLiteral("lblBillDate")))
+        l->setText(QStringLiteral("制单时间"));
+    mHotel.BillMan = gUserName;
+    mWindow.txtBillMan->setText(gUserName);
+}
+
+void FrontDeskWindow::loadLines(const QString& billCode)
+{
+    bills::OrderLines* lines = mWindow.Lines();
+    if (!lines || !gDbAdo)
+        return;
+    auto rs = gDbAdo->OpenRecordset(QStringLiteral("Select * From Hotel_XFMX Where BillCode=? Order By OrderNo"),
+                                    {billCode});
+    if (!rs) {
+        WriteErrLog(kWindowSource, QStringLiteral("LoadOrderEx"), QStringLiteral("MSGID=%1").arg(mWindow.GetMsgID()),
+                    gDbAdo->LastErrorText());
+        return;
+    }
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        auto line = std::make_shared<clsMtl>();
+        line->Serial(true, *rs);
+        lines->AppendStoredLine(line);
+    }
+    lines->CalcOrderMtlPrice();
+}
+
+void FrontDeskWindow::Load()
+{
+    mWindow.State().roomCode = mHotel.Code;
+    startStep();
+    const QString now = mapping::NowText();
+    switch (Step()) {
+    case FrontDeskStep::OpenRoom:
+        mPropType = 3;
+        if (mHotel.State == kRoomBooked)
+            if (const auto listed = GetHotelByCode(mHotel.Code, mWindow.Kind().tableGroupEx)) {
+                mHotel.PriceYJ = listed->PriceYJ;
+                mHotel.PriceDay = listed->PriceDay;
+            }
+        mHotel.BillCode = newBillCode(mWindow.Kind().tableName);
+        mHotel.BillDate = now;
+        mHotel.EndDate = nowPlusDays(1);
+        if (mHotel.IsHotel != 0) {
+            mHotel.YZDays = 1;
+            mHotel.YJMoney = mHotel.YZDays * mHotel.PriceYJ;
+        }
+        // The list price follows the way the room is charged.
+        mHotel.OriginPrice = mHotel.HourJF != 0 ? mHotel.PriceHour : mHotel.PriceDay;
+        mHotel.Price = mHotel.OriginPrice;
+        mHotel.Agio = 1;
+        mHotel.CusCount = 1;
+        ShowRoom();
+        chkPrintOrder->setText(QStringLiteral("开单后立即打印单据"));
+        chkPrintOrder->setVisible(true);
+        chkPrintOrder->setChecked(setting(printOrderKey(mWindow.Kind().id), 0) == 1);
+        break;
+    case FrontDeskStep::Booking:
+        mPropType = 3;
+        if (mHotel.FlagF != 3) {
+            mHotel.BillCode = newBillCode(mWindow.Kind().tableName);
+            mHotel.BillDate = now;
+            mHotel.BeginDate = nowPlusDays(1);
+            mHotel.EndDate = nowPlusDays(2);
+            mHotel.RemainTimes = nowPlusDays(0.02);
+            mHotel.CusCount = 1;
+        }
+        ShowRoom();
+        break;
+    case FrontDeskStep::AddConsumption:
+        CalcHotel(mHotel.BillCode, &mHotel);
+        ShowRoom();
+        loadLines(mHotel.BillCode);
+        break;
+    case FrontDeskStep::Deposit:
+        mHotel.YJMoney = 0;
+        mHotel.XZDays = 0;
+        mHotel.BillCode = newBillCode(QStringLiteral("Hotel_YJGL"));
+        mHotel.TotalPrice = 0;
+        ShowRoom();
+        break;
+    case FrontDeskStep::CheckOut: {
+        chkRelOper->setText(QStringLiteral("结帐后立刻打印账单"));
+        chkRelOper->setVisible(true);
+        chkRelOper->setChecked(setting(kRelOperCheckOut, 0) == 1);
+        mPay = new FrontDeskPayPanel(mHotel, mWindow.Head(), [this] { ShowRoom(); }, &mWindow);
+        mWindow.AddPanel(mPay);
+        QFont f = mWindow.lblFlag->font();
+        f.setPointSize(9);
+        mWindow.lblFlag->setFont(f);
+        if (QToolButton* ok = mWindow.Button(QStringLiteral("OK")))
+            ok->setText(QStringLiteral("结账"));
+        if (mHotel.JSState.isEmpty())
+            mHotel.FlagF = 0;
+        else if (mHotel.JSState == QStringLiteral("已结账"))
+            mHotel.FlagF = 3;
+        if (mHotel.JSState != QStringLiteral("挂账") && mHotel.FlagF != 3) {
+            CalcHotels(mHotel, true);
+            mWindow.lblFlag->setText(QStringLiteral("消费金额：") + num(mHotel.TotalSumHK));
+        } else {
+            mPay->chkFkType[1]->setEnabled(false);
+            mWindow.lblFlag->setText(QStringLiteral("结账单号：") + mHotel.BillCode);
+            mHotel.JSState.clear();
+        }
+        loadLines(mHotelSrc->BillCode);
+        if (mHotel.FlagF == 3) {
+            if (forms::ControlItem* t = mWindow.Field(QStringLiteral("TotalPrice")))
+                t->SetEnabled(true);
+        } else {
+            newRecord();
+        }
+        ShowRoom();
+        break;
+    }
+    case FrontDeskStep::ChangeRoom:
+        mWindow.lblFlag->setText(QStringLiteral("原") + mRoomWord + QStringLiteral("号：") + mHotel.Code +
+                                 QStringLiteral("类型：") + mHotel.GroupName);
+        break;
+    case FrontDeskStep::JoinRooms:
+        ShowRoom();
+        break;
+    case FrontDeskStep::ExpenseBill:
+        mPropType = 2;
+        newRecord();
+        ShowRoom();
+        break;
+    case FrontDeskStep::CounterSale:
+        if (QToolButton* ok = mWindow.Button(QStringLiteral("OK")))
+            ok->setText(QStringLiteral("开始结账"));
+        mWindow.lblFlag->clear();
+        mHotel.BillCode = newBillCode(mWindow.Kind().tableName);
+        mHotel.BillDate = now;
+        mHotel.BeginDate = now;
+        mHotel.EndDate = nowPlusDays(0.1);
+        ShowRoom();
+        break;
+    default: break;
+    }
+    endStep();
+    // The amount tendered starts as the amount to be received; a deposit above
+    // the amount due is change.
+    if (mHotel.BKZFMoney == 0)
+        mHotel.BKZFMoney = mHotel.SSMoney();
+    if (forms::ControlItem* paid = mWindow.Field(QStringLiteral("BKZFMoney"))) {
+        const double due = mHotel.SSMoney();
+        mHotel.BKZFMoney = due >= 0 ? due : 0;
+        if (due < 0)
+            mHotel.ZLMoney = std::fabs(due);
+        paid->SetText(num(mHotel.BKZFMoney));
+        if (paid->txtBox)
+            paid->txtBox->selectAll();
+    }
+    if (mWindow.Field(QStringLiteral("ZLMoney")))
+        setHead(QStringLiteral("ZLMoney"), num(mHotel.ZLMoney));
+}
+
+bool FrontDeskWindow::AddRoom(const QString& code)
+{
+    const FrontDeskStep step = Step();
+    if (step != FrontDeskStep::OpenRoom && step != FrontDeskStep::Booking)
+        return false;
+    const QString typed = code.trimmed();
+    bool taken = typed == mHotelSrc->Code;
+    for (const clsHotel& r : mRooms)
+        taken = taken || r.Code == typed;
+    if (taken) {
+        msgbox::Warn(mRoomWord + typed + QStringLiteral("已经在本单中！"), &mWindow);
+        return false;
+    }
+    auto room = GetHotelByCode(typed, mWindow.Kind().tableGroupEx);
+    if (!room) {
+        msgbox::Warn(mRoomWord + QStringLiteral("号") + typed + QStringLiteral(" 不存在，请重新输入！"), &mWindow);
+        return false;
+    }
+    if (room->State != kRoomFree) {
+        msgbox::Warn(mRoomWord + typed + QStringLiteral("不是可供状态，不能") +
+                         (step == FrontDeskStep::Booking ? QStringLiteral("预订！") : QStringLiteral("开单！")),
+                     &mWindow);
+        return false;
+    }
+    room->Agio = 1;
+    room->UpdatePrice();
+    mRooms.push_back(*room);
+    if (lstRooms) {
+        lstRooms->addItem(room->Code + QStringLiteral("  ") + room->GroupName + QStringLiteral("  ") + num(room->Price));
+        lstRooms->setVisible(true);
+    }
+    mWindow.SetChanged(true);
+    return true;
+}
+
+// ---------------------------------------------------------------- head events
+
+void FrontDeskWindow::Enter(forms::ControlItem& item)
+{
+    if (!collect())
+        return;
+    const QString key = item.FieldName.toLower();
+    const auto days = [&](int value) {
+        mHotel.TotalPrice = mHotel.PriceYJ * value;
+        mHotel.YJMoney = mHotel.TotalPrice;
+        setHead(QStringLiteral("TotalPrice"), num(mHotel.TotalPrice));
+        setHead(QStringLiteral("YJMoney"), num(mHotel.YJMoney));
+    };
+    if (key == QLatin1String("yzdays")) {
+        days(mHotel.YZDays);
+    } else if (key == QLatin1String("xzdays")) {
+        days(mHotel.XZDays);
+    } else if (key == QLatin1String("bkzfmoney")) {
+        setHead(QStringLiteral("ZLMoney"), num(mHotel.GetZLMoney()));
+        setHead(QStringLiteral("SSMoney"), num(mHotel.SSMoney()));
+    } else if (key == QLatin1String("yhmoney")) {
+        mHotel.SetYHMoney(LeadingNumber(item.Text()));
+        ShowRoom();
+    } else if (key == QLatin1String("totalprice")) {
+        ShowRoom();
+    } else if (key == QLatin1String("customercode") && gDbAdo) {
+        // A member card: the guest's data come from the card.
+        auto rs = gDbAdo->OpenRecordset(QStringLiteral("Select * From Member Where Code=?"), {item.Text().trimmed()});
+        if (rs && rs->RecordCount() > 0) {
+            rs->MoveFirst();
+            mHotel.CustomerCode = rs->Text(QStringLiteral("Code"));
+            mHotel.Customer = rs->Text(QStringLiteral("Name"));
+            if (rs->HasField(QStringLiteral("Tel")))
+                mHotel.Tel = rs->Text(QStringLiteral("Tel"));
+            ShowRoom();
+        }
+    }
+}
+
+void FrontDeskWindow::Click(forms::ControlItem& item)
+{
+    if (item.FieldName.compare(QLatin1String("hourjf"), Qt::CaseInsensitive) != 0)
+        return;
+    mHotel.HourJF = item.Text().toInt();
+    mHotel.UpdatePrice();
+    if (forms::ControlItem* p = mWindow.Field(QStringLiteral("Price"))) {
+        p->SetText(num(mHotel.Price));
+        p->SetEnabled(false);
+    }
+}
+
+void FrontDeskWindow::TotalsChanged(double total, double totalBeforeDiscount)
+{
+    mHotel.TotalPrice = total;
+    mHotel.TotalSumHK = totalBeforeDiscount;
+    mHotel.BKZFMoney = mHotel.SSMoney();
+    mHotel.ZLMoney = mHotel.GetZLMoney();
+    ShowRoom();
+}
+
+// ---------------------------------------------------------------- saving
+
+bool FrontDeskWindow::collect()
+{
+    forms::ControlItems* head = mWindow.Head();
+    if (!head)
+        return true;
+    QString field;
+    if (mHotel.SerialControls(false, *head, &field))
+        return true;
+    // The field is named by its caption in the head.
+    const QString frame = head->frameParent() ? head->frameParent()->objectName() : QString();
+    const auto* label = mWindow.findChild<QLabel*>(QStringLiteral("lbl") + frame + field);
+    const QString caption = label && !label->text().isEmpty() ? label->text() : field;
+    msgbox::Warn(QStringLiteral("[") + caption + QStringLiteral("]的内容不是有效的数字，请重新输入！"), &mWindow);
+    return false;
+}
+
+bool FrontDeskWindow::checkOutChecks()
+{
+    mHotel.EndDate = mapping::NowText();
+    mWindow.mlngRelOper = chkRelOper && chkRelOper->isChecked() ? 1 : 0;
+    SaveSettingValue(kRelOperCheckOut, mWindow.mlngRelOper);
+    if (mHotel.TotalPrice < mHotel.MinConsume &&
+        msgbox::Show(QStringLiteral("当前消费小于最低消费[") + num(mHotel.MinConsume) + QStringLiteral("]，是否确定结账？"),
+                     msgbox::Buttons::YesNo, msgbox::Icon::Question, &mWindow) != msgbox::Answer::Yes)
+        return false;
+    const bool freeOrCancelled = mHotel.JSState == QStringLiteral("退单") || mHotel.JSState == QStringLiteral("免费");
+    if (freeOrCancelled && mHotel.Remark.trimmed().isEmpty()) {
+        msgbox::Warn(QStringLiteral("请在备注处输入免费或退单的原因!"), &mWindow);
+        return false;
+    }
+    if (freeOrCancelled)
+        mHotel.SKMode = mHotel.JSState;
+    else if ((mHotel.JSState.isEmpty() || mHotel.JSState == QStringLiteral("已结账")) && mHotel.SKMode.isEmpty())
+        mHotel.SKMode = QStringLiteral("现金");
+    const double onAccount = mPay ? mPay->OnAccount() : 0;
+    if (mHotel.JSState == QStringLiteral("挂账") && onAccount <= 0) {
+        msgbox::Warn(QStringLiteral("挂账金额必须大于0，否则没必要挂账操作!"), &mWindow);
+        return false;
+    }
+    if (onAccount + mHotel.GetZLMoney() < 0) {
+        msgbox::Warn(QStringLiteral("付款金额不足!"), &mWindow);
+        return false;
+    }
+    return !mPay || mPay->IsCanJZ();
+}
+
+bool FrontDeskWindow::joinRooms()
+{
+    if (msgbox::Show(QStringLiteral("合并账单后，主单将负责支付所有子单的消费款项！"), msgbox::Buttons::YesNo,
+                     msgbox::Icon::Question, &mWindow) != msgbox::Answer::Yes)
+        return false;
+    if (!collect())
+        return false;
+    if (mHotel.Code == mHotelSrc->Code)
+        return true;
+    const auto main = GetHotelByCode(mHotel.Code, mWindow.Kind().tableName);
+    if (!main) {
+        // The typed main room is unknown: the working room stays as it was.
+        msgbox::Warn(mRoomWord + QStringLiteral("号") + mHotel.Code + QStringLiteral(" 不存在，请重新输入！"), &mWindow);
+        mHotel.Code = mHotelSrc->Code;
+        setHead(QStringLiteral("Code"), mHotel.Code);
+        return false;
+    }
+    mHotel = *main;
+    return true;
+}
+
+bool FrontDeskWindow::changeRoom()
+{
+    if (!collect())
+        return false;
+    const QString word = mRoomWord;
+    if (mHotel.Code == mHotelSrc->Code) {
+        msgbox::Warn(QStringLiteral("新") + word + QStringLiteral("号跟原") + word + QStringLiteral("号相同！"), &mWindow);
+        return false;
+    }
+    const auto target = GetHotelByCode(mHotel.Code, mWindow.Kind().tableGroupEx);
+    if (!target || target->GroupName.isEmpty()) {
+        msgbox::Warn(word + QStringLiteral("号") + mHotel.Code + QStringLiteral(" 不存在，请重新输入！"), &mWindow);
+        return false;
+    }
+    mHotel = *target;
+    if (mHotel.State != kRoomFree) {
+        msgbox::Warn(QStringLiteral("新") + word + QStringLiteral("是非可供状态，请选择可供的") + word + QStringLiteral("！"),
+                     &mWindow);
+        return false;
+    }
+    if (msgbox::Show(QStringLiteral("确认要换") + word + QStringLiteral("吗？"), msgbox::Buttons::YesNo,
+                     msgbox::Icon::Question, &mWindow) != msgbox::Answer::Yes)
+        return false;
+    return true;
+}
+
+bool FrontDeskWindow::writeRecords()
+{
+    db::Connection& conn = *gDbAdo;
+    const bills::OrderKind& k = mWindow.Kind();
+    const QString& rooms = mRoomTable;
+    const clsHotel& src = *mHotelSrc;
+    FrontDeskSave s;
+    s.step = Step();
+    s.hotel = &mHotel;
+    s.handed = mHotelSrc.get();
+    s.table = k.tableName;
+    s.lineTable = k.tableProp;
+    s.roomTable = mRoomTable;
+    s.isHotel = mIsHotel;
+    s.preCode = k.preCode;
+    s.numberFormat = k.format;
+    s.billDate = mWindow.dtpDate->date().toString(QStringLiteral("yyyy-MM-dd"));
+    BillLines collected;
+    switch (s.step) {
+    case FrontDeskStep::OpenRoom:
+    case FrontDeskStep::Booking: {
+        auto add = [&s](const clsHotel& room) {
+            RoomRow row;
+            row.Code = room.Code;
+            row.Name = room.Name;
+            row.Agio = room.Agio == 0 ? 1 : room.Agio;
+            row.OriginPrice = room.OriginPrice;
+            row.Price = room.Price;
+            row.HourJF = room.HourJF != 0;
+            row.RateType = room.RateType;
+            row.GroupName = room.GroupName;
+            s.rooms.push_back(row);
+        };
+        // The handed room is the main room, whatever number the head shows.
+        clsHotel main = mHotel.Clone();
+        main.Code = src.Code;
+        add(main);
+        for (const clsHotel& room : mRooms)
+            add(room);
+        break;
+    }
+    case FrontDeskStep::AddConsumption:
+    case FrontDeskStep::CounterSale:
+        if (bills::OrderLines* lines = mWindow.Lines(); lines && !lines->CollectLines(collected))
+            return false;
+        for (const auto& line : collected.goods)
+            s.lines.push_back(line.get());
+        break;
+    default: break;
+    }
+    db::Transaction tx(conn);
+    if (!tx.IsActive())
+        return false;
+    bool ok = true;
+    if (s.step == FrontDeskStep::AddConsumption) {
+        // The stay bill takes the room's columns but keeps its own id, its
+        // deposit total (booked by the deposits alone) and its arrival.
+        auto rs = conn.OpenRecordset(QStringLiteral("Select * From Hotel_BKKD Where BillCode=?"), {mHotel.BillCode});
+        if (rs && rs->RecordCount() > 0) {
+            rs->MoveFirst();
+            const char* kept[] = {"ID", "YJMoney", "BeginDate", "BillDate"};
+            std::vector<QVariant> values;
+            for (const char* c : kept)
+                values.push_back(rs->Value(QLatin1String(c)));
+            mHotel.Serial(false, *rs);
+            for (size_t i = 0; i < values.size(); ++i)
+                rs->SetValue(QLatin1String(kept[i]), values[i]);
+            ok = rs->Update();
+        }
+    } else if (s.step == FrontDeskStep::ChangeRoom) {
+        ok = conn.Execute(QStringLiteral("Update ") + rooms + QStringLiteral(" Set BillCode=?, State=1, ParentID=? Where ID=?"),
+                          {src.BillCode, src.ParentID, mHotel.ID}) &&
+             conn.Execute(QStringLiteral("Update ") + rooms + QStringLiteral(" Set BillCode='', State=0, ParentID=0 Where ID=?"),
+                          {src.ID}) &&
+             conn.Execute(QStringLiteral("Update ") + k.tableProp + QStringLiteral(" Set StopJS=1 Where BillCode=?"),
+                          {src.BillCode}) &&
+             conn.Execute(QStringLiteral("Update ") + rooms + QStringLiteral(" Set ParentID=?, ParentCode=? Where ParentID=?"),
+                          {mHotel.ID, mHotel.Code, src.ID});
+    } else if (s.step == FrontDeskStep::ExpenseBill) {
+        auto rs = conn.OpenRecordset(QStringLiteral("Select * From Hotel_SFB Where 1=-1"));
+        ok = rs != nullptr;
+        if (ok) {
+            rs->AddNew();
+            mHotel.Serial(false, *rs);
+            ok = rs->Update();
+        }
+    }
+    // The step's own records; check-out, joining and releasing rooms and the
+    // change of room write theirs here as well.
+    ok = ok && SavePropEx(s);
+    if (!ok || !tx.Commit()) {
+        WriteErrLog(kWindowSource, QStringLiteral("SaveOrderEx"), {}, conn.LastErrorText());
+        msgbox::Warn(QStringLiteral("保存失败：") + conn.LastErrorText(), &mWindow);
+        return false;
+    }
+    return true;
+}
+
+bool FrontDeskWindow::saveStep()
+{
+    switch (Step()) {
+    case FrontDeskStep::OpenRoom:
+        if (mIsHotel != 0)
+            mHotel.IsHotel = 1;
+        mHotel.FlagF = 2;
+        mHotel.RZState = kInStay;
+        return collect();
+    case FrontDeskStep::Booking:
+    case FrontDeskStep::AddConsumption:
+    case FrontDeskStep::CounterSale:
+        if (!collect())
+            return false;
+        if (Step() == FrontDeskStep::CounterSale && mHotel.GetZLMoney() < 0) {
+            msgbox::Warn(QStringLiteral("付款金额不足!"), &mWindow);
+            return false;
+        }
+        return true;
+    case FrontDeskStep::Deposit:
+        if (!collect())
+            return false;
+        if (mHotel.YJMoney == 0)
+            mHotel.YJMoney = mHotel.TotalPrice;
+        return true;
+    case FrontDeskStep::CheckOut: return collect() && checkOutChecks();
+    case FrontDeskStep::JoinRooms: return joinRooms();
+    case FrontDeskStep::ChangeRoom: return changeRoom();
+    case FrontDeskStep::ExpenseBill:
+        if (!collect())
+            return false;
+        mHotel.OrderCaption = QStringLiteral("费用开支");
+        return true;
+    default: return true;
+    }
+}
+
+bool FrontDeskWindow::Save()
+{
+    if (!gDbAdo || !saveStep())
+        return false;
+    if (Step() == FrontDeskStep::Deposit) {
+        if (!HotelAddYJ(mHotel, mHotelSrc->BillCode)) {
+            msgbox::Warn(QStringLiteral("押金保存失败！"), &mWindow);
+            return false;
+        }
+    } else if (!writeRecords()) {
+        return false;
+    }
+    mWindow.SetChanged(false);
+    mWindow.State().saved = true;
+    return true;
+}
+
+void FrontDeskWindow::AfterOK()
+{
+    const FrontDeskStep step = Step();
+    auto print = [this] {
+        FrontDeskPrint desk;
+        desk.msgId = mWindow.GetMsgID();
+        desk.saved = true;
+        desk.room.Code = mHotel.Code;
+        desk.room.BillCode = mHotel.BillCode;
+        desk.room.BeginDate = mHotel.BeginDate;
+        desk.room.FlagF = mHotel.FlagF;
+        desk.room.GZMoney = mHotel.GZMoney;
+        desk.room.ZLMoney = mHotel.GetZLMoney();
+        desk.room.YHMoney = mHotel.YHMoney();
+        desk.room.YJMoney = mHotel.YJMoney;
+        desk.room.BKZFMoney = mHotel.BKZFMoney;
+        desk.room.TotalSumHK = mHotel.TotalSumHK;
+        desk.room.TotalPrice = mHotel.TotalPrice;
+        desk.sourceBillCode = mHotelSrc->BillCode;
+        if (desk.msgId == static_cast<int>(FrontDeskStep::CheckOut) && gDbAdo)
+            desk.saved = gDbAdo->Scalar(QStringLiteral("Select Count(*) From Hotel_SFB Where BillCode=?"),
+                                        {mHotel.BillCode}).toInt() > 0;
+        mWindow.PrintFrontDesk(desk, 0);
+    };
+    if (step == FrontDeskStep::OpenRoom || step == FrontDeskStep::AddConsumption) {
+        if (mPrintOrder == 1)
+            print();
+        if (mWindow.mlngRelOper == 1) {
+            auto next = std::make_shared<clsHotel>(mHotel.Clone());
+            next->IsHotel = mIsHotel;
+            next->State = kRoomOpen;
+            OpenHotelOrder(next, NextStep(step), mWindow.parentWidget());
+        }
+    } else if (step == FrontDeskStep::CheckOut && mWindow.mlngRelOper == 1) {
+        print();
+    }
+}
+
+// ---------------------------------------------------------------- opening
+
+QVariant RoomArg(const std::shared_ptr<clsHotel>& room)
+{
+    return QVariant::fromValue(room);
+}
+
+void RegisterFrontDeskMode()
+{
+    bills::SetFrontDeskFactory([](dlgOrder& window, const QVariant& arg) -> std::unique_ptr<bills::FrontDeskMode> {
+        if (arg.metaType() != QMetaType::fromType<std::shared_ptr<clsHotel>>())
+            return nullptr;
+        auto room = arg.value<std::shared_ptr<clsHotel>>();
+        if (!room)
+            return nullptr;
+        return std::make_unique<FrontDeskWindow>(window, std::move(room));
+    });
+}
+
+dlgOrder* OpenHotelOrder(const std::shared_ptr<clsHotel>& room, FrontDeskStep step, QWidget* owner)
+{
+    if (!room || step == FrontDeskStep::None)
+        return nullptr;
+    const int kind = records::MapEditionMsgID(static_cast<int>(step), room->IsHotel);
+    auto* w = new dlgOrder(owner);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    if (!w->InitEx(RoomArg(room), kind, 1, 0, QString())) {
+        delete w;
+        return nullptr;
+    }
+    w->SetMsgID(static_cast<int>(step));
+    w->show();
+    return w;
+}
+
+}  // namespace mdlHotel

@@ -1,0 +1,102 @@
+#pragma once
+// The bill window's front-desk mode for rooms, tables and hand tags: one step
+// on a room's guest bill, from the window's load to its OK command. The
+// window holds a working copy of the room handed in and leaves the caller's
+// room as it was.
+
+#include "bills/window/FrontDeskMode.h"
+#include "editions/hotel/clsHotel.h"
+#include "editions/hotel/mdlHotel.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QFrame;
+class QLineEdit;
+class QListWidget;
+class QTimer;
+class QWidget;
+class dlgOrder;
+
+namespace mdlHotel {
+
+class FrontDeskPayPanel;
+
+class FrontDeskWindow : public QObject, public bills::FrontDeskMode {
+    Q_OBJECT
+
+public:
+    FrontDeskWindow(dlgOrder& window, std::shared_ptr<clsHotel> handed);
+    ~FrontDeskWindow() override;
+
+    void Load() override;
+    bool Save() override;
+    void AfterOK() override;
+    void Enter(forms::ControlItem& item) override;
+    void Click(forms::ControlItem& item) override;
+    void TotalsChanged(double total, double totalBeforeDiscount) override;
+
+    FrontDeskStep Step() const;
+    clsHotel& Room() { return mHotel; }
+    const clsHotel& Handed() const { return *mHotelSrc; }
+    const QString& RoomWord() const { return mRoomWord; }
+    const QString& RoomTable() const { return mRoomTable; }
+    // The check-out panel (pay kinds, on-account amount, signed amount).
+    FrontDeskPayPanel* PayPanel() const { return mPay; }
+    // The follow-up and print options of the step.
+    QCheckBox* chkRelOper = nullptr;
+    QCheckBox* chkPrintOrder = nullptr;
+    // The head fields shown again from the working room.
+    void ShowRoom();
+    // Opening or booking: one more free room on the same guest bill; false
+    // after a message.
+    bool AddRoom(const QString& code);
+    const std::vector<clsHotel>& Rooms() const { return mRooms; }
+
+private:
+    bool collect();
+    bool saveStep();
+    bool changeRoom();
+    bool joinRooms();
+    bool checkOutChecks();
+    bool writeRecords();
+    void loadLines(const QString& billCode);
+    QString newBillCode(const QString& table, QString billDate = {});
+    // A record of its own for the step: a new id and bill number in the kind's table.
+    void newRecord();
+    void setHead(const QString& field, const QString& text);
+    void startStep();
+    void endStep();
+    void tick();
+
+    dlgOrder& mWindow;
+    std::shared_ptr<clsHotel> mHotelSrc;
+    clsHotel mHotel;
+    QString mRoomWord;
+    QString mRoomTable;
+    int mFlagF = 0;
+    int mIsHotel = 0;
+    int mPrintOrder = 0;
+    int mPropType = 1;
+    FrontDeskPayPanel* mPay = nullptr;
+    QWidget* mOptions = nullptr;
+    QTimer* mClock = nullptr;
+    std::vector<clsHotel> mRooms;
+    QListWidget* lstRooms = nullptr;
+};
+
+// The room argument of dlgOrder::InitEx: the caller's room, which the window
+// copies and leaves unchanged.
+QVariant RoomArg(const std::shared_ptr<clsHotel>& room);
+// The bill window takes rooms through this mode from now on.
+void RegisterFrontDeskMode();
+// One front-desk step on a room: the bill kind follows the step and the
+// room's kind; the window opens over `owner`. nullptr after a message.
+dlgOrder* OpenHotelOrder(const std::shared_ptr<clsHotel>& room, FrontDeskStep step, QWidget* owner = nullptr);
+
+}  // namespace mdlHotel

@@ -1,0 +1,409 @@
+// The bill window's front-desk mode driven as the desk clerk works: a room
+// opened through the bill window's front-desk entry, guests and a deposit,
+// consumption, a move to another room, the check-out with a member card and
+// the printed bill; a group of rooms opened on one guest bill; the pay-kind
+// panel and the refusals of the save.
+#include "bills/lines/OrderLines.h"
+#include "editions/hotel/FrontDeskPayPanel.h"
+#include "editions/hotel/FrontDeskWindow.h"
+#include "editions/hotel/clsHotel.h"
+#include "editions/hotel/mdlHotel.h"
+#include "forms/ControlItem.h"
+#include "foundation/NumberText.h"
+#include "goods/MtlArg.h"
+#include "goods/clsMtl.h"
+#include "platform/grid/Grid.h"
+#include "print/frmPreview.h"
+#include "shell/WindowClasses.h"
+#include "tests/bills/window/BillWindowEnv.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using billwin::Messages;
+using mdlHotel::FrontDeskStep;
+using mdlHotel::FrontDeskWindow;
+
+class FrontDeskWindowTest : public billwin::BillWindow {
+protected:
+    void SetUp() override
+    {
+        BillWindow::SetUp();
+        if (IsSkipped())
+            return;
+        mdlHotel::RegisterFrontDeskMode();
+        Exec(QStringLiteral("Insert Into Hotel_Group (ID, Code, Name) Values (1, '01', '标准间'), (2, '02', '套房')"));
+        Exec(QStringLiteral("Insert Into Hotel (ID, ObjID, Code, Name, State, PriceDay, PriceHour, PriceYJ, IsHotel) Values "
+                            "(1, 1, '101', '101房', 0, 200, 50, 100, 1), (2, 1, '102', '102房', 0, 200, 50, 100, 1), "
+                            "(3, 2, '103', '103房', 0, 380, 90, 200, 1), (4, 1, '104', '104房', 3, 200, 50, 100, 1)"));
+        Exec(QStringLiteral("Update Member Set UseFlag='可用', TotalJE=5000, Pwd='' Where Code='M001'"));
+        ckWas = gDftCK;
+        gDftCK = QStringLiteral("门店仓");
+        rptWas = gDftPathRpt;
+        gDftPathRpt = QStringLiteral(SHOP_SOURCE_DIR "/data/report");
+    }
+    void TearDown() override
+    {
+        for (auto& w : opened)
+            if (w) {
+                msgbox::ScriptAnswers({msgbox::Answer::No});
+                w->close();
+            }
+        if (auto* p = shell::GetActiveFormByName(QStringLiteral("frmPreview")))
+            p->close();
+        QApplication::processEvents();
+        gDftPathRpt = rptWas;
+        gDftCK = ckWas;
+        BillWindow::TearDown();
+    }
+
+    // The room as the room list holds it now.
+    std::shared_ptr<clsHotel> room(const QString& code)
+    {
+        auto r = mdlHotel::GetHotelByCode(code, QStringLiteral("v_Hotel"));
+        EXPECT_TRUE(r.has_value()) << code.toStdString();
+        return std::make_shared<clsHotel>(r ? *r : clsHotel());
+    }
+    dlgOrder& open(const std::shared_ptr<clsHotel>& r, FrontDeskStep step)
+    {
+        dlgOrder* w = mdlHotel::OpenHotelOrder(r, step);
+        EXPECT_NE(w, nullptr);
+        QApplication::processEvents();
+        opened.emplace_back(w);
+        return *w;
+    }
+    static FrontDeskWindow& desk(dlgOrder& w) { return *static_cast<FrontDeskWindow*>(w.FrontDesk()); }
+    // Types into a head field and presses Enter there.
+    static void enter(dlgOrder& w, const QString& field, const QString& text)
+    {
+        Set(w, field, text);
+        forms::ControlItem* it = w.Field(field);
+        QTest::keyClick(it->txtBox, Qt::Key_Return);
+    }
+    // OK as the clerk presses it; true when the window closed saved.
+    bool ok(dlgOrder& w)
+    {
+        QPointer<dlgOrder> p(&w);
+        w.ClickButton(QStringLiteral("OK"));
+        QApplication::processEvents();
+        return !p || !p->isVisible();
+    }
+    static std::shared_ptr<clsMtl> goods(const QString& code, double amount, double price)
+    {
+        auto m = std::make_shared<clsMtl>();
+        m->Code = code;
+        m->Name = code == QLatin1String("G1") ? QStringLiteral("钛架") : QStringLiteral("镜片");
+        m->Unit = QStringLiteral("副");
+        m->SetAgio(1);
+        m->SalePrice = price;
+        m->SetOriginPrice(price);
+        m->SetAmount(amount);
+        return m;
+    }
+
+    QString rptWas;
+    QString ckWas;
+    std::vector<QPointer<dlgOrder>> opened;
+};
+
+// Through the front-desk entry a room is opened, takes guests and a deposit,
+// consumption and is checked out with a member card; the bill prints.
+TEST_P(FrontDeskWindowTest, ARoomIsOpenedAndCheckedOutWithAMemberCard)
+{
+    auto handed = room(QStringLiteral("101"));
+    dlgOrder& w = open(handed, FrontDeskStep::OpenRoom);
+    EXPECT_EQ(desk(w).RoomWord(), QStringLiteral("房间"));
+    EXPECT_EQ(w.lblFlag->text(), QStringLiteral("房间号：101"));
+    // Charged by the day: the day price, not the hour price.
+    EXPECT_EQ(Get(w, QStringLiteral("price")), QStringLiteral("200"));
+    EXPECT_EQ(Get(w, QStringLiteral("yjmoney")), QStringLiteral("100"));
+    const QString bill = w.txtCode->text();
+    EXPECT_FALSE(bill.isEmpty());
+    enter(w, QStringLiteral("customer"), QStringLiteral("王先生"));
+    enter(w, QStringLiteral("cuscount"), QStringLiteral("2"));
+    enter(w, QStringLiteral("yzdays"), QStringLiteral("2"));
+    EXPECT_EQ(Get(w, QStringLiteral("yjmoney")), QStringLiteral("200"));
+    ASSERT_TRUE(ok(w)) << Messages().join(QLatin1Char('|')).toStdString();
+    // The caller's room is as it was; the room is occupied by the guest bill.
+    EXPECT_TRUE(handed->BillCode.isEmpty());
+    EXPECT_EQ(Value(QStringLiteral("Select State From Hotel Where Code='101'")), QStringLiteral("1"));
+    EXPECT_EQ(Value(QStringLiteral("Select BillCode From Hotel Where Code='101'")), bill);
+    EXPECT_EQ(Value(QStringLiteral("Select Customer From Hotel_BKKD Where BillCode=?"), {bill}), QStringLiteral("王先生"));
+    EXPECT_EQ(Value(QStringLiteral("Select CusCount From Hotel_BKKD Where BillCode=?"), {bill}), QStringLiteral("2"));
+    EXPECT_DOUBLE_EQ(Value(QStringLiteral("Select Sum(TotalPrice) From Hotel_YJGL Where RelBillCode=?"), {bill}).toDouble(),
+                     200);
+
+    // A further deposit on the guest bill.
+    dlgOrder& d = open(room(QStringLiteral("101")), FrontDeskStep::Deposit);
+    EXPECT_NE(d.txtCode->text(), bill);
+    enter(d, QStringLiteral("totalprice"), QStringLiteral("300"));
+    ASSERT_TRUE(ok(d)) << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_DOUBLE_EQ(Value(QStringLiteral("Select Sum(TotalPrice) From Hotel_YJGL Where RelBillCode=?"), {bill}).toDouble(),
+                     500);
+
+    // Consumption, printed after OK.
+    dlgOrder& c = open(room(QStringLiteral("101")), FrontDeskStep::AddConsumption);
+    c.Lines()->InsertMtl(goods::MtlArg(goods(QStringLiteral("G1"), 2, 100)), true);
+    c.Lines()->CalcOrderMtlPrice();
+    desk(c).chkPrintOrder->setChecked(true);
+    ASSERT_TRUE(ok(c)) << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Hotel_XFMX Where BillCode=? And CLCode='G1'"), {bill}),
+              QStringLiteral("1"));
+    auto* preview = qobject_cast<frmPreview*>(shell::GetActiveFormByName(QStringLiteral("frmPreview")));
+    ASSERT_NE(preview, nullptr);
+    QTRY_VERIFY(preview->Loaded());
+    EXPECT_EQ(preview->Filled().detail.RecordCount(), 1);
+    preview->close();
+
+    // Check-out with the member's stored-value card; the bill prints.
+    Messages();
+    dlgOrder& o = open(room(QStringLiteral("101")), FrontDeskStep::CheckOut);
+    EXPECT_EQ(o.Button(QStringLiteral("OK"))->text(), QStringLiteral("结账"));
+    EXPECT_NE(o.txtCode->text(), bill);  // the check-out's own number
+    EXPECT_GE(desk(o).Room().TotalPrice, 200);  // the consumption, with any room fee
+    // The deposits count against it: nothing more to pay, the rest is change.
+    EXPECT_EQ(Get(o, QStringLiteral("yjmoney")), QStringLiteral("500"));
+    EXPECT_EQ(Get(o, QStringLiteral("bkzfmoney")), QStringLiteral("0"));
+    EXPECT_EQ(Get(o, QStringLiteral("zlmoney")), GeneralNumberText(500 - desk(o).Room().TotalPrice));
+    Set(o, QStringLiteral("customercode"), QStringLiteral("M001"));
+    Set(o, QStringLiteral("skmode"), QStringLiteral("储值卡扣除"));
+    desk(o).chkRelOper->setChecked(true);
+    // SHOP_SHOT_DIR set: a picture of the check-out window, for a look at it.
+    if (const QString shots = qEnvironmentVariable("SHOP_SHOT_DIR"); !shots.isEmpty()) {
+        o.resize(1100, 700);
+        QApplication::processEvents();
+        o.grab().save(shots + QStringLiteral("/checkout.png"));
+    }
+    ASSERT_TRUE(ok(o)) << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(o.mRet, 1);
+    EXPECT_EQ(Messages(), QStringList());
+    preview = qobject_cast<frmPreview*>(shell::GetActiveFormByName(QStringLiteral("frmPreview")));
+    ASSERT_NE(preview, nullptr);
+    QTRY_VERIFY(preview->Loaded());
+    QTemporaryDir dir;
+    ASSERT_TRUE(preview->ExportPdf(dir.filePath(QStringLiteral("guest.pdf"))));
+    EXPECT_GT(QFileInfo(dir.filePath(QStringLiteral("guest.pdf"))).size(), 0);
+}
+
+// The guest moves to another room: the guest bill goes with him, the old room
+// is free, the bill's timed lines stop.
+TEST_P(FrontDeskWindowTest, AGuestMovesToAFreeRoom)
+{
+    dlgOrder& w = open(room(QStringLiteral("101")), FrontDeskStep::OpenRoom);
+    const QString bill = w.txtCode->text();
+    ASSERT_TRUE(ok(w));
+    Exec(QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, MtlType, Amount, OriginPrice, Price, "
+                        "SumP, StopJS) Values (1, ?, 1, '101', '房费', 6, 1, 200, 200, 200, 0)"),
+         {bill});
+    dlgOrder& m = open(room(QStringLiteral("101")), FrontDeskStep::ChangeRoom);
+    EXPECT_EQ(m.lblFlag->text(), QStringLiteral("原房间号：101类型：标准间"));
+    enter(m, QStringLiteral("code"), QStringLiteral("102"));
+    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    ASSERT_TRUE(ok(m)) << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Value(QStringLiteral("Select BillCode From Hotel Where Code='102'")), bill);
+    EXPECT_EQ(Value(QStringLiteral("Select State From Hotel Where Code='102'")), QStringLiteral("1"));
+    EXPECT_EQ(Value(QStringLiteral("Select State From Hotel Where Code='101'")), QStringLiteral("0"));
+    EXPECT_EQ(Value(QStringLiteral("Select StopJS From Hotel_XFMX Where BillCode=?"), {bill}), QStringLiteral("1"));
+}
+
+// A returned line stays, marked, with a negative copy below it; the bill's
+// total counts the return at once and both lines are stored.
+TEST_P(FrontDeskWindowTest, AReturnedLineLeavesANegativeCopyAndTheTotalFollows)
+{
+    dlgOrder& w = open(room(QStringLiteral("101")), FrontDeskStep::OpenRoom);
+    const QString bill = w.txtCode->text();
+    ASSERT_TRUE(ok(w));
+    dlgOrder& c = open(room(QStringLiteral("101")), FrontDeskStep::AddConsumption);
+    c.Lines()->InsertMtl(goods::MtlArg(goods(QStringLiteral("G1"), 3, 100)), true);
+    c.Lines()->InsertMtl(goods::MtlArg(goods(QStringLiteral("G2"), 1, 60)), true);
+    EXPECT_EQ(Get(c, QStringLiteral("totalprice")), QStringLiteral("360"));
+    grid::Grid* g = c.findChild<grid::Grid*>(QStringLiteral("grdPage"));
+    ASSERT_NE(g, nullptr);
+    g->SetRow(g->FixedRows());
+    Messages();
+    c.Lines()->RunCommand(11);
+    EXPECT_EQ(Messages(), QStringList());
+    EXPECT_EQ(Get(c, QStringLiteral("totalprice")), QStringLiteral("60"));
+    g->SetRow(g->FixedRows() + 1);  // the negative copy
+    c.Lines()->RunCommand(11);
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("消费退单不能重复退单！")});
+    ASSERT_TRUE(ok(c)) << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Value(QStringLiteral("Select Count(Distinct ID) From Hotel_XFMX Where BillCode=?"), {bill}), QStringLiteral("3"));
+    EXPECT_EQ(Value(QStringLiteral("Select Sum(Amount) From Hotel_XFMX Where BillCode=? And CLCode='G1'"), {bill}).toDouble(),
+              0);
+    EXPECT_EQ(Value(QStringLiteral("Select Remark From Hotel_XFMX Where BillCode=? And Amount<0"), {bill}),
+              QStringLiteral("退单"));
+}
+
+// A change of room is one transaction: a statement that fails leaves both
+// rooms as they were.
+TEST_P(FrontDeskWindowTest, AFailedChangeOfRoomChangesNoRoom)
+{
+    dlgOrder& w = open(room(QStringLiteral("101")), FrontDeskStep::OpenRoom);
+    const QString bill = w.txtCode->text();
+    ASSERT_TRUE(ok(w));
+    // The kind names a line table that is not there: the third statement fails.
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Update OrderList Set TableProp='NoSuchLines' Where ID=2110")));
+    dlgOrder& m = open(room(QStringLiteral("101")), FrontDeskStep::ChangeRoom);
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Update OrderList Set TableProp='Hotel_XFMX' Where ID=2110")));
+    enter(m, QStringLiteral("code"), QStringLiteral("102"));
+    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    EXPECT_FALSE(ok(m));
+    EXPECT_EQ(Value(QStringLiteral("Select State From Hotel Where Code='102'")), QStringLiteral("0"));
+    EXPECT_EQ(Value(QStringLiteral("Select BillCode From Hotel Where Code='101'")), bill);
+    EXPECT_EQ(Value(QStringLiteral("Select State From Hotel Where Code='101'")), QStringLiteral("1"));
+}
+
+// A group opens on one guest bill; only free rooms join it.
+TEST_P(FrontDeskWindowTest, AGroupOpensOnOneGuestBill)
+{
+    dlgOrder& w = open(room(QStringLiteral("101")), FrontDeskStep::OpenRoom);
+    EXPECT_TRUE(desk(w).AddRoom(QStringLiteral("103")));
+    Messages();
+    EXPECT_FALSE(desk(w).AddRoom(QStringLiteral("104")));  // being cleaned
+    EXPECT_FALSE(desk(w).AddRoom(QStringLiteral("103")));
+    EXPECT_FALSE(desk(w).AddRoom(QStringLiteral("999")));
+    EXPECT_EQ(Messages(), (QStringList{QStringLiteral("房间104不是可供状态，不能开单！"), QStringLiteral("房间103已经在本单中！"),
+                                       QStringLiteral("房间号999 不存在，请重新输入！")}));
+    const QString bill = w.txtCode->text();
+    ASSERT_TRUE(ok(w)) << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Hotel Where BillCode=? And State=1"), {bill}), QStringLiteral("2"));
+    EXPECT_EQ(Value(QStringLiteral("Select ParentCode From Hotel Where Code='103'")), QStringLiteral("101"));
+    EXPECT_EQ(Value(QStringLiteral("Select State From Hotel Where Code='104'")), QStringLiteral("3"));
+}
+
+// The pay kinds of the check-out: free and cancelled bills refund the deposit
+// and need a reason; on account needs an amount.
+TEST_P(FrontDeskWindowTest, PayKindsSetTheSettlementAndTheSaveChecksThem)
+{
+    dlgOrder& w = open(room(QStringLiteral("101")), FrontDeskStep::OpenRoom);
+    const QString bill = w.txtCode->text();
+    ASSERT_TRUE(ok(w));
+    Exec(QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, MtlType, Amount, OriginPrice, Price, "
+                        "SumP) Values (1, ?, 1, 'G1', '钛架', 0, 2, 100, 100, 200)"),
+         {bill});
+    dlgOrder& o = open(room(QStringLiteral("101")), FrontDeskStep::CheckOut);
+    mdlHotel::FrontDeskPayPanel* pay = desk(o).PayPanel();
+    ASSERT_NE(pay, nullptr);
+    EXPECT_FALSE(pay->chkFkType[4]->isEnabled());
+    Messages();
+    pay->chkFkType[3]->setChecked(true);  // cancelled
+    EXPECT_EQ(desk(o).Room().JSState, QStringLiteral("退单"));
+    EXPECT_TRUE(pay->chkFkType[4]->isChecked());
+    EXPECT_EQ(desk(o).Room().mbTYJ, 1);
+    EXPECT_FALSE(ok(o));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("请在备注处输入免费或退单的原因!")});
+    pay->chkFkType[2]->setChecked(true);  // free instead
+    EXPECT_FALSE(pay->chkFkType[3]->isChecked());
+    EXPECT_EQ(desk(o).Room().SKMode, QStringLiteral("免费"));
+    pay->chkFkType[2]->setChecked(false);
+    EXPECT_FALSE(pay->chkFkType[4]->isChecked());
+    EXPECT_TRUE(desk(o).Room().SKMode.isEmpty());  // no longer paid as free
+    EXPECT_EQ(desk(o).Room().mbTYJ, 0);
+    pay->chkFkType[1]->setChecked(true);  // on account
+    EXPECT_TRUE(pay->FrameGZ->isVisibleTo(pay));
+    pay->txtGZMoney->setText(QStringLiteral("0"));
+    EXPECT_FALSE(ok(o));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("挂账金额必须大于0，否则没必要挂账操作!")});
+    // A card payment with no card number is refused.
+    pay->chkFkType[1]->setChecked(false);
+    Set(o, QStringLiteral("skmode"), QStringLiteral("储值卡扣除"));
+    EXPECT_FALSE(ok(o));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("储值卡扣除时，卡号不能为空！")});
+    // A card short of money is refused with its balance.
+    ASSERT_GT(desk(o).Room().TotalPrice, 10);
+    Exec(QStringLiteral("Update Member Set TotalJE=10 Where Code='M001'"));
+    Set(o, QStringLiteral("customercode"), QStringLiteral("M001"));
+    EXPECT_FALSE(ok(o));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("卡内余额为[10]<当前消费金额[") +
+                                      GeneralNumberText(desk(o).Room().TotalPrice) + QStringLiteral("]")});
+}
+
+// A head number field holding no number stops the save with a message and
+// writes nothing.
+TEST_P(FrontDeskWindowTest, ANumberFieldHoldingNoNumberStopsTheSave)
+{
+    dlgOrder& w = open(room(QStringLiteral("101")), FrontDeskStep::OpenRoom);
+    dlgOrder& o = w;
+    ASSERT_TRUE(ok(o));
+    dlgOrder& c = open(room(QStringLiteral("101")), FrontDeskStep::CheckOut);
+    Messages();
+    Set(c, QStringLiteral("totalsumhk"), QStringLiteral("abc"));
+    EXPECT_FALSE(ok(c));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("[原价金额]的内容不是有效的数字，请重新输入！")});
+}
+
+// Changing to a room that is not free, or to the same room, writes nothing.
+TEST_P(FrontDeskWindowTest, AChangeOfRoomIsRefusedBeforeAnythingIsWritten)
+{
+    dlgOrder& w = open(room(QStringLiteral("101")), FrontDeskStep::OpenRoom);
+    ASSERT_TRUE(ok(w));
+    dlgOrder& m = open(room(QStringLiteral("101")), FrontDeskStep::ChangeRoom);
+    Messages();
+    const struct {
+        const char* code;
+        const char* message;
+    } cases[] = {{"101", "新房间号跟原房间号相同！"}, {"104", "新房间是非可供状态，请选择可供的房间！"},
+                 {"999", "房间号999 不存在，请重新输入！"}};
+    for (const auto& k : cases) {
+        Set(m, QStringLiteral("code"), QString::fromUtf8(k.code));
+        EXPECT_FALSE(ok(m)) << k.code;
+        EXPECT_EQ(Messages(), QStringList{QString::fromUtf8(k.message)}) << k.code;
+    }
+    EXPECT_EQ(Value(QStringLiteral("Select State From Hotel Where Code='101'")), QStringLiteral("1"));
+    EXPECT_EQ(Value(QStringLiteral("Select State From Hotel Where Code='104'")), QStringLiteral("3"));
+}
+
+// Joining to a main room typed by a number that no room has keeps the window's room.
+TEST_P(FrontDeskWindowTest, AnUnknownMainRoomKeepsTheWorkingRoom)
+{
+    dlgOrder& w = open(room(QStringLiteral("101")), FrontDeskStep::OpenRoom);
+    ASSERT_TRUE(ok(w));
+    dlgOrder& j = open(room(QStringLiteral("101")), FrontDeskStep::JoinRooms);
+    Messages();
+    Set(j, QStringLiteral("code"), QStringLiteral("999"));
+    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    EXPECT_FALSE(ok(j));
+    EXPECT_EQ(Messages(), (QStringList{QStringLiteral("合并账单后，主单将负责支付所有子单的消费款项！"),
+                                       QStringLiteral("房间号999 不存在，请重新输入！")}));
+    EXPECT_EQ(desk(j).Room().Code, QStringLiteral("101"));
+    EXPECT_EQ(Get(j, QStringLiteral("code")), QStringLiteral("101"));
+}
+
+// Enter in the days and the amount tendered fields works the amounts out.
+TEST_P(FrontDeskWindowTest, EnterInTheFrontDeskFieldsWorksTheAmountsOut)
+{
+    dlgOrder& w = open(room(QStringLiteral("101")), FrontDeskStep::OpenRoom);
+    const struct {
+        const char* typed;
+        const char* deposit;
+    } days[] = {{"2.5", "200"}, {"3.5", "400"}, {"3", "300"}};
+    for (const auto& d : days) {
+        enter(w, QStringLiteral("yzdays"), QString::fromUtf8(d.typed));
+        EXPECT_EQ(Get(w, QStringLiteral("yjmoney")), QString::fromUtf8(d.deposit)) << d.typed;
+    }
+    EXPECT_EQ(desk(w).Room().YZDays, 3);
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    w.close();
+    dlgOrder& s = open(room(QStringLiteral("101")), FrontDeskStep::CounterSale);
+    s.Lines()->InsertMtl(goods::MtlArg(goods(QStringLiteral("G2"), 1, 60)), true);
+    s.Lines()->CalcOrderMtlPrice();
+    enter(s, QStringLiteral("bkzfmoney"), QStringLiteral("100"));
+    EXPECT_EQ(Get(s, QStringLiteral("zlmoney")), QStringLiteral("40"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, FrontDeskWindowTest, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+
+}  // namespace
