@@ -1,3 +1,4 @@
+#include "editions/hotel/mdlHotel.h"
 #include "editions/hotel/FrontDeskPayPanel.h"
 
 #include "editions/hotel/clsHotel.h"
@@ -28,7 +29,6 @@ namespace mdlHotel {
 
 namespace {
 
-const QString kOnAccount = QStringLiteral("挂账");
 const QString kFree = QStringLiteral("免费");
 const QString kCancelled = QStringLiteral("退单");
 

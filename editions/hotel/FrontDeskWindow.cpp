@@ -47,11 +47,6 @@ namespace {
 const QString kWindowSource = QStringLiteral("dlgOrder");
 const QString kInStay = QStringLiteral("正在消费");
 
-QString num(double v)
-{
-    return GeneralNumberText(v);
-}
-
 QString nowPlusDays(double days)
 {
     return mapping::DateText(QDateTime::currentDateTime().addSecs(static_cast<qint64>(std::llround(days * 86400))));
@@ -273,7 +268,7 @@ void FrontDeskWindow::Load()
             mHotel.FlagF = 3;
         if (mHotel.JSState != QStringLiteral("挂账") && mHotel.FlagF != 3) {
             CalcHotels(mHotel, true);
-            mWindow.lblFlag->setText(QStringLiteral("消费金额：") + num(mHotel.TotalSumHK));
+            mWindow.lblFlag->setText(QStringLiteral("消费金额：") + GeneralNumberText(mHotel.TotalSumHK));
         } else {
             mPay->chkFkType[1]->setEnabled(false);
             mWindow.lblFlag->setText(QStringLiteral("结账单号：") + mHotel.BillCode);
@@ -323,12 +318,12 @@ void FrontDeskWindow::Load()
         mHotel.BKZFMoney = due >= 0 ? due : 0;
         if (due < 0)
             mHotel.ZLMoney = std::fabs(due);
-        paid->SetText(num(mHotel.BKZFMoney));
+        paid->SetText(GeneralNumberText(mHotel.BKZFMoney));
         if (paid->txtBox)
             paid->txtBox->selectAll();
     }
     if (mWindow.Field(QStringLiteral("ZLMoney")))
-        setHead(QStringLiteral("ZLMoney"), num(mHotel.ZLMoney));
+        setHead(QStringLiteral("ZLMoney"), GeneralNumberText(mHotel.ZLMoney));
 }
 
 bool FrontDeskWindow::AddRoom(const QString& code)
@@ -359,7 +354,7 @@ bool FrontDeskWindow::AddRoom(const QString& code)
     room->UpdatePrice();
     mRooms.push_back(*room);
     if (lstRooms) {
-        lstRooms->addItem(room->Code + QStringLiteral("  ") + room->GroupName + QStringLiteral("  ") + num(room->Price));
+        lstRooms->addItem(room->Code + QStringLiteral("  ") + room->GroupName + QStringLiteral("  ") + GeneralNumberText(room->Price));
         lstRooms->setVisible(true);
     }
     mWindow.SetChanged(true);
@@ -376,16 +371,16 @@ void FrontDeskWindow::Enter(forms::ControlItem& item)
     const auto days = [&](int value) {
         mHotel.TotalPrice = mHotel.PriceYJ * value;
         mHotel.YJMoney = mHotel.TotalPrice;
-        setHead(QStringLiteral("TotalPrice"), num(mHotel.TotalPrice));
-        setHead(QStringLiteral("YJMoney"), num(mHotel.YJMoney));
+        setHead(QStringLiteral("TotalPrice"), GeneralNumberText(mHotel.TotalPrice));
+        setHead(QStringLiteral("YJMoney"), GeneralNumberText(mHotel.YJMoney));
     };
     if (key == QLatin1String("yzdays")) {
         days(mHotel.YZDays);
     } else if (key == QLatin1String("xzdays")) {
         days(mHotel.XZDays);
     } else if (key == QLatin1String("bkzfmoney")) {
-        setHead(QStringLiteral("ZLMoney"), num(mHotel.GetZLMoney()));
-        setHead(QStringLiteral("SSMoney"), num(mHotel.SSMoney()));
+        setHead(QStringLiteral("ZLMoney"), GeneralNumberText(mHotel.GetZLMoney()));
+        setHead(QStringLiteral("SSMoney"), GeneralNumberText(mHotel.SSMoney()));
     } else if (key == QLatin1String("yhmoney")) {
         mHotel.SetYHMoney(LeadingNumber(item.Text()));
         ShowRoom();
@@ -412,7 +407,7 @@ void FrontDeskWindow::Click(forms::ControlItem& item)
     mHotel.HourJF = item.Text().toInt();
     mHotel.UpdatePrice();
     if (forms::ControlItem* p = mWindow.Field(QStringLiteral("Price"))) {
-        p->SetText(num(mHotel.Price));
+        p->SetText(GeneralNumberText(mHotel.Price));
         p->SetEnabled(false);
     }
 }
@@ -450,7 +445,7 @@ bool FrontDeskWindow::checkOutChecks()
     mWindow.mlngRelOper = chkRelOper && chkRelOper->isChecked() ? 1 : 0;
     SaveSettingValue(kRelOperCheckOut, mWindow.mlngRelOper);
     if (mHotel.TotalPrice < mHotel.MinConsume &&
-        msgbox::Show(QStringLiteral("当前消费小于最低消费[") + num(mHotel.MinConsume) + QStringLiteral("]，是否确定结账？"),
+        msgbox::Show(QStringLiteral("当前消费小于最低消费[") + GeneralNumberText(mHotel.MinConsume) + QStringLiteral("]，是否确定结账？"),
                      msgbox::Buttons::YesNo, msgbox::Icon::Question, &mWindow) != msgbox::Answer::Yes)
         return false;
     const bool freeOrCancelled = mHotel.JSState == QStringLiteral("退单") || mHotel.JSState == QStringLiteral("免费");

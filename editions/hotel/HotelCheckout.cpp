@@ -17,7 +17,6 @@ namespace mdlHotel {
 
 namespace {
 
-const QString kOnAccount = QStringLiteral("挂账");
 const QString kSettled = QStringLiteral("已结账");
 
 // A stay given free or cancelled owes nothing, so its deposit goes back as

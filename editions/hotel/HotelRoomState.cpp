@@ -20,7 +20,6 @@ const QChar kCR(13);
 
 QString cr(int n) { return QString(n, kCR); }
 
-QString num(double v) { return GeneralNumberText(v); }
 
 using Item = std::pair<QString, QString>;  // label with value, separator
 
@@ -89,35 +88,35 @@ QString GetDetailText(clsHotel& room, int lType, const QDateTime& now)
     if (lType == kTextRestaurant) {
         if (room.State == kRoomOpen)
             return join({{item("餐桌编号:", room.Code), two},
-                         {item("最低消费:", num(room.MinConsume)), two},
+                         {item("最低消费:", GeneralNumberText(room.MinConsume)), two},
                          {item("所在区域:", room.Address), two},
                          {item("进店时间:", room.BeginDate), two},
                          {item("已用时间:", GetYYTime(room, lType, now)), two},
-                         {item("应收金额:", num(room.TotalPrice)), two}});
+                         {item("应收金额:", GeneralNumberText(room.TotalPrice)), two}});
         if (room.State == kRoomBooked)
             return join({{item("餐桌编号:", room.Code), two},
                          {item("预定宾客:", room.Customer), two},
                          {item("宾客电话:", room.Tel), two},
                          {item("预抵时间:", room.BeginDate), two},
                          {item("保留时间:", room.RemainTimes), two},
-                         {item("最低消费:", num(room.MinConsume)), two},
+                         {item("最低消费:", GeneralNumberText(room.MinConsume)), two},
                          {item("所在区域:", room.Address), two}});
         return join({{item("餐桌编号:", room.Code), two},
-                     {item("最低消费:", num(room.MinConsume)), two},
+                     {item("最低消费:", GeneralNumberText(room.MinConsume)), two},
                      {item("所在区域:", room.Address), two}});
     }
     if (room.State == kRoomOpen) {
         std::vector<Item> items{{item("房间编号:", room.Code), two},
                                 {item("宾客姓名:", room.Customer), one},
-                                {item("标准单价:", num(room.GetOriginPrice())), one},
-                                {item("折后单价:", num(room.Price)), two},
+                                {item("标准单价:", GeneralNumberText(room.GetOriginPrice())), one},
+                                {item("折后单价:", GeneralNumberText(room.Price)), two},
                                 {item("房间电话:", room.RoomTel), one},
                                 {item("所在区域:", room.Address), two},
                                 {item("进店时间:", room.BeginDate), one},
                                 {item("已用时间:", GetYYTime(room, lType, now)), two},
-                                {item("已交押金:", num(room.YJMoney)), one},
-                                {item("应收金额:", num(room.TotalPrice)), two},
-                                {item(room.CanHourJF != 0 ? "钟点计费:" : "全天房:", num(room.TotalPrice)), two}};
+                                {item("已交押金:", GeneralNumberText(room.YJMoney)), one},
+                                {item("应收金额:", GeneralNumberText(room.TotalPrice)), two},
+                                {item(room.CanHourJF != 0 ? "钟点计费:" : "全天房:", GeneralNumberText(room.TotalPrice)), two}};
         items.push_back({item("子房间号:", GetChildCodeList(room)), one});
         if (room.FJCount > 1)
             items.push_back({item("子房间数:", QString::number(room.FJCount)), two});
@@ -133,7 +132,7 @@ QString GetDetailText(clsHotel& room, int lType, const QDateTime& now)
                      {item("预离时间:", room.EndDate), two},
                      {item("保留时间:", room.RemainTimes), two}});
     return join({{item("房间编号:", room.Code), two},
-                 {item("标准单价:", num(room.GetOriginPrice())), two},
+                 {item("标准单价:", GeneralNumberText(room.GetOriginPrice())), two},
                  {item("房间电话:", room.RoomTel), two},
                  {item("所在区域:", room.Address), two}});
 }

@@ -37,6 +37,9 @@ FrontDeskStep NextStep(FrontDeskStep done);
 // Consumption-line kinds.
 enum LineKind { kLineTechnician = 1, kLineRoom = 2, kLineRoomFee = 6 };
 
+// The pay state of a stay put on account.
+inline const QString kOnAccount = QStringLiteral("挂账");
+
 inline const QString kMinConsumeName = QStringLiteral("最低消费补差价");
 
 // The room whose field equals the value, from a table, or from a query
