@@ -7,6 +7,8 @@
 #include "records/mdlDoc.h"
 #include "records/RecordText.h"
 
+#include "dictionary/DictionaryWindows.h"
+#include "dictionary/dlgDBStyle.h"
 #include "foundation/ShellUtil.h"
 #include "grids/dlgGridSet.h"
 #include "startup/ParmSet.h"
@@ -384,6 +386,48 @@ TEST_P(RecordServices, AdvancedQueryWindowBuildsFromTheGridTypeAndCancels)
     empty.ProcOK();
     EXPECT_EQ(empty.mRet, 1);
     EXPECT_TRUE(empty.mstrSqlCont.isEmpty());
+}
+
+TEST_P(RecordServices, AdvancedQueryDesignOpensTheLayoutForAdministratorsOnly)
+{
+    dict::RegisterDictionaryWindows();
+    records::dlgAdvSql dlg;
+    dlg.InitEx(9001, QStringLiteral("Mem_Optometry"), QString());
+    dlg.show();
+    QAction* design = dlg.tbrTop->findChild<QAction*>(QStringLiteral("Design"));
+    ASSERT_NE(design, nullptr);
+    EXPECT_EQ(design->text(), QStringLiteral("设计"));
+
+    // A clerk is told and no designer opens.
+    int opened = 0;
+    QString layout;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* designer = qobject_cast<dlgDBStyle*>(top); designer && designer->isVisible()) {
+                ++opened;
+                const grid::Grid* g = designer->LayoutList();
+                layout = g->TextMatrix(g->Row(), g->ColIndex(QStringLiteral("ID")));
+                designer->ToolbarClick(QStringLiteral("Close"));
+            }
+    });
+    closer.start(10);
+    design->trigger();
+    const QStringList refused = Shown();
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_TRUE(refused.first().contains(QStringLiteral("没有对该操作的权限"))) << refused.first().toStdString();
+    EXPECT_EQ(opened, 0);
+
+    // An administrator designs the grid type's layout; the conditions are built again.
+    testenv::GrantAdministrator();
+    design->trigger();
+    closer.stop();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(layout, QStringLiteral("9001"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NE(dlg.Items(), nullptr);
+    EXPECT_NE(dlg.Items()->GetItem(QStringLiteral("Code")), nullptr);
+    dlg.ProcCancel();
 }
 
 // ------------------------------------------------------------------ small services
