@@ -28,6 +28,7 @@
 #include "foundation/ShellUtil.h"
 #include "foundation/ToolbarIcons.h"
 #include "grids/GridBatchEdit.h"
+#include "grids/GridDatePicker.h"
 #include "grids/GridColors.h"
 #include "grids/GridComboLists.h"
 #include "grids/GridLoad.h"
@@ -145,8 +146,6 @@ bool dlgCustomer::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (datePickerEvent(watched, event))
-        return true;
     return QWidget::eventFilter(watched, event);
 }
 
@@ -204,67 +203,21 @@ void dlgCustomer::grdPageKeyDown(int& keyCode, int shift)
 }
 
 // The date picker takes over a date cell: each picked date is written at
-// once; Esc puts the cell's text from before back, Enter or leaving closes it.
+// once; Esc writes the value from before back, Enter or leaving closes it.
 void dlgCustomer::showDatePicker(int row, int col)
 {
-    if (!dtPick) {
-        dtPick = new QDateTimeEdit(grdPage);
-        dtPick->setCalendarPopup(true);
-        dtPick->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        dtPick->installEventFilter(this);
-        connect(dtPick, &QDateTimeEdit::dateChanged, this, [this](const QDate& date) {
-            if (!dtPick->isVisible())
-                return;
-            const int r = dtPick->property("row").toInt();
-            const int c = dtPick->property("col").toInt();
+    if (!dtPick)
+        dtPick = new grids::GridDatePicker(grdPage, [this](int r, int c, const QString& text) {
             const qint64 id = grdPage->TextMatrix(r, grdPage->ColIndex(QStringLiteral("ID"))).toLongLong();
-            const QString text = date.toString(QStringLiteral("yyyy-MM-dd"));
             const auto value = records::CellValue(grdPage->ColKey(c), 7, text, {});
-            if (value && records::WriteField(conn(), mstrTableName, grdPage->ColKey(c), id, *value)) {
-                grdPage->SetTextMatrix(r, c, text);
-            } else {
-                dtPick->hide();
+            if (!value || !records::WriteField(conn(), mstrTableName, grdPage->ColKey(c), id, *value)) {
                 msgbox::Warn(QStringLiteral("保存失败：") + conn().LastErrorText(), this);
+                return false;
             }
+            grdPage->SetTextMatrix(r, c, text);
+            return true;
         });
-    }
-    const QString text = grdPage->TextMatrix(row, col);
-    QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
-    if (!date.isValid())
-        date = QDate::currentDate();
-    dtPick->hide();
-    dtPick->setProperty("row", row);
-    dtPick->setProperty("col", col);
-    dtPick->setProperty("before", text);
-    {
-        const QSignalBlocker quiet(dtPick);
-        dtPick->setDate(date);
-    }
-    dtPick->setGeometry(grdPage->CellRectPixels(row, col));
-    dtPick->show();
-    dtPick->setFocus();
-}
-
-bool dlgCustomer::datePickerEvent(QObject* watched, QEvent* event)
-{
-    if (dtPick && watched == dtPick) {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Escape) {
-                grdPage->SetTextMatrix(dtPick->property("row").toInt(), dtPick->property("col").toInt(),
-                                       dtPick->property("before").toString());
-                dtPick->hide();
-                return true;
-            }
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                dtPick->hide();
-                return true;
-            }
-        } else if (event->type() == QEvent::FocusOut && !dtPick->calendarWidget()->isVisible()) {
-            dtPick->hide();
-        }
-    }
-    return false;
+    dtPick->Show(row, col, QDate::currentDate());
 }
 
 bool dlgCustomer::inPlaceEditAllowed(int col)

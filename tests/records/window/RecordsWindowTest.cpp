@@ -322,10 +322,11 @@ TEST_P(RecordsWindow, ADateCellIsEditedWithThePicker)
     picker->setDate(QDate(1991, 7, 8));
     EXPECT_TRUE(scalar(QStringLiteral("Select Birthday From Member Where ID = 1")).startsWith(QStringLiteral("1991-07-08")));
     EXPECT_EQ(g.TextMatrix(1, g.ColIndex(QStringLiteral("Birthday"))).left(10), QStringLiteral("1991-07-08"));
-    // Esc puts the cell's text back; what was written stays written.
+    // Esc puts the value from before back, in the cell and in the table.
     QTest::keyClick(picker, Qt::Key_Escape);
     EXPECT_FALSE(picker->isVisible());
     EXPECT_EQ(g.TextMatrix(1, g.ColIndex(QStringLiteral("Birthday"))).left(10), QStringLiteral("1990-05-06"));
+    EXPECT_TRUE(scalar(QStringLiteral("Select Birthday From Member Where ID = 1")).startsWith(QStringLiteral("1990-05-06")));
 }
 
 TEST_P(RecordsWindow, PickerHandsSelectedRowsBackAndCloses)
