@@ -186,8 +186,10 @@ void dlgCustomer::grdPageDblClick()
     const int operation = mlngAuthState == 1 ? 5 : 3;
     if (IsInvalidOperMsg(rightId(), operation == 5 ? 1 : 3))
         return;
-    records::ObjectAddEdit(operation, mCurGroupIndex, grdPage, mlngGridType, mstrTableName, QString(), nullptr,
-                           mstrTableGroup, rightId(), nullptr, 0, 0);
+    if (records::ObjectAddEdit(operation, mCurGroupIndex, grdPage, mlngGridType, mstrTableName, QString(), nullptr,
+                               mstrTableGroup, rightId(), nullptr, 0, 0)
+        == 1)
+        onRowChange(-1, grdPage->Row());  // the details page shows what was saved
 }
 
 void dlgCustomer::grdPageKeyDown(int& keyCode, int shift)
@@ -273,8 +275,10 @@ void dlgCustomer::ObjectAddDelEx(int operation, int addChild)
         return;
     if (mCurGroupIndex < 0)
         mCurGroupIndex = 0;
-    records::ObjectAddEdit(operation, mCurGroupIndex, grdPage, mlngGridType, mstrTableName, QString(), nullptr,
-                           mstrTableGroup, rightId(), nullptr, operation == 3 ? 0 : addChild, 0);
+    if (records::ObjectAddEdit(operation, mCurGroupIndex, grdPage, mlngGridType, mstrTableName, QString(), nullptr,
+                               mstrTableGroup, rightId(), nullptr, operation == 3 ? 0 : addChild, 0)
+        == 1)
+        onRowChange(-1, grdPage->Row());  // the details page shows what was saved
 }
 
 void dlgCustomer::ObjectAddDel(int operation)
