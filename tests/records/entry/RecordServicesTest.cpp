@@ -505,6 +505,9 @@ TEST_P(RecordServices, OpeningAFileGoesToAPrivateCopyAndNeverRunsIt)
     QFile::copy(doc, script);
     EXPECT_TRUE(records::ShowFileSafely(doc));
     EXPECT_FALSE(records::ShowFileSafely(script));
+    // A desktop that opens nothing is not taken for success.
+    SetUrlOpener([](const QUrl&) { return false; });
+    EXPECT_FALSE(records::ShowFileSafely(doc));
     SetUrlOpener(previous);
     ASSERT_EQ(opened.size(), 1);
     const QString shownPath = opened.first().toLocalFile();
@@ -549,6 +552,8 @@ TEST_P(RecordServices, PicturesAreCopiedNumberedListedRenamedAndDeleted)
     EXPECT_EQ(Scalar(QStringLiteral("Select FileName From Mem_Img Where ID=?"), {first}).toString(), QStringLiteral("face"));
     EXPECT_TRUE(Scalar(QStringLiteral("Select FilePath From Mem_Img Where ID=?"), {second}).toString().endsWith(QStringLiteral("/face_1.png")));
     EXPECT_EQ(Scalar(QStringLiteral("Select ObjID From Mem_Img Where ID=?"), {second}).toInt(), 5);
+    EXPECT_EQ(Scalar(QStringLiteral("Select OrderNo From Mem_Img Where ID=?"), {first}).toInt(), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("Select OrderNo From Mem_Img Where ID=?"), {second}).toInt(), 2);
     view.setCurrentRow(1);
     EXPECT_TRUE(records::ListViewRenamePic(view, acc(), QStringLiteral("Mem_Img"), QStringLiteral("O'Neil 正面")));
     EXPECT_EQ(Scalar(QStringLiteral("Select FileName From Mem_Img Where ID=?"), {second}).toString(), QStringLiteral("O'Neil 正面"));
