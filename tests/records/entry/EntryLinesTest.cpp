@@ -17,18 +17,8 @@ using namespace entrytest;
 
 constexpr int kLines = 9950;
 
-class EntryLines : public EntryDb {
+class EntryLines : public MemberEntry {
 protected:
-    std::unique_ptr<grid::Grid> list = ListGrid({QStringLiteral("ID"), QStringLiteral("Code"), QStringLiteral("Name")}, 1);
-    void SetUp() override
-    {
-        EntryDb::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        Exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID, BillMan) Values (5, 'HY5', '刘一', 2, '张三')"));
-        SetGridText(*list, 1, QStringLiteral("ID"), QStringLiteral("5"));
-        list->SetRow(1);
-    }
     void TearDown() override
     {
         grids::goodsLineHooks().findGoods = nullptr;
@@ -55,12 +45,6 @@ protected:
         gColGridDisp.clear();
         InitGridDispFromDB();
     }
-    int editMember()
-    {
-        return records::ObjectAddEdit(3, 2, list.get(), 3002, QStringLiteral("Member"), QString(), nullptr,
-                                      QStringLiteral("Mem_Group"), 1704);
-    }
-    static int DataRows(const grid::Grid& g) { return g.Rows() - g.FixedRows(); }
     // Types into a cell as a person would: select it, open its editor, type, leave.
     static bool TypeInCell(grid::Grid& g, int row, const QString& key, const QString& text)
     {
