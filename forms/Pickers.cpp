@@ -147,4 +147,9 @@ void ShowGoodsPicker(QWidget* owner)
               {{"Init", {1, shell::ObjectArg(owner), QVariant()}}, {"SetEditTextBox", {}}});
 }
 
+void ShowGoodsLinePicker(QWidget* owner)
+{
+    RunPicker(kGoodsWindow, QStringLiteral("选择商品"), {{"Init", {1, shell::ObjectArg(owner), QVariant()}}});
+}
+
 }  // namespace forms

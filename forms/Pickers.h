@@ -26,6 +26,8 @@ void ShowEmployeePicker(QWidget* owner, int mulInsert);
 void ShowAssetPicker(QWidget* owner, int mulInsert);
 void ShowDBTblPicker(QWidget* owner);
 void ShowGoodsPicker(QWidget* owner);
+// The goods window as picker of lines: the chosen goods go to InsertMtl.
+void ShowGoodsLinePicker(QWidget* owner);
 
 // Shows the window modally and returns when it has been closed or hidden.
 void RunModalWindow(QWidget* window);

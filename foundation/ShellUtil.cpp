@@ -67,18 +67,21 @@ UrlOpener SetUrlOpener(UrlOpener opener)
     return old;
 }
 
-void GoWebURL(QString& target)
+bool GoWebURL(QString& target)
 {
     target = target.trimmed();
     const std::optional<QUrl> url = SafeOpenUrl(target);
     if (!url) {
         WriteErrLog(errlog::kSystem, QStringLiteral("GoWebURL"), target, QStringLiteral("不能打开的地址或文件"));
-        return;
+        return false;
     }
     // Busy pointer while the desktop takes the request over.
     PointerGuard busy(Qt::BusyCursor);
-    if (!urlOpener() || !urlOpener()(*url))
+    if (!urlOpener() || !urlOpener()(*url)) {
         WriteErrLog(errlog::kSystem, QStringLiteral("GoWebURL"), target, QStringLiteral("打开失败"));
+        return false;
+    }
+    return true;
 }
 
 QString AttachmentAddress(const QString& filePath, const QString& fileName, const QString& fileExt)

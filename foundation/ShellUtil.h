@@ -18,7 +18,8 @@ std::optional<QUrl> SafeOpenUrl(const QString& target);
 
 // Trims the caller's target and opens it with the desktop's default
 // application. A refused or failed target is logged; nothing is shown.
-void GoWebURL(QString& target);
+// False when it was not opened.
+bool GoWebURL(QString& target);
 
 // The desktop opener behind GoWebURL; tests put in one that opens nothing.
 // Returns the opener that was in place.

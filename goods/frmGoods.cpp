@@ -54,6 +54,7 @@
 #include "startup/TableCopy.h"
 
 #include <QAction>
+#include <QMetaType>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -1578,8 +1579,29 @@ void frmGoods::ProcImpMtlFile()
 
 namespace goods {
 
+grids::GoodsItem ToGoodsItem(const clsMtl& m)
+{
+    grids::GoodsItem item;
+    item.Code = m.Code;
+    item.Name = m.Name;
+    item.Unit = m.Unit;
+    item.XHType = m.XHType;
+    item.ProductArea = m.ProductArea;
+    item.BarCode = m.BarCode;
+    item.Amount = m.Amount();
+    item.CostPrice = m.CostPrice;
+    item.OriginPrice = m.OriginPrice();
+    item.SalePrice = m.SalePrice;
+    item.EditFlag = m.EditFlag;
+    return item;
+}
+
 void RegisterGoodsWindows()
 {
+    // Windows below the goods catalogue take a picked goods line as a GoodsItem.
+    if (!QMetaType::hasRegisteredConverterFunction<std::shared_ptr<clsMtl>, grids::GoodsItem>())
+        QMetaType::registerConverter<std::shared_ptr<clsMtl>, grids::GoodsItem>(
+            [](const std::shared_ptr<clsMtl>& m) { return m ? ToGoodsItem(*m) : grids::GoodsItem{}; });
     shell::RegisterWindowClass(QStringLiteral("frmGoods"), [](QWidget* owner) { return new frmGoods(owner); });
     auto& hooks = grids::goodsLineHooks();
     hooks.isExistMtlCode = [](const QString& code) { return IsExistMtlCode(code); };
@@ -1600,6 +1622,9 @@ void RegisterGoodsWindows()
             g.SetRowObject(row, m);
         }
         UpdateGridRowToMtl(g, row, *m);
+    };
+    hooks.findGoods = [](const QString& value, const QString& field) {
+        return ToGoodsItem(*GetMtlFromDBByCode(value, kBusinessSale, field));
     };
 }
 

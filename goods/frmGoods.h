@@ -11,6 +11,7 @@
 // as goods::MtlArg.
 
 #include "goods/clsMtl.h"
+#include "grids/GoodsItem.h"
 
 #include <memory>
 #include <QCloseEvent>
@@ -177,4 +178,6 @@ private:
 namespace goods {
 // Registers the goods window and the goods hooks of the grid routines.
 void RegisterGoodsWindows();
+// The fields of a goods line that the windows below the catalogue take over.
+grids::GoodsItem ToGoodsItem(const clsMtl& m);
 }  // namespace goods

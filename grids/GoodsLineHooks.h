@@ -3,6 +3,8 @@
 // the goods services register these once at start. Left empty, no goods code
 // is known and rows carry no goods-line objects.
 
+#include "grids/GoodsItem.h"
+
 #include <QString>
 #include <functional>
 #include <optional>
@@ -30,6 +32,9 @@ struct GoodsLineHooks {
     // Reads the row's cells into the row's goods line, making a new empty line
     // in the data slot when the row has none.
     std::function<void(grid::Grid& grid, int row)> readRowToLine;
+    // The goods whose `field` ("Code", "BarCode") equals the value, priced
+    // as for a sale; Code empty when there is none.
+    std::function<GoodsItem(const QString& value, const QString& field)> findGoods;
 };
 
 GoodsLineHooks& goodsLineHooks();

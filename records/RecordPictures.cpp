@@ -97,8 +97,17 @@ bool WritePicRow(db::Connection& conn, const QString& table, const QString& cont
     rs->SetValue(QStringLiteral("FilePath"), copy);
     rs->SetValue(QStringLiteral("FileExt"), source.suffix());
     rs->SetValue(QStringLiteral("FileLength"), source.size());
-    if (!ownerColumn.isEmpty())
+    if (!ownerColumn.isEmpty()) {
         rs->SetValue(ownerColumn, ownerId);
+        // Numbered after the owner's other pictures and files.
+        if (rs->HasField(QStringLiteral("OrderNo")))
+            rs->SetValue(QStringLiteral("OrderNo"),
+                         conn.Scalar(QStringLiteral("Select Max(OrderNo) From ") + table + QStringLiteral(" Where ")
+                                         + ownerColumn + QStringLiteral("=?"),
+                                     {ownerId})
+                                 .toInt()
+                             + 1);
+    }
     if (conn.isServer() && !contentColumn.isEmpty())
         LoadFileToField(*rs, contentColumn, source.absoluteFilePath());
     return rs->Update();

@@ -138,8 +138,7 @@ bool ShowFileSafely(const QString& path)
         return false;
     QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QString target = copy;
-    GoWebURL(target);
-    return true;
+    return GoWebURL(target);
 }
 
 bool OpenStoredFile(db::Connection& conn, db::Recordset& rs)

@@ -56,7 +56,8 @@ QString BuildFtpPath(const QString& name, const QString& code, const QString& ta
 void EmptyCmdProc();
 
 // Shows a file with the desktop's viewer from a private copy (never runs it);
-// false for a runnable file or one that cannot be copied.
+// false for a runnable file, one that cannot be copied, or one that the
+// desktop did not open.
 bool ShowFileSafely(const QString& path);
 
 }  // namespace records

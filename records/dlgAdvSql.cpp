@@ -8,6 +8,7 @@
 #include "forms/CtrlItemsClick.h"
 #include "forms/CtrlItemsComboList.h"
 #include "forms/InitQueryControls.h"
+#include "forms/Pickers.h"
 #include "foundation/FormPosition.h"
 #include "grids/dlgGridSet.h"
 #include "foundation/Globals.h"
@@ -17,7 +18,10 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
+#include "platform/msgbox/MsgBox.h"
+#include "security/Permission.h"
 #include "shell/WindowClasses.h"
+#include "shell/WindowProtocol.h"
 #include "shell/frmPlaceholder.h"
 
 #include <QAction>
@@ -27,6 +31,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QToolBar>
@@ -75,7 +80,7 @@ dlgAdvSql::dlgAdvSql(QWidget* parent) : QDialog(parent)
             else if (k == QLatin1String("Set"))
                 ProcSet();
             else if (k == QLatin1String("Design"))
-                shell::ShowPlaceholder(0, QStringLiteral("dlgDBStyle"), this, true, QStringLiteral("设计"));
+                ProcDesign();
         });
     }
     bottom->addWidget(tbrTop);
@@ -158,10 +163,39 @@ void dlgAdvSql::ProcSet()
     dlg.exec();
     if (dlg.ModalResult != 1)
         return;
+    RebuildControls();
+}
+
+// The layout of the grid type in the layout designer (administrators only);
+// the condition controls are built again from what it left.
+void dlgAdvSql::ProcDesign()
+{
+    if (!IsAdministrator()) {
+        msgbox::Warn(NoRightMessage(gUserName), this);
+        return;
+    }
+    QPointer<QWidget> designer = shell::NewWindow(QStringLiteral("dlgDBStyle"), this);
+    if (!designer) {
+        shell::ShowPlaceholder(0, QStringLiteral("dlgDBStyle"), this, true, QStringLiteral("设计"));
+        return;
+    }
+    if (shell::CallInit(designer, "InitEx", {mlngGridType, gSoftID, QStringLiteral("DBTblDftRpt")}))
+        forms::RunModalWindow(designer);
+    if (designer)
+        shell::UnloadWindow(designer);
+    RebuildControls();
+}
+
+void dlgAdvSql::RebuildControls()
+{
     mCtrlItems.reset();
     for (QWidget* w : frameParent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (!w->objectName().startsWith(QLatin1String("txtRemark")))
+        if (!w->objectName().startsWith(QLatin1String("txtRemark"))) {
+            // Out of the window at once: the new controls take the same names.
+            w->hide();
+            w->setParent(nullptr);
             w->deleteLater();
+        }
     InitDynamicControl();
 }
 

@@ -47,6 +47,8 @@ public:
     void ProcCancel();
     // Toolbar "设置": the query fields of the grid type.
     void ProcSet();
+    // Toolbar "设计": the grid type's layout in the layout designer.
+    void ProcDesign();
 
     int mRet = 2;
     QString mstrSqlCont;
@@ -63,6 +65,7 @@ protected:
 
 private:
     void InitDynamicControl();
+    void RebuildControls();
     void OnGotFocus(forms::ControlItem* item);
     void OnClick(forms::ControlItem* item);
     bool IsNumericField(const QString& name) const;

@@ -164,15 +164,13 @@ void dlgInputEx::buildWindow()
     lblTXM = new QLabel(QStringLiteral("条码"), page);
     txtBarCode = new QLineEdit(page);
     txtBarCode->setObjectName(QStringLiteral("txtBarCode"));
-    connect(txtBarCode, &QLineEdit::returnPressed, this, [this] {
-        AddByBarCode(txtBarCode->text().trimmed());
-        txtBarCode->clear();
-    });
+    txtBarCode->installEventFilter(this);
     propBar->addWidget(lblTXM);
     propBar->addWidget(txtBarCode);
     pageLayout->addLayout(propBar);
     grdPage = new grid::Grid(page);
     grdPage->setObjectName(QStringLiteral("grdPage"));
+    SetupPropGrid();
     pageLayout->addWidget(grdPage);
     TabProp->addTab(page, QStringLiteral("明细"));
     auto* authPage = new QWidget;
@@ -287,9 +285,36 @@ void dlgInputEx::Init(int lngOperType, int lngGridType, int lParentID, grid::Gri
     mlngShowNav = -1;
     mbSaved = false;
     mlngPropType = 0;
+    mlngJYEdit = 0;
     mbLoaded = false;
     if (lngOperType == 5)
         mlngAuthMode = 1;
+    // Layouts of equipment movements and inspections come with their child
+    // lines; a layout row that names them replaces these.
+    switch (lngGridType) {
+    case 4051: case 4082: case 6003: case 6028: mlngPropType = 6; break;
+    case 4054: mlngPropType = 7; break;
+    case 6022:
+        SetSub(QStringLiteral("Equip_JYJLD"), 6023, QStringLiteral("v_Equip_JYJH"), QStringLiteral("DateN"), 0);
+        break;
+    case 6026:
+        mlngPropType = 6;
+        SetSub(QStringLiteral("Equip_SYD"), 6028, QStringLiteral("v_EquipMent"), QStringLiteral("BookInDate"), 0);
+        break;
+    case 6027: case 6073:
+        mlngPropType = 6;
+        SetSub(QStringLiteral("Equip_IOD"), 6028, QStringLiteral("v_EquipMent"), QStringLiteral("BookInDate"), 0);
+        break;
+    case 6053:
+        mlngPropType = 6;
+        SetSub(QStringLiteral("Equip_DBD"), 6028, QStringLiteral("v_EquipMent"), QStringLiteral("BookInDate"), 0);
+        break;
+    default: break;
+    }
+    if ((lngGridType == 6003 || lngGridType == 6028) && lngOperType == 3 && mAdoRs && mAdoRs->RecordCount() > 0) {
+        mAdoRs->MoveFirst();
+        mlngRelID = mAdoRs->Int(QStringLiteral("RelID"));
+    }
 }
 
 bool dlgInputEx::InitEx(int lngOperType, int lngGridType, int lParentID, QObject* trvView, int lMsgID)
@@ -383,7 +408,11 @@ void dlgInputEx::Load()
         InitGridComboList(*grdPage, mlngGridTypeC, false);
         if (mlngOperType == 3)
             LoadProp();
+        LoadPropPlan();
     }
+    for (QAction* a : tbrProp->actions())
+        if (a->objectName() == QLatin1String("Add"))
+            a->setVisible(mlngGridType != 6022 && mlngGridType != 6027);
     lblTXM->setVisible(mlngPropType > 0);
     txtBarCode->setVisible(mlngPropType > 0);
     TabProp->setVisible(mlngGridTypeC >= 1 || mlngAuthMode > 0);
@@ -945,6 +974,8 @@ bool dlgInputEx::SaveData(bool bHide)
         mlngOperType = 3;
     }
     if (!mbSaved) {
+        if (!CheckSaveProp())
+            return false;
         if (hasCtrl(QStringLiteral("Pwd")) && hasCtrl(QStringLiteral("PwdEx"))
             && text(QStringLiteral("Pwd")) != text(QStringLiteral("PwdEx"))) {
             msgbox::Warn(QStringLiteral("两次密码输入不一致！"), this);
@@ -1226,6 +1257,8 @@ void dlgInputEx::OnClick(forms::ControlItem* item)
         if ((lower == QLatin1String("groupid") || lower == QLatin1String("objid") || lower == QLatin1String("objname"))
             && item->cmbBox && item->cmbBox->currentIndex() >= 0)
             mlngParentID = item->cmbBox->currentData().toInt();
+        if (lower == QLatin1String("jystate") && item->cmbBox)
+            mlngJYEdit = item->cmbBox->currentText() == QStringLiteral("在检") ? 0 : 1;
     } else if (item->ControlType == forms::kCtrlButton) {
         mstrSelField = item->FieldName;
         if (lower == QLatin1String("objid") || lower == QLatin1String("objname")) {
@@ -1352,191 +1385,6 @@ QString dlgInputEx::GetRelPath() const
     return safe.isEmpty() ? mstrParentPath : mstrParentPath + QLatin1Char('/') + safe;
 }
 
-bool dlgInputEx::InsertMtl(const QVariant& mtl)
-{
-    // Goods come back as an object with Code, Name and SalePrice properties.
-    const QObject* obj = mtl.value<QObject*>();
-    QVariantMap map = mtl.toMap();
-    const QString code = obj ? obj->property("Code").toString() : map.value(QStringLiteral("Code")).toString();
-    const QString name = obj ? obj->property("Name").toString() : map.value(QStringLiteral("Name")).toString();
-    if (code.isEmpty())
-        return false;
-    const int row = GridAddRow(grdPage, true);
-    if (row <= 0)
-        return false;
-    const auto put = [&](const char* key, const QString& v) {
-        const int col = grdPage->ColIndex(QString::fromLatin1(key));
-        if (col > 0)
-            grdPage->SetTextMatrix(row, col, v);
-    };
-    put("Code", code);
-    put("Name", name);
-    put("Amount", QStringLiteral("1"));
-    mbChanged = true;
-    UpdateTotalPrice();
-    return true;
-}
-
-void dlgInputEx::SetMtl(const QVariant& mtl) { InsertMtl(mtl); }
-
-// ------------------------------------------------------------------ child grid
-
-void dlgInputEx::PropCommand(const QString& key)
-{
-    mstrSelField.clear();
-    if (key == QLatin1String("Add")) {
-        GridAddRow(grdPage, true);
-        mbChanged = true;
-    } else if (key == QLatin1String("Delete")) {
-        DelProp();
-    } else if (key == QLatin1String("Sel")) {
-        if (mlngPropType == 1) {
-            forms::ShowGoodsPicker(this);
-        } else if (mlngPropType == 6) {
-            forms::ShowAssetPicker(this, 1);
-        } else if (mlngPropType == 7) {
-            forms::ShowEmployeePicker(this, 1);
-        } else {
-            QWidget* picker = shell::NewWindow(QStringLiteral("dlgRelOrder"), shell::MainWindow());
-            if (picker && shell::CallInit(picker, "InitRel", {mstrTableRel, mstrDateCode, mlngGridTypeC,
-                                                               shell::ObjectArg(this)})) {
-                shell::SetModality(picker, true);
-                if (auto* d = qobject_cast<QDialog*>(picker))
-                    d->exec();
-            } else if (!picker) {
-                msgbox::Info(QStringLiteral("引用功能暂未提供！"), this);
-            }
-            delete picker;
-        }
-    } else if (key == QLatin1String("Export")) {
-        if (!IsInvalidOperMsg(mlngMsgID, 7)
-            && !shell::RunRoutine(QStringLiteral("ProcExport"),
-                                  {shell::ObjectArg(this), shell::ObjectArg(grdPage), windowTitle()}))
-            msgbox::Info(QStringLiteral("导出功能暂未提供！"), this);
-    }
-}
-
-void dlgInputEx::DelProp()
-{
-    const int idCol = grdPage->ColIndex(QStringLiteral("ID"));
-    QList<int> rows;
-    for (int r = grdPage->Rows() - 1; r >= grdPage->FixedRows(); --r)
-        if (grdPage->IsSelected(r) || r == grdPage->Row())
-            rows << r;
-    for (int r : rows) {
-        if (idCol > 0) {
-            const int id = grdPage->TextMatrix(r, idCol).toInt();
-            if (id > 0)
-                mDeletedChildIds << id;
-        }
-        grdPage->RemoveItem(r);
-    }
-    if (!rows.isEmpty())
-        mbChanged = true;
-    UpdateTotalPrice();
-}
-
-void dlgInputEx::LoadProp()
-{
-    const QString source = !mstrTableSubView.isEmpty() && conn().ViewExists(mstrTableSubView) ? mstrTableSubView
-                                                                                              : mstrTableSub;
-    if (source.isEmpty() || mstrRelField.isEmpty() || !db::sql::IsIdentifier(source)
-        || !db::sql::IsIdentifier(mstrRelField))
-        return;
-    LoadGridBySQL(*grdPage, conn(),
-                  QStringLiteral("Select * From ") + source + QStringLiteral(" Where ") + mstrRelField
-                      + QStringLiteral("=? Order By ID"),
-                  true, 0, false, {mlngID > 0 ? mlngID : (mAdoRs ? mAdoRs->Int(QStringLiteral("ID")) : 0)});
-}
-
-bool dlgInputEx::SaveProp()
-{
-    if (mstrTableSub.isEmpty() || !db::sql::IsIdentifier(mstrTableSub) || !db::sql::IsIdentifier(mstrRelField))
-        return true;
-    const QStringList columns = conn().TableColumns(mstrTableSub);
-    if (columns.isEmpty())
-        return false;
-    for (int id : mDeletedChildIds)
-        if (!conn().Execute(QStringLiteral("Delete From ") + mstrTableSub + QStringLiteral(" Where ID=?"), {id}))
-            return false;
-    const QSet<QString> numeric = NumericColumns(conn(), mstrTableSub);
-    const int idCol = grdPage->ColIndex(QStringLiteral("ID"));
-    for (int r = grdPage->FixedRows(); r < grdPage->Rows(); ++r) {
-        if (grdPage->IsSubtotal(r))
-            continue;
-        QStringList cols;
-        QVariantList values;
-        for (const QString& column : columns) {
-            const QString lower = EntryLower(column);
-            if (lower == QLatin1String("id"))
-                continue;
-            cols << column;
-            if (lower == EntryLower(mstrRelField)) {
-                values << mlngID;
-            } else if (lower == QLatin1String("orderno")) {
-                values << r - grdPage->FixedRows() + 1;
-            } else {
-                const int c = grdPage->ColIndex(column);
-                if (c <= 0) {
-                    cols.removeLast();
-                    continue;
-                }
-                const QString text = grdPage->TextMatrix(r, c);
-                values << (numeric.contains(lower) ? QVariant(LeadingNumber(text)) : QVariant(text));
-            }
-        }
-        const int id = idCol > 0 ? grdPage->TextMatrix(r, idCol).toInt() : 0;
-        QStringList quoted;
-        for (const QString& c : cols)
-            quoted << db::sql::QuoteName(conn(), c);
-        if (id > 0) {
-            QStringList sets;
-            for (const QString& q : quoted)
-                sets << q + QStringLiteral("=?");
-            values << id;
-            if (!conn().Execute(QStringLiteral("Update ") + mstrTableSub + QStringLiteral(" Set ") + sets.join(',')
-                                    + QStringLiteral(" Where ID=?"),
-                                values))
-                return false;
-        } else {
-            const int newId = GetNewID(conn(), mstrTableSub).value_or(0);
-            if (newId <= 0)
-                return false;
-            QStringList marks;
-            for (int i = 0; i <= quoted.size(); ++i)
-                marks << QStringLiteral("?");
-            values.prepend(newId);
-            if (!conn().Execute(QStringLiteral("Insert Into ") + mstrTableSub + QStringLiteral(" (ID,") + quoted.join(',')
-                                    + QStringLiteral(") Values (") + marks.join(',') + QStringLiteral(")"),
-                                values))
-                return false;
-            if (idCol > 0)
-                grdPage->SetTextMatrix(r, idCol, QString::number(newId));
-        }
-    }
-    return true;
-}
-
-void dlgInputEx::AddRelObjLine(const QString& sCode, const QString& sText, int lID)
-{
-    const int codeCol = grdPage->ColIndex(QStringLiteral("Code"));
-    if (codeCol > 0)
-        for (int r = grdPage->FixedRows(); r < grdPage->Rows(); ++r)
-            if (grdPage->TextMatrix(r, codeCol) == sCode)
-                return;
-    const int row = GridAddRow(grdPage, true);
-    if (row <= 0)
-        return;
-    if (codeCol > 0)
-        grdPage->SetTextMatrix(row, codeCol, sCode);
-    if (const int c = grdPage->ColIndex(QStringLiteral("Name")); c > 0)
-        grdPage->SetTextMatrix(row, c, sText);
-    if (const int c = grdPage->ColIndex(QStringLiteral("ObjID")); c > 0)
-        grdPage->SetTextMatrix(row, c, QString::number(lID));
-    mbChanged = true;
-    UpdateTotalPrice();
-}
-
 }  // namespace records
 
 namespace records {
@@ -1645,42 +1493,6 @@ bool dlgInputEx::SaveAuthInfo()
         return false;
     }
     return true;
-}
-
-// ------------------------------------------------------------------ related lines
-
-bool dlgInputEx::InsertRelOrderInfo(QObject* source)
-{
-    auto* g = qobject_cast<grid::Grid*>(source);
-    if (!g)
-        return false;
-    const int code = g->ColIndex(QStringLiteral("Code")), name = g->ColIndex(QStringLiteral("Name")),
-              id = g->ColIndex(QStringLiteral("ID"));
-    bool added = false;
-    for (int r = g->FixedRows(); r < g->Rows(); ++r) {
-        if (!g->IsSelected(r))
-            continue;
-        AddRelObjLine(code > 0 ? g->TextMatrix(r, code) : QString(), name > 0 ? g->TextMatrix(r, name) : QString(),
-                      id > 0 ? g->TextMatrix(r, id).toInt() : 0);
-        added = true;
-    }
-    return added;
-}
-
-bool dlgInputEx::AddByBarCode(const QString& barCode)
-{
-    if (barCode.isEmpty() || !db::sql::IsIdentifier(mstrTableRel))
-        return false;
-    auto rs = conn().OpenRecordset(QStringLiteral("Select * From ") + mstrTableRel + QStringLiteral(" Where BarCode=?"),
-                                   {barCode});
-    if (!rs || rs->RecordCount() == 0) {
-        msgbox::Warn(QStringLiteral("条码[") + barCode + QStringLiteral("]不存在！"), this);
-        return false;
-    }
-    rs->MoveFirst();
-    const int before = grdPage->Rows();
-    AddRelObjLine(rs->Text(QStringLiteral("Code")), rs->Text(QStringLiteral("Name")), rs->Int(QStringLiteral("ID")));
-    return grdPage->Rows() > before;
 }
 
 }  // namespace records

@@ -8,6 +8,8 @@
 // Operations: 2 add, 3 edit, 5 approve, 8 add as a copy of the given record.
 // Owner id -3 opens any operation for looking only (nothing is saved).
 
+#include "grids/GoodsItem.h"
+
 #include <QDialog>
 #include <QHash>
 #include <QList>
@@ -29,7 +31,9 @@ class QTabWidget;
 class QToolBar;
 class QAction;
 class QCloseEvent;
+class QEvent;
 class QPushButton;
+class QMenu;
 
 namespace db {
 class Connection;
@@ -37,6 +41,9 @@ class Recordset;
 }
 namespace grid {
 class Grid;
+}
+namespace grids {
+class GridDatePicker;
 }
 namespace forms {
 class ControlItem;
@@ -88,14 +95,27 @@ public:
     // Pickers hand their choice back through these.
     Q_INVOKABLE void SetControlText(const QString& sCode, const QString& sText, int lID = 0);
     Q_INVOKABLE QString GetRelPath() const;
-    // A goods line from the goods picker (the line's Code and Name and sale
-    // price become a child line).
-    Q_INVOKABLE bool InsertMtl(const QVariant& mtl);
-    Q_INVOKABLE void SetMtl(const QVariant& mtl);
+    // A goods item from the goods picker becomes a child line at the current
+    // line's place (after it with bAddRow), unless a line has its code.
+    Q_INVOKABLE void InsertMtl(const grids::GoodsItem& mtl);
+    Q_INVOKABLE void InsertMtl(const grids::GoodsItem& mtl, bool bAddRow);
+    // A goods item picked for the record's goods fields (CLCode ...).
+    Q_INVOKABLE void SetMtl(const grids::GoodsItem& mtl);
     // Rows chosen in the related-record picker become child lines.
     Q_INVOKABLE bool InsertRelOrderInfo(QObject* grid);
     // A scanned barcode of a related record becomes a child line.
     bool AddByBarCode(const QString& barCode);
+    // Enter in the barcode box: goods lines by barcode or code, equipment
+    // lines by barcodes with counted amounts ("code,amount" a line).
+    void ProcBarCode();
+    // One equipment barcode: a new line, or the count of the line that has
+    // it; `dAmount` becomes the counted minus the book amount.
+    void InsertSBBarCodeEx(const QString& sBarCode, double& dAmount);
+    // The confirmations of equipment movement records before a save.
+    bool CheckSaveProp();
+    // The child grid's pop-up menu (kind 0) and its commands by id.
+    QMenu* BuildPopupMenu(int kind);
+    void PopupCommand(int id);
 
     int mRet = 2;
     std::unique_ptr<db::Recordset> mAdoRs;
@@ -138,6 +158,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildWindow();
@@ -160,7 +181,13 @@ private:
     bool WriteRecord();
     void ReReadRecord();
     void LoadProp();
+    void LoadPropPlan();
     bool SaveProp();
+    void SetupPropGrid();
+    void ProcSelMtl();
+    void InsertMtlByCode();
+    void InsertSBByBarCode();
+    void InsertSBByRs(db::Recordset& rs, double amount);
     void AddRelObjLine(const QString& sCode, const QString& sText, int lID);
     void ToolbarCommand(const QString& key);
     void MenuCommand(const QString& key);
@@ -197,6 +224,8 @@ private:
     int mlngNeedAuth = 0;
     int mlngAuthMode = 0;
     int mlngID = 0;
+    int mlngJYEdit = 0;  // 1 once the inspection state allows the certificate and cost cells
+    grids::GridDatePicker* mDatePick = nullptr;
     bool mbLoaded = false;
     bool mbInitEx = false;
     bool mbLayoutReady = false;

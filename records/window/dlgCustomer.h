@@ -48,6 +48,9 @@ class GridWithSum;
 namespace dict {
 class GroupTree;
 }
+namespace grids {
+class GridDatePicker;
+}
 namespace forms {
 class ControlItems;
 class ControlItem;
@@ -206,8 +209,7 @@ private:
     bool inPlaceEditAllowed(int col);
     void showMainRow();
     void showDatePicker(int row, int col);
-    bool datePickerEvent(QObject* watched, QEvent* event);
-    QDateTimeEdit* dtPick = nullptr;
+    grids::GridDatePicker* dtPick = nullptr;
     void ProcPictures(int operation, const records::clsProp& tab);
     void openPicture(const records::clsProp& tab);
     void ShowPopupMenu(int iType);

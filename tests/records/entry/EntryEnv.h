@@ -14,6 +14,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
 #include "records/entry/dlgInputEx.h"
+#include "records/mdlDoc.h"
 #include "security/Permission.h"
 #include "startup/MachineSettings.h"
 #include "startup/ParmSet.h"
@@ -181,6 +182,26 @@ protected:
     QTemporaryDir programDir;
     std::unique_ptr<testdb::Fresh> sysDb;
     std::unique_ptr<testdb::Fresh> account;
+};
+
+// The member HY5 (ID 5), current in a list grid, edited through its entry layout.
+class MemberEntry : public EntryDb {
+protected:
+    std::unique_ptr<grid::Grid> list = ListGrid({QStringLiteral("ID"), QStringLiteral("Code"), QStringLiteral("Name")}, 1);
+    void SetUp() override
+    {
+        EntryDb::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID, BillMan) Values (5, 'HY5', '刘一', 2, '张三')"));
+        SetGridText(*list, 1, QStringLiteral("ID"), QStringLiteral("5"));
+        list->SetRow(1);
+    }
+    int editMember(int operation = 3)
+    {
+        return records::ObjectAddEdit(operation, 2, list.get(), 3002, QStringLiteral("Member"), QString(), nullptr,
+                                      QStringLiteral("Mem_Group"), 1704);
+    }
 };
 
 }  // namespace entrytest

@@ -10,24 +10,7 @@ namespace {
 
 using namespace entrytest;
 
-class EntryParts : public EntryDb {
-protected:
-    std::unique_ptr<grid::Grid> list = ListGrid({QStringLiteral("ID"), QStringLiteral("Code"), QStringLiteral("Name")}, 1);
-    void SetUp() override
-    {
-        EntryDb::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        Exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID, BillMan) Values (5, 'HY5', '刘一', 2, '张三')"));
-        SetGridText(*list, 1, QStringLiteral("ID"), QStringLiteral("5"));
-        list->SetRow(1);
-    }
-    int editMember(int operation = 3)
-    {
-        return records::ObjectAddEdit(operation, 2, list.get(), 3002, QStringLiteral("Member"), QString(), nullptr,
-                                      QStringLiteral("Mem_Group"), 1704);
-    }
-};
+class EntryParts : public MemberEntry {};
 
 TEST_P(EntryParts, ChildRowsKeepTheirIdsAndGoOnlyWhenSaved)
 {

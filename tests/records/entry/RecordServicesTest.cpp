@@ -7,6 +7,8 @@
 #include "records/mdlDoc.h"
 #include "records/RecordText.h"
 
+#include "dictionary/DictionaryWindows.h"
+#include "dictionary/dlgDBStyle.h"
 #include "foundation/ShellUtil.h"
 #include "grids/dlgGridSet.h"
 #include "startup/ParmSet.h"
@@ -386,6 +388,48 @@ TEST_P(RecordServices, AdvancedQueryWindowBuildsFromTheGridTypeAndCancels)
     EXPECT_TRUE(empty.mstrSqlCont.isEmpty());
 }
 
+TEST_P(RecordServices, AdvancedQueryDesignOpensTheLayoutForAdministratorsOnly)
+{
+    dict::RegisterDictionaryWindows();
+    records::dlgAdvSql dlg;
+    dlg.InitEx(9001, QStringLiteral("Mem_Optometry"), QString());
+    dlg.show();
+    QAction* design = dlg.tbrTop->findChild<QAction*>(QStringLiteral("Design"));
+    ASSERT_NE(design, nullptr);
+    EXPECT_EQ(design->text(), QStringLiteral("设计"));
+
+    // A clerk is told and no designer opens.
+    int opened = 0;
+    QString layout;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* designer = qobject_cast<dlgDBStyle*>(top); designer && designer->isVisible()) {
+                ++opened;
+                const grid::Grid* g = designer->LayoutList();
+                layout = g->TextMatrix(g->Row(), g->ColIndex(QStringLiteral("ID")));
+                designer->ToolbarClick(QStringLiteral("Close"));
+            }
+    });
+    closer.start(10);
+    design->trigger();
+    const QStringList refused = Shown();
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_TRUE(refused.first().contains(QStringLiteral("没有对该操作的权限"))) << refused.first().toStdString();
+    EXPECT_EQ(opened, 0);
+
+    // An administrator designs the grid type's layout; the conditions are built again.
+    testenv::GrantAdministrator();
+    design->trigger();
+    closer.stop();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(layout, QStringLiteral("9001"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NE(dlg.Items(), nullptr);
+    EXPECT_NE(dlg.Items()->GetItem(QStringLiteral("Code")), nullptr);
+    dlg.ProcCancel();
+}
+
 // ------------------------------------------------------------------ small services
 
 TEST(RecordFieldTypes, ClassifiesTheDataTypes)
@@ -461,6 +505,9 @@ TEST_P(RecordServices, OpeningAFileGoesToAPrivateCopyAndNeverRunsIt)
     QFile::copy(doc, script);
     EXPECT_TRUE(records::ShowFileSafely(doc));
     EXPECT_FALSE(records::ShowFileSafely(script));
+    // A desktop that opens nothing is not taken for success.
+    SetUrlOpener([](const QUrl&) { return false; });
+    EXPECT_FALSE(records::ShowFileSafely(doc));
     SetUrlOpener(previous);
     ASSERT_EQ(opened.size(), 1);
     const QString shownPath = opened.first().toLocalFile();
@@ -505,6 +552,8 @@ TEST_P(RecordServices, PicturesAreCopiedNumberedListedRenamedAndDeleted)
     EXPECT_EQ(Scalar(QStringLiteral("Select FileName From Mem_Img Where ID=?"), {first}).toString(), QStringLiteral("face"));
     EXPECT_TRUE(Scalar(QStringLiteral("Select FilePath From Mem_Img Where ID=?"), {second}).toString().endsWith(QStringLiteral("/face_1.png")));
     EXPECT_EQ(Scalar(QStringLiteral("Select ObjID From Mem_Img Where ID=?"), {second}).toInt(), 5);
+    EXPECT_EQ(Scalar(QStringLiteral("Select OrderNo From Mem_Img Where ID=?"), {first}).toInt(), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("Select OrderNo From Mem_Img Where ID=?"), {second}).toInt(), 2);
     view.setCurrentRow(1);
     EXPECT_TRUE(records::ListViewRenamePic(view, acc(), QStringLiteral("Mem_Img"), QStringLiteral("O'Neil 正面")));
     EXPECT_EQ(Scalar(QStringLiteral("Select FileName From Mem_Img Where ID=?"), {second}).toString(), QStringLiteral("O'Neil 正面"));

@@ -20,6 +20,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
 #include "records/RecordsWindows.h"
+#include "records/entry/dlgInputEx.h"
 #include "records/window/PropRows.h"
 #include "records/window/RecordOps.h"
 #include "records/window/dlgPropSet.h"
@@ -322,10 +323,11 @@ TEST_P(RecordsWindow, ADateCellIsEditedWithThePicker)
     picker->setDate(QDate(1991, 7, 8));
     EXPECT_TRUE(scalar(QStringLiteral("Select Birthday From Member Where ID = 1")).startsWith(QStringLiteral("1991-07-08")));
     EXPECT_EQ(g.TextMatrix(1, g.ColIndex(QStringLiteral("Birthday"))).left(10), QStringLiteral("1991-07-08"));
-    // Esc puts the cell's text back; what was written stays written.
+    // Esc puts the value from before back, in the cell and in the table.
     QTest::keyClick(picker, Qt::Key_Escape);
     EXPECT_FALSE(picker->isVisible());
     EXPECT_EQ(g.TextMatrix(1, g.ColIndex(QStringLiteral("Birthday"))).left(10), QStringLiteral("1990-05-06"));
+    EXPECT_TRUE(scalar(QStringLiteral("Select Birthday From Member Where ID = 1")).startsWith(QStringLiteral("1990-05-06")));
 }
 
 TEST_P(RecordsWindow, PickerHandsSelectedRowsBackAndCloses)
@@ -621,6 +623,29 @@ TEST_P(RecordsWindow, TheVendorDetailsShowForTheFirstRowWithoutAClick)
     EXPECT_EQ(code->Text(), codes.first());
     w->grdPage->SetRow(w->grdPage->FixedRows() + (codes.size() > 1 ? 1 : 0));
     EXPECT_EQ(code->Text(), codes.last());
+}
+
+TEST_P(RecordsWindow, AnAddedOrEditedRecordShowsOnTheDetailsPage)
+{
+    dlgCustomer* w = openKind(3, nullptr, 1704);
+    ASSERT_TRUE(w->mCtrlItems);
+    forms::ControlItem* name = w->mCtrlItems->GetItem(QStringLiteral("Name"));
+    ASSERT_NE(name, nullptr);
+    const auto entry = [](const QString& typed) {
+        QTimer::singleShot(0, [typed] {
+            auto* dlg = qobject_cast<records::dlgInputEx*>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            dlg->Items()->GetItem(QStringLiteral("Name"))->SetText(typed);
+            dlg->Button(QStringLiteral("OK"))->trigger();
+        });
+    };
+    entry(QStringLiteral("李明"));
+    w->ToolbarClick(QStringLiteral("Add"));
+    EXPECT_EQ(column(*w, QStringLiteral("Name")), QStringList{QStringLiteral("李明")});
+    EXPECT_EQ(name->Text(), QStringLiteral("李明"));
+    entry(QStringLiteral("李明明"));
+    w->ToolbarClick(QStringLiteral("Edit"));
+    EXPECT_EQ(name->Text(), QStringLiteral("李明明"));
 }
 
 TEST_P(RecordsWindow, OneWindowObjectReopenedForAnotherKindShowsThatKindOnly)

@@ -1,0 +1,508 @@
+// The records window: the main grid, in-place edits, adding and deleting
+// records, member cards and the picker mode.
+
+#include "records/window/dlgCustomer.h"
+#include "records/window/dlgCustomerShared.h"
+
+#include "records/ObjectReCode.h"
+
+#include "dictionary/GroupIndex.h"
+#include "dictionary/GroupMaintain.h"
+#include "dictionary/GroupTree.h"
+#include "dictionary/TreeIcons.h"
+#include "dictionary/dlgTypeSet.h"
+#include "forms/ControlItem.h"
+#include "forms/ControlItems.h"
+#include "forms/FormUtil.h"
+#include "forms/InitControls.h"
+#include "forms/ParentTotals.h"
+#include "forms/Pickers.h"
+#include "forms/SerialAdoRs.h"
+#include "foundation/DateUtil.h"
+#include "foundation/ErrorLog.h"
+#include "foundation/FormPosition.h"
+#include "foundation/Globals.h"
+#include "foundation/NewId.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/StringUtil.h"
+#include "foundation/ShellUtil.h"
+#include "foundation/ToolbarIcons.h"
+#include "grids/GridBatchEdit.h"
+#include "grids/GridDatePicker.h"
+#include "grids/GridColors.h"
+#include "grids/GridComboLists.h"
+#include "grids/GridLoad.h"
+#include "grids/GridMarks.h"
+#include "grids/GridRowOps.h"
+#include "grids/GridRowOrder.h"
+#include "grids/GridServices.h"
+#include "grids/GridSetup.h"
+#include "grids/GridSums.h"
+#include "grids/GridTree.h"
+#include "grids/dlgGridSet.h"
+#include "lists/CmbList.h"
+#include "lists/ComboFill.h"
+#include "lists/SecretFields.h"
+#include "lists/dlgInput.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridWithSum.h"
+#include "platform/msgbox/MsgBox.h"
+#include "records/mdlDoc.h"
+#include "foundation/FileUtil.h"
+#include "records/StoredFiles.h"
+#include "records/RecordPictures.h"
+#include "records/window/PropRows.h"
+#include "records/window/RecordOps.h"
+#include "records/window/dlgPropSet.h"
+#include "security/DataPermission.h"
+#include "security/Permission.h"
+#include "security/dlgPerm.h"
+#include "security/dlgSysLog.h"
+#include "shell/Dispatcher.h"
+#include "shell/WindowClasses.h"
+#include "shell/WindowProtocol.h"
+#include "shell/frmPlaceholder.h"
+#include "startup/DeploySettings.h"
+#include "startup/MachineSettings.h"
+#include "startup/Services.h"
+#include "startup/SystemDb.h"
+
+#include <algorithm>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QDate>
+#include <QDateTime>
+#include <QDateTimeEdit>
+#include <QSignalBlocker>
+#include <QCalendarWidget>
+#include <QKeyEvent>
+#include <QDrag>
+#include <QEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QHash>
+#include <QKeySequence>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QStringList>
+#include <QVariantMap>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidgetItem>
+#include <QVBoxLayout>
+
+#include <utility>
+
+using namespace customerwin;
+
+// --- Main grid -----------------------------------------------------------------
+
+bool dlgCustomer::hasCurrentRow() const
+{
+    return grdPage->Row() >= grdPage->FixedRows() && grdPage->Row() < grdPage->Rows();
+}
+
+QList<qint64> dlgCustomer::selectedIds(const grid::Grid& g) const
+{
+    QList<qint64> ids;
+    const int col = g.ColIndex(QStringLiteral("ID"));
+    if (col < 0)
+        return ids;
+    for (int i = 0; i < g.SelectedRows(); ++i) {
+        const int row = g.SelectedRow(i);
+        if (row < g.FixedRows())
+            continue;
+        bool ok = false;
+        const qint64 id = g.TextMatrix(row, col).trimmed().toLongLong(&ok);
+        if (ok)
+            ids << id;
+    }
+    return ids;
+}
+
+bool dlgCustomer::eventFilter(QObject* watched, QEvent* event)
+{
+    // Rows dragged out of the grid (onto a group) move as a drag, not as a selection.
+    if (watched == grdPage->viewport() && event->type() == QEvent::MouseMove && mbShowNav) {
+        const auto* me = static_cast<QMouseEvent*>(event);
+        if ((me->buttons() & Qt::LeftButton) && !grdPage->viewport()->rect().contains(me->position().toPoint())
+            && hasCurrentRow()) {
+            StartRowDrag();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void dlgCustomer::StartRowDrag()
+{
+    QStringList ids;
+    for (qint64 id : selectedIds(*grdPage))
+        ids << QString::number(id);
+    if (ids.isEmpty())
+        return;
+    dict::gDragSource = grdPage;
+    auto* drag = new QDrag(grdPage);
+    auto* mime = new QMimeData;
+    mime->setData(QStringLiteral("application/x-shop-record-ids"), ids.join(QLatin1Char(',')).toLatin1());
+    drag->setMimeData(mime);
+    drag->exec(Qt::MoveAction);
+    dict::gDragSource = nullptr;
+}
+
+void dlgCustomer::onRowChange(int oldRow, int newRow)
+{
+    if (newRow <= 0 || newRow >= grdPage->Rows() || oldRow == newRow || newRow < grdPage->FixedRows())
+        return;
+    mlngCurID = grdPage->TextMatrix(newRow, grdPage->ColIndex(QStringLiteral("ID"))).toLongLong();
+    LoadProp(mcurPropPage, mlngCurID);
+}
+
+void dlgCustomer::grdPageDblClick()
+{
+    if (mfrmParent) {
+        ProcSelectObj();
+        return;
+    }
+    if (!hasCurrentRow())
+        return;
+    if (mCurGroupIndex == -1)
+        mCurGroupIndex = 0;
+    const int operation = mlngAuthState == 1 ? 5 : 3;
+    if (IsInvalidOperMsg(rightId(), operation == 5 ? 1 : 3))
+        return;
+    if (records::ObjectAddEdit(operation, mCurGroupIndex, grdPage, mlngGridType, mstrTableName, QString(), nullptr,
+                               mstrTableGroup, rightId(), nullptr, 0, 0)
+        == 1)
+        onRowChange(-1, grdPage->Row());  // the details page shows what was saved
+}
+
+void dlgCustomer::grdPageKeyDown(int& keyCode, int shift)
+{
+    // Backspace and Delete open the cell's editor: the one way to edit in place.
+    mProgramEdit = true;
+    GridEditKeyPress(grdPage, keyCode, shift);
+    mProgramEdit = false;
+    if (keyCode == 45 && (shift == 0 || (shift & 2)))
+        ObjectAddDel(2);
+    else if (keyCode == 40 && grdPage->Row() == grdPage->Rows() - 1 && gKeyDownAppend != 0)
+        ObjectAddDel(2);
+}
+
+// The date picker takes over a date cell: each picked date is written at
+// once; Esc writes the value from before back, Enter or leaving closes it.
+void dlgCustomer::showDatePicker(int row, int col)
+{
+    if (!dtPick)
+        dtPick = new grids::GridDatePicker(grdPage, [this](int r, int c, const QString& text) {
+            const qint64 id = grdPage->TextMatrix(r, grdPage->ColIndex(QStringLiteral("ID"))).toLongLong();
+            const auto value = records::CellValue(grdPage->ColKey(c), 7, text, {});
+            if (!value || !records::WriteField(conn(), mstrTableName, grdPage->ColKey(c), id, *value)) {
+                msgbox::Warn(QStringLiteral("保存失败：") + conn().LastErrorText(), this);
+                return false;
+            }
+            grdPage->SetTextMatrix(r, c, text);
+            return true;
+        });
+    dtPick->Show(row, col, QDate::currentDate());
+}
+
+bool dlgCustomer::inPlaceEditAllowed(int col)
+{
+    const QString refusal = records::InPlaceEditRefusal(gDbSys.get(), mlngGridType, mstrTableName, grdPage->ColKey(col));
+    if (refusal.isEmpty())
+        return true;
+    msgbox::Warn(refusal, this);
+    return false;
+}
+
+void dlgCustomer::grdPageValidateEdit(int row, int col, bool& cancel)
+{
+    const QString key = grdPage->ColKey(col);
+    const qint64 id = grdPage->TextMatrix(row, grdPage->ColIndex(QStringLiteral("ID"))).toLongLong();
+    if (IsInvalidOperMsg(rightId(), 3) || !inPlaceEditAllowed(col)) {
+        cancel = true;
+        return;
+    }
+    // An emptied number keeps its stored value.
+    if (records::IsEmptiedNumber(grdPage->ColDataType(col), grdPage->EditText())) {
+        cancel = true;
+        return;
+    }
+    QVariant item;
+    if (const int i = grdPage->ComboIndex(); i >= 0)
+        item = grdPage->ComboData(i);
+    const auto value = records::CellValue(key, grdPage->ColDataType(col), grdPage->EditText(), item);
+    if (!value) {
+        msgbox::Warn(QStringLiteral("输入的内容格式不正确，请重新输入！"), this);
+        cancel = true;
+        return;
+    }
+    if (!records::WriteField(conn(), mstrTableName, key, id, *value)) {
+        msgbox::Warn(QStringLiteral("保存失败：") + conn().LastErrorText(), this);
+        cancel = true;
+        return;
+    }
+    // The sums follow the edited cell.
+    QTimer::singleShot(0, this, [this] {
+        if (mlngShowSum == 1)
+            UpdateSumGrid(*grdPage, *grdSum);
+    });
+}
+
+// --- Adding, editing, deleting -----------------------------------------------------
+
+void dlgCustomer::ObjectAddDelEx(int operation, int addChild)
+{
+    if (operation == 8)
+        return;
+    if (IsInvalidOperMsg(rightId(), operation))
+        return;
+    if (mCurGroupIndex < 0)
+        mCurGroupIndex = 0;
+    if (records::ObjectAddEdit(operation, mCurGroupIndex, grdPage, mlngGridType, mstrTableName, QString(), nullptr,
+                               mstrTableGroup, rightId(), nullptr, operation == 3 ? 0 : addChild, 0)
+        == 1)
+        onRowChange(-1, grdPage->Row());  // the details page shows what was saved
+}
+
+void dlgCustomer::ObjectAddDel(int operation)
+{
+    if (operation != 2 || IsInvalidOperMsg(rightId(), 2) || !db::sql::IsIdentifier(mstrTableName))
+        return;
+    const auto id = GetNewID(conn(), mstrTableName, QStringLiteral("ID"));
+    if (!id)
+        return;
+    // A record in no group gets no group.
+    const QVariant group = mCurGroupIndex > 0 ? QVariant(mCurGroupIndex) : QVariant(0);
+    if (!conn().Execute(QStringLiteral("Insert Into ") + mstrTableName + QStringLiteral(" (ID, GroupID) Values (?, ?)"),
+                        {*id, group})) {
+        WriteErrLog(this, QStringLiteral("ObjectAddDel"), mstrTableName, conn().LastErrorText());
+        return;
+    }
+    int row = grdPage->Rows();
+    if (grdPage->Row() >= grdPage->FixedRows() && grdPage->Rows() > grdPage->FixedRows())
+        row = grdPage->Row() + 1;
+    grdPage->AddItem(QString(), row);
+    grdPage->SetTextMatrix(row, grdPage->ColIndex(QStringLiteral("ID")), QString::number(*id));
+    grdPage->SetRowData(row, *id);
+    grdPage->SetRow(row);
+    grdPage->ShowCell(row, 1);
+    mlngCurID = *id;
+    RefreshOrderNo(*grdPage, grdPage->FixedRows(), grdPage->Rows() - 1, true, &conn(), mstrTableName);
+}
+
+void dlgCustomer::DeleteSelected()
+{
+    if (selectedIds(*grdPage).isEmpty())
+        return;
+    QList<records::PropTab> tabs;
+    for (const auto& tab : mColProp)
+        if (tab->ControlType == 5 || tab->ControlType == 6)
+            tabs << records::PropTab{tab->TableName, tab->OrderType};
+    if (!records::ObjectDel(mlngGridType, *grdPage, mstrTableName, true, tabs, {}, &conn()))
+        return;
+    if (mlngShowSum == 1)
+        UpdateSumGrid(*grdPage, *grdSum);
+}
+
+// --- E-mail, scrapping, member cards --------------------------------------------
+
+void dlgCustomer::SendEmail(int variant)
+{
+    QStringList cells;
+    if (variant == 1) {
+        const int col = grdPage->ColIndex(QStringLiteral("Email"));
+        for (int i = 0; i < grdPage->SelectedRows() && col > 0; ++i) {
+            const int r = grdPage->SelectedRow(i);
+            if (r >= grdPage->FixedRows())
+                cells << grdPage->TextMatrix(r, col).trimmed();
+        }
+    } else if (db::sql::IsIdentifier(mstrTableName)) {
+        // The records of the selected group and its sub-groups.
+        records::SqlCond cond{QStringLiteral("1=1"), {}};
+        if (const auto g = records::GroupCondition(QStringLiteral("GroupID"), mstrNodeIndexs, QString()))
+            cond = *g;
+        if (auto rs = conn().OpenRecordset(QStringLiteral("Select Email From ") + mstrTableName + QStringLiteral(" Where ")
+                                           + cond.text + QStringLiteral(" Order By ID")))
+            for (; !rs->Eof(); rs->MoveNext())
+                if (!rs->Text(QStringLiteral("Email")).trimmed().isEmpty())
+                    cells << rs->Text(QStringLiteral("Email")).trimmed();
+    }
+    QString list = records::JoinEmails(cells);
+    if (list.isEmpty()) {
+        msgbox::Warn(QStringLiteral("在选定的用户中没有Email，请重新选择！"), this);
+        return;
+    }
+    QString target = QStringLiteral("mailto:") + list;
+    GoWebURL(target);
+}
+
+void dlgCustomer::ProcEquipBF()
+{
+    GetDetailInfo();
+    if (!mAdoRs || mAdoRs->RecordCount() < 1) {
+        msgbox::Warn(QStringLiteral("请选定要报废的资产设备！"), this);
+        return;
+    }
+    if (IsInvalidOperMsg(rightId(), 4))
+        return;
+    if (mCurGroupIndex < 0)
+        mCurGroupIndex = 0;
+    const qint64 assetId = mAdoRs->Value(QStringLiteral("ID")).toLongLong();
+    const int saved = records::ObjectAddEdit(3, mCurGroupIndex, grdPage, 5010, mstrTableName, GetDetailInfo(), nullptr,
+                                             mstrTableGroup, rightId(), nullptr, 0, 0);
+    if (saved != 1)
+        return;
+    if (!msgbox::AskYesNo(QStringLiteral("确定要报废该资产吗？"), this))
+        return;
+    if (!records::CopyAssetToScrapped(conn(), assetId))
+        msgbox::Warn(QStringLiteral("资产报废失败！"), this);
+}
+
+bool dlgCustomer::CheckMemberPwd()
+{
+    if (mSoftID != 3 || !mAdoRs || mAdoRs->RecordCount() < 1)
+        return false;
+    dlgInput box(this);
+    const QString prompt = QStringLiteral("会员卡号:") + mAdoRs->Text(QStringLiteral("Code")) + QStringLiteral("  会员姓名：")
+                         + mAdoRs->Text(QStringLiteral("Name")) + QStringLiteral("\r\n\r\n")
+                         + QStringLiteral("注意密码为空则默认是当前登陆操作员的密码");
+    if (!box.Init(2, prompt))
+        return false;
+    box.exec();
+    if (box.mRet != 1)
+        return false;
+    if (records::MemberPasswordMatches(mAdoRs->Text(QStringLiteral("pwd")), box.txtEdit->text()))
+        return true;
+    msgbox::Warn(QStringLiteral("密码错误，请重新输入！"), this);
+    return false;
+}
+
+void dlgCustomer::MemberCardState(bool lost)
+{
+    if (!hasCurrentRow())
+        return;
+    GetDetailInfo();
+    if (!CheckMemberPwd())
+        return;
+    const int col = grdPage->ColIndex(QStringLiteral("UseFlag"));
+    const QString cell = col > 0 ? grdPage->TextMatrix(grdPage->Row(), col) : (lost ? records::kCardLost : records::kCardUsable);
+    if (lost && cell == records::kCardLost) {
+        msgbox::Warn(QStringLiteral("该卡已经挂失!"), this);
+        return;
+    }
+    if (!lost && cell == records::kCardUsable) {
+        msgbox::Warn(QStringLiteral("该卡还未挂失!"), this);
+        return;
+    }
+    const QString state = lost ? records::kCardLost : records::kCardUsable;
+    if (!records::SetCardState(conn(), mstrTableName, mlngCurID, state)) {
+        msgbox::Warn(QStringLiteral("保存失败！"), this);
+        return;
+    }
+    if (col > 0)
+        grdPage->SetTextMatrix(grdPage->Row(), col, state);
+}
+
+QString dlgCustomer::GetDetailInfo()
+{
+    if (!hasCurrentRow() || !db::sql::IsIdentifier(mstrTableName))
+        return {};
+    auto rs = conn().OpenRecordset(QStringLiteral("Select * From ") + mstrTableName + QStringLiteral(" Where ID = ?"), {mlngCurID});
+    if (!rs || rs->RecordCount() < 1)
+        return {};
+    mAdoRs = std::move(rs);
+    QStringList lines;
+    for (int c = 1; c < grdPage->Cols(); ++c) {
+        const QString key = grdPage->ColKey(c);
+        if (grdPage->ColHidden(c) || !mAdoRs->HasField(key))
+            continue;
+        lines << grdPage->TextMatrix(0, c) + QStringLiteral("：") + mAdoRs->Text(key).left(19);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+// --- Picker ------------------------------------------------------------------------
+
+void dlgCustomer::ProcSelectObj()
+{
+    if (mfrmParent) {
+        if (grdPage->Row() < grdPage->FixedRows())
+            return;
+        const auto cell = [this](int row, const char* key) {
+            const int c = grdPage->ColIndex(QString::fromLatin1(key));
+            return c > 0 ? grdPage->TextMatrix(row, c) : QString();
+        };
+        const int row = grdPage->Row();
+        if (mSoftID == 262) {
+            if (cell(row, "JSState") != QStringLiteral("闲")) {
+                msgbox::Warn(QStringLiteral("只有处于闲状态的技师才能够上钟！"), this);
+                return;
+            }
+            shell::CallIfPresent(mfrmParent, "InsertMtlEx", {cell(row, "Code"), cell(row, "Name"), cell(row, "OrderNo")});
+        } else if (mSoftID == 264) {
+            if (cell(row, "State").toDouble() != 0) {
+                msgbox::Warn(QStringLiteral("该房间已经处于占用状态，非可供状态，不能选用！"), this);
+                return;
+            }
+            shell::CallIfPresent(mfrmParent, "InsertMtlEx", {cell(row, "Code"), cell(row, "Name")});
+        } else {
+            QList<int> rows;
+            for (int i = 0; i < grdPage->SelectedRows(); ++i)
+                if (grdPage->SelectedRow(i) >= grdPage->FixedRows())
+                    rows << grdPage->SelectedRow(i);
+            for (int r : rows)
+                shell::CallIfPresent(mfrmParent, "SetControlText", {cell(r, "Code"), cell(r, "Name"), cell(r, "ID")});
+            for (auto it = rows.crbegin(); it != rows.crend(); ++it)
+                grdPage->RemoveItem(*it);
+        }
+    }
+    if (mlngIsMulInsert == 0)
+        close();
+}
+
+void dlgCustomer::SetControlText(const QString&, const QString& sText, const QVariant&)
+{
+    const QString field = mstrPickField.toLower();
+    if (field != QStringLiteral("htcode") && field != QStringLiteral("projname"))
+        return;
+    QStringList ids;
+    if (auto rs = conn().OpenRecordset(QStringLiteral("Select ObjID From v_Equip_IODOut Where ProjName = ?"), {sText}))
+        for (; !rs->Eof(); rs->MoveNext())
+            ids << QString::number(rs->Int(QStringLiteral("ObjID")));
+    LoadRecords({ids.isEmpty() ? QStringLiteral("1=0") : QStringLiteral("ID In (") + ids.join(QLatin1Char(',')) + QLatin1Char(')'), {}});
+}
+
+void dlgCustomer::RefreshMainRow(const QString& tableName)
+{
+    forms::UpdateParentTotals(nullptr, tableName, mlngCurID, 0, &conn());
+    showMainRow();
+}
+
+void dlgCustomer::showMainRow()
+{
+    if (!hasCurrentRow() || !db::sql::IsIdentifier(mstrTableName))
+        return;
+    const QString source = mstrViewName.isEmpty() ? mstrTableName : mstrViewName;
+    auto rs = conn().OpenRecordset(QStringLiteral("Select * From ") + source + QStringLiteral(" Where ID = ?"), {mlngCurID});
+    if (rs && rs->RecordCount() > 0)
+        LoadGridRowByRs(grdPage, *rs, grdPage->Row());
+    if (mlngShowSum == 1)
+        UpdateSumGrid(*grdPage, *grdSum);
+}

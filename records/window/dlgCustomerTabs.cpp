@@ -1,0 +1,553 @@
+// The records window: the property tabs under the main grid.
+
+#include "records/window/dlgCustomer.h"
+#include "records/window/dlgCustomerShared.h"
+
+#include "records/ObjectReCode.h"
+
+#include "dictionary/GroupIndex.h"
+#include "dictionary/GroupMaintain.h"
+#include "dictionary/GroupTree.h"
+#include "dictionary/TreeIcons.h"
+#include "dictionary/dlgTypeSet.h"
+#include "forms/ControlItem.h"
+#include "forms/ControlItems.h"
+#include "forms/FormUtil.h"
+#include "forms/InitControls.h"
+#include "forms/ParentTotals.h"
+#include "forms/Pickers.h"
+#include "forms/SerialAdoRs.h"
+#include "foundation/DateUtil.h"
+#include "foundation/ErrorLog.h"
+#include "foundation/FormPosition.h"
+#include "foundation/Globals.h"
+#include "foundation/NewId.h"
+#include "foundation/SettingsStore.h"
+#include "foundation/StringUtil.h"
+#include "foundation/ShellUtil.h"
+#include "foundation/ToolbarIcons.h"
+#include "grids/GridBatchEdit.h"
+#include "grids/GridColors.h"
+#include "grids/GridComboLists.h"
+#include "grids/GridLoad.h"
+#include "grids/GridMarks.h"
+#include "grids/GridRowOps.h"
+#include "grids/GridRowOrder.h"
+#include "grids/GridServices.h"
+#include "grids/GridSetup.h"
+#include "grids/GridSums.h"
+#include "grids/GridTree.h"
+#include "grids/dlgGridSet.h"
+#include "lists/CmbList.h"
+#include "lists/ComboFill.h"
+#include "lists/SecretFields.h"
+#include "lists/dlgInput.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridWithSum.h"
+#include "platform/msgbox/MsgBox.h"
+#include "records/mdlDoc.h"
+#include "foundation/FileUtil.h"
+#include "records/StoredFiles.h"
+#include "records/RecordPictures.h"
+#include "records/window/PropRows.h"
+#include "records/window/RecordOps.h"
+#include "records/window/dlgPropSet.h"
+#include "security/DataPermission.h"
+#include "security/Permission.h"
+#include "security/dlgPerm.h"
+#include "security/dlgSysLog.h"
+#include "shell/Dispatcher.h"
+#include "shell/WindowClasses.h"
+#include "shell/WindowProtocol.h"
+#include "shell/frmPlaceholder.h"
+#include "startup/DeploySettings.h"
+#include "startup/MachineSettings.h"
+#include "startup/Services.h"
+#include "startup/SystemDb.h"
+
+#include <algorithm>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QDate>
+#include <QDateTime>
+#include <QDateTimeEdit>
+#include <QSignalBlocker>
+#include <QCalendarWidget>
+#include <QKeyEvent>
+#include <QDrag>
+#include <QEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QHash>
+#include <QKeySequence>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QStringList>
+#include <QVariantMap>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidgetItem>
+#include <QVBoxLayout>
+
+#include <utility>
+
+using namespace customerwin;
+
+// --- Property tabs ----------------------------------------------------------------
+
+std::shared_ptr<records::clsProp> dlgCustomer::tabAt(int page) const
+{
+    return page >= 0 && page < mColProp.size() ? mColProp.at(page) : nullptr;
+}
+
+void dlgCustomer::InitTabProp()
+{
+    mlngHasTabPropM = 0;
+    if (!gDbSys)
+        return;
+    mColPropM = records::ReadPropTabs(*gDbSys, QStringLiteral("TabPropM"), mSoftID);
+    if (!mColPropM.isEmpty()) {
+        mlngHasTabPropM = 1;
+        const QSignalBlocker block(TabPropM);
+        while (TabPropM->count() > 0)
+            TabPropM->removeTab(0);
+        for (const auto& p : mColPropM) {
+            const int i = TabPropM->addTab(p->TabCaption);
+            TabPropM->setTabVisible(i, p->TabVisible);
+            TabPropM->setTabData(i, p->TabData);
+        }
+        TabPropM->show();
+        int n = GetSettingValue(QStringLiteral("CurTabPropM") + QString::number(mSoftID), 0).toInt();
+        if (n >= 0 && n < TabPropM->count() && !TabPropM->isTabVisible(n))
+            ++n;
+        n = qBound(0, n, TabPropM->count() - 1);
+        TabPropM->setCurrentIndex(n);
+        TabPropMSwitch(n);
+    } else {
+        TabPropM->hide();
+        InitTabPropEx(0);
+    }
+}
+
+void dlgCustomer::InitTabPropEx(int lObjID)
+{
+    if (!gDbSys)
+        return;
+    records::PropList tabs = records::ReadPropTabs(*gDbSys, mstrTabPropTable, mSoftID, lObjID);
+    if (tabs.isEmpty()) {
+        mColProp.clear();
+        return;
+    }
+    mColProp = tabs;
+    {
+        const QSignalBlocker block(TabPropEx);
+        while (TabPropEx->count() > 0)
+            TabPropEx->removeTab(0);
+        for (const auto& p : mColProp) {
+            const int i = TabPropEx->addTab(p->TabCaption);
+            TabPropEx->setTabVisible(i, p->TabVisible);
+        }
+    }
+    int n = GetSettingValue(QStringLiteral("CurTabPropEx") + QString::number(mSoftID), 0).toInt();
+    if (n >= 0 && n < mColProp.size() && !mColProp.at(n)->TabVisible)
+        ++n;
+    // A remembered tab that is gone opens the first.
+    if (n < 0 || n >= mColProp.size())
+        n = 0;
+    const QSignalBlocker block(TabPropEx);
+    TabPropEx->setCurrentIndex(n);
+    mcurPropPage = n;
+    LoadProp(mcurPropPage, mlngCurID);
+}
+
+void dlgCustomer::TabPropMSwitch(int index)
+{
+    if (mlngHasTabPropM != 1 || index < 0)
+        return;
+    const int data = TabPropM->tabData(index).toInt();
+    if (data > 0) {
+        InitTabPropEx(data);
+    } else {
+        const QSignalBlocker block(TabPropEx);
+        while (TabPropEx->count() > 0)
+            TabPropEx->removeTab(0);
+    }
+}
+
+void dlgCustomer::TabPropExSwitch(int index)
+{
+    if (index == mcurPropPage)
+        return;
+    if (const auto left = tabAt(mcurPropPage); left && left->ControlType == 5) {
+        if (left->GridType != 0)
+            SaveGridColWidth(grdProp, left->GridType);
+        if (left->GridChild != 0)
+            SaveGridColWidth(grdPropEx, left->GridChild);
+        const QList<int> sizes = elcGrid->sizes();
+        if (sizes.size() > 1 && sizes.at(1) > 0) {
+            left->GridChildWidth = sizes.at(1) * 15;
+            gDbSys->Execute(QStringLiteral("Update ") + mstrTabPropTable + QStringLiteral(" Set GridChildWidth = ? Where ID = ?"),
+                            {left->GridChildWidth, left->ID});
+        }
+    }
+    mcurPropPage = index;
+    if (index >= 0)
+        LoadProp(mcurPropPage, mlngCurID);
+}
+
+void dlgCustomer::LoadPropDisp(const records::clsProp& tab)
+{
+    InitGrid(*grdProp, tab.GridType, true, rightId());
+    InitGrid(*grdPropSum, tab.GridType, false, rightId());
+    InitGridComboList(*grdProp, tab.GridType, false);
+    if (tab.GridChild != 0) {
+        InitGrid(*grdPropEx, tab.GridChild, true, rightId());
+        grdPropEx->show();
+        elcGrid->setSizes({qMax(200, elcGrid->width() - tab.GridChildWidth / 15), tab.GridChildWidth / 15});
+    } else {
+        grdPropEx->hide();
+    }
+    tbrPropEx->setVisible(tab.HasToolBar || gRunInfo != 0);
+    showToolKey(tbrPropEx, QStringLiteral("ReName"), false);
+    showToolKey(tbrPropEx, QStringLiteral("Find"), false);
+    if (QAction* edit = toolAction(tbrPropEx, QStringLiteral("Edit")))
+        edit->setText(QStringLiteral("修改"));
+    const int t = tab.ControlType;
+    auto show = [this](const char* key, bool on) { showToolKey(tbrPropEx, QString::fromLatin1(key), on); };
+    if (t <= 3) {
+        show("Add", false);
+        show("Edit", true);
+        show("Delete", false);
+        show("Export", false);
+        show("Design", true);
+    } else if (t == 5) {
+        for (const char* k : {"Add", "Edit", "Delete", "Export", "Design"})
+            show(k, true);
+        show("Import", tab.GridType == 3034 || tab.GridType == 3004);
+        chkShowPropSum->show();
+    } else if (t == 6) {
+        for (const char* k : {"Add", "Edit", "Delete", "Find"})
+            show(k, true);
+        show("ReName", gImgBrowMode == 0);
+        show("Export", false);
+        show("Design", false);
+        chkShowPropSum->hide();
+    } else if (t == 7) {
+        for (const char* k : {"Add", "Delete", "Import", "Export", "Design"})
+            show(k, false);
+        show("Edit", true);
+        if (QAction* edit = toolAction(tbrPropEx, QStringLiteral("Edit")))
+            edit->setText(QStringLiteral("保存修改"));
+        chkShowPropSum->hide();
+    }
+    if (mlngAuthState == 1)
+        for (const char* k : {"Import", "Export", "Design"})
+            show(k, false);
+    TabProp->setCurrentIndex(qBound(0, t, TabProp->count() - 1));
+}
+
+void dlgCustomer::LoadProp(int page, qint64 recordId)
+{
+    if (db::sql::IsIdentifier(mstrTableName))
+        mAdoRs = conn().OpenRecordset(QStringLiteral("Select * From ") + mstrTableName + QStringLiteral(" Where ID = ?"), {recordId});
+    const auto tab = tabAt(page);
+    if (!tab)
+        return;
+    mcurPropType = tab->TabData;
+    mcurProp = tab;
+    LoadPropDisp(*tab);
+    if (IsInvalidOper(GetPropGridType(tab->ID, tab->ControlType, tab->GridType), 1))
+        return;
+    const bool row = mAdoRs && mAdoRs->RecordCount() > 0;
+    switch (tab->ControlType) {
+    case 0:
+        InitDynamicControl(tab->GridType);
+        if (row)
+            SerialControls(true);
+        else
+            ClearRecordView();
+        break;
+    case 4:
+        txtDetail->setPlainText(row ? GetDetailInfo() : QString());
+        break;
+    case 5: {
+        const QString code = row ? mAdoRs->Text(QStringLiteral("Code")) : QString();
+        const QString name = row ? mAdoRs->Text(QStringLiteral("Name")) : QString();
+        if (const auto q = records::PropRowsSql(*tab, recordId, code, name))
+            LoadGridBySQL(*grdProp, conn(), q->text, true, 0, false, q->params);
+        UpdateSumGrid(*grdProp, *grdPropSum);
+        break;
+    }
+    case 6:
+        if (db::sql::IsIdentifier(tab->TableName) && recordId > 0)
+            LoadGridBySQL(*grdPropPic, conn(),
+                          QStringLiteral("Select * From ") + tab->TableName + QStringLiteral(" Where ObjID = ? Order By ID"), true,
+                          0, false, {recordId});
+        else
+            grdPropPic->SetRows(grdPropPic->FixedRows());
+        break;
+    case 7:
+        rtfProp->setPlainText(row ? mAdoRs->Text(QStringLiteral("Remark")) : QString());
+        break;
+    default:
+        break;
+    }
+}
+
+void dlgCustomer::InitDynamicControl(int layoutId)
+{
+    if (mCtrlItems)
+        return;
+    auto rows = forms::OpenRecordLayout(layoutId);
+    if (!rows || rows->RecordCount() < 1)
+        return;
+    mCtrlItems = std::make_unique<forms::ControlItems>();
+    mCtrlItems->SetForm(this, frameProp2);
+    forms::InitControls(*mCtrlItems, *rows);
+    connect(mCtrlItems.get(), &forms::ControlItems::Validate, this,
+            [this](forms::ControlItem* item, bool&) { ctrlItemValidate(item); });
+}
+
+bool dlgCustomer::SerialControls(bool load)
+{
+    if (!mCtrlItems || !mAdoRs || mAdoRs->RecordCount() < 1)
+        return false;
+    mAdoRs->MoveFirst();
+    if (load)
+        return forms::SerialAdoRs(mCtrlItems.get(), mAdoRs.get(), true);
+    mAdoRs->SetUpdateTable(mstrTableName);
+    if (!forms::SerialAdoRs(mCtrlItems.get(), mAdoRs.get(), false))
+        return false;
+    if (!mAdoRs->Update()) {
+        msgbox::Warn(QStringLiteral("保存失败：") + conn().LastErrorText(), this);
+        return false;
+    }
+    return true;
+}
+
+void dlgCustomer::ClearRecordView()
+{
+    if (mCtrlItems)
+        mCtrlItems->ClearText();
+}
+
+void dlgCustomer::ctrlItemValidate(forms::ControlItem* item)
+{
+    if (!item || !hasCurrentRow())
+        return;
+    const int col = grdPage->ColIndex(item->FieldName);
+    if (col <= 0)
+        return;
+    if (item->ControlType == forms::kCtrlTextBox || item->ControlType == forms::kCtrlComboBox)
+        grdPage->SetTextMatrix(grdPage->Row(), col, item->Text());
+    else if (item->ControlType == forms::kCtrlDatePicker)
+        grdPage->SetTextMatrix(grdPage->Row(), col, item->Value().toString());
+}
+
+void dlgCustomer::ProcProp(int operation)
+{
+    const auto tab = tabAt(mcurPropPage);
+    if (!tab)
+        return;
+    if (IsInvalidOperMsg(GetPropGridType(tab->ID, tab->ControlType, tab->GridType), operation))
+        return;
+    // The field page writes the record itself: the window's own modify right.
+    if (tab->ControlType <= 3 && IsInvalidOperMsg(rightId(), 3))
+        return;
+    if (!hasCurrentRow()) {
+        msgbox::Warn(QStringLiteral("没有选择主表内容！"), this);
+        return;
+    }
+    const QString detail = GetDetailInfo();
+    const int t = tab->ControlType;
+    if (t <= 3) {
+        if (SerialControls(false))
+            RefreshMainRow(mstrTableName);
+    } else if (t == 5) {
+        if (operation == 4) {
+            // Bills change stock and party totals: only the bill window deletes them.
+            if (tab->OrderType != 0) {
+                msgbox::Warn(QStringLiteral("单据不能在这里删除，请打开单据后删除！"), this);
+                return;
+            }
+            QList<qint64> ids = selectedIds(*grdProp);
+            if (ids.isEmpty())
+                return;
+            if (!msgbox::AskYesNo(QStringLiteral("确定要删除选定的记录吗？"), this))
+                return;
+            if (!records::DeletePropRows(conn(), tab->TableName, ids, mlngCurID))
+                msgbox::Warn(QStringLiteral("删除失败！"), this);
+            LoadProp(mcurPropPage, mlngCurID);
+            showMainRow();
+        } else if (tab->OrderType != 0) {
+            ShowOrderDlg(operation, *tab);
+        } else {
+            const int saved = records::ObjectAddEdit(operation, static_cast<int>(mlngCurID), grdProp, tab->GridType, tab->TableName,
+                                                     detail, mAdoRs.get(), QString(),
+                                                     GetPropGridType(tab->ID, tab->ControlType, tab->GridType), nullptr, 0, 0);
+            if (saved == 1) {
+                LoadProp(mcurPropPage, mlngCurID);
+                RefreshMainRow(tab->TableName);
+            }
+        }
+        UpdateSumGrid(*grdProp, *grdPropSum);
+    } else if (t == 6) {
+        ProcPictures(operation, *tab);
+    } else if (t == 7) {
+        if (!records::SaveRemark(conn(), mstrTableName, mlngCurID, rtfProp->toPlainText()))
+            msgbox::Warn(QStringLiteral("保存失败！"), this);
+    }
+}
+
+void dlgCustomer::ProcPictures(int operation, const records::clsProp& tab)
+{
+    if (operation == 2) {
+        if (mlngCurID <= 0) {
+            msgbox::Show(QStringLiteral("无主项目或者主属性，无法增加图片"));
+            return;
+        }
+        QStringList files = SelectOpenFile(QString(), QStringLiteral("pic"), true).split(QChar(0), Qt::SkipEmptyParts);
+        if (files.size() > 1) {
+            const QString folder = files.takeFirst();
+            for (QString& f : files)
+                f = JoinPath(folder, f);
+        }
+        int failed = 0;
+        for (const QString& f : files)
+            if (records::AddPic(f, nullptr, conn(), tab.TableName, QStringLiteral("ContB"), QStringLiteral("ObjID"),
+                                static_cast<int>(mlngCurID), QString())
+                <= 0)
+                ++failed;
+        LoadProp(mcurPropPage, mlngCurID);
+        if (failed > 0)
+            msgbox::Warn(QStringLiteral("有%1个文件没有增加，请检查错误日志！").arg(failed), this);
+    } else if (operation == 4) {
+        const QList<qint64> ids = selectedIds(*grdPropPic);
+        if (ids.isEmpty() || !msgbox::AskYesNo(QStringLiteral("确定要删除选定的图片和附件吗？"), this))
+            return;
+        if (!records::DeletePropRows(conn(), tab.TableName, ids, mlngCurID))
+            msgbox::Warn(QStringLiteral("删除失败！"), this);
+        LoadProp(mcurPropPage, mlngCurID);
+    } else {
+        openPicture(tab);
+    }
+}
+
+void dlgCustomer::openPicture(const records::clsProp& tab)
+{
+    if (grdPropPic->Row() < grdPropPic->FixedRows())
+        return;
+    if (!records::OpenGridFile(*grdPropPic, QString(), tab.TableName))
+        msgbox::Warn(QStringLiteral("文件不存在或不能打开！"), this);
+}
+
+void dlgCustomer::ShowOrderDlg(int operation, const records::clsProp& tab)
+{
+    if (!shell::HasWindowClass(QStringLiteral("dlgOrder"))) {
+        openPlaceholder(QStringLiteral("dlgOrder"));
+        return;
+    }
+    const int row = grdProp->Row();
+    int type = tab.OrderType;
+    if (type == 48 && row >= grdProp->FixedRows())
+        type = grdProp->TextMatrix(row, grdProp->ColIndex(QStringLiteral("OrderType"))).toInt();
+    if (operation == 3 && row < grdProp->FixedRows())
+        return;
+    // The bill kind's own command is the key of the bill window's rights.
+    const int command = shell::GetOrderCmdID(type);
+    if (command != 0 && IsInvalidOperMsg(command, operation))
+        return;
+    shell::UnloadDlg(QStringLiteral("dlgOrder"));
+    QString grade;
+    const QString name = mAdoRs && mAdoRs->RecordCount() > 0 ? mAdoRs->Text(QStringLiteral("Name")) : QString();
+    const QString message = mAdoRs && mAdoRs->RecordCount() > 0 ? GetMemberSummary(type, name, grade, *mAdoRs) : QString();
+    QVariant bill;
+    if (operation == 3) {
+        QVariantMap head;
+        head.insert(QStringLiteral("ID"), grdProp->TextMatrix(row, grdProp->ColIndex(QStringLiteral("ID"))).toLongLong());
+        head.insert(QStringLiteral("Code"), grdProp->TextMatrix(row, grdProp->ColIndex(QStringLiteral("Code"))));
+        head.insert(QStringLiteral("OrderType"), type);
+        bill = head;
+    }
+    QWidget* w = shell::NewWindow(QStringLiteral("dlgOrder"), shell::MainWindow());
+    if (!w)
+        return;
+    QString why;
+    if (!shell::CallInit(w, "Init", {bill, type, 1, mlngCurID, message}, &why)) {
+        WriteErrLog(this, QStringLiteral("ShowOrderDlg"), QString::number(type), why);
+        shell::UnloadWindow(w);
+        msgbox::Warn(QStringLiteral("单据窗口不能打开该单据！"), this);
+        return;
+    }
+    shell::CallIfPresent(w, "SetMsgID", {command});
+    QPointer<QWidget> open(w);
+    forms::RunModalWindow(w);
+    if (open)
+        shell::UnloadWindow(open);
+    LoadProp(mcurPropPage, mlngCurID);
+    RefreshMainRow(tab.TableName);
+}
+
+void dlgCustomer::LoadOrderToGridByRow(const QVariant&, int)
+{
+    // The saved bill shows when the tab is loaded again.
+    LoadProp(mcurPropPage, mlngCurID);
+    RefreshMainRow(QStringLiteral("jxc_iock"));
+}
+
+void dlgCustomer::PropPropCopy()
+{
+    const auto tab = tabAt(mcurPropPage);
+    if (!tab)
+        return;
+    if (IsInvalidOperMsg(GetPropGridType(tab->ID, tab->ControlType, tab->GridType), 2))
+        return;
+    grids::ProgressGuard progress(QStringLiteral("开始拷贝属性内容"));
+    const auto copied = records::CopyPropRows(conn(), tab->TableName, selectedIds(*grdProp), selectedIds(*grdPage), mlngCurID);
+    if (!copied) {
+        msgbox::Warn(QStringLiteral("拷贝失败！"), this);
+        return;
+    }
+    msgbox::Info(QStringLiteral("拷贝成功!"), this);
+}
+
+void dlgCustomer::propToolbar(const QString& key)
+{
+    const QString k = key.toLower();
+    if (k == QStringLiteral("add"))
+        WinCmdMsg(1321);
+    else if (k == QStringLiteral("edit"))
+        WinCmdMsg(1323);
+    else if (k == QStringLiteral("delete"))
+        WinCmdMsg(1322);
+    else if (k == QStringLiteral("export"))
+        WinCmdMsg(1324);
+    else if (k == QStringLiteral("design")) {
+        if (!IsAdministrator())
+            msgbox::Warn(adminOnlyText(), this);
+        else
+            openDesigner();
+    } else if (k == QStringLiteral("import")) {
+        if (const auto tab = tabAt(mcurPropPage))
+            runExchange(QStringLiteral("ProcImportProp"),
+                        {shell::ObjectArg(this), static_cast<int>(mlngCurID), tab->GridType, mstrTableName,
+                         tab->TableName, shell::ObjectArg(grdPage), tab->TabCaption});
+    }
+    else if (k == QStringLiteral("find"))
+        WinCmdMsg(1326);
+}

@@ -1,0 +1,276 @@
+// The child lines of the record entry window: cell rules, goods lines, the
+// barcode routes and the movement confirmations, driven through the window.
+
+#include "grids/GoodsLineHooks.h"
+#include "grids/GridDatePicker.h"
+#include "records/mdlDoc.h"
+
+#include "tests/records/entry/EntryEnv.h"
+
+#include <QDateTimeEdit>
+#include <QMenu>
+#include <QToolBar>
+
+namespace {
+
+using namespace entrytest;
+
+constexpr int kLines = 9950;
+
+class EntryLines : public MemberEntry {
+protected:
+    void TearDown() override
+    {
+        grids::goodsLineHooks().findGoods = nullptr;
+        EntryDb::TearDown();
+    }
+    // The member layout gets child lines of that kind in `table`, shown by a
+    // grid of the keyed columns (date columns marked with a leading '@').
+    void Lines(int kind, const QString& table, const QString& relField, const QStringList& keys, int gridType = kLines)
+    {
+        ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Update DBTblList Set TableSub=?, TableSubView='', GridTypeC=?, "
+                                                   "RelField=?, PropType=? Where ID=3002"),
+                                    {table, gridType, relField, kind}));
+        int n = 0;
+        for (QString key : keys) {
+            const bool date = key.startsWith(QLatin1Char('@'));
+            if (date)
+                key = key.mid(1);
+            ++n;
+            ASSERT_TRUE(gDbSys->Execute(
+                QStringLiteral("Insert Into GridDisp (ID, GridType, Key, Caption, Name, Width, DataType, OrderNo) "
+                               "Values (?, ?, ?, ?, ?, 900, ?, ?)"),
+                {gridType * 100 + n, gridType, key, key, key, date ? 7 : 0, n}));
+        }
+        gColGridDisp.clear();
+        InitGridDispFromDB();
+    }
+    // Types into a cell as a person would: select it, open its editor, type, leave.
+    static bool TypeInCell(grid::Grid& g, int row, const QString& key, const QString& text)
+    {
+        g.Select(row, g.ColIndex(key));
+        g.EditCell();
+        if (!g.IsEditing())
+            return false;
+        g.SetEditText(text);
+        g.FinishEditing();
+        return true;
+    }
+    static void Scan(records::dlgInputEx& dlg, const QString& text)
+    {
+        dlg.txtBarCode->setText(text);
+        QTest::keyClick(dlg.txtBarCode, Qt::Key_Return);
+    }
+};
+
+grids::GoodsItem Goods(const QString& code, double amount = 0, double cost = 0)
+{
+    grids::GoodsItem g;
+    g.Code = code;
+    g.Name = QStringLiteral("商品") + code;
+    g.BarCode = QStringLiteral("69") + code;
+    g.Amount = amount;
+    g.CostPrice = cost;
+    g.SalePrice = cost * 2;
+    return g;
+}
+
+TEST_P(EntryLines, TypedQuantityAndPriceGiveTheLineSum)
+{
+    Lines(1, QStringLiteral("SC_FYDetail"), QStringLiteral("ObjID"),
+          {"CLCode", "Amount", "Price", "SumP", "ZSCode", "JYCost", "Remark"});
+    struct Case {
+        const char* key;
+        const char* typed;
+        const char* amount;
+        const char* price;
+        const char* sum;
+    };
+    const Case cases[] = {
+        {"Amount", "12abc", "12", "2.5", "30"},
+        {"Amount", "", "0", "2.5", "0"},
+        {"Price", "3", "4", "3", "12"},
+        {"Price", "x", "4", "0", "0"},
+        {"Remark", "备注", "4", "2.5", "0"},  // other columns compute nothing
+    };
+    for (const Case& c : cases) {
+        QStringList got;
+        bool typed = false, certificate = true, cost = true;
+        WhenEntryShown([&](records::dlgInputEx& dlg) {
+            grid::Grid& g = *dlg.grdPage;
+            dlg.PropCommand(QStringLiteral("Add"));
+            const int row = g.Row();
+            SetGridText(g, row, QStringLiteral("Amount"), QStringLiteral("4"));
+            SetGridText(g, row, QStringLiteral("Price"), QStringLiteral("2.5"));
+            SetGridText(g, row, QStringLiteral("SumP"), QStringLiteral("0"));
+            typed = TypeInCell(g, row, QString::fromLatin1(c.key), QString::fromUtf8(c.typed));
+            got = {GridText(g, row, QStringLiteral("Amount")), GridText(g, row, QStringLiteral("Price")),
+                   GridText(g, row, QStringLiteral("SumP"))};
+            // Certificate and cost wait for an inspection state that allows them.
+            certificate = TypeInCell(g, row, QStringLiteral("ZSCode"), QStringLiteral("Z1"));
+            cost = TypeInCell(g, row, QStringLiteral("JYCost"), QStringLiteral("9"));
+            Press(dlg, QStringLiteral("Cancel"));
+        });
+        msgbox::ScriptAnswers({msgbox::Answer::No});  // closing a changed record: do not save
+        editMember();
+        EXPECT_TRUE(typed) << c.key;
+        EXPECT_EQ(got, (QStringList{c.amount, c.price, c.sum})) << c.key << " " << c.typed;
+        EXPECT_FALSE(certificate);
+        EXPECT_FALSE(cost);
+    }
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From SC_FYDetail")), 0);
+}
+
+TEST_P(EntryLines, GoodsLinesComeOnceInPickOrderAndAreSaved)
+{
+    Lines(1, QStringLiteral("SC_FYDetail"), QStringLiteral("ObjID"),
+          {"CLCode", "CLName", "BarCode", "Amount", "Price", "SumP"});
+    QStringList order;
+    QString amountOfNegative, price;
+    bool emptyLineTwice = true;
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        grid::Grid& g = *dlg.grdPage;
+        // The catalogue's insert command: each at the current line's place.
+        dlg.InsertMtl(Goods(QStringLiteral("A"), 0, 10));
+        dlg.InsertMtl(Goods(QStringLiteral("B"), -2, 10));
+        dlg.InsertMtl(Goods(QStringLiteral("A"), 5, 10));  // already there
+        for (int r = g.FixedRows(); r < g.Rows(); ++r)
+            order << GridText(g, r, QStringLiteral("CLCode"));
+        amountOfNegative = GridText(g, g.FixedRows(), QStringLiteral("Amount"));
+        price = GridText(g, g.FixedRows() + 1, QStringLiteral("Price"));  // the cost price
+        // The Add button's empty line comes once.
+        dlg.PropCommand(QStringLiteral("Add"));
+        const int rows = g.Rows();
+        dlg.PropCommand(QStringLiteral("Add"));
+        emptyLineTwice = g.Rows() != rows;
+        g.SetRow(g.Row());
+        msgbox::ScriptAnswers({msgbox::Answer::Yes});
+        dlg.DelProp();  // the empty line goes again
+        Press(dlg, QStringLiteral("OK"));
+    });
+    EXPECT_EQ(editMember(), 1);
+    EXPECT_EQ(order, (QStringList{"B", "A"}));
+    EXPECT_EQ(amountOfNegative, QStringLiteral("-2"));
+    EXPECT_EQ(price, QStringLiteral("10"));
+    EXPECT_FALSE(emptyLineTwice);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From SC_FYDetail Where ObjID=5")), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Amount From SC_FYDetail Where CLCode='A'")).toDouble(), 1.0);
+    EXPECT_EQ(Scalar(QStringLiteral("Select SumP From SC_FYDetail Where CLCode='B'")).toDouble(), -20.0);
+}
+
+TEST_P(EntryLines, ScannedGoodsCountUpAndUnknownCodesAddNothing)
+{
+    Lines(1, QStringLiteral("SC_FYDetail"), QStringLiteral("ObjID"), {"CLCode", "BarCode", "Amount", "Price", "SumP"});
+    QStringList asked;
+    grids::goodsLineHooks().findGoods = [&](const QString& value, const QString& field) {
+        asked << field + QLatin1Char('=') + value;
+        if ((field == QLatin1String("BarCode") && value == QLatin1String("69A"))
+            || (field == QLatin1String("Code") && value == QLatin1String("B")))
+            return Goods(value.right(1), 7, 3);
+        return grids::GoodsItem{};
+    };
+    QStringList amounts;
+    QString left;
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        grid::Grid& g = *dlg.grdPage;
+        Scan(dlg, QStringLiteral("69A"));  // by barcode
+        Scan(dlg, QStringLiteral("B"));    // by code
+        Scan(dlg, QStringLiteral("69A"));  // a second piece
+        Scan(dlg, QStringLiteral("nix"));  // nothing found: the box keeps it
+        left = dlg.txtBarCode->text();
+        for (int r = g.FixedRows(); r < g.Rows(); ++r)
+            amounts << GridText(g, r, QStringLiteral("CLCode")) + QLatin1Char(':')
+                           + GridText(g, r, QStringLiteral("Amount"));
+        Press(dlg, QStringLiteral("Cancel"));
+    });
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    editMember();
+    // Scanned goods follow the current line in scan order.
+    EXPECT_EQ(amounts, (QStringList{"A:2", "B:1"}));
+    EXPECT_EQ(left, QStringLiteral("nix"));
+    EXPECT_EQ(asked, (QStringList{"BarCode=69A", "BarCode=B", "Code=B", "BarCode=nix", "Code=nix"}));
+}
+
+TEST_P(EntryLines, EquipmentBarcodesAddAndCountLines)
+{
+    Lines(6, QStringLiteral("Equip_IOD"), QStringLiteral("PID"),
+          {"ObjID", "BarCode", "Name", "Amount", "AmountEx", "AmountDiff"});
+    Exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, BarCode) Values (7, 'SB7', '验光仪', 'E7'), "
+                        "(8, 'SB8', '磨边机', 'E8')"));
+    QStringList rows;
+    QString left;
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        grid::Grid& g = *dlg.grdPage;
+        Scan(dlg, QStringLiteral("E7,5"));
+        dlg.txtBarCode->setText(QStringLiteral("E8\r\nE7"));  // two entries; E7 counted once
+        QTest::keyClick(dlg.txtBarCode, Qt::Key_Return);
+        Scan(dlg, QStringLiteral("E8,x"));  // not a number: logged, the box keeps it
+        left = dlg.txtBarCode->text();
+        for (int r = g.FixedRows(); r < g.Rows(); ++r)
+            rows << QStringList{GridText(g, r, QStringLiteral("ObjID")), GridText(g, r, QStringLiteral("Name")),
+                                GridText(g, r, QStringLiteral("Amount")), GridText(g, r, QStringLiteral("AmountEx")),
+                                GridText(g, r, QStringLiteral("AmountDiff"))}
+                        .join(QLatin1Char('|'));
+        Press(dlg, QStringLiteral("OK"));
+    });
+    EXPECT_EQ(editMember(), 1);
+    EXPECT_EQ(rows, (QStringList{"7|验光仪|5|1|-4", "8|磨边机|1||"}));
+    EXPECT_EQ(left, QStringLiteral("E8,x"));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Equip_IOD Where PID=5")), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("Select AmountDiff From Equip_IOD Where ObjID=7")).toDouble(), -4.0);
+}
+
+TEST_P(EntryLines, AMovementWithoutEquipmentIsRefused)
+{
+    Lines(6, QStringLiteral("Equip_IOD"), QStringLiteral("PID"), {"ObjID", "BarCode", "Name", "Address"}, 6028);
+    Exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, BarCode) Values (7, 'SB7', '验光仪', 'E7')"));
+    QStringList shown;
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        Type(dlg, QStringLiteral("Name"), QStringLiteral("改名"));
+        Press(dlg, QStringLiteral("OK"));
+        shown = Shown();
+        Scan(dlg, QStringLiteral("E7"));
+        Press(dlg, QStringLiteral("OK"));
+    });
+    EXPECT_EQ(editMember(), 1);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("必须要选择相应的设备！")});
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Equip_IOD Where PID=5 And ObjID=7")), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Name From Member Where ID=5")).toString(), QStringLiteral("改名"));
+}
+
+TEST_P(EntryLines, DateCellsTakeThePickerAndEscPutsTheTextBack)
+{
+    Lines(1, QStringLiteral("SC_FYDetail"), QStringLiteral("ObjID"), {"CLCode", "@XFDate"});
+    QDate opened;
+    QString picked, afterEsc;
+    QStringList menu;
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        grid::Grid& g = *dlg.grdPage;
+        dlg.PropCommand(QStringLiteral("Add"));
+        const int row = g.Row();
+        SetGridText(g, row, QStringLiteral("XFDate"), QStringLiteral("无"));
+        g.Select(row, g.ColIndex(QStringLiteral("XFDate")));
+        g.EditCell();
+        auto* pick = g.findChild<QDateTimeEdit*>(QStringLiteral("dtPick"));
+        ASSERT_NE(pick, nullptr);
+        opened = pick->date();
+        pick->setDate(QDate(2026, 3, 1));
+        picked = GridText(g, row, QStringLiteral("XFDate"));
+        QTest::keyClick(pick, Qt::Key_Escape);
+        afterEsc = GridText(g, row, QStringLiteral("XFDate"));
+        std::unique_ptr<QMenu> popup(dlg.BuildPopupMenu(0));
+        for (QAction* a : popup->actions())
+            menu << a->text();
+        Press(dlg, QStringLiteral("Cancel"));
+    });
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    editMember();
+    EXPECT_EQ(opened, QDate::currentDate().addDays(-1));
+    EXPECT_EQ(picked, QStringLiteral("2026-03-01"));
+    EXPECT_EQ(afterEsc, QStringLiteral("无"));
+    EXPECT_EQ(menu, (QStringList{"插入", "删除", "显示隐藏列"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, EntryLines, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+
+}  // namespace
