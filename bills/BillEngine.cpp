@@ -224,6 +224,7 @@ bool BillEngine::AddEditOrder(clsOrder& order, int mode)
         rs->MoveFirst();
         id = rs->Int(QStringLiteral("ID"));
         action = QStringLiteral("修改操作");
+        mTotals.NoteRow(table, order.Code, *rs);
     }
     order.Serial(false, *rs);
     if (mode == 2)
@@ -233,6 +234,8 @@ bool BillEngine::AddEditOrder(clsOrder& order, int mode)
         return false;
     }
     order.ID = id;
+    if (mode == 2)
+        mTotals.NoteNew(table, order.Code);
     AddLogInfo(order, action);
     return true;
 }
@@ -263,6 +266,10 @@ bool BillEngine::DelOrder(clsOrder& order)
     const QString head = GetOrderTable(order.OrderType());
     const QString lines = GetOrderDetailTable(order.OrderType());
     const QString proc = QStringLiteral("DelOrder");
+    if (!head.isEmpty() && !mTotals.Note(mConn, head, QStringLiteral("ID=?"), {order.ID})) {
+        logErr(proc, order.Code);
+        return false;
+    }
     if (head.isEmpty() || !exec(proc, QStringLiteral("Delete From ") + head + QStringLiteral(" Where ID =?"), {order.ID}))
         return false;
     if (!lines.isEmpty()
@@ -280,6 +287,10 @@ bool BillEngine::CancelOrder(clsOrder& order)
     const QString head = GetOrderTable(order.OrderType());
     const QString lines = GetOrderDetailTable(order.OrderType());
     const QString proc = QStringLiteral("CancelOrder");
+    if (!head.isEmpty() && !mTotals.Note(mConn, head, QStringLiteral("ID=?"), {order.ID})) {
+        logErr(proc, order.Code);
+        return false;
+    }
     if (head.isEmpty()
         || !exec(proc, QStringLiteral("Update ") + head + QStringLiteral(" Set FlagE=-1 Where ID =?"), {order.ID}))
         return false;
@@ -383,6 +394,17 @@ double BillEngine::GetSumByObjID(const QString& table, int objId, const QString&
 
 bool BillEngine::UpdateCrmInfoByOrder(const clsOrder& order)
 {
+    if (mTotals.Pending() || mTotals.Settled()) {
+        if (mTotals.Settle(mConn))
+            return true;
+        logErr(QStringLiteral("UpdateCrmInfoByOrder"), order.Code);
+        return false;
+    }
+    return RecountCrmInfo(order);
+}
+
+bool BillEngine::RecountCrmInfo(const clsOrder& order)
+{
     const int t = order.OrderType();
     const bool vendor = t == 31 || t == 33 || t == 71;
     const bool customer = t == 41 || t == 42 || t == 81;
@@ -420,10 +442,18 @@ bool BillEngine::LockKeys(const QStringList& keys)
     QStringList sorted = keys;
     sorted.removeDuplicates();
     std::sort(sorted.begin(), sorted.end());
-    for (const QString& k : sorted)
-        if (!mConn.Execute(QStringLiteral("SELECT pg_advisory_xact_lock(7301, hashtext(?))"), {k}))
-            return false;
-    return true;
+    if (sorted.isEmpty())
+        return true;
+    // One statement takes them all, one after the other in the sorted order.
+    QStringList marks;
+    QVariantList params;
+    for (const QString& k : std::as_const(sorted)) {
+        marks << QStringLiteral("(%1,CAST(? AS text))").arg(marks.size());
+        params << k;
+    }
+    return mConn.Execute(QStringLiteral("SELECT pg_advisory_xact_lock(7301, hashtext(k)) FROM (SELECT k FROM (VALUES ")
+                             + marks.join(QLatin1Char(',')) + QStringLiteral(") AS v(n, k) ORDER BY n) AS s"),
+                         params);
 }
 
 // A goods code never begins with the control character.
@@ -524,7 +554,7 @@ bool BillEngine::RecountAllTotals()
             party.SetOrderType(p.orderType);
             party.CustomerCode = rs->Text(QStringLiteral("Code"));
             party.Customer = party.Vender = rs->Text(QStringLiteral("Name"));
-            if (!UpdateCrmInfoByOrder(party))
+            if (!RecountCrmInfo(party))
                 return false;
         }
     }
