@@ -168,11 +168,17 @@ db::Connection* ready(benchmark::State& state, db::Kind kind, const History& h)
 }
 
 // Counts the statements sent while it lives.
+// BILLS_BENCH_TRACE=1 prints them too.
 struct StatementCount {
     long n = 0;
     StatementCount()
     {
-        db::Connection::SetStatementHook([this](const QString&) { ++n; });
+        static const bool trace = qEnvironmentVariableIsSet("BILLS_BENCH_TRACE");
+        db::Connection::SetStatementHook([this](const QString& sql) {
+            ++n;
+            if (trace)
+                std::fprintf(stderr, "%ld %s\n", n, qPrintable(sql));
+        });
     }
     ~StatementCount() { db::Connection::SetStatementHook({}); }
 };

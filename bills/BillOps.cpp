@@ -430,7 +430,7 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly)
     // Every goods item the save may recount, the stored lines' included, is
     // locked at once, in one order.
     QStringList codes = goodsCodes(lines, assembly);
-    if (kind == 1 && t > 10) {
+    if (kind == 1 && t > 10 && !order.Code.isEmpty()) {
         if (const auto rs = mConn.OpenRecordset(
                 QStringLiteral("Select CLCode From ") + GetOrderDetailTable(t) + QStringLiteral(" Where BillCode=?"),
                 {order.Code}))

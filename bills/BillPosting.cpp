@@ -209,9 +209,11 @@ bool BillEngine::RecountStock(const QString& billCode, const QString& ckName, cl
 bool BillEngine::RecountStocks(const QString& billCode, const std::vector<std::pair<QString, clsMtl*>>& targets,
                                std::vector<double>& stocks)
 {
+    stocks.clear();
+    if (targets.empty())
+        return true;
     if (mPosting.Active(billCode))
         return mPosting.RecountMany(targets, stocks);
-    stocks.clear();
     for (const auto& [w, line] : targets) {
         if (!RecalcMtlStockInCK(mConn, w, *line))
             return false;

@@ -239,6 +239,7 @@ void StockPosting::End()
     mBefore.clear();
     mOthers.clear();
     mLimits.clear();
+    mStoredRows.clear();
 }
 
 bool StockPosting::Preload(const QStringList& codes)
@@ -268,6 +269,7 @@ bool StockPosting::Preload(const QStringList& codes)
         const QString code = rs->Text(0);
         const QString ck = rs->Text(1);
         read[code].insert(ck, rs->Number(QStringLiteral("Amount")) - mBefore.value(moveKey(ck, code)));
+        mStoredRows.insert(moveKey(ck, code));
         mLimits.insert(moveKey(ck, code),
                        {rs->Number(QStringLiteral("UpAmount")), rs->Number(QStringLiteral("DownAmount"))});
     }
@@ -363,7 +365,8 @@ bool StockPosting::StockBesideLine(const QString& code, int lineId, double& stoc
 bool StockPosting::Recount(const QString& ckName, clsMtl& line)
 {
     QHash<QString, double> now;
-    return billMoves(now) && recountWith(now, ckName, line);
+    double s = 0;
+    return billMoves(now) && count(now, ckName, line, s) && StoreStock(*mConn, ckName, line.Code, s);
 }
 
 bool StockPosting::RecountMany(const std::vector<std::pair<QString, clsMtl*>>& targets, std::vector<double>& stocks)
@@ -376,27 +379,58 @@ bool StockPosting::RecountMany(const std::vector<std::pair<QString, clsMtl*>>& t
         return false;
     stocks.clear();
     for (const auto& [ck, line] : targets) {
-        if (!recountWith(now, ck, *line))
+        double s = 0;
+        if (!count(now, ck, *line, s))
             return false;
-        stocks.push_back(line->CurCkSumAmount);
+        stocks.push_back(s);
     }
-    return true;
+    return storeMany(targets, stocks);
 }
 
-bool StockPosting::recountWith(const QHash<QString, double>& now, const QString& ckName, clsMtl& line)
+bool StockPosting::count(const QHash<QString, double>& now, const QString& ckName, clsMtl& line, double& s)
 {
     const QString w = ckName.trimmed();
     double others = 0;
     if (!OtherStock(w, line.Code, others))
         return false;
-    const double s = others + now.value(moveKey(w, line.Code));
+    s = others + now.value(moveKey(w, line.Code));
     if (verify) {
         double full = 0;
         LedgerStock(*mConn, w, line.Code, {}, full);
         compare(s, full);
     }
     line.CurCkSumAmount = s;
-    return StoreStock(*mConn, w, line.Code, s);
+    return true;
+}
+
+bool StockPosting::storeMany(const std::vector<std::pair<QString, clsMtl*>>& targets, const std::vector<double>& stocks)
+{
+    // Rows read as stored take their stock in one statement; the others one
+    // by one, adding the row when missing.
+    QStringList values;
+    QVariantList params;
+    for (size_t i = 0; i < targets.size(); ++i) {
+        const QString w = targets[i].first.trimmed();
+        const QString& code = targets[i].second->Code;
+        if (mStoredRows.contains(moveKey(w, code))) {
+            values << QStringLiteral("(?,?,CAST(? AS NUMERIC))");
+            params << w << code << stocks[i];
+        } else if (StoreStock(*mConn, w, code, stocks[i])) {
+            mStoredRows.insert(moveKey(w, code));
+        } else {
+            return false;
+        }
+    }
+    if (values.isEmpty())
+        return true;
+    if (!mConn->Execute(QStringLiteral("Update JXC_CKCJB Set GG='1', Amount=v.column3 From (Values ")
+                            + values.join(QLatin1Char(','))
+                            + QStringLiteral(") As v Where JXC_CKCJB.CKName=v.column1 And JXC_CKCJB.CLCode=v.column2"),
+                        params)) {
+        WriteErrLog(kStockModule, QStringLiteral("RecalcMtlStockInCK"), mBill, mConn->LastErrorText());
+        return false;
+    }
+    return true;
 }
 
 bool HealStoredStock(db::Connection& conn, const QString& ckName, const QString& code)

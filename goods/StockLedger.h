@@ -4,6 +4,7 @@
 // JXC_CKCJB and the book stock of stocktaking lines.
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -98,7 +99,9 @@ public:
 
 private:
     bool loadGoods(const QString& code);
-    bool recountWith(const QHash<QString, double>& now, const QString& ckName, clsMtl& line);
+    // The stock of the goods in the warehouse after the operation.
+    bool count(const QHash<QString, double>& now, const QString& ckName, clsMtl& line, double& s);
+    bool storeMany(const std::vector<std::pair<QString, clsMtl*>>& targets, const std::vector<double>& stocks);
     // What the bill's valid lines move now, per warehouse and goods.
     bool billMoves(QHash<QString, double>& moves);
 
@@ -107,6 +110,7 @@ private:
     QHash<QString, double> mBefore;                  // warehouse + goods -> moved before
     QHash<QString, QHash<QString, double>> mOthers;  // goods -> warehouse -> other bills' stock
     QHash<QString, std::pair<double, double>> mLimits;  // warehouse + goods -> upper and lower limit
+    QSet<QString> mStoredRows;                          // warehouse + goods with a stored row
 };
 
 // Writes the stored stock of the goods in the warehouse (blanks cut), adding
