@@ -471,21 +471,23 @@ bool BillEngine::UpdateOwnMoney(const clsOrder& order)
 {
     const int t = order.OrderType();
     const QString head = GetOrderTable(t);
-    if ((head != QStringLiteral("JXC_Order") && head != QStringLiteral("JXC_IOCK")) || t == 36 || t == 44)
+    const bool stockBill = head == QStringLiteral("JXC_IOCK");
+    if ((head != QStringLiteral("JXC_Order") && !stockBill) || t == 36 || t == 44)
         return true;
-    if (!UpdateRelOrderByFee(order.Code, 71, t, QString()))
-        return false;
-    if (t != 31 && t != 41)
-        return true;
-    bool ok = false;
-    const double back = GetSumByWhere(QStringLiteral("v_cjIO"), QStringLiteral("SumP"),
-                                      QStringLiteral("RelBillCode=? And OrderType=?"), {order.Code, t == 31 ? 33 : 42}, &ok);
-    if (!ok) {
-        logErr(QStringLiteral("UpdateOwnMoney"), order.Code);
-        return false;
+    // One statement: the money lines that settle the bill (an order's
+    // deposit reaches it as the advance bill's line, a stock bill's deposit
+    // is added), and the returns of a receipt or issue.
+    QString sql = QStringLiteral("Update ") + head
+                + QStringLiteral(" Set YSFMoney=COALESCE((Select Sum(BCSFMoney) From JXC_SFDetail Where RelBillCode=?")
+                + (mOpt.DBVer > 10 ? QStringLiteral(" And COALESCE(EditFlag,0)>-1") : QString()) + QStringLiteral("),0)");
+    QVariantList params{order.Code};
+    if (stockBill)
+        sql += QStringLiteral("+COALESCE(YUSFK,0)");
+    if (t == 31 || t == 41) {
+        sql += QStringLiteral(", YTMoney=COALESCE((Select Sum(SumP) From v_cjIO Where RelBillCode=? And OrderType=?),0)");
+        params << order.Code << (t == 31 ? 33 : 42);
     }
-    return exec(QStringLiteral("UpdateOwnMoney"), QStringLiteral("Update JXC_IOCK Set YTMoney=? Where Code=?"),
-                {back, order.Code});
+    return exec(QStringLiteral("UpdateOwnMoney"), sql + QStringLiteral(" Where Code=?"), params << order.Code);
 }
 
 bool BillEngine::OpenMoney(const QString& code, const QString& exceptBill, double& open, bool* failed)

@@ -96,6 +96,11 @@ bool BillEngine::SaveMtls(clsOrder& order, BillLines& lines, int ioType, const Q
     QHash<QString, int> relTypes;
     int no = 0;
     const IdRun run{*this, table};
+    // Lines that average the cost are written one by one, each weighed
+    // against those before it; the others go in one statement.
+    const bool averages = type > 10 && averagesCost(type);
+    if (!averages && !lineWritten)
+        rs->HoldAdds();
     for (auto& p : g) {
         clsMtl& line = *p;
         line.OrderNo = ++no;
@@ -121,10 +126,14 @@ bool BillEngine::SaveMtls(clsOrder& order, BillLines& lines, int ioType, const Q
         }
         // Each line averages the cost against the lines written before it;
         // the stock is recounted once per warehouse and goods below.
-        if (type > 10 && averagesCost(type) && !CalcMtlCostPrice(order, line))
+        if (averages && !CalcMtlCostPrice(order, line))
             return false;
         if (lineWritten)
             lineWritten(line.OrderNo);
+    }
+    if (!rs->FlushAdds()) {
+        logErr(proc, QStringLiteral("cOrder"));
+        return false;
     }
     if (type > 10 && !UpdateStockByLines(order, lines))
         return false;
