@@ -665,11 +665,29 @@ bool BillEngine::SaveFee(const QString& billCode, BillLines& lines, int orderTyp
         return false;
     int no = 0;
     const IdRun run{*this, table};
+    // The lines go in one statement, then each settled bill is counted once
+    // (its last line's remark, as line by line).
+    rs->HoldAdds();
+    QStringList settled;
+    QHash<QString, const clsFee*> lastOf;
     for (auto& p : lines.fees) {
         clsFee& fee = *p;
         if (!writeFee(proc, table, *rs, billCode, fee, true, ++no))
             return false;
-        if (!fee.RelBillCode.isEmpty() && !UpdateRelOrderByFee(fee.RelBillCode, orderType, fee.RelOrderType, fee.Remark))
+        if (fee.RelBillCode.isEmpty())
+            continue;
+        const QString key = fee.RelBillCode + QChar(1) + QString::number(fee.RelOrderType);
+        if (!lastOf.contains(key))
+            settled << key;
+        lastOf.insert(key, &fee);
+    }
+    if (!rs->FlushAdds()) {
+        logErr(proc, QStringLiteral("cOrder"));
+        return false;
+    }
+    for (const QString& key : std::as_const(settled)) {
+        const clsFee& fee = *lastOf.value(key);
+        if (!UpdateRelOrderByFee(fee.RelBillCode, orderType, fee.RelOrderType, fee.Remark))
             return false;
     }
     return true;
