@@ -27,6 +27,7 @@
 #include "tests/support/TestDb.h"
 
 #include <benchmark/benchmark.h>
+#include <QElapsedTimer>
 #include <QLatin1String>
 #include <QString>
 #include <QVariant>
@@ -111,14 +112,17 @@ bool fill(db::Connection& c, const History& h)
     };
     ok = ok && issues(h.customerBills, QStringLiteral("C"), QStringLiteral("C1"), QStringLiteral("Cust"), 0)
       && issues(h.memberBills, QStringLiteral("M"), QStringLiteral("C2"), QStringLiteral("Walk-in"), 1);
-    // Stored stock and party totals as the engine keeps them.
+    // Stored stock and party totals as the engine keeps them (every history
+    // bill is valid and moves stock).
+    // The server gathers statistics by itself; the program never does on a
+    // file database, so neither does the benchmark.
+    ok = ok && tx.Commit() && (!c.isServer() || c.Execute(QStringLiteral("ANALYZE")));
     ok = ok && c.Execute(QStringLiteral("INSERT INTO JXC_CKCJB (CKName, CLCode, Amount) "
-                                        "SELECT CKName, CLCode, Sum(Amount*IOType) FROM v_cjkc GROUP BY CKName, CLCode"));
-    ok = ok && tx.Commit();
+                                        "SELECT CKName, CLCode, Sum(Amount*IOType) FROM JXC_IOCKCJB GROUP BY CKName, CLCode"));
     ok = ok && BillEngine(c, EngineOptions{}).RecountAllTotals();
-    if (ok)
+    if (ok && c.isServer())
         c.Execute(QStringLiteral("ANALYZE"));
-    else
+    else if (!ok)
         std::fprintf(stderr, "%s\n", qPrintable(c.LastErrorText()));
     return ok;
 }
@@ -171,13 +175,17 @@ db::Connection* ready(benchmark::State& state, db::Kind kind, const History& h)
 // BILLS_BENCH_TRACE=1 prints them too.
 struct StatementCount {
     long n = 0;
+    QElapsedTimer clock;
     StatementCount()
     {
         static const bool trace = qEnvironmentVariableIsSet("BILLS_BENCH_TRACE");
+        clock.start();
         db::Connection::SetStatementHook([this](const QString& sql) {
             ++n;
+            // With the time since the statement before it was sent.
             if (trace)
-                std::fprintf(stderr, "%ld %s\n", n, qPrintable(sql));
+                std::fprintf(stderr, "%ld +%.3f ms %s\n", n, clock.nsecsElapsed() / 1e6, qPrintable(sql.left(160)));
+            clock.restart();
         });
     }
     ~StatementCount() { db::Connection::SetStatementHook({}); }

@@ -484,7 +484,10 @@ bool BillEngine::UpdateOwnMoney(const clsOrder& order)
     if (stockBill)
         sql += QStringLiteral("+COALESCE(YUSFK,0)");
     if (t == 31 || t == 41) {
-        sql += QStringLiteral(", YTMoney=COALESCE((Select Sum(SumP) From v_cjIO Where RelBillCode=? And OrderType=?),0)");
+        // Led by the returns' reference, never by their kind's history.
+        sql += QStringLiteral(", YTMoney=COALESCE((Select Sum(L.SumP) From JXC_IOCKCJB L Where L.RelBillCode=? "
+                              "And COALESCE(L.EditFlag,0)>-1 And Exists (Select 1 From JXC_IOCK H Where H.Code=L.BillCode "
+                              "And H.OrderType=? And COALESCE(H.FlagE,0)>-1)),0)");
         params << order.Code << (t == 31 ? 33 : 42);
     }
     return exec(QStringLiteral("UpdateOwnMoney"), sql + QStringLiteral(" Where Code=?"), params << order.Code);
