@@ -1,127 +1,387 @@
-// Saving a 10-line sales issue with its posting (stock recount per line,
-// party totals, log row) against the raw inserts of the same rows in one
-// transaction, on account sets holding 10 000 and 1 000 000 ledger lines. The
-// time of a save must not grow with the history.
+// Saving bills through the calls the bill window makes, beside the raw
+// inserts of the same rows in one transaction, as the history grows.
+//
+// A new 10-line sales issue is saved as the window saves it: no number given
+// (it takes one inside the save), the system database passed, the
+// anti-counterfeit rows of its detail grid written in the save, and the head
+// read back afterwards. The account sets hold 10 000, 100 000 and 1 000 000
+// ledger lines; two more hold 50 000 earlier bills of the same customer and
+// of the same member. The batch settlement settles 100 open bills of a
+// customer with 10 000 bills. Each save's statements are counted
+// ("statements" per iteration). Runs on SQLite, and on PostgreSQL when
+// SHOP_TEST_PG is set (scripts/with-pg build/bench/bills_save).
+// BILLS_BENCH_DIVIDE=N divides every size by N for a quick look.
 
+#include "bench/GuiBenchmarks.h"
+#include "bills/BillGridHelpers.h"
 #include "bills/BillOps.h"
 #include "bills/clsOrder.h"
+#include "bills/list/BatchSettlement.h"
 #include "data/TemplateDb.h"
 #include "goods/clsMtl.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
+#include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
 #include "tests/support/TestDb.h"
 
 #include <benchmark/benchmark.h>
-#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLatin1String>
 #include <QString>
-#include <utility>
+#include <QVariant>
+#include <QtGlobal>
 
-#include <iostream>
+#include <cstdio>
 #include <map>
 #include <memory>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace {
 
 constexpr int kGoods = 50;
+constexpr int kLinesPerBill = 100;
 
-// One account set per history size: goods, a customer, `history` lines of
-// receipts spread over the goods and the stock they leave.
-testdb::Fresh& accountSet(int history)
+int scaled(int n)
 {
-    static std::map<int, std::unique_ptr<testdb::Fresh>> sets;
-    auto& slot = sets[history];
-    if (slot)
-        return *slot;
-    slot = std::make_unique<testdb::Fresh>(db::Kind::File);
-    db::Connection& c = slot->conn();
-    QString error;
-    if (!data::CreateTemplateDatabase(c, data::TemplateKind::Account, &error))
-        std::cerr << error.toStdString() << '\n';
-    db::Transaction tx(c);
-    for (int g = 1; g <= kGoods; ++g)
-        c.Execute(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, CostPrice, SalePrice) Values (?,?,?,10,15)"),
-                  {g, QStringLiteral("G%1").arg(g), QStringLiteral("G%1").arg(g)});
-    c.Execute(QStringLiteral("Insert Into Pub_Customer (ID, Code, Name) Values (1,'C1','Cust')"));
-    const int perBill = 100;
-    for (int b = 0; b * perBill < history; ++b) {
-        const QString code = QStringLiteral("H%1").arg(b);
-        c.Execute(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, InOutType, InCK) Values (?,?,31,1,'W1')"),
-                  {b + 1, code});
-        for (int i = 0; i < perBill; ++i) {
-            const int id = b * perBill + i + 1;
-            c.Execute(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, CKName, IOType, Amount) "
-                                     "Values (?,?,?,'W1',1,100)"),
-                      {id, code, QStringLiteral("G%1").arg(id % kGoods + 1)});
-        }
-    }
-    // The stored stock agrees with the history, as the engine keeps it.
-    c.Execute(QStringLiteral("Insert Into JXC_CKCJB (CKName, CLCode, Amount) "
-                             "Select CKName, CLCode, Sum(Amount*IOType) From v_cjkc Group By CKName, CLCode"));
-    tx.Commit();
-    return *slot;
+    const int d = qEnvironmentVariableIsSet("BILLS_BENCH_DIVIDE") ? qEnvironmentVariableIntValue("BILLS_BENCH_DIVIDE") : 1;
+    return d > 1 ? n / d : n;
 }
 
-int serial = 0;
+// What an account set holds before the benchmark: receipt lines, and one-line
+// sales issues of the customer C1 and of the member 1 (customer C2).
+struct History {
+    int ledgerLines = 0;
+    int customerBills = 0;
+    int memberBills = 0;
+    bool operator<(const History& o) const
+    {
+        return std::tie(ledgerLines, customerBills, memberBills) < std::tie(o.ledgerLines, o.customerBills, o.memberBills);
+    }
+};
 
-void BM_SaveIssue(benchmark::State& state)
+bool fill(db::Connection& c, const History& h)
 {
-    db::Connection& c = accountSet(static_cast<int>(state.range(0))).conn();
+    const QString numbers = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ");
+    db::Transaction tx(c);
+    bool ok = c.Execute(numbers.arg(kGoods - 1)
+                        + QStringLiteral("INSERT INTO Pub_CJB (ID, Code, Name, CostPrice, SalePrice, MtlType) "
+                                         "SELECT i + 1, 'G' || (i + 1), 'Goods ' || (i + 1), 10, 15, 0 FROM n"))
+           && c.Execute(QStringLiteral("INSERT INTO Pub_Customer (ID, Code, Name) VALUES (1, 'C1', 'Cust'), (2, 'C2', 'Walk-in')"))
+           && c.Execute(QStringLiteral("INSERT INTO Pub_Vender (ID, Code, Name) VALUES (1, 'V1', 'Vendor')"))
+           && c.Execute(QStringLiteral("INSERT INTO Member (ID, Code, Name) VALUES (1, 'M1', 'Member')"));
+    // Receipts of 100 lines of 1 000 units each into W1.
+    const int receipts = (h.ledgerLines + kLinesPerBill - 1) / kLinesPerBill;
+    ok = ok && c.Execute(numbers.arg(receipts - 1)
+                         + QStringLiteral("INSERT INTO JXC_IOCK (ID, Code, OrderType, InOutType, InCK, CustomerCode, Vender, "
+                                          "TotalPrice, BillDate) SELECT i + 1, 'H' || i, 31, 1, 'W1', 'V1', 'Vendor', "
+                                          "1000000, '2025-01-01 10:00:00' FROM n"))
+         && c.Execute(numbers.arg(h.ledgerLines - 1)
+                      + QStringLiteral("INSERT INTO JXC_IOCKCJB (ID, BillCode, OrderNo, CLCode, CLName, CKName, IOType, Amount, "
+                                       "Price, CostPrice, SumP) SELECT i + 1, 'H' || (i / %1), i % %1 + 1, 'G' || (i % %2 + 1), "
+                                       "'Goods ' || (i % %2 + 1), 'W1', 1, 1000, 10, 10, 10000 FROM n")
+                            .arg(kLinesPerBill)
+                            .arg(kGoods));
+    // One-line sales issues of one unit on one party or member.
+    int id = receipts + 1;
+    int lineId = h.ledgerLines + 1;
+    const auto issues = [&](int count, const QString& prefix, const QString& party, const QString& name, int member) {
+        if (count == 0)
+            return true;
+        const bool done =
+            c.Execute(numbers.arg(count - 1)
+                          + QStringLiteral("INSERT INTO JXC_IOCK (ID, Code, OrderType, InOutType, OutCK, CustomerCode, Customer, "
+                                           "ObjID, TotalPrice, BillDate) SELECT %1 + i, '%2' || i, 41, -1, 'W1', ?, ?, ?, 15, "
+                                           "'2025-06-01 10:00:00' FROM n")
+                                .arg(id)
+                                .arg(prefix),
+                      {party, name, member})
+            && c.Execute(numbers.arg(count - 1)
+                             + QStringLiteral("INSERT INTO JXC_IOCKCJB (ID, BillCode, OrderNo, CLCode, CLName, CKName, IOType, "
+                                              "Amount, Price, CostPrice, SumP) SELECT %1 + i, '%2' || i, 1, 'G' || (i % %3 + 1), "
+                                              "'Goods ' || (i % %3 + 1), 'W1', -1, 1, 15, 10, 15 FROM n")
+                                   .arg(lineId)
+                                   .arg(prefix)
+                                   .arg(kGoods));
+        id += count;
+        lineId += count;
+        return done;
+    };
+    ok = ok && issues(h.customerBills, QStringLiteral("C"), QStringLiteral("C1"), QStringLiteral("Cust"), 0)
+      && issues(h.memberBills, QStringLiteral("M"), QStringLiteral("C2"), QStringLiteral("Walk-in"), 1);
+    // Stored stock and party totals as the engine keeps them (every history
+    // bill is valid and moves stock).
+    // The server gathers statistics by itself; the program never does on a
+    // file database, so neither does the benchmark.
+    ok = ok && tx.Commit() && (!c.isServer() || c.Execute(QStringLiteral("ANALYZE")));
+    ok = ok && c.Execute(QStringLiteral("INSERT INTO JXC_CKCJB (CKName, CLCode, Amount) "
+                                        "SELECT CKName, CLCode, Sum(Amount*IOType) FROM JXC_IOCKCJB GROUP BY CKName, CLCode"));
+    ok = ok && BillEngine(c, EngineOptions{}).RecountAllTotals();
+    if (ok && c.isServer())
+        c.Execute(QStringLiteral("ANALYZE"));
+    else if (!ok)
+        std::fprintf(stderr, "%s\n", qPrintable(c.LastErrorText()));
+    return ok;
+}
+
+db::Connection& systemDb()
+{
+    static std::unique_ptr<testdb::Fresh> sys;
+    if (!sys) {
+        sys = std::make_unique<testdb::Fresh>(db::Kind::File);
+        QString error;
+        if (!data::CreateTemplateDatabase(sys->conn(), data::TemplateKind::System, &error))
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+    }
+    return sys->conn();
+}
+
+std::map<std::pair<int, History>, std::unique_ptr<testdb::Fresh>> gSets;
+
+db::Connection* account(db::Kind kind, const History& h)
+{
+    auto& slot = gSets[{static_cast<int>(kind), h}];
+    if (!slot) {
+        auto fresh = std::make_unique<testdb::Fresh>(kind);
+        QString error;
+        if (!data::CreateTemplateDatabase(fresh->conn(), data::TemplateKind::Account, &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return nullptr;
+        }
+        if (!fill(fresh->conn(), h))
+            return nullptr;
+        slot = std::move(fresh);
+    }
+    return &slot->conn();
+}
+
+// The account set of a benchmark, or null (the benchmark skipped).
+db::Connection* ready(benchmark::State& state, db::Kind kind, const History& h)
+{
+    if (kind == db::Kind::Server && !testdb::ServerAvailable()) {
+        state.SkipWithError("no PostgreSQL (SHOP_TEST_PG unset)");
+        return nullptr;
+    }
+    db::Connection* c = account(kind, h);
+    if (!c)
+        state.SkipWithError("the account set could not be made");
+    return c;
+}
+
+// Counts the statements sent while it lives.
+// BILLS_BENCH_TRACE=1 prints them too.
+struct StatementCount {
+    long n = 0;
+    QElapsedTimer clock;
+    StatementCount()
+    {
+        static const bool trace = qEnvironmentVariableIsSet("BILLS_BENCH_TRACE");
+        clock.start();
+        db::Connection::SetStatementHook([this](const QString& sql) {
+            ++n;
+            // With the time since the statement before it was sent.
+            if (trace)
+                std::fprintf(stderr, "%ld +%.3f ms %s\n", n, clock.nsecsElapsed() / 1e6, qPrintable(sql.left(160)));
+            clock.restart();
+        });
+    }
+    ~StatementCount() { db::Connection::SetStatementHook({}); }
+};
+
+// The detail grid's anti-counterfeit rows, one per line.
+void antiRows(grid::Grid& g)
+{
+    g.SetCols(5);
+    g.SetFixedCols(1);
+    g.SetFixedRows(1);
+    g.SetRows(11);
+    const char* keys[] = {"CLCode", "BarCode", "AntiCode", "Amount"};
+    for (int col = 1; col <= 4; ++col)
+        g.SetColKey(col, QLatin1String(keys[col - 1]));
+    for (int r = 1; r <= 10; ++r) {
+        g.SetTextMatrix(r, 1, QStringLiteral("G%1").arg(r));
+        g.SetTextMatrix(r, 2, QStringLiteral("69%1").arg(r));
+        g.SetTextMatrix(r, 3, QStringLiteral("A%1").arg(r));
+        g.SetTextMatrix(r, 4, QStringLiteral("1"));
+    }
+}
+
+// A new 10-line sales issue as the window hands it to the save.
+void newIssue(clsOrder& order, BillLines& lines, const QString& party, const QString& name, int member)
+{
+    order.SetOrderType(41);
+    order.InOutType = -1;
+    order.OutCK = QStringLiteral("W1");
+    order.CustomerCode = party;
+    order.Customer = name;
+    order.ObjID = member;
+    order.TotalPrice = 150;
+    for (int i = 0; i < 10; ++i) {
+        auto m = std::make_unique<clsMtl>();
+        m->Code = QStringLiteral("G%1").arg(i + 1);
+        m->Name = QStringLiteral("Goods %1").arg(i + 1);
+        m->MtlType = 0;
+        m->SetAmount(1);
+        m->SetOriginPrice(15);
+        m->CostPrice = 10;
+        lines.goods.push_back(std::move(m));
+    }
+}
+
+void saveLikeWindow(benchmark::State& state, db::Kind kind, const History& h, const QString& party, const QString& name,
+                    int member)
+{
+    db::Connection* c = ready(state, kind, h);
+    if (!c)
+        return;
     msgbox::SetScripted(true);
-    EngineOptions opt;
-    opt.AllowZeroKC = 1;
-    BillOps ops(c, opt);
+    BillOps ops(*c, EngineOptions{}, &systemDb());
+    grid::Grid anti;
+    antiRows(anti);
+    ops.SetExtraWrite([&](const clsOrder& order) { return SaveDetail(*c, anti, order); });
+    long statements = 0;
     for (auto _ : state) {
         clsOrder order;
-        order.SetOrderType(41);
-        order.Code = QStringLiteral("S%1").arg(++serial);
-        order.InOutType = -1;
-        order.OutCK = QStringLiteral("W1");
-        order.CustomerCode = QStringLiteral("C1");
-        order.Customer = QStringLiteral("Cust");
         BillLines lines;
-        for (int i = 0; i < 10; ++i) {
-            auto m = std::make_unique<clsMtl>();
-            m->Code = QStringLiteral("G%1").arg(i + 1);
-            m->Name = m->Code;
-            m->SetAmount(1);
-            m->SetOriginPrice(15);
-            lines.goods.push_back(std::move(m));
-        }
-        order.TotalPrice = 150;
+        newIssue(order, lines, party, name, member);
+        StatementCount count;
         if (!ops.Save(order, lines).done)
             state.SkipWithError("the save failed");
+        // The window reads the saved head back.
+        clsOrder reread;
+        if (!ops.Load(reread, 41, order.Code)
+            || !c->OpenRecordset(QStringLiteral("Select Agio From JXC_IOCK Where OrderType=? And Code=?"), {41, order.Code}))
+            state.SkipWithError("the saved bill could not be read");
+        statements = count.n;
         msgbox::TakeShown();
     }
+    state.counters["statements"] = static_cast<double>(statements);
 }
 
-void BM_RawInserts(benchmark::State& state)
+int gRawId = 50'000'000;
+
+void rawInserts(benchmark::State& state, db::Kind kind, const History& h)
 {
-    db::Connection& c = accountSet(static_cast<int>(state.range(0))).conn();
-    int id = 10'000'000 + serial * 20;
+    db::Connection* c = ready(state, kind, h);
+    if (!c)
+        return;
     for (auto _ : state) {
-        db::Transaction tx(c);
-        const QString code = QStringLiteral("S%1").arg(++serial);
-        c.Execute(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, InOutType, OutCK, TotalPrice) "
-                                 "Values (?,?,41,-1,'W1',150)"),
-                  {++id, code});
-        for (int i = 0; i < 10; ++i)
-            c.Execute(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, OrderNo, CLCode, CKName, IOType, Amount, Price, SumP) "
-                                     "Values (?,?,?,?,'W1',-1,1,15,15)"),
-                      {++id, code, i + 1, QStringLiteral("G%1").arg(i + 1)});
+        db::Transaction tx(*c);
+        const QString code = QStringLiteral("RAW%1").arg(++gRawId);
+        c->Execute(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, InOutType, OutCK, CustomerCode, Customer, "
+                                  "TotalPrice) Values (?,?,41,-1,'W1','C1','Cust',150)"),
+                   {gRawId, code});
+        for (int i = 0; i < 10; ++i) {
+            c->Execute(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, OrderNo, CLCode, CKName, IOType, Amount, Price, "
+                                      "SumP) Values (?,?,?,?,'W1',-1,1,15,15)"),
+                       {++gRawId, code, i + 1, QStringLiteral("G%1").arg(i + 1)});
+            c->Execute(QStringLiteral("Insert Into JXC_IOCKCJBAnti (BillCode, CLCode, BarCode, AntiCode, Amount) "
+                                      "Values (?,?,?,?,1)"),
+                       {code, QStringLiteral("G%1").arg(i + 1), QStringLiteral("69%1").arg(i + 1),
+                        QStringLiteral("A%1").arg(i + 1)});
+        }
         tx.Commit();
     }
 }
 
-BENCHMARK(BM_SaveIssue)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawInserts)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+db::Kind kindOf(const benchmark::State& state)
+{
+    return state.range(0) == 0 ? db::Kind::File : db::Kind::Server;
+}
+
+void BM_WindowSave(benchmark::State& state)
+{
+    saveLikeWindow(state, kindOf(state), {scaled(static_cast<int>(state.range(1))), 0, 0}, QStringLiteral("C1"),
+                   QStringLiteral("Cust"), 0);
+}
+
+void BM_RawInserts(benchmark::State& state)
+{
+    rawInserts(state, kindOf(state), {scaled(static_cast<int>(state.range(1))), 0, 0});
+}
+
+// 10 000 ledger lines and the customer's (or member's) earlier bills.
+void BM_WindowSaveCustomerHistory(benchmark::State& state)
+{
+    saveLikeWindow(state, kindOf(state), {scaled(10'000), scaled(static_cast<int>(state.range(1))), 0},
+                   QStringLiteral("C1"), QStringLiteral("Cust"), 0);
+}
+
+void BM_WindowSaveMemberHistory(benchmark::State& state)
+{
+    saveLikeWindow(state, kindOf(state), {scaled(10'000), 0, scaled(static_cast<int>(state.range(1)))},
+                   QStringLiteral("C2"), QStringLiteral("Walk-in"), 1);
+}
+
+// 100 open bills of a customer with 10 000 bills settled by one receipt;
+// each iteration settles the next 100 (ten iterations, so that the quick
+// look's 1 000 bills suffice).
+void BM_BatchSettlement(benchmark::State& state)
+{
+    const db::Kind kind = kindOf(state);
+    const int open = scaled(10'000);
+    db::Connection* c = ready(state, kind, {scaled(10'000), open, 0});
+    if (!c)
+        return;
+    bills::BatchSettlement batch(*c, systemDb(), EngineOptions{});
+    int next = 0;
+    long statements = 0;
+    for (auto _ : state) {
+        std::vector<bills::SettleRow> rows;
+        for (int i = 0; i < 100; ++i)
+            rows.push_back({QStringLiteral("C%1").arg(next++ % open), 15});
+        StatementCount count;
+        const bills::SettleResult r = batch.Run(true, rows);
+        if (!r.done) {
+            std::fprintf(stderr, "%s\n", qPrintable(r.message));
+            state.SkipWithError("the settlement failed");
+        }
+        statements = count.n;
+    }
+    state.counters["statements"] = static_cast<double>(statements);
+}
+
+void BM_RawSettlementInserts(benchmark::State& state)
+{
+    const db::Kind kind = kindOf(state);
+    db::Connection* c = ready(state, kind, {scaled(10'000), scaled(10'000), 0});
+    if (!c)
+        return;
+    for (auto _ : state) {
+        db::Transaction tx(*c);
+        const QString code = QStringLiteral("RAWK%1").arg(++gRawId);
+        c->Execute(QStringLiteral("Insert Into JXC_SFB (ID, Code, OrderType, CustomerCode, Customer, TotalPrice) "
+                                  "Values (?,?,81,'C1','Cust',1500)"),
+                   {gRawId, code});
+        for (int i = 0; i < 100; ++i)
+            c->Execute(QStringLiteral("Insert Into JXC_SFDetail (ID, BillCode, OrderNo, RelBillCode, RelOrderType, BCSFMoney) "
+                                      "Values (?,?,?,?,41,15)"),
+                       {++gRawId, code, i + 1, QStringLiteral("C%1").arg(i)});
+        tx.Commit();
+    }
+}
+
+void kindsAndSizes(benchmark::internal::Benchmark* b, std::initializer_list<int> sizes)
+{
+    for (int kind : {0, 1})
+        for (int n : sizes)
+            b->Args({kind, n});
+    b->ArgNames({"pg", "n"})->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_WindowSave)->Apply([](auto* b) { kindsAndSizes(b, {10'000, 100'000, 1'000'000}); });
+BENCHMARK(BM_RawInserts)->Apply([](auto* b) { kindsAndSizes(b, {10'000, 100'000, 1'000'000}); });
+BENCHMARK(BM_WindowSaveCustomerHistory)->Apply([](auto* b) { kindsAndSizes(b, {50'000}); });
+BENCHMARK(BM_WindowSaveMemberHistory)->Apply([](auto* b) { kindsAndSizes(b, {50'000}); });
+BENCHMARK(BM_BatchSettlement)->Apply([](auto* b) { kindsAndSizes(b, {100}); })->Iterations(10);
+BENCHMARK(BM_RawSettlementInserts)->Apply([](auto* b) { kindsAndSizes(b, {100}); });
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGuiBenchmarks(argc, argv, [] { gSets.clear(); });
 }

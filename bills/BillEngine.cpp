@@ -224,6 +224,7 @@ bool BillEngine::AddEditOrder(clsOrder& order, int mode)
         rs->MoveFirst();
         id = rs->Int(QStringLiteral("ID"));
         action = QStringLiteral("修改操作");
+        mTotals.NoteRow(table, order.Code, *rs);
     }
     order.Serial(false, *rs);
     if (mode == 2)
@@ -233,6 +234,8 @@ bool BillEngine::AddEditOrder(clsOrder& order, int mode)
         return false;
     }
     order.ID = id;
+    if (mode == 2)
+        mTotals.NoteNew(table, order.Code);
     AddLogInfo(order, action);
     return true;
 }
@@ -263,6 +266,10 @@ bool BillEngine::DelOrder(clsOrder& order)
     const QString head = GetOrderTable(order.OrderType());
     const QString lines = GetOrderDetailTable(order.OrderType());
     const QString proc = QStringLiteral("DelOrder");
+    if (!head.isEmpty() && !mTotals.Note(mConn, head, QStringLiteral("ID=?"), {order.ID})) {
+        logErr(proc, order.Code);
+        return false;
+    }
     if (head.isEmpty() || !exec(proc, QStringLiteral("Delete From ") + head + QStringLiteral(" Where ID =?"), {order.ID}))
         return false;
     if (!lines.isEmpty()
@@ -280,6 +287,10 @@ bool BillEngine::CancelOrder(clsOrder& order)
     const QString head = GetOrderTable(order.OrderType());
     const QString lines = GetOrderDetailTable(order.OrderType());
     const QString proc = QStringLiteral("CancelOrder");
+    if (!head.isEmpty() && !mTotals.Note(mConn, head, QStringLiteral("ID=?"), {order.ID})) {
+        logErr(proc, order.Code);
+        return false;
+    }
     if (head.isEmpty()
         || !exec(proc, QStringLiteral("Update ") + head + QStringLiteral(" Set FlagE=-1 Where ID =?"), {order.ID}))
         return false;
@@ -383,6 +394,17 @@ double BillEngine::GetSumByObjID(const QString& table, int objId, const QString&
 
 bool BillEngine::UpdateCrmInfoByOrder(const clsOrder& order)
 {
+    if (mTotals.Pending() || mTotals.Settled()) {
+        if (mTotals.Settle(mConn))
+            return true;
+        logErr(QStringLiteral("UpdateCrmInfoByOrder"), order.Code);
+        return false;
+    }
+    return RecountCrmInfo(order);
+}
+
+bool BillEngine::RecountCrmInfo(const clsOrder& order)
+{
     const int t = order.OrderType();
     const bool vendor = t == 31 || t == 33 || t == 71;
     const bool customer = t == 41 || t == 42 || t == 81;
@@ -420,10 +442,18 @@ bool BillEngine::LockKeys(const QStringList& keys)
     QStringList sorted = keys;
     sorted.removeDuplicates();
     std::sort(sorted.begin(), sorted.end());
-    for (const QString& k : sorted)
-        if (!mConn.Execute(QStringLiteral("SELECT pg_advisory_xact_lock(7301, hashtext(?))"), {k}))
-            return false;
-    return true;
+    if (sorted.isEmpty())
+        return true;
+    // One statement takes them all, one after the other in the sorted order.
+    QStringList marks;
+    QVariantList params;
+    for (const QString& k : std::as_const(sorted)) {
+        marks << QStringLiteral("(%1,CAST(? AS text))").arg(marks.size());
+        params << k;
+    }
+    return mConn.Execute(QStringLiteral("SELECT pg_advisory_xact_lock(7301, hashtext(k)) FROM (SELECT k FROM (VALUES ")
+                             + marks.join(QLatin1Char(',')) + QStringLiteral(") AS v(n, k) ORDER BY n) AS s"),
+                         params);
 }
 
 // A goods code never begins with the control character.
@@ -441,21 +471,26 @@ bool BillEngine::UpdateOwnMoney(const clsOrder& order)
 {
     const int t = order.OrderType();
     const QString head = GetOrderTable(t);
-    if ((head != QStringLiteral("JXC_Order") && head != QStringLiteral("JXC_IOCK")) || t == 36 || t == 44)
+    const bool stockBill = head == QStringLiteral("JXC_IOCK");
+    if ((head != QStringLiteral("JXC_Order") && !stockBill) || t == 36 || t == 44)
         return true;
-    if (!UpdateRelOrderByFee(order.Code, 71, t, QString()))
-        return false;
-    if (t != 31 && t != 41)
-        return true;
-    bool ok = false;
-    const double back = GetSumByWhere(QStringLiteral("v_cjIO"), QStringLiteral("SumP"),
-                                      QStringLiteral("RelBillCode=? And OrderType=?"), {order.Code, t == 31 ? 33 : 42}, &ok);
-    if (!ok) {
-        logErr(QStringLiteral("UpdateOwnMoney"), order.Code);
-        return false;
+    // One statement: the money lines that settle the bill (an order's
+    // deposit reaches it as the advance bill's line, a stock bill's deposit
+    // is added), and the returns of a receipt or issue.
+    QString sql = QStringLiteral("Update ") + head
+                + QStringLiteral(" Set YSFMoney=COALESCE((Select Sum(BCSFMoney) From JXC_SFDetail Where RelBillCode=?")
+                + (mOpt.DBVer > 10 ? QStringLiteral(" And COALESCE(EditFlag,0)>-1") : QString()) + QStringLiteral("),0)");
+    QVariantList params{order.Code};
+    if (stockBill)
+        sql += QStringLiteral("+COALESCE(YUSFK,0)");
+    if (t == 31 || t == 41) {
+        // Led by the returns' reference, never by their kind's history.
+        sql += QStringLiteral(", YTMoney=COALESCE((Select Sum(L.SumP) From JXC_IOCKCJB L Where L.RelBillCode=? "
+                              "And COALESCE(L.EditFlag,0)>-1 And Exists (Select 1 From JXC_IOCK H Where H.Code=L.BillCode "
+                              "And H.OrderType=? And COALESCE(H.FlagE,0)>-1)),0)");
+        params << order.Code << (t == 31 ? 33 : 42);
     }
-    return exec(QStringLiteral("UpdateOwnMoney"), QStringLiteral("Update JXC_IOCK Set YTMoney=? Where Code=?"),
-                {back, order.Code});
+    return exec(QStringLiteral("UpdateOwnMoney"), sql + QStringLiteral(" Where Code=?"), params << order.Code);
 }
 
 bool BillEngine::OpenMoney(const QString& code, const QString& exceptBill, double& open, bool* failed)
@@ -524,7 +559,7 @@ bool BillEngine::RecountAllTotals()
             party.SetOrderType(p.orderType);
             party.CustomerCode = rs->Text(QStringLiteral("Code"));
             party.Customer = party.Vender = rs->Text(QStringLiteral("Name"));
-            if (!UpdateCrmInfoByOrder(party))
+            if (!RecountCrmInfo(party))
                 return false;
         }
     }

@@ -9,6 +9,7 @@
 // transaction. The callers (BillOps) wrap every whole operation in one.
 
 #include "bills/BillLines.h"
+#include "bills/PartyTotals.h"
 #include "goods/StockLedger.h"
 
 #include <functional>
@@ -17,6 +18,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -112,11 +114,22 @@ public:
     // one posting, begun once the goods are locked and before the bill's
     // lines change (see StockPosting); without one every recount reads the
     // whole ledger of the goods.
+    // A bill not numbered yet begins with an empty number and adopts the
+    // number it takes (StockPosting::Adopt). Ending the posting also forgets
+    // the party totals' notes.
     bool BeginPosting(const QString& billCode) { return mPosting.Begin(mConn, billCode); }
-    void EndPosting() { mPosting.End(); }
+    void EndPosting()
+    {
+        mPosting.End();
+        mTotals.Clear();
+    }
     StockPosting& posting() { return mPosting; }
     // Recounts the stored stock of the line's goods in the warehouse.
     bool RecountStock(const QString& billCode, const QString& ckName, clsMtl& line);
+    // Recounts each warehouse and line of `targets`; `stocks` gets their new
+    // stock in turn.
+    bool RecountStocks(const QString& billCode, const std::vector<std::pair<QString, clsMtl*>>& targets,
+                       std::vector<double>& stocks);
     bool UpdateStockByMtl(clsOrder& order, clsMtl& line);
     bool CalcMtlCostPrice(clsOrder& order, clsMtl& line);
     // Warehouses the bill type moves for one line (the recount targets).
@@ -166,8 +179,13 @@ public:
     static QString PartyLock(const QString& customerCode);
     static QString BillLock(const QString& billCode);
 
-    // Party totals.
+    // Party totals. After heads were written through this engine in the
+    // operation, their differences are moved into their parties' totals
+    // (PartyTotals); otherwise the totals of the order's party are recounted
+    // from all its bills.
     bool UpdateCrmInfoByOrder(const clsOrder& order);
+    // The full recount of the order's party.
+    bool RecountCrmInfo(const clsOrder& order);
     // A member's stored value, points, spending and stored-value-card
     // spending, recomputed when `table` ("mem_pay", "jxc_iock" or "hotel_sfb",
     // any case) changed; the grade follows the points.
@@ -208,7 +226,26 @@ private:
                   bool withKind, int orderNo = 1);
     bool exec(const QString& proc, const QString& sql, const QVariantList& params = {});
 
+    // The line ids of one run of lines written together (see newLineRow).
+    struct IdRunState {
+        QString table;
+        int last = 0;
+    };
+    struct IdRun {
+        BillEngine& engine;
+        IdRun(BillEngine& e, const QString& table) : engine(e) { engine.mIdRun = {table, 0}; }
+        ~IdRun() { engine.mIdRun = {}; }
+    };
+
     db::Connection& mConn;
     EngineOptions mOpt;
+    IdRunState mIdRun;
     StockPosting mPosting;
+    PartyTotals mTotals;
+};
+
+// The posting of an operation ends with it, however it ends.
+struct PostingEnd {
+    BillEngine& engine;
+    ~PostingEnd() { engine.EndPosting(); }
 };

@@ -13,6 +13,9 @@
 #include <QLineEdit>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
 
 namespace {
 
@@ -63,6 +66,9 @@ bool SaveDetail(db::Connection& conn, grid::Grid& g, const clsOrder& order)
         WriteErrLog(kGridModule, proc, QStringLiteral("cOrder"), conn.LastErrorText());
         return false;
     }
+    // Every row in one statement.
+    QStringList rows;
+    QVariantList values;
     for (int row = g.FixedRows(); row < g.Rows(); ++row) {
         QString code, bar, anti, amount;
         if (!cellText(g, row, "CLCode", code) || !cellText(g, row, "BarCode", bar) || !cellText(g, row, "AntiCode", anti)
@@ -70,12 +76,15 @@ bool SaveDetail(db::Connection& conn, grid::Grid& g, const clsOrder& order)
             WriteErrLog(kGridModule, proc, QStringLiteral("cOrder"), QStringLiteral("防伪码表格缺少列"));
             return false;
         }
-        if (!conn.Execute(QStringLiteral("Insert Into JXC_IOCKCJBAnti (BillCode, CLCode, BarCode, AntiCode, Amount) "
-                                         "Values (?,?,?,?,?)"),
-                          {order.Code, code, bar, anti, LeadingNumber(amount)})) {
-            WriteErrLog(kGridModule, proc, QStringLiteral("cOrder"), conn.LastErrorText());
-            return false;
-        }
+        rows << QStringLiteral("(?,?,?,?,?)");
+        values << order.Code << code << bar << anti << LeadingNumber(amount);
+    }
+    if (!rows.isEmpty()
+        && !conn.Execute(QStringLiteral("Insert Into JXC_IOCKCJBAnti (BillCode, CLCode, BarCode, AntiCode, Amount) Values ")
+                             + rows.join(QLatin1Char(',')),
+                         values)) {
+        WriteErrLog(kGridModule, proc, QStringLiteral("cOrder"), conn.LastErrorText());
+        return false;
     }
     return true;
 }

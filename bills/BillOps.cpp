@@ -20,17 +20,14 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 const QString kOpsSource = QStringLiteral("dlgOrder");
 const QString kNotChosen =
     QStringLiteral("当前单据还未保存到数据库中，或者还未选择单据！请先保存当前单据或重新选择单据！");
-
-// The stock posting of an operation ends with it, however it ends.
-struct PostingEnd {
-    BillEngine& engine;
-    ~PostingEnd() { engine.EndPosting(); }
-};
 
 bool isStockChecked(int t)
 {
@@ -150,7 +147,13 @@ bool BillOps::checkRemoval(const clsOrder& order, OpOutcome& out)
     const auto rs = mConn.OpenRecordset(
         QStringLiteral("Select CKName, CLCode, Sum(Amount*IOType) As S From v_cjkc Where BillCode=? Group By CKName, CLCode"),
         {order.Code});
-    if (!rs) {
+    // The stock of every bill, this one included, is the stored stock.
+    StockPosting stored;
+    QStringList codes;
+    if (rs)
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+            codes << rs->Text(1);
+    if (!rs || !stored.Begin(mConn, QString()) || !stored.Preload(codes)) {
         failed(out, QStringLiteral("IsValidMtl"), QStringLiteral("保存失败"));
         return false;
     }
@@ -169,7 +172,7 @@ bool BillOps::checkRemoval(const clsOrder& order, OpOutcome& out)
             probe.Name = g->Text(0);
             probe.MtlType = g->Int(QStringLiteral("MtlType"));
         }
-        const auto r = CheckLineStock(mConn, ck, probe, -moved, QString(), mEngine.options().AllowZeroKC);
+        const auto r = CheckLineStock(mConn, ck, probe, -moved, QString(), mEngine.options().AllowZeroKC, &stored);
         if (!stockTip(out, r, ck, code))
             return false;
     }
@@ -228,6 +231,11 @@ bool BillOps::checkLines(clsOrder& order, BillLines& lines, OpOutcome& out)
         } else {
             add(order.OutCK, &m, -m.Amount());
         }
+    }
+    // The stored stock of every goods of the bill in one query.
+    if (mEngine.posting().Active(order.Code) && !mEngine.posting().Preload(goodsCodes(lines))) {
+        failed(out, QStringLiteral("IsValidMtl"), QStringLiteral("保存失败"));
+        return false;
     }
     for (const Move& mv : moves) {
         const auto r = CheckLineStock(mConn, mv.ck, *mv.line, mv.amount, order.Code, mEngine.options().AllowZeroKC,
@@ -422,7 +430,7 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly)
     // Every goods item the save may recount, the stored lines' included, is
     // locked at once, in one order.
     QStringList codes = goodsCodes(lines, assembly);
-    if (kind == 1 && t > 10) {
+    if (kind == 1 && t > 10 && !order.Code.isEmpty()) {
         if (const auto rs = mConn.OpenRecordset(
                 QStringLiteral("Select CLCode From ") + GetOrderDetailTable(t) + QStringLiteral(" Where BillCode=?"),
                 {order.Code}))
@@ -433,7 +441,7 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly)
     for (const auto& f : lines.fees)
         if (!f->RelBillCode.isEmpty())
             codes << BillEngine::BillLock(f->RelBillCode);
-    if (!lockGoods(codes) || (!order.Code.isEmpty() && !mEngine.BeginPosting(order.Code))) {
+    if (!lockGoods(codes) || !mEngine.BeginPosting(order.Code)) {
         failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
         return out;
     }
@@ -459,7 +467,7 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly)
         const OrderInfo info = mSys ? InitOrderInfo(*mSys, t) : OrderInfo{};
         QString date = order.BillDate;
         order.Code = GetOrderCodeOn(mConn, mEngine.options().UserID, t, info.PreCode, info.Format, date);
-        if (order.Code.isEmpty() || !mEngine.BeginPosting(order.Code)) {
+        if (order.Code.isEmpty() || !mEngine.posting().Adopt(order.Code)) {
             failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
             return out;
         }
@@ -618,15 +626,16 @@ bool BillOps::recountLines(const clsOrder& order, const BillLines& lines)
     // Each stored line moved stock in its own warehouse, the assembled goods
     // of an assembly included.
     QSet<QString> done;
+    std::vector<std::pair<QString, clsMtl*>> targets;
     for (const auto& m : lines.goods) {
         const QString key = m->CKName.trimmed() + QChar(1) + m->Code;
         if (m->CKName.trimmed().isEmpty() || done.contains(key))
             continue;
         done.insert(key);
-        if (!mEngine.RecountStock(order.Code, m->CKName, *m))
-            return false;
+        targets.emplace_back(m->CKName, m.get());
     }
-    return true;
+    std::vector<double> stocks;
+    return mEngine.RecountStocks(order.Code, targets, stocks);
 }
 
 OpOutcome BillOps::auditImpl(clsOrder& order, int flag, const QString& advanceCode, const QString& date)
@@ -772,16 +781,19 @@ OpOutcome BillOps::Void(clsOrder& order)
 
 OpOutcome BillOps::Audit(clsOrder& order, int flag, const QString& advanceCode, const QString& date)
 {
+    const PostingEnd end{mEngine};
     return shown(auditImpl(order, flag, advanceCode, date));
 }
 
 OpOutcome BillOps::Exec(clsOrder& order, int flag)
 {
+    const PostingEnd end{mEngine};
     return shown(execImpl(order, flag));
 }
 
 OpOutcome BillOps::ExecF(clsOrder& order, int flag)
 {
+    const PostingEnd end{mEngine};
     return shown(execfImpl(order, flag));
 }
 

@@ -27,6 +27,8 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -93,6 +95,12 @@ bool BillEngine::SaveMtls(clsOrder& order, BillLines& lines, int ioType, const Q
     QStringList relOrder;
     QHash<QString, int> relTypes;
     int no = 0;
+    const IdRun run{*this, table};
+    // Lines that average the cost are written one by one, each weighed
+    // against those before it; the others go in one statement.
+    const bool averages = type > 10 && averagesCost(type);
+    if (!averages && !lineWritten)
+        rs->HoldAdds();
     for (auto& p : g) {
         clsMtl& line = *p;
         line.OrderNo = ++no;
@@ -118,10 +126,14 @@ bool BillEngine::SaveMtls(clsOrder& order, BillLines& lines, int ioType, const Q
         }
         // Each line averages the cost against the lines written before it;
         // the stock is recounted once per warehouse and goods below.
-        if (type > 10 && averagesCost(type) && !CalcMtlCostPrice(order, line))
+        if (averages && !CalcMtlCostPrice(order, line))
             return false;
         if (lineWritten)
             lineWritten(line.OrderNo);
+    }
+    if (!rs->FlushAdds()) {
+        logErr(proc, QStringLiteral("cOrder"));
+        return false;
     }
     if (type > 10 && !UpdateStockByLines(order, lines))
         return false;
@@ -203,6 +215,22 @@ bool BillEngine::RecountStock(const QString& billCode, const QString& ckName, cl
     return mPosting.Active(billCode) ? mPosting.Recount(ckName, line) : RecalcMtlStockInCK(mConn, ckName, line);
 }
 
+bool BillEngine::RecountStocks(const QString& billCode, const std::vector<std::pair<QString, clsMtl*>>& targets,
+                               std::vector<double>& stocks)
+{
+    stocks.clear();
+    if (targets.empty())
+        return true;
+    if (mPosting.Active(billCode))
+        return mPosting.RecountMany(targets, stocks);
+    for (const auto& [w, line] : targets) {
+        if (!RecalcMtlStockInCK(mConn, w, *line))
+            return false;
+        stocks.push_back(line->CurCkSumAmount);
+    }
+    return true;
+}
+
 bool BillEngine::CalcMtlCostPrice(clsOrder& order, clsMtl& line)
 {
     if (mOpt.GoodsPriceCalcType == 0 || order.OperType != 2)
@@ -254,20 +282,26 @@ bool BillEngine::UpdateStockByLines(clsOrder& order, const BillLines& lines)
 {
     if (order.OrderType() <= 10 || LineKindOf(order.OrderType()) != 1)
         return true;
-    QHash<QString, double> done;
+    // Each warehouse and goods once, in the order of the lines.
+    QHash<QString, int> index;
+    std::vector<std::pair<QString, clsMtl*>> targets;
     const QStringList warehouses = StockWarehouses(order);
     for (const auto& p : lines.goods) {
         for (const QString& w : warehouses) {
             const QString key = w.trimmed() + QChar(1) + p->Code;
-            if (const auto it = done.constFind(key); it != done.constEnd()) {
-                p->CurCkSumAmount = *it;
-                continue;
+            if (!index.contains(key)) {
+                index.insert(key, static_cast<int>(targets.size()));
+                targets.emplace_back(w, p.get());
             }
-            if (!RecountStock(order.Code, w, *p))
-                return false;
-            done.insert(key, p->CurCkSumAmount);
         }
     }
+    std::vector<double> stocks;
+    if (!RecountStocks(order.Code, targets, stocks))
+        return false;
+    // Every line shows the stock of its goods, in its last warehouse.
+    for (const auto& p : lines.goods)
+        for (const QString& w : warehouses)
+            p->CurCkSumAmount = stocks[index.value(w.trimmed() + QChar(1) + p->Code)];
     return true;
 }
 
@@ -563,12 +597,21 @@ std::unique_ptr<db::Recordset> BillEngine::clearLines(const QString& proc, const
 
 bool BillEngine::newLineRow(const QString& proc, const QString& table, db::Recordset& rs, int& id)
 {
+    // Within a run of lines the ids follow the first: the first allocation
+    // holds the table's allocation lock to the transaction's end.
+    if (mIdRun.table == table && mIdRun.last > 0) {
+        id = ++mIdRun.last;
+        rs.AddNew();
+        return true;
+    }
     const std::optional<int> newId = GetNewID(mConn, table);
     if (!newId) {
         logErr(proc, table);
         return false;
     }
     id = *newId;
+    if (mIdRun.table == table && mConn.TransactionDepth() > 0)
+        mIdRun.last = id;
     rs.AddNew();
     return true;
 }
@@ -621,11 +664,30 @@ bool BillEngine::SaveFee(const QString& billCode, BillLines& lines, int orderTyp
     if (!rs)
         return false;
     int no = 0;
+    const IdRun run{*this, table};
+    // The lines go in one statement, then each settled bill is counted once
+    // (its last line's remark, as line by line).
+    rs->HoldAdds();
+    QStringList settled;
+    QHash<QString, const clsFee*> lastOf;
     for (auto& p : lines.fees) {
         clsFee& fee = *p;
         if (!writeFee(proc, table, *rs, billCode, fee, true, ++no))
             return false;
-        if (!fee.RelBillCode.isEmpty() && !UpdateRelOrderByFee(fee.RelBillCode, orderType, fee.RelOrderType, fee.Remark))
+        if (fee.RelBillCode.isEmpty())
+            continue;
+        const QString key = fee.RelBillCode + QChar(1) + QString::number(fee.RelOrderType);
+        if (!lastOf.contains(key))
+            settled << key;
+        lastOf.insert(key, &fee);
+    }
+    if (!rs->FlushAdds()) {
+        logErr(proc, QStringLiteral("cOrder"));
+        return false;
+    }
+    for (const QString& key : std::as_const(settled)) {
+        const clsFee& fee = *lastOf.value(key);
+        if (!UpdateRelOrderByFee(fee.RelBillCode, orderType, fee.RelOrderType, fee.Remark))
             return false;
     }
     return true;
@@ -698,6 +760,10 @@ bool BillEngine::RemoveAdvanceFee(const clsOrder& order)
     // Only the bill generated from the order: its head names the order both
     // as source (OldCode) and as reference.
     const QString which = QStringLiteral("OldCode=? And RelBillCode=? And (OrderType=71 Or OrderType=81)");
+    if (!mTotals.Note(mConn, QStringLiteral("JXC_SFB"), which, {order.Code, order.Code})) {
+        logErr(proc, order.Code);
+        return false;
+    }
     if (!exec(proc, QStringLiteral("Delete From JXC_SFDetail Where BillCode In (Select Code From JXC_SFB Where ") + which
                         + QStringLiteral(")"),
               {order.Code, order.Code})

@@ -9,6 +9,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 
+#include <QChar>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonValue>
@@ -16,6 +17,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -42,7 +45,10 @@ struct Goods {
 
 class Runner {
 public:
-    Runner(db::Connection& a, db::Connection& s) : acc(a), sys(s) {}
+    Runner(db::Connection& a, db::Connection& s, const std::function<void(int)>& after)
+        : acc(a), sys(s), afterOp(after)
+    {
+    }
 
     Result run(const QJsonObject& sc)
     {
@@ -51,8 +57,11 @@ public:
             setup(sc);
             BillOps ops(acc, opt, &sys);
             const QJsonArray list = sc.value(QStringLiteral("ops")).toArray();
-            for (int i = 0; i < list.size(); ++i)
+            for (int i = 0; i < list.size(); ++i) {
                 apply(ops, i, list.at(i).toObject());
+                if (afterOp)
+                    afterOp(i);
+            }
         } catch (const Invalid& e) {
             r.exitCode = 2;
             r.error = e.text;
@@ -437,6 +446,7 @@ private:
 
     db::Connection& acc;
     db::Connection& sys;
+    std::function<void(int)> afterOp;
     EngineOptions opt;
     QHash<QString, Goods> goodsByCode;
     QHash<QString, Party> parties;
@@ -454,9 +464,70 @@ QJsonValue jsonOf(const db::Recordset& rs, const QString& col, bool number)
 
 }  // namespace
 
-Result Run(db::Connection& account, db::Connection& sys, const QJsonObject& scenario)
+Result Run(db::Connection& account, db::Connection& sys, const QJsonObject& scenario,
+           const std::function<void(int)>& afterOp)
 {
-    return Runner(account, sys).run(scenario);
+    return Runner(account, sys, afterOp).run(scenario);
+}
+
+QStringList TotalsAgainstRecount(db::Connection& acc)
+{
+    QStringList differ;
+    const struct {
+        const char* table;
+        const char* nameCol;
+        int sign;
+        const char* goodsTypes;
+        int moneyType;
+    } kinds[] = {{"Pub_Vender", "Vender", 1, "31,33", 71}, {"Pub_Customer", "Customer", -1, "41,42", 81}};
+    for (const auto& k : kinds) {
+        const QString name = QLatin1String(k.nameCol);
+        // Sums per party code and name, as the recount takes them.
+        const auto sums = [&](const QString& sql, QHash<QString, double>& out) {
+            const auto rs = acc.OpenRecordset(sql);
+            if (!rs)
+                return false;
+            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+                out.insert(rs->Text(0) + QChar(1) + rs->Text(1), rs->Number(rs->FieldName(2)));
+            return true;
+        };
+        QHash<QString, double> volume, paid;
+        const QString valid = QStringLiteral(" And COALESCE(FlagE,0)>-1 Group By CustomerCode, ") + name;
+        if (!sums(QStringLiteral("Select CustomerCode, %1, Sum(TotalPrice*InOutType) From JXC_IOCK Where OrderType In (%2)")
+                          .arg(name, QLatin1String(k.goodsTypes))
+                      + valid,
+                  volume)
+            || !sums(QStringLiteral("Select CustomerCode, %1, Sum(TotalPrice) From JXC_SFB Where OrderType=%2")
+                             .arg(name)
+                             .arg(k.moneyType)
+                         + valid,
+                     paid)) {
+            differ << acc.LastErrorText();
+            continue;
+        }
+        const auto ps = acc.OpenRecordset(QStringLiteral("Select Code, Name, TotalJE, TotalYSFMoney, TotalWSFMoney From ")
+                                          + QLatin1String(k.table));
+        if (!ps) {
+            differ << acc.LastErrorText();
+            continue;
+        }
+        for (ps->MoveFirst(); !ps->Eof(); ps->MoveNext()) {
+            const QString key = ps->Text(0) + QChar(1) + ps->Text(1);
+            const double v = k.sign * volume.value(key), p = paid.value(key);
+            const double je = ps->Number(QStringLiteral("TotalJE")), ysf = ps->Number(QStringLiteral("TotalYSFMoney")),
+                         wsf = ps->Number(QStringLiteral("TotalWSFMoney"));
+            if (std::abs(v - je) > 1e-6 || std::abs(p - ysf) > 1e-6 || std::abs(v - p - wsf) > 1e-6)
+                differ << QStringLiteral("%1 %2: stored %3/%4/%5, recount %6/%7/%8")
+                              .arg(QLatin1String(k.table), ps->Text(0))
+                              .arg(je)
+                              .arg(ysf)
+                              .arg(wsf)
+                              .arg(v)
+                              .arg(p)
+                              .arg(v - p);
+        }
+    }
+    return differ;
 }
 
 QJsonObject State(db::Connection& acc)

@@ -10,6 +10,7 @@
 
 #include <QChar>
 #include <QHash>
+#include <QStringList>
 #include <QVariant>
 
 #include <cmath>
@@ -55,25 +56,32 @@ StockCheckResult CheckLineStock(db::Connection& conn, const QString& ckName, cls
         sql += QStringLiteral(" And BillCode<>?");
         params << billCode;
     }
-    const bool read = posting && posting->Active(billCode) ? posting->OtherStock(ckName, line.Code, r.stock)
-                                                           : ledgerSum(conn, sql, params, r.stock);
+    const bool quick = posting && posting->Active(billCode);
+    const bool read = quick ? posting->OtherStock(ckName, line.Code, r.stock) : ledgerSum(conn, sql, params, r.stock);
     if (!read) {
         WriteErrLog(kStockModule, QStringLiteral("IsValidMtlEx"), sql, conn.LastErrorText());
         r.ok = false;
         return r;
     }
-    const auto limits =
-        conn.OpenRecordset(QStringLiteral("Select * From JXC_CKCJB Where CKName =? And CLCode =?"), {ckName, line.Code});
-    if (!limits) {
-        WriteErrLog(kStockModule, QStringLiteral("IsValidMtlEx"), QStringLiteral("JXC_CKCJB"), conn.LastErrorText());
-        r.ok = false;
-        return r;
-    }
     double up = 0, down = 0;
-    if (limits->RecordCount() > 0) {
-        limits->MoveFirst();
-        up = limits->Number(QStringLiteral("UpAmount"));
-        down = limits->Number(QStringLiteral("DownAmount"));
+    if (quick) {
+        if (!posting->Limits(ckName, line.Code, up, down)) {
+            r.ok = false;
+            return r;
+        }
+    } else {
+        const auto limits = conn.OpenRecordset(QStringLiteral("Select * From JXC_CKCJB Where CKName =? And CLCode =?"),
+                                               {ckName, line.Code});
+        if (!limits) {
+            WriteErrLog(kStockModule, QStringLiteral("IsValidMtlEx"), QStringLiteral("JXC_CKCJB"), conn.LastErrorText());
+            r.ok = false;
+            return r;
+        }
+        if (limits->RecordCount() > 0) {
+            limits->MoveFirst();
+            up = limits->Number(QStringLiteral("UpAmount"));
+            down = limits->Number(QStringLiteral("DownAmount"));
+        }
     }
     r.newStock = r.stock + amount;
     line.CurCkSumAmount = r.newStock;
@@ -188,6 +196,9 @@ void compare(double quick, double full)
 
 bool StockPosting::billMoves(QHash<QString, double>& moves)
 {
+    moves.clear();
+    if (mBill.isEmpty())
+        return true;
     // Only the bill's number in the condition: the look-up goes by the
     // bill's lines, never by the goods' history.
     const auto rs = mConn->OpenRecordset(
@@ -197,7 +208,6 @@ bool StockPosting::billMoves(QHash<QString, double>& moves)
         WriteErrLog(kStockModule, QStringLiteral("StockPosting"), mBill, mConn->LastErrorText());
         return false;
     }
-    moves.clear();
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
         moves.insert(moveKey(rs->Text(0), rs->Text(1)), rs->Number(QStringLiteral("S")));
     return true;
@@ -214,41 +224,86 @@ bool StockPosting::Begin(db::Connection& conn, const QString& billCode)
     return false;
 }
 
+bool StockPosting::Adopt(const QString& billCode)
+{
+    if (!mConn || !mBill.isEmpty() || billCode.isEmpty())
+        return false;
+    mBill = billCode;
+    return true;
+}
+
 void StockPosting::End()
 {
     mConn = nullptr;
     mBill.clear();
     mBefore.clear();
     mOthers.clear();
+    mLimits.clear();
+    mStoredRows.clear();
+}
+
+bool StockPosting::Preload(const QStringList& codes)
+{
+    QStringList missing;
+    for (const QString& c : codes)
+        if (!mOthers.contains(c) && !missing.contains(c))
+            missing << c;
+    if (missing.isEmpty())
+        return true;
+    QStringList marks;
+    QVariantList params;
+    for (const QString& c : std::as_const(missing)) {
+        marks << QStringLiteral("?");
+        params << c;
+    }
+    const auto rs = mConn->OpenRecordset(QStringLiteral("Select CLCode, CKName, Amount, UpAmount, DownAmount From JXC_CKCJB "
+                                                        "Where CLCode In (")
+                                             + marks.join(QLatin1Char(',')) + QStringLiteral(")"),
+                                         params);
+    if (!rs) {
+        WriteErrLog(kStockModule, QStringLiteral("StockPosting"), missing.join(QLatin1Char(',')), mConn->LastErrorText());
+        return false;
+    }
+    QHash<QString, QHash<QString, double>> read;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        const QString code = rs->Text(0);
+        const QString ck = rs->Text(1);
+        read[code].insert(ck, rs->Number(QStringLiteral("Amount")) - mBefore.value(moveKey(ck, code)));
+        mStoredRows.insert(moveKey(ck, code));
+        mLimits.insert(moveKey(ck, code),
+                       {rs->Number(QStringLiteral("UpAmount")), rs->Number(QStringLiteral("DownAmount"))});
+    }
+    for (const QString& code : std::as_const(missing)) {
+        QHash<QString, double> others = read.value(code);
+        // A warehouse the bill moved in without a stored row: from the ledger.
+        for (auto it = mBefore.cbegin(); it != mBefore.cend(); ++it) {
+            const QString ck = it.key().section(QChar(1), 0, 0);
+            if (it.key().section(QChar(1), 1) != code || others.contains(ck))
+                continue;
+            double s = 0;
+            if (!LedgerStock(*mConn, ck, code, mBill, s)) {
+                WriteErrLog(kStockModule, QStringLiteral("StockPosting"), code, mConn->LastErrorText());
+                return false;
+            }
+            others.insert(ck, s);
+        }
+        mOthers.insert(code, others);
+    }
+    return true;
 }
 
 bool StockPosting::loadGoods(const QString& code)
 {
-    if (mOthers.contains(code))
-        return true;
-    const auto rs = mConn->OpenRecordset(QStringLiteral("Select CKName, Amount From JXC_CKCJB Where CLCode=?"), {code});
-    if (!rs) {
-        WriteErrLog(kStockModule, QStringLiteral("StockPosting"), code, mConn->LastErrorText());
+    return Preload({code});
+}
+
+bool StockPosting::Limits(const QString& ckName, const QString& code, double& up, double& down)
+{
+    if (!loadGoods(code))
         return false;
-    }
-    QHash<QString, double> others;
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        const QString ck = rs->Text(0);
-        others.insert(ck, rs->Number(QStringLiteral("Amount")) - mBefore.value(moveKey(ck, code)));
-    }
-    // A warehouse the bill moved in without a stored row: from the ledger.
-    for (auto it = mBefore.cbegin(); it != mBefore.cend(); ++it) {
-        const QString ck = it.key().section(QChar(1), 0, 0);
-        if (it.key().section(QChar(1), 1) != code || others.contains(ck))
-            continue;
-        double s = 0;
-        if (!LedgerStock(*mConn, ck, code, mBill, s)) {
-            WriteErrLog(kStockModule, QStringLiteral("StockPosting"), code, mConn->LastErrorText());
-            return false;
-        }
-        others.insert(ck, s);
-    }
-    mOthers.insert(code, others);
+    const auto limits = mLimits.value(moveKey(ckName, code));
+    up = limits.first;
+    down = limits.second;
     return true;
 }
 
@@ -309,19 +364,73 @@ bool StockPosting::StockBesideLine(const QString& code, int lineId, double& stoc
 
 bool StockPosting::Recount(const QString& ckName, clsMtl& line)
 {
+    QHash<QString, double> now;
+    double s = 0;
+    return billMoves(now) && count(now, ckName, line, s) && StoreStock(*mConn, ckName, line.Code, s);
+}
+
+bool StockPosting::RecountMany(const std::vector<std::pair<QString, clsMtl*>>& targets, std::vector<double>& stocks)
+{
+    QStringList codes;
+    for (const auto& [ck, line] : targets)
+        codes << line->Code;
+    QHash<QString, double> now;
+    if (!Preload(codes) || !billMoves(now))
+        return false;
+    stocks.clear();
+    for (const auto& [ck, line] : targets) {
+        double s = 0;
+        if (!count(now, ck, *line, s))
+            return false;
+        stocks.push_back(s);
+    }
+    return storeMany(targets, stocks);
+}
+
+bool StockPosting::count(const QHash<QString, double>& now, const QString& ckName, clsMtl& line, double& s)
+{
     const QString w = ckName.trimmed();
     double others = 0;
-    QHash<QString, double> now;
-    if (!OtherStock(w, line.Code, others) || !billMoves(now))
+    if (!OtherStock(w, line.Code, others))
         return false;
-    const double s = others + now.value(moveKey(w, line.Code));
+    s = others + now.value(moveKey(w, line.Code));
     if (verify) {
         double full = 0;
         LedgerStock(*mConn, w, line.Code, {}, full);
         compare(s, full);
     }
     line.CurCkSumAmount = s;
-    return StoreStock(*mConn, w, line.Code, s);
+    return true;
+}
+
+bool StockPosting::storeMany(const std::vector<std::pair<QString, clsMtl*>>& targets, const std::vector<double>& stocks)
+{
+    // Rows read as stored take their stock in one statement; the others one
+    // by one, adding the row when missing.
+    QStringList values;
+    QVariantList params;
+    for (size_t i = 0; i < targets.size(); ++i) {
+        const QString w = targets[i].first.trimmed();
+        const QString& code = targets[i].second->Code;
+        if (mStoredRows.contains(moveKey(w, code))) {
+            values << QStringLiteral("(?,?,CAST(? AS NUMERIC))");
+            params << w << code << stocks[i];
+        } else if (StoreStock(*mConn, w, code, stocks[i])) {
+            mStoredRows.insert(moveKey(w, code));
+        } else {
+            return false;
+        }
+    }
+    if (values.isEmpty())
+        return true;
+    if (!mConn->Execute(QStringLiteral("Update JXC_CKCJB Set GG='1', Amount=v.column3 From (Values ")
+                            + values.join(QLatin1Char(','))
+                            + QStringLiteral(") As v Where JXC_CKCJB.CKName=v.column1 And JXC_CKCJB.CLCode=v.column2"),
+                        params)) {
+        WriteErrLog(kStockModule, QStringLiteral("RecalcMtlStockInCK"), mBill, mConn->LastErrorText());
+        return false;
+    }
+    return true;
 }
 
 bool HealStoredStock(db::Connection& conn, const QString& ckName, const QString& code)

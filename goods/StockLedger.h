@@ -4,9 +4,13 @@
 // JXC_CKCJB and the book stock of stocktaking lines.
 
 #include <QHash>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace db {
 class Connection;
@@ -62,10 +66,14 @@ bool RecountAllStock(db::Connection& conn, const std::function<void(int done, in
 // until the operation ends.
 class StockPosting {
 public:
-    // False when the query failed (logged).
+    // False when the query failed (logged). A bill not numbered yet (empty
+    // `billCode`) has moved nothing: its posting reads no line.
     bool Begin(db::Connection& conn, const QString& billCode);
+    // The number a new bill takes inside its save, before its lines are
+    // written; false when the posting has a number already.
+    bool Adopt(const QString& billCode);
     void End();
-    bool Active(const QString& billCode) const { return mConn && !mBill.isEmpty() && mBill == billCode; }
+    bool Active(const QString& billCode) const { return mConn && mBill == billCode; }
 
     // Stock of every bill but this one, in one warehouse or in all.
     bool OtherStock(const QString& ckName, const QString& code, double& stock);
@@ -73,9 +81,16 @@ public:
     // Stock of every line of the goods but `lineId`, over all warehouses: the
     // weight of a moving average.
     bool StockBesideLine(const QString& code, int lineId, double& stock);
+    // Reads the stored stock of the goods not read yet, in one query.
+    bool Preload(const QStringList& codes);
+    // The stock limits of the goods in the warehouse (0 without a stored row).
+    bool Limits(const QString& ckName, const QString& code, double& up, double& down);
     // Recounts the stored stock of the line's goods in the warehouse, as
     // RecalcMtlStockInCK does.
     bool Recount(const QString& ckName, clsMtl& line);
+    // Recounts several warehouses and lines at once, reading the bill's
+    // lines once; `stocks` gets each target's new stock.
+    bool RecountMany(const std::vector<std::pair<QString, clsMtl*>>& targets, std::vector<double>& stocks);
 
     // Test hook: every recount and look-up is compared with the full count
     // from the ledger; each difference is counted here.
@@ -84,6 +99,9 @@ public:
 
 private:
     bool loadGoods(const QString& code);
+    // The stock of the goods in the warehouse after the operation.
+    bool count(const QHash<QString, double>& now, const QString& ckName, clsMtl& line, double& s);
+    bool storeMany(const std::vector<std::pair<QString, clsMtl*>>& targets, const std::vector<double>& stocks);
     // What the bill's valid lines move now, per warehouse and goods.
     bool billMoves(QHash<QString, double>& moves);
 
@@ -91,6 +109,8 @@ private:
     QString mBill;
     QHash<QString, double> mBefore;                  // warehouse + goods -> moved before
     QHash<QString, QHash<QString, double>> mOthers;  // goods -> warehouse -> other bills' stock
+    QHash<QString, std::pair<double, double>> mLimits;  // warehouse + goods -> upper and lower limit
+    QSet<QString> mStoredRows;                          // warehouse + goods with a stored row
 };
 
 // Writes the stored stock of the goods in the warehouse (blanks cut), adding

@@ -61,6 +61,9 @@ SettleResult BatchSettlement::Run(bool receivables, const std::vector<SettleRow>
         return out;
     };
 
+    // The party totals move by the bills made here alone.
+    const PostingEnd end{mEngine};
+    mEngine.EndPosting();
     // The open amounts are read under the settled bills' locks, inside the
     // transaction that writes the settlement: a save settling the same bill
     // at once waits for it.

@@ -1,10 +1,12 @@
 // shop-post: applies a scenario of bill operations to a fresh account set and
 // prints the resulting state as JSON.
 //
-//   shop-post [--pg host:port] scenario.json
+//   shop-post [--pg host:port] [--check-totals] scenario.json
 //
 // Exit 0 when the scenario ran, 2 when it is invalid, 1 when the account set
-// could not be made.
+// could not be made. --check-totals compares every party's totals with a
+// full recount after each operation; a difference is told on standard error
+// and the exit is 3.
 
 #include "bills/PostScenario.h"
 #include "data/TemplateDb.h"
@@ -12,6 +14,7 @@
 #include "platform/msgbox/MsgBox.h"
 
 #include <cstdio>
+#include <functional>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
@@ -26,7 +29,7 @@ namespace {
 
 int usage()
 {
-    std::fputs("usage: shop-post [--pg host:port] scenario.json\n", stderr);
+    std::fputs("usage: shop-post [--pg host:port] [--check-totals] scenario.json\n", stderr);
     return 2;
 }
 
@@ -64,10 +67,13 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     msgbox::SetScripted(true);
     QString server, path;
+    bool checkTotals = false;
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QStringLiteral("--pg") && i + 1 < args.size())
             server = args[++i];
+        else if (args[i] == QStringLiteral("--check-totals"))
+            checkTotals = true;
         else if (path.isEmpty())
             path = args[i];
         else
@@ -108,7 +114,14 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    const post::Result r = post::Run(acc, sys, doc.object());
+    int differing = 0;
+    const auto check = [&](int index) {
+        for (const QString& d : post::TotalsAgainstRecount(acc)) {
+            say(QStringLiteral("op %1: ").arg(index) + d);
+            ++differing;
+        }
+    };
+    const post::Result r = post::Run(acc, sys, doc.object(), checkTotals ? std::function<void(int)>(check) : nullptr);
     acc.Close();
     if (!dbName.isEmpty())
         admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(dbName));
@@ -117,5 +130,5 @@ int main(int argc, char** argv)
         return r.exitCode;
     }
     std::fputs(QJsonDocument(r.state).toJson(QJsonDocument::Indented).constData(), stdout);
-    return 0;
+    return differing > 0 ? 3 : 0;
 }

@@ -25,6 +25,19 @@ namespace db {
 namespace {
 
 QAtomicInt gConnectionCounter;
+
+Connection::StatementHook& statementHook()
+{
+    static Connection::StatementHook hook;
+    return hook;
+}
+
+void sent(const QString& sql)
+{
+    if (statementHook())
+        statementHook()(sql);
+}
+
 Connection::FailureHook& failureHook()
 {
     static Connection::FailureHook hook;
@@ -151,6 +164,11 @@ Connection::~Connection()
         liveConnections().all.erase(this);
     }
     Close();
+}
+
+void Connection::SetStatementHook(StatementHook hook)
+{
+    statementHook() = std::move(hook);
 }
 
 void Connection::SetFailureHook(FailureHook hook)
@@ -342,6 +360,8 @@ QSqlQuery* Connection::prepared(const QString& sql)
         forgetPrepared();
     auto* q = new QSqlQuery(mDb);
     q->setForwardOnly(true);
+    if (isServer())
+        sent(QStringLiteral("PREPARE ") + sql);
     if (!q->prepare(sql)) {
         const QSqlError e = q->lastError();
         delete q;
@@ -355,6 +375,7 @@ QSqlQuery* Connection::prepared(const QString& sql)
 bool Connection::run(QSqlQuery& q, const QString& sql, const QVariantList& params)
 {
     bool ok;
+    sent(sql);
     if (params.isEmpty()) {
         ok = q.exec(sql);
     } else {
@@ -542,6 +563,7 @@ bool Connection::beginOnce()
         failNotOpen(QStringLiteral("BEGIN"));
         return false;
     }
+    sent(QStringLiteral("BEGIN"));
     if (!mDb.transaction()) {
         fail(QStringLiteral("BEGIN"), mDb.lastError());
         return false;
@@ -568,6 +590,7 @@ bool Connection::CommitTrans()
     --mTxDepth;
     if (mTxDepth > 0)
         return Execute(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(mTxDepth));
+    sent(QStringLiteral("COMMIT"));
     if (!mDb.commit()) {
         fail(QStringLiteral("COMMIT"), mDb.lastError().text());
         mDb.rollback();
@@ -583,6 +606,7 @@ bool Connection::RollbackTrans()
     --mTxDepth;
     if (mTxDepth > 0)
         return Execute(QStringLiteral("ROLLBACK TO SAVEPOINT sp%1").arg(mTxDepth));
+    sent(QStringLiteral("ROLLBACK"));
     return mDb.rollback();
 }
 

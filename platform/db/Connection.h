@@ -98,6 +98,10 @@ public:
     // Who works through the server connections opened from now on, as other
     // sessions see it (the server's application name); open ones keep theirs.
     static void SetClientName(const QString& name);
+    // Tests and benchmarks: called with every statement sent to the
+    // database (PREPARE, BEGIN and COMMIT included); unset in the program.
+    using StatementHook = std::function<void(const QString& sql)>;
+    static void SetStatementHook(StatementHook hook);
 
 private:
     friend class Recordset;

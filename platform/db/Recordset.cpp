@@ -193,7 +193,10 @@ bool Recordset::Update()
         return true;
     }
     bool ok;
-    if (mEdit == Edit::Adding) {
+    if (mEdit == Edit::Adding && mHoldAdds) {
+        mHeld.emplace_back(names, values);
+        ok = true;
+    } else if (mEdit == Edit::Adding) {
         QStringList marks;
         for (qsizetype i = 0; i < names.size(); ++i)
             marks << QStringLiteral("?");
@@ -218,6 +221,39 @@ bool Recordset::Update()
     if (ok)
         mEdit = Edit::None;
     return ok;
+}
+
+bool Recordset::FlushAdds()
+{
+    if (mEdit == Edit::Adding && !Update())
+        return false;
+    mHoldAdds = false;
+    std::vector<std::pair<QStringList, QVariantList>> held;
+    held.swap(mHeld);
+    // A statement takes at most this many values (the server's limit is 65 535).
+    constexpr qsizetype kMaxValues = 30000;
+    for (size_t first = 0; first < held.size();) {
+        const QStringList& names = held[first].first;
+        QString marks = QStringLiteral("(");
+        for (qsizetype i = 0; i < names.size(); ++i)
+            marks += i ? QStringLiteral(",?") : QStringLiteral("?");
+        marks += QLatin1Char(')');
+        QStringList rows;
+        QVariantList values;
+        size_t next = first;
+        while (next < held.size() && held[next].first == names
+               && (rows.isEmpty() || values.size() + names.size() <= kMaxValues)) {
+            rows << marks;
+            values += held[next].second;
+            ++next;
+        }
+        if (!mConn->Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                                .arg(mTable, names.join(QLatin1Char(',')), rows.join(QLatin1Char(','))),
+                            values))
+            return false;
+        first = next;
+    }
+    return true;
 }
 
 void Recordset::CancelUpdate()

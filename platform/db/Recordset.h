@@ -55,6 +55,11 @@ public:
     bool SetValue(const QString& name, const QVariant& value);
     bool Update();
     void CancelUpdate();
+    // While held, added rows are not written by Update but kept until
+    // FlushAdds writes them, runs of rows with the same columns in one
+    // statement each; false when a write failed.
+    void HoldAdds() { mHoldAdds = true; }
+    bool FlushAdds();
     // Deletes the current row by its key; false for a table whose key the
     // record set lacks, or when the row is no longer there.
     bool Delete();
@@ -88,6 +93,9 @@ private:
     int mEditPos = -1;  // the row of the pending change
     std::vector<QVariant> mOriginal;
     std::vector<bool> mDirty;
+    // Added rows held back: their columns and values.
+    bool mHoldAdds = false;
+    std::vector<std::pair<QStringList, QVariantList>> mHeld;
 };
 
 }  // namespace db

@@ -398,7 +398,15 @@ TEST_P(PostingTest, RandomSequenceKeepsEveryTotalRecomputable)
         // Every quick count of stock is checked against the full count.
         StockPosting::verify = true;
         StockPosting::mismatches = 0;
-        const QJsonObject s = run(scenario);
+        // The party totals, kept by differences, equal a full recount after
+        // every operation.
+        int totalsOff = 0;
+        const QJsonObject s = run(scenario, [&](int index) {
+            for (const QString& d : post::TotalsAgainstRecount(acc()))
+                if (++totalsOff <= 5)
+                    ADD_FAILURE() << "after operation " << index << ": " << d.toStdString();
+        });
+        EXPECT_EQ(totalsOff, 0);
         StockPosting::verify = false;
         EXPECT_EQ(StockPosting::mismatches, 0);
         int refused = 0;

@@ -12,6 +12,7 @@
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 #include <QByteArray>
 #include <QJsonArray>
@@ -72,9 +73,9 @@ protected:
     }
     db::Connection& acc() { return fresh->conn(); }
 
-    QJsonObject run(const QJsonObject& scenario)
+    QJsonObject run(const QJsonObject& scenario, const std::function<void(int)>& afterOp = {})
     {
-        const post::Result r = post::Run(acc(), SystemDb(), scenario);
+        const post::Result r = post::Run(acc(), SystemDb(), scenario, afterOp);
         EXPECT_EQ(r.exitCode, 0) << r.error.toStdString();
         return r.state;
     }

@@ -1,0 +1,160 @@
+#include "bills/PartyTotals.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+
+#include <QChar>
+#include <QMap>
+#include <QStringList>
+#include <QVariant>
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+const QString kColumns = QStringLiteral("Code, OrderType, CustomerCode, Vender, Customer, TotalPrice, InOutType, FlagE");
+
+QString key(const QString& table, const QString& code)
+{
+    return table + QChar(1) + code;
+}
+
+// A party's share of a text column that may be NULL: NULL matches no party.
+bool textOf(const db::Recordset& rs, const QString& field, QString& out)
+{
+    const QVariant v = rs.Value(field);
+    if (v.isNull())
+        return false;
+    out = v.toString();
+    return true;
+}
+
+}  // namespace
+
+std::optional<PartyShare> ShareOfHead(const QString& headTable, const db::Recordset& rs)
+{
+    const int t = rs.Int(QStringLiteral("OrderType"));
+    const bool goods = headTable.compare(QStringLiteral("JXC_IOCK"), Qt::CaseInsensitive) == 0;
+    const bool money = headTable.compare(QStringLiteral("JXC_SFB"), Qt::CaseInsensitive) == 0;
+    const bool vendor = (goods && (t == 31 || t == 33)) || (money && t == 71);
+    const bool customer = (goods && (t == 41 || t == 42)) || (money && t == 81);
+    // Void bills never count.
+    if ((!vendor && !customer) || rs.Int(QStringLiteral("FlagE")) < 0)
+        return std::nullopt;
+    PartyShare s;
+    s.table = vendor ? QStringLiteral("Pub_Vender") : QStringLiteral("Pub_Customer");
+    if (!textOf(rs, QStringLiteral("CustomerCode"), s.code)
+        || !textOf(rs, vendor ? QStringLiteral("Vender") : QStringLiteral("Customer"), s.name))
+        return std::nullopt;
+    const double total = rs.Number(QStringLiteral("TotalPrice"));
+    if (goods)
+        s.volume = (vendor ? 1 : -1) * total * rs.Int(QStringLiteral("InOutType"));
+    else
+        s.paid = total;
+    return s;
+}
+
+bool PartyTotals::Counts(const QString& headTable)
+{
+    return headTable.compare(QStringLiteral("JXC_IOCK"), Qt::CaseInsensitive) == 0
+        || headTable.compare(QStringLiteral("JXC_SFB"), Qt::CaseInsensitive) == 0;
+}
+
+void PartyTotals::NoteRow(const QString& headTable, const QString& code, const db::Recordset& rs)
+{
+    if (!Counts(headTable))
+        return;
+    const QString k = key(headTable, code);
+    if (!mBefore.contains(k))
+        mBefore.insert(k, ShareOfHead(headTable, rs));
+}
+
+void PartyTotals::NoteNew(const QString& headTable, const QString& code)
+{
+    if (!Counts(headTable))
+        return;
+    const QString k = key(headTable, code);
+    if (!mBefore.contains(k))
+        mBefore.insert(k, std::nullopt);
+}
+
+bool PartyTotals::Note(db::Connection& conn, const QString& headTable, const QString& where, const QVariantList& params)
+{
+    if (!Counts(headTable))
+        return true;
+    const auto rs = conn.OpenRecordset(QStringLiteral("Select ") + kColumns + QStringLiteral(" From ") + headTable
+                                           + QStringLiteral(" Where ") + where,
+                                       params);
+    if (!rs)
+        return false;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+        NoteRow(headTable, rs->Text(QStringLiteral("Code")), *rs);
+    return true;
+}
+
+bool PartyTotals::Settle(db::Connection& conn)
+{
+    if (mBefore.isEmpty())
+        return true;
+    // The heads as they stand now, one query per head table.
+    QMap<QString, QStringList> codes;
+    for (auto it = mBefore.cbegin(); it != mBefore.cend(); ++it)
+        codes[it.key().section(QChar(1), 0, 0)] << it.key().section(QChar(1), 1);
+    QHash<QString, std::optional<PartyShare>> now;
+    for (auto it = codes.cbegin(); it != codes.cend(); ++it) {
+        QStringList marks;
+        QVariantList params;
+        for (const QString& c : it.value()) {
+            marks << QStringLiteral("?");
+            params << c;
+        }
+        const auto rs = conn.OpenRecordset(QStringLiteral("Select ") + kColumns + QStringLiteral(" From ") + it.key()
+                                               + QStringLiteral(" Where Code In (") + marks.join(QLatin1Char(','))
+                                               + QStringLiteral(")"),
+                                           params);
+        if (!rs)
+            return false;
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+            now.insert(key(it.key(), rs->Text(QStringLiteral("Code"))), ShareOfHead(it.key(), *rs));
+    }
+    // The differences per party, in a stable order.
+    struct Delta {
+        PartyShare party;
+        double volume = 0;
+        double paid = 0;
+    };
+    QMap<QString, Delta> deltas;
+    const auto add = [&deltas](const std::optional<PartyShare>& s, int sign) {
+        if (!s)
+            return;
+        Delta& d = deltas[s->table + QChar(1) + s->code + QChar(1) + s->name];
+        d.party = *s;
+        d.volume += sign * s->volume;
+        d.paid += sign * s->paid;
+    };
+    for (auto it = mBefore.cbegin(); it != mBefore.cend(); ++it) {
+        add(it.value(), -1);
+        add(now.value(it.key()), 1);
+    }
+    for (const Delta& d : std::as_const(deltas)) {
+        if (d.volume == 0 && d.paid == 0)
+            continue;
+        if (!conn.Execute(QStringLiteral("Update ") + d.party.table
+                              + QStringLiteral(" Set TotalJE=COALESCE(TotalJE,0)+?, TotalYSFMoney=COALESCE(TotalYSFMoney,0)+?, "
+                                               "TotalWSFMoney=COALESCE(TotalJE,0)+?-COALESCE(TotalYSFMoney,0)-? "
+                                               "Where Code=? And Name=?"),
+                          {d.volume, d.paid, d.volume, d.paid, d.party.code, d.party.name}))
+            return false;
+    }
+    // Later changes are noted afresh from the heads as they now stand.
+    mBefore.clear();
+    mSettled = true;
+    return true;
+}
+
+void PartyTotals::Clear()
+{
+    mBefore.clear();
+    mSettled = false;
+}
