@@ -256,7 +256,7 @@ void dlgDBStyle::showEvent(QShowEvent* event)
     if (mLoaded)
         return;
     mLoaded = true;
-    ToolbarAction(QStringLiteral("PrintPreview"))->setVisible(!mstrTblName.isEmpty());
+    showPreviewButton();
     InitGrid(*grdPage, mlngGridType, true);
     grdPage->SetColComboList(grdPage->ColIndex(QStringLiteral("Format")),
                              QStringLiteral("|yyyymmdd|yymmdd|yyyy0000|_yyyymmdd_|yyyymm0000|yyyymm-0000|"
@@ -400,9 +400,10 @@ void dlgDBStyle::layoutRowChanged(int newRow)
 
 void dlgDBStyle::showPreviewButton()
 {
-    // Follows the current layout, so that a layout with a table can be previewed.
+    // Follows the current layout, so that a layout with a table can be
+    // previewed; the entry window shows entry layouts only, not bill heads.
     if (QAction* a = ToolbarAction(QStringLiteral("PrintPreview")))
-        a->setVisible(!mstrTblName.isEmpty());
+        a->setVisible(!mstrTblName.isEmpty() && !mBills);
 }
 
 bool dlgDBStyle::isContentCol(int col) const
@@ -449,8 +450,10 @@ void dlgDBStyle::LoadTableField(qint64 id)
             grdField->SetTextMatrix(row, col, cells->Text(QStringLiteral("Field")));
             grdField->SetCellData(row, col, cells->Value(QStringLiteral("ID")).toLongLong());
         }
-        grdField->SetTextMatrix(row, 0, QString::number(row));
     }
+    // Every layout row is numbered, an empty one too.
+    for (int row = grdField->FixedRows(); row < grdField->Rows(); ++row)
+        grdField->SetTextMatrix(row, 0, QString::number(row));
     grdField->SetRedraw(true);
 }
 
@@ -717,10 +720,10 @@ QMenu* dlgDBStyle::BuildPopupMenu(int kind)
                 item(QStringLiteral("删除界面录入样式"), 7);
         }
     } else if (kind == 1) {
-        item(QStringLiteral("自动填充"), 2);
         item(QStringLiteral("增加一行"), 5);
         item(QStringLiteral("删除选定行"), 4);
         item(QStringLiteral("删除选定字段"), 3);
+        item(QStringLiteral("自动填充"), 2);
     }
     return menu;
 }
@@ -767,7 +770,7 @@ void dlgDBStyle::ToolbarClick(const QString& key)
 
 void dlgDBStyle::preview()
 {
-    if (mstrTblName.isEmpty() || mlngObjID <= 0)
+    if (mstrTblName.isEmpty() || mlngObjID <= 0 || mBills)
         return;
     if (mlngDesignDB == 1 && !mDesignDb)
         mDesignDb = dict::OpenDesignDb(dict::DesignDbPath());

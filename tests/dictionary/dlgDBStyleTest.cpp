@@ -401,6 +401,37 @@ TEST_P(DesignerDb, TheDesignDatabaseListsModuleGroupsAndNeverTakesTheAccountSetC
     gRunInfo = savedRunInfo;
 }
 
+TEST_P(DesignerDb, EveryLayoutRowIsNumberedAndABillHeadOffersNoPreview)
+{
+    open(false, 3001, 2);
+    grid::Grid& cells = *w->Cells();
+    ASSERT_GE(cells.Rows(), 9);
+    // Row 7 of the shipped customer layout has no field.
+    EXPECT_TRUE(cells.TextMatrix(7, 2).isEmpty());
+    EXPECT_EQ(cells.TextMatrix(7, 0), QStringLiteral("7"));
+    std::unique_ptr<QMenu> menu(w->BuildPopupMenu(1));
+    QStringList items;
+    for (QAction* a : menu->actions())
+        items << a->text();
+    EXPECT_EQ(items, (QStringList{QStringLiteral("增加一行"), QStringLiteral("删除选定行"), QStringLiteral("删除选定字段"),
+                                  QStringLiteral("自动填充")}));
+    menu.reset();
+    delete w;
+
+    // The entry window cannot show a bill head: no preview there.
+    bool previewed = false;
+    shell::RegisterRoutine(QStringLiteral("PreviewLayout"), [&](const QVariantList&) { previewed = true; });
+    auto account = std::make_unique<testdb::Fresh>(GetParam());
+    gDbAdo = account->openAnother();
+    open(true, 41, 2);
+    EXPECT_FALSE(w->ToolbarAction(QStringLiteral("PrintPreview"))->isVisible());
+    w->ToolbarClick(QStringLiteral("PrintPreview"));
+    EXPECT_FALSE(previewed);
+    delete w;
+    shell::UnregisterRoutine(QStringLiteral("PreviewLayout"));
+    gDbAdo.reset();
+}
+
 TEST_P(DesignerDb, TheWindowRemembersItsPageForTheNextOpening)
 {
     open(false, 3001, 2);
