@@ -1,5 +1,6 @@
 #include "dictionary/dlgDBStyle.h"
 
+#include "dictionary/DesignerRights.h"
 #include "dictionary/LayoutAutoFill.h"
 #include "dictionary/LayoutCells.h"
 #include "dictionary/LayoutEdit.h"
@@ -204,10 +205,7 @@ dlgDBStyle::dlgDBStyle(QWidget* parent) : QDialog(parent)
 
 bool dlgDBStyle::allowed()
 {
-    if (IsAdministrator())
-        return true;
-    msgbox::Warn(NoRightMessage(gUserName), this);
-    return false;
+    return dict::AdministratorOrTell(this);
 }
 
 bool dlgDBStyle::initMode(int objId, int softId, const QString& dftTable, bool bills)

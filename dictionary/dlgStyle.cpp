@@ -1,5 +1,6 @@
 #include "dictionary/dlgStyle.h"
 
+#include "dictionary/DesignerRights.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/FileUtil.h"
 #include "foundation/FormPosition.h"
@@ -132,10 +133,7 @@ dlgStyle::dlgStyle(QWidget* parent) : QDialog(parent)
 
 bool dlgStyle::allowed()
 {
-    if (IsAdministrator())
-        return true;
-    msgbox::Warn(NoRightMessage(gUserName), this);
-    return false;
+    return dict::AdministratorOrTell(this);
 }
 
 bool dlgStyle::Init(int lngOrderType, int lngBusinessType)

@@ -13,6 +13,8 @@
 #include "security/Permission.h"
 #include "shell/WindowClasses.h"
 #include "startup/DeploySettings.h"
+#include "tests/dictionary/DesignerDb.h"
+#include "tests/support/GridInput.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/TestEnv.h"
 
@@ -34,36 +36,13 @@
 
 namespace {
 
-class DesignerDb : public ::testing::TestWithParam<db::Kind> {
+class DesignerDb : public testdict::DesignerDb {
 protected:
-    void SetUp() override
-    {
-        SKIP_UNLESS_BACKEND(GetParam());
-        fresh = std::make_unique<testdb::Fresh>(GetParam());
-        QString error;
-        ASSERT_TRUE(data::CreateTemplateDatabase(fresh->conn(), data::TemplateKind::System, &error)) << error.toStdString();
-        gDbSys = fresh->openAnother();
-        gColGridDisp.clear();
-        gDicTypeList.Clear();
-        gSoftID = 60;
-        gUserID = 1;
-        gUserName = QStringLiteral("张三");
-        gDicPerm.clear();
-        testenv::GrantAdministrator();
-        msgbox::TakeShown();
-        msgbox::ScriptAnswers({});
-    }
     void TearDown() override
     {
         delete w;
-        gDicPerm.clear();
-        gColGridDisp.clear();
-        msgbox::TakeShown();
-        msgbox::ScriptAnswers({});
-        gDbSys.reset();
+        testdict::DesignerDb::TearDown();
     }
-
-    db::Connection& sys() { return *gDbSys; }
 
     dlgDBStyle* open(bool bills, int id, int soft)
     {
@@ -75,22 +54,6 @@ protected:
         return w;
     }
 
-    // Chooses an entry of a cell's drop-down as a person does.
-    static void choose(grid::Grid& g, int row, int col, const QString& text)
-    {
-        g.Select(row, col);
-        g.EditCell();
-        ASSERT_TRUE(g.IsEditing());
-        if (auto* box = qobject_cast<QComboBox*>(g.EditWindow())) {
-            const int i = box->findText(text);
-            ASSERT_GE(i, 0) << text.toStdString();
-            box->setCurrentIndex(i);
-        } else {
-            g.SetEditText(text);
-        }
-        g.FinishEditing();
-    }
-
     // Content cell (row, col) of the cells grid after a fresh load of the layout.
     QString cellRow(const QString& table, const QString& what, qint64 obj, int row, int col)
     {
@@ -98,7 +61,6 @@ protected:
                             {obj, row, col}).toString();
     }
 
-    std::unique_ptr<testdb::Fresh> fresh;
     QPointer<dlgDBStyle> w;
 };
 
@@ -119,7 +81,7 @@ TEST_P(DesignerDb, AFieldPlacedInTheCustomerLayoutIsStoredWithItsPropertiesAndSh
     w->WinCmdMsg(5);
     EXPECT_TRUE(cells.TextMatrix(1, 2).isEmpty());
     const QString remark = QStringLiteral("@备注说明行");
-    choose(cells, 1, 2, remark);
+    testgrid::Choose(cells, 1, 2, remark);
     EXPECT_EQ(cellRow(QStringLiteral("DBTblField"), QStringLiteral("Style"), 3001, 1, 2), QStringLiteral("8"));
     EXPECT_EQ(cellRow(QStringLiteral("DBTblField"), QStringLiteral("Code"), 3001, 1, 2), QStringLiteral("rem_ark12"));
     EXPECT_EQ(cells.TextMatrix(1, 1), QStringLiteral("备注说明行"));
@@ -129,11 +91,11 @@ TEST_P(DesignerDb, AFieldPlacedInTheCustomerLayoutIsStoredWithItsPropertiesAndSh
     grid::Grid& props = *w->Properties();
     const auto propRow = [&](const QString& name) { return props.FindRow(name, -1, 0); };
     ASSERT_GT(propRow(QStringLiteral("NotNull")), 0);
-    choose(props, propRow(QStringLiteral("NotNull")), 1, QStringLiteral("1"));
-    choose(props, propRow(QStringLiteral("RowCount")), 1, QStringLiteral("2行"));
-    choose(props, propRow(QStringLiteral("Style")), 1, QStringLiteral("日期型"));
-    choose(props, propRow(QStringLiteral("Code")), 1, QStringLiteral("x'); DROP TABLE DBTblField; --"));
-    choose(props, propRow(QStringLiteral("Title")), 1, QStringLiteral("客户's 备注"));
+    testgrid::Choose(props, propRow(QStringLiteral("NotNull")), 1, QStringLiteral("1"));
+    testgrid::Choose(props, propRow(QStringLiteral("RowCount")), 1, QStringLiteral("2行"));
+    testgrid::Choose(props, propRow(QStringLiteral("Style")), 1, QStringLiteral("日期型"));
+    testgrid::Choose(props, propRow(QStringLiteral("Code")), 1, QStringLiteral("x'); DROP TABLE DBTblField; --"));
+    testgrid::Choose(props, propRow(QStringLiteral("Title")), 1, QStringLiteral("客户's 备注"));
     EXPECT_EQ(cellRow(QStringLiteral("DBTblField"), QStringLiteral("\"notnull\""), 3001, 1, 2), QStringLiteral("1"));
     EXPECT_EQ(cellRow(QStringLiteral("DBTblField"), QStringLiteral("RowCount"), 3001, 1, 2), QStringLiteral("2"));
     EXPECT_EQ(cellRow(QStringLiteral("DBTblField"), QStringLiteral("Style"), 3001, 1, 2), QStringLiteral("2"));
@@ -143,9 +105,9 @@ TEST_P(DesignerDb, AFieldPlacedInTheCustomerLayoutIsStoredWithItsPropertiesAndSh
 
     // The layout's own row: a number column takes numbers only; ID stays read-only.
     const int cols = list.ColIndex(QStringLiteral("Cols"));
-    choose(list, list.Row(), cols, QStringLiteral("8"));
+    testgrid::Choose(list, list.Row(), cols, QStringLiteral("8"));
     EXPECT_EQ(sys().Scalar(QStringLiteral("SELECT Cols FROM DBTblList WHERE ID = 3001")).toInt(), 8);
-    choose(list, list.Row(), cols, QStringLiteral("1; DELETE FROM DBTblList"));
+    testgrid::Choose(list, list.Row(), cols, QStringLiteral("1; DELETE FROM DBTblList"));
     EXPECT_EQ(sys().Scalar(QStringLiteral("SELECT Cols FROM DBTblList WHERE ID = 3001")).toInt(), 8);
     EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("保存失败！请输入数字！"));
     list.Select(list.Row(), list.ColIndex(QStringLiteral("ID")));
@@ -181,7 +143,7 @@ TEST_P(DesignerDb, AFieldOfTheSalesIssueHeadCarriesTheBillKindAndADuplicateIsRem
     for (int i = 0; i < 2; ++i) {
         cells.Select(1, 2);
         w->WinCmdMsg(5);
-        choose(cells, 1, 2, field);
+        testgrid::Choose(cells, 1, 2, field);
         EXPECT_EQ(cellRow(QStringLiteral("OrderField"), QStringLiteral("OrderType"), kind, 1, 2), QString::number(kind));
         EXPECT_EQ(cellRow(QStringLiteral("OrderField"), QStringLiteral("Field"), kind, 1, 2), field);
     }

@@ -7,6 +7,8 @@
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
 #include "security/Permission.h"
+#include "tests/dictionary/DesignerDb.h"
+#include "tests/support/GridInput.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/TestEnv.h"
 
@@ -19,30 +21,13 @@
 
 namespace {
 
-class StyleDb : public ::testing::TestWithParam<db::Kind> {
+class StyleDb : public testdict::DesignerDb {
 protected:
-    void SetUp() override
-    {
-        SKIP_UNLESS_BACKEND(GetParam());
-        fresh = std::make_unique<testdb::Fresh>(GetParam());
-        QString error;
-        ASSERT_TRUE(data::CreateTemplateDatabase(fresh->conn(), data::TemplateKind::System, &error)) << error.toStdString();
-        gDbSys = fresh->openAnother();
-        gUserID = 1;
-        gUserName = QStringLiteral("张三");
-        gDicPerm.clear();
-        testenv::GrantAdministrator();
-        msgbox::TakeShown();
-        msgbox::ScriptAnswers({});
-    }
     void TearDown() override
     {
         delete w;
-        gDicPerm.clear();
-        msgbox::TakeShown();
-        gDbSys.reset();
+        testdict::DesignerDb::TearDown();
     }
-    db::Connection& sys() { return *gDbSys; }
     QString style(int type, int no, const char* column)
     {
         return sys().Scalar(QStringLiteral("SELECT %1 FROM OrderStyle WHERE OrderType = ? AND FieldNo = ?").arg(QString::fromUtf8(column)),
@@ -55,16 +40,7 @@ protected:
         w->show();
         return w;
     }
-    static void type(grid::Grid& g, int row, int col, const QString& text)
-    {
-        g.Select(row, col);
-        g.EditCell();
-        ASSERT_TRUE(g.IsEditing());
-        g.SetEditText(text);
-        g.FinishEditing();
-    }
 
-    std::unique_ptr<testdb::Fresh> fresh;
     QPointer<dlgStyle> w;
 };
 
@@ -81,8 +57,8 @@ TEST_P(StyleDb, TheSalesIssueStyleIsShownEditedAndSavedWithItsFieldCodes)
     EXPECT_EQ(cells.TextMatrix(4, 1), QStringLiteral("单据尾"));
 
     // Row 3, pair 2 gets a title and a head field; the caption a quote.
-    type(cells, 3, 4, QStringLiteral("营业员's"));
-    type(cells, 3, 5, QStringLiteral("@营业员"));
+    testgrid::Choose(cells, 3, 4, QStringLiteral("营业员's"));
+    testgrid::Choose(cells, 3, 5, QStringLiteral("@营业员"));
     w->CaptionBox()->setText(QStringLiteral("销售出库单'); DELETE FROM OrderStyle; --"));
     w->ToolbarClick(QStringLiteral("OK"));
     EXPECT_EQ(w->mRet, 1);
@@ -108,7 +84,7 @@ TEST_P(StyleDb, ChoosingAnotherBillKindSavesAnEditedStyleAndTheListWritesItsText
     open(41, 2);
     grid::Grid& list = *w->OrderList();
     grid::Grid& cells = *w->Style();
-    type(cells, 2, 6, QStringLiteral("备用"));
+    testgrid::Choose(cells, 2, 6, QStringLiteral("备用"));
     int other = -1;
     for (int r = 1; r < list.Rows(); ++r)
         if (list.RowData(r).toInt() != 41)
@@ -121,7 +97,7 @@ TEST_P(StyleDb, ChoosingAnotherBillKindSavesAnEditedStyleAndTheListWritesItsText
 
     // Prefix typed in place, template chosen through the button; the name is read-only.
     const int row = list.Row();
-    type(list, row, list.ColIndex(QStringLiteral("PreCode")), QStringLiteral("X'Y"));
+    testgrid::Choose(list, row, list.ColIndex(QStringLiteral("PreCode")), QStringLiteral("X'Y"));
     EXPECT_EQ(sys().Scalar(QStringLiteral("SELECT PreCode FROM OrderList WHERE OrderType = ?"), {otherType}).toString(),
               QStringLiteral("X'Y"));
     SetFileDialogHook([](const FileDialogRequest&) { return QStringList{QStringLiteral("/any/folder/销售单.tab")}; });
@@ -136,7 +112,7 @@ TEST_P(StyleDb, ChoosingAnotherBillKindSavesAnEditedStyleAndTheListWritesItsText
     EXPECT_FALSE(list.IsEditing());
 
     // Close saves nothing.
-    type(cells, 1, 2, QStringLiteral("不保存"));
+    testgrid::Choose(cells, 1, 2, QStringLiteral("不保存"));
     w->ToolbarClick(QStringLiteral("Close"));
     EXPECT_EQ(w->mRet, 2);
     EXPECT_NE(style(otherType, 0, "Title"), QStringLiteral("不保存"));
@@ -152,7 +128,7 @@ TEST_P(StyleDb, AFailedSaveLeavesTheOldStyleAndSaysSo)
                                              "Title VARCHAR(255) CHECK (Title <> '坏'), Field VARCHAR(255), Code VARCHAR(255))")));
     ASSERT_TRUE(sys().Execute(QStringLiteral("INSERT INTO OrderStyle SELECT * FROM OrderStyleOld")));
     w->CaptionBox()->setText(QStringLiteral("新标题"));
-    type(*w->Style(), 4, 6, QStringLiteral("坏"));
+    testgrid::Choose(*w->Style(), 4, 6, QStringLiteral("坏"));
     w->ToolbarClick(QStringLiteral("OK"));
     const auto shown = msgbox::TakeShown();
     ASSERT_EQ(shown.size(), 1);

@@ -4,6 +4,8 @@
 #include "platform/grid/Grid.h"
 #include "tests/bills/window/BillWindowEnv.h"
 
+#include "tests/support/GridInput.h"
+
 #include <QComboBox>
 #include <QRect>
 #include <utility>
@@ -29,21 +31,6 @@ protected:
         BillWindow::TearDown();
         sys.reset();
     }
-    static void choose(grid::Grid& g, int row, int col, const QString& text)
-    {
-        g.Select(row, col);
-        g.EditCell();
-        ASSERT_TRUE(g.IsEditing());
-        auto* box = qobject_cast<QComboBox*>(g.EditWindow());
-        if (box) {
-            const int i = box->findText(text);
-            ASSERT_GE(i, 0) << text.toStdString();
-            box->setCurrentIndex(i);
-        } else {
-            g.SetEditText(text);
-        }
-        g.FinishEditing();
-    }
     std::unique_ptr<testdb::Fresh> sys;
 };
 
@@ -56,8 +43,8 @@ TEST_P(DesignedHead, AHeadFieldAddedMovedWidenedAndRequiredShowsInTheBillWindow)
     cells.Select(1, 2);
     w->WinCmdMsg(5);
     const QString field = QStringLiteral("@单据名称");
-    choose(cells, 1, 6, field);
-    choose(cells, 1, 2, field);
+    testgrid::Choose(cells, 1, 6, field);
+    testgrid::Choose(cells, 1, 2, field);
     cells.Select(1, 6);
     w->WinCmdMsg(3);
     cells.Select(1, 2);
@@ -66,7 +53,7 @@ TEST_P(DesignedHead, AHeadFieldAddedMovedWidenedAndRequiredShowsInTheBillWindow)
     for (const auto& [name, value] : {std::pair{"ColCount", "2"}, std::pair{"NotNull", "1"}}) {
         const int row = props.FindRow(QString::fromUtf8(name), -1, 0);
         ASSERT_GT(row, 0) << name;
-        choose(props, row, 1, QString::fromUtf8(value));
+        testgrid::Choose(props, row, 1, QString::fromUtf8(value));
     }
     w->ToolbarClick(QStringLiteral("OK"));
     delete w;

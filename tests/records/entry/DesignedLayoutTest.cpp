@@ -7,6 +7,8 @@
 
 #include "tests/records/entry/EntryEnv.h"
 
+#include "tests/support/GridInput.h"
+
 #include <QComboBox>
 #include <QPointer>
 
@@ -25,27 +27,12 @@ protected:
         records::RegisterRecordsWindows();
     }
 
-    // Chooses an entry of a cell's drop-down as a person does.
-    static void choose(grid::Grid& g, int row, int col, const QString& text)
-    {
-        g.Select(row, col);
-        g.EditCell();
-        ASSERT_TRUE(g.IsEditing());
-        if (auto* box = qobject_cast<QComboBox*>(g.EditWindow())) {
-            const int i = box->findText(text);
-            ASSERT_GE(i, 0) << text.toStdString();
-            box->setCurrentIndex(i);
-        } else {
-            g.SetEditText(text);
-        }
-        g.FinishEditing();
-    }
     static void property(dlgDBStyle& w, const QString& name, const QString& value)
     {
         grid::Grid& props = *w.Properties();
         const int row = props.FindRow(name, -1, 0);
         ASSERT_GT(row, 0) << name.toStdString();
-        choose(props, row, 1, value);
+        testgrid::Choose(props, row, 1, value);
     }
 };
 
@@ -57,9 +44,9 @@ TEST_P(DesignedLayout, AFieldAddedMovedWidenedAndRequiredShowsSoInTheEntryWindow
     grid::Grid& cells = *w->Cells();
     cells.Select(1, 2);
     w->WinCmdMsg(5);  // a new first row
-    choose(cells, 1, 4, QStringLiteral("@助记码"));
+    testgrid::Choose(cells, 1, 4, QStringLiteral("@助记码"));
     // Moved to the first pair, the old place cleared.
-    choose(cells, 1, 2, QStringLiteral("@助记码"));
+    testgrid::Choose(cells, 1, 2, QStringLiteral("@助记码"));
     cells.Select(1, 4);
     w->WinCmdMsg(3);
     cells.Select(1, 2);
