@@ -1,31 +1,49 @@
 #include "dictionary/dlgDBStyle.h"
 
+#include "dictionary/DesignerRights.h"
 #include "dictionary/LayoutAutoFill.h"
 #include "dictionary/LayoutCells.h"
 #include "dictionary/LayoutEdit.h"
 #include "dictionary/LayoutTypes.h"
+#include "dictionary/DesignDb.h"
 #include "foundation/ErrorLog.h"
+#include "foundation/FileUtil.h"
+#include "foundation/FormPosition.h"
 #include "foundation/Globals.h"
+#include "foundation/SettingsStore.h"
 #include "foundation/NumberText.h"
 #include "grids/GridLoad.h"
+#include "grids/GridDelete.h"
+#include "grids/GridRowOps.h"
+#include "grids/GridRowOrder.h"
 #include "grids/GridSetup.h"
+#include "grids/dlgGridSet.h"
 #include "lists/TypeList.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
 #include "security/Permission.h"
+#include "shell/WindowClasses.h"
+#include "shell/WindowProtocol.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
+#include <QFileInfo>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
+#include <QListWidgetItem>
 #include <QMenu>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QVariant>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -34,6 +52,20 @@ db::Connection* Sys()
 {
     return gDbSys && gDbSys->IsOpen() ? gDbSys.get() : nullptr;
 }
+
+using DesignerButtons = std::initializer_list<std::pair<const char*, const char*>>;
+
+// Text buttons (caption, key); a click hands the key to `click`.
+void addDesignerButtons(QToolBar* bar, DesignerButtons buttons, const std::function<void(const QString&)>& click)
+{
+    for (const auto& [caption, key] : buttons) {
+        QAction* a = bar->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QString::fromUtf8(key));
+        QObject::connect(a, &QAction::triggered, bar, [click, k = QString::fromUtf8(key)] { click(k); });
+    }
+}
+
+const QString kDesignerTabSetting = QStringLiteral("dlgDBStyleTabPropEx");
 
 }  // namespace
 
@@ -53,16 +85,24 @@ dlgDBStyle::dlgDBStyle(QWidget* parent) : QDialog(parent)
     tbrToolBar = new QToolBar(this);
     tbrToolBar->setObjectName(QStringLiteral("tbrToolBar"));
     tbrToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (const auto& [caption, key] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"确定", "OK"}, {"帮助", "Help"}, {"关闭", "Close"}}) {
-        QAction* a = tbrToolBar->addAction(QString::fromUtf8(caption));
-        a->setObjectName(QString::fromUtf8(key));
-        connect(a, &QAction::triggered, this, [this, k = QString::fromUtf8(key)] { ToolbarClick(k); });
-    }
+    addDesignerButtons(tbrToolBar, {{"预览", "PrintPreview"}, {"增加", "Add"}, {"删除", "Delete"}, {"确定", "OK"}, {"帮助", "Help"},
+                            {"关闭", "Close"}},
+               [this](const QString& k) { ToolbarClick(k); });
+    for (const char* key : {"PrintPreview", "Add", "Delete"})
+        ToolbarAction(QString::fromUtf8(key))->setVisible(false);
+    tbrTop2 = new QToolBar(this);
+    tbrTop2->setObjectName(QStringLiteral("tbrTop2"));
+    tbrTop2->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    addDesignerButtons(tbrTop2, {{"网格设置", "GridSet"}}, [this](const QString& k) {
+        if (k == QLatin1String("GridSet"))
+            GridSetClick();
+    });
+    tbrTop2->hide();
     auto* top = new QHBoxLayout;
     top->addWidget(cmbType);
     top->addWidget(lblMsg);
     top->addWidget(tbrToolBar, 1);
+    top->addWidget(tbrTop2);
 
     grdPage = new grid::Grid(this);
     grdPage->setObjectName(QStringLiteral("grdPage"));
@@ -72,8 +112,18 @@ dlgDBStyle::dlgDBStyle(QWidget* parent) : QDialog(parent)
     grdPropEx->setObjectName(QStringLiteral("grdPropEx"));
     grdProp = new grid::Grid(this);
     grdProp->setObjectName(QStringLiteral("grdProp"));
-    for (grid::Grid* g : {grdPage, grdField, grdPropEx})
+    for (grid::Grid* g : {grdPage, grdField, grdPropEx, grdProp})
         g->SetEditable(2);
+    lstNav = new QListWidget(this);
+    lstNav->setObjectName(QStringLiteral("lstNav"));
+    lstNav->hide();
+    tbrTop = new QToolBar(this);
+    tbrTop->setObjectName(QStringLiteral("tbrTop"));
+    tbrTop->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    addDesignerButtons(tbrTop, {{"增加", "Add"}, {"修改", "Edit"}, {"删除", "Delete"}, {"导出", "Export"}, {"顶部", "Top"},
+                        {"向上", "Up"}, {"向下", "Down"}, {"底部", "Bottom"}, {"保存", "Save"}, {"打印", "PrintPreview"},
+                        {"取消", "Cancel"}, {"设置", "Set"}, {"退出", "Exit"}},
+               [this](const QString& k) { TemplateToolbarClick(k); });
 
     grdPropEx->SetFixedRows(1);
     grdPropEx->SetFixedCols(0);
@@ -94,9 +144,18 @@ dlgDBStyle::dlgDBStyle(QWidget* parent) : QDialog(parent)
     TabPropEx = new QTabWidget(this);
     TabPropEx->setObjectName(QStringLiteral("TabPropEx"));
     TabPropEx->addTab(fields, QStringLiteral("字段信息"));
-    TabPropEx->addTab(grdProp, QStringLiteral("缺省报表"));
+    auto* templates = new QWidget;
+    auto* templatesLayout = new QVBoxLayout(templates);
+    templatesLayout->setContentsMargins(0, 0, 0, 0);
+    templatesLayout->addWidget(tbrTop);
+    templatesLayout->addWidget(grdProp, 1);
+    TabPropEx->addTab(templates, QStringLiteral("缺省报表"));
+    auto* upper = new QSplitter(Qt::Horizontal);
+    upper->addWidget(lstNav);
+    upper->addWidget(grdPage);
+    upper->setStretchFactor(1, 1);
     auto* panes = new QSplitter(Qt::Vertical);
-    panes->addWidget(grdPage);
+    panes->addWidget(upper);
     panes->addWidget(TabPropEx);
     panes->setStretchFactor(0, 1);
     panes->setStretchFactor(1, 2);
@@ -113,7 +172,15 @@ dlgDBStyle::dlgDBStyle(QWidget* parent) : QDialog(parent)
         if (oldRow != newRow && !mFilling)
             layoutRowChanged(newRow);
     });
+    connect(lstNav, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        mlngSoftID = item->data(Qt::UserRole).toInt();
+        LoadTableList(mlngSoftID);
+    });
     connect(grdPage, &grid::Grid::BeforeEdit, this, &dlgDBStyle::listBeforeEdit);
+    connect(grdPage, &grid::Grid::CellButtonClick, this, &dlgDBStyle::listCellButton);
+    connect(grdProp, &grid::Grid::BeforeEdit, this, &dlgDBStyle::rptBeforeEdit);
+    connect(grdProp, &grid::Grid::ValidateEdit, this, [](int, int, bool& cancel) { cancel = true; });
+    connect(grdProp, &grid::Grid::CellButtonClick, this, &dlgDBStyle::rptCellButton);
     connect(grdPage, &grid::Grid::ValidateEdit, this, &dlgDBStyle::listValidateEdit);
     connect(grdField, &grid::Grid::BeforeEdit, this, &dlgDBStyle::cellsBeforeEdit);
     connect(grdField, &grid::Grid::ValidateEdit, this, &dlgDBStyle::cellsValidateEdit);
@@ -138,10 +205,7 @@ dlgDBStyle::dlgDBStyle(QWidget* parent) : QDialog(parent)
 
 bool dlgDBStyle::allowed()
 {
-    if (IsAdministrator())
-        return true;
-    msgbox::Warn(NoRightMessage(gUserName), this);
-    return false;
+    return dict::AdministratorOrTell(this);
 }
 
 bool dlgDBStyle::initMode(int objId, int softId, const QString& dftTable, bool bills)
@@ -182,12 +246,15 @@ QString dlgDBStyle::Message() const
     return lblMsg->text();
 }
 
+dlgDBStyle::~dlgDBStyle() = default;
+
 void dlgDBStyle::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (mLoaded)
         return;
     mLoaded = true;
+    showPreviewButton();
     InitGrid(*grdPage, mlngGridType, true);
     grdPage->SetColComboList(grdPage->ColIndex(QStringLiteral("Format")),
                              QStringLiteral("|yyyymmdd|yymmdd|yyyy0000|_yyyymmdd_|yyyymm0000|yyyymm-0000|"
@@ -200,6 +267,31 @@ void dlgDBStyle::showEvent(QShowEvent* event)
         LoadTableList(mlngSoftID);
         lblMsg->setText(QStringLiteral("请为分组【%1】选择录入界面格式【%2】").arg(mstrGroupName).arg(mlngObjID));
     }
+    LoadFormPosEx(this, QString::number(mlngGridType));
+    TabPropEx->setCurrentIndex(GetSettingValue(kDesignerTabSetting, 0).toInt());
+}
+
+void dlgDBStyle::saveState()
+{
+    if (!mLoaded)
+        return;
+    SaveFormPosEx(this, QString::number(mlngGridType));
+    SaveGridColWidth(grdPage, mlngGridType);
+    SaveSettingValue(kDesignerTabSetting, TabPropEx->currentIndex());
+}
+
+void dlgDBStyle::closeEvent(QCloseEvent* event)
+{
+    saveState();
+    mLoaded = false;
+    QDialog::closeEvent(event);
+}
+
+void dlgDBStyle::done(int result)
+{
+    // The design database is the window's own: it goes when the window does.
+    mDesignDb.reset();
+    QDialog::done(result);
 }
 
 void dlgDBStyle::loadTypeList()
@@ -301,6 +393,15 @@ void dlgDBStyle::layoutRowChanged(int newRow)
         lblMsg->setText(QStringLiteral("分组【%1】录入界面格式【%2】").arg(mstrGroupName).arg(mlngObjID));
     LoadTableField(mlngObjID);
     loadRptList(mlngObjID);
+    showPreviewButton();
+}
+
+void dlgDBStyle::showPreviewButton()
+{
+    // Follows the current layout, so that a layout with a table can be
+    // previewed; the entry window shows entry layouts only, not bill heads.
+    if (QAction* a = ToolbarAction(QStringLiteral("PrintPreview")))
+        a->setVisible(!mstrTblName.isEmpty() && !mBills);
 }
 
 bool dlgDBStyle::isContentCol(int col) const
@@ -347,8 +448,10 @@ void dlgDBStyle::LoadTableField(qint64 id)
             grdField->SetTextMatrix(row, col, cells->Text(QStringLiteral("Field")));
             grdField->SetCellData(row, col, cells->Value(QStringLiteral("ID")).toLongLong());
         }
-        grdField->SetTextMatrix(row, 0, QString::number(row));
     }
+    // Every layout row is numbered, an empty one too.
+    for (int row = grdField->FixedRows(); row < grdField->Rows(); ++row)
+        grdField->SetTextMatrix(row, 0, QString::number(row));
     grdField->SetRedraw(true);
 }
 
@@ -607,6 +710,7 @@ QMenu* dlgDBStyle::BuildPopupMenu(int kind)
         connect(menu->addAction(caption), &QAction::triggered, this, [this, id] { WinCmdMsg(id); });
     };
     if (kind == 0) {
+        item(QStringLiteral("显示隐藏列"), 1);
         if (mlngGroupMode == 1) {
             item(QStringLiteral("增加录入界面样式"), 6);
             const int r = grdPage->Row();
@@ -614,10 +718,10 @@ QMenu* dlgDBStyle::BuildPopupMenu(int kind)
                 item(QStringLiteral("删除界面录入样式"), 7);
         }
     } else if (kind == 1) {
-        item(QStringLiteral("自动填充"), 2);
         item(QStringLiteral("增加一行"), 5);
         item(QStringLiteral("删除选定行"), 4);
         item(QStringLiteral("删除选定字段"), 3);
+        item(QStringLiteral("自动填充"), 2);
     }
     return menu;
 }
@@ -627,6 +731,7 @@ void dlgDBStyle::WinCmdMsg(int id)
     if (!allowed())
         return;
     switch (id) {
+    case 1: showGridSet(grdPage, mlngGridType); break;
     case 2: autoFill(); break;
     case 3: procDel(3); break;
     case 4: procDel(4); break;
@@ -651,8 +756,172 @@ void dlgDBStyle::ToolbarClick(const QString& key)
     } else if (key == QLatin1String("Close")) {
         mRet = 2;
         reject();
+    } else if (key == QLatin1String("PrintPreview")) {
+        preview();
     } else if (key == QLatin1String("Help")) {
         msgbox::Show(QStringLiteral("注意 对于分组ID( GroupID )在设计字段时注意，注意不要随便删除！"), msgbox::Buttons::Ok,
                      msgbox::Icon::None, this);
     }
+}
+
+// --- Preview, print templates, design database ----------------------------------
+
+void dlgDBStyle::preview()
+{
+    if (mstrTblName.isEmpty() || mlngObjID <= 0 || mBills)
+        return;
+    if (mlngDesignDB == 1 && !mDesignDb)
+        mDesignDb = dict::OpenDesignDb(dict::DesignDbPath());
+    db::Connection* conn = mlngDesignDB == 1 ? mDesignDb.get() : gDbAdo.get();
+    if (!conn || !conn->IsOpen())
+        return;
+    // Opened for looking only: the preview never writes a record.
+    shell::RunRoutine(QStringLiteral("PreviewLayout"),
+                      {shell::ObjectArg(this), static_cast<int>(mlngObjID), mstrTblName,
+                       QVariant::fromValue(static_cast<void*>(conn))});
+}
+
+void dlgDBStyle::showGridSet(grid::Grid* grid, int gridType)
+{
+    auto* dlg = new dlgGridSet(this);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    dlg->setWindowModality(Qt::WindowModal);
+    dlg->Init(grid, gridType, 0, nullptr);
+    dlg->show();
+}
+
+void dlgDBStyle::GridSetClick()
+{
+    if (!allowed())
+        return;
+    const int r = grdPage->Row();
+    if (r <= 0 || r < grdPage->FixedRows() || r >= grdPage->Rows()) {
+        msgbox::Warn(QStringLiteral("请选定要设置的表格！"), this);
+        grdPage->setFocus();
+        return;
+    }
+    const int col = grdPage->ColIndex(QStringLiteral("GridType"));
+    const QString text = col >= 0 ? grdPage->TextMatrix(r, col) : QString();
+    showGridSet(nullptr, static_cast<int>(LeadingNumber(text)));
+}
+
+QAction* dlgDBStyle::TemplateToolbarAction(const QString& key) const
+{
+    return tbrTop->findChild<QAction*>(key);
+}
+
+void dlgDBStyle::TemplateToolbarClick(const QString& key)
+{
+    if (key == QLatin1String("Exit")) {
+        close();
+        return;
+    }
+    if (key == QLatin1String("Export") || key == QLatin1String("Excel")) {
+        shell::RunRoutine(QStringLiteral("ProcExport"), {shell::ObjectArg(this), shell::ObjectArg(grdProp), windowTitle()});
+        return;
+    }
+    static const QHash<QString, int> moves{{QStringLiteral("Top"), 4},   {QStringLiteral("First"), 4},
+                                           {QStringLiteral("Up"), 2},    {QStringLiteral("Down"), 3},
+                                           {QStringLiteral("Bottom"), 5}, {QStringLiteral("Last"), 5}};
+    const bool add = key == QLatin1String("Add");
+    const bool del = key == QLatin1String("Delete");
+    if (!add && !del && !moves.contains(key))
+        return;
+    db::Connection* sys = Sys();
+    if (!sys || !allowed())
+        return;
+    if (add) {
+        if (mlngObjID > 0)
+            GridAddRecord(*grdProp, grid::NodeRelation::NextSibling, *sys, mstrDftRptTable, QStringLiteral("ObjID"),
+                          mlngObjID);
+    } else if (del) {
+        GridDelFromDB(*grdProp, *sys, mstrDftRptTable, false, false);
+    } else if (grdProp->Row() >= grdProp->FixedRows()) {
+        ProcGridMove(*grdProp, moves.value(key), true, sys, mstrDftRptTable);
+    }
+}
+
+QString dlgDBStyle::chooseTemplateFile()
+{
+    const QString path = SelectOpenFile(QString(), QStringLiteral("tab"));
+    return path.isEmpty() ? QString() : QFileInfo(path).completeBaseName();
+}
+
+void dlgDBStyle::listCellButton(int row, int col)
+{
+    if (row < grdPage->FixedRows() || grdPage->ColKey(col) != QLatin1String("RptFileName") || !allowed())
+        return;
+    db::Connection* sys = Sys();
+    if (!sys)
+        return;
+    mlngObjID = grdPage->RowData(row).toLongLong();
+    const QString name = chooseTemplateFile();
+    if (name.isEmpty())
+        return;
+    QString error;
+    if (!dict::SetLayoutValue(*sys, mstrListTable, mlngObjID, QStringLiteral("RptFileName"), name, &error)) {
+        WriteErrLog(this, QStringLiteral("grdPage_CellButtonClick"), {}, error);
+        msgbox::Warn(QStringLiteral("保存失败！%1").arg(error), this);
+        return;
+    }
+    grdPage->SetTextMatrix(row, col, name);
+}
+
+void dlgDBStyle::rptBeforeEdit(int row, int col, bool& cancel)
+{
+    // Only the file name changes, and only through its button.
+    if (row < grdProp->FixedRows() || grdProp->ColKey(col) != QLatin1String("FileName") || !IsAdministrator()) {
+        cancel = true;
+        return;
+    }
+    grdProp->SetColComboList(col, QStringLiteral("..."));
+}
+
+void dlgDBStyle::rptCellButton(int row, int col)
+{
+    if (row < grdProp->FixedRows() || grdProp->ColKey(col) != QLatin1String("FileName") || !allowed())
+        return;
+    db::Connection* sys = Sys();
+    if (!sys)
+        return;
+    const QString name = chooseTemplateFile();
+    if (name.isEmpty())
+        return;
+    const int idCol = grdProp->ColIndex(QStringLiteral("ID"));
+    const qint64 id = idCol >= 0 ? static_cast<qint64>(LeadingNumber(grdProp->TextMatrix(row, idCol))) : 0;
+    if (id <= 0 || !sys->Execute(QStringLiteral("UPDATE %1 SET FileName = ? WHERE ID = ?").arg(mstrDftRptTable), {name, id})) {
+        WriteErrLog(this, QStringLiteral("grdPage_CellButtonClick"), {}, sys->LastErrorText());
+        msgbox::Warn(QStringLiteral("保存失败！%1").arg(sys->LastErrorText()), this);
+        return;
+    }
+    grdProp->SetTextMatrix(row, col, name);
+}
+
+void dlgDBStyle::OpenDesignDB()
+{
+    if (!InitEx(0, 0, QStringLiteral("DBTblDftRpt")))
+        return;
+    for (const char* key : {"Add", "Delete", "PrintPreview"})
+        ToolbarAction(QString::fromUtf8(key))->setVisible(true);
+    tbrTop2->show();
+    lstNav->clear();
+    if (db::Connection* sys = Sys()) {
+        auto rs = sys->OpenRecordset(QStringLiteral("SELECT ID, Name FROM GridGroup ORDER BY OrderNo"));
+        for (; rs && !rs->Eof(); rs->MoveNext()) {
+            auto* item = new QListWidgetItem(rs->Text(QStringLiteral("ID")) + QLatin1Char('|') + rs->Text(QStringLiteral("Name")), lstNav);
+            item->setData(Qt::UserRole, static_cast<int>(LeadingNumber(rs->Text(QStringLiteral("ID")))));
+        }
+    }
+    mlngDesignDB = 1;
+    lstNav->setMinimumWidth(2500 / 15);
+    lstNav->show();
+    bool exists = false;
+    const QString path = dict::DesignDbPath(&exists);
+    if (!exists) {
+        msgbox::Warn(QStringLiteral("文件") + path
+                         + QStringLiteral("不存在！可能是由于您没有删掉原来旧的帐套，请删掉这个不存在的帐套后新建一个帐套！"),
+                     this);
+        return;
+    }
+    mDesignDb = dict::OpenDesignDb(path);
 }

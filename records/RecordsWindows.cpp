@@ -6,6 +6,7 @@
 #include "records/entry/dlgInputEx.h"
 #include "records/window/dlgCustomer.h"
 
+#include "dictionary/DesignDb.h"
 #include "forms/ControlItem.h"
 #include "forms/ControlItems.h"
 #include "platform/db/Connection.h"
@@ -14,6 +15,7 @@
 #include "shell/WindowClasses.h"
 
 #include <QObject>
+#include <QWidget>
 #include <QVariant>
 #include <QVariantList>
 
@@ -54,6 +56,22 @@ void RegisterRecordsWindows()
         auto* item = ObjectOf<forms::ControlItem>(a.value(1));
         if (items && item)
             ShowTypeDetailPicker(*items, *item);
+    });
+    // The layout designer's preview: (designer, layout id, table, connection
+    // as void*). A new record of the layout in look-up mode, so nothing is saved.
+    shell::RegisterRoutine(QStringLiteral("PreviewLayout"), [](const QVariantList& a) {
+        auto* conn = static_cast<db::Connection*>(a.value(3).value<void*>());
+        if (!conn)
+            return;
+        auto rs = dict::EmptyRecordOf(*conn, a.value(2).toString());
+        if (!rs)
+            return;
+        auto* w = new dlgInputEx(qobject_cast<QWidget*>(a.value(0).value<QObject*>()));
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->setWindowModality(Qt::ApplicationModal);
+        w->SetDbAdo(conn);
+        w->Init(2, a.value(1).toInt(), -3, nullptr, rs.get(), QString(), nullptr, QString(), 0);
+        w->show();
     });
     RegisterRecordsWindowClasses();
 }

@@ -1,58 +1,48 @@
 // The layout designer driven as a person does, on the shipped customer and
 // sales-issue layouts, on both back ends.
 #include "data/TemplateDb.h"
+#include "dictionary/DesignDb.h"
 #include "dictionary/LayoutEdit.h"
 #include "dictionary/dlgDBStyle.h"
+#include "foundation/FileUtil.h"
 #include "foundation/Globals.h"
 #include "grids/clsGridDisp.h"
 #include "lists/TypeList.h"
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
 #include "security/Permission.h"
+#include "shell/WindowClasses.h"
+#include "startup/DeploySettings.h"
+#include "tests/dictionary/DesignerDb.h"
+#include "tests/support/GridInput.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QToolBar>
 #include <QMenu>
 #include <QPointer>
 #include <QStringList>
+#include <QTabWidget>
 #include <QTest>
 #include <memory>
 
 namespace {
 
-class DesignerDb : public ::testing::TestWithParam<db::Kind> {
+class DesignerDb : public testdict::DesignerDb {
 protected:
-    void SetUp() override
-    {
-        SKIP_UNLESS_BACKEND(GetParam());
-        fresh = std::make_unique<testdb::Fresh>(GetParam());
-        QString error;
-        ASSERT_TRUE(data::CreateTemplateDatabase(fresh->conn(), data::TemplateKind::System, &error)) << error.toStdString();
-        gDbSys = fresh->openAnother();
-        gColGridDisp.clear();
-        gDicTypeList.Clear();
-        gSoftID = 60;
-        gUserID = 1;
-        gUserName = QStringLiteral("张三");
-        gDicPerm.clear();
-        testenv::GrantAdministrator();
-        msgbox::TakeShown();
-        msgbox::ScriptAnswers({});
-    }
     void TearDown() override
     {
         delete w;
-        gDicPerm.clear();
-        gColGridDisp.clear();
-        msgbox::TakeShown();
-        msgbox::ScriptAnswers({});
-        gDbSys.reset();
+        testdict::DesignerDb::TearDown();
     }
-
-    db::Connection& sys() { return *gDbSys; }
 
     dlgDBStyle* open(bool bills, int id, int soft)
     {
@@ -64,22 +54,6 @@ protected:
         return w;
     }
 
-    // Chooses an entry of a cell's drop-down as a person does.
-    static void choose(grid::Grid& g, int row, int col, const QString& text)
-    {
-        g.Select(row, col);
-        g.EditCell();
-        ASSERT_TRUE(g.IsEditing());
-        if (auto* box = qobject_cast<QComboBox*>(g.EditWindow())) {
-            const int i = box->findText(text);
-            ASSERT_GE(i, 0) << text.toStdString();
-            box->setCurrentIndex(i);
-        } else {
-            g.SetEditText(text);
-        }
-        g.FinishEditing();
-    }
-
     // Content cell (row, col) of the cells grid after a fresh load of the layout.
     QString cellRow(const QString& table, const QString& what, qint64 obj, int row, int col)
     {
@@ -87,7 +61,6 @@ protected:
                             {obj, row, col}).toString();
     }
 
-    std::unique_ptr<testdb::Fresh> fresh;
     QPointer<dlgDBStyle> w;
 };
 
@@ -108,7 +81,7 @@ TEST_P(DesignerDb, AFieldPlacedInTheCustomerLayoutIsStoredWithItsPropertiesAndSh
     w->WinCmdMsg(5);
     EXPECT_TRUE(cells.TextMatrix(1, 2).isEmpty());
     const QString remark = QStringLiteral("@备注说明行");
-    choose(cells, 1, 2, remark);
+    testgrid::Choose(cells, 1, 2, remark);
     EXPECT_EQ(cellRow(QStringLiteral("DBTblField"), QStringLiteral("Style"), 3001, 1, 2), QStringLiteral("8"));
     EXPECT_EQ(cellRow(QStringLiteral("DBTblField"), QStringLiteral("Code"), 3001, 1, 2), QStringLiteral("rem_ark12"));
     EXPECT_EQ(cells.TextMatrix(1, 1), QStringLiteral("备注说明行"));
@@ -118,11 +91,11 @@ TEST_P(DesignerDb, AFieldPlacedInTheCustomerLayoutIsStoredWithItsPropertiesAndSh
     grid::Grid& props = *w->Properties();
     const auto propRow = [&](const QString& name) { return props.FindRow(name, -1, 0); };
     ASSERT_GT(propRow(QStringLiteral("NotNull")), 0);
-    choose(props, propRow(QStringLiteral("NotNull")), 1, QStringLiteral("1"));
-    choose(props, propRow(QStringLiteral("RowCount")), 1, QStringLiteral("2行"));
-    choose(props, propRow(QStringLiteral("Style")), 1, QStringLiteral("日期型"));
-    choose(props, propRow(QStringLiteral("Code")), 1, QStringLiteral("x'); DROP TABLE DBTblField; --"));
-    choose(props, propRow(QStringLiteral("Title")), 1, QStringLiteral("客户's 备注"));
+    testgrid::Choose(props, propRow(QStringLiteral("NotNull")), 1, QStringLiteral("1"));
+    testgrid::Choose(props, propRow(QStringLiteral("RowCount")), 1, QStringLiteral("2行"));
+    testgrid::Choose(props, propRow(QStringLiteral("Style")), 1, QStringLiteral("日期型"));
+    testgrid::Choose(props, propRow(QStringLiteral("Code")), 1, QStringLiteral("x'); DROP TABLE DBTblField; --"));
+    testgrid::Choose(props, propRow(QStringLiteral("Title")), 1, QStringLiteral("客户's 备注"));
     EXPECT_EQ(cellRow(QStringLiteral("DBTblField"), QStringLiteral("\"notnull\""), 3001, 1, 2), QStringLiteral("1"));
     EXPECT_EQ(cellRow(QStringLiteral("DBTblField"), QStringLiteral("RowCount"), 3001, 1, 2), QStringLiteral("2"));
     EXPECT_EQ(cellRow(QStringLiteral("DBTblField"), QStringLiteral("Style"), 3001, 1, 2), QStringLiteral("2"));
@@ -132,9 +105,9 @@ TEST_P(DesignerDb, AFieldPlacedInTheCustomerLayoutIsStoredWithItsPropertiesAndSh
 
     // The layout's own row: a number column takes numbers only; ID stays read-only.
     const int cols = list.ColIndex(QStringLiteral("Cols"));
-    choose(list, list.Row(), cols, QStringLiteral("8"));
+    testgrid::Choose(list, list.Row(), cols, QStringLiteral("8"));
     EXPECT_EQ(sys().Scalar(QStringLiteral("SELECT Cols FROM DBTblList WHERE ID = 3001")).toInt(), 8);
-    choose(list, list.Row(), cols, QStringLiteral("1; DELETE FROM DBTblList"));
+    testgrid::Choose(list, list.Row(), cols, QStringLiteral("1; DELETE FROM DBTblList"));
     EXPECT_EQ(sys().Scalar(QStringLiteral("SELECT Cols FROM DBTblList WHERE ID = 3001")).toInt(), 8);
     EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("保存失败！请输入数字！"));
     list.Select(list.Row(), list.ColIndex(QStringLiteral("ID")));
@@ -170,7 +143,7 @@ TEST_P(DesignerDb, AFieldOfTheSalesIssueHeadCarriesTheBillKindAndADuplicateIsRem
     for (int i = 0; i < 2; ++i) {
         cells.Select(1, 2);
         w->WinCmdMsg(5);
-        choose(cells, 1, 2, field);
+        testgrid::Choose(cells, 1, 2, field);
         EXPECT_EQ(cellRow(QStringLiteral("OrderField"), QStringLiteral("OrderType"), kind, 1, 2), QString::number(kind));
         EXPECT_EQ(cellRow(QStringLiteral("OrderField"), QStringLiteral("Field"), kind, 1, 2), field);
     }
@@ -205,16 +178,17 @@ TEST_P(DesignerDb, AutoFillAsksFirstAndDerivedLayoutsAreAddedAndDeletedInGroupMo
     w->show();
     EXPECT_EQ(w->Message(), QStringLiteral("请为分组【批发客户】选择录入界面格式【3001】"));
     std::unique_ptr<QMenu> menu(w->BuildPopupMenu(0));
-    ASSERT_EQ(menu->actions().size(), 1);
-    menu->actions().at(0)->trigger();
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions().at(0)->text(), QStringLiteral("显示隐藏列"));
+    menu->actions().at(1)->trigger();
     EXPECT_EQ(w->GetSelObj(), 300101);
     grid::Grid& list = *w->LayoutList();
     EXPECT_EQ(list.Rows() - list.FixedRows(), 2);
     EXPECT_EQ(list.RowData(list.Row()).toLongLong(), 300101);
     menu.reset(w->BuildPopupMenu(0));
-    ASSERT_EQ(menu->actions().size(), 2);
+    ASSERT_EQ(menu->actions().size(), 3);
     msgbox::ScriptAnswers({msgbox::Answer::Yes});
-    menu->actions().at(1)->trigger();
+    menu->actions().at(2)->trigger();
     EXPECT_EQ(sys().Scalar(QStringLiteral("SELECT COUNT(*) FROM DBTblList WHERE ID = 300101")).toInt(), 0);
     EXPECT_EQ(list.Rows() - list.FixedRows(), 1);
 }
@@ -237,6 +211,202 @@ TEST_P(DesignerDb, OnlyAnAdministratorOpensTheDesignerOrChangesALayout)
     dlgDBStyle other;
     EXPECT_FALSE(other.InitEx(3001, 2, QStringLiteral("DBTblDftRpt")));
     EXPECT_EQ(msgbox::TakeShown().size(), 1);
+}
+
+TEST_P(DesignerDb, PrintTemplatesAreAddedOrderedNamedThroughTheFileButtonAndDeleted)
+{
+    open(false, 3001, 2);
+    grid::Grid& rpt = *w->PrintTemplates();
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM DBTblDftRpt WHERE ObjID = 3001");
+    w->TemplateToolbarClick(QStringLiteral("Add"));
+    w->TemplateToolbarClick(QStringLiteral("Add"));
+    ASSERT_EQ(sys().Scalar(count).toInt(), 2);
+    ASSERT_EQ(rpt.Rows() - rpt.FixedRows(), 2);
+    const int idCol = rpt.ColIndex(QStringLiteral("ID"));
+    const int fileCol = rpt.ColIndex(QStringLiteral("FileName"));
+    ASSERT_GE(fileCol, 0);
+    const qint64 second = rpt.TextMatrix(2, idCol).toLongLong();
+
+    // The file button stores the chosen template's base name, quotes and all.
+    SetFileDialogHook([](const FileDialogRequest& r) {
+        EXPECT_TRUE(r.filter.contains(QStringLiteral("*.tab")));
+        return QStringList{QStringLiteral("/somewhere/客户's 卡.tab")};
+    });
+    emit rpt.CellButtonClick(2, fileCol);
+    SetFileDialogHook([](const FileDialogRequest&) { return QStringList{}; });
+    emit rpt.CellButtonClick(1, fileCol);
+    SetFileDialogHook({});
+    EXPECT_EQ(sys().Scalar(QStringLiteral("SELECT FileName FROM DBTblDftRpt WHERE ID = ?"), {second}).toString(),
+              QStringLiteral("客户's 卡"));
+    EXPECT_EQ(rpt.TextMatrix(2, fileCol), QStringLiteral("客户's 卡"));
+    EXPECT_TRUE(rpt.TextMatrix(1, fileCol).isEmpty());
+    // Typed text is not taken: the name changes only through the button.
+    rpt.Select(1, rpt.ColIndex(QStringLiteral("OrderNo")));
+    rpt.EditCell();
+    EXPECT_FALSE(rpt.IsEditing());
+
+    // To the top: its OrderNo becomes 1.
+    rpt.Select(2, fileCol);
+    w->TemplateToolbarClick(QStringLiteral("Top"));
+    EXPECT_EQ(sys().Scalar(QStringLiteral("SELECT OrderNo FROM DBTblDftRpt WHERE ID = ?"), {second}).toInt(), 1);
+
+    rpt.Select(1, fileCol);
+    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    w->TemplateToolbarClick(QStringLiteral("Delete"));
+    EXPECT_EQ(sys().Scalar(count).toInt(), 1);
+    EXPECT_EQ(sys().Scalar(QStringLiteral("SELECT COUNT(*) FROM DBTblDftRpt WHERE ID = ?"), {second}).toInt(), 0);
+
+    // Without the administrator's right nothing is added.
+    gDicPerm.clear();
+    w->TemplateToolbarClick(QStringLiteral("Add"));
+    EXPECT_EQ(sys().Scalar(count).toInt(), 1);
+
+    // Exit unloads the window and leaves the result as it was.
+    w->TemplateToolbarClick(QStringLiteral("Exit"));
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->mRet, 0);
+}
+
+TEST_P(DesignerDb, ThePreviewOpensOnTheAccountSetAndTheGridSettingsNeedACurrentRow)
+{
+    QVariantList args;
+    shell::RegisterRoutine(QStringLiteral("PreviewLayout"), [&](const QVariantList& a) { args = a; });
+    auto account = std::make_unique<testdb::Fresh>(GetParam());
+    gDbAdo = account->openAnother();
+    open(false, 3001, 2);
+    QAction* preview = w->ToolbarAction(QStringLiteral("PrintPreview"));
+    ASSERT_TRUE(preview);
+    EXPECT_TRUE(preview->isVisible());
+    preview->trigger();
+    ASSERT_EQ(args.size(), 4);
+    EXPECT_EQ(args.at(1).toInt(), 3001);
+    EXPECT_EQ(args.at(2).toString(), QStringLiteral("Pub_Customer"));
+    EXPECT_EQ(args.at(3).value<void*>(), static_cast<void*>(gDbAdo.get()));
+
+    grid::Grid& list = *w->LayoutList();
+    list.SetRows(list.FixedRows());
+    msgbox::TakeShown();
+    w->GridSetClick();
+    const auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.at(0).text, QStringLiteral("请选定要设置的表格！"));
+    delete w;
+    shell::UnregisterRoutine(QStringLiteral("PreviewLayout"));
+    gDbAdo.reset();
+}
+
+TEST_P(DesignerDb, TheDesignDatabaseListsModuleGroupsAndNeverTakesTheAccountSetConnection)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString savedPath = gProgramPath;
+    const int savedRunInfo = gRunInfo;
+    gProgramPath = folder.path();
+    gRunInfo = 0;
+    QVariantList args;
+    shell::RegisterRoutine(QStringLiteral("PreviewLayout"), [&](const QVariantList& a) { args = a; });
+    auto account = std::make_unique<testdb::Fresh>(GetParam());
+    gDbAdo = account->openAnother();
+    db::Connection* before = gDbAdo.get();
+
+    // No design database: the message, and the account set stays.
+    w = new dlgDBStyle;
+    w->OpenDesignDB();
+    auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.at(0).text.startsWith(QStringLiteral("文件") + folder.path() + QStringLiteral("/tmpbv.sys")))
+        << shown.at(0).text.toStdString();
+    EXPECT_EQ(w->DesignConnection(), nullptr);
+    delete w;
+
+    QDir(folder.path()).mkpath(QStringLiteral("Data"));
+    {
+        testdb::Fresh made(db::Kind::File);
+        QString error;
+        ASSERT_TRUE(data::CreateTemplateDatabase(made.conn(), data::TemplateKind::Account, &error)) << error.toStdString();
+        ASSERT_TRUE(QFile::copy(made.conn().Server, folder.path() + QStringLiteral("/Data/tmpbv.sys")));
+    }
+    w = new dlgDBStyle;
+    w->OpenDesignDB();
+    w->show();
+    EXPECT_EQ(w->DesignDB(), 1);
+    ASSERT_NE(w->DesignConnection(), nullptr);
+    EXPECT_TRUE(w->GridSetToolbar()->isVisibleTo(w));
+    QListWidget& nav = *w->Navigation();
+    ASSERT_EQ(nav.count(), 7);
+    EXPECT_EQ(nav.item(1)->text(), QStringLiteral("2|客户资料"));
+    emit nav.itemClicked(nav.item(1));
+    grid::Grid& list = *w->LayoutList();
+    ASSERT_GT(list.Rows(), list.FixedRows());
+    list.Select(list.FixedRows(), std::max(list.Col(), list.FixedCols()));
+    for (int r = list.FixedRows(); r < list.Rows(); ++r)
+        if (list.RowData(r).toLongLong() == 3001)
+            list.Select(r, std::max(list.Col(), list.FixedCols()));
+    EXPECT_EQ(w->GetSelObj(), 3001);
+    w->ToolbarClick(QStringLiteral("PrintPreview"));
+    ASSERT_EQ(args.size(), 4);
+    EXPECT_EQ(args.at(3).value<void*>(), static_cast<void*>(w->DesignConnection()));
+    EXPECT_NE(args.at(3).value<void*>(), static_cast<void*>(gDbAdo.get()));
+    EXPECT_EQ(gDbAdo.get(), before);
+
+    // Closed: its own connection goes; the account set was never touched.
+    w->ToolbarClick(QStringLiteral("Close"));
+    EXPECT_EQ(w->DesignConnection(), nullptr);
+    EXPECT_EQ(gDbAdo.get(), before);
+    EXPECT_TRUE(gDbAdo->IsOpen());
+    EXPECT_EQ(gDbAdo->Server + gDbAdo->Database, account->conn().Server + account->conn().Database);
+
+    shell::UnregisterRoutine(QStringLiteral("PreviewLayout"));
+    delete w;
+    gDbAdo.reset();
+    gProgramPath = savedPath;
+    gRunInfo = savedRunInfo;
+}
+
+TEST_P(DesignerDb, EveryLayoutRowIsNumberedAndABillHeadOffersNoPreview)
+{
+    open(false, 3001, 2);
+    grid::Grid& cells = *w->Cells();
+    ASSERT_GE(cells.Rows(), 9);
+    // Row 7 of the shipped customer layout has no field.
+    EXPECT_TRUE(cells.TextMatrix(7, 2).isEmpty());
+    EXPECT_EQ(cells.TextMatrix(7, 0), QStringLiteral("7"));
+    std::unique_ptr<QMenu> menu(w->BuildPopupMenu(1));
+    QStringList items;
+    for (QAction* a : menu->actions())
+        items << a->text();
+    EXPECT_EQ(items, (QStringList{QStringLiteral("增加一行"), QStringLiteral("删除选定行"), QStringLiteral("删除选定字段"),
+                                  QStringLiteral("自动填充")}));
+    menu.reset();
+    delete w;
+
+    // The entry window cannot show a bill head: no preview there.
+    bool previewed = false;
+    shell::RegisterRoutine(QStringLiteral("PreviewLayout"), [&](const QVariantList&) { previewed = true; });
+    auto account = std::make_unique<testdb::Fresh>(GetParam());
+    gDbAdo = account->openAnother();
+    open(true, 41, 2);
+    EXPECT_FALSE(w->ToolbarAction(QStringLiteral("PrintPreview"))->isVisible());
+    w->ToolbarClick(QStringLiteral("PrintPreview"));
+    EXPECT_FALSE(previewed);
+    delete w;
+    shell::UnregisterRoutine(QStringLiteral("PreviewLayout"));
+    gDbAdo.reset();
+}
+
+TEST_P(DesignerDb, TheWindowRemembersItsPageForTheNextOpening)
+{
+    open(false, 3001, 2);
+    auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("TabPropEx"));
+    ASSERT_TRUE(tabs);
+    tabs->setCurrentIndex(1);
+    w->close();
+    delete w;
+    open(false, 3001, 2);
+    tabs = w->findChild<QTabWidget*>(QStringLiteral("TabPropEx"));
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    tabs->setCurrentIndex(0);
+    w->close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DesignerDb, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -1,0 +1,77 @@
+// A head field placed, moved, widened and made required in the layout
+// designer shows so in the bill window of the sales issue.
+#include "dictionary/dlgDBStyle.h"
+#include "platform/grid/Grid.h"
+#include "tests/bills/window/BillWindowEnv.h"
+
+#include "tests/support/GridInput.h"
+
+#include <QComboBox>
+#include <QRect>
+#include <utility>
+
+namespace {
+
+class DesignedHead : public billwin::BillWindow {
+protected:
+    void SetUp() override
+    {
+        BillWindow::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // A system database of this test's own: the shared one stays as shipped.
+        sys = std::make_unique<testdb::Fresh>(db::Kind::File);
+        QString error;
+        ASSERT_TRUE(data::CreateTemplateDatabase(sys->conn(), data::TemplateKind::System, &error)) << error.toStdString();
+        gDbSys = sys->openAnother();
+        testenv::GrantAdministrator();
+    }
+    void TearDown() override
+    {
+        BillWindow::TearDown();
+        sys.reset();
+    }
+    std::unique_ptr<testdb::Fresh> sys;
+};
+
+TEST_P(DesignedHead, AHeadFieldAddedMovedWidenedAndRequiredShowsInTheBillWindow)
+{
+    auto* w = new dlgDBStyle;
+    ASSERT_TRUE(w->Init(41, 2, QStringLiteral("OrderDftRpt")));
+    w->show();
+    grid::Grid& cells = *w->Cells();
+    cells.Select(1, 2);
+    w->WinCmdMsg(5);
+    const QString field = QStringLiteral("@单据名称");
+    testgrid::Choose(cells, 1, 6, field);
+    testgrid::Choose(cells, 1, 2, field);
+    cells.Select(1, 6);
+    w->WinCmdMsg(3);
+    cells.Select(1, 2);
+    emit cells.AfterRowColChange(1, 6, 1, 2);
+    grid::Grid& props = *w->Properties();
+    for (const auto& [name, value] : {std::pair{"ColCount", "2"}, std::pair{"NotNull", "1"}}) {
+        const int row = props.FindRow(QString::fromUtf8(name), -1, 0);
+        ASSERT_GT(row, 0) << name;
+        testgrid::Choose(props, row, 1, QString::fromUtf8(value));
+    }
+    w->ToolbarClick(QStringLiteral("OK"));
+    delete w;
+    ASSERT_EQ(gDbSys->Scalar(QStringLiteral("SELECT COUNT(*) FROM OrderField WHERE ObjID = 41 AND Row = 1 AND Col = 2")).toInt(), 1);
+
+    dlgOrder& bill = Open(41, 0);
+    forms::ControlItem* added = bill.Field(QStringLiteral("ordercaption"));
+    forms::ControlItem* code = bill.Field(QStringLiteral("code"));
+    ASSERT_NE(added, nullptr);
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(added->NotNull, 1);
+    const QRect a = added->mCtrl->geometry();
+    const QRect c = code->mCtrl->geometry();
+    EXPECT_EQ(a.x(), c.x());
+    EXPECT_LT(a.y(), c.y());
+    EXPECT_GT(a.width(), c.width());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DesignedHead, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+
+}  // namespace
