@@ -6,26 +6,23 @@
 // a plain QSqlQueryModel shown by a QTableView, both from one SQLite account
 // set.
 #include "bench/GuiBenchmarks.h"
+#include "bench/WindowBench.h"
 #include "bills/list/dlgFindOrder.h"
 #include "data/TemplateDb.h"
 #include "foundation/Globals.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
-#include "platform/msgbox/MsgBox.h"
-#include "platform/registry/Registry.h"
 #include "tests/support/TestDb.h"
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QDate>
-#include <QDir>
 #include <QLatin1Char>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QString>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QVariant>
 
 #include <iostream>
@@ -41,16 +38,6 @@ std::unique_ptr<testdb::Fresh>& accountFresh()
     static std::unique_ptr<testdb::Fresh> f;
     return f;
 }
-std::unique_ptr<testdb::Fresh>& systemFresh()
-{
-    static std::unique_ptr<testdb::Fresh> f;
-    return f;
-}
-std::unique_ptr<QTemporaryDir>& programFolder()
-{
-    static std::unique_ptr<QTemporaryDir> d;
-    return d;
-}
 
 // The account set, opened as the program opens it for the logged-in Admin.
 void OpenAccount()
@@ -58,16 +45,10 @@ void OpenAccount()
     auto& acc = accountFresh();
     if (acc)
         return;
-    programFolder() = std::make_unique<QTemporaryDir>();
-    gProgramPath = programFolder()->path();
-    QDir(gProgramPath).mkpath(QStringLiteral("Log"));
-    registry::SetFile(programFolder()->filePath(QStringLiteral("registry.ini")));
-    msgbox::SetScripted(true);
+    benchwin::Start();
     acc = std::make_unique<testdb::Fresh>(db::Kind::File);
-    systemFresh() = std::make_unique<testdb::Fresh>(db::Kind::File);
     QString error;
-    if (!data::CreateTemplateDatabase(acc->conn(), data::TemplateKind::Account, &error)
-        || !data::CreateTemplateDatabase(systemFresh()->conn(), data::TemplateKind::System, &error))
+    if (!data::CreateTemplateDatabase(acc->conn(), data::TemplateKind::Account, &error))
         std::cerr << error.toStdString() << '\n';
     db::Connection& c = acc->conn();
     db::Transaction tx(c);
@@ -83,9 +64,6 @@ void OpenAccount()
     }
     tx.Commit();
     gDbAdo = acc->openAnother();
-    gDbSys = systemFresh()->openAnother();
-    gUserName = QStringLiteral("Admin");
-    gUserID = 1;
 }
 
 // The receivables list as its command opens it.
@@ -149,10 +127,7 @@ BENCHMARK(BM_QueryModel)->Unit(benchmark::kMillisecond)->Iterations(5);
 int main(int argc, char** argv)
 {
     return RunGuiBenchmarks(argc, argv, [] {
-        gDbAdo.reset();
-        gDbSys.reset();
+        benchwin::Stop();
         accountFresh().reset();
-        systemFresh().reset();
-        programFolder().reset();
     });
 }

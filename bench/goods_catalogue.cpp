@@ -6,6 +6,7 @@
 // by barcode, in an account set made from the shipped template.
 #include "bench/GridBench.h"
 #include "bench/GuiBenchmarks.h"
+#include "bench/WindowBench.h"
 #include "data/TemplateDb.h"
 #include "foundation/Globals.h"
 #include "goods/GoodsCatalogue.h"
@@ -15,16 +16,12 @@
 #include "grids/clsGridDisp.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/Grid.h"
-#include "platform/msgbox/MsgBox.h"
-#include "platform/registry/Registry.h"
 #include "tests/support/TestDb.h"
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
-#include <QDir>
 #include <QLatin1Char>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -64,34 +61,14 @@ db::Connection& Account()
     return conn;
 }
 
-std::unique_ptr<testdb::Fresh>& systemFresh()
-{
-    static std::unique_ptr<testdb::Fresh> f;
-    return f;
-}
-std::unique_ptr<QTemporaryDir>& programFolder()
-{
-    static std::unique_ptr<QTemporaryDir> d;
-    return d;
-}
-
 // The account set open as the program opens it for the logged-in Admin.
 void OpenAccount()
 {
     Account();
     if (gDbAdo)
         return;
-    programFolder() = std::make_unique<QTemporaryDir>();
-    gProgramPath = programFolder()->path();
-    QDir(gProgramPath).mkpath(QStringLiteral("Log"));
-    registry::SetFile(programFolder()->filePath(QStringLiteral("registry.ini")));
-    msgbox::SetScripted(true);
-    systemFresh() = std::make_unique<testdb::Fresh>(db::Kind::File);
-    data::CreateTemplateDatabase(systemFresh()->conn(), data::TemplateKind::System);
-    gDbSys = systemFresh()->openAnother();
+    benchwin::Start();
     gDbAdo = File().openAnother();
-    gUserID = 1;
-    gUserName = QStringLiteral("Admin");
     InitGridDispFromDB();
 }
 
@@ -170,10 +147,5 @@ BENCHMARK(BM_LookupByBarCode)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    return RunGuiBenchmarks(argc, argv, [] {
-        gDbAdo.reset();
-        gDbSys.reset();
-        systemFresh().reset();
-        programFolder().reset();
-    });
+    return RunGuiBenchmarks(argc, argv, benchwin::Stop);
 }
