@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTableView>
+#include <QVariant>
 
 namespace benchgrid {
 
@@ -44,11 +45,17 @@ inline void Paint(QAbstractScrollArea& view)
     view.viewport()->repaint();
 }
 
-// The rows of the query as a plain model shows them; their count.
-inline int LoadIntoQueryModel(const QString& sql, const QSqlDatabase& db)
+// The rows of the query (values bound to its "?" placeholders) as a plain
+// model shows them; their count.
+inline int LoadIntoQueryModel(const QString& sql, const QSqlDatabase& db, const QVariantList& params = {})
 {
+    QSqlQuery query(db);
+    query.prepare(sql);
+    for (const QVariant& v : params)
+        query.addBindValue(v);
+    query.exec();
     QSqlQueryModel model;
-    model.setQuery(QSqlQuery(sql, db));
+    model.setQuery(std::move(query));
     while (model.canFetchMore())
         model.fetchMore();
     QTableView view;

@@ -1,13 +1,15 @@
-// The bill list's query of 100 000 sales issues filtered by a date range and a
-// customer, loaded into the list grid set up for the bill kind, beside the
-// same query with the same bound values loaded into a plain QSqlQueryModel
-// shown by a QTableView, both from one SQLite account set.
+// The receivables list (the bill list of sales issues) over 100 000 issues
+// dated across the last two years: the window opened as a person opens it,
+// its filter left as it starts (the last thirty days, every state), and its
+// "查找" run, so that it loads the month's issues into its own grid and sum
+// strip. Beside it the same statement with the same bound values loaded into
+// a plain QSqlQueryModel shown by a QTableView, both from one SQLite account
+// set.
 #include "bench/GuiBenchmarks.h"
-#include "bills/list/BillListQuery.h"
+#include "bench/WindowBench.h"
+#include "bills/list/dlgFindOrder.h"
 #include "data/TemplateDb.h"
 #include "foundation/Globals.h"
-#include "grids/GridLoad.h"
-#include "grids/GridSetup.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
@@ -29,83 +31,77 @@
 namespace {
 
 constexpr int kBills = 100000;
+constexpr int kDays = 730;
 
 std::unique_ptr<testdb::Fresh>& accountFresh()
 {
     static std::unique_ptr<testdb::Fresh> f;
     return f;
 }
-std::unique_ptr<testdb::Fresh>& systemFresh()
-{
-    static std::unique_ptr<testdb::Fresh> f;
-    return f;
-}
 
-db::Connection& Account()
+// The account set, opened as the program opens it for the logged-in Admin.
+void OpenAccount()
 {
     auto& acc = accountFresh();
     if (acc)
-        return acc->conn();
+        return;
+    benchwin::Start();
     acc = std::make_unique<testdb::Fresh>(db::Kind::File);
-    systemFresh() = std::make_unique<testdb::Fresh>(db::Kind::File);
     QString error;
-    if (!data::CreateTemplateDatabase(acc->conn(), data::TemplateKind::Account, &error)
-        || !data::CreateTemplateDatabase(systemFresh()->conn(), data::TemplateKind::System, &error))
+    if (!data::CreateTemplateDatabase(acc->conn(), data::TemplateKind::Account, &error))
         std::cerr << error.toStdString() << '\n';
-    gDbSys = systemFresh()->openAnother();
     db::Connection& c = acc->conn();
     db::Transaction tx(c);
-    const QDate first(2024, 1, 1);
+    const QDate today = QDate::currentDate();
     for (int b = 0; b < kBills; ++b) {
         const int party = b % 40;
         c.Execute(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, InOutType, BillDate, CustomerCode, Customer, "
                                  "OutCK, TotalPrice, YSFMoney, YTMoney, BillMan, CheckFlag, FlagE) "
                                  "Values (?,?,41,-1,?,?,?,'W1',?,0,0,'Admin',0,0)"),
                   {b + 1, QStringLiteral("XS%1").arg(b, 7, 10, QLatin1Char('0')),
-                   first.addDays(b % 730).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 10:00:00"),
+                   today.addDays(-(b % kDays)).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 10:00:00"),
                    QStringLiteral("C%1").arg(party), QStringLiteral("客户%1").arg(party), (b % 500) * 3.5});
     }
     tx.Commit();
-    return c;
+    gDbAdo = acc->openAnother();
 }
 
-bills::BillListSql Query()
+// The receivables list as its command opens it.
+std::unique_ptr<bills::dlgFindOrder> OpenList()
 {
-    bills::BillListFilter f;
-    f.orderType = 41;
-    f.table = QStringLiteral("JXC_IOCK");
-    f.msgId = 1404;
-    f.start = QStringLiteral("2024-01-01");
-    f.end = QStringLiteral("2024-12-31");
-    f.showFields = true;
-    f.fields = {{QStringLiteral("customer"), 0, QStringLiteral("客户1"), {}}};
-    return bills::BuildBillListSql(f);
+    OpenAccount();
+    auto w = std::make_unique<bills::dlgFindOrder>();
+    w->Init(nullptr, 41);
+    w->SetMsgID(1404);
+    w->resize(1000, 700);
+    w->show();
+    QCoreApplication::processEvents();
+    return w;
 }
 
 void BM_BillList(benchmark::State& state)
 {
-    db::Connection& conn = Account();
-    const bills::BillListSql q = Query();
+    auto w = OpenList();
     for (auto _ : state) {
-        grid::Grid g;
-        InitGrid(g, 9141, true);
-        g.resize(1000, 700);
-        g.show();
-        LoadGridBySQL(g, conn, q.sql, true, 0, true, q.params);
+        w->LoadRsOrderToGrid();
         QCoreApplication::processEvents();
-        g.viewport()->repaint();
-        state.counters["rows"] = g.Rows() - g.FixedRows();
+        w->Page()->viewport()->repaint();
     }
+    state.counters["rows"] = w->Page()->Rows() - w->Page()->FixedRows();
 }
 
 void BM_QueryModel(benchmark::State& state)
 {
-    db::Connection& conn = Account();
-    const bills::BillListSql q = Query();
+    auto w = OpenList();
+    w->LoadRsOrderToGrid();
+    const QString sql = w->LastSql();
+    const QVariantList params = w->LastParams();
+    w.reset();
+    int rows = 0;
     for (auto _ : state) {
-        QSqlQuery query(conn.handle());
-        query.prepare(q.sql);
-        for (const QVariant& v : q.params)
+        QSqlQuery query(gDbAdo->handle());
+        query.prepare(sql);
+        for (const QVariant& v : params)
             query.addBindValue(v);
         query.exec();
         QSqlQueryModel model;
@@ -118,8 +114,9 @@ void BM_QueryModel(benchmark::State& state)
         view.show();
         QCoreApplication::processEvents();
         view.viewport()->repaint();
-        state.counters["rows"] = model.rowCount();
+        rows = model.rowCount();
     }
+    state.counters["rows"] = rows;
 }
 
 BENCHMARK(BM_BillList)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -130,8 +127,7 @@ BENCHMARK(BM_QueryModel)->Unit(benchmark::kMillisecond)->Iterations(5);
 int main(int argc, char** argv)
 {
     return RunGuiBenchmarks(argc, argv, [] {
-        gDbSys.reset();
+        benchwin::Stop();
         accountFresh().reset();
-        systemFresh().reset();
     });
 }

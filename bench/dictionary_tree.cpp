@@ -1,18 +1,22 @@
 // Opening a group tree of 10 000 groups (the top level, then the root's
 // level when it is expanded), in a tree that is open and in a new tree
-// widget, beside one SELECT of the same rows read into a list, from one
-// SQLite file. The tree should cost under two times the query.
+// widget, beside a bare QSqlQuery running the tree's own two statements with
+// the same bound values and reading their rows, from one SQLite file. The tree
+// should cost at most one and a half times the queries.
 #include "bench/GuiBenchmarks.h"
 #include "dictionary/GroupIndex.h"
 #include "dictionary/GroupTree.h"
 #include "platform/db/Connection.h"
-#include "platform/db/Recordset.h"
 #include "tests/support/TestDb.h"
 
 #include <QApplication>
-#include <QStringList>
+#include <QSqlQuery>
+#include <QString>
 #include <QTreeWidgetItem>
+#include <QVariant>
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 namespace {
 
@@ -94,22 +98,57 @@ void BM_OpenGroupTreeNewWidget(benchmark::State& state)
     }
 }
 
-void BM_SelectIntoList(benchmark::State& state)
+// The statements the tree runs for its top level and for the root's level.
+std::vector<dict::LevelQuery> TreeStatements(db::Connection& conn)
+{
+    ShownTree shown(conn);
+    dict::LoadIndex(shown.tree, conn, nullptr, 0, true);
+    std::vector<dict::LevelQuery> out(2);
+    QString error;
+    if (!dict::LevelStatement(conn, shown.tree.Tag(), nullptr, 0, true, {}, {}, out[0], error)
+        || !dict::LevelStatement(conn, shown.tree.Tag(), shown.tree.Node(QStringLiteral("1K")), 0, true, {}, {}, out[1],
+                                 error))
+        out.clear();
+    return out;
+}
+
+// Each statement prepared, bound and run on the bare handle; every row's id,
+// code, name and subgroup mark read as the tree reads them.
+void BM_BareQueries(benchmark::State& state)
 {
     db::Connection& conn = Database();
+    const std::vector<dict::LevelQuery> statements = TreeStatements(conn);
+    if (statements.empty()) {
+        state.SkipWithError("no statement");
+        return;
+    }
     for (auto _ : state) {
-        auto rs = conn.OpenRecordset(QStringLiteral("Select * From Grp Where ParentID = ? Order By OrderNo, ID"), {1});
-        QStringList names;
-        for (; rs && !rs->Eof(); rs->MoveNext())
-            names << rs->Text(QStringLiteral("Code")) + QLatin1Char('|') + rs->Text(QStringLiteral("Name"));
-        if (names.size() != kGroups)
+        int rows = 0;
+        for (const dict::LevelQuery& s : statements) {
+            QSqlQuery q(conn.handle());
+            q.setForwardOnly(true);
+            q.prepare(s.sql);
+            for (int i = 0; i < s.params.size(); ++i)
+                q.bindValue(i, s.params.at(i));
+            q.exec();
+            while (q.next()) {
+                const qint64 id = q.value(0).toLongLong();
+                const QString text = q.value(2).toString() + QLatin1Char('|') + q.value(1).toString();
+                const bool sub = !q.value(3).isNull();
+                benchmark::DoNotOptimize(id);
+                benchmark::DoNotOptimize(text);
+                benchmark::DoNotOptimize(sub);
+                ++rows;
+            }
+        }
+        if (rows != kGroups + 1)
             state.SkipWithError("rows missing");
     }
 }
 
 BENCHMARK(BM_OpenGroupTree)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_OpenGroupTreeNewWidget)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_SelectIntoList)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_BareQueries)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

@@ -1,13 +1,19 @@
-// The goods catalogue on 100 000 goods: loading them into the goods grid (one
-// goods line per row) beside the same query loaded whole into a plain
-// QSqlQueryModel shown by a QTableView, and looking one goods up by code and
-// by barcode in an account set made from the shipped template.
+// The goods catalogue on 100 000 goods: the goods window opened as its
+// command opens it, listing every goods into its own configured grid (the
+// window's own load, as a click on the top group runs it), beside the same
+// statement with the same bound values loaded whole into a plain
+// QSqlQueryModel shown by a QTableView; and looking one goods up by code and
+// by barcode, in an account set made from the shipped template.
 #include "bench/GridBench.h"
 #include "bench/GuiBenchmarks.h"
+#include "bench/WindowBench.h"
 #include "data/TemplateDb.h"
 #include "foundation/Globals.h"
-#include "goods/MtlGrid.h"
+#include "goods/GoodsCatalogue.h"
 #include "goods/MtlLookup.h"
+#include "goods/frmGoods.h"
+#include "grids/GridSearchOrder.h"
+#include "grids/clsGridDisp.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/Grid.h"
 #include "tests/support/TestDb.h"
@@ -16,12 +22,14 @@
 #include <QApplication>
 #include <QLatin1Char>
 #include <QString>
-#include <QStringList>
+
+#include <memory>
 
 namespace {
 
 constexpr int kGoods = 100000;
-const QString kQuery = QStringLiteral("Select * From v_Pub_CJB Order By Code");
+// The goods grid type of the window.
+constexpr int kGoodsGrid = 4;
 
 testdb::Fresh& File()
 {
@@ -53,43 +61,57 @@ db::Connection& Account()
     return conn;
 }
 
-// The goods grid's columns as the catalogue shows them.
-void Shape(grid::Grid& g)
+// The account set open as the program opens it for the logged-in Admin.
+void OpenAccount()
 {
-    const QStringList keys{"ID", "Code", "Name", "SName", "BarCode", "GroupName", "XHType", "Unit", "FZUnit",
-                           "CostPrice", "SalePrice", "Price1", "Cess", "AgioFlag"};
-    benchgrid::Shape(g, keys);
+    Account();
+    if (gDbAdo)
+        return;
+    benchwin::Start();
+    gDbAdo = File().openAnother();
+    InitGridDispFromDB();
 }
 
-void BM_LoadMtlRsToGrid(benchmark::State& state)
+// The goods window as its command opens it.
+std::unique_ptr<frmGoods> OpenWindow()
 {
-    db::Connection& conn = Account();
+    OpenAccount();
+    auto w = std::make_unique<frmGoods>();
+    w->Init(0, nullptr, {});
+    w->SetMsgID(goods::kGoodsCommand);
+    w->resize(1000, 700);
+    w->show();
+    QCoreApplication::processEvents();
+    return w;
+}
+
+void BM_GoodsWindowLoad(benchmark::State& state)
+{
+    auto w = OpenWindow();
     for (auto _ : state) {
-        grid::Grid g;
-        Shape(g);
-        benchgrid::Show(g);
-        goods::LoadMtlRsToGrid(g, conn, kQuery);
-        benchgrid::Paint(g);
-        if (g.Rows() != kGoods + 1)
+        w->LoadMainRSToGrid();
+        benchgrid::Paint(*w->grdPage);
+        if (w->grdPage->Rows() != w->grdPage->FixedRows() + kGoods)
             state.SkipWithError("rows missing");
     }
+}
+
+// The statement of the window's list of every goods.
+goods::Statement CatalogueQuery()
+{
+    goods::CatalogueFilter f;
+    f.orderBy = GetSearchSqlString(kGoodsGrid, true);
+    return goods::CatalogueStatement(f).value_or(goods::Statement{});
 }
 
 void BM_QueryModel(benchmark::State& state)
 {
-    db::Connection& conn = Account();
+    OpenAccount();
+    const goods::Statement s = CatalogueQuery();
     for (auto _ : state) {
-        if (benchgrid::LoadIntoQueryModel(kQuery, conn.handle()) != kGoods)
+        if (benchgrid::LoadIntoQueryModel(s.sql, gDbAdo->handle(), s.params) != kGoods)
             state.SkipWithError("rows missing");
     }
-}
-
-// The open account set as the look-ups read it.
-void OpenAccount()
-{
-    Account();
-    if (!gDbAdo)
-        gDbAdo = File().openAnother();
 }
 
 void BM_LookupByCode(benchmark::State& state)
@@ -116,7 +138,7 @@ void BM_LookupByBarCode(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_LoadMtlRsToGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GoodsWindowLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_QueryModel)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LookupByCode)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LookupByBarCode)->Unit(benchmark::kMicrosecond);
@@ -125,7 +147,5 @@ BENCHMARK(BM_LookupByBarCode)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    const int code = RunGuiBenchmarks(argc, argv);
-    gDbAdo.reset();
-    return code;
+    return RunGuiBenchmarks(argc, argv, benchwin::Stop);
 }

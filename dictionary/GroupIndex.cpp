@@ -158,37 +158,48 @@ bool IsExistRsField(const db::Recordset* rs, const QString& fieldName)
     return rs && rs->HasField(fieldName);
 }
 
-void LoadIndex(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* ndParent, qint64 parentId, bool showCode,
-               const QString& idList, const QString& condition)
+bool LevelStatement(db::Connection& conn, const QString& table, QTreeWidgetItem* ndParent, qint64 parentId,
+                    bool showCode, const QString& idList, const QString& condition, LevelQuery& out, QString& error)
 {
-    const QString table = tree.Tag();
-    QString sql;
-    QString error;
-    auto fail = [&] {
-        WriteErrLog(kIndexModule, QStringLiteral("LoadIndex"),
-                    QStringLiteral("ndParent strTableName=") + table + QStringLiteral("strSql: ") + sql, error);
-    };
     if (!tableOk(table, error))
-        return fail();
-    if (ndParent && !takePlaceholder(tree, ndParent))
-        return;
+        return false;
     QString where;
     QVariantList params;
     if (!levelWhere(ndParent, parentId, idList, true, where, params, error))
-        return fail();
+        return false;
     where += conditionSql(condition);
     // Codes only where the table has them.
     if (showCode && !conn.TableColumns(table).contains(QStringLiteral("Code"), Qt::CaseInsensitive))
         showCode = false;
     // One query: the level's groups, each with whether it has subgroups (the
     // subgroups of the level's groups are read once, whatever the condition).
-    sql = QStringLiteral("Select ") + table + QStringLiteral(".ID, ") + table + QStringLiteral(".Name, ")
-          + (showCode ? table + QStringLiteral(".Code, ") : QStringLiteral("'', "))
-          + QStringLiteral("Sub_.PID From ") + table + QStringLiteral(" Left Join (Select ParentID As PID From ")
-          + table + QStringLiteral(" Where ParentID In (Select ID From ") + table + QStringLiteral(" Where ") + where
-          + QStringLiteral(") Group By ParentID) Sub_ On Sub_.PID = ") + table + QStringLiteral(".ID Where ") + where
-          + QStringLiteral(" Order By ") + table + QStringLiteral(".OrderNo, ") + table + QStringLiteral(".ID");
-    auto rs = conn.OpenRecordset(sql, params + params);
+    out.sql = QStringLiteral("Select ") + table + QStringLiteral(".ID, ") + table + QStringLiteral(".Name, ")
+              + (showCode ? table + QStringLiteral(".Code, ") : QStringLiteral("'', "))
+              + QStringLiteral("Sub_.PID From ") + table + QStringLiteral(" Left Join (Select ParentID As PID From ")
+              + table + QStringLiteral(" Where ParentID In (Select ID From ") + table + QStringLiteral(" Where ") + where
+              + QStringLiteral(") Group By ParentID) Sub_ On Sub_.PID = ") + table + QStringLiteral(".ID Where ") + where
+              + QStringLiteral(" Order By ") + table + QStringLiteral(".OrderNo, ") + table + QStringLiteral(".ID");
+    out.params = params + params;
+    return true;
+}
+
+void LoadIndex(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* ndParent, qint64 parentId, bool showCode,
+               const QString& idList, const QString& condition)
+{
+    const QString table = tree.Tag();
+    LevelQuery q;
+    QString error;
+    auto fail = [&] {
+        WriteErrLog(kIndexModule, QStringLiteral("LoadIndex"),
+                    QStringLiteral("ndParent strTableName=") + table + QStringLiteral("strSql: ") + q.sql, error);
+    };
+    if (!tableOk(table, error))
+        return fail();
+    if (ndParent && !takePlaceholder(tree, ndParent))
+        return;
+    if (!LevelStatement(conn, table, ndParent, parentId, showCode, idList, condition, q, error))
+        return fail();
+    auto rs = conn.OpenRecordset(q.sql, q.params);
     if (!rs) {
         error = conn.LastErrorText();
         return fail();
@@ -205,8 +216,9 @@ void LoadIndex(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* ndParent,
         if (ids.contains(id) || tree.HasKey(key))
             continue;  // a group is shown once
         ids.insert(id);
-        // A group without a code (the root "所有") shows its name alone.
-        const QString code = showCode ? rs->Text(2) : QString();
+        // A group without a code (the root "所有") shows its name alone; the
+        // statement gives no codes without showCode.
+        const QString code = rs->Text(2);
         const QString text = code.isEmpty() ? rs->Text(1) : code + bar + rs->Text(1);
         QTreeWidgetItem* node = tree.MakeNode(key, text, 1, ndParent ? 2 : 0);
         GroupTree::SetNodeTag(node, level);

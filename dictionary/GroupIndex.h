@@ -9,6 +9,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QVariantList>
 
 class QTreeWidgetItem;
 class QWidget;
@@ -32,6 +33,16 @@ class GroupTree;
 // "and". Node tags are levels: 1 at the top, parent + 1 below.
 void LoadIndex(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* ndParent = nullptr, qint64 parentId = 0,
                bool showCode = false, const QString& idList = {}, const QString& condition = {});
+// The statement LoadIndex reads a level with (same arguments, the tree's
+// table): the level's groups (ID, Name, Code or '') and, where a group has
+// subgroups, its ID again. False, with the reason, for a table or id list
+// LoadIndex refuses.
+struct LevelQuery {
+    QString sql;
+    QVariantList params;
+};
+bool LevelStatement(db::Connection& conn, const QString& table, QTreeWidgetItem* ndParent, qint64 parentId,
+                    bool showCode, const QString& idList, const QString& condition, LevelQuery& out, QString& error);
 // As LoadIndex for navigation trees whose groups also hold records: every
 // group gets a placeholder; codes give Code immediately followed by Name; the
 // tag is 0 at the top and the group's own ID below; the id list applies to

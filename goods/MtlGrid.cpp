@@ -2,6 +2,7 @@
 
 #include "foundation/ErrorLog.h"
 #include "foundation/NumberText.h"
+#include "foundation/Percent.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
@@ -270,7 +271,7 @@ bool LoadMtlRsToGrid(grid::Grid& grid, db::Connection& conn, const QString& sql,
         mtl->Serial(true, *rs);
         mtl->IsSaved = true;
         writeRow(grid, mtl, r, cols);
-        const int percent = RoundToInt32(static_cast<double>(r) * 100 / total).value_or(100);
+        const int percent = PercentOf(r, total);
         if (percent != lastPercent) {
             startup::SetProgressValue(percent);
             lastPercent = percent;

@@ -1,6 +1,7 @@
 #include "goods/RecordMapping.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QTime>
 
@@ -64,7 +65,19 @@ QString DateText(const QDateTime& dt)
 
 QString TodayText()
 {
-    return QDate::currentDate().toString(kDateFormat);
+    // Reading the local date is slow and every new goods line asks for it:
+    // the text is kept while the clock stays within the same local day.
+    thread_local QString text;
+    thread_local qint64 from = 0;
+    thread_local qint64 until = 0;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (text.isEmpty() || now < from || now >= until) {
+        const QDate today = QDate::currentDate();
+        text = today.toString(kDateFormat);
+        from = today.startOfDay().toMSecsSinceEpoch();
+        until = today.addDays(1).startOfDay().toMSecsSinceEpoch();
+    }
+    return text;
 }
 
 QString NowText()

@@ -2,6 +2,7 @@
 
 #include "foundation/ErrorLog.h"
 #include "foundation/NumberText.h"
+#include "foundation/Percent.h"
 #include "grids/GridServices.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -73,7 +74,7 @@ void LoadGridByRs(grid::Grid& grid, db::Recordset& rs, bool clearFirst, int outl
         if (outlineLevel != 0)
             grid.SetRowOutlineLevel(r, outlineLevel);
         ++loaded;
-        const int percent = RoundToInt32(loaded * 100.0 / count).value_or(100);
+        const int percent = PercentOf(loaded, count);
         if (percent != shown) {
             grids::ProgressValue(percent);
             shown = percent;

@@ -726,10 +726,13 @@ void dlgFindOrder::UpdateWSFMoney()
     if (bc > 0)
         g.SetColHidden(bc, false);
     g.SetEditable(grid::Edit::KeyboardMouse);
+    const int total = g.ColIndex(QStringLiteral("TotalPrice"));
+    const int paid = g.ColIndex(QStringLiteral("YSFMoney"));
+    const int returned = g.ColIndex(QStringLiteral("YTMoney"));
+    const auto number = [&g](int r, int c) { return c < 0 ? 0.0 : LeadingNumber(g.TextMatrix(r, c)); };
     for (int r = g.FixedRows(); r < g.Rows(); ++r) {
         if (wsf > 0) {
-            const double open = cellNumber(g, r, QStringLiteral("TotalPrice")) - cellNumber(g, r, QStringLiteral("YSFMoney"))
-                              - cellNumber(g, r, QStringLiteral("YTMoney"));
+            const double open = number(r, total) - number(r, paid) - number(r, returned);
             g.SetTextMatrix(r, wsf, GeneralNumberText(RoundHalfEven(open, 2)));
             if (open > 0)
                 g.SetCellBackColor(r, wsf, QColor(255, 0, 0));

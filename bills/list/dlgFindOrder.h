@@ -77,6 +77,7 @@ public:
     int GridType() const { return mlngGridType; }
     QString TableName() const { return mstrTable; }
     QString LastSql() const { return mstrSql; }
+    QVariantList LastParams() const { return mSqlParams; }
     forms::ControlItems* Fields() const { return mCtrlItems.get(); }
 
     int mRet = 2;

@@ -1,4 +1,5 @@
 #include "foundation/NumberText.h"
+#include "foundation/Percent.h"
 
 #include <climits>
 #include <gtest/gtest.h>
@@ -59,6 +60,14 @@ TEST(NumberText, RoundingTakesHalvesToTheEvenNeighbour)
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(RoundHalfEven(c.value, c.decimals), c.expected) << c.value << " to " << c.decimals;
+}
+
+TEST(NumberText, PercentOfRoundsAsTheDecimalRounding)
+{
+    for (const int whole : {1, 2, 3, 7, 8, 40, 200, 13802, 100000})
+        for (int part = -whole; part <= 2 * whole; part += whole > 1000 ? 7 : 1)
+            ASSERT_EQ(PercentOf(part, whole), RoundToInt32(part * 100.0 / whole).value_or(-1)) << part << "/" << whole;
+    EXPECT_EQ(PercentOf(5, 0), 100);
 }
 
 TEST(NumberText, RoundToInt32FailsOutsideTheRange)
