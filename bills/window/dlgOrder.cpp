@@ -51,6 +51,7 @@
 #include "foundation/FileUtil.h"
 #include "startup/MachineSettings.h"
 #include "startup/ParmSet.h"
+#include "foundation/TypedDate.h"
 
 #include <memory>
 #include <QApplication>
@@ -252,6 +253,7 @@ void dlgOrder::buildUi()
     dtpDate->setObjectName(QStringLiteral("dtpDate"));
     dtpDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     dtpDate->setCalendarPopup(true);
+    GuardTypedDate(dtpDate);
     connect(dtpDate, &QDateTimeEdit::dateChanged, this, [this] { onDateChanged(); });
     headRow->addWidget(dtpDate);
     auto* lblCode = new QLabel(QStringLiteral("单据编号"), head);

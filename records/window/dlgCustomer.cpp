@@ -64,6 +64,7 @@
 #include "startup/MachineSettings.h"
 #include "startup/Services.h"
 #include "startup/SystemDb.h"
+#include "foundation/TypedDate.h"
 
 #include <algorithm>
 #include <QAction>
@@ -381,6 +382,7 @@ void dlgCustomer::buildUi()
     for (QDateTimeEdit* d : {dtpStart, dtpEnd}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        GuardTypedDate(d);
     }
     dates->addWidget(new QLabel(QStringLiteral("起始日期"), frameDate));
     dates->addWidget(dtpStart);
@@ -1215,8 +1217,9 @@ void dlgCustomer::grdPageDblClick()
     const int operation = mlngAuthState == 1 ? 5 : 3;
     if (IsInvalidOperMsg(rightId(), operation == 5 ? 1 : 3))
         return;
-    records::ObjectAddEdit(operation, mCurGroupIndex, grdPage, mlngGridType, mstrTableName, QString(), nullptr,
-                           mstrTableGroup, rightId(), nullptr, 0, 0);
+    if (records::ObjectAddEdit(operation, mCurGroupIndex, grdPage, mlngGridType, mstrTableName, QString(), nullptr,
+                               mstrTableGroup, rightId(), nullptr, 0, 0) == 1)
+        onRowChange(-1, grdPage->Row());
 }
 
 void dlgCustomer::grdPageKeyDown(int& keyCode, int shift)
@@ -1239,6 +1242,7 @@ void dlgCustomer::showDatePicker(int row, int col)
         dtPick = new QDateTimeEdit(grdPage);
         dtPick->setCalendarPopup(true);
         dtPick->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        GuardTypedDate(dtPick);
         dtPick->installEventFilter(this);
         connect(dtPick, &QDateTimeEdit::dateChanged, this, [this](const QDate& date) {
             if (!dtPick->isVisible())
@@ -1348,8 +1352,10 @@ void dlgCustomer::ObjectAddDelEx(int operation, int addChild)
         return;
     if (mCurGroupIndex < 0)
         mCurGroupIndex = 0;
-    records::ObjectAddEdit(operation, mCurGroupIndex, grdPage, mlngGridType, mstrTableName, QString(), nullptr,
-                           mstrTableGroup, rightId(), nullptr, operation == 3 ? 0 : addChild, 0);
+    // The saved record's details are shown, also when its row was current already.
+    if (records::ObjectAddEdit(operation, mCurGroupIndex, grdPage, mlngGridType, mstrTableName, QString(), nullptr,
+                               mstrTableGroup, rightId(), nullptr, operation == 3 ? 0 : addChild, 0) == 1)
+        onRowChange(-1, grdPage->Row());
 }
 
 void dlgCustomer::ObjectAddDel(int operation)

@@ -23,6 +23,7 @@
 #include "security/Permission.h"
 #include "shell/frmPlaceholder.h"
 #include "bills/BillsWindows.h"
+#include "foundation/TypedDate.h"
 
 #include <QAction>
 #include <QApplication>
@@ -114,8 +115,10 @@ void frmReport::buildUi()
     frameBox->setContentsMargins(0, 0, 0, 0);
     dtpStart = new QDateTimeEdit(frameSql);
     dtpEnd = new QDateTimeEdit(frameSql);
-    for (QDateTimeEdit* d : {dtpStart, dtpEnd})
+    for (QDateTimeEdit* d : {dtpStart, dtpEnd}) {
         d->setCalendarPopup(true);
+        GuardTypedDate(d);
+    }
     lblYear = new QLabel(QStringLiteral("年份"), frameSql);
     txtYear = new QSpinBox(frameSql);
     txtYear->setRange(1900, 9999);
