@@ -6,6 +6,7 @@
 #include "foundation/TypedInput.h"
 #include "platform/msgbox/MsgBox.h"
 #include "platform/grid/Units.h"
+#include "foundation/TypedDate.h"
 
 #include <cmath>
 #include <QApplication>
@@ -249,7 +250,7 @@ void ControlItem::connectEvents()
 }
 
 namespace {
-const QString kBadDate = QStringLiteral("请输入正确的日期！");
+const QString kBadDate = BadDateMessage();
 }
 
 bool ControlItem::CheckTyped()

@@ -2,6 +2,7 @@
 
 #include "forms/UpDown.h"
 #include "platform/grid/Units.h"
+#include "foundation/TypedDate.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -240,6 +241,7 @@ QDateTimeEdit* ControlItems::AddDTP(const QString& name, int left, int top, int 
         picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         picker->setDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
     }
+    GuardTypedDate(picker);
     place(picker, left, top, width, height);
     picker->show();
     return picker;

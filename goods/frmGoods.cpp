@@ -52,6 +52,7 @@
 #include "startup/Edition.h"
 #include "startup/Services.h"
 #include "startup/TableCopy.h"
+#include "foundation/TypedDate.h"
 
 #include <QAction>
 #include <QMetaType>
@@ -210,6 +211,8 @@ void frmGoods::buildUi()
     dtpEnd = new QDateEdit(QDate::currentDate(), top);
     dtpStart->setCalendarPopup(true);
     dtpEnd->setCalendarPopup(true);
+    GuardTypedDate(dtpStart);
+    GuardTypedDate(dtpEnd);
     dtpStart->hide();
     dtpEnd->hide();
     auto* find = new QToolButton(top);
@@ -291,6 +294,7 @@ void frmGoods::buildUi()
         dtPick[i]->setCalendarPopup(true);
         dtPick[i]->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         dtPick[i]->hide();
+        GuardTypedDate(dtPick[i]);
         dtPick[i]->installEventFilter(this);
         connect(grdProp[i], &grid::Grid::BeforeEdit, this, [this, i](int row, int col, bool& cancel) {
             if (!cancel && grdProp[i]->ColDataType(col) == grid::DataType::Date) {

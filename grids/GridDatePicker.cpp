@@ -1,5 +1,7 @@
 #include "grids/GridDatePicker.h"
 
+#include "foundation/TypedDate.h"
+
 #include "platform/grid/Grid.h"
 
 #include <QCalendarWidget>
@@ -17,6 +19,7 @@ GridDatePicker::GridDatePicker(grid::Grid* grid, PickFn pick) : QObject(grid), m
     mEdit->setObjectName(QStringLiteral("dtPick"));
     mEdit->setCalendarPopup(true);
     mEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    GuardTypedDate(mEdit);
     mEdit->hide();
     mEdit->installEventFilter(this);
     connect(mEdit, &QDateTimeEdit::dateChanged, this, [this](const QDate& date) {

@@ -11,6 +11,7 @@
 #include "platform/msgbox/MsgBox.h"
 #include "security/Permission.h"
 #include "security/SysLogQuery.h"
+#include "foundation/TypedDate.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -91,6 +92,7 @@ dlgSysLog::dlgSysLog(QWidget* parent) : QWidget(parent, Qt::Window)
     for (QDateTimeEdit* d : {dtpStart, dtpEnd}) {
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         d->setCalendarPopup(true);
+        GuardTypedDate(d);
     }
     lblRsCount = new QLabel(QStringLiteral("显示条数"), this);
     cmbRsCount = new QComboBox(this);

@@ -38,6 +38,7 @@
 #include "shell/WindowClasses.h"
 #include "shell/WindowProtocol.h"
 #include "startup/MachineSettings.h"
+#include "foundation/TypedDate.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -363,6 +364,7 @@ void OrderLines::buildUi()
     dtPick->setCalendarPopup(true);
     dtPick->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     dtPick->hide();
+    GuardTypedDate(dtPick);
     dtPick->installEventFilter(new PickFilter(
         dtPick,
         [this](int key) {

@@ -42,6 +42,7 @@
 #include "shell/frmPlaceholder.h"
 #include "shell/WindowClasses.h"
 #include "shell/WindowProtocol.h"
+#include "foundation/TypedDate.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -179,6 +180,7 @@ void dlgFindOrder::buildUi()
     for (QDateEdit* d : {dtpStart, dtpEnd}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        GuardTypedDate(d);
     }
     dates->addWidget(new QLabel(QStringLiteral("起始日期："), this));
     dates->addWidget(dtpStart);

@@ -24,6 +24,7 @@
 #include "startup/Edition.h"
 #include "startup/MachineSettings.h"
 #include "startup/ParmSet.h"
+#include "foundation/TypedDate.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -76,6 +77,7 @@ void dlgRelOrder::buildUi()
     for (QDateEdit* d : {dtpStart, dtpEnd}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        GuardTypedDate(d);
     }
     cmbUserID = new QComboBox(this);
     cmbUserID->setObjectName(QStringLiteral("cmbUserID"));

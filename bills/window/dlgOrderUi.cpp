@@ -2,6 +2,7 @@
 
 #include "bills/lines/OrderLines.h"
 #include "forms/ControlItems.h"
+#include "foundation/TypedDate.h"
 #include "foundation/SettingsStore.h"
 #include "platform/db/Recordset.h"
 #include "bills/window/dlgOrderShared.h"
@@ -170,6 +171,7 @@ void dlgOrder::buildUi()
     dtpDate->setObjectName(QStringLiteral("dtpDate"));
     dtpDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     dtpDate->setCalendarPopup(true);
+    GuardTypedDate(dtpDate);
     connect(dtpDate, &QDateTimeEdit::dateChanged, this, [this] { onDateChanged(); });
     headRow->addWidget(dtpDate);
     auto* lblCode = new QLabel(QStringLiteral("单据编号"), head);

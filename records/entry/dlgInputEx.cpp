@@ -773,10 +773,18 @@ void dlgInputEx::FillSystemFields(db::Recordset& rs)
         if (!hasCtrl(name) && IsDateFieldName(lower) && rs.Text(i).isEmpty())
             rs.SetValue(name, EntryNow());
     }
-    if (hasSName)
-        rs.SetValue(QStringLiteral("SName"), hasCtrl(QStringLiteral("SName"))
-                                                 ? text(QStringLiteral("SName"))
-                                                 : GetPinyinInitials(rs.Text(QStringLiteral("Name"))));
+    // An initials field left empty gets the name's initials, so that the code lists find the record.
+    if (hasSName) {
+        const QString typed = hasCtrl(QStringLiteral("SName")) ? text(QStringLiteral("SName")).trimmed() : QString();
+        rs.SetValue(QStringLiteral("SName"), typed.isEmpty() ? GetPinyinInitials(rs.Text(QStringLiteral("Name"))) : typed);
+    }
+    // New goods take the bill's discount and start at full price, as goods added in the goods window do.
+    if (mlngOperType == 2 && mstrTableName.compare(QLatin1String("Pub_CJB"), Qt::CaseInsensitive) == 0) {
+        if (rs.HasField(QStringLiteral("AgioFlag")) && !hasCtrl(QStringLiteral("AgioFlag")))
+            rs.SetValue(QStringLiteral("AgioFlag"), 1);
+        if (rs.HasField(QStringLiteral("Agio")) && !hasCtrl(QStringLiteral("Agio")))
+            rs.SetValue(QStringLiteral("Agio"), 1);
+    }
     if (mlngPID != 0 && mlngOperType != 3 && rs.HasField(QStringLiteral("ParentID")))
         rs.SetValue(QStringLiteral("ParentID"), mlngPID);
     if (hasRelId && mlngRelID != 0)

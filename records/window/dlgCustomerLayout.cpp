@@ -17,6 +17,7 @@
 #include "forms/ParentTotals.h"
 #include "forms/Pickers.h"
 #include "forms/SerialAdoRs.h"
+#include "foundation/TypedDate.h"
 #include "foundation/DateUtil.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/FormPosition.h"
@@ -213,6 +214,7 @@ void dlgCustomer::buildUi()
     for (QDateTimeEdit* d : {dtpStart, dtpEnd}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        GuardTypedDate(d);
     }
     dates->addWidget(new QLabel(QStringLiteral("起始日期"), frameDate));
     dates->addWidget(dtpStart);

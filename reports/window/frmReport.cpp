@@ -5,6 +5,7 @@
 #include "dictionary/GroupTree.h"
 #include "dictionary/TreeIcons.h"
 #include "forms/Pickers.h"
+#include "foundation/TypedDate.h"
 #include "foundation/DateUtil.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/FormPosition.h"
@@ -228,6 +229,7 @@ void frmReport::buildUi()
     dtpEnd = new QDateTimeEdit(frameSql);
     for (QDateTimeEdit* d : {dtpStart, dtpEnd}) {
         d->setCalendarPopup(true);
+        GuardTypedDate(d);
         d->setMinimumWidth(d->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 40);
     }
     lblYear = new QLabel(QStringLiteral("年份"), frameSql);

@@ -2,6 +2,7 @@
 // kind, locking, clearing, scrolling and the events they pass on.
 #include "forms/ControlItems.h"
 #include "forms/UpDown.h"
+#include "platform/msgbox/MsgBox.h"
 #include "tests/forms/FormsEnv.h"
 
 #include <QApplication>
@@ -178,6 +179,24 @@ TEST(ControlItems, DatePickerFormatFollowsTheDataType)
     EXPECT_LE(std::abs(withTime->dateTime().secsTo(QDateTime::currentDateTime())), 5);
     EXPECT_EQ(dateOnly->displayFormat(), QStringLiteral("yyyy-MM-dd"));
     EXPECT_EQ(dateOnly->date(), QDate::currentDate());
+}
+
+TEST(ControlItems, ADateThatDoesNotExistIsRefusedAsItIsTyped)
+{
+    HostWindow host;
+    auto set = host.NewSet();
+    auto* picker = qobject_cast<QDateTimeEdit*>(
+        set->AddCtrl(kCtrlDatePicker, QStringLiteral("jhdate"), {}, 0, 0, 2000, 300, 0, 0));
+    ASSERT_TRUE(picker);
+    host.window.show();
+    host.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host.window));
+    const QDate before = picker->date();
+    msgbox::TakeShown();
+    picker->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(picker, QStringLiteral("20240230"));
+    EXPECT_EQ(msgbox::TakeShown().size(), 1);
+    EXPECT_EQ(picker->date(), before);
 }
 
 TEST(ControlItems, TextWritesByKind)

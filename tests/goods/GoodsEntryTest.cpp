@@ -10,6 +10,7 @@
 #include "records/mdlDoc.h"
 #include "tests/goods/GoodsEnv.h"
 #include "tests/records/entry/EntryEnv.h"
+#include "foundation/StringUtil.h"
 
 #include <QComboBox>
 #include <QAction>
@@ -136,6 +137,11 @@ TEST_P(GoodsEntry, GoodsAreAddedEditedAndCopiedThroughTheEntryWindow)
     EXPECT_EQ(Value(QStringLiteral("Select FZUnit From Pub_CJB Where Code='J3'")), QStringLiteral("盒"));
     EXPECT_EQ(Value(QStringLiteral("Select Unit From Pub_CJB Where Code='J3'")), QStringLiteral("副"));
     EXPECT_DOUBLE_EQ(Value(QStringLiteral("Select SalePrice From Pub_CJB Where Code='J3'")).toDouble(), 1200);
+    // The initials left empty come from the name; the new goods take the bill's discount at full price.
+    EXPECT_EQ(Value(QStringLiteral("Select SName From Pub_CJB Where Code='J3'")),
+              GetPinyinInitials(QStringLiteral("记忆钛架")));
+    EXPECT_EQ(Value(QStringLiteral("Select AgioFlag From Pub_CJB Where Code='J3'")).toInt(), 1);
+    EXPECT_DOUBLE_EQ(Value(QStringLiteral("Select Agio From Pub_CJB Where Code='J3'")).toDouble(), 1);
     EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Sys_Log Where Action=?"), {QStringLiteral("增加")}),
               QStringLiteral("1"));
 

@@ -295,6 +295,24 @@ TEST_P(BillListWindowTest, PlainListFindsOpensAuditsAndVoids)
     w->close();
 }
 
+TEST_P(BillListWindowTest, AnImpossibleTypedDateOfTheRangeIsRefused)
+{
+    auto* w = openIssueList();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    for (const char* name : {"dtpStart", "dtpEnd"}) {
+        SCOPED_TRACE(name);
+        auto* date = w->findChild<QDateEdit*>(QString::fromLatin1(name));
+        ASSERT_TRUE(date);
+        const QDate before = date->date();
+        msgbox::TakeShown();
+        date->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(date, QStringLiteral("20230229"));
+        EXPECT_EQ(msgbox::TakeShown().size(), 1);
+        EXPECT_EQ(date->date(), before);
+    }
+}
+
 TEST_P(BillListWindowTest, PickerHandsCandidatesAndLinesToItsOpener)
 {
     StandInOpener opener;

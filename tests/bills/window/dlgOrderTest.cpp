@@ -589,6 +589,27 @@ TEST_P(BillWindowTest, OptionalDatesStayEmptyAndCanBeCleared)
     EXPECT_EQ(Value(QStringLiteral("Select DHDate From JXC_Order Where Code=?"), {code}), QStringLiteral("<null>"));
 }
 
+TEST_P(BillWindowTest, AnImpossibleTypedBillDateIsRefusedAndTheDateKept)
+{
+    dlgOrder& w = Open(1, 1221);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    // The head's own date field where the layout has one, else the window's.
+    forms::ControlItem* field = w.Field(QStringLiteral("billdate"));
+    QDateTimeEdit* date = field && field->dtp && field->dtp->isVisible() ? field->dtp : w.dtpDate;
+    ASSERT_TRUE(date->isVisible());
+    const QDate before = date->date();
+    Messages();
+    date->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(date, QStringLiteral("20240230"));
+    const QStringList shown = Messages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("2024-02-30"))) << shown[0].toStdString();
+    EXPECT_EQ(date->date(), before);
+    EXPECT_EQ(w.dtpDate->date(), before);
+}
+
 TEST_P(BillWindowTest, PrintingSavesFirstOnlyWhenAskedAndMarksNothingUntilPrinted)
 {
     const int was = gPrintExec;

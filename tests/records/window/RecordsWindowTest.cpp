@@ -29,6 +29,7 @@
 #include "shell/Dispatcher.h"
 #include "shell/WindowClasses.h"
 #include "startup/SystemDb.h"
+#include "tests/records/entry/EntryEnv.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/TestEnv.h"
 
@@ -327,6 +328,28 @@ TEST_P(RecordsWindow, ADateCellIsEditedWithThePicker)
     QTest::keyClick(picker, Qt::Key_Escape);
     EXPECT_FALSE(picker->isVisible());
     EXPECT_EQ(g.TextMatrix(1, g.ColIndex(QStringLiteral("Birthday"))).left(10), QStringLiteral("1990-05-06"));
+    EXPECT_TRUE(scalar(QStringLiteral("Select Birthday From Member Where ID = 1")).startsWith(QStringLiteral("1990-05-06")));
+}
+
+TEST_P(RecordsWindow, ADateCellTypedAsADayThatDoesNotExistIsRefused)
+{
+    exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID, Birthday) Values (1, 'HY001', '王五', 2, '1990-05-06 00:00:00')"));
+    dlgCustomer* w = openKind(3, nullptr, 1704);
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    grid::Grid& g = *w->grdPage;
+    g.SetRow(1);
+    g.SetCol(g.ColIndex(QStringLiteral("Birthday")));
+    g.setFocus();
+    QTest::keyClick(&g, Qt::Key_Backspace);
+    auto* picker = g.findChild<QDateTimeEdit*>();
+    ASSERT_TRUE(picker && picker->isVisible());
+    msgbox::TakeShown();
+    picker->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(picker, QStringLiteral("19910230"));
+    EXPECT_EQ(msgbox::TakeShown().size(), 1);
+    EXPECT_EQ(picker->date(), QDate(1990, 5, 6));
     EXPECT_TRUE(scalar(QStringLiteral("Select Birthday From Member Where ID = 1")).startsWith(QStringLiteral("1990-05-06")));
 }
 
@@ -646,6 +669,30 @@ TEST_P(RecordsWindow, AnAddedOrEditedRecordShowsOnTheDetailsPage)
     entry(QStringLiteral("李明明"));
     w->ToolbarClick(QStringLiteral("Edit"));
     EXPECT_EQ(name->Text(), QStringLiteral("李明明"));
+}
+
+// A record added (or edited) through the entry window shows its details at
+// once, also the first one of an empty list, whose row was current already.
+TEST_P(RecordsWindow, AnAddedVendorShowsItsDetailsAtOnce)
+{
+    dlgCustomer* w = openKind(1, nullptr, 1243);
+    ASSERT_TRUE(column(*w, QStringLiteral("Code")).isEmpty());
+    entrytest::WhenEntryShown([](records::dlgInputEx& dlg) {
+        entrytest::Type(dlg, QStringLiteral("Name"), QStringLiteral("明光眼镜厂"));
+        entrytest::Press(dlg, QStringLiteral("OK"));
+    });
+    w->WinCmdMsg(1332);
+    ASSERT_EQ(column(*w, QStringLiteral("Name")), QStringList{QStringLiteral("明光眼镜厂")});
+    ASSERT_TRUE(w->mCtrlItems);
+    forms::ControlItem* name = w->mCtrlItems->GetItem(QStringLiteral("Name"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->Text(), QStringLiteral("明光眼镜厂"));
+    entrytest::WhenEntryShown([](records::dlgInputEx& dlg) {
+        entrytest::Type(dlg, QStringLiteral("Name"), QStringLiteral("明光眼镜有限公司"));
+        entrytest::Press(dlg, QStringLiteral("OK"));
+    });
+    w->WinCmdMsg(1344);
+    EXPECT_EQ(name->Text(), QStringLiteral("明光眼镜有限公司"));
 }
 
 TEST_P(RecordsWindow, OneWindowObjectReopenedForAnotherKindShowsThatKindOnly)
