@@ -5,6 +5,7 @@
 // room as it was.
 
 #include "bills/window/FrontDeskMode.h"
+#include "editions/hotel/HotelCheckout.h"
 #include "editions/hotel/clsHotel.h"
 #include "editions/hotel/mdlHotel.h"
 
@@ -65,6 +66,9 @@ private:
     bool joinRooms();
     bool checkOutChecks();
     bool writeRecords();
+    // Check-out, joining and releasing rooms, the change of room.
+    bool writeRoomRecords();
+    std::vector<CheckoutRoom> checkoutRooms() const;
     void loadLines(const QString& billCode);
     QString newBillCode(const QString& table, QString billDate = {});
     // A record of its own for the step: a new id and bill number in the kind's table.
@@ -80,6 +84,7 @@ private:
     QString mRoomWord;
     QString mRoomTable;
     int mFlagF = 0;
+    bool mDropOldFees = false;  // the change of room drops the old room's fee lines
     int mIsHotel = 0;
     int mPrintOrder = 0;
     int mPropType = 1;
