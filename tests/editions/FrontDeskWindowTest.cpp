@@ -6,12 +6,15 @@
 #include "bills/lines/OrderLines.h"
 #include "editions/hotel/FrontDeskPayPanel.h"
 #include "editions/hotel/FrontDeskWindow.h"
+#include "editions/hotel/HotelDeposits.h"
 #include "editions/hotel/clsHotel.h"
 #include "editions/hotel/mdlHotel.h"
 #include "forms/ControlItem.h"
+#include "foundation/Globals.h"
 #include "foundation/NumberText.h"
 #include "goods/MtlArg.h"
 #include "goods/clsMtl.h"
+#include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "print/frmPreview.h"
 #include "shell/WindowClasses.h"
@@ -23,6 +26,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPointer>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -113,6 +117,19 @@ protected:
         return m;
     }
 
+    // The member's row, every column.
+    static QString memberRow()
+    {
+        auto rs = gDbAdo->OpenRecordset(QStringLiteral("Select * From Member Where Code='M001'"));
+        if (!rs || rs->RecordCount() == 0)
+            return {};
+        rs->MoveFirst();
+        QStringList cells;
+        for (int i = 0; i < rs->FieldCount(); ++i)
+            cells << rs->FieldName(i) + QLatin1Char('=') + rs->Value(i).toString();
+        return cells.join(QLatin1Char('|'));
+    }
+
     QString rptWas;
     QString ckWas;
     std::vector<QPointer<dlgOrder>> opened;
@@ -167,9 +184,17 @@ TEST_P(FrontDeskWindowTest, ARoomIsOpenedAndCheckedOutWithAMemberCard)
     EXPECT_EQ(preview->Filled().detail.RecordCount(), 1);
     preview->close();
 
+    // The guest moves to 102; the check-out is made there.
+    dlgOrder& m = open(room(QStringLiteral("101")), FrontDeskStep::ChangeRoom);
+    enter(m, QStringLiteral("code"), QStringLiteral("102"));
+    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    ASSERT_TRUE(ok(m)) << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Value(QStringLiteral("Select BillCode From Hotel Where Code='102'")), bill);
+    EXPECT_EQ(Value(QStringLiteral("Select State From Hotel Where Code='101'")), QStringLiteral("0"));
+
     // Check-out with the member's stored-value card; the bill prints.
     Messages();
-    dlgOrder& o = open(room(QStringLiteral("101")), FrontDeskStep::CheckOut);
+    dlgOrder& o = open(room(QStringLiteral("102")), FrontDeskStep::CheckOut);
     EXPECT_EQ(o.Button(QStringLiteral("OK"))->text(), QStringLiteral("结账"));
     EXPECT_NE(o.txtCode->text(), bill);  // the check-out's own number
     EXPECT_GE(desk(o).Room().TotalPrice, 200);  // the consumption, with any room fee
@@ -186,9 +211,22 @@ TEST_P(FrontDeskWindowTest, ARoomIsOpenedAndCheckedOutWithAMemberCard)
         QApplication::processEvents();
         o.grab().save(shots + QStringLiteral("/checkout.png"));
     }
+    const QString checkout = o.txtCode->text();
     ASSERT_TRUE(ok(o)) << Messages().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(o.mRet, 1);
     EXPECT_EQ(Messages(), QStringList());
+    // The payment row, the stay departed, the rooms free.
+    EXPECT_EQ(Value(QStringLiteral("Select CustomerCode From Hotel_SFB Where BillCode=?"), {checkout}), QStringLiteral("M001"));
+    EXPECT_EQ(Value(QStringLiteral("Select RZState From Hotel_BKKD Where BillCode=?"), {bill}), QStringLiteral("已经离店"));
+    EXPECT_EQ(Value(QStringLiteral("Select RelBillCode From Hotel_BKKD Where BillCode=?"), {bill}), checkout);
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Hotel Where State<>0 And Code In ('101', '102')")),
+              QStringLiteral("0"));
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Hotel Where BillCode=?"), {bill}), QStringLiteral("0"));
+    // The member's totals are those of a recount.
+    const QString member = memberRow();
+    ASSERT_FALSE(member.isEmpty());
+    ASSERT_TRUE(mdlHotel::UpdateMemberTotalsEx(QStringLiteral("jxc_iock"), QStringLiteral("M001")));
+    EXPECT_EQ(memberRow(), member);
     preview = qobject_cast<frmPreview*>(shell::GetActiveFormByName(QStringLiteral("frmPreview")));
     ASSERT_NE(preview, nullptr);
     QTRY_VERIFY(preview->Loaded());
@@ -282,6 +320,58 @@ TEST_P(FrontDeskWindowTest, AGroupOpensOnOneGuestBill)
     EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Hotel Where BillCode=? And State=1"), {bill}), QStringLiteral("2"));
     EXPECT_EQ(Value(QStringLiteral("Select ParentCode From Hotel Where Code='103'")), QStringLiteral("101"));
     EXPECT_EQ(Value(QStringLiteral("Select State From Hotel Where Code='104'")), QStringLiteral("3"));
+}
+
+// A check-out whose records cannot be written says so and stays open with the
+// input; the room stays occupied.
+TEST_P(FrontDeskWindowTest, AFailedCheckOutKeepsTheWindowOpen)
+{
+    dlgOrder& w = open(room(QStringLiteral("101")), FrontDeskStep::OpenRoom);
+    const QString bill = w.txtCode->text();
+    ASSERT_TRUE(ok(w));
+    // The kind names a payment table that is not there.
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Update OrderList Set TableName='NoSuchPayments' Where ID=2105")));
+    dlgOrder& o = open(room(QStringLiteral("101")), FrontDeskStep::CheckOut);
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Update OrderList Set TableName='Hotel_SFB' Where ID=2105")));
+    Set(o, QStringLiteral("remark"), QStringLiteral("晚退房"));
+    Messages();
+    EXPECT_FALSE(ok(o));
+    const QStringList shown = Messages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.front().startsWith(QStringLiteral("保存失败："))) << shown.front().toStdString();
+    EXPECT_EQ(Get(o, QStringLiteral("remark")), QStringLiteral("晚退房"));
+    EXPECT_EQ(Value(QStringLiteral("Select State From Hotel Where Code='101'")), QStringLiteral("1"));
+    EXPECT_EQ(Value(QStringLiteral("Select BillCode From Hotel Where Code='101'")), bill);
+    EXPECT_EQ(Value(QStringLiteral("Select RZState From Hotel_BKKD Where BillCode=?"), {bill}), QStringLiteral("正在消费"));
+}
+
+// A group opened on one guest bill is cancelled at the check-out: the lines of
+// every room go, the deposit is refunded, the rooms are free.
+TEST_P(FrontDeskWindowTest, AGroupIsOpenedAndCancelled)
+{
+    dlgOrder& w = open(room(QStringLiteral("101")), FrontDeskStep::OpenRoom);
+    ASSERT_TRUE(desk(w).AddRoom(QStringLiteral("103")));
+    const QString bill = w.txtCode->text();
+    ASSERT_TRUE(ok(w)) << Messages().join(QLatin1Char('|')).toStdString();
+    const double deposit =
+        Value(QStringLiteral("Select Sum(TotalPrice) From Hotel_YJGL Where RelBillCode=?"), {bill}).toDouble();
+    ASSERT_GT(deposit, 0);
+    Exec(QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, MtlType, Amount, OriginPrice, Price, "
+                        "SumP) Values (1, ?, 1, 'G1', '钛架', 0, 2, 100, 100, 200)"),
+         {bill});
+    dlgOrder& o = open(room(QStringLiteral("101")), FrontDeskStep::CheckOut);
+    desk(o).PayPanel()->chkFkType[3]->setChecked(true);  // cancelled
+    Set(o, QStringLiteral("remark"), QStringLiteral("客人取消"));
+    const QString checkout = o.txtCode->text();
+    Messages();
+    ASSERT_TRUE(ok(o)) << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Value(QStringLiteral("Select SKMode From Hotel_SFB Where BillCode=?"), {checkout}), QStringLiteral("退单"));
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Hotel_XFMX Where BillCode=?"), {bill}), QStringLiteral("0"));
+    EXPECT_DOUBLE_EQ(Value(QStringLiteral("Select Sum(TotalPrice) From Hotel_YJGL Where RelBillCode=?"), {bill}).toDouble(),
+                     0);
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Hotel Where State<>0 And Code In ('101', '103')")),
+              QStringLiteral("0"));
+    EXPECT_EQ(Value(QStringLiteral("Select ParentCode From Hotel Where Code='103'")), QString());
 }
 
 // The pay kinds of the check-out: free and cancelled bills refund the deposit
