@@ -345,6 +345,28 @@ TEST_P(FrontDeskWindowTest, AFailedCheckOutKeepsTheWindowOpen)
     EXPECT_EQ(Value(QStringLiteral("Select RZState From Hotel_BKKD Where BillCode=?"), {bill}), QStringLiteral("正在消费"));
 }
 
+// Rooms listed in the join window are billed with the main room; listed in
+// the release window they stand alone again.
+TEST_P(FrontDeskWindowTest, RoomsAreJoinedAndReleased)
+{
+    ASSERT_TRUE(ok(open(room(QStringLiteral("101")), FrontDeskStep::OpenRoom)));
+    ASSERT_TRUE(ok(open(room(QStringLiteral("102")), FrontDeskStep::OpenRoom)));
+    dlgOrder& j = open(room(QStringLiteral("101")), FrontDeskStep::JoinRooms);
+    ASSERT_NE(j.Lines(), nullptr);
+    j.Lines()->InsertMtl(goods::MtlArg(goods(QStringLiteral("102"), 1, 0)), true);
+    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    ASSERT_TRUE(ok(j)) << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Value(QStringLiteral("Select ParentCode From Hotel Where Code='102'")), QStringLiteral("101"));
+    EXPECT_EQ(Value(QStringLiteral("Select ParentID From Hotel Where Code='102'")), QStringLiteral("1"));
+
+    dlgOrder& r = open(room(QStringLiteral("101")), FrontDeskStep::ReleaseRooms);
+    ASSERT_NE(r.Lines(), nullptr);
+    r.Lines()->InsertMtl(goods::MtlArg(goods(QStringLiteral("102"), 1, 0)), true);
+    ASSERT_TRUE(ok(r)) << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Value(QStringLiteral("Select ParentID From Hotel Where Code='102'")), QStringLiteral("0"));
+    EXPECT_EQ(Value(QStringLiteral("Select State From Hotel Where Code='102'")), QStringLiteral("1"));
+}
+
 // A group opened on one guest bill is cancelled at the check-out: the lines of
 // every room go, the deposit is refunded, the rooms are free.
 TEST_P(FrontDeskWindowTest, AGroupIsOpenedAndCancelled)
