@@ -269,6 +269,8 @@ void FrontDeskWindow::Load()
             mHotel.FlagF = 0;
         else if (mHotel.JSState == QStringLiteral("已结账"))
             mHotel.FlagF = 3;
+        mFlagF = mHotel.FlagF;
+        showCheckoutRooms();
         if (mHotel.JSState != QStringLiteral("挂账") && mHotel.FlagF != 3) {
             CalcHotels(mHotel, true);
             mWindow.lblFlag->setText(QStringLiteral("消费金额：") + GeneralNumberText(mHotel.TotalSumHK));
@@ -524,27 +526,37 @@ bool FrontDeskWindow::changeRoom()
 
 std::vector<CheckoutRoom> FrontDeskWindow::checkoutRooms() const
 {
-    // The rooms billed with the handed one, as the check-out's amounts count them.
+    // An open bill: its main room with the rooms joined to it (the room alone
+    // when the main room is not open); a reopened settled or on-account bill:
+    // the stay bills it settled.
     const clsHotel& src = *mHotelSrc;
-    QString sql = QStringLiteral("Select Code, BillCode From ") + mRoomTable +
-                  QStringLiteral(" Where State=1 And (ParentID=? Or ID=?");
-    QVariantList params{src.ID, src.ID};
-    if (src.ParentID != 0) {
-        sql += QStringLiteral(" Or ParentID=? Or ID=?");
-        params << src.ParentID << src.ParentID;
-    }
-    sql += QStringLiteral(") Order By ID");
+    const bool reopened = mFlagF == 3 || src.JSState == kOnAccount;
+    const int mainId = src.ParentID != 0 ? src.ParentID : src.ID;
+    const QString sql = reopened
+        ? QStringLiteral("Select Code, BillCode From Hotel_BKKD Where RelBillCode=? Order By ID")
+        : QStringLiteral("Select Code, BillCode From ") + mRoomTable +
+              QStringLiteral(" Where State=1 And (ID=? Or ParentID=?) Order By ParentID, ID");
+    const QVariantList params = reopened ? QVariantList{src.BillCode} : QVariantList{mainId, mainId};
     std::vector<CheckoutRoom> rooms;
     auto rs = gDbAdo->OpenRecordset(sql, params);
     if (!rs) {
-        WriteErrLog(kWindowSource, QStringLiteral("SaveOrderEx"), {}, gDbAdo->LastErrorText());
+        WriteErrLog(kWindowSource, QStringLiteral("LoadOrderEx"), {}, gDbAdo->LastErrorText());
         return rooms;
     }
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
         rooms.push_back({rs->Text(QStringLiteral("Code")), rs->Text(QStringLiteral("BillCode"))});
-    if (rooms.empty())
+    if (rooms.empty() && !reopened)
         rooms.push_back({src.Code, src.BillCode});
     return rooms;
+}
+
+void FrontDeskWindow::showCheckoutRooms()
+{
+    mCheckoutRooms = checkoutRooms();
+    lstRooms->clear();
+    for (const CheckoutRoom& r : mCheckoutRooms)
+        lstRooms->addItem(r.Code + QStringLiteral("  ") + r.BillCode);
+    lstRooms->setVisible(!mCheckoutRooms.empty());
 }
 
 bool FrontDeskWindow::writeRoomRecords()
@@ -568,7 +580,7 @@ bool FrontDeskWindow::writeRoomRecords()
         c.lineTable = k.tableProp;
         c.roomTable = mRoomTable;
         c.hasPayKindField = mWindow.Field(QStringLiteral("SKMode")) != nullptr;
-        c.rooms = checkoutRooms();
+        c.rooms = mCheckoutRooms;
         for (const auto& line : collected.goods)
             c.lines.push_back(line.get());
         ok = CheckOut(c);

@@ -68,7 +68,9 @@ private:
     bool writeRecords();
     // Check-out, joining and releasing rooms, the change of room.
     bool writeRoomRecords();
+    // The check-out's rows: one per guest bill it settles, listed on the left.
     std::vector<CheckoutRoom> checkoutRooms() const;
+    void showCheckoutRooms();
     void loadLines(const QString& billCode);
     QString newBillCode(const QString& table, QString billDate = {});
     // A record of its own for the step: a new id and bill number in the kind's table.
@@ -92,6 +94,7 @@ private:
     QWidget* mOptions = nullptr;
     QTimer* mClock = nullptr;
     std::vector<clsHotel> mRooms;
+    std::vector<CheckoutRoom> mCheckoutRooms;
     QListWidget* lstRooms = nullptr;
 };
 

@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPixmap>
 #include <QPointer>
 #include <QStringList>
@@ -382,6 +383,12 @@ TEST_P(FrontDeskWindowTest, AGroupIsOpenedAndCancelled)
                         "SumP) Values (1, ?, 1, 'G1', '钛架', 0, 2, 100, 100, 200)"),
          {bill});
     dlgOrder& o = open(room(QStringLiteral("101")), FrontDeskStep::CheckOut);
+    // Both rooms of the guest bill are listed for the check-out.
+    auto* rows = o.findChild<QListWidget*>(QStringLiteral("lstRooms"));
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->count(), 2);
+    EXPECT_EQ(rows->item(0)->text(), QStringLiteral("101  ") + bill);
+    EXPECT_EQ(rows->item(1)->text(), QStringLiteral("103  ") + bill);
     desk(o).PayPanel()->chkFkType[3]->setChecked(true);  // cancelled
     Set(o, QStringLiteral("remark"), QStringLiteral("客人取消"));
     const QString checkout = o.txtCode->text();
