@@ -118,6 +118,16 @@ protected:
         return m;
     }
 
+    // The step on room 101, opened while its bill kind names, in `column`, a
+    // table that is not there; the kind gets `table` back afterwards.
+    dlgOrder& openWithMissingTable(FrontDeskStep step, int kindId, const QString& column, const QString& table)
+    {
+        const QString set = QStringLiteral("Update OrderList Set ") + column + QStringLiteral("=? Where ID=?");
+        EXPECT_TRUE(gDbSys->Execute(set, {QStringLiteral("NoSuchTable"), kindId}));
+        dlgOrder& w = open(room(QStringLiteral("101")), step);
+        EXPECT_TRUE(gDbSys->Execute(set, {table, kindId}));
+        return w;
+    }
     // The member's row, every column.
     static QString memberRow()
     {
@@ -294,9 +304,7 @@ TEST_P(FrontDeskWindowTest, AFailedChangeOfRoomChangesNoRoom)
     const QString bill = w.txtCode->text();
     ASSERT_TRUE(ok(w));
     // The kind names a line table that is not there: the third statement fails.
-    ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Update OrderList Set TableProp='NoSuchLines' Where ID=2110")));
-    dlgOrder& m = open(room(QStringLiteral("101")), FrontDeskStep::ChangeRoom);
-    ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Update OrderList Set TableProp='Hotel_XFMX' Where ID=2110")));
+    dlgOrder& m = openWithMissingTable(FrontDeskStep::ChangeRoom, 2110, QStringLiteral("TableProp"), QStringLiteral("Hotel_XFMX"));
     enter(m, QStringLiteral("code"), QStringLiteral("102"));
     msgbox::ScriptAnswers({msgbox::Answer::Yes});
     EXPECT_FALSE(ok(m));
@@ -331,9 +339,7 @@ TEST_P(FrontDeskWindowTest, AFailedCheckOutKeepsTheWindowOpen)
     const QString bill = w.txtCode->text();
     ASSERT_TRUE(ok(w));
     // The kind names a payment table that is not there.
-    ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Update OrderList Set TableName='NoSuchPayments' Where ID=2105")));
-    dlgOrder& o = open(room(QStringLiteral("101")), FrontDeskStep::CheckOut);
-    ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Update OrderList Set TableName='Hotel_SFB' Where ID=2105")));
+    dlgOrder& o = openWithMissingTable(FrontDeskStep::CheckOut, 2105, QStringLiteral("TableName"), QStringLiteral("Hotel_SFB"));
     Set(o, QStringLiteral("remark"), QStringLiteral("晚退房"));
     Messages();
     EXPECT_FALSE(ok(o));
