@@ -296,6 +296,32 @@ TEST_P(FrontDeskWindowTest, AReturnedLineLeavesANegativeCopyAndTheTotalFollows)
               QStringLiteral("退单"));
 }
 
+// A move to a room of another type asks whether the old room's fees go; the
+// answer decides, and the new room gets a fee line of its own.
+TEST_P(FrontDeskWindowTest, AMoveToAnotherTypeAsksWhetherTheOldFeesGo)
+{
+    for (const bool drop : {true, false}) {
+        SCOPED_TRACE(drop);
+        Exec(QStringLiteral("Update Hotel Set State=0, BillCode='', ParentID=0, ParentCode=''"));
+        dlgOrder& w = open(room(QStringLiteral("101")), FrontDeskStep::OpenRoom);
+        const QString bill = w.txtCode->text();
+        ASSERT_TRUE(ok(w));
+        Exec(QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, MtlType, Amount, OriginPrice, "
+                            "Price, SumP, StopJS) Values (?, ?, 1, '101', '房费', 6, 1, 200, 200, 200, 0)"),
+             {drop ? 901 : 902, bill});
+        dlgOrder& m = open(room(QStringLiteral("101")), FrontDeskStep::ChangeRoom);
+        enter(m, QStringLiteral("code"), QStringLiteral("103"));
+        msgbox::ScriptAnswers({msgbox::Answer::Yes, drop ? msgbox::Answer::Yes : msgbox::Answer::No});
+        ASSERT_TRUE(ok(m)) << Messages().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(Value(QStringLiteral("Select BillCode From Hotel Where Code='103'")), bill);
+        EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Hotel_XFMX Where BillCode=? And CLCode='101'"), {bill}),
+                  drop ? QStringLiteral("0") : QStringLiteral("1"));
+        EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Hotel_XFMX Where BillCode=? And CLCode='103' And MtlType=6"),
+                        {bill}),
+                  QStringLiteral("1"));
+    }
+}
+
 // A change of room is one transaction: a statement that fails leaves both
 // rooms as they were.
 TEST_P(FrontDeskWindowTest, AFailedChangeOfRoomChangesNoRoom)
