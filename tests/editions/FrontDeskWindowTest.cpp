@@ -118,6 +118,14 @@ protected:
         return m;
     }
 
+    // A room opened as the clerk opens it; its guest bill's code, empty when
+    // the opening failed.
+    QString openRoom(const QString& code)
+    {
+        dlgOrder& w = open(room(code), FrontDeskStep::OpenRoom);
+        const QString bill = w.txtCode->text();
+        return ok(w) ? bill : QString();
+    }
     // The step on room 101, opened while its bill kind names, in `column`, a
     // table that is not there; the kind gets `table` back afterwards.
     dlgOrder& openWithMissingTable(FrontDeskStep step, int kindId, const QString& column, const QString& table)
@@ -250,9 +258,8 @@ TEST_P(FrontDeskWindowTest, ARoomIsOpenedAndCheckedOutWithAMemberCard)
 // is free, the bill's timed lines stop.
 TEST_P(FrontDeskWindowTest, AGuestMovesToAFreeRoom)
 {
-    dlgOrder& w = open(room(QStringLiteral("101")), FrontDeskStep::OpenRoom);
-    const QString bill = w.txtCode->text();
-    ASSERT_TRUE(ok(w));
+    const QString bill = openRoom(QStringLiteral("101"));
+    ASSERT_FALSE(bill.isEmpty());
     Exec(QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, MtlType, Amount, OriginPrice, Price, "
                         "SumP, StopJS) Values (1, ?, 1, '101', '房费', 6, 1, 200, 200, 200, 0)"),
          {bill});
@@ -271,9 +278,8 @@ TEST_P(FrontDeskWindowTest, AGuestMovesToAFreeRoom)
 // total counts the return at once and both lines are stored.
 TEST_P(FrontDeskWindowTest, AReturnedLineLeavesANegativeCopyAndTheTotalFollows)
 {
-    dlgOrder& w = open(room(QStringLiteral("101")), FrontDeskStep::OpenRoom);
-    const QString bill = w.txtCode->text();
-    ASSERT_TRUE(ok(w));
+    const QString bill = openRoom(QStringLiteral("101"));
+    ASSERT_FALSE(bill.isEmpty());
     dlgOrder& c = open(room(QStringLiteral("101")), FrontDeskStep::AddConsumption);
     c.Lines()->InsertMtl(goods::MtlArg(goods(QStringLiteral("G1"), 3, 100)), true);
     c.Lines()->InsertMtl(goods::MtlArg(goods(QStringLiteral("G2"), 1, 60)), true);
@@ -303,9 +309,8 @@ TEST_P(FrontDeskWindowTest, AMoveToAnotherTypeAsksWhetherTheOldFeesGo)
     for (const bool drop : {true, false}) {
         SCOPED_TRACE(drop);
         Exec(QStringLiteral("Update Hotel Set State=0, BillCode='', ParentID=0, ParentCode=''"));
-        dlgOrder& w = open(room(QStringLiteral("101")), FrontDeskStep::OpenRoom);
-        const QString bill = w.txtCode->text();
-        ASSERT_TRUE(ok(w));
+        const QString bill = openRoom(QStringLiteral("101"));
+        ASSERT_FALSE(bill.isEmpty());
         Exec(QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, MtlType, Amount, OriginPrice, "
                             "Price, SumP, StopJS) Values (?, ?, 1, '101', '房费', 6, 1, 200, 200, 200, 0)"),
              {drop ? 901 : 902, bill});
@@ -326,9 +331,8 @@ TEST_P(FrontDeskWindowTest, AMoveToAnotherTypeAsksWhetherTheOldFeesGo)
 // rooms as they were.
 TEST_P(FrontDeskWindowTest, AFailedChangeOfRoomChangesNoRoom)
 {
-    dlgOrder& w = open(room(QStringLiteral("101")), FrontDeskStep::OpenRoom);
-    const QString bill = w.txtCode->text();
-    ASSERT_TRUE(ok(w));
+    const QString bill = openRoom(QStringLiteral("101"));
+    ASSERT_FALSE(bill.isEmpty());
     // The kind names a line table that is not there: the third statement fails.
     dlgOrder& m = openWithMissingTable(FrontDeskStep::ChangeRoom, 2110, QStringLiteral("TableProp"), QStringLiteral("Hotel_XFMX"));
     enter(m, QStringLiteral("code"), QStringLiteral("102"));
@@ -361,9 +365,8 @@ TEST_P(FrontDeskWindowTest, AGroupOpensOnOneGuestBill)
 // input; the room stays occupied.
 TEST_P(FrontDeskWindowTest, AFailedCheckOutKeepsTheWindowOpen)
 {
-    dlgOrder& w = open(room(QStringLiteral("101")), FrontDeskStep::OpenRoom);
-    const QString bill = w.txtCode->text();
-    ASSERT_TRUE(ok(w));
+    const QString bill = openRoom(QStringLiteral("101"));
+    ASSERT_FALSE(bill.isEmpty());
     // The kind names a payment table that is not there.
     dlgOrder& o = openWithMissingTable(FrontDeskStep::CheckOut, 2105, QStringLiteral("TableName"), QStringLiteral("Hotel_SFB"));
     Set(o, QStringLiteral("remark"), QStringLiteral("晚退房"));
@@ -439,9 +442,8 @@ TEST_P(FrontDeskWindowTest, AGroupIsOpenedAndCancelled)
 // and need a reason; on account needs an amount.
 TEST_P(FrontDeskWindowTest, PayKindsSetTheSettlementAndTheSaveChecksThem)
 {
-    dlgOrder& w = open(room(QStringLiteral("101")), FrontDeskStep::OpenRoom);
-    const QString bill = w.txtCode->text();
-    ASSERT_TRUE(ok(w));
+    const QString bill = openRoom(QStringLiteral("101"));
+    ASSERT_FALSE(bill.isEmpty());
     Exec(QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, MtlType, Amount, OriginPrice, Price, "
                         "SumP) Values (1, ?, 1, 'G1', '钛架', 0, 2, 100, 100, 200)"),
          {bill});
