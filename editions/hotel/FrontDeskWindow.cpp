@@ -6,6 +6,8 @@
 #include "bills/window/dlgOrder.h"
 #include "editions/hotel/FrontDeskPayPanel.h"
 #include "editions/hotel/FrontDeskRecords.h"
+#include "editions/hotel/HotelCheckout.h"
+#include "editions/hotel/HotelRoomMoves.h"
 #include "editions/hotel/HotelDeposits.h"
 #include "forms/ControlItem.h"
 #include "forms/ControlItems.h"
@@ -31,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStringList>
 #include <QMetaType>
 #include <QTimer>
 #include <QToolButton>
@@ -266,6 +269,8 @@ void FrontDeskWindow::Load()
             mHotel.FlagF = 0;
         else if (mHotel.JSState == QStringLiteral("已结账"))
             mHotel.FlagF = 3;
+        mFlagF = mHotel.FlagF;
+        showCheckoutRooms();
         if (mHotel.JSState != QStringLiteral("挂账") && mHotel.FlagF != 3) {
             CalcHotels(mHotel, true);
             mWindow.lblFlag->setText(QStringLiteral("消费金额：") + GeneralNumberText(mHotel.TotalSumHK));
@@ -513,14 +518,111 @@ bool FrontDeskWindow::changeRoom()
     if (msgbox::Show(QStringLiteral("确认要换") + word + QStringLiteral("吗？"), msgbox::Buttons::YesNo,
                      msgbox::Icon::Question, &mWindow) != msgbox::Answer::Yes)
         return false;
+    mDropOldFees = ChangeRoomAsks(mHotel, *mHotelSrc) &&
+                   msgbox::Show(kChangeRoomQuestion, msgbox::Buttons::YesNo, msgbox::Icon::Question, &mWindow) ==
+                       msgbox::Answer::Yes;
     return true;
+}
+
+std::vector<CheckoutRoom> FrontDeskWindow::checkoutRooms() const
+{
+    // An open bill: its main room with the rooms joined to it (the room alone
+    // when the main room is not open); a reopened settled or on-account bill:
+    // the stay bills it settled.
+    const clsHotel& src = *mHotelSrc;
+    const bool reopened = mFlagF == 3 || src.JSState == kOnAccount;
+    const int mainId = src.ParentID != 0 ? src.ParentID : src.ID;
+    const QString sql = reopened
+        ? QStringLiteral("Select Code, BillCode From Hotel_BKKD Where RelBillCode=? Order By ID")
+        : QStringLiteral("Select Code, BillCode From ") + mRoomTable +
+              QStringLiteral(" Where State=1 And (ID=? Or ParentID=?) Order By ParentID, ID");
+    const QVariantList params = reopened ? QVariantList{src.BillCode} : QVariantList{mainId, mainId};
+    std::vector<CheckoutRoom> rooms;
+    auto rs = gDbAdo->OpenRecordset(sql, params);
+    if (!rs) {
+        WriteErrLog(kWindowSource, QStringLiteral("LoadOrderEx"), {}, gDbAdo->LastErrorText());
+        return rooms;
+    }
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+        rooms.push_back({rs->Text(QStringLiteral("Code")), rs->Text(QStringLiteral("BillCode"))});
+    if (rooms.empty() && !reopened)
+        rooms.push_back({src.Code, src.BillCode});
+    return rooms;
+}
+
+void FrontDeskWindow::showCheckoutRooms()
+{
+    mCheckoutRooms = checkoutRooms();
+    lstRooms->clear();
+    for (const CheckoutRoom& r : mCheckoutRooms)
+        lstRooms->addItem(r.Code + QStringLiteral("  ") + r.BillCode);
+    lstRooms->setVisible(!mCheckoutRooms.empty());
+}
+
+bool FrontDeskWindow::writeRoomRecords()
+{
+    const bills::OrderKind& k = mWindow.Kind();
+    BillLines collected;
+    if (bills::OrderLines* lines = mWindow.Lines(); lines && !lines->CollectLines(collected))
+        return false;
+    QStringList codes;
+    for (const auto& line : collected.goods)
+        if (!line->Code.isEmpty())
+            codes << line->Code;
+    bool ok = false;
+    switch (Step()) {
+    case FrontDeskStep::CheckOut: {
+        CheckoutSave c;
+        c.hotel = &mHotel;
+        c.handed = mHotelSrc.get();
+        c.flagF = mFlagF;
+        c.table = k.tableName;
+        c.lineTable = k.tableProp;
+        c.roomTable = mRoomTable;
+        c.hasPayKindField = mWindow.Field(QStringLiteral("SKMode")) != nullptr;
+        c.rooms = mCheckoutRooms;
+        for (const auto& line : collected.goods)
+            c.lines.push_back(line.get());
+        ok = CheckOut(c);
+        break;
+    }
+    case FrontDeskStep::JoinRooms: {
+        JoinSave j;
+        j.main = &mHotel;
+        j.roomTable = mRoomTable;
+        j.roomWord = mRoomWord;
+        j.rooms = codes;
+        ok = JoinRooms(j);
+        if (!ok && !j.message.isEmpty()) {
+            msgbox::Warn(j.message, &mWindow);
+            return false;
+        }
+        break;
+    }
+    case FrontDeskStep::ReleaseRooms: ok = ReleaseRooms(mRoomTable, codes); break;
+    case FrontDeskStep::ChangeRoom: {
+        ChangeRoomSave m{mHotelSrc.get(), &mHotel, k.tableName, k.tableProp, mRoomTable, mDropOldFees};
+        ok = ChangeRoom(m);
+        break;
+    }
+    default: return true;
+    }
+    if (!ok)
+        msgbox::Warn(QStringLiteral("保存失败：") + gDbAdo->LastErrorText(), &mWindow);
+    return ok;
 }
 
 bool FrontDeskWindow::writeRecords()
 {
+    switch (Step()) {
+    case FrontDeskStep::CheckOut:
+    case FrontDeskStep::JoinRooms:
+    case FrontDeskStep::ReleaseRooms:
+    case FrontDeskStep::ChangeRoom: return writeRoomRecords();  // each writes in its own transaction
+    default: break;
+    }
     db::Connection& conn = *gDbAdo;
     const bills::OrderKind& k = mWindow.Kind();
-    const QString& rooms = mRoomTable;
     const clsHotel& src = *mHotelSrc;
     FrontDeskSave s;
     s.step = Step();
@@ -585,15 +687,6 @@ bool FrontDeskWindow::writeRecords()
                 rs->SetValue(QLatin1String(kept[i]), values[i]);
             ok = rs->Update();
         }
-    } else if (s.step == FrontDeskStep::ChangeRoom) {
-        ok = conn.Execute(QStringLiteral("Update ") + rooms + QStringLiteral(" Set BillCode=?, State=1, ParentID=? Where ID=?"),
-                          {src.BillCode, src.ParentID, mHotel.ID}) &&
-             conn.Execute(QStringLiteral("Update ") + rooms + QStringLiteral(" Set BillCode='', State=0, ParentID=0 Where ID=?"),
-                          {src.ID}) &&
-             conn.Execute(QStringLiteral("Update ") + k.tableProp + QStringLiteral(" Set StopJS=1 Where BillCode=?"),
-                          {src.BillCode}) &&
-             conn.Execute(QStringLiteral("Update ") + rooms + QStringLiteral(" Set ParentID=?, ParentCode=? Where ParentID=?"),
-                          {mHotel.ID, mHotel.Code, src.ID});
     } else if (s.step == FrontDeskStep::ExpenseBill) {
         auto rs = conn.OpenRecordset(QStringLiteral("Select * From Hotel_SFB Where 1=-1"));
         ok = rs != nullptr;
@@ -603,8 +696,7 @@ bool FrontDeskWindow::writeRecords()
             ok = rs->Update();
         }
     }
-    // The step's own records; check-out, joining and releasing rooms and the
-    // change of room write theirs here as well.
+    // The step's own records.
     ok = ok && SavePropEx(s);
     if (!ok || !tx.Commit()) {
         WriteErrLog(kWindowSource, QStringLiteral("SaveOrderEx"), {}, conn.LastErrorText());

@@ -5,6 +5,7 @@
 // room as it was.
 
 #include "bills/window/FrontDeskMode.h"
+#include "editions/hotel/HotelCheckout.h"
 #include "editions/hotel/clsHotel.h"
 #include "editions/hotel/mdlHotel.h"
 
@@ -65,6 +66,11 @@ private:
     bool joinRooms();
     bool checkOutChecks();
     bool writeRecords();
+    // Check-out, joining and releasing rooms, the change of room.
+    bool writeRoomRecords();
+    // The check-out's rows: one per guest bill it settles, listed on the left.
+    std::vector<CheckoutRoom> checkoutRooms() const;
+    void showCheckoutRooms();
     void loadLines(const QString& billCode);
     QString newBillCode(const QString& table, QString billDate = {});
     // A record of its own for the step: a new id and bill number in the kind's table.
@@ -80,6 +86,7 @@ private:
     QString mRoomWord;
     QString mRoomTable;
     int mFlagF = 0;
+    bool mDropOldFees = false;  // the change of room drops the old room's fee lines
     int mIsHotel = 0;
     int mPrintOrder = 0;
     int mPropType = 1;
@@ -87,6 +94,7 @@ private:
     QWidget* mOptions = nullptr;
     QTimer* mClock = nullptr;
     std::vector<clsHotel> mRooms;
+    std::vector<CheckoutRoom> mCheckoutRooms;
     QListWidget* lstRooms = nullptr;
 };
 

@@ -6,12 +6,15 @@
 #include "bills/lines/OrderLines.h"
 #include "editions/hotel/FrontDeskPayPanel.h"
 #include "editions/hotel/FrontDeskWindow.h"
+#include "editions/hotel/HotelDeposits.h"
 #include "editions/hotel/clsHotel.h"
 #include "editions/hotel/mdlHotel.h"
 #include "forms/ControlItem.h"
+#include "foundation/Globals.h"
 #include "foundation/NumberText.h"
 #include "goods/MtlArg.h"
 #include "goods/clsMtl.h"
+#include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "print/frmPreview.h"
 #include "shell/WindowClasses.h"
@@ -21,8 +24,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPixmap>
 #include <QPointer>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -113,6 +118,37 @@ protected:
         return m;
     }
 
+    // A room opened as the clerk opens it; its guest bill's code, empty when
+    // the opening failed.
+    QString openRoom(const QString& code)
+    {
+        dlgOrder& w = open(room(code), FrontDeskStep::OpenRoom);
+        const QString bill = w.txtCode->text();
+        return ok(w) ? bill : QString();
+    }
+    // The step on room 101, opened while its bill kind names, in `column`, a
+    // table that is not there; the kind gets `table` back afterwards.
+    dlgOrder& openWithMissingTable(FrontDeskStep step, int kindId, const QString& column, const QString& table)
+    {
+        const QString set = QStringLiteral("Update OrderList Set ") + column + QStringLiteral("=? Where ID=?");
+        EXPECT_TRUE(gDbSys->Execute(set, {QStringLiteral("NoSuchTable"), kindId}));
+        dlgOrder& w = open(room(QStringLiteral("101")), step);
+        EXPECT_TRUE(gDbSys->Execute(set, {table, kindId}));
+        return w;
+    }
+    // The member's row, every column.
+    static QString memberRow()
+    {
+        auto rs = gDbAdo->OpenRecordset(QStringLiteral("Select * From Member Where Code='M001'"));
+        if (!rs || rs->RecordCount() == 0)
+            return {};
+        rs->MoveFirst();
+        QStringList cells;
+        for (int i = 0; i < rs->FieldCount(); ++i)
+            cells << rs->FieldName(i) + QLatin1Char('=') + rs->Value(i).toString();
+        return cells.join(QLatin1Char('|'));
+    }
+
     QString rptWas;
     QString ckWas;
     std::vector<QPointer<dlgOrder>> opened;
@@ -167,9 +203,17 @@ TEST_P(FrontDeskWindowTest, ARoomIsOpenedAndCheckedOutWithAMemberCard)
     EXPECT_EQ(preview->Filled().detail.RecordCount(), 1);
     preview->close();
 
+    // The guest moves to 102; the check-out is made there.
+    dlgOrder& m = open(room(QStringLiteral("101")), FrontDeskStep::ChangeRoom);
+    enter(m, QStringLiteral("code"), QStringLiteral("102"));
+    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    ASSERT_TRUE(ok(m)) << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Value(QStringLiteral("Select BillCode From Hotel Where Code='102'")), bill);
+    EXPECT_EQ(Value(QStringLiteral("Select State From Hotel Where Code='101'")), QStringLiteral("0"));
+
     // Check-out with the member's stored-value card; the bill prints.
     Messages();
-    dlgOrder& o = open(room(QStringLiteral("101")), FrontDeskStep::CheckOut);
+    dlgOrder& o = open(room(QStringLiteral("102")), FrontDeskStep::CheckOut);
     EXPECT_EQ(o.Button(QStringLiteral("OK"))->text(), QStringLiteral("结账"));
     EXPECT_NE(o.txtCode->text(), bill);  // the check-out's own number
     EXPECT_GE(desk(o).Room().TotalPrice, 200);  // the consumption, with any room fee
@@ -186,9 +230,22 @@ TEST_P(FrontDeskWindowTest, ARoomIsOpenedAndCheckedOutWithAMemberCard)
         QApplication::processEvents();
         o.grab().save(shots + QStringLiteral("/checkout.png"));
     }
+    const QString checkout = o.txtCode->text();
     ASSERT_TRUE(ok(o)) << Messages().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(o.mRet, 1);
     EXPECT_EQ(Messages(), QStringList());
+    // The payment row, the stay departed, the rooms free.
+    EXPECT_EQ(Value(QStringLiteral("Select CustomerCode From Hotel_SFB Where BillCode=?"), {checkout}), QStringLiteral("M001"));
+    EXPECT_EQ(Value(QStringLiteral("Select RZState From Hotel_BKKD Where BillCode=?"), {bill}), QStringLiteral("已经离店"));
+    EXPECT_EQ(Value(QStringLiteral("Select RelBillCode From Hotel_BKKD Where BillCode=?"), {bill}), checkout);
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Hotel Where State<>0 And Code In ('101', '102')")),
+              QStringLiteral("0"));
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Hotel Where BillCode=?"), {bill}), QStringLiteral("0"));
+    // The member's totals are those of a recount.
+    const QString member = memberRow();
+    ASSERT_FALSE(member.isEmpty());
+    ASSERT_TRUE(mdlHotel::UpdateMemberTotalsEx(QStringLiteral("jxc_iock"), QStringLiteral("M001")));
+    EXPECT_EQ(memberRow(), member);
     preview = qobject_cast<frmPreview*>(shell::GetActiveFormByName(QStringLiteral("frmPreview")));
     ASSERT_NE(preview, nullptr);
     QTRY_VERIFY(preview->Loaded());
@@ -201,9 +258,8 @@ TEST_P(FrontDeskWindowTest, ARoomIsOpenedAndCheckedOutWithAMemberCard)
 // is free, the bill's timed lines stop.
 TEST_P(FrontDeskWindowTest, AGuestMovesToAFreeRoom)
 {
-    dlgOrder& w = open(room(QStringLiteral("101")), FrontDeskStep::OpenRoom);
-    const QString bill = w.txtCode->text();
-    ASSERT_TRUE(ok(w));
+    const QString bill = openRoom(QStringLiteral("101"));
+    ASSERT_FALSE(bill.isEmpty());
     Exec(QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, MtlType, Amount, OriginPrice, Price, "
                         "SumP, StopJS) Values (1, ?, 1, '101', '房费', 6, 1, 200, 200, 200, 0)"),
          {bill});
@@ -222,9 +278,8 @@ TEST_P(FrontDeskWindowTest, AGuestMovesToAFreeRoom)
 // total counts the return at once and both lines are stored.
 TEST_P(FrontDeskWindowTest, AReturnedLineLeavesANegativeCopyAndTheTotalFollows)
 {
-    dlgOrder& w = open(room(QStringLiteral("101")), FrontDeskStep::OpenRoom);
-    const QString bill = w.txtCode->text();
-    ASSERT_TRUE(ok(w));
+    const QString bill = openRoom(QStringLiteral("101"));
+    ASSERT_FALSE(bill.isEmpty());
     dlgOrder& c = open(room(QStringLiteral("101")), FrontDeskStep::AddConsumption);
     c.Lines()->InsertMtl(goods::MtlArg(goods(QStringLiteral("G1"), 3, 100)), true);
     c.Lines()->InsertMtl(goods::MtlArg(goods(QStringLiteral("G2"), 1, 60)), true);
@@ -247,17 +302,39 @@ TEST_P(FrontDeskWindowTest, AReturnedLineLeavesANegativeCopyAndTheTotalFollows)
               QStringLiteral("退单"));
 }
 
+// A move to a room of another type asks whether the old room's fees go; the
+// answer decides, and the new room gets a fee line of its own.
+TEST_P(FrontDeskWindowTest, AMoveToAnotherTypeAsksWhetherTheOldFeesGo)
+{
+    for (const bool drop : {true, false}) {
+        SCOPED_TRACE(drop);
+        Exec(QStringLiteral("Update Hotel Set State=0, BillCode='', ParentID=0, ParentCode=''"));
+        const QString bill = openRoom(QStringLiteral("101"));
+        ASSERT_FALSE(bill.isEmpty());
+        Exec(QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, MtlType, Amount, OriginPrice, "
+                            "Price, SumP, StopJS) Values (?, ?, 1, '101', '房费', 6, 1, 200, 200, 200, 0)"),
+             {drop ? 901 : 902, bill});
+        dlgOrder& m = open(room(QStringLiteral("101")), FrontDeskStep::ChangeRoom);
+        enter(m, QStringLiteral("code"), QStringLiteral("103"));
+        msgbox::ScriptAnswers({msgbox::Answer::Yes, drop ? msgbox::Answer::Yes : msgbox::Answer::No});
+        ASSERT_TRUE(ok(m)) << Messages().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(Value(QStringLiteral("Select BillCode From Hotel Where Code='103'")), bill);
+        EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Hotel_XFMX Where BillCode=? And CLCode='101'"), {bill}),
+                  drop ? QStringLiteral("0") : QStringLiteral("1"));
+        EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Hotel_XFMX Where BillCode=? And CLCode='103' And MtlType=6"),
+                        {bill}),
+                  QStringLiteral("1"));
+    }
+}
+
 // A change of room is one transaction: a statement that fails leaves both
 // rooms as they were.
 TEST_P(FrontDeskWindowTest, AFailedChangeOfRoomChangesNoRoom)
 {
-    dlgOrder& w = open(room(QStringLiteral("101")), FrontDeskStep::OpenRoom);
-    const QString bill = w.txtCode->text();
-    ASSERT_TRUE(ok(w));
+    const QString bill = openRoom(QStringLiteral("101"));
+    ASSERT_FALSE(bill.isEmpty());
     // The kind names a line table that is not there: the third statement fails.
-    ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Update OrderList Set TableProp='NoSuchLines' Where ID=2110")));
-    dlgOrder& m = open(room(QStringLiteral("101")), FrontDeskStep::ChangeRoom);
-    ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Update OrderList Set TableProp='Hotel_XFMX' Where ID=2110")));
+    dlgOrder& m = openWithMissingTable(FrontDeskStep::ChangeRoom, 2110, QStringLiteral("TableProp"), QStringLiteral("Hotel_XFMX"));
     enter(m, QStringLiteral("code"), QStringLiteral("102"));
     msgbox::ScriptAnswers({msgbox::Answer::Yes});
     EXPECT_FALSE(ok(m));
@@ -284,13 +361,89 @@ TEST_P(FrontDeskWindowTest, AGroupOpensOnOneGuestBill)
     EXPECT_EQ(Value(QStringLiteral("Select State From Hotel Where Code='104'")), QStringLiteral("3"));
 }
 
+// A check-out whose records cannot be written says so and stays open with the
+// input; the room stays occupied.
+TEST_P(FrontDeskWindowTest, AFailedCheckOutKeepsTheWindowOpen)
+{
+    const QString bill = openRoom(QStringLiteral("101"));
+    ASSERT_FALSE(bill.isEmpty());
+    // The kind names a payment table that is not there.
+    dlgOrder& o = openWithMissingTable(FrontDeskStep::CheckOut, 2105, QStringLiteral("TableName"), QStringLiteral("Hotel_SFB"));
+    Set(o, QStringLiteral("remark"), QStringLiteral("晚退房"));
+    Messages();
+    EXPECT_FALSE(ok(o));
+    const QStringList shown = Messages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.front().startsWith(QStringLiteral("保存失败："))) << shown.front().toStdString();
+    EXPECT_EQ(Get(o, QStringLiteral("remark")), QStringLiteral("晚退房"));
+    EXPECT_EQ(Value(QStringLiteral("Select State From Hotel Where Code='101'")), QStringLiteral("1"));
+    EXPECT_EQ(Value(QStringLiteral("Select BillCode From Hotel Where Code='101'")), bill);
+    EXPECT_EQ(Value(QStringLiteral("Select RZState From Hotel_BKKD Where BillCode=?"), {bill}), QStringLiteral("正在消费"));
+}
+
+// Rooms listed in the join window are billed with the main room; listed in
+// the release window they stand alone again.
+TEST_P(FrontDeskWindowTest, RoomsAreJoinedAndReleased)
+{
+    ASSERT_TRUE(ok(open(room(QStringLiteral("101")), FrontDeskStep::OpenRoom)));
+    ASSERT_TRUE(ok(open(room(QStringLiteral("102")), FrontDeskStep::OpenRoom)));
+    dlgOrder& j = open(room(QStringLiteral("101")), FrontDeskStep::JoinRooms);
+    ASSERT_NE(j.Lines(), nullptr);
+    j.Lines()->InsertMtl(goods::MtlArg(goods(QStringLiteral("102"), 1, 0)), true);
+    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    ASSERT_TRUE(ok(j)) << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Value(QStringLiteral("Select ParentCode From Hotel Where Code='102'")), QStringLiteral("101"));
+    EXPECT_EQ(Value(QStringLiteral("Select ParentID From Hotel Where Code='102'")), QStringLiteral("1"));
+
+    dlgOrder& r = open(room(QStringLiteral("101")), FrontDeskStep::ReleaseRooms);
+    ASSERT_NE(r.Lines(), nullptr);
+    r.Lines()->InsertMtl(goods::MtlArg(goods(QStringLiteral("102"), 1, 0)), true);
+    ASSERT_TRUE(ok(r)) << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Value(QStringLiteral("Select ParentID From Hotel Where Code='102'")), QStringLiteral("0"));
+    EXPECT_EQ(Value(QStringLiteral("Select State From Hotel Where Code='102'")), QStringLiteral("1"));
+}
+
+// A group opened on one guest bill is cancelled at the check-out: the lines of
+// every room go, the deposit is refunded, the rooms are free.
+TEST_P(FrontDeskWindowTest, AGroupIsOpenedAndCancelled)
+{
+    dlgOrder& w = open(room(QStringLiteral("101")), FrontDeskStep::OpenRoom);
+    ASSERT_TRUE(desk(w).AddRoom(QStringLiteral("103")));
+    const QString bill = w.txtCode->text();
+    ASSERT_TRUE(ok(w)) << Messages().join(QLatin1Char('|')).toStdString();
+    const double deposit =
+        Value(QStringLiteral("Select Sum(TotalPrice) From Hotel_YJGL Where RelBillCode=?"), {bill}).toDouble();
+    ASSERT_GT(deposit, 0);
+    Exec(QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, MtlType, Amount, OriginPrice, Price, "
+                        "SumP) Values (1, ?, 1, 'G1', '钛架', 0, 2, 100, 100, 200)"),
+         {bill});
+    dlgOrder& o = open(room(QStringLiteral("101")), FrontDeskStep::CheckOut);
+    // Both rooms of the guest bill are listed for the check-out.
+    auto* rows = o.findChild<QListWidget*>(QStringLiteral("lstRooms"));
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->count(), 2);
+    EXPECT_EQ(rows->item(0)->text(), QStringLiteral("101  ") + bill);
+    EXPECT_EQ(rows->item(1)->text(), QStringLiteral("103  ") + bill);
+    desk(o).PayPanel()->chkFkType[3]->setChecked(true);  // cancelled
+    Set(o, QStringLiteral("remark"), QStringLiteral("客人取消"));
+    const QString checkout = o.txtCode->text();
+    Messages();
+    ASSERT_TRUE(ok(o)) << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Value(QStringLiteral("Select SKMode From Hotel_SFB Where BillCode=?"), {checkout}), QStringLiteral("退单"));
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Hotel_XFMX Where BillCode=?"), {bill}), QStringLiteral("0"));
+    EXPECT_DOUBLE_EQ(Value(QStringLiteral("Select Sum(TotalPrice) From Hotel_YJGL Where RelBillCode=?"), {bill}).toDouble(),
+                     0);
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Hotel Where State<>0 And Code In ('101', '103')")),
+              QStringLiteral("0"));
+    EXPECT_EQ(Value(QStringLiteral("Select ParentCode From Hotel Where Code='103'")), QString());
+}
+
 // The pay kinds of the check-out: free and cancelled bills refund the deposit
 // and need a reason; on account needs an amount.
 TEST_P(FrontDeskWindowTest, PayKindsSetTheSettlementAndTheSaveChecksThem)
 {
-    dlgOrder& w = open(room(QStringLiteral("101")), FrontDeskStep::OpenRoom);
-    const QString bill = w.txtCode->text();
-    ASSERT_TRUE(ok(w));
+    const QString bill = openRoom(QStringLiteral("101"));
+    ASSERT_FALSE(bill.isEmpty());
     Exec(QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, MtlType, Amount, OriginPrice, Price, "
                         "SumP) Values (1, ?, 1, 'G1', '钛架', 0, 2, 100, 100, 200)"),
          {bill});
