@@ -12,6 +12,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/grid/Units.h"
 #include "security/DataPermission.h"
+#include "shell/WindowClasses.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -417,4 +418,18 @@ void dlgInput::OnFieldClick()
     if (gDbAdo && db::sql::IsIdentifier(mTableName))
         LoadComboListBySqlEx(cmbEdit, *gDbAdo, QStringLiteral("Select * From ") + mTableName, QStringLiteral("Name"),
                              QString(), true);
+}
+
+std::optional<QString> AskReviewOpinion()
+{
+    dlgInput box(shell::MainWindow());
+    if (!box.Init(16))
+        return std::nullopt;
+    box.setWindowTitle(QStringLiteral("请输入评审意见"));
+    box.exec();
+    if (box.mRet != 1)
+        return std::nullopt;
+    const QString opinion = box.cmbEdit ? box.cmbEdit->currentText() : QString();
+    box.Unload();
+    return opinion;
 }

@@ -14,6 +14,7 @@
 // hides the box. Cancel and the close button set mRet to 2 and unload it.
 // Each mode keeps its own window place.
 
+#include <optional>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QString>
@@ -84,3 +85,7 @@ private:
     int mGridType = 0;
     bool mLoaded = false;
 };
+
+// The review opinion typed into the opinion box (mode 16) over the main
+// window; nothing when the box was cancelled.
+std::optional<QString> AskReviewOpinion();

@@ -1257,14 +1257,10 @@ void dlgFindOrder::procAuthRow()
     const int orderId = static_cast<int>(cellNumber(g, row, QStringLiteral("OrderID")));
     const int authId = static_cast<int>(cellNumber(g, row, QStringLiteral("ID")));
     const QString table = cellText(g, row, QStringLiteral("TableName"));
-    dlgInput box(shell::MainWindow());
-    if (!box.Init(16))
+    const std::optional<QString> typed = AskReviewOpinion();
+    if (!typed)
         return;
-    box.setWindowTitle(QStringLiteral("请输入评审意见"));
-    box.exec();
-    if (box.mRet != 1)
-        return;
-    const QString result = box.cmbEdit->currentText();
+    const QString result = *typed;
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QString sql = QStringLiteral(" Set AuthResult=?, AuthMan=?, AuthDate=? Where ID=?");
     if (ProjectAudit::IsReviewTable(table))

@@ -125,15 +125,10 @@ void dlgOrder::ProcAuth(int mode)
         }
         rowId = static_cast<int>(LeadingNumber(reviews->TextMatrix(reviews->Row(), reviews->ColIndex(QStringLiteral("ID")))));
     }
-    dlgInput box(shell::MainWindow());
-    if (!box.Init(16))
+    const std::optional<QString> typed = AskReviewOpinion();
+    if (!typed)
         return;
-    box.setWindowTitle(QStringLiteral("请输入评审意见"));
-    box.exec();
-    if (box.mRet != 1)
-        return;
-    const QString opinion = box.cmbEdit ? box.cmbEdit->currentText() : QString();
-    box.Unload();
+    const QString opinion = *typed;
     const QString now = forms::FormDateText(QDateTime::currentDateTime());
     if (mode == 2) {
         if (!gDbAdo->Execute(QStringLiteral("Insert Into JXC_OrderAuth (ID, BillCode, AuthMan, AuthDate, AuthCont) "
