@@ -103,7 +103,6 @@ public:
     Q_INVOKABLE void SetMtl(const QVariant& mtl);
     Q_INVOKABLE void ReplaceMtl(const QVariant& mtl);
     Q_INVOKABLE void InserBom() {}
-    // Front-desk rooms and technicians: the front desk is not part of this program.
     // Front desk: goods picked by code into the consumption; a service waits
     // for its technician and a room fee for its room (InsertMtlEx).
     void PickGoods(const QString& code);

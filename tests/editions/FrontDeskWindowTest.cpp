@@ -379,11 +379,11 @@ TEST_P(FrontDeskWindowTest, AGiftNeedsASupervisorAndZeroesTheLine)
 
 // Goods picked into the consumption come in one line each, quantity 1; a
 // service waits for its technician, who arrives through the records
-// window's callback and is named on the room.
+// window's callback and is named on the room; a room fee waits for its room.
 TEST_P(FrontDeskWindowTest, PickedGoodsAndATechnicianBecomeConsumptionLines)
 {
     Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, CostPrice, SalePrice, Unit, MtlType) Values "
-                        "(3, 'S1', '足浴', 0, 120, '次', 1)"));
+                        "(3, 'S1', '足浴', 0, 120, '次', 1), (4, 'F1', '钟点房', 0, 50, '小时', 2)"));
     const QString bill = openRoom(QStringLiteral("101"));
     ASSERT_FALSE(bill.isEmpty());
     dlgOrder& c = open(room(QStringLiteral("101")), FrontDeskStep::AddConsumption);
@@ -411,8 +411,25 @@ TEST_P(FrontDeskWindowTest, PickedGoodsAndATechnicianBecomeConsumptionLines)
     EXPECT_EQ(served->OrderNo, 3);
     EXPECT_EQ(Get(c, QStringLiteral("totalprice")), QStringLiteral("320"));
     EXPECT_TRUE(Get(c, QStringLiteral("remark")).startsWith(QStringLiteral("技师:J01预离:")));
+
+    // A room fee waits for its room; a cancelled choice of rate still adds it.
+    c.Lines()->PickGoods(QStringLiteral("F1"));
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<dlgInput*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        QTest::mouseClick(box->cmdCancel, Qt::LeftButton);
+    });
+    c.InsertMtlEx(QStringLiteral("102"), QStringLiteral("102房"));
+    ASSERT_EQ(lines().size(), 4);
+    const auto fee = goods::MtlFromArg(g->RowData(g->Rows() - 1));
+    ASSERT_NE(fee, nullptr);
+    EXPECT_EQ(fee->Code, QStringLiteral("102"));
+    EXPECT_EQ(fee->Name, QStringLiteral("房间费"));
+    EXPECT_EQ(fee->IsRoom, 1);
+    EXPECT_EQ(fee->MtlType, 2);
+    EXPECT_EQ(fee->HourJF, 1);
     ASSERT_TRUE(ok(c)) << Messages().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Hotel_XFMX Where BillCode=?"), {bill}), QStringLiteral("3"));
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Hotel_XFMX Where BillCode=?"), {bill}), QStringLiteral("4"));
 }
 
 // A move to a room of another type asks whether the old room's fees go; the
