@@ -29,12 +29,16 @@
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridWithSum.h"
 #include "platform/msgbox/MsgBox.h"
+#include "lists/dlgInput.h"
 #include "security/Permission.h"
+#include "shell/WindowClasses.h"
+#include "shell/WindowProtocol.h"
 #include "startup/Edition.h"
 #include "startup/MachineSettings.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDateTime>
 #include <QListWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -504,9 +508,73 @@ void OrderLines::ReplaceMtl(const QVariant& mtl)
     linesChanged();
 }
 
-void OrderLines::InsertMtlEx(const QString& code, const QString&, const QVariant&)
+void OrderLines::PickGoods(const QString& code)
 {
-    WriteErrLog(this, QStringLiteral("InsertMtlEx"), code, QStringLiteral("前台模式未启用"));
+    if (!isGoods())
+        return;
+    const std::shared_ptr<clsMtl> m = goods::GetMtlFromDBByCode(code, mState.businessType);
+    if (!m || m->Code.isEmpty())
+        return;
+    if (m->MtlType == 1 || m->MtlType == 2) {
+        // A service waits for its technician, a room fee for its room.
+        mPick = m->MtlType == 1 ? QStringLiteral("js") : QStringLiteral("fj");
+        mPickMtl = m->Clone();
+        if (m->MtlType == 1)
+            openTechnicianPicker();
+        return;
+    }
+    m->SetAmount(1);
+    InsertMtl(goods::MtlArg(m), true);
+}
+
+void OrderLines::openTechnicianPicker()
+{
+    if (!shell::HasWindowClass(QStringLiteral("dlgCustomer")))
+        return;
+    QWidget* picker = shell::NewWindow(QStringLiteral("dlgCustomer"), shell::MainWindow());
+    if (!picker)
+        return;
+    if (!shell::CallInit(picker, "Init", {262, shell::ObjectArg(mHost.window())})) {
+        shell::UnloadWindow(picker);
+        return;
+    }
+    shell::SetModality(picker, true);
+    picker->show();
+}
+
+void OrderLines::InsertMtlEx(const QString& code, const QString& name, const QVariant& parm)
+{
+    const QString pick = mPick.toLower();
+    if (pick != QLatin1String("js") && pick != QLatin1String("fj"))
+        return;
+    std::shared_ptr<clsMtl> m = mPickMtl ? std::shared_ptr<clsMtl>(mPickMtl->Clone()) : std::make_shared<clsMtl>();
+    m->SetAmount(1);
+    if (pick == QLatin1String("js")) {
+        m->CodeEx = code;
+        m->OrderNo = parm.toInt();
+        m->CusText2 = name;
+        InsertMtl(goods::MtlArg(m), true);
+        // The room shows who serves it and until when.
+        const QDateTime leave = QDateTime::fromString(m->XQDate, Qt::ISODate);
+        const QString until = leave.isValid() ? leave.toString(QStringLiteral("hh:mm")) : QString();
+        setHeadText(QStringLiteral("Remark"), QStringLiteral("技师:") + m->CodeEx + QStringLiteral("预离:") + until);
+        setHeadText(QStringLiteral("YDLKDate"), m->XQDate);
+        return;
+    }
+    m->Code = code;
+    m->Name = QStringLiteral("房间费");
+    m->IsRoom = 1;
+    m->MtlType = 2;
+    m->HourJF = 1;
+    {
+        dlgInput box(mHost.window());
+        if (box.Init(4)) {
+            box.exec();
+            if (box.mRet == 1)
+                m->RateType = box.cmbEdit->currentData().toInt();
+        }
+    }
+    InsertMtl(goods::MtlArg(m), true);
 }
 
 // --- Adding and deleting lines -------------------------------------------------------------

@@ -71,6 +71,9 @@ public:
     // Returns the current consumption line: it is marked returned and a
     // negative copy goes below it; the bill's totals follow.
     void ReturnLine();
+    // Gives the current consumption line free, after a supervisor's name and
+    // password; the bill's totals follow.
+    void GiftLine();
     // A stored goods line appended as it stands, its prices kept.
     void AppendStoredLine(const std::shared_ptr<clsMtl>& line);
     // Empties the lines (a new bill, or a party change on a referencing bill).
@@ -100,7 +103,9 @@ public:
     Q_INVOKABLE void SetMtl(const QVariant& mtl);
     Q_INVOKABLE void ReplaceMtl(const QVariant& mtl);
     Q_INVOKABLE void InserBom() {}
-    // Front-desk rooms and technicians: the front desk is not part of this program.
+    // Front desk: goods picked by code into the consumption; a service waits
+    // for its technician and a room fee for its room (InsertMtlEx).
+    void PickGoods(const QString& code);
     Q_INVOKABLE void InsertMtlEx(const QString& code, const QString& name, const QVariant& parm = {});
     Q_INVOKABLE bool InsertRelOrderInfo(QObject* grdSrc);
     Q_INVOKABLE bool InsertMtlByRelOrder(const QString& sCode, int lngOrderType, const QString& sCLCode = {},
@@ -216,6 +221,14 @@ private:
     // The goods line of a row, made from its cells (and stored) when missing.
     std::shared_ptr<clsMtl> rowMtl(int row);
     std::shared_ptr<clsFee> rowFee(int row);
+    // The messages of a return or a gift.
+    struct ConsumptionTexts {
+        QString noLine, ownRoom, reasonPrompt, reasonDefault, again;
+    };
+    void openTechnicianPicker();
+    QString mPick;                      // pending pick: "js" technician, "fj" room
+    std::shared_ptr<clsMtl> mPickMtl;   // template line of the pending pick
+    std::shared_ptr<clsMtl> reversibleLine(const ConsumptionTexts& t, int& row);
     double headAgio() const;
     QString headText(const QString& field) const;
     void setHeadText(const QString& field, const QString& text);

@@ -430,6 +430,10 @@ void OrderLines::RunCommand(int id, const QString& caption)
         }
         mHost.ProcPrintPreview(0, false, false, 0);
         break;
+    case 4:
+        if (!isMoney())
+            GiftLine();
+        break;
     case 5:
     case 6:
         SetInputFocus(id);

@@ -14,22 +14,28 @@
 #include "foundation/NumberText.h"
 #include "goods/MtlArg.h"
 #include "goods/clsMtl.h"
+#include "lists/dlgInput.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "print/frmPreview.h"
+#include "security/PasswordHash.h"
 #include "shell/WindowClasses.h"
 #include "tests/bills/window/BillWindowEnv.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
 #include <QPointer>
+#include <QPushButton>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -302,6 +308,130 @@ TEST_P(FrontDeskWindowTest, AReturnedLineLeavesANegativeCopyAndTheTotalFollows)
               0);
     EXPECT_EQ(Value(QStringLiteral("Select Remark From Hotel_XFMX Where BillCode=? And Amount<0"), {bill}),
               QStringLiteral("退单"));
+}
+
+// Answers the next supervisor box with a name and a password.
+void answerSupervisor(const QString& name, const QString& pwd)
+{
+    QTimer::singleShot(0, [name, pwd] {
+        auto* box = qobject_cast<dlgInput*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        box->cmbField->setCurrentText(name);
+        box->txtEdit->setText(pwd);
+        QTest::mouseClick(box->cmdOK, Qt::LeftButton);
+    });
+}
+
+// A line given free needs a supervisor holding operator management: a wrong
+// password or a user without the right changes nothing; the gift zeroes the
+// line's price, the total follows and the line is stored so.
+TEST_P(FrontDeskWindowTest, AGiftNeedsASupervisorAndZeroesTheLine)
+{
+    Exec(QStringLiteral("Insert Into Sys_Users (ID, Name, Pwd, ParentID) Values (901, '店长', ?, 1), (902, '收银', ?, 1)"),
+         {password::Hash(QStringLiteral("pw")), password::Hash(QStringLiteral("pw"))});
+    Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Select 901, ID, 'AAAAAAAAAA' From Sys_Roles "
+                        "Where Code='1272'"));
+    Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Select 902, ID, 'XXXXXXXXXX' From Sys_Roles "
+                        "Where Code='1272'"));
+    const QString bill = openRoom(QStringLiteral("101"));
+    ASSERT_FALSE(bill.isEmpty());
+    dlgOrder& c = open(room(QStringLiteral("101")), FrontDeskStep::AddConsumption);
+    c.Lines()->InsertMtl(goods::MtlArg(goods(QStringLiteral("G1"), 3, 100)), true);
+    c.Lines()->InsertMtl(goods::MtlArg(goods(QStringLiteral("G2"), 1, 60)), true);
+    grid::Grid* g = c.findChild<grid::Grid*>(QStringLiteral("grdPage"));
+    ASSERT_NE(g, nullptr);
+    g->SetRow(g->FixedRows());
+    Messages();
+    struct Refused {
+        const char* name;
+        const char* pwd;
+        QStringList shown;
+    } refused[] = {
+        {"店长", "bad", {QStringLiteral("用户店长不存在或者密码错误！请重新输入")}},
+        {"无名", "pw", {QStringLiteral("用户无名不存在或者密码错误！请重新输入")}},
+        {"收银", "pw", {}},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.name);
+        answerSupervisor(QString::fromUtf8(r.name), QString::fromUtf8(r.pwd));
+        c.Lines()->RunCommand(4);
+        EXPECT_EQ(Messages(), r.shown);
+        EXPECT_EQ(Get(c, QStringLiteral("totalprice")), QStringLiteral("360"));
+    }
+    answerSupervisor(QStringLiteral("店长"), QStringLiteral("pw"));
+    c.Lines()->RunCommand(4);
+    EXPECT_EQ(Messages(), QStringList());
+    EXPECT_EQ(Get(c, QStringLiteral("totalprice")), QStringLiteral("60"));
+
+    // A returned line and its negative copy cannot be given.
+    g->SetRow(g->FixedRows() + 1);
+    c.Lines()->RunCommand(11);
+    g->SetRow(g->FixedRows() + 2);
+    answerSupervisor(QStringLiteral("店长"), QStringLiteral("pw"));
+    c.Lines()->RunCommand(4);
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("消费退单不能再赠单！")});
+    EXPECT_EQ(Get(c, QStringLiteral("totalprice")), QStringLiteral("0"));
+
+    ASSERT_TRUE(ok(c)) << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Value(QStringLiteral("Select Remark From Hotel_XFMX Where BillCode=? And CLCode='G1'"), {bill}),
+              QStringLiteral("赠"));
+    EXPECT_EQ(Value(QStringLiteral("Select Sum(SumP) From Hotel_XFMX Where BillCode=? And CLCode='G1'"), {bill}).toDouble(),
+              0);
+}
+
+// Goods picked into the consumption come in one line each, quantity 1; a
+// service waits for its technician, who arrives through the records
+// window's callback and is named on the room; a room fee waits for its room.
+TEST_P(FrontDeskWindowTest, PickedGoodsAndATechnicianBecomeConsumptionLines)
+{
+    Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, CostPrice, SalePrice, Unit, MtlType) Values "
+                        "(3, 'S1', '足浴', 0, 120, '次', 1), (4, 'F1', '钟点房', 0, 50, '小时', 2)"));
+    const QString bill = openRoom(QStringLiteral("101"));
+    ASSERT_FALSE(bill.isEmpty());
+    dlgOrder& c = open(room(QStringLiteral("101")), FrontDeskStep::AddConsumption);
+    grid::Grid* g = c.findChild<grid::Grid*>(QStringLiteral("grdPage"));
+    ASSERT_NE(g, nullptr);
+    const auto lines = [&] {
+        QStringList out;
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            if (auto m = goods::MtlFromArg(g->RowData(r)))
+                out << m->Code + QLatin1Char('x') + GeneralNumberText(m->Amount());
+        return out;
+    };
+    c.InsertMtlEx(QStringLiteral("J01"), QStringLiteral("小王"), 3);  // no pick pending: nothing
+    c.Lines()->PickGoods(QStringLiteral("G1"));
+    c.Lines()->PickGoods(QStringLiteral("G1"));
+    EXPECT_EQ(lines(), (QStringList{QStringLiteral("G1x1"), QStringLiteral("G1x1")}));
+    c.Lines()->PickGoods(QStringLiteral("S1"));
+    EXPECT_EQ(lines().size(), 2);
+    c.InsertMtlEx(QStringLiteral("J01"), QStringLiteral("小王"), 3);
+    ASSERT_EQ(lines().size(), 3);
+    const auto served = goods::MtlFromArg(g->RowData(g->Rows() - 1));
+    ASSERT_NE(served, nullptr);
+    EXPECT_EQ(served->CodeEx, QStringLiteral("J01"));
+    EXPECT_EQ(served->CusText2, QStringLiteral("小王"));
+    EXPECT_EQ(served->OrderNo, 3);
+    EXPECT_EQ(Get(c, QStringLiteral("totalprice")), QStringLiteral("320"));
+    EXPECT_TRUE(Get(c, QStringLiteral("remark")).startsWith(QStringLiteral("技师:J01预离:")));
+
+    // A room fee waits for its room; a cancelled choice of rate still adds it.
+    c.Lines()->PickGoods(QStringLiteral("F1"));
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<dlgInput*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        QTest::mouseClick(box->cmdCancel, Qt::LeftButton);
+    });
+    c.InsertMtlEx(QStringLiteral("102"), QStringLiteral("102房"));
+    ASSERT_EQ(lines().size(), 4);
+    const auto fee = goods::MtlFromArg(g->RowData(g->Rows() - 1));
+    ASSERT_NE(fee, nullptr);
+    EXPECT_EQ(fee->Code, QStringLiteral("102"));
+    EXPECT_EQ(fee->Name, QStringLiteral("房间费"));
+    EXPECT_EQ(fee->IsRoom, 1);
+    EXPECT_EQ(fee->MtlType, 2);
+    EXPECT_EQ(fee->HourJF, 1);
+    ASSERT_TRUE(ok(c)) << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Hotel_XFMX Where BillCode=?"), {bill}), QStringLiteral("4"));
 }
 
 // A move to a room of another type asks whether the old room's fees go; the
