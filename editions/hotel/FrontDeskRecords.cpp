@@ -1,6 +1,7 @@
 #include "editions/hotel/FrontDeskRecords.h"
 
 #include "editions/hotel/HotelDeposits.h"
+#include "editions/hotel/InsertRow.h"
 #include "editions/hotel/RoomFeeLine.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
@@ -29,16 +30,6 @@ bool writesRoomFee(int isHotel)
     return gSoftID == 21 || gSoftID == 24 || ((gSoftID == 26 || gSoftID == 27 || gSoftID == 29) && isHotel != 0);
 }
 
-bool insertRoom(db::Connection& conn, const QString& table, clsHotel& room)
-{
-    auto rs = conn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=-1"));
-    if (!rs)
-        return false;
-    rs->AddNew();
-    room.Serial(false, *rs);
-    return rs->Update();
-}
-
 bool roomFeeLine(db::Connection& conn, const FrontDeskSave& s, const clsHotel& copy, const RoomRow& row)
 {
     clsMtl line;
@@ -49,7 +40,7 @@ bool roomFeeLine(db::Connection& conn, const FrontDeskSave& s, const clsHotel& c
         return false;
     line.RateType = copy.RateType;
     line.SetAgio(copy.Agio);
-    return InsertLine(conn, s.lineTable, line);
+    return InsertRow(conn, s.lineTable, line);
 }
 
 // Every room of the grid on the one guest bill: the handed room is the main
@@ -90,7 +81,7 @@ bool openRooms(db::Connection& conn, FrontDeskSave& s)
             return false;
         copy.EndDate.clear();
         const bool main = copy.Code == s.handed->Code;
-        if (main && !insertRoom(conn, s.table, copy))
+        if (main && !InsertRow(conn, s.table, copy))
             return false;
         if (!conn.Execute(QStringLiteral("Update ") + s.roomTable +
                               QStringLiteral(" Set ParentID=0, BillCode=?, State=1 Where Code=?"),
@@ -144,7 +135,7 @@ bool bookRooms(db::Connection& conn, FrontDeskSave& s)
         if (!id)
             return false;
         copy.ID = *id;
-        if (!insertRoom(conn, s.table, copy))
+        if (!InsertRow(conn, s.table, copy))
             return false;
     }
     return true;
@@ -159,7 +150,7 @@ bool counterSale(db::Connection& conn, FrontDeskSave& s)
     if (!id)
         return false;
     hotel.ID = *id;
-    if (!insertRoom(conn, QStringLiteral("Hotel_BKKD"), hotel) || !SaveXFMX(s.lines, hotel, s.firstOrderNo))
+    if (!InsertRow(conn, QStringLiteral("Hotel_BKKD"), hotel) || !SaveXFMX(s.lines, hotel, s.firstOrderNo))
         return false;
     id = GetNewID(conn, QStringLiteral("Hotel_SFB"));
     if (!id)
@@ -170,7 +161,7 @@ bool counterSale(db::Connection& conn, FrontDeskSave& s)
     if (hotel.JSState.isEmpty() || s.handed->JSState == QStringLiteral("挂账"))
         hotel.JSState = QStringLiteral("已结账");
     return conn.Execute(QStringLiteral("Delete From Hotel_SFB Where BillCode=?"), {hotel.BillCode}) &&
-           insertRoom(conn, QStringLiteral("Hotel_SFB"), hotel);
+           InsertRow(conn, QStringLiteral("Hotel_SFB"), hotel);
 }
 
 }  // namespace

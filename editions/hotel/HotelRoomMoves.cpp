@@ -1,5 +1,6 @@
 #include "editions/hotel/HotelRoomMoves.h"
 
+#include "editions/hotel/InsertRow.h"
 #include "editions/hotel/RoomFeeLine.h"
 #include "editions/hotel/mdlHotel.h"
 #include "editions/hotel/FrontDeskLog.h"
@@ -60,7 +61,7 @@ bool newRoomFeeLine(db::Connection& conn, const ChangeRoomSave& s)
                            {room.Code, QStringLiteral("房间费"), room.BillCode, room.GroupName, room.Agio,
                             room.OriginPrice, room.Price},
                            line) &&
-           InsertLine(conn, s.lineTable, line);
+           InsertRow(conn, s.lineTable, line);
 }
 
 bool moveStay(db::Connection& conn, ChangeRoomSave& s)

@@ -29,14 +29,4 @@ bool MakeRoomFeeLine(db::Connection& conn, const QString& lineTable, const RoomF
     return true;
 }
 
-bool InsertLine(db::Connection& conn, const QString& lineTable, clsMtl& line)
-{
-    auto rs = conn.OpenRecordset(QStringLiteral("Select * From ") + lineTable + QStringLiteral(" Where 1=-1"));
-    if (!rs)
-        return false;
-    rs->AddNew();
-    line.Serial(false, *rs);
-    return rs->Update();
-}
-
 }  // namespace mdlHotel

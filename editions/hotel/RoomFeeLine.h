@@ -24,7 +24,5 @@ struct RoomFee {
 
 // Fills the line as a room fee with a new id of the line table; false when no id.
 bool MakeRoomFeeLine(db::Connection& conn, const QString& lineTable, const RoomFee& fee, clsMtl& line);
-// Writes the line as a new row of the line table.
-bool InsertLine(db::Connection& conn, const QString& lineTable, clsMtl& line);
 
 }  // namespace mdlHotel
