@@ -1,8 +1,9 @@
 // Opening a group tree of 10 000 groups (the top level, then the root's
 // level when it is expanded), in a tree that is open and in a new tree
 // widget, beside a bare QSqlQuery running the tree's own two statements with
-// the same bound values and reading their rows, from one SQLite file. The tree
-// should cost at most one and a half times the queries.
+// the same bound values and reading their rows, from one SQLite file, and
+// beside a plain QTreeWidget given the same number of rows without a query.
+// The tree should cost at most one and a half times the queries.
 #include "bench/GuiBenchmarks.h"
 #include "dictionary/GroupIndex.h"
 #include "dictionary/GroupTree.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QSqlQuery>
 #include <QString>
+#include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <QVariant>
 #include <benchmark/benchmark.h>
@@ -146,6 +148,40 @@ void BM_BareQueries(benchmark::State& state)
     }
 }
 
+// The widget's own floor: the same number of texts, made beforehand, put
+// into a plain QTreeWidget under one root, expanded and painted, the old
+// items cleared first, with no query and no keys.
+void BM_PlainTreeWidget(benchmark::State& state)
+{
+    QTreeWidget tree;
+    tree.setUniformRowHeights(true);
+    tree.setHeaderHidden(true);
+    tree.resize(300, 700);
+    tree.show();
+    QCoreApplication::processEvents();
+    QStringList texts;
+    for (int i = 0; i < kGroups; ++i)
+        texts << QStringLiteral("%1|分组 %2").arg(i, 5, 10, QLatin1Char('0')).arg(i);
+    for (auto _ : state) {
+        tree.clear();
+        auto* root = new QTreeWidgetItem(QStringList{QStringLiteral("所有")});
+        tree.addTopLevelItem(root);
+        QList<QTreeWidgetItem*> nodes;
+        for (int i = 0; i < kGroups; ++i) {
+            auto* n = new QTreeWidgetItem(QTreeWidgetItem::UserType);
+            n->setText(0, texts.at(i));
+            if (i % 10 == 0)
+                n->addChild(new QTreeWidgetItem(QTreeWidgetItem::UserType));
+            nodes << n;
+        }
+        root->addChildren(nodes);
+        root->setExpanded(true);
+        QCoreApplication::processEvents();
+        tree.viewport()->repaint();
+    }
+}
+
+BENCHMARK(BM_PlainTreeWidget)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_OpenGroupTree)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_OpenGroupTreeNewWidget)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_BareQueries)->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -6,8 +6,10 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/RowView.h"
 #include "platform/grid/Grid.h"
 
+#include <charconv>
 #include <functional>
 #include <memory>
 #include <QHash>
@@ -23,6 +25,15 @@ namespace dict {
 namespace {
 
 const QString kIndexModule = QStringLiteral("mdlIndex");
+
+// A group node's key, id + "K", made in one allocation.
+QString GroupKey(qint64 id)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits - 1, id).ptr;
+    *end = 'K';
+    return QString::fromLatin1(digits, end - digits + 1);
+}
 
 // The ids of a comma list as SQL text of whole numbers; false when an entry is no whole number.
 bool idListSql(const QString& list, QString& out)
@@ -199,32 +210,38 @@ void LoadIndex(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* ndParent,
         return;
     if (!LevelStatement(conn, table, ndParent, parentId, showCode, idList, condition, q, error))
         return fail();
-    auto rs = conn.OpenRecordset(q.sql, q.params);
-    if (!rs) {
-        error = conn.LastErrorText();
-        return fail();
-    }
     const qint64 level = ndParent ? GroupTree::NodeTagNumber(ndParent) + 1 : 1;
     QList<QTreeWidgetItem*> nodes;
-    nodes.reserve(rs->RecordCount());
     QSet<qint64> ids;
-    ids.reserve(rs->RecordCount());
-    const QString bar = QStringLiteral("|");
-    for (; !rs->Eof(); rs->MoveNext()) {
-        const qint64 id = rs->Value(0).toLongLong();
-        const QString key = QString::number(id) + QLatin1Char('K');
+    ids.reserve(1024);
+    // Rows go straight into nodes: a level can hold thousands of groups.
+    const bool read = conn.ForEachRow(q.sql, q.params, [&](const db::RowView& row) {
+        const qint64 id = row.Value(0).toLongLong();
+        const QString key = GroupKey(id);
         if (ids.contains(id) || tree.HasKey(key))
-            continue;  // a group is shown once
+            return;  // a group is shown once
         ids.insert(id);
         // A group without a code (the root "所有") shows its name alone; the
         // statement gives no codes without showCode.
-        const QString code = rs->Text(2);
-        const QString text = code.isEmpty() ? rs->Text(1) : code + bar + rs->Text(1);
+        QString text = row.Text(2);
+        if (text.isEmpty()) {
+            text = row.Text(1);
+        } else {
+            const QString name = row.Text(1);
+            text.reserve(text.size() + 1 + name.size());
+            text += QLatin1Char('|');
+            text += name;
+        }
         QTreeWidgetItem* node = tree.MakeNode(key, text, 1, ndParent ? 2 : 0);
         GroupTree::SetNodeTag(node, level);
-        if (!rs->Value(3).isNull())
+        if (!row.IsNull(3))
             node->addChild(makePlaceholder(tree, key));
         nodes << node;
+    });
+    if (!read) {
+        qDeleteAll(nodes);
+        error = conn.LastErrorText();
+        return fail();
     }
     tree.AddNodes(ndParent, nodes);
     if (ndParent)
@@ -245,7 +262,7 @@ void LoadIndexEx(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* ndParen
     QSet<QString> keys;
     for (; !rs->Eof(); rs->MoveNext()) {
         const qint64 id = rs->Value(QStringLiteral("ID")).toLongLong();
-        const QString key = QString::number(id) + QLatin1Char('K');
+        const QString key = GroupKey(id);
         QTreeWidgetItem* node = uniqueNode(tree, keys, key, nodeText(*rs, showCode, QString()), 1, ndParent ? 2 : 0, error);
         if (!node) {
             fail();
@@ -289,7 +306,7 @@ void LoadIndexAll(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* ndPare
     // Builds a subtree under a free node; a key met twice ends that level.
     std::function<void(QTreeWidgetItem*, qint64)> build = [&](QTreeWidgetItem* node, qint64 id) {
         for (const Row& r : children.value(id)) {
-            QTreeWidgetItem* child = uniqueNode(tree, keys, QString::number(r.id) + QLatin1Char('K'), r.text, 1, 2, error);
+            QTreeWidgetItem* child = uniqueNode(tree, keys, GroupKey(r.id), r.text, 1, 2, error);
             if (!child) {
                 fail();
                 return;
@@ -303,7 +320,7 @@ void LoadIndexAll(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* ndPare
     QList<QTreeWidgetItem*> nodes;
     for (; !first->Eof(); first->MoveNext()) {
         const qint64 id = first->Value(QStringLiteral("ID")).toLongLong();
-        QTreeWidgetItem* node = uniqueNode(tree, keys, QString::number(id) + QLatin1Char('K'),
+        QTreeWidgetItem* node = uniqueNode(tree, keys, GroupKey(id),
                                            nodeText(*first, showCode, QString()), 1, ndParent ? 2 : 0, error);
         if (!node) {
             fail();

@@ -2,6 +2,7 @@
 
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/RowView.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -407,7 +408,7 @@ void Connection::failNotOpen(const QString& sql)
     mLostMet = isServer() && (!mIdentity.isEmpty() || mReplaced);
 }
 
-std::unique_ptr<Recordset> Connection::openRecordsetOnce(const QString& sql, const QVariantList& params)
+QSqlQuery* Connection::openQuery(const QString& sql, const QVariantList& params, std::optional<QSqlQuery>& local)
 {
     if (!IsOpen()) {
         failNotOpen(sql);
@@ -415,7 +416,6 @@ std::unique_ptr<Recordset> Connection::openRecordsetOnce(const QString& sql, con
     }
     // A statement with parameters reuses its prepared query; only one without
     // needs a query object of its own.
-    std::optional<QSqlQuery> local;
     QSqlQuery* q;
     if (params.isEmpty()) {
         local.emplace(mDb);
@@ -426,7 +426,41 @@ std::unique_ptr<Recordset> Connection::openRecordsetOnce(const QString& sql, con
         if (!q)
             return nullptr;
     }
-    if (!run(*q, sql, params))
+    return run(*q, sql, params) ? q : nullptr;
+}
+
+bool Connection::ForEachRow(const QString& sql, const QVariantList& params,
+                            const std::function<void(const RowView&)>& row)
+{
+    std::optional<QSqlQuery> local;
+    QSqlQuery* q = openQuery(sql, params, local);
+    if (!q && retryAfterLoss())
+        q = openQuery(sql, params, local);
+    if (!q)
+        return false;
+    const RowView view(*q);
+    while (q->next())
+        row(view);
+    return readEnded(*q, sql);
+}
+
+bool Connection::readEnded(QSqlQuery& q, const QString& sql)
+{
+    // A read that broke off is a failure, not the end of the rows.
+    const QSqlError error = q.lastError();
+    q.finish();
+    if (error.isValid()) {
+        fail(sql, error);
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<Recordset> Connection::openRecordsetOnce(const QString& sql, const QVariantList& params)
+{
+    std::optional<QSqlQuery> local;
+    QSqlQuery* q = openQuery(sql, params, local);
+    if (!q)
         return nullptr;
     const QSqlRecord rec = q->record();
     const int n = rec.count();
@@ -448,7 +482,8 @@ std::unique_ptr<Recordset> Connection::openRecordsetOnce(const QString& sql, con
             row.push_back(q->value(i));
         rows.push_back(std::move(row));
     }
-    q->finish();
+    if (!readEnded(*q, sql))
+        return nullptr;
     auto rs = std::make_unique<Recordset>(this, sql);
     rs->setData(std::move(fields), std::move(rows));
     rs->setFieldTypes(std::move(types));

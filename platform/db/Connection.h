@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -17,6 +18,7 @@
 namespace db {
 
 class Recordset;
+class RowView;
 
 enum class Kind { File = 0, Server = 1 };
 
@@ -51,6 +53,9 @@ public:
 
     // The statement's rows, all fetched at once; nullptr when the statement fails.
     std::unique_ptr<Recordset> OpenRecordset(const QString& sql, const QVariantList& params = {});
+    // Reads the statement's rows one at a time without keeping them, for
+    // long lists read once; false when the statement fails.
+    bool ForEachRow(const QString& sql, const QVariantList& params, const std::function<void(const RowView&)>& row);
     // Runs one statement; false on failure (LastErrorText tells why).
     bool Execute(const QString& sql, const QVariantList& params = {});
     // Rows changed by the last successful Execute.
@@ -116,6 +121,10 @@ private:
     bool mayReconnect() const;
     void failNotOpen(const QString& sql);
     bool beginOnce();
+    // The statement run and ready to read, or nullptr after the failure is told.
+    QSqlQuery* openQuery(const QString& sql, const QVariantList& params, std::optional<QSqlQuery>& local);
+    // Ends a read: false, with the failure told, when the rows broke off.
+    bool readEnded(QSqlQuery& q, const QString& sql);
     std::unique_ptr<Recordset> openRecordsetOnce(const QString& sql, const QVariantList& params);
     bool executeOnce(const QString& sql, const QVariantList& params);
     QString readIdentity();

@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/RowView.h"
 #include "platform/text/NumberRead.h"
 
 #include <QDate>
@@ -75,18 +76,7 @@ QVariant Recordset::Value(const QString& name) const
 QString Recordset::Text(int index) const
 {
     const QVariant* v = cell(index);
-    if (!v || v->isNull())
-        return {};
-    switch (v->typeId()) {
-    case QMetaType::Double:
-        return QString::number(v->toDouble(), 'g', 15);
-    case QMetaType::QDateTime:  // server time columns and expressions
-        return v->toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    case QMetaType::QDate:
-        return v->toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    default:
-        return v->toString();
-    }
+    return v ? CellText(*v) : QString();
 }
 
 QString Recordset::Text(const QString& name) const

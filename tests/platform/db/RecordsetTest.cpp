@@ -1,6 +1,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/RowView.h"
 #include "platform/db/Transaction.h"
 #include "tests/support/TestDb.h"
 
@@ -52,6 +53,34 @@ TEST_P(DbTest, ReadsRowsWithExactCountAndFieldsByAnyCase)
     EXPECT_EQ(rs->Text(QStringLiteral("BillDate")), QStringLiteral("2026-01-10"));
     EXPECT_FALSE(rs->HasField(QStringLiteral("Missing")));
     EXPECT_EQ(rs->Text(QStringLiteral("Missing")), QString());
+}
+
+// Rows read one at a time give the texts and nulls a record set gives; a
+// failed statement reads nothing and says why.
+TEST_P(DbTest, RowsReadOneAtATimeMatchTheRecordset)
+{
+    ASSERT_TRUE(c().Execute(QStringLiteral("UPDATE Goods SET Name = NULL WHERE ID = 2")));
+    const QString sql = QStringLiteral("SELECT ID, Name, Price, BillDate FROM Goods WHERE ID >= ? ORDER BY ID");
+    QStringList read;
+    ASSERT_TRUE(c().ForEachRow(sql, {2}, [&](const db::RowView& row) {
+        read << row.Text(0) + QLatin1Char('/') + row.Text(1) + QLatin1Char('/') + row.Text(2) + QLatin1Char('/') +
+                    row.Text(3) + (row.IsNull(1) ? QStringLiteral("/null") : QString());
+    }));
+    QStringList expected;
+    auto rs = c().OpenRecordset(sql, {2});
+    ASSERT_TRUE(rs);
+    for (; !rs->Eof(); rs->MoveNext())
+        expected << rs->Text(0) + QLatin1Char('/') + rs->Text(1) + QLatin1Char('/') + rs->Text(2) + QLatin1Char('/') +
+                        rs->Text(3) + (rs->Value(1).isNull() ? QStringLiteral("/null") : QString());
+    EXPECT_EQ(read, expected);
+    EXPECT_EQ(read.size(), 2);
+    EXPECT_TRUE(read.first().endsWith(QStringLiteral("/null")));
+
+    int calls = 0;
+    EXPECT_FALSE(c().ForEachRow(QStringLiteral("SELECT Nope FROM Goods WHERE ID = ?"), {1},
+                                [&](const db::RowView&) { ++calls; }));
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(c().LastErrorText().isEmpty());
 }
 
 TEST_P(DbTest, ANameThatStandsTwiceReadsItsFirstColumn)

@@ -1,0 +1,35 @@
+#include "platform/db/RowView.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlQuery>
+
+namespace db {
+
+QString CellText(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::Double:
+        return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::QDateTime:  // server time columns and expressions
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    default:
+        return v.toString();
+    }
+}
+
+QVariant RowView::Value(int index) const
+{
+    return mQuery.value(index);
+}
+
+bool RowView::IsNull(int index) const
+{
+    return mQuery.isNull(index);
+}
+
+}  // namespace db

@@ -1,0 +1,27 @@
+#pragma once
+// One row of a statement read row by row (Connection::ForEachRow): the values
+// of the current row by column index, valid only during the call.
+
+#include <QString>
+#include <QVariant>
+
+class QSqlQuery;
+
+namespace db {
+
+// The text form of a stored value, as record sets give it: NULL gives "".
+QString CellText(const QVariant& value);
+
+class RowView {
+public:
+    explicit RowView(const QSqlQuery& query) : mQuery(query) {}
+
+    QVariant Value(int index) const;
+    QString Text(int index) const { return CellText(Value(index)); }
+    bool IsNull(int index) const;
+
+private:
+    const QSqlQuery& mQuery;
+};
+
+}  // namespace db
