@@ -33,7 +33,9 @@
 #include <QVariant>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -263,25 +265,89 @@ void saveLikeWindow(benchmark::State& state, db::Kind kind, const History& h, co
 
 int gRawId = 50'000'000;
 
+// One stored row as an insert of all its columns; the key columns named get
+// new values on each run.
+struct RowInsert {
+    QString sql;
+    QVariantList values;
+    std::vector<int> idCols;    // a new id each time
+    std::vector<int> codeCols;  // the bill's new number
+};
+
+std::vector<RowInsert> storedRows(db::Connection& c, const QString& sql, const QString& code, const QStringList& ids,
+                                  const QStringList& codes)
+{
+    std::vector<RowInsert> out;
+    auto rs = c.OpenRecordset(sql, {code});
+    if (!rs)
+        return out;
+    const QString table = sql.section(QStringLiteral(" From "), 1).section(QLatin1Char(' '), 0, 0);
+    QStringList marks;
+    for (int i = 0; i < rs->FieldCount(); ++i)
+        marks << QStringLiteral("?");
+    for (; !rs->Eof(); rs->MoveNext()) {
+        RowInsert row;
+        row.sql = QStringLiteral("Insert Into ") + table + QStringLiteral(" (") + rs->FieldNames().join(QLatin1Char(','))
+                  + QStringLiteral(") Values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        for (int i = 0; i < rs->FieldCount(); ++i) {
+            row.values << rs->Value(i);
+            if (ids.contains(rs->FieldName(i), Qt::CaseInsensitive))
+                row.idCols.push_back(i);
+            if (codes.contains(rs->FieldName(i), Qt::CaseInsensitive))
+                row.codeCols.push_back(i);
+        }
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+// The raw inserts of the rows a window save writes: the rows of one bill
+// saved through the window's calls beforehand, every column of the head and
+// of the lines and the anti-counterfeit rows, one statement per row.
 void rawInserts(benchmark::State& state, db::Kind kind, const History& h)
 {
     db::Connection* c = ready(state, kind, h);
     if (!c)
         return;
+    msgbox::SetScripted(true);
+    clsOrder order;
+    BillLines lines;
+    newIssue(order, lines, QStringLiteral("C1"), QStringLiteral("Cust"), 0);
+    BillOps ops(*c, EngineOptions{}, &systemDb());
+    grid::Grid anti;
+    antiRows(anti);
+    ops.SetExtraWrite([&](const clsOrder& o) { return SaveDetail(*c, anti, o); });
+    if (!ops.Save(order, lines).done) {
+        state.SkipWithError("the model bill could not be saved");
+        return;
+    }
+    msgbox::TakeShown();
+    std::vector<RowInsert> rows =
+        storedRows(*c, QStringLiteral("Select * From JXC_IOCK Where Code=?"), order.Code, {QStringLiteral("ID")},
+                   {QStringLiteral("Code")});
+    for (auto* part : {"Select * From JXC_IOCKCJB Where BillCode=? Order By OrderNo",
+                       "Select BillCode, CLCode, BarCode, AntiCode, Amount From JXC_IOCKCJBAnti Where BillCode=?"}) {
+        std::vector<RowInsert> more = storedRows(*c, QLatin1String(part), order.Code, {QStringLiteral("ID")},
+                                                 {QStringLiteral("BillCode")});
+        std::move(more.begin(), more.end(), std::back_inserter(rows));
+    }
+    if (rows.size() != 21) {
+        state.SkipWithError("the model bill's rows could not be read");
+        return;
+    }
+    // New ids above every id the model bill took.
+    for (const char* table : {"JXC_IOCK", "JXC_IOCKCJB"})
+        gRawId = std::max(gRawId, c->Scalar(QStringLiteral("Select Max(ID) From ") + QLatin1String(table)).toInt());
     for (auto _ : state) {
         db::Transaction tx(*c);
         const QString code = QStringLiteral("RAW%1").arg(++gRawId);
-        c->Execute(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, InOutType, OutCK, CustomerCode, Customer, "
-                                  "TotalPrice) Values (?,?,41,-1,'W1','C1','Cust',150)"),
-                   {gRawId, code});
-        for (int i = 0; i < 10; ++i) {
-            c->Execute(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, OrderNo, CLCode, CKName, IOType, Amount, Price, "
-                                      "SumP) Values (?,?,?,?,'W1',-1,1,15,15)"),
-                       {++gRawId, code, i + 1, QStringLiteral("G%1").arg(i + 1)});
-            c->Execute(QStringLiteral("Insert Into JXC_IOCKCJBAnti (BillCode, CLCode, BarCode, AntiCode, Amount) "
-                                      "Values (?,?,?,?,1)"),
-                       {code, QStringLiteral("G%1").arg(i + 1), QStringLiteral("69%1").arg(i + 1),
-                        QStringLiteral("A%1").arg(i + 1)});
+        for (RowInsert& row : rows) {
+            for (int col : row.idCols)
+                row.values[col] = ++gRawId;
+            for (int col : row.codeCols)
+                row.values[col] = code;
+            if (!c->Execute(row.sql, row.values))
+                state.SkipWithError(qPrintable(QStringLiteral("a raw insert failed: ") + c->LastErrorText().left(200)));
         }
         tx.Commit();
     }
