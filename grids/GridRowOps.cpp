@@ -158,7 +158,8 @@ int GridAddRecord(grid::Grid& grid, grid::NodeRelation relation, db::Connection&
     }
     rs->AddNew();
     rs->SetValue(QStringLiteral("ID"), *id);
-    rs->SetValue(QStringLiteral("OrderNo"), anchorRow + 1);
+    // The first row of an empty grid is number 1, whatever row was current.
+    rs->SetValue(QStringLiteral("OrderNo"), firstRow ? 1 : anchorRow + 1);
     if (!fieldName.isEmpty() && db::sql::IsIdentifier(fieldName))
         rs->SetValue(fieldName, fieldValue);
     if (!rs->Update() || !tx.Commit()) {

@@ -167,7 +167,8 @@ protected:
 TEST_P(GridAddRecordTest, FirstRecordOfAnEmptyGridIsATopLevelNode)
 {
     ASSERT_TRUE(sys().Execute(QStringLiteral("INSERT INTO Items (ID, OrderNo) VALUES (41, 1)")));
-    g.SetRow(0);
+    // An empty grid has no current row; the first record is still number 1.
+    g.SetRow(-1);
     const int row = GridAddRecord(g, grid::NodeRelation::NextSibling, sys(), QStringLiteral("Items"),
                                   QStringLiteral("ObjID"), 7);
     ASSERT_EQ(row, 1);
