@@ -25,6 +25,7 @@
 #include "grids/GridComboLists.h"
 #include "grids/GridLoad.h"
 #include "grids/GridRowOps.h"
+#include "grids/GridRowOrder.h"
 #include "grids/GridSetup.h"
 #include "grids/StyleFile.h"
 #include "lists/BillNumber.h"
@@ -813,6 +814,7 @@ int dlgInputEx::UpdateCallerRow(grid::Grid* grid)
     int row;
     if (mlngOperType == 2 || mlngOperType == 8) {
         row = GridAddRow(grid, true);
+        RefreshRowNo(*grid);  // the new row and those below it are numbered again
     } else {
         row = grid->Row();
     }

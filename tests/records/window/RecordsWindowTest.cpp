@@ -693,6 +693,16 @@ TEST_P(RecordsWindow, AnAddedVendorShowsItsDetailsAtOnce)
     });
     w->WinCmdMsg(1344);
     EXPECT_EQ(name->Text(), QStringLiteral("明光眼镜有限公司"));
+
+    // A second vendor added after the first: both rows are numbered at once.
+    entrytest::WhenEntryShown([](records::dlgInputEx& dlg) {
+        entrytest::Type(dlg, QStringLiteral("Name"), QStringLiteral("清远镜片厂"));
+        entrytest::Press(dlg, QStringLiteral("OK"));
+    });
+    w->WinCmdMsg(1332);
+    ASSERT_EQ(w->grdPage->Rows() - w->grdPage->FixedRows(), 2);
+    for (int row = w->grdPage->FixedRows(); row < w->grdPage->Rows(); ++row)
+        EXPECT_EQ(w->grdPage->TextMatrix(row, 0), QString::number(row - w->grdPage->FixedRows() + 1));
 }
 
 TEST_P(RecordsWindow, OneWindowObjectReopenedForAnotherKindShowsThatKindOnly)
