@@ -36,6 +36,7 @@
 #include "platform/grid/GridTypes.h"
 #include "platform/grid/GridWithSum.h"
 #include "platform/msgbox/MsgBox.h"
+#include "records/StoredFiles.h"
 #include "records/mdlDoc.h"
 #include "security/Permission.h"
 #include "shell/Dispatcher.h"
@@ -1103,9 +1104,16 @@ void dlgFindOrder::WinCmdMsg(int id)
         if (db::sql::IsIdentifier(fj))
             GridDelFromDB(*grdProp, *gDbAdo, fj);
         break;
-    case 1326:
-        shell::ShowPlaceholder(0, QStringLiteral("OpenGridFile"), this, false);
+    case 1326: {
+        // The bill's own folder under the share; a file kept in the table
+        // opens from there when the folder has none.
+        auto rs = headRow();
+        const QString code = rs && !rs->Eof() ? rs->Text(QStringLiteral("Code")) : QString();
+        if (grdProp->Row() >= grdProp->FixedRows()
+            && !records::OpenGridFile(*grdProp, mstrParentPath + QLatin1Char('\\') + code, fj))
+            msgbox::Warn(QStringLiteral("文件不存在或不能打开！"), this);
         break;
+    }
     default:
         break;
     }

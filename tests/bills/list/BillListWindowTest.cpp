@@ -8,6 +8,7 @@
 #include "bills/list/ProjectAudit.h"
 #include "data/TemplateDb.h"
 #include "foundation/Globals.h"
+#include "foundation/ShellUtil.h"
 #include "goods/MtlArg.h"
 #include "grids/clsGridDisp.h"
 #include "platform/db/Connection.h"
@@ -35,14 +36,18 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QObject>
 #include <QPointer>
+#include <QSplitter>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QToolBar>
 #include <QVariant>
 #include <QWidget>
@@ -292,6 +297,52 @@ TEST_P(BillListWindowTest, PlainListFindsOpensAuditsAndVoids)
     EXPECT_GT(row(g, "S4"), 0);
     // Printing is not part of this build: the notice says so.
     msgbox::TakeShown();
+    w->close();
+}
+
+// 查看 in the attachment pane opens the chosen bill's attachment from a
+// private copy; a missing file is told.
+TEST_P(BillListWindowTest, TheAttachmentOfABillOpens)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.path() + QStringLiteral("/发票.txt");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("invoice");
+    }
+    const int id = static_cast<int>(num(QStringLiteral("Select ID From JXC_IOCK Where Code=?"), {QStringLiteral("S1")}));
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Insert Into JXC_IOCKFJ (ID, ObjID, FilePath, FileName) Values (1, ?, ?, ?), "
+                                               "(2, ?, ?, ?)"),
+                                {id, file, QStringLiteral("发票.txt"), id, dir.path() + QStringLiteral("/gone.txt"),
+                                 QStringLiteral("gone.txt")}));
+    QList<QUrl> opened;
+    const UrlOpener previous = SetUrlOpener([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    auto* w = openIssueList();
+    grid::Grid* g = w->Page();
+    w->findChild<QSplitter*>(QStringLiteral("elcMain"))->setSizes({700, 300});
+    click(w, "FindOrder");
+    ASSERT_GT(row(g, "S1"), 0);
+    g->Select(row(g, "S1"), 1);
+    auto* prop = w->findChild<grid::Grid*>(QStringLiteral("grdProp"));
+    ASSERT_NE(prop, nullptr);
+    ASSERT_EQ(prop->Rows() - prop->FixedRows(), 2);
+    prop->SetRow(prop->FixedRows());
+    msgbox::TakeShown();
+    w->WinCmdMsg(1326);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened.first().toLocalFile().endsWith(QStringLiteral("/发票.txt")));
+    EXPECT_NE(opened.first().toLocalFile(), file);  // a copy, never the stored file itself
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+    prop->SetRow(prop->FixedRows() + 1);
+    w->WinCmdMsg(1326);
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("文件不存在或不能打开！"));
+    SetUrlOpener(previous);
     w->close();
 }
 
