@@ -551,11 +551,17 @@ TEST_P(FrontDeskWindowTest, AGroupIsOpenedAndCancelled)
          {bill});
     dlgOrder& o = open(room(QStringLiteral("101")), FrontDeskStep::CheckOut);
     // Both rooms of the guest bill are listed for the check-out.
-    auto* rows = o.findChild<QListWidget*>(QStringLiteral("lstRooms"));
+    auto* rows = o.findChild<grid::Grid*>(QStringLiteral("grdLeft"));
     ASSERT_NE(rows, nullptr);
-    ASSERT_EQ(rows->count(), 2);
-    EXPECT_EQ(rows->item(0)->text(), QStringLiteral("101  ") + bill);
-    EXPECT_EQ(rows->item(1)->text(), QStringLiteral("103  ") + bill);
+    ASSERT_EQ(rows->Rows() - rows->FixedRows(), 2);
+    const int code = rows->ColIndex(QStringLiteral("Code"));
+    const int billCol = rows->ColIndex(QStringLiteral("BillCode"));
+    EXPECT_EQ(rows->TextMatrix(1, code), QStringLiteral("101"));
+    EXPECT_EQ(rows->TextMatrix(2, code), QStringLiteral("103"));
+    EXPECT_EQ(rows->TextMatrix(1, billCol), bill);
+    EXPECT_EQ(rows->TextMatrix(2, billCol), bill);
+    // One guest bill: its lines once.
+    EXPECT_EQ(o.Lines()->grdPage->Rows() - o.Lines()->grdPage->FixedRows(), 1);
     desk(o).PayPanel()->chkFkType[3]->setChecked(true);  // cancelled
     Set(o, QStringLiteral("remark"), QStringLiteral("客人取消"));
     const QString checkout = o.txtCode->text();
