@@ -282,8 +282,14 @@ void FrontDeskLeftPanel::loadRooms(QTreeWidgetItem* node)
 void FrontDeskLeftPanel::treeDblClick()
 {
     QTreeWidgetItem* node = treeNavigate->SelectedNode();
-    if (!node || !dict::GroupTree::Key(node).endsWith(QLatin1Char('C')))
+    if (!node)
         return;
+    if (!dict::GroupTree::Key(node).endsWith(QLatin1Char('C'))) {
+        // A group opens; the tree itself toggles it once its level is loaded.
+        if (node->childCount() > 0 && dict::GroupTree::IsPlaceholder(node->child(0)))
+            node->setExpanded(true);
+        return;
+    }
     const QString text = node->text(0);
     const QString code =
         text.contains(QLatin1Char('|')) ? text.section(QLatin1Char('|'), 0, 0) : dict::GroupTree::NodeTag(node).toString();
