@@ -23,12 +23,16 @@
 #include <QAction>
 #include <QCursor>
 #include <QHBoxLayout>
+#include <QCheckBox>
+#include <QToolBar>
 #include <QList>
 #include <QMenu>
 #include <QPushButton>
 #include <QSet>
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
+
+#include <initializer_list>
 
 namespace mdlHotel {
 
@@ -111,6 +115,30 @@ QString FrontDeskLeftPanel::recordTable() const
     return {};
 }
 
+void FrontDeskLeftPanel::AddChosenList(QWidget* list)
+{
+    list->setParent(this);
+    static_cast<QHBoxLayout*>(layout())->addWidget(list, 1);
+}
+
+QSize FrontDeskLeftPanel::sizeHint() const
+{
+    // Room rows need the width of their columns.
+    return {grdLeft->isVisibleTo(this) ? 400 : 260, QWidget::sizeHint().height()};
+}
+
+void FrontDeskLeftPanel::roomLinesOnly()
+{
+    bills::OrderLines* l = mWindow.Lines();
+    if (!l)
+        return;
+    l->grdPage->SetEditable(grid::Edit::None);
+    for (QWidget* w : std::initializer_list<QWidget*>{l->tbrProp, l->tbrRelOper, l->chkShowFZInPut, l->chkFZUnit,
+                                                       l->chkGCLInPutType, l->chkShowCode})
+        if (w)
+            w->setVisible(false);
+}
+
 void FrontDeskLeftPanel::showSide(bool tree)
 {
     treeNavigate->setVisible(tree);
@@ -147,8 +175,7 @@ void FrontDeskLeftPanel::Load()
         break;
     case FrontDeskStep::JoinRooms: {
         showSide(false);
-        if (grid::Grid* page = lines())
-            page->SetEditable(grid::Edit::None);
+        roomLinesOnly();
         const QString t = recordTable();
         if (!t.isEmpty())
             loadRoomGrid(QStringLiteral("Select * From ") + t +
@@ -159,8 +186,7 @@ void FrontDeskLeftPanel::Load()
     case FrontDeskStep::ReleaseRooms: {
         showSide(false);
         cmdSelect[1]->setVisible(false);
-        if (grid::Grid* page = lines())
-            page->SetEditable(grid::Edit::None);
+        roomLinesOnly();
         const QString t = recordTable();
         if (!t.isEmpty()) {
             loadRoomGrid(QStringLiteral("Select * From ") + t +

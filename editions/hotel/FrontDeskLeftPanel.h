@@ -5,6 +5,7 @@
 
 #include "editions/hotel/HotelCheckout.h"
 
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -39,6 +40,10 @@ public:
     void LoadCheckout(bool reopened);
     // The rows of the left grid, top to bottom, as the check-out's rooms.
     std::vector<CheckoutRoom> CheckoutRooms() const;
+    // Opening and booking have no line grid: the list of the rooms added
+    // stands right of the buttons.
+    void AddChosenList(QWidget* list);
+    QSize sizeHint() const override;
 
     dict::GroupTree* treeNavigate = nullptr;
     grid::Grid* grdLeft = nullptr;
@@ -46,6 +51,8 @@ public:
 
 private:
     void showSide(bool tree);
+    // Join and release use the line grid for rooms only.
+    void roomLinesOnly();
     void loadRoomGrid(const QString& rootSql, const QVariantList& rootParams, const QString& childSql);
     void expandNode(QTreeWidgetItem* node);
     void loadRooms(QTreeWidgetItem* node);

@@ -152,12 +152,6 @@ void FrontDeskWindow::startStep()
     chkPrintOrder->setObjectName(QStringLiteral("chkPrintOrder"));
     chkRelOper->setVisible(false);
     chkPrintOrder->setVisible(false);
-    lstRooms = new QListWidget(mOptions);
-    lstRooms->setObjectName(QStringLiteral("lstRooms"));
-    lstRooms->setMaximumHeight(60);
-    lstRooms->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lstRooms->setVisible(false);
-    row->addWidget(lstRooms);
     row->addWidget(chkRelOper);
     row->addWidget(chkPrintOrder);
     row->addStretch(1);
@@ -166,6 +160,13 @@ void FrontDeskWindow::startStep()
     mWindow.AddPanel(mOptions);
     mLeft = new FrontDeskLeftPanel(mWindow, *this);
     mWindow.AddLeftPanel(mLeft);
+    // The rooms added to the guest bill while opening or booking.
+    lstRooms = new QListWidget(mLeft);
+    lstRooms->setObjectName(QStringLiteral("lstRooms"));
+    lstRooms->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    const FrontDeskStep step = Step();
+    lstRooms->setVisible(step == FrontDeskStep::OpenRoom || step == FrontDeskStep::Booking);
+    mLeft->AddChosenList(lstRooms);
 }
 
 void FrontDeskWindow::tick()
@@ -357,7 +358,6 @@ void FrontDeskWindow::RemoveSelectedRooms()
             mRooms.erase(mRooms.begin() + i);
             mWindow.SetChanged(true);
         }
-    lstRooms->setVisible(lstRooms->count() > 0);
 }
 
 bool FrontDeskWindow::AddRoom(const QString& code)
@@ -389,7 +389,6 @@ bool FrontDeskWindow::AddRoom(const QString& code)
     mRooms.push_back(*room);
     if (lstRooms) {
         lstRooms->addItem(room->Code + QStringLiteral("  ") + room->GroupName + QStringLiteral("  ") + GeneralNumberText(room->Price));
-        lstRooms->setVisible(true);
     }
     mWindow.SetChanged(true);
     return true;
