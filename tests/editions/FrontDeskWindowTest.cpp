@@ -634,7 +634,7 @@ TEST_P(FrontDeskWindowTest, RoomsArePickedFromTheTreeOnce)
     ASSERT_EQ(desk(w).Rooms().size(), 2u);
     auto* list = w.findChild<QListWidget*>(QStringLiteral("lstRooms"));
     ASSERT_NE(list, nullptr);
-    list->item(0)->setSelected(true);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
     press(w, 1);
     ASSERT_EQ(desk(w).Rooms().size(), 1u);
     EXPECT_EQ(desk(w).Rooms()[0].Code, QStringLiteral("103"));
@@ -643,6 +643,19 @@ TEST_P(FrontDeskWindowTest, RoomsArePickedFromTheTreeOnce)
     ASSERT_TRUE(ok(w)) << Messages().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Value(QStringLiteral("Select State From Hotel Where Code='102'")), QStringLiteral("0"));
     EXPECT_EQ(Value(QStringLiteral("Select State From Hotel Where Code='103'")), QStringLiteral("1"));
+}
+
+// Booking offers every room of a type, whatever its state; the refusals are
+// those of the booking.
+TEST_P(FrontDeskWindowTest, BookingOffersEveryRoom)
+{
+    dlgOrder& w = open(room(QStringLiteral("102")), FrontDeskStep::Booking);
+    ASSERT_TRUE(dblClickNode(w, QStringLiteral("标准间")));
+    Messages();
+    ASSERT_TRUE(dblClickNode(w, QStringLiteral("104|104房")));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("房间104不是可供状态，不能预订！")});
+    ASSERT_TRUE(dblClickNode(w, QStringLiteral("101|101房")));
+    EXPECT_EQ(desk(w).Rooms().size(), 1u);
 }
 
 // Adding consumption: goods picked from the tree become lines of one each.
@@ -710,6 +723,35 @@ TEST_P(FrontDeskWindowTest, TheCheckOutShowsTheLinesOfTheGuestBillPicked)
     EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Hotel_BKKD Where RelBillCode=?"), {checkout}), QStringLiteral("2"));
     EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Hotel Where State<>0 And Code In ('101', '102')")),
               QStringLiteral("0"));
+}
+
+// A bill put on account is settled later: the left grid lists the stay bill
+// it settled, and the lines shown are that stay's.
+TEST_P(FrontDeskWindowTest, AReopenedOnAccountBillListsTheStaysItSettled)
+{
+    const QString bill = openRoom(QStringLiteral("101"));
+    ASSERT_FALSE(bill.isEmpty());
+    Exec(QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, MtlType, Amount, OriginPrice, Price, "
+                        "SumP) Values (1, ?, 1, 'G1', '钛架', 0, 2, 100, 100, 200)"),
+         {bill});
+    dlgOrder& o = open(room(QStringLiteral("101")), FrontDeskStep::CheckOut);
+    desk(o).PayPanel()->chkFkType[1]->setChecked(true);  // on account
+    desk(o).PayPanel()->txtGZMoney->setText(QStringLiteral("200"));
+    const QString checkout = o.txtCode->text();
+    ASSERT_TRUE(ok(o)) << Messages().join(QLatin1Char('|')).toStdString();
+    auto settled = mdlHotel::GetHotelByCode(checkout, QStringLiteral("Hotel_SFB"), QStringLiteral("BillCode"));
+    ASSERT_TRUE(settled.has_value());
+    ASSERT_EQ(settled->JSState, QStringLiteral("挂账"));
+    auto handed = std::make_shared<clsHotel>(*settled);
+    handed->IsHotel = 1;
+    dlgOrder& again = open(handed, FrontDeskStep::CheckOut);
+    grid::Grid& stays = *left(again).grdLeft;
+    EXPECT_EQ(shownCodes(stays), QStringList{QStringLiteral("101")});
+    EXPECT_EQ(stays.TextMatrix(stays.FixedRows(), stays.ColIndex(QStringLiteral("BillCode"))), bill);
+    grid::Grid& g = *again.Lines()->grdPage;
+    ASSERT_EQ(g.Rows() - g.FixedRows(), 1);
+    EXPECT_EQ(goods::MtlFromArg(g.RowData(g.FixedRows()))->Code, QStringLiteral("G1"));
+    EXPECT_FALSE(desk(again).PayPanel()->chkFkType[1]->isEnabled());
 }
 
 // A group opened on one guest bill is cancelled at the check-out: the lines of
