@@ -188,6 +188,14 @@ protected:
         return out;
     }
 
+    // A stored consumption line of goods on a guest bill.
+    void addGoodsLine(int id, const QString& bill, const QString& code, double amount, double price)
+    {
+        const QString name = code == QLatin1String("G1") ? QStringLiteral("钛架") : QStringLiteral("镜片");
+        Exec(QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, MtlType, Amount, OriginPrice, "
+                            "Price, SumP) Values (?, ?, 1, ?, ?, 0, ?, ?, ?, ?)"),
+             {id, bill, code, name, amount, price, price, amount * price});
+    }
     // The member's row, every column.
     static QString memberRow()
     {
@@ -695,9 +703,8 @@ TEST_P(FrontDeskWindowTest, TheCheckOutShowsTheLinesOfTheGuestBillPicked)
     ASSERT_FALSE(main.isEmpty());
     ASSERT_FALSE(joined.isEmpty());
     Exec(QStringLiteral("Update Hotel Set ParentID=1, ParentCode='101' Where Code='102'"));
-    Exec(QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, MtlType, Amount, OriginPrice, Price, "
-                        "SumP) Values (1, ?, 1, 'G1', '钛架', 0, 1, 100, 100, 100), (2, ?, 1, 'G2', '镜片', 0, 2, 60, 60, 120)"),
-         {main, joined});
+    addGoodsLine(1, main, QStringLiteral("G1"), 1, 100);
+    addGoodsLine(2, joined, QStringLiteral("G2"), 2, 60);
     dlgOrder& o = open(room(QStringLiteral("101")), FrontDeskStep::CheckOut);
     grid::Grid& rooms = *left(o).grdLeft;
     grid::Grid& g = *o.Lines()->grdPage;
@@ -731,9 +738,7 @@ TEST_P(FrontDeskWindowTest, AReopenedOnAccountBillListsTheStaysItSettled)
 {
     const QString bill = openRoom(QStringLiteral("101"));
     ASSERT_FALSE(bill.isEmpty());
-    Exec(QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, MtlType, Amount, OriginPrice, Price, "
-                        "SumP) Values (1, ?, 1, 'G1', '钛架', 0, 2, 100, 100, 200)"),
-         {bill});
+    addGoodsLine(1, bill, QStringLiteral("G1"), 2, 100);
     dlgOrder& o = open(room(QStringLiteral("101")), FrontDeskStep::CheckOut);
     desk(o).PayPanel()->chkFkType[1]->setChecked(true);  // on account
     desk(o).PayPanel()->txtGZMoney->setText(QStringLiteral("200"));
@@ -765,9 +770,7 @@ TEST_P(FrontDeskWindowTest, AGroupIsOpenedAndCancelled)
     const double deposit =
         Value(QStringLiteral("Select Sum(TotalPrice) From Hotel_YJGL Where RelBillCode=?"), {bill}).toDouble();
     ASSERT_GT(deposit, 0);
-    Exec(QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, MtlType, Amount, OriginPrice, Price, "
-                        "SumP) Values (1, ?, 1, 'G1', '钛架', 0, 2, 100, 100, 200)"),
-         {bill});
+    addGoodsLine(1, bill, QStringLiteral("G1"), 2, 100);
     dlgOrder& o = open(room(QStringLiteral("101")), FrontDeskStep::CheckOut);
     // Both rooms of the guest bill are listed for the check-out.
     auto* rows = o.findChild<grid::Grid*>(QStringLiteral("grdLeft"));
@@ -801,9 +804,7 @@ TEST_P(FrontDeskWindowTest, PayKindsSetTheSettlementAndTheSaveChecksThem)
 {
     const QString bill = openRoom(QStringLiteral("101"));
     ASSERT_FALSE(bill.isEmpty());
-    Exec(QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, MtlType, Amount, OriginPrice, Price, "
-                        "SumP) Values (1, ?, 1, 'G1', '钛架', 0, 2, 100, 100, 200)"),
-         {bill});
+    addGoodsLine(1, bill, QStringLiteral("G1"), 2, 100);
     dlgOrder& o = open(room(QStringLiteral("101")), FrontDeskStep::CheckOut);
     mdlHotel::FrontDeskPayPanel* pay = desk(o).PayPanel();
     ASSERT_NE(pay, nullptr);
