@@ -387,9 +387,8 @@ bool FrontDeskWindow::AddRoom(const QString& code)
     room->Agio = 1;
     room->UpdatePrice();
     mRooms.push_back(*room);
-    if (lstRooms) {
+    if (lstRooms)
         lstRooms->addItem(room->Code + QStringLiteral("  ") + room->GroupName + QStringLiteral("  ") + GeneralNumberText(room->Price));
-    }
     mWindow.SetChanged(true);
     return true;
 }
