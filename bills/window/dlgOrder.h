@@ -117,11 +117,13 @@ public:
     // Presses a toolbar button or a drop-down entry by key, as a click does.
     void ClickButton(const QString& key);
     void ClickMenu(const QString& key);
-    // Front-desk mode: the mode, a panel below the head, and the print of a
-    // guest bill (mode 0 preview, 1 design) with the kind's template.
+    // Front-desk mode: the mode, a panel below the head, a panel left of the
+    // lines, and the print of a guest bill (mode 0 preview, 1 design) with the
+    // kind's template.
     bills::FrontDeskMode* FrontDesk() const { return mFrontDesk.get(); }
     bool IsFrontDesk() const { return mbHotelMode; }
     void AddPanel(QWidget* panel);
+    void AddLeftPanel(QWidget* panel);
     void PrintFrontDesk(const FrontDeskPrint& desk, int mode);
     // The assembled goods an assembly bill's head names.
     std::shared_ptr<clsMtl> AssembledGoods() const { return mcMtl; }

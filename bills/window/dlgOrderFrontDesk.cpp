@@ -1,6 +1,7 @@
 #include "bills/window/dlgOrder.h"
 
 #include "bills/BillPrintData.h"
+#include "bills/lines/OrderLines.h"
 #include "bills/window/FrontDeskMode.h"
 #include "bills/window/OrderPrintJob.h"
 #include "foundation/Globals.h"
@@ -12,6 +13,7 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 // ---------------------------------------------------------------- front desk
@@ -20,6 +22,21 @@ void dlgOrder::AddPanel(QWidget* panel)
 {
     panel->setParent(this);
     mLayout->insertWidget(mLayout->indexOf(frameLine) + 1, panel);
+}
+
+void dlgOrder::AddLeftPanel(QWidget* panel)
+{
+    // The lines and the panel share their place; the splitter lets the
+    // panel be widened.
+    QWidget* lines = mLines->widget();
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    split->setObjectName(QStringLiteral("splitLeft"));
+    split->setChildrenCollapsible(false);
+    delete mLayout->replaceWidget(lines, split);
+    split->addWidget(panel);
+    split->addWidget(lines);
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
 }
 
 void dlgOrder::PrintFrontDesk(const FrontDeskPrint& desk, int mode)

@@ -4,6 +4,7 @@
 #include "bills/BillPrintData.h"
 #include "bills/lines/OrderLines.h"
 #include "bills/window/dlgOrder.h"
+#include "editions/hotel/FrontDeskLeftPanel.h"
 #include "editions/hotel/FrontDeskPayPanel.h"
 #include "editions/hotel/FrontDeskRecords.h"
 #include "editions/hotel/HotelCheckout.h"
@@ -151,17 +152,21 @@ void FrontDeskWindow::startStep()
     chkPrintOrder->setObjectName(QStringLiteral("chkPrintOrder"));
     chkRelOper->setVisible(false);
     chkPrintOrder->setVisible(false);
-    lstRooms = new QListWidget(mOptions);
-    lstRooms->setObjectName(QStringLiteral("lstRooms"));
-    lstRooms->setMaximumHeight(60);
-    lstRooms->setVisible(false);
-    row->addWidget(lstRooms);
     row->addWidget(chkRelOper);
     row->addWidget(chkPrintOrder);
     row->addStretch(1);
     connect(chkRelOper, &QCheckBox::toggled, this, [this](bool on) { mWindow.mlngRelOper = on ? 1 : 0; });
     connect(chkPrintOrder, &QCheckBox::toggled, this, [this](bool on) { mPrintOrder = on ? 1 : 0; });
     mWindow.AddPanel(mOptions);
+    mLeft = new FrontDeskLeftPanel(mWindow, *this);
+    mWindow.AddLeftPanel(mLeft);
+    // The rooms added to the guest bill while opening or booking.
+    lstRooms = new QListWidget(mLeft);
+    lstRooms->setObjectName(QStringLiteral("lstRooms"));
+    lstRooms->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    const FrontDeskStep step = Step();
+    lstRooms->setVisible(step == FrontDeskStep::OpenRoom || step == FrontDeskStep::Booking);
+    mLeft->AddChosenList(lstRooms);
 }
 
 void FrontDeskWindow::tick()
@@ -180,22 +185,24 @@ void FrontDeskWindow::endStep()
     mWindow.txtBillMan->setText(gUserName);
 }
 
-void FrontDeskWindow::loadLines(const QString& billCode)
+void FrontDeskWindow::loadLines(const QStringList& billCodes)
 {
     bills::OrderLines* lines = mWindow.Lines();
     if (!lines || !gDbAdo)
         return;
-    auto rs = gDbAdo->OpenRecordset(QStringLiteral("Select * From Hotel_XFMX Where BillCode=? Order By OrderNo"),
-                                    {billCode});
-    if (!rs) {
-        WriteErrLog(kWindowSource, QStringLiteral("LoadOrderEx"), QStringLiteral("MSGID=%1").arg(mWindow.GetMsgID()),
-                    gDbAdo->LastErrorText());
-        return;
-    }
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        auto line = std::make_shared<clsMtl>();
-        line->Serial(true, *rs);
-        lines->AppendStoredLine(line);
+    for (const QString& billCode : billCodes) {
+        auto rs = gDbAdo->OpenRecordset(QStringLiteral("Select * From Hotel_XFMX Where BillCode=? Order By OrderNo"),
+                                        {billCode});
+        if (!rs) {
+            WriteErrLog(kWindowSource, QStringLiteral("LoadOrderEx"),
+                        QStringLiteral("MSGID=%1").arg(mWindow.GetMsgID()), gDbAdo->LastErrorText());
+            continue;
+        }
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+            auto line = std::make_shared<clsMtl>();
+            line->Serial(true, *rs);
+            lines->AppendStoredLine(line);
+        }
     }
     lines->CalcOrderMtlPrice();
 }
@@ -204,6 +211,7 @@ void FrontDeskWindow::Load()
 {
     mWindow.State().roomCode = mHotel.Code;
     startStep();
+    mLeft->Load();
     const QString now = mapping::NowText();
     switch (Step()) {
     case FrontDeskStep::OpenRoom:
@@ -245,7 +253,7 @@ void FrontDeskWindow::Load()
     case FrontDeskStep::AddConsumption:
         CalcHotel(mHotel.BillCode, &mHotel);
         ShowRoom();
-        loadLines(mHotel.BillCode);
+        loadLines({mHotel.BillCode});
         break;
     case FrontDeskStep::Deposit:
         mHotel.YJMoney = 0;
@@ -270,7 +278,9 @@ void FrontDeskWindow::Load()
         else if (mHotel.JSState == QStringLiteral("已结账"))
             mHotel.FlagF = 3;
         mFlagF = mHotel.FlagF;
-        showCheckoutRooms();
+        // The guest bills the check-out settles, listed on the left.
+        mLeft->LoadCheckout(mFlagF == 3 || mHotelSrc->JSState == kOnAccount);
+        mCheckoutRooms = mLeft->CheckoutRooms();
         if (mHotel.JSState != QStringLiteral("挂账") && mHotel.FlagF != 3) {
             CalcHotels(mHotel, true);
             mWindow.lblFlag->setText(QStringLiteral("消费金额：") + GeneralNumberText(mHotel.TotalSumHK));
@@ -279,7 +289,13 @@ void FrontDeskWindow::Load()
             mWindow.lblFlag->setText(QStringLiteral("结账单号：") + mHotel.BillCode);
             mHotel.JSState.clear();
         }
-        loadLines(mHotelSrc->BillCode);
+        {
+            QStringList bills;
+            for (const CheckoutRoom& r : mCheckoutRooms)
+                if (!bills.contains(r.BillCode))
+                    bills << r.BillCode;
+            loadLines(bills);
+        }
         if (mHotel.FlagF == 3) {
             if (forms::ControlItem* t = mWindow.Field(QStringLiteral("TotalPrice")))
                 t->SetEnabled(true);
@@ -331,6 +347,19 @@ void FrontDeskWindow::Load()
         setHead(QStringLiteral("ZLMoney"), GeneralNumberText(mHotel.ZLMoney));
 }
 
+void FrontDeskWindow::RemoveSelectedRooms()
+{
+    if (!lstRooms)
+        return;
+    // From the last up, so that the list and the rooms keep one order.
+    for (int i = lstRooms->count() - 1; i >= 0; --i)
+        if (lstRooms->item(i)->isSelected() && i < static_cast<int>(mRooms.size())) {
+            delete lstRooms->takeItem(i);
+            mRooms.erase(mRooms.begin() + i);
+            mWindow.SetChanged(true);
+        }
+}
+
 bool FrontDeskWindow::AddRoom(const QString& code)
 {
     const FrontDeskStep step = Step();
@@ -358,10 +387,8 @@ bool FrontDeskWindow::AddRoom(const QString& code)
     room->Agio = 1;
     room->UpdatePrice();
     mRooms.push_back(*room);
-    if (lstRooms) {
+    if (lstRooms)
         lstRooms->addItem(room->Code + QStringLiteral("  ") + room->GroupName + QStringLiteral("  ") + GeneralNumberText(room->Price));
-        lstRooms->setVisible(true);
-    }
     mWindow.SetChanged(true);
     return true;
 }
@@ -522,41 +549,6 @@ bool FrontDeskWindow::changeRoom()
                    msgbox::Show(kChangeRoomQuestion, msgbox::Buttons::YesNo, msgbox::Icon::Question, &mWindow) ==
                        msgbox::Answer::Yes;
     return true;
-}
-
-std::vector<CheckoutRoom> FrontDeskWindow::checkoutRooms() const
-{
-    // An open bill: its main room with the rooms joined to it (the room alone
-    // when the main room is not open); a reopened settled or on-account bill:
-    // the stay bills it settled.
-    const clsHotel& src = *mHotelSrc;
-    const bool reopened = mFlagF == 3 || src.JSState == kOnAccount;
-    const int mainId = src.ParentID != 0 ? src.ParentID : src.ID;
-    const QString sql = reopened
-        ? QStringLiteral("Select Code, BillCode From Hotel_BKKD Where RelBillCode=? Order By ID")
-        : QStringLiteral("Select Code, BillCode From ") + mRoomTable +
-              QStringLiteral(" Where State=1 And (ID=? Or ParentID=?) Order By ParentID, ID");
-    const QVariantList params = reopened ? QVariantList{src.BillCode} : QVariantList{mainId, mainId};
-    std::vector<CheckoutRoom> rooms;
-    auto rs = gDbAdo->OpenRecordset(sql, params);
-    if (!rs) {
-        WriteErrLog(kWindowSource, QStringLiteral("LoadOrderEx"), {}, gDbAdo->LastErrorText());
-        return rooms;
-    }
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
-        rooms.push_back({rs->Text(QStringLiteral("Code")), rs->Text(QStringLiteral("BillCode"))});
-    if (rooms.empty() && !reopened)
-        rooms.push_back({src.Code, src.BillCode});
-    return rooms;
-}
-
-void FrontDeskWindow::showCheckoutRooms()
-{
-    mCheckoutRooms = checkoutRooms();
-    lstRooms->clear();
-    for (const CheckoutRoom& r : mCheckoutRooms)
-        lstRooms->addItem(r.Code + QStringLiteral("  ") + r.BillCode);
-    lstRooms->setVisible(!mCheckoutRooms.empty());
 }
 
 bool FrontDeskWindow::writeRoomRecords()

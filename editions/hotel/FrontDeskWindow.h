@@ -26,6 +26,7 @@ class dlgOrder;
 
 namespace mdlHotel {
 
+class FrontDeskLeftPanel;
 class FrontDeskPayPanel;
 
 class FrontDeskWindow : public QObject, public bills::FrontDeskMode {
@@ -58,6 +59,11 @@ public:
     // after a message.
     bool AddRoom(const QString& code);
     const std::vector<clsHotel>& Rooms() const { return mRooms; }
+    // The rooms selected in the list of added rooms leave the guest bill.
+    void RemoveSelectedRooms();
+    // The kind of lines: 1 goods and consumption, 2 money, 3 rooms.
+    int PropType() const { return mPropType; }
+    FrontDeskLeftPanel* LeftPanel() const { return mLeft; }
 
 private:
     bool collect();
@@ -68,10 +74,8 @@ private:
     bool writeRecords();
     // Check-out, joining and releasing rooms, the change of room.
     bool writeRoomRecords();
-    // The check-out's rows: one per guest bill it settles, listed on the left.
-    std::vector<CheckoutRoom> checkoutRooms() const;
-    void showCheckoutRooms();
-    void loadLines(const QString& billCode);
+    // The consumption lines of the guest bills, in that order.
+    void loadLines(const QStringList& billCodes);
     QString newBillCode(const QString& table, QString billDate = {});
     // A record of its own for the step: a new id and bill number in the kind's table.
     void newRecord();
@@ -91,6 +95,7 @@ private:
     int mPrintOrder = 0;
     int mPropType = 1;
     FrontDeskPayPanel* mPay = nullptr;
+    FrontDeskLeftPanel* mLeft = nullptr;
     QWidget* mOptions = nullptr;
     QTimer* mClock = nullptr;
     std::vector<clsHotel> mRooms;

@@ -4,6 +4,8 @@
 // the printed bill; a group of rooms opened on one guest bill; the pay-kind
 // panel and the refusals of the save.
 #include "bills/lines/OrderLines.h"
+#include "dictionary/GroupTree.h"
+#include "editions/hotel/FrontDeskLeftPanel.h"
 #include "editions/hotel/FrontDeskPayPanel.h"
 #include "editions/hotel/FrontDeskWindow.h"
 #include "editions/hotel/HotelDeposits.h"
@@ -37,6 +39,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidgetItem>
 
 #include <memory>
 #include <vector>
@@ -141,6 +144,57 @@ protected:
         dlgOrder& w = open(room(QStringLiteral("101")), step);
         EXPECT_TRUE(gDbSys->Execute(set, {table, kindId}));
         return w;
+    }
+    static mdlHotel::FrontDeskLeftPanel& left(dlgOrder& w) { return *desk(w).LeftPanel(); }
+    // Double-clicks the tree entry that reads `text`; false when there is none.
+    static bool dblClickNode(dlgOrder& w, const QString& text)
+    {
+        dict::GroupTree& t = *left(w).treeNavigate;
+        const auto found = t.findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        if (found.isEmpty())
+            return false;
+        t.scrollToItem(found.first());
+        QTest::mouseDClick(t.viewport(), Qt::LeftButton, {}, t.visualItemRect(found.first()).center());
+        QApplication::processEvents();
+        return true;
+    }
+    // Clicks the row of a grid whose Code reads `code` (Ctrl held: adds it to
+    // the selection); false when no shown row has it.
+    static bool clickRow(grid::Grid& g, const QString& code, Qt::KeyboardModifiers keys = {})
+    {
+        const int row = g.FindRow(code, g.FixedRows(), g.ColIndex(QStringLiteral("Code")));
+        if (row < 0 || g.RowHidden(row))
+            return false;
+        const int col = g.ColIndex(QStringLiteral("Code"));
+        g.ShowCell(row, col);
+        QApplication::processEvents();
+        const QRect cell = g.CellRectPixels(row, col).translated(-g.viewport()->geometry().topLeft());
+        QTest::mouseClick(g.viewport(), Qt::LeftButton, keys, cell.center());
+        QApplication::processEvents();
+        return true;
+    }
+    static void press(dlgOrder& w, int button)
+    {
+        QTest::mouseClick(left(w).cmdSelect[button], Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    // The codes of the shown data rows of a grid.
+    static QStringList shownCodes(const grid::Grid& g)
+    {
+        QStringList out;
+        for (int r = g.FixedRows(); r < g.Rows(); ++r)
+            if (!g.RowHidden(r))
+                out << g.TextMatrix(r, g.ColIndex(QStringLiteral("Code")));
+        return out;
+    }
+
+    // A stored consumption line of goods on a guest bill.
+    void addGoodsLine(int id, const QString& bill, const QString& code, double amount, double price)
+    {
+        const QString name = code == QLatin1String("G1") ? QStringLiteral("钛架") : QStringLiteral("镜片");
+        Exec(QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, MtlType, Amount, OriginPrice, "
+                            "Price, SumP) Values (?, ?, 1, ?, ?, 0, ?, ?, ?, ?)"),
+             {id, bill, code, name, amount, price, price, amount * price});
     }
     // The member's row, every column.
     static QString memberRow()
@@ -520,19 +574,189 @@ TEST_P(FrontDeskWindowTest, RoomsAreJoinedAndReleased)
     ASSERT_TRUE(ok(open(room(QStringLiteral("101")), FrontDeskStep::OpenRoom)));
     ASSERT_TRUE(ok(open(room(QStringLiteral("102")), FrontDeskStep::OpenRoom)));
     dlgOrder& j = open(room(QStringLiteral("101")), FrontDeskStep::JoinRooms);
-    ASSERT_NE(j.Lines(), nullptr);
-    j.Lines()->InsertMtl(goods::MtlArg(goods(QStringLiteral("102"), 1, 0)), true);
+    grid::Grid& from = *left(j).grdLeft;
+    grid::Grid& chosen = *j.Lines()->grdPage;
+    // The other open rooms are offered; the clerk moves 102 over and back.
+    EXPECT_EQ(shownCodes(from), QStringList{QStringLiteral("102")});
+    ASSERT_TRUE(clickRow(from, QStringLiteral("102")));
+    press(j, 0);
+    EXPECT_EQ(shownCodes(chosen), QStringList{QStringLiteral("102")});
+    EXPECT_TRUE(shownCodes(from).isEmpty());
+    ASSERT_TRUE(clickRow(chosen, QStringLiteral("102")));
+    press(j, 1);
+    EXPECT_TRUE(shownCodes(chosen).isEmpty());
+    EXPECT_EQ(shownCodes(from), QStringList{QStringLiteral("102")});
+    ASSERT_TRUE(clickRow(from, QStringLiteral("102")));
+    press(j, 0);
+    // A room already chosen is not copied again.
+    press(j, 0);
+    EXPECT_EQ(chosen.Rows() - chosen.FixedRows(), 1);
     msgbox::ScriptAnswers({msgbox::Answer::Yes});
     ASSERT_TRUE(ok(j)) << Messages().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Value(QStringLiteral("Select ParentCode From Hotel Where Code='102'")), QStringLiteral("101"));
     EXPECT_EQ(Value(QStringLiteral("Select ParentID From Hotel Where Code='102'")), QStringLiteral("1"));
 
+    // Releasing offers the main rooms that have joined rooms; only a joined
+    // room moves.
     dlgOrder& r = open(room(QStringLiteral("101")), FrontDeskStep::ReleaseRooms);
-    ASSERT_NE(r.Lines(), nullptr);
-    r.Lines()->InsertMtl(goods::MtlArg(goods(QStringLiteral("102"), 1, 0)), true);
+    grid::Grid& joined = *left(r).grdLeft;
+    EXPECT_EQ(shownCodes(joined), (QStringList{QStringLiteral("101"), QStringLiteral("102")}));
+    EXPECT_FALSE(left(r).cmdSelect[1]->isVisible());
+    ASSERT_TRUE(clickRow(joined, QStringLiteral("101")));
+    press(r, 0);
+    EXPECT_TRUE(shownCodes(*r.Lines()->grdPage).isEmpty());
+    ASSERT_TRUE(clickRow(joined, QStringLiteral("102")));
+    press(r, 0);
+    EXPECT_EQ(shownCodes(*r.Lines()->grdPage), QStringList{QStringLiteral("102")});
+    EXPECT_EQ(shownCodes(joined), QStringList{QStringLiteral("101")});
     ASSERT_TRUE(ok(r)) << Messages().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Value(QStringLiteral("Select ParentID From Hotel Where Code='102'")), QStringLiteral("0"));
     EXPECT_EQ(Value(QStringLiteral("Select State From Hotel Where Code='102'")), QStringLiteral("1"));
+}
+
+// Opening a room: the tree lists the free and booked rooms of a type; a room
+// picked twice, or the room being opened, is refused; "<<" takes a room back.
+TEST_P(FrontDeskWindowTest, RoomsArePickedFromTheTreeOnce)
+{
+    dlgOrder& w = open(room(QStringLiteral("101")), FrontDeskStep::OpenRoom);
+    EXPECT_TRUE(left(w).treeNavigate->isVisible());
+    EXPECT_FALSE(left(w).grdLeft->isVisible());
+    Messages();
+    // A group only opens: its rooms show, nothing is added.
+    ASSERT_TRUE(dblClickNode(w, QStringLiteral("标准间")));
+    EXPECT_TRUE(desk(w).Rooms().empty());
+    EXPECT_TRUE(Messages().isEmpty());
+    ASSERT_TRUE(dblClickNode(w, QStringLiteral("102|102房")));
+    EXPECT_FALSE(dblClickNode(w, QStringLiteral("104|104房")));  // being cleaned
+    ASSERT_EQ(desk(w).Rooms().size(), 1u);
+    ASSERT_TRUE(dblClickNode(w, QStringLiteral("102|102房")));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("该房间已经选择！")});
+    ASSERT_TRUE(dblClickNode(w, QStringLiteral("101|101房")));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("该房间已经选择！")});
+    EXPECT_EQ(desk(w).Rooms().size(), 1u);
+    // 103 of the other type by ">>"; then 102 goes back.
+    ASSERT_TRUE(dblClickNode(w, QStringLiteral("套房")));
+    auto* t = left(w).treeNavigate;
+    t->setCurrentItem(t->findItems(QStringLiteral("103|103房"), Qt::MatchExactly | Qt::MatchRecursive).value(0));
+    press(w, 0);
+    ASSERT_EQ(desk(w).Rooms().size(), 2u);
+    auto* list = w.findChild<QListWidget*>(QStringLiteral("lstRooms"));
+    ASSERT_NE(list, nullptr);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    press(w, 1);
+    ASSERT_EQ(desk(w).Rooms().size(), 1u);
+    EXPECT_EQ(desk(w).Rooms()[0].Code, QStringLiteral("103"));
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_TRUE(list->item(0)->text().startsWith(QStringLiteral("103")));
+    ASSERT_TRUE(ok(w)) << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Value(QStringLiteral("Select State From Hotel Where Code='102'")), QStringLiteral("0"));
+    EXPECT_EQ(Value(QStringLiteral("Select State From Hotel Where Code='103'")), QStringLiteral("1"));
+}
+
+// Booking offers every room of a type, whatever its state; the refusals are
+// those of the booking.
+TEST_P(FrontDeskWindowTest, BookingOffersEveryRoom)
+{
+    dlgOrder& w = open(room(QStringLiteral("102")), FrontDeskStep::Booking);
+    ASSERT_TRUE(dblClickNode(w, QStringLiteral("标准间")));
+    Messages();
+    ASSERT_TRUE(dblClickNode(w, QStringLiteral("104|104房")));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("房间104不是可供状态，不能预订！")});
+    ASSERT_TRUE(dblClickNode(w, QStringLiteral("101|101房")));
+    EXPECT_EQ(desk(w).Rooms().size(), 1u);
+}
+
+// Adding consumption: goods picked from the tree become lines of one each.
+TEST_P(FrontDeskWindowTest, GoodsFromTheTreeBecomeLinesOfOne)
+{
+    Exec(QStringLiteral("Insert Into Pub_CJGroup (ID, ParentID, Code, Name, OrderNo) Values (900, 0, '90', '前台商品', 1)"));
+    Exec(QStringLiteral("Update Pub_CJB Set GroupID=900 Where Code='G1'"));
+    const QString bill = openRoom(QStringLiteral("101"));
+    ASSERT_FALSE(bill.isEmpty());
+    dlgOrder& c = open(room(QStringLiteral("101")), FrontDeskStep::AddConsumption);
+    EXPECT_FALSE(left(c).cmdSelect[1]->isVisible());
+    grid::Grid& g = *c.Lines()->grdPage;
+    const auto lines = [&] {
+        QStringList out;
+        for (int r = g.FixedRows(); r < g.Rows(); ++r)
+            if (auto m = goods::MtlFromArg(g.RowData(r)))
+                out << m->Code + QLatin1Char('x') + GeneralNumberText(m->Amount());
+        return out;
+    };
+    ASSERT_TRUE(dblClickNode(c, QStringLiteral("前台商品")));
+    EXPECT_TRUE(lines().isEmpty());
+    ASSERT_TRUE(dblClickNode(c, QStringLiteral("G1|钛架[100]")));
+    ASSERT_TRUE(dblClickNode(c, QStringLiteral("G1|钛架[100]")));
+    EXPECT_EQ(lines(), (QStringList{QStringLiteral("G1x1"), QStringLiteral("G1x1")}));
+    press(c, 0);  // the entry still chosen
+    EXPECT_EQ(lines().size(), 3);
+    ASSERT_TRUE(ok(c)) << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Value(QStringLiteral("Select Sum(Amount) From Hotel_XFMX Where BillCode=?"), {bill}).toDouble(), 3);
+}
+
+// Check-out of a main room with a joined room: the left grid lists both guest
+// bills; picking the joined room shows its lines only, the main room all.
+TEST_P(FrontDeskWindowTest, TheCheckOutShowsTheLinesOfTheGuestBillPicked)
+{
+    const QString main = openRoom(QStringLiteral("101"));
+    const QString joined = openRoom(QStringLiteral("102"));
+    ASSERT_FALSE(main.isEmpty());
+    ASSERT_FALSE(joined.isEmpty());
+    Exec(QStringLiteral("Update Hotel Set ParentID=1, ParentCode='101' Where Code='102'"));
+    addGoodsLine(1, main, QStringLiteral("G1"), 1, 100);
+    addGoodsLine(2, joined, QStringLiteral("G2"), 2, 60);
+    dlgOrder& o = open(room(QStringLiteral("101")), FrontDeskStep::CheckOut);
+    grid::Grid& rooms = *left(o).grdLeft;
+    grid::Grid& g = *o.Lines()->grdPage;
+    EXPECT_TRUE(rooms.isVisible());
+    EXPECT_FALSE(left(o).cmdSelect[0]->isVisible());
+    const auto shownLines = [&] {
+        QStringList out;
+        for (int r = g.FixedRows(); r < g.Rows(); ++r)
+            if (auto m = goods::MtlFromArg(g.RowData(r)); m && !g.RowHidden(r))
+                out << m->Code;
+        return out;
+    };
+    EXPECT_EQ(shownCodes(rooms), (QStringList{QStringLiteral("101"), QStringLiteral("102")}));
+    EXPECT_EQ(shownLines(), (QStringList{QStringLiteral("G1"), QStringLiteral("G2")}));
+    ASSERT_TRUE(clickRow(rooms, QStringLiteral("102")));
+    EXPECT_EQ(shownLines(), QStringList{QStringLiteral("G2")});
+    ASSERT_TRUE(clickRow(rooms, QStringLiteral("101")));
+    EXPECT_EQ(shownLines(), (QStringList{QStringLiteral("G1"), QStringLiteral("G2")}));
+    // The check-out settles both bills and frees both rooms.
+    ASSERT_TRUE(clickRow(rooms, QStringLiteral("102")));
+    const QString checkout = o.txtCode->text();
+    ASSERT_TRUE(ok(o)) << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Hotel_BKKD Where RelBillCode=?"), {checkout}), QStringLiteral("2"));
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Hotel Where State<>0 And Code In ('101', '102')")),
+              QStringLiteral("0"));
+}
+
+// A bill put on account is settled later: the left grid lists the stay bill
+// it settled, and the lines shown are that stay's.
+TEST_P(FrontDeskWindowTest, AReopenedOnAccountBillListsTheStaysItSettled)
+{
+    const QString bill = openRoom(QStringLiteral("101"));
+    ASSERT_FALSE(bill.isEmpty());
+    addGoodsLine(1, bill, QStringLiteral("G1"), 2, 100);
+    dlgOrder& o = open(room(QStringLiteral("101")), FrontDeskStep::CheckOut);
+    desk(o).PayPanel()->chkFkType[1]->setChecked(true);  // on account
+    desk(o).PayPanel()->txtGZMoney->setText(QStringLiteral("200"));
+    const QString checkout = o.txtCode->text();
+    ASSERT_TRUE(ok(o)) << Messages().join(QLatin1Char('|')).toStdString();
+    auto settled = mdlHotel::GetHotelByCode(checkout, QStringLiteral("Hotel_SFB"), QStringLiteral("BillCode"));
+    ASSERT_TRUE(settled.has_value());
+    ASSERT_EQ(settled->JSState, QStringLiteral("挂账"));
+    auto handed = std::make_shared<clsHotel>(*settled);
+    handed->IsHotel = 1;
+    dlgOrder& again = open(handed, FrontDeskStep::CheckOut);
+    grid::Grid& stays = *left(again).grdLeft;
+    EXPECT_EQ(shownCodes(stays), QStringList{QStringLiteral("101")});
+    EXPECT_EQ(stays.TextMatrix(stays.FixedRows(), stays.ColIndex(QStringLiteral("BillCode"))), bill);
+    grid::Grid& g = *again.Lines()->grdPage;
+    ASSERT_EQ(g.Rows() - g.FixedRows(), 1);
+    EXPECT_EQ(goods::MtlFromArg(g.RowData(g.FixedRows()))->Code, QStringLiteral("G1"));
+    EXPECT_FALSE(desk(again).PayPanel()->chkFkType[1]->isEnabled());
 }
 
 // A group opened on one guest bill is cancelled at the check-out: the lines of
@@ -546,16 +770,20 @@ TEST_P(FrontDeskWindowTest, AGroupIsOpenedAndCancelled)
     const double deposit =
         Value(QStringLiteral("Select Sum(TotalPrice) From Hotel_YJGL Where RelBillCode=?"), {bill}).toDouble();
     ASSERT_GT(deposit, 0);
-    Exec(QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, MtlType, Amount, OriginPrice, Price, "
-                        "SumP) Values (1, ?, 1, 'G1', '钛架', 0, 2, 100, 100, 200)"),
-         {bill});
+    addGoodsLine(1, bill, QStringLiteral("G1"), 2, 100);
     dlgOrder& o = open(room(QStringLiteral("101")), FrontDeskStep::CheckOut);
     // Both rooms of the guest bill are listed for the check-out.
-    auto* rows = o.findChild<QListWidget*>(QStringLiteral("lstRooms"));
+    auto* rows = o.findChild<grid::Grid*>(QStringLiteral("grdLeft"));
     ASSERT_NE(rows, nullptr);
-    ASSERT_EQ(rows->count(), 2);
-    EXPECT_EQ(rows->item(0)->text(), QStringLiteral("101  ") + bill);
-    EXPECT_EQ(rows->item(1)->text(), QStringLiteral("103  ") + bill);
+    ASSERT_EQ(rows->Rows() - rows->FixedRows(), 2);
+    const int code = rows->ColIndex(QStringLiteral("Code"));
+    const int billCol = rows->ColIndex(QStringLiteral("BillCode"));
+    EXPECT_EQ(rows->TextMatrix(1, code), QStringLiteral("101"));
+    EXPECT_EQ(rows->TextMatrix(2, code), QStringLiteral("103"));
+    EXPECT_EQ(rows->TextMatrix(1, billCol), bill);
+    EXPECT_EQ(rows->TextMatrix(2, billCol), bill);
+    // One guest bill: its lines once.
+    EXPECT_EQ(o.Lines()->grdPage->Rows() - o.Lines()->grdPage->FixedRows(), 1);
     desk(o).PayPanel()->chkFkType[3]->setChecked(true);  // cancelled
     Set(o, QStringLiteral("remark"), QStringLiteral("客人取消"));
     const QString checkout = o.txtCode->text();
@@ -576,9 +804,7 @@ TEST_P(FrontDeskWindowTest, PayKindsSetTheSettlementAndTheSaveChecksThem)
 {
     const QString bill = openRoom(QStringLiteral("101"));
     ASSERT_FALSE(bill.isEmpty());
-    Exec(QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, MtlType, Amount, OriginPrice, Price, "
-                        "SumP) Values (1, ?, 1, 'G1', '钛架', 0, 2, 100, 100, 200)"),
-         {bill});
+    addGoodsLine(1, bill, QStringLiteral("G1"), 2, 100);
     dlgOrder& o = open(room(QStringLiteral("101")), FrontDeskStep::CheckOut);
     mdlHotel::FrontDeskPayPanel* pay = desk(o).PayPanel();
     ASSERT_NE(pay, nullptr);
