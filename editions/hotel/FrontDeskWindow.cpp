@@ -17,6 +17,7 @@
 #include "foundation/NewId.h"
 #include "foundation/NumberText.h"
 #include "foundation/SettingsStore.h"
+#include "goods/MtlGrid.h"
 #include "goods/RecordMapping.h"
 #include "goods/clsMtl.h"
 #include "lists/BillNumber.h"
@@ -573,7 +574,14 @@ bool FrontDeskWindow::writeRoomRecords()
         c.roomTable = mRoomTable;
         c.hasPayKindField = mWindow.Field(QStringLiteral("SKMode")) != nullptr;
         c.rooms = mCheckoutRooms;
-        for (const auto& line : collected.goods)
+        // The lines as they stand in the grid: each keeps the guest bill it
+        // was stored on, which the write-back matches.
+        std::vector<std::shared_ptr<clsMtl>> shown;
+        if (bills::OrderLines* lines = mWindow.Lines())
+            for (int r = lines->grdPage->FixedRows(); r < lines->grdPage->Rows(); ++r)
+                if (auto line = goods::RowMtl(*lines->grdPage, r))
+                    shown.push_back(std::move(line));
+        for (const auto& line : shown)
             c.lines.push_back(line.get());
         ok = CheckOut(c);
         break;

@@ -433,6 +433,39 @@ TEST_P(FrontDeskWindowTest, AGiftNeedsASupervisorAndZeroesTheLine)
               0);
 }
 
+// A line given free at the check-out is written back to its guest bill as
+// the check-out settles it.
+TEST_P(FrontDeskWindowTest, ALineGivenFreeAtTheCheckOutIsWrittenBack)
+{
+    Exec(QStringLiteral("Insert Into Sys_Users (ID, Name, Pwd, ParentID) Values (901, '店长', ?, 1)"),
+         {password::Hash(QStringLiteral("pw"))});
+    Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Select 901, ID, 'AAAAAAAAAA' From Sys_Roles "
+                        "Where Code='1272'"));
+    // A main room and a room joined to it, one line each.
+    const QString main = openRoom(QStringLiteral("101"));
+    const QString joined = openRoom(QStringLiteral("102"));
+    ASSERT_FALSE(main.isEmpty());
+    ASSERT_FALSE(joined.isEmpty());
+    Exec(QStringLiteral("Update Hotel Set ParentID=1, ParentCode='101' Where Code='102'"));
+    addGoodsLine(9001, main, QStringLiteral("G1"), 2, 100);
+    addGoodsLine(9002, joined, QStringLiteral("G2"), 1, 60);
+    dlgOrder& o = open(room(QStringLiteral("101")), FrontDeskStep::CheckOut);
+    grid::Grid& g = *o.Lines()->grdPage;
+    Messages();
+    for (int r = g.FixedRows(); r < g.Rows(); ++r) {
+        g.SetRow(r);
+        answerSupervisor(QStringLiteral("店长"), QStringLiteral("pw"));
+        o.Lines()->RunCommand(4);
+    }
+    ASSERT_EQ(Messages(), QStringList());
+    ASSERT_TRUE(ok(o)) << Messages().join(QLatin1Char('|')).toStdString();
+    for (const char* id : {"9001", "9002"}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(Value(QStringLiteral("Select StopJS From Hotel_XFMX Where ID=") + QLatin1String(id)), QStringLiteral("1"));
+        EXPECT_DOUBLE_EQ(Value(QStringLiteral("Select SumP From Hotel_XFMX Where ID=") + QLatin1String(id)).toDouble(), 0);
+    }
+}
+
 // Goods picked into the consumption come in one line each, quantity 1; a
 // service waits for its technician, who arrives through the records
 // window's callback and is named on the room; a room fee waits for its room.
