@@ -140,6 +140,11 @@ public:
     // Toolbar buttons by key.
     void PropButton(const QString& key);
     void RelOperButton(const QString& key);
+    // A further button of the related-operations toolbar; a click runs
+    // RelOperButton with its key.
+    QAction* AddRelOperButton(const QString& key, const QString& caption, const QString& tip = {});
+    // Shows or hides the related-operations toolbar's order button.
+    void SetRelOrderButtonVisible(bool on);
     // The attachment toolbar: add, open, rename and delete the bill's files.
     void AttachButton(const QString& key);
 

@@ -45,6 +45,7 @@
 #include <QListWidget>
 #include <QLineEdit>
 #include <QMenu>
+#include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
 
@@ -299,6 +300,8 @@ void OrderLines::PropButton(const QString& keyText)
     const QString key = keyText.toLower();
     if (key == QLatin1String("add")) {
         ProcAddDelLine(2);
+    } else if (key == QLatin1String("addlike")) {
+        RunCommand(11);
     } else if (key == QLatin1String("delete")) {
         ProcAddDelLine(4);
     } else if (key == QLatin1String("excel")) {
@@ -322,10 +325,28 @@ void OrderLines::PropButton(const QString& keyText)
     }
 }
 
+QAction* OrderLines::AddRelOperButton(const QString& key, const QString& caption, const QString& tip)
+{
+    QAction* a = tbrRelOper->addAction(caption);
+    a->setObjectName(key);
+    if (!tip.isEmpty())
+        a->setToolTip(tip);
+    connect(a, &QAction::triggered, this, [this, key] { RelOperButton(key); });
+    return a;
+}
+
+void OrderLines::SetRelOrderButtonVisible(bool on)
+{
+    // A widget on a tool bar is shown and hidden through its action.
+    for (QAction* a : tbrRelOper->actions())
+        if (tbrRelOper->widgetForAction(a) == btnRelOrder)
+            a->setVisible(on);
+}
+
 void OrderLines::RelOperButton(const QString& keyText)
 {
     const QString key = keyText.toLower();
-    if (key == QLatin1String("add") || key == QLatin1String("delete")) {
+    if (key == QLatin1String("add") || key == QLatin1String("addlike") || key == QLatin1String("delete")) {
         PropButton(key);
     } else if (key == QLatin1String("relorder")) {
         ProcRelOrder(0);

@@ -38,6 +38,7 @@
 #include <QStringList>
 #include <QMetaType>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVariant>
 
@@ -170,6 +171,21 @@ void FrontDeskWindow::startStep()
     mLeft->AddChosenList(lstRooms);
 }
 
+void FrontDeskWindow::consumptionButtons(bool withPrint)
+{
+    bills::OrderLines* l = mWindow.Lines();
+    if (!l)
+        return;
+    l->AddRelOperButton(QStringLiteral("Add"), QStringLiteral("增加消费"));
+    l->AddRelOperButton(QStringLiteral("AddLike"), QStringLiteral("消费退单"));
+    l->AddRelOperButton(QStringLiteral("Delete"), withPrint ? QStringLiteral("删除消费") : QStringLiteral("删除"));
+    if (withPrint)
+        l->AddRelOperButton(QStringLiteral("PrintNew"), QStringLiteral("打印"), QStringLiteral("打印新增加的消费(Ctrl+P)"));
+    l->SetRelOrderButtonVisible(false);
+    l->tbrProp->setVisible(false);
+    l->tbrRelOper->setVisible(true);
+}
+
 void FrontDeskWindow::tick()
 {
     if (auto* l = mWindow.findChild<QLabel*>(QStringLiteral("lblDate")); l && !mWindow.dtpDate->isVisible())
@@ -252,6 +268,12 @@ void FrontDeskWindow::Load()
         ShowRoom();
         break;
     case FrontDeskStep::AddConsumption:
+        // 结账 saves and goes on to the check-out.
+        if (QToolButton* b = mWindow.Button(QStringLiteral("SaveAdd")))
+            b->setVisible(false);
+        if (QToolButton* b = mWindow.Button(QStringLiteral("JZ")))
+            b->setVisible(true);
+        consumptionButtons(true);
         CalcHotel(mHotel.BillCode, &mHotel);
         ShowRoom();
         loadLines({mHotel.BillCode});
@@ -326,6 +348,7 @@ void FrontDeskWindow::Load()
         mHotel.BillDate = now;
         mHotel.BeginDate = now;
         mHotel.EndDate = nowPlusDays(0.1);
+        consumptionButtons(false);
         ShowRoom();
         break;
     default: break;

@@ -80,6 +80,9 @@ private:
     // A record of its own for the step: a new id and bill number in the kind's table.
     void newRecord();
     void setHead(const QString& field, const QString& text);
+    // Adding consumption and the counter sale: the consumption's own buttons
+    // on the lines' related-operations bar instead of the goods toolbar.
+    void consumptionButtons(bool withPrint);
     void startStep();
     void endStep();
     void tick();

@@ -36,6 +36,8 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QAction>
+#include <QToolBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -343,6 +345,19 @@ TEST_P(FrontDeskWindowTest, AReturnedLineLeavesANegativeCopyAndTheTotalFollows)
     const QString bill = openRoom(QStringLiteral("101"));
     ASSERT_FALSE(bill.isEmpty());
     dlgOrder& c = open(room(QStringLiteral("101")), FrontDeskStep::AddConsumption);
+    // The consumption's own buttons stand in for the goods toolbar.
+    bills::OrderLines& lines = *c.Lines();
+    EXPECT_FALSE(lines.tbrProp->isVisible());
+    QStringList shown;
+    for (QAction* a : lines.tbrRelOper->actions())
+        if (a->isVisible() && !a->text().isEmpty())
+            shown << a->text();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("增加消费"), QStringLiteral("消费退单"), QStringLiteral("删除消费"),
+                                  QStringLiteral("打印")}));
+    const auto returnLine = [&] {
+        QTest::mouseClick(lines.tbrRelOper->widgetForAction(lines.tbrRelOper->findChild<QAction*>(QStringLiteral("AddLike"))),
+                          Qt::LeftButton);
+    };
     c.Lines()->InsertMtl(goods::MtlArg(goods(QStringLiteral("G1"), 3, 100)), true);
     c.Lines()->InsertMtl(goods::MtlArg(goods(QStringLiteral("G2"), 1, 60)), true);
     EXPECT_EQ(Get(c, QStringLiteral("totalprice")), QStringLiteral("360"));
@@ -350,13 +365,25 @@ TEST_P(FrontDeskWindowTest, AReturnedLineLeavesANegativeCopyAndTheTotalFollows)
     ASSERT_NE(g, nullptr);
     g->SetRow(g->FixedRows());
     Messages();
-    c.Lines()->RunCommand(11);
+    returnLine();
     EXPECT_EQ(Messages(), QStringList());
     EXPECT_EQ(Get(c, QStringLiteral("totalprice")), QStringLiteral("60"));
     g->SetRow(g->FixedRows() + 1);  // the negative copy
-    c.Lines()->RunCommand(11);
+    returnLine();
     EXPECT_EQ(Messages(), QStringList{QStringLiteral("消费退单不能重复退单！")});
-    ASSERT_TRUE(ok(c)) << Messages().join(QLatin1Char('|')).toStdString();
+    // 结账 saves and opens the check-out of the room.
+    QToolButton* jz = c.Button(QStringLiteral("JZ"));
+    ASSERT_TRUE(jz && jz->isVisible());
+    EXPECT_FALSE(c.Button(QStringLiteral("SaveAdd"))->isVisible());
+    QTest::mouseClick(jz, Qt::LeftButton);
+    QApplication::processEvents();
+    bool checkOut = false;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<dlgOrder*>(w); d && d->isVisible() && d->GetMsgID() == 1166) {
+            checkOut = true;
+            d->close();
+        }
+    EXPECT_TRUE(checkOut) << Messages().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Value(QStringLiteral("Select Count(Distinct ID) From Hotel_XFMX Where BillCode=?"), {bill}), QStringLiteral("3"));
     EXPECT_EQ(Value(QStringLiteral("Select Sum(Amount) From Hotel_XFMX Where BillCode=? And CLCode='G1'"), {bill}).toDouble(),
               0);
