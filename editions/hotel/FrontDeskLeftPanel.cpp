@@ -11,6 +11,7 @@
 #include "goods/clsMtl.h"
 #include "grids/GridCopyRows.h"
 #include "grids/GridLoad.h"
+#include "grids/GridRowOrder.h"
 #include "grids/GridSetup.h"
 #include "grids/GridTree.h"
 #include "grids/dlgGridSet.h"
@@ -363,6 +364,7 @@ void FrontDeskLeftPanel::select(int index)
             GridSelSrcToDst(*grdLeft, *page, true, false);
         else
             GridSelSrcToDst(*grdLeft, *page, false, true);
+        RefreshRowNo(*page);
         mWindow.SetChanged(true);
         break;
     default: break;

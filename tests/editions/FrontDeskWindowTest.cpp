@@ -648,9 +648,10 @@ TEST_P(FrontDeskWindowTest, RoomsAreJoinedAndReleased)
     EXPECT_EQ(shownCodes(from), QStringList{QStringLiteral("102")});
     ASSERT_TRUE(clickRow(from, QStringLiteral("102")));
     press(j, 0);
-    // A room already chosen is not copied again.
+    // A room already chosen is not copied again; the chosen row is numbered.
     press(j, 0);
     EXPECT_EQ(chosen.Rows() - chosen.FixedRows(), 1);
+    EXPECT_EQ(chosen.TextMatrix(chosen.FixedRows(), 0), QStringLiteral("1"));
     msgbox::ScriptAnswers({msgbox::Answer::Yes});
     ASSERT_TRUE(ok(j)) << Messages().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Value(QStringLiteral("Select ParentCode From Hotel Where Code='102'")), QStringLiteral("101"));
