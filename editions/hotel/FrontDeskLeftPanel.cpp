@@ -26,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QCheckBox>
 #include <QToolBar>
+#include <QLabel>
 #include <QList>
 #include <QMenu>
 #include <QPushButton>
@@ -134,6 +135,7 @@ void FrontDeskLeftPanel::roomLinesOnly()
     if (!l)
         return;
     l->grdPage->SetEditable(grid::Edit::None);
+    l->grdSum->setVisible(false);  // rooms have no totals
     for (QWidget* w : std::initializer_list<QWidget*>{l->tbrProp, l->tbrRelOper, l->chkShowFZInPut, l->chkFZUnit,
                                                        l->chkGCLInPutType, l->chkShowCode})
         if (w)
@@ -177,6 +179,7 @@ void FrontDeskLeftPanel::Load()
     case FrontDeskStep::JoinRooms: {
         showSide(false);
         roomLinesOnly();
+        mWindow.lblFlag->setVisible(false);
         const QString t = recordTable();
         if (!t.isEmpty())
             loadRoomGrid(QStringLiteral("Select * From ") + t +
