@@ -198,6 +198,19 @@ protected:
                             "Price, SumP) Values (?, ?, 1, ?, ?, 0, ?, ?, ?, ?)"),
              {id, bill, code, name, amount, price, price, amount * price});
     }
+    // Rooms 101 and 102 opened, 102 joined to 101, and a line on each guest
+    // bill (G1 on 101, G2 on 102, ids from `firstId`); false when an opening failed.
+    bool openJoinedWithLines(int firstId)
+    {
+        const QString main = openRoom(QStringLiteral("101"));
+        const QString joined = openRoom(QStringLiteral("102"));
+        if (main.isEmpty() || joined.isEmpty())
+            return false;
+        Exec(QStringLiteral("Update Hotel Set ParentID=1, ParentCode='101' Where Code='102'"));
+        addGoodsLine(firstId, main, QStringLiteral("G1"), 1, 100);
+        addGoodsLine(firstId + 1, joined, QStringLiteral("G2"), 2, 60);
+        return true;
+    }
     // The member's row, every column.
     static QString memberRow()
     {
@@ -468,14 +481,7 @@ TEST_P(FrontDeskWindowTest, ALineGivenFreeAtTheCheckOutIsWrittenBack)
          {password::Hash(QStringLiteral("pw"))});
     Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Select 901, ID, 'AAAAAAAAAA' From Sys_Roles "
                         "Where Code='1272'"));
-    // A main room and a room joined to it, one line each.
-    const QString main = openRoom(QStringLiteral("101"));
-    const QString joined = openRoom(QStringLiteral("102"));
-    ASSERT_FALSE(main.isEmpty());
-    ASSERT_FALSE(joined.isEmpty());
-    Exec(QStringLiteral("Update Hotel Set ParentID=1, ParentCode='101' Where Code='102'"));
-    addGoodsLine(9001, main, QStringLiteral("G1"), 2, 100);
-    addGoodsLine(9002, joined, QStringLiteral("G2"), 1, 60);
+    ASSERT_TRUE(openJoinedWithLines(9001));
     dlgOrder& o = open(room(QStringLiteral("101")), FrontDeskStep::CheckOut);
     grid::Grid& g = *o.Lines()->grdPage;
     Messages();
@@ -759,13 +765,7 @@ TEST_P(FrontDeskWindowTest, GoodsFromTheTreeBecomeLinesOfOne)
 // bills; picking the joined room shows its lines only, the main room all.
 TEST_P(FrontDeskWindowTest, TheCheckOutShowsTheLinesOfTheGuestBillPicked)
 {
-    const QString main = openRoom(QStringLiteral("101"));
-    const QString joined = openRoom(QStringLiteral("102"));
-    ASSERT_FALSE(main.isEmpty());
-    ASSERT_FALSE(joined.isEmpty());
-    Exec(QStringLiteral("Update Hotel Set ParentID=1, ParentCode='101' Where Code='102'"));
-    addGoodsLine(1, main, QStringLiteral("G1"), 1, 100);
-    addGoodsLine(2, joined, QStringLiteral("G2"), 2, 60);
+    ASSERT_TRUE(openJoinedWithLines(1));
     dlgOrder& o = open(room(QStringLiteral("101")), FrontDeskStep::CheckOut);
     grid::Grid& rooms = *left(o).grdLeft;
     grid::Grid& g = *o.Lines()->grdPage;
