@@ -57,7 +57,9 @@ void LoadTree(dict::GroupTree& tree, db::Connection& conn, benchmark::State* sta
     tree.Node(QStringLiteral("1K"))->setExpanded(true);
     QCoreApplication::processEvents();
     tree.viewport()->repaint();
-    if (state && tree.Node(QStringLiteral("1K"))->childCount() != kGroups)
+    // Checked through the widget: a key look-up would build the tree's key
+    // index, which opening leaves to the first look-up.
+    if (state && tree.topLevelItem(0)->childCount() != kGroups)
         state->SkipWithError("groups missing");
 }
 

@@ -212,15 +212,19 @@ void LoadIndex(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* ndParent,
         return fail();
     const qint64 level = ndParent ? GroupTree::NodeTagNumber(ndParent) + 1 : 1;
     QList<QTreeWidgetItem*> nodes;
+    // A group is shown once. A table keyed by ID cannot give one twice; any
+    // other is checked row by row.
+    const QStringList key = conn.PrimaryKey(table);
+    const bool keyedById = key.size() == 1 && key.first().compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0;
     QSet<qint64> ids;
-    ids.reserve(1024);
     // Rows go straight into nodes: a level can hold thousands of groups.
     const bool read = conn.ForEachRow(q.sql, q.params, [&](const db::RowView& row) {
         const qint64 id = row.Value(0).toLongLong();
         const QString key = GroupKey(id);
-        if (ids.contains(id) || tree.HasKey(key))
-            return;  // a group is shown once
-        ids.insert(id);
+        if ((!keyedById && ids.contains(id)) || tree.HasKey(key))
+            return;
+        if (!keyedById)
+            ids.insert(id);
         // A group without a code (the root "所有") shows its name alone; the
         // statement gives no codes without showCode.
         QString text = row.Text(2);
