@@ -393,7 +393,9 @@ void BM_BatchSettlement(benchmark::State& state)
     if (!c)
         return;
     bills::BatchSettlement batch(*c, systemDb(), EngineOptions{});
-    int next = 0;
+    // Repetitions go on with bills not yet settled.
+    static std::map<int, int> nextOf;
+    int& next = nextOf[static_cast<int>(kind)];
     long statements = 0;
     for (auto _ : state) {
         std::vector<bills::SettleRow> rows;
