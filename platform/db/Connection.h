@@ -54,7 +54,8 @@ public:
     // The statement's rows, all fetched at once; nullptr when the statement fails.
     std::unique_ptr<Recordset> OpenRecordset(const QString& sql, const QVariantList& params = {});
     // Reads the statement's rows one at a time without keeping them, for
-    // long lists read once; false when the statement fails.
+    // long lists read once; false when the statement fails. The visitor
+    // runs no statement on this connection while it reads.
     bool ForEachRow(const QString& sql, const QVariantList& params, const std::function<void(const RowView&)>& row);
     // Runs one statement; false on failure (LastErrorText tells why).
     bool Execute(const QString& sql, const QVariantList& params = {});
