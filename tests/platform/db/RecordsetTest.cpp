@@ -83,6 +83,22 @@ TEST_P(DbTest, RowsReadOneAtATimeMatchTheRecordset)
     EXPECT_FALSE(c().LastErrorText().isEmpty());
 }
 
+// A statement that fails on its third row reads as a failure, never as the
+// two rows before it.
+TEST_P(DbTest, AReadThatBreaksOffIsAFailure)
+{
+    const QString sql = c().isServer()
+        ? QStringLiteral("SELECT ID, 1 / (ID - 3) FROM Goods WHERE ID > ? ORDER BY ID")
+        : QStringLiteral("SELECT ID, CASE WHEN ID = 3 THEN abs(-9223372036854775807 - 1) ELSE ID END FROM Goods "
+                         "WHERE ID > ? ORDER BY ID");
+    EXPECT_EQ(c().OpenRecordset(sql, {0}), nullptr);
+    EXPECT_FALSE(c().LastErrorText().isEmpty());
+    EXPECT_FALSE(c().ForEachRow(sql, {0}, [](const db::RowView&) {}));
+    EXPECT_FALSE(c().LastErrorText().isEmpty());
+    // The connection reads on afterwards.
+    EXPECT_EQ(count(), 3);
+}
+
 TEST_P(DbTest, ANameThatStandsTwiceReadsItsFirstColumn)
 {
     auto rs = c().OpenRecordset(QStringLiteral("SELECT 'computed' AS Name, Goods.* FROM Goods WHERE ID = 1"));
