@@ -144,9 +144,7 @@ bool BillOps::checkRemoval(const clsOrder& order, OpOutcome& out)
         return true;
     // What the bill's valid lines put into each warehouse: taking them away
     // lowers the stock there.
-    const auto rs = mConn.OpenRecordset(
-        QStringLiteral("Select CKName, CLCode, Sum(Amount*IOType) As S From v_cjkc Where BillCode=? Group By CKName, CLCode"),
-        {order.Code});
+    const auto rs = OpenBillMoves(mConn, order.Code);
     // The stock of every bill, this one included, is the stored stock.
     StockPosting stored;
     QStringList codes;

@@ -194,16 +194,21 @@ void compare(double quick, double full)
 
 }  // namespace
 
+std::unique_ptr<db::Recordset> OpenBillMoves(db::Connection& conn, const QString& billCode)
+{
+    // Only the bill's number in the condition: the look-up goes by the
+    // bill's lines, never by the goods' history.
+    return conn.OpenRecordset(
+        QStringLiteral("Select CKName, CLCode, Sum(Amount*IOType) As S From v_cjkc Where BillCode=? Group By CKName, CLCode"),
+        {billCode});
+}
+
 bool StockPosting::billMoves(QHash<QString, double>& moves)
 {
     moves.clear();
     if (mBill.isEmpty())
         return true;
-    // Only the bill's number in the condition: the look-up goes by the
-    // bill's lines, never by the goods' history.
-    const auto rs = mConn->OpenRecordset(
-        QStringLiteral("Select CKName, CLCode, Sum(Amount*IOType) As S From v_cjkc Where BillCode=? Group By CKName, CLCode"),
-        {mBill});
+    const auto rs = OpenBillMoves(*mConn, mBill);
     if (!rs) {
         WriteErrLog(kStockModule, QStringLiteral("StockPosting"), mBill, mConn->LastErrorText());
         return false;

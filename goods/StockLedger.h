@@ -9,11 +9,13 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
 namespace db {
 class Connection;
+class Recordset;
 }
 class clsMtl;
 
@@ -64,6 +66,10 @@ bool RecountAllStock(db::Connection& conn, const std::function<void(int done, in
 // the ledger. Begin it after the goods are locked and before the bill's lines
 // change; every write of the stored stock of those goods must go through it
 // until the operation ends.
+// What a bill's valid lines move, per warehouse and goods (CKName, CLCode
+// and the sum S); nullptr when the query failed.
+std::unique_ptr<db::Recordset> OpenBillMoves(db::Connection& conn, const QString& billCode);
+
 class StockPosting {
 public:
     // False when the query failed (logged). A bill not numbered yet (empty
