@@ -14,6 +14,7 @@
 #include "platform/msgbox/MsgBox.h"
 #include "security/Permission.h"
 #include "startup/Edition.h"
+#include "tests/support/TemplateSets.h"
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -94,13 +95,7 @@ public:
     QTemporaryDir dir;
 };
 
-inline std::unique_ptr<testdb::Fresh> MakeTemplate(db::Kind kind, data::TemplateKind what)
-{
-    auto fresh = std::make_unique<testdb::Fresh>(kind);
-    QString error;
-    EXPECT_TRUE(data::CreateTemplateDatabase(fresh->conn(), what, &error)) << error.toStdString();
-    return fresh;
-}
+using testenv::MakeTemplate;
 
 // An account set and the system database of the shipped templates, open as
 // gDbAdo and gDbSys, with the administrator logged in.

@@ -10,6 +10,7 @@
 #include "records/mdlDoc.h"
 #include "tests/goods/GoodsEnv.h"
 #include "tests/records/entry/EntryEnv.h"
+#include "tests/support/TemplateSets.h"
 #include "foundation/StringUtil.h"
 
 #include <QComboBox>
@@ -35,9 +36,8 @@ protected:
         AccountSet::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        system = std::make_unique<testdb::Fresh>(db::Kind::File);
-        QString error;
-        ASSERT_TRUE(data::CreateTemplateDatabase(system->conn(), data::TemplateKind::System, &error));
+        system = testenv::MakeTemplate(db::Kind::File, data::TemplateKind::System);
+        ASSERT_FALSE(HasFailure());
         gDbSys = system->openAnother();
         InitParmSet();
         gColGridDisp.clear();

@@ -10,6 +10,7 @@
 #include "records/mdlDoc.h"
 #include "shell/WindowProtocol.h"
 #include "tests/goods/GoodsEnv.h"
+#include "tests/support/TemplateSets.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,9 +32,8 @@ protected:
         AccountSet::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        system = std::make_unique<testdb::Fresh>(db::Kind::File);
-        QString error;
-        ASSERT_TRUE(data::CreateTemplateDatabase(system->conn(), data::TemplateKind::System, &error));
+        system = testenv::MakeTemplate(db::Kind::File, data::TemplateKind::System);
+        ASSERT_FALSE(HasFailure());
         gDbSys = system->openAnother();
         ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Update DBTblList Set TableSub='SC_FYDetail', TableSubView='', "
                                                    "GridTypeC=9950, RelField='ObjID', PropType=1 Where ID=3002")));

@@ -8,6 +8,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
+#include "tests/support/TemplateSets.h"
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -22,14 +23,7 @@
 
 namespace listtest {
 
-// Makes a database of the kind from the shipped template text.
-inline std::unique_ptr<testdb::Fresh> MakeTemplate(db::Kind kind, data::TemplateKind what)
-{
-    auto fresh = std::make_unique<testdb::Fresh>(kind);
-    QString error;
-    EXPECT_TRUE(data::CreateTemplateDatabase(fresh->conn(), what, &error)) << error.toStdString();
-    return fresh;
-}
+using testenv::MakeTemplate;
 
 // Lines of the error log so far.
 inline QStringList LogLines()

@@ -21,6 +21,7 @@
 #include "shell/Dispatcher.h"
 #include "shell/frmPlaceholder.h"
 #include "tests/reports/ReportsData.h"
+#include "tests/support/TemplateSets.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,9 +49,8 @@ protected:
         ShopDay::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        system = std::make_unique<testdb::Fresh>(db::Kind::File);
-        QString error;
-        ASSERT_TRUE(data::CreateTemplateDatabase(system->conn(), data::TemplateKind::System, &error));
+        system = testenv::MakeTemplate(db::Kind::File, data::TemplateKind::System);
+        ASSERT_FALSE(HasFailure());
         gDbSys = system->openAnother();
         gDbAdo = fresh->openAnother();
         gSoftID = 60;
