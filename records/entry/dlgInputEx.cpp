@@ -281,6 +281,7 @@ void dlgInputEx::Init(int lngOperType, int lngGridType, int lParentID, grid::Gri
     mlngMsgID = lMsgID;
     if (rs)
         mAdoRs = std::make_unique<db::Recordset>(*rs);
+    mstrHandedTable = rs ? rs->UpdateTable() : QString();
     mRet = 2;
     mbLayoutReady = false;
     mlngShowNav = -1;
@@ -467,7 +468,9 @@ void dlgInputEx::InitDynamicControl()
         WriteErrLog(this, QStringLiteral("InitDynamicControl"), {}, QStringLiteral("bad table name ") + table);
         return;
     }
-    mstrTableName = table;
+    // A record handed in belongs to the table its caller opened it on: one
+    // layout serves the attachments of several bill tables.
+    mstrTableName = db::sql::IsIdentifier(mstrHandedTable) ? mstrHandedTable : table;
     mstrCaption = layout->Text(QStringLiteral("Caption"));
     mstrParentPath = layout->Text(QStringLiteral("ParentPath"));
     mstrRptFileName = layout->Text(QStringLiteral("RptFileName"));

@@ -236,6 +236,7 @@ private:
     bool mbAutoCode = false;
     QString mstrObjDetail, mstrTableGroup, mstrCaptionFlag;
     QString mstrCaption, mstrTableName, mstrParentPath, mstrRptFileName, mstrPreCode, mstrDateField, mstrFormat;
+    QString mstrHandedTable;  // the table the caller opened the handed record on
     QString mstrTableView, mstrTableSub, mstrTableSubView, mstrDateCode, mstrTableRel, mstrTGField, mstrRelField;
     QString mstrCheckCode = QStringLiteral("1");
     QString mstrFieldList, mstrFieldCrypt, mstrFieldStrict;

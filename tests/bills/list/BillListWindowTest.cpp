@@ -20,6 +20,7 @@
 #include "security/Permission.h"
 #include "shell/frmPlaceholder.h"
 #include "shell/WindowClasses.h"
+#include "tests/records/entry/EntryEnv.h"
 #include "tests/support/TestDb.h"
 
 #include "startup/ParmSet.h"
@@ -171,15 +172,16 @@ protected:
     }
     // The plain list of sales issues. The switches are remembered from the
     // last closing; it starts from clear ones.
-    static dlgFindOrder* openIssueList()
+    static dlgFindOrder* openIssueList() { return openList(41); }
+    static dlgFindOrder* openList(int orderType)
     {
         auto* w = new dlgFindOrder;
-        w->Init(nullptr, 41);
+        w->Init(nullptr, orderType);
         w->show();
         w->findChild<QCheckBox*>(QStringLiteral("chkShowDel"))->setChecked(false);
         w->findChild<QComboBox*>(QStringLiteral("cmbAutdit"))->setCurrentIndex(0);
         auto* type = w->findChild<QComboBox*>(QStringLiteral("cmbType"));
-        type->setCurrentIndex(type->findData(41));
+        type->setCurrentIndex(type->findData(orderType));
         QMetaObject::invokeMethod(type, "activated", Q_ARG(int, type->currentIndex()));
         return w;
     }
@@ -344,6 +346,57 @@ TEST_P(BillListWindowTest, TheAttachmentOfABillOpens)
     EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("文件不存在或不能打开！"));
     SetUrlOpener(previous);
     w->close();
+}
+
+// 增加 in the attachment pane opens the attachment's entry layout; the file
+// chosen there is stored with the bill and listed.
+TEST_P(BillListWindowTest, AnAttachmentIsAddedThroughItsEntryWindow)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.path() + QStringLiteral("/invoice.txt");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("invoice");
+    }
+    // A money bill keeps its attachments in a table of its own, with the
+    // layout the goods bills use.
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Insert Into JXC_SFB (ID, Code, OrderType, CustomerCode, Customer, TotalPrice, "
+                                               "BillDate) Values (900, 'R9', 81, 'C1', 'Alpha', 50, ?)"),
+                                {QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 08:00:00"))}));
+    const struct {
+        int type;
+        const char* code;
+        const char* head;
+        const char* attachments;
+    } cases[] = {{41, "S1", "JXC_IOCK", "JXC_IOCKFJ"}, {81, "R9", "JXC_SFB", "JXC_SFBFJ"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        auto* w = openList(c.type);
+        grid::Grid* g = w->Page();
+        click(w, "FindOrder");
+        ASSERT_GT(row(g, c.code), 0);
+        w->findChild<QSplitter*>(QStringLiteral("elcMain"))->setSizes({700, 300});
+        g->Select(row(g, c.code), 1);
+        entrytest::WhenEntryShown([&](records::dlgInputEx& dlg) {
+            entrytest::Type(dlg, QStringLiteral("FilePath"), file);
+            entrytest::Press(dlg, QStringLiteral("OK"));
+        });
+        w->WinCmdMsg(1321);
+        EXPECT_EQ(msgbox::TakeShown().value(0).text, QString());
+        const int id = static_cast<int>(num(QStringLiteral("Select ID From ") + QLatin1String(c.head) +
+                                                QStringLiteral(" Where Code=?"),
+                                            {QString::fromLatin1(c.code)}));
+        EXPECT_EQ(num(QStringLiteral("Select Count(*) From ") + QLatin1String(c.attachments) +
+                          QStringLiteral(" Where ObjID=?"),
+                      {id}),
+                  1);
+        auto* prop = w->findChild<grid::Grid*>(QStringLiteral("grdProp"));
+        ASSERT_NE(prop, nullptr);
+        EXPECT_EQ(prop->Rows() - prop->FixedRows(), 1);
+        w->close();
+    }
 }
 
 TEST_P(BillListWindowTest, AnImpossibleTypedDateOfTheRangeIsRefused)
