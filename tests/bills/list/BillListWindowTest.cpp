@@ -185,6 +185,12 @@ protected:
         QMetaObject::invokeMethod(type, "activated", Q_ARG(int, type->currentIndex()));
         return w;
     }
+    // A small file of that name in the folder; empty when it could not be written.
+    static QString writeFile(const QTemporaryDir& dir, const QString& name)
+    {
+        QFile f(dir.path() + QLatin1Char('/') + name);
+        return dir.isValid() && f.open(QIODevice::WriteOnly) && f.write("invoice") > 0 ? f.fileName() : QString();
+    }
     static void click(QWidget* w, const char* key)
     {
         w->findChild<QToolBar*>(QStringLiteral("tbrTop"))->findChild<QAction*>(QLatin1String(key))->trigger();
@@ -307,13 +313,8 @@ TEST_P(BillListWindowTest, PlainListFindsOpensAuditsAndVoids)
 TEST_P(BillListWindowTest, TheAttachmentOfABillOpens)
 {
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString file = dir.path() + QStringLiteral("/发票.txt");
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("invoice");
-    }
+    const QString file = writeFile(dir, QStringLiteral("发票.txt"));
+    ASSERT_FALSE(file.isEmpty());
     const int id = static_cast<int>(num(QStringLiteral("Select ID From JXC_IOCK Where Code=?"), {QStringLiteral("S1")}));
     ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Insert Into JXC_IOCKFJ (ID, ObjID, FilePath, FileName) Values (1, ?, ?, ?), "
                                                "(2, ?, ?, ?)"),
@@ -353,13 +354,8 @@ TEST_P(BillListWindowTest, TheAttachmentOfABillOpens)
 TEST_P(BillListWindowTest, AnAttachmentIsAddedThroughItsEntryWindow)
 {
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString file = dir.path() + QStringLiteral("/invoice.txt");
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("invoice");
-    }
+    const QString file = writeFile(dir, QStringLiteral("invoice.txt"));
+    ASSERT_FALSE(file.isEmpty());
     // A money bill keeps its attachments in a table of its own, with the
     // layout the goods bills use.
     ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Insert Into JXC_SFB (ID, Code, OrderType, CustomerCode, Customer, TotalPrice, "
