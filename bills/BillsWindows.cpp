@@ -1,5 +1,7 @@
 #include "bills/BillsWindows.h"
 
+#include "bills/RepairIssue.h"
+
 #include "bills/list/dlgFindOrder.h"
 #include "bills/list/dlgRelOrder.h"
 #include "bills/window/dlgOrder.h"
@@ -10,7 +12,10 @@
 #include "shell/WindowProtocol.h"
 #include "shell/frmPlaceholder.h"
 
+#include "platform/grid/Grid.h"
+
 #include <QString>
+#include <QVariantList>
 #include <QWidget>
 #include <memory>
 
@@ -27,6 +32,11 @@ void RegisterBillsWindows()
                                [](QWidget* owner) -> QWidget* { return new dlgFindOrder(owner); });
     shell::RegisterWindowClass(QStringLiteral("dlgRelOrder"),
                                [](QWidget* owner) -> QWidget* { return new dlgRelOrder(owner); });
+    // (repair record's code, its child grid)
+    shell::RegisterRoutine(QStringLiteral("BuildRepairIssue"), [](const QVariantList& a) {
+        if (auto* lines = qobject_cast<grid::Grid*>(a.value(1).value<QObject*>()))
+            BuildRepairIssue(a.value(0).toString(), *lines);
+    });
 }
 
 bool OpenBillWindow(const QString& code, int orderType, QWidget* owner, int seeMode)

@@ -1,5 +1,6 @@
 #include "editions/EditionsWindows.h"
 
+#include "editions/AssetRules.h"
 #include "editions/DailyJobs.h"
 #include "editions/EquipStats.h"
 #include "editions/dlgImpSet.h"
@@ -24,6 +25,7 @@ QWidget* ownerOf(const QVariantList& args, int index)
 void RegisterEditionsWindows()
 {
     mdlHotel::RegisterFrontDeskMode();
+    RegisterAssetRules();
     shell::RegisterWindowClass(QStringLiteral("dlgWzdGZ"), [](QWidget* owner) { return new dlgWzdGZ(owner); });
     shell::RegisterWindowClass(QStringLiteral("dlgImpSet"), [](QWidget* owner) { return new dlgImpSet(owner); });
     // (owner)

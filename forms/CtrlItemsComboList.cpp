@@ -145,7 +145,8 @@ void LoadCtrlItemsComboList(ControlItems& items, ControlItem& item, int layoutNo
     } else if (const QString shared = SharedDefinition(kind); !shared.isEmpty()) {
         LoadCmbList(box, shared, true, layoutNo);
     } else {
-        LoadCmbList(box, item.FieldName.toLower(), true, layoutNo);
+        // The definition of the field code as the layout spells it.
+        LoadCmbList(box, item.FieldName, true, layoutNo);
     }
     item.IsLoadList = true;
     const int found = box->findText(kept, Qt::MatchExactly | Qt::MatchCaseSensitive);

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QVariant>
 
 QString BadDateMessage(const QString& text)
@@ -102,7 +103,7 @@ namespace {
 
 class DateGuard : public QObject {
 public:
-    explicit DateGuard(QDateTimeEdit* picker) : QObject(picker), mPicker(picker), mOnEntry(picker->dateTime())
+    explicit DateGuard(QDateTimeEdit* picker) : QObject(picker), mPicker(picker), mRestore(picker->dateTime())
     {
         picker->installEventFilter(this);
     }
@@ -114,10 +115,8 @@ protected:
             return false;
         switch (event->type()) {
         case QEvent::FocusIn:
-            mOnEntry = mPicker->dateTime();
-            mDayDigits.clear();
-            return false;
         case QEvent::MouseButtonPress:
+            mRestore = mPicker->dateTime();
             mDayDigits.clear();
             return false;
         case QEvent::KeyPress:
@@ -132,17 +131,25 @@ private:
     {
         auto* edit = mPicker->findChild<QLineEdit*>();
         const QString typed = key.text();
-        const QDateTimeEdit::Section section = mPicker->currentSection();
         const QString dayBefore = mDayDigits;
         mDayDigits.clear();
         if (!edit || typed.isEmpty() || !typed.at(0).isPrint()
-            || (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            || (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            // Moving between sections: a date typed from here starts from what the field shows.
+            mRestore = mPicker->dateTime();
             return false;
+        }
         const bool digit = typed.size() == 1 && typed.at(0).isDigit();
+        // A digit over the whole text goes into the first section, as the
+        // picker would otherwise drop it.
+        if (digit && edit->hasSelectedText() && edit->selectedText().size() == edit->text().size())
+            mPicker->setSelectedSection(mPicker->sectionAt(0));
+        const QDateTimeEdit::Section section = mPicker->currentSection();
         // After one digit of a day that cannot take a second (3 in February)
         // the picker has moved on to the next section: the second digit still
-        // belongs to the day.
-        if (digit && dayBefore.size() == 1 && section != QDateTimeEdit::DaySection) {
+        // belongs to the day. Only a digit the picker took counts.
+        if (digit && dayBefore.size() == 1 && section != QDateTimeEdit::DaySection
+            && mPicker->date() != mBeforeDay.date() && mPicker->date().day() == dayBefore.toInt()) {
             const int day = (dayBefore + typed).toInt();
             if (day <= 31) {
                 const QDate d = mPicker->date();
@@ -153,6 +160,10 @@ private:
         const QString shown = edit->text();
         const qsizetype start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
         const qsizetype length = edit->hasSelectedText() ? edit->selectedText().size() : 0;
+        // A date typed from the first section on is a new date: a refusal
+        // gives back the one shown before it.
+        if (section == mPicker->sectionAt(0) && start == 0)
+            mRestore = mPicker->dateTime();
         // The picker has already moved on to the next section after a whole
         // one: the separator typed after it does not skip another section.
         if (!digit && typed.size() == 1 && length > 0 && start > 0 && shown.at(start - 1) == typed.at(0))
@@ -163,23 +174,33 @@ private:
             return true;
         }
         // A first digit typed into a whole day section.
-        if (digit && section == QDateTimeEdit::DaySection && length > 0)
+        if (digit && section == QDateTimeEdit::DaySection && length > 0) {
             mDayDigits = typed;
+            mBeforeDay = mPicker->dateTime();
+        }
         return false;
     }
 
     void refuse(const QString& typed)
     {
         QPointer<QDateTimeEdit> picker = mPicker;
-        picker->setDateTime(mOnEntry);
+        picker->setDateTime(mRestore);
         msgbox::Warn(BadDateMessage(typed), picker->window());
-        if (picker)
-            picker->setSelectedSection(picker->sectionAt(0));
+        if (!picker)
+            return;
+        // The year is ready for typing again, also once the focus is back from the message.
+        const auto selectYear = [picker] {
+            if (picker)
+                picker->setSelectedSection(picker->sectionAt(0));
+        };
+        selectYear();
+        QTimer::singleShot(0, picker, selectYear);
     }
 
     QDateTimeEdit* mPicker;
-    QDateTime mOnEntry;
-    QString mDayDigits;  // the one digit just typed into a day section
+    QDateTime mRestore;    // the date a refused date gives back
+    QString mDayDigits;    // the one digit just typed into a day section
+    QDateTime mBeforeDay;  // the date before that digit
 };
 
 }  // namespace

@@ -2,8 +2,8 @@
 // Dates a person types into a date picker. The picker fills a date section
 // by section and would quietly shorten or clamp a day or month that does not
 // exist (2024-02-30 becomes 2024-02-03 or 2024-02-29); the guard refuses such
-// a date with a message instead and puts back the value the field had when
-// the person came into it.
+// a date with a message instead and puts back the date the field showed
+// before the person began typing the refused one.
 
 #include <QString>
 

@@ -3,6 +3,7 @@
 #include "records/StoredFiles.h"
 
 #include "foundation/ErrorLog.h"
+#include "foundation/FileUtil.h"
 #include "foundation/Globals.h"
 #include "foundation/NewId.h"
 #include "platform/db/Connection.h"
@@ -13,13 +14,14 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHash>
 #include <QIcon>
 #include <QImage>
 #include <QImageReader>
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QListWidgetItem>
 #include <QSet>
@@ -41,7 +43,11 @@ QHash<QString, QPixmap>& Thumbnails()
 
 QString ThumbKey(int id, const QListWidget* list)
 {
-    return QString::number(id) + QLatin1Char('K') + (list ? list->objectName() : QString());
+    if (!list)
+        return QString::number(id) + QLatin1Char('K');
+    // The view's tag (the pictures tab's id) keeps the keys of several tables apart.
+    const QString tag = list->property("Tag").toString();
+    return QString::number(id) + QLatin1Char('K') + (tag.isEmpty() ? list->objectName() : tag);
 }
 
 QPixmap Thumbnail(const QString& key, const QString& path)
@@ -192,11 +198,54 @@ void ListViewAddPic(QListWidget& list, db::Connection& conn, const QString& tabl
         msgbox::Show(QStringLiteral("无主项目或者主属性，无法增加图片"));
         return;
     }
-    const QStringList files = QFileDialog::getOpenFileNames(
-        &list, QStringLiteral("选用图片文件"), PictureFolder(),
-        QStringLiteral("所有图片文件 (*.jpg *.bmp *.png *.ico *.jpeg *.gif);;所有文件(*.*) (*)"));
+    QStringList files = SelectOpenFile(PictureFolder() + QLatin1Char('/'), QStringLiteral("picex"), true)
+                            .split(QChar(0), Qt::SkipEmptyParts);
+    if (files.size() > 1) {
+        const QString folder = files.takeFirst();
+        for (QString& f : files)
+            f = JoinPath(folder, f);
+    }
+    int failed = 0;
     for (const QString& f : files)
-        AddPic(f, &list, conn, table, contentColumn, ownerColumn, ownerId, QString());
+        if (AddPic(f, &list, conn, table, contentColumn, ownerColumn, ownerId,
+                   AskPictureName(QFileInfo(f).completeBaseName(), &list))
+            <= 0)
+            ++failed;
+    if (failed > 0)
+        msgbox::Warn(QStringLiteral("有%1个文件没有增加，请检查错误日志！").arg(failed), &list);
+}
+
+QString AskPictureName(const QString& preset, QWidget* parent)
+{
+    bool ok = false;
+    const QString name =
+        QInputDialog::getText(parent, msgbox::AppTitle(), QStringLiteral("请输入图片名称"), QLineEdit::Normal, preset, &ok);
+    return ok ? name.trimmed() : QString();
+}
+
+QString FirstPicturePath(db::Connection& conn, const QString& table, const QString& ownerColumn, int ownerId)
+{
+    if (!CheckedColumns(table, QString(), ownerColumn) || ownerColumn.isEmpty())
+        return {};
+    auto rs = conn.OpenRecordset(QStringLiteral("Select FilePath From ") + table + QStringLiteral(" Where ") + ownerColumn
+                                     + QStringLiteral("=? Order By OrderNo, ID"),
+                                 {ownerId});
+    if (!rs || rs->RecordCount() == 0)
+        return {};
+    rs->MoveFirst();
+    return rs->Text(QStringLiteral("FilePath"));
+}
+
+bool ImportPicFiles(QLabel* picture, db::Connection& conn, const QString& table, const QString& contentColumn,
+                    const QString& ownerColumn, int ownerId)
+{
+    const QString path = SelectOpenFile(PictureFolder() + QLatin1Char('/'), QStringLiteral("pic"));
+    if (path.isEmpty())
+        return false;
+    if (ImportPicFile(path, picture, conn, table, contentColumn, ownerColumn, ownerId))
+        return true;
+    msgbox::Warn(QStringLiteral("图片没有保存，请检查错误日志！"), picture);
+    return false;
 }
 
 bool ImportPicFile(const QString& path, QLabel* picture, db::Connection& conn, const QString& table,
@@ -217,15 +266,26 @@ bool ImportPicFile(const QString& path, QLabel* picture, db::Connection& conn, c
         WriteErrLog(kPicModule, QStringLiteral("ImportPicFiles"), copy, QStringLiteral("cannot copy"));
         return false;
     }
+    // The owner's first picture is the one replaced; the others stay.
     db::Transaction tx(conn);
     const int id = GetNewID(conn, table).value_or(0);
-    const bool ok = conn.Execute(QStringLiteral("Delete From ") + table + QStringLiteral(" Where ") + ownerColumn
-                                     + QStringLiteral("=?"),
-                                 {ownerId})
-                    && id > 0
-                    && WritePicRow(conn, table, contentColumn, ownerColumn, ownerId, id,
-                                   QFileInfo(copy).completeBaseName(), copy, source)
-                    && tx.Commit();
+    auto first = conn.OpenRecordset(QStringLiteral("Select ID, OrderNo From ") + table + QStringLiteral(" Where ")
+                                        + ownerColumn + QStringLiteral("=? Order By OrderNo, ID"),
+                                    {ownerId});
+    bool ok = first && id > 0;
+    if (ok && first->RecordCount() > 0) {
+        first->MoveFirst();
+        const int oldId = first->Int(QStringLiteral("ID"));
+        const int order = first->Int(QStringLiteral("OrderNo"));
+        ok = conn.Execute(QStringLiteral("Delete From ") + table + QStringLiteral(" Where ID=?"), {oldId})
+             && WritePicRow(conn, table, contentColumn, ownerColumn, ownerId, id, QFileInfo(copy).completeBaseName(), copy,
+                            source)
+             && conn.Execute(QStringLiteral("Update ") + table + QStringLiteral(" Set OrderNo=? Where ID=?"), {order, id});
+    } else if (ok) {
+        ok = WritePicRow(conn, table, contentColumn, ownerColumn, ownerId, id, QFileInfo(copy).completeBaseName(), copy,
+                         source);
+    }
+    ok = ok && tx.Commit();
     if (!ok) {
         WriteErrLog(kPicModule, QStringLiteral("ImportPicFiles"), table, conn.LastErrorText());
         tx.Rollback();

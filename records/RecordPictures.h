@@ -9,6 +9,7 @@
 
 class QLabel;
 class QListWidget;
+class QWidget;
 
 namespace db {
 class Connection;
@@ -24,21 +25,31 @@ QPixmap DrawImageFile(const QString& path, int width, int height);
 // "." + extension while that name is taken. The file itself when it already
 // lies in the picture folder under its name.
 QString PictureCopyPath(const QString& sourcePath, const QString& folder);
-// Fills the list with the rows' thumbnails (icon mode); the list's
-// objectName stands for the view's tag in the thumbnail keys.
+// Fills the list with the rows' thumbnails (icon mode); the list's "Tag"
+// property (else its objectName) stands for the view's tag in the thumbnail keys.
 void LoadListViewPic(QListWidget& list, db::Recordset& rows);
 // Copies one file into the picture folder, writes its row and adds its
 // item. `name` empty: the file's base name. Returns the new row's ID, 0 on
 // failure (logged).
 int AddPic(const QString& path, QListWidget* list, db::Connection& conn, const QString& table,
            const QString& contentColumn, const QString& ownerColumn, int ownerId, const QString& name);
-// Lets the user choose pictures and adds each. Without an owner it only says so.
+// Lets the user choose pictures and adds each under the name asked for (the
+// file's base name when none is given). Without an owner it only says so.
 void ListViewAddPic(QListWidget& list, db::Connection& conn, const QString& table, const QString& contentColumn,
                     const QString& ownerColumn, int ownerId);
-// Replaces the owner's pictures by one file (copied first; the rows change in
-// one transaction) and shows it in the label. False when nothing changed.
+// Replaces the owner's first picture (its photo) by one file (copied first;
+// the rows change in one transaction) and shows it in the label. False when
+// nothing changed.
 bool ImportPicFile(const QString& path, QLabel* picture, db::Connection& conn, const QString& table,
                    const QString& contentColumn, const QString& ownerColumn, int ownerId);
+// Lets the user choose the picture for ImportPicFile; false when none was
+// chosen or it was not stored (told).
+bool ImportPicFiles(QLabel* picture, db::Connection& conn, const QString& table, const QString& contentColumn,
+                    const QString& ownerColumn, int ownerId);
+// The path of the owner's first picture (by OrderNo, ID); empty when none.
+QString FirstPicturePath(db::Connection& conn, const QString& table, const QString& ownerColumn, int ownerId);
+// Asks for a picture's name; empty when cancelled or left empty.
+QString AskPictureName(const QString& preset, QWidget* parent);
 // The selected item: delete its row after asking, rename it, open its file.
 bool ListViewDelPic(QListWidget& list, db::Connection& conn, const QString& table);
 bool ListViewRenamePic(QListWidget& list, db::Connection& conn, const QString& table, const QString& newName);

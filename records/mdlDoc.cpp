@@ -498,4 +498,51 @@ bool ShowTypeDetailPicker(forms::ControlItems& items, forms::ControlItem& item)
     return !forms::PickTypeDetail(items, item, false).isEmpty();
 }
 
+QList<int> GetProjSBIndex(db::Connection& conn, const QString& projectName)
+{
+    QList<int> ids;
+    if (auto rs = conn.OpenRecordset(QStringLiteral("Select ObjID From v_Equip_IODOut Where ProjName=?"), {projectName}))
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+            ids << rs->Int(QStringLiteral("ObjID"));
+    else
+        WriteErrLog(kDocModule, QStringLiteral("GetProjSBIndex"), projectName, conn.LastErrorText());
+    return ids;
+}
+
+void UpdateHTSBIOType(const QString& projectName, QWidget* owner)
+{
+    if (!gDbAdo)
+        return;
+    db::Connection& conn = *gDbAdo;
+    auto hidden = conn.OpenRecordset(QStringLiteral("Select ID From HTB Where SBIOType=1 And Name=?"), {projectName});
+    if (!hidden) {
+        WriteErrLog(kDocModule, QStringLiteral("UpdateHTSBIOType"), projectName, conn.LastErrorText());
+        return;
+    }
+    if (hidden->RecordCount() > 0)
+        return;
+    const QList<int> ids = GetProjSBIndex(conn, projectName);
+    if (!ids.isEmpty()) {
+        QStringList list;
+        for (int id : ids)
+            list << QString::number(id);
+        auto away = conn.OpenRecordset(QStringLiteral("Select ID From EquipMent Where ID In(") + list.join(QLatin1Char(','))
+                                       + QStringLiteral(") And Address<>?"),
+                                       {QStringLiteral("基地")});
+        if (!away) {
+            WriteErrLog(kDocModule, QStringLiteral("UpdateHTSBIOType"), projectName, conn.LastErrorText());
+            return;
+        }
+        if (away->RecordCount() > 0)
+            return;
+    }
+    if (!msgbox::AskYesNo(QStringLiteral("项目[") + projectName + QStringLiteral("]所出库的设备已经全部归还到基地，是否隐藏该项目？"),
+                          owner))
+        return;
+    if (!conn.Execute(QStringLiteral("Update HTB Set SBIOType=1 Where Name=?"), {projectName})) {
+        WriteErrLog(kDocModule, QStringLiteral("UpdateHTSBIOType"), projectName, conn.LastErrorText());
+        msgbox::Warn(QStringLiteral("隐藏项目失败：") + conn.LastErrorText(), owner);
+    }
+}
+
 }  // namespace records

@@ -23,6 +23,7 @@ class ControlItem;
 class ControlItems;
 }
 class QObject;
+class QWidget;
 
 namespace records {
 
@@ -84,6 +85,14 @@ int GetFieldTypeKind(int dataType);
 int FieldDataType(const db::Recordset& rs, int fieldIndex);
 bool StrToBoolSafe(const QString& text);
 int MapEditionMsgID(int commandId, int hotelFlag);
+
+// The ids of the assets issued to the project (ObjID of v_Equip_IODOut), in
+// the order read; empty when none were.
+QList<int> GetProjSBIndex(db::Connection& conn, const QString& projectName);
+// Once every asset issued to the project is back at the base, offers to hide
+// the project from the lists of projects with issued assets (HTB.SBIOType 1).
+// Nothing when it is hidden already or an asset is still out.
+void UpdateHTSBIOType(const QString& projectName, QWidget* owner = nullptr);
 
 // The category window on the items of a drop-down field; the chosen item's
 // name goes into the field. False when nothing was chosen.

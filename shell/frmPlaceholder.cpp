@@ -86,6 +86,7 @@ QString ModuleCaption(const QString& target)
         {QStringLiteral("dlgFindOrder"), QStringLiteral("单据查询")},
         {QStringLiteral("frmReport"), QStringLiteral("报表中心")},
         {QStringLiteral("ShowReport"), QStringLiteral("报表中心")},
+        {QStringLiteral("OpenRemindReport"), QStringLiteral("报表中心")},
         {QStringLiteral("dlgTypeSet"), QStringLiteral("类别设置")},
         {QStringLiteral("dlgTypeSetEx"), QStringLiteral("类型设置")},
         {QStringLiteral("ObjectAddEdit"), QStringLiteral("资料录入")},

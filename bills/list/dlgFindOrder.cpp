@@ -10,6 +10,7 @@
 #include "bills/list/ProjectAudit.h"
 #include "forms/ControlItem.h"
 #include "forms/ControlItems.h"
+#include "forms/Pickers.h"
 #include "forms/CtrlItemsComboList.h"
 #include "forms/InitControls.h"
 #include "foundation/ErrorLog.h"
@@ -45,6 +46,7 @@
 #include "shell/WindowProtocol.h"
 #include "foundation/TypedDate.h"
 
+#include <QPointer>
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -84,6 +86,7 @@ constexpr int kRightAdd = 2;
 constexpr int kRightDelete = 4;
 constexpr int kRightAudit = 5;
 constexpr int kRightPrint = 7;
+constexpr int kProjectKind = 4;  // the records window's kind of projects (HTB)
 
 double cellNumber(const grid::Grid& g, int row, const QString& key)
 {
@@ -1223,9 +1226,22 @@ void dlgFindOrder::ProcSeeOrder()
 
 void dlgFindOrder::procSelectProject()
 {
-    // The edition keeps no project records: the picker of projects is not part of it.
+    // The projects (contracts, HTB) in the records window as a picker; the
+    // chosen one comes back through SetControlText.
     mstrCurField = QStringLiteral("projname");
-    shell::ShowPlaceholder(mlngMsgID, QStringLiteral("HTB"), this, true);
+    QWidget* w = shell::NewWindow(QStringLiteral("dlgCustomer"), shell::MainWindow());
+    if (!w) {
+        shell::ShowPlaceholder(mlngMsgID, QStringLiteral("dlgCustomer"), this, true);
+        return;
+    }
+    QPointer<QWidget> picker(w);
+    if (shell::CallInit(w, "Init", {kProjectKind, shell::ObjectArg(this)})) {
+        // Every project is listed, whatever group the picker remembers.
+        shell::CallIfPresent(w, "SetLoadAll", {1});
+        forms::RunModalWindow(w);
+    }
+    if (picker)
+        shell::UnloadWindow(picker);
 }
 
 void dlgFindOrder::procSettleProject()

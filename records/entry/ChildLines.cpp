@@ -120,4 +120,38 @@ void CountLine(grid::Grid& grid, int row, double counted)
     Put(grid, row, "AmountDiff", GeneralNumberText(counted));
 }
 
+QString OneAssetPerTransfer() { return QStringLiteral("部门之间调拨一次只能调拨一台设备！"); }
+
+QString MovementRefusal(int layoutId, const QString& useState, const QString& address, const QString& ioType,
+                        const QString& project, int transferType, int rows)
+{
+    const QString base = QStringLiteral("基地");
+    const QString intact = QStringLiteral("完好");
+    if (layoutId == 4051 && useState == QStringLiteral("已报废"))
+        return QStringLiteral("该设备处于[") + useState + QStringLiteral("]状态，不能做设备需求引用计划！");
+    if (layoutId == 6027) {
+        if (ioType == QStringLiteral("借出") && address != base && !address.isEmpty())
+            return QStringLiteral("该设备已经出库在项目[") + address + QStringLiteral("]使用，不能重复出库！");
+        if (ioType == QStringLiteral("还入") && address == base)
+            return QStringLiteral("该设备已经入库到基地，不能重复入库！");
+        if (useState != intact)
+            return QStringLiteral("该设备处于[") + useState
+                   + QStringLiteral("]状态，不能进行出入库操作，只有在完好状态下才能进行出入库操作！");
+    } else if (layoutId == 6073) {
+        if (address != project)
+            return QStringLiteral("所入库设备是在工程[") + address + QStringLiteral("]使用，不能入库[") + project
+                   + QStringLiteral("] 工程！");
+        if (address == base)
+            return QStringLiteral("该设备已经入库到基地，不能重复入库！");
+    } else if (layoutId == 6053) {
+        if (address != base && !address.isEmpty())
+            return QStringLiteral("该设备已经出库在项目[") + address + QStringLiteral("]使用，不能进行调拨！");
+        if (useState != intact)
+            return QStringLiteral("该设备处于[") + useState + QStringLiteral("]状态，不能进行调拨，只有在完好状态下才能调拨！");
+        if (transferType == 1 && rows > 1)
+            return OneAssetPerTransfer();
+    }
+    return {};
+}
+
 }  // namespace records::ChildLines

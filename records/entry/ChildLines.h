@@ -54,4 +54,16 @@ QList<BarcodeEntry> BarcodeEntries(const QString& text, QString* bad = nullptr);
 // counted amount, AmountDiff the counted minus the book Amount.
 void CountLine(grid::Grid& grid, int row, double counted);
 
+// Why an asset may not join the movement the layout records, or empty when
+// it may: a demand plan (4051) takes no scrapped asset; an issue (6027) needs
+// an intact asset at the base to lend ("借出") and one away to take back
+// ("还入"); a return (6073) needs an asset at the project returned from; a
+// transfer (6053) needs an intact asset at the base, one at a time between
+// departments (`transferType` 1). `rows` counts the grid's rows with its
+// title row. Other layouts check nothing.
+QString MovementRefusal(int layoutId, const QString& useState, const QString& address, const QString& ioType,
+                        const QString& project, int transferType, int rows);
+// The note of a second asset in a transfer between departments.
+QString OneAssetPerTransfer();
+
 }  // namespace records::ChildLines

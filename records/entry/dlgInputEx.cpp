@@ -1,5 +1,6 @@
 #include "records/entry/dlgInputEx.h"
 
+#include "records/entry/AssetRules.h"
 #include "records/entry/EntryRules.h"
 #include "records/RecordText.h"
 #include "records/StoredFiles.h"
@@ -392,6 +393,8 @@ void dlgInputEx::Load()
         Button(QStringLiteral("OK"))->setVisible(false);
 
     cmdAddLike->hide();
+    if (mlngGridType == 6027)
+        cmdAddLike->setText(QStringLiteral("入库确定"));
     chkAddType->setChecked(GetSettingValue(QStringLiteral("AddType") + QString::number(mlngGridType), 0).toInt() == 1);
     chkAddType->setVisible(mlngOperType != 3);
     mstrCheckCode = GetSettingValue(QStringLiteral("dlgInputExCheckCode") + QString::number(mlngGridType), 1).toString();
@@ -593,6 +596,12 @@ bool dlgInputEx::SerialControls(bool bLoad)
                 setText(QStringLiteral("BarCode"),
                         GetOrderCodeExOn(conn(), gUserID, mstrTableName, QStringLiteral("BarCode"), mstrPreCode,
                                          mstrFormat, today, mstrDateField));
+            // A copied asset keeps its code but gets codes of its own for the labels.
+            if (mlngGridType == 6080)
+                for (const QString field : {QStringLiteral("BarCode"), QStringLiteral("GBCode")})
+                    if (hasCtrl(field))
+                        setText(field, GetOrderCodeExOn(conn(), gUserID, mstrTableName, field, QString(), mstrFormat, today,
+                                                        mstrDateField));
             if (hasCtrl(QStringLiteral("BookInDate")))
                 setText(QStringLiteral("BookInDate"), EntryNow());
         }
@@ -654,6 +663,11 @@ bool dlgInputEx::PreLoadSerialControl()
 {
     setText(QStringLiteral("BillMan"), gUserName);
     setText(QStringLiteral("EmpMan"), gUserName);
+    if (hasCtrl(QStringLiteral("LJYZHours")) && assetHooks().runningHours) {
+        const QDate today = QDate::currentDate();
+        setText(QStringLiteral("LJYZHours"),
+                EntryRules::NumberText(assetHooks().runningHours(mlngParentID, today.year(), today.month(), 0)));
+    }
     if (mlngGridType == 6060)
         setText(QStringLiteral("PeriodUnit"), QStringLiteral("小时"));
     if (forms::ControlItem* group = mCtrlItems->GetItem(QStringLiteral("GroupID")); group && group->cmbBox) {
@@ -1028,7 +1042,17 @@ bool dlgInputEx::SaveData(bool bHide)
         if (!KeyChangeAllowed())
             return false;
 
-        // The record, its child rows and the roll-up go together or not at all.
+        // Scrapping asks before anything is written: no question waits inside the transaction.
+        AssetSave assets;
+        if (mlngGridType == 6074 && hasCtrl(QStringLiteral("DelFlag"))
+            && mCtrlItems->GetItem(QStringLiteral("DelFlag"))->Value().toInt() == 1) {
+            assets.removeScrapped = msgbox::AskOkCancel(
+                QStringLiteral("以下报废设备将从主设备表中删除，删除后可以在报废查询中查询这些报废的设备,是否从主设备表中移除这些设备？"),
+                this);
+            assets.skip = !assets.removeScrapped;
+        }
+
+        // The record, its child rows, the roll-up and the asset rules go together or not at all.
         mSaveProblem.clear();
         db::Transaction tx(conn());
         const int oldOper = mlngOperType;
@@ -1039,6 +1063,20 @@ bool dlgInputEx::SaveData(bool bHide)
         if (ok && mlngParentID > 0 && forms::HasParentTotals(mstrTableName)) {
             const bool own = mlngGridType == 4077 || mlngGridType == 4106;
             ok = forms::UpdateParentTotals(mCtrlItems.get(), mstrTableName, mlngParentID, own ? 0 : mlngID, &conn());
+        }
+        if (ok && HasAssetRule(mlngGridType) && assetHooks().calcProp) {
+            assets.layoutId = mlngGridType;
+            assets.parentId = mlngParentID;
+            assets.relId = mlngRelID;
+            assets.recordId = mlngID;
+            assets.tableName = mstrTableName;
+            assets.items = mCtrlItems.get();
+            assets.lines = grdPage;
+            assets.record = mAdoRs.get();
+            assets.conn = &conn();
+            ok = assetHooks().calcProp(assets);
+            if (!ok && !assets.error.isEmpty())
+                mSaveProblem = QStringLiteral("保存失败：") + assets.error;
         }
         if (ok)
             ok = tx.Commit();
@@ -1052,6 +1090,7 @@ bool dlgInputEx::SaveData(bool bHide)
             return false;
         }
         mDeletedChildIds.clear();
+        AfterAssetSave();
         ReReadRecord();
         if (!mbInitEx)
             UpdateCallerRow(mgrdParent);
@@ -1073,6 +1112,22 @@ bool dlgInputEx::SaveData(bool bHide)
     }
     mbChanged = false;
     return true;
+}
+
+// What follows a saved equipment record once it is written: a project whose
+// assets are all back may be hidden, and the spare parts of a repair go out
+// on a requisition issue.
+void dlgInputEx::AfterAssetSave()
+{
+    if (mlngGridType == 6073 && hasCtrl(QStringLiteral("ProjName")))
+        UpdateHTSBIOType(text(QStringLiteral("ProjName")), this);
+    if (mlngGridType == 6003 && mlngGridTypeC > 0 && hasCtrl(QStringLiteral("BillCode"))) {
+        const forms::ControlItem* corp = mCtrlItems->GetItem(QStringLiteral("WXCorpType"));
+        if (corp && corp->Value().toInt() != 0)
+            return;
+        shell::RunRoutine(QStringLiteral("BuildRepairIssue"),
+                          {text(QStringLiteral("BillCode")), shell::ObjectArg(grdPage)});
+    }
 }
 
 bool dlgInputEx::KeyChangeAllowed()
@@ -1247,6 +1302,7 @@ void dlgInputEx::OnAddLike()
     mbSaved = false;
     mAdoRs = conn().OpenRecordset(QStringLiteral("Select * From ") + mstrTableName + QStringLiteral(" Where ID= -1"));
     SetNewCodes();
+    CheckSaveProp();  // the return confirmation; OK is offered whatever the answer
     if (cmdAddLike->isVisible())
         Button(QStringLiteral("OK"))->setEnabled(true);
 }
@@ -1258,7 +1314,36 @@ void dlgInputEx::OnChange(forms::ControlItem* item)
     if (!mbLayoutReady || !item)
         return;
     EntryRules::ApplyChange(*mCtrlItems, *item, mlngParentID);
+    if (item->ControlType == forms::kCtrlTextBox && EntryLower(item->FieldName) == QLatin1String("ssmoney"))
+        PlanBalance();
     mbChanged = true;
+}
+
+// The payment plan line chosen in SFKName: its planned and received amounts
+// and what is left after this payment.
+void dlgInputEx::PlanBalance()
+{
+    forms::ControlItem* line = mCtrlItems->GetItem(QStringLiteral("SFKName"));
+    if (!line || !line->cmbBox || line->cmbBox->currentIndex() < 0)
+        return;
+    auto rs = conn().OpenRecordset(QStringLiteral("Select * From HT_SFJH Where ID=?"), {line->cmbBox->currentData().toInt()});
+    if (!rs || rs->RecordCount() == 0) {
+        WriteErrLog(this, QStringLiteral("mCtrlItems_Change"), QStringLiteral("ssmoney"),
+                    rs ? QStringLiteral("no payment plan line") : conn().LastErrorText());
+        return;
+    }
+    rs->MoveFirst();
+    setText(QStringLiteral("YSMoney"), EntryRules::NumberText(rs->Number(QStringLiteral("YSMoney"))));
+    setText(QStringLiteral("YiShouMoney"), rs->Text(QStringLiteral("YiShouMoney")));
+    bool planned = false, received = false;
+    const double ys = text(QStringLiteral("YSMoney")).toDouble(&planned);
+    const double done = text(QStringLiteral("YiShouMoney")).toDouble(&received);
+    if (!planned || !received) {
+        WriteErrLog(this, QStringLiteral("mCtrlItems_Change"), QStringLiteral("ssmoney"),
+                    QStringLiteral("the plan line's amounts are no numbers"));
+        return;
+    }
+    setText(QStringLiteral("WSFMoney"), EntryRules::NumberText(ys - done - EntryRules::Number(text(QStringLiteral("ssmoney")))));
 }
 
 void dlgInputEx::OnClick(forms::ControlItem* item)
@@ -1267,11 +1352,56 @@ void dlgInputEx::OnClick(forms::ControlItem* item)
         return;
     const QString lower = EntryLower(item->FieldName);
     if (item->ControlType == forms::kCtrlComboBox) {
+        QComboBox* box = item->cmbBox;
         if ((lower == QLatin1String("groupid") || lower == QLatin1String("objid") || lower == QLatin1String("objname"))
-            && item->cmbBox && item->cmbBox->currentIndex() >= 0)
-            mlngParentID = item->cmbBox->currentData().toInt();
-        if (lower == QLatin1String("jystate") && item->cmbBox)
-            mlngJYEdit = item->cmbBox->currentText() == QStringLiteral("在检") ? 0 : 1;
+            && box && box->currentIndex() >= 0) {
+            mlngParentID = box->currentData().toInt();
+            if (mlngGridType == 6053 && lower == QLatin1String("groupid"))
+                if (forms::ControlItem* dept = mCtrlItems->GetItem(QStringLiteral("NewDepartMent"))) {
+                    dept->SetText(GetDbcsTail(box->currentText()));
+                    dept->SetEnabled(false);
+                }
+        }
+        if (lower == QLatin1String("jystate") && box)
+            mlngJYEdit = box->currentText() == QStringLiteral("在检") ? 0 : 1;
+        if (lower == QLatin1String("zciotype") && mlngGridType == 6027 && box) {
+            // Lending saves at once; taking back goes through "入库确定" first.
+            const bool lend = box->currentText() == QStringLiteral("借出");
+            cmdAddLike->setVisible(!lend);
+            Button(QStringLiteral("OK"))->setEnabled(lend);
+        }
+    } else if (item->ControlType == forms::kCtrlCheckBox) {
+        const bool ticked = item->Value().toInt() == 1;
+        if (lower == QLatin1String("dbtype")) {
+            if (ticked && grdPage->Rows() > 2) {
+                msgbox::Warn(QStringLiteral("多台设备不能做部门级之间调拨！"), this);
+                item->SetValue(0);
+                return;
+            }
+            mbChanged = true;
+            return;
+        }
+        if (lower == QLatin1String("dbtype1")) {
+            if (ticked) {
+                setText(QStringLiteral("groupid"), QString());
+                if (forms::ControlItem* group = mCtrlItems->GetItem(QStringLiteral("groupid")))
+                    group->SetEnabled(false);
+            } else {
+                msgbox::Show(QStringLiteral("是否取消临时调拨，取消后，调入单位自动变成为调拨来源了"), msgbox::Buttons::Ok,
+                             msgbox::Icon::None, this);
+                setText(QStringLiteral("newdepartment"), text(QStringLiteral("olddepartment")));
+            }
+            mbChanged = true;
+            return;
+        }
+        if (lower == QLatin1String("delflag")) {
+            if (ticked)
+                if (const int c = grdPage->ColIndex(QStringLiteral("UseState")); c > 0)
+                    for (int r = grdPage->FixedRows(); r < grdPage->Rows(); ++r)
+                        grdPage->SetTextMatrix(r, c, QStringLiteral("已报废"));
+            mbChanged = true;
+            return;
+        }
     } else if (item->ControlType == forms::kCtrlButton) {
         mstrSelField = item->FieldName;
         if (lower == QLatin1String("objid") || lower == QLatin1String("objname")) {
@@ -1290,9 +1420,49 @@ void dlgInputEx::OnClick(forms::ControlItem* item)
             mbChanged = true;
             return;
         }
+        if (lower == QLatin1String("filepathopen")) {
+            OpenAttachedFile();
+            return;
+        }
+        if (lower == QLatin1String("authmanlist")) {
+            PickUsers();
+            mbChanged = true;
+            return;
+        }
     }
     forms::CtrlItems_Click(*mCtrlItems, *item);
     mbChanged = true;
+}
+
+// The file attached to the record: the one just chosen, else the stored one.
+void dlgInputEx::OpenAttachedFile()
+{
+    const QString chosen = text(QStringLiteral("FilePath"));
+    const bool stored = mAdoRs && mAdoRs->RecordCount() > 0;
+    if (stored)
+        mAdoRs->MoveFirst();
+    bool opened = false;
+    if (stored && (chosen.isEmpty() || chosen == mAdoRs->Text(QStringLiteral("FilePath"))))
+        opened = OpenGridFileEx(*mAdoRs, mstrTableName);
+    else if (!chosen.isEmpty())
+        opened = ShowFileSafely(AttachmentPath(chosen, text(QStringLiteral("RelPath")), GetRelPath()));
+    if (!opened)
+        msgbox::Warn(QStringLiteral("文件不存在或不能打开！"), this);
+}
+
+// The users picker; the chosen users come back through SetControlText.
+void dlgInputEx::PickUsers()
+{
+    QWidget* picker = shell::NewWindow(QStringLiteral("dlgCustomer"), shell::MainWindow());
+    if (!picker) {
+        msgbox::Info(QStringLiteral("用户选择功能暂未提供！"), this);
+        return;
+    }
+    if (shell::CallInit(picker, "InitEx", {80, QString(), shell::ObjectArg(this)})) {
+        shell::CallIfPresent(picker, "SetHideToolBar", {1});
+        forms::RunModalWindow(picker);
+    }
+    delete picker;
 }
 
 void dlgInputEx::OnValidate(forms::ControlItem* item, bool& cancel)
@@ -1303,6 +1473,14 @@ void dlgInputEx::OnValidate(forms::ControlItem* item, bool& cancel)
         cancel = true;
         return;
     }
+    if (item->ControlType == forms::kCtrlTextBox && EntryLower(item->FieldName) == QLatin1String("period")
+        && hasCtrl(QStringLiteral("LJYZHours")) && assetHooks().runningHours) {
+        // The asset's running hours so far, this record left out, and this period.
+        const QDate today = QDate::currentDate();
+        const double hours =
+            assetHooks().runningHours(mlngParentID, today.year(), today.month(), mlngOperType == 3 ? mlngID : 0);
+        setText(QStringLiteral("LJYZHours"), EntryRules::NumberText(hours + EntryRules::Number(item->Text())));
+    }
     mbChanged = true;
 }
 
@@ -1310,8 +1488,22 @@ void dlgInputEx::OnGotFocus(forms::ControlItem* item)
 {
     if (!item || item->ControlType != forms::kCtrlComboBox || item->IsLoadList)
         return;
-    if (EntryLower(item->FieldName) == QLatin1String("groupid"))
+    const QString lower = EntryLower(item->FieldName);
+    if (lower == QLatin1String("groupid"))
         return;  // loaded with the record
+    if (lower == QLatin1String("sfkname")) {
+        // The payment plan lines of the owner contract.
+        int owner = 0;
+        if (mrsParent && mrsParent->RecordCount() > 0) {
+            mrsParent->MoveFirst();
+            owner = mrsParent->Int(QStringLiteral("ID"));
+        }
+        if (item->cmbBox)
+            LoadComboListBySqlEx(item->cmbBox, conn(), QStringLiteral("Select * From HT_SFJH Where  ObjID= ?"),
+                                 QStringLiteral("SFKName"), QString(), false, {owner});
+        item->IsLoadList = true;
+        return;
+    }
     forms::LoadCtrlItemsComboList(*mCtrlItems, *item, mlngGridType);
 }
 
@@ -1321,7 +1513,9 @@ void dlgInputEx::OnKeyPress(forms::ControlItem* item, int& keyAscii)
         return;
     if (keyAscii == 13) {
         const QString lower = EntryLower(item->FieldName);
-        if (lower != QLatin1String("customercode") && lower != QLatin1String("empcode"))
+        if (lower == QLatin1String("empcode"))
+            forms::FillEmployeeDept(*mCtrlItems, item->Text());
+        else if (lower != QLatin1String("customercode"))
             forms::FindRecordByCode(*mCtrlItems, *item, keyAscii);
         focusNextChild();
     }

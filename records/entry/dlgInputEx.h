@@ -187,7 +187,12 @@ private:
     void ProcSelMtl();
     void InsertMtlByCode();
     void InsertSBByBarCode();
-    void InsertSBByRs(db::Recordset& rs, double amount);
+    void InsertSBByRs(db::Recordset& rs, double& amount);
+    void AutoEquipPD();
+    void AfterAssetSave();
+    void PlanBalance();
+    void OpenAttachedFile();
+    void PickUsers();
     void AddRelObjLine(const QString& sCode, const QString& sText, int lID);
     void ToolbarCommand(const QString& key);
     void MenuCommand(const QString& key);

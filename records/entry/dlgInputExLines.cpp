@@ -19,6 +19,7 @@
 #include "grids/GridDelete.h"
 #include "grids/GridLoad.h"
 #include "grids/GridRowOps.h"
+#include "grids/GridRowOrder.h"
 #include "grids/dlgGridSet.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
@@ -47,6 +48,7 @@ namespace {
 constexpr int kCmdInsertLine = 1321;
 constexpr int kCmdDeleteLine = 1322;
 constexpr int kCmdColumns = 3;
+constexpr int kCmdAutoStockTake = -4;
 
 }  // namespace
 
@@ -109,6 +111,11 @@ QMenu* dlgInputEx::BuildPopupMenu(int kind)
         a->setData(id);
         connect(a, &QAction::triggered, this, [this, id = id] { PopupCommand(id); });
     }
+    if (mlngGridType == 5036) {
+        QAction* a = menu->addAction(QStringLiteral("自动盘点资产"));
+        a->setData(kCmdAutoStockTake);
+        connect(a, &QAction::triggered, this, [this] { PopupCommand(kCmdAutoStockTake); });
+    }
     return menu;
 }
 
@@ -120,11 +127,49 @@ void dlgInputEx::PopupCommand(int id)
         InsertMtl(empty, true);
     } else if (id == kCmdDeleteLine) {
         DelProp();
+    } else if (id == kCmdAutoStockTake) {
+        AutoEquipPD();
     } else if (id == kCmdColumns) {
         dlgGridSet dlg(shell::MainWindow());
         dlg.Init(grdPage, mlngGridTypeC, 0, nullptr);
         dlg.exec();
     }
+}
+
+// Every asset of the department named by the record becomes a line, to be counted.
+void dlgInputEx::AutoEquipPD()
+{
+    if (!hasCtrl(QStringLiteral("DepartMent"))) {
+        msgbox::Show(QStringLiteral("无部门设置字段，无法自动盘点！"), msgbox::Buttons::Ok, msgbox::Icon::None, this);
+        return;
+    }
+    auto rs = conn().OpenRecordset(QStringLiteral("Select * From v_EquipMent Where UseDepartment =? Order By ID"),
+                                   {text(QStringLiteral("DepartMent")).trimmed()});
+    if (!rs) {
+        WriteErrLog(this, QStringLiteral("AutoEquipPD"), {}, conn().LastErrorText());
+        return;
+    }
+    // The lines shown before leave the grid, and the table when the record is saved.
+    const int idCol = grdPage->ColIndex(QStringLiteral("ID"));
+    for (int r = grdPage->FixedRows(); r < grdPage->Rows(); ++r)
+        if (const int id = idCol > 0 ? grdPage->TextMatrix(r, idCol).toInt() : 0; id > 0)
+            mDeletedChildIds << id;
+    grdPage->SetRows(grdPage->FixedRows());
+    const int objCol = grdPage->ColIndex(QStringLiteral("ObjID"));
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        const int row = grdPage->Rows();
+        grdPage->SetRows(row + 1);
+        LoadGridRowByRs(grdPage, *rs, row);
+        // A new line of this record: the asset's id is its ObjID, not the line's own id.
+        const int assetId = rs->Int(QStringLiteral("ID"));
+        if (idCol > 0)
+            grdPage->SetTextMatrix(row, idCol, QString());
+        if (objCol > 0)
+            grdPage->SetTextMatrix(row, objCol, QString::number(assetId));
+        grdPage->SetRowData(row, assetId);
+    }
+    RefreshRowNo(*grdPage);
+    mbChanged = true;
 }
 
 // ------------------------------------------------------------------ toolbar
@@ -348,24 +393,61 @@ void dlgInputEx::InsertSBBarCodeEx(const QString& sBarCode, double& dAmount)
     InsertSBByRs(*rs, dAmount);
 }
 
-// An equipment record becomes a line: the fields the grid has columns for,
-// the record's id as ObjID and in the row's data slot, and the amount.
-void dlgInputEx::InsertSBByRs(db::Recordset& rs, double amount)
+// An asset record becomes a line, once it passes the checks of the movement
+// the layout records: the fields the grid has columns for, the record's id as
+// ObjID and in the row's data slot, the amount entered and its difference from
+// the asset's book amount. `amount` comes back as that difference.
+void dlgInputEx::InsertSBByRs(db::Recordset& rs, double& amount)
 {
+    if (rs.RecordCount() == 0)
+        return;
+    rs.MoveFirst();
+    if (const int codeCol = grdPage->ColIndex(QStringLiteral("Code")); codeCol > 0) {
+        const QString code = rs.Text(QStringLiteral("Code"));
+        for (int r = grdPage->FixedRows(); r < grdPage->Rows(); ++r)
+            if (grdPage->TextMatrix(r, codeCol) == code)
+                return;
+    }
+    const QString refusal = ChildLines::MovementRefusal(mlngGridType, rs.Text(QStringLiteral("UseState")),
+                                                        rs.Text(QStringLiteral("Address")), text(QStringLiteral("ZCIOType")),
+                                                        text(QStringLiteral("ProjName")),
+                                                        mCtrlItems && mCtrlItems->GetItem(QStringLiteral("DBType"))
+                                                            ? mCtrlItems->GetItem(QStringLiteral("DBType"))->Value().toInt()
+                                                            : 0,
+                                                        grdPage->Rows());
+    if (!refusal.isEmpty()) {
+        // One asset per transfer between departments is a plain note; the others are refusals.
+        if (refusal == ChildLines::OneAssetPerTransfer())
+            msgbox::Show(refusal, msgbox::Buttons::Ok, msgbox::Icon::None, this);
+        else
+            msgbox::Warn(refusal, this);
+        return;
+    }
     const int row = GridAddRow(grdPage, true);
     if (row <= 0)
         return;
     for (int c = grdPage->FixedCols(); c < grdPage->Cols(); ++c) {
         const QString key = grdPage->ColKey(c);
-        if (key.isEmpty() || key.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0 || !rs.HasField(key))
+        const QString lower = key.toLower();
+        // The line's own id stays the line's; the asset's id goes into ObjID.
+        if (key.isEmpty() || lower == QLatin1String("id") || lower == QLatin1String("objid")
+            || lower == QLatin1String("amountex") || lower == QLatin1String("memo") || !rs.HasField(key))
             continue;
         grdPage->SetTextMatrix(row, c, rs.Text(key));
     }
     const int id = rs.Int(QStringLiteral("ID"));
     if (const int c = grdPage->ColIndex(QStringLiteral("ObjID")); c > 0)
         grdPage->SetTextMatrix(row, c, QString::number(id));
-    if (const int c = grdPage->ColIndex(QStringLiteral("Amount")); c > 0)
+    if (const int c = grdPage->ColIndex(QStringLiteral("AmountEx")); c > 0)
         grdPage->SetTextMatrix(row, c, GeneralNumberText(amount));
+    if (const int c = grdPage->ColIndex(QStringLiteral("Amount")); c > 0)
+        amount -= LeadingNumber(grdPage->TextMatrix(row, c));
+    if (const int c = grdPage->ColIndex(QStringLiteral("AmountDiff")); c > 0)
+        grdPage->SetTextMatrix(row, c, GeneralNumberText(amount));
+    if (const int c = grdPage->ColIndex(QStringLiteral("IOState")); c > 0)
+        grdPage->SetTextMatrix(row, c, QStringLiteral("完好"));
+    if (const int c = grdPage->ColIndex(QStringLiteral("OutDepartMent")); c > 0)
+        grdPage->SetTextMatrix(row, c, rs.Text(QStringLiteral("NewDepartMent")));
     grdPage->SetRowData(row, id);
     mbChanged = true;
     UpdateTotalPrice();
@@ -474,6 +556,17 @@ void dlgInputEx::AddRelObjLine(const QString& sCode, const QString& sText, int l
         for (int r = grdPage->FixedRows(); r < grdPage->Rows(); ++r)
             if (grdPage->TextMatrix(r, codeCol) == sCode)
                 return;
+    if (db::sql::IsIdentifier(mstrTableRel)) {
+        // The related record itself, checked as the movement requires.
+        auto rs = conn().OpenRecordset(QStringLiteral("Select * From ") + mstrTableRel + QStringLiteral(" Where ID=?"), {lID});
+        if (!rs) {
+            WriteErrLog(this, QStringLiteral("AddRelObjLine"), mstrTableRel, conn().LastErrorText());
+            return;
+        }
+        double amount = 1;
+        InsertSBByRs(*rs, amount);
+        return;
+    }
     const int row = GridAddRow(grdPage, true);
     if (row <= 0)
         return;

@@ -32,6 +32,8 @@ class QMenu;
 class QSplitter;
 class QStackedWidget;
 class QTabBar;
+class QTabWidget;
+class QTextBrowser;
 class QTextEdit;
 class QTimer;
 class QToolBar;
@@ -164,6 +166,13 @@ public:
     grid::Grid* grdPropSum = nullptr;
     grid::Grid* grdPropEx = nullptr;
     grid::Grid* grdPropPic = nullptr;
+    QTabWidget* TabPropPic = nullptr;
+    QListWidget* lstProp = nullptr;
+    QTextBrowser* WebBrowser1 = nullptr;
+    // The record's photo beside its fields, with the photo toolbar.
+    QWidget* photoBox = nullptr;
+    QLabel* picPhoto = nullptr;
+    QToolBar* tbrProp = nullptr;
     QTextEdit* txtDetail = nullptr;
     QTextEdit* txtDetailEx = nullptr;
     QTextEdit* rtfProp = nullptr;
@@ -211,7 +220,13 @@ private:
     void showDatePicker(int row, int col);
     grids::GridDatePicker* dtPick = nullptr;
     void ProcPictures(int operation, const records::clsProp& tab);
-    void openPicture(const records::clsProp& tab);
+    void ViewAttachment(const records::clsProp& tab);
+    void openListPicture();
+    bool renameListPicture(const records::clsProp& tab);
+    void photoToolbar(const QString& key);
+    // The kind's pictures tab, which keeps the record's photo; none for a kind without one.
+    std::shared_ptr<records::clsProp> photoTab() const;
+    void LoadPhoto();
     void ShowPopupMenu(int iType);
     void topButtonMenu(const QString& key);
     void ObjectAddDelEx(int operation, int addChild);
@@ -237,8 +252,8 @@ private:
     bool ExportDenied();
     void openPlaceholder(const QString& what);
     void openDesigner();
-    // The data-exchange routine, or its placeholder when it is not in the build.
-    void runExchange(const QString& routine, const QVariantList& args);
+    // The routine of another subsystem, or its placeholder when it is not in the build.
+    void runRoutine(const QString& routine, const QVariantList& args);
     std::shared_ptr<records::clsProp> tabAt(int page) const;
     QList<qint64> selectedIds(const grid::Grid& g) const;
     bool hasCurrentRow() const;

@@ -184,12 +184,12 @@ void dlgCustomer::WinCmdMsg(int iMsgID, const QVariant&, const QVariant&)
         if (iMsgID == -2)
             GridBatchEdit(*grdPage, mstrTableName, mstrTableGroup);
         else
-            runExchange(QStringLiteral("ProcImport"), {shell::ObjectArg(this), std::max(mCurGroupIndex, 0), mlngGridType,
+            runRoutine(QStringLiteral("ProcImport"), {shell::ObjectArg(this), std::max(mCurGroupIndex, 0), mlngGridType,
                                                        mstrTableGroup, mstrTableName, shell::ObjectArg(grdPage), mstrCaption});
         break;
     case -13:
     case -14:
-        runExchange(QStringLiteral("ProcImportTable"), {iMsgID == -13 ? mstrTableGroup : QString(), mstrTableName,
+        runRoutine(QStringLiteral("ProcImportTable"), {iMsgID == -13 ? mstrTableGroup : QString(), mstrTableName,
                                                         GetTablePropList(), mstrTableGroup});
         break;
     case 3:
@@ -293,8 +293,10 @@ void dlgCustomer::WinCmdMsg(int iMsgID, const QVariant&, const QVariant&)
         break;
     }
     case 1351:
+        runRoutine(QStringLiteral("OpenRemindReport"), {QStringLiteral("TipList"), mSoftID});
+        break;
     case 1361:
-        openPlaceholder(QStringLiteral("ShowReport"));
+        runRoutine(QStringLiteral("ShowReport"), {-1, true});
         break;
     case 13:
         if (hasCurrentRow() && grdPage->ColIndex(QStringLiteral("FilePath")) > 0) {
@@ -321,18 +323,18 @@ void dlgCustomer::WinCmdMsg(int iMsgID, const QVariant&, const QVariant&)
     case 1270:
     case 1360:
         if (!ExportDenied())
-            runExchange(QStringLiteral("ProcExport"), {shell::ObjectArg(this), shell::ObjectArg(grdPage), mstrCaption});
+            runRoutine(QStringLiteral("ProcExport"), {shell::ObjectArg(this), shell::ObjectArg(grdPage), mstrCaption});
         break;
     case 2:
         if (!IsInvalidOperMsg(rightId(), 7))
-            runExchange(QStringLiteral("ProcExportToFile"), {shell::ObjectArg(this), shell::ObjectArg(grdPage), mstrCaption});
+            runRoutine(QStringLiteral("ProcExportToFile"), {shell::ObjectArg(this), shell::ObjectArg(grdPage), mstrCaption});
         break;
     case 1259:
     case 1324:
         // The property grid holds the record's own rows: exporting needs the tab's export right.
         if (const auto tab = tabAt(mcurPropPage);
             tab && !IsInvalidOperMsg(GetPropGridType(tab->ID, tab->ControlType, tab->GridType), 7))
-            runExchange(QStringLiteral("ProcExport"), {shell::ObjectArg(this), shell::ObjectArg(grdProp), tab->TabCaption});
+            runRoutine(QStringLiteral("ProcExport"), {shell::ObjectArg(this), shell::ObjectArg(grdProp), tab->TabCaption});
         break;
     case 1350:
         gridSet(grdPage, GridTypeOf(*grdPage), 0, false);
@@ -422,8 +424,8 @@ void dlgCustomer::WinCmdMsg(int iMsgID, const QVariant&, const QVariant&)
             records::ObjectAddExec(grdProp, tab->TableName, static_cast<int>(mlngCurID), GetDetailInfo());
         break;
     case 1326:
-        if (const auto tab = tabAt(mcurPropPage); tab && tab->ControlType == 6)
-            openPicture(*tab);
+        if (const auto tab = tabAt(mcurPropPage))
+            ViewAttachment(*tab);
         break;
     case 1330: {
         auto* dlg = new dlgPropSet(this);

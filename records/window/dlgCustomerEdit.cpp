@@ -480,12 +480,19 @@ void dlgCustomer::ProcSelectObj()
 void dlgCustomer::SetControlText(const QString&, const QString& sText, const QVariant&)
 {
     const QString field = mstrPickField.toLower();
-    if (field != QStringLiteral("htcode") && field != QStringLiteral("projname"))
+    if (field == QStringLiteral("objid") || field == QStringLiteral("objname"))
         return;
+    if (field != QStringLiteral("htcode") && field != QStringLiteral("projname")) {
+        // A field of the record view that opened the picker.
+        if (forms::ControlItem* item = mCtrlItems ? mCtrlItems->GetItem(mstrPickField) : nullptr) {
+            item->SetText(sText);
+            ctrlItemValidate(item);
+        }
+        return;
+    }
     QStringList ids;
-    if (auto rs = conn().OpenRecordset(QStringLiteral("Select ObjID From v_Equip_IODOut Where ProjName = ?"), {sText}))
-        for (; !rs->Eof(); rs->MoveNext())
-            ids << QString::number(rs->Int(QStringLiteral("ObjID")));
+    for (int id : records::GetProjSBIndex(conn(), sText))
+        ids << QString::number(id);
     LoadRecords({ids.isEmpty() ? QStringLiteral("1=0") : QStringLiteral("ID In (") + ids.join(QLatin1Char(',')) + QLatin1Char(')'), {}});
 }
 

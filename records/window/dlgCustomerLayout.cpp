@@ -91,6 +91,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QUrl>
 #include <QPointer>
 #include <QStringList>
 #include <QVariantMap>
@@ -326,10 +331,38 @@ void dlgCustomer::buildUi()
     propLayout->addLayout(propTools);
     TabProp = new QStackedWidget(elcPropEx);
     // Pages by the tab's kind: 0 field view, 4 detail text, 5 rows, 6 pictures, 7 remark.
-    auto* fieldPage = new QScrollArea(TabProp);
+    // The field page: the record's fields, and its photo with the photo toolbar.
+    auto* fieldPage = new QWidget(TabProp);
+    auto* fieldLayout = new QHBoxLayout(fieldPage);
+    fieldLayout->setContentsMargins(0, 0, 0, 0);
+    auto* fieldScroll = new QScrollArea(fieldPage);
     frameProp2 = new QWidget;
     frameProp2->setMinimumSize(900, 400);
-    fieldPage->setWidget(frameProp2);
+    for (int i = 0; i < 3; ++i) {
+        auto* remark = new QPlainTextEdit(frameProp2);
+        remark->setObjectName(forms::RemarkBoxName(i));
+        remark->hide();
+    }
+    fieldScroll->setWidget(frameProp2);
+    fieldLayout->addWidget(fieldScroll, 1);
+    photoBox = new QWidget(fieldPage);
+    auto* photoLayout = new QVBoxLayout(photoBox);
+    photoLayout->setContentsMargins(2, 0, 2, 0);
+    tbrProp = new QToolBar(photoBox);
+    tbrProp->setObjectName(QStringLiteral("tbrProp"));
+    addToolKey(tbrProp, QStringLiteral("AddSame"), QString(), QStringLiteral("添加图片"));
+    addToolKey(tbrProp, QStringLiteral("Open"), QStringLiteral("打开"), QStringLiteral("选择图片文件"));
+    addToolKey(tbrProp, QStringLiteral("Preview"), QStringLiteral("预览"));
+    connect(tbrProp, &QToolBar::actionTriggered, this, [this](QAction* a) { photoToolbar(a->objectName()); });
+    picPhoto = new QLabel(photoBox);
+    picPhoto->setObjectName(QStringLiteral("picPhoto"));
+    picPhoto->setFixedSize(150, 190);
+    picPhoto->setFrameShape(QFrame::Box);
+    picPhoto->setAlignment(Qt::AlignCenter);
+    photoLayout->addWidget(tbrProp);
+    photoLayout->addWidget(picPhoto);
+    photoLayout->addStretch(1);
+    fieldLayout->addWidget(photoBox);
     TabProp->addWidget(fieldPage);
     for (int i = 1; i <= 3; ++i)
         TabProp->addWidget(new QWidget(TabProp));
@@ -376,13 +409,41 @@ void dlgCustomer::buildUi()
         }
     });
     TabProp->addWidget(elcGrid);
-    auto* pics = new QWidget(TabProp);
-    auto* picsLayout = new QVBoxLayout(pics);
-    grdPropPic = new grid::Grid(pics);
+    // The pictures page: the thumbnail list, the thumbnail web page of the
+    // picture server and the picture grid, one at a time.
+    TabPropPic = new QTabWidget(TabProp);
+    TabPropPic->setObjectName(QStringLiteral("TabPropPic"));
+    TabPropPic->setTabPosition(QTabWidget::South);
+    lstProp = new QListWidget(TabPropPic);
+    lstProp->setObjectName(QStringLiteral("lstProp"));
+    lstProp->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lstProp, &QListWidget::itemDoubleClicked, this, [this] { openListPicture(); });
+    connect(lstProp, &QListWidget::customContextMenuRequested, this, [this] { ShowPopupMenu(7); });
+    WebBrowser1 = new QTextBrowser(TabPropPic);
+    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+    WebBrowser1->setOpenLinks(false);
+    connect(WebBrowser1, &QTextBrowser::anchorClicked, this, [](const QUrl& url) {
+        QString target = url.toString();
+        GoWebURL(target);
+    });
+    grdPropPic = new grid::Grid(TabPropPic);
     grdPropPic->setObjectName(QStringLiteral("grdPropPic"));
     connect(grdPropPic, &grid::Grid::DblClick, this, [this] { WinCmdMsg(1326); });
-    picsLayout->addWidget(grdPropPic);
-    TabProp->addWidget(pics);
+    connect(grdPropPic, &grid::Grid::MouseDown, this, [this](int button, int, int, int) {
+        if (button == 2)
+            ShowPopupMenu(10);
+    });
+    TabPropPic->addTab(lstProp, QStringLiteral("列表"));
+    TabPropPic->addTab(WebBrowser1, QStringLiteral("网页"));
+    TabPropPic->addTab(grdPropPic, QStringLiteral("表格"));
+    connect(TabPropPic, &QTabWidget::currentChanged, this, [this](int index) {
+        // The view chosen is remembered; the page is not loaded again.
+        if (mProgramEdit || index < 0 || index == gImgBrowMode)
+            return;
+        gImgBrowMode = index;
+        SaveSettingValue(QStringLiteral("ImgBrowMode"), index);
+    });
+    TabProp->addWidget(TabPropPic);
     rtfProp = new QTextEdit(TabProp);
     rtfProp->setObjectName(QStringLiteral("rtfProp"));
     TabProp->addWidget(rtfProp);

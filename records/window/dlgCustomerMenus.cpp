@@ -130,13 +130,14 @@ void dlgCustomer::openPlaceholder(const QString& what)
         {QStringLiteral("ProcExport"), QStringLiteral("导出")},       {QStringLiteral("ProcExportToFile"), QStringLiteral("导出选定字段")},
         {QStringLiteral("ProcImport"), QStringLiteral("导入")},       {QStringLiteral("ProcImportProp"), QStringLiteral("导入")},
         {QStringLiteral("ShowReport"), QStringLiteral("报表")},       {QStringLiteral("dlgDBStyle"), QStringLiteral("设计")},
+        {QStringLiteral("OpenRemindReport"), QStringLiteral("提醒显示")},
         {QStringLiteral("dlgAdvSql"), QStringLiteral("高级查询")},    {QStringLiteral("dlgOrder"), QStringLiteral("单据")},
         {QStringLiteral("ObjectReCode"), QStringLiteral("重新编码")}, {QStringLiteral("SetSecretFields"), QStringLiteral("设置保密字段")},
         {QStringLiteral("dlgPerm"), QStringLiteral("查看权限设置")}};
     shell::ShowPlaceholder(0, what, this, true, captions.value(what, QStringLiteral("功能")));
 }
 
-void dlgCustomer::runExchange(const QString& routine, const QVariantList& args)
+void dlgCustomer::runRoutine(const QString& routine, const QVariantList& args)
 {
     if (!shell::RunRoutine(routine, args))
         openPlaceholder(routine);
@@ -169,7 +170,7 @@ void dlgCustomer::ToolbarClick(const QString& key)
         WinCmdMsg(1343);
     } else if (k == QStringLiteral("excel") || k == QStringLiteral("export")) {
         if (!ExportDenied())
-            runExchange(QStringLiteral("ProcExport"), {shell::ObjectArg(this), shell::ObjectArg(grdPage), mstrCaption});
+            runRoutine(QStringLiteral("ProcExport"), {shell::ObjectArg(this), shell::ObjectArg(grdPage), mstrCaption});
     } else if (k == QStringLiteral("import")) {
         WinCmdMsg(1271);
     } else if (QStringList{QStringLiteral("first"), QStringLiteral("pre"), QStringLiteral("next"), QStringLiteral("last"),

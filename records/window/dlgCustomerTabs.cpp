@@ -12,6 +12,8 @@
 #include "dictionary/dlgTypeSet.h"
 #include "forms/ControlItem.h"
 #include "forms/ControlItems.h"
+#include "forms/CtrlItemsClick.h"
+#include "forms/CtrlItemsComboList.h"
 #include "forms/FormUtil.h"
 #include "forms/InitControls.h"
 #include "forms/ParentTotals.h"
@@ -51,6 +53,7 @@
 #include "records/mdlDoc.h"
 #include "foundation/FileUtil.h"
 #include "records/StoredFiles.h"
+#include "records/PicturePage.h"
 #include "records/RecordPictures.h"
 #include "records/window/PropRows.h"
 #include "records/window/RecordOps.h"
@@ -65,6 +68,7 @@
 #include "shell/frmPlaceholder.h"
 #include "startup/DeploySettings.h"
 #include "startup/MachineSettings.h"
+#include "startup/ParmSet.h"
 #include "startup/Services.h"
 #include "startup/SystemDb.h"
 
@@ -89,6 +93,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTextBrowser>
 #include <QMenu>
 #include <QPointer>
 #include <QStringList>
@@ -247,6 +255,17 @@ void dlgCustomer::LoadPropDisp(const records::clsProp& tab)
         show("Export", false);
         show("Design", false);
         chkShowPropSum->hide();
+        lstProp->setProperty("Tag", QString::number(tab.ID));
+        // Pictures of this machine show as the list; those of the picture
+        // server as its web page or the grid.
+        const bool server = gImgSaveMode != 0;
+        mProgramEdit = true;
+        TabPropPic->tabBar()->setVisible(server);
+        TabPropPic->setTabVisible(0, !server);
+        TabPropPic->setTabVisible(1, server);
+        TabPropPic->setTabVisible(2, server);
+        TabPropPic->setCurrentIndex(server ? (gImgBrowMode == 1 ? 1 : 2) : 0);
+        mProgramEdit = false;
     } else if (t == 7) {
         for (const char* k : {"Add", "Delete", "Import", "Export", "Design"})
             show(k, false);
@@ -281,6 +300,7 @@ void dlgCustomer::LoadProp(int page, qint64 recordId)
             SerialControls(true);
         else
             ClearRecordView();
+        LoadPhoto();
         break;
     case 4:
         txtDetail->setPlainText(row ? GetDetailInfo() : QString());
@@ -293,14 +313,23 @@ void dlgCustomer::LoadProp(int page, qint64 recordId)
         UpdateSumGrid(*grdProp, *grdPropSum);
         break;
     }
-    case 6:
-        if (db::sql::IsIdentifier(tab->TableName) && recordId > 0)
-            LoadGridBySQL(*grdPropPic, conn(),
-                          QStringLiteral("Select * From ") + tab->TableName + QStringLiteral(" Where ObjID = ? Order By ID"), true,
-                          0, false, {recordId});
-        else
+    case 6: {
+        std::unique_ptr<db::Recordset> rows;
+        if (db::sql::IsIdentifier(tab->TableName))
+            rows = conn().OpenRecordset(QStringLiteral("Select * From ") + tab->TableName
+                                            + QStringLiteral(" Where ObjID = ? Order By ID"),
+                                        {recordId});
+        if (gImgSaveMode == 0) {
+            lstProp->clear();
+            if (rows)
+                records::LoadListViewPic(*lstProp, *rows);
+        } else if (recordId != 0 && rows) {
+            records::LoadHttpPic(WebBrowser1, grdPropPic, rows.get());
+        } else {
             grdPropPic->SetRows(grdPropPic->FixedRows());
+        }
         break;
+    }
     case 7:
         rtfProp->setPlainText(row ? mAdoRs->Text(QStringLiteral("Remark")) : QString());
         break;
@@ -318,9 +347,22 @@ void dlgCustomer::InitDynamicControl(int layoutId)
         return;
     mCtrlItems = std::make_unique<forms::ControlItems>();
     mCtrlItems->SetForm(this, frameProp2);
+    mCtrlItems->SetRemarkTextBox(this, 3);
     forms::InitControls(*mCtrlItems, *rows);
     connect(mCtrlItems.get(), &forms::ControlItems::Validate, this,
             [this](forms::ControlItem* item, bool&) { ctrlItemValidate(item); });
+    connect(mCtrlItems.get(), &forms::ControlItems::Click, this, [this](forms::ControlItem* item) {
+        if (!item)
+            return;
+        // A picker opened from a field writes its choice back into that field.
+        if (item->ControlType == forms::kCtrlButton)
+            mstrPickField = item->FieldName;
+        forms::CtrlItems_Click(*mCtrlItems, *item);
+    });
+    connect(mCtrlItems.get(), &forms::ControlItems::GotFocus, this, [this](forms::ControlItem* item) {
+        if (item)
+            forms::LoadCtrlItemsComboList(*mCtrlItems, *item, 0);
+    });
 }
 
 bool dlgCustomer::SerialControls(bool load)
@@ -416,44 +458,127 @@ void dlgCustomer::ProcProp(int operation)
 
 void dlgCustomer::ProcPictures(int operation, const records::clsProp& tab)
 {
+    const bool server = gImgSaveMode == 1;
     if (operation == 2) {
-        if (mlngCurID <= 0) {
-            msgbox::Show(QStringLiteral("无主项目或者主属性，无法增加图片"));
-            return;
-        }
-        QStringList files = SelectOpenFile(QString(), QStringLiteral("pic"), true).split(QChar(0), Qt::SkipEmptyParts);
-        if (files.size() > 1) {
-            const QString folder = files.takeFirst();
-            for (QString& f : files)
-                f = JoinPath(folder, f);
-        }
-        int failed = 0;
-        for (const QString& f : files)
-            if (records::AddPic(f, nullptr, conn(), tab.TableName, QStringLiteral("ContB"), QStringLiteral("ObjID"),
-                                static_cast<int>(mlngCurID), QString())
-                <= 0)
-                ++failed;
-        LoadProp(mcurPropPage, mlngCurID);
-        if (failed > 0)
-            msgbox::Warn(QStringLiteral("有%1个文件没有增加，请检查错误日志！").arg(failed), this);
+        if (server)
+            records::FtpAddFile();
+        else
+            records::ListViewAddPic(*lstProp, conn(), tab.TableName, QStringLiteral("ContB"), QStringLiteral("ObjID"),
+                                    static_cast<int>(mlngCurID));
+    } else if (operation == 3) {
+        if (!server)
+            renameListPicture(tab);
+        else if (gImgBrowMode == 2)
+            records::FtpEditFile(*grdPropPic);
+        else
+            msgbox::Warn(QStringLiteral("请切换预览模式为列表模式执行此操作！"), this);
     } else if (operation == 4) {
-        const QList<qint64> ids = selectedIds(*grdPropPic);
-        if (ids.isEmpty() || !msgbox::AskYesNo(QStringLiteral("确定要删除选定的图片和附件吗？"), this))
-            return;
-        if (!records::DeletePropRows(conn(), tab.TableName, ids, mlngCurID))
-            msgbox::Warn(QStringLiteral("删除失败！"), this);
-        LoadProp(mcurPropPage, mlngCurID);
-    } else {
-        openPicture(tab);
+        if (!server)
+            records::ListViewDelPic(*lstProp, conn(), tab.TableName);
+        else if (gImgBrowMode == 2)
+            records::FtpDelFile(*grdPropPic);
+        else
+            msgbox::Warn(QStringLiteral("请切换预览模式为列表模式执行此操作！"), this);
     }
 }
 
-void dlgCustomer::openPicture(const records::clsProp& tab)
+bool dlgCustomer::renameListPicture(const records::clsProp& tab)
 {
-    if (grdPropPic->Row() < grdPropPic->FixedRows())
+    QListWidgetItem* item = lstProp->currentItem();
+    if (!item)
+        return false;
+    const QString name = records::AskPictureName(item->text(), this);
+    return !name.isEmpty() && records::ListViewRenamePic(*lstProp, conn(), tab.TableName, name);
+}
+
+void dlgCustomer::openListPicture()
+{
+    const auto tab = tabAt(mcurPropPage);
+    if (!tab || !lstProp->currentItem())
         return;
-    if (!records::OpenGridFile(*grdPropPic, QString(), tab.TableName))
+    if (!records::ListViewOpenPic(*lstProp, conn(), tab->TableName))
         msgbox::Warn(QStringLiteral("文件不存在或不能打开！"), this);
+}
+
+// The attachment of the current row: a picture of the picture grid, or the
+// file a row of the rows grid names, in the tab's folder for the record.
+void dlgCustomer::ViewAttachment(const records::clsProp& tab)
+{
+    if (gImgBrowMode == 2) {
+        const int row = grdPropPic->Row();
+        if (row < grdPropPic->FixedRows() || row <= 0)
+            return;
+        const auto cell = [this, row](const char* key) {
+            const int c = grdPropPic->ColIndex(QString::fromLatin1(key));
+            return c > 0 ? grdPropPic->TextMatrix(row, c) : QString();
+        };
+        if (gImgSaveMode == 1)
+            OpenAttachment(cell("FilePath"), cell("FileName"), cell("FileExt"));
+        else if (!records::OpenGridFile(*grdPropPic, QString(), tab.TableName))
+            msgbox::Warn(QStringLiteral("文件不存在或不能打开！"), this);
+        return;
+    }
+    if (gImgBrowMode != 0 && gImgBrowMode != 1)
+        return;
+    auto layout = gDbSys ? gDbSys->OpenRecordset(QStringLiteral("Select ParentPath From DBTblList Where ID=?"), {tab.GridType})
+                         : nullptr;
+    if (!layout || layout->RecordCount() == 0)
+        return;
+    layout->MoveFirst();
+    const QString code = mAdoRs && mAdoRs->RecordCount() > 0 ? mAdoRs->Text(QStringLiteral("Code")) : QString();
+    const QString folder = layout->Text(QStringLiteral("ParentPath")) + QLatin1Char('/') + records::SafePathPart(code);
+    if (grdProp->Row() >= grdProp->FixedRows() && grdProp->Row() > 0
+        && !records::OpenGridFile(*grdProp, folder, tab.TableName))
+        msgbox::Warn(QStringLiteral("文件不存在或不能打开！"), this);
+}
+
+std::shared_ptr<records::clsProp> dlgCustomer::photoTab() const
+{
+    for (const auto& tab : mColProp)
+        if (tab && tab->ControlType == 6 && db::sql::IsIdentifier(tab->TableName))
+            return tab;
+    return nullptr;
+}
+
+// The record's photo: the first picture of the kind's pictures tab.
+void dlgCustomer::LoadPhoto()
+{
+    const auto tab = photoTab();
+    photoBox->setVisible(tab != nullptr);
+    picPhoto->clear();
+    picPhoto->setProperty("Tag", QString());
+    if (!tab || mlngCurID <= 0)
+        return;
+    const QString path =
+        records::FirstPicturePath(conn(), tab->TableName, QStringLiteral("ObjID"), static_cast<int>(mlngCurID));
+    if (path.isEmpty())
+        return;
+    picPhoto->setPixmap(records::DrawImageFile(path, picPhoto->width(), picPhoto->height()));
+    picPhoto->setProperty("Tag", path);
+}
+
+void dlgCustomer::photoToolbar(const QString& key)
+{
+    const QString k = key.toLower();
+    if (!hasCurrentRow())
+        return;
+    const auto tab = photoTab();
+    if (k == QStringLiteral("open")) {
+        // The photo is a picture of the pictures tab, under that tab's add right.
+        if (!tab || IsInvalidOperMsg(GetPropGridType(tab->ID, tab->ControlType, tab->GridType), 2))
+            return;
+        records::ImportPicFiles(picPhoto, conn(), tab->TableName, QStringLiteral("ContB"), QStringLiteral("ObjID"),
+                                static_cast<int>(mlngCurID));
+    } else if (k == QStringLiteral("preview")) {
+        if (gImgBrowMode == 2) {
+            if (tab)
+                ViewAttachment(*tab);
+            return;
+        }
+        const QString path = picPhoto->property("Tag").toString();
+        if (!path.isEmpty() && !records::ShowFileSafely(path))
+            msgbox::Warn(QStringLiteral("文件不存在或不能打开！"), this);
+    }
 }
 
 void dlgCustomer::ShowOrderDlg(int operation, const records::clsProp& tab)
@@ -544,10 +669,17 @@ void dlgCustomer::propToolbar(const QString& key)
             openDesigner();
     } else if (k == QStringLiteral("import")) {
         if (const auto tab = tabAt(mcurPropPage))
-            runExchange(QStringLiteral("ProcImportProp"),
+            runRoutine(QStringLiteral("ProcImportProp"),
                         {shell::ObjectArg(this), static_cast<int>(mlngCurID), tab->GridType, mstrTableName,
                          tab->TableName, shell::ObjectArg(grdPage), tab->TabCaption});
     }
-    else if (k == QStringLiteral("find"))
-        WinCmdMsg(1326);
+    else if (k == QStringLiteral("rename")) {
+        if (const auto tab = tabAt(mcurPropPage))
+            renameListPicture(*tab);
+    } else if (k == QStringLiteral("find")) {
+        if (gImgBrowMode != 2)
+            openListPicture();
+        else
+            WinCmdMsg(1326);
+    }
 }

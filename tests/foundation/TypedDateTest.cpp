@@ -132,4 +132,49 @@ TEST(TypedDate, ARealTypedDateIsTakenAsTyped)
     }
 }
 
+// A date typed and then a date that does not exist: the field keeps the
+// date typed before, not the one it had when the person came into it.
+TEST(TypedDate, ARefusedDateKeepsTheDateTypedBefore)
+{
+    for (const char* format : {"yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss"}) {
+        SCOPED_TRACE(format);
+        msgbox::TakeShown();
+        PickerWindow w{QString::fromLatin1(format)};
+        QTest::keyClick(w.other, Qt::Key_Tab);
+        QTest::keyClicks(w.picker, QStringLiteral("19900520"));
+        ASSERT_EQ(w.picker->date(), QDate(1990, 5, 20));
+        // Back to the year as a person does, then a day February does not have.
+        while (w.picker->currentSection() != QDateTimeEdit::YearSection)
+            QTest::keyClick(w.picker, Qt::Key_Backtab);
+        QTest::keyClicks(w.picker, QStringLiteral("19900230"));
+        EXPECT_EQ(msgbox::TakeShown().size(), 1);
+        EXPECT_EQ(w.picker->date(), QDate(1990, 5, 20));
+        // Typed again over the year the picker selects after the message.
+        QTest::keyClicks(w.picker, QStringLiteral("2024"));
+        EXPECT_EQ(w.picker->date(), QDate(2024, 5, 20));
+        EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+    }
+}
+
+// A year typed over the whole text (all of it selected, as Ctrl+A or a
+// return to the window leaves it) goes into the year.
+TEST(TypedDate, AYearTypedOverTheWholeTextIsTaken)
+{
+    PickerWindow w{QStringLiteral("yyyy-MM-dd")};
+    QTest::keyClick(w.other, Qt::Key_Tab);
+    QTest::keyClick(w.picker, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w.picker, QStringLiteral("2021"));
+    EXPECT_EQ(w.picker->date(), QDate(2021, 5, 5));
+    // A first day digit the picker did not take is no half of a day later on.
+    QTest::keyClick(w.picker, Qt::Key_A, Qt::ControlModifier);
+    w.picker->setSelectedSection(QDateTimeEdit::DaySection);
+    w.picker->findChild<QLineEdit*>()->selectAll();
+    QTest::keyClick(w.picker, Qt::Key_2);
+    w.picker->setSelectedSection(QDateTimeEdit::YearSection);
+    QTest::keyClicks(w.picker, QStringLiteral("2023"));
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+    EXPECT_EQ(w.picker->date().year(), 2023);
+}
+
 }  // namespace
+

@@ -20,7 +20,9 @@
 #include "security/Permission.h"
 #include "shell/frmPlaceholder.h"
 #include "shell/WindowClasses.h"
+#include "records/window/dlgCustomer.h"
 #include "tests/records/entry/EntryEnv.h"
+#include "tests/support/Placeholders.h"
 #include "tests/support/TestDb.h"
 
 #include "startup/ParmSet.h"
@@ -39,6 +41,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QObject>
@@ -47,7 +50,9 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <QToolBar>
 #include <QVariant>
@@ -623,6 +628,55 @@ TEST_P(BillListWindowTest, RelatedListHandsGoodsToTheBillWindow)
     ASSERT_TRUE(gLastBill);
     EXPECT_EQ(gLastBill->calls.value(0), QStringLiteral("Init S2 41 41"));
     w->close();
+}
+
+// "选择工程项目" lists the projects in the records window; the one chosen
+// shows with its audit rows.
+TEST_P(BillListWindowTest, TheProjectOfTheSettlementAuditIsPickedFromTheProjects)
+{
+    shell::RegisterWindowClass(QStringLiteral("dlgCustomer"), [](QWidget* owner) { return new dlgCustomer(owner); });
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Insert Into HTB (ID, Code, Name, GCType, GroupID) Values "
+                                               "(1, 'P1', '一号工程', '管线', 0), (2, 'P2', '二号工程', '站场', 0)")));
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Insert Into HT_AUTHTemp (OrderType, OrderCaption, NeedAuth) Values "
+                                               "(1, '开工报告', 1), (2, '罐清洗', 1)")));
+    auto* w = new dlgFindOrder;
+    w->InitAuth();
+    w->SetMsgID(1473);
+    w->show();
+    // Once the picker shows the projects, a double click on the second.
+    QTimer chooser;
+    int tries = 0;
+    QString pickerTitle;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == QStringLiteral("dlgCustomer") && top->isVisible()) {
+                auto* g = top->findChild<grid::Grid*>(QStringLiteral("grdPage"));
+                if (!g || g->Rows() < g->FixedRows() + 2)
+                    continue;
+                pickerTitle = top->windowTitle();
+                g->SetRow(g->FindRow(QStringLiteral("P2"), -1, g->ColIndex(QStringLiteral("Code"))));
+                emit g->DblClick();
+                return;
+            }
+        if (++tries > 300)
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->objectName() == QStringLiteral("dlgCustomer"))
+                    top->close();
+    });
+    chooser.start(10);
+    QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdSelHT")), Qt::LeftButton);
+    chooser.stop();
+    const bool notice = testenv::CloseShownPlaceholder();
+    EXPECT_FALSE(notice);
+    EXPECT_EQ(pickerTitle, QStringLiteral("合同"));
+    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("lblCode"))->text(), QStringLiteral("P2"));
+    EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("txtCode"))->text(), QStringLiteral("二号工程"));
+    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("lblGCType"))->text(), QStringLiteral("站场"));
+    grid::Grid* g = w->findChild<grid::Grid*>(QStringLiteral("grdPage"));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->Rows() - g->FixedRows(), 2);
+    delete w;
+    shell::UnregisterWindowClass(QStringLiteral("dlgCustomer"));
 }
 
 TEST(ProjectAuditCheck, TheFirstUnapprovedRequiredStepBlocks)

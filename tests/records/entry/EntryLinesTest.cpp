@@ -195,8 +195,8 @@ TEST_P(EntryLines, EquipmentBarcodesAddAndCountLines)
 {
     Lines(6, QStringLiteral("Equip_IOD"), QStringLiteral("PID"),
           {"ObjID", "BarCode", "Name", "Amount", "AmountEx", "AmountDiff"});
-    Exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, BarCode) Values (7, 'SB7', '验光仪', 'E7'), "
-                        "(8, 'SB8', '磨边机', 'E8')"));
+    Exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, BarCode, Amount) Values (7, 'SB7', '验光仪', 'E7', 1), "
+                        "(8, 'SB8', '磨边机', 'E8', 1)"));
     QStringList rows;
     QString left;
     WhenEntryShown([&](records::dlgInputEx& dlg) {
@@ -214,10 +214,11 @@ TEST_P(EntryLines, EquipmentBarcodesAddAndCountLines)
         Press(dlg, QStringLiteral("OK"));
     });
     EXPECT_EQ(editMember(), 1);
-    EXPECT_EQ(rows, (QStringList{"7|验光仪|5|1|-4", "8|磨边机|1||"}));
+    // Amount is the asset's book amount, AmountEx the last count, AmountDiff their difference.
+    EXPECT_EQ(rows, (QStringList{"7|验光仪|1|1|0", "8|磨边机|1|1|0"}));
     EXPECT_EQ(left, QStringLiteral("E8,x"));
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Equip_IOD Where PID=5")), 2);
-    EXPECT_EQ(Scalar(QStringLiteral("Select AmountDiff From Equip_IOD Where ObjID=7")).toDouble(), -4.0);
+    EXPECT_EQ(Scalar(QStringLiteral("Select AmountDiff From Equip_IOD Where ObjID=7")).toDouble(), 0.0);
 }
 
 TEST_P(EntryLines, AMovementWithoutEquipmentIsRefused)

@@ -84,7 +84,9 @@ TEST_P(EntryParts, BarcodesAndPickedRowsBecomeChildLinesOnce)
         missing = dlg.AddByBarCode(QStringLiteral("x' or '1'='1"));
         shown = Shown();
         auto picked = ListGrid({QStringLiteral("ID"), QStringLiteral("Code"), QStringLiteral("Name")}, 2);
+        SetGridText(*picked, 1, QStringLiteral("ID"), QStringLiteral("1"));
         SetGridText(*picked, 1, QStringLiteral("Code"), QStringLiteral("KH1"));
+        SetGridText(*picked, 2, QStringLiteral("ID"), QStringLiteral("2"));
         SetGridText(*picked, 2, QStringLiteral("Code"), QStringLiteral("KH2"));
         SetGridText(*picked, 2, QStringLiteral("Name"), QStringLiteral("乙"));
         picked->SetIsSelected(1, true);

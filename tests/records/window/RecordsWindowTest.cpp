@@ -23,13 +23,17 @@
 #include "records/entry/dlgInputEx.h"
 #include "records/window/PropRows.h"
 #include "records/window/RecordOps.h"
+#include "records/window/dlgCustomerShared.h"
 #include "records/window/dlgPropSet.h"
 #include "security/PasswordHash.h"
 #include "security/Permission.h"
 #include "shell/Dispatcher.h"
 #include "shell/WindowClasses.h"
+#include "startup/MachineSettings.h"
+#include "startup/ParmSet.h"
 #include "startup/SystemDb.h"
 #include "tests/records/entry/EntryEnv.h"
+#include "tests/support/Placeholders.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/TestEnv.h"
 
@@ -43,6 +47,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QInputDialog>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QToolBar>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -771,43 +780,191 @@ TEST_P(RecordsWindow, MemberPaymentDeleteRecountsTheBalanceOrIsUndone)
     EXPECT_EQ(msgbox::TakeShown().size(), 2);
 }
 
-TEST_P(RecordsWindow, MemberPicturesAreAddedOpenedFromACopyAndDeleted)
+// Answers the next name question with the text (an empty text cancels it).
+static void answerName(const QString& text)
 {
-    exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID) Values (1, 'HY001', '王五', 2)"));
-    gDftPathPhoto = programDir.path() + QStringLiteral("/Image");
-    const QString photo = programDir.path() + QStringLiteral("/face.png");
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    ASSERT_TRUE(image.save(photo));
-    SetFileDialogHook([&](const FileDialogRequest&) { return QStringList{photo}; });
-    QList<QUrl> opened;
-    const UrlOpener previous = SetUrlOpener([&](const QUrl& url) {
-        opened << url;
-        return true;
+    QTimer::singleShot(0, [text] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QInputDialog*>(top); box && box->isVisible()) {
+                if (text.isEmpty()) {
+                    box->reject();
+                } else {
+                    box->setTextValue(text);
+                    box->accept();
+                }
+                return;
+            }
+        ADD_FAILURE() << "no name question";
     });
+}
+
+static void pressTool(QToolBar* bar, const char* key)
+{
+    QAction* a = customerwin::toolAction(bar, QString::fromLatin1(key));
+    ASSERT_NE(a, nullptr) << key;
+    ASSERT_TRUE(a->isVisible()) << key;
+    a->trigger();
+}
+
+class RecordPictures : public RecordsWindow {
+protected:
+    void SetUp() override
+    {
+        RecordsWindow::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        keepSave = gImgSaveMode;
+        keepBrowse = gImgBrowMode;
+        gImgSaveMode = 0;
+        gImgBrowMode = 1;
+        gDftPathPhoto = programDir.path() + QStringLiteral("/Image");
+        exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID) Values (1, 'HY001', '王五', 2), (2, 'HY002', '赵六', 2)"));
+        for (const char* name : {"face", "side"}) {
+            QImage image(8, 8, QImage::Format_RGB32);
+            image.fill(Qt::blue);
+            ASSERT_TRUE(image.save(picture(name)));
+        }
+        previousOpener = SetUrlOpener([this](const QUrl& url) {
+            opened << url.toLocalFile();
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        SetUrlOpener(previousOpener);
+        SetFileDialogHook(nullptr);
+        gImgSaveMode = keepSave;
+        gImgBrowMode = keepBrowse;
+        gDftPathPhoto.clear();
+        RecordsWindow::TearDown();
+    }
+    QString picture(const char* name) const { return programDir.path() + QLatin1Char('/') + QLatin1String(name) + ".png"; }
+    void choose(const QString& path)
+    {
+        SetFileDialogHook([path](const FileDialogRequest&) { return QStringList{path}; });
+    }
+    static constexpr int kPictures = 6;
+    int keepSave = 0, keepBrowse = 0;
+    QStringList opened;
+    UrlOpener previousOpener;
+};
+
+TEST_P(RecordPictures, PicturesAreAddedNamedRenamedOpenedAndDeleted)
+{
     dlgCustomer* w = openKind(3, nullptr, 1704);
     w->grdPage->SetRow(1);
-    w->TabPropEx->setCurrentIndex(6);
-    EXPECT_EQ(w->TabPropEx->tabText(6), QStringLiteral("照片附件"));
+    w->TabPropEx->setCurrentIndex(kPictures);
+    ASSERT_EQ(w->TabPropEx->tabText(kPictures), QStringLiteral("照片附件"));
+    // The list of this machine's pictures, without the strip of the server's views.
+    EXPECT_EQ(w->TabPropPic->currentWidget(), w->lstProp);
+    EXPECT_FALSE(w->TabPropPic->tabBar()->isVisible());
+    choose(picture("face"));
+    answerName(QStringLiteral("正面照"));
     w->WinCmdMsg(1321);
-    SetFileDialogHook(nullptr);
-    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Img Where ObjID = 1")), QStringLiteral("1"));
-    ASSERT_EQ(w->grdPropPic->Rows() - w->grdPropPic->FixedRows(), 1);
-    // Opened from a private copy, never from the stored path itself.
-    w->grdPropPic->SetRow(w->grdPropPic->FixedRows());
-    w->WinCmdMsg(1326);
-    SetUrlOpener(previous);
+    choose(picture("side"));
+    answerName(QString());  // cancelled: the file's name
+    pressTool(w->tbrPropEx, "Add");
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Img Where ObjID = 1")), QStringLiteral("2"));
+    ASSERT_EQ(w->lstProp->count(), 2);
+    EXPECT_EQ(w->lstProp->item(0)->text(), QStringLiteral("正面照"));
+    EXPECT_EQ(w->lstProp->item(1)->text(), QStringLiteral("side"));
+
+    // 修改 and 更名 both rename the selected picture.
+    w->lstProp->setCurrentRow(1);
+    answerName(QStringLiteral("侧面照"));
+    pressTool(w->tbrPropEx, "Edit");
+    EXPECT_EQ(w->lstProp->item(1)->text(), QStringLiteral("侧面照"));
+    gImgBrowMode = 0;  // the list view: 更名 is offered too
+    w->TabPropEx->setCurrentIndex(0);
+    w->TabPropEx->setCurrentIndex(kPictures);
+    w->lstProp->setCurrentRow(1);
+    answerName(QStringLiteral("侧面"));
+    pressTool(w->tbrPropEx, "ReName");
+    EXPECT_EQ(scalar(QStringLiteral("Select FileName From Mem_Img Where ObjID = 1 Order By ID Desc")), QStringLiteral("侧面"));
+
+    // 查看 opens a private copy of the file, never the stored path itself.
+    pressTool(w->tbrPropEx, "Find");
     ASSERT_EQ(opened.size(), 1);
-    const QString shownPath = opened.first().toLocalFile();
-    EXPECT_TRUE(shownPath.endsWith(QStringLiteral("face.png"))) << shownPath.toStdString();
-    EXPECT_NE(QFileInfo(shownPath).absolutePath(), QFileInfo(photo).absolutePath());
-    EXPECT_TRUE(QFileInfo::exists(shownPath));
+    EXPECT_TRUE(opened.first().endsWith(QStringLiteral("side.png"))) << opened.first().toStdString();
+    EXPECT_NE(QFileInfo(opened.first()).absolutePath(), QFileInfo(gDftPathPhoto).absoluteFilePath());
+
     // Deleted after the question.
-    deleteTabRow(*w, *w->grdPropPic, 1);
-    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Img")), QStringLiteral("0"));
-    EXPECT_EQ(w->grdPropPic->Rows() - w->grdPropPic->FixedRows(), 0);
-    gDftPathPhoto.clear();
+    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    w->WinCmdMsg(1322);
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Img")), QStringLiteral("1"));
+    EXPECT_EQ(w->lstProp->count(), 1);
 }
+
+TEST_P(RecordPictures, ThePhotoIsTheRecordsFirstPictureAndOpenReplacesIt)
+{
+    dlgCustomer* w = openKind(3, nullptr, 1704);
+    w->grdPage->SetRow(1);
+    w->TabPropEx->setCurrentIndex(0);
+    ASSERT_TRUE(w->photoBox->isVisible());
+    EXPECT_TRUE(w->picPhoto->pixmap().isNull());
+    // A second picture, an attachment, stays when the photo is replaced.
+    choose(picture("face"));
+    pressTool(w->tbrProp, "Open");
+    choose(picture("side"));
+    answerName(QStringLiteral("附件"));
+    w->TabPropEx->setCurrentIndex(kPictures);
+    w->WinCmdMsg(1321);
+    w->TabPropEx->setCurrentIndex(0);
+    choose(picture("side"));
+    pressTool(w->tbrProp, "Open");
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Img Where ObjID = 1")), QStringLiteral("2"));
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Img Where FileName = '附件'")), QStringLiteral("1"));
+    EXPECT_FALSE(w->picPhoto->pixmap().isNull());
+    // The photo shows again with the record, and 预览 opens it.
+    w->grdPage->SetRow(2);
+    EXPECT_TRUE(w->picPhoto->pixmap().isNull());
+    w->grdPage->SetRow(1);
+    EXPECT_FALSE(w->picPhoto->pixmap().isNull());
+    pressTool(w->tbrProp, "Preview");
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened.first().contains(QStringLiteral("side"))) << opened.first().toStdString();
+    // A kind without pictures shows no photo.
+    dlgCustomer* c = openKind(2, nullptr, 1242);
+    EXPECT_FALSE(c->photoBox->isVisible());
+}
+
+// Pictures kept on the picture server show as its web page or as the grid.
+TEST_P(RecordPictures, ServerPicturesShowAsTheWebPageOrTheGrid)
+{
+    gImgSaveMode = 1;
+    exec(QStringLiteral("Insert Into Mem_Img (ID, ObjID, FilePath, FileName, FileExt) Values (1, 1, 'hy', '正面', 'jpg')"));
+    for (const int browse : {1, 2}) {
+        SCOPED_TRACE(browse);
+        gImgBrowMode = browse;
+        dlgCustomer* w = openKind(3, nullptr, 1704);
+        w->grdPage->SetRow(1);
+        w->TabPropEx->setCurrentIndex(kPictures);
+        EXPECT_TRUE(w->TabPropPic->tabBar()->isVisible());
+        EXPECT_FALSE(w->TabPropPic->isTabVisible(0));
+        EXPECT_EQ(w->TabPropPic->currentWidget(), browse == 1 ? static_cast<QWidget*>(w->WebBrowser1) : w->grdPropPic);
+        EXPECT_EQ(w->grdPropPic->Rows() - w->grdPropPic->FixedRows(), 1);
+        if (browse == 1)
+            EXPECT_TRUE(w->WebBrowser1->toHtml().contains(QStringLiteral("正面.jpg")));
+        // The server's pictures are changed on the server only: in the web view editing is refused.
+        msgbox::TakeShown();
+        pressTool(w->tbrPropEx, "Edit");
+        const auto shown = msgbox::TakeShown();
+        if (browse == 1) {
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_EQ(shown.first().text, QStringLiteral("请切换预览模式为列表模式执行此操作！"));
+        }
+        w->close();
+    }
+    // Switching the view is remembered.
+    dlgCustomer* w = openKind(3, nullptr, 1704);
+    w->grdPage->SetRow(1);
+    w->TabPropEx->setCurrentIndex(kPictures);
+    w->TabPropPic->setCurrentIndex(1);
+    EXPECT_EQ(gImgBrowMode, 1);
+    EXPECT_EQ(GetSettingValue(QStringLiteral("ImgBrowMode"), 0).toInt(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RecordPictures, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 TEST_P(RecordsWindow, InputFieldPickerOpensTheWindowAndTakesTheChoice)
 {
@@ -834,6 +991,116 @@ TEST_P(RecordsWindow, InputFieldPickerOpensTheWindowAndTakesTheChoice)
     chooser.stop();
     EXPECT_EQ(field.picked, QStringList{QStringLiteral("GYS1|上海镜架厂|1")});
     EXPECT_EQ(shell::GetActiveFormByName(QStringLiteral("dlgCustomer")), nullptr);
+}
+
+// 打印 and 提醒显示 reach the report window's routines, never the notice of a missing module.
+TEST_P(RecordsWindow, PrintAndReminderOpenTheReportWindow)
+{
+    QList<QVariantList> report, remind;
+    shell::RegisterRoutine(QStringLiteral("ShowReport"), [&](const QVariantList& a) { report << a; });
+    shell::RegisterRoutine(QStringLiteral("OpenRemindReport"), [&](const QVariantList& a) { remind << a; });
+    dlgCustomer* w = openKind(3, nullptr, 1704);
+    QAction* print = customerwin::toolAction(w->tbrTop[1], QStringLiteral("PrintPreview"));
+    ASSERT_NE(print, nullptr);
+    print->trigger();
+    std::unique_ptr<QMenu> menu(w->BuildPopupMenu(1));
+    QAction* reminder = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == QStringLiteral("提醒显示"))
+            reminder = a;
+    ASSERT_NE(reminder, nullptr);
+    reminder->trigger();
+    const bool notice = testenv::CloseShownPlaceholder();
+    shell::UnregisterRoutine(QStringLiteral("ShowReport"));
+    shell::UnregisterRoutine(QStringLiteral("OpenRemindReport"));
+    EXPECT_FALSE(notice);
+    EXPECT_EQ(report, (QList<QVariantList>{{-1, true}}));
+    EXPECT_EQ(remind, (QList<QVariantList>{{QStringLiteral("TipList"), 3}}));
+}
+
+// Picks the entry of a field view's drop-down as a person does with the keyboard.
+static void pickEntry(QComboBox* box, const QString& text)
+{
+    box->setFocus();
+    QApplication::processEvents();
+    const int target = box->findText(text);
+    ASSERT_GE(target, 0) << text.toStdString();
+    box->setCurrentIndex(target - 1);
+    QTest::keyClick(box, Qt::Key_Down);
+    ASSERT_EQ(box->currentIndex(), target);
+}
+
+TEST_P(RecordsWindow, TheFieldViewFillsItsListsAndFollowsItsChoices)
+{
+    exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID, Sex) Values (1, 'HY001', '王五', 2, '女')"));
+    dlgCustomer* m = openKind(3, nullptr, 1704);
+    m->activateWindow();
+    ASSERT_TRUE(m->mCtrlItems);
+    struct Case {
+        const char* field;
+        const char* entry;
+    };
+    const Case cases[] = {{"Sex", "男"}, {"MemGrade", nullptr}, {"IDClass", "身份证"}, {"CusSource", "网络"},
+                          {"UseFlag", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        forms::ControlItem* item = m->mCtrlItems->GetItem(QString::fromLatin1(c.field));
+        ASSERT_NE(item, nullptr);
+        ASSERT_NE(item->cmbBox, nullptr);
+        item->cmbBox->setFocus();
+        QApplication::processEvents();
+        EXPECT_GT(item->cmbBox->count(), 0);
+        if (c.entry)
+            EXPECT_GE(item->cmbBox->findText(QString::fromUtf8(c.entry)), 0);
+    }
+    // The record's own value stays shown once the list is there.
+    EXPECT_EQ(m->mCtrlItems->GetItem(QStringLiteral("Sex"))->Text(), QStringLiteral("女"));
+
+    // A customer's province lists its cities.
+    dlgCustomer* c = openKind(2, nullptr, 1242);
+    c->activateWindow();
+    ASSERT_TRUE(c->mCtrlItems);
+    forms::ControlItem* province = c->mCtrlItems->GetItem(QStringLiteral("CorpProvince"));
+    forms::ControlItem* city = c->mCtrlItems->GetItem(QStringLiteral("CorpCity"));
+    ASSERT_TRUE(province && city && province->cmbBox && city->cmbBox);
+    pickEntry(province->cmbBox, QStringLiteral("河北省"));
+    EXPECT_GE(city->cmbBox->findText(QStringLiteral("石家庄")), 0);
+    EXPECT_LT(city->cmbBox->findText(QStringLiteral("北京")), 0);
+}
+
+TEST_P(RecordsWindow, AFieldsPickerButtonWritesTheChoiceIntoTheField)
+{
+    exec(QStringLiteral("Insert Into Member (ID, Code, Name) Values (1, 'HY001', '王五')"));
+    exec(QStringLiteral("Insert Into Mem_Optometry (ID, ObjID, Code, EmpMan) Values (1, 1, 'YG1', '')"));
+    exec(QStringLiteral("Insert Into RS_Employee (ID, Code, Name, GroupID) Values (1, 'RY001', '孙验光', 2)"));
+    dlgCustomer* w = openKind(5, nullptr, 1714);
+    ASSERT_TRUE(w->mCtrlItems);
+    QPushButton* button = nullptr;
+    for (QPushButton* b : w->frameProp2->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("..."))
+            button = b;
+    ASSERT_NE(button, nullptr);
+    // Once the staff picker shows its list, a double click on the first one.
+    QTimer chooser;
+    int tries = 0;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<dlgCustomer*>(top); p && p != w && p->isVisible() && p->mbLoaded
+                && p->grdPage->Rows() > p->grdPage->FixedRows()) {
+                p->grdPage->SetRow(1);
+                emit p->grdPage->DblClick();
+                return;
+            }
+        if (++tries > 200)
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<dlgCustomer*>(top); p && p != w)
+                    p->close();
+    });
+    chooser.start(10);
+    QTest::mouseClick(button, Qt::LeftButton);
+    chooser.stop();
+    EXPECT_EQ(w->mCtrlItems->GetItem(QStringLiteral("EmpMan"))->Text(), QStringLiteral("孙验光"));
+    EXPECT_EQ(w->grdPage->TextMatrix(1, w->grdPage->ColIndex(QStringLiteral("EmpMan"))), QStringLiteral("孙验光"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RecordsWindow, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

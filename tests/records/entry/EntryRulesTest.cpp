@@ -1,0 +1,445 @@
+// The entry window's field rules on layouts made for the test: the asset
+// movement layouts (issue 6027, transfer 6053, stock-take 5036, copy of 6080),
+// payment plans, staff codes, the attachment's 查看 button and the users
+// picker. No layout of this edition uses these rules, so each test lays out
+// the fields the rule names.
+
+#include "records/entry/AssetRules.h"
+#include "records/entry/ChildLines.h"
+#include "records/mdlDoc.h"
+#include "shell/WindowClasses.h"
+#include "foundation/FileUtil.h"
+#include "foundation/ShellUtil.h"
+
+#include "tests/records/entry/EntryEnv.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+
+#include <vector>
+
+namespace {
+
+using namespace entrytest;
+
+// A layout field: its code, its style (0 text, 1 drop-down, 2 date, 3 check
+// box) and whether it has a "..." button.
+struct F {
+    const char* code;
+    int style = 0;
+    int button = 0;
+};
+
+// A window standing in for the records window as a picker: it remembers how it
+// was opened and hands back the users it is told to.
+class StandInPicker : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    Q_INVOKABLE bool InitEx(int id, const QString& table, QObject* opener)
+    {
+        calls << QStringLiteral("InitEx(%1,%2)").arg(id).arg(table);
+        mOpener = opener;
+        return true;
+    }
+    Q_INVOKABLE void SetHideToolBar(int hide) { calls << QStringLiteral("SetHideToolBar(%1)").arg(hide); }
+    void showEvent(QShowEvent*) override
+    {
+        QTimer::singleShot(0, this, [this] {
+            for (const QString& name : handBack)
+                QMetaObject::invokeMethod(mOpener, "SetControlText", Q_ARG(QString, QString()), Q_ARG(QString, name),
+                                          Q_ARG(int, 0));
+            close();
+        });
+    }
+    static inline QStringList calls;
+    static inline QStringList handBack;
+
+private:
+    QPointer<QObject> mOpener;
+};
+
+class EntryRules : public EntryDb {
+protected:
+    void TearDown() override
+    {
+        records::assetHooks() = {};
+        shell::UnregisterWindowClass(QStringLiteral("dlgCustomer"));
+        SetFileDialogHook(nullptr);
+        EntryDb::TearDown();
+    }
+    // A layout of the table with one field a row; `rel` is the table its
+    // picked lines come from.
+    void Layout(int id, const QString& table, const std::vector<F>& fields, const QString& rel = {})
+    {
+        ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Delete From DBTblField Where ObjID=?"), {id}));
+        ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Delete From DBTblList Where ID=?"), {id}));
+        ASSERT_TRUE(gDbSys->Execute(
+            QStringLiteral("Insert Into DBTblList (ID, ParentID, SoftID, GridType, tblName, Caption, Name, Rows, Cols, RowHeight, "
+                           "ColWidth, lblWidth, SpaceColWidth, SpaceRowHeight, AutoCode, PreCode, Format, DateField, RptFileName, "
+                           "ParentPath, NeedAuth, MsgID, TableView, TGField, PropType, TableGroup, GridTypeC, StrNavIndex) "
+                           "Values (?, 0, 0, ?, ?, ?, ?, ?, 2, 300, 2000, 1000, 100, 60, 0, '', '000000', '', '', '', 0, 0, '', '', "
+                           "0, '', 0, '')"),
+            {id, id, table, table, table, int(fields.size())}));
+        ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Update DBTblList Set TableRel=? Where ID=?"), {rel, id}));
+        int row = 0;
+        for (const F& f : fields) {
+            ++row;
+            ASSERT_TRUE(gDbSys->Execute(
+                QStringLiteral("Insert Into DBTblField (ID, ObjID, GridType, Row, Col, Title, Field, Code, Style, RowCount, ColCount, "
+                               "HasButton, IsMultiLine, CmbStyle, IsLocked, \"notnull\", DataFormat, DataType) "
+                               "Values (?, ?, ?, ?, 2, ?, ?, ?, ?, 1, 1, ?, 0, 0, 0, 0, 0, 0)"),
+                {id * 100 + row, id, id, row, QString::fromLatin1(f.code), QString::fromLatin1(f.code),
+                 QString::fromLatin1(f.code), f.style, f.button}));
+        }
+    }
+    // The entry window of the layout, shown, for operation `op` on the record `id` of the table.
+    std::unique_ptr<records::dlgInputEx> Open(int op, int layout, const QString& table, int id = -1, int owner = 0,
+                                              db::Recordset* parent = nullptr)
+    {
+        auto rs = acc().OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where ID=?"), {id});
+        auto dlg = std::make_unique<records::dlgInputEx>();
+        dlg->Init(op, layout, owner, nullptr, rs.get(), QString(), parent, QString(), 0);
+        dlg->show();
+        QApplication::processEvents();
+        return dlg;
+    }
+    static void Pick(forms::ControlItem* item, const QString& text)
+    {
+        ASSERT_NE(item, nullptr);
+        ASSERT_NE(item->cmbBox, nullptr);
+        QComboBox* box = item->cmbBox;
+        const int target = box->findText(text);
+        ASSERT_GE(target, 0) << text.toStdString();
+        box->setFocus();
+        box->setCurrentIndex(target - 1);
+        QTest::keyClick(box, Qt::Key_Down);
+    }
+    static void Tick(forms::ControlItem* item)
+    {
+        ASSERT_NE(item, nullptr);
+        ASSERT_NE(item->chkBox, nullptr);
+        QTest::mouseClick(item->chkBox, Qt::LeftButton, {}, QPoint(4, item->chkBox->height() / 2));
+    }
+    // Clicks the field's button ("..." beside it, or a button field of its own).
+    static void Click(records::dlgInputEx& dlg, const char* field)
+    {
+        QPushButton* button = nullptr;
+        for (const auto& item : *dlg.Items())
+            if (item->cmdButton && item->FieldName.compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
+                button = item->cmdButton;
+        ASSERT_NE(button, nullptr) << field;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    static void AddLines(records::dlgInputEx& dlg, const QStringList& keys, int rows)
+    {
+        grid::Grid& g = *dlg.grdPage;
+        g.SetCols(keys.size() + 1);
+        g.SetFixedRows(1);
+        for (int i = 0; i < keys.size(); ++i)
+            g.SetColKey(i + 1, keys.at(i));
+        g.SetRows(1 + rows);
+    }
+};
+
+TEST_P(EntryRules, TheAttachmentsViewButtonOpensItsFileAndWritesNoList)
+{
+    const QString file = programDir.filePath(QStringLiteral("合同.pdf"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("%PDF");
+    f.close();
+    Exec(QStringLiteral("Insert Into JXC_IOCKFJ (ID, ObjID, FilePath, FileName, FileExt) Values (3, 1, ?, '合同', 'pdf')"),
+         {file});
+    const int lists = Count(QStringLiteral("Select Count(*) From Pub_TypeList"));
+    QStringList opened;
+    const UrlOpener previous = SetUrlOpener([&](const QUrl& url) {
+        opened << url.toLocalFile();
+        return true;
+    });
+    {
+        auto dlg = Open(3, 517, QStringLiteral("JXC_IOCKFJ"), 3);
+        msgbox::ScriptAnswers({msgbox::Answer::Yes, msgbox::Answer::Yes});
+        Click(*dlg, "FilePathopen");
+        // A file chosen for a new attachment opens before it is saved.
+        auto fresh = Open(2, 517, QStringLiteral("JXC_IOCKFJ"));
+        SetFileDialogHook([&](const FileDialogRequest&) { return QStringList{file}; });
+        Click(*fresh, "FilePath");
+        Click(*fresh, "FilePathopen");
+        // Nothing to open: the user is told.
+        auto empty = Open(2, 517, QStringLiteral("JXC_IOCKFJ"));
+        Shown();
+        Click(*empty, "FilePathopen");
+        EXPECT_EQ(Shown(), QStringList{QStringLiteral("文件不存在或不能打开！")});
+    }
+    SetUrlOpener(previous);
+    ASSERT_EQ(opened.size(), 2);
+    for (const QString& path : opened)
+        EXPECT_TRUE(path.endsWith(QStringLiteral("合同.pdf"))) << path.toStdString();
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Pub_TypeList")), lists);
+}
+
+TEST_P(EntryRules, TheUsersPickerFillsTheApproversOnce)
+{
+    Layout(4990, QStringLiteral("HTB"), {{"Code"}, {"Name"}, {"AuthManList", 0, 1}});
+    shell::RegisterWindowClass(QStringLiteral("dlgCustomer"), [](QWidget* o) { return new StandInPicker(o); });
+    StandInPicker::calls.clear();
+    auto dlg = Open(2, 4990, QStringLiteral("HTB"));
+    StandInPicker::handBack = {QStringLiteral("张三"), QStringLiteral("李四")};
+    Click(*dlg, "AuthManList");
+    StandInPicker::handBack = {QStringLiteral("李四"), QStringLiteral("张")};
+    Click(*dlg, "AuthManList");
+    EXPECT_EQ(StandInPicker::calls,
+              (QStringList{"InitEx(80,)", "SetHideToolBar(1)", "InitEx(80,)", "SetHideToolBar(1)"}));
+    // A name inside one listed already is not added again.
+    EXPECT_EQ(Field(*dlg, QStringLiteral("AuthManList"))->Text(), QStringLiteral("张三,李四"));
+}
+
+TEST_P(EntryRules, APaymentLeavesThePlanLinesBalance)
+{
+    Exec(QStringLiteral("Insert Into HTB (ID, Code, Name) Values (7, 'HT7', '七号工程')"));
+    Exec(QStringLiteral("Insert Into HT_SFJH (ID, ObjID, SFKName, YSMoney, YiShouMoney) Values (1, 7, '首付款', 1000, 300), "
+                        "(2, 7, '尾款', 500, 0), (3, 8, '别的工程', 9, 0)"));
+    Layout(4991, QStringLiteral("HT_SFB"), {{"SFKName", 1}, {"YSMoney"}, {"YiShouMoney"}, {"SSMoney"}, {"WSFMoney"}});
+    auto owner = acc().OpenRecordset(QStringLiteral("Select * From HTB Where ID=7"));
+    auto dlg = Open(2, 4991, QStringLiteral("HT_SFB"), -1, 7, owner.get());
+    forms::ControlItem* line = Field(*dlg, QStringLiteral("SFKName"));
+    ASSERT_NE(line, nullptr);
+    line->cmbBox->setFocus();
+    QApplication::processEvents();
+    // The owner's plan lines only.
+    ASSERT_EQ(line->cmbBox->count(), 2);
+    Pick(line, QStringLiteral("首付款"));
+    Type(*dlg, QStringLiteral("SSMoney"), QStringLiteral("200"));
+    EXPECT_EQ(Field(*dlg, QStringLiteral("YSMoney"))->Text(), QStringLiteral("1000"));
+    EXPECT_EQ(Field(*dlg, QStringLiteral("WSFMoney"))->Text(), QStringLiteral("500"));
+    Type(*dlg, QStringLiteral("SSMoney"), QStringLiteral("50.5"));
+    EXPECT_EQ(Field(*dlg, QStringLiteral("WSFMoney"))->Text(), QStringLiteral("649.5"));
+}
+
+TEST_P(EntryRules, EnterOnAStaffCodeFillsTheNameAndDepartment)
+{
+    Exec(QStringLiteral("Insert Into RS_Employee (ID, Code, Name, NewDepartMent) Values (4, 'RY004', '周验光', '验光部')"));
+    Layout(4992, QStringLiteral("CRM_RelInfo"), {{"EmpCode"}, {"EmpMan"}, {"DepartMent"}});
+    auto dlg = Open(2, 4992, QStringLiteral("CRM_RelInfo"));
+    Type(*dlg, QStringLiteral("EmpCode"), QStringLiteral("RY004"));
+    QTest::keyClick(Field(*dlg, QStringLiteral("EmpCode"))->txtBox, Qt::Key_Return);
+    EXPECT_EQ(Field(*dlg, QStringLiteral("EmpMan"))->Text(), QStringLiteral("周验光"));
+    EXPECT_EQ(Field(*dlg, QStringLiteral("DepartMent"))->Text(), QStringLiteral("验光部"));
+}
+
+TEST_P(EntryRules, AnIssueAsksForTheReturnStepAndRefusesAssetsThatCannotMove)
+{
+    Layout(6027, QStringLiteral("Equip_IOM"), {{"BillCode"}, {"ZCIOType", 1}, {"ProjName"}}, QStringLiteral("v_EquipMent"));
+    Exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, UseState, Address, Amount) Values "
+                        "(1, 'SB1', '焊机', '完好', '基地', 1), (2, 'SB2', '吊车', '完好', '一号工程', 1), "
+                        "(3, 'SB3', '泵', '待报废', '基地', 1)"));
+    auto dlg = Open(2, 6027, QStringLiteral("Equip_IOM"));
+    AddLines(*dlg, {"ObjID", "Code", "Name", "Address", "IOState", "AmountEx"}, 0);
+    forms::ControlItem* kind = Field(*dlg, QStringLiteral("ZCIOType"));
+    ASSERT_NE(kind, nullptr);
+    kind->cmbBox->addItems({QStringLiteral("借出"), QStringLiteral("还入")});
+    kind->IsLoadList = true;
+    QAction* ok = dlg->Button(QStringLiteral("OK"));
+    Pick(kind, QStringLiteral("还入"));
+    EXPECT_TRUE(dlg->cmdAddLike->isVisible());
+    EXPECT_EQ(dlg->cmdAddLike->text(), QStringLiteral("入库确定"));
+    EXPECT_FALSE(ok->isEnabled());
+    msgbox::ScriptAnswers({msgbox::Answer::Cancel});
+    QTest::mouseClick(dlg->cmdAddLike, Qt::LeftButton);
+    EXPECT_TRUE(ok->isEnabled()) << "whatever the answer";
+    Pick(kind, QStringLiteral("借出"));
+    EXPECT_FALSE(dlg->cmdAddLike->isVisible());
+    EXPECT_TRUE(ok->isEnabled());
+
+    // Lending: an asset at a project or out of order is refused; one at the base joins.
+    Shown();
+    for (int id : {2, 3, 1, 1})
+        dlg->SetControlText(QStringLiteral("SB%1").arg(id), QString(), id);
+    EXPECT_EQ(Shown(), (QStringList{QStringLiteral("该设备已经出库在项目[一号工程]使用，不能重复出库！"),
+                                    QStringLiteral("该设备处于[待报废]状态，不能进行出入库操作，只有在完好状态下才能进行出入库操作！")}));
+    grid::Grid& g = *dlg->grdPage;
+    ASSERT_EQ(g.Rows() - g.FixedRows(), 1);
+    EXPECT_EQ(GridText(g, 1, QStringLiteral("ObjID")), QStringLiteral("1"));
+    EXPECT_EQ(GridText(g, 1, QStringLiteral("Code")), QStringLiteral("SB1"));
+    EXPECT_EQ(GridText(g, 1, QStringLiteral("IOState")), QStringLiteral("完好"));
+    EXPECT_EQ(GridText(g, 1, QStringLiteral("AmountEx")), QStringLiteral("1"));
+}
+
+TEST_P(EntryRules, MovementChecksFollowTheLayout)
+{
+    using records::ChildLines::MovementRefusal;
+    struct Case {
+        int layout;
+        const char *state, *address, *io, *project;
+        int transferType, rows;
+        const char* refusal;  // the start of the message; empty: accepted
+    };
+    const Case cases[] = {
+        {4051, "已报废", "基地", "", "", 0, 1, "该设备处于[已报废]状态，不能做设备需求引用计划"},
+        {4051, "待报废", "基地", "", "", 0, 1, ""},
+        {6027, "完好", "", "借出", "", 0, 1, ""},
+        {6027, "完好", "一号工程", "还入", "", 0, 1, ""},
+        {6027, "完好", "基地", "还入", "", 0, 1, "该设备已经入库到基地"},
+        {6027, "正在维修或检验", "基地", "", "", 0, 1, "该设备处于[正在维修或检验]状态，不能进行出入库操作"},
+        {6073, "完好", "基地", "", "基地", 0, 1, "该设备已经入库到基地"},
+        {6073, "完好", "二号工程", "", "一号工程", 0, 1, "所入库设备是在工程[二号工程]使用，不能入库[一号工程] 工程"},
+        {6073, "待报废", "一号工程", "", "一号工程", 0, 1, ""},
+        {6053, "完好", "一号工程", "", "", 0, 1, "该设备已经出库在项目[一号工程]使用，不能进行调拨"},
+        {6053, "待报废", "基地", "", "", 0, 1, "该设备处于[待报废]状态，不能进行调拨"},
+        {6053, "完好", "", "", "", 1, 1, ""},
+        {6053, "完好", "基地", "", "", 1, 2, "部门之间调拨一次只能调拨一台设备"},
+        {6053, "完好", "基地", "", "", 0, 5, ""},
+        {6082, "已报废", "一号工程", "", "", 1, 5, ""},
+    };
+    for (const Case& c : cases) {
+        const QString got = MovementRefusal(c.layout, QString::fromUtf8(c.state), QString::fromUtf8(c.address),
+                                            QString::fromUtf8(c.io), QString::fromUtf8(c.project), c.transferType, c.rows);
+        const QString want = QString::fromUtf8(c.refusal);
+        EXPECT_TRUE(want.isEmpty() ? got.isEmpty() : got.startsWith(want))
+            << c.layout << " " << c.state << " " << c.address << ": " << got.toStdString();
+    }
+}
+
+TEST_P(EntryRules, ATransfersGroupAndCheckBoxesFollowTheirRules)
+{
+    Exec(QStringLiteral("Insert Into Equip_Group (ID, ParentID, Code, Name) Values (5, 0, '05', '05工程二部')"));
+    Layout(6053, QStringLiteral("Equip_DBM"),
+           {{"GroupID", 1}, {"NewDepartMent"}, {"OldDepartMent"}, {"DBType", 3}, {"DBType1", 3}, {"DelFlag", 3}});
+    auto dlg = Open(2, 6053, QStringLiteral("Equip_DBM"));
+    AddLines(*dlg, {"ObjID", "UseState"}, 2);
+    forms::ControlItem* group = Field(*dlg, QStringLiteral("GroupID"));
+    ASSERT_NE(group, nullptr);
+    // The transfer's groups are the assets' groups.
+    Pick(group, QStringLiteral("05工程二部"));
+    EXPECT_EQ(Field(*dlg, QStringLiteral("NewDepartMent"))->Text(), QStringLiteral("工程二部"));
+    EXPECT_FALSE(Field(*dlg, QStringLiteral("NewDepartMent"))->Enabled());
+
+    // Two lines: no transfer between departments.
+    Shown();
+    Tick(Field(*dlg, QStringLiteral("DBType")));
+    EXPECT_EQ(Shown(), QStringList{QStringLiteral("多台设备不能做部门级之间调拨！")});
+    EXPECT_EQ(Field(*dlg, QStringLiteral("DBType"))->Value().toInt(), 0);
+    dlg->grdPage->SetRows(2);
+    Tick(Field(*dlg, QStringLiteral("DBType")));
+    EXPECT_TRUE(Shown().isEmpty());
+    EXPECT_EQ(Field(*dlg, QStringLiteral("DBType"))->Value().toInt(), 1);
+
+    // A temporary transfer has no group; taking it back makes the source the target.
+    Type(*dlg, QStringLiteral("OldDepartMent"), QStringLiteral("工程一部"));
+    Tick(Field(*dlg, QStringLiteral("DBType1")));
+    EXPECT_EQ(group->Text(), QString());
+    EXPECT_FALSE(group->Enabled());
+    Tick(Field(*dlg, QStringLiteral("DBType1")));
+    EXPECT_EQ(Shown(), QStringList{QStringLiteral("是否取消临时调拨，取消后，调入单位自动变成为调拨来源了")});
+    EXPECT_EQ(Field(*dlg, QStringLiteral("NewDepartMent"))->Text(), QStringLiteral("工程一部"));
+
+    // Removal marks every line scrapped; unticking changes nothing.
+    Tick(Field(*dlg, QStringLiteral("DelFlag")));
+    Tick(Field(*dlg, QStringLiteral("DelFlag")));
+    EXPECT_EQ(GridText(*dlg->grdPage, 1, QStringLiteral("UseState")), QStringLiteral("已报废"));
+}
+
+TEST_P(EntryRules, AStockTakeListsTheDepartmentsAssets)
+{
+    Exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, UseDepartment) Values (1, 'SB1', '焊机', '工程部'), "
+                        "(2, 'SB2', '吊车', '机修部'), (3, 'SB3', '泵', '工程部')"));
+    Layout(5036, QStringLiteral("Equip_DBM"), {{"BillCode"}, {"DepartMent"}});
+    auto dlg = Open(2, 5036, QStringLiteral("Equip_DBM"));
+    AddLines(*dlg, {"ID", "ObjID", "Code", "Name", "AmountEx"}, 1);
+    SetGridText(*dlg->grdPage, 1, QStringLiteral("ID"), QStringLiteral("77"));
+    Type(*dlg, QStringLiteral("DepartMent"), QStringLiteral(" 工程部 "));
+    std::unique_ptr<QMenu> menu(dlg->BuildPopupMenu(0));
+    QAction* auto_ = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == QStringLiteral("自动盘点资产"))
+            auto_ = a;
+    ASSERT_NE(auto_, nullptr);
+    auto_->trigger();
+    grid::Grid& g = *dlg->grdPage;
+    ASSERT_EQ(g.Rows() - g.FixedRows(), 2);
+    EXPECT_EQ(GridText(g, 1, QStringLiteral("ObjID")), QStringLiteral("1"));
+    EXPECT_EQ(GridText(g, 2, QStringLiteral("ObjID")), QStringLiteral("3"));
+    EXPECT_EQ(GridText(g, 2, QStringLiteral("ID")), QString()) << "new lines of this record";
+    // Other layouts offer no stock-take; one without a department says so.
+    Layout(5036, QStringLiteral("Equip_DBM"), {{"BillCode"}});
+    auto bare = Open(2, 5036, QStringLiteral("Equip_DBM"));
+    Shown();
+    bare->PopupCommand(-4);
+    EXPECT_EQ(Shown(), QStringList{QStringLiteral("无部门设置字段，无法自动盘点！")});
+    auto other = Open(2, 517, QStringLiteral("JXC_IOCKFJ"));
+    std::unique_ptr<QMenu> plain(other->BuildPopupMenu(0));
+    for (QAction* a : plain->actions())
+        EXPECT_NE(a->text(), QStringLiteral("自动盘点资产"));
+}
+
+TEST_P(EntryRules, RunningHoursAndACopiedAssetsCodes)
+{
+    Exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, BarCode, GBCode) Values (9, 'SB9', '焊机', '000001', '000001')"));
+    QList<QList<int>> asked;
+    records::assetHooks().runningHours = [&](int equipId, int year, int month, int leaveOut) {
+        asked << QList<int>{equipId, year, month, leaveOut};
+        return 120.5;
+    };
+    Layout(6060, QStringLiteral("Equip_YX"), {{"LJYZHours"}, {"Period"}});
+    auto run = Open(2, 6060, QStringLiteral("Equip_YX"), -1, 9);
+    EXPECT_EQ(Field(*run, QStringLiteral("LJYZHours"))->Text(), QStringLiteral("120.5"));
+    Type(*run, QStringLiteral("Period"), QStringLiteral("8"));
+    QTest::keyClick(Field(*run, QStringLiteral("Period"))->txtBox, Qt::Key_Tab);
+    EXPECT_EQ(Field(*run, QStringLiteral("LJYZHours"))->Text(), QStringLiteral("128.5"));
+    const QDate today = QDate::currentDate();
+    ASSERT_GE(asked.size(), 2);
+    EXPECT_EQ(asked.first(), (QList<int>{9, today.year(), today.month(), 0}));
+
+    Layout(6080, QStringLiteral("EquipMent"), {{"Code"}, {"BarCode"}, {"GBCode"}, {"BookInDate"}});
+    auto copy = Open(8, 6080, QStringLiteral("EquipMent"), 9);
+    EXPECT_EQ(Field(*copy, QStringLiteral("Code"))->Text(), QStringLiteral("SB9"));
+    EXPECT_EQ(Field(*copy, QStringLiteral("BarCode"))->Text(), QStringLiteral("000002"));
+    EXPECT_EQ(Field(*copy, QStringLiteral("GBCode"))->Text(), QStringLiteral("000002"));
+    EXPECT_TRUE(Field(*copy, QStringLiteral("BookInDate"))->Text().startsWith(today.toString(QStringLiteral("yyyy-MM-dd"))));
+}
+
+TEST_P(EntryRules, AProjectWhoseAssetsAreBackMayBeHidden)
+{
+    Exec(QStringLiteral("Insert Into HTB (ID, Code, Name, SBIOType) Values (1, 'P1', '一号工程', 0), (2, 'P2', '二号工程', 0), "
+                        "(3, 'P3', '三号工程', 1)"));
+    Exec(QStringLiteral("Insert Into Equip_IOM (ID, BillCode, ProjName, ZCIOType) Values (1, 'CK1', '一号工程', '借出'), "
+                        "(2, 'CK2', '二号工程', '借出')"));
+    Exec(QStringLiteral("Insert Into Equip_IOD (ID, PID, ObjID) Values (1, 1, 10), (2, 2, 11), (3, 2, 12)"));
+    Exec(QStringLiteral("Insert Into EquipMent (ID, Code, Address) Values (10, 'SB10', '基地'), (11, 'SB11', '基地'), "
+                        "(12, 'SB12', '二号工程')"));
+    EXPECT_EQ(records::GetProjSBIndex(acc(), QStringLiteral("二号工程")), (QList<int>{11, 12}));
+    struct Case {
+        const char* project;
+        msgbox::Answer answer;
+        int asked;
+        int hidden;
+    };
+    const Case cases[] = {
+        {"二号工程", msgbox::Answer::Yes, 0, 0},  // one asset is still away
+        {"三号工程", msgbox::Answer::Yes, 0, 1},  // hidden already
+        {"一号工程", msgbox::Answer::No, 1, 0},
+        {"一号工程", msgbox::Answer::Yes, 1, 1},
+        {"没出过设备的工程", msgbox::Answer::Yes, 1, 0},
+    };
+    for (const Case& c : cases) {
+        const QString name = QString::fromUtf8(c.project);
+        msgbox::ScriptAnswers({c.answer});
+        records::UpdateHTSBIOType(name);
+        const QStringList shown = Shown();
+        EXPECT_EQ(shown.size(), c.asked) << c.project;
+        if (c.asked)
+            EXPECT_EQ(shown.first(), QStringLiteral("项目[") + name + QStringLiteral("]所出库的设备已经全部归还到基地，是否隐藏该项目？"));
+        EXPECT_EQ(Count(QStringLiteral("Select Count(*) From HTB Where Name=? And SBIOType=1"), {name}), c.hidden) << c.project;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, EntryRules, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+
+}  // namespace
+
+#include "EntryRulesTest.moc"
