@@ -411,6 +411,8 @@ void dlgCustomer::treeNavigateNodeClick(QTreeWidgetItem* node)
 void dlgCustomer::SetNavigate()
 {
     dlgTypeSet dlg(this);
+    // The choice is read after the dialog closes: it must outlive its closing.
+    dlg.setAttribute(Qt::WA_DeleteOnClose, false);
     if (!dlg.Init(QStringLiteral("1K"), gDbAdo.get(), QStringLiteral("Pub_TypeDetail"), true))
         return;
     dlg.SetParm(true, mstrNavIndex);

@@ -44,6 +44,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDate>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -1016,6 +1017,25 @@ TEST_P(RecordsWindow, PrintAndReminderOpenTheReportWindow)
     EXPECT_FALSE(notice);
     EXPECT_EQ(report, (QList<QVariantList>{{-1, true}}));
     EXPECT_EQ(remind, (QList<QVariantList>{{QStringLiteral("TipList"), 3}}));
+}
+
+// 导航显示设置 shows the category choice; closing it leaves the window as it was.
+TEST_P(RecordsWindow, TheNavigationSettingsCloseAndTheWindowStays)
+{
+    dlgCustomer* w = openKind(3, nullptr, 1704);
+    std::unique_ptr<QMenu> menu(w->BuildPopupMenu(8));
+    ASSERT_EQ(menu->actions().size(), 1);
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            shown = true;
+            QTest::keyClick(d, Qt::Key_Escape);
+        }
+    });
+    menu->actions().first()->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_GT(w->treeNavigate->Count(), 0);
 }
 
 // Picks the entry of a field view's drop-down as a person does with the keyboard.
