@@ -106,18 +106,28 @@ public:
     explicit DateGuard(QDateTimeEdit* picker) : QObject(picker), mPicker(picker), mRestore(picker->dateTime())
     {
         picker->installEventFilter(this);
+        // Clicks land on the picker's text.
+        if (auto* edit = picker->findChild<QLineEdit*>())
+            edit->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != mPicker)
+        if (watched != mPicker) {
+            if (event->type() == QEvent::MouseButtonPress && watched == mPicker->findChild<QLineEdit*>()) {
+                mRestore = mPicker->dateTime();
+                mDayDigits.clear();
+                mTyping = false;
+            }
             return false;
+        }
         switch (event->type()) {
         case QEvent::FocusIn:
         case QEvent::MouseButtonPress:
             mRestore = mPicker->dateTime();
             mDayDigits.clear();
+            mTyping = false;
             return false;
         case QEvent::KeyPress:
             return keyPress(*static_cast<QKeyEvent*>(event));
@@ -137,6 +147,7 @@ private:
             || (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
             // Moving between sections: a date typed from here starts from what the field shows.
             mRestore = mPicker->dateTime();
+            mTyping = false;
             return false;
         }
         const bool digit = typed.size() == 1 && typed.at(0).isDigit();
@@ -145,6 +156,11 @@ private:
         if (digit && edit->hasSelectedText() && edit->selectedText().size() == edit->text().size())
             mPicker->setSelectedSection(mPicker->sectionAt(0));
         const QDateTimeEdit::Section section = mPicker->currentSection();
+        // The first digit typed into a whole section where the cursor stands
+        // (after a click) starts the section's new value, as after Tab selected it.
+        if (digit && !mTyping && !edit->hasSelectedText() && section != QDateTimeEdit::NoSection
+            && mPicker->sectionText(section).size() >= (section == QDateTimeEdit::YearSection ? 4 : 2))
+            mPicker->setSelectedSection(section);
         // After one digit of a day that cannot take a second (3 in February)
         // the picker has moved on to the next section: the second digit still
         // belongs to the day. Only a digit the picker took counts.
@@ -173,6 +189,7 @@ private:
             refuse(impossible);
             return true;
         }
+        mTyping = digit;
         // A first digit typed into a whole day section.
         if (digit && section == QDateTimeEdit::DaySection && length > 0) {
             mDayDigits = typed;
@@ -183,6 +200,7 @@ private:
 
     void refuse(const QString& typed)
     {
+        mTyping = false;
         QPointer<QDateTimeEdit> picker = mPicker;
         picker->setDateTime(mRestore);
         msgbox::Warn(BadDateMessage(typed), picker->window());
@@ -201,6 +219,7 @@ private:
     QDateTime mRestore;    // the date a refused date gives back
     QString mDayDigits;    // the one digit just typed into a day section
     QDateTime mBeforeDay;  // the date before that digit
+    bool mTyping = false;  // the last key was a digit the picker took
 };
 
 }  // namespace

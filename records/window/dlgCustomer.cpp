@@ -347,7 +347,7 @@ void dlgCustomer::InitDisp()
         grdPage->SetOutlineBar(4);
     }
     InitGrid(*grdPropPic, mlngGridTypePic, true, 0);
-    for (QToolBar* bar : {tbrTop[0], tbrTop[1], tbrTop[2], tbrGroup, tbrPropEx, tbrTab})
+    for (QToolBar* bar : {tbrTop[0], tbrTop[1], tbrTop[2], tbrGroup, tbrPropEx, tbrTab, tbrProp})
         LoadToolbarLayout(bar);
     showToolKey(tbrTop[2], QStringLiteral("FindProjIO"), mlngGridType == 6020);
 

@@ -176,5 +176,45 @@ TEST(TypedDate, AYearTypedOverTheWholeTextIsTaken)
     EXPECT_EQ(w.picker->date().year(), 2023);
 }
 
+// A click into a section puts the cursor there; the digits typed then are
+// the section's new value, as they are after Tab selected it.
+TEST(TypedDate, DigitsTypedAfterAClickReplaceTheSection)
+{
+    const struct {
+        double place;  // where in the text the click lands, as a share of its width
+        const char* typed;
+        QDate date;
+    } cases[] = {
+        {0.05, "1990", QDate(1990, 5, 5)},
+        {0.2, "1990", QDate(1990, 5, 5)},
+        {0.55, "12", QDate(2024, 12, 5)},
+        {0.9, "20", QDate(2024, 5, 20)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        PickerWindow w{QStringLiteral("yyyy-MM-dd")};
+        auto* edit = w.picker->findChild<QLineEdit*>();
+        const int x = edit->fontMetrics().horizontalAdvance(edit->text()) * c.place + 3;
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, edit->height() / 2));
+        QTest::keyClicks(w.picker, QString::fromLatin1(c.typed));
+        EXPECT_EQ(w.picker->date(), c.date);
+        EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+    }
+    // A second click and the typing starts over; a day that does not exist keeps the date.
+    PickerWindow w{QStringLiteral("yyyy-MM-dd")};
+    auto* edit = w.picker->findChild<QLineEdit*>();
+    const QPoint year(4, edit->height() / 2);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, year);
+    QTest::keyClicks(w.picker, QStringLiteral("19900520"));
+    EXPECT_EQ(w.picker->date(), QDate(1990, 5, 20));
+    QTest::mouseClick(edit, Qt::LeftButton, {}, year);
+    QTest::keyClicks(w.picker, QStringLiteral("2023"));
+    EXPECT_EQ(w.picker->date(), QDate(2023, 5, 20));
+    QTest::mouseClick(edit, Qt::LeftButton, {}, year);
+    QTest::keyClicks(w.picker, QStringLiteral("19900230"));
+    EXPECT_EQ(msgbox::TakeShown().size(), 1);
+    EXPECT_EQ(w.picker->date(), QDate(2023, 5, 20));
+}
+
 }  // namespace
 
