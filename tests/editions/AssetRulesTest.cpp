@@ -19,13 +19,6 @@ namespace {
 
 using editionstest::EditionsDb;
 
-const QStringList kLayoutColumns = {
-    QStringLiteral("lblWidth"),      QStringLiteral("ColWidth"),       QStringLiteral("RowHeight"),
-    QStringLiteral("SpaceColWidth"), QStringLiteral("SpaceRowHeight"), QStringLiteral("Code"),
-    QStringLiteral("Title"),         QStringLiteral("Style"),          QStringLiteral("Row"),
-    QStringLiteral("Col"),           QStringLiteral("RowCount"),       QStringLiteral("ColCount"),
-    QStringLiteral("HasButton"),     QStringLiteral("DataType"),       QStringLiteral("DataFormat"),
-    QStringLiteral("IsLocked"),      QStringLiteral("NotNull")};
 
 using Fields = std::vector<std::pair<const char*, const char*>>;  // code, value ("#n": a drop-down's item data n)
 using Lines = std::vector<std::vector<std::pair<const char*, const char*>>>;
@@ -56,7 +49,7 @@ protected:
         formstest::HostWindow host;
         auto set = host.NewSet();
         if (!rows.empty()) {
-            auto rs = formstest::Rows(kLayoutColumns, rows);
+            auto rs = formstest::Rows(formstest::kLayoutColumns, rows);
             forms::InitControls(*set, *rs);
         }
         for (const auto& [code, value] : head) {

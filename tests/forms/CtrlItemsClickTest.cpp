@@ -170,13 +170,6 @@ private:
     grid::Grid* grdPage;
 };
 
-const QStringList kClickLayoutColumns = {
-    QStringLiteral("lblWidth"),      QStringLiteral("ColWidth"),       QStringLiteral("RowHeight"),
-    QStringLiteral("SpaceColWidth"), QStringLiteral("SpaceRowHeight"), QStringLiteral("Code"),
-    QStringLiteral("Title"),         QStringLiteral("Style"),          QStringLiteral("Row"),
-    QStringLiteral("Col"),           QStringLiteral("RowCount"),       QStringLiteral("ColCount"),
-    QStringLiteral("HasButton"),     QStringLiteral("DataType"),       QStringLiteral("DataFormat"),
-    QStringLiteral("IsLocked"),      QStringLiteral("NotNull")};
 
 // A layout field: code, style (0 text, 1 combo, 2 date, 3 check), "..." button.
 struct ClickField {
@@ -235,7 +228,7 @@ protected:
         for (const ClickField& f : fields)
             rows.push_back({1000, 2000, 300, 100, 60, QString::fromLatin1(f.code), QString::fromLatin1(f.code), f.style,
                             ++line, 2, 1, 1, f.button, 0, 0, 0, 0});
-        auto rs = formstest::Rows(kClickLayoutColumns, rows);
+        auto rs = formstest::Rows(formstest::kLayoutColumns, rows);
         InitControls(*host->set, *rs);
         host->show();
     }

@@ -67,6 +67,16 @@ inline QRect TwipsOf(const QWidget* w)
     return w ? w->property(forms::kTwipsRect).toRect() : QRect();
 }
 
+// The columns of layout rows as InitControls reads them, in the order the
+// tests give their values.
+inline const QStringList kLayoutColumns = {
+    QStringLiteral("lblWidth"),      QStringLiteral("ColWidth"),       QStringLiteral("RowHeight"),
+    QStringLiteral("SpaceColWidth"), QStringLiteral("SpaceRowHeight"), QStringLiteral("Code"),
+    QStringLiteral("Title"),         QStringLiteral("Style"),          QStringLiteral("Row"),
+    QStringLiteral("Col"),           QStringLiteral("RowCount"),       QStringLiteral("ColCount"),
+    QStringLiteral("HasButton"),     QStringLiteral("DataType"),       QStringLiteral("DataFormat"),
+    QStringLiteral("IsLocked"),      QStringLiteral("NotNull")};
+
 // An in-memory record set with these columns and rows.
 inline std::unique_ptr<db::Recordset> Rows(const QStringList& fields, const std::vector<std::vector<QVariant>>& rows)
 {

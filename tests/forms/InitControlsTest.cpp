@@ -36,13 +36,6 @@ struct Field {
     QVariant title = {};
 };
 
-const QStringList kLayoutColumns = {
-    QStringLiteral("lblWidth"),   QStringLiteral("ColWidth"),    QStringLiteral("RowHeight"),
-    QStringLiteral("SpaceColWidth"), QStringLiteral("SpaceRowHeight"), QStringLiteral("Code"),
-    QStringLiteral("Title"),      QStringLiteral("Style"),       QStringLiteral("Row"),
-    QStringLiteral("Col"),        QStringLiteral("RowCount"),    QStringLiteral("ColCount"),
-    QStringLiteral("HasButton"),  QStringLiteral("DataType"),    QStringLiteral("DataFormat"),
-    QStringLiteral("IsLocked"),   QStringLiteral("NotNull")};
 
 // The worked example's metrics: label 1000, column 2000, line 300, gaps 100 and 60.
 std::unique_ptr<db::Recordset> Layout(const std::vector<Field>& fields)
@@ -51,7 +44,7 @@ std::unique_ptr<db::Recordset> Layout(const std::vector<Field>& fields)
     for (const Field& f : fields)
         rows.push_back({1000, 2000, 300, 100, 60, f.code, f.title.isValid() ? f.title : QVariant(f.code), f.style,
                         f.row, f.col, f.rowCount, f.colCount, f.hasButton, 0, f.dataFormat, f.isLocked, f.notNull});
-    return formstest::Rows(kLayoutColumns, rows);
+    return formstest::Rows(formstest::kLayoutColumns, rows);
 }
 
 struct Built {
@@ -227,7 +220,7 @@ TEST(InitControls, ABadRowEndsTheBuildKeepingWhatWasMade)
     formstest::LogDir log;
     HostWindow host;
     auto set = host.NewSet();
-    auto rows = formstest::Rows(kLayoutColumns, {{1000, 2000, 300, 100, 60, "code", "编号", 0, 1, 2, 1, 1, 0, 0, 0, 0, 0},
+    auto rows = formstest::Rows(formstest::kLayoutColumns, {{1000, 2000, 300, 100, 60, "code", "编号", 0, 1, 2, 1, 1, 0, 0, 0, 0, 0},
                                                  {1000, 2000, 300, 100, 60, "name", "名称", "", 1, 4, 1, 1, 0, 0, 0, 0, 0},
                                                  {1000, 2000, 300, 100, 60, "tel", "电话", 0, 2, 2, 1, 1, 0, 0, 0, 0, 0}});
     InitControls(*set, *rows);
