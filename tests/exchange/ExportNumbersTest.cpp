@@ -4,7 +4,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridTypes.h"
 #include "platform/sheet/SheetRead.h"
-#include "platform/sheet/ZipRead.h"
+#include "tests/platform/sheet/SheetFiles.h"
 
 #include <gtest/gtest.h>
 #include <QByteArray>
@@ -49,12 +49,7 @@ TEST(ExportNumbers, WorkbookHoldsNumbersInTheColumnsFormatAndCsvWhatTheGridShows
                                  {QStringLiteral("2175"), QStringLiteral("0.125"), QStringLiteral("2,175.00")},
                                  {QStringLiteral("-1234567.5"), QStringLiteral("1"), QStringLiteral("=1+2")},
                                  {QStringLiteral("12"), QString(), QStringLiteral("x")}}));
-    sheet::ZipRead zip;
-    ASSERT_TRUE(zip.Open(book));
-    sheet::ZipPart styles;
-    ASSERT_EQ(styles.Open(zip, QStringLiteral("xl/styles.xml"), 1 << 20, 0), sheet::ZipRead::Status::Ok);
-    QByteArray xml;
-    ASSERT_EQ(styles.ReadAll(xml), sheet::ZipRead::Status::Ok);
+    const QByteArray xml = sheetfiles::PartOf(book, QStringLiteral("xl/styles.xml"));
     EXPECT_TRUE(xml.contains("formatCode=\"#,##0.00\""));
     EXPECT_TRUE(xml.contains("formatCode=\"0.00%\""));
 

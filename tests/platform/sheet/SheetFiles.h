@@ -2,6 +2,8 @@
 // Small workbook packages written part by part (stored, not compressed), so a
 // test can give a reader exactly the file that shows a fault.
 
+#include "platform/sheet/ZipRead.h"
+
 #include <zlib.h>
 
 #include <QByteArray>
@@ -181,6 +183,18 @@ inline Parts Workbook(const QByteArray& sheetData, const QByteArray& shared = {}
     if (!shared.isEmpty())
         parts << qMakePair(QStringLiteral("xl/sharedStrings.xml"), "<?xml version=\"1.0\"?><sst>" + shared + "</sst>");
     return parts;
+}
+
+// One part of a written workbook, as text; empty when it cannot be read.
+inline QByteArray PartOf(const QString& path, const QString& name)
+{
+    sheet::ZipRead zip;
+    sheet::ZipPart part;
+    QByteArray bytes;
+    if (!zip.Open(path) || part.Open(zip, name, 64 << 20, 0) != sheet::ZipRead::Status::Ok)
+        return {};
+    part.ReadAll(bytes);
+    return bytes;
 }
 
 }  // namespace sheetfiles

@@ -2,7 +2,6 @@
 #include "platform/sheet/MdbRead.h"
 #include "platform/sheet/SheetRead.h"
 #include "platform/sheet/XlsxWrite.h"
-#include "platform/sheet/ZipRead.h"
 #include "SheetFiles.h"
 
 #include <gtest/gtest.h>
@@ -185,12 +184,7 @@ TEST_F(SheetRead, WorkbookNumbersAreNumbersInTheirColumnsFormat)
                                 {QStringLiteral("2175"), QStringLiteral("0.125"), QStringLiteral("3"), QStringLiteral("2,175.00")},
                                 {QStringLiteral("-1234567.89"), QStringLiteral("-0.005"), QStringLiteral("12"), QStringLiteral("12")},
                                 {QStringLiteral("12,34"), QStringLiteral("abc")}}));
-    sheet::ZipRead zip;
-    ASSERT_TRUE(zip.Open(path));
-    sheet::ZipPart styles;
-    ASSERT_EQ(styles.Open(zip, QStringLiteral("xl/styles.xml"), 1 << 20, 0), sheet::ZipRead::Status::Ok);
-    QByteArray xml;
-    ASSERT_EQ(styles.ReadAll(xml), sheet::ZipRead::Status::Ok);
+    const QByteArray xml = sheetfiles::PartOf(path, QStringLiteral("xl/styles.xml"));
     EXPECT_TRUE(xml.contains("formatCode=\"#,##0.00\"")) << xml.toStdString();
     EXPECT_TRUE(xml.contains("formatCode=\"0.00%\"")) << xml.toStdString();
 }
