@@ -132,7 +132,7 @@ bool runReader(const QStringList& arguments, Rows& rows, QString& error)
         const rlim_t memory = static_cast<rlim_t>(limits.memoryBytes);
         const rlimit as{memory, memory};
         setrlimit(RLIMIT_AS, &as);
-        const rlimit cpu{static_cast<rlim_t>(limits.seconds), static_cast<rlim_t>(limits.seconds) + 1};
+        const rlimit cpu{static_cast<rlim_t>(limits.cpuSeconds), static_cast<rlim_t>(limits.cpuSeconds) + 1};
         setrlimit(RLIMIT_CPU, &cpu);
         const rlimit core{0, 0};
         setrlimit(RLIMIT_CORE, &core);
@@ -142,7 +142,7 @@ bool runReader(const QStringList& arguments, Rows& rows, QString& error)
         error = QStringLiteral("找不到读取Access文件的程序shop-mdbread，无法读取！");
         return false;
     }
-    const QDeadlineTimer deadline(static_cast<qint64>(limits.seconds) * 2000);
+    const QDeadlineTimer deadline(static_cast<qint64>(limits.waitSeconds) * 1000);
     QByteArray buffer;
     Frames frames;
     Frames::State state = Frames::State::More;

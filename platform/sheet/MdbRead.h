@@ -22,7 +22,8 @@ bool MdbReadTable(const QString& path, const QString& table, Rows& rows, QString
 struct MdbReader {
     QString program;  // empty: shop-mdbread beside the program
     qint64 memoryBytes = 512LL * 1024 * 1024;
-    int seconds = 120;  // processor time, and twice that of waiting
+    int cpuSeconds = 120;   // processor time
+    int waitSeconds = 300;  // waiting for it in all
 };
 MdbReader CurrentMdbReader();
 // Tests put a stand-in in place of the reader; they restore the one they found.

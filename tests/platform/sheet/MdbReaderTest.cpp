@@ -28,7 +28,7 @@ protected:
     void TearDown() override { sheet::SetMdbReader(found); }
 
     // A stand-in reader: a shell script that ignores its arguments.
-    void standIn(const QByteArray& script, qint64 memory = 64 * testenv::kMiB, int seconds = 2)
+    void standIn(const QByteArray& script, int cpuSeconds = 1, int waitSeconds = 60)
     {
         const QString path = dir.filePath(QStringLiteral("reader.sh"));
         QFile f(path);
@@ -36,7 +36,7 @@ protected:
         f.write("#!/bin/sh\n" + script + "\n");
         f.close();
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        sheet::SetMdbReader({path, memory, seconds});
+        sheet::SetMdbReader({path, 64 * testenv::kMiB, cpuSeconds, waitSeconds});
     }
     QString mdb() const { return dir.filePath(QStringLiteral("a.mdb")); }
 
@@ -65,17 +65,18 @@ TEST_F(MdbReaderTest, ReadersThatGoWrongAreRefusals)
         const char* name;
         QByteArray script;
         QString error;
+        int waitSeconds = 60;
     } cases[] = {
         // Takes memory without end: ended at its memory limit.
         {"memory", "exec tail /dev/zero", sheet::BadFileText()},
         // Works without end: ended at its processor time.
         {"processor", "while :; do :; done", sheet::BadFileText()},
         // Waits without end: ended when the time is up.
-        {"waits", "exec sleep 600", QStringLiteral("读取文件超时，文件可能已损坏，无法读取！")},
+        {"waits", "exec sleep 600", QStringLiteral("读取文件超时，文件可能已损坏，无法读取！"), 2},
         // Writes empty rows without end: ended past the rows a sheet may have.
         {"endless rows", "exec cat /dev/zero", sheet::TooLargeText()},
         // Writes no rows: a row of 65 535 cells.
-        {"garbage", "printf '\\377\\377\\000\\000'; sleep 600", sheet::BadFileText()},
+        {"garbage", "printf '\\377\\377\\000\\000'; exec sleep 600", sheet::BadFileText()},
         // Stops before the end mark.
         {"cut short", "printf '\\001\\000\\000\\000\\003\\000\\000\\000KH1'", sheet::BadFileText()},
         // The real reader on a file that only starts like an Access file.
@@ -85,7 +86,7 @@ TEST_F(MdbReaderTest, ReadersThatGoWrongAreRefusals)
         if (c.script.isEmpty())
             sheet::SetMdbReader(found);
         else
-            standIn(c.script);
+            standIn(c.script, 1, c.waitSeconds);
         sheet::Rows rows;
         QString error;
         bool ok = true;
@@ -100,7 +101,7 @@ TEST_F(MdbReaderTest, ReadersThatGoWrongAreRefusals)
 
 TEST_F(MdbReaderTest, MissingReaderIsSaid)
 {
-    sheet::SetMdbReader({dir.filePath(QStringLiteral("none")), 64 * testenv::kMiB, 2});
+    sheet::SetMdbReader({dir.filePath(QStringLiteral("none")), 64 * testenv::kMiB, 1, 2});
     QStringList names;
     QString error;
     EXPECT_FALSE(sheet::MdbTableNames(mdb(), names, error));
