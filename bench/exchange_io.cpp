@@ -133,21 +133,25 @@ bool programRead(sheet::Rows& rows)
     return sheet::ReadSheet(workbook(), 0, rows, error) && rows.size() == kRows + 1;
 }
 
-// The bare read: the shared strings and the first sheet unpacked, their XML
-// walked into rows; no limits, dates or checks.
+// The bare read: the shared strings and the first sheet unpacked as they are
+// read, their XML walked into rows; no limits, dates or checks.
 bool bareRead(sheet::Rows& rows)
 {
     rows.clear();
+    constexpr qint64 kNoLimit = 1LL << 40;
     sheet::ZipRead zip;
-    QByteArray shared, xml;
-    if (!zip.Open(workbook()) || zip.Read(QStringLiteral("xl/worksheets/sheet1.xml"), xml, 1LL << 32) != sheet::ZipRead::Status::Ok)
+    if (!zip.Open(workbook()))
         return false;
-    zip.Read(QStringLiteral("xl/sharedStrings.xml"), shared, 1LL << 32);
     QStringList strings;
-    for (QXmlStreamReader r(shared); !r.atEnd();)
-        if (r.readNext() == QXmlStreamReader::StartElement && r.name() == QLatin1String("si"))
-            strings << r.readElementText(QXmlStreamReader::IncludeChildElements);
-    QXmlStreamReader r(xml);
+    if (sheet::ZipPart shared; shared.Open(zip, QStringLiteral("xl/sharedStrings.xml"), kNoLimit, kNoLimit)
+                               == sheet::ZipRead::Status::Ok)
+        for (QXmlStreamReader r(&shared); !r.atEnd();)
+            if (r.readNext() == QXmlStreamReader::StartElement && r.name() == QLatin1String("si"))
+                strings << r.readElementText(QXmlStreamReader::IncludeChildElements);
+    sheet::ZipPart sheet;
+    if (sheet.Open(zip, QStringLiteral("xl/worksheets/sheet1.xml"), kNoLimit, kNoLimit) != sheet::ZipRead::Status::Ok)
+        return false;
+    QXmlStreamReader r(&sheet);
     while (!r.atEnd()) {
         if (r.readNext() != QXmlStreamReader::StartElement)
             continue;
