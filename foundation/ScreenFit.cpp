@@ -63,14 +63,13 @@ protected:
     {
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto* w = static_cast<QWidget*>(watched);
-            if (w->isWindow()) {
-                FitIntoScreen(w);
-                // Again once the window manager has framed it.
+            // After the window's own show handling, which places dialogs over
+            // their owner, and once the window manager has framed it.
+            if (w->isWindow())
                 QTimer::singleShot(0, w, [guard = QPointer<QWidget>(w)] {
                     if (guard && guard->isVisible())
                         FitIntoScreen(guard);
                 });
-            }
         }
         return QObject::eventFilter(watched, event);
     }

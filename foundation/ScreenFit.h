@@ -22,7 +22,7 @@ QRect MovedOntoScreen(const QRect& r);
 // left alone; so are maximised and full-screen windows.
 void FitIntoScreen(QWidget* window);
 
-// Fits every top-level window each time it is shown, and once more when the
-// window manager has given it its frame. Deleting the returned filter (owned
+// Fits every top-level window each time it is shown, once it has been placed
+// and framed. Deleting the returned filter (owned
 // by the application) stops it.
 QObject* KeepWindowsInsideScreen(QApplication& app);

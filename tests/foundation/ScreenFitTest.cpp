@@ -37,19 +37,31 @@ TEST(ScreenFit, AShownDialogLiesInsideTheAvailableArea)
     QDialog below;
     below.setGeometry(area.left() + 50, area.bottom() - 100, 300, 400);
     below.show();
+    QApplication::processEvents();
     EXPECT_TRUE(area.contains(below.geometry())) << "below the bottom";
     EXPECT_GE(below.geometry().top(), area.top() + 24);
 
     QDialog huge;
     huge.setGeometry(area.left(), area.top(), area.width() + 300, area.height() + 300);
     huge.show();
+    QApplication::processEvents();
     EXPECT_TRUE(area.contains(huge.geometry())) << "larger than the screen";
+    // A dialog over its owner is placed there first, and left there when it fits.
+    QDialog owner;
+    owner.setGeometry(area.left() + 100, area.top() + 100, 400, 300);
+    owner.show();
+    QDialog over(&owner);
+    over.resize(200, 100);
+    over.show();
+    QApplication::processEvents();
+    EXPECT_EQ(over.geometry().center(), owner.geometry().center());
     delete fitter;
 
     // Without the filter a window is shown where it was put.
     QDialog free;
     free.setGeometry(area.left() + 50, area.bottom() - 100, 300, 400);
     free.show();
+    QApplication::processEvents();
     EXPECT_EQ(free.geometry().top(), area.bottom() - 100);
 }
 

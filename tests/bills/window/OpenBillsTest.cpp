@@ -2,6 +2,8 @@
 // a window of its own for every new-bill command, and the remembered size of a bill that
 // is opened to be looked at.
 
+#include "forms/ControlItem.h"
+#include "forms/FormUtil.h"
 #include "shell/Dispatcher.h"
 #include "shell/WindowClasses.h"
 #include "tests/bills/window/BillWindowEnv.h"
@@ -83,6 +85,27 @@ TEST_P(OpenBillsTest, ABillOpenedToLookAtKeepsItsOwnRememberedSize)
     auto again = open();
     EXPECT_EQ(again->size(), QSize(1213, 617));
     again->close();
+}
+
+// The number field shows a whole number of the kind's numbering rule, and
+// the fields right of it move aside rather than lie under it.
+TEST_P(OpenBillsTest, TheNumberFieldShowsTheWholeNumber)
+{
+    for (int kind : {31, 41, 81}) {
+        dlgOrder& w = Open(kind);
+        forms::ControlItem* code = w.Field(QStringLiteral("code"));
+        ASSERT_NE(code, nullptr) << kind;
+        QLineEdit* box = code->txtBox;
+        ASSERT_NE(box, nullptr);
+        EXPECT_GE(box->width(), forms::WidthToShow(box, box->text())) << kind << " " << box->text().toStdString();
+        const QRect r = box->geometry();
+        for (QWidget* other : box->parentWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (other != box && other->isVisibleTo(&w) && other->geometry().left() > r.left()
+                && other->geometry().intersects(r))
+                ADD_FAILURE() << kind << " lies under the number: " << other->objectName().toStdString();
+        msgbox::ScriptAnswers({msgbox::Answer::No});
+        w.close();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, OpenBillsTest, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
