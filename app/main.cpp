@@ -1,6 +1,7 @@
 #include "app/ProgramSetup.h"
 #include "foundation/Globals.h"
 #include "foundation/QtTranslations.h"
+#include "foundation/ScreenFit.h"
 #include "shell/frmMain.h"
 #include "startup/Startup.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     LoadQtTranslations();
+    KeepWindowsInsideScreen(app);
     RegisterProgram();
     startup::Main([] { return static_cast<QWidget*>(shell::LoadMainWindow()); });
     const int code = app.exec();
