@@ -600,7 +600,7 @@ bool dlgInputEx::SerialControls(bool bLoad)
                                          mstrFormat, today, mstrDateField));
             // A copied asset keeps its code but gets codes of its own for the labels.
             if (mlngGridType == 6080)
-                for (const QString field : {QStringLiteral("BarCode"), QStringLiteral("GBCode")})
+                for (const QString& field : {QStringLiteral("BarCode"), QStringLiteral("GBCode")})
                     if (hasCtrl(field))
                         setText(field, GetOrderCodeExOn(conn(), gUserID, mstrTableName, field, QString(), mstrFormat, today,
                                                         mstrDateField));

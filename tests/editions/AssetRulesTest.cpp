@@ -194,13 +194,15 @@ TEST_P(AssetRules, AFailedStatementFailsTheRuleWithItsReason)
 TEST_P(AssetRules, TheEntryWindowGetsTheRulesAndTheRunningHours)
 {
     editions::RegisterAssetRules();
+    const struct Unregister {
+        ~Unregister() { records::assetHooks() = {}; }
+    } unregister;
     ASSERT_TRUE(records::assetHooks().calcProp);
     ASSERT_TRUE(records::assetHooks().runningHours);
     Run({QStringLiteral("Insert Into Equip_YX (ID, ObjID, DateL, Period) Values (1, 1, '2026-03-01 00:00:00', 8), "
                         "(2, 1, '2026-03-02 00:00:00', 6.5)")});
     EXPECT_DOUBLE_EQ(records::assetHooks().runningHours(1, 2026, 3, 0), 14.5);
     EXPECT_DOUBLE_EQ(records::assetHooks().runningHours(1, 2026, 3, 2), 8);
-    records::assetHooks() = {};
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, AssetRules, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

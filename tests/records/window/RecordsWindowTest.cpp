@@ -1028,6 +1028,13 @@ TEST_P(RecordsWindow, PrintAndReminderOpenTheReportWindow)
     QList<QVariantList> report, remind;
     shell::RegisterRoutine(QStringLiteral("ShowReport"), [&](const QVariantList& a) { report << a; });
     shell::RegisterRoutine(QStringLiteral("OpenRemindReport"), [&](const QVariantList& a) { remind << a; });
+    const struct Unregister {
+        ~Unregister()
+        {
+            shell::UnregisterRoutine(QStringLiteral("ShowReport"));
+            shell::UnregisterRoutine(QStringLiteral("OpenRemindReport"));
+        }
+    } unregister;
     dlgCustomer* w = openKind(3, nullptr, 1704);
     QAction* print = customerwin::toolAction(w->tbrTop[1], QStringLiteral("PrintPreview"));
     ASSERT_NE(print, nullptr);
@@ -1039,10 +1046,7 @@ TEST_P(RecordsWindow, PrintAndReminderOpenTheReportWindow)
             reminder = a;
     ASSERT_NE(reminder, nullptr);
     reminder->trigger();
-    const bool notice = testenv::CloseShownPlaceholder();
-    shell::UnregisterRoutine(QStringLiteral("ShowReport"));
-    shell::UnregisterRoutine(QStringLiteral("OpenRemindReport"));
-    EXPECT_FALSE(notice);
+    EXPECT_FALSE(testenv::CloseShownPlaceholder());
     EXPECT_EQ(report, (QList<QVariantList>{{-1, true}}));
     EXPECT_EQ(remind, (QList<QVariantList>{{QStringLiteral("TipList"), 3}}));
 }
