@@ -207,7 +207,11 @@ QString DBRestoreFile(const QString& backup, const QString& target)
     const QString tmp = tempBeside(target);
     if (!QFile::copy(backup, tmp))
         return QStringLiteral("cannot copy %1").arg(backup);
-    QFile::setPermissions(tmp, QFile::permissions(tmp) | QFileDevice::WriteOwner);
+    // The restored file keeps the mode of the account set it replaces (a
+    // backup is readable by its owner only).
+    const QFileDevice::Permissions mode = QFileInfo::exists(target) ? QFile::permissions(target)
+                                                                    : QFile::permissions(tmp) | QFileDevice::WriteOwner;
+    QFile::setPermissions(tmp, mode);
     {
         // Only a readable database replaces the live file.
         db::Connection probe;

@@ -385,8 +385,17 @@ TEST_P(AccountSetData, BackupAndRestoreRoundTrip)
     gDbAdo->Execute(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name) Values (2, 'JJ002', 'later')"));
     const QString target = gDbAdo->Server;
     gDbAdo->Close();
+    // The restored file keeps the mode the account set had; the backup is its owner's only.
+    constexpr QFileDevice::Permissions kShared = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                               | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    constexpr QFileDevice::Permissions kModeBits = kShared | QFileDevice::ExeOwner | QFileDevice::WriteGroup
+                                                 | QFileDevice::ExeGroup | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (!env->server())
+        ASSERT_TRUE(QFile::setPermissions(target, kShared));
     const QString error = env->server() ? DBRestoreDatabase(backup, code, {}, 1, true) : DBRestoreFile(backup, target);
     EXPECT_EQ(error, QString());
+    if (!env->server())
+        EXPECT_EQ(QFile::permissions(target) & kModeBits, kShared);
     ASSERT_TRUE(DBAdoConnect(gDbAdo));
     EXPECT_EQ(text(QStringLiteral("Select Name From Pub_CJB Where ID=1")), QStringLiteral("镜架"));
     EXPECT_EQ(GetRecordCount(QStringLiteral("Pub_CJB")), 1);
