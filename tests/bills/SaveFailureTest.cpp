@@ -196,25 +196,48 @@ TEST_P(SaveFailure, AnOperationEndedAtAnyWriteLeavesEveryBillWhole)
     }
 }
 
-// A real full disk: the file may grow by a few pages only, fewer than a big
-// bill needs, more each round; a bill either goes in whole or nothing does.
+// A real full disk: the file may grow by a few pages only, fewer than the
+// bills need, by another number each round; a bill goes in whole or nothing
+// does. The rows are big (long remarks, a long computer name in the log) so
+// that single rows need pages of their own.
 TEST_P(SaveFailure, AFullDiskLeavesEveryBillWhole)
 {
     if (server())
         GTEST_SKIP() << "a full disk is the file database's";
-    BillOps ops(acc(), EngineOptions{}, &posting::SystemDb());
+    EngineOptions opt;
+    opt.ComputerName = QString(3000, QLatin1Char('c'));
+    BillOps ops(acc(), opt, &posting::SystemDb());
     int failures = 0, saves = 0;
-    for (int room = 0; room < 24; ++room) {
+    for (int room = 0; room < 40; ++room) {
         SCOPED_TRACE(room);
         const QString before = state();
         const int pages = acc().Scalar(QStringLiteral("PRAGMA page_count")).toInt();
-        ASSERT_TRUE(acc().Execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + room)));
-        BillLines lines;
-        for (int i = 0; i < 60; ++i) {
-            lines.goods.push_back(goods(QStringLiteral("G%1").arg(1 + i % 3), 1));
-            lines.goods.back()->Remark = QString(200, QLatin1Char('r'));
+        ASSERT_TRUE(acc().Execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + room % 8)));
+        OpOutcome out;
+        if (room % 2 == 0) {
+            // The order SO2 between G1 with G2 and G2 alone, with long remarks now and then.
+            clsOrder o;
+            BillLines lines;
+            ASSERT_TRUE(ops.Load(o, 2, QStringLiteral("SO2")) && ops.engine().LoadLines(o, lines));
+            if (lines.goods.size() == 2)
+                lines.goods.erase(lines.goods.begin());
+            else
+                lines.goods.insert(lines.goods.begin(), goods(QStringLiteral("G1"), 2));
+            if (room % 8 == 0) {
+                o.Remark = QString(3000, QLatin1Char('o'));
+                for (const auto& m : lines.goods)
+                    m->Remark = QString(2000, QLatin1Char('l'));
+            }
+            total(o, lines);
+            out = ops.Save(o, lines);
+        } else {
+            BillLines lines;
+            for (int i = 0; i < 20; ++i) {
+                lines.goods.push_back(goods(QStringLiteral("G%1").arg(1 + i % 3), 1));
+                lines.goods.back()->Remark = QString(300, QLatin1Char('r'));
+            }
+            out = newIssue(ops, lines);
         }
-        const OpOutcome out = newIssue(ops, lines);
         msgbox::TakeShown();
         ASSERT_TRUE(acc().Execute(QStringLiteral("PRAGMA max_page_count = 1073741823")));
         if (out.done) {
