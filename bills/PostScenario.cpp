@@ -329,24 +329,25 @@ private:
         }
     }
 
-    void notStored(int index, const QString& action, const QString& code)
+    // The one event of an operation that did nothing.
+    void onlyEvent(int index, const QString& action, const QString& code, const QString& kind, const QString& reason)
     {
         OpOutcome out;
         BillEvent e;
-        e.kind = QStringLiteral("refused");
-        e.reason = QStringLiteral("not_stored");
+        e.kind = kind;
+        e.reason = reason;
         out.events.push_back(e);
         event(index, action, code, out);
     }
 
+    void notStored(int index, const QString& action, const QString& code)
+    {
+        onlyEvent(index, action, code, QStringLiteral("refused"), QStringLiteral("not_stored"));
+    }
+
     void failedOp(int index, const QString& action, const QString& code)
     {
-        OpOutcome out;
-        BillEvent e;
-        e.kind = QStringLiteral("failed");
-        e.reason = QStringLiteral("error");
-        out.events.push_back(e);
-        event(index, action, code, out);
+        onlyEvent(index, action, code, QStringLiteral("failed"), QStringLiteral("error"));
     }
 
     void apply(BillOps& ops, int index, const QJsonObject& op)

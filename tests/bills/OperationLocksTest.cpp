@@ -21,7 +21,9 @@
 
 namespace {
 
+using posting::GoodsLine;
 using posting::PostingTest;
+using posting::TotalOf;
 
 const char* kLocksBase = R"({
   "goods": [{"code": "G1", "cost_price": 10, "sale_price": 15}, {"code": "G2", "cost_price": 4, "sale_price": 9},
@@ -61,23 +63,6 @@ public:
         ASSERT_TRUE(ops.Load(o, type, QLatin1String(code)));
         ASSERT_TRUE(ops.engine().LoadLines(o, lines));
     }
-    static std::unique_ptr<clsMtl> goods(const char* code, double amount, double price = 10)
-    {
-        auto m = std::make_unique<clsMtl>();
-        m->Code = QLatin1String(code);
-        m->Name = m->Code;
-        m->SetAmount(amount);
-        m->SetOriginPrice(price);
-        return m;
-    }
-    static void total(clsOrder& o, const BillLines& lines)
-    {
-        o.TotalPrice = 0;
-        for (const auto& m : lines.goods)
-            o.TotalPrice += m->SumP();
-        for (const auto& f : lines.fees)
-            o.TotalPrice += f->BCSFMoney;
-    }
     // Waits until `n` advisory locks are waited for on the server.
     bool waiters(db::Connection& admin, int n)
     {
@@ -116,7 +101,7 @@ TEST_P(OperationLocks, EveryOperationTakesAllItsLocksAtOnceBeforeWriting)
              BillLines lines;
              t.load(ops, o, lines, 2, "SO2");
              lines.goods.erase(lines.goods.begin());
-             total(o, lines);
+             TotalOf(o, lines);
              return ops.Save(o, lines);
          }},
         {"an issue edited to another party and goods",
@@ -130,8 +115,8 @@ TEST_P(OperationLocks, EveryOperationTakesAllItsLocksAtOnceBeforeWriting)
              o.CustomerCode = QStringLiteral("C2");
              o.Customer = QStringLiteral("Other");
              BillLines edited;
-             edited.goods.push_back(goods("G3", 2));
-             total(o, edited);
+             edited.goods.push_back(GoodsLine("G3", 2));
+             TotalOf(o, edited);
              return ops.Modify(o, edited);
          }},
         {"a deleted issue of an order",
@@ -177,8 +162,8 @@ TEST_P(OperationLocks, EveryOperationTakesAllItsLocksAtOnceBeforeWriting)
              clsOrder issue;
              BillLines issueLines;
              t.load(ops, issue, issueLines, 41, generated.toUtf8().constData());
-             issueLines.goods.push_back(goods("G3", 1));
-             total(issue, issueLines);
+             issueLines.goods.push_back(GoodsLine("G3", 1));
+             TotalOf(issue, issueLines);
              EXPECT_TRUE(ops.Save(issue, issueLines).done);
              return QStringList{keylocks::Bill(generated)};
          },
@@ -258,9 +243,9 @@ TEST_P(OperationLocks, AModifyAndASaveOfTheSameGoodsNeverWaitForEachOther)
         o.CustomerCode = QStringLiteral("C2");
         o.Customer = QStringLiteral("Other");
         BillLines lines;
-        lines.goods.push_back(goods("G1", 1));
-        lines.goods.push_back(goods("G2", 1));
-        total(o, lines);
+        lines.goods.push_back(GoodsLine("G1", 1));
+        lines.goods.push_back(GoodsLine("G2", 1));
+        TotalOf(o, lines);
         return ops.Save(o, lines).done;
     }));
     ASSERT_TRUE(waiters(*admin, 1));
@@ -270,7 +255,7 @@ TEST_P(OperationLocks, AModifyAndASaveOfTheSameGoodsNeverWaitForEachOther)
         if (!ops.Load(o, 2, QStringLiteral("SO2")) || !ops.engine().LoadLines(o, lines))
             return false;
         lines.goods.erase(lines.goods.begin());
-        total(o, lines);
+        TotalOf(o, lines);
         return ops.Save(o, lines).done;
     }));
     ASSERT_TRUE(waiters(*admin, 2));
@@ -306,18 +291,18 @@ TEST_P(OperationLocks, TwoWorkstationsModifyingAndSavingOrdersOfTheSameGoodsAllS
                     if (!ops.Load(o, 2, QStringLiteral("SO2")))
                         _exit(100);
                     if (i % 2 == 0)
-                        lines.goods.push_back(goods("G1", 1));
-                    lines.goods.push_back(goods("G2", 1));
+                        lines.goods.push_back(GoodsLine("G1", 1));
+                    lines.goods.push_back(GoodsLine("G2", 1));
                 } else {
                     o.SetOrderType(2);
                     o.InOutType = -1;
                     o.OutCK = QStringLiteral("W1");
                     o.CustomerCode = QStringLiteral("C2");
                     o.Customer = QStringLiteral("Other");
-                    lines.goods.push_back(goods("G1", 1));
-                    lines.goods.push_back(goods("G2", 1));
+                    lines.goods.push_back(GoodsLine("G1", 1));
+                    lines.goods.push_back(GoodsLine("G2", 1));
                 }
-                total(o, lines);
+                TotalOf(o, lines);
                 failed += ops.Save(o, lines).done ? 0 : 1;
                 msgbox::TakeShown();
             }

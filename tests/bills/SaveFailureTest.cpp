@@ -17,7 +17,9 @@
 
 namespace {
 
+using posting::GoodsLine;
 using posting::PostingTest;
+using posting::TotalOf;
 
 const char* kFailureBase = R"({
   "goods": [{"code": "G1", "cost_price": 10, "sale_price": 15}, {"code": "G2", "cost_price": 4, "sale_price": 9},
@@ -44,27 +46,6 @@ protected:
 public:
     bool server() const { return GetParam() == db::Kind::Server; }
 
-    static std::unique_ptr<clsMtl> goods(const QString& code, double amount, double price = 10, const QString& rel = {})
-    {
-        auto m = std::make_unique<clsMtl>();
-        m->Code = code;
-        m->Name = code;
-        m->SetAmount(amount);
-        m->SetOriginPrice(price);
-        if (!rel.isEmpty()) {
-            m->RelBillCode = rel;
-            m->RelOrderType = 2;
-        }
-        return m;
-    }
-    static void total(clsOrder& o, const BillLines& lines)
-    {
-        o.TotalPrice = 0;
-        for (const auto& m : lines.goods)
-            o.TotalPrice += m->SumP();
-        for (const auto& f : lines.fees)
-            o.TotalPrice += f->BCSFMoney;
-    }
     // A sales issue to C1 from W1, numbered by its save (`code`).
     static OpOutcome newIssue(BillOps& ops, BillLines& lines, QString* code = nullptr)
     {
@@ -75,7 +56,7 @@ public:
         o.CustomerCode = QStringLiteral("C1");
         o.Customer = QStringLiteral("Cust");
         o.BillDate = QStringLiteral("2026-03-15");
-        total(o, lines);
+        TotalOf(o, lines);
         const OpOutcome out = ops.Save(o, lines);
         if (code)
             *code = o.Code;
@@ -127,7 +108,7 @@ TEST_P(SaveFailure, AnOperationEndedAtAnyWriteLeavesEveryBillWhole)
     // A stored issue to delete or void.
     const auto storedIssue = [](SaveFailure&, BillOps& ops, clsOrder& made) {
         BillLines lines;
-        lines.goods.push_back(goods(QStringLiteral("G3"), 2));
+        lines.goods.push_back(GoodsLine(QStringLiteral("G3"), 2));
         ASSERT_TRUE(newIssue(ops, lines, &made.Code).done);
         made.SetOrderType(41);
     };
@@ -140,8 +121,8 @@ TEST_P(SaveFailure, AnOperationEndedAtAnyWriteLeavesEveryBillWhole)
              if (lines.goods.size() == 2)
                  lines.goods.erase(lines.goods.begin());
              else
-                 lines.goods.insert(lines.goods.begin(), goods(QStringLiteral("G1"), 2));
-             total(o, lines);
+                 lines.goods.insert(lines.goods.begin(), GoodsLine(QStringLiteral("G1"), 2));
+             TotalOf(o, lines);
              return ops.Save(o, lines);
          }},
         {"an issue edited", nothing,
@@ -150,14 +131,14 @@ TEST_P(SaveFailure, AnOperationEndedAtAnyWriteLeavesEveryBillWhole)
              BillLines lines;
              EXPECT_TRUE(ops.Load(o, 41, QStringLiteral("SI2")) && ops.engine().LoadLines(o, lines));
              lines.goods.front()->SetAmount(lines.goods.front()->Amount() == 300 ? 250 : 300);
-             total(o, lines);
+             TotalOf(o, lines);
              return ops.Modify(o, lines);
          }},
         {"a new issue of an order", nothing,
          [](SaveFailure&, BillOps& ops, clsOrder&) {
              BillLines lines;
-             lines.goods.push_back(goods(QStringLiteral("G1"), 1, 15, QStringLiteral("SO1")));
-             lines.goods.push_back(goods(QStringLiteral("G2"), 1));
+             lines.goods.push_back(GoodsLine(QStringLiteral("G1"), 1, 15, QStringLiteral("SO1")));
+             lines.goods.push_back(GoodsLine(QStringLiteral("G2"), 1));
              return newIssue(ops, lines);
          }},
         {"a receipt of an issue", nothing,
@@ -222,18 +203,18 @@ TEST_P(SaveFailure, AFullDiskLeavesEveryBillWhole)
             if (lines.goods.size() == 2)
                 lines.goods.erase(lines.goods.begin());
             else
-                lines.goods.insert(lines.goods.begin(), goods(QStringLiteral("G1"), 2));
+                lines.goods.insert(lines.goods.begin(), GoodsLine(QStringLiteral("G1"), 2));
             if (room % 8 == 0) {
                 o.Remark = QString(3000, QLatin1Char('o'));
                 for (const auto& m : lines.goods)
                     m->Remark = QString(2000, QLatin1Char('l'));
             }
-            total(o, lines);
+            TotalOf(o, lines);
             out = ops.Save(o, lines);
         } else {
             BillLines lines;
             for (int i = 0; i < 20; ++i) {
-                lines.goods.push_back(goods(QStringLiteral("G%1").arg(1 + i % 3), 1));
+                lines.goods.push_back(GoodsLine(QStringLiteral("G%1").arg(1 + i % 3), 1));
                 lines.goods.back()->Remark = QString(300, QLatin1Char('r'));
             }
             out = newIssue(ops, lines);
@@ -263,7 +244,7 @@ TEST_P(SaveFailure, ASaveWhileAnotherProgramWritesSaysTheAccountSetIsBusy)
     ASSERT_TRUE(other->Execute(QStringLiteral("Update Pub_CJB Set Name=Name Where Code='G1'")));
     BillOps ops(acc(), EngineOptions{}, &posting::SystemDb());
     BillLines lines;
-    lines.goods.push_back(goods(QStringLiteral("G1"), 1));
+    lines.goods.push_back(GoodsLine(QStringLiteral("G1"), 1));
     const OpOutcome out = newIssue(ops, lines);
     tx.Rollback();
     EXPECT_FALSE(out.done);
