@@ -37,6 +37,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
+#include "security/CostRight.h"
 #include "security/DataPermission.h"
 #include "security/Permission.h"
 #include "shell/WindowClasses.h"
@@ -863,19 +864,30 @@ void dlgInputEx::ApplyFieldRights()
         for (const QString& f : EntryOptionFields(mstrFieldStrict))
             if (auto* i = mCtrlItems->GetItem(f))
                 i->SetEnabled(false);
-    if (noExempt)
-        for (const QString& f : EntryOptionFields(mstrFieldCrypt))
-            if (auto* i = mCtrlItems->GetItem(f)) {
-                i->SetEnabled(false);
-                mCryptOriginal.insert(f, ConfidentialOriginal(f));
-                if (i->txtBox) {
-                    // The value never reaches the form: the box shows a mask only.
-                    i->txtBox->setText(QStringLiteral("******"));
-                    i->txtBox->setEchoMode(QLineEdit::Password);
-                } else {
-                    i->SetVisible(false);
-                }
+    for (const QString& f : MaskedFields())
+        if (auto* i = mCtrlItems->GetItem(f)) {
+            i->SetEnabled(false);
+            mCryptOriginal.insert(f, ConfidentialOriginal(f));
+            if (i->txtBox) {
+                // The value never reaches the form: the box shows a mask only.
+                i->txtBox->setText(QStringLiteral("******"));
+                i->txtBox->setEchoMode(QLineEdit::Password);
+            } else {
+                i->SetVisible(false);
             }
+        }
+}
+
+QStringList dlgInputEx::MaskedFields() const
+{
+    QStringList fields;
+    if (IsInvalidOper(mlngMsgID, 6))
+        fields = EntryOptionFields(mstrFieldCrypt);
+    if (mCtrlItems && !MaySeeCost())
+        for (const auto& item : *mCtrlItems)
+            if (IsCostKey(item->FieldName) && !fields.contains(item->FieldName, Qt::CaseInsensitive))
+                fields << item->FieldName;
+    return fields;
 }
 
 QVariant dlgInputEx::ConfidentialOriginal(const QString& field) const
@@ -888,9 +900,7 @@ QVariant dlgInputEx::ConfidentialOriginal(const QString& field) const
 
 void dlgInputEx::HideConfidentialCells(grid::Grid& grid, int row) const
 {
-    if (!IsInvalidOper(mlngMsgID, 6))
-        return;
-    for (const QString& f : EntryOptionFields(mstrFieldCrypt)) {
+    for (const QString& f : MaskedFields()) {
         const int col = grid.ColIndex(f);
         if (col > 0)
             grid.SetTextMatrix(row, col, QStringLiteral("******"));
