@@ -414,6 +414,11 @@ void frmReport::SetParm(int showDebug)
     mlngShowDebug = showDebug;
 }
 
+void frmReport::SetMsgID(int msgId)
+{
+    mlngMsgID = msgId > 0 ? msgId : kReportCentreCommand;
+}
+
 void frmReport::SetCaption(const QString& caption)
 {
     setWindowTitle(caption);
@@ -715,6 +720,12 @@ bool frmReport::runConfigured(const reports::SqlPart& period)
         else if (!filter->isEmpty())
             cond.sql += QStringLiteral(" AND ") + *filter;
     }
+    // A report of warehouses' rows shows the user's warehouses only, whatever its conditions.
+    if (grdPage->ColIndex(QStringLiteral("CKName")) > 0) {
+        const QString warehouses = WarehouseNameCondition(QStringLiteral("CKName"), PermittedWarehouseIds());
+        if (!warehouses.isEmpty())
+            cond.sql += QStringLiteral(" AND ") + warehouses;
+    }
     const reports::SqlPart sql = reports::ComposeReportSql(stored, cond);
     auto rs = gDbAdo->OpenRecordset(sql.sql, sql.params);
     if (!rs) {
@@ -748,6 +759,7 @@ bool frmReport::runAnalysis()
     in.total = chkShowZJ->isChecked();
     in.hideZeroClosing = chkQMShowZero->isChecked();
     in.hideNoMovement = chkShowZero->isChecked();
+    in.warehouses = PermittedWarehouseIds();
     // These read the report's own query, with the frame's period like any configured report.
     if (mlngGridType == 210 || mlngGridType == 313) {
         reports::PeriodRule own = rule;
@@ -824,7 +836,7 @@ bool frmReport::SeeOrder(int row)
 
 void frmReport::PrintReport(int mode)
 {
-    if (mReport.id == 0 || !grdPage)
+    if (mReport.id == 0 || !grdPage || IsInvalidOperMsg(mlngMsgID, 7))
         return;
     reports::ReportDef chosen = mReport;
     if (!mstrRptFileName.isEmpty() && mstrRptFileName != QStringLiteral("默认报表"))
@@ -855,7 +867,7 @@ void frmReport::PrintReport(int mode)
 
 void frmReport::ExportReport()
 {
-    if (mReport.id == 0 || !grdPage)
+    if (mReport.id == 0 || !grdPage || IsInvalidOperMsg(mlngMsgID, 7))
         return;
     if (!shell::RunRoutine(QStringLiteral("ProcExport"),
                            {QVariant::fromValue<QObject*>(this), QVariant::fromValue<QObject*>(grdPage), mReport.name}))

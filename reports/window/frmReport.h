@@ -45,6 +45,9 @@ namespace reports {
 struct FrameValues;
 }
 
+// The report centre: the report window's own command.
+inline constexpr int kReportCentreCommand = 1077;
+
 class frmReport : public QWidget {
     Q_OBJECT
     Q_PROPERTY(int mRet MEMBER mRet)
@@ -57,6 +60,9 @@ public:
     // showing the roots of `rptIndex` (all when empty) and the catalogue pane.
     Q_INVOKABLE bool Init(int anlyType, const QString& table, const QString& rptIndex, bool showNav);
     Q_INVOKABLE void SetParm(int showDebug);
+    // The command the window was opened for; its print and export right
+    // guards printing and exporting (the report centre's when none).
+    Q_INVOKABLE void SetMsgID(int msgId);
     Q_INVOKABLE void SetCaption(const QString& caption);
     // Reminder mode: only reminder reports, their dates from now.
     Q_INVOKABLE void ShowRemind(int anlyType);
@@ -99,6 +105,7 @@ public:
     int mRet = 2;
     int mlngAnlyType = -1;
     int mlngGridType = 0;
+    int mlngMsgID = kReportCentreCommand;
     reports::ReportDef mReport;
     QString mstrTablName = QStringLiteral("AnlyList");
     QString mstrRptIndex;
