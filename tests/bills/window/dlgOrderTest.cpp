@@ -409,6 +409,27 @@ TEST_P(BillWindowTest, AWarehouseTypedOutsideTheUsersRightIsNotSaved)
     EXPECT_TRUE(w.Changed());
 }
 
+TEST_P(BillWindowTest, TheSettingsButtonAsksForTheCategoryRight)
+{
+    dlgOrder& w = Open(41, 1084);
+    const auto categoryWindows = [] {
+        int n = 0;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && (top->objectName() == QLatin1String("dlgTypeSet") || qobject_cast<frmPlaceholder*>(top))) {
+                ++n;
+                top->close();
+            }
+        return n;
+    };
+    Deny(kCategoryFunction, 1);
+    w.ClickButton(QStringLiteral("Set"));
+    EXPECT_EQ(Messages(), QStringList{NoRightMessage(gUserName)});
+    EXPECT_EQ(categoryWindows(), 0);
+    gDicPerm.clear();
+    w.ClickButton(QStringLiteral("Set"));
+    EXPECT_EQ(categoryWindows(), 1);
+}
+
 TEST_P(BillWindowTest, TheDiscountFieldIsGuardedWhateverItsCase)
 {
     dlgOrder& w = Open(46, 0);
