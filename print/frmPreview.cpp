@@ -1,7 +1,5 @@
 #include "print/frmPreview.h"
 
-#include "startup/AdminCheck.h"
-
 #include "foundation/ErrorLog.h"
 #include "foundation/FileUtil.h"
 #include "foundation/FormPosition.h"

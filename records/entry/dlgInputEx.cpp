@@ -1195,9 +1195,8 @@ void dlgInputEx::ToolbarCommand(const QString& key)
     } else if (key == QLatin1String("Cancel")) {
         CancelClose();
     } else if (key == QLatin1String("Print") || key == QLatin1String("PrintPreview") || key == QLatin1String("Excel")) {
-        if (!SaveData(false))
-            return;
-        if (IsInvalidOperMsg(mlngMsgID, 7))
+        // The right first: a refused print stores nothing on its way.
+        if (IsInvalidOperMsg(mlngMsgID, 7) || !SaveData(false))
             return;
         if (!shell::RunRoutine(QStringLiteral("ProcRecordPrint"),
                                {mlngGridType, mlngID, mstrTableName, mstrParentPath, mstrRptFileName,

@@ -13,6 +13,7 @@
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -116,7 +117,11 @@ TEST_P(TemplateGrids, AmountsAndQuantitiesShowTheOptionsDecimals)
                        "VALUES (1, 'XS-001', 1, 'G1', 2.6, 10.126, 10.126, 26.3276)")));
     gDicParm.insert(QStringLiteral("MoneyLen"), QStringLiteral("3"));
     gDicParm.insert(QStringLiteral("AmountLen"), QStringLiteral("0"));
-    const int moneyLen = gMoneyLen, amountLen = gAmountLen;
+    // Put back whatever way the test ends.
+    const auto restore = qScopeGuard([moneyLen = gMoneyLen, amountLen = gAmountLen] {
+        gMoneyLen = moneyLen;
+        gAmountLen = amountLen;
+    });
     gMoneyLen = 3;
     gAmountLen = 0;
     grid::Grid page;
@@ -133,8 +138,6 @@ TEST_P(TemplateGrids, AmountsAndQuantitiesShowTheOptionsDecimals)
     InitGrid(report, 73, true);
     EXPECT_EQ(report.ColFormat(report.ColIndex("QMSumPrice")), "#,##0.000");
     EXPECT_EQ(report.ColFormat(report.ColIndex("QMAmount")), "0");
-    gMoneyLen = moneyLen;
-    gAmountLen = amountLen;
 }
 
 TEST_P(TemplateGrids, CustomerListInItsSearchOrderWithATotal)

@@ -356,6 +356,26 @@ TEST_P(EntryWindow, PrescriptionIsAChildOfItsMember)
     EXPECT_TRUE(rs->Text(QStringLiteral("Code")).startsWith(QStringLiteral("YG")));
 }
 
+// A refused print or export leaves the record as typed: nothing is stored on its way.
+TEST_P(EntryWindow, PrintingOrExportingWithoutTheRightStoresNothing)
+{
+    Deny(1242, 7);
+    for (const char* key : {"Print", "Excel"}) {
+        SCOPED_TRACE(key);
+        QStringList shown;
+        WhenEntryShown([&](records::dlgInputEx& dlg) {
+            Type(dlg, QStringLiteral("Name"), QStringLiteral("王小明"));
+            Press(dlg, QString::fromLatin1(key));
+            shown = Shown();
+            Press(dlg, QStringLiteral("Cancel"));
+        });
+        EXPECT_EQ(addCustomer(), 2);
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown.first().contains(QStringLiteral("没有对该操作的权限"))) << shown.first().toStdString();
+        EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Pub_Customer")), 0);
+    }
+}
+
 TEST_P(EntryWindow, ConfidentialFieldIsMaskedAndKeepsItsValue)
 {
     AddCustomer(9, QStringLiteral("KH9"), QStringLiteral("甲"), QStringLiteral("张三"));
