@@ -11,6 +11,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
+#include "security/DataPermission.h"
 
 #include <algorithm>
 #include <cmath>
@@ -318,6 +319,35 @@ bool BillOps::checkLines(clsOrder& order, BillLines& lines, OpOutcome& out)
     return true;
 }
 
+bool BillOps::checkWarehouses(const clsOrder& order, OpOutcome& out)
+{
+    QStringList seen;
+    for (QString ck : {order.InCK, order.OutCK}) {
+        ck = ck.trimmed();
+        if (ck.isEmpty() || seen.contains(ck))
+            continue;
+        seen << ck;
+        switch (CheckWarehouseRight(mConn, mEngine.options().UserID, ck)) {
+        case WarehouseRight::Allowed:
+            break;
+        case WarehouseRight::Unknown:
+            refuse(out, QStringLiteral("warehouse"), QStringLiteral("仓库[") + ck + QStringLiteral("]不存在，请重新选择仓库！"));
+            out.events.back().warehouse = ck;
+            return false;
+        case WarehouseRight::Refused:
+            refuse(out, QStringLiteral("warehouse"),
+                   QStringLiteral("用户") + mEngine.options().UserName + QStringLiteral("没有仓库[") + ck
+                       + QStringLiteral("]的权限，请重新选择仓库！"));
+            out.events.back().warehouse = ck;
+            return false;
+        case WarehouseRight::Failed:
+            failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
+            return false;
+        }
+    }
+    return true;
+}
+
 bool BillOps::checkSettlement(const clsOrder& order, const BillLines& lines, OpOutcome& out)
 {
     if (LineKindOf(order.OrderType()) != 2)
@@ -480,6 +510,8 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly)
         refuse(out, QStringLiteral("unbalanced"), QStringLiteral("借贷不平衡，请重新输入借方或者贷方金额！"));
         return out;
     }
+    if (!checkWarehouses(order, out))
+        return out;
 
     db::Transaction tx(mConn);
     if (!tx.IsActive()) {
@@ -535,6 +567,8 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly)
 OpOutcome BillOps::modifyImpl(clsOrder& order, BillLines& lines, clsMtl* assembly)
 {
     OpOutcome out;
+    if (!checkWarehouses(order, out))
+        return out;
     db::Transaction tx(mConn);
     if (!tx.IsActive()) {
         failed(out, QStringLiteral("ProcOrder"), QStringLiteral("保存失败"));

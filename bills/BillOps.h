@@ -28,7 +28,7 @@ class clsMtl;
 struct BillEvent {
     QString kind;    // "refused", "warning", "info", "failed"
     QString reason;  // audited, zero_total, no_lines, zero_amount, negative_stock, not_stored,
-                     // referenced, executed, already_audited, void_locked, advance_bill, error
+                     // referenced, executed, already_audited, void_locked, advance_bill, warehouse, error
     QString by;      // referenced: "<type> <number>" of the first referencing bill
     QString bill;    // advance_bill: the advance bill's number
     QString goods;
@@ -156,6 +156,9 @@ private:
     // Refuses a delete or void whose lines' removal would take a warehouse's
     // stock of a goods below zero.
     bool checkRemoval(const clsOrder& order, OpOutcome& out);
+    // Refuses a head warehouse that does not exist or that the user's
+    // warehouse right leaves out.
+    bool checkWarehouses(const clsOrder& order, OpOutcome& out);
     // Refuses money lines that settle more than a bill has open.
     bool checkSettlement(const clsOrder& order, const BillLines& lines, OpOutcome& out);
     void refuse(OpOutcome& out, const QString& reason, const QString& message, msgbox::Icon icon = msgbox::Icon::Exclamation);

@@ -69,6 +69,9 @@ void dlgOrder::buttonClick(const QString& key)
         mlngRelOper = 1;
         ProcOK();
     } else if (key == QLatin1String("Set")) {
+        // The category window, under the right the home page's 类别维护 asks for.
+        if (IsInvalidOperMsg(kCategoryFunction, 1))
+            return;
         if (!shell::HasWindowClass(QStringLiteral("dlgTypeSet"))) {
             shell::ShowPlaceholder(mState.msgId, QStringLiteral("dlgTypeSet"), shell::MainWindow(), false);
         } else if (QWidget* w = shell::NewWindow(QStringLiteral("dlgTypeSet"), shell::MainWindow())) {

@@ -3,6 +3,7 @@
 #include "foundation/ErrorLog.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "security/DataPermission.h"
 
 #include <utility>
 
@@ -107,6 +108,12 @@ QStringList GroupFieldList(bool colorSize, bool batch)
     if (batch)
         g << QStringLiteral("PiHao");
     return g;
+}
+
+SqlPart WarehouseRight(const AnalysisInput& in, const QString& column)
+{
+    const QString condition = WarehouseNameCondition(column, in.warehouses);
+    return condition.isEmpty() ? SqlPart{} : SqlPart{QStringLiteral(" AND ") + condition, {}};
 }
 
 }  // namespace reports

@@ -56,5 +56,8 @@ QString SumOf(const QString& expr);
 QString Quotient(const QString& num, const QString& den);
 // Columns joined for a select list, each prefixed with `alias.` when given.
 QString ColumnList(const QStringList& columns, const QString& alias = {});
+// " AND " + the input's warehouse right on a column of warehouse names, or
+// nothing when every warehouse is permitted.
+SqlPart WarehouseRight(const AnalysisInput& in, const QString& column = QStringLiteral("CKName"));
 
 }  // namespace reports

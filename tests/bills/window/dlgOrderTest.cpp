@@ -397,6 +397,39 @@ TEST_P(BillWindowTest, EveryCommandTestsItsRightOnTheWindowsCommand)
     EXPECT_EQ(Value(QStringLiteral("Select FlagE From JXC_IOCK")), QStringLiteral("0"));
 }
 
+TEST_P(BillWindowTest, AWarehouseTypedOutsideTheUsersRightIsNotSaved)
+{
+    Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (?, 102060, '|2|')"), {gUserID});
+    dlgOrder& w = Open(41, 1084);
+    Set(w, QStringLiteral("customer"), QStringLiteral("张先生"));
+    Set(w, QStringLiteral("outck"), QStringLiteral("门店仓"));
+    EXPECT_FALSE(Save(w, Goods(QStringLiteral("G2"), 1, 60)));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("用户admin没有仓库[门店仓]的权限，请重新选择仓库！")});
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType = 41")), QStringLiteral("0"));
+    EXPECT_TRUE(w.Changed());
+}
+
+TEST_P(BillWindowTest, TheSettingsButtonAsksForTheCategoryRight)
+{
+    dlgOrder& w = Open(41, 1084);
+    const auto categoryWindows = [] {
+        int n = 0;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && (top->objectName() == QLatin1String("dlgTypeSet") || qobject_cast<frmPlaceholder*>(top))) {
+                ++n;
+                top->close();
+            }
+        return n;
+    };
+    Deny(kCategoryFunction, 1);
+    w.ClickButton(QStringLiteral("Set"));
+    EXPECT_EQ(Messages(), QStringList{NoRightMessage(gUserName)});
+    EXPECT_EQ(categoryWindows(), 0);
+    gDicPerm.clear();
+    w.ClickButton(QStringLiteral("Set"));
+    EXPECT_EQ(categoryWindows(), 1);
+}
+
 TEST_P(BillWindowTest, TheDiscountFieldIsGuardedWhateverItsCase)
 {
     dlgOrder& w = Open(46, 0);
