@@ -8,6 +8,8 @@
 #include "platform/db/Recordset.h"
 #include "tests/bills/PostingSupport.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <QFile>
 #include <QHash>
@@ -17,6 +19,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QLatin1Char>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -114,8 +117,10 @@ private:
         case 6: return newBill(53, {{in, ck()}}, goodsLines());
         case 7: return newBill(54, {{in, ck()}}, goodsLines());
         default:
+            // Going out, the one warehouse is named as the window's field
+            // names it, or as the issuing one.
             return pick(2) ? newBill(55, {{in, ck()}, {QStringLiteral("InOutType"), 1}}, goodsLines())
-                           : newBill(55, {{out, ck()}, {QStringLiteral("InOutType"), -1}}, goodsLines());
+                           : newBill(55, {{pick(2) ? in : out, ck()}, {QStringLiteral("InOutType"), -1}}, goodsLines());
         }
     }
 
@@ -231,6 +236,72 @@ double sumOf(db::Connection& c, const QString& sql, const QVariantList& params)
 {
     return c.Scalar(sql, params).toDouble();
 }
+
+// The moving-average cost replayed from the stored lines: a new bill that
+// averages (receipts, cash purchases, purchase returns, production receipts,
+// stocktakes) weighs each line, in order, against the stock of every other
+// line before it; no other operation changes a cost.
+class CostReplay {
+public:
+    CostReplay(db::Connection& c, const QJsonObject& scenario) : conn(c), ops(scenario.value(QStringLiteral("ops")).toArray())
+    {
+        for (const QJsonValue& v : scenario.value(QStringLiteral("goods")).toArray())
+            cost.insert(v.toObject().value(QStringLiteral("code")).toString(),
+                        v.toObject().value(QStringLiteral("cost_price")).toDouble());
+    }
+
+    // After operation `index`: the number of goods whose stored cost differs
+    // (each reported); the stored costs and stock are then taken as they are.
+    int after(int index)
+    {
+        QHash<QString, double> expect = cost;
+        const QJsonObject op = ops.at(index).toObject();
+        const QJsonObject head = op.value(QStringLiteral("bill")).toObject();
+        const QString code = head.value(QStringLiteral("code")).toString();
+        const int type = head.value(QStringLiteral("type")).toInt();
+        if (op.value(QStringLiteral("op")).toString() == QStringLiteral("new") && QList<int>{31, 33, 36, 53, 56}.contains(type)
+            && sumOf(conn, QStringLiteral("Select Count(*) From JXC_IOCK Where Code=?"), {code}) > 0) {
+            QHash<QString, double> beside = stock;
+            const auto ls = conn.OpenRecordset(QStringLiteral("Select CLCode, Amount, IOType, CostPrice From JXC_IOCKCJB "
+                                                              "Where BillCode=? And COALESCE(IsZZCX,0)=0 Order By OrderNo, ID"),
+                                               {code});
+            for (ls->MoveFirst(); !ls->Eof(); ls->MoveNext()) {
+                const QString g = ls->Text(0);
+                const double a = ls->Number(QStringLiteral("Amount")), p = ls->Number(QStringLiteral("CostPrice"));
+                const int d = ls->Int(QStringLiteral("IOType"));
+                const double s = beside.value(g), q = d * a + s;
+                if (q > 0)
+                    expect[g] = s <= 0 ? p : (a * p * d + s * expect.value(g)) / q;
+                beside[g] = s + d * a;
+            }
+        }
+        int bad = 0;
+        cost.clear();
+        const auto cs = conn.OpenRecordset(QStringLiteral("Select Code, CostPrice From Pub_CJB"));
+        for (cs->MoveFirst(); !cs->Eof(); cs->MoveNext()) {
+            const QString g = cs->Text(0);
+            const double stored = cs->Number(QStringLiteral("CostPrice"));
+            if (std::abs(stored - expect.value(g)) > 1e-6 * std::max(1.0, std::abs(stored))) {
+                if (++bad <= 5)
+                    ADD_FAILURE() << "cost of " << g.toStdString() << " after operation " << index << " (" << code.toStdString()
+                                  << "): stored " << stored << ", replayed " << expect.value(g);
+            }
+            cost.insert(g, stored);
+        }
+        stock.clear();
+        const auto st = conn.OpenRecordset(QStringLiteral(
+            "Select L.CLCode, Sum(L.Amount*L.IOType) As S From JXC_IOCKCJB L Inner Join JXC_IOCK H On H.Code=L.BillCode "
+            "Where COALESCE(H.FlagE,0)>-1 And COALESCE(L.EditFlag,0)>-1 And H.OrderType Not In (45, 54) Group By L.CLCode"));
+        for (st->MoveFirst(); !st->Eof(); st->MoveNext())
+            stock.insert(st->Text(0), st->Number(QStringLiteral("S")));
+        return bad;
+    }
+
+private:
+    db::Connection& conn;
+    QJsonArray ops;
+    QHash<QString, double> cost, stock;  // before the next operation
+};
 
 // Every check of the stored state against the stored lines; returns the
 // number of mismatches (each reported).
@@ -401,12 +472,17 @@ TEST_P(PostingTest, RandomSequenceKeepsEveryTotalRecomputable)
         // The party totals, kept by differences, equal a full recount after
         // every operation.
         int totalsOff = 0;
+        // The cost after every operation equals its replay from the lines.
+        CostReplay replay(acc(), scenario);
+        int costsOff = 0;
         const QJsonObject s = run(scenario, [&](int index) {
             for (const QString& d : post::TotalsAgainstRecount(acc()))
                 if (++totalsOff <= 5)
                     ADD_FAILURE() << "after operation " << index << ": " << d.toStdString();
+            costsOff += replay.after(index);
         });
         EXPECT_EQ(totalsOff, 0);
+        EXPECT_EQ(costsOff, 0);
         StockPosting::verify = false;
         EXPECT_EQ(StockPosting::mismatches, 0);
         int refused = 0;
