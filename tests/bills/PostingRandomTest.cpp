@@ -101,11 +101,12 @@ private:
     }
 
     // The other stock bill kinds: in, out, cash purchase and sale, member
-    // consumption, price adjustment and stock change.
+    // consumption, price adjustment, stocktake and stock change.
     QJsonObject otherStockBill(const QString& vendor, const QString& cust)
     {
         const QString in = QStringLiteral("in_ck"), out = QStringLiteral("out_ck"), party = QStringLiteral("party");
-        switch (pick(9)) {
+        switch (pick(10)) {
+        case 9: return newBill(56, {{in, ck()}}, goodsLines());
         case 0: return newBill(35, {{in, ck()}}, goodsLines());
         case 1: return newBill(36, {{party, vendor}, {in, ck()}}, goodsLines());
         case 2: return newBill(44, {{party, cust}, {out, ck()}}, goodsLines());
@@ -133,11 +134,11 @@ private:
             return newBill(1, {{QStringLiteral("party"), vendor}}, goodsLines());
         if (r < 12)
             return newBill(2, {{QStringLiteral("party"), cust}, {QStringLiteral("YUSFK"), pick(3) * 50}}, goodsLines());
-        if (r < 30) {
+        if (r < 24) {
             const QString order = pick(2) ? any(byType[1]) : QString();
             return newBill(31, {{QStringLiteral("party"), vendor}, {QStringLiteral("in_ck"), ck()}}, goodsLines(order));
         }
-        if (r < 44) {
+        if (r < 38) {
             const QString order = pick(2) ? any(byType[2]) : QString();
             QJsonObject head{{QStringLiteral("party"), cust}, {QStringLiteral("out_ck"), ck()},
                              {QStringLiteral("YUSFK"), pick(4) == 0 ? 20 : 0}};
@@ -145,13 +146,13 @@ private:
                 head.insert(QStringLiteral("member"), 1 + pick(2));
             return newBill(41, head, goodsLines(order));
         }
-        if (r < 50 && !byType[31].isEmpty())
+        if (r < 44 && !byType[31].isEmpty())
             return newBill(33, {{QStringLiteral("party"), vendor}, {QStringLiteral("out_ck"), ck()}},
                            goodsLines(any(byType[31])));
-        if (r < 56 && !byType[41].isEmpty())
+        if (r < 50 && !byType[41].isEmpty())
             return newBill(42, {{QStringLiteral("party"), cust}, {QStringLiteral("in_ck"), ck()}},
                            goodsLines(any(byType[41])));
-        if (r < 60 && pick(2))
+        if (r < 60 && pick(4))
             return otherStockBill(vendor, cust);
         if (r < 60)
             return newBill(57, {{QStringLiteral("in_ck"), QStringLiteral("W2")}, {QStringLiteral("out_ck"), QStringLiteral("W1")}},
