@@ -17,6 +17,7 @@
 #include "print/RecordPrint.h"
 #include "shell/WindowClasses.h"
 #include "startup/Services.h"
+#include "startup/dlgSysSet.h"
 
 #include <QAction>
 #include <QApplication>
@@ -864,6 +865,9 @@ frmPreview* ShowPreview(PreviewRequest request)
 void RegisterPrintWindows()
 {
     shell::RegisterWindowClass(QStringLiteral("frmPreview"), [](QWidget* owner) { return new frmPreview(owner); });
+    // The options window's printer page lists the machine's printers.
+    dlgSysSet::printerHooks = {[](QComboBox* box) { gPrint().LoadCmbPrint(box); },
+                               [] { return gPrint().GetCmbListString(); }, [] { return gPrint().GetDftPrintName(); }};
     // The record entry window's print: grid type, record id, table, template folder, template, kind.
     shell::RegisterRoutine(QStringLiteral("ProcRecordPrint"), [](const QVariantList& a) {
         if (a.size() >= 6)
