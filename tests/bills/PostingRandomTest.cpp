@@ -20,6 +20,7 @@
 #include <QJsonValue>
 #include <QLatin1Char>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -95,6 +96,8 @@ private:
         head.insert(QStringLiteral("type"), type);
         byType[type] << code;
         all << code;
+        if (money)
+            moneyBills << code;
         return QJsonObject{{QStringLiteral("op"), QStringLiteral("new")},
                            {QStringLiteral("bill"), head},
                            {money ? QStringLiteral("money_lines") : QStringLiteral("lines"), lines}};
@@ -130,6 +133,13 @@ private:
         const int r = pick(100);
         const QString vendor = pick(2) ? QStringLiteral("V1") : QStringLiteral("V2");
         const QString cust = pick(2) ? QStringLiteral("C1") : QStringLiteral("C2");
+        if (r < 6 && pick(4) == 0) {
+            // The other orders: quotes, plans, production orders,
+            // requirements, enquiries and purchase requests.
+            const int type = 3 + pick(7);
+            const bool selling = type == 3 || type == 6;
+            return newBill(type, {{QStringLiteral("party"), selling ? cust : vendor}}, goodsLines());
+        }
         if (r < 6)
             return newBill(1, {{QStringLiteral("party"), vendor}}, goodsLines());
         if (r < 12)
@@ -180,6 +190,12 @@ private:
                                                                          {QStringLiteral("amount"), 1 + pick(3)},
                                                                          {QStringLiteral("price"), 10}}}},
                            goodsLines());
+        if (r < 71 && pick(6) == 0) {
+            // Money bills of no party: expenses, other income and
+            // expenditure, a payment request.
+            static const int kinds[] = {61, 63, 64, 101};
+            return newBill(kinds[pick(4)], {}, QJsonArray{QJsonObject{{QStringLiteral("amount"), 10 * (1 + pick(10))}}}, true);
+        }
         if (r < 71) {
             const bool pay = pick(2);
             const QStringList targets = pay ? byType[31] + byType[1] : byType[41] + byType[2];
@@ -199,7 +215,7 @@ private:
         if (r < 80) {
             QJsonObject op{{QStringLiteral("op"), QStringLiteral("modify")}, {QStringLiteral("code"), code},
                            {QStringLiteral("via"), pick(2) ? QStringLiteral("save") : QStringLiteral("edit")}};
-            if (byType[71].contains(code) || byType[81].contains(code)) {
+            if (moneyBills.contains(code)) {
                 op.insert(QStringLiteral("money_lines"),
                           QJsonArray{QJsonObject{{QStringLiteral("amount"), 10 * (1 + pick(10))}}});
             } else {
@@ -231,6 +247,7 @@ private:
     int serial = 0;
     QHash<int, QStringList> byType;
     QStringList all;
+    QSet<QString> moneyBills;
 };
 
 double sumOf(db::Connection& c, const QString& sql, const QVariantList& params)
