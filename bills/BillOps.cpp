@@ -215,7 +215,9 @@ bool BillOps::stockTip(OpOutcome& out, const StockCheckResult& r, const QString&
 
 bool BillOps::checkRemoval(const clsOrder& order, OpOutcome& out)
 {
-    if (!isStockChecked(order.OrderType()))
+    // Whatever the kind (opening stock and assembly included): goods lines
+    // taken away must not leave a warehouse short.
+    if (order.OrderType() <= 10 || LineKindOf(order.OrderType()) != 1)
         return true;
     // What the bill's valid lines put into each warehouse: taking them away
     // lowers the stock there.
@@ -311,8 +313,11 @@ bool BillOps::checkLines(clsOrder& order, BillLines& lines, OpOutcome& out)
         return false;
     }
     for (const Move& mv : moves) {
+        mv.line->KCFlag = 0;
         const auto r = CheckLineStock(mConn, mv.ck, *mv.line, mv.amount, order.Code, mEngine.options().AllowZeroKC,
                                       &mEngine.posting());
+        if (mv.line->KCFlag != 0 && !out.limitGoods.contains(mv.line->Code))
+            out.limitGoods << mv.line->Code;
         if (!stockTip(out, r, mv.ck, mv.line->Code))
             return false;
     }
@@ -376,6 +381,21 @@ bool BillOps::checkSettlement(const clsOrder& order, const BillLines& lines, OpO
     return true;
 }
 
+bool BillOps::markAllotted(clsOrder& order)
+{
+    // A requirement is allotted once every line names its allotment (CusText5).
+    const QString lineTable = GetOrderDetailTable(order.OrderType());
+    const QVariant open = mConn.Scalar(QStringLiteral("Select Count(*) From ") + lineTable
+                                           + QStringLiteral(" Where BillCode=? And (CusText5 Is Null Or CusText5='')"),
+                                       {order.Code});
+    if (!open.isValid())
+        return false;
+    order.DDState = open.toInt() == 0 ? QStringLiteral("已分") : QString();
+    return mConn.Execute(QStringLiteral("Update ") + GetOrderTable(order.OrderType())
+                             + QStringLiteral(" Set DDState=? Where Code=?"),
+                         {order.DDState, order.Code});
+}
+
 bool BillOps::saveProp(clsOrder& order, BillLines& lines, clsMtl* assembly, const BillLines& old)
 {
     const int t = order.OrderType();
@@ -388,6 +408,8 @@ bool BillOps::saveProp(clsOrder& order, BillLines& lines, clsMtl* assembly, cons
     bool ok = true;
     if (t < 10) {
         ok = mEngine.SaveMtls(order, lines, order.InOutType, QString());
+        if (ok && t == 7)
+            ok = markAllotted(order);
     } else if (t == 36 || t == 44) {
         ok = mConn.Execute(QStringLiteral("Update JXC_IOCK Set YSFMoney=TotalPrice Where Code=?"), {order.Code})
           && mEngine.SaveMtls(order, lines, order.InOutType, warehouseByDirection(order));

@@ -43,6 +43,9 @@ struct OpOutcome {
     std::vector<BillEvent> events;
     // Messages for the user, shown once the transaction has ended.
     std::vector<std::pair<QString, msgbox::Icon>> messages;
+    // Goods whose new stock leaves a warehouse's upper or lower limit (the
+    // line check of a save); the window colours their lines.
+    QStringList limitGoods;
 };
 
 class BillOps {
@@ -134,6 +137,9 @@ private:
     // Deletes and rewrites the lines and posts them; `old` are the lines the
     // bill had before.
     bool saveProp(clsOrder& order, BillLines& lines, clsMtl* assembly, const BillLines& old);
+    // A requirement (bill type 7) after its lines: DDState "已分" when every
+    // line is allotted, else empty.
+    bool markAllotted(clsOrder& order);
     bool referenced(const clsOrder& order, QString& text, OpOutcome& out, const QString& message);
     bool modifyGuards(clsOrder& order, OpOutcome& out);
     bool runModify(clsOrder& order, const clsOrder& current, const BillLines& old, BillLines& lines, clsMtl* assembly);

@@ -3,6 +3,8 @@
 #include "bills/BillOps.h"
 #include "bills/clsFee.h"
 #include "bills/clsOrder.h"
+#include "bills/window/OrderHeadBinding.h"
+#include "goods/MtlGrid.h"
 #include "goods/clsMtl.h"
 #include "foundation/NewId.h"
 #include "lists/BillNumber.h"
@@ -122,6 +124,7 @@ private:
         opt.AllowZeroKC = parm.value(QStringLiteral("AllowZeroKC"), QStringLiteral("1")).toInt();
         opt.THAutoCalcDD = parm.value(QStringLiteral("THAutoCalcDD"), QStringLiteral("1")).toInt();
         opt.AutoCKTip = static_cast<int>(num(o, "AutoCKTip", 1));
+        moneyLen = parm.value(QStringLiteral("MoneyLen"), QStringLiteral("2")).toInt();
         opt.DBVer = acc.Scalar(QStringLiteral("Select DBVer From Sys_DBInfo")).toInt();
         if (o.contains(QStringLiteral("DBVer"))) {
             opt.DBVer = static_cast<int>(num(o, "DBVer", 13));
@@ -285,27 +288,59 @@ private:
         }
     }
 
-    // The head values the bill window computes from the lines: the total,
-    // and the points of a points exchange.
-    static void fillComputedHead(clsOrder& order, const BillLines& lines)
-    {
-        order.TotalPrice = totalOf(lines);
-        if (order.OrderType() == 47) {
-            double jf = 0;
-            for (const auto& m : lines.goods)
-                jf += m->SumJF();
-            order.TotalJF = jf;
-        }
-    }
-
-    static double totalOf(const BillLines& lines)
+    // The head values the bill window computes from the lines, as it does:
+    // the total is the sum of the lines' amount cells (each rounded to the
+    // money decimals) as the total field shows it; a points exchange takes
+    // the points of its lines.
+    void fillComputedHead(clsOrder& order, const BillLines& lines) const
     {
         double t = 0;
         for (const auto& m : lines.goods)
-            t += m->SumP();
+            t += goods::ShownSumP(*m, moneyLen);
         for (const auto& f : lines.fees)
-            t += f->BCSFMoney;
-        return t;
+            t += goods::ShownNumber(f->BCSFMoney);
+        order.TotalPrice = goods::ShownNumber(t);
+        if (order.OrderType() == 47) {
+            double jf = 0;
+            for (const auto& m : lines.goods)
+                jf += goods::ShownNumber(m->SumJF());
+            order.TotalJF = goods::ShownNumber(jf);
+        }
+    }
+
+    // The head as the window reads it back from its fields: a kind whose
+    // layout has one warehouse field takes the warehouse named in it (as the
+    // field shows a stored bill's), then the type's head rules apply. False,
+    // with the refusal recorded, when a rule refuses the head.
+    bool windowHead(int index, const QString& action, clsOrder& order)
+    {
+        const int type = order.OrderType();
+        if (!headFields.contains(type)) {
+            QStringList codes;
+            if (const auto rs = sys.OpenRecordset(QStringLiteral("Select Code From OrderField Where ObjID=?"), {type}))
+                for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+                    codes << rs->Text(0).toLower();
+            headFields.insert(type, codes);
+        }
+        const QStringList& fields = headFields[type];
+        const bool inField = fields.contains(QStringLiteral("inck"));
+        if (inField != fields.contains(QStringLiteral("outck"))) {
+            QString& kept = inField ? order.InCK : order.OutCK;
+            QString& dropped = inField ? order.OutCK : order.InCK;
+            if (kept.isEmpty())
+                kept = dropped;
+            dropped.clear();
+        }
+        QString refusal;
+        if (bills::ApplyHeadRules(order, refusal))
+            return true;
+        OpOutcome out;
+        BillEvent e;
+        e.kind = QStringLiteral("refused");
+        e.reason = QStringLiteral("head_rule");
+        out.events.push_back(e);
+        event(index, action, order.Code, out);
+        return false;
     }
 
     void event(int index, const QString& action, const QString& bill, const OpOutcome& out)
@@ -389,6 +424,8 @@ private:
             BillLines lines;
             fillLines(op, type, lines);
             fillComputedHead(order, lines);
+            if (!windowHead(index, what, order))
+                return;
             std::unique_ptr<clsMtl> assembly = assemblyLine(b.value(QStringLiteral("assembly")).toObject(), type);
             saveNew(ops, index, op, order, lines, assembly.get());
             return;
@@ -413,6 +450,8 @@ private:
             BillLines lines;
             fillLines(op, type, lines);
             fillComputedHead(order, lines);
+            if (!windowHead(index, what, order))
+                return;
             order.RealSFMoney = order.TotalPrice * (order.Agio == 0 ? 1 : order.Agio);
             std::unique_ptr<clsMtl> assembly = assemblyLine(op.value(QStringLiteral("assembly")).toObject(), type);
             if (!assembly && type == 58) {
@@ -510,6 +549,8 @@ private:
     db::Connection& sys;
     std::function<void(int)> afterOp;
     EngineOptions opt;
+    int moneyLen = 2;
+    QHash<int, QStringList> headFields;  // head field codes of each kind's layout
     QHash<QString, Goods> goodsByCode;
     QHash<QString, Party> parties;
     QHash<QString, int> members;

@@ -80,7 +80,7 @@ void dlgOrder::buttonClick(const QString& key)
         }
     } else if (key == QLatin1String("PrintPreview")) {
         bool go = true;
-        if (mbChanged && mcOrder && (mcOrder->CheckFlag == 0 || mbHotelMode)) {
+        if (Changed() && mcOrder && (mcOrder->CheckFlag == 0 || mbHotelMode)) {
             if (msgbox::Show(QStringLiteral("单据已经改变，需先保存修改才能打印，是否保存当前单据?"), msgbox::Buttons::YesNo,
                              msgbox::Icon::Question, this) != msgbox::Answer::Yes
                 || !ProcSaveOrder(0))
@@ -93,7 +93,7 @@ void dlgOrder::buttonClick(const QString& key)
         }
     } else if (key == QLatin1String("Export") || key == QLatin1String("Excel")) {
         bool go = true;
-        if (mbChanged && mcOrder && mcOrder->CheckFlag == 0) {
+        if (Changed() && mcOrder && mcOrder->CheckFlag == 0) {
             if (msgbox::Show(QStringLiteral("单据已经改变，需先保存修改才能打印，是否保存当前单据?"), msgbox::Buttons::YesNo,
                              msgbox::Icon::Question, this) != msgbox::Answer::Yes
                 || !ProcSaveOrder(0))

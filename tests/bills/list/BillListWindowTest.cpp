@@ -42,6 +42,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QObject>
+#include <QList>
 #include <QPointer>
 #include <QSplitter>
 #include <QString>
@@ -95,6 +96,9 @@ public:
 };
 
 QPointer<StandInOpener> gLastBill;
+// Every stand-in made, released after each test: a loaded window named
+// "dlgOrder" left behind would be taken for a bill window later.
+QList<QPointer<StandInOpener>> gStandIns;
 
 testdb::Fresh& systemFreshOfWindows()
 {
@@ -144,11 +148,12 @@ protected:
         gUserName = QStringLiteral("Admin");
         gUserID = 1;
         msgbox::TakeShown();
-        shell::RegisterWindowClass(QStringLiteral("dlgOrder"), [](QWidget* owner) -> QWidget* {
+        realBillWindow = shell::RegisterWindowClass(QStringLiteral("dlgOrder"), [](QWidget* owner) -> QWidget* {
             auto* w = new StandInOpener;
             w->setParent(owner, Qt::Window);
             w->setObjectName(QStringLiteral("dlgOrder"));
             gLastBill = w;
+            gStandIns << w;
             return w;
         });
     }
@@ -157,7 +162,14 @@ protected:
         gUserStoreList.clear();
         gOnlySeeMe = 0;
         gDicPerm.clear();
-        shell::UnregisterWindowClass(QStringLiteral("dlgOrder"));
+        for (const QPointer<StandInOpener>& w : std::as_const(gStandIns))
+            delete w.data();
+        gStandIns.clear();
+        // The bill window class the program registered comes back.
+        if (realBillWindow)
+            shell::RegisterWindowClass(QStringLiteral("dlgOrder"), realBillWindow);
+        else
+            shell::UnregisterWindowClass(QStringLiteral("dlgOrder"));
         gDbAdo.reset();
         gDbSys.reset();
     }
@@ -196,6 +208,7 @@ protected:
         w->findChild<QToolBar*>(QStringLiteral("tbrTop"))->findChild<QAction*>(QLatin1String(key))->trigger();
     }
     std::unique_ptr<testdb::Fresh> fresh;
+    shell::WindowFactory realBillWindow;
 };
 
 TEST_P(BillListWindowTest, ReceivablesSettleThreeIssuesWithOneReceipt)
