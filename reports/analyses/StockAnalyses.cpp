@@ -72,7 +72,7 @@ AnalysisResult StockLedger(AnalysisRun& run, const AnalysisInput& in)
         vals << c;
     auto add = [&](const QString& col, const QString& expr) {
         cols << col;
-        vals << expr;
+        vals << expr + QStringLiteral(" AS ") + col;
     };
     const QStringList fig{QStringLiteral("Amount"), QStringLiteral("SumPrice"), QStringLiteral("CusVal1"),
                           QStringLiteral("CusVal2"), QStringLiteral("CusVal3")};
@@ -97,11 +97,10 @@ AnalysisResult StockLedger(AnalysisRun& run, const AnalysisInput& in)
     }
     add(QStringLiteral("QCSumP"), when(QStringLiteral("o = 1"), QStringLiteral("p")));
 
-    SqlPart fill{QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM (").arg(w, cols.join(QStringLiteral(", ")),
-                                                                          vals.join(QStringLiteral(", ")))};
-    fill += moves;
-    fill.sql += QStringLiteral(") t GROUP BY ") + gl;
-    run.exec(fill);
+    SqlPart grouped{QStringLiteral("SELECT %1 FROM (").arg(vals.join(QStringLiteral(", ")))};
+    grouped += moves;
+    grouped.sql += QStringLiteral(") t GROUP BY ") + gl;
+    run.fill(w, cols, grouped);
     if (in.hideZeroClosing)
         run.exec({QStringLiteral("DELETE FROM %1 WHERE QMAmount = 0").arg(w)});
 

@@ -8,6 +8,7 @@
 #include "bills/clsOrder.h"
 #include "data/TemplateDb.h"
 #include "goods/clsMtl.h"
+#include "tests/support/TemplateSets.h"
 #include "platform/db/Connection.h"
 #include "platform/msgbox/MsgBox.h"
 #include "tests/support/TestDb.h"
@@ -32,7 +33,7 @@ inline db::Connection& SystemDb()
     if (!sys) {
         sys = std::make_unique<testdb::Fresh>(db::Kind::File);
         QString error;
-        if (!data::CreateTemplateDatabase(sys->conn(), data::TemplateKind::System, &error))
+        if (!testenv::CreateFromTemplate(sys->conn(), data::TemplateKind::System, &error))
             ADD_FAILURE() << error.toStdString();
     }
     return sys->conn();
@@ -95,7 +96,7 @@ protected:
         msgbox::TakeShown();
         fresh = std::make_unique<testdb::Fresh>(GetParam());
         QString error;
-        ASSERT_TRUE(data::CreateTemplateDatabase(acc(), data::TemplateKind::Account, &error)) << error.toStdString();
+        ASSERT_TRUE(testenv::CreateFromTemplate(acc(), data::TemplateKind::Account, &error)) << error.toStdString();
     }
     db::Connection& acc() { return fresh->conn(); }
 

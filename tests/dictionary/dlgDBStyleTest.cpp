@@ -1,6 +1,7 @@
 // The layout designer driven as a person does, on the shipped customer and
 // sales-issue layouts, on both back ends.
 #include "data/TemplateDb.h"
+#include "tests/support/TemplateSets.h"
 #include "dictionary/DesignDb.h"
 #include "dictionary/LayoutEdit.h"
 #include "dictionary/dlgDBStyle.h"
@@ -348,7 +349,7 @@ TEST_P(DesignerDb, TheDesignDatabaseListsModuleGroupsAndNeverTakesTheAccountSetC
     {
         testdb::Fresh made(db::Kind::File);
         QString error;
-        ASSERT_TRUE(data::CreateTemplateDatabase(made.conn(), data::TemplateKind::Account, &error)) << error.toStdString();
+        ASSERT_TRUE(testenv::CreateFromTemplate(made.conn(), data::TemplateKind::Account, &error)) << error.toStdString();
         ASSERT_TRUE(QFile::copy(made.conn().Server, folder.path() + QStringLiteral("/Data/tmpbv.sys")));
     }
     w = new dlgDBStyle;

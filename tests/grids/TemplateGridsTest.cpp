@@ -1,6 +1,7 @@
 // Grid types of the edition's configuration, set up from their definitions
 // and filled from an account set made from the template.
 #include "data/TemplateDb.h"
+#include "tests/support/TemplateSets.h"
 #include "grids/GridComboLists.h"
 #include "grids/GridLoad.h"
 #include "grids/GridSearchOrder.h"
@@ -34,8 +35,8 @@ protected:
         system = std::make_unique<testdb::Fresh>(GetParam());
         account = std::make_unique<testdb::Fresh>(GetParam());
         QString error;
-        ASSERT_TRUE(data::CreateTemplateDatabase(system->conn(), data::TemplateKind::System, &error)) << error.toStdString();
-        ASSERT_TRUE(data::CreateTemplateDatabase(account->conn(), data::TemplateKind::Account, &error))
+        ASSERT_TRUE(testenv::CreateFromTemplate(system->conn(), data::TemplateKind::System, &error)) << error.toStdString();
+        ASSERT_TRUE(testenv::CreateFromTemplate(account->conn(), data::TemplateKind::Account, &error))
             << error.toStdString();
         gDbSys = system->openAnother();
         gDbAdo = account->openAnother();

@@ -1,6 +1,7 @@
 // The permission window on a freshly made account set of the edition's
 // template, with the report catalogue of the system template.
 #include "data/TemplateDb.h"
+#include "tests/support/TemplateSets.h"
 #include "foundation/Globals.h"
 #include "foundation/TreeKey.h"
 #include "platform/grid/CellFormat.h"
@@ -84,7 +85,7 @@ protected:
     {
         sys = new testdb::Fresh(db::Kind::File);
         QString error;
-        ASSERT_TRUE(data::CreateTemplateDatabase(sys->conn(), data::TemplateKind::System, &error)) << error.toStdString();
+        ASSERT_TRUE(testenv::CreateFromTemplate(sys->conn(), data::TemplateKind::System, &error)) << error.toStdString();
     }
     static void TearDownTestSuite()
     {
@@ -96,7 +97,7 @@ protected:
         SKIP_UNLESS_BACKEND(GetParam());
         fresh = std::make_unique<testdb::Fresh>(GetParam());
         QString error;
-        ASSERT_TRUE(data::CreateTemplateDatabase(fresh->conn(), data::TemplateKind::Account, &error))
+        ASSERT_TRUE(testenv::CreateFromTemplate(fresh->conn(), data::TemplateKind::Account, &error))
             << error.toStdString();
         // A second group with a user of its own, and a user beside Admin.
         for (const QString& sql :

@@ -7,6 +7,7 @@
 #include "bills/window/OrderArg.h"
 #include "bills/list/ProjectAudit.h"
 #include "data/TemplateDb.h"
+#include "tests/support/TemplateSets.h"
 #include "foundation/Globals.h"
 #include "foundation/ShellUtil.h"
 #include "goods/MtlArg.h"
@@ -106,7 +107,7 @@ testdb::Fresh& systemFreshOfWindows()
     if (!sys) {
         sys = std::make_unique<testdb::Fresh>(db::Kind::File);
         QString error;
-        if (!data::CreateTemplateDatabase(sys->conn(), data::TemplateKind::System, &error))
+        if (!testenv::CreateFromTemplate(sys->conn(), data::TemplateKind::System, &error))
             ADD_FAILURE() << error.toStdString();
     }
     return *sys;
@@ -137,7 +138,7 @@ protected:
         msgbox::TakeShown();
         fresh = std::make_unique<testdb::Fresh>(GetParam());
         QString error;
-        ASSERT_TRUE(data::CreateTemplateDatabase(fresh->conn(), data::TemplateKind::Account, &error));
+        ASSERT_TRUE(testenv::CreateFromTemplate(fresh->conn(), data::TemplateKind::Account, &error));
         QByteArray text(kBills);
         text.replace("TODAY", QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1());
         const post::Result r = post::Run(fresh->conn(), systemDbOfWindows(), QJsonDocument::fromJson(text).object());
