@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QColor>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -123,4 +125,55 @@ TEST(GridImport, VisibleColumnsHeaderAndRows)
     ImportGridToSheet(hidden, g, QString(), QString(), QString());
     EXPECT_EQ(hidden.Cols(), 2);
     EXPECT_EQ(hidden.Text(5, 2), QStringLiteral("3"));
+}
+
+// What the designer sets shows on paper: fill, text colour, diagonal line,
+// a picture in its cell and a chart of the sheet's rows.
+TEST(Render, ColoursLinesPicturesAndChartsPrint)
+{
+    Sheet s(11, 3);
+    for (int c = 1; c <= 3; ++c)
+        s.SetColWidth(c, 100);
+    for (int r = 1; r <= 11; ++r)
+        s.SetRowHeight(r, 30);
+    s.At(1, 1).backColor = QColor(0, 0, 255);
+    s.At(1, 2).slash = 1;
+    s.SetText(1, 3, QStringLiteral("红红红红"));
+    s.At(1, 3).textColor = QColor(255, 0, 0);
+    s.At(1, 3).fontSize = 16;
+    QImage red(10, 10, QImage::Format_RGB32);
+    red.fill(QColor(255, 0, 0));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    s.pictures.append({2, 1, 10, 10, true, png});
+    s.charts.append({{3, 1, 8, 3}, 0, QStringLiteral("销量"), QStringLiteral("A"), QStringLiteral("B")});
+    const QStringList names = {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")};
+    for (int i = 0; i < 3; ++i) {
+        s.SetText(9 + i, 1, names[i]);
+        s.SetText(9 + i, 2, QString::number(3 - i));
+    }
+    const Report rep = FromSheet(s);
+    const ChartData data = ChartDataOf(rep, rep.sheet.charts[0], 0);
+    EXPECT_EQ(data.labels, names);
+    EXPECT_EQ(data.values, (QVector<double>{3, 2, 1}));
+
+    QImage image(400, 400, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    RenderPage(painter, rep, 0, 96);
+    painter.end();
+    auto count = [&](const QRect& area, auto test) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                n += test(QColor(image.pixel(x, y)));
+        return n;
+    };
+    EXPECT_EQ(image.pixel(50, 15), qRgb(0, 0, 255));
+    EXPECT_GT(count(QRect(148, 13, 5, 5), [](const QColor& c) { return c.lightness() < 160; }), 0);  // the "\" line
+    EXPECT_GT(count(QRect(200, 0, 100, 30), [](const QColor& c) { return c.red() > 200 && c.green() < 80; }), 20);
+    EXPECT_EQ(image.pixel(50, 45), qRgb(255, 0, 0));
+    EXPECT_GT(count(QRect(0, 60, 300, 180), [](const QColor& c) { return c == QColor(0x41, 0x72, 0xC4); }), 200);
 }
