@@ -66,6 +66,9 @@ public:
     const report::Sheet& TemplateSheet() const { return mTemplate; }
     report::Sheet& TemplateSheet() { return mTemplate; }
     const report::Report& Filled() const { return mReport; }
+    const std::optional<report::DataSet>& Master() const { return mMaster; }
+    const std::optional<report::DataSet>& Detail() const { return mDetail; }
+    const QHash<QString, QString>& Parms() const { return mParms; }
     report::SheetView* DesignView() const { return mDesign; }
 
     // Commands of the preview bar and the designer.

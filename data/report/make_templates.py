@@ -25,6 +25,7 @@ class Sheet:
         self.layout = {"headerRows": 0, "detailRowsPerPage": 0, "footerRows": 0,
                        "preFooterRows": 0, "templateOption": True}
         self.landscape = False
+        self.charts = []
 
     def row(self, height=24):
         self.heights.append(height)
@@ -57,6 +58,8 @@ class Sheet:
             "merges": self.merges,
             "cells": [self.cells[k] for k in sorted(self.cells)],
         }
+        if self.charts:
+            doc["charts"] = self.charts
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "w", encoding="utf-8") as f:
             json.dump(doc, f, ensure_ascii=False, indent=1)
@@ -282,11 +285,20 @@ def grouped_template(caption, business):
     return s
 
 
-def grid_template():
-    """Data code 1000: the sheet is built from the caller's grid."""
+def grid_template(chart=None):
+    """Data code 1000: the sheet is built from the caller's grid. A chart
+    report's template also has its pie over the grid's label and value
+    columns (named by their captions), printed below the rows."""
     s = Sheet([72])
     annotation_row(s, False, "1000")
     s.landscape = True
+    if chart:
+        title, label, value = chart
+        first = s.row(24)
+        for _ in range(13):
+            s.row(24)
+        s.charts.append({"range": [first, 1, first + 13, 1], "type": 0, "title": title, "label": label,
+                         "value": value})
     return s
 
 
@@ -355,14 +367,22 @@ def main():
         f.write("INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName) VALUES\n")
         f.write(",\n".join(dft_rows) + ";\n")
     reports = sql_rows(os.path.join(CONFIG, "AnlyList.sql"), "AnlyList")
-    by_id = {r["ID"]: r for r in reports}
-    for row in reports:
+    charts = sql_rows(os.path.join(CONFIG, "AnlyList_Charts.sql"), "AnlyList")
+    captions = {}
+    for col in sql_rows(os.path.join(CONFIG, "AnlyList_Charts.sql"), "GridDisp"):
+        captions[(col["GridType"], col["Key"])] = col["Caption"]
+    by_id = {r["ID"]: r for r in reports + charts}
+    for row in reports + charts:
         if not row["RptFileName"]:
             continue
         top = row
         while top["ParentID"] != "0" and top["ParentID"] in by_id:
             top = by_id[top["ParentID"]]
-        grid_template().write(os.path.join(HERE, top["Name"], base(row["RptFileName"]) + ".tab"))
+        chart = None
+        if row["ChartType"] != "0":
+            chart = (row["Name"], captions.get((row["GridType"], "Name"), "Name"),
+                     captions.get((row["GridType"], "SumCount"), "SumCount"))
+        grid_template(chart).write(os.path.join(HERE, top["Name"], base(row["RptFileName"]) + ".tab"))
         written += 1
     layout_rows = []
     layouts = sql_rows(os.path.join(CONFIG, "DBTblList.sql"), "DBTblList")

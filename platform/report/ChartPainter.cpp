@@ -75,13 +75,20 @@ void drawPie(QPainter& p, Writer& w, const QRectF& plot, const ChartData& c, dou
     double total = 0;
     for (double v : c.values)
         total += std::max(0.0, v);
-    const double legendWidth = plot.width() * 0.45;
-    const double side = std::min(plot.width() - legendWidth, plot.height()) - 4 * unit;
+    // The legend at the right of the pie, or below it in a narrow box.
+    const int n = static_cast<int>(c.values.size());
+    const bool below = plot.width() < plot.height() * 1.3;
+    const double line = std::min(w.Height(9) * 1.3, (below ? plot.height() / 2 : plot.height()) / std::max(1, n));
+    const QRectF legend = below ? QRectF(plot.left(), plot.bottom() - line * n, plot.width(), line * n)
+                                : QRectF(plot.right() - plot.width() * 0.45, plot.top(), plot.width() * 0.45, plot.height());
+    const QRectF room = below ? QRectF(plot.left(), plot.top(), plot.width(), plot.height() - legend.height() - 2 * unit)
+                              : QRectF(plot.left(), plot.top(), plot.width() - legend.width(), plot.height());
+    const double side = std::min(room.width(), room.height()) - 4 * unit;
     if (side <= 0)
         return;
-    const QRectF pie(plot.left() + 2 * unit, plot.center().y() - side / 2, side, side);
+    const QRectF pie(room.center().x() - side / 2, room.center().y() - side / 2, side, side);
     double start = 90 * 16;
-    for (int i = 0; i < c.values.size(); ++i) {
+    for (int i = 0; i < n; ++i) {
         if (c.values[i] <= 0 || total <= 0)
             continue;
         const double span = -c.values[i] / total * 360 * 16;
@@ -90,19 +97,17 @@ void drawPie(QPainter& p, Writer& w, const QRectF& plot, const ChartData& c, dou
         p.drawPie(pie, qRound(start), qRound(span));
         start += span;
     }
-    // Legend: a colour box and "n. label[value] share".
-    const int n = static_cast<int>(c.values.size());
-    const double line = std::min(w.Height(9) * 1.3, plot.height() / std::max(1, n));
-    double y = plot.center().y() - line * n / 2;
-    const double x = plot.right() - legendWidth;
+    // A colour box and "n. label[value] share" a line.
+    double y = below ? legend.top() : legend.center().y() - line * n / 2;
     for (int i = 0; i < n; ++i, y += line) {
         p.setBrush(colorOf(i));
         p.setPen(Qt::NoPen);
-        p.drawRect(QRectF(x, y + line * 0.25, line * 0.5, line * 0.5));
+        p.drawRect(QRectF(legend.left(), y + line * 0.25, line * 0.5, line * 0.5));
         const double share = total > 0 ? std::max(0.0, c.values[i]) * 100 / total : 0;
         const QString text = QStringLiteral("%1. %2[%3] %4%").arg(i + 1).arg(c.labels.value(i), number(c.values[i]),
                                                                           QString::number(share, 'f', 2));
-        w.Text(QRectF(x + line * 0.7, y, legendWidth - line * 0.7, line), Qt::AlignLeft | Qt::AlignVCenter, text, 9);
+        w.Text(QRectF(legend.left() + line * 0.7, y, legend.width() - line * 0.7, line), Qt::AlignLeft | Qt::AlignVCenter,
+               text, 9);
     }
 }
 

@@ -3,16 +3,40 @@
 #include "platform/grid/Grid.h"
 #include "platform/report/Sheet.h"
 
+#include <QList>
 #include <QVector>
+
+#include <algorithm>
 
 #include <cmath>
 
 namespace report {
 
+namespace {
+
+// The template's charts go below the rows from the grid, each as many rows
+// high as it was, a blank row before it; one as wide as the template is as
+// wide as the grid's columns.
+void placeChartsBelow(Sheet& sheet, const QList<Chart>& charts, int templateCols)
+{
+    for (Chart c : charts) {
+        const int first = sheet.Rows() + 2;
+        const int height = c.anchor.r2 - c.anchor.r1 + 1;
+        const bool wide = c.anchor.c1 == 1 && c.anchor.c2 >= templateCols;
+        sheet.SetRows(first + height - 1);
+        c.anchor = {first, 1, first + height - 1, wide ? sheet.Cols() : std::min(sheet.Cols(), 1 + c.anchor.c2 - c.anchor.c1)};
+        sheet.charts.append(c);
+    }
+}
+
+}  // namespace
+
 void ImportGridToSheet(Sheet& sheet, const grid::Grid& g, const QString& title, const QString& beginDate,
                        const QString& endDate, const std::function<void(int)>& progress)
 {
     const int fixedRows = g.FixedRows();
+    const QList<Chart> charts = sheet.charts;
+    const int templateCols = sheet.Cols();
     sheet.SetRows(g.Rows() + 2);
     if (g.Rows() == 0)
         return;
@@ -62,6 +86,7 @@ void ImportGridToSheet(Sheet& sheet, const grid::Grid& g, const QString& title, 
     sheet.DrawBorder(body, 0, 0);
     sheet.DrawBorder(body, 1, 1);
     sheet.headerRows = fixedRows + 2;
+    placeChartsBelow(sheet, charts, templateCols);
     // The page number under every page.
     sheet.InsertRow(sheet.Rows() + 1);
     sheet.SetText(sheet.Rows(), 1, QStringLiteral("=\"第\"&Page()&\"页  共\"& MaxPage()&\"页\""));
