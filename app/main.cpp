@@ -17,6 +17,7 @@
 #include "platform/grid/Grid.h"
 #include "print/frmPreview.h"
 #include "foundation/QtTranslations.h"
+#include "foundation/ScreenFit.h"
 #include "security/Permission.h"
 #include "security/dlgSysLog.h"
 #include "security/frmLogin.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     LoadQtTranslations();
+    KeepWindowsInsideScreen(app);
 
     // The main window fills in its own services when it is made.
     auto& s = startup::services();

@@ -1,25 +1,37 @@
-// Import and export of 100 000 customers: the workbook and CSV writers against
-// writing the same rows with the bare library, the workbook reader, and the
-// record import (a savepoint per row, batched commits, a new id per row)
-// against bare prepared inserts of the same rows in one transaction.
+// Import and export of 100 000 customers, each beside the bare libraries
+// doing the same work:
+//  - writing the workbook and the CSV file, against libxlsxwriter alone;
+//  - reading the workbook, against unpacking its parts (zlib) and walking
+//    their XML with QXmlStreamReader into rows, nothing else;
+//  - the record import (the checks of every row, ids once per batch, several
+//    rows to a statement, a commit per batch), against the bare Qt driver:
+//    one prepared QSqlQuery inserting the same rows in one transaction;
+//  - reading the workbook and importing its rows, against the bare read and
+//    the bare inserts together.
+// The import pairs run on the file database, and on the server when
+// SHOP_TEST_PG names one (argument 1).
 
 #include "data/TemplateDb.h"
 #include "exchange/ExportEngine.h"
 #include "exchange/ImportEngine.h"
-#include "platform/db/Transaction.h"
 #include "platform/msgbox/MsgBox.h"
 #include "platform/sheet/SheetRead.h"
+#include "platform/sheet/ZipRead.h"
 #include "tests/support/TestDb.h"
 
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
 #include <QCoreApplication>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <iostream>
+#include <memory>
 
 namespace {
 
@@ -50,6 +62,21 @@ QTemporaryDir& folder()
 void rowsPerSecond(benchmark::State& state)
 {
     state.counters["rows/s"] = benchmark::Counter(static_cast<double>(kRows) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+// The workbook that the read benchmarks read, written once by the program.
+QString workbook()
+{
+    static const QString path = [] {
+        const QString p = folder().filePath(QStringLiteral("read.xlsx"));
+        exchange::GridRows rows = exchange::TableRows(customerRows().first(), customerRows().mid(1));
+        rows.numeric = {false, false, false, false, true};
+        QString error;
+        if (!exchange::WriteRowsFile(rows, p, exchange::kExportSheet, error))
+            std::cerr << error.toStdString() << '\n';
+        return p;
+    }();
+    return path;
 }
 
 void BM_ExportWorkbook(benchmark::State& state)
@@ -97,80 +124,199 @@ void BM_ExportCsv(benchmark::State& state)
     rowsPerSecond(state);
 }
 
+// ----------------------------------------------------------------- reading
+
+// The program's read of the first sheet.
+bool programRead(sheet::Rows& rows)
+{
+    QString error;
+    return sheet::ReadSheet(workbook(), 0, rows, error) && rows.size() == kRows + 1;
+}
+
+// The bare read: the shared strings and the first sheet unpacked as they are
+// read, their XML walked into rows; no limits, dates or checks.
+bool bareRead(sheet::Rows& rows)
+{
+    rows.clear();
+    constexpr qint64 kNoLimit = 1LL << 40;
+    sheet::ZipRead zip;
+    if (!zip.Open(workbook()))
+        return false;
+    QStringList strings;
+    if (sheet::ZipPart shared; shared.Open(zip, QStringLiteral("xl/sharedStrings.xml"), kNoLimit, kNoLimit)
+                               == sheet::ZipRead::Status::Ok)
+        for (QXmlStreamReader r(&shared); !r.atEnd();)
+            if (r.readNext() == QXmlStreamReader::StartElement && r.name() == QLatin1String("si"))
+                strings << r.readElementText(QXmlStreamReader::IncludeChildElements);
+    sheet::ZipPart sheet;
+    if (sheet.Open(zip, QStringLiteral("xl/worksheets/sheet1.xml"), kNoLimit, kNoLimit) != sheet::ZipRead::Status::Ok)
+        return false;
+    QXmlStreamReader r(&sheet);
+    while (!r.atEnd()) {
+        if (r.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (r.name() == QLatin1String("row")) {
+            rows << QStringList();
+        } else if (r.name() == QLatin1String("c")) {
+            const bool isShared = r.attributes().value(QLatin1String("t")) == QLatin1String("s");
+            QString value;
+            // <v>, or an inline string's <is><t>.
+            while (!(r.readNext() == QXmlStreamReader::EndElement && r.name() == QLatin1String("c")) && !r.atEnd())
+                if (r.isStartElement() && (r.name() == QLatin1String("v") || r.name() == QLatin1String("t")))
+                    value = r.readElementText();
+            rows.last() << (isShared ? strings.value(value.toInt()) : value);
+        }
+    }
+    return !r.hasError() && rows.size() == kRows + 1;
+}
+
 void BM_ReadWorkbook(benchmark::State& state)
 {
-    const QString path = folder().filePath(QStringLiteral("read.xlsx"));
-    QString error;
-    exchange::WriteRowsFile(exchange::TableRows(customerRows().first(), customerRows().mid(1)), path,
-                            exchange::kExportSheet, error);
+    workbook();
     for (auto _ : state) {
         sheet::Rows rows;
-        if (!sheet::ReadSheet(path, 0, rows, error) || rows.size() != kRows + 1)
+        if (!programRead(rows))
             state.SkipWithError("read failed");
     }
     rowsPerSecond(state);
 }
 
-std::unique_ptr<testdb::Fresh> freshAccountSet()
+void BM_BareReadWorkbook(benchmark::State& state)
 {
-    auto set = std::make_unique<testdb::Fresh>(db::Kind::File);
+    workbook();
+    for (auto _ : state) {
+        sheet::Rows rows;
+        if (!bareRead(rows))
+            state.SkipWithError("bare read failed");
+    }
+    rowsPerSecond(state);
+}
+
+// ----------------------------------------------------------------- importing
+
+db::Kind kindOf(const benchmark::State& state)
+{
+    return state.range(0) == 1 ? db::Kind::Server : db::Kind::File;
+}
+
+std::unique_ptr<testdb::Fresh> freshAccountSet(db::Kind kind)
+{
+    auto set = std::make_unique<testdb::Fresh>(kind);
     QString error;
     if (!data::CreateTemplateDatabase(set->conn(), data::TemplateKind::Account, &error))
         std::cerr << error.toStdString() << '\n';
     return set;
 }
 
-exchange::ImportRows importRows()
+const QStringList kImportKeys{QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Phone"),
+                              QStringLiteral("CorpAddress"), QStringLiteral("TotalJE")};
+
+// The program's import of the rows (the header row left out).
+bool programImport(db::Connection& conn, const sheet::Rows& rows)
 {
     exchange::ImportRows in;
-    in.keys = {QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Phone"), QStringLiteral("CorpAddress"),
-               QStringLiteral("TotalJE")};
-    in.rows = customerRows().mid(1);
-    return in;
+    in.keys = kImportKeys;
+    in.rows = rows.mid(1);
+    exchange::ImportOptions o;
+    o.table = QStringLiteral("Pub_Customer");
+    o.groupId = 2;
+    o.layout = 3001;
+    const auto out = exchange::ImportRecords(conn, in, o, [](const QString&, bool) { return true; });
+    msgbox::TakeShown();
+    return out.saved == kRows;
+}
+
+// The same rows through the bare Qt driver: one prepared insert, one transaction.
+bool bareInserts(const db::Connection& target, const sheet::Rows& rows)
+{
+    const QString name = QStringLiteral("bare_inserts");
+    bool ok = false;
+    {
+        QSqlDatabase bare;
+        if (target.isServer()) {
+            bare = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+            QString host;
+            int port = 5432;
+            db::SplitServer(target.Server, host, port);
+            bare.setHostName(host);
+            bare.setPort(port);
+            bare.setDatabaseName(target.Database);
+            bare.setUserName(target.User);
+            bare.setPassword(target.Password);
+        } else {
+            bare = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            bare.setDatabaseName(target.Server);
+        }
+        if (bare.open() && bare.transaction()) {
+            QSqlQuery q(bare);
+            ok = q.prepare(QStringLiteral("Insert Into Pub_Customer (ID, ObjID, GroupID, Code, Name, Phone, CorpAddress, TotalJE) "
+                                          "Values (?, 2, 2, ?, ?, ?, ?, ?)"));
+            int id = 1;
+            for (qsizetype i = 1; ok && i < rows.size(); ++i) {
+                const QStringList& r = rows.at(i);
+                q.bindValue(0, id++);
+                for (int c = 0; c < 4; ++c)
+                    q.bindValue(c + 1, r.at(c));
+                q.bindValue(5, r.at(4).toDouble());
+                ok = q.exec();
+            }
+            ok = bare.commit() && ok;
+        }
+        bare.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+// Runs `work` on a fresh account set per iteration, timing only the work.
+template <typename Work>
+void onFreshSets(benchmark::State& state, Work work)
+{
+    const db::Kind kind = kindOf(state);
+    if (kind == db::Kind::Server && !testdb::ServerAvailable()) {
+        state.SkipWithError("no server (SHOP_TEST_PG unset)");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto set = freshAccountSet(kind);
+        state.ResumeTiming();
+        const bool done = work(set->conn());
+        state.PauseTiming();
+        if (!done) {
+            state.SkipWithError("rows missing");
+            break;
+        }
+        set.reset();
+        state.ResumeTiming();
+    }
+    rowsPerSecond(state);
 }
 
 void BM_ImportRecords(benchmark::State& state)
 {
-    msgbox::SetScripted(true);
-    const exchange::ImportRows in = importRows();
-    exchange::ImportOptions o;
-    o.table = QStringLiteral("Pub_Customer");
-    o.groupId = 2;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto set = freshAccountSet();
-        state.ResumeTiming();
-        const auto out = exchange::ImportRecords(set->conn(), in, o, [](const QString&, bool) { return true; });
-        if (out.saved != kRows)
-            state.SkipWithError("rows missing");
-        state.PauseTiming();
-        set.reset();
-        msgbox::TakeShown();
-        state.ResumeTiming();
-    }
-    rowsPerSecond(state);
+    onFreshSets(state, [](db::Connection& c) { return programImport(c, customerRows()); });
 }
 
 void BM_BareInserts(benchmark::State& state)
 {
-    const exchange::ImportRows in = importRows();
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto set = freshAccountSet();
-        state.ResumeTiming();
-        db::Connection& c = set->conn();
-        db::Transaction tx(c);
-        int id = 1;
-        for (const QStringList& r : in.rows)
-            c.Execute(QStringLiteral("Insert Into Pub_Customer (ID, ObjID, GroupID, Code, Name, Phone, CorpAddress, TotalJE) "
-                                     "Values (?, 2, 2, ?, ?, ?, ?, ?)"),
-                      {id++, r.at(0), r.at(1), r.at(2), r.at(3), r.at(4).toDouble()});
-        tx.Commit();
-        state.PauseTiming();
-        set.reset();
-        state.ResumeTiming();
-    }
-    rowsPerSecond(state);
+    onFreshSets(state, [](db::Connection& c) { return bareInserts(c, customerRows()); });
+}
+
+void BM_ReadAndImportWorkbook(benchmark::State& state)
+{
+    onFreshSets(state, [](db::Connection& c) {
+        sheet::Rows rows;
+        return programRead(rows) && programImport(c, rows);
+    });
+}
+
+void BM_BareReadAndInserts(benchmark::State& state)
+{
+    onFreshSets(state, [](db::Connection& c) {
+        sheet::Rows rows;
+        return bareRead(rows) && bareInserts(c, rows);
+    });
 }
 
 }  // namespace
@@ -179,12 +325,16 @@ BENCHMARK(BM_ExportWorkbook)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_BareLibraryWorkbook)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ExportCsv)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ReadWorkbook)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_ImportRecords)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_BareInserts)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BareReadWorkbook)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ImportRecords)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(0)->Arg(1);
+BENCHMARK(BM_BareInserts)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(0)->Arg(1);
+BENCHMARK(BM_ReadAndImportWorkbook)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(0)->Arg(1);
+BENCHMARK(BM_BareReadAndInserts)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(0)->Arg(1);
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    msgbox::SetScripted(true);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -76,8 +76,9 @@ QString GetNextFlowStep(int flowId, int objectId, const QString& authTable, int&
         failed(proc, authTable, QStringLiteral("no table name"));
         return {};
     }
+    // The object's latest record: of the highest step, the newest (a step taken again after it was not passed).
     auto last = editions::Account().OpenRecordset(
-        QStringLiteral("Select FlowCurNo, AuthResult From %1 Where ObjID=? Order By FlowCurNo Desc").arg(authTable) +
+        QStringLiteral("Select FlowCurNo, AuthResult From %1 Where ObjID=? Order By FlowCurNo Desc, ID Desc").arg(authTable) +
             db::sql::Limit(1),
         {objectId});
     if (!last) {

@@ -1,10 +1,12 @@
 #include "editions/EditionsWindows.h"
 
+#include "editions/Approval.h"
 #include "editions/DailyJobs.h"
 #include "editions/EquipStats.h"
 #include "editions/dlgImpSet.h"
 #include "editions/dlgWzdGZ.h"
 #include "editions/hotel/FrontDeskWindow.h"
+#include "records/entry/ApprovalHooks.h"
 #include "shell/WindowClasses.h"
 
 #include <QString>
@@ -21,6 +23,11 @@ QWidget* ownerOf(const QVariantList& args, int index)
 }
 }  // namespace
 
+void RegisterApprovalHooks()
+{
+    records::approvalHooks() = {mdlSystem::AddEditAuthList, mdlSystem::GetNextFlowStep};
+}
+
 void RegisterEditionsWindows()
 {
     mdlHotel::RegisterFrontDeskMode();
@@ -35,6 +42,7 @@ void RegisterEditionsWindows()
         mdlSystem::RunDailyCalc(a.value(0).toString(), a.value(1).toBool(), ownerOf(a, 2));
     });
     shell::RegisterRoutine(QStringLiteral("ProcSendMsg"), [](const QVariantList&) { mdlSystem::ProcSendMsg(); });
+    RegisterApprovalHooks();
     // (year, month, condition)
     shell::RegisterRoutine(QStringLiteral("CalcAllEquipTJ"), [](const QVariantList& a) {
         mdlRpt::CalcAllEquipTJ(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toString());

@@ -4,4 +4,6 @@
 
 namespace editions {
 void RegisterEditionsWindows();
+// The approval routines the record entry window calls (part of the above).
+void RegisterApprovalHooks();
 }

@@ -130,12 +130,6 @@ bool DeletePeriods(db::Connection& conn, const QList<int>& periodIds)
     return tx.Commit() || failed(conn, proc);
 }
 
-bool SetClosed(db::Connection& conn, int periodId, int closed)
-{
-    return conn.Execute(QStringLiteral("Update GZ_GZZT Set IsJZ=? Where ID=?"), {closed ? 1 : 0, periodId}) ||
-           failed(conn, QStringLiteral("SetClosed"));
-}
-
 bool SetQQDays(db::Connection& conn, int periodId, const QString& text, QString* error)
 {
     numread::TypedRule rule;

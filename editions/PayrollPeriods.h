@@ -33,9 +33,6 @@ bool AddMissingLines(db::Connection& conn, int periodId, int setId);
 // Deletes the periods and all of their lines in one transaction.
 bool DeletePeriods(db::Connection& conn, const QList<int>& periodIds);
 
-// Closes (1) or reopens (0) a period.
-bool SetClosed(db::Connection& conn, int periodId, int closed);
-
 // Stores a period's number of days from typed text; false with `error` when it is no number.
 bool SetQQDays(db::Connection& conn, int periodId, const QString& text, QString* error);
 

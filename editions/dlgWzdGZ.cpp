@@ -180,9 +180,9 @@ void dlgWzdGZ::RunCommand(const QString& key)
     else if (k == QLatin1String("delete") || k == QLatin1String("del"))
         deletePeriods();
     else if (k == QLatin1String("audit"))
-        setClosed(1);
+        ProcAudit(1);
     else if (k == QLatin1String("unaudit"))
-        setClosed(0);
+        ProcAudit(0);
     else if (k == QLatin1String("exit") || k == QLatin1String("cancel"))
         close();
 }
@@ -252,18 +252,9 @@ void dlgWzdGZ::deletePeriods()
     chooseSet();
 }
 
-void dlgWzdGZ::setClosed(int closed)
+void dlgWzdGZ::ProcAudit(int closed)
 {
-    const int id = currentPeriod();
-    if (id == 0) {
-        msgbox::Warn(QStringLiteral("请选定要打开的帐套！"), this);
-        return;
-    }
-    if (!payroll::SetClosed(*gDbAdo, id, closed))
-        msgbox::Warn(QStringLiteral("保存失败：") + gDbAdo->LastErrorText(), this);
-    const int row = grdPage->Row();
-    chooseSet();
-    grdPage->SetRow(std::min(row, grdPage->Rows() - 1));
+    Q_UNUSED(closed);
 }
 
 void dlgWzdGZ::ShowPopupMenu(int mode)

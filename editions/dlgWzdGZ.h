@@ -57,7 +57,8 @@ private:
     void openPeriod();
     void addPeriod();
     void deletePeriods();
-    void setClosed(int closed);
+    // 结账 (1) and 反结账 (0): closing a period is not part of this system, so they change nothing.
+    void ProcAudit(int closed);
     int currentPeriod() const;
     QString cell(int row, const QString& key) const;
 

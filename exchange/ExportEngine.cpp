@@ -8,6 +8,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
+#include "platform/grid/CellFormat.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridTypes.h"
 #include "platform/sheet/CsvFile.h"
@@ -138,6 +139,7 @@ GridRows TakeGridRows(const grid::Grid& g)
             cols << c;
     for (int c : cols) {
         out.numeric << grid::IsNumericType(g.ColDataType(c));
+        out.formats << (out.numeric.last() ? grid::NumberPattern(g.ColFormat(c)) : QString());
         out.widths << std::clamp(g.ColWidth(c) / 105.0, 4.0, 80.0);
     }
     const int dataRow = std::min(g.FixedRows(), g.Rows() - 1);
@@ -192,6 +194,7 @@ bool WriteRowsFile(const GridRows& rows, const QString& path, int kind, QString&
     out.rows = rows.rows;
     out.headerRows = rows.headerRows;
     out.numeric = rows.numeric;
+    out.formats = rows.formats;
     out.widths = rows.widths;
     out.rowHeight = rows.rowHeight;
     return sheet::WriteXlsx(path, {out}, error);

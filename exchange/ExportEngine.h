@@ -28,6 +28,7 @@ struct GridRows {
     sheet::Rows rows;
     int headerRows = 0;
     QList<bool> numeric;
+    QStringList formats;   // number format of each numeric column
     QList<double> widths;  // characters
     double rowHeight = 0;  // points
 };

@@ -1,15 +1,16 @@
 #include "exchange/ImportEngine.h"
 
+#include "exchange/ImportBatch.h"
 #include "forms/ParentTotals.h"
+#include "forms/RequiredFields.h"
 #include "foundation/ErrorLog.h"
-#include "foundation/NewId.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
-#include "platform/db/Transaction.h"
 #include "platform/msgbox/MsgBox.h"
 #include "platform/text/NumberRead.h"
 #include "records/mdlDoc.h"
+#include "security/DataPermission.h"
 #include "startup/Services.h"
 
 #include <QCoreApplication>
@@ -20,8 +21,9 @@
 #include <QSet>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
-#include <optional>
+#include <functional>
 
 namespace exchange {
 
@@ -32,6 +34,13 @@ constexpr int kNumber = 1;
 constexpr int kDate = 2;
 constexpr int kBool = 3;
 constexpr int kInteger = 4;
+
+const QString kSource = QStringLiteral("dlgImpData");
+
+struct FieldInfo {
+    int kind = kText;
+    int length = 0;  // characters a text field takes; 0 without a limit
+};
 
 int kindOfType(const QString& type, int length, const QString& name)
 {
@@ -51,6 +60,44 @@ int kindOfType(const QString& type, int length, const QString& name)
     return kText;
 }
 
+bool isCharType(const QString& type)
+{
+    const QString t = type.toLower();
+    return t.contains(QLatin1String("char")) || t.contains(QLatin1String("text"));
+}
+
+// The fields of a table by lower-case name: their class and, for text of a
+// declared length, that length (the file database holds the same limits as
+// the server, so both take the same values).
+QHash<QString, FieldInfo> fieldInfo(db::Connection& conn, const QString& table)
+{
+    QHash<QString, FieldInfo> out;
+    if (!db::sql::IsIdentifier(table))
+        return out;
+    if (conn.isServer()) {
+        const auto rs = conn.OpenRecordset(
+            QStringLiteral("Select column_name, data_type, character_maximum_length From information_schema.columns "
+                           "Where table_schema = current_schema() And table_name = ?"),
+            {table.toLower()});
+        for (; rs && !rs->Eof(); rs->MoveNext()) {
+            const int length = rs->Text(2).toInt();
+            out.insert(rs->Text(0).toLower(),
+                       {kindOfType(rs->Text(1), length, rs->Text(0)), isCharType(rs->Text(1)) ? length : 0});
+        }
+        return out;
+    }
+    const auto rs = conn.OpenRecordset(QStringLiteral("PRAGMA table_info(") + table + QStringLiteral(")"));
+    static const QRegularExpression lengthOf(QStringLiteral("\\((\\d+)\\)"));
+    for (; rs && !rs->Eof(); rs->MoveNext()) {
+        const QString type = rs->Text(QStringLiteral("type"));
+        const auto m = lengthOf.match(type);
+        const int length = m.hasMatch() ? m.captured(1).toInt() : 0;
+        out.insert(rs->Text(QStringLiteral("name")).toLower(),
+                   {kindOfType(type, length, rs->Text(QStringLiteral("name"))), isCharType(type) ? length : 0});
+    }
+    return out;
+}
+
 int column(const ImportRows& in, const QString& key)
 {
     for (int c = 0; c < in.keys.size(); ++c)
@@ -64,10 +111,53 @@ QString cell(const QStringList& row, int col)
     return col >= 0 ? row.value(col) : QString();
 }
 
-bool exists(db::Connection& conn, const QString& table, const QString& field, const QString& value)
+QString lineText(int line)
 {
+    return QStringLiteral("第%1行").arg(line);
+}
+
+// The target table: its fields as the database names them, in order.
+struct Target {
+    QStringList order;
+    QHash<QString, QString> byLower;
+    QHash<QString, FieldInfo> info;
+    explicit Target(db::Connection& conn, const QString& table)
+        : order(conn.TableColumns(table)), info(fieldInfo(conn, table))
+    {
+        for (const QString& f : order)
+            byLower.insert(f.toLower(), f);
+    }
+};
+
+// The condition of the user's data rights on the table's records by group;
+// empty when every record may be seen.
+QString visibleRecords(const QString& table, const Target& t)
+{
+    if (!t.byLower.contains(QStringLiteral("groupid")) || GetDataPermRole(table) == 0)
+        return {};
+    return GetDataPermFilter(table, QStringLiteral("GroupID"), 0).value_or(QStringLiteral("1=0"));
+}
+
+// Codes, names and payments of the rows prepared since the last batch was
+// written: the checks that look for them in the table find them here.
+class PendingKeys {
+public:
+    void add(const QString& kind, const QString& value) { mKeys.insert(kind + QChar(0x1f) + value); }
+    bool has(const QString& kind, const QString& value) const { return mKeys.contains(kind + QChar(0x1f) + value); }
+    void clear() { mKeys.clear(); }
+
+private:
+    QSet<QString> mKeys;
+};
+
+bool exists(db::Connection& conn, const QString& table, const QString& field, const QString& value,
+            const QString& condition, const PendingKeys& pending)
+{
+    if (pending.has(field, value))
+        return true;
     const QVariant n = conn.Scalar(QStringLiteral("Select Count(*) From ") + table + QStringLiteral(" Where ") + field
-                                       + QStringLiteral(" = ?"),
+                                       + QStringLiteral(" = ?")
+                                       + (condition.isEmpty() ? QString() : QStringLiteral(" And (") + condition + QLatin1Char(')')),
                                    {value});
     return n.toInt() > 0;
 }
@@ -79,18 +169,22 @@ QString existsText(const QString& value, bool brackets)
 }
 
 // The name and code questions of a row; false when the person declined it.
-// A record import shows the code trimmed in brackets, a child import as it stands.
+// A record import shows the code trimmed in brackets, a child import as it
+// stands. Asked while no transaction is open: nothing waits on the answer.
 bool rowAccepted(db::Connection& conn, const ImportOptions& o, const AskFn& ask, int nameCol, const QString& name,
-                 int codeCol, const QString& code, bool recordImport)
+                 int codeCol, const QString& code, bool recordImport, const QString& condition,
+                 const PendingKeys& pending)
 {
-    if (nameCol >= 0 && o.checkName && exists(conn, o.table, QStringLiteral("Name"), name)
+    Q_ASSERT(conn.TransactionDepth() == 0);
+    if (nameCol >= 0 && o.checkName && exists(conn, o.table, QStringLiteral("Name"), name, condition, pending)
         && !ask(existsText(name, recordImport), false))
         return false;
-    return !(codeCol >= 0 && o.checkCode && exists(conn, o.table, QStringLiteral("Code"), code)
+    return !(codeCol >= 0 && o.checkCode && exists(conn, o.table, QStringLiteral("Code"), code, condition, pending)
              && !ask(existsText(recordImport ? code.trimmed() : code, recordImport), false));
 }
 
-// The progress bar, switched off on every way out.
+// The progress bar, switched off on every way out. Window events run only
+// while no batch is being written.
 struct Progress {
     explicit Progress(int total) : total(total) { startup::SetProgressOn(QStringLiteral("正在导入数据！")); }
     ~Progress() { startup::SetProgressOff(); }
@@ -103,110 +197,82 @@ struct Progress {
     int total;
 };
 
-// Saved rows are committed in batches; each row is a savepoint of its own,
-// so a refused row goes alone and every row saved before a failure stays.
-class Batch {
-public:
-    explicit Batch(db::Connection& conn) : mConn(conn) { mTx.emplace(conn); }
-    ~Batch() { finish(); }
-    void finish()
-    {
-        if (mTx)
-            mTx->Commit();
-        mTx.reset();
-    }
-    void saved()
-    {
-        if (++mCount % 500 == 0) {
-            mTx->Commit();
-            mTx.emplace(mConn);
-        }
-    }
-
-private:
-    db::Connection& mConn;
-    std::optional<db::Transaction> mTx;
-    int mCount = 0;
-};
-
-// One row's values by field, written by an insert or an update.
-struct RowValues {
-    QStringList fields;
-    QVariantList values;
-    void set(const QString& field, const QVariant& value)
-    {
-        const int at = fields.indexOf(field);
-        if (at >= 0) {
-            values[at] = value;
-        } else {
-            fields << field;
-            values << value;
-        }
-    }
-};
-
-bool insertRow(db::Connection& conn, const QString& table, const RowValues& v)
+// Whether the field takes the value; one it does not take is logged and
+// counted, and the field keeps what it held.
+bool takes(const FieldInfo& f, const QString& field, const QVariant& value, int line, const QString& procName,
+           ImportOutcome& out)
 {
-    QStringList marks;
-    for (int i = 0; i < v.fields.size(); ++i)
-        marks << QStringLiteral("?");
-    return conn.Execute(QStringLiteral("Insert Into ") + table + QStringLiteral(" (") + v.fields.join(QStringLiteral(", "))
-                            + QStringLiteral(") Values (") + marks.join(QStringLiteral(", ")) + QStringLiteral(")"),
-                        v.values);
-}
-
-bool updateRow(db::Connection& conn, const QString& table, const RowValues& v, int id)
-{
-    if (v.fields.isEmpty())
+    if (f.length <= 0 || value.typeId() != QMetaType::QString)
         return true;
-    QStringList sets;
-    for (const QString& f : v.fields)
-        sets << f + QStringLiteral(" = ?");
-    QVariantList params = v.values;
-    params << id;
-    return conn.Execute(QStringLiteral("Update ") + table + QStringLiteral(" Set ") + sets.join(QStringLiteral(", "))
-                            + QStringLiteral(" Where ID = ?"),
-                        params);
+    const QString text = value.toString();
+    if (text.size() <= f.length)
+        return true;
+    const qsizetype length = text.toUcs4().size();
+    if (length <= f.length)
+        return true;
+    ++out.refusedFields;
+    WriteErrLog(kSource, QStringLiteral(".") + procName, lineText(line) + QLatin1Char(' ') + field,
+                QStringLiteral("值的长度%1超过字段的长度%2，该字段没有导入").arg(length).arg(f.length));
+    return false;
 }
 
-// The fields of the table as the database names them, by lower-case name.
-QHash<QString, QString> tableFields(db::Connection& conn, const QString& table, QStringList& order)
-{
-    order = conn.TableColumns(table);
-    QHash<QString, QString> out;
-    for (const QString& f : order)
-        out.insert(f.toLower(), f);
-    return out;
-}
+// A field the entry layout requires, found in the table and the grid.
+struct Need {
+    QString field;  // as the table names it
+    QString caption;
+    int col = -1;
+};
 
-// Saves one row, trying again with a suffix letter while a unique index
-// refuses it. `build` fills the values for a suffix ("" first); `write`
-// stores them. Returns 1 saved, 0 refused with every letter, -1 failed.
-int saveWithSuffix(db::Connection& conn, const QString& procName, const std::function<bool(const QString&, RowValues&)>& build,
-                   const std::function<bool(const RowValues&)>& write)
+// The required fields of the run; a new record's required field without a
+// column (and not filled by the import itself) is told and ends the run.
+bool requiredFields(const ImportOptions& o, const Target& t, const ImportRows& in, const QStringList& filledAnyway,
+                    QList<Need>& needs)
 {
-    for (int letter = 0; letter <= 25; ++letter) {
-        const QString suffix = letter == 0 ? QString() : QString(QChar(u'A' + letter));
-        db::Transaction tx(conn);
-        RowValues v;
-        if (!build(suffix, v))
-            return -1;
-        if (write(v) && tx.Commit())
-            return 1;
-        const bool duplicate = conn.LastErrorWasUniqueViolation();
-        const QString error = conn.LastErrorText();
-        tx.Rollback();
-        if (!duplicate) {
-            WriteErrLog(QStringLiteral("dlgImpData"), QStringLiteral(".") + procName, {}, error);
-            return -1;
+    for (const forms::RequiredField& r : forms::LayoutRequiredFields(o.layout, o.table)) {
+        const QString field = t.byLower.value(r.field.toLower());
+        if (field.isEmpty() || filledAnyway.contains(field, Qt::CaseInsensitive))
+            continue;
+        const int col = column(in, field);
+        if (col < 0 && !o.merge) {
+            msgbox::Warn(QStringLiteral("必填字段【") + r.caption
+                         + QStringLiteral("】没有对应的列，无法导入！请在第一行下拉选择与之对应的列。"));
+            return false;
         }
+        if (col >= 0)
+            needs << Need{field, r.caption, col};
     }
-    return 0;
+    return true;
 }
 
-QString withSuffix(const QString& text, const QString& suffix)
+// The caption of the first required field the row leaves empty (or whose
+// value was left out, for a new record); empty when none.
+QString missingField(const QList<Need>& needs, const QStringList& row, const PreparedRow& p)
 {
-    return suffix.isEmpty() ? text : text + QLatin1Char('_') + suffix;
+    for (const Need& n : needs)
+        if (cell(row, n.col).trimmed().isEmpty() || (p.recordId == 0 && p.values.indexOf(n.field) < 0))
+            return n.caption;
+    return {};
+}
+
+void refuseRow(const QString& procName, int line, const QString& caption, ImportOutcome& out)
+{
+    ++out.refusedRows;
+    WriteErrLog(kSource, QStringLiteral(".") + procName, lineText(line),
+                caption + QStringLiteral("不能为空，该行没有导入"));
+}
+
+// Takes over what the batches stored; false, after telling the person how
+// far the import came, when the last batch ended the run.
+bool batchWritten(bool ok, const ImportBatch& batch, ImportOutcome& out)
+{
+    out.saved = batch.Stored();
+    out.newIds = batch.NewIds();
+    if (ok)
+        return true;
+    out.ended = true;
+    msgbox::Warn(QStringLiteral("导入中止：") + batch.Error() + QStringLiteral("\r已导入") + QString::number(out.saved)
+                 + QStringLiteral("记录，后面的记录没有导入，详见错误日志。"));
+    return false;
 }
 
 }  // namespace
@@ -216,28 +282,22 @@ QString ImportedText(int count)
     return QStringLiteral("已成功导入") + QString::number(count) + QStringLiteral("记录！对于重复记录系统会自动加上后缀字母");
 }
 
+QString SummaryText(const ImportOutcome& o)
+{
+    QString text = ImportedText(o.saved);
+    if (o.refusedRows > 0 || o.refusedFields > 0)
+        text += QStringLiteral("\r有%1行没有导入（必填字段为空或记录重复），%2个值超出字段的长度没有导入，详见错误日志。")
+                    .arg(o.refusedRows)
+                    .arg(o.refusedFields);
+    return text;
+}
+
 QHash<QString, int> FieldKinds(db::Connection& conn, const QString& table)
 {
     QHash<QString, int> out;
-    if (!db::sql::IsIdentifier(table))
-        return out;
-    if (conn.isServer()) {
-        const auto rs = conn.OpenRecordset(
-            QStringLiteral("Select column_name, data_type, character_maximum_length From information_schema.columns "
-                           "Where table_schema = current_schema() And table_name = ?"),
-            {table.toLower()});
-        for (; rs && !rs->Eof(); rs->MoveNext())
-            out.insert(rs->Text(0).toLower(), kindOfType(rs->Text(1), rs->Text(2).toInt(), rs->Text(0)));
-        return out;
-    }
-    const auto rs = conn.OpenRecordset(QStringLiteral("PRAGMA table_info(") + table + QStringLiteral(")"));
-    static const QRegularExpression length(QStringLiteral("\\((\\d+)\\)"));
-    for (; rs && !rs->Eof(); rs->MoveNext()) {
-        const QString type = rs->Text(QStringLiteral("type"));
-        const auto m = length.match(type);
-        out.insert(rs->Text(QStringLiteral("name")).toLower(),
-                   kindOfType(type, m.hasMatch() ? m.captured(1).toInt() : 0, rs->Text(QStringLiteral("name"))));
-    }
+    const QHash<QString, FieldInfo> info = fieldInfo(conn, table);
+    for (auto it = info.cbegin(); it != info.cend(); ++it)
+        out.insert(it.key(), it->kind);
     return out;
 }
 
@@ -287,11 +347,14 @@ QVariant ConvertCell(const QString& text, int kind, bool emptyNumberIsNull, bool
     }
 }
 
-int GetIDByCode(db::Connection& conn, const QString& table, const QString& code)
+int GetIDByCode(db::Connection& conn, const QString& table, const QString& code, const QString& condition)
 {
     if (!db::sql::IsIdentifier(table))
         return 0;
-    const auto rs = conn.OpenRecordset(QStringLiteral("Select ID From ") + table + QStringLiteral(" Where Code = ?"), {code});
+    const auto rs = conn.OpenRecordset(QStringLiteral("Select ID From ") + table + QStringLiteral(" Where Code = ?")
+                                           + (condition.isEmpty() ? QString()
+                                                                  : QStringLiteral(" And (") + condition + QLatin1Char(')')),
+                                       {code});
     if (!rs || rs->RecordCount() == 0)
         return 0;
     rs->MoveFirst();
@@ -321,11 +384,12 @@ ImportOutcome ImportRecords(db::Connection& conn, const ImportRows& in, const Im
         out.ended = true;
         return out;
     }
-    QStringList order;
-    const QHash<QString, QString> fields = tableFields(conn, o.table, order);
-    const QHash<QString, int> kinds = FieldKinds(conn, o.table);
+    const QString procName = QStringLiteral("ProcInsDataEx");
+    const Target t(conn, o.table);
     const int nameCol = column(in, QStringLiteral("Name"));
-    const bool hasGroupId = fields.contains(QStringLiteral("groupid"));
+    const QString groupIdField = t.byLower.value(QStringLiteral("groupid"));
+    // Only the merge and the questions look records up, and those only within the rights.
+    const QString visible = o.merge || o.checkCode || o.checkName ? visibleRecords(o.table, t) : QString();
     auto groupOf = [&](const QStringList& row, int col) {
         if (!o.autoGroup)
             return o.groupId;
@@ -333,74 +397,125 @@ ImportOutcome ImportRecords(db::Connection& conn, const ImportRows& in, const Im
         return name.isEmpty() ? 0 : o.groups.value(name, 0);
     };
 
+    // What each row writes, field by field in the table's order.
+    enum class Rule { Id, ObjId, GroupId, GroupName, AsItStands, Converted };
+    struct Step {
+        Rule rule;
+        int slot;  // in `fields`
+        int col;
+        FieldInfo info;
+    };
+    QList<Step> steps;
+    QStringList fields;
+    auto slotOf = [&](const QString& field) {
+        const int at = static_cast<int>(fields.indexOf(field));
+        if (at >= 0)
+            return at;
+        fields << field;
+        return static_cast<int>(fields.size()) - 1;
+    };
+    QString idField;
+    for (const QString& field : t.order) {
+        const QString lower = field.toLower();
+        const int col = column(in, field);
+        if (lower == QLatin1String("id")) {
+            idField = field;
+            if (!o.merge)
+                steps << Step{Rule::Id, slotOf(field), -1, {}};
+        } else if (lower == QLatin1String("objid")) {
+            steps << Step{Rule::ObjId, slotOf(field), -1, {}};
+        } else if (lower == QLatin1String("groupid")) {
+            steps << Step{Rule::GroupId, slotOf(field), groupCol, {}};
+        } else if (lower == QLatin1String("groupname")) {
+            if (!groupIdField.isEmpty() && (col >= 0 || !o.autoGroup))
+                steps << Step{Rule::GroupName, slotOf(groupIdField), col, {}};
+        } else if (col >= 0) {
+            // The code and the name are written as they stand, other cells trimmed and converted.
+            const bool asItStands = lower == QLatin1String("name") || lower == QLatin1String("code");
+            steps << Step{asItStands ? Rule::AsItStands : Rule::Converted, slotOf(field), col, t.info.value(lower)};
+        }
+    }
+    QList<Need> needs;
+    if (!requiredFields(o, t, in, {}, needs)) {
+        out.ended = true;
+        return out;
+    }
+
     Progress progress(static_cast<int>(in.rows.size()));
-    Batch batch(conn);
-    int handled = 0;
+    ImportBatch batch(conn, o.table, procName, [&](PreparedRow& r, int id) {
+        if (!idField.isEmpty())
+            r.values.set(idField, id);
+    });
+    batch.Reserve(std::clamp(o.rowsPerCommit, 1, static_cast<int>(in.rows.size())));
+    PendingKeys pending;
+    const bool asks = o.checkCode || o.checkName;
+    auto write = [&] {
+        const bool ok = batch.Write();
+        pending.clear();
+        return batchWritten(ok, batch, out);
+    };
+    int line = 0;
     for (const QStringList& row : in.rows) {
-        ++handled;
-        int mergeId = 0;
+        progress.step(++line);
+        PreparedRow p;
+        p.line = line;
         if (o.merge) {
-            mergeId = GetIDByCode(conn, o.table, cell(row, codeCol));
-            if (mergeId < 1) {
-                progress.step(handled);
+            p.recordId = GetIDByCode(conn, o.table, cell(row, codeCol), visible);
+            if (p.recordId < 1)
                 continue;
-            }
         }
         // The questions come once per row, before anything is written.
         const QString name = cell(row, nameCol);
         const QString code = cell(row, codeCol);
-        if (!rowAccepted(conn, o, ask, nameCol, name, codeCol, code, true)) {
-            progress.step(handled);
+        if (!rowAccepted(conn, o, ask, nameCol, name, codeCol, code, true, visible, pending))
+            continue;
+        p.values.fields = fields;
+        p.values.values.resize(fields.size());
+        QList<int> leftOut;
+        for (const Step& s : steps) {
+            QVariant& v = p.values.values[s.slot];
+            switch (s.rule) {
+            case Rule::Id:
+                v = 0;
+                break;
+            case Rule::ObjId:
+                v = o.groupId;
+                break;
+            case Rule::GroupId:
+            case Rule::GroupName:
+                v = groupOf(row, s.col);
+                break;
+            case Rule::AsItStands:
+            case Rule::Converted:
+                v = s.rule == Rule::AsItStands ? QVariant(cell(row, s.col))
+                                                : ConvertCell(cell(row, s.col).trimmed(), s.info.kind, true, o.defaultDate);
+                if (!takes(s.info, fields.at(s.slot), v, line, procName, out))
+                    leftOut << s.slot;
+                break;
+            }
+        }
+        // A value left out keeps the field as it was: it is not written.
+        std::sort(leftOut.begin(), leftOut.end(), std::greater<int>());
+        for (int at : leftOut) {
+            p.values.fields.removeAt(at);
+            p.values.values.removeAt(at);
+        }
+        if (const QString missing = missingField(needs, row, p); !missing.isEmpty()) {
+            refuseRow(procName, line, missing, out);
             continue;
         }
-        int newId = 0;
-        auto build = [&](const QString& suffix, RowValues& v) {
-            if (!o.merge) {
-                const std::optional<int> id = GetNewID(conn, o.table);
-                if (!id)
-                    return false;
-                newId = *id;
-            }
-            for (const QString& field : order) {
-                const QString lower = field.toLower();
-                const int col = column(in, field);
-                if (lower == QLatin1String("id")) {
-                    if (!o.merge)
-                        v.set(field, newId);
-                } else if (lower == QLatin1String("objid")) {
-                    v.set(field, o.groupId);
-                } else if (lower == QLatin1String("groupid")) {
-                    v.set(field, groupOf(row, groupCol));
-                } else if (lower == QLatin1String("groupname")) {
-                    if (hasGroupId && (col >= 0 || !o.autoGroup))
-                        v.set(fields.value(QStringLiteral("groupid")), groupOf(row, col));
-                } else if (lower == QLatin1String("name") || lower == QLatin1String("code")) {
-                    if (col >= 0)
-                        v.set(field, withSuffix(cell(row, col), suffix));
-                } else if (col >= 0) {
-                    v.set(field, ConvertCell(cell(row, col).trimmed(), kinds.value(lower), true, o.defaultDate));
-                }
-            }
-            return true;
-        };
-        auto write = [&](const RowValues& v) {
-            return o.merge ? updateRow(conn, o.table, v, mergeId) : insertRow(conn, o.table, v);
-        };
-        const int saved = saveWithSuffix(conn, QStringLiteral("ProcInsDataEx"), build, write);
-        if (saved < 0) {
-            out.ended = true;
+        if (asks) {
+            pending.add(QStringLiteral("Name"), name);
+            pending.add(QStringLiteral("Code"), code);
+        }
+        batch.Add(std::move(p));
+        if (batch.Pending() >= std::max(1, o.rowsPerCommit) && !write())
             return out;
-        }
-        if (saved > 0) {
-            batch.saved();
-            ++out.saved;
-            if (!o.merge)
-                out.newIds << newId;
-        }
-        progress.step(handled);
     }
-    batch.finish();
-    msgbox::Info(ImportedText(out.saved));
+    if (!write())
+        return out;
+    out.refusedRows += batch.Refused();
+    msgbox::Info(SummaryText(out));
     return out;
 }
 
@@ -411,9 +526,8 @@ ImportOutcome ImportChildRows(db::Connection& conn, const ImportRows& in, const 
         out.ended = true;
         return out;
     }
-    QStringList order;
-    const QHash<QString, QString> fields = tableFields(conn, o.table, order);
-    const QHash<QString, int> kinds = FieldKinds(conn, o.table);
+    const QString procName = QStringLiteral("ProcImpProp");
+    const Target t(conn, o.table);
     const int parentCodeCol = column(in, QStringLiteral("ObjCode"));
     const int parentNameCol = column(in, QStringLiteral("ObjName"));
     const int codeCol = column(in, QStringLiteral("Code"));
@@ -421,15 +535,47 @@ ImportOutcome ImportChildRows(db::Connection& conn, const ImportRows& in, const 
     const int dateCol = column(in, QStringLiteral("JFDate"));
     const bool consumption = o.table == QLatin1String("JXC_IOCK");
     const bool payments = o.table.compare(QLatin1String("Mem_Pay"), Qt::CaseInsensitive) == 0;
+    // Fields a consumption bill's head gets before its cells.
+    const QStringList presets = consumption ? QStringList{QStringLiteral("CustomerCode"), QStringLiteral("Customer"),
+                                                          QStringLiteral("InOutType"), QStringLiteral("OrderCaption"),
+                                                          QStringLiteral("OrderType")}
+                                            : QStringList{QStringLiteral("OrderNo")};
+    const QString idField = t.byLower.value(QStringLiteral("id"));
+    const QString codeField = t.byLower.value(QStringLiteral("code"));
+    const QString orderNoField = consumption || column(in, QStringLiteral("OrderNo")) >= 0
+                                     ? QString()
+                                     : t.byLower.value(QStringLiteral("orderno"));
+    QList<Need> needs;
+    if (!requiredFields(o, t, in,
+                        presets + QStringList{QStringLiteral("ID"), QStringLiteral("ObjID"), QStringLiteral("GroupID"),
+                                              QStringLiteral("Code")},
+                        needs)) {
+        out.ended = true;
+        return out;
+    }
     // Members touched, in the order met: id and own code.
     QList<QPair<int, QString>> touched;
     QSet<int> seen;
 
     Progress progress(static_cast<int>(in.rows.size()));
-    Batch batch(conn);
-    int handled = 0;
+    ImportBatch batch(conn, o.table, procName, [&](PreparedRow& r, int id) {
+        if (!idField.isEmpty())
+            r.values.set(idField, id);
+        if (!orderNoField.isEmpty())
+            r.values.set(orderNoField, id);
+        if (r.codeFromId && !codeField.isEmpty())
+            r.values.set(codeField, QStringLiteral("Pay") + QString::number(id).rightJustified(4, QLatin1Char('0')));
+    });
+    PendingKeys pending;
+    auto write = [&] {
+        const bool ok = batch.Write();
+        pending.clear();
+        return batchWritten(ok, batch, out);
+    };
+    bool stopped = false;
+    int line = 0;
     for (const QStringList& row : in.rows) {
-        ++handled;
+        progress.step(++line);
         const QString parentCode = cell(row, parentCodeCol);
         int parentId = o.parentId;
         if (!parentCode.trimmed().isEmpty()) {
@@ -437,7 +583,6 @@ ImportOutcome ImportChildRows(db::Connection& conn, const ImportRows& in, const 
             if (parentId < 1) {
                 // Never booked to another record: the row waits for its owner.
                 out.unknownParents << parentCode;
-                progress.step(handled);
                 continue;
             }
         }
@@ -455,101 +600,111 @@ ImportOutcome ImportChildRows(db::Connection& conn, const ImportRows& in, const 
         }
         const QString name = cell(row, nameCol);
         const QString code = cell(row, codeCol);
-        if (!rowAccepted(conn, o, ask, nameCol, name, codeCol, code, false)) {
-            progress.step(handled);
+        if (!rowAccepted(conn, o, ask, nameCol, name, codeCol, code, false, {}, pending))
             continue;
-        }
         if (payments) {
             // A payment imported before is not imported again.
             const QString day = ReadDate(cell(row, dateCol)).left(10);
             const QString dayOf = day.isEmpty() ? QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) : day;
+            const QString paid = QString::number(parentId) + QLatin1Char('|') + dayOf;
             const QVariantList bounds{parentId, dayOf + QStringLiteral(" 00:00:00"), dayOf + QStringLiteral(" 23:59:59"),
                                       dayOf};
             if (!code.trimmed().isEmpty()) {
                 QVariantList p{parentId, code};
                 p << bounds.mid(1);
-                if (conn.Scalar(QStringLiteral("Select Count(*) From Mem_Pay Where ObjID = ? And Code = ? And "
-                                               "((JFDate >= ? And JFDate <= ?) Or JFDate = ?)"),
-                                p)
-                        .toInt()
-                    > 0) {
+                if (pending.has(QStringLiteral("Payment"), paid + QLatin1Char('|') + code)
+                    || conn.Scalar(QStringLiteral("Select Count(*) From Mem_Pay Where ObjID = ? And Code = ? And "
+                                                  "((JFDate >= ? And JFDate <= ?) Or JFDate = ?)"),
+                                   p)
+                               .toInt()
+                           > 0) {
                     out.duplicates << code;
-                    progress.step(handled);
                     continue;
                 }
-            } else if (conn.Scalar(QStringLiteral("Select Count(*) From Mem_Pay Where ObjID = ? And "
-                                                  "((JFDate >= ? And JFDate <= ?) Or JFDate = ?)"),
-                                   bounds)
-                               .toInt()
-                           > 0
+            } else if ((pending.has(QStringLiteral("PaidOn"), paid)
+                        || conn.Scalar(QStringLiteral("Select Count(*) From Mem_Pay Where ObjID = ? And "
+                                                      "((JFDate >= ? And JFDate <= ?) Or JFDate = ?)"),
+                                       bounds)
+                                   .toInt()
+                               > 0)
                        && !ask(QStringLiteral("会员编码【") + parentCode + QStringLiteral("】,名称【")
                                    + cell(row, parentNameCol) + QStringLiteral("】在【") + dayOf
                                    + QStringLiteral("】已经有过一次缴费记录，单机确定继续导入，单机取消取消导入"),
                                true)) {
-                progress.step(handled);
                 continue;
             }
+            pending.add(QStringLiteral("Payment"), paid + QLatin1Char('|') + code);
+            pending.add(QStringLiteral("PaidOn"), paid);
         }
-        auto build = [&](const QString& suffix, RowValues& v) {
-            const std::optional<int> id = GetNewID(conn, o.table);
-            if (!id)
-                return false;
-            // Preset fields, under the table's own spelling; a field it lacks is left out.
-            auto preset = [&](const char* field, const QVariant& value) {
-                const QString name = fields.value(QString::fromLatin1(field).toLower());
-                if (!name.isEmpty())
-                    v.set(name, value);
-            };
-            if (consumption) {
-                preset("CustomerCode", parentCode);
-                preset("Customer", cell(row, parentNameCol));
-                preset("InOutType", -1);
-                preset("OrderCaption", QStringLiteral("会员消费"));
-                preset("OrderType", 46);
-            } else {
-                preset("OrderNo", *id);
-            }
-            for (const QString& field : order) {
-                const QString lower = field.toLower();
-                const int col = column(in, field);
-                if (lower == QLatin1String("id"))
-                    v.set(field, *id);
-                else if (lower == QLatin1String("objid"))
-                    v.set(field, parentId);
-                else if (lower == QLatin1String("groupid"))
-                    v.set(field, o.groupId);
-                else if (lower == QLatin1String("code"))
-                    v.set(field, withSuffix(code.isEmpty() ? QStringLiteral("Pay") + QString::number(*id).rightJustified(4, QLatin1Char('0')) : code, suffix));
-                else if (lower == QLatin1String("name")) {
-                    if (col >= 0)
-                        v.set(field, withSuffix(name, suffix));
-                } else if (col >= 0)
-                    v.set(field, ConvertCell(cell(row, col), kinds.value(lower), false, true));
-            }
-            return true;
+        PreparedRow p;
+        p.line = line;
+        // Preset fields, under the table's own spelling; a field it lacks is left out.
+        auto preset = [&](const char* field, const QVariant& value) {
+            const QString f = t.byLower.value(QString::fromLatin1(field).toLower());
+            if (!f.isEmpty())
+                p.values.set(f, value);
         };
-        const int saved = saveWithSuffix(conn, QStringLiteral("ProcImpProp"), build,
-                                         [&](const RowValues& v) { return insertRow(conn, o.table, v); });
-        if (saved < 0) {
-            out.ended = true;
-            return out;
+        if (consumption) {
+            preset("CustomerCode", parentCode);
+            preset("Customer", cell(row, parentNameCol));
+            preset("InOutType", -1);
+            preset("OrderCaption", QStringLiteral("会员消费"));
+            preset("OrderType", 46);
+        } else {
+            preset("OrderNo", 0);
         }
-        out.saved += saved;
-        if (saved > 0)
-            batch.saved();
-        progress.step(handled);
+        for (const QString& field : t.order) {
+            const QString lower = field.toLower();
+            const int col = column(in, field);
+            QVariant v;
+            if (lower == QLatin1String("id")) {
+                v = 0;
+            } else if (lower == QLatin1String("objid")) {
+                v = parentId;
+            } else if (lower == QLatin1String("groupid")) {
+                v = o.groupId;
+            } else if (lower == QLatin1String("code")) {
+                p.codeFromId = code.isEmpty();
+                v = code;
+            } else if (lower == QLatin1String("name")) {
+                if (col < 0)
+                    continue;
+                v = name;
+            } else if (col >= 0) {
+                v = ConvertCell(cell(row, col), t.info.value(lower).kind, false, true);
+            } else {
+                continue;
+            }
+            if (takes(t.info.value(lower), field, v, line, procName, out))
+                p.values.set(field, v);
+        }
+        if (const QString missing = missingField(needs, row, p); !missing.isEmpty()) {
+            refuseRow(procName, line, missing, out);
+            continue;
+        }
+        pending.add(QStringLiteral("Name"), name);
+        pending.add(QStringLiteral("Code"), code);
+        batch.Add(std::move(p));
+        if (batch.Pending() >= std::max(1, o.rowsPerCommit) && !write()) {
+            stopped = true;
+            break;
+        }
     }
-    // Member totals follow member payments only, and only members'.
-    if (o.groupTable.compare(QLatin1String("Member"), Qt::CaseInsensitive) == 0) {
+    if (!stopped && !write())
+        stopped = true;
+    // Member totals follow member payments only, and only members'; also
+    // after a stop, for the payments that were stored.
+    if ((!stopped || out.saved > 0) && o.groupTable.compare(QLatin1String("Member"), Qt::CaseInsensitive) == 0) {
         const QString totalsTable = consumption ? QStringLiteral("JXC_IOCK") : QStringLiteral("Mem_Pay");
         if (forms::HasParentTotals(totalsTable))
             for (const auto& [id, memberCode] : touched)
                 if (!forms::UpdateParentTotals(nullptr, totalsTable, id, 0, &conn))
-                    WriteErrLog(QStringLiteral("dlgImpData"), QStringLiteral(".ProcImpProp"), memberCode,
-                                conn.LastErrorText());
+                    WriteErrLog(kSource, QStringLiteral(".") + procName, memberCode, conn.LastErrorText());
     }
-    batch.finish();
-    msgbox::Info(ImportedText(out.saved));
+    if (stopped)
+        return out;
+    out.refusedRows += batch.Refused();
+    msgbox::Info(SummaryText(out));
     if (!out.unknownParents.isEmpty())
         msgbox::Warn(QStringLiteral("以下编码在") + o.groupTable + QStringLiteral("中不存在，相应的行没有导入：\r")
                      + out.unknownParents.join(QStringLiteral("，")));

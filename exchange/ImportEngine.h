@@ -4,9 +4,13 @@
 // payments. Needs no window: the import dialog hands over its chosen rows.
 //
 // Every cell reaches the database as a bound value, converted by the class of
-// its field (text, number, date, truth value). Each row is saved in its own
-// transaction; a row that a unique index refuses is tried again with "_B",
-// "_C", ... after its code and name, and counts only once it is saved.
+// its field (text, number, date, truth value). A value longer than its field
+// is left out (the field keeps what it held) and counted; a row without a
+// field that the entry layout requires is refused and counted. Each row is
+// checked and its questions are asked before anything is written; the rows
+// are then written a batch at a time (ImportBatch), and only rows of a
+// committed batch count. Merging by code finds only records within the
+// user's data rights.
 
 #include "foundation/CalcParm.h"
 
@@ -41,11 +45,15 @@ struct ImportOptions {
     bool defaultDate = false; // today for date cells that hold no date
     // Group names and ids for automatic grouping (first of a name counts).
     QHash<QString, int> groups;
+    int layout = 0;            // entry layout whose required fields each row must fill (0: none)
+    int rowsPerCommit = 20000; // rows written in one transaction
 };
 
 struct ImportOutcome {
-    int saved = 0;
+    int saved = 0;            // rows stored
     bool ended = false;       // stopped before or during the run
+    int refusedRows = 0;      // rows not written: a required field empty, or refused by the database
+    int refusedFields = 0;    // values left out because their field does not take them
     QList<int> newIds;        // ids of the records added
     QStringList unknownParents;  // parent codes not found (rows skipped)
     QStringList duplicates;      // payments imported before (rows skipped)
@@ -68,10 +76,13 @@ ImportOutcome ImportRecords(db::Connection& conn, const ImportRows& rows, const 
 // whose code is in the "ObjCode" column.
 ImportOutcome ImportChildRows(db::Connection& conn, const ImportRows& rows, const ImportOptions& options,
                               const AskFn& ask);
-// The ID of the table's record with that code; 0 when none.
-int GetIDByCode(db::Connection& conn, const QString& table, const QString& code);
+// The ID of the table's record with that code (and meeting `condition`, when
+// given); 0 when none.
+int GetIDByCode(db::Connection& conn, const QString& table, const QString& code, const QString& condition = {});
 
 // The count message at the end of a run.
 QString ImportedText(int count);
+// The message at the end of a run: the count, and what was refused.
+QString SummaryText(const ImportOutcome& outcome);
 
 }  // namespace exchange

@@ -476,6 +476,7 @@ void dlgImpData::importTable(const QList<int>& rows)
     o.merge = chkImpCol->isChecked();
     o.autoGroup = chkAutoGroup->isChecked();
     o.defaultDate = chkDftDate->isChecked();
+    o.layout = mlngGridType;
     if (o.autoGroup && mlImpType != 2) {
         if (const std::optional<QString> sql = groupQuery(mstrTableGroup)) {
             const auto rs = gDbAdo->OpenRecordset(*sql);

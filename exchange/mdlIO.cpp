@@ -12,6 +12,7 @@
 #include "lists/dlgInput.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
 #include "security/DataPermission.h"
@@ -130,6 +131,13 @@ bool canExportAccess(QWidget* window)
            && shell::HasMethod(window, "GetTableName", 0);
 }
 
+// The owner of a dialog: the window it was opened from, so that window stays
+// in front beside it; the main window when there is none.
+QWidget* ownerFor(QWidget* window)
+{
+    return window ? window : shell::MainWindow();
+}
+
 // The export wizard, answered; false when it was cancelled.
 bool askWizard(dlgExport& wizard, QWidget* window, const QString& caption)
 {
@@ -141,7 +149,7 @@ bool askWizard(dlgExport& wizard, QWidget* window, const QString& caption)
 void exportThroughWizard(QWidget* window, const std::function<GridRows()>& take, const QString& caption,
                          bool access)
 {
-    dlgExport wizard(shell::MainWindow() ? shell::MainWindow() : window);
+    dlgExport wizard(ownerFor(window));
     if (!askWizard(wizard, window, caption))
         return;
     const QString path = wizard.TargetFile();
@@ -224,8 +232,16 @@ void ProcExportExcel(QWidget* window, grid::Grid* grid)
     if (!grid)
         return;
     const QString caption = window ? window->windowTitle() : QString();
-    const QString path = SelectSaveFile(JoinPath(gDftPathOutput, caption), QStringLiteral("xls"));
-    if (path.isEmpty())
+    const QString chosen = SelectSaveFile(JoinPath(gDftPathOutput, caption), QStringLiteral("xls"));
+    if (chosen.isEmpty())
+        return;
+    // A workbook is written, so the file gets a workbook's extension whatever was typed.
+    const QFileInfo typed(chosen);
+    const QString path = ExportFileName(typed.absolutePath(), typed.fileName(), kExportSheet);
+    if (path != chosen && QFileInfo::exists(path)
+        && msgbox::Show(QStringLiteral("文件") + path + QStringLiteral("已经存在！确实要覆盖吗？"), msgbox::Buttons::OkCancel,
+                        msgbox::Icon::Information, window)
+               != msgbox::Answer::Ok)
         return;
     QString error;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -243,7 +259,7 @@ void ProcExportToFile(QWidget* window, grid::Grid* grid, const QString& caption)
 {
     if (!grid)
         return;
-    dlgInput input(shell::MainWindow() ? shell::MainWindow() : window);
+    dlgInput input(ownerFor(window));
     if (!input.Init(9, grid->Tag(), QString()))
         return;
     input.SetMsg(QStringLiteral("请选择要导出的字段,在下面输入每行的列数"));
@@ -259,7 +275,7 @@ void ProcExportToFile(QWidget* window, grid::Grid* grid, const QString& caption)
     const int col = grid->ColIndex(input.FieldKey());
     const int count = std::max(1, input.txtEdit->text().trimmed().toInt());
     input.Unload();
-    dlgExport wizard(shell::MainWindow() ? shell::MainWindow() : window);
+    dlgExport wizard(ownerFor(window));
     if (!askWizard(wizard, window, caption))
         return;
     const QString path = wizard.TargetFile();
@@ -350,7 +366,14 @@ void ProcImportTable(const QString& groupTable, const QString& mainTable, const 
                          msgbox::Buttons::OkCancel, msgbox::Icon::Question)
             != msgbox::Answer::Ok)
             return;
-        ok = CopyTable(-1, *file, *gDbAdo, groupTable, QString()) && CopyTable(-1, *file, *gDbAdo, mainTable, propList);
+        // The groups and the records they hold are replaced together, or not at all.
+        db::Transaction tx(*gDbAdo);
+        ok = tx.IsActive() && CopyTable(-1, *file, *gDbAdo, groupTable, QString())
+             && CopyTable(-1, *file, *gDbAdo, mainTable, propList);
+        if (ok && !tx.Commit()) {
+            WriteErrLog(QStringLiteral("mdlIO"), QStringLiteral("ProcImportTable"), {}, gDbAdo->LastErrorText());
+            ok = false;
+        }
     } else {
         // Appended records go to the account set's group of the same name.
         CopyFilter f;

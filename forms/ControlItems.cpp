@@ -1,5 +1,7 @@
 #include "forms/ControlItems.h"
 
+#include "forms/FormUtil.h"
+
 #include "forms/UpDown.h"
 #include "platform/grid/Units.h"
 #include "foundation/TypedDate.h"
@@ -120,6 +122,29 @@ void ControlItems::place(QWidget* w, int left, int top, int width, int height)
 {
     w->setProperty(kTwipsRect, QRect(left, top, width, height));
     w->setGeometry(Px(left), Px(top), Px(width), Px(height));
+}
+
+bool ControlItems::WidenToShow(QWidget* control, const QString& text)
+{
+    if (!control || !mFrame || control->parentWidget() != mFrame)
+        return false;
+    const int extra = WidthToShow(control, text) - control->width();
+    if (extra <= 0)
+        return false;
+    const int edge = control->geometry().right();
+    for (QWidget* w : mFrame->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        QRect r = w->geometry();
+        if (w == control || (r.left() <= edge && r.right() >= edge))
+            r.setWidth(r.width() + extra);
+        else if (r.left() > edge)
+            r.translate(extra, 0);
+        else
+            continue;
+        w->setGeometry(r);
+        w->setProperty(kTwipsRect, QRect(grid::PixelsToTwips(r.left()), grid::PixelsToTwips(r.top()),
+                                         grid::PixelsToTwips(r.width()), grid::PixelsToTwips(r.height())));
+    }
+    return true;
 }
 
 ControlItem* ControlItems::Add(QWidget* ctl, const QString& /*key*/, const QString& fieldName, int notNull, int isMul,

@@ -100,6 +100,11 @@ public:
     QDateTimeEdit* AddDTP(const QString& name, int left, int top, int width, int height, int dataType);
 
     bool SetContainer(QWidget* frame);
+    // Widens a control of the frame so that the text shows whole: the
+    // controls standing right of it move right by as much, and those reaching
+    // over its right edge grow with it, so the layout's columns stay lined
+    // up. False when it was wide enough already.
+    bool WidenToShow(QWidget* control, const QString& text);
     // Moves every item and label down by RowHeight * step twips.
     bool MoveStep(int step);
     int Count() const { return static_cast<int>(mItems.size()); }

@@ -14,11 +14,13 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDateTimeEdit>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QList>
 #include <QPlainTextEdit>
 #include <QPoint>
 #include <QSplitter>
+#include <QStyle>
 #include <QTextEdit>
 #include <algorithm>
 #include <memory>
@@ -26,6 +28,13 @@
 #include <string>
 
 namespace forms {
+
+int WidthToShow(const QWidget* box, const QString& text)
+{
+    const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+    // The text's own margins and the cursor's room, as a line edit keeps them.
+    return box->fontMetrics().horizontalAdvance(text) + 2 * frame + 10;
+}
 
 namespace {
 

@@ -13,6 +13,9 @@ class QWidget;
 
 namespace forms {
 
+// The width a text box (or combo box) needs to show the text whole, in pixels.
+int WidthToShow(const QWidget* box, const QString& text);
+
 // Puts the text first in the list unless it is there already (ignoring
 // case); keeps at most 8 entries of the newest nine. Returns the text's index.
 int AddToComboBoxList(QComboBox* box, const QString& text);

@@ -4,7 +4,9 @@
 #include "forms/ControlItems.h"
 #include "foundation/Globals.h"
 #include "foundation/NumberText.h"
+#include "foundation/ErrorLog.h"
 #include "foundation/TreeKey.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
 #include "shell/IconListView.h"
@@ -53,6 +55,36 @@ bool CheckNotNull(ControlItems& items)
         return false;
     }
     return true;
+}
+
+QList<RequiredField> LayoutRequiredFields(int layoutNo, const QString& table)
+{
+    if (layoutNo == 0 || !gDbSys || !db::sql::IsIdentifier(table))
+        return {};
+    int layout = 0;
+    if (const auto own = gDbSys->OpenRecordset(QStringLiteral("Select tblName From DBTblList Where ID = ?"), {layoutNo});
+        own && own->RecordCount() > 0 && own->Text(0).compare(table, Qt::CaseInsensitive) == 0)
+        layout = layoutNo;
+    else if (const QVariant base = gDbSys->Scalar(
+                 QStringLiteral("Select Min(ID) From DBTblList Where ParentID = 0 And lower(tblName) = lower(?)"), {table});
+             !base.isNull())
+        layout = base.toInt();
+    if (layout == 0)
+        return {};
+    const auto rs = gDbSys->OpenRecordset(QStringLiteral("Select Code, Title From DBTblField Where ObjID = ? And ")
+                                              + db::sql::QuoteName(*gDbSys, QStringLiteral("notnull"))
+                                              + QStringLiteral(" = 1 And Style In (0, 1, 7) Order By Row, Col"),
+                                          {layout});
+    if (!rs) {
+        WriteErrLog(QStringLiteral("mdlControl"), QStringLiteral("LayoutRequiredFields"), QString::number(layout),
+                    gDbSys->LastErrorText());
+        return {};
+    }
+    QList<RequiredField> out;
+    for (; !rs->Eof(); rs->MoveNext())
+        if (!rs->Text(0).trimmed().isEmpty())
+            out << RequiredField{rs->Text(0).trimmed(), rs->Text(1)};
+    return out;
 }
 
 QString GetDateInterval(const QString& unitWord)

@@ -4,6 +4,7 @@
 // employee name and department from an employee code, and whether a tree or
 // the home page's list holds a key.
 
+#include <QList>
 #include <QString>
 
 class IconListView;
@@ -17,6 +18,17 @@ class ControlItems;
 // the user which field is empty ("<caption>不能为空"), puts the focus on it
 // and returns false.
 bool CheckNotNull(ControlItems& items);
+
+// A field that an entry layout requires, and the caption it shows.
+struct RequiredField {
+    QString field;
+    QString caption;
+};
+// The fields that the entry layout of `table` requires, as CheckNotNull
+// checks them (text and list boxes marked NotNull): of layout `layoutNo` when
+// it describes that table, else of the table's first base layout; none for
+// layout 0 or a table without a layout.
+QList<RequiredField> LayoutRequiredFields(int layoutNo, const QString& table);
 
 // Writes DateN = DateL + Period units of PeriodUnit ("年", "月", "日", "小时")
 // when all of them are there and valid; otherwise changes nothing.

@@ -1,6 +1,7 @@
 #include "foundation/FormPosition.h"
 
 #include "foundation/NumberText.h"
+#include "foundation/ScreenFit.h"
 #include "foundation/SettingsStore.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -8,9 +9,7 @@
 #include <QComboBox>
 #include <QStringList>
 #include <QVariant>
-#include <QGuiApplication>
 #include <QRect>
-#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
@@ -39,32 +38,14 @@ Geometry current(const QWidget* w)
     return {state, toTwips(w, r.x()), toTwips(w, r.y()), toTwips(w, r.width()), toTwips(w, r.height())};
 }
 
-// A top-level window is moved onto the screen that holds most of it (or the
-// primary one) when it would lie partly beyond it; its size is kept.
-QRect keptOnScreen(const QWidget* w, const QRect& r)
-{
-    if (!w->isWindow())
-        return r;
-    const QScreen* screen = QGuiApplication::screenAt(r.center());
-    if (!screen)
-        screen = QGuiApplication::screenAt(r.topLeft());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return r;
-    const QRect area = screen->availableGeometry();
-    QRect kept = r;
-    kept.moveLeft(std::clamp(r.left(), area.left(), std::max(area.left(), area.right() + 1 - r.width())));
-    kept.moveTop(std::clamp(r.top(), area.top(), std::max(area.top(), area.bottom() + 1 - r.height())));
-    return kept;
-}
-
 void apply(QWidget* w, const Geometry& g, bool sizeOnly, const QString& name)
 {
     QRect r(toPixels(w, g[Left]), toPixels(w, g[Top]), toPixels(w, g[Width]), toPixels(w, g[Height]));
     if (sizeOnly)
         r.moveTopLeft(w->geometry().topLeft());
-    w->setGeometry(keptOnScreen(w, r));
+    // Stored places come back on the screen; the program's window fitter
+    // (ScreenFit.h) fits the whole window when it is shown.
+    w->setGeometry(w->isWindow() ? MovedOntoScreen(r) : r);
     const Qt::WindowStates others = w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
     // A window not yet made starts from the normal state: a maximised state
     // handed to the window system before the window is shown stays there.

@@ -20,9 +20,10 @@ inline QString gBrandName;
 inline QString gCorpName;
 inline QString gSoftCaption;
 inline QString gAppTitle;  // brand followed by caption
-inline int gVerMajor = 6;
-inline int gVerMinor = 0;
-inline int gVerRevision = 0;
+// The program's version (the project version in CMakeLists.txt says the same).
+inline int gVerMajor = 2;
+inline int gVerMinor = 7;
+inline int gVerRevision = 1;
 
 // Connection settings of the account sets.
 inline int gDBType = 0;  // 0 file databases, 1 database server

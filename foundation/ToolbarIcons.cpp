@@ -8,72 +8,78 @@
 
 namespace {
 
+// Installed with the program (Debian's breeze-icon-theme), for desktops whose
+// own theme lacks the freedesktop names below.
+constexpr char kFallbackTheme[] = "breeze";
+
 struct IconSource {
     const char* key;
     const char* themeName;  // desktop icon theme name
     QStyle::StandardPixmap fallback;
 };
 
-// The pictures come from the desktop's icon theme, else from the style.
+// The pictures come from the desktop's icon theme, else from the icon theme
+// the program installs with (kFallbackTheme), else from the style. Every key
+// has a picture of its own.
 constexpr IconSource kSources[] = {
     {"Delete", "edit-delete", QStyle::SP_TrashIcon},
-    {"Card", "contact-new", QStyle::SP_FileDialogInfoView},
+    {"Card", "wallet-open", QStyle::SP_FileDialogInfoView},
     {"orderedit", "document-edit", QStyle::SP_FileDialogDetailedView},
-    {"orderdel", "edit-delete", QStyle::SP_DialogDiscardButton},
+    {"orderdel", "edit-delete-remove", QStyle::SP_DialogDiscardButton},
     {"Del", "list-remove", QStyle::SP_DialogDiscardButton},
     {"Save", "document-save", QStyle::SP_DialogSaveButton},
-    {"ChartWizard", "x-office-presentation", QStyle::SP_FileDialogContentsView},
+    {"ChartWizard", "office-chart-bar", QStyle::SP_FileDialogContentsView},
     {"Refresh", "view-refresh", QStyle::SP_BrowserReload},
-    {"PrintPaperSet", "document-page-setup", QStyle::SP_FileDialogDetailedView},
-    {"Apply", "dialog-ok-apply", QStyle::SP_DialogApplyButton},
+    {"PrintPaperSet", "document-properties", QStyle::SP_FileDialogDetailedView},
+    {"Apply", "dialog-positive", QStyle::SP_DialogApplyButton},
     {"SaveAs", "document-save-as", QStyle::SP_DialogSaveButton},
     {"Excel", "x-office-spreadsheet", QStyle::SP_FileDialogListView},
-    {"Edit", "document-properties", QStyle::SP_FileDialogDetailedView},
-    {"ReName", "edit-rename", QStyle::SP_FileLinkIcon},
+    {"Edit", "document-edit-sign", QStyle::SP_FileDialogDetailedView},
+    {"ReName", "insert-text", QStyle::SP_FileLinkIcon},
     {"First", "go-first", QStyle::SP_MediaSkipBackward},
     {"Pre", "go-previous", QStyle::SP_ArrowLeft},
     {"Next", "go-next", QStyle::SP_ArrowRight},
     {"Last", "go-last", QStyle::SP_MediaSkipForward},
     {"Exit", "application-exit", QStyle::SP_DialogCloseButton},
     {"Close", "window-close", QStyle::SP_DialogCloseButton},
-    {"FindNext", "go-down-search", QStyle::SP_ArrowDown},
+    {"FindNext", "go-down-skip", QStyle::SP_ArrowDown},
     {"Find", "edit-find", QStyle::SP_FileDialogContentsView},
-    {"AdvSql", "system-search", QStyle::SP_FileDialogContentsView},
-    {"FindPre", "go-up-search", QStyle::SP_ArrowUp},
+    {"AdvSql", "view-filter", QStyle::SP_FileDialogContentsView},
+    {"FindPre", "go-up-skip", QStyle::SP_ArrowUp},
     {"Redo", "edit-redo", QStyle::SP_ArrowForward},
-    {"Audit", "dialog-ok", QStyle::SP_DialogYesButton},
+    {"Audit", "task-complete", QStyle::SP_DialogYesButton},
     {"Preview", "document-print-preview", QStyle::SP_FileDialogContentsView},
-    {"PrintPreview", "document-print-preview", QStyle::SP_FileDialogContentsView},
-    {"UnAudit", "dialog-cancel", QStyle::SP_DialogNoButton},
-    {"Set", "preferences-system", QStyle::SP_FileDialogDetailedView},
-    {"SaveAdd", "document-save", QStyle::SP_DialogSaveButton},
+    {"PrintPreview", "document-print", QStyle::SP_FileDialogContentsView},
+    {"UnAudit", "object-unlocked", QStyle::SP_DialogNoButton},
+    {"Set", "configure", QStyle::SP_FileDialogDetailedView},
+    {"SaveAdd", "document-save-all", QStyle::SP_DialogSaveButton},
     {"Undo", "edit-undo", QStyle::SP_ArrowBack},
     {"Top", "go-top", QStyle::SP_MediaSkipBackward},
     {"Bottom", "go-bottom", QStyle::SP_MediaSkipForward},
     {"Up", "go-up", QStyle::SP_ArrowUp},
     {"Down", "go-down", QStyle::SP_ArrowDown},
-    {"Insert", "insert-object", QStyle::SP_FileDialogNewFolder},
+    {"Insert", "edit-table-insert-row-above", QStyle::SP_FileDialogNewFolder},
     {"Add", "list-add", QStyle::SP_FileIcon},
     {"AddSame", "edit-copy", QStyle::SP_FileLinkIcon},
-    {"AddLike", "edit-copy", QStyle::SP_FileLinkIcon},
+    {"AddLike", "edit-duplicate", QStyle::SP_FileLinkIcon},
     {"AddUser", "list-add-user", QStyle::SP_DialogYesButton},
     {"DelUser", "list-remove-user", QStyle::SP_DialogNoButton},
     {"DelNull", "edit-clear", QStyle::SP_LineEditClearButton},
-    {"CheckUser", "system-users", QStyle::SP_DialogApplyButton},
+    {"CheckUser", "user-properties", QStyle::SP_DialogApplyButton},
     {"Import", "document-import", QStyle::SP_DialogOpenButton},
     {"GroupAdd", "folder-new", QStyle::SP_FileDialogNewFolder},
-    {"GroupAddChild", "folder-new", QStyle::SP_DirOpenIcon},
+    {"GroupAddChild", "folder-add", QStyle::SP_DirOpenIcon},
     {"GroupEdit", "folder-open", QStyle::SP_DirIcon},
-    {"GroupDel", "edit-delete", QStyle::SP_DirClosedIcon},
+    {"GroupDel", "folder-trash", QStyle::SP_DirClosedIcon},
     {"Export", "document-export", QStyle::SP_DialogSaveButton},
     {"Restore", "document-revert", QStyle::SP_DialogResetButton},
-    {"Backup", "drive-harddisk", QStyle::SP_DriveHDIcon},
+    {"Backup", "backup", QStyle::SP_DriveHDIcon},
     {"Cancel", "dialog-cancel", QStyle::SP_DialogCancelButton},
     {"Open", "document-open", QStyle::SP_DialogOpenButton},
     {"OK", "dialog-ok", QStyle::SP_DialogOkButton},
-    {"Design", "document-edit", QStyle::SP_FileDialogDetailedView},
-    {"SearchOrder", "edit-find", QStyle::SP_FileDialogContentsView},
-    {"ReCode", "edit-rename", QStyle::SP_BrowserReload},
+    {"Design", "draw-freehand", QStyle::SP_FileDialogDetailedView},
+    {"SearchOrder", "view-sort-ascending", QStyle::SP_FileDialogContentsView},
+    {"ReCode", "format-list-ordered", QStyle::SP_BrowserReload},
     {"bkjz", "accessories-calculator", QStyle::SP_ComputerIcon},
     {"bkkd", "document-new", QStyle::SP_FileIcon},
     {"Employee", "user-identity", QStyle::SP_DirHomeIcon},
@@ -86,6 +92,8 @@ const QHash<QString, QIcon>& icons()
 {
     static const QHash<QString, QIcon> list = [] {
         QHash<QString, QIcon> h;
+        if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QLatin1String("hicolor"))
+            QIcon::setFallbackThemeName(QString::fromLatin1(kFallbackTheme));
         QStyle* style = QApplication::style();
         for (const IconSource& s : kSources) {
             const QIcon fallback = style ? style->standardIcon(s.fallback) : QIcon();

@@ -151,6 +151,7 @@ void frmGoods::buildUi()
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     tbrGroup = new QToolBar(left);
+    tbrGroup->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     addButton(tbrGroup, QStringLiteral("GroupAdd"), QStringLiteral("同级"));
     addButton(tbrGroup, QStringLiteral("GroupAddChild"), QStringLiteral("下级"));
     addButton(tbrGroup, QStringLiteral("GroupEdit"), QStringLiteral("修改"));
@@ -189,6 +190,7 @@ void frmGoods::buildUi()
     auto* topLayout = new QVBoxLayout(top);
     topLayout->setContentsMargins(0, 0, 0, 0);
     tbrTop = new QToolBar(top);
+    tbrTop->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     for (const auto& [key, caption] : std::initializer_list<std::pair<const char*, const char*>>{
              {"Add", "增加"}, {"AddSame", "复制增加"}, {"Edit", "修改"}, {"Delete", "删除"}, {"", ""},
              {"Up", "上移"}, {"Down", "下移"}, {"", ""}, {"Import", "导入"}, {"Excel", "导出"}, {"Export", "导出价格"}, {"Exit", "退出"}}) {
@@ -257,6 +259,7 @@ void frmGoods::buildUi()
     auto* tabsLayout = new QVBoxLayout(tabs);
     tabsLayout->setContentsMargins(0, 0, 0, 0);
     tbrProp = new QToolBar(tabs);
+    tbrProp->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     for (const auto& [key, caption] : std::initializer_list<std::pair<const char*, const char*>>{
              {"Add", "增加"}, {"Select", "选择商品"}, {"Delete", "删除"}, {"Import", "导入"}, {"First", "顶部"},
              {"Up", "向上"}, {"Down", "向下"}, {"Last", "底部"}, {"Save", "保存"}, {"PrintPreview", "打印"}})
@@ -318,6 +321,7 @@ void frmGoods::buildUi()
     auto* picsLayout = new QVBoxLayout(pics);
     picsLayout->setContentsMargins(0, 0, 0, 0);
     tbrPropEx = new QToolBar(pics);
+    tbrPropEx->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     for (const auto& [key, caption] : std::initializer_list<std::pair<const char*, const char*>>{
              {"Add", "增加"}, {"ReName", "更名"}, {"Delete", "删除"}, {"Find", "查看"}})
         addButton(tbrPropEx, QString::fromLatin1(key), QString::fromUtf8(caption));

@@ -5,8 +5,11 @@
 #include "startup/Edition.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
+#include "platform/grid/Units.h"
 
 #include <QListWidget>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
 #include <QStringList>
 #include <QVariant>
 
@@ -208,6 +211,22 @@ void clsGridDisp::LoadToListBox(QListWidget* list) const
         return;
     for (const clsGridCol& col : mCols)
         list->addItem(col.Key + QLatin1Char('|') + col.Caption);
+}
+
+void clsGridDisp::LoadToListView(QTreeWidget* view) const
+{
+    if (!view)
+        return;
+    view->setColumnCount(0);
+    view->setColumnCount(Count());
+    auto* header = new QTreeWidgetItem;
+    for (int c = 0; c < Count(); ++c) {
+        header->setText(c, mCols[size_t(c)].Caption);
+        header->setData(c, Qt::UserRole, mCols[size_t(c)].Key);
+    }
+    view->setHeaderItem(header);
+    for (int c = 0; c < Count(); ++c)
+        view->setColumnWidth(c, grid::TwipsToPixels(mCols[size_t(c)].Width));
 }
 
 // --- The cache ------------------------------------------------------------------------

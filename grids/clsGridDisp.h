@@ -12,6 +12,7 @@
 #include <vector>
 
 class QListWidget;
+class QTreeWidget;
 
 namespace db {
 class Connection;
@@ -64,6 +65,9 @@ public:
     void UpdateGridDispEx(grid::Grid* grid);
     // "Key|Caption" per column.
     void LoadToListBox(QListWidget* list) const;
+    // The list view's column headers made anew, one per column: its caption,
+    // its width, and its key as the header's Qt::UserRole data.
+    void LoadToListView(QTreeWidget* view) const;
 
     QString SearchSqlString() const { return mSearchSql; }
     void SetSearchSqlString(const QString& strSql) { mSearchSql = strSql; }

@@ -242,6 +242,14 @@ QString GetOrderCodeOn(db::Connection& conn, int userId, int orderType, const QS
     }
 }
 
+QString OrderCodeSample(int userId, const QString& preCode, const QString& format)
+{
+    const QString user = userPart(userId);
+    constexpr qint64 kBusy = 888;
+    return compose(format.toLower(), false, preCode, QDate::currentDate(), user, kBusy)
+        .value_or(user + FormatRunningNumber(kBusy, format));
+}
+
 QString GetOrderCodeEx(const QString& tableName, const QString& codeField, const QString& preCode,
                        const QString& format, QString& billDate, const QString& dateField)
 {

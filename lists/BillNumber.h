@@ -53,6 +53,10 @@ QString GetOrderCodeEx(const QString& tableName, const QString& codeField, const
 QString GetOrderCodeExOn(db::Connection& conn, int userId, const QString& tableName, const QString& codeField,
                          const QString& preCode, const QString& format, QString& billDate, const QString& dateField);
 
+// A number of the rule's full length, as wide as the numbers of a busy
+// period get (a three-digit running number), for sizing number fields.
+QString OrderCodeSample(int userId, const QString& preCode, const QString& format);
+
 // Mode 1 raises the bill type's counter in TP_OrderCode by one, any other mode
 // lowers it; counters at 0 or below stay as they are.
 void UpdateOrderNumber(int orderType, int mode);

@@ -18,6 +18,7 @@
 #include "print/RecordPrint.h"
 #include "shell/WindowClasses.h"
 #include "startup/Services.h"
+#include "startup/dlgSysSet.h"
 
 #include <QAction>
 #include <QApplication>
@@ -509,6 +510,9 @@ frmPreview* ShowPreview(PreviewRequest request)
 void RegisterPrintWindows()
 {
     shell::RegisterWindowClass(QStringLiteral("frmPreview"), [](QWidget* owner) { return new frmPreview(owner); });
+    // The options window's printer page lists the machine's printers.
+    dlgSysSet::printerHooks = {[](QComboBox* box) { gPrint().LoadCmbPrint(box); },
+                               [] { return gPrint().GetCmbListString(); }, [] { return gPrint().GetDftPrintName(); }};
     // The record entry window's print: grid type, record id, table, template folder, template, kind.
     shell::RegisterRoutine(QStringLiteral("ProcRecordPrint"), [](const QVariantList& a) {
         if (a.size() >= 6)

@@ -125,7 +125,7 @@ dlgAddUser::~dlgAddUser()
 
 void dlgAddUser::Init(int lParentID)
 {
-    mParentID = lParentID;
+    mParentID = sLastParentID = lParentID;
 }
 
 void dlgAddUser::cmdOkClicked()

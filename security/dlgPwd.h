@@ -60,5 +60,7 @@ public:
 
 private:
     void cmdOkClicked();
-    int mParentID = 0;
+    // Opened without Init, the dialog keeps the group of its previous opening.
+    static inline int sLastParentID = 0;
+    int mParentID = sLastParentID;
 };

@@ -452,17 +452,6 @@ void OpenOrderDlg(int billKind, int permissionId)
 {
     if (IsInvalidOperMsg(permissionId, 1))
         return;
-    // A bill window of the kind that still holds a new bill is brought forward.
-    for (QWidget* w : LoadedWindows()) {
-        QVariant kind;
-        if (WindowName(w) == QLatin1String("dlgOrder") && w->isVisible()
-            && CallMethod(w, "NewBillKind", {}, &kind) == CallStatus::Done && kind.toInt() == billKind) {
-            if (w->isMinimized())
-                w->showNormal();
-            showWindow(w, ShowMode::Owned);
-            return;
-        }
-    }
     QString error;
     OpenWindow(permissionId,
                {QStringLiteral("dlgOrder"),

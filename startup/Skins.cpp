@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QToolBar>
+#include <QVariant>
 #include <QWidget>
 
 namespace {
@@ -79,19 +80,37 @@ QList<SkinIniEntry> readEntries(const QString& file, QSettings& ini)
     return out;
 }
 
-// Toolbar looks by visual theme, as style sheets on the main window's bars.
+// Toolbar looks by visual theme, as style sheets on the main window's bars;
+// the gradient theme (2) takes the colours of the colour theme.
 const char* const kThemeSheets[] = {
     "QToolBar { background: palette(button); border: 1px solid palette(mid); }",
     "QToolBar { background: #f7f6f3; border: none; border-bottom: 1px solid #c9c7ba; }"
     "QToolButton:hover { background: #c1d2ee; border: 1px solid #316ac5; }",
-    "QToolBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #e3efff, stop:1 #87ade4);"
-    " border: 1px solid #6f9dd9; border-radius: 3px; }"
+    "QToolBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2);"
+    " border: 1px solid %3; border-radius: 3px; }"
     "QToolButton:hover { background: #ffe7a2; border: 1px solid #000080; }",
     "",
     "QToolBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fafaf8, stop:1 #e6e4dc);"
     " border-bottom: 1px solid #b7b4a6; }"
     "QToolButton:hover { background: #fff3c4; border: 1px solid #c2a340; }",
 };
+
+// Top, bottom and border colours of the gradient by colour theme: 2 olive,
+// 3 metallic, any other (1 blue, 6 the automatic choice) blue.
+QString themeSheet(int index, int colorTheme)
+{
+    const QString sheet = QString::fromLatin1(kThemeSheets[index]);
+    if (!sheet.contains(QLatin1String("%1")))
+        return sheet;
+    if (colorTheme == 2)
+        return sheet.arg(QStringLiteral("#f4f7de"), QStringLiteral("#b7c691"), QStringLiteral("#8f9f63"));
+    if (colorTheme == 3)
+        return sheet.arg(QStringLiteral("#f3f3f7"), QStringLiteral("#b8b7c9"), QStringLiteral("#9594a8"));
+    return sheet.arg(QStringLiteral("#e3efff"), QStringLiteral("#87ade4"), QStringLiteral("#6f9dd9"));
+}
+
+constexpr char kVisualTheme[] = "visualTheme";
+constexpr char kColorTheme[] = "colorSystemTheme";
 
 }  // namespace
 
@@ -209,11 +228,30 @@ void InitFormSkin(QWidget* window)
         SkinFramework::LoadSkin({}, {});
 }
 
+void SetVisualTheme(QWidget* mainWindow, int index)
+{
+    if (!mainWindow || index < 0 || index > 4)
+        return;
+    const QString sheet = themeSheet(index, mainWindow->property(kColorTheme).toInt());
+    for (QToolBar* bar : mainWindow->findChildren<QToolBar*>())
+        bar->setStyleSheet(sheet);
+    mainWindow->setProperty(kVisualTheme, index);
+}
+
+void SetColorSystemTheme(QWidget* mainWindow, int clr)
+{
+    if (!mainWindow)
+        return;
+    mainWindow->setProperty(kColorTheme, clr);
+    const QVariant index = mainWindow->property(kVisualTheme);
+    if (index.isValid())
+        SetVisualTheme(mainWindow, index.toInt());
+}
+
 void ApplyTheme(QWidget* mainWindow, int index)
 {
     if (!mainWindow || index < 0 || index > 4)
         return;
-    for (QToolBar* bar : mainWindow->findChildren<QToolBar*>())
-        bar->setStyleSheet(QString::fromLatin1(kThemeSheets[index]));
-    mainWindow->setProperty("visualTheme", index);
+    SetColorSystemTheme(mainWindow, 6);
+    SetVisualTheme(mainWindow, index);
 }

@@ -70,5 +70,11 @@ void InitFormSkin(QWidget* window);
 // The skins of a skin type: 0 the program folder's, 1 the system's.
 QList<SkinDescription> SkinsOfType(int skinType);
 
-// Command-bar look of the main window's tool bars, 0 to 4; other values do nothing.
+// Command-bar look of the main window's tool bars, 0 to 4, with the automatic
+// colour theme (6); other values do nothing.
 void ApplyTheme(QWidget* mainWindow, int index);
+// The look alone, keeping the colour theme.
+void SetVisualTheme(QWidget* mainWindow, int index);
+// The colour theme of the tool bars' gradient look: 1 blue, 2 olive,
+// 3 metallic, 6 automatic (blue). The look in force is drawn again.
+void SetColorSystemTheme(QWidget* mainWindow, int clr);

@@ -131,6 +131,8 @@ dlgSysSet::dlgSysSet(QWidget* parent) : QDialog(parent)
             w = buildConsumePage();
         else if (page == 6)
             w = buildVersionPage();
+        else if (page == 7)
+            w = buildPrinterPage();
         else
             w = new QWidget(TabMain);
         TabMain->addWidget(w);
@@ -665,7 +667,7 @@ void dlgSysSet::InitSetting()
         leaf(general, QStringLiteral("04K"), QStringLiteral("操作设置"));
         QTreeWidgetItem* advanced = group(QStringLiteral("1K"), QStringLiteral("高级选项"));
         leaf(advanced, QStringLiteral("07K"), QStringLiteral("版本设置"));
-        if (gSoftID == 21 || gSoftID == 22)
+        if (HasPrinterPage())
             leaf(advanced, QStringLiteral("08K"), QStringLiteral("打印设置"));
         general->setExpanded(true);
         advanced->setExpanded(true);
@@ -722,6 +724,7 @@ void dlgSysSet::InitSetting()
 
         fillFilePage();
         fillVersionPage();
+        fillPrinterPage();
     } catch (const std::exception& e) {
         WriteErrLog(this, QStringLiteral("InitSetting"), QStringLiteral("ndParent"), QString::fromUtf8(e.what()));
     }
@@ -789,6 +792,7 @@ void dlgSysSet::SaveSysSetting()
         SaveSettingValue(QStringLiteral("AutoCKTip"), sysSetBit(chkAutoCKTip[0]));
         SaveSettingValue(QStringLiteral("DftPriceType"), QString::number(cmbDftPriceType->currentIndex()));
         SaveSettingValue(QStringLiteral("AutoLog"), sysSetBit(chkAutoLog));
+        savePrinterPage();
         SaveParmSetting();
         LoadSysSetting();
         InitParmSet();

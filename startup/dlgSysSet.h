@@ -128,6 +128,15 @@ public:
     QLineEdit* txtSoftVerDB = nullptr;
     QLineEdit* txtSoftVerPath = nullptr;
 
+    // Printer page (the front-desk editions 21 and 22 only).
+    QComboBox* cmbPrint[2] = {nullptr, nullptr};
+    QCheckBox* chkPrintAfter = nullptr;
+    QWidget* framePrintGroups = nullptr;
+    QCheckBox* chkPrintByType = nullptr;
+    grid::Grid* grdPrint = nullptr;
+    // Whether this edition has the printer page.
+    static bool HasPrinterPage();
+
     void SaveDBSetting();
     void TestConnection();
     void pickBackColor();
@@ -146,6 +155,15 @@ public:
         std::function<void(const QColor&)> setBackColor;
     };
     static inline ColourHooks colourHooks;
+    // The installed printers, kept by the printing module: fill a combo box
+    // (the default one chosen), the "|"-separated list for a grid column, and
+    // the desktop's default printer.
+    struct PrinterHooks {
+        std::function<void(QComboBox*)> loadCmbPrint;
+        std::function<QString()> cmbListString;
+        std::function<QString()> defaultPrinter;
+    };
+    static inline PrinterHooks printerHooks;
 
     void setVisible(bool visible) override;
 
@@ -164,6 +182,9 @@ private:
     QWidget* buildOperationPage();
     QWidget* buildVersionPage();
     void fillVersionPage();
+    QWidget* buildPrinterPage();
+    void fillPrinterPage();
+    void savePrinterPage();
     void showReminders();
     bool mLoaded = false;
 };

@@ -19,6 +19,8 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
+#include <utility>
+
 frmOption::frmOption(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmOption"));
@@ -57,6 +59,12 @@ frmOption::frmOption(QWidget* parent) : QDialog(parent)
         themesLayout->addWidget(o);
         optCommandBarTheme << o;
     }
+    // The colour themes of the gradient look; never shown.
+    optBlue = new QRadioButton(QStringLiteral("Blue"), themes);
+    optOlive = new QRadioButton(QStringLiteral("Olive"), themes);
+    optMetallic = new QRadioButton(QStringLiteral("Metallic"), themes);
+    for (QRadioButton* o : {optBlue, optOlive, optMetallic})
+        o->hide();
     chkSaveToolBar = new QCheckBox(QStringLiteral("允许工具栏自定义保存"), this);
     cmdOK = new QPushButton(QStringLiteral("确  定"), this);
     cmdCancel = new QPushButton(QStringLiteral("取  消"), this);
@@ -107,6 +115,14 @@ frmOption::frmOption(QWidget* parent) : QDialog(parent)
         gVisualTheme = index;
         ApplyTheme(index);
     });
+    const std::pair<QRadioButton*, int> colours[] = {{optBlue, 1}, {optOlive, 2}, {optMetallic, 3}};
+    for (const auto& [option, clr] : colours)
+        connect(option, &QRadioButton::clicked, this, [this, clr = clr] {
+            SetColorSystemTheme(clr);
+            gVisualTheme = 2;
+            optCommandBarTheme[2]->setChecked(true);
+            ::SetVisualTheme(mMain ? mMain : startup::MainWindow(), 2);
+        });
     connect(cmdOK, &QPushButton::clicked, this, [this] {
         SaveSysSetting();
         accept();
@@ -181,6 +197,11 @@ void frmOption::setOption(int bit, bool on)
 {
     const int options = SkinFramework::Options();
     SkinFramework::ApplyOptions(on ? options | bit : options & ~bit);
+}
+
+void frmOption::SetColorSystemTheme(int clr)
+{
+    ::SetColorSystemTheme(mMain ? mMain : startup::MainWindow(), clr);
 }
 
 void frmOption::ApplyTheme(int iIndex)

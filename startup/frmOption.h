@@ -22,6 +22,7 @@ public:
     void SaveSysSetting();
     void ApplySkinEx();
     void ApplyTheme(int iIndex);
+    void SetColorSystemTheme(int clr);
     void AddIniFile(const SkinIniEntry& IniFile);
 
     QRadioButton* optLocalSkins = nullptr;
@@ -34,6 +35,9 @@ public:
     QCheckBox* chkApplyMetrics = nullptr;
     QCheckBox* chkApplyColors = nullptr;
     QList<QRadioButton*> optCommandBarTheme;
+    QRadioButton* optBlue = nullptr;
+    QRadioButton* optOlive = nullptr;
+    QRadioButton* optMetallic = nullptr;
     QCheckBox* chkSaveToolBar = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;

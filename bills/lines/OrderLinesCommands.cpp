@@ -4,6 +4,7 @@
 #include "bills/lines/OrderLines.h"
 
 #include "bills/BillEngine.h"
+#include "bills/BillLookups.h"
 #include "bills/clsFee.h"
 #include "bills/clsOrder.h"
 #include "bills/lines/BillAttachments.h"
@@ -43,6 +44,7 @@
 #include <QDir>
 #include <QHash>
 #include <QListWidget>
+#include <QStringList>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolBar>
@@ -554,10 +556,24 @@ void OrderLines::RunCommand(int id, const QString& caption)
     Q_UNUSED(caption);
 }
 
+namespace {
+
+// One stock-take line per goods, unit, name, model, colour, size and second code.
+const QStringList kStockTakeGroups{QStringLiteral("CLCode"), QStringLiteral("Unit"),  QStringLiteral("CLName"),
+                                   QStringLiteral("XHType"), QStringLiteral("Color"), QStringLiteral("SizeEx"),
+                                   QStringLiteral("CodeEx")};
+
+QString stockTakeKey(const clsMtl& m)
+{
+    return QStringList{m.Code, m.Unit, m.Name, m.XHType, m.Color, m.SizeEx, m.CodeEx}.join(QChar(0x1f));
+}
+
+}  // namespace
+
 void OrderLines::ProcStockTakeFill(const QString& ck)
 {
-    QString sql = QStringLiteral(
-        "Select CLCode, Sum(Amount*IOType) As SumAmount From v_cjkc Where CKName = ?");
+    const QString groups = kStockTakeGroups.join(QStringLiteral(", "));
+    QString sql = QStringLiteral("Select %1, Sum(Amount*IOType) As SumAmount From v_cjkc Where CKName = ?").arg(groups);
     QVariantList params{ck};
     if (mState.order && !mState.order->Code.isEmpty()) {
         sql += QStringLiteral(" And BillCode<>?");
@@ -570,7 +586,7 @@ void OrderLines::ProcStockTakeFill(const QString& ck)
         sql += QStringLiteral(" And BillDate<=?");
         params << date;
     }
-    sql += QStringLiteral(" Group By CLCode Order By CLCode");
+    sql += QStringLiteral(" Group By %1 Order By CLCode, CLName, Unit, Color, SizeEx").arg(groups);
     auto rs = conn().OpenRecordset(sql, params);
     if (!rs) {
         WriteErrLog(this, QStringLiteral("AnlyPDCKCJB"), ck, conn().LastErrorText());
@@ -579,17 +595,35 @@ void OrderLines::ProcStockTakeFill(const QString& ck)
     // A second fill keeps the quantities already counted.
     QHash<QString, double> counted;
     for (int r = grdPage->FixedRows(); r < grdPage->Rows(); ++r)
-        if (auto m = rowMtl(r); m && !m->Code.isEmpty() && !counted.contains(m->Code))
-            counted.insert(m->Code, m->PDAmount);
+        if (auto m = rowMtl(r); m && !m->Code.isEmpty() && !counted.contains(stockTakeKey(*m)))
+            counted.insert(stockTakeKey(*m), m->PDAmount);
     grdPage->SetRows(grdPage->FixedRows());
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         auto m = goods::GetMtlFromDBByCode(rs->Text(QStringLiteral("CLCode")), mState.businessType,
                                            QStringLiteral("Code"));
         if (m->Code.isEmpty())
             continue;
+        // The line counts in the unit the stock was kept in.
+        const QString unit = rs->Text(QStringLiteral("Unit")).trimmed();
+        if (!unit.isEmpty() && unit != m->Unit) {
+            const double factor = GetUnitRate(m->Unit, unit);
+            if (factor > 0)
+                m->ChangeUnit(unit, factor);
+            else
+                m->Unit = unit;
+        }
+        if (const QString name = rs->Text(QStringLiteral("CLName")); !name.isEmpty())
+            m->Name = name;
+        m->XHType = rs->Text(QStringLiteral("XHType"));
+        m->Color = rs->Text(QStringLiteral("Color"));
+        m->SizeEx = rs->Text(QStringLiteral("SizeEx"));
+        m->CodeEx = rs->Text(QStringLiteral("CodeEx"));
+        // Priced at cost, without discount.
+        m->SetOriginPrice(m->CostPrice);
+        m->SetCJPrice(m->OriginPrice());
         const double book = rs->Number(QStringLiteral("SumAmount"));
         m->QMAmount = book;
-        m->PDAmount = counted.value(m->Code, book);
+        m->PDAmount = counted.value(stockTakeKey(*m), book);
         m->SetAmount(0);
         m->CKName = ck;
         const int row = grdPage->Rows();

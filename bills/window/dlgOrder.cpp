@@ -6,12 +6,14 @@
 #include "bills/window/OrderArg.h"
 #include "forms/ControlItem.h"
 #include "forms/ControlItems.h"
+#include "forms/FormUtil.h"
 #include "forms/InitControls.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/FormPosition.h"
 #include "foundation/Globals.h"
 #include "foundation/NumberText.h"
 #include "foundation/SettingsStore.h"
+#include "lists/BillNumber.h"
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
 #include "startup/ParmSet.h"
@@ -278,6 +280,11 @@ void dlgOrder::InitDynamicControl()
     mCtrlItems->SetRemarkTextBox(this, 3);
     forms::InitControls(*mCtrlItems, *rows);
     mState.ctrlItems = mCtrlItems.get();
+    // Number fields as wide as the numbering rule's numbers.
+    const QString codeSample = OrderCodeSample(gUserID, mKind.preCode, mKind.format);
+    txtCode->setMinimumWidth(std::max(170, forms::WidthToShow(txtCode, codeSample)));
+    if (forms::ControlItem* c = Field(QStringLiteral("code")))
+        mCtrlItems->WidenToShow(c->txtBox, codeSample);
     int bottom = 0;
     for (QWidget* w : frameLine->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         bottom = std::max(bottom, w->geometry().bottom());

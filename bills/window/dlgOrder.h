@@ -60,8 +60,6 @@ public:
     Q_INVOKABLE bool InitEx(const QVariant& room, int lngOrderType, int lngModal, int lngObjID, const QString& strMsg);
     Q_INVOKABLE void SetMsgID(int lRoleID);
     Q_INVOKABLE int GetMsgID() const { return mState.msgId; }
-    // The kind when the window holds a new bill not yet saved, else 0.
-    Q_INVOKABLE int NewBillKind() const;
     Q_INVOKABLE void SetSeeMode(int lSeeMode);
     Q_INVOKABLE void SetModal();
 

@@ -96,12 +96,6 @@ bool dlgOrder::saveUIToOrder(clsOrder& o)
     return ok;
 }
 
-int dlgOrder::NewBillKind() const
-{
-    const bool isNew = !mcOrder || mcOrder->ID == 0;
-    return isNew && mState.seeMode == 0 ? mKind.id : 0;
-}
-
 bool dlgOrder::ProcSaveOrder(int flag)
 {
     BillLines lines;

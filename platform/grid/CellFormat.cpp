@@ -287,6 +287,12 @@ QDateTime ReadDateTime(const QString& text)
 
 }  // namespace
 
+QString NumberPattern(const QString& format)
+{
+    const QString pattern = NamedFormat(format);
+    return IsNumberPattern(Tokens(pattern)) ? pattern : QString();
+}
+
 QString FormatCellText(const QString& text, int dataType, const QString& format)
 {
     if (dataType == DataType::Boolean)

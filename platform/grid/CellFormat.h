@@ -25,4 +25,8 @@ QString ToggledCheckText(const QString& text);
 // are; check-box cells show no text.
 QString FormatCellText(const QString& text, int dataType, const QString& format);
 
+// The number pattern of a format ("Standard" "#,##0.00"), as spreadsheet
+// programs read it too; empty when the format shows no numbers.
+QString NumberPattern(const QString& format);
+
 }  // namespace grid

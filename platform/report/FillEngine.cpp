@@ -417,6 +417,9 @@ void Paginate(Report& rep, double pageHeight)
 
 namespace {
 
+// How deeply a formula may nest brackets, signs and calls.
+constexpr int kMaxFormulaDepth = 64;
+
 class Evaluator {
 public:
     Evaluator(const Report& rep, int page, const QString& text) : mRep(rep), mPage(page), mText(text) {}
@@ -453,8 +456,27 @@ private:
     }
     bool eatComma() { return eat(QLatin1Char(',')) || eat(QChar(0xFF0C)); }
 
+    // Counts one level of nesting while it lives; past the limit the formula is an error.
+    class Nest {
+    public:
+        explicit Nest(Evaluator& e) : mE(e), mDeep(++e.mDepth > kMaxFormulaDepth)
+        {
+            if (mDeep)
+                mE.mError = true;
+        }
+        ~Nest() { --mE.mDepth; }
+        bool TooDeep() const { return mDeep; }
+
+    private:
+        Evaluator& mE;
+        bool mDeep;
+    };
+
     QVariant concat()
     {
+        const Nest nest(*this);
+        if (nest.TooDeep())
+            return {};
         QVariant v = additive();
         while (eat(QLatin1Char('&')))
             v = str(v) + str(additive());
@@ -488,6 +510,9 @@ private:
     }
     QVariant unary()
     {
+        const Nest nest(*this);
+        if (nest.TooDeep())
+            return {};
         if (eat(QLatin1Char('-')))
             return -num(unary());
         return primary();
@@ -659,6 +684,7 @@ private:
     int mPage;
     QString mText;
     int mPos = 0;
+    int mDepth = 0;
     bool mError = false;
 };
 

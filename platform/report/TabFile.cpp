@@ -173,6 +173,22 @@ void readObjects(const QJsonObject& root, Sheet& s)
 
 int clampStyle(int v) { return v < -1 || v > 6 ? -1 : v; }
 
+bool refuse(QString* error, const QString& why)
+{
+    if (error)
+        *error = why;
+    return false;
+}
+
+QString tooLargeText() { return QStringLiteral("报表模板过大，无法打开"); }
+
+// Rows and columns a template may declare.
+bool sizeAllowed(qint64 rows, qint64 cols)
+{
+    return rows >= 0 && cols >= 0 && rows <= kMaxTemplateRows && cols <= kMaxTemplateCols
+           && rows * cols <= kMaxTemplateCells;
+}
+
 }  // namespace
 
 QByteArray ToTabBytes(const Sheet& sheet)
@@ -220,6 +236,8 @@ QByteArray ToTabBytes(const Sheet& sheet)
 
 bool FromTabBytes(const QByteArray& bytes, Sheet& sheet, QString* error)
 {
+    if (bytes.size() > kMaxTemplateBytes)
+        return refuse(error, tooLargeText());
     QJsonParseError pe;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &pe);
     const QJsonObject root = doc.object();
@@ -230,11 +248,12 @@ bool FromTabBytes(const QByteArray& bytes, Sheet& sheet, QString* error)
     }
     const int rows = root.value(QStringLiteral("rows")).toInt();
     const int cols = root.value(QStringLiteral("cols")).toInt();
-    if (rows < 0 || cols < 0 || rows > 100000 || cols > 1000) {
-        if (error)
-            *error = QStringLiteral("报表行列数无效");
-        return false;
-    }
+    if (rows < 0 || cols < 0)
+        return refuse(error, QStringLiteral("报表行列数无效"));
+    const QJsonArray merges = root.value(QStringLiteral("merges")).toArray();
+    const QJsonArray cells = root.value(QStringLiteral("cells")).toArray();
+    if (!sizeAllowed(rows, cols) || merges.size() > kMaxTemplateMerges || cells.size() > kMaxTemplateCells)
+        return refuse(error, tooLargeText());
     Sheet s(rows, cols);
     const QJsonArray widths = root.value(QStringLiteral("colWidths")).toArray();
     for (int c = 1; c <= cols && c <= widths.size(); ++c)
@@ -262,12 +281,12 @@ bool FromTabBytes(const QByteArray& bytes, Sheet& sheet, QString* error)
     s.footerRows = layout.value(QStringLiteral("footerRows")).toInt();
     s.preFooterRows = layout.value(QStringLiteral("preFooterRows")).toInt();
     s.templateOption = layout.value(QStringLiteral("templateOption")).toBool();
-    for (const QJsonValue& v : root.value(QStringLiteral("merges")).toArray()) {
+    for (const QJsonValue& v : merges) {
         const QJsonArray a = v.toArray();
         if (a.size() == 4)
             s.Merge({a[0].toInt(), a[1].toInt(), a[2].toInt(), a[3].toInt()});
     }
-    for (const QJsonValue& v : root.value(QStringLiteral("cells")).toArray()) {
+    for (const QJsonValue& v : cells) {
         const QJsonObject o = v.toObject();
         const int r = o.value(QStringLiteral("r")).toInt(), c = o.value(QStringLiteral("c")).toInt();
         if (!s.Valid(r, c))
@@ -304,6 +323,8 @@ bool ReadTabFile(const QString& path, Sheet& sheet, QString* error)
             *error = f.errorString();
         return false;
     }
+    if (f.size() > kMaxTemplateBytes)
+        return refuse(error, tooLargeText());
     return FromTabBytes(f.readAll(), sheet, error);
 }
 
@@ -337,7 +358,9 @@ bool ReadXlsFile(const QString& path, Sheet& sheet, QString* error)
     unsigned short cols = 0;
     if (freexl_worksheet_dimensions(handle, &rows, &cols) != FREEXL_OK)
         return fail(QStringLiteral("无法读取工作表"));
-    Sheet s(static_cast<int>(std::min(rows, 100000u)), cols);
+    if (!sizeAllowed(rows, cols))
+        return fail(tooLargeText());
+    Sheet s(static_cast<int>(rows), cols);
     for (int r = 0; r < s.Rows(); ++r)
         for (int c = 0; c < s.Cols(); ++c) {
             FreeXL_CellValue v;

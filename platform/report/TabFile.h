@@ -29,6 +29,15 @@ namespace report {
 
 class Sheet;
 
+// What a template file may hold: a print template has a few hundred cells and
+// merged blocks; these leave room for far larger ones and keep a damaged or
+// hostile file from taking the machine's memory and time.
+inline constexpr int kMaxTemplateRows = 100000;
+inline constexpr int kMaxTemplateCols = 1000;
+inline constexpr qint64 kMaxTemplateCells = 250'000;
+inline constexpr int kMaxTemplateMerges = 10'000;
+inline constexpr qint64 kMaxTemplateBytes = 32LL * 1024 * 1024;
+
 // False when the file cannot be read or is no template; `error` says why.
 bool ReadTabFile(const QString& path, Sheet& sheet, QString* error = nullptr);
 bool WriteTabFile(const QString& path, const Sheet& sheet, QString* error = nullptr);

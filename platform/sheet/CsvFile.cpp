@@ -7,21 +7,95 @@
 
 namespace sheet {
 
-QString DecodeText(const QByteArray& bytes)
+namespace {
+
+struct Utf8Scan {
+    qsizetype sequences = 0;  // valid sequences of two to four bytes
+    qsizetype bad = 0;        // bytes that start no valid sequence
+    qsizetype firstBad = -1;
+};
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
+Utf8Scan scanUtf8(const QByteArray& data)
 {
-    QByteArray data = bytes;
-    if (data.startsWith("\xEF\xBB\xBF"))
-        data.remove(0, 3);
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8.decode(data);
-    if (!utf8.hasError())
-        return text;
-    QStringDecoder gbk("GB18030");
-    if (!gbk.isValid())
-        gbk = QStringDecoder("GBK");
-    if (gbk.isValid())
-        return gbk.decode(data);
-    return QString::fromLatin1(data);
+    Utf8Scan s;
+    const auto* b = reinterpret_cast<const uchar*>(data.constData());
+    const qsizetype n = data.size();
+    for (qsizetype i = 0; i < n;) {
+        const uchar c = b[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int length = 0;
+        uchar low = 0x80, high = 0xBF;  // range of the second byte
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            low = c == 0xE0 ? 0xA0 : 0x80;
+            high = c == 0xED ? 0x9F : 0xBF;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            low = c == 0xF0 ? 0x90 : 0x80;
+            high = c == 0xF4 ? 0x8F : 0xBF;
+        }
+        bool ok = length > 0 && i + length <= n && b[i + 1] >= low && b[i + 1] <= high;
+        for (int k = 2; ok && k < length; ++k)
+            ok = b[i + k] >= 0x80 && b[i + k] <= 0xBF;
+        if (ok) {
+            ++s.sequences;
+            i += length;
+        } else {
+            if (s.firstBad < 0)
+                s.firstBad = i;
+            ++s.bad;
+            ++i;
+        }
+    }
+    return s;
+}
+
+// The text in GB18030 when every byte belongs to a valid character.
+bool decodeGb18030(const QByteArray& data, QString& text)
+{
+    QStringDecoder gb("GB18030", QStringConverter::Flag::Stateless);
+    if (!gb.isValid())
+        return false;
+    text = gb.decode(data);
+    if (gb.hasError())
+        return false;
+    // Some converters put U+FFFD for a bad sequence without flagging it; the
+    // character itself is written 84 31 A4 37.
+    return text.count(QChar::ReplacementCharacter) == data.count(QByteArray("\x84\x31\xA4\x37", 4));
+}
+
+}  // namespace
+
+bool DecodeText(const QByteArray& bytes, QString& text, QString& error)
+{
+    text.clear();
+    const bool marked = bytes.startsWith("\xEF\xBB\xBF");
+    const QByteArray data = marked ? bytes.mid(3) : bytes;
+    const Utf8Scan utf8 = scanUtf8(data);
+    if (utf8.bad == 0) {
+        text = QString::fromUtf8(data);
+        return true;
+    }
+    // Marked as UTF-8, or far more valid UTF-8 characters than bad bytes (in
+    // GBK text valid UTF-8 sequences are rare accidents): UTF-8 that was
+    // damaged. Read as GBK it would turn every character into another.
+    if (marked || utf8.sequences > utf8.bad) {
+        const qsizetype line = data.left(utf8.firstBad).count('\n') + 1;
+        error = QStringLiteral("文件第") + QString::number(line)
+                + QStringLiteral("行有不是有效UTF-8编码的字符，文件可能已损坏，无法读取！");
+        return false;
+    }
+    if (decodeGb18030(data, text))
+        return true;
+    text.clear();
+    error = QStringLiteral("文件的字符编码既不是有效的UTF-8，也不是有效的GBK，无法读取！");
+    return false;
 }
 
 bool ParseCsv(const QString& text, Rows& rows, QString& error)
@@ -119,17 +193,25 @@ bool ReadCsvFile(const QString& path, Rows& rows, QString& error)
         error = BadFileText();
         return false;
     }
-    return ParseCsv(DecodeText(bytes), rows, error);
+    QString text;
+    if (!DecodeText(bytes, text, error))
+        return false;
+    return ParseCsv(text, rows, error);
 }
 
 QString CsvField(const QString& text)
 {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n'))
-        && !text.contains(QLatin1Char('\r')))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
+    QString field = text;
+    // Text that a spreadsheet program would take for a formula gets a leading
+    // apostrophe, so it opens as the text it is; numbers stay numbers.
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (!field.isEmpty() && formulaStarts.contains(field.at(0)) && !ShownNumber(field))
+        field.prepend(QLatin1Char('\''));
+    if (!field.contains(QLatin1Char(',')) && !field.contains(QLatin1Char('"')) && !field.contains(QLatin1Char('\n'))
+        && !field.contains(QLatin1Char('\r')))
+        return field;
+    field.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + field + QLatin1Char('"');
 }
 
 QByteArray CsvBytes(const Rows& rows)

@@ -1,39 +1,189 @@
 #include "platform/sheet/MdbRead.h"
 
-#include <mdbtools.h>
+#include "platform/sheet/MdbFrames.h"
+
+#include <sys/resource.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
+#include <QProcess>
 
-#include <memory>
-#include <vector>
+#include <algorithm>
 
 namespace sheet {
 
 namespace {
 
-struct MdbClose {
-    void operator()(MdbHandle* h) const { mdb_close(h); }
-};
-using MdbPtr = std::unique_ptr<MdbHandle, MdbClose>;
-
-// The file opened and its catalogue read; null (error set) when it is no Access file.
-MdbPtr openMdb(const QString& path, QString& error)
+MdbReader& reader()
 {
-    if (!LooksLikeMdb(path)) {
-        error = BadFileText();
-        return nullptr;
+    static MdbReader current;
+    return current;
+}
+
+// shop-mdbread beside the program, or in the bin/ folder beside it (the
+// tests and benchmarks run from folders next to the program's).
+QString readerProgram()
+{
+    if (!reader().program.isEmpty())
+        return reader().program;
+    const QDir here(QCoreApplication::applicationDirPath());
+    for (const QString& path : {here.filePath(QStringLiteral("shop-mdbread")),
+                                here.filePath(QStringLiteral("../bin/shop-mdbread"))})
+        if (QFileInfo(path).isExecutable())
+            return path;
+    return {};
+}
+
+quint32 count32(const QByteArray& b, qsizetype at)
+{
+    const auto* d = reinterpret_cast<const uchar*>(b.constData()) + at;
+    return quint32(d[0]) | quint32(d[1]) << 8 | quint32(d[2]) << 16 | quint32(d[3]) << 24;
+}
+
+// The rows a reader writes, taken as they come and held to the readers' limits.
+class Frames {
+public:
+    enum class State { More, End, Bad, TooLarge };
+
+    // Takes every whole row in the buffer.
+    State Take(QByteArray& buffer, Rows& rows)
+    {
+        qsizetype at = 0;
+        State state = State::More;
+        while (state == State::More) {
+            const qsizetype start = at;
+            state = row(buffer, at, rows);
+            if (state == State::More && at == start)
+                break;  // an unfinished row: wait for the rest
+        }
+        buffer.remove(0, at);
+        // An unfinished row larger than any row may be is no row.
+        if (state == State::More && buffer.size() > kMaxRowBytes)
+            return State::TooLarge;
+        return state;
     }
-    MdbPtr mdb(mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS));
-    if (!mdb || !mdb_read_catalog(mdb.get(), MDB_TABLE)) {
-        error = BadFileText();
-        return nullptr;
+
+private:
+    static constexpr qsizetype kMaxRowBytes = 64LL * 1024 * 1024;
+
+    // One row from `at`; `at` moves past it only when it is whole.
+    State row(const QByteArray& b, qsizetype& at, Rows& rows)
+    {
+        if (b.size() - at < 4)
+            return State::More;
+        const quint32 count = count32(b, at);
+        if (count == mdbframes::kEndOfRows) {
+            at += 4;
+            return State::End;
+        }
+        if (count > static_cast<quint32>(kMaxCols))
+            return State::Bad;
+        qsizetype p = at + 4;
+        QStringList cells;
+        cells.reserve(static_cast<qsizetype>(count));
+        qint64 chars = 0;
+        for (quint32 i = 0; i < count; ++i) {
+            if (b.size() - p < 4)
+                return State::More;
+            const quint32 length = count32(b, p);
+            if (length > static_cast<quint32>(kMaxCellChars) * 4)
+                return State::Bad;
+            if (b.size() - p - 4 < static_cast<qsizetype>(length))
+                return State::More;
+            cells << QString::fromUtf8(b.constData() + p + 4, length).left(kMaxCellChars);
+            chars += cells.last().size();
+            p += 4 + length;
+        }
+        mCells += count;
+        mChars += chars;
+        if (rows.size() >= kMaxRows || mCells > kMaxCells || mChars > kMaxTextChars)
+            return State::TooLarge;
+        rows << cells;
+        at = p;
+        return State::More;
     }
-    return mdb;
+
+    qint64 mCells = 0;
+    qint64 mChars = 0;
+};
+
+// Runs the reader with its limits and takes its rows; false (error set) when
+// it is missing, fails, is ended at a limit or hands over more than a reader may.
+bool runReader(const QStringList& arguments, Rows& rows, QString& error)
+{
+    rows.clear();
+    const QString program = readerProgram();
+    if (program.isEmpty()) {
+        error = QStringLiteral("找不到读取Access文件的程序shop-mdbread，无法读取！");
+        return false;
+    }
+    const MdbReader limits = reader();
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.setChildProcessModifier([limits] {
+        // In the child, before the reader starts: only system calls here.
+        const rlim_t memory = static_cast<rlim_t>(limits.memoryBytes);
+        const rlimit as{memory, memory};
+        setrlimit(RLIMIT_AS, &as);
+        const rlimit cpu{static_cast<rlim_t>(limits.cpuSeconds), static_cast<rlim_t>(limits.cpuSeconds) + 1};
+        setrlimit(RLIMIT_CPU, &cpu);
+        const rlimit core{0, 0};
+        setrlimit(RLIMIT_CORE, &core);
+    });
+    process.start(QIODevice::ReadOnly);
+    if (!process.waitForStarted(30'000)) {
+        error = QStringLiteral("找不到读取Access文件的程序shop-mdbread，无法读取！");
+        return false;
+    }
+    const QDeadlineTimer deadline(static_cast<qint64>(limits.waitSeconds) * 1000);
+    QByteArray buffer;
+    Frames frames;
+    Frames::State state = Frames::State::More;
+    while (state == Frames::State::More) {
+        if (process.bytesAvailable() == 0 && process.state() == QProcess::NotRunning)
+            break;
+        if (process.bytesAvailable() == 0 && !process.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
+            if (process.state() == QProcess::NotRunning)
+                continue;  // what it wrote last is still to be taken
+            break;         // the time is up
+        }
+        buffer += process.readAllStandardOutput();
+        state = frames.Take(buffer, rows);
+    }
+    const bool ended = state == Frames::State::End
+                       && process.waitForFinished(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)))
+                       && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (!ended) {
+        const bool timedOut = state == Frames::State::More && process.state() != QProcess::NotRunning;
+        process.kill();
+        process.waitForFinished(5'000);
+        rows.clear();
+        error = state == Frames::State::TooLarge ? TooLargeText()
+                : timedOut                      ? QStringLiteral("读取文件超时，文件可能已损坏，无法读取！")
+                                                : BadFileText();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
+
+MdbReader CurrentMdbReader()
+{
+    return reader();
+}
+
+void SetMdbReader(const MdbReader& r)
+{
+    reader() = r;
+}
 
 bool LooksLikeMdb(const QString& path)
 {
@@ -47,69 +197,32 @@ bool LooksLikeMdb(const QString& path)
 bool MdbTableNames(const QString& path, QStringList& names, QString& error)
 {
     names.clear();
-    MdbPtr mdb = openMdb(path, error);
-    if (!mdb)
+    if (!LooksLikeMdb(path)) {
+        error = BadFileText();
         return false;
-    for (unsigned int i = 0; i < mdb->num_catalog; ++i) {
-        auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
-        if (entry->object_type == MDB_TABLE && !mdb_is_system_table(entry))
-            names << QString::fromUtf8(entry->object_name);
     }
+    Rows rows;
+    if (!runReader({QStringLiteral("tables"), QFileInfo(path).absoluteFilePath()}, rows, error))
+        return false;
+    for (const QStringList& row : rows)
+        names << row.value(0);
     return true;
 }
 
 bool MdbReadTable(const QString& path, const QString& table, Rows& rows, QString& error)
 {
     rows.clear();
-    MdbPtr mdb = openMdb(path, error);
-    if (!mdb)
-        return false;
-    MdbCatalogEntry* found = nullptr;
-    for (unsigned int i = 0; i < mdb->num_catalog && !found; ++i) {
-        auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
-        if (entry->object_type == MDB_TABLE && QString::fromUtf8(entry->object_name) == table)
-            found = entry;
-    }
-    MdbTableDef* def = found ? mdb_read_table(found) : nullptr;
-    if (!def || !mdb_read_columns(def) || def->num_cols > static_cast<unsigned int>(kMaxCols)) {
-        if (def)
-            mdb_free_tabledef(def);
+    if (!LooksLikeMdb(path)) {
         error = BadFileText();
         return false;
     }
-    const unsigned int cols = def->num_cols;
-    std::vector<std::vector<char>> buffers(cols, std::vector<char>(MDB_BIND_SIZE + 1, 0));
-    std::vector<int> lengths(cols, 0);
-    QStringList header;
-    std::vector<bool> skip(cols, false);
-    for (unsigned int c = 0; c < cols; ++c) {
-        auto* col = static_cast<MdbColumn*>(g_ptr_array_index(def->columns, c));
-        header << QString::fromUtf8(col->name);
-        skip[c] = col->col_type == MDB_OLE;
-        mdb_bind_column(def, static_cast<int>(c + 1), buffers[c].data(), &lengths[c]);
+    if (!runReader({QStringLiteral("table"), QFileInfo(path).absoluteFilePath(), table}, rows, error))
+        return false;
+    if (rows.isEmpty()) {
+        error = BadFileText();
+        return false;
     }
-    rows << header;
-    mdb_rewind_table(def);
-    qint64 cells = 0;
-    bool ok = true;
-    while (mdb_fetch_row(def)) {
-        QStringList row;
-        for (unsigned int c = 0; c < cols; ++c) {
-            const int len = qBound(0, lengths[c], MDB_BIND_SIZE);
-            row << (skip[c] ? QString() : QString::fromUtf8(buffers[c].data(), len).left(kMaxCellChars));
-        }
-        cells += cols;
-        if (rows.size() >= kMaxRows || cells > kMaxCells) {
-            error = TooLargeText();
-            ok = false;
-            break;
-        }
-        rows << row;
-    }
-    mdb_free_tabledef(def);
-    if (!ok)
-        rows.clear();
-    return ok;
+    return true;
 }
 
 }  // namespace sheet

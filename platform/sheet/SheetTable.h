@@ -11,15 +11,19 @@ namespace sheet {
 
 using Rows = QList<QStringList>;
 
-// What a reader accepts at most (the limits of the spreadsheet programs).
+// What a reader accepts at most: rows, columns and the text of a cell as the
+// spreadsheet programs have them; cells (the empty ones before a filled cell
+// included) and characters of text in all, so that a file stays within a few
+// hundred megabytes however it is made.
 inline constexpr int kMaxRows = 1048576;
 inline constexpr int kMaxCols = 16384;
 inline constexpr int kMaxCellChars = 32767;
-inline constexpr qint64 kMaxCells = 20'000'000;
+inline constexpr qint64 kMaxCells = 2'000'000;
+inline constexpr qint64 kMaxTextChars = 32'000'000;
 // Uncompressed bytes of one part of a workbook package.
-inline constexpr qint64 kMaxPartBytes = 512LL * 1024 * 1024;
+inline constexpr qint64 kMaxPartBytes = 256LL * 1024 * 1024;
 // Bytes of a text file read as a sheet.
-inline constexpr qint64 kMaxTextBytes = 512LL * 1024 * 1024;
+inline constexpr qint64 kMaxTextBytes = 64LL * 1024 * 1024;
 
 // The messages of the readers.
 inline QString BadFileText() { return QStringLiteral("文件已损坏或者不是有效的格式，无法读取！"); }
@@ -31,5 +35,10 @@ inline QString NoFileText() { return QStringLiteral("文件不存在或者无法
 QString ColumnLetters(int column);
 // The 1-based column number of letters ("AA" 27); 0 when they are no column.
 int ColumnNumber(const QString& letters);
+
+// A number as a grid shows it: a sign, digits (grouped by commas in threes or
+// not), decimals, an exponent or a trailing percent sign, and nothing else.
+// `value` gets the number ("12.5%" 0.125).
+bool ShownNumber(const QString& text, double* value = nullptr);
 
 }  // namespace sheet

@@ -1,8 +1,8 @@
 #include "platform/sheet/XlsxRead.h"
 
+#include "platform/sheet/XlsxText.h"
 #include "platform/sheet/ZipRead.h"
 
-#include <QByteArray>
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -10,16 +10,22 @@
 #include <QTime>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
 
 namespace sheet {
 
 namespace {
 
-// One part of the package, refused when it would unpack beyond the limit.
-bool readPart(const ZipRead& zip, const QString& name, QByteArray& out, QString& error, bool required = true)
+// The longest run of character data, or of one tag, that a part may hold: a
+// cell of the longest text, every character escaped, fits several times over.
+constexpr qint64 kMaxRunBytes = 1 << 20;
+
+// One part of the package opened for reading; false (error set) when it is
+// missing and required, or cannot be read. A missing optional part stays closed.
+bool openPart(const ZipRead& zip, const QString& name, ZipPart& part, QString& error, bool required = true)
 {
-    switch (zip.Read(name, out, kMaxPartBytes)) {
+    switch (part.Open(zip, name, kMaxPartBytes, kMaxRunBytes)) {
     case ZipRead::Status::Ok:
         return true;
     case ZipRead::Status::Missing:
@@ -33,6 +39,21 @@ bool readPart(const ZipRead& zip, const QString& name, QByteArray& out, QString&
         error = BadFileText();
         return false;
     }
+}
+
+// After reading a part as XML: false (error set) when the part went over a
+// limit, was damaged or held no well-formed XML.
+bool partRead(const QXmlStreamReader& r, const ZipPart& part, QString& error)
+{
+    if (part.Status() == ZipRead::Status::TooLarge) {
+        error = TooLargeText();
+        return false;
+    }
+    if (r.hasError() || part.Status() != ZipRead::Status::Ok) {
+        error = BadFileText();
+        return false;
+    }
+    return true;
 }
 
 struct Book {
@@ -49,26 +70,28 @@ QString partPath(const QString& target)
 
 bool readBook(const ZipRead& zip, Book& book, QString& error)
 {
-    QByteArray workbook, rels;
-    if (!readPart(zip, QStringLiteral("xl/workbook.xml"), workbook, error)
-        || !readPart(zip, QStringLiteral("xl/_rels/workbook.xml.rels"), rels, error))
-        return false;
     QHash<QString, QString> targets;
-    QXmlStreamReader r(rels);
-    while (!r.atEnd()) {
-        r.readNext();
-        if (r.isStartElement() && r.name() == QLatin1String("Relationship"))
-            targets.insert(r.attributes().value(QLatin1String("Id")).toString(),
-                           r.attributes().value(QLatin1String("Target")).toString());
+    {
+        ZipPart rels;
+        if (!openPart(zip, QStringLiteral("xl/_rels/workbook.xml.rels"), rels, error))
+            return false;
+        QXmlStreamReader r(&rels);
+        while (!r.atEnd()) {
+            r.readNext();
+            if (r.isStartElement() && r.name() == QLatin1String("Relationship") && targets.size() < kMaxCols)
+                targets.insert(r.attributes().value(QLatin1String("Id")).toString(),
+                               r.attributes().value(QLatin1String("Target")).toString());
+        }
+        if (!partRead(r, rels, error))
+            return false;
     }
-    if (r.hasError()) {
-        error = BadFileText();
+    ZipPart workbook;
+    if (!openPart(zip, QStringLiteral("xl/workbook.xml"), workbook, error))
         return false;
-    }
-    QXmlStreamReader w(workbook);
+    QXmlStreamReader w(&workbook);
     while (!w.atEnd()) {
         w.readNext();
-        if (w.isStartElement() && w.name() == QLatin1String("sheet")) {
+        if (w.isStartElement() && w.name() == QLatin1String("sheet") && book.names.size() < kMaxCols) {
             QString id;
             for (const QXmlStreamAttribute& a : w.attributes())
                 if (a.name() == QLatin1String("id"))
@@ -79,11 +102,7 @@ bool readBook(const ZipRead& zip, Book& book, QString& error)
             book.parts << partPath(targets.value(id));
         }
     }
-    if (w.hasError()) {
-        error = BadFileText();
-        return false;
-    }
-    return true;
+    return partRead(w, workbook, error);
 }
 
 // Whether a number format shows a date or time.
@@ -112,19 +131,19 @@ bool isDateFormat(int id, const QString& code)
 // The style indexes whose number format is a date.
 QSet<int> dateStyles(const ZipRead& zip)
 {
-    QByteArray styles;
-    QString ignored;
     QSet<int> out;
-    if (!readPart(zip, QStringLiteral("xl/styles.xml"), styles, ignored, false) || styles.isEmpty())
+    ZipPart styles;
+    QString ignored;
+    if (!openPart(zip, QStringLiteral("xl/styles.xml"), styles, ignored, false) || !styles.isOpen())
         return out;
     QHash<int, QString> codes;
-    QXmlStreamReader r(styles);
+    QXmlStreamReader r(&styles);
     bool inXfs = false;
     int xf = 0;
-    while (!r.atEnd()) {
+    while (!r.atEnd() && xf < kMaxCols) {
         r.readNext();
         if (r.isStartElement()) {
-            if (r.name() == QLatin1String("numFmt"))
+            if (r.name() == QLatin1String("numFmt") && codes.size() < kMaxCols)
                 codes.insert(r.attributes().value(QLatin1String("numFmtId")).toInt(),
                              r.attributes().value(QLatin1String("formatCode")).toString());
             else if (r.name() == QLatin1String("cellXfs"))
@@ -142,15 +161,40 @@ QSet<int> dateStyles(const ZipRead& zip)
     return out;
 }
 
-QStringList sharedStrings(const QByteArray& xml, QString& error, bool& ok)
+// What one sheet's reading may take: cells (the empty ones before a cell
+// included, and the shared strings) and characters of text.
+struct Budget {
+    qint64 cells = 0;
+    qint64 chars = 0;
+    bool Take(qint64 cellCount, qint64 charCount)
+    {
+        cells += cellCount;
+        chars += charCount;
+        return cells <= kMaxCells && chars <= kMaxTextChars;
+    }
+};
+
+// Appends a run of text to a cell's text; false past the longest cell.
+bool appendText(QString& to, const QString& run)
 {
-    QStringList out;
-    ok = true;
-    QXmlStreamReader r(xml);
+    if (to.size() + run.size() > kMaxCellChars)
+        return false;
+    to += run;
+    return true;
+}
+
+bool sharedStrings(const ZipRead& zip, QStringList& out, Budget& budget, QString& error)
+{
+    out.clear();
+    ZipPart part;
+    if (!openPart(zip, QStringLiteral("xl/sharedStrings.xml"), part, error, false))
+        return false;
+    if (!part.isOpen())
+        return true;
+    QXmlStreamReader r(&part);
     QString current;
     bool inSi = false;
     int skipDepth = 0;
-    qint64 chars = 0;
     while (!r.atEnd()) {
         r.readNext();
         if (r.isStartElement()) {
@@ -160,31 +204,25 @@ QStringList sharedStrings(const QByteArray& xml, QString& error, bool& ok)
             } else if (r.name() == QLatin1String("rPh")) {
                 ++skipDepth;
             } else if (inSi && !skipDepth && r.name() == QLatin1String("t")) {
-                const QString t = r.readElementText();
-                current += t;
-                chars += t.size();
+                if (!appendText(current, r.readElementText())) {
+                    error = TooLargeText();
+                    return false;
+                }
             }
         } else if (r.isEndElement()) {
-            if (r.name() == QLatin1String("rPh"))
+            if (r.name() == QLatin1String("rPh")) {
                 --skipDepth;
-            else if (r.name() == QLatin1String("si")) {
+            } else if (r.name() == QLatin1String("si")) {
                 inSi = false;
-                if (current.size() > kMaxCellChars)
-                    current.truncate(kMaxCellChars);
-                out << current;
-                if (out.size() > kMaxCells) {
+                if (!budget.Take(1, current.size())) {
                     error = TooLargeText();
-                    ok = false;
-                    return {};
+                    return false;
                 }
+                out << UnescapeXlsxText(current);
             }
         }
     }
-    if (r.hasError()) {
-        error = BadFileText();
-        ok = false;
-    }
-    return out;
+    return partRead(r, part, error);
 }
 
 QString numberText(const QString& raw, bool isDate)
@@ -260,29 +298,21 @@ bool XlsxReadSheet(const QString& path, int index, Rows& rows, QString& error)
         error = BadFileText();
         return false;
     }
-    QByteArray shared, xml;
-    if (!readPart(zip, QStringLiteral("xl/sharedStrings.xml"), shared, error, false))
+    Budget budget;
+    QStringList strings;
+    if (!sharedStrings(zip, strings, budget, error))
         return false;
-    bool ok = true;
-    const QStringList strings = shared.isEmpty() ? QStringList() : sharedStrings(shared, error, ok);
-    if (!ok)
-        return false;
-    shared.clear();
     const QSet<int> dates = dateStyles(zip);
-    if (!readPart(zip, book.parts.at(index), xml, error))
+    ZipPart part;
+    if (!openPart(zip, book.parts.at(index), part, error))
         return false;
 
-    QXmlStreamReader r(xml);
-    qint64 cells = 0;
+    QXmlStreamReader r(&part);
     int rowIndex = -1;
-    auto flushTo = [&](int target) -> bool {
-        if (target >= kMaxRows) {
-            error = TooLargeText();
-            return false;
-        }
-        while (rows.size() < target)
-            rows << QStringList();
-        return true;
+    auto fail = [&](const QString& why) {
+        rows.clear();
+        error = why;
+        return false;
     };
     while (!r.atEnd()) {
         r.readNext();
@@ -292,28 +322,26 @@ bool XlsxReadSheet(const QString& path, int index, Rows& rows, QString& error)
             bool numbered = false;
             const int n = r.attributes().value(QLatin1String("r")).toInt(&numbered);
             rowIndex = numbered && n > 0 ? n - 1 : rowIndex + 1;
-            if (rowIndex < rows.size()) {
-                error = BadFileText();
-                return false;
-            }
-            if (!flushTo(rowIndex))
-                return false;
-            rows << QStringList();
+            if (rowIndex < rows.size())
+                return fail(BadFileText());
+            if (rowIndex >= kMaxRows)
+                return fail(TooLargeText());
+            while (rows.size() <= rowIndex)
+                rows << QStringList();
         } else if (r.name() == QLatin1String("c")) {
-            if (rows.isEmpty()) {
-                error = BadFileText();
-                return false;
-            }
+            if (rows.isEmpty())
+                return fail(BadFileText());
             QStringList& cellsOfRow = rows.last();
             const QXmlStreamAttributes a = r.attributes();
             const QString type = a.value(QLatin1String("t")).toString();
             int col = refColumn(a.value(QLatin1String("r")));
             if (col == -1)
                 col = cellsOfRow.size();
-            if (col < 0 || col >= kMaxCols || ++cells > kMaxCells) {
-                error = col < -1 ? BadFileText() : TooLargeText();
-                return false;
-            }
+            if (col < -1)
+                return fail(BadFileText());
+            // The empty cells before this one are kept too, and count.
+            if (col >= kMaxCols || !budget.Take(std::max<qint64>(col + 1 - cellsOfRow.size(), 0), 0))
+                return fail(TooLargeText());
             const int style = a.value(QLatin1String("s")).toInt();
             QString value;
             // The cell's children: <v>, <f> (ignored) and <is><t>.
@@ -325,31 +353,29 @@ bool XlsxReadSheet(const QString& path, int index, Rows& rows, QString& error)
                     continue;
                 if (r.name() == QLatin1String("v")) {
                     value = r.readElementText();
-                } else if (r.name() == QLatin1String("t")) {
-                    value += r.readElementText();
-                }
-                if (value.size() > kMaxCellChars) {
-                    error = TooLargeText();
-                    return false;
+                    if (value.size() > kMaxCellChars)
+                        return fail(TooLargeText());
+                } else if (r.name() == QLatin1String("t") && !appendText(value, r.readElementText())) {
+                    return fail(TooLargeText());
                 }
             }
             QString text;
             if (type == QLatin1String("s")) {
                 bool okIndex = false;
                 const int i = value.toInt(&okIndex);
-                if (!okIndex || i < 0 || i >= strings.size()) {
-                    error = BadFileText();
-                    return false;
-                }
+                if (!okIndex || i < 0 || i >= strings.size())
+                    return fail(BadFileText());
                 text = strings.at(i);
             } else if (type == QLatin1String("b")) {
                 text = value.trimmed() == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
             } else if (type == QLatin1String("e") || type == QLatin1String("str")
                        || type == QLatin1String("inlineStr")) {
-                text = value;
+                text = UnescapeXlsxText(value);
             } else {
                 text = value.isEmpty() ? QString() : numberText(value, dates.contains(style));
             }
+            if (type != QLatin1String("s") && !budget.Take(0, text.size()))
+                return fail(TooLargeText());
             while (cellsOfRow.size() < col)
                 cellsOfRow << QString();
             if (col < cellsOfRow.size())
@@ -358,9 +384,8 @@ bool XlsxReadSheet(const QString& path, int index, Rows& rows, QString& error)
                 cellsOfRow << text;
         }
     }
-    if (r.hasError()) {
+    if (!partRead(r, part, error)) {
         rows.clear();
-        error = BadFileText();
         return false;
     }
     // Trailing empty cells and rows carry nothing.

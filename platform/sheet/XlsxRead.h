@@ -1,7 +1,8 @@
 #pragma once
 // Reading .xlsx workbooks (an Office Open XML package): sheet names, and one
 // sheet's cells as text. Formula cells give the value last calculated and
-// are never evaluated; date-formatted numbers become "yyyy-MM-dd" dates.
+// are never evaluated; date-formatted numbers become "yyyy-MM-dd" dates. Text
+// escapes ("_x0001_" for a control character) are read back.
 
 #include "platform/sheet/SheetTable.h"
 

@@ -1,6 +1,6 @@
 #include "platform/sheet/XlsxWrite.h"
 
-#include "platform/text/NumberRead.h"
+#include "platform/sheet/XlsxText.h"
 
 #include <xlsxwriter.h>
 
@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 
@@ -25,17 +26,26 @@ QString sheetName(const QString& name, int index)
     return s.isEmpty() ? QStringLiteral("Sheet") + QString::number(index + 1) : s;
 }
 
-bool wholeNumber(const QString& text, double& value)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty() || t.size() > 40)
-        return false;
-    const numread::Read r = numread::Leading(t);
-    if (!r.found || !r.inRange || r.end != t.size())
-        return false;
-    value = r.value;
-    return true;
-}
+// The number formats of a workbook, made once each.
+class NumberFormats {
+public:
+    explicit NumberFormats(lxw_workbook* book) : mBook(book) {}
+    lxw_format* Of(const QString& code)
+    {
+        if (code.isEmpty())
+            return nullptr;
+        if (lxw_format* f = mMade.value(code))
+            return f;
+        lxw_format* f = workbook_add_format(mBook);
+        format_set_num_format(f, code.toUtf8().constData());
+        mMade.insert(code, f);
+        return f;
+    }
+
+private:
+    lxw_workbook* mBook;
+    QHash<QString, lxw_format*> mMade;
+};
 
 }  // namespace
 
@@ -57,6 +67,8 @@ bool WriteXlsx(const QString& path, const QList<SheetOut>& sheets, QString& erro
     format_set_bold(header);
     format_set_bg_color(header, 0xE0E0E0);
     format_set_border(header, LXW_BORDER_THIN);
+    NumberFormats numberFormats(book);
+    lxw_error written = LXW_NO_ERROR;
     for (int s = 0; s < sheets.size(); ++s) {
         const SheetOut& out = sheets.at(s);
         lxw_worksheet* ws = workbook_add_worksheet(book, sheetName(out.name, s).toUtf8().constData());
@@ -98,20 +110,22 @@ bool WriteXlsx(const QString& path, const QList<SheetOut>& sheets, QString& erro
             const bool isHeader = r < out.headerRows;
             if (out.rowHeight > 0)
                 worksheet_set_row(ws, static_cast<lxw_row_t>(r), out.rowHeight, nullptr);
-            for (int c = 0; c < row.size() && c < cols; ++c) {
+            for (int c = 0; c < row.size() && c < cols && written == LXW_NO_ERROR; ++c) {
                 const QString& text = row.at(c);
+                const auto rr = static_cast<lxw_row_t>(r);
+                const auto cc = static_cast<lxw_col_t>(c);
                 double number = 0;
-                if (!isHeader && c < out.numeric.size() && out.numeric.at(c) && wholeNumber(text, number)) {
-                    worksheet_write_number(ws, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), number, nullptr);
+                if (!isHeader && c < out.numeric.size() && out.numeric.at(c) && ShownNumber(text.trimmed(), &number)) {
+                    written = worksheet_write_number(ws, rr, cc, number, numberFormats.Of(out.formats.value(c)));
                 } else if (!text.isEmpty() || isHeader) {
-                    const QByteArray utf8 = text.left(kMaxCellChars).toUtf8();
-                    worksheet_write_string(ws, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), utf8.constData(),
-                                           isHeader ? header : nullptr);
+                    const QByteArray utf8 = EscapeXlsxText(text).toUtf8();
+                    written = worksheet_write_string(ws, rr, cc, utf8.constData(), isHeader ? header : nullptr);
                 }
             }
         }
     }
-    const lxw_error rc = workbook_close(book);
+    const lxw_error closed = workbook_close(book);
+    const lxw_error rc = written != LXW_NO_ERROR ? written : closed;
     if (rc != LXW_NO_ERROR) {
         QFile::remove(temp);
         error = QStringLiteral("文件") + path + QStringLiteral("无法写入！") + QString::fromUtf8(lxw_strerror(rc));

@@ -70,61 +70,118 @@ bool ZipRead::Open(const QString& path)
     return true;
 }
 
-ZipRead::Status ZipRead::Read(const QString& name, QByteArray& out, qint64 limit) const
+ZipPart::~ZipPart()
+{
+    if (mInflating)
+        inflateEnd(&mZ);
+}
+
+ZipRead::Status ZipPart::Open(const ZipRead& zip, const QString& name, qint64 limit, qint64 runLimit)
+{
+    const auto it = zip.mEntries.constFind(name.toLower());
+    if (it == zip.mEntries.constEnd())
+        return mStatus = ZipRead::Status::Missing;
+    const ZipRead::Entry& e = *it;
+    if (e.size == 0xFFFFFFFFu || e.compressed == 0xFFFFFFFFu || static_cast<qint64>(e.size) > limit)
+        return mStatus = ZipRead::Status::TooLarge;
+    const QByteArray& data = zip.mData;
+    const qsizetype local = e.offset;
+    if (local + 30 > data.size() || u32(data, local) != 0x04034b50)
+        return mStatus = ZipRead::Status::Bad;
+    const qsizetype start = local + 30 + u16(data, local + 26) + u16(data, local + 28);
+    if (start + static_cast<qint64>(e.compressed) > data.size() || (e.method != 0 && e.method != 8)
+        || (e.method == 0 && e.compressed != e.size))
+        return mStatus = ZipRead::Status::Bad;
+    mEntry = e;
+    mSource = data.constData() + start;
+    mLimit = limit;
+    mRunLimit = runLimit;
+    if (e.method == 8) {
+        std::memset(&mZ, 0, sizeof mZ);
+        if (inflateInit2(&mZ, -MAX_WBITS) != Z_OK)
+            return mStatus = ZipRead::Status::Bad;
+        mInflating = true;
+        mZ.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(mSource));
+        mZ.avail_in = e.compressed;
+    }
+    mStatus = ZipRead::Status::Ok;
+    QIODevice::open(QIODevice::ReadOnly);
+    return mStatus;
+}
+
+bool ZipPart::atEnd() const
+{
+    return (mDone || mStatus != ZipRead::Status::Ok) && QIODevice::bytesAvailable() == 0;
+}
+
+qint64 ZipPart::fail(ZipRead::Status status)
+{
+    mStatus = status;
+    setErrorString(status == ZipRead::Status::TooLarge ? QStringLiteral("part too large") : QStringLiteral("bad part"));
+    return -1;
+}
+
+void ZipPart::finish()
+{
+    mDone = true;
+    if (mRead != static_cast<qint64>(mEntry.size) || mCrc != mEntry.crc)
+        fail(ZipRead::Status::Bad);
+}
+
+qint64 ZipPart::readData(char* data, qint64 maxlen)
+{
+    if (mStatus != ZipRead::Status::Ok)
+        return -1;
+    if (mDone || maxlen <= 0)
+        return mDone ? -1 : 0;
+    qint64 got = 0;
+    if (!mInflating) {
+        got = std::min<qint64>(maxlen, static_cast<qint64>(mEntry.size) - mRead);
+        std::memcpy(data, mSource + mRead, static_cast<size_t>(got));
+    } else {
+        mZ.next_out = reinterpret_cast<Bytef*>(data);
+        mZ.avail_out = static_cast<uInt>(std::min<qint64>(maxlen, 1 << 20));
+        const uInt room = mZ.avail_out;
+        const int rc = inflate(&mZ, Z_NO_FLUSH);
+        got = room - mZ.avail_out;
+        if (rc != Z_OK && rc != Z_STREAM_END)
+            return fail(ZipRead::Status::Bad);
+        if (rc == Z_OK && got == 0)
+            return fail(ZipRead::Status::Bad);  // no progress: the stream is cut short
+        if (rc == Z_STREAM_END)
+            mDone = true;
+    }
+    mRead += got;
+    if (mRead > mLimit || mRead > static_cast<qint64>(mEntry.size))
+        return fail(mRead > mLimit ? ZipRead::Status::TooLarge : ZipRead::Status::Bad);
+    mCrc = static_cast<quint32>(crc32(mCrc, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(got)));
+    // The run since the last tag bracket.
+    qint64 i = got;
+    while (i > 0 && data[i - 1] != '<' && data[i - 1] != '>')
+        --i;
+    mRun = i > 0 ? got - i : mRun + got;
+    if (mRunLimit > 0 && mRun > mRunLimit)
+        return fail(ZipRead::Status::TooLarge);
+    if (!mInflating ? mRead == static_cast<qint64>(mEntry.size) : mDone)
+        finish();
+    if (mStatus != ZipRead::Status::Ok)
+        return -1;
+    return got;
+}
+
+ZipRead::Status ZipPart::ReadAll(QByteArray& out)
 {
     out.clear();
-    const auto it = mEntries.constFind(name.toLower());
-    if (it == mEntries.constEnd())
-        return Status::Missing;
-    const Entry& e = *it;
-    if (e.size == 0xFFFFFFFFu || e.compressed == 0xFFFFFFFFu || static_cast<qint64>(e.size) > limit)
-        return Status::TooLarge;
-    const qsizetype local = e.offset;
-    if (local + 30 > mData.size() || u32(mData, local) != 0x04034b50)
-        return Status::Bad;
-    const qsizetype start = local + 30 + u16(mData, local + 26) + u16(mData, local + 28);
-    if (start < 0 || start + static_cast<qint64>(e.compressed) > mData.size())
-        return Status::Bad;
-    if (e.method == 0) {
-        if (e.compressed != e.size)
-            return Status::Bad;
-        out = mData.mid(start, e.size);
-    } else if (e.method == 8) {
-        z_stream z;
-        std::memset(&z, 0, sizeof z);
-        if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
-            return Status::Bad;
-        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(mData.constData() + start));
-        z.avail_in = e.compressed;
-        char buffer[65536];
-        int rc = Z_OK;
-        while (rc == Z_OK) {
-            z.next_out = reinterpret_cast<Bytef*>(buffer);
-            z.avail_out = sizeof buffer;
-            rc = inflate(&z, Z_NO_FLUSH);
-            const qsizetype got = static_cast<qsizetype>(sizeof buffer - z.avail_out);
-            if (out.size() + got > limit) {
-                inflateEnd(&z);
-                out.clear();
-                return Status::TooLarge;
-            }
-            out.append(buffer, got);
-            if (rc == Z_BUF_ERROR && z.avail_in == 0)
-                break;
-        }
-        inflateEnd(&z);
-        if (rc != Z_STREAM_END) {
-            out.clear();
-            return Status::Bad;
-        }
-    } else {
-        return Status::Bad;
+    char buffer[65536];
+    for (;;) {
+        const qint64 got = read(buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        out.append(buffer, got);
     }
-    if (crc32(0L, reinterpret_cast<const Bytef*>(out.constData()), static_cast<uInt>(out.size())) != e.crc) {
+    if (mStatus != ZipRead::Status::Ok)
         out.clear();
-        return Status::Bad;
-    }
-    return Status::Ok;
+    return mStatus;
 }
 
 }  // namespace sheet

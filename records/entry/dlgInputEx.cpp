@@ -1,5 +1,6 @@
 #include "records/entry/dlgInputEx.h"
 
+#include "records/entry/ApprovalHooks.h"
 #include "records/entry/EntryRules.h"
 #include "records/RecordText.h"
 #include "records/StoredFiles.h"
@@ -66,6 +67,7 @@
 #include <QShowEvent>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -675,6 +677,18 @@ bool dlgInputEx::PreLoadSerialControl()
         setText(QStringLiteral("OldEmpMan"), mrsParent->Text(QStringLiteral("BGMan")));
         setText(QStringLiteral("OldAddress"), mrsParent->Text(QStringLiteral("Address")));
     }
+    if (const auto& next = approvalHooks().nextFlowStep; mlngGridType == 6085 && next) {
+        // An approval record takes the flow's next step; a finished flow takes none.
+        int step = 0;
+        const QString name = next(mlngGridType, mlngParentID, mstrTableName, step);
+        if (name.isEmpty()) {
+            msgbox::Warn(QStringLiteral("已经审核完毕，无需再审核！"), this);
+            QTimer::singleShot(0, this, [this] { CancelClose(); });
+            return false;
+        }
+        setText(QStringLiteral("FlowCurNo"), QString::number(step));
+        setText(QStringLiteral("FlowCurStep"), name);
+    }
     setText(QStringLiteral("AuthMan"), gUserName);
     setText(QStringLiteral("AuthDate"), EntryNow());
     return true;
@@ -748,8 +762,10 @@ bool dlgInputEx::WriteRecord()
         mAdoRs->CancelUpdate();
         return false;
     }
-    if (mlngNeedAuth > 0)
-        shell::RunRoutine(QStringLiteral("AddEditAuthList"), {mlngGridType, mstrCaption, mstrTableName, mlngID});
+    // A record that needs approval enters the approval list with its save.
+    if (const auto& add = approvalHooks().addEditAuthList; mlngNeedAuth > 0 && add
+        && !add(mlngGridType, mstrCaption, mstrTableName, *mAdoRs))
+        return false;
     return true;
 }
 

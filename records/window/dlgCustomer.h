@@ -224,6 +224,9 @@ private:
     void ProcProp(int operation);
     void PropPropCopy();
     void ShowOrderDlg(int operation, const records::clsProp& tab);
+    // Whether adding rows to the tab is denied (and told): the tab's own
+    // right, and for a tab of bills the bill kind's own.
+    bool propAddDenied(const records::clsProp& tab);
     void propToolbar(const QString& key);
     void TabPropMSwitch(int index);
     void TabPropExSwitch(int index);

@@ -147,6 +147,9 @@ void dlgCustomer::buildUi()
     showToolKey(tbrTop[1], QStringLiteral("Audit"), false);
     for (QToolBar* bar : {tbrTop[0], tbrTop[1]})
         connect(bar, &QToolBar::actionTriggered, this, [this](QAction* a) { ToolbarClick(a->objectName()); });
+    // Every button shows its caption under its picture.
+    for (QToolBar* bar : {tbrGroup, tbrTop[0], tbrTop[1]})
+        bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     toolLayout->addWidget(tbrGroup);
     toolLayout->addWidget(tbrTop[0]);
     toolLayout->addWidget(tbrTop[1]);
@@ -225,6 +228,7 @@ void dlgCustomer::buildUi()
     query->addWidget(cmbValue);
     query->addWidget(frameDate);
     tbrTop[2] = new QToolBar(top);
+    tbrTop[2]->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     QAction* find = addToolKey(tbrTop[2], QStringLiteral("Find"), QStringLiteral("查询"));
     addToolKey(tbrTop[2], QStringLiteral("AdvSql"), QStringLiteral("高级"), QStringLiteral("高级查询"));
     addToolKey(tbrTop[2], QStringLiteral("FindProjIO"), QStringLiteral("历史工程"));
@@ -303,12 +307,14 @@ void dlgCustomer::buildUi()
     stripBox->addWidget(TabPropEx);
     strips->addLayout(stripBox, 1);
     tbrTab = new QToolBar(elcPropEx);
+    tbrTab->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     addToolKey(tbrTab, QStringLiteral("Set"), QStringLiteral("设置"), QStringLiteral("显示隐藏 属性页面 设置"));
     connect(tbrTab, &QToolBar::actionTriggered, this, [this](QAction*) { WinCmdMsg(1330); });
     strips->addWidget(tbrTab);
     propLayout->addLayout(strips);
     auto* propTools = new QHBoxLayout;
     tbrPropEx = new QToolBar(elcPropEx);
+    tbrPropEx->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     const std::pair<const char*, const char*> propButtons[] = {
         {"Add", "增加"}, {"Edit", "修改"}, {"ReName", "更名"}, {"Delete", "删除"}, {"Find", "查看"},
         {"Import", "导入"}, {"Export", "导出"}, {"Design", "设计"}};

@@ -503,6 +503,14 @@ void dlgCustomer::ShowOrderDlg(int operation, const records::clsProp& tab)
     RefreshMainRow(tab.TableName);
 }
 
+bool dlgCustomer::propAddDenied(const records::clsProp& tab)
+{
+    if (IsInvalidOperMsg(GetPropGridType(tab.ID, tab.ControlType, tab.GridType), 2))
+        return true;
+    const int command = tab.OrderType != 0 ? shell::GetOrderCmdID(tab.OrderType) : 0;
+    return command != 0 && IsInvalidOperMsg(command, 2);
+}
+
 void dlgCustomer::LoadOrderToGridByRow(const QVariant&, int)
 {
     // The saved bill shows when the tab is loaded again.
@@ -543,7 +551,8 @@ void dlgCustomer::propToolbar(const QString& key)
         else
             openDesigner();
     } else if (k == QStringLiteral("import")) {
-        if (const auto tab = tabAt(mcurPropPage))
+        // Importing adds rows: the same rights as the tab's 增加.
+        if (const auto tab = tabAt(mcurPropPage); tab && !propAddDenied(*tab))
             runExchange(QStringLiteral("ProcImportProp"),
                         {shell::ObjectArg(this), static_cast<int>(mlngCurID), tab->GridType, mstrTableName,
                          tab->TableName, shell::ObjectArg(grdPage), tab->TabCaption});

@@ -33,6 +33,7 @@ const std::map<int, Entry>& table()
         m[62] = {"AnlyIOAmountByMonth", dir(TradeByMonth, -1)};
         m[53] = {"AnlyIOAmountByPeriod", dir(PeriodCompare, 1)};
         m[63] = {"AnlyIOAmountByPeriod", dir(PeriodCompare, -1)};
+        m[519] = {"AnlyIOAmountByPeriod", dir(PeriodCompare, -1)};
         m[64] = {"AnlySalesByMonthInYear", SalesGainByMonth};
         m[65] = {"AnlyIOCompare", PurchasesAgainstSales};
         m[71] = {"AnlyCKKCJG", StockStructure};

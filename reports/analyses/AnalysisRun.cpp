@@ -83,6 +83,11 @@ QString SumOf(const QString& expr)
     return QStringLiteral("COALESCE(SUM(%1), 0)").arg(expr);
 }
 
+QString Quotient(const QString& num, const QString& den)
+{
+    return QStringLiteral("(1.0 * (%1) / (%2))").arg(num, den);
+}
+
 QString ColumnList(const QStringList& columns, const QString& alias)
 {
     if (alias.isEmpty())

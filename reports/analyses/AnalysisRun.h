@@ -51,6 +51,9 @@ private:
 
 // "Coalesce(Sum(expr), 0)": a group's sum that reads 0 when every value is NULL.
 QString SumOf(const QString& expr);
+// num / den with its fraction on both back ends (whole numbers divide as
+// whole numbers on the file database).
+QString Quotient(const QString& num, const QString& den);
 // Columns joined for a select list, each prefixed with `alias.` when given.
 QString ColumnList(const QStringList& columns, const QString& alias = {});
 

@@ -43,18 +43,16 @@ AnalysisResult OverdueAgeing(AnalysisRun& run, const AnalysisInput& in, int dire
     run.step(QStringLiteral("正在进行应收帐应付帐分析"));
     const QString p = direction == 1 ? QStringLiteral("Customer") : QStringLiteral("Vender");
     const int type = direction == 1 ? 41 : 31;
-    // Void bills owe nothing.
-    auto bills = run.open({QStringLiteral("SELECT %1 AS Partner, BillDate, COALESCE(SFKTimeLimit, 0) AS Term, "
+    // Void bills owe nothing. Every partner of a bill has a row, one paid up or without a name too.
+    auto bills = run.open({QStringLiteral("SELECT COALESCE(%1, '') AS Partner, BillDate, COALESCE(SFKTimeLimit, 0) AS Term, "
                                           "COALESCE(TotalPrice, 0) - COALESCE(YSFMoney, 0) AS WSFMoney FROM JXC_IOCK "
-                                          "WHERE OrderType = ? AND COALESCE(FlagE, 0) > -1 AND %1 <> '' ORDER BY %1")
+                                          "WHERE OrderType = ? AND COALESCE(FlagE, 0) > -1 ORDER BY 1")
                                .arg(p),
                            {type}});
     std::map<QString, std::array<double, 9>> rows;
     QStringList order;
     for (; bills && !bills->Eof(); bills->MoveNext()) {
         const double owed = bills->Number(QStringLiteral("WSFMoney"));
-        if (owed == 0)
-            continue;
         const QString partner = bills->Text(QStringLiteral("Partner"));
         const QDate billDay = QDate::fromString(bills->Text(QStringLiteral("BillDate")).left(10), QStringLiteral("yyyy-MM-dd"));
         const QDate due = billDay.addDays(bills->Int(QStringLiteral("Term")));

@@ -147,12 +147,13 @@ AnalysisResult StockDetailLedger(AnalysisRun& run, const AnalysisInput& in)
                         .arg(kl, signedFigures(), kMoves),
                     {in.start, in.end}};
     grouped += in.condition;
+    const QString quantity = SumOf(QStringLiteral("q")), cost = SumOf(QStringLiteral("v"));
     SqlPart closing{QStringLiteral("INSERT INTO %1 (%2, OrderCaption, BillDate, Amount, SumP, SumHK, SumPrice, CusVal1, "
-                                   "CusVal2, CusVal3, CostPrice) SELECT %2, '期末', ?, %3, %4, %5, %6, %7, %8, %9, "
-                                   "CASE WHEN %3 <> 0 THEN %4 / %3 ELSE 0 END FROM (")
-                        .arg(w, kl, SumOf(QStringLiteral("q")), SumOf(QStringLiteral("v")), SumOf(QStringLiteral("hk")),
-                             SumOf(QStringLiteral("p")), SumOf(QStringLiteral("c1")), SumOf(QStringLiteral("c2")))
-                        .arg(SumOf(QStringLiteral("c3"))),
+                                   "CusVal2, CusVal3, CostPrice) SELECT %2, '期末', ?, %3, %4, %5, %6, %7, %8, %9, ")
+                            .arg(w, kl, quantity, cost, SumOf(QStringLiteral("hk")), SumOf(QStringLiteral("p")),
+                                 SumOf(QStringLiteral("c1")), SumOf(QStringLiteral("c2")))
+                            .arg(SumOf(QStringLiteral("c3"))) +
+                        QStringLiteral("CASE WHEN %1 <> 0 THEN %2 ELSE 0 END FROM (").arg(quantity, Quotient(cost, quantity)),
                     {closingDate}};
     closing += grouped;
     closing.sql += QStringLiteral(") t GROUP BY ") + kl;
@@ -171,11 +172,14 @@ AnalysisResult StockDetailLedger(AnalysisRun& run, const AnalysisInput& in)
     if (!run.step(QStringLiteral("开始插入数据"), 66))
         return run.finish(nullptr, GridLoad::Plain, false, false);
 
+    // A movement row: the quantity and the custom values signed, the amounts as the bill line has them.
     SqlPart moves{QStringLiteral("INSERT INTO %1 (Customer, Vender, CorpName, BillCode, OrderType, OrderCaption, BillDate, %2, "
                                  "BarCode, Amount, CusVal1, CusVal2, CusVal3, CusText1, CusText2, CusText3, CostPrice, Price, "
                                  "CJPrice, SumP, SumPrice, SumHK) SELECT Customer, Vender, %3, BillCode, OrderType, "
-                                 "OrderCaption, BillDate, %2, BarCode, q, c1, c2, c3, CusText1, CusText2, CusText3, CostPrice, "
-                                 "Price, CJPrice, v, p, hk FROM (SELECT *, %4 FROM %5) m WHERE BillDate >= ? AND BillDate <= ?")
+                                 "OrderCaption, BillDate, %2, BarCode, q, COALESCE(CusVal1, 0) * IOType, "
+                                 "COALESCE(CusVal2, 0) * IOType, COALESCE(CusVal3, 0) * IOType, CusText1, CusText2, CusText3, "
+                                 "CostPrice, Price, CJPrice, v * IOType, p * IOType, hk * IOType FROM (SELECT *, %4 FROM %5) m "
+                                 "WHERE BillDate >= ? AND BillDate <= ?")
                       .arg(w, kl,
                            db::sql::Concat({QStringLiteral("COALESCE(Customer, '')"), QStringLiteral("COALESCE(Vender, '')")}),
                            signedFigures(), kMoves),
@@ -210,11 +214,11 @@ AnalysisResult StockStructure(AnalysisRun& run, const AnalysisInput& in)
         totalAmount = 1;
     if (totalPrice == 0)
         totalPrice = 1;
-    SqlPart q{QStringLiteral("SELECT %1, %2 AS SumAmount, 100 * %2 / %3 AS PerAmount, %4 AS SumCessP, %5 AS SumPrice, "
-                             "100 * %5 / %6 AS PerPrice")
-                      .arg(gl, SumOf(QStringLiteral("Amount * IOType")), QString::number(totalAmount, 'g', 17),
-                           SumOf(QStringLiteral("SumCess * IOType")), SumOf(QStringLiteral("SumP * IOType")),
-                           QString::number(totalPrice, 'g', 17)) +
+    const QString amount = SumOf(QStringLiteral("Amount * IOType")), price = SumOf(QStringLiteral("SumP * IOType"));
+    SqlPart q{QStringLiteral("SELECT %1, %2 AS SumAmount, %3 AS PerAmount, %4 AS SumCessP, %5 AS SumPrice, %6 AS PerPrice")
+                      .arg(gl, amount, Quotient(QStringLiteral("100 * ") + amount, QString::number(totalAmount, 'g', 17)),
+                           SumOf(QStringLiteral("SumCess * IOType")), price,
+                           Quotient(QStringLiteral("100 * ") + price, QString::number(totalPrice, 'g', 17))) +
                   inYear + QStringLiteral(" GROUP BY %1 ORDER BY %1").arg(gl),
               year};
     auto rs = run.open(q);
@@ -225,7 +229,7 @@ AnalysisResult StockByMonth(AnalysisRun& run, const AnalysisInput& in)
 {
     run.step(QStringLiteral("正在进行商品计算分析"));
     const QString gl = ColumnList(in.groupFields);
-    // Stock at a month's end: everything up to it, earlier years included.
+    // What the year's movements built up by a month's end; earlier years do not count.
     QStringList cols;
     for (int m = 1; m <= 12; ++m)
         cols << QStringLiteral("%1 AS Amount%2").arg(SumOf(QStringLiteral("q * CASE WHEN mo <= %1 THEN 1 ELSE 0 END").arg(m)))
@@ -234,8 +238,8 @@ AnalysisResult StockByMonth(AnalysisRun& run, const AnalysisInput& in)
         cols << QStringLiteral("%1 AS Sum%2").arg(SumOf(QStringLiteral("s * CASE WHEN mo <= %1 THEN 1 ELSE 0 END").arg(m)))
                     .arg(m);
     SqlPart q{QStringLiteral("SELECT %1, %2 FROM (SELECT %1, COALESCE(Amount, 0) * IOType AS q, "
-                             "COALESCE(SumP, 0) * IOType AS s, CASE WHEN BillDate < ? THEN 0 ELSE %3 END AS mo "
-                             "FROM v_cjkc WHERE BillDate < ?) t GROUP BY %1 ORDER BY %1")
+                             "COALESCE(SumP, 0) * IOType AS s, %3 AS mo "
+                             "FROM v_cjkc WHERE BillDate >= ? AND BillDate < ?) t GROUP BY %1 ORDER BY %1")
                   .arg(gl, cols.join(QStringLiteral(", ")), db::sql::Month(QStringLiteral("BillDate"))),
               {yearStart(in.year), yearStart(in.year + 1)}};
     auto rs = run.open(q);

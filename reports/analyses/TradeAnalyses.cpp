@@ -18,7 +18,8 @@ QString num(double v) { return QString::number(v, 'g', 17); }
 // 100 * change / |base|: a fall from a negative base still reads as a fall.
 QString percentChange(const QString& now, const QString& before)
 {
-    return QStringLiteral("CASE WHEN %2 <> 0 THEN 100 * (%1 - %2) / ABS(%2) ELSE 100 END").arg(now, before);
+    const QString change = Quotient(QStringLiteral("100 * (%1 - %2)").arg(now, before), QStringLiteral("ABS(%1)").arg(before));
+    return QStringLiteral("CASE WHEN %1 <> 0 THEN %2 ELSE 100 END").arg(before, change);
 }
 
 }  // namespace
@@ -173,9 +174,9 @@ AnalysisResult PurchasesAgainstSales(AnalysisRun& run, const AnalysisInput& in)
     run.exec({QStringLiteral("UPDATE %1 SET BQAmount = QMAmount - QCAmount, BQSumPrice = QMSumPrice - QCSumPrice, "
                              "BQCusVal1 = 0, BQCusVal2 = 0")
                   .arg(w)});
-    run.exec({QStringLiteral("UPDATE %1 SET BQCusVal2 = BQSumPrice / QMSumPrice, BQCusVal1 = QMAmount / QCAmount "
-                             "WHERE QCAmount <> 0 AND QMSumPrice <> 0")
-                  .arg(w)});
+    run.exec({QStringLiteral("UPDATE %1 SET BQCusVal2 = %2, BQCusVal1 = %3 WHERE QCAmount <> 0 AND QMSumPrice <> 0")
+                  .arg(w, Quotient(QStringLiteral("BQSumPrice"), QStringLiteral("QMSumPrice")),
+                       Quotient(QStringLiteral("QMAmount"), QStringLiteral("QCAmount")))});
     auto rs = run.open({QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(w, gl)});
     return run.finish(std::move(rs), GridLoad::Sums, false, in.total);
 }

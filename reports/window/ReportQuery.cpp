@@ -148,11 +148,53 @@ SqlPart PeriodCondition(const PeriodRule& rule, const FrameValues& frame)
         return between(f, start, end);
     default:
         // A year frame: a year column compares with the year, a date column
-        // with the chosen period (the whole year when none is chosen).
+        // with the chosen period. Without a chosen period there is none.
+        if (rule.conType == 1 && frame.period == 0)
+            return {};
         if (lower.endsWith(QLatin1String("year")))
             return {QStringLiteral(" AND %1 = ?").arg(f), {frame.year}};
         return between(f, start, end);
     }
+}
+
+SqlPart DateCondition(const PeriodRule& rule, const FrameValues& frame, const SqlPart& fields)
+{
+    if (rule.conType == 1 && frame.period == 0)
+        return {};
+    return PeriodCondition(rule, frame) + fields;
+}
+
+SqlPart NumberCondition(const QString& column, double value)
+{
+    if (!db::sql::IsIdentifier(column))
+        return {};
+    return {QStringLiteral(" AND %1 = ?").arg(column), {value}};
+}
+
+SqlPart YesNoCondition(const QString& column, bool yes)
+{
+    if (!db::sql::IsIdentifier(column))
+        return {};
+    return {QStringLiteral(" AND COALESCE(%1, 0) %2 0").arg(column, yes ? QStringLiteral("<>") : QStringLiteral("="))};
+}
+
+std::optional<bool> ReadYesNo(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t == QStringLiteral("是") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t == QStringLiteral("否") || t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return false;
+    bool ok = false;
+    const qlonglong n = t.toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return n != 0;
+}
+
+SqlPart BarcodeRangeCondition(const QString& barcode)
+{
+    return {QStringLiteral(" AND CusText1 <= ? AND CusText2 >= ?"), {barcode, barcode}};
 }
 
 SqlPart FieldCondition(const QString& column, const QString& value, bool like)
@@ -175,15 +217,19 @@ SqlPart FieldCondition(const QString& column, const QString& value, bool like)
     return {QStringLiteral(" AND %1 = ?").arg(column), {value}};
 }
 
-SqlPart ComposeReportSql(const QString& stored, const SqlPart& conditions)
+SqlPart ComposeReportSql(const QString& stored, const SqlPart& conditions, const QString& userSort)
 {
     const QString lower = stored.toLower();
     int tail = stored.size();
+    const int order = topLevel(lower, QStringLiteral("order by"));
     for (const QString& w : {QStringLiteral("group by"), QStringLiteral("order by")}) {
         const int at = topLevel(lower, w);
         if (at >= 0)
             tail = std::min(tail, at);
     }
+    // The user's sort replaces the stored one.
+    const QString rest = userSort.trimmed().isEmpty() ? stored.mid(tail)
+                         : (order >= 0 ? stored.mid(tail, order - tail) : stored.mid(tail)) + userSort;
     const int where = topLevel(lower.left(tail), QStringLiteral("where"));
     QString head = stored.left(tail).trimmed();
     QString cond = conditions.sql.trimmed();
@@ -194,7 +240,7 @@ SqlPart ComposeReportSql(const QString& stored, const SqlPart& conditions)
         else
             cond = QLatin1Char(' ') + cond;
     }
-    return {head + cond + QLatin1Char(' ') + stored.mid(tail), conditions.params};
+    return {head + cond + QLatin1Char(' ') + rest, conditions.params};
 }
 
 }  // namespace reports

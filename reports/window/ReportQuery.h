@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+
 namespace reports {
 
 // What the visible query frame holds.
@@ -32,17 +34,30 @@ struct PeriodRule {
     QDate today = QDate::currentDate();
 };
 
-// The period condition (" AND ..."), empty for no frame or no date column.
+// The period condition (" AND ..."), empty for no frame or no date column,
+// and for a year frame without a chosen period.
 SqlPart PeriodCondition(const PeriodRule& rule, const FrameValues& frame);
+// The period condition followed by the query fields' conditions; a year frame
+// without a chosen period gives neither (the report lists everything).
+SqlPart DateCondition(const PeriodRule& rule, const FrameValues& frame, const SqlPart& fields);
 // Rows whose anniversary (month and day of the column) falls from today up to
 // `days` ahead; 29 February counts on 28 February in other years.
 SqlPart AnniversaryCondition(const QString& column, const QDate& today, int days);
 // " AND column = ?" or, with `like`, a containment test; values split by ";"
 // are alternatives found anywhere. Empty for a bad name, an empty value or "所有".
 SqlPart FieldCondition(const QString& column, const QString& value, bool like);
+// A numeric field: " AND column = ?" with the number. Empty for a bad name.
+SqlPart NumberCondition(const QString& column, double value);
+// A yes/no field: the column set (not 0) or not set (0 or empty).
+SqlPart YesNoCondition(const QString& column, bool yes);
+// A yes/no field's text: 是/否, True/False or a whole number; nothing otherwise.
+std::optional<bool> ReadYesNo(const QString& text);
+// Goods lines whose barcode range (CusText1 to CusText2) holds the barcode.
+SqlPart BarcodeRangeCondition(const QString& barcode);
 // The stored SQL with the conditions put before its top-level GROUP BY /
-// ORDER BY, joined to its WHERE when it has one.
-SqlPart ComposeReportSql(const QString& stored, const SqlPart& conditions);
+// ORDER BY, joined to its WHERE when it has one. A user's sort (" Order By
+// ...", empty for none) takes the place of the stored ORDER BY.
+SqlPart ComposeReportSql(const QString& stored, const SqlPart& conditions, const QString& userSort = {});
 // The period bounds of the frame as stored texts (for analyses and printing).
 void FrameBounds(const PeriodRule& rule, const FrameValues& frame, QString& start, QString& end);
 

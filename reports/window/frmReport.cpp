@@ -4,6 +4,7 @@
 #include "dictionary/GroupMaintain.h"
 #include "dictionary/GroupTree.h"
 #include "dictionary/TreeIcons.h"
+#include "forms/FormUtil.h"
 #include "forms/Pickers.h"
 #include "foundation/TypedDate.h"
 #include "foundation/DateUtil.h"
@@ -21,13 +22,16 @@
 #include "lists/CmbList.h"
 #include "lists/ComboFill.h"
 #include "lists/dlgInput.h"
+#include "grids/GridSearchOrder.h"
 #include "grids/GridSetup.h"
 #include "grids/GridSums.h"
 #include "grids/clsGridDisp.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
+#include "platform/grid/GridTypes.h"
 #include "platform/grid/GridWithSum.h"
+#include "platform/text/TypedNumber.h"
 #include "platform/msgbox/MsgBox.h"
 #include "reports/analyses/Analyses.h"
 #include "records/StoredFiles.h"
@@ -43,6 +47,7 @@
 #include "shell/WindowClasses.h"
 #include "shell/WindowProtocol.h"
 #include "startup/Edition.h"
+#include "startup/MachineSettings.h"
 #include "security/DataPermission.h"
 #include "security/Permission.h"
 #include "shell/frmPlaceholder.h"
@@ -72,6 +77,7 @@
 #include <QTabBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTime>
@@ -107,6 +113,8 @@ bool refusedCatalogueChange(QWidget* parent)
     return true;
 }
 
+bool isGroupField(const QString& key) { return key.compare(QLatin1String("groupid"), Qt::CaseInsensitive) == 0; }
+
 // A picker's answer into a query field, without the field's completion list popping up.
 void putText(QComboBox* box, const QString& text)
 {
@@ -132,6 +140,12 @@ void openTemplateLists(const QString& preselect, QWidget* parent)
 
 QString windowSetting(const char* name) { return QStringLiteral("frmReport") + QLatin1String(name); }
 
+// The start-up reminder switch of this edition.
+QString remindSetting() { return QStringLiteral("ShowRemind") + QString::number(gSoftID); }
+
+// The catalogue's width and the condition band's height.
+QString paneRow() { return QStringLiteral("frmReportelcMain"); }
+
 // Source tables of configured reports that carry the user's group data right.
 const QStringList& groupRightTables()
 {
@@ -152,15 +166,6 @@ frmReport::frmReport(QWidget* parent) : QWidget(parent, Qt::Window)
         return ok ? text : QString();
     };
     buildUi();
-    mstrDayTimeStart = GetSettingValue(QStringLiteral("DayTimeStart"), QStringLiteral("00:00:00")).toString();
-    mlngShowHideRpt = GetSettingValue(QStringLiteral("ShowHideRpt"), 0).toInt();
-    chkShowZero->setChecked(GetSettingValue(windowSetting("ShowZero"), 0).toInt() == 1);
-    chkQMShowZero->setChecked(GetSettingValue(windowSetting("QMShowZero"), 0).toInt() == 1);
-    chkUnitHB->setChecked(GetSettingValue(windowSetting("UnitHB"), 0).toInt() == 1);
-    chkShowSizeColor->setChecked(GetSettingValue(windowSetting("ShowSizeColor"), 0).toInt() == 1);
-    chkSqlLike->setChecked(GetSettingValue(windowSetting("SqlLike"), 1).toInt() == 1);
-    chkShowRemind->setChecked(GetSettingValue(QStringLiteral("ShowRemind") + QString::number(gSoftID), 0).toInt() == 1);
-    setDefaults();
 }
 
 frmReport::~frmReport() = default;
@@ -208,8 +213,8 @@ void frmReport::buildUi()
     root->addWidget(tbrTop);
     connect(cmbFile, &QComboBox::currentTextChanged, this, [this](const QString& text) { mstrRptFileName = text; });
 
-    auto* split = new QSplitter(this);
-    auto* left = new QWidget(split);
+    elcMain = new QSplitter(this);
+    auto* left = new QWidget(elcMain);
     auto* leftBox = new QVBoxLayout(left);
     leftBox->setContentsMargins(0, 0, 0, 0);
     treeGroup = new dict::GroupTree(left);
@@ -220,7 +225,9 @@ void frmReport::buildUi()
     chkShowRemind->setVisible(false);
     leftBox->addWidget(chkShowRemind);
 
-    auto* right = new QWidget(split);
+    // The condition band above the result, its height kept with the catalogue's width.
+    elcSqlCont = new QSplitter(Qt::Vertical, elcMain);
+    auto* right = new QWidget(elcSqlCont);
     auto* rightBox = new QVBoxLayout(right);
     rightBox->setContentsMargins(0, 0, 0, 0);
     frameSql = new QWidget(right);
@@ -315,7 +322,7 @@ void frmReport::buildUi()
     txtSql->installEventFilter(this);
     rightBox->addWidget(txtSql);
 
-    tabRpt = new QTabWidget(right);
+    tabRpt = new QTabWidget(elcSqlCont);
     grdBox = new grid::GridWithSum(tabRpt);
     grdPage = grdBox->Page();
     // Totals stand in the grid's own total row.
@@ -325,19 +332,24 @@ void frmReport::buildUi()
     tabRpt->addTab(grdBox, QStringLiteral("报表"));
     tabRpt->addTab(msChartRpt, QStringLiteral("图表"));
     tabRpt->tabBar()->setVisible(false);
-    rightBox->addWidget(tabRpt, 1);
+    rightBox->addStretch();
+    elcSqlCont->addWidget(right);
+    elcSqlCont->addWidget(tabRpt);
+    elcSqlCont->setStretchFactor(1, 1);
+    elcSqlCont->setChildrenCollapsible(false);
 
-    split->addWidget(left);
-    split->addWidget(right);
-    split->setStretchFactor(1, 1);
-    split->setSizes({220, 900});
-    root->addWidget(split, 1);
+    elcMain->addWidget(left);
+    elcMain->addWidget(elcSqlCont);
+    elcMain->setStretchFactor(1, 1);
+    elcMain->setSizes({220, 900});
+    root->addWidget(elcMain, 1);
     resize(1200, 760);
 
     connect(treeGroup, &dict::GroupTree::NodeClick, this, [this](QTreeWidgetItem* item) {
         if (!item || item->childCount() > 0 || dict::GroupTree::NodeId(item) == mlngAnlyType)
             return;
-        if (SelectReport(static_cast<int>(dict::GroupTree::NodeId(item))) && mlngRemindFlag == 1)
+        // In reminder and click-runs mode a click runs the report at once.
+        if (SelectReport(static_cast<int>(dict::GroupTree::NodeId(item))) && (mlngRemindFlag == 1 || mlngClickSql == 1))
             RunReport();
     });
     connect(treeGroup, &dict::GroupTree::MouseDown, this, [this](int button, int, int) {
@@ -390,24 +402,28 @@ bool frmReport::selectedIsGroup() const
 bool frmReport::Init(int anlyType, const QString& table, const QString& rptIndex, bool showNav)
 {
     mRet = 2;
+    mlngShowDebug = 0;
+    mlngRemindFlag = 0;
+    mstrCaption = QStringLiteral("报表统计");
+    // An open window keeps the catalogue and the report it shows; showing brings it to the front.
+    if (mLoaded)
+        return true;
+    mlngAnlyType = anlyType;
     mstrTablName = reports::IsCatalogueTable(table) ? table : QStringLiteral("AnlyList");
     mstrRptIndex = rptIndex;
     mbShowNav = showNav;
-    treeGroup->parentWidget()->setVisible(showNav);
-    setWindowTitle(QStringLiteral("报表统计"));
-    LoadFormPosEx(this, QString::number(mlngRemindFlag));
-    loadTree();
-    if (anlyType > 0) {
-        if (QTreeWidgetItem* item = treeGroup->Node(QString::number(anlyType) + QLatin1Char('K'))) {
-            treeGroup->SetSelectedNode(item);
-            item->setExpanded(true);
-        }
-        if (!showNav || mlngRemindFlag)
-            SelectReport(anlyType);
-        if (!showNav && mReport.id == anlyType)
-            setWindowTitle(mReport.name);
-    }
+    mlngGridType = 0;
     return true;
+}
+
+void frmReport::SetRemindFlag()
+{
+    mlngRemindFlag = 1;
+}
+
+void frmReport::SetClickSql()
+{
+    mlngClickSql = 1;
 }
 
 void frmReport::SetParm(int showDebug)
@@ -417,14 +433,56 @@ void frmReport::SetParm(int showDebug)
 
 void frmReport::SetCaption(const QString& caption)
 {
-    setWindowTitle(caption);
+    mstrCaption = caption;
 }
 
-void frmReport::ShowRemind(int anlyType)
+void frmReport::showEvent(QShowEvent* event)
 {
-    mlngRemindFlag = 1;
-    chkShowRemind->setVisible(true);
-    Init(anlyType, QStringLiteral("AnlyList"), mstrRptIndex, true);
+    if (!mLoaded) {
+        mLoaded = true;
+        formLoad();
+    }
+    QWidget::showEvent(event);
+}
+
+void frmReport::formLoad()
+{
+    setWindowTitle(mstrCaption);
+    mstrDayTimeStart = GetSettingValue(QStringLiteral("DayTimeStart"), QStringLiteral("00:00:00")).toString();
+    chkShowRemind->setVisible(mlngRemindFlag == 1);
+    chkShowRemind->setChecked(GetSettingValue(remindSetting(), 0).toInt() == 1);
+    chkShowZero->setChecked(GetSettingValue(windowSetting("ShowZero"), 0).toInt() == 1);
+    chkQMShowZero->setChecked(GetSettingValue(windowSetting("QMShowZero"), 0).toInt() == 1);
+    chkUnitHB->setChecked(GetSettingValue(windowSetting("UnitHB"), 0).toInt() == 1);
+    chkShowSizeColor->setChecked(GetSettingValue(windowSetting("ShowSizeColor"), 0).toInt() == 1);
+    chkShowPiHao->setChecked(GetSettingValue(windowSetting("ShowPiHao"), 0).toInt() == 1);
+    chkSqlLike->setChecked(GetSettingValue(windowSetting("SqlLike"), 1).toInt() == 1);
+    mlngShowHideRpt = GetSettingValue(QStringLiteral("ShowHideRpt"), 0).toInt();
+    setDefaults();
+    treeGroup->parentWidget()->setVisible(mbShowNav);
+    loadTree();
+    const int id = mlngAnlyType;
+    if (id > 0 && SelectReport(id) && !mbShowNav)
+        setWindowTitle(mReport.name);
+    if (QTreeWidgetItem* item = id > 0 ? treeGroup->Node(QString::number(id) + QLatin1Char('K')) : nullptr) {
+        treeGroup->SetSelectedNode(item);
+        item->setExpanded(true);
+        // A reminder below the catalogue's roots runs at once.
+        if (mlngRemindFlag == 1 && dict::GroupTree::NodeTag(item).toInt() > 1 && mReport.id == id)
+            RunReport();
+    }
+    LoadFormPosEx(this, QString::number(mlngRemindFlag));
+    restorePanes();
+}
+
+void frmReport::restorePanes()
+{
+    if (layout())
+        layout()->activate();
+    int state = 1;
+    if (mbShowNav)
+        forms::RegLoadSaveElasticPos(paneRow(), elcMain, forms::kPaneColWidth, 0, state);
+    forms::RegLoadSaveElasticPos(paneRow(), elcSqlCont, forms::kPaneRowHeight, 0, state);
 }
 
 void frmReport::SetControlText(const QString&, const QString& text, const QVariant&)
@@ -654,6 +712,71 @@ reports::FrameValues frmReport::frameValues() const
     return f;
 }
 
+bool frmReport::ownFiguresOnly(const QString& key) const
+{
+    return key.compare(QLatin1String("empman"), Qt::CaseInsensitive) == 0 &&
+           QList<int>{305, 306, 317, 318}.contains(mlngAnlyType) && !IsAdministrator();
+}
+
+reports::SqlPart frmReport::ownFigures() const
+{
+    // A salesman sees only his own figures in the salesman reports, whatever the period.
+    for (const QComboBox* box : cmbField)
+        if (const QString key = box->property("key").toString(); ownFiguresOnly(key))
+            return {QStringLiteral(" AND %1 = ?").arg(key), {gUserName}};
+    return {};
+}
+
+int frmReport::fieldType(int index) const
+{
+    const clsGridDisp* disp = FindGridDisp(mlngGridType);
+    const clsGridCol* col = disp ? disp->Item(cmbField[index]->property("key").toString()) : nullptr;
+    return col ? col->DataType : grid::DataType::Auto;
+}
+
+QString frmReport::fieldValue(int index) const
+{
+    const QString value = cmbField[index]->currentText().trimmed();
+    return value == QStringLiteral("所有") ? QString() : value;
+}
+
+std::optional<double> frmReport::fieldNumber(int index) const
+{
+    const QComboBox* box = cmbField[index];
+    const QString value = fieldValue(index);
+    // An entry of the field's list stands for its code.
+    const int at = box->findText(value);
+    bool ok = false;
+    const double code = at > 0 ? box->itemData(at).toDouble(&ok) : 0;
+    if (ok)
+        return code;
+    const numread::Typed typed = numread::ReadTyped(value);
+    if (!typed.ok || typed.empty)
+        return std::nullopt;
+    return typed.value;
+}
+
+bool frmReport::checkFieldValues()
+{
+    for (int k = 0; k < kFields; ++k) {
+        const QString key = cmbField[k]->property("key").toString();
+        if (key.isEmpty() || isGroupField(key) || fieldValue(k).isEmpty())
+            continue;
+        const int type = fieldType(k);
+        QString problem;
+        if (grid::IsNumericType(type) && !fieldNumber(k))
+            problem = QStringLiteral("请输入数值！");
+        else if (type == grid::DataType::Boolean && !reports::ReadYesNo(fieldValue(k)))
+            problem = QStringLiteral("请输入“是”或“否”！");
+        if (!problem.isEmpty()) {
+            msgbox::Warn(QStringLiteral("【") + lblField[k]->text() + QStringLiteral("】") + problem, this);
+            cmbField[k]->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
 reports::SqlPart frmReport::fieldConditions() const
 {
     reports::SqlPart c;
@@ -661,17 +784,31 @@ reports::SqlPart frmReport::fieldConditions() const
         const QComboBox* box = cmbField[k];
         if (!box->property("key").isValid())
             continue;
-        QString value = box->currentText().trimmed();
+        const QString value = fieldValue(k);
         const QString key = box->property("key").toString();
-        // A salesman sees only his own figures in the salesman reports.
-        if (key.compare(QLatin1String("empman"), Qt::CaseInsensitive) == 0 &&
-            QList<int>{305, 306, 317, 318}.contains(mlngAnlyType) && !IsAdministrator())
-            value = gUserName;
-        if (key.compare(QLatin1String("groupid"), Qt::CaseInsensitive) == 0) {
+        if (value.isEmpty() || ownFiguresOnly(key))
+            continue;
+        if (isGroupField(key)) {
             // A group is the one chosen from the list, by its id; typed text adds nothing.
             const int at = box->currentIndex();
             if (at > 0 && box->itemText(at) == box->currentText() && box->itemData(at).isValid())
                 c += reports::SqlPart{QStringLiteral(" AND %1 = ?").arg(key), {box->itemData(at).toInt()}};
+            continue;
+        }
+        // Numbers and yes/no values compare as such.
+        const int type = fieldType(k);
+        if (grid::IsNumericType(type)) {
+            if (const auto n = fieldNumber(k))
+                c += reports::NumberCondition(key, *n);
+            continue;
+        }
+        if (type == grid::DataType::Boolean) {
+            if (const auto yes = reports::ReadYesNo(value))
+                c += reports::YesNoCondition(key, *yes);
+            continue;
+        }
+        if (key.compare(QLatin1String("barcode"), Qt::CaseInsensitive) == 0 && gAutoCalcCMtlAmount == 1) {
+            c += reports::BarcodeRangeCondition(value);
             continue;
         }
         c += reports::FieldCondition(key, value, chkSqlLike->isChecked());
@@ -687,24 +824,24 @@ bool frmReport::RunReport()
         msgbox::Warn(QStringLiteral("请先选择报表！"), this);
         return false;
     }
-    if (!IsInvalidRptMsg(mlngAnlyType))
+    if (!IsInvalidRptMsg(mlngAnlyType) || !checkFieldValues())
         return false;
     mParms.clear();
     if (mReport.buildType == 1 && reports::HasAnalysis(mlngGridType))
         return runAnalysis();
     reports::PeriodRule rule{mReport.dateCode, mReport.sqlConType, mReport.tipDays, mReport.isTip == 1 || mlngRemindFlag == 1,
                              mstrDayTimeStart, QDate::currentDate()};
-    return runConfigured(reports::PeriodCondition(rule, frameValues()));
+    return runConfigured(reports::DateCondition(rule, frameValues(), fieldConditions()) + ownFigures());
 }
 
-bool frmReport::runConfigured(const reports::SqlPart& period)
+bool frmReport::runConfigured(const reports::SqlPart& conditions)
 {
     QString stored = mReport.sqlQuery;
     if (txtSql->isVisible() && IsAdministrator())
         stored = txtSql->toPlainText();
     if (stored.trimmed().isEmpty())
         return false;
-    reports::SqlPart cond = period + fieldConditions();
+    reports::SqlPart cond = conditions;
     // The user's group right on the records the report lists; an unreadable right shows nothing.
     const QString lower = stored.toLower();
     for (const QString& t : groupRightTables()) {
@@ -716,7 +853,8 @@ bool frmReport::runConfigured(const reports::SqlPart& period)
         else if (!filter->isEmpty())
             cond.sql += QStringLiteral(" AND ") + *filter;
     }
-    const reports::SqlPart sql = reports::ComposeReportSql(stored, cond);
+    // The user's sort order of the report's columns (自定义排列顺序).
+    const reports::SqlPart sql = reports::ComposeReportSql(stored, cond, GetSearchSqlString(mlngGridType, false));
     auto rs = gDbAdo->OpenRecordset(sql.sql, sql.params);
     if (!rs) {
         WriteErrLog(this, QStringLiteral("LoadRsToGrid"), sql.sql, gDbAdo->LastErrorText());
@@ -744,7 +882,7 @@ bool frmReport::runAnalysis()
     in.colorSize = chkShowSizeColor->isChecked();
     in.batch = chkShowPiHao->isChecked();
     in.groupFields = reports::GroupFieldList(in.colorSize, in.batch);
-    in.condition = fieldConditions();
+    in.condition = fieldConditions() + ownFigures();
     in.subtotals = chkShowXJ->isChecked();
     in.total = chkShowZJ->isChecked();
     in.hideZeroClosing = chkQMShowZero->isChecked();
@@ -753,7 +891,8 @@ bool frmReport::runAnalysis()
     if (mlngGridType == 210 || mlngGridType == 313) {
         reports::PeriodRule own = rule;
         own.dateCode = mReport.dateCode;
-        in.composed = reports::ComposeReportSql(mReport.sqlQuery, reports::PeriodCondition(own, f) + fieldConditions());
+        in.composed =
+            reports::ComposeReportSql(mReport.sqlQuery, reports::DateCondition(own, f, fieldConditions()) + ownFigures());
     }
 
     QProgressDialog progress(QStringLiteral("正在统计..."), QStringLiteral("取消"), 0, 100, this);
@@ -1197,20 +1336,22 @@ void frmReport::QueryFieldPick(int index)
 
 void frmReport::saveSettings()
 {
+    SaveFormPosEx(this, QString::number(mlngRemindFlag));
+    if (mbShowNav)
+        forms::RegSaveElasticPos(paneRow(), elcMain, forms::kPaneColWidth, 0, 1);
+    forms::RegSaveElasticPos(paneRow(), elcSqlCont, forms::kPaneRowHeight, 0, 1);
+    // The reminder switch is written back in every mode, from the box as it was loaded.
+    SaveSettingValue(remindSetting(), chkShowRemind->isChecked() ? 1 : 0);
     SaveSettingValue(windowSetting("ShowZero"), chkShowZero->isChecked() ? 1 : 0);
     SaveSettingValue(windowSetting("QMShowZero"), chkQMShowZero->isChecked() ? 1 : 0);
     SaveSettingValue(windowSetting("UnitHB"), chkUnitHB->isChecked() ? 1 : 0);
+    SaveSettingValue(windowSetting("ShowSizeColor"), chkShowSizeColor->isChecked() ? 1 : 0);
     SaveSettingValue(windowSetting("ShowPiHao"), chkShowPiHao->isChecked() ? 1 : 0);
     if (mReport.id > 0)
         rememberTemplate();
-    SaveSettingValue(windowSetting("ShowSizeColor"), chkShowSizeColor->isChecked() ? 1 : 0);
+    // The current report is the next start's reminder.
+    SaveSettingValue(QStringLiteral("TipAnlyType"), mlngAnlyType);
     SaveSettingValue(windowSetting("SqlLike"), chkSqlLike->isChecked() ? 1 : 0);
-    if (mlngRemindFlag == 1) {
-        SaveSettingValue(QStringLiteral("ShowRemind") + QString::number(gSoftID), chkShowRemind->isChecked() ? 1 : 0);
-        if (mlngAnlyType > 0)
-            SaveSettingValue(QStringLiteral("TipAnlyType"), mlngAnlyType);
-    }
-    SaveFormPosEx(this, QString::number(mlngRemindFlag));
 }
 
 bool frmReport::eventFilter(QObject* watched, QEvent* event)
@@ -1226,6 +1367,9 @@ bool frmReport::eventFilter(QObject* watched, QEvent* event)
 
 void frmReport::closeEvent(QCloseEvent* event)
 {
-    saveSettings();
+    if (mLoaded)
+        saveSettings();
+    // Shown again, the window loads anew.
+    mLoaded = false;
     event->accept();
 }

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -25,6 +26,7 @@ class QDateTimeEdit;
 class QLabel;
 class QPlainTextEdit;
 class QSpinBox;
+class QSplitter;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
@@ -53,13 +55,18 @@ public:
     explicit frmReport(QWidget* parent = nullptr);
     ~frmReport() override;
 
-    // Opens on a report (or a group, or -1 for none) of the catalogue table,
-    // showing the roots of `rptIndex` (all when empty) and the catalogue pane.
+    // Prepares the window on a report (or a group, or -1 for none) of the
+    // catalogue table, showing the roots of `rptIndex` (all when empty) and the
+    // catalogue pane; the window loads them when it is shown, after the setters
+    // below. A window already shown keeps its catalogue and report.
     Q_INVOKABLE bool Init(int anlyType, const QString& table, const QString& rptIndex, bool showNav);
     Q_INVOKABLE void SetParm(int showDebug);
     Q_INVOKABLE void SetCaption(const QString& caption);
-    // Reminder mode: only reminder reports, their dates from now.
-    Q_INVOKABLE void ShowRemind(int anlyType);
+    // Reminder mode: only reminder reports, a click runs one, the report of
+    // Init runs at once; its own window position.
+    Q_INVOKABLE void SetRemindFlag();
+    // A click on a report runs it at once.
+    Q_INVOKABLE void SetClickSql();
     // Picker answers: the record's name goes to the query field waiting for
     // it; a goods' code and name to the goods fields.
     Q_INVOKABLE void SetControlText(const QString& code, const QString& text, const QVariant& id = {});
@@ -104,7 +111,9 @@ public:
     QString mstrTablName = QStringLiteral("AnlyList");
     QString mstrRptIndex;
     int mlngRemindFlag = 0;
+    int mlngClickSql = 0;
     int mlngShowDebug = 0;
+    QString mstrCaption = QStringLiteral("报表统计");
     QString mstrDayTimeStart = QStringLiteral("00:00:00");
     int mlngShowHideRpt = 0;
     bool mbShowNav = true;
@@ -112,6 +121,8 @@ public:
     std::unique_ptr<db::Recordset> mRs;
     QVariantMap mParms;  // the last analysis' figures for the print template
 
+    QSplitter* elcMain = nullptr;     // catalogue | the rest
+    QSplitter* elcSqlCont = nullptr;  // condition band above the result
     dict::GroupTree* treeGroup = nullptr;
     QToolBar* tbrTop = nullptr;
     QComboBox* cmbFile = nullptr;
@@ -142,11 +153,16 @@ public:
     QChartView* msChartRpt = nullptr;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildUi();
+    // What the window sets up when it is shown: settings, frame defaults, the
+    // catalogue, the report of Init (run at once as a reminder), its position.
+    void formLoad();
+    void restorePanes();
     void loadTree();
     void addChildren(QTreeWidgetItem* parent, int parentId, int level);
     void loadQueryFields();
@@ -161,13 +177,23 @@ private:
     void showFrame();
     void setDefaults();
     reports::FrameValues frameValues() const;
+    // The query fields' conditions; numbers and yes/no values compare as such.
     reports::SqlPart fieldConditions() const;
-    bool runConfigured(const reports::SqlPart& period);
+    // The salesman reports hold a salesman to his own figures (his name in the field).
+    bool ownFiguresOnly(const QString& key) const;
+    reports::SqlPart ownFigures() const;
+    int fieldType(int index) const;
+    QString fieldValue(int index) const;  // empty for "所有"
+    std::optional<double> fieldNumber(int index) const;
+    // A number or yes/no field holding something else is named in a message.
+    bool checkFieldValues();
+    bool runConfigured(const reports::SqlPart& conditions);
     bool runAnalysis();
     void showResult(bool subtotals, bool total, int load);
     void saveSettings();
     void setQuickRange(const QString& key);
 
     QString mstrQueryField;
+    bool mLoaded = false;
     int mGridMerge = 0;
 };

@@ -109,7 +109,7 @@ struct WindowRun {
     }
 };
 
-TEST_P(Payroll, TheMonthEndWindowClosesAndReopensAPeriod)
+TEST_P(Payroll, TheMonthEndCloseAndReopenButtonsChangeNothing)
 {
     QString error;
     const int id = payroll::AddPeriod(acc(), 1, 2024, 5, &error);
@@ -118,12 +118,14 @@ TEST_P(Payroll, TheMonthEndWindowClosesAndReopensAPeriod)
     ASSERT_EQ(run.w.cmbZT->currentText(), QStringLiteral("门店"));
     const int row = run.RowOf(QStringLiteral("2024年5月"));
     ASSERT_GT(row, 0);
-    run.w.grdPage->SetRow(row);
-    run.Click("Audit");
-    EXPECT_EQ(Num(QStringLiteral("Select IsJZ From GZ_GZZT Where ID=?"), {id}), 1);
-    run.w.grdPage->SetRow(run.RowOf(QStringLiteral("2024年5月")));
-    run.Click("UnAudit");
-    EXPECT_EQ(Num(QStringLiteral("Select IsJZ From GZ_GZZT Where ID=?"), {id}), 0);
+    msgbox::TakeShown();
+    for (const char* key : {"Audit", "UnAudit", "Audit"}) {
+        run.w.grdPage->SetRow(row);
+        run.Click(key);
+        EXPECT_EQ(Num(QStringLiteral("Select Count(*) From GZ_GZZT Where ID=? And IsJZ Is Not Null And IsJZ <> 0"), {id}), 0)
+            << key;
+    }
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
     for (QAction* a : run.w.tbrTop->actions())
         if (a->objectName() == QLatin1String("Add"))
             EXPECT_FALSE(a->isVisible());

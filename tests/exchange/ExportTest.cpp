@@ -191,6 +191,53 @@ TEST_P(Export, ReportRowsGoOutByRoutineName)
     EXPECT_EQ(back, (sheet::Rows{{QStringLiteral("商品"), QStringLiteral("数量")}, {QStringLiteral("A1"), QStringLiteral("1,5")}}));
 }
 
+TEST_P(Export, TheWizardIsOwnedByTheWindowItWasOpenedFrom)
+{
+    QWidget* const mainBefore = shell::MainWindow();
+    QWidget main;
+    shell::SetMainWindow(&main);
+    QWidget report;
+    grid::Grid g(&report);
+    g.SetRows(2);
+    g.SetCols(2);
+    QList<QWidget*> owners;
+    exchange::SetDialogRunner([&](QDialog& d) {
+        owners << d.parentWidget();
+        d.reject();
+    });
+    exchange::ProcExport(&report, &g, QStringLiteral("报表"));
+    exchange::ProcExportToFile(&report, &g, QStringLiteral("报表"));
+    shell::SetMainWindow(mainBefore);
+    EXPECT_EQ(owners, (QList<QWidget*>{&report, &report}));
+}
+
+TEST_P(Export, AWorkbookChosenInTheSaveDialogGetsTheWorkbookExtension)
+{
+    grid::Grid g;
+    g.SetRows(2);
+    g.SetCols(2);
+    g.SetFixedRows(1);
+    g.SetTextMatrix(0, 1, QStringLiteral("名称"));
+    g.SetTextMatrix(1, 1, QStringLiteral("镜架"));
+    SetFileDialogHook([&](const FileDialogRequest&) { return QStringList{out.filePath(QStringLiteral("商品列表.csv"))}; });
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    exchange::ProcExportExcel(nullptr, &g);
+    EXPECT_FALSE(QFileInfo::exists(out.filePath(QStringLiteral("商品列表.csv"))));
+    sheet::Rows rows;
+    QString error;
+    ASSERT_TRUE(sheet::ReadSheet(out.filePath(QStringLiteral("商品列表.xlsx")), 0, rows, error)) << error.toStdString();
+    EXPECT_EQ(rows.value(1).value(1), QStringLiteral("镜架"));
+    // The workbook is there now: it is overwritten only after asking.
+    msgbox::TakeShown();
+    msgbox::ScriptAnswers({msgbox::Answer::Cancel});
+    g.SetTextMatrix(1, 1, QStringLiteral("镜片"));
+    exchange::ProcExportExcel(nullptr, &g);
+    SetFileDialogHook({});
+    EXPECT_TRUE(msgbox::TakeShown().value(0).text.endsWith(QStringLiteral("商品列表.xlsx已经存在！确实要覆盖吗？")));
+    ASSERT_TRUE(sheet::ReadSheet(out.filePath(QStringLiteral("商品列表.xlsx")), 0, rows, error));
+    EXPECT_EQ(rows.value(1).value(1), QStringLiteral("镜架"));
+}
+
 TEST_P(Export, AccessKindRefusedWhereNothingCanBeWritten)
 {
     grid::Grid g;
@@ -275,6 +322,30 @@ TEST_P(Export, ExchangeFileGoesOutAndComesBackForAdministratorsOnly)
     EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("不是有效的mdb文件，无法导入！"));
     SetFileDialogHook({});
     gRunInfo = 1;
+}
+
+TEST_P(Export, GroupsAndRecordsFromAFileAreReplacedTogetherOrNotAtAll)
+{
+    // The file's groups are new; its members repeat a code, which the account set refuses.
+    auto file = exchangeFile(QStringLiteral("g.mdb"));
+    ASSERT_TRUE(file->Execute(QStringLiteral("Delete From Mem_Group")));
+    ASSERT_TRUE(file->Execute(QStringLiteral("Insert Into Mem_Group (ID, ParentID, Name) Values (40, 0, '新分组')")));
+    ASSERT_TRUE(file->Execute(QStringLiteral("Drop Index ux_Member_Code")));
+    ASSERT_TRUE(file->Execute(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID) Values (1, 'HY1', '甲', 40), "
+                                             "(2, 'HY1', '乙', 40)")));
+    const QString path = file->Server;
+    file.reset();
+    const QString groupsBefore = scalar(QStringLiteral("Select Count(*) From Mem_Group"));
+    SetFileDialogHook([&](const FileDialogRequest&) { return QStringList{path}; });
+    msgbox::ScriptAnswers({msgbox::Answer::Ok});
+    msgbox::TakeShown();
+    exchange::ProcImportTable(QStringLiteral("Mem_Group"), QStringLiteral("Member"), QStringLiteral("Mem_Pay|Mem_Optometry"));
+    SetFileDialogHook({});
+    EXPECT_EQ(msgbox::TakeShown().last().text, QStringLiteral("导入失败，详见错误日志。"));
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Group")), groupsBefore);
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Group Where ID = 40")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("Select Name From Member Where ID = 5")), QStringLiteral("会员甲"));
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Pay")).toInt(), 2);
 }
 
 TEST(ExchangeFiles, DamagedFilesNeverCrash)

@@ -123,6 +123,21 @@ TEST_P(ImportDialog, ChecksBeforeAnything)
     EXPECT_EQ(count(), 0);
 }
 
+TEST_P(ImportDialog, ARowWithoutTheNameTheEntryLayoutRequiresIsLeftOut)
+{
+    sheet::Rows rows = customers(1, 3, QString());
+    rows[2][1].clear();
+    QString error;
+    ASSERT_TRUE(sheet::WriteCsvFile(dir.filePath(QStringLiteral("r.csv")), rows, error));
+    load(dir.filePath(QStringLiteral("r.csv")), 2);
+    msgbox::TakeShown();
+    dlg->ProcImpData();
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(count(QStringLiteral(" Where Code = 'KH0002'")), 0);
+    EXPECT_TRUE(msgbox::TakeShown().last().text.startsWith(
+        QStringLiteral("已成功导入2记录！对于重复记录系统会自动加上后缀字母\r有1行没有导入")));
+}
+
 TEST_P(ImportDialog, GroupsFollowTheDataRights)
 {
     // The user may see the company customers' group only.

@@ -2,6 +2,7 @@
 #include "ExchangeFixture.h"
 
 #include "platform/db/Recordset.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 #include <QDate>
@@ -162,6 +163,178 @@ TEST_P(Import, QuestionsDeclineRowsAndAutomaticGroupsMatchByName)
     EXPECT_EQ(scalar(QStringLiteral("Select GroupID From Pub_Customer Where Code = 'KH011'")).toInt(), 3);
 }
 
+// Customers KH0001, KH0002, ... with a phone each.
+ImportRows numberedCustomers(int count)
+{
+    ImportRows in;
+    in.keys = {QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Phone")};
+    for (int i = 1; i <= count; ++i)
+        in.rows << QStringList{QStringLiteral("KH%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("客户%1").arg(i),
+                               QStringLiteral("138%1").arg(i, 8, 10, QLatin1Char('0'))};
+    return in;
+}
+
+bool logHas(const QString& text)
+{
+    for (const QString& line : testenv::ErrorLogLines())
+        if (line.contains(text, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+TEST_P(Import, ValuesAFieldDoesNotTakeAreLeftOutAndTheImportGoesOn)
+{
+    // Row 6 has a phone, row 8 a name, longer than the field's 255 characters.
+    ImportRows in = numberedCustomers(10);
+    in.rows[5][2] = QString(300, QLatin1Char('9'));
+    in.rows[7][1] = QString(300, QChar(u'长'));
+    ImportOptions o = customers();
+    o.layout = 3001;
+    msgbox::TakeShown();
+    const auto out = run(in, o);
+    // The phone is left out; the row without its required name is not written.
+    EXPECT_EQ(out.saved, 9);
+    EXPECT_EQ(out.refusedFields, 2);
+    EXPECT_EQ(out.refusedRows, 1);
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Pub_Customer")).toInt(), 10);
+    EXPECT_TRUE(gDbAdo->Scalar(QStringLiteral("Select Phone From Pub_Customer Where Code = 'KH0006'")).isNull());
+    EXPECT_EQ(scalar(QStringLiteral("Select Name From Pub_Customer Where Code = 'KH0006'")), QStringLiteral("客户6"));
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Pub_Customer Where Code = 'KH0008'")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("Select Phone From Pub_Customer Where Code = 'KH0010'")), QStringLiteral("13800000010"));
+    EXPECT_EQ(msgbox::TakeShown().value(0).text, exchange::SummaryText(out));
+    EXPECT_TRUE(exchange::SummaryText(out).contains(QStringLiteral("有1行没有导入")));
+    EXPECT_TRUE(logHas(QStringLiteral("第6行 Phone")));
+    EXPECT_TRUE(logHas(QStringLiteral("第8行")));
+
+    // Merging, a name too long leaves the record's own.
+    in.rows = {{QStringLiteral("KH001"), QString(256, QLatin1Char('n')), QStringLiteral("139")}};
+    o.merge = true;
+    EXPECT_EQ(run(in, o).saved, 1);
+    EXPECT_EQ(scalar(QStringLiteral("Select Name From Pub_Customer Where ID = 120")), QStringLiteral("张三"));
+    EXPECT_EQ(scalar(QStringLiteral("Select Phone From Pub_Customer Where ID = 120")), QStringLiteral("139"));
+}
+
+TEST_P(Import, RowsFollowTheRequiredFieldsOfTheEntryLayout)
+{
+    const struct {
+        const char* name;
+        QStringList keys;
+        QStringList row;
+        bool merge;
+        int saved;
+        int refused;
+        const char* message;  // the first message begins so
+    } cases[] = {
+        {"empty name", {QStringLiteral("Code"), QStringLiteral("Name")}, {QStringLiteral("KH5"), QString()}, false, 0, 1,
+         "已成功导入0记录"},
+        {"blank name", {QStringLiteral("Code"), QStringLiteral("Name")}, {QStringLiteral("KH5"), QStringLiteral("  ")}, false,
+         0, 1, "已成功导入0记录"},
+        {"no name column", {QStringLiteral("Code"), QStringLiteral("Phone")}, {QStringLiteral("KH5"), QStringLiteral("1")},
+         false, 0, 0, "必填字段【名称】没有对应的列"},
+        {"merged without a name column", {QStringLiteral("Code"), QStringLiteral("Phone")},
+         {QStringLiteral("KH001"), QStringLiteral("1")}, true, 1, 0, "已成功导入1记录"},
+        {"name given", {QStringLiteral("Code"), QStringLiteral("Name")}, {QStringLiteral("KH6"), QStringLiteral("王")}, false,
+         1, 0, "已成功导入1记录"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportRows in;
+        in.keys = c.keys;
+        in.rows = {c.row};
+        ImportOptions o = customers();
+        o.layout = 3001;
+        o.merge = c.merge;
+        msgbox::TakeShown();
+        const auto out = run(in, o);
+        EXPECT_EQ(out.saved, c.saved);
+        EXPECT_EQ(out.refusedRows, c.refused);
+        EXPECT_TRUE(msgbox::TakeShown().value(0).text.startsWith(QString::fromUtf8(c.message)));
+    }
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Pub_Customer Where Code = 'KH5'")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("Select Name From Pub_Customer Where Code = 'KH001'")), QStringLiteral("张三"));
+    EXPECT_TRUE(logHas(QStringLiteral("名称不能为空")));
+}
+
+// A batch whose commit fails: the server refuses a deferred constraint at
+// COMMIT; the file database cannot commit while another connection reads.
+TEST_P(Import, AFailedCommitStopsTheImportAndTellsTheRowsStored)
+{
+    auto other = account->openAnother();
+    ImportRows in = numberedCustomers(250);
+    in.rows[149][0] = QStringLiteral("KH001");  // asks, between the first and the second batch
+    const QString clash = in.rows.at(169).at(2);
+    if (GetParam() == db::Kind::Server)
+        exec(QStringLiteral("Alter Table Pub_Customer Add Constraint ux_phone Unique (Phone) Deferrable Initially Deferred"));
+    ImportOptions o = customers();
+    o.checkCode = true;
+    o.rowsPerCommit = 100;
+    msgbox::TakeShown();
+    const auto out = exchange::ImportRecords(*gDbAdo, in, o, [&](const QString&, bool) {
+        if (GetParam() == db::Kind::Server)
+            EXPECT_TRUE(other->Execute(QStringLiteral("Insert Into Pub_Customer (ID, Code, Name, Phone) Values (9000, 'W1', '他', ?)"),
+                                       {clash}));
+        else
+            EXPECT_TRUE(other->BeginTrans() && other->Scalar(QStringLiteral("Select Count(*) From Pub_Customer")).isValid());
+        return true;
+    });
+    if (GetParam() == db::Kind::File)
+        other->RollbackTrans();
+    EXPECT_TRUE(out.ended);
+    EXPECT_EQ(out.saved, 100);
+    EXPECT_EQ(out.newIds.size(), 100);
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Pub_Customer Where Code Like 'KH____'")).toInt(), 100);
+    const auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().text.startsWith(QStringLiteral("导入中止")));
+    EXPECT_TRUE(shown.first().text.contains(QStringLiteral("已导入100记录")));
+}
+
+TEST_P(Import, NoTransactionOrIdLockIsHeldWhileAQuestionWaits)
+{
+    auto other = account->openAnother();
+    ImportRows in = numberedCustomers(5);
+    in.rows[3][0] = QStringLiteral("KH001");
+    ImportOptions o = customers();
+    o.checkCode = true;
+    o.rowsPerCommit = 2;
+    int asked = 0;
+    const auto out = exchange::ImportRecords(*gDbAdo, in, o, [&](const QString&, bool) {
+        ++asked;
+        EXPECT_EQ(gDbAdo->TransactionDepth(), 0);
+        // Another workstation takes the table's id lock and saves a record meanwhile.
+        EXPECT_TRUE(other->BeginTrans());
+        if (GetParam() == db::Kind::Server)
+            EXPECT_EQ(other->Scalar(QStringLiteral("Select pg_try_advisory_xact_lock(hashtext(lower('Pub_Customer')))")).toBool(),
+                      true);
+        EXPECT_TRUE(other->Execute(QStringLiteral("Insert Into Pub_Customer (ID, Code, Name) Values (9000, 'W1', '他')")));
+        EXPECT_TRUE(other->CommitTrans());
+        return true;
+    });
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(out.saved, 5);
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Pub_Customer")).toInt(), 7);
+}
+
+TEST_P(Import, MergingFindsOnlyRecordsWithinTheDataRights)
+{
+    // The user sees the company customers (group 3) only; 张三 is in group 2.
+    exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (1, ?, '3')"), {120000 + gSoftID});
+    exec(QStringLiteral("Insert Into Pub_Customer (ID, Code, Name, GroupID, ObjID) Values (121, 'KH003', '李四', 3, 3)"));
+    ImportRows in;
+    in.keys = {QStringLiteral("Code"), QStringLiteral("Name")};
+    in.rows = {{QStringLiteral("KH001"), QStringLiteral("改名")}, {QStringLiteral("KH003"), QStringLiteral("李四新")}};
+    ImportOptions o = customers();
+    o.merge = true;
+    o.checkCode = true;
+    o.groupId = 3;
+    const auto out = run(in, o);
+    EXPECT_EQ(out.saved, 1);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("已经存在记录[KH003]是否继续导入！")});
+    EXPECT_EQ(scalar(QStringLiteral("Select Name From Pub_Customer Where ID = 120")), QStringLiteral("张三"));
+    EXPECT_EQ(scalar(QStringLiteral("Select GroupID From Pub_Customer Where ID = 120")).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("Select Name From Pub_Customer Where ID = 121")), QStringLiteral("李四新"));
+}
+
 class Payments : public ExchangeDb {
 protected:
     void SetUp() override
@@ -219,6 +392,16 @@ TEST_P(Payments, ASecondImportAddsNothing)
     EXPECT_EQ(again.saved, 0);
     EXPECT_EQ(again.duplicates, (QStringList{QStringLiteral("P1"), QStringLiteral("P2")}));
     EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Pay")).toInt(), before);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("Select TotalJE From Member Where ID = 5")), 150.5);
+}
+
+TEST_P(Payments, APaymentWithoutItsAmountIsRefusedByTheLayout)
+{
+    o.layout = 3004;
+    const auto out = run();
+    EXPECT_EQ(out.saved, 2);
+    EXPECT_EQ(out.refusedRows, 1);
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Pay Where ObjID = 6")).toInt(), 0);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("Select TotalJE From Member Where ID = 5")), 150.5);
 }
 

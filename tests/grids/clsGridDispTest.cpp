@@ -1,8 +1,10 @@
 // Grid definitions read from GridList and GridDisp, and the program-wide cache.
 #include "grids/GridSetup.h"
+#include "platform/grid/Units.h"
 #include "tests/grids/GridDb.h"
 
 #include <QListWidget>
+#include <QTreeWidget>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -128,6 +130,23 @@ TEST_P(GridDefinitions, ListBoxGetsKeyAndCaption)
     ASSERT_EQ(list.count(), 2);
     EXPECT_EQ(list.item(0)->text(), QStringLiteral("Code|编号"));
     EXPECT_EQ(list.item(1)->text(), QStringLiteral("Name|名称"));
+}
+
+TEST_P(GridDefinitions, ListViewGetsOneHeaderPerColumn)
+{
+    AddList(12);
+    AddCols(12, {{"Code", "编号", 1500}, {"Name", "名称", 3000}});
+    clsGridDisp disp;
+    ASSERT_TRUE(disp.CreatePage(12));
+    QTreeWidget view;
+    view.setHeaderLabels({QStringLiteral("旧"), QStringLiteral("旧"), QStringLiteral("旧")});
+    disp.LoadToListView(&view);
+    ASSERT_EQ(view.columnCount(), 2);
+    EXPECT_EQ(view.headerItem()->text(0), QStringLiteral("编号"));
+    EXPECT_EQ(view.headerItem()->data(1, Qt::UserRole).toString(), QStringLiteral("Name"));
+    EXPECT_EQ(view.columnWidth(0), grid::TwipsToPixels(1500));
+    EXPECT_EQ(view.columnWidth(1), grid::TwipsToPixels(3000));
+    disp.LoadToListView(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, GridDefinitions, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -11,6 +11,8 @@
 #include <QDate>
 #include <QStringList>
 
+#include <cmath>
+
 namespace {
 
 using reportsdata::Line;
@@ -434,6 +436,124 @@ TEST_P(ShopDay, CustomerTotalsByCurrencyKeepToThePeriod)
     EXPECT_NEAR(cell(*r.rs, "Customer", "Cust", "SumPriceEx"), recompute(sale, [](const Line& l) { return -l.io * l.sump; }), 1e-6);
 }
 
+TEST_P(ShopDay, AgeingListsPaidUpAndNamelessPartners)
+{
+    // A customer whose bill is paid in full, and a bill with no customer name.
+    ASSERT_TRUE(acc().Execute(QStringLiteral(
+        "INSERT INTO JXC_IOCK (ID, Code, OrderType, BillDate, Customer, SFKTimeLimit, TotalPrice, YSFMoney, FlagE) VALUES "
+        "(901, 'SP', 41, '2026-04-01 09:00:00', 'Paid', 0, 30, 30, 0), "
+        "(902, 'SN', 41, '2026-04-10 09:00:00', '', 0, 17.5, 0, 0)")));
+    auto r = reports::RunAnalysis(acc(), march(81));
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(r.rs->RecordCount(), 3);
+    for (int k = 1; k <= 9; ++k)
+        EXPECT_DOUBLE_EQ(cell(*r.rs, "Customer", "Paid", QStringLiteral("Days%1").arg(k)), 0) << k;
+    EXPECT_DOUBLE_EQ(cell(*r.rs, "Customer", "", "Days1"), 17.5);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ShopDay, testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+
+using reportsdata::UnevenDay;
+
+bool goodsX(const Line& l) { return l.code == QLatin1String("X"); }
+bool month(const Line& l, int m) { return l.date.startsWith(QStringLiteral("2026-%1").arg(m, 2, 10, QLatin1Char('0'))); }
+// 100 * change / base, as the period comparison shows it.
+double percent(double now, double before) { return 100 * (now - before) / std::abs(before); }
+
+TEST_P(UnevenDay, RatiosAndAverageCostKeepTheirFraction)
+{
+    const auto sum = [&](const std::function<bool(const Line&)>& keep, const std::function<double(const Line&)>& f) {
+        return recompute([&](const Line& l) { return goodsX(l) && keep(l); }, f);
+    };
+    const auto bought = [](const Line& l) { return l.type == 31; };
+    const auto sold = [](const Line& l) { return l.type == 41; };
+    const auto qty = [](const Line& l) { return l.amount; };
+    const auto value = [](const Line& l) { return l.sump; };
+    const auto inMonth = [&](auto side, int m) { return [side, m](const Line& l) { return side(l) && month(l, m); }; };
+    const auto cost = [](const Line& l) { return l.amount * l.cost * l.io; };
+    const double closing = sum([](const Line&) { return true; }, cost) / sum([](const Line&) { return true; },
+                                                                              [](const Line& l) { return l.amount * l.io; });
+    const double total = recompute([](const Line& l) { return l.date >= QLatin1String("2026"); },
+                                   [](const Line& l) { return l.amount * l.io; });
+    const struct Case {
+        int gridType;
+        const char* column;
+        double expected;
+    } cases[] = {
+        {53, "PerAmount", percent(sum(inMonth(bought, 3), qty), sum(inMonth(bought, 2), qty))},
+        {53, "PerSumPrice", percent(sum(inMonth(bought, 3), value), sum(inMonth(bought, 2), value))},
+        {63, "PerAmount", percent(sum(inMonth(sold, 3), qty), sum(inMonth(sold, 2), qty))},
+        {63, "PerSumPrice", percent(sum(inMonth(sold, 3), value), sum(inMonth(sold, 2), value))},
+        // Sold against bought over February and March: quantities, and the margin of the sales value.
+        {65, "BQCusVal1", sum(sold, qty) / sum(bought, qty)},
+        {65, "BQCusVal2", 1 - sum(bought, [](const Line& l) { return l.amount * l.cost; }) /
+                                  sum(sold, [](const Line& l) { return l.amount * l.price; })},
+        {71, "PerAmount", 100 * sum([](const Line&) { return true; }, [](const Line& l) { return l.amount * l.io; }) / total},
+        {405, "CostPrice", closing},
+        {413, "CostPrice", closing},
+        {415, "CostPrice", closing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.gridType << " " << c.column);
+        ASSERT_NE(c.expected, std::round(c.expected));  // the fixture divides unevenly
+        auto in = march(c.gridType);
+        in.period = 3;
+        if (c.gridType == 65)
+            in.start = QStringLiteral("2026-02-01 00:00:00");
+        auto r = reports::RunAnalysis(acc(), in);
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        if (c.gridType >= 400)
+            EXPECT_NEAR(cell(*r.rs, "CLCode", "X", c.column, "OrderCaption", QStringLiteral("期末")), c.expected, 1e-9);
+        else
+            EXPECT_NEAR(cell(*r.rs, "CLCode", "X", c.column), c.expected, 1e-9);
+    }
+}
+
+TEST_P(UnevenDay, StockByMonthCountsTheChosenYearAlone)
+{
+    auto r = reports::RunAnalysis(acc(), march(72));
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    // Z was bought the year before and not moved since: no row.
+    EXPECT_EQ(r.rs->RecordCount(), 2);
+    EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", "X", "Amount1"), 0);
+    EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", "X", "Amount2"), 3);
+    EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", "X", "Amount3"), 2);
+    EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", "Y", "Amount12"), 4);
+    EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", "Y", "Sum12"), 20);
+}
+
+TEST_P(UnevenDay, DetailMovementRowsKeepValuesUnsigned)
+{
+    // The sale of March carries 3 of a custom value per line.
+    ASSERT_TRUE(acc().Execute(QStringLiteral("UPDATE JXC_IOCKCJB SET CusVal1 = 3 WHERE BillCode = 'SA'")));
+    for (int gridType : {405, 413, 415}) {
+        SCOPED_TRACE(gridType);
+        auto r = reports::RunAnalysis(acc(), march(gridType));
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        // Out of stock: the quantity negative, its values as they stand on the bill.
+        EXPECT_DOUBLE_EQ(cell(*r.rs, "BillCode", "SA", "Amount"), -2);
+        EXPECT_DOUBLE_EQ(cell(*r.rs, "BillCode", "SA", "SumP"), 20);
+        EXPECT_DOUBLE_EQ(cell(*r.rs, "BillCode", "SA", "SumPrice"), 40);
+        EXPECT_DOUBLE_EQ(cell(*r.rs, "BillCode", "SA", "SumHK"), 40);
+        EXPECT_DOUBLE_EQ(cell(*r.rs, "BillCode", "SA", "CusVal1"), -3);
+        EXPECT_DOUBLE_EQ(cell(*r.rs, "BillCode", "RB", "SumP"), 11);
+        // The closing row still sums the signed values: 6 + 1 at 10 and 11 in, 3 + 2 at 10 out.
+        EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", "X", "SumP", "OrderCaption", QStringLiteral("期末")), 21);
+        EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", "X", "CusVal1", "OrderCaption", QStringLiteral("期末")), -6);
+    }
+}
+
+TEST_P(UnevenDay, ActivityGridRunsTheSalesPeriodComparison)
+{
+    ASSERT_TRUE(reports::HasAnalysis(519));
+    auto in = march(519);
+    in.period = 3;
+    auto r = reports::RunAnalysis(acc(), in);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", "X", "PreAmount"), 3);
+    EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", "X", "SumAmount"), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, UnevenDay, testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include "foundation/Globals.h"
 #include "foundation/SettingsStore.h"
 #include "platform/grid/GridTypes.h"
+#include "grids/GridDispStore.h"
 #include "grids/clsGridDisp.h"
+#include "grids/dlgGridSet.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridWithSum.h"
 #include "reports/ReportsWindows.h"
@@ -22,6 +24,8 @@
 #include "shell/frmPlaceholder.h"
 #include "tests/reports/ReportsData.h"
 #include "tests/support/PdfText.h"
+#include "startup/MachineSettings.h"
+#include "tests/support/GridInput.h"
 #include "tests/support/TemplateSets.h"
 #include "print/frmPreview.h"
 
@@ -35,12 +39,16 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QFocusEvent>
+#include <QLineEdit>
 #include <QPieSeries>
 #include <QPlainTextEdit>
 #include <QTextDocument>
+#include <QSplitter>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -68,6 +76,7 @@ protected:
         msgbox::TakeShown();
         w = std::make_unique<frmReport>();
         w->Init(-1, QStringLiteral("AnlyList"), QString(), true);
+        w->show();
     }
     void TearDown() override
     {
@@ -85,6 +94,35 @@ protected:
         p.MsgID = ReportRightsRole();
         p.PermString = ids;
         gDicPerm.insert(PermKey(gUserID, ReportRightsRole()), p);
+    }
+    struct Column {
+        const char* key;
+        const char* caption;
+        int dataType;
+        int queryField;
+    };
+    // A configured report of the fixture under 库存报表, with its grid's columns, granted to the user.
+    void addReport(int id, const QString& sql, std::initializer_list<Column> columns)
+    {
+        ASSERT_TRUE(gDbSys->Execute(
+            QStringLiteral("INSERT INTO AnlyList (ID, ParentID, OrderNo, Name, GridType, BuildType, SqlQuery, SqlConType, "
+                           "IsHide) VALUES (?, 3, 99, ?, ?, 0, ?, -1, 0)"),
+            {id, QStringLiteral("测试报表%1").arg(id), id, sql}));
+        ASSERT_TRUE(gDbSys->Execute(
+            QStringLiteral("INSERT INTO GridList (GridType, SoftID, FixRows, RowHeight, WordWrap) VALUES (?, 60, 1, 300, 0)"),
+            {id}));
+        int n = 0;
+        for (const Column& c : columns) {
+            ++n;
+            ASSERT_TRUE(gDbSys->Execute(
+                QStringLiteral("INSERT INTO GridDisp (ID, GridType, Key, Caption, Name, Width, DataType, Alignment, Format, "
+                               "IsHidden, OrderNo, SqlNo, SQLFlag, FlagC, IsSys) VALUES (?, ?, ?, ?, ?, 1200, ?, 1, '', 0, ?, "
+                               "0, ?, 0, 1)"),
+                {id * 100 + n, id, QString::fromLatin1(c.key), QString::fromUtf8(c.caption), QString::fromUtf8(c.caption),
+                 c.dataType, n, c.queryField}));
+        }
+        ReloadGridDisp(id);
+        grantReports(QStringLiteral("|%1|").arg(id));
     }
     QVariant catalogue(const char* column, int id)
     {
@@ -332,15 +370,53 @@ TEST_P(ReportWindow, DoubleClickOpensTheBillBehindARow)
     EXPECT_TRUE(notice);
 }
 
-TEST_P(ReportWindow, CommandsOpenTheWindow)
-{
-    reports::RegisterReportsWindows();
-    auto opened = [](const QString& caption) -> frmReport* {
+// The openers of the report window as the main window, the home page and the
+// records window call them; the fixture's own window is gone.
+class ReportOpeners : public ReportWindow {
+protected:
+    void SetUp() override
+    {
+        ReportWindow::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        w.reset();
+        reports::RegisterReportsWindows();
+    }
+    void TearDown() override
+    {
+        for (frmReport* r : windows())
+            r->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        shell::UnregisterWindowClass(QStringLiteral("frmReport"));
+        for (const char* routine : {"ShowReport", "ShowRemind", "OpenRemindReport"})
+            shell::UnregisterRoutine(QString::fromLatin1(routine));
+        ReportWindow::TearDown();
+    }
+    static QList<frmReport*> windows()
+    {
+        QList<frmReport*> list;
         for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* r = qobject_cast<frmReport*>(top); r && r->isVisible() && r->windowTitle() == caption)
+            if (auto* r = qobject_cast<frmReport*>(top); r && r->isVisible())
+                list << r;
+        return list;
+    }
+    static frmReport* opened(const QString& caption)
+    {
+        for (frmReport* r : windows())
+            if (r->windowTitle() == caption)
                 return r;
         return nullptr;
-    };
+    }
+    // Closes the window as a person would; it is released at once.
+    static void closeWindow(frmReport* r)
+    {
+        r->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+TEST_P(ReportOpeners, CommandsOpenTheWindow)
+{
     // The stock analyses open on the second catalogue.
     shell::WinCmdMsg(1239);
     frmReport* r = opened(QStringLiteral("报表统计"));
@@ -348,23 +424,237 @@ TEST_P(ReportWindow, CommandsOpenTheWindow)
     EXPECT_EQ(r->mstrTablName, QStringLiteral("AnlyListEx"));
     ASSERT_TRUE(r->treeGroup->currentItem());
     EXPECT_EQ(r->treeGroup->currentItem()->text(0), QStringLiteral("仓库分析"));
-    r->close();
+    closeWindow(r);
     // The stock query opens its report alone, ready to run.
     shell::WinCmdMsg(1022);
     r = opened(QStringLiteral("商品库存查询"));
     ASSERT_TRUE(r);
     EXPECT_EQ(r->mlngAnlyType, 315);
     EXPECT_TRUE(r->RunReport());
-    r->close();
-    // A report of the home page's lists opens alone under its own name.
+    closeWindow(r);
+    // A report of the home page's lists: the catalogue beside it, the report chosen.
     ASSERT_TRUE(shell::RunRoutine(QStringLiteral("ShowReport"), {83, true}));
+    r = opened(QStringLiteral("报表统计"));
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->treeGroup->isVisibleTo(r));
+    EXPECT_EQ(r->mlngAnlyType, 83);
+    ASSERT_TRUE(r->treeGroup->currentItem());
+    EXPECT_EQ(r->treeGroup->currentItem()->text(0), QStringLiteral("应收款汇总"));
+    // The one shared window comes to the front as it is, from the catalogue command too.
+    ASSERT_TRUE(r->SelectReport(73));
+    ASSERT_TRUE(shell::RunRoutine(QStringLiteral("ShowReport"), {315, false}));
+    shell::WinCmdMsg(1077);
+    EXPECT_EQ(windows(), QList<frmReport*>{r});
+    EXPECT_EQ(r->mlngAnlyType, 73);
+    EXPECT_TRUE(r->treeGroup->isVisibleTo(r));
+    closeWindow(r);
+    // Without the catalogue the report stands alone under its own name.
+    ASSERT_TRUE(shell::RunRoutine(QStringLiteral("ShowReport"), {83, false}));
     r = opened(QStringLiteral("应收款汇总"));
     ASSERT_TRUE(r);
     EXPECT_FALSE(r->treeGroup->isVisibleTo(r));
-    r->close();
-    shell::UnregisterWindowClass(QStringLiteral("frmReport"));
-    for (const char* routine : {"ShowReport", "ShowRemind", "OpenRemindReport"})
-        shell::UnregisterRoutine(QString::fromLatin1(routine));
+}
+
+TEST_P(ReportOpeners, StartUpReminderRunsTheRememberedReport)
+{
+    grantReports(QStringLiteral("|9401|9402|9407|"));
+    ASSERT_TRUE(acc().Execute(QStringLiteral("INSERT INTO Member (ID, Code, Name, Birthday) VALUES (1, 'M1', '寿星', ?)"),
+                              {QDate::currentDate().addDays(2).toString(QStringLiteral("yyyy-MM-dd"))}));
+    const QString remind = QStringLiteral("ShowRemind") + QString::number(gSoftID);
+    SaveSettingValue(QStringLiteral("TipAnlyType"), 9401);
+    // Switched off, the start-up opens nothing.
+    SaveSettingValue(remind, 0);
+    ASSERT_TRUE(shell::RunRoutine(QStringLiteral("ShowRemind")));
+    EXPECT_TRUE(windows().isEmpty());
+
+    SaveSettingValue(remind, 1);
+    ASSERT_TRUE(shell::RunRoutine(QStringLiteral("ShowRemind")));
+    frmReport* r = opened(QStringLiteral("提醒显示"));
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->chkShowRemind->isVisibleTo(r));
+    EXPECT_TRUE(r->chkShowRemind->isChecked());
+    // Only reminders in the catalogue; the remembered one chosen and run.
+    EXPECT_FALSE(r->treeGroup->Node(QStringLiteral("73K")));
+    ASSERT_TRUE(r->treeGroup->currentItem());
+    EXPECT_EQ(r->treeGroup->currentItem()->text(0), QStringLiteral("会员生日提醒"));
+    ASSERT_TRUE(r->mRs);
+    EXPECT_EQ(r->mRs->RecordCount(), 1);
+    // A click on another reminder runs it at once.
+    QTreeWidgetItem* other = r->treeGroup->Node(QStringLiteral("9402K"));
+    ASSERT_TRUE(other);
+    r->treeGroup->scrollToItem(other);
+    QTest::mouseClick(r->treeGroup->viewport(), Qt::LeftButton, {}, r->treeGroup->visualItemRect(other).center());
+    EXPECT_EQ(r->mlngAnlyType, 9402);
+    EXPECT_EQ(r->mRs->RecordCount(), 0);
+    // Switched off in the window; the current report is the next start's reminder.
+    r->chkShowRemind->click();
+    closeWindow(r);
+    EXPECT_EQ(GetSettingValue(remind, 1).toInt(), 0);
+    EXPECT_EQ(GetSettingValue(QStringLiteral("TipAnlyType"), 0).toInt(), 9402);
+
+    // On demand the reminder view opens whatever the switch says.
+    ASSERT_TRUE(shell::RunRoutine(QStringLiteral("OpenRemindReport"), {QVariant(), QVariant()}));
+    r = opened(QStringLiteral("提醒显示"));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->mlngAnlyType, 9402);
+    // It reuses an open report window as it is.
+    ASSERT_TRUE(shell::RunRoutine(QStringLiteral("OpenRemindReport"), {QVariant(), QVariant()}));
+    EXPECT_EQ(windows().size(), 1);
+}
+
+TEST_P(ReportOpeners, ReminderOnARootOrAnOrdinaryReportRunsNothing)
+{
+    grantReports(QStringLiteral("|73|9401|"));
+    SaveSettingValue(QStringLiteral("ShowRemind") + QString::number(gSoftID), 1);
+    const struct {
+        int saved;
+        bool selected, frame;
+    } cases[] = {{108, true, false}, {73, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved);
+        SaveSettingValue(QStringLiteral("TipAnlyType"), c.saved);
+        ASSERT_TRUE(shell::RunRoutine(QStringLiteral("ShowRemind")));
+        frmReport* r = opened(QStringLiteral("提醒显示"));
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->treeGroup->currentItem() != nullptr, c.selected);
+        EXPECT_EQ(r->frameSql->isVisibleTo(r), c.frame);
+        EXPECT_FALSE(r->mRs);
+        closeWindow(r);
+    }
+}
+
+TEST_P(ReportWindow, ClosingWritesTheReminderSettingsAndKeepsThePanes)
+{
+    const QString remind = QStringLiteral("ShowRemind") + QString::number(gSoftID);
+    w->close();
+    SaveSettingValue(remind, 1);
+    SaveSettingValue(QStringLiteral("TipAnlyType"), 9401);
+    // In normal mode the hidden box keeps the switch as it was when the window loaded.
+    w->Init(-1, QStringLiteral("AnlyList"), QString(), true);
+    w->show();
+    EXPECT_FALSE(w->chkShowRemind->isVisibleTo(w.get()));
+    w->elcMain->setSizes({300, 900});
+    w->elcSqlCont->setSizes({150, 500});
+    const int catalogue = w->elcMain->sizes().value(0), band = w->elcSqlCont->sizes().value(0);
+    w->close();
+    EXPECT_EQ(GetSettingValue(remind, 0).toInt(), 1);
+    // Closed without a report, the opening id is the next reminder.
+    EXPECT_EQ(GetSettingValue(QStringLiteral("TipAnlyType"), 0).toInt(), -1);
+
+    frmReport again;
+    again.Init(-1, QStringLiteral("AnlyList"), QString(), true);
+    again.show();
+    EXPECT_NEAR(again.elcMain->sizes().value(0), catalogue, 2);
+    EXPECT_NEAR(again.elcSqlCont->sizes().value(0), band, 2);
+}
+
+TEST_P(ReportWindow, ClickRunsModeRunsAReportAtOnce)
+{
+    w->close();
+    w->Init(-1, QStringLiteral("AnlyList"), QString(), true);
+    w->SetClickSql();
+    w->show();
+    QTreeWidgetItem* item = node(73);
+    ASSERT_TRUE(item);
+    w->treeGroup->scrollToItem(item);
+    QTest::mouseClick(w->treeGroup->viewport(), Qt::LeftButton, {}, w->treeGroup->visualItemRect(item).center());
+    EXPECT_EQ(w->mlngAnlyType, 73);
+    EXPECT_TRUE(w->mRs);
+}
+
+// The bill lines' quantity as a number field and their assembly mark as a yes/no field.
+TEST_P(ReportWindow, NumberAndYesNoFieldsMatchAsSuch)
+{
+    ASSERT_TRUE(acc().Execute(QStringLiteral("UPDATE JXC_IOCKCJB SET IsZZCX = CASE WHEN BillCode = 'R1' THEN 1 ELSE 0 END")));
+    addReport(9492, QStringLiteral("select billcode, clcode, amount, iszzcx from jxc_iockcjb order by id"),
+              {{"BillCode", "单号", 8, 0}, {"Amount", "数量", 5, 1}, {"IsZZCX", "组装", 11, 1}});
+    const int lines = acc().Scalar(QStringLiteral("SELECT COUNT(*) FROM JXC_IOCKCJB")).toInt();
+    const int tens = acc().Scalar(QStringLiteral("SELECT COUNT(*) FROM JXC_IOCKCJB WHERE Amount = 10")).toInt();
+    ASSERT_TRUE(w->SelectReport(9492));
+    QComboBox* amount = w->cmbField[0];
+    QComboBox* mark = w->cmbField[1];
+    const auto typed = [](QComboBox* box, const QString& text) {
+        box->lineEdit()->selectAll();
+        QTest::keyClick(box->lineEdit(), Qt::Key_Delete);
+        box->lineEdit()->insert(text);
+    };
+    // R1 holds G1 10 and G2 20; R2 G1 10 again. "0" is no line's quantity, though 10 and 20 hold the digit.
+    const struct {
+        const char *amount, *mark;
+        int rows;
+    } cases[] = {{"0", "", 0},         {"10", "", tens},     {"20", "是", 1}, {"10", "是", 1},
+                 {"", "否", lines - 2}, {"", "1", 2},         {"所有", "所有", lines}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.amount << " " << c.mark);
+        typed(amount, QString::fromUtf8(c.amount));
+        typed(mark, QString::fromUtf8(c.mark));
+        ASSERT_TRUE(w->RunReport());
+        EXPECT_EQ(w->mRs->RecordCount(), c.rows);
+    }
+    // A text that is no number, or no yes or no, is named, and the report does not run.
+    for (QComboBox* box : {amount, mark}) {
+        typed(amount, QString());
+        typed(mark, QString());
+        typed(box, QStringLiteral("十二"));
+        msgbox::TakeShown();
+        EXPECT_FALSE(w->RunReport());
+        const auto shown = msgbox::TakeShown();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown.first().text.contains(box == amount ? QStringLiteral("数量") : QStringLiteral("组装")))
+            << shown.first().text.toStdString();
+    }
+}
+
+TEST_P(ReportWindow, BarcodeFieldFindsTheLinesWhoseRangeHoldsIt)
+{
+    ASSERT_TRUE(acc().Execute(QStringLiteral("UPDATE JXC_IOCKCJB SET CusText1 = '100', CusText2 = '199' WHERE BillCode = 'R1'")));
+    ASSERT_TRUE(acc().Execute(QStringLiteral("UPDATE JXC_IOCKCJB SET CusText1 = '200', CusText2 = '299' WHERE BillCode <> 'R1'")));
+    addReport(9491, QStringLiteral("select billcode, clcode, barcode from jxc_iockcjb order by id"),
+              {{"BillCode", "单号", 8, 0}, {"BarCode", "条码", 8, 1}});
+    const int was = gAutoCalcCMtlAmount;
+    const struct {
+        int setting;
+        int rows;
+    } cases[] = {{1, 2}, {0, 0}};  // R1 has two lines; no line's own barcode holds "150"
+    for (const auto& c : cases) {
+        gAutoCalcCMtlAmount = c.setting;
+        ASSERT_TRUE(w->SelectReport(9491));
+        w->cmbField[0]->setEditText(QStringLiteral("150"));
+        ASSERT_TRUE(w->RunReport());
+        EXPECT_EQ(w->mRs->RecordCount(), c.rows) << c.setting;
+    }
+    gAutoCalcCMtlAmount = was;
+}
+
+TEST_P(ReportWindow, TheUsersSortOrdersAConfiguredReport)
+{
+    ASSERT_TRUE(w->SelectReport(315));
+    ASSERT_TRUE(w->RunReport());
+    const int amountCol = w->grdPage->ColIndex(QStringLiteral("Amount"));
+    const int first = w->grdPage->FixedRows();
+    EXPECT_EQ(w->grdPage->TextMatrix(first, amountCol).toDouble(), 12);  // G1 in W1 first
+    // 自定义排列顺序 (a shared grid setting: an administrator's): the stock amount alone orders the report.
+    testenv::GrantAdministrator();
+    QTimer::singleShot(0, [] {
+        auto* set = qobject_cast<dlgGridSet*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(set);
+        grid::Grid& g = *set->grdCols;
+        for (int r = g.FixedRows(); r < g.Rows(); ++r) {
+            const QString key = g.TextMatrix(r, g.ColIndex(QStringLiteral("Key")));
+            testgrid::Choose(g, r, g.ColIndex(QStringLiteral("SqlNo")), key == QLatin1String("Amount") ? "1" : "0");
+        }
+        for (QAction* a : set->findChildren<QAction*>())
+            if (a->objectName() == QLatin1String("OK"))
+                a->trigger();
+        if (set->isVisible()) {
+            ADD_FAILURE() << "the settings were not taken";
+            set->reject();
+        }
+    });
+    w->PopupCommand(1348);
+    ASSERT_TRUE(w->RunReport());
+    EXPECT_EQ(w->grdPage->TextMatrix(first, amountCol).toDouble(), 3);
+    EXPECT_EQ(w->grdPage->TextMatrix(first + 2, amountCol).toDouble(), 15);
 }
 
 TEST(ReportQuery, ConditionsAreBoundValues)
@@ -383,12 +673,28 @@ TEST(ReportQuery, ConditionsAreBoundValues)
         {QStringLiteral(" AND a = ?"), {1}});
     EXPECT_EQ(s.sql, QStringLiteral("select a from (select x as a from t where y = 1) t WHERE 1=1 AND a = ? group by a order by a"));
 
-    // A year frame without a month keeps the year and the field conditions.
+    // A year frame without a month gives no condition at all, neither the period nor the fields'.
     reports::PeriodRule rule{QStringLiteral("BillDate"), 1};
     reports::FrameValues f;
     f.year = 2026;
-    const auto p = reports::PeriodCondition(rule, f);
-    EXPECT_EQ(p.params, (QVariantList{QStringLiteral("2026-01-01 00:00:00"), QStringLiteral("2026-12-31 23:59:59")}));
+    const reports::SqlPart fields{QStringLiteral(" AND CLCode = ?"), {QStringLiteral("G1")}};
+    EXPECT_TRUE(reports::DateCondition(rule, f, fields).isEmpty());
+    f.period = 3;
+    const auto p = reports::DateCondition(rule, f, fields);
+    EXPECT_EQ(p.params, (QVariantList{QStringLiteral("2026-03-01 00:00:00"), QStringLiteral("2026-03-31 23:59:59"),
+                                      QStringLiteral("G1")}));
+    // Other frames keep the fields' conditions without a period.
+    rule.conType = -1;
+    EXPECT_EQ(reports::DateCondition(rule, f, fields).sql, fields.sql);
+
+    // The user's sort takes the place of the stored one.
+    EXPECT_EQ(reports::ComposeReportSql(QStringLiteral("select a, b from t order by a"), {}, QStringLiteral(" Order By b,a"))
+                  .sql,
+              QStringLiteral("select a, b from t  Order By b,a"));
+    EXPECT_EQ(reports::ComposeReportSql(QStringLiteral("select a from t group by a"), {QStringLiteral(" AND a = ?"), {1}},
+                                        QStringLiteral(" Order By a"))
+                  .sql,
+              QStringLiteral("select a from t WHERE 1=1 AND a = ? group by a Order By a"));
 }
 
 TEST(ReportQuery, BirthdaysOnTheTwentyNinthOfFebruary)
@@ -459,7 +765,10 @@ TEST_P(ReportWindow, HiddenReportsAreShownCheckedAndMarkedTogether)
 {
     testenv::GrantAdministrator();
     ASSERT_TRUE(gDbSys->Execute(QStringLiteral("UPDATE AnlyList SET IsHide = 1 WHERE ID = 9408")));
+    // Opened again, the window reads the catalogue anew.
+    w->close();
     w->Init(-1, QStringLiteral("AnlyList"), QString(), true);
+    w->show();
     EXPECT_FALSE(node(9408));
     // The menu marks the mode; every report shows with its check box, the hidden one checked.
     w->PopupCommand(8);
@@ -682,5 +991,6 @@ TEST_P(ReportWindow, TemplateBoxRemembersTheChoicePerReport)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ReportWindow, testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, ReportOpeners, testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 }  // namespace

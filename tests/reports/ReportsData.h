@@ -55,6 +55,32 @@ inline const char* kShopDay = R"({
     {"op":"void","code":"S3"}
   ]})";
 
+// Figures that do not divide evenly. Goods X (cost 10, sale 20), Y (cost 5)
+// and Z (cost 4) in W1, fixed cost (GoodsPriceCalcType 0):
+//  2025-12-20 RZ receipt: Z 5 at 4
+//  02-10 RA receipt: X 6 at 10, Y 4 at 5       02-20 SB issue: X 3 at 20
+//  03-01 RB receipt: X 1 at 11                 03-10 SA issue: X 2 at 20
+inline const char* kUnevenDay = R"({
+  "options": {"AllowZeroKC": 0, "GoodsPriceCalcType": 0},
+  "goods": [{"code": "X", "cost_price": 10, "sale_price": 20, "tax": 0},
+            {"code": "Y", "cost_price": 5, "sale_price": 8, "tax": 0},
+            {"code": "Z", "cost_price": 4, "sale_price": 6, "tax": 0}],
+  "warehouses": ["W1"],
+  "parties": [{"code": "V1", "name": "Vendor", "kind": "vendor"},
+              {"code": "C1", "name": "Cust", "kind": "customer"}],
+  "ops": [
+    {"op":"new","bill":{"code":"RZ","type":31,"party":"V1","in_ck":"W1","date":"2025-12-20 09:00:00"},
+     "lines":[{"code":"Z","amount":5,"origin_price":4,"cost_price":4}]},
+    {"op":"new","bill":{"code":"RA","type":31,"party":"V1","in_ck":"W1","date":"2026-02-10 09:00:00"},
+     "lines":[{"code":"X","amount":6,"origin_price":10,"cost_price":10},{"code":"Y","amount":4,"origin_price":5,"cost_price":5}]},
+    {"op":"new","bill":{"code":"SB","type":41,"party":"C1","out_ck":"W1","date":"2026-02-20 10:00:00"},
+     "lines":[{"code":"X","amount":3,"origin_price":20}]},
+    {"op":"new","bill":{"code":"RB","type":31,"party":"V1","in_ck":"W1","date":"2026-03-01 09:00:00"},
+     "lines":[{"code":"X","amount":1,"origin_price":11,"cost_price":11}]},
+    {"op":"new","bill":{"code":"SA","type":41,"party":"C1","out_ck":"W1","date":"2026-03-10 10:00:00"},
+     "lines":[{"code":"X","amount":2,"origin_price":20}]}
+  ]})";
+
 // One stored movement line of a valid bill.
 struct Line {
     QString bill, date, ck, code;
@@ -72,7 +98,7 @@ protected:
         fresh = std::make_unique<testdb::Fresh>(GetParam());
         QString error;
         ASSERT_TRUE(data::CreateTemplateDatabase(acc(), data::TemplateKind::Account, &error)) << error.toStdString();
-        const post::Result r = post::Run(acc(), posting::SystemDb(), QJsonDocument::fromJson(QByteArray(kShopDay)).object());
+        const post::Result r = post::Run(acc(), posting::SystemDb(), QJsonDocument::fromJson(QByteArray(scenario())).object());
         ASSERT_EQ(r.exitCode, 0) << r.error.toStdString();
         auto rs = acc().OpenRecordset(QStringLiteral(
             "SELECT h.Code, h.BillDate, h.OrderType, l.CKName, l.CLCode, l.IOType, l.Amount, l.CostPrice, l.Price, "
@@ -83,8 +109,12 @@ protected:
             lines.push_back({rs->Text("Code"), rs->Text("BillDate"), rs->Text("CKName"), rs->Text("CLCode"),
                              rs->Int("OrderType"), rs->Int("IOType"), rs->Number("Amount"), rs->Number("CostPrice"),
                              rs->Number("Price"), rs->Number("CJPrice"), rs->Number("SumP"), rs->Number("SumCess")});
-        ASSERT_EQ(lines.size(), 9u);  // the transfer has two lines, the void bill none
+        ASSERT_EQ(lines.size(), lineCount());
     }
+
+    virtual const char* scenario() const { return kShopDay; }
+    // The transfer has two lines, the void bill none.
+    virtual size_t lineCount() const { return 9; }
 
     db::Connection& acc() { return fresh->conn(); }
 
@@ -124,6 +154,12 @@ protected:
     testenv::ProgramFolder folder;
     std::unique_ptr<testdb::Fresh> fresh;
     std::vector<Line> lines;
+};
+
+class UnevenDay : public ShopDay {
+protected:
+    const char* scenario() const override { return kUnevenDay; }
+    size_t lineCount() const override { return 6; }
 };
 
 

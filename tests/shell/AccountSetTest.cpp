@@ -83,7 +83,7 @@ TEST_P(AccountSet, OpeningShowsTheSetAndTheShippedHomePage)
         EXPECT_EQ(main->PanelText(4), location);
     }
     EXPECT_EQ(main->PanelText(5), QStringLiteral("当前用户：Admin"));
-    EXPECT_EQ(main->windowTitle(), gAppTitle + QStringLiteral("V6.00_明光眼镜店"));
+    EXPECT_EQ(main->windowTitle(), gAppTitle + QStringLiteral("V2.71_明光眼镜店"));
     EXPECT_TRUE(messages().isEmpty());
 
     frmDocument* doc = main->GetActiveDoc();

@@ -187,7 +187,7 @@ TEST_F(MainWindow, OpenFileFillsTheStatusBarAndCaptionAndMakesOneHomePage)
         EXPECT_EQ(main->PanelText(3), QString::fromUtf8(c.mode));
         EXPECT_EQ(main->PanelText(4), QString::fromUtf8(c.where));
         EXPECT_EQ(main->PanelText(5), QStringLiteral("当前用户：李四"));
-        EXPECT_EQ(main->windowTitle(), QStringLiteral("QuellardedidurV6.00_演示帐套"));
+        EXPECT_EQ(main->windowTitle(), QStringLiteral("QuellardedidurV2.71_演示帐套"));
         EXPECT_TRUE(main->FileOpened());
         EXPECT_TRUE(main->timUpdate->isActive());
     }

@@ -159,4 +159,30 @@ TEST_F(Skins, TheWindowStoresAndAppliesTheChosenSkin)
     EXPECT_FALSE(window->isVisible());
 }
 
+// The hidden colour options tint the gradient look; choosing a look again
+// goes back to the automatic colours.
+TEST_F(Skins, TheColourThemeTintsTheGradientLook)
+{
+    SaveSettingValue(QStringLiteral("VisualTheme"), 0);
+    LoadSysSetting();
+    open();
+    QToolBar* bar = mainWindow->findChild<QToolBar*>();
+    EXPECT_FALSE(window->optOlive->isVisible());
+    const struct {
+        QRadioButton* option;
+        const char* top;
+    } cases[] = {{window->optOlive, "#f4f7de"}, {window->optMetallic, "#f3f3f7"}, {window->optBlue, "#e3efff"}};
+    for (const auto& c : cases) {
+        c.option->click();
+        EXPECT_TRUE(bar->styleSheet().contains(QString::fromLatin1(c.top))) << c.top;
+        EXPECT_TRUE(window->optCommandBarTheme[2]->isChecked());
+        EXPECT_EQ(gVisualTheme, 2);
+    }
+    window->optOlive->click();
+    QTest::mouseClick(window->optCommandBarTheme[2], Qt::LeftButton);
+    EXPECT_TRUE(bar->styleSheet().contains(QStringLiteral("#e3efff"))) << "a look chosen again is automatic (blue)";
+    SaveSettingValue(QStringLiteral("VisualTheme"), 2);
+    LoadSysSetting();
+}
+
 }  // namespace skins_test

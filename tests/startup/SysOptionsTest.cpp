@@ -362,3 +362,63 @@ TEST_P(SysOptions, ColourPageWiring)
     EXPECT_EQ(calls.count(QStringLiteral("save")), 1);
     hooks = saved;
 }
+
+// The printer page belongs to the front-desk editions: elsewhere no node
+// reaches it and apply keeps its settings; in edition 22 the goods groups'
+// printers are written too.
+TEST_P(SysOptions, PrinterPageOnlyInTheFrontDeskEditions)
+{
+    auto& hooks = dlgSysSet::printerHooks;
+    const auto saved = hooks;
+    const int savedEdition = gSoftID;
+    hooks.loadCmbPrint = [](QComboBox* box) {
+        box->clear();
+        box->addItems({QStringLiteral("前台"), QStringLiteral("后厨")});
+        box->setCurrentIndex(0);
+    };
+    hooks.cmbListString = [] { return QStringLiteral("前台|后厨||"); };
+    hooks.defaultPrinter = [] { return QStringLiteral("前台"); };
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Delete From Pub_CJGroup")));
+    ASSERT_TRUE(gDbAdo->Execute(
+        QStringLiteral("Insert Into Pub_CJGroup (ID, Code, Name, OrderNo, DftPrint) Values (1,'01','镜片',2,''),(2,'02','镜架',1,'后厨')")));
+    SaveSettingValue(QStringLiteral("PrinterDftNamePre"), QStringLiteral("已拆除的打印机"));
+    SaveSettingValue(QStringLiteral("PrintAfter"), 0);
+    LoadSysSetting();
+
+    open();
+    bool hasNode = false;
+    for (QTreeWidgetItemIterator it(dlg->treeNavigate); *it; ++it)
+        hasNode = hasNode || (*it)->text(0) == QStringLiteral("打印设置");
+    EXPECT_FALSE(hasNode) << "edition " << gSoftID;
+    EXPECT_EQ(dlg->grdPrint->Rows(), 1) << "not filled";
+    QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
+    EXPECT_EQ(GetSettingValue(QStringLiteral("PrinterDftNamePre")).toString(), QStringLiteral("已拆除的打印机"));
+    delete dlg.data();
+
+    gSoftID = 22;
+    open(QStringLiteral("08K"));
+    EXPECT_EQ(dlg->CurrentPage(), 7);
+    EXPECT_EQ(dlg->lblCaption->text(), QStringLiteral("打印设置"));
+    // A printer no longer installed still shows by name.
+    EXPECT_EQ(dlg->cmbPrint[0]->currentText(), QStringLiteral("已拆除的打印机"));
+    grid::Grid& g = *dlg->grdPrint;
+    ASSERT_EQ(g.Rows(), 3);
+    const int name = g.ColIndex(QStringLiteral("Name")), printer = g.ColIndex(QStringLiteral("DftPrint"));
+    EXPECT_EQ(g.TextMatrix(1, name), QStringLiteral("镜架")) << "in group order";
+    EXPECT_EQ(g.TextMatrix(1, printer), QStringLiteral("后厨"));
+    EXPECT_EQ(g.TextMatrix(2, printer), QStringLiteral("前台")) << "an empty printer shows the default";
+    EXPECT_TRUE(dlg->framePrintGroups->isVisibleTo(dlg));
+    QTest::mouseClick(dlg->chkPrintAfter, Qt::LeftButton);
+    EXPECT_FALSE(dlg->framePrintGroups->isVisibleTo(dlg));
+    dlg->cmbPrint[1]->setEditText(QStringLiteral("后厨"));
+    QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
+    EXPECT_EQ(GetSettingValue(QStringLiteral("PrintAfter")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(GetSettingValue(QStringLiteral("PrinterDftNameAfter")).toString(), QStringLiteral("后厨"));
+    EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select DftPrint From Pub_CJGroup Where ID=1")).toString(),
+              QStringLiteral("前台"));
+
+    gSoftID = savedEdition;
+    hooks = saved;
+    SaveSettingValue(QStringLiteral("PrintAfter"), 0);
+    LoadSysSetting();
+}

@@ -355,7 +355,7 @@ TEST(About, TitleVersionAndSupportLine)
     frmAbout about;
     about.show();
     EXPECT_EQ(about.windowTitle(), QStringLiteral("关于 Quellardedidur"));
-    EXPECT_EQ(about.lblVersion->text(), QStringLiteral("版本：%1.%2.%3 ").arg(gVerMajor).arg(gVerMinor).arg(gVerRevision));
+    EXPECT_EQ(about.lblVersion->text(), QStringLiteral("版本：2.7.1 "));
     EXPECT_EQ(about.lblTelePhone->text(), QStringLiteral("技术支持电话：0571-1234567 手机："));
     QTest::mouseClick(about.cmdClose, Qt::LeftButton);
     EXPECT_FALSE(about.isVisible());

@@ -10,7 +10,7 @@ INSERT INTO GridList (GridType, SoftID, FixRows, RowHeight, WordWrap, tblName, C
   (9409, 60, 1, 300, 0, 'v_cjkc', '仓库库存构成');
 
 INSERT INTO GridDisp (ID, GridType, Key, Caption, Name, Width, DataType, Alignment, Format, IsHidden, OrderNo, SqlNo, SQLFlag, FlagC, IsSys) VALUES
-  (940801, 9408, 'Name', '商品名称', '商品名称', 2400, 8, 1, '', 0, 1, 1, 0, 0, 1),
+  (940801, 9408, 'Name', '商品名称', '商品名称', 2400, 8, 1, '', 0, 1, 0, 0, 0, 1),
   (940802, 9408, 'SumCount', '销售额', '销售额', 1400, 5, 7, '#,##0.00', 0, 2, 0, 0, 0, 1),
   (940901, 9409, 'Name', '仓库', '仓库', 2400, 8, 1, '', 0, 1, 1, 0, 0, 1),
   (940902, 9409, 'SumCount', '库存数量', '库存数量', 1400, 5, 7, '0.00', 0, 2, 0, 0, 0, 1);

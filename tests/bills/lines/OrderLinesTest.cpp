@@ -507,6 +507,47 @@ TEST_P(GoodsLines, StockTakeFilledAgainKeepsTheCounts)
     EXPECT_DOUBLE_EQ(m->PDAmount, 8);
 }
 
+// The book stock comes per goods, unit, colour and size kept in the warehouse,
+// each line priced at cost in its unit.
+TEST_P(GoodsLines, StockTakeFillsOneLinePerUnitColourAndSize)
+{
+    Exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, BillDate, FlagE) Values (1, 'R1', 31, "
+                        "'2026-12-01 10:00:00', 0), (2, 'S1', 41, '2026-12-02 10:00:00', 0)"));
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, CKName, Unit, Color, SizeEx, Amount, IOType, "
+                        "EditFlag) Values "
+                        "(1, 'R1', 'A001', '门店仓', '个', '红', '52', 10, 1, 0), "
+                        "(2, 'R1', 'A001', '门店仓', '个', '蓝', '52', 4, 1, 0), "
+                        "(3, 'R1', 'A001', '门店仓', '个', '红', '54', 1, 1, 0), "
+                        "(4, 'R1', 'A002', '门店仓', '打', '', '', 2, 1, 0), "
+                        "(5, 'R1', 'A002', '门店仓', '个', '', '', 5, 1, 0), "
+                        "(6, 'S1', 'A001', '门店仓', '个', '红', '52', 3, -1, 0), "
+                        "(7, 'R1', 'A001', '总仓', '个', '红', '52', 8, 1, 0)"));
+    Open(linestest::kStockTake);
+    lines->ProcStockTakeFill(QStringLiteral("门店仓"));
+    const struct {
+        const char *code, *unit, *color, *size;
+        double book, price;
+    } expected[] = {
+        {"A001", "个", "红", "52", 7, 60}, {"A001", "个", "红", "54", 1, 60}, {"A001", "个", "蓝", "52", 4, 60},
+        {"A002", "个", "", "", 5, 20.0 / 12}, {"A002", "打", "", "", 2, 20},
+    };
+    ASSERT_EQ(DataRows(), 5);
+    for (const auto& e : expected) {
+        std::shared_ptr<clsMtl> m;
+        for (int r = First(); r < First() + DataRows(); ++r)
+            if (auto l = Line(r); l->Code == QLatin1String(e.code) && l->Unit == QString::fromUtf8(e.unit) &&
+                                  l->Color == QString::fromUtf8(e.color) && l->SizeEx == QString::fromUtf8(e.size))
+                m = l;
+        ASSERT_TRUE(m) << e.code << " " << e.unit << " " << e.color << " " << e.size;
+        EXPECT_DOUBLE_EQ(m->QMAmount, e.book) << e.code << " " << e.unit;
+        EXPECT_DOUBLE_EQ(m->PDAmount, e.book);
+        EXPECT_DOUBLE_EQ(m->Amount(), 0);
+        EXPECT_NEAR(m->OriginPrice(), e.price, 1e-9) << e.code << " " << e.unit;
+        EXPECT_NEAR(m->CJPrice(), e.price, 1e-9);
+        EXPECT_EQ(m->CKName, QStringLiteral("门店仓"));
+    }
+}
+
 // Lines collected from the grid, saved by the bill operations and loaded
 // back into a new line area, are the same lines.
 TEST_P(GoodsLines, CollectSaveAndLoadBack)

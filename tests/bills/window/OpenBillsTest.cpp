@@ -1,7 +1,9 @@
 // Bill windows opened by commands and from lists: owned by the main window,
-// one window per new bill of a kind, and the remembered size of a bill that
+// a window of its own for every new-bill command, and the remembered size of a bill that
 // is opened to be looked at.
 
+#include "forms/ControlItem.h"
+#include "forms/FormUtil.h"
 #include "shell/Dispatcher.h"
 #include "shell/WindowClasses.h"
 #include "tests/bills/window/BillWindowEnv.h"
@@ -25,7 +27,7 @@ protected:
     }
 };
 
-TEST_P(OpenBillsTest, ANewBillCommandBringsForwardTheWindowThatHoldsANewBill)
+TEST_P(OpenBillsTest, EveryNewBillCommandOpensAWindowOfItsOwn)
 {
     QWidget mainWindow;
     shell::SetMainWindow(&mainWindow);
@@ -37,21 +39,16 @@ TEST_P(OpenBillsTest, ANewBillCommandBringsForwardTheWindowThatHoldsANewBill)
     EXPECT_EQ(first->parentWidget(), &mainWindow);
     EXPECT_EQ(first->windowType(), Qt::Dialog);
     Set(*first, QStringLiteral("customer"), QStringLiteral("张先生"));
-    first->showMinimized();
 
+    // The same command again: a second new bill beside the first, which keeps what was typed.
     shell::OpenOrderDlg(41, 1084);
-    ASSERT_EQ(Shown().size(), 1) << "a second window for the same new bill";
-    EXPECT_FALSE(first->isMinimized());
+    ASSERT_EQ(Shown().size(), 2);
+    dlgOrder* second = Shown().at(0) == first ? Shown().at(1) : Shown().at(0);
     EXPECT_EQ(Get(*first, QStringLiteral("customer")), QStringLiteral("张先生"));
+    EXPECT_TRUE(Get(*second, QStringLiteral("customer")).isEmpty());
+    EXPECT_EQ(second->parentWidget(), &mainWindow);
 
     shell::OpenOrderDlg(31, 1078);
-    EXPECT_EQ(Shown().size(), 2);
-
-    // Once the bill is saved, the command starts a new one beside it.
-    Set(*first, QStringLiteral("outck"), QStringLiteral("门店仓"));
-    ASSERT_TRUE(Save(*first, Goods(QStringLiteral("G2"), 1, 60)));
-    Messages();
-    shell::OpenOrderDlg(41, 1084);
     EXPECT_EQ(Shown().size(), 3);
 
     for (dlgOrder* w : Shown()) {
@@ -88,6 +85,27 @@ TEST_P(OpenBillsTest, ABillOpenedToLookAtKeepsItsOwnRememberedSize)
     auto again = open();
     EXPECT_EQ(again->size(), QSize(1213, 617));
     again->close();
+}
+
+// The number field shows a whole number of the kind's numbering rule, and
+// the fields right of it move aside rather than lie under it.
+TEST_P(OpenBillsTest, TheNumberFieldShowsTheWholeNumber)
+{
+    for (int kind : {31, 41, 81}) {
+        dlgOrder& w = Open(kind);
+        forms::ControlItem* code = w.Field(QStringLiteral("code"));
+        ASSERT_NE(code, nullptr) << kind;
+        QLineEdit* box = code->txtBox;
+        ASSERT_NE(box, nullptr);
+        EXPECT_GE(box->width(), forms::WidthToShow(box, box->text())) << kind << " " << box->text().toStdString();
+        const QRect r = box->geometry();
+        for (QWidget* other : box->parentWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (other != box && other->isVisibleTo(&w) && other->geometry().left() > r.left()
+                && other->geometry().intersects(r))
+                ADD_FAILURE() << kind << " lies under the number: " << other->objectName().toStdString();
+        msgbox::ScriptAnswers({msgbox::Answer::No});
+        w.close();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, OpenBillsTest, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

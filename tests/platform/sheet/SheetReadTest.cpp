@@ -103,6 +103,116 @@ TEST_F(SheetRead, CsvRoundTripsAndReadsGbk)
               (Rows{{QStringLiteral("编码"), QStringLiteral("名称")}, {QStringLiteral("KH001"), QStringLiteral("张三")}}));
 }
 
+TEST_F(SheetRead, CsvEncodingIsDecidedNotGuessed)
+{
+    // 编码,名称 / KH001,张三 in GBK, and the same text in UTF-8.
+    const QByteArray gbk("\xB1\xE0\xC2\xEB,\xC3\xFB\xB3\xC6\r\nKH001,\xD5\xC5\xC8\xFD\r\n");
+    const QByteArray utf8 = QStringLiteral("编码,名称\r\nKH001,张三\r\n").toUtf8();
+    const Rows text{{QStringLiteral("编码"), QStringLiteral("名称")}, {QStringLiteral("KH001"), QStringLiteral("张三")}};
+    QByteArray stray = utf8 + QStringLiteral("KH002,李四\r\n").toUtf8();
+    stray.insert(stray.lastIndexOf(','), '\xFF');  // one bad byte in line 3
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        Rows rows;   // when read
+        QString error;  // when refused
+    } cases[] = {
+        {"utf-8", utf8, text, {}},
+        {"utf-8 with byte-order mark", "\xEF\xBB\xBF" + utf8, text, {}},
+        {"gbk", gbk, text, {}},
+        {"utf-8 with a stray byte", stray, {}, QStringLiteral("文件第3行有不是有效UTF-8编码的字符，文件可能已损坏，无法读取！")},
+        {"marked utf-8 with a gbk line", "\xEF\xBB\xBF" "a,b\r\n" + gbk, {},
+         QStringLiteral("文件第2行有不是有效UTF-8编码的字符，文件可能已损坏，无法读取！")},
+        {"neither", QByteArray("a,\x81\r\n", 5), {}, QStringLiteral("文件的字符编码既不是有效的UTF-8，也不是有效的GBK，无法读取！")},
+    };
+    for (const auto& c : cases) {
+        const QString path = file(QStringLiteral("e.csv"));
+        ASSERT_TRUE(writeBytes(path, c.bytes));
+        QString error;
+        bool ok = false;
+        const Rows rows = read(path, &error, &ok);
+        EXPECT_EQ(ok, c.error.isEmpty()) << c.name;
+        EXPECT_EQ(rows, c.rows) << c.name;
+        EXPECT_EQ(error, c.error) << c.name;
+    }
+}
+
+TEST(SheetCsv, TextThatWouldRunAsAFormulaIsWrittenAsText)
+{
+    const struct {
+        const char* cell;
+        const char* written;
+    } cases[] = {
+        {"=1+2", "'=1+2"},
+        {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+        {"+86 138", "'+86 138"},
+        {"-2+3", "'-2+3"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tcmd", "'\tcmd"},
+        {"\rcmd", "\"'\rcmd\""},
+        {"-", "'-"},
+        // Numbers stay numbers.
+        {"-5", "-5"},
+        {"+3.5", "+3.5"},
+        {"-2,175.00", "\"-2,175.00\""},
+        {"-12.5%", "-12.5%"},
+        {"-1E5", "-1E5"},
+        // Formula characters further in are no formula.
+        {"a=b", "a=b"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sheet::CsvField(QString::fromUtf8(c.cell)), QString::fromUtf8(c.written)) << c.cell;
+}
+
+TEST_F(SheetRead, WorkbookNumbersAreNumbersInTheirColumnsFormat)
+{
+    sheet::SheetOut out;
+    out.headerRows = 1;
+    out.rows = {{QStringLiteral("金额"), QStringLiteral("比例"), QStringLiteral("数量"), QStringLiteral("备注")},
+                {QStringLiteral("2,175.00"), QStringLiteral("12.50%"), QStringLiteral("3"), QStringLiteral("2,175.00")},
+                {QStringLiteral("-1,234,567.89"), QStringLiteral("-0.5%"), QStringLiteral("0012"), QStringLiteral("12")},
+                {QStringLiteral("12,34"), QStringLiteral("abc"), QString(), QString()}};
+    out.numeric = {true, true, true, false};
+    out.formats = {QStringLiteral("#,##0.00"), QStringLiteral("0.00%"), QString(), QString()};
+    QString error;
+    const QString path = file(QStringLiteral("n.xlsx"));
+    ASSERT_TRUE(sheet::WriteXlsx(path, {out}, error)) << error.toStdString();
+    // Numbers come back as numbers (the reader gives them without format);
+    // text, and what a number column holds that is no number, as it was.
+    EXPECT_EQ(read(path), (Rows{out.rows.at(0),
+                                {QStringLiteral("2175"), QStringLiteral("0.125"), QStringLiteral("3"), QStringLiteral("2,175.00")},
+                                {QStringLiteral("-1234567.89"), QStringLiteral("-0.005"), QStringLiteral("12"), QStringLiteral("12")},
+                                {QStringLiteral("12,34"), QStringLiteral("abc")}}));
+    const QByteArray xml = sheetfiles::PartOf(path, QStringLiteral("xl/styles.xml"));
+    EXPECT_TRUE(xml.contains("formatCode=\"#,##0.00\"")) << xml.toStdString();
+    EXPECT_TRUE(xml.contains("formatCode=\"0.00%\"")) << xml.toStdString();
+}
+
+TEST_F(SheetRead, WorkbookTextsComeBackExactly)
+{
+    const QStringList texts{QStringLiteral("a\x01" "b"),
+                            QString(QStringLiteral("前\0后")).replace(QLatin1Char('@'), QChar(0)),
+                            QStringLiteral("_x0001_"),
+                            QStringLiteral("_x005F_x0001_"),
+                            QStringLiteral("two\r\nlines\rand\nmore"),
+                            QStringLiteral("\ttab \x1F unit"),
+                            QStringLiteral("_x00ZZ_ _x1_ _x"),
+                            QString(QChar(0xFFFF))};
+    sheet::SheetOut out;
+    out.rows = {texts};
+    out.rows[0][1] = QStringLiteral("前") + QChar(0) + QStringLiteral("后");
+    out.numeric = QList<bool>(texts.size(), false);
+    QString error;
+    const QString path = file(QStringLiteral("t.xlsx"));
+    ASSERT_TRUE(sheet::WriteXlsx(path, {out}, error)) << error.toStdString();
+    const Rows back = read(path);
+    ASSERT_EQ(back.size(), 1);
+    ASSERT_EQ(back.at(0).size(), texts.size());
+    for (int i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(back.at(0).at(i), out.rows.at(0).at(i)) << i;
+}
+
 TEST_F(SheetRead, WorkbookRoundTripKeepsTextNumbersAndColumnsPastZ)
 {
     sheet::SheetOut out;

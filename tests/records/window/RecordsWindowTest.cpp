@@ -750,6 +750,34 @@ TEST_P(RecordsWindow, PropertyRowsAreDeletedButBillsOnlyInTheBillWindow)
     EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Pay")), QStringLiteral("1"));
 }
 
+TEST_P(RecordsWindow, ATabImportsOnlyWithTheRightItsAddNeeds)
+{
+    exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID) Values (1, 'HY001', '王五', 2)"));
+    ASSERT_FALSE(shell::HasRoutine(QStringLiteral("ProcImportProp")));
+    QList<QVariantList> imports;
+    shell::RegisterRoutine(QStringLiteral("ProcImportProp"), [&](const QVariantList& a) { imports << a; });
+    const struct Unregister {
+        ~Unregister() { shell::UnregisterRoutine(QStringLiteral("ProcImportProp")); }
+    } unregister;
+    dlgCustomer* w = openKind(3, nullptr, 1704);
+    w->grdPage->SetRow(1);
+    w->TabPropEx->setCurrentIndex(5);
+    QAction* import = nullptr;
+    for (QAction* a : w->tbrPropEx->actions())
+        if (a->objectName() == QLatin1String("Import"))
+            import = a;
+    ASSERT_TRUE(import && import->isVisible());
+    QTest::mouseClick(w->tbrPropEx->widgetForAction(import), Qt::LeftButton);
+    ASSERT_EQ(imports.size(), 1);
+    EXPECT_EQ(imports.first().value(4).toString(), QStringLiteral("Mem_Pay"));
+    // Without the tab's add right (grid type + 10000) its 增加 adds nothing, and 导入 imports nothing.
+    deny(13004, 2);
+    msgbox::TakeShown();
+    QTest::mouseClick(w->tbrPropEx->widgetForAction(import), Qt::LeftButton);
+    EXPECT_EQ(imports.size(), 1);
+    EXPECT_EQ(msgbox::TakeShown().size(), 1);
+}
+
 TEST_P(RecordsWindow, MemberPaymentDeleteRecountsTheBalanceOrIsUndone)
 {
     exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID, TotalJE) Values (1, 'HY001', '王五', 2, 700)"));

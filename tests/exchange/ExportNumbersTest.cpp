@@ -1,0 +1,67 @@
+// What a grid's number columns become in the files it is exported to.
+#include "exchange/ExportEngine.h"
+
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridTypes.h"
+#include "platform/sheet/SheetRead.h"
+#include "tests/platform/sheet/SheetFiles.h"
+
+#include <gtest/gtest.h>
+#include <QByteArray>
+#include <QFile>
+#include <QIODevice>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace exportnumbers {
+
+// A header row, then amounts of a thousand and more in a "#,##0.00" column
+// beside a text column showing the same digits.
+void fill(grid::Grid& g)
+{
+    g.SetCols(3);
+    g.SetFixedCols(0);
+    g.SetFixedRows(1);
+    g.SetRows(4);
+    g.SetColDataType(0, grid::DataType::Currency);
+    g.SetColFormat(0, QStringLiteral("Standard"));
+    g.SetColDataType(1, grid::DataType::Double);
+    g.SetColFormat(1, QStringLiteral("0.00%"));
+    g.SetColDataType(2, grid::DataType::String);
+    const char* cells[4][3] = {{"金额", "比例", "备注"}, {"2175", "0.125", "2,175.00"}, {"-1234567.5", "1", "=1+2"}, {"12", "", "x"}};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c)
+            g.SetTextMatrix(r, c, QString::fromUtf8(cells[r][c]));
+}
+
+TEST(ExportNumbers, WorkbookHoldsNumbersInTheColumnsFormatAndCsvWhatTheGridShows)
+{
+    grid::Grid g;
+    fill(g);
+    const exchange::GridRows rows = exchange::TakeGridRows(g);
+    QTemporaryDir dir;
+    QString error;
+    const QString book = dir.filePath(QStringLiteral("a.xlsx"));
+    ASSERT_TRUE(exchange::WriteRowsFile(rows, book, exchange::kExportSheet, error)) << error.toStdString();
+    sheet::Rows back;
+    ASSERT_TRUE(sheet::ReadSheet(book, 0, back, error));
+    EXPECT_EQ(back, (sheet::Rows{{QStringLiteral("金额"), QStringLiteral("比例"), QStringLiteral("备注")},
+                                 {QStringLiteral("2175"), QStringLiteral("0.125"), QStringLiteral("2,175.00")},
+                                 {QStringLiteral("-1234567.5"), QStringLiteral("1"), QStringLiteral("=1+2")},
+                                 {QStringLiteral("12"), QString(), QStringLiteral("x")}}));
+    const QByteArray xml = sheetfiles::PartOf(book, QStringLiteral("xl/styles.xml"));
+    EXPECT_TRUE(xml.contains("formatCode=\"#,##0.00\""));
+    EXPECT_TRUE(xml.contains("formatCode=\"0.00%\""));
+
+    const QString csv = dir.filePath(QStringLiteral("a.csv"));
+    ASSERT_TRUE(exchange::WriteRowsFile(rows, csv, exchange::kExportCsv, error));
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(),
+              "\xEF\xBB\xBF"
+                  + QStringLiteral("金额,比例,备注\r\n\"2,175.00\",12.50%,\"2,175.00\"\r\n\"-1,234,567.50\",100.00%,'=1+2\r\n"
+                                   "12.00,,x\r\n")
+                        .toUtf8());
+}
+
+}  // namespace exportnumbers
