@@ -5,6 +5,7 @@
 #include "foundation/FormPosition.h"
 #include "foundation/Globals.h"
 #include "foundation/MachineInfo.h"
+#include "foundation/ScreenFit.h"
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
 #include "platform/report/GridImport.h"
@@ -501,8 +502,13 @@ frmPreview* ShowPreview(PreviewRequest request)
         w->OpenRptFile();
         return guard;
     }
+    // Where it was last, or most of the screen the first time; always wholly on the screen.
+    const QRect unplaced = w->geometry();
     LoadFormPos(w);
+    if (w->geometry() == unplaced)
+        PlaceOnScreenCentre(w);
     w->show();
+    FitIntoScreen(w);
     w->raise();
     return w;
 }
