@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QLineF>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -37,13 +38,18 @@ QString number(double v)
 
 class Writer {
 public:
-    Writer(QPainter& p, const QString& face, double unit, TextLog* log) : mP(p), mFace(face), mUnit(unit), mLog(log) {}
+    // Fonts take the device's own resolution; unit (device pixels per sheet
+    // pixel) counts it too, so the fonts scale by what is left: the page's scale.
+    Writer(QPainter& p, const QString& face, double unit, TextLog* log)
+        : mP(p), mFace(face), mScale(unit * 96.0 / std::max(1, p.device()->logicalDpiY())), mLog(log)
+    {
+    }
     // Text in the box, made smaller until it fits (down to half the size).
     void Text(const QRectF& box, int flags, const QString& text, double points, bool bold = false)
     {
         if (text.isEmpty() || box.width() <= 0 || box.height() <= 0)
             return;
-        QFont font = PrintFont(mFace, points * mUnit * 0.75, bold);  // sheet pixels are 1/96 inch
+        QFont font = PrintFont(mFace, points * mScale, bold);
         QFont device(font, mP.device());
         for (int i = 0; i < 6; ++i) {
             const QRectF need = QFontMetricsF(device).boundingRect(box, flags, text);
@@ -60,13 +66,13 @@ public:
     }
     double Height(double points) const
     {
-        return QFontMetricsF(QFont(PrintFont(mFace, points * mUnit * 0.75), mP.device())).height();
+        return QFontMetricsF(QFont(PrintFont(mFace, points * mScale), mP.device())).height();
     }
 
 private:
     QPainter& mP;
     QString mFace;
-    double mUnit;
+    double mScale;
     TextLog* mLog;
 };
 

@@ -1,8 +1,11 @@
 #include "platform/report/GridImport.h"
 
 #include "platform/grid/Grid.h"
+#include "platform/report/PrintFont.h"
 #include "platform/report/Sheet.h"
 
+#include <QFontMetricsF>
+#include <QImage>
 #include <QList>
 #include <QVector>
 
@@ -29,6 +32,27 @@ void placeChartsBelow(Sheet& sheet, const QList<Chart>& charts, int templateCols
     }
 }
 
+// Columns narrower together than the period line widen in proportion until
+// it fits; the sheet's pixels are 1/96 inch.
+void widenForPeriod(Sheet& sheet)
+{
+    QImage probe(1, 1, QImage::Format_RGB32);
+    probe.setDotsPerMeterX(3780);
+    probe.setDotsPerMeterY(3780);
+    const Cell& period = sheet.At(2, 1);
+    const QFont font(PrintFont(period.fontName.isEmpty() ? sheet.fontName : period.fontName,
+                               period.fontSize > 0 ? period.fontSize : sheet.fontSize),
+                     &probe);
+    const double need = QFontMetricsF(font).horizontalAdvance(sheet.Text(2, 1)) + 8;
+    int total = 0;
+    for (int c = 1; c <= sheet.Cols(); ++c)
+        total += sheet.ColWidth(c);
+    if (total <= 0 || total >= need)
+        return;
+    for (int c = 1; c <= sheet.Cols(); ++c)
+        sheet.SetColWidth(c, static_cast<int>(std::ceil(sheet.ColWidth(c) * need / total)));
+}
+
 }  // namespace
 
 void ImportGridToSheet(Sheet& sheet, const grid::Grid& g, const QString& title, const QString& beginDate,
@@ -53,14 +77,18 @@ void ImportGridToSheet(Sheet& sheet, const grid::Grid& g, const QString& title, 
     head.hAlign = 2;
     head.bold = true;
     head.fontSize = 16;
+    head.shrink = true;
     sheet.SetRowHeight(1, 36);
     sheet.SetText(2, 1, QStringLiteral("汇总日期 ") + beginDate + QStringLiteral("  ") + endDate);
+    sheet.At(2, 1).shrink = true;
     for (int j = 0; j < columns.size(); ++j)
         sheet.SetColWidth(j + 1, static_cast<int>(std::lround(g.ColWidth(columns[j]) / 15.0)));
+    widenForPeriod(sheet);
     for (int r = 0; r < g.Rows(); ++r) {
         for (int j = 0; j < columns.size(); ++j) {
             Cell& cell = sheet.At(r + 3, j + 1);
             cell.text = g.TextMatrix(r, columns[j]);
+            cell.shrink = true;
             bool numeric = false;
             cell.text.toDouble(&numeric);
             if (numeric && r >= fixedRows)
