@@ -41,6 +41,16 @@ protected:
         return l;
     }
 
+    // The sales issue of 张先生 from 门店仓 with the taxed lines, saved.
+    bool saveSalesIssue(dlgOrder& w)
+    {
+        Set(w, QStringLiteral("customer"), QStringLiteral("张先生"));
+        Set(w, QStringLiteral("outck"), QStringLiteral("门店仓"));
+        const bool saved = Save(w, taxedLines());
+        billwin::Messages();
+        return saved;
+    }
+
     // Prints the bill straight to a PDF file and gives the filled report.
     const report::Report* printTo(dlgOrder& w, const QString& pdf)
     {
@@ -77,10 +87,7 @@ protected:
 TEST_P(BillPrintOut, FortyTaxedLinesAddUpAndShowTheShopAndTheCustomer)
 {
     dlgOrder& w = Open(41, 1084);
-    Set(w, QStringLiteral("customer"), QStringLiteral("张先生"));
-    Set(w, QStringLiteral("outck"), QStringLiteral("门店仓"));
-    ASSERT_TRUE(Save(w, taxedLines()));
-    billwin::Messages();
+    ASSERT_TRUE(saveSalesIssue(w));
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("销售出库单.pdf"));
     ASSERT_NE(printTo(w, pdf), nullptr);
@@ -120,10 +127,7 @@ TEST_P(BillPrintOut, FortyTaxedLinesAddUpAndShowTheShopAndTheCustomer)
 TEST_P(BillPrintOut, NothingIsCut)
 {
     dlgOrder& w = Open(41, 1084);
-    Set(w, QStringLiteral("customer"), QStringLiteral("张先生"));
-    Set(w, QStringLiteral("outck"), QStringLiteral("门店仓"));
-    ASSERT_TRUE(Save(w, taxedLines()));
-    billwin::Messages();
+    ASSERT_TRUE(saveSalesIssue(w));
     QTemporaryDir dir;
     const report::Report* rep = printTo(w, dir.filePath(QStringLiteral("a.pdf")));
     ASSERT_NE(rep, nullptr);
