@@ -23,6 +23,7 @@
 #include "security/frmLogin.h"
 #include "shell/KnownWindows.h"
 #include "shell/frmMain.h"
+#include "startup/OperationLog.h"
 #include "startup/Services.h"
 #include "startup/Startup.h"
 
@@ -49,8 +50,7 @@ int main(int argc, char** argv)
     s.isInvalidOper = [](int commandId, int operation) { return IsInvalidOper(commandId, operation); };
     s.isInvalidOperMsg = [](int commandId, int operation) { return IsInvalidOperMsg(commandId, operation); };
     s.addLog = [](const QString& billCode, const QString& operation, const QString& action, int force) {
-        if (gDbAdo)
-            BillEngine(*gDbAdo, EngineOptions::FromGlobals()).AddLogInfoEx(billCode, operation, action, force);
+        startup::AddLogInfoEx(billCode, operation, action, force);
     };
     s.recountTotals = [](db::Connection& conn) { return BillEngine(conn, EngineOptions::FromGlobals()).RecountAllTotals(); };
     s.gridMove = [](grid::Grid& g, int moveType) { ProcGridMove(g, moveType, false, nullptr, QString()); };

@@ -1,10 +1,11 @@
 // The receivables list (the bill list of sales issues) over 100 000 issues
 // dated across the last two years: the window opened as a person opens it,
-// its filter left as it starts (the last thirty days, every state), and its
-// "查找" run, so that it loads the month's issues into its own grid and sum
-// strip. Beside it the same statement with the same bound values loaded into
-// a plain QSqlQueryModel shown by a QTableView, both from one SQLite account
-// set.
+// its filter left as it starts (the last thirty days, every state) or its
+// start date set two years back (the whole range, all 100 000 issues), and its
+// "查找" run, so that it loads the issues into its own grid and sum strip.
+// Beside it the same statement with the same bound values loaded into a plain
+// QSqlQueryModel shown by a QTableView, both from one SQLite account set. The
+// argument is the number of days the filter covers.
 #include "bench/GuiBenchmarks.h"
 #include "bench/WindowBench.h"
 #include "bills/list/dlgFindOrder.h"
@@ -18,6 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QDate>
+#include <QDateEdit>
 #include <QLatin1Char>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -66,8 +68,8 @@ void OpenAccount()
     gDbAdo = acc->openAnother();
 }
 
-// The receivables list as its command opens it.
-std::unique_ptr<bills::dlgFindOrder> OpenList()
+// The receivables list as its command opens it, its start date set `days` back.
+std::unique_ptr<bills::dlgFindOrder> OpenList(int days)
 {
     OpenAccount();
     auto w = std::make_unique<bills::dlgFindOrder>();
@@ -76,12 +78,14 @@ std::unique_ptr<bills::dlgFindOrder> OpenList()
     w->resize(1000, 700);
     w->show();
     QCoreApplication::processEvents();
+    if (auto* start = w->findChild<QDateEdit*>(QStringLiteral("dtpStart")))
+        start->setDate(QDate::currentDate().addDays(-days));
     return w;
 }
 
 void BM_BillList(benchmark::State& state)
 {
-    auto w = OpenList();
+    auto w = OpenList(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         w->LoadRsOrderToGrid();
         QCoreApplication::processEvents();
@@ -92,7 +96,7 @@ void BM_BillList(benchmark::State& state)
 
 void BM_QueryModel(benchmark::State& state)
 {
-    auto w = OpenList();
+    auto w = OpenList(static_cast<int>(state.range(0)));
     w->LoadRsOrderToGrid();
     const QString sql = w->LastSql();
     const QVariantList params = w->LastParams();
@@ -119,8 +123,9 @@ void BM_QueryModel(benchmark::State& state)
     state.counters["rows"] = rows;
 }
 
-BENCHMARK(BM_BillList)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_QueryModel)->Unit(benchmark::kMillisecond)->Iterations(5);
+// The starting filter's thirty days, and the whole range.
+BENCHMARK(BM_BillList)->ArgName("days")->Arg(30)->Arg(kDays)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_QueryModel)->ArgName("days")->Arg(30)->Arg(kDays)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -1,92 +1,165 @@
-// Filling a bill template with 1 000 lines and rendering it to PDF; the
-// counter "pages" gives report pages per second.
+// Printing a sales issue of 1 000 lines to PDF as the bill window's print
+// command does: the shipped 销售出库单 template, the head, lines and report
+// parameters read from the account set by the print job, the blank records
+// of the last page, the fill and the PDF. The counter "pages" gives report
+// pages per second; FillShippedTemplate times the fill alone on the same data.
+#include "bills/BillEngine.h"
+#include "bills/clsOrder.h"
+#include "bills/window/OrderPrintJob.h"
+#include "data/TemplateDb.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/report/DataSet.h"
 #include "platform/report/FillEngine.h"
 #include "platform/report/Renderer.h"
 #include "platform/report/Sheet.h"
+#include "platform/report/TabFile.h"
+#include "print/mdlRpt.h"
+#include "tests/support/TestDb.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <memory>
+#include <QApplication>
 #include <QDir>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 namespace {
 
-report::Sheet billTemplate()
+const QString kCode = QStringLiteral("XSCK-20250601-0001");
+const QString kTemplateFolder = QStringLiteral(SHOP_SOURCE_DIR "/data/report");
+
+// An account set made from the template holding one sales issue of `lines` lines.
+std::unique_ptr<testdb::Fresh> makeAccount(int lines)
 {
-    report::Sheet s(6, 6);
-    s.SetUserValue({1, 1, 1, 1}, 1);
-    s.SetText(2, 1, QStringLiteral("销售出库单 {Code}"));
-    s.Merge({2, 1, 2, 6});
-    const char* heads[] = {"序号", "编号", "名称", "数量", "单价", "金额"};
-    const char* band[] = {"[_Row]", "[CLCode]", "[CLName]", "[Amount]", "[CJPrice]", "[SumP]"};
-    for (int c = 1; c <= 6; ++c) {
-        s.SetText(3, c, QString::fromUtf8(heads[c - 1]));
-        s.SetText(4, c, QString::fromUtf8(band[c - 1]));
+    auto fresh = std::make_unique<testdb::Fresh>(db::Kind::File);
+    QString error;
+    if (!data::CreateTemplateDatabase(fresh->conn(), data::TemplateKind::Account, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return nullptr;
     }
-    s.At(4, 5).format = QStringLiteral("0.00");
-    s.At(4, 6).format = QStringLiteral("0.00");
-    s.SetText(5, 6, QStringLiteral("=Sum(F4:F0)"));
-    s.SetText(6, 1, QStringLiteral("=\"第\"&Page()&\"页  共\"& MaxPage()&\"页\""));
-    s.SetText(6, 6, QStringLiteral("=FieldPageCount(\"@SumP\",0)"));
-    s.footerRows = 1;
-    s.DrawBorder({3, 1, 5, 6}, 0, 0);
-    return s;
+    db::Connection& c = fresh->conn();
+    bool ok = c.Execute(QStringLiteral("INSERT INTO JXC_IOCK (ID, Code, OrderType, OrderCaption, BillDate, FlagE, "
+                                       "Customer, OutCK, BillMan, TotalPrice) VALUES (1, ?, 41, '销售出库单', "
+                                       "'2025-06-01 10:00:00', 0, '明亮眼镜店', '总仓', '张敏', ?)"),
+                        {kCode, 88.0 * 3 * lines});
+    ok = ok && c.Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                                        "INSERT INTO JXC_IOCKCJB (ID, BillCode, OrderNo, CLCode, CLName, CKName, Unit, "
+                                        "XHType, IOType, Amount, OriginPrice, Price, CJPrice, SumP, SumCess) "
+                                        "SELECT i + 1, ?, i + 1, 'JP' || i, '1.60非球面树脂镜片', '总仓', '片', 'A' || (i % 7), "
+                                        "-1, 1 + i % 5, 98, 88, 88 / 1.13, 88 * (1 + i % 5), 88 * (1 + i % 5) * 0.13 / 1.13 "
+                                        "FROM n"),
+                         {lines - 1, kCode});
+    if (!ok) {
+        std::fprintf(stderr, "%s\n", qPrintable(c.LastErrorText()));
+        return nullptr;
+    }
+    return fresh;
 }
 
-report::DataSet lines(int n)
+// The bill as the bill window holds it once opened.
+bool openBill(db::Connection& c, clsOrder& order)
 {
-    report::DataSet d;
-    d.fields = {QStringLiteral("CLCode"), QStringLiteral("CLName"), QStringLiteral("Amount"), QStringLiteral("CJPrice"),
-                QStringLiteral("SumP")};
-    for (int i = 0; i < n; ++i)
-        d.rows.append({QStringLiteral("JP%1").arg(i), QStringLiteral("1.60非球面树脂镜片"), double(i % 5 + 1), 88.0,
-                       88.0 * (i % 5 + 1)});
-    return d;
+    order.Code = kCode;
+    return BillEngine(c, {}).GetOrderInfo(order, 41);
 }
 
-report::DataSet head()
+// What the print command hands the print preview, as the preview takes it.
+struct PrintInput {
+    report::Sheet tpl;
+    report::DataSet head;
+    report::DataSet lines;
+    bool ok = false;
+};
+
+PrintInput readForPrint(db::Connection& c, clsOrder& order)
 {
-    report::DataSet d;
-    d.fields = {QStringLiteral("Code")};
-    d.rows.append({QStringLiteral("XSCK-0001")});
-    return d;
+    PrintInput in;
+    bills::OrderPrintJob job(c, order, QStringLiteral("JXC_IOCK"), QStringLiteral("JXC_IOCKCJB"));
+    if (!job.Prepare(true, false) ||
+        !report::ReadTabFile(bills::OrderPrintJob::TemplatePath(kTemplateFolder, QStringLiteral("销售"),
+                                                                QStringLiteral("销售出库单")),
+                             in.tpl))
+        return in;
+    in.head = report::DataSet::FromRecordset(*job.Head());
+    const auto rs = c.OpenRecordset(job.Lines().sql, job.Lines().params);
+    if (!rs)
+        return in;
+    in.lines = report::DataSet::FromRecordset(*rs);
+    mdlRpt::CalcRptUserValue(in.tpl, job.Parms());
+    mdlRpt::PadDetail(in.lines, mdlRpt::MinRecordsPerPage(in.tpl));
+    in.ok = true;
+    return in;
 }
 
-void FillAndRenderToPdf(benchmark::State& state)
+report::Report fill(const PrintInput& in)
 {
-    const report::Sheet tpl = billTemplate();
-    const report::DataSet master = head();
-    const report::DataSet detail = lines(static_cast<int>(state.range(0)));
+    return report::Fill(in.tpl, mdlRpt::IsMasterDetail(in.tpl) ? &in.head : nullptr, in.lines);
+}
+
+// The account set with its bill, or nullptr (the benchmark then skips).
+std::unique_ptr<testdb::Fresh> prepared(benchmark::State& state, clsOrder& order)
+{
+    auto account = makeAccount(static_cast<int>(state.range(0)));
+    if (!account || !openBill(account->conn(), order)) {
+        state.SkipWithError("the account set could not be made");
+        return nullptr;
+    }
+    return account;
+}
+
+void PrintSalesIssueToPdf(benchmark::State& state)
+{
+    clsOrder order;
+    const auto account = prepared(state, order);
+    if (!account)
+        return;
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath(QStringLiteral("bench.pdf"));
     int64_t pages = 0;
     for (auto _ : state) {
-        const report::Report rep = report::Fill(tpl, &master, detail);
-        report::WritePdf(rep, path);
+        const PrintInput in = readForPrint(account->conn(), order);
+        const report::Report rep = fill(in);
+        if (!in.ok || rep.PageCount() == 0 || !report::WritePdf(rep, path)) {
+            state.SkipWithError("the bill did not print");
+            return;
+        }
         pages += rep.PageCount();
     }
     state.counters["pages"] = benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsRate);
 }
-BENCHMARK(FillAndRenderToPdf)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(PrintSalesIssueToPdf)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-void FillOnly(benchmark::State& state)
+void FillShippedTemplate(benchmark::State& state)
 {
-    const report::Sheet tpl = billTemplate();
-    const report::DataSet master = head();
-    const report::DataSet detail = lines(static_cast<int>(state.range(0)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(report::Fill(tpl, &master, detail));
+    clsOrder order;
+    const auto account = prepared(state, order);
+    if (!account)
+        return;
+    const PrintInput in = readForPrint(account->conn(), order);
+    if (!in.ok) {
+        state.SkipWithError("the print job could not be prepared");
+        return;
+    }
+    int64_t pages = 0;
+    for (auto _ : state) {
+        const report::Report rep = fill(in);
+        pages += rep.PageCount();
+        benchmark::DoNotOptimize(rep.PageCount());
+    }
+    state.counters["pages"] = benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsRate);
 }
-BENCHMARK(FillOnly)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FillShippedTemplate)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
     return 0;
 }

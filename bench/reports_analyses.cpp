@@ -1,7 +1,12 @@
 // The stock ledger and the sales-cost-gain analysis over a million ledger
 // lines, each beside one hand-written SQL aggregate of the same figures on
-// the same data. Runs on SQLite, and on PostgreSQL when SHOP_TEST_PG is set.
+// the same data. The account set is made from the template, filled, and
+// opened as the program opens it (nothing else touches its indexes or its
+// statistics; the server's are its own autovacuum's). Runs on SQLite, and on PostgreSQL when SHOP_TEST_PG is set.
 #include "data/TemplateDb.h"
+#include "foundation/Globals.h"
+#include "startup/AccountConnection.h"
+#include "startup/DeploySettings.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "reports/analyses/Analyses.h"
@@ -15,6 +20,7 @@
 #include <QDate>
 #include <QtGlobal>
 #include <QStringList>
+#include <QThread>
 
 namespace {
 
@@ -22,6 +28,12 @@ namespace {
 const int kLines = qEnvironmentVariableIsSet("REPORTS_BENCH_LINES") ? qEnvironmentVariableIntValue("REPORTS_BENCH_LINES") : 1'000'000;
 constexpr int kLinesPerBill = 50;
 constexpr int kGoods = 2000;
+
+// The account set as made and filled, and the connection the program opens on it.
+struct Account {
+    std::unique_ptr<testdb::Fresh> made;
+    std::unique_ptr<db::Connection> opened;
+};
 
 std::unique_ptr<testdb::Fresh> makeAccount(db::Kind kind)
 {
@@ -58,20 +70,53 @@ std::unique_ptr<testdb::Fresh> makeAccount(db::Kind kind)
         std::fprintf(stderr, "%s\n", qPrintable(c.LastErrorText()));
         return nullptr;
     }
-    c.Execute(QStringLiteral("CREATE INDEX ix_bench_lines ON JXC_IOCKCJB (BillCode)"));
-    c.Execute(QStringLiteral("ANALYZE"));
     return fresh;
 }
 
+// The server keeps its planner statistics by itself (its autovacuum analyses
+// tables that changed much); the benchmark waits for that as a shop would
+// find it a minute later, up to five minutes.
+void awaitServerStatistics(db::Connection& c)
+{
+    for (int second = 0; second < 300; ++second) {
+        if (c.Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_user_tables WHERE relname IN ('jxc_iock', 'jxc_iockcjb') "
+                                    "AND COALESCE(last_autoanalyze, last_analyze) IS NOT NULL"))
+                .toInt() == 2)
+            return;
+        QThread::sleep(1);
+    }
+    std::fprintf(stderr, "the server has not analysed the ledger yet\n");
+}
+
+// Opens the account set through the program's own log-in connection.
+std::unique_ptr<db::Connection> openAsProgram(const db::Connection& made)
+{
+    gDBType = made.DBKind;
+    gDBSource = made.Server;
+    gDBName = made.Database;
+    gDBUser = made.User;
+    gDBPwd = made.Password;
+    gAccountDBPwd = made.Password;
+    std::unique_ptr<db::Connection> conn;
+    return DBAdoConnect(conn) ? std::move(conn) : nullptr;
+}
+
 // The account sets, made once and dropped before the application goes.
-std::unique_ptr<testdb::Fresh> gFile, gServer;
+Account gFile, gServer;
 
 db::Connection* account(db::Kind kind)
 {
-    auto& slot = kind == db::Kind::File ? gFile : gServer;
-    if (!slot)
-        slot = makeAccount(kind);
-    return slot ? &slot->conn() : nullptr;
+    Account& slot = kind == db::Kind::File ? gFile : gServer;
+    if (!slot.made) {
+        slot.made = makeAccount(kind);
+        if (slot.made) {
+            if (kind == db::Kind::Server)
+                awaitServerStatistics(slot.made->conn());
+            slot.made->conn().Close();
+            slot.opened = openAsProgram(slot.made->conn());
+        }
+    }
+    return slot.opened.get();
 }
 
 reports::AnalysisInput input(int gridType)
@@ -190,7 +235,9 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    gFile.reset();
-    gServer.reset();
+    for (Account* a : {&gFile, &gServer}) {
+        a->opened.reset();
+        a->made.reset();
+    }
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "platform/db/Transaction.h"
 #include "startup/DbVersion.h"
 #include "startup/MachineSettings.h"
+#include "startup/OperationLog.h"
 #include "startup/ParmSet.h"
 
 #include <QDate>
@@ -165,8 +166,10 @@ bool BillEngine::exec(const QString& proc, const QString& sql, const QVariantLis
 
 // ---------------------------------------------------------------- heads
 
-bool BillEngine::GetOrderInfo(clsOrder& order, int orderType)
+bool BillEngine::GetOrderInfo(clsOrder& order, int orderType, bool* failed)
 {
+    if (failed)
+        *failed = false;
     const QString table = GetOrderTable(orderType);
     if (table.isEmpty())
         return false;
@@ -175,6 +178,8 @@ bool BillEngine::GetOrderInfo(clsOrder& order, int orderType)
         {orderType, order.Code});
     if (!rs) {
         logErr(QStringLiteral("GetOrderInfo"), {});
+        if (failed)
+            *failed = true;
         return false;
     }
     if (rs->RecordCount() == 0)
@@ -236,8 +241,7 @@ bool BillEngine::AddEditOrder(clsOrder& order, int mode)
     order.ID = id;
     if (mode == 2)
         mTotals.NoteNew(table, order.Code);
-    AddLogInfo(order, action);
-    return true;
+    return AddLogInfo(order, action);
 }
 
 bool BillEngine::IsExistOrder(const clsOrder& order, bool* failed)
@@ -277,8 +281,7 @@ bool BillEngine::DelOrder(clsOrder& order)
         return false;
     if (!exec(proc, QStringLiteral("Delete From JXC_OrderAuth Where BillCode =?"), {order.Code}))
         return false;
-    AddLogInfo(order, QStringLiteral("删除操作"));
-    return true;
+    return AddLogInfo(order, QStringLiteral("删除操作"));
 }
 
 bool BillEngine::CancelOrder(clsOrder& order)
@@ -302,8 +305,7 @@ bool BillEngine::CancelOrder(clsOrder& order)
         && !exec(proc, QStringLiteral("Update ") + lines + QStringLiteral(" Set EditFlag=-1 Where BillCode =?"),
                  {order.Code}))
         return false;
-    AddLogInfo(order, QStringLiteral("作废操作"));
-    return true;
+    return AddLogInfo(order, QStringLiteral("作废操作"));
 }
 
 bool BillEngine::SetHeadFlags(clsOrder& order, const QStringList& columns, const QVariantList& values)
@@ -321,51 +323,21 @@ bool BillEngine::SetHeadFlags(clsOrder& order, const QStringList& columns, const
         return false;
     if (mConn.RowsAffected() == 0)
         return false;
-    AddLogInfo(order, QStringLiteral("修改操作"));
-    return true;
+    return AddLogInfo(order, QStringLiteral("修改操作"));
 }
 
 // ---------------------------------------------------------------- log
 
-void BillEngine::AddLogInfoEx(const QString& billCode, const QString& operation, const QString& action, int force)
+bool BillEngine::AddLogInfoEx(const QString& billCode, const QString& operation, const QString& action, int force)
 {
-    if (force == 0 && mOpt.AutoLog == 0)
-        return;
-    QStringList cols{QStringLiteral("BillCode"), QStringLiteral("Action"), QStringLiteral("Operation"),
-                     QStringLiteral("LoginUserName"), QStringLiteral("ComputerName"), QStringLiteral("ComputerIP"),
-                     QStringLiteral("ComputerUser")};
-    QVariantList values{billCode, action, operation, mOpt.UserName, mOpt.ComputerName, mOpt.ComputerIP,
-                        mOpt.WinUserName};
-    if (mOpt.DBVer > 12) {
-        const QDate today = QDate::currentDate();
-        cols << QStringLiteral("TJYear") << QStringLiteral("TJMonth");
-        values << today.year() << today.month();
-        if (action == QStringLiteral("Login") || action == QStringLiteral("登陆")) {
-            cols << QStringLiteral("FlagL");
-            values << 1;
-        } else if (action != QStringLiteral("LoginOut") && action != QStringLiteral("退出")) {
-            cols << QStringLiteral("FlagO");
-            values << 1;
-        }
-    }
-    QStringList marks;
-    for (qsizetype i = 0; i < cols.size(); ++i)
-        marks << QStringLiteral("?");
-    // The log never fails the operation it logs: a savepoint keeps a failed
-    // insert out of the caller's transaction.
-    const bool guarded = mConn.TransactionDepth() > 0 && mConn.BeginTrans();
-    const bool ok = mConn.Execute(QStringLiteral("Insert Into Sys_Log (") + cols.join(QLatin1Char(','))
-                                      + QStringLiteral(") Values (") + marks.join(QLatin1Char(',')) + QStringLiteral(")"),
-                                  values);
-    if (guarded)
-        ok ? mConn.CommitTrans() : mConn.RollbackTrans();
-    if (!ok)
-        logErr(QStringLiteral("AddLogInfoEx"), {});
+    const startup::LogContext who{mOpt.DBVer, mOpt.AutoLog, mOpt.UserName, mOpt.ComputerName, mOpt.ComputerIP,
+                                  mOpt.WinUserName};
+    return startup::AddLogInfoEx(mConn, who, billCode, operation, action, force);
 }
 
-void BillEngine::AddLogInfo(const clsOrder& order, const QString& action)
+bool BillEngine::AddLogInfo(const clsOrder& order, const QString& action)
 {
-    AddLogInfoEx(order.Code, order.OrderCaption, action, 0);
+    return AddLogInfoEx(order.Code, order.OrderCaption, action, 0);
 }
 
 // ---------------------------------------------------------------- look-ups
@@ -433,38 +405,6 @@ bool BillEngine::RecountCrmInfo(const clsOrder& order)
                 QStringLiteral("Update ") + table
                     + QStringLiteral(" Set TotalJE=?,TotalYSFMoney=?,TotalWSFMoney=? Where Code=? And Name=?"),
                 {volume, paid, volume - paid, order.CustomerCode, name});
-}
-
-bool BillEngine::LockKeys(const QStringList& keys)
-{
-    if (!mConn.isServer())
-        return true;
-    QStringList sorted = keys;
-    sorted.removeDuplicates();
-    std::sort(sorted.begin(), sorted.end());
-    if (sorted.isEmpty())
-        return true;
-    // One statement takes them all, one after the other in the sorted order.
-    QStringList marks;
-    QVariantList params;
-    for (const QString& k : std::as_const(sorted)) {
-        marks << QStringLiteral("(%1,CAST(? AS text))").arg(marks.size());
-        params << k;
-    }
-    return mConn.Execute(QStringLiteral("SELECT pg_advisory_xact_lock(7301, hashtext(k)) FROM (SELECT k FROM (VALUES ")
-                             + marks.join(QLatin1Char(',')) + QStringLiteral(") AS v(n, k) ORDER BY n) AS s"),
-                         params);
-}
-
-// A goods code never begins with the control character.
-QString BillEngine::PartyLock(const QString& customerCode)
-{
-    return QStringLiteral("\x01party ") + customerCode;
-}
-
-QString BillEngine::BillLock(const QString& billCode)
-{
-    return QStringLiteral("\x01bill ") + billCode;
 }
 
 bool BillEngine::UpdateOwnMoney(const clsOrder& order)
@@ -563,7 +503,8 @@ bool BillEngine::RecountAllTotals()
                 return false;
         }
     }
-    auto members = mConn.OpenRecordset(QStringLiteral("Select ID, Code From Member"));
+    // Members in the order of their locks.
+    auto members = mConn.OpenRecordset(QStringLiteral("Select ID, Code From Member Order By ID"));
     if (!members) {
         logErr(QStringLiteral("RecountAllTotals"), QStringLiteral("Member"));
         return false;

@@ -87,7 +87,9 @@ public:
     const EngineOptions& options() const { return mOpt; }
 
     // Bill heads.
-    bool GetOrderInfo(clsOrder& order, int orderType);
+    // The stored head of the order's number and type; false when there is
+    // none or the query failed (`failed` then set).
+    bool GetOrderInfo(clsOrder& order, int orderType, bool* failed = nullptr);
     bool AddOrder(clsOrder& order) { return AddEditOrder(order, 2); }
     bool EditOrder(clsOrder& order) { return AddEditOrder(order, 3); }
     bool AddEditOrder(clsOrder& order, int mode);
@@ -100,9 +102,10 @@ public:
     // reference flag), with the log row "修改操作".
     bool SetHeadFlags(clsOrder& order, const QStringList& columns, const QVariantList& values);
 
-    // Operation log.
-    void AddLogInfoEx(const QString& billCode, const QString& operation, const QString& action, int force);
-    void AddLogInfo(const clsOrder& order, const QString& action);
+    // Operation log (startup::AddLogInfoEx) as this engine's user; false
+    // only when a failure ended the operation's transaction.
+    bool AddLogInfoEx(const QString& billCode, const QString& operation, const QString& action, int force);
+    bool AddLogInfo(const clsOrder& order, const QString& action);
 
     // Goods lines: writes the lines, recounts stock and cost per line, then
     // recomputes the referenced bills.
@@ -172,12 +175,6 @@ public:
     // money lines of `exceptBill`; false when the bill is not stored or the
     // query failed (`failed` then set).
     bool OpenMoney(const QString& code, const QString& exceptBill, double& open, bool* failed = nullptr);
-
-    // Locks on the server, taken in one order and held to the transaction's
-    // end: goods codes, and the keys of PartyLock and BillLock.
-    bool LockKeys(const QStringList& keys);
-    static QString PartyLock(const QString& customerCode);
-    static QString BillLock(const QString& billCode);
 
     // Party totals. After heads were written through this engine in the
     // operation, their differences are moved into their parties' totals

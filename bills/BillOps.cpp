@@ -2,6 +2,7 @@
 
 #include "bills/clsOrder.h"
 #include "foundation/ErrorLog.h"
+#include "foundation/KeyLocks.h"
 #include "foundation/NumberText.h"
 #include "goods/RecordMapping.h"
 #include "goods/StockLedger.h"
@@ -10,6 +11,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
+#include "security/DataPermission.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,12 +44,6 @@ QStringList goodsCodes(const BillLines& lines, const clsMtl* assembly = nullptr)
     if (assembly)
         codes << assembly->Code;
     return codes;
-}
-
-// The lock that keeps the totals of the bill's party to one writer at a time.
-QString partyLock(const clsOrder& o)
-{
-    return BillEngine::PartyLock(o.CustomerCode);
 }
 
 // Debit and credit of a voucher's lines agree to the cent.
@@ -92,8 +88,9 @@ void BillOps::refuse(OpOutcome& out, const QString& reason, const QString& messa
 void BillOps::failed(OpOutcome& out, const QString& proc, QString message)
 {
     WriteErrLog(kOpsSource, proc, QStringLiteral("cOrder"), mConn.LastErrorText());
-    // A server that stays out of reach (or a restored account set) is named.
-    if (mConn.LastErrorWasLostConnection())
+    // A server that stays out of reach, a restored account set or a file
+    // that another program keeps busy is named.
+    if (mConn.LastErrorWasLostConnection() || mConn.LastErrorWasBusy())
         message = message + QStringLiteral("：") + mConn.LastErrorText();
     out.messages.emplace_back(message, msgbox::Icon::Exclamation);
     BillEvent e;
@@ -110,11 +107,89 @@ bool BillOps::Load(clsOrder& order, int orderType, const QString& code)
     return mEngine.GetOrderInfo(order, orderType);
 }
 
-bool BillOps::lockGoods(const QStringList& codes)
+QStringList BillOps::LockSet(const clsOrder& order, const BillLines& lines, const clsMtl* assembly)
 {
-    // Stock and cost of one goods item, and the totals of one party, are
-    // recounted by one writer at a time.
-    return mEngine.LockKeys(codes);
+    // Stock and cost of one goods item, the totals of one party and a bill's
+    // own rows (its executed quantities and paid money) are written by one
+    // operation at a time.
+    QStringList keys;
+    if (!order.Code.isEmpty())
+        keys << keylocks::Bill(order.Code);
+    keys << keylocks::Party(order.CustomerCode);
+    for (const auto& m : lines.goods) {
+        keys << keylocks::Goods(m->Code);
+        if (!m->RelBillCode.isEmpty())
+            keys << keylocks::Bill(m->RelBillCode);
+    }
+    if (assembly)
+        keys << keylocks::Goods(assembly->Code);
+    for (const auto& f : lines.fees)
+        if (!f->RelBillCode.isEmpty())
+            keys << keylocks::Bill(f->RelBillCode);
+    return keys;
+}
+
+bool BillOps::lockAll(const QStringList& keys, const StoredKeys& stored)
+{
+    std::optional<QStringList> read = stored ? stored() : QStringList();
+    if (!read)
+        return false;
+    QStringList taken = keys + *read;
+    // A file database's transaction holds the whole file: what was read stays.
+    if (!stored || !mConn.isServer())
+        return keylocks::Take(mConn, taken);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        // Locks taken inside a savepoint go when it is rolled back.
+        db::Transaction attemptTx(mConn);
+        if (!attemptTx.IsActive() || !keylocks::Take(mConn, taken))
+            return false;
+        read = stored();
+        if (!read)
+            return false;
+        bool covered = true;
+        for (const QString& k : std::as_const(*read)) {
+            if (!taken.contains(k)) {
+                taken << k;
+                covered = false;
+            }
+        }
+        if (covered)
+            return attemptTx.Commit();
+        attemptTx.Rollback();
+    }
+    WriteErrLog(kOpsSource, QStringLiteral("LockAll"), {}, QStringLiteral("the stored bill kept changing"));
+    return false;
+}
+
+std::optional<QStringList> BillOps::storedKeys(clsOrder& stored, BillLines* lines, int orderType, const QString& code,
+                                               bool& found, bool anyType)
+{
+    stored = clsOrder();
+    if (lines)
+        *lines = BillLines();
+    found = false;
+    if (code.isEmpty())
+        return QStringList();
+    bool failedQuery = false;
+    stored.SetOrderType(orderType);
+    stored.Code = code;
+    if (anyType) {
+        // A number stored with another type is no new bill either.
+        found = mEngine.IsExistOrder(stored, &failedQuery);
+        if (failedQuery || (found && !mEngine.GetOrderInfo(stored, orderType)))
+            return std::nullopt;
+    } else {
+        found = mEngine.GetOrderInfo(stored, orderType, &failedQuery);
+        if (failedQuery)
+            return std::nullopt;
+    }
+    if (!found)
+        return QStringList();
+    if (!lines)
+        return LockSet(stored, BillLines{});
+    if (!mEngine.LoadLines(stored, *lines, true))
+        return std::nullopt;
+    return LockSet(stored, *lines);
 }
 
 bool BillOps::stockTip(OpOutcome& out, const StockCheckResult& r, const QString& ck, const QString& code)
@@ -140,7 +215,9 @@ bool BillOps::stockTip(OpOutcome& out, const StockCheckResult& r, const QString&
 
 bool BillOps::checkRemoval(const clsOrder& order, OpOutcome& out)
 {
-    if (!isStockChecked(order.OrderType()))
+    // Whatever the kind (opening stock and assembly included): goods lines
+    // taken away must not leave a warehouse short.
+    if (order.OrderType() <= 10 || LineKindOf(order.OrderType()) != 1)
         return true;
     // What the bill's valid lines put into each warehouse: taking them away
     // lowers the stock there.
@@ -236,10 +313,42 @@ bool BillOps::checkLines(clsOrder& order, BillLines& lines, OpOutcome& out)
         return false;
     }
     for (const Move& mv : moves) {
+        mv.line->KCFlag = 0;
         const auto r = CheckLineStock(mConn, mv.ck, *mv.line, mv.amount, order.Code, mEngine.options().AllowZeroKC,
                                       &mEngine.posting());
+        if (mv.line->KCFlag != 0 && !out.limitGoods.contains(mv.line->Code))
+            out.limitGoods << mv.line->Code;
         if (!stockTip(out, r, mv.ck, mv.line->Code))
             return false;
+    }
+    return true;
+}
+
+bool BillOps::checkWarehouses(const clsOrder& order, OpOutcome& out)
+{
+    QStringList seen;
+    for (QString ck : {order.InCK, order.OutCK}) {
+        ck = ck.trimmed();
+        if (ck.isEmpty() || seen.contains(ck))
+            continue;
+        seen << ck;
+        switch (CheckWarehouseRight(mConn, mEngine.options().UserID, ck)) {
+        case WarehouseRight::Allowed:
+            break;
+        case WarehouseRight::Unknown:
+            refuse(out, QStringLiteral("warehouse"), QStringLiteral("仓库[") + ck + QStringLiteral("]不存在，请重新选择仓库！"));
+            out.events.back().warehouse = ck;
+            return false;
+        case WarehouseRight::Refused:
+            refuse(out, QStringLiteral("warehouse"),
+                   QStringLiteral("用户") + mEngine.options().UserName + QStringLiteral("没有仓库[") + ck
+                       + QStringLiteral("]的权限，请重新选择仓库！"));
+            out.events.back().warehouse = ck;
+            return false;
+        case WarehouseRight::Failed:
+            failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
+            return false;
+        }
     }
     return true;
 }
@@ -272,6 +381,21 @@ bool BillOps::checkSettlement(const clsOrder& order, const BillLines& lines, OpO
     return true;
 }
 
+bool BillOps::markAllotted(clsOrder& order)
+{
+    // A requirement is allotted once every line names its allotment (CusText5).
+    const QString lineTable = GetOrderDetailTable(order.OrderType());
+    const QVariant open = mConn.Scalar(QStringLiteral("Select Count(*) From ") + lineTable
+                                           + QStringLiteral(" Where BillCode=? And (CusText5 Is Null Or CusText5='')"),
+                                       {order.Code});
+    if (!open.isValid())
+        return false;
+    order.DDState = open.toInt() == 0 ? QStringLiteral("已分") : QString();
+    return mConn.Execute(QStringLiteral("Update ") + GetOrderTable(order.OrderType())
+                             + QStringLiteral(" Set DDState=? Where Code=?"),
+                         {order.DDState, order.Code});
+}
+
 bool BillOps::saveProp(clsOrder& order, BillLines& lines, clsMtl* assembly, const BillLines& old)
 {
     const int t = order.OrderType();
@@ -284,6 +408,8 @@ bool BillOps::saveProp(clsOrder& order, BillLines& lines, clsMtl* assembly, cons
     bool ok = true;
     if (t < 10) {
         ok = mEngine.SaveMtls(order, lines, order.InOutType, QString());
+        if (ok && t == 7)
+            ok = markAllotted(order);
     } else if (t == 36 || t == 44) {
         ok = mConn.Execute(QStringLiteral("Update JXC_IOCK Set YSFMoney=TotalPrice Where Code=?"), {order.Code})
           && mEngine.SaveMtls(order, lines, order.InOutType, warehouseByDirection(order));
@@ -367,29 +493,16 @@ bool BillOps::modifyGuards(clsOrder& order, OpOutcome& out)
     return true;
 }
 
-bool BillOps::runModify(clsOrder& order, const clsOrder& current, BillLines& lines, clsMtl* assembly)
+bool BillOps::runModify(clsOrder& order, const clsOrder& current, const BillLines& old, BillLines& lines,
+                        clsMtl* assembly)
 {
     order.OperType = 3;
-    BillLines old;
-    if (!mEngine.LoadLines(order, old, true))
-        return false;
-    if (!lockGoods(modifyLocks(order, current, lines, assembly, old)) || !mEngine.BeginPosting(order.Code))
+    if (!mEngine.BeginPosting(order.Code))
         return false;
     if (!mEngine.EditOrder(order) || !saveProp(order, lines, assembly, old) || !mEngine.UpdateOwnMoney(order))
         return false;
     // A party changed by the modify loses the bill from its totals.
     return current.CustomerCode == order.CustomerCode || mEngine.UpdateCrmInfoByOrder(current);
-}
-
-QStringList BillOps::modifyLocks(const clsOrder& order, const clsOrder& current, const BillLines& lines,
-                                 const clsMtl* assembly, const BillLines& old)
-{
-    QStringList keys = goodsCodes(lines, assembly) + goodsCodes(old);
-    keys << partyLock(order) << partyLock(current);
-    for (const auto& f : lines.fees)
-        if (!f->RelBillCode.isEmpty())
-            keys << BillEngine::BillLock(f->RelBillCode);
-    return keys;
 }
 
 OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly)
@@ -419,45 +532,29 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly)
         refuse(out, QStringLiteral("unbalanced"), QStringLiteral("借贷不平衡，请重新输入借方或者贷方金额！"));
         return out;
     }
+    if (!checkWarehouses(order, out))
+        return out;
 
     db::Transaction tx(mConn);
     if (!tx.IsActive()) {
         failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
         return out;
     }
-    // Every goods item the save may recount, the stored lines' included, is
-    // locked at once, in one order.
-    QStringList codes = goodsCodes(lines, assembly);
-    if (kind == 1 && t > 10 && !order.Code.isEmpty()) {
-        if (const auto rs = mConn.OpenRecordset(
-                QStringLiteral("Select CLCode From ") + GetOrderDetailTable(t) + QStringLiteral(" Where BillCode=?"),
-                {order.Code}))
-            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
-                codes << rs->Text(0);
-    }
-    codes << partyLock(order);
-    for (const auto& f : lines.fees)
-        if (!f->RelBillCode.isEmpty())
-            codes << BillEngine::BillLock(f->RelBillCode);
-    if (!lockGoods(codes) || !mEngine.BeginPosting(order.Code)) {
+    // Everything the save may write, a stored bill's goods, party and
+    // references included, is locked at once, in one order.
+    clsOrder current;
+    BillLines old;
+    bool stored = false;
+    const StoredKeys storedBill = [&] { return storedKeys(current, &old, t, order.Code, stored, true); };
+    if (!lockAll(LockSet(order, lines, assembly), order.Code.isEmpty() ? StoredKeys() : storedBill)
+        || !mEngine.BeginPosting(order.Code)) {
         failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
         return out;
     }
     if ((kind == 1 && !checkLines(order, lines, out)) || !checkSettlement(order, lines, out))
         return out;
-    bool failedQuery = false;
-    const bool stored = mEngine.IsExistOrder(order, &failedQuery);
-    if (failedQuery) {
-        failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
-        return out;
-    }
     if (stored) {
-        clsOrder current;
-        if (!Load(current, t, order.Code)) {
-            failed(out, QStringLiteral("ProcOrder"), QStringLiteral("保存失败"));
-            return out;
-        }
-        modifyStored(order, current, lines, assembly, tx, out, false);
+        modifyStored(order, current, old, lines, assembly, tx, out, false);
         return out;
     }
     order.OperType = 2;
@@ -492,18 +589,30 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly)
 OpOutcome BillOps::modifyImpl(clsOrder& order, BillLines& lines, clsMtl* assembly)
 {
     OpOutcome out;
+    if (!checkWarehouses(order, out))
+        return out;
     db::Transaction tx(mConn);
-    clsOrder current;
-    if (!tx.IsActive() || !Load(current, order.OrderType(), order.Code)) {
-        // The Edit command on a bill that was never stored writes nothing.
+    if (!tx.IsActive()) {
+        failed(out, QStringLiteral("ProcOrder"), QStringLiteral("保存失败"));
         return out;
     }
-    modifyStored(order, current, lines, assembly, tx, out, true);
+    clsOrder current;
+    BillLines old;
+    bool stored = false;
+    if (!lockAll(LockSet(order, lines, assembly),
+                 [&] { return storedKeys(current, &old, order.OrderType(), order.Code, stored); })) {
+        failed(out, QStringLiteral("ProcOrder"), QStringLiteral("保存失败"));
+        return out;
+    }
+    // The Edit command on a bill that was never stored writes nothing.
+    if (!stored)
+        return out;
+    modifyStored(order, current, old, lines, assembly, tx, out, true);
     return out;
 }
 
-void BillOps::modifyStored(clsOrder& order, const clsOrder& current, BillLines& lines, clsMtl* assembly,
-                           db::Transaction& tx, OpOutcome& out, bool check)
+void BillOps::modifyStored(clsOrder& order, const clsOrder& current, const BillLines& old, BillLines& lines,
+                           clsMtl* assembly, db::Transaction& tx, OpOutcome& out, bool check)
 {
     order.ID = current.ID;
     order.CheckFlag = current.CheckFlag;
@@ -518,17 +627,15 @@ void BillOps::modifyStored(clsOrder& order, const clsOrder& current, BillLines& 
         return;
     if (check) {
         // The Edit command checks as the Save command does, under the same locks.
-        BillLines old;
         const int kind = LineKindOf(order.OrderType());
-        if (!mEngine.LoadLines(order, old, true) || !lockGoods(modifyLocks(order, current, lines, assembly, old))
-            || !mEngine.BeginPosting(order.Code)) {
+        if (!mEngine.BeginPosting(order.Code)) {
             failed(out, QStringLiteral("ProcOrder"), QStringLiteral("保存失败"));
             return;
         }
         if ((kind == 1 && !checkLines(order, lines, out)) || !checkSettlement(order, lines, out))
             return;
     }
-    if (!runModify(order, current, lines, assembly) || (mExtraWrite && !mExtraWrite(order)) || !tx.Commit()) {
+    if (!runModify(order, current, old, lines, assembly) || (mExtraWrite && !mExtraWrite(order)) || !tx.Commit()) {
         failed(out, QStringLiteral("ProcOrder"), QStringLiteral("保存失败"));
         return;
     }
@@ -536,11 +643,18 @@ void BillOps::modifyStored(clsOrder& order, const clsOrder& current, BillLines& 
     out.messages.emplace_back(QStringLiteral("保存或修改单据成功！"), msgbox::Icon::Information);
 }
 
-// Delete and void work on the stored head and lines, as the window shows them.
-bool BillOps::loadStored(clsOrder& order, OpOutcome& out, const QString& message)
+// Delete, void, audit and the flags work on the stored head and lines, as
+// the window shows them, read under their locks.
+bool BillOps::lockStored(clsOrder& order, BillLines* lines, OpOutcome& out, const QString& message,
+                         const QString& proc, const QString& failure)
 {
     clsOrder stored;
-    if (order.Code.isEmpty() || !Load(stored, order.OrderType(), order.Code)) {
+    bool found = false;
+    if (!lockAll({}, [&] { return storedKeys(stored, lines, order.OrderType(), order.Code, found); })) {
+        failed(out, proc, failure);
+        return false;
+    }
+    if (!found) {
         refuse(out, QStringLiteral("not_stored"), message);
         return false;
     }
@@ -548,13 +662,10 @@ bool BillOps::loadStored(clsOrder& order, OpOutcome& out, const QString& message
     return true;
 }
 
-bool BillOps::unpost(clsOrder& order, bool voiding)
+bool BillOps::unpost(clsOrder& order, const BillLines& lines, bool voiding)
 {
     const int t = order.OrderType();
-    BillLines lines;
-    if (!mEngine.LoadLines(order, lines, true))
-        return false;
-    if (!lockGoods(goodsCodes(lines) << partyLock(order)) || !mEngine.BeginPosting(order.Code))
+    if (!mEngine.BeginPosting(order.Code))
         return false;
     if (!(voiding ? mEngine.CancelOrder(order) : mEngine.DelOrder(order)))
         return false;
@@ -574,12 +685,14 @@ OpOutcome BillOps::takeBackImpl(clsOrder& order, bool voiding)
         failed(out, QStringLiteral("ProcOrder"), failure);
         return out;
     }
-    if (!loadStored(order, out,
-                    voiding ? QStringLiteral("单据还未增加到数据库，无法作废！") : QStringLiteral("单据还未增加到数据库，无法删除！")))
+    BillLines lines;
+    if (!lockStored(order, &lines, out,
+                    voiding ? QStringLiteral("单据还未增加到数据库，无法作废！") : QStringLiteral("单据还未增加到数据库，无法删除！"),
+                    QStringLiteral("ProcOrder"), failure))
         return out;
     if (!takeBackGuards(order, voiding, out))
         return out;
-    if (!unpost(order, voiding) || !tx.Commit()) {
+    if (!unpost(order, lines, voiding) || !tx.Commit()) {
         failed(out, QStringLiteral("ProcOrder"), failure);
         return out;
     }
@@ -611,11 +724,6 @@ bool BillOps::takeBackGuards(clsOrder& order, bool voiding, OpOutcome& out)
         }
     }
     // The stock the bill's lines put in must not be missing once they go.
-    BillLines lines;
-    if (!mEngine.LoadLines(order, lines, true) || !lockGoods(goodsCodes(lines) << partyLock(order))) {
-        failed(out, QStringLiteral("ProcOrder"), voiding ? QStringLiteral("作废失败") : QStringLiteral("删除失败"));
-        return false;
-    }
     return checkRemoval(order, out);
 }
 
@@ -640,7 +748,10 @@ OpOutcome BillOps::auditImpl(clsOrder& order, int flag, const QString& advanceCo
 {
     OpOutcome out;
     db::Transaction tx(mConn);
-    if (!tx.IsActive() || !loadStored(order, out, QStringLiteral("还未选择单据！请选择单据！或先保存当前单据！")))
+    // The advance bill changes the party's totals.
+    if (!tx.IsActive()
+        || !lockStored(order, nullptr, out, QStringLiteral("还未选择单据！请选择单据！或先保存当前单据！"),
+                       QStringLiteral("ProcAudit"), QStringLiteral("无法完成此操作")))
         return out;
     if (flag == 1 && order.CheckFlag == 1) {
         refuse(out, QStringLiteral("already_audited"), QStringLiteral("已经审核不能再审核！"));
@@ -648,11 +759,6 @@ OpOutcome BillOps::auditImpl(clsOrder& order, int flag, const QString& advanceCo
     }
     if (order.FlagE < 0) {
         refuse(out, QStringLiteral("void_locked"), QStringLiteral("单据已经作废！"));
-        return out;
-    }
-    // The advance bill changes the party's totals.
-    if (!lockGoods({partyLock(order), BillEngine::BillLock(order.Code)})) {
-        failed(out, QStringLiteral("ProcAudit"), QStringLiteral("无法完成此操作"));
         return out;
     }
     order.CheckFlag = flag;
@@ -690,7 +796,7 @@ OpOutcome BillOps::flagImpl(clsOrder& order, int flag, const FlagCommand& cmd)
 {
     OpOutcome out;
     db::Transaction tx(mConn);
-    if (!tx.IsActive() || !loadStored(order, out, kNotChosen))
+    if (!tx.IsActive() || !lockStored(order, nullptr, out, kNotChosen, cmd.proc, QStringLiteral("无法完成此操作")))
         return out;
     int& current = cmd.column == QLatin1String("FlagE") ? order.FlagE : order.FlagF;
     if (cmd.voidLocked && order.FlagE < 0) {
@@ -801,9 +907,9 @@ OpOutcome BillOps::BuildRelOrder(clsOrder& source, int requestedType, BillLines&
     return shown(buildRelOrderImpl(source, requestedType, lines, date));
 }
 
-bool BillOps::removeBill(clsOrder& order)
+bool BillOps::removeBill(clsOrder& order, const BillLines& lines)
 {
-    return unpost(order, false);
+    return unpost(order, lines, false);
 }
 
 OpOutcome BillOps::buildRelOrderImpl(clsOrder& source, int requestedType, BillLines& lines, const QString& date)
@@ -820,24 +926,39 @@ OpOutcome BillOps::buildRelOrderImpl(clsOrder& source, int requestedType, BillLi
         return out;
     }
     // Only the bills generated from the source go; bills entered by hand
-    // against it keep their lines.
-    QStringList generated;
-    if (const auto rs = mConn.OpenRecordset(QStringLiteral("Select Code, OrderType From JXC_IOCK Where OldCode=?"),
-                                            {source.Code})) {
-        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
-            generated << rs->Text(QStringLiteral("Code")) + QLatin1Char('|') + rs->Text(QStringLiteral("OrderType"));
-    } else {
-        failed(out, QStringLiteral("BuildRelOrder"), QStringLiteral("无法完成此操作"));
-        return out;
-    }
+    // against it keep their lines. Their goods, party and references are
+    // locked with the source's.
+    struct Generated {
+        clsOrder head;
+        BillLines lines;
+    };
+    std::vector<std::unique_ptr<Generated>> generated;
+    const StoredKeys generatedBills = [&]() -> std::optional<QStringList> {
+        generated.clear();
+        const auto rs = mConn.OpenRecordset(QStringLiteral("Select Code, OrderType From JXC_IOCK Where OldCode=?"),
+                                            {source.Code});
+        if (!rs)
+            return std::nullopt;
+        QStringList keys;
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+            auto g = std::make_unique<Generated>();
+            bool found = false;
+            const auto k = storedKeys(g->head, &g->lines, rs->Int(QStringLiteral("OrderType")),
+                                      rs->Text(QStringLiteral("Code")), found);
+            if (!k)
+                return std::nullopt;
+            keys << *k;
+            if (found)
+                generated.push_back(std::move(g));
+        }
+        return keys;
+    };
+    bool ok = lockAll(LockSet(source, lines), generatedBills);
     // The bill generated before goes as a delete would take it, with its guards.
-    bool ok = lockGoods(goodsCodes(lines) << partyLock(source));
-    for (const QString& g : generated) {
-        clsOrder old;
-        ok = ok && Load(old, g.section(QLatin1Char('|'), 1).toInt(), g.section(QLatin1Char('|'), 0, 0));
-        if (ok && !takeBackGuards(old, false, out))
+    for (auto& g : generated) {
+        if (ok && !takeBackGuards(g->head, false, out))
             return out;
-        ok = ok && removeBill(old);
+        ok = ok && removeBill(g->head, g->lines);
     }
     auto head = source.Clone();
     const OrderInfo info = mSys ? InitOrderInfo(*mSys, requestedType) : OrderInfo{};

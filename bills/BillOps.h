@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <QString>
 #include <QStringList>
 #include <utility>
@@ -27,7 +28,7 @@ class clsMtl;
 struct BillEvent {
     QString kind;    // "refused", "warning", "info", "failed"
     QString reason;  // audited, zero_total, no_lines, zero_amount, negative_stock, not_stored,
-                     // referenced, executed, already_audited, void_locked, advance_bill, error
+                     // referenced, executed, already_audited, void_locked, advance_bill, warehouse, error
     QString by;      // referenced: "<type> <number>" of the first referencing bill
     QString bill;    // advance_bill: the advance bill's number
     QString goods;
@@ -42,6 +43,9 @@ struct OpOutcome {
     std::vector<BillEvent> events;
     // Messages for the user, shown once the transaction has ended.
     std::vector<std::pair<QString, msgbox::Icon>> messages;
+    // Goods whose new stock leaves a warehouse's upper or lower limit (the
+    // line check of a save); the window colours their lines.
+    QStringList limitGoods;
 };
 
 class BillOps {
@@ -76,6 +80,12 @@ public:
     // Loads a stored head by type and number; false when there is none.
     bool Load(clsOrder& order, int orderType, const QString& code);
 
+    // The lock keys of an operation on the bill: the bill itself, its party,
+    // the goods of its lines and the bills they reference. An operation that
+    // replaces or removes a stored bill takes the keys of the stored bill as
+    // well, all in one set (see keylocks::Take).
+    static QStringList LockSet(const clsOrder& order, const BillLines& lines, const clsMtl* assembly = nullptr);
+
 private:
     // Shows the outcome's messages.
     static OpOutcome shown(OpOutcome out);
@@ -83,8 +93,9 @@ private:
     // After a saved receipt (31, 53) naming a receiving department, with the
     // option on: the requisition issue of its stored lines.
     void autoRequisition(clsOrder& order, OpOutcome& out);
-    // Deletes a stored bill with its posting, without the window's guards.
-    bool removeBill(clsOrder& order);
+    // Deletes a stored bill (its stored lines `lines`) with its posting,
+    // without the window's guards.
+    bool removeBill(clsOrder& order, const BillLines& lines);
     // A flag column of the head set or cleared: the execute and reference commands.
     struct FlagCommand {
         QString column;
@@ -102,30 +113,47 @@ private:
     OpOutcome takeBackImpl(clsOrder& order, bool voiding);
     OpOutcome modifyImpl(clsOrder& order, BillLines& lines, clsMtl* assembly);
     OpOutcome saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly);
-    bool lockGoods(const QStringList& codes);
+    // Reads the stored bills an operation works on (into the caller's
+    // variables) and gives their lock keys; nothing when a query failed.
+    using StoredKeys = std::function<std::optional<QStringList>()>;
+    // Takes `keys` and the keys `stored` gives in one sorted set, before the
+    // operation writes anything. With `stored`, it reads again under the
+    // locks; when the stored bills changed meanwhile so that they need more
+    // keys, the locks are given back and taken anew with them.
+    bool lockAll(const QStringList& keys, const StoredKeys& stored = {});
     // Recounts each warehouse and goods the lines moved in.
     bool recountLines(const clsOrder& order, const BillLines& lines);
-    // The stored head of the order's type and number into `order`; refuses
-    // with `message` when there is none.
-    bool loadStored(clsOrder& order, OpOutcome& out, const QString& message);
-    // Deletes (or voids) a stored bill and takes back all it posted.
-    bool unpost(clsOrder& order, bool voiding);
+    // The stored head of the order's type and number into `order`, and its
+    // lines into `lines` when given, read under their locks; refuses with
+    // `message` when there is none, fails (`proc`, `failure`) when a query or
+    // lock failed.
+    bool lockStored(clsOrder& order, BillLines* lines, OpOutcome& out, const QString& message, const QString& proc,
+                    const QString& failure);
+    // Deletes (or voids) a stored bill of the stored lines `lines` and takes
+    // back all it posted.
+    bool unpost(clsOrder& order, const BillLines& lines, bool voiding);
     // The line check of stock bills; false when the save stops.
     bool checkLines(clsOrder& order, BillLines& lines, OpOutcome& out);
     // Deletes and rewrites the lines and posts them; `old` are the lines the
     // bill had before.
     bool saveProp(clsOrder& order, BillLines& lines, clsMtl* assembly, const BillLines& old);
+    // A requirement (bill type 7) after its lines: DDState "已分" when every
+    // line is allotted, else empty.
+    bool markAllotted(clsOrder& order);
     bool referenced(const clsOrder& order, QString& text, OpOutcome& out, const QString& message);
     bool modifyGuards(clsOrder& order, OpOutcome& out);
-    bool runModify(clsOrder& order, const clsOrder& current, BillLines& lines, clsMtl* assembly);
-    // The locks of a modify: goods of the new and old lines, the old and new
-    // party, the bills the money lines settle.
-    static QStringList modifyLocks(const clsOrder& order, const clsOrder& current, const BillLines& lines,
-                                   const clsMtl* assembly, const BillLines& old);
-    // A stored bill (`current` as stored) modified within `tx`: guards, the
-    // save's checks when `check` (the Edit command), writes, commit.
-    void modifyStored(clsOrder& order, const clsOrder& current, BillLines& lines, clsMtl* assembly,
-                      db::Transaction& tx, OpOutcome& out, bool check);
+    bool runModify(clsOrder& order, const clsOrder& current, const BillLines& old, BillLines& lines, clsMtl* assembly);
+    // A stored bill (`current` with the lines `old` as stored, both read
+    // under the locks) modified within `tx`: guards, the save's checks when
+    // `check` (the Edit command), writes, commit.
+    void modifyStored(clsOrder& order, const clsOrder& current, const BillLines& old, BillLines& lines,
+                      clsMtl* assembly, db::Transaction& tx, OpOutcome& out, bool check);
+    // Reads a stored head of the type (and its lines when `lines` is given)
+    // for lockAll and gives its keys; nothing when a query failed, `found`
+    // false when there is no such bill. With `anyType` the number stored
+    // with another type counts as found, and fails its reading.
+    std::optional<QStringList> storedKeys(clsOrder& stored, BillLines* lines, int orderType, const QString& code,
+                                          bool& found, bool anyType = false);
     // The guards of a delete or void, the stock test last.
     bool takeBackGuards(clsOrder& order, bool voiding, OpOutcome& out);
     // A stock check's result as a refusal or warning; false when the
@@ -134,6 +162,9 @@ private:
     // Refuses a delete or void whose lines' removal would take a warehouse's
     // stock of a goods below zero.
     bool checkRemoval(const clsOrder& order, OpOutcome& out);
+    // Refuses a head warehouse that does not exist or that the user's
+    // warehouse right leaves out.
+    bool checkWarehouses(const clsOrder& order, OpOutcome& out);
     // Refuses money lines that settle more than a bill has open.
     bool checkSettlement(const clsOrder& order, const BillLines& lines, OpOutcome& out);
     void refuse(OpOutcome& out, const QString& reason, const QString& message, msgbox::Icon icon = msgbox::Icon::Exclamation);

@@ -53,10 +53,11 @@ QVariant CellValue(const db::Recordset& rs, int field, const QString& text)
     }
 }
 
-// Bill types whose incoming or returned goods average the cost price.
+// Bill types whose incoming or returned goods average the cost price; a cash
+// purchase buys as a receipt does.
 bool averagesCost(int type)
 {
-    return type == 31 || type == 33 || type == 53 || type == 56;
+    return type == 31 || type == 33 || type == 36 || type == 53 || type == 56;
 }
 
 QString notVoidLine(int dbVer)

@@ -3,7 +3,10 @@
 #include "bills/BillOps.h"
 #include "bills/clsFee.h"
 #include "bills/clsOrder.h"
+#include "bills/window/OrderHeadBinding.h"
+#include "goods/MtlGrid.h"
 #include "goods/clsMtl.h"
+#include "foundation/NewId.h"
 #include "lists/BillNumber.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -20,12 +23,19 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace post {
 namespace {
 
 struct Invalid {
+    QString text;
+};
+
+// A query of an operation that failed: the operation is reported as failed,
+// never answered with a value of 0.
+struct QueryFailed {
     QString text;
 };
 
@@ -58,7 +68,14 @@ public:
             BillOps ops(acc, opt, &sys);
             const QJsonArray list = sc.value(QStringLiteral("ops")).toArray();
             for (int i = 0; i < list.size(); ++i) {
-                apply(ops, i, list.at(i).toObject());
+                const QJsonObject op = list.at(i).toObject();
+                try {
+                    apply(ops, i, op);
+                } catch (const QueryFailed&) {
+                    const QString code = op.value(QStringLiteral("code")).toString(
+                        op.value(QStringLiteral("bill")).toObject().value(QStringLiteral("code")).toString());
+                    failedOp(i, op.value(QStringLiteral("op")).toString(), code);
+                }
                 if (afterOp)
                     afterOp(i);
             }
@@ -107,6 +124,7 @@ private:
         opt.AllowZeroKC = parm.value(QStringLiteral("AllowZeroKC"), QStringLiteral("1")).toInt();
         opt.THAutoCalcDD = parm.value(QStringLiteral("THAutoCalcDD"), QStringLiteral("1")).toInt();
         opt.AutoCKTip = static_cast<int>(num(o, "AutoCKTip", 1));
+        moneyLen = parm.value(QStringLiteral("MoneyLen"), QStringLiteral("2")).toInt();
         opt.DBVer = acc.Scalar(QStringLiteral("Select DBVer From Sys_DBInfo")).toInt();
         if (o.contains(QStringLiteral("DBVer"))) {
             opt.DBVer = static_cast<int>(num(o, "DBVer", 13));
@@ -168,12 +186,24 @@ private:
             throw Invalid{acc.LastErrorText()};
     }
 
+    // The first column of the first row; nothing for no row. A failed query
+    // fails the operation.
+    QVariant lookUp(const QString& text, const QVariantList& params)
+    {
+        const auto rs = acc.OpenRecordset(text, params);
+        if (!rs)
+            throw QueryFailed{acc.LastErrorText()};
+        if (rs->RecordCount() == 0 || rs->FieldCount() == 0)
+            return {};
+        rs->MoveFirst();
+        return rs->Value(0);
+    }
+
     // The stored type of a bill number, 0 when none.
     int storedType(const QString& code)
     {
         for (const char* t : {"JXC_Order", "JXC_IOCK", "JXC_SFB"}) {
-            const QVariant v = acc.Scalar(QStringLiteral("Select OrderType From %1 Where Code=?").arg(QLatin1String(t)),
-                                          {code});
+            const QVariant v = lookUp(QStringLiteral("Select OrderType From %1 Where Code=?").arg(QLatin1String(t)), {code});
             if (v.isValid() && !v.isNull())
                 return v.toInt();
         }
@@ -192,7 +222,7 @@ private:
 
     double currentCost(const QString& code)
     {
-        return acc.Scalar(QStringLiteral("Select CostPrice From Pub_CJB Where Code=?"), {code}).toDouble();
+        return lookUp(QStringLiteral("Select CostPrice From Pub_CJB Where Code=?"), {code}).toDouble();
     }
 
     std::unique_ptr<clsMtl> goodsLine(const QJsonObject& l, int billType)
@@ -215,10 +245,14 @@ private:
             const int relType = storedType(rel);
             m->RelBillCode = rel;
             m->RelOrderType = static_cast<int>(num(l, "rel_order_type", relType ? relType : GetDefaultRelOrderType(billType)));
-            const auto rs = acc.OpenRecordset(QStringLiteral("Select * From %1 Where BillCode=? And CLCode=? Order By ID")
-                                                  .arg(GetOrderDetailTable(relType ? relType : 0)),
-                                              {rel, code});
-            if (relType && rs && rs->RecordCount() > 0) {
+            const auto rs = relType ? acc.OpenRecordset(QStringLiteral("Select * From %1 Where BillCode=? And CLCode=? "
+                                                                       "Order By ID")
+                                                            .arg(GetOrderDetailTable(relType)),
+                                                        {rel, code})
+                                    : nullptr;
+            if (relType && !rs)
+                throw QueryFailed{acc.LastErrorText()};
+            if (rs && rs->RecordCount() > 0) {
                 rs->MoveFirst();
                 origin = rs->Number(QStringLiteral("OriginPrice"));
                 agio = rs->Number(QStringLiteral("Agio"));
@@ -234,7 +268,7 @@ private:
             m->JF = num(l, "jf");
         // A price-adjustment line shows the current sale price until one is typed.
         m->PriceNew = num(l, "price_new",
-                          acc.Scalar(QStringLiteral("Select SalePrice From Pub_CJB Where Code=?"), {code}).toDouble());
+                          lookUp(QStringLiteral("Select SalePrice From Pub_CJB Where Code=?"), {code}).toDouble());
         m->SetAmount(num(l, "amount"));
         return m;
     }
@@ -254,27 +288,59 @@ private:
         }
     }
 
-    // The head values the bill window computes from the lines: the total,
-    // and the points of a points exchange.
-    static void fillComputedHead(clsOrder& order, const BillLines& lines)
-    {
-        order.TotalPrice = totalOf(lines);
-        if (order.OrderType() == 47) {
-            double jf = 0;
-            for (const auto& m : lines.goods)
-                jf += m->SumJF();
-            order.TotalJF = jf;
-        }
-    }
-
-    static double totalOf(const BillLines& lines)
+    // The head values the bill window computes from the lines, as it does:
+    // the total is the sum of the lines' amount cells (each rounded to the
+    // money decimals) as the total field shows it; a points exchange takes
+    // the points of its lines.
+    void fillComputedHead(clsOrder& order, const BillLines& lines) const
     {
         double t = 0;
         for (const auto& m : lines.goods)
-            t += m->SumP();
+            t += goods::ShownSumP(*m, moneyLen);
         for (const auto& f : lines.fees)
-            t += f->BCSFMoney;
-        return t;
+            t += goods::ShownNumber(f->BCSFMoney);
+        order.TotalPrice = goods::ShownNumber(t);
+        if (order.OrderType() == 47) {
+            double jf = 0;
+            for (const auto& m : lines.goods)
+                jf += goods::ShownNumber(m->SumJF());
+            order.TotalJF = goods::ShownNumber(jf);
+        }
+    }
+
+    // The head as the window reads it back from its fields: a kind whose
+    // layout has one warehouse field takes the warehouse named in it (as the
+    // field shows a stored bill's), then the type's head rules apply. False,
+    // with the refusal recorded, when a rule refuses the head.
+    bool windowHead(int index, const QString& action, clsOrder& order)
+    {
+        const int type = order.OrderType();
+        if (!headFields.contains(type)) {
+            QStringList codes;
+            if (const auto rs = sys.OpenRecordset(QStringLiteral("Select Code From OrderField Where ObjID=?"), {type}))
+                for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+                    codes << rs->Text(0).toLower();
+            headFields.insert(type, codes);
+        }
+        const QStringList& fields = headFields[type];
+        const bool inField = fields.contains(QStringLiteral("inck"));
+        if (inField != fields.contains(QStringLiteral("outck"))) {
+            QString& kept = inField ? order.InCK : order.OutCK;
+            QString& dropped = inField ? order.OutCK : order.InCK;
+            if (kept.isEmpty())
+                kept = dropped;
+            dropped.clear();
+        }
+        QString refusal;
+        if (bills::ApplyHeadRules(order, refusal))
+            return true;
+        OpOutcome out;
+        BillEvent e;
+        e.kind = QStringLiteral("refused");
+        e.reason = QStringLiteral("head_rule");
+        out.events.push_back(e);
+        event(index, action, order.Code, out);
+        return false;
     }
 
     void event(int index, const QString& action, const QString& bill, const OpOutcome& out)
@@ -298,14 +364,25 @@ private:
         }
     }
 
-    void notStored(int index, const QString& action, const QString& code)
+    // The one event of an operation that did nothing.
+    void onlyEvent(int index, const QString& action, const QString& code, const QString& kind, const QString& reason)
     {
         OpOutcome out;
         BillEvent e;
-        e.kind = QStringLiteral("refused");
-        e.reason = QStringLiteral("not_stored");
+        e.kind = kind;
+        e.reason = reason;
         out.events.push_back(e);
         event(index, action, code, out);
+    }
+
+    void notStored(int index, const QString& action, const QString& code)
+    {
+        onlyEvent(index, action, code, QStringLiteral("refused"), QStringLiteral("not_stored"));
+    }
+
+    void failedOp(int index, const QString& action, const QString& code)
+    {
+        onlyEvent(index, action, code, QStringLiteral("failed"), QStringLiteral("error"));
     }
 
     void apply(BillOps& ops, int index, const QJsonObject& op)
@@ -347,12 +424,10 @@ private:
             BillLines lines;
             fillLines(op, type, lines);
             fillComputedHead(order, lines);
+            if (!windowHead(index, what, order))
+                return;
             std::unique_ptr<clsMtl> assembly = assemblyLine(b.value(QStringLiteral("assembly")).toObject(), type);
-            const OpOutcome out = ops.Save(order, lines, assembly.get());
-            event(index, what, order.Code, out);
-            if (out.done && order.ObjID != 0 && op.value(QStringLiteral("recompute_member")).toBool())
-                memberOp(ops, index, QStringLiteral("member_recompute"),
-                         QJsonObject{{QStringLiteral("member"), order.ObjID}});
+            saveNew(ops, index, op, order, lines, assembly.get());
             return;
         }
         if (what == QStringLiteral("member_pay") || what == QStringLiteral("member_recompute")) {
@@ -369,16 +444,21 @@ private:
         order.SetOrderType(type);
         order.Code = code;
         if (what == QStringLiteral("modify")) {
-            ops.Load(order, type, code);
+            bool failedQuery = false;
+            if (!ops.engine().GetOrderInfo(order, type, &failedQuery) && failedQuery)
+                throw QueryFailed{acc.LastErrorText()};
             BillLines lines;
             fillLines(op, type, lines);
             fillComputedHead(order, lines);
+            if (!windowHead(index, what, order))
+                return;
             order.RealSFMoney = order.TotalPrice * (order.Agio == 0 ? 1 : order.Agio);
             std::unique_ptr<clsMtl> assembly = assemblyLine(op.value(QStringLiteral("assembly")).toObject(), type);
             if (!assembly && type == 58) {
                 // The head shows the stored assembled goods.
                 BillLines all;
-                ops.engine().LoadLines(order, all, true);
+                if (!ops.engine().LoadLines(order, all, true))
+                    throw QueryFailed{acc.LastErrorText()};
                 for (auto& m : all.goods)
                     if (isAssemblyRow(code, m->ID))
                         assembly = std::move(m);
@@ -400,6 +480,31 @@ private:
         }
     }
 
+    // A new bill saved as the window saves it; a bill of a member rolled up
+    // when asked, in the save's transaction, as the records window does.
+    void saveNew(BillOps& ops, int index, const QJsonObject& op, clsOrder& order, BillLines& lines, clsMtl* assembly)
+    {
+        const bool rollUp = order.ObjID != 0 && op.value(QStringLiteral("recompute_member")).toBool();
+        if (!rollUp) {
+            event(index, QStringLiteral("new"), order.Code, ops.Save(order, lines, assembly));
+            return;
+        }
+        db::Transaction tx(acc);
+        if (!tx.IsActive())
+            throw QueryFailed{acc.LastErrorText()};
+        OpOutcome out = ops.Save(order, lines, assembly);
+        if (out.done
+            && (!ops.engine().UpdateMemberTotals(QStringLiteral("jxc_iock"), order.ObjID, members.key(order.ObjID))
+                || !tx.Commit())) {
+            out.done = false;
+            BillEvent e;
+            e.kind = QStringLiteral("failed");
+            e.reason = QStringLiteral("error");
+            out.events.push_back(e);
+        }
+        event(index, QStringLiteral("new"), order.Code, out);
+    }
+
     void memberOp(BillOps& ops, int index, const QString& what, const QJsonObject& op)
     {
         const QJsonValue m = op.value(QStringLiteral("member"));
@@ -407,28 +512,24 @@ private:
         if (!members.contains(code))
             throw Invalid{QStringLiteral("unknown member ") + m.toVariant().toString()};
         const int id = members.value(code);
+        // The records window's transaction: the payment row and the roll-up.
         db::Transaction tx(acc);
+        bool ok = tx.IsActive();
         QString table = QStringLiteral("jxc_iock");
         if (what == QStringLiteral("member_pay")) {
             table = QStringLiteral("mem_pay");
-            const int payId = acc.Scalar(QStringLiteral("Select Max(ID) From Mem_Pay")).toInt() + 1;
-            sql(QStringLiteral("Insert Into Mem_Pay (ID, ObjID, Code, JFValue, JF) Values (?,?,?,?,?)"),
-                {payId, id, code, num(op, "JFValue"), num(op, "JF")});
+            const std::optional<int> payId = ok ? GetNewID(acc, QStringLiteral("Mem_Pay")) : std::nullopt;
+            ok = payId
+              && acc.Execute(QStringLiteral("Insert Into Mem_Pay (ID, ObjID, Code, JFValue, JF) Values (?,?,?,?,?)"),
+                             {*payId, id, code, num(op, "JFValue"), num(op, "JF")});
         }
-        OpOutcome out;
-        if (!ops.engine().UpdateMemberTotals(table, id, code) || !tx.Commit()) {
-            BillEvent e;
-            e.kind = QStringLiteral("failed");
-            e.reason = QStringLiteral("error");
-            out.events.push_back(e);
-        }
-        event(index, what, code, out);
+        if (!(ok && ops.engine().UpdateMemberTotals(table, id, code) && tx.Commit()))
+            failedOp(index, what, code);
     }
 
     bool isAssemblyRow(const QString& bill, int id)
     {
-        return acc.Scalar(QStringLiteral("Select IsZZCX From JXC_IOCKCJB Where BillCode=? And ID=?"), {bill, id}).toInt()
-            == 1;
+        return lookUp(QStringLiteral("Select IsZZCX From JXC_IOCKCJB Where BillCode=? And ID=?"), {bill, id}).toInt() == 1;
     }
 
     std::unique_ptr<clsMtl> assemblyLine(const QJsonObject& a, int type)
@@ -448,6 +549,8 @@ private:
     db::Connection& sys;
     std::function<void(int)> afterOp;
     EngineOptions opt;
+    int moneyLen = 2;
+    QHash<int, QStringList> headFields;  // head field codes of each kind's layout
     QHash<QString, Goods> goodsByCode;
     QHash<QString, Party> parties;
     QHash<QString, int> members;

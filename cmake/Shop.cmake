@@ -22,8 +22,9 @@ function(shop_test name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE shop_test_support ${ARG_DEPS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # Test databases are copied from template databases made once (tests/support/TemplateSets.h).
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SHOP_TEST_CACHE=${CMAKE_BINARY_DIR}/test-cache"
     DISCOVERY_TIMEOUT 60)
 endfunction()

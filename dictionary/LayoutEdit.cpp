@@ -108,8 +108,8 @@ qint64 PlaceCellField(db::Connection& sys, const QString& fieldTable, qint64 obj
         if (!next || *next <= 0)
             return 0;
         id = *next;
-        QString sql = QStringLiteral("INSERT INTO %1 (ID, ObjID, GridType, Row, Col, Title, Field, Code%2%3) "
-                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?%4%5)")
+        QString sql = QStringLiteral("INSERT INTO %1 (ID, ObjID, GridType, Row, Col, RowCount, ColCount, Title, Field, Code%2%3) "
+                                     "VALUES (?, ?, ?, ?, ?, 1, 1, ?, ?, ?%4%5)")
                           .arg(fieldTable, order ? QStringLiteral(", OrderType") : QString(),
                                remark ? QStringLiteral(", Style") : QString(), order ? QStringLiteral(", ?") : QString(),
                                remark ? QStringLiteral(", 8") : QString());
@@ -120,6 +120,49 @@ qint64 PlaceCellField(db::Connection& sys, const QString& fieldTable, qint64 obj
             return 0;
     }
     return tx.Commit() ? id : 0;
+}
+
+std::optional<LayoutField> OverlappingField(db::Connection& sys, const QString& fieldTable, qint64 objId, qint64 exceptId,
+                                            int row, int col, int rowCount, int colCount, bool* failed)
+{
+    if (failed)
+        *failed = false;
+    auto rs = KnownFieldTable(fieldTable)
+        ? sys.OpenRecordset(QStringLiteral("SELECT ID, Row, Col, RowCount, ColCount, Title FROM %1 WHERE ObjID = ? "
+                                           "ORDER BY Row, Col").arg(fieldTable),
+                            {objId})
+        : nullptr;
+    if (!rs) {
+        if (failed)
+            *failed = true;
+        return std::nullopt;
+    }
+    // Positions count from 0: content column 2 is position 0.
+    const int top = row, bottom = row + std::max(rowCount, 1) - 1;
+    const int left = col / 2 - 1, right = left + std::max(colCount, 1) - 1;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const qint64 id = rs->Value(QStringLiteral("ID")).toLongLong();
+        if (id == exceptId)
+            continue;
+        const int r = rs->Int(QStringLiteral("Row"));
+        const int c = rs->Int(QStringLiteral("Col"));
+        const int r2 = r + std::max(rs->Int(QStringLiteral("RowCount")), 1) - 1;
+        const int p = c / 2 - 1;
+        const int p2 = p + std::max(rs->Int(QStringLiteral("ColCount")), 1) - 1;
+        if (r <= bottom && top <= r2 && p <= right && left <= p2)
+            return LayoutField{id, r, c, rs->Text(QStringLiteral("Title"))};
+    }
+    return std::nullopt;
+}
+
+QString CoveredCellMessage(int row, int col, const LayoutField& field)
+{
+    return QStringLiteral("第[%1行，第%2列]已被第[%3行，第%4列]的字段[%5]占用，请选择其他位置！")
+        .arg(row)
+        .arg(col)
+        .arg(field.row)
+        .arg(field.col)
+        .arg(field.title);
 }
 
 bool SetCellTitle(db::Connection& sys, const QString& fieldTable, qint64 id, const QString& title)

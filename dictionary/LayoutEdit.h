@@ -10,16 +10,34 @@
 
 #include <QString>
 #include <QVariant>
+#include <optional>
 #include <vector>
 
 namespace dict {
 
 // Puts `candidate` into the content cell (row, col) of layout `objId`: the
-// cell row `oldId` is updated when it exists, else a new row is added. The
-// remark line (`remark`) first removes whatever stands at that place. The
-// cell row's id, or 0 when nothing was written.
+// cell row `oldId` is updated when it exists, else a new row is added, one
+// row high and one position wide. The remark line (`remark`) first removes
+// whatever stands at that place. The cell row's id, or 0 when nothing was
+// written.
 qint64 PlaceCellField(db::Connection& sys, const QString& fieldTable, qint64 objId, int row, int col, qint64 oldId,
                       const clsCalcParm& candidate, bool remark);
+// A field of a layout as the designer's cells grid places it.
+struct LayoutField {
+    qint64 id = 0;
+    int row = 0;
+    int col = 0;
+    QString title;
+};
+// The first field of layout `objId`, other than `exceptId`, that covers any
+// cell of the area of `rowCount` rows and `colCount` field positions whose
+// first content cell is (row, col); a field covers its RowCount rows and
+// ColCount positions (at least one each). nullopt when none does; `failed`
+// is set when the layout cannot be read.
+std::optional<LayoutField> OverlappingField(db::Connection& sys, const QString& fieldTable, qint64 objId, qint64 exceptId,
+                                            int row, int col, int rowCount = 1, int colCount = 1, bool* failed = nullptr);
+// The refusal of a cell that `field` covers.
+QString CoveredCellMessage(int row, int col, const LayoutField& field);
 bool SetCellTitle(db::Connection& sys, const QString& fieldTable, qint64 id, const QString& title);
 bool DeleteCell(db::Connection& sys, const QString& fieldTable, qint64 id);
 // The field of the pair at (row, col).

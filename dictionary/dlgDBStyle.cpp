@@ -523,6 +523,15 @@ void dlgDBStyle::cellsValidateEdit(int row, int col, bool& cancel)
         if (!mFields.byKey.contains(key))
             return;
         const clsCalcParm candidate = mFields.byKey.value(key);
+        // A cell inside another field's span takes no field of its own.
+        bool readFailed = false;
+        if (const auto other = dict::OverlappingField(*sys, mstrFieldTable, mlngObjID, old, row, col, 1, 1, &readFailed)) {
+            msgbox::Warn(dict::CoveredCellMessage(row, col, *other), this);
+            cancel = true;
+            return;
+        }
+        if (readFailed)
+            return failed(QStringLiteral("grdField_ValidateEdit"), sys->LastErrorText());
         const qint64 id = dict::PlaceCellField(*sys, mstrFieldTable, mlngObjID, row, col, old, candidate, key == QLatin1String("-1K"));
         if (id <= 0)
             return failed(QStringLiteral("grdField_ValidateEdit"), sys->LastErrorText());

@@ -56,6 +56,11 @@
 namespace {
 
 constexpr int kCategoryRight = 1362;
+// Whether an operation on the items is refused (the refusal is shown).
+bool categoryRefused(int operation)
+{
+    return IsInvalidOperMsg(kCategoryRight, operation) || IsInvalidOperMsg(kCategoryFunction, operation);
+}
 const QString kTypeDetail = QStringLiteral("Pub_TypeDetail");
 
 QString windowName()
@@ -243,7 +248,7 @@ void dlgTypeSet::FormLoad()
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         return;
     }
-    if (mlngMsgID > 0 && IsInvalidOper(mlngMsgID, 3))
+    if ((mlngMsgID > 0 && IsInvalidOper(mlngMsgID, 3)) || IsInvalidOper(kCategoryFunction, 3))
         grdPage->SetEditable(grid::Edit::None);
     mlngShowCode = GetSettingValue(windowName() + QStringLiteral("ShowCode"), 1).toInt();
     LoadFormPosEx(this, mstrKey);
@@ -535,7 +540,7 @@ void dlgTypeSet::ProcType(int operation)
     if (!mDbAdo)
         return;
     if (mlngGridShowTree == 1) {
-        if (IsInvalidOperMsg(kCategoryRight, operation))
+        if (categoryRefused(operation))
             return;
         if (operation == 2)
             IndexAddDlg(*treeRight, *mDbAdo, 0);
@@ -543,7 +548,7 @@ void dlgTypeSet::ProcType(int operation)
             ItemsChanged();
         return;
     }
-    if (IsInvalidOperMsg(kCategoryRight, operation))
+    if (categoryRefused(operation))
         return;
     if (mlngMsgID > 0 && IsInvalidOperMsg(mlngMsgID, operation))
         return;
@@ -588,7 +593,7 @@ bool dlgTypeSet::IsNotCanDel(qint64 typeId)
 
 void dlgTypeSet::IndexAddDlg(dict::GroupTree& tree, db::Connection& conn, int addType)
 {
-    if (IsInvalidOperMsg(kCategoryRight, 2))
+    if (categoryRefused(2))
         return;
     const QString table = tree.Tag();
     if (!db::sql::IsIdentifier(table))

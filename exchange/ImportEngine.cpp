@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Statements.h"
 #include "platform/msgbox/MsgBox.h"
 #include "platform/text/NumberRead.h"
 #include "records/mdlDoc.h"
@@ -161,6 +162,23 @@ bool exists(db::Connection& conn, const QString& table, const QString& field, co
                                    {value});
     return n.toInt() > 0;
 }
+
+// Whatever ends an import, rows it stored refresh the file database's statistics.
+class StatisticsAfter {
+public:
+    StatisticsAfter(db::Connection& conn, const ImportOutcome& out) : mConn(conn), mOut(out) {}
+    ~StatisticsAfter()
+    {
+        if (mOut.saved > 0)
+            db::RefreshStatistics(mConn);
+    }
+    StatisticsAfter(const StatisticsAfter&) = delete;
+    StatisticsAfter& operator=(const StatisticsAfter&) = delete;
+
+private:
+    db::Connection& mConn;
+    const ImportOutcome& mOut;
+};
 
 QString existsText(const QString& value, bool brackets)
 {
@@ -364,6 +382,7 @@ int GetIDByCode(db::Connection& conn, const QString& table, const QString& code,
 ImportOutcome ImportRecords(db::Connection& conn, const ImportRows& in, const ImportOptions& o, const AskFn& ask)
 {
     ImportOutcome out;
+    const StatisticsAfter statistics(conn, out);
     if (in.rows.isEmpty() || !db::sql::IsIdentifier(o.table)) {
         out.ended = true;
         return out;
@@ -522,6 +541,7 @@ ImportOutcome ImportRecords(db::Connection& conn, const ImportRows& in, const Im
 ImportOutcome ImportChildRows(db::Connection& conn, const ImportRows& in, const ImportOptions& o, const AskFn& ask)
 {
     ImportOutcome out;
+    const StatisticsAfter statistics(conn, out);
     if (in.rows.isEmpty() || !db::sql::IsIdentifier(o.table) || !db::sql::IsIdentifier(o.groupTable)) {
         out.ended = true;
         return out;

@@ -7,6 +7,7 @@
 #include "lists/CmbList.h"
 #include "platform/db/Recordset.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -93,8 +94,10 @@ void InitControls(ControlItems& items, db::Recordset& rows)
             style = RequiredWhole(rows, "Style", style);
             row = RequiredWhole(rows, "Row", row);
             col = RequiredWhole(rows, "Col", col);
-            rowCount = RequiredWhole(rows, "RowCount", rowCount);
-            colCount = RequiredWhole(rows, "ColCount", colCount);
+            // A field spans one row and one position at least: a span of 0
+            // would hide it (and a hidden required field would stop every save).
+            rowCount = std::max(RequiredWhole(rows, "RowCount", rowCount), 1);
+            colCount = std::max(RequiredWhole(rows, "ColCount", colCount), 1);
             hasButton = LayoutNumber(rows, "HasButton", hasButton);
             dataType = LayoutNumber(rows, "DataType", dataType);
             dataFormat = LayoutNumber(rows, "DataFormat", dataFormat);

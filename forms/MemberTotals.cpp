@@ -1,6 +1,7 @@
 #include "forms/MemberTotals.h"
 
 #include "forms/RollupQuery.h"
+#include "foundation/KeyLocks.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 
@@ -32,6 +33,10 @@ void UpdateMemberGradeByPoints(RollupQuery& q, int memberId, double points)
 
 void UpdateMemberTotals(RollupQuery& q, int memberId)
 {
+    // One recount of a member at a time: a recount that waited reads what
+    // the one before it wrote.
+    if (!q.Lock({keylocks::Member(memberId)}))
+        return;
     const auto member = q.Open(QStringLiteral("Select Code From Member Where ID=?"), {memberId});
     if (!member || member->RecordCount() == 0)
         return;

@@ -8,7 +8,9 @@ namespace forms {
 
 class RollupQuery;
 
-// Nothing is written for a member that does not exist. Void bills do not count.
+// Nothing is written for a member that does not exist. Void bills do not
+// count. The member's lock is taken first and held to the end of the
+// caller's transaction.
 void UpdateMemberTotals(RollupQuery& q, int memberId);
 
 // Gives the member the grade of the highest threshold (Mem_Grade.Data) that

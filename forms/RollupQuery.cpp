@@ -1,6 +1,7 @@
 #include "forms/RollupQuery.h"
 
 #include "foundation/ErrorLog.h"
+#include "foundation/KeyLocks.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
@@ -27,6 +28,14 @@ std::unique_ptr<db::Recordset> RollupQuery::Open(const QString& sql, const QVari
     }
     rs->MoveFirst();
     return rs;
+}
+
+bool RollupQuery::Lock(const QStringList& keys)
+{
+    if (keylocks::Take(mConn, keys))
+        return true;
+    fail(QStringLiteral("lock ") + keys.join(QLatin1Char(',')));
+    return false;
 }
 
 bool RollupQuery::Exec(const QString& sql, const QVariantList& params)

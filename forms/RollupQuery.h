@@ -6,6 +6,7 @@
 // whole roll-up back.
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
@@ -39,6 +40,9 @@ public:
                                               Order order = Order::Latest, bool numeric = false);
     // The rows of a query positioned on the first; nullptr on failure.
     std::unique_ptr<db::Recordset> Open(const QString& sql, const QVariantList& params = {});
+    // Takes the keys' locks until the transaction ends (keylocks::Take);
+    // false (logged) on failure.
+    bool Lock(const QStringList& keys);
     // Runs one statement; false (logged) on failure.
     bool Exec(const QString& sql, const QVariantList& params = {});
 

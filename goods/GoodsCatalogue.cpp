@@ -121,11 +121,9 @@ std::optional<Statement> CatalogueStatement(const CatalogueFilter& f)
     if (f.showCK) {
         // Goods with a limit in a permitted warehouse, under the current group.
         QString stock = QStringLiteral("(DownAmount<>0 Or UpAmount<>0)");
-        const auto ck = GetDataPermFilter(QStringLiteral("JXC_CK"), QStringLiteral("ID"));
-        if (!ck)
-            stock += QStringLiteral(" And 1=0");
-        else if (!ck->isEmpty())
-            stock += QStringLiteral(" And CKName In (Select Name From JXC_CK Where ") + *ck + QLatin1Char(')');
+        const QString ck = WarehouseNameCondition(QStringLiteral("CKName"), PermittedWarehouseIds());
+        if (!ck.isEmpty())
+            stock += QStringLiteral(" And ") + ck;
         s.sql = QStringLiteral("Select C.* From v_PubCJB C Inner Join (Select CLCode From JXC_CKCJB Where ") + stock
               + QStringLiteral(" Group By CLCode) J On C.Code = J.CLCode Where ")
               + (groups.isEmpty() ? QStringLiteral("1=1") : QStringLiteral("C.") + groups);
@@ -185,11 +183,10 @@ Statement StockStatement(const QString& code)
                            " Coalesce(S.UpAmount, 0) As UpAmount, Coalesce(S.DownAmount, 0) As DownAmount"
                            " From JXC_CK K Left Join JXC_CKCJB S On S.CKName = K.Name And S.CLCode = ?");
     s.params << code;
-    const auto ck = GetDataPermFilter(QStringLiteral("JXC_CK"), QStringLiteral("K.ID"));
-    if (!ck)
-        s.sql += QStringLiteral(" Where 1=0");
-    else if (!ck->isEmpty())
-        s.sql += QStringLiteral(" Where (") + *ck + QLatin1Char(')');
+    // The permitted warehouses; a list without ids permits every one.
+    const QString ck = DataPermCondition(QStringLiteral("JXC_CK"), QStringLiteral("K.ID"));
+    if (!ck.isEmpty())
+        s.sql += QStringLiteral(" Where (") + ck + QLatin1Char(')');
     s.sql += QStringLiteral(" Order By K.OrderNo, K.ID");
     return s;
 }

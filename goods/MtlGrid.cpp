@@ -185,7 +185,7 @@ const std::vector<TailKey>& tailKeys()
         {"CJPrice", [](clsMtl& m) { return m.CJPrice(); }},
         {"Price", [](clsMtl& m) { return RoundHalfEven(m.Price(), 4); }},
         {"SumCess", [](clsMtl& m) { return RoundHalfEven(m.SumCess(), gMoneyLen); }},
-        {"SumP", [](clsMtl& m) { return RoundHalfEven(m.SumP(), gMoneyLen); }},
+        {"SumP", [](clsMtl& m) { return ShownSumP(m, gMoneyLen); }},
         {"SumJF", [](clsMtl& m) { return m.SumJF(); }},
         {"SumYH", [](clsMtl& m) { return m.SumYH(); }},
         {"SumHK", [](clsMtl& m) { return m.SumHK(); }},
@@ -228,6 +228,16 @@ bool UpdateMtlToGrid(grid::Grid& grid, const std::shared_ptr<clsMtl>& mtl, int r
     if (totals)
         UpdateTailGridByRow(grid, row);
     return true;
+}
+
+double ShownNumber(double value)
+{
+    return LeadingNumber(GeneralNumberText(value));
+}
+
+double ShownSumP(const clsMtl& mtl, int moneyLen)
+{
+    return ShownNumber(RoundHalfEven(mtl.SumP(), moneyLen));
 }
 
 void UpdateTailGridByRow(grid::Grid& grid, int row)

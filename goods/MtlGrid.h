@@ -29,6 +29,13 @@ std::shared_ptr<clsMtl> RowMtl(const grid::Grid& grid, int row);
 // the row's totals. False (row untouched) for no line.
 bool UpdateMtlToGrid(grid::Grid& grid, const std::shared_ptr<clsMtl>& mtl, int row, bool totals = false);
 
+// A line's amount with tax as its "SumP" cell shows it, rounded to the money
+// decimals; a bill's total is the sum of these cells.
+double ShownSumP(const clsMtl& mtl, int moneyLen);
+// A number as a cell or head field shows it (GeneralNumberText) and gives it
+// back when read.
+double ShownNumber(double value);
+
 // Rewrites the quantity, unit, price and sum columns of the row from its line
 // (the price with tax to 4 decimals, SumP and SumCess to the money decimals).
 // A grid with a "UBAmount" column splits the quantity over its units first.

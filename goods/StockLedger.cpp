@@ -1,6 +1,7 @@
 #include "goods/StockLedger.h"
 
 #include "foundation/ErrorLog.h"
+#include "foundation/KeyLocks.h"
 #include "foundation/NumberText.h"
 #include "goods/clsMtl.h"
 #include "platform/db/Connection.h"
@@ -443,9 +444,7 @@ bool HealStoredStock(db::Connection& conn, const QString& ckName, const QString&
     db::Transaction tx(conn);
     double s = 0;
     // The lock bills take while they post the goods' stock.
-    const bool ok = tx.IsActive()
-                 && (!conn.isServer()
-                     || conn.Execute(QStringLiteral("SELECT pg_advisory_xact_lock(7301, hashtext(?))"), {code}))
+    const bool ok = tx.IsActive() && keylocks::Take(conn, {keylocks::Goods(code)})
                  && LedgerStock(conn, ckName.trimmed(), code, {}, s);
     if (!ok) {
         WriteErrLog(kStockModule, QStringLiteral("UpdateCKKC"), code, conn.LastErrorText());

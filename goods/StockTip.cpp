@@ -5,6 +5,7 @@
 #include "goods/clsMtl.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "security/Permission.h"
 
 #include <QHash>
 #include <QStringList>
@@ -69,10 +70,15 @@ QString GetCKAmountInfo(db::Connection& conn, clsMtl& line, bool refresh, int mo
     QVariantList params;
     QHash<QString, int> order;
     for (const Warehouse& w : cache()) {
+        // The user's warehouse right: only the permitted warehouses' stock shows.
+        if (!gUserStoreList.isEmpty() && !gUserStoreList.contains(w.name))
+            continue;
         marks << QStringLiteral("?");
         params << w.name;
         order.insert(w.name, int(order.size()));
     }
+    if (marks.isEmpty())
+        return kept = header(line);
     params << line.Code;
     const QString table = mode == 1 ? QStringLiteral("JXC_CKCJBPH") : QStringLiteral("JXC_CKCJB");
     const auto rs = conn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where CKName In (")

@@ -63,9 +63,7 @@ std::optional<BatchEditChoice> AskChoice(grid::Grid& grid, int gridType, const Q
 
 bool IsWithheldColumn(const grid::Grid& grid, const QString& key)
 {
-    if ((key.compare(QLatin1String("CostPrice"), Qt::CaseInsensitive) == 0 ||
-         key.compare(QLatin1String("SumCost"), Qt::CaseInsensitive) == 0) &&
-        IsInvalidOper(kCostRightCommand, kHiddenColumnsRight))
+    if (IsCostKey(key) && !MaySeeCost())
         return true;
     if (!IsInvalidOper(GridCommandId(grid), kHiddenColumnsRight))
         return false;

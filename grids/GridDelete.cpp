@@ -128,8 +128,10 @@ bool GridDelSelRows(grid::Grid& grid, const QString& message, int colIndex)
         const int r = selected[i];
         if (colIndex == 0) {
             QStringList cells;
+            // The cells the person sees: hidden columns keep ids and codes.
             for (int c = 1; c < grid.Cols(); ++c)
-                cells << grid.TextMatrix(r, c);
+                if (!grid.ColHidden(c))
+                    cells << grid.TextMatrix(r, c);
             list += cells.join(QLatin1Char(' '));
         } else {
             list += grid.TextMatrix(r, colIndex);

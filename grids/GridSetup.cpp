@@ -7,8 +7,10 @@
 #include "startup/ParmSet.h"
 
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -35,7 +37,8 @@ void InitGrid(grid::Grid& grid, int gridType, bool withCaptions, int commandId)
     GridDispOf(gridType).LoadToGrid(grid, withCaptions);
     grid.SetTag(QString::number(gridType));
     grid.setProperty(kCommandIdProperty, commandId);
-    HideCostColumns(grid, QStringLiteral("CostPrice"));
+    ApplyDecimalOptions(grid);
+    HideCostColumns(grid);
     HideCryptColumns(grid, gridType, commandId);
 }
 
@@ -52,7 +55,8 @@ void RefreshGridDisp(grid::Grid& grid, int gridType, int commandId)
     disp->SetWordWrap(grid.WordWrap() ? 1 : 0);
     disp->UpdateGridDispEx(&grid);
     gColGridDisp.insert(GridDispKey(gridType), std::move(disp));
-    HideCostColumns(grid, QStringLiteral("CostPrice"));
+    ApplyDecimalOptions(grid);
+    HideCostColumns(grid);
     HideCryptColumns(grid, gridType, commandId);
 }
 
@@ -66,15 +70,44 @@ void SaveGridColWidth(grid::Grid* grid, int gridType)
     RefreshGridDisp(*grid, gridType, 0);
 }
 
-void HideCostColumns(grid::Grid& grid, const QString& key)
+namespace {
+
+QString decimalsFormat(const QString& whole, int decimals)
 {
-    if (!IsInvalidOper(kCostRightCommand, kHiddenColumnsRight))
-        return;
-    for (const QString& k : {key, QStringLiteral("SumCost")}) {
-        const int c = grid.ColIndex(k);
-        if (c > 0)
-            grid.SetColHidden(c, true);
+    return decimals > 0 ? whole + QLatin1Char('.') + QString(decimals, QLatin1Char('0')) : whole;
+}
+
+}  // namespace
+
+void ApplyDecimalOptions(grid::Grid& grid)
+{
+    static const QRegularExpression unitPrice(QStringLiteral("(price\\d*|pricenew)$"));
+    // Only an account set that holds the options changes the formats.
+    const bool money = gDicParm.contains(QStringLiteral("MoneyLen"));
+    const bool amount = gDicParm.contains(QStringLiteral("AmountLen"));
+    for (int c = 1; c < grid.Cols(); ++c) {
+        const QString key = grid.ColKey(c).toLower();
+        const QString format = grid.ColFormat(c);
+        if (money && format == QLatin1String("#,##0.00")) {
+            // Amounts; a unit price is no amount.
+            if (key.contains(QLatin1String("sum")) || key.contains(QLatin1String("total"))
+                || key.contains(QLatin1String("money")) || !unitPrice.match(key).hasMatch())
+                grid.SetColFormat(c, decimalsFormat(QStringLiteral("#,##0"), std::max(gMoneyLen, 0)));
+        } else if (amount && format == QLatin1String("0.00") && key.contains(QLatin1String("amount"))
+                   && !key.startsWith(QLatin1String("per"))) {
+            // Quantities; shares (PerAmount) are percentages.
+            grid.SetColFormat(c, decimalsFormat(QStringLiteral("0"), std::max(gAmountLen, 0)));
+        }
     }
+}
+
+void HideCostColumns(grid::Grid& grid)
+{
+    if (MaySeeCost())
+        return;
+    for (int c = 1; c < grid.Cols(); ++c)
+        if (IsCostKey(grid.ColKey(c)))
+            grid.SetColHidden(c, true);
 }
 
 void HideCryptColumns(grid::Grid& grid, int gridType, int commandId)

@@ -7,6 +7,8 @@
 // the window's command id kept with it, so that the columns hidden from the
 // user stay hidden whenever the definition is put back onto the grid.
 
+#include "security/CostRight.h"
+
 #include <QString>
 
 class QListWidget;
@@ -25,9 +27,13 @@ void InitGrid(grid::Grid& grid, int gridType, bool withCaptions = true, int comm
 void RefreshGridDisp(grid::Grid& grid, int gridType, int commandId = 0);
 // Writes the widths of the grid's columns into GridDisp, then RefreshGridDisp.
 void SaveGridColWidth(grid::Grid* grid, int gridType);
-// Hides the column `key` and "SumCost" from users without the cost right
-// (operation 6 of command 1245).
-void HideCostColumns(grid::Grid& grid, const QString& key);
+// Shows money amounts with the account set's money decimals (MoneyLen) and
+// quantities with its quantity decimals (AmountLen): the number columns
+// whose definition gives the two-decimal money or quantity format. Unit
+// prices keep theirs.
+void ApplyDecimalOptions(grid::Grid& grid);
+// Hides every cost column (IsCostKey) from users without the cost right.
+void HideCostColumns(grid::Grid& grid);
 // Hides the grid type's confidential columns (account-set option "fieldcrypt"
 // + grid type: keys each followed by "|") from users without operation 6 on
 // the command id.
@@ -40,6 +46,5 @@ int GridCommandId(const grid::Grid& grid);
 // The grid type in the grid's Tag (0 when none).
 int GridTypeOf(const grid::Grid& grid);
 
-// Command and operation of the cost right.
-constexpr int kCostRightCommand = 1245;
+// The operation that shows a window's confidential columns.
 constexpr int kHiddenColumnsRight = 6;

@@ -18,6 +18,7 @@
 #include "print/mdlRpt.h"
 #include "print/RecordPrint.h"
 #include "shell/WindowClasses.h"
+#include "startup/AdminCheck.h"
 #include "startup/Services.h"
 #include "startup/dlgSysSet.h"
 
@@ -449,6 +450,13 @@ void frmPreview::SwitchTab(int tab)
         mSyncing = false;
         return;
     }
+    // Templates are designed by administrators only.
+    if (tab == 1 && !CheckAdministrator(this)) {
+        mSyncing = true;
+        tabRpt->setCurrentIndex(mMode);
+        mSyncing = false;
+        return;
+    }
     if (from == 1 && mDesign->Modified()) {
         if (msgbox::Show(QStringLiteral("报表已经修改,是否保存更改?"), msgbox::Buttons::YesNo, msgbox::Icon::Question, this)
             == msgbox::Answer::Yes) {
@@ -481,6 +489,8 @@ namespace print {
 
 frmPreview* ShowPreview(PreviewRequest request)
 {
+    if (request.mode == 1 && !CheckAdministrator(request.owner ? request.owner : shell::MainWindow()))
+        return nullptr;
     // One preview window at a time: a loaded one goes before the new one opens its template.
     for (QWidget* loaded : shell::LoadedWindows())
         if (qobject_cast<frmPreview*>(loaded))

@@ -1,19 +1,12 @@
 #include "records/RecordText.h"
 
-#include "foundation/ErrorLog.h"
-#include "foundation/Globals.h"
 #include "grids/clsGridDisp.h"
-#include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
-#include "startup/DbVersion.h"
-#include "startup/MachineSettings.h"
 
 #include <QDate>
-#include <QDateTime>
 #include <QPlainTextEdit>
 #include <QStringList>
 #include <QVariant>
-#include <QVariantList>
 
 namespace records {
 
@@ -59,33 +52,6 @@ void FillDetailInfo(const db::Recordset* rs, int gridType, QPlainTextEdit* first
         first->setPlainText(a);
     if (second)
         second->setPlainText(b);
-}
-
-void AddLogInfoEx(const QString& billCode, const QString& operation, const QString& action, int force)
-{
-    if ((force == 0 && gAutoLog == 0) || !gDbAdo)
-        return;
-    QStringList cols{QStringLiteral("BillCode"), QStringLiteral("Action"), QStringLiteral("Operation"),
-                     QStringLiteral("LoginUserName"), QStringLiteral("ComputerName"), QStringLiteral("ComputerIP"),
-                     QStringLiteral("ComputerUser")};
-    QVariantList values{billCode, action, operation, gUserName, gComputerName, gLocalIP, gWinUserName};
-    if (gDBVer > 12 || gDBVer == 0) {
-        const QDate today = QDate::currentDate();
-        cols << QStringLiteral("TJYear") << QStringLiteral("TJMonth") << QStringLiteral("FlagO");
-        values << today.year() << today.month() << 1;
-    }
-    QStringList marks;
-    for (qsizetype i = 0; i < cols.size(); ++i)
-        marks << QStringLiteral("?");
-    // A savepoint keeps a failed log row out of the caller's transaction.
-    const bool guarded = gDbAdo->TransactionDepth() > 0 && gDbAdo->BeginTrans();
-    const bool ok = gDbAdo->Execute(QStringLiteral("Insert Into Sys_Log (") + cols.join(QLatin1Char(','))
-                                        + QStringLiteral(") Values (") + marks.join(QLatin1Char(',')) + QStringLiteral(")"),
-                                    values);
-    if (guarded)
-        ok ? gDbAdo->CommitTrans() : gDbAdo->RollbackTrans();
-    if (!ok)
-        WriteErrLog(QStringLiteral("mdlJXC"), QStringLiteral("AddLogInfoEx"), {}, gDbAdo->LastErrorText());
 }
 
 }  // namespace records

@@ -1,7 +1,6 @@
 #pragma once
 // Texts made from one record: the detail lines of a record type (caption and
-// value per visible column of its grid definition), and the operation-log row
-// of a record action.
+// value per visible column of its grid definition).
 
 #include <QString>
 
@@ -20,7 +19,5 @@ QString RecordText(const db::Recordset& rs, int gridType);
 // the first box, the rest in the second. A record set without rows changes
 // nothing.
 void FillDetailInfo(const db::Recordset* rs, int gridType, QPlainTextEdit* first, QPlainTextEdit* second);
-// One Sys_Log row when forced or the machine setting AutoLog is on.
-void AddLogInfoEx(const QString& billCode, const QString& operation, const QString& action, int force);
 
 }  // namespace records

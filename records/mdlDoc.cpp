@@ -20,6 +20,7 @@
 #include "security/Permission.h"
 #include "shell/WindowClasses.h"
 #include "shell/WindowProtocol.h"
+#include "startup/OperationLog.h"
 
 #include <QMetaType>
 #include <QStringList>
@@ -164,7 +165,7 @@ int ObjectAddEdit(int operation, int parentId, grid::Grid* grid, int gridType, c
         dlg.SetRelID(relId);
     const int ret = ShowEntry(dlg);
     if (ret == 1)
-        AddLogInfoEx(code, QString(), action, 0);
+        startup::AddLogInfoEx(c, startup::LogContext::FromGlobals(), code, QString(), action, 0);
     return ret;
 }
 
@@ -215,7 +216,7 @@ int ObjectAddExec(grid::Grid* grid, const QString& planTable, int parentId, cons
     dlg.Init(2, gridType, parentId, nullptr, rs.get(), detailText, nullptr, QString(), 0);
     dlg.SetRelID(relId);
     const int ret = ShowEntry(dlg);
-    AddLogInfoEx(QString(), QString(), QStringLiteral("增加"), 0);
+    startup::AddLogInfoEx(QString(), QString(), QStringLiteral("增加"), 0);
     return ret;
 }
 
@@ -374,7 +375,8 @@ bool ObjectDel(int gridType, grid::Grid& grid, const QString& table, bool withDe
         return false;
     }
     for (const Doomed& d : doomed) {
-        AddLogInfoEx(d.code, QStringLiteral("删除"), QStringLiteral("删除") + d.code + d.name, 1);
+        startup::AddLogInfoEx(conn, startup::LogContext::FromGlobals(), d.code, QStringLiteral("删除"),
+                              QStringLiteral("删除") + d.code + d.name, 1);
         grid.RemoveItem(d.row);
     }
     RefreshOrderNo(grid, 0, 0, true, &conn, table);

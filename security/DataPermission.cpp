@@ -2,31 +2,52 @@
 
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "security/Permission.h"
 
+#include <QList>
 #include <QStringList>
 #include <cmath>
 
+namespace {
+
+struct DataRole {
+    const char* names[2];
+    double k;
+    int base() const { return static_cast<int>(std::lround((k / 10.0 + 1.0) * 100000.0)); }
+};
+
+constexpr DataRole kDataRoles[] = {
+    {{"jxc_ck", nullptr}, 0.2},         {{"pub_cjgroup", "pub_cjb"}, 0.5},
+    {{"pub_vengroup", "pub_vender"}, 1}, {{"pub_cusgroup", "pub_customer"}, 2},
+    {{"ht_group", "htb"}, 4},            {{"equip_group", "equipment"}, 5},
+    {{"rs_empgroup", "rs_employee"}, 7}, {{"hotel_group", "hotel"}, 21},
+    {{"cy_group", "cy_table"}, 22},      {{"yl_spgroup", "yl_sp"}, 264},
+};
+
+// The offset the records window passes for its contracts.
+constexpr int kRecordsOffset = 82;
+
+}  // namespace
+
 int GetDataPermRole(const QString& tableName)
 {
-    static const struct {
-        const char* names[2];
-        double k;
-    } roles[] = {
-        {{"jxc_ck", nullptr}, 0.2},         {{"pub_cjgroup", "pub_cjb"}, 0.5},
-        {{"pub_vengroup", "pub_vender"}, 1}, {{"pub_cusgroup", "pub_customer"}, 2},
-        {{"ht_group", "htb"}, 4},            {{"equip_group", "equipment"}, 5},
-        {{"rs_empgroup", "rs_employee"}, 7}, {{"hotel_group", "hotel"}, 21},
-        {{"cy_group", "cy_table"}, 22},      {{"yl_spgroup", "yl_sp"}, 264},
-    };
     const QString name = tableName.toLower();
-    for (const auto& r : roles)
+    for (const auto& r : kDataRoles)
         for (const char* n : r.names)
             if (n && name == QLatin1String(n))
-                return static_cast<int>(std::lround((r.k / 10.0 + 1.0) * 100000.0));
+                return r.base();
     return 0;
+}
+
+bool IsDataRightRole(int roleId)
+{
+    for (const auto& r : kDataRoles)
+        if (roleId == r.base() + gSoftID || roleId == r.base() + kRecordsOffset)
+            return true;
+    return false;
 }
 
 namespace {
@@ -34,16 +55,25 @@ namespace {
 // The condition of a data right that could not be read: no record.
 const QString kNoRecord = QStringLiteral("1=0");
 
-}  // namespace
+// A column, bare or with its table's alias ("ID", "K.ID").
+bool isFieldName(const QString& field)
+{
+    const QStringList parts = field.split(QLatin1Char('.'));
+    if (parts.size() > 2)
+        return false;
+    for (const QString& p : parts)
+        if (!db::sql::IsIdentifier(p))
+            return false;
+    return true;
+}
 
-std::optional<QString> StoredPermString(int userId, int roleId, bool* failed)
+std::optional<QString> storedPermString(db::Connection* c, int userId, int roleId, bool* failed)
 {
     if (failed)
         *failed = false;
-    auto rs = gDbAdo ? gDbAdo->OpenRecordset(
-                           QStringLiteral("SELECT PermString FROM Sys_Permission WHERE UserID = ? AND RoleID = ?"),
-                           {userId, roleId})
-                     : nullptr;
+    auto rs = c ? c->OpenRecordset(QStringLiteral("SELECT PermString FROM Sys_Permission WHERE UserID = ? AND RoleID = ?"),
+                                   {userId, roleId})
+                : nullptr;
     if (!rs) {
         if (failed)
             *failed = true;
@@ -52,6 +82,26 @@ std::optional<QString> StoredPermString(int userId, int roleId, bool* failed)
     if (rs->RecordCount() == 0)
         return std::nullopt;
     return rs->Text(QStringLiteral("PermString"));
+}
+
+// The whole-number ids of a stored list ("|4|17|"); empty for "all" or a list without ids.
+QList<int> listIds(const QString& list)
+{
+    QList<int> ids;
+    for (const QString& part : list.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int id = part.trimmed().toInt(&ok);
+        if (ok)
+            ids << id;
+    }
+    return ids;
+}
+
+}  // namespace
+
+std::optional<QString> StoredPermString(int userId, int roleId, bool* failed)
+{
+    return storedPermString(gDbAdo.get(), userId, roleId, failed);
 }
 
 QString GetPermString(int userId, int roleId, bool* failed)
@@ -98,7 +148,7 @@ std::optional<QString> GetDataPermFilter(const QString& tableName, const QString
     }
     if (ids.isEmpty())
         return std::nullopt;
-    if (!db::sql::IsIdentifier(conditionField)) {
+    if (!isFieldName(conditionField)) {
         WriteErrLog(errlog::kSystem, QStringLiteral("GetDataPermFilter"), conditionField, QStringLiteral("not a field name"));
         return kNoRecord;
     }
@@ -115,6 +165,49 @@ OnlySeeMeFilter GetOnlySeeMeFilter(int /*gridType*/, int msgId)
     if (!IsInvalidOper(msgId, 5))
         return {};
     return {QStringLiteral("billman = ?"), gUserName};
+}
+
+WarehouseRight CheckWarehouseRight(db::Connection& c, int userId, const QString& name)
+{
+    auto rs = c.OpenRecordset(QStringLiteral("SELECT ID FROM JXC_CK WHERE Name = ?"), {name});
+    if (!rs)
+        return WarehouseRight::Failed;
+    if (rs->RecordCount() == 0)
+        return WarehouseRight::Unknown;
+    const int id = rs->Int(QStringLiteral("ID"));
+    bool failed = false;
+    const auto list = storedPermString(&c, userId, GetDataPermRole(QStringLiteral("JXC_CK")) + gSoftID, &failed);
+    if (failed)
+        return WarehouseRight::Failed;
+    // No row, an empty list or a list without ids: every warehouse.
+    const QList<int> ids = listIds(list.value_or(QString()));
+    return ids.isEmpty() || id == 0 || ids.contains(id) ? WarehouseRight::Allowed : WarehouseRight::Refused;
+}
+
+std::optional<QList<int>> PermittedWarehouseIds()
+{
+    bool failed = false;
+    const QString list = GetPermString(gUserID, GetDataPermRole(QStringLiteral("JXC_CK")) + gSoftID, &failed);
+    if (failed)
+        return QList<int>{};
+    // "all", an empty list or one without ids: every warehouse.
+    const QList<int> ids = listIds(list);
+    if (ids.isEmpty())
+        return std::nullopt;
+    return ids;
+}
+
+QString WarehouseNameCondition(const QString& nameField, const std::optional<QList<int>>& ids)
+{
+    if (!ids)
+        return {};
+    if (ids->isEmpty() || !isFieldName(nameField))
+        return kNoRecord;
+    QStringList list;
+    for (int id : *ids)
+        list << QString::number(id);
+    return nameField + QStringLiteral(" In (Select Name From JXC_CK Where ID In (") + list.join(QLatin1Char(','))
+         + QStringLiteral(",0))");
 }
 
 QString InitUserStoreList()

@@ -2,8 +2,13 @@
 // Data rights: which groups or records of a table the logged-in user may see,
 // as a condition for the caller's query; read from the database at each call.
 
+#include <QList>
 #include <QString>
 #include <optional>
+
+namespace db {
+class Connection;
+}
 
 // The confidential fields of the account set, each key followed by "|"
 // ("Code|Name|"); empty at program start.
@@ -11,6 +16,9 @@ inline QString gSecretFieldList;
 
 // Base of the data role of a table pair (names compared ignoring case); 0 for others.
 int GetDataPermRole(const QString& tableName);
+// Whether a Sys_Permission role is a data right: a table's base plus the
+// edition, or plus the records window's offset 82.
+bool IsDataRightRole(int roleId);
 // The first PermString stored for a user and role; nullopt when there is no row
 // or the query failed (then `failed` is set).
 std::optional<QString> StoredPermString(int userId, int roleId, bool* failed = nullptr);
@@ -32,5 +40,16 @@ struct OnlySeeMeFilter {
     QString userName;
 };
 OnlySeeMeFilter GetOnlySeeMeFilter(int gridType, int msgId);
+// Whether a user may name a warehouse in a bill: it exists in JXC_CK and the
+// user's warehouse right (read from `c`) allows it.
+enum class WarehouseRight { Allowed, Unknown, Refused, Failed };
+WarehouseRight CheckWarehouseRight(db::Connection& c, int userId, const QString& name);
+// The ids of the warehouses the logged-in user may use; nullopt when every
+// warehouse is allowed, an empty list when the right cannot be read.
+std::optional<QList<int>> PermittedWarehouseIds();
+// Those warehouses as a condition on a column of warehouse names
+// ("CKName In (Select Name From JXC_CK Where ID In (2,0))"): "" for every
+// warehouse, "1=0" for none.
+QString WarehouseNameCondition(const QString& nameField, const std::optional<QList<int>>& ids);
 // Sets gUserStoreList from the user's warehouse right.
 QString InitUserStoreList();

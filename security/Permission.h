@@ -33,6 +33,10 @@ inline QHash<QString, clsPerm> gDicPerm;
 // value); empty for all.
 inline QStringList gUserStoreList;
 
+// The category maintenance function of the rights grid (the home page's
+// 类别维护): every way into the category window is guarded by it.
+inline constexpr int kCategoryFunction = 1246;
+
 // The report-rights entry number of the edition.
 int ReportRightsRole();
 

@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
+#include "security/DataPermission.h"
 #include "security/Permission.h"
 #include "startup/Edition.h"
 
@@ -195,13 +196,29 @@ bool CopyGroupRights(db::Connection& c, int groupId, int userId, QString* error)
                               {groupId});
     if (!rs)
         return rightsFail(c, QStringLiteral("ProcPermCopyPaste"), error);
+    // The user's data rights (which warehouses, which groups) are his own: a
+    // group cannot be given them, and copying must not lift them.
+    QSet<int> kept;
+    {
+        auto own = c.OpenRecordset(QStringLiteral("SELECT RoleID FROM Sys_Permission WHERE UserID = ?"), {userId});
+        if (!own)
+            return rightsFail(c, QStringLiteral("ProcPermCopyPaste"), error);
+        for (; !own->Eof(); own->MoveNext())
+            if (IsDataRightRole(own->Int(QStringLiteral("RoleID"))))
+                kept.insert(own->Int(QStringLiteral("RoleID")));
+    }
     db::Transaction tx(c);
-    if (!c.Execute(QStringLiteral("DELETE FROM Sys_Permission WHERE UserID = ?"), {userId}))
+    QString keepList;
+    for (int role : kept)
+        keepList += QLatin1Char(',') + QString::number(role);
+    if (!c.Execute(QStringLiteral("DELETE FROM Sys_Permission WHERE UserID = ?")
+                       + (kept.isEmpty() ? QString() : QStringLiteral(" AND RoleID NOT IN (%1)").arg(keepList.mid(1))),
+                   {userId}))
         return rightsFail(c, QStringLiteral("ProcPermCopyPaste"), error);
     QSet<int> copied;
     for (; !rs->Eof(); rs->MoveNext()) {
         const int role = rs->Int(QStringLiteral("RoleID"));
-        if (copied.contains(role))
+        if (copied.contains(role) || IsDataRightRole(role))
             continue;
         copied.insert(role);
         if (!c.Execute(QStringLiteral("INSERT INTO Sys_Permission (UserID, RoleID, PermString) VALUES (?, ?, ?)"),

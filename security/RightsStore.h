@@ -60,8 +60,9 @@ struct Change {
 // administrator rights (allowed on 1249 and 1272) is refused as a whole.
 bool SaveRights(db::Connection& c, int userId, const QList<Change>& changes,
                 const std::optional<QString>& reportList, QString* error = nullptr);
-// Gives the user exactly the rows of the group (function, report and data
-// rights), in one transaction; the user's rows stay as they were on failure.
+// Gives the user exactly the function and report rows of the group, in one
+// transaction; the user's own data rights stay. On failure the user's rows
+// stay as they were.
 bool CopyGroupRights(db::Connection& c, int groupId, int userId, QString* error = nullptr);
 // Removes a user or group row with its rights, confidential-field choice and
 // remembered logins, in one transaction.

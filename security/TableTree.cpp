@@ -10,6 +10,7 @@
 #include <QList>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringList>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <QTreeWidgetItemIterator>
@@ -48,8 +49,12 @@ bool LoadTableTree(QTreeWidget* tree, db::Connection& c, const QString& table, c
                     QStringLiteral("not a table name"));
         return false;
     }
-    auto rs = c.OpenRecordset(QStringLiteral("SELECT ID, ParentID, Name FROM ") + table
-                              + QStringLiteral(" ORDER BY OrderNo, ID"));
+    // A flat table (the warehouses) has no parent column: all its rows stand at the top.
+    const QStringList columns = c.TableColumns(table);
+    const auto has = [&columns](const char* name) { return columns.contains(QLatin1String(name), Qt::CaseInsensitive); };
+    auto rs = c.OpenRecordset(QStringLiteral("SELECT ID, ") + (has("ParentID") ? QStringLiteral("ParentID") : QStringLiteral("0 AS ParentID"))
+                              + QStringLiteral(", Name FROM ") + table
+                              + (has("OrderNo") ? QStringLiteral(" ORDER BY OrderNo, ID") : QStringLiteral(" ORDER BY ID")));
     if (!rs) {
         WriteErrLog(QStringLiteral("TableTree"), QStringLiteral("LoadTableTree"), table, c.LastErrorText());
         return false;

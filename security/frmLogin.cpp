@@ -8,6 +8,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
 #include "security/LoginService.h"
+#include "security/RememberedLogin.h"
 #include "security/dlgPwd.h"
 #include "startup/AccountConnection.h"
 
@@ -113,6 +114,7 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
     connect(cmdCancel, &QPushButton::clicked, this, [this] { Modal = 2; reject(); });
     connect(chkLoadDB, &QCheckBox::clicked, this, &frmLogin::chkLoadDBClicked);
     connect(cmbUserID, &QComboBox::activated, this, [this] { fillRememberedPassword(); });
+    connect(cmbUserID->lineEdit(), &QLineEdit::textEdited, this, [this] { fillRememberedPassword(); });
     connect(txtPwd, &QLineEdit::textEdited, this, [this] { mUsingToken = false; });
     cmbUserID->lineEdit()->installEventFilter(this);
 
@@ -125,7 +127,6 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
     else
         loadHistory();
     cmbUserID->setEditText(GetSettingValue(gWinUserName + QStringLiteral("UserName"), QStringLiteral("Admin")).toString());
-    chkIsSave->setChecked(setting(QStringLiteral("IsSave")) != QLatin1String("0"));
     cmbBranch->setEditText(GetSettingValue(gWinUserName + QStringLiteral("Branch"), QStringLiteral("总部")).toString());
     fillRememberedPassword();
     mLoaded = true;
@@ -164,13 +165,26 @@ void frmLogin::loadHistory()
 
 void frmLogin::fillRememberedPassword()
 {
+    // "记住密码" is ticked for the one login this person chose to have
+    // remembered, and only that login's password box is filled; while someone
+    // is logged in (switching user) no other user's is.
+    const bool wasToken = mUsingToken;
     mUsingToken = false;
     mToken.clear();
-    if (!chkIsSave->isChecked())
-        return;
-    mToken = GetSettingValue(gWinUserName + QStringLiteral("UserPwd") + cmbUserID->currentText(), QString()).toString();
-    mUsingToken = !mToken.isEmpty();
-    txtPwd->setText(mUsingToken ? kTokenMask : QString());
+    const auto r = login::Remembered();
+    const QString name = cmbUserID->currentText().trimmed();
+    const bool mine = r && r->name.compare(name, Qt::CaseInsensitive) == 0
+                   && (gUserID == 0 || gUserName.compare(r->name, Qt::CaseInsensitive) == 0);
+    if (mine) {
+        chkIsSave->setChecked(true);
+        mToken = r->token;
+        mUsingToken = true;
+        txtPwd->setText(kTokenMask);
+    } else if (wasToken) {
+        // Another name: the remembered login no longer applies.
+        chkIsSave->setChecked(false);
+        txtPwd->clear();
+    }
 }
 
 void frmLogin::chkLoadDBClicked()
@@ -214,7 +228,7 @@ void frmLogin::cmdOKClicked()
         if (mUsingToken && r.outcome == login::Outcome::WrongPassword) {
             mUsingToken = false;
             mToken.clear();
-            SaveSettingValue(gWinUserName + QStringLiteral("UserPwd") + typedName, QString());
+            login::ForgetRemembered(typedName.trimmed());
             txtPwd->clear();
             txtPwd->setFocus();
             msgbox::Warn(QStringLiteral("记住的密码已经失效，请输入用户") + typedName.trimmed()
@@ -251,14 +265,19 @@ void frmLogin::finishLogin(int userId, const QString& name, const QString& typed
     Modal = 1;
     login::InsertLoginRow(*gDbAdo, name);
     SaveSettingValue(gWinUserName + QStringLiteral("UserName"), typedName);
-    SaveSettingValue(gWinUserName + QStringLiteral("IsSave"), chkIsSave->isChecked() ? 1 : 0);
-    const QString key = gWinUserName + QStringLiteral("UserPwd") + typedName;
+    // Nothing of a remembered login stays in the shared settings.
+    const QString shared = gWinUserName + QStringLiteral("UserPwd") + typedName;
+    if (!GetSettingValue(shared, QString()).toString().isEmpty())
+        SaveSettingValue(shared, QString());
     if (chkIsSave->isChecked()) {
-        if (!mUsingToken)
-            SaveSettingValue(key, login::IssueToken(*gDbAdo, userId, gComputerName));
+        if (!mUsingToken) {
+            const QString token = login::IssueToken(*gDbAdo, userId, gComputerName);
+            if (!token.isEmpty())
+                login::Remember(name, token);
+        }
     } else {
         login::ForgetToken(*gDbAdo, userId, gComputerName);
-        SaveSettingValue(key, QString());
+        login::ForgetRemembered(name);
     }
     accept();
 }

@@ -152,9 +152,11 @@ DispatchRow findOrder(int id, std::vector<MethodCall> calls, int extraRight = 0,
 
 DispatchRow report(int id, int reportId, const QString& table, bool nav, ShowMode show = ShowMode::Owned)
 {
-    return window(id, QStringLiteral("frmReport"), [reportId, table, nav, show](int) {
-        return WindowOpening{
-            QStringLiteral("frmReport"), false, {{"Init", {reportId, table, gRptStrIndex, nav}}}, show};
+    return window(id, QStringLiteral("frmReport"), [id, reportId, table, nav, show](int) {
+        return WindowOpening{QStringLiteral("frmReport"),
+                             false,
+                             {{"Init", {reportId, table, gRptStrIndex, nav}}, {"SetMsgID", {id}}},
+                             show};
     });
 }
 
@@ -289,7 +291,9 @@ std::vector<DispatchRow> buildTable()
     t.push_back(window(1022, QStringLiteral("frmReport"), [](int) {
         return WindowOpening{QStringLiteral("frmReport"),
                              false,
-                             {{"Init", {315, QStringLiteral("AnlyList"), QString(), false}}, {"SetParm", {gShowDebug}}}};
+                             {{"Init", {315, QStringLiteral("AnlyList"), QString(), false}},
+                              {"SetParm", {gShowDebug}},
+                              {"SetMsgID", {1022}}}};
     }));
     t.push_back(routine(1077, QStringLiteral("ShowReport"), [] { return QVariantList{-1, true}; }));
 

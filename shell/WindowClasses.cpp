@@ -48,9 +48,11 @@ bool isLoadedWindow(const QWidget* w)
 
 }  // namespace
 
-void RegisterWindowClass(const QString& name, WindowFactory factory)
+WindowFactory RegisterWindowClass(const QString& name, WindowFactory factory)
 {
+    WindowFactory before = factories().value(name);
     factories().insert(name, std::move(factory));
+    return before;
 }
 
 void UnregisterWindowClass(const QString& name)

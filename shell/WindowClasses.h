@@ -21,7 +21,8 @@ namespace shell {
 
 // Makes a new window whose owner is `owner` (nullptr: no owner).
 using WindowFactory = std::function<QWidget*(QWidget* owner)>;
-void RegisterWindowClass(const QString& name, WindowFactory factory);
+// Returns the factory registered under the name before (empty when none).
+WindowFactory RegisterWindowClass(const QString& name, WindowFactory factory);
 void UnregisterWindowClass(const QString& name);
 bool HasWindowClass(const QString& name);
 // A new window of the class, a top-level window owned by `owner`, named after

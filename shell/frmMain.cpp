@@ -507,8 +507,14 @@ void frmMain::UpdateTick()
 
 void frmMain::LoginCheckTick()
 {
-    if (!mbFileOpened || gDBType == 0)
+    if (!mbFileOpened)
         return;
+    // Single-user mode: only whether another program restored the file.
+    if (gDBType == 0) {
+        if (gDbAdo && gDbAdo->CheckReplaced())
+            AccountSetRestored();
+        return;
+    }
     const bool valid = (gDbAdo && gDbAdo->WasReplaced()) || login::IsValidLogin();
     // The check itself may be what finds the account set restored.
     if (gDbAdo && gDbAdo->WasReplaced()) {
@@ -527,9 +533,11 @@ void frmMain::AccountSetRestored()
     if (mReturningToLogin || !gDbAdo || !gDbAdo->WasReplaced())
         return;
     mReturningToLogin = true;
-    msgbox::Warn(QStringLiteral("帐套【") + gDBChineseName + QStringLiteral("】已经在服务器上被恢复，本机的连接已经断开！\n"
-                                                         "未保存的内容没有保存到恢复后的帐套中，仍然保留在窗口里；"
-                                                         "所有窗口关闭后将回到登录窗口。"),
+    msgbox::Warn(QStringLiteral("帐套【") + gDBChineseName
+                     + (gDbAdo->isServer() ? QStringLiteral("】已经在服务器上被恢复") : QStringLiteral("】已经被另一个程序恢复"))
+                     + QStringLiteral("，本机的连接已经断开！\n"
+                                      "未保存的内容没有保存到恢复后的帐套中，仍然保留在窗口里；"
+                                      "所有窗口关闭后将回到登录窗口。"),
                  this);
     if (!closeOtherWindows()) {
         mReturningToLogin = false;

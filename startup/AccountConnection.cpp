@@ -4,6 +4,7 @@
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Statements.h"
 #include "platform/msgbox/MsgBox.h"
 #include "startup/DeploySettings.h"
 
@@ -73,6 +74,8 @@ bool DBAdoConnect(std::unique_ptr<db::Connection>& conn)
     conn->Password = conn->DBKind == 0 ? gAccountDBPwd : gDBPwd;
     if (conn->Open() && startup::ReadsAsDatabase(*conn)) {
         data::UpgradeAccountSet(*conn);
+        // The statistics may be stale or missing on a file that other runs filled.
+        db::RefreshStatistics(*conn);
         return true;
     }
     if (gDBType == 0) {

@@ -2,8 +2,9 @@
 
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
-#include "platform/db/Recordset.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Statements.h"
 #include "platform/msgbox/MsgBox.h"
 #include "startup/AccountConnection.h"
 #include "startup/PgTools.h"
@@ -91,6 +92,8 @@ bool replaceFile(const QString& from, const QString& to, QString& error)
 QString backupFile(const QString& path, db::Connection& conn)
 {
     const QString tmp = tempBeside(path);
+    // The copy carries fresh statistics, so that a restore plans well at once.
+    db::RefreshStatistics(conn);
     if (!conn.Execute(QStringLiteral("VACUUM INTO ?"), {tmp})) {
         QFile::remove(tmp);
         return conn.LastErrorText();
@@ -207,7 +210,11 @@ QString DBRestoreFile(const QString& backup, const QString& target)
     const QString tmp = tempBeside(target);
     if (!QFile::copy(backup, tmp))
         return QStringLiteral("cannot copy %1").arg(backup);
-    QFile::setPermissions(tmp, QFile::permissions(tmp) | QFileDevice::WriteOwner);
+    // The restored file keeps the mode of the account set it replaces (a
+    // backup is readable by its owner only).
+    const QFileDevice::Permissions mode = QFileInfo::exists(target) ? QFile::permissions(target)
+                                                                    : QFile::permissions(tmp) | QFileDevice::WriteOwner;
+    QFile::setPermissions(tmp, mode);
     {
         // Only a readable database replaces the live file.
         db::Connection probe;

@@ -2,6 +2,7 @@
 
 #include "foundation/FormPosition.h"
 #include "foundation/Globals.h"
+#include "platform/db/Statements.h"
 #include "platform/msgbox/MsgBox.h"
 #include "startup/AdminCheck.h"
 #include "startup/Services.h"
@@ -87,6 +88,8 @@ void dlgDBClear::clearTicked()
         if (const auto& log = startup::services().addLog)
             log(QStringLiteral("数据清理"), QStringLiteral("数据清理"), QStringLiteral("删除"), 0);
     }
+    if (cleared)
+        db::RefreshStatistics(*mDb);
     // Party and member totals follow the bills that remain.
     if (cleared && startup::services().recountTotals && !startup::services().recountTotals(*mDb))
         failures << QStringLiteral("往来单位和会员的统计数据没有重新计算，请检查错误日志！");

@@ -37,6 +37,7 @@
 #include "startup/MachineSettings.h"
 
 #include <QAction>
+#include <QColor>
 #include <QComboBox>
 #include <QDateTime>
 #include <QListWidget>
@@ -286,6 +287,17 @@ bool OrderLines::LoadProp()
     showDetail();
     mState.changed = false;
     return ok;
+}
+
+void OrderLines::MarkStockLimits(const QStringList& goods)
+{
+    const int code = grdPage->ColIndex(QStringLiteral("CLCode"));
+    if (goods.isEmpty() || code < 1 || !isGoods())
+        return;
+    static const QColor kLimit(250, 139, 181);
+    for (int r = grdPage->FixedRows(); r < grdPage->Rows(); ++r)
+        if (goods.contains(grdPage->TextMatrix(r, code)))
+            grdPage->SetCellBackColor(r, grdPage->FixedCols(), r, grdPage->Cols() - 1, kLimit);
 }
 
 bool OrderLines::CollectLines(BillLines& out)

@@ -87,6 +87,9 @@ public:
     // to be written.
     bool SaveDetailRows();
     bool SaveDetailRows(const clsOrder& order);
+    // Colours the lines of these goods: their new stock leaves a
+    // warehouse's limits.
+    void MarkStockLimits(const QStringList& goods);
     // Recomputes the head totals from the lines.
     void CalcOrderMtlPrice();
     void CalcOrderFeePrice();

@@ -306,6 +306,9 @@ void OrderLines::PropButton(const QString& keyText)
         RunCommand(11);
     } else if (key == QLatin1String("delete")) {
         ProcAddDelLine(4);
+    } else if ((key == QLatin1String("excel") || key == QLatin1String("expprice")) && IsInvalidOperMsg(mState.msgId, 7)) {
+        // Exports need the bill window's print and export right.
+        return;
     } else if (key == QLatin1String("excel")) {
         if (!shell::RunRoutine(QStringLiteral("ProcExport"), {shell::ObjectArg(mHost.window()), shell::ObjectArg(grdPage),
                                                               mHost.window() ? mHost.window()->windowTitle() : QString()}))

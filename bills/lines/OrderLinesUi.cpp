@@ -168,6 +168,7 @@ void OrderLines::buildUi()
     chkFZUnit->hide();
     chkGCLInPutType = new QCheckBox(QStringLiteral("显示尺码"), mWidget);
     chkGCLInPutType->setObjectName(QStringLiteral("chkGCLInPutType"));
+    chkGCLInPutType->hide();
     chkShowCode = new QCheckBox(QStringLiteral("显示编码"), mWidget);
     chkShowCode->setObjectName(QStringLiteral("chkShowCode"));
     chkShowCode->hide();

@@ -3,6 +3,7 @@
 #include "bills/clsFee.h"
 #include "bills/clsOrder.h"
 #include "foundation/ErrorLog.h"
+#include "foundation/KeyLocks.h"
 #include "foundation/NumberText.h"
 #include "goods/RecordMapping.h"
 #include "lists/BillNumber.h"
@@ -73,8 +74,8 @@ SettleResult BatchSettlement::Run(bool receivables, const std::vector<SettleRow>
     QStringList locks;
     for (const SettleRow& r : rows)
         if (r.amount > 0)
-            locks << BillEngine::BillLock(r.code);
-    if (!mEngine.LockKeys(locks))
+            locks << keylocks::Bill(r.code);
+    if (!keylocks::Take(mConn, locks))
         return fail(QStringLiteral("生成") + Word(receivables) + QStringLiteral("单失败！"));
 
     // Groups by party code in the order of their first bill; each bill once.
@@ -113,8 +114,8 @@ SettleResult BatchSettlement::Run(bool receivables, const std::vector<SettleRow>
     // Party locks sort after bill locks: the same order as a bill's save.
     QStringList parties;
     for (const Group& g : groups)
-        parties << BillEngine::PartyLock(g.bills.front()->CustomerCode);
-    if (!mEngine.LockKeys(parties))
+        parties << keylocks::Party(g.bills.front()->CustomerCode);
+    if (!keylocks::Take(mConn, parties))
         return fail(QStringLiteral("生成") + Word(receivables) + QStringLiteral("单失败！"));
     const OrderInfo info = InitOrderInfo(mSys, made);
     const QString date = now.isEmpty() ? mapping::NowText() : now;

@@ -371,6 +371,16 @@ bool SaveOrderControls(clsOrder& o, forms::ControlItems* items, db::Connection& 
         } else if (key == QLatin1String("yusfk")) { o.YUSFK = LeadingNumber(t);
         }
     }
+    QString refusal;
+    if (!ApplyHeadRules(o, refusal)) {
+        warn(refusal);
+        return false;
+    }
+    return true;
+}
+
+bool ApplyHeadRules(clsOrder& o, QString& refusal)
+{
     switch (o.OrderType()) {
     case 47:
         o.TotalPrice = 0;
@@ -385,7 +395,7 @@ bool SaveOrderControls(clsOrder& o, forms::ControlItems* items, db::Connection& 
         return true;
     case 57:
         if (o.OutCK == o.InCK) {
-            warn(QStringLiteral("调入仓库同调出仓库相同，请重新选择！"));
+            refusal = QStringLiteral("调入仓库同调出仓库相同，请重新选择！");
             return false;
         }
         return true;
@@ -397,7 +407,7 @@ bool SaveOrderControls(clsOrder& o, forms::ControlItems* items, db::Connection& 
         return true;
     case 62:
         if (o.InAccount == o.OutAccount) {
-            warn(QStringLiteral("转入帐户跟转出帐户不能相同，请重新选择！"));
+            refusal = QStringLiteral("转入帐户跟转出帐户不能相同，请重新选择！");
             return false;
         }
         return true;

@@ -5,6 +5,8 @@
 // by their field code, without regard to case; a field the layout lacks is
 // passed over.
 
+#include <QString>
+
 class clsOrder;
 namespace db {
 class Connection;
@@ -23,5 +25,12 @@ bool LoadOrderControls(clsOrder& order, forms::ControlItems& items, db::Connecti
 // the bill type shows its message (focus on the field where there is one)
 // and gives false; the fields after it are not read.
 bool SaveOrderControls(clsOrder& order, forms::ControlItems* items, db::Connection& conn);
+
+// The bill type's rules on a head read from its fields (SaveOrderControls
+// ends with them; the posting tool applies them too): a stock change going
+// out takes its goods from the one warehouse named, an assembly works in one
+// warehouse, a points exchange carries no money total. False, with the
+// message, when a transfer names one warehouse or account twice.
+bool ApplyHeadRules(clsOrder& order, QString& refusal);
 
 }  // namespace bills

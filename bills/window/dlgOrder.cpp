@@ -77,8 +77,7 @@ bool dlgOrder::Init(const QVariant& cOrder, int lngID, int lngModal, int lngObjI
     mState.tableSubView = kind.tableSubView;
     mlngObjID = lngObjID;
     mstrMsg = strMsg;
-    mbChanged = false;
-    mState.changed = false;
+    SetChanged(false);
     mRet = 2;
     mlngRelOper = 0;
     mcOrder = std::make_shared<clsOrder>();
@@ -213,8 +212,7 @@ void dlgOrder::formLoad()
     loadOptions();
     chkMergeCode->setVisible(mKind.lineKind == 1);
     mbLoaded = true;
-    mbChanged = false;
-    mState.changed = false;
+    SetChanged(false);
     updateCaption();
     QApplication::restoreOverrideCursor();
 }
@@ -392,7 +390,7 @@ void dlgOrder::initToolbar()
 void dlgOrder::closeEvent(QCloseEvent* event)
 {
     static const QList<int> silent = {2105, 2109, 2110, 2205, 2210};
-    if (mcOrder && mcOrder->CheckFlag == 0 && mbChanged && !silent.contains(mKind.orderType) && mState.seeMode == 0) {
+    if (mcOrder && mcOrder->CheckFlag == 0 && Changed() && !silent.contains(mKind.orderType) && mState.seeMode == 0) {
         const auto a = msgbox::Show(QStringLiteral("单据已经改变，是否保存当前单据?"), msgbox::Buttons::YesNoCancel,
                                     msgbox::Icon::Question, this);
         if (a == msgbox::Answer::Cancel) {

@@ -106,8 +106,10 @@ public:
     clsOrder* Order() const { return mcOrder.get(); }
     forms::ControlItems* Head() const { return mCtrlItems.get(); }
     bills::OrderLines* Lines() const { return mLines; }
-    bool Changed() const { return mbChanged; }
-    void SetChanged(bool changed) { mbChanged = changed; mState.changed = changed; }
+    // The bill's one changed flag: head edits, picks and every line change set
+    // it; the close, navigation, new-bill and print guards read it.
+    bool Changed() const { return mState.changed; }
+    void SetChanged(bool changed) { mState.changed = changed; }
     bool IsLoaded() const { return mbLoaded; }
     QToolButton* Button(const QString& key) const { return mButtons.value(key); }
     // The head field of that field code, or nullptr.
@@ -221,7 +223,6 @@ private:
     QString mstrProposedCode;
     bool mbLoaded = false;
     bool mbFormLoaded = false;
-    bool mbChanged = false;
     bool mbHotelMode = false;
     bool mbInited = false;
     int mlngObjID = 0;

@@ -69,6 +69,9 @@ void dlgOrder::buttonClick(const QString& key)
         mlngRelOper = 1;
         ProcOK();
     } else if (key == QLatin1String("Set")) {
+        // The category window, under the right the home page's 类别维护 asks for.
+        if (IsInvalidOperMsg(kCategoryFunction, 1))
+            return;
         if (!shell::HasWindowClass(QStringLiteral("dlgTypeSet"))) {
             shell::ShowPlaceholder(mState.msgId, QStringLiteral("dlgTypeSet"), shell::MainWindow(), false);
         } else if (QWidget* w = shell::NewWindow(QStringLiteral("dlgTypeSet"), shell::MainWindow())) {
@@ -77,7 +80,7 @@ void dlgOrder::buttonClick(const QString& key)
         }
     } else if (key == QLatin1String("PrintPreview")) {
         bool go = true;
-        if (mbChanged && mcOrder && (mcOrder->CheckFlag == 0 || mbHotelMode)) {
+        if (Changed() && mcOrder && (mcOrder->CheckFlag == 0 || mbHotelMode)) {
             if (msgbox::Show(QStringLiteral("单据已经改变，需先保存修改才能打印，是否保存当前单据?"), msgbox::Buttons::YesNo,
                              msgbox::Icon::Question, this) != msgbox::Answer::Yes
                 || !ProcSaveOrder(0))
@@ -90,7 +93,7 @@ void dlgOrder::buttonClick(const QString& key)
         }
     } else if (key == QLatin1String("Export") || key == QLatin1String("Excel")) {
         bool go = true;
-        if (mbChanged && mcOrder && mcOrder->CheckFlag == 0) {
+        if (Changed() && mcOrder && mcOrder->CheckFlag == 0) {
             if (msgbox::Show(QStringLiteral("单据已经改变，需先保存修改才能打印，是否保存当前单据?"), msgbox::Buttons::YesNo,
                              msgbox::Icon::Question, this) != msgbox::Answer::Yes
                 || !ProcSaveOrder(0))

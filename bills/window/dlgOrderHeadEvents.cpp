@@ -401,7 +401,7 @@ void dlgOrder::onClick(forms::ControlItem* item)
         if (forms::ControlItem* field = Field(item->FieldName); field && field->cmbBox) {
             // Warehouses and their change types are kept under the category right.
             const QString tag = ComboTag(field->cmbBox);
-            if ((tag == QLatin1String("41") || tag == QLatin1String("42")) && IsInvalidOperMsg(1246, 1))
+            if ((tag == QLatin1String("41") || tag == QLatin1String("42")) && IsInvalidOperMsg(kCategoryFunction, 1))
                 return;
             forms::PickTypeDetail(*mCtrlItems, *field, false);
         }

@@ -14,7 +14,7 @@
 
 void dlgOrder::FindOrder(int direction)
 {
-    if (mcOrder && mcOrder->CheckFlag == 0 && mbChanged) {
+    if (mcOrder && mcOrder->CheckFlag == 0 && Changed()) {
         if (msgbox::Show(QStringLiteral("单据已经改变，是否保存新单据?"), msgbox::Buttons::YesNo, msgbox::Icon::Question,
                          this) == msgbox::Answer::Yes)
             ProcSaveOrder(0);

@@ -154,8 +154,10 @@ bool dlgOrder::SaveWithLines(BillLines& lines, bool newAfter)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const OpOutcome out = ops().Save(head, lines, assembly.get());
     QApplication::restoreOverrideCursor();
-    if (!out.done)
+    if (!out.done) {
+        mLines->MarkStockLimits(out.limitGoods);
         return false;
+    }
     clsOrder reread;
     if (loadHead(reread, head.Code))
         head = std::move(reread);
@@ -168,6 +170,7 @@ bool dlgOrder::SaveWithLines(BillLines& lines, bool newAfter)
     LoadUIFromOrder(o);
     mbLoaded = was;
     SetChanged(false);
+    mLines->MarkStockLimits(out.limitGoods);
     initToolbar();
     if (newAfter)
         ProcOrder(2, 1);
@@ -202,9 +205,9 @@ void dlgOrder::ProcOrder(int operation, int flag)
     if (IsInvalidOperMsg(mState.msgId, operation == 9 ? 4 : operation))
         return;
     if (operation == 2) {
-        if (mcOrder && !mcOrder->Code.isEmpty() && mcOrder->ID == 0 && !mbChanged && !stored(*mcOrder))
+        if (mcOrder && !mcOrder->Code.isEmpty() && mcOrder->ID == 0 && !Changed() && !stored(*mcOrder))
             return;
-        if (mbChanged && mcOrder && mcOrder->CheckFlag == 0) {
+        if (Changed() && mcOrder && mcOrder->CheckFlag == 0) {
             if (msgbox::Show(QStringLiteral("单据已经改变，是否保存当前单据?"), msgbox::Buttons::YesNo,
                              msgbox::Icon::Question, this) == msgbox::Answer::Yes)
                 ProcSaveOrder(0);

@@ -9,6 +9,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QFile>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlIndex>
@@ -20,6 +22,9 @@
 #include <utility>
 #include <vector>
 #include <set>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace db {
 
@@ -102,6 +107,22 @@ bool isLostConnection(const QSqlError& e)
         if (text.contains(QLatin1String(lost), Qt::CaseInsensitive))
             return true;
     return false;
+}
+
+// A file database that another connection keeps locked past the wait.
+bool isBusy(const QSqlError& e)
+{
+    const QString code = e.nativeErrorCode();
+    return code == QLatin1String("5") || code == QLatin1String("6")
+        || e.databaseText().contains(QLatin1String("database is locked"), Qt::CaseInsensitive);
+}
+
+sqlite3* sqliteHandle(const QSqlDatabase& db)
+{
+    const QVariant v = db.isValid() && db.driver() ? db.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
 }
 
 Connection::ReplacedHook& replacedHook()
@@ -192,6 +213,11 @@ QString Connection::ReplacedText()
     return QStringLiteral("帐套数据库已经被恢复（替换），本机的连接已经断开，没有保存到恢复后的帐套中，请重新登录！");
 }
 
+QString Connection::BusyText()
+{
+    return QStringLiteral("帐套正在被另一个程序使用，请稍后再试！");
+}
+
 void Connection::SetClientName(const QString& name)
 {
     clientName() = name;
@@ -236,6 +262,9 @@ bool Connection::Open()
     }
     mReplaced = false;
     mLost = false;
+    mBusy = false;
+    if (!isServer())
+        noteFileIdentity();
     if (isServer()) {
         // A connection that is being opened never reconnects.
         const bool reconnecting = std::exchange(mReconnecting, true);
@@ -321,26 +350,52 @@ bool Connection::IsOpen() const
 
 void Connection::forgetPrepared()
 {
-    qDeleteAll(mPrepared);
+    for (QSqlQuery* q : std::as_const(mPrepared))
+        retire(q);
     mPrepared.clear();
 }
 
 void Connection::Close()
 {
-    forgetPrepared();
     mKeys.clear();
     mTxDepth = 0;
+    mTxFailed = false;
+    // The driver goes first: statements dropped without it free nothing on a
+    // session that is gone anyway (a lost one would complain of each).
     if (mDb.isValid()) {
         mDb.close();
         mDb = QSqlDatabase();
         QSqlDatabase::removeDatabase(mName);
     }
+    forgetPrepared();
+    dropRetired();
+}
+
+void Connection::retire(QSqlQuery* q)
+{
+    // A statement cannot be freed inside a failed server transaction, nor on
+    // a lost session: it goes once the transaction has ended.
+    if ((mTxDepth == 0 && !mLostMet) || !mDb.isValid())
+        delete q;
+    else
+        mRetired.push_back(q);
+}
+
+void Connection::dropRetired()
+{
+    for (QSqlQuery* q : std::exchange(mRetired, {}))
+        delete q;
 }
 
 void Connection::fail(const QString& sql, const QSqlError& error)
 {
-    fail(sql, error.text(), isUniqueViolation(error));
+    const bool busy = !isServer() && isBusy(error);
+    fail(sql, busy ? BusyText() + QStringLiteral(" (") + error.text() + QLatin1Char(')') : error.text(),
+         isUniqueViolation(error));
+    mBusy = busy;
     mLostMet = isServer() && isLostConnection(error);
+    if (mTxDepth > 0 && !mTxFailed && transactionGone(mLostMet))
+        endTransaction(error.text());
 }
 
 void Connection::fail(const QString& sql, const QString& error, bool unique)
@@ -349,8 +404,78 @@ void Connection::fail(const QString& sql, const QString& error, bool unique)
     mUniqueViolation = unique;
     mLost = false;
     mLostMet = false;
+    mBusy = false;
     if (failureHook())
         failureHook()(sql, error);
+}
+
+bool Connection::transactionGone(bool lost) const
+{
+    if (isServer())
+        // A failure outside a savepoint aborts the whole server transaction.
+        return lost || mTxDepth == 1;
+    // A file database rolls the whole transaction back on some failures (a
+    // full disk, a failed write) and goes on in autocommit.
+    sqlite3* h = sqliteHandle(mDb);
+    return !h || sqlite3_get_autocommit(h) != 0;
+}
+
+void Connection::endTransaction(const QString& why)
+{
+    mTxFailed = true;
+    mTxFailure = why;
+    mTxFailedBusy = mBusy;
+}
+
+bool Connection::refusedInFailedTransaction(const QString& sql)
+{
+    if (mTxDepth == 0 || !mTxFailed)
+        return false;
+    const QString failure = mTxFailure;
+    fail(sql, QStringLiteral("事务已经因为前面的错误而结束，没有执行：") + failure);
+    // The person is told what ended it.
+    mBusy = mTxFailedBusy;
+    return true;
+}
+
+void Connection::noteFileIdentity()
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(Server).constData(), &st) == 0) {
+        mFileDevice = static_cast<quint64>(st.st_dev);
+        mFileInode = static_cast<quint64>(st.st_ino);
+    } else {
+        mFileDevice = mFileInode = 0;
+    }
+}
+
+bool Connection::fileReplacedNow()
+{
+    if (isServer() || !IsOpen() || mFileInode == 0)
+        return false;
+    struct stat st {};
+    const bool same = ::stat(QFile::encodeName(Server).constData(), &st) == 0
+                   && static_cast<quint64>(st.st_dev) == mFileDevice && static_cast<quint64>(st.st_ino) == mFileInode;
+    if (same)
+        return false;
+    // Another program put a file in its place: nothing more goes into the old one.
+    if (mTxDepth > 0)
+        mDb.rollback();
+    Close();
+    mReplaced = true;
+    mLost = true;
+    mLastError = ReplacedText();
+    if (failureHook())
+        failureHook()(QStringLiteral("OPEN ") + SourceText(), mLastError);
+    if (replacedHook())
+        replacedHook()(*this);
+    return true;
+}
+
+bool Connection::CheckReplaced()
+{
+    fileReplacedNow();
+    return mReplaced;
 }
 
 QSqlQuery* Connection::prepared(const QString& sql)
@@ -388,7 +513,7 @@ bool Connection::run(QSqlQuery& q, const QString& sql, const QVariantList& param
         fail(sql, q.lastError());
         // A statement that failed on the server may leave its plan unusable.
         if (&q == mPrepared.value(sql))
-            delete mPrepared.take(sql);
+            retire(mPrepared.take(sql));
     }
     return ok;
 }
@@ -404,13 +529,16 @@ std::unique_ptr<Recordset> Connection::OpenRecordset(const QString& sql, const Q
 void Connection::failNotOpen(const QString& sql)
 {
     fail(sql, mReplaced ? ReplacedText() : QStringLiteral("connection is not open"));
+    mLost = mReplaced;
     // A server connection closed by a loss is opened again on demand.
     mLostMet = isServer() && (!mIdentity.isEmpty() || mReplaced);
 }
 
 QSqlQuery* Connection::openQuery(const QString& sql, const QVariantList& params, std::optional<QSqlQuery>& local)
 {
-    if (!IsOpen()) {
+    if (refusedInFailedTransaction(sql))
+        return nullptr;
+    if (!IsOpen() || (mTxDepth == 0 && fileReplacedNow())) {
         failNotOpen(sql);
         return nullptr;
     }
@@ -498,7 +626,9 @@ bool Connection::Execute(const QString& sql, const QVariantList& params)
 bool Connection::executeOnce(const QString& sql, const QVariantList& params)
 {
     mRowsAffected = 0;
-    if (!IsOpen()) {
+    if (refusedInFailedTransaction(sql))
+        return false;
+    if (!IsOpen() || (mTxDepth == 0 && fileReplacedNow())) {
         failNotOpen(sql);
         return false;
     }
@@ -594,13 +724,26 @@ QStringList Connection::PrimaryKey(const QString& table)
 
 bool Connection::beginOnce()
 {
-    if (!IsOpen()) {
+    if (!IsOpen() || fileReplacedNow()) {
         failNotOpen(QStringLiteral("BEGIN"));
         return false;
     }
-    sent(QStringLiteral("BEGIN"));
-    if (!mDb.transaction()) {
-        fail(QStringLiteral("BEGIN"), mDb.lastError());
+    mTxFailed = false;
+    if (isServer()) {
+        sent(QStringLiteral("BEGIN"));
+        if (!mDb.transaction()) {
+            fail(QStringLiteral("BEGIN"), mDb.lastError());
+            return false;
+        }
+        return true;
+    }
+    // The write lock at once, so that a second writer waits for it (the busy
+    // timeout) instead of failing when it first writes.
+    const QString begin = QStringLiteral("BEGIN IMMEDIATE");
+    sent(begin);
+    QSqlQuery q(mDb);
+    if (!q.exec(begin)) {
+        fail(begin, q.lastError());
         return false;
     }
     return true;
@@ -611,7 +754,8 @@ bool Connection::BeginTrans()
     if (mTxDepth == 0) {
         if (!beginOnce() && !(retryAfterLoss() && beginOnce()))
             return false;
-    } else if (!Execute(QStringLiteral("SAVEPOINT sp%1").arg(mTxDepth))) {
+    } else if (refusedInFailedTransaction(QStringLiteral("SAVEPOINT"))
+               || !Execute(QStringLiteral("SAVEPOINT sp%1").arg(mTxDepth))) {
         return false;
     }
     ++mTxDepth;
@@ -622,27 +766,71 @@ bool Connection::CommitTrans()
 {
     if (mTxDepth <= 0)
         return false;
-    --mTxDepth;
-    if (mTxDepth > 0)
-        return Execute(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(mTxDepth));
-    sent(QStringLiteral("COMMIT"));
-    if (!mDb.commit()) {
-        fail(QStringLiteral("COMMIT"), mDb.lastError().text());
-        mDb.rollback();
+    if (mTxDepth > 1) {
+        const QString release = QStringLiteral("RELEASE SAVEPOINT sp%1").arg(mTxDepth - 1);
+        const bool ok = !refusedInFailedTransaction(release) && Execute(release);
+        // A savepoint that cannot be released means the transaction is gone.
+        if (!ok && !mTxFailed)
+            endTransaction(mLastError);
+        --mTxDepth;
+        return ok;
+    }
+    if (refusedInFailedTransaction(QStringLiteral("COMMIT"))) {
+        endFailedTransaction();
         return false;
     }
-    return true;
+    // Nothing goes into a file that another program has put aside meanwhile.
+    if (fileReplacedNow()) {
+        failNotOpen(QStringLiteral("COMMIT"));
+        return false;
+    }
+    mTxDepth = 0;
+    sent(QStringLiteral("COMMIT"));
+    const bool ok = mDb.commit();
+    if (!ok) {
+        fail(QStringLiteral("COMMIT"), mDb.lastError());
+        mDb.rollback();
+    }
+    dropRetired();
+    return ok;
+}
+
+void Connection::endFailedTransaction()
+{
+    mTxDepth = 0;
+    mTxFailed = false;
+    mTxFailure.clear();
+    sent(QStringLiteral("ROLLBACK"));
+    // A file database may have ended it already; the rollback then only says so.
+    if (IsOpen())
+        mDb.rollback();
+    dropRetired();
 }
 
 bool Connection::RollbackTrans()
 {
     if (mTxDepth <= 0)
         return false;
-    --mTxDepth;
-    if (mTxDepth > 0)
-        return Execute(QStringLiteral("ROLLBACK TO SAVEPOINT sp%1").arg(mTxDepth));
+    if (mTxDepth > 1) {
+        bool ok = false;
+        if (!mTxFailed) {
+            ok = Execute(QStringLiteral("ROLLBACK TO SAVEPOINT sp%1").arg(mTxDepth - 1));
+            // A savepoint that is gone means the transaction is gone.
+            if (!ok && !mTxFailed)
+                endTransaction(mLastError);
+        }
+        --mTxDepth;
+        return ok;
+    }
+    if (mTxFailed) {
+        endFailedTransaction();
+        return true;
+    }
+    mTxDepth = 0;
     sent(QStringLiteral("ROLLBACK"));
-    return mDb.rollback();
+    const bool ok = mDb.rollback();
+    dropRetired();
+    return ok;
 }
 
 }  // namespace db

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -50,6 +51,10 @@ public:
     // the replaced hook once.
     bool Reconnect();
     bool WasReplaced() const { return mReplaced; }
+    // File: whether the file at the path is still the one opened. A file put
+    // in its place (a restore by another program) closes the connection for
+    // good, as a replaced server database does. True when replaced.
+    bool CheckReplaced();
 
     // The statement's rows, all fetched at once; nullptr when the statement fails.
     std::unique_ptr<Recordset> OpenRecordset(const QString& sql, const QVariantList& params = {});
@@ -85,15 +90,28 @@ public:
     static QString UnreachableText();
     // What a statement reports once the database was replaced.
     static QString ReplacedText();
+    // True when the last failure was a file that another program kept busy
+    // past the wait; LastErrorText then says so (BusyText).
+    bool LastErrorWasBusy() const { return mBusy; }
+    static QString BusyText();
 
     QSqlDatabase& handle() { return mDb; }
     QString connectionName() const { return mName; }
 
-    // Transactions nest: inner levels join the outer one.
+    // Transactions nest: inner levels join the outer one. On a file the
+    // outermost level takes the write lock at once (waiting while another
+    // program writes).
     bool BeginTrans();
     bool CommitTrans();
     bool RollbackTrans();
     int TransactionDepth() const { return mTxDepth; }
+    // True once a failure ended the open transaction: a savepoint that could
+    // not be rolled back or released, a file database back in autocommit (a
+    // full disk rolls back the whole transaction), a server transaction
+    // aborted outside a savepoint or its connection lost. Every further
+    // statement of it is refused and its commit fails; the outermost
+    // rollback ends the state.
+    bool TransactionFailed() const { return mTxFailed; }
 
     // Called with (sql, error) for every failed statement; set once by the program.
     using FailureHook = std::function<void(const QString& sql, const QString& error)>;
@@ -122,6 +140,19 @@ private:
     bool mayReconnect() const;
     void failNotOpen(const QString& sql);
     bool beginOnce();
+    // After a failed statement in a transaction: whether the transaction is gone.
+    bool transactionGone(bool lost) const;
+    void endTransaction(const QString& why);
+    // Rolls back what is left of a failed transaction and ends the state.
+    void endFailedTransaction();
+    // Drops a failed statement now, or once the transaction has ended.
+    void retire(QSqlQuery* q);
+    void dropRetired();
+    // A statement of a failed transaction: refused without being sent.
+    bool refusedInFailedTransaction(const QString& sql);
+    // File: the file's identity as opened, and the check that it still is.
+    void noteFileIdentity();
+    bool fileReplacedNow();
     // The statement run and ready to read, or nullptr after the failure is told.
     QSqlQuery* openQuery(const QString& sql, const QVariantList& params, std::optional<QSqlQuery>& local);
     // Ends a read: false, with the failure told, when the rows broke off.
@@ -144,7 +175,13 @@ private:
     int mRowsAffected = 0;
     int mTxDepth = 0;
     bool mTxFailed = false;
+    QString mTxFailure;          // the failure that ended the transaction
+    bool mTxFailedBusy = false;  // ... was a busy file
+    bool mBusy = false;          // the last failure was a busy file
+    quint64 mFileDevice = 0;     // the file's identity when it was opened
+    quint64 mFileInode = 0;
     QHash<QString, QSqlQuery*> mPrepared;
+    std::vector<QSqlQuery*> mRetired;
     QHash<QString, QStringList> mKeys;
 };
 

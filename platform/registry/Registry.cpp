@@ -1,8 +1,13 @@
 #include "platform/registry/Registry.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileDevice>
+#include <QIODevice>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include <utility>
 
 namespace registry {
 
@@ -31,7 +36,29 @@ QString group(const QString& key)
 const QString kValuePrefix = QStringLiteral("v.");
 const QString kKeyMarker = QStringLiteral("k");
 
+// The key tree is the person's own (remembered logins among its values):
+// its file is readable and writable by its owner alone, from its creation on
+// (a rewrite keeps the mode of the file it replaces).
+class PrivateFile {
+public:
+    explicit PrivateFile(QString path) : mPath(std::move(path)) { keepPrivate(); }
+    ~PrivateFile() { keepPrivate(); }
+    PrivateFile(const PrivateFile&) = delete;
+    PrivateFile& operator=(const PrivateFile&) = delete;
+
+private:
+    void keepPrivate() const
+    {
+        QFile f(mPath);
+        if (!f.exists() && !f.open(QIODevice::WriteOnly))
+            return;
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    QString mPath;
+};
+
 struct Store {
+    PrivateFile file{File()};
     QSettings settings{File(), QSettings::IniFormat};
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 // The per-user key tree: keys are paths such as "SOFTWARE\QRSoft\shop\Postion\frmMain"
 // (backslashes or slashes), each holding named text values and sub-keys.
-// Stored as an INI file in the user's configuration folder.
+// Stored as an INI file in the user's configuration folder, readable and
+// writable by its owner alone.
 
 #include <QString>
 #include <QStringList>

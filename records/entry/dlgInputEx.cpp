@@ -38,6 +38,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
+#include "security/CostRight.h"
 #include "security/DataPermission.h"
 #include "security/Permission.h"
 #include "shell/WindowClasses.h"
@@ -879,19 +880,30 @@ void dlgInputEx::ApplyFieldRights()
         for (const QString& f : EntryOptionFields(mstrFieldStrict))
             if (auto* i = mCtrlItems->GetItem(f))
                 i->SetEnabled(false);
-    if (noExempt)
-        for (const QString& f : EntryOptionFields(mstrFieldCrypt))
-            if (auto* i = mCtrlItems->GetItem(f)) {
-                i->SetEnabled(false);
-                mCryptOriginal.insert(f, ConfidentialOriginal(f));
-                if (i->txtBox) {
-                    // The value never reaches the form: the box shows a mask only.
-                    i->txtBox->setText(QStringLiteral("******"));
-                    i->txtBox->setEchoMode(QLineEdit::Password);
-                } else {
-                    i->SetVisible(false);
-                }
+    for (const QString& f : MaskedFields())
+        if (auto* i = mCtrlItems->GetItem(f)) {
+            i->SetEnabled(false);
+            mCryptOriginal.insert(f, ConfidentialOriginal(f));
+            if (i->txtBox) {
+                // The value never reaches the form: the box shows a mask only.
+                i->txtBox->setText(QStringLiteral("******"));
+                i->txtBox->setEchoMode(QLineEdit::Password);
+            } else {
+                i->SetVisible(false);
             }
+        }
+}
+
+QStringList dlgInputEx::MaskedFields() const
+{
+    QStringList fields;
+    if (IsInvalidOper(mlngMsgID, 6))
+        fields = EntryOptionFields(mstrFieldCrypt);
+    if (mCtrlItems && !MaySeeCost())
+        for (const auto& item : *mCtrlItems)
+            if (IsCostKey(item->FieldName) && !fields.contains(item->FieldName, Qt::CaseInsensitive))
+                fields << item->FieldName;
+    return fields;
 }
 
 QVariant dlgInputEx::ConfidentialOriginal(const QString& field) const
@@ -904,9 +916,7 @@ QVariant dlgInputEx::ConfidentialOriginal(const QString& field) const
 
 void dlgInputEx::HideConfidentialCells(grid::Grid& grid, int row) const
 {
-    if (!IsInvalidOper(mlngMsgID, 6))
-        return;
-    for (const QString& f : EntryOptionFields(mstrFieldCrypt)) {
+    for (const QString& f : MaskedFields()) {
         const int col = grid.ColIndex(f);
         if (col > 0)
             grid.SetTextMatrix(row, col, QStringLiteral("******"));
@@ -1185,9 +1195,8 @@ void dlgInputEx::ToolbarCommand(const QString& key)
     } else if (key == QLatin1String("Cancel")) {
         CancelClose();
     } else if (key == QLatin1String("Print") || key == QLatin1String("PrintPreview") || key == QLatin1String("Excel")) {
-        if (!SaveData(false))
-            return;
-        if (IsInvalidOperMsg(mlngMsgID, 7))
+        // The right first: a refused print stores nothing on its way.
+        if (IsInvalidOperMsg(mlngMsgID, 7) || !SaveData(false))
             return;
         if (!shell::RunRoutine(QStringLiteral("ProcRecordPrint"),
                                {mlngGridType, mlngID, mstrTableName, mstrParentPath, mstrRptFileName,

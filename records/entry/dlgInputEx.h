@@ -175,6 +175,9 @@ private:
     void LoadAuthInfo();
     bool SaveAuthInfo();
     bool CheckProjectRights();
+    // The fields the user sees masked: the confidential ones without operation
+    // 6 of the window's command, the cost fields without the cost right.
+    QStringList MaskedFields() const;
     QVariant ConfidentialOriginal(const QString& field) const;
     void HideConfidentialCells(grid::Grid& grid, int row) const;
     bool IsValidCrm();

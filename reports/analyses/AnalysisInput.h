@@ -6,7 +6,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -40,6 +42,10 @@ struct AnalysisInput {
     bool hideNoMovement = false;
     // The day the ageing counts from.
     QDate today = QDate::currentDate();
+    // The user's warehouse right: the permitted warehouses' ids, nullopt for
+    // every warehouse. Every analysis of goods lines keeps to them, whatever
+    // the conditions (WarehouseRight).
+    std::optional<QList<int>> warehouses;
 };
 
 // How the report window loads the result into its grid.

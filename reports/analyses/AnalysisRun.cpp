@@ -3,6 +3,8 @@
 #include "foundation/ErrorLog.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "security/DataPermission.h"
+#include "platform/db/Statements.h"
 
 #include <utility>
 
@@ -22,6 +24,25 @@ QString AnalysisRun::workTable(const QString& table)
         return name;
     exec({QStringLiteral("DELETE FROM ") + name});
     return name;
+}
+
+bool AnalysisRun::fill(const QString& table, const QStringList& columns, const SqlPart& select)
+{
+    const QString list = columns.join(QStringLiteral(", "));
+    if (!mConn.isServer())
+        return exec({QStringLiteral("INSERT INTO %1 (%2) ").arg(table, list) + select.sql, select.params});
+    if (failed() || mCancelled)
+        return false;
+    const QString made = db::Inlined(mConn, select.sql, select.params);
+    if (made.isEmpty()) {
+        fail(select.sql, QStringLiteral("the values do not match the statement"));
+        return false;
+    }
+    const QString rows = table + QStringLiteral("_rows");
+    return exec({QStringLiteral("DROP TABLE IF EXISTS ") + rows}) &&
+           exec({QStringLiteral("CREATE TEMP TABLE %1 AS ").arg(rows) + made}) &&
+           exec({QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(table, list, rows)}) &&
+           exec({QStringLiteral("DROP TABLE ") + rows});
 }
 
 bool AnalysisRun::exec(const SqlPart& statement)
@@ -107,6 +128,12 @@ QStringList GroupFieldList(bool colorSize, bool batch)
     if (batch)
         g << QStringLiteral("PiHao");
     return g;
+}
+
+SqlPart WarehouseRight(const AnalysisInput& in, const QString& column)
+{
+    const QString condition = WarehouseNameCondition(column, in.warehouses);
+    return condition.isEmpty() ? SqlPart{} : SqlPart{QStringLiteral(" AND ") + condition, {}};
 }
 
 }  // namespace reports

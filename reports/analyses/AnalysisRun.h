@@ -25,6 +25,10 @@ public:
     // The session's own empty copy of a work table of the account-set
     // template: a temporary table, which no other session sees.
     QString workTable(const QString& table);
+    // Fills a work table with the rows of `select`, whose columns are named
+    // `columns`. The server makes the rows as a table of their own first,
+    // which it may do with parallel workers (never for an INSERT … SELECT).
+    bool fill(const QString& table, const QStringList& columns, const SqlPart& select);
     // Runs a statement; false (and the run failed) when the database refuses it.
     bool exec(const SqlPart& statement);
     // Opens a query; nullptr (and the run failed) when it cannot be opened.
@@ -56,5 +60,8 @@ QString SumOf(const QString& expr);
 QString Quotient(const QString& num, const QString& den);
 // Columns joined for a select list, each prefixed with `alias.` when given.
 QString ColumnList(const QStringList& columns, const QString& alias = {});
+// " AND " + the input's warehouse right on a column of warehouse names, or
+// nothing when every warehouse is permitted.
+SqlPart WarehouseRight(const AnalysisInput& in, const QString& column = QStringLiteral("CKName"));
 
 }  // namespace reports

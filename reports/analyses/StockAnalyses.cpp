@@ -62,7 +62,9 @@ AnalysisResult StockLedger(AnalysisRun& run, const AnalysisInput& in)
                       .arg(gl, signedFigures(), kMoves),
                   {in.start, in.start, in.end}};
     moves += in.condition;
-    if (!perWarehouse)
+    moves += WarehouseRight(in);
+    // Transfers cancel out over every warehouse; over some of them they move stock in or out.
+    if (!perWarehouse && !in.warehouses)
         moves.sql += QStringLiteral(" AND OrderType <> 57");
 
     QStringList cols = g, vals;
@@ -70,7 +72,7 @@ AnalysisResult StockLedger(AnalysisRun& run, const AnalysisInput& in)
         vals << c;
     auto add = [&](const QString& col, const QString& expr) {
         cols << col;
-        vals << expr;
+        vals << expr + QStringLiteral(" AS ") + col;
     };
     const QStringList fig{QStringLiteral("Amount"), QStringLiteral("SumPrice"), QStringLiteral("CusVal1"),
                           QStringLiteral("CusVal2"), QStringLiteral("CusVal3")};
@@ -95,11 +97,10 @@ AnalysisResult StockLedger(AnalysisRun& run, const AnalysisInput& in)
     }
     add(QStringLiteral("QCSumP"), when(QStringLiteral("o = 1"), QStringLiteral("p")));
 
-    SqlPart fill{QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM (").arg(w, cols.join(QStringLiteral(", ")),
-                                                                          vals.join(QStringLiteral(", ")))};
-    fill += moves;
-    fill.sql += QStringLiteral(") t GROUP BY ") + gl;
-    run.exec(fill);
+    SqlPart grouped{QStringLiteral("SELECT %1 FROM (").arg(vals.join(QStringLiteral(", ")))};
+    grouped += moves;
+    grouped.sql += QStringLiteral(") t GROUP BY ") + gl;
+    run.fill(w, cols, grouped);
     if (in.hideZeroClosing)
         run.exec({QStringLiteral("DELETE FROM %1 WHERE QMAmount = 0").arg(w)});
 
@@ -147,6 +148,7 @@ AnalysisResult StockDetailLedger(AnalysisRun& run, const AnalysisInput& in)
                         .arg(kl, signedFigures(), kMoves),
                     {in.start, in.end}};
     grouped += in.condition;
+    grouped += WarehouseRight(in);
     const QString quantity = SumOf(QStringLiteral("q")), cost = SumOf(QStringLiteral("v"));
     SqlPart closing{QStringLiteral("INSERT INTO %1 (%2, OrderCaption, BillDate, Amount, SumP, SumHK, SumPrice, CusVal1, "
                                    "CusVal2, CusVal3, CostPrice) SELECT %2, '期末', ?, %3, %4, %5, %6, %7, %8, %9, ")
@@ -185,6 +187,7 @@ AnalysisResult StockDetailLedger(AnalysisRun& run, const AnalysisInput& in)
                            signedFigures(), kMoves),
                   {in.start, in.end}};
     moves += in.condition;
+    moves += WarehouseRight(in);
     run.exec(moves);
     if (in.hideNoMovement)
         run.exec({QStringLiteral("DELETE FROM %1 WHERE CLCode NOT IN (SELECT CLCode FROM %1 WHERE BillCode IS NOT NULL "
@@ -200,7 +203,7 @@ AnalysisResult StockStructure(AnalysisRun& run, const AnalysisInput& in)
     run.step(QStringLiteral("正在进行商品计算分析"));
     const QString gl = ColumnList(in.groupFields);
     const QVariantList year{yearStart(in.year), yearStart(in.year + 1)};
-    const QString inYear = QStringLiteral(" FROM v_cjkc WHERE BillDate >= ? AND BillDate < ?");
+    const QString inYear = QStringLiteral(" FROM v_cjkc WHERE BillDate >= ? AND BillDate < ?") + WarehouseRight(in).sql;
     // The shares are of the same year's totals.
     auto totals = run.open({QStringLiteral("SELECT %1 AS TotalAmount, %2 AS TotalPrice")
                                     .arg(SumOf(QStringLiteral("Amount * IOType")), SumOf(QStringLiteral("SumP * IOType"))) +
@@ -239,8 +242,9 @@ AnalysisResult StockByMonth(AnalysisRun& run, const AnalysisInput& in)
                     .arg(m);
     SqlPart q{QStringLiteral("SELECT %1, %2 FROM (SELECT %1, COALESCE(Amount, 0) * IOType AS q, "
                              "COALESCE(SumP, 0) * IOType AS s, %3 AS mo "
-                             "FROM v_cjkc WHERE BillDate >= ? AND BillDate < ?) t GROUP BY %1 ORDER BY %1")
-                  .arg(gl, cols.join(QStringLiteral(", ")), db::sql::Month(QStringLiteral("BillDate"))),
+                             "FROM v_cjkc WHERE BillDate >= ? AND BillDate < ?%4) t GROUP BY %1 ORDER BY %1")
+                  .arg(gl, cols.join(QStringLiteral(", ")), db::sql::Month(QStringLiteral("BillDate")),
+                       WarehouseRight(in).sql),
               {yearStart(in.year), yearStart(in.year + 1)}};
     auto rs = run.open(q);
     return run.finish(std::move(rs), GridLoad::Sums, false, true);

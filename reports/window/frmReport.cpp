@@ -431,6 +431,11 @@ void frmReport::SetParm(int showDebug)
     mlngShowDebug = showDebug;
 }
 
+void frmReport::SetMsgID(int msgId)
+{
+    mlngMsgID = msgId > 0 ? msgId : kReportCentreCommand;
+}
+
 void frmReport::SetCaption(const QString& caption)
 {
     mstrCaption = caption;
@@ -853,6 +858,12 @@ bool frmReport::runConfigured(const reports::SqlPart& conditions)
         else if (!filter->isEmpty())
             cond.sql += QStringLiteral(" AND ") + *filter;
     }
+    // A report of warehouses' rows shows the user's warehouses only, whatever its conditions.
+    if (grdPage->ColIndex(QStringLiteral("CKName")) > 0) {
+        const QString warehouses = WarehouseNameCondition(QStringLiteral("CKName"), PermittedWarehouseIds());
+        if (!warehouses.isEmpty())
+            cond.sql += QStringLiteral(" AND ") + warehouses;
+    }
     // The user's sort order of the report's columns (自定义排列顺序).
     const reports::SqlPart sql = reports::ComposeReportSql(stored, cond, GetSearchSqlString(mlngGridType, false));
     auto rs = gDbAdo->OpenRecordset(sql.sql, sql.params);
@@ -887,6 +898,7 @@ bool frmReport::runAnalysis()
     in.total = chkShowZJ->isChecked();
     in.hideZeroClosing = chkQMShowZero->isChecked();
     in.hideNoMovement = chkShowZero->isChecked();
+    in.warehouses = PermittedWarehouseIds();
     // These read the report's own query, with the frame's period like any configured report.
     if (mlngGridType == 210 || mlngGridType == 313) {
         reports::PeriodRule own = rule;
@@ -964,7 +976,7 @@ bool frmReport::SeeOrder(int row)
 
 void frmReport::PrintReport(int mode)
 {
-    if (mReport.id == 0 || !grdPage || !gDbAdo)
+    if (mReport.id == 0 || !grdPage || !gDbAdo || IsInvalidOperMsg(mlngMsgID, 7))
         return;
     reports::ReportDef chosen = mReport;
     if (!mstrRptFileName.isEmpty() && mstrRptFileName != QStringLiteral("默认报表"))
@@ -1010,7 +1022,7 @@ void frmReport::PrintReport(int mode)
 
 void frmReport::ExportReport()
 {
-    if (mReport.id == 0 || !grdPage)
+    if (mReport.id == 0 || !grdPage || IsInvalidOperMsg(mlngMsgID, 7))
         return;
     if (!shell::RunRoutine(QStringLiteral("ProcExport"),
                            {QVariant::fromValue<QObject*>(this), QVariant::fromValue<QObject*>(grdPage), mReport.name}))

@@ -47,6 +47,9 @@ namespace reports {
 struct FrameValues;
 }
 
+// The report centre: the report window's own command.
+inline constexpr int kReportCentreCommand = 1077;
+
 class frmReport : public QWidget {
     Q_OBJECT
     Q_PROPERTY(int mRet MEMBER mRet)
@@ -61,6 +64,9 @@ public:
     // below. A window already shown keeps its catalogue and report.
     Q_INVOKABLE bool Init(int anlyType, const QString& table, const QString& rptIndex, bool showNav);
     Q_INVOKABLE void SetParm(int showDebug);
+    // The command the window was opened for; its print and export right
+    // guards printing and exporting (the report centre's when none).
+    Q_INVOKABLE void SetMsgID(int msgId);
     Q_INVOKABLE void SetCaption(const QString& caption);
     // Reminder mode: only reminder reports, a click runs one, the report of
     // Init runs at once; its own window position.
@@ -107,6 +113,7 @@ public:
     int mRet = 2;
     int mlngAnlyType = -1;
     int mlngGridType = 0;
+    int mlngMsgID = kReportCentreCommand;
     reports::ReportDef mReport;
     QString mstrTablName = QStringLiteral("AnlyList");
     QString mstrRptIndex;

@@ -2,6 +2,8 @@
 // stock ends exact and every bill gets a number of its own.
 #include "bills/BillOps.h"
 #include "bills/clsOrder.h"
+#include "forms/ParentTotals.h"
+#include "foundation/KeyLocks.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "tests/bills/PostingSupport.h"
@@ -194,8 +196,7 @@ TEST_P(ConcurrentPostingTest, PartyRecountsWaitForThePartyLock)
         SCOPED_TRACE(c.name);
         auto holder = fresh->openAnother();
         db::Transaction tx(*holder);
-        BillEngine other(*holder, EngineOptions{});
-        ASSERT_TRUE(other.LockKeys({BillEngine::PartyLock(QStringLiteral("C1"))}));
+        ASSERT_TRUE(keylocks::Take(*holder, {keylocks::Party(QStringLiteral("C1"))}));
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -244,6 +245,37 @@ TEST_P(ConcurrentPostingTest, ReceiptsAtOnceNeverOverSettle)
     auto conn = fresh->openAnother();
     EXPECT_EQ(conn->Scalar(QStringLiteral("Select Count(*) From JXC_SFB Where OrderType=81")).toInt(), 3);
     EXPECT_DOUBLE_EQ(conn->Scalar(QStringLiteral("Select YSFMoney From JXC_IOCK Where Code='SI1'")).toDouble(), 90);
+}
+
+// A member's payment rolled up on one workstation while another rolls up a
+// stored-value sale before the first has committed: the second recount waits
+// for the member and counts both.
+TEST_P(ConcurrentPostingTest, MemberRecountsAtOnceLoseNothing)
+{
+    if (GetParam() != db::Kind::Server)
+        GTEST_SKIP() << "several writers at once need the server";
+    run(R"({"members": [{"id": 1, "code": "M1"}], "ops": [{"op":"member_pay","member":"M1","JFValue":500}]})");
+    auto first = fresh->openAnother();
+    db::Transaction tx(*first);
+    ASSERT_TRUE(first->Execute(QStringLiteral("Insert Into Mem_Pay (ID, ObjID, Code, JFValue, JF) Values (100, 1, 'M1', 100, 0)")));
+    ASSERT_TRUE(forms::UpdateParentTotals(nullptr, QStringLiteral("Mem_Pay"), 1, 0, first.get()));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto conn = fresh->openAnother();
+        db::Transaction sale(*conn);
+        const bool ok = conn->Execute(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, InOutType, TotalPrice, ObjID, SKMode) "
+                                                     "Values (1000, 'MS1', 41, -1, 30, 1, '储值卡扣除')"))
+                     && forms::UpdateParentTotals(nullptr, QStringLiteral("JXC_IOCK"), 1, 0, conn.get()) && sale.Commit();
+        _exit(ok ? 0 : 1);
+    }
+    usleep(1500 * 1000);
+    ASSERT_TRUE(tx.Commit());
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_DOUBLE_EQ(acc().Scalar(QStringLiteral("Select TotalJE From Member Where ID=1")).toDouble(), 570);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ConcurrentPostingTest, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

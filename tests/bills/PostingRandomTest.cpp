@@ -8,6 +8,8 @@
 #include "platform/db/Recordset.h"
 #include "tests/bills/PostingSupport.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <QFile>
 #include <QHash>
@@ -17,6 +19,8 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QLatin1Char>
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -92,17 +96,20 @@ private:
         head.insert(QStringLiteral("type"), type);
         byType[type] << code;
         all << code;
+        if (money)
+            moneyBills << code;
         return QJsonObject{{QStringLiteral("op"), QStringLiteral("new")},
                            {QStringLiteral("bill"), head},
                            {money ? QStringLiteral("money_lines") : QStringLiteral("lines"), lines}};
     }
 
     // The other stock bill kinds: in, out, cash purchase and sale, member
-    // consumption, price adjustment and stock change.
+    // consumption, price adjustment, stocktake and stock change.
     QJsonObject otherStockBill(const QString& vendor, const QString& cust)
     {
         const QString in = QStringLiteral("in_ck"), out = QStringLiteral("out_ck"), party = QStringLiteral("party");
-        switch (pick(9)) {
+        switch (pick(10)) {
+        case 9: return newBill(56, {{in, ck()}}, goodsLines());
         case 0: return newBill(35, {{in, ck()}}, goodsLines());
         case 1: return newBill(36, {{party, vendor}, {in, ck()}}, goodsLines());
         case 2: return newBill(44, {{party, cust}, {out, ck()}}, goodsLines());
@@ -114,8 +121,10 @@ private:
         case 6: return newBill(53, {{in, ck()}}, goodsLines());
         case 7: return newBill(54, {{in, ck()}}, goodsLines());
         default:
+            // Going out, the one warehouse is named as the window's field
+            // names it, or as the issuing one.
             return pick(2) ? newBill(55, {{in, ck()}, {QStringLiteral("InOutType"), 1}}, goodsLines())
-                           : newBill(55, {{out, ck()}, {QStringLiteral("InOutType"), -1}}, goodsLines());
+                           : newBill(55, {{pick(2) ? in : out, ck()}, {QStringLiteral("InOutType"), -1}}, goodsLines());
         }
     }
 
@@ -124,15 +133,22 @@ private:
         const int r = pick(100);
         const QString vendor = pick(2) ? QStringLiteral("V1") : QStringLiteral("V2");
         const QString cust = pick(2) ? QStringLiteral("C1") : QStringLiteral("C2");
+        if (r < 6 && pick(4) == 0) {
+            // The other orders: quotes, plans, production orders,
+            // requirements, enquiries and purchase requests.
+            const int type = 3 + pick(7);
+            const bool selling = type == 3 || type == 6;
+            return newBill(type, {{QStringLiteral("party"), selling ? cust : vendor}}, goodsLines());
+        }
         if (r < 6)
             return newBill(1, {{QStringLiteral("party"), vendor}}, goodsLines());
         if (r < 12)
             return newBill(2, {{QStringLiteral("party"), cust}, {QStringLiteral("YUSFK"), pick(3) * 50}}, goodsLines());
-        if (r < 30) {
+        if (r < 24) {
             const QString order = pick(2) ? any(byType[1]) : QString();
             return newBill(31, {{QStringLiteral("party"), vendor}, {QStringLiteral("in_ck"), ck()}}, goodsLines(order));
         }
-        if (r < 44) {
+        if (r < 38) {
             const QString order = pick(2) ? any(byType[2]) : QString();
             QJsonObject head{{QStringLiteral("party"), cust}, {QStringLiteral("out_ck"), ck()},
                              {QStringLiteral("YUSFK"), pick(4) == 0 ? 20 : 0}};
@@ -140,13 +156,13 @@ private:
                 head.insert(QStringLiteral("member"), 1 + pick(2));
             return newBill(41, head, goodsLines(order));
         }
-        if (r < 50 && !byType[31].isEmpty())
+        if (r < 44 && !byType[31].isEmpty())
             return newBill(33, {{QStringLiteral("party"), vendor}, {QStringLiteral("out_ck"), ck()}},
                            goodsLines(any(byType[31])));
-        if (r < 56 && !byType[41].isEmpty())
+        if (r < 50 && !byType[41].isEmpty())
             return newBill(42, {{QStringLiteral("party"), cust}, {QStringLiteral("in_ck"), ck()}},
                            goodsLines(any(byType[41])));
-        if (r < 60 && pick(2))
+        if (r < 60 && pick(4))
             return otherStockBill(vendor, cust);
         if (r < 60)
             return newBill(57, {{QStringLiteral("in_ck"), QStringLiteral("W2")}, {QStringLiteral("out_ck"), QStringLiteral("W1")}},
@@ -174,6 +190,12 @@ private:
                                                                          {QStringLiteral("amount"), 1 + pick(3)},
                                                                          {QStringLiteral("price"), 10}}}},
                            goodsLines());
+        if (r < 71 && pick(6) == 0) {
+            // Money bills of no party: expenses, other income and
+            // expenditure, a payment request.
+            static const int kinds[] = {61, 63, 64, 101};
+            return newBill(kinds[pick(4)], {}, QJsonArray{QJsonObject{{QStringLiteral("amount"), 10 * (1 + pick(10))}}}, true);
+        }
         if (r < 71) {
             const bool pay = pick(2);
             const QStringList targets = pay ? byType[31] + byType[1] : byType[41] + byType[2];
@@ -193,7 +215,7 @@ private:
         if (r < 80) {
             QJsonObject op{{QStringLiteral("op"), QStringLiteral("modify")}, {QStringLiteral("code"), code},
                            {QStringLiteral("via"), pick(2) ? QStringLiteral("save") : QStringLiteral("edit")}};
-            if (byType[71].contains(code) || byType[81].contains(code)) {
+            if (moneyBills.contains(code)) {
                 op.insert(QStringLiteral("money_lines"),
                           QJsonArray{QJsonObject{{QStringLiteral("amount"), 10 * (1 + pick(10))}}});
             } else {
@@ -225,12 +247,79 @@ private:
     int serial = 0;
     QHash<int, QStringList> byType;
     QStringList all;
+    QSet<QString> moneyBills;
 };
 
 double sumOf(db::Connection& c, const QString& sql, const QVariantList& params)
 {
     return c.Scalar(sql, params).toDouble();
 }
+
+// The moving-average cost replayed from the stored lines: a new bill that
+// averages (receipts, cash purchases, purchase returns, production receipts,
+// stocktakes) weighs each line, in order, against the stock of every other
+// line before it; no other operation changes a cost.
+class CostReplay {
+public:
+    CostReplay(db::Connection& c, const QJsonObject& scenario) : conn(c), ops(scenario.value(QStringLiteral("ops")).toArray())
+    {
+        for (const QJsonValue& v : scenario.value(QStringLiteral("goods")).toArray())
+            cost.insert(v.toObject().value(QStringLiteral("code")).toString(),
+                        v.toObject().value(QStringLiteral("cost_price")).toDouble());
+    }
+
+    // After operation `index`: the number of goods whose stored cost differs
+    // (each reported); the stored costs and stock are then taken as they are.
+    int after(int index)
+    {
+        QHash<QString, double> expect = cost;
+        const QJsonObject op = ops.at(index).toObject();
+        const QJsonObject head = op.value(QStringLiteral("bill")).toObject();
+        const QString code = head.value(QStringLiteral("code")).toString();
+        const int type = head.value(QStringLiteral("type")).toInt();
+        if (op.value(QStringLiteral("op")).toString() == QStringLiteral("new") && QList<int>{31, 33, 36, 53, 56}.contains(type)
+            && sumOf(conn, QStringLiteral("Select Count(*) From JXC_IOCK Where Code=?"), {code}) > 0) {
+            QHash<QString, double> beside = stock;
+            const auto ls = conn.OpenRecordset(QStringLiteral("Select CLCode, Amount, IOType, CostPrice From JXC_IOCKCJB "
+                                                              "Where BillCode=? And COALESCE(IsZZCX,0)=0 Order By OrderNo, ID"),
+                                               {code});
+            for (ls->MoveFirst(); !ls->Eof(); ls->MoveNext()) {
+                const QString g = ls->Text(0);
+                const double a = ls->Number(QStringLiteral("Amount")), p = ls->Number(QStringLiteral("CostPrice"));
+                const int d = ls->Int(QStringLiteral("IOType"));
+                const double s = beside.value(g), q = d * a + s;
+                if (q > 0)
+                    expect[g] = s <= 0 ? p : (a * p * d + s * expect.value(g)) / q;
+                beside[g] = s + d * a;
+            }
+        }
+        int bad = 0;
+        cost.clear();
+        const auto cs = conn.OpenRecordset(QStringLiteral("Select Code, CostPrice From Pub_CJB"));
+        for (cs->MoveFirst(); !cs->Eof(); cs->MoveNext()) {
+            const QString g = cs->Text(0);
+            const double stored = cs->Number(QStringLiteral("CostPrice"));
+            if (std::abs(stored - expect.value(g)) > 1e-6 * std::max(1.0, std::abs(stored))) {
+                if (++bad <= 5)
+                    ADD_FAILURE() << "cost of " << g.toStdString() << " after operation " << index << " (" << code.toStdString()
+                                  << "): stored " << stored << ", replayed " << expect.value(g);
+            }
+            cost.insert(g, stored);
+        }
+        stock.clear();
+        const auto st = conn.OpenRecordset(QStringLiteral(
+            "Select L.CLCode, Sum(L.Amount*L.IOType) As S From JXC_IOCKCJB L Inner Join JXC_IOCK H On H.Code=L.BillCode "
+            "Where COALESCE(H.FlagE,0)>-1 And COALESCE(L.EditFlag,0)>-1 And H.OrderType Not In (45, 54) Group By L.CLCode"));
+        for (st->MoveFirst(); !st->Eof(); st->MoveNext())
+            stock.insert(st->Text(0), st->Number(QStringLiteral("S")));
+        return bad;
+    }
+
+private:
+    db::Connection& conn;
+    QJsonArray ops;
+    QHash<QString, double> cost, stock;  // before the next operation
+};
 
 // Every check of the stored state against the stored lines; returns the
 // number of mismatches (each reported).
@@ -401,12 +490,17 @@ TEST_P(PostingTest, RandomSequenceKeepsEveryTotalRecomputable)
         // The party totals, kept by differences, equal a full recount after
         // every operation.
         int totalsOff = 0;
+        // The cost after every operation equals its replay from the lines.
+        CostReplay replay(acc(), scenario);
+        int costsOff = 0;
         const QJsonObject s = run(scenario, [&](int index) {
             for (const QString& d : post::TotalsAgainstRecount(acc()))
                 if (++totalsOff <= 5)
                     ADD_FAILURE() << "after operation " << index << ": " << d.toStdString();
+            costsOff += replay.after(index);
         });
         EXPECT_EQ(totalsOff, 0);
+        EXPECT_EQ(costsOff, 0);
         StockPosting::verify = false;
         EXPECT_EQ(StockPosting::mismatches, 0);
         int refused = 0;

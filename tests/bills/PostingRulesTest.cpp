@@ -177,15 +177,24 @@ TEST_P(PostingTest, BillsNamedByMoneyLinesStay)
 
 TEST_P(PostingTest, TakingLinesAwayChecksTheStock)
 {
+    // R1 puts 10 of G1 into W1; O1 opens W2 with 21 of G2; A1 assembles 4 of
+    // G1 in W2 from 2 of G2; the issues take 8 of G1 from W1, 14.5 of G2 and
+    // 3 of G1 from W2. S9 is a service, never short.
     const char* base = R"([
       {"op":"new","bill":{"code":"R1","type":31,"party":"V1","in_ck":"W1"},"lines":[{"code":"G1","amount":10},{"code":"S9","amount":1}]},
       {"op":"new","bill":{"code":"S1","type":41,"party":"C1","out_ck":"W1"},"lines":[{"code":"G1","amount":8},{"code":"S9","amount":3}]},
+      {"op":"new","bill":{"code":"O1","type":56,"in_ck":"W2"},"lines":[{"code":"G2","amount":21}]},
+      {"op":"new","bill":{"code":"A1","type":58,"in_ck":"W2","ZZCXType":0,"assembly":{"code":"G1","amount":4,"price":10}},
+       "lines":[{"code":"G2","amount":2}]},
+      {"op":"new","bill":{"code":"S2","type":41,"party":"C1","out_ck":"W2"},"lines":[{"code":"G2","amount":14.5},{"code":"G1","amount":3}]},
       %1])";
     struct Case {
         const char* op;
         const char* options;
         const char* outcome;  // "" when the operation went through
         double stock;
+        const char* ck = "W1";
+        const char* goods = "G1";
     } const cases[] = {
         {R"({"op":"delete","code":"R1"})", R"({"AllowZeroKC": 0})", "refused negative_stock", 2},
         {R"({"op":"void","code":"R1"})", R"({"AllowZeroKC": 0})", "refused negative_stock", 2},
@@ -197,6 +206,13 @@ TEST_P(PostingTest, TakingLinesAwayChecksTheStock)
         {R"({"op":"delete","code":"R1"})", R"({"AllowZeroKC": 1})", "", -8},
         {R"({"op":"delete","code":"R1"})", R"({"AllowZeroKC": 0, "AutoCKTip": 0})", "warning negative_stock", -8},
         {R"({"op":"delete","code":"S1"})", R"({"AllowZeroKC": 0})", "", 10},
+        // Opening stock and assembly are checked as any other bill.
+        {R"({"op":"void","code":"O1"})", R"({"AllowZeroKC": 0})", "refused negative_stock", 4.5, "W2", "G2"},
+        {R"({"op":"delete","code":"O1"})", R"({"AllowZeroKC": 0})", "refused negative_stock", 4.5, "W2", "G2"},
+        {R"({"op":"void","code":"O1"})", R"({"AllowZeroKC": 1})", "", -16.5, "W2", "G2"},
+        {R"({"op":"delete","code":"A1"})", R"({"AllowZeroKC": 0})", "refused negative_stock", 1, "W2", "G1"},
+        {R"({"op":"void","code":"A1"})", R"({"AllowZeroKC": 0})", "refused negative_stock", 1, "W2", "G1"},
+        {R"({"op":"delete","code":"S2"})", R"({"AllowZeroKC": 0})", "", 4, "W2", "G1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.op);
@@ -206,11 +222,11 @@ TEST_P(PostingTest, TakingLinesAwayChecksTheStock)
                                            c.options));
         const QStringList r = reasons(events(s));
         EXPECT_EQ(r, QString::fromLatin1(c.outcome).isEmpty() ? QStringList{} : QStringList{QLatin1String(c.outcome)});
-        EXPECT_EQ(stock(s, "W1", "G1"), c.stock);
+        EXPECT_EQ(stock(s, QLatin1String(c.ck), QLatin1String(c.goods)), c.stock);
         if (QString::fromLatin1(c.outcome).startsWith(QLatin1String("refused"))) {
             const QJsonObject e = events(s).at(0).toObject();
-            EXPECT_EQ(e.value(QStringLiteral("goods")).toString(), QStringLiteral("G1"));
-            EXPECT_EQ(e.value(QStringLiteral("warehouse")).toString(), QStringLiteral("W1"));
+            EXPECT_EQ(e.value(QStringLiteral("goods")).toString(), QLatin1String(c.goods));
+            EXPECT_EQ(e.value(QStringLiteral("warehouse")).toString(), QLatin1String(c.ck));
         }
     }
 }
@@ -281,6 +297,101 @@ TEST_P(PostingTest, DerivedHeadValuesAreRecomputedOnSave)
     const QJsonObject s = post::State(acc());
     EXPECT_EQ(head(s, "S2", "YSFMoney"), 5);
     EXPECT_EQ(head(s, "S2", "FlagF"), 0);
+}
+
+// A requirement (bill type 7) is allotted once every line names its
+// allotment; saved again with an open line it is not.
+TEST_P(PostingTest, ARequirementIsAllottedWhenEveryLineIs)
+{
+    run(scenario("[]"));
+    BillOps ops(acc(), EngineOptions{}, &posting::SystemDb());
+    const struct {
+        QStringList allotments;
+        const char* state;
+    } saves[] = {
+        {{"一组", ""}, ""},
+        {{"一组", "二组"}, "已分"},
+        {{"一组"}, "已分"},
+        {{"", "二组"}, ""},
+    };
+    for (const auto& c : saves) {
+        SCOPED_TRACE(c.allotments.join(QLatin1Char('|')).toStdString());
+        clsOrder o;
+        if (!ops.Load(o, 7, QStringLiteral("WZ1"))) {
+            o.SetOrderType(7);
+            o.Code = QStringLiteral("WZ1");
+            o.InOutType = 1;
+        }
+        BillLines lines;
+        for (const QString& a : c.allotments) {
+            auto m = std::make_unique<clsMtl>();
+            m->Code = m->Name = QStringLiteral("G1");
+            m->SetAmount(2);
+            m->CusText5 = a;
+            lines.goods.push_back(std::move(m));
+        }
+        ASSERT_TRUE(ops.Save(o, lines).done);
+        EXPECT_EQ(acc().Scalar(QStringLiteral("Select DDState From JXC_Order Where Code='WZ1'")).toString(),
+                  QString::fromUtf8(c.state));
+    }
+}
+
+// The posting tool makes the head as the bill window does: the total from
+// the amount cells as shown, the type's head rules applied.
+TEST_P(PostingTest, TheHeadIsTheOneTheWindowWouldSave)
+{
+    const char* base = R"([
+      {"op":"new","bill":{"code":"R1","type":31,"party":"V1","in_ck":"W1"},"lines":[{"code":"G1","amount":10}]},
+      %1])";
+    struct Case {
+        const char* name;
+        const char* ops;
+        const char* bill;
+        const char* field;
+        double value;
+        QStringList events = {};
+        const char* storedOutCK = nullptr;  // the issuing warehouse of C1X
+    } const cases[] = {
+        {"the total is the sum of the rounded line amounts",
+         R"({"op":"new","bill":{"code":"SO1","type":2,"party":"C1"},"lines":[{"code":"G2","amount":18,"origin_price":59.46,"cess":17}]})",
+         "SO1", "TotalPrice", 1252.23},
+        {"a payment of the shown total settles it",
+         R"({"op":"new","bill":{"code":"SO1","type":2,"party":"C1"},"lines":[{"code":"G2","amount":18,"origin_price":59.46,"cess":17}]},
+            {"op":"new","bill":{"code":"K1","type":81,"party":"C1"},"money_lines":[{"rel_bill":"SO1","amount":1252.23}]})",
+         "SO1", "YSFMoney", 1252.23},
+        {"a modified bill's total is rounded too",
+         R"({"op":"new","bill":{"code":"SO1","type":2,"party":"C1"},"lines":[{"code":"G2","amount":1,"origin_price":9}]},
+            {"op":"modify","code":"SO1","lines":[{"code":"G2","amount":3,"origin_price":0.335}]})",
+         "SO1", "TotalPrice", 1.0},
+        {"a points exchange carries no money total",
+         R"({"op":"new","bill":{"code":"J1","type":47,"out_ck":"W1","member":"M1"},"lines":[{"code":"G1","amount":3,"origin_price":4}]})",
+         "J1", "TotalPrice", 0},
+        {"a stock change going out takes its goods from the warehouse named",
+         R"({"op":"new","bill":{"code":"C1X","type":55,"in_ck":"W1","InOutType":-1},"lines":[{"code":"G1","amount":4}]})",
+         "", "W1", 6, {}, "W1"},
+        {"so does one named as its issuing warehouse",
+         R"({"op":"new","bill":{"code":"C1X","type":55,"out_ck":"W1","InOutType":-1},"lines":[{"code":"G1","amount":4}]},
+            {"op":"modify","code":"C1X","lines":[{"code":"G1","amount":3}]})",
+         "", "W1", 7, {}, "W1"},
+        {"a transfer within one warehouse is refused",
+         R"({"op":"new","bill":{"code":"T1","type":57,"in_ck":"W1","out_ck":"W1"},"lines":[{"code":"G1","amount":4}]})",
+         "", "W1", 10, {"refused head_rule"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const QJsonObject s = run(scenario(QString::fromLatin1(base).arg(QLatin1String(c.ops)).toUtf8().constData()));
+        EXPECT_EQ(reasons(events(s)), c.events);
+        if (*c.bill)
+            EXPECT_NEAR(head(s, QLatin1String(c.bill), c.field), c.value, 1e-9);
+        else
+            EXPECT_NEAR(stock(s, QLatin1String(c.field), QStringLiteral("G1")), c.value, 1e-9);
+        if (c.storedOutCK) {
+            EXPECT_EQ(acc().Scalar(QStringLiteral("Select OutCK From JXC_IOCK Where Code='C1X'")).toString(),
+                      QLatin1String(c.storedOutCK));
+            EXPECT_EQ(acc().Scalar(QStringLiteral("Select InCK From JXC_IOCK Where Code='C1X'")).toString(), QString());
+        }
+    }
 }
 
 // A bill moved to another customer leaves the first one's totals.

@@ -7,6 +7,8 @@
 #include "bills/PostScenario.h"
 #include "bills/clsOrder.h"
 #include "data/TemplateDb.h"
+#include "goods/clsMtl.h"
+#include "tests/support/TemplateSets.h"
 #include "platform/db/Connection.h"
 #include "platform/msgbox/MsgBox.h"
 #include "tests/support/TestDb.h"
@@ -31,7 +33,7 @@ inline db::Connection& SystemDb()
     if (!sys) {
         sys = std::make_unique<testdb::Fresh>(db::Kind::File);
         QString error;
-        if (!data::CreateTemplateDatabase(sys->conn(), data::TemplateKind::System, &error))
+        if (!testenv::CreateFromTemplate(sys->conn(), data::TemplateKind::System, &error))
             ADD_FAILURE() << error.toStdString();
     }
     return sys->conn();
@@ -43,6 +45,31 @@ inline QJsonObject Json(const char* text)
     const QJsonDocument d = QJsonDocument::fromJson(QByteArray(text), &err);
     EXPECT_FALSE(d.isNull()) << err.errorString().toStdString() << "\n" << text;
     return d.object();
+}
+
+// A goods line of `amount` at `price`; with `rel`, against that sales order.
+inline std::unique_ptr<clsMtl> GoodsLine(const QString& code, double amount, double price = 10, const QString& rel = {})
+{
+    auto m = std::make_unique<clsMtl>();
+    m->Code = code;
+    m->Name = code;
+    m->SetAmount(amount);
+    m->SetOriginPrice(price);
+    if (!rel.isEmpty()) {
+        m->RelBillCode = rel;
+        m->RelOrderType = 2;
+    }
+    return m;
+}
+
+// The head's total: its goods and money lines.
+inline void TotalOf(clsOrder& o, const BillLines& lines)
+{
+    o.TotalPrice = 0;
+    for (const auto& m : lines.goods)
+        o.TotalPrice += m->SumP();
+    for (const auto& f : lines.fees)
+        o.TotalPrice += f->BCSFMoney;
 }
 
 // A receipt (81) for customer C1 of one money line settling `rel`.
@@ -69,7 +96,7 @@ protected:
         msgbox::TakeShown();
         fresh = std::make_unique<testdb::Fresh>(GetParam());
         QString error;
-        ASSERT_TRUE(data::CreateTemplateDatabase(acc(), data::TemplateKind::Account, &error)) << error.toStdString();
+        ASSERT_TRUE(testenv::CreateFromTemplate(acc(), data::TemplateKind::Account, &error)) << error.toStdString();
     }
     db::Connection& acc() { return fresh->conn(); }
 

@@ -3,6 +3,7 @@
 // logged in and scripted message boxes: the designers' windows work on it.
 
 #include "data/TemplateDb.h"
+#include "tests/support/TemplateSets.h"
 #include "foundation/Globals.h"
 #include "grids/clsGridDisp.h"
 #include "lists/TypeList.h"
@@ -24,7 +25,7 @@ protected:
         SKIP_UNLESS_BACKEND(GetParam());
         fresh = std::make_unique<testdb::Fresh>(GetParam());
         QString error;
-        ASSERT_TRUE(data::CreateTemplateDatabase(fresh->conn(), data::TemplateKind::System, &error)) << error.toStdString();
+        ASSERT_TRUE(testenv::CreateFromTemplate(fresh->conn(), data::TemplateKind::System, &error)) << error.toStdString();
         gDbSys = fresh->openAnother();
         gColGridDisp.clear();
         gDicTypeList.Clear();

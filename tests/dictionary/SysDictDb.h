@@ -3,6 +3,7 @@
 // are empty, for the layout tests to fill.
 
 #include "data/TemplateDb.h"
+#include "tests/support/TemplateSets.h"
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ protected:
         SKIP_UNLESS_BACKEND(GetParam());
         fresh = std::make_unique<testdb::Fresh>(GetParam());
         QString error;
-        ASSERT_TRUE(data::CreateTemplateDatabase(sys(), data::TemplateKind::System, &error)) << error.toStdString();
+        ASSERT_TRUE(testenv::CreateFromTemplate(sys(), data::TemplateKind::System, &error)) << error.toStdString();
         for (const char* table : {"GridList", "GridDisp", "DBTblList", "DBTblField", "DBTblDftRpt", "OrderList", "OrderField"})
             ASSERT_TRUE(sys().ClearTable(QLatin1String(table))) << table;
     }

@@ -4,6 +4,7 @@
 // category index, a logged-in user and scripted dialogs.
 
 #include "data/TemplateDb.h"
+#include "tests/support/TemplateSets.h"
 #include "dictionary/GroupMaintain.h"
 #include "foundation/Globals.h"
 #include "grids/clsGridDisp.h"
@@ -34,10 +35,10 @@ protected:
         ASSERT_TRUE(programDir.Enter());
         sysDb = std::make_unique<testdb::Fresh>(db::Kind::File);
         QString error;
-        ASSERT_TRUE(data::CreateTemplateDatabase(sysDb->conn(), data::TemplateKind::System, &error)) << error.toStdString();
+        ASSERT_TRUE(testenv::CreateFromTemplate(sysDb->conn(), data::TemplateKind::System, &error)) << error.toStdString();
         gDbSys = sysDb->openAnother();
         account = std::make_unique<testdb::Fresh>(GetParam());
-        ASSERT_TRUE(data::CreateTemplateDatabase(account->conn(), data::TemplateKind::Account, &error))
+        ASSERT_TRUE(testenv::CreateFromTemplate(account->conn(), data::TemplateKind::Account, &error))
             << error.toStdString();
         gDbAdo = account->openAnother();
         gColGridDisp.clear();

@@ -1,6 +1,7 @@
 // The layout designer driven as a person does, on the shipped customer and
 // sales-issue layouts, on both back ends.
 #include "data/TemplateDb.h"
+#include "tests/support/TemplateSets.h"
 #include "dictionary/DesignDb.h"
 #include "dictionary/LayoutEdit.h"
 #include "dictionary/dlgDBStyle.h"
@@ -123,6 +124,31 @@ TEST_P(DesignerDb, AFieldPlacedInTheCustomerLayoutIsStoredWithItsPropertiesAndSh
     EXPECT_EQ(w->Cells()->Cols(), 9);
     EXPECT_EQ(w->Cells()->TextMatrix(1, 1), QStringLiteral("客户's 备注"));
     EXPECT_EQ(w->Cells()->TextMatrix(1, 2), remark);
+}
+
+TEST_P(DesignerDb, ANewFieldTakesOneCellAndACellUnderAnotherFieldsSpanIsRefused)
+{
+    open(false, 3001, 2);
+    grid::Grid& cells = *w->Cells();
+    cells.Select(1, 2);
+    w->WinCmdMsg(5);
+    testgrid::Choose(cells, 1, 2, QStringLiteral("@电子邮件"));
+    EXPECT_EQ(cellRow(QStringLiteral("DBTblField"), QStringLiteral("RowCount"), 3001, 1, 2), QStringLiteral("1"));
+    EXPECT_EQ(cellRow(QStringLiteral("DBTblField"), QStringLiteral("ColCount"), 3001, 1, 2), QStringLiteral("1"));
+    msgbox::TakeShown();
+
+    // Two positions wide, it covers the cell beside it.
+    grid::Grid& props = *w->Properties();
+    testgrid::Choose(props, props.FindRow(QStringLiteral("ColCount"), -1, 0), 1, QStringLiteral("2"));
+    testgrid::Choose(cells, 1, 4, QStringLiteral("@传真"));
+    const auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QStringLiteral("第[1行，第4列]已被第[1行，第2列]的字段[电子邮件]占用，请选择其他位置！"));
+    EXPECT_TRUE(cellRow(QStringLiteral("DBTblField"), QStringLiteral("Code"), 3001, 1, 4).isEmpty());
+    // The cell after the span takes a field.
+    testgrid::Choose(cells, 1, 6, QStringLiteral("@传真"));
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+    EXPECT_EQ(cellRow(QStringLiteral("DBTblField"), QStringLiteral("Code"), 3001, 1, 6), QStringLiteral("CorpFax"));
 }
 
 TEST_P(DesignerDb, AFieldOfTheSalesIssueHeadCarriesTheBillKindAndADuplicateIsRemovedOnOk)
@@ -323,7 +349,7 @@ TEST_P(DesignerDb, TheDesignDatabaseListsModuleGroupsAndNeverTakesTheAccountSetC
     {
         testdb::Fresh made(db::Kind::File);
         QString error;
-        ASSERT_TRUE(data::CreateTemplateDatabase(made.conn(), data::TemplateKind::Account, &error)) << error.toStdString();
+        ASSERT_TRUE(testenv::CreateFromTemplate(made.conn(), data::TemplateKind::Account, &error)) << error.toStdString();
         ASSERT_TRUE(QFile::copy(made.conn().Server, folder.path() + QStringLiteral("/Data/tmpbv.sys")));
     }
     w = new dlgDBStyle;

@@ -3,6 +3,7 @@
 #include "dictionary/SalaryItems.h"
 #include "dictionary/dlgTypeSetEx.h"
 #include "data/TemplateDb.h"
+#include "tests/support/TemplateSets.h"
 #include "tests/dictionary/WindowDb.h"
 
 #include <memory>
@@ -172,7 +173,7 @@ TEST_P(TypeSetExWindow, ShippedTypesShowGroupsAndTheirItems)
 {
     testdb::Fresh lan(db::Kind::File);
     QString error;
-    ASSERT_TRUE(data::CreateTemplateDatabase(lan.conn(), data::TemplateKind::Language, &error)) << error.toStdString();
+    ASSERT_TRUE(testenv::CreateFromTemplate(lan.conn(), data::TemplateKind::Language, &error)) << error.toStdString();
     struct Case {
         int type;
         db::Connection* conn;

@@ -3,6 +3,7 @@
 #include "dictionary/dlgTypeSet.h"
 #include "foundation/SettingsStore.h"
 #include "tests/dictionary/WindowDb.h"
+#include "tests/grids/GridDrive.h"
 
 #include <memory>
 #include <QAction>
@@ -117,6 +118,32 @@ TEST_P(TypeSetWindow, RightsGuardOpeningAddingAndTheTypeTree)
     EXPECT_EQ(ShownTexts().size(), 1);
     EXPECT_EQ(Column(ado(), QStringLiteral("SELECT ID FROM Pub_TypeList WHERE ParentID = 1 ORDER BY OrderNo, ID")).mid(0, 2),
               (QStringList{"42", "41"}));
+}
+
+TEST_P(TypeSetWindow, ItemsChangeOnlyWithTheCategoryFunctionsRight)
+{
+    // Opened without a command (as the bill window's 设置 does), the window
+    // still asks for the rights of the home page's 类别维护.
+    for (int operation : {2, 4}) {
+        gDicPerm.clear();
+        DenyRight(kCategoryFunction, operation);
+        ASSERT_TRUE(Open(QStringLiteral("41K")));
+        msgbox::ScriptAnswers({msgbox::Answer::Yes});
+        w->grdPage->SetRow(1);
+        w->ToolbarClick(operation == 2 ? QStringLiteral("Add") : QStringLiteral("Delete"));
+        const QStringList shown = ShownTexts();
+        ASSERT_EQ(shown.size(), 1) << operation;
+        EXPECT_TRUE(shown[0].startsWith(QStringLiteral("用户"))) << operation;
+        EXPECT_EQ(Column(ado(), QStringLiteral("SELECT COUNT(*) FROM JXC_CK")), QStringList{"3"}) << operation;
+        msgbox::ScriptAnswers({});
+    }
+    // Without the modify right its cells take no typing.
+    gDicPerm.clear();
+    DenyRight(kCategoryFunction, 3);
+    ASSERT_TRUE(Open(QStringLiteral("41K")));
+    testgrids::TypeInto(*w->grdPage, 1, w->grdPage->ColIndex(QStringLiteral("Name")), QStringLiteral("改名仓"));
+    EXPECT_EQ(Column(ado(), QStringLiteral("SELECT COUNT(*) FROM JXC_CK WHERE Name = ?"), {QStringLiteral("改名仓")}),
+              QStringList{"0"});
 }
 
 TEST_P(TypeSetWindow, CheckSelectAndReadOnlyModes)

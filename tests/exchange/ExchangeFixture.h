@@ -3,6 +3,7 @@
 // the open account set pointing at it, for the data-exchange suites.
 
 #include "data/TemplateDb.h"
+#include "tests/support/TemplateSets.h"
 #include "foundation/Globals.h"
 #include "platform/db/Connection.h"
 #include "platform/msgbox/MsgBox.h"
@@ -25,9 +26,9 @@ protected:
         account = std::make_unique<testdb::Fresh>(GetParam());
         system = std::make_unique<testdb::Fresh>(GetParam());
         QString error;
-        ASSERT_TRUE(data::CreateTemplateDatabase(account->conn(), data::TemplateKind::Account, &error))
+        ASSERT_TRUE(testenv::CreateFromTemplate(account->conn(), data::TemplateKind::Account, &error))
             << error.toStdString();
-        ASSERT_TRUE(data::CreateTemplateDatabase(system->conn(), data::TemplateKind::System, &error))
+        ASSERT_TRUE(testenv::CreateFromTemplate(system->conn(), data::TemplateKind::System, &error))
             << error.toStdString();
         gDbAdo = account->openAnother();
         gDbSys = system->openAnother();

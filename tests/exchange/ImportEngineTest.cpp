@@ -104,6 +104,31 @@ TEST_P(Import, NewRecordsTakeNewIdsAndIgnoreIdColumns)
     EXPECT_EQ(shown.last().text, exchange::ImportedText(2));
 }
 
+// An import that stores rows leaves the file database's planner statistics
+// fresh; one that stores nothing does not write them.
+TEST_P(Import, StoredRowsRefreshThePlannerStatistics)
+{
+    if (GetParam() == db::Kind::Server)
+        GTEST_SKIP() << "the server keeps its own statistics";
+    exec(QStringLiteral("DROP TABLE IF EXISTS sqlite_stat1"));
+    auto analysed = [this] {
+        return scalar(QStringLiteral("Select Count(*) From sqlite_master Where name = 'sqlite_stat1'")).toInt() > 0 &&
+               scalar(QStringLiteral("Select Count(*) From sqlite_stat1 Where tbl = 'Pub_Customer'")).toInt() > 0;
+    };
+    // Merging onto an unknown code stores nothing.
+    ImportRows in;
+    in.keys = {QStringLiteral("Code"), QStringLiteral("Name")};
+    in.rows = {{QStringLiteral("KH404"), QStringLiteral("无此人")}};
+    ImportOptions merge = customers();
+    merge.merge = true;
+    EXPECT_EQ(run(in, merge).saved, 0);
+    EXPECT_FALSE(analysed());
+
+    in.rows = {{QStringLiteral("KH010"), QStringLiteral("周八")}, {QStringLiteral("KH011"), QStringLiteral("吴九")}};
+    EXPECT_EQ(run(in, customers()).saved, 2);
+    EXPECT_TRUE(analysed());
+}
+
 TEST_P(Import, DuplicateCodesAreSavedWithASuffixAndCountedOnce)
 {
     ImportRows in;

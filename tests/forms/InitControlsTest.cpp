@@ -99,6 +99,8 @@ struct PlaceCase {
 TEST(InitControls, PlacementRules)
 {
     Field tall{QStringLiteral("remark"), 0, 1, 2, 3};
+    Field spanless{QStringLiteral("email"), 0, 2, 2, 0, 0};
+    spanless.notNull = 1;
     const PlaceCase cases[] = {
         {"gaps in line numbers add no space",
          {{QStringLiteral("a"), 0, 1, 2}, {QStringLiteral("b"), 0, 1, 4}, {QStringLiteral("c"), 0, 5, 2}},
@@ -109,6 +111,8 @@ TEST(InitControls, PlacementRules)
          {{QStringLiteral("a"), 0, 0, 2}}, "a", QRect(1020, 120, 2100, 300), 0},
         {"the next line follows the last field of the line, not the tallest",
          {tall, {QStringLiteral("b"), 0, 1, 4}, {QStringLiteral("c"), 0, 2, 2}}, "c", QRect(1020, 540, 2100, 300), 4},
+        {"a field stored without a span takes one line and one position, and can be seen",
+         {{QStringLiteral("a"), 0, 1, 2}, spanless}, "email", QRect(1020, 540, 2100, 300), 2},
     };
     for (const PlaceCase& c : cases) {
         auto b = Build(c.fields);

@@ -115,6 +115,18 @@ TEST_P(GoodsCatalogue, ViewingStockWritesNothingAndLimitsAreSetTogether)
     EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From JXC_CKCJB Where Amount = 99")).toInt(), 0);
 }
 
+TEST_P(GoodsCatalogue, StockTabListsThePermittedWarehouses)
+{
+    Exec(QStringLiteral("Insert Into JXC_CKCJB (CKName, CLCode, Amount) Values ('门店仓', 'J1', 4), ('加工仓', 'J1', 7)"));
+    Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (?, 102060, '|2|')"), {gUserID});
+    const auto stock = goods::StockStatement(QStringLiteral("J1"));
+    auto rs = acc().OpenRecordset(stock.sql, stock.params);
+    ASSERT_TRUE(rs) << acc().LastErrorText().toStdString();
+    ASSERT_EQ(rs->RecordCount(), 1);
+    EXPECT_EQ(rs->Text(QStringLiteral("CKName")), QStringLiteral("加工仓"));
+    EXPECT_DOUBLE_EQ(rs->Number(QStringLiteral("Amount")), 7.0);
+}
+
 TEST_P(GoodsCatalogue, DeletingRefusesUsedGoodsAndEmptyIds)
 {
     EXPECT_TRUE(goods::GoodsUsage(acc(), QStringLiteral("J1")).isEmpty());

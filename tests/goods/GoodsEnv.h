@@ -4,6 +4,7 @@
 // error log in a throwaway program folder.
 
 #include "data/TemplateDb.h"
+#include "tests/support/TemplateSets.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "platform/db/Connection.h"
@@ -81,7 +82,7 @@ protected:
         QDir(programDir.path()).mkpath(QStringLiteral("Log"));
         account = std::make_unique<testdb::Fresh>(GetParam());
         QString error;
-        ASSERT_TRUE(data::CreateTemplateDatabase(account->conn(), data::TemplateKind::Account, &error))
+        ASSERT_TRUE(testenv::CreateFromTemplate(account->conn(), data::TemplateKind::Account, &error))
             << error.toStdString();
         gDbAdo = account->openAnother();
         gUserID = 1;

@@ -2,6 +2,7 @@
 #include "goods/StockLedger.h"
 #include "goods/StockTip.h"
 #include "goods/clsMtl.h"
+#include "security/Permission.h"
 #include "tests/goods/GoodsEnv.h"
 
 #include <QString>
@@ -120,6 +121,13 @@ TEST_P(StockLedger, StockTipListsEveryWarehouseWithStock)
     none.Code = QStringLiteral("G2");
     none.Name = QStringLiteral("镜片");
     EXPECT_EQ(goods::GetMtlStockTip(acc(), none, false), QStringLiteral("G2|镜片\r\n"));
+
+    // A user limited to W2 sees W2's stock only.
+    const QStringList before = gUserStoreList;
+    gUserStoreList = {QStringLiteral("W2")};
+    Exec(QStringLiteral("Update JXC_CKCJB Set Amount=4 Where CKName='W2'"));
+    EXPECT_EQ(goods::GetCKAmountInfo(acc(), m, true, 0), QStringLiteral("G1|镜架\r\n仓库:W2|当前库存：4\r\n"));
+    gUserStoreList = before;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StockLedger, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

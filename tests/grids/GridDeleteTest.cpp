@@ -86,6 +86,21 @@ TEST_F(GridDelSelRowsTest, ListsEightRowsAndRemovesOnYesOnly)
     }
 }
 
+// A row is listed by the cells the person sees; a hidden column stays out.
+TEST_F(GridDelSelRowsTest, TheWholeRowIsListedByItsVisibleCells)
+{
+    g.SetColHidden(1, true);
+    SelectOnly(g, {3});
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    EXPECT_FALSE(GridDelSelRows(g));
+    EXPECT_TRUE(msgbox::TakeShown().value(0).text.endsWith(QStringLiteral("\r\n\r\nN3\r\n")));
+    g.SetColHidden(1, false);
+    SelectOnly(g, {3});
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    EXPECT_FALSE(GridDelSelRows(g));
+    EXPECT_TRUE(msgbox::TakeShown().value(0).text.endsWith(QStringLiteral("\r\n\r\nC3 N3\r\n")));
+}
+
 TEST_F(GridDelSelRowsTest, ANodeRowTakesItsSubtree)
 {
     // 1 C1, 2 C2 (node) with 3 C3 and 4 C4 under it, 5 C5

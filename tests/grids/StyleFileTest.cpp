@@ -3,6 +3,7 @@
 #include "grids/StyleFile.h"
 
 #include "data/TemplateDb.h"
+#include "tests/support/TemplateSets.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Globals.h"
@@ -46,7 +47,7 @@ protected:
         fresh = std::make_unique<testdb::Fresh>(GetParam());
         gDbSys = fresh->openAnother();
         QString error;
-        ASSERT_TRUE(data::CreateTemplateDatabase(*gDbSys, data::TemplateKind::Style, &error)) << error.toStdString();
+        ASSERT_TRUE(testenv::CreateFromTemplate(*gDbSys, data::TemplateKind::Style, &error)) << error.toStdString();
         gSoftID = 60;
         gStrGridListIndex = QStringLiteral("60");
         gUserID = 1;

@@ -1,6 +1,7 @@
 // Grid types of the edition's configuration, set up from their definitions
 // and filled from an account set made from the template.
 #include "data/TemplateDb.h"
+#include "tests/support/TemplateSets.h"
 #include "grids/GridComboLists.h"
 #include "grids/GridLoad.h"
 #include "grids/GridSearchOrder.h"
@@ -8,10 +9,12 @@
 #include "grids/GridSums.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
+#include "startup/ParmSet.h"
 #include "tests/grids/GridDb.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -32,8 +35,8 @@ protected:
         system = std::make_unique<testdb::Fresh>(GetParam());
         account = std::make_unique<testdb::Fresh>(GetParam());
         QString error;
-        ASSERT_TRUE(data::CreateTemplateDatabase(system->conn(), data::TemplateKind::System, &error)) << error.toStdString();
-        ASSERT_TRUE(data::CreateTemplateDatabase(account->conn(), data::TemplateKind::Account, &error))
+        ASSERT_TRUE(testenv::CreateFromTemplate(system->conn(), data::TemplateKind::System, &error)) << error.toStdString();
+        ASSERT_TRUE(testenv::CreateFromTemplate(account->conn(), data::TemplateKind::Account, &error))
             << error.toStdString();
         gDbSys = system->openAnother();
         gDbAdo = account->openAnother();
@@ -82,8 +85,9 @@ TEST_P(TemplateGrids, SalesLinesWithListsAndTheirSumStrip)
     sum.SetFixedRows(0);
     InitGridComboList(page, 9, true);
 
+    // Without the cost right neither cost nor the gain computed from it shows.
     EXPECT_EQ(Visible(page), (QStringList{"商品编号", "商品名称", "型号规格", "颜色", "单位", "数量", "零售价", "折扣",
-                                          "实售价", "金额", "优惠金额", "积分", "毛利", "备注", "条码"}));
+                                          "实售价", "金额", "优惠金额", "积分", "备注", "条码"}));
     const int amount = page.ColIndex("Amount");
     EXPECT_EQ(page.ColWidth(page.ColIndex("CLName")), 2200);
     EXPECT_EQ(page.ColFormat(page.ColIndex("SumP")), "#,##0.00");
@@ -105,6 +109,36 @@ TEST_P(TemplateGrids, SalesLinesWithListsAndTheirSumStrip)
 
     SaveGridColWidth(&page, 9);
     EXPECT_TRUE(page.ColHidden(page.ColIndex("CostPrice")));
+}
+
+TEST_P(TemplateGrids, AmountsAndQuantitiesShowTheOptionsDecimals)
+{
+    ASSERT_TRUE(gDbAdo->Execute(
+        QStringLiteral("INSERT INTO JXC_IOCKCJB (ID, BillCode, OrderNo, CLCode, Amount, OriginPrice, Price, SumP) "
+                       "VALUES (1, 'XS-001', 1, 'G1', 2.6, 10.126, 10.126, 26.3276)")));
+    gDicParm.insert(QStringLiteral("MoneyLen"), QStringLiteral("3"));
+    gDicParm.insert(QStringLiteral("AmountLen"), QStringLiteral("0"));
+    // Put back whatever way the test ends.
+    const auto restore = qScopeGuard([moneyLen = gMoneyLen, amountLen = gAmountLen] {
+        gMoneyLen = moneyLen;
+        gAmountLen = amountLen;
+    });
+    gMoneyLen = 3;
+    gAmountLen = 0;
+    grid::Grid page;
+    InitGrid(page, 9, true, 1411);
+    ASSERT_TRUE(LoadGridBySQL(page, *gDbAdo, QStringLiteral("SELECT * FROM JXC_IOCKCJB"), true, 0, true));
+    const struct {
+        const char* key;
+        const char* shown;
+    } cases[] = {{"SumP", "26.328"}, {"Amount", "3"}, {"Price", "10.13"}, {"OriginPrice", "10.13"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(page.DisplayText(1, page.ColIndex(QString::fromLatin1(c.key))), QString::fromLatin1(c.shown)) << c.key;
+    // A report's amounts and quantities follow them too.
+    grid::Grid report;
+    InitGrid(report, 73, true);
+    EXPECT_EQ(report.ColFormat(report.ColIndex("QMSumPrice")), "#,##0.000");
+    EXPECT_EQ(report.ColFormat(report.ColIndex("QMAmount")), "0");
 }
 
 TEST_P(TemplateGrids, CustomerListInItsSearchOrderWithATotal)

@@ -1,6 +1,7 @@
 // The front desk's analyses on a fixed set of rooms, stays, lines and
 // payments, against figures recomputed from those rows, on both back ends.
 #include "data/TemplateDb.h"
+#include "tests/support/TemplateSets.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
@@ -85,7 +86,7 @@ protected:
         msgbox::SetScripted(true);
         fresh = std::make_unique<testdb::Fresh>(GetParam());
         QString error;
-        ASSERT_TRUE(data::CreateTemplateDatabase(acc(), data::TemplateKind::Account, &error)) << error.toStdString();
+        ASSERT_TRUE(testenv::CreateFromTemplate(acc(), data::TemplateKind::Account, &error)) << error.toStdString();
         exec("INSERT INTO Hotel_Group (ID, Name) VALUES (1, '标准间'), (2, '大床房')");
         int id = 0;
         for (const char* code : {"101", "102", "103", "104"})

@@ -1,6 +1,7 @@
 // The report window's helpers that need no window: ready-made periods, the
 // template tree, the activity placeholders and the catalogue's hidden flags.
 #include "data/TemplateDb.h"
+#include "tests/support/TemplateSets.h"
 #include "foundation/DateUtil.h"
 #include "foundation/Globals.h"
 #include "platform/db/Connection.h"
@@ -145,7 +146,7 @@ protected:
         ASSERT_TRUE(folder.Enter());
         fresh = std::make_unique<testdb::Fresh>(GetParam());
         QString error;
-        ASSERT_TRUE(data::CreateTemplateDatabase(fresh->conn(), data::TemplateKind::Account, &error)) << error.toStdString();
+        ASSERT_TRUE(testenv::CreateFromTemplate(fresh->conn(), data::TemplateKind::Account, &error)) << error.toStdString();
     }
     db::Connection& acc() { return fresh->conn(); }
     int logRows(const QString& user, int year, int month)
@@ -216,7 +217,7 @@ TEST(ReportCatalogueEdit, HiddenFlagsAndStoredValues)
     // The catalogue lives in the system database, a file on every installation.
     auto sys = std::make_unique<testdb::Fresh>(db::Kind::File);
     QString error;
-    ASSERT_TRUE(data::CreateTemplateDatabase(sys->conn(), data::TemplateKind::System, &error)) << error.toStdString();
+    ASSERT_TRUE(testenv::CreateFromTemplate(sys->conn(), data::TemplateKind::System, &error)) << error.toStdString();
     db::Connection& c = sys->conn();
     ASSERT_TRUE(reports::StoreHiddenFlags(c, QStringLiteral("AnlyList"), {{73, true}, {74, false}}));
     EXPECT_EQ(reports::HiddenReports(c, QStringLiteral("AnlyList")), QSet<int>{73});

@@ -6,6 +6,7 @@
 #include "foundation/SettingsStore.h"
 #include "platform/grid/GridTypes.h"
 #include "grids/GridDispStore.h"
+#include "grids/GridSums.h"
 #include "grids/clsGridDisp.h"
 #include "grids/dlgGridSet.h"
 #include "platform/grid/Grid.h"
@@ -20,6 +21,7 @@
 #include "goods/MtlArg.h"
 #include "goods/clsMtl.h"
 #include "startup/Edition.h"
+#include "startup/Services.h"
 #include "shell/Dispatcher.h"
 #include "shell/frmPlaceholder.h"
 #include "tests/reports/ReportsData.h"
@@ -655,6 +657,106 @@ TEST_P(ReportWindow, TheUsersSortOrdersAConfiguredReport)
     ASSERT_TRUE(w->RunReport());
     EXPECT_EQ(w->grdPage->TextMatrix(first, amountCol).toDouble(), 3);
     EXPECT_EQ(w->grdPage->TextMatrix(first + 2, amountCol).toDouble(), 15);
+}
+
+TEST_P(ReportWindow, AWarehouseRightNarrowsEveryReportAndNoCostShows)
+{
+    grantReports(QStringLiteral("|64|73|315|"));
+    const int w2 = acc().Scalar(QStringLiteral("SELECT ID FROM JXC_CK WHERE Name = 'W2'")).toInt();
+    ASSERT_TRUE(acc().Execute(QStringLiteral("INSERT INTO Sys_Permission (UserID, RoleID, PermString) VALUES (?, 102060, ?)"),
+                              {gUserID, QStringLiteral("|%1|").arg(w2)}));
+    testenv::DenyAlso(1245, 6);
+    grid::Grid& g = *w->grdPage;
+    const auto shown = [&g](const char* key) {
+        const int c = g.ColIndex(QString::fromLatin1(key));
+        return c > 0 && !g.ColHidden(c);
+    };
+
+    // The stock query with its warehouse condition left empty: W2's stock only.
+    ASSERT_TRUE(w->SelectReport(315));
+    ASSERT_TRUE(w->RunReport());
+    ASSERT_GT(dataRows(), 0);
+    for (int r = g.FixedRows(); r < g.Rows(); ++r)
+        if (!IsSumRow(g, r))
+            EXPECT_EQ(g.TextMatrix(r, g.ColIndex(QStringLiteral("CKName"))), QStringLiteral("W2")) << r;
+
+    // The goods ledger summary counts W2's movements (the transfer in), no cost amount shows.
+    ASSERT_TRUE(w->SelectReport(73));
+    march();
+    ASSERT_TRUE(w->RunReport());
+    EXPECT_EQ(cellOf("CLCode", "G1", "QMAmount").toDouble(), 3);
+    EXPECT_EQ(cellOf("CLCode", "G1", "BQAmountIn").toDouble(), 3);
+    EXPECT_EQ(cellOf("CLCode", "G2", "QMAmount"), QStringLiteral("<none>"));
+    EXPECT_TRUE(shown("QMAmount"));
+    for (const char* key : {"QCSumPrice", "BQSumPriceIn", "BQSumPriceOut", "BQSumPrice", "QMSumPrice"})
+        EXPECT_FALSE(shown(key)) << key;
+
+    // The monthly sales gain: W2 sold nothing; neither cost nor gain shows.
+    ASSERT_TRUE(w->SelectReport(64));
+    w->txtYear->setValue(2026);
+    ASSERT_TRUE(w->RunReport());
+    EXPECT_EQ(cellOf("Month", "3", "SumPrice").toDouble(), 0);
+    EXPECT_TRUE(shown("SumPrice"));
+    for (const char* key : {"SumCostPrice", "SumGain", "IncSumGain", "PerSumGain"})
+        EXPECT_FALSE(shown(key)) << key;
+}
+
+TEST_P(ReportWindow, PrintAndExportNeedTheWindowsRightAndDesignAnAdministrator)
+{
+    const QString was = gDftPathRpt;
+    gDftPathRpt = QStringLiteral(SHOP_SOURCE_DIR "/data/report");
+    const auto previews = [] {
+        int n = 0;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            n += top->inherits("frmPreview") && top->isVisible() ? 1 : 0;
+        return n;
+    };
+    const auto closePreviews = [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->inherits("frmPreview"))
+                top->close();
+    };
+    const auto notices = [] {
+        int n = 0;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<frmPlaceholder*>(top); p && p->isVisible()) {
+                ++n;
+                p->close();
+            }
+        return n;
+    };
+    ASSERT_TRUE(w->SelectReport(74));
+    march();
+    ASSERT_TRUE(w->RunReport());
+    msgbox::TakeShown();
+
+    // Without the print and export right of the report centre nothing prints or exports.
+    testenv::DenyAlso(kReportCentreCommand, 7);
+    w->ToolbarCommand(QStringLiteral("Export"));
+    w->ToolbarCommand(QStringLiteral("PrintPreview"));
+    const auto refused = msgbox::TakeShown();
+    ASSERT_EQ(refused.size(), 2);
+    EXPECT_TRUE(refused[0].text.startsWith(QStringLiteral("用户Admin没有对该操作的权限")));
+    EXPECT_EQ(previews(), 0);
+    EXPECT_EQ(notices(), 0);
+
+    // Opened by a command the user may print for, the window prints.
+    w->SetMsgID(1239);
+    w->ToolbarCommand(QStringLiteral("PrintPreview"));
+    EXPECT_EQ(previews(), 1);
+    closePreviews();
+
+    // The template designer is for administrators only.
+    const startup::Services before = startup::services();
+    startup::services().isInvalidOper = [](int command, int position) { return IsInvalidOper(command, position); };
+    testenv::DenyRight(1249, 1);
+    w->ToolbarCommand(QStringLiteral("RptDesign"));
+    EXPECT_EQ(previews(), 0);
+    const auto designer = msgbox::TakeShown();
+    startup::services() = before;
+    EXPECT_EQ(designer.size(), 1);
+    EXPECT_TRUE(designer.value(0).text.contains(QStringLiteral("只有管理员才有此权限")));
+    gDftPathRpt = was;
 }
 
 TEST(ReportQuery, ConditionsAreBoundValues)

@@ -6,6 +6,7 @@
 #include "bills/PostScenario.h"
 #include "tests/bills/PostingSupport.h"
 #include "data/TemplateDb.h"
+#include "tests/support/TemplateSets.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
@@ -97,7 +98,7 @@ protected:
         msgbox::SetScripted(true);
         fresh = std::make_unique<testdb::Fresh>(GetParam());
         QString error;
-        ASSERT_TRUE(data::CreateTemplateDatabase(acc(), data::TemplateKind::Account, &error)) << error.toStdString();
+        ASSERT_TRUE(testenv::CreateFromTemplate(acc(), data::TemplateKind::Account, &error)) << error.toStdString();
         const post::Result r = post::Run(acc(), posting::SystemDb(), QJsonDocument::fromJson(QByteArray(scenario())).object());
         ASSERT_EQ(r.exitCode, 0) << r.error.toStdString();
         auto rs = acc().OpenRecordset(QStringLiteral(

@@ -1,10 +1,12 @@
 #include "foundation/Globals.h"
 #include "foundation/SettingsStore.h"
 #include "platform/msgbox/MsgBox.h"
+#include "platform/registry/Registry.h"
 #include "security/dlgPwd.h"
 #include "security/frmLogin.h"
 #include "security/LoginService.h"
 #include "security/PasswordHash.h"
+#include "security/RememberedLogin.h"
 #include "tests/security/LoginFixture.h"
 #include "tests/support/TestDb.h"
 
@@ -13,7 +15,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QByteArray>
 #include <QEvent>
+#include <QFile>
+#include <QFileDevice>
+#include <QIODevice>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,9 +38,16 @@ protected:
         gDbAdo = fresh->openAnother();
         gWinUserName = QStringLiteral("tester%1").arg(++run);
         gComputerName = QStringLiteral("pc-1");
+        gUserID = 0;  // nobody logged in yet
+        gUserName.clear();
         msgbox::TakeShown();
     }
-    void TearDown() override { gDbAdo.reset(); }
+    void TearDown() override
+    {
+        gDbAdo.reset();
+        gUserID = 0;
+        gUserName.clear();
+    }
 
     static void type(frmLogin& w, const QString& name, const QString& pwd)
     {
@@ -53,7 +66,7 @@ TEST_F(LoginWindow, FirstShowingOffersAdminAndTheAccountSetsUsers)
     frmLogin w;
     EXPECT_EQ(w.windowTitle(), QStringLiteral("登录"));
     EXPECT_TRUE(w.chkLoadDB->isChecked());
-    EXPECT_TRUE(w.chkIsSave->isChecked());
+    EXPECT_FALSE(w.chkIsSave->isChecked());  // remembering is the person's choice
     EXPECT_EQ(w.cmbUserID->currentText(), QStringLiteral("Admin"));
     EXPECT_TRUE(w.txtPwd->text().isEmpty());
     QStringList names;
@@ -87,27 +100,39 @@ TEST_F(LoginWindow, RememberedLoginNeverStoresThePassword)
         frmLogin w;
         w.show();
         type(w, QStringLiteral(" lisi "), QStringLiteral("Secret1"));
+        QTest::mouseClick(w.chkIsSave, Qt::LeftButton);
         w.cmdOK->click();
         EXPECT_EQ(w.Modal, 1);
         EXPECT_EQ(w.mstrUserName, QStringLiteral("lisi"));
         EXPECT_EQ(w.mlngLoginID, QStringLiteral("3"));
         EXPECT_EQ(logRows(), 1);
     }
-    const QString stored = GetSettingValue(gWinUserName + QStringLiteral("UserPwd") + QStringLiteral(" lisi "), {}).toString();
-    EXPECT_FALSE(stored.isEmpty());
-    EXPECT_FALSE(stored.contains(QStringLiteral("Secret1")));
+    // Kept in the person's own settings, scrambled, readable by them alone;
+    // nothing in the shared settings.
+    const auto remembered = login::Remembered();
+    ASSERT_TRUE(remembered);
+    EXPECT_EQ(remembered->name, QStringLiteral("lisi"));
+    QFile file(registry::File());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray stored = file.readAll();
+    EXPECT_FALSE(stored.contains("Secret1"));
+    EXPECT_FALSE(stored.contains(remembered->token.toUtf8()));
+    EXPECT_EQ(file.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_TRUE(GetSettingValue(gWinUserName + QStringLiteral("UserPwd") + QStringLiteral(" lisi "), {}).toString().isEmpty());
     EXPECT_EQ(GetSettingValue(gWinUserName + QStringLiteral("UserName"), {}).toString(), QStringLiteral(" lisi "));
 
     frmLogin again;
     again.show();
     EXPECT_EQ(again.cmbUserID->currentText(), QStringLiteral(" lisi "));
+    EXPECT_TRUE(again.chkIsSave->isChecked());
     EXPECT_FALSE(again.txtPwd->text().isEmpty());
     again.cmdOK->click();
     EXPECT_EQ(again.Modal, 1);
 
     // A remembered login that this account set does not know (another set of
     // the same user name) fails once, then the typed password is asked for.
-    SaveSettingValue(gWinUserName + QStringLiteral("UserPwd") + QStringLiteral(" lisi "), QStringLiteral("unknown-token"));
+    login::Remember(QStringLiteral("lisi"), QStringLiteral("unknown-token"));
     msgbox::TakeShown();
     frmLogin elsewhere;
     elsewhere.show();
@@ -119,27 +144,68 @@ TEST_F(LoginWindow, RememberedLoginNeverStoresThePassword)
     QTest::keyClicks(elsewhere.txtPwd, QStringLiteral("Secret1"));
     elsewhere.cmdOK->click();
     EXPECT_EQ(elsewhere.Modal, 1);
+    // Still ticked: remembered again with the typed password.
+    ASSERT_TRUE(login::Remembered());
+    EXPECT_NE(login::Remembered()->token, QStringLiteral("unknown-token"));
 
     // Unticking "记住密码" forgets it.
     frmLogin third;
     third.show();
-    third.chkIsSave->setChecked(false);
-    type(third, QStringLiteral(" lisi "), QStringLiteral("Secret1"));
+    ASSERT_TRUE(third.chkIsSave->isChecked());
+    QTest::mouseClick(third.chkIsSave, Qt::LeftButton);
+    type(third, QStringLiteral("lisi"), QStringLiteral("Secret1"));
     third.cmdOK->click();
     EXPECT_EQ(third.Modal, 1);
-    EXPECT_TRUE(GetSettingValue(gWinUserName + QStringLiteral("UserPwd") + QStringLiteral(" lisi "), {}).toString().isEmpty());
+    EXPECT_FALSE(login::Remembered());
+}
+
+TEST_F(LoginWindow, AnotherUsersRememberedPasswordIsNeverFilledIn)
+{
+    {
+        frmLogin w;
+        w.show();
+        type(w, QStringLiteral("lisi"), QStringLiteral("Secret1"));
+        QTest::mouseClick(w.chkIsSave, Qt::LeftButton);
+        w.cmdOK->click();
+        ASSERT_EQ(w.Modal, 1);
+    }
+    // Picking or typing another name shows neither the tick nor a password.
+    frmLogin w;
+    w.show();
+    ASSERT_FALSE(w.txtPwd->text().isEmpty());
+    w.cmbUserID->setCurrentIndex(w.cmbUserID->findText(QStringLiteral("wang")));
+    emit w.cmbUserID->activated(w.cmbUserID->currentIndex());
+    EXPECT_TRUE(w.txtPwd->text().isEmpty());
+    EXPECT_FALSE(w.chkIsSave->isChecked());
+    w.cmbUserID->lineEdit()->clear();
+    QTest::keyClicks(w.cmbUserID->lineEdit(), QStringLiteral("lisi"));
+    EXPECT_FALSE(w.txtPwd->text().isEmpty());
+    QTest::keyClick(w.cmbUserID->lineEdit(), Qt::Key_X);
+    EXPECT_TRUE(w.txtPwd->text().isEmpty());
+
+    // Switching user while wang is logged in: lisi's password stays his.
+    gUserID = 4;
+    gUserName = QStringLiteral("wang");
+    frmLogin switching;
+    switching.show();
+    EXPECT_EQ(switching.cmbUserID->currentText(), QStringLiteral("lisi"));
+    EXPECT_TRUE(switching.txtPwd->text().isEmpty());
+    EXPECT_FALSE(switching.chkIsSave->isChecked());
+    switching.cmdOK->click();
+    EXPECT_EQ(switching.Modal, 2);
 }
 
 TEST_F(LoginWindow, ARejectedRememberedPasswordIsForgottenAndAskedFor)
 {
-    const QString key = gWinUserName + QStringLiteral("UserPwd") + QStringLiteral("lisi");
     const auto rememberedLogin = [&] {
         frmLogin w;
         w.show();
         type(w, QStringLiteral("lisi"), QStringLiteral("Secret1"));
+        if (!w.chkIsSave->isChecked())
+            QTest::mouseClick(w.chkIsSave, Qt::LeftButton);
         w.cmdOK->click();
         ASSERT_EQ(w.Modal, 1);
-        ASSERT_FALSE(GetSettingValue(key, {}).toString().isEmpty());
+        ASSERT_TRUE(login::Remembered());
     };
     testdb::Fresh otherSet(db::Kind::File);
     ASSERT_TRUE(testlogin::CreateUserTables(otherSet.conn()));
@@ -168,7 +234,7 @@ TEST_F(LoginWindow, ARejectedRememberedPasswordIsForgottenAndAskedFor)
             ASSERT_EQ(shown.size(), 1) << k.what;
             EXPECT_EQ(shown[0].text, QStringLiteral("记住的密码已经失效，请输入用户lisi的密码！")) << k.what;
             EXPECT_TRUE(w.txtPwd->text().isEmpty()) << k.what;
-            EXPECT_TRUE(GetSettingValue(key, {}).toString().isEmpty()) << k.what;
+            EXPECT_FALSE(login::Remembered()) << k.what;
         }
         // The next showing leaves the password box empty for typing.
         frmLogin next;

@@ -1,6 +1,7 @@
 // The permission window on a freshly made account set of the edition's
 // template, with the report catalogue of the system template.
 #include "data/TemplateDb.h"
+#include "tests/support/TemplateSets.h"
 #include "foundation/Globals.h"
 #include "foundation/TreeKey.h"
 #include "platform/grid/CellFormat.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -83,7 +85,7 @@ protected:
     {
         sys = new testdb::Fresh(db::Kind::File);
         QString error;
-        ASSERT_TRUE(data::CreateTemplateDatabase(sys->conn(), data::TemplateKind::System, &error)) << error.toStdString();
+        ASSERT_TRUE(testenv::CreateFromTemplate(sys->conn(), data::TemplateKind::System, &error)) << error.toStdString();
     }
     static void TearDownTestSuite()
     {
@@ -95,7 +97,7 @@ protected:
         SKIP_UNLESS_BACKEND(GetParam());
         fresh = std::make_unique<testdb::Fresh>(GetParam());
         QString error;
-        ASSERT_TRUE(data::CreateTemplateDatabase(fresh->conn(), data::TemplateKind::Account, &error))
+        ASSERT_TRUE(testenv::CreateFromTemplate(fresh->conn(), data::TemplateKind::Account, &error))
             << error.toStdString();
         // A second group with a user of its own, and a user beside Admin.
         for (const QString& sql :
@@ -259,9 +261,13 @@ TEST_P(PermWindow, ApplyingGroupRightsGivesExactlyTheGroupsRows)
     w->treeUser->setCurrentItem(nodeOf(w->treeUser, 5));
     w->RunUserMenu(11);
     EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("已经成功复制了权限！"));
+    // The group's function and report rows; the user's own data right stays
+    // (a group holds none of its own that could replace it).
     EXPECT_EQ(rowCount(5), 3);
     EXPECT_EQ(stored(5, 1084), QStringLiteral("AXXXXXXXXX"));
-    EXPECT_EQ(stored(5, 120060), QStringLiteral("|2|"));
+    EXPECT_EQ(stored(5, 100060), QStringLiteral("|2|"));
+    EXPECT_EQ(stored(5, 102060), QStringLiteral("|1|"));
+    EXPECT_TRUE(stored(5, 120060).isEmpty());
     EXPECT_TRUE(stored(5, 1078).isEmpty());
     EXPECT_EQ(ticks(w->grdPage, rowOf(w->grdPage, 1084)), QStringLiteral("10000000"));
     EXPECT_EQ(checkedIds(w->treeRpt), QList<int>{2});
@@ -429,6 +435,24 @@ TEST_P(PermWindow, GroupVisibilityKeepsWhichGroupsAUserSees)
     normal.setAttribute(Qt::WA_DeleteOnClose, false);
     normal.show();
     EXPECT_FALSE(normal.SetGroupSet(QStringLiteral("Pub_CusGroup")));
+}
+
+TEST_P(PermWindow, WarehouseRightsListEveryWarehouseAndLimitTheUser)
+{
+    dlgPerm w;
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    ASSERT_TRUE(w.SetGroupSet(QStringLiteral("JXC_CK")));
+    w.show();
+    QStringList names;
+    for (QTreeWidgetItemIterator it(w.treeRpt); *it; ++it)
+        names << (*it)->text(0);
+    EXPECT_EQ(names, (QStringList{QStringLiteral("门店仓"), QStringLiteral("加工仓"), QStringLiteral("隐形眼镜仓")}));
+    w.treeUser->setCurrentItem(nodeOf(w.treeUser, 4));
+    nodeOf(w.treeRpt, 2)->setCheckState(0, Qt::Checked);
+    w.RunSelTool(QStringLiteral("Save"));
+    EXPECT_EQ(stored(4, 102060), QStringLiteral("|2|"));
+    loginAs(4, QStringLiteral("lisi"));
+    EXPECT_EQ(gUserStoreList, QStringList{QStringLiteral("加工仓")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PermWindow, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

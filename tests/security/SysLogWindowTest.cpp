@@ -1,5 +1,6 @@
 // The operation-log window on the account set's log table.
 #include "data/TemplateDb.h"
+#include "tests/support/TemplateSets.h"
 #include "foundation/Globals.h"
 #include "foundation/SettingsStore.h"
 #include "platform/grid/Grid.h"
@@ -28,7 +29,7 @@ protected:
         SKIP_UNLESS_BACKEND(GetParam());
         fresh = std::make_unique<testdb::Fresh>(GetParam());
         QString error;
-        ASSERT_TRUE(data::CreateTemplateDatabase(fresh->conn(), data::TemplateKind::Account, &error))
+        ASSERT_TRUE(testenv::CreateFromTemplate(fresh->conn(), data::TemplateKind::Account, &error))
             << error.toStdString();
         const QVariantList rows[] = {
             {"2026-03-01 08:00:00", "登陆", "before"},  {"2026-03-01 09:00:00", "增加操作", "at start"},

@@ -1,5 +1,6 @@
 // Login and rights on a freshly made account set of the edition's template.
 #include "data/TemplateDb.h"
+#include "tests/support/TemplateSets.h"
 #include "foundation/Globals.h"
 #include "startup/Edition.h"
 #include "security/LoginService.h"
@@ -18,7 +19,7 @@ protected:
         SKIP_UNLESS_BACKEND(GetParam());
         fresh = std::make_unique<testdb::Fresh>(GetParam());
         QString error;
-        ASSERT_TRUE(data::CreateTemplateDatabase(fresh->conn(), data::TemplateKind::Account, &error))
+        ASSERT_TRUE(testenv::CreateFromTemplate(fresh->conn(), data::TemplateKind::Account, &error))
             << error.toStdString();
     }
     void TearDown() override

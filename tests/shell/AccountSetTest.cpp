@@ -178,13 +178,14 @@ TEST_P(AccountSet, TheThirdUpdateTickOpensTheCompanyPageOncePerDay)
     gURL.clear();
 }
 
+// Another workstation (or, in single-user mode, another program on the same
+// file) restores the account set.
 TEST_P(AccountSet, ARestoreElsewhereIsToldKeepsUnsavedWindowsAndLeadsBackToTheLogin)
 {
-    if (!env->server())
-        GTEST_SKIP() << "a restore ends sessions on the server only";
     main->OpenFile();
-    gDBType = 1;
+    gDBType = env->server() ? 1 : 0;
     const QString code = gDbAdo->Database;
+    const QString file = gDbAdo->Server;
     const QString backup = env->path(QStringLiteral("set.bak"));
     ASSERT_EQ(DBBackupDatabase(backup, code, *gDbAdo, false), QString());
     ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("CREATE TABLE made_later (n INTEGER)")));
@@ -192,12 +193,14 @@ TEST_P(AccountSet, ARestoreElsewhereIsToldKeepsUnsavedWindowsAndLeadsBackToTheLo
     auto* kept = new StayingWindow(main.get());
     kept->show();
 
-    // Another workstation restores the backup; this one's login watch finds out.
-    ASSERT_EQ(DBRestoreDatabase(backup, code, {}, 1, true), QString());
+    // The backup is restored elsewhere; this program's login watch finds out.
+    ASSERT_EQ(env->server() ? DBRestoreDatabase(backup, code, {}, 1, true) : DBRestoreFile(backup, file), QString());
     main->LoginCheckTick();
     const QStringList shown = messages();
     ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("帐套【明光眼镜店】已经在服务器上被恢复"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].startsWith(env->server() ? QStringLiteral("帐套【明光眼镜店】已经在服务器上被恢复")
+                                                  : QStringLiteral("帐套【明光眼镜店】已经被另一个程序恢复")))
+        << shown[0].toStdString();
     // The kept window stays with its input; nothing reaches the restored set.
     EXPECT_TRUE(kept->isVisible());
     EXPECT_TRUE(gDbAdo->WasReplaced());

@@ -385,8 +385,17 @@ TEST_P(AccountSetData, BackupAndRestoreRoundTrip)
     gDbAdo->Execute(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name) Values (2, 'JJ002', 'later')"));
     const QString target = gDbAdo->Server;
     gDbAdo->Close();
+    // The restored file keeps the mode the account set had; the backup is its owner's only.
+    constexpr QFileDevice::Permissions kShared = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                               | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    constexpr QFileDevice::Permissions kModeBits = kShared | QFileDevice::ExeOwner | QFileDevice::WriteGroup
+                                                 | QFileDevice::ExeGroup | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (!env->server())
+        ASSERT_TRUE(QFile::setPermissions(target, kShared));
     const QString error = env->server() ? DBRestoreDatabase(backup, code, {}, 1, true) : DBRestoreFile(backup, target);
     EXPECT_EQ(error, QString());
+    if (!env->server())
+        EXPECT_EQ(QFile::permissions(target) & kModeBits, kShared);
     ASSERT_TRUE(DBAdoConnect(gDbAdo));
     EXPECT_EQ(text(QStringLiteral("Select Name From Pub_CJB Where ID=1")), QStringLiteral("镜架"));
     EXPECT_EQ(GetRecordCount(QStringLiteral("Pub_CJB")), 1);
@@ -395,6 +404,51 @@ TEST_P(AccountSetData, BackupAndRestoreRoundTrip)
         // Without replace an existing database is refused.
         EXPECT_EQ(DBRestoreDatabase(backup, code, {}, 1, false), QStringLiteral("数据库已经存在!"));
     }
+}
+
+// A file filled without the planner's statistics gets them when it is opened
+// and carries them into its backups: without them the stock analyses walk the
+// ledger lines by the goods index instead of reading the bills' own lines.
+TEST_P(AccountSetData, OpeningAndBackupKeepThePlannerStatistics)
+{
+    if (env->server())
+        GTEST_SKIP() << "the server keeps its own statistics";
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 199) "
+        "INSERT INTO JXC_IOCK (ID, Code, OrderType, BillDate, FlagE) "
+        "SELECT i + 1, 'B' || i, 41, date('2025-01-01', '+' || (i % 300) || ' days') || ' 10:00:00', 0 FROM n")));
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1999) "
+        "INSERT INTO JXC_IOCKCJB (ID, BillCode, CLCode, CLName, Unit, IOType, Amount) "
+        "SELECT i + 1, 'B' || (i / 10), 'G' || (i % 50), 'Goods', 'pcs', -1, 1 FROM n")));
+    gDbAdo->Execute(QStringLiteral("DROP TABLE IF EXISTS sqlite_stat1"));
+    auto statistics = [](db::Connection& c) {
+        return c.Scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master m WHERE m.name = 'sqlite_stat1' "
+                                       "AND (SELECT COUNT(DISTINCT tbl) FROM sqlite_stat1 "
+                                       "WHERE tbl IN ('JXC_IOCK', 'JXC_IOCKCJB')) = 2"))
+            .toInt();
+    };
+    ASSERT_EQ(statistics(*gDbAdo), 0);
+
+    ASSERT_TRUE(DBAdoConnect(gDbAdo));
+    EXPECT_EQ(statistics(*gDbAdo), 1);
+    QString plan;
+    const auto steps = gDbAdo->OpenRecordset(QStringLiteral("EXPLAIN QUERY PLAN SELECT CLCode, SUM(Amount * IOType) "
+                                                            "FROM v_cjkc WHERE BillDate <= ? AND OrderType <> 57 "
+                                                            "GROUP BY CLCode, Unit, CLName"),
+                                             {QStringLiteral("2025-12-31 23:59:59")});
+    ASSERT_TRUE(steps);
+    for (steps->MoveFirst(); !steps->Eof(); steps->MoveNext())
+        plan += steps->Text(QStringLiteral("detail")) + QLatin1Char('\n');
+    EXPECT_FALSE(plan.contains(QLatin1String("ix_JXC_IOCKCJB_CLCode"))) << plan.toStdString();
+
+    gDbAdo->Execute(QStringLiteral("DROP TABLE sqlite_stat1"));
+    const QString backup = env->path(QStringLiteral("stat.bak"));
+    ASSERT_EQ(DBBackupDatabase(backup, code, *gDbAdo, false), QString());
+    db::Connection copy;
+    copy.Server = backup;
+    ASSERT_TRUE(copy.Open());
+    EXPECT_EQ(statistics(copy), 1);
 }
 
 TEST_P(AccountSetData, FailedBackupAndRestoreSayFailedAndKeepTheSet)

@@ -4,22 +4,114 @@
 // a test that includes it links the data library.
 
 #include "data/TemplateDb.h"
+#include "platform/db/Connection.h"
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QString>
 
+#include <cstdio>
 #include <memory>
 
 namespace testenv {
+
+namespace detail {
+
+// A short key of the kind's template text: a changed text never meets an old copy.
+inline QString TemplateKey(data::TemplateKind kind)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const data::SqlScript& s : data::TemplateScripts(kind)) {
+        hash.addData(s.name.toUtf8());
+        hash.addData(s.schema ? QByteArrayView("\1") : QByteArrayView("\0", 1));
+        hash.addData(s.text.toUtf8());
+    }
+    return QStringLiteral("%1_%2").arg(static_cast<int>(kind)).arg(QString::fromLatin1(hash.result().toHex().left(12)));
+}
+
+inline bool Failed(QString* error, const QString& why)
+{
+    if (error)
+        *error = why;
+    return false;
+}
+
+// File: the empty database file replaced by a copy of the kind's file in `folder`.
+inline bool CopyFile(db::Connection& conn, data::TemplateKind kind, const QString& folder, QString* error)
+{
+    const QString cached = QDir(folder).filePath(TemplateKey(kind) + QStringLiteral(".sys"));
+    if (!QFile::exists(cached)) {
+        // Made under a name of this process's own and moved in whole, since
+        // test programs run side by side.
+        QDir().mkpath(folder);
+        const QString own = cached + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
+        if (!data::WriteTemplateFile(own, kind, error))
+            return false;
+        if (std::rename(QFile::encodeName(own).constData(), QFile::encodeName(cached).constData()) != 0) {
+            QFile::remove(own);
+            return Failed(error, QStringLiteral("cannot keep %1").arg(cached));
+        }
+    }
+    const QString path = conn.Server;
+    conn.Close();
+    QFile::remove(path);
+    if (!QFile::copy(cached, path))
+        return Failed(error, QStringLiteral("cannot copy %1").arg(cached));
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+    return conn.Open() || Failed(error, conn.LastErrorText());
+}
+
+// Server: the empty database replaced by a clone of the kind's template
+// database on the test server, made by the first program that needs it.
+inline bool CloneDatabase(db::Connection& conn, data::TemplateKind kind, QString* error)
+{
+    db::Connection admin;
+    testdb::ServerSettings(admin, {});
+    if (!admin.Open())
+        return Failed(error, admin.LastErrorText());
+    const QString key = TemplateKey(kind);
+    const QString source = QStringLiteral("shoptpl_") + key;
+    const qint64 lock = key.mid(key.indexOf(QLatin1Char('_')) + 1, 15).toLongLong(nullptr, 16);
+    bool made = admin.Execute(QStringLiteral("SELECT pg_advisory_lock(?)"), {lock});
+    if (made && !admin.DatabaseExists(source))
+        made = data::CreateServerDatabase(admin, source, kind, error);
+    admin.Execute(QStringLiteral("SELECT pg_advisory_unlock(?)"), {lock});
+    if (!made)
+        return error && !error->isEmpty() ? false : Failed(error, admin.LastErrorText());
+    const QString name = conn.Database;
+    conn.Close();
+    if (!admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name)) ||
+        !admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(name, source)))
+        return Failed(error, admin.LastErrorText());
+    return conn.Open() || Failed(error, conn.LastErrorText());
+}
+
+}  // namespace detail
+
+// Fills an open, empty test database as data::CreateTemplateDatabase does.
+// When SHOP_TEST_CACHE names a folder (CTest sets it to test-cache/ in the
+// build folder), the kind's database is made once for every test program and
+// copied: a file from that folder, a server database from a template database
+// on the test server. No other connection may be open on the database.
+inline bool CreateFromTemplate(db::Connection& conn, data::TemplateKind kind, QString* error = nullptr)
+{
+    const QString folder = qEnvironmentVariable("SHOP_TEST_CACHE");
+    if (folder.isEmpty())
+        return data::CreateTemplateDatabase(conn, kind, error);
+    return conn.isServer() ? detail::CloneDatabase(conn, kind, error) : detail::CopyFile(conn, kind, folder, error);
+}
 
 // A database of the kind made from the template; a failure fails the test.
 inline std::unique_ptr<testdb::Fresh> MakeTemplate(db::Kind kind, data::TemplateKind what)
 {
     auto fresh = std::make_unique<testdb::Fresh>(kind);
     QString error;
-    EXPECT_TRUE(data::CreateTemplateDatabase(fresh->conn(), what, &error)) << error.toStdString();
+    EXPECT_TRUE(CreateFromTemplate(fresh->conn(), what, &error)) << error.toStdString();
     return fresh;
 }
 

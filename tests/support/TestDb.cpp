@@ -66,7 +66,8 @@ Fresh::Fresh(db::Kind kind) : mKind(kind), mConn(std::make_unique<db::Connection
         ServerSettings(admin, {});
         if (admin.Open()) {
             admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(mName));
-            admin.Execute(QStringLiteral("CREATE DATABASE %1").arg(mName));
+            // A file copy of the small template takes a tenth of the time of its logged copy.
+            admin.Execute(QStringLiteral("CREATE DATABASE %1 STRATEGY FILE_COPY").arg(mName));
         }
         ServerSettings(*mConn, mName);
     }

@@ -8,6 +8,7 @@
 #include "bills/lines/OrderLines.h"
 #include "bills/window/OrderState.h"
 #include "data/TemplateDb.h"
+#include "tests/support/TemplateSets.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "goods/clsMtl.h"
@@ -96,9 +97,9 @@ protected:
         system = std::make_unique<testdb::Fresh>(db::Kind::File);
         account = std::make_unique<testdb::Fresh>(GetParam());
         QString error;
-        ASSERT_TRUE(data::CreateTemplateDatabase(system->conn(), data::TemplateKind::System, &error))
+        ASSERT_TRUE(testenv::CreateFromTemplate(system->conn(), data::TemplateKind::System, &error))
             << error.toStdString();
-        ASSERT_TRUE(data::CreateTemplateDatabase(account->conn(), data::TemplateKind::Account, &error))
+        ASSERT_TRUE(testenv::CreateFromTemplate(account->conn(), data::TemplateKind::Account, &error))
             << error.toStdString();
         gDbSys = system->openAnother();
         gDbAdo = account->openAnother();

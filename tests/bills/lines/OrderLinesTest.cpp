@@ -3,11 +3,14 @@
 #include "goods/MtlArg.h"
 #include "goods/MtlLookup.h"
 #include "security/Permission.h"
+#include "shell/frmPlaceholder.h"
 #include "tests/bills/lines/LinesEnv.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QString>
 #include <QTest>
+#include <QWidget>
 
 namespace {
 
@@ -333,6 +336,39 @@ TEST_P(GoodsLines, AddingNeedsTheRight)
     lines->ProcAddDelFee(2);
     EXPECT_EQ(DataRows(), 0);
     EXPECT_EQ(msgbox::TakeShown().size(), 2);
+}
+
+// Exporting the lines needs the bill window's print and export right.
+TEST_P(GoodsLines, ExportingTheLinesNeedsThePrintRight)
+{
+    Open(linestest::kSalesIssue);
+    state.msgId = 1084;
+    const auto notices = [] {
+        int n = 0;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<frmPlaceholder*>(top); p && p->isVisible()) {
+                ++n;
+                p->close();
+            }
+        return n;
+    };
+    clsPerm p;
+    p.UserID = gUserID;
+    p.MsgID = 1084;
+    p.PermString = QStringLiteral("AAAAAAX");
+    gDicPerm.insert(PermKey(gUserID, 1084), p);
+    for (const char* key : {"Excel", "ExpPrice"}) {
+        lines->PropButton(QString::fromLatin1(key));
+        const auto shown = msgbox::TakeShown();
+        ASSERT_EQ(shown.size(), 1) << key;
+        EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("用户admin没有对该操作的权限"))) << key;
+    }
+    EXPECT_EQ(notices(), 0);
+    // With the right the export goes on (here to the notice of a build without the exchange).
+    gDicPerm.clear();
+    lines->PropButton(QStringLiteral("Excel"));
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+    EXPECT_EQ(notices(), 1);
 }
 
 // The Insert key adds a line of the window's line kind.

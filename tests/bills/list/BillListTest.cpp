@@ -7,6 +7,7 @@
 #include "bills/list/BillListQuery.h"
 #include "bills/list/RelOrderQuery.h"
 #include "data/TemplateDb.h"
+#include "tests/support/TemplateSets.h"
 #include "foundation/Globals.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -33,7 +34,7 @@ db::Connection& systemDb()
     if (!sys) {
         sys = std::make_unique<testdb::Fresh>(db::Kind::File);
         QString error;
-        if (!data::CreateTemplateDatabase(sys->conn(), data::TemplateKind::System, &error))
+        if (!testenv::CreateFromTemplate(sys->conn(), data::TemplateKind::System, &error))
             ADD_FAILURE() << error.toStdString();
     }
     return sys->conn();
@@ -72,7 +73,7 @@ protected:
         msgbox::TakeShown();
         fresh = std::make_unique<testdb::Fresh>(GetParam());
         QString error;
-        ASSERT_TRUE(data::CreateTemplateDatabase(acc(), data::TemplateKind::Account, &error)) << error.toStdString();
+        ASSERT_TRUE(testenv::CreateFromTemplate(acc(), data::TemplateKind::Account, &error)) << error.toStdString();
         const post::Result r = post::Run(acc(), systemDb(), QJsonDocument::fromJson(QByteArray(kScenario)).object());
         ASSERT_EQ(r.exitCode, 0) << r.error.toStdString();
         gUserName = QStringLiteral("Admin");

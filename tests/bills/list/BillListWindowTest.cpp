@@ -7,6 +7,7 @@
 #include "bills/window/OrderArg.h"
 #include "bills/list/ProjectAudit.h"
 #include "data/TemplateDb.h"
+#include "tests/support/TemplateSets.h"
 #include "foundation/Globals.h"
 #include "foundation/ShellUtil.h"
 #include "goods/MtlArg.h"
@@ -42,6 +43,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QObject>
+#include <QList>
 #include <QPointer>
 #include <QSplitter>
 #include <QString>
@@ -95,6 +97,9 @@ public:
 };
 
 QPointer<StandInOpener> gLastBill;
+// Every stand-in made, released after each test: a loaded window named
+// "dlgOrder" left behind would be taken for a bill window later.
+QList<QPointer<StandInOpener>> gStandIns;
 
 testdb::Fresh& systemFreshOfWindows()
 {
@@ -102,7 +107,7 @@ testdb::Fresh& systemFreshOfWindows()
     if (!sys) {
         sys = std::make_unique<testdb::Fresh>(db::Kind::File);
         QString error;
-        if (!data::CreateTemplateDatabase(sys->conn(), data::TemplateKind::System, &error))
+        if (!testenv::CreateFromTemplate(sys->conn(), data::TemplateKind::System, &error))
             ADD_FAILURE() << error.toStdString();
     }
     return *sys;
@@ -133,7 +138,7 @@ protected:
         msgbox::TakeShown();
         fresh = std::make_unique<testdb::Fresh>(GetParam());
         QString error;
-        ASSERT_TRUE(data::CreateTemplateDatabase(fresh->conn(), data::TemplateKind::Account, &error));
+        ASSERT_TRUE(testenv::CreateFromTemplate(fresh->conn(), data::TemplateKind::Account, &error));
         QByteArray text(kBills);
         text.replace("TODAY", QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1());
         const post::Result r = post::Run(fresh->conn(), systemDbOfWindows(), QJsonDocument::fromJson(text).object());
@@ -144,11 +149,12 @@ protected:
         gUserName = QStringLiteral("Admin");
         gUserID = 1;
         msgbox::TakeShown();
-        shell::RegisterWindowClass(QStringLiteral("dlgOrder"), [](QWidget* owner) -> QWidget* {
+        realBillWindow = shell::RegisterWindowClass(QStringLiteral("dlgOrder"), [](QWidget* owner) -> QWidget* {
             auto* w = new StandInOpener;
             w->setParent(owner, Qt::Window);
             w->setObjectName(QStringLiteral("dlgOrder"));
             gLastBill = w;
+            gStandIns << w;
             return w;
         });
     }
@@ -157,7 +163,14 @@ protected:
         gUserStoreList.clear();
         gOnlySeeMe = 0;
         gDicPerm.clear();
-        shell::UnregisterWindowClass(QStringLiteral("dlgOrder"));
+        for (const QPointer<StandInOpener>& w : std::as_const(gStandIns))
+            delete w.data();
+        gStandIns.clear();
+        // The bill window class the program registered comes back.
+        if (realBillWindow)
+            shell::RegisterWindowClass(QStringLiteral("dlgOrder"), realBillWindow);
+        else
+            shell::UnregisterWindowClass(QStringLiteral("dlgOrder"));
         gDbAdo.reset();
         gDbSys.reset();
     }
@@ -196,6 +209,7 @@ protected:
         w->findChild<QToolBar*>(QStringLiteral("tbrTop"))->findChild<QAction*>(QLatin1String(key))->trigger();
     }
     std::unique_ptr<testdb::Fresh> fresh;
+    shell::WindowFactory realBillWindow;
 };
 
 TEST_P(BillListWindowTest, ReceivablesSettleThreeIssuesWithOneReceipt)

@@ -9,6 +9,7 @@
 #include "bills/clsOrder.h"
 #include "bills/window/dlgOrder.h"
 #include "data/TemplateDb.h"
+#include "tests/support/TemplateSets.h"
 #include "forms/ControlItem.h"
 #include "forms/ControlItems.h"
 #include "forms/CtrlItemsComboList.h"
@@ -47,7 +48,7 @@ inline testdb::Fresh& SystemDb()
     if (!sys) {
         sys = std::make_unique<testdb::Fresh>(db::Kind::File);
         QString error;
-        if (!data::CreateTemplateDatabase(sys->conn(), data::TemplateKind::System, &error))
+        if (!testenv::CreateFromTemplate(sys->conn(), data::TemplateKind::System, &error))
             ADD_FAILURE() << error.toStdString();
     }
     return *sys;
@@ -74,7 +75,7 @@ protected:
         msgbox::TakeShown();
         account = std::make_unique<testdb::Fresh>(GetParam());
         QString error;
-        ASSERT_TRUE(data::CreateTemplateDatabase(account->conn(), data::TemplateKind::Account, &error))
+        ASSERT_TRUE(testenv::CreateFromTemplate(account->conn(), data::TemplateKind::Account, &error))
             << error.toStdString();
         gDbAdo = account->openAnother();
         gDbSys = SystemDb().openAnother();

@@ -22,7 +22,7 @@ protected:
         // A system database of this test's own: the shared one stays as shipped.
         sys = std::make_unique<testdb::Fresh>(db::Kind::File);
         QString error;
-        ASSERT_TRUE(data::CreateTemplateDatabase(sys->conn(), data::TemplateKind::System, &error)) << error.toStdString();
+        ASSERT_TRUE(testenv::CreateFromTemplate(sys->conn(), data::TemplateKind::System, &error)) << error.toStdString();
         gDbSys = sys->openAnother();
         testenv::GrantAdministrator();
     }

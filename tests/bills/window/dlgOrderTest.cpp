@@ -9,6 +9,8 @@
 #include "bills/window/OrderPartyFill.h"
 #include "bills/window/OrderPrintJob.h"
 #include "foundation/Globals.h"
+#include "goods/MtlArg.h"
+#include "goods/MtlLookup.h"
 #include "print/frmPreview.h"
 #include "foundation/SettingsStore.h"
 #include "shell/Dispatcher.h"
@@ -19,12 +21,14 @@
 #include "tests/bills/window/BillWindowEnv.h"
 #include "tests/support/Placeholders.h"
 
+#include <functional>
 #include <QAction>
 #include <QApplication>
 #include <QDateTimeEdit>
 #include <QMenu>
 #include <QStringList>
 #include <QCheckBox>
+#include <QColor>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QLabel>
@@ -68,6 +72,8 @@ TEST_P(BillWindowTest, EveryNewBillCommandOpensTheWindowOnItsKind)
         EXPECT_GT(w->Head()->Count(), 3) << c.command;
         EXPECT_FALSE(w->txtCode->text().isEmpty()) << c.command;  // a new bill with its proposed number
         EXPECT_FALSE(w->Changed()) << c.command;
+        // The size columns are not offered.
+        EXPECT_FALSE(w->findChild<QCheckBox*>(QStringLiteral("chkGCLInPutType"))->isVisible()) << c.command;
         EXPECT_TRUE(shell::UnloadWindow(w)) << c.command;
         QApplication::processEvents();
     }
@@ -366,6 +372,127 @@ TEST_P(BillWindowTest, ClosingAChangedBillAsksFirst)
     EXPECT_TRUE(Messages().isEmpty());
 }
 
+// A line whose new stock leaves the warehouse's limits is coloured once the
+// bill is saved; the other lines stay plain.
+TEST_P(BillWindowTest, ALineBeyondAStockLimitIsColoured)
+{
+    Exec(QStringLiteral("Insert Into JXC_CKCJB (CKName, CLCode, Amount, UpAmount, DownAmount) Values "
+                        "('门店仓', 'G1', 0, 5, 3)"));
+    const auto colours = [](dlgOrder& w) {
+        grid::Grid& g = *w.Lines()->grdPage;
+        QStringList out;
+        for (int r = g.FixedRows(); r < g.Rows(); ++r) {
+            const QString code = g.TextMatrix(r, g.ColIndex(QStringLiteral("CLCode")));
+            const bool first = g.CellBackColor(r, g.FixedCols()) == QColor(250, 139, 181);
+            const bool last = g.CellBackColor(r, g.Cols() - 1) == QColor(250, 139, 181);
+            out << code + (first && last ? QStringLiteral(" limit") : first || last ? QStringLiteral(" part") : QString());
+        }
+        return out;
+    };
+    // Above the upper limit of 5.
+    dlgOrder& in = Open(31, 1078);
+    Set(in, QStringLiteral("vender"), QStringLiteral("明光眼镜厂"));
+    Set(in, QStringLiteral("inck"), QStringLiteral("门店仓"));
+    BillLines received = Goods(QStringLiteral("G1"), 10, 50);
+    AddLine(received, QStringLiteral("G2"), 3, 20);
+    ASSERT_TRUE(Save(in, std::move(received)));
+    EXPECT_EQ(colours(in), (QStringList{"G1 limit", "G2"}));
+    // Below the lower limit of 3: 10 - 8 leaves 2.
+    dlgOrder& out = Open(41, 1084);
+    Set(out, QStringLiteral("customer"), QStringLiteral("张先生"));
+    Set(out, QStringLiteral("outck"), QStringLiteral("门店仓"));
+    ASSERT_TRUE(Save(out, Goods(QStringLiteral("G1"), 8, 100)));
+    EXPECT_EQ(colours(out), QStringList{"G1 limit"});
+    // Within the limits: plain.
+    dlgOrder& again = Open(31, 1078);
+    Set(again, QStringLiteral("vender"), QStringLiteral("明光眼镜厂"));
+    Set(again, QStringLiteral("inck"), QStringLiteral("门店仓"));
+    ASSERT_TRUE(Save(again, Goods(QStringLiteral("G1"), 2, 50)));
+    EXPECT_EQ(colours(again), QStringList{"G1"});
+}
+
+// A change in the lines is a change of the bill: every guard that asks
+// before an unsaved bill is left asks after a line edit too.
+TEST_P(BillWindowTest, ALineChangeIsAChangeOfTheBillForEveryGuard)
+{
+    dlgOrder& w = Open(31, 1078);
+    Set(w, QStringLiteral("vender"), QStringLiteral("明光眼镜厂"));
+    Set(w, QStringLiteral("inck"), QStringLiteral("门店仓"));
+    ASSERT_TRUE(Save(w, Goods(QStringLiteral("G1"), 5, 50)));
+    grid::Grid& g = *w.Lines()->grdPage;
+    const int remark = g.ColIndex(QStringLiteral("Remark"));
+    ASSERT_GT(remark, 0);
+    const QString saved = Value(QStringLiteral("Select Remark From JXC_IOCKCJB"));
+    const auto firstBill = [&] {
+        msgbox::ScriptAnswers({msgbox::Answer::No});
+        w.ClickButton(QStringLiteral("First"));
+        Messages();
+        ASSERT_FALSE(w.Changed());
+        ASSERT_EQ(g.Rows(), g.FixedRows() + 1);
+    };
+    // The 备注 cell typed and confirmed with Enter, as a person does.
+    const auto editRemark = [&] {
+        g.setFocus();
+        g.Select(g.FixedRows(), remark);
+        QTest::keyClick(&g, Qt::Key_X);
+        ASSERT_TRUE(g.IsEditing());
+        QTest::keyClick(g.EditWindow(), Qt::Key_Return);
+        ASSERT_FALSE(g.IsEditing());
+        ASSERT_EQ(g.TextMatrix(g.FixedRows(), remark), QStringLiteral("x"));
+    };
+    const QString saveFirst = QStringLiteral("单据已经改变，需先保存修改才能打印，是否保存当前单据?");
+    const struct {
+        const char* guard;
+        const char* button;
+        msgbox::Answer answer;
+        QString question;
+    } guards[] = {
+        {"close", "Exit", msgbox::Answer::Cancel, QStringLiteral("单据已经改变，是否保存当前单据?")},
+        {"navigation", "Next", msgbox::Answer::No, QStringLiteral("单据已经改变，是否保存新单据?")},
+        {"new bill", "Add", msgbox::Answer::No, QStringLiteral("单据已经改变，是否保存当前单据?")},
+        {"print", "PrintPreview", msgbox::Answer::No, saveFirst},
+        {"export", "Excel", msgbox::Answer::No, saveFirst},
+    };
+    for (const auto& c : guards) {
+        SCOPED_TRACE(c.guard);
+        firstBill();
+        editRemark();
+        EXPECT_TRUE(w.Changed());
+        msgbox::ScriptAnswers({c.answer});
+        QToolButton* button = w.Button(QString::fromLatin1(c.button));
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(Messages().value(0), c.question);
+    }
+    EXPECT_TRUE(w.isVisible());
+    // Lines added from the line menu or picked count the same.
+    const struct {
+        const char* change;
+        std::function<void()> run;
+    } changes[] = {
+        {"line menu 增加", [&] { w.Lines()->RunCommand(1060, QStringLiteral("增加")); }},
+        {"goods picked", [&] { w.InsertMtl(goods::MtlArg(goods::GetMtlFromDBByCode(QStringLiteral("G2"), 1)), true); }},
+        {"line deleted", [&] {
+             g.Select(g.FixedRows(), remark);
+             msgbox::ScriptAnswers({msgbox::Answer::Yes});
+             w.Lines()->RunCommand(1062, QStringLiteral("删除"));
+             Messages();
+         }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        firstBill();
+        c.run();
+        EXPECT_TRUE(w.Changed());
+        msgbox::ScriptAnswers({msgbox::Answer::Cancel});
+        QTest::mouseClick(w.Button(QStringLiteral("Exit")), Qt::LeftButton);
+        EXPECT_EQ(Messages().value(0), QStringLiteral("单据已经改变，是否保存当前单据?"));
+        EXPECT_TRUE(w.isVisible());
+    }
+    // Nothing was saved on the way.
+    EXPECT_EQ(Value(QStringLiteral("Select Remark From JXC_IOCKCJB")), saved);
+}
+
 TEST_P(BillWindowTest, EveryCommandTestsItsRightOnTheWindowsCommand)
 {
     dlgOrder& w = Open(41, 1084);
@@ -395,6 +522,39 @@ TEST_P(BillWindowTest, EveryCommandTestsItsRightOnTheWindowsCommand)
     gDicPerm.clear();
     EXPECT_EQ(Value(QStringLiteral("Select CheckFlag From JXC_IOCK")), QStringLiteral("0"));
     EXPECT_EQ(Value(QStringLiteral("Select FlagE From JXC_IOCK")), QStringLiteral("0"));
+}
+
+TEST_P(BillWindowTest, AWarehouseTypedOutsideTheUsersRightIsNotSaved)
+{
+    Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (?, 102060, '|2|')"), {gUserID});
+    dlgOrder& w = Open(41, 1084);
+    Set(w, QStringLiteral("customer"), QStringLiteral("张先生"));
+    Set(w, QStringLiteral("outck"), QStringLiteral("门店仓"));
+    EXPECT_FALSE(Save(w, Goods(QStringLiteral("G2"), 1, 60)));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("用户admin没有仓库[门店仓]的权限，请重新选择仓库！")});
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType = 41")), QStringLiteral("0"));
+    EXPECT_TRUE(w.Changed());
+}
+
+TEST_P(BillWindowTest, TheSettingsButtonAsksForTheCategoryRight)
+{
+    dlgOrder& w = Open(41, 1084);
+    const auto categoryWindows = [] {
+        int n = 0;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && (top->objectName() == QLatin1String("dlgTypeSet") || qobject_cast<frmPlaceholder*>(top))) {
+                ++n;
+                top->close();
+            }
+        return n;
+    };
+    Deny(kCategoryFunction, 1);
+    w.ClickButton(QStringLiteral("Set"));
+    EXPECT_EQ(Messages(), QStringList{NoRightMessage(gUserName)});
+    EXPECT_EQ(categoryWindows(), 0);
+    gDicPerm.clear();
+    w.ClickButton(QStringLiteral("Set"));
+    EXPECT_EQ(categoryWindows(), 1);
 }
 
 TEST_P(BillWindowTest, TheDiscountFieldIsGuardedWhateverItsCase)

@@ -12,6 +12,7 @@
 #include <memory>
 #include <QLatin1Char>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace {
@@ -80,6 +81,40 @@ TEST_F(Reconnect, InsideATransactionALostSessionFailsAndNothingIsHalfWritten)
     // The next statement outside works again.
     EXPECT_TRUE(c().Execute(QStringLiteral("INSERT INTO kept VALUES (3)"))) << c().LastErrorText().toStdString();
     EXPECT_EQ(kept(), 1);
+}
+
+// Qt's warnings while `work` runs.
+QStringList warningsDuring(const std::function<void()>& work)
+{
+    static QStringList* seen = nullptr;
+    QStringList caught;
+    seen = &caught;
+    const QtMessageHandler before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        *seen << m;
+    });
+    work();
+    qInstallMessageHandler(before);
+    seen = nullptr;
+    return caught;
+}
+
+// The statements kept for reuse go with a lost session, and failed ones
+// inside a failed transaction, without a complaint each.
+TEST_F(Reconnect, DroppedStatementsLeaveNoWarningBehind)
+{
+    const QStringList seen = warningsDuring([&] {
+        for (int i = 0; i < 5; ++i)
+            ASSERT_TRUE(c().Scalar(QStringLiteral("SELECT count(*) FROM kept WHERE n > %1 + ?").arg(i), {0}).isValid());
+        endSession();
+        EXPECT_TRUE(c().Execute(QStringLiteral("INSERT INTO kept VALUES (?)"), {1})) << c().LastErrorText().toStdString();
+        {
+            db::Transaction tx(c());
+            EXPECT_FALSE(c().Execute(QStringLiteral("INSERT INTO kept VALUES (?)"), {QStringLiteral("not a number")}));
+            EXPECT_FALSE(c().Execute(QStringLiteral("INSERT INTO kept VALUES (?)"), {2}));
+        }
+        EXPECT_EQ(kept(), 1);
+    });
+    EXPECT_TRUE(seen.filter(QStringLiteral("free statement")).isEmpty()) << seen.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(Reconnect, ADatabaseReplacedUnderTheSameNameIsNeverJoined)

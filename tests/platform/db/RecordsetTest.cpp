@@ -2,6 +2,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/RowView.h"
+#include "platform/db/Statements.h"
 #include "platform/db/Transaction.h"
 #include "tests/support/TestDb.h"
 
@@ -382,4 +383,26 @@ TEST_P(DbTest, ServerTimesReadInTheStoredTextForm)
     ASSERT_TRUE(rs);
     EXPECT_EQ(rs->Text(QStringLiteral("t")), QStringLiteral("2026-03-04 05:06:07"));
     EXPECT_EQ(rs->Text(QStringLiteral("d")), QStringLiteral("2026-03-04"));
+}
+
+// Values written into the statement text read back exactly as bound values
+// do: quotes, backslashes, placeholders inside literals, nulls and numbers.
+TEST_P(DbTest, InlinedValuesMatchBoundValues)
+{
+    const QVariantList values{QStringLiteral("it's a \\ 'test' ?"), QVariant(), 2.5, 7, QStringLiteral("镜架; DROP TABLE Goods")};
+    const QString sql = QStringLiteral("SELECT '?' AS q, ? AS a, ? AS b, ? AS c, ? AS d, ? AS e");
+    const QString inlined = db::Inlined(c(), sql, values);
+    ASSERT_FALSE(inlined.isEmpty());
+    const auto bound = c().OpenRecordset(sql, values);
+    const auto written = c().OpenRecordset(inlined);
+    ASSERT_TRUE(bound && written) << c().LastErrorText().toStdString();
+    for (const char* f : {"q", "a", "b", "c", "d", "e"})
+        EXPECT_EQ(written->Text(QString::fromLatin1(f)), bound->Text(QString::fromLatin1(f))) << f;
+    EXPECT_EQ(written->Text(QStringLiteral("a")), values.first().toString());
+    EXPECT_TRUE(written->IsNull(QStringLiteral("b")));
+    EXPECT_EQ(count(), 3);
+
+    // Too few or too many values give no statement.
+    EXPECT_TRUE(db::Inlined(c(), sql, values.mid(1)).isEmpty());
+    EXPECT_TRUE(db::Inlined(c(), sql, values + QVariantList{1}).isEmpty());
 }

@@ -4,6 +4,7 @@
 // records list, and a way to act on the entry window while it is shown modally.
 
 #include "data/TemplateDb.h"
+#include "tests/support/TemplateSets.h"
 #include "forms/ControlItem.h"
 #include "forms/ControlItems.h"
 #include "foundation/ErrorLog.h"
@@ -124,11 +125,11 @@ protected:
         gDftPathPhoto = programDir.path() + QStringLiteral("/Image");
         sysDb = std::make_unique<testdb::Fresh>(db::Kind::File);
         QString error;
-        ASSERT_TRUE(data::CreateTemplateDatabase(sysDb->conn(), data::TemplateKind::System, &error))
+        ASSERT_TRUE(testenv::CreateFromTemplate(sysDb->conn(), data::TemplateKind::System, &error))
             << error.toStdString();
         gDbSys = sysDb->openAnother();
         account = std::make_unique<testdb::Fresh>(GetParam());
-        ASSERT_TRUE(data::CreateTemplateDatabase(account->conn(), data::TemplateKind::Account, &error))
+        ASSERT_TRUE(testenv::CreateFromTemplate(account->conn(), data::TemplateKind::Account, &error))
             << error.toStdString();
         gDbAdo = account->openAnother();
         InitParmSet();

@@ -356,6 +356,26 @@ TEST_P(EntryWindow, PrescriptionIsAChildOfItsMember)
     EXPECT_TRUE(rs->Text(QStringLiteral("Code")).startsWith(QStringLiteral("YG")));
 }
 
+// A refused print or export leaves the record as typed: nothing is stored on its way.
+TEST_P(EntryWindow, PrintingOrExportingWithoutTheRightStoresNothing)
+{
+    Deny(1242, 7);
+    for (const char* key : {"Print", "Excel"}) {
+        SCOPED_TRACE(key);
+        QStringList shown;
+        WhenEntryShown([&](records::dlgInputEx& dlg) {
+            Type(dlg, QStringLiteral("Name"), QStringLiteral("王小明"));
+            Press(dlg, QString::fromLatin1(key));
+            shown = Shown();
+            Press(dlg, QStringLiteral("Cancel"));
+        });
+        EXPECT_EQ(addCustomer(), 2);
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown.first().contains(QStringLiteral("没有对该操作的权限"))) << shown.first().toStdString();
+        EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Pub_Customer")), 0);
+    }
+}
+
 TEST_P(EntryWindow, ConfidentialFieldIsMaskedAndKeepsItsValue)
 {
     AddCustomer(9, QStringLiteral("KH9"), QStringLiteral("甲"), QStringLiteral("张三"));
@@ -381,6 +401,36 @@ TEST_P(EntryWindow, ConfidentialFieldIsMaskedAndKeepsItsValue)
     EXPECT_EQ(Scalar(QStringLiteral("Select Phone From Pub_Customer Where ID=9")).toString(),
               QStringLiteral("13900001111"));
     EXPECT_EQ(Scalar(QStringLiteral("Select Name From Pub_Customer Where ID=9")).toString(), QStringLiteral("乙"));
+}
+
+TEST_P(EntryWindow, WithoutTheCostRightTheGoodsCostIsNeitherShownNorLost)
+{
+    Exec(QStringLiteral("Insert Into Pub_CJGroup (ID, ParentID, Code, Name) Values (1, 0, '01', '镜架')"));
+    Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, CostPrice, SalePrice, Unit, GroupID) "
+                        "Values (7, 'J7', '钛架', 53.3333333333333, 120, '副', 1)"));
+    Deny(1245, 6);
+    list->SetRows(2);
+    SetGridText(*list, 1, QStringLiteral("ID"), QStringLiteral("7"));
+    list->SetRow(1);
+    // 复制增加 of the goods window: a copy under a new code.
+    QString shownCost;
+    bool enabled = true;
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        ASSERT_NE(Field(dlg, QStringLiteral("CostPrice")), nullptr);
+        shownCost = Field(dlg, QStringLiteral("CostPrice"))->txtBox->text();
+        enabled = Field(dlg, QStringLiteral("CostPrice"))->Enabled();
+        Type(dlg, QStringLiteral("Code"), QStringLiteral("J8"));
+        Press(dlg, QStringLiteral("OK"));
+    });
+    EXPECT_EQ(records::ObjectAddEdit(8, 2, list.get(), 4, QStringLiteral("Pub_CJB"), QString(), nullptr,
+                                     QStringLiteral("Pub_CJGroup"), 1245),
+              1);
+    EXPECT_EQ(Shown(), QStringList{});
+    EXPECT_FALSE(shownCost.contains(QStringLiteral("53")));
+    EXPECT_FALSE(enabled);
+    // The copy keeps the cost it was copied with, unseen.
+    EXPECT_DOUBLE_EQ(Scalar(QStringLiteral("Select CostPrice From Pub_CJB Where Code='J8'")).toDouble(), 53.3333333333333);
+    EXPECT_EQ(GridText(*list, list->Row(), QStringLiteral("Code")), QStringLiteral("J8"));
 }
 
 TEST_P(EntryWindow, ACopyOfAnotherUsersRecordIsMine)

@@ -1,6 +1,7 @@
 #include "records/window/dlgCustomer.h"
 
 #include "data/TemplateDb.h"
+#include "tests/support/TemplateSets.h"
 #include "dictionary/DictionaryWindows.h"
 #include "dictionary/GroupIndex.h"
 #include "dictionary/dlgDBStyle.h"
@@ -84,8 +85,8 @@ protected:
         account = std::make_unique<testdb::Fresh>(GetParam());
         system = std::make_unique<testdb::Fresh>(GetParam());
         QString error;
-        ASSERT_TRUE(data::CreateTemplateDatabase(account->conn(), data::TemplateKind::Account, &error)) << error.toStdString();
-        ASSERT_TRUE(data::CreateTemplateDatabase(system->conn(), data::TemplateKind::System, &error)) << error.toStdString();
+        ASSERT_TRUE(testenv::CreateFromTemplate(account->conn(), data::TemplateKind::Account, &error)) << error.toStdString();
+        ASSERT_TRUE(testenv::CreateFromTemplate(system->conn(), data::TemplateKind::System, &error)) << error.toStdString();
         gDbAdo = account->openAnother();
         gDbSys = system->openAnother();
         gSysVer = 2;

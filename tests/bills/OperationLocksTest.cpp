@@ -1,0 +1,323 @@
+// Workstations saving the same goods, parties and bills at once on the
+// server: every operation takes all its locks in one sorted set before it
+// writes anything, so that no two ever wait for each other.
+#include "bills/BillOps.h"
+#include "bills/clsOrder.h"
+#include "foundation/KeyLocks.h"
+#include "goods/clsMtl.h"
+#include "platform/db/Transaction.h"
+#include "tests/bills/PostingSupport.h"
+
+#include <functional>
+#include <memory>
+#include <QLatin1String>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using posting::GoodsLine;
+using posting::PostingTest;
+using posting::TotalOf;
+
+const char* kLocksBase = R"({
+  "goods": [{"code": "G1", "cost_price": 10, "sale_price": 15}, {"code": "G2", "cost_price": 4, "sale_price": 9},
+            {"code": "G3", "cost_price": 2, "sale_price": 3}],
+  "warehouses": ["W1"],
+  "parties": [{"code": "V1", "name": "Vendor", "kind": "vendor"}, {"code": "C1", "name": "Cust", "kind": "customer"},
+              {"code": "C2", "name": "Other", "kind": "customer"}],
+  "ops": [{"op":"new","bill":{"code":"R0","type":31,"party":"V1","in_ck":"W1"},
+           "lines":[{"code":"G1","amount":500},{"code":"G2","amount":500},{"code":"G3","amount":500}]},
+          {"op":"new","bill":{"code":"SO1","type":2,"party":"C1","out_ck":"W1"},"lines":[{"code":"G1","amount":5},{"code":"G2","amount":5}]},
+          {"op":"new","bill":{"code":"SO2","type":2,"party":"C1","out_ck":"W1"},"lines":[{"code":"G1","amount":2},{"code":"G2","amount":2}]},
+          {"op":"new","bill":{"code":"SO3","type":2,"party":"C1","out_ck":"W1"},"lines":[{"code":"G1","amount":1}]},
+          {"op":"new","bill":{"code":"SI1","type":41,"party":"C1","out_ck":"W1"},"lines":[{"code":"G1","amount":1,"rel_bill":"SO1"}]},
+          {"op":"new","bill":{"code":"SI2","type":41,"party":"C1","out_ck":"W1"},"lines":[{"code":"G1","amount":3}]},
+          {"op":"new","bill":{"code":"SI3","type":41,"party":"C1","out_ck":"W1"},"lines":[{"code":"G2","amount":3}]},
+          {"op":"new","bill":{"code":"SI4","type":41,"party":"C1","out_ck":"W1"},"lines":[{"code":"G1","amount":3}]},
+          {"op":"new","bill":{"code":"SI5","type":41,"party":"C1","out_ck":"W1"},"lines":[{"code":"G2","amount":2}]},
+          {"op":"new","bill":{"code":"K1","type":81,"party":"C1"},"money_lines":[{"rel_bill":"SI2","amount":5}]}]})";
+
+class OperationLocks : public PostingTest {
+protected:
+    void SetUp() override
+    {
+        PostingTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (GetParam() != db::Kind::Server)
+            GTEST_SKIP() << "locks are taken on the server; a file's transaction holds the whole file";
+        run(kLocksBase);
+    }
+    void TearDown() override { db::Connection::SetStatementHook({}); }
+
+public:
+    // A stored bill and its lines.
+    void load(BillOps& ops, clsOrder& o, BillLines& lines, int type, const char* code)
+    {
+        ASSERT_TRUE(ops.Load(o, type, QLatin1String(code)));
+        ASSERT_TRUE(ops.engine().LoadLines(o, lines));
+    }
+    // Waits until `n` advisory locks are waited for on the server.
+    bool waiters(db::Connection& admin, int n)
+    {
+        for (int i = 0; i < 200; ++i) {
+            if (admin.Scalar(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted"))
+                    .toInt()
+                >= n)
+                return true;
+            usleep(50 * 1000);
+        }
+        return false;
+    }
+};
+
+// Each operation on a stored bill sends one lock statement, before its first
+// write, and holds then every key it writes under: the goods of the old and
+// new lines, the old and new party, the bill and the bills it references.
+TEST_P(OperationLocks, EveryOperationTakesAllItsLocksAtOnceBeforeWriting)
+{
+    struct Case {
+        const char* name;
+        QStringList keys;
+        // Runs before the operation; gives keys known only then.
+        std::function<QStringList(OperationLocks&, BillOps&)> prepare;
+        std::function<OpOutcome(OperationLocks&, BillOps&)> run;
+    };
+    const auto nothing = [](OperationLocks&, BillOps&) { return QStringList(); };
+    // A follow-up issue of SO3, edited to G3 since, is generated again.
+    QString generated;
+    const Case cases[] = {
+        {"a saved order with a goods taken out",
+         {QStringLiteral("G1"), QStringLiteral("G2"), keylocks::Party(QStringLiteral("C1")), keylocks::Bill(QStringLiteral("SO2"))},
+         nothing,
+         [](OperationLocks& t, BillOps& ops) {
+             clsOrder o;
+             BillLines lines;
+             t.load(ops, o, lines, 2, "SO2");
+             lines.goods.erase(lines.goods.begin());
+             TotalOf(o, lines);
+             return ops.Save(o, lines);
+         }},
+        {"an issue edited to another party and goods",
+         {QStringLiteral("G1"), QStringLiteral("G3"), keylocks::Party(QStringLiteral("C1")),
+          keylocks::Party(QStringLiteral("C2")), keylocks::Bill(QStringLiteral("SI4"))},
+         nothing,
+         [](OperationLocks& t, BillOps& ops) {
+             clsOrder o;
+             BillLines lines;
+             t.load(ops, o, lines, 41, "SI4");
+             o.CustomerCode = QStringLiteral("C2");
+             o.Customer = QStringLiteral("Other");
+             BillLines edited;
+             edited.goods.push_back(GoodsLine("G3", 2));
+             TotalOf(o, edited);
+             return ops.Modify(o, edited);
+         }},
+        {"a deleted issue of an order",
+         {QStringLiteral("G1"), keylocks::Party(QStringLiteral("C1")), keylocks::Bill(QStringLiteral("SI1")),
+          keylocks::Bill(QStringLiteral("SO1"))},
+         nothing,
+         [](OperationLocks&, BillOps& ops) {
+             clsOrder o;
+             o.SetOrderType(41);
+             o.Code = QStringLiteral("SI1");
+             return ops.Delete(o);
+         }},
+        {"a voided issue",
+         {QStringLiteral("G2"), keylocks::Party(QStringLiteral("C1")), keylocks::Bill(QStringLiteral("SI3"))},
+         nothing,
+         [](OperationLocks&, BillOps& ops) {
+             clsOrder o;
+             o.SetOrderType(41);
+             o.Code = QStringLiteral("SI3");
+             return ops.Void(o);
+         }},
+        {"a receipt moved to settle another issue",
+         {keylocks::Party(QStringLiteral("C1")), keylocks::Bill(QStringLiteral("K1")), keylocks::Bill(QStringLiteral("SI2")),
+          keylocks::Bill(QStringLiteral("SI5"))},
+         nothing,
+         [](OperationLocks& t, BillOps& ops) {
+             clsOrder o;
+             BillLines lines;
+             t.load(ops, o, lines, 81, "K1");
+             lines.fees.front()->RelBillCode = QStringLiteral("SI5");
+             lines.fees.front()->RelOrderType = 41;
+             return ops.Save(o, lines);
+         }},
+        {"a follow-up generated again over a bill edited since",
+         {QStringLiteral("G1"), QStringLiteral("G3"), keylocks::Party(QStringLiteral("C1")), keylocks::Bill(QStringLiteral("SO3"))},
+         [&generated](OperationLocks& t, BillOps& ops) {
+             clsOrder so;
+             BillLines lines;
+             t.load(ops, so, lines, 2, "SO3");
+             const OpOutcome made = ops.BuildRelOrder(so, 41, lines, QStringLiteral("2026-03-01"));
+             EXPECT_TRUE(made.done);
+             generated = made.events.empty() ? QString() : made.events.front().bill;
+             clsOrder issue;
+             BillLines issueLines;
+             t.load(ops, issue, issueLines, 41, generated.toUtf8().constData());
+             issueLines.goods.push_back(GoodsLine("G3", 1));
+             TotalOf(issue, issueLines);
+             EXPECT_TRUE(ops.Save(issue, issueLines).done);
+             return QStringList{keylocks::Bill(generated)};
+         },
+         [](OperationLocks& t, BillOps& ops) {
+             clsOrder so;
+             BillLines lines;
+             t.load(ops, so, lines, 2, "SO3");
+             return ops.BuildRelOrder(so, 41, lines, QStringLiteral("2026-03-02"));
+         }},
+    };
+    auto admin = fresh->openAnother();
+    const int pid = acc().Scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        BillOps ops(acc(), EngineOptions{}, &posting::SystemDb());
+        const QStringList keys = k.keys + k.prepare(*this, ops);
+        int lockStatements = 0, locksBeforeWrite = -1;
+        QStringList missing;
+        bool inHook = false;
+        db::Connection::SetStatementHook([&](const QString& sql) {
+            if (inHook)
+                return;
+            inHook = true;
+            const QString head = sql.trimmed().left(7).toUpper();
+            if (sql.contains(QLatin1String("pg_advisory_xact_lock(7301")) && !sql.startsWith(QLatin1String("PREPARE")))
+                ++lockStatements;
+            if (locksBeforeWrite < 0
+                && (head.startsWith(QLatin1String("INSERT")) || head.startsWith(QLatin1String("UPDATE"))
+                    || head.startsWith(QLatin1String("DELETE")))) {
+                locksBeforeWrite = lockStatements;
+                for (const QString& key : keys)
+                    if (admin->Scalar(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND granted "
+                                                     "AND pid = ? AND classid = 7301 AND objsubid = 2 "
+                                                     "AND objid = ((hashtext(?)::bigint + 4294967296) % 4294967296)::text::oid"),
+                                      {pid, key})
+                            .toInt()
+                        != 1)
+                        missing << key;
+            }
+            inHook = false;
+        });
+        const OpOutcome out = k.run(*this, ops);
+        db::Connection::SetStatementHook({});
+        EXPECT_TRUE(out.done) << (out.events.empty() ? std::string() : out.events.front().reason.toStdString());
+        EXPECT_EQ(lockStatements, 1);
+        EXPECT_EQ(locksBeforeWrite, 1);
+        EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char(',')).toStdString();
+    }
+}
+
+// The order of the locks decides: a sales order waiting for G1 first, then a
+// modify of an order from G1 and G2 to G2 alone waiting behind it. Taken
+// out of order, the modify would hold G2 while waiting for G1, and the
+// sales order G1 while waiting for G2.
+TEST_P(OperationLocks, AModifyAndASaveOfTheSameGoodsNeverWaitForEachOther)
+{
+    auto holder = fresh->openAnother();
+    auto admin = fresh->openAnother();
+    db::Transaction tx(*holder);
+    ASSERT_TRUE(keylocks::Take(*holder, {keylocks::Goods(QStringLiteral("G1"))}));
+    const auto inChild = [&](const std::function<bool(BillOps&)>& work) {
+        const pid_t child = fork();
+        if (child == 0) {
+            auto conn = fresh->openAnother();
+            msgbox::SetScripted(true);
+            BillOps ops(*conn, EngineOptions{}, &posting::SystemDb());
+            _exit(work(ops) ? 0 : 1);
+        }
+        return child;
+    };
+    std::vector<pid_t> children;
+    children.push_back(inChild([](BillOps& ops) {
+        clsOrder o;
+        o.SetOrderType(2);
+        o.InOutType = -1;
+        o.OutCK = QStringLiteral("W1");
+        o.CustomerCode = QStringLiteral("C2");
+        o.Customer = QStringLiteral("Other");
+        BillLines lines;
+        lines.goods.push_back(GoodsLine("G1", 1));
+        lines.goods.push_back(GoodsLine("G2", 1));
+        TotalOf(o, lines);
+        return ops.Save(o, lines).done;
+    }));
+    ASSERT_TRUE(waiters(*admin, 1));
+    children.push_back(inChild([](BillOps& ops) {
+        clsOrder o;
+        BillLines lines;
+        if (!ops.Load(o, 2, QStringLiteral("SO2")) || !ops.engine().LoadLines(o, lines))
+            return false;
+        lines.goods.erase(lines.goods.begin());
+        TotalOf(o, lines);
+        return ops.Save(o, lines).done;
+    }));
+    ASSERT_TRUE(waiters(*admin, 2));
+    tx.Commit();
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "a save failed";
+    }
+}
+
+// Two workstations at length: one modifies an order between G2 and G1 with
+// G2, the other saves sales orders of G1 and G2. Every save goes through.
+TEST_P(OperationLocks, TwoWorkstationsModifyingAndSavingOrdersOfTheSameGoodsAllSave)
+{
+    constexpr int kRounds = 60;
+    std::vector<pid_t> children;
+    for (int n = 0; n < 2; ++n) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto conn = fresh->openAnother();
+            msgbox::SetScripted(true);
+            EngineOptions opt;
+            opt.UserID = n + 1;
+            BillOps ops(*conn, opt, &posting::SystemDb());
+            int failed = 0;
+            for (int i = 0; i < kRounds; ++i) {
+                clsOrder o;
+                BillLines lines;
+                if (n == 0) {
+                    if (!ops.Load(o, 2, QStringLiteral("SO2")))
+                        _exit(100);
+                    if (i % 2 == 0)
+                        lines.goods.push_back(GoodsLine("G1", 1));
+                    lines.goods.push_back(GoodsLine("G2", 1));
+                } else {
+                    o.SetOrderType(2);
+                    o.InOutType = -1;
+                    o.OutCK = QStringLiteral("W1");
+                    o.CustomerCode = QStringLiteral("C2");
+                    o.Customer = QStringLiteral("Other");
+                    lines.goods.push_back(GoodsLine("G1", 1));
+                    lines.goods.push_back(GoodsLine("G2", 1));
+                }
+                TotalOf(o, lines);
+                failed += ops.Save(o, lines).done ? 0 : 1;
+                msgbox::TakeShown();
+            }
+            _exit(failed);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "saves failed";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, OperationLocks, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+
+}  // namespace

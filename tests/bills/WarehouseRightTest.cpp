@@ -1,0 +1,118 @@
+// A bill's warehouse on save: one the user's warehouse right leaves out, or
+// one that does not exist, is refused by the engine, whatever the window let
+// through; nothing is written.
+#include "bills/BillOps.h"
+#include "bills/clsOrder.h"
+#include "goods/clsMtl.h"
+#include "tests/bills/PostingSupport.h"
+
+#include <memory>
+#include <QString>
+#include <QVariant>
+
+namespace {
+
+class WarehouseRight : public posting::PostingTest {
+protected:
+    void SetUp() override
+    {
+        PostingTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        run(R"({
+          "goods": [{"code": "G1", "cost_price": 10, "sale_price": 15}],
+          "warehouses": ["W1", "W2"],
+          "parties": [{"code": "C1", "name": "Cust", "kind": "customer"}],
+          "ops": [{"op":"new","bill":{"code":"R1","type":31,"party":"C1","in_ck":"W1"},"lines":[{"code":"G1","amount":5}]},
+                  {"op":"new","bill":{"code":"R2","type":31,"party":"C1","in_ck":"W2"},"lines":[{"code":"G1","amount":5}]}]})");
+        // The clerk (user 7) may use W1 only.
+        const int w1 = acc().Scalar(QStringLiteral("Select ID From JXC_CK Where Name = 'W1'")).toInt();
+        ASSERT_TRUE(acc().Execute(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (7, 102060, ?)"),
+                                  {QStringLiteral("|%1|").arg(w1)}));
+        options.UserID = 7;
+        options.UserName = QStringLiteral("店员");
+    }
+    // A sales issue of one G1 from the warehouse, numbered `code`.
+    OpOutcome issue(BillOps& ops, const QString& code, const QString& ck)
+    {
+        clsOrder order;
+        order.SetOrderType(41);
+        order.InOutType = -1;
+        order.Code = code;
+        order.OutCK = ck;
+        order.CustomerCode = QStringLiteral("C1");
+        order.Customer = QStringLiteral("Cust");
+        order.BillDate = QStringLiteral("2026-03-15");
+        order.TotalPrice = 15;
+        BillLines lines;
+        auto m = std::make_unique<clsMtl>();
+        m->Code = QStringLiteral("G1");
+        m->Name = QStringLiteral("G1");
+        m->SetAmount(1);
+        m->SetOriginPrice(15);
+        lines.goods.push_back(std::move(m));
+        return ops.Save(order, lines);
+    }
+    int bills(const QString& code)
+    {
+        return acc().Scalar(QStringLiteral("Select Count(*) From JXC_IOCK Where Code = ?"), {code}).toInt();
+    }
+    EngineOptions options;
+};
+
+TEST_P(WarehouseRight, TheSaveRefusesAWarehouseOutsideTheRightOrUnknown)
+{
+    BillOps ops(acc(), options, nullptr);
+    const struct {
+        const char* ck;
+        const char* message;  // empty: saved
+    } cases[] = {
+        {"W2", "用户店员没有仓库[W2]的权限，请重新选择仓库！"},
+        {"门店", "仓库[门店]不存在，请重新选择仓库！"},
+        {"W1", ""},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString code = QStringLiteral("S%1").arg(++n);
+        const OpOutcome out = issue(ops, code, QString::fromUtf8(c.ck));
+        const QString message = QString::fromUtf8(c.message);
+        msgbox::TakeShown();
+        EXPECT_EQ(out.done, message.isEmpty()) << c.ck;
+        EXPECT_EQ(bills(code), message.isEmpty() ? 1 : 0) << c.ck;
+        if (message.isEmpty())
+            continue;
+        ASSERT_FALSE(out.events.empty()) << c.ck;
+        EXPECT_EQ(out.events.front().reason, QStringLiteral("warehouse")) << c.ck;
+        EXPECT_EQ(out.events.front().message, message) << c.ck;
+    }
+    // A user without a warehouse right, and one whose list holds no id, may use any.
+    for (const QString& list : {QString(), QStringLiteral("|")}) {
+        ASSERT_TRUE(acc().Execute(QStringLiteral("Update Sys_Permission Set PermString = ? Where UserID = 7 And RoleID = 102060"),
+                                  {list}));
+        const QString code = QStringLiteral("S%1").arg(++n);
+        EXPECT_TRUE(issue(ops, code, QStringLiteral("W2")).done) << list.toStdString();
+        msgbox::TakeShown();
+    }
+}
+
+TEST_P(WarehouseRight, ModifyingAStoredBillChecksItsWarehouseToo)
+{
+    BillOps ops(acc(), options, nullptr);
+    ASSERT_TRUE(issue(ops, QStringLiteral("S1"), QStringLiteral("W1")).done);
+    msgbox::TakeShown();
+    const OpOutcome moved = issue(ops, QStringLiteral("S1"), QStringLiteral("W2"));
+    EXPECT_FALSE(moved.done);
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select OutCK From JXC_IOCK Where Code = 'S1'")).toString(), QStringLiteral("W1"));
+    // The Edit command too.
+    clsOrder order;
+    ASSERT_TRUE(ops.Load(order, 41, QStringLiteral("S1")));
+    order.OutCK = QStringLiteral("W2");
+    BillLines none;
+    EXPECT_FALSE(ops.Modify(order, none).done);
+    msgbox::TakeShown();
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select OutCK From JXC_IOCK Where Code = 'S1'")).toString(), QStringLiteral("W1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, WarehouseRight, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+
+}  // namespace
