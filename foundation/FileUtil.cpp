@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QIODevice>
+#include <QStandardPaths>
 #include <QStringDecoder>
 
 #include <utility>
@@ -56,6 +57,7 @@ const QHash<QString, Kind>& saveKinds()
         {QStringLiteral("bmp"), {{}, &gDftPathBackup, QStringLiteral("位图文件(*.bmp)|*.bmp|所有文件(*.*)|*.*"), {}}},
         {QStringLiteral("txt"), {{}, &gDftPathBackup, kTxt, {}}},
         {QStringLiteral("mtl"), {{}, &gDftPathMtl, kMtl, {}}},
+        {QStringLiteral("pdf"), {{}, nullptr, QStringLiteral("PDF文件(*.pdf)|*.pdf|所有文件(*.*)|*.*"), {}}},
     };
     return kinds;
 }
@@ -170,6 +172,11 @@ FileDialogRequest SaveFileRequest(const QString& defaultFile, const QString& typ
     const Kind kind = saveKinds().value(typeKey.toLower(), Kind{{}, nullptr, {}, {}});
     if (r.folder.isEmpty() && kind.folder)
         r.folder = *kind.folder;
+    // Documents to read later (PDF) start in the user's documents, made when missing.
+    if (r.folder.isEmpty() && typeKey.compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) {
+        r.folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QDir().mkpath(r.folder);
+    }
     r.filter = kind.filter;
     r.title = title.isEmpty() ? QStringLiteral("另存为...") : title;
     r.defaultSuffix = kind.suffix.isEmpty() ? typeKey : kind.suffix;

@@ -109,6 +109,18 @@ void FitIntoScreen(QWidget* window)
     window->setGeometry(fitted);
 }
 
+void PlaceOnScreenCentre(QWidget* window, double share)
+{
+    if (!window)
+        return;
+    const QScreen* screen = screenOf(window->geometry());
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize size(qRound(area.width() * share), qRound(area.height() * share));
+    window->setGeometry(QRect(area.center() - QPoint(size.width() / 2, size.height() / 2), size));
+}
+
 QObject* KeepWindowsInsideScreen(QApplication& app)
 {
     auto* fitter = new WindowFitter(&app);

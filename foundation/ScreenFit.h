@@ -22,6 +22,10 @@ QRect MovedOntoScreen(const QRect& r);
 // left alone; so are maximised and full-screen windows.
 void FitIntoScreen(QWidget* window);
 
+// A window that remembers no place yet: share of the available area of its
+// screen (or the primary screen), centred there.
+void PlaceOnScreenCentre(QWidget* window, double share = 0.85);
+
 // Fits every top-level window each time it is shown, once it has been placed
 // and framed. Deleting the returned filter (owned
 // by the application) stops it.

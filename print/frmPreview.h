@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <QByteArray>
+#include <QColor>
 #include <QHash>
 #include <QPointer>
 #include <QString>
@@ -21,6 +22,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPrintPreviewWidget;
+class QPoint;
 class QPrinter;
 class QStackedWidget;
 class QTabBar;
@@ -64,6 +66,9 @@ public:
     const report::Sheet& TemplateSheet() const { return mTemplate; }
     report::Sheet& TemplateSheet() { return mTemplate; }
     const report::Report& Filled() const { return mReport; }
+    const std::optional<report::DataSet>& Master() const { return mMaster; }
+    const std::optional<report::DataSet>& Detail() const { return mDetail; }
+    const QHash<QString, QString>& Parms() const { return mParms; }
     report::SheetView* DesignView() const { return mDesign; }
 
     // Commands of the preview bar and the designer.
@@ -77,7 +82,8 @@ public:
     void DrawLine(int kind);
     void ClearLine(int kind);
 
-    // Prints go to this PDF file instead of the printer (tests, screenshots).
+    // Prints go to this PDF file instead of the printer (tests, screenshots);
+    // the same as print::SetPrintToFile.
     static void SetPrintToFile(const QString& path);
     // The input box of the designer's settings; tests replace it.
     std::function<QString(const QString& title, const QString& prompt, const QString& value, bool* ok)> inputBox;
@@ -107,7 +113,15 @@ private:
     bool buildReport();
     void paintPreview(QPrinter* printer);
     void onSelectionChanged();
+    void showDesignMenu(const QPoint& at);
     void applyToSelection(const std::function<void(report::Cell&)>& change);
+    // Sets the colour of the lines a border kind draws over the range.
+    void paintLines(const report::Range& range, int kind, const QColor& color);
+    // A colour from the colour dialog; with allowNone a transparent choice gives none.
+    bool pickColor(const QString& title, QColor& color, bool allowNone);
+    void insertPicture(bool inCell);
+    void chartWizard();
+    void openTemplate();
     void setFormula(const QString& formula, bool below);
     void askNumber(const QString& key);
     // Logs and says that an export failed; false.
@@ -140,6 +154,7 @@ private:
     report::SheetView* mDesign = nullptr;
     QTimer* Timer1 = nullptr;
     bool mSyncing = false;
+    QColor mLineColor;  // the colour of lines drawn, set by 线型设置
 };
 
 namespace print {

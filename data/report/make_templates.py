@@ -25,6 +25,7 @@ class Sheet:
         self.layout = {"headerRows": 0, "detailRowsPerPage": 0, "footerRows": 0,
                        "preFooterRows": 0, "templateOption": True}
         self.landscape = False
+        self.charts = []
 
     def row(self, height=24):
         self.heights.append(height)
@@ -57,6 +58,8 @@ class Sheet:
             "merges": self.merges,
             "cells": [self.cells[k] for k in sorted(self.cells)],
         }
+        if self.charts:
+            doc["charts"] = self.charts
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "w", encoding="utf-8") as f:
             json.dump(doc, f, ensure_ascii=False, indent=1)
@@ -75,30 +78,53 @@ def annotation_row(s, master_detail, code="", min_rows=0):
 
 
 def title_rows(s, caption):
+    """The shop's name (a parameter cell) over the bill's caption."""
     n = len(s.widths)
     r = s.row(30)
-    s.cell(r, 1, us="l_corpname", h=2, size=14, bold=True)
+    s.cell(r, 1, us="l_corpname", h=2, size=14, bold=True, shrink=True)
     s.merge(r, 1, r, n)
     r = s.row(34)
     s.cell(r, 1, caption, h=2, size=18, bold=True, underline=True)
     s.merge(r, 1, r, n)
 
 
-def field_pairs(s, pairs, per_row=3):
-    """Label/value pairs, three to a row, each over about a third of the width."""
+def label_groups(s):
+    """Four runs of columns across the width: label, value, label, value."""
     n = len(s.widths)
     total = sum(s.widths)
-    starts, run = [1], 0
+    bounds, run = [], 0
     for c, w in enumerate(s.widths, 1):
         run += w
-        if len(starts) < per_row and run >= total * len(starts) / per_row and c < n:
-            starts.append(c + 1)
-    ends = [x - 1 for x in starts[1:]] + [n]
-    for i in range(0, len(pairs), per_row):
+        if len(bounds) < 3 and run >= total * (0.16, 0.53, 0.65)[len(bounds)] and c < n:
+            bounds.append(c)
+    starts = [1] + [b + 1 for b in bounds]
+    ends = bounds + [n]
+    return list(zip(starts, ends))
+
+
+def head_rows(s, pairs, size=None):
+    """Label/value pairs, two to a row. A value is a text with "{Field}"
+    references, or ("us", keys) for a parameter cell."""
+    groups = label_groups(s)
+    for i in range(0, len(pairs), 2):
         r = s.row(22)
-        for j, (label, value) in enumerate(pairs[i:i + per_row]):
-            s.cell(r, starts[j], label + "：" + value)
-            s.merge(r, starts[j], r, ends[j])
+        for j, (label, value) in enumerate(pairs[i:i + 2]):
+            (l1, l2), (v1, v2) = groups[2 * j], groups[2 * j + 1]
+            if j == 0 and len(pairs[i:i + 2]) == 1:
+                v2 = groups[-1][1]
+            kw = {"size": size} if size else {}
+            s.cell(r, l1, label + "：", shrink=True, **kw)
+            s.merge(r, l1, r, l2)
+            if isinstance(value, tuple):
+                s.cell(r, v1, us=value[1], shrink=True, **kw)
+            else:
+                s.cell(r, v1, value, shrink=True, **kw)
+            s.merge(r, v1, r, v2)
+
+
+def shop_contact_rows(s):
+    """The shop's address and telephone under its name."""
+    head_rows(s, [("地址", ("us", "l_corpaddress")), ("电话", ("us", "l_corptel"))], size=9)
 
 
 def page_number_row(s):
@@ -110,38 +136,50 @@ def page_number_row(s):
 
 
 def lines_table(s, columns, totals):
-    """Header row, one detail row, the total row."""
+    """Header row, one detail row, the total row. A column is (caption,
+    field, format); texts too wide for their column shrink to fit it."""
     header = s.row(24)
     for c, (title, _, _) in enumerate(columns, 1):
-        s.cell(header, c, title, h=2, bold=True)
+        s.cell(header, c, title, h=2, bold=True, shrink=True)
     detail = s.row(22)
     for c, (_, field, fmt) in enumerate(columns, 1):
         kw = {"h": 3, "format": fmt} if fmt else {}
-        s.cell(detail, c, "[" + field + "]", **kw)
+        s.cell(detail, c, "[" + field + "]", shrink=True, **kw)
     total = s.row(24)
     s.cell(total, 1, "合计", h=2, bold=True)
     s.merge(total, 1, total, 2)
     for c, (_, field, fmt) in enumerate(columns, 1):
         if field in totals:
             col = chr(64 + c)
-            s.cell(total, c, "=Sum(%s%d:%s0)" % (col, detail, col), h=3, format=fmt or "0.00", bold=True)
+            s.cell(total, c, "=Sum(%s%d:%s0)" % (col, detail, col), h=3, format=fmt or "0.00", bold=True,
+                   shrink=True)
     s.box(header, 1, total, len(columns))
     for c in range(1, len(columns) + 1):
         s.cell(header, c, border=[THIN, MEDIUM, THIN, THIN])
     return header
 
 
+# The price beside an amount is the one that gives it (with tax, to four
+# decimals where it has them): quantity x 单价 = 金额 on every line.
+PRICE = "0.00##"
 GOODS_COLUMNS = [("序号", "_Row", ""), ("商品编号", "CLCode", ""), ("商品名称", "CLName", ""),
                  ("规格型号", "XHType", ""), ("单位", "Unit", ""), ("数量", "Amount", "0.##"),
-                 ("单价", "CJPrice", "0.00"), ("金额", "SumP", "0.00"), ("备注", "Remark", "")]
-GOODS_WIDTHS = [34, 80, 150, 90, 40, 56, 66, 78, 76]
+                 ("单价", "Price", PRICE), ("金额", "SumP", "0.00"), ("备注", "Remark", "")]
+GOODS_WIDTHS = [32, 86, 158, 100, 36, 52, 72, 86, 78]
 MONEY_COLUMNS = [("序号", "_Row", ""), ("关联单号", "RelBillCode", ""), ("项目", "FeeName", ""),
                  ("单据金额", "RelTotalPrice", "0.00"), ("已收付", "YSFMoney", "0.00"),
                  ("未收付", "WSFMoney", "0.00"), ("本次金额", "BCSFMoney", "0.00"), ("备注", "Remark", "")]
-MONEY_WIDTHS = [34, 120, 110, 80, 76, 76, 84, 90]
+MONEY_WIDTHS = [32, 150, 108, 84, 80, 80, 86, 80]
 CERT_COLUMNS = [("序号", "_Row", ""), ("摘要", "CertMemo", ""), ("科目编码", "SubCode", ""),
                 ("科目名称", "SubName", ""), ("借方金额", "DebitMoney", "0.00"), ("贷方金额", "CreditMoney", "0.00")]
-CERT_WIDTHS = [34, 170, 80, 150, 100, 100]
+CERT_WIDTHS = [32, 190, 90, 190, 100, 100]
+
+
+def party_contact(prefix):
+    """The party's contact from the print parameters ("c_" customer, "v_" vendor)."""
+    return [("联系人", ("us", prefix + "linkman")),
+            ("电话", ("us", prefix + ("phone" if prefix == "c_" else "corptel"))),
+            ("手机", ("us", prefix + "mobiletel")), ("地址", ("us", prefix + "corpaddress"))]
 
 
 def party_pairs(business, order_type, table):
@@ -150,10 +188,10 @@ def party_pairs(business, order_type, table):
     if table == "JXC_SFB" or table == "JXC_SQD":
         if business == 1:
             return [code, date, ("供应商", "{Vender}"), ("付款账户", "{OutAccount}"), ("经手人", "{EmpMan}"),
-                    ("部门", "{OutDepartMent}")]
+                    ("部门", "{OutDepartMent}")] + party_contact("v_")
         if business == 2:
             return [code, date, ("客户", "{Customer}"), ("收款账户", "{InAccount}"), ("经手人", "{EmpMan}"),
-                    ("部门", "{InDepartMent}")]
+                    ("部门", "{InDepartMent}")] + party_contact("c_")
         return [code, date, ("经手人", "{EmpMan}"), ("收入账户", "{InAccount}"), ("支出账户", "{OutAccount}"),
                 ("部门", "{InDepartMent}")]
     if order_type == 57:
@@ -161,10 +199,10 @@ def party_pairs(business, order_type, table):
                 ("部门", "{OutDepartMent}")]
     if business == 1:
         return [code, date, ("供应商", "{Vender}"), ("仓库", "{InCK}"), ("经手人", "{EmpMan}"),
-                ("联系人", "{LinkMan}")]
+                ("部门", "{InDepartMent}")] + party_contact("v_")
     if business == 2:
         return [code, date, ("客户", "{Customer}"), ("仓库", "{OutCK}"), ("经手人", "{EmpMan}"),
-                ("联系电话", "{LinkCall}")]
+                ("部门", "{OutDepartMent}")] + party_contact("c_")
     return [code, date, ("仓库", "{InCK}{OutCK}"), ("部门", "{InDepartMent}{OutDepartMent}"), ("经手人", "{EmpMan}"),
             ("项目", "{ProjName}")]
 
@@ -182,20 +220,22 @@ def bill_template(caption, business, order_type, head, line):
     s = Sheet(list(widths))
     annotation_row(s, True)
     title_rows(s, caption)
-    field_pairs(s, party_pairs(business, order_type, head))
+    shop_contact_rows(s)
+    if head:
+        head_rows(s, party_pairs(business, order_type, head))
     if line:
         lines_table(s, columns, totals)
     n = len(widths)
     r = s.row(22)
-    s.cell(r, 1, "备注：{Remark}")
+    s.cell(r, 1, "备注：{Remark}", shrink=True)
     s.merge(r, 1, r, n)
     r = s.row(22)
     third = n // 3
-    s.cell(r, 1, "制单：{BillMan}")
+    s.cell(r, 1, "制单：{BillMan}", shrink=True)
     s.merge(r, 1, r, third)
-    s.cell(r, third + 1, "审核：{AuthMan}")
+    s.cell(r, third + 1, "审核：{AuthMan}", shrink=True)
     s.merge(r, third + 1, r, 2 * third)
-    s.cell(r, 2 * third + 1, '="打印时间："&Now()')
+    s.cell(r, 2 * third + 1, '="打印时间："&Now()', h=3, shrink=True)
     s.merge(r, 2 * third + 1, r, n)
     page_number_row(s)
     # Head dates carry the time: show the date only.
@@ -209,11 +249,11 @@ def bill_template(caption, business, order_type, head, line):
 def guest_bill_template(caption):
     """A front-desk guest bill: the room, the guest, the consumption and the money."""
     columns = [("序号", "_Row", ""), ("项目编号", "CLCode", ""), ("项目名称", "CLName", ""), ("数量", "Amount", "0.##"),
-               ("单价", "Price", "0.00"), ("金额", "SumP", "0.00"), ("备注", "Remark", "")]
-    s = Sheet([34, 90, 170, 60, 76, 84, 110])
+               ("单价", "Price", PRICE), ("金额", "SumP", "0.00"), ("备注", "Remark", "")]
+    s = Sheet([34, 96, 200, 60, 80, 90, 140])
     annotation_row(s, True)
     title_rows(s, caption)
-    field_pairs(s, [("房号", "{Code}"), ("单号", "{BillCode}"), ("客人", "{Customer}"), ("到达时间", "{BeginDate}"),
+    head_rows(s, [("房号", "{Code}"), ("单号", "{BillCode}"), ("客人", "{Customer}"), ("到达时间", "{BeginDate}"),
                     ("原价金额", "{TotalSumHK}"), ("应收金额", "{TotalPrice}"), ("押金", "{YJMoney}"),
                     ("客人付款", "{BKZFMoney}"), ("找零", "{ZLMoney}")])
     lines_table(s, columns, {"Amount", "SumP"})
@@ -221,9 +261,9 @@ def guest_bill_template(caption):
     s.cell(r, 1, "备注：{Remark}")
     s.merge(r, 1, r, 7)
     r = s.row(22)
-    s.cell(r, 1, "收银：{BillMan}")
+    s.cell(r, 1, "收银：{BillMan}", shrink=True)
     s.merge(r, 1, r, 3)
-    s.cell(r, 4, '="打印时间："&Now()')
+    s.cell(r, 4, '="打印时间："&Now()', h=3, shrink=True)
     s.merge(r, 4, r, 7)
     page_number_row(s)
     return s
@@ -234,8 +274,8 @@ def grouped_template(caption, business):
     party = "[Vender]" if business == 1 else "[Customer]" if business == 2 else "[InCK][OutCK]"
     columns = [("单据编号", "BillCode", ""), ("日期", "BillDate", "date"), ("往来单位", party[1:-1], ""),
                ("商品名称", "CLName", ""), ("单位", "Unit", ""), ("数量", "Amount", "0.##"),
-               ("单价", "CJPrice", "0.00"), ("金额", "SumP", "0.00")]
-    s = Sheet([110, 76, 120, 130, 40, 56, 64, 78])
+               ("单价", "Price", PRICE), ("金额", "SumP", "0.00")]
+    s = Sheet([140, 76, 112, 128, 36, 50, 72, 86])
     annotation_row(s, False)
     title_rows(s, caption)
     header = lines_table(s, columns, {"Amount", "SumP"})
@@ -245,11 +285,20 @@ def grouped_template(caption, business):
     return s
 
 
-def grid_template():
-    """Data code 1000: the sheet is built from the caller's grid."""
+def grid_template(chart=None):
+    """Data code 1000: the sheet is built from the caller's grid. A chart
+    report's template also has its pie over the grid's label and value
+    columns (named by their captions), printed below the rows."""
     s = Sheet([72])
     annotation_row(s, False, "1000")
     s.landscape = True
+    if chart:
+        title, label, value = chart
+        first = s.row(24)
+        for _ in range(13):
+            s.row(24)
+        s.charts.append({"range": [first, 1, first + 13, 1], "type": 0, "title": title, "label": label,
+                         "value": value})
     return s
 
 
@@ -260,8 +309,8 @@ def record_template(caption, fields):
     for i in range(0, len(fields), 2):
         r = s.row(24)
         for j, (title, code) in enumerate(fields[i:i + 2]):
-            s.cell(r, 1 + 2 * j, title, h=3, bold=True)
-            s.cell(r, 2 + 2 * j, "{" + code + "}")
+            s.cell(r, 1 + 2 * j, title, h=3, bold=True, shrink=True)
+            s.cell(r, 2 + 2 * j, "{" + code + "}", shrink=True)
         s.box(r, 1, r, 4)
     page_number_row(s)
     return s
@@ -318,14 +367,22 @@ def main():
         f.write("INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName) VALUES\n")
         f.write(",\n".join(dft_rows) + ";\n")
     reports = sql_rows(os.path.join(CONFIG, "AnlyList.sql"), "AnlyList")
-    by_id = {r["ID"]: r for r in reports}
-    for row in reports:
+    charts = sql_rows(os.path.join(CONFIG, "AnlyList_Charts.sql"), "AnlyList")
+    captions = {}
+    for col in sql_rows(os.path.join(CONFIG, "AnlyList_Charts.sql"), "GridDisp"):
+        captions[(col["GridType"], col["Key"])] = col["Caption"]
+    by_id = {r["ID"]: r for r in reports + charts}
+    for row in reports + charts:
         if not row["RptFileName"]:
             continue
         top = row
         while top["ParentID"] != "0" and top["ParentID"] in by_id:
             top = by_id[top["ParentID"]]
-        grid_template().write(os.path.join(HERE, top["Name"], base(row["RptFileName"]) + ".tab"))
+        chart = None
+        if row["ChartType"] != "0":
+            chart = (row["Name"], captions.get((row["GridType"], "Name"), "Name"),
+                     captions.get((row["GridType"], "SumCount"), "SumCount"))
+        grid_template(chart).write(os.path.join(HERE, top["Name"], base(row["RptFileName"]) + ".tab"))
         written += 1
     layout_rows = []
     layouts = sql_rows(os.path.join(CONFIG, "DBTblList.sql"), "DBTblList")

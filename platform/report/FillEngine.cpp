@@ -6,6 +6,7 @@
 #include <QPageSize>
 #include <QRectF>
 #include <QRegularExpression>
+#include <QSizeF>
 
 #include <algorithm>
 #include <cmath>
@@ -57,11 +58,95 @@ QString substitute(const QString& text, const QRegularExpression& re, const Data
     return out + text.mid(last);
 }
 
+// Pictures and charts go with the filled rows of their template rows.
+void placeObjects(const Sheet& tpl, Report& rep)
+{
+    Sheet& out = rep.sheet;
+    for (int row = 1; row <= out.Rows(); ++row) {
+        const int t = rep.templateRow[row - 1];
+        for (Picture p : tpl.pictures)
+            if (p.row == t) {
+                p.row = row;
+                out.pictures.append(p);
+            }
+        for (Chart c : tpl.charts)
+            if (c.anchor.r1 == t) {
+                c.anchor.r2 = std::min(out.Rows(), row + c.anchor.r2 - c.anchor.r1);
+                c.anchor.r1 = row;
+                out.charts.append(c);
+            }
+    }
+}
+
 void copyRow(const Sheet& tpl, int from, Sheet& out, int to)
 {
     for (int c = 1; c <= tpl.Cols(); ++c)
         out.At(to, c) = tpl.At(from, c);
     out.SetRowHeight(to, tpl.RowHeight(from));
+}
+
+}  // namespace
+
+namespace {
+
+// A format of dates and times: "yyyy-MM-dd", "yyyy年M月d日", "HH:mm" and the like.
+bool isDateFormat(const QString& format)
+{
+    if (format.contains(QLatin1Char('0')) || format.contains(QLatin1Char('#')))
+        return false;
+    for (const char* part : {"yy", "M", "d", "H", "h", "m", "s"})
+        if (format.contains(QLatin1String(part)))
+            return true;
+    return false;
+}
+
+QString formatDate(const QVariant& value, const QString& format)
+{
+    QDateTime when;
+    if (value.typeId() == QMetaType::QDateTime)
+        when = value.toDateTime();
+    else if (value.typeId() == QMetaType::QDate)
+        when = value.toDate().startOfDay();
+    else {
+        const QString text = value.toString().trimmed();
+        when = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!when.isValid())
+            when = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")).startOfDay();
+        if (!when.isValid())
+            return text;
+    }
+    return when.toString(format);
+}
+
+// "0", "0.00", "0.##", "0.00##", "#,##0.00", "0.0%": the decimals given by
+// "0" always show, those given by "#" only when needed.
+QString formatNumber(double d, const QString& format)
+{
+    QString body = format;
+    const bool percent = body.endsWith(QLatin1Char('%'));
+    if (percent) {
+        body.chop(1);
+        d *= 100;
+    }
+    const int dot = body.indexOf(QLatin1Char('.'));
+    const QString decimals = dot < 0 ? QString() : body.mid(dot + 1);
+    const int always = static_cast<int>(decimals.count(QLatin1Char('0')));
+    QString s = QString::number(d, 'f', static_cast<int>(decimals.size()));
+    for (int extra = static_cast<int>(decimals.size()) - always; extra > 0 && s.endsWith(QLatin1Char('0')); --extra)
+        s.chop(1);
+    if (s.endsWith(QLatin1Char('.')))
+        s.chop(1);
+    if (s.startsWith(QLatin1Char('-'))
+        && std::all_of(s.begin() + 1, s.end(), [](QChar c) { return c == QLatin1Char('0') || c == QLatin1Char('.'); }))
+        s.remove(0, 1);
+    if (body.left(dot < 0 ? body.size() : dot).contains(QLatin1Char(','))) {
+        const int point = s.indexOf(QLatin1Char('.'));
+        const int digitsEnd = point < 0 ? static_cast<int>(s.size()) : point;
+        const int digitsStart = s.startsWith(QLatin1Char('-')) ? 1 : 0;
+        for (int i = digitsEnd - 3; i > digitsStart; i -= 3)
+            s.insert(i, QLatin1Char(','));
+    }
+    return percent ? s + QLatin1Char('%') : s;
 }
 
 }  // namespace
@@ -72,6 +157,10 @@ QString FormatValue(const QVariant& value, const QString& format)
         return {};
     if (format == QLatin1String("date"))
         return value.toString().left(10);
+    if (format == QLatin1String("@"))
+        return value.toString();
+    if (isDateFormat(format))
+        return formatDate(value, format);
     bool numeric = false;
     double d = 0;
     const int type = value.typeId();
@@ -83,16 +172,8 @@ QString FormatValue(const QVariant& value, const QString& format)
     }
     if (!numeric)
         return value.toString();
-    if (format.startsWith(QLatin1String("0"))) {
-        const int dot = format.indexOf(QLatin1Char('.'));
-        QString s = QString::number(d, 'f', dot < 0 ? 0 : format.size() - dot - 1);
-        // "#" places show only when needed.
-        while (format.endsWith(QLatin1Char('#')) && s.contains(QLatin1Char('.')) && s.endsWith(QLatin1Char('0')))
-            s.chop(1);
-        if (s.endsWith(QLatin1Char('.')))
-            s.chop(1);
-        return s;
-    }
+    if (format.startsWith(QLatin1Char('0')) || format.startsWith(QLatin1Char('#')))
+        return formatNumber(d, format);
     QString s = QString::number(d, 'f', 4);
     while (s.endsWith(QLatin1Char('0')))
         s.chop(1);
@@ -188,6 +269,7 @@ Report Fill(const Sheet& tpl, const DataSet* master, const DataSet& detail)
             place(r, -1);
         mergesOfRows(rep.bandLast + 1, tpl.Rows(), footFirst - rep.bandLast - 1);
     }
+    placeObjects(tpl, rep);
     Paginate(rep, PageRowsHeight(out));
     return rep;
 }
@@ -205,13 +287,23 @@ Report FromSheet(const Sheet& sheet)
     return rep;
 }
 
+QPageSize PaperSize(const PageSetup& page)
+{
+    const QString& p = page.paper;
+    if (p == QLatin1String("Custom") && page.paperWidth > 0 && page.paperHeight > 0)
+        return QPageSize(QSizeF(page.paperWidth, page.paperHeight), QPageSize::Millimeter, QStringLiteral("自定义"),
+                         QPageSize::ExactMatch);
+    return QPageSize(p == QLatin1String("A3")       ? QPageSize::A3
+                     : p == QLatin1String("A5")     ? QPageSize::A5
+                     : p == QLatin1String("B5")     ? QPageSize::B5
+                     : p == QLatin1String("Letter") ? QPageSize::Letter
+                     : p == QLatin1String("Legal")  ? QPageSize::Legal
+                                                    : QPageSize::A4);
+}
+
 QPageLayout PageLayoutOf(const Sheet& sheet)
 {
-    const QString& p = sheet.page.paper;
-    const QPageSize size(p == QLatin1String("A5")       ? QPageSize::A5
-                         : p == QLatin1String("B5")     ? QPageSize::B5
-                         : p == QLatin1String("Letter") ? QPageSize::Letter
-                                                        : QPageSize::A4);
+    const QPageSize size = PaperSize(sheet.page);
     return QPageLayout(size, sheet.page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(sheet.page.marginLeft, sheet.page.marginTop, sheet.page.marginRight,
                                  sheet.page.marginBottom),
@@ -226,6 +318,8 @@ constexpr double kPixelsPerMm = 96.0 / 25.4;
 
 double PageScale(const Sheet& sheet)
 {
+    if (sheet.page.scale > 0)
+        return sheet.page.scale / 100.0;
     double width = 0;
     for (int c = 1; c <= sheet.Cols(); ++c)
         width += sheet.ColWidth(c);
@@ -612,6 +706,49 @@ QString CellText(const Report& rep, int page, int row, int col)
     bool ok = false;
     const double d = v.toDouble(&ok);
     return ok && !cell.format.isEmpty() ? FormatValue(d, cell.format) : v;
+}
+
+namespace {
+
+// A chart's column: its letters, or the column of the first cell (from the
+// top) whose text is the caption, with the row below that cell.
+std::pair<int, int> chartColumn(const Sheet& s, const QString& name)
+{
+    const QString wanted = name.trimmed();
+    if (const int n = ColumnNumber(wanted))
+        return {n, 1};
+    if (wanted.isEmpty())
+        return {0, 0};
+    for (int r = 1; r <= s.Rows(); ++r)
+        for (int c = 1; c <= s.Cols(); ++c)
+            if (s.Text(r, c).trimmed() == wanted)
+                return {c, r + 1};
+    return {0, 0};
+}
+
+}  // namespace
+
+ChartData ChartDataOf(const Report& rep, const Chart& chart, int page)
+{
+    ChartData data;
+    data.type = chart.type;
+    data.title = chart.title;
+    const auto [labelCol, labelFrom] = chartColumn(rep.sheet, chart.labelColumn);
+    const auto [valueCol, valueFrom] = chartColumn(rep.sheet, chart.valueColumn);
+    if (labelCol == 0 || valueCol == 0)
+        return data;
+    for (int r = std::max(labelFrom, valueFrom); r <= rep.sheet.Rows(); ++r) {
+        if (r >= chart.anchor.r1 && r <= chart.anchor.r2)
+            continue;
+        const QString label = CellText(rep, page, r, labelCol).trimmed();
+        bool numeric = false;
+        const double value = CellText(rep, page, r, valueCol).remove(QLatin1Char(',')).trimmed().toDouble(&numeric);
+        if (label.isEmpty() || !numeric)
+            continue;
+        data.labels.append(label);
+        data.values.append(value);
+    }
+    return data;
 }
 
 }  // namespace report

@@ -12,10 +12,12 @@
 // FieldPageCount("@Field", 0) (the field's sum over the page's records),
 // "&" joins texts, + - * / work on numbers.
 
+#include "platform/report/ChartPainter.h"
 #include "platform/report/DataSet.h"
 #include "platform/report/Sheet.h"
 
 #include <QPageLayout>
+#include <QPageSize>
 #include <QString>
 #include <QVector>
 
@@ -43,12 +45,15 @@ Report Fill(const Sheet& tpl, const DataSet* master, const DataSet& detail);
 // A sheet without data (a grid import, a template that fills nothing) as a report.
 Report FromSheet(const Sheet& sheet);
 
+// The paper of the page settings (A4 when the name is unknown).
+QPageSize PaperSize(const PageSetup& page);
 // The paper, orientation and margins of the sheet.
 QPageLayout PageLayoutOf(const Sheet& sheet);
 // The height that one page offers the rows, in sheet pixels (the sheet is
 // scaled to the printable width when it is wider).
 double PageRowsHeight(const Sheet& sheet);
-// Scale from sheet pixels to the printable width (at most 1).
+// Scale from sheet pixels to the page: the sheet's own scale, else what fits
+// the printable width (at most 1).
 double PageScale(const Sheet& sheet);
 // Cuts the filled rows into pages.
 void Paginate(Report& rep, double pageHeight);
@@ -58,8 +63,13 @@ QString CellText(const Report& rep, int page, int row, int col);
 // Works out a formula (with or without the leading "=").
 QString EvaluateFormula(const Report& rep, int page, const QString& formula);
 
-// The text a value shows in a cell with that number format ("0.00": two
-// decimals, "date": the date part).
+// The text a value shows in a cell with that format: numbers "0", "0.00",
+// "0.0#" (decimals of "#" only when needed), "#,##0.00" (thousands
+// separated), "0.00%"; dates and times "yyyy-MM-dd", "yyyy年M月d日",
+// "HH:mm" and the like; "date" the date part of the text.
 QString FormatValue(const QVariant& value, const QString& format);
+
+// The points of a chart on a page: its label and value columns' texts.
+ChartData ChartDataOf(const Report& rep, const Chart& chart, int page);
 
 }  // namespace report

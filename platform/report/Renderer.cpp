@@ -1,10 +1,15 @@
 #include "platform/report/Renderer.h"
 
+#include "platform/report/ChartPainter.h"
 #include "platform/report/FillEngine.h"
+#include "platform/report/PdfTextLayer.h"
+#include "platform/report/PrintFont.h"
 
 #include <QFile>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QHash>
+#include <QImage>
 #include <QLineF>
 #include <QMarginsF>
 #include <QPageLayout>
@@ -15,14 +20,16 @@
 #include <QPrinter>
 #include <QRectF>
 
+#include <algorithm>
+
 namespace report {
 
 namespace {
 
-QPen linePen(int style, double dpi)
+QPen linePen(int style, const QColor& color, double dpi)
 {
     const double unit = dpi / 96.0;
-    QPen pen(Qt::black);
+    QPen pen(color.isValid() ? color : QColor(Qt::black));
     pen.setWidthF((style == 1 ? 1.5 : style == 2 ? 2.5 : 0.75) * unit);
     switch (style) {
     case 3:
@@ -43,6 +50,71 @@ QPen linePen(int style, double dpi)
     return pen;
 }
 
+// The fonts of one page, one per face, size and style.
+class Fonts {
+public:
+    Fonts(QPainter& painter, const Sheet& sheet, double scale) : mPainter(painter), mSheet(sheet), mScale(scale) {}
+    QFont Of(const Cell& cell, double factor = 1)
+    {
+        const QString face = cell.fontName.isEmpty() ? mSheet.fontName : cell.fontName;
+        const double size = (cell.fontSize > 0 ? cell.fontSize : mSheet.fontSize) * mScale * factor;
+        const QString key = face + QString::number(size) + QLatin1Char(cell.bold ? 'b' : '-')
+                            + QLatin1Char(cell.italic ? 'i' : '-') + QLatin1Char(cell.underline ? 'u' : '-');
+        auto found = mCache.find(key);
+        if (found == mCache.end())
+            found = mCache.insert(key, QFont(PrintFont(face, size, cell.bold, cell.italic, cell.underline),
+                                             mPainter.device()));
+        return *found;
+    }
+
+private:
+    QPainter& mPainter;
+    const Sheet& mSheet;
+    double mScale;
+    QHash<QString, QFont> mCache;
+};
+
+// A cell's text in its box: wrapped when the cell wraps, and drawn smaller
+// (down to half its size) when it shrinks or wraps and does not fit.
+void drawText(QPainter& painter, Fonts& fonts, const Cell& cell, const QRectF& box, const QString& text, TextLog* log)
+{
+    int flags = cell.hAlign == 2 ? Qt::AlignHCenter : cell.hAlign == 3 ? Qt::AlignRight : Qt::AlignLeft;
+    flags |= cell.vAlign == 1 ? Qt::AlignTop : cell.vAlign == 3 ? Qt::AlignBottom : Qt::AlignVCenter;
+    if (cell.wrap)
+        flags |= Qt::TextWordWrap;
+    QFont font = fonts.Of(cell);
+    auto fits = [&] {
+        const QRectF need = QFontMetricsF(font).boundingRect(box, flags, text);
+        return need.width() <= box.width() + 0.5 && (need.height() <= box.height() + 0.5 || !cell.wrap);
+    };
+    if (cell.wrap || cell.shrink)
+        for (double factor = 0.92; factor >= 0.5 && !fits(); factor -= 0.08)
+            font = fonts.Of(cell, factor);
+    painter.setFont(font);
+    painter.setPen(cell.textColor.isValid() ? cell.textColor : QColor(Qt::black));
+    painter.drawText(box, flags, text);
+    if (log) {
+        log->Add(font, text);
+        if (!fits())
+            log->AddOverflow(text);
+    }
+}
+
+void drawSlash(QPainter& painter, const Cell& cell, const QRectF& box, double dpi)
+{
+    if (cell.slash <= 0)
+        return;
+    painter.setPen(linePen(0, cell.borderColor[Top], dpi));
+    if (cell.slash == 1 || cell.slash == 3)
+        painter.drawLine(QLineF(box.topLeft(), box.bottomRight()));
+    if (cell.slash == 2)
+        painter.drawLine(QLineF(box.bottomLeft(), box.topRight()));
+    if (cell.slash == 3) {
+        painter.drawLine(QLineF(box.topLeft(), QPointF(box.right(), box.center().y())));
+        painter.drawLine(QLineF(box.topLeft(), QPointF(box.center().x(), box.bottom())));
+    }
+}
+
 }  // namespace
 
 void ApplyPageLayout(const Report& rep, QPagedPaintDevice& device)
@@ -50,14 +122,14 @@ void ApplyPageLayout(const Report& rep, QPagedPaintDevice& device)
     device.setPageLayout(PageLayoutOf(rep.sheet));
 }
 
-void RenderPage(QPainter& painter, const Report& rep, int page, double dpi)
+void RenderPage(QPainter& painter, const Report& rep, int page, double dpi, TextLog* log)
 {
     if (page < 0 || page >= rep.PageCount())
         return;
     const Sheet& s = rep.sheet;
     const double scale = PageScale(s);
     const double k = dpi / 96.0 * scale;
-    QHash<QString, QFont> fonts;  // one font per face, size and style
+    Fonts fonts(painter, s, scale);
     const QVector<int>& rows = rep.pages[page];
     QHash<int, int> slot;  // filled row -> index on the page
     QVector<double> top(rows.size() + 1);
@@ -69,6 +141,16 @@ void RenderPage(QPainter& painter, const Report& rep, int page, double dpi)
     for (int c = 1; c <= s.Cols(); ++c)
         left[c] = left[c - 1] + s.ColWidth(c) * k;
 
+    // The box of a cell range starting in the page's slot i: down through the
+    // following rows the page shows in order.
+    auto boxOf = [&](const Range& m, int i) {
+        int lastSlot = i;
+        while (lastSlot + 1 < rows.size() && rows[lastSlot + 1] == rows[lastSlot] + 1 && rows[lastSlot + 1] <= m.r2)
+            ++lastSlot;
+        return std::make_pair(QRectF(left[m.c1 - 1], top[i], left[m.c2] - left[m.c1 - 1], top[lastSlot + 1] - top[i]),
+                              lastSlot);
+    };
+
     painter.save();
     for (int i = 0; i < rows.size(); ++i) {
         const int r = rows[i];
@@ -76,56 +158,59 @@ void RenderPage(QPainter& painter, const Report& rep, int page, double dpi)
             const Range m = s.MergeAt(r, c);
             if (m.c1 != c)
                 continue;
-            // A merge is drawn from its first row that the page shows, down
-            // through the following rows the page shows in order.
+            // A merge is drawn from its first row that the page shows.
             if (m.r1 != r && slot.contains(r - 1) && slot.value(r - 1) == i - 1 && r - 1 >= m.r1)
                 continue;
-            int lastSlot = i;
-            while (lastSlot + 1 < rows.size() && rows[lastSlot + 1] == rows[lastSlot] + 1 && rows[lastSlot + 1] <= m.r2)
-                ++lastSlot;
-            const QRectF box(left[m.c1 - 1], top[i], left[m.c2] - left[m.c1 - 1], top[lastSlot + 1] - top[i]);
+            const auto [box, lastSlot] = boxOf(m, i);
             if (box.width() <= 0 || box.height() <= 0)
                 continue;
             const Cell& cell = s.At(r, c);
+            if (cell.backColor.isValid())
+                painter.fillRect(box, cell.backColor);
+            drawSlash(painter, cell, box, dpi);
             const QString text = CellText(rep, page, r, c);
             if (!text.isEmpty()) {
-                const QString face = cell.fontName.isEmpty() ? s.fontName : cell.fontName;
-                const double size = (cell.fontSize > 0 ? cell.fontSize : s.fontSize) * scale;
-                const QString key = face + QString::number(size) + QLatin1Char(cell.bold ? 'b' : '-')
-                                    + QLatin1Char(cell.italic ? 'i' : '-') + QLatin1Char(cell.underline ? 'u' : '-');
-                auto found = fonts.find(key);
-                if (found == fonts.end()) {
-                    QFont font(face);
-                    font.setPointSizeF(size);
-                    font.setBold(cell.bold);
-                    font.setItalic(cell.italic);
-                    font.setUnderline(cell.underline);
-                    found = fonts.insert(key, QFont(font, painter.device()));
-                }
-                painter.setFont(*found);
-                painter.setPen(Qt::black);
-                int flags = cell.hAlign == 2 ? Qt::AlignHCenter : cell.hAlign == 3 ? Qt::AlignRight : Qt::AlignLeft;
-                flags |= cell.vAlign == 1 ? Qt::AlignTop : cell.vAlign == 3 ? Qt::AlignBottom : Qt::AlignVCenter;
-                if (cell.wrap)
-                    flags |= Qt::TextWordWrap;
                 const double pad = 2 * k;
-                painter.drawText(box.adjusted(pad, 0, -pad, 0), flags, text);
+                drawText(painter, fonts, cell, box.adjusted(pad, 0, -pad, 0), text, log);
             }
             const Cell& last = s.At(m.r2, m.c2);
-            const int styles[4] = {cell.border[Left], cell.border[Top], last.border[Right], s.At(rows[lastSlot], c).border[Bottom]};
+            const Cell& bottom = s.At(rows[lastSlot], c);
+            const int styles[4] = {cell.border[Left], cell.border[Top], last.border[Right], bottom.border[Bottom]};
+            const QColor colors[4] = {cell.borderColor[Left], cell.borderColor[Top], last.borderColor[Right],
+                                      bottom.borderColor[Bottom]};
             const QLineF lines[4] = {{box.topLeft(), box.bottomLeft()}, {box.topLeft(), box.topRight()},
                                      {box.topRight(), box.bottomRight()}, {box.bottomLeft(), box.bottomRight()}};
             for (int side = Left; side <= Bottom; ++side)
                 if (styles[side] >= 0) {
-                    painter.setPen(linePen(styles[side], dpi));
+                    painter.setPen(linePen(styles[side], colors[side], dpi));
                     painter.drawLine(lines[side]);
                 }
         }
     }
+    // Pictures and charts over the cells, on the page of their first row.
+    for (const Picture& p : s.pictures) {
+        if (!slot.contains(p.row) || p.col > s.Cols())
+            continue;
+        QImage image;
+        if (!image.loadFromData(p.data))
+            continue;
+        const Range m = p.inCell ? s.MergeAt(p.row, p.col) : Range{p.row, p.col, p.row, p.col};
+        const QRectF cellBox = boxOf(m, slot.value(p.row)).first;
+        QRectF target(cellBox.topLeft(), QSizeF(p.width * k, p.height * k));
+        if (p.inCell || p.width <= 0 || p.height <= 0) {
+            const QSizeF fitted = QSizeF(image.size()).scaled(cellBox.size(), Qt::KeepAspectRatio);
+            target = QRectF(cellBox.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
+        }
+        painter.drawImage(target, image);
+    }
+    for (const Chart& chart : s.charts)
+        if (slot.contains(chart.anchor.r1))
+            DrawChart(painter, boxOf(chart.anchor, slot.value(chart.anchor.r1)).first, ChartDataOf(rep, chart, page), k,
+                      s.fontName, log);
     painter.restore();
 }
 
-bool RenderAll(const Report& rep, QPagedPaintDevice& device, double dpi)
+bool RenderAll(const Report& rep, QPagedPaintDevice& device, double dpi, TextLog* log)
 {
     QPainter painter;
     if (!painter.begin(&device))
@@ -133,7 +218,7 @@ bool RenderAll(const Report& rep, QPagedPaintDevice& device, double dpi)
     for (int p = 0; p < std::max(1, rep.PageCount()); ++p) {
         if (p > 0)
             device.newPage();
-        RenderPage(painter, rep, p, dpi);
+        RenderPage(painter, rep, p, dpi, log);
     }
     return painter.end();
 }
@@ -141,22 +226,52 @@ bool RenderAll(const Report& rep, QPagedPaintDevice& device, double dpi)
 bool Print(const Report& rep, QPrinter& printer)
 {
     ApplyPageLayout(rep, printer);
+    printer.setCopyCount(std::max(1, rep.sheet.page.copies));
     return RenderAll(rep, printer, printer.resolution());
 }
 
-bool WritePdf(const Report& rep, const QString& path, QString* error)
+namespace {
+
+bool writePdf(const QString& path, const QPageLayout& layout, double dpi,
+              const std::function<bool(QPdfWriter&, TextLog&)>& paint, QString* error)
 {
+    TextLog log;
+    bool painted = false;
     {
         QPdfWriter pdf(path);
-        pdf.setResolution(300);
+        pdf.setResolution(static_cast<int>(dpi));
         pdf.setCreator(QStringLiteral("Quellar"));
-        ApplyPageLayout(rep, pdf);
-        if (RenderAll(rep, pdf, pdf.resolution()))
-            return QFile::exists(path);
+        pdf.setPageLayout(layout);
+        painted = paint(pdf, log);
     }
-    if (error)
-        *error = QStringLiteral("无法写入文件");
-    return false;
+    if (!painted || !QFile::exists(path)) {
+        if (error)
+            *error = QStringLiteral("无法写入文件");
+        return false;
+    }
+    return FixTextLayer(path, log.Corrections(), error);
+}
+
+}  // namespace
+
+bool WritePdf(const Report& rep, const QString& path, QString* error)
+{
+    return writePdf(path, PageLayoutOf(rep.sheet), 300,
+                    [&](QPdfWriter& pdf, TextLog& log) { return RenderAll(rep, pdf, pdf.resolution(), &log); }, error);
+}
+
+bool WritePdfPage(const QString& path, const QPageLayout& layout, double dpi,
+                  const std::function<void(QPainter&, TextLog&)>& paint, QString* error)
+{
+    return writePdf(path, layout, dpi,
+                    [&](QPdfWriter& pdf, TextLog& log) {
+                        QPainter painter;
+                        if (!painter.begin(&pdf))
+                            return false;
+                        paint(painter, log);
+                        return painter.end();
+                    },
+                    error);
 }
 
 }  // namespace report

@@ -2,8 +2,11 @@
 // Draws the pages of a filled report with QPainter: on screen (the preview
 // widget's printer), on a printer and into PDF files.
 
+#include <functional>
+#include <QSizeF>
 #include <QString>
 
+class QPageLayout;
 class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
@@ -11,14 +14,20 @@ class QPrinter;
 namespace report {
 
 struct Report;
+class TextLog;
 
 // Sets the device's page size, orientation and margins from the sheet.
 void ApplyPageLayout(const Report& rep, QPagedPaintDevice& device);
-// Draws one page into the painter's paint rectangle (device units).
-void RenderPage(QPainter& painter, const Report& rep, int page, double dpi);
+// Draws one page into the painter's paint rectangle (device units); the
+// texts drawn go to the log when one is given.
+void RenderPage(QPainter& painter, const Report& rep, int page, double dpi, TextLog* log = nullptr);
 // Draws every page, one device page each; false when painting cannot begin.
-bool RenderAll(const Report& rep, QPagedPaintDevice& device, double dpi);
+bool RenderAll(const Report& rep, QPagedPaintDevice& device, double dpi, TextLog* log = nullptr);
 bool Print(const Report& rep, QPrinter& printer);
 bool WritePdf(const Report& rep, const QString& path, QString* error = nullptr);
+// A PDF of one page drawn by `paint` (with the page's paint rectangle, in
+// device units at `dpi`), its text layer as the log says.
+bool WritePdfPage(const QString& path, const QPageLayout& layout, double dpi,
+                  const std::function<void(QPainter&, TextLog&)>& paint, QString* error = nullptr);
 
 }  // namespace report

@@ -33,6 +33,12 @@ void Sheet::Resize(int rows, int cols)
     mMerges.erase(std::remove_if(mMerges.begin(), mMerges.end(),
                                  [&](const Range& m) { return m.r2 > rows || m.c2 > cols; }),
                   mMerges.end());
+    pictures.erase(std::remove_if(pictures.begin(), pictures.end(),
+                                  [&](const Picture& p) { return p.row > rows || p.col > cols; }),
+                   pictures.end());
+    charts.erase(std::remove_if(charts.begin(), charts.end(),
+                                [&](const Chart& c) { return c.anchor.r2 > rows || c.anchor.c2 > cols; }),
+                 charts.end());
 }
 
 Cell& Sheet::At(int r, int c)
@@ -135,6 +141,7 @@ void Sheet::InsertRow(int before)
     mRowHeights.insert(before - 1, kDefaultRowHeight);
     ++mRows;
     shiftMerges(mMerges, true, before, 1);
+    shiftObjects(true, before, 1);
 }
 
 void Sheet::DeleteRow(int r)
@@ -146,6 +153,7 @@ void Sheet::DeleteRow(int r)
     mRowHeights.remove(r - 1);
     --mRows;
     shiftMerges(mMerges, true, r + 1, -1);
+    shiftObjects(true, r, -1);
 }
 
 void Sheet::InsertCol(int before)
@@ -156,6 +164,7 @@ void Sheet::InsertCol(int before)
     mColWidths.insert(before - 1, kDefaultColWidth);
     ++mCols;
     shiftMerges(mMerges, false, before, 1);
+    shiftObjects(false, before, 1);
 }
 
 void Sheet::DeleteCol(int c)
@@ -168,6 +177,91 @@ void Sheet::DeleteCol(int c)
     mColWidths.remove(c - 1);
     --mCols;
     shiftMerges(mMerges, false, c + 1, -1);
+    shiftObjects(false, c, -1);
+}
+
+void Sheet::shiftObjects(bool rows, int at, int delta)
+{
+    const int from = delta > 0 ? at : at + 1;
+    auto moved = [&](int v) { return v >= from ? v + delta : v; };
+    if (delta < 0) {
+        pictures.erase(std::remove_if(pictures.begin(), pictures.end(),
+                                      [&](const Picture& p) { return (rows ? p.row : p.col) == at; }),
+                       pictures.end());
+        charts.erase(std::remove_if(charts.begin(), charts.end(),
+                                    [&](const Chart& c) {
+                                        return rows ? c.anchor.r1 == at && c.anchor.r2 == at
+                                                    : c.anchor.c1 == at && c.anchor.c2 == at;
+                                    }),
+                     charts.end());
+    }
+    for (Picture& p : pictures)
+        (rows ? p.row : p.col) = moved(rows ? p.row : p.col);
+    for (Chart& c : charts) {
+        int& first = rows ? c.anchor.r1 : c.anchor.c1;
+        int& last = rows ? c.anchor.r2 : c.anchor.c2;
+        first = moved(first);
+        last = moved(last);
+        if (rows)
+            continue;
+        for (QString* column : {&c.labelColumn, &c.valueColumn}) {
+            const int n = ColumnNumber(*column);
+            if (n == 0)
+                continue;
+            *column = delta < 0 && n == at ? QString() : ColumnLetters(moved(n));
+        }
+    }
+}
+
+void Sheet::InsertCells(const Range& range, bool down)
+{
+    const Range r{std::max(1, range.r1), std::max(1, range.c1), std::min(mRows, range.r2), std::min(mCols, range.c2)};
+    if (r.r1 > r.r2 || r.c1 > r.c2)
+        return;
+    const int n = down ? r.r2 - r.r1 + 1 : r.c2 - r.c1 + 1;
+    // The sheet grows when cells with content would move off its end.
+    bool full = false;
+    for (int i = 0; i < n && !full; ++i)
+        for (int k = down ? r.c1 : r.r1; k <= (down ? r.c2 : r.r2) && !full; ++k)
+            full = down ? !At(mRows - i, k).IsBlank() : !At(k, mCols - i).IsBlank();
+    if (full)
+        Resize(down ? mRows + n : mRows, down ? mCols : mCols + n);
+    Unmerge(down ? Range{r.r1, r.c1, mRows, r.c2} : Range{r.r1, r.c1, r.r2, mCols});
+    if (down) {
+        for (int row = mRows; row >= r.r1; --row)
+            for (int c = r.c1; c <= r.c2; ++c)
+                At(row, c) = row - n >= r.r1 ? At(row - n, c) : Cell();
+    } else {
+        for (int row = r.r1; row <= r.r2; ++row)
+            for (int c = mCols; c >= r.c1; --c)
+                At(row, c) = c - n >= r.c1 ? At(row, c - n) : Cell();
+    }
+    for (Picture& p : pictures)
+        if (down ? p.col >= r.c1 && p.col <= r.c2 && p.row >= r.r1 : p.row >= r.r1 && p.row <= r.r2 && p.col >= r.c1)
+            (down ? p.row : p.col) += n;
+}
+
+void Sheet::DeleteCells(const Range& range, bool up)
+{
+    const Range r{std::max(1, range.r1), std::max(1, range.c1), std::min(mRows, range.r2), std::min(mCols, range.c2)};
+    if (r.r1 > r.r2 || r.c1 > r.c2)
+        return;
+    const int n = up ? r.r2 - r.r1 + 1 : r.c2 - r.c1 + 1;
+    Unmerge(up ? Range{r.r1, r.c1, mRows, r.c2} : Range{r.r1, r.c1, r.r2, mCols});
+    if (up) {
+        for (int row = r.r1; row <= mRows; ++row)
+            for (int c = r.c1; c <= r.c2; ++c)
+                At(row, c) = row + n <= mRows ? At(row + n, c) : Cell();
+    } else {
+        for (int row = r.r1; row <= r.r2; ++row)
+            for (int c = r.c1; c <= mCols; ++c)
+                At(row, c) = c + n <= mCols ? At(row, c + n) : Cell();
+    }
+    pictures.erase(std::remove_if(pictures.begin(), pictures.end(), [&](const Picture& p) { return r.Contains(p.row, p.col); }),
+                   pictures.end());
+    for (Picture& p : pictures)
+        if (up ? p.col >= r.c1 && p.col <= r.c2 && p.row > r.r2 : p.row >= r.r1 && p.row <= r.r2 && p.col > r.c2)
+            (up ? p.row : p.col) -= n;
 }
 
 void Sheet::DrawBorder(const Range& range, int style, int kind)
@@ -220,6 +314,29 @@ void Sheet::DrawBorder(const Range& range, int style, int kind)
                 break;
             }
         }
+}
+
+bool Cell::IsBlank() const
+{
+    static const Cell blank;
+    return text.isEmpty() && userValue == 0 && userString.isEmpty() && fontName.isEmpty() && fontSize <= 0 && !bold
+           && !italic && !underline && !wrap && hAlign == blank.hAlign && vAlign == blank.vAlign
+           && border == blank.border && format.isEmpty() && !textColor.isValid() && !backColor.isValid()
+           && borderColor == blank.borderColor && slash == 0 && !shrink;
+}
+
+int ColumnNumber(const QString& letters)
+{
+    if (letters.isEmpty() || letters.size() > 3)
+        return 0;
+    int n = 0;
+    for (QChar ch : letters) {
+        const char16_t u = ch.toUpper().unicode();
+        if (u < u'A' || u > u'Z')
+            return 0;
+        n = n * 26 + (u - u'A' + 1);
+    }
+    return n;
 }
 
 QString ColumnLetters(int col)

@@ -6,6 +6,8 @@
 // reaches a database.
 
 #include <array>
+#include <QByteArray>
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <QVector>
@@ -29,7 +31,16 @@ struct Cell {
     int hAlign = 1;  // 1 left, 2 centre, 3 right
     int vAlign = 2;  // 1 top, 2 centre, 3 bottom
     std::array<int, 4> border{-1, -1, -1, -1};
-    QString format;  // number format of a numeric value, e.g. "0.00"
+    QString format;  // number or date format of the value, e.g. "0.00", "yyyy-MM-dd"
+    // Colours (invalid: black text and lines, no fill), diagonal lines, and
+    // text too wide for the cell drawn smaller.
+    QColor textColor;
+    QColor backColor;
+    std::array<QColor, 4> borderColor;
+    int slash = 0;  // 0 none, 1 "\", 2 "/", 3 two lines from the top-left corner
+    bool shrink = false;
+
+    bool IsBlank() const;
 };
 
 struct Range {
@@ -39,9 +50,34 @@ struct Range {
 };
 
 struct PageSetup {
-    QString paper = QStringLiteral("A4");  // A4, A5, B5, Letter
+    QString paper = QStringLiteral("A4");  // A3, A4, A5, B5, Letter, Legal, or "Custom"
+    double paperWidth = 0, paperHeight = 0;  // mm, of the custom paper
     bool landscape = false;
     double marginLeft = 15, marginTop = 12, marginRight = 15, marginBottom = 12;  // mm
+    int scale = 0;    // percent of the sheet's size; 0: as large as the page's width allows
+    QString printer;  // the printer the template prints on; empty: the chosen one
+    int copies = 1;
+};
+
+// A picture: from the top-left corner of its cell at its own size, or
+// filling its cell (the merge holding it) with its proportions kept.
+struct Picture {
+    int row = 1, col = 1;
+    int width = 0, height = 0;  // pixels
+    bool inCell = false;
+    QByteArray data;  // the picture file's bytes
+};
+
+// A chart over the cells of `anchor`: one point per filled row whose cell in
+// the label column has text and whose cell in the value column a number. A
+// column is named by its letters ("C") or by a caption above the data
+// ("商品名称").
+struct Chart {
+    Range anchor;
+    int type = 0;  // 0 pie, 1 bar, 2 line
+    QString title;
+    QString labelColumn;
+    QString valueColumn;
 };
 
 class Sheet {
@@ -81,6 +117,11 @@ public:
     void DeleteRow(int r);
     void InsertCol(int before);
     void DeleteCol(int c);
+    // Inserts blank cells over the range, the cells there and beyond moving
+    // down (or right); deletes the range's cells, those below (or to the
+    // right) moving up (or left). Merges the moved cells touch are split.
+    void InsertCells(const Range& range, bool down);
+    void DeleteCells(const Range& range, bool up);
 
     // Draws lines of one style: kind 0 all, 1 outer frame, 2 top, 3 bottom,
     // 4 left, 5 right, 6 top and bottom frame, 7 left and right frame,
@@ -99,8 +140,15 @@ public:
     QString fontName = QStringLiteral("宋体");
     double fontSize = 10.5;
     PageSetup page;
+    QList<Picture> pictures;
+    QList<Chart> charts;
 
 private:
+    // Moves pictures, charts and the lettered columns of charts with an
+    // inserted (delta 1) or deleted (delta -1) row or column; drops those
+    // that lay wholly in a deleted one.
+    void shiftObjects(bool rows, int at, int delta);
+
     int mRows = 0;
     int mCols = 0;
     QVector<Cell> mCells;
@@ -114,5 +162,7 @@ inline constexpr int kDefaultRowHeight = 24;
 
 // "A" for column 1, "Z" for 26, "AA" for 27.
 QString ColumnLetters(int col);
+// 3 for "C", 27 for "AA"; 0 for anything else.
+int ColumnNumber(const QString& letters);
 
 }  // namespace report

@@ -1,7 +1,11 @@
 #include "platform/report/SheetView.h"
 
+#include "platform/report/ChartPainter.h"
+#include "platform/report/PrintFont.h"
+
 #include <QFont>
 #include <QHeaderView>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QPainter>
 #include <QPen>
@@ -41,14 +45,13 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::EditRole:
         return cell.text;
-    case Qt::FontRole: {
-        QFont f(cell.fontName.isEmpty() ? mSheet->fontName : cell.fontName);
-        f.setPointSizeF(cell.fontSize > 0 ? cell.fontSize : mSheet->fontSize);
-        f.setBold(cell.bold);
-        f.setItalic(cell.italic);
-        f.setUnderline(cell.underline);
-        return f;
-    }
+    case Qt::FontRole:
+        return PrintFont(cell.fontName.isEmpty() ? mSheet->fontName : cell.fontName,
+                         cell.fontSize > 0 ? cell.fontSize : mSheet->fontSize, cell.bold, cell.italic, cell.underline);
+    case Qt::ForegroundRole:
+        return cell.textColor.isValid() ? QVariant(cell.textColor) : QVariant();
+    case Qt::BackgroundRole:
+        return cell.backColor.isValid() ? QVariant(cell.backColor) : QVariant();
     case Qt::TextAlignmentRole: {
         int a = cell.hAlign == 2 ? Qt::AlignHCenter : cell.hAlign == 3 ? Qt::AlignRight : Qt::AlignLeft;
         a |= cell.vAlign == 1 ? Qt::AlignTop : cell.vAlign == 3 ? Qt::AlignBottom : Qt::AlignVCenter;
@@ -101,20 +104,28 @@ public:
         const Cell& first = s->At(m.r1, m.c1);
         const Cell& last = s->At(m.r2, m.c2);
         const QRect r = option.rect.adjusted(0, 0, -1, -1);
-        auto line = [&](int style, QPoint a, QPoint b) {
+        auto line = [&](int style, const QColor& color, QPoint a, QPoint b) {
             if (style < 0)
                 return;
-            QPen pen(Qt::black, style == 1 ? 2 : style == 2 ? 3 : 1);
+            QPen pen(color.isValid() ? color : QColor(Qt::black), style == 1 ? 2 : style == 2 ? 3 : 1);
             pen.setStyle(style == 3 ? Qt::DotLine : style == 4 ? Qt::DashLine : style == 5 ? Qt::DashDotLine
                          : style == 6 ? Qt::DashDotDotLine : Qt::SolidLine);
             p->setPen(pen);
             p->drawLine(a, b);
         };
         p->save();
-        line(first.border[Left], r.topLeft(), r.bottomLeft());
-        line(first.border[Top], r.topLeft(), r.topRight());
-        line(last.border[Right], r.topRight(), r.bottomRight());
-        line(last.border[Bottom], r.bottomLeft(), r.bottomRight());
+        line(first.border[Left], first.borderColor[Left], r.topLeft(), r.bottomLeft());
+        line(first.border[Top], first.borderColor[Top], r.topLeft(), r.topRight());
+        line(last.border[Right], last.borderColor[Right], r.topRight(), r.bottomRight());
+        line(last.border[Bottom], last.borderColor[Bottom], r.bottomLeft(), r.bottomRight());
+        if (first.slash == 1 || first.slash == 3)
+            line(0, first.borderColor[Top], r.topLeft(), r.bottomRight());
+        if (first.slash == 2)
+            line(0, first.borderColor[Top], r.bottomLeft(), r.topRight());
+        if (first.slash == 3) {
+            line(0, first.borderColor[Top], r.topLeft(), QPoint(r.right(), r.center().y()));
+            line(0, first.borderColor[Top], r.topLeft(), QPoint(r.center().x(), r.bottom()));
+        }
         p->restore();
     }
 
@@ -133,6 +144,44 @@ SheetView::SheetView(QWidget* parent) : QTableView(parent), mModel(new SheetMode
     connect(mModel, &SheetModel::edited, this, [this] { mModified = true; });
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { emit selectionChangedEx(); });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { emit selectionChangedEx(); });
+}
+
+void SheetView::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    const Sheet* s = mModel->sheet();
+    if (!s || (s->pictures.isEmpty() && s->charts.isEmpty()))
+        return;
+    QPainter p(viewport());
+    auto area = [&](const Range& m) {
+        return QRectF(visualRect(mModel->index(m.r1 - 1, m.c1 - 1)))
+            .united(QRectF(visualRect(mModel->index(m.r2 - 1, m.c2 - 1))));
+    };
+    for (const Picture& pic : s->pictures) {
+        QImage image;
+        if (!image.loadFromData(pic.data))
+            continue;
+        const QRectF cell = area(pic.inCell ? s->MergeAt(pic.row, pic.col) : Range{pic.row, pic.col, pic.row, pic.col});
+        QRectF target(cell.topLeft(), QSizeF(pic.width, pic.height));
+        if (pic.inCell || pic.width <= 0 || pic.height <= 0) {
+            const QSizeF fitted = QSizeF(image.size()).scaled(cell.size(), Qt::KeepAspectRatio);
+            target = QRectF(cell.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
+        }
+        p.drawImage(target, image);
+    }
+    // A chart shows where it prints, with made-up points.
+    for (const Chart& chart : s->charts) {
+        ChartData sample;
+        sample.type = chart.type;
+        sample.title = chart.title;
+        sample.labels = {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")};
+        sample.values = {3, 2, 1};
+        const QRectF box = area(chart.anchor);
+        p.fillRect(box, Qt::white);
+        DrawChart(p, box, sample, 1, s->fontName);
+        p.setPen(QPen(Qt::gray, 1, Qt::DashLine));
+        p.drawRect(box.adjusted(0, 0, -1, -1));
+    }
 }
 
 void SheetView::SetSheet(Sheet* sheet)

@@ -50,6 +50,10 @@ public:
 signals:
     void selectionChangedEx();
 
+protected:
+    // Pictures and charts over the cells.
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     SheetModel* mModel;
     bool mModified = false;

@@ -9,6 +9,8 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
+#include <algorithm>
+
 #include <freexl.h>
 
 namespace report {
@@ -50,13 +52,123 @@ QJsonObject cellJson(const Cell& cell, int r, int c)
     return o;
 }
 
-bool isBlank(const Cell& cell)
+bool isBlank(const Cell& cell) { return cell.IsBlank(); }
+
+// ---- colours, diagonal lines and shrinking text of a cell
+
+QString colorText(const QColor& c) { return c.isValid() ? c.name(c.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb) : QString(); }
+
+QColor colorOf(const QJsonValue& v)
 {
-    static const Cell blank;
-    return cell.text.isEmpty() && cell.userValue == 0 && cell.userString.isEmpty() && cell.fontName.isEmpty()
-           && cell.fontSize <= 0 && !cell.bold && !cell.italic && !cell.underline && !cell.wrap
-           && cell.hAlign == blank.hAlign && cell.vAlign == blank.vAlign && cell.border == blank.border
-           && cell.format.isEmpty();
+    const QColor c(v.toString());
+    return v.toString().isEmpty() || !c.isValid() ? QColor() : c;
+}
+
+void writeCellLook(const Cell& cell, QJsonObject& o)
+{
+    if (cell.textColor.isValid())
+        o[QStringLiteral("color")] = colorText(cell.textColor);
+    if (cell.backColor.isValid())
+        o[QStringLiteral("fill")] = colorText(cell.backColor);
+    if (std::any_of(cell.borderColor.begin(), cell.borderColor.end(), [](const QColor& c) { return c.isValid(); }))
+        o[QStringLiteral("borderColor")] = QJsonArray{colorText(cell.borderColor[0]), colorText(cell.borderColor[1]),
+                                                      colorText(cell.borderColor[2]), colorText(cell.borderColor[3])};
+    if (cell.slash > 0)
+        o[QStringLiteral("slash")] = cell.slash;
+    if (cell.shrink)
+        o[QStringLiteral("shrink")] = true;
+}
+
+void readCellLook(const QJsonObject& o, Cell& cell)
+{
+    cell.textColor = colorOf(o.value(QStringLiteral("color")));
+    cell.backColor = colorOf(o.value(QStringLiteral("fill")));
+    const QJsonArray b = o.value(QStringLiteral("borderColor")).toArray();
+    for (int i = 0; i < 4 && i < b.size(); ++i)
+        cell.borderColor[i] = colorOf(b[i]);
+    const int slash = o.value(QStringLiteral("slash")).toInt();
+    cell.slash = slash >= 0 && slash <= 3 ? slash : 0;
+    cell.shrink = o.value(QStringLiteral("shrink")).toBool();
+}
+
+// ---- paper, scale and printer of the page; pictures and charts
+
+void writePageExtras(const PageSetup& p, QJsonObject& page)
+{
+    if (p.paperWidth > 0 && p.paperHeight > 0)
+        page[QStringLiteral("paperSize")] = QJsonArray{p.paperWidth, p.paperHeight};
+    if (p.scale > 0)
+        page[QStringLiteral("scale")] = p.scale;
+    if (!p.printer.isEmpty())
+        page[QStringLiteral("printer")] = p.printer;
+    if (p.copies > 1)
+        page[QStringLiteral("copies")] = p.copies;
+}
+
+void readPageExtras(const QJsonObject& page, PageSetup& p)
+{
+    const QJsonArray size = page.value(QStringLiteral("paperSize")).toArray();
+    if (size.size() == 2 && size[0].toDouble() > 0 && size[1].toDouble() > 0) {
+        p.paperWidth = std::min(size[0].toDouble(), 5000.0);
+        p.paperHeight = std::min(size[1].toDouble(), 5000.0);
+    }
+    p.scale = std::clamp(page.value(QStringLiteral("scale")).toInt(), 0, 400);
+    p.printer = page.value(QStringLiteral("printer")).toString();
+    p.copies = std::clamp(page.value(QStringLiteral("copies")).toInt(1), 1, 99);
+}
+
+QJsonArray rangeJson(const Range& r) { return QJsonArray{r.r1, r.c1, r.r2, r.c2}; }
+
+void writeObjects(const Sheet& sheet, QJsonObject& root)
+{
+    QJsonArray pictures, charts;
+    for (const Picture& p : sheet.pictures)
+        pictures.append(QJsonObject{{QStringLiteral("r"), p.row},
+                                    {QStringLiteral("c"), p.col},
+                                    {QStringLiteral("w"), p.width},
+                                    {QStringLiteral("h"), p.height},
+                                    {QStringLiteral("inCell"), p.inCell},
+                                    {QStringLiteral("data"), QString::fromLatin1(p.data.toBase64())}});
+    for (const Chart& c : sheet.charts)
+        charts.append(QJsonObject{{QStringLiteral("range"), rangeJson(c.anchor)},
+                                  {QStringLiteral("type"), c.type},
+                                  {QStringLiteral("title"), c.title},
+                                  {QStringLiteral("label"), c.labelColumn},
+                                  {QStringLiteral("value"), c.valueColumn}});
+    if (!pictures.isEmpty())
+        root[QStringLiteral("pictures")] = pictures;
+    if (!charts.isEmpty())
+        root[QStringLiteral("charts")] = charts;
+}
+
+void readObjects(const QJsonObject& root, Sheet& s)
+{
+    for (const QJsonValue& v : root.value(QStringLiteral("pictures")).toArray()) {
+        const QJsonObject o = v.toObject();
+        Picture p;
+        p.row = o.value(QStringLiteral("r")).toInt();
+        p.col = o.value(QStringLiteral("c")).toInt();
+        p.width = std::clamp(o.value(QStringLiteral("w")).toInt(), 0, 10000);
+        p.height = std::clamp(o.value(QStringLiteral("h")).toInt(), 0, 10000);
+        p.inCell = o.value(QStringLiteral("inCell")).toBool();
+        p.data = QByteArray::fromBase64(o.value(QStringLiteral("data")).toString().toLatin1());
+        if (s.Valid(p.row, p.col) && !p.data.isEmpty())
+            s.pictures.append(p);
+    }
+    for (const QJsonValue& v : root.value(QStringLiteral("charts")).toArray()) {
+        const QJsonObject o = v.toObject();
+        const QJsonArray a = o.value(QStringLiteral("range")).toArray();
+        Chart c;
+        if (a.size() == 4)
+            c.anchor = {a[0].toInt(), a[1].toInt(), a[2].toInt(), a[3].toInt()};
+        c.type = std::clamp(o.value(QStringLiteral("type")).toInt(), 0, 2);
+        c.title = o.value(QStringLiteral("title")).toString();
+        c.labelColumn = o.value(QStringLiteral("label")).toString();
+        c.valueColumn = o.value(QStringLiteral("value")).toString();
+        if (s.Valid(c.anchor.r1, c.anchor.c1) && s.Valid(c.anchor.r2, c.anchor.c2) && c.anchor.r1 <= c.anchor.r2
+            && c.anchor.c1 <= c.anchor.c2)
+            s.charts.append(c);
+    }
 }
 
 int clampStyle(int v) { return v < -1 || v > 6 ? -1 : v; }
@@ -90,9 +202,16 @@ QByteArray ToTabBytes(const Sheet& sheet)
         merges.append(QJsonArray{m.r1, m.c1, m.r2, m.c2});
     for (int r = 1; r <= sheet.Rows(); ++r)
         for (int c = 1; c <= sheet.Cols(); ++c)
-            if (!isBlank(sheet.At(r, c)))
-                cells.append(cellJson(sheet.At(r, c), r, c));
+            if (!isBlank(sheet.At(r, c))) {
+                QJsonObject o = cellJson(sheet.At(r, c), r, c);
+                writeCellLook(sheet.At(r, c), o);
+                cells.append(o);
+            }
     const PageSetup& p = sheet.page;
+    QJsonObject page{{QStringLiteral("paper"), p.paper},
+                     {QStringLiteral("landscape"), p.landscape},
+                     {QStringLiteral("margins"), QJsonArray{p.marginLeft, p.marginTop, p.marginRight, p.marginBottom}}};
+    writePageExtras(p, page);
     QJsonObject root{
         {QStringLiteral("format"), kFormat},
         {QStringLiteral("version"), 1},
@@ -101,10 +220,7 @@ QByteArray ToTabBytes(const Sheet& sheet)
         {QStringLiteral("colWidths"), widths},
         {QStringLiteral("rowHeights"), heights},
         {QStringLiteral("font"), QJsonObject{{QStringLiteral("name"), sheet.fontName}, {QStringLiteral("size"), sheet.fontSize}}},
-        {QStringLiteral("page"),
-         QJsonObject{{QStringLiteral("paper"), p.paper},
-                     {QStringLiteral("landscape"), p.landscape},
-                     {QStringLiteral("margins"), QJsonArray{p.marginLeft, p.marginTop, p.marginRight, p.marginBottom}}}},
+        {QStringLiteral("page"), page},
         {QStringLiteral("layout"),
          QJsonObject{{QStringLiteral("headerRows"), sheet.headerRows},
                      {QStringLiteral("detailRowsPerPage"), sheet.detailRowsPerPage},
@@ -114,6 +230,7 @@ QByteArray ToTabBytes(const Sheet& sheet)
         {QStringLiteral("merges"), merges},
         {QStringLiteral("cells"), cells},
     };
+    writeObjects(sheet, root);
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
@@ -157,6 +274,7 @@ bool FromTabBytes(const QByteArray& bytes, Sheet& sheet, QString* error)
         s.page.marginRight = m[2].toDouble();
         s.page.marginBottom = m[3].toDouble();
     }
+    readPageExtras(page, s.page);
     const QJsonObject layout = root.value(QStringLiteral("layout")).toObject();
     s.headerRows = layout.value(QStringLiteral("headerRows")).toInt();
     s.detailRowsPerPage = layout.value(QStringLiteral("detailRowsPerPage")).toInt();
@@ -190,7 +308,9 @@ bool FromTabBytes(const QByteArray& bytes, Sheet& sheet, QString* error)
             for (int i = 0; i < 4; ++i)
                 cell.border[i] = clampStyle(b[i].toInt(-1));
         cell.format = o.value(QStringLiteral("format")).toString();
+        readCellLook(o, cell);
     }
+    readObjects(root, s);
     sheet = std::move(s);
     return true;
 }

@@ -3,14 +3,21 @@
 //   {"format": "shop-report-template", "version": 1,
 //    "rows": n, "cols": n, "colWidths": [px...], "rowHeights": [px...],
 //    "font": {"name": "宋体", "size": 10.5},
-//    "page": {"paper": "A4", "landscape": false, "margins": [l, t, r, b] (mm)},
+//    "page": {"paper": "A4", "landscape": false, "margins": [l, t, r, b] (mm),
+//             "paperSize": [w, h] (mm, a "Custom" paper), "scale": percent,
+//             "printer": "...", "copies": n},
 //    "layout": {"headerRows": 0, "detailRowsPerPage": 0, "footerRows": 0,
 //               "preFooterRows": 0, "templateOption": true},
 //    "merges": [[r1, c1, r2, c2], ...],
 //    "cells": [{"r": 1, "c": 1, "text": "...", "uv": 1, "us": "...",
 //               "font": "...", "size": 12, "bold": true, "italic": true,
 //               "underline": true, "wrap": true, "h": 2, "v": 2,
-//               "border": [l, t, r, b], "format": "0.00"}, ...]}
+//               "border": [l, t, r, b], "format": "0.00", "color": "#rrggbb",
+//               "fill": "#rrggbb", "borderColor": [l, t, r, b] ("" black),
+//               "slash": 1, "shrink": true}, ...],
+//    "pictures": [{"r", "c", "w", "h", "inCell", "data": base64 file bytes}],
+//    "charts": [{"range": [r1, c1, r2, c2], "type": 0 pie / 1 bar / 2 line,
+//                "title", "label", "value" (columns: letters or captions)}]}
 // Only cells that differ from a blank cell are written. Field references in
 // cell texts: "{Field}" a field of the master record, "[Field]" a field of
 // the detail record (the rows holding them are the detail band). A workbook

@@ -41,6 +41,7 @@
 #include "reports/window/ReportChart.h"
 #include "reports/window/UserActivity.h"
 #include "reports/window/ReportQuery.h"
+#include "reports/window/ReportPrint.h"
 #include "reports/window/ReportTemplate.h"
 #include "print/frmPreview.h"
 #include "shell/WindowClasses.h"
@@ -975,7 +976,7 @@ bool frmReport::SeeOrder(int row)
 
 void frmReport::PrintReport(int mode)
 {
-    if (mReport.id == 0 || !grdPage || IsInvalidOperMsg(mlngMsgID, 7))
+    if (mReport.id == 0 || !grdPage || !gDbAdo || IsInvalidOperMsg(mlngMsgID, 7))
         return;
     reports::ReportDef chosen = mReport;
     if (!mstrRptFileName.isEmpty() && mstrRptFileName != QStringLiteral("默认报表"))
@@ -987,6 +988,24 @@ void frmReport::PrintReport(int mode)
                      this);
         return;
     }
+    // The chart showing prints on its own, whatever was asked.
+    if (tabRpt->currentWidget() == msChartRpt) {
+        reports::PrintChart(*msChartRpt, this);
+        return;
+    }
+    // The period of a frame with dates; none for the year and month frames.
+    const int frame = mReport.sqlConType;
+    const bool dates = frame == 0 || frame == 2 || frame == 3 || frame == 4;
+    const QString begin = dates ? dtpStart->text() : QString();
+    const QString end = dates ? dtpEnd->text() : QString();
+    auto header = reports::PrintHeader(*gDbAdo, begin, end, gUserName);
+    const auto company = reports::CompanyValues(*gDbAdo);
+    if (!header || !company)
+        return;
+    QList<QPair<QString, QString>> fields;
+    for (int k = 0; k < cmbField.size(); ++k)
+        if (cmbField[k]->isVisibleTo(this))
+            fields.append({cmbField[k]->property("key").toString(), cmbField[k]->currentText().trimmed()});
     print::PreviewRequest request;
     request.mode = mode;
     request.templateFile = path;
@@ -994,13 +1013,10 @@ void frmReport::PrintReport(int mode)
     request.grid = grdPage;
     request.modal = false;
     request.owner = this;
-    for (auto it = mParms.cbegin(); it != mParms.cend(); ++it)
-        request.parms.insert(it.key(), it.value().toString());
-    request.parms.insert(QStringLiteral("username"), gUserName);
-    if (dtpStart && dtpEnd && dtpStart->isVisible()) {
-        request.parms.insert(QStringLiteral("begindate"), dtpStart->date().toString(QStringLiteral("yyyy-MM-dd")));
-        request.parms.insert(QStringLiteral("enddate"), dtpEnd->date().toString(QStringLiteral("yyyy-MM-dd")));
-    }
+    request.master = std::move(header);
+    if (mRs)
+        request.detail = report::DataSet::FromRecordset(*mRs);
+    request.parms = reports::PrintParms(mParms, begin, end, gUserName, fields, *company);
     print::ShowPreview(std::move(request));
 }
 

@@ -84,7 +84,8 @@ public:
     bool RunReport();
     // Opens the bill behind a result row in view mode; false when the row names none.
     bool SeeOrder(int row);
-    // The one place that prints the result; the print preview is not installed yet.
+    // Prints the result (mode 0) or opens its template for design (1) in the
+    // preview with the print header and parameters; the chart when it shows.
     void PrintReport(int mode = 0);
     // The one place that exports the result; the data exchange is not installed yet.
     void ExportReport();

@@ -15,6 +15,7 @@
 #include <QIODevice>
 #include <QLatin1Char>
 #include <QLineEdit>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -88,6 +89,10 @@ struct RequestCase {
 
 TEST_F(FileUtilTest, FileKindsChooseTitleFolderAndFilter)
 {
+    // The user's documents in a home of the test's own.
+    QTemporaryDir home;
+    const QByteArray homeWas = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
     const QString open = QStringLiteral("打开");
     const QString saveAs = QStringLiteral("另存为...");
     const RequestCase cases[] = {
@@ -98,6 +103,9 @@ TEST_F(FileUtilTest, FileKindsChooseTitleFolderAndFilter)
         {true, "/b.bak", "bak", "", saveAs, "/", "b.bak", "备份文件(*.bak)|*.bak|所有文件(*.*)|*.*", "bak"},
         {true, "", "mtl", "", saveAs, "/m", "", "电子表格文件(*.mtl)|*.mtl|所有文件(*.*)|*.*", "mtl"},
         {true, "", "zzz", "", saveAs, "", "", "", "zzz"},
+        // A PDF goes to the user's documents, not the program's folder.
+        {true, "报表.pdf", "pdf", "", saveAs, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), "报表.pdf",
+         "PDF文件(*.pdf)|*.pdf|所有文件(*.*)|*.*", "pdf"},
         {false, "/x/a.sys", "sys", "", open, "/x", "", "系统文件(*.sys)|*.sys|所有文件(*.*)|*.*", "sys"},
         {false, "", "BAK", "", "选用备份文件", "/b", "", "备份文件(*.bak)|*.bak|所有文件(*.*)|*.*", "bak"},
         {false, "/x/a.tab", "tab", "/rr", open, "/rr", "", kRptFilter, "tab"},
@@ -122,6 +130,8 @@ TEST_F(FileUtilTest, FileKindsChooseTitleFolderAndFilter)
         EXPECT_EQ(r.filter, c.filter);
         EXPECT_EQ(r.defaultSuffix, c.suffix);
     }
+    EXPECT_TRUE(QFileInfo(home.filePath(QStringLiteral("Documents"))).isDir());
+    qputenv("HOME", homeWas);
 }
 
 TEST_F(FileUtilTest, FiltersBecomeDialogNameFilters)

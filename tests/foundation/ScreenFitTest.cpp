@@ -30,6 +30,17 @@ TEST(ScreenFit, ARectangleIsMovedAndIfNeededShrunkIntoTheArea)
         EXPECT_EQ(FitRectInto(c.given, frame, area, c.minimum), c.expected) << c.what;
 }
 
+TEST(ScreenFit, AFirstPlacementTakesAShareOfTheScreenCentred)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QDialog w;
+    w.setGeometry(area.left() - 500, area.bottom() - 10, 100, 100);
+    PlaceOnScreenCentre(&w, 0.5);
+    EXPECT_LE((w.geometry().center() - area.center()).manhattanLength(), 2);
+    EXPECT_EQ(w.width(), qRound(area.width() * 0.5));
+    EXPECT_EQ(w.height(), qRound(area.height() * 0.5));
+}
+
 TEST(ScreenFit, AShownDialogLiesInsideTheAvailableArea)
 {
     QObject* fitter = KeepWindowsInsideScreen(*qApp);

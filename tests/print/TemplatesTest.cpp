@@ -3,6 +3,7 @@
 // there as PDF files to look at.
 #include "platform/grid/Grid.h"
 #include "platform/report/FillEngine.h"
+#include "platform/report/PdfTextLayer.h"
 #include "platform/report/Renderer.h"
 #include "platform/report/TabFile.h"
 #include "print/frmPreview.h"
@@ -14,6 +15,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QPdfWriter>
+#include <QTemporaryDir>
 #include <QString>
 #include <QStringList>
 #include <QVariantHash>
@@ -26,7 +29,7 @@ report::DataSet sampleHead()
     d.fields = {QStringLiteral("Code"),   QStringLiteral("BillDate"), QStringLiteral("Vender"), QStringLiteral("Customer"),
                 QStringLiteral("InCK"),   QStringLiteral("OutCK"),    QStringLiteral("EmpMan"), QStringLiteral("BillMan"),
                 QStringLiteral("Remark"), QStringLiteral("Name"),     QStringLiteral("InAccount")};
-    d.rows.append({QStringLiteral("XSCK20261213-0001"), QStringLiteral("2026-12-13 10:30:00"), QStringLiteral("华光镜片厂"),
+    d.rows.append({QStringLiteral("XSCK20261213-000123"), QStringLiteral("2026-12-13 10:30:00"), QStringLiteral("杭州华光镜片有限公司"),
                    QStringLiteral("王小明"), QStringLiteral("总店仓"), QStringLiteral("总店仓"), QStringLiteral("李店长"),
                    QStringLiteral("Admin"), QStringLiteral("顾客自取"), QStringLiteral("王小明"), QStringLiteral("现金")});
     return d;
@@ -36,12 +39,13 @@ report::DataSet sampleLines(int count)
 {
     report::DataSet d;
     d.fields = {QStringLiteral("BillCode"), QStringLiteral("CLCode"),  QStringLiteral("CLName"), QStringLiteral("XHType"),
-                QStringLiteral("Unit"),     QStringLiteral("Amount"),  QStringLiteral("CJPrice"), QStringLiteral("SumP"),
+                QStringLiteral("Unit"),     QStringLiteral("Amount"),  QStringLiteral("CJPrice"), QStringLiteral("Price"), QStringLiteral("SumP"),
                 QStringLiteral("FeeName"),  QStringLiteral("BCSFMoney"), QStringLiteral("RelBillCode"), QStringLiteral("RelTotalPrice")};
     for (int i = 1; i <= count; ++i)
         d.rows.append({QStringLiteral("XSCK20261213-0001"), QStringLiteral("JP%1").arg(i, 4, 10, QLatin1Char('0')),
-                       QStringLiteral("1.60非球面树脂镜片"), QStringLiteral("-2.00/-0.50"), QStringLiteral("片"), double(i % 3 + 1),
-                       88.0, 88.0 * (i % 3 + 1), QStringLiteral("货款"), 100.0 * i, QStringLiteral("XSCK-%1").arg(i), 150.0 * i});
+                       QStringLiteral("1.60非球面防蓝光树脂镜片"), QStringLiteral("MX01 52-18-140"), QStringLiteral("片"), double(i % 3 + 1),
+                       156.6372, 176.9999, 176.9999 * (i % 3 + 1), QStringLiteral("货款"), 10000.0 * i,
+                       QStringLiteral("XSCK20261214-%1").arg(i, 6, 10, QLatin1Char('0')), 15000.0 * i});
     return d;
 }
 
@@ -52,6 +56,7 @@ TEST(ShippedTemplates, EveryTemplateReadsAndPrints)
     const QString samples = qEnvironmentVariable("SHOP_PRINT_SAMPLES");
     const QHash<QString, QString> parms{{QStringLiteral("l_corpname"), QStringLiteral("明亮眼镜店")}};
     int count = 0;
+    QTemporaryDir scratch;
     QDirIterator it(QStringLiteral(SHOP_SOURCE_DIR "/data/report"), {QStringLiteral("*.tab")}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -67,6 +72,14 @@ TEST(ShippedTemplates, EveryTemplateReadsAndPrints)
         for (int r = 1; r <= rep.sheet.Rows(); ++r)
             for (int c = 1; c <= rep.sheet.Cols(); ++c)
                 EXPECT_NE(report::CellText(rep, 0, r, c), QStringLiteral("#ERR")) << file.toStdString() << " " << r << "," << c;
+        // Long names, codes and amounts fit their cells.
+        {
+            QPdfWriter pdf(scratch.filePath(QStringLiteral("t.pdf")));
+            report::ApplyPageLayout(rep, pdf);
+            report::TextLog log;
+            EXPECT_TRUE(report::RenderAll(rep, pdf, pdf.resolution(), &log));
+            EXPECT_EQ(log.Overflows().join(QLatin1Char('|')).toStdString(), "") << file.toStdString();
+        }
         if (!samples.isEmpty()) {
             const QString name = QFileInfo(file).dir().dirName() + QLatin1Char('_') + QFileInfo(file).completeBaseName();
             EXPECT_TRUE(report::WritePdf(rep, QDir(samples).filePath(name + QStringLiteral(".pdf"))));

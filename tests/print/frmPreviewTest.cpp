@@ -1,3 +1,4 @@
+#include "foundation/FileUtil.h"
 #include "foundation/Globals.h"
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
@@ -7,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QToolBar>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -340,4 +345,39 @@ TEST_F(Preview, FixedHeaderRowsToggle)
     w->RunCommand(QStringLiteral("SetRowLabel"));
     EXPECT_EQ(w->TemplateSheet().headerRows, 0);
     EXPECT_TRUE(shownTexts().isEmpty());
+}
+
+// The preview opens wholly on the screen, most of it the first time, and
+// its PDF goes by default to the user's documents.
+TEST_F(Preview, OpensOnTheScreenAndSavesPdfsInTheDocuments)
+{
+    print::PreviewRequest request;
+    request.templateFile = path;
+    request.master = head();
+    request.detail = lines(3);
+    request.modal = false;
+    QPointer<frmPreview> shown = print::ShowPreview(std::move(request));
+    ASSERT_FALSE(shown.isNull());
+    const QRect area = shown->screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(shown->frameGeometry()));
+    EXPECT_GE(shown->width(), area.width() * 8 / 10);
+    EXPECT_GE(shown->height(), area.height() * 8 / 10);
+    QTRY_VERIFY(shown->Loaded());
+
+    QTemporaryDir home;
+    const QByteArray homeWas = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    QString folder = QStringLiteral("<not asked>");
+    SetFileDialogHook([&folder](const FileDialogRequest& r) {
+        folder = r.folder;
+        return QStringList();
+    });
+    for (QAction* a : shown->tbPreview->actions())
+        if (a->text() == QStringLiteral("导出PDF"))
+            a->trigger();
+    SetFileDialogHook({});
+    EXPECT_EQ(folder, home.filePath(QStringLiteral("Documents")));
+    qputenv("HOME", homeWas);
+    shown->close();
+    QTRY_VERIFY(shown.isNull());
 }

@@ -25,9 +25,11 @@
 #include "shell/Dispatcher.h"
 #include "shell/frmPlaceholder.h"
 #include "tests/reports/ReportsData.h"
+#include "tests/support/PdfText.h"
 #include "startup/MachineSettings.h"
 #include "tests/support/GridInput.h"
 #include "tests/support/TemplateSets.h"
+#include "print/frmPreview.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,6 +38,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPieSeries>
@@ -252,6 +256,95 @@ TEST_P(ReportWindow, PrintingFindsTheTemplateOfTheReportsGroup)
     for (QWidget* top : QApplication::topLevelWidgets())
         if (top->inherits("frmPreview"))
             top->close();
+}
+
+// Printing hands the preview a header row of the period and the user, and
+// the parameters the templates ask for: the period, "billman", the query
+// fields shown and the shop's information.
+TEST_P(ReportWindow, PrintingHandsThePreviewThePeriodTheUserTheFieldsAndTheShop)
+{
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Update Sys_Info Set Cont=? Where Code='CorpName'"), {QStringLiteral("明亮眼镜店")}));
+    const QString was = gDftPathRpt;
+    gDftPathRpt = QStringLiteral(SHOP_SOURCE_DIR "/data/report");
+    auto preview = [] {
+        frmPreview* found = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<frmPreview*>(top); p && p->isVisible())
+                found = p;
+        return found;
+    };
+    ASSERT_TRUE(w->SelectReport(74));
+    march();
+    ASSERT_TRUE(w->RunReport());
+    QComboBox* field = nullptr;
+    for (QComboBox* box : w->cmbField)
+        if (box->isVisibleTo(w.get()) && !field)
+            field = box;
+    ASSERT_NE(field, nullptr);
+    field->setEditText(QStringLiteral("门店仓"));
+    w->PrintReport();
+    frmPreview* p = preview();
+    ASSERT_NE(p, nullptr);
+    const QHash<QString, QString>& parms = p->Parms();
+    EXPECT_EQ(parms.value(QStringLiteral("billman")), QStringLiteral("Admin"));
+    EXPECT_FALSE(parms.contains(QStringLiteral("username")));
+    EXPECT_EQ(parms.value(QStringLiteral("begindate")), QStringLiteral("2026-03-01 00:00:00"));
+    EXPECT_EQ(parms.value(QStringLiteral("enddate")), QStringLiteral("2026-03-31 23:59:59"));
+    EXPECT_EQ(parms.value(field->property("key").toString().toLower()), QStringLiteral("门店仓"));
+    EXPECT_EQ(parms.value(QStringLiteral("l_corpname")), QStringLiteral("明亮眼镜店"));
+    ASSERT_TRUE(p->Master());
+    ASSERT_EQ(p->Master()->RecordCount(), 1);
+    EXPECT_EQ(p->Master()->Value(0, QStringLiteral("BeginDate")).toString(), QStringLiteral("2026-03-01 00:00:00"));
+    EXPECT_EQ(p->Master()->Value(0, QStringLiteral("EndDate")).toString(), QStringLiteral("2026-03-31 23:59:59"));
+    EXPECT_EQ(p->Master()->Value(0, QStringLiteral("BillMan")).toString(), QStringLiteral("Admin"));
+    ASSERT_TRUE(p->Detail());
+    EXPECT_EQ(p->Detail()->RecordCount(), w->mRs->RecordCount());
+    EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select Count(*) From Anly_SqlContent")).toInt(), 0);  // the header is never stored
+    p->close();
+
+    // A report without dates: no period, the header dates are today; "所有" names no field value.
+    ASSERT_TRUE(w->SelectReport(315));
+    ASSERT_TRUE(w->RunReport());
+    w->cmbField[0]->setEditText(QStringLiteral("所有"));
+    w->PrintReport();
+    p = preview();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->Parms().value(QStringLiteral("begindate"), QStringLiteral("<none>")), QString());
+    EXPECT_FALSE(p->Parms().contains(w->cmbField[0]->property("key").toString().toLower()))
+        << w->cmbField[0]->property("key").toString().toStdString() << "=" << p->Parms().value(w->cmbField[0]->property("key").toString().toLower()).toStdString();
+    EXPECT_EQ(p->Master()->Value(0, QStringLiteral("EndDate")).toString(), QDate::currentDate().toString(Qt::ISODate));
+    p->close();
+    gDftPathRpt = was;
+}
+
+// With the chart showing, printing puts the chart on paper, not the table;
+// without its template nothing prints.
+TEST_P(ReportWindow, TheChartShowingPrintsTheChart)
+{
+    const QString was = gDftPathRpt;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("图表.pdf"));
+    frmPreview::SetPrintToFile(pdf);
+    ASSERT_TRUE(w->SelectReport(9409));
+    w->dtpEnd->setDateTime(QDateTime(QDate(2026, 3, 31), QTime(23, 59, 59)));
+    ASSERT_TRUE(w->RunReport());
+    w->tabRpt->setCurrentWidget(w->msChartRpt);
+    w->msChartRpt->resize(600, 400);
+    gDftPathRpt = dir.path();
+    msgbox::TakeShown();
+    w->PrintReport();
+    EXPECT_EQ(msgbox::TakeShown().size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+    gDftPathRpt = QStringLiteral(SHOP_SOURCE_DIR "/data/report");
+    w->PrintReport(1);
+    frmPreview::SetPrintToFile(QString());
+    gDftPathRpt = was;
+    const QString text = testpdf::Text(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("仓库库存构成"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("W2"))) << text.toStdString();
+    EXPECT_EQ(testpdf::Radicals(text), QString());
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(top->inherits("frmPreview") && top->isVisible());
 }
 
 TEST_P(ReportWindow, DoubleClickOpensTheBillBehindARow)

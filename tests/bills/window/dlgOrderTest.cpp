@@ -795,7 +795,8 @@ TEST_P(BillWindowTest, PrintingSavesFirstOnlyWhenAskedAndMarksNothingUntilPrinte
     EXPECT_EQ(rep.detail.RecordCount(), 1);
     bool headShown = false;
     for (int r = 1; r <= rep.sheet.Rows(); ++r)
-        headShown = headShown || rep.sheet.Text(r, 1).contains(w.Order()->Code);
+        for (int c = 1; c <= rep.sheet.Cols(); ++c)
+            headShown = headShown || rep.sheet.Text(r, c).contains(w.Order()->Code);
     EXPECT_TRUE(headShown);
     preview->close();
     EXPECT_EQ(Value(QStringLiteral("Select FlagE From JXC_IOCK")), QStringLiteral("0"));

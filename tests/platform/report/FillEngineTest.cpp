@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QPageSize>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -161,6 +164,16 @@ TEST(FillEngine, FormatsValues)
         {QVariant(3.0), "", "3"},      {QVariant(2.125), "", "2.125"},   {QVariant(2.5), "0.00", "2.50"},
         {QVariant(2.0), "0.##", "2"},  {QVariant(2.5), "0.##", "2.5"},   {QVariant(QStringLiteral("2026-12-13 10:00:00")), "date", "2026-12-13"},
         {QVariant(), "0.00", ""},      {QVariant(QStringLiteral("abc")), "0.00", "abc"},
+        // Decimals of "0" always show, those of "#" only when needed.
+        {QVariant(176.4815), "0.00##", "176.4815"}, {QVariant(46.88), "0.00##", "46.88"}, {QVariant(2.0), "0.00##", "2.00"},
+        {QVariant(1.0), "0.0#", "1.0"},  {QVariant(-0.001), "0.00", "0.00"},
+        {QVariant(1234567.891), "#,##0.00", "1,234,567.89"}, {QVariant(-1234.5), "#,##0.00", "-1,234.50"},
+        {QVariant(999.0), "#,##0", "999"}, {QVariant(0.1234), "0.00%", "12.34%"}, {QVariant(0.5), "0%", "50%"},
+        {QVariant(QStringLiteral("2026-12-14 09:05:00")), "yyyy年M月d日", "2026年12月14日"},
+        {QVariant(QStringLiteral("2026-12-14 09:05:00")), "HH:mm", "09:05"},
+        {QVariant(QStringLiteral("2026-12-14")), "yyyy/MM/dd", "2026/12/14"},
+        {QVariant(QStringLiteral("不是日期")), "yyyy-MM-dd", "不是日期"},
+        {QVariant(12.5), "@", "12.5"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatValue(c.value, QString::fromUtf8(c.format)), QString::fromUtf8(c.text)) << c.format;
@@ -192,6 +205,23 @@ TEST(TabFile, SaveAndReadKeepEverything)
     s.SetColWidth(2, 123);
     s.page.landscape = true;
     s.headerRows = 2;
+    // What the designer's dialogs set.
+    s.At(2, 1).textColor = QColor(200, 0, 0);
+    s.At(2, 1).backColor = QColor(255, 255, 0, 128);
+    s.At(3, 1).borderColor[Top] = QColor(0, 0, 255);
+    s.At(3, 2).slash = 3;
+    s.At(3, 3).shrink = true;
+    s.At(4, 3).format = QStringLiteral("yyyy年M月d日");
+    s.SetUserValue({5, 3, 5, 3}, 7.5);
+    s.page.paper = QStringLiteral("Custom");
+    s.page.paperWidth = 241;
+    s.page.paperHeight = 140;
+    s.page.marginLeft = 5;
+    s.page.scale = 80;
+    s.page.printer = QStringLiteral("票据打印机");
+    s.page.copies = 2;
+    s.pictures.append({5, 1, 40, 20, true, QByteArray("\x89PNG-bytes")});
+    s.charts.append({{1, 1, 2, 3}, 1, QStringLiteral("销量"), QStringLiteral("名称"), QStringLiteral("B")});
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("模板.tab"));
     ASSERT_TRUE(WriteTabFile(path, s));
@@ -202,6 +232,16 @@ TEST(TabFile, SaveAndReadKeepEverything)
     EXPECT_EQ(back.UserString(2, 2), QStringLiteral("l_corpname|c_name"));
     EXPECT_EQ(back.At(3, 1).border[Top], 1);
     EXPECT_EQ(back.At(4, 2).border[Top], -1);
+    EXPECT_EQ(back.At(2, 1).backColor, QColor(255, 255, 0, 128));
+    EXPECT_EQ(back.At(3, 2).slash, 3);
+    EXPECT_EQ(back.UserValue(5, 3), 7.5);
+    EXPECT_EQ(back.page.paperWidth, 241);
+    ASSERT_EQ(back.pictures.size(), 1);
+    EXPECT_EQ(back.pictures[0].data, QByteArray("\x89PNG-bytes"));
+    ASSERT_EQ(back.charts.size(), 1);
+    EXPECT_EQ(back.charts[0].labelColumn, QStringLiteral("名称"));
+    EXPECT_EQ(PaperSize(back.page).size(QPageSize::Millimeter), QSizeF(241, 140));
+    EXPECT_DOUBLE_EQ(PageScale(back), 0.8);
 }
 
 TEST(TabFile, RefusesWhatIsNoTemplate)
@@ -250,4 +290,59 @@ TEST(Sheet, RowsAndColumnsMoveMerges)
     s.DeleteRow(3);
     EXPECT_TRUE(s.Merges().isEmpty());
     EXPECT_EQ(ColumnLetters(27), QStringLiteral("AA"));
+    EXPECT_EQ(ColumnNumber(QStringLiteral("aa")), 27);
+    EXPECT_EQ(ColumnNumber(QStringLiteral("名称")), 0);
+}
+
+TEST(Sheet, PicturesAndChartsMoveWithRowsAndColumns)
+{
+    Sheet s(6, 6);
+    s.pictures.append({3, 3, 10, 10, false, QByteArray("p")});
+    s.charts.append({{2, 2, 4, 4}, 0, QString(), QStringLiteral("C"), QStringLiteral("商品名称")});
+    s.InsertRow(1);
+    s.InsertCol(2);
+    EXPECT_EQ(s.pictures[0].row, 4);
+    EXPECT_EQ(s.pictures[0].col, 4);
+    EXPECT_EQ(s.charts[0].anchor, (Range{3, 3, 5, 5}));
+    EXPECT_EQ(s.charts[0].labelColumn, QStringLiteral("D"));  // letters follow their column, captions stay
+    EXPECT_EQ(s.charts[0].valueColumn, QStringLiteral("商品名称"));
+    s.DeleteRow(4);
+    EXPECT_TRUE(s.pictures.isEmpty());
+    EXPECT_EQ(s.charts[0].anchor, (Range{3, 3, 4, 5}));
+    s.DeleteCol(4);
+    EXPECT_EQ(s.charts[0].labelColumn, QString());
+    s.SetRows(3);
+    EXPECT_TRUE(s.charts.isEmpty());
+}
+
+TEST(Sheet, InsertedAndDeletedCellsMoveTheOthers)
+{
+    // A 3x3 sheet of "rc" texts; the range is (2,2); the cell that ends up at (2,2), (3,2) and (2,3).
+    const struct {
+        bool insert, along;
+        const char *at22, *at32, *at23;
+        int rows, cols;
+    } cases[] = {
+        {true, true, "", "22", "23", 4, 3},    // down: column 2 moves down a row and the sheet grows
+        {true, false, "", "32", "22", 3, 4},   // right
+        {false, true, "32", "", "23", 3, 3},   // up
+        {false, false, "23", "32", "", 3, 3},  // left
+    };
+    for (const auto& c : cases) {
+        Sheet s(3, 3);
+        for (int r = 1; r <= 3; ++r)
+            for (int col = 1; col <= 3; ++col)
+                s.SetText(r, col, QString::number(r * 10 + col));
+        s.Merge({2, 2, 2, 3});
+        if (c.insert)
+            s.InsertCells({2, 2, 2, 2}, c.along);
+        else
+            s.DeleteCells({2, 2, 2, 2}, c.along);
+        EXPECT_EQ(s.Text(2, 2), QString::fromUtf8(c.at22)) << c.insert << c.along;
+        EXPECT_EQ(s.Text(3, 2), QString::fromUtf8(c.at32)) << c.insert << c.along;
+        EXPECT_EQ(s.Text(2, 3), QString::fromUtf8(c.at23)) << c.insert << c.along;
+        EXPECT_EQ(s.Rows(), c.rows);
+        EXPECT_EQ(s.Cols(), c.cols);
+        EXPECT_TRUE(s.Merges().isEmpty());  // a merge the moved cells touch is split
+    }
 }

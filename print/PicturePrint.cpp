@@ -1,0 +1,80 @@
+#include "print/PicturePrint.h"
+
+#include "foundation/ErrorLog.h"
+#include "platform/msgbox/MsgBox.h"
+#include "platform/report/PdfTextLayer.h"
+#include "platform/report/Renderer.h"
+#include "print/clsPrint.h"
+
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace print {
+
+namespace {
+
+QString gPrintToFile;
+
+// The target at the page's top-left corner: the size in device units, made
+// smaller to fit the page.
+QRectF fitted(const QSizeF& pixels, const QRectF& page, double dpi)
+{
+    QSizeF size = pixels * (dpi / 96.0);
+    if (size.width() > page.width() || size.height() > page.height())
+        size.scale(page.size(), Qt::KeepAspectRatio);
+    return QRectF(QPointF(0, 0), size);
+}
+
+}  // namespace
+
+void SetPrintToFile(const QString& path) { gPrintToFile = path; }
+QString PrintToFile() { return gPrintToFile; }
+
+QString PrinterToUse(const QString& templatePrinter)
+{
+    if (!templatePrinter.isEmpty() && QPrinterInfo::availablePrinterNames().contains(templatePrinter))
+        return templatePrinter;
+    return gPrint().CurrentPrinter().isEmpty() ? gPrint().GetDftPrintName() : gPrint().CurrentPrinter();
+}
+
+bool PrintPicture(const QSizeF& pixels, QWidget* owner,
+                  const std::function<void(QPainter&, const QRectF&, report::TextLog&)>& paint)
+{
+    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(12, 12, 12, 12),
+                             QPageLayout::Millimeter);
+    if (!gPrintToFile.isEmpty()) {
+        QString error;
+        const bool ok = report::WritePdfPage(
+            gPrintToFile, layout, 300,
+            [&](QPainter& painter, report::TextLog& log) {
+                paint(painter, fitted(pixels, layout.paintRectPixels(300), 300), log);
+            },
+            &error);
+        if (!ok)
+            WriteErrLog(QStringLiteral("mdlRpt"), QStringLiteral("PrintPicture"), gPrintToFile, error);
+        return ok;
+    }
+    const QString name = PrinterToUse();
+    if (name.isEmpty()) {
+        msgbox::Show(QStringLiteral("没有安装打印机，无法打印！"), msgbox::Buttons::Ok, msgbox::Icon::Exclamation, owner);
+        return false;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(name);
+    printer.setPageLayout(layout);
+    QPainter painter;
+    report::TextLog log;
+    if (!printer.isValid() || !painter.begin(&printer)) {
+        WriteErrLog(QStringLiteral("mdlRpt"), QStringLiteral("PrintPicture"), name, QStringLiteral("打印失败"));
+        msgbox::Show(QStringLiteral("打印失败！打印机：") + name, msgbox::Buttons::Ok, msgbox::Icon::Critical, owner);
+        return false;
+    }
+    paint(painter, fitted(pixels, printer.pageLayout().paintRectPixels(printer.resolution()), printer.resolution()), log);
+    return painter.end();
+}
+
+}  // namespace print

@@ -1,0 +1,34 @@
+#pragma once
+// Where the program's prints go, and a picture printed on its own: the
+// printer the program prints to (a template may name its own) or, for tests
+// and screenshots, a PDF file.
+
+#include <functional>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+class QPainter;
+class QWidget;
+
+namespace report {
+class TextLog;
+}
+
+namespace print {
+
+// Prints go to this PDF file instead of a printer while it is set.
+void SetPrintToFile(const QString& path);
+QString PrintToFile();
+
+// The printer to print on: the template's when it is installed, else the one
+// chosen in the program, else the desktop's default; empty when none is.
+QString PrinterToUse(const QString& templatePrinter = {});
+
+// Draws `paint` at the top-left corner of a page, at `pixels` (96 a inch)
+// or smaller to fit the page; false, said to the user, when no printer is
+// installed or printing fails.
+bool PrintPicture(const QSizeF& pixels, QWidget* owner,
+                  const std::function<void(QPainter&, const QRectF& target, report::TextLog&)>& paint);
+
+}  // namespace print

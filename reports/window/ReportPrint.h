@@ -1,0 +1,44 @@
+#pragma once
+// What printing a report hands the preview window: the one-row print header
+// (the period shown and who prints), the print parameters in their order of
+// precedence, and, when the result shows as a chart, the chart on paper.
+
+#include "platform/report/DataSet.h"
+
+#include <optional>
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariantMap>
+
+class QChartView;
+
+namespace db {
+class Connection;
+}
+
+namespace reports {
+
+// The print header: a row of Anly_SqlContent's columns (never stored) with
+// BeginDate and EndDate (today's date when empty or not a date) and BillMan;
+// nothing, logged, when the table cannot be read.
+std::optional<report::DataSet> PrintHeader(db::Connection& conn, const QString& begin, const QString& end,
+                                           const QString& user);
+
+// The parameters: the last analysis' values, then "begindate", "enddate",
+// "billman", each shown query field (key in lower case) whose text is
+// neither empty nor "所有" unless its key is there already, and the company's
+// "l_" values.
+QHash<QString, QString> PrintParms(const QVariantMap& analysis, const QString& begin, const QString& end,
+                                   const QString& user, const QList<QPair<QString, QString>>& fields,
+                                   const QHash<QString, QString>& company);
+
+// The company's "l_" values; nothing, logged, when Sys_Info cannot be read.
+std::optional<QHash<QString, QString>> CompanyValues(db::Connection& conn);
+
+// Prints the chart at the top-left corner of a page at its own size, on the
+// printer the program prints to; false, said to the user, when it cannot.
+bool PrintChart(QChartView& chart, QWidget* owner);
+
+}  // namespace reports

@@ -1,0 +1,143 @@
+// A taxed sales issue of 40 lines printed through the bill window to PDF, as
+// a shop's staff prints it: every line's quantity times its printed price is
+// its printed amount, the shop's name and the customer's phone are on it,
+// nothing is cut, and the PDF's text is the characters printed.
+#include "platform/report/PdfTextLayer.h"
+#include "platform/report/Renderer.h"
+#include "print/frmPreview.h"
+#include "shell/WindowClasses.h"
+#include "tests/bills/window/BillWindowEnv.h"
+#include "tests/support/PdfText.h"
+
+#include <QCheckBox>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+class BillPrintOut : public billwin::BillWindow {
+protected:
+    // 40 lines at 13 % tax, priced with tax, some to four decimals, with long names and models.
+    static BillLines taxedLines()
+    {
+        BillLines l;
+        for (int i = 1; i <= 40; ++i) {
+            auto m = std::make_unique<clsMtl>();
+            m->Code = i % 2 ? QStringLiteral("G1") : QStringLiteral("G2");
+            m->Name = i % 2 ? QStringLiteral("钛合金全框镜架（哑光黑）") : QStringLiteral("1.60非球面防蓝光树脂镜片");
+            m->XHType = QStringLiteral("MX01 52-18-140");
+            m->Unit = QStringLiteral("副");
+            m->Cess = 13;
+            m->SetAgio(1);
+            m->UpdatePrice(i % 3 == 0 ? 176.4815 : 41.49 + i);
+            m->SetAmount(i % 4 + 1);
+            m->CostPrice = 20;
+            l.goods.push_back(std::move(m));
+        }
+        return l;
+    }
+
+    // The sales issue of 张先生 from 门店仓 with the taxed lines, saved.
+    bool saveSalesIssue(dlgOrder& w)
+    {
+        Set(w, QStringLiteral("customer"), QStringLiteral("张先生"));
+        Set(w, QStringLiteral("outck"), QStringLiteral("门店仓"));
+        const bool saved = Save(w, taxedLines());
+        billwin::Messages();
+        return saved;
+    }
+
+    // Prints the bill straight to a PDF file and gives the filled report.
+    const report::Report* printTo(dlgOrder& w, const QString& pdf)
+    {
+        frmPreview::SetPrintToFile(pdf);
+        w.chkPriintDirect->setChecked(true);
+        w.ClickButton(QStringLiteral("PrintPreview"));
+        frmPreview::SetPrintToFile(QString());
+        auto* preview = qobject_cast<frmPreview*>(shell::GetActiveFormByName(QStringLiteral("frmPreview")));
+        return preview ? &preview->Filled() : nullptr;
+    }
+
+    void SetUp() override
+    {
+        BillWindow::SetUp();
+        if (IsSkipped())
+            return;
+        rptWas = gDftPathRpt;
+        gDftPathRpt = QStringLiteral(SHOP_SOURCE_DIR "/data/report");
+        Exec(QStringLiteral("Update Sys_Info Set Cont=? Where Code='CorpName'"), {QStringLiteral("明亮眼镜店")});
+        Exec(QStringLiteral("Update Sys_Info Set Cont=? Where Code='CorpTel'"), {QStringLiteral("0571-87654321")});
+        Exec(QStringLiteral("Update Pub_Customer Set Phone=?, MobileTel=? Where Code='C01'"),
+             {QStringLiteral("0571-88886666"), QStringLiteral("13900001111")});
+    }
+    void TearDown() override
+    {
+        if (!IsSkipped())
+            gDftPathRpt = rptWas;
+        BillWindow::TearDown();
+    }
+
+    QString rptWas;
+};
+
+TEST_P(BillPrintOut, FortyTaxedLinesAddUpAndShowTheShopAndTheCustomer)
+{
+    dlgOrder& w = Open(41, 1084);
+    ASSERT_TRUE(saveSalesIssue(w));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("销售出库单.pdf"));
+    ASSERT_NE(printTo(w, pdf), nullptr);
+    const QString text = testpdf::Text(pdf, true);
+    ASSERT_FALSE(text.isEmpty());
+
+    // Each line: its number first, then quantity, price and amount at its end.
+    static const QRegularExpression line(
+        QStringLiteral("^\\s*(\\d+)\\s.*\\s(\\d+(?:\\.\\d+)?)\\s+(\\d+\\.\\d{2,4})\\s+(\\d+\\.\\d{2})\\s*$"));
+    int lines = 0;
+    double total = 0;
+    for (const QString& l : text.split(QLatin1Char('\n'))) {
+        const auto m = line.match(l);
+        if (!m.hasMatch())
+            continue;
+        ++lines;
+        const double qty = m.captured(2).toDouble(), price = m.captured(3).toDouble(), amount = m.captured(4).toDouble();
+        EXPECT_NEAR(qty * price, amount, 0.005) << l.toStdString();
+        total += amount;
+        EXPECT_TRUE(l.contains(QStringLiteral("MX01 52-18-140"))) << l.toStdString();
+        EXPECT_TRUE(l.contains(QStringLiteral("钛合金全框镜架（哑光黑）")) || l.contains(QStringLiteral("1.60非球面防蓝光树脂镜片")))
+            << l.toStdString();
+    }
+    EXPECT_EQ(lines, 40) << text.toStdString();
+    EXPECT_NEAR(total, Value(QStringLiteral("Select TotalPrice From JXC_IOCK Where Code=?"), {w.txtCode->text()}).toDouble(),
+                0.011);
+    for (const QString& shown : {QStringLiteral("明亮眼镜店"), QStringLiteral("0571-87654321"), QStringLiteral("张先生"),
+                                 QStringLiteral("0571-88886666"), QStringLiteral("13900001111"), w.txtCode->text(),
+                                 QStringLiteral("金额"), QStringLiteral("日期"), QStringLiteral("打印时间")})
+        EXPECT_TRUE(text.contains(shown)) << shown.toStdString();
+    EXPECT_EQ(testpdf::Radicals(text), QString());
+    // The print time keeps its seconds at the right margin.
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("打印时间：\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d"))));
+}
+
+// Every text of the printed bill fits its cell: nothing is cut at a column or the margin.
+TEST_P(BillPrintOut, NothingIsCut)
+{
+    dlgOrder& w = Open(41, 1084);
+    ASSERT_TRUE(saveSalesIssue(w));
+    QTemporaryDir dir;
+    const report::Report* rep = printTo(w, dir.filePath(QStringLiteral("a.pdf")));
+    ASSERT_NE(rep, nullptr);
+    QPdfWriter pdf(dir.filePath(QStringLiteral("b.pdf")));
+    report::ApplyPageLayout(*rep, pdf);
+    report::TextLog log;
+    ASSERT_TRUE(report::RenderAll(*rep, pdf, pdf.resolution(), &log));
+    EXPECT_EQ(log.Overflows().join(QLatin1Char('|')).toStdString(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, BillPrintOut, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+
+}  // namespace

@@ -1,0 +1,40 @@
+#pragma once
+// The text of a PDF file as a reader finds it: pdftotext's output (with
+// -layout the lines as printed), or a failure when the tool is missing.
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+
+namespace testpdf {
+
+inline QString Text(const QString& path, bool layout = false)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty()) {
+        ADD_FAILURE() << "pdftotext is missing (Debian package poppler-utils)";
+        return {};
+    }
+    QProcess p;
+    QStringList args;
+    if (layout)
+        args << QStringLiteral("-layout");
+    p.start(tool, args << path << QStringLiteral("-"));
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The characters of the CJK radical blocks, which no print-out of ours holds.
+inline QString Radicals(const QString& text)
+{
+    QString out;
+    for (char32_t c : text.toUcs4())
+        if ((c >= 0x2E80 && c <= 0x2EFF) || (c >= 0x2F00 && c <= 0x2FDF))
+            out += QString::fromUcs4(&c, 1);
+    return out;
+}
+
+}  // namespace testpdf
