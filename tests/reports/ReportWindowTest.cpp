@@ -24,6 +24,7 @@
 #include "startup/Services.h"
 #include "shell/Dispatcher.h"
 #include "shell/frmPlaceholder.h"
+#include "tests/support/Placeholders.h"
 #include "tests/reports/ReportsData.h"
 #include "tests/support/PdfText.h"
 #include "startup/MachineSettings.h"
@@ -716,15 +717,6 @@ TEST_P(ReportWindow, PrintAndExportNeedTheWindowsRightAndDesignAnAdministrator)
             if (top->inherits("frmPreview"))
                 top->close();
     };
-    const auto notices = [] {
-        int n = 0;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<frmPlaceholder*>(top); p && p->isVisible()) {
-                ++n;
-                p->close();
-            }
-        return n;
-    };
     ASSERT_TRUE(w->SelectReport(74));
     march();
     ASSERT_TRUE(w->RunReport());
@@ -738,7 +730,7 @@ TEST_P(ReportWindow, PrintAndExportNeedTheWindowsRightAndDesignAnAdministrator)
     ASSERT_EQ(refused.size(), 2);
     EXPECT_TRUE(refused[0].text.startsWith(QStringLiteral("用户Admin没有对该操作的权限")));
     EXPECT_EQ(previews(), 0);
-    EXPECT_EQ(notices(), 0);
+    EXPECT_FALSE(testenv::CloseShownPlaceholder());
 
     // Opened by a command the user may print for, the window prints.
     w->SetMsgID(1239);

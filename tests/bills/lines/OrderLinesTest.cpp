@@ -3,8 +3,8 @@
 #include "goods/MtlArg.h"
 #include "goods/MtlLookup.h"
 #include "security/Permission.h"
-#include "shell/frmPlaceholder.h"
 #include "tests/bills/lines/LinesEnv.h"
+#include "tests/support/Placeholders.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -343,15 +343,6 @@ TEST_P(GoodsLines, ExportingTheLinesNeedsThePrintRight)
 {
     Open(linestest::kSalesIssue);
     state.msgId = 1084;
-    const auto notices = [] {
-        int n = 0;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<frmPlaceholder*>(top); p && p->isVisible()) {
-                ++n;
-                p->close();
-            }
-        return n;
-    };
     clsPerm p;
     p.UserID = gUserID;
     p.MsgID = 1084;
@@ -363,12 +354,12 @@ TEST_P(GoodsLines, ExportingTheLinesNeedsThePrintRight)
         ASSERT_EQ(shown.size(), 1) << key;
         EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("用户admin没有对该操作的权限"))) << key;
     }
-    EXPECT_EQ(notices(), 0);
+    EXPECT_FALSE(testenv::CloseShownPlaceholder());
     // With the right the export goes on (here to the notice of a build without the exchange).
     gDicPerm.clear();
     lines->PropButton(QStringLiteral("Excel"));
     EXPECT_TRUE(msgbox::TakeShown().isEmpty());
-    EXPECT_EQ(notices(), 1);
+    EXPECT_TRUE(testenv::CloseShownPlaceholder());
 }
 
 // The Insert key adds a line of the window's line kind.

@@ -711,13 +711,7 @@ TEST_P(BillWindowTest, APickedPartyReachesTheFieldAndTheBill)
     auto* button = w.findChild<QPushButton*>(QStringLiteral("cmdframeLinevender"));
     ASSERT_NE(button, nullptr);
     QTest::mouseClick(button, Qt::LeftButton);
-    bool placeholder = false;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* p = qobject_cast<frmPlaceholder*>(top); p && p->isVisible()) {
-            placeholder = true;
-            p->close();
-        }
-    EXPECT_TRUE(placeholder);
+    EXPECT_TRUE(testenv::CloseShownPlaceholder());
     EXPECT_TRUE(shell::CallIfPresent(&w, "SetControlText", {QStringLiteral("V01"), QStringLiteral("明光眼镜厂"), 1}));
     EXPECT_EQ(Get(w, QStringLiteral("vender")), QStringLiteral("明光眼镜厂"));
     EXPECT_EQ(w.Order()->Vender, QStringLiteral("明光眼镜厂"));
