@@ -6,6 +6,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
+#include "security/RightsStore.h"
 #include "security/dlgPwd.h"
 
 #include <QCloseEvent>
@@ -84,6 +85,7 @@ void dlgUserSet::loadUsers()
         // A table without the older columns gives empty cells.
         grdUser->SetTextMatrix(row, grdUser->ColIndex(kUserName), rs->Text(kUserName));
         grdUser->SetTextMatrix(row, grdUser->ColIndex(kGrade), rs->Text(kGrade));
+        grdUser->SetRowData(row, rs->Value(QStringLiteral("ID")).toInt());
     }
 }
 
@@ -103,6 +105,7 @@ void dlgUserSet::addUser()
     grdUser->SetRows(row + 1);
     grdUser->SetTextMatrix(row, grdUser->ColIndex(kUserName), d.mstrUserName);
     grdUser->SetTextMatrix(row, grdUser->ColIndex(kGrade), QString::number(d.mlngGrade));
+    grdUser->SetRowData(row, d.mlngUserID);
 }
 
 void dlgUserSet::deleteUser()
@@ -114,9 +117,10 @@ void dlgUserSet::deleteUser()
     }
     if (!gDbAdo)
         return;
-    if (!gDbAdo->Execute(QStringLiteral("Delete From Sys_Users Where UserName =?"),
-                         {grdUser->TextMatrix(row, grdUser->ColIndex(kUserName))})) {
-        WriteErrLog(this, QStringLiteral("cmdDelUser_Click"), QString(), gDbAdo->LastErrorText());
+    // The user's rights and remembered logins go with it, and an administrator stays.
+    QString error;
+    if (!rights::DeleteUser(*gDbAdo, grdUser->RowData(row).toInt(), &error)) {
+        msgbox::Warn(error, this);
         return;
     }
     grdUser->RemoveItem(row);

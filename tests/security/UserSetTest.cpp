@@ -28,6 +28,13 @@ protected:
         ASSERT_TRUE(c.Execute(QStringLiteral("ALTER TABLE Sys_Users ADD Grade VARCHAR(10)")));
         ASSERT_TRUE(c.Execute(QStringLiteral("UPDATE Sys_Users SET UserName = Name, Grade = '1' WHERE ID = 3")));
         ASSERT_TRUE(c.Execute(QStringLiteral("UPDATE Sys_Users SET UserName = Name, Grade = '0' WHERE ID = 4")));
+        // Admin holds the two rights a user deletion must leave to someone.
+        ASSERT_TRUE(c.Execute(QStringLiteral("CREATE TABLE Sys_Roles (ID INTEGER PRIMARY KEY, Code VARCHAR(20))")));
+        ASSERT_TRUE(c.Execute(QStringLiteral(
+            "CREATE TABLE Sys_Permission (UserID INTEGER, RoleID INTEGER, PermString TEXT, PRIMARY KEY (UserID, RoleID))")));
+        ASSERT_TRUE(c.Execute(QStringLiteral("INSERT INTO Sys_Roles (ID, Code) VALUES (1, '1249'), (2, '1272')")));
+        ASSERT_TRUE(c.Execute(
+            QStringLiteral("INSERT INTO Sys_Permission (UserID, RoleID, PermString) VALUES (2, 1, 'A'), (2, 2, 'A')")));
         gDbAdo = fresh->openAnother();
         msgbox::TakeShown();
         w = std::make_unique<dlgUserSet>();
@@ -57,11 +64,26 @@ TEST_F(UserSet, ListsTheOlderColumnsAndDeletesTheChosenUser)
     EXPECT_EQ(g.DisplayText(lisi, 2), QStringLiteral("浏览用户"));
     EXPECT_TRUE(g.TextMatrix(1, 1).isEmpty()) << "a row without the older columns shows empty cells";
 
+    ASSERT_TRUE(fresh->conn().Execute(
+        QStringLiteral("INSERT INTO Sys_Permission (UserID, RoleID, PermString) VALUES (3, 1, 'A')")));
     g.SetRow(lisi);
     QTest::mouseClick(w->cmdDelUser, Qt::LeftButton);
     EXPECT_TRUE(msgbox::TakeShown().isEmpty()) << "deleted without asking";
     EXPECT_EQ(g.Rows(), 4);
     EXPECT_EQ(fresh->conn().Scalar(QStringLiteral("SELECT count(*) FROM Sys_Users WHERE UserName = 'lisi'")).toInt(), 0);
+    // Its rights go with it.
+    EXPECT_EQ(fresh->conn().Scalar(QStringLiteral("SELECT count(*) FROM Sys_Permission WHERE UserID = 3")).toInt(), 0);
+
+    // The last user with the administrator's rights stays.
+    for (int r = 1; r < g.Rows(); ++r)
+        if (g.RowData(r).toInt() == 2)
+            g.SetRow(r);
+    QTest::mouseClick(w->cmdDelUser, Qt::LeftButton);
+    const auto refused = msgbox::TakeShown();
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_EQ(refused[0].text, QStringLiteral("至少要保留一个拥有操作员管理和用户设置权限的用户，不能保存！"));
+    EXPECT_EQ(g.Rows(), 4);
+    EXPECT_EQ(fresh->conn().Scalar(QStringLiteral("SELECT count(*) FROM Sys_Users WHERE ID = 2")).toInt(), 1);
 }
 
 TEST_F(UserSet, ButtonsWithoutAChosenRowSaySo)
