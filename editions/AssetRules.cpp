@@ -234,8 +234,12 @@ bool Scrapping(Rule& r)
         if (r.s.removeScrapped) {
             if (!r.run(QStringLiteral("Delete From EquipMent Where ID=?"), {asset}))
                 return false;
-            BillEngine(*r.s.conn, EngineOptions::FromGlobals())
-                .AddLogInfoEx(r.cell(row, "Code"), QStringLiteral("报废设备"), QStringLiteral("报废"), 1);
+            // A log row whose failure ended the transaction stops the save.
+            if (!BillEngine(*r.s.conn, EngineOptions::FromGlobals())
+                     .AddLogInfoEx(r.cell(row, "Code"), QStringLiteral("报废设备"), QStringLiteral("报废"), 1)) {
+                r.s.error = r.s.conn->LastErrorText();
+                return false;
+            }
         }
         r.progress(row);
     }
