@@ -147,10 +147,7 @@ void dlgExport::ok()
     mstrFileName = txtFileName->text().trimmed();
     mlngExportType = lstType->currentItem()->data(Qt::UserRole).toInt();
     const QString target = TargetFile();
-    if (QFileInfo::exists(target)
-        && msgbox::Show(QStringLiteral("文件") + target + QStringLiteral("已经存在！确实要覆盖吗？"),
-                        msgbox::Buttons::OkCancel, msgbox::Icon::Information, this)
-               != msgbox::Answer::Ok) {
+    if (!ConfirmOverwrite(target, this)) {
         txtFileName->setFocus();
         return;
     }
@@ -174,4 +171,12 @@ void dlgExport::browseFolder()
     if (folder.isEmpty())
         return;
     cmbFilePath->setCurrentIndex(forms::AddToComboBoxList(cmbFilePath, folder));
+}
+
+bool ConfirmOverwrite(const QString& path, QWidget* parent)
+{
+    return !QFileInfo::exists(path)
+           || msgbox::Show(QStringLiteral("文件") + path + QStringLiteral("已经存在！确实要覆盖吗？"),
+                           msgbox::Buttons::OkCancel, msgbox::Icon::Information, parent)
+                  == msgbox::Answer::Ok;
 }

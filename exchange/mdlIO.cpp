@@ -238,10 +238,7 @@ void ProcExportExcel(QWidget* window, grid::Grid* grid)
     // A workbook is written, so the file gets a workbook's extension whatever was typed.
     const QFileInfo typed(chosen);
     const QString path = ExportFileName(typed.absolutePath(), typed.fileName(), kExportSheet);
-    if (path != chosen && QFileInfo::exists(path)
-        && msgbox::Show(QStringLiteral("文件") + path + QStringLiteral("已经存在！确实要覆盖吗？"), msgbox::Buttons::OkCancel,
-                        msgbox::Icon::Information, window)
-               != msgbox::Answer::Ok)
+    if (path != chosen && !ConfirmOverwrite(path, window))
         return;
     QString error;
     QApplication::setOverrideCursor(Qt::WaitCursor);
