@@ -85,16 +85,25 @@ std::optional<QString> storedPermString(db::Connection* c, int userId, int roleI
 }
 
 // The whole-number ids of a stored list ("|4|17|"); empty for "all" or a list without ids.
-QList<int> listIds(const QString& list)
+QList<int> listIds(const QString& list, QChar separator = QLatin1Char('|'))
 {
     QList<int> ids;
-    for (const QString& part : list.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+    for (const QString& part : list.split(separator, Qt::SkipEmptyParts)) {
         bool ok = false;
         const int id = part.trimmed().toInt(&ok);
         if (ok)
             ids << id;
     }
     return ids;
+}
+
+// "4,17": the ids as a condition's list.
+QString joinIds(const QList<int>& ids)
+{
+    QStringList list;
+    for (int id : ids)
+        list << QString::number(id);
+    return list.join(QLatin1Char(','));
 }
 
 }  // namespace
@@ -139,20 +148,14 @@ std::optional<QString> GetDataPermFilter(const QString& tableName, const QString
     if (list == QLatin1String("all"))
         return QString();
     // Only whole numbers reach the condition; anything else in a stored list is dropped.
-    QStringList ids;
-    for (const QString& part : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const int id = part.trimmed().toInt(&ok);
-        if (ok)
-            ids << QString::number(id);
-    }
+    const QList<int> ids = listIds(list, QLatin1Char(','));
     if (ids.isEmpty())
         return std::nullopt;
     if (!isFieldName(conditionField)) {
         WriteErrLog(errlog::kSystem, QStringLiteral("GetDataPermFilter"), conditionField, QStringLiteral("not a field name"));
         return kNoRecord;
     }
-    return conditionField + QStringLiteral(" In (") + ids.join(QLatin1Char(',')) + QStringLiteral(",0)");
+    return conditionField + QStringLiteral(" In (") + joinIds(ids) + QStringLiteral(",0)");
 }
 
 QString DataPermCondition(const QString& tableName, const QString& conditionField, int offset)
@@ -203,11 +206,7 @@ QString WarehouseNameCondition(const QString& nameField, const std::optional<QLi
         return {};
     if (ids->isEmpty() || !isFieldName(nameField))
         return kNoRecord;
-    QStringList list;
-    for (int id : *ids)
-        list << QString::number(id);
-    return nameField + QStringLiteral(" In (Select Name From JXC_CK Where ID In (") + list.join(QLatin1Char(','))
-         + QStringLiteral(",0))");
+    return nameField + QStringLiteral(" In (Select Name From JXC_CK Where ID In (") + joinIds(*ids) + QStringLiteral(",0))");
 }
 
 QString InitUserStoreList()
