@@ -21,6 +21,7 @@
 #include "goods/clsMtl.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Statements.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
@@ -117,14 +118,18 @@ bool fill(db::Connection& c, const History& h)
       && issues(h.memberBills, QStringLiteral("M"), QStringLiteral("C2"), QStringLiteral("Walk-in"), 1);
     // Stored stock and party totals as the engine keeps them (every history
     // bill is valid and moves stock).
-    // The server gathers statistics by itself; the program never does on a
-    // file database, so neither does the benchmark.
+    // The server gathers statistics by itself.
     ok = ok && tx.Commit() && (!c.isServer() || c.Execute(QStringLiteral("ANALYZE")));
     ok = ok && c.Execute(QStringLiteral("INSERT INTO JXC_CKCJB (CKName, CLCode, Amount) "
                                         "SELECT CKName, CLCode, Sum(Amount*IOType) FROM JXC_IOCKCJB GROUP BY CKName, CLCode"));
     ok = ok && BillEngine(c, EngineOptions{}).RecountAllTotals();
+    // The server's own vacuum after the bulk load done now, not during the
+    // first measurement; a file gets the statistics the program keeps when
+    // it opens an account set.
     if (ok && c.isServer())
-        c.Execute(QStringLiteral("ANALYZE"));
+        c.Execute(QStringLiteral("VACUUM ANALYZE"));
+    else if (ok)
+        ok = db::RefreshStatistics(c);
     else if (!ok)
         std::fprintf(stderr, "%s\n", qPrintable(c.LastErrorText()));
     return ok;

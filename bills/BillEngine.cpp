@@ -245,7 +245,7 @@ bool BillEngine::AddEditOrder(clsOrder& order, int mode)
             return false;
         }
         id = *newId;
-        rs = mConn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=2"));
+        rs = mConn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=2"), {}, db::Plan::Kept);
         if (!rs) {
             logErr(QStringLiteral("AddEditOrder"), order.Code);
             return false;

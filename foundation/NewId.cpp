@@ -34,7 +34,8 @@ std::optional<double> aggregate(db::Connection& conn, OnFailure onFailure, const
     // operation anyway, so its look-up needs none.
     const bool guarded = onFailure == OnFailure::KeepTransaction && conn.isServer() && conn.TransactionDepth() > 0
                       && conn.BeginTrans();
-    const auto rs = conn.OpenRecordset(sql, params);
+    // The text names only the table and field: its plan is kept.
+    const auto rs = conn.OpenRecordset(sql, params, db::Plan::Kept);
     const bool ok = rs && rs->RecordCount() > 0;
     if (guarded)
         ok ? conn.CommitTrans() : conn.RollbackTrans();

@@ -500,11 +500,11 @@ QSqlQuery* Connection::prepared(const QString& sql)
     return q;
 }
 
-bool Connection::run(QSqlQuery& q, const QString& sql, const QVariantList& params)
+bool Connection::run(QSqlQuery& q, const QString& sql, const QVariantList& params, bool isPrepared)
 {
     bool ok;
     sent(sql);
-    if (params.isEmpty()) {
+    if (!isPrepared) {
         ok = q.exec(sql);
     } else {
         for (int i = 0; i < params.size(); ++i)
@@ -520,11 +520,11 @@ bool Connection::run(QSqlQuery& q, const QString& sql, const QVariantList& param
     return ok;
 }
 
-std::unique_ptr<Recordset> Connection::OpenRecordset(const QString& sql, const QVariantList& params)
+std::unique_ptr<Recordset> Connection::OpenRecordset(const QString& sql, const QVariantList& params, Plan plan)
 {
-    auto rs = openRecordsetOnce(sql, params);
+    auto rs = openRecordsetOnce(sql, params, plan);
     if (!rs && retryAfterLoss())
-        rs = openRecordsetOnce(sql, params);
+        rs = openRecordsetOnce(sql, params, plan);
     return rs;
 }
 
@@ -536,7 +536,8 @@ void Connection::failNotOpen(const QString& sql)
     mLostMet = isServer() && (!mIdentity.isEmpty() || mReplaced);
 }
 
-QSqlQuery* Connection::openQuery(const QString& sql, const QVariantList& params, std::optional<QSqlQuery>& local)
+QSqlQuery* Connection::openQuery(const QString& sql, const QVariantList& params, std::optional<QSqlQuery>& local,
+                                 Plan plan)
 {
     if (refusedInFailedTransaction(sql))
         return nullptr;
@@ -547,7 +548,8 @@ QSqlQuery* Connection::openQuery(const QString& sql, const QVariantList& params,
     // A statement with parameters reuses its prepared query; only one without
     // needs a query object of its own.
     QSqlQuery* q;
-    if (params.isEmpty()) {
+    const bool keep = !params.isEmpty() || plan == Plan::Kept;
+    if (!keep) {
         local.emplace(mDb);
         local->setForwardOnly(true);
         q = &*local;
@@ -556,7 +558,7 @@ QSqlQuery* Connection::openQuery(const QString& sql, const QVariantList& params,
         if (!q)
             return nullptr;
     }
-    return run(*q, sql, params) ? q : nullptr;
+    return run(*q, sql, params, keep) ? q : nullptr;
 }
 
 bool Connection::ForEachRow(const QString& sql, const QVariantList& params,
@@ -586,10 +588,10 @@ bool Connection::readEnded(QSqlQuery& q, const QString& sql)
     return true;
 }
 
-std::unique_ptr<Recordset> Connection::openRecordsetOnce(const QString& sql, const QVariantList& params)
+std::unique_ptr<Recordset> Connection::openRecordsetOnce(const QString& sql, const QVariantList& params, Plan plan)
 {
     std::optional<QSqlQuery> local;
-    QSqlQuery* q = openQuery(sql, params, local);
+    QSqlQuery* q = openQuery(sql, params, local, plan);
     if (!q)
         return nullptr;
     const QSqlRecord rec = q->record();
@@ -648,7 +650,7 @@ bool Connection::executeOnce(const QString& sql, const QVariantList& params)
         if (!q)
             return false;
     }
-    if (!run(*q, sql, params))
+    if (!run(*q, sql, params, !params.isEmpty()))
         return false;
     mRowsAffected = q->numRowsAffected();
     q->finish();

@@ -23,6 +23,9 @@ class RowView;
 
 enum class Kind { File = 0, Server = 1 };
 
+// Whether a statement without parameters keeps its prepared plan.
+enum class Plan { Once, Kept };
+
 class Connection {
 public:
     Connection();
@@ -56,8 +59,11 @@ public:
     // good, as a replaced server database does. True when replaced.
     bool CheckReplaced();
 
-    // The statement's rows, all fetched at once; nullptr when the statement fails.
-    std::unique_ptr<Recordset> OpenRecordset(const QString& sql, const QVariantList& params = {});
+    // The statement's rows, all fetched at once; nullptr when the statement
+    // fails. A statement with parameters keeps its prepared plan for the next
+    // run; one without does with Plan::Kept (for a text that carries no
+    // values and runs again and again).
+    std::unique_ptr<Recordset> OpenRecordset(const QString& sql, const QVariantList& params = {}, Plan plan = Plan::Once);
     // Reads the statement's rows one at a time without keeping them, for
     // long lists read once; false when the statement fails. The visitor
     // runs no statement on this connection while it reads.
@@ -134,7 +140,8 @@ public:
 private:
     friend class Recordset;
     QSqlQuery* prepared(const QString& sql);
-    bool run(QSqlQuery& q, const QString& sql, const QVariantList& params);
+    // Runs the statement on `q`, a prepared query of it when `isPrepared`.
+    bool run(QSqlQuery& q, const QString& sql, const QVariantList& params, bool isPrepared);
     void fail(const QString& sql, const QSqlError& error);
     void fail(const QString& sql, const QString& error, bool unique = false);
     void forgetPrepared();
@@ -158,10 +165,11 @@ private:
     void noteFileIdentity();
     bool fileReplacedNow();
     // The statement run and ready to read, or nullptr after the failure is told.
-    QSqlQuery* openQuery(const QString& sql, const QVariantList& params, std::optional<QSqlQuery>& local);
+    QSqlQuery* openQuery(const QString& sql, const QVariantList& params, std::optional<QSqlQuery>& local,
+                         Plan plan = Plan::Once);
     // Ends a read: false, with the failure told, when the rows broke off.
     bool readEnded(QSqlQuery& q, const QString& sql);
-    std::unique_ptr<Recordset> openRecordsetOnce(const QString& sql, const QVariantList& params);
+    std::unique_ptr<Recordset> openRecordsetOnce(const QString& sql, const QVariantList& params, Plan plan);
     bool executeOnce(const QString& sql, const QVariantList& params);
     QString readIdentity();
     QString identityOf() const;

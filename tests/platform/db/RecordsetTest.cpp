@@ -56,6 +56,21 @@ TEST_P(DbTest, ReadsRowsWithExactCountAndFieldsByAnyCase)
     EXPECT_EQ(rs->Text(QStringLiteral("Missing")), QString());
 }
 
+// A kept plan reads what the table holds at each run, and a change of the
+// table's columns on the same connection is seen at the next.
+TEST_P(DbTest, AKeptPlanReadsTheTableAsItNowStands)
+{
+    const QString sql = QStringLiteral("SELECT * FROM Goods");
+    ASSERT_TRUE(c().OpenRecordset(sql, {}, db::Plan::Kept));
+    ASSERT_TRUE(c().Execute(QStringLiteral("INSERT INTO Goods (ID, Code) VALUES (4, 'G4')")));
+    ASSERT_TRUE(c().Execute(QStringLiteral("ALTER TABLE Goods ADD COLUMN Memo VARCHAR(20)")));
+    ASSERT_TRUE(c().Execute(QStringLiteral("UPDATE Goods SET Memo = 'm' WHERE ID = 4")));
+    auto rs = c().OpenRecordset(sql, {}, db::Plan::Kept);
+    ASSERT_TRUE(rs) << c().LastErrorText().toStdString();
+    EXPECT_EQ(rs->RecordCount(), 4);
+    EXPECT_TRUE(rs->HasField(QStringLiteral("Memo")));
+}
+
 // Rows read one at a time give the texts and nulls a record set gives; a
 // failed statement reads nothing and says why.
 TEST_P(DbTest, RowsReadOneAtATimeMatchTheRecordset)
