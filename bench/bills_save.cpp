@@ -126,11 +126,9 @@ bool fill(db::Connection& c, const History& h)
     // The server's own vacuum after the bulk load done now, not during the
     // first measurement; a file gets the statistics the program keeps when
     // it opens an account set.
-    if (ok && c.isServer())
-        c.Execute(QStringLiteral("VACUUM ANALYZE"));
-    else if (ok)
-        ok = db::RefreshStatistics(c);
-    else if (!ok)
+    if (ok)
+        ok = c.isServer() ? c.Execute(QStringLiteral("VACUUM ANALYZE")) : db::RefreshStatistics(c);
+    if (!ok)
         std::fprintf(stderr, "%s\n", qPrintable(c.LastErrorText()));
     return ok;
 }
