@@ -1,6 +1,7 @@
 #include "bills/PartyTotals.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 
 #include <QChar>
@@ -103,16 +104,11 @@ bool PartyTotals::Settle(db::Connection& conn)
         codes[it.key().section(QChar(1), 0, 0)] << it.key().section(QChar(1), 1);
     QHash<QString, std::optional<PartyShare>> now;
     for (auto it = codes.cbegin(); it != codes.cend(); ++it) {
-        QStringList marks;
-        QVariantList params;
-        for (const QString& c : it.value()) {
-            marks << QStringLiteral("?");
-            params << c;
-        }
+        const QStringList& part = it.value();
         const auto rs = conn.OpenRecordset(QStringLiteral("Select ") + kColumns + QStringLiteral(" From ") + it.key()
-                                               + QStringLiteral(" Where Code In (") + marks.join(QLatin1Char(','))
+                                               + QStringLiteral(" Where Code In (") + db::sql::Marks(part.size())
                                                + QStringLiteral(")"),
-                                           params);
+                                           QVariantList(part.begin(), part.end()));
         if (!rs)
             return false;
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())

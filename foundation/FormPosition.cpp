@@ -4,6 +4,7 @@
 #include "foundation/ScreenFit.h"
 #include "foundation/SettingsStore.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 
 #include <QComboBox>
@@ -119,11 +120,8 @@ void writeRow(db::Connection& db, const db::Recordset& rs, const QString& name, 
     }
     cols.prepend(column(rs, QStringLiteral("Name")));
     values.prepend(name);
-    QStringList marks;
-    for (qsizetype i = 0; i < cols.size(); ++i)
-        marks << QStringLiteral("?");
     db.Execute(QStringLiteral("INSERT INTO RegPostion (%1) VALUES (%2)")
-                   .arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                   .arg(cols.join(QLatin1Char(',')), db::sql::Marks(cols.size())),
                values);
 }
 

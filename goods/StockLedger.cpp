@@ -5,6 +5,7 @@
 #include "foundation/NumberText.h"
 #include "goods/clsMtl.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "platform/msgbox/MsgBox.h"
@@ -256,16 +257,10 @@ bool StockPosting::Preload(const QStringList& codes)
             missing << c;
     if (missing.isEmpty())
         return true;
-    QStringList marks;
-    QVariantList params;
-    for (const QString& c : std::as_const(missing)) {
-        marks << QStringLiteral("?");
-        params << c;
-    }
     const auto rs = mConn->OpenRecordset(QStringLiteral("Select CLCode, CKName, Amount, UpAmount, DownAmount From JXC_CKCJB "
                                                         "Where CLCode In (")
-                                             + marks.join(QLatin1Char(',')) + QStringLiteral(")"),
-                                         params);
+                                             + db::sql::Marks(missing.size()) + QStringLiteral(")"),
+                                         QVariantList(missing.begin(), missing.end()));
     if (!rs) {
         WriteErrLog(kStockModule, QStringLiteral("StockPosting"), missing.join(QLatin1Char(',')), mConn->LastErrorText());
         return false;

@@ -5,6 +5,7 @@
 #include "security/Permission.h"
 #include "startup/ParmSet.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 
 #include <QVariant>
@@ -50,10 +51,7 @@ void AppendScope(const FindScope& scope, QString& sql, QVariantList& params)
         params << scope.onlyBillMan;
     }
     if (!scope.stores.isEmpty() && scope.tableName.compare(QLatin1String("JXC_IOCK"), Qt::CaseInsensitive) == 0) {
-        QStringList marks;
-        for (int i = 0; i < scope.stores.size(); ++i)
-            marks << QStringLiteral("?");
-        const QString in = marks.join(QLatin1Char(','));
+        const QString in = db::sql::Marks(scope.stores.size());
         sql += QStringLiteral(" And (InCK In (") + in + QStringLiteral(") Or OutCK In (") + in + QStringLiteral("))");
         for (const QString& s : scope.stores)
             params << s;
