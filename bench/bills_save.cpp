@@ -74,7 +74,8 @@ bool fill(db::Connection& c, const History& h)
                                          "SELECT i + 1, 'G' || (i + 1), 'Goods ' || (i + 1), 10, 15, 0 FROM n"))
            && c.Execute(QStringLiteral("INSERT INTO Pub_Customer (ID, Code, Name) VALUES (1, 'C1', 'Cust'), (2, 'C2', 'Walk-in')"))
            && c.Execute(QStringLiteral("INSERT INTO Pub_Vender (ID, Code, Name) VALUES (1, 'V1', 'Vendor')"))
-           && c.Execute(QStringLiteral("INSERT INTO Member (ID, Code, Name) VALUES (1, 'M1', 'Member')"));
+           && c.Execute(QStringLiteral("INSERT INTO Member (ID, Code, Name) VALUES (1, 'M1', 'Member')"))
+           && c.Execute(QStringLiteral("INSERT INTO JXC_CK (ID, Code, Name) SELECT COALESCE(Max(ID), 0) + 1, 'W1', 'W1' FROM JXC_CK"));
     // Receipts of 100 lines of 1 000 units each into W1.
     const int receipts = (h.ledgerLines + kLinesPerBill - 1) / kLinesPerBill;
     ok = ok && c.Execute(numbers.arg(receipts - 1)
@@ -382,7 +383,9 @@ void BM_WindowSaveMemberHistory(benchmark::State& state)
                    QStringLiteral("C2"), QStringLiteral("Walk-in"), 1);
 }
 
-// 100 open bills of a customer with 10 000 bills settled by one receipt;
+// 100 open bills of a customer with 10 000 bills settled by one receipt,
+// beside the raw statements of the rows it writes: the receipt's head and
+// lines, the settled bills' paid amounts and the party's totals;
 // each iteration settles the next 100 (ten iterations, so that the quick
 // look's 1 000 bills suffice).
 void BM_BatchSettlement(benchmark::State& state)
@@ -428,6 +431,12 @@ void BM_RawSettlementInserts(benchmark::State& state)
             c->Execute(QStringLiteral("Insert Into JXC_SFDetail (ID, BillCode, OrderNo, RelBillCode, RelOrderType, BCSFMoney) "
                                       "Values (?,?,?,?,41,15)"),
                        {++gRawId, code, i + 1, QStringLiteral("C%1").arg(i)});
+        // The settled bills' paid amounts and the party's totals.
+        for (int i = 0; i < 100; ++i)
+            c->Execute(QStringLiteral("Update JXC_IOCK Set YSFMoney=COALESCE(YSFMoney,0)+15 Where Code=?"),
+                       {QStringLiteral("C%1").arg(i)});
+        c->Execute(QStringLiteral("Update Pub_Customer Set TotalYSFMoney=COALESCE(TotalYSFMoney,0)+1500, "
+                                  "TotalWSFMoney=COALESCE(TotalWSFMoney,0)-1500 Where Code='C1'"));
         tx.Commit();
     }
 }

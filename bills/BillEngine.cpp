@@ -12,6 +12,7 @@
 #include "goods/clsMtl.h"
 #include "lists/BillNumber.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "startup/DbVersion.h"
@@ -185,12 +186,46 @@ bool BillEngine::GetOrderInfo(clsOrder& order, int orderType, bool* failed)
     if (rs->RecordCount() == 0)
         return false;
     rs->MoveFirst();
-    order.Serial(true, *rs);
+    readHead(*rs, order);
+    return true;
+}
+
+bool BillEngine::GetOrdersInfo(const QStringList& codes, int orderType, std::map<QString, std::unique_ptr<clsOrder>>& heads)
+{
+    const QString table = GetOrderTable(orderType);
+    if (table.isEmpty())
+        return true;
+    for (qsizetype from = 0; from < codes.size(); from += kCodesPerStatement) {
+        const QStringList part = codes.mid(from, kCodesPerStatement);
+        // By code alone, so that the code's index is taken whatever the
+        // statistics say; the type is checked here.
+        const auto rs = mConn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where Code In (")
+                                                + db::sql::Marks(part.size()) + QLatin1Char(')'),
+                                            QVariantList(part.begin(), part.end()));
+        if (!rs) {
+            logErr(QStringLiteral("GetOrderInfo"), {});
+            return false;
+        }
+        const int typeField = rs->FieldIndex(QStringLiteral("OrderType"));
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+            if (rs->Value(typeField).toInt() != orderType)
+                continue;
+            auto order = std::make_unique<clsOrder>();
+            readHead(*rs, *order);
+            const QString code = order->Code;
+            heads[code] = std::move(order);
+        }
+    }
+    return true;
+}
+
+void BillEngine::readHead(db::Recordset& rs, clsOrder& order)
+{
+    order.Serial(true, rs);
     // The member is written by the head's serialisation but not read back:
     // a stored bill keeps it through a modify.
-    if (rs->FieldIndex(QStringLiteral("ObjID")) >= 0)
-        order.ObjID = rs->Int(QStringLiteral("ObjID"));
-    return true;
+    if (rs.FieldIndex(QStringLiteral("ObjID")) >= 0)
+        order.ObjID = rs.Int(QStringLiteral("ObjID"));
 }
 
 bool BillEngine::AddEditOrder(clsOrder& order, int mode)

@@ -13,6 +13,7 @@
 #include "goods/StockLedger.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <QString>
 #include <QStringList>
@@ -90,6 +91,10 @@ public:
     // The stored head of the order's number and type; false when there is
     // none or the query failed (`failed` then set).
     bool GetOrderInfo(clsOrder& order, int orderType, bool* failed = nullptr);
+    // The stored heads of bills of one type, read in one statement a few
+    // hundred codes at a time, by code; a code with no bill is missing.
+    // False (logged) when a query failed.
+    bool GetOrdersInfo(const QStringList& codes, int orderType, std::map<QString, std::unique_ptr<clsOrder>>& heads);
     bool AddOrder(clsOrder& order) { return AddEditOrder(order, 2); }
     bool EditOrder(clsOrder& order) { return AddEditOrder(order, 3); }
     bool AddEditOrder(clsOrder& order, int mode);
@@ -147,6 +152,15 @@ public:
     // same recomputation as a save, for each referenced bill of the lines.
     bool UpdateRelOrderInfo(const clsOrder& order, const BillLines& lines);
     bool UpdateRelOrderByFee(const QString& relCode, int payType, int relType, const QString& remark);
+    // A bill a money bill settles, with the remark of its settling line.
+    struct FeeRef {
+        QString code;
+        int relType = 0;
+        QString remark;
+    };
+    // The paid amounts of the settled bills, recounted from the money lines
+    // in one statement per head table (a few hundred bills at a time).
+    bool UpdateRelOrdersByFee(const std::vector<FeeRef>& refs, int payType);
 
     // Money lines.
     bool SaveFee(const QString& billCode, BillLines& lines, int orderType, const QString& table);
@@ -222,6 +236,9 @@ private:
     bool writeFee(const QString& proc, const QString& table, db::Recordset& rs, const QString& billCode, clsFee& fee,
                   bool withKind, int orderNo = 1);
     bool exec(const QString& proc, const QString& sql, const QVariantList& params = {});
+    void readHead(db::Recordset& rs, clsOrder& order);
+    // Codes bound in one IN list.
+    static constexpr qsizetype kCodesPerStatement = 500;
 
     // The line ids of one run of lines written together (see newLineRow).
     struct IdRunState {

@@ -129,7 +129,7 @@ QStringList BillOps::LockSet(const clsOrder& order, const BillLines& lines, cons
     return keys;
 }
 
-bool BillOps::lockAll(const QStringList& keys, const StoredKeys& stored)
+bool BillOps::lockAll(const QStringList& keys, const StoredKeys& stored, const QStringList& after)
 {
     std::optional<QStringList> read = stored ? stored() : QStringList();
     if (!read)
@@ -137,11 +137,11 @@ bool BillOps::lockAll(const QStringList& keys, const StoredKeys& stored)
     QStringList taken = keys + *read;
     // A file database's transaction holds the whole file: what was read stays.
     if (!stored || !mConn.isServer())
-        return keylocks::Take(mConn, taken);
+        return keylocks::Take(mConn, taken, after);
     for (int attempt = 0; attempt < 8; ++attempt) {
         // Locks taken inside a savepoint go when it is rolled back.
         db::Transaction attemptTx(mConn);
-        if (!attemptTx.IsActive() || !keylocks::Take(mConn, taken))
+        if (!attemptTx.IsActive() || !keylocks::Take(mConn, taken, after))
             return false;
         read = stored();
         if (!read)
@@ -546,7 +546,14 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly)
     BillLines old;
     bool stored = false;
     const StoredKeys storedBill = [&] { return storedKeys(current, &old, t, order.Code, stored, true); };
-    if (!lockAll(LockSet(order, lines, assembly), order.Code.isEmpty() ? StoredKeys() : storedBill)
+    // The lines' ids, and for a bill without a number its number and head id,
+    // go with the keys in one statement.
+    QStringList after;
+    if (order.Code.isEmpty())
+        after << keylocks::NumberSeries(GetOrderTable(t)) << keylocks::IdAllocation(GetOrderTable(t));
+    if (!GetOrderDetailTable(t).isEmpty())
+        after << keylocks::IdAllocation(GetOrderDetailTable(t));
+    if (!lockAll(LockSet(order, lines, assembly), order.Code.isEmpty() ? StoredKeys() : storedBill, after)
         || !mEngine.BeginPosting(order.Code)) {
         failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
         return out;

@@ -119,8 +119,10 @@ private:
     // Takes `keys` and the keys `stored` gives in one sorted set, before the
     // operation writes anything. With `stored`, it reads again under the
     // locks; when the stored bills changed meanwhile so that they need more
-    // keys, the locks are given back and taken anew with them.
-    bool lockAll(const QStringList& keys, const StoredKeys& stored = {});
+    // keys, the locks are given back and taken anew with them. The `after`
+    // locks (number series, id allocations) follow the keys in the same
+    // statement.
+    bool lockAll(const QStringList& keys, const StoredKeys& stored = {}, const QStringList& after = {});
     // Recounts each warehouse and goods the lines moved in.
     bool recountLines(const clsOrder& order, const BillLines& lines);
     // The stored head of the order's type and number into `order`, and its

@@ -13,6 +13,7 @@
 #include "goods/RecordMapping.h"
 #include "lists/BillNumber.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 
 #include <QChar>
@@ -25,6 +26,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -531,14 +533,14 @@ bool BillEngine::UpdateRelOrderInfo(const clsOrder& order, const BillLines& line
     const int t = order.OrderType();
     QStringList seen;
     if (LineKindOf(t) == 2) {
+        std::vector<FeeRef> refs;
         for (const auto& f : lines.fees) {
             if (f->RelBillCode.isEmpty() || seen.contains(f->RelBillCode))
                 continue;
             seen << f->RelBillCode;
-            if (!UpdateRelOrderByFee(f->RelBillCode, t, f->RelOrderType, f->Remark))
-                return false;
+            refs.push_back({f->RelBillCode, f->RelOrderType, f->Remark});
         }
-        return true;
+        return UpdateRelOrdersByFee(refs, t);
     }
     for (const auto& m : lines.goods) {
         if (m->RelBillCode.isEmpty() || seen.contains(m->RelBillCode))
@@ -555,31 +557,50 @@ bool BillEngine::UpdateRelOrderInfo(const clsOrder& order, const BillLines& line
 
 bool BillEngine::UpdateRelOrderByFee(const QString& relCode, int payType, int relType, const QString& remark)
 {
+    return UpdateRelOrdersByFee({FeeRef{relCode, relType, remark}}, payType);
+}
+
+bool BillEngine::UpdateRelOrdersByFee(const std::vector<FeeRef>& refs, int payType)
+{
     const QString proc = QStringLiteral("UpdateRelOrderByFee");
     const QString payLines = GetOrderDetailTable(payType);
-    const QString relHead = GetOrderTable(relType);
-    if (relCode.isEmpty() || payLines.isEmpty() || relHead.isEmpty())
+    if (payLines.isEmpty())
         return true;
-    const auto rs = mConn.OpenRecordset(QStringLiteral("Select Sum(BCSFMoney) From ") + payLines
-                                            + QStringLiteral(" Where RelBillCode =?") + notVoidLine(mOpt.DBVer),
-                                        {relCode});
-    if (!rs) {
-        logErr(proc, QStringLiteral("cOrder"));
-        return false;
+    // Each settled bill once, by its head table.
+    std::map<QString, QStringList> codesOf;
+    QSet<QString> seen;
+    for (const FeeRef& r : refs) {
+        const QString head = GetOrderTable(r.relType);
+        if (r.code.isEmpty() || head.isEmpty() || seen.contains(head + QChar(1) + r.code))
+            continue;
+        seen.insert(head + QChar(1) + r.code);
+        codesOf[head] << r.code;
     }
-    const double paid = rs->RecordCount() > 0 ? (rs->MoveFirst(), rs->Number(rs->FieldName(0))) : 0;
-    // An order's deposit reaches it as the advance bill's line: not again.
-    const QString set = relHead == QStringLiteral("JXC_Order") ? QStringLiteral(" Set YSFMoney =?")
-                                                              : QStringLiteral(" Set YSFMoney =?+COALESCE(YUSFK,0)");
-    if (!exec(proc, QStringLiteral("Update ") + relHead + set + QStringLiteral(" Where Code =?"), {paid, relCode}))
-        return false;
-    if (payType == 81 && mOpt.AutoCalcCMtlAmount != 0) {
-        const QString relLines = GetOrderDetailTable(relType);
-        if (!relLines.isEmpty()
-            && (!exec(proc, QStringLiteral("Update ") + relLines + QStringLiteral(" Set Remark=? Where BillCode=?"),
-                      {remark, relCode})
-                || !exec(proc, QStringLiteral("Update ") + relLines + QStringLiteral(" Set Memos=? Where BillCode=?"),
-                         {remark, relCode})))
+    const QString notVoid = mOpt.DBVer > 10 ? QStringLiteral(" And COALESCE(P.EditFlag,0)>-1") : QString();
+    for (const auto& [head, codes] : codesOf) {
+        // An order's deposit reaches it as the advance bill's line: not again.
+        const QString deposit = head == QStringLiteral("JXC_Order") ? QString() : QStringLiteral("+COALESCE(YUSFK,0)");
+        const QString set = QStringLiteral("Update ") + head + QStringLiteral(" Set YSFMoney=COALESCE((Select Sum(P.BCSFMoney) From ")
+                          + payLines + QStringLiteral(" P Where P.RelBillCode=") + head + QStringLiteral(".Code") + notVoid
+                          + QStringLiteral("),0)") + deposit + QStringLiteral(" Where Code In (");
+        for (qsizetype from = 0; from < codes.size(); from += kCodesPerStatement) {
+            const QStringList part = codes.mid(from, kCodesPerStatement);
+            if (!exec(proc, set + db::sql::Marks(part.size()) + QLatin1Char(')'), QVariantList(part.begin(), part.end())))
+                return false;
+        }
+    }
+    if (payType != 81 || mOpt.AutoCalcCMtlAmount == 0)
+        return true;
+    seen.clear();
+    for (const FeeRef& r : refs) {
+        const QString relLines = GetOrderDetailTable(r.relType);
+        if (r.code.isEmpty() || relLines.isEmpty() || GetOrderTable(r.relType).isEmpty()
+            || seen.contains(relLines + QChar(1) + r.code))
+            continue;
+        seen.insert(relLines + QChar(1) + r.code);
+        if (!exec(proc, QStringLiteral("Update ") + relLines + QStringLiteral(" Set Remark=? Where BillCode=?"), {r.remark, r.code})
+            || !exec(proc, QStringLiteral("Update ") + relLines + QStringLiteral(" Set Memos=? Where BillCode=?"),
+                     {r.remark, r.code}))
             return false;
     }
     return true;
@@ -686,12 +707,12 @@ bool BillEngine::SaveFee(const QString& billCode, BillLines& lines, int orderTyp
         logErr(proc, QStringLiteral("cOrder"));
         return false;
     }
+    std::vector<FeeRef> refs;
     for (const QString& key : std::as_const(settled)) {
         const clsFee& fee = *lastOf.value(key);
-        if (!UpdateRelOrderByFee(fee.RelBillCode, orderType, fee.RelOrderType, fee.Remark))
-            return false;
+        refs.push_back({fee.RelBillCode, fee.RelOrderType, fee.Remark});
     }
-    return true;
+    return UpdateRelOrdersByFee(refs, orderType);
 }
 
 bool BillEngine::AddFee(const QString& billCode, clsFee& fee, const QString& table)

@@ -6,13 +6,57 @@
 #include <QVariantList>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace keylocks {
 
 namespace {
 
-// The lock space of these keys on the server.
+// The lock spaces on the server: the keys, and the number series; an id
+// allocation is a lock of the plain 64-bit space.
 constexpr int kKeySpace = 7301;
+constexpr int kNumberSpace = 5104;
+
+const QString kNumberPrefix = QStringLiteral("\x02" "number ");
+const QString kIdsPrefix = QStringLiteral("\x02" "ids ");
+
+enum Kind { KeyLock, NumberLock, IdsLock };
+
+Kind kindOf(const QString& name, bool after)
+{
+    if (!after)
+        return KeyLock;
+    return name.startsWith(kNumberPrefix) ? NumberLock : IdsLock;
+}
+
+// The lock call of one kind, its key text in k.
+QString lockCall(Kind kind)
+{
+    switch (kind) {
+    case KeyLock:
+        return QStringLiteral("pg_advisory_xact_lock(%1, hashtext(k))").arg(kKeySpace);
+    case NumberLock:
+        return QStringLiteral("pg_advisory_xact_lock(%1, hashtext(k))").arg(kNumberSpace);
+    case IdsLock:
+        break;
+    }
+    return QStringLiteral("pg_advisory_xact_lock(hashtext(k)::bigint)");
+}
+
+// The text hashed for a lock: the name after its prefix.
+QString keyText(const QString& name, Kind kind)
+{
+    switch (kind) {
+    case KeyLock:
+        return name;
+    case NumberLock:
+        return name.mid(kNumberPrefix.size());
+    case IdsLock:
+        break;
+    }
+    return name.mid(kIdsPrefix.size());
+}
 
 }  // namespace
 
@@ -21,15 +65,16 @@ QString Goods(const QString& code)
     return code;
 }
 
-// A goods code never begins with a control character.
+// A goods code never begins with a control character. (The escape ends
+// before the letters: "\x01b" would be one character.)
 QString Party(const QString& customerCode)
 {
-    return QStringLiteral("\x01party ") + customerCode;
+    return QStringLiteral("\x01" "party ") + customerCode;
 }
 
 QString Bill(const QString& billCode)
 {
-    return QStringLiteral("\x01bill ") + billCode;
+    return QStringLiteral("\x01" "bill ") + billCode;
 }
 
 QString Member(int memberId)
@@ -37,26 +82,63 @@ QString Member(int memberId)
     return QChar(0xFFFF) + QStringLiteral("member ") + QString::number(memberId).rightJustified(10, QLatin1Char('0'));
 }
 
-bool Take(db::Connection& conn, const QStringList& keys)
+QString NumberSeries(const QString& table)
+{
+    return kNumberPrefix + table.toLower();
+}
+
+QString IdAllocation(const QString& table)
+{
+    return kIdsPrefix + table.toLower();
+}
+
+bool Take(db::Connection& conn, const QStringList& keys, const QStringList& after)
 {
     if (!conn.isServer())
         return true;
     QStringList sorted = keys;
     sorted.removeDuplicates();
     std::sort(sorted.begin(), sorted.end());
-    if (sorted.isEmpty())
+    // In taking order: (name, kind).
+    std::vector<std::pair<QString, Kind>> wanted;
+    for (const QString& k : std::as_const(sorted))
+        if (!conn.HoldsLock(k))
+            wanted.emplace_back(k, KeyLock);
+    for (const QString& a : after)
+        if (!conn.HoldsLock(a)
+            && std::none_of(wanted.begin(), wanted.end(), [&](const auto& w) { return w.first == a; }))
+            wanted.emplace_back(a, kindOf(a, true));
+    if (wanted.empty())
         return true;
-    // One statement takes them all, one after the other in the sorted order.
-    QStringList marks;
+    // One statement takes them all, one after the other in that order.
+    QStringList rows;
     QVariantList params;
-    for (const QString& k : std::as_const(sorted)) {
-        marks << QStringLiteral("(%1,CAST(? AS text))").arg(marks.size());
-        params << k;
+    std::vector<Kind> kinds;
+    for (const auto& [name, kind] : wanted) {
+        rows << QStringLiteral("(%1,%2,CAST(? AS text))").arg(rows.size()).arg(int(kind));
+        params << keyText(name, kind);
+        if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end())
+            kinds.push_back(kind);
     }
-    return conn.Execute(QStringLiteral("SELECT pg_advisory_xact_lock(%1, hashtext(k)) FROM (SELECT k FROM (VALUES ")
-                                .arg(kKeySpace)
-                            + marks.join(QLatin1Char(',')) + QStringLiteral(") AS v(n, k) ORDER BY n) AS s"),
-                        params);
+    QString call;
+    if (kinds.size() == 1) {
+        call = lockCall(kinds.front());
+    } else {
+        call = QStringLiteral("CASE s");
+        for (Kind kind : kinds)
+            call += QStringLiteral(" WHEN %1 THEN ").arg(int(kind)) + lockCall(kind);
+        call += QStringLiteral(" END");
+    }
+    const bool ok = conn.Execute(QStringLiteral("SELECT ") + call + QStringLiteral(" FROM (SELECT s, k FROM (VALUES ")
+                                     + rows.join(QLatin1Char(',')) + QStringLiteral(") AS v(n, s, k) ORDER BY n) AS q"),
+                                 params);
+    if (ok) {
+        QStringList names;
+        for (const auto& w : wanted)
+            names << w.first;
+        conn.NoteLocks(names);
+    }
+    return ok;
 }
 
 }  // namespace keylocks

@@ -21,8 +21,17 @@ QString Party(const QString& customerCode);
 QString Bill(const QString& billCode);
 QString Member(int memberId);
 
-// Takes the keys' locks in one statement, sorted, each once; true at once on
-// a file database or without keys.
-bool Take(db::Connection& conn, const QStringList& keys);
+// A table's bill-number series and its id allocation, which the numbering
+// and the new ids lock for themselves. An operation that will need them
+// passes them to Take after its keys, so that all go in one statement: the
+// number series before the ids, as the numbering and the ids take them.
+QString NumberSeries(const QString& table);
+QString IdAllocation(const QString& table);
+
+// Takes the keys' locks in one statement, sorted, each once, followed by the
+// `after` locks in the order given. Locks the open transaction holds already
+// are not taken again. True at once on a file database or with nothing to
+// take.
+bool Take(db::Connection& conn, const QStringList& keys, const QStringList& after = {});
 
 }  // namespace keylocks

@@ -1,6 +1,7 @@
 #include "foundation/NewId.h"
 
 #include "foundation/ErrorLog.h"
+#include "foundation/KeyLocks.h"
 #include "foundation/NumberText.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
@@ -17,17 +18,22 @@ QString fieldOrId(const QString& field)
     return field.isEmpty() ? QStringLiteral("ID") : field;
 }
 
+enum class OnFailure { KeepTransaction, EndTransaction };
+
 // The aggregate of the field ("max" or "Min"), nothing when the query gives no
 // row or fails. A NULL aggregate (an empty table) reads as 0.
-std::optional<double> aggregate(db::Connection& conn, const QString& func, const QString& table,
+std::optional<double> aggregate(db::Connection& conn, OnFailure onFailure, const QString& func, const QString& table,
                                 const QString& field, const QString& where = {}, const QVariantList& params = {})
 {
     if (!db::sql::IsIdentifier(table) || !db::sql::IsIdentifier(field))
         return std::nullopt;
     const QString sql = QStringLiteral("select %1(%2) from %3 %4").arg(func, field, table, where);
-    // A failed statement would spoil the caller's whole transaction on the
-    // server; a savepoint keeps the failure to this query.
-    const bool guarded = conn.isServer() && conn.TransactionDepth() > 0 && conn.BeginTrans();
+    // A failed statement ends the caller's whole transaction on the server;
+    // a savepoint keeps the failure to this query where the caller goes on
+    // without the value. A new id that cannot be had stops the caller's
+    // operation anyway, so its look-up needs none.
+    const bool guarded = onFailure == OnFailure::KeepTransaction && conn.isServer() && conn.TransactionDepth() > 0
+                      && conn.BeginTrans();
     const auto rs = conn.OpenRecordset(sql, params);
     const bool ok = rs && rs->RecordCount() > 0;
     if (guarded)
@@ -52,8 +58,8 @@ int whole(double v, const QString& proc, const QString& table, int fallback)
 // caller's transaction ends.
 void lockAllocation(db::Connection& conn, const QString& table)
 {
-    if (conn.isServer() && conn.TransactionDepth() > 0)
-        conn.Execute(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(lower(?)))"), {table});
+    if (conn.TransactionDepth() > 0)
+        keylocks::Take(conn, {}, {keylocks::IdAllocation(table)});
 }
 
 // The next id after the largest; nothing (logged) when the query failed or
@@ -76,20 +82,20 @@ std::optional<int> nextOf(db::Connection& conn, const std::optional<double>& max
 
 int GetMaxValue(db::Connection& conn, const QString& tableName, const QString& fieldName)
 {
-    return whole(aggregate(conn, QStringLiteral("max"), tableName, fieldOrId(fieldName)).value_or(0),
+    return whole(aggregate(conn, OnFailure::KeepTransaction, QStringLiteral("max"), tableName, fieldOrId(fieldName)).value_or(0),
                  QStringLiteral("GetMaxValue"), tableName, 0);
 }
 
 int GetMinValue(db::Connection& conn, const QString& tableName, const QString& fieldName)
 {
-    return whole(aggregate(conn, QStringLiteral("Min"), tableName, fieldOrId(fieldName)).value_or(0),
+    return whole(aggregate(conn, OnFailure::KeepTransaction, QStringLiteral("Min"), tableName, fieldOrId(fieldName)).value_or(0),
                  QStringLiteral("GetMinValue"), tableName, 0);
 }
 
 std::optional<int> GetNewID(db::Connection& conn, const QString& tableName, const QString& fieldName)
 {
     lockAllocation(conn, tableName);
-    return nextOf(conn, aggregate(conn, QStringLiteral("max"), tableName, fieldOrId(fieldName)),
+    return nextOf(conn, aggregate(conn, OnFailure::EndTransaction, QStringLiteral("max"), tableName, fieldOrId(fieldName)),
                   QStringLiteral("GetNewID"), tableName);
 }
 
@@ -100,6 +106,7 @@ std::optional<int> GetNewIDOfMonth(db::Connection& conn, const QString& tableNam
     const QString where = QStringLiteral("Where %1=? And %2=?")
                               .arg(db::sql::Year(QStringLiteral("BillDate")), db::sql::Month(QStringLiteral("BillDate")));
     return nextOf(conn,
-                  aggregate(conn, QStringLiteral("max"), tableName, fieldOrId(fieldName), where, {billDate.year(), billDate.month()}),
+                  aggregate(conn, OnFailure::EndTransaction, QStringLiteral("max"), tableName, fieldOrId(fieldName), where,
+                            {billDate.year(), billDate.month()}),
                   QStringLiteral("GetNewIDOfMonth"), tableName);
 }

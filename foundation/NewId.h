@@ -21,7 +21,8 @@ class Connection;
 int GetMaxValue(db::Connection& conn, const QString& tableName, const QString& fieldName = {});
 int GetMinValue(db::Connection& conn, const QString& tableName, const QString& fieldName = {});
 // Largest value plus 1; 1 for an empty table; nothing (logged) for a failed
-// query, which the caller must not take for an empty table.
+// query, which the caller must not take for an empty table. On the server a
+// failed query inside a transaction ends it: the caller's operation stops.
 std::optional<int> GetNewID(db::Connection& conn, const QString& tableName, const QString& fieldName = {});
 // Largest value plus 1 among the rows whose BillDate lies in the year and
 // month of `billDate` (the new bill's date); 1 when there is none; nothing

@@ -2,6 +2,7 @@
 
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
+#include "foundation/KeyLocks.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
@@ -19,10 +20,6 @@ namespace {
 
 // Candidates tried before a number is given up.
 constexpr int kMaxAttempts = 10000;
-// First key of the server's transaction locks on bill numbering; the
-// allocation of new ids uses the one-key locks, a space of its own.
-constexpr int kNumberingLockSpace = 5104;
-
 enum class Period { Day, Month, Year, All };
 
 struct Failure {
@@ -119,9 +116,7 @@ std::optional<QString> compose(const QString& f, bool ex, const QString& pre, co
 // Locks the numbering of the table until the caller's transaction ends (server only).
 void lockNumbering(db::Connection& conn, const QString& table)
 {
-    if (conn.isServer() && conn.TransactionDepth() > 0
-        && !conn.Execute(QStringLiteral("SELECT pg_advisory_xact_lock(%1, hashtext(lower(?)))").arg(kNumberingLockSpace),
-                         {table}))
+    if (conn.TransactionDepth() > 0 && !keylocks::Take(conn, {}, {keylocks::NumberSeries(table)}))
         throw Failure{conn.LastErrorText()};
 }
 

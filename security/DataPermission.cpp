@@ -172,18 +172,18 @@ OnlySeeMeFilter GetOnlySeeMeFilter(int /*gridType*/, int msgId)
 
 WarehouseRight CheckWarehouseRight(db::Connection& c, int userId, const QString& name)
 {
-    auto rs = c.OpenRecordset(QStringLiteral("SELECT ID FROM JXC_CK WHERE Name = ?"), {name});
+    // The warehouse and the user's list of warehouses in one statement.
+    auto rs = c.OpenRecordset(QStringLiteral("SELECT ID, (SELECT PermString FROM Sys_Permission WHERE UserID = ? AND RoleID = ?")
+                                  + db::sql::Limit(1) + QStringLiteral(") AS PermString FROM JXC_CK WHERE Name = ?"),
+                              {userId, GetDataPermRole(QStringLiteral("JXC_CK")) + gSoftID, name});
     if (!rs)
         return WarehouseRight::Failed;
     if (rs->RecordCount() == 0)
         return WarehouseRight::Unknown;
+    rs->MoveFirst();
     const int id = rs->Int(QStringLiteral("ID"));
-    bool failed = false;
-    const auto list = storedPermString(&c, userId, GetDataPermRole(QStringLiteral("JXC_CK")) + gSoftID, &failed);
-    if (failed)
-        return WarehouseRight::Failed;
     // No row, an empty list or a list without ids: every warehouse.
-    const QList<int> ids = listIds(list.value_or(QString()));
+    const QList<int> ids = listIds(rs->Text(QStringLiteral("PermString")));
     return ids.isEmpty() || id == 0 || ids.contains(id) ? WarehouseRight::Allowed : WarehouseRight::Refused;
 }
 

@@ -10,7 +10,10 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 
+#include <QSet>
+
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -78,19 +81,28 @@ SettleResult BatchSettlement::Run(bool receivables, const std::vector<SettleRow>
     if (!keylocks::Take(mConn, locks))
         return fail(QStringLiteral("生成") + Word(receivables) + QStringLiteral("单失败！"));
 
+    // The settled bills in one read.
+    QStringList codes;
+    for (const SettleRow& r : rows)
+        if (r.amount > 0)
+            codes << r.code;
+    std::map<QString, std::unique_ptr<clsOrder>> stored;
+    if (!mEngine.GetOrdersInfo(codes, settled, stored))
+        return fail(QStringLiteral("生成") + Word(receivables) + QStringLiteral("单失败！"));
+
     // Groups by party code in the order of their first bill; each bill once.
     std::vector<Group> groups;
-    QStringList seen;
+    QSet<QString> seen;
     for (const SettleRow& r : rows) {
         if (!(r.amount > 0))
             continue;
         if (seen.contains(r.code))
             return fail(QStringLiteral("单据【") + r.code + QStringLiteral("】重复收付款！"));
-        seen << r.code;
-        auto bill = std::make_unique<clsOrder>();
-        bill->Code = r.code;
-        if (!mEngine.GetOrderInfo(*bill, settled) || bill->FlagE == -1)
+        seen.insert(r.code);
+        const auto found = stored.find(r.code);
+        if (found == stored.end() || found->second->FlagE == -1)
             return fail(QStringLiteral("单据【") + r.code + QStringLiteral("】已被删除或作废，不能收付款！"));
+        std::unique_ptr<clsOrder> bill = std::move(found->second);
         if (r.amount > bill->WSFMoney() + kNoise)
             return fail(QStringLiteral("单据【") + r.code
                         + QStringLiteral("】收付款金额不能大于未收付金额，请重新输入！"));
@@ -112,10 +124,13 @@ SettleResult BatchSettlement::Run(bool receivables, const std::vector<SettleRow>
     }
 
     // Party locks sort after bill locks: the same order as a bill's save.
+    // The numbers and ids of the bills made follow in the same statement.
     QStringList parties;
     for (const Group& g : groups)
         parties << keylocks::Party(g.bills.front()->CustomerCode);
-    if (!keylocks::Take(mConn, parties))
+    const QStringList after{keylocks::NumberSeries(GetOrderTable(made)), keylocks::IdAllocation(GetOrderTable(made)),
+                            keylocks::IdAllocation(GetOrderDetailTable(made))};
+    if (!keylocks::Take(mConn, parties, after))
         return fail(QStringLiteral("生成") + Word(receivables) + QStringLiteral("单失败！"));
     const OrderInfo info = InitOrderInfo(mSys, made);
     const QString date = now.isEmpty() ? mapping::NowText() : now;

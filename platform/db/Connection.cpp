@@ -17,6 +17,7 @@
 #include <QSqlRecord>
 #include <QStringList>
 
+#include <algorithm>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -360,6 +361,7 @@ void Connection::Close()
     mKeys.clear();
     mTxDepth = 0;
     mTxFailed = false;
+    mHeldLocks.clear();
     // The driver goes first: statements dropped without it free nothing on a
     // session that is gone anyway (a lost one would complain of each).
     if (mDb.isValid()) {
@@ -729,6 +731,7 @@ bool Connection::beginOnce()
         return false;
     }
     mTxFailed = false;
+    mHeldLocks.clear();
     if (isServer()) {
         sent(QStringLiteral("BEGIN"));
         if (!mDb.transaction()) {
@@ -747,6 +750,15 @@ bool Connection::beginOnce()
         return false;
     }
     return true;
+}
+
+void Connection::NoteLocks(const QStringList& names)
+{
+    if (mTxDepth == 0)
+        return;
+    for (const QString& name : names)
+        if (!mHeldLocks.contains(name))
+            mHeldLocks.insert(name, mTxDepth);
 }
 
 bool Connection::BeginTrans()
@@ -772,6 +784,9 @@ bool Connection::CommitTrans()
         // A savepoint that cannot be released means the transaction is gone.
         if (!ok && !mTxFailed)
             endTransaction(mLastError);
+        // Its locks now belong to the level around it.
+        for (auto it = mHeldLocks.begin(); it != mHeldLocks.end(); ++it)
+            it.value() = std::min(it.value(), mTxDepth - 1);
         --mTxDepth;
         return ok;
     }
@@ -785,6 +800,7 @@ bool Connection::CommitTrans()
         return false;
     }
     mTxDepth = 0;
+    mHeldLocks.clear();
     sent(QStringLiteral("COMMIT"));
     const bool ok = mDb.commit();
     if (!ok) {
@@ -798,6 +814,7 @@ bool Connection::CommitTrans()
 void Connection::endFailedTransaction()
 {
     mTxDepth = 0;
+    mHeldLocks.clear();
     mTxFailed = false;
     mTxFailure.clear();
     sent(QStringLiteral("ROLLBACK"));
@@ -819,6 +836,8 @@ bool Connection::RollbackTrans()
             if (!ok && !mTxFailed)
                 endTransaction(mLastError);
         }
+        // The savepoint's locks went with it.
+        mHeldLocks.removeIf([this](const auto& it) { return it.value() >= mTxDepth; });
         --mTxDepth;
         return ok;
     }
@@ -827,6 +846,7 @@ bool Connection::RollbackTrans()
         return true;
     }
     mTxDepth = 0;
+    mHeldLocks.clear();
     sent(QStringLiteral("ROLLBACK"));
     const bool ok = mDb.rollback();
     dropRetired();

@@ -112,6 +112,10 @@ public:
     // statement of it is refused and its commit fails; the outermost
     // rollback ends the state.
     bool TransactionFailed() const { return mTxFailed; }
+    // Locks held to the end of the open transaction, by the name their taker
+    // gives them: those taken inside a savepoint go when it is rolled back.
+    bool HoldsLock(const QString& name) const { return mHeldLocks.contains(name); }
+    void NoteLocks(const QStringList& names);
 
     // Called with (sql, error) for every failed statement; set once by the program.
     using FailureHook = std::function<void(const QString& sql, const QString& error)>;
@@ -177,6 +181,7 @@ private:
     bool mTxFailed = false;
     QString mTxFailure;          // the failure that ended the transaction
     bool mTxFailedBusy = false;  // ... was a busy file
+    QHash<QString, int> mHeldLocks;  // lock name -> transaction level that took it
     bool mBusy = false;          // the last failure was a busy file
     quint64 mFileDevice = 0;     // the file's identity when it was opened
     quint64 mFileInode = 0;

@@ -109,4 +109,13 @@ QString ContainsPattern(const QString& text)
 
 QString LikeEscaped() { return QStringLiteral("? ESCAPE '!'"); }
 
+QString Marks(qsizetype n)
+{
+    QString out;
+    out.reserve(2 * n);
+    for (qsizetype i = 0; i < n; ++i)
+        out += i ? QStringLiteral(",?") : QStringLiteral("?");
+    return out;
+}
+
 }  // namespace db::sql

@@ -49,6 +49,8 @@ QString ILike(const Connection& c, const QString& expr, const QString& pattern);
 QString ContainsPattern(const QString& text);
 // "? ESCAPE '!'", the placeholder for a ContainsPattern value.
 QString LikeEscaped();
+// n placeholders for an IN list: "?,?,?".
+QString Marks(qsizetype n);
 
 }  // namespace sql
 }  // namespace db

@@ -99,17 +99,32 @@ TEST_P(NewIdTest, NewIdOfMonthCountsInTheBillsYearAndMonth)
     EXPECT_EQ(GetNewIDOfMonth(c(), QStringLiteral("Bills"), QStringLiteral("OrderNo")), 61);
 }
 
-TEST_P(NewIdTest, AFailedLookUpLeavesTheCallersTransactionUsable)
+TEST_P(NewIdTest, AFailedLookUpOfAValueLeavesTheCallersTransactionUsable)
 {
     {
         db::Transaction tx(c());
-        EXPECT_EQ(GetNewID(c(), QStringLiteral("NoSuchTable")), std::nullopt);
         EXPECT_EQ(GetMaxValue(c(), QStringLiteral("Bills"), QStringLiteral("NoField")), 0);
         const int id = GetNewID(c(), QStringLiteral("Bills")).value_or(0);
         EXPECT_TRUE(c().Execute(QStringLiteral("INSERT INTO Bills (ID) VALUES (?)"), {id})) << c().LastErrorText().toStdString();
         EXPECT_TRUE(tx.Commit()) << c().LastErrorText().toStdString();
     }
     EXPECT_EQ(GetMaxValue(c(), QStringLiteral("Bills")), 1);
+}
+
+// A new id that cannot be had stops the operation: on the server its failure
+// ends the transaction, so not even a careless caller commits half of it.
+TEST_P(NewIdTest, AFailedNewIdLeavesNothingHalfWritten)
+{
+    {
+        db::Transaction tx(c());
+        ASSERT_TRUE(c().Execute(QStringLiteral("INSERT INTO Bills (ID) VALUES (7)")));
+        EXPECT_EQ(GetNewID(c(), QStringLiteral("NoSuchTable")), std::nullopt);
+        if (c().isServer()) {
+            EXPECT_FALSE(c().Execute(QStringLiteral("INSERT INTO Bills (ID) VALUES (8)")));
+            EXPECT_FALSE(tx.Commit());
+        }
+    }
+    EXPECT_EQ(GetMaxValue(c(), QStringLiteral("Bills")), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, NewIdTest, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
