@@ -14,17 +14,38 @@ function(shop_library name)
   target_link_libraries(${name} PUBLIC shop_common ${ARG_DEPS})
 endfunction()
 
-# shop_test(NAME DEPS lib...): one test program of every .cpp under the current folder.
+# shop_test(NAME SECONDS s DEPS lib...): one test program of every .cpp under
+# the current folder. CTest runs it as shards of about 20 s each (s is the time
+# the whole program takes on one core); each shard is one process running every
+# n-th test by GoogleTest's sharding, so the tests of a program share a process
+# and must leave no state behind. A failing shard's output names the test.
+set(SHOP_TEST_SHARD_SECONDS 20)
 function(shop_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SECONDS" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE shop_test_support ${ARG_DEPS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  # Test databases are copied from template databases made once (tests/support/TemplateSets.h).
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SHOP_TEST_CACHE=${CMAKE_BINARY_DIR}/test-cache"
-    DISCOVERY_TIMEOUT 60)
+  # The tests' own code is not optimised: it compiles a quarter faster and runs
+  # as fast, since the time goes to the program's libraries.
+  target_compile_options(${name} PRIVATE -O0)
+  if(NOT ARG_SECONDS)
+    set(ARG_SECONDS 1)
+  endif()
+  # An odd count: the tests of a database suite alternate between the back ends,
+  # and an even count would put every server test into every other shard.
+  math(EXPR shards "(${ARG_SECONDS} + ${SHOP_TEST_SHARD_SECONDS} - 1) / ${SHOP_TEST_SHARD_SECONDS} / 2 * 2 + 1")
+  math(EXPR cost "${ARG_SECONDS} / ${shards}")
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    math(EXPR number "${index} + 1")
+    set(test ${name}.${number}/${shards})
+    add_test(NAME ${test} COMMAND ${name})
+    # Test databases are copied from template databases made once (tests/support/TemplateSets.h).
+    set_tests_properties(${test} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SHOP_TEST_CACHE=${CMAKE_BINARY_DIR}/test-cache;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}"
+      COST ${cost}
+      LABELS ${name})
+  endforeach()
 endfunction()

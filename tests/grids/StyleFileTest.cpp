@@ -45,9 +45,10 @@ protected:
         QDir(dir.path()).mkpath(QStringLiteral("bin"));
         ASSERT_TRUE(data::WriteTemplateFile(StyleTemplatePath(), data::TemplateKind::Style));
         fresh = std::make_unique<testdb::Fresh>(GetParam());
-        gDbSys = fresh->openAnother();
         QString error;
-        ASSERT_TRUE(testenv::CreateFromTemplate(*gDbSys, data::TemplateKind::Style, &error)) << error.toStdString();
+        ASSERT_TRUE(testenv::CreateFromTemplate(fresh->conn(), data::TemplateKind::Style, &error))
+            << error.toStdString();
+        gDbSys = fresh->openAnother();
         gSoftID = 60;
         gStrGridListIndex = QStringLiteral("60");
         gUserID = 1;

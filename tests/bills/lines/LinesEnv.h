@@ -23,6 +23,7 @@
 #include "startup/Edition.h"
 #include "startup/MachineSettings.h"
 #include "startup/ParmSet.h"
+#include "tests/support/AccountOptions.h"
 #include "tests/grids/GridDrive.h"
 #include "tests/support/TestDb.h"
 
@@ -131,6 +132,7 @@ protected:
         gColGridDisp.clear();
         gProgramPath.clear();
         gKeyEnter = 0;
+        testenv::ForgetAccountOptions();
     }
 
     db::Connection& acc() { return *gDbAdo; }
