@@ -46,12 +46,6 @@ int DataCol(const grid::Grid& grid, const QString& key)
     return c > 0 ? c : -1;
 }
 
-int AppendRow(grid::Grid& grid)
-{
-    grid.SetRows(grid.Rows() + 1);
-    return grid.Rows() - 1;
-}
-
 }  // namespace
 
 void GridCopySrcToDst(grid::Grid& src, grid::Grid& dst, int byCode)
@@ -81,7 +75,7 @@ void GridCopySrcToDst(grid::Grid& src, grid::Grid& dst, int byCode)
                 continue;
             }
         }
-        const int row = AppendRow(dst);
+        const int row = dst.AppendRow();
         if (byCode != 0) {
             grids::GoodsLineOverrides overrides;
             if (amountCol > 0)
@@ -135,7 +129,7 @@ void GridSelSrcToDst(grid::Grid& src, grid::Grid& dst, bool all, bool move)
             if (!leaf)
                 continue;
         }
-        const int row = AppendRow(dst);
+        const int row = dst.AppendRow();
         CopyCells(src, r, dst, row, cols);
         dst.SetCellData(row, 1, r);
         if (move)

@@ -107,12 +107,6 @@ void SetCaption(grid::Grid& grid, int row, const QString& caption)
     grid.SetTextMatrix(row, SumCaptionCol(grid), caption);
 }
 
-int AppendRow(grid::Grid& grid)
-{
-    grid.SetRows(grid.Rows() + 1);
-    return grid.Rows() - 1;
-}
-
 }  // namespace
 
 int SumCaptionCol(const grid::Grid& grid)
@@ -142,7 +136,7 @@ bool LoadGridByRsSum(grid::Grid& grid, db::Recordset& rs, bool subtotals, bool t
 
     const auto addSubtotal = [&](int groupStart, bool numbered) {
         const int lastData = grid.Rows() - 1;
-        const int row = AppendRow(grid);
+        const int row = grid.AppendRow();
         AddRows(grid, row, summed, groupStart, lastData, dataRow);
         grid.SetRowData(row, 1);
         if (numbered)
@@ -161,7 +155,7 @@ bool LoadGridByRsSum(grid::Grid& grid, db::Recordset& rs, bool subtotals, bool t
             if (current != previous && previous != QLatin1String("\r"))
                 groupStart = addSubtotal(groupStart, true) + 1;
         }
-        const int row = AppendRow(grid);
+        const int row = grid.AppendRow();
         for (int i = 0; i < filled.size(); ++i)
             if (filled[i] >= 0)
                 grid.SetTextMatrix(row, grid.FixedCols() + i, rs.Text(filled[i]));
@@ -174,7 +168,7 @@ bool LoadGridByRsSum(grid::Grid& grid, db::Recordset& rs, bool subtotals, bool t
     if (subtotals)
         addSubtotal(groupStart, false);
     if (total) {
-        const int row = AppendRow(grid);
+        const int row = grid.AppendRow();
         SetCaption(grid, row, kTotalCaption);
         if (subtotals)
             AddRows(grid, row, summed, grid.FixedRows(), row - 1,
@@ -188,7 +182,7 @@ bool LoadGridByRsSum(grid::Grid& grid, db::Recordset& rs, bool subtotals, bool t
 
 void AddGridSumRow(grid::Grid& grid, db::Recordset*, bool onlySubtotalRows)
 {
-    const int row = AppendRow(grid);
+    const int row = grid.AppendRow();
     const auto take = [&](int r) {
         return onlySubtotalRows ? grid.RowData(r).isValid() && grid.RowData(r).toInt() == 1 : !IsSumRow(grid, r);
     };
@@ -201,7 +195,7 @@ void AddGridSumRowEx(grid::Grid& grid, bool onlySubtotalRows, bool append)
 {
     int row = grid.Rows() - 1;
     if (append)
-        row = AppendRow(grid);
+        row = grid.AppendRow();
     else if (row < grid.FixedRows())
         return;  // no row to take as the total row
     Zero(grid, row, grid);
@@ -219,7 +213,7 @@ void UpdateGridSumRow(grid::Grid& grid)
         return;
     int row = grid.Rows() - 1;
     if (grid.TextMatrix(row, SumCaptionCol(grid)) != kTotalCaption)
-        row = AppendRow(grid);
+        row = grid.AppendRow();
     Zero(grid, row, grid);
     AddRows(grid, row, SummedCols(grid, false), grid.FixedRows(), row - 1, [&](int r) { return !IsSumRow(grid, r); });
     SetCaption(grid, row, kTotalCaption);

@@ -40,7 +40,7 @@ namespace mdlHotel {
 
 namespace {
 
-const QString kSource = QStringLiteral("dlgOrder");
+const QString kPanelSource = QStringLiteral("dlgOrder");
 
 // The columns the panel reads exist even when the grid's layout leaves them
 // out: hidden ones are added.
@@ -113,7 +113,7 @@ QString FrontDeskLeftPanel::recordTable() const
     const QString table = mWindow.Kind().tableGroupEx;
     if (db::sql::IsIdentifier(table))
         return table;
-    WriteErrLog(kSource, QStringLiteral("LoadOrderEx"), table, QStringLiteral("表名无效"));
+    WriteErrLog(kPanelSource, QStringLiteral("LoadOrderEx"), table, QStringLiteral("表名无效"));
     return {};
 }
 
@@ -289,7 +289,7 @@ void FrontDeskLeftPanel::loadRooms(QTreeWidgetItem* node)
                         QStringLiteral(" Order By OrderNo");
     auto rs = gDbAdo->OpenRecordset(sql, {dict::GroupTree::NodeId(node)});
     if (!rs) {
-        WriteErrLog(kSource, QStringLiteral("treeNavigate_Expand"), t, gDbAdo->LastErrorText());
+        WriteErrLog(kPanelSource, QStringLiteral("treeNavigate_Expand"), t, gDbAdo->LastErrorText());
         return;
     }
     const bills::OrderLines* l = mWindow.Lines();

@@ -68,6 +68,12 @@ public:
     // --- Shape --------------------------------------------------------------
     int Rows() const { return mStore.Rows(); }
     void SetRows(int count);
+    // Adds an empty row at the end; its index.
+    int AppendRow()
+    {
+        SetRows(Rows() + 1);
+        return Rows() - 1;
+    }
     int Cols() const { return mStore.Cols(); }
     void SetCols(int count);
     int FixedRows() const { return mStore.FixedRows(); }

@@ -26,7 +26,7 @@ using namespace testgrids;
 
 namespace {
 
-enum Line { CodeLine = 1, NameLine, RemarkLine, AmountLine };
+enum FieldLine { CodeLine = 1, NameLine, RemarkLine, AmountLine };
 
 class dlgGridSetTest : public GridDb {
 protected:
