@@ -23,10 +23,9 @@ const QString kIdsPrefix = QStringLiteral("\x02" "ids ");
 
 enum Kind { KeyLock, NumberLock, IdsLock };
 
-Kind kindOf(const QString& name, bool after)
+// The kind of an `after` lock by its name.
+Kind afterKind(const QString& name)
 {
-    if (!after)
-        return KeyLock;
     return name.startsWith(kNumberPrefix) ? NumberLock : IdsLock;
 }
 
@@ -107,7 +106,7 @@ bool Take(db::Connection& conn, const QStringList& keys, const QStringList& afte
     for (const QString& a : after)
         if (!conn.HoldsLock(a)
             && std::none_of(wanted.begin(), wanted.end(), [&](const auto& w) { return w.first == a; }))
-            wanted.emplace_back(a, kindOf(a, true));
+            wanted.emplace_back(a, afterKind(a));
     if (wanted.empty())
         return true;
     // One statement takes them all, one after the other in that order.
