@@ -70,10 +70,11 @@ inline bool CopyFile(db::Connection& conn, data::TemplateKind kind, const QStrin
 // database on the test server, made by the first program that needs it.
 inline bool CloneDatabase(db::Connection& conn, data::TemplateKind kind, QString* error)
 {
-    db::Connection admin;
-    testdb::ServerSettings(admin, {});
-    if (!admin.Open())
-        return Failed(error, admin.LastErrorText());
+    db::Connection own;
+    db::Connection* kept = testdb::Admin(own);
+    if (!kept)
+        return Failed(error, QStringLiteral("the test server cannot be reached"));
+    db::Connection& admin = *kept;
     const QString key = TemplateKey(kind);
     const QString source = QStringLiteral("shoptpl_") + key;
     const qint64 lock = key.mid(key.indexOf(QLatin1Char('_')) + 1, 15).toLongLong(nullptr, 16);

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QIODevice>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -23,6 +24,25 @@ void ServerSettings(db::Connection& c, const QString& database)
     c.Database = database;
     c.User = qEnvironmentVariable("SHOP_TEST_PG_USER", QStringLiteral("postgres"));
     c.Password = qEnvironmentVariable("SHOP_TEST_PG_PASSWORD");
+}
+
+db::Connection* Admin(db::Connection& own)
+{
+    struct Kept {
+        QThread* owner = QThread::currentThread();
+        db::Connection conn;
+    };
+    // Closed before the application goes, never destroyed.
+    static Kept* kept = [] {
+        auto* k = new Kept;
+        ServerSettings(k->conn, {});
+        qAddPostRoutine([] { kept->conn.Close(); });
+        return k;
+    }();
+    if (QThread::currentThread() == kept->owner)
+        return kept->conn.IsOpen() || kept->conn.Open() ? &kept->conn : nullptr;
+    ServerSettings(own, {});
+    return own.Open() ? &own : nullptr;
 }
 
 bool ServerAvailable()
@@ -62,12 +82,12 @@ Fresh::Fresh(db::Kind kind) : mKind(kind), mConn(std::make_unique<db::Connection
         mName = QStringLiteral("shoptest_%1_%2")
                     .arg(QCoreApplication::applicationPid())
                     .arg(counter.fetchAndAddRelaxed(1));
-        db::Connection admin;
-        ServerSettings(admin, {});
-        if (admin.Open()) {
-            admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(mName));
+        db::Connection own;
+        db::Connection* admin = Admin(own);
+        if (admin) {
+            admin->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(mName));
             // A file copy of the small template takes a tenth of the time of its logged copy.
-            admin.Execute(QStringLiteral("CREATE DATABASE %1 STRATEGY FILE_COPY").arg(mName));
+            admin->Execute(QStringLiteral("CREATE DATABASE %1 STRATEGY FILE_COPY").arg(mName));
         }
         ServerSettings(*mConn, mName);
     }
@@ -80,10 +100,10 @@ Fresh::~Fresh()
     if (mKind == db::Kind::File) {
         QDir(mDir).removeRecursively();
     } else {
-        db::Connection admin;
-        ServerSettings(admin, {});
-        if (admin.Open())
-            admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(mName));
+        db::Connection own;
+        db::Connection* admin = Admin(own);
+        if (admin)
+            admin->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(mName));
     }
 }
 

@@ -38,6 +38,10 @@ private:
 
 // Fills a connection's fields for the test server (database may be empty).
 void ServerSettings(db::Connection& c, const QString& database);
+// A connection to the test server's maintenance database: one opened once
+// and kept for the process by the thread that first asks, or on another
+// thread `own`, opened; null when the server cannot be reached.
+db::Connection* Admin(db::Connection& own);
 
 // Skips the current test when the back end is missing (fails instead when
 // SHOP_TEST_REQUIRE_PG is set).
