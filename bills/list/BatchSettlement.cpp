@@ -74,21 +74,48 @@ SettleResult BatchSettlement::Run(bool receivables, const std::vector<SettleRow>
     db::Transaction tx(mConn);
     if (!tx.IsActive())
         return fail(QStringLiteral("生成") + Word(receivables) + QStringLiteral("单失败！"));
-    QStringList locks;
-    for (const SettleRow& r : rows)
-        if (r.amount > 0)
-            locks << keylocks::Bill(r.code);
-    if (!keylocks::Take(mConn, locks))
-        return fail(QStringLiteral("生成") + Word(receivables) + QStringLiteral("单失败！"));
-
-    // The settled bills in one read.
+    // Every lock in one statement: the settled bills, their parties as read
+    // before the locks, and the numbers and ids of the bills made. The bills
+    // are read again under the locks; a party that changed meanwhile is
+    // taken anew with the rest.
     QStringList codes;
-    for (const SettleRow& r : rows)
-        if (r.amount > 0)
+    QStringList keys;
+    for (const SettleRow& r : rows) {
+        if (r.amount > 0) {
             codes << r.code;
+            keys << keylocks::Bill(r.code);
+        }
+    }
+    const QStringList after{keylocks::NumberSeries(GetOrderTable(made)), keylocks::IdAllocation(GetOrderTable(made)),
+                            keylocks::IdAllocation(GetOrderDetailTable(made))};
     std::map<QString, std::unique_ptr<clsOrder>> stored;
+    const auto partiesOf = [&stored] {
+        QStringList parties;
+        for (const auto& [code, bill] : stored)
+            parties << keylocks::Party(bill->CustomerCode);
+        return parties;
+    };
     if (!mEngine.GetOrdersInfo(codes, settled, stored))
         return fail(QStringLiteral("生成") + Word(receivables) + QStringLiteral("单失败！"));
+    // A file database's transaction holds the whole file: what was read stays.
+    bool covered = !mConn.isServer();
+    for (int attempt = 0; attempt < 8 && !covered; ++attempt) {
+        const QStringList taken = keys + partiesOf();
+        // Locks taken inside a savepoint go when it is rolled back.
+        db::Transaction attemptTx(mConn);
+        stored.clear();
+        if (!attemptTx.IsActive() || !keylocks::Take(mConn, taken, after)
+            || !mEngine.GetOrdersInfo(codes, settled, stored))
+            return fail(QStringLiteral("生成") + Word(receivables) + QStringLiteral("单失败！"));
+        const QStringList read = partiesOf();
+        covered = std::all_of(read.begin(), read.end(), [&taken](const QString& k) { return taken.contains(k); });
+        if (covered && !attemptTx.Commit())
+            return fail(QStringLiteral("生成") + Word(receivables) + QStringLiteral("单失败！"));
+    }
+    if (!covered) {
+        WriteErrLog(QStringLiteral("dlgFindOrder"), proc, QStringLiteral("the settled bills' parties kept changing"));
+        return fail(QStringLiteral("生成") + Word(receivables) + QStringLiteral("单失败！"));
+    }
 
     // Groups by party code in the order of their first bill; each bill once.
     std::vector<Group> groups;
@@ -123,15 +150,6 @@ SettleResult BatchSettlement::Run(bool receivables, const std::vector<SettleRow>
         return out;
     }
 
-    // Party locks sort after bill locks: the same order as a bill's save.
-    // The numbers and ids of the bills made follow in the same statement.
-    QStringList parties;
-    for (const Group& g : groups)
-        parties << keylocks::Party(g.bills.front()->CustomerCode);
-    const QStringList after{keylocks::NumberSeries(GetOrderTable(made)), keylocks::IdAllocation(GetOrderTable(made)),
-                            keylocks::IdAllocation(GetOrderDetailTable(made))};
-    if (!keylocks::Take(mConn, parties, after))
-        return fail(QStringLiteral("生成") + Word(receivables) + QStringLiteral("单失败！"));
     const OrderInfo info = InitOrderInfo(mSys, made);
     const QString date = now.isEmpty() ? mapping::NowText() : now;
     int index = 0;

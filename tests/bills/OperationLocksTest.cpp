@@ -3,6 +3,7 @@
 // writes anything, so that no two ever wait for each other.
 #include "bills/BillOps.h"
 #include "bills/clsOrder.h"
+#include "bills/list/BatchSettlement.h"
 #include "foundation/KeyLocks.h"
 #include "goods/clsMtl.h"
 #include "platform/db/Transaction.h"
@@ -212,6 +213,48 @@ TEST_P(OperationLocks, EveryOperationTakesAllItsLocksAtOnceBeforeWriting)
         EXPECT_EQ(locksBeforeWrite, 1);
         EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char(',')).toStdString();
     }
+}
+
+// The batch settlement too: its bills, their party, and the number and ids of
+// the receipt it makes, in one statement before it writes.
+TEST_P(OperationLocks, ABatchSettlementTakesAllItsLocksAtOnceBeforeWriting)
+{
+    auto admin = fresh->openAnother();
+    const int pid = acc().Scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+    const QStringList keys{keylocks::Bill(QStringLiteral("SI3")), keylocks::Bill(QStringLiteral("SI4")),
+                           keylocks::Party(QStringLiteral("C1"))};
+    int lockStatements = 0, locksBeforeWrite = -1;
+    QStringList missing;
+    bool inHook = false;
+    db::Connection::SetStatementHook([&](const QString& sql) {
+        if (inHook)
+            return;
+        inHook = true;
+        const QString head = sql.trimmed().left(7).toUpper();
+        if (sql.contains(QLatin1String("pg_advisory_xact_lock(")) && !sql.startsWith(QLatin1String("PREPARE")))
+            ++lockStatements;
+        if (locksBeforeWrite < 0
+            && (head.startsWith(QLatin1String("INSERT")) || head.startsWith(QLatin1String("UPDATE"))
+                || head.startsWith(QLatin1String("DELETE")))) {
+            locksBeforeWrite = lockStatements;
+            for (const QString& key : keys)
+                if (admin->Scalar(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND granted "
+                                                 "AND pid = ? AND classid = 7301 AND objsubid = 2 "
+                                                 "AND objid = ((hashtext(?)::bigint + 4294967296) % 4294967296)::text::oid"),
+                                  {pid, key})
+                        .toInt()
+                    != 1)
+                    missing << key;
+        }
+        inHook = false;
+    });
+    bills::BatchSettlement batch(acc(), posting::SystemDb(), EngineOptions{});
+    const bills::SettleResult r = batch.Run(true, {{QStringLiteral("SI3"), 5}, {QStringLiteral("SI4"), 5}});
+    db::Connection::SetStatementHook({});
+    EXPECT_TRUE(r.done) << r.message.toStdString();
+    EXPECT_EQ(lockStatements, 1);
+    EXPECT_EQ(locksBeforeWrite, 1);
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char(',')).toStdString();
 }
 
 // The order of the locks decides: a sales order waiting for G1 first, then a
