@@ -58,6 +58,49 @@ protected:
     void TearDown() override { db::Connection::SetStatementHook({}); }
 
 public:
+    // What an operation's statements show of its key locks: the statements
+    // that take them, how many came before its first write, and which of the
+    // keys were not held then.
+    struct LockWatch {
+        int lockStatements = 0;
+        int locksBeforeWrite = -1;
+        QStringList missing;
+        bool inHook = false;
+        void expectOneStatementBeforeWriting() const
+        {
+            EXPECT_EQ(lockStatements, 1);
+            EXPECT_EQ(locksBeforeWrite, 1);
+            EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char(',')).toStdString();
+        }
+    };
+    // Watches this connection's statements until the hook is taken away;
+    // `admin` asks the server which locks are held.
+    void watchLocks(LockWatch& w, db::Connection& admin, const QStringList& keys)
+    {
+        const int pid = acc().Scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+        db::Connection::SetStatementHook([&w, &admin, keys, pid](const QString& sql) {
+            if (w.inHook)
+                return;
+            w.inHook = true;
+            const QString head = sql.trimmed().left(7).toUpper();
+            if (sql.contains(QLatin1String("pg_advisory_xact_lock(7301")) && !sql.startsWith(QLatin1String("PREPARE")))
+                ++w.lockStatements;
+            if (w.locksBeforeWrite < 0
+                && (head.startsWith(QLatin1String("INSERT")) || head.startsWith(QLatin1String("UPDATE"))
+                    || head.startsWith(QLatin1String("DELETE")))) {
+                w.locksBeforeWrite = w.lockStatements;
+                for (const QString& key : keys)
+                    if (admin.Scalar(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND granted "
+                                                    "AND pid = ? AND classid = 7301 AND objsubid = 2 "
+                                                    "AND objid = ((hashtext(?)::bigint + 4294967296) % 4294967296)::text::oid"),
+                                     {pid, key})
+                            .toInt()
+                        != 1)
+                        w.missing << key;
+            }
+            w.inHook = false;
+        });
+    }
     // A stored bill and its lines.
     void load(BillOps& ops, clsOrder& o, BillLines& lines, int type, const char* code)
     {
@@ -176,42 +219,15 @@ TEST_P(OperationLocks, EveryOperationTakesAllItsLocksAtOnceBeforeWriting)
          }},
     };
     auto admin = fresh->openAnother();
-    const int pid = acc().Scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         BillOps ops(acc(), EngineOptions{}, &posting::SystemDb());
-        const QStringList keys = k.keys + k.prepare(*this, ops);
-        int lockStatements = 0, locksBeforeWrite = -1;
-        QStringList missing;
-        bool inHook = false;
-        db::Connection::SetStatementHook([&](const QString& sql) {
-            if (inHook)
-                return;
-            inHook = true;
-            const QString head = sql.trimmed().left(7).toUpper();
-            if (sql.contains(QLatin1String("pg_advisory_xact_lock(7301")) && !sql.startsWith(QLatin1String("PREPARE")))
-                ++lockStatements;
-            if (locksBeforeWrite < 0
-                && (head.startsWith(QLatin1String("INSERT")) || head.startsWith(QLatin1String("UPDATE"))
-                    || head.startsWith(QLatin1String("DELETE")))) {
-                locksBeforeWrite = lockStatements;
-                for (const QString& key : keys)
-                    if (admin->Scalar(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND granted "
-                                                     "AND pid = ? AND classid = 7301 AND objsubid = 2 "
-                                                     "AND objid = ((hashtext(?)::bigint + 4294967296) % 4294967296)::text::oid"),
-                                      {pid, key})
-                            .toInt()
-                        != 1)
-                        missing << key;
-            }
-            inHook = false;
-        });
+        LockWatch watch;
+        watchLocks(watch, *admin, k.keys + k.prepare(*this, ops));
         const OpOutcome out = k.run(*this, ops);
         db::Connection::SetStatementHook({});
         EXPECT_TRUE(out.done) << (out.events.empty() ? std::string() : out.events.front().reason.toStdString());
-        EXPECT_EQ(lockStatements, 1);
-        EXPECT_EQ(locksBeforeWrite, 1);
-        EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char(',')).toStdString();
+        watch.expectOneStatementBeforeWriting();
     }
 }
 
@@ -220,41 +236,15 @@ TEST_P(OperationLocks, EveryOperationTakesAllItsLocksAtOnceBeforeWriting)
 TEST_P(OperationLocks, ABatchSettlementTakesAllItsLocksAtOnceBeforeWriting)
 {
     auto admin = fresh->openAnother();
-    const int pid = acc().Scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
-    const QStringList keys{keylocks::Bill(QStringLiteral("SI3")), keylocks::Bill(QStringLiteral("SI4")),
-                           keylocks::Party(QStringLiteral("C1"))};
-    int lockStatements = 0, locksBeforeWrite = -1;
-    QStringList missing;
-    bool inHook = false;
-    db::Connection::SetStatementHook([&](const QString& sql) {
-        if (inHook)
-            return;
-        inHook = true;
-        const QString head = sql.trimmed().left(7).toUpper();
-        if (sql.contains(QLatin1String("pg_advisory_xact_lock(")) && !sql.startsWith(QLatin1String("PREPARE")))
-            ++lockStatements;
-        if (locksBeforeWrite < 0
-            && (head.startsWith(QLatin1String("INSERT")) || head.startsWith(QLatin1String("UPDATE"))
-                || head.startsWith(QLatin1String("DELETE")))) {
-            locksBeforeWrite = lockStatements;
-            for (const QString& key : keys)
-                if (admin->Scalar(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND granted "
-                                                 "AND pid = ? AND classid = 7301 AND objsubid = 2 "
-                                                 "AND objid = ((hashtext(?)::bigint + 4294967296) % 4294967296)::text::oid"),
-                                  {pid, key})
-                        .toInt()
-                    != 1)
-                    missing << key;
-        }
-        inHook = false;
-    });
+    LockWatch watch;
+    watchLocks(watch, *admin,
+               {keylocks::Bill(QStringLiteral("SI3")), keylocks::Bill(QStringLiteral("SI4")),
+                keylocks::Party(QStringLiteral("C1"))});
     bills::BatchSettlement batch(acc(), posting::SystemDb(), EngineOptions{});
     const bills::SettleResult r = batch.Run(true, {{QStringLiteral("SI3"), 5}, {QStringLiteral("SI4"), 5}});
     db::Connection::SetStatementHook({});
     EXPECT_TRUE(r.done) << r.message.toStdString();
-    EXPECT_EQ(lockStatements, 1);
-    EXPECT_EQ(locksBeforeWrite, 1);
-    EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char(',')).toStdString();
+    watch.expectOneStatementBeforeWriting();
 }
 
 // The order of the locks decides: a sales order waiting for G1 first, then a
