@@ -70,6 +70,23 @@ bool decodeGb18030(const QByteArray& data, QString& text)
     return text.count(QChar::ReplacementCharacter) == data.count(QByteArray("\x84\x31\xA4\x37", 4));
 }
 
+// Characters that make a spreadsheet program run a cell as a formula.
+bool formulaStart(QChar c)
+{
+    static const QString starts = QStringLiteral("=+-@\t\r");
+    return starts.contains(c);
+}
+
+// The number of apostrophes the text begins with, when a formula character
+// follows them; -1 otherwise.
+qsizetype apostrophesBeforeFormula(const QString& text)
+{
+    qsizetype k = 0;
+    while (k < text.size() && text.at(k) == QLatin1Char('\''))
+        ++k;
+    return k < text.size() && formulaStart(text.at(k)) ? k : -1;
+}
+
 }  // namespace
 
 bool DecodeText(const QByteArray& bytes, QString& text, QString& error)
@@ -111,7 +128,7 @@ bool ParseCsv(const QString& text, Rows& rows, QString& error)
             error = TooLargeText();
             return false;
         }
-        row << field;
+        row << CsvValue(field);
         field.clear();
         fieldStarted = false;
         return true;
@@ -203,15 +220,22 @@ QString CsvField(const QString& text)
 {
     QString field = text;
     // Text that a spreadsheet program would take for a formula gets a leading
-    // apostrophe, so it opens as the text it is; numbers stay numbers.
-    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
-    if (!field.isEmpty() && formulaStarts.contains(field.at(0)) && !ShownNumber(field))
+    // apostrophe, so it opens as the text it is; numbers stay numbers. Text
+    // whose own apostrophes come before such a character gets one more, so
+    // that reading takes off exactly the one written here.
+    const qsizetype apostrophes = apostrophesBeforeFormula(field);
+    if (apostrophes > 0 || (apostrophes == 0 && !ShownNumber(field)))
         field.prepend(QLatin1Char('\''));
     if (!field.contains(QLatin1Char(',')) && !field.contains(QLatin1Char('"')) && !field.contains(QLatin1Char('\n'))
         && !field.contains(QLatin1Char('\r')))
         return field;
     field.replace(QLatin1String("\""), QLatin1String("\"\""));
     return QLatin1Char('"') + field + QLatin1Char('"');
+}
+
+QString CsvValue(const QString& field)
+{
+    return apostrophesBeforeFormula(field) > 0 ? field.mid(1) : field;
 }
 
 QByteArray CsvBytes(const Rows& rows)

@@ -160,9 +160,46 @@ TEST(SheetCsv, TextThatWouldRunAsAFormulaIsWrittenAsText)
         // Formula characters further in are no formula.
         {"a=b", "a=b"},
         {"", ""},
+        // Apostrophes of the text itself before a formula character get one more.
+        {"'=1+2", "''=1+2"},
+        {"''+86", "'''+86"},
+        {"'-5", "''-5"},
+        // Other apostrophes stay as they are.
+        {"'abc", "'abc"},
+        {"'", "'"},
+        {"a'=b", "a'=b"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(sheet::CsvField(QString::fromUtf8(c.cell)), QString::fromUtf8(c.written)) << c.cell;
+}
+
+// What the program writes it reads back exactly, the apostrophe before a
+// formula character taken off; a file from elsewhere keeps its other apostrophes.
+TEST_F(SheetRead, CsvCellsComeBackAsTheyWereWritten)
+{
+    const QStringList cells{QStringLiteral("=1+2"),       QStringLiteral("+86 138 0000 0000"),
+                            QStringLiteral("-2+3"),       QStringLiteral("-5"),
+                            QStringLiteral("@SUM(A1)"),   QStringLiteral("\tcmd"),
+                            QStringLiteral("\rcmd"),      QStringLiteral("'"),
+                            QStringLiteral("'abc"),       QStringLiteral("'=1"),
+                            QStringLiteral("''+x"),       QStringLiteral("'-5"),
+                            QStringLiteral("'\t"),        QStringLiteral("-"),
+                            QStringLiteral("a'=b"),       QString(),
+                            QStringLiteral("=HYPERLINK(\"http://x\",\"y\")"),
+                            QStringLiteral("  blanks  "), QStringLiteral("说,\"好\"\r\n再见")};
+    Rows rows;
+    for (const QString& c : cells)
+        rows << QStringList{QStringLiteral("x"), c};
+    const QString path = file(QStringLiteral("r.csv"));
+    QString error;
+    ASSERT_TRUE(sheet::WriteCsvFile(path, rows, error));
+    const Rows back = read(path);
+    ASSERT_EQ(back.size(), rows.size());
+    for (int i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(back.at(i), rows.at(i)) << rows.at(i).at(1).toStdString();
+
+    ASSERT_TRUE(writeBytes(path, QByteArray("'abc,'=1,''-2,'5\r\n")));
+    EXPECT_EQ(read(path), (Rows{{QStringLiteral("'abc"), QStringLiteral("=1"), QStringLiteral("'-2"), QStringLiteral("'5")}}));
 }
 
 TEST_F(SheetRead, WorkbookNumbersAreNumbersInTheirColumnsFormat)
