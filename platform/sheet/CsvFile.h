@@ -2,8 +2,8 @@
 // Comma-separated text as RFC 4180 has it: fields in double quotes may hold
 // commas, quotes (doubled) and line breaks. Written as UTF-8 with a byte-order
 // mark and CR LF line ends, which the spreadsheet programs open as Unicode;
-// read as UTF-8, or as GBK (GB18030) when the bytes are no valid UTF-8 and do
-// not read as damaged UTF-8.
+// read as UTF-8, or as GBK (GB18030) when the bytes are no valid UTF-8, do
+// not read as damaged UTF-8 and hold no lines of plain UTF-8 beside the others.
 
 #include "platform/sheet/SheetTable.h"
 
@@ -14,7 +14,8 @@ namespace sheet {
 
 // The text of the bytes: UTF-8 (a byte-order mark dropped) when valid, else
 // GB18030 when valid; false with a message for damaged UTF-8 (a byte-order
-// mark, or mostly valid UTF-8 characters) and for bytes neither reading takes.
+// mark, or mostly valid UTF-8 characters), for lines of UTF-8 beside lines of
+// another encoding, and for bytes neither reading takes.
 bool DecodeText(const QByteArray& bytes, QString& text, QString& error);
 // Splits the text into rows of fields, each read by CsvValue; false (error
 // set) beyond the limits.
