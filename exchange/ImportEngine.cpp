@@ -603,6 +603,9 @@ ImportOutcome ImportChildRows(db::Connection& conn, const ImportRows& given, con
     // Members touched, in the order met: id and own code.
     QList<QPair<int, QString>> touched;
     QSet<int> seen;
+    // A parent named by its code is found within the user's data rights only.
+    const QString visibleParents =
+        parentCodeCol >= 0 ? visibleRecords(o.groupTable, Target(conn, o.groupTable)) : QString();
 
     Progress progress(static_cast<int>(in.rows.size()));
     ImportBatch batch(conn, o.table, procName, [&](PreparedRow& r, int id) {
@@ -626,7 +629,7 @@ ImportOutcome ImportChildRows(db::Connection& conn, const ImportRows& given, con
         const QString parentCode = cell(row, parentCodeCol);
         int parentId = o.parentId;
         if (!parentCode.trimmed().isEmpty()) {
-            parentId = GetIDByCode(conn, o.groupTable, parentCode);
+            parentId = GetIDByCode(conn, o.groupTable, parentCode, visibleParents);
             if (parentId < 1) {
                 // Never booked to another record: the row waits for its owner.
                 out.unknownParents << parentCode;

@@ -481,6 +481,21 @@ TEST_P(Payments, TotalsOnlyForMembers)
     EXPECT_DOUBLE_EQ(number(QStringLiteral("Select TotalJE From Member Where ID = 6")), 42);
 }
 
+TEST_P(Payments, AParentCodeFindsOnlyRecordsWithinTheDataRights)
+{
+    // The user sees the company customers (group 3) only; KH7 is a retail customer.
+    exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (1, ?, '3')"), {120000 + gSoftID});
+    exec(QStringLiteral("Insert Into Pub_Customer (ID, Code, Name, GroupID) Values (7, 'KH7', '零售', 2), (8, 'KH8', '单位', 3)"));
+    o.groupTable = QStringLiteral("Pub_Customer");
+    in.rows = {{QStringLiteral("KH7"), QStringLiteral("Q1"), QStringLiteral("9"), QStringLiteral("2026-12-01")},
+               {QStringLiteral("KH8"), QStringLiteral("Q2"), QStringLiteral("9"), QStringLiteral("2026-12-01")}};
+    const auto out = run();
+    EXPECT_EQ(out.saved, 1);
+    EXPECT_EQ(out.unknownParents, QStringList{QStringLiteral("KH7")});
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Pay Where ObjID = 7")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("Select Code From Mem_Pay Where ObjID = 8")), QStringLiteral("Q2"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, Import, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 INSTANTIATE_TEST_SUITE_P(Backends, Payments, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
