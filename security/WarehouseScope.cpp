@@ -3,10 +3,12 @@
 #include "foundation/ErrorLog.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
-#include "security/DataPermission.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Statements.h"
 
 #include <QRegularExpression>
 #include <QSet>
+#include <QVariantList>
 
 #include <utility>
 
@@ -40,12 +42,6 @@ QSet<QString> lowerSet(const QStringList& names)
     for (const QString& n : names)
         s.insert(n.toLower());
     return s;
-}
-
-// "name IN (the permitted warehouses' names)".
-QString permitted(const QString& column, const QList<int>& ids)
-{
-    return WarehouseNameCondition(column, ids);
 }
 
 bool identStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
@@ -144,23 +140,48 @@ const QSet<QString>& notAlias()
 
 WarehouseScope::WarehouseScope(db::Connection& conn, std::optional<QList<int>> ids) : mConn(conn), mIds(std::move(ids))
 {
-    if (!mIds)
-        return;
-    if (mIds->isEmpty()) {
-        // The right could not be read: no row of any warehouse, nor of none.
-        mLineCondition = mHeadCondition = QStringLiteral("1=0");
-        return;
-    }
-    mLineCondition = QStringLiteral("(COALESCE(CKName, '') = '' OR %1)").arg(permitted(QStringLiteral("CKName"), *mIds));
-    mHeadCondition = QStringLiteral("((COALESCE(InCK, '') = '' AND COALESCE(OutCK, '') = '') OR %1 OR %2)")
-                         .arg(permitted(QStringLiteral("InCK"), *mIds), permitted(QStringLiteral("OutCK"), *mIds));
 }
 
 std::optional<QString> WarehouseScope::Apply(const QString& sql)
 {
     if (!Narrows())
         return sql;
+    if (!makeConditions())
+        return std::nullopt;
     return apply(sql, 0);
+}
+
+bool WarehouseScope::makeConditions()
+{
+    if (!mLineCondition.isEmpty())
+        return true;
+    if (mIds->isEmpty()) {
+        // The right could not be read: no row of any warehouse, nor of none.
+        mLineCondition = mHeadCondition = QStringLiteral("1=0");
+        return true;
+    }
+    // The names stand in the text as literals, so that the server plans the
+    // narrowed tables as it plans a plain condition.
+    QVariantList ids;
+    for (int id : *mIds)
+        ids << id;
+    auto rs = mConn.OpenRecordset(QStringLiteral("SELECT Name FROM JXC_CK WHERE ID IN (%1)").arg(db::sql::Marks(ids.size())), ids);
+    if (!rs) {
+        WriteErrLog(errlog::kSystem, QStringLiteral("WarehouseScope"), QStringLiteral("JXC_CK"), mConn.LastErrorText());
+        return false;
+    }
+    QVariantList names;
+    for (; !rs->Eof(); rs->MoveNext())
+        if (!rs->Text(QStringLiteral("Name")).isEmpty())
+            names << rs->Text(QStringLiteral("Name"));
+    const QString list = names.isEmpty() ? QString() : db::Inlined(mConn, db::sql::Marks(names.size()), names);
+    const auto in = [&list](const QString& column) {
+        return list.isEmpty() ? QStringLiteral("1=0") : QStringLiteral("%1 IN (%2)").arg(column, list);
+    };
+    mLineCondition = QStringLiteral("(%1 OR COALESCE(CKName, '') = '')").arg(in(QStringLiteral("CKName")));
+    mHeadCondition = QStringLiteral("(%1 OR %2 OR (COALESCE(InCK, '') = '' AND COALESCE(OutCK, '') = ''))")
+                         .arg(in(QStringLiteral("InCK")), in(QStringLiteral("OutCK")));
+    return true;
 }
 
 bool WarehouseScope::loadViews()

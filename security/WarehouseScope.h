@@ -39,6 +39,8 @@ private:
     // The narrowed definition of a view, empty when it reads no such table.
     std::optional<QString> narrowedView(const QString& lowerName, int depth);
     bool loadViews();
+    // The conditions on the permitted warehouses' names; false when they cannot be read (logged).
+    bool makeConditions();
 
     db::Connection& mConn;
     std::optional<QList<int>> mIds;
