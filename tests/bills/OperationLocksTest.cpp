@@ -9,6 +9,7 @@
 #include "platform/db/Transaction.h"
 #include "tests/bills/PostingSupport.h"
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <QLatin1String>
@@ -63,6 +64,7 @@ public:
     // keys were not held then.
     struct LockWatch {
         int lockStatements = 0;
+        int allLockStatements = 0;  // the number series' and ids' too
         int locksBeforeWrite = -1;
         QStringList missing;
         bool inHook = false;
@@ -85,6 +87,8 @@ public:
             const QString head = sql.trimmed().left(7).toUpper();
             if (sql.contains(QLatin1String("pg_advisory_xact_lock(7301")) && !sql.startsWith(QLatin1String("PREPARE")))
                 ++w.lockStatements;
+            if (sql.contains(QLatin1String("pg_advisory_xact_lock(")) && !sql.startsWith(QLatin1String("PREPARE")))
+                ++w.allLockStatements;
             if (w.locksBeforeWrite < 0
                 && (head.startsWith(QLatin1String("INSERT")) || head.startsWith(QLatin1String("UPDATE"))
                     || head.startsWith(QLatin1String("DELETE")))) {
@@ -245,6 +249,84 @@ TEST_P(OperationLocks, ABatchSettlementTakesAllItsLocksAtOnceBeforeWriting)
     db::Connection::SetStatementHook({});
     EXPECT_TRUE(r.done) << r.message.toStdString();
     watch.expectOneStatementBeforeWriting();
+}
+
+// A new bill, numbered by its save or carrying its number already, takes
+// its number, head ids and line ids with its keys, in that one statement.
+TEST_P(OperationLocks, ANewBillTakesItsNumberAndIdsWithItsKeysWhetherNumberedOrNot)
+{
+    auto admin = fresh->openAnother();
+    for (const char* code : {"", "SO9"}) {
+        SCOPED_TRACE(*code ? "numbered" : "unnumbered");
+        BillOps ops(acc(), EngineOptions{}, &posting::SystemDb());
+        clsOrder o;
+        o.SetOrderType(2);
+        o.InOutType = -1;
+        o.OutCK = QStringLiteral("W1");
+        o.Code = QLatin1String(code);
+        o.CustomerCode = QStringLiteral("C2");
+        o.Customer = QStringLiteral("Other");
+        BillLines lines;
+        lines.goods.push_back(GoodsLine("G3", 1));
+        TotalOf(o, lines);
+        LockWatch watch;
+        watchLocks(watch, *admin, {QStringLiteral("G3"), keylocks::Party(QStringLiteral("C2"))});
+        const OpOutcome out = ops.Save(o, lines);
+        db::Connection::SetStatementHook({});
+        EXPECT_TRUE(out.done) << (out.events.empty() ? std::string() : out.events.front().reason.toStdString());
+        watch.expectOneStatementBeforeWriting();
+        EXPECT_EQ(watch.allLockStatements, 1);
+    }
+}
+
+// Two workstations saving new sales orders of goods and parties of their
+// own, one with the numbers already set (as the posting tool keeps a
+// scenario's numbers), the other numbered by the save: none ever waits for
+// the other in a circle.
+TEST_P(OperationLocks, NumberedAndUnnumberedNewBillsSavedAtOnceAllSave)
+{
+    constexpr int kRounds = 80;
+    std::vector<pid_t> children;
+    for (int n = 0; n < 2; ++n) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto conn = fresh->openAnother();
+            msgbox::SetScripted(true);
+            EngineOptions opt;
+            opt.UserID = n + 1;
+            BillOps ops(*conn, opt, &posting::SystemDb());
+            int failed = 0;
+            for (int i = 0; i < kRounds; ++i) {
+                clsOrder o;
+                o.SetOrderType(2);
+                o.InOutType = -1;
+                o.OutCK = QStringLiteral("W1");
+                if (n == 0)
+                    o.Code = QStringLiteral("NB%1").arg(i, 4, 10, QLatin1Char('0'));
+                o.CustomerCode = n == 0 ? QStringLiteral("C1") : QStringLiteral("C2");
+                o.Customer = n == 0 ? QStringLiteral("Cust") : QStringLiteral("Other");
+                BillLines lines;
+                lines.goods.push_back(n == 0 ? GoodsLine("G1", 1) : GoodsLine("G3", 1));
+                TotalOf(o, lines);
+                const OpOutcome out = ops.Save(o, lines);
+                if (!out.done) {
+                    ++failed;
+                    fprintf(stderr, "writer %d: %s\n", n, qPrintable(conn->LastErrorText()));
+                }
+                msgbox::TakeShown();
+            }
+            _exit(failed);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "saves failed";
+    }
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From JXC_Order Where OrderType=2")).toInt(), 3 + 2 * kRounds);
 }
 
 // The order of the locks decides: a sales order waiting for G1 first, then a
