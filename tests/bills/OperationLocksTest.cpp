@@ -111,6 +111,50 @@ public:
         ASSERT_TRUE(ops.Load(o, type, QLatin1String(code)));
         ASSERT_TRUE(ops.engine().LoadLines(o, lines));
     }
+    // A new sales order out of W1 to C1 ("Cust") or C2 ("Other"), numbered
+    // by its save unless it is given a number.
+    static void newOrder(clsOrder& o, const char* party, const QString& code = {})
+    {
+        o.SetOrderType(2);
+        o.InOutType = -1;
+        o.OutCK = QStringLiteral("W1");
+        o.Code = code;
+        o.CustomerCode = QLatin1String(party);
+        o.Customer = o.CustomerCode == QLatin1String("C1") ? QStringLiteral("Cust") : QStringLiteral("Other");
+    }
+    // Two workstations at once, each running `save(ops, n, i)` for i below
+    // `rounds` (n is the workstation); every save goes through.
+    void inTwoWorkstations(int rounds, const std::function<bool(BillOps&, int, int)>& save)
+    {
+        std::vector<pid_t> children;
+        for (int n = 0; n < 2; ++n) {
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                auto conn = fresh->openAnother();
+                msgbox::SetScripted(true);
+                EngineOptions opt;
+                opt.UserID = n + 1;
+                BillOps ops(*conn, opt, &posting::SystemDb());
+                int failed = 0;
+                for (int i = 0; i < rounds; ++i) {
+                    if (!save(ops, n, i)) {
+                        ++failed;
+                        fprintf(stderr, "workstation %d: %s\n", n, qPrintable(conn->LastErrorText()));
+                    }
+                    msgbox::TakeShown();
+                }
+                _exit(failed);
+            }
+            children.push_back(child);
+        }
+        for (pid_t child : children) {
+            int status = 0;
+            waitpid(child, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 0) << "saves failed";
+        }
+    }
     // Waits until `n` advisory locks are waited for on the server.
     bool waiters(db::Connection& admin, int n)
     {
@@ -260,12 +304,7 @@ TEST_P(OperationLocks, ANewBillTakesItsNumberAndIdsWithItsKeysWhetherNumberedOrN
         SCOPED_TRACE(*code ? "numbered" : "unnumbered");
         BillOps ops(acc(), EngineOptions{}, &posting::SystemDb());
         clsOrder o;
-        o.SetOrderType(2);
-        o.InOutType = -1;
-        o.OutCK = QStringLiteral("W1");
-        o.Code = QLatin1String(code);
-        o.CustomerCode = QStringLiteral("C2");
-        o.Customer = QStringLiteral("Other");
+        newOrder(o, "C2", QLatin1String(code));
         BillLines lines;
         lines.goods.push_back(GoodsLine("G3", 1));
         TotalOf(o, lines);
@@ -286,46 +325,14 @@ TEST_P(OperationLocks, ANewBillTakesItsNumberAndIdsWithItsKeysWhetherNumberedOrN
 TEST_P(OperationLocks, NumberedAndUnnumberedNewBillsSavedAtOnceAllSave)
 {
     constexpr int kRounds = 80;
-    std::vector<pid_t> children;
-    for (int n = 0; n < 2; ++n) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            auto conn = fresh->openAnother();
-            msgbox::SetScripted(true);
-            EngineOptions opt;
-            opt.UserID = n + 1;
-            BillOps ops(*conn, opt, &posting::SystemDb());
-            int failed = 0;
-            for (int i = 0; i < kRounds; ++i) {
-                clsOrder o;
-                o.SetOrderType(2);
-                o.InOutType = -1;
-                o.OutCK = QStringLiteral("W1");
-                if (n == 0)
-                    o.Code = QStringLiteral("NB%1").arg(i, 4, 10, QLatin1Char('0'));
-                o.CustomerCode = n == 0 ? QStringLiteral("C1") : QStringLiteral("C2");
-                o.Customer = n == 0 ? QStringLiteral("Cust") : QStringLiteral("Other");
-                BillLines lines;
-                lines.goods.push_back(n == 0 ? GoodsLine("G1", 1) : GoodsLine("G3", 1));
-                TotalOf(o, lines);
-                const OpOutcome out = ops.Save(o, lines);
-                if (!out.done) {
-                    ++failed;
-                    fprintf(stderr, "writer %d: %s\n", n, qPrintable(conn->LastErrorText()));
-                }
-                msgbox::TakeShown();
-            }
-            _exit(failed);
-        }
-        children.push_back(child);
-    }
-    for (pid_t child : children) {
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "saves failed";
-    }
+    inTwoWorkstations(kRounds, [](BillOps& ops, int n, int i) {
+        clsOrder o;
+        newOrder(o, n == 0 ? "C1" : "C2", n == 0 ? QStringLiteral("NB%1").arg(i, 4, 10, QLatin1Char('0')) : QString());
+        BillLines lines;
+        lines.goods.push_back(GoodsLine(n == 0 ? "G1" : "G3", 1));
+        TotalOf(o, lines);
+        return ops.Save(o, lines).done;
+    });
     EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From JXC_Order Where OrderType=2")).toInt(), 3 + 2 * kRounds);
 }
 
@@ -352,11 +359,7 @@ TEST_P(OperationLocks, AModifyAndASaveOfTheSameGoodsNeverWaitForEachOther)
     std::vector<pid_t> children;
     children.push_back(inChild([](BillOps& ops) {
         clsOrder o;
-        o.SetOrderType(2);
-        o.InOutType = -1;
-        o.OutCK = QStringLiteral("W1");
-        o.CustomerCode = QStringLiteral("C2");
-        o.Customer = QStringLiteral("Other");
+        newOrder(o, "C2");
         BillLines lines;
         lines.goods.push_back(GoodsLine("G1", 1));
         lines.goods.push_back(GoodsLine("G2", 1));
@@ -387,50 +390,23 @@ TEST_P(OperationLocks, AModifyAndASaveOfTheSameGoodsNeverWaitForEachOther)
 // G2, the other saves sales orders of G1 and G2. Every save goes through.
 TEST_P(OperationLocks, TwoWorkstationsModifyingAndSavingOrdersOfTheSameGoodsAllSave)
 {
-    constexpr int kRounds = 60;
-    std::vector<pid_t> children;
-    for (int n = 0; n < 2; ++n) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            auto conn = fresh->openAnother();
-            msgbox::SetScripted(true);
-            EngineOptions opt;
-            opt.UserID = n + 1;
-            BillOps ops(*conn, opt, &posting::SystemDb());
-            int failed = 0;
-            for (int i = 0; i < kRounds; ++i) {
-                clsOrder o;
-                BillLines lines;
-                if (n == 0) {
-                    if (!ops.Load(o, 2, QStringLiteral("SO2")))
-                        _exit(100);
-                    if (i % 2 == 0)
-                        lines.goods.push_back(GoodsLine("G1", 1));
-                    lines.goods.push_back(GoodsLine("G2", 1));
-                } else {
-                    o.SetOrderType(2);
-                    o.InOutType = -1;
-                    o.OutCK = QStringLiteral("W1");
-                    o.CustomerCode = QStringLiteral("C2");
-                    o.Customer = QStringLiteral("Other");
-                    lines.goods.push_back(GoodsLine("G1", 1));
-                    lines.goods.push_back(GoodsLine("G2", 1));
-                }
-                TotalOf(o, lines);
-                failed += ops.Save(o, lines).done ? 0 : 1;
-                msgbox::TakeShown();
-            }
-            _exit(failed);
+    inTwoWorkstations(60, [](BillOps& ops, int n, int i) {
+        clsOrder o;
+        BillLines lines;
+        if (n == 0) {
+            if (!ops.Load(o, 2, QStringLiteral("SO2")))
+                return false;
+            if (i % 2 == 0)
+                lines.goods.push_back(GoodsLine("G1", 1));
+            lines.goods.push_back(GoodsLine("G2", 1));
+        } else {
+            newOrder(o, "C2");
+            lines.goods.push_back(GoodsLine("G1", 1));
+            lines.goods.push_back(GoodsLine("G2", 1));
         }
-        children.push_back(child);
-    }
-    for (pid_t child : children) {
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "saves failed";
-    }
+        TotalOf(o, lines);
+        return ops.Save(o, lines).done;
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, OperationLocks, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
