@@ -1,5 +1,6 @@
 #include "platform/report/GridImport.h"
 
+#include "platform/grid/CellFormat.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridTypes.h"
 #include "platform/report/PrintFont.h"
@@ -131,6 +132,8 @@ void ImportGridToSheet(Sheet& sheet, const grid::Grid& g, const GridSheetHead& h
         for (int j = 0; j < columns.size(); ++j) {
             Cell& cell = sheet.At(r + top + 1, j + 1);
             cell.text = g.DisplayText(r, columns[j]);
+            if (!header)
+                cell.format = grid::NumberPattern(g.ColFormat(columns[j]));
             cell.shrink = true;
             cell.hAlign = header ? 2 : paperAlign(g.ColAlignment(columns[j]), g.TextMatrix(r, columns[j]));
             cell.bold = header;

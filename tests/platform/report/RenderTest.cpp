@@ -5,6 +5,7 @@
 #include "platform/report/PdfTextLayer.h"
 #include "platform/report/Renderer.h"
 #include "platform/report/XlsxExport.h"
+#include "platform/sheet/XlsxRead.h"
 
 #include <gtest/gtest.h>
 
@@ -170,6 +171,34 @@ TEST(GridImport, CellsPrintAsTheGridShowsThem)
         EXPECT_EQ(s.Text(e.row, e.col), QString::fromUtf8(e.text)) << e.row << "," << e.col;
         EXPECT_EQ(s.At(e.row, e.col).hAlign, e.align) << e.row << "," << e.col;
     }
+}
+
+// A workbook exported from the sheet holds the figures as numbers, shown in
+// the grid's formats, so that spreadsheet programs add them up.
+TEST(GridImport, ExportedFiguresAreNumbersInTheGridsFormats)
+{
+    grid::Grid g;
+    g.SetCols(4);
+    g.SetRows(2);
+    g.SetFixedRows(1);
+    g.SetFixedCols(1);
+    g.SetColFormat(1, QStringLiteral("#,##0.00"));
+    g.SetColFormat(2, QStringLiteral("0.00%"));
+    g.SetColFormat(3, QString());
+    const QStringList row{"1", "1591.75", "-0.5642", "0012"};
+    for (int c = 0; c < 4; ++c)
+        g.SetTextMatrix(1, c, row[c]);
+    Sheet s(1, 1);
+    ImportGridToSheet(s, g, {QString(), QStringLiteral("购销对比分析"), QString(), QString(), {}});
+    ASSERT_EQ(s.Text(3, 1), QStringLiteral("1,591.75"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("购销对比分析.xlsx"));
+    ASSERT_TRUE(ExportXlsx(FromSheet(s), path));
+    sheet::Rows rows;
+    QString error;
+    ASSERT_TRUE(sheet::XlsxReadSheet(path, 0, rows, error)) << error.toStdString();
+    ASSERT_GE(rows.size(), 3);
+    EXPECT_EQ(rows[2].mid(0, 3), (QStringList{"1591.75", "-0.5642", "0012"}));
 }
 
 // Above the rows: the shop's name, the title, and one line of the period and
