@@ -2,6 +2,7 @@
 
 #include "exchange/ExchangeFile.h"
 #include "exchange/ImportEngine.h"
+#include "exchange/ReadProgress.h"
 #include "foundation/FileUtil.h"
 #include "foundation/FormPosition.h"
 #include "foundation/Globals.h"
@@ -14,6 +15,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridTypes.h"
 #include "platform/msgbox/MsgBox.h"
+#include "platform/sheet/MdbRead.h"
 #include "platform/sheet/SheetRead.h"
 #include "security/DataPermission.h"
 #include "shell/WindowProtocol.h"
@@ -288,52 +290,86 @@ void dlgImpData::LoadImpFile(bool reload)
     mSheetFilling = false;
     QStringList names;
     QString error;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     bool ok = false;
     if (kind() == 1) {
-        ok = exchange::ExchangeTableNames(path, names, error);
-        if (!ok)
-            error += QStringLiteral("请使用MS ACCESS 97数据库格式");
-    } else if (reload) {
-        names = QStringList{QString()};
-        ok = true;
-    } else {
-        ok = sheet::ListSheets(path, names, error);
-    }
-    QApplication::restoreOverrideCursor();
-    if (!ok) {
-        msgbox::Show(error, msgbox::Buttons::Ok, kind() == 1 ? msgbox::Icon::None : msgbox::Icon::Information, this);
+        // The names and the first table are one reading of the file, which 取消 stops.
+        exchange::ReadProgress progress(this);
+        sheet::MdbReading reading(progress.Callback());
+        mReading = true;
+        ok = exchange::ExchangeTableNames(path, names, error, &reading);
+        mReading = false;
+        if (reading.Cancelled())
+            return;
+        if (!ok) {
+            msgbox::Show(error + QStringLiteral("请使用MS ACCESS 97数据库格式"), msgbox::Buttons::Ok, msgbox::Icon::None,
+                         this);
+            return;
+        }
+        showSheetNames(names, &reading);
         return;
     }
-    if (reload && kind() != 1) {
+    if (reload) {
         loadSheet(0);
         return;
     }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ok = sheet::ListSheets(path, names, error);
+    QApplication::restoreOverrideCursor();
+    if (!ok) {
+        msgbox::Show(error, msgbox::Buttons::Ok, msgbox::Icon::Information, this);
+        return;
+    }
+    showSheetNames(names, nullptr);
+}
+
+void dlgImpData::showSheetNames(const QStringList& names, sheet::MdbReading* reading)
+{
     mSheetFilling = true;
     cmbSheet->addItems(names);
     cmbSheet->setCurrentIndex(names.isEmpty() ? -1 : 0);
     mSheetFilling = false;
     if (!names.isEmpty())
-        loadSheet(0);
+        loadSheet(0, reading);
 }
 
-void dlgImpData::loadSheet(int index)
+void dlgImpData::loadSheet(int index, sheet::MdbReading* reading)
 {
     actImport->setEnabled(false);
     const QString path = txtFile->text().trimmed();
     QList<QStringList> rows;
     QString error;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = kind() == 1 ? exchange::ExchangeReadTable(path, cmbSheet->itemText(index), rows, error)
-                                : sheet::ReadSheet(path, index, rows, error);
-    QApplication::restoreOverrideCursor();
+    bool ok = false;
+    if (kind() == 1) {
+        std::optional<exchange::ReadProgress> progress;
+        std::optional<sheet::MdbReading> own;
+        if (!reading) {
+            progress.emplace(this);
+            reading = &own.emplace(progress->Callback());
+        }
+        mReading = true;
+        ok = exchange::ExchangeReadTable(path, cmbSheet->itemText(index), rows, error, reading);
+        mReading = false;
+        if (reading->Cancelled()) {
+            clearGrid();
+            return;
+        }
+    } else {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ok = sheet::ReadSheet(path, index, rows, error);
+        QApplication::restoreOverrideCursor();
+    }
     if (!ok) {
-        grdTbl->SetRows(2);
-        grdTbl->SetCols(1);
+        clearGrid();
         msgbox::Info(error, this);
         return;
     }
     fillGrid(rows);
+}
+
+void dlgImpData::clearGrid()
+{
+    grdTbl->SetRows(2);
+    grdTbl->SetCols(1);
 }
 
 void dlgImpData::fillGrid(const QList<QStringList>& rows)
@@ -533,7 +569,7 @@ void dlgImpData::showEvent(QShowEvent* event)
 
 void dlgImpData::closeEvent(QCloseEvent* event)
 {
-    if (mbInseting) {
+    if (mbInseting || mReading) {
         event->ignore();
         return;
     }

@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QAction;
@@ -28,6 +29,9 @@ class QToolBar;
 class QToolButton;
 namespace grid {
 class Grid;
+}
+namespace sheet {
+class MdbReading;
 }
 
 class dlgImpData : public QWidget {
@@ -84,7 +88,10 @@ private:
     void setCaptionText(const QString& caption);
     void browse();
     void fillGrid(const QList<QStringList>& rows);
-    void loadSheet(int index);
+    void showSheetNames(const QStringList& names, sheet::MdbReading* reading);
+    // Loads a sheet or table; an Access table within the reading given, or a reading of its own.
+    void loadSheet(int index, sheet::MdbReading* reading = nullptr);
+    void clearGrid();
     void autoMatchColKey();
     void setColKeyFromHeader();
     // The data rows chosen for the import; empty after telling why.
@@ -108,4 +115,5 @@ private:
     CalcParmDic mDicField;
     bool mLoaded = false;
     bool mSheetFilling = false;
+    bool mReading = false;  // an Access file is being read: the window stays open
 };
