@@ -19,6 +19,7 @@
 #include "platform/report/TabFile.h"
 #include "platform/report/TemplatePictures.h"
 #include "print/mdlRpt.h"
+#include "tests/support/ListTemplate.h"
 #include "tests/support/TestDb.h"
 
 #include <benchmark/benchmark.h>
@@ -244,31 +245,12 @@ void HostileLongCellDesigner(benchmark::State& state)
 }
 BENCHMARK(HostileLongCellDesigner)->Arg(1)->Arg(30)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-report::DataSet records(int count)
-{
-    report::DataSet d;
-    d.fields = {QStringLiteral("Name"), QStringLiteral("Qty")};
-    for (int i = 1; i <= count; ++i)
-        d.rows.append({QStringLiteral("货品%1").arg(i), double(i % 17)});
-    return d;
-}
-
-// A list of `records` records with a chart anchored in its detail band (or,
-// with `pageSum`, a page total in its footer), filled and printed to PDF.
+// A list of `records` records with a chart anchored in its detail band (or
+// without), filled and printed to PDF.
 void fillAndPrint(benchmark::State& state, bool chart)
 {
-    report::Sheet s(4, 3);
-    s.SetText(1, 1, QStringLiteral("名称"));
-    s.SetText(1, 2, QStringLiteral("数量"));
-    s.SetText(2, 1, QStringLiteral("[Name]"));
-    s.SetText(2, 2, QStringLiteral("[Qty]"));
-    s.SetText(3, 1, QStringLiteral("合计"));
-    s.SetText(3, 2, QStringLiteral("=Sum(B2:B0)"));
-    s.SetText(4, 2, QStringLiteral("=PageSum(B2:B2)"));
-    s.footerRows = 1;
-    if (chart)
-        s.charts.append({{2, 3, 2, 3}, 1, QStringLiteral("数量"), QStringLiteral("A"), QStringLiteral("B")});
-    const report::DataSet d = records(static_cast<int>(state.range(0)));
+    const report::Sheet s = testenv::ListTemplate(chart);
+    const report::DataSet d = testenv::ListRecords(static_cast<int>(state.range(0)));
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath(QStringLiteral("bench.pdf"));
     for (auto _ : state) {

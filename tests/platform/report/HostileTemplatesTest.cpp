@@ -6,6 +6,7 @@
 #include "platform/report/SheetView.h"
 #include "platform/report/TabFile.h"
 #include "platform/report/TemplatePictures.h"
+#include "tests/support/ListTemplate.h"
 #include "tests/support/PeakMemory.h"
 #include "tests/support/PictureHead.h"
 
@@ -143,24 +144,10 @@ TEST(HostileTemplates, ReferencesBeyondTheSheetAreErrors)
 
 namespace {
 
-// A list of `count` records (名称, 数量 = record number) with a total of the
-// quantities and a page total in its footer.
 Report listReport(int count, bool chart)
 {
-    Sheet s(4, 3);
-    s.SetText(1, 1, QStringLiteral("名称"));
-    s.SetText(2, 1, QStringLiteral("[Name]"));
-    s.SetText(2, 2, QStringLiteral("[Qty]"));
-    s.SetText(3, 2, QStringLiteral("=Sum(B2:B0)"));
-    s.SetText(4, 2, QStringLiteral("=PageSum(B2:B2)"));
-    s.footerRows = 1;
-    if (chart)
-        s.charts.append({{2, 3, 2, 3}, 1, QStringLiteral("数量"), QStringLiteral("A"), QStringLiteral("B")});
-    DataSet d;
-    d.fields = {QStringLiteral("Name"), QStringLiteral("Qty")};
-    for (int i = 1; i <= count; ++i)
-        d.rows.append({QStringLiteral("货品%1").arg(i), double(i)});
-    return Fill(s, nullptr, d);
+    const DataSet d = testenv::ListRecords(count);
+    return Fill(testenv::ListTemplate(chart), nullptr, d);
 }
 
 }  // namespace
@@ -193,7 +180,8 @@ TEST(HostileTemplates, AChartInTheDetailBandIsDrawnOnce)
     ASSERT_EQ(rep.sheet.charts.size(), 1);
     EXPECT_EQ(rep.sheet.charts[0].anchor.r1, 2);  // with the first record
     const ChartData data = ChartDataOf(rep, rep.sheet.charts[0], 0);
-    EXPECT_EQ(data.values.size(), 499);  // the records the chart does not cover
+    EXPECT_EQ(data.values.size(), 500);  // the records the chart does not cover, and the total
+    EXPECT_EQ(data.labels.last(), QStringLiteral("合计"));
 }
 
 TEST(HostileTemplates, CellTextsAreHeldToACellsLength)
