@@ -40,6 +40,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -292,20 +293,24 @@ void dlgImpData::LoadImpFile(bool reload)
     QString error;
     bool ok = false;
     if (kind() == 1) {
-        // The names and the first table are one reading of the file, which 取消 stops.
-        exchange::ReadProgress progress(this);
-        sheet::MdbReading reading(progress.Callback());
-        mReading = true;
-        ok = exchange::ExchangeTableNames(path, names, error, &reading);
-        mReading = false;
-        if (reading.Cancelled())
-            return;
+        // The names and the first table are one reading of the file.
+        QList<QStringList> rows;
+        QString tableError;
+        bool tableRead = false;
+        const bool finished = readAccess([&](sheet::MdbReading& reading) {
+            ok = exchange::ExchangeTableNames(path, names, error, &reading);
+            if (ok && !names.isEmpty())
+                tableRead = exchange::ExchangeReadTable(path, names.first(), rows, tableError, &reading);
+        });
         if (!ok) {
-            msgbox::Show(error + QStringLiteral("请使用MS ACCESS 97数据库格式"), msgbox::Buttons::Ok, msgbox::Icon::None,
-                         this);
+            if (finished)
+                msgbox::Show(error + QStringLiteral("请使用MS ACCESS 97数据库格式"), msgbox::Buttons::Ok,
+                             msgbox::Icon::None, this);
             return;
         }
-        showSheetNames(names, &reading);
+        showSheetNames(names);
+        if (!names.isEmpty())
+            showTable(tableRead, rows, tableError, finished);
         return;
     }
     if (reload) {
@@ -319,51 +324,58 @@ void dlgImpData::LoadImpFile(bool reload)
         msgbox::Show(error, msgbox::Buttons::Ok, msgbox::Icon::Information, this);
         return;
     }
-    showSheetNames(names, nullptr);
+    showSheetNames(names);
+    if (!names.isEmpty())
+        loadSheet(0);
 }
 
-void dlgImpData::showSheetNames(const QStringList& names, sheet::MdbReading* reading)
+bool dlgImpData::readAccess(const std::function<void(sheet::MdbReading&)>& read)
+{
+    exchange::ReadProgress progress(this);
+    sheet::MdbReading reading(progress.Callback());
+    mReading = true;
+    read(reading);
+    mReading = false;
+    return !reading.Cancelled();
+}
+
+void dlgImpData::showSheetNames(const QStringList& names)
 {
     mSheetFilling = true;
     cmbSheet->addItems(names);
     cmbSheet->setCurrentIndex(names.isEmpty() ? -1 : 0);
     mSheetFilling = false;
-    if (!names.isEmpty())
-        loadSheet(0, reading);
 }
 
-void dlgImpData::loadSheet(int index, sheet::MdbReading* reading)
+void dlgImpData::loadSheet(int index)
 {
     actImport->setEnabled(false);
     const QString path = txtFile->text().trimmed();
     QList<QStringList> rows;
     QString error;
     bool ok = false;
+    bool finished = true;
     if (kind() == 1) {
-        std::optional<exchange::ReadProgress> progress;
-        std::optional<sheet::MdbReading> own;
-        if (!reading) {
-            progress.emplace(this);
-            reading = &own.emplace(progress->Callback());
-        }
-        mReading = true;
-        ok = exchange::ExchangeReadTable(path, cmbSheet->itemText(index), rows, error, reading);
-        mReading = false;
-        if (reading->Cancelled()) {
-            clearGrid();
-            return;
-        }
+        finished = readAccess([&](sheet::MdbReading& reading) {
+            ok = exchange::ExchangeReadTable(path, cmbSheet->itemText(index), rows, error, &reading);
+        });
     } else {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         ok = sheet::ReadSheet(path, index, rows, error);
         QApplication::restoreOverrideCursor();
     }
-    if (!ok) {
-        clearGrid();
-        msgbox::Info(error, this);
+    showTable(ok, rows, error, finished);
+}
+
+void dlgImpData::showTable(bool read, const QList<QStringList>& rows, const QString& error, bool finished)
+{
+    if (read) {
+        fillGrid(rows);
         return;
     }
-    fillGrid(rows);
+    clearGrid();
+    if (finished)
+        msgbox::Info(error, this);
 }
 
 void dlgImpData::clearGrid()

@@ -13,10 +13,13 @@
 #include "lists/TypeList.h"
 
 #include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+
+#include <functional>
 
 class QAction;
 class QCheckBox;
@@ -88,9 +91,13 @@ private:
     void setCaptionText(const QString& caption);
     void browse();
     void fillGrid(const QList<QStringList>& rows);
-    void showSheetNames(const QStringList& names, sheet::MdbReading* reading);
-    // Loads a sheet or table; an Access table within the reading given, or a reading of its own.
-    void loadSheet(int index, sheet::MdbReading* reading = nullptr);
+    // Runs `read` within one reading of an Access file, behind a bar with
+    // 取消; false when the person stopped it.
+    bool readAccess(const std::function<void(sheet::MdbReading&)>& read);
+    void showSheetNames(const QStringList& names);
+    void loadSheet(int index);
+    // Shows the rows read, or empties the grid and says why (unless the reading was stopped).
+    void showTable(bool read, const QList<QStringList>& rows, const QString& error, bool finished);
     void clearGrid();
     void autoMatchColKey();
     void setColKeyFromHeader();

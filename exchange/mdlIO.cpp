@@ -350,16 +350,19 @@ void ProcImportTable(const QString& groupTable, const QString& mainTable, const 
         return;
     QString error;
     std::shared_ptr<db::Connection> file;
+    bool cancelled = false, timedOut = false;
     {
         ReadProgress progress(startup::MainWindow());
         sheet::MdbReading reading(progress.Callback());
         file = OpenExchangeFile(path, error, &reading);
-        if (reading.Cancelled())
-            return;
-        if (reading.TimedOut()) {
-            msgbox::Warn(error);
-            return;
-        }
+        cancelled = reading.Cancelled();
+        timedOut = reading.TimedOut();
+    }
+    if (cancelled)
+        return;
+    if (timedOut) {
+        msgbox::Warn(error);
+        return;
     }
     if (!file || !file->TableExists(mainTable)) {
         msgbox::Show(QStringLiteral("不是有效的mdb文件，无法导入！"));
