@@ -85,7 +85,8 @@ QString FormatValue(const QVariant& value, const QString& format);
 // Filled rows that formulas have read in this process (their work, for tests).
 qint64 FormulaRowsRead();
 
-// The points of a chart on a page: its label and value columns' texts.
+// The points of a chart on a page: its label and value columns' texts, of
+// every row but the sheet's sum rows.
 ChartData ChartDataOf(const Report& rep, const Chart& chart, int page);
 
 }  // namespace report

@@ -53,6 +53,8 @@
 #include "shell/frmPlaceholder.h"
 #include "bills/BillsWindows.h"
 
+#include <optional>
+
 #include <QAction>
 #include <QApplication>
 #include <QChart>
@@ -72,6 +74,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QTabBar>
@@ -1002,10 +1005,12 @@ void frmReport::PrintReport(int mode)
     const auto company = reports::CompanyValues(*gDbAdo);
     if (!header || !company)
         return;
-    QList<QPair<QString, QString>> fields;
+    QList<QPair<QString, QString>> fields, shown;
     for (int k = 0; k < cmbField.size(); ++k)
-        if (cmbField[k]->isVisibleTo(this))
+        if (cmbField[k]->isVisibleTo(this)) {
             fields.append({cmbField[k]->property("key").toString(), cmbField[k]->currentText().trimmed()});
+            shown.append({lblField[k]->text(), cmbField[k]->currentText().trimmed()});
+        }
     print::PreviewRequest request;
     request.mode = mode;
     request.templateFile = path;
@@ -1017,6 +1022,9 @@ void frmReport::PrintReport(int mode)
     if (mRs)
         request.detail = report::DataSet::FromRecordset(*mRs);
     request.parms = reports::PrintParms(mParms, begin, end, gUserName, fields, *company);
+    request.period = reports::PrintPeriod(frame, frameValues(), begin, end);
+    request.conditions = reports::PrintConditions(shown);
+    request.isSumRow = [g = QPointer<grid::Grid>(grdPage)](int row) { return g && IsSumRow(*g, row); };
     print::ShowPreview(std::move(request));
 }
 
@@ -1194,6 +1202,8 @@ void frmReport::PopupCommand(int id)
     case 1348: {
         dlgGridSet set(shell::MainWindow());
         set.Init(grdPage, mlngGridType, id == 1348 ? 1 : 0);
+        // The grid shows the report's result, not its table's columns.
+        set.SetFieldList(mRs ? std::optional<QStringList>(mRs->FieldNames()) : std::nullopt);
         set.exec();
         return;
     }
