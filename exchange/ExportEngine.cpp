@@ -98,6 +98,13 @@ bool copyRows(db::Connection& source, db::Connection& target, const QString& tab
                 v = filter.groupMap.value(intAt(*rs, from.at(i)), 0);
             if (kind != 0 && v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())
                 v = QVariant();
+            if (v.typeId() == QMetaType::QString) {
+                QString text = v.toString();
+                if (TakeOutNul(text, QStringLiteral("mdlIO"), QStringLiteral("CopyTable"),
+                               table + QStringLiteral(" ID=") + rs->Text(QStringLiteral("ID")) + QLatin1Char(' ')
+                                   + fields.at(i)))
+                    v = text;
+            }
             values << v;
         }
         if (!target.Execute(sql, values)) {

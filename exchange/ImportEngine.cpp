@@ -273,10 +273,8 @@ QString missingField(const QList<Need>& needs, const QStringList& row, const Pre
     return {};
 }
 
-// The rows without the NUL characters that a workbook cell can hold
-// ("_x0000_"): the server takes no text with one, and both back ends are to
-// store the same. Each cleaned cell of an imported column is logged; nullopt
-// when no cell holds one.
+// The rows without NUL characters in their imported columns; nullopt when
+// no such cell holds one.
 std::optional<ImportRows> withoutNul(const ImportRows& in, const QString& procName)
 {
     const QChar nul(0);
@@ -287,10 +285,8 @@ std::optional<ImportRows> withoutNul(const ImportRows& in, const QString& procNa
                 continue;
             if (!out)
                 out = in;
-            out->rows[r][c].remove(nul);
-            WriteErrLog(kSource, QStringLiteral(".") + procName,
-                        lineText(static_cast<int>(r) + 1) + QLatin1Char(' ') + in.keys.at(c),
-                        QStringLiteral("值中的空字符(NUL)已去掉"));
+            TakeOutNul(out->rows[r][c], kSource, QStringLiteral(".") + procName,
+                       lineText(static_cast<int>(r) + 1) + QLatin1Char(' ') + in.keys.at(c));
         }
     return out;
 }
@@ -340,6 +336,16 @@ QHash<QString, int> FieldKinds(db::Connection& conn, const QString& table)
     for (auto it = info.cbegin(); it != info.cend(); ++it)
         out.insert(it.key(), it->kind);
     return out;
+}
+
+bool TakeOutNul(QString& text, const QString& module, const QString& procName, const QString& context)
+{
+    const QChar nul(0);
+    if (!text.contains(nul))
+        return false;
+    text.remove(nul);
+    WriteErrLog(module, procName, context, QStringLiteral("值中的空字符(NUL)已去掉"));
+    return true;
 }
 
 QString ReadDate(const QString& text)

@@ -68,6 +68,11 @@ QHash<QString, int> FieldKinds(db::Connection& conn, const QString& table);
 QVariant ConvertCell(const QString& text, int kind, bool emptyNumberIsNull, bool todayForBadDate);
 // The text as a stored date ("yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss"), empty when it is no date.
 QString ReadDate(const QString& text);
+// Takes the NUL characters (a workbook's "_x0000_") out of a text bound for
+// the database: the server takes no text with one, and both back ends are to
+// store the same. Logs the cleaning (module + procedure, context); false when
+// the text held none.
+bool TakeOutNul(QString& text, const QString& module, const QString& procName, const QString& context);
 
 // Records into options.table (messages through the message box).
 ImportOutcome ImportRecords(db::Connection& conn, const ImportRows& rows, const ImportOptions& options,

@@ -494,6 +494,15 @@ void dlgImpData::ProcImpData()
 
 void dlgImpData::importGrid(const QList<int>& rows)
 {
+    // The rows reach the caller's grid, and so its saved bill, as the record import takes them.
+    for (int r : rows)
+        for (int c = 1; c < grdTbl->Cols(); ++c) {
+            QString text = grdTbl->TextMatrix(r, c);
+            if (!grdTbl->ColKey(c).isEmpty()
+                && exchange::TakeOutNul(text, QStringLiteral("dlgImpData"), QStringLiteral(".ProcImpData"),
+                                        QStringLiteral("第%1行 ").arg(r - 1) + grdTbl->ColKey(c)))
+                grdTbl->SetTextMatrix(r, c, text);
+        }
     grdTbl->Select(rows.first(), 1, rows.first(), grdTbl->Cols() - 1);
     for (int r = grdTbl->FixedRows(); r < grdTbl->Rows(); ++r)
         grdTbl->SetIsSelected(r, rows.contains(r));

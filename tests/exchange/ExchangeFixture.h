@@ -58,6 +58,14 @@ protected:
     {
         return gDbAdo->Scalar(sql, params).toDouble();
     }
+    // Whether an entry of the error log holds the text.
+    static bool logHas(const QString& text)
+    {
+        for (const QString& line : testenv::ErrorLogLines())
+            if (line.contains(text, Qt::CaseInsensitive))
+                return true;
+        return false;
+    }
 
     testenv::ProgramFolder program;
     std::unique_ptr<testdb::Fresh> account, system;

@@ -140,6 +140,26 @@ TEST_P(Export, AppendingCopyShiftsIdsWithoutTouchingTheSource)
     EXPECT_EQ(file->Scalar(QStringLiteral("Select Max(ObjID) From Mem_Pay")).toInt(), 6);
 }
 
+// A file's texts may hold NUL characters, which the server refuses: both back
+// ends store the rows without them, each cleaned value logged, and the copy goes on.
+TEST_P(Export, CopiedTextsLoseTheirNulCharactersOnBothBackEnds)
+{
+    const QChar nul(0);
+    auto file = exchangeFile(QStringLiteral("n.mdb"));
+    ASSERT_TRUE(exchange::CopyTable(-1, *gDbAdo, *file, QStringLiteral("Member"), QStringLiteral("Mem_Pay")));
+    ASSERT_TRUE(file->Execute(QStringLiteral("Update Member Set Code = Code || 'N'")));
+    ASSERT_TRUE(file->Execute(QStringLiteral("Update Member Set Name = ? Where ID = 5"),
+                              {QStringLiteral("会员") + nul + QStringLiteral("甲")}));
+    ASSERT_TRUE(file->Execute(QStringLiteral("Update Mem_Pay Set Code = ? Where ID = 2"), {QStringLiteral("P2") + nul}));
+    ASSERT_EQ(file->Scalar(QStringLiteral("Select Name From Member Where ID = 5")).toString().size(), 4);
+    ASSERT_TRUE(exchange::CopyTable(1, *file, *gDbAdo, QStringLiteral("Member"), QStringLiteral("Mem_Pay")));
+    EXPECT_EQ(scalar(QStringLiteral("Select Name From Member Where Code = 'HY005N'")), QStringLiteral("会员甲"));
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Member")).toInt(), 4);
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Pay Where Code = 'P2'")).toInt(), 2);
+    EXPECT_TRUE(logHas(QStringLiteral("mdlIOCopyTable(Member ID=5 Name) Err(0):值中的空字符(NUL)已去掉")));
+    EXPECT_TRUE(logHas(QStringLiteral("(Mem_Pay ID=2 Code)")));
+}
+
 TEST_P(Export, WizardWritesWhatTheGridShows)
 {
     grid::Grid g;

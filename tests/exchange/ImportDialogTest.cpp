@@ -228,6 +228,35 @@ TEST_P(ImportDialog, GridImportHandsTheChosenRowsToTheCaller)
     EXPECT_EQ(receiver.rows, (QStringList{QStringLiteral("C1"), QStringLiteral("C2")}));
 }
 
+// A workbook's "_x0000_" is a NUL character, which the server refuses in the
+// bill the rows go to: the caller gets them without it, and each is logged.
+TEST_P(ImportDialog, GridImportTakesNulCharactersOutOfTheRowsItHandsOn)
+{
+    const QChar nul(0);
+    sheet::SheetOut out;
+    out.rows = {{QStringLiteral("编号"), QStringLiteral("不导入")},
+                {QStringLiteral("C") + nul + QStringLiteral("1"), QStringLiteral("x") + nul},
+                {QStringLiteral("C2"), QStringLiteral("y")},
+                {QString(nul) + QStringLiteral("C3") + nul, QStringLiteral("z")}};
+    QString error;
+    ASSERT_TRUE(sheet::WriteXlsx(dir.filePath(QStringLiteral("b.xlsx")), {out}, error));
+    BarcodeReceiver receiver;
+    dlgImpData lines;
+    lines.InitEx(&receiver, &target, 3001, QStringLiteral("BarCode"));
+    lines.optDbType[0]->setChecked(true);
+    lines.optRang[0]->setChecked(true);
+    lines.txtFile->setText(dir.filePath(QStringLiteral("b.xlsx")));
+    lines.LoadImpFile(false);
+    ASSERT_EQ(lines.grdTbl->TextMatrix(2, 1), QStringLiteral("C") + nul + QStringLiteral("1"));
+    lines.ProcImpData();
+    EXPECT_EQ(receiver.rows, (QStringList{QStringLiteral("C1"), QStringLiteral("C2"), QStringLiteral("C3")}));
+    EXPECT_TRUE(logHas(QStringLiteral("dlgImpData.ProcImpData(第1行 Code) Err(0):值中的空字符(NUL)已去掉")));
+    EXPECT_TRUE(logHas(QStringLiteral("(第3行 Code)")));
+    EXPECT_FALSE(logHas(QStringLiteral("(第2行")));
+    // A column not imported is left as it is.
+    EXPECT_EQ(lines.grdTbl->TextMatrix(2, 2), QStringLiteral("x") + nul);
+}
+
 TEST_P(ImportDialog, AnAccessFileIsReadBehindABarThatStopsIt)
 {
     const QString file = dir.filePath(QStringLiteral("坏.mdb"));

@@ -199,14 +199,6 @@ ImportRows numberedCustomers(int count)
     return in;
 }
 
-bool logHas(const QString& text)
-{
-    for (const QString& line : testenv::ErrorLogLines())
-        if (line.contains(text, Qt::CaseInsensitive))
-            return true;
-    return false;
-}
-
 TEST_P(Import, ValuesAFieldDoesNotTakeAreLeftOutAndTheImportGoesOn)
 {
     // Row 6 has a phone, row 8 a name, longer than the field's 255 characters.
