@@ -150,14 +150,23 @@ DispatchRow findOrder(int id, std::vector<MethodCall> calls, int extraRight = 0,
             }};
 }
 
+// A report window without its catalogue shows one report only: without the
+// right to that report nothing opens.
+DispatchRow reportAlone(DispatchRow row, int reportId)
+{
+    row.reportRight = reportId;
+    return row;
+}
+
 DispatchRow report(int id, int reportId, const QString& table, bool nav, ShowMode show = ShowMode::Owned)
 {
-    return window(id, QStringLiteral("frmReport"), [id, reportId, table, nav, show](int) {
+    DispatchRow row = window(id, QStringLiteral("frmReport"), [id, reportId, table, nav, show](int) {
         return WindowOpening{QStringLiteral("frmReport"),
                              false,
                              {{"Init", {reportId, table, gRptStrIndex, nav}}, {"SetMsgID", {id}}},
                              show};
     });
+    return nav ? row : reportAlone(std::move(row), reportId);
 }
 
 // A new record through the record-entry window.
@@ -288,13 +297,15 @@ std::vector<DispatchRow> buildTable()
     t.push_back(report(1240, 5, anlyEx, true));
     t.push_back(report(1309, 2, anly, true, ShowMode::Unowned));
     t.push_back(report(1418, 74, anly, false));
-    t.push_back(window(1022, QStringLiteral("frmReport"), [](int) {
-        return WindowOpening{QStringLiteral("frmReport"),
-                             false,
-                             {{"Init", {315, QStringLiteral("AnlyList"), QString(), false}},
-                              {"SetParm", {gShowDebug}},
-                              {"SetMsgID", {1022}}}};
-    }));
+    t.push_back(reportAlone(window(1022, QStringLiteral("frmReport"),
+                                   [](int) {
+                                       return WindowOpening{QStringLiteral("frmReport"),
+                                                            false,
+                                                            {{"Init", {315, QStringLiteral("AnlyList"), QString(), false}},
+                                                             {"SetParm", {gShowDebug}},
+                                                             {"SetMsgID", {1022}}}};
+                                   }),
+                            315));
     t.push_back(routine(1077, QStringLiteral("ShowReport"), [] { return QVariantList{-1, true}; }));
 
     // New records through the record-entry window.
@@ -417,6 +428,8 @@ void WinCmdMsg(int id, const QVariant&, const QVariant&)
     if (!row)
         return;
     if (row->extraRight && IsInvalidOperMsg(row->extraRight, 1))
+        return;
+    if (row->reportRight && !IsInvalidRptMsg(row->reportRight))
         return;
     const QString error = row->run(id);
     if (!error.isEmpty())

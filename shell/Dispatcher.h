@@ -52,6 +52,7 @@ struct DispatchRow {
     QString target;       // window class or routine the row reaches
     int extraRight = 0;   // command whose operation 1 is tested first, 0 for none
     std::function<QString(int id)> run;  // returns an error text, empty when fine
+    int reportRight = 0;  // report whose right is tested first (a window on it alone), 0 for none
 };
 const std::vector<DispatchRow>& DispatchTable();
 const DispatchRow* FindDispatchRow(int id);

@@ -646,6 +646,23 @@ TEST_P(ReportOpeners, CommandsOpenTheWindow)
     EXPECT_FALSE(r->treeGroup->isVisibleTo(r));
 }
 
+// The stock query is its report alone: without the right to it the refusal
+// is all that shows, and no window opens behind it.
+TEST_P(ReportOpeners, TheStockQueryOpensNothingWithoutItsReportRight)
+{
+    grantReports(QStringLiteral("|73|83|"));
+    msgbox::TakeShown();
+    shell::WinCmdMsg(1022);
+    const auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("用户Admin没有对该报表查询的权限"))) << shown[0].text.toStdString();
+    EXPECT_TRUE(windows().isEmpty());
+    // The catalogue still opens; the report is refused where it is chosen.
+    ASSERT_TRUE(shell::RunRoutine(QStringLiteral("ShowReport"), {315, true}));
+    ASSERT_EQ(windows().size(), 1);
+    EXPECT_EQ(msgbox::TakeShown().size(), 1);
+}
+
 TEST_P(ReportOpeners, StartUpReminderRunsTheRememberedReport)
 {
     grantReports(QStringLiteral("|9401|9402|9407|"));

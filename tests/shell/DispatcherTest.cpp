@@ -55,12 +55,17 @@ protected:
         gRptStrIndex = QStringLiteral("60");
         main = std::make_unique<frmMain>();
         gDicPerm.clear();
+        grantLoneReports();
     }
     void TearDown() override
     {
         ResetWindows();
         main.reset();
+        gDicPerm.clear();
     }
+
+    // The reports that open without the catalogue are the user's.
+    static void grantLoneReports() { SetRight(ReportRightsRole(), QStringLiteral("|74|315|")); }
 
     frmPlaceholder* placeholder(int id)
     {
@@ -183,6 +188,7 @@ TEST_F(Dispatcher, RowsPrepareTheirWindowsAsTheTableSays)
     };
     for (const Case& c : cases) {
         ResetWindows();
+        grantLoneReports();
         shell::WinCmdMsg(c.id);
         const QList<FakeWindow*> made = FakesNamed(QString::fromLatin1(c.cls));
         ASSERT_EQ(made.size(), 1) << c.id;
