@@ -152,8 +152,11 @@ void dlgOrder::ProcPrintPreview(int mode, bool direct, bool mergeEqualCodes, int
     Q_UNUSED(frontDesk);
     if (IsInvalidOperMsg(mState.msgId, 7))
         return;
-    if (!mcOrder || !stored(*mcOrder))
+    // Only a stored bill prints: a new one not yet saved has nothing to print or export.
+    if (!mcOrder || !stored(*mcOrder)) {
+        msgbox::Warn(QStringLiteral("还未选择单据！请选择单据！或先保存当前单据！"), this);
         return;
+    }
     bills::OrderPrintJob job(*gDbAdo, *mcOrder, mKind.tableName, mKind.tableProp);
     if (mode == 0 && job.RefusedByPrintOnce()) {
         msgbox::Warn(QStringLiteral("该单据已经打印过，不能重复打印,只有管理员权限可重复打印!"), this);

@@ -493,6 +493,22 @@ TEST_P(BillWindowTest, ALineChangeIsAChangeOfTheBillForEveryGuard)
     EXPECT_EQ(Value(QStringLiteral("Select Remark From JXC_IOCKCJB")), saved);
 }
 
+// A new bill not yet saved has nothing to print or export: each command says so.
+TEST_P(BillWindowTest, PrintingOrExportingANewEmptyBillSaysItIsNotSaved)
+{
+    dlgOrder& w = Open(41, 1084);
+    ASSERT_FALSE(w.Changed());
+    Messages();
+    const QStringList notSaved{QStringLiteral("还未选择单据！请选择单据！或先保存当前单据！")};
+    QTest::mouseClick(w.Button(QStringLiteral("PrintPreview")), Qt::LeftButton);
+    EXPECT_EQ(Messages(), notSaved) << "打印";
+    w.ClickMenu(QStringLiteral("printdirect"));
+    EXPECT_EQ(Messages(), notSaved) << "直接打印";
+    QTest::mouseClick(w.Button(QStringLiteral("Excel")), Qt::LeftButton);
+    EXPECT_EQ(Messages(), notSaved) << "导出";
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCK")), QStringLiteral("0"));
+}
+
 TEST_P(BillWindowTest, EveryCommandTestsItsRightOnTheWindowsCommand)
 {
     dlgOrder& w = Open(41, 1084);
