@@ -245,11 +245,9 @@ void HostileLongCellDesigner(benchmark::State& state)
 }
 BENCHMARK(HostileLongCellDesigner)->Arg(1)->Arg(30)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// A list of `records` records with a chart anchored in its detail band (or
-// without), filled and printed to PDF.
-void fillAndPrint(benchmark::State& state, bool chart)
+// A list of `records` records on the template, filled and printed to PDF.
+void fillAndPrint(benchmark::State& state, const report::Sheet& s)
 {
-    const report::Sheet s = testenv::ListTemplate(chart);
     const report::DataSet d = testenv::ListRecords(static_cast<int>(state.range(0)));
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath(QStringLiteral("bench.pdf"));
@@ -263,11 +261,46 @@ void fillAndPrint(benchmark::State& state, bool chart)
     }
 }
 
-void HostileChartInDetailBand(benchmark::State& state) { fillAndPrint(state, true); }
+// A chart anchored in the detail band, or none.
+void HostileChartInDetailBand(benchmark::State& state) { fillAndPrint(state, testenv::ListTemplate(true)); }
 BENCHMARK(HostileChartInDetailBand)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void PageSumPrinted(benchmark::State& state) { fillAndPrint(state, false); }
+void PageSumPrinted(benchmark::State& state) { fillAndPrint(state, testenv::ListTemplate(false)); }
 BENCHMARK(PageSumPrinted)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The list with its quantity cell merged over two columns in the detail
+// band: one merge per record in the filled sheet.
+report::Sheet mergedBandTemplate()
+{
+    report::Sheet s = testenv::ListTemplate(false);
+    s.Merge({2, 2, 2, 3});
+    return s;
+}
+
+void MergedDetailBandPrinted(benchmark::State& state) { fillAndPrint(state, mergedBandTemplate()); }
+BENCHMARK(MergedDetailBandPrinted)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The fill alone, and one page of it painted as the preview paints it.
+void MergedDetailBandFill(benchmark::State& state)
+{
+    const report::Sheet s = mergedBandTemplate();
+    const report::DataSet d = testenv::ListRecords(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(report::Fill(s, nullptr, d).PageCount());
+}
+BENCHMARK(MergedDetailBandFill)->Arg(1000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void MergedDetailBandPreviewPage(benchmark::State& state)
+{
+    const report::Report rep = report::Fill(mergedBandTemplate(), nullptr,
+                                            testenv::ListRecords(static_cast<int>(state.range(0))));
+    QImage page(794, 1123, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter painter(&page);
+        report::RenderPage(painter, rep, rep.PageCount() / 2, 96);
+    }
+}
+BENCHMARK(MergedDetailBandPreviewPage)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // A formula summing up to a column far beyond any sheet, worked out once.
 void HostileFormulaFarColumn(benchmark::State& state)

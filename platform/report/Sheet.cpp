@@ -1,6 +1,7 @@
 #include "platform/report/Sheet.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace report {
 
@@ -39,6 +40,7 @@ void Sheet::Resize(int rows, int cols)
     charts.erase(std::remove_if(charts.begin(), charts.end(),
                                 [&](const Chart& c) { return c.anchor.r2 > rows || c.anchor.c2 > cols; }),
                  charts.end());
+    indexMerges();
 }
 
 Cell& Sheet::At(int r, int c)
@@ -117,20 +119,50 @@ void Sheet::Merge(const Range& range)
     if (m.r1 == m.r2 && m.c1 == m.c2)
         return;
     mMerges.append(m);
+    stampMerge(static_cast<int>(mMerges.size()) - 1);
 }
 
 void Sheet::Unmerge(const Range& range)
 {
-    mMerges.erase(std::remove_if(mMerges.begin(), mMerges.end(), [&](const Range& m) { return overlaps(m, range); }),
-                  mMerges.end());
+    // Merges lie within the sheet: the cells of the range name those it overlaps.
+    const Range r{std::max(1, range.r1), std::max(1, range.c1), std::min(mRows, range.r2), std::min(mCols, range.c2)};
+    std::vector<bool> drop;
+    for (int row = r.r1; row <= r.r2; ++row)
+        for (int c = r.c1; c <= r.c2; ++c)
+            if (const int at = mMergeOf[(row - 1) * mCols + (c - 1)]) {
+                if (drop.empty())
+                    drop.resize(mMerges.size());
+                drop[at - 1] = true;
+            }
+    if (drop.empty())
+        return;
+    QList<Range> kept;
+    kept.reserve(mMerges.size());
+    for (qsizetype i = 0; i < mMerges.size(); ++i)
+        if (!drop[i])
+            kept.append(mMerges[i]);
+    mMerges = std::move(kept);
+    indexMerges();
 }
 
 Range Sheet::MergeAt(int r, int c) const
 {
-    for (const Range& m : mMerges)
-        if (m.Contains(r, c))
-            return m;
-    return {r, c, r, c};
+    const int at = Valid(r, c) ? mMergeOf[(r - 1) * mCols + (c - 1)] : 0;
+    return at ? mMerges[at - 1] : Range{r, c, r, c};
+}
+
+void Sheet::indexMerges()
+{
+    mMergeOf.fill(0, static_cast<qsizetype>(mRows) * mCols);
+    for (int i = 0; i < mMerges.size(); ++i)
+        stampMerge(i);
+}
+
+void Sheet::stampMerge(int at)
+{
+    const Range& m = mMerges[at];
+    for (int r = m.r1; r <= m.r2; ++r)
+        std::fill_n(mMergeOf.begin() + (r - 1) * mCols + (m.c1 - 1), m.c2 - m.c1 + 1, at + 1);
 }
 
 void Sheet::InsertRow(int before)
@@ -141,6 +173,7 @@ void Sheet::InsertRow(int before)
     mRowHeights.insert(before - 1, kDefaultRowHeight);
     ++mRows;
     shiftMerges(mMerges, true, before, 1);
+    indexMerges();
     shiftObjects(true, before, 1);
 }
 
@@ -153,6 +186,7 @@ void Sheet::DeleteRow(int r)
     mRowHeights.remove(r - 1);
     --mRows;
     shiftMerges(mMerges, true, r + 1, -1);
+    indexMerges();
     shiftObjects(true, r, -1);
 }
 
@@ -164,6 +198,7 @@ void Sheet::InsertCol(int before)
     mColWidths.insert(before - 1, kDefaultColWidth);
     ++mCols;
     shiftMerges(mMerges, false, before, 1);
+    indexMerges();
     shiftObjects(false, before, 1);
 }
 
@@ -177,6 +212,7 @@ void Sheet::DeleteCol(int c)
     mColWidths.remove(c - 1);
     --mCols;
     shiftMerges(mMerges, false, c + 1, -1);
+    indexMerges();
     shiftObjects(false, c, -1);
 }
 

@@ -152,6 +152,9 @@ private:
     // inserted (delta 1) or deleted (delta -1) row or column; drops those
     // that lay wholly in a deleted one.
     void shiftObjects(bool rows, int at, int delta);
+    // Rebuilds the index of merges by cell from the list.
+    void indexMerges();
+    void stampMerge(int at);
 
     int mRows = 0;
     int mCols = 0;
@@ -159,6 +162,8 @@ private:
     QVector<int> mColWidths;
     QVector<int> mRowHeights;
     QList<Range> mMerges;
+    // Per cell, row by row: the position of its merge in mMerges plus 1, or 0.
+    QVector<int> mMergeOf;
 };
 
 // The characters a cell's text may hold (a spreadsheet cell's limit): longer

@@ -1,6 +1,7 @@
 #include "platform/report/FillEngine.h"
 #include "platform/report/TabFile.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -292,6 +293,45 @@ TEST(Sheet, RowsAndColumnsMoveMerges)
     EXPECT_EQ(ColumnLetters(27), QStringLiteral("AA"));
     EXPECT_EQ(ColumnNumber(QStringLiteral("aa")), 27);
     EXPECT_EQ(ColumnNumber(QStringLiteral("名称")), 0);
+}
+
+// The merge a cell is looked up in stays the one the list holds, through
+// every kind of change a designer or a fill makes; merges never overlap.
+TEST(Sheet, TheMergeOfACellFollowsEveryChange)
+{
+    Sheet s(10, 7);
+    unsigned seed = 7;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
+    };
+    for (int step = 0; step < 600; ++step) {
+        const int r = 1 + next(s.Rows() + 1), c = 1 + next(s.Cols() + 1);
+        const Range range{r, c, r + next(3), c + next(3)};
+        switch (next(10)) {
+        case 0: case 1: case 2: s.Merge(range); break;
+        case 3: s.Unmerge(range); break;
+        case 4: s.InsertRow(r); break;
+        case 5: if (s.Rows() > 3) s.DeleteRow(r); break;
+        case 6: s.InsertCol(c); break;
+        case 7: if (s.Cols() > 3) s.DeleteCol(c); break;
+        case 8: next(2) ? s.InsertCells(range, next(2)) : s.DeleteCells(range, next(2)); break;
+        default: s.Resize(std::max(3, s.Rows() + next(5) - 2), std::max(3, s.Cols() + next(3) - 1)); break;
+        }
+        for (int row = 0; row <= s.Rows() + 1; ++row)
+            for (int col = 0; col <= s.Cols() + 1; ++col) {
+                Range expected{row, col, row, col};
+                int holding = 0;
+                for (const Range& m : s.Merges())
+                    if (m.Contains(row, col)) {
+                        expected = m;
+                        ++holding;
+                    }
+                ASSERT_LE(holding, 1) << "step " << step;
+                ASSERT_EQ(s.MergeAt(row, col), expected) << "step " << step << " cell " << row << "," << col;
+            }
+    }
+    EXPECT_FALSE(s.Merges().isEmpty());
 }
 
 TEST(Sheet, PicturesAndChartsMoveWithRowsAndColumns)
