@@ -33,6 +33,7 @@
 #include "lists/BillNumber.h"
 #include "lists/CmbList.h"
 #include "lists/ComboFill.h"
+#include "lists/dlgInput.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
@@ -58,6 +59,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QListWidgetItem>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -1298,26 +1301,24 @@ void dlgInputEx::ChooseFields(const QString& option, int mode, QString& member)
         msgbox::Warn(NoRightMessage(gUserName), this);
         return;
     }
-    QWidget* dlg = shell::NewWindow(QStringLiteral("dlgInput"), shell::MainWindow());
-    if (!dlg) {
-        msgbox::Info(QStringLiteral("字段选择功能暂未提供！"), this);
+    dlgInput box(shell::MainWindow());
+    box.SetGridType(mlngGridType);
+    if (!box.Init(mode, member))
         return;
-    }
-    shell::CallIfPresent(dlg, "SetGridType", {mlngGridType});
-    if (!shell::CallInit(dlg, "Init", {mode, member})) {
-        delete dlg;
+    box.exec();
+    if (box.mRet != 1)
         return;
+    // The checked fields in list order, each key followed by "|".
+    QString value;
+    for (int i = 0; i < box.lstBox->count(); ++i) {
+        const QListWidgetItem* item = box.lstBox->item(i);
+        const int bar = item->text().indexOf(QLatin1Char('|'));
+        if (item->checkState() == Qt::Checked && bar >= 0)
+            value += item->text().left(bar + 1);
     }
-    if (auto* d = qobject_cast<QDialog*>(dlg))
-        d->exec();
-    if (shell::WindowResult(dlg) == 1) {
-        QVariant value;
-        if (shell::CallMethod(dlg, "SelectedValue", {}, &value) == shell::CallStatus::Done) {
-            member = value.toString();
-            SetParmValue(option, member);
-        }
-    }
-    delete dlg;
+    member = value;
+    SetParmValue(option, member);
+    box.Unload();
 }
 
 void dlgInputEx::OnAddLike()
