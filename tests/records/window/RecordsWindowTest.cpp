@@ -1308,7 +1308,7 @@ TEST_P(RecordPictures, TheWebPageShowsThePicturesOfThePictureServer)
                     return true;
         return false;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(redShown(), 10000);
+    EXPECT_TRUE(QTest::qWaitFor(redShown, 10000));
     EXPECT_EQ(server.requests, 1);
     gServerHTTP = keep;
 }
