@@ -132,6 +132,17 @@ void ShowAssetPicker(QWidget* owner, int mulInsert)
                {"SetShowProp", {false}}});
 }
 
+void ShowMovementAssetPicker(QWidget* owner, const QString& condition, const QVariantList& params)
+{
+    std::vector<Call> calls{{"Init", {kPickMovementAssets, shell::ObjectArg(owner)}}};
+    if (!condition.isEmpty())
+        calls.push_back({"SetSqlCont", {condition, params}});
+    calls.push_back({"SetHideToolBar", {1}});
+    calls.push_back({"SetShowProp", {false}});
+    calls.push_back({"SetMulInsert", {1}});
+    RunPicker(kRecordsWindow, QStringLiteral("选择设备"), calls);
+}
+
 void ShowDBTblPicker(QWidget* owner)
 {
     RunPicker(kRecordsWindow, QStringLiteral("选择资料"),

@@ -8,6 +8,7 @@
 // afterwards. A picker that is not installed shows its placeholder notice.
 
 #include <QString>
+#include <QVariantList>
 
 class QWidget;
 
@@ -19,11 +20,15 @@ inline constexpr int kPickCustomers = 2;
 inline constexpr int kPickMembers = 3;
 inline constexpr int kPickAssets = 6;
 inline constexpr int kPickEmployees = 7;
+inline constexpr int kPickMovementAssets = 38;
 
 void ShowVenderPicker(QWidget* owner, int mulInsert);
 void ShowCustomerPicker(QWidget* owner, int mulInsert);
 void ShowEmployeePicker(QWidget* owner, int mulInsert);
 void ShowAssetPicker(QWidget* owner, int mulInsert);
+// The assets an asset movement may take (kind 38), several at once, limited
+// by the condition (with its values bound) when one is given.
+void ShowMovementAssetPicker(QWidget* owner, const QString& condition, const QVariantList& params);
 void ShowDBTblPicker(QWidget* owner);
 void ShowGoodsPicker(QWidget* owner);
 // The goods window as picker of lines: the chosen goods go to InsertMtl.

@@ -9,6 +9,7 @@
 
 #include "forms/ControlItem.h"
 #include "forms/ControlItems.h"
+#include "forms/ContractFields.h"
 #include "forms/InitControls.h"
 #include "forms/RequiredFields.h"
 #include "forms/SerialAdoRs.h"
@@ -1580,6 +1581,10 @@ void dlgInputEx::SetControlText(const QString& sCode, const QString& sText, int 
         } else if (mlngGridType >= 4001 && mlngGridType <= 4998) {
             table = QStringLiteral("HTB");
             detail = 4001;
+            if (mCtrlItems) {
+                int contract = lID;
+                forms::FillContractFields(*mCtrlItems, QString(), contract);
+            }
         } else if (mlngGridType >= 6001 && mlngGridType <= 6998) {
             table = QStringLiteral("EquipMent");
             detail = 6001;
@@ -1596,6 +1601,39 @@ void dlgInputEx::SetControlText(const QString& sCode, const QString& sText, int 
         setText(QStringLiteral("objid"), QString::number(lID));
         setText(QStringLiteral("objname"), mrsParent->Text(QStringLiteral("Name")));
         txtDetail->setPlainText(RecordText(*mrsParent, detail));
+    } else if (lower == QLatin1String("htcode") || lower == QLatin1String("projname")) {
+        mrsParent = conn().OpenRecordset(QStringLiteral("Select * From HTB Where ID=?"), {lID});
+        if (!mrsParent || mrsParent->RecordCount() == 0)
+            return;
+        mrsParent->MoveFirst();
+        int contract = lID;
+        if (mCtrlItems)
+            forms::FillContractFields(*mCtrlItems, QString(), contract);
+        mlngParentID = lID;
+    } else if (lower == QLatin1String("zlcode") || lower == QLatin1String("zlname")) {
+        mrsParent = conn().OpenRecordset(QStringLiteral("Select * From HTB Where ID=?"), {lID});
+        if (mrsParent && mrsParent->RecordCount() > 0)
+            mrsParent->MoveFirst();
+        setText(QStringLiteral("zlcode"), sCode);
+        setText(QStringLiteral("zlname"), sText);
+    } else if (lower == QLatin1String("yzcode") || lower == QLatin1String("yzname")) {
+        // Only an intact seal that no project holds may be taken.
+        auto seal = conn().OpenRecordset(QStringLiteral("Select * From HT_YZB Where ID=?"), {lID});
+        if (!seal || seal->RecordCount() == 0)
+            return;
+        seal->MoveFirst();
+        if (seal->Text(QStringLiteral("YZState")) != QStringLiteral("正常")) {
+            msgbox::Warn(QStringLiteral("印章【") + sCode + QStringLiteral("】不是正常状态,请选择完好状态印章！"), this);
+            return;
+        }
+        if (const QString project = seal->Text(QStringLiteral("ProjName")); !project.isEmpty()) {
+            msgbox::Warn(QStringLiteral("印章【") + sCode + QStringLiteral("】已经借出工程【") + project
+                             + QStringLiteral("】了,请选择还未使用的工程！"),
+                         this);
+            return;
+        }
+        setText(QStringLiteral("yzcode"), sCode);
+        setText(QStringLiteral("yzname"), sText);
     } else if (lower == QLatin1String("authmanlist")) {
         const QString current = text(mstrSelField);
         if (current.contains(sText, Qt::CaseInsensitive))

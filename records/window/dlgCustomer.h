@@ -70,7 +70,12 @@ public:
     // --- Opening ------------------------------------------------------------
     Q_INVOKABLE void Init(int lngSoftID, QObject* frmParent);
     Q_INVOKABLE void InitEx(int lngID, const QString& strTable, QObject* frmParent);
-    Q_INVOKABLE void SetSqlCont(const QString& strCont) { mstrSqlCont = strCont; }
+    // The opener's condition; its values bound in order to its "?" marks.
+    Q_INVOKABLE void SetSqlCont(const QString& strCont, const QVariantList& params = {})
+    {
+        mstrSqlCont = strCont;
+        mSqlContParams = params;
+    }
     Q_INVOKABLE void SetAuthState(int lAuthState) { mlngAuthState = lAuthState; }
     Q_INVOKABLE void SetHideToolBar(int lHideToolBarTop) { mlngHideToolBarTop = lHideToolBarTop; }
     Q_INVOKABLE void SetMsgID(int lMsgID) { mlngMsgID = lMsgID; }
@@ -122,6 +127,7 @@ public:
     QString mstrTabPropTable;
     bool mbShowNav = false, mbShowProp = false;
     QString mstrSqlCont;
+    QVariantList mSqlContParams;
     int mlngHideToolBarTop = 0, mlngAuthState = 0, mlngLoadAll = 0, mlngIsMulInsert = 0;
     bool mbLoaded = false;
     int mlngGridTypePic = 1002;

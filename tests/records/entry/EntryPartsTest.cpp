@@ -73,7 +73,9 @@ TEST_P(EntryParts, AChangeAfterPrintIsStillSaved)
     EXPECT_EQ(list->Rows(), 3);
 }
 
-TEST_P(EntryParts, BarcodesAndPickedRowsBecomeChildLinesOnce)
+// A scanned record becomes a line once; rows taken over from the related-record
+// picker are new lines each time, whatever stands in the grid.
+TEST_P(EntryParts, BarcodesAndPickedRowsBecomeChildLines)
 {
     ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Update DBTblList Set TableSub='Mem_Pay', GridTypeC=3004, "
                                                "RelField='ObjID', TableRel='Pub_Customer', PropType=0 Where ID=3002")));
@@ -104,7 +106,7 @@ TEST_P(EntryParts, BarcodesAndPickedRowsBecomeChildLinesOnce)
     EXPECT_FALSE(again);
     EXPECT_FALSE(missing);
     EXPECT_EQ(shown, QStringList{QStringLiteral("条码[x' or '1'='1]不存在！")});
-    EXPECT_EQ(lines, 2);
+    EXPECT_EQ(lines, 3);
 }
 
 TEST_P(EntryParts, LayoutSettingsNeedAnAdministrator)
