@@ -736,8 +736,8 @@ public:
     {
         QWidget::showEvent(e);
         shownModal << (windowModality() != Qt::NonModal);
-        if (closeAtOnce)
-            QTimer::singleShot(0, this, &QWidget::close);
+        // A picker the test leaves open goes after a while, so that a modal one cannot hang the test.
+        QTimer::singleShot(closeAtOnce ? 0 : 3000, this, &QWidget::close);
     }
     static inline QList<bool> shownModal;
     static inline bool closeAtOnce = false;
