@@ -174,6 +174,7 @@ bool dlgTypeSetEx::Init(int lTypeID, db::Connection* db, int lShowType)
     if (mstrCodeList == QStringLiteral("|"))
         mstrCodeList.clear();
     mlngShowType = lShowType;
+    mlngCommand = command;
     mDbAdo = db ? db : gDbAdo.get();
     return mDbAdo != nullptr;
 }
@@ -516,7 +517,8 @@ void dlgTypeSetEx::GroupToolbarClick(const QString& keyText)
         if (!IsInvalidOperMsg(dict::kGroupRightCommand, 3))
             dict::MoveItemRow(*grdLeft, *mDbAdo, mstrTableGroup, dict::MoveKindOfKey(key));
     } else if (key == QStringLiteral("export") || key == QStringLiteral("excel")) {
-        dict::ExportGrid(this, *grdLeft, windowTitle());
+        if (!IsInvalidOperMsg(dict::kGroupRightCommand, 7))
+            dict::ExportGrid(this, *grdLeft, windowTitle());
     }
 }
 
@@ -531,7 +533,8 @@ void dlgTypeSetEx::ItemToolbarClick(const QString& key)
         DeleteItems();
     else if (move != 0 && mDbAdo)
         dict::MoveItemRow(*grdPage, *mDbAdo, mstrTableName, move);
-    else if (key == QStringLiteral("Export") || key == QStringLiteral("Excel"))
+    else if ((key == QStringLiteral("Export") || key == QStringLiteral("Excel"))
+             && !(mlngCommand && IsInvalidOperMsg(mlngCommand, 7)))
         dict::ExportGrid(this, *grdPage, windowTitle());
     else if (key == QStringLiteral("Exit"))
         close();

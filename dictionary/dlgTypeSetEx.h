@@ -95,6 +95,7 @@ private:
     CalcParmDic mdicCodeList;
     QString mstrCodeList;
     int mlngShowType = 0;
+    int mlngCommand = 0;  // the command that opened the window (0: none); its rights guard the items' export
     int mlngPageIndex = 0;
     bool mLoaded = false;
     bool mUnloaded = false;
