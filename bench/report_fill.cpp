@@ -14,6 +14,7 @@
 #include "platform/report/Renderer.h"
 #include "platform/report/Sheet.h"
 #include "platform/report/TabFile.h"
+#include "print/PrintData.h"
 #include "print/mdlRpt.h"
 #include "tests/support/TestDb.h"
 
@@ -78,7 +79,7 @@ PrintInput readForPrint(db::Connection& c, clsOrder& order)
     PrintInput in;
     bills::OrderPrintJob job(c, order, QStringLiteral("JXC_IOCK"), QStringLiteral("JXC_IOCKCJB"));
     if (!job.Prepare(true, false) ||
-        !report::ReadTabFile(bills::OrderPrintJob::TemplatePath(kTemplateFolder, QStringLiteral("销售"),
+        !report::ReadTabFile(print::TemplatePath(kTemplateFolder, QStringLiteral("销售"),
                                                                 QStringLiteral("销售出库单")),
                              in.tpl))
         return in;
