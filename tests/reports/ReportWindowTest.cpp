@@ -16,6 +16,7 @@
 #include "reports/window/ReportTemplate.h"
 #include "shell/WindowClasses.h"
 #include "reports/window/ReportQuery.h"
+#include "reports/analyses/Analyses.h"
 #include "security/DataPermission.h"
 #include "security/Permission.h"
 #include "goods/MtlArg.h"
@@ -942,6 +943,35 @@ TEST_P(ReportWindow, PrintAndExportNeedTheWindowsRightAndDesignAnAdministrator)
     gDftPathRpt = was;
 }
 
+TEST_P(ReportWindow, TemplateListsNeedTheCategoryRight)
+{
+    // What the command opened, closed again: the category window or its notice.
+    const auto opened = [] {
+        bool any = testenv::CloseShownPlaceholder();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->inherits("dlgTypeSet") && top->isVisible()) {
+                any = true;
+                top->close();
+            }
+        return any;
+    };
+    for (const char* key : {"Set", "dftrpt"}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(w->SelectReport(73));
+        testenv::DenyRight(kCategoryFunction, 1);
+        msgbox::TakeShown();
+        w->ToolbarCommand(QString::fromLatin1(key));
+        const auto refused = msgbox::TakeShown();
+        ASSERT_EQ(refused.size(), 1);
+        EXPECT_TRUE(refused.first().text.contains(QStringLiteral("没有对该操作的权限"))) << refused.first().text.toStdString();
+        EXPECT_FALSE(opened());
+        testenv::SetRight(kCategoryFunction, 0);
+        w->ToolbarCommand(QString::fromLatin1(key));
+        EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+        EXPECT_TRUE(opened());
+    }
+}
+
 TEST(ReportQuery, ConditionsAreBoundValues)
 {
     const auto c = reports::FieldCondition(QStringLiteral("CLCode"), QStringLiteral("x' OR 1=1 --"), false);
@@ -1275,6 +1305,168 @@ TEST_P(ReportWindow, TemplateBoxRemembersTheChoicePerReport)
     EXPECT_EQ(w->mstrRptFileName, QStringLiteral("进销存汇总(简)"));
 }
 
+// A clerk of the second shop: allowed warehouse W2 only and denied the cost,
+// running the catalogue's reports on two shops' bills.
+class ClerkReports : public ReportWindow {
+protected:
+    const char* scenario() const override { return reportsdata::kTwoShops; }
+    size_t lineCount() const override { return 13; }
+    void SetUp() override
+    {
+        ReportWindow::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        gUserName = QStringLiteral("店员");
+        // Both shops' sales are the clerk's, so that the salesman reports show them.
+        ASSERT_TRUE(acc().Execute(QStringLiteral("UPDATE JXC_IOCK SET EmpMan = ?"), {gUserName}));
+        // G1 is a lens (group 02) for the lens report.
+        ASSERT_TRUE(acc().Execute(QStringLiteral("INSERT INTO Pub_CJGroup (ID, ParentID, Code, Name) VALUES (902, 0, '02', '眼镜片')")));
+        ASSERT_TRUE(acc().Execute(QStringLiteral("UPDATE Pub_CJB SET GroupID = 902 WHERE Code = 'G1'")));
+        w2 = acc().Scalar(QStringLiteral("SELECT ID FROM JXC_CK WHERE Name = 'W2'")).toInt();
+        testenv::DenyAlso(1245, 6);
+        // Every report of the catalogue.
+        QStringList ids;
+        auto rs = gDbSys->OpenRecordset(QStringLiteral("SELECT ID FROM AnlyList WHERE GridType > 0 ORDER BY ID"));
+        ASSERT_TRUE(rs);
+        for (; !rs->Eof(); rs->MoveNext())
+            reportIds << rs->Int("ID");
+        for (int id : reportIds)
+            ids << QString::number(id);
+        grantReports(QLatin1Char('|') + ids.join(QLatin1Char('|')) + QLatin1Char('|'));
+    }
+    void holdToW2(bool on)
+    {
+        ASSERT_TRUE(acc().Execute(QStringLiteral("DELETE FROM Sys_Permission WHERE UserID = ? AND RoleID = 102060"), {gUserID}));
+        if (on)
+            ASSERT_TRUE(acc().Execute(
+                QStringLiteral("INSERT INTO Sys_Permission (UserID, RoleID, PermString) VALUES (?, 102060, ?)"),
+                {gUserID, QStringLiteral("|%1|").arg(w2)}));
+    }
+    // The report run over the whole year (March for a month's frame), as its rows in text, sorted.
+    std::string run(int id)
+    {
+        if (!w->SelectReport(id)) {
+            ADD_FAILURE() << "report " << id << " not chosen";
+            return {};
+        }
+        w->dtpStart->setDateTime(QDateTime(QDate(2026, 1, 1), QTime(0, 0)));
+        w->dtpEnd->setDateTime(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)));
+        w->txtYear->setValue(2026);
+        if (const int at = w->cmbPeriod->findData(3); at >= 0)
+            w->cmbPeriod->setCurrentIndex(at);
+        msgbox::TakeShown();
+        if (!w->RunReport()) {
+            ADD_FAILURE() << "report " << id << " did not run: "
+                          << msgbox::TakeShown().value(0).text.toStdString();
+            return {};
+        }
+        QStringList rows;
+        db::Recordset& rs = *w->mRs;
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+            QStringList cells;
+            for (int c = 0; c < rs.FieldCount(); ++c) {
+                const QVariant v = rs.Value(c);
+                bool number = false;
+                const double d = v.toDouble(&number);
+                cells << (v.isNull() ? QStringLiteral("<null>") : number ? QString::number(d, 'f', 6) : v.toString());
+            }
+            rows << cells.join(QLatin1Char('|'));
+        }
+        rows.sort();
+        return rows.join(QLatin1Char('\n')).toStdString();
+    }
+    std::map<int, std::string> runAll()
+    {
+        std::map<int, std::string> r;
+        for (int id : reportIds)
+            r[id] = run(id);
+        return r;
+    }
+    // Leaves only what names W2, or names no warehouse at all.
+    void dropW1()
+    {
+        for (const char* sql : {"DELETE FROM JXC_IOCKCJB WHERE CKName = 'W1'", "DELETE FROM JXC_CKCJB WHERE CKName = 'W1'",
+                                "DELETE FROM JXC_IOCK WHERE (COALESCE(InCK, '') <> '' OR COALESCE(OutCK, '') <> '') "
+                                "AND COALESCE(InCK, '') <> 'W2' AND COALESCE(OutCK, '') <> 'W2'"})
+            ASSERT_TRUE(acc().Execute(QString::fromLatin1(sql)));
+    }
+
+    QList<int> reportIds;
+    int w2 = 0;
+};
+
+TEST_P(ClerkReports, EveryReportShowsTheRowsOfTheClerksWarehouseOnly)
+{
+    holdToW2(false);
+    const std::map<int, std::string> everything = runAll();
+    holdToW2(true);
+    const std::map<int, std::string> held = runAll();
+    dropW1();
+    const std::map<int, std::string> w2Only = runAll();
+    // Every report shows the same whether the first shop's rows are there or not.
+    for (int id : reportIds)
+        EXPECT_EQ(held.at(id), w2Only.at(id)) << "report " << id;
+    // The shop's day reaches these reports from both warehouses: the first shop's figures leave them.
+    for (int id : {51, 52, 61, 62, 63, 64, 65, 71, 72, 73, 74, 75, 76, 81, 82, 83, 84, 210, 305, 306, 313, 315, 318, 405,
+                   413, 415, 420, 423, 9404, 9406, 9408, 9409})
+        EXPECT_NE(held.at(id), everything.at(id)) << "report " << id;
+}
+
+TEST_P(ClerkReports, NoFigureAtCostOrPurchasePriceShowsButSalesDo)
+{
+    holdToW2(true);
+    grid::Grid& g = *w->grdPage;
+    const auto shown = [&g](const QString& key) {
+        const int c = g.ColIndex(key);
+        return c > 0 && !g.ColHidden(c);
+    };
+    // Each analysis naming its cost figures: empty and hidden for the clerk, there for a user with the right.
+    for (int id : {64, 65, 71, 72, 73, 74, 75, 76, 405, 413, 415, 420, 423}) {
+        SCOPED_TRACE(id);
+        const QStringList cost = reports::CostFigures(id).value_or(QStringList());
+        ASSERT_FALSE(cost.isEmpty());
+        for (bool right : {false, true}) {
+            if (right)
+                testenv::SetRight(1245, 0);
+            else
+                testenv::DenyAlso(1245, 6);
+            run(id);
+            bool any = false;
+            for (w->mRs->MoveFirst(); !w->mRs->Eof(); w->mRs->MoveNext())
+                for (const QString& key : cost) {
+                    if (!right)
+                        EXPECT_TRUE(w->mRs->IsNull(key)) << key.toStdString();
+                    any = any || w->mRs->Number(key) != 0;
+                }
+            EXPECT_EQ(any, right);
+            for (const QString& key : cost) {
+                const clsGridCol* col = GridDispOf(id).Item(key);
+                EXPECT_EQ(shown(key), right && col && !col->Hidden) << key.toStdString();
+            }
+        }
+    }
+    testenv::DenyAlso(1245, 6);
+
+    // Purchases against sales: the sales amount and the quantity ratio stay.
+    run(65);
+    EXPECT_TRUE(shown(QStringLiteral("QMSumPrice")));
+    EXPECT_TRUE(shown(QStringLiteral("BQCusVal1")));
+    EXPECT_EQ(cellOf("CLCode", "G1", "QMSumPrice").toDouble(), 40);  // S2: 2 at 20
+
+    // The detail ledger: prices and amounts of the sales side only.
+    run(413);
+    for (int r = g.FixedRows(); r < g.Rows(); ++r) {
+        const QString bill = g.TextMatrix(r, g.ColIndex(QStringLiteral("BillCode")));
+        const bool sale = QStringList{QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("SR"), QStringLiteral("H1"),
+                                      QStringLiteral("H2")}
+                              .contains(bill);
+        for (const char* key : {"Price", "SumPrice"})
+            EXPECT_EQ(g.TextMatrix(r, g.ColIndex(QString::fromLatin1(key))).isEmpty(), !sale)
+                << bill.toStdString() << " " << key;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ClerkReports, testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 INSTANTIATE_TEST_SUITE_P(Backends, ReportWindow, testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 INSTANTIATE_TEST_SUITE_P(Backends, ReportOpeners, testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
