@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <vector>
+
 namespace {
 
 class RecordPrint : public ::testing::TestWithParam<db::Kind> {
@@ -56,11 +58,23 @@ protected:
             if (qobject_cast<frmPreview*>(top))
                 previews << top;
         qDeleteAll(previews);
+        held.clear();
         gDbAdo.reset();
         fresh.reset();
         gDftPathRpt = rptWas;
     }
     std::unique_ptr<db::Recordset> open(const QString& sql) { return gDbAdo->OpenRecordset(sql); }
+    // The record `id` of `table` as the entry window holds it.
+    print::RecordPrintSource recordOf(const QString& table, int id)
+    {
+        held.push_back(open(QStringLiteral("Select * From %1 Where ID=%2").arg(table).arg(id)));
+        print::RecordPrintSource s;
+        s.table = table;
+        s.id = id;
+        s.record = held.back().get();
+        return s;
+    }
+    std::vector<std::unique_ptr<db::Recordset>> held;
     std::unique_ptr<testdb::Fresh> fresh;
     QString rptWas;
 };
@@ -86,12 +100,8 @@ QStringList column(const std::optional<report::DataSet>& data, const QString& fi
 
 TEST_P(RecordPrint, PreviewsTheRecordFromItsLayoutsTemplate)
 {
-    auto vendor = open(QStringLiteral("Select * From Pub_Vender Where ID=7"));
-    print::RecordPrintSource source;
-    source.table = QStringLiteral("Pub_Vender");
-    source.id = 7;
-    source.record = vendor.get();
-    print::PrintRecord(*gDbAdo, source, QStringLiteral("档案"), QStringLiteral("供应商.tab"), 0, 0, nullptr);
+    print::PrintRecord(*gDbAdo, recordOf(QStringLiteral("Pub_Vender"), 7), QStringLiteral("档案"),
+                       QStringLiteral("供应商.tab"), 0, 0, nullptr);
     frmPreview* p = shownPreview();
     ASSERT_NE(p, nullptr);
     QTRY_VERIFY(p->Loaded());
@@ -147,11 +157,8 @@ TEST_P(RecordPrint, MainAndDetailDataFollowTheChildGridAndTheOwner)
         EXPECT_EQ(column(d.detail, QStringLiteral("Code")), c.detailCodes);
         EXPECT_EQ(d.parms.value(QStringLiteral("l_corpname")), QStringLiteral("明亮眼镜店"));
     }
-    print::RecordPrintSource repair;
-    repair.table = QStringLiteral("Equip_WX");
+    print::RecordPrintSource repair = recordOf(QStringLiteral("Equip_WX"), 9);
     repair.gridTypeC = 6001;
-    repair.id = 9;
-    repair.record = equip.get();
     EXPECT_EQ(column(print::BuildRecordPrintData(*gDbAdo, repair).master, QStringLiteral("BarCode")),
               QStringList{QStringLiteral("TM3")});
 }
@@ -179,11 +186,7 @@ TEST_P(RecordPrint, TheOwnersFieldsBecomeParametersBesideTheShopsAndMaskedFields
 
 TEST_P(RecordPrint, AMissingTemplateOrAnUnfinishedSettlementShowsNoPreview)
 {
-    auto vendor = open(QStringLiteral("Select * From Pub_Vender Where ID=7"));
-    print::RecordPrintSource source;
-    source.table = QStringLiteral("Pub_Vender");
-    source.id = 7;
-    source.record = vendor.get();
+    print::RecordPrintSource source = recordOf(QStringLiteral("Pub_Vender"), 7);
     print::PrintRecord(*gDbAdo, source, QStringLiteral("档案"), QStringLiteral("没有.xls"), 0, 0, nullptr);
     auto shown = msgbox::TakeShown();
     ASSERT_EQ(shown.size(), 1);
@@ -201,10 +204,7 @@ TEST_P(RecordPrint, AMissingTemplateOrAnUnfinishedSettlementShowsNoPreview)
     ASSERT_TRUE(QFile::copy(QStringLiteral(SHOP_SOURCE_DIR "/data/report/档案/供应商.tab"),
                             folder.filePath(QStringLiteral("项目/工程项目财务结算单.tab"))));
     gDftPathRpt = folder.path();
-    auto repair = open(QStringLiteral("Select * From Equip_WX Where ID=9"));
-    source.table = QStringLiteral("Equip_WX");
-    source.id = 9;
-    source.record = repair.get();
+    source = recordOf(QStringLiteral("Equip_WX"), 9);
     msgbox::TakeShown();
     print::PrintRecord(*gDbAdo, source, QStringLiteral("项目"), QStringLiteral("工程项目财务结算单"), 0, 0, nullptr);
     shown = msgbox::TakeShown();
@@ -217,8 +217,7 @@ TEST_P(RecordPrint, AMissingTemplateOrAnUnfinishedSettlementShowsNoPreview)
     EXPECT_EQ(p->Mode(), 1);
     p->close();
     ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Update Equip_WX Set WGState='完工' Where ID=9")));
-    repair = open(QStringLiteral("Select * From Equip_WX Where ID=9"));
-    source.record = repair.get();
+    source = recordOf(QStringLiteral("Equip_WX"), 9);
     print::PrintRecord(*gDbAdo, source, QStringLiteral("项目"), QStringLiteral("工程项目财务结算单"), 0, 0, nullptr);
     EXPECT_NE(shownPreview(), nullptr);
     EXPECT_TRUE(msgbox::TakeShown().isEmpty());
