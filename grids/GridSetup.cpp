@@ -105,8 +105,9 @@ void HideCostColumns(grid::Grid& grid)
 {
     if (MaySeeCost())
         return;
+    const int gridType = grid.Tag().toInt();
     for (int c = 1; c < grid.Cols(); ++c)
-        if (IsCostKey(grid.ColKey(c)))
+        if (IsCostColumn(gridType, grid.ColKey(c)))
             grid.SetColHidden(c, true);
 }
 

@@ -32,7 +32,7 @@ void SaveGridColWidth(grid::Grid* grid, int gridType);
 // whose definition gives the two-decimal money or quantity format. Unit
 // prices keep theirs.
 void ApplyDecimalOptions(grid::Grid& grid);
-// Hides every cost column (IsCostKey) from users without the cost right.
+// Hides every cost column (IsCostColumn of the grid's type) from users without the cost right.
 void HideCostColumns(grid::Grid& grid);
 // Hides the grid type's confidential columns (account-set option "fieldcrypt"
 // + grid type: keys each followed by "|") from users without operation 6 on

@@ -28,7 +28,7 @@ void PrintRecord(const QString& table, int id, const QString& parentPath, const 
     request.templateFile = path;
     request.directPrint = kind == 1;
     if (kind == 2) {
-        request.exportFile = SelectSaveFile(QString(), QStringLiteral("xls"));
+        request.exportFile = SelectExportFile(QString()).path;
         if (request.exportFile.isEmpty())
             return;
     }

@@ -680,7 +680,13 @@ void OrderLines::validateGoods(int row, int col, bool& cancel)
             return;
         if (!goods::IsExistMtlCode(text)) {
             QString code = text;
-            if (!ShowPopCodeList(*grdPage, code, old) || !goods::IsExistMtlCode(code)) {
+            const bool picked = ShowPopCodeList(*grdPage, code, old);
+            if (!picked || !goods::IsExistMtlCode(code)) {
+                // The list leaves the code as typed when it found nothing (a cancel gives back the old text).
+                if (!picked && code == text)
+                    msgbox::Warn(QStringLiteral("没有编号、名称或简称含有[") + text
+                                     + QStringLiteral("]的商品！\n\n条码请勾选【辅助输入】，在条码扫描模式的条码框中输入。"),
+                                 mHost.window());
                 m->Code.clear();
                 grdPage->SetEditText(QString());
                 return;
