@@ -16,6 +16,7 @@
 #include "foundation/Globals.h"
 #include "foundation/NumberText.h"
 #include "foundation/SettingsStore.h"
+#include "foundation/ToolbarIcons.h"
 #include "foundation/TypedInput.h"
 #include "goods/MtlGrid.h"
 #include "goods/StockTip.h"
@@ -179,7 +180,7 @@ void OrderLines::buildUi()
 
     tbrProp = new QToolBar(mWidget);
     tbrProp->setObjectName(QStringLiteral("tbrProp"));
-    tbrProp->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tbrProp->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     const auto propAction = [this](const char* key, const char* caption, const char* tip) {
         QAction* a = tbrProp->addAction(QString::fromUtf8(caption));
         a->setObjectName(QString::fromLatin1(key));
@@ -200,6 +201,9 @@ void OrderLines::buildUi()
             b->setToolTip(QString::fromUtf8(tip));
         b->setPopupMode(QToolButton::MenuButtonPopup);
         b->setMenu(new QMenu(b));
+        // Shown as the bar shows its own buttons.
+        b->setToolButtonStyle(bar->toolButtonStyle());
+        b->setIconSize(bar->iconSize());
         bar->addWidget(b);
         return b;
     };
@@ -217,6 +221,8 @@ void OrderLines::buildUi()
     QAction* expPrice = exp->menu()->addAction(QStringLiteral("导出单价"));
     expPrice->setObjectName(QStringLiteral("ExpPrice"));
     connect(expPrice, &QAction::triggered, this, [this] { PropButton(QStringLiteral("ExpPrice")); });
+
+    LoadToolbarLayout(tbrProp);
 
     tbrRelOper = new QToolBar(mWidget);
     tbrRelOper->setObjectName(QStringLiteral("tbrRelOper"));

@@ -13,6 +13,7 @@
 #include "goods/MtlLookup.h"
 #include "print/frmPreview.h"
 #include "foundation/SettingsStore.h"
+#include "foundation/ToolbarIcons.h"
 #include "shell/Dispatcher.h"
 #include "shell/WindowProtocol.h"
 #include "shell/WindowClasses.h"
@@ -35,6 +36,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 using billwin::Messages;
@@ -78,6 +80,31 @@ TEST_P(BillWindowTest, EveryNewBillCommandOpensTheWindowOnItsKind)
         QApplication::processEvents();
     }
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('\n')).toStdString();
+}
+
+// The toolbars show the shared picture of each button's key above its caption.
+TEST_P(BillWindowTest, ToolbarButtonsShowTheirPictures)
+{
+    dlgOrder& w = Open(41, 1084);
+    for (const char* key : {"Add", "Edit", "Delete", "First", "Last", "Excel", "Audit", "Oper", "Set", "Design", "Save",
+                            "OK", "Exit", "SaveAdd", "PrintPreview"}) {
+        QToolButton* b = w.Button(QString::fromLatin1(key));
+        ASSERT_NE(b, nullptr) << key;
+        EXPECT_EQ(b->icon().cacheKey(), ToolbarIcon(QString::fromLatin1(key)).cacheKey()) << key;
+        EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonTextUnderIcon) << key;
+    }
+    QToolBar* lines = w.Lines()->tbrProp;
+    for (const char* key : {"Add", "Edit", "Delete"}) {
+        QAction* a = lines->findChild<QAction*>(QString::fromLatin1(key));
+        ASSERT_NE(a, nullptr) << key;
+        EXPECT_FALSE(a->icon().isNull()) << key;
+    }
+    for (const char* key : {"Import", "Excel"}) {
+        auto* b = lines->findChild<QToolButton*>(QString::fromLatin1(key));
+        ASSERT_NE(b, nullptr) << key;
+        EXPECT_FALSE(b->icon().isNull()) << key;
+        EXPECT_EQ(b->toolButtonStyle(), lines->toolButtonStyle()) << key;
+    }
 }
 
 TEST_P(BillWindowTest, AnUnknownKindOrInputModeGivesAMessageAndNoWindow)
