@@ -233,10 +233,18 @@ TEST_P(BillWindowTest, NavigationStepsThroughTheStoredBillsOfTheKind)
     EXPECT_EQ(w.txtCode->text(), codes[2]);
     EXPECT_EQ(Get(w, QStringLiteral("vender")), QStringLiteral("明光眼镜厂"));
 
-    // Unsaved changes: the question comes first; No keeps the database as it was.
+    // Unsaved changes: the question comes first, naming the stored bill as the current one; No keeps
+    // the database as it was.
     Set(w, QStringLiteral("remark"), QStringLiteral("改了"));
     msgbox::ScriptAnswers({msgbox::Answer::No});
     w.ClickButton(QStringLiteral("First"));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("单据已经改变，是否保存当前单据?")});
+    EXPECT_NE(Value(QStringLiteral("Select Remark From JXC_IOCK Where Code=?"), {codes[2]}), QStringLiteral("改了"));
+    // A new bill changed and left is asked about as a new one.
+    w.ClickButton(QStringLiteral("Add"));
+    Set(w, QStringLiteral("remark"), QStringLiteral("新的"));
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    w.ClickButton(QStringLiteral("Pre"));
     EXPECT_EQ(Messages(), QStringList{QStringLiteral("单据已经改变，是否保存新单据?")});
     EXPECT_NE(Value(QStringLiteral("Select Remark From JXC_IOCK Where Code=?"), {codes[2]}), QStringLiteral("改了"));
 }
@@ -475,7 +483,7 @@ TEST_P(BillWindowTest, ALineChangeIsAChangeOfTheBillForEveryGuard)
         QString question;
     } guards[] = {
         {"close", "Exit", msgbox::Answer::Cancel, QStringLiteral("单据已经改变，是否保存当前单据?")},
-        {"navigation", "Next", msgbox::Answer::No, QStringLiteral("单据已经改变，是否保存新单据?")},
+        {"navigation", "Next", msgbox::Answer::No, QStringLiteral("单据已经改变，是否保存当前单据?")},
         {"new bill", "Add", msgbox::Answer::No, QStringLiteral("单据已经改变，是否保存当前单据?")},
         {"print", "PrintPreview", msgbox::Answer::No, saveFirst},
         {"export", "Excel", msgbox::Answer::No, saveFirst},
