@@ -358,11 +358,15 @@ void dlgImpData::fillGrid(const QList<QStringList>& rows)
         grdTbl->SetColDataType(c + 1, grid::DataType::String);
     }
     grdTbl->SetCellBackColor(1, 1, 1, cols, QApplication::palette().color(QPalette::ToolTipBase));
+    // A table's values come trimmed; a sheet's and a CSV file's cells as they
+    // stand, so that codes and names keep their blanks and what the program
+    // wrote comes back exactly.
+    const bool trimmed = kind() == 1;
     for (int r = 1; r < rows.size(); ++r) {
         grdTbl->SetTextMatrix(r + 1, 0, QString::number(r));
         const QStringList& row = rows.at(r);
         for (int c = 0; c < row.size(); ++c)
-            grdTbl->SetTextMatrix(r + 1, c + 1, row.at(c).trimmed());
+            grdTbl->SetTextMatrix(r + 1, c + 1, trimmed ? row.at(c).trimmed() : row.at(c));
     }
     for (int c = 1; c <= cols; ++c)
         grdTbl->SetColWidth(c, 1500);

@@ -206,6 +206,13 @@ void frmPreview::SetParmsHash(const QHash<QString, QString>& parms, const QStrin
     mGrid = grid;
 }
 
+void frmPreview::SetGridHeading(const QString& period, const QString& conditions, std::function<bool(int)> isSumRow)
+{
+    mPeriod = period;
+    mConditions = conditions;
+    mIsSumRow = std::move(isSumRow);
+}
+
 void frmPreview::AddParm(const QString& sKey, const QString& sValue) { mParms.insert(sKey.toLower(), sValue); }
 
 // ------------------------------------------------------------------ opening
@@ -306,9 +313,18 @@ bool frmPreview::buildReport()
     if (code == QLatin1String("1000")) {
         if (mGrid) {
             startup::SetProgressOn(QStringLiteral("开始从网格导入数据"));
-            report::ImportGridToSheet(sheet, *mGrid, mTitle, mParms.value(QStringLiteral("begindate")),
-                                      mParms.value(QStringLiteral("enddate")),
-                                      [](int p) { startup::SetProgressValue(p); });
+            report::GridSheetHead head;
+            head.shop = mParms.value(QStringLiteral("l_corpname")).trimmed();
+            head.title = mTitle;
+            head.period = mPeriod;
+            if (head.period.isEmpty()) {
+                const QString begin = mParms.value(QStringLiteral("begindate"));
+                const QString end = mParms.value(QStringLiteral("enddate"));
+                head.period = begin.isEmpty() && end.isEmpty() ? QString() : begin + QStringLiteral("  ") + end;
+            }
+            head.conditions = mConditions;
+            head.isSumRow = mIsSumRow;
+            report::ImportGridToSheet(sheet, *mGrid, head, [](int p) { startup::SetProgressValue(p); });
             startup::SetProgressOff();
         }
         mReport = report::FromSheet(sheet);
@@ -508,6 +524,7 @@ frmPreview* ShowPreview(PreviewRequest request)
     if (!request.exportFile.isEmpty())
         w->SetExportExcel(1, request.exportFile);
     w->SetParmsHash(request.parms, request.title, request.grid);
+    w->SetGridHeading(request.period, request.conditions, std::move(request.isSumRow));
     w->SetOnPrinted(std::move(request.onPrinted));
     shell::SetModality(w, request.modal);
     // An export or a direct print runs at once; the window shows only when an export stays open.

@@ -1,6 +1,7 @@
 #include "platform/report/FillEngine.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -352,7 +353,13 @@ void Paginate(Report& rep, double pageHeight)
         else
             foot.append(r);
     }
-    // Without a band every row is head: cut it by height, repeating the fixed header rows.
+    // Without a band every row is head but the footer rows, which print on
+    // every page: cut it by height, repeating the fixed header rows.
+    if (!rep.bandFirst) {
+        const int n = std::min<int>(std::max(0, s.footerRows) + std::max(0, s.preFooterRows), head.size());
+        foot = head.mid(head.size() - n);
+        head.resize(head.size() - n);
+    }
     const int fixed = std::min<int>(s.headerRows, head.size());
     QVector<int> repeat = rep.bandFirst && fixed == 0 ? head : head.mid(0, fixed);
     const int footerN = std::min<int>(s.footerRows, foot.size());
@@ -372,9 +379,20 @@ void Paginate(Report& rep, double pageHeight)
     };
 
     if (!rep.bandFirst) {
+        // A chart's rows stay together on one page when they fit on one.
+        QHash<int, double> chartHeight;
+        for (const Chart& c : s.charts) {
+            double h = 0;
+            for (int r = c.anchor.r1; r <= c.anchor.r2; ++r)
+                h += s.RowHeight(r);
+            chartHeight[c.anchor.r1] = std::max(chartHeight.value(c.anchor.r1), h);
+        }
         startPage({});
         for (int r : head) {
-            if (page.size() > repeat.size() && used + s.RowHeight(r) + everyH > pageHeight) {
+            const double block = std::max<double>(s.RowHeight(r), chartHeight.value(r));
+            const bool fitsAPage = height(repeat) + block + everyH <= pageHeight;
+            const double need = fitsAPage ? block : s.RowHeight(r);
+            if (page.size() > repeat.size() && used + need + everyH > pageHeight) {
                 closePage();
                 startPage(repeat);
             }
@@ -738,7 +756,7 @@ ChartData ChartDataOf(const Report& rep, const Chart& chart, int page)
     if (labelCol == 0 || valueCol == 0)
         return data;
     for (int r = std::max(labelFrom, valueFrom); r <= rep.sheet.Rows(); ++r) {
-        if (r >= chart.anchor.r1 && r <= chart.anchor.r2)
+        if ((r >= chart.anchor.r1 && r <= chart.anchor.r2) || rep.sheet.sumRows.contains(r))
             continue;
         const QString label = CellText(rep, page, r, labelCol).trimmed();
         bool numeric = false;

@@ -69,7 +69,8 @@ QString EvaluateFormula(const Report& rep, int page, const QString& formula);
 // "HH:mm" and the like; "date" the date part of the text.
 QString FormatValue(const QVariant& value, const QString& format);
 
-// The points of a chart on a page: its label and value columns' texts.
+// The points of a chart on a page: its label and value columns' texts, of
+// every row but the sheet's sum rows.
 ChartData ChartDataOf(const Report& rep, const Chart& chart, int page);
 
 }  // namespace report

@@ -197,6 +197,11 @@ void Sheet::shiftObjects(bool rows, int at, int delta)
     }
     for (Picture& p : pictures)
         (rows ? p.row : p.col) = moved(rows ? p.row : p.col);
+    if (rows) {
+        sumRows.removeAll(delta < 0 ? at : -1);
+        for (int& r : sumRows)
+            r = moved(r);
+    }
     for (Chart& c : charts) {
         int& first = rows ? c.anchor.r1 : c.anchor.c1;
         int& last = rows ? c.anchor.r2 : c.anchor.c2;

@@ -142,6 +142,9 @@ public:
     PageSetup page;
     QList<Picture> pictures;
     QList<Chart> charts;
+    // Rows that add up other rows (a grid's subtotals and totals): printed,
+    // but no chart counts them.
+    QList<int> sumRows;
 
 private:
     // Moves pictures, charts and the lettered columns of charts with an

@@ -104,6 +104,36 @@ TEST_P(ImportDialog, AThousandCustomersFromAWorkbookThenMergedFromGbkText)
     EXPECT_EQ(msgbox::TakeShown().last().text, QStringLiteral("已成功导入11记录！对于重复记录系统会自动加上后缀字母"));
 }
 
+// Customers written to a CSV file as an export writes them, imported into an
+// empty table and written out again: the same records, the same file.
+TEST_P(ImportDialog, ACsvFileExportedAndImportedAgainIsEqualCellForCell)
+{
+    const sheet::Rows rows{{QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("电话")},
+                           {QStringLiteral("=1+2"), QStringLiteral("+86 138 0000 0000"), QStringLiteral("+86 139 0000 0000")},
+                           {QStringLiteral("-KH2"), QStringLiteral("@某人"), QStringLiteral("-5")},
+                           {QStringLiteral("'=KH3"), QStringLiteral("'单引号"), QStringLiteral("'-5")},
+                           {QStringLiteral(" KH4 "), QStringLiteral("\t制表"), QStringLiteral("=HYPERLINK(\"http://x\",\"y\")")},
+                           {QStringLiteral("KH5"), QStringLiteral("\r回车"), QStringLiteral("''+1")}};
+    const QString first = dir.filePath(QStringLiteral("c1.csv"));
+    QString error;
+    ASSERT_TRUE(sheet::WriteCsvFile(first, rows, error));
+    load(first, 2);
+    ASSERT_TRUE(dlg->actImport->isEnabled());
+    msgbox::TakeShown();
+    dlg->ProcImpData();
+    EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("已成功导入5记录！对于重复记录系统会自动加上后缀字母"));
+    sheet::Rows back{rows.first()};
+    const auto rs = gDbAdo->OpenRecordset(QStringLiteral("Select Code, Name, Phone From Pub_Customer Order By ID"));
+    for (; rs && !rs->Eof(); rs->MoveNext())
+        back << QStringList{rs->Text(0), rs->Text(1), rs->Text(2)};
+    EXPECT_EQ(back, rows);
+    const QString second = dir.filePath(QStringLiteral("c2.csv"));
+    ASSERT_TRUE(sheet::WriteCsvFile(second, back, error));
+    QFile a(first), b(second);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
+}
+
 TEST_P(ImportDialog, ChecksBeforeAnything)
 {
     msgbox::TakeShown();

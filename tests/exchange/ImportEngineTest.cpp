@@ -247,6 +247,47 @@ TEST_P(Import, ValuesAFieldDoesNotTakeAreLeftOutAndTheImportGoesOn)
     EXPECT_EQ(scalar(QStringLiteral("Select Phone From Pub_Customer Where ID = 120")), QStringLiteral("139"));
 }
 
+// A workbook's "_x0000_" reaches the import as a NUL character, which the
+// server refuses in any text: both back ends store the value without it,
+// log it, and go on.
+TEST_P(Import, NulCharactersAreTakenOutAndLoggedOnBothBackEnds)
+{
+    const QChar nul(0);
+    ImportRows in = numberedCustomers(6);
+    in.rows[1][1] = QStringLiteral("客") + nul + QStringLiteral("户2");
+    in.rows[2][2] = QStringLiteral("138") + nul;
+    in.rows[3][0] = QStringLiteral("KH") + nul + QStringLiteral("0004");
+    in.rows[4][2] = QString(nul);
+    const auto out = run(in, customers());
+    EXPECT_EQ(out.saved, 6);
+    EXPECT_FALSE(out.ended);
+    EXPECT_EQ(scalar(QStringLiteral("Select Name From Pub_Customer Where Code = 'KH0002'")), QStringLiteral("客户2"));
+    EXPECT_EQ(scalar(QStringLiteral("Select Phone From Pub_Customer Where Code = 'KH0003'")), QStringLiteral("138"));
+    EXPECT_EQ(scalar(QStringLiteral("Select Name From Pub_Customer Where Code = 'KH0004'")), QStringLiteral("客户4"));
+    EXPECT_EQ(scalar(QStringLiteral("Select Phone From Pub_Customer Where Code = 'KH0005'")), QString());
+    EXPECT_EQ(scalar(QStringLiteral("Select Phone From Pub_Customer Where Code = 'KH0006'")), QStringLiteral("13800000006"));
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Pub_Customer")).toInt(), 7);
+    for (const char* where : {"第2行 Name", "第3行 Phone", "第4行 Code", "第5行 Phone"})
+        EXPECT_TRUE(logHas(QString::fromUtf8(where) + QStringLiteral(") Err(0):值中的空字符(NUL)已去掉"))) << where;
+
+    // Merging by a code that holds one finds the record of the code without it.
+    in.rows = {{QStringLiteral("KH0006") + nul, QStringLiteral("改名"), QStringLiteral("139")}};
+    ImportOptions merge = customers();
+    merge.merge = true;
+    EXPECT_EQ(run(in, merge).saved, 1);
+    EXPECT_EQ(scalar(QStringLiteral("Select Name From Pub_Customer Where Code = 'KH0006'")), QStringLiteral("改名"));
+
+    // Member payments likewise.
+    exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID) Values (5, 'HY005', '会员甲', 1)"));
+    in.keys = {QStringLiteral("ObjCode"), QStringLiteral("Code"), QStringLiteral("JFValue")};
+    in.rows = {{QStringLiteral("HY005") + nul, QStringLiteral("P") + nul + QStringLiteral("1"), QStringLiteral("100")}};
+    ImportOptions payments;
+    payments.table = QStringLiteral("Mem_Pay");
+    payments.groupTable = QStringLiteral("Member");
+    EXPECT_EQ(exchange::ImportChildRows(*gDbAdo, in, payments, [](const QString&, bool) { return true; }).saved, 1);
+    EXPECT_EQ(scalar(QStringLiteral("Select Code From Mem_Pay Where ObjID = 5")), QStringLiteral("P1"));
+}
+
 TEST_P(Import, RowsFollowTheRequiredFieldsOfTheEntryLayout)
 {
     const struct {
@@ -468,6 +509,21 @@ TEST_P(Payments, TotalsOnlyForMembers)
     in.rows = {{QStringLiteral("KH6"), QStringLiteral("Q1"), QStringLiteral("9"), QStringLiteral("2026-12-01")}};
     EXPECT_EQ(run().saved, 1);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("Select TotalJE From Member Where ID = 6")), 42);
+}
+
+TEST_P(Payments, AParentCodeFindsOnlyRecordsWithinTheDataRights)
+{
+    // The user sees the company customers (group 3) only; KH7 is a retail customer.
+    exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (1, ?, '3')"), {120000 + gSoftID});
+    exec(QStringLiteral("Insert Into Pub_Customer (ID, Code, Name, GroupID) Values (7, 'KH7', '零售', 2), (8, 'KH8', '单位', 3)"));
+    o.groupTable = QStringLiteral("Pub_Customer");
+    in.rows = {{QStringLiteral("KH7"), QStringLiteral("Q1"), QStringLiteral("9"), QStringLiteral("2026-12-01")},
+               {QStringLiteral("KH8"), QStringLiteral("Q2"), QStringLiteral("9"), QStringLiteral("2026-12-01")}};
+    const auto out = run();
+    EXPECT_EQ(out.saved, 1);
+    EXPECT_EQ(out.unknownParents, QStringList{QStringLiteral("KH7")});
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Pay Where ObjID = 7")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("Select Code From Mem_Pay Where ObjID = 8")), QStringLiteral("Q2"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Import, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
