@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QIODevice>
-#include <QObject>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringDecoder>
@@ -141,11 +140,6 @@ QStringList ask(const FileDialogRequest& r, QWidget* owner = nullptr, QString* n
     if (!r.filter.isEmpty())
         dlg.setNameFilters(NameFilters(r.filter));
     dlg.setDefaultSuffix(r.defaultSuffix);
-    // A name typed without an extension gets the one of the type chosen in the list.
-    QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [&dlg](const QString& chosen) {
-        if (const QString suffix = filterSuffix(chosen); !suffix.isEmpty())
-            dlg.setDefaultSuffix(suffix);
-    });
     if (!r.fileName.isEmpty())
         dlg.selectFile(r.fileName);
     if (dlg.exec() != QDialog::Accepted)
@@ -235,8 +229,11 @@ QString SelectSaveFile(const QString& defaultFile, const QString& typeKey, const
 
 ExportFile SelectExportFile(const QString& defaultFile, const QString& title)
 {
+    // No default suffix: a name without a known extension gets the one of the type chosen in the list.
+    FileDialogRequest request = SaveFileRequest(defaultFile, QStringLiteral("xls"), title);
+    request.defaultSuffix.clear();
     QString nameFilter;
-    const QStringList chosen = ask(SaveFileRequest(defaultFile, QStringLiteral("xls"), title), nullptr, &nameFilter);
+    const QStringList chosen = ask(request, nullptr, &nameFilter);
     if (chosen.isEmpty() || chosen.first().isEmpty())
         return {};
     ExportFile file{chosen.first(), false};

@@ -259,7 +259,7 @@ TEST_F(FileUtilTest, TheTypeChosenInTheExportDialogGivesTheExtension)
         QTest::keyClick(name, Qt::Key_Return);
     });
     const ExportFile file = SelectExportFile(dir.path() + QLatin1Char('/'));
-    EXPECT_EQ(file.path, dir.filePath(QStringLiteral("goods.csv")));
+    EXPECT_EQ(file.path.toStdString(), dir.filePath(QStringLiteral("goods.csv")).toStdString());
     EXPECT_TRUE(file.csv);
 }
 

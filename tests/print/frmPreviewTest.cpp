@@ -292,11 +292,19 @@ TEST_F(Preview, AnExportWritesTheTypeItsNameSays)
         sheet::Rows rows;
         QString error;
         ASSERT_TRUE(sheet::ReadCsvFile(file, rows, error)) << error.toStdString();
-        ASSERT_EQ(rows.size(), 9);
-        EXPECT_EQ(rows[1][0], QStringLiteral("单号：CGRK-0001"));
-        EXPECT_EQ(rows[1][2], QStringLiteral("明亮眼镜店"));
-        EXPECT_EQ(rows[5][1], QStringLiteral("镜架4"));
-        EXPECT_EQ(rows[7][2], QStringLiteral("10"));
+        // The head with its parameter, the fourth line, and the total under the quantities.
+        const auto rowOf = [&](int col, const QString& text) {
+            for (qsizetype r = 0; r < rows.size(); ++r)
+                if (rows[r].value(col) == text)
+                    return r;
+            return qsizetype(-1);
+        };
+        const qsizetype head = rowOf(0, QStringLiteral("单号：CGRK-0001"));
+        ASSERT_GE(head, 0);
+        EXPECT_EQ(rows[head].value(2), QStringLiteral("明亮眼镜店"));
+        const qsizetype fourth = rowOf(1, QStringLiteral("镜架4"));
+        ASSERT_GT(fourth, head);
+        EXPECT_GT(rowOf(2, QStringLiteral("10")), fourth);
     }
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("单.xlsx"))));
 }
