@@ -32,8 +32,8 @@
 #include "platform/grid/Units.h"
 #include "platform/msgbox/MsgBox.h"
 #include "security/Permission.h"
+#include "security/dlgPerm.h"
 #include "shell/WindowClasses.h"
-#include "shell/WindowProtocol.h"
 #include "startup/Edition.h"
 
 #include <QAction>
@@ -535,6 +535,11 @@ void dlgTypeSet::ItemsChanged()
 
 // --- Adding and deleting items -------------------------------------------------------
 
+bool dlgTypeSet::itemsRefused(int operation)
+{
+    return categoryRefused(operation) || (mlngMsgID > 0 && IsInvalidOperMsg(mlngMsgID, operation));
+}
+
 void dlgTypeSet::ProcType(int operation)
 {
     if (!mDbAdo)
@@ -548,9 +553,7 @@ void dlgTypeSet::ProcType(int operation)
             ItemsChanged();
         return;
     }
-    if (categoryRefused(operation))
-        return;
-    if (mlngMsgID > 0 && IsInvalidOperMsg(mlngMsgID, operation))
+    if (itemsRefused(operation))
         return;
     const qint64 typeId = dict::GroupTree::KeyId(mstrKey);
     if (operation == 2) {
@@ -712,21 +715,9 @@ void dlgTypeSet::WinCmdMsg(int id, const QVariant&, const QVariant&)
     case 10:
         dict::IndexMove(*treeRight, *mDbAdo, 1);
         break;
-    case 1281: {
-        if (!IsAdministrator()) {
-            msgbox::Warn(NoRightMessage(gUserName), this);
-            break;
-        }
-        QWidget* perm = shell::NewWindow(QStringLiteral("dlgPerm"), shell::MainWindow());
-        if (!perm) {
-            msgbox::Info(QStringLiteral("权限设置窗口尚不可用。"), this);
-            break;
-        }
-        shell::CallIfPresent(perm, "SetGroupSet", {mstrTableName});
-        shell::SetModality(perm, true);
-        perm->show();
+    case 1281:
+        dlgPerm::OpenGroupVisibility(mstrTableName, this);
         break;
-    }
     case 1282:
         IndexAddDlg(*treeRight, *mDbAdo, 0);
         break;
@@ -769,7 +760,8 @@ void dlgTypeSet::ToolbarClick(const QString& key)
         if (mDbAdo && dict::MoveItemRow(*grdPage, *mDbAdo, mstrTableName, dict::MoveKindOfKey(key)))
             ItemsChanged();
     } else if (key == QStringLiteral("Export")) {
-        dict::ExportGrid(this, *grdPage, windowTitle());
+        if (!itemsRefused(7))
+            dict::ExportGrid(this, *grdPage, windowTitle());
     } else if (key == QStringLiteral("OK")) {
         mstrNavIndex = dict::GetSelectNodeIndex(*treeNavigate);
         ConfirmAndHide();

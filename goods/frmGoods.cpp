@@ -46,6 +46,7 @@
 #include "platform/msgbox/MsgBox.h"
 #include "security/DataPermission.h"
 #include "security/Permission.h"
+#include "security/dlgPerm.h"
 #include "shell/WindowClasses.h"
 #include "shell/WindowProtocol.h"
 #include "shell/frmPlaceholder.h"
@@ -939,15 +940,7 @@ void frmGoods::WinCmdMsg(int id)
     case 1288: dict::IndexMove(*treeGroup, conn(), 0); break;
     case 1287: dict::IndexMove(*treeGroup, conn(), 1); break;
     case 1281:
-        if (!IsAdministrator()) {
-            msgbox::Warn(NoRightMessage(gUserName), this);
-        } else if (QWidget* perm = shell::NewWindow(QStringLiteral("dlgPerm"), shell::MainWindow())) {
-            shell::CallIfPresent(perm, "SetGroupSet", {QStringLiteral("Pub_CJGroup")});
-            shell::SetModality(perm, true);
-            perm->show();
-        } else {
-            msgbox::Info(QStringLiteral("权限设置窗口尚不可用。"), this);
-        }
+        dlgPerm::OpenGroupVisibility(QStringLiteral("Pub_CJGroup"), this);
         break;
     case 14: mlngShowCode = mlngShowCode == 1 ? 0 : 1; break;
     case 15: mlngExpandAll = mlngExpandAll == 1 ? 0 : 1; break;

@@ -395,13 +395,10 @@ void dlgCustomer::WinCmdMsg(int iMsgID, const QVariant&, const QVariant&)
         dict::ColapseNode(*treeGroup);
         break;
     case 1281:
-        if (!IsAdministrator()) {
+        if (!IsAdministrator())
             msgbox::Warn(rightRefusalText(QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限！")), this);
-        } else {
-            dlgPerm perm(this);
-            if (perm.SetGroupSet(mstrTableGroup) && perm.Init())
-                perm.exec();
-        }
+        else
+            dlgPerm::OpenGroupVisibility(mstrTableGroup, this);
         break;
     case 1903:
     case 1904:

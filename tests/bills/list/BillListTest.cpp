@@ -8,6 +8,7 @@
 #include "bills/list/RelOrderQuery.h"
 #include "data/TemplateDb.h"
 #include "tests/support/TemplateSets.h"
+#include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -18,10 +19,14 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QIODevice>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <vector>
 
 namespace billlisttest {
@@ -289,6 +294,38 @@ TEST_P(BillListTest, SettlementFailuresLeaveNothing)
     // The amount equal to the open amount is accepted.
     BatchSettlement::afterBill = nullptr;
     EXPECT_TRUE(s.Run(true, {{QStringLiteral("S1"), 100}}).done);
+}
+
+// A settlement that the database refuses is logged with the database's own
+// message, not only with the bill's number.
+TEST_P(BillListTest, AFailedSettlementLogsTheDatabasesReason)
+{
+    QTemporaryDir program;
+    ASSERT_TRUE(program.isValid());
+    const QString keptPath = gProgramPath;
+    gProgramPath = program.path();
+    QDir(gProgramPath).mkpath(QStringLiteral("Log"));
+    if (GetParam() == db::Kind::Server) {
+        ASSERT_TRUE(acc().Execute(QStringLiteral(
+            "CREATE FUNCTION refuse_settlement() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'settlement refused here'; "
+            "END $$ LANGUAGE plpgsql")));
+        ASSERT_TRUE(acc().Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON JXC_SFDetail "
+                                                 "FOR EACH ROW EXECUTE FUNCTION refuse_settlement()")));
+    } else {
+        ASSERT_TRUE(acc().Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON JXC_SFDetail "
+                                                 "BEGIN SELECT RAISE(ABORT, 'settlement refused here'); END")));
+    }
+    BatchSettlement s(acc(), systemDb(), EngineOptions{});
+    const SettleResult r = s.Run(true, {{QStringLiteral("S1"), 10}});
+    QFile log(ErrLogPath());
+    const QString logged = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    gProgramPath = keptPath;
+    EXPECT_FALSE(r.done);
+    EXPECT_EQ(r.message, QStringLiteral("生成收款单失败！"));
+    const QStringList lines = logged.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)
+                                  .filter(QLatin1String("dlgFindOrderProcBuildOrder("));
+    ASSERT_EQ(lines.size(), 1) << logged.toStdString();
+    EXPECT_TRUE(lines[0].contains(QLatin1String("settlement refused here"))) << lines[0].toStdString();
 }
 
 TEST_P(BillListTest, PickerCandidatesAndLines)

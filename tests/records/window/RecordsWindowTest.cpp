@@ -619,6 +619,28 @@ TEST_P(RecordsWindow, CommandsRefuseWithoutTheirRights)
     }
 }
 
+// The administrator's way to the groups' visibility: the rights window opens
+// on the record kind's groups, and closing it leaves both windows sound.
+TEST_P(RecordsWindow, TheGroupRightsOpenForTheAdministratorAndClose)
+{
+    dlgCustomer* w = openKind(2, nullptr, 1242);
+    makeAdmin();
+    QString title;
+    QTimer::singleShot(0, [&title] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(top); d && d->isVisible() && d->objectName() == QLatin1String("dlgPerm")) {
+                title = d->windowTitle();
+                d->reject();
+            }
+    });
+    msgbox::TakeShown();
+    w->WinCmdMsg(1281);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(title, QStringLiteral("用户权限设置"));
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+    EXPECT_TRUE(w->isVisible());
+}
+
 TEST_P(RecordsWindow, PinyinCodesAreWrittenForTheRecordsShown)
 {
     dlgCustomer* w = openKind(2, nullptr, 1242);
