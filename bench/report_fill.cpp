@@ -18,6 +18,7 @@
 #include "platform/report/SheetView.h"
 #include "platform/report/TabFile.h"
 #include "platform/report/TemplatePictures.h"
+#include "print/PrintData.h"
 #include "print/mdlRpt.h"
 #include "tests/support/ListTemplate.h"
 #include "tests/support/TestDb.h"
@@ -86,7 +87,7 @@ PrintInput readForPrint(db::Connection& c, clsOrder& order)
     PrintInput in;
     bills::OrderPrintJob job(c, order, QStringLiteral("JXC_IOCK"), QStringLiteral("JXC_IOCKCJB"));
     if (!job.Prepare(true, false) ||
-        !report::ReadTabFile(bills::OrderPrintJob::TemplatePath(kTemplateFolder, QStringLiteral("销售"),
+        !report::ReadTabFile(print::TemplatePath(kTemplateFolder, QStringLiteral("销售"),
                                                                 QStringLiteral("销售出库单")),
                              in.tpl))
         return in;

@@ -265,7 +265,20 @@ void frmGoods::buildUi()
              {"Add", "增加"}, {"Select", "选择商品"}, {"Delete", "删除"}, {"Import", "导入"}, {"First", "顶部"},
              {"Up", "向上"}, {"Down", "向下"}, {"Last", "底部"}, {"Save", "保存"}, {"PrintPreview", "打印"}})
         addButton(tbrProp, QString::fromLatin1(key), QString::fromUtf8(caption));
-    connect(tbrProp, &QToolBar::actionTriggered, this, [this](QAction* a) { onPropButton(a->objectName()); });
+    // The print button's menu: the template opens for design.
+    QAction* print = tbrProp->actions().constLast();
+    auto* printMenu = new QMenu(this);
+    QAction* printSet = printMenu->addAction(QStringLiteral("报表设置"));
+    printSet->setObjectName(QStringLiteral("printset"));
+    connect(printSet, &QAction::triggered, this, [this] { onPropButton(QStringLiteral("printset")); });
+    print->setMenu(printMenu);
+    if (auto* b = qobject_cast<QToolButton*>(tbrProp->widgetForAction(print)))
+        b->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(tbrProp, &QToolBar::actionTriggered, this, [this](QAction* a) {
+        // Menu entries run through their own connection.
+        if (tbrProp->actions().contains(a))
+            onPropButton(a->objectName());
+    });
     TabProp = new QTabWidget(tabs);
     const char* captions[4] = {"库存信息", "价格信息", "物料结构(BOM)", "进出信息"};
     for (int i = 0; i < 4; ++i) {
@@ -787,6 +800,7 @@ void frmGoods::LoadProp(int index, const std::shared_ptr<clsMtl>& mtl)
             LoadGridBySQL(*grdProp[1], conn(), QStringLiteral("Select * From Pub_CJPrice Where Code = ? Order By OrderNo, ID"),
                           true, 0, false, {code});
     } else if (index == 2) {
+        mstrPropCaption = QStringLiteral("物料结构清单");
         grdProp[2]->SetRows(grdProp[2]->FixedRows());
         if (mtl)
             LoadGridBySQL(*grdProp[2], conn(), QStringLiteral("Select * From SC_BOM Where ParentCode = ? Order By OrderNo, ID"),
@@ -1446,30 +1460,38 @@ void frmGoods::onPropButton(const QString& key)
         if (SaveBOM())
             msgbox::Warn(QStringLiteral("已经成功保存！"), this);
     } else if (key == QStringLiteral("PrintPreview")) {
-        if (!IsInvalidOperMsg(rightId(), 7))
-            ProcPrintPreview(0);
+        ProcPrintPreview(0);
+    } else if (key == QStringLiteral("printset") || key == QStringLiteral("rptdesign")) {
+        ProcPrintPreview(1);
     }
 }
 
 void frmGoods::ProcPrintPreview(int mode)
 {
-    const auto mtl = currentMtl();
-    if (!mtl) {
-        msgbox::Warn(QStringLiteral("表格上方还未选择货品！"), this);
+    if (!gDbAdo || IsInvalidOperMsg(rightId(), 7))
         return;
-    }
-    // The goods card; the bill-of-materials list when the goods has components.
-    const auto bom = print::OpenDataSet(conn(), QStringLiteral("Select * From SC_BOM Where ParentCode=? Order By OrderNo"),
-                                        {mtl->Code}, QStringLiteral("ProcPrintPreview"));
-    const bool withBom = mode == 0 && bom && bom->RecordCount() > 0;
+    // The goods, its components and the shop come from the account set, also
+    // while a goods-library file is open.
+    db::Connection& account = *gDbAdo;
+    const QString path = print::TemplatePath(gDftPathRpt, QStringLiteral("仓库管理"), mstrPropCaption);
+    if (!print::TemplateFound(path, this))
+        return;
+    const auto mtl = currentMtl();
+    mcPropMtl = mtl;
     print::PreviewRequest request;
-    request.mode = mode;
-    request.templateFile = gDftPathRpt + QStringLiteral("/仓库管理/")
-                           + (withBom ? QStringLiteral("物料结构清单.tab") : QStringLiteral("商品资料.tab"));
-    request.master = print::OpenDataSet(conn(), QStringLiteral("Select * From Pub_CJB Where ID=?"), {mtl->ID},
-                                        QStringLiteral("ProcPrintPreview"));
-    request.detail = withBom ? bom : request.master;
-    request.parms = print::CompanyParms(conn());
+    request.mode = mode == 1 ? 1 : 0;
+    request.templateFile = path;
+    request.owner = this;
+    if (mtl)
+        request.master = print::OpenDataSet(account, QStringLiteral("Select * From Pub_CJB Where ID=?"), {mtl->ID},
+                                            QStringLiteral("ProcPrintPreview"));
+    if (mtl && mlngCurTab == 2)
+        request.detail = print::OpenDataSet(account,
+                                            QStringLiteral("Select * From SC_BOM Where ParentCode=? Order By OrderNo"),
+                                            {mtl->Code}, QStringLiteral("ProcPrintPreview"));
+    if (!request.detail)
+        request.detail = request.master;
+    request.parms = print::CompanyParms(account);
     print::ShowPreview(std::move(request));
 }
 

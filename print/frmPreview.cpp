@@ -17,7 +17,6 @@
 #include "print/PicturePrint.h"
 #include "print/clsPrint.h"
 #include "print/mdlRpt.h"
-#include "print/RecordPrint.h"
 #include "shell/WindowClasses.h"
 #include "startup/AdminCheck.h"
 #include "startup/Services.h"
@@ -550,11 +549,6 @@ void RegisterPrintWindows()
     // The options window's printer page lists the machine's printers.
     dlgSysSet::printerHooks = {[](QComboBox* box) { gPrint().LoadCmbPrint(box); },
                                [] { return gPrint().GetCmbListString(); }, [] { return gPrint().GetDftPrintName(); }};
-    // The record entry window's print: grid type, record id, table, template folder, template, kind.
-    shell::RegisterRoutine(QStringLiteral("ProcRecordPrint"), [](const QVariantList& a) {
-        if (a.size() >= 6)
-            PrintRecord(a[2].toString(), a[1].toInt(), a[3].toString(), a[4].toString(), a[5].toInt());
-    });
 }
 
 }  // namespace print

@@ -455,10 +455,14 @@ void dlgInputEx::InsertSBByRs(db::Recordset& rs, double& amount)
 
 // ------------------------------------------------------------------ loading and saving
 
+QString dlgInputEx::ChildSource() const
+{
+    return !mstrTableSubView.isEmpty() && conn().ViewExists(mstrTableSubView) ? mstrTableSubView : mstrTableSub;
+}
+
 void dlgInputEx::LoadProp()
 {
-    const QString source = !mstrTableSubView.isEmpty() && conn().ViewExists(mstrTableSubView) ? mstrTableSubView
-                                                                                              : mstrTableSub;
+    const QString source = ChildSource();
     if (source.isEmpty() || mstrRelField.isEmpty() || !db::sql::IsIdentifier(source)
         || !db::sql::IsIdentifier(mstrRelField))
         return;

@@ -1,6 +1,8 @@
 #include "goods/frmGoods.h"
 #include "foundation/Globals.h"
 #include "print/frmPreview.h"
+#include "platform/msgbox/MsgBox.h"
+#include "startup/Edition.h"
 
 #include "dictionary/GroupIndex.h"
 #include "dictionary/GroupMaintain.h"
@@ -147,29 +149,76 @@ TEST_P(GoodsWindow, GroupsListTheirGoodsAndQueriesSearchAllGroups)
     EXPECT_EQ(codes(), QStringList{"J2"});
 }
 
-TEST_P(GoodsWindow, PrintShowsTheCurrentGoodsOnItsCard)
+TEST_P(GoodsWindow, PrintTakesTheTemplateOfTheLoadedTabWithTheComponentsAndItsMenuOpensTheDesigner)
 {
-    const QString rptWas = gDftPathRpt;
+    // The shipped templates, and an edition that shows the components' tab.
+    struct Restore {
+        QString rpt = gDftPathRpt;
+        int hideBom = gHideBom;
+        ~Restore()
+        {
+            gDftPathRpt = rpt;
+            gHideBom = hideBom;
+        }
+    } restore;
     gDftPathRpt = QStringLiteral(SHOP_SOURCE_DIR "/data/report");
+    gHideBom = 0;
+    Exec(QStringLiteral("Insert Into SC_BOM (ID, ParentCode, Code, Name, Amount, OrderNo) Values "
+                        "(1, 'J1', 'P2', '螺丝', 2, 2), (2, 'J1', 'P1', '鼻托', 1, 1), (3, 'J2', 'P3', '镜腿', 1, 1)"));
     frmGoods& w = open(0, nullptr);
     emit w.treeGroup->itemClicked(node(QStringLiteral("金属架")), 0);
     w.grdPage->Select(1, 1);
+    auto shownPreview = [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<frmPreview*>(top); p && p->isVisible())
+                return p;
+        return static_cast<frmPreview*>(nullptr);
+    };
+    // Before a tab that prints was loaded, no template is named.
+    w.TabProp->setCurrentIndex(0);
     w.ProcPrintPreview(0);
-    frmPreview* preview = nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* p = qobject_cast<frmPreview*>(top); p && p->isVisible())
-            preview = p;
+    const auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QStringLiteral("报表文件[") + gDftPathRpt
+                                 + QStringLiteral("/仓库管理/.tab]不存在，请在样式设计中选择相应的报表文件！"));
+    EXPECT_EQ(shownPreview(), nullptr);
+
+    // From the components' tab: the goods over its components in their order.
+    w.TabProp->setCurrentIndex(2);
+    QAction* print = nullptr;
+    for (QAction* a : w.tbrProp->actions())
+        if (a->objectName() == QLatin1String("PrintPreview"))
+            print = a;
+    ASSERT_NE(print, nullptr);
+    print->trigger();
+    frmPreview* preview = shownPreview();
     ASSERT_NE(preview, nullptr);
     QTRY_VERIFY(preview->Loaded());
+    const report::Report& rep = preview->Filled();
+    EXPECT_TRUE(preview->FileName().endsWith(QStringLiteral("/仓库管理/物料结构清单.tab")));
+    QStringList components;
+    for (int r = 0; r < rep.detail.RecordCount(); ++r)
+        components << rep.detail.Value(r, QStringLiteral("Code")).toString();
+    EXPECT_EQ(components, (QStringList{QStringLiteral("P1"), QStringLiteral("P2")}));
     QStringList texts;
-    const report::Sheet& sheet = preview->Filled().sheet;
-    for (int r = 1; r <= sheet.Rows(); ++r)
-        for (int c = 1; c <= sheet.Cols(); ++c)
-            texts << sheet.Text(r, c);
+    for (int r = 1; r <= rep.sheet.Rows(); ++r)
+        for (int c = 1; c <= rep.sheet.Cols(); ++c)
+            texts << rep.sheet.Text(r, c);
     EXPECT_TRUE(texts.contains(QStringLiteral("J1")));
-    EXPECT_TRUE(texts.contains(QStringLiteral("编号")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("钛架")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("鼻托")));
     preview->close();
-    gDftPathRpt = rptWas;
+
+    // The print button's menu opens the same template for design.
+    auto* design = w.findChild<QAction*>(QStringLiteral("printset"));
+    ASSERT_NE(design, nullptr);
+    EXPECT_EQ(design->text(), QStringLiteral("报表设置"));
+    design->trigger();
+    preview = shownPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->Mode(), 1);
+    EXPECT_TRUE(preview->FileName().endsWith(QStringLiteral("/仓库管理/物料结构清单.tab")));
+    preview->close();
 }
 
 TEST_P(GoodsWindow, StockTabWritesNothingAndLimitsGoToEverySelectedGoods)

@@ -11,6 +11,7 @@
 #include "foundation/Globals.h"
 #include "goods/MtlArg.h"
 #include "goods/MtlLookup.h"
+#include "print/PrintData.h"
 #include "print/frmPreview.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/ToolbarIcons.h"
@@ -715,7 +716,7 @@ TEST_P(BillWindowTest, ThePrintDataOfABillAndThePrintedMark)
     auto lines = gDbAdo->OpenRecordset(job.Lines().sql, job.Lines().params);
     ASSERT_TRUE(lines);
     EXPECT_EQ(lines->RecordCount(), 1);
-    EXPECT_EQ(bills::OrderPrintJob::TemplatePath(QStringLiteral("/rpt"), QStringLiteral("销售"), QStringLiteral("a\\b\\销售出库单.xls")),
+    EXPECT_EQ(print::TemplatePath(QStringLiteral("/rpt"), QStringLiteral("销售"), QStringLiteral("a\\b\\销售出库单.xls")),
               QStringLiteral("/rpt/销售/销售出库单.tab"));
     const int execWas = gPrintExec, onceWas = gPrintOne;
     gPrintExec = 1;
