@@ -41,6 +41,31 @@ QString PrinterToUse(const QString& templatePrinter)
     return gPrint().CurrentPrinter().isEmpty() ? gPrint().GetDftPrintName() : gPrint().CurrentPrinter();
 }
 
+bool PrintReport(const report::Report& rep, const QString& printer, const QString& docName, QWidget* owner)
+{
+    if (!gPrintToFile.isEmpty()) {
+        QString error;
+        if (report::WritePdf(rep, gPrintToFile, &error))
+            return true;
+        WriteErrLog(QStringLiteral("mdlRpt"), QStringLiteral("PrintDirect"), gPrintToFile, error);
+        return false;
+    }
+    const QString name = PrinterToUse(printer);
+    if (name.isEmpty()) {
+        msgbox::Show(QStringLiteral("没有安装打印机，无法打印！"), msgbox::Buttons::Ok, msgbox::Icon::Exclamation, owner);
+        return false;
+    }
+    QPrinter out(QPrinter::HighResolution);
+    out.setPrinterName(name);
+    out.setDocName(docName);
+    if (!out.isValid() || !report::Print(rep, out)) {
+        WriteErrLog(QStringLiteral("mdlRpt"), QStringLiteral("PrintDirect"), name, QStringLiteral("打印失败"));
+        msgbox::Show(QStringLiteral("打印失败！打印机：") + name, msgbox::Buttons::Ok, msgbox::Icon::Critical, owner);
+        return false;
+    }
+    return true;
+}
+
 bool PrintPicture(const QSizeF& pixels, QWidget* owner,
                   const std::function<void(QPainter&, const QRectF&, report::TextLog&)>& paint)
 {
