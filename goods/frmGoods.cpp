@@ -25,6 +25,7 @@
 #include "goods/MtlPriceFile.h"
 #include "goods/MtlWrite.h"
 #include "goods/StockLedger.h"
+#include "goods/StockTip.h"
 #include "goods/dlgGoodsEdit.h"
 #include "grids/GoodsLineHooks.h"
 #include "grids/GridBatchEdit.h"
@@ -40,6 +41,7 @@
 #include "lists/AttrGroup.h"
 #include "lists/CmbList.h"
 #include "platform/db/Connection.h"
+#include "records/RecordPictures.h"
 #include "records/mdlDoc.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
@@ -63,7 +65,6 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QEventLoop>
 #include <QCoreApplication>
@@ -73,7 +74,6 @@
 #include <QHash>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -84,7 +84,6 @@
 #include <QKeyEvent>
 #include <QFocusEvent>
 #include <QMenu>
-#include <QPixmap>
 #include <QSet>
 #include <QSplitter>
 #include <QStringList>
@@ -95,7 +94,6 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <QTreeWidgetItemIterator>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -341,6 +339,9 @@ void frmGoods::buildUi()
         addButton(tbrPropEx, QString::fromLatin1(key), QString::fromUtf8(caption));
     connect(tbrPropEx, &QToolBar::actionTriggered, this, [this](QAction* a) { onPictureButton(a->objectName()); });
     lstProp = new QListWidget(pics);
+    lstProp->setObjectName(QStringLiteral("lstProp"));
+    // The thumbnails of the goods pictures are kept apart from other lists'.
+    lstProp->setProperty("Tag", QStringLiteral("Pub_CJImg"));
     lstProp->setViewMode(QListView::IconMode);
     lstProp->setIconSize(QSize(96, 96));
     lstProp->setResizeMode(QListView::Adjust);
@@ -820,18 +821,9 @@ void frmGoods::loadPictures()
     lstProp->clear();
     if (!mcPropMtl || mcPropMtl->ID < 1)
         return;
-    auto rs = conn().OpenRecordset(QStringLiteral("Select ID, FilePath, FileName From Pub_CJImg Where ObjID = ? Order By ID"),
-                                   {mcPropMtl->ID});
-    if (!rs)
-        return;
-    for (; !rs->Eof(); rs->MoveNext()) {
-        const QString path = rs->Text(QStringLiteral("FilePath"));
-        QPixmap pic(path);
-        auto* item = new QListWidgetItem(QIcon(pic.isNull() ? QPixmap() : pic.scaled(96, 96, Qt::KeepAspectRatio)),
-                                         rs->Text(QStringLiteral("FileName")), lstProp);
-        item->setData(kIdRole, rs->Int(QStringLiteral("ID")));
-        item->setData(Qt::ToolTipRole, path);
-    }
+    if (auto rs = conn().OpenRecordset(QStringLiteral("Select * From Pub_CJImg Where ObjID = ? Order By ID"),
+                                       {mcPropMtl->ID}))
+        records::LoadListViewPic(*lstProp, *rs);
 }
 
 void frmGoods::onGridDblClick()
@@ -1498,48 +1490,23 @@ void frmGoods::ProcPrintPreview(int mode)
 void frmGoods::onPictureButton(const QString& keyText)
 {
     const QString key = keyText.toLower();
-    QListWidgetItem* item = lstProp->currentItem();
+    const QString table = QStringLiteral("Pub_CJImg");
     if (key == QStringLiteral("add")) {
-        if (!mcPropMtl || mcPropMtl->ID < 1) {
-            msgbox::Show(QStringLiteral("无主项目或者主属性，无法增加图片"));
+        if (mcPropMtl && mcPropMtl->ID > 0 && denied(3))
             return;
+        records::ListViewAddPic(*lstProp, conn(), table, QStringLiteral("ContB"), QStringLiteral("ObjID"),
+                                mcPropMtl ? mcPropMtl->ID : 0);
+    } else if (key == QStringLiteral("rename")) {
+        if (QListWidgetItem* item = lstProp->currentItem()) {
+            const QString name = records::AskPictureName(item->text(), this);
+            if (!name.isEmpty())
+                records::ListViewRenamePic(*lstProp, conn(), table, name);
         }
-        if (denied(3))
-            return;
-        const QString path = SelectOpenFile({}, QStringLiteral("pic"));
-        if (path.isEmpty())
-            return;
-        const QFileInfo fi(path);
-        if (QPixmap(path).isNull()) {
-            msgbox::Warn(QStringLiteral("[") + path + QStringLiteral("]不是可以显示的图片文件！"), this);
-            return;
-        }
-        const std::optional<int> newId = GetNewID(conn(), QStringLiteral("Pub_CJImg"), QStringLiteral("ID"));
-        if (!newId) {
-            msgbox::Warn(QStringLiteral("增加图片失败：") + conn().LastErrorText(), this);
-            return;
-        }
-        const int id = *newId;
-        if (!conn().Execute(QStringLiteral("Insert Into Pub_CJImg (ID, ObjID, FilePath, FileName, FileExt, FileLength)"
-                                           " Values (?, ?, ?, ?, ?, ?)"),
-                            {id, mcPropMtl->ID, fi.absoluteFilePath(), fi.completeBaseName(), fi.suffix(),
-                             static_cast<int>(qMin<qint64>(fi.size(), INT_MAX))}))
-            msgbox::Warn(QStringLiteral("增加图片失败：") + conn().LastErrorText(), this);
-        loadPictures();
-    } else if (key == QStringLiteral("rename") && item) {
-        bool ok = false;
-        const QString name = QInputDialog::getText(this, {}, QStringLiteral("请输入图片名称"), QLineEdit::Normal,
-                                                   item->text(), &ok)
-                                 .trimmed();
-        if (ok && !name.isEmpty()
-            && conn().Execute(QStringLiteral("Update Pub_CJImg Set FileName = ? Where ID = ?"), {name, item->data(kIdRole)}))
-            item->setText(name);
-    } else if (key == QStringLiteral("delete") && item) {
-        if (msgbox::AskYesNo(QStringLiteral("确实要删除选定的图片信息？"), this)
-            && conn().Execute(QStringLiteral("Delete From Pub_CJImg Where ID = ?"), {item->data(kIdRole)}))
-            delete item;
-    } else if ((key == QStringLiteral("find") || key == QStringLiteral("edit")) && item) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(item->data(Qt::ToolTipRole).toString()));
+    } else if (key == QStringLiteral("delete")) {
+        records::ListViewDelPic(*lstProp, conn(), table);
+    } else if (key == QStringLiteral("find") || key == QStringLiteral("edit")) {
+        if (lstProp->currentItem() && !records::ListViewOpenPic(*lstProp, conn(), table))
+            msgbox::Warn(QStringLiteral("文件不存在或不能打开！"), this);
     }
 }
 
@@ -1648,6 +1615,11 @@ void RegisterGoodsWindows()
     };
     hooks.findGoods = [](const QString& value, const QString& field) {
         return ToGoodsItem(*GetMtlFromDBByCode(value, kBusinessSale, field));
+    };
+    hooks.stockTip = [](const QString& code) {
+        clsMtl line;
+        line.Code = code;
+        return gDbAdo ? GetMtlStockTip(*gDbAdo, line, false) : QString();
     };
 }
 

@@ -20,6 +20,7 @@
 #include "goods/MtlGrid.h"
 #include "goods/StockTip.h"
 #include "goods/MtlLookup.h"
+#include "grids/GridCellTip.h"
 #include "grids/GridKeyEnter.h"
 #include "grids/GridRowOps.h"
 #include "grids/GridServices.h"
@@ -46,9 +47,7 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QDialog>
-#include <QDesktopServices>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -66,7 +65,6 @@
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace bills {
@@ -140,10 +138,6 @@ OrderLines::OrderLines(OrderState& state, OrderHost& host, QWidget* parent)
         return ok ? t : QString();
     };
     execDialog = [](QDialog& d) { return d.exec(); };
-    askFile = [this] {
-        return QFileDialog::getOpenFileName(mHost.window(), QStringLiteral("选择附件"));
-    };
-    openFile = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
     buildUi();
     connectGrid();
     // A line appended by the Enter walk holds an empty goods line.
@@ -377,11 +371,7 @@ void OrderLines::buildUi()
         },
         [this] { dtPick->hide(); }));
     connect(dtPick, &QDateEdit::dateChanged, this, [this] { pickDate(); });
-    lblTip = new QLabel(QStringLiteral("提示"), grdPage->viewport());
-    lblTip->setObjectName(QStringLiteral("lblTip"));
-    lblTip->setStyleSheet(QStringLiteral("background-color: #FFFF00; border: 1px solid gray;"));
-    lblTip->setWordWrap(true);
-    lblTip->hide();
+    lblTip = grids::NewCellTip(*grdPage);
 
     // Switch and panel events.
     connect(chkShowFZInPut, &QCheckBox::clicked, this, [this](bool on) {
@@ -1124,12 +1114,7 @@ void OrderLines::setTip(int row, int col)
         if (!m || m->Name.isEmpty())
             return;
         // The stock of every warehouse, read once per line.
-        lblTip->setText(goods::GetMtlStockTip(conn(), *m, false).trimmed());
-        const QSize need = lblTip->sizeHint();
-        lblTip->resize(std::max(lblTip->width(), need.width()), std::max(lblTip->height(), need.height() + 7));
-        lblTip->move(r.right() + 1, lblTip->y());
-        place();
-        lblTip->show();
+        grids::ShowCellTip(*lblTip, *grdPage, row, col, goods::GetMtlStockTip(conn(), *m, false).trimmed());
     } else if (key == QLatin1String("Remark")) {
         if (row < grdPage->FixedRows() || row >= grdPage->Rows() || r.isEmpty())
             return;

@@ -9,6 +9,7 @@
 
 #include "forms/ControlItem.h"
 #include "forms/ControlItems.h"
+#include "forms/ContractFields.h"
 #include "forms/InitControls.h"
 #include "forms/RequiredFields.h"
 #include "forms/SerialAdoRs.h"
@@ -33,6 +34,7 @@
 #include "lists/BillNumber.h"
 #include "lists/CmbList.h"
 #include "lists/ComboFill.h"
+#include "lists/dlgInput.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
@@ -59,6 +61,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QListWidgetItem>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -1347,26 +1351,24 @@ void dlgInputEx::ChooseFields(const QString& option, int mode, QString& member)
         msgbox::Warn(NoRightMessage(gUserName), this);
         return;
     }
-    QWidget* dlg = shell::NewWindow(QStringLiteral("dlgInput"), shell::MainWindow());
-    if (!dlg) {
-        msgbox::Info(QStringLiteral("字段选择功能暂未提供！"), this);
+    dlgInput box(shell::MainWindow());
+    box.SetGridType(mlngGridType);
+    if (!box.Init(mode, member))
         return;
-    }
-    shell::CallIfPresent(dlg, "SetGridType", {mlngGridType});
-    if (!shell::CallInit(dlg, "Init", {mode, member})) {
-        delete dlg;
+    box.exec();
+    if (box.mRet != 1)
         return;
+    // The checked fields in list order, each key followed by "|".
+    QString value;
+    for (int i = 0; i < box.lstBox->count(); ++i) {
+        const QListWidgetItem* item = box.lstBox->item(i);
+        const int bar = item->text().indexOf(QLatin1Char('|'));
+        if (item->checkState() == Qt::Checked && bar >= 0)
+            value += item->text().left(bar + 1);
     }
-    if (auto* d = qobject_cast<QDialog*>(dlg))
-        d->exec();
-    if (shell::WindowResult(dlg) == 1) {
-        QVariant value;
-        if (shell::CallMethod(dlg, "SelectedValue", {}, &value) == shell::CallStatus::Done) {
-            member = value.toString();
-            SetParmValue(option, member);
-        }
-    }
-    delete dlg;
+    member = value;
+    SetParmValue(option, member);
+    box.Unload();
 }
 
 void dlgInputEx::OnAddLike()
@@ -1628,6 +1630,10 @@ void dlgInputEx::SetControlText(const QString& sCode, const QString& sText, int 
         } else if (mlngGridType >= 4001 && mlngGridType <= 4998) {
             table = QStringLiteral("HTB");
             detail = 4001;
+            if (mCtrlItems) {
+                int contract = lID;
+                forms::FillContractFields(*mCtrlItems, QString(), contract);
+            }
         } else if (mlngGridType >= 6001 && mlngGridType <= 6998) {
             table = QStringLiteral("EquipMent");
             detail = 6001;
@@ -1644,6 +1650,39 @@ void dlgInputEx::SetControlText(const QString& sCode, const QString& sText, int 
         setText(QStringLiteral("objid"), QString::number(lID));
         setText(QStringLiteral("objname"), mrsParent->Text(QStringLiteral("Name")));
         txtDetail->setPlainText(RecordText(*mrsParent, detail));
+    } else if (lower == QLatin1String("htcode") || lower == QLatin1String("projname")) {
+        mrsParent = conn().OpenRecordset(QStringLiteral("Select * From HTB Where ID=?"), {lID});
+        if (!mrsParent || mrsParent->RecordCount() == 0)
+            return;
+        mrsParent->MoveFirst();
+        int contract = lID;
+        if (mCtrlItems)
+            forms::FillContractFields(*mCtrlItems, QString(), contract);
+        mlngParentID = lID;
+    } else if (lower == QLatin1String("zlcode") || lower == QLatin1String("zlname")) {
+        mrsParent = conn().OpenRecordset(QStringLiteral("Select * From HTB Where ID=?"), {lID});
+        if (mrsParent && mrsParent->RecordCount() > 0)
+            mrsParent->MoveFirst();
+        setText(QStringLiteral("zlcode"), sCode);
+        setText(QStringLiteral("zlname"), sText);
+    } else if (lower == QLatin1String("yzcode") || lower == QLatin1String("yzname")) {
+        // Only an intact seal that no project holds may be taken.
+        auto seal = conn().OpenRecordset(QStringLiteral("Select * From HT_YZB Where ID=?"), {lID});
+        if (!seal || seal->RecordCount() == 0)
+            return;
+        seal->MoveFirst();
+        if (seal->Text(QStringLiteral("YZState")) != QStringLiteral("正常")) {
+            msgbox::Warn(QStringLiteral("印章【") + sCode + QStringLiteral("】不是正常状态,请选择完好状态印章！"), this);
+            return;
+        }
+        if (const QString project = seal->Text(QStringLiteral("ProjName")); !project.isEmpty()) {
+            msgbox::Warn(QStringLiteral("印章【") + sCode + QStringLiteral("】已经借出工程【") + project
+                             + QStringLiteral("】了,请选择还未使用的工程！"),
+                         this);
+            return;
+        }
+        setText(QStringLiteral("yzcode"), sCode);
+        setText(QStringLiteral("yzname"), sText);
     } else if (lower == QLatin1String("authmanlist")) {
         const QString current = text(mstrSelField);
         if (current.contains(sText, Qt::CaseInsensitive))

@@ -1,5 +1,7 @@
 #include "goods/frmGoods.h"
+#include "foundation/FileUtil.h"
 #include "foundation/Globals.h"
+#include "foundation/ShellUtil.h"
 #include "print/frmPreview.h"
 #include "platform/msgbox/MsgBox.h"
 #include "startup/Edition.h"
@@ -12,14 +14,21 @@
 #include "grids/clsGridDisp.h"
 #include "shell/WindowClasses.h"
 #include "tests/goods/GoodsEnv.h"
+#include "tests/support/InputAnswers.h"
 #include "tests/support/Placeholders.h"
 
 #include <QAction>
+#include <QUrl>
+#include <QListWidget>
+#include <QInputDialog>
+#include <QImage>
+#include <QColor>
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
 #include <QPoint>
+#include <QPointer>
 #include <QDialog>
 #include <QShowEvent>
 #include <QTimer>
@@ -461,6 +470,84 @@ TEST_P(GoodsWindow, AFailedSyncOfTheBillLinesIsReported)
     for (const auto& m : msgbox::TakeShown())
         shown << m.text;
     EXPECT_TRUE(shown.join(QLatin1Char('|')).contains(QStringLiteral("同步失败!"))) << shown.join(QLatin1Char('|')).toStdString();
+}
+
+static void pressPictureButton(frmGoods& w, const char* key)
+{
+    for (QAction* a : w.tbrPropEx->actions())
+        if (a->objectName() == QLatin1String(key)) {
+            a->trigger();
+            return;
+        }
+    ADD_FAILURE() << key;
+}
+
+// The goods' pictures are copies in the picture folder, named when added,
+// several at once; they outlive their originals, and a workstation without
+// the copy opens them from the account set on the server.
+TEST_P(GoodsWindow, PicturesAreCopiedNamedAndOutliveTheirOriginals)
+{
+    gDftPathPhoto = programDir.path() + QStringLiteral("/Image");
+    QDir().mkpath(gDftPathPhoto);
+    const QString camera = programDir.path() + QStringLiteral("/camera");
+    QDir().mkpath(camera);
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    for (const char* name : {"/front.png", "/side.png"})
+        ASSERT_TRUE(red.save(camera + QLatin1String(name)));
+    // A picture of that name is already in the picture folder.
+    ASSERT_TRUE(red.save(gDftPathPhoto + QStringLiteral("/front.png")));
+    QStringList opened;
+    const UrlOpener previous = SetUrlOpener([&opened](const QUrl& url) {
+        opened << url.toLocalFile();
+        return true;
+    });
+    SetFileDialogHook([&](const FileDialogRequest& r) {
+        EXPECT_EQ(r.kind, FileDialogRequest::Kind::OpenMany);
+        return QStringList{camera + QStringLiteral("/front.png"), camera + QStringLiteral("/side.png")};
+    });
+    frmGoods& w = open(0, nullptr);
+    emit w.treeGroup->itemClicked(node(QStringLiteral("金属架")), 0);
+    w.grdPage->Select(1, 1);
+    testenv::InputAnswers names({QStringLiteral("正面"), QString()});
+    pressPictureButton(w, "Add");
+    EXPECT_TRUE(names.AllAnswered());
+    EXPECT_EQ(names.Prompts(), (QStringList{QStringLiteral("请输入图片名称"), QStringLiteral("请输入图片名称")}));
+    SetFileDialogHook(nullptr);
+    auto rs = acc().OpenRecordset(QStringLiteral("Select * From Pub_CJImg Where ObjID = 1 Order By ID"));
+    ASSERT_EQ(rs->RecordCount(), 2);
+    rs->MoveFirst();
+    EXPECT_EQ(rs->Text(QStringLiteral("FileName")), QStringLiteral("正面"));
+    EXPECT_EQ(rs->Text(QStringLiteral("FilePath")), gDftPathPhoto + QStringLiteral("/front_1.png"));
+    EXPECT_EQ(rs->IsNull(QStringLiteral("ContB")), !acc().isServer());
+    rs->MoveNext();
+    EXPECT_EQ(rs->Text(QStringLiteral("FileName")), QStringLiteral("side"));
+    EXPECT_EQ(rs->Text(QStringLiteral("FilePath")), gDftPathPhoto + QStringLiteral("/side.png"));
+    ASSERT_EQ(w.lstProp->count(), 2);
+
+    // The originals are gone: the pictures still show and open.
+    ASSERT_TRUE(QDir(camera).removeRecursively());
+    w.grdPage->Select(2, 1);
+    w.grdPage->Select(1, 1);
+    ASSERT_EQ(w.lstProp->count(), 2);
+    w.lstProp->setCurrentRow(0);
+    pressPictureButton(w, "Find");
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(QImage(opened.takeFirst()).pixelColor(1, 1), QColor(Qt::red));
+
+    // Another workstation lacks the copies too.
+    ASSERT_TRUE(QFile::remove(gDftPathPhoto + QStringLiteral("/front_1.png")));
+    msgbox::TakeShown();
+    pressPictureButton(w, "Find");
+    if (acc().isServer()) {
+        ASSERT_EQ(opened.size(), 1);
+        EXPECT_EQ(QImage(opened.first()).pixelColor(1, 1), QColor(Qt::red));
+    } else {
+        EXPECT_TRUE(opened.isEmpty());
+        EXPECT_EQ(msgbox::TakeShown().size(), 1);
+    }
+    SetUrlOpener(previous);
+    gDftPathPhoto.clear();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, GoodsWindow, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -817,6 +817,54 @@ TEST_P(ReportWindow, BarcodeFieldFindsTheLinesWhoseRangeHoldsIt)
     gAutoCalcCMtlAmount = was;
 }
 
+// A department field lists the typed department's bills; a user held to the
+// own department sees that one's, whatever was typed, and is told so.
+TEST_P(ReportWindow, ADepartmentFieldHoldsAUserToTheOwnDepartment)
+{
+    ASSERT_TRUE(acc().Execute(QStringLiteral("UPDATE JXC_IOCK SET OutDepartMent = '配镜部' WHERE Code = 'S1'")));
+    ASSERT_TRUE(acc().Execute(QStringLiteral("UPDATE JXC_IOCK SET OutDepartMent = '门店一部' WHERE Code = 'S2'")));
+    addReport(9492, QStringLiteral("select code, outdepartment from jxc_iock order by id"),
+              {{"Code", "单号", 8, 0}, {"OutDepartMent", "部门", 8, 1}});
+    const QString keep = gCurDept;
+    struct Case {
+        const char* own;
+        bool administrator;
+        const char* typed;
+        const char* found;
+        int told;
+    };
+    const Case cases[] = {{"配镜部", false, "门店一部", "S1", 1},
+                          {"配镜部", false, "配镜部", "S1", 0},
+                          {"", false, "门店", "S2", 0},
+                          {"配镜部", true, "门店一部", "S2", 0},
+                          {"配镜部", false, "所有", "", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        gCurDept = QString::fromUtf8(c.own);
+        gDicPerm.clear();
+        grantReports(QStringLiteral("|9492|"));
+        if (c.administrator)
+            testenv::GrantAdministrator();
+        ASSERT_TRUE(w->SelectReport(9492));
+        w->cmbField[0]->setEditText(QString::fromUtf8(c.typed));
+        msgbox::TakeShown();
+        ASSERT_TRUE(w->RunReport());
+        const auto shown = msgbox::TakeShown();
+        ASSERT_EQ(shown.size(), c.told);
+        if (c.told)
+            EXPECT_EQ(shown.first().text, QStringLiteral("用户Admin没有对该操作的权限，只能查看自己部门的操作情况！\r\n\r\n"
+                                                         "您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！"));
+        QStringList codes;
+        for (w->mRs->MoveFirst(); !w->mRs->Eof(); w->mRs->MoveNext())
+            codes << w->mRs->Text(QStringLiteral("code"));
+        if (*c.found)
+            EXPECT_EQ(codes, QStringList{QString::fromUtf8(c.found)});
+        else
+            EXPECT_GT(codes.size(), 2);
+    }
+    gCurDept = keep;
+}
+
 TEST_P(ReportWindow, TheUsersSortOrdersAConfiguredReport)
 {
     ASSERT_TRUE(w->SelectReport(315));

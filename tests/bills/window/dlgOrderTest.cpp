@@ -37,6 +37,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QWidget>
+#include <QTimer>
+#include <QShowEvent>
 
 using billwin::Messages;
 
@@ -723,6 +726,60 @@ TEST_P(BillWindowTest, APickedPartyReachesTheFieldAndTheBill)
     EXPECT_TRUE(shell::HasMethod(&w, "LoadOrderToGridByRow"));
 }
 
+// Stands in for the goods window as a picker: remembers how it was shown.
+class GoodsPickerStandIn : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    Q_INVOKABLE void Init(int, QObject*, const QVariant&) {}
+    Q_INVOKABLE void SetEditTextBox() {}
+    void showEvent(QShowEvent* e) override
+    {
+        QWidget::showEvent(e);
+        shownModal << (windowModality() != Qt::NonModal);
+        // A picker the test leaves open goes after a while, so that a modal one cannot hang the test.
+        QTimer::singleShot(closeAtOnce ? 0 : 3000, this, &QWidget::close);
+    }
+    static inline QList<bool> shownModal;
+    static inline bool closeAtOnce = false;
+};
+
+// The goods picker of a head field is modal when the bill window is; else it
+// stays open for further picks.
+TEST_P(BillWindowTest, TheHeadsGoodsPickerFollowsTheWindowsModality)
+{
+    const shell::WindowFactory previous = shell::RegisterWindowClass(
+        QStringLiteral("frmGoods"), [](QWidget* owner) { return new GoodsPickerStandIn(owner); });
+    GoodsPickerStandIn::shownModal.clear();
+    for (const int modal : {0, 1}) {
+        SCOPED_TRACE(modal);
+        auto w = std::make_unique<dlgOrder>();
+        ASSERT_TRUE(w->Init(QVariant(), 58, modal, 0, QString()));
+        w->show();
+        QApplication::processEvents();
+        auto* button = w->findChild<QPushButton*>(QStringLiteral("cmdframeLineclcode"));
+        ASSERT_NE(button, nullptr);
+        GoodsPickerStandIn::closeAtOnce = modal == 1;
+        QTest::mouseClick(button, Qt::LeftButton);
+        // A picker left open is still there after the click.
+        int open = 0;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<GoodsPickerStandIn*>(top) && top->isVisible())
+                ++open;
+        EXPECT_EQ(open, modal == 1 ? 0 : 1);
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<GoodsPickerStandIn*>(top))
+                top->close();
+        msgbox::ScriptAnswers({msgbox::Answer::No});
+        w->close();
+    }
+    if (previous)
+        shell::RegisterWindowClass(QStringLiteral("frmGoods"), previous);
+    else
+        shell::UnregisterWindowClass(QStringLiteral("frmGoods"));
+    EXPECT_EQ(GoodsPickerStandIn::shownModal, (QList<bool>{false, true}));
+}
+
 TEST_P(BillWindowTest, OptionalDatesStayEmptyAndCanBeCleared)
 {
     dlgOrder& w = Open(1, 1221);
@@ -947,3 +1004,5 @@ TEST_P(BillWindowTest, AReportOpensANewRequisitionWithItsGoods)
 INSTANTIATE_TEST_SUITE_P(Backends, BillWindowTest, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 }  // namespace
+
+#include "dlgOrderTest.moc"

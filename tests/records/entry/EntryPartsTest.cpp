@@ -4,11 +4,15 @@
 #include "shell/WindowClasses.h"
 #include "tests/support/PdfText.h"
 
+#include "lists/dlgInput.h"
 #include "tests/records/entry/EntryEnv.h"
 
 #include <QComboBox>
 #include <QDialog>
 #include <QFileInfo>
+#include <QListWidget>
+#include <QListWidgetItem>
+#include <QPushButton>
 #include <QLabel>
 #include <QString>
 
@@ -212,7 +216,9 @@ TEST_P(EntryPrint, TemplatesAddedInTheDesignerShowInTheReportFileBoxOnce)
     EXPECT_EQ(files, (QStringList{QStringLiteral("会员资料"), QStringLiteral("会员卡片")}));
 }
 
-TEST_P(EntryParts, BarcodesAndPickedRowsBecomeChildLinesOnce)
+// A scanned record becomes a line once; rows taken over from the related-record
+// picker are new lines each time, whatever stands in the grid.
+TEST_P(EntryParts, BarcodesAndPickedRowsBecomeChildLines)
 {
     ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Update DBTblList Set TableSub='Mem_Pay', GridTypeC=3004, "
                                                "RelField='ObjID', TableRel='Pub_Customer', PropType=0 Where ID=3002")));
@@ -243,7 +249,7 @@ TEST_P(EntryParts, BarcodesAndPickedRowsBecomeChildLinesOnce)
     EXPECT_FALSE(again);
     EXPECT_FALSE(missing);
     EXPECT_EQ(shown, QStringList{QStringLiteral("条码[x' or '1'='1]不存在！")});
-    EXPECT_EQ(lines, 2);
+    EXPECT_EQ(lines, 3);
 }
 
 TEST_P(EntryParts, LayoutSettingsNeedAnAdministrator)
@@ -265,6 +271,75 @@ TEST_P(EntryParts, LayoutSettingsNeedAnAdministrator)
     for (const QString& text : shown)
         EXPECT_TRUE(text.contains(QStringLiteral("没有对该操作的权限"))) << text.toStdString();
     EXPECT_EQ(GetParmValue(QStringLiteral("fieldcrypt3002"), QStringLiteral("x")), QString());
+}
+
+// 设置校验字段, 设置保密字段 and 设置严管字段 list the layout's columns with
+// the stored choice checked, and store the checked keys in list order.
+TEST_P(EntryParts, FieldChoicesListTheLayoutsColumnsAndStoreTheChecked)
+{
+    testenv::GrantAdministrator();
+    ASSERT_TRUE(SetParmValue(QStringLiteral("fieldcrypt3002"), QStringLiteral("Name|")));
+    struct Case {
+        const char* key;
+        const char* caption;
+        QString option;
+    };
+    const Case cases[] = {{"SetField", "设置校验字段", QStringLiteral("fieldlistMember")},
+                          {"setcryptfield", "设置保密字段", QStringLiteral("fieldcrypt3002")},
+                          {"setfieldstrict", "设置严管字段", QStringLiteral("fieldstrict3002")}};
+    QStringList captions, preset;
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        for (const Case& c : cases) {
+            auto* a = dlg.findChild<QAction*>(QString::fromLatin1(c.key));
+            ASSERT_NE(a, nullptr) << c.key;
+            // The choice: Name, then Code, checked in that order.
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<dlgInput*>(QApplication::activeModalWidget());
+                if (!box) {
+                    ADD_FAILURE() << "no field choice";
+                    return;
+                }
+                captions << box->windowTitle();
+                QListWidgetItem *code = nullptr, *name = nullptr;
+                for (int i = 0; i < box->lstBox->count(); ++i) {
+                    QListWidgetItem* item = box->lstBox->item(i);
+                    if (item->checkState() == Qt::Checked)
+                        preset << item->text();
+                    if (item->text().startsWith(QStringLiteral("Code|")))
+                        code = item;
+                    if (item->text().startsWith(QStringLiteral("Name|")))
+                        name = item;
+                }
+                if (!code || !name) {
+                    ADD_FAILURE() << "no Code or Name";
+                    box->cmdCancel->click();
+                    return;
+                }
+                name->setCheckState(Qt::Checked);
+                code->setCheckState(Qt::Checked);
+                box->cmdOK->click();
+            });
+            a->trigger();
+        }
+        Press(dlg, QStringLiteral("Cancel"));
+    });
+    editMember();
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("设置校验字段"), QStringLiteral("设置保密字段"), QStringLiteral("设置严管字段")}));
+    // The stored choices come checked: the shipped duplicate test on Code, the confidential Name.
+    EXPECT_EQ(preset, (QStringList{QStringLiteral("Code|会员卡号"), QStringLiteral("Name|姓名")}));
+    for (const Case& c : cases)
+        EXPECT_EQ(GetParmValue(c.option, QString()), QStringLiteral("Code|Name|")) << c.key;
+    // Cancelling changes nothing.
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        QTimer::singleShot(0, [] {
+            if (auto* box = qobject_cast<dlgInput*>(QApplication::activeModalWidget()))
+                box->cmdCancel->click();
+        });
+        dlg.findChild<QAction*>(QStringLiteral("setcryptfield"))->trigger();
+        Press(dlg, QStringLiteral("Cancel"));
+    });
+    editMember();
+    EXPECT_EQ(GetParmValue(QStringLiteral("fieldcrypt3002"), QString()), QStringLiteral("Code|Name|"));
 }
 
 TEST_P(EntryParts, AttachmentFolderStaysUnderItsRootAndLookUpSavesNothing)
