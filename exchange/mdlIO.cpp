@@ -234,24 +234,19 @@ void ProcExportExcel(QWidget* window, grid::Grid* grid)
     if (!grid)
         return;
     const QString caption = window ? window->windowTitle() : QString();
-    const QString chosen = SelectSaveFile(JoinPath(gDftPathOutput, caption), QStringLiteral("xls"));
-    if (chosen.isEmpty())
-        return;
-    // A workbook is written, so the file gets a workbook's extension whatever was typed.
-    const QFileInfo typed(chosen);
-    const QString path = ExportFileName(typed.absolutePath(), typed.fileName(), kExportSheet);
-    if (path != chosen && !ConfirmOverwrite(path, window))
+    const ExportFile file = SelectExportFile(JoinPath(gDftPathOutput, caption));
+    if (file.path.isEmpty())
         return;
     QString error;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = WriteRowsFile(TakeGridRows(*grid), path, kExportSheet, error);
+    const bool ok = WriteRowsFile(TakeGridRows(*grid), file.path, file.csv ? kExportCsv : kExportSheet, error);
     QApplication::restoreOverrideCursor();
     startup::SetProgressOff();
     if (!ok) {
         exportFailed(window, QStringLiteral("ProcExportExcel"), error);
         return;
     }
-    offerToOpen(path, true, window);
+    offerToOpen(file.path, !file.csv, window);
 }
 
 void ProcExportToFile(QWidget* window, grid::Grid* grid, const QString& caption)

@@ -117,7 +117,7 @@ void PrintRecord(db::Connection& conn, const RecordPrintSource& source, const QS
     if (lType == 0)
         request.directPrint = lDirectToPrint == 1;
     if (lType == 2) {
-        request.exportFile = SelectSaveFile(QString(), QStringLiteral("xls"));
+        request.exportFile = SelectExportFile(QString()).path;
         if (request.exportFile.isEmpty())
             return;
     }

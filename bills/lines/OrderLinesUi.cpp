@@ -16,6 +16,7 @@
 #include "foundation/Globals.h"
 #include "foundation/NumberText.h"
 #include "foundation/SettingsStore.h"
+#include "foundation/ToolbarIcons.h"
 #include "foundation/TypedInput.h"
 #include "goods/MtlGrid.h"
 #include "goods/StockTip.h"
@@ -173,7 +174,7 @@ void OrderLines::buildUi()
 
     tbrProp = new QToolBar(mWidget);
     tbrProp->setObjectName(QStringLiteral("tbrProp"));
-    tbrProp->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tbrProp->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     const auto propAction = [this](const char* key, const char* caption, const char* tip) {
         QAction* a = tbrProp->addAction(QString::fromUtf8(caption));
         a->setObjectName(QString::fromLatin1(key));
@@ -194,6 +195,9 @@ void OrderLines::buildUi()
             b->setToolTip(QString::fromUtf8(tip));
         b->setPopupMode(QToolButton::MenuButtonPopup);
         b->setMenu(new QMenu(b));
+        // Shown as the bar shows its own buttons.
+        b->setToolButtonStyle(bar->toolButtonStyle());
+        b->setIconSize(bar->iconSize());
         bar->addWidget(b);
         return b;
     };
@@ -211,6 +215,8 @@ void OrderLines::buildUi()
     QAction* expPrice = exp->menu()->addAction(QStringLiteral("导出单价"));
     expPrice->setObjectName(QStringLiteral("ExpPrice"));
     connect(expPrice, &QAction::triggered, this, [this] { PropButton(QStringLiteral("ExpPrice")); });
+
+    LoadToolbarLayout(tbrProp);
 
     tbrRelOper = new QToolBar(mWidget);
     tbrRelOper->setObjectName(QStringLiteral("tbrRelOper"));
@@ -670,7 +676,13 @@ void OrderLines::validateGoods(int row, int col, bool& cancel)
             return;
         if (!goods::IsExistMtlCode(text)) {
             QString code = text;
-            if (!ShowPopCodeList(*grdPage, code, old) || !goods::IsExistMtlCode(code)) {
+            const bool picked = ShowPopCodeList(*grdPage, code, old);
+            if (!picked || !goods::IsExistMtlCode(code)) {
+                // The list leaves the code as typed when it found nothing (a cancel gives back the old text).
+                if (!picked && code == text)
+                    msgbox::Warn(QStringLiteral("没有编号、名称或简称含有[") + text
+                                     + QStringLiteral("]的商品！\n\n条码请勾选【辅助输入】，在条码扫描模式的条码框中输入。"),
+                                 mHost.window());
                 m->Code.clear();
                 grdPage->SetEditText(QString());
                 return;

@@ -176,7 +176,7 @@ void dlgOrder::ProcPrintPreview(int mode, bool direct, bool mergeEqualCodes, int
     request.mode = mode == 1 ? 1 : 0;
     request.templateFile = path;
     if (mode == 2) {
-        request.exportFile = SelectSaveFile(QString(), QStringLiteral("xls"));
+        request.exportFile = SelectExportFile(QString()).path;
         if (request.exportFile.isEmpty())
             return;
     }

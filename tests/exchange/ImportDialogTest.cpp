@@ -169,8 +169,9 @@ TEST_P(ImportDialog, ARowWithoutTheNameTheEntryLayoutRequiresIsLeftOut)
     dlg->ProcImpData();
     EXPECT_EQ(count(), 2);
     EXPECT_EQ(count(QStringLiteral(" Where Code = 'KH0002'")), 0);
-    EXPECT_TRUE(msgbox::TakeShown().last().text.startsWith(
-        QStringLiteral("已成功导入2记录！对于重复记录系统会自动加上后缀字母\r有1行没有导入")));
+    // The summary names the row and why.
+    EXPECT_EQ(msgbox::TakeShown().last().text, QStringLiteral("已成功导入2记录！对于重复记录系统会自动加上后缀字母\r"
+                                                              "有1行没有导入：\r第2行：名称不能为空，该行没有导入"));
 }
 
 TEST_P(ImportDialog, GroupsFollowTheDataRights)

@@ -561,6 +561,60 @@ TEST_P(ReportWindow, DoubleClickOpensTheBillBehindARow)
     EXPECT_TRUE(notice);
 }
 
+// The ledger's money column, as the screen shows it, is the summary's stock value.
+TEST_P(ReportWindow, TheLedgersAmountIsTheSummarysValue)
+{
+    ASSERT_TRUE(w->SelectReport(73));
+    march();
+    ASSERT_TRUE(w->RunReport());
+    const double summary = cellOf("CLCode", "G1", "QMSumPrice").toDouble();
+    ASSERT_GT(summary, 0);
+
+    ASSERT_TRUE(w->SelectReport(413));
+    march();
+    ASSERT_TRUE(w->RunReport());
+    grid::Grid& g = *w->grdPage;
+    QList<int> shown;
+    for (int c = 0; c < g.Cols(); ++c)
+        if (!g.ColHidden(c) && g.TextMatrix(0, c) == QStringLiteral("金额"))
+            shown << c;
+    ASSERT_EQ(shown.size(), 1);
+    const int code = g.ColIndex(QStringLiteral("CLCode")), caption = g.ColIndex(QStringLiteral("OrderCaption"));
+    int closing = -1;
+    for (int r = g.FixedRows(); r < g.Rows(); ++r)
+        if (g.TextMatrix(r, code) == QLatin1String("G1") && g.TextMatrix(r, caption) == QStringLiteral("期末"))
+            closing = r;
+    ASSERT_GE(closing, 0);
+    EXPECT_NEAR(QString(g.TextMatrix(closing, shown[0])).remove(QLatin1Char(',')).toDouble(), summary, 0.005);
+
+    // It is a value at cost: hidden from a user without the cost right.
+    testenv::DenyAlso(1245, 6);
+    ASSERT_TRUE(w->SelectReport(413));
+    march();
+    ASSERT_TRUE(w->RunReport());
+    EXPECT_TRUE(g.ColHidden(g.ColIndex(QStringLiteral("SumP"))));
+}
+
+// Goods above an upper limit are warned of as well as goods below a lower one,
+// by a warehouse's limits and by the goods' own limits on its whole stock.
+TEST_P(ReportWindow, StockWarningListsGoodsBeyondEitherLimit)
+{
+    ASSERT_TRUE(acc().Execute(QStringLiteral("Update JXC_CKCJB Set UpAmount = 1 Where CLCode = 'G1' And CKName = 'W1'")));
+    ASSERT_TRUE(acc().Execute(QStringLiteral("Update Pub_CJB Set UpAmount = 2 Where Code = 'G2'")));
+    ASSERT_TRUE(acc().Execute(QStringLiteral("Update Pub_CJB Set DownAmount = 100 Where Code = 'G1'")));
+    grantReports(QStringLiteral("|9407|"));
+    ASSERT_TRUE(w->SelectReport(9407));
+    ASSERT_TRUE(w->RunReport());
+    grid::Grid& g = *w->grdPage;
+    QStringList listed;
+    for (int r = g.FixedRows(); r < g.Rows(); ++r)
+        if (!g.TextMatrix(r, g.ColIndex(QStringLiteral("CLCode"))).isEmpty())
+            listed << g.TextMatrix(r, g.ColIndex(QStringLiteral("CLCode"))) + QLatin1Char('|')
+                          + g.TextMatrix(r, g.ColIndex(QStringLiteral("CKName")));
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("G1|W1"), QStringLiteral("G1|全部仓库"), QStringLiteral("G2|全部仓库")}));
+}
+
 // The openers of the report window as the main window, the home page and the
 // records window call them; the fixture's own window is gone.
 class ReportOpeners : public ReportWindow {

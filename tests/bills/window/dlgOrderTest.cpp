@@ -14,6 +14,7 @@
 #include "print/PrintData.h"
 #include "print/frmPreview.h"
 #include "foundation/SettingsStore.h"
+#include "foundation/ToolbarIcons.h"
 #include "shell/Dispatcher.h"
 #include "shell/WindowProtocol.h"
 #include "shell/WindowClasses.h"
@@ -36,6 +37,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
 #include <QTimer>
@@ -82,6 +84,31 @@ TEST_P(BillWindowTest, EveryNewBillCommandOpensTheWindowOnItsKind)
         QApplication::processEvents();
     }
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('\n')).toStdString();
+}
+
+// The toolbars show the shared picture of each button's key above its caption.
+TEST_P(BillWindowTest, ToolbarButtonsShowTheirPictures)
+{
+    dlgOrder& w = Open(41, 1084);
+    for (const char* key : {"Add", "Edit", "Delete", "First", "Last", "Excel", "Audit", "Oper", "Set", "Design", "Save",
+                            "OK", "Exit", "SaveAdd", "PrintPreview"}) {
+        QToolButton* b = w.Button(QString::fromLatin1(key));
+        ASSERT_NE(b, nullptr) << key;
+        EXPECT_EQ(b->icon().cacheKey(), ToolbarIcon(QString::fromLatin1(key)).cacheKey()) << key;
+        EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonTextUnderIcon) << key;
+    }
+    QToolBar* lines = w.Lines()->tbrProp;
+    for (const char* key : {"Add", "Edit", "Delete"}) {
+        QAction* a = lines->findChild<QAction*>(QString::fromLatin1(key));
+        ASSERT_NE(a, nullptr) << key;
+        EXPECT_FALSE(a->icon().isNull()) << key;
+    }
+    for (const char* key : {"Import", "Excel"}) {
+        auto* b = lines->findChild<QToolButton*>(QString::fromLatin1(key));
+        ASSERT_NE(b, nullptr) << key;
+        EXPECT_FALSE(b->icon().isNull()) << key;
+        EXPECT_EQ(b->toolButtonStyle(), lines->toolButtonStyle()) << key;
+    }
 }
 
 TEST_P(BillWindowTest, AnUnknownKindOrInputModeGivesAMessageAndNoWindow)
@@ -210,10 +237,18 @@ TEST_P(BillWindowTest, NavigationStepsThroughTheStoredBillsOfTheKind)
     EXPECT_EQ(w.txtCode->text(), codes[2]);
     EXPECT_EQ(Get(w, QStringLiteral("vender")), QStringLiteral("明光眼镜厂"));
 
-    // Unsaved changes: the question comes first; No keeps the database as it was.
+    // Unsaved changes: the question comes first, naming the stored bill as the current one; No keeps
+    // the database as it was.
     Set(w, QStringLiteral("remark"), QStringLiteral("改了"));
     msgbox::ScriptAnswers({msgbox::Answer::No});
     w.ClickButton(QStringLiteral("First"));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("单据已经改变，是否保存当前单据?")});
+    EXPECT_NE(Value(QStringLiteral("Select Remark From JXC_IOCK Where Code=?"), {codes[2]}), QStringLiteral("改了"));
+    // A new bill changed and left is asked about as a new one.
+    w.ClickButton(QStringLiteral("Add"));
+    Set(w, QStringLiteral("remark"), QStringLiteral("新的"));
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    w.ClickButton(QStringLiteral("Pre"));
     EXPECT_EQ(Messages(), QStringList{QStringLiteral("单据已经改变，是否保存新单据?")});
     EXPECT_NE(Value(QStringLiteral("Select Remark From JXC_IOCK Where Code=?"), {codes[2]}), QStringLiteral("改了"));
 }
@@ -452,7 +487,7 @@ TEST_P(BillWindowTest, ALineChangeIsAChangeOfTheBillForEveryGuard)
         QString question;
     } guards[] = {
         {"close", "Exit", msgbox::Answer::Cancel, QStringLiteral("单据已经改变，是否保存当前单据?")},
-        {"navigation", "Next", msgbox::Answer::No, QStringLiteral("单据已经改变，是否保存新单据?")},
+        {"navigation", "Next", msgbox::Answer::No, QStringLiteral("单据已经改变，是否保存当前单据?")},
         {"new bill", "Add", msgbox::Answer::No, QStringLiteral("单据已经改变，是否保存当前单据?")},
         {"print", "PrintPreview", msgbox::Answer::No, saveFirst},
         {"export", "Excel", msgbox::Answer::No, saveFirst},
