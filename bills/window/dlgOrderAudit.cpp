@@ -1,6 +1,7 @@
 #include "bills/window/dlgOrder.h"
 
 #include "bills/BillOps.h"
+#include "bills/BillPrintData.h"
 #include "bills/window/OrderPrintJob.h"
 #include "forms/ControlItem.h"
 #include "foundation/ErrorLog.h"
@@ -150,7 +151,10 @@ void dlgOrder::ProcAuth(int mode)
 
 void dlgOrder::ProcPrintPreview(int mode, bool direct, bool mergeEqualCodes, int frontDesk)
 {
-    Q_UNUSED(frontDesk);
+    if (mFrontDesk) {
+        ProcPrintFrontDesk(mode, direct, frontDesk == 1);
+        return;
+    }
     if (IsInvalidOperMsg(mState.msgId, 7))
         return;
     // Only a stored bill prints: a new one not yet saved has nothing to print or export.
@@ -192,4 +196,11 @@ void dlgOrder::ProcPrintPreview(int mode, bool direct, bool mergeEqualCodes, int
         request.onPrinted = [printed] { printed->MarkPrinted(); };
     }
     print::ShowPreview(std::move(request));
+}
+
+std::unique_ptr<db::Recordset> dlgOrder::GetSubRsEx() const
+{
+    if (!gDbAdo || !mcOrder)
+        return nullptr;
+    return BuildSizeLines(*gDbAdo, *mLines->grdPage, *mcOrder);
 }
