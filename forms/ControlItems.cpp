@@ -190,6 +190,17 @@ QLabel* ControlItems::AddLable(const QString& code, const QString& caption, int 
     return label;
 }
 
+int ControlItems::LabelWidthToShow(const QString& caption) const
+{
+    if (caption.isEmpty() || !host())
+        return 0;
+    // A label of the host, so that its font and style sheet are the ones the labels get.
+    QLabel probe(host());
+    probe.ensurePolished();
+    // A little room before the control that follows.
+    return probe.fontMetrics().horizontalAdvance(caption) + 4;
+}
+
 QLineEdit* ControlItems::AddTextBox(const QString& name, int left, int top, int width, int height)
 {
     if (!host() || NameTaken(name))

@@ -91,6 +91,8 @@ public:
     bool CheckTyped();
 
     QLabel* AddLable(const QString& code, const QString& caption, int left, int top, int width, int height);
+    // The width in pixels that a label made by AddLable needs to show the caption whole.
+    int LabelWidthToShow(const QString& caption) const;
     QLineEdit* AddTextBox(const QString& name, int left, int top, int width, int height);
     QPushButton* AddCommandButton(const QString& name, const QString& caption, int left, int top, int width,
                                   int height);

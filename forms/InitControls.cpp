@@ -5,6 +5,7 @@
 #include "foundation/Globals.h"
 #include "foundation/NumberText.h"
 #include "lists/CmbList.h"
+#include "platform/grid/Units.h"
 #include "platform/db/Recordset.h"
 
 #include <algorithm>
@@ -61,6 +62,27 @@ int Checked32(qint64 value)
     return static_cast<int>(value);
 }
 
+// The label width the rows need (twips): the layout's own, or more where a
+// caption would not show whole before its control in the labels' font. The
+// rows are left where they were.
+int LabelWidthForCaptions(ControlItems& items, db::Recordset& rows, int lblWidth, int spaceCol)
+{
+    const int start = rows.AbsolutePosition();
+    int width = lblWidth;
+    for (; !rows.Eof(); rows.MoveNext()) {
+        const int style = LayoutNumber(rows, "Style", 0);
+        if (style == 3 || style == 8)
+            continue;
+        QString caption = TextOf(rows, "Title", QString());
+        if (LayoutNumber(rows, "NotNull", 0) == 1)
+            caption += QStringLiteral("*");
+        if (const int px = items.LabelWidthToShow(caption); px > 0)
+            width = std::max(width, grid::PixelsToTwips(px) + spaceCol);
+    }
+    rows.SetAbsolutePosition(start);
+    return width;
+}
+
 }  // namespace
 
 bool IsLoadCmbListField(const QString& fieldName)
@@ -73,10 +95,10 @@ void InitControls(ControlItems& items, db::Recordset& rows)
     try {
         if (rows.Eof() || rows.RecordCount() == 0)
             throw std::runtime_error("no layout rows");
-        const int lblWidth = LayoutNumber(rows, "lblWidth", 0);
         const int colWidth = LayoutNumber(rows, "ColWidth", 0);
         const int rowHeight = LayoutNumber(rows, "RowHeight", 0);
         const int spaceCol = LayoutNumber(rows, "SpaceColWidth", 0);
+        const int lblWidth = LabelWidthForCaptions(items, rows, LayoutNumber(rows, "lblWidth", 0), spaceCol);
         const int spaceRow = LayoutNumber(rows, "SpaceRowHeight", 0);
         items.RowHeight = rowHeight;
         items.Rows = 0;

@@ -2,6 +2,7 @@
 // buttons after fields, and a row that cannot be read.
 #include "forms/InitControls.h"
 #include "tests/forms/FormsEnv.h"
+#include "platform/db/Recordset.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -250,5 +251,71 @@ TEST(InitControls, MissingOptionalColumnsCountAsZero)
     EXPECT_EQ(qobject_cast<QLabel*>(host.window.findChild<QWidget*>(QStringLiteral("lblframeLinelinkman")))->text(),
               QString());
 }
+
+// The labels of a built form whose caption does not show whole before the
+// control of their field, as "field caption".
+QStringList CutLabels(ControlItems& set)
+{
+    QStringList cut;
+    for (const auto& label : set.Labels()) {
+        auto* l = qobject_cast<QLabel*>(label->mCtrl.data());
+        QWidget* control = set.GetItemCtrl(label->FieldName);
+        if (!l || !control || !l->isVisibleTo(l->window()))
+            continue;
+        l->ensurePolished();
+        if (l->x() + l->fontMetrics().horizontalAdvance(l->text()) > control->x())
+            cut << label->FieldName + QLatin1Char(' ') + l->text();
+    }
+    return cut;
+}
+
+// A caption longer than the layout's label width widens the labels of the
+// form; the columns stay lined up.
+TEST(InitControls, ALongCaptionShowsWholeBeforeItsControl)
+{
+    Field limit{QStringLiteral("sfktimelimit"), 0, 1, 4};
+    limit.title = QStringLiteral("付款期限(天)");
+    limit.notNull = 1;
+    auto b = Build({{QStringLiteral("code")}, limit, {QStringLiteral("remark"), 0, 2, 2}});
+    EXPECT_EQ(CutLabels(*b->set).join(QLatin1Char('|')).toStdString(), "");
+    const QRect code = b->field(QStringLiteral("code"));
+    const QRect remark = b->field(QStringLiteral("remark"));
+    EXPECT_GT(code.left(), 1020);
+    EXPECT_EQ(remark.left(), code.left());
+    EXPECT_EQ(b->label(QStringLiteral("sfktimelimit")).left() - b->label(QStringLiteral("code")).left(),
+              b->field(QStringLiteral("sfktimelimit")).left() - code.left());
+    // A field's own width stays that of the layout.
+    EXPECT_EQ(code.width(), 2100);
+}
+
+class ShippedLayouts : public formstest::AccountSet {};
+
+// Every shipped layout, bill heads and record forms, shows its labels whole.
+TEST_P(ShippedLayouts, EveryShippedLayoutShowsItsLabelsWhole)
+{
+    QStringList cut;
+    int forms = 0;
+    const auto check = [&](const QString& what, std::unique_ptr<db::Recordset> rows) {
+        ASSERT_TRUE(rows) << what.toStdString();
+        if (rows->RecordCount() == 0)
+            return;
+        HostWindow host;
+        auto set = host.NewSet();
+        InitControls(*set, *rows);
+        ++forms;
+        for (const QString& label : CutLabels(*set))
+            cut << what + QLatin1Char(' ') + label;
+    };
+    for (auto rs = sys().OpenRecordset(QStringLiteral("SELECT ID FROM OrderList ORDER BY ID")); rs && !rs->Eof();
+         rs->MoveNext())
+        check(QStringLiteral("bill ") + rs->Text(0), OpenBillHeadLayout(rs->Text(0).toInt()));
+    for (auto rs = sys().OpenRecordset(QStringLiteral("SELECT DISTINCT ObjID FROM DBTblField ORDER BY ObjID"));
+         rs && !rs->Eof(); rs->MoveNext())
+        check(QStringLiteral("record ") + rs->Text(0), OpenRecordLayout(rs->Text(0).toInt()));
+    EXPECT_GT(forms, 50);
+    EXPECT_EQ(cut.join(QLatin1Char('|')).toStdString(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ShippedLayouts, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 }  // namespace
