@@ -10,6 +10,7 @@
 #include <QLatin1Char>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRect>
 #include <QString>
 
 #include <memory>
@@ -52,19 +53,26 @@ TEST_P(SalesHead, FieldsStandWhereThePlacementRulesPutThem)
     EXPECT_TRUE(formstest::LogLines().isEmpty()) << formstest::LogLines().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(set->RowHeight, 300);
     EXPECT_EQ(set->Rows, 5);
+    // The layout's label width 1000, or more where a caption (收款期限(天)) needs it.
+    const int lbl = TwipsOf(host.window.findChild<QWidget*>(QStringLiteral("lblframeLinecode"))).width();
+    EXPECT_GE(lbl, 1000);
+    const int pitch = lbl + 2000 + 100;
+    const auto input = [&](int col, int top, int span, int height) {
+        return QRect((col / 2 - 1) * pitch + 120 + lbl - 100, top, pitch * span - lbl, height);
+    };
     const struct {
         const char* code;
         QRect input;
         int kind;
     } cases[] = {
-        {"code", {1020, 180, 2100, 300}, kCtrlTextBox},
-        {"billdate", {4120, 180, 2100, 300}, kCtrlDatePicker},
-        {"customer", {7220, 180, 2100, 300}, kCtrlTextBox},
-        {"outck", {1020, 540, 2100, 0}, kCtrlComboBox},
-        {"empman", {4120, 540, 2100, 0}, kCtrlComboBox},
-        {"skmode", {1020, 900, 2100, 0}, kCtrlComboBox},
-        {"remark", {1020, 1260, 8300, 300}, kCtrlTextBox},
-        {"authman", {7220, 1620, 2100, 300}, kCtrlTextBox},
+        {"code", input(2, 180, 1, 300), kCtrlTextBox},
+        {"billdate", input(4, 180, 1, 300), kCtrlDatePicker},
+        {"customer", input(6, 180, 1, 300), kCtrlTextBox},
+        {"outck", input(2, 540, 1, 0), kCtrlComboBox},
+        {"empman", input(4, 540, 1, 0), kCtrlComboBox},
+        {"skmode", input(2, 900, 1, 0), kCtrlComboBox},
+        {"remark", input(2, 1260, 3, 300), kCtrlTextBox},
+        {"authman", input(6, 1620, 1, 300), kCtrlTextBox},
     };
     for (const auto& c : cases) {
         ControlItem* it = set->GetItem(QString::fromLatin1(c.code));
@@ -77,7 +85,7 @@ TEST_P(SalesHead, FieldsStandWhereThePlacementRulesPutThem)
     }
     auto* picker = host.window.findChild<QPushButton*>(QStringLiteral("cmdframeLinecustomer"));
     ASSERT_NE(picker, nullptr);
-    EXPECT_EQ(TwipsOf(picker), QRect(9320, 180, 350, 300));
+    EXPECT_EQ(TwipsOf(picker), QRect(input(6, 180, 1, 300).right() + 1, 180, 350, 300));
     EXPECT_EQ(item("customer").NotNull, 1);
     EXPECT_EQ(item("outck").NotNull, 1);
     EXPECT_FALSE(item("code").Enabled());
