@@ -2,7 +2,6 @@
 
 #include "foundation/Globals.h"
 #include "security/LoginService.h"
-#include "security/Permission.h"
 #include "security/frmLogin.h"
 
 #include <QString>
@@ -25,6 +24,5 @@ bool SwitchUser(QWidget* owner)
     if (!ShowLogin(owner))
         return false;
     login::SetRunResult(previousRun, 0);
-    InitUserPerm(0);
     return true;
 }

@@ -8,5 +8,6 @@ class QWidget;
 // gUserName then hold that user).
 bool ShowLogin(QWidget* owner);
 // Switch user: a new login; on success the previous login row is marked as
-// logged out and the new user's rights are loaded.
+// logged out. The caller then reads the account set for the new user as at a
+// login (its options and the user's rights).
 bool SwitchUser(QWidget* owner);

@@ -124,12 +124,16 @@ bool RunMainCommand(frmMain& main, int id)
 
 void SwitchUser(frmMain& main)
 {
-    // The login window records the previous user's logout and loads the new user's rights.
+    // The login window records the previous user's logout.
     if (!::SwitchUser(&main))
         return;
-    main.ShowCurrentUser();
-    if (!main.GetActiveDoc())
+    // The new session runs on the account set as it is now, as at a login.
+    if (main.GetActiveDoc()) {
+        main.ReadAccountSet();
+        main.ShowCurrentUser();
+    } else {
         main.OpenFile();
+    }
 }
 
 namespace {

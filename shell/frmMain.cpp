@@ -450,13 +450,16 @@ QDockWidget* frmMain::AttachPane(int id)
 
 // Opening an account set ----------------------------------------------------
 
-int frmMain::OpenFile()
+void frmMain::ReadAccountSet()
 {
-    // The account set's version, lists, options and colour and size groups, by
-    // the shared lists; an account set that needs a newer program ends it (the
-    // person has been told).
+    // The account set's version, lists, options and colour and size groups, by the shared lists.
     shell::RunRoutine(QStringLiteral("LoadAccountSetLists"));
     InitUserPerm(0);
+}
+
+int frmMain::OpenFile()
+{
+    ReadAccountSet();
     mbFileOpened = true;
 
     if (gDbAdo && gDbAdo->DBKind != 0) {

@@ -44,6 +44,10 @@ public:
     void UnloadDlg(const QString& sDlgName);
     // Finishes the opening of an account set; returns 0.
     int OpenFile();
+    // Reads what a login works with from the open account set: its lists,
+    // its options and the logged-in user's rights. An account set that needs
+    // a newer program ends the program (the person has been told).
+    void ReadAccountSet();
     bool FileOpened() const { return mbFileOpened; }
 
     // The command handler of the bars: tests operation 2, runs the window's own

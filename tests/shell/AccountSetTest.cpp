@@ -9,6 +9,8 @@
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
 #include "security/LoginService.h"
+#include "security/PasswordHash.h"
+#include "security/frmLogin.h"
 #include "shell/Dispatcher.h"
 #include "shell/frmDocument.h"
 #include "shell/frmMain.h"
@@ -29,6 +31,11 @@
 #include <QListWidget>
 #include <QString>
 #include <QStringList>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QUrl>
 
 namespace {
@@ -176,6 +183,55 @@ TEST_P(AccountSet, TheThirdUpdateTickOpensTheCompanyPageOncePerDay)
         second.UpdateTick();
     EXPECT_EQ(urls.size(), 1);  // today's date is stored now
     gURL.clear();
+}
+
+// Switching user reads the account set's options as a login does: what was
+// changed meanwhile (here from another workstation) is what the new session
+// runs on. A cancelled login changes nothing.
+TEST_P(AccountSet, SwitchingUserReadsTheAccountSetsOptionsAsALoginDoes)
+{
+    password::UseMinimalCost(true);
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("UPDATE Sys_Users SET Pwd = ? WHERE Name = 'Admin'"),
+                                {password::Hash(QStringLiteral("Secret1"))}));
+    SetParmValue(QStringLiteral("ImgSaveMode"), QStringLiteral("0"));
+    SetParmValue(QStringLiteral("NeedAudit"), QStringLiteral("0"));
+    main->OpenFile();
+    ASSERT_EQ(gImgSaveMode, 0);
+    ASSERT_EQ(gNeedAudit, 0);
+    for (const char* code : {"ImgSaveMode", "NeedAudit"})
+        ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("UPDATE Pub_ParmSet SET Value = '1' WHERE Code = ?"),
+                                    {QString::fromLatin1(code)}));
+    const auto logIn = [](QWidget* w) {
+        auto* login = qobject_cast<frmLogin*>(w);
+        ASSERT_NE(login, nullptr);
+        login->chkIsSave->setChecked(false);
+        login->cmbUserID->setEditText(QStringLiteral("Admin"));
+        login->txtPwd->clear();
+        QTest::keyClicks(login->txtPwd, QStringLiteral("Secret1"));
+        login->cmdOK->click();
+    };
+
+    {
+        ModalScript script;
+        script.then([](QWidget* login) { login->close(); });
+        main->ExecuteCommand(1269);
+        EXPECT_EQ(script.handled(), 1);
+    }
+    EXPECT_EQ(gImgSaveMode, 0);
+    EXPECT_EQ(gNeedAudit, 0);
+
+    {
+        ModalScript script;
+        script.then(logIn);
+        main->ExecuteCommand(1269);
+        EXPECT_EQ(script.handled(), 1);
+    }
+    EXPECT_EQ(gImgSaveMode, 1);
+    EXPECT_EQ(gNeedAudit, 1);
+    EXPECT_EQ(GetParmValue(QStringLiteral("ImgSaveMode"), QString()), QStringLiteral("1"));
+    EXPECT_EQ(main->PanelText(5), QStringLiteral("当前用户：Admin"));
+    EXPECT_NE(main->GetActiveDoc(), nullptr);
+    EXPECT_TRUE(messages().isEmpty());
 }
 
 // Another workstation (or, in single-user mode, another program on the same
