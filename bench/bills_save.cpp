@@ -12,6 +12,7 @@
 // SHOP_TEST_PG is set (scripts/with-pg build/bench/bills_save).
 // BILLS_BENCH_DIVIDE=N divides every size by N for a quick look.
 
+#include "bench/AccountBench.h"
 #include "bench/GuiBenchmarks.h"
 #include "bills/BillGridHelpers.h"
 #include "bills/BillOps.h"
@@ -21,7 +22,6 @@
 #include "goods/clsMtl.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
-#include "platform/db/Statements.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
@@ -118,16 +118,10 @@ bool fill(db::Connection& c, const History& h)
       && issues(h.memberBills, QStringLiteral("M"), QStringLiteral("C2"), QStringLiteral("Walk-in"), 1);
     // Stored stock and party totals as the engine keeps them (every history
     // bill is valid and moves stock).
-    // The server gathers statistics by itself.
-    ok = ok && tx.Commit() && (!c.isServer() || c.Execute(QStringLiteral("ANALYZE")));
+    ok = ok && tx.Commit();
     ok = ok && c.Execute(QStringLiteral("INSERT INTO JXC_CKCJB (CKName, CLCode, Amount) "
                                         "SELECT CKName, CLCode, Sum(Amount*IOType) FROM JXC_IOCKCJB GROUP BY CKName, CLCode"));
     ok = ok && BillEngine(c, EngineOptions{}).RecountAllTotals();
-    // The server's own vacuum after the bulk load done now, not during the
-    // first measurement; a file gets the statistics the program keeps when
-    // it opens an account set.
-    if (ok)
-        ok = c.isServer() ? c.Execute(QStringLiteral("VACUUM ANALYZE")) : db::RefreshStatistics(c);
     if (!ok)
         std::fprintf(stderr, "%s\n", qPrintable(c.LastErrorText()));
     return ok;
@@ -145,23 +139,31 @@ db::Connection& systemDb()
     return sys->conn();
 }
 
-std::map<std::pair<int, History>, std::unique_ptr<testdb::Fresh>> gSets;
+// An account set as made and filled, and the connection the program opens on it.
+struct Account {
+    std::unique_ptr<testdb::Fresh> made;
+    std::unique_ptr<db::Connection> opened;
+};
+
+std::map<std::pair<int, History>, Account> gSets;
 
 db::Connection* account(db::Kind kind, const History& h)
 {
-    auto& slot = gSets[{static_cast<int>(kind), h}];
-    if (!slot) {
+    Account& slot = gSets[{static_cast<int>(kind), h}];
+    if (!slot.made) {
         auto fresh = std::make_unique<testdb::Fresh>(kind);
         QString error;
         if (!data::CreateTemplateDatabase(fresh->conn(), data::TemplateKind::Account, &error)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return nullptr;
         }
-        if (!fill(fresh->conn(), h))
+        if (!testdb::AutovacuumOff(fresh->conn()) || !fill(fresh->conn(), h))
             return nullptr;
-        slot = std::move(fresh);
+        fresh->conn().Close();
+        slot.opened = OpenAsProgram(fresh->conn());
+        slot.made = std::move(fresh);
     }
-    return &slot->conn();
+    return slot.opened.get();
 }
 
 // The account set of a benchmark, or null (the benchmark skipped).

@@ -1,12 +1,12 @@
 // The stock ledger (also as a user held to one warehouse) and the
 // sales-cost-gain analysis over a million ledger lines, each beside one
-// hand-written SQL aggregate of the same figures on the same data. The account set is made from the template, filled, and
-// opened as the program opens it (nothing else touches its indexes or its
-// statistics; the server's are its own autovacuum's). Runs on SQLite, and on PostgreSQL when SHOP_TEST_PG is set.
+// hand-written SQL aggregate of the same figures on the same data. The account
+// set is made from the template, filled in bulk, and opened as the program
+// opens it: nothing else touches its indexes or its statistics, and the
+// server's autovacuum does not run on it, so that the planner has only what
+// the program keeps. Runs on SQLite, and on PostgreSQL when SHOP_TEST_PG is set.
+#include "bench/AccountBench.h"
 #include "data/TemplateDb.h"
-#include "foundation/Globals.h"
-#include "startup/AccountConnection.h"
-#include "startup/DeploySettings.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "reports/analyses/Analyses.h"
@@ -21,7 +21,6 @@
 #include <QDate>
 #include <QtGlobal>
 #include <QStringList>
-#include <QThread>
 
 namespace {
 
@@ -47,6 +46,10 @@ std::unique_ptr<testdb::Fresh> makeAccount(db::Kind kind)
         return nullptr;
     }
     db::Connection& c = fresh->conn();
+    if (!testdb::AutovacuumOff(c)) {
+        std::fprintf(stderr, "%s\n", qPrintable(c.LastErrorText()));
+        return nullptr;
+    }
     // Bills of 50 lines each, two years of days; receipts, issues, purchase and
     // sales returns and transfers.
     const QString day = kind == db::Kind::File ? QStringLiteral("date('2025-01-01', '+' || (i % 730) || ' days')")
@@ -81,34 +84,6 @@ std::unique_ptr<testdb::Fresh> makeAccount(db::Kind kind)
     return fresh;
 }
 
-// The server keeps its planner statistics by itself (its autovacuum analyses
-// tables that changed much); the benchmark waits for that as a shop would
-// find it a minute later, up to five minutes.
-void awaitServerStatistics(db::Connection& c)
-{
-    for (int second = 0; second < 300; ++second) {
-        if (c.Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_user_tables WHERE relname IN ('jxc_iock', 'jxc_iockcjb') "
-                                    "AND COALESCE(last_autoanalyze, last_analyze) IS NOT NULL"))
-                .toInt() == 2)
-            return;
-        QThread::sleep(1);
-    }
-    std::fprintf(stderr, "the server has not analysed the ledger yet\n");
-}
-
-// Opens the account set through the program's own log-in connection.
-std::unique_ptr<db::Connection> openAsProgram(const db::Connection& made)
-{
-    gDBType = made.DBKind;
-    gDBSource = made.Server;
-    gDBName = made.Database;
-    gDBUser = made.User;
-    gDBPwd = made.Password;
-    gAccountDBPwd = made.Password;
-    std::unique_ptr<db::Connection> conn;
-    return DBAdoConnect(conn) ? std::move(conn) : nullptr;
-}
-
 // The account sets, made once and dropped before the application goes.
 Account gFile, gServer;
 
@@ -118,10 +93,8 @@ db::Connection* account(db::Kind kind)
     if (!slot.made) {
         slot.made = makeAccount(kind);
         if (slot.made) {
-            if (kind == db::Kind::Server)
-                awaitServerStatistics(slot.made->conn());
             slot.made->conn().Close();
-            slot.opened = openAsProgram(slot.made->conn());
+            slot.opened = OpenAsProgram(slot.made->conn());
         }
     }
     return slot.opened.get();

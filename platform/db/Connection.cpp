@@ -372,6 +372,7 @@ void Connection::forgetPrepared()
 void Connection::Close()
 {
     mKeys.clear();
+    mStatisticsBase.clear();
     mTxDepth = 0;
     mTxFailed = false;
     mHeldLocks.clear();
@@ -546,6 +547,7 @@ bool Connection::RestoreFrom(const QString& file)
     }
     forgetPrepared();
     mKeys.clear();
+    mStatisticsBase.clear();
     sent(what);
     const auto copy = [&] {
         // All pages in one step: one transaction of the target, journaled as any other.

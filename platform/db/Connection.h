@@ -110,6 +110,10 @@ public:
     bool LastErrorWasBusy() const { return mBusy; }
     static QString BusyText();
 
+    // File: each table's largest row id when this connection last took the
+    // planner's statistics (kept by RefreshStatistics and KeepStatistics).
+    QHash<QString, qint64>& StatisticsBase() { return mStatisticsBase; }
+
     QSqlDatabase& handle() { return mDb; }
     QString connectionName() const { return mName; }
 
@@ -209,6 +213,7 @@ private:
     QHash<QString, QSqlQuery*> mPrepared;
     std::vector<QSqlQuery*> mRetired;
     QHash<QString, QStringList> mKeys;
+    QHash<QString, qint64> mStatisticsBase;
 };
 
 // Host and port of a server text ("host", "host:port" or "host,port"; port 5432

@@ -43,6 +43,13 @@ void ServerSettings(db::Connection& c, const QString& database);
 // thread `own`, opened; null when the server cannot be reached.
 db::Connection* Admin(db::Connection& own);
 
+// Whether the query planner holds statistics of the table (one analysed
+// while empty has none).
+bool HasStatistics(db::Connection& c, const QString& table);
+// Server: autovacuum off on every table of the connection's database, so that
+// only the statistics the program takes are there; nothing on a file.
+bool AutovacuumOff(db::Connection& c);
+
 // Skips the current test when the back end is missing (fails instead when
 // SHOP_TEST_REQUIRE_PG is set).
 #define SKIP_UNLESS_BACKEND(kind)                                                   \
