@@ -22,6 +22,7 @@
 #include "goods/clsMtl.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Statements.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
@@ -370,6 +371,17 @@ void BM_WindowSave(benchmark::State& state)
                    QStringLiteral("Cust"), 0);
 }
 
+// The look at the tables' statistics that a save ends with, alone.
+void BM_StatisticsLook(benchmark::State& state)
+{
+    db::Connection* c = ready(state, kindOf(state), {scaled(static_cast<int>(state.range(1))), 0, 0});
+    if (!c)
+        return;
+    for (auto _ : state)
+        if (!db::KeepStatistics(*c))
+            state.SkipWithError("the look failed");
+}
+
 void BM_RawInserts(benchmark::State& state)
 {
     rawInserts(state, kindOf(state), {scaled(static_cast<int>(state.range(1))), 0, 0});
@@ -455,6 +467,7 @@ void kindsAndSizes(benchmark::internal::Benchmark* b, std::initializer_list<int>
 }
 
 BENCHMARK(BM_WindowSave)->Apply([](auto* b) { kindsAndSizes(b, {10'000, 100'000, 1'000'000}); });
+BENCHMARK(BM_StatisticsLook)->Apply([](auto* b) { kindsAndSizes(b, {10'000, 100'000, 1'000'000}); });
 BENCHMARK(BM_RawInserts)->Apply([](auto* b) { kindsAndSizes(b, {10'000, 100'000, 1'000'000}); });
 BENCHMARK(BM_WindowSaveCustomerHistory)->Apply([](auto* b) { kindsAndSizes(b, {50'000}); });
 BENCHMARK(BM_WindowSaveMemberHistory)->Apply([](auto* b) { kindsAndSizes(b, {50'000}); });

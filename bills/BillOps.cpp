@@ -869,9 +869,10 @@ OpOutcome BillOps::Modify(clsOrder& order, BillLines& lines, clsMtl* assembly)
 
 void BillOps::keepStatistics(const OpOutcome& out)
 {
-    // The ledger grows with every bill: the planner's statistics follow it.
-    if (out.done && !qEnvironmentVariableIsSet("NOKEEP"))
-        db::KeepStatistics(mConn);
+    // The ledger grows with every bill: the planner's statistics follow it,
+    // looked at once a minute at most.
+    if (out.done)
+        db::KeepStatistics(mConn, 60'000);
 }
 
 void BillOps::autoRequisition(clsOrder& order, OpOutcome& out)

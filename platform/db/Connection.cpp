@@ -372,7 +372,7 @@ void Connection::forgetPrepared()
 void Connection::Close()
 {
     mKeys.clear();
-    mStatisticsBase.clear();
+    mStatistics = {};
     mTxDepth = 0;
     mTxFailed = false;
     mHeldLocks.clear();
@@ -547,7 +547,7 @@ bool Connection::RestoreFrom(const QString& file)
     }
     forgetPrepared();
     mKeys.clear();
-    mStatisticsBase.clear();
+    mStatistics = {};
     sent(what);
     const auto copy = [&] {
         // All pages in one step: one transaction of the target, journaled as any other.

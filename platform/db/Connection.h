@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <vector>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -110,9 +111,14 @@ public:
     bool LastErrorWasBusy() const { return mBusy; }
     static QString BusyText();
 
-    // File: each table's largest row id when this connection last took the
-    // planner's statistics (kept by RefreshStatistics and KeepStatistics).
-    QHash<QString, qint64>& StatisticsBase() { return mStatisticsBase; }
+    // Kept by the statistics functions (Statements.h): each table's largest
+    // row id when this connection last took a file's planner statistics, and
+    // when it last looked whether any were stale.
+    struct StatisticsMarks {
+        QHash<QString, qint64> base;
+        QElapsedTimer looked;
+    };
+    StatisticsMarks& Statistics() { return mStatistics; }
 
     QSqlDatabase& handle() { return mDb; }
     QString connectionName() const { return mName; }
@@ -213,7 +219,7 @@ private:
     QHash<QString, QSqlQuery*> mPrepared;
     std::vector<QSqlQuery*> mRetired;
     QHash<QString, QStringList> mKeys;
-    QHash<QString, qint64> mStatisticsBase;
+    StatisticsMarks mStatistics;
 };
 
 // Host and port of a server text ("host", "host:port" or "host,port"; port 5432

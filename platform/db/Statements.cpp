@@ -6,6 +6,7 @@
 
 #include <QSqlDriver>
 #include <QSqlField>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QStringList>
 
@@ -86,7 +87,7 @@ bool keepFileStatistics(Connection& conn)
     const std::optional<QHash<QString, qint64>> sizes = fileSizes(conn);
     if (!sizes)
         return false;
-    QHash<QString, qint64>& base = conn.StatisticsBase();
+    QHash<QString, qint64>& base = conn.Statistics().base;
     if (base.isEmpty())
         base = fileAnalysedRows(conn);
     bool ok = true;
@@ -105,7 +106,8 @@ bool keepFileStatistics(Connection& conn)
 
 // Server: the tables of the account set that hold rows and were never
 // analysed (a restore, a bulk load, statistics lost in a crash), or that
-// changed more than they held since, as names to put in a statement.
+// changed more than they held since, as names to put in a statement. The
+// server counts a session's changes when it is idle, a moment after them.
 QStringList staleServerTables(Connection& conn)
 {
     QStringList tables;
@@ -113,7 +115,8 @@ QStringList staleServerTables(Connection& conn)
         QStringLiteral("SELECT quote_ident(c.relname) FROM pg_class c WHERE c.relkind = 'r' "
                        "AND c.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema()) "
                        "AND CASE WHEN pg_stat_get_last_analyze_time(c.oid) IS NULL "
-                       "AND pg_stat_get_last_autoanalyze_time(c.oid) IS NULL THEN pg_relation_size(c.oid) > 0 "
+                       "AND pg_stat_get_last_autoanalyze_time(c.oid) IS NULL "
+                       "THEN c.reltuples > 0 OR pg_stat_get_live_tuples(c.oid) > 0 "
                        "ELSE pg_stat_get_mod_since_analyze(c.oid) > GREATEST(c.reltuples, %1) END ORDER BY 1")
             .arg(kFewRows),
         {}, Plan::Kept);
@@ -137,7 +140,7 @@ bool RefreshStatistics(Connection& conn, const QStringList& tables)
     if (!analyseFile(conn, names))
         return false;
     if (const std::optional<QHash<QString, qint64>> sizes = fileSizes(conn)) {
-        QHash<QString, qint64>& base = conn.StatisticsBase();
+        QHash<QString, qint64>& base = conn.Statistics().base;
         for (auto it = sizes->cbegin(); it != sizes->cend(); ++it)
             if (names.isEmpty() || names.contains(it.key(), Qt::CaseInsensitive))
                 base.insert(it.key(), it.value());
@@ -145,10 +148,12 @@ bool RefreshStatistics(Connection& conn, const QStringList& tables)
     return true;
 }
 
-bool KeepStatistics(Connection& conn)
+bool KeepStatistics(Connection& conn, qint64 notWithinMs)
 {
-    if (conn.TransactionDepth() > 0)
+    QElapsedTimer& looked = conn.Statistics().looked;
+    if (conn.TransactionDepth() > 0 || (notWithinMs > 0 && looked.isValid() && !looked.hasExpired(notWithinMs)))
         return true;
+    looked.start();
     if (!conn.isServer())
         return keepFileStatistics(conn);
     const QStringList stale = staleServerTables(conn);

@@ -18,10 +18,11 @@ bool RefreshStatistics(Connection& conn, const QStringList& tables = {});
 
 // Refreshes the statistics of the tables that hold rows but have none (a
 // restore, a bulk load, tables analysed while empty), or that gained more
-// rows than they had when the statistics were taken; a cheap look when none
-// did, for natural points such as a save or a report. Nothing inside a
-// transaction. False when the database refuses.
-bool KeepStatistics(Connection& conn);
+// rows than they had when the statistics were taken; a look of about a
+// millisecond when none did, for natural points such as a save or a report.
+// Nothing inside a transaction, nor within `notWithinMs` of this
+// connection's last look. False when the database refuses.
+bool KeepStatistics(Connection& conn, qint64 notWithinMs = 0);
 
 // The statement with each "?" outside quotes replaced by the driver's literal
 // of its value (the server driver sends bound values so anyway), for

@@ -57,6 +57,20 @@ bool HasStatistics(db::Connection& c, const QString& table)
            && c.Scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_stat1 WHERE tbl = ? COLLATE NOCASE"), {table}).toInt() > 0;
 }
 
+qint64 AnalysedRows(db::Connection& c, const QString& table)
+{
+    if (c.isServer())
+        return c.Scalar(QStringLiteral("SELECT GREATEST(reltuples, 0)::bigint FROM pg_class WHERE relname = lower(?) "
+                                       "AND relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema())"),
+                        {table})
+            .toLongLong();
+    if (!c.TableExists(QStringLiteral("sqlite_stat1")))
+        return 0;
+    return c.Scalar(QStringLiteral("SELECT COALESCE(max(CAST(stat AS INTEGER)), 0) FROM sqlite_stat1 WHERE tbl = ? COLLATE NOCASE"),
+                    {table})
+        .toLongLong();
+}
+
 bool AutovacuumOff(db::Connection& c)
 {
     return !c.isServer()

@@ -46,6 +46,9 @@ db::Connection* Admin(db::Connection& own);
 // Whether the query planner holds statistics of the table (one analysed
 // while empty has none).
 bool HasStatistics(db::Connection& c, const QString& table);
+// The rows the table held when its planner statistics were taken, as they
+// record it (0 when it has none).
+qint64 AnalysedRows(db::Connection& c, const QString& table);
 // Server: autovacuum off on every table of the connection's database, so that
 // only the statistics the program takes are there; nothing on a file.
 bool AutovacuumOff(db::Connection& c);

@@ -90,7 +90,8 @@ TEST_P(Statistics, KeepingTakesTablesWithRowsButNoStatistics)
 
 // A table analysed while empty (a new account set) and grown past its bound
 // gets statistics without the database being opened again; growth within the
-// bound and a look inside a transaction take none.
+// bound, a look inside a transaction and one too soon after the last take
+// none.
 TEST_P(Statistics, KeepingFollowsATableThatGrewPastItsBound)
 {
     ASSERT_TRUE(db::RefreshStatistics(c()));
@@ -103,6 +104,7 @@ TEST_P(Statistics, KeepingFollowsATableThatGrewPastItsBound)
         db::Transaction tx(c());
         EXPECT_TRUE(analysesOf([&] { return db::KeepStatistics(c()); }).isEmpty());
     }
+    EXPECT_TRUE(analysesOf([&] { return db::KeepStatistics(c(), 60'000); }).isEmpty());
     EXPECT_EQ(analysesOf([&] { return db::KeepStatistics(c()); }).size(), 1);
     EXPECT_TRUE(has(QStringLiteral("Lines")));
 
