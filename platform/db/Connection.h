@@ -95,6 +95,10 @@ public:
     QStringList TableColumns(const QString& table);
     // The primary-key columns of a table (cached).
     QStringList PrimaryKey(const QString& table);
+    // An empty record set of the table's columns to add rows to; its shape is
+    // read once and kept (as the key is), so that adding rows sends nothing
+    // before their insert. Null when the table cannot be read.
+    std::unique_ptr<Recordset> NewRows(const QString& table);
 
     QString LastErrorText() const { return mLastError; }
     // True when the last failure was a unique-key violation.
@@ -219,6 +223,11 @@ private:
     QHash<QString, QSqlQuery*> mPrepared;
     std::vector<QSqlQuery*> mRetired;
     QHash<QString, QStringList> mKeys;
+    struct Shape {
+        QStringList fields;
+        QList<QMetaType> types;
+    };
+    QHash<QString, Shape> mShapes;  // lower-case table -> its columns
     StatisticsMarks mStatistics;
 };
 
