@@ -78,6 +78,8 @@ public:
     // Commands of the preview bar and the designer.
     bool PrintNow();
     bool ExportPdf(const QString& path);
+    // A path ending in ".csv" gets CSV text, any other a workbook (".xls" and a
+    // name of another type get ".xlsx"). A failure is logged and said.
     bool ExportExcel(const QString& path);
     bool SaveTemplate();
     bool SaveTemplateAs(const QString& path);
