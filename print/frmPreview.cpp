@@ -368,24 +368,8 @@ void frmPreview::paintPreview(QPrinter* printer)
 
 bool frmPreview::PrintNow()
 {
-    if (!print::PrintToFile().isEmpty()) {
-        if (!report::WritePdf(mReport, print::PrintToFile()))
-            return false;
-    } else {
-        QPrinter printer(QPrinter::HighResolution);
-        const QString name = print::PrinterToUse(mReport.sheet.page.printer);
-        if (name.isEmpty()) {
-            msgbox::Show(QStringLiteral("没有安装打印机，无法打印！"), msgbox::Buttons::Ok, msgbox::Icon::Exclamation, this);
-            return false;
-        }
-        printer.setPrinterName(name);
-        printer.setDocName(QFileInfo(mFileName).completeBaseName());
-        if (!printer.isValid() || !report::Print(mReport, printer)) {
-            WriteErrLog(this, QStringLiteral("PrintDirect"), name, QStringLiteral("打印失败"));
-            msgbox::Show(QStringLiteral("打印失败！打印机：") + name, msgbox::Buttons::Ok, msgbox::Icon::Critical, this);
-            return false;
-        }
-    }
+    if (!print::PrintReport(mReport, mReport.sheet.page.printer, QFileInfo(mFileName).completeBaseName(), this))
+        return false;
     mRet = 1;
     if (mOnPrinted)
         mOnPrinted();

@@ -23,6 +23,7 @@
 #include "security/PasswordHash.h"
 #include "shell/WindowClasses.h"
 #include "tests/bills/window/BillWindowEnv.h"
+#include "tests/support/PdfText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -552,6 +553,73 @@ TEST_P(FrontDeskWindowTest, PickedGoodsAndATechnicianBecomeConsumptionLines)
     EXPECT_EQ(fee->HourJF, 1);
     ASSERT_TRUE(ok(c)) << Messages().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Hotel_XFMX Where BillCode=?"), {bill}), QStringLiteral("4"));
+}
+
+// "打印" in the consumption step stores the new lines, prints only the lines
+// not printed yet (by goods group when asked) and marks them once printed.
+TEST_P(FrontDeskWindowTest, PrintingNewConsumptionStoresItPrintsOnlyTheNewLinesAndMarksThem)
+{
+    const QString bill = openRoom(QStringLiteral("101"));
+    ASSERT_FALSE(bill.isEmpty());
+    dlgOrder& c = open(room(QStringLiteral("101")), FrontDeskStep::AddConsumption);
+    QTemporaryDir dir;
+    frmPreview::SetPrintToFile(dir.filePath(QStringLiteral("后厨.pdf")));
+    const auto printNew = [&] {
+        c.ProcPrintPreview(0, false, false, 1);  // the "打印" button of the consumption lines
+        auto* preview = qobject_cast<frmPreview*>(shell::GetActiveFormByName(QStringLiteral("frmPreview")));
+        QStringList codes;
+        if (!preview)
+            return QStringList{QStringLiteral("no preview")};
+        if (!QTest::qWaitFor([preview] { return preview->Loaded(); }))
+            return QStringList{QStringLiteral("not loaded")};
+        for (int r = 0; r < preview->Filled().detail.RecordCount(); ++r)
+            codes << preview->Filled().detail.Value(r, QStringLiteral("CLCode")).toString();
+        EXPECT_TRUE(preview->PrintNow());
+        preview->close();
+        return codes;
+    };
+    c.Lines()->PickGoods(QStringLiteral("G1"));
+    EXPECT_EQ(printNew(), QStringList{QStringLiteral("G1")});
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Hotel_XFMX Where BillCode=? And CLCode='G1' And PrintFlag=1"),
+                    {bill}),
+              QStringLiteral("1"));
+    // The next print holds only what was added since, grouped when asked.
+    c.Lines()->PickGoods(QStringLiteral("G2"));
+    c.findChild<QCheckBox*>(QStringLiteral("chkPrintGroup"))->setChecked(true);
+    EXPECT_EQ(printNew(), QStringList{QStringLiteral("G2")});
+    frmPreview::SetPrintToFile(QString());
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Hotel_XFMX Where BillCode=? And PrintFlag=0 And MtlType<>2"),
+                    {bill}),
+              QStringLiteral("0"));
+    EXPECT_TRUE(ok(c)) << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Hotel_XFMX Where BillCode=? And CLCode In ('G1','G2')"), {bill}),
+              QStringLiteral("2"));
+}
+
+// The guest bill printed by the goods groups' printers: each print holds the
+// lines of its groups, and every line is marked printed.
+TEST_P(FrontDeskWindowTest, EachGroupPrinterPrintsItsLinesAndAllAreMarked)
+{
+    const QString bill = openRoom(QStringLiteral("101"));
+    ASSERT_FALSE(bill.isEmpty());
+    dlgOrder& c = open(room(QStringLiteral("101")), FrontDeskStep::AddConsumption);
+    c.Lines()->PickGoods(QStringLiteral("G1"));
+    c.Lines()->PickGoods(QStringLiteral("G2"));
+    ASSERT_TRUE(ok(c)) << Messages().join(QLatin1Char('|')).toStdString();
+    Exec(QStringLiteral("Insert Into Pub_CJGroup (ID, ParentID, Code, Name, DftPrint) Values (71, 0, '71', '镜架部', 'zz-kitchen')"));
+    Exec(QStringLiteral("Update Hotel_XFMX Set GroupID=71 Where BillCode=? And CLCode='G2'"), {bill});
+    dlgOrder& again = open(room(QStringLiteral("101")), FrontDeskStep::AddConsumption);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("group.pdf"));
+    frmPreview::SetPrintToFile(pdf);
+    again.ProcPrintPreviewEx();
+    frmPreview::SetPrintToFile(QString());
+    // The last printer in name order prints only its group's line.
+    const QString text = testpdf::Text(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("G2"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("G1"))) << text.toStdString();
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Hotel_XFMX Where BillCode=? And PrintFlag=0"), {bill}),
+              QStringLiteral("0"));
 }
 
 // A move to a room of another type asks whether the old room's fees go; the
