@@ -210,11 +210,13 @@ QHash<QString, QString> BuildRptParm(db::Connection& conn, const clsOrder& order
     return parm;
 }
 
-std::vector<GroupPrint> BuildGroupPrints(db::Connection& conn, const QString& guestBill)
+std::vector<GroupPrint> BuildGroupPrints(db::Connection& conn, const QString& guestBill, bool unprintedOnly)
 {
     // A line belongs to the group of its goods; a line without a group, or of
     // a group without a printer, prints on the program's printer.
-    const QString from = QStringLiteral(" FROM Hotel_XFMX X LEFT JOIN Pub_CJGroup G ON G.ID = X.GroupID WHERE X.BillCode=?");
+    QString from = QStringLiteral(" FROM Hotel_XFMX X LEFT JOIN Pub_CJGroup G ON G.ID = X.GroupID WHERE X.BillCode=?");
+    if (unprintedOnly)
+        from += QStringLiteral(" And X.PrintFlag=0 And X.MtlType<>2");
     const QString printer = QStringLiteral("COALESCE(G.DftPrint,'')");
     std::vector<GroupPrint> out;
     const auto printers = conn.OpenRecordset(

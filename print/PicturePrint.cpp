@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QStringList>
 
 namespace print {
 
@@ -51,10 +52,12 @@ bool printFailed(const QString& procedure, const QString& printer, QWidget* owne
 void SetPrintToFile(const QString& path) { gPrintToFile = path; }
 QString PrintToFile() { return gPrintToFile; }
 
-QString PrinterToUse(const QString& templatePrinter)
+QString PrinterToUse(const QString& templatePrinter, const QString& preferred)
 {
-    if (!templatePrinter.isEmpty() && QPrinterInfo::availablePrinterNames().contains(templatePrinter))
-        return templatePrinter;
+    const QStringList installed = QPrinterInfo::availablePrinterNames();
+    for (const QString& name : {templatePrinter, preferred})
+        if (!name.isEmpty() && installed.contains(name))
+            return name;
     return gPrint().CurrentPrinter().isEmpty() ? gPrint().GetDftPrintName() : gPrint().CurrentPrinter();
 }
 

@@ -22,9 +22,10 @@ namespace print {
 void SetPrintToFile(const QString& path);
 QString PrintToFile();
 
-// The printer to print on: the template's when it is installed, else the one
-// chosen in the program, else the desktop's default; empty when none is.
-QString PrinterToUse(const QString& templatePrinter = {});
+// The printer to print on: the template's when it is installed, else the
+// caller's `preferred` when installed, else the one chosen in the program,
+// else the desktop's default; empty when none is.
+QString PrinterToUse(const QString& templatePrinter = {}, const QString& preferred = {});
 
 // Prints the filled report on the printer (empty: as PrinterToUse decides),
 // or into the file of SetPrintToFile; false, said to the user, when no

@@ -18,6 +18,7 @@
 #include "print/frmPreview.h"
 #include "print/mdlRpt.h"
 #include "security/Permission.h"
+#include "startup/MachineSettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,6 +28,20 @@
 #include <QVBoxLayout>
 
 // ---------------------------------------------------------------- front desk
+
+namespace {
+
+// The grid's lines take the printed mark the guest bill's rows got, so that
+// storing them again keeps it.
+void markLinesPrinted(grid::Grid* lines)
+{
+    if (lines)
+        for (int r = lines->FixedRows(); r < lines->Rows(); ++r)
+            if (auto m = goods::RowMtl(*lines, r))
+                m->PrintFlag = 1;
+}
+
+}  // namespace
 
 void dlgOrder::AddPanel(QWidget* panel)
 {
@@ -68,18 +83,22 @@ void dlgOrder::PrintFrontDesk(FrontDeskPrint desk, int mode, bool direct)
     request.templateFile = path;
     request.directPrint = mode == 0 && direct;
     request.master = report::DataSet::FromRecordset(*head);
+    // Added consumption goes to the kitchen: on its one printer, or on the
+    // printers of its goods groups besides this print.
+    const bool kitchen = mode == 0 && desk.msgId == 1164;
+    if (kitchen && gPrintAfter == 1)
+        request.printer = gPrinterDftNameAfter;
     if (mode != 1) {
         const PrintQuery q = BuildPrintLineSql(desk, mKind.tableProp);
         if (const auto lines = gDbAdo->OpenRecordset(q.sql, q.params))
             request.detail = report::DataSet::FromRecordset(*lines);
+        if (kitchen && gPrintAfter != 1 && gPrintByType == 1)
+            ProcPrintPreviewEx(desk.unprintedOnly);
         // Printed consumption lines are marked, so that the next print of
         // new lines leaves them out.
         request.onPrinted = [guestBill = desk.room.BillCode, table = mKind.tableProp, lines = QPointer(mLines->grdPage)] {
             MarkGuestBillPrinted(*gDbAdo, table, guestBill);
-            if (lines)
-                for (int r = lines->FixedRows(); r < lines->Rows(); ++r)
-                    if (auto m = goods::RowMtl(*lines, r))
-                        m->PrintFlag = 1;
+            markLinesPrinted(lines);
         };
     }
     // The window closes after OK: the preview stands on its own.
@@ -100,7 +119,7 @@ void dlgOrder::ProcPrintFrontDesk(int mode, bool direct, bool printNew)
     PrintFrontDesk(std::move(desk), mode, direct);
 }
 
-void dlgOrder::ProcPrintPreviewEx()
+void dlgOrder::ProcPrintPreviewEx(bool unprintedOnly)
 {
     if (!mFrontDesk || !gDbAdo || IsInvalidOperMsg(mState.msgId, 7))
         return;
@@ -114,7 +133,7 @@ void dlgOrder::ProcPrintPreviewEx()
         return;
     const report::DataSet headData = head ? report::DataSet::FromRecordset(*head) : report::DataSet();
     // Each printer gets the lines of its goods groups.
-    for (const GroupPrint& g : BuildGroupPrints(conn, desk.room.BillCode)) {
+    for (const GroupPrint& g : BuildGroupPrints(conn, desk.room.BillCode, unprintedOnly)) {
         const auto lines = conn.OpenRecordset(g.lines.sql, g.lines.params);
         if (!lines) {
             WriteErrLog(kSource, QStringLiteral("ProcPrintPreviewEx"), g.printer, conn.LastErrorText());
@@ -123,4 +142,5 @@ void dlgOrder::ProcPrintPreviewEx()
         mdlRpt::PrintOrder(headData, report::DataSet::FromRecordset(*lines), parms, path, g.printer, this);
     }
     MarkGuestBillPrinted(conn, QStringLiteral("Hotel_XFMX"), desk.room.BillCode);
+    markLinesPrinted(mLines->grdPage);
 }

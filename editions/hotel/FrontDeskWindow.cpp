@@ -829,7 +829,7 @@ bool FrontDeskWindow::SaveConsumption()
 void FrontDeskWindow::AfterOK()
 {
     const FrontDeskStep step = Step();
-    auto print = [this] { mWindow.PrintFrontDesk(PrintData(), 0); };
+    auto print = [this] { mWindow.ProcPrintPreview(0, mWindow.chkPriintDirect->isChecked(), false, 0); };
     if (step == FrontDeskStep::OpenRoom || step == FrontDeskStep::AddConsumption) {
         if (mPrintOrder == 1)
             print();
