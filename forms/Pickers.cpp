@@ -141,10 +141,24 @@ void ShowDBTblPicker(QWidget* owner)
                {"SetShowProp", {false}}});
 }
 
-void ShowGoodsPicker(QWidget* owner)
+void ShowGoodsPicker(QWidget* owner, int showMode)
 {
-    RunPicker(kGoodsWindow, QStringLiteral("选择商品"),
-              {{"Init", {1, shell::ObjectArg(owner), QVariant()}}, {"SetEditTextBox", {}}});
+    const std::vector<Call> calls{{"Init", {1, shell::ObjectArg(owner), QVariant()}}, {"SetEditTextBox", {}}};
+    if (showMode == 1) {
+        RunPicker(kGoodsWindow, QStringLiteral("选择商品"), calls);
+        return;
+    }
+    // Left open beside the owner for further picks; closing it releases it.
+    QWidget* w = shell::NewWindow(kGoodsWindow, shell::MainWindow());
+    if (!w) {
+        shell::ShowPlaceholder(0, kGoodsWindow, shell::MainWindow(), false, QStringLiteral("选择商品"));
+        return;
+    }
+    for (const Call& c : calls)
+        shell::CallMethod(w, c.name, c.args);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    shell::SetModality(w, false);
+    w->show();
 }
 
 void ShowGoodsLinePicker(QWidget* owner)

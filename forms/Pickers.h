@@ -25,7 +25,9 @@ void ShowCustomerPicker(QWidget* owner, int mulInsert);
 void ShowEmployeePicker(QWidget* owner, int mulInsert);
 void ShowAssetPicker(QWidget* owner, int mulInsert);
 void ShowDBTblPicker(QWidget* owner);
-void ShowGoodsPicker(QWidget* owner);
+// The goods window returning one goods to the owner's SetMtl: modal and
+// released afterwards (mode 1), or left open for further picks (mode 0).
+void ShowGoodsPicker(QWidget* owner, int showMode);
 // The goods window as picker of lines: the chosen goods go to InsertMtl.
 void ShowGoodsLinePicker(QWidget* owner);
 

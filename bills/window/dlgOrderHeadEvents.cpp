@@ -390,7 +390,7 @@ void dlgOrder::onClick(forms::ControlItem* item)
         openRecordsPicker(4, QStringLiteral("OldCode"));
     } else if (kind == QLatin1String("clcode") || kind == QLatin1String("custom10")) {
         pending(kind);
-        forms::ShowGoodsPicker(this);
+        forms::ShowGoodsPicker(this, mState.modal ? 1 : 0);
     } else if (kind == QLatin1String("empman")) {
         pending(name);
         forms::ShowEmployeePicker(this, 0);

@@ -1,4 +1,5 @@
 #include "records/entry/dlgInputEx.h"
+#include "lists/dlgInput.h"
 
 #include "records/entry/ApprovalHooks.h"
 #include "records/entry/AssetRules.h"
@@ -58,6 +59,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QListWidgetItem>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -1298,26 +1301,24 @@ void dlgInputEx::ChooseFields(const QString& option, int mode, QString& member)
         msgbox::Warn(NoRightMessage(gUserName), this);
         return;
     }
-    QWidget* dlg = shell::NewWindow(QStringLiteral("dlgInput"), shell::MainWindow());
-    if (!dlg) {
-        msgbox::Info(QStringLiteral("字段选择功能暂未提供！"), this);
+    dlgInput box(shell::MainWindow());
+    box.SetGridType(mlngGridType);
+    if (!box.Init(mode, member))
         return;
-    }
-    shell::CallIfPresent(dlg, "SetGridType", {mlngGridType});
-    if (!shell::CallInit(dlg, "Init", {mode, member})) {
-        delete dlg;
+    box.exec();
+    if (box.mRet != 1)
         return;
+    // Each chosen entry up to and including its first "|": the field keys.
+    QString value;
+    for (int i = 0; i < box.lstBox->count(); ++i) {
+        const QListWidgetItem* item = box.lstBox->item(i);
+        const int bar = item->text().indexOf(QLatin1Char('|'));
+        if (item->checkState() == Qt::Checked && bar >= 0)
+            value += item->text().left(bar + 1);
     }
-    if (auto* d = qobject_cast<QDialog*>(dlg))
-        d->exec();
-    if (shell::WindowResult(dlg) == 1) {
-        QVariant value;
-        if (shell::CallMethod(dlg, "SelectedValue", {}, &value) == shell::CallStatus::Done) {
-            member = value.toString();
-            SetParmValue(option, member);
-        }
-    }
-    delete dlg;
+    member = value;
+    SetParmValue(option, member);
+    box.Unload();
 }
 
 void dlgInputEx::OnAddLike()

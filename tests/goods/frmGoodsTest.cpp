@@ -7,6 +7,7 @@
 #include "dictionary/GroupTree.h"
 #include "goods/MtlArg.h"
 #include "goods/MtlGrid.h"
+#include "records/dlgReCode.h"
 #include "grids/clsGridDisp.h"
 #include "shell/WindowClasses.h"
 #include "tests/goods/GoodsEnv.h"
@@ -14,7 +15,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QSplitter>
+#include <QRadioButton>
 #include <QDate>
 #include <QDateEdit>
 #include <QPoint>
@@ -235,6 +239,95 @@ TEST_P(GoodsWindow, DeletingSaysWhatUsesTheGoods)
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_TRUE(shown.last().text.contains(QStringLiteral("【J1】已用于单据")));
     EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From Pub_CJB")).toInt(), 1);
+}
+
+// 重新编码 gives the listed goods regular codes in one go; their stock and
+// price rows follow; goods that bill lines name keep theirs.
+TEST_P(GoodsWindow, ReCodingGivesTheListedGoodsNewCodesAndTheirRowsFollow)
+{
+    Exec(QStringLiteral("Insert Into JXC_CKCJB (CKName, CLCode, UpAmount) Values ('W1', 'J1', 9)"));
+    Exec(QStringLiteral("Insert Into Pub_CJPrice (ID, Code, OrderNo, Unit, SalePrice) Values (7, 'J2', 1, '副', 90)"));
+    frmGoods& w = open(0, nullptr);
+    emit w.treeGroup->itemClicked(node(QStringLiteral("镜架")), 0);
+    ASSERT_EQ(codes(), (QStringList{"J1", "J2"}));
+    const auto reCode = [&w](const QString& prefix) {
+        QTimer::singleShot(0, [prefix] {
+            auto* d = qobject_cast<records::dlgReCode*>(QApplication::activeModalWidget());
+            if (!d) {
+                ADD_FAILURE() << "no re-code window";
+                return;
+            }
+            d->optReCodeType[0]->setChecked(true);
+            d->optType[0]->setChecked(true);
+            d->optRange[0]->click();
+            d->txtPreCode->setText(prefix);
+            d->txtCodeLen->setText(QStringLiteral("3"));
+            d->chkStartNo->setChecked(false);
+            d->chkReCodeNull->setChecked(false);
+            d->chkRecodeAutoExport->setChecked(false);
+            d->Confirm();
+        });
+        for (QAction* a : w.tbrTop->actions())
+            if (a->objectName() == QLatin1String("ReCode"))
+                a->trigger();
+    };
+    reCode(QStringLiteral("G"));
+    EXPECT_EQ(codes(), (QStringList{"G001", "G002"}));
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Code From Pub_CJB Where ID = 1")).toString(), QStringLiteral("G001"));
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select CLCode From JXC_CKCJB Where CKName = 'W1'")).toString(), QStringLiteral("G001"));
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Code From Pub_CJPrice Where ID = 7")).toString(), QStringLiteral("G002"));
+    EXPECT_EQ(goods::RowMtl(*w.grdPage, 1)->Code, QStringLiteral("G001"));
+
+    // A bill line names G002: nothing is re-coded, and the person is told why.
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, Amount, IOType) Values (1, 'B1', 'G002', 1, 1)"));
+    msgbox::TakeShown();
+    reCode(QStringLiteral("K"));
+    EXPECT_EQ(codes(), (QStringList{"G001", "G002"}));
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From Pub_CJB Where Code Like 'K%'")).toInt(), 0);
+    const auto shown = msgbox::TakeShown();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.last().text, QStringLiteral("[G002板材架]已被单据[B1]使用，不能修改编码！"));
+}
+
+// "set" opens the category window beside the catalogue.
+TEST_P(GoodsWindow, TheSetButtonOpensTheCategoryWindow)
+{
+    frmGoods& w = open(0, nullptr);
+    for (QAction* a : w.tbrTop->actions())
+        if (a->objectName() == QLatin1String("Set"))
+            a->trigger();
+    QApplication::processEvents();
+    QWidget* categories = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("dlgTypeSet") && top->isVisible())
+            categories = top;
+    ASSERT_NE(categories, nullptr);
+    EXPECT_FALSE(categories->isModal());
+    EXPECT_FALSE(testenv::CloseShownPlaceholder());
+    categories->close();
+}
+
+// The panes and the goods grid's column widths come back as they were left.
+TEST_P(GoodsWindow, PanesAndColumnWidthsComeBack)
+{
+    frmGoods& w = open(0, nullptr);
+    w.resize(1200, 800);
+    QApplication::processEvents();
+    w.elcMain->setSizes({300, 900});
+    w.elcRight->setSizes({450, 300});
+    w.elcRightBottom->setSizes({700, 200});
+    const QList<int> main = w.elcMain->sizes(), right = w.elcRight->sizes(), bottom = w.elcRightBottom->sizes();
+    const int name = w.grdPage->ColIndex(QStringLiteral("Name"));
+    ASSERT_GT(name, 0);
+    const int width = w.grdPage->ColWidth(name) + 750;
+    w.grdPage->SetColWidth(name, width);
+    w.close();
+    frmGoods& again = open(0, nullptr);
+    QApplication::processEvents();
+    EXPECT_NEAR(again.elcMain->sizes().value(0), main.value(0), 2);
+    EXPECT_NEAR(again.elcRight->sizes().value(1), right.value(1), 2);
+    EXPECT_NEAR(again.elcRightBottom->sizes().value(0), bottom.value(0), 2);
+    EXPECT_EQ(again.grdPage->ColWidth(again.grdPage->ColIndex(QStringLiteral("Name"))), width);
 }
 
 // The goods groups are the dictionary's group tree: keyed nodes, codes before

@@ -1,10 +1,17 @@
+#include "lists/dlgInput.h"
 #include "records/mdlDoc.h"
-
 #include "tests/records/entry/EntryEnv.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
+#include <QListWidgetItem>
+#include <QPushButton>
 #include <QString>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -122,6 +129,36 @@ TEST_P(EntryParts, LayoutSettingsNeedAnAdministrator)
     for (const QString& text : shown)
         EXPECT_TRUE(text.contains(QStringLiteral("没有对该操作的权限"))) << text.toStdString();
     EXPECT_EQ(GetParmValue(QStringLiteral("fieldcrypt3002"), QStringLiteral("x")), QString());
+}
+
+// The field choices open the field list of the layout's grid definition; the
+// ticked keys are stored, each followed by "|".
+TEST_P(EntryParts, AnAdministratorChoosesTheConfidentialFields)
+{
+    testenv::GrantAdministrator();
+    QStringList listed;
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<dlgInput*>(QApplication::activeModalWidget());
+            if (!box) {
+                ADD_FAILURE() << "no field list";
+                return;
+            }
+            for (int i = 0; i < box->lstBox->count(); ++i)
+                listed << box->lstBox->item(i)->text();
+            for (int i = 0; i < 2 && i < box->lstBox->count(); ++i)
+                box->lstBox->item(i)->setCheckState(Qt::Checked);
+            QTest::mouseClick(box->cmdOK, Qt::LeftButton);
+        });
+        dlg.findChild<QAction*>(QStringLiteral("setcryptfield"))->trigger();
+        Press(dlg, QStringLiteral("Cancel"));
+    });
+    editMember();
+    ASSERT_GE(listed.size(), 2);
+    const QString keys = listed[0].left(listed[0].indexOf(QLatin1Char('|')) + 1)
+                         + listed[1].left(listed[1].indexOf(QLatin1Char('|')) + 1);
+    EXPECT_EQ(GetParmValue(QStringLiteral("fieldcrypt3002"), QStringLiteral("x")), keys);
+    EXPECT_TRUE(Shown().isEmpty());
 }
 
 TEST_P(EntryParts, AttachmentFolderStaysUnderItsRootAndLookUpSavesNothing)
