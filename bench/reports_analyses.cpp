@@ -1,6 +1,6 @@
-// The stock ledger and the sales-cost-gain analysis over a million ledger
-// lines, each beside one hand-written SQL aggregate of the same figures on
-// the same data. The account set is made from the template, filled, and
+// The stock ledger (also as a user held to one warehouse) and the
+// sales-cost-gain analysis over a million ledger lines, each beside one
+// hand-written SQL aggregate of the same figures on the same data. The account set is made from the template, filled, and
 // opened as the program opens it (nothing else touches its indexes or its
 // statistics; the server's are its own autovacuum's). Runs on SQLite, and on PostgreSQL when SHOP_TEST_PG is set.
 #include "data/TemplateDb.h"
@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <QCoreApplication>
 #include <QDate>
 #include <QtGlobal>
@@ -28,6 +29,8 @@ namespace {
 const int kLines = qEnvironmentVariableIsSet("REPORTS_BENCH_LINES") ? qEnvironmentVariableIntValue("REPORTS_BENCH_LINES") : 1'000'000;
 constexpr int kLinesPerBill = 50;
 constexpr int kGoods = 2000;
+// Warehouses W0, W1 and W2; each bill and its lines are in one of them.
+constexpr int kWarehouseIds[] = {9000, 9001, 9002};
 
 // The account set as made and filled, and the connection the program opens on it.
 struct Account {
@@ -51,15 +54,20 @@ std::unique_ptr<testdb::Fresh> makeAccount(db::Kind kind)
     const QString numbers = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ");
     const bool ok =
         c.Execute(numbers.arg(kLines / kLinesPerBill - 1) +
-                  QStringLiteral("INSERT INTO JXC_IOCK (ID, Code, OrderType, BillDate, FlagE, Customer, Vender) "
+                  QStringLiteral("INSERT INTO JXC_IOCK (ID, Code, OrderType, BillDate, FlagE, Customer, Vender, OutCK) "
                                  "SELECT i + 1, 'B' || i, CASE i % 8 WHEN 0 THEN 31 WHEN 4 THEN 33 WHEN 5 THEN 42 "
-                                 "WHEN 6 THEN 57 ELSE 41 END, %1 || ' 10:00:00', 0, 'C' || (i % 97), 'V' || (i % 97) FROM n")
+                                 "WHEN 6 THEN 57 ELSE 41 END, %1 || ' 10:00:00', 0, 'C' || (i % 97), 'V' || (i % 97), "
+                                 "'W' || (i % 3) FROM n")
                       .arg(day)) &&
+        c.Execute(QStringLiteral("INSERT INTO JXC_CK (ID, Code, Name) VALUES (%1, 'W0', 'W0'), (%2, 'W1', 'W1'), (%3, 'W2', 'W2')")
+                      .arg(kWarehouseIds[0])
+                      .arg(kWarehouseIds[1])
+                      .arg(kWarehouseIds[2])) &&
         c.Execute(numbers.arg(kLines - 1) +
                   QStringLiteral(
                       "INSERT INTO JXC_IOCKCJB (ID, BillCode, CKName, CLCode, CLName, Unit, XHType, CodeEx, IOType, Amount, "
                       "CostPrice, Price, CJPrice, SumP, SumCess, EditFlag) "
-                      "SELECT i + 1, 'B' || b, 'W' || (i % 3), 'G' || g, 'Goods ' || g, 'pcs', '', '', "
+                      "SELECT i + 1, 'B' || b, 'W' || (b % 3), 'G' || g, 'Goods ' || g, 'pcs', '', '', "
                       "CASE b % 8 WHEN 0 THEN 1 WHEN 5 THEN 1 WHEN 6 THEN CASE WHEN i % 2 = 0 THEN 1 ELSE -1 END ELSE -1 END, "
                       "1 + i % 5, 10 + g % 40, 15 + g % 60, (15 + g % 60) / 1.13, (1 + i % 5) * (15 + g % 60), "
                       "(1 + i % 5) * (15 + g % 60) * 0.13 / 1.13, 0 "
@@ -143,13 +151,15 @@ bool backend(benchmark::State& state, db::Connection*& c)
     return c != nullptr;
 }
 
-void run(benchmark::State& state, int gridType)
+void run(benchmark::State& state, int gridType, std::optional<QList<int>> warehouses = std::nullopt)
 {
     db::Connection* c = nullptr;
     if (!backend(state, c))
         return;
+    reports::AnalysisInput in = input(gridType);
+    in.warehouses = std::move(warehouses);
     for (auto _ : state) {
-        auto r = reports::RunAnalysis(*c, input(gridType));
+        auto r = reports::RunAnalysis(*c, in);
         if (!r.ok())
             state.SkipWithError(qPrintable(r.error));
         benchmark::DoNotOptimize(r.rs.get());
@@ -171,9 +181,13 @@ void hand(benchmark::State& state, const QString& sql, const QVariantList& param
 
 void StockLedger(benchmark::State& state) { run(state, 73); }
 
+// The ledger of a user held to warehouse W1: every statement narrowed to its rows.
+void StockLedgerOneWarehouse(benchmark::State& state) { run(state, 73, QList<int>{kWarehouseIds[1]}); }
+
 // Every figure of the ledger in one grouped statement: opening, in, out,
-// period and closing quantity, cost value and the three custom values.
-QString handLedgerSql()
+// period and closing quantity, cost value and the three custom values; all
+// warehouses but the transfers, or one warehouse's lines with its transfers.
+QString handLedgerSql(const QString& warehouse = {})
 {
     const QString in = QStringLiteral("((L.IOType = 1 AND H.OrderType NOT IN (42, 52)) OR H.OrderType = 33)");
     QStringList cols;
@@ -189,10 +203,13 @@ QString handLedgerSql()
     cols << QStringLiteral("SUM(CASE WHEN H.BillDate < :s THEN L.Amount * L.Price * L.IOType ELSE 0 END)");
     QString sql = QStringLiteral("SELECT L.CLCode, L.Unit, L.CLName, L.XHType, L.CodeEx, %1 "
                                  "FROM JXC_IOCKCJB L INNER JOIN JXC_IOCK H ON H.Code = L.BillCode "
-                                 "WHERE H.BillDate <= :e AND H.OrderType NOT IN (45, 54, 57) AND COALESCE(H.FlagE, 0) > -1 "
-                                 "AND COALESCE(L.EditFlag, 0) > -1 GROUP BY L.CLCode, L.Unit, L.CLName, L.XHType, L.CodeEx "
+                                 "WHERE H.BillDate <= :e AND H.OrderType NOT IN (45, 54%2) AND COALESCE(H.FlagE, 0) > -1 "
+                                 "AND COALESCE(L.EditFlag, 0) > -1%3 GROUP BY L.CLCode, L.Unit, L.CLName, L.XHType, L.CodeEx "
                                  "ORDER BY L.CLCode, L.Unit, L.CLName, L.XHType, L.CodeEx")
-                      .arg(cols.join(QStringLiteral(", ")));
+                      .arg(cols.join(QStringLiteral(", ")), warehouse.isEmpty() ? QStringLiteral(", 57") : QString(),
+                           warehouse.isEmpty() ? QString()
+                                               : QStringLiteral(" AND L.CKName = '%1' AND (H.InCK = '%1' OR H.OutCK = '%1')")
+                                                     .arg(warehouse));
     return sql.replace(QStringLiteral(":s"), QStringLiteral("'2025-07-01 00:00:00'"))
         .replace(QStringLiteral(":e"), QStringLiteral("'2025-12-31 23:59:59'"));
 }
@@ -200,6 +217,11 @@ QString handLedgerSql()
 void StockLedgerHandSql(benchmark::State& state)
 {
     hand(state, handLedgerSql(), {});
+}
+
+void StockLedgerOneWarehouseHandSql(benchmark::State& state)
+{
+    hand(state, handLedgerSql(QStringLiteral("W1")), {});
 }
 
 void SalesCostGain(benchmark::State& state) { run(state, 64); }
@@ -226,6 +248,8 @@ void backends(benchmark::internal::Benchmark* b)
 
 BENCHMARK(StockLedger)->Apply(backends);
 BENCHMARK(StockLedgerHandSql)->Apply(backends);
+BENCHMARK(StockLedgerOneWarehouse)->Apply(backends);
+BENCHMARK(StockLedgerOneWarehouseHandSql)->Apply(backends);
 BENCHMARK(SalesCostGain)->Apply(backends);
 BENCHMARK(SalesCostGainHandSql)->Apply(backends);
 

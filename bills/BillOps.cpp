@@ -546,11 +546,13 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly)
     BillLines old;
     bool stored = false;
     const StoredKeys storedBill = [&] { return storedKeys(current, &old, t, order.Code, stored, true); };
-    // The lines' ids, and for a bill without a number its number and head id,
-    // go with the keys in one statement.
+    // The head's and the lines' ids, and for a bill without a number its
+    // number, go with the keys in one statement: a new bill takes them in
+    // this one order whether or not it carries a number.
     QStringList after;
     if (order.Code.isEmpty())
-        after << keylocks::NumberSeries(GetOrderTable(t)) << keylocks::IdAllocation(GetOrderTable(t));
+        after << keylocks::NumberSeries(GetOrderTable(t));
+    after << keylocks::IdAllocation(GetOrderTable(t));
     if (!GetOrderDetailTable(t).isEmpty())
         after << keylocks::IdAllocation(GetOrderDetailTable(t));
     if (!lockAll(LockSet(order, lines, assembly), order.Code.isEmpty() ? StoredKeys() : storedBill, after)

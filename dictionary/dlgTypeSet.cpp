@@ -32,8 +32,8 @@
 #include "platform/grid/Units.h"
 #include "platform/msgbox/MsgBox.h"
 #include "security/Permission.h"
+#include "security/dlgPerm.h"
 #include "shell/WindowClasses.h"
-#include "shell/WindowProtocol.h"
 #include "startup/Edition.h"
 
 #include <QAction>
@@ -177,7 +177,10 @@ bool dlgTypeSet::Init(const QString& strKey, db::Connection* db, const QString& 
     mstrTableGroup = QStringLiteral("Pub_TypeList");
     mlngTypeListMode = 0;
     ModalResult = 2;
-    mRefused = IsInvalidOperMsg(kCategoryRight, 1);
+    // Opened on no type, it is the whole category window, which every way in
+    // (the menu, the bill window's, the bill list's and the report window's
+    // 设置) opens under the right of the home page's 类别维护.
+    mRefused = IsInvalidOperMsg(kCategoryRight, 1) || (strKey.isEmpty() && IsInvalidOperMsg(kCategoryFunction, 1));
     return !mRefused;
 }
 
@@ -535,6 +538,11 @@ void dlgTypeSet::ItemsChanged()
 
 // --- Adding and deleting items -------------------------------------------------------
 
+bool dlgTypeSet::itemsRefused(int operation)
+{
+    return categoryRefused(operation) || (mlngMsgID > 0 && IsInvalidOperMsg(mlngMsgID, operation));
+}
+
 void dlgTypeSet::ProcType(int operation)
 {
     if (!mDbAdo)
@@ -548,9 +556,7 @@ void dlgTypeSet::ProcType(int operation)
             ItemsChanged();
         return;
     }
-    if (categoryRefused(operation))
-        return;
-    if (mlngMsgID > 0 && IsInvalidOperMsg(mlngMsgID, operation))
+    if (itemsRefused(operation))
         return;
     const qint64 typeId = dict::GroupTree::KeyId(mstrKey);
     if (operation == 2) {
@@ -747,21 +753,9 @@ void dlgTypeSet::WinCmdMsg(int id, const QVariant&, const QVariant&)
     case 10:
         dict::IndexMove(*treeRight, *mDbAdo, 1);
         break;
-    case 1281: {
-        if (!IsAdministrator()) {
-            msgbox::Warn(NoRightMessage(gUserName), this);
-            break;
-        }
-        QWidget* perm = shell::NewWindow(QStringLiteral("dlgPerm"), shell::MainWindow());
-        if (!perm) {
-            msgbox::Info(QStringLiteral("权限设置窗口尚不可用。"), this);
-            break;
-        }
-        shell::CallIfPresent(perm, "SetGroupSet", {mstrTableName});
-        shell::SetModality(perm, true);
-        perm->show();
+    case 1281:
+        dlgPerm::OpenGroupVisibility(mstrTableName, this);
         break;
-    }
     case 1282:
         IndexAddDlg(*treeRight, *mDbAdo, 0);
         break;
@@ -804,7 +798,8 @@ void dlgTypeSet::ToolbarClick(const QString& key)
         if (mDbAdo && dict::MoveItemRow(*grdPage, *mDbAdo, mstrTableName, dict::MoveKindOfKey(key)))
             ItemsChanged();
     } else if (key == QStringLiteral("Export")) {
-        dict::ExportGrid(this, *grdPage, windowTitle());
+        if (!itemsRefused(7))
+            dict::ExportGrid(this, *grdPage, windowTitle());
     } else if (key == QStringLiteral("OK")) {
         mstrNavIndex = dict::GetSelectNodeIndex(*treeNavigate);
         ConfirmAndHide();

@@ -99,6 +99,8 @@ private:
     bool IsNodeKeyExist(const QString& key) const;
     void ShowPopupMenu(int kind);
     void ProcType(int operation);
+    // Whether an operation on the items is refused (the refusal is shown).
+    bool itemsRefused(int operation);
     bool IsNotCanDel(qint64 typeId);
     void IndexAddDlg(dict::GroupTree& tree, db::Connection& conn, int addType);
     void ItemsChanged();

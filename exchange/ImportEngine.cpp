@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace exchange {
 
@@ -229,8 +230,9 @@ bool takes(const FieldInfo& f, const QString& field, const QVariant& value, int 
     if (length <= f.length)
         return true;
     ++out.refusedFields;
-    WriteErrLog(kSource, QStringLiteral(".") + procName, lineText(line) + QLatin1Char(' ') + field,
-                QStringLiteral("值的长度%1超过字段的长度%2，该字段没有导入").arg(length).arg(f.length));
+    const QString why = QStringLiteral("值的长度%1超过字段的长度%2，该字段没有导入").arg(length).arg(f.length);
+    WriteErrLog(kSource, QStringLiteral(".") + procName, lineText(line) + QLatin1Char(' ') + field, why);
+    out.refusals << lineText(line) + QLatin1Char(' ') + field + QStringLiteral("：") + why;
     return false;
 }
 
@@ -272,11 +274,42 @@ QString missingField(const QList<Need>& needs, const QStringList& row, const Pre
     return {};
 }
 
+// The rows without the NUL characters that a workbook cell can hold
+// ("_x0000_"): the server takes no text with one, and both back ends are to
+// store the same. Each cleaned cell of an imported column is logged; nullopt
+// when no cell holds one.
+std::optional<ImportRows> withoutNul(const ImportRows& in, const QString& procName)
+{
+    const QChar nul(0);
+    std::optional<ImportRows> out;
+    for (qsizetype r = 0; r < in.rows.size(); ++r)
+        for (qsizetype c = 0; c < in.rows.at(r).size(); ++c) {
+            if (!in.rows.at(r).at(c).contains(nul) || in.keys.value(c).isEmpty())
+                continue;
+            if (!out)
+                out = in;
+            out->rows[r][c].remove(nul);
+            WriteErrLog(kSource, QStringLiteral(".") + procName,
+                        lineText(static_cast<int>(r) + 1) + QLatin1Char(' ') + in.keys.at(c),
+                        QStringLiteral("值中的空字符(NUL)已去掉"));
+        }
+    return out;
+}
+
 void refuseRow(const QString& procName, int line, const QString& caption, ImportOutcome& out)
 {
     ++out.refusedRows;
-    WriteErrLog(kSource, QStringLiteral(".") + procName, lineText(line),
-                caption + QStringLiteral("不能为空，该行没有导入"));
+    const QString why = caption + QStringLiteral("不能为空，该行没有导入");
+    WriteErrLog(kSource, QStringLiteral(".") + procName, lineText(line), why);
+    out.refusals << lineText(line) + QStringLiteral("：") + why;
+}
+
+// Rows the database refused under every suffix letter.
+void takeBatchRefusals(const ImportBatch& batch, ImportOutcome& out)
+{
+    out.refusedRows += batch.Refused();
+    for (int line : batch.RefusedLines())
+        out.refusals << lineText(line) + QStringLiteral("：记录重复，编码和名称加上后缀字母后仍然重复，该行没有导入");
 }
 
 // Takes over what the batches stored; false, after telling the person how
@@ -303,10 +336,19 @@ QString ImportedText(int count)
 QString SummaryText(const ImportOutcome& o)
 {
     QString text = ImportedText(o.saved);
-    if (o.refusedRows > 0 || o.refusedFields > 0)
-        text += QStringLiteral("\r有%1行没有导入（必填字段为空或记录重复），%2个值超出字段的长度没有导入，详见错误日志。")
-                    .arg(o.refusedRows)
-                    .arg(o.refusedFields);
+    if (o.refusedRows == 0 && o.refusedFields == 0)
+        return text;
+    QStringList counts;
+    if (o.refusedRows > 0)
+        counts << QStringLiteral("有%1行没有导入").arg(o.refusedRows);
+    if (o.refusedFields > 0)
+        counts << QStringLiteral("%1个值超出字段的长度没有导入").arg(o.refusedFields);
+    text += QLatin1Char('\r') + counts.join(QStringLiteral("，")) + QStringLiteral("：");
+    constexpr int kListed = 10;
+    for (qsizetype i = 0; i < o.refusals.size() && i < kListed; ++i)
+        text += QLatin1Char('\r') + o.refusals.at(i);
+    if (o.refusals.size() > kListed)
+        text += QStringLiteral("\r……共%1条，详见错误日志。").arg(o.refusals.size());
     return text;
 }
 
@@ -379,17 +421,17 @@ int GetIDByCode(db::Connection& conn, const QString& table, const QString& code,
     return static_cast<int>(rs->Number(QStringLiteral("ID")));
 }
 
-ImportOutcome ImportRecords(db::Connection& conn, const ImportRows& in, const ImportOptions& o, const AskFn& ask)
+ImportOutcome ImportRecords(db::Connection& conn, const ImportRows& given, const ImportOptions& o, const AskFn& ask)
 {
     ImportOutcome out;
     const StatisticsAfter statistics(conn, out);
-    if (in.rows.isEmpty() || !db::sql::IsIdentifier(o.table)) {
+    if (given.rows.isEmpty() || !db::sql::IsIdentifier(o.table)) {
         out.ended = true;
         return out;
     }
     int groupCol = -1;
     if (o.autoGroup) {
-        groupCol = column(in, QStringLiteral("GroupName"));
+        groupCol = column(given, QStringLiteral("GroupName"));
         if (groupCol < 0) {
             msgbox::Info(QStringLiteral("还未设置分组列，请设置对应的分组，请使用GroupName对应的中文字段！\r"
                                         "当勾选了【自动匹配分组】选项时候，必须设置分组列,如果没有勾选，请取消【自动匹配分组】的勾选！"));
@@ -397,13 +439,15 @@ ImportOutcome ImportRecords(db::Connection& conn, const ImportRows& in, const Im
             return out;
         }
     }
-    const int codeCol = column(in, QStringLiteral("Code"));
+    const int codeCol = column(given, QStringLiteral("Code"));
     if (o.merge && codeCol < 0) {
         msgbox::Warn(QStringLiteral("还未选定主标识列 Code列，请在第一行下拉地方选择哪一列作为主标志列！"));
         out.ended = true;
         return out;
     }
     const QString procName = QStringLiteral("ProcInsDataEx");
+    const std::optional<ImportRows> cleaned = withoutNul(given, procName);
+    const ImportRows& in = cleaned ? *cleaned : given;
     const Target t(conn, o.table);
     const int nameCol = column(in, QStringLiteral("Name"));
     const QString groupIdField = t.byLower.value(QStringLiteral("groupid"));
@@ -533,20 +577,22 @@ ImportOutcome ImportRecords(db::Connection& conn, const ImportRows& in, const Im
     }
     if (!write())
         return out;
-    out.refusedRows += batch.Refused();
+    takeBatchRefusals(batch, out);
     msgbox::Info(SummaryText(out));
     return out;
 }
 
-ImportOutcome ImportChildRows(db::Connection& conn, const ImportRows& in, const ImportOptions& o, const AskFn& ask)
+ImportOutcome ImportChildRows(db::Connection& conn, const ImportRows& given, const ImportOptions& o, const AskFn& ask)
 {
     ImportOutcome out;
     const StatisticsAfter statistics(conn, out);
-    if (in.rows.isEmpty() || !db::sql::IsIdentifier(o.table) || !db::sql::IsIdentifier(o.groupTable)) {
+    if (given.rows.isEmpty() || !db::sql::IsIdentifier(o.table) || !db::sql::IsIdentifier(o.groupTable)) {
         out.ended = true;
         return out;
     }
     const QString procName = QStringLiteral("ProcImpProp");
+    const std::optional<ImportRows> cleaned = withoutNul(given, procName);
+    const ImportRows& in = cleaned ? *cleaned : given;
     const Target t(conn, o.table);
     const int parentCodeCol = column(in, QStringLiteral("ObjCode"));
     const int parentNameCol = column(in, QStringLiteral("ObjName"));
@@ -576,6 +622,9 @@ ImportOutcome ImportChildRows(db::Connection& conn, const ImportRows& in, const 
     // Members touched, in the order met: id and own code.
     QList<QPair<int, QString>> touched;
     QSet<int> seen;
+    // A parent named by its code is found within the user's data rights only.
+    const QString visibleParents =
+        parentCodeCol >= 0 ? visibleRecords(o.groupTable, Target(conn, o.groupTable)) : QString();
 
     Progress progress(static_cast<int>(in.rows.size()));
     ImportBatch batch(conn, o.table, procName, [&](PreparedRow& r, int id) {
@@ -599,7 +648,7 @@ ImportOutcome ImportChildRows(db::Connection& conn, const ImportRows& in, const 
         const QString parentCode = cell(row, parentCodeCol);
         int parentId = o.parentId;
         if (!parentCode.trimmed().isEmpty()) {
-            parentId = GetIDByCode(conn, o.groupTable, parentCode);
+            parentId = GetIDByCode(conn, o.groupTable, parentCode, visibleParents);
             if (parentId < 1) {
                 // Never booked to another record: the row waits for its owner.
                 out.unknownParents << parentCode;
@@ -723,7 +772,7 @@ ImportOutcome ImportChildRows(db::Connection& conn, const ImportRows& in, const 
     }
     if (stopped)
         return out;
-    out.refusedRows += batch.Refused();
+    takeBatchRefusals(batch, out);
     msgbox::Info(SummaryText(out));
     if (!out.unknownParents.isEmpty())
         msgbox::Warn(QStringLiteral("以下编码在") + o.groupTable + QStringLiteral("中不存在，相应的行没有导入：\r")

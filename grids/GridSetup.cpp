@@ -17,6 +17,7 @@
 namespace {
 
 constexpr char kCommandIdProperty[] = "gridCommandId";
+constexpr char kCostColumnsProperty[] = "gridCostColumns";
 
 }  // namespace
 
@@ -105,9 +106,17 @@ void HideCostColumns(grid::Grid& grid)
 {
     if (MaySeeCost())
         return;
+    const QVariant own = grid.property(kCostColumnsProperty);
+    const QStringList keys = own.toStringList();
+    const int gridType = grid.Tag().toInt();
     for (int c = 1; c < grid.Cols(); ++c)
-        if (IsCostKey(grid.ColKey(c)))
+        if (own.isValid() ? keys.contains(grid.ColKey(c), Qt::CaseInsensitive) : IsCostColumn(gridType, grid.ColKey(c)))
             grid.SetColHidden(c, true);
+}
+
+void SetCostColumns(grid::Grid& grid, const std::optional<QStringList>& keys)
+{
+    grid.setProperty(kCostColumnsProperty, keys ? QVariant(*keys) : QVariant());
 }
 
 void HideCryptColumns(grid::Grid& grid, int gridType, int commandId)

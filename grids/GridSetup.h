@@ -10,6 +10,9 @@
 #include "security/CostRight.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 class QListWidget;
 
@@ -32,8 +35,13 @@ void SaveGridColWidth(grid::Grid* grid, int gridType);
 // whose definition gives the two-decimal money or quantity format. Unit
 // prices keep theirs.
 void ApplyDecimalOptions(grid::Grid& grid);
-// Hides every cost column (IsCostKey) from users without the cost right.
+// Hides every cost column from users without the cost right: the grid's own
+// (SetCostColumns), else those of the cost keys of its grid type (IsCostColumn).
 void HideCostColumns(grid::Grid& grid);
+// Names a grid's cost columns, for a window that knows them: they take the
+// place of the cost keys whenever the grid is set up again. nullopt goes back
+// to the cost keys.
+void SetCostColumns(grid::Grid& grid, const std::optional<QStringList>& keys);
 // Hides the grid type's confidential columns (account-set option "fieldcrypt"
 // + grid type: keys each followed by "|") from users without operation 6 on
 // the command id.

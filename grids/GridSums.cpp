@@ -3,9 +3,13 @@
 #include "foundation/ErrorLog.h"
 #include "foundation/NumberText.h"
 #include "grids/GridLoad.h"
+#include "grids/GridSetup.h"
+#include "grids/clsGridDisp.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/CellFormat.h"
 #include "platform/grid/Grid.h"
+
+#include <QRegularExpression>
 
 #include <vector>
 
@@ -35,6 +39,31 @@ double CellNumber(const grid::Grid& grid, int row, int col)
     return grid::LeadingNumber(grid.TextMatrix(row, col));
 }
 
+// The sum rule of a column in the grid's definition; empty: the column is summed.
+QString SumRuleOf(const grid::Grid& grid, int col)
+{
+    const clsGridDisp* disp = FindGridDisp(GridTypeOf(grid));
+    const clsGridCol* column = disp ? disp->Item(grid.ColKey(col)) : nullptr;
+    return column ? column->SumRule : QString();
+}
+
+// A sum row's cell under a rule: the ratio of two of the row's totals
+// ("A/B", "100*A/B"), empty for "none", a missing column or a total of 0.
+QString RuleValue(const grid::Grid& grid, int row, const QString& rule)
+{
+    static const QRegularExpression ratio(
+        QStringLiteral("^(?:(\\d+(?:\\.\\d+)?)\\s*\\*\\s*)?(\\w+)\\s*/\\s*(\\w+)$"));
+    const QRegularExpressionMatch m = ratio.match(rule);
+    if (!m.hasMatch())
+        return {};
+    const int part = grid.ColIndex(m.captured(2));
+    const int base = grid.ColIndex(m.captured(3));
+    if (part < 0 || base < 0 || CellNumber(grid, row, base) == 0)
+        return {};
+    const double factor = m.captured(1).isEmpty() ? 1 : m.captured(1).toDouble();
+    return GeneralNumberText(factor * CellNumber(grid, row, part) / CellNumber(grid, row, base));
+}
+
 // The columns a sum row adds up.
 std::vector<int> SummedCols(const grid::Grid& grid, bool withPrices, const QList<int>* filled = nullptr)
 {
@@ -45,7 +74,7 @@ std::vector<int> SummedCols(const grid::Grid& grid, bool withPrices, const QList
         if (filled && (*filled)[c - grid.FixedCols()] < 0)
             continue;
         const QString key = grid.ColKey(c).toLower();
-        if (IsRatioKey(key) || (!withPrices && IsPriceKey(key)))
+        if (IsRatioKey(key) || (!withPrices && IsPriceKey(key)) || !SumRuleOf(grid, c).isEmpty())
             continue;
         cols.push_back(c);
     }
@@ -102,6 +131,17 @@ void ComputeRatios(grid::Grid& grid, int row)
     rate("SumLRRate", "SumLR", "SumCost", 0);
 }
 
+// The ratio columns of a sum row (of `types`' columns), then the columns the
+// grid's definition gives a rule.
+void FinishSumRow(grid::Grid& grid, int row, const grid::Grid& types)
+{
+    ComputeRatios(grid, row);
+    for (int c = types.FixedCols(); c < types.Cols(); ++c)
+        if (IsNumberCol(types, c))
+            if (const QString rule = SumRuleOf(types, c); !rule.isEmpty())
+                grid.SetTextMatrix(row, c, RuleValue(grid, row, rule));
+}
+
 void SetCaption(grid::Grid& grid, int row, const QString& caption)
 {
     grid.SetTextMatrix(row, SumCaptionCol(grid), caption);
@@ -142,7 +182,7 @@ bool LoadGridByRsSum(grid::Grid& grid, db::Recordset& rs, bool subtotals, bool t
         if (numbered)
             grid.SetTextMatrix(row, 0, QString::number(row));
         SetCaption(grid, row, kSubtotalCaption);
-        ComputeRatios(grid, row);
+        FinishSumRow(grid, row, grid);
         return row;
     };
 
@@ -175,7 +215,7 @@ bool LoadGridByRsSum(grid::Grid& grid, db::Recordset& rs, bool subtotals, bool t
                     [&](int r) { return grid.RowData(r).toInt() == 1 && grid.RowData(r).isValid(); });
         else
             AddRows(grid, row, summed, grid.FixedRows(), row - 1, dataRow);
-        ComputeRatios(grid, row);
+        FinishSumRow(grid, row, grid);
     }
     return true;
 }
@@ -188,7 +228,7 @@ void AddGridSumRow(grid::Grid& grid, db::Recordset*, bool onlySubtotalRows)
     };
     AddRows(grid, row, SummedCols(grid, true), grid.FixedRows(), row - 1, take);
     SetCaption(grid, row, kTotalCaption);
-    ComputeRatios(grid, row);
+    FinishSumRow(grid, row, grid);
 }
 
 void AddGridSumRowEx(grid::Grid& grid, bool onlySubtotalRows, bool append)
@@ -204,7 +244,7 @@ void AddGridSumRowEx(grid::Grid& grid, bool onlySubtotalRows, bool append)
     };
     AddRows(grid, row, SummedCols(grid, false), grid.FixedRows(), row - 1, take);
     SetCaption(grid, row, kTotalCaption);
-    ComputeRatios(grid, row);
+    FinishSumRow(grid, row, grid);
 }
 
 void UpdateGridSumRow(grid::Grid& grid)
@@ -217,7 +257,7 @@ void UpdateGridSumRow(grid::Grid& grid)
     Zero(grid, row, grid);
     AddRows(grid, row, SummedCols(grid, false), grid.FixedRows(), row - 1, [&](int r) { return !IsSumRow(grid, r); });
     SetCaption(grid, row, kTotalCaption);
-    ComputeRatios(grid, row);
+    FinishSumRow(grid, row, grid);
     grid.SetIsSubtotal(row, true);
 }
 
@@ -233,5 +273,5 @@ void UpdateSumGrid(grid::Grid& grid, grid::Grid& sumGrid)
         sumGrid.SetTextMatrix(0, captionCol, kTotalCaption);
     AddRows(grid, 0, SummedCols(grid, false), grid.FixedRows(), grid.Rows() - 1,
             [&](int r) { return !IsSumRow(grid, r); }, &sumGrid);
-    ComputeRatios(sumGrid, 0);
+    FinishSumRow(sumGrid, 0, grid);
 }

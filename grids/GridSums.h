@@ -4,7 +4,9 @@
 // Sums live in the cells as texts; a cell's number is the number its text
 // begins with. Only number columns (data type 3 or 5) are summed; sum rows
 // themselves never count towards another total, and ratio columns are worked
-// out from the row's totals instead of being summed.
+// out from the row's totals instead of being summed. A column whose grid
+// definition gives a sum rule (clsGridCol::SumRule) is never summed: its cell
+// in a sum row is the ratio of the row's totals that the rule names, or empty.
 
 #include <QString>
 

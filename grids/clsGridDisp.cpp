@@ -78,6 +78,7 @@ bool clsGridDisp::CreatePageEx(db::Connection& conn, int gridType)
         col.Alignment = rs->Int(QStringLiteral("Alignment"));
         col.SqlNo = rs->Int(QStringLiteral("SqlNo"));
         col.SQLFlag = rs->Int(QStringLiteral("SQLFlag"));
+        col.SumRule = rs->Text(QStringLiteral("SumRule")).trimmed();
         col.Hidden = YesNo(*rs, QStringLiteral("IsHidden"));
         const QString key = col.Key;
         if (!add(std::move(col)))

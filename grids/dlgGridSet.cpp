@@ -270,7 +270,7 @@ void dlgGridSet::LoadList()
         mTableName = list->Text(QStringLiteral("tblName"));
     else
         mTableName.clear();
-    if (!mTableName.isEmpty()) {
+    if (!mTableName.isEmpty() && !mCallerFields) {
         std::unique_ptr<db::Recordset> fields;
         if (gDbAdo && db::sql::IsIdentifier(mTableName))
             fields = gDbAdo->OpenRecordset(QStringLiteral("Select * From %1 Where 1=-1").arg(mTableName));
@@ -476,7 +476,7 @@ bool dlgGridSet::Save()
         line.sqlNo = WholeNumber(g.TextMatrix(r, Col("SqlNo")));
         lines << line;
     }
-    const GridDispSaveResult result = SaveGridDispLines(lines, mFields, !mTableName.isEmpty());
+    const GridDispSaveResult result = SaveGridDispLines(lines, mFields, mCallerFields ? mFields.has_value() : !mTableName.isEmpty());
     for (const QString& key : result.duplicates)
         msgbox::Warn(QStringLiteral("编码【") + key + QStringLiteral("】已经存在！重复编码将不能保持，请更改重复的编码使其唯一"),
                      this);
@@ -511,6 +511,12 @@ void dlgGridSet::done(int r)
     SaveFormPosEx(this, QString::number(mGridType));
     SaveSettingValue(QStringLiteral("chkShow") + QString::number(mGridType), chkShow->isChecked() ? 1 : 0);
     QDialog::done(r);
+}
+
+void dlgGridSet::SetFieldList(std::optional<QStringList> fields)
+{
+    mFields = std::move(fields);
+    mCallerFields = true;
 }
 
 bool dlgGridSet::IsExistField(const QString& sField) const

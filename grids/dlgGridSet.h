@@ -37,6 +37,10 @@ public:
     void Init(grid::Grid* grid, int lGridType, int lShowSqlNo = 0, grid::Grid* gridSum = nullptr);
     // The caller's command id, which decides the confidential columns.
     void SetMsgID(int lMsgID);
+    // The fields the caller's grid is filled from (a report's result), which
+    // the save tests the keys against in place of the grid table's; none: no
+    // key is tested.
+    void SetFieldList(std::optional<QStringList> fields);
     // Whether the key names a field of the grid's table.
     bool IsExistField(const QString& sField) const;
     // Adds a field (ADO type code 3 integer, 7/133/134 date, 14 decimal, 200
@@ -82,5 +86,6 @@ private:
     int mShowSqlNo = 0;
     int mMsgID = 0;
     QString mTableName;
-    std::optional<QStringList> mFields;  // the columns of the grid's table
+    std::optional<QStringList> mFields;  // the columns of the grid's table, or the caller's fields
+    bool mCallerFields = false;          // mFields came from the caller
 };

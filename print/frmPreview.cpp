@@ -12,11 +12,11 @@
 #include "platform/report/Renderer.h"
 #include "platform/report/SheetView.h"
 #include "platform/report/TabFile.h"
+#include "platform/report/CsvExport.h"
 #include "platform/report/XlsxExport.h"
 #include "print/PicturePrint.h"
 #include "print/clsPrint.h"
 #include "print/mdlRpt.h"
-#include "print/RecordPrint.h"
 #include "shell/WindowClasses.h"
 #include "startup/AdminCheck.h"
 #include "startup/Services.h"
@@ -123,9 +123,9 @@ void frmPreview::buildUi()
             ExportPdf(path);
     });
     tbPreview->addAction(QStringLiteral("导出电子表格"), this, [this] {
-        const QString path = SelectSaveFile(QFileInfo(mFileName).completeBaseName() + QStringLiteral(".xlsx"), QStringLiteral("xls"));
-        if (!path.isEmpty())
-            ExportExcel(path);
+        const ExportFile file = SelectExportFile(QFileInfo(mFileName).completeBaseName() + QStringLiteral(".xlsx"));
+        if (!file.path.isEmpty())
+            ExportExcel(file.path);
     });
     tbPreview->addSeparator();
     tbPreview->addAction(QStringLiteral("放大"), this, [this] { mPreview->zoomIn(); });
@@ -203,6 +203,13 @@ void frmPreview::SetParmsHash(const QHash<QString, QString>& parms, const QStrin
     mTitle = title;
     mGridObject = grid;
     mGrid = grid;
+}
+
+void frmPreview::SetGridHeading(const QString& period, const QString& conditions, std::function<bool(int)> isSumRow)
+{
+    mPeriod = period;
+    mConditions = conditions;
+    mIsSumRow = std::move(isSumRow);
 }
 
 void frmPreview::AddParm(const QString& sKey, const QString& sValue) { mParms.insert(sKey.toLower(), sValue); }
@@ -305,9 +312,18 @@ bool frmPreview::buildReport()
     if (code == QLatin1String("1000")) {
         if (mGrid) {
             startup::SetProgressOn(QStringLiteral("开始从网格导入数据"));
-            report::ImportGridToSheet(sheet, *mGrid, mTitle, mParms.value(QStringLiteral("begindate")),
-                                      mParms.value(QStringLiteral("enddate")),
-                                      [](int p) { startup::SetProgressValue(p); });
+            report::GridSheetHead head;
+            head.shop = mParms.value(QStringLiteral("l_corpname")).trimmed();
+            head.title = mTitle;
+            head.period = mPeriod;
+            if (head.period.isEmpty()) {
+                const QString begin = mParms.value(QStringLiteral("begindate"));
+                const QString end = mParms.value(QStringLiteral("enddate"));
+                head.period = begin.isEmpty() && end.isEmpty() ? QString() : begin + QStringLiteral("  ") + end;
+            }
+            head.conditions = mConditions;
+            head.isSumRow = mIsSumRow;
+            report::ImportGridToSheet(sheet, *mGrid, head, [](int p) { startup::SetProgressValue(p); });
             startup::SetProgressOff();
         }
         mReport = report::FromSheet(sheet);
@@ -393,13 +409,16 @@ bool frmPreview::ExportPdf(const QString& path)
 bool frmPreview::ExportExcel(const QString& path)
 {
     QString target = path;
-    if (QFileInfo(target).suffix().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0)
+    const QString suffix = QFileInfo(target).suffix().toLower();
+    if (suffix == QLatin1String("xls"))
         target += QLatin1Char('x');
-    if (QFileInfo(target).suffix().isEmpty())
+    else if (suffix != QLatin1String("xlsx") && suffix != QLatin1String("csv"))
         target += QStringLiteral(".xlsx");
     mExportFile = target;
     QString error;
-    return report::ExportXlsx(mReport, target, &error) || exportFailed(QStringLiteral("ExportExcelFile"), target, error);
+    const bool written = suffix == QLatin1String("csv") ? report::ExportCsv(mReport, target, &error)
+                                                         : report::ExportXlsx(mReport, target, &error);
+    return written || exportFailed(QStringLiteral("ExportExcelFile"), target, error);
 }
 
 bool frmPreview::SaveTemplate()
@@ -504,6 +523,7 @@ frmPreview* ShowPreview(PreviewRequest request)
     if (!request.exportFile.isEmpty())
         w->SetExportExcel(1, request.exportFile);
     w->SetParmsHash(request.parms, request.title, request.grid);
+    w->SetGridHeading(request.period, request.conditions, std::move(request.isSumRow));
     w->SetOnPrinted(std::move(request.onPrinted));
     shell::SetModality(w, request.modal);
     // An export or a direct print runs at once; the window shows only when an export stays open.
@@ -529,11 +549,6 @@ void RegisterPrintWindows()
     // The options window's printer page lists the machine's printers.
     dlgSysSet::printerHooks = {[](QComboBox* box) { gPrint().LoadCmbPrint(box); },
                                [] { return gPrint().GetCmbListString(); }, [] { return gPrint().GetDftPrintName(); }};
-    // The record entry window's print: grid type, record id, table, template folder, template, kind.
-    shell::RegisterRoutine(QStringLiteral("ProcRecordPrint"), [](const QVariantList& a) {
-        if (a.size() >= 6)
-            PrintRecord(a[2].toString(), a[1].toInt(), a[3].toString(), a[4].toString(), a[5].toInt());
-    });
 }
 
 }  // namespace print

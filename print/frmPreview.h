@@ -55,6 +55,10 @@ public:
     Q_INVOKABLE void AddParm(const QString& sKey, const QString& sValue);
     Q_INVOKABLE void SetFileName(const QString& sFileName) { mFileName = sFileName; }
     void SetParmsHash(const QHash<QString, QString>& parms, const QString& title, const grid::Grid* grid);
+    // What a sheet made from the grid says besides the title and the shop:
+    // the period (when empty, "begindate" and "enddate"), the conditions, and
+    // which grid rows are sums.
+    void SetGridHeading(const QString& period, const QString& conditions, std::function<bool(int)> isSumRow);
     // Called after each successful print (the bill window's printed mark).
     void SetOnPrinted(std::function<void()> onPrinted) { mOnPrinted = std::move(onPrinted); }
 
@@ -74,6 +78,8 @@ public:
     // Commands of the preview bar and the designer.
     bool PrintNow();
     bool ExportPdf(const QString& path);
+    // A path ending in ".csv" gets CSV text, any other a workbook (".xls" and a
+    // name of another type get ".xlsx"). A failure is logged and said.
     bool ExportExcel(const QString& path);
     bool SaveTemplate();
     bool SaveTemplateAs(const QString& path);
@@ -135,6 +141,9 @@ private:
     std::optional<report::DataSet> mDetail;
     QHash<QString, QString> mParms;
     QString mTitle;
+    QString mPeriod;
+    QString mConditions;
+    std::function<bool(int)> mIsSumRow;
     QPointer<const QObject> mGridObject;
     const grid::Grid* mGrid = nullptr;
     bool mDirectPrint = false;
@@ -168,6 +177,10 @@ struct PreviewRequest {
     QHash<QString, QString> parms;
     QString title;
     const grid::Grid* grid = nullptr;
+    // For a sheet made from the grid: see frmPreview::SetGridHeading.
+    QString period;
+    QString conditions;
+    std::function<bool(int)> isSumRow;
     bool directPrint = false;
     QString exportFile;  // not empty: export to this workbook
     bool modal = true;

@@ -16,6 +16,7 @@
 #include <QIODevice>
 #include <QThread>
 #include <QUuid>
+#include <QScopeGuard>
 #include <QVariant>
 
 #include <cstdio>
@@ -208,27 +209,34 @@ QString DBRestoreDatabase(const QString& path, const QString& database, const QS
 QString DBRestoreFile(const QString& backup, const QString& target)
 {
     const QString tmp = tempBeside(target);
+    const auto removeCopy = qScopeGuard([&tmp] {
+        QFile::remove(tmp);
+        QFile::remove(tmp + QStringLiteral("-journal"));
+    });
     if (!QFile::copy(backup, tmp))
         return QStringLiteral("cannot copy %1").arg(backup);
-    // The restored file keeps the mode of the account set it replaces (a
-    // backup is readable by its owner only).
-    const QFileDevice::Permissions mode = QFileInfo::exists(target) ? QFile::permissions(target)
-                                                                    : QFile::permissions(tmp) | QFileDevice::WriteOwner;
-    QFile::setPermissions(tmp, mode);
+    // The copy takes the restore's mark (a backup is readable by its owner only).
+    QFile::setPermissions(tmp, QFile::permissions(tmp) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     {
-        // Only a readable database replaces the live file.
+        // Only a readable database goes into the live file.
         db::Connection probe;
         probe.Server = tmp;
-        if (!probe.Open() || !startup::ReadsAsDatabase(probe)) {
-            const QString error = probe.LastErrorText();
-            probe.Close();
-            QFile::remove(tmp);
-            return error;
-        }
+        if (!probe.Open() || !startup::ReadsAsDatabase(probe))
+            return probe.LastErrorText();
     }
     QString error;
-    replaceFile(tmp, target, error);
-    return error;
+    if (!QFileInfo::exists(target)) {
+        // No account set file yet: the copy becomes it.
+        replaceFile(tmp, target, error);
+        return error;
+    }
+    // Written into the live file under its lock, so that the file keeps its
+    // mode and the other programs on it are told.
+    db::Connection live;
+    live.Server = target;
+    if (!live.Open() || !live.RestoreFrom(tmp))
+        return live.LastErrorText();
+    return {};
 }
 
 bool DBCompactDatabase(std::unique_ptr<db::Connection>& conn)

@@ -1,9 +1,10 @@
 #pragma once
 // Backing up, restoring and compacting account-set databases. A file
-// database is copied consistently into a temporary file that then replaces
-// the target in one rename; a server database is dumped and restored with the
-// server's own programs, and a restore replaces the live database only after
-// it has fully succeeded.
+// database is backed up consistently into a temporary file that then takes
+// the backup's name in one rename, and restored by writing the backup into
+// the live file in one transaction under its lock; a server database is
+// dumped and restored with the server's own programs, and a restore replaces
+// the live database only after it has fully succeeded.
 
 #include "platform/db/Connection.h"
 
@@ -19,7 +20,10 @@ QString DBBackupDatabase(const QString& path, const QString& database, db::Conne
 // Works through the program-wide server settings (gDBSource, gDBUser, gDBPwd).
 QString DBRestoreDatabase(const QString& path, const QString& database, const QString& dataFolder, int fileNumber,
                           bool replace);
-// Restores a file backup over the database file `target`.
+// Restores a file backup over the database file `target`, waiting (as a save
+// does) while another program writes it; the other programs on the file are
+// told at their next statement. Empty text on success, else the reason (the
+// busy text when another program kept writing).
 QString DBRestoreFile(const QString& backup, const QString& target);
 // Compacts the database of `conn` and reports the outcome; the connection
 // stays (or is again) open afterwards. True on success.

@@ -64,6 +64,11 @@ SettleResult BatchSettlement::Run(bool receivables, const std::vector<SettleRow>
         out.message = message;
         return out;
     };
+    // A failure of the database: logged with what the database said.
+    const auto failed = [&](const QString& context) {
+        WriteErrLog(QStringLiteral("dlgFindOrder"), proc, context, mConn.LastErrorText());
+        return fail(QStringLiteral("生成") + Word(receivables) + QStringLiteral("单失败！"));
+    };
 
     // The party totals move by the bills made here alone.
     const PostingEnd end{mEngine};
@@ -73,7 +78,7 @@ SettleResult BatchSettlement::Run(bool receivables, const std::vector<SettleRow>
     // at once waits for it.
     db::Transaction tx(mConn);
     if (!tx.IsActive())
-        return fail(QStringLiteral("生成") + Word(receivables) + QStringLiteral("单失败！"));
+        return failed(QStringLiteral("BeginTrans"));
     // Every lock in one statement: the settled bills, their parties as read
     // before the locks, and the numbers and ids of the bills made. The bills
     // are read again under the locks; a party that changed meanwhile is
@@ -96,7 +101,7 @@ SettleResult BatchSettlement::Run(bool receivables, const std::vector<SettleRow>
         return parties;
     };
     if (!mEngine.GetOrdersInfo(codes, settled, stored))
-        return fail(QStringLiteral("生成") + Word(receivables) + QStringLiteral("单失败！"));
+        return failed(QStringLiteral("GetOrdersInfo"));
     // A file database's transaction holds the whole file: what was read stays.
     bool covered = !mConn.isServer();
     for (int attempt = 0; attempt < 8 && !covered; ++attempt) {
@@ -106,11 +111,11 @@ SettleResult BatchSettlement::Run(bool receivables, const std::vector<SettleRow>
         stored.clear();
         if (!attemptTx.IsActive() || !keylocks::Take(mConn, taken, after)
             || !mEngine.GetOrdersInfo(codes, settled, stored))
-            return fail(QStringLiteral("生成") + Word(receivables) + QStringLiteral("单失败！"));
+            return failed(QStringLiteral("KeyLocks"));
         const QStringList read = partiesOf();
         covered = std::all_of(read.begin(), read.end(), [&taken](const QString& k) { return taken.contains(k); });
         if (covered && !attemptTx.Commit())
-            return fail(QStringLiteral("生成") + Word(receivables) + QStringLiteral("单失败！"));
+            return failed(QStringLiteral("KeyLocks"));
     }
     if (!covered) {
         WriteErrLog(QStringLiteral("dlgFindOrder"), proc, QStringLiteral("the settled bills' parties kept changing"));
@@ -186,10 +191,8 @@ SettleResult BatchSettlement::Run(bool receivables, const std::vector<SettleRow>
         head->RealSFMoney = sum;
         QString codeDate = date;
         head->Code = GetOrderCodeOn(mConn, mEngine.options().UserID, made, info.PreCode, info.Format, codeDate);
-        if (head->Code.isEmpty()) {
-            WriteErrLog(QStringLiteral("dlgFindOrder"), proc, QStringLiteral("GetOrderCode"));
-            return fail(QStringLiteral("生成") + Word(receivables) + QStringLiteral("单失败！"));
-        }
+        if (head->Code.isEmpty())
+            return failed(QStringLiteral("GetOrderCode"));
         head->OperType = 2;
         BillLines lines;
         for (size_t i = 0; i < g.bills.size(); ++i) {
@@ -207,15 +210,13 @@ SettleResult BatchSettlement::Run(bool receivables, const std::vector<SettleRow>
         const bool ok = mEngine.AddOrder(*head)
                      && mEngine.SaveFee(head->Code, lines, made, GetOrderDetailTable(made))
                      && mEngine.UpdateCrmInfoByOrder(*head) && (!afterBill || afterBill(index));
-        if (!ok) {
-            WriteErrLog(QStringLiteral("dlgFindOrder"), proc, head->Code);
-            return fail(QStringLiteral("生成") + Word(receivables) + QStringLiteral("单失败！"));
-        }
+        if (!ok)
+            return failed(head->Code);
         out.madeCodes << head->Code;
         ++index;
     }
     if (!tx.Commit())
-        return fail(QStringLiteral("生成") + Word(receivables) + QStringLiteral("单失败！"));
+        return failed(QStringLiteral("CommitTrans"));
     out.done = true;
     return out;
 }

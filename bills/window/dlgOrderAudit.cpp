@@ -12,6 +12,7 @@
 #include "security/Permission.h"
 #include "shell/WindowClasses.h"
 #include "platform/report/DataSet.h"
+#include "print/PrintData.h"
 #include "print/frmPreview.h"
 #include "foundation/FileUtil.h"
 #include "bills/window/dlgOrderShared.h"
@@ -164,16 +165,14 @@ void dlgOrder::ProcPrintPreview(int mode, bool direct, bool mergeEqualCodes, int
         msgbox::Warn(QStringLiteral("无法完成此操作"), this);
         return;
     }
-    const QString path = job.TemplatePath(gDftPathRpt, mKind.parentPath, cmbFile->currentText());
-    if (!job.TemplateExists(path)) {
-        msgbox::Warn(QStringLiteral("报表文件[") + path + QStringLiteral("]不存在，请在样式设计中选择相应的报表文件！"), this);
+    const QString path = print::TemplatePath(gDftPathRpt, mKind.parentPath, cmbFile->currentText());
+    if (!print::TemplateFound(path, this))
         return;
-    }
     print::PreviewRequest request;
     request.mode = mode == 1 ? 1 : 0;
     request.templateFile = path;
     if (mode == 2) {
-        request.exportFile = SelectSaveFile(QString(), QStringLiteral("xls"));
+        request.exportFile = SelectExportFile(QString()).path;
         if (request.exportFile.isEmpty())
             return;
     }

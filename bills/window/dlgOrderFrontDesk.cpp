@@ -3,12 +3,12 @@
 #include "bills/BillPrintData.h"
 #include "bills/lines/OrderLines.h"
 #include "bills/window/FrontDeskMode.h"
-#include "bills/window/OrderPrintJob.h"
 #include "foundation/Globals.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
 #include "platform/report/DataSet.h"
+#include "print/PrintData.h"
 #include "print/frmPreview.h"
 
 #include <QComboBox>
@@ -48,11 +48,9 @@ void dlgOrder::PrintFrontDesk(const FrontDeskPrint& desk, int mode)
         msgbox::Warn(QStringLiteral("没有可打印的账单！"), this);
         return;
     }
-    const QString path = bills::OrderPrintJob::TemplatePath(gDftPathRpt, mKind.parentPath, cmbFile->currentText());
-    if (!bills::OrderPrintJob::TemplateExists(path)) {
-        msgbox::Warn(QStringLiteral("报表文件[") + path + QStringLiteral("]不存在，请在样式设计中选择相应的报表文件！"), this);
+    const QString path = print::TemplatePath(gDftPathRpt, mKind.parentPath, cmbFile->currentText());
+    if (!print::TemplateFound(path, this))
         return;
-    }
     print::PreviewRequest request;
     request.mode = mode == 1 ? 1 : 0;
     request.templateFile = path;

@@ -34,6 +34,7 @@ CREATE TABLE GridDisp (
     DBNotExist  INTEGER DEFAULT 0,
     FlagC       INTEGER DEFAULT 0,
     IsSys       INTEGER DEFAULT 0,
+    SumRule     VARCHAR(255),
     PRIMARY KEY (ID)
 );
 

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -124,6 +125,18 @@ sqlite3* sqliteHandle(const QSqlDatabase& db)
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
         return nullptr;
     return *static_cast<sqlite3* const*>(v.constData());
+}
+
+// The file's header field that carries a restore's mark: the user version,
+// which nothing else sets.
+constexpr qint64 kRestoreMarkOffset = 60;
+
+sqlite3_file* openFileOf(sqlite3* h)
+{
+    sqlite3_file* f = nullptr;
+    if (!h || sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods)
+        return nullptr;
+    return f;
 }
 
 Connection::ReplacedHook& replacedHook()
@@ -449,6 +462,22 @@ void Connection::noteFileIdentity()
     } else {
         mFileDevice = mFileInode = 0;
     }
+    mRestoreMark = restoreMarkOnDisk();
+}
+
+quint32 Connection::restoreMarkOnDisk()
+{
+    // Read through the connection's own file: a descriptor of ours opened and
+    // closed on the file would drop the locks SQLite holds on it.
+    sqlite3_file* f = openFileOf(sqliteHandle(mDb));
+    unsigned char b[4] = {};
+    // A file shorter than the header reads as zeros; a failed read changes nothing.
+    if (!f)
+        return mRestoreMark;
+    const int rc = f->pMethods->xRead(f, b, sizeof b, kRestoreMarkOffset);
+    if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ)
+        return mRestoreMark;
+    return (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | quint32(b[3]);
 }
 
 bool Connection::fileReplacedNow()
@@ -457,10 +486,12 @@ bool Connection::fileReplacedNow()
         return false;
     struct stat st {};
     const bool same = ::stat(QFile::encodeName(Server).constData(), &st) == 0
-                   && static_cast<quint64>(st.st_dev) == mFileDevice && static_cast<quint64>(st.st_ino) == mFileInode;
+                   && static_cast<quint64>(st.st_dev) == mFileDevice && static_cast<quint64>(st.st_ino) == mFileInode
+                   && restoreMarkOnDisk() == mRestoreMark;
     if (same)
         return false;
-    // Another program put a file in its place: nothing more goes into the old one.
+    // Another program put a file in its place, or restored one into it:
+    // nothing more goes into either.
     if (mTxDepth > 0)
         mDb.rollback();
     Close();
@@ -478,6 +509,69 @@ bool Connection::CheckReplaced()
 {
     fileReplacedNow();
     return mReplaced;
+}
+
+bool Connection::RestoreFrom(const QString& file)
+{
+    const QString what = QStringLiteral("RESTORE FROM ") + file;
+    if (isServer() || mTxDepth > 0) {
+        fail(what, QStringLiteral("only a file database outside a transaction is restored"));
+        return false;
+    }
+    if (!IsOpen() || fileReplacedNow()) {
+        failNotOpen(what);
+        return false;
+    }
+    sqlite3* target = sqliteHandle(mDb);
+    sqlite3* source = nullptr;
+    const auto close = [&source] {
+        sqlite3_close(source);
+        source = nullptr;
+    };
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &source, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        fail(what, source ? QString::fromUtf8(sqlite3_errmsg(source)) : QStringLiteral("out of memory"));
+        close();
+        return false;
+    }
+    // A mark other than the one the file carries now.
+    quint32 mark = 0;
+    while (mark == 0 || mark == restoreMarkOnDisk())
+        mark = QRandomGenerator::system()->generate() & 0x7fffffffu;
+    if (sqlite3_exec(source, QStringLiteral("PRAGMA user_version = %1").arg(mark).toUtf8().constData(), nullptr,
+                     nullptr, nullptr)
+        != SQLITE_OK) {
+        fail(what, QString::fromUtf8(sqlite3_errmsg(source)));
+        close();
+        return false;
+    }
+    forgetPrepared();
+    mKeys.clear();
+    sent(what);
+    const auto copy = [&] {
+        // All pages in one step: one transaction of the target, journaled as any other.
+        sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
+        if (!backup)
+            return sqlite3_errcode(target);
+        const int stepped = sqlite3_backup_step(backup, -1);
+        const int finished = sqlite3_backup_finish(backup);
+        return stepped == SQLITE_DONE ? finished : stepped;
+    };
+    int rc = copy();
+    if (rc == SQLITE_NOTADB) {
+        // A file that holds no database holds no one's transaction either:
+        // emptied, it takes the copy as a new database would.
+        sqlite3_file* f = openFileOf(target);
+        if (f && f->pMethods->xTruncate(f, 0) == SQLITE_OK)
+            rc = copy();
+    }
+    close();
+    if (rc != SQLITE_OK) {
+        fail(what, QSqlError({}, QString::fromUtf8(sqlite3_errstr(rc)), QSqlError::StatementError,
+                             QString::number(rc)));
+        return false;
+    }
+    noteFileIdentity();
+    return true;
 }
 
 QSqlQuery* Connection::prepared(const QString& sql)
@@ -746,9 +840,18 @@ bool Connection::beginOnce()
     // timeout) instead of failing when it first writes.
     const QString begin = QStringLiteral("BEGIN IMMEDIATE");
     sent(begin);
-    QSqlQuery q(mDb);
-    if (!q.exec(begin)) {
-        fail(begin, q.lastError());
+    {
+        QSqlQuery q(mDb);
+        if (!q.exec(begin)) {
+            fail(begin, q.lastError());
+            return false;
+        }
+    }
+    // Looked at again under the lock: a file put in the place of this one
+    // while it waited would take nothing of this transaction, and its
+    // journal would lie beside the new file. Closing ends the transaction.
+    if (fileReplacedNow()) {
+        failNotOpen(begin);
         return false;
     }
     return true;

@@ -55,9 +55,18 @@ public:
     bool Reconnect();
     bool WasReplaced() const { return mReplaced; }
     // File: whether the file at the path is still the one opened. A file put
-    // in its place (a restore by another program) closes the connection for
-    // good, as a replaced server database does. True when replaced.
+    // in its place, or a restore written into it by another program, closes
+    // the connection for good, as a replaced server database does. True when
+    // replaced.
     bool CheckReplaced();
+    // File: writes the database file `file` over this connection's file in
+    // one transaction under the file's write lock, waiting as a save does
+    // while another program writes, so that the file keeps its mode and no
+    // other program's journal can ever be taken for its own. `file` is
+    // marked first as restored, so that every other connection on the file
+    // finds it replaced. False, with nothing written, when the file stayed
+    // busy (LastErrorWasBusy) or the copy failed.
+    bool RestoreFrom(const QString& file);
 
     // The statement's rows, all fetched at once; nullptr when the statement
     // fails. A statement with parameters keeps its prepared plan for the next
@@ -164,6 +173,9 @@ private:
     // File: the file's identity as opened, and the check that it still is.
     void noteFileIdentity();
     bool fileReplacedNow();
+    // The restore mark in the file's header as it is on disk now (read past
+    // the locks: a restore writing it may be seen half done).
+    quint32 restoreMarkOnDisk();
     // The statement run and ready to read, or nullptr after the failure is told.
     QSqlQuery* openQuery(const QString& sql, const QVariantList& params, std::optional<QSqlQuery>& local,
                          Plan plan = Plan::Once);
@@ -193,6 +205,7 @@ private:
     bool mBusy = false;          // the last failure was a busy file
     quint64 mFileDevice = 0;     // the file's identity when it was opened
     quint64 mFileInode = 0;
+    quint32 mRestoreMark = 0;    // ... and its restore mark
     QHash<QString, QSqlQuery*> mPrepared;
     std::vector<QSqlQuery*> mRetired;
     QHash<QString, QStringList> mKeys;

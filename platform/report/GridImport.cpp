@@ -1,15 +1,19 @@
 #include "platform/report/GridImport.h"
 
+#include "platform/grid/CellFormat.h"
 #include "platform/grid/Grid.h"
+#include "platform/grid/GridTypes.h"
 #include "platform/report/PrintFont.h"
 #include "platform/report/Sheet.h"
 
 #include <QFontMetricsF>
 #include <QImage>
 #include <QList>
+#include <QStringList>
 #include <QVector>
 
 #include <algorithm>
+#include <utility>
 
 #include <cmath>
 
@@ -32,18 +36,18 @@ void placeChartsBelow(Sheet& sheet, const QList<Chart>& charts, int templateCols
     }
 }
 
-// Columns narrower together than the period line widen in proportion until
+// Columns narrower together than a heading line widen in proportion until
 // it fits; the sheet's pixels are 1/96 inch.
-void widenForPeriod(Sheet& sheet)
+void widenFor(Sheet& sheet, int row)
 {
     QImage probe(1, 1, QImage::Format_RGB32);
     probe.setDotsPerMeterX(3780);
     probe.setDotsPerMeterY(3780);
-    const Cell& period = sheet.At(2, 1);
-    const QFont font(PrintFont(period.fontName.isEmpty() ? sheet.fontName : period.fontName,
-                               period.fontSize > 0 ? period.fontSize : sheet.fontSize),
+    const Cell& line = sheet.At(row, 1);
+    const QFont font(PrintFont(line.fontName.isEmpty() ? sheet.fontName : line.fontName,
+                               line.fontSize > 0 ? line.fontSize : sheet.fontSize),
                      &probe);
-    const double need = QFontMetricsF(font).horizontalAdvance(sheet.Text(2, 1)) + 8;
+    const double need = QFontMetricsF(font).horizontalAdvance(sheet.Text(row, 1)) + 8;
     int total = 0;
     for (int c = 1; c <= sheet.Cols(); ++c)
         total += sheet.ColWidth(c);
@@ -53,15 +57,53 @@ void widenForPeriod(Sheet& sheet)
         sheet.SetColWidth(c, static_cast<int>(std::ceil(sheet.ColWidth(c) * need / total)));
 }
 
+// The period and the conditions, one line.
+QString infoLine(const GridSheetHead& head)
+{
+    QStringList parts;
+    if (!head.period.isEmpty())
+        parts << QStringLiteral("汇总日期 ") + head.period;
+    if (!head.conditions.isEmpty())
+        parts << head.conditions;
+    return parts.join(QStringLiteral("    "));
+}
+
+// A grid column's alignment on paper: 1 left, 2 centre, 3 right; numbers
+// right where the column leaves it to the text.
+int paperAlign(int gridAlign, const QString& text)
+{
+    if (gridAlign >= grid::Align::LeftTop && gridAlign <= grid::Align::RightBottom)
+        return gridAlign / 3 + 1;
+    bool numeric = false;
+    text.toDouble(&numeric);
+    return numeric ? 3 : 1;
+}
+
 }  // namespace
 
-void ImportGridToSheet(Sheet& sheet, const grid::Grid& g, const QString& title, const QString& beginDate,
-                       const QString& endDate, const std::function<void(int)>& progress)
+void ImportGridToSheet(Sheet& sheet, const grid::Grid& g, const GridSheetHead& head,
+                       const std::function<void(int)>& progress)
 {
     const int fixedRows = g.FixedRows();
-    const QList<Chart> charts = sheet.charts;
+    // The template's charts move below the rows; none stays over them.
+    const QList<Chart> charts = std::exchange(sheet.charts, {});
     const int templateCols = sheet.Cols();
-    sheet.SetRows(g.Rows() + 2);
+    // The heading: the shop, the title, the period and conditions.
+    struct Line {
+        QString text;
+        int height;
+        double fontSize;  // 0: the sheet's; the larger lines bold and centred
+    };
+    QList<Line> heading;
+    if (!head.shop.isEmpty())
+        heading.append({head.shop, 28, 12});
+    heading.append({head.title, 36, 16});
+    const QString info = infoLine(head);
+    if (!info.isEmpty())
+        heading.append({info, kDefaultRowHeight, 0});
+    const int top = static_cast<int>(heading.size());
+    sheet.SetRows(g.Rows() + top);
+    sheet.sumRows.clear();
     if (g.Rows() == 0)
         return;
     QVector<int> columns;
@@ -69,51 +111,52 @@ void ImportGridToSheet(Sheet& sheet, const grid::Grid& g, const QString& title, 
         if (!g.ColHidden(c))
             columns.append(c);
     sheet.SetCols(std::max<int>(1, columns.size()));
-    sheet.Merge({1, 1, 1, sheet.Cols()});
-    sheet.Merge({2, 1, 2, sheet.Cols()});
-    if (!title.isEmpty())
-        sheet.SetText(1, 1, title);
-    Cell& head = sheet.At(1, 1);
-    head.hAlign = 2;
-    head.bold = true;
-    head.fontSize = 16;
-    head.shrink = true;
-    sheet.SetRowHeight(1, 36);
-    sheet.SetText(2, 1, QStringLiteral("汇总日期 ") + beginDate + QStringLiteral("  ") + endDate);
-    sheet.At(2, 1).shrink = true;
     for (int j = 0; j < columns.size(); ++j)
         sheet.SetColWidth(j + 1, static_cast<int>(std::lround(g.ColWidth(columns[j]) / 15.0)));
-    widenForPeriod(sheet);
+    for (int r = 1; r <= top; ++r) {
+        const Line& line = heading[r - 1];
+        sheet.Merge({r, 1, r, sheet.Cols()});
+        sheet.SetText(r, 1, line.text);
+        sheet.SetRowHeight(r, line.height);
+        Cell& cell = sheet.At(r, 1);
+        cell.shrink = true;
+        cell.fontSize = line.fontSize;
+        cell.bold = line.fontSize > 0;
+        cell.hAlign = line.fontSize > 0 ? 2 : 1;
+    }
+    // The period and conditions print whole; the larger lines shrink.
+    if (!info.isEmpty())
+        widenFor(sheet, top);
     for (int r = 0; r < g.Rows(); ++r) {
+        const bool header = r < fixedRows;
         for (int j = 0; j < columns.size(); ++j) {
-            Cell& cell = sheet.At(r + 3, j + 1);
-            cell.text = g.TextMatrix(r, columns[j]);
+            Cell& cell = sheet.At(r + top + 1, j + 1);
+            cell.text = g.DisplayText(r, columns[j]);
+            if (!header)
+                cell.format = grid::NumberPattern(g.ColFormat(columns[j]));
             cell.shrink = true;
-            bool numeric = false;
-            cell.text.toDouble(&numeric);
-            if (numeric && r >= fixedRows)
-                cell.hAlign = 3;
-            if (r < fixedRows) {
-                cell.hAlign = 2;
-                cell.bold = true;
-            }
+            cell.hAlign = header ? 2 : paperAlign(g.ColAlignment(columns[j]), g.TextMatrix(r, columns[j]));
+            cell.bold = header;
         }
-        if (r >= fixedRows && progress)
+        if (!header && head.isSumRow && head.isSumRow(r))
+            sheet.sumRows.append(r + top + 1);
+        if (!header && progress)
             progress(r * 100 / g.Rows());
     }
     // Header cells of a column merge only when they say the same.
+    const int firstHeader = top + 1;
     for (int m = 1; m <= sheet.Cols() && fixedRows > 1; ++m) {
         bool same = true;
-        for (int r = 4; r <= fixedRows + 2; ++r)
-            same = same && sheet.Text(r, m) == sheet.Text(3, m);
+        for (int r = firstHeader + 1; r < firstHeader + fixedRows; ++r)
+            same = same && sheet.Text(r, m) == sheet.Text(firstHeader, m);
         if (same)
-            sheet.Merge({3, m, fixedRows + 2, m});
+            sheet.Merge({firstHeader, m, firstHeader + fixedRows - 1, m});
     }
     // Every line thin, the frame medium.
-    const Range body{3, 1, sheet.Rows(), sheet.Cols()};
+    const Range body{firstHeader, 1, sheet.Rows(), sheet.Cols()};
     sheet.DrawBorder(body, 0, 0);
     sheet.DrawBorder(body, 1, 1);
-    sheet.headerRows = fixedRows + 2;
+    sheet.headerRows = fixedRows + top;
     placeChartsBelow(sheet, charts, templateCols);
     // The page number under every page.
     sheet.InsertRow(sheet.Rows() + 1);

@@ -59,7 +59,7 @@ const Cell& Sheet::At(int r, int c) const
 void Sheet::SetText(int r, int c, const QString& text)
 {
     if (Valid(r, c))
-        At(r, c).text = text;
+        At(r, c).text = text.size() > kMaxCellText ? text.left(kMaxCellText) : text;
 }
 
 void Sheet::SetUserValue(const Range& range, double value)
@@ -197,6 +197,11 @@ void Sheet::shiftObjects(bool rows, int at, int delta)
     }
     for (Picture& p : pictures)
         (rows ? p.row : p.col) = moved(rows ? p.row : p.col);
+    if (rows) {
+        sumRows.removeAll(delta < 0 ? at : -1);
+        for (int& r : sumRows)
+            r = moved(r);
+    }
     for (Chart& c : charts) {
         int& first = rows ? c.anchor.r1 : c.anchor.c1;
         int& last = rows ? c.anchor.r2 : c.anchor.c2;

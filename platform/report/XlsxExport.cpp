@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
+
+#include <optional>
 
 #include <xlsxwriter.h>
 
@@ -38,9 +41,10 @@ class Formats {
 public:
     Formats(lxw_workbook* book, const Sheet& sheet) : mBook(book), mSheet(sheet) {}
 
-    lxw_format* Of(const Cell& cell, const Cell& bottomRight)
+    // numberFormat: the pattern a number cell shows its value in; empty for none.
+    lxw_format* Of(const Cell& cell, const Cell& bottomRight, const QString& numberFormat = {})
     {
-        const QString key = QStringLiteral("%1|%2|%3%4%5%6|%7|%8|%9,%10,%11,%12")
+        const QString key = numberFormat + QStringLiteral("|%1|%2|%3%4%5%6|%7|%8|%9,%10,%11,%12")
                                 .arg(cell.fontName, QString::number(cell.fontSize))
                                 .arg(cell.bold)
                                 .arg(cell.italic)
@@ -58,6 +62,8 @@ public:
         const QByteArray font = (cell.fontName.isEmpty() ? mSheet.fontName : cell.fontName).toUtf8();
         format_set_font_name(f, font.constData());
         format_set_font_size(f, cell.fontSize > 0 ? cell.fontSize : mSheet.fontSize);
+        if (!numberFormat.isEmpty())
+            format_set_num_format(f, numberFormat.toUtf8().constData());
         if (cell.bold)
             format_set_bold(f);
         if (cell.italic)
@@ -84,6 +90,36 @@ private:
     QHash<QString, lxw_format*> mCache;
 };
 
+// A number pattern such as "#,##0.00" or "0.00%"; spreadsheet programs read it too.
+bool isNumberPattern(const QString& format)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[#0,]*[#0](\\.[#0]+)?%?$"));
+    return pattern.match(format).hasMatch();
+}
+
+// The number a cell shows: its text when that is a plain number (not a code
+// with a leading zero, nor longer than 12 characters), or, in a cell with a
+// number format, its formatted text read back ("1,591.75", "77.34%").
+std::optional<double> shownNumber(const Cell& cell, const QString& text)
+{
+    bool ok = false;
+    const double d = text.toDouble(&ok);
+    const bool leadingZero = text.startsWith(QLatin1Char('0')) && text.size() > 1 && text[1] != QLatin1Char('.');
+    if (ok && !leadingZero && text.size() <= 12)
+        return d;
+    if (!isNumberPattern(cell.format))
+        return std::nullopt;
+    QString t = text.trimmed();
+    t.remove(QLatin1Char(','));
+    const bool percent = t.endsWith(QLatin1Char('%'));
+    if (percent)
+        t.chop(1);
+    const double v = t.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return percent ? v / 100 : v;
+}
+
 }  // namespace
 
 bool ExportXlsx(const Report& rep, const QString& path, QString* error)
@@ -105,14 +141,13 @@ bool ExportXlsx(const Report& rep, const QString& path, QString* error)
         for (int c = 1; c <= s.Cols(); ++c) {
             const Range m = s.MergeAt(r, c);
             const Cell& cell = s.At(r, c);
-            lxw_format* f = formats.Of(cell, s.At(m.r2, m.c2));
             // Page numbers of an unpaged workbook are those of the first page.
             const QString text = CellText(rep, 0, r, c);
-            bool numeric = false;
-            const double d = text.toDouble(&numeric);
-            const bool leadingZero = text.startsWith(QLatin1Char('0')) && text.size() > 1 && text[1] != QLatin1Char('.');
-            if (numeric && !leadingZero && text.size() <= 12)
-                worksheet_write_number(ws, r - 1, c - 1, d, f);
+            const std::optional<double> number = shownNumber(cell, text);
+            lxw_format* f = formats.Of(cell, s.At(m.r2, m.c2),
+                                       number && isNumberPattern(cell.format) ? cell.format : QString());
+            if (number)
+                worksheet_write_number(ws, r - 1, c - 1, *number, f);
             else if (!text.isEmpty())
                 worksheet_write_string(ws, r - 1, c - 1, text.toUtf8().constData(), f);
             else

@@ -11,15 +11,16 @@ namespace {
 
 struct Utf8Scan {
     qsizetype sequences = 0;  // valid sequences of two to four bytes
+    qsizetype chinese = 0;    // of them, Chinese characters and punctuation
     qsizetype bad = 0;        // bytes that start no valid sequence
     qsizetype firstBad = -1;
 };
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
-Utf8Scan scanUtf8(const QByteArray& data)
+Utf8Scan scanUtf8(QByteArrayView data)
 {
     Utf8Scan s;
-    const auto* b = reinterpret_cast<const uchar*>(data.constData());
+    const auto* b = reinterpret_cast<const uchar*>(data.data());
     const qsizetype n = data.size();
     for (qsizetype i = 0; i < n;) {
         const uchar c = b[i];
@@ -45,6 +46,11 @@ Utf8Scan scanUtf8(const QByteArray& data)
             ok = b[i + k] >= 0x80 && b[i + k] <= 0xBF;
         if (ok) {
             ++s.sequences;
+            if (length == 3) {
+                const uint code = (uint(c & 0x0F) << 12) | (uint(b[i + 1] & 0x3F) << 6) | uint(b[i + 2] & 0x3F);
+                if ((code >= 0x3000 && code <= 0x9FFF) || (code >= 0xFF00 && code <= 0xFFEF))
+                    ++s.chinese;
+            }
             i += length;
         } else {
             if (s.firstBad < 0)
@@ -70,6 +76,52 @@ bool decodeGb18030(const QByteArray& data, QString& text)
     return text.count(QChar::ReplacementCharacter) == data.count(QByteArray("\x84\x31\xA4\x37", 4));
 }
 
+// Characters that make a spreadsheet program run a cell as a formula.
+bool formulaStart(QChar c)
+{
+    static const QString starts = QStringLiteral("=+-@\t\r");
+    return starts.contains(c);
+}
+
+// The number of apostrophes the text begins with, when a formula character
+// follows them; -1 otherwise.
+qsizetype apostrophesBeforeFormula(const QString& text)
+{
+    qsizetype k = 0;
+    while (k < text.size() && text.at(k) == QLatin1Char('\''))
+        ++k;
+    return k < text.size() && formulaStart(text.at(k)) ? k : -1;
+}
+
+// For text that is no valid UTF-8 as a whole: the first line that plainly is
+// UTF-8 (valid, with Chinese characters) and the first that is no UTF-8, when
+// the file holds both in earnest. The first line alone suffices (a header written
+// apart from its rows); further in, such lines must be more than the rare
+// GBK line that happens to read as UTF-8 too.
+bool mixedLines(const QByteArray& data, qsizetype& utf8Line, qsizetype& otherLine)
+{
+    utf8Line = otherLine = 0;
+    qsizetype utf8Lines = 0, otherLines = 0;
+    qsizetype start = 0;
+    for (qsizetype line = 1; start < data.size(); ++line) {
+        qsizetype end = data.indexOf('\n', start);
+        if (end < 0)
+            end = data.size();
+        const Utf8Scan s = scanUtf8(QByteArrayView(data).sliced(start, end - start));
+        if (s.bad > 0) {
+            ++otherLines;
+            if (!otherLine)
+                otherLine = line;
+        } else if (s.chinese >= 2) {
+            ++utf8Lines;
+            if (!utf8Line)
+                utf8Line = line;
+        }
+        start = end + 1;
+    }
+    return utf8Line && otherLine && (utf8Line == 1 || utf8Lines * 100 >= otherLines);
+}
+
 }  // namespace
 
 bool DecodeText(const QByteArray& bytes, QString& text, QString& error)
@@ -89,6 +141,13 @@ bool DecodeText(const QByteArray& bytes, QString& text, QString& error)
         const qsizetype line = data.left(utf8.firstBad).count('\n') + 1;
         error = QStringLiteral("文件第") + QString::number(line)
                 + QStringLiteral("行有不是有效UTF-8编码的字符，文件可能已损坏，无法读取！");
+        return false;
+    }
+    qsizetype utf8Line = 0, otherLine = 0;
+    if (mixedLines(data, utf8Line, otherLine)) {
+        error = QStringLiteral("文件的字符编码前后不一致（第%1行是UTF-8编码，第%2行不是），无法读取！请将文件另存为同一种编码后再导入。")
+                    .arg(utf8Line)
+                    .arg(otherLine);
         return false;
     }
     if (decodeGb18030(data, text))
@@ -111,7 +170,7 @@ bool ParseCsv(const QString& text, Rows& rows, QString& error)
             error = TooLargeText();
             return false;
         }
-        row << field;
+        row << CsvValue(field);
         field.clear();
         fieldStarted = false;
         return true;
@@ -203,15 +262,22 @@ QString CsvField(const QString& text)
 {
     QString field = text;
     // Text that a spreadsheet program would take for a formula gets a leading
-    // apostrophe, so it opens as the text it is; numbers stay numbers.
-    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
-    if (!field.isEmpty() && formulaStarts.contains(field.at(0)) && !ShownNumber(field))
+    // apostrophe, so it opens as the text it is; numbers stay numbers. Text
+    // whose own apostrophes come before such a character gets one more, so
+    // that reading takes off exactly the one written here.
+    const qsizetype apostrophes = apostrophesBeforeFormula(field);
+    if (apostrophes > 0 || (apostrophes == 0 && !ShownNumber(field)))
         field.prepend(QLatin1Char('\''));
     if (!field.contains(QLatin1Char(',')) && !field.contains(QLatin1Char('"')) && !field.contains(QLatin1Char('\n'))
         && !field.contains(QLatin1Char('\r')))
         return field;
     field.replace(QLatin1String("\""), QLatin1String("\"\""));
     return QLatin1Char('"') + field + QLatin1Char('"');
+}
+
+QString CsvValue(const QString& field)
+{
+    return apostrophesBeforeFormula(field) > 0 ? field.mid(1) : field;
 }
 
 QByteArray CsvBytes(const Rows& rows)

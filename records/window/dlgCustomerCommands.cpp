@@ -332,9 +332,12 @@ void dlgCustomer::WinCmdMsg(int iMsgID, const QVariant&, const QVariant&)
     case 1259:
     case 1324:
         // The property grid holds the record's own rows: exporting needs the tab's export right.
+        // 1324 exports the grid the tab shows: its rows, or its pictures' grid.
         if (const auto tab = tabAt(mcurPropPage);
-            tab && !IsInvalidOperMsg(GetPropGridType(tab->ID, tab->ControlType, tab->GridType), 7))
-            runRoutine(QStringLiteral("ProcExport"), {shell::ObjectArg(this), shell::ObjectArg(grdProp), tab->TabCaption});
+            tab && !IsInvalidOperMsg(GetPropGridType(tab->ID, tab->ControlType, tab->GridType), 7)) {
+            grid::Grid* shown = iMsgID == 1259 || tab->ControlType == 5 ? grdProp : grdPropPic;
+            runRoutine(QStringLiteral("ProcExport"), {shell::ObjectArg(this), shell::ObjectArg(shown), tab->TabCaption});
+        }
         break;
     case 1350:
         gridSet(grdPage, GridTypeOf(*grdPage), 0, false);
@@ -395,13 +398,10 @@ void dlgCustomer::WinCmdMsg(int iMsgID, const QVariant&, const QVariant&)
         dict::ColapseNode(*treeGroup);
         break;
     case 1281:
-        if (!IsAdministrator()) {
+        if (!IsAdministrator())
             msgbox::Warn(rightRefusalText(QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限！")), this);
-        } else {
-            dlgPerm perm(this);
-            if (perm.SetGroupSet(mstrTableGroup) && perm.Init())
-                perm.exec();
-        }
+        else
+            dlgPerm::OpenGroupVisibility(mstrTableGroup, this);
         break;
     case 1903:
     case 1904:

@@ -65,12 +65,50 @@ bool HasAnalysis(int gridType)
     return table().count(gridType) > 0;
 }
 
+std::optional<QStringList> CostFigures(int gridType)
+{
+    const QStringList ledger{QStringLiteral("QCSumPrice"), QStringLiteral("QCSumP"), QStringLiteral("BQSumPriceIn"),
+                             QStringLiteral("BQSumPriceOut"), QStringLiteral("BQSumPrice"), QStringLiteral("QMSumPrice")};
+    switch (gridType) {
+    case 64:
+        return QStringList{QStringLiteral("SumCostPrice"), QStringLiteral("SumGain"), QStringLiteral("IncSumGain"),
+                           QStringLiteral("PerSumGain")};
+    case 65:
+        return QStringList{QStringLiteral("QCSumPrice"), QStringLiteral("BQSumPrice"), QStringLiteral("BQCusVal2")};
+    case 71:
+        return QStringList{QStringLiteral("SumCessP"), QStringLiteral("SumPrice"), QStringLiteral("PerPrice")};
+    case 72: {
+        QStringList sums;
+        for (int m = 1; m <= 12; ++m)
+            sums << QStringLiteral("Sum%1").arg(m);
+        return sums;
+    }
+    case 73:
+    case 74:
+    case 75:
+        return ledger;
+    case 420:
+        return ledger + QStringList{QStringLiteral("CostPrice")};
+    case 76:
+    case 423:
+        return QStringList{QStringLiteral("SumQCSumPrice"), QStringLiteral("SumBQSumPriceIn"), QStringLiteral("SumBQSumPriceOut"),
+                           QStringLiteral("SumBQSumPrice"), QStringLiteral("SumQMSumPrice")};
+    case 405:
+    case 413:
+    case 415:
+        // Also the prices and amounts of every row but the sales side's.
+        return QStringList{QStringLiteral("CostPrice"), QStringLiteral("SumP")};
+    default:
+        return std::nullopt;
+    }
+}
+
 AnalysisResult RunAnalysis(db::Connection& conn, const AnalysisInput& in, const Progress& progress)
 {
     const auto it = table().find(in.gridType);
     if (it == table().end())
         return {};
-    AnalysisRun run(conn, QString::fromLatin1(it->second.procedure), progress);
+    AnalysisRun run(conn, QString::fromLatin1(it->second.procedure), in, progress);
     return it->second.run(run, in);
 }
 

@@ -43,9 +43,12 @@ struct AnalysisInput {
     // The day the ageing counts from.
     QDate today = QDate::currentDate();
     // The user's warehouse right: the permitted warehouses' ids, nullopt for
-    // every warehouse. Every analysis of goods lines keeps to them, whatever
-    // the conditions (WarehouseRight).
+    // every warehouse. Every statement of the run reads the rows of these
+    // warehouses only, whatever its conditions (WarehouseScope).
     std::optional<QList<int>> warehouses;
+    // The user's cost right: without it the analyses give no figure at cost
+    // or purchase price, nor one computed from it (CostFigures).
+    bool cost = true;
 };
 
 // How the report window loads the result into its grid.

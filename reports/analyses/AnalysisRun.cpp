@@ -3,16 +3,39 @@
 #include "foundation/ErrorLog.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
-#include "security/DataPermission.h"
 #include "platform/db/Statements.h"
 
 #include <utility>
 
 namespace reports {
 
-AnalysisRun::AnalysisRun(db::Connection& conn, QString procedure, Progress progress)
-    : mConn(conn), mProcedure(std::move(procedure)), mProgress(std::move(progress))
+AnalysisRun::AnalysisRun(db::Connection& conn, QString procedure, const AnalysisInput& in, Progress progress)
+    : mConn(conn), mProcedure(std::move(procedure)), mProgress(std::move(progress)), mScope(conn, in.warehouses), mCost(in.cost)
 {
+}
+
+QString AnalysisRun::costFigure(const QString& expr) const
+{
+    return mCost ? expr : QStringLiteral("NULL");
+}
+
+void AnalysisRun::withholdCost(const QString& table, const QStringList& columns, const QString& where)
+{
+    if (mCost || columns.isEmpty())
+        return;
+    QStringList set;
+    for (const QString& c : columns)
+        set << c + QStringLiteral(" = NULL");
+    exec({QStringLiteral("UPDATE %1 SET %2").arg(table, set.join(QStringLiteral(", ")))
+          + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where)});
+}
+
+std::optional<QString> AnalysisRun::scoped(const QString& sql)
+{
+    std::optional<QString> s = mScope.Apply(sql);
+    if (!s)
+        fail(sql, QStringLiteral("读取仓库权限失败"));
+    return s;
 }
 
 QString AnalysisRun::workTable(const QString& table)
@@ -49,9 +72,12 @@ bool AnalysisRun::exec(const SqlPart& statement)
 {
     if (failed() || mCancelled)
         return false;
-    if (mConn.Execute(statement.sql, statement.params))
+    const std::optional<QString> sql = scoped(statement.sql);
+    if (!sql)
+        return false;
+    if (mConn.Execute(*sql, statement.params))
         return true;
-    fail(statement.sql, mConn.LastErrorText());
+    fail(*sql, mConn.LastErrorText());
     return false;
 }
 
@@ -59,9 +85,12 @@ std::unique_ptr<db::Recordset> AnalysisRun::open(const SqlPart& query)
 {
     if (failed() || mCancelled)
         return nullptr;
-    auto rs = mConn.OpenRecordset(query.sql, query.params);
+    const std::optional<QString> sql = scoped(query.sql);
+    if (!sql)
+        return nullptr;
+    auto rs = mConn.OpenRecordset(*sql, query.params);
     if (!rs)
-        fail(query.sql, mConn.LastErrorText());
+        fail(*sql, mConn.LastErrorText());
     return rs;
 }
 
@@ -128,12 +157,6 @@ QStringList GroupFieldList(bool colorSize, bool batch)
     if (batch)
         g << QStringLiteral("PiHao");
     return g;
-}
-
-SqlPart WarehouseRight(const AnalysisInput& in, const QString& column)
-{
-    const QString condition = WarehouseNameCondition(column, in.warehouses);
-    return condition.isEmpty() ? SqlPart{} : SqlPart{QStringLiteral(" AND ") + condition, {}};
 }
 
 }  // namespace reports

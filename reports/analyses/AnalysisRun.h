@@ -1,10 +1,13 @@
 #pragma once
 // One run of an analysis on the open account set: its per-session work
 // tables, its statements with bound values, its progress and cancelling, and
-// the first failure, which ends the run.
+// the first failure, which ends the run. Every statement reads the rows of
+// the user's warehouses only (WarehouseScope); a user without the cost right
+// gets no figure at cost or purchase price (costFigure, withholdCost).
 
 #include "reports/analyses/AnalysisInput.h"
 #include "reports/analyses/SqlPart.h"
+#include "security/WarehouseScope.h"
 
 #include <memory>
 #include <QString>
@@ -19,7 +22,8 @@ namespace reports {
 
 class AnalysisRun {
 public:
-    AnalysisRun(db::Connection& conn, QString procedure, Progress progress = {});
+    // The input's warehouse and cost rights hold for every statement of the run.
+    AnalysisRun(db::Connection& conn, QString procedure, const AnalysisInput& in, Progress progress = {});
 
     db::Connection& conn() { return mConn; }
     // The session's own empty copy of a work table of the account-set
@@ -33,6 +37,11 @@ public:
     bool exec(const SqlPart& statement);
     // Opens a query; nullptr (and the run failed) when it cannot be opened.
     std::unique_ptr<db::Recordset> open(const SqlPart& query);
+    // `expr` as a result column, or NULL for a user without the cost right.
+    QString costFigure(const QString& expr) const;
+    // For a user without the cost right: empties the columns of a work table,
+    // in the rows `where` picks (all when empty).
+    void withholdCost(const QString& table, const QStringList& columns, const QString& where = {});
     // Shows the step; false when the user cancelled (the run then ends).
     bool step(const QString& text, int percent = 0);
 
@@ -45,10 +54,14 @@ public:
 
 private:
     void fail(const QString& sql, const QString& error);
+    // The statement kept to the user's warehouses; nullopt (and the run failed) when that cannot be done.
+    std::optional<QString> scoped(const QString& sql);
 
     db::Connection& mConn;
     QString mProcedure;
     Progress mProgress;
+    WarehouseScope mScope;
+    bool mCost = true;
     QString mError;
     bool mCancelled = false;
 };
@@ -60,8 +73,5 @@ QString SumOf(const QString& expr);
 QString Quotient(const QString& num, const QString& den);
 // Columns joined for a select list, each prefixed with `alias.` when given.
 QString ColumnList(const QStringList& columns, const QString& alias = {});
-// " AND " + the input's warehouse right on a column of warehouse names, or
-// nothing when every warehouse is permitted.
-SqlPart WarehouseRight(const AnalysisInput& in, const QString& column = QStringLiteral("CKName"));
 
 }  // namespace reports

@@ -12,6 +12,8 @@ namespace reports {
 namespace {
 
 const QString kMoves = QStringLiteral("v_cjkc");
+// The bill kinds of the sales side (v_cjSale): their prices are sale prices.
+const QString kSalesKinds = QStringLiteral("41, 42, 44, 45, 46, 48");
 
 // The signed figures of a movement line: quantity, cost value, sale value and
 // the three custom values.
@@ -79,7 +81,6 @@ AnalysisResult StockLedger(AnalysisRun& run, const AnalysisInput& in)
                       .arg(gl, signedFigures(), kMoves),
                   {in.start, in.start, in.end}};
     moves += in.condition;
-    moves += WarehouseRight(in);
     // Transfers cancel out over every warehouse; over some of them they move stock in or out.
     if (!perWarehouse && !in.warehouses)
         moves.sql += QStringLiteral(" AND OrderType <> 57");
@@ -118,6 +119,9 @@ AnalysisResult StockLedger(AnalysisRun& run, const AnalysisInput& in)
     grouped += moves;
     grouped.sql += QStringLiteral(") t GROUP BY ") + gl;
     run.fill(w, cols, grouped);
+    // Every value of the ledger is at cost, or at purchase price before the period.
+    run.withholdCost(w, {QStringLiteral("QCSumPrice"), QStringLiteral("QCSumP"), QStringLiteral("BQSumPriceIn"),
+                         QStringLiteral("BQSumPriceOut"), QStringLiteral("BQSumPrice"), QStringLiteral("QMSumPrice")});
     if (in.hideZeroClosing)
         run.exec({QStringLiteral("DELETE FROM %1 WHERE QMAmount = 0").arg(w)});
 
@@ -134,9 +138,9 @@ AnalysisResult StockLedger(AnalysisRun& run, const AnalysisInput& in)
                          .arg(sel.join(QStringLiteral(", ")), ledgerSums(QStringLiteral("COALESCE(NULLIF(u.XS, 0), 1)")),
                               w, grp.join(QStringLiteral(", ")));
     } else if (groupMode == 1) {
-        result.sql = QStringLiteral("SELECT A.*, C.CostPrice, C.SalePrice, C.GroupName, C.GroupID FROM %1 A "
+        result.sql = QStringLiteral("SELECT A.*, %1 AS CostPrice, C.SalePrice, C.GroupName, C.GroupID FROM %2 A "
                                     "LEFT JOIN v_PubCJB C ON A.CLCode = C.Code ORDER BY C.GroupID, A.CLCode, A.CLName, A.Unit")
-                         .arg(w);
+                         .arg(run.costFigure(QStringLiteral("C.CostPrice")), w);
     } else if (groupMode == 2) {
         result.sql = QStringLiteral("SELECT C.GroupName, C.GroupID, %1 FROM %2 A LEFT JOIN v_PubCJB C ON A.CLCode = C.Code "
                                     "GROUP BY C.GroupName, C.GroupID ORDER BY C.GroupID")
@@ -165,7 +169,6 @@ AnalysisResult StockDetailLedger(AnalysisRun& run, const AnalysisInput& in)
                         .arg(kl, signedFigures(), kMoves),
                     {in.start, in.end}};
     grouped += in.condition;
-    grouped += WarehouseRight(in);
     const QString quantity = SumOf(QStringLiteral("q")), cost = SumOf(QStringLiteral("v"));
     SqlPart closing{QStringLiteral("INSERT INTO %1 (%2, OrderCaption, BillDate, Amount, SumP, SumHK, SumPrice, CusVal1, "
                                    "CusVal2, CusVal3, CostPrice) SELECT %2, '期末', ?, %3, %4, %5, %6, %7, %8, %9, ")
@@ -218,8 +221,11 @@ AnalysisResult StockDetailLedger(AnalysisRun& run, const AnalysisInput& in)
                            signedFigures(), kMoves),
                   {in.start, in.end}};
     moves += in.condition;
-    moves += WarehouseRight(in);
     run.exec(moves);
+    // Cost, and every price and amount but the sales side's: those are purchase prices or cost.
+    run.withholdCost(w, {QStringLiteral("CostPrice"), QStringLiteral("SumP")});
+    run.withholdCost(w, {QStringLiteral("Price"), QStringLiteral("CJPrice"), QStringLiteral("SumPrice"), QStringLiteral("SumHK")},
+                     QStringLiteral("COALESCE(OrderType, 0) NOT IN (%1)").arg(kSalesKinds));
     if (in.hideNoMovement)
         run.exec({QStringLiteral("DELETE FROM %1 WHERE CLCode NOT IN (SELECT CLCode FROM %1 WHERE BillCode IS NOT NULL "
                                  "AND CLCode IS NOT NULL)")
@@ -234,14 +240,12 @@ AnalysisResult StockStructure(AnalysisRun& run, const AnalysisInput& in)
     run.step(QStringLiteral("正在进行商品计算分析"));
     const QString gl = ColumnList(in.groupFields);
     const QVariantList year{yearStart(in.year), yearStart(in.year + 1)};
-    const SqlPart right = WarehouseRight(in);
-    const QString inYear = QStringLiteral(" FROM v_cjkc WHERE BillDate >= ? AND BillDate < ?") + right.sql;
+    const QString inYear = QStringLiteral(" FROM v_cjkc WHERE BillDate >= ? AND BillDate < ?");
     // The shares are of all the stock on record: over several years each
     // year shows its share of it.
-    auto totals = run.open({QStringLiteral("SELECT %1 AS TotalAmount, %2 AS TotalPrice FROM v_cjkc WHERE 1 = 1")
-                                    .arg(SumOf(QStringLiteral("Amount * IOType")), SumOf(QStringLiteral("SumP * IOType"))) +
-                                right.sql,
-                            right.params});
+    auto totals = run.open({QStringLiteral("SELECT %1 AS TotalAmount, %2 AS TotalPrice FROM v_cjkc")
+                                    .arg(SumOf(QStringLiteral("Amount * IOType")), SumOf(QStringLiteral("SumP * IOType"))),
+                            {}});
     if (!totals)
         return run.finish(nullptr, GridLoad::Sums, false, true);
     double totalAmount = totals->Number(QStringLiteral("TotalAmount"));
@@ -253,10 +257,11 @@ AnalysisResult StockStructure(AnalysisRun& run, const AnalysisInput& in)
     const QString amount = SumOf(QStringLiteral("Amount * IOType")), price = SumOf(QStringLiteral("SumP * IOType"));
     SqlPart q{QStringLiteral("SELECT %1, %2 AS SumAmount, %3 AS PerAmount, %4 AS SumCessP, %5 AS SumPrice, %6 AS PerPrice")
                       .arg(gl, amount, Quotient(QStringLiteral("100 * ") + amount, QString::number(totalAmount, 'g', 17)),
-                           SumOf(QStringLiteral("SumCess * IOType")), price,
-                           Quotient(QStringLiteral("100 * ") + price, QString::number(totalPrice, 'g', 17))) +
+                           // The lines' amounts: receipts' at purchase price.
+                           run.costFigure(SumOf(QStringLiteral("SumCess * IOType"))), run.costFigure(price),
+                           run.costFigure(Quotient(QStringLiteral("100 * ") + price, QString::number(totalPrice, 'g', 17)))) +
                   inYear + QStringLiteral(" GROUP BY %1 ORDER BY %1").arg(gl),
-              year + right.params};
+              year};
     auto rs = run.open(q);
     return run.finish(std::move(rs), GridLoad::Sums, false, true);
 }
@@ -270,14 +275,15 @@ AnalysisResult StockByMonth(AnalysisRun& run, const AnalysisInput& in)
     for (int m = 1; m <= 12; ++m)
         cols << QStringLiteral("%1 AS Amount%2").arg(SumOf(QStringLiteral("q * CASE WHEN mo <= %1 THEN 1 ELSE 0 END").arg(m)))
                     .arg(m);
+    // The values are the lines' amounts: receipts' at purchase price.
     for (int m = 1; m <= 12; ++m)
-        cols << QStringLiteral("%1 AS Sum%2").arg(SumOf(QStringLiteral("s * CASE WHEN mo <= %1 THEN 1 ELSE 0 END").arg(m)))
+        cols << QStringLiteral("%1 AS Sum%2")
+                    .arg(run.costFigure(SumOf(QStringLiteral("s * CASE WHEN mo <= %1 THEN 1 ELSE 0 END").arg(m))))
                     .arg(m);
     SqlPart q{QStringLiteral("SELECT %1, %2 FROM (SELECT %1, COALESCE(Amount, 0) * IOType AS q, "
                              "COALESCE(SumP, 0) * IOType AS s, %3 AS mo "
-                             "FROM v_cjkc WHERE BillDate >= ? AND BillDate < ?%4) t GROUP BY %1 ORDER BY %1")
-                  .arg(gl, cols.join(QStringLiteral(", ")), db::sql::Month(QStringLiteral("BillDate")),
-                       WarehouseRight(in).sql),
+                             "FROM v_cjkc WHERE BillDate >= ? AND BillDate < ?) t GROUP BY %1 ORDER BY %1")
+                  .arg(gl, cols.join(QStringLiteral(", ")), db::sql::Month(QStringLiteral("BillDate"))),
               {yearStart(in.year), yearStart(in.year + 1)}};
     auto rs = run.open(q);
     return run.finish(std::move(rs), GridLoad::Sums, false, true);

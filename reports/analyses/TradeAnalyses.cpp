@@ -43,9 +43,8 @@ AnalysisResult PriceRange(AnalysisRun& run, const AnalysisInput& in, int directi
         match << QStringLiteral("(x.%1 = C.%1 OR (x.%1 IS NULL AND C.%1 IS NULL))").arg(c);
     auto partner = [&](const QString& col, const QString& price) {
         return QStringLiteral("(SELECT x.%1 FROM %2 x WHERE x.IOType = C.IOType AND x.Price = C.%3 AND x.BillDate >= ? "
-                              "AND x.BillDate <= ? AND %4%5 ORDER BY x.BillDate, x.ID %6)")
-            .arg(col, v, price, match.join(QStringLiteral(" AND ")), WarehouseRight(in, QStringLiteral("x.CKName")).sql,
-                 db::sql::Limit(1));
+                              "AND x.BillDate <= ? AND %4 ORDER BY x.BillDate, x.ID %5)")
+            .arg(col, v, price, match.join(QStringLiteral(" AND ")), db::sql::Limit(1));
     };
     SqlPart q{QStringLiteral("SELECT C.*, %1 AS MaxVender, %2 AS MaxCustomer, %3 AS MinVender, %4 AS MinCustomer FROM "
                              "(SELECT %5, IOType, MAX(Price) AS maxprice, MIN(Price) AS minprice, AVG(Price) AS avgprice "
@@ -59,7 +58,6 @@ AnalysisResult PriceRange(AnalysisRun& run, const AnalysisInput& in, int directi
         q.params << in.start << in.end;
     q.params << direction << in.start << in.end;
     q += in.condition;
-    q += WarehouseRight(in);
     q.sql += QStringLiteral(" GROUP BY %1, IOType) C ORDER BY %2").arg(gl, ColumnList(in.groupFields, QStringLiteral("C")));
     auto rs = run.open(q);
     return run.finish(std::move(rs), GridLoad::Plain, false, false);
@@ -81,7 +79,6 @@ AnalysisResult TradeByMonth(AnalysisRun& run, const AnalysisInput& in, int direc
                   .arg(gl, cols.join(QStringLiteral(", ")), s, db::sql::Month(QStringLiteral("BillDate")), sideView(direction)),
               {stored(QDate(in.year, 1, 1)), stored(QDate(in.year + 1, 1, 1))}};
     q += in.condition;
-    q += WarehouseRight(in);
     q.sql += QStringLiteral(") t GROUP BY %1 ORDER BY %1").arg(gl);
     auto rs = run.open(q);
     return run.finish(std::move(rs), GridLoad::Sums, false, true);
@@ -103,7 +100,6 @@ AnalysisResult PeriodCompare(AnalysisRun& run, const AnalysisInput& in, int dire
                           SumOf(QStringLiteral("q * (1 - pre)")), SumOf(QStringLiteral("p * (1 - pre)")), s, sideView(direction)),
                  {b.start, b.previousStart, b.next}};
     fill += in.condition;
-    fill += WarehouseRight(in);
     fill.sql += QStringLiteral(") t GROUP BY ") + gl;
     run.exec(fill);
     run.exec({QStringLiteral("UPDATE %1 SET IncAmount = SumAmount - PreAmount, IncSumPrice = SumPrice - PreSumPrice, "
@@ -124,12 +120,11 @@ AnalysisResult SalesGainByMonth(AnalysisRun& run, const AnalysisInput& in)
     run.step(QStringLiteral("正在进行商品计算分析"));
     const QString w = run.workTable(QStringLiteral("Anly_SaleInYear"));
     auto months = run.open({QStringLiteral("SELECT %1 AS Month, %2 AS SumCJPrice, %3 AS SumCostPrice, %4 AS SumCessP, "
-                                           "%5 AS SumPrice FROM v_cjSale WHERE BillDate >= ? AND BillDate < ?%6 GROUP BY %1")
+                                           "%5 AS SumPrice FROM v_cjSale WHERE BillDate >= ? AND BillDate < ? GROUP BY %1")
                                 .arg(db::sql::Month(QStringLiteral("BillDate")),
                                      SumOf(QStringLiteral("-1 * Amount * IOType * CJPrice")),
                                      SumOf(QStringLiteral("-1 * Amount * IOType * CostPrice")),
-                                     SumOf(QStringLiteral("SumCessReal")), SumOf(QStringLiteral("SumPReal")),
-                                     WarehouseRight(in).sql),
+                                     SumOf(QStringLiteral("SumCessReal")), SumOf(QStringLiteral("SumPReal"))),
                             {stored(QDate(in.year, 1, 1)), stored(QDate(in.year + 1, 1, 1))}});
     struct Month {
         double cj = 0, cost = 0, cess = 0, price = 0;
@@ -154,6 +149,8 @@ AnalysisResult SalesGainByMonth(AnalysisRun& run, const AnalysisInput& in)
                       .arg(num(per))});
         previous = gain;
     }
+    run.withholdCost(w, {QStringLiteral("SumCostPrice"), QStringLiteral("SumGain"), QStringLiteral("IncSumGain"),
+                         QStringLiteral("PerSumGain")});
     // Twelve month rows in order; a total would add up the months and the rates.
     auto rs = run.open({QStringLiteral("SELECT * FROM %1 ORDER BY Month").arg(w)});
     return run.finish(std::move(rs), GridLoad::Plain, false, false);
@@ -170,7 +167,6 @@ AnalysisResult PurchasesAgainstSales(AnalysisRun& run, const AnalysisInput& in)
                       .arg(gl, buy, value, view),
                   {in.start, in.end}};
         p += in.condition;
-        p += WarehouseRight(in);
         return p;
     };
     SqlPart fill{QStringLiteral("INSERT INTO %1 (%2, QCAmount, QCSumPrice, QMAmount, QMSumPrice) SELECT %2, %3, %4, ABS(%5), "
@@ -188,6 +184,8 @@ AnalysisResult PurchasesAgainstSales(AnalysisRun& run, const AnalysisInput& in)
     run.exec({QStringLiteral("UPDATE %1 SET BQCusVal2 = %2, BQCusVal1 = %3 WHERE QCAmount <> 0 AND QMSumPrice <> 0")
                   .arg(w, Quotient(QStringLiteral("BQSumPrice"), QStringLiteral("QMSumPrice")),
                        Quotient(QStringLiteral("QMAmount"), QStringLiteral("QCAmount")))});
+    // Purchases are at cost; the balance and its share of the sales follow from them.
+    run.withholdCost(w, {QStringLiteral("QCSumPrice"), QStringLiteral("BQSumPrice"), QStringLiteral("BQCusVal2")});
     auto rs = run.open({QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(w, gl)});
     return run.finish(std::move(rs), GridLoad::Sums, false, in.total);
 }

@@ -5,6 +5,7 @@
 #include "platform/report/PdfTextLayer.h"
 #include "print/PicturePrint.h"
 #include "print/PrintData.h"
+#include "reports/window/ReportQuery.h"
 
 #include <QChart>
 #include <QChartView>
@@ -17,6 +18,7 @@
 #include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QStringList>
 
 namespace reports {
 
@@ -76,6 +78,45 @@ QHash<QString, QString> PrintParms(const QVariantMap& analysis, const QString& b
     for (auto it = company.cbegin(); it != company.cend(); ++it)
         parms.insert(it.key(), it.value());
     return parms;
+}
+
+QString PrintPeriod(int frame, const FrameValues& values, const QString& begin, const QString& end)
+{
+    const QString year = QString::number(values.year) + QStringLiteral("年");
+    const int p = values.period;
+    switch (frame) {
+    case 0:
+    case 2:
+    case 3: return begin + QStringLiteral("  ") + end;
+    case 4: return QStringLiteral("截至 ") + end;
+    case 1:
+        if (p >= 1 && p <= 12)
+            return year + QString::number(p) + QStringLiteral("月");
+        if (p >= 101 && p <= 104)
+            return year + QStringLiteral("第%1季度").arg(p - 100);
+        if (p == 201)
+            return year;
+        if (p == 202 || p == 203)
+            return year + (p == 202 ? QStringLiteral("上半年") : QStringLiteral("下半年"));
+        return {};
+    case 5: return year;
+    case 6: return p >= 1 && p <= 4 ? year + QStringLiteral("第%1季度").arg(p) : year;
+    default: return {};
+    }
+}
+
+QString PrintConditions(const QList<QPair<QString, QString>>& captionsAndTexts)
+{
+    QStringList parts;
+    for (const auto& [caption, text] : captionsAndTexts) {
+        if (text.isEmpty() || text == QStringLiteral("所有"))
+            continue;
+        QString name = caption.trimmed();
+        if (name.endsWith(QStringLiteral("：")) || name.endsWith(QLatin1Char(':')))
+            name.chop(1);
+        parts << name + QStringLiteral("：") + text;
+    }
+    return parts.join(QStringLiteral("  "));
 }
 
 std::optional<QHash<QString, QString>> CompanyValues(db::Connection& conn)

@@ -50,8 +50,11 @@
 #include "startup/MachineSettings.h"
 #include "security/DataPermission.h"
 #include "security/Permission.h"
+#include "security/WarehouseScope.h"
 #include "shell/frmPlaceholder.h"
 #include "bills/BillsWindows.h"
+
+#include <optional>
 
 #include <QAction>
 #include <QApplication>
@@ -72,6 +75,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QTabBar>
@@ -123,9 +127,12 @@ void putText(QComboBox* box, const QString& text)
         box->completer()->popup()->hide();
 }
 
-// Opens the category window on the report-template lists.
+// Opens the category window on the report-template lists, under the right
+// the bill window's 设置 asks for too.
 void openTemplateLists(const QString& preselect, QWidget* parent)
 {
+    if (IsInvalidOperMsg(kCategoryFunction, 1))
+        return;
     QWidget* w = shell::NewWindow(QStringLiteral("dlgTypeSet"), shell::MainWindow());
     if (!w) {
         shell::ShowPlaceholder(0, QStringLiteral("dlgTypeSet"), parent, false, QStringLiteral("报表模板"));
@@ -558,6 +565,8 @@ bool frmReport::SelectReport(int id)
     mlngGridType = def->gridType;
     mRs.reset();
     showFrame();
+    // A built-in analysis names its own cost figures.
+    SetCostColumns(*grdPage, def->buildType == 1 ? reports::CostFigures(mlngGridType) : std::nullopt);
     InitGrid(*grdPage, mlngGridType);
     mGridMerge = grdPage->MergeCells();
     chkShowXJ->setChecked(def->showXJ == 1);
@@ -816,6 +825,14 @@ reports::SqlPart frmReport::fieldConditions() const
             c += reports::BarcodeRangeCondition(value);
             continue;
         }
+        if (key.compare(QLatin1String("outdepartment"), Qt::CaseInsensitive) == 0) {
+            // A user held to the own department searches it, whatever was typed.
+            bool held = false;
+            c += reports::ContainsCondition(key, HeldDepartment(value, gCurDept, IsAdministrator(), &held));
+            if (held)
+                msgbox::Warn(DepartmentOnlyMessage(gUserName), window());
+            continue;
+        }
         c += reports::FieldCondition(key, value, chkSqlLike->isChecked());
     }
     if (mlngAnlyType == 202 && chkShowUnExec->isChecked())
@@ -858,18 +875,16 @@ bool frmReport::runConfigured(const reports::SqlPart& conditions)
         else if (!filter->isEmpty())
             cond.sql += QStringLiteral(" AND ") + *filter;
     }
-    // A report of warehouses' rows shows the user's warehouses only, whatever its conditions.
-    if (grdPage->ColIndex(QStringLiteral("CKName")) > 0) {
-        const QString warehouses = WarehouseNameCondition(QStringLiteral("CKName"), PermittedWarehouseIds());
-        if (!warehouses.isEmpty())
-            cond.sql += QStringLiteral(" AND ") + warehouses;
-    }
     // The user's sort order of the report's columns (自定义排列顺序).
     const reports::SqlPart sql = reports::ComposeReportSql(stored, cond, GetSearchSqlString(mlngGridType, false));
-    auto rs = gDbAdo->OpenRecordset(sql.sql, sql.params);
+    // The rows of the user's warehouses only, whatever the report reads.
+    WarehouseScope scope(*gDbAdo, PermittedWarehouseIds());
+    const std::optional<QString> scoped = scope.Apply(sql.sql);
+    auto rs = scoped ? gDbAdo->OpenRecordset(*scoped, sql.params) : nullptr;
     if (!rs) {
-        WriteErrLog(this, QStringLiteral("LoadRsToGrid"), sql.sql, gDbAdo->LastErrorText());
-        msgbox::Warn(QStringLiteral("查询失败：") + gDbAdo->LastErrorText(), this);
+        const QString error = scoped ? gDbAdo->LastErrorText() : QStringLiteral("读取仓库权限失败");
+        WriteErrLog(this, QStringLiteral("LoadRsToGrid"), scoped.value_or(sql.sql), error);
+        msgbox::Warn(QStringLiteral("查询失败：") + error, this);
         return false;
     }
     mRs = std::move(rs);
@@ -899,6 +914,7 @@ bool frmReport::runAnalysis()
     in.hideZeroClosing = chkQMShowZero->isChecked();
     in.hideNoMovement = chkShowZero->isChecked();
     in.warehouses = PermittedWarehouseIds();
+    in.cost = MaySeeCost();
     // These read the report's own query, with the frame's period like any configured report.
     if (mlngGridType == 210 || mlngGridType == 313) {
         reports::PeriodRule own = rule;
@@ -1002,10 +1018,12 @@ void frmReport::PrintReport(int mode)
     const auto company = reports::CompanyValues(*gDbAdo);
     if (!header || !company)
         return;
-    QList<QPair<QString, QString>> fields;
+    QList<QPair<QString, QString>> fields, shown;
     for (int k = 0; k < cmbField.size(); ++k)
-        if (cmbField[k]->isVisibleTo(this))
+        if (cmbField[k]->isVisibleTo(this)) {
             fields.append({cmbField[k]->property("key").toString(), cmbField[k]->currentText().trimmed()});
+            shown.append({lblField[k]->text(), cmbField[k]->currentText().trimmed()});
+        }
     print::PreviewRequest request;
     request.mode = mode;
     request.templateFile = path;
@@ -1017,6 +1035,9 @@ void frmReport::PrintReport(int mode)
     if (mRs)
         request.detail = report::DataSet::FromRecordset(*mRs);
     request.parms = reports::PrintParms(mParms, begin, end, gUserName, fields, *company);
+    request.period = reports::PrintPeriod(frame, frameValues(), begin, end);
+    request.conditions = reports::PrintConditions(shown);
+    request.isSumRow = [g = QPointer<grid::Grid>(grdPage)](int row) { return g && IsSumRow(*g, row); };
     print::ShowPreview(std::move(request));
 }
 
@@ -1194,6 +1215,8 @@ void frmReport::PopupCommand(int id)
     case 1348: {
         dlgGridSet set(shell::MainWindow());
         set.Init(grdPage, mlngGridType, id == 1348 ? 1 : 0);
+        // The grid shows the report's result, not its table's columns.
+        set.SetFieldList(mRs ? std::optional<QStringList>(mRs->FieldNames()) : std::nullopt);
         set.exec();
         return;
     }

@@ -1,8 +1,12 @@
 // Every command a person can reach in this edition, with every subsystem of
 // the program registered: the main window's menus and toolbars, the home
 // page's functions, and the toolbars and pop-ups of the windows they open
-// (the records window's pop-ups by place). Only the commands that no part of
-// the program handles show the notice that their module is not installed.
+// (the records window's pop-ups by place), walked by users logged in as the
+// program logs them in: the administrator, who holds every right and is
+// refused nothing, and a clerk without the delete, print, export and
+// operator rights, who is told of each refusal and for whom nothing opens
+// that the refusal guards. Only the commands that no part of the program
+// handles show the notice that their module is not installed.
 
 #include "app/ProgramSetup.h"
 #include "foundation/ExternalPrograms.h"
@@ -14,6 +18,8 @@
 #include "platform/msgbox/MsgBox.h"
 #include "platform/registry/Registry.h"
 #include "records/window/dlgCustomer.h"
+#include "security/DataPermission.h"
+#include "security/Permission.h"
 #include "shell/CommandCatalogue.h"
 #include "shell/HomePageItems.h"
 #include "shell/IconListView.h"
@@ -53,6 +59,48 @@ namespace {
 // What shows the notice, as "where: caption".
 using Notices = std::set<QString>;
 
+// What one command did.
+struct Outcome {
+    QString where;
+    QString caption;
+    bool refused = false;  // a refusal for want of a right was shown
+    QStringList opened;    // windows it opened, modal ones included (class names)
+    int fileDialogs = 0;   // file dialogs it asked
+    int messages = 0;      // other messages it showed
+    bool opensNothing() const { return opened.isEmpty() && fileDialogs == 0; }
+    QString text() const { return where + QStringLiteral(": ") + caption; }
+};
+
+// The refusals the program shows for want of a right ("用户…没有对该操作的权限",
+// "需要有管理员操作权限才能…", "只有管理员才有此权限").
+bool isRefusal(const QString& text)
+{
+    return text.contains(QStringLiteral("权限"))
+           && (text.contains(QStringLiteral("没有")) || text.contains(QStringLiteral("需要"))
+               || text.contains(QStringLiteral("只有管理员")));
+}
+
+// Commands that the rights guard, by where they are and their caption, and
+// what each opens for the administrator (a window class; none: a file dialog).
+struct Guarded {
+    const char* where;
+    const char* caption;
+    const char* opens;
+    bool matches(const Outcome& o) const
+    {
+        return o.where.startsWith(QString::fromUtf8(where)) && o.caption == QString::fromUtf8(caption);
+    }
+};
+const Guarded kGuarded[] = {
+    {"菜单", "用户设置(1249)", "dlgPerm"},
+    {"dlgCustomer", "查看权限设置", "dlgPerm"},
+    {"dlgCustomer", "导出(Export)", "dlgExport"},
+    {"dlgOrder", "设计(Design)", "dlgDBStyle"},
+    {"dlgOrder", "导入设计样式(styleimp)", nullptr},
+    {"frmGoods", "导出(Excel)", nullptr},
+    {"dlgTypeSet", "导出(Export)", "dlgExport"},
+};
+
 class CommandWalk : public ::testing::TestWithParam<db::Kind> {
 protected:
     void SetUp() override
@@ -72,10 +120,14 @@ protected:
         gDbSys = system->openAnother();
         gSoftID = 60;
         InitSoftInfo();
-        gUserID = 1;
+        // The administrator of the template; OpenFile reads the user's rights.
+        gUserID = 2;
         gUserName = QStringLiteral("Admin");
-        gRptStrIndex = QStringLiteral("60");
-        gStrGridListIndex = QStringLiteral("60");
+        // The edition's row of SoftParm, as start-up reads it: the rights tree among it.
+        savedEdition = {gTableGroup, gStrIndex, gRoleStrIndex, gStrGridListIndex, gRptStrIndex, gDftDBMtlFile,
+                        gTableColor, gDftCfgFile};
+        savedColorObjID = gColorObjID;
+        InitSoftParm();
         gDftPathOutput = program.path();
         gDicPerm.clear();
         gColGridDisp.clear();
@@ -83,13 +135,17 @@ protected:
         msgbox::TakeShown();
         msgbox::ScriptAnswers({});
         // Nothing leaves the test: no file is chosen, no page or program is started.
-        SetFileDialogHook([](const FileDialogRequest&) { return QStringList{}; });
+        SetFileDialogHook([this](const FileDialogRequest&) {
+            ++fileDialogs;
+            return QStringList{};
+        });
         previousOpener = SetUrlOpener([](const QUrl&) { return true; });
         previousStarter = SetProgramStarter([](const QString&, const QStringList&, const QString&) { return true; });
         // A window shown modally by a command is closed as a person would.
         closer.setInterval(15);
-        QObject::connect(&closer, &QTimer::timeout, [] {
+        QObject::connect(&closer, &QTimer::timeout, [this] {
             if (QWidget* modal = QApplication::activeModalWidget(); modal && !qobject_cast<frmPlaceholder*>(modal)) {
+                modalsSeen << QString::fromLatin1(modal->metaObject()->className());
                 if (auto* d = qobject_cast<QDialog*>(modal))
                     d->reject();
                 else
@@ -107,7 +163,18 @@ protected:
         SetUrlOpener(previousOpener);
         SetProgramStarter(previousStarter);
         gDicPerm.clear();
+        gUserStoreList.clear();
+        gSecretFieldList.clear();
         gColGridDisp.clear();
+        gTableGroup = savedEdition.value(0);
+        gStrIndex = savedEdition.value(1);
+        gRoleStrIndex = savedEdition.value(2);
+        gStrGridListIndex = savedEdition.value(3);
+        gRptStrIndex = savedEdition.value(4);
+        gDftDBMtlFile = savedEdition.value(5);
+        gTableColor = savedEdition.value(6);
+        gDftCfgFile = savedEdition.value(7);
+        gColorObjID = savedColorObjID;
         gDbAdo.reset();
         gDbSys.reset();
         gProgramPath.clear();
@@ -115,11 +182,16 @@ protected:
         msgbox::ScriptAnswers({});
     }
 
-    // Runs one command and notes the notice it showed.
+    // Runs one command and notes what it did and the notice it showed.
     void run(const QString& where, const QString& caption, const std::function<void()>& act)
     {
+        const QList<QWidget*> before = openWindows();
+        modalsSeen.clear();
+        fileDialogs = 0;
+        msgbox::TakeShown();
         act();
         QApplication::processEvents();
+        Outcome o{where, caption};
         bool shown = false;
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* p = qobject_cast<frmPlaceholder*>(top); p && p->isVisible()) {
@@ -127,8 +199,19 @@ protected:
                 p->close();
             }
         if (shown)
-            notices.insert(where + QStringLiteral(": ") + caption);
-        msgbox::TakeShown();
+            notices.insert(o.text());
+        o.opened = modalsSeen;
+        for (QWidget* w : openWindows())
+            if (!before.contains(w))
+                o.opened << QString::fromLatin1(w->metaObject()->className());
+        o.fileDialogs = fileDialogs;
+        for (const msgbox::Shown& m : msgbox::TakeShown()) {
+            if (isRefusal(m.text))
+                o.refused = true;
+            else
+                ++o.messages;
+        }
+        outcomes << o;
         msgbox::ScriptAnswers({});
     }
     // Closes every window but the main window and its home page, as the program unloads them.
@@ -256,7 +339,13 @@ protected:
         if (!walked.insert(id).second)
             return;
         run(where, caption + QStringLiteral("(%1)").arg(id), act);
-        for (QWidget* w : openWindows()) {
+        QList<QPointer<QWidget>> windows;
+        for (QWidget* w : openWindows())
+            windows << w;
+        // Walking one window may close another.
+        for (const QPointer<QWidget>& w : windows) {
+            if (!w || !w->isVisible())
+                continue;
             const QString name = shell::WindowName(w) + QLatin1Char(' ') + caption;
             const QString seen = shell::WindowName(w) + QLatin1Char(':') + w->windowTitle();
             if (walkedWindows.contains(seen))
@@ -269,6 +358,74 @@ protected:
         closeOthers();
     }
 
+    // Opens the account set as the program does for the logged-in user, then
+    // walks the main window's menus and toolbars and the home page's functions.
+    void walk()
+    {
+        main = std::make_unique<frmMain>();
+        main->show();
+        ASSERT_EQ(main->OpenFile(), 0);
+        frmDocument* doc = main->GetActiveDoc();
+        ASSERT_NE(doc, nullptr);
+        // Closing, leaving or changing the account set ends the walk; they are no modules.
+        const std::set<int> skipped{57665, 57602, 1269, 57600, 57601, 1363, 1247, 1248, 1359};
+
+        main->UpdateCommands();
+        for (QAction* menu : main->menuBar()->actions()) {
+            if (!menu->isVisible() || !menu->menu())
+                continue;
+            for (QAction* a : menu->menu()->actions()) {
+                const int id = a->data().toInt();
+                if (a->isSeparator() || !a->isVisible() || id <= 0 || skipped.count(id) || a->menu())
+                    continue;
+                walkCommand(QStringLiteral("菜单"), id, a->text(), [this, id] { main->ExecuteCommand(id); });
+            }
+        }
+        for (QToolBar* bar : {main->StandardBar, main->NavBar})
+            for (QAction* a : bar->actions()) {
+                const int id = a->data().toInt();
+                if (a->isSeparator() || id <= 0 || skipped.count(id))
+                    continue;
+                walkCommand(QStringLiteral("工具栏"), id, a->text(), [this, id] { main->ExecuteCommand(id); });
+            }
+        // The home page's functions, page by page.
+        for (int tab = 0; tab < doc->TabMain->count(); ++tab) {
+            doc->TabMain->setCurrentRow(tab);
+            for (IconListView* list : {doc->lstNav, doc->lstRelFunc}) {
+                QList<std::pair<int, QString>> items;
+                for (int i = 0; i < list->Count(); ++i)
+                    items << std::pair{shell::ItemId(list->ItemAt(i).key), list->ItemAt(i).text};
+                for (const auto& [id, text] : items)
+                    if (id > 0 && !skipped.count(id))
+                        walkCommand(QStringLiteral("首页"), id, text, [doc = QPointer<frmDocument>(doc), id] {
+                            if (doc)
+                                doc->WinCmdMsg(id);
+                        });
+            }
+        }
+    }
+    // A clerk as the administrator would set one up: every function but
+    // deleting, printing and exporting; no operator management, no cost; the
+    // sales bill, the customers and the system log not at all; the second
+    // warehouse only.
+    void makeClerk()
+    {
+        auto exec = [this](const QString& sql) {
+            ASSERT_TRUE(gDbAdo->Execute(sql)) << sql.toStdString() << gDbAdo->LastErrorText().toStdString();
+        };
+        exec(QStringLiteral("Insert Into Sys_Users (ID, Name, Pwd, ParentID, IsGroup, OrderNo) Values (3, '店员', '', 1, 0, 2)"));
+        exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Select 3, RoleID, 'AAAXAAXAAA' "
+                            "From Sys_Permission Where UserID = 2 And RoleID < 100000"));
+        exec(QStringLiteral("Update Sys_Permission Set PermString = 'XXXXXXXXXX' Where UserID = 3 And RoleID In "
+                            "(1249, 1272, 1084, 1242, 1293)"));
+        exec(QStringLiteral("Update Sys_Permission Set PermString = 'AAAXAXXAAA' Where UserID = 3 And RoleID = 1245"));
+        exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Select 3, RoleID, PermString "
+                            "From Sys_Permission Where UserID = 2 And RoleID = 100060"));
+        exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (3, 102060, '2')"));
+        gUserID = 3;
+        gUserName = QStringLiteral("店员");
+    }
+
     testenv::ProgramFolder program;
     QTemporaryDir settingsDir;
     std::unique_ptr<testdb::Fresh> account, system;
@@ -279,51 +436,16 @@ protected:
     Notices notices;
     std::set<int> walked;
     QSet<QString> walkedWindows;
+    QList<Outcome> outcomes;
+    QStringList modalsSeen;
+    QStringList savedEdition;
+    int savedColorObjID = 0;
+    int fileDialogs = 0;
 };
 
-TEST_P(CommandWalk, OnlyCommandsWithoutAHandlerShowTheNotice)
+TEST_P(CommandWalk, TheAdministratorIsRefusedNothing)
 {
-    main = std::make_unique<frmMain>();
-    main->show();
-    ASSERT_EQ(main->OpenFile(), 0);
-    frmDocument* doc = main->GetActiveDoc();
-    ASSERT_NE(doc, nullptr);
-    // Closing, leaving or changing the account set ends the walk; they are no modules.
-    const std::set<int> skipped{57665, 57602, 1269, 57600, 57601, 1363, 1247, 1248, 1359};
-
-    main->UpdateCommands();
-    for (QAction* menu : main->menuBar()->actions()) {
-        if (!menu->isVisible() || !menu->menu())
-            continue;
-        for (QAction* a : menu->menu()->actions()) {
-            const int id = a->data().toInt();
-            if (a->isSeparator() || !a->isVisible() || id <= 0 || skipped.count(id) || a->menu())
-                continue;
-            walkCommand(QStringLiteral("菜单"), id, a->text(), [this, id] { main->ExecuteCommand(id); });
-        }
-    }
-    for (QToolBar* bar : {main->StandardBar, main->NavBar})
-        for (QAction* a : bar->actions()) {
-            const int id = a->data().toInt();
-            if (a->isSeparator() || id <= 0 || skipped.count(id))
-                continue;
-            walkCommand(QStringLiteral("工具栏"), id, a->text(), [this, id] { main->ExecuteCommand(id); });
-        }
-    // The home page's functions, page by page.
-    for (int tab = 0; tab < doc->TabMain->count(); ++tab) {
-        doc->TabMain->setCurrentRow(tab);
-        for (IconListView* list : {doc->lstNav, doc->lstRelFunc}) {
-            QList<std::pair<int, QString>> items;
-            for (int i = 0; i < list->Count(); ++i)
-                items << std::pair{shell::ItemId(list->ItemAt(i).key), list->ItemAt(i).text};
-            for (const auto& [id, text] : items)
-                if (id > 0 && !skipped.count(id))
-                    walkCommand(QStringLiteral("首页"), id, text, [doc = QPointer<frmDocument>(doc), id] {
-                        if (doc)
-                            doc->WinCmdMsg(id);
-                    });
-        }
-    }
+    walk();
     EXPECT_GT(walked.size(), 40u);
     // No command shows a placeholder: entries the program has no window for
     // (the production bills' follow-ups) are not offered.
@@ -332,6 +454,54 @@ TEST_P(CommandWalk, OnlyCommandsWithoutAHandlerShowTheNotice)
     for (const QString& n : notices)
         got += n.toStdString() + "\n";
     EXPECT_EQ(notices, expected) << got;
+    for (const Outcome& o : outcomes)
+        EXPECT_FALSE(o.refused) << o.text().toStdString();
+    // The guarded commands open their windows and routines.
+    for (const Guarded& g : kGuarded) {
+        int met = 0;
+        for (const Outcome& o : outcomes) {
+            if (!g.matches(o))
+                continue;
+            ++met;
+            if (g.opens)
+                EXPECT_TRUE(o.opened.contains(QString::fromLatin1(g.opens))) << o.text().toStdString();
+            else
+                EXPECT_GT(o.fileDialogs, 0) << o.text().toStdString();
+        }
+        EXPECT_GT(met, 0) << g.where << ": " << g.caption;
+    }
+}
+
+TEST_P(CommandWalk, AClerkIsToldOfEachRefusalAndNothingGuardedOpens)
+{
+    makeClerk();
+    walk();
+    EXPECT_GT(walked.size(), 40u);
+    for (const Outcome& o : outcomes) {
+        // A refusal is all a refused command does.
+        if (o.refused)
+            EXPECT_TRUE(o.opensNothing()) << o.text().toStdString() << " opened " << o.opened.join(',').toStdString();
+        for (const Guarded& g : kGuarded)
+            if (g.matches(o))
+                EXPECT_TRUE(o.refused && o.opensNothing()) << o.text().toStdString();
+        // Neither the rights, the designer, a preview nor an export opens; the
+        // rows of a property tab without a right of its own are the clerk's to export.
+        for (const char* window : {"dlgPerm", "dlgDBStyle", "frmPreview", "dlgExport"})
+            if (o.opened.contains(QString::fromLatin1(window)))
+                EXPECT_TRUE(QString::fromLatin1(window) == QLatin1String("dlgExport")
+                            && o.where.endsWith(QStringLiteral(" 右键2")) && o.caption == QStringLiteral("导出"))
+                    << o.text().toStdString() << " opened " << window;
+    }
+    // The functions withheld: the bill, the records and the log do not open.
+    for (int id : {1249, 1084, 1242, 1293}) {
+        int met = 0;
+        for (const Outcome& o : outcomes)
+            if (o.caption.endsWith(QStringLiteral("(%1)").arg(id))) {
+                ++met;
+                EXPECT_TRUE(o.refused && o.opensNothing()) << o.text().toStdString();
+            }
+        EXPECT_GT(met, 0) << id;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CommandWalk, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -9,6 +9,7 @@
 #include "platform/db/Transaction.h"
 #include "tests/bills/PostingSupport.h"
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <QLatin1String>
@@ -63,6 +64,7 @@ public:
     // keys were not held then.
     struct LockWatch {
         int lockStatements = 0;
+        int allLockStatements = 0;  // the number series' and ids' too
         int locksBeforeWrite = -1;
         QStringList missing;
         bool inHook = false;
@@ -85,6 +87,8 @@ public:
             const QString head = sql.trimmed().left(7).toUpper();
             if (sql.contains(QLatin1String("pg_advisory_xact_lock(7301")) && !sql.startsWith(QLatin1String("PREPARE")))
                 ++w.lockStatements;
+            if (sql.contains(QLatin1String("pg_advisory_xact_lock(")) && !sql.startsWith(QLatin1String("PREPARE")))
+                ++w.allLockStatements;
             if (w.locksBeforeWrite < 0
                 && (head.startsWith(QLatin1String("INSERT")) || head.startsWith(QLatin1String("UPDATE"))
                     || head.startsWith(QLatin1String("DELETE")))) {
@@ -106,6 +110,50 @@ public:
     {
         ASSERT_TRUE(ops.Load(o, type, QLatin1String(code)));
         ASSERT_TRUE(ops.engine().LoadLines(o, lines));
+    }
+    // A new sales order out of W1 to C1 ("Cust") or C2 ("Other"), numbered
+    // by its save unless it is given a number.
+    static void newOrder(clsOrder& o, const char* party, const QString& code = {})
+    {
+        o.SetOrderType(2);
+        o.InOutType = -1;
+        o.OutCK = QStringLiteral("W1");
+        o.Code = code;
+        o.CustomerCode = QLatin1String(party);
+        o.Customer = o.CustomerCode == QLatin1String("C1") ? QStringLiteral("Cust") : QStringLiteral("Other");
+    }
+    // Two workstations at once, each running `save(ops, n, i)` for i below
+    // `rounds` (n is the workstation); every save goes through.
+    void inTwoWorkstations(int rounds, const std::function<bool(BillOps&, int, int)>& save)
+    {
+        std::vector<pid_t> children;
+        for (int n = 0; n < 2; ++n) {
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                auto conn = fresh->openAnother();
+                msgbox::SetScripted(true);
+                EngineOptions opt;
+                opt.UserID = n + 1;
+                BillOps ops(*conn, opt, &posting::SystemDb());
+                int failed = 0;
+                for (int i = 0; i < rounds; ++i) {
+                    if (!save(ops, n, i)) {
+                        ++failed;
+                        fprintf(stderr, "workstation %d: %s\n", n, qPrintable(conn->LastErrorText()));
+                    }
+                    msgbox::TakeShown();
+                }
+                _exit(failed);
+            }
+            children.push_back(child);
+        }
+        for (pid_t child : children) {
+            int status = 0;
+            waitpid(child, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 0) << "saves failed";
+        }
     }
     // Waits until `n` advisory locks are waited for on the server.
     bool waiters(db::Connection& admin, int n)
@@ -247,6 +295,47 @@ TEST_P(OperationLocks, ABatchSettlementTakesAllItsLocksAtOnceBeforeWriting)
     watch.expectOneStatementBeforeWriting();
 }
 
+// A new bill, numbered by its save or carrying its number already, takes
+// its number, head ids and line ids with its keys, in that one statement.
+TEST_P(OperationLocks, ANewBillTakesItsNumberAndIdsWithItsKeysWhetherNumberedOrNot)
+{
+    auto admin = fresh->openAnother();
+    for (const char* code : {"", "SO9"}) {
+        SCOPED_TRACE(*code ? "numbered" : "unnumbered");
+        BillOps ops(acc(), EngineOptions{}, &posting::SystemDb());
+        clsOrder o;
+        newOrder(o, "C2", QLatin1String(code));
+        BillLines lines;
+        lines.goods.push_back(GoodsLine("G3", 1));
+        TotalOf(o, lines);
+        LockWatch watch;
+        watchLocks(watch, *admin, {QStringLiteral("G3"), keylocks::Party(QStringLiteral("C2"))});
+        const OpOutcome out = ops.Save(o, lines);
+        db::Connection::SetStatementHook({});
+        EXPECT_TRUE(out.done) << (out.events.empty() ? std::string() : out.events.front().reason.toStdString());
+        watch.expectOneStatementBeforeWriting();
+        EXPECT_EQ(watch.allLockStatements, 1);
+    }
+}
+
+// Two workstations saving new sales orders of goods and parties of their
+// own, one with the numbers already set (as the posting tool keeps a
+// scenario's numbers), the other numbered by the save: none ever waits for
+// the other in a circle.
+TEST_P(OperationLocks, NumberedAndUnnumberedNewBillsSavedAtOnceAllSave)
+{
+    constexpr int kRounds = 80;
+    inTwoWorkstations(kRounds, [](BillOps& ops, int n, int i) {
+        clsOrder o;
+        newOrder(o, n == 0 ? "C1" : "C2", n == 0 ? QStringLiteral("NB%1").arg(i, 4, 10, QLatin1Char('0')) : QString());
+        BillLines lines;
+        lines.goods.push_back(GoodsLine(n == 0 ? "G1" : "G3", 1));
+        TotalOf(o, lines);
+        return ops.Save(o, lines).done;
+    });
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From JXC_Order Where OrderType=2")).toInt(), 3 + 2 * kRounds);
+}
+
 // The order of the locks decides: a sales order waiting for G1 first, then a
 // modify of an order from G1 and G2 to G2 alone waiting behind it. Taken
 // out of order, the modify would hold G2 while waiting for G1, and the
@@ -270,11 +359,7 @@ TEST_P(OperationLocks, AModifyAndASaveOfTheSameGoodsNeverWaitForEachOther)
     std::vector<pid_t> children;
     children.push_back(inChild([](BillOps& ops) {
         clsOrder o;
-        o.SetOrderType(2);
-        o.InOutType = -1;
-        o.OutCK = QStringLiteral("W1");
-        o.CustomerCode = QStringLiteral("C2");
-        o.Customer = QStringLiteral("Other");
+        newOrder(o, "C2");
         BillLines lines;
         lines.goods.push_back(GoodsLine("G1", 1));
         lines.goods.push_back(GoodsLine("G2", 1));
@@ -305,50 +390,23 @@ TEST_P(OperationLocks, AModifyAndASaveOfTheSameGoodsNeverWaitForEachOther)
 // G2, the other saves sales orders of G1 and G2. Every save goes through.
 TEST_P(OperationLocks, TwoWorkstationsModifyingAndSavingOrdersOfTheSameGoodsAllSave)
 {
-    constexpr int kRounds = 60;
-    std::vector<pid_t> children;
-    for (int n = 0; n < 2; ++n) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            auto conn = fresh->openAnother();
-            msgbox::SetScripted(true);
-            EngineOptions opt;
-            opt.UserID = n + 1;
-            BillOps ops(*conn, opt, &posting::SystemDb());
-            int failed = 0;
-            for (int i = 0; i < kRounds; ++i) {
-                clsOrder o;
-                BillLines lines;
-                if (n == 0) {
-                    if (!ops.Load(o, 2, QStringLiteral("SO2")))
-                        _exit(100);
-                    if (i % 2 == 0)
-                        lines.goods.push_back(GoodsLine("G1", 1));
-                    lines.goods.push_back(GoodsLine("G2", 1));
-                } else {
-                    o.SetOrderType(2);
-                    o.InOutType = -1;
-                    o.OutCK = QStringLiteral("W1");
-                    o.CustomerCode = QStringLiteral("C2");
-                    o.Customer = QStringLiteral("Other");
-                    lines.goods.push_back(GoodsLine("G1", 1));
-                    lines.goods.push_back(GoodsLine("G2", 1));
-                }
-                TotalOf(o, lines);
-                failed += ops.Save(o, lines).done ? 0 : 1;
-                msgbox::TakeShown();
-            }
-            _exit(failed);
+    inTwoWorkstations(60, [](BillOps& ops, int n, int i) {
+        clsOrder o;
+        BillLines lines;
+        if (n == 0) {
+            if (!ops.Load(o, 2, QStringLiteral("SO2")))
+                return false;
+            if (i % 2 == 0)
+                lines.goods.push_back(GoodsLine("G1", 1));
+            lines.goods.push_back(GoodsLine("G2", 1));
+        } else {
+            newOrder(o, "C2");
+            lines.goods.push_back(GoodsLine("G1", 1));
+            lines.goods.push_back(GoodsLine("G2", 1));
         }
-        children.push_back(child);
-    }
-    for (pid_t child : children) {
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "saves failed";
-    }
+        TotalOf(o, lines);
+        return ops.Save(o, lines).done;
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, OperationLocks, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -227,7 +227,15 @@ TEST_P(Import, ValuesAFieldDoesNotTakeAreLeftOutAndTheImportGoesOn)
     EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Pub_Customer Where Code = 'KH0008'")).toInt(), 0);
     EXPECT_EQ(scalar(QStringLiteral("Select Phone From Pub_Customer Where Code = 'KH0010'")), QStringLiteral("13800000010"));
     EXPECT_EQ(msgbox::TakeShown().value(0).text, exchange::SummaryText(out));
-    EXPECT_TRUE(exchange::SummaryText(out).contains(QStringLiteral("有1行没有导入")));
+    // The server names the fields in lower case.
+    EXPECT_EQ(exchange::SummaryText(out).compare(
+                  QStringLiteral("已成功导入9记录！对于重复记录系统会自动加上后缀字母\r有1行没有导入，2个值超出字段的长度没有导入：\r"
+                             "第6行 Phone：值的长度300超过字段的长度255，该字段没有导入\r"
+                             "第8行 Name：值的长度300超过字段的长度255，该字段没有导入\r"
+                             "第8行：名称不能为空，该行没有导入"),
+                  Qt::CaseInsensitive),
+              0)
+        << exchange::SummaryText(out).toStdString();
     EXPECT_TRUE(logHas(QStringLiteral("第6行 Phone")));
     EXPECT_TRUE(logHas(QStringLiteral("第8行")));
 
@@ -237,6 +245,47 @@ TEST_P(Import, ValuesAFieldDoesNotTakeAreLeftOutAndTheImportGoesOn)
     EXPECT_EQ(run(in, o).saved, 1);
     EXPECT_EQ(scalar(QStringLiteral("Select Name From Pub_Customer Where ID = 120")), QStringLiteral("张三"));
     EXPECT_EQ(scalar(QStringLiteral("Select Phone From Pub_Customer Where ID = 120")), QStringLiteral("139"));
+}
+
+// A workbook's "_x0000_" reaches the import as a NUL character, which the
+// server refuses in any text: both back ends store the value without it,
+// log it, and go on.
+TEST_P(Import, NulCharactersAreTakenOutAndLoggedOnBothBackEnds)
+{
+    const QChar nul(0);
+    ImportRows in = numberedCustomers(6);
+    in.rows[1][1] = QStringLiteral("客") + nul + QStringLiteral("户2");
+    in.rows[2][2] = QStringLiteral("138") + nul;
+    in.rows[3][0] = QStringLiteral("KH") + nul + QStringLiteral("0004");
+    in.rows[4][2] = QString(nul);
+    const auto out = run(in, customers());
+    EXPECT_EQ(out.saved, 6);
+    EXPECT_FALSE(out.ended);
+    EXPECT_EQ(scalar(QStringLiteral("Select Name From Pub_Customer Where Code = 'KH0002'")), QStringLiteral("客户2"));
+    EXPECT_EQ(scalar(QStringLiteral("Select Phone From Pub_Customer Where Code = 'KH0003'")), QStringLiteral("138"));
+    EXPECT_EQ(scalar(QStringLiteral("Select Name From Pub_Customer Where Code = 'KH0004'")), QStringLiteral("客户4"));
+    EXPECT_EQ(scalar(QStringLiteral("Select Phone From Pub_Customer Where Code = 'KH0005'")), QString());
+    EXPECT_EQ(scalar(QStringLiteral("Select Phone From Pub_Customer Where Code = 'KH0006'")), QStringLiteral("13800000006"));
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Pub_Customer")).toInt(), 7);
+    for (const char* where : {"第2行 Name", "第3行 Phone", "第4行 Code", "第5行 Phone"})
+        EXPECT_TRUE(logHas(QString::fromUtf8(where) + QStringLiteral(") Err(0):值中的空字符(NUL)已去掉"))) << where;
+
+    // Merging by a code that holds one finds the record of the code without it.
+    in.rows = {{QStringLiteral("KH0006") + nul, QStringLiteral("改名"), QStringLiteral("139")}};
+    ImportOptions merge = customers();
+    merge.merge = true;
+    EXPECT_EQ(run(in, merge).saved, 1);
+    EXPECT_EQ(scalar(QStringLiteral("Select Name From Pub_Customer Where Code = 'KH0006'")), QStringLiteral("改名"));
+
+    // Member payments likewise.
+    exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID) Values (5, 'HY005', '会员甲', 1)"));
+    in.keys = {QStringLiteral("ObjCode"), QStringLiteral("Code"), QStringLiteral("JFValue")};
+    in.rows = {{QStringLiteral("HY005") + nul, QStringLiteral("P") + nul + QStringLiteral("1"), QStringLiteral("100")}};
+    ImportOptions payments;
+    payments.table = QStringLiteral("Mem_Pay");
+    payments.groupTable = QStringLiteral("Member");
+    EXPECT_EQ(exchange::ImportChildRows(*gDbAdo, in, payments, [](const QString&, bool) { return true; }).saved, 1);
+    EXPECT_EQ(scalar(QStringLiteral("Select Code From Mem_Pay Where ObjID = 5")), QStringLiteral("P1"));
 }
 
 TEST_P(Import, RowsFollowTheRequiredFieldsOfTheEntryLayout)
@@ -278,6 +327,28 @@ TEST_P(Import, RowsFollowTheRequiredFieldsOfTheEntryLayout)
     EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Pub_Customer Where Code = 'KH5'")).toInt(), 0);
     EXPECT_EQ(scalar(QStringLiteral("Select Name From Pub_Customer Where Code = 'KH001'")), QStringLiteral("张三"));
     EXPECT_TRUE(logHas(QStringLiteral("名称不能为空")));
+}
+
+// A row that a unique index refuses under every suffix letter is named in the
+// summary with why; more than ten reasons end with the count.
+TEST_P(Import, TheSummaryNamesTheRefusedRowsAndWhy)
+{
+    exec(QStringLiteral("Create Unique Index ux_import_phone On Pub_Customer (Phone)"));
+    ImportRows in = numberedCustomers(14);
+    for (int i = 2; i < 14; ++i)
+        in.rows[i][2] = in.rows[1][2];
+    msgbox::TakeShown();
+    const auto out = run(in, customers());
+    EXPECT_EQ(out.saved, 2);
+    EXPECT_EQ(out.refusedRows, 12);
+    const QString text = msgbox::TakeShown().value(0).text;
+    const QString duplicate = QStringLiteral("：记录重复，编码和名称加上后缀字母后仍然重复，该行没有导入");
+    EXPECT_TRUE(text.startsWith(QStringLiteral("已成功导入2记录！对于重复记录系统会自动加上后缀字母\r有12行没有导入：\r第3行")
+                                + duplicate + QStringLiteral("\r第4行") + duplicate))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("第13行")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\r第12行") + duplicate + QStringLiteral("\r……共12条，详见错误日志。")))
+        << text.toStdString();
 }
 
 // A batch whose commit fails: the server refuses a deferred constraint at
@@ -438,6 +509,21 @@ TEST_P(Payments, TotalsOnlyForMembers)
     in.rows = {{QStringLiteral("KH6"), QStringLiteral("Q1"), QStringLiteral("9"), QStringLiteral("2026-12-01")}};
     EXPECT_EQ(run().saved, 1);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("Select TotalJE From Member Where ID = 6")), 42);
+}
+
+TEST_P(Payments, AParentCodeFindsOnlyRecordsWithinTheDataRights)
+{
+    // The user sees the company customers (group 3) only; KH7 is a retail customer.
+    exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (1, ?, '3')"), {120000 + gSoftID});
+    exec(QStringLiteral("Insert Into Pub_Customer (ID, Code, Name, GroupID) Values (7, 'KH7', '零售', 2), (8, 'KH8', '单位', 3)"));
+    o.groupTable = QStringLiteral("Pub_Customer");
+    in.rows = {{QStringLiteral("KH7"), QStringLiteral("Q1"), QStringLiteral("9"), QStringLiteral("2026-12-01")},
+               {QStringLiteral("KH8"), QStringLiteral("Q2"), QStringLiteral("9"), QStringLiteral("2026-12-01")}};
+    const auto out = run();
+    EXPECT_EQ(out.saved, 1);
+    EXPECT_EQ(out.unknownParents, QStringList{QStringLiteral("KH7")});
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Pay Where ObjID = 7")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("Select Code From Mem_Pay Where ObjID = 8")), QStringLiteral("Q2"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Import, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

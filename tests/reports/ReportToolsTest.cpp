@@ -7,6 +7,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "reports/window/CatalogueEdit.h"
+#include "reports/window/ReportPrint.h"
+#include "reports/window/ReportQuery.h"
 #include "reports/window/UserActivity.h"
 #include "reports/window/clsRpt.h"
 #include "tests/support/TestDb.h"
@@ -61,6 +63,33 @@ clsRpt::Ptr entry(const QString& key, const QString& file, int pages = 0, bool f
     e->PageNumber = pages;
     e->IsFolder = folder;
     return e;
+}
+
+// The period a printed report names, by its query frame, and the
+// conditions: the fields that narrow the report, by their captions.
+TEST(ReportPrintHeading, PeriodByFrameAndConditions)
+{
+    const QString begin = QStringLiteral("2026-03-01 00:00:00"), end = QStringLiteral("2026-03-31 23:59:59");
+    const struct {
+        int frame, period;
+        const char* text;
+    } cases[] = {
+        {0, 0, "2026-03-01 00:00:00  2026-03-31 23:59:59"}, {4, 0, "截至 2026-03-31 23:59:59"},
+        {1, 3, "2026年3月"}, {1, 104, "2026年第4季度"}, {1, 202, "2026年上半年"}, {1, 201, "2026年"},
+        {1, 0, ""},  // no period chosen: the report lists everything
+        {5, 0, "2026年"}, {6, 2, "2026年第2季度"}, {-1, 0, ""},
+    };
+    for (const auto& c : cases) {
+        reports::FrameValues f;
+        f.year = 2026;
+        f.period = c.period;
+        EXPECT_EQ(reports::PrintPeriod(c.frame, f, begin, end), QString::fromUtf8(c.text)) << c.frame << "/" << c.period;
+    }
+    EXPECT_EQ(reports::PrintConditions({{QStringLiteral("客户"), QStringLiteral("张三")},
+                                        {QStringLiteral("仓库："), QStringLiteral("所有")},
+                                        {QStringLiteral("商品名称:"), QStringLiteral("镜架")},
+                                        {QStringLiteral("经手人"), QString()}}),
+              QStringLiteral("客户：张三  商品名称：镜架"));
 }
 
 TEST(ReportTemplateTree, KeysFilesAndPages)

@@ -16,6 +16,7 @@
 #include "reports/window/ReportTemplate.h"
 #include "shell/WindowClasses.h"
 #include "reports/window/ReportQuery.h"
+#include "reports/analyses/Analyses.h"
 #include "security/DataPermission.h"
 #include "security/Permission.h"
 #include "goods/MtlArg.h"
@@ -31,6 +32,7 @@
 #include "tests/support/GridInput.h"
 #include "tests/support/TemplateSets.h"
 #include "print/frmPreview.h"
+#include "platform/report/FillEngine.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,6 +42,8 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFileInfo>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -149,8 +153,44 @@ protected:
         return QStringLiteral("<none>");
     }
 
+    // 打印 on the window, then 打印 in the preview, into a PDF file: the
+    // preview (closed by the caller) and the text of the pages as printed.
+    std::pair<frmPreview*, QString> printed()
+    {
+        const QString was = gDftPathRpt;
+        gDftPathRpt = QStringLiteral(SHOP_SOURCE_DIR "/data/report");
+        w->PrintReport();
+        gDftPathRpt = was;
+        frmPreview* preview = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<frmPreview*>(top); p && p->isVisible())
+                preview = p;
+        if (!preview) {
+            ADD_FAILURE() << "no preview";
+            return {nullptr, {}};
+        }
+        for (int i = 0; i < 1000 && !preview->Loaded(); ++i)
+            QTest::qWait(10);
+        EXPECT_TRUE(preview->Loaded());
+        const QString pdf = printDir.filePath(QStringLiteral("报表.pdf"));
+        QFile::remove(pdf);
+        frmPreview::SetPrintToFile(pdf);
+        EXPECT_TRUE(preview->PrintNow());
+        frmPreview::SetPrintToFile(QString());
+        return {preview, testpdf::Text(pdf, true)};
+    }
+    QComboBox* fieldOf(const QString& key)
+    {
+        for (QComboBox* box : w->cmbField)
+            if (box->isVisibleTo(w.get()) && box->property("key").toString().compare(key, Qt::CaseInsensitive) == 0)
+                return box;
+        ADD_FAILURE() << "no query field " << key.toStdString();
+        return w->cmbField[0];
+    }
+
     std::unique_ptr<testdb::Fresh> system;
     std::unique_ptr<frmReport> w;
+    QTemporaryDir printDir;
 };
 
 TEST_P(ReportWindow, CatalogueListsTheGroupsAndRunsALedger)
@@ -318,6 +358,154 @@ TEST_P(ReportWindow, PrintingHandsThePreviewThePeriodTheUserTheFieldsAndTheShop)
     gDftPathRpt = was;
 }
 
+// A printed report shows the grid's figures as the grid shows them, under
+// the shop's name, the report's title, its period and the conditions it was
+// run with.
+TEST_P(ReportWindow, APrintedReportShowsTheFiguresAsShownTheShopTheConditionsAndThePeriod)
+{
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Update Sys_Info Set Cont=? Where Code='CorpName'"), {QStringLiteral("明亮眼镜店")}));
+    ASSERT_TRUE(w->SelectReport(73));
+    march();
+    fieldOf(QStringLiteral("CLCode"))->setEditText(QStringLiteral("G1"));
+    w->chkShowZJ->setChecked(true);
+    ASSERT_TRUE(w->RunReport());
+    const auto [preview, text] = printed();
+    ASSERT_TRUE(preview);
+    preview->close();
+    for (const char* want : {"明亮眼镜店", "商品进销存汇总", "汇总日期 2026-03-01 00:00:00\\s+2026-03-31 23:59:59",
+                             "商品编号：G1", "合计："})
+        EXPECT_TRUE(text.contains(QRegularExpression(QString::fromUtf8(want)))) << want << "\n" << text.toStdString();
+    // Every figure as the grid shows it, e.g. "12.00" for a stored 12.
+    const grid::Grid& g = *w->grdPage;
+    ASSERT_GT(g.Rows(), g.FixedRows());
+    int formatted = 0;
+    for (int r = g.FixedRows(); r < g.Rows(); ++r)
+        for (int c = g.FixedCols(); c < g.Cols(); ++c) {
+            const QString shown = g.DisplayText(r, c);
+            if (g.ColHidden(c) || shown.isEmpty() || !grid::IsNumericType(g.ColDataType(c)))
+                continue;
+            formatted += shown != g.TextMatrix(r, c) ? 1 : 0;
+            EXPECT_TRUE(text.contains(shown)) << g.ColKey(c).toStdString() << " " << shown.toStdString();
+        }
+    EXPECT_GT(formatted, 5);
+    EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("\\d\\.\\d{3,}")))) << text.toStdString();
+}
+
+// Year and month reports name their year, month or quarter after 汇总日期.
+TEST_P(ReportWindow, YearAndMonthReportsPrintTheirPeriod)
+{
+    grantReports(QStringLiteral("|53|64|71|72|"));
+    struct Case {
+        int report;
+        int period;  // index in the period box; -1 none
+        const char* line;
+    } cases[] = {{53, 3, "汇总日期 2026年3月"}, {53, 14, "汇总日期 2026年第2季度"}, {64, -1, "汇总日期 2026年"},
+                 {71, -1, "汇总日期 2026年"}, {72, -1, "汇总日期 2026年"}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(w->SelectReport(c.report));
+        w->txtYear->setValue(2026);
+        if (c.period >= 0)
+            w->cmbPeriod->setCurrentIndex(c.period);
+        ASSERT_TRUE(w->RunReport()) << c.report;
+        const auto [preview, text] = printed();
+        ASSERT_TRUE(preview);
+        preview->close();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.line))) << c.report << " " << c.line << "\n" << text.toStdString();
+    }
+}
+
+// A chart report printed with its total: the pie's wedges are the rows of
+// the result, each its share of their sum, and no page is left empty.
+TEST_P(ReportWindow, ThePrintedPieCountsTheRowsNotTheirTotal)
+{
+    grantReports(QStringLiteral("|9408|9409|"));
+    for (int report : {9408, 9409}) {
+        ASSERT_TRUE(w->SelectReport(report));
+        march();
+        w->chkShowZJ->setChecked(true);
+        ASSERT_TRUE(w->RunReport());
+        ASSERT_TRUE(IsSumRow(*w->grdPage, w->grdPage->Rows() - 1)) << report;
+        const auto [preview, text] = printed();
+        ASSERT_TRUE(preview);
+        const report::Report& filled = preview->Filled();
+        ASSERT_EQ(filled.sheet.charts.size(), 1) << report;
+        const report::ChartData pie = report::ChartDataOf(filled, filled.sheet.charts[0], 0);
+        QStringList names;
+        for (w->mRs->MoveFirst(); !w->mRs->Eof(); w->mRs->MoveNext())
+            names << w->mRs->Text(QStringLiteral("Name"));
+        EXPECT_EQ(pie.labels, names) << report;
+        EXPECT_EQ(filled.PageCount(), 1) << report << "\n" << text.toStdString();
+        preview->close();
+    }
+}
+
+// Total rows add up quantities and amounts only: 购销对比分析's 销进比 is the
+// ratio of the totals and 销售占比% their share, shown as a percent; the unit
+// prices of 分类进销存明细 have no total.
+TEST_P(ReportWindow, TotalRowsAddUpNeitherRatiosNorPrices)
+{
+    grantReports(QStringLiteral("|65|420|"));
+    ASSERT_TRUE(w->SelectReport(65));
+    w->dtpStart->setDateTime(QDateTime(QDate(2026, 1, 1), QTime(0, 0)));
+    w->dtpEnd->setDateTime(QDateTime(QDate(2026, 3, 31), QTime(23, 59, 59)));
+    w->chkShowZJ->setChecked(true);
+    ASSERT_TRUE(w->RunReport());
+    grid::Grid& g = *w->grdPage;
+    const int total = g.Rows() - 1;
+    ASSERT_EQ(g.TextMatrix(total, SumCaptionCol(g)), kTotalCaption);
+    ASSERT_GE(total - g.FixedRows(), 2);  // G1 and G2
+    const auto number = [&](int row, const char* key) { return g.TextMatrix(row, g.ColIndex(QLatin1String(key))).toDouble(); };
+    const double bought = number(total, "QCAmount"), sold = number(total, "QMAmount");
+    const double gain = number(total, "BQSumPrice"), sales = number(total, "QMSumPrice");
+    EXPECT_DOUBLE_EQ(bought, 38);  // 10 + 10 - 2 of G1, 20 of G2
+    EXPECT_DOUBLE_EQ(sold, 8);     // 4 - 1 of G1, 5 of G2
+    EXPECT_NEAR(number(total, "BQCusVal1"), sold / bought, 1e-9);
+    EXPECT_NEAR(number(total, "BQCusVal2"), gain / sales, 1e-9);
+    const int share = g.ColIndex(QStringLiteral("BQCusVal2"));
+    EXPECT_EQ(g.DisplayText(total, share), QString::number(100 * gain / sales, 'f', 2) + QLatin1Char('%'));
+    for (int r = g.FixedRows(); r < total; ++r)
+        EXPECT_TRUE(g.DisplayText(r, share).endsWith(QLatin1Char('%'))) << g.DisplayText(r, share).toStdString();
+
+    ASSERT_TRUE(w->SelectReport(420));
+    march();
+    w->chkShowXJ->setChecked(true);
+    w->chkShowZJ->setChecked(true);
+    ASSERT_TRUE(w->RunReport());
+    int sums = 0;
+    for (int r = g.FixedRows(); r < g.Rows(); ++r) {
+        if (!IsSumRow(g, r))
+            continue;
+        ++sums;
+        for (const char* key : {"CostPrice", "SalePrice"})
+            EXPECT_EQ(g.TextMatrix(r, g.ColIndex(QLatin1String(key))), QString()) << key << " row " << r;
+    }
+    EXPECT_GE(sums, 2);
+}
+
+// 库存月报 by colour and size shows the colour and size of each row.
+TEST_P(ReportWindow, StockByMonthShowsTheColourAndSizeOfEachRow)
+{
+    grantReports(QStringLiteral("|72|"));
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("UPDATE JXC_IOCKCJB SET Color = '黑', SizeEx = '52' WHERE CLCode = 'G1'")));
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("UPDATE JXC_IOCKCJB SET Color = '银' WHERE CLCode = 'G1' AND BillCode IN ('R2', 'P1')")));
+    ASSERT_TRUE(w->SelectReport(72));
+    w->txtYear->setValue(2026);
+    w->chkShowSizeColor->setChecked(true);
+    ASSERT_TRUE(w->RunReport());
+    grid::Grid& g = *w->grdPage;
+    const int color = g.ColIndex(QStringLiteral("Color")), size = g.ColIndex(QStringLiteral("SizeEx"));
+    ASSERT_GT(color, 0);
+    ASSERT_GT(size, 0);
+    EXPECT_FALSE(g.ColHidden(color));
+    EXPECT_FALSE(g.ColHidden(size));
+    QStringList g1;
+    for (int r = g.FixedRows(); r < g.Rows(); ++r)
+        if (g.TextMatrix(r, g.ColIndex(QStringLiteral("CLCode"))) == QLatin1String("G1"))
+            g1 << g.TextMatrix(r, color) + QLatin1Char('/') + g.TextMatrix(r, size);
+    g1.sort();
+    EXPECT_EQ(g1, (QStringList{QStringLiteral("银/52"), QStringLiteral("黑/52")}));
+}
+
 // With the chart showing, printing puts the chart on paper, not the table;
 // without its template nothing prints.
 TEST_P(ReportWindow, TheChartShowingPrintsTheChart)
@@ -371,6 +559,60 @@ TEST_P(ReportWindow, DoubleClickOpensTheBillBehindARow)
         if (auto* p = qobject_cast<frmPlaceholder*>(top))
             notice = notice || p->CommandId() == shell::GetOrderCmdID(31);
     EXPECT_TRUE(notice);
+}
+
+// The ledger's money column, as the screen shows it, is the summary's stock value.
+TEST_P(ReportWindow, TheLedgersAmountIsTheSummarysValue)
+{
+    ASSERT_TRUE(w->SelectReport(73));
+    march();
+    ASSERT_TRUE(w->RunReport());
+    const double summary = cellOf("CLCode", "G1", "QMSumPrice").toDouble();
+    ASSERT_GT(summary, 0);
+
+    ASSERT_TRUE(w->SelectReport(413));
+    march();
+    ASSERT_TRUE(w->RunReport());
+    grid::Grid& g = *w->grdPage;
+    QList<int> shown;
+    for (int c = 0; c < g.Cols(); ++c)
+        if (!g.ColHidden(c) && g.TextMatrix(0, c) == QStringLiteral("金额"))
+            shown << c;
+    ASSERT_EQ(shown.size(), 1);
+    const int code = g.ColIndex(QStringLiteral("CLCode")), caption = g.ColIndex(QStringLiteral("OrderCaption"));
+    int closing = -1;
+    for (int r = g.FixedRows(); r < g.Rows(); ++r)
+        if (g.TextMatrix(r, code) == QLatin1String("G1") && g.TextMatrix(r, caption) == QStringLiteral("期末"))
+            closing = r;
+    ASSERT_GE(closing, 0);
+    EXPECT_NEAR(QString(g.TextMatrix(closing, shown[0])).remove(QLatin1Char(',')).toDouble(), summary, 0.005);
+
+    // It is a value at cost: hidden from a user without the cost right.
+    testenv::DenyAlso(1245, 6);
+    ASSERT_TRUE(w->SelectReport(413));
+    march();
+    ASSERT_TRUE(w->RunReport());
+    EXPECT_TRUE(g.ColHidden(g.ColIndex(QStringLiteral("SumP"))));
+}
+
+// Goods above an upper limit are warned of as well as goods below a lower one,
+// by a warehouse's limits and by the goods' own limits on its whole stock.
+TEST_P(ReportWindow, StockWarningListsGoodsBeyondEitherLimit)
+{
+    ASSERT_TRUE(acc().Execute(QStringLiteral("Update JXC_CKCJB Set UpAmount = 1 Where CLCode = 'G1' And CKName = 'W1'")));
+    ASSERT_TRUE(acc().Execute(QStringLiteral("Update Pub_CJB Set UpAmount = 2 Where Code = 'G2'")));
+    ASSERT_TRUE(acc().Execute(QStringLiteral("Update Pub_CJB Set DownAmount = 100 Where Code = 'G1'")));
+    grantReports(QStringLiteral("|9407|"));
+    ASSERT_TRUE(w->SelectReport(9407));
+    ASSERT_TRUE(w->RunReport());
+    grid::Grid& g = *w->grdPage;
+    QStringList listed;
+    for (int r = g.FixedRows(); r < g.Rows(); ++r)
+        if (!g.TextMatrix(r, g.ColIndex(QStringLiteral("CLCode"))).isEmpty())
+            listed << g.TextMatrix(r, g.ColIndex(QStringLiteral("CLCode"))) + QLatin1Char('|')
+                          + g.TextMatrix(r, g.ColIndex(QStringLiteral("CKName")));
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("G1|W1"), QStringLiteral("G1|全部仓库"), QStringLiteral("G2|全部仓库")}));
 }
 
 // The openers of the report window as the main window, the home page and the
@@ -629,6 +871,54 @@ TEST_P(ReportWindow, BarcodeFieldFindsTheLinesWhoseRangeHoldsIt)
     gAutoCalcCMtlAmount = was;
 }
 
+// A department field lists the typed department's bills; a user held to the
+// own department sees that one's, whatever was typed, and is told so.
+TEST_P(ReportWindow, ADepartmentFieldHoldsAUserToTheOwnDepartment)
+{
+    ASSERT_TRUE(acc().Execute(QStringLiteral("UPDATE JXC_IOCK SET OutDepartMent = '配镜部' WHERE Code = 'S1'")));
+    ASSERT_TRUE(acc().Execute(QStringLiteral("UPDATE JXC_IOCK SET OutDepartMent = '门店一部' WHERE Code = 'S2'")));
+    addReport(9492, QStringLiteral("select code, outdepartment from jxc_iock order by id"),
+              {{"Code", "单号", 8, 0}, {"OutDepartMent", "部门", 8, 1}});
+    const QString keep = gCurDept;
+    struct Case {
+        const char* own;
+        bool administrator;
+        const char* typed;
+        const char* found;
+        int told;
+    };
+    const Case cases[] = {{"配镜部", false, "门店一部", "S1", 1},
+                          {"配镜部", false, "配镜部", "S1", 0},
+                          {"", false, "门店", "S2", 0},
+                          {"配镜部", true, "门店一部", "S2", 0},
+                          {"配镜部", false, "所有", "", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        gCurDept = QString::fromUtf8(c.own);
+        gDicPerm.clear();
+        grantReports(QStringLiteral("|9492|"));
+        if (c.administrator)
+            testenv::GrantAdministrator();
+        ASSERT_TRUE(w->SelectReport(9492));
+        w->cmbField[0]->setEditText(QString::fromUtf8(c.typed));
+        msgbox::TakeShown();
+        ASSERT_TRUE(w->RunReport());
+        const auto shown = msgbox::TakeShown();
+        ASSERT_EQ(shown.size(), c.told);
+        if (c.told)
+            EXPECT_EQ(shown.first().text, QStringLiteral("用户Admin没有对该操作的权限，只能查看自己部门的操作情况！\r\n\r\n"
+                                                         "您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！"));
+        QStringList codes;
+        for (w->mRs->MoveFirst(); !w->mRs->Eof(); w->mRs->MoveNext())
+            codes << w->mRs->Text(QStringLiteral("code"));
+        if (*c.found)
+            EXPECT_EQ(codes, QStringList{QString::fromUtf8(c.found)});
+        else
+            EXPECT_GT(codes.size(), 2);
+    }
+    gCurDept = keep;
+}
+
 TEST_P(ReportWindow, TheUsersSortOrdersAConfiguredReport)
 {
     ASSERT_TRUE(w->SelectReport(315));
@@ -654,7 +944,11 @@ TEST_P(ReportWindow, TheUsersSortOrdersAConfiguredReport)
             set->reject();
         }
     });
+    msgbox::TakeShown();
     w->PopupCommand(1348);
+    // The columns come from the report's query, not its table: none is said to be missing.
+    for (const msgbox::Shown& shown : msgbox::TakeShown())
+        EXPECT_FALSE(shown.text.contains(QStringLiteral("不存在"))) << shown.text.toStdString();
     ASSERT_TRUE(w->RunReport());
     EXPECT_EQ(w->grdPage->TextMatrix(first, amountCol).toDouble(), 3);
     EXPECT_EQ(w->grdPage->TextMatrix(first + 2, amountCol).toDouble(), 15);
@@ -749,6 +1043,35 @@ TEST_P(ReportWindow, PrintAndExportNeedTheWindowsRightAndDesignAnAdministrator)
     EXPECT_EQ(designer.size(), 1);
     EXPECT_TRUE(designer.value(0).text.contains(QStringLiteral("只有管理员才有此权限")));
     gDftPathRpt = was;
+}
+
+TEST_P(ReportWindow, TemplateListsNeedTheCategoryRight)
+{
+    // What the command opened, closed again: the category window or its notice.
+    const auto opened = [] {
+        bool any = testenv::CloseShownPlaceholder();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->inherits("dlgTypeSet") && top->isVisible()) {
+                any = true;
+                top->close();
+            }
+        return any;
+    };
+    for (const char* key : {"Set", "dftrpt"}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(w->SelectReport(73));
+        testenv::DenyRight(kCategoryFunction, 1);
+        msgbox::TakeShown();
+        w->ToolbarCommand(QString::fromLatin1(key));
+        const auto refused = msgbox::TakeShown();
+        ASSERT_EQ(refused.size(), 1);
+        EXPECT_TRUE(refused.first().text.contains(QStringLiteral("没有对该操作的权限"))) << refused.first().text.toStdString();
+        EXPECT_FALSE(opened());
+        testenv::SetRight(kCategoryFunction, 0);
+        w->ToolbarCommand(QString::fromLatin1(key));
+        EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+        EXPECT_TRUE(opened());
+    }
 }
 
 TEST(ReportQuery, ConditionsAreBoundValues)
@@ -1084,6 +1407,168 @@ TEST_P(ReportWindow, TemplateBoxRemembersTheChoicePerReport)
     EXPECT_EQ(w->mstrRptFileName, QStringLiteral("进销存汇总(简)"));
 }
 
+// A clerk of the second shop: allowed warehouse W2 only and denied the cost,
+// running the catalogue's reports on two shops' bills.
+class ClerkReports : public ReportWindow {
+protected:
+    const char* scenario() const override { return reportsdata::kTwoShops; }
+    size_t lineCount() const override { return 13; }
+    void SetUp() override
+    {
+        ReportWindow::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        gUserName = QStringLiteral("店员");
+        // Both shops' sales are the clerk's, so that the salesman reports show them.
+        ASSERT_TRUE(acc().Execute(QStringLiteral("UPDATE JXC_IOCK SET EmpMan = ?"), {gUserName}));
+        // G1 is a lens (group 02) for the lens report.
+        ASSERT_TRUE(acc().Execute(QStringLiteral("INSERT INTO Pub_CJGroup (ID, ParentID, Code, Name) VALUES (902, 0, '02', '眼镜片')")));
+        ASSERT_TRUE(acc().Execute(QStringLiteral("UPDATE Pub_CJB SET GroupID = 902 WHERE Code = 'G1'")));
+        w2 = acc().Scalar(QStringLiteral("SELECT ID FROM JXC_CK WHERE Name = 'W2'")).toInt();
+        testenv::DenyAlso(1245, 6);
+        // Every report of the catalogue.
+        QStringList ids;
+        auto rs = gDbSys->OpenRecordset(QStringLiteral("SELECT ID FROM AnlyList WHERE GridType > 0 ORDER BY ID"));
+        ASSERT_TRUE(rs);
+        for (; !rs->Eof(); rs->MoveNext())
+            reportIds << rs->Int("ID");
+        for (int id : reportIds)
+            ids << QString::number(id);
+        grantReports(QLatin1Char('|') + ids.join(QLatin1Char('|')) + QLatin1Char('|'));
+    }
+    void holdToW2(bool on)
+    {
+        ASSERT_TRUE(acc().Execute(QStringLiteral("DELETE FROM Sys_Permission WHERE UserID = ? AND RoleID = 102060"), {gUserID}));
+        if (on)
+            ASSERT_TRUE(acc().Execute(
+                QStringLiteral("INSERT INTO Sys_Permission (UserID, RoleID, PermString) VALUES (?, 102060, ?)"),
+                {gUserID, QStringLiteral("|%1|").arg(w2)}));
+    }
+    // The report run over the whole year (March for a month's frame), as its rows in text, sorted.
+    std::string run(int id)
+    {
+        if (!w->SelectReport(id)) {
+            ADD_FAILURE() << "report " << id << " not chosen";
+            return {};
+        }
+        w->dtpStart->setDateTime(QDateTime(QDate(2026, 1, 1), QTime(0, 0)));
+        w->dtpEnd->setDateTime(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)));
+        w->txtYear->setValue(2026);
+        if (const int at = w->cmbPeriod->findData(3); at >= 0)
+            w->cmbPeriod->setCurrentIndex(at);
+        msgbox::TakeShown();
+        if (!w->RunReport()) {
+            ADD_FAILURE() << "report " << id << " did not run: "
+                          << msgbox::TakeShown().value(0).text.toStdString();
+            return {};
+        }
+        QStringList rows;
+        db::Recordset& rs = *w->mRs;
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+            QStringList cells;
+            for (int c = 0; c < rs.FieldCount(); ++c) {
+                const QVariant v = rs.Value(c);
+                bool number = false;
+                const double d = v.toDouble(&number);
+                cells << (v.isNull() ? QStringLiteral("<null>") : number ? QString::number(d, 'f', 6) : v.toString());
+            }
+            rows << cells.join(QLatin1Char('|'));
+        }
+        rows.sort();
+        return rows.join(QLatin1Char('\n')).toStdString();
+    }
+    std::map<int, std::string> runAll()
+    {
+        std::map<int, std::string> r;
+        for (int id : reportIds)
+            r[id] = run(id);
+        return r;
+    }
+    // Leaves only what names W2, or names no warehouse at all.
+    void dropW1()
+    {
+        for (const char* sql : {"DELETE FROM JXC_IOCKCJB WHERE CKName = 'W1'", "DELETE FROM JXC_CKCJB WHERE CKName = 'W1'",
+                                "DELETE FROM JXC_IOCK WHERE (COALESCE(InCK, '') <> '' OR COALESCE(OutCK, '') <> '') "
+                                "AND COALESCE(InCK, '') <> 'W2' AND COALESCE(OutCK, '') <> 'W2'"})
+            ASSERT_TRUE(acc().Execute(QString::fromLatin1(sql)));
+    }
+
+    QList<int> reportIds;
+    int w2 = 0;
+};
+
+TEST_P(ClerkReports, EveryReportShowsTheRowsOfTheClerksWarehouseOnly)
+{
+    holdToW2(false);
+    const std::map<int, std::string> everything = runAll();
+    holdToW2(true);
+    const std::map<int, std::string> held = runAll();
+    dropW1();
+    const std::map<int, std::string> w2Only = runAll();
+    // Every report shows the same whether the first shop's rows are there or not.
+    for (int id : reportIds)
+        EXPECT_EQ(held.at(id), w2Only.at(id)) << "report " << id;
+    // The shop's day reaches these reports from both warehouses: the first shop's figures leave them.
+    for (int id : {51, 52, 61, 62, 63, 64, 65, 71, 72, 73, 74, 75, 76, 81, 82, 83, 84, 210, 305, 306, 313, 315, 318, 405,
+                   413, 415, 420, 423, 9404, 9406, 9408, 9409})
+        EXPECT_NE(held.at(id), everything.at(id)) << "report " << id;
+}
+
+TEST_P(ClerkReports, NoFigureAtCostOrPurchasePriceShowsButSalesDo)
+{
+    holdToW2(true);
+    grid::Grid& g = *w->grdPage;
+    const auto shown = [&g](const QString& key) {
+        const int c = g.ColIndex(key);
+        return c > 0 && !g.ColHidden(c);
+    };
+    // Each analysis naming its cost figures: empty and hidden for the clerk, there for a user with the right.
+    for (int id : {64, 65, 71, 72, 73, 74, 75, 76, 405, 413, 415, 420, 423}) {
+        SCOPED_TRACE(id);
+        const QStringList cost = reports::CostFigures(id).value_or(QStringList());
+        ASSERT_FALSE(cost.isEmpty());
+        for (bool right : {false, true}) {
+            if (right)
+                testenv::SetRight(1245, 0);
+            else
+                testenv::DenyAlso(1245, 6);
+            run(id);
+            bool any = false;
+            for (w->mRs->MoveFirst(); !w->mRs->Eof(); w->mRs->MoveNext())
+                for (const QString& key : cost) {
+                    if (!right)
+                        EXPECT_TRUE(w->mRs->IsNull(key)) << key.toStdString();
+                    any = any || w->mRs->Number(key) != 0;
+                }
+            EXPECT_EQ(any, right);
+            for (const QString& key : cost) {
+                const clsGridCol* col = GridDispOf(id).Item(key);
+                EXPECT_EQ(shown(key), right && col && !col->Hidden) << key.toStdString();
+            }
+        }
+    }
+    testenv::DenyAlso(1245, 6);
+
+    // Purchases against sales: the sales amount and the quantity ratio stay.
+    run(65);
+    EXPECT_TRUE(shown(QStringLiteral("QMSumPrice")));
+    EXPECT_TRUE(shown(QStringLiteral("BQCusVal1")));
+    EXPECT_EQ(cellOf("CLCode", "G1", "QMSumPrice").toDouble(), 40);  // S2: 2 at 20
+
+    // The detail ledger: prices and amounts of the sales side only.
+    run(413);
+    for (int r = g.FixedRows(); r < g.Rows(); ++r) {
+        const QString bill = g.TextMatrix(r, g.ColIndex(QStringLiteral("BillCode")));
+        const bool sale = QStringList{QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("SR"), QStringLiteral("H1"),
+                                      QStringLiteral("H2")}
+                              .contains(bill);
+        for (const char* key : {"Price", "SumPrice"})
+            EXPECT_EQ(g.TextMatrix(r, g.ColIndex(QString::fromLatin1(key))).isEmpty(), !sale)
+                << bill.toStdString() << " " << key;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ClerkReports, testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 INSTANTIATE_TEST_SUITE_P(Backends, ReportWindow, testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 INSTANTIATE_TEST_SUITE_P(Backends, ReportOpeners, testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 

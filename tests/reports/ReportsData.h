@@ -82,6 +82,49 @@ inline const char* kUnevenDay = R"({
      "lines":[{"code":"X","amount":2,"origin_price":20}]}
   ]})";
 
+// Two shops, each in its own warehouse, with bills of both sides in each.
+// Goods G1 (no tax) and G2 (13 % tax); vendors V1, V2; customers C1, C2; member M1.
+//  01-10 R1 receipt W1: G1 10 at 10, G2 10 at 5     01-12 R2 receipt W2: G1 6 at 12, G2 4 at 6
+//  02-05 S1 issue W1 to C1: G1 4                     02-06 S2 issue W2 to C2: G1 2, G2 1
+//  03-01 O1 sales order of C1 (no warehouse)         03-05 P1 purchase return W2: G1 1 of R2
+//  03-12 T1 transfer W1 -> W2: G2 3                  03-15 SR sales return W1: G1 1 of S1
+//  03-16 H1 member sale W1: G1 1                     03-17 H2 member sale W2: G2 1
+//  03-20 K1 receipt of C1 (no warehouse): 20 on S1
+inline const char* kTwoShops = R"({
+  "options": {"AllowZeroKC": 0},
+  "goods": [{"code": "G1", "cost_price": 10, "sale_price": 20, "tax": 0},
+            {"code": "G2", "cost_price": 5, "sale_price": 8, "tax": 13}],
+  "warehouses": ["W1", "W2"],
+  "parties": [{"code": "V1", "name": "Vendor", "kind": "vendor"},
+              {"code": "V2", "name": "Vendor2", "kind": "vendor"},
+              {"code": "C1", "name": "Cust", "kind": "customer"},
+              {"code": "C2", "name": "Cust2", "kind": "customer"}],
+  "members": [{"id": 1, "code": "M1"}],
+  "ops": [
+    {"op":"new","bill":{"code":"R1","type":31,"party":"V1","in_ck":"W1","date":"2026-01-10 09:00:00"},
+     "lines":[{"code":"G1","amount":10,"origin_price":10},{"code":"G2","amount":10,"origin_price":5}]},
+    {"op":"new","bill":{"code":"R2","type":31,"party":"V2","in_ck":"W2","date":"2026-01-12 09:00:00"},
+     "lines":[{"code":"G1","amount":6,"origin_price":12},{"code":"G2","amount":4,"origin_price":6}]},
+    {"op":"new","bill":{"code":"S1","type":41,"party":"C1","out_ck":"W1","date":"2026-02-05 10:00:00"},
+     "lines":[{"code":"G1","amount":4}]},
+    {"op":"new","bill":{"code":"S2","type":41,"party":"C2","out_ck":"W2","date":"2026-02-06 10:00:00"},
+     "lines":[{"code":"G1","amount":2},{"code":"G2","amount":1}]},
+    {"op":"new","bill":{"code":"O1","type":2,"party":"C1","date":"2026-03-01 09:00:00"},
+     "lines":[{"code":"G1","amount":5}]},
+    {"op":"new","bill":{"code":"P1","type":33,"party":"V2","out_ck":"W2","date":"2026-03-05 09:00:00"},
+     "lines":[{"code":"G1","amount":1,"rel_bill":"R2"}]},
+    {"op":"new","bill":{"code":"T1","type":57,"in_ck":"W2","out_ck":"W1","date":"2026-03-12 12:00:00"},
+     "lines":[{"code":"G2","amount":3}]},
+    {"op":"new","bill":{"code":"SR","type":42,"party":"C1","in_ck":"W1","date":"2026-03-15 12:00:00"},
+     "lines":[{"code":"G1","amount":1,"rel_bill":"S1"}]},
+    {"op":"new","bill":{"code":"H1","type":46,"member":"M1","out_ck":"W1","date":"2026-03-16 12:00:00"},
+     "lines":[{"code":"G1","amount":1}]},
+    {"op":"new","bill":{"code":"H2","type":46,"member":"M1","out_ck":"W2","date":"2026-03-17 12:00:00"},
+     "lines":[{"code":"G2","amount":1}]},
+    {"op":"new","bill":{"code":"K1","type":81,"party":"C1","date":"2026-03-20 12:00:00"},
+     "money_lines":[{"rel_bill":"S1","amount":20}]}
+  ]})";
+
 // One stored movement line of a valid bill.
 struct Line {
     QString bill, date, ck, code;

@@ -8,6 +8,7 @@
 #include "bills/list/RelOrderQuery.h"
 #include "data/TemplateDb.h"
 #include "tests/support/TemplateSets.h"
+#include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -18,10 +19,14 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QIODevice>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <vector>
 
 namespace billlisttest {
@@ -289,6 +294,89 @@ TEST_P(BillListTest, SettlementFailuresLeaveNothing)
     // The amount equal to the open amount is accepted.
     BatchSettlement::afterBill = nullptr;
     EXPECT_TRUE(s.Run(true, {{QStringLiteral("S1"), 100}}).done);
+}
+
+// A department field searches the typed department; a user held to the own
+// department (no administrator, a department set) searches that one instead
+// and is told so.
+TEST_P(BillListTest, PickerDepartmentFieldHoldsAUserToTheOwnDepartment)
+{
+    ASSERT_TRUE(acc().Execute(QStringLiteral("Update JXC_IOCK Set OutDepartMent='配镜部' Where Code='S1'")));
+    ASSERT_TRUE(acc().Execute(QStringLiteral("Update JXC_IOCK Set OutDepartMent='门店一部' Where Code='S3'")));
+    const auto found = [&](const QString& typed, const QString& own, bool administrator, bool* held) {
+        RelPanel panel;
+        panel.dateCode = QStringLiteral("BillDate");
+        panel.start = QStringLiteral("2026-03-01");
+        panel.end = QStringLiteral("2026-03-31");
+        panel.ownDept = own;
+        panel.administrator = administrator;
+        if (!typed.isNull())
+            panel.fields = {{QStringLiteral("OutDepartMent"), typed, {}, false, false, true}};
+        const RelCondition cond = RelPanelCondition(panel);
+        *held = cond.departmentHeld;
+        const RelQuery q = BuildRelQuery({81, 0, QString(), QStringLiteral("Same"), QString()}, {}, cond);
+        auto rs = acc().OpenRecordset(q.sql, q.params);
+        EXPECT_TRUE(rs) << q.sql.toStdString();
+        QStringList got;
+        for (rs->MoveFirst(); rs && !rs->Eof(); rs->MoveNext())
+            got << rs->Text(QStringLiteral("Code"));
+        got.sort();
+        return got.join(QLatin1Char(' '));
+    };
+    bool held = false;
+    const QString all = found(QString(), QString(), false, &held);
+    ASSERT_TRUE(all.contains(QStringLiteral("S1")) && all.contains(QStringLiteral("S3"))) << all.toStdString();
+    struct Case {
+        const char* typed;
+        const char* own;
+        bool administrator;
+        QString found;
+        bool held;
+    };
+    const Case cases[] = {
+        {"门店", "", false, QStringLiteral("S3"), false},          // no department of one's own
+        {"门店一部", "配镜部", false, QStringLiteral("S1"), true},  // another department: the own one
+        {"配镜部", "配镜部", false, QStringLiteral("S1"), false},   // the own one
+        {"门店一部", "配镜部", true, QStringLiteral("S3"), false},  // an administrator
+        {"所有", "配镜部", false, all, false},                      // no restriction at all
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(found(QString::fromUtf8(c.typed), QString::fromUtf8(c.own), c.administrator, &held), c.found);
+        EXPECT_EQ(held, c.held);
+    }
+}
+
+// A settlement that the database refuses is logged with the database's own
+// message, not only with the bill's number.
+TEST_P(BillListTest, AFailedSettlementLogsTheDatabasesReason)
+{
+    QTemporaryDir program;
+    ASSERT_TRUE(program.isValid());
+    const QString keptPath = gProgramPath;
+    gProgramPath = program.path();
+    QDir(gProgramPath).mkpath(QStringLiteral("Log"));
+    if (GetParam() == db::Kind::Server) {
+        ASSERT_TRUE(acc().Execute(QStringLiteral(
+            "CREATE FUNCTION refuse_settlement() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'settlement refused here'; "
+            "END $$ LANGUAGE plpgsql")));
+        ASSERT_TRUE(acc().Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON JXC_SFDetail "
+                                                 "FOR EACH ROW EXECUTE FUNCTION refuse_settlement()")));
+    } else {
+        ASSERT_TRUE(acc().Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON JXC_SFDetail "
+                                                 "BEGIN SELECT RAISE(ABORT, 'settlement refused here'); END")));
+    }
+    BatchSettlement s(acc(), systemDb(), EngineOptions{});
+    const SettleResult r = s.Run(true, {{QStringLiteral("S1"), 10}});
+    QFile log(ErrLogPath());
+    const QString logged = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    gProgramPath = keptPath;
+    EXPECT_FALSE(r.done);
+    EXPECT_EQ(r.message, QStringLiteral("生成收款单失败！"));
+    const QStringList lines = logged.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)
+                                  .filter(QLatin1String("dlgFindOrderProcBuildOrder("));
+    ASSERT_EQ(lines.size(), 1) << logged.toStdString();
+    EXPECT_TRUE(lines[0].contains(QLatin1String("settlement refused here"))) << lines[0].toStdString();
 }
 
 TEST_P(BillListTest, PickerCandidatesAndLines)

@@ -13,10 +13,13 @@
 #include <memory>
 #include <QDir>
 #include <QFile>
+#include <QFileDevice>
+#include <QLatin1String>
 #include <QString>
 #include <QVariant>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -248,6 +251,99 @@ TEST(FileReplaced, AFilePutInThePlaceOfTheOpenOneEndsTheConnection)
     EXPECT_EQ(told, 2);
     EXPECT_EQ(rowsIn(path), 0);
     db::Connection::SetReplacedHook({});
+}
+
+// Another program restores the account set by writing a backup into the
+// file: the file stays with its mode, and every other connection on it is told.
+TEST(FileReplaced, ARestoreWrittenIntoTheFileEndsTheOtherConnections)
+{
+    testdb::Fresh fresh(db::Kind::File);
+    db::Connection& c = fresh.conn();
+    ASSERT_TRUE(c.Execute(QStringLiteral("CREATE TABLE kept (n INTEGER)")));
+    ASSERT_TRUE(c.Execute(QStringLiteral("INSERT INTO kept VALUES (1)")));
+    const QString path = c.Server;
+    const QString backup = path + QStringLiteral(".bak");
+    ASSERT_TRUE(c.Execute(QStringLiteral("VACUUM INTO ?"), {backup}));
+    ASSERT_TRUE(c.Execute(QStringLiteral("INSERT INTO kept VALUES (2)")));
+    constexpr QFileDevice::Permissions kMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    constexpr QFileDevice::Permissions kModeBits = kMode | QFileDevice::ExeOwner | QFileDevice::WriteGroup
+                                                 | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                                 | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(path, kMode));
+    const auto inode = [&path] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+    };
+    const auto before = inode();
+    int told = 0;
+    db::Connection::SetReplacedHook([&](db::Connection& conn) {
+        EXPECT_EQ(&conn, &c);
+        ++told;
+    });
+    auto restorer = fresh.openAnother();
+
+    ASSERT_TRUE(restorer->RestoreFrom(backup)) << restorer->LastErrorText().toStdString();
+    EXPECT_FALSE(restorer->CheckReplaced());
+    EXPECT_EQ(restorer->Scalar(QStringLiteral("SELECT count(*) FROM kept")).toInt(), 1);
+    EXPECT_FALSE(c.Execute(QStringLiteral("INSERT INTO kept VALUES (3)")));
+    EXPECT_TRUE(c.WasReplaced());
+    EXPECT_EQ(c.LastErrorText(), db::Connection::ReplacedText());
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(inode(), before);
+    EXPECT_EQ(QFile::permissions(path) & kModeBits, kMode);
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral("-journal")));
+
+    // Opened again it works on the restored rows; the same backup restored
+    // once more is found too (the minute's check).
+    ASSERT_TRUE(c.Open());
+    EXPECT_EQ(c.Scalar(QStringLiteral("SELECT count(*) FROM kept")).toInt(), 1);
+    ASSERT_TRUE(restorer->RestoreFrom(backup)) << restorer->LastErrorText().toStdString();
+    EXPECT_TRUE(c.CheckReplaced());
+    EXPECT_EQ(told, 2);
+    db::Connection::SetReplacedHook({});
+}
+
+// A file put in the place of the open one, or restored into it, while the
+// connection waits for the write lock: found once the lock is held, so that
+// nothing is written into the old file and no journal of it lies beside the
+// new one.
+TEST(FileReplaced, AReplacementWhileWaitingForTheLockIsFoundUnderTheLock)
+{
+    for (const bool putInPlace : {true, false}) {
+        SCOPED_TRACE(putInPlace ? "put in its place" : "restored into it");
+        testdb::Fresh fresh(db::Kind::File);
+        db::Connection& c = fresh.conn();
+        ASSERT_TRUE(c.Execute(QStringLiteral("CREATE TABLE kept (n INTEGER)")));
+        const QString path = c.Server;
+        const QString copy = path + QStringLiteral(".copy");
+        ASSERT_TRUE(c.Execute(QStringLiteral("VACUUM INTO ?"), {copy}));
+        auto restorer = fresh.openAnother();
+        bool done = false;
+        db::Connection::SetStatementHook([&](const QString& sql) {
+            if (done || sql != QLatin1String("BEGIN IMMEDIATE"))
+                return;
+            done = true;
+            if (putInPlace)
+                EXPECT_EQ(std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()), 0);
+            else
+                EXPECT_TRUE(restorer->RestoreFrom(copy)) << restorer->LastErrorText().toStdString();
+        });
+        {
+            db::Transaction tx(c);
+            db::Connection::SetStatementHook({});
+            EXPECT_TRUE(done);
+            EXPECT_FALSE(tx.IsActive());
+            EXPECT_TRUE(c.WasReplaced());
+            EXPECT_FALSE(c.Execute(QStringLiteral("INSERT INTO kept VALUES (1)")));
+            EXPECT_FALSE(QFile::exists(path + QStringLiteral("-journal")));
+        }
+        restorer->Close();
+        db::Connection probe;
+        probe.Server = path;
+        ASSERT_TRUE(probe.Open());
+        EXPECT_EQ(probe.Scalar(QStringLiteral("SELECT count(*) FROM kept")).toInt(), 0);
+        EXPECT_EQ(probe.Scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TransactionEnd, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -1,11 +1,15 @@
 #include "platform/grid/Grid.h"
+#include "platform/grid/GridTypes.h"
 #include "platform/report/FillEngine.h"
 #include "platform/report/GridImport.h"
 #include "platform/report/PdfTextLayer.h"
 #include "platform/report/Renderer.h"
 #include "platform/report/XlsxExport.h"
+#include "platform/sheet/XlsxRead.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -110,7 +114,7 @@ TEST(GridImport, VisibleColumnsHeaderAndRows)
     g.SetColHidden(2, false);
     Sheet s(1, 1);
     s.SetUserString(1, 1, QStringLiteral("1000"));
-    ImportGridToSheet(s, g, QStringLiteral("商品列表"), QStringLiteral("2026-01-01"), QStringLiteral("2026-01-31"));
+    ImportGridToSheet(s, g, {QString(), QStringLiteral("商品列表"), QStringLiteral("2026-01-01  2026-01-31"), QString(), {}});
     EXPECT_EQ(s.Rows(), 7);  // title, period, two header rows, two data rows, page number
     EXPECT_EQ(s.Cols(), 3);
     EXPECT_EQ(s.MergeAt(2, 3), (Range{2, 1, 2, 3}));
@@ -124,9 +128,196 @@ TEST(GridImport, VisibleColumnsHeaderAndRows)
 
     g.SetColHidden(2, true);
     Sheet hidden(1, 1);
-    ImportGridToSheet(hidden, g, QString(), QString(), QString());
+    ImportGridToSheet(hidden, g, {});
     EXPECT_EQ(hidden.Cols(), 2);
-    EXPECT_EQ(hidden.Text(5, 2), QStringLiteral("3"));
+    EXPECT_EQ(hidden.Text(1, 1), QString());  // the title row alone heads the rows
+    EXPECT_EQ(hidden.Text(4, 2), QStringLiteral("3"));
+}
+
+// The sheet holds the grid's cells as the grid shows them: formats and
+// drop-down texts applied, numbers where the column puts them.
+TEST(GridImport, CellsPrintAsTheGridShowsThem)
+{
+    grid::Grid g;
+    g.SetCols(5);
+    g.SetRows(3);
+    g.SetFixedRows(1);
+    g.SetFixedCols(1);
+    const QStringList captions{"", "商品", "金额", "销售占比%", "仓库"};
+    for (int c = 0; c < 5; ++c)
+        g.SetTextMatrix(0, c, captions[c]);
+    g.SetColDataType(2, grid::DataType::Double);
+    g.SetColFormat(2, QStringLiteral("#,##0.00"));
+    g.SetColAlignment(2, grid::Align::RightCenter);
+    g.SetColDataType(3, grid::DataType::Double);
+    g.SetColFormat(3, QStringLiteral("0.00%"));
+    g.SetColComboList(4, QStringLiteral("#1;门店仓|#2;配镜加工仓"));
+    g.SetColAlignment(4, grid::Align::CenterCenter);
+    const QStringList row1{"1", "镜架", "864.850000000001", "0.7734", "2"};
+    const QStringList row2{"2", "镜片", "7099.4125975", "-0.5642721622122", "1"};
+    for (int c = 0; c < 5; ++c) {
+        g.SetTextMatrix(1, c, row1[c]);
+        g.SetTextMatrix(2, c, row2[c]);
+    }
+    Sheet s(1, 1);
+    ImportGridToSheet(s, g, {QString(), QStringLiteral("商品进销存汇总"), QString(), QString(), {}});
+    struct Expect {
+        int row, col;
+        const char* text;
+        int align;
+    } cases[] = {{3, 2, "864.85", 3},     {3, 3, "77.34%", 3},  {3, 4, "配镜加工仓", 2},
+                 {4, 2, "7,099.41", 3}, {4, 3, "-56.43%", 3}, {4, 4, "门店仓", 2}, {3, 1, "镜架", 1}};
+    for (const Expect& e : cases) {
+        EXPECT_EQ(s.Text(e.row, e.col), QString::fromUtf8(e.text)) << e.row << "," << e.col;
+        EXPECT_EQ(s.At(e.row, e.col).hAlign, e.align) << e.row << "," << e.col;
+    }
+}
+
+// A workbook exported from the sheet holds the figures as numbers, shown in
+// the grid's formats, so that spreadsheet programs add them up.
+TEST(GridImport, ExportedFiguresAreNumbersInTheGridsFormats)
+{
+    grid::Grid g;
+    g.SetCols(4);
+    g.SetRows(2);
+    g.SetFixedRows(1);
+    g.SetFixedCols(1);
+    g.SetColFormat(1, QStringLiteral("#,##0.00"));
+    g.SetColFormat(2, QStringLiteral("0.00%"));
+    g.SetColFormat(3, QString());
+    const QStringList row{"1", "1591.75", "-0.5642", "0012"};
+    for (int c = 0; c < 4; ++c)
+        g.SetTextMatrix(1, c, row[c]);
+    Sheet s(1, 1);
+    ImportGridToSheet(s, g, {QString(), QStringLiteral("购销对比分析"), QString(), QString(), {}});
+    ASSERT_EQ(s.Text(3, 1), QStringLiteral("1,591.75"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("购销对比分析.xlsx"));
+    ASSERT_TRUE(ExportXlsx(FromSheet(s), path));
+    sheet::Rows rows;
+    QString error;
+    ASSERT_TRUE(sheet::XlsxReadSheet(path, 0, rows, error)) << error.toStdString();
+    ASSERT_GE(rows.size(), 3);
+    EXPECT_EQ(rows[2].mid(0, 3), (QStringList{"1591.75", "-0.5642", "0012"}));
+}
+
+// Above the rows: the shop's name, the title, and one line of the period and
+// the query's conditions; parts not given are left out.
+TEST(GridImport, HeadingNamesTheShopThePeriodAndTheConditions)
+{
+    grid::Grid g;
+    g.SetCols(2);
+    g.SetRows(2);
+    g.SetFixedRows(1);
+    g.SetFixedCols(1);
+    g.SetTextMatrix(0, 1, QStringLiteral("月份"));
+    g.SetTextMatrix(1, 1, QStringLiteral("3"));
+    struct Case {
+        GridSheetHead head;
+        QStringList lines;
+    } cases[] = {
+        {{QStringLiteral("明亮眼镜店"), QStringLiteral("销售毛利月报"), QStringLiteral("2026年"), QStringLiteral("客户：张三"), {}},
+         {QStringLiteral("明亮眼镜店"), QStringLiteral("销售毛利月报"), QStringLiteral("汇总日期 2026年    客户：张三")}},
+        {{QString(), QStringLiteral("库存月报"), QStringLiteral("2026年3月"), QString(), {}},
+         {QStringLiteral("库存月报"), QStringLiteral("汇总日期 2026年3月")}},
+        {{QStringLiteral("明亮眼镜店"), QStringLiteral("商品库存查询"), QString(), QStringLiteral("仓库：门店仓"), {}},
+         {QStringLiteral("明亮眼镜店"), QStringLiteral("商品库存查询"), QStringLiteral("仓库：门店仓")}},
+        {{QString(), QStringLiteral("商品库存查询"), QString(), QString(), {}}, {QStringLiteral("商品库存查询")}},
+    };
+    for (const Case& c : cases) {
+        Sheet s(1, 1);
+        ImportGridToSheet(s, g, c.head);
+        const int top = static_cast<int>(c.lines.size());
+        for (int r = 1; r <= top; ++r) {
+            EXPECT_EQ(s.Text(r, 1), c.lines[r - 1]) << c.head.title.toStdString() << " row " << r;
+            EXPECT_EQ(s.MergeAt(r, 1), (Range{r, 1, r, s.Cols()}));
+        }
+        EXPECT_EQ(s.Text(top + 1, 1), QStringLiteral("月份")) << c.head.title.toStdString();
+        EXPECT_EQ(s.Text(top + 2, 1), QStringLiteral("3")) << c.head.title.toStdString();
+        EXPECT_EQ(s.headerRows, top + 1);
+    }
+}
+
+namespace {
+
+// A grid of goods and their sales with a total row, and the template of a
+// chart report: a pie over the goods' names and sales, 14 rows high.
+struct SalesGrid {
+    grid::Grid g;
+    Sheet tpl{15, 1};
+    explicit SalesGrid(int goods)
+    {
+        g.SetCols(3);
+        g.SetRows(goods + 2);
+        g.SetFixedRows(1);
+        g.SetFixedCols(1);
+        g.SetTextMatrix(0, 1, QStringLiteral("商品名称"));
+        g.SetTextMatrix(0, 2, QStringLiteral("销售额"));
+        for (int c = 1; c < 3; ++c)
+            g.SetColWidth(c, 2400);
+        double total = 0;
+        for (int i = 1; i <= goods; ++i) {
+            g.SetTextMatrix(i, 1, QStringLiteral("镜架%1").arg(i));
+            g.SetTextMatrix(i, 2, QString::number(10 * i));
+            total += 10 * i;
+        }
+        g.SetTextMatrix(goods + 1, 1, QStringLiteral("合计："));
+        g.SetTextMatrix(goods + 1, 2, QString::number(total));
+        tpl.SetUserString(1, 1, QStringLiteral("1000"));
+        tpl.page.landscape = true;
+        tpl.SetRowHeight(1, 4);
+        tpl.charts.append({{2, 1, 15, 1}, 0, QStringLiteral("商品销售额构成"), QStringLiteral("商品名称"),
+                           QStringLiteral("销售额")});
+    }
+    Report print()
+    {
+        const int sumRow = g.Rows() - 1;
+        ImportGridToSheet(tpl, g,
+                          {QStringLiteral("明亮眼镜店"), QStringLiteral("商品销售额构成"),
+                           QStringLiteral("2026-03-01 00:00:00  2026-03-31 23:59:59"), QString(),
+                           [sumRow](int row) { return row == sumRow; }});
+        return FromSheet(tpl);
+    }
+};
+
+}  // namespace
+
+// The pie's wedges are the data rows alone, not the total row below them.
+TEST(GridImport, ChartsCountTheDataRowsNotTheirTotal)
+{
+    SalesGrid sales(3);
+    const Report rep = sales.print();
+    ASSERT_EQ(rep.sheet.charts.size(), 1);
+    const ChartData data = ChartDataOf(rep, rep.sheet.charts[0], 0);
+    EXPECT_EQ(data.labels, (QStringList{QStringLiteral("镜架1"), QStringLiteral("镜架2"), QStringLiteral("镜架3")}));
+    EXPECT_EQ(data.values, (QVector<double>{10, 20, 30}));
+}
+
+// However many rows stand before it, the pie prints whole on one page, and
+// no page holds only the repeated heading and the page number.
+TEST(GridImport, ThePieKeepsToOnePageAndNoPageIsEmpty)
+{
+    for (int goods = 1; goods <= 40; ++goods) {
+        SalesGrid sales(goods);
+        const Report rep = sales.print();
+        const Sheet& s = rep.sheet;
+        const Range pie = s.charts[0].anchor;
+        const int lastData = s.headerRows + goods + 1;
+        int piePages = 0;
+        for (int p = 0; p < rep.PageCount(); ++p) {
+            const QVector<int>& rows = rep.pages[p];
+            if (rows.contains(pie.r1)) {
+                ++piePages;
+                EXPECT_TRUE(rows.contains(pie.r2)) << goods << " goods, page " << p + 1;
+            }
+            const bool content = std::any_of(rows.begin(), rows.end(), [&](int r) {
+                return (r > s.headerRows && r <= lastData) || r == pie.r1;
+            });
+            EXPECT_TRUE(content) << goods << " goods: page " << p + 1 << " of " << rep.PageCount() << " is empty";
+            EXPECT_EQ(rows.last(), s.Rows()) << goods << " goods: no page number on page " << p + 1;
+        }
+        EXPECT_EQ(piePages, 1) << goods << " goods";
+    }
 }
 
 // A report of two narrow columns prints its title, its period and its rows
@@ -145,8 +336,9 @@ TEST(GridImport, NarrowColumnsCutNoText)
             g.SetColWidth(c, 1200);
         }
     Sheet s(1, 1);
-    ImportGridToSheet(s, g, QStringLiteral("商品销售额构成"), QStringLiteral("2026-11-14 00:00:00"),
-                      QStringLiteral("2026-12-14 23:59:59"));
+    ImportGridToSheet(s, g,
+                      {QStringLiteral("明亮眼镜店"), QStringLiteral("商品销售额构成"),
+                       QStringLiteral("2026-11-14 00:00:00  2026-12-14 23:59:59"), QStringLiteral("仓库：门店仓"), {}});
     const Report rep = FromSheet(s);
     QTemporaryDir dir;
     QPdfWriter pdf(dir.filePath(QStringLiteral("a.pdf")));

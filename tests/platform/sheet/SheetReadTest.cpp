@@ -111,6 +111,17 @@ TEST_F(SheetRead, CsvEncodingIsDecidedNotGuessed)
     const Rows text{{QStringLiteral("编码"), QStringLiteral("名称")}, {QStringLiteral("KH001"), QStringLiteral("张三")}};
     QByteArray stray = utf8 + QStringLiteral("KH002,李四\r\n").toUtf8();
     stray.insert(stray.lastIndexOf(','), '\xFF');  // one bad byte in line 3
+    // 150 rows of KH001,张三 in GBK.
+    const QByteArray gbkRows = QByteArray("KH001,\xD5\xC5\xC8\xFD\r\n").repeated(150);
+    Rows gbkText = text;
+    gbkText << QStringList{QStringLiteral("KH9"), QStringLiteral("鏂囦腑")};
+    for (int i = 0; i < 150; ++i)
+        gbkText << text.at(1);
+    auto mixed = [](int utf8Line, int otherLine) {
+        return QStringLiteral("文件的字符编码前后不一致（第%1行是UTF-8编码，第%2行不是），无法读取！请将文件另存为同一种编码后再导入。")
+            .arg(utf8Line)
+            .arg(otherLine);
+    };
     const struct {
         const char* name;
         QByteArray bytes;
@@ -124,6 +135,13 @@ TEST_F(SheetRead, CsvEncodingIsDecidedNotGuessed)
         {"marked utf-8 with a gbk line", "\xEF\xBB\xBF" "a,b\r\n" + gbk, {},
          QStringLiteral("文件第2行有不是有效UTF-8编码的字符，文件可能已损坏，无法读取！")},
         {"neither", QByteArray("a,\x81\r\n", 5), {}, QStringLiteral("文件的字符编码既不是有效的UTF-8，也不是有效的GBK，无法读取！")},
+        {"utf-8 header over gbk rows", QStringLiteral("编码,名称\r\n").toUtf8() + gbk.mid(gbk.indexOf('\n') + 1) + gbkRows, {},
+         mixed(1, 2)},
+        {"gbk with a utf-8 row added", gbk + QStringLiteral("KH002,李四\r\n").toUtf8(), {}, mixed(3, 1)},
+        // A GBK line that happens to be valid UTF-8 too (鏂囦腑 in GBK is
+        // 文中 in UTF-8) among many: GBK.
+        {"gbk with a line that also reads as utf-8", gbk + QByteArray("KH9,\xE6\x96\x87\xE4\xB8\xAD\r\n") + gbkRows,
+         gbkText, {}},
     };
     for (const auto& c : cases) {
         const QString path = file(QStringLiteral("e.csv"));
@@ -160,9 +178,46 @@ TEST(SheetCsv, TextThatWouldRunAsAFormulaIsWrittenAsText)
         // Formula characters further in are no formula.
         {"a=b", "a=b"},
         {"", ""},
+        // Apostrophes of the text itself before a formula character get one more.
+        {"'=1+2", "''=1+2"},
+        {"''+86", "'''+86"},
+        {"'-5", "''-5"},
+        // Other apostrophes stay as they are.
+        {"'abc", "'abc"},
+        {"'", "'"},
+        {"a'=b", "a'=b"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(sheet::CsvField(QString::fromUtf8(c.cell)), QString::fromUtf8(c.written)) << c.cell;
+}
+
+// What the program writes it reads back exactly, the apostrophe before a
+// formula character taken off; a file from elsewhere keeps its other apostrophes.
+TEST_F(SheetRead, CsvCellsComeBackAsTheyWereWritten)
+{
+    const QStringList cells{QStringLiteral("=1+2"),       QStringLiteral("+86 138 0000 0000"),
+                            QStringLiteral("-2+3"),       QStringLiteral("-5"),
+                            QStringLiteral("@SUM(A1)"),   QStringLiteral("\tcmd"),
+                            QStringLiteral("\rcmd"),      QStringLiteral("'"),
+                            QStringLiteral("'abc"),       QStringLiteral("'=1"),
+                            QStringLiteral("''+x"),       QStringLiteral("'-5"),
+                            QStringLiteral("'\t"),        QStringLiteral("-"),
+                            QStringLiteral("a'=b"),       QString(),
+                            QStringLiteral("=HYPERLINK(\"http://x\",\"y\")"),
+                            QStringLiteral("  blanks  "), QStringLiteral("说,\"好\"\r\n再见")};
+    Rows rows;
+    for (const QString& c : cells)
+        rows << QStringList{QStringLiteral("x"), c};
+    const QString path = file(QStringLiteral("r.csv"));
+    QString error;
+    ASSERT_TRUE(sheet::WriteCsvFile(path, rows, error));
+    const Rows back = read(path);
+    ASSERT_EQ(back.size(), rows.size());
+    for (int i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(back.at(i), rows.at(i)) << rows.at(i).at(1).toStdString();
+
+    ASSERT_TRUE(writeBytes(path, QByteArray("'abc,'=1,''-2,'5\r\n")));
+    EXPECT_EQ(read(path), (Rows{{QStringLiteral("'abc"), QStringLiteral("=1"), QStringLiteral("'-2"), QStringLiteral("'5")}}));
 }
 
 TEST_F(SheetRead, WorkbookNumbersAreNumbersInTheirColumnsFormat)

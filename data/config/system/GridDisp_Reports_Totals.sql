@@ -1,0 +1,14 @@
+-- How the sum rows of the report grids total the number columns that are no quantities
+-- or amounts: unit prices, rates, shares, measurements and codes have no total ('none');
+-- a ratio's total is the ratio of the row's totals ('A/B' or '100*A/B'). Every other
+-- number column is summed.
+
+UPDATE GridDisp SET SumRule = 'none' WHERE GridType IN (51, 61) AND Key IN ('IOType', 'maxprice', 'minprice', 'avgprice');
+UPDATE GridDisp SET SumRule = 'none' WHERE GridType = 64 AND Key IN ('Month', 'PerSumGain');
+UPDATE GridDisp SET SumRule = 'QMAmount/QCAmount' WHERE GridType = 65 AND Key = 'BQCusVal1';
+UPDATE GridDisp SET SumRule = 'BQSumPrice/QMSumPrice' WHERE GridType = 65 AND Key = 'BQCusVal2';
+UPDATE GridDisp SET SumRule = 'none' WHERE GridType = 71 AND Key IN ('PerAmount', 'PerPrice');
+UPDATE GridDisp SET SumRule = 'none' WHERE GridType IN (420, 423) AND Key IN ('GroupID', 'CostPrice', 'SalePrice');
+UPDATE GridDisp SET SumRule = 'none' WHERE GridType IN (405, 413, 415) AND Key IN ('OrderType', 'CostPrice', 'Price', 'CJPrice');
+UPDATE GridDisp SET SumRule = 'none' WHERE GridType IN (202, 305, 310) AND Key = 'OrderType';
+UPDATE GridDisp SET SumRule = 'none' WHERE GridType = 9403 AND Key = 'PD';
