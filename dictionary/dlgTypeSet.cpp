@@ -632,44 +632,7 @@ void dlgTypeSet::IndexAddDlg(dict::GroupTree& tree, db::Connection& conn, int ad
                      msgbox::Icon::None, this);
         return;
     }
-    const qint64 parentId = dict::GroupTree::NodeId(parent);
-    const QString relKey = row->Text(QStringLiteral("RelKey"));
-    const QString parentCode = row->Text(QStringLiteral("Code"));
-    row.reset();
-    if (tree.Node(dict::GetTempNodeKey(dict::GroupTree::Key(parent))))
-        parent->setExpanded(true);
-    // The record entry window of the type's layout saves the new category.
-    QWidget* entry = shell::NewWindow(QStringLiteral("dlgInputEx"), shell::MainWindow());
-    if (entry && shell::CallInit(entry, "InitEx", {2, mlngGridType, static_cast<int>(parentId), shell::ObjectArg(&tree), 0})) {
-        if (auto* dialog = qobject_cast<QDialog*>(entry))
-            dialog->exec();
-        const bool saved = shell::WindowResult(entry) == 1;
-        QVariant id, code, name;
-        shell::CallMethod(entry, "SavedValue", {QStringLiteral("ID")}, &id);
-        shell::CallMethod(entry, "SavedValue", {QStringLiteral("Code")}, &code);
-        shell::CallMethod(entry, "SavedValue", {QStringLiteral("Name")}, &name);
-        shell::UnloadWindow(entry);
-        const qint64 newId = id.toLongLong();
-        if (!saved || newId <= 0)
-            return;
-        conn.Execute(QStringLiteral("Update ") + table + QStringLiteral(" set ParentID=? Where ID=?"), {parentId, newId});
-        QTreeWidgetItem* node = tree.AddNode(parent, QString::number(newId) + QLatin1Char('K'),
-                                             code.toString() + QLatin1Char('|') + name.toString(), 1, 2);
-        if (!node) {
-            WriteErrLog(QStringLiteral("mdlIndex"), QStringLiteral("IndexAdd"), QString(),
-                        QStringLiteral("the category is in the tree already: %1").arg(newId));
-            return;
-        }
-        dict::GroupTree::SetNodeTag(node, dict::GroupTree::NodeTagNumber(parent) + 1);
-        tree.SetSelectedNode(node);
-        dict::IndexUpdateOrderNo(tree, parent, conn);
-        ItemsChanged();
-        return;
-    }
-    if (entry)
-        shell::UnloadWindow(entry);
-    // A type without an entry layout asks for code and name in the small box.
-    QString code = parentCode;
+    QString code = row->Text(QStringLiteral("Code"));
     QString name;
     if (!dict::Prompts().codeAndName(QStringLiteral("类别维护"), code, name))
         return;
@@ -678,7 +641,9 @@ void dlgTypeSet::IndexAddDlg(dict::GroupTree& tree, db::Connection& conn, int ad
         msgbox::Warn(QStringLiteral("名称不能为空！"), this);
         return;
     }
-    QTreeWidgetItem* node = dict::AddGroupNode(tree, conn, parent, code.trimmed(), name, relKey,
+    if (tree.Node(dict::GetTempNodeKey(dict::GroupTree::Key(parent))))
+        parent->setExpanded(true);
+    QTreeWidgetItem* node = dict::AddGroupNode(tree, conn, parent, code.trimmed(), name, row->Text(QStringLiteral("RelKey")),
                                                code.trimmed() + QLatin1Char('|') + name, QStringLiteral("IndexAdd"));
     if (!node)
         return;

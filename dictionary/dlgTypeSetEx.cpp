@@ -21,7 +21,6 @@
 #include "grids/GridRowOps.h"
 #include "grids/GridRowOrder.h"
 #include "grids/GridSetup.h"
-#include "grids/GridTree.h"
 #include "grids/dlgGridSet.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
@@ -124,7 +123,6 @@ dlgTypeSetEx::dlgTypeSetEx(QWidget* parent) : QDialog(parent)
 
     connect(grdLeft, &grid::Grid::AfterRowColChange, this, &dlgTypeSetEx::OnGroupRowChange);
     connect(grdLeft, &grid::Grid::ValidateEdit, this, &dlgTypeSetEx::OnGroupValidateEdit);
-    connect(grdLeft, &grid::Grid::AfterCollapse, this, &dlgTypeSetEx::OnGroupCollapse);
     connect(grdLeft, &grid::Grid::MouseDown, this, [this](int button, int, int, int) {
         if (button == grid::Button::Right)
             ShowPopupMenu(1);
@@ -303,25 +301,6 @@ void dlgTypeSetEx::OnGroupRowChange(int oldRow, int, int newRow, int)
         return;
     }
     ChooseGroup(*id);
-}
-
-void dlgTypeSetEx::OnGroupCollapse(int row, int state)
-{
-    if (!mDbAdo || row < grdLeft->FixedRows() || row >= grdLeft->Rows() || state != grid::Expanded)
-        return;
-    // The tree loads hang under a row by its group's id.
-    if (!grdLeft->RowData(row).isValid()) {
-        const int col = grdLeft->ColIndex(QStringLiteral("ID"));
-        const auto id = col >= 0 ? ReadWholeNumber(grdLeft->TextMatrix(row, col)) : std::nullopt;
-        if (!id)
-            return;
-        grdLeft->SetRowData(row, static_cast<int>(*id));
-    }
-    const grid::GridNode node = grdLeft->GetNode(row);
-    const grid::GridNode first = node.GetNode(grid::NodeRelation::FirstChild);
-    if (first && grdLeft->RowData(first.Row()).toInt() == kPlaceholderWithoutChildren)
-        LoadGridChild(*grdLeft, *mDbAdo, QStringLiteral("RS_Employee"), node, QStringLiteral("GroupID"));
-    LoadGridIndex(*grdLeft, *mDbAdo, mstrTableGroup, grdLeft->GetNode(row));
 }
 
 void dlgTypeSetEx::OnGroupValidateEdit(int row, int col, bool& cancel)

@@ -84,8 +84,6 @@ private:
     void AutoFillGrid();
     void OnGroupRowChange(int oldRow, int oldCol, int newRow, int newCol);
     void OnGroupValidateEdit(int row, int col, bool& cancel);
-    // An expanded group row shows its subgroups, or, having none, its employees.
-    void OnGroupCollapse(int row, int state);
     void OnItemBeforeEdit(int row, int col, bool& cancel);
     void OnItemValidateEdit(int row, int col, bool& cancel);
 

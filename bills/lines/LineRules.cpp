@@ -122,13 +122,10 @@ QList<MenuEntry> MenuEntries(int kind, const MenuContext& c)
         if (!c.currentIsData)
             break;
         const bool timed = c.mtlType == 1 || c.mtlType == 2 || c.mtlType == 6;
-        // A saved line of goods, not itself a return, may be returned; only a
-        // line not yet saved may be deleted.
-        const bool line = goods && c.mtlType != -1;
         add(1060, "增加消费");
-        add(11, "消费退单", false, !line || (c.amount > 0 && c.tdFlag == 0 && c.isSaved));
+        add(11, "消费退单");
         add(4, "消费赠单");
-        add(1062, "删除消费", false, !line || !c.isSaved);
+        add(1062, "删除消费");
         add(1057, timed && c.stopJS == 1 ? "重新计时" : "停止计时", true, c.mtlType < 0 || timed);
         add(31, "上移", true);
         add(32, "下移");

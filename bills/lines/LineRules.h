@@ -43,10 +43,6 @@ struct MenuContext {
     bool currentIsData = true;
     int mtlType = -1;
     int stopJS = 0;
-    // The current line's goods: quantity, return mark (TDFlag) and saved mark.
-    double amount = 0;
-    int tdFlag = 0;
-    bool isSaved = false;
 };
 // The entries of a menu kind, in order; empty for kinds without a menu, and
 // for kind 6 on a header row.

@@ -418,9 +418,6 @@ void OrderLines::ShowPopupMenu(int kind)
         if (const auto m = goods::RowMtl(*grdPage, row)) {
             ctx.mtlType = m->MtlType;
             ctx.stopJS = m->StopJS;
-            ctx.amount = m->Amount();
-            ctx.tdFlag = m->TDFlag;
-            ctx.isSaved = m->IsSaved;
         }
     const QList<lines::MenuEntry> entries = lines::MenuEntries(kind, ctx);
     if (entries.isEmpty())

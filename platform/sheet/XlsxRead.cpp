@@ -397,45 +397,4 @@ bool XlsxReadSheet(const QString& path, int index, Rows& rows, QString& error)
     return true;
 }
 
-bool XlsxSheetLayout(const QString& path, int index, SheetLayout& layout, QString& error)
-{
-    layout = SheetLayout();
-    ZipRead zip;
-    Book book;
-    if (!openBook(path, zip, book, error))
-        return false;
-    if (index < 0 || index >= book.parts.size()) {
-        error = BadFileText();
-        return false;
-    }
-    ZipPart part;
-    if (!openPart(zip, book.parts.at(index), part, error))
-        return false;
-    QXmlStreamReader r(&part);
-    int rowIndex = 0;
-    while (!r.atEnd()) {
-        r.readNext();
-        if (!r.isStartElement())
-            continue;
-        const QXmlStreamAttributes a = r.attributes();
-        if (r.name() == QLatin1String("row")) {
-            bool numbered = false;
-            const int n = a.value(QLatin1String("r")).toInt(&numbered);
-            rowIndex = numbered && n > 0 ? n : rowIndex + 1;
-            const auto hidden = a.value(QLatin1String("hidden"));
-            if (hidden == QLatin1String("1") || hidden == QLatin1String("true"))
-                layout.hiddenRows.insert(rowIndex);
-        } else if (r.name() == QLatin1String("pageMargins")) {
-            const char* names[6] = {"header", "footer", "top", "bottom", "left", "right"};
-            for (int i = 0; i < 6; ++i)
-                layout.margins[i] = a.value(QLatin1String(names[i])).toDouble();
-        }
-    }
-    if (!partRead(r, part, error)) {
-        layout = SheetLayout();
-        return false;
-    }
-    return true;
-}
-
 }  // namespace sheet

@@ -6,7 +6,6 @@
 
 #include "platform/sheet/SheetTable.h"
 
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -15,14 +14,5 @@ namespace sheet {
 bool XlsxSheetNames(const QString& path, QStringList& names, QString& error);
 // The rows of the 0-based sheet, each as long as its last filled cell.
 bool XlsxReadSheet(const QString& path, int index, Rows& rows, QString& error);
-
-// What a sheet says of its rows and pages: the hidden rows (from 1) and the
-// page margins (header, footer, top, bottom, left, right; inches; all 0 when
-// the sheet gives none).
-struct SheetLayout {
-    QSet<int> hiddenRows;
-    double margins[6] = {0, 0, 0, 0, 0, 0};
-};
-bool XlsxSheetLayout(const QString& path, int index, SheetLayout& layout, QString& error);
 
 }  // namespace sheet

@@ -9,10 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QPair>
 
 #include <algorithm>
-#include <vector>
 
 namespace sheet {
 
@@ -49,46 +47,6 @@ private:
     QHash<QString, lxw_format*> mMade;
 };
 
-// The alignment formats of a workbook, made once each.
-class LookFormats {
-public:
-    explicit LookFormats(lxw_workbook* book) : mBook(book) {}
-    lxw_format* Of(const CellLook& look)
-    {
-        const int key = look.horizontal * 4 + (look.vcenter ? 2 : 0) + (look.wrap ? 1 : 0);
-        if (lxw_format* f = mMade.value(key))
-            return f;
-        lxw_format* f = workbook_add_format(mBook);
-        static const uint8_t horizontal[] = {LXW_ALIGN_NONE, LXW_ALIGN_LEFT, LXW_ALIGN_CENTER, LXW_ALIGN_RIGHT,
-                                             LXW_ALIGN_JUSTIFY};
-        if (look.horizontal > 0 && look.horizontal < 5)
-            format_set_align(f, horizontal[look.horizontal]);
-        if (look.vcenter)
-            format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
-        if (look.wrap)
-            format_set_text_wrap(f);
-        mMade.insert(key, f);
-        return f;
-    }
-
-private:
-    lxw_workbook* mBook;
-    QHash<int, lxw_format*> mMade;
-};
-
-// A list of breaks as the writer takes them: 0-based "after" positions, ended by 0.
-std::vector<lxw_row_t> breakList(const QList<int>& breaks)
-{
-    std::vector<lxw_row_t> out;
-    for (int b : breaks)
-        if (b > 1)
-            out.push_back(static_cast<lxw_row_t>(b - 1));
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
-    out.push_back(0);
-    return out;
-}
-
 }  // namespace
 
 bool WriteXlsx(const QString& path, const QList<SheetOut>& sheets, QString& error)
@@ -97,11 +55,7 @@ bool WriteXlsx(const QString& path, const QList<SheetOut>& sheets, QString& erro
     const QString temp = path + QStringLiteral(".part");
     QFile::remove(temp);
     lxw_workbook_options options = {};
-    // Merged blocks are written whole: only a workbook without them streams its rows.
-    bool merged = false;
-    for (const SheetOut& out : sheets)
-        merged = merged || !out.merges.isEmpty();
-    options.constant_memory = merged ? LXW_FALSE : LXW_TRUE;
+    options.constant_memory = LXW_TRUE;
     options.use_zip64 = LXW_FALSE;
     const QByteArray tempName = QFile::encodeName(temp);
     lxw_workbook* book = workbook_new_opt(tempName.constData(), &options);
@@ -114,10 +68,6 @@ bool WriteXlsx(const QString& path, const QList<SheetOut>& sheets, QString& erro
     format_set_bg_color(header, 0xE0E0E0);
     format_set_border(header, LXW_BORDER_THIN);
     NumberFormats numberFormats(book);
-    LookFormats lookFormats(book);
-    // The break lists live until the workbook is written.
-    std::vector<std::vector<lxw_row_t>> rowBreaks;
-    std::vector<std::vector<lxw_col_t>> colBreaks;
     lxw_error written = LXW_NO_ERROR;
     for (int s = 0; s < sheets.size(); ++s) {
         const SheetOut& out = sheets.at(s);
@@ -165,43 +115,14 @@ bool WriteXlsx(const QString& path, const QList<SheetOut>& sheets, QString& erro
                 const auto rr = static_cast<lxw_row_t>(r);
                 const auto cc = static_cast<lxw_col_t>(c);
                 double number = 0;
-                const auto look = out.looks.constFind(qMakePair(r + 1, c + 1));
-                lxw_format* shown = look != out.looks.constEnd() ? lookFormats.Of(*look) : nullptr;
                 if (!isHeader && c < out.numeric.size() && out.numeric.at(c) && ShownNumber(text.trimmed(), &number)) {
-                    written = worksheet_write_number(ws, rr, cc, number, shown ? shown : numberFormats.Of(out.formats.value(c)));
+                    written = worksheet_write_number(ws, rr, cc, number, numberFormats.Of(out.formats.value(c)));
                 } else if (!text.isEmpty() || isHeader) {
                     const QByteArray utf8 = EscapeXlsxText(text).toUtf8();
-                    written = worksheet_write_string(ws, rr, cc, utf8.constData(), isHeader ? header : shown);
-                } else if (shown) {
-                    written = worksheet_write_blank(ws, rr, cc, shown);
+                    written = worksheet_write_string(ws, rr, cc, utf8.constData(), isHeader ? header : nullptr);
                 }
             }
         }
-        for (const Block& b : out.merges) {
-            if (b.row1 < 1 || b.col1 < 1 || b.row2 < b.row1 || b.col2 < b.col1 || b.row2 > kMaxRows || b.col2 > kMaxCols)
-                continue;
-            const QString first = out.rows.value(b.row1 - 1).value(b.col1 - 1);
-            const auto look = out.looks.constFind(qMakePair(b.row1, b.col1));
-            worksheet_merge_range(ws, static_cast<lxw_row_t>(b.row1 - 1), static_cast<lxw_col_t>(b.col1 - 1),
-                                  static_cast<lxw_row_t>(b.row2 - 1), static_cast<lxw_col_t>(b.col2 - 1),
-                                  EscapeXlsxText(first).toUtf8().constData(),
-                                  look != out.looks.constEnd() ? lookFormats.Of(*look) : nullptr);
-        }
-        if (!out.rowBreaks.isEmpty()) {
-            rowBreaks.push_back(breakList(out.rowBreaks));
-            worksheet_set_h_pagebreaks(ws, rowBreaks.back().data());
-        }
-        if (!out.colBreaks.isEmpty()) {
-            const std::vector<lxw_row_t> list = breakList(out.colBreaks);
-            colBreaks.emplace_back(list.begin(), list.end());
-            worksheet_set_v_pagebreaks(ws, colBreaks.back().data());
-        }
-        // A name the spreadsheet programs would refuse is left out.
-        const QString quoted = QLatin1Char('\'') + sheetName(out.name, s).replace(QLatin1Char('\''), QStringLiteral("''"))
-                             + QLatin1Char('\'');
-        for (const auto& [name, reference] : out.names)
-            workbook_define_name(book, name.toUtf8().constData(),
-                                 (QLatin1Char('=') + quoted + QLatin1Char('!') + reference).toUtf8().constData());
     }
     const lxw_error closed = workbook_close(book);
     const lxw_error rc = written != LXW_NO_ERROR ? written : closed;

@@ -6,27 +6,11 @@
 
 #include "platform/sheet/SheetTable.h"
 
-#include <QHash>
 #include <QList>
-#include <QPair>
 #include <QString>
 #include <QStringList>
 
 namespace sheet {
-
-// How a cell shows its text: horizontal alignment (0 general, 1 left,
-// 2 centre, 3 right, 4 justify), centred vertically, wrapped.
-struct CellLook {
-    int horizontal = 0;
-    bool vcenter = false;
-    bool wrap = false;
-    bool operator==(const CellLook&) const = default;
-};
-
-// A block of cells, rows and columns from 1.
-struct Block {
-    int row1 = 1, col1 = 1, row2 = 1, col2 = 1;
-};
 
 struct SheetOut {
     QString name = QStringLiteral("Sheet1");
@@ -43,14 +27,7 @@ struct SheetOut {
     double rowHeight = 0;
     // Header, footer, top, bottom, left, right, in inches; all 0: the default.
     double margins[6] = {0, 0, 0, 0, 0, 0};
-    // Cells shown other than plainly, by (row, column) from 1.
-    QHash<QPair<int, int>, CellLook> looks;
-    QList<Block> merges;
-    // Defined names of this sheet: name and reference ("$B$5", "$B:$B").
-    QList<QPair<QString, QString>> names;
-    // Manual page breaks above these rows and left of these columns (from 1).
-    QList<int> rowBreaks;
-    QList<int> colBreaks;
+    // Cells left blank (a format's fill) and merged blocks are not needed here.
 };
 
 bool WriteXlsx(const QString& path, const QList<SheetOut>& sheets, QString& error);

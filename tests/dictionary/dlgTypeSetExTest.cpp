@@ -5,8 +5,6 @@
 #include "data/TemplateDb.h"
 #include "tests/support/TemplateSets.h"
 #include "tests/dictionary/WindowDb.h"
-#include "platform/grid/Grid.h"
-#include "platform/grid/GridNode.h"
 
 #include <memory>
 #include <QAction>
@@ -148,50 +146,6 @@ TEST_P(TypeSetExWindow, GroupsAsAGridWithItemsBelow)
 
     std::unique_ptr<QMenu> menu(w->BuildPopupMenu(0));
     EXPECT_EQ(menu->actions().size(), 4);  // no regeneration outside salary sets
-}
-
-// Expanding a group row of the grid shows its subgroups; a group without
-// subgroups shows its employees.
-TEST_P(TypeSetExWindow, AnExpandedGroupRowShowsItsSubgroupsOrItsEmployees)
-{
-    db::Connection& sys = *gDbSys;
-    ASSERT_TRUE(ado().Execute(QStringLiteral("CREATE TABLE DeptGroup (ID INTEGER NOT NULL PRIMARY KEY, ParentID INTEGER DEFAULT 0, "
-                                             "Name VARCHAR(50), OrderNo INTEGER DEFAULT 0)")));
-    ASSERT_TRUE(ado().Execute(QStringLiteral("INSERT INTO DeptGroup (ID, ParentID, Name, OrderNo) VALUES (1, 0, '总部', 0), "
-                                             "(2, 0, '门店', 1), (3, 1, '财务', 0)")));
-    ASSERT_TRUE(ado().Execute(QStringLiteral("INSERT INTO RS_Employee (ID, Code, Name, GroupID, OrderNo) VALUES "
-                                             "(1, 'E1', '张会计', 3, 0), (2, 'E2', '李出纳', 3, 1), (3, 'E3', '王店长', 2, 0)")));
-    ASSERT_TRUE(sys.Execute(QStringLiteral("INSERT INTO TypeList (ID, Code, Name, TableName, TableGroup, GridType, GridTypeG, "
-                                           "GridTypeCmb) VALUES (991, 'Dept', '部门设置', 'RS_Employee', 'DeptGroup', 99101, "
-                                           "99102, 0)")));
-    for (const char* c : {"(9910101, 99101, 'Name', '姓名', 8, 1)", "(9910201, 99102, 'ID', 'ID', 5, 1)",
-                          "(9910202, 99102, 'Name', '名称', 8, 2)"})
-        ASSERT_TRUE(sys.Execute(QStringLiteral("INSERT INTO GridDisp (ID, GridType, Key, Caption, DataType, OrderNo) VALUES ")
-                                + QString::fromUtf8(c)));
-    ASSERT_TRUE(Open(991, nullptr, 0));
-    grid::Grid& g = *w->grdLeft;
-    const int name = g.ColIndex(QStringLiteral("Name"));
-    const auto rowOf = [&](const QString& text) { return g.FindRow(text, g.FixedRows(), name); };
-    const auto children = [&](int row) {
-        QStringList out;
-        for (grid::GridNode c = g.GetNode(row).GetNode(grid::NodeRelation::FirstChild); c;
-             c = c.GetNode(grid::NodeRelation::NextSibling))
-            out << g.TextMatrix(c.Row(), name);
-        return out;
-    };
-    // 总部 has a subgroup: it comes under the row, waiting to be opened.
-    const int head = rowOf(QStringLiteral("总部"));
-    ASSERT_GT(head, 0);
-    emit g.AfterCollapse(head, grid::Collapsed);
-    EXPECT_TRUE(children(head).isEmpty());
-    emit g.AfterCollapse(head, grid::Expanded);
-    EXPECT_EQ(children(head), QStringList{"财务"});
-    // 财务 has none: its employees come under it, once.
-    const int finance = g.GetNode(head).GetNode(grid::NodeRelation::FirstChild).Row();
-    emit g.AfterCollapse(finance, grid::Expanded);
-    EXPECT_EQ(children(finance), (QStringList{"张会计", "李出纳"}));
-    emit g.AfterCollapse(finance, grid::Expanded);
-    EXPECT_EQ(children(finance).size(), 2);
 }
 
 TEST_P(TypeSetExWindow, SalaryItemsAreRegeneratedFromTheSheetColumns)

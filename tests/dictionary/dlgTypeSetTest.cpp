@@ -1,17 +1,11 @@
 // The category window driven as a person does: types, items, edits, rights.
 #include "dictionary/GroupTree.h"
 #include "dictionary/dlgTypeSet.h"
-#include "foundation/Globals.h"
 #include "foundation/SettingsStore.h"
-#include "shell/WindowClasses.h"
 #include "tests/dictionary/WindowDb.h"
 #include "tests/grids/GridDrive.h"
 
 #include <memory>
-#include <QDialog>
-#include <QHash>
-#include <QShowEvent>
-#include <QTimer>
 #include <QAction>
 #include <QMenu>
 #include <QString>
@@ -218,98 +212,6 @@ TEST_P(TypeSetWindow, ATableOfItsOwnAndTheWarehouseRightsEntry)
               QStringList{"1"});
 }
 
-// A record entry window that saves the category it was prepared for.
-class SubjectEntry : public QDialog {
-    Q_OBJECT
-    Q_PROPERTY(int mRet MEMBER mRet)
-public:
-    static inline QStringList calls;
-    static inline bool cancel = false;
-    using QDialog::QDialog;
-    int mRet = 2;
-    Q_INVOKABLE bool InitEx(int operation, int gridType, int parentId, QObject* tree, int msgId)
-    {
-        calls << QStringLiteral("InitEx %1 %2 %3 %4 %5").arg(operation).arg(gridType).arg(parentId).arg(tree != nullptr).arg(msgId);
-        return true;
-    }
-    Q_INVOKABLE QString SavedValue(const QString& field) const { return mSaved.value(field); }
-
-protected:
-    void showEvent(QShowEvent* e) override
-    {
-        QDialog::showEvent(e);
-        QTimer::singleShot(0, this, [this] {
-            if (!cancel) {
-                // Saved as the entry window saves it: a new row, no parent yet.
-                gDbAdo->Execute(QStringLiteral("INSERT INTO CW_SubjectNew (ID, ParentID, Code, Name) VALUES (20, 0, '100101', '库存现金')"));
-                mSaved = {{QStringLiteral("ID"), QStringLiteral("20")}, {QStringLiteral("Code"), QStringLiteral("100101")},
-                          {QStringLiteral("Name"), QStringLiteral("库存现金")}};
-                mRet = 1;
-            }
-            hide();
-        });
-    }
-
-private:
-    QHash<QString, QString> mSaved;
-};
-
-// Subjects nest in a table of their own: the window shows them as a tree, and
-// a new subject is entered through the record entry window of the type's layout.
-TEST_P(TypeSetWindow, ANestedCategoryIsEnteredThroughTheEntryWindow)
-{
-    ASSERT_TRUE(ado().Execute(QStringLiteral("INSERT INTO Pub_TypeList (ID, ParentID, Code, Name, tblName, DataField, GridType, "
-                                             "NotDropDown, OrderNo) VALUES (161, 1, 'Subject', '会计科目', 'CW_SubjectNew', '', "
-                                             "9161, 1, 99)")));
-    ASSERT_TRUE(ado().Execute(QStringLiteral("INSERT INTO CW_SubjectNew (ID, ParentID, Code, Name, OrderNo) VALUES "
-                                             "(1, 0, '1', '资产', 0), (10, 1, '1001', '现金', 0), (11, 1, '1002', '银行', 1)")));
-    shell::RegisterWindowClass(QStringLiteral("dlgInputEx"), [](QWidget* owner) { return new SubjectEntry(owner); });
-    SubjectEntry::calls.clear();
-    SubjectEntry::cancel = false;
-    w = new dlgTypeSet;
-    w->setAttribute(Qt::WA_DeleteOnClose, false);
-    holder.reset(w);
-    ASSERT_TRUE(w->Init(QStringLiteral("161K"), gDbAdo.get(), QStringLiteral("Pub_TypeDetail"), false));
-    w->SetGridShowTree(1);
-    w->show();
-    dict::GroupTree& tree = *w->treeRight;
-    ASSERT_TRUE(tree.isVisible());
-    QTreeWidgetItem* cash = tree.Node(QStringLiteral("10K"));
-    if (!cash && tree.Node(QStringLiteral("1K")))
-        tree.Node(QStringLiteral("1K"))->setExpanded(true);
-    cash = tree.Node(QStringLiteral("10K"));
-    ASSERT_TRUE(cash);
-
-    // Beside a top-level subject nothing can be added.
-    tree.SetSelectedNode(tree.Node(QStringLiteral("1K")));
-    w->WinCmdMsg(1282);
-    EXPECT_EQ(ShownTexts(), QStringList{"该节点为根节点，不能增加同级节点！"});
-    EXPECT_TRUE(SubjectEntry::calls.isEmpty());
-
-    // Cancelling the entry window adds nothing.
-    tree.SetSelectedNode(cash);
-    SubjectEntry::cancel = true;
-    w->WinCmdMsg(1282);
-    EXPECT_EQ(SubjectEntry::calls, QStringList{"InitEx 2 9161 1 1 0"});
-    EXPECT_EQ(tree.Node(QStringLiteral("1K"))->childCount(), 2);
-
-    // A saved subject joins its parent as the last, selected child.
-    SubjectEntry::cancel = false;
-    w->WinCmdMsg(1282);
-    QTreeWidgetItem* added = tree.Node(QStringLiteral("20K"));
-    ASSERT_TRUE(added);
-    EXPECT_EQ(added->parent(), tree.Node(QStringLiteral("1K")));
-    EXPECT_EQ(added->text(0), QStringLiteral("100101|库存现金"));
-    EXPECT_EQ(tree.SelectedNode(), added);
-    EXPECT_EQ(dict::GroupTree::NodeTagNumber(added), dict::GroupTree::NodeTagNumber(tree.Node(QStringLiteral("1K"))) + 1);
-    EXPECT_EQ(Column(ado(), QStringLiteral("SELECT ID || ':' || ParentID || ':' || OrderNo FROM CW_SubjectNew WHERE ParentID = 1 "
-                                           "ORDER BY OrderNo")),
-              (QStringList{"10:1:0", "11:1:1", "20:1:2"}));
-    shell::UnregisterWindowClass(QStringLiteral("dlgInputEx"));
-}
-
 INSTANTIATE_TEST_SUITE_P(Backends, TypeSetWindow, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 }  // namespace
-
-#include "dlgTypeSetTest.moc"

@@ -107,37 +107,6 @@ TEST(LineMenus, EntriesFollowTheBill)
     EXPECT_TRUE(MenuEntries(4, desk).isEmpty());
 }
 
-// The front desk's consumption menu: a saved, unreturned line with a
-// quantity may be returned; only an unsaved line may be deleted.
-TEST(LineMenus, ReturnAndDeleteFollowTheCurrentLine)
-{
-    struct Case {
-        double amount;
-        int tdFlag;
-        bool saved;
-        bool returnable, deletable;
-    } const cases[] = {{2, 0, true, true, false},   {2, 0, false, false, true}, {0, 0, true, false, false},
-                       {-1, 0, true, false, false}, {2, 1, true, false, false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.amount << ' ' << c.tdFlag << ' ' << c.saved);
-        MenuContext desk;
-        desk.mtlType = 0;
-        desk.amount = c.amount;
-        desk.tdFlag = c.tdFlag;
-        desk.isSaved = c.saved;
-        const QList<MenuEntry> m = MenuEntries(6, desk);
-        ASSERT_EQ(m.at(1).id, 11);
-        ASSERT_EQ(m.at(3).id, 1062);
-        EXPECT_EQ(m.at(1).enabled, c.returnable);
-        EXPECT_EQ(m.at(3).enabled, c.deletable);
-    }
-    // The goods entry grid keeps its delete as it is.
-    MenuContext receipt;
-    receipt.isSaved = true;
-    receipt.mtlType = 0;
-    EXPECT_TRUE(MenuEntries(0, receipt).at(1).enabled);
-}
-
 TEST(LineRules, RelOrderTypes)
 {
     for (int t : {1, 31, 41, 42, 71, 81, 9, 4704})
