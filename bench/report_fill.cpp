@@ -3,6 +3,8 @@
 // parameters read from the account set by the print job, the blank records
 // of the last page, the fill and the PDF. The counter "pages" gives report
 // pages per second; FillShippedTemplate times the fill alone on the same data.
+// The Hostile* benchmarks time templates made to stall the program, on the
+// path the designer's paint, the preview and the printing take.
 #include "bills/BillEngine.h"
 #include "bills/clsOrder.h"
 #include "bills/window/OrderPrintJob.h"
@@ -13,8 +15,12 @@
 #include "platform/report/FillEngine.h"
 #include "platform/report/Renderer.h"
 #include "platform/report/Sheet.h"
+#include "platform/report/SheetView.h"
 #include "platform/report/TabFile.h"
+#include "platform/report/TemplatePictures.h"
+#include "print/PrintData.h"
 #include "print/mdlRpt.h"
+#include "tests/support/ListTemplate.h"
 #include "tests/support/TestDb.h"
 
 #include <benchmark/benchmark.h>
@@ -22,7 +28,10 @@
 #include <cstdio>
 #include <memory>
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
 namespace {
@@ -78,7 +87,7 @@ PrintInput readForPrint(db::Connection& c, clsOrder& order)
     PrintInput in;
     bills::OrderPrintJob job(c, order, QStringLiteral("JXC_IOCK"), QStringLiteral("JXC_IOCKCJB"));
     if (!job.Prepare(true, false) ||
-        !report::ReadTabFile(bills::OrderPrintJob::TemplatePath(kTemplateFolder, QStringLiteral("销售"),
+        !report::ReadTabFile(print::TemplatePath(kTemplateFolder, QStringLiteral("销售"),
                                                                 QStringLiteral("销售出库单")),
                              in.tpl))
         return in;
@@ -151,6 +160,126 @@ void FillShippedTemplate(benchmark::State& state)
     state.counters["pages"] = benchmark::Counter(static_cast<double>(pages), benchmark::Counter::kIsRate);
 }
 BENCHMARK(FillShippedTemplate)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// ------------------------------------------------------------ hostile templates
+
+// A 5600 x 5600 picture of few colours: a PNG of a few hundred kilobytes.
+QByteArray bigPng()
+{
+    QImage image(5600, 5600, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    for (int i = 0; i < 5600; i += 400)
+        p.fillRect(i, i, 200, 200, Qt::red);
+    p.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// A template of `pictures` copies of the big picture, read as the designer reads it.
+report::Sheet pictureTemplate(int pictures)
+{
+    report::Sheet s(40, 8);
+    const QByteArray png = bigPng();
+    for (int i = 0; i < pictures; ++i)
+        s.pictures.append({1 + i % 40, 1 + i / 40 % 8, 200, 200, false, png});
+    report::Sheet read;
+    report::FromTabBytes(report::ToTabBytes(s), read);
+    return read;
+}
+
+// The designer's sheet painted once, as a screen paint of the open template does.
+void paintDesigner(report::SheetView& view)
+{
+    QImage image(view.size(), QImage::Format_RGB32);
+    view.render(&image);
+}
+
+// Three paints of a freshly read template of `pictures` big pictures (three
+// are more than a template takes: it is refused and shows no picture).
+void HostileBigPictureDesignerPaint(benchmark::State& state)
+{
+    report::Sheet s = pictureTemplate(static_cast<int>(state.range(0)));
+    report::SheetView view;
+    view.resize(1200, 800);
+    view.SetSheet(&s);
+    const qint64 decodes = report::PictureDecodes();
+    for (auto _ : state)
+        paintDesigner(view);
+    state.counters["pictures"] = static_cast<double>(s.pictures.size());
+    state.counters["decodes"] = static_cast<double>(report::PictureDecodes() - decodes);
+}
+BENCHMARK(HostileBigPictureDesignerPaint)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void HostileBigPicturePreviewPage(benchmark::State& state)
+{
+    const report::Report rep = report::FromSheet(pictureTemplate(static_cast<int>(state.range(0))));
+    const qint64 decodes = report::PictureDecodes();
+    for (auto _ : state) {
+        QImage page(794, 1123, QImage::Format_RGB32);
+        QPainter painter(&page);
+        report::RenderPage(painter, rep, 0, 96);
+    }
+    state.counters["decodes"] = static_cast<double>(report::PictureDecodes() - decodes);
+}
+BENCHMARK(HostileBigPicturePreviewPage)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A template whose one cell holds `megabytes` of text: read, then painted in
+// the designer (more than a cell takes: the template is refused).
+void HostileLongCellDesigner(benchmark::State& state)
+{
+    report::Sheet s(3, 3);
+    s.SetText(1, 1, QString(static_cast<qsizetype>(state.range(0)) * 1024 * 1024, QLatin1Char('x')));
+    const QByteArray bytes = report::ToTabBytes(s);
+    for (auto _ : state) {
+        report::Sheet read;
+        if (!report::FromTabBytes(bytes, read))
+            continue;
+        report::SheetView view;
+        view.resize(800, 600);
+        view.SetSheet(&read);
+        paintDesigner(view);
+    }
+}
+BENCHMARK(HostileLongCellDesigner)->Arg(1)->Arg(30)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A list of `records` records with a chart anchored in its detail band (or
+// without), filled and printed to PDF.
+void fillAndPrint(benchmark::State& state, bool chart)
+{
+    const report::Sheet s = testenv::ListTemplate(chart);
+    const report::DataSet d = testenv::ListRecords(static_cast<int>(state.range(0)));
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("bench.pdf"));
+    for (auto _ : state) {
+        const report::Report rep = report::Fill(s, nullptr, d);
+        if (!report::WritePdf(rep, path)) {
+            state.SkipWithError("the report did not print");
+            return;
+        }
+        state.counters["pages"] = rep.PageCount();
+    }
+}
+
+void HostileChartInDetailBand(benchmark::State& state) { fillAndPrint(state, true); }
+BENCHMARK(HostileChartInDetailBand)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void PageSumPrinted(benchmark::State& state) { fillAndPrint(state, false); }
+BENCHMARK(PageSumPrinted)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A formula summing up to a column far beyond any sheet, worked out once.
+void HostileFormulaFarColumn(benchmark::State& state)
+{
+    report::Sheet s(3, 3);
+    s.SetText(3, 1, QStringLiteral("=sum(A1:ZZZZZZ2)"));
+    const report::Report rep = report::FromSheet(s);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(report::CellText(rep, 0, 3, 1));
+}
+BENCHMARK(HostileFormulaFarColumn)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -260,6 +260,9 @@ void dlgDBStyle::showEvent(QShowEvent* event)
                              QStringLiteral("|yyyymmdd|yymmdd|yyyy0000|_yyyymmdd_|yyyymm0000|yyyymm-0000|"
                                             "yyyymmdd-0000|00000|000000|00000000||000000000"));
     InitGrid(*grdProp, 116, true);
+    // Template files are chosen through the cells' buttons, shown on the current cell.
+    grdPage->SetColComboList(grdPage->ColIndex(QStringLiteral("RptFileName")), QStringLiteral("..."));
+    grdProp->SetColComboList(grdProp->ColIndex(QStringLiteral("FileName")), QStringLiteral("..."));
     loadTypeList();
     if (mlngGroupMode == 1) {
         cmbType->hide();
@@ -654,8 +657,13 @@ void dlgDBStyle::propValidateEdit(int row, int col, bool& cancel)
 
 void dlgDBStyle::listBeforeEdit(int row, int col, bool& cancel)
 {
-    if (row < grdPage->FixedRows() || !dict::IsLayoutColumnEditable(grdPage->ColKey(col)) || !IsAdministrator())
+    if (row < grdPage->FixedRows() || !dict::IsLayoutColumnEditable(grdPage->ColKey(col)) || !IsAdministrator()) {
         cancel = true;
+        return;
+    }
+    // The template is typed or chosen through the cell's button.
+    if (grdPage->ColKey(col) == QLatin1String("RptFileName"))
+        grdPage->SetColComboList(col, QStringLiteral("..."));
 }
 
 void dlgDBStyle::listValidateEdit(int row, int col, bool& cancel)

@@ -177,7 +177,10 @@ bool dlgTypeSet::Init(const QString& strKey, db::Connection* db, const QString& 
     mstrTableGroup = QStringLiteral("Pub_TypeList");
     mlngTypeListMode = 0;
     ModalResult = 2;
-    mRefused = IsInvalidOperMsg(kCategoryRight, 1);
+    // Opened on no type, it is the whole category window, which every way in
+    // (the menu, the bill window's, the bill list's and the report window's
+    // 设置) opens under the right of the home page's 类别维护.
+    mRefused = IsInvalidOperMsg(kCategoryRight, 1) || (strKey.isEmpty() && IsInvalidOperMsg(kCategoryFunction, 1));
     return !mRefused;
 }
 

@@ -335,6 +335,10 @@ void dlgTypeSetEx::OnItemValidateEdit(int row, int col, bool& cancel)
     const QString text = grdPage->EditText();
     if (text == grdPage->TextMatrix(row, col))
         return;
+    if (ItemRefused(3)) {
+        cancel = true;
+        return;
+    }
     const QString proc = QStringLiteral("grdPage_ValidateEdit");
     dict::CellUpdate update;
     if (!dict::PrepareCellUpdate(*grdPage, row, col, mstrTableName, this, proc, update)) {
@@ -354,9 +358,14 @@ void dlgTypeSetEx::OnItemValidateEdit(int row, int col, bool& cancel)
     dict::RefreshCachedLists(mstrTableName, QString());
 }
 
+bool dlgTypeSetEx::ItemRefused(int position) const
+{
+    return mlngCommand && IsInvalidOperMsg(mlngCommand, position);
+}
+
 void dlgTypeSetEx::AddItem(bool same)
 {
-    if (!mDbAdo || !db::sql::IsIdentifier(mstrTableName))
+    if (!mDbAdo || !db::sql::IsIdentifier(mstrTableName) || ItemRefused(2))
         return;
     if (mlngCurTypeID == 0) {
         msgbox::Warn(QStringLiteral("请先选择一个分组！"), this);
@@ -396,7 +405,7 @@ void dlgTypeSetEx::AddItem(bool same)
 
 void dlgTypeSetEx::DeleteItems()
 {
-    if (!mDbAdo || !db::sql::IsIdentifier(mstrTableName))
+    if (!mDbAdo || !db::sql::IsIdentifier(mstrTableName) || ItemRefused(4))
         return;
     const int stateCol = grdPage->ColIndex(QStringLiteral("State"));
     if (stateCol >= 0) {
@@ -421,6 +430,8 @@ void dlgTypeSetEx::AutoFillGrid()
         msgbox::Warn(QStringLiteral("请先选择一个分组！"), this);
         return;
     }
+    if (ItemRefused(2) || ItemRefused(4))
+        return;  // the items are replaced
     if (msgbox::Show(QStringLiteral("确定要重新生成帐套数据吗，新生成的将会覆盖当前的工资帐套！单击确定继续，单击取消退出"),
                      msgbox::Buttons::OkCancel, msgbox::Icon::Question, this)
         != msgbox::Answer::Ok)
@@ -531,10 +542,9 @@ void dlgTypeSetEx::ItemToolbarClick(const QString& key)
         AddItem(true);
     else if (key == QStringLiteral("Delete"))
         DeleteItems();
-    else if (move != 0 && mDbAdo)
+    else if (move != 0 && mDbAdo && !ItemRefused(3))
         dict::MoveItemRow(*grdPage, *mDbAdo, mstrTableName, move);
-    else if ((key == QStringLiteral("Export") || key == QStringLiteral("Excel"))
-             && !(mlngCommand && IsInvalidOperMsg(mlngCommand, 7)))
+    else if ((key == QStringLiteral("Export") || key == QStringLiteral("Excel")) && !ItemRefused(7))
         dict::ExportGrid(this, *grdPage, windowTitle());
     else if (key == QStringLiteral("Exit"))
         close();

@@ -77,6 +77,8 @@ private:
     void FormUnload();
     void LoadGridInfo(qint64 id);
     void ShowPopupMenu(int mode);
+    // Denied (and told) that operation on the items by the opening command's rights.
+    bool ItemRefused(int position) const;
     void AddItem(bool same);
     void DeleteItems();
     void AutoFillGrid();
@@ -95,7 +97,7 @@ private:
     CalcParmDic mdicCodeList;
     QString mstrCodeList;
     int mlngShowType = 0;
-    int mlngCommand = 0;  // the command that opened the window (0: none); its rights guard the items' export
+    int mlngCommand = 0;  // the command that opened the window (0: none); its rights guard the items
     int mlngPageIndex = 0;
     bool mLoaded = false;
     bool mUnloaded = false;

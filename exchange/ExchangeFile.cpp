@@ -31,12 +31,12 @@ std::unique_ptr<db::Connection> openDbFile(const QString& path)
 
 }  // namespace
 
-bool ExchangeTableNames(const QString& path, QStringList& names, QString& error)
+bool ExchangeTableNames(const QString& path, QStringList& names, QString& error, sheet::MdbReading* reading)
 {
     names.clear();
     switch (sheet::DetectFormat(path)) {
     case sheet::Format::Mdb:
-        return sheet::MdbTableNames(path, names, error);
+        return sheet::MdbTableNames(path, names, error, reading);
     case sheet::Format::Sqlite: {
         const auto conn = openDbFile(path);
         const auto rs = conn ? conn->OpenRecordset(QStringLiteral(
@@ -59,11 +59,12 @@ bool ExchangeTableNames(const QString& path, QStringList& names, QString& error)
     }
 }
 
-bool ExchangeReadTable(const QString& path, const QString& table, sheet::Rows& rows, QString& error)
+bool ExchangeReadTable(const QString& path, const QString& table, sheet::Rows& rows, QString& error,
+                       sheet::MdbReading* reading)
 {
     rows.clear();
     if (sheet::DetectFormat(path) == sheet::Format::Mdb)
-        return sheet::MdbReadTable(path, table, rows, error);
+        return sheet::MdbReadTable(path, table, rows, error, reading);
     const auto conn = db::sql::IsIdentifier(table) ? openDbFile(path) : nullptr;
     const auto rs = conn ? conn->OpenRecordset(QStringLiteral("Select * From ") + table) : nullptr;
     if (!rs) {
@@ -84,7 +85,7 @@ bool ExchangeReadTable(const QString& path, const QString& table, sheet::Rows& r
     return true;
 }
 
-std::shared_ptr<db::Connection> OpenExchangeFile(const QString& path, QString& error)
+std::shared_ptr<db::Connection> OpenExchangeFile(const QString& path, QString& error, sheet::MdbReading* reading)
 {
     const sheet::Format format = sheet::DetectFormat(path);
     if (format == sheet::Format::Sqlite) {
@@ -97,8 +98,10 @@ std::shared_ptr<db::Connection> OpenExchangeFile(const QString& path, QString& e
         error = sheet::BadFileText();
         return nullptr;
     }
+    sheet::MdbReading own;
+    sheet::MdbReading& within = reading ? *reading : own;
     QStringList tables;
-    if (!sheet::MdbTableNames(path, tables, error))
+    if (!sheet::MdbTableNames(path, tables, error, &within))
         return nullptr;
     const QString temp = QDir::temp().filePath(QStringLiteral("exchange-") + QUuid::createUuid().toString(QUuid::Id128)
                                                + QStringLiteral(".db"));
@@ -123,8 +126,14 @@ std::shared_ptr<db::Connection> OpenExchangeFile(const QString& path, QString& e
     db::Transaction tx(*conn);
     for (const QString& table : tables) {
         sheet::Rows rows;
-        if (!db::sql::IsIdentifier(table) || !sheet::MdbReadTable(path, table, rows, error) || rows.isEmpty())
+        if (!db::sql::IsIdentifier(table))
             continue;
+        // A damaged table is passed over; a reading out of time or stopped ends the copy.
+        if (!sheet::MdbReadTable(path, table, rows, error, &within)) {
+            if (within.Cancelled() || within.TimedOut())
+                return nullptr;
+            continue;
+        }
         QStringList columns;
         for (const QString& f : rows.first())
             if (db::sql::IsIdentifier(f))

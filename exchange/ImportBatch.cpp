@@ -149,7 +149,7 @@ bool ImportBatch::writeGroup(const QList<PreparedRow*>& group, QList<int>& ids, 
             take(*r);
             break;
         case Saved::Refused:
-            ++mRefused;
+            mRefusedLines << r->line;
             break;
         case Saved::Failed:
             return false;

@@ -52,7 +52,8 @@ public:
     bool Write();
 
     int Stored() const { return mStored; }            // rows committed
-    int Refused() const { return mRefused; }          // rows refused with every suffix letter
+    int Refused() const { return static_cast<int>(mRefusedLines.size()); }  // rows refused with every suffix letter
+    const QList<int>& RefusedLines() const { return mRefusedLines; }
     const QList<int>& NewIds() const { return mNewIds; }  // committed new records
     QString Error() const { return mError; }
 
@@ -71,7 +72,7 @@ private:
     AssignId mAssignId;
     QList<PreparedRow> mRows;
     int mStored = 0;
-    int mRefused = 0;
+    QList<int> mRefusedLines;
     QList<int> mNewIds;
     QString mError;
 };

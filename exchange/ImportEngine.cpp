@@ -230,8 +230,9 @@ bool takes(const FieldInfo& f, const QString& field, const QVariant& value, int 
     if (length <= f.length)
         return true;
     ++out.refusedFields;
-    WriteErrLog(kSource, QStringLiteral(".") + procName, lineText(line) + QLatin1Char(' ') + field,
-                QStringLiteral("值的长度%1超过字段的长度%2，该字段没有导入").arg(length).arg(f.length));
+    const QString why = QStringLiteral("值的长度%1超过字段的长度%2，该字段没有导入").arg(length).arg(f.length);
+    WriteErrLog(kSource, QStringLiteral(".") + procName, lineText(line) + QLatin1Char(' ') + field, why);
+    out.refusals << lineText(line) + QLatin1Char(' ') + field + QStringLiteral("：") + why;
     return false;
 }
 
@@ -298,8 +299,17 @@ std::optional<ImportRows> withoutNul(const ImportRows& in, const QString& procNa
 void refuseRow(const QString& procName, int line, const QString& caption, ImportOutcome& out)
 {
     ++out.refusedRows;
-    WriteErrLog(kSource, QStringLiteral(".") + procName, lineText(line),
-                caption + QStringLiteral("不能为空，该行没有导入"));
+    const QString why = caption + QStringLiteral("不能为空，该行没有导入");
+    WriteErrLog(kSource, QStringLiteral(".") + procName, lineText(line), why);
+    out.refusals << lineText(line) + QStringLiteral("：") + why;
+}
+
+// Rows the database refused under every suffix letter.
+void takeBatchRefusals(const ImportBatch& batch, ImportOutcome& out)
+{
+    out.refusedRows += batch.Refused();
+    for (int line : batch.RefusedLines())
+        out.refusals << lineText(line) + QStringLiteral("：记录重复，编码和名称加上后缀字母后仍然重复，该行没有导入");
 }
 
 // Takes over what the batches stored; false, after telling the person how
@@ -326,10 +336,19 @@ QString ImportedText(int count)
 QString SummaryText(const ImportOutcome& o)
 {
     QString text = ImportedText(o.saved);
-    if (o.refusedRows > 0 || o.refusedFields > 0)
-        text += QStringLiteral("\r有%1行没有导入（必填字段为空或记录重复），%2个值超出字段的长度没有导入，详见错误日志。")
-                    .arg(o.refusedRows)
-                    .arg(o.refusedFields);
+    if (o.refusedRows == 0 && o.refusedFields == 0)
+        return text;
+    QStringList counts;
+    if (o.refusedRows > 0)
+        counts << QStringLiteral("有%1行没有导入").arg(o.refusedRows);
+    if (o.refusedFields > 0)
+        counts << QStringLiteral("%1个值超出字段的长度没有导入").arg(o.refusedFields);
+    text += QLatin1Char('\r') + counts.join(QStringLiteral("，")) + QStringLiteral("：");
+    constexpr int kListed = 10;
+    for (qsizetype i = 0; i < o.refusals.size() && i < kListed; ++i)
+        text += QLatin1Char('\r') + o.refusals.at(i);
+    if (o.refusals.size() > kListed)
+        text += QStringLiteral("\r……共%1条，详见错误日志。").arg(o.refusals.size());
     return text;
 }
 
@@ -558,7 +577,7 @@ ImportOutcome ImportRecords(db::Connection& conn, const ImportRows& given, const
     }
     if (!write())
         return out;
-    out.refusedRows += batch.Refused();
+    takeBatchRefusals(batch, out);
     msgbox::Info(SummaryText(out));
     return out;
 }
@@ -753,7 +772,7 @@ ImportOutcome ImportChildRows(db::Connection& conn, const ImportRows& given, con
     }
     if (stopped)
         return out;
-    out.refusedRows += batch.Refused();
+    takeBatchRefusals(batch, out);
     msgbox::Info(SummaryText(out));
     if (!out.unknownParents.isEmpty())
         msgbox::Warn(QStringLiteral("以下编码在") + o.groupTable + QStringLiteral("中不存在，相应的行没有导入：\r")

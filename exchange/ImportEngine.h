@@ -54,6 +54,7 @@ struct ImportOutcome {
     bool ended = false;       // stopped before or during the run
     int refusedRows = 0;      // rows not written: a required field empty, or refused by the database
     int refusedFields = 0;    // values left out because their field does not take them
+    QStringList refusals;     // why, per row or value: "第3行：名称不能为空"
     QList<int> newIds;        // ids of the records added
     QStringList unknownParents;  // parent codes not found (rows skipped)
     QStringList duplicates;      // payments imported before (rows skipped)
@@ -82,7 +83,8 @@ int GetIDByCode(db::Connection& conn, const QString& table, const QString& code,
 
 // The count message at the end of a run.
 QString ImportedText(int count);
-// The message at the end of a run: the count, and what was refused.
+// The message at the end of a run: the count, and what was refused and why
+// (the first reasons by row; all of them in the error log).
 QString SummaryText(const ImportOutcome& outcome);
 
 }  // namespace exchange

@@ -172,11 +172,3 @@ void dlgExport::browseFolder()
         return;
     cmbFilePath->setCurrentIndex(forms::AddToComboBoxList(cmbFilePath, folder));
 }
-
-bool ConfirmOverwrite(const QString& path, QWidget* parent)
-{
-    return !QFileInfo::exists(path)
-           || msgbox::Show(QStringLiteral("文件") + path + QStringLiteral("已经存在！确实要覆盖吗？"),
-                           msgbox::Buttons::OkCancel, msgbox::Icon::Information, parent)
-                  == msgbox::Answer::Ok;
-}

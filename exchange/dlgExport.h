@@ -46,6 +46,3 @@ private:
     void cancel();
     void browseFolder();
 };
-
-// True when the file is not there yet or the person agrees to overwrite it.
-bool ConfirmOverwrite(const QString& path, QWidget* parent);

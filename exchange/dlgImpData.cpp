@@ -2,6 +2,7 @@
 
 #include "exchange/ExchangeFile.h"
 #include "exchange/ImportEngine.h"
+#include "exchange/ReadProgress.h"
 #include "foundation/FileUtil.h"
 #include "foundation/FormPosition.h"
 #include "foundation/Globals.h"
@@ -14,6 +15,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridTypes.h"
 #include "platform/msgbox/MsgBox.h"
+#include "platform/sheet/MdbRead.h"
 #include "platform/sheet/SheetRead.h"
 #include "security/DataPermission.h"
 #include "shell/WindowProtocol.h"
@@ -38,6 +40,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -288,33 +291,60 @@ void dlgImpData::LoadImpFile(bool reload)
     mSheetFilling = false;
     QStringList names;
     QString error;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     bool ok = false;
     if (kind() == 1) {
-        ok = exchange::ExchangeTableNames(path, names, error);
-        if (!ok)
-            error += QStringLiteral("请使用MS ACCESS 97数据库格式");
-    } else if (reload) {
-        names = QStringList{QString()};
-        ok = true;
-    } else {
-        ok = sheet::ListSheets(path, names, error);
-    }
-    QApplication::restoreOverrideCursor();
-    if (!ok) {
-        msgbox::Show(error, msgbox::Buttons::Ok, kind() == 1 ? msgbox::Icon::None : msgbox::Icon::Information, this);
+        // The names and the first table are one reading of the file.
+        QList<QStringList> rows;
+        QString tableError;
+        bool tableRead = false;
+        const bool finished = readAccess([&](sheet::MdbReading& reading) {
+            ok = exchange::ExchangeTableNames(path, names, error, &reading);
+            if (ok && !names.isEmpty())
+                tableRead = exchange::ExchangeReadTable(path, names.first(), rows, tableError, &reading);
+        });
+        if (!ok) {
+            if (finished)
+                msgbox::Show(error + QStringLiteral("请使用MS ACCESS 97数据库格式"), msgbox::Buttons::Ok,
+                             msgbox::Icon::None, this);
+            return;
+        }
+        showSheetNames(names);
+        if (!names.isEmpty())
+            showTable(tableRead, rows, tableError, finished);
         return;
     }
-    if (reload && kind() != 1) {
+    if (reload) {
         loadSheet(0);
         return;
     }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ok = sheet::ListSheets(path, names, error);
+    QApplication::restoreOverrideCursor();
+    if (!ok) {
+        msgbox::Show(error, msgbox::Buttons::Ok, msgbox::Icon::Information, this);
+        return;
+    }
+    showSheetNames(names);
+    if (!names.isEmpty())
+        loadSheet(0);
+}
+
+bool dlgImpData::readAccess(const std::function<void(sheet::MdbReading&)>& read)
+{
+    exchange::ReadProgress progress(this);
+    sheet::MdbReading reading(progress.Callback());
+    mReading = true;
+    read(reading);
+    mReading = false;
+    return !reading.Cancelled();
+}
+
+void dlgImpData::showSheetNames(const QStringList& names)
+{
     mSheetFilling = true;
     cmbSheet->addItems(names);
     cmbSheet->setCurrentIndex(names.isEmpty() ? -1 : 0);
     mSheetFilling = false;
-    if (!names.isEmpty())
-        loadSheet(0);
 }
 
 void dlgImpData::loadSheet(int index)
@@ -323,17 +353,35 @@ void dlgImpData::loadSheet(int index)
     const QString path = txtFile->text().trimmed();
     QList<QStringList> rows;
     QString error;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = kind() == 1 ? exchange::ExchangeReadTable(path, cmbSheet->itemText(index), rows, error)
-                                : sheet::ReadSheet(path, index, rows, error);
-    QApplication::restoreOverrideCursor();
-    if (!ok) {
-        grdTbl->SetRows(2);
-        grdTbl->SetCols(1);
-        msgbox::Info(error, this);
+    bool ok = false;
+    bool finished = true;
+    if (kind() == 1) {
+        finished = readAccess([&](sheet::MdbReading& reading) {
+            ok = exchange::ExchangeReadTable(path, cmbSheet->itemText(index), rows, error, &reading);
+        });
+    } else {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ok = sheet::ReadSheet(path, index, rows, error);
+        QApplication::restoreOverrideCursor();
+    }
+    showTable(ok, rows, error, finished);
+}
+
+void dlgImpData::showTable(bool read, const QList<QStringList>& rows, const QString& error, bool finished)
+{
+    if (read) {
+        fillGrid(rows);
         return;
     }
-    fillGrid(rows);
+    clearGrid();
+    if (finished)
+        msgbox::Info(error, this);
+}
+
+void dlgImpData::clearGrid()
+{
+    grdTbl->SetRows(2);
+    grdTbl->SetCols(1);
 }
 
 void dlgImpData::fillGrid(const QList<QStringList>& rows)
@@ -537,7 +585,7 @@ void dlgImpData::showEvent(QShowEvent* event)
 
 void dlgImpData::closeEvent(QCloseEvent* event)
 {
-    if (mbInseting) {
+    if (mbInseting || mReading) {
         event->ignore();
         return;
     }

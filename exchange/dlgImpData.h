@@ -13,9 +13,13 @@
 #include "lists/TypeList.h"
 
 #include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
+
+#include <functional>
 
 class QAction;
 class QCheckBox;
@@ -28,6 +32,9 @@ class QToolBar;
 class QToolButton;
 namespace grid {
 class Grid;
+}
+namespace sheet {
+class MdbReading;
 }
 
 class dlgImpData : public QWidget {
@@ -84,7 +91,14 @@ private:
     void setCaptionText(const QString& caption);
     void browse();
     void fillGrid(const QList<QStringList>& rows);
+    // Runs `read` within one reading of an Access file, behind a bar with
+    // 取消; false when the person stopped it.
+    bool readAccess(const std::function<void(sheet::MdbReading&)>& read);
+    void showSheetNames(const QStringList& names);
     void loadSheet(int index);
+    // Shows the rows read, or empties the grid and says why (unless the reading was stopped).
+    void showTable(bool read, const QList<QStringList>& rows, const QString& error, bool finished);
+    void clearGrid();
     void autoMatchColKey();
     void setColKeyFromHeader();
     // The data rows chosen for the import; empty after telling why.
@@ -108,4 +122,5 @@ private:
     CalcParmDic mDicField;
     bool mLoaded = false;
     bool mSheetFilling = false;
+    bool mReading = false;  // an Access file is being read: the window stays open
 };

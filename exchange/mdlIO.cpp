@@ -2,6 +2,7 @@
 
 #include "exchange/ExchangeFile.h"
 #include "exchange/ExportEngine.h"
+#include "exchange/ReadProgress.h"
 #include "exchange/clsExcel.h"
 #include "exchange/dlgExport.h"
 #include "exchange/dlgImpData.h"
@@ -15,6 +16,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
+#include "platform/sheet/MdbRead.h"
 #include "security/DataPermission.h"
 #include "security/Permission.h"
 #include "shell/WindowClasses.h"
@@ -232,24 +234,19 @@ void ProcExportExcel(QWidget* window, grid::Grid* grid)
     if (!grid)
         return;
     const QString caption = window ? window->windowTitle() : QString();
-    const QString chosen = SelectSaveFile(JoinPath(gDftPathOutput, caption), QStringLiteral("xls"));
-    if (chosen.isEmpty())
-        return;
-    // A workbook is written, so the file gets a workbook's extension whatever was typed.
-    const QFileInfo typed(chosen);
-    const QString path = ExportFileName(typed.absolutePath(), typed.fileName(), kExportSheet);
-    if (path != chosen && !ConfirmOverwrite(path, window))
+    const ExportFile file = SelectExportFile(JoinPath(gDftPathOutput, caption));
+    if (file.path.isEmpty())
         return;
     QString error;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = WriteRowsFile(TakeGridRows(*grid), path, kExportSheet, error);
+    const bool ok = WriteRowsFile(TakeGridRows(*grid), file.path, file.csv ? kExportCsv : kExportSheet, error);
     QApplication::restoreOverrideCursor();
     startup::SetProgressOff();
     if (!ok) {
         exportFailed(window, QStringLiteral("ProcExportExcel"), error);
         return;
     }
-    offerToOpen(path, true, window);
+    offerToOpen(file.path, !file.csv, window);
 }
 
 void ProcExportToFile(QWidget* window, grid::Grid* grid, const QString& caption)
@@ -347,7 +344,21 @@ void ProcImportTable(const QString& groupTable, const QString& mainTable, const 
     if (path.isEmpty())
         return;
     QString error;
-    const std::shared_ptr<db::Connection> file = OpenExchangeFile(path, error);
+    std::shared_ptr<db::Connection> file;
+    bool cancelled = false, timedOut = false;
+    {
+        ReadProgress progress(startup::MainWindow());
+        sheet::MdbReading reading(progress.Callback());
+        file = OpenExchangeFile(path, error, &reading);
+        cancelled = reading.Cancelled();
+        timedOut = reading.TimedOut();
+    }
+    if (cancelled)
+        return;
+    if (timedOut) {
+        msgbox::Warn(error);
+        return;
+    }
     if (!file || !file->TableExists(mainTable)) {
         msgbox::Show(QStringLiteral("不是有效的mdb文件，无法导入！"));
         return;

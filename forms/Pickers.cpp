@@ -46,8 +46,9 @@ struct Call {
     QVariantList args;
 };
 
-// A new window of the class prepared by the calls, shown modally, then unloaded.
-void RunPicker(const QString& cls, const QString& caption, const std::vector<Call>& calls)
+// A new window of the class prepared by the calls, shown modally, then
+// unloaded; or, not modal, shown and left open (it goes when it is closed).
+void RunPicker(const QString& cls, const QString& caption, const std::vector<Call>& calls, bool modal = true)
 {
     QWidget* w = shell::NewWindow(cls, shell::MainWindow());
     if (!w) {
@@ -66,6 +67,13 @@ void RunPicker(const QString& cls, const QString& caption, const std::vector<Cal
         } else {
             shell::CallIfPresent(window, c.name, c.args);
         }
+    }
+    if (!modal) {
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        window->raise();
+        window->activateWindow();
+        return;
     }
     RunModalWindow(window);
     if (window)
@@ -132,6 +140,17 @@ void ShowAssetPicker(QWidget* owner, int mulInsert)
                {"SetShowProp", {false}}});
 }
 
+void ShowMovementAssetPicker(QWidget* owner, const QString& condition, const QVariantList& params)
+{
+    std::vector<Call> calls{{"Init", {kPickMovementAssets, shell::ObjectArg(owner)}}};
+    if (!condition.isEmpty())
+        calls.push_back({"SetSqlCont", {condition, params}});
+    calls.push_back({"SetHideToolBar", {1}});
+    calls.push_back({"SetShowProp", {false}});
+    calls.push_back({"SetMulInsert", {1}});
+    RunPicker(kRecordsWindow, QStringLiteral("选择设备"), calls);
+}
+
 void ShowDBTblPicker(QWidget* owner)
 {
     RunPicker(kRecordsWindow, QStringLiteral("选择资料"),
@@ -141,10 +160,10 @@ void ShowDBTblPicker(QWidget* owner)
                {"SetShowProp", {false}}});
 }
 
-void ShowGoodsPicker(QWidget* owner)
+void ShowGoodsPicker(QWidget* owner, int showMode)
 {
     RunPicker(kGoodsWindow, QStringLiteral("选择商品"),
-              {{"Init", {1, shell::ObjectArg(owner), QVariant()}}, {"SetEditTextBox", {}}});
+              {{"Init", {1, shell::ObjectArg(owner), QVariant()}}, {"SetEditTextBox", {}}}, showMode == 1);
 }
 
 void ShowGoodsLinePicker(QWidget* owner)

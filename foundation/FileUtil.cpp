@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QIODevice>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringDecoder>
 
@@ -29,7 +30,8 @@ FileDialogHook& hook()
 // Filters of the file kinds. Spreadsheets are written as .xlsx and read as .xlsx or .xls.
 const QString kGrd = QStringLiteral("设计样式文件(*.grd)|*.grd|所有文件(*.*)|*.*");
 const QString kMdb = QStringLiteral("Access数据库(*.mdb)|*.mdb|所有文件(*.*)|*.*");
-const QString kXlsOut = QStringLiteral("电子表格文件(*.xlsx)|*.xlsx|所有文件(*.*)|*.*");
+const QString kCsvOut = QStringLiteral("电子表格文件(*.csv)|*.csv|所有文件(*.*)|*.*");
+const QString kXlsOut = QStringLiteral("电子表格文件(*.xlsx)|*.xlsx|电子表格文件(*.csv)|*.csv|所有文件(*.*)|*.*");
 const QString kXlsIn = QStringLiteral("电子表格文件(*.xlsx;*.xls)|*.xlsx;*.xls|所有文件(*.*)|*.*");
 const QString kRpt = QStringLiteral("报表文件(*.tab)|*.tab|报表文件(*.rpt)|*.rpt|所有文件(*.*)|*.*");
 const QString kBak = QStringLiteral("备份文件(*.bak)|*.bak|所有文件(*.*)|*.*");
@@ -49,7 +51,7 @@ const QHash<QString, Kind>& saveKinds()
     static const QHash<QString, Kind> kinds{
         {QStringLiteral("grd"), {{}, &gDftPathWork, kGrd, {}}},
         {QStringLiteral("mdb"), {{}, &gDftPathWork, kMdb, {}}},
-        {QStringLiteral("csv"), {{}, &gDftPathOutput, QStringLiteral("电子表格文件(*.csv)|*.csv|所有文件(*.*)|*.*"), {}}},
+        {QStringLiteral("csv"), {{}, &gDftPathOutput, kCsvOut, {}}},
         {QStringLiteral("xls"), {{}, &gDftPathOutput, kXlsOut, QStringLiteral("xlsx")}},
         {QStringLiteral("rpt"), {{}, &gDftPathRpt, kRpt, {}}},
         {QStringLiteral("tab"), {{}, &gDftPathRpt, kRpt, {}}},
@@ -114,7 +116,16 @@ void splitDefault(const QString& defaultFile, QString& folder, QString& name)
         folder = QStringLiteral("/");
 }
 
-QStringList ask(const FileDialogRequest& r, QWidget* owner = nullptr)
+// The extension of a name filter's first pattern ("电子表格文件(*.csv)" gives "csv"); empty for "*.*".
+QString filterSuffix(const QString& nameFilter)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
+    return pattern.match(nameFilter).captured(1);
+}
+
+// The chosen paths; `nameFilter`, when given, gets the type chosen in the dialog's list
+// (empty when a hook answered).
+QStringList ask(const FileDialogRequest& r, QWidget* owner = nullptr, QString* nameFilter = nullptr)
 {
     if (hook())
         return hook()(r);
@@ -133,6 +144,8 @@ QStringList ask(const FileDialogRequest& r, QWidget* owner = nullptr)
         dlg.selectFile(r.fileName);
     if (dlg.exec() != QDialog::Accepted)
         return {};
+    if (nameFilter)
+        *nameFilter = dlg.selectedNameFilter();
     return dlg.selectedFiles();
 }
 
@@ -212,6 +225,42 @@ QString SelectSaveFile(const QString& defaultFile, const QString& typeKey, const
         && !msgbox::AskYesNo(QLatin1Char('[') + path + QStringLiteral("]是一个只读文件,是否强行覆盖它?")))
         return {};
     return path;
+}
+
+ExportFile SelectExportFile(const QString& defaultFile, const QString& title)
+{
+    // No default suffix: a name without a known extension gets the one of the type chosen in the list.
+    FileDialogRequest request = SaveFileRequest(defaultFile, QStringLiteral("xls"), title);
+    request.defaultSuffix.clear();
+    QString nameFilter;
+    const QStringList chosen = ask(request, nullptr, &nameFilter);
+    if (chosen.isEmpty() || chosen.first().isEmpty())
+        return {};
+    ExportFile file{chosen.first(), false};
+    const QString suffix = QFileInfo(file.path).suffix().toLower();
+    if (suffix == QLatin1String("csv")) {
+        file.csv = true;
+    } else if (suffix == QLatin1String("xls")) {
+        file.path += QLatin1Char('x');
+    } else if (suffix != QLatin1String("xlsx")) {
+        file.csv = filterSuffix(nameFilter) == QLatin1String("csv");
+        file.path += file.csv ? QStringLiteral(".csv") : QStringLiteral(".xlsx");
+    }
+    if (isReadOnly(file.path)) {
+        if (!msgbox::AskYesNo(QLatin1Char('[') + file.path + QStringLiteral("]是一个只读文件,是否强行覆盖它?")))
+            return {};
+    } else if (file.path != chosen.first() && !ConfirmOverwrite(file.path, nullptr)) {
+        return {};
+    }
+    return file;
+}
+
+bool ConfirmOverwrite(const QString& path, QWidget* parent)
+{
+    return !QFileInfo::exists(path)
+           || msgbox::Show(QStringLiteral("文件") + path + QStringLiteral("已经存在！确实要覆盖吗？"), msgbox::Buttons::OkCancel,
+                           msgbox::Icon::Information, parent)
+                  == msgbox::Answer::Ok;
 }
 
 QString SelectOpenFile(const QString& defaultFile, const QString& typeKey, bool multi, const QString& rptFolder)

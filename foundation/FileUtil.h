@@ -40,6 +40,21 @@ QStringList NameFilters(const QString& filter);
 // The chosen path, or empty on cancel, or when the chosen file is read-only and
 // the user declines to overwrite it. An empty title gives "另存为...".
 QString SelectSaveFile(const QString& defaultFile, const QString& typeKey, const QString& title = {});
+// What an export writes: a workbook, or CSV text.
+struct ExportFile {
+    QString path;  // empty: nothing is to be written
+    bool csv = false;
+};
+// The file of an export, chosen in a save dialog that offers workbooks and CSV
+// files. A name ending in ".csv" or ".xlsx" decides the type (".xls" is a
+// workbook and becomes ".xlsx"); any other name gets the type chosen in the
+// dialog's list, a workbook when none was, and that type's extension. Empty on
+// cancel, or when the person declines to overwrite a read-only file or an
+// existing file under the name as extended.
+ExportFile SelectExportFile(const QString& defaultFile, const QString& title = {});
+// True when the file is not there or the person agrees to overwrite it.
+bool ConfirmOverwrite(const QString& path, QWidget* parent);
+
 // The chosen path, or empty on cancel. With multi, several files give the
 // folder and then each file name, separated by NUL characters; one file gives
 // its full path. rptFolder, when not empty, is the starting folder of the

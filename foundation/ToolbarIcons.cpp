@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -48,6 +49,7 @@ constexpr IconSource kSources[] = {
     {"FindPre", "go-up-skip", QStyle::SP_ArrowUp},
     {"Redo", "edit-redo", QStyle::SP_ArrowForward},
     {"Audit", "task-complete", QStyle::SP_DialogYesButton},
+    {"Oper", "system-run", QStyle::SP_MediaPlay},
     {"Preview", "document-print-preview", QStyle::SP_FileDialogContentsView},
     {"PrintPreview", "document-print", QStyle::SP_FileDialogContentsView},
     {"UnAudit", "object-unlocked", QStyle::SP_DialogNoButton},
@@ -124,8 +126,13 @@ void LoadToolbarLayout(QToolBar* toolbar)
     if (!toolbar)
         return;
     for (QAction* action : toolbar->actions()) {
-        if (action->isSeparator() || action->objectName().isEmpty())
+        if (action->isSeparator())
             continue;
-        action->setIcon(ToolbarIcon(action->objectName()));
+        // A button placed as a widget (one with a drop-down) carries the key itself.
+        auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(action));
+        if (!action->objectName().isEmpty())
+            action->setIcon(ToolbarIcon(action->objectName()));
+        else if (button && button->defaultAction() == nullptr && !button->objectName().isEmpty())
+            button->setIcon(ToolbarIcon(button->objectName()));
     }
 }

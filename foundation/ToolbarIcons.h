@@ -13,5 +13,6 @@ QStringList ToolbarIconKeys();
 QIcon ToolbarIcon(const QString& key);
 
 // Gives every button of the toolbar that has a key and is no separator the
-// picture of its key (none when the key has no picture). Reads no setting.
+// picture of its key (none when the key has no picture): an action's key, or,
+// for a tool button placed as a widget, the button's. Reads no setting.
 void LoadToolbarLayout(QToolBar* toolbar);

@@ -25,6 +25,7 @@
 #include "goods/MtlPriceFile.h"
 #include "goods/MtlWrite.h"
 #include "goods/StockLedger.h"
+#include "goods/StockTip.h"
 #include "goods/dlgGoodsEdit.h"
 #include "grids/GoodsLineHooks.h"
 #include "grids/GridBatchEdit.h"
@@ -40,6 +41,7 @@
 #include "lists/AttrGroup.h"
 #include "lists/CmbList.h"
 #include "platform/db/Connection.h"
+#include "records/RecordPictures.h"
 #include "records/mdlDoc.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
@@ -63,7 +65,6 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QEventLoop>
 #include <QCoreApplication>
@@ -73,7 +74,6 @@
 #include <QHash>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -84,7 +84,6 @@
 #include <QKeyEvent>
 #include <QFocusEvent>
 #include <QMenu>
-#include <QPixmap>
 #include <QSet>
 #include <QSplitter>
 #include <QStringList>
@@ -95,7 +94,6 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <QTreeWidgetItemIterator>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -265,7 +263,20 @@ void frmGoods::buildUi()
              {"Add", "增加"}, {"Select", "选择商品"}, {"Delete", "删除"}, {"Import", "导入"}, {"First", "顶部"},
              {"Up", "向上"}, {"Down", "向下"}, {"Last", "底部"}, {"Save", "保存"}, {"PrintPreview", "打印"}})
         addButton(tbrProp, QString::fromLatin1(key), QString::fromUtf8(caption));
-    connect(tbrProp, &QToolBar::actionTriggered, this, [this](QAction* a) { onPropButton(a->objectName()); });
+    // The print button's menu: the template opens for design.
+    QAction* print = tbrProp->actions().constLast();
+    auto* printMenu = new QMenu(this);
+    QAction* printSet = printMenu->addAction(QStringLiteral("报表设置"));
+    printSet->setObjectName(QStringLiteral("printset"));
+    connect(printSet, &QAction::triggered, this, [this] { onPropButton(QStringLiteral("printset")); });
+    print->setMenu(printMenu);
+    if (auto* b = qobject_cast<QToolButton*>(tbrProp->widgetForAction(print)))
+        b->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(tbrProp, &QToolBar::actionTriggered, this, [this](QAction* a) {
+        // Menu entries run through their own connection.
+        if (tbrProp->actions().contains(a))
+            onPropButton(a->objectName());
+    });
     TabProp = new QTabWidget(tabs);
     const char* captions[4] = {"库存信息", "价格信息", "物料结构(BOM)", "进出信息"};
     for (int i = 0; i < 4; ++i) {
@@ -328,6 +339,9 @@ void frmGoods::buildUi()
         addButton(tbrPropEx, QString::fromLatin1(key), QString::fromUtf8(caption));
     connect(tbrPropEx, &QToolBar::actionTriggered, this, [this](QAction* a) { onPictureButton(a->objectName()); });
     lstProp = new QListWidget(pics);
+    lstProp->setObjectName(QStringLiteral("lstProp"));
+    // The thumbnails of the goods pictures are kept apart from other lists'.
+    lstProp->setProperty("Tag", QStringLiteral("Pub_CJImg"));
     lstProp->setViewMode(QListView::IconMode);
     lstProp->setIconSize(QSize(96, 96));
     lstProp->setResizeMode(QListView::Adjust);
@@ -787,6 +801,7 @@ void frmGoods::LoadProp(int index, const std::shared_ptr<clsMtl>& mtl)
             LoadGridBySQL(*grdProp[1], conn(), QStringLiteral("Select * From Pub_CJPrice Where Code = ? Order By OrderNo, ID"),
                           true, 0, false, {code});
     } else if (index == 2) {
+        mstrPropCaption = QStringLiteral("物料结构清单");
         grdProp[2]->SetRows(grdProp[2]->FixedRows());
         if (mtl)
             LoadGridBySQL(*grdProp[2], conn(), QStringLiteral("Select * From SC_BOM Where ParentCode = ? Order By OrderNo, ID"),
@@ -806,18 +821,9 @@ void frmGoods::loadPictures()
     lstProp->clear();
     if (!mcPropMtl || mcPropMtl->ID < 1)
         return;
-    auto rs = conn().OpenRecordset(QStringLiteral("Select ID, FilePath, FileName From Pub_CJImg Where ObjID = ? Order By ID"),
-                                   {mcPropMtl->ID});
-    if (!rs)
-        return;
-    for (; !rs->Eof(); rs->MoveNext()) {
-        const QString path = rs->Text(QStringLiteral("FilePath"));
-        QPixmap pic(path);
-        auto* item = new QListWidgetItem(QIcon(pic.isNull() ? QPixmap() : pic.scaled(96, 96, Qt::KeepAspectRatio)),
-                                         rs->Text(QStringLiteral("FileName")), lstProp);
-        item->setData(kIdRole, rs->Int(QStringLiteral("ID")));
-        item->setData(Qt::ToolTipRole, path);
-    }
+    if (auto rs = conn().OpenRecordset(QStringLiteral("Select * From Pub_CJImg Where ObjID = ? Order By ID"),
+                                       {mcPropMtl->ID}))
+        records::LoadListViewPic(*lstProp, *rs);
 }
 
 void frmGoods::onGridDblClick()
@@ -1446,78 +1452,61 @@ void frmGoods::onPropButton(const QString& key)
         if (SaveBOM())
             msgbox::Warn(QStringLiteral("已经成功保存！"), this);
     } else if (key == QStringLiteral("PrintPreview")) {
-        if (!IsInvalidOperMsg(rightId(), 7))
-            ProcPrintPreview(0);
+        ProcPrintPreview(0);
+    } else if (key == QStringLiteral("printset") || key == QStringLiteral("rptdesign")) {
+        ProcPrintPreview(1);
     }
 }
 
 void frmGoods::ProcPrintPreview(int mode)
 {
-    const auto mtl = currentMtl();
-    if (!mtl) {
-        msgbox::Warn(QStringLiteral("表格上方还未选择货品！"), this);
+    if (!gDbAdo || IsInvalidOperMsg(rightId(), 7))
         return;
-    }
-    // The goods card; the bill-of-materials list when the goods has components.
-    const auto bom = print::OpenDataSet(conn(), QStringLiteral("Select * From SC_BOM Where ParentCode=? Order By OrderNo"),
-                                        {mtl->Code}, QStringLiteral("ProcPrintPreview"));
-    const bool withBom = mode == 0 && bom && bom->RecordCount() > 0;
+    // The goods, its components and the shop come from the account set, also
+    // while a goods-library file is open.
+    db::Connection& account = *gDbAdo;
+    const QString path = print::TemplatePath(gDftPathRpt, QStringLiteral("仓库管理"), mstrPropCaption);
+    if (!print::TemplateFound(path, this))
+        return;
+    const auto mtl = currentMtl();
+    mcPropMtl = mtl;
     print::PreviewRequest request;
-    request.mode = mode;
-    request.templateFile = gDftPathRpt + QStringLiteral("/仓库管理/")
-                           + (withBom ? QStringLiteral("物料结构清单.tab") : QStringLiteral("商品资料.tab"));
-    request.master = print::OpenDataSet(conn(), QStringLiteral("Select * From Pub_CJB Where ID=?"), {mtl->ID},
-                                        QStringLiteral("ProcPrintPreview"));
-    request.detail = withBom ? bom : request.master;
-    request.parms = print::CompanyParms(conn());
+    request.mode = mode == 1 ? 1 : 0;
+    request.templateFile = path;
+    request.owner = this;
+    if (mtl)
+        request.master = print::OpenDataSet(account, QStringLiteral("Select * From Pub_CJB Where ID=?"), {mtl->ID},
+                                            QStringLiteral("ProcPrintPreview"));
+    if (mtl && mlngCurTab == 2)
+        request.detail = print::OpenDataSet(account,
+                                            QStringLiteral("Select * From SC_BOM Where ParentCode=? Order By OrderNo"),
+                                            {mtl->Code}, QStringLiteral("ProcPrintPreview"));
+    if (!request.detail)
+        request.detail = request.master;
+    request.parms = print::CompanyParms(account);
     print::ShowPreview(std::move(request));
 }
 
 void frmGoods::onPictureButton(const QString& keyText)
 {
     const QString key = keyText.toLower();
-    QListWidgetItem* item = lstProp->currentItem();
+    const QString table = QStringLiteral("Pub_CJImg");
     if (key == QStringLiteral("add")) {
-        if (!mcPropMtl || mcPropMtl->ID < 1) {
-            msgbox::Show(QStringLiteral("无主项目或者主属性，无法增加图片"));
+        if (mcPropMtl && mcPropMtl->ID > 0 && denied(3))
             return;
+        records::ListViewAddPic(*lstProp, conn(), table, QStringLiteral("ContB"), QStringLiteral("ObjID"),
+                                mcPropMtl ? mcPropMtl->ID : 0);
+    } else if (key == QStringLiteral("rename")) {
+        if (QListWidgetItem* item = lstProp->currentItem()) {
+            const QString name = records::AskPictureName(item->text(), this);
+            if (!name.isEmpty())
+                records::ListViewRenamePic(*lstProp, conn(), table, name);
         }
-        if (denied(3))
-            return;
-        const QString path = SelectOpenFile({}, QStringLiteral("pic"));
-        if (path.isEmpty())
-            return;
-        const QFileInfo fi(path);
-        if (QPixmap(path).isNull()) {
-            msgbox::Warn(QStringLiteral("[") + path + QStringLiteral("]不是可以显示的图片文件！"), this);
-            return;
-        }
-        const std::optional<int> newId = GetNewID(conn(), QStringLiteral("Pub_CJImg"), QStringLiteral("ID"));
-        if (!newId) {
-            msgbox::Warn(QStringLiteral("增加图片失败：") + conn().LastErrorText(), this);
-            return;
-        }
-        const int id = *newId;
-        if (!conn().Execute(QStringLiteral("Insert Into Pub_CJImg (ID, ObjID, FilePath, FileName, FileExt, FileLength)"
-                                           " Values (?, ?, ?, ?, ?, ?)"),
-                            {id, mcPropMtl->ID, fi.absoluteFilePath(), fi.completeBaseName(), fi.suffix(),
-                             static_cast<int>(qMin<qint64>(fi.size(), INT_MAX))}))
-            msgbox::Warn(QStringLiteral("增加图片失败：") + conn().LastErrorText(), this);
-        loadPictures();
-    } else if (key == QStringLiteral("rename") && item) {
-        bool ok = false;
-        const QString name = QInputDialog::getText(this, {}, QStringLiteral("请输入图片名称"), QLineEdit::Normal,
-                                                   item->text(), &ok)
-                                 .trimmed();
-        if (ok && !name.isEmpty()
-            && conn().Execute(QStringLiteral("Update Pub_CJImg Set FileName = ? Where ID = ?"), {name, item->data(kIdRole)}))
-            item->setText(name);
-    } else if (key == QStringLiteral("delete") && item) {
-        if (msgbox::AskYesNo(QStringLiteral("确实要删除选定的图片信息？"), this)
-            && conn().Execute(QStringLiteral("Delete From Pub_CJImg Where ID = ?"), {item->data(kIdRole)}))
-            delete item;
-    } else if ((key == QStringLiteral("find") || key == QStringLiteral("edit")) && item) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(item->data(Qt::ToolTipRole).toString()));
+    } else if (key == QStringLiteral("delete")) {
+        records::ListViewDelPic(*lstProp, conn(), table);
+    } else if (key == QStringLiteral("find") || key == QStringLiteral("edit")) {
+        if (lstProp->currentItem() && !records::ListViewOpenPic(*lstProp, conn(), table))
+            msgbox::Warn(QStringLiteral("文件不存在或不能打开！"), this);
     }
 }
 
@@ -1626,6 +1615,11 @@ void RegisterGoodsWindows()
     };
     hooks.findGoods = [](const QString& value, const QString& field) {
         return ToGoodsItem(*GetMtlFromDBByCode(value, kBusinessSale, field));
+    };
+    hooks.stockTip = [](const QString& code) {
+        clsMtl line;
+        line.Code = code;
+        return gDbAdo ? GetMtlStockTip(*gDbAdo, line, false) : QString();
     };
 }
 

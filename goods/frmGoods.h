@@ -77,6 +77,8 @@ public:
     // (with a message) when they could not be written.
     bool SyncEditedGoods();
     // Prints the current goods (mode 0) or opens its template for design (1).
+    // Preview (0) or template design (1) of the current goods with its
+    // components, through the template the last loaded tab names.
     void ProcPrintPreview(int mode);
 
     grid::Grid* grdPage = nullptr;
@@ -110,6 +112,9 @@ public:
     bool mbBomChanged = false;
     std::shared_ptr<clsMtl> mcMtl;      // the current goods
     std::shared_ptr<clsMtl> mcPropMtl;  // the goods the tabs show
+    // The caption of the last tab loaded that prints ("物料结构清单"): the
+    // name of the goods print's template; empty before.
+    QString mstrPropCaption;
     QPointer<QObject> mfrmParent;
 
 protected:

@@ -35,6 +35,9 @@ struct GoodsLineHooks {
     // The goods whose `field` ("Code", "BarCode") equals the value, priced
     // as for a sale; Code empty when there is none.
     std::function<GoodsItem(const QString& value, const QString& field)> findGoods;
+    // The stock of the goods of that code in every warehouse, as the tip
+    // text shown beside a goods name.
+    std::function<QString(const QString& code)> stockTip;
 };
 
 GoodsLineHooks& goodsLineHooks();

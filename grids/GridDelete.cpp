@@ -114,7 +114,7 @@ void SelectChildRows(grid::Grid& grid, bool select)
     }
 }
 
-bool GridDelSelRows(grid::Grid& grid, const QString& message, int colIndex)
+bool GridDelSelRows(grid::Grid& grid, const QString& message, int colIndex, bool ask)
 {
     if (grid.Editable() == grid::Edit::None || grid.SelectedRows() == 0)
         return false;
@@ -144,7 +144,7 @@ bool GridDelSelRows(grid::Grid& grid, const QString& message, int colIndex)
     SelectChildRows(grid, true);
 
     bool removed = false;
-    if (msgbox::AskYesNo(text, grid.window())) {
+    if (!ask || msgbox::AskYesNo(text, grid.window())) {
         const QList<int> rows = SelectedRowList(grid);
         for (auto it = rows.crbegin(); it != rows.crend(); ++it)
             grid.RemoveItem(*it);

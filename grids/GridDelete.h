@@ -18,9 +18,10 @@ void SelectChildRows(grid::Grid& grid, bool select);
 
 // Asks (heading: the message, or "删除下列行：") and removes the selected rows,
 // a node row with its subtree, from the last to the first. The column index
-// names the column listed per row (0: the row's visible cells). True when rows
+// names the column listed per row (0: the row's visible cells). Without `ask`
+// the rows go without the question (rows that hold nothing). True when rows
 // went.
-bool GridDelSelRows(grid::Grid& grid, const QString& message = {}, int colIndex = 0);
+bool GridDelSelRows(grid::Grid& grid, const QString& message = {}, int colIndex = 0, bool ask = true);
 // Asks whether the selected rows may be deleted together with their data. In:
 // the heading, empty for the default; out: the rows as listed. On Yes, rows
 // holds every selected row in ascending order and the result is true.

@@ -108,8 +108,9 @@ void HideCostColumns(grid::Grid& grid)
         return;
     const QVariant own = grid.property(kCostColumnsProperty);
     const QStringList keys = own.toStringList();
+    const int gridType = grid.Tag().toInt();
     for (int c = 1; c < grid.Cols(); ++c)
-        if (own.isValid() ? keys.contains(grid.ColKey(c), Qt::CaseInsensitive) : IsCostKey(grid.ColKey(c)))
+        if (own.isValid() ? keys.contains(grid.ColKey(c), Qt::CaseInsensitive) : IsCostColumn(gridType, grid.ColKey(c)))
             grid.SetColHidden(c, true);
 }
 

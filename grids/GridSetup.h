@@ -36,7 +36,7 @@ void SaveGridColWidth(grid::Grid* grid, int gridType);
 // prices keep theirs.
 void ApplyDecimalOptions(grid::Grid& grid);
 // Hides every cost column from users without the cost right: the grid's own
-// (SetCostColumns), else those of the cost keys (IsCostKey).
+// (SetCostColumns), else those of the cost keys of its grid type (IsCostColumn).
 void HideCostColumns(grid::Grid& grid);
 // Names a grid's cost columns, for a window that knows them: they take the
 // place of the cost keys whenever the grid is set up again. nullopt goes back

@@ -12,11 +12,11 @@
 #include "platform/report/Renderer.h"
 #include "platform/report/SheetView.h"
 #include "platform/report/TabFile.h"
+#include "platform/report/CsvExport.h"
 #include "platform/report/XlsxExport.h"
 #include "print/PicturePrint.h"
 #include "print/clsPrint.h"
 #include "print/mdlRpt.h"
-#include "print/RecordPrint.h"
 #include "shell/WindowClasses.h"
 #include "startup/AdminCheck.h"
 #include "startup/Services.h"
@@ -114,7 +114,10 @@ void frmPreview::buildUi()
     cmbPrinter->setObjectName(QStringLiteral("cmbPrinter"));
     cmbPrinter->setMinimumWidth(180);
     gPrint().LoadCmbPrint(cmbPrinter);
-    connect(cmbPrinter, &QComboBox::activated, this, [this] { gPrint().SetPrinterAsDefault(cmbPrinter->currentText()); });
+    connect(cmbPrinter, &QComboBox::activated, this, [this] {
+        mPrinterName = cmbPrinter->currentText();
+        gPrint().SetPrinterAsDefault(mPrinterName);
+    });
     tbPreview->addWidget(cmbPrinter);
     tbPreview->addSeparator();
     tbPreview->addAction(QStringLiteral("导出PDF"), this, [this] {
@@ -123,9 +126,9 @@ void frmPreview::buildUi()
             ExportPdf(path);
     });
     tbPreview->addAction(QStringLiteral("导出电子表格"), this, [this] {
-        const QString path = SelectSaveFile(QFileInfo(mFileName).completeBaseName() + QStringLiteral(".xlsx"), QStringLiteral("xls"));
-        if (!path.isEmpty())
-            ExportExcel(path);
+        const ExportFile file = SelectExportFile(QFileInfo(mFileName).completeBaseName() + QStringLiteral(".xlsx"));
+        if (!file.path.isEmpty())
+            ExportExcel(file.path);
     });
     tbPreview->addSeparator();
     tbPreview->addAction(QStringLiteral("放大"), this, [this] { mPreview->zoomIn(); });
@@ -366,26 +369,18 @@ void frmPreview::paintPreview(QPrinter* printer)
 
 // ------------------------------------------------------------------ output
 
+void frmPreview::SetPrinter(const QString& name)
+{
+    mPrinterName = name;
+    if (const int i = cmbPrinter->findText(name); i >= 0)
+        cmbPrinter->setCurrentIndex(i);
+}
+
 bool frmPreview::PrintNow()
 {
-    if (!print::PrintToFile().isEmpty()) {
-        if (!report::WritePdf(mReport, print::PrintToFile()))
-            return false;
-    } else {
-        QPrinter printer(QPrinter::HighResolution);
-        const QString name = print::PrinterToUse(mReport.sheet.page.printer);
-        if (name.isEmpty()) {
-            msgbox::Show(QStringLiteral("没有安装打印机，无法打印！"), msgbox::Buttons::Ok, msgbox::Icon::Exclamation, this);
-            return false;
-        }
-        printer.setPrinterName(name);
-        printer.setDocName(QFileInfo(mFileName).completeBaseName());
-        if (!printer.isValid() || !report::Print(mReport, printer)) {
-            WriteErrLog(this, QStringLiteral("PrintDirect"), name, QStringLiteral("打印失败"));
-            msgbox::Show(QStringLiteral("打印失败！打印机：") + name, msgbox::Buttons::Ok, msgbox::Icon::Critical, this);
-            return false;
-        }
-    }
+    const QString printer = print::PrinterToUse(mReport.sheet.page.printer, mPrinterName);
+    if (!print::PrintReport(mReport, printer, QFileInfo(mFileName).completeBaseName(), this))
+        return false;
     mRet = 1;
     if (mOnPrinted)
         mOnPrinted();
@@ -409,13 +404,16 @@ bool frmPreview::ExportPdf(const QString& path)
 bool frmPreview::ExportExcel(const QString& path)
 {
     QString target = path;
-    if (QFileInfo(target).suffix().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0)
+    const QString suffix = QFileInfo(target).suffix().toLower();
+    if (suffix == QLatin1String("xls"))
         target += QLatin1Char('x');
-    if (QFileInfo(target).suffix().isEmpty())
+    else if (suffix != QLatin1String("xlsx") && suffix != QLatin1String("csv"))
         target += QStringLiteral(".xlsx");
     mExportFile = target;
     QString error;
-    return report::ExportXlsx(mReport, target, &error) || exportFailed(QStringLiteral("ExportExcelFile"), target, error);
+    const bool written = suffix == QLatin1String("csv") ? report::ExportCsv(mReport, target, &error)
+                                                         : report::ExportXlsx(mReport, target, &error);
+    return written || exportFailed(QStringLiteral("ExportExcelFile"), target, error);
 }
 
 bool frmPreview::SaveTemplate()
@@ -522,6 +520,7 @@ frmPreview* ShowPreview(PreviewRequest request)
     w->SetParmsHash(request.parms, request.title, request.grid);
     w->SetGridHeading(request.period, request.conditions, std::move(request.isSumRow));
     w->SetOnPrinted(std::move(request.onPrinted));
+    w->SetPrinter(request.printer);
     shell::SetModality(w, request.modal);
     // An export or a direct print runs at once; the window shows only when an export stays open.
     if (!request.exportFile.isEmpty() || request.directPrint) {
@@ -546,11 +545,6 @@ void RegisterPrintWindows()
     // The options window's printer page lists the machine's printers.
     dlgSysSet::printerHooks = {[](QComboBox* box) { gPrint().LoadCmbPrint(box); },
                                [] { return gPrint().GetCmbListString(); }, [] { return gPrint().GetDftPrintName(); }};
-    // The record entry window's print: grid type, record id, table, template folder, template, kind.
-    shell::RegisterRoutine(QStringLiteral("ProcRecordPrint"), [](const QVariantList& a) {
-        if (a.size() >= 6)
-            PrintRecord(a[2].toString(), a[1].toInt(), a[3].toString(), a[4].toString(), a[5].toInt());
-    });
 }
 
 }  // namespace print

@@ -8,6 +8,7 @@
 #include "platform/msgbox/MsgBox.h"
 #include "platform/report/SheetView.h"
 #include "platform/report/TabFile.h"
+#include "platform/report/TemplatePictures.h"
 #include "print/DesignerTexts.h"
 #include "print/dlgCellSet.h"
 #include "print/dlgCellShift.h"
@@ -27,7 +28,8 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QHBoxLayout>
-#include <QImage>
+#include <QList>
+#include <QSize>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -374,11 +376,11 @@ void frmPreview::insertPicture(bool inCell)
         msgbox::Warn(QStringLiteral("图片文件太大（不能超过4MB）：") + path, this);
         return;
     }
-    QImage image;
     QByteArray data;
     if (file.open(QIODevice::ReadOnly))
         data = file.readAll();
-    if (data.isEmpty() || !image.loadFromData(data)) {
+    const QSize size = report::PictureFileSize(data);
+    if (data.isEmpty() || !size.isValid()) {
         msgbox::Warn(QStringLiteral("无法读取图片文件：") + path, this);
         return;
     }
@@ -387,14 +389,24 @@ void frmPreview::insertPicture(bool inCell)
     p.row = sel.r1;
     p.col = sel.c1;
     p.inCell = inCell;
-    p.width = image.width();
-    p.height = image.height();
+    p.width = size.width();
+    p.height = size.height();
     p.data = data;
     // One picture a cell: a new one takes the old one's place.
-    mTemplate.pictures.erase(std::remove_if(mTemplate.pictures.begin(), mTemplate.pictures.end(),
-                                            [&](const report::Picture& q) { return q.row == p.row && q.col == p.col; }),
-                             mTemplate.pictures.end());
-    mTemplate.pictures.append(p);
+    QList<report::Picture> pictures = mTemplate.pictures;
+    pictures.erase(std::remove_if(pictures.begin(), pictures.end(),
+                                  [&](const report::Picture& q) { return q.row == p.row && q.col == p.col; }),
+                   pictures.end());
+    pictures.append(p);
+    QList<QByteArray> bytes;
+    for (const report::Picture& q : pictures)
+        bytes.append(q.data);
+    QString why;
+    if (!report::PicturesAllowed(bytes, &why)) {
+        msgbox::Warn(QStringLiteral("无法插入图片，模板中的") + why + QStringLiteral("：") + path, this);
+        return;
+    }
+    mTemplate.pictures = pictures;
     mDesign->Changed();
 }
 
@@ -408,6 +420,9 @@ void frmPreview::chartWizard()
     report::Chart chart;
     if (found >= 0) {
         chart = mTemplate.charts[found];
+    } else if (mTemplate.charts.size() >= report::kMaxTemplateCharts) {
+        msgbox::Warn(QStringLiteral("无法插入图表，模板中的图表过多（最多%1个）").arg(report::kMaxTemplateCharts), this);
+        return;
     } else {
         chart.anchor = sel;
         // A single cell makes room for a chart: eight columns by twelve rows at most.

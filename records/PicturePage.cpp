@@ -1,5 +1,7 @@
 #include "records/PicturePage.h"
 
+#include "records/PictureBrowser.h"
+
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "grids/GridLoad.h"
@@ -51,8 +53,16 @@ void LoadHttpPic(QTextBrowser* browser, grid::Grid* grid, db::Recordset* rows)
     }
     f.write(page.toUtf8());
     f.close();
-    if (browser)
-        browser->setSource(QUrl::fromLocalFile(path));
+    if (auto* pictures = qobject_cast<PictureBrowser*>(browser))
+        pictures->RetryFailed();
+    if (browser) {
+        // The same page file is read afresh.
+        const QUrl page = QUrl::fromLocalFile(path);
+        if (browser->source() == page)
+            browser->reload();
+        else
+            browser->setSource(page);
+    }
 }
 
 }  // namespace records

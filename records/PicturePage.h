@@ -1,7 +1,8 @@
 #pragma once
 // The picture page of the web-server picture mode: one table of thumbnails
 // linking to the pictures on the web server, and their names, written as
-// index.html in the program folder and shown in the program's own viewer.
+// index.html in the program folder and shown in the program's own viewer
+// (a PictureBrowser fetches the pictures from the server).
 
 #include <QString>
 

@@ -12,6 +12,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/msgbox/MsgBox.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -50,13 +51,21 @@ QString ThumbKey(int id, const QListWidget* list)
     return QString::number(id) + QLatin1Char('K') + (tag.isEmpty() ? list->objectName() : tag);
 }
 
-QPixmap Thumbnail(const QString& key, const QString& path)
+// The stored content of a row whose file is not on this machine.
+QByteArray StoredContent(const db::Recordset& row, const QString& path)
+{
+    if (QFileInfo(path).isFile() || !row.HasField(QStringLiteral("ContB")))
+        return {};
+    return row.Value(QStringLiteral("ContB")).toByteArray();
+}
+
+QPixmap Thumbnail(const QString& key, const QString& path, const QByteArray& stored)
 {
     auto& cache = Thumbnails();
     auto it = cache.find(key);
     if (it != cache.end())
         return *it;
-    QPixmap pix = DrawImageFile(path, kThumb, kThumb);
+    QPixmap pix = DrawPicture(path, stored, kThumb, kThumb);
     if (pix.isNull()) {
         pix = QPixmap(kThumb, kThumb);
         pix.fill(Qt::white);
@@ -65,10 +74,10 @@ QPixmap Thumbnail(const QString& key, const QString& path)
     return pix;
 }
 
-void AddItem(QListWidget& list, int id, const QString& text, const QString& path)
+void AddItem(QListWidget& list, int id, const QString& text, const QString& path, const QByteArray& stored = {})
 {
     const QString key = ThumbKey(id, &list);
-    auto* item = new QListWidgetItem(QIcon(Thumbnail(key, path)), text, &list);
+    auto* item = new QListWidgetItem(QIcon(Thumbnail(key, path, stored)), text, &list);
     item->setData(Qt::UserRole, id);
     item->setData(Qt::UserRole + 1, path);
     item->setToolTip(path);
@@ -131,6 +140,16 @@ QPixmap DrawImageFile(const QString& path, int width, int height)
     return QPixmap::fromImage(image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
+QPixmap DrawPicture(const QString& path, const QByteArray& stored, int width, int height)
+{
+    if (QFileInfo(path).isFile() || stored.isEmpty())
+        return DrawImageFile(path, width, height);
+    QImage image;
+    if (!image.loadFromData(stored))
+        return {};
+    return QPixmap::fromImage(image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
 QString PictureCopyPath(const QString& sourcePath, const QString& folder)
 {
     const QFileInfo source(sourcePath);
@@ -155,7 +174,8 @@ void LoadListViewPic(QListWidget& list, db::Recordset& rows)
         QString name = rows.Text(QStringLiteral("FileName"));
         if (name.isEmpty())
             name = QFileInfo(path).completeBaseName();
-        AddItem(list, rows.Int(QStringLiteral("ID")), name, path);
+        // A file that is not on this machine is drawn from its stored content.
+        AddItem(list, rows.Int(QStringLiteral("ID")), name, path, StoredContent(rows, path));
     }
     list.setUpdatesEnabled(true);
 }
@@ -178,11 +198,15 @@ int AddPic(const QString& path, QListWidget* list, db::Connection& conn, const Q
             return 0;
         }
     }
+    // The id is taken and the row written under one transaction, so that
+    // workstations adding at once never share an id.
+    db::Transaction tx(conn);
     int id = GetNewID(conn, table).value_or(0);
     while (id > 0 && Thumbnails().contains(ThumbKey(id, list)))
         ++id;
     const QString shown = name.isEmpty() ? source.completeBaseName() : name;
-    if (id <= 0 || !WritePicRow(conn, table, contentColumn, ownerColumn, ownerId, id, shown, copy, source)) {
+    if (id <= 0 || !WritePicRow(conn, table, contentColumn, ownerColumn, ownerId, id, shown, copy, source)
+        || !tx.Commit()) {
         WriteErrLog(kPicModule, QStringLiteral("AddPic"), table, conn.LastErrorText());
         return 0;
     }
@@ -223,17 +247,33 @@ QString AskPictureName(const QString& preset, QWidget* parent)
     return ok ? name.trimmed() : QString();
 }
 
-QString FirstPicturePath(db::Connection& conn, const QString& table, const QString& ownerColumn, int ownerId)
+PictureRow FirstPicture(db::Connection& conn, const QString& table, const QString& ownerColumn, int ownerId, int width,
+                        int height)
 {
+    PictureRow out;
     if (!CheckedColumns(table, QString(), ownerColumn) || ownerColumn.isEmpty())
-        return {};
-    auto rs = conn.OpenRecordset(QStringLiteral("Select FilePath From ") + table + QStringLiteral(" Where ") + ownerColumn
+        return out;
+    auto rs = conn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where ") + ownerColumn
                                      + QStringLiteral("=? Order By OrderNo, ID"),
                                  {ownerId});
     if (!rs || rs->RecordCount() == 0)
-        return {};
+        return out;
     rs->MoveFirst();
-    return rs->Text(QStringLiteral("FilePath"));
+    out.id = rs->Int(QStringLiteral("ID"));
+    out.path = rs->Text(QStringLiteral("FilePath"));
+    out.pixmap = DrawPicture(out.path, StoredContent(*rs, out.path), width, height);
+    return out;
+}
+
+bool OpenPicRow(db::Connection& conn, const QString& table, int id)
+{
+    if (!db::sql::IsIdentifier(table))
+        return false;
+    auto rs = conn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where ID=?"), {id});
+    if (!rs || rs->RecordCount() == 0)
+        return false;
+    rs->MoveFirst();
+    return OpenStoredFile(conn, *rs);
 }
 
 bool ImportPicFiles(QLabel* picture, db::Connection& conn, const QString& table, const QString& contentColumn,
@@ -295,6 +335,7 @@ bool ImportPicFile(const QString& path, QLabel* picture, db::Connection& conn, c
     if (picture) {
         picture->setPixmap(DrawImageFile(path, picture->width(), picture->height()));
         picture->setProperty("Tag", path);
+        picture->setProperty("PicID", id);
     }
     return true;
 }
@@ -338,14 +379,7 @@ bool ListViewRenamePic(QListWidget& list, db::Connection& conn, const QString& t
 bool ListViewOpenPic(QListWidget& list, db::Connection& conn, const QString& table)
 {
     QListWidgetItem* item = list.currentItem();
-    if (!item || !db::sql::IsIdentifier(table))
-        return false;
-    auto rs = conn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where ID=?"),
-                                 {item->data(Qt::UserRole).toInt()});
-    if (!rs || rs->RecordCount() == 0)
-        return false;
-    rs->MoveFirst();
-    return OpenStoredFile(conn, *rs);
+    return item && OpenPicRow(conn, table, item->data(Qt::UserRole).toInt());
 }
 
 }  // namespace records

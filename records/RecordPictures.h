@@ -4,6 +4,7 @@
 // of the files in the picture folder, thumbnails drawn once per key and run,
 // and the commands add, replace, delete, rename and open.
 
+#include <QByteArray>
 #include <QPixmap>
 #include <QString>
 
@@ -21,6 +22,9 @@ namespace records {
 // The picture of a file scaled into the size; a null pixmap for a file that
 // is not a picture.
 QPixmap DrawImageFile(const QString& path, int width, int height);
+// The file's picture, or, when the file is not on this machine, the picture
+// of the stored content.
+QPixmap DrawPicture(const QString& path, const QByteArray& stored, int width, int height);
 // The copy's path in the picture folder: the file's name, or base + "_n" +
 // "." + extension while that name is taken. The file itself when it already
 // lies in the picture folder under its name.
@@ -46,8 +50,18 @@ bool ImportPicFile(const QString& path, QLabel* picture, db::Connection& conn, c
 // chosen or it was not stored (told).
 bool ImportPicFiles(QLabel* picture, db::Connection& conn, const QString& table, const QString& contentColumn,
                     const QString& ownerColumn, int ownerId);
-// The path of the owner's first picture (by OrderNo, ID); empty when none.
-QString FirstPicturePath(db::Connection& conn, const QString& table, const QString& ownerColumn, int ownerId);
+// The owner's first picture (by OrderNo, ID): its row id (0 when none), its
+// path and its picture drawn into the size.
+struct PictureRow {
+    int id = 0;
+    QString path;
+    QPixmap pixmap;
+};
+PictureRow FirstPicture(db::Connection& conn, const QString& table, const QString& ownerColumn, int ownerId, int width,
+                        int height);
+// Opens the file of the picture row: its FilePath, or on the server the
+// stored content when the file is not on this machine.
+bool OpenPicRow(db::Connection& conn, const QString& table, int id);
 // Asks for a picture's name; empty when cancelled or left empty.
 QString AskPictureName(const QString& preset, QWidget* parent);
 // The selected item: delete its row after asking, rename it, open its file.

@@ -23,3 +23,9 @@ bool IsCostKey(const QString& key)
         QStringLiteral("SumQMSumPrice")};
     return keys.contains(key.trimmed(), Qt::CaseInsensitive);
 }
+
+bool IsCostColumn(int gridType, const QString& key)
+{
+    const bool ledger = gridType == 405 || gridType == 413 || gridType == 415;
+    return IsCostKey(key) || (ledger && key.trimmed().compare(QLatin1String("SumP"), Qt::CaseInsensitive) == 0);
+}

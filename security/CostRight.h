@@ -13,3 +13,6 @@ bool MaySeeCost();
 // Whether a column or field key names cost or a figure computed from it
 // (compared ignoring case).
 bool IsCostKey(const QString& key);
+// IsCostKey, and the stock value at cost of the goods ledgers (grid types 405,
+// 413 and 415 keep it in SumP, which elsewhere is an amount at the bill's price).
+bool IsCostColumn(int gridType, const QString& key);

@@ -231,3 +231,16 @@ QString InitUserStoreList()
     gUserStoreList = names;
     return {};
 }
+
+QString HeldDepartment(const QString& typed, const QString& ownDept, bool administrator, bool* held)
+{
+    const bool keep = !administrator && !ownDept.isEmpty() && typed != ownDept;
+    if (held)
+        *held = keep;
+    return keep ? ownDept : typed;
+}
+
+QString DepartmentOnlyMessage(const QString& userName)
+{
+    return RefusalMessage(userName, QStringLiteral("没有对该操作的权限，只能查看自己部门的操作情况！"));
+}

@@ -53,3 +53,11 @@ std::optional<QList<int>> PermittedWarehouseIds();
 QString WarehouseNameCondition(const QString& nameField, const std::optional<QList<int>>& ids);
 // Sets gUserStoreList from the user's warehouse right.
 QString InitUserStoreList();
+
+// The department a query field on departments ("OutDepartMent") searches for:
+// what was typed, unless the user is held to the own department (no
+// administrator, a department set and another one typed): then the own one,
+// and `held` is set for the caller to say so.
+QString HeldDepartment(const QString& typed, const QString& ownDept, bool administrator, bool* held = nullptr);
+// What the user is told when held to the own department.
+QString DepartmentOnlyMessage(const QString& userName);

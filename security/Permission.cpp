@@ -194,9 +194,14 @@ bool IsInvalidOper(int msgId, int position)
     return !it->IsValidOper(position);
 }
 
+QString RefusalMessage(const QString& userName, const QString& what)
+{
+    return QStringLiteral("用户") + userName + what + kContact;
+}
+
 QString NoRightMessage(const QString& userName)
 {
-    return QStringLiteral("用户") + userName + QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限！") + kContact;
+    return RefusalMessage(userName, QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限！"));
 }
 
 bool IsInvalidOperMsg(int msgId, int position)

@@ -72,3 +72,5 @@ bool IsAdministrator();
 bool PermissionsUnread();
 // The refusal shown by IsInvalidOperMsg.
 QString NoRightMessage(const QString& userName);
+// A refusal: "用户" + the name + what is refused, then where rights are granted.
+QString RefusalMessage(const QString& userName, const QString& what);

@@ -629,7 +629,13 @@ void OrderLines::ProcAddDelMtl(int operation)
             }
         }
     }
-    if (GridDelSelRows(*grdPage))
+    // Lines without goods hold nothing to lose: they go without the question.
+    bool empty = true;
+    for (int i = 0; i < grdPage->SelectedRows() && empty; ++i) {
+        const auto m = goods::RowMtl(*grdPage, grdPage->SelectedRow(i));
+        empty = !m || m->Code.trimmed().isEmpty();
+    }
+    if (GridDelSelRows(*grdPage, {}, 0, !empty))
         linesChanged();
     RefreshRowNo(*grdPage);
     UpdateSumGrid(*grdPage, *grdSum);

@@ -216,9 +216,6 @@ public:
     std::function<QString(const QString&, const QString&, const QString&)> askText;
     // Runs a modal dialog and gives its result; tests answer instead.
     std::function<int(QDialog&)> execDialog;
-    // Asks for a file to attach (empty: cancelled) and opens a local file.
-    std::function<QString()> askFile;
-    std::function<void(const QString&)> openFile;
 
 private:
     void receiveLabel(const QString& code, int pack);
@@ -298,6 +295,7 @@ private:
     void chooseInputMode(int index);
     void multiUnitClicked();
     void appendDetail(const clsMtl& mtl, const QString& antiCode, int pack);
+    QString attachmentTable() const;
     void loadAttachments();
     bool attachmentsLocked();
 

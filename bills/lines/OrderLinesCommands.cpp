@@ -7,7 +7,6 @@
 #include "bills/BillLookups.h"
 #include "bills/clsFee.h"
 #include "bills/clsOrder.h"
-#include "bills/lines/BillAttachments.h"
 #include "bills/lines/LineRules.h"
 #include "forms/ControlItem.h"
 #include "forms/ControlItems.h"
@@ -32,6 +31,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
+#include "records/RecordPictures.h"
 #include "security/Permission.h"
 #include "shell/WindowClasses.h"
 #include "shell/WindowProtocol.h"
@@ -41,7 +41,6 @@
 #include <QAction>
 #include <QCursor>
 #include <QDialog>
-#include <QDir>
 #include <QHash>
 #include <QListWidget>
 #include <QStringList>
@@ -676,17 +675,25 @@ void OrderLines::ProcStockTakeFill(const QString& ck)
 
 namespace bills {
 
+// The bill kind's attachment table: its head table followed by "FJ".
+QString OrderLines::attachmentTable() const
+{
+    const QString table = mState.tableName + QStringLiteral("FJ");
+    return !mState.tableName.isEmpty() && db::sql::IsIdentifier(table) ? table : QString();
+}
+
 void OrderLines::loadAttachments()
 {
     lstProp->clear();
-    if (!mState.order)
+    const QString table = attachmentTable();
+    if (!mState.order || mState.order->ID <= 0 || table.isEmpty())
         return;
-    lines::BillAttachments files(conn(), mState.tableName);
-    for (const lines::Attachment& a : files.List(mState.order->ID)) {
-        auto* item = new QListWidgetItem(a.fileName, lstProp);
-        item->setData(Qt::UserRole, a.id);
-        item->setToolTip(a.filePath);
-    }
+    // Thumbnails are kept per table.
+    lstProp->setProperty("Tag", table);
+    if (auto rs = conn().OpenRecordset(QStringLiteral("Select * From ") + table
+                                           + QStringLiteral(" Where ObjID=? Order By ID"),
+                                       {mState.order->ID}))
+        records::LoadListViewPic(*lstProp, *rs);
 }
 
 bool OrderLines::attachmentsLocked()
@@ -701,51 +708,31 @@ bool OrderLines::attachmentsLocked()
 void OrderLines::AttachButton(const QString& keyText)
 {
     const QString key = keyText.toLower();
-    if (!mState.order)
+    const QString table = attachmentTable();
+    if (!mState.order || table.isEmpty())
         return;
-    lines::BillAttachments files(conn(), mState.tableName);
+    lstProp->setProperty("Tag", table);
     QListWidgetItem* item = lstProp->currentItem();
-    const int id = item ? item->data(Qt::UserRole).toInt() : 0;
     if (key == QLatin1String("add")) {
         if (attachmentsLocked() || IsInvalidOperMsg(mState.msgId, 2))
             return;
-        if (mState.order->ID <= 0) {
-            msgbox::Warn(QStringLiteral("无主项目或者主属性，无法增加图片"), mHost.window());
-            return;
-        }
-        const QString path = askFile ? askFile() : QString();
-        if (path.isEmpty())
-            return;
-        QString error;
-        if (!files.Add(mState.order->ID, path, &error))
-            msgbox::Warn(error, mHost.window());
-        loadAttachments();
+        records::ListViewAddPic(*lstProp, conn(), table, QStringLiteral("ContB"), QStringLiteral("ObjID"),
+                                mState.order->ID);
         showDetail();
     } else if (key == QLatin1String("edit") || key == QLatin1String("find")) {
-        if (!item)
-            return;
-        const QString local = files.LocalFile(id, (gDftPathWork.isEmpty() ? QDir::tempPath() : gDftPathWork)
-                                                      + QStringLiteral("/Attach"));
-        if (local.isEmpty()) {
-            WriteErrLog(this, QStringLiteral("ListViewOpenPic"), QString::number(id), QStringLiteral("附件文件不存在"));
-            return;
-        }
-        if (openFile)
-            openFile(local);
+        if (item && !records::ListViewOpenPic(*lstProp, conn(), table))
+            msgbox::Warn(QStringLiteral("文件不存在或不能打开！"), mHost.window());
     } else if (key == QLatin1String("rename")) {
         if (!item || attachmentsLocked() || IsInvalidOperMsg(mState.msgId, 3))
             return;
-        const QString name = askText ? askText(QStringLiteral("请输入图片名称"), QStringLiteral("更名"), item->text())
+        const QString name = askText ? askText(QStringLiteral("请输入图片名称"), msgbox::AppTitle(), item->text())
                                      : QString();
-        if (!name.trimmed().isEmpty() && files.Rename(id, name))
-            item->setText(name.trimmed());
+        if (!name.trimmed().isEmpty())
+            records::ListViewRenamePic(*lstProp, conn(), table, name.trimmed());
     } else if (key == QLatin1String("delete")) {
         if (!item || attachmentsLocked() || IsInvalidOperMsg(mState.msgId, 4))
             return;
-        if (!msgbox::AskYesNo(QStringLiteral("确实要删除选定的图片信息？"), mHost.window()))
-            return;
-        if (files.Remove(id))
-            delete lstProp->takeItem(lstProp->row(item));
+        records::ListViewDelPic(*lstProp, conn(), table);
     }
 }
 

@@ -16,10 +16,12 @@
 #include "foundation/Globals.h"
 #include "foundation/NumberText.h"
 #include "foundation/SettingsStore.h"
+#include "foundation/ToolbarIcons.h"
 #include "foundation/TypedInput.h"
 #include "goods/MtlGrid.h"
 #include "goods/StockTip.h"
 #include "goods/MtlLookup.h"
+#include "grids/GridCellTip.h"
 #include "grids/GridKeyEnter.h"
 #include "grids/GridRowOps.h"
 #include "grids/GridServices.h"
@@ -47,9 +49,7 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QDialog>
-#include <QDesktopServices>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -67,7 +67,6 @@
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace bills {
@@ -141,10 +140,6 @@ OrderLines::OrderLines(OrderState& state, OrderHost& host, QWidget* parent)
         return ok ? t : QString();
     };
     execDialog = [](QDialog& d) { return d.exec(); };
-    askFile = [this] {
-        return QFileDialog::getOpenFileName(mHost.window(), QStringLiteral("选择附件"));
-    };
-    openFile = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
     buildUi();
     connectGrid();
     // A line appended by the Enter walk holds an empty goods line.
@@ -180,7 +175,7 @@ void OrderLines::buildUi()
 
     tbrProp = new QToolBar(mWidget);
     tbrProp->setObjectName(QStringLiteral("tbrProp"));
-    tbrProp->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tbrProp->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     const auto propAction = [this](const char* key, const char* caption, const char* tip) {
         QAction* a = tbrProp->addAction(QString::fromUtf8(caption));
         a->setObjectName(QString::fromLatin1(key));
@@ -201,6 +196,9 @@ void OrderLines::buildUi()
             b->setToolTip(QString::fromUtf8(tip));
         b->setPopupMode(QToolButton::MenuButtonPopup);
         b->setMenu(new QMenu(b));
+        // Shown as the bar shows its own buttons.
+        b->setToolButtonStyle(bar->toolButtonStyle());
+        b->setIconSize(bar->iconSize());
         bar->addWidget(b);
         return b;
     };
@@ -218,6 +216,8 @@ void OrderLines::buildUi()
     QAction* expPrice = exp->menu()->addAction(QStringLiteral("导出单价"));
     expPrice->setObjectName(QStringLiteral("ExpPrice"));
     connect(expPrice, &QAction::triggered, this, [this] { PropButton(QStringLiteral("ExpPrice")); });
+
+    LoadToolbarLayout(tbrProp);
 
     tbrRelOper = new QToolBar(mWidget);
     tbrRelOper->setObjectName(QStringLiteral("tbrRelOper"));
@@ -378,11 +378,7 @@ void OrderLines::buildUi()
         },
         [this] { dtPick->hide(); }));
     connect(dtPick, &QDateEdit::dateChanged, this, [this] { pickDate(); });
-    lblTip = new QLabel(QStringLiteral("提示"), grdPage->viewport());
-    lblTip->setObjectName(QStringLiteral("lblTip"));
-    lblTip->setStyleSheet(QStringLiteral("background-color: #FFFF00; border: 1px solid gray;"));
-    lblTip->setWordWrap(true);
-    lblTip->hide();
+    lblTip = grids::NewCellTip(*grdPage);
 
     // Switch and panel events.
     connect(chkShowFZInPut, &QCheckBox::clicked, this, [this](bool on) {
@@ -687,7 +683,13 @@ void OrderLines::validateGoods(int row, int col, bool& cancel)
             return;
         if (!goods::IsExistMtlCode(text)) {
             QString code = text;
-            if (!ShowPopCodeList(*grdPage, code, old) || !goods::IsExistMtlCode(code)) {
+            const bool picked = ShowPopCodeList(*grdPage, code, old);
+            if (!picked || !goods::IsExistMtlCode(code)) {
+                // The list leaves the code as typed when it found nothing (a cancel gives back the old text).
+                if (!picked && code == text)
+                    msgbox::Warn(QStringLiteral("没有编号、名称或简称含有[") + text
+                                     + QStringLiteral("]的商品！\n\n条码请勾选【辅助输入】，在条码扫描模式的条码框中输入。"),
+                                 mHost.window());
                 m->Code.clear();
                 grdPage->SetEditText(QString());
                 return;
@@ -1173,12 +1175,7 @@ void OrderLines::setTip(int row, int col)
         if (!m || m->Name.isEmpty())
             return;
         // The stock of every warehouse, read once per line.
-        lblTip->setText(goods::GetMtlStockTip(conn(), *m, false).trimmed());
-        const QSize need = lblTip->sizeHint();
-        lblTip->resize(std::max(lblTip->width(), need.width()), std::max(lblTip->height(), need.height() + 7));
-        lblTip->move(r.right() + 1, lblTip->y());
-        place();
-        lblTip->show();
+        grids::ShowCellTip(*lblTip, *grdPage, row, col, goods::GetMtlStockTip(conn(), *m, false).trimmed());
     } else if (key == QLatin1String("Remark")) {
         if (row < grdPage->FixedRows() || row >= grdPage->Rows() || r.isEmpty())
             return;

@@ -4,7 +4,6 @@
 #include "bills/BillPrintData.h"
 #include "bills/clsOrder.h"
 #include "bills/list/dlgFindOrder.h"
-#include "bills/window/OrderPrintJob.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "platform/db/Connection.h"
@@ -30,7 +29,7 @@ namespace bills {
 
 QString dlgFindOrder::templateFile() const
 {
-    return OrderPrintJob::TemplatePath(gDftPathRpt, mstrParentPath, mstrRptFile);
+    return print::TemplatePath(gDftPathRpt, mstrParentPath, mstrRptFile);
 }
 
 void dlgFindOrder::PrintOrderList(bool selectAll, int mode)

@@ -2,6 +2,7 @@
 
 #include "bills/list/BillListQuery.h"
 #include "platform/db/Dialect.h"
+#include "security/DataPermission.h"
 
 #include <QStringList>
 #include <QList>
@@ -105,6 +106,13 @@ RelCondition RelPanelCondition(const RelPanel& panel)
         if (panel.autoCalcCMtlAmount == 1 && k.compare(QStringLiteral("barcode"), Qt::CaseInsensitive) == 0) {
             out.sql += QStringLiteral(" And CusText1<=? And CusText2>=?");
             out.params << v << v;
+            continue;
+        }
+        if (k.compare(QStringLiteral("outdepartment"), Qt::CaseInsensitive) == 0) {
+            bool held = false;
+            out.sql += QStringLiteral(" And ") + k + QStringLiteral(" like ") + db::sql::LikeEscaped();
+            out.params << db::sql::ContainsPattern(HeldDepartment(v, panel.ownDept, panel.administrator, &held));
+            out.departmentHeld = out.departmentHeld || held;
             continue;
         }
         if (v.contains(QLatin1Char(';'))) {

@@ -41,6 +41,8 @@ struct RelPanel {
     bool like = false;     // "模糊查询"
     std::vector<RelQueryField> fields;
     int autoCalcCMtlAmount = 0;
+    QString ownDept;            // the department a user other than an administrator is held to
+    bool administrator = true;
 };
 
 struct RelQuery {
@@ -58,6 +60,7 @@ struct RelQuery {
 struct RelCondition {
     QString sql;
     QVariantList params;
+    bool departmentHeld = false;  // another department was typed: the own one was searched
 };
 RelCondition RelPanelCondition(const RelPanel& panel);
 

@@ -16,6 +16,8 @@
 #include "platform/db/Dialect.h"
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
+#include "security/DataPermission.h"
+#include "security/Permission.h"
 #include "shell/Dispatcher.h"
 #include "shell/frmPlaceholder.h"
 #include "shell/WindowClasses.h"
@@ -282,6 +284,8 @@ void dlgRelOrder::LoadRelOrder(bool withPanel)
         panel.end = dtpEnd->date().toString(QStringLiteral("yyyy-MM-dd"));
         panel.like = chkSqlLike->isChecked();
         panel.autoCalcCMtlAmount = gAutoCalcCMtlAmount;
+        panel.ownDept = gCurDept;
+        panel.administrator = IsAdministrator();
         for (int i = 0; i < 6; ++i) {
             RelQueryField f;
             f.key = cmbField[i]->property("fieldKey").toString();
@@ -299,6 +303,8 @@ void dlgRelOrder::LoadRelOrder(bool withPanel)
             panel.fields.push_back(f);
         }
         extra = RelPanelCondition(panel);
+        if (extra.departmentHeld)
+            msgbox::Warn(DepartmentOnlyMessage(gUserName), this);
     }
     const RelQuery q = BuildRelQuery(caller, options, extra);
     if (!q.known) {

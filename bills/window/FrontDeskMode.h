@@ -10,6 +10,7 @@
 class QString;
 class QVariant;
 class dlgOrder;
+struct FrontDeskPrint;
 
 namespace db {
 class Recordset;
@@ -50,6 +51,11 @@ public:
     virtual void RoomsTakeField(const QString& key, double value) = 0;
     // Stops (1) or starts again (0) the timing of the current consumption line.
     virtual void SetLineTiming(int value) = 0;
+    // What the print of the guest bill shows of the room now.
+    virtual FrontDeskPrint PrintData() = 0;
+    // Stores the line grid's consumption lines on the guest bill (before the
+    // new lines print); false, told to the clerk, when they cannot be stored.
+    virtual bool SaveConsumption() = 0;
 };
 
 // Makes the mode for a window, a room argument and the window's bill kind; an

@@ -7,9 +7,6 @@
 #include "security/Permission.h"
 #include "startup/ParmSet.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 namespace bills {
 
 OrderPrintJob::OrderPrintJob(db::Connection& conn, clsOrder& order, const QString& headTable, const QString& lineTable)
@@ -31,17 +28,6 @@ bool OrderPrintJob::Prepare(bool withLines, bool merge)
     if (withLines)
         mLines = BuildPrintLineSql(mOrder, mLineTable, merge);
     return true;
-}
-
-QString OrderPrintJob::TemplatePath(const QString& folder, const QString& parentPath, const QString& rptFileName)
-{
-    const QString base = QFileInfo(QString(rptFileName).replace(QLatin1Char('\\'), QLatin1Char('/'))).completeBaseName();
-    return QDir(QDir(folder).filePath(parentPath)).filePath(base + QStringLiteral(".tab"));
-}
-
-bool OrderPrintJob::TemplateExists(const QString& path)
-{
-    return QFileInfo::exists(path);
 }
 
 bool OrderPrintJob::MarkPrinted()

@@ -27,9 +27,6 @@ public:
     bool RefusedByPrintOnce() const;
     // Builds the data sets (the lines unless `withLines` is false); false on failure.
     bool Prepare(bool withLines, bool merge);
-    // The template: folder, the kind's sub-folder, and the template's base name with ".tab".
-    static QString TemplatePath(const QString& folder, const QString& parentPath, const QString& rptFileName);
-    static bool TemplateExists(const QString& path);
     // The printed mark, after a print (when the account set asks for it).
     bool MarkPrinted();
 

@@ -1,6 +1,7 @@
 #include "bills/window/dlgOrder.h"
 
 #include "bills/BillOps.h"
+#include "bills/BillPrintData.h"
 #include "bills/window/OrderPrintJob.h"
 #include "forms/ControlItem.h"
 #include "foundation/ErrorLog.h"
@@ -12,6 +13,7 @@
 #include "security/Permission.h"
 #include "shell/WindowClasses.h"
 #include "platform/report/DataSet.h"
+#include "print/PrintData.h"
 #include "print/frmPreview.h"
 #include "foundation/FileUtil.h"
 #include "bills/window/dlgOrderShared.h"
@@ -149,7 +151,10 @@ void dlgOrder::ProcAuth(int mode)
 
 void dlgOrder::ProcPrintPreview(int mode, bool direct, bool mergeEqualCodes, int frontDesk)
 {
-    Q_UNUSED(frontDesk);
+    if (mFrontDesk) {
+        ProcPrintFrontDesk(mode, direct, frontDesk == 1);
+        return;
+    }
     if (IsInvalidOperMsg(mState.msgId, 7))
         return;
     if (!mcOrder || !stored(*mcOrder))
@@ -164,16 +169,14 @@ void dlgOrder::ProcPrintPreview(int mode, bool direct, bool mergeEqualCodes, int
         msgbox::Warn(QStringLiteral("无法完成此操作"), this);
         return;
     }
-    const QString path = job.TemplatePath(gDftPathRpt, mKind.parentPath, cmbFile->currentText());
-    if (!job.TemplateExists(path)) {
-        msgbox::Warn(QStringLiteral("报表文件[") + path + QStringLiteral("]不存在，请在样式设计中选择相应的报表文件！"), this);
+    const QString path = print::TemplatePath(gDftPathRpt, mKind.parentPath, cmbFile->currentText());
+    if (!print::TemplateFound(path, this))
         return;
-    }
     print::PreviewRequest request;
     request.mode = mode == 1 ? 1 : 0;
     request.templateFile = path;
     if (mode == 2) {
-        request.exportFile = SelectSaveFile(QString(), QStringLiteral("xls"));
+        request.exportFile = SelectExportFile(QString()).path;
         if (request.exportFile.isEmpty())
             return;
     }
@@ -190,4 +193,11 @@ void dlgOrder::ProcPrintPreview(int mode, bool direct, bool mergeEqualCodes, int
         request.onPrinted = [printed] { printed->MarkPrinted(); };
     }
     print::ShowPreview(std::move(request));
+}
+
+std::unique_ptr<db::Recordset> dlgOrder::GetSubRsEx() const
+{
+    if (!gDbAdo || !mcOrder)
+        return nullptr;
+    return BuildSizeLines(*gDbAdo, *mLines->grdPage, *mcOrder);
 }

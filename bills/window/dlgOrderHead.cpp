@@ -4,6 +4,7 @@
 #include "bills/clsOrder.h"
 #include "bills/window/OrderHeadBinding.h"
 #include "bills/window/OrderPartyFill.h"
+#include "forms/ContractFields.h"
 #include "forms/ControlItem.h"
 #include "forms/InitControls.h"
 #include "foundation/Globals.h"
@@ -224,7 +225,8 @@ void dlgOrder::SetControlText(const QString& sCode, const QString& sText, int lI
     } else if (kind == QLatin1String("htcode") || kind == QLatin1String("projname")) {
         mcOrder->HTCode = sCode;
         mcOrder->ProjName = sText;
-        Q_UNUSED(lID);
+        if (mCtrlItems)
+            forms::FillContractFields(*mCtrlItems, sText, lID);
     } else if (kind == QLatin1String("oldcode")) {
         mcOrder->OldCode = sCode;
         if (forms::ControlItem* f = Field(mstrCurField))

@@ -401,7 +401,8 @@ void dlgOrder::onClick(forms::ControlItem* item)
         openRecordsPicker(4, QStringLiteral("OldCode"));
     } else if (kind == QLatin1String("clcode") || kind == QLatin1String("custom10")) {
         pending(kind);
-        forms::ShowGoodsPicker(this);
+        // A bill window shown modally keeps its picker modal; otherwise it stays open for further picks.
+        forms::ShowGoodsPicker(this, mState.modal ? 1 : 0);
     } else if (kind == QLatin1String("empman")) {
         pending(name);
         forms::ShowEmployeePicker(this, 0);

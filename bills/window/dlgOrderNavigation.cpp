@@ -15,8 +15,10 @@
 void dlgOrder::FindOrder(int direction)
 {
     if (mcOrder && mcOrder->CheckFlag == 0 && Changed()) {
-        if (msgbox::Show(QStringLiteral("单据已经改变，是否保存新单据?"), msgbox::Buttons::YesNo, msgbox::Icon::Question,
-                         this) == msgbox::Answer::Yes)
+        // A stored bill is no new one: the question names it as closing does.
+        const QString question = mcOrder->ID != 0 ? QStringLiteral("单据已经改变，是否保存当前单据?")
+                                                   : QStringLiteral("单据已经改变，是否保存新单据?");
+        if (msgbox::Show(question, msgbox::Buttons::YesNo, msgbox::Icon::Question, this) == msgbox::Answer::Yes)
             ProcSaveOrder(0);
     }
     const bills::FindScope scope = bills::UserScope(mKind.tableName, mKind.orderType, mState.msgId);

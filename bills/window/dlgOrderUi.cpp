@@ -4,6 +4,7 @@
 #include "forms/ControlItems.h"
 #include "foundation/TypedDate.h"
 #include "foundation/SettingsStore.h"
+#include "foundation/ToolbarIcons.h"
 #include "platform/db/Recordset.h"
 #include "bills/window/dlgOrderShared.h"
 #include "bills/window/FrontDeskMode.h"
@@ -20,6 +21,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSize>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -45,7 +48,11 @@ QToolButton* dlgOrder::addButton(const QString& key, const QString& caption, con
     b->setObjectName(key);
     b->setText(caption);
     b->setToolTip(tip.isEmpty() ? caption : tip);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // The shared toolbar picture of its key, the caption under it.
+    b->setIcon(ToolbarIcon(key));
+    const int side = style()->pixelMetric(QStyle::PM_ToolBarIconSize, nullptr, this);
+    b->setIconSize(QSize(side, side));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);
     connect(b, &QToolButton::clicked, this, [this, key] { buttonClick(key); });
     mButtons.insert(key, b);
@@ -59,8 +66,6 @@ void dlgOrder::addMenuEntry(QToolButton* button, const QString& key, const QStri
         menu = new QMenu(button);
         button->setMenu(menu);
         button->setPopupMode(QToolButton::MenuButtonPopup);
-        // Room for the caption beside the drop-down arrow.
-        button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) + 34);
     }
     QAction* a = menu->addAction(text);
     a->setObjectName(key);

@@ -207,7 +207,7 @@ def party_pairs(business, order_type, table):
             ("项目", "{ProjName}")]
 
 
-def bill_template(caption, business, order_type, head, line):
+def bill_template(caption, business, order_type, head, line, pairs=None):
     if line in ("JXC_SFDetail", "JXC_SQDetail", "SC_FYDetail"):
         columns, widths, totals = MONEY_COLUMNS, MONEY_WIDTHS, {"RelTotalPrice", "YSFMoney", "WSFMoney", "BCSFMoney"}
     elif line == "CW_CertDetail":
@@ -221,7 +221,9 @@ def bill_template(caption, business, order_type, head, line):
     annotation_row(s, True)
     title_rows(s, caption)
     shop_contact_rows(s)
-    if head:
+    if pairs:
+        head_rows(s, pairs)
+    elif head:
         head_rows(s, party_pairs(business, order_type, head))
     if line:
         lines_table(s, columns, totals)
@@ -302,16 +304,40 @@ def grid_template(chart=None):
     return s
 
 
-def record_template(caption, fields):
+# The owner a record kind is entered under, named in its print: the owner
+# is the main data, the record the detail (a prescription's view names its
+# member itself, also when no member window opened it).
+RECORD_OWNERS = {"3004": ("会员", "{Code}", "{Name}"), "3005": ("客户", "{Code}", "{Name}"),
+                 "9001": ("会员", "[MemCode]", "[MemName]")}
+
+
+def record_template(caption, fields, owner=None):
+    """A record's fields, two to a row. The record is the detail record, so
+    its fields print the same with and without an owner as main data."""
     s = Sheet([90, 160, 90, 160])
     annotation_row(s, True)
     title_rows(s, caption)
+    r = s.row(22)
+    for c, text, key in ((1, "地址：", "l_corpaddress"), (3, "电话：", "l_corptel")):
+        s.cell(r, c, text, h=3, size=9, shrink=True)
+        s.cell(r, c + 1, us=key, size=9, shrink=True)
+    if owner:
+        label, code, name = owner
+        r = s.row(24)
+        s.cell(r, 1, label + "编号", h=3, bold=True, shrink=True)
+        s.cell(r, 2, code, shrink=True)
+        s.cell(r, 3, label + "名称", h=3, bold=True, shrink=True)
+        s.cell(r, 4, name, shrink=True)
+        s.box(r, 1, r, 4)
     for i in range(0, len(fields), 2):
         r = s.row(24)
         for j, (title, code) in enumerate(fields[i:i + 2]):
             s.cell(r, 1 + 2 * j, title, h=3, bold=True, shrink=True)
-            s.cell(r, 2 + 2 * j, "{" + code + "}", shrink=True)
+            s.cell(r, 2 + 2 * j, "[" + code + "]", shrink=True)
         s.box(r, 1, r, 4)
+    r = s.row(22)
+    s.cell(r, 1, '="打印时间："&Now()', h=3, shrink=True)
+    s.merge(r, 1, r, 4)
     page_number_row(s)
     return s
 
@@ -384,32 +410,39 @@ def main():
                      captions.get((row["GridType"], "SumCount"), "SumCount"))
         grid_template(chart).write(os.path.join(HERE, top["Name"], base(row["RptFileName"]) + ".tab"))
         written += 1
-    layout_rows = []
-    layouts = sql_rows(os.path.join(CONFIG, "DBTblList.sql"), "DBTblList")
-    fields = sql_rows(os.path.join(CONFIG, "DBTblList.sql"), "DBTblField")
+    layout_rows, dft_rows = [], []
+    layouts, fields = [], []
+    for name in ("DBTblList.sql", "DBTblList_Goods.sql", "DBTblList_BillAttachments.sql"):
+        layouts += sql_rows(os.path.join(CONFIG, name), "DBTblList")
+        fields += sql_rows(os.path.join(CONFIG, name), "DBTblField")
     for layout in layouts:
         own = [(f["Title"], f["Code"]) for f in sorted(fields, key=lambda f: (int(f["Row"]), int(f["Col"])))
                if f["ObjID"] == layout["ID"] and f["Code"]]
-        if own:
-            folder, name = layout["ParentPath"] or "档案", base(layout["RptFileName"]) or layout["Caption"]
-            if not layout["RptFileName"]:
-                folder = "档案"
-            record_template(layout["Caption"], own).write(os.path.join(HERE, folder, name + ".tab"))
-            written += 1
-            if not layout["RptFileName"]:
-                layout_rows.append("UPDATE DBTblList SET RptFileName = '%s.tab', ParentPath = '档案' WHERE ID = %s;"
-                                   % (layout["Caption"], layout["ID"]))
-    goods = [("编号", "Code"), ("名称", "Name"), ("规格型号", "XHType"), ("单位", "Unit"), ("条码", "BarCode"),
-             ("品牌", "PinPai"), ("进价", "BuyPrice"), ("售价", "SalePrice"), ("产地", "ProductArea"),
-             ("备注", "Remark")]
-    record_template("商品资料", goods).write(os.path.join(HERE, "仓库管理", "商品资料.tab"))
-    bom = bill_template("物料结构清单", 3, 0, "", "SC_BOM")
+        if not own:
+            continue
+        # A layout's folder may also name where its files are kept: it stays.
+        folder = layout["ParentPath"] or "档案"
+        name = base(layout["RptFileName"]) or layout["Caption"]
+        record_template(layout["Caption"], own, RECORD_OWNERS.get(layout["ID"])).write(
+            os.path.join(HERE, folder, name + ".tab"))
+        written += 1
+        if not layout["RptFileName"]:
+            layout_rows.append("UPDATE DBTblList SET RptFileName = '%s.tab', ParentPath = '%s' WHERE ID = %s;"
+                               % (name, folder, layout["ID"]))
+        if layout["ID"] != "9001":  # its row is in DBTblList.sql
+            dft_rows.append("  (%d, %s, 1, '%s')" % (int(layout["ID"]) * 10 + 1, layout["ID"], name))
+    # The goods is the main data, its components the lines.
+    bom = bill_template("物料结构清单", 3, 0, "", "SC_BOM", [("商品编号", "{Code}"), ("商品名称", "{Name}"),
+                                                       ("规格型号", "{XHType}"), ("单位", "{Unit}")])
     bom.write(os.path.join(HERE, "仓库管理", "物料结构清单.tab"))
     grid_template().write(os.path.join(HERE, "表格", "表格打印.tab"))
     with open(os.path.join(CONFIG, "PrintTemplates.sql"), "a", encoding="utf-8") as f:
-        f.write("\n-- The print template of each record entry layout.\n")
-        f.write("\n".join(layout_rows) + "\n")
-    print("templates written:", written + 3)
+        f.write("\n-- The print template of each record entry layout, and its entry in the layout's\n"
+                "-- template list.\n")
+        f.write("\n".join(layout_rows) + "\n\n")
+        f.write("INSERT INTO DBTblDftRpt (ID, ObjID, OrderNo, FileName) VALUES\n")
+        f.write(",\n".join(dft_rows) + ";\n")
+    print("templates written:", written + 2)
 
 
 if __name__ == "__main__":

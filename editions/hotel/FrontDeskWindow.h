@@ -49,6 +49,8 @@ public:
     bool RoomCellEdited(int row, const QString& key, const QString& text, const QVariant& itemData) override;
     void RoomsTakeField(const QString& key, double value) override;
     void SetLineTiming(int value) override;
+    FrontDeskPrint PrintData() override;
+    bool SaveConsumption() override;
 
     FrontDeskStep Step() const;
     clsHotel& Room() { return mHotel; }

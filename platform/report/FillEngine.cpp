@@ -59,7 +59,9 @@ QString substitute(const QString& text, const QRegularExpression& re, const Data
     return out + text.mid(last);
 }
 
-// Pictures and charts go with the filled rows of their template rows.
+// Pictures and charts go with the filled rows of their template rows; a
+// chart of the detail band (which shows all records) goes with the first
+// record only.
 void placeObjects(const Sheet& tpl, Report& rep)
 {
     Sheet& out = rep.sheet;
@@ -70,6 +72,8 @@ void placeObjects(const Sheet& tpl, Report& rep)
                 p.row = row;
                 out.pictures.append(p);
             }
+        if (rep.record[row - 1] > 0)
+            continue;
         for (Chart c : tpl.charts)
             if (c.anchor.r1 == t) {
                 c.anchor.r2 = std::min(out.Rows(), row + c.anchor.r2 - c.anchor.r1);
@@ -203,6 +207,7 @@ Report Fill(const Sheet& tpl, const DataSet* master, const DataSet& detail)
 {
     Report rep;
     rep.detail = detail;
+    rep.templateRows = tpl.Rows();
     for (int r = 1; r <= tpl.Rows(); ++r)
         for (int c = 1; c <= tpl.Cols(); ++c) {
             const QString& t = tpl.At(r, c).text;
@@ -280,6 +285,7 @@ Report FromSheet(const Sheet& sheet)
     // Field references stay as they are: nothing is bound.
     Report rep;
     rep.sheet = sheet;
+    rep.templateRows = sheet.Rows();
     for (int r = 1; r <= sheet.Rows(); ++r) {
         rep.templateRow.append(r);
         rep.record.append(-1);
@@ -438,6 +444,45 @@ namespace {
 // How deeply a formula may nest brackets, signs and calls.
 constexpr int kMaxFormulaDepth = 64;
 
+qint64& rowsRead()
+{
+    static qint64 count = 0;
+    return count;
+}
+
+// The number a cell's text adds to a sum: its number, 0 for other texts and formulas.
+double numberIn(const QString& text)
+{
+    return isFormula(text) ? 0 : text.toDouble();
+}
+
+// The report's totals, made at the first call.
+const Report::Totals& totalsOf(const Report& rep)
+{
+    Report::Totals& t = rep.totals;
+    if (t.made)
+        return t;
+    const Sheet& s = rep.sheet;
+    const int cols = s.Cols();
+    t.firstRow.fill(0, rep.templateRows);
+    t.runningSum.fill(0, (rep.templateRows + 1) * qsizetype(cols));
+    for (int row = 1; row <= s.Rows(); ++row) {
+        ++rowsRead();
+        const int tr = rep.templateRow[row - 1];
+        if (tr < 1 || tr > rep.templateRows)
+            continue;
+        if (t.firstRow[tr - 1] == 0)
+            t.firstRow[tr - 1] = row;
+        for (int c = 1; c <= cols; ++c)
+            t.runningSum[tr * qsizetype(cols) + c - 1] += numberIn(s.At(row, c).text);
+    }
+    for (int tr = 1; tr <= rep.templateRows; ++tr)
+        for (int c = 0; c < cols; ++c)
+            t.runningSum[tr * qsizetype(cols) + c] += t.runningSum[(tr - 1) * qsizetype(cols) + c];
+    t.made = true;
+    return t;
+}
+
 class Evaluator {
 public:
     Evaluator(const Report& rep, int page, const QString& text) : mRep(rep), mPage(page), mText(text) {}
@@ -580,38 +625,43 @@ private:
         return {};
     }
 
-    // A cell reference such as "D5": letters and a row number of the template.
-    bool parseRef(const QString& ref, int& row, int& col) const
+    // A cell reference such as "D5": letters and a row number of the
+    // template, within the template; row 0 (the last row) only when `toEnd`.
+    bool parseRef(const QString& ref, int& row, int& col, bool toEnd = false) const
     {
-        static const QRegularExpression re(QStringLiteral("^([A-Za-z]+)(\\d+)$"));
+        static const QRegularExpression re(QStringLiteral("^([A-Za-z]{1,3})(\\d{1,7})$"));
         const auto m = re.match(ref);
         if (!m.hasMatch())
             return false;
-        col = 0;
-        for (QChar c : m.captured(1).toUpper())
-            col = col * 26 + (c.unicode() - u'A' + 1);
+        col = ColumnNumber(m.captured(1).toUpper());
         row = m.captured(2).toInt();
-        return true;
+        if (row == 0 && toEnd)
+            row = mRep.templateRows;
+        return col >= 1 && col <= mRep.sheet.Cols() && row >= 1 && row <= mRep.templateRows;
     }
 
-    // Filled rows of the template rows first..last (0: to the end).
+    // The sum of the columns c1..c2 over the filled rows of the template rows
+    // r1..r2: of the page's rows, or of all rows from the running sums.
     double sumRange(int r1, int c1, int r2, int c2, bool pageOnly) const
     {
-        const int tplLast = r2 <= 0 ? std::numeric_limits<int>::max() : r2;
-        double sum = 0;
-        const QVector<int>* onPage = pageOnly && mPage >= 0 && mPage < mRep.pages.size() ? &mRep.pages[mPage] : nullptr;
-        for (int row = 1; row <= mRep.sheet.Rows(); ++row) {
-            const int t = mRep.templateRow[row - 1];
-            if (t < r1 || t > tplLast)
-                continue;
-            if (onPage && !onPage->contains(row))
-                continue;
-            for (int c = c1; c <= c2; ++c) {
-                const QString& text = mRep.sheet.At(row, c).text;
-                if (!isFormula(text))
-                    sum += text.toDouble();
+        if (r1 > r2)
+            return 0;
+        if (pageOnly && mPage >= 0 && mPage < mRep.pages.size()) {
+            double sum = 0;
+            for (int row : mRep.pages[mPage]) {
+                ++rowsRead();
+                const int t = mRep.templateRow[row - 1];
+                if (t >= r1 && t <= r2)
+                    for (int c = c1; c <= c2; ++c)
+                        sum += numberIn(mRep.sheet.At(row, c).text);
             }
+            return sum;
         }
+        const Report::Totals& totals = totalsOf(mRep);
+        const int cols = mRep.sheet.Cols();
+        double sum = 0;
+        for (int c = c1; c <= c2; ++c)
+            sum += totals.runningSum[r2 * cols + c - 1] - totals.runningSum[(r1 - 1) * cols + c - 1];
         return sum;
     }
 
@@ -622,12 +672,11 @@ private:
             mError = true;
             return {};
         }
-        for (int row = 1; row <= mRep.sheet.Rows(); ++row)
-            if (mRep.templateRow[row - 1] == r) {
-                const QString& t = mRep.sheet.At(row, c).text;
-                return isFormula(t) ? QVariant(QString()) : QVariant(t);
-            }
-        return QString();
+        const int row = totalsOf(mRep).firstRow.value(r - 1);
+        if (row == 0)
+            return QString();
+        const QString& t = mRep.sheet.At(row, c).text;
+        return isFormula(t) ? QVariant(QString()) : QVariant(t);
     }
 
     QVariantList args()
@@ -668,7 +717,7 @@ private:
             && a[0].typeId() == QMetaType::QStringList) {
             const QStringList ends = a[0].toStringList();
             int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
-            if (!parseRef(ends[0], r1, c1) || !parseRef(ends[1], r2, c2)) {
+            if (!parseRef(ends[0], r1, c1) || !parseRef(ends[1], r2, c2, true)) {
                 mError = true;
                 return {};
             }
@@ -708,6 +757,11 @@ private:
 
 }  // namespace
 
+qint64 FormulaRowsRead()
+{
+    return rowsRead();
+}
+
 QString EvaluateFormula(const Report& rep, int page, const QString& formula)
 {
     const QString body = formula.startsWith(QLatin1Char('=')) ? formula.mid(1) : formula;
@@ -719,7 +773,7 @@ QString CellText(const Report& rep, int page, int row, int col)
 {
     const Cell& cell = rep.sheet.At(row, col);
     if (!isFormula(cell.text))
-        return cell.text;
+        return cell.text.size() > kMaxCellText ? cell.text.left(kMaxCellText) : cell.text;
     const QString v = EvaluateFormula(rep, page, cell.text);
     bool ok = false;
     const double d = v.toDouble(&ok);

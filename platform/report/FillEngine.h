@@ -29,6 +29,7 @@ struct Report {
     Sheet sheet;                 // the filled rows, head, records, foot
     QVector<int> templateRow;    // per filled row (index row - 1)
     QVector<int> record;         // per filled row: detail record, or -1
+    int templateRows = 0;        // rows of the template it was filled from
     int bandFirst = 0;           // template rows of the detail band; 0 when none
     int bandLast = -1;
     DataSet detail;
@@ -37,6 +38,17 @@ struct Report {
     int PageCount() const { return static_cast<int>(pages.size()); }
     // The page's records, first and last (-1 when it has none).
     std::pair<int, int> PageRecords(int page) const;
+
+    // What formulas read of the whole report, worked out at their first use
+    // (formulas are worked out at every paint): the first filled row of each
+    // template row, and per template row and column the running sum of the
+    // numbers of the filled rows down to it.
+    struct Totals {
+        bool made = false;
+        QVector<int> firstRow;      // index template row - 1; 0: none
+        QVector<double> runningSum; // index (template row) * cols + column - 1, row 0 all zero
+    };
+    mutable Totals totals;
 };
 
 // Fills; `master` may be null (a plain template: "{Field}" then reads the
@@ -58,7 +70,8 @@ double PageScale(const Sheet& sheet);
 // Cuts the filled rows into pages.
 void Paginate(Report& rep, double pageHeight);
 
-// A cell's shown text on a page: its formula worked out, or its text.
+// A cell's shown text on a page: its formula worked out, or its text (at
+// most kMaxCellText characters).
 QString CellText(const Report& rep, int page, int row, int col);
 // Works out a formula (with or without the leading "=").
 QString EvaluateFormula(const Report& rep, int page, const QString& formula);
@@ -68,6 +81,9 @@ QString EvaluateFormula(const Report& rep, int page, const QString& formula);
 // separated), "0.00%"; dates and times "yyyy-MM-dd", "yyyy年M月d日",
 // "HH:mm" and the like; "date" the date part of the text.
 QString FormatValue(const QVariant& value, const QString& format);
+
+// Filled rows that formulas have read in this process (their work, for tests).
+qint64 FormulaRowsRead();
 
 // The points of a chart on a page: its label and value columns' texts, of
 // every row but the sheet's sum rows.

@@ -4,6 +4,7 @@
 #include "platform/report/FillEngine.h"
 #include "platform/report/PdfTextLayer.h"
 #include "platform/report/PrintFont.h"
+#include "platform/report/TemplatePictures.h"
 
 #include <QFile>
 #include <QFont>
@@ -191,8 +192,8 @@ void RenderPage(QPainter& painter, const Report& rep, int page, double dpi, Text
     for (const Picture& p : s.pictures) {
         if (!slot.contains(p.row) || p.col > s.Cols())
             continue;
-        QImage image;
-        if (!image.loadFromData(p.data))
+        const QImage image = DecodedPicture(p.data);
+        if (image.isNull())
             continue;
         const Range m = p.inCell ? s.MergeAt(p.row, p.col) : Range{p.row, p.col, p.row, p.col};
         const QRectF cellBox = boxOf(m, slot.value(p.row)).first;

@@ -59,7 +59,7 @@ const Cell& Sheet::At(int r, int c) const
 void Sheet::SetText(int r, int c, const QString& text)
 {
     if (Valid(r, c))
-        At(r, c).text = text;
+        At(r, c).text = text.size() > kMaxCellText ? text.left(kMaxCellText) : text;
 }
 
 void Sheet::SetUserValue(const Range& range, double value)

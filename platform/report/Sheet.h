@@ -94,6 +94,7 @@ public:
     Cell& At(int r, int c);
     const Cell& At(int r, int c) const;
     QString Text(int r, int c) const { return Valid(r, c) ? At(r, c).text : QString(); }
+    // Sets the text, cut at kMaxCellText characters.
     void SetText(int r, int c, const QString& text);
     double UserValue(int r, int c) const { return Valid(r, c) ? At(r, c).userValue : 0; }
     QString UserString(int r, int c) const { return Valid(r, c) ? At(r, c).userString : QString(); }
@@ -159,6 +160,10 @@ private:
     QVector<int> mRowHeights;
     QList<Range> mMerges;
 };
+
+// The characters a cell's text may hold (a spreadsheet cell's limit): longer
+// texts are cut when set and a template holding one is refused.
+inline constexpr int kMaxCellText = 32767;
 
 inline constexpr int kDefaultColWidth = 72;
 inline constexpr int kDefaultRowHeight = 24;

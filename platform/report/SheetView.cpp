@@ -2,6 +2,7 @@
 
 #include "platform/report/ChartPainter.h"
 #include "platform/report/PrintFont.h"
+#include "platform/report/TemplatePictures.h"
 
 #include <QFont>
 #include <QHeaderView>
@@ -158,8 +159,8 @@ void SheetView::paintEvent(QPaintEvent* event)
             .united(QRectF(visualRect(mModel->index(m.r2 - 1, m.c2 - 1))));
     };
     for (const Picture& pic : s->pictures) {
-        QImage image;
-        if (!image.loadFromData(pic.data))
+        const QImage image = DecodedPicture(pic.data);
+        if (image.isNull())
             continue;
         const QRectF cell = area(pic.inCell ? s->MergeAt(pic.row, pic.col) : Range{pic.row, pic.col, pic.row, pic.col});
         QRectF target(cell.topLeft(), QSizeF(pic.width, pic.height));

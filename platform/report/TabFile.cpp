@@ -1,6 +1,7 @@
 #include "platform/report/TabFile.h"
 
 #include "platform/report/Sheet.h"
+#include "platform/report/TemplatePictures.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <initializer_list>
 
 #include <freexl.h>
 
@@ -141,9 +143,29 @@ void writeObjects(const Sheet& sheet, QJsonObject& root)
         root[QStringLiteral("charts")] = charts;
 }
 
-void readObjects(const QJsonObject& root, Sheet& s)
+// Whether the texts of the object's keys keep within a cell's text.
+bool textsAllowed(const QJsonObject& o, std::initializer_list<const char*> keys)
 {
-    for (const QJsonValue& v : root.value(QStringLiteral("pictures")).toArray()) {
+    return std::all_of(keys.begin(), keys.end(), [&](const char* key) {
+        return o.value(QLatin1String(key)).toString().size() <= kMaxCellText;
+    });
+}
+
+// Pictures and charts; false (error set) when there are more or larger ones
+// than a template may hold.
+bool readObjects(const QJsonObject& root, Sheet& s, QString* error)
+{
+    const QJsonArray pictures = root.value(QStringLiteral("pictures")).toArray();
+    const QJsonArray charts = root.value(QStringLiteral("charts")).toArray();
+    auto refuse = [&](const QString& why) {
+        if (error)
+            *error = QStringLiteral("报表模板中的") + why + QStringLiteral("，无法打开");
+        return false;
+    };
+    if (charts.size() > kMaxTemplateCharts)
+        return refuse(QStringLiteral("图表过多（最多%1个）").arg(kMaxTemplateCharts));
+    QList<QByteArray> bytes;
+    for (const QJsonValue& v : pictures) {
         const QJsonObject o = v.toObject();
         Picture p;
         p.row = o.value(QStringLiteral("r")).toInt();
@@ -152,11 +174,18 @@ void readObjects(const QJsonObject& root, Sheet& s)
         p.height = std::clamp(o.value(QStringLiteral("h")).toInt(), 0, 10000);
         p.inCell = o.value(QStringLiteral("inCell")).toBool();
         p.data = QByteArray::fromBase64(o.value(QStringLiteral("data")).toString().toLatin1());
-        if (s.Valid(p.row, p.col) && !p.data.isEmpty())
+        if (s.Valid(p.row, p.col) && !p.data.isEmpty()) {
             s.pictures.append(p);
+            bytes.append(p.data);
+        }
     }
-    for (const QJsonValue& v : root.value(QStringLiteral("charts")).toArray()) {
+    QString why;
+    if (!PicturesAllowed(bytes, &why))
+        return refuse(why);
+    for (const QJsonValue& v : charts) {
         const QJsonObject o = v.toObject();
+        if (!textsAllowed(o, {"title", "label", "value"}))
+            return refuse(QStringLiteral("图表标题过长"));
         const QJsonArray a = o.value(QStringLiteral("range")).toArray();
         Chart c;
         if (a.size() == 4)
@@ -169,6 +198,7 @@ void readObjects(const QJsonObject& root, Sheet& s)
             && c.anchor.c1 <= c.anchor.c2)
             s.charts.append(c);
     }
+    return true;
 }
 
 int clampStyle(int v) { return v < -1 || v > 6 ? -1 : v; }
@@ -291,6 +321,8 @@ bool FromTabBytes(const QByteArray& bytes, Sheet& sheet, QString* error)
         const int r = o.value(QStringLiteral("r")).toInt(), c = o.value(QStringLiteral("c")).toInt();
         if (!s.Valid(r, c))
             continue;
+        if (!textsAllowed(o, {"text", "us", "font", "format"}))
+            return refuse(error, tooLargeText());
         Cell& cell = s.At(r, c);
         cell.text = o.value(QStringLiteral("text")).toString();
         cell.userValue = o.value(QStringLiteral("uv")).toDouble();
@@ -310,7 +342,8 @@ bool FromTabBytes(const QByteArray& bytes, Sheet& sheet, QString* error)
         cell.format = o.value(QStringLiteral("format")).toString();
         readCellLook(o, cell);
     }
-    readObjects(root, s);
+    if (!readObjects(root, s, error))
+        return false;
     sheet = std::move(s);
     return true;
 }

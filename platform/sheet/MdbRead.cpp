@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
@@ -112,9 +113,13 @@ private:
     qint64 mChars = 0;
 };
 
+// How long the reading waits for the reader before it asks its caller again.
+constexpr int kSliceMs = 100;
+
 // Runs the reader with its limits and takes its rows; false (error set) when
-// it is missing, fails, is ended at a limit or hands over more than a reader may.
-bool runReader(const QStringList& arguments, Rows& rows, QString& error)
+// it is missing, fails, is ended at a limit, is stopped by the caller or
+// hands over more than a reader may.
+bool runReader(const QStringList& arguments, const QString& table, Rows& rows, QString& error, MdbReading& reading)
 {
     rows.clear();
     const QString program = readerProgram();
@@ -123,6 +128,15 @@ bool runReader(const QStringList& arguments, Rows& rows, QString& error)
         return false;
     }
     const MdbReader limits = reader();
+    if (reading.Cancelled()) {
+        error = MdbCancelledText();
+        return false;
+    }
+    if (reading.RemainingMs() <= 0) {
+        reading.SetTimedOut();
+        error = MdbTimeOutText();
+        return false;
+    }
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
@@ -142,38 +156,73 @@ bool runReader(const QStringList& arguments, Rows& rows, QString& error)
         error = QStringLiteral("找不到读取Access文件的程序shop-mdbread，无法读取！");
         return false;
     }
-    const QDeadlineTimer deadline(static_cast<qint64>(limits.waitSeconds) * 1000);
     QByteArray buffer;
     Frames frames;
     Frames::State state = Frames::State::More;
+    QElapsedTimer quiet, asked;
+    quiet.start();
+    asked.start();
+    bool stopped = false;
     while (state == Frames::State::More) {
-        if (process.bytesAvailable() == 0 && process.state() == QProcess::NotRunning)
-            break;
-        if (process.bytesAvailable() == 0 && !process.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
-            if (process.state() == QProcess::NotRunning)
-                continue;  // what it wrote last is still to be taken
-            break;         // the time is up
+        if (asked.elapsed() >= kSliceMs) {
+            asked.restart();
+            if (!reading.GoOn(table, rows.size()))
+                break;
         }
+        if (reading.RemainingMs() <= 0 || quiet.elapsed() >= limits.quietSeconds * 1000LL) {
+            stopped = true;
+            break;
+        }
+        if (process.bytesAvailable() == 0) {
+            if (process.state() == QProcess::NotRunning)
+                break;
+            if (!process.waitForReadyRead(kSliceMs) || process.bytesAvailable() == 0)
+                continue;  // the time and the caller are asked at the top; what it wrote last is taken
+        }
+        quiet.restart();
         buffer += process.readAllStandardOutput();
         state = frames.Take(buffer, rows);
     }
-    const bool ended = state == Frames::State::End
-                       && process.waitForFinished(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)))
+    const bool ended = state == Frames::State::End && process.waitForFinished(5'000)
                        && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     if (!ended) {
-        const bool timedOut = state == Frames::State::More && process.state() != QProcess::NotRunning;
         process.kill();
         process.waitForFinished(5'000);
         rows.clear();
-        error = state == Frames::State::TooLarge ? TooLargeText()
-                : timedOut                      ? QStringLiteral("读取文件超时，文件可能已损坏，无法读取！")
-                                                : BadFileText();
+        if (stopped)
+            reading.SetTimedOut();
+        error = reading.Cancelled()                  ? MdbCancelledText()
+                : state == Frames::State::TooLarge ? TooLargeText()
+                : stopped                          ? MdbTimeOutText()
+                                                   : BadFileText();
         return false;
     }
     return true;
 }
 
 }  // namespace
+
+MdbReading::MdbReading(Progress progress)
+    : mDeadline(static_cast<qint64>(reader().waitSeconds) * 1000), mProgress(std::move(progress))
+{
+}
+
+bool MdbReading::GoOn(const QString& table, qint64 rows)
+{
+    if (!mCancelled && mProgress && !mProgress(table, rows))
+        mCancelled = true;
+    return !mCancelled;
+}
+
+QString MdbTimeOutText()
+{
+    return QStringLiteral("读取文件超时，文件可能已损坏，无法读取！");
+}
+
+QString MdbCancelledText()
+{
+    return QStringLiteral("已取消读取文件。");
+}
 
 MdbReader CurrentMdbReader()
 {
@@ -194,29 +243,33 @@ bool LooksLikeMdb(const QString& path)
     return head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB";
 }
 
-bool MdbTableNames(const QString& path, QStringList& names, QString& error)
+bool MdbTableNames(const QString& path, QStringList& names, QString& error, MdbReading* reading)
 {
     names.clear();
     if (!LooksLikeMdb(path)) {
         error = BadFileText();
         return false;
     }
+    MdbReading own;
     Rows rows;
-    if (!runReader({QStringLiteral("tables"), QFileInfo(path).absoluteFilePath()}, rows, error))
+    if (!runReader({QStringLiteral("tables"), QFileInfo(path).absoluteFilePath()}, QString(), rows, error,
+                   reading ? *reading : own))
         return false;
     for (const QStringList& row : rows)
         names << row.value(0);
     return true;
 }
 
-bool MdbReadTable(const QString& path, const QString& table, Rows& rows, QString& error)
+bool MdbReadTable(const QString& path, const QString& table, Rows& rows, QString& error, MdbReading* reading)
 {
     rows.clear();
     if (!LooksLikeMdb(path)) {
         error = BadFileText();
         return false;
     }
-    if (!runReader({QStringLiteral("table"), QFileInfo(path).absoluteFilePath(), table}, rows, error))
+    MdbReading own;
+    if (!runReader({QStringLiteral("table"), QFileInfo(path).absoluteFilePath(), table}, table, rows, error,
+                   reading ? *reading : own))
         return false;
     if (rows.isEmpty()) {
         error = BadFileText();

@@ -9,6 +9,7 @@
 
 #include "forms/ControlItem.h"
 #include "forms/ControlItems.h"
+#include "forms/ContractFields.h"
 #include "forms/InitControls.h"
 #include "forms/RequiredFields.h"
 #include "forms/SerialAdoRs.h"
@@ -33,12 +34,14 @@
 #include "lists/BillNumber.h"
 #include "lists/CmbList.h"
 #include "lists/ComboFill.h"
+#include "lists/dlgInput.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
+#include "print/RecordPrint.h"
 #include "security/CostRight.h"
 #include "security/DataPermission.h"
 #include "security/Permission.h"
@@ -58,6 +61,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QListWidgetItem>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -71,6 +76,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace records {
@@ -238,21 +244,32 @@ void dlgInputEx::buildWindow()
         a->setObjectName(QString::fromLatin1(key));
         connect(a, &QAction::triggered, this, [this, k = QString::fromLatin1(key)] { ToolbarCommand(k); });
     }
-    // The design button's menu: the field-choice settings.
-    if (QAction* design = Button(QStringLiteral("Design"))) {
+    // The drop-down menus: direct print and template design under print,
+    // style files and the field-choice settings under design.
+    auto addMenu = [this](const QString& button, std::initializer_list<std::pair<const char*, const char*>> items) {
+        QAction* owner = Button(button);
+        if (!owner)
+            return;
         auto* menu = new QMenu(this);
-        const std::pair<const char*, const char*> items[] = {{"styleexp", "导出设计样式"},
-                                                             {"styleimp", "导入设计样式"},
-                                                             {"SetField", "设置校验字段"},
-                                                             {"setcryptfield", "设置保密字段"},
-                                                             {"setfieldstrict", "设置严管字段"}};
         for (const auto& [key, caption] : items) {
             QAction* a = menu->addAction(QString::fromUtf8(caption));
             a->setObjectName(QString::fromLatin1(key));
             connect(a, &QAction::triggered, this, [this, k = QString::fromLatin1(key)] { MenuCommand(k); });
         }
-        design->setMenu(menu);
-    }
+        owner->setMenu(menu);
+        // The button runs its own command; its arrow opens the menu.
+        if (auto* b = qobject_cast<QToolButton*>(tbrTop->widgetForAction(owner))) {
+            b->setPopupMode(QToolButton::MenuButtonPopup);
+            // Room for the caption beside the drop-down arrow.
+            b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 34);
+        }
+    };
+    addMenu(QStringLiteral("Print"), {{"PrintDirect", "直接打印"}, {"PrintSet", "报表设置"}});
+    addMenu(QStringLiteral("Design"), {{"styleexp", "导出设计样式"},
+                                       {"styleimp", "导入设计样式"},
+                                       {"SetField", "设置校验字段"},
+                                       {"setcryptfield", "设置保密字段"},
+                                       {"setfieldstrict", "设置严管字段"}});
     bottom->addWidget(tbrTop);
     main->addLayout(bottom);
 }
@@ -553,7 +570,7 @@ void dlgInputEx::LoadReportFiles()
 {
     cmbFile->setEditText(mstrRptFileName);
     if (gDbSys)
-        LoadComboListBySqlEx(cmbFile, *gDbSys, QStringLiteral("Select * From DBTblDftRpt Where ObjID= ?"),
+        LoadComboListBySqlEx(cmbFile, *gDbSys, QStringLiteral("Select * From DBTblDftRpt Where ObjID= ? Order By OrderNo"),
                              QStringLiteral("FileName"),
                              QStringLiteral("dlgInputExcmbFile") + QString::number(mlngGridType), true, {mlngGridType});
     if (cmbFile->count() == 0 && !mstrRptFileName.isEmpty())
@@ -1249,14 +1266,10 @@ void dlgInputEx::ToolbarCommand(const QString& key)
             done(mRet == 1 ? QDialog::Accepted : QDialog::Rejected);
     } else if (key == QLatin1String("Cancel")) {
         CancelClose();
-    } else if (key == QLatin1String("Print") || key == QLatin1String("PrintPreview") || key == QLatin1String("Excel")) {
-        // The right first: a refused print stores nothing on its way.
-        if (IsInvalidOperMsg(mlngMsgID, 7) || !SaveData(false))
-            return;
-        if (!shell::RunRoutine(QStringLiteral("ProcRecordPrint"),
-                               {mlngGridType, mlngID, mstrTableName, mstrParentPath, mstrRptFileName,
-                                key == QLatin1String("Excel") ? 2 : key == QLatin1String("Print") ? 1 : 0}))
-            msgbox::Info(QStringLiteral("打印功能暂未提供！"), this);
+    } else if (key == QLatin1String("Print") || key == QLatin1String("PrintPreview")) {
+        SaveAndPrint(0, 0);
+    } else if (key == QLatin1String("Excel")) {
+        SaveAndPrint(2, 0);
     } else if (key == QLatin1String("Design")) {
         if (!IsAdministrator()) {
             msgbox::Warn(NoRightMessage(gUserName), this);
@@ -1270,14 +1283,54 @@ void dlgInputEx::ToolbarCommand(const QString& key)
         }
         if (auto* d = qobject_cast<QDialog*>(designer))
             d->exec();
+        // Templates added or renamed in the designer show in the report-file box.
+        if (shell::WindowResult(designer) == 1) {
+            cmbFile->clear();
+            LoadReportFiles();
+        }
         delete designer;
     }
+}
+
+void dlgInputEx::SaveAndPrint(int lType, int lDirectToPrint)
+{
+    // The right first: a refused print stores nothing on its way.
+    if (IsInvalidOperMsg(mlngMsgID, 7) || !SaveData(false))
+        return;
+    PrintRecord(lType, lDirectToPrint);
+}
+
+void dlgInputEx::ProcPrintPreview(int lType, int lDirectToPrint)
+{
+    if (IsInvalidOperMsg(mlngMsgID, 7))
+        return;
+    PrintRecord(lType, lDirectToPrint);
+}
+
+void dlgInputEx::PrintRecord(int lType, int lDirectToPrint)
+{
+    print::RecordPrintSource source;
+    source.table = mstrTableName;
+    source.childSource = ChildSource();
+    source.relField = mstrRelField;
+    source.gridType = mlngGridType;
+    source.gridTypeC = mlngGridTypeC;
+    source.id = mlngID;
+    source.record = mAdoRs.get();
+    source.owner = mrsParent.get();
+    source.masked = MaskedFields();
+    print::PrintRecord(conn(), source, mstrParentPath, mstrRptFileName, lType, lDirectToPrint, this);
 }
 
 void dlgInputEx::MenuCommand(const QString& key)
 {
     const QString lower = EntryLower(key);
-    if (lower == QLatin1String("styleexp") || lower == QLatin1String("styleimp")) {
+    if (lower == QLatin1String("printdirect")) {
+        // What goes to the printer is what the window shows: the record is saved first.
+        SaveAndPrint(0, 1);
+    } else if (lower == QLatin1String("printset")) {
+        ProcPrintPreview(1, 0);
+    } else if (lower == QLatin1String("styleexp") || lower == QLatin1String("styleimp")) {
         // Importing replaces the layout for everyone: administrators only.
         if (lower == QLatin1String("styleimp") && !IsAdministrator()) {
             msgbox::Warn(NoRightMessage(gUserName), this);
@@ -1298,26 +1351,24 @@ void dlgInputEx::ChooseFields(const QString& option, int mode, QString& member)
         msgbox::Warn(NoRightMessage(gUserName), this);
         return;
     }
-    QWidget* dlg = shell::NewWindow(QStringLiteral("dlgInput"), shell::MainWindow());
-    if (!dlg) {
-        msgbox::Info(QStringLiteral("字段选择功能暂未提供！"), this);
+    dlgInput box(shell::MainWindow());
+    box.SetGridType(mlngGridType);
+    if (!box.Init(mode, member))
         return;
-    }
-    shell::CallIfPresent(dlg, "SetGridType", {mlngGridType});
-    if (!shell::CallInit(dlg, "Init", {mode, member})) {
-        delete dlg;
+    box.exec();
+    if (box.mRet != 1)
         return;
+    // The checked fields in list order, each key followed by "|".
+    QString value;
+    for (int i = 0; i < box.lstBox->count(); ++i) {
+        const QListWidgetItem* item = box.lstBox->item(i);
+        const int bar = item->text().indexOf(QLatin1Char('|'));
+        if (item->checkState() == Qt::Checked && bar >= 0)
+            value += item->text().left(bar + 1);
     }
-    if (auto* d = qobject_cast<QDialog*>(dlg))
-        d->exec();
-    if (shell::WindowResult(dlg) == 1) {
-        QVariant value;
-        if (shell::CallMethod(dlg, "SelectedValue", {}, &value) == shell::CallStatus::Done) {
-            member = value.toString();
-            SetParmValue(option, member);
-        }
-    }
-    delete dlg;
+    member = value;
+    SetParmValue(option, member);
+    box.Unload();
 }
 
 void dlgInputEx::OnAddLike()
@@ -1579,6 +1630,10 @@ void dlgInputEx::SetControlText(const QString& sCode, const QString& sText, int 
         } else if (mlngGridType >= 4001 && mlngGridType <= 4998) {
             table = QStringLiteral("HTB");
             detail = 4001;
+            if (mCtrlItems) {
+                int contract = lID;
+                forms::FillContractFields(*mCtrlItems, QString(), contract);
+            }
         } else if (mlngGridType >= 6001 && mlngGridType <= 6998) {
             table = QStringLiteral("EquipMent");
             detail = 6001;
@@ -1595,6 +1650,39 @@ void dlgInputEx::SetControlText(const QString& sCode, const QString& sText, int 
         setText(QStringLiteral("objid"), QString::number(lID));
         setText(QStringLiteral("objname"), mrsParent->Text(QStringLiteral("Name")));
         txtDetail->setPlainText(RecordText(*mrsParent, detail));
+    } else if (lower == QLatin1String("htcode") || lower == QLatin1String("projname")) {
+        mrsParent = conn().OpenRecordset(QStringLiteral("Select * From HTB Where ID=?"), {lID});
+        if (!mrsParent || mrsParent->RecordCount() == 0)
+            return;
+        mrsParent->MoveFirst();
+        int contract = lID;
+        if (mCtrlItems)
+            forms::FillContractFields(*mCtrlItems, QString(), contract);
+        mlngParentID = lID;
+    } else if (lower == QLatin1String("zlcode") || lower == QLatin1String("zlname")) {
+        mrsParent = conn().OpenRecordset(QStringLiteral("Select * From HTB Where ID=?"), {lID});
+        if (mrsParent && mrsParent->RecordCount() > 0)
+            mrsParent->MoveFirst();
+        setText(QStringLiteral("zlcode"), sCode);
+        setText(QStringLiteral("zlname"), sText);
+    } else if (lower == QLatin1String("yzcode") || lower == QLatin1String("yzname")) {
+        // Only an intact seal that no project holds may be taken.
+        auto seal = conn().OpenRecordset(QStringLiteral("Select * From HT_YZB Where ID=?"), {lID});
+        if (!seal || seal->RecordCount() == 0)
+            return;
+        seal->MoveFirst();
+        if (seal->Text(QStringLiteral("YZState")) != QStringLiteral("正常")) {
+            msgbox::Warn(QStringLiteral("印章【") + sCode + QStringLiteral("】不是正常状态,请选择完好状态印章！"), this);
+            return;
+        }
+        if (const QString project = seal->Text(QStringLiteral("ProjName")); !project.isEmpty()) {
+            msgbox::Warn(QStringLiteral("印章【") + sCode + QStringLiteral("】已经借出工程【") + project
+                             + QStringLiteral("】了,请选择还未使用的工程！"),
+                         this);
+            return;
+        }
+        setText(QStringLiteral("yzcode"), sCode);
+        setText(QStringLiteral("yzname"), sText);
     } else if (lower == QLatin1String("authmanlist")) {
         const QString current = text(mstrSelField);
         if (current.contains(sText, Qt::CaseInsensitive))

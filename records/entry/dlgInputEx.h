@@ -199,6 +199,14 @@ private:
     void AddRelObjLine(const QString& sCode, const QString& sText, int lID);
     void ToolbarCommand(const QString& key);
     void MenuCommand(const QString& key);
+    // Preview (0; lDirectToPrint 1 prints at once), template design (1) or
+    // export (2) of the record through its template, after the print right.
+    void ProcPrintPreview(int lType, int lDirectToPrint);
+    // The same after saving the record.
+    void SaveAndPrint(int lType, int lDirectToPrint);
+    void PrintRecord(int lType, int lDirectToPrint);
+    // The view (or table) the child lines are read from.
+    QString ChildSource() const;
     void ChooseFields(const QString& option, int mode, QString& member);
     void OnChange(forms::ControlItem* item);
     void OnClick(forms::ControlItem* item);

@@ -38,7 +38,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMetaType>
 #include <QSet>
+#include <QVariant>
 #include <QToolBar>
 
 namespace records {
@@ -182,8 +184,18 @@ void dlgInputEx::PropCommand(const QString& key)
     } else if (key == QLatin1String("Delete")) {
         DelProp();
     } else if (key == QLatin1String("Sel")) {
+        static const QList<int> movements{6026, 6027, 6053, 6073, 6074};
         if (mlngGridType == 6003 || mlngPropType == 1) {
             ProcSelMtl();
+        } else if (movements.contains(mlngGridType)) {
+            // A transfer offers the assets of the department they leave.
+            const QString from = mlngGridType == 6053 && hasCtrl(QStringLiteral("OldDepartMent"))
+                                     ? text(QStringLiteral("OldDepartMent"))
+                                     : QString();
+            if (from.isEmpty())
+                forms::ShowMovementAssetPicker(this, {}, {});
+            else
+                forms::ShowMovementAssetPicker(this, QStringLiteral(" UseDepartMent=?"), {from});
         } else if (mlngPropType == 6) {
             forms::ShowAssetPicker(this, 1);
         } else if (mlngPropType == 7) {
@@ -455,10 +467,14 @@ void dlgInputEx::InsertSBByRs(db::Recordset& rs, double& amount)
 
 // ------------------------------------------------------------------ loading and saving
 
+QString dlgInputEx::ChildSource() const
+{
+    return !mstrTableSubView.isEmpty() && conn().ViewExists(mstrTableSubView) ? mstrTableSubView : mstrTableSub;
+}
+
 void dlgInputEx::LoadProp()
 {
-    const QString source = !mstrTableSubView.isEmpty() && conn().ViewExists(mstrTableSubView) ? mstrTableSubView
-                                                                                              : mstrTableSub;
+    const QString source = ChildSource();
     if (source.isEmpty() || mstrRelField.isEmpty() || !db::sql::IsIdentifier(source)
         || !db::sql::IsIdentifier(mstrRelField))
         return;
@@ -512,7 +528,13 @@ bool dlgInputEx::SaveProp()
                     continue;
                 }
                 const QString text = grdPage->TextMatrix(r, c);
-                values << (numeric.contains(lower) ? QVariant(LeadingNumber(text)) : QVariant(text));
+                // An empty number cell is no number: Null.
+                if (!numeric.contains(lower))
+                    values << QVariant(text);
+                else if (text.trimmed().isEmpty())
+                    values << QVariant(QMetaType::fromType<double>());
+                else
+                    values << QVariant(LeadingNumber(text));
             }
         }
         const int id = idCol > 0 ? grdPage->TextMatrix(r, idCol).toInt() : 0;
@@ -580,22 +602,45 @@ void dlgInputEx::AddRelObjLine(const QString& sCode, const QString& sText, int l
     UpdateTotalPrice();
 }
 
+// Rows of the related-record picker become new lines: the columns the two
+// grids share are copied, the source row's id goes into RelID, never into the
+// line's own ID.
 bool dlgInputEx::InsertRelOrderInfo(QObject* source)
 {
     auto* g = qobject_cast<grid::Grid*>(source);
     if (!g)
         return false;
-    const int code = g->ColIndex(QStringLiteral("Code")), name = g->ColIndex(QStringLiteral("Name")),
-              id = g->ColIndex(QStringLiteral("ID"));
-    bool added = false;
-    for (int r = g->FixedRows(); r < g->Rows(); ++r) {
-        if (!g->IsSelected(r))
-            continue;
-        AddRelObjLine(code > 0 ? g->TextMatrix(r, code) : QString(), name > 0 ? g->TextMatrix(r, name) : QString(),
-                      id > 0 ? g->TextMatrix(r, id).toInt() : 0);
-        added = true;
+    QList<int> rows;
+    for (int i = 0; i < g->SelectedRows(); ++i)
+        if (const int r = g->SelectedRow(i); r >= g->FixedRows() && r < g->Rows())
+            rows << r;
+    if (rows.isEmpty())
+        return false;
+    const int srcId = g->ColIndex(QStringLiteral("ID"));
+    const int idCol = grdPage->ColIndex(QStringLiteral("ID"));
+    const int relCol = grdPage->ColIndex(QStringLiteral("RelID"));
+    for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
+        const QString idText = srcId > 0 ? g->TextMatrix(*it, srcId).trimmed() : QString();
+        bool numeric = false;
+        const int id = idText.toInt(&numeric);
+        if (!numeric) {
+            WriteErrLog(this, QStringLiteral("InsertRelOrderInfo"), idText, QStringLiteral("the row's ID is not a number"));
+            return false;
+        }
+        const int row = grdPage->AppendRow();
+        for (int c = g->FixedCols(); c < g->Cols(); ++c)
+            if (const QString key = g->ColKey(c); !key.isEmpty())
+                if (const int to = grdPage->ColIndex(key); to > 0)
+                    grdPage->SetTextMatrix(row, to, g->TextMatrix(*it, c));
+        if (idCol > 0)
+            grdPage->SetTextMatrix(row, idCol, QStringLiteral("0"));
+        if (relCol > 0)
+            grdPage->SetTextMatrix(row, relCol, QString::number(id));
+        mbChanged = true;
     }
-    return added;
+    RefreshRowNo(*grdPage);
+    msgbox::Info(QStringLiteral("成功导入") + QString::number(rows.size()) + QStringLiteral("条记录!"), this);
+    return true;
 }
 
 bool dlgInputEx::AddByBarCode(const QString& barCode)

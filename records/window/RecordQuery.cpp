@@ -95,8 +95,8 @@ std::optional<SqlCond> BuildLoadSql(const LoadSpec& spec, const SqlCond& conditi
         cond = *group;
     }
     QList<SqlCond> parts{cond};
-    if (!spec.presetCond.trimmed().isEmpty())
-        parts << SqlCond{spec.presetCond, {}};
+    if (!spec.presetCond.text.trimmed().isEmpty())
+        parts << spec.presetCond;
     parts << spec.extraFilter;
     if (spec.showTree)
         parts << SqlCond{Column(QStringLiteral("ParentID"), alias) + QStringLiteral("=0"), {}};

@@ -39,7 +39,7 @@ struct LoadSpec {
     QString parentKey;    // group column of the records
     QString tgField;      // "ObjID": the object join
     QString nodeIndexs;   // selected group and its sub-groups
-    QString presetCond;   // the opener's condition (program text)
+    SqlCond presetCond;   // the opener's condition (program text, bound values)
     SqlCond extraFilter;  // data rights or "only my records"
     bool showTree = false;
     int limit = 0;

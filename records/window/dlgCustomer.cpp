@@ -206,6 +206,7 @@ void dlgCustomer::Init(int lngSoftID, QObject* frmParent)
     mbShowNav = true;
     mbShowProp = true;
     mstrSqlCont.clear();
+    mSqlContParams.clear();
     mlngHideToolBarTop = 0;
     InitDBTbl();
 }
@@ -252,6 +253,7 @@ void dlgCustomer::InitEx(int lngID, const QString& strTable, QObject* frmParent)
     mbShowNav = false;
     mbShowProp = true;
     mstrSqlCont.clear();
+    mSqlContParams.clear();
     mlngHideToolBarTop = 0;
     InitDBTbl();
 }

@@ -33,6 +33,7 @@ class QSplitter;
 class QStackedWidget;
 class QTabBar;
 class QTabWidget;
+class QPlainTextEdit;
 class QTextBrowser;
 class QTextEdit;
 class QTimer;
@@ -69,7 +70,12 @@ public:
     // --- Opening ------------------------------------------------------------
     Q_INVOKABLE void Init(int lngSoftID, QObject* frmParent);
     Q_INVOKABLE void InitEx(int lngID, const QString& strTable, QObject* frmParent);
-    Q_INVOKABLE void SetSqlCont(const QString& strCont) { mstrSqlCont = strCont; }
+    // The opener's condition; its values bound in order to its "?" marks.
+    Q_INVOKABLE void SetSqlCont(const QString& strCont, const QVariantList& params = {})
+    {
+        mstrSqlCont = strCont;
+        mSqlContParams = params;
+    }
     Q_INVOKABLE void SetAuthState(int lAuthState) { mlngAuthState = lAuthState; }
     Q_INVOKABLE void SetHideToolBar(int lHideToolBarTop) { mlngHideToolBarTop = lHideToolBarTop; }
     Q_INVOKABLE void SetMsgID(int lMsgID) { mlngMsgID = lMsgID; }
@@ -121,6 +127,7 @@ public:
     QString mstrTabPropTable;
     bool mbShowNav = false, mbShowProp = false;
     QString mstrSqlCont;
+    QVariantList mSqlContParams;
     int mlngHideToolBarTop = 0, mlngAuthState = 0, mlngLoadAll = 0, mlngIsMulInsert = 0;
     bool mbLoaded = false;
     int mlngGridTypePic = 1002;
@@ -173,8 +180,9 @@ public:
     QWidget* photoBox = nullptr;
     QLabel* picPhoto = nullptr;
     QToolBar* tbrProp = nullptr;
-    QTextEdit* txtDetail = nullptr;
-    QTextEdit* txtDetailEx = nullptr;
+    QPlainTextEdit* txtDetail = nullptr;
+    QPlainTextEdit* txtDetailEx = nullptr;
+    QLabel* lblTip = nullptr;  // the stock tip over a goods name of grdProp
     QTextEdit* rtfProp = nullptr;
     QWidget* frameProp2 = nullptr;
     QSplitter* elcMain = nullptr;
@@ -247,6 +255,13 @@ private:
     void TabPropExSwitch(int index);
     void LoadProp(int page, qint64 recordId);
     void LoadPropDisp(const records::clsProp& tab);
+    // The detail page (kind 4): the record's text, or that of the record of
+    // the tab's table named by the record's field ViewName.
+    void LoadDetailPage(const records::clsProp& tab);
+    // The stock tip beside a goods name of grdProp.
+    void propSelChange(int row, int col);
+    // The remark box, left: its text becomes the record's Remark.
+    void saveRemark();
     void InitDynamicControl(int layoutId);
     bool SerialControls(bool load);
     void ClearRecordView();
@@ -254,7 +269,8 @@ private:
     void ShowPane(bool toggle);
     bool ExportDenied();
     void openPlaceholder(const QString& what);
-    void openDesigner();
+    // The layout designer on an entry layout (the window's, or a tab's), modally.
+    void openDesigner(int layoutId);
     // The routine of another subsystem, or its placeholder when it is not in the build.
     void runRoutine(const QString& routine, const QVariantList& args);
     std::shared_ptr<records::clsProp> tabAt(int page) const;

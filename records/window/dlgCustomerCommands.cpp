@@ -332,9 +332,12 @@ void dlgCustomer::WinCmdMsg(int iMsgID, const QVariant&, const QVariant&)
     case 1259:
     case 1324:
         // The property grid holds the record's own rows: exporting needs the tab's export right.
+        // 1324 exports the grid the tab shows: its rows, or its pictures' grid.
         if (const auto tab = tabAt(mcurPropPage);
-            tab && !IsInvalidOperMsg(GetPropGridType(tab->ID, tab->ControlType, tab->GridType), 7))
-            runRoutine(QStringLiteral("ProcExport"), {shell::ObjectArg(this), shell::ObjectArg(grdProp), tab->TabCaption});
+            tab && !IsInvalidOperMsg(GetPropGridType(tab->ID, tab->ControlType, tab->GridType), 7)) {
+            grid::Grid* shown = iMsgID == 1259 || tab->ControlType == 5 ? grdProp : grdPropPic;
+            runRoutine(QStringLiteral("ProcExport"), {shell::ObjectArg(this), shell::ObjectArg(shown), tab->TabCaption});
+        }
         break;
     case 1350:
         gridSet(grdPage, GridTypeOf(*grdPage), 0, false);

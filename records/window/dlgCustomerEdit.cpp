@@ -137,6 +137,8 @@ QList<qint64> dlgCustomer::selectedIds(const grid::Grid& g) const
 
 bool dlgCustomer::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == rtfProp && event->type() == QEvent::FocusOut)
+        saveRemark();
     // Rows dragged out of the grid (onto a group) move as a drag, not as a selection.
     if (watched == grdPage->viewport() && event->type() == QEvent::MouseMove && mbShowNav) {
         const auto* me = static_cast<QMouseEvent*>(event);

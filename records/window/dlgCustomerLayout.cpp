@@ -28,6 +28,7 @@
 #include "foundation/ShellUtil.h"
 #include "foundation/ToolbarIcons.h"
 #include "grids/GridBatchEdit.h"
+#include "grids/GridCellTip.h"
 #include "grids/GridColors.h"
 #include "grids/GridComboLists.h"
 #include "grids/GridLoad.h"
@@ -52,6 +53,7 @@
 #include "records/mdlDoc.h"
 #include "foundation/FileUtil.h"
 #include "records/StoredFiles.h"
+#include "records/PictureBrowser.h"
 #include "records/RecordPictures.h"
 #include "records/window/PropRows.h"
 #include "records/window/RecordOps.h"
@@ -374,8 +376,8 @@ void dlgCustomer::buildUi()
         TabProp->addWidget(new QWidget(TabProp));
     auto* detail = new QWidget(TabProp);
     auto* detailLayout = new QHBoxLayout(detail);
-    txtDetail = new QTextEdit(detail);
-    txtDetailEx = new QTextEdit(detail);
+    txtDetail = new QPlainTextEdit(detail);
+    txtDetailEx = new QPlainTextEdit(detail);
     txtDetail->setReadOnly(true);
     txtDetailEx->setReadOnly(true);
     detailLayout->addWidget(txtDetail);
@@ -388,6 +390,9 @@ void dlgCustomer::buildUi()
     grdProp->setObjectName(QStringLiteral("grdProp"));
     grdPropEx = new grid::Grid(elcGrid);
     grdPropEx->setObjectName(QStringLiteral("grdPropEx"));
+    lblTip = grids::NewCellTip(*grdProp);
+    connect(grdProp, &grid::Grid::AfterSelChange, this,
+            [this](int, int, int row, int col) { propSelChange(row, col); });
     connect(grdProp, &grid::Grid::DblClick, this, [this] { ProcProp(3); });
     connect(grdProp, &grid::Grid::MouseDown, this, [this](int button, int, int, int) {
         if (button == 2)
@@ -425,7 +430,7 @@ void dlgCustomer::buildUi()
     lstProp->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lstProp, &QListWidget::itemDoubleClicked, this, [this] { openListPicture(); });
     connect(lstProp, &QListWidget::customContextMenuRequested, this, [this] { ShowPopupMenu(7); });
-    WebBrowser1 = new QTextBrowser(TabPropPic);
+    WebBrowser1 = new records::PictureBrowser(TabPropPic);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
     WebBrowser1->setOpenLinks(false);
     connect(WebBrowser1, &QTextBrowser::anchorClicked, this, [](const QUrl& url) {
@@ -452,6 +457,7 @@ void dlgCustomer::buildUi()
     TabProp->addWidget(TabPropPic);
     rtfProp = new QTextEdit(TabProp);
     rtfProp->setObjectName(QStringLiteral("rtfProp"));
+    rtfProp->installEventFilter(this);
     TabProp->addWidget(rtfProp);
     TabProp->addWidget(new QWidget(TabProp));
     TabProp->addWidget(new QWidget(TabProp));

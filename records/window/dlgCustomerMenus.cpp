@@ -110,14 +110,14 @@ using namespace customerwin;
 
 // --- Toolbars and menus ----------------------------------------------------------
 
-void dlgCustomer::openDesigner()
+void dlgCustomer::openDesigner(int layoutId)
 {
     QPointer<QWidget> designer = shell::NewWindow(QStringLiteral("dlgDBStyle"), this);
     if (!designer) {
         openPlaceholder(QStringLiteral("dlgDBStyle"));
         return;
     }
-    if (shell::CallInit(designer, "InitEx", {mlngGridType, mSoftID, QStringLiteral("DBTblDftRpt")}))
+    if (shell::CallInit(designer, "InitEx", {layoutId, mSoftID, QStringLiteral("DBTblDftRpt")}))
         forms::RunModalWindow(designer);
     if (designer)
         shell::UnloadWindow(designer);
@@ -188,7 +188,7 @@ void dlgCustomer::ToolbarClick(const QString& key)
         if (!IsAdministrator())
             msgbox::Warn(adminOnlyText(), this);
         else
-            openDesigner();
+            openDesigner(mlngGridType);
     } else if (k == QStringLiteral("find")) {
         const auto cond = GetSqlCont();
         if (!cond) {

@@ -124,7 +124,7 @@ records::LoadSpec dlgCustomer::loadSpec(int limit) const
     s.parentKey = mstrParentKey;
     s.tgField = mstrTGField;
     s.nodeIndexs = mstrNodeIndexs;
-    s.presetCond = mstrSqlCont;
+    s.presetCond = {mstrSqlCont, mSqlContParams};
     s.showTree = mlngShowTree != 0;
     s.limit = limit;
     s.gridType = mlngGridType;

@@ -28,7 +28,9 @@
 #include "foundation/StringUtil.h"
 #include "foundation/ShellUtil.h"
 #include "foundation/ToolbarIcons.h"
+#include "grids/GoodsLineHooks.h"
 #include "grids/GridBatchEdit.h"
+#include "grids/GridCellTip.h"
 #include "grids/GridColors.h"
 #include "grids/GridComboLists.h"
 #include "grids/GridLoad.h"
@@ -50,6 +52,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridWithSum.h"
 #include "platform/msgbox/MsgBox.h"
+#include "records/RecordText.h"
 #include "records/mdlDoc.h"
 #include "foundation/FileUtil.h"
 #include "records/StoredFiles.h"
@@ -303,7 +306,7 @@ void dlgCustomer::LoadProp(int page, qint64 recordId)
         LoadPhoto();
         break;
     case 4:
-        txtDetail->setPlainText(row ? GetDetailInfo() : QString());
+        LoadDetailPage(*tab);
         break;
     case 5: {
         const QString code = row ? mAdoRs->Text(QStringLiteral("Code")) : QString();
@@ -335,6 +338,56 @@ void dlgCustomer::LoadProp(int page, qint64 recordId)
         break;
     default:
         break;
+    }
+}
+
+void dlgCustomer::LoadDetailPage(const records::clsProp& tab)
+{
+    txtDetail->clear();
+    txtDetailEx->clear();
+    if (!mstrViewName.isEmpty() && db::sql::IsIdentifier(mstrViewName))
+        mAdoRs = conn().OpenRecordset(QStringLiteral("Select * From ") + mstrViewName + QStringLiteral(" Where ID = ?"),
+                                      {mlngCurID});
+    if (!mAdoRs || mAdoRs->RecordCount() < 1)
+        return;
+    mAdoRs->MoveFirst();
+    if (tab.ViewName.isEmpty()) {
+        records::FillDetailInfo(mAdoRs.get(), mlngGridType, txtDetail, txtDetailEx);
+        return;
+    }
+    // The record that the field names, by its name in the tab's table.
+    if (!mAdoRs->HasField(tab.ViewName) || !db::sql::IsIdentifier(tab.TableName))
+        return;
+    auto named = conn().OpenRecordset(QStringLiteral("Select * From ") + tab.TableName + QStringLiteral(" Where Name = ?"),
+                                      {mAdoRs->Text(tab.ViewName)});
+    if (named && named->RecordCount() > 0) {
+        named->MoveFirst();
+        records::FillDetailInfo(named.get(), tab.GridType, txtDetail, txtDetailEx);
+    }
+}
+
+void dlgCustomer::propSelChange(int row, int col)
+{
+    if (col < 0)
+        return;
+    if (grdProp->ColKey(col).compare(QStringLiteral("CLName"), Qt::CaseInsensitive) != 0) {
+        lblTip->hide();
+        return;
+    }
+    const auto& stockTip = grids::goodsLineHooks().stockTip;
+    if (row < grdProp->FixedRows() || row >= grdProp->Rows() || !stockTip)
+        return;
+    const int codeCol = grdProp->ColIndex(QStringLiteral("CLCode"));
+    grids::ShowCellTip(*lblTip, *grdProp, row, col, stockTip(codeCol > 0 ? grdProp->TextMatrix(row, codeCol) : QString()).trimmed());
+}
+
+void dlgCustomer::saveRemark()
+{
+    if (!hasCurrentRow())
+        return;
+    if (!records::SaveRemark(conn(), mstrTableName, mlngCurID, rtfProp->toPlainText())) {
+        WriteErrLog(this, QStringLiteral("rtfProp_Validate"), QString::number(mlngCurID), conn().LastErrorText());
+        msgbox::Warn(QStringLiteral("保存失败！"), this);
     }
 }
 
@@ -547,14 +600,17 @@ void dlgCustomer::LoadPhoto()
     photoBox->setVisible(tab != nullptr);
     picPhoto->clear();
     picPhoto->setProperty("Tag", QString());
+    picPhoto->setProperty("PicID", 0);
     if (!tab || mlngCurID <= 0)
         return;
-    const QString path =
-        records::FirstPicturePath(conn(), tab->TableName, QStringLiteral("ObjID"), static_cast<int>(mlngCurID));
-    if (path.isEmpty())
+    const records::PictureRow first = records::FirstPicture(conn(), tab->TableName, QStringLiteral("ObjID"),
+                                                            static_cast<int>(mlngCurID), picPhoto->width(),
+                                                            picPhoto->height());
+    if (first.id <= 0)
         return;
-    picPhoto->setPixmap(records::DrawImageFile(path, picPhoto->width(), picPhoto->height()));
-    picPhoto->setProperty("Tag", path);
+    picPhoto->setPixmap(first.pixmap);
+    picPhoto->setProperty("Tag", first.path);
+    picPhoto->setProperty("PicID", first.id);
 }
 
 void dlgCustomer::photoToolbar(const QString& key)
@@ -575,8 +631,13 @@ void dlgCustomer::photoToolbar(const QString& key)
                 ViewAttachment(*tab);
             return;
         }
+        // A stored picture opens from its row, so that a workstation without
+        // the file still sees it.
+        const int id = picPhoto->property("PicID").toInt();
         const QString path = picPhoto->property("Tag").toString();
-        if (!path.isEmpty() && !records::ShowFileSafely(path))
+        const bool shown = tab && id > 0 ? records::OpenPicRow(conn(), tab->TableName, id)
+                                         : path.isEmpty() || records::ShowFileSafely(path);
+        if (!shown)
             msgbox::Warn(QStringLiteral("文件不存在或不能打开！"), this);
     }
 }
@@ -671,10 +732,11 @@ void dlgCustomer::propToolbar(const QString& key)
     else if (k == QStringLiteral("export"))
         WinCmdMsg(1324);
     else if (k == QStringLiteral("design")) {
+        // The tab's own entry layout.
         if (!IsAdministrator())
             msgbox::Warn(adminOnlyText(), this);
-        else
-            openDesigner();
+        else if (const auto tab = tabAt(mcurPropPage))
+            openDesigner(tab->GridType);
     } else if (k == QStringLiteral("import")) {
         // Importing adds rows: the same rights as the tab's 增加.
         if (const auto tab = tabAt(mcurPropPage); tab && !propAddDenied(*tab))

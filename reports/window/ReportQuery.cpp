@@ -213,8 +213,15 @@ SqlPart FieldCondition(const QString& column, const QString& value, bool like)
         return any;
     }
     if (like)
-        return {QStringLiteral(" AND %1 LIKE %2").arg(column, db::sql::LikeEscaped()), {db::sql::ContainsPattern(value)}};
+        return ContainsCondition(column, value);
     return {QStringLiteral(" AND %1 = ?").arg(column), {value}};
+}
+
+SqlPart ContainsCondition(const QString& column, const QString& value)
+{
+    if (!db::sql::IsIdentifier(column))
+        return {};
+    return {QStringLiteral(" AND %1 LIKE %2").arg(column, db::sql::LikeEscaped()), {db::sql::ContainsPattern(value)}};
 }
 
 SqlPart ComposeReportSql(const QString& stored, const SqlPart& conditions, const QString& userSort)

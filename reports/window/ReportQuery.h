@@ -46,6 +46,9 @@ SqlPart AnniversaryCondition(const QString& column, const QDate& today, int days
 // " AND column = ?" or, with `like`, a containment test; values split by ";"
 // are alternatives found anywhere. Empty for a bad name, an empty value or "所有".
 SqlPart FieldCondition(const QString& column, const QString& value, bool like);
+// " AND column LIKE ?": rows whose column holds the value anywhere (";" too).
+// Empty for a bad name.
+SqlPart ContainsCondition(const QString& column, const QString& value);
 // A numeric field: " AND column = ?" with the number. Empty for a bad name.
 SqlPart NumberCondition(const QString& column, double value);
 // A yes/no field: the column set (not 0) or not set (0 or empty).

@@ -825,6 +825,14 @@ reports::SqlPart frmReport::fieldConditions() const
             c += reports::BarcodeRangeCondition(value);
             continue;
         }
+        if (key.compare(QLatin1String("outdepartment"), Qt::CaseInsensitive) == 0) {
+            // A user held to the own department searches it, whatever was typed.
+            bool held = false;
+            c += reports::ContainsCondition(key, HeldDepartment(value, gCurDept, IsAdministrator(), &held));
+            if (held)
+                msgbox::Warn(DepartmentOnlyMessage(gUserName), window());
+            continue;
+        }
         c += reports::FieldCondition(key, value, chkSqlLike->isChecked());
     }
     if (mlngAnlyType == 202 && chkShowUnExec->isChecked())

@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -239,8 +240,47 @@ TEST_P(DesignerDb, OnlyAnAdministratorOpensTheDesignerOrChangesALayout)
     EXPECT_EQ(msgbox::TakeShown().size(), 1);
 }
 
+TEST_P(DesignerDb, ALayoutsTemplateIsChosenThroughItsCellsButton)
+{
+    struct Case {
+        bool bills;
+        int id;
+        int soft;
+        const char* table;
+    };
+    for (const Case& c : {Case{true, 41, 0, "OrderList"}, Case{false, 3001, 2, "DBTblList"}}) {
+        SCOPED_TRACE(c.table);
+        open(c.bills, c.id, c.soft);
+        grid::Grid& list = *w->LayoutList();
+        const int col = list.ColIndex(QStringLiteral("RptFileName"));
+        ASSERT_GT(col, 0);
+        const int row = list.Row();
+        ASSERT_EQ(list.RowData(row).toLongLong(), c.id);
+        const QString stored = QStringLiteral("SELECT RptFileName FROM %1 WHERE ID = ?").arg(QLatin1String(c.table));
+        // The button of the current cell (F4) asks for a template file and stores its base name.
+        SetFileDialogHook([](const FileDialogRequest& r) {
+            EXPECT_TRUE(r.filter.contains(QStringLiteral("*.tab")));
+            return QStringList{QStringLiteral("/模板/销售单(二).tab")};
+        });
+        list.Select(row, col);
+        QTest::keyClick(&list, Qt::Key_F4);
+        SetFileDialogHook({});
+        EXPECT_EQ(sys().Scalar(stored, {c.id}).toString(), QStringLiteral("销售单(二)"));
+        EXPECT_EQ(list.TextMatrix(row, col), QStringLiteral("销售单(二)"));
+        // The editor of the cell offers the same button.
+        list.EditCell();
+        auto* editor = qobject_cast<QLineEdit*>(list.EditWindow());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_FALSE(editor->actions().isEmpty());
+        list.FinishEditing(false);
+        delete w;
+    }
+}
+
 TEST_P(DesignerDb, PrintTemplatesAreAddedOrderedNamedThroughTheFileButtonAndDeleted)
 {
+    // A layout without templates of its own.
+    ASSERT_TRUE(sys().Execute(QStringLiteral("DELETE FROM DBTblDftRpt WHERE ObjID = 3001")));
     open(false, 3001, 2);
     grid::Grid& rpt = *w->PrintTemplates();
     const QString count = QStringLiteral("SELECT COUNT(*) FROM DBTblDftRpt WHERE ObjID = 3001");

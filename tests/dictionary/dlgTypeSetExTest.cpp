@@ -236,6 +236,37 @@ TEST_P(TypeSetExWindow, OpeningNeedsTheCommandsRight)
     EXPECT_EQ(ShownTexts().size(), 1);
 }
 
+// The opening command's rights guard the items: a user denied adding, changing
+// or deleting is told so and the stored items stay as they were.
+TEST_P(TypeSetExWindow, TheOpeningCommandsRightsGuardTheItems)
+{
+    struct Case {
+        int position;
+        const char* key;
+    };
+    for (const Case& c : {Case{2, "Add"}, Case{2, "AddSame"}, Case{4, "Delete"}, Case{3, "Down"}}) {
+        SCOPED_TRACE(c.key);
+        DenyRight(1218, c.position);
+        ASSERT_TRUE(Open(79, nullptr, 0));
+        w->grdLeft->SetRow(w->grdLeft->FixedRows() + 1);
+        grid::Grid& g = *w->grdPage;
+        g.SetRow(g.FixedRows());
+        const QString query = QStringLiteral("SELECT ID || ':' || OrderNo || ':' || Name FROM CW_ZY ORDER BY ID");
+        const QStringList before = Column(ado(), query);
+        const int shown = int(ShownTexts().size());
+        w->ItemToolbarClick(QString::fromLatin1(c.key));
+        EXPECT_EQ(Column(ado(), query), before);
+        EXPECT_EQ(ShownTexts().size(), shown + 1);
+    }
+    // A changed cell is refused too.
+    DenyRight(1218, 3);
+    ASSERT_TRUE(Open(79, nullptr, 0));
+    w->grdLeft->SetRow(w->grdLeft->FixedRows() + 1);
+    const QStringList names = Column(ado(), QStringLiteral("SELECT Name FROM CW_ZY ORDER BY ID"));
+    TypeInto(*w->grdPage, w->grdPage->FixedRows(), QStringLiteral("Name"), QStringLiteral("改过的摘要"));
+    EXPECT_EQ(Column(ado(), QStringLiteral("SELECT Name FROM CW_ZY ORDER BY ID")), names);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, TypeSetExWindow, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 }  // namespace

@@ -120,6 +120,17 @@ TEST_P(TypeSetWindow, RightsGuardOpeningAddingAndTheTypeTree)
               (QStringList{"42", "41"}));
 }
 
+// The whole category window, however it is reached, needs the right of the
+// home page's 类别维护; a list opened on its own type does not.
+TEST_P(TypeSetWindow, TheWholeWindowNeedsTheCategoryFunctionsRight)
+{
+    DenyRight(kCategoryFunction, 1);
+    EXPECT_EQ(Open(QString()), nullptr);
+    EXPECT_EQ(ShownTexts().size(), 1);
+    EXPECT_TRUE(Open(QStringLiteral("41K")));
+    EXPECT_TRUE(ShownTexts().isEmpty());
+}
+
 TEST_P(TypeSetWindow, ItemsChangeOnlyWithTheCategoryFunctionsRight)
 {
     // Opened without a command (as the bill window's 设置 does), the window

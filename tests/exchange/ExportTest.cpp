@@ -9,6 +9,7 @@
 #include "foundation/ShellUtil.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
+#include "platform/sheet/CsvFile.h"
 #include "platform/sheet/SheetRead.h"
 #include "security/DataPermission.h"
 #include "shell/WindowClasses.h"
@@ -211,7 +212,7 @@ TEST_P(Export, TheWizardIsOwnedByTheWindowItWasOpenedFrom)
     EXPECT_EQ(owners, (QList<QWidget*>{&report, &report}));
 }
 
-TEST_P(Export, AWorkbookChosenInTheSaveDialogGetsTheWorkbookExtension)
+TEST_P(Export, TheSaveDialogsNameDecidesWhatIsWritten)
 {
     grid::Grid g;
     g.SetRows(2);
@@ -219,16 +220,25 @@ TEST_P(Export, AWorkbookChosenInTheSaveDialogGetsTheWorkbookExtension)
     g.SetFixedRows(1);
     g.SetTextMatrix(0, 1, QStringLiteral("名称"));
     g.SetTextMatrix(1, 1, QStringLiteral("镜架"));
-    SetFileDialogHook([&](const FileDialogRequest&) { return QStringList{out.filePath(QStringLiteral("商品列表.csv"))}; });
+    QString chosen = out.filePath(QStringLiteral("商品列表.csv"));
+    SetFileDialogHook([&](const FileDialogRequest&) { return QStringList{chosen}; });
     msgbox::ScriptAnswers({msgbox::Answer::No});
     exchange::ProcExportExcel(nullptr, &g);
-    EXPECT_FALSE(QFileInfo::exists(out.filePath(QStringLiteral("商品列表.csv"))));
+    EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("已成功导出,是否打开相应的目录? 单击是打开相应的文件夹目录！"));
     sheet::Rows rows;
     QString error;
+    ASSERT_TRUE(sheet::ReadCsvFile(chosen, rows, error)) << error.toStdString();
+    EXPECT_EQ(rows.value(1).value(1), QStringLiteral("镜架"));
+    EXPECT_FALSE(QFileInfo::exists(out.filePath(QStringLiteral("商品列表.xlsx"))));
+
+    // A name without a type is a workbook.
+    chosen = out.filePath(QStringLiteral("商品列表"));
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    exchange::ProcExportExcel(nullptr, &g);
+    EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("已成功导出,是否打开相应的文件? 单击是打开相应的文件！"));
     ASSERT_TRUE(sheet::ReadSheet(out.filePath(QStringLiteral("商品列表.xlsx")), 0, rows, error)) << error.toStdString();
     EXPECT_EQ(rows.value(1).value(1), QStringLiteral("镜架"));
     // The workbook is there now: it is overwritten only after asking.
-    msgbox::TakeShown();
     msgbox::ScriptAnswers({msgbox::Answer::Cancel});
     g.SetTextMatrix(1, 1, QStringLiteral("镜片"));
     exchange::ProcExportExcel(nullptr, &g);

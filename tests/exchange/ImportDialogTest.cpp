@@ -6,13 +6,17 @@
 #include "platform/grid/Grid.h"
 #include "platform/sheet/CsvFile.h"
 #include "platform/sheet/XlsxWrite.h"
+#include "tests/support/MdbStandIn.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QObject>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -20,6 +24,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace importdialogtest {
 
@@ -164,8 +169,9 @@ TEST_P(ImportDialog, ARowWithoutTheNameTheEntryLayoutRequiresIsLeftOut)
     dlg->ProcImpData();
     EXPECT_EQ(count(), 2);
     EXPECT_EQ(count(QStringLiteral(" Where Code = 'KH0002'")), 0);
-    EXPECT_TRUE(msgbox::TakeShown().last().text.startsWith(
-        QStringLiteral("已成功导入2记录！对于重复记录系统会自动加上后缀字母\r有1行没有导入")));
+    // The summary names the row and why.
+    EXPECT_EQ(msgbox::TakeShown().last().text, QStringLiteral("已成功导入2记录！对于重复记录系统会自动加上后缀字母\r"
+                                                              "有1行没有导入：\r第2行：名称不能为空，该行没有导入"));
 }
 
 TEST_P(ImportDialog, GroupsFollowTheDataRights)
@@ -221,6 +227,44 @@ TEST_P(ImportDialog, GridImportHandsTheChosenRowsToTheCaller)
     lines.LoadImpFile(false);
     lines.ProcImpData();
     EXPECT_EQ(receiver.rows, (QStringList{QStringLiteral("C1"), QStringLiteral("C2")}));
+}
+
+TEST_P(ImportDialog, AnAccessFileIsReadBehindABarThatStopsIt)
+{
+    const QString file = dir.filePath(QStringLiteral("坏.mdb"));
+    ASSERT_TRUE(testenv::WriteJetHead(file));
+    const QString pid = dir.filePath(QStringLiteral("pid"));
+    // The table names come at once; the table's reader then hangs, as on a damaged file.
+    testenv::MdbStandIn reader(dir.path(),
+                               "if [ \"$1\" = tables ]; then\n"
+                               "  printf '\\001\\000\\000\\000\\006\\000\\000\\000客户\\377\\377\\377\\377'; exit 0\n"
+                               "fi\n"
+                               "echo $$ > '" + pid.toUtf8() + "'\n"
+                               "printf '\\001\\000\\000\\000\\002\\000\\000\\000ID'\n"
+                               "exec sleep 600",
+                               {{}, 64LL * 1024 * 1024, 60, 5, 60});
+    // A person presses 取消 once the bar shows (which takes the window answering while it reads).
+    bool barShown = false;
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [&] {
+        auto* bar = dlg->findChild<QProgressDialog*>(QStringLiteral("ReadProgress"));
+        if (bar && bar->isVisible()) {
+            barShown = bar->labelText().contains(QStringLiteral("客户"));
+            bar->findChild<QPushButton*>()->click();
+        }
+    });
+    clock.start(100);
+    msgbox::TakeShown();
+    load(file, 1);
+    clock.stop();
+    EXPECT_TRUE(barShown);
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+    EXPECT_EQ(dlg->cmbSheet->itemText(0), QStringLiteral("客户"));
+    EXPECT_EQ(dlg->grdTbl->Cols(), 1);
+    EXPECT_FALSE(dlg->actImport->isEnabled());
+    QFile f(pid);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/") + QString::fromLatin1(f.readAll().trimmed())));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ImportDialog, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -227,7 +227,15 @@ TEST_P(Import, ValuesAFieldDoesNotTakeAreLeftOutAndTheImportGoesOn)
     EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Pub_Customer Where Code = 'KH0008'")).toInt(), 0);
     EXPECT_EQ(scalar(QStringLiteral("Select Phone From Pub_Customer Where Code = 'KH0010'")), QStringLiteral("13800000010"));
     EXPECT_EQ(msgbox::TakeShown().value(0).text, exchange::SummaryText(out));
-    EXPECT_TRUE(exchange::SummaryText(out).contains(QStringLiteral("有1行没有导入")));
+    // The server names the fields in lower case.
+    EXPECT_EQ(exchange::SummaryText(out).compare(
+                  QStringLiteral("已成功导入9记录！对于重复记录系统会自动加上后缀字母\r有1行没有导入，2个值超出字段的长度没有导入：\r"
+                             "第6行 Phone：值的长度300超过字段的长度255，该字段没有导入\r"
+                             "第8行 Name：值的长度300超过字段的长度255，该字段没有导入\r"
+                             "第8行：名称不能为空，该行没有导入"),
+                  Qt::CaseInsensitive),
+              0)
+        << exchange::SummaryText(out).toStdString();
     EXPECT_TRUE(logHas(QStringLiteral("第6行 Phone")));
     EXPECT_TRUE(logHas(QStringLiteral("第8行")));
 
@@ -319,6 +327,28 @@ TEST_P(Import, RowsFollowTheRequiredFieldsOfTheEntryLayout)
     EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Pub_Customer Where Code = 'KH5'")).toInt(), 0);
     EXPECT_EQ(scalar(QStringLiteral("Select Name From Pub_Customer Where Code = 'KH001'")), QStringLiteral("张三"));
     EXPECT_TRUE(logHas(QStringLiteral("名称不能为空")));
+}
+
+// A row that a unique index refuses under every suffix letter is named in the
+// summary with why; more than ten reasons end with the count.
+TEST_P(Import, TheSummaryNamesTheRefusedRowsAndWhy)
+{
+    exec(QStringLiteral("Create Unique Index ux_import_phone On Pub_Customer (Phone)"));
+    ImportRows in = numberedCustomers(14);
+    for (int i = 2; i < 14; ++i)
+        in.rows[i][2] = in.rows[1][2];
+    msgbox::TakeShown();
+    const auto out = run(in, customers());
+    EXPECT_EQ(out.saved, 2);
+    EXPECT_EQ(out.refusedRows, 12);
+    const QString text = msgbox::TakeShown().value(0).text;
+    const QString duplicate = QStringLiteral("：记录重复，编码和名称加上后缀字母后仍然重复，该行没有导入");
+    EXPECT_TRUE(text.startsWith(QStringLiteral("已成功导入2记录！对于重复记录系统会自动加上后缀字母\r有12行没有导入：\r第3行")
+                                + duplicate + QStringLiteral("\r第4行") + duplicate))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("第13行")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\r第12行") + duplicate + QStringLiteral("\r……共12条，详见错误日志。")))
+        << text.toStdString();
 }
 
 // A batch whose commit fails: the server refuses a deferred constraint at

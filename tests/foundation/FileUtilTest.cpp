@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QChar>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
@@ -99,7 +100,8 @@ TEST_F(FileUtilTest, FileKindsChooseTitleFolderAndFilter)
         {true, "/x/y/", "grd", "", saveAs, "/x/y", "", "设计样式文件(*.grd)|*.grd|所有文件(*.*)|*.*", "grd"},
         {true, "/x/y/a.grd", "GRD", "", saveAs, "/x/y", "a.grd", "设计样式文件(*.grd)|*.grd|所有文件(*.*)|*.*", "GRD"},
         {true, "", "tab", "", saveAs, "/r", "", kRptFilter, "tab"},
-        {true, "a.xls", "xls", "导出", "导出", "/o", "a.xls", "电子表格文件(*.xlsx)|*.xlsx|所有文件(*.*)|*.*", "xlsx"},
+        {true, "a.xls", "xls", "导出", "导出", "/o", "a.xls",
+         "电子表格文件(*.xlsx)|*.xlsx|电子表格文件(*.csv)|*.csv|所有文件(*.*)|*.*", "xlsx"},
         {true, "/b.bak", "bak", "", saveAs, "/", "b.bak", "备份文件(*.bak)|*.bak|所有文件(*.*)|*.*", "bak"},
         {true, "", "mtl", "", saveAs, "/m", "", "电子表格文件(*.mtl)|*.mtl|所有文件(*.*)|*.*", "mtl"},
         {true, "", "zzz", "", saveAs, "", "", "", "zzz"},
@@ -202,10 +204,63 @@ TEST_F(FileUtilTest, WithoutAHookTheDialogIsShownAsAsked)
               dir.filePath(QStringLiteral("out.xlsx")));
     EXPECT_EQ(title, QStringLiteral("另存为..."));
     EXPECT_EQ(directory, dir.path());
-    EXPECT_EQ(filters, (QStringList{"电子表格文件(*.xlsx)", "所有文件(*.*)"}));
+    EXPECT_EQ(filters, (QStringList{"电子表格文件(*.xlsx)", "电子表格文件(*.csv)", "所有文件(*.*)"}));
 
     QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
     EXPECT_EQ(SelectOpenFile(QString(), QStringLiteral("bak")), QString());
+}
+
+TEST_F(FileUtilTest, AnExportsNameAndTypeAgree)
+{
+    const QString taken = dir.filePath(QStringLiteral("有.xlsx"));
+    ASSERT_TRUE(WriteTextFile(QStringLiteral("x"), taken, false));
+    struct Case {
+        const char* chosen;
+        QList<msgbox::Answer> answers;
+        const char* expected;  // empty: nothing is written
+        bool csv;
+    } const cases[] = {
+        {"报表.csv", {}, "报表.csv", true},
+        {"报表.CSV", {}, "报表.CSV", true},
+        {"报表.xlsx", {}, "报表.xlsx", false},
+        {"报表.xls", {}, "报表.xlsx", false},
+        {"报表", {}, "报表.xlsx", false},
+        {"报表.2024", {}, "报表.2024.xlsx", false},
+        // A name made longer meets a file that is there: asked first.
+        {"有", {msgbox::Answer::Cancel}, "", false},
+        {"有", {msgbox::Answer::Ok}, "有.xlsx", false},
+        {"有.xlsx", {}, "有.xlsx", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        answer({dir.filePath(QString::fromUtf8(c.chosen))});
+        msgbox::ScriptAnswers(c.answers);
+        const ExportFile file = SelectExportFile(QStringLiteral("报表"));
+        EXPECT_EQ(file.path, *c.expected ? dir.filePath(QString::fromUtf8(c.expected)) : QString());
+        EXPECT_EQ(file.csv, c.csv);
+        EXPECT_EQ(msgbox::TakeShown().size(), c.answers.size());
+    }
+    answer({});
+    EXPECT_EQ(SelectExportFile(QStringLiteral("报表")).path, QString());
+}
+
+TEST_F(FileUtilTest, TheTypeChosenInTheExportDialogGivesTheExtension)
+{
+    QTimer::singleShot(0, [] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        auto* types = dlg->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(types, nullptr);
+        types->setCurrentIndex(1);
+        auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->clear();
+        QTest::keyClicks(name, QStringLiteral("goods"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    const ExportFile file = SelectExportFile(dir.path() + QLatin1Char('/'));
+    EXPECT_EQ(file.path.toStdString(), dir.filePath(QStringLiteral("goods.csv")).toStdString());
+    EXPECT_TRUE(file.csv);
 }
 
 TEST_F(FileUtilTest, OpenDialogJoinsSeveralChoicesWithNul)

@@ -6,12 +6,13 @@
 #include <QString>
 #include <QStringList>
 #include <QToolBar>
+#include <QToolButton>
 
 TEST(ToolbarIcons, EveryKeyHasAPicture)
 {
     const QStringList keys = ToolbarIconKeys();
-    EXPECT_EQ(keys.size(), 64);
-    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 64);
+    EXPECT_EQ(keys.size(), 65);
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 65);
     for (const QString& key : keys)
         EXPECT_FALSE(ToolbarIcon(key).isNull()) << key.toStdString();
     EXPECT_TRUE(ToolbarIcon(QStringLiteral("save")).isNull()) << "keys match exactly";
@@ -32,6 +33,11 @@ TEST(ToolbarIcons, ButtonsGetThePictureOfTheirKey)
     QAction* unkeyed = button("");
     unkeyed->setIcon(ToolbarIcon(QStringLiteral("Add")));
     QAction* refresh = button("Refresh");
+    // A button with a drop-down, placed as a widget, carries its key itself.
+    auto* print = new QToolButton(&bar);
+    print->setObjectName(QStringLiteral("PrintPreview"));
+    print->setPopupMode(QToolButton::MenuButtonPopup);
+    bar.addWidget(print);
 
     LoadToolbarLayout(&bar);
 
@@ -40,6 +46,7 @@ TEST(ToolbarIcons, ButtonsGetThePictureOfTheirKey)
     EXPECT_TRUE(separator->icon().isNull());
     EXPECT_TRUE(unknown->icon().isNull());
     EXPECT_FALSE(unkeyed->icon().isNull()) << "a button without a key is left alone";
-    EXPECT_EQ(bar.actions().size(), 5);
+    EXPECT_EQ(print->icon().cacheKey(), ToolbarIcon(QStringLiteral("PrintPreview")).cacheKey());
+    EXPECT_EQ(bar.actions().size(), 6);
     LoadToolbarLayout(nullptr);
 }

@@ -1,6 +1,10 @@
 #include "goods/frmGoods.h"
+#include "foundation/FileUtil.h"
 #include "foundation/Globals.h"
+#include "foundation/ShellUtil.h"
 #include "print/frmPreview.h"
+#include "platform/msgbox/MsgBox.h"
+#include "startup/Edition.h"
 
 #include "dictionary/GroupIndex.h"
 #include "dictionary/GroupMaintain.h"
@@ -10,14 +14,21 @@
 #include "grids/clsGridDisp.h"
 #include "shell/WindowClasses.h"
 #include "tests/goods/GoodsEnv.h"
+#include "tests/support/InputAnswers.h"
 #include "tests/support/Placeholders.h"
 
 #include <QAction>
+#include <QUrl>
+#include <QListWidget>
+#include <QInputDialog>
+#include <QImage>
+#include <QColor>
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
 #include <QPoint>
+#include <QPointer>
 #include <QDialog>
 #include <QShowEvent>
 #include <QTimer>
@@ -147,29 +158,76 @@ TEST_P(GoodsWindow, GroupsListTheirGoodsAndQueriesSearchAllGroups)
     EXPECT_EQ(codes(), QStringList{"J2"});
 }
 
-TEST_P(GoodsWindow, PrintShowsTheCurrentGoodsOnItsCard)
+TEST_P(GoodsWindow, PrintTakesTheTemplateOfTheLoadedTabWithTheComponentsAndItsMenuOpensTheDesigner)
 {
-    const QString rptWas = gDftPathRpt;
+    // The shipped templates, and an edition that shows the components' tab.
+    struct Restore {
+        QString rpt = gDftPathRpt;
+        int hideBom = gHideBom;
+        ~Restore()
+        {
+            gDftPathRpt = rpt;
+            gHideBom = hideBom;
+        }
+    } restore;
     gDftPathRpt = QStringLiteral(SHOP_SOURCE_DIR "/data/report");
+    gHideBom = 0;
+    Exec(QStringLiteral("Insert Into SC_BOM (ID, ParentCode, Code, Name, Amount, OrderNo) Values "
+                        "(1, 'J1', 'P2', '螺丝', 2, 2), (2, 'J1', 'P1', '鼻托', 1, 1), (3, 'J2', 'P3', '镜腿', 1, 1)"));
     frmGoods& w = open(0, nullptr);
     emit w.treeGroup->itemClicked(node(QStringLiteral("金属架")), 0);
     w.grdPage->Select(1, 1);
+    auto shownPreview = [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<frmPreview*>(top); p && p->isVisible())
+                return p;
+        return static_cast<frmPreview*>(nullptr);
+    };
+    // Before a tab that prints was loaded, no template is named.
+    w.TabProp->setCurrentIndex(0);
     w.ProcPrintPreview(0);
-    frmPreview* preview = nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* p = qobject_cast<frmPreview*>(top); p && p->isVisible())
-            preview = p;
+    const auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QStringLiteral("报表文件[") + gDftPathRpt
+                                 + QStringLiteral("/仓库管理/.tab]不存在，请在样式设计中选择相应的报表文件！"));
+    EXPECT_EQ(shownPreview(), nullptr);
+
+    // From the components' tab: the goods over its components in their order.
+    w.TabProp->setCurrentIndex(2);
+    QAction* print = nullptr;
+    for (QAction* a : w.tbrProp->actions())
+        if (a->objectName() == QLatin1String("PrintPreview"))
+            print = a;
+    ASSERT_NE(print, nullptr);
+    print->trigger();
+    frmPreview* preview = shownPreview();
     ASSERT_NE(preview, nullptr);
     QTRY_VERIFY(preview->Loaded());
+    const report::Report& rep = preview->Filled();
+    EXPECT_TRUE(preview->FileName().endsWith(QStringLiteral("/仓库管理/物料结构清单.tab")));
+    QStringList components;
+    for (int r = 0; r < rep.detail.RecordCount(); ++r)
+        components << rep.detail.Value(r, QStringLiteral("Code")).toString();
+    EXPECT_EQ(components, (QStringList{QStringLiteral("P1"), QStringLiteral("P2")}));
     QStringList texts;
-    const report::Sheet& sheet = preview->Filled().sheet;
-    for (int r = 1; r <= sheet.Rows(); ++r)
-        for (int c = 1; c <= sheet.Cols(); ++c)
-            texts << sheet.Text(r, c);
+    for (int r = 1; r <= rep.sheet.Rows(); ++r)
+        for (int c = 1; c <= rep.sheet.Cols(); ++c)
+            texts << rep.sheet.Text(r, c);
     EXPECT_TRUE(texts.contains(QStringLiteral("J1")));
-    EXPECT_TRUE(texts.contains(QStringLiteral("编号")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("钛架")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("鼻托")));
     preview->close();
-    gDftPathRpt = rptWas;
+
+    // The print button's menu opens the same template for design.
+    auto* design = w.findChild<QAction*>(QStringLiteral("printset"));
+    ASSERT_NE(design, nullptr);
+    EXPECT_EQ(design->text(), QStringLiteral("报表设置"));
+    design->trigger();
+    preview = shownPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->Mode(), 1);
+    EXPECT_TRUE(preview->FileName().endsWith(QStringLiteral("/仓库管理/物料结构清单.tab")));
+    preview->close();
 }
 
 TEST_P(GoodsWindow, StockTabWritesNothingAndLimitsGoToEverySelectedGoods)
@@ -412,6 +470,84 @@ TEST_P(GoodsWindow, AFailedSyncOfTheBillLinesIsReported)
     for (const auto& m : msgbox::TakeShown())
         shown << m.text;
     EXPECT_TRUE(shown.join(QLatin1Char('|')).contains(QStringLiteral("同步失败!"))) << shown.join(QLatin1Char('|')).toStdString();
+}
+
+static void pressPictureButton(frmGoods& w, const char* key)
+{
+    for (QAction* a : w.tbrPropEx->actions())
+        if (a->objectName() == QLatin1String(key)) {
+            a->trigger();
+            return;
+        }
+    ADD_FAILURE() << key;
+}
+
+// The goods' pictures are copies in the picture folder, named when added,
+// several at once; they outlive their originals, and a workstation without
+// the copy opens them from the account set on the server.
+TEST_P(GoodsWindow, PicturesAreCopiedNamedAndOutliveTheirOriginals)
+{
+    gDftPathPhoto = programDir.path() + QStringLiteral("/Image");
+    QDir().mkpath(gDftPathPhoto);
+    const QString camera = programDir.path() + QStringLiteral("/camera");
+    QDir().mkpath(camera);
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    for (const char* name : {"/front.png", "/side.png"})
+        ASSERT_TRUE(red.save(camera + QLatin1String(name)));
+    // A picture of that name is already in the picture folder.
+    ASSERT_TRUE(red.save(gDftPathPhoto + QStringLiteral("/front.png")));
+    QStringList opened;
+    const UrlOpener previous = SetUrlOpener([&opened](const QUrl& url) {
+        opened << url.toLocalFile();
+        return true;
+    });
+    SetFileDialogHook([&](const FileDialogRequest& r) {
+        EXPECT_EQ(r.kind, FileDialogRequest::Kind::OpenMany);
+        return QStringList{camera + QStringLiteral("/front.png"), camera + QStringLiteral("/side.png")};
+    });
+    frmGoods& w = open(0, nullptr);
+    emit w.treeGroup->itemClicked(node(QStringLiteral("金属架")), 0);
+    w.grdPage->Select(1, 1);
+    testenv::InputAnswers names({QStringLiteral("正面"), QString()});
+    pressPictureButton(w, "Add");
+    EXPECT_TRUE(names.AllAnswered());
+    EXPECT_EQ(names.Prompts(), (QStringList{QStringLiteral("请输入图片名称"), QStringLiteral("请输入图片名称")}));
+    SetFileDialogHook(nullptr);
+    auto rs = acc().OpenRecordset(QStringLiteral("Select * From Pub_CJImg Where ObjID = 1 Order By ID"));
+    ASSERT_EQ(rs->RecordCount(), 2);
+    rs->MoveFirst();
+    EXPECT_EQ(rs->Text(QStringLiteral("FileName")), QStringLiteral("正面"));
+    EXPECT_EQ(rs->Text(QStringLiteral("FilePath")), gDftPathPhoto + QStringLiteral("/front_1.png"));
+    EXPECT_EQ(rs->IsNull(QStringLiteral("ContB")), !acc().isServer());
+    rs->MoveNext();
+    EXPECT_EQ(rs->Text(QStringLiteral("FileName")), QStringLiteral("side"));
+    EXPECT_EQ(rs->Text(QStringLiteral("FilePath")), gDftPathPhoto + QStringLiteral("/side.png"));
+    ASSERT_EQ(w.lstProp->count(), 2);
+
+    // The originals are gone: the pictures still show and open.
+    ASSERT_TRUE(QDir(camera).removeRecursively());
+    w.grdPage->Select(2, 1);
+    w.grdPage->Select(1, 1);
+    ASSERT_EQ(w.lstProp->count(), 2);
+    w.lstProp->setCurrentRow(0);
+    pressPictureButton(w, "Find");
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(QImage(opened.takeFirst()).pixelColor(1, 1), QColor(Qt::red));
+
+    // Another workstation lacks the copies too.
+    ASSERT_TRUE(QFile::remove(gDftPathPhoto + QStringLiteral("/front_1.png")));
+    msgbox::TakeShown();
+    pressPictureButton(w, "Find");
+    if (acc().isServer()) {
+        ASSERT_EQ(opened.size(), 1);
+        EXPECT_EQ(QImage(opened.first()).pixelColor(1, 1), QColor(Qt::red));
+    } else {
+        EXPECT_TRUE(opened.isEmpty());
+        EXPECT_EQ(msgbox::TakeShown().size(), 1);
+    }
+    SetUrlOpener(previous);
+    gDftPathPhoto.clear();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, GoodsWindow, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

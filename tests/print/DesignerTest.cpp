@@ -18,6 +18,7 @@
 #include "print/dlgSlashLine.h"
 #include "print/frmPreview.h"
 #include "tests/support/PdfText.h"
+#include "tests/support/PictureHead.h"
 
 #include <gtest/gtest.h>
 
@@ -342,6 +343,24 @@ TEST_F(Designer, PicturesGoIntoCellsAndPrint)
     const QImage page = printed(back);
     EXPECT_EQ(QColor(page.pixel(300, 24 + 12)), QColor(255, 0, 0));  // in the cell (2,3)
     EXPECT_EQ(QColor(page.pixel(5, 24 * 8 + 4)), QColor(255, 0, 0));  // at (7,1), printed in row 9: three lines fill row 4
+}
+
+TEST_F(Designer, APictureTooLargeForATemplateIsNotInserted)
+{
+    // The head of a BMP of 7 000 x 7 000 pixels, 49 million: more than a template takes.
+    const QByteArray bmp = testenv::BmpHead(7000, 7000);
+    const QString big = dir.filePath(QStringLiteral("大图.bmp"));
+    QFile f(big);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bmp);
+    f.close();
+    SetFileDialogHook([&big](const FileDialogRequest&) { return QStringList{big}; });
+    select(2, 3, 2, 3);
+    click(QStringLiteral("InsertImageFileCell"));
+    const auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QStringLiteral("无法插入图片，模板中的图片过大（一张最多3600万像素）：") + big);
+    EXPECT_TRUE(saved().pictures.isEmpty());
 }
 
 TEST_F(Designer, TheChartWizardsChartPrintsTheLines)

@@ -3,6 +3,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
 #include "platform/report/SheetView.h"
+#include "platform/sheet/CsvFile.h"
 #include "platform/report/TabFile.h"
 #include "print/frmPreview.h"
 
@@ -261,6 +262,51 @@ TEST_F(Preview, ExportWritesAWorkbookAndAFailureSaysSo)
     ASSERT_EQ(shown.size(), 2);
     EXPECT_TRUE(shown[0].startsWith(QStringLiteral("导出失败！")));
     EXPECT_TRUE(shown[1].startsWith(QStringLiteral("导出失败！")));
+}
+
+TEST_F(Preview, AnExportWritesTheTypeItsNameSays)
+{
+    // The bar's export with a CSV file chosen, and an export asked for under a CSV name.
+    SetFileDialogHook([&](const FileDialogRequest&) { return QStringList{dir.filePath(QStringLiteral("单.csv"))}; });
+    open(0, path, head(), lines(4))->OpenRptFile();
+    QAction* bar = nullptr;
+    for (QAction* a : w->findChildren<QAction*>())
+        if (a->text() == QStringLiteral("导出电子表格"))
+            bar = a;
+    ASSERT_NE(bar, nullptr);
+    bar->trigger();
+    SetFileDialogHook({});
+    delete w;
+    w = nullptr;
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    open(0, path, head(), lines(4));
+    w->SetExportExcel(1, dir.filePath(QStringLiteral("出.csv")));
+    w->OpenRptFile();
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("已成功导出,是否打开相应的文件? 单击是打开相应的文件！")});
+    for (const char* name : {"单.csv", "出.csv"}) {
+        SCOPED_TRACE(name);
+        const QString file = dir.filePath(QString::fromUtf8(name));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(f.read(2) == "PK");  // no workbook under a CSV name
+        sheet::Rows rows;
+        QString error;
+        ASSERT_TRUE(sheet::ReadCsvFile(file, rows, error)) << error.toStdString();
+        // The head with its parameter, the fourth line, and the total under the quantities.
+        const auto rowOf = [&](int col, const QString& text) {
+            for (qsizetype r = 0; r < rows.size(); ++r)
+                if (rows[r].value(col) == text)
+                    return r;
+            return qsizetype(-1);
+        };
+        const qsizetype head = rowOf(0, QStringLiteral("单号：CGRK-0001"));
+        ASSERT_GE(head, 0);
+        EXPECT_EQ(rows[head].value(2), QStringLiteral("明亮眼镜店"));
+        const qsizetype fourth = rowOf(1, QStringLiteral("镜架4"));
+        ASSERT_GT(fourth, head);
+        EXPECT_GT(rowOf(2, QStringLiteral("10")), fourth);
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("单.xlsx"))));
 }
 
 TEST_F(Preview, DesignerChangesAndSaves)

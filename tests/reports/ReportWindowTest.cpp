@@ -561,6 +561,60 @@ TEST_P(ReportWindow, DoubleClickOpensTheBillBehindARow)
     EXPECT_TRUE(notice);
 }
 
+// The ledger's money column, as the screen shows it, is the summary's stock value.
+TEST_P(ReportWindow, TheLedgersAmountIsTheSummarysValue)
+{
+    ASSERT_TRUE(w->SelectReport(73));
+    march();
+    ASSERT_TRUE(w->RunReport());
+    const double summary = cellOf("CLCode", "G1", "QMSumPrice").toDouble();
+    ASSERT_GT(summary, 0);
+
+    ASSERT_TRUE(w->SelectReport(413));
+    march();
+    ASSERT_TRUE(w->RunReport());
+    grid::Grid& g = *w->grdPage;
+    QList<int> shown;
+    for (int c = 0; c < g.Cols(); ++c)
+        if (!g.ColHidden(c) && g.TextMatrix(0, c) == QStringLiteral("金额"))
+            shown << c;
+    ASSERT_EQ(shown.size(), 1);
+    const int code = g.ColIndex(QStringLiteral("CLCode")), caption = g.ColIndex(QStringLiteral("OrderCaption"));
+    int closing = -1;
+    for (int r = g.FixedRows(); r < g.Rows(); ++r)
+        if (g.TextMatrix(r, code) == QLatin1String("G1") && g.TextMatrix(r, caption) == QStringLiteral("期末"))
+            closing = r;
+    ASSERT_GE(closing, 0);
+    EXPECT_NEAR(QString(g.TextMatrix(closing, shown[0])).remove(QLatin1Char(',')).toDouble(), summary, 0.005);
+
+    // It is a value at cost: hidden from a user without the cost right.
+    testenv::DenyAlso(1245, 6);
+    ASSERT_TRUE(w->SelectReport(413));
+    march();
+    ASSERT_TRUE(w->RunReport());
+    EXPECT_TRUE(g.ColHidden(g.ColIndex(QStringLiteral("SumP"))));
+}
+
+// Goods above an upper limit are warned of as well as goods below a lower one,
+// by a warehouse's limits and by the goods' own limits on its whole stock.
+TEST_P(ReportWindow, StockWarningListsGoodsBeyondEitherLimit)
+{
+    ASSERT_TRUE(acc().Execute(QStringLiteral("Update JXC_CKCJB Set UpAmount = 1 Where CLCode = 'G1' And CKName = 'W1'")));
+    ASSERT_TRUE(acc().Execute(QStringLiteral("Update Pub_CJB Set UpAmount = 2 Where Code = 'G2'")));
+    ASSERT_TRUE(acc().Execute(QStringLiteral("Update Pub_CJB Set DownAmount = 100 Where Code = 'G1'")));
+    grantReports(QStringLiteral("|9407|"));
+    ASSERT_TRUE(w->SelectReport(9407));
+    ASSERT_TRUE(w->RunReport());
+    grid::Grid& g = *w->grdPage;
+    QStringList listed;
+    for (int r = g.FixedRows(); r < g.Rows(); ++r)
+        if (!g.TextMatrix(r, g.ColIndex(QStringLiteral("CLCode"))).isEmpty())
+            listed << g.TextMatrix(r, g.ColIndex(QStringLiteral("CLCode"))) + QLatin1Char('|')
+                          + g.TextMatrix(r, g.ColIndex(QStringLiteral("CKName")));
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("G1|W1"), QStringLiteral("G1|全部仓库"), QStringLiteral("G2|全部仓库")}));
+}
+
 // The openers of the report window as the main window, the home page and the
 // records window call them; the fixture's own window is gone.
 class ReportOpeners : public ReportWindow {
@@ -815,6 +869,54 @@ TEST_P(ReportWindow, BarcodeFieldFindsTheLinesWhoseRangeHoldsIt)
         EXPECT_EQ(w->mRs->RecordCount(), c.rows) << c.setting;
     }
     gAutoCalcCMtlAmount = was;
+}
+
+// A department field lists the typed department's bills; a user held to the
+// own department sees that one's, whatever was typed, and is told so.
+TEST_P(ReportWindow, ADepartmentFieldHoldsAUserToTheOwnDepartment)
+{
+    ASSERT_TRUE(acc().Execute(QStringLiteral("UPDATE JXC_IOCK SET OutDepartMent = '配镜部' WHERE Code = 'S1'")));
+    ASSERT_TRUE(acc().Execute(QStringLiteral("UPDATE JXC_IOCK SET OutDepartMent = '门店一部' WHERE Code = 'S2'")));
+    addReport(9492, QStringLiteral("select code, outdepartment from jxc_iock order by id"),
+              {{"Code", "单号", 8, 0}, {"OutDepartMent", "部门", 8, 1}});
+    const QString keep = gCurDept;
+    struct Case {
+        const char* own;
+        bool administrator;
+        const char* typed;
+        const char* found;
+        int told;
+    };
+    const Case cases[] = {{"配镜部", false, "门店一部", "S1", 1},
+                          {"配镜部", false, "配镜部", "S1", 0},
+                          {"", false, "门店", "S2", 0},
+                          {"配镜部", true, "门店一部", "S2", 0},
+                          {"配镜部", false, "所有", "", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        gCurDept = QString::fromUtf8(c.own);
+        gDicPerm.clear();
+        grantReports(QStringLiteral("|9492|"));
+        if (c.administrator)
+            testenv::GrantAdministrator();
+        ASSERT_TRUE(w->SelectReport(9492));
+        w->cmbField[0]->setEditText(QString::fromUtf8(c.typed));
+        msgbox::TakeShown();
+        ASSERT_TRUE(w->RunReport());
+        const auto shown = msgbox::TakeShown();
+        ASSERT_EQ(shown.size(), c.told);
+        if (c.told)
+            EXPECT_EQ(shown.first().text, QStringLiteral("用户Admin没有对该操作的权限，只能查看自己部门的操作情况！\r\n\r\n"
+                                                         "您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！"));
+        QStringList codes;
+        for (w->mRs->MoveFirst(); !w->mRs->Eof(); w->mRs->MoveNext())
+            codes << w->mRs->Text(QStringLiteral("code"));
+        if (*c.found)
+            EXPECT_EQ(codes, QStringList{QString::fromUtf8(c.found)});
+        else
+            EXPECT_GT(codes.size(), 2);
+    }
+    gCurDept = keep;
 }
 
 TEST_P(ReportWindow, TheUsersSortOrdersAConfiguredReport)

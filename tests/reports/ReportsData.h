@@ -200,13 +200,6 @@ protected:
     std::vector<Line> lines;
 };
 
-class TwoShops : public ShopDay {
-protected:
-    const char* scenario() const override { return kTwoShops; }
-    // The transfer has two lines.
-    size_t lineCount() const override { return 13; }
-};
-
 class UnevenDay : public ShopDay {
 protected:
     const char* scenario() const override { return kUnevenDay; }

@@ -23,11 +23,27 @@ INSERT INTO OrderDftRpt (ID, ObjID, OrderNo, FileName) VALUES
   (1057, 57, 2, '库存调拨单(套打)'),
   (1058, 58, 2, '组装拆卸单(套打)');
 
--- The print template of each record entry layout.
+-- The print template of each record entry layout, and its entry in the layout's
+-- template list.
 UPDATE DBTblList SET RptFileName = '供应商.tab', ParentPath = '档案' WHERE ID = 2001;
 UPDATE DBTblList SET RptFileName = '客户资料.tab', ParentPath = '档案' WHERE ID = 3001;
-UPDATE DBTblList SET RptFileName = '会员资料.tab', ParentPath = '档案' WHERE ID = 3002;
-UPDATE DBTblList SET RptFileName = '充值记录.tab', ParentPath = '档案' WHERE ID = 3004;
+UPDATE DBTblList SET RptFileName = '会员资料.tab', ParentPath = '会员' WHERE ID = 3002;
+UPDATE DBTblList SET RptFileName = '充值记录.tab', ParentPath = '会员' WHERE ID = 3004;
 UPDATE DBTblList SET RptFileName = '联系记录.tab', ParentPath = '档案' WHERE ID = 3005;
 UPDATE DBTblList SET RptFileName = '会员换卡.tab', ParentPath = '档案' WHERE ID = 3008;
 UPDATE DBTblList SET RptFileName = '员工资料.tab', ParentPath = '档案' WHERE ID = 7001;
+UPDATE DBTblList SET RptFileName = '商品资料.tab', ParentPath = '档案' WHERE ID = 4;
+UPDATE DBTblList SET RptFileName = '单据附件.tab', ParentPath = '单据附件' WHERE ID = 516;
+UPDATE DBTblList SET RptFileName = '单据附件.tab', ParentPath = '单据附件' WHERE ID = 517;
+
+INSERT INTO DBTblDftRpt (ID, ObjID, OrderNo, FileName) VALUES
+  (20011, 2001, 1, '供应商'),
+  (30011, 3001, 1, '客户资料'),
+  (30021, 3002, 1, '会员资料'),
+  (30041, 3004, 1, '充值记录'),
+  (30051, 3005, 1, '联系记录'),
+  (30081, 3008, 1, '会员换卡'),
+  (70011, 7001, 1, '员工资料'),
+  (41, 4, 1, '商品资料'),
+  (5161, 516, 1, '单据附件'),
+  (5171, 517, 1, '单据附件');

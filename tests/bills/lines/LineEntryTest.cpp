@@ -6,16 +6,22 @@
 #include "forms/ControlItems.h"
 #include "goods/MtlArg.h"
 #include "goods/MtlLookup.h"
+#include "foundation/FileUtil.h"
+#include "foundation/Globals.h"
+#include "foundation/ShellUtil.h"
 #include "tests/bills/lines/LinesEnv.h"
+#include "tests/support/InputAnswers.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QListWidget>
 #include <QLineEdit>
 #include <QString>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 
@@ -207,33 +213,64 @@ TEST_P(LineEntry, RelatedBillChecks)
     EXPECT_EQ(msgbox::TakeShown().at(0).text, QStringLiteral("该类型单据无相关单据信息"));
 }
 
-// Attachments: stored with their bytes, opened from the stored copy when the
-// file is gone, read-only on an audited bill, refused before the bill is stored.
+// Attachments: copied into the picture folder under the name asked for, so
+// that they outlive their originals; on the server their content goes with
+// them to every workstation. Read-only on an audited bill, refused before the
+// bill is stored.
 TEST_P(LineEntry, Attachments)
 {
     Open(linestest::kSalesIssue);
-    QString file = gProgramPath + QStringLiteral("/验光单.txt");
+    gDftPathPhoto = gProgramPath + QStringLiteral("/Image");
+    const QString file = gProgramPath + QStringLiteral("/scans/验光单.txt");
+    QDir().mkpath(QFileInfo(file).absolutePath());
     {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("OD -2.00 OS -1.75");
     }
-    lines->askFile = [&file] { return file; };
-    QString opened;
-    lines->openFile = [&opened](const QString& path) { opened = path; };
+    SetFileDialogHook([&file](const FileDialogRequest&) { return QStringList{file}; });
+    QStringList opened;
+    const UrlOpener previous = SetUrlOpener([&opened](const QUrl& url) {
+        opened << url.toLocalFile();
+        return true;
+    });
     lines->AttachButton(QStringLiteral("Add"));
     EXPECT_EQ(msgbox::TakeShown().at(0).text, QStringLiteral("无主项目或者主属性，无法增加图片"));
 
     order->ID = 7;
-    lines->AttachButton(QStringLiteral("Add"));
+    {
+        testenv::InputAnswers name({QStringLiteral("验光处方")});
+        lines->AttachButton(QStringLiteral("Add"));
+        EXPECT_TRUE(name.AllAnswered());
+    }
     ASSERT_EQ(lines->lstProp->count(), 1);
-    EXPECT_EQ(lines->lstProp->item(0)->text(), QStringLiteral("验光单"));
+    EXPECT_EQ(lines->lstProp->item(0)->text(), QStringLiteral("验光处方"));
+    const QString copy = acc().Scalar(QStringLiteral("Select FilePath From JXC_IOCKFJ Where ObjID = 7")).toString();
+    EXPECT_EQ(copy, gDftPathPhoto + QStringLiteral("/验光单.txt"));
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select ContB From JXC_IOCKFJ Where ObjID = 7")).isNull(), !acc().isServer());
+    const auto readOpened = [&opened] {
+        QFile back(opened.takeLast());
+        return back.open(QIODevice::ReadOnly) ? back.readAll() : QByteArray();
+    };
+    // The original gone, the copy opens.
     QFile::remove(file);
     lines->lstProp->setCurrentRow(0);
     lines->AttachButton(QStringLiteral("Find"));
-    QFile back(opened);
-    ASSERT_TRUE(back.open(QIODevice::ReadOnly)) << opened.toStdString();
-    EXPECT_EQ(back.readAll(), QByteArray("OD -2.00 OS -1.75"));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(readOpened(), QByteArray("OD -2.00 OS -1.75"));
+    // A workstation without the copy opens it from the server.
+    QFile::remove(copy);
+    msgbox::TakeShown();
+    lines->AttachButton(QStringLiteral("Find"));
+    if (acc().isServer()) {
+        ASSERT_EQ(opened.size(), 1);
+        EXPECT_EQ(readOpened(), QByteArray("OD -2.00 OS -1.75"));
+    } else {
+        EXPECT_TRUE(opened.isEmpty());
+        EXPECT_EQ(msgbox::TakeShown().size(), 1);
+    }
+    SetUrlOpener(previous);
+    SetFileDialogHook(nullptr);
 
     order->CheckFlag = 1;
     msgbox::ScriptAnswers({msgbox::Answer::Yes});
@@ -246,6 +283,7 @@ TEST_P(LineEntry, Attachments)
     EXPECT_EQ(lines->lstProp->count(), 0);
     lines->LoadProp();
     EXPECT_EQ(lines->lstProp->count(), 0);
+    gDftPathPhoto.clear();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LineEntry, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -199,6 +199,51 @@ TEST_P(GoodsLines, CodesCompareWhole)
     EXPECT_DOUBLE_EQ(order->TotalPrice, 4);
 }
 
+// A scanned barcode or a typed text that finds no goods is answered with a
+// message naming it and the barcode box before the cell is emptied.
+TEST_P(GoodsLines, ACodeThatFindsNoGoodsIsAnswered)
+{
+    Open(linestest::kSalesIssue);
+    const int row = AddEmptyLine();
+    msgbox::TakeShown();
+    Type(row, "CLCode", QStringLiteral("6909999999999"));
+    const auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QStringLiteral("没有编号、名称或简称含有[6909999999999]的商品！\n\n"
+                                            "条码请勾选【辅助输入】，在条码扫描模式的条码框中输入。"));
+    EXPECT_EQ(shown[0].icon, msgbox::Icon::Exclamation);
+    EXPECT_EQ(Cell(row, "CLCode"), QString());
+    EXPECT_EQ(Line(row)->Code, QString());
+    // A goods code still takes the line without a word.
+    Type(row, "CLCode", QStringLiteral("A001"));
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+    EXPECT_EQ(Line(row)->Name, QStringLiteral("镜架"));
+}
+
+// An empty line goes without a question; a line with goods is asked about,
+// and No keeps it.
+TEST_P(GoodsLines, DeletingAnEmptyLineAsksNothing)
+{
+    Open(linestest::kSalesIssue);
+    Type(AddEmptyLine(), "CLCode", QStringLiteral("A001"));
+    const int empty = AddEmptyLine();
+    ASSERT_EQ(DataRows(), 2);
+    msgbox::TakeShown();
+    G().Select(empty, Col("CLCode"));
+    lines->ProcAddDelMtl(4);
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+    ASSERT_EQ(DataRows(), 1);
+
+    G().Select(First(), Col("CLCode"));
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    lines->ProcAddDelMtl(4);
+    const auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("删除下列行：")));
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("A001")));
+    EXPECT_EQ(DataRows(), 1);
+}
+
 // Barcodes: a plain one adds a line and raises it when scanned again; with a
 // quantity after the separator; a scale code; a list of codes; a bad quantity
 // stops the entry and leaves the text.

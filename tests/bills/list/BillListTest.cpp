@@ -296,6 +296,57 @@ TEST_P(BillListTest, SettlementFailuresLeaveNothing)
     EXPECT_TRUE(s.Run(true, {{QStringLiteral("S1"), 100}}).done);
 }
 
+// A department field searches the typed department; a user held to the own
+// department (no administrator, a department set) searches that one instead
+// and is told so.
+TEST_P(BillListTest, PickerDepartmentFieldHoldsAUserToTheOwnDepartment)
+{
+    ASSERT_TRUE(acc().Execute(QStringLiteral("Update JXC_IOCK Set OutDepartMent='配镜部' Where Code='S1'")));
+    ASSERT_TRUE(acc().Execute(QStringLiteral("Update JXC_IOCK Set OutDepartMent='门店一部' Where Code='S3'")));
+    const auto found = [&](const QString& typed, const QString& own, bool administrator, bool* held) {
+        RelPanel panel;
+        panel.dateCode = QStringLiteral("BillDate");
+        panel.start = QStringLiteral("2026-03-01");
+        panel.end = QStringLiteral("2026-03-31");
+        panel.ownDept = own;
+        panel.administrator = administrator;
+        if (!typed.isNull())
+            panel.fields = {{QStringLiteral("OutDepartMent"), typed, {}, false, false, true}};
+        const RelCondition cond = RelPanelCondition(panel);
+        *held = cond.departmentHeld;
+        const RelQuery q = BuildRelQuery({81, 0, QString(), QStringLiteral("Same"), QString()}, {}, cond);
+        auto rs = acc().OpenRecordset(q.sql, q.params);
+        EXPECT_TRUE(rs) << q.sql.toStdString();
+        QStringList got;
+        for (rs->MoveFirst(); rs && !rs->Eof(); rs->MoveNext())
+            got << rs->Text(QStringLiteral("Code"));
+        got.sort();
+        return got.join(QLatin1Char(' '));
+    };
+    bool held = false;
+    const QString all = found(QString(), QString(), false, &held);
+    ASSERT_TRUE(all.contains(QStringLiteral("S1")) && all.contains(QStringLiteral("S3"))) << all.toStdString();
+    struct Case {
+        const char* typed;
+        const char* own;
+        bool administrator;
+        QString found;
+        bool held;
+    };
+    const Case cases[] = {
+        {"门店", "", false, QStringLiteral("S3"), false},          // no department of one's own
+        {"门店一部", "配镜部", false, QStringLiteral("S1"), true},  // another department: the own one
+        {"配镜部", "配镜部", false, QStringLiteral("S1"), false},   // the own one
+        {"门店一部", "配镜部", true, QStringLiteral("S3"), false},  // an administrator
+        {"所有", "配镜部", false, all, false},                      // no restriction at all
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(found(QString::fromUtf8(c.typed), QString::fromUtf8(c.own), c.administrator, &held), c.found);
+        EXPECT_EQ(held, c.held);
+    }
+}
+
 // A settlement that the database refuses is logged with the database's own
 // message, not only with the bill's number.
 TEST_P(BillListTest, AFailedSettlementLogsTheDatabasesReason)

@@ -4,12 +4,16 @@
 // nothing is cut, and the PDF's text is the characters printed.
 #include "platform/report/PdfTextLayer.h"
 #include "platform/report/Renderer.h"
+#include "platform/sheet/CsvFile.h"
+#include "foundation/FileUtil.h"
 #include "print/frmPreview.h"
 #include "shell/WindowClasses.h"
 #include "tests/bills/window/BillWindowEnv.h"
 #include "tests/support/PdfText.h"
 
 #include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -136,6 +140,36 @@ TEST_P(BillPrintOut, NothingIsCut)
     report::TextLog log;
     ASSERT_TRUE(report::RenderAll(*rep, pdf, pdf.resolution(), &log));
     EXPECT_EQ(log.Overflows().join(QLatin1Char('|')).toStdString(), "");
+}
+
+// The bill's export under a CSV name writes CSV text that adds up, not a workbook.
+TEST_P(BillPrintOut, ExportToACsvNameWritesCsv)
+{
+    dlgOrder& w = Open(41, 1084);
+    ASSERT_TRUE(saveSalesIssue(w));
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("x.csv"));
+    SetFileDialogHook([&](const FileDialogRequest&) { return QStringList{csv}; });
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    w.ClickButton(QStringLiteral("Excel"));
+    SetFileDialogHook({});
+    EXPECT_EQ(billwin::Messages(), QStringList{QStringLiteral("已成功导出,是否打开相应的文件? 单击是打开相应的文件！")});
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(f.read(2) == "PK");
+    sheet::Rows rows;
+    QString error;
+    ASSERT_TRUE(sheet::ReadCsvFile(csv, rows, error)) << error.toStdString();
+    const QString all = [&] {
+        QStringList cells;
+        for (const QStringList& r : rows)
+            cells << r.join(QLatin1Char('|'));
+        return cells.join(QLatin1Char('\n'));
+    }();
+    for (const QString& shown : {QStringLiteral("明亮眼镜店"), QStringLiteral("张先生"), w.txtCode->text(),
+                                 QStringLiteral("钛合金全框镜架（哑光黑）")})
+        EXPECT_TRUE(all.contains(shown)) << shown.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(csv + QLatin1Char('x')));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BillPrintOut, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

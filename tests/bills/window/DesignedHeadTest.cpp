@@ -3,11 +3,15 @@
 #include "dictionary/dlgDBStyle.h"
 #include "platform/grid/Grid.h"
 #include "tests/bills/window/BillWindowEnv.h"
+#include "tests/support/Placeholders.h"
+#include "shell/WindowProtocol.h"
 
 #include "tests/support/GridInput.h"
 
 #include <QComboBox>
 #include <QRect>
+#include <QTest>
+#include <QPushButton>
 #include <utility>
 
 namespace {
@@ -70,6 +74,28 @@ TEST_P(DesignedHead, AHeadFieldAddedMovedWidenedAndRequiredShowsInTheBillWindow)
     EXPECT_EQ(a.x(), c.x());
     EXPECT_LT(a.y(), c.y());
     EXPECT_GT(a.width(), c.width());
+}
+
+// A contract picked for a head field fills the contract's head fields too.
+TEST_P(DesignedHead, APickedContractFillsItsHeadFields)
+{
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral(
+        "INSERT INTO OrderField (ID, ObjID, OrderType, Name, GridType, Row, Col, Title, Field, Code, Style, RowCount, ColCount, "
+        "HasButton, IsMultiLine, CmbStyle, IsLocked, \"notnull\", DataFormat, DataType) VALUES "
+        "(5891, 58, 58, '工程', 9158, 9, 2, '工程', '@工程', 'projname', 0, 1, 1, 1, 0, 0, 0, 0, 0, 0), "
+        "(5892, 58, 58, '项目经理', 9158, 9, 4, '项目经理', '@项目经理', 'prjmanager', 0, 1, 1, 0, 0, 0, 0, 0, 0, 0)")));
+    Exec(QStringLiteral("Insert Into HTB (ID, Code, Name, prjmanager) Values (1, 'HT001', '一号工程', '王工'), "
+                        "(2, 'HT002', '二号工程', '李工')"));
+    dlgOrder& bill = Open(58, 0);
+    auto* button = bill.findChild<QPushButton*>(QStringLiteral("cmdframeLineprojname"));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    testenv::CloseShownPlaceholder();
+    billwin::Messages();
+    EXPECT_TRUE(shell::CallIfPresent(&bill, "SetControlText", {QStringLiteral("HT002"), QStringLiteral("二号工程"), 2}));
+    EXPECT_EQ(Get(bill, QStringLiteral("projname")), QStringLiteral("二号工程"));
+    EXPECT_EQ(Get(bill, QStringLiteral("prjmanager")), QStringLiteral("李工"));
+    EXPECT_EQ(bill.Order()->HTCode, QStringLiteral("HT002"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DesignedHead, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -11,8 +11,10 @@
 #include "foundation/Globals.h"
 #include "goods/MtlArg.h"
 #include "goods/MtlLookup.h"
+#include "print/PrintData.h"
 #include "print/frmPreview.h"
 #include "foundation/SettingsStore.h"
+#include "foundation/ToolbarIcons.h"
 #include "shell/Dispatcher.h"
 #include "shell/WindowProtocol.h"
 #include "shell/WindowClasses.h"
@@ -35,7 +37,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
+#include <QWidget>
+#include <QTimer>
+#include <QShowEvent>
 
 using billwin::Messages;
 
@@ -78,6 +84,31 @@ TEST_P(BillWindowTest, EveryNewBillCommandOpensTheWindowOnItsKind)
         QApplication::processEvents();
     }
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('\n')).toStdString();
+}
+
+// The toolbars show the shared picture of each button's key above its caption.
+TEST_P(BillWindowTest, ToolbarButtonsShowTheirPictures)
+{
+    dlgOrder& w = Open(41, 1084);
+    for (const char* key : {"Add", "Edit", "Delete", "First", "Last", "Excel", "Audit", "Oper", "Set", "Design", "Save",
+                            "OK", "Exit", "SaveAdd", "PrintPreview"}) {
+        QToolButton* b = w.Button(QString::fromLatin1(key));
+        ASSERT_NE(b, nullptr) << key;
+        EXPECT_EQ(b->icon().cacheKey(), ToolbarIcon(QString::fromLatin1(key)).cacheKey()) << key;
+        EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonTextUnderIcon) << key;
+    }
+    QToolBar* lines = w.Lines()->tbrProp;
+    for (const char* key : {"Add", "Edit", "Delete"}) {
+        QAction* a = lines->findChild<QAction*>(QString::fromLatin1(key));
+        ASSERT_NE(a, nullptr) << key;
+        EXPECT_FALSE(a->icon().isNull()) << key;
+    }
+    for (const char* key : {"Import", "Excel"}) {
+        auto* b = lines->findChild<QToolButton*>(QString::fromLatin1(key));
+        ASSERT_NE(b, nullptr) << key;
+        EXPECT_FALSE(b->icon().isNull()) << key;
+        EXPECT_EQ(b->toolButtonStyle(), lines->toolButtonStyle()) << key;
+    }
 }
 
 TEST_P(BillWindowTest, AnUnknownKindOrInputModeGivesAMessageAndNoWindow)
@@ -206,10 +237,18 @@ TEST_P(BillWindowTest, NavigationStepsThroughTheStoredBillsOfTheKind)
     EXPECT_EQ(w.txtCode->text(), codes[2]);
     EXPECT_EQ(Get(w, QStringLiteral("vender")), QStringLiteral("明光眼镜厂"));
 
-    // Unsaved changes: the question comes first; No keeps the database as it was.
+    // Unsaved changes: the question comes first, naming the stored bill as the current one; No keeps
+    // the database as it was.
     Set(w, QStringLiteral("remark"), QStringLiteral("改了"));
     msgbox::ScriptAnswers({msgbox::Answer::No});
     w.ClickButton(QStringLiteral("First"));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("单据已经改变，是否保存当前单据?")});
+    EXPECT_NE(Value(QStringLiteral("Select Remark From JXC_IOCK Where Code=?"), {codes[2]}), QStringLiteral("改了"));
+    // A new bill changed and left is asked about as a new one.
+    w.ClickButton(QStringLiteral("Add"));
+    Set(w, QStringLiteral("remark"), QStringLiteral("新的"));
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    w.ClickButton(QStringLiteral("Pre"));
     EXPECT_EQ(Messages(), QStringList{QStringLiteral("单据已经改变，是否保存新单据?")});
     EXPECT_NE(Value(QStringLiteral("Select Remark From JXC_IOCK Where Code=?"), {codes[2]}), QStringLiteral("改了"));
 }
@@ -448,7 +487,7 @@ TEST_P(BillWindowTest, ALineChangeIsAChangeOfTheBillForEveryGuard)
         QString question;
     } guards[] = {
         {"close", "Exit", msgbox::Answer::Cancel, QStringLiteral("单据已经改变，是否保存当前单据?")},
-        {"navigation", "Next", msgbox::Answer::No, QStringLiteral("单据已经改变，是否保存新单据?")},
+        {"navigation", "Next", msgbox::Answer::No, QStringLiteral("单据已经改变，是否保存当前单据?")},
         {"new bill", "Add", msgbox::Answer::No, QStringLiteral("单据已经改变，是否保存当前单据?")},
         {"print", "PrintPreview", msgbox::Answer::No, saveFirst},
         {"export", "Excel", msgbox::Answer::No, saveFirst},
@@ -680,7 +719,7 @@ TEST_P(BillWindowTest, ThePrintDataOfABillAndThePrintedMark)
     auto lines = gDbAdo->OpenRecordset(job.Lines().sql, job.Lines().params);
     ASSERT_TRUE(lines);
     EXPECT_EQ(lines->RecordCount(), 1);
-    EXPECT_EQ(bills::OrderPrintJob::TemplatePath(QStringLiteral("/rpt"), QStringLiteral("销售"), QStringLiteral("a\\b\\销售出库单.xls")),
+    EXPECT_EQ(print::TemplatePath(QStringLiteral("/rpt"), QStringLiteral("销售"), QStringLiteral("a\\b\\销售出库单.xls")),
               QStringLiteral("/rpt/销售/销售出库单.tab"));
     const int execWas = gPrintExec, onceWas = gPrintOne;
     gPrintExec = 1;
@@ -720,6 +759,60 @@ TEST_P(BillWindowTest, APickedPartyReachesTheFieldAndTheBill)
     EXPECT_TRUE(shell::HasMethod(&w, "InsertMtl"));
     EXPECT_TRUE(shell::HasMethod(&w, "InsertMtlByRelOrder"));
     EXPECT_TRUE(shell::HasMethod(&w, "LoadOrderToGridByRow"));
+}
+
+// Stands in for the goods window as a picker: remembers how it was shown.
+class GoodsPickerStandIn : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    Q_INVOKABLE void Init(int, QObject*, const QVariant&) {}
+    Q_INVOKABLE void SetEditTextBox() {}
+    void showEvent(QShowEvent* e) override
+    {
+        QWidget::showEvent(e);
+        shownModal << (windowModality() != Qt::NonModal);
+        // A picker the test leaves open goes after a while, so that a modal one cannot hang the test.
+        QTimer::singleShot(closeAtOnce ? 0 : 3000, this, &QWidget::close);
+    }
+    static inline QList<bool> shownModal;
+    static inline bool closeAtOnce = false;
+};
+
+// The goods picker of a head field is modal when the bill window is; else it
+// stays open for further picks.
+TEST_P(BillWindowTest, TheHeadsGoodsPickerFollowsTheWindowsModality)
+{
+    const shell::WindowFactory previous = shell::RegisterWindowClass(
+        QStringLiteral("frmGoods"), [](QWidget* owner) { return new GoodsPickerStandIn(owner); });
+    GoodsPickerStandIn::shownModal.clear();
+    for (const int modal : {0, 1}) {
+        SCOPED_TRACE(modal);
+        auto w = std::make_unique<dlgOrder>();
+        ASSERT_TRUE(w->Init(QVariant(), 58, modal, 0, QString()));
+        w->show();
+        QApplication::processEvents();
+        auto* button = w->findChild<QPushButton*>(QStringLiteral("cmdframeLineclcode"));
+        ASSERT_NE(button, nullptr);
+        GoodsPickerStandIn::closeAtOnce = modal == 1;
+        QTest::mouseClick(button, Qt::LeftButton);
+        // A picker left open is still there after the click.
+        int open = 0;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<GoodsPickerStandIn*>(top) && top->isVisible())
+                ++open;
+        EXPECT_EQ(open, modal == 1 ? 0 : 1);
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<GoodsPickerStandIn*>(top))
+                top->close();
+        msgbox::ScriptAnswers({msgbox::Answer::No});
+        w->close();
+    }
+    if (previous)
+        shell::RegisterWindowClass(QStringLiteral("frmGoods"), previous);
+    else
+        shell::UnregisterWindowClass(QStringLiteral("frmGoods"));
+    EXPECT_EQ(GoodsPickerStandIn::shownModal, (QList<bool>{false, true}));
 }
 
 TEST_P(BillWindowTest, OptionalDatesStayEmptyAndCanBeCleared)
@@ -946,3 +1039,5 @@ TEST_P(BillWindowTest, AReportOpensANewRequisitionWithItsGoods)
 INSTANTIATE_TEST_SUITE_P(Backends, BillWindowTest, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 }  // namespace
+
+#include "dlgOrderTest.moc"

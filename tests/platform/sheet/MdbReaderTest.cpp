@@ -2,14 +2,18 @@
 // within the readers' limits, and a reader that fails, takes too much memory
 // or time, or writes without end is a refusal; the program stays small.
 #include "platform/sheet/MdbRead.h"
+#include "tests/support/MdbStandIn.h"
 #include "tests/support/PeakMemory.h"
 
 #include <gtest/gtest.h>
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QString>
 #include <QTemporaryDir>
+
+#include <optional>
 
 namespace sheettest {
 
@@ -18,30 +22,25 @@ protected:
     void SetUp() override
     {
         found = sheet::CurrentMdbReader();
-        // A file that passes the first look: Access files start so.
-        QByteArray jet(4096, '\0');
-        jet.replace(4, 15, "Standard Jet DB");
-        QFile f(dir.filePath(QStringLiteral("a.mdb")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(jet);
+        ASSERT_TRUE(testenv::WriteJetHead(mdb()));
     }
-    void TearDown() override { sheet::SetMdbReader(found); }
+    void TearDown() override
+    {
+        reader.reset();
+        sheet::SetMdbReader(found);
+    }
 
     // A stand-in reader: a shell script that ignores its arguments.
-    void standIn(const QByteArray& script, int cpuSeconds = 1, int waitSeconds = 60)
+    void standIn(const QByteArray& script, int cpuSeconds = 1, int waitSeconds = 60, int quietSeconds = 60)
     {
-        const QString path = dir.filePath(QStringLiteral("reader.sh"));
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write("#!/bin/sh\n" + script + "\n");
-        f.close();
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        sheet::SetMdbReader({path, 64 * testenv::kMiB, cpuSeconds, waitSeconds});
+        reader.reset();
+        reader.emplace(dir.path(), script, sheet::MdbReader{{}, 64 * testenv::kMiB, cpuSeconds, waitSeconds, quietSeconds});
     }
     QString mdb() const { return dir.filePath(QStringLiteral("a.mdb")); }
 
     QTemporaryDir dir;
     sheet::MdbReader found;
+    std::optional<testenv::MdbStandIn> reader;
 };
 
 TEST_F(MdbReaderTest, RowsComeOverWhole)
@@ -84,7 +83,7 @@ TEST_F(MdbReaderTest, ReadersThatGoWrongAreRefusals)
     };
     for (const auto& c : cases) {
         if (c.script.isEmpty())
-            sheet::SetMdbReader(found);
+            reader.reset();
         else
             standIn(c.script, 1, c.waitSeconds);
         sheet::Rows rows;
@@ -106,6 +105,78 @@ TEST_F(MdbReaderTest, MissingReaderIsSaid)
     QString error;
     EXPECT_FALSE(sheet::MdbTableNames(mdb(), names, error));
     EXPECT_EQ(error, QStringLiteral("找不到读取Access文件的程序shop-mdbread，无法读取！"));
+}
+
+}  // namespace sheettest
+
+namespace sheettest {
+
+TEST_F(MdbReaderTest, AReaderHandingOverNothingIsStopped)
+{
+    // Waits without end, well within the time of the whole reading.
+    standIn("exec sleep 600", 1, 600, 1);
+    sheet::Rows rows;
+    QString error;
+    bool ok = true;
+    const testenv::Cost cost = testenv::Measure([&] { ok = sheet::MdbReadTable(mdb(), QStringLiteral("t"), rows, error); });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(error, sheet::MdbTimeOutText());
+    EXPECT_LT(cost.ms, 30'000);
+}
+
+TEST_F(MdbReaderTest, OneReadingHasOneTimeForAllItsReaders)
+{
+    // Each run hands over its field names, works a second and a half, and ends.
+    const QString runs = dir.filePath(QStringLiteral("runs"));
+    standIn("echo run >> '" + runs.toUtf8() + "'\n"
+            "printf '\\001\\000\\000\\000\\002\\000\\000\\000ID'\n"
+            "sleep 1.5\n"
+            "printf '\\377\\377\\377\\377'",
+            1, 2, 60);
+    sheet::MdbReading reading;
+    sheet::Rows rows;
+    QString error;
+    EXPECT_TRUE(sheet::MdbReadTable(mdb(), QStringLiteral("a"), rows, error, &reading)) << error.toStdString();
+    EXPECT_FALSE(sheet::MdbReadTable(mdb(), QStringLiteral("b"), rows, error, &reading));
+    EXPECT_EQ(error, sheet::MdbTimeOutText());
+    EXPECT_TRUE(reading.TimedOut());
+    // The time is up: no third reader runs.
+    QStringList names;
+    EXPECT_FALSE(sheet::MdbTableNames(mdb(), names, error, &reading));
+    QFile log(runs);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll().count("run"), 2);
+}
+
+TEST_F(MdbReaderTest, TheCallerStopsTheReadingAndTheReaderEnds)
+{
+    const QString pid = dir.filePath(QStringLiteral("pid"));
+    standIn("echo $$ > '" + pid.toUtf8() + "'\nprintf '\\001\\000\\000\\000\\002\\000\\000\\000ID'\nexec sleep 600", 1, 600,
+            600);
+    int asked = 0;
+    QString asking;
+    qint64 rowsSeen = -1;
+    sheet::MdbReading reading([&](const QString& table, qint64 rows) {
+        asking = table;
+        rowsSeen = rows;
+        return ++asked < 3;
+    });
+    sheet::Rows rows;
+    QString error;
+    EXPECT_FALSE(sheet::MdbReadTable(mdb(), QStringLiteral("客户"), rows, error, &reading));
+    EXPECT_TRUE(reading.Cancelled());
+    EXPECT_FALSE(reading.TimedOut());
+    EXPECT_EQ(error, sheet::MdbCancelledText());
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(asking, QStringLiteral("客户"));
+    EXPECT_EQ(rowsSeen, 1);
+    EXPECT_TRUE(rows.isEmpty());
+    // The reader is gone, and a stopped reading reads nothing more.
+    QFile f(pid);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/") + QString::fromLatin1(f.readAll().trimmed())));
+    EXPECT_FALSE(sheet::MdbReadTable(mdb(), QStringLiteral("客户"), rows, error, &reading));
+    EXPECT_EQ(asked, 3);
 }
 
 }  // namespace sheettest

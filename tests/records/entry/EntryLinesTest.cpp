@@ -221,6 +221,61 @@ TEST_P(EntryLines, EquipmentBarcodesAddAndCountLines)
     EXPECT_EQ(Scalar(QStringLiteral("Select AmountDiff From Equip_IOD Where ObjID=7")).toDouble(), 0.0);
 }
 
+// Rows of the related-record picker become new lines: the columns both grids
+// have are copied, the line is new (ID 0) and remembers its source in RelID;
+// an empty number cell is saved as Null.
+TEST_P(EntryLines, RelatedRowsBecomeNewLinesThatRememberTheirSource)
+{
+    Lines(0, QStringLiteral("Equip_IOD"), QStringLiteral("PID"), {"ID", "ObjID", "RelID", "IOState", "Amount", "AmountEx"});
+    // An earlier line whose id equals a source row's.
+    Exec(QStringLiteral("Insert Into Equip_IOD (ID, PID, ObjID, IOState, Amount) Values (42, 9, 3, '旧', 2)"));
+    auto source = ListGrid({QStringLiteral("ID"), QStringLiteral("ObjID"), QStringLiteral("IOState"),
+                            QStringLiteral("Amount"), QStringLiteral("JHType")},
+                           3);
+    const QStringList cells[] = {{"41", "7", "待检", "1", "2"}, {"42", "8", "在检", "", "2"}, {"43", "9", "x", "5", "2"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 5; ++c)
+            source->SetTextMatrix(r + 1, c + 1, cells[r].at(c));
+    source->SetIsSelected(1, true);
+    source->SetIsSelected(2, true);
+    QStringList lines, shown;
+    bool taken = false;
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        taken = dlg.InsertRelOrderInfo(source.get());
+        shown = Shown();
+        grid::Grid& g = *dlg.grdPage;
+        for (int r = g.FixedRows(); r < g.Rows(); ++r)
+            lines << QStringList{GridText(g, r, QStringLiteral("ID")), GridText(g, r, QStringLiteral("ObjID")),
+                                 GridText(g, r, QStringLiteral("RelID")), GridText(g, r, QStringLiteral("IOState")),
+                                 GridText(g, r, QStringLiteral("Amount"))}
+                         .join(QLatin1Char('|'));
+        Press(dlg, QStringLiteral("OK"));
+    });
+    EXPECT_EQ(editMember(), 1);
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("成功导入2条记录!")});
+    // In the reverse of the picker's order.
+    EXPECT_EQ(lines, (QStringList{"0|8|42|在检|", "0|7|41|待检|1"}));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Equip_IOD Where PID=5")), 2);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Equip_IOD Where PID=5 And RelID=42 And ObjID=8 And ID<>42")), 1);
+    EXPECT_TRUE(Scalar(QStringLiteral("Select Amount From Equip_IOD Where PID=5 And RelID=42")).isNull());
+    EXPECT_DOUBLE_EQ(Scalar(QStringLiteral("Select Amount From Equip_IOD Where PID=5 And RelID=41")).toDouble(), 1);
+    // The line that shared the source's id is untouched.
+    EXPECT_EQ(Scalar(QStringLiteral("Select IOState From Equip_IOD Where ID=42")).toString(), QStringLiteral("旧"));
+    EXPECT_EQ(Count(QStringLiteral("Select PID From Equip_IOD Where ID=42")), 9);
+
+    // Nothing selected: nothing taken, nothing said.
+    auto none = ListGrid({QStringLiteral("ID")}, 1);
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        taken = dlg.InsertRelOrderInfo(none.get());
+        shown = Shown();
+        Press(dlg, QStringLiteral("Cancel"));
+    });
+    editMember();
+    EXPECT_FALSE(taken);
+    EXPECT_TRUE(shown.isEmpty());
+}
+
 TEST_P(EntryLines, AMovementWithoutEquipmentIsRefused)
 {
     Lines(6, QStringLiteral("Equip_IOD"), QStringLiteral("PID"), {"ObjID", "BarCode", "Name", "Address"}, 6028);

@@ -1,8 +1,18 @@
+#include "foundation/FileUtil.h"
+#include "print/frmPreview.h"
 #include "records/mdlDoc.h"
+#include "shell/WindowClasses.h"
+#include "tests/support/PdfText.h"
 
+#include "lists/dlgInput.h"
 #include "tests/records/entry/EntryEnv.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QListWidgetItem>
+#include <QPushButton>
 #include <QLabel>
 #include <QString>
 
@@ -50,26 +60,165 @@ TEST_P(EntryParts, ChildRowsKeepTheirIdsAndGoOnlyWhenSaved)
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Mem_Pay Where ObjID=6")), 1);
 }
 
-TEST_P(EntryParts, AChangeAfterPrintIsStillSaved)
+// The templates as the program ships them; prints go to a PDF file.
+class EntryPrint : public MemberEntry {
+protected:
+    void SetUp() override
+    {
+        MemberEntry::SetUp();
+        rptWas = gDftPathRpt;
+        gDftPathRpt = QStringLiteral(SHOP_SOURCE_DIR "/data/report");
+    }
+    void TearDown() override
+    {
+        frmPreview::SetPrintToFile(QString());
+        SetFileDialogHook({});
+        for (QWidget* w : shell::LoadedWindows())
+            if (qobject_cast<frmPreview*>(w))
+                shell::UnloadWindow(w);
+        gDftPathRpt = rptWas;
+        MemberEntry::TearDown();
+    }
+    static frmPreview* ShownPreview()
+    {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<frmPreview*>(top); p && p->isVisible())
+                return p;
+        return nullptr;
+    }
+    static QStringList FilledTexts(const frmPreview& p)
+    {
+        QStringList texts;
+        const report::Sheet& sheet = p.Filled().sheet;
+        for (int r = 1; r <= sheet.Rows(); ++r)
+            for (int c = 1; c <= sheet.Cols(); ++c)
+                texts << sheet.Text(r, c);
+        return texts;
+    }
+    int addMember()
+    {
+        return records::ObjectAddEdit(2, 2, list.get(), 3002, QStringLiteral("Member"), QString(), nullptr,
+                                      QStringLiteral("Mem_Group"), 1704);
+    }
+    QString rptWas;
+};
+
+TEST_P(EntryPrint, PrintSavesThenPreviewsTheRecordAndAChangeAfterItIsStillSaved)
 {
-    QStringList afterPrint;
+    QStringList afterPrint, printed;
+    int mode = -1;
     WhenEntryShown([&](records::dlgInputEx& dlg) {
         Type(dlg, QStringLiteral("Name"), QStringLiteral("打印前"));
         Press(dlg, QStringLiteral("Print"));  // saves first
         afterPrint = Shown();
+        frmPreview* preview = ShownPreview();
+        ASSERT_NE(preview, nullptr);
+        QTRY_VERIFY(preview->Loaded());
+        mode = preview->Mode();
+        printed = FilledTexts(*preview);
+        preview->close();
         Type(dlg, QStringLiteral("Name"), QStringLiteral("打印后"));
         Press(dlg, QStringLiteral("OK"));
     });
-    EXPECT_EQ(records::ObjectAddEdit(2, 2, list.get(), 3002, QStringLiteral("Member"), QString(), nullptr,
-                                     QStringLiteral("Mem_Group"), 1704),
-              1);
-    EXPECT_EQ(afterPrint, QStringList{QStringLiteral("打印功能暂未提供！")});
+    EXPECT_EQ(addMember(), 1);
+    EXPECT_EQ(afterPrint, QStringList{});
+    EXPECT_EQ(mode, 0);
+    EXPECT_TRUE(printed.contains(QStringLiteral("会员资料")));
+    EXPECT_TRUE(printed.contains(QStringLiteral("打印前")));
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Member")), 2);
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Member Where Name=?"), {QStringLiteral("打印后")}), 1);
     EXPECT_EQ(list->Rows(), 3);
 }
 
-TEST_P(EntryParts, BarcodesAndPickedRowsBecomeChildLinesOnce)
+TEST_P(EntryPrint, TheDropDownPrintsAtOnceOrOpensTheTemplateForDesignAndExportWritesAWorkbook)
+{
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("会员.pdf"));
+    const QString book = out.filePath(QStringLiteral("会员.xls"));
+    frmPreview::SetPrintToFile(pdf);
+    SetFileDialogHook([book](const FileDialogRequest&) { return QStringList{book}; });
+    msgbox::ScriptAnswers({msgbox::Answer::No});  // the exported workbook is not opened
+    int designMode = -1;
+    QString designFile;
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        auto* direct = dlg.findChild<QAction*>(QStringLiteral("PrintDirect"));
+        auto* design = dlg.findChild<QAction*>(QStringLiteral("PrintSet"));
+        ASSERT_NE(direct, nullptr);
+        ASSERT_NE(design, nullptr);
+        EXPECT_EQ(direct->text(), QStringLiteral("直接打印"));
+        EXPECT_EQ(design->text(), QStringLiteral("报表设置"));
+        Type(dlg, QStringLiteral("Name"), QStringLiteral("直印会员"));
+        direct->trigger();  // saves what the window shows, then prints
+        design->trigger();
+        if (frmPreview* p = ShownPreview()) {
+            designMode = p->Mode();
+            designFile = p->FileName();
+            p->close();
+        }
+        Press(dlg, QStringLiteral("Excel"));
+        Press(dlg, QStringLiteral("Cancel"));
+    });
+    addMember();
+    const QString text = testpdf::Text(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("会员资料"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("直印会员"))) << text.toStdString();
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Member Where Name=?"), {QStringLiteral("直印会员")}), 1);
+    EXPECT_EQ(designMode, 1);
+    EXPECT_TRUE(designFile.endsWith(QStringLiteral("/会员/会员资料.tab"))) << designFile.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(book + QLatin1Char('x')));
+    EXPECT_EQ(Shown(), QStringList{QStringLiteral("已成功导出,是否打开相应的文件? 单击是打开相应的文件！")});
+}
+
+// A designer that adds a template to the layout's list and closes with OK.
+class TemplateAddingDesigner : public QDialog {
+    Q_OBJECT
+    Q_PROPERTY(int mRet MEMBER mRet)
+public:
+    using QDialog::QDialog;
+    Q_INVOKABLE bool InitEx(int lngObjID, int, const QString&)
+    {
+        mObjID = lngObjID;
+        return true;
+    }
+    int mRet = 0;
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QDialog::showEvent(e);
+        QTimer::singleShot(0, this, [this] {
+            gDbSys->Execute(QStringLiteral("Insert Into DBTblDftRpt (ID, ObjID, OrderNo, FileName) Values (99, ?, 2, '会员卡片')"),
+                            {mObjID});
+            mRet = 1;
+            done(0);
+        });
+    }
+    int mObjID = 0;
+};
+
+TEST_P(EntryPrint, TemplatesAddedInTheDesignerShowInTheReportFileBoxOnce)
+{
+    const auto before = shell::RegisterWindowClass(QStringLiteral("dlgDBStyle"),
+                                                   [](QWidget* o) { return new TemplateAddingDesigner(o); });
+    testenv::GrantAdministrator();
+    QStringList files;
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        Press(dlg, QStringLiteral("Design"));
+        for (int i = 0; i < dlg.cmbFile->count(); ++i)
+            files << dlg.cmbFile->itemText(i);
+        Press(dlg, QStringLiteral("Cancel"));
+    });
+    editMember();
+    if (before)
+        shell::RegisterWindowClass(QStringLiteral("dlgDBStyle"), before);
+    else
+        shell::UnregisterWindowClass(QStringLiteral("dlgDBStyle"));
+    EXPECT_EQ(files, (QStringList{QStringLiteral("会员资料"), QStringLiteral("会员卡片")}));
+}
+
+// A scanned record becomes a line once; rows taken over from the related-record
+// picker are new lines each time, whatever stands in the grid.
+TEST_P(EntryParts, BarcodesAndPickedRowsBecomeChildLines)
 {
     ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Update DBTblList Set TableSub='Mem_Pay', GridTypeC=3004, "
                                                "RelField='ObjID', TableRel='Pub_Customer', PropType=0 Where ID=3002")));
@@ -100,7 +249,7 @@ TEST_P(EntryParts, BarcodesAndPickedRowsBecomeChildLinesOnce)
     EXPECT_FALSE(again);
     EXPECT_FALSE(missing);
     EXPECT_EQ(shown, QStringList{QStringLiteral("条码[x' or '1'='1]不存在！")});
-    EXPECT_EQ(lines, 2);
+    EXPECT_EQ(lines, 3);
 }
 
 TEST_P(EntryParts, LayoutSettingsNeedAnAdministrator)
@@ -122,6 +271,75 @@ TEST_P(EntryParts, LayoutSettingsNeedAnAdministrator)
     for (const QString& text : shown)
         EXPECT_TRUE(text.contains(QStringLiteral("没有对该操作的权限"))) << text.toStdString();
     EXPECT_EQ(GetParmValue(QStringLiteral("fieldcrypt3002"), QStringLiteral("x")), QString());
+}
+
+// 设置校验字段, 设置保密字段 and 设置严管字段 list the layout's columns with
+// the stored choice checked, and store the checked keys in list order.
+TEST_P(EntryParts, FieldChoicesListTheLayoutsColumnsAndStoreTheChecked)
+{
+    testenv::GrantAdministrator();
+    ASSERT_TRUE(SetParmValue(QStringLiteral("fieldcrypt3002"), QStringLiteral("Name|")));
+    struct Case {
+        const char* key;
+        const char* caption;
+        QString option;
+    };
+    const Case cases[] = {{"SetField", "设置校验字段", QStringLiteral("fieldlistMember")},
+                          {"setcryptfield", "设置保密字段", QStringLiteral("fieldcrypt3002")},
+                          {"setfieldstrict", "设置严管字段", QStringLiteral("fieldstrict3002")}};
+    QStringList captions, preset;
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        for (const Case& c : cases) {
+            auto* a = dlg.findChild<QAction*>(QString::fromLatin1(c.key));
+            ASSERT_NE(a, nullptr) << c.key;
+            // The choice: Name, then Code, checked in that order.
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<dlgInput*>(QApplication::activeModalWidget());
+                if (!box) {
+                    ADD_FAILURE() << "no field choice";
+                    return;
+                }
+                captions << box->windowTitle();
+                QListWidgetItem *code = nullptr, *name = nullptr;
+                for (int i = 0; i < box->lstBox->count(); ++i) {
+                    QListWidgetItem* item = box->lstBox->item(i);
+                    if (item->checkState() == Qt::Checked)
+                        preset << item->text();
+                    if (item->text().startsWith(QStringLiteral("Code|")))
+                        code = item;
+                    if (item->text().startsWith(QStringLiteral("Name|")))
+                        name = item;
+                }
+                if (!code || !name) {
+                    ADD_FAILURE() << "no Code or Name";
+                    box->cmdCancel->click();
+                    return;
+                }
+                name->setCheckState(Qt::Checked);
+                code->setCheckState(Qt::Checked);
+                box->cmdOK->click();
+            });
+            a->trigger();
+        }
+        Press(dlg, QStringLiteral("Cancel"));
+    });
+    editMember();
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("设置校验字段"), QStringLiteral("设置保密字段"), QStringLiteral("设置严管字段")}));
+    // The stored choices come checked: the shipped duplicate test on Code, the confidential Name.
+    EXPECT_EQ(preset, (QStringList{QStringLiteral("Code|会员卡号"), QStringLiteral("Name|姓名")}));
+    for (const Case& c : cases)
+        EXPECT_EQ(GetParmValue(c.option, QString()), QStringLiteral("Code|Name|")) << c.key;
+    // Cancelling changes nothing.
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        QTimer::singleShot(0, [] {
+            if (auto* box = qobject_cast<dlgInput*>(QApplication::activeModalWidget()))
+                box->cmdCancel->click();
+        });
+        dlg.findChild<QAction*>(QStringLiteral("setcryptfield"))->trigger();
+        Press(dlg, QStringLiteral("Cancel"));
+    });
+    editMember();
+    EXPECT_EQ(GetParmValue(QStringLiteral("fieldcrypt3002"), QString()), QStringLiteral("Code|Name|"));
 }
 
 TEST_P(EntryParts, AttachmentFolderStaysUnderItsRootAndLookUpSavesNothing)
@@ -223,6 +441,9 @@ TEST_P(EntryApproval, ApprovingNeedsTheApproveRight)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, EntryParts, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, EntryPrint, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 INSTANTIATE_TEST_SUITE_P(Backends, EntryApproval, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 }  // namespace
+
+#include "EntryPartsTest.moc"

@@ -6,12 +6,16 @@
 
 #include "records/entry/AssetRules.h"
 #include "records/entry/ChildLines.h"
+#include "records/RecordsWindows.h"
 #include "records/mdlDoc.h"
+#include "records/window/dlgCustomer.h"
+#include "grids/clsGridDisp.h"
 #include "shell/WindowClasses.h"
 #include "foundation/FileUtil.h"
 #include "foundation/ShellUtil.h"
 
 #include "tests/records/entry/EntryEnv.h"
+#include "tests/support/Placeholders.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +23,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 
 #include <vector>
 
@@ -342,6 +347,126 @@ TEST_P(EntryRules, ATransfersGroupAndCheckBoxesFollowTheirRules)
     Tick(Field(*dlg, QStringLiteral("DelFlag")));
     Tick(Field(*dlg, QStringLiteral("DelFlag")));
     EXPECT_EQ(GridText(*dlg->grdPage, 1, QStringLiteral("UseState")), QStringLiteral("已报废"));
+}
+
+// 引用 of an asset movement opens the movement's assets (kind 38) as a picker
+// of several; a transfer's lists only the department it leaves.
+TEST_P(EntryRules, AMovementsPickerListsTheAssetsItMayTake)
+{
+    records::RegisterRecordsWindows();
+    // Kind 38, which no row of this edition has: the assets, without groups.
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral(
+        "Insert Into SoftParm (SoftID, Name, Caption, TableGroup, TableName, ViewName, ParentKey, GridType, StrNavIndex, "
+        "StrIndex, RoleStrIndex, StrGridListIndex, RptStrIndex, DftDBMtlFile, TableColor, DftCfgFile, ColorObjID, TableList) "
+        "Values (38, '设备', '设备', '', 'EquipMent', 'v_EquipMent', '', 6001, '', '', '', '', '', '', '', '', 0, '')")));
+    int n = 0;
+    for (const char* key : {"ID", "Code", "Name", "UseDepartMent"})
+        ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Insert Into GridDisp (ID, GridType, Key, Caption, Name, Width, DataType, OrderNo) "
+                                                   "Values (?, 6001, ?, ?, ?, 900, 0, ?)"),
+                                    {600100 + ++n, QString::fromLatin1(key), QString::fromLatin1(key), QString::fromLatin1(key), n}));
+    gColGridDisp.clear();
+    InitGridDispFromDB();
+    Exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, UseDepartMent, UseState, Address, Amount) Values "
+                        "(1, 'SB1', '焊机', '工程一部', '完好', '基地', 1), (2, 'SB2', '吊车', '工程二部', '完好', '基地', 1), "
+                        "(3, 'SB3', '泵', '工程一部', '完好', '基地', 1)"));
+    Layout(6053, QStringLiteral("Equip_DBM"), {{"OldDepartMent"}}, QStringLiteral("v_EquipMent"));
+    struct Case {
+        const char* from;
+        QStringList listed;
+    };
+    const Case cases[] = {{"工程一部", {"SB1", "SB3"}}, {"", {"SB1", "SB2", "SB3"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        auto dlg = Open(2, 6053, QStringLiteral("Equip_DBM"));
+        AddLines(*dlg, {"ObjID", "Code", "Name"}, 0);
+        Type(*dlg, QStringLiteral("OldDepartMent"), QString::fromUtf8(c.from));
+        // Once the picker lists its assets: note them, take the first, close it.
+        QStringList listed;
+        int kind = 0;
+        QTimer chooser;
+        QObject::connect(&chooser, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* w = qobject_cast<dlgCustomer*>(top); w && w->isVisible() && w->mbLoaded) {
+                    chooser.stop();
+                    kind = w->softId();
+                    for (int r = w->grdPage->FixedRows(); r < w->grdPage->Rows(); ++r)
+                        listed << w->grdPage->TextMatrix(r, w->grdPage->ColIndex(QStringLiteral("Code")));
+                    w->grdPage->SetRow(w->grdPage->FixedRows());
+                    emit w->grdPage->DblClick();
+                    w->close();
+                    return;
+                }
+        });
+        chooser.start(10);
+        dlg->PropCommand(QStringLiteral("Sel"));
+        chooser.stop();
+        EXPECT_EQ(kind, 38);
+        const QString taken = listed.value(0);
+        listed.sort();
+        EXPECT_EQ(listed, c.listed);
+        grid::Grid& g = *dlg->grdPage;
+        ASSERT_EQ(g.Rows() - g.FixedRows(), 1);
+        EXPECT_EQ(GridText(g, 1, QStringLiteral("Code")), taken);
+    }
+}
+
+// What a picker hands back to a contract, document or seal field: the
+// contract fills its fields and becomes the owner; a seal must be intact and
+// free.
+TEST_P(EntryRules, PickedContractsDocumentsAndSealsFillTheirFields)
+{
+    Exec(QStringLiteral("Create Table HT_Fix (ID INTEGER, ObjID INTEGER, ObjName VARCHAR(255), HTCode VARCHAR(255), "
+                        "ProjName VARCHAR(255), PrjManager VARCHAR(255), ZLCode VARCHAR(255), ZLName VARCHAR(255), "
+                        "YZCode VARCHAR(255), YZName VARCHAR(255))"));
+    Exec(QStringLiteral("Insert Into HTB (ID, Code, Name, prjmanager, department) Values "
+                        "(1, 'HT001', '一号工程', '王工', '工程部'), (2, 'HT002', '二号工程', '李工', '机修部')"));
+    Exec(QStringLiteral("Insert Into HT_YZB (ID, Code, YZState, ProjName) Values (1, 'YZ1', '正常', ''), "
+                        "(2, 'YZ2', '损坏', ''), (3, 'YZ3', '正常', '二号工程')"));
+    Layout(4005, QStringLiteral("HT_Fix"),
+           {{"ObjID", 0, 1}, {"ObjName"}, {"HTCode", 0, 1}, {"ProjName"}, {"PrjManager"}, {"ZLCode", 0, 1}, {"ZLName"},
+            {"YZCode", 0, 1}, {"YZName"}});
+    gDbSys->Execute(QStringLiteral("Update DBTblList Set ParentPath='合同' Where ID=4005"));
+    auto dlg = Open(2, 4005, QStringLiteral("HT_Fix"));
+    // The field's button, then the picker's hand-back; the messages of the hand-back.
+    QStringList said;
+    const auto pick = [&](const char* field, const QString& code, const QString& name, int id) {
+        Click(*dlg, field);
+        testenv::CloseShownPlaceholder();
+        Shown();
+        dlg->SetControlText(code, name, id);
+        said << Shown();
+    };
+    const auto shown = [&](const char* field) { return Field(*dlg, QString::fromLatin1(field))->Text(); };
+
+    pick("HTCode", QStringLiteral("HT001"), QStringLiteral("一号工程"), 1);
+    EXPECT_EQ(shown("HTCode"), QStringLiteral("HT001"));
+    EXPECT_EQ(shown("ProjName"), QStringLiteral("一号工程"));
+    EXPECT_EQ(shown("PrjManager"), QStringLiteral("王工"));
+    EXPECT_EQ(dlg->GetRelPath(), QStringLiteral("合同/HT001"));
+
+    // The contract family's owner field fills the contract's fields too.
+    pick("ObjID", QStringLiteral("HT002"), QStringLiteral("二号工程"), 2);
+    EXPECT_EQ(shown("ObjID"), QStringLiteral("2"));
+    EXPECT_EQ(shown("ObjName"), QStringLiteral("二号工程"));
+    EXPECT_EQ(shown("HTCode"), QStringLiteral("HT002"));
+    EXPECT_EQ(shown("PrjManager"), QStringLiteral("李工"));
+
+    pick("ZLCode", QStringLiteral("ZL7"), QStringLiteral("竣工资料"), 1);
+    EXPECT_EQ(shown("ZLCode"), QStringLiteral("ZL7"));
+    EXPECT_EQ(shown("ZLName"), QStringLiteral("竣工资料"));
+    EXPECT_EQ(dlg->GetRelPath(), QStringLiteral("合同/HT001"));
+
+    said.clear();
+    pick("YZCode", QStringLiteral("YZ2"), QStringLiteral("损坏章"), 2);
+    pick("YZCode", QStringLiteral("YZ3"), QStringLiteral("借出章"), 3);
+    EXPECT_EQ(said, (QStringList{QStringLiteral("印章【YZ2】不是正常状态,请选择完好状态印章！"),
+                                    QStringLiteral("印章【YZ3】已经借出工程【二号工程】了,请选择还未使用的工程！")}));
+    EXPECT_EQ(shown("YZCode"), QString());
+    said.clear();
+    pick("YZCode", QStringLiteral("YZ1"), QStringLiteral("公章"), 1);
+    EXPECT_TRUE(said.isEmpty());
+    EXPECT_EQ(shown("YZCode"), QStringLiteral("YZ1"));
+    EXPECT_EQ(shown("YZName"), QStringLiteral("公章"));
 }
 
 TEST_P(EntryRules, AStockTakeListsTheDepartmentsAssets)

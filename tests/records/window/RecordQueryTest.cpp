@@ -98,7 +98,7 @@ TEST(RecordQuery, EveryPartIsBracketedSoNoOrEscapes)
     spec.table = QStringLiteral("Pub_Customer");
     spec.view = QStringLiteral("v_pub_customer");
     spec.groupTable = QStringLiteral("Pub_CusGroup");
-    spec.presetCond = QStringLiteral("GroupID=2 or GroupID=3");
+    spec.presetCond = {QStringLiteral("GroupID=2 or GroupID=3"), {}};
     spec.extraFilter = {QStringLiteral("GroupID In (2,0)"), {}};
     const auto q = records::BuildLoadSql(spec, {QStringLiteral("Name = ? or Code = ?"), {QStringLiteral("a"), QStringLiteral("b")}});
     ASSERT_TRUE(q);

@@ -14,12 +14,14 @@
 #include "foundation/Globals.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/ShellUtil.h"
+#include "grids/GoodsLineHooks.h"
 #include "grids/clsGridDisp.h"
 #include "lists/dlgInput.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
+#include "records/RecordPictures.h"
 #include "records/RecordsWindows.h"
 #include "records/entry/dlgInputEx.h"
 #include "records/window/PropRows.h"
@@ -40,6 +42,16 @@
 
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QTextEdit>
+#include <QRect>
+#include <QPlainTextEdit>
+#include <QLabel>
+#include <QTcpSocket>
+#include <QTcpServer>
+#include <QHostAddress>
+#include <QFile>
+#include <QColor>
+#include <QBuffer>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -576,6 +588,153 @@ TEST_P(RecordsWindow, AGroupsEntryLayoutIsTheOneChosenInTheDesigner)
     EXPECT_NE(scalar(QStringLiteral("Select GridType From Pub_CusGroup Where ID = 2")), QStringLiteral("300101"));
 }
 
+// Tabs no layout of this edition has: a detail page of the member, one of
+// the staff member the member's 经办人 names, goods lines with their stock
+// tip, and a remark page.
+class FixtureTabs : public RecordsWindow {
+protected:
+    void SetUp() override
+    {
+        RecordsWindow::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(gDbSys->Execute(QStringLiteral(
+            "Insert Into TabPropInfo (ID, SoftID, ObjID, OrderNo, TabData, GridType, GridChild, HasToolBar, TabVisible,"
+            " TabCaption, TableName, ChildTableName, ViewName, GridChildWidth, ControlType, OrderType) Values"
+            " (901, 3, 0, 21, 0, 3002, 0, 1, 1, '详细', 'Member', '', '', 4000, 4, 0),"
+            " (902, 3, 0, 22, 0, 7001, 0, 1, 1, '经办人', 'RS_Employee', '', 'BillMan', 4000, 4, 0),"
+            " (903, 3, 0, 23, 0, 9, 0, 1, 1, '商品', 'JXC_IOCKCJB', '', '', 4000, 5, 0),"
+            " (904, 3, 0, 24, 0, 3002, 0, 1, 1, '备注', 'Member', '', '', 4000, 7, 0)")));
+        exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID, BillMan, HomeAddress, Remark) Values "
+                             "(1, 'HY001', '王五', 2, '孙验光', '长安街1号', '老顾客'), (2, 'HY002', '赵六', 2, '', '', '')"));
+        exec(QStringLiteral("Insert Into RS_Employee (ID, Code, Name, GroupID) Values (1, 'RY001', '孙验光', 2)"));
+        exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, CLName, ObjID) Values (1, 'XS1', 'J1', '钛架', 1)"));
+    }
+    void TearDown() override
+    {
+        grids::goodsLineHooks().stockTip = nullptr;
+        RecordsWindow::TearDown();
+    }
+    static int tabOf(const dlgCustomer& w, const QString& caption)
+    {
+        for (int i = 0; i < w.TabPropEx->count(); ++i)
+            if (w.TabPropEx->tabText(i) == caption)
+                return i;
+        return -1;
+    }
+};
+
+TEST_P(FixtureTabs, TheDetailPageSplitsItsLinesAndFollowsTheNamedRecord)
+{
+    dlgCustomer* w = openKind(3, nullptr, 1704);
+    w->grdPage->SetRow(1);
+    ASSERT_GE(tabOf(*w, QStringLiteral("详细")), 0);
+    w->TabPropEx->setCurrentIndex(tabOf(*w, QStringLiteral("详细")));
+    // Definitions 1 to 19 on the left, the rest on the right.
+    EXPECT_TRUE(w->txtDetail->toPlainText().contains(QStringLiteral("姓名: 王五"))) << w->txtDetail->toPlainText().toStdString();
+    EXPECT_FALSE(w->txtDetail->toPlainText().contains(QStringLiteral("住址")));
+    EXPECT_TRUE(w->txtDetailEx->toPlainText().contains(QStringLiteral("住址: 长安街1号")))
+        << w->txtDetailEx->toPlainText().toStdString();
+    // The staff member the member's 经办人 names.
+    w->TabPropEx->setCurrentIndex(tabOf(*w, QStringLiteral("经办人")));
+    EXPECT_TRUE(w->txtDetail->toPlainText().contains(QStringLiteral("RY001"))) << w->txtDetail->toPlainText().toStdString();
+    EXPECT_FALSE(w->txtDetail->toPlainText().contains(QStringLiteral("王五")));
+    // A member without one shows nothing, not the last member's.
+    w->grdPage->SetRow(2);
+    EXPECT_TRUE(w->txtDetail->toPlainText().isEmpty());
+    EXPECT_TRUE(w->txtDetailEx->toPlainText().isEmpty());
+}
+
+TEST_P(FixtureTabs, AGoodsNameShowsItsStockBesideIt)
+{
+    QStringList asked;
+    grids::goodsLineHooks().stockTip = [&asked](const QString& code) {
+        asked << code;
+        return QStringLiteral("J1 钛架\n总仓:5");
+    };
+    dlgCustomer* w = openKind(3, nullptr, 1704);
+    w->resize(1200, 900);
+    w->grdPage->SetRow(1);
+    w->TabPropEx->setCurrentIndex(tabOf(*w, QStringLiteral("商品")));
+    grid::Grid& g = *w->grdProp;
+    ASSERT_EQ(g.Rows() - g.FixedRows(), 1);
+    ASSERT_GT(g.ColIndex(QStringLiteral("CLName")), 0);
+    g.Select(1, g.ColIndex(QStringLiteral("CLName")));
+    EXPECT_EQ(asked, QStringList{QStringLiteral("J1")});
+    EXPECT_TRUE(w->lblTip->isVisible());
+    EXPECT_TRUE(w->lblTip->text().contains(QStringLiteral("总仓:5")));
+    const QRect cell = g.CellRectPixels(1, g.ColIndex(QStringLiteral("CLName")));
+    EXPECT_EQ(w->lblTip->x(), cell.right() + 1);
+    // Another column hides it.
+    g.Select(1, g.ColIndex(QStringLiteral("CLCode")));
+    EXPECT_FALSE(w->lblTip->isVisible());
+}
+
+TEST_P(FixtureTabs, TheRemarkIsWrittenBackOnLeavingIt)
+{
+    dlgCustomer* w = openKind(3, nullptr, 1704);
+    w->activateWindow();
+    w->grdPage->SetRow(1);
+    w->TabPropEx->setCurrentIndex(tabOf(*w, QStringLiteral("备注")));
+    EXPECT_EQ(w->rtfProp->toPlainText(), QStringLiteral("老顾客"));
+    w->rtfProp->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(w->rtfProp, Qt::Key_End);
+    w->rtfProp->insertPlainText(QStringLiteral("，喜欢钛架"));
+    w->grdPage->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(scalar(QStringLiteral("Select Remark From Member Where ID = 1")), QStringLiteral("老顾客，喜欢钛架"));
+    EXPECT_EQ(scalar(QStringLiteral("Select Remark From Member Where ID = 2")), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, FixtureTabs, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+
+// Stands in for the layout designer: takes the layout it is opened on.
+class DesignerStandIn : public QDialog {
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+    Q_INVOKABLE bool InitEx(int gridType, int softId, const QString& rptTable)
+    {
+        opened << QVariantList{gridType, softId, rptTable};
+        QTimer::singleShot(0, this, &QDialog::accept);
+        return true;
+    }
+    static inline QList<QVariantList> opened;
+};
+
+// 设计 of a tab's toolbar designs that tab's entry layout; the window's own
+// 设计 the window's.
+TEST_P(RecordsWindow, ATabsDesignButtonDesignsTheTabsLayout)
+{
+    DesignerStandIn::opened.clear();
+    const shell::WindowFactory previous = shell::RegisterWindowClass(
+        QStringLiteral("dlgDBStyle"), [](QWidget* owner) { return new DesignerStandIn(owner); });
+    makeAdmin();
+    exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID) Values (1, 'HY001', '王五', 2)"));
+    dlgCustomer* w = openKind(3, nullptr, 1704);
+    w->grdPage->SetRow(1);
+    int optometry = -1;
+    for (int i = 0; i < w->TabPropEx->count(); ++i)
+        if (w->TabPropEx->tabText(i) == QStringLiteral("验光记录"))
+            optometry = i;
+    ASSERT_GE(optometry, 0);
+    w->TabPropEx->setCurrentIndex(optometry);
+    QAction* design = customerwin::toolAction(w->tbrPropEx, QStringLiteral("Design"));
+    ASSERT_NE(design, nullptr);
+    ASSERT_TRUE(design->isVisible());
+    design->trigger();
+    QAction* windowDesign = customerwin::toolAction(w->tbrTop[1], QStringLiteral("Design"));
+    ASSERT_NE(windowDesign, nullptr);
+    windowDesign->trigger();
+    if (previous)
+        shell::RegisterWindowClass(QStringLiteral("dlgDBStyle"), previous);
+    else
+        shell::UnregisterWindowClass(QStringLiteral("dlgDBStyle"));
+    EXPECT_EQ(DesignerStandIn::opened, (QList<QVariantList>{{9001, 3, QStringLiteral("DBTblDftRpt")},
+                                                           {3002, 3, QStringLiteral("DBTblDftRpt")}}));
+}
+
 TEST_P(RecordsWindow, WithoutTheAddRightNoRecordIsAdded)
 {
     dlgCustomer* w = openKind(2, nullptr, 1242);
@@ -1014,6 +1173,166 @@ TEST_P(RecordPictures, ServerPicturesShowAsTheWebPageOrTheGrid)
     w->TabPropPic->setCurrentIndex(1);
     EXPECT_EQ(gImgBrowMode, 1);
     EXPECT_EQ(GetSettingValue(QStringLiteral("ImgBrowMode"), 0).toInt(), 1);
+}
+
+// A picture kept by a record survives its original file; a workstation that
+// never had the file shows it from the account set on the server.
+TEST_P(RecordPictures, APictureSurvivesItsOriginalAndShowsOnAnotherWorkstation)
+{
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString original = programDir.path() + QStringLiteral("/camera/镜片.png");
+    QDir().mkpath(QFileInfo(original).absolutePath());
+    ASSERT_TRUE(red.save(original));
+    // Ids beyond those whose thumbnails earlier tests of this run drew.
+    exec(QStringLiteral("Insert Into Mem_Img (ID, ObjID, FileName) Values (900, 2, '占位')"));
+    dlgCustomer* w = openKind(3, nullptr, 1704);
+    w->grdPage->SetRow(1);
+    w->TabPropEx->setCurrentIndex(kPictures);
+    choose(original);
+    answerName(QStringLiteral("镜片"));
+    w->WinCmdMsg(1321);
+    const QString copy = scalar(QStringLiteral("Select FilePath From Mem_Img Where ObjID = 1"));
+    EXPECT_EQ(QFileInfo(copy).absolutePath(), QFileInfo(gDftPathPhoto).absoluteFilePath());
+    EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select ContB From Mem_Img Where ObjID = 1")).isNull(), !gDbAdo->isServer());
+
+    // The original moved away: the picture still opens, from its copy.
+    ASSERT_TRUE(QFile::rename(original, original + QStringLiteral(".moved")));
+    w->TabPropEx->setCurrentIndex(0);
+    w->TabPropEx->setCurrentIndex(kPictures);
+    ASSERT_EQ(w->lstProp->count(), 1);
+    w->lstProp->setCurrentRow(0);
+    pressTool(w->tbrPropEx, "Find");
+    ASSERT_EQ(opened.size(), 1);
+    QImage seen(opened.takeFirst());
+    EXPECT_EQ(seen.pixelColor(4, 4), QColor(Qt::red));
+
+    // A picture another workstation added (its own thumbnails, its own
+    // picture folder); this one has neither its file nor the first copy.
+    QImage green(8, 8, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    const QString elsewhere = programDir.path() + QStringLiteral("/camera/侧面.png");
+    ASSERT_TRUE(green.save(elsewhere));
+    QListWidget firstWorkstation;
+    firstWorkstation.setProperty("Tag", QStringLiteral("workstation1"));
+    const int added = records::AddPic(elsewhere, &firstWorkstation, *gDbAdo, QStringLiteral("Mem_Img"),
+                                      QStringLiteral("ContB"), QStringLiteral("ObjID"), 1, QStringLiteral("侧面"));
+    ASSERT_GT(added, 0);
+    ASSERT_TRUE(QFile::remove(elsewhere));
+    ASSERT_TRUE(QFile::remove(scalar(QStringLiteral("Select FilePath From Mem_Img Where ID = ?"), {added})));
+    ASSERT_TRUE(QFile::remove(copy));
+    gDftPathPhoto = programDir.path() + QStringLiteral("/Image2");
+    w->grdPage->SetRow(2);
+    w->grdPage->SetRow(1);
+    w->TabPropEx->setCurrentIndex(0);
+    EXPECT_EQ(w->picPhoto->pixmap().isNull(), !gDbAdo->isServer());
+    if (gDbAdo->isServer())
+        EXPECT_EQ(w->picPhoto->pixmap().toImage().pixelColor(2, 2), QColor(Qt::red));
+    w->TabPropEx->setCurrentIndex(kPictures);
+    ASSERT_EQ(w->lstProp->count(), 2);
+    w->lstProp->setCurrentRow(1);
+    msgbox::TakeShown();
+    pressTool(w->tbrPropEx, "Find");
+    if (gDbAdo->isServer()) {
+        const QImage thumb = w->lstProp->item(1)->icon().pixmap(64, 64).toImage();
+        EXPECT_EQ(thumb.pixelColor(32, 32), QColor(Qt::green));
+        ASSERT_EQ(opened.size(), 1);
+        EXPECT_EQ(QImage(opened.first()).pixelColor(4, 4), QColor(Qt::green));
+        EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+    } else {
+        // A single-user account set keeps no content: the copy was the picture.
+        EXPECT_TRUE(opened.isEmpty());
+        EXPECT_EQ(msgbox::TakeShown().size(), 1);
+    }
+}
+
+// 导出 on the pictures tab exports the picture grid shown, not the rows grid.
+TEST_P(RecordPictures, ExportOnThePicturesTabExportsThePictureGrid)
+{
+    gImgSaveMode = 1;
+    gImgBrowMode = 2;
+    QList<QVariantList> exports;
+    shell::RegisterRoutine(QStringLiteral("ProcExport"), [&](const QVariantList& a) { exports << a; });
+    const struct Unregister {
+        ~Unregister() { shell::UnregisterRoutine(QStringLiteral("ProcExport")); }
+    } unregister;
+    exec(QStringLiteral("Insert Into Mem_Img (ID, ObjID, FilePath, FileName, FileExt) Values (1, 1, 'hy', '正面', 'jpg')"));
+    dlgCustomer* w = openKind(3, nullptr, 1704);
+    w->grdPage->SetRow(1);
+    w->TabPropEx->setCurrentIndex(kPictures);
+    w->WinCmdMsg(1324);
+    ASSERT_EQ(exports.size(), 1);
+    EXPECT_EQ(exports.first().at(1).value<QObject*>(), w->grdPropPic);
+    EXPECT_EQ(exports.first().at(2).toString(), QStringLiteral("照片附件"));
+    // A rows tab exports its rows.
+    int rowsTab = -1;
+    for (int i = 0; i < w->mColProp.size(); ++i)
+        if (w->mColProp.at(i)->ControlType == 5 && w->TabPropEx->isTabVisible(i) && rowsTab < 0)
+            rowsTab = i;
+    ASSERT_GE(rowsTab, 0);
+    w->TabPropEx->setCurrentIndex(rowsTab);
+    w->WinCmdMsg(1324);
+    ASSERT_EQ(exports.size(), 2);
+    EXPECT_EQ(exports.last().at(1).value<QObject*>(), w->grdProp);
+}
+
+// A picture server answering every request with one red picture.
+class PictureServer : public QTcpServer {
+public:
+    PictureServer()
+    {
+        QImage red(16, 16, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QBuffer buffer(&mPng);
+        buffer.open(QIODevice::WriteOnly);
+        red.save(&buffer, "PNG");
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    if (!s->readAll().contains("\r\n\r\n"))
+                        return;
+                    ++requests;
+                    s->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: "
+                             + QByteArray::number(mPng.size()) + "\r\n\r\n" + mPng);
+                    s->disconnectFromHost();
+                });
+                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+        listen(QHostAddress::LocalHost);
+    }
+    int requests = 0;
+
+private:
+    QByteArray mPng;
+};
+
+// The web page of the picture server shows the pictures it fetches from there.
+TEST_P(RecordPictures, TheWebPageShowsThePicturesOfThePictureServer)
+{
+    PictureServer server;
+    ASSERT_TRUE(server.isListening());
+    const QString keep = gServerHTTP;
+    gServerHTTP = QStringLiteral("127.0.0.1:%1").arg(server.serverPort());
+    gImgSaveMode = 1;
+    gImgBrowMode = 1;
+    exec(QStringLiteral("Insert Into Mem_Img (ID, ObjID, FilePath, FileName, FileExt) Values (1, 1, 'hy', 'face', 'png')"));
+    dlgCustomer* w = openKind(3, nullptr, 1704);
+    w->resize(1200, 900);
+    w->grdPage->SetRow(1);
+    w->TabPropEx->setCurrentIndex(kPictures);
+    ASSERT_EQ(w->TabPropPic->currentWidget(), w->WebBrowser1);
+    const auto redShown = [w] {
+        const QImage shot = w->WebBrowser1->viewport()->grab().toImage();
+        for (int y = 0; y < shot.height(); y += 2)
+            for (int x = 0; x < shot.width(); x += 2)
+                if (shot.pixelColor(x, y) == QColor(Qt::red))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(redShown, 10000));
+    EXPECT_EQ(server.requests, 1);
+    gServerHTTP = keep;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RecordPictures, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -1,0 +1,33 @@
+#include "platform/report/CsvExport.h"
+
+#include "platform/report/FillEngine.h"
+#include "platform/sheet/CsvFile.h"
+
+#include <QStringList>
+
+namespace report {
+
+bool ExportCsv(const Report& rep, const QString& path, QString* error)
+{
+    const Sheet& s = rep.sheet;
+    sheet::Rows rows;
+    rows.reserve(s.Rows());
+    for (int r = 1; r <= s.Rows(); ++r) {
+        QStringList row;
+        row.reserve(s.Cols());
+        for (int c = 1; c <= s.Cols(); ++c) {
+            const Range m = s.MergeAt(r, c);
+            // Page numbers of an unpaged file are those of the first page.
+            row << (m.r1 == r && m.c1 == c ? CellText(rep, 0, r, c) : QString());
+        }
+        rows << row;
+    }
+    QString why;
+    if (sheet::WriteCsvFile(path, rows, why))
+        return true;
+    if (error)
+        *error = why;
+    return false;
+}
+
+}  // namespace report
