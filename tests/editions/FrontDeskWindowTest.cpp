@@ -869,6 +869,27 @@ TEST_P(FrontDeskWindowTest, RoomsAreJoinedAndReleased)
     EXPECT_EQ(Value(QStringLiteral("Select State From Hotel Where Code='102'")), QStringLiteral("1"));
 }
 
+// Releasing: a joined room taken back with "<<" (hidden in this step, the
+// command all the same) returns to the left grid, and nothing is released.
+TEST_P(FrontDeskWindowTest, AJoinedRoomTakenBackReturnsToTheLeftGrid)
+{
+    ASSERT_TRUE(openJoinedWithLines(1));
+    dlgOrder& r = open(room(QStringLiteral("101")), FrontDeskStep::ReleaseRooms);
+    grid::Grid& joined = *left(r).grdLeft;
+    grid::Grid& chosen = *r.Lines()->grdPage;
+    ASSERT_TRUE(clickRow(joined, QStringLiteral("102")));
+    press(r, 0);
+    ASSERT_EQ(shownCodes(chosen), QStringList{QStringLiteral("102")});
+    ASSERT_TRUE(clickRow(chosen, QStringLiteral("102")));
+    left(r).cmdSelect[1]->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(shownCodes(chosen).isEmpty());
+    EXPECT_EQ(shownCodes(joined), (QStringList{QStringLiteral("101"), QStringLiteral("102")}));
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    r.close();
+    EXPECT_EQ(Value(QStringLiteral("Select ParentID From Hotel Where Code='102'")), QStringLiteral("1"));
+}
+
 // Opening a room: the room opened is the line grid's first row; the tree
 // lists the free and booked rooms of a type; a room picked twice is refused;
 // "<<" takes a room back, but not the one the bill is opened on.
