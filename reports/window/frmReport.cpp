@@ -28,6 +28,7 @@
 #include "grids/clsGridDisp.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Statements.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridTypes.h"
 #include "platform/grid/GridWithSum.h"
@@ -664,10 +665,14 @@ void frmReport::loadTemplates()
 {
     const QSignalBlocker block(cmbFile);
     cmbFile->clear();
-    cmbFile->setEditText(mReport.rptFileName);
+    // The box names templates without the file suffix; the stored file name
+    // stays the one printing looks up.
+    cmbFile->setEditText(reports::TemplateBaseName(mReport.rptFileName));
     LoadComboListBySqlEx(cmbFile, *gDbSys, QStringLiteral("SELECT * FROM AnlyDftRptFile WHERE ObjID = ? ORDER BY OrderNo"),
                          QStringLiteral("FileName"), windowSetting("cmbFile") + QString::number(mReport.id), true,
                          {mReport.id});
+    for (int i = 0; i < cmbFile->count(); ++i)
+        cmbFile->setItemText(i, reports::TemplateBaseName(cmbFile->itemText(i)));
     if (cmbFile->currentText().isEmpty())
         cmbFile->setEditText(QStringLiteral("默认报表"));
     mstrRptFileName = mReport.rptFileName.isEmpty() ? cmbFile->currentText() : mReport.rptFileName;
@@ -877,6 +882,8 @@ bool frmReport::runConfigured(const reports::SqlPart& conditions)
     }
     // The user's sort order of the report's columns (自定义排列顺序).
     const reports::SqlPart sql = reports::ComposeReportSql(stored, cond, GetSearchSqlString(mlngGridType, false));
+    // The ledger may have grown past its statistics since they were taken.
+    db::KeepStatistics(*gDbAdo);
     // The rows of the user's warehouses only, whatever the report reads.
     WarehouseScope scope(*gDbAdo, PermittedWarehouseIds());
     const std::optional<QString> scoped = scope.Apply(sql.sql);
@@ -890,7 +897,8 @@ bool frmReport::runConfigured(const reports::SqlPart& conditions)
     mRs = std::move(rs);
     showResult(chkShowXJ->isChecked(), chkShowZJ->isChecked(), 0);
     if (mReport.chartType > 0)
-        reports::LoadChart(*msChartRpt->chart(), *mRs, mReport.name);
+        reports::LoadChart(*msChartRpt->chart(), *mRs, mReport.name,
+                           grdPage->ColFormat(grdPage->ColIndex(QStringLiteral("SumCount"))));
     return true;
 }
 
