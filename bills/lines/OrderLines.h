@@ -33,6 +33,7 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class QSplitter;
@@ -62,8 +63,11 @@ public:
     QWidget* widget() const { return mWidget; }
 
     // Window load and unload: the quick-entry switches and pane sizes.
+    // Unload also keeps the grids' column widths and the right pane's width.
     void LoadSettings();
     void SaveSettings();
+    // The right pane's remembered width, once the window has its size.
+    void RestorePanes();
     // Sets the grids up for the state's grid types and line kind.
     void Prepare();
     // Fills the grids from the stored lines of the state's bill.
@@ -137,8 +141,13 @@ public:
     void ProcRelOrder(int relType);
     // The goods window as picker for the current line.
     void ProcSelMtl();
+    // A room's fee line takes a new quantity (its stored cell takes none).
+    void ChangeRoomAmount();
     // The pop-up menu of a kind and the command of an entry.
     void ShowPopupMenu(int kind);
+    // The menu of a kind for the current row, its entries running their
+    // commands; nullptr when the kind offers nothing there. The caller owns it.
+    QMenu* BuildPopupMenu(int kind);
     void RunCommand(int id, const QString& caption = {});
     // Toolbar buttons by key.
     void PropButton(const QString& key);
@@ -183,6 +192,7 @@ public:
     QWidget* mStrip = nullptr;
     QWidget* mDetailPane = nullptr;
     QSplitter* mSplit = nullptr;
+    bool mPanesShown = false;  // the window has restored its panes
     QLineEdit* txtBarCode = nullptr;
     QComboBox* cmbSep = nullptr;
     QLineEdit* txtCLCode = nullptr;
@@ -262,6 +272,12 @@ private:
     void validateGoods(int row, int col, bool& cancel);
     void validateMoney(int row, int col, bool& cancel);
     void validateVoucher(int row, int col, bool& cancel);
+    // Front desk: a room row's edit goes to its room.
+    void validateRoom(int row, int col);
+    // A price of a room's fee line changed: the operation log notes it.
+    void roomPriceLogged(const clsMtl& line, const QString& was, const QString& typed);
+    // Adding consumption: returning follows a stored line, deleting a new one.
+    void consumptionButtons(int row);
     void onStartEdit(int row, int col, bool& cancel);
     void onBeforeMouseDown(int button, int shift, int x, int y, bool& cancel);
     void onKeyDown(int& keyCode, int shift);
@@ -274,7 +290,7 @@ private:
     void pickDate();
     void setTip(int row, int col);
     // The category window as picker; true with the chosen item's code and name.
-    bool pickCategory(const QString& typeKey, const QString& table, QString& code, QString& name);
+    bool pickCategory(const QString& typeKey, const QString& table, bool tree, QString& code, QString& name);
 
     // Quick-entry events.
     void codeBoxEnter();

@@ -12,6 +12,8 @@
 #include "bills/lines/dlgPrice.h"
 #include "forms/ControlItem.h"
 #include "forms/ControlItems.h"
+#include "forms/FormUtil.h"
+#include "foundation/CalendarDrop.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "foundation/NumberText.h"
@@ -29,6 +31,7 @@
 #include "grids/GridSetup.h"
 #include "grids/GridSums.h"
 #include "grids/PopCodeList.h"
+#include "dictionary/GroupTree.h"
 #include "dictionary/dlgTypeSet.h"
 #include "lists/TypeList.h"
 #include "lists/CmbList.h"
@@ -40,6 +43,7 @@
 #include "shell/WindowClasses.h"
 #include "shell/WindowProtocol.h"
 #include "startup/MachineSettings.h"
+#include "startup/OperationLog.h"
 #include "foundation/TypedDate.h"
 
 #include <QAction>
@@ -49,6 +53,7 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -57,10 +62,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QPainter>
+#include <QTreeWidgetItem>
 #include <QPixmap>
 #include <QPointer>
-#include <QPolygon>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
@@ -71,23 +75,6 @@
 namespace bills {
 
 namespace {
-
-// The picture of a pressed cell button.
-QPixmap cellButtonPicture()
-{
-    QPixmap pic(16, 16);
-    pic.fill(Qt::transparent);
-    QPainter p(&pic);
-    p.setPen(Qt::gray);
-    p.setBrush(QColor(0xE0, 0xE0, 0xE0));
-    p.drawRect(0, 0, 15, 15);
-    p.setBrush(Qt::black);
-    p.drawPolygon(QPolygon({QPoint(4, 6), QPoint(12, 6), QPoint(8, 11)}));
-    return pic;
-}
-
-// Width of a cell's button area, in pixels.
-constexpr int kButtonPixels = 23;
 
 QString lineSettingKey(const char* name, int kindId)
 {
@@ -116,8 +103,9 @@ protected:
                 mKey(k == Qt::Key_Escape ? 27 : 13);
                 return true;
             }
-        } else if (event->type() == QEvent::FocusOut) {
-            mLeave();
+        } else if (event->type() == QEvent::FocusOut
+                   && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+            mLeave();  // its own calendar taking the focus is no leaving
         }
         return QObject::eventFilter(watched, event);
     }
@@ -427,6 +415,11 @@ void OrderLines::connectGrid()
 {
     connect(grdPage, &grid::Grid::BeforeEdit, this, &OrderLines::onBeforeEdit);
     connect(grdPage, &grid::Grid::StartEdit, this, &OrderLines::onStartEdit);
+    // The date picker and the tip lie over cells: the grid keeps still under them.
+    connect(grdPage, &grid::Grid::BeforeScroll, this,
+            [this](int, int, int, int, bool& cancel) { cancel = dtPick->isVisible(); });
+    connect(grdPage, &grid::Grid::BeforeUserResize, this,
+            [this](int, int, bool& cancel) { cancel = dtPick->isVisible() || lblTip->isVisible(); });
     connect(grdPage, &grid::Grid::ValidateEdit, this, &OrderLines::onValidateEdit);
     // A stored edit may change a summed cell: the kept sums are recounted next time.
     connect(grdPage, &grid::Grid::AfterEdit, this, [this](int, int) { mSumRows = -1; });
@@ -434,8 +427,11 @@ void OrderLines::connectGrid()
     connect(grdPage, &grid::Grid::KeyDown, this, &OrderLines::onKeyDown);
     connect(grdPage, &grid::Grid::KeyUp, this, &OrderLines::onKeyUp);
     connect(grdPage, &grid::Grid::CellButtonClick, this, &OrderLines::onCellButton);
-    connect(grdPage, &grid::Grid::AfterRowColChange, this,
-            [this](int, int, int newRow, int newCol) { onSelChange(newRow, newCol); });
+    connect(grdPage, &grid::Grid::AfterRowColChange, this, [this](int oldRow, int oldCol, int newRow, int newCol) {
+        if (newRow != oldRow || newCol != oldCol)
+            consumptionButtons(newRow);
+        onSelChange(newRow, newCol);
+    });
     connect(grdPage, &grid::Grid::MouseDown, this, [this](int button, int, int, int) {
         if (button == 2)
             ShowPopupMenu(lines::LineMenuKind(mState.msgId, mState.gridType));
@@ -470,9 +466,6 @@ void OrderLines::LoadSettings()
     chkFZUnit->setChecked(gUseFZUnit == 1);
     gGCLInPutType = GetSettingValue(QStringLiteral("GCLInPutType"), 1).toInt();
     chkGCLInPutType->setChecked(gGCLInPutType == 1);
-    const QVariant sizes = GetSettingValue(lineSettingKey("elcGrid", id), QString());
-    if (!sizes.toString().isEmpty())
-        mSplit->restoreState(QByteArray::fromBase64(sizes.toString().toLatin1()));
     showStrip();
     showDetail();
 }
@@ -486,8 +479,21 @@ void OrderLines::SaveSettings()
     SaveSettingValue(QStringLiteral("BarCodeSep"), cmbSep->currentText());
     SaveSettingValue(lineSettingKey("InputMode", id), optInputMode[1]->isChecked() ? 1 : 0);
     SaveSettingValue(QStringLiteral("GCLInPutType"), chkGCLInPutType->isChecked() ? 1 : 0);
-    if (mDetailPane->isVisible())
-        SaveSettingValue(lineSettingKey("elcGrid", id), QString::fromLatin1(mSplit->saveState().toBase64()));
+    if (mState.gridType != 0) {
+        SaveGridColWidth(grdPage, mState.gridType);
+        SaveGridColWidth(grdDetail, mState.detailGridType);
+    }
+    if (mDetailPane->isVisibleTo(mWidget))
+        forms::RegSaveElasticPos(lineSettingKey("elcGrid", id), mSplit, forms::kPaneColWidth, 1, 1);
+}
+
+void OrderLines::RestorePanes()
+{
+    mPanesShown = true;
+    if (!mDetailPane->isVisibleTo(mWidget))
+        return;
+    int state = 1;
+    forms::RegLoadSaveElasticPos(lineSettingKey("elcGrid", mState.kindId), mSplit, forms::kPaneColWidth, 1, state);
 }
 
 void OrderLines::showStrip()
@@ -502,10 +508,14 @@ void OrderLines::showDetail()
     // attachments where the bill kind keeps them or the bill has some.
     const bool detail = mState.detailGridType == 92 || (mBarCodeMode == 1 && mShowTMInput == 1);
     const bool files = mState.orderType == 5 || lstProp->count() > 0;
+    const bool wasShown = mDetailPane->isVisibleTo(mWidget);
     mDetailBox->setVisible(detail);
     tbrPropEx->setVisible(files);
     lstProp->setVisible(files);
     mDetailPane->setVisible(detail || files);
+    // A pane that comes into view takes its remembered width.
+    if (mPanesShown && !wasShown && (detail || files))
+        RestorePanes();
 }
 
 void OrderLines::chooseInputMode(int index)
@@ -595,6 +605,7 @@ void OrderLines::onStartEdit(int row, int col, bool& cancel)
     mPickCol = col;
     dtPick->show();
     dtPick->setFocus();
+    DropCalendar(dtPick);
 }
 
 void OrderLines::pickDate()
@@ -620,7 +631,7 @@ void OrderLines::onValidateEdit(int row, int col, bool& cancel)
         const int id = GetTypeListID(grdPage->ColKey(col));
         QString code;
         QString name;
-        if (pickCategory(QStringLiteral("K%1").arg(id), QStringLiteral("Pub_TypeDetail"), code, name))
+        if (pickCategory(QStringLiteral("K%1").arg(id), QStringLiteral("Pub_TypeDetail"), false, code, name))
             text = name;
         grdPage->SetEditText(text);
     }
@@ -630,6 +641,9 @@ void OrderLines::onValidateEdit(int row, int col, bool& cancel)
         break;
     case 2:
         validateMoney(row, col, cancel);
+        break;
+    case 3:
+        validateRoom(row, col);
         break;
     case 4:
         validateVoucher(row, col, cancel);
@@ -742,6 +756,7 @@ void OrderLines::validateGoods(int row, int col, bool& cancel)
                 grdPage->SetTextMatrix(row, ac, GeneralNumberText(m->Amount()));
         }
     } else if (key == QLatin1String("OriginPrice")) {
+        roomPriceLogged(*m, old, text);
         text = GeneralNumberText(v);
         m->SetOriginPrice(v);
     } else if (key == QLatin1String("CostPrice")) {
@@ -758,11 +773,13 @@ void OrderLines::validateGoods(int row, int col, bool& cancel)
         if (costFollows)
             m->CostPrice = m->CJPrice();
     } else if (key == QLatin1String("CJPrice")) {
+        roomPriceLogged(*m, old, text);
         text = GeneralNumberText(v);
         m->SetCJPrice(v);
         if (costFollows)
             m->CostPrice = m->CJPrice();
     } else if (key == QLatin1String("Price")) {
+        roomPriceLogged(*m, old, text);
         text = GeneralNumberText(v);
         m->UpdatePrice(v);
     } else if (key == QLatin1String("Agio")) {
@@ -850,6 +867,14 @@ void OrderLines::validateGoods(int row, int col, bool& cancel)
     mState.changed = true;
 }
 
+void OrderLines::roomPriceLogged(const clsMtl& line, const QString& was, const QString& typed)
+{
+    if (!mState.hotelMode || line.IsRoom == 0)
+        return;
+    startup::AddLogInfoEx(mState.roomCode, mState.roomCaption,
+                          QStringLiteral("修改房价:原房价(") + was + QStringLiteral(") 新房价(") + typed + QStringLiteral(")"), 0);
+}
+
 void OrderLines::validateMoney(int row, int col, bool& cancel)
 {
     auto f = rowFee(row);
@@ -884,6 +909,19 @@ void OrderLines::validateMoney(int row, int col, bool& cancel)
     grdPage->SetRowObject(row, f);
     CalcOrderFeePrice();
     UpdateSumGrid(*grdPage, *grdSum);
+    mState.changed = true;
+}
+
+void OrderLines::validateRoom(int row, int col)
+{
+    const QString key = grdPage->ColKey(col);
+    if (!mHost.RoomCellEdited(row, key, grdPage->EditText(), grdPage->ComboData())) {
+        WriteErrLog(this, QStringLiteral("grdPage_ValidateEdit"), {}, QStringLiteral("该行没有房间信息"));
+        return;
+    }
+    // The cell shows what the room took; a list cell keeps the entry chosen.
+    if (grdPage->ColComboList(col).isEmpty())
+        grdPage->SetEditText(grdPage->TextMatrix(row, col));
     mState.changed = true;
 }
 
@@ -951,15 +989,14 @@ void OrderLines::onBeforeMouseDown(int button, int, int x, int, bool&)
     if (row < grdPage->FixedRows() || row >= grdPage->Rows() || col < 1)
         return;
     const QString key = grdPage->ColKey(col);
-    const QRect r = grdPage->CellRectPixels(row, col);
-    const bool inButton = !r.isEmpty() && x / 15 >= r.right() - kButtonPixels;
+    const bool inButton = InCellButton(*grdPage, row, col, x);
     if (!isGoods())
         return;
     if (key == QLatin1String("Price") || key == QLatin1String("CJPrice")) {
         auto m = rowMtl(row);
         if (!m || m->IsSaved)
             return;
-        grdPage->SetCellPicture(row, col, cellButtonPicture(), grid::Align::RightCenter);
+        grdPage->SetCellPicture(row, col, CellButtonPicture(), grid::Align::RightCenter);
         if (!inButton)
             return;
         priceButton(row);
@@ -974,7 +1011,7 @@ void OrderLines::onBeforeMouseDown(int button, int, int x, int, bool&)
             grdPage->SetCellPicture(row, col, QPixmap());
             return;
         }
-        grdPage->SetCellPicture(row, col, cellButtonPicture(), grid::Align::RightCenter);
+        grdPage->SetCellPicture(row, col, CellButtonPicture(), grid::Align::RightCenter);
         if (!inButton)
             return;
         codeButton(row);
@@ -1060,7 +1097,7 @@ void OrderLines::onCellButton(int row, int col)
     QString code;
     QString name;
     if (!pickCategory(subject ? QStringLiteral("161K") : QStringLiteral("163K"),
-                      subject ? QStringLiteral("CW_SubjectNew") : QStringLiteral("Pub_TypeDetail"), code, name))
+                      subject ? QStringLiteral("CW_SubjectNew") : QStringLiteral("Pub_TypeDetail"), subject, code, name))
         return;
     const auto put = [this, row](const char* k, const QString& v) {
         const int c = grdPage->ColIndex(QString::fromLatin1(k));
@@ -1076,17 +1113,36 @@ void OrderLines::onCellButton(int row, int col)
     mState.changed = true;
 }
 
-bool OrderLines::pickCategory(const QString& typeKey, const QString& table, QString& code, QString& name)
+bool OrderLines::pickCategory(const QString& typeKey, const QString& table, bool tree, QString& code, QString& name)
 {
     QPointer<dlgTypeSet> d = new dlgTypeSet(shell::MainWindow());
+    // Read after the modal show: the window may not go with its closing.
+    d->setAttribute(Qt::WA_DeleteOnClose, false);
     if (!d->Init(typeKey, &conn(), table, false)) {
         delete d.data();
         return false;
     }
+    // Subjects nest: they are chosen in the category tree, whose node texts
+    // read code "|" name.
+    if (tree)
+        d->SetGridShowTree(1);
     d->SetParentInfo(mHost.window(), nullptr);
     execDialog(*d);
     bool picked = false;
-    if (d && d->ModalResult == 1 && d->grdPage) {
+    if (d && d->ModalResult == 1 && tree) {
+        if (const QTreeWidgetItem* node = d->treeRight->SelectedNode()) {
+            const QString text = node->text(0);
+            const int bar = text.indexOf(QLatin1Char('|'));
+            if (bar < 0) {
+                WriteErrLog(QStringLiteral("dlgOrder"), QStringLiteral("grdPage_CellButtonClick"), text,
+                            QStringLiteral("the subject has no code"));
+            } else {
+                code = text.left(bar);
+                name = text.mid(bar + 1);
+                picked = true;
+            }
+        }
+    } else if (d && d->ModalResult == 1 && d->grdPage) {
         const int r = d->grdPage->Row();
         if (r >= d->grdPage->FixedRows() && r < d->grdPage->Rows()) {
             code = d->grdPage->TextMatrix(r, d->grdPage->ColIndex(QStringLiteral("Code")));
@@ -1097,6 +1153,24 @@ bool OrderLines::pickCategory(const QString& typeKey, const QString& table, QStr
     if (d)
         d->deleteLater();
     return picked;
+}
+
+// --- Row change -----------------------------------------------------------------------------------
+
+void OrderLines::consumptionButtons(int row)
+{
+    if (mState.msgId != 1164 || row < grdPage->FixedRows() || row >= grdPage->Rows())
+        return;
+    const auto m = goods::RowMtl(*grdPage, row);
+    if (!m)
+        return;
+    // A stored line is returned, a new one deleted.
+    for (QAction* a : tbrRelOper->actions()) {
+        if (a->objectName() == QLatin1String("AddLike"))
+            a->setEnabled(m->IsSaved && m->Amount() > 0);
+        else if (a->objectName() == QLatin1String("Delete"))
+            a->setEnabled(!m->IsSaved);
+    }
 }
 
 // --- Tips ----------------------------------------------------------------------------------------

@@ -24,6 +24,7 @@
 #include <QCloseEvent>
 #include <QFont>
 #include <QLabel>
+#include <QLayout>
 #include <QShowEvent>
 #include <QToolButton>
 #include <QVariantMap>
@@ -118,6 +119,7 @@ bool dlgOrder::InitEx(const QVariant& room, int lngOrderType, int lngModal, int 
         return false;
     }
     mbHotelMode = true;
+    mState.hotelMode = true;
     // The front desk keeps its bills in the tables its kind names.
     if (!mKind.listTable.isEmpty())
         mKind.tableName = mKind.listTable;
@@ -209,6 +211,9 @@ void dlgOrder::formLoad()
         procOpenOrder();
     initToolbar();
     LoadFormPosEx(this, positionKey());
+    if (layout())
+        layout()->activate();
+    mLines->RestorePanes();
     loadOptions();
     chkMergeCode->setVisible(mKind.lineKind == 1);
     mbLoaded = true;
