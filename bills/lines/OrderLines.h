@@ -274,7 +274,9 @@ private:
     void pickDate();
     void setTip(int row, int col);
     // The category window as picker; true with the chosen item's code and name.
-    bool pickCategory(const QString& typeKey, const QString& table, QString& code, QString& name);
+    // The category window as a picker: the chosen item's code and name; with
+    // `nested`, the chosen node of its category tree.
+    bool pickCategory(const QString& typeKey, const QString& table, QString& code, QString& name, bool nested = false);
 
     // Quick-entry events.
     void codeBoxEnter();

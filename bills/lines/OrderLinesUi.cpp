@@ -29,6 +29,7 @@
 #include "grids/GridSetup.h"
 #include "grids/GridSums.h"
 #include "grids/PopCodeList.h"
+#include "dictionary/GroupTree.h"
 #include "dictionary/dlgTypeSet.h"
 #include "lists/TypeList.h"
 #include "lists/CmbList.h"
@@ -66,6 +67,7 @@
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
 namespace bills {
@@ -1060,7 +1062,7 @@ void OrderLines::onCellButton(int row, int col)
     QString code;
     QString name;
     if (!pickCategory(subject ? QStringLiteral("161K") : QStringLiteral("163K"),
-                      subject ? QStringLiteral("CW_SubjectNew") : QStringLiteral("Pub_TypeDetail"), code, name))
+                      subject ? QStringLiteral("CW_SubjectNew") : QStringLiteral("Pub_TypeDetail"), code, name, subject))
         return;
     const auto put = [this, row](const char* k, const QString& v) {
         const int c = grdPage->ColIndex(QString::fromLatin1(k));
@@ -1076,17 +1078,31 @@ void OrderLines::onCellButton(int row, int col)
     mState.changed = true;
 }
 
-bool OrderLines::pickCategory(const QString& typeKey, const QString& table, QString& code, QString& name)
+bool OrderLines::pickCategory(const QString& typeKey, const QString& table, QString& code, QString& name, bool nested)
 {
     QPointer<dlgTypeSet> d = new dlgTypeSet(shell::MainWindow());
     if (!d->Init(typeKey, &conn(), table, false)) {
         delete d.data();
         return false;
     }
+    if (nested)
+        d->SetGridShowTree(1);
     d->SetParentInfo(mHost.window(), nullptr);
     execDialog(*d);
     bool picked = false;
-    if (d && d->ModalResult == 1 && d->grdPage) {
+    if (d && d->ModalResult == 1 && nested) {
+        // A subject node shows "code|name".
+        const QTreeWidgetItem* node = d->treeRight->SelectedNode();
+        const QString text = node ? node->text(0) : QString();
+        const qsizetype bar = text.indexOf(QLatin1Char('|'));
+        if (bar >= 0) {
+            code = text.left(bar);
+            name = text.mid(bar + 1);
+            picked = true;
+        } else if (node) {
+            WriteErrLog(this, QStringLiteral("grdPage_CellButtonClick"), text, QStringLiteral("the subject has no code"));
+        }
+    } else if (d && d->ModalResult == 1 && d->grdPage) {
         const int r = d->grdPage->Row();
         if (r >= d->grdPage->FixedRows() && r < d->grdPage->Rows()) {
             code = d->grdPage->TextMatrix(r, d->grdPage->ColIndex(QStringLiteral("Code")));

@@ -42,6 +42,7 @@ struct OrderState {
     QString tableSubView;            // view the lines are read from when not empty
     bool saved = false;              // a save succeeded in this window
     QString roomCode;                // front desk: the room served (its own fee line is never returned)
+    bool frontDesk = false;          // the window serves the front desk (InitEx)
 };
 
 // The window operations the line code calls.
