@@ -566,28 +566,31 @@ double clsExcel::GetCellBottom(int SheetNumber, const QString& Column, int Row) 
     return GetCellBottomByColumn(SheetNumber, sheet::ColumnNumber(Column), Row);
 }
 
-double clsExcel::GetCellLeftByKey(int SheetNumber, const QString& Key, int Row) const
+double clsExcel::geometryByKey(double (clsExcel::*byColumn)(int, int, int) const, int SheetNumber,
+                               const QString& Key, int Row) const
 {
     const int col = GetColumnByKey(SheetNumber, Key);
-    return col > 0 ? GetCellLeftByColumn(SheetNumber, col, Row) : 0;
+    return col > 0 ? (this->*byColumn)(SheetNumber, col, Row) : 0;
+}
+
+double clsExcel::GetCellLeftByKey(int SheetNumber, const QString& Key, int Row) const
+{
+    return geometryByKey(&clsExcel::GetCellLeftByColumn, SheetNumber, Key, Row);
 }
 
 double clsExcel::GetCellTopByKey(int SheetNumber, const QString& Key, int Row) const
 {
-    const int col = GetColumnByKey(SheetNumber, Key);
-    return col > 0 ? GetCellTopByColumn(SheetNumber, col, Row) : 0;
+    return geometryByKey(&clsExcel::GetCellTopByColumn, SheetNumber, Key, Row);
 }
 
 double clsExcel::GetCellRightByKey(int SheetNumber, const QString& Key, int Row) const
 {
-    const int col = GetColumnByKey(SheetNumber, Key);
-    return col > 0 ? GetCellRightByColumn(SheetNumber, col, Row) : 0;
+    return geometryByKey(&clsExcel::GetCellRightByColumn, SheetNumber, Key, Row);
 }
 
 double clsExcel::GetCellBottomByKey(int SheetNumber, const QString& Key, int Row) const
 {
-    const int col = GetColumnByKey(SheetNumber, Key);
-    return col > 0 ? GetCellBottomByColumn(SheetNumber, col, Row) : 0;
+    return geometryByKey(&clsExcel::GetCellBottomByColumn, SheetNumber, Key, Row);
 }
 
 void clsExcel::SetPageSetupMargin(int SheetNumber)

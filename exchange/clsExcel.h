@@ -168,6 +168,8 @@ private:
     const sheet::CellBlock* named(const Sheet& s, const QString& name) const;
     void setName(int SheetNumber, const QString& name, const sheet::CellBlock& block);
     QVariant blockValue(const Sheet& s, int rowStart, int colStart, int rowEnd, int colEnd) const;
+    double geometryByKey(double (clsExcel::*byColumn)(int, int, int) const, int SheetNumber, const QString& Key,
+                         int Row) const;
     void setStyle(int SheetNumber, int rowStart, int colStart, int rowEnd, int colEnd, const sheet::CellStyle& style);
 
     QList<Sheet> mSheets;
