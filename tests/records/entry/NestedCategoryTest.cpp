@@ -6,10 +6,12 @@
 
 #include "dictionary/GroupTree.h"
 #include "dictionary/dlgTypeSet.h"
+#include "foundation/SettingsStore.h"
 #include "records/RecordsWindows.h"
 
 #include "tests/records/entry/EntryEnv.h"
 
+#include <QCheckBox>
 #include <QStackedWidget>
 #include <QTreeWidgetItem>
 
@@ -43,6 +45,7 @@ protected:
     void TearDown() override
     {
         w.reset();
+        SaveSettingValue(QStringLiteral("AddType9161"), 0);
         EntryDb::TearDown();
     }
     dict::GroupTree& tree() { return *w->treeRight; }
@@ -84,8 +87,11 @@ TEST_P(NestedCategory, ANewCategoryIsEnteredInTheTypesLayoutAndJoinsTheTree)
     tree().SetSelectedNode(node(2));
 
     // Beside 现金: entered in the layout, stored under 资产, shown last and selected.
+    // One category an entry, even when the layout is set to go on adding.
+    SaveSettingValue(QStringLiteral("AddType9161"), 1);
     add(1282, [](records::dlgInputEx& dlg) {
         EXPECT_EQ(dlg.TableName(), QStringLiteral("CW_SubjectNew"));
+        EXPECT_FALSE(dlg.chkAddType->isChecked());
         Type(dlg, QStringLiteral("Code"), QStringLiteral("1012"));
         Type(dlg, QStringLiteral("Name"), QStringLiteral("其他货币资金"));
         Press(dlg, QStringLiteral("OK"));
@@ -93,6 +99,7 @@ TEST_P(NestedCategory, ANewCategoryIsEnteredInTheTypesLayoutAndJoinsTheTree)
     EXPECT_EQ(children(node(1)), (QStringList{"1001|现金:2", "1002|银行存款:2", "1012|其他货币资金:2"}));
     EXPECT_EQ(tree().SelectedNode(), node(5));
     EXPECT_EQ(rows().value(4), QStringLiteral("其他货币资金:1:2:1,5"));
+    EXPECT_EQ(GetSettingValue(QStringLiteral("AddType9161"), 0).toInt(), 1);
 
     // Below it (add type 1): one level deeper.
     add(1283, [](records::dlgInputEx& dlg) {
