@@ -12,6 +12,7 @@
 // SHOP_TEST_PG is set (scripts/with-pg build/bench/bills_save).
 // BILLS_BENCH_DIVIDE=N divides every size by N for a quick look.
 
+#include "bench/AccountBench.h"
 #include "bench/GuiBenchmarks.h"
 #include "bills/BillGridHelpers.h"
 #include "bills/BillOps.h"
@@ -20,6 +21,7 @@
 #include "data/TemplateDb.h"
 #include "goods/clsMtl.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Statements.h"
 #include "platform/db/Transaction.h"
@@ -30,12 +32,14 @@
 #include <benchmark/benchmark.h>
 #include <QElapsedTimer>
 #include <QLatin1String>
+#include <QRegularExpression>
 #include <QString>
 #include <QVariant>
 #include <QtGlobal>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -118,16 +122,10 @@ bool fill(db::Connection& c, const History& h)
       && issues(h.memberBills, QStringLiteral("M"), QStringLiteral("C2"), QStringLiteral("Walk-in"), 1);
     // Stored stock and party totals as the engine keeps them (every history
     // bill is valid and moves stock).
-    // The server gathers statistics by itself.
-    ok = ok && tx.Commit() && (!c.isServer() || c.Execute(QStringLiteral("ANALYZE")));
+    ok = ok && tx.Commit();
     ok = ok && c.Execute(QStringLiteral("INSERT INTO JXC_CKCJB (CKName, CLCode, Amount) "
                                         "SELECT CKName, CLCode, Sum(Amount*IOType) FROM JXC_IOCKCJB GROUP BY CKName, CLCode"));
     ok = ok && BillEngine(c, EngineOptions{}).RecountAllTotals();
-    // The server's own vacuum after the bulk load done now, not during the
-    // first measurement; a file gets the statistics the program keeps when
-    // it opens an account set.
-    if (ok)
-        ok = c.isServer() ? c.Execute(QStringLiteral("VACUUM ANALYZE")) : db::RefreshStatistics(c);
     if (!ok)
         std::fprintf(stderr, "%s\n", qPrintable(c.LastErrorText()));
     return ok;
@@ -145,23 +143,31 @@ db::Connection& systemDb()
     return sys->conn();
 }
 
-std::map<std::pair<int, History>, std::unique_ptr<testdb::Fresh>> gSets;
+// An account set as made and filled, and the connection the program opens on it.
+struct Account {
+    std::unique_ptr<testdb::Fresh> made;
+    std::unique_ptr<db::Connection> opened;
+};
+
+std::map<std::pair<int, History>, Account> gSets;
 
 db::Connection* account(db::Kind kind, const History& h)
 {
-    auto& slot = gSets[{static_cast<int>(kind), h}];
-    if (!slot) {
+    Account& slot = gSets[{static_cast<int>(kind), h}];
+    if (!slot.made) {
         auto fresh = std::make_unique<testdb::Fresh>(kind);
         QString error;
         if (!data::CreateTemplateDatabase(fresh->conn(), data::TemplateKind::Account, &error)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return nullptr;
         }
-        if (!fill(fresh->conn(), h))
+        if (!testdb::AutovacuumOff(fresh->conn()) || !fill(fresh->conn(), h))
             return nullptr;
-        slot = std::move(fresh);
+        fresh->conn().Close();
+        slot.opened = OpenAsProgram(fresh->conn());
+        slot.made = std::move(fresh);
     }
-    return &slot->conn();
+    return slot.opened.get();
 }
 
 // The account set of a benchmark, or null (the benchmark skipped).
@@ -269,45 +275,107 @@ void saveLikeWindow(benchmark::State& state, db::Kind kind, const History& h, co
 
 int gRawId = 50'000'000;
 
-// One stored row as an insert of all its columns; the key columns named get
-// new values on each run.
-struct RowInsert {
+// Rows of one table as the program stored them, written again by one
+// multi-row insert (a statement prepared once).
+struct StoredRows {
     QString sql;
-    QVariantList values;
-    std::vector<int> idCols;    // a new id each time
-    std::vector<int> codeCols;  // the bill's new number
+    QStringList columns;  // lower case
+    std::vector<QVariantList> rows;
+
+    int column(const QString& name) const { return static_cast<int>(columns.indexOf(name)); }
+    // Every row again under the number `code` (in `codeColumn`), each with a
+    // new id where they have one; `more` sets row `i`'s other new values.
+    bool insert(db::Connection& c, const QString& codeColumn, const QString& code,
+                const std::function<void(int i, QVariantList& row)>& more = {}) const
+    {
+        const int at = column(codeColumn);
+        const int id = column(QStringLiteral("id"));
+        QVariantList values;
+        for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+            QVariantList row = rows[i];
+            row[at] = code;
+            if (id >= 0)
+                row[id] = ++gRawId;
+            if (more)
+                more(i, row);
+            values << row;
+        }
+        return c.Execute(sql, values);
+    }
 };
 
-std::vector<RowInsert> storedRows(db::Connection& c, const QString& sql, const QString& code, const QStringList& ids,
-                                  const QStringList& codes)
+// The columns the program names in its inserts, by table (lower case), as
+// seen while it lives.
+struct InsertedColumns {
+    std::map<QString, QStringList> of;
+    InsertedColumns()
+    {
+        static const QRegularExpression insert(QStringLiteral("^INSERT INTO\\s+(\\w+)\\s*\\(([^)]*)\\)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        db::Connection::SetStatementHook([this](const QString& sql) {
+            const QRegularExpressionMatch m = insert.match(sql);
+            if (!m.hasMatch())
+                return;
+            QStringList columns;
+            for (const QString& name : m.captured(2).split(QLatin1Char(',')))
+                columns << name.trimmed().remove(QLatin1Char('"')).toLower();
+            of.emplace(m.captured(1).toLower(), columns);
+        });
+    }
+    ~InsertedColumns() { db::Connection::SetStatementHook({}); }
+};
+
+// The rows of `table` whose `key` column holds `code` (ordered by ID where
+// there are several), with the columns the program wrote to them.
+StoredRows storedRows(db::Connection& c, const InsertedColumns& written, const QString& table, const QString& key,
+                      const QString& code)
 {
-    std::vector<RowInsert> out;
-    auto rs = c.OpenRecordset(sql, {code});
+    StoredRows out;
+    const auto columns = written.of.find(table.toLower());
+    if (columns == written.of.end())
+        return out;
+    out.columns = columns->second;
+    auto rs = c.OpenRecordset(QStringLiteral("Select ") + out.columns.join(QLatin1Char(',')) + QStringLiteral(" From ") + table
+                                  + QStringLiteral(" Where ") + key + QStringLiteral("=?")
+                                  + (out.columns.contains(QStringLiteral("id")) ? QStringLiteral(" Order By ID") : QString()),
+                              {code});
     if (!rs)
         return out;
-    const QString table = sql.section(QStringLiteral(" From "), 1).section(QLatin1Char(' '), 0, 0);
-    QStringList marks;
-    for (int i = 0; i < rs->FieldCount(); ++i)
-        marks << QStringLiteral("?");
     for (; !rs->Eof(); rs->MoveNext()) {
-        RowInsert row;
-        row.sql = QStringLiteral("Insert Into ") + table + QStringLiteral(" (") + rs->FieldNames().join(QLatin1Char(','))
-                  + QStringLiteral(") Values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
-        for (int i = 0; i < rs->FieldCount(); ++i) {
-            row.values << rs->Value(i);
-            if (ids.contains(rs->FieldName(i), Qt::CaseInsensitive))
-                row.idCols.push_back(i);
-            if (codes.contains(rs->FieldName(i), Qt::CaseInsensitive))
-                row.codeCols.push_back(i);
-        }
-        out.push_back(std::move(row));
+        QVariantList row;
+        for (int i = 0; i < rs->FieldCount(); ++i)
+            row << rs->Value(i);
+        out.rows.push_back(row);
     }
+    const QString marks = QLatin1Char('(') + db::sql::Marks(static_cast<int>(out.columns.size())) + QLatin1Char(')');
+    QStringList tuples;
+    for (size_t i = 0; i < out.rows.size(); ++i)
+        tuples << marks;
+    out.sql = QStringLiteral("Insert Into ") + table + QStringLiteral(" (") + out.columns.join(QLatin1Char(','))
+              + QStringLiteral(") Values ") + tuples.join(QLatin1Char(','));
     return out;
 }
 
-// The raw inserts of the rows a window save writes: the rows of one bill
-// saved through the window's calls beforehand, every column of the head and
-// of the lines and the anti-counterfeit rows, one statement per row.
+// The party's totals as the program moves them.
+bool movePartyTotals(db::Connection& c, double volume, double paid)
+{
+    return c.Execute(QStringLiteral("Update Pub_Customer Set TotalJE=COALESCE(TotalJE,0)+?, "
+                                    "TotalYSFMoney=COALESCE(TotalYSFMoney,0)+?, "
+                                    "TotalWSFMoney=COALESCE(TotalJE,0)+?-COALESCE(TotalYSFMoney,0)-? Where Code=? And Name=?"),
+                     {volume, paid, volume, paid, QStringLiteral("C1"), QStringLiteral("Cust")});
+}
+
+void failOn(benchmark::State& state, db::Connection& c, bool ok)
+{
+    if (!ok)
+        state.SkipWithError(qPrintable(QStringLiteral("a raw statement failed: ") + c.LastErrorText().left(200)));
+}
+
+// The rows a window save writes, by hand in the fewest statements: the rows
+// of one bill saved through the window's calls beforehand (its head, log
+// row, lines and anti-counterfeit rows, every column the program writes),
+// each table's in one insert, and the stock of its goods and the party's
+// totals each moved by one update.
 void rawInserts(benchmark::State& state, db::Kind kind, const History& h)
 {
     db::Connection* c = ready(state, kind, h);
@@ -321,39 +389,45 @@ void rawInserts(benchmark::State& state, db::Kind kind, const History& h)
     grid::Grid anti;
     antiRows(anti);
     ops.SetExtraWrite([&](const clsOrder& o) { return SaveDetail(*c, anti, o); });
-    if (!ops.Save(order, lines).done) {
+    InsertedColumns written;
+    const bool saved = ops.Save(order, lines).done;
+    db::Connection::SetStatementHook({});
+    if (!saved) {
         state.SkipWithError("the model bill could not be saved");
         return;
     }
     msgbox::TakeShown();
-    std::vector<RowInsert> rows =
-        storedRows(*c, QStringLiteral("Select * From JXC_IOCK Where Code=?"), order.Code, {QStringLiteral("ID")},
-                   {QStringLiteral("Code")});
-    for (auto* part : {"Select * From JXC_IOCKCJB Where BillCode=? Order By OrderNo",
-                       "Select BillCode, CLCode, BarCode, AntiCode, Amount From JXC_IOCKCJBAnti Where BillCode=?"}) {
-        std::vector<RowInsert> more = storedRows(*c, QLatin1String(part), order.Code, {QStringLiteral("ID")},
-                                                 {QStringLiteral("BillCode")});
-        std::move(more.begin(), more.end(), std::back_inserter(rows));
-    }
-    if (rows.size() != 21) {
+    const StoredRows head = storedRows(*c, written, QStringLiteral("JXC_IOCK"), QStringLiteral("Code"), order.Code);
+    const StoredRows log = storedRows(*c, written, QStringLiteral("Sys_Log"), QStringLiteral("BillCode"), order.Code);
+    const StoredRows goods = storedRows(*c, written, QStringLiteral("JXC_IOCKCJB"), QStringLiteral("BillCode"), order.Code);
+    const StoredRows antiCodes =
+        storedRows(*c, written, QStringLiteral("JXC_IOCKCJBAnti"), QStringLiteral("BillCode"), order.Code);
+    if (head.rows.size() != 1 || log.rows.size() != 1 || goods.rows.size() != 10 || antiCodes.rows.size() != 10) {
         state.SkipWithError("the model bill's rows could not be read");
         return;
     }
+    // The stock of each line's goods in its warehouse, one issued.
+    QStringList stockValues;
+    QVariantList stockParams;
+    for (const QVariantList& line : goods.rows) {
+        stockValues << QStringLiteral("(?,?,CAST(? AS NUMERIC))");
+        stockParams << line.value(goods.column(QStringLiteral("ckname"))) << line.value(goods.column(QStringLiteral("clcode")))
+                    << line.value(goods.column(QStringLiteral("amount")));
+    }
+    const QString stock = QStringLiteral("Update JXC_CKCJB Set GG='1', Amount=JXC_CKCJB.Amount-v.column3 From (Values ")
+                          + stockValues.join(QLatin1Char(','))
+                          + QStringLiteral(") As v Where JXC_CKCJB.CKName=v.column1 And JXC_CKCJB.CLCode=v.column2");
     // New ids above every id the model bill took.
     for (const char* table : {"JXC_IOCK", "JXC_IOCKCJB"})
         gRawId = std::max(gRawId, c->Scalar(QStringLiteral("Select Max(ID) From ") + QLatin1String(table)).toInt());
     for (auto _ : state) {
         db::Transaction tx(*c);
         const QString code = QStringLiteral("RAW%1").arg(++gRawId);
-        for (RowInsert& row : rows) {
-            for (int col : row.idCols)
-                row.values[col] = ++gRawId;
-            for (int col : row.codeCols)
-                row.values[col] = code;
-            if (!c->Execute(row.sql, row.values))
-                state.SkipWithError(qPrintable(QStringLiteral("a raw insert failed: ") + c->LastErrorText().left(200)));
-        }
-        tx.Commit();
+        const QString bill = QStringLiteral("billcode");
+        failOn(state, *c,
+               head.insert(*c, QStringLiteral("code"), code) && log.insert(*c, bill, code) && goods.insert(*c, bill, code)
+                   && antiCodes.insert(*c, bill, code) && c->Execute(stock, stockParams) && movePartyTotals(*c, 150, 0)
+                   && tx.Commit());
     }
 }
 
@@ -366,6 +440,17 @@ void BM_WindowSave(benchmark::State& state)
 {
     saveLikeWindow(state, kindOf(state), {scaled(static_cast<int>(state.range(1))), 0, 0}, QStringLiteral("C1"),
                    QStringLiteral("Cust"), 0);
+}
+
+// The look at the tables' statistics that a save ends with, alone.
+void BM_StatisticsLook(benchmark::State& state)
+{
+    db::Connection* c = ready(state, kindOf(state), {scaled(static_cast<int>(state.range(1))), 0, 0});
+    if (!c)
+        return;
+    for (auto _ : state)
+        if (!db::KeepStatistics(*c))
+            state.SkipWithError("the look failed");
 }
 
 void BM_RawInserts(benchmark::State& state)
@@ -386,11 +471,23 @@ void BM_WindowSaveMemberHistory(benchmark::State& state)
                    QStringLiteral("C2"), QStringLiteral("Walk-in"), 1);
 }
 
+// The open bills of the customer C1 that settlements pay, one unit each, in
+// turn (program and baseline alike, so that neither pays what the other
+// did; each bill of 15 can be paid fifteen times).
+std::vector<bills::SettleRow> nextSettled(db::Kind kind, int open)
+{
+    static std::map<int, int> nextOf;
+    int& next = nextOf[static_cast<int>(kind)];
+    std::vector<bills::SettleRow> rows;
+    for (int i = 0; i < 100; ++i)
+        rows.push_back({QStringLiteral("C%1").arg(next++ % open), 1});
+    return rows;
+}
+
 // 100 open bills of a customer with 10 000 bills settled by one receipt,
-// beside the raw statements of the rows it writes: the receipt's head and
-// lines, the settled bills' paid amounts and the party's totals;
-// each iteration settles the next 100 (ten iterations, so that the quick
-// look's 1 000 bills suffice).
+// beside the same rows written by hand: the receipt's head, log row and
+// lines, the settled bills' paid amounts and the party's totals; ten
+// iterations each.
 void BM_BatchSettlement(benchmark::State& state)
 {
     const db::Kind kind = kindOf(state);
@@ -399,14 +496,9 @@ void BM_BatchSettlement(benchmark::State& state)
     if (!c)
         return;
     bills::BatchSettlement batch(*c, systemDb(), EngineOptions{});
-    // Repetitions go on with bills not yet settled.
-    static std::map<int, int> nextOf;
-    int& next = nextOf[static_cast<int>(kind)];
     long statements = 0;
     for (auto _ : state) {
-        std::vector<bills::SettleRow> rows;
-        for (int i = 0; i < 100; ++i)
-            rows.push_back({QStringLiteral("C%1").arg(next++ % open), 15});
+        const std::vector<bills::SettleRow> rows = nextSettled(kind, open);
         StatementCount count;
         const bills::SettleResult r = batch.Run(true, rows);
         if (!r.done) {
@@ -421,26 +513,44 @@ void BM_BatchSettlement(benchmark::State& state)
 void BM_RawSettlementInserts(benchmark::State& state)
 {
     const db::Kind kind = kindOf(state);
-    db::Connection* c = ready(state, kind, {scaled(10'000), scaled(10'000), 0});
+    const int open = scaled(10'000);
+    db::Connection* c = ready(state, kind, {scaled(10'000), open, 0});
     if (!c)
         return;
+    // The rows of one settlement the program made.
+    bills::BatchSettlement batch(*c, systemDb(), EngineOptions{});
+    InsertedColumns written;
+    const bills::SettleResult model = batch.Run(true, nextSettled(kind, open));
+    db::Connection::SetStatementHook({});
+    if (!model.done || model.madeCodes.size() != 1) {
+        state.SkipWithError("the model settlement failed");
+        return;
+    }
+    const QString made = model.madeCodes.first();
+    const StoredRows head = storedRows(*c, written, QStringLiteral("JXC_SFB"), QStringLiteral("Code"), made);
+    const StoredRows log = storedRows(*c, written, QStringLiteral("Sys_Log"), QStringLiteral("BillCode"), made);
+    const StoredRows paid = storedRows(*c, written, QStringLiteral("JXC_SFDetail"), QStringLiteral("BillCode"), made);
+    if (head.rows.size() != 1 || log.rows.size() != 1 || paid.rows.size() != 100) {
+        state.SkipWithError("the model settlement's rows could not be read");
+        return;
+    }
+    for (const char* table : {"JXC_SFB", "JXC_SFDetail"})
+        gRawId = std::max(gRawId, c->Scalar(QStringLiteral("Select Max(ID) From ") + QLatin1String(table)).toInt());
+    const int settledColumn = paid.column(QStringLiteral("relbillcode"));
+    const QString settle = QStringLiteral("Update JXC_IOCK Set YSFMoney=COALESCE(YSFMoney,0)+1 Where Code In (")
+                           + db::sql::Marks(100) + QLatin1Char(')');
     for (auto _ : state) {
+        const std::vector<bills::SettleRow> rows = nextSettled(kind, open);
+        QVariantList codes;
+        for (const bills::SettleRow& r : rows)
+            codes << r.code;
         db::Transaction tx(*c);
         const QString code = QStringLiteral("RAWK%1").arg(++gRawId);
-        c->Execute(QStringLiteral("Insert Into JXC_SFB (ID, Code, OrderType, CustomerCode, Customer, TotalPrice) "
-                                  "Values (?,?,81,'C1','Cust',1500)"),
-                   {gRawId, code});
-        for (int i = 0; i < 100; ++i)
-            c->Execute(QStringLiteral("Insert Into JXC_SFDetail (ID, BillCode, OrderNo, RelBillCode, RelOrderType, BCSFMoney) "
-                                      "Values (?,?,?,?,41,15)"),
-                       {++gRawId, code, i + 1, QStringLiteral("C%1").arg(i)});
-        // The settled bills' paid amounts and the party's totals.
-        for (int i = 0; i < 100; ++i)
-            c->Execute(QStringLiteral("Update JXC_IOCK Set YSFMoney=COALESCE(YSFMoney,0)+15 Where Code=?"),
-                       {QStringLiteral("C%1").arg(i)});
-        c->Execute(QStringLiteral("Update Pub_Customer Set TotalYSFMoney=COALESCE(TotalYSFMoney,0)+1500, "
-                                  "TotalWSFMoney=COALESCE(TotalWSFMoney,0)-1500 Where Code='C1'"));
-        tx.Commit();
+        const QString bill = QStringLiteral("billcode");
+        failOn(state, *c,
+               head.insert(*c, QStringLiteral("code"), code) && log.insert(*c, bill, code)
+                   && paid.insert(*c, bill, code, [&](int i, QVariantList& row) { row[settledColumn] = codes.at(i); })
+                   && c->Execute(settle, codes) && movePartyTotals(*c, 0, 100) && tx.Commit());
     }
 }
 
@@ -453,11 +563,12 @@ void kindsAndSizes(benchmark::internal::Benchmark* b, std::initializer_list<int>
 }
 
 BENCHMARK(BM_WindowSave)->Apply([](auto* b) { kindsAndSizes(b, {10'000, 100'000, 1'000'000}); });
+BENCHMARK(BM_StatisticsLook)->Apply([](auto* b) { kindsAndSizes(b, {10'000, 100'000, 1'000'000}); });
 BENCHMARK(BM_RawInserts)->Apply([](auto* b) { kindsAndSizes(b, {10'000, 100'000, 1'000'000}); });
 BENCHMARK(BM_WindowSaveCustomerHistory)->Apply([](auto* b) { kindsAndSizes(b, {50'000}); });
 BENCHMARK(BM_WindowSaveMemberHistory)->Apply([](auto* b) { kindsAndSizes(b, {50'000}); });
 BENCHMARK(BM_BatchSettlement)->Apply([](auto* b) { kindsAndSizes(b, {100}); })->Iterations(10);
-BENCHMARK(BM_RawSettlementInserts)->Apply([](auto* b) { kindsAndSizes(b, {100}); });
+BENCHMARK(BM_RawSettlementInserts)->Apply([](auto* b) { kindsAndSizes(b, {100}); })->Iterations(10);
 
 }  // namespace
 

@@ -1,12 +1,13 @@
 // The stock ledger (also as a user held to one warehouse) and the
 // sales-cost-gain analysis over a million ledger lines, each beside one
-// hand-written SQL aggregate of the same figures on the same data. The account set is made from the template, filled, and
-// opened as the program opens it (nothing else touches its indexes or its
-// statistics; the server's are its own autovacuum's). Runs on SQLite, and on PostgreSQL when SHOP_TEST_PG is set.
+// hand-written SQL aggregate of the same figures on the same data. The account
+// set is made from the template and opened as the program opens it while its
+// ledger is empty, then filled in bulk with nothing reopening it: nothing
+// else touches its indexes or its statistics, and the server's autovacuum
+// does not run on it, so that the planner has only what the program keeps.
+// Runs on SQLite, and on PostgreSQL when SHOP_TEST_PG is set.
+#include "bench/AccountBench.h"
 #include "data/TemplateDb.h"
-#include "foundation/Globals.h"
-#include "startup/AccountConnection.h"
-#include "startup/DeploySettings.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "reports/analyses/Analyses.h"
@@ -19,9 +20,9 @@
 #include <optional>
 #include <QCoreApplication>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QtGlobal>
 #include <QStringList>
-#include <QThread>
 
 namespace {
 
@@ -42,11 +43,17 @@ std::unique_ptr<testdb::Fresh> makeAccount(db::Kind kind)
 {
     auto fresh = std::make_unique<testdb::Fresh>(kind);
     QString error;
-    if (!data::CreateTemplateDatabase(fresh->conn(), data::TemplateKind::Account, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    if (!data::CreateTemplateDatabase(fresh->conn(), data::TemplateKind::Account, &error)
+        || !testdb::AutovacuumOff(fresh->conn())) {
+        std::fprintf(stderr, "%s%s\n", qPrintable(error), qPrintable(fresh->conn().LastErrorText()));
         return nullptr;
     }
-    db::Connection& c = fresh->conn();
+    return fresh;
+}
+
+bool fill(db::Connection& c)
+{
+    const db::Kind kind = c.isServer() ? db::Kind::Server : db::Kind::File;
     // Bills of 50 lines each, two years of days; receipts, issues, purchase and
     // sales returns and transfers.
     const QString day = kind == db::Kind::File ? QStringLiteral("date('2025-01-01', '+' || (i % 730) || ' days')")
@@ -73,58 +80,13 @@ std::unique_ptr<testdb::Fresh> makeAccount(db::Kind kind)
                       "(1 + i % 5) * (15 + g % 60) * 0.13 / 1.13, 0 "
                       "FROM (SELECT i, ((i % %1) * 7919) % %1 AS g, i / %2 AS b FROM n) t")
                       .arg(kGoods)
-                      .arg(kLinesPerBill));
-    if (!ok) {
+                      .arg(kLinesPerBill)) &&
+        // The server counts a session's changes once it idles, within seconds;
+        // the report comes later.
+        (kind == db::Kind::File || c.Execute(QStringLiteral("SELECT pg_stat_force_next_flush()")));
+    if (!ok)
         std::fprintf(stderr, "%s\n", qPrintable(c.LastErrorText()));
-        return nullptr;
-    }
-    return fresh;
-}
-
-// The server keeps its planner statistics by itself (its autovacuum analyses
-// tables that changed much); the benchmark waits for that as a shop would
-// find it a minute later, up to five minutes.
-void awaitServerStatistics(db::Connection& c)
-{
-    for (int second = 0; second < 300; ++second) {
-        if (c.Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_user_tables WHERE relname IN ('jxc_iock', 'jxc_iockcjb') "
-                                    "AND COALESCE(last_autoanalyze, last_analyze) IS NOT NULL"))
-                .toInt() == 2)
-            return;
-        QThread::sleep(1);
-    }
-    std::fprintf(stderr, "the server has not analysed the ledger yet\n");
-}
-
-// Opens the account set through the program's own log-in connection.
-std::unique_ptr<db::Connection> openAsProgram(const db::Connection& made)
-{
-    gDBType = made.DBKind;
-    gDBSource = made.Server;
-    gDBName = made.Database;
-    gDBUser = made.User;
-    gDBPwd = made.Password;
-    gAccountDBPwd = made.Password;
-    std::unique_ptr<db::Connection> conn;
-    return DBAdoConnect(conn) ? std::move(conn) : nullptr;
-}
-
-// The account sets, made once and dropped before the application goes.
-Account gFile, gServer;
-
-db::Connection* account(db::Kind kind)
-{
-    Account& slot = kind == db::Kind::File ? gFile : gServer;
-    if (!slot.made) {
-        slot.made = makeAccount(kind);
-        if (slot.made) {
-            if (kind == db::Kind::Server)
-                awaitServerStatistics(slot.made->conn());
-            slot.made->conn().Close();
-            slot.opened = openAsProgram(slot.made->conn());
-        }
-    }
-    return slot.opened.get();
+    return ok;
 }
 
 reports::AnalysisInput input(int gridType)
@@ -136,6 +98,34 @@ reports::AnalysisInput input(int gridType)
     in.year = 2025;
     in.groupFields = reports::GroupFieldList(false, false);
     return in;
+}
+
+// The account sets, made once and dropped before the application goes.
+Account gFile, gServer;
+
+db::Connection* account(db::Kind kind)
+{
+    Account& slot = kind == db::Kind::File ? gFile : gServer;
+    if (!slot.made) {
+        // Opened while its ledger is empty, as a new shop's set is; the
+        // ledger then grows with nothing reopening it.
+        slot.made = makeAccount(kind);
+        if (slot.made)
+            slot.opened = OpenAsProgram(slot.made->conn());
+        if (slot.opened && fill(slot.made->conn())) {
+            // The first report after the growth takes the statistics.
+            QElapsedTimer clock;
+            clock.start();
+            const auto r = reports::RunAnalysis(*slot.opened, input(73));
+            std::fprintf(stderr, "%s: the first stock ledger after the growth %lld ms\n",
+                         kind == db::Kind::File ? "file" : "server", clock.elapsed());
+            if (!r.ok())
+                slot.opened.reset();
+        } else {
+            slot.opened.reset();
+        }
+    }
+    return slot.opened.get();
 }
 
 bool backend(benchmark::State& state, db::Connection*& c)

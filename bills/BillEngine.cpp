@@ -14,6 +14,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/RowView.h"
 #include "platform/db/Transaction.h"
 #include "startup/DbVersion.h"
 #include "startup/MachineSettings.h"
@@ -190,7 +191,8 @@ bool BillEngine::GetOrderInfo(clsOrder& order, int orderType, bool* failed)
     return true;
 }
 
-bool BillEngine::GetOrdersInfo(const QStringList& codes, int orderType, std::map<QString, std::unique_ptr<clsOrder>>& heads)
+bool BillEngine::GetOrdersInfo(const QStringList& codes, int orderType, std::map<QString, std::unique_ptr<clsOrder>>& heads,
+                               const QString& columns)
 {
     const QString table = GetOrderTable(orderType);
     if (table.isEmpty())
@@ -199,7 +201,8 @@ bool BillEngine::GetOrdersInfo(const QStringList& codes, int orderType, std::map
         const QStringList part = codes.mid(from, kCodesPerStatement);
         // By code alone, so that the code's index is taken whatever the
         // statistics say; the type is checked here.
-        const auto rs = mConn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where Code In (")
+        const auto rs = mConn.OpenRecordset(QStringLiteral("Select ") + columns + QStringLiteral(" From ") + table
+                                                + QStringLiteral(" Where Code In (")
                                                 + db::sql::Marks(part.size()) + QLatin1Char(')'),
                                             QVariantList(part.begin(), part.end()));
         if (!rs) {
@@ -214,6 +217,28 @@ bool BillEngine::GetOrdersInfo(const QStringList& codes, int orderType, std::map
             readHead(*rs, *order);
             const QString code = order->Code;
             heads[code] = std::move(order);
+        }
+    }
+    return true;
+}
+
+bool BillEngine::GetOrdersParties(const QStringList& codes, int orderType, QHash<QString, QString>& parties)
+{
+    const QString table = GetOrderTable(orderType);
+    if (table.isEmpty())
+        return true;
+    for (qsizetype from = 0; from < codes.size(); from += kCodesPerStatement) {
+        const QStringList part = codes.mid(from, kCodesPerStatement);
+        const bool read = mConn.ForEachRow(QStringLiteral("Select Code, OrderType, CustomerCode From ") + table
+                                               + QStringLiteral(" Where Code In (") + db::sql::Marks(part.size())
+                                               + QLatin1Char(')'),
+                                           QVariantList(part.begin(), part.end()), [&](const db::RowView& row) {
+                                               if (row.Value(1).toInt() == orderType)
+                                                   parties.insert(row.Text(0), row.Text(2));
+                                           });
+        if (!read) {
+            logErr(QStringLiteral("GetOrderInfo"), {});
+            return false;
         }
     }
     return true;
@@ -245,7 +270,7 @@ bool BillEngine::AddEditOrder(clsOrder& order, int mode)
             return false;
         }
         id = *newId;
-        rs = mConn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=2"), {}, db::Plan::Kept);
+        rs = mConn.NewRows(table);
         if (!rs) {
             logErr(QStringLiteral("AddEditOrder"), order.Code);
             return false;

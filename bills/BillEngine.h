@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -93,8 +94,13 @@ public:
     bool GetOrderInfo(clsOrder& order, int orderType, bool* failed = nullptr);
     // The stored heads of bills of one type, read in one statement a few
     // hundred codes at a time, by code; a code with no bill is missing.
-    // False (logged) when a query failed.
-    bool GetOrdersInfo(const QStringList& codes, int orderType, std::map<QString, std::unique_ptr<clsOrder>>& heads);
+    // `columns` (with Code and OrderType) narrows what is read. False
+    // (logged) when a query failed.
+    bool GetOrdersInfo(const QStringList& codes, int orderType, std::map<QString, std::unique_ptr<clsOrder>>& heads,
+                       const QString& columns = QStringLiteral("*"));
+    // The party codes of the stored bills of `orderType` among `codes`
+    // (code -> party code), read without the rest of their heads.
+    bool GetOrdersParties(const QStringList& codes, int orderType, QHash<QString, QString>& parties);
     bool AddOrder(clsOrder& order) { return AddEditOrder(order, 2); }
     bool EditOrder(clsOrder& order) { return AddEditOrder(order, 3); }
     bool AddEditOrder(clsOrder& order, int mode);

@@ -10,6 +10,7 @@
 #include "lists/BillNumber.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Statements.h"
 #include "platform/db/Transaction.h"
 #include "security/DataPermission.h"
 
@@ -853,6 +854,7 @@ OpOutcome BillOps::Save(clsOrder& order, BillLines& lines, clsMtl* assembly)
     const PostingEnd end{mEngine};
     OpOutcome out = saveImpl(order, lines, assembly);
     autoRequisition(order, out);
+    keepStatistics(out);
     return shown(out);
 }
 
@@ -861,7 +863,16 @@ OpOutcome BillOps::Modify(clsOrder& order, BillLines& lines, clsMtl* assembly)
     const PostingEnd end{mEngine};
     OpOutcome out = modifyImpl(order, lines, assembly);
     autoRequisition(order, out);
+    keepStatistics(out);
     return shown(out);
+}
+
+void BillOps::keepStatistics(const OpOutcome& out)
+{
+    // The ledger grows with every bill: the planner's statistics follow it,
+    // looked at once a minute at most.
+    if (out.done)
+        db::KeepStatistics(mConn, 60'000);
 }
 
 void BillOps::autoRequisition(clsOrder& order, OpOutcome& out)

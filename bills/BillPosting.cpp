@@ -80,7 +80,7 @@ bool BillEngine::SaveMtls(clsOrder& order, BillLines& lines, int ioType, const Q
         logErr(proc, QStringLiteral("cOrder"), QStringLiteral("单据类型没有明细表"));
         return false;
     }
-    auto rs = mConn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=2"), {}, db::Plan::Kept);
+    auto rs = mConn.NewRows(table);
     if (!rs) {
         logErr(proc, QStringLiteral("cOrder"));
         return false;
@@ -150,7 +150,7 @@ bool BillEngine::SaveMtls(clsOrder& order, BillLines& lines, int ioType, const Q
 bool BillEngine::SaveAssemblyLine(clsOrder& order, clsMtl& line)
 {
     const QString table = GetOrderDetailTable(order.OrderType());
-    auto rs = mConn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=2"), {}, db::Plan::Kept);
+    auto rs = mConn.NewRows(table);
     if (!rs) {
         logErr(QStringLiteral("SerailMtl"), QStringLiteral("cOrder"));
         return false;
@@ -611,7 +611,7 @@ std::unique_ptr<db::Recordset> BillEngine::clearLines(const QString& proc, const
     if (!billCode.isNull()
         && !exec(proc, QStringLiteral("Delete From ") + table + QStringLiteral(" Where BillCode =?"), {billCode}))
         return nullptr;
-    auto rs = mConn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=2"), {}, db::Plan::Kept);
+    auto rs = mConn.NewRows(table);
     if (!rs)
         logErr(proc, QStringLiteral("cOrder"));
     return rs;

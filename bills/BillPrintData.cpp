@@ -2,10 +2,15 @@
 
 #include "bills/clsOrder.h"
 #include "foundation/ErrorLog.h"
+#include "foundation/NumberText.h"
+#include "goods/MtlGrid.h"
 #include "goods/RecordMapping.h"
+#include "goods/clsMtl.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
+#include "platform/grid/Grid.h"
 
 #include <QLatin1Char>
 #include <QLatin1String>
@@ -203,4 +208,91 @@ QHash<QString, QString> BuildRptParm(db::Connection& conn, const clsOrder& order
         parm.insert(QStringLiteral("zz_zzcxtype"), order.ZZCXType == 0 ? QStringLiteral("组装单") : QStringLiteral("拆卸单"));
     }
     return parm;
+}
+
+std::vector<GroupPrint> BuildGroupPrints(db::Connection& conn, const QString& guestBill, bool unprintedOnly)
+{
+    // A line belongs to the group of its goods; a line without a group, or of
+    // a group without a printer, prints on the program's printer.
+    QString from = QStringLiteral(" FROM Hotel_XFMX X LEFT JOIN Pub_CJGroup G ON G.ID = X.GroupID WHERE X.BillCode=?");
+    if (unprintedOnly)
+        from += QStringLiteral(" And X.PrintFlag=0 And X.MtlType<>2");
+    const QString printer = QStringLiteral("COALESCE(G.DftPrint,'')");
+    std::vector<GroupPrint> out;
+    const auto printers = conn.OpenRecordset(
+        QStringLiteral("SELECT DISTINCT ") + printer + QStringLiteral(" As DftPrint") + from + QStringLiteral(" ORDER BY 1"),
+        {guestBill});
+    if (!printers) {
+        WriteErrLog(kPrintModule, QStringLiteral("ProcPrintPreviewEx"), guestBill, conn.LastErrorText());
+        return out;
+    }
+    for (printers->MoveFirst(); !printers->Eof(); printers->MoveNext()) {
+        GroupPrint g;
+        g.printer = printers->Text(0);
+        g.lines.sql = QStringLiteral("SELECT COALESCE(G.Name, X.GroupName) As GroupName, G.DftPrint, X.*") + from + QStringLiteral(" And ")
+                    + printer + QStringLiteral("=? ORDER BY X.ID");
+        g.lines.params = {guestBill, g.printer};
+        out.push_back(std::move(g));
+    }
+    return out;
+}
+
+std::unique_ptr<db::Recordset> BuildSizeLines(db::Connection& conn, const grid::Grid& lines, const clsOrder& order)
+{
+    const QString proc = QStringLiteral("GetSubRsEx");
+    const auto failed = [&](const QString& context) {
+        WriteErrLog(kPrintModule, proc, context, conn.LastErrorText());
+        return nullptr;
+    };
+    // The size columns run from the first headed "尺码" to the one before SizeEx.
+    int first = -1;
+    for (int c = lines.FixedCols(); c < lines.Cols() && first < 0; ++c)
+        if (lines.TextMatrix(0, c).startsWith(QStringLiteral("尺码")))
+            first = c;
+    const int last = lines.ColIndex(QStringLiteral("SizeEx")) - 1;
+    db::Transaction tx(conn);
+    if (!tx.IsActive())
+        return failed(order.Code);
+    // The work table serves every user: only this bill's rows are replaced.
+    if (!conn.Execute(QStringLiteral("Delete From JXC_IOCKCJBEx Where BillCode=?"), {order.Code}))
+        return failed(order.Code);
+    auto rs = conn.OpenRecordset(QStringLiteral("Select * From JXC_IOCKCJBEx Where 1=0"));
+    if (!rs)
+        return failed(order.Code);
+    for (int r = lines.FixedRows(); r < lines.Rows(); ++r) {
+        std::shared_ptr<clsMtl> mtl = goods::RowMtl(lines, r);
+        if (!mtl) {
+            mtl = std::make_shared<clsMtl>();
+            goods::UpdateGridRowToMtl(lines, r, *mtl);
+        }
+        rs->AddNew();
+        mtl->Serial(false, *rs);
+        rs->SetValue(QStringLiteral("BillCode"), order.Code);
+        for (int c = first, n = 1; first > 0 && c <= last; ++c, ++n)
+            if (const QString field = QStringLiteral("M%1").arg(n); rs->HasField(field))
+                rs->SetValue(field, LeadingNumber(lines.TextMatrix(r, c)));
+        rs->SetValue(QStringLiteral("PerJS"), mtl->PerJS());
+        if (!rs->Update())
+            return failed(order.Code);
+    }
+    if (!tx.Commit())
+        return failed(order.Code);
+    QString sql = QStringLiteral("SELECT J.*, J.OriginPrice*J.Amount As SumHK, V.GroupName FROM JXC_IOCKCJBEx J "
+                                 "LEFT JOIN v_PubCJB V ON J.CLCode = V.Code Where J.BillCode=?");
+    if (order.OrderType() == 58)
+        sql += QStringLiteral(" And COALESCE(J.IsZZCX,0)=0");
+    if (order.OrderType() == 57)
+        sql += QStringLiteral(" And J.IOType<0");
+    sql += QStringLiteral(" Order By J.OrderNo");
+    auto out = conn.OpenRecordset(sql, {order.Code});
+    return out ? std::move(out) : failed(order.Code);
+}
+
+bool MarkGuestBillPrinted(db::Connection& conn, const QString& lineTable, const QString& guestBill)
+{
+    if (db::sql::IsIdentifier(lineTable)
+        && conn.Execute(QStringLiteral("Update %1 Set PrintFlag=1 Where BillCode=?").arg(lineTable), {guestBill}))
+        return true;
+    WriteErrLog(kPrintModule, QStringLiteral("ProcPrintPreview"), lineTable, conn.LastErrorText());
+    return false;
 }

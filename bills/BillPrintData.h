@@ -11,9 +11,14 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <vector>
+
 namespace db {
 class Connection;
 class Recordset;
+}
+namespace grid {
+class Grid;
 }
 class clsOrder;
 
@@ -55,7 +60,7 @@ struct PrintRoom {
 
 // What the bill window in front-desk mode tells the print.
 struct FrontDeskPrint {
-    int msgId = 0;  // 1164 booking, 1165 deposit, 1166 check-out
+    int msgId = 0;  // 1164 added consumption, 1165 deposit, 1166 check-out
     bool saved = false;
     PrintRoom room;              // the room served
     QString sourceBillCode;      // guest bill of the room the window was opened for
@@ -70,3 +75,20 @@ struct FrontDeskPrint {
 std::unique_ptr<db::Recordset> BuildPrintHeadSql(db::Connection& conn, const FrontDeskPrint& desk, const QString& headTable);
 // The line data set of a guest bill.
 PrintQuery BuildPrintLineSql(const FrontDeskPrint& desk, const QString& lineTable);
+
+// The consumption lines of a guest bill (those not printed yet when asked)
+// by the printer of their goods group: one query per printer, in the
+// printers' order.
+struct GroupPrint {
+    QString printer;
+    PrintQuery lines;
+};
+std::vector<GroupPrint> BuildGroupPrints(db::Connection& conn, const QString& guestBill, bool unprintedOnly = false);
+
+// The bill's lines as the line grid shows them, with the quantities of the
+// grid's size columns in M1, M2, ... and the pieces per unit in PerJS,
+// through the work table JXC_IOCKCJBEx; nothing after a failure.
+std::unique_ptr<db::Recordset> BuildSizeLines(db::Connection& conn, const grid::Grid& lines, const clsOrder& order);
+
+// Marks every line of the guest bill printed; false, logged, on failure.
+bool MarkGuestBillPrinted(db::Connection& conn, const QString& lineTable, const QString& guestBill);

@@ -164,14 +164,20 @@ bool exists(db::Connection& conn, const QString& table, const QString& field, co
     return n.toInt() > 0;
 }
 
-// Whatever ends an import, rows it stored refresh the file database's statistics.
+// Whatever ends an import, rows it stored refresh the statistics of the
+// tables it writes.
 class StatisticsAfter {
 public:
-    StatisticsAfter(db::Connection& conn, const ImportOutcome& out) : mConn(conn), mOut(out) {}
+    StatisticsAfter(db::Connection& conn, const ImportOutcome& out, const ImportOptions& o)
+        : mConn(conn), mOut(out), mTables{o.table}
+    {
+        if (!o.groupTable.isEmpty())
+            mTables << o.groupTable;
+    }
     ~StatisticsAfter()
     {
         if (mOut.saved > 0)
-            db::RefreshStatistics(mConn);
+            db::RefreshStatistics(mConn, mTables);
     }
     StatisticsAfter(const StatisticsAfter&) = delete;
     StatisticsAfter& operator=(const StatisticsAfter&) = delete;
@@ -179,6 +185,7 @@ public:
 private:
     db::Connection& mConn;
     const ImportOutcome& mOut;
+    QStringList mTables;
 };
 
 QString existsText(const QString& value, bool brackets)
@@ -424,7 +431,7 @@ int GetIDByCode(db::Connection& conn, const QString& table, const QString& code,
 ImportOutcome ImportRecords(db::Connection& conn, const ImportRows& given, const ImportOptions& o, const AskFn& ask)
 {
     ImportOutcome out;
-    const StatisticsAfter statistics(conn, out);
+    const StatisticsAfter statistics(conn, out, o);
     if (given.rows.isEmpty() || !db::sql::IsIdentifier(o.table)) {
         out.ended = true;
         return out;
@@ -585,7 +592,7 @@ ImportOutcome ImportRecords(db::Connection& conn, const ImportRows& given, const
 ImportOutcome ImportChildRows(db::Connection& conn, const ImportRows& given, const ImportOptions& o, const AskFn& ask)
 {
     ImportOutcome out;
-    const StatisticsAfter statistics(conn, out);
+    const StatisticsAfter statistics(conn, out, o);
     if (given.rows.isEmpty() || !db::sql::IsIdentifier(o.table) || !db::sql::IsIdentifier(o.groupTable)) {
         out.ended = true;
         return out;

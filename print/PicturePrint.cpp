@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QStringList>
 
 namespace print {
 
@@ -29,16 +30,53 @@ QRectF fitted(const QSizeF& pixels, const QRectF& page, double dpi)
     return QRectF(QPointF(0, 0), size);
 }
 
+// The printer to print on; empty after telling that none is installed.
+QString printerOrSay(const QString& templatePrinter, QWidget* owner)
+{
+    const QString name = PrinterToUse(templatePrinter);
+    if (name.isEmpty())
+        msgbox::Show(QStringLiteral("没有安装打印机，无法打印！"), msgbox::Buttons::Ok, msgbox::Icon::Exclamation, owner);
+    return name;
+}
+
+// Logs and tells a failed print; false.
+bool printFailed(const QString& procedure, const QString& printer, QWidget* owner)
+{
+    WriteErrLog(QStringLiteral("mdlRpt"), procedure, printer, QStringLiteral("打印失败"));
+    msgbox::Show(QStringLiteral("打印失败！打印机：") + printer, msgbox::Buttons::Ok, msgbox::Icon::Critical, owner);
+    return false;
+}
+
 }  // namespace
 
 void SetPrintToFile(const QString& path) { gPrintToFile = path; }
 QString PrintToFile() { return gPrintToFile; }
 
-QString PrinterToUse(const QString& templatePrinter)
+QString PrinterToUse(const QString& templatePrinter, const QString& preferred)
 {
-    if (!templatePrinter.isEmpty() && QPrinterInfo::availablePrinterNames().contains(templatePrinter))
-        return templatePrinter;
+    const QStringList installed = QPrinterInfo::availablePrinterNames();
+    for (const QString& name : {templatePrinter, preferred})
+        if (!name.isEmpty() && installed.contains(name))
+            return name;
     return gPrint().CurrentPrinter().isEmpty() ? gPrint().GetDftPrintName() : gPrint().CurrentPrinter();
+}
+
+bool PrintReport(const report::Report& rep, const QString& printer, const QString& docName, QWidget* owner)
+{
+    if (!gPrintToFile.isEmpty()) {
+        QString error;
+        if (report::WritePdf(rep, gPrintToFile, &error))
+            return true;
+        WriteErrLog(QStringLiteral("mdlRpt"), QStringLiteral("PrintDirect"), gPrintToFile, error);
+        return false;
+    }
+    const QString name = printerOrSay(printer, owner);
+    if (name.isEmpty())
+        return false;
+    QPrinter out(QPrinter::HighResolution);
+    out.setPrinterName(name);
+    out.setDocName(docName);
+    return (out.isValid() && report::Print(rep, out)) || printFailed(QStringLiteral("PrintDirect"), name, owner);
 }
 
 bool PrintPicture(const QSizeF& pixels, QWidget* owner,
@@ -58,21 +96,16 @@ bool PrintPicture(const QSizeF& pixels, QWidget* owner,
             WriteErrLog(QStringLiteral("mdlRpt"), QStringLiteral("PrintPicture"), gPrintToFile, error);
         return ok;
     }
-    const QString name = PrinterToUse();
-    if (name.isEmpty()) {
-        msgbox::Show(QStringLiteral("没有安装打印机，无法打印！"), msgbox::Buttons::Ok, msgbox::Icon::Exclamation, owner);
+    const QString name = printerOrSay({}, owner);
+    if (name.isEmpty())
         return false;
-    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setPrinterName(name);
     printer.setPageLayout(layout);
     QPainter painter;
     report::TextLog log;
-    if (!printer.isValid() || !painter.begin(&printer)) {
-        WriteErrLog(QStringLiteral("mdlRpt"), QStringLiteral("PrintPicture"), name, QStringLiteral("打印失败"));
-        msgbox::Show(QStringLiteral("打印失败！打印机：") + name, msgbox::Buttons::Ok, msgbox::Icon::Critical, owner);
-        return false;
-    }
+    if (!printer.isValid() || !painter.begin(&printer))
+        return printFailed(QStringLiteral("PrintPicture"), name, owner);
     paint(painter, fitted(pixels, printer.pageLayout().paintRectPixels(printer.resolution()), printer.resolution()), log);
     return painter.end();
 }

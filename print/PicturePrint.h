@@ -13,6 +13,7 @@ class QWidget;
 
 namespace report {
 class TextLog;
+struct Report;
 }
 
 namespace print {
@@ -21,9 +22,15 @@ namespace print {
 void SetPrintToFile(const QString& path);
 QString PrintToFile();
 
-// The printer to print on: the template's when it is installed, else the one
-// chosen in the program, else the desktop's default; empty when none is.
-QString PrinterToUse(const QString& templatePrinter = {});
+// The printer to print on: the template's when it is installed, else the
+// caller's `preferred` when installed, else the one chosen in the program,
+// else the desktop's default; empty when none is.
+QString PrinterToUse(const QString& templatePrinter = {}, const QString& preferred = {});
+
+// Prints the filled report on the printer (empty: as PrinterToUse decides),
+// or into the file of SetPrintToFile; false, said to the user, when no
+// printer is installed or printing fails.
+bool PrintReport(const report::Report& rep, const QString& printer, const QString& docName, QWidget* owner);
 
 // Draws `paint` at the top-left corner of a page, at `pixels` (96 a inch)
 // or smaller to fit the page; false, said to the user, when no printer is

@@ -114,7 +114,10 @@ void frmPreview::buildUi()
     cmbPrinter->setObjectName(QStringLiteral("cmbPrinter"));
     cmbPrinter->setMinimumWidth(180);
     gPrint().LoadCmbPrint(cmbPrinter);
-    connect(cmbPrinter, &QComboBox::activated, this, [this] { gPrint().SetPrinterAsDefault(cmbPrinter->currentText()); });
+    connect(cmbPrinter, &QComboBox::activated, this, [this] {
+        mPrinterName = cmbPrinter->currentText();
+        gPrint().SetPrinterAsDefault(mPrinterName);
+    });
     tbPreview->addWidget(cmbPrinter);
     tbPreview->addSeparator();
     tbPreview->addAction(QStringLiteral("导出PDF"), this, [this] {
@@ -366,26 +369,18 @@ void frmPreview::paintPreview(QPrinter* printer)
 
 // ------------------------------------------------------------------ output
 
+void frmPreview::SetPrinter(const QString& name)
+{
+    mPrinterName = name;
+    if (const int i = cmbPrinter->findText(name); i >= 0)
+        cmbPrinter->setCurrentIndex(i);
+}
+
 bool frmPreview::PrintNow()
 {
-    if (!print::PrintToFile().isEmpty()) {
-        if (!report::WritePdf(mReport, print::PrintToFile()))
-            return false;
-    } else {
-        QPrinter printer(QPrinter::HighResolution);
-        const QString name = print::PrinterToUse(mReport.sheet.page.printer);
-        if (name.isEmpty()) {
-            msgbox::Show(QStringLiteral("没有安装打印机，无法打印！"), msgbox::Buttons::Ok, msgbox::Icon::Exclamation, this);
-            return false;
-        }
-        printer.setPrinterName(name);
-        printer.setDocName(QFileInfo(mFileName).completeBaseName());
-        if (!printer.isValid() || !report::Print(mReport, printer)) {
-            WriteErrLog(this, QStringLiteral("PrintDirect"), name, QStringLiteral("打印失败"));
-            msgbox::Show(QStringLiteral("打印失败！打印机：") + name, msgbox::Buttons::Ok, msgbox::Icon::Critical, this);
-            return false;
-        }
-    }
+    const QString printer = print::PrinterToUse(mReport.sheet.page.printer, mPrinterName);
+    if (!print::PrintReport(mReport, printer, QFileInfo(mFileName).completeBaseName(), this))
+        return false;
     mRet = 1;
     if (mOnPrinted)
         mOnPrinted();
@@ -525,6 +520,7 @@ frmPreview* ShowPreview(PreviewRequest request)
     w->SetParmsHash(request.parms, request.title, request.grid);
     w->SetGridHeading(request.period, request.conditions, std::move(request.isSumRow));
     w->SetOnPrinted(std::move(request.onPrinted));
+    w->SetPrinter(request.printer);
     shell::SetModality(w, request.modal);
     // An export or a direct print runs at once; the window shows only when an export stays open.
     if (!request.exportFile.isEmpty() || request.directPrint) {

@@ -61,6 +61,10 @@ public:
     void SetGridHeading(const QString& period, const QString& conditions, std::function<bool(int)> isSumRow);
     // Called after each successful print (the bill window's printed mark).
     void SetOnPrinted(std::function<void()> onPrinted) { mOnPrinted = std::move(onPrinted); }
+    // The printer this window prints to unless the template names an
+    // installed one (empty: the program's); the program's choice stays.
+    void SetPrinter(const QString& name);
+    QString Printer() const { return mPrinterName; }
 
     // The load step: opens the template and shows it in the current mode.
     void OpenRptFile();
@@ -156,6 +160,7 @@ private:
     QByteArray mBuffer;  // the template as last opened or saved
     report::Report mReport;
     std::function<void()> mOnPrinted;
+    QString mPrinterName;
 
     QStackedWidget* mStack = nullptr;
     QPrintPreviewWidget* mPreview = nullptr;
@@ -186,6 +191,7 @@ struct PreviewRequest {
     bool modal = true;
     QWidget* owner = nullptr;  // nullptr: the main window
     std::function<void()> onPrinted;
+    QString printer;  // see frmPreview::SetPrinter
 };
 
 // Sets up the one preview window (made when none is loaded) and shows it.

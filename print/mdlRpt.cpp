@@ -8,9 +8,10 @@
 #include "platform/report/Renderer.h"
 #include "platform/report/Sheet.h"
 #include "platform/report/TabFile.h"
+#include "print/PicturePrint.h"
 
 #include <QComboBox>
-#include <QPrinter>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -73,7 +74,7 @@ bool IsMasterDetail(const report::Sheet& sheet) { return sheet.UserValue(1, 1) =
 int MinRecordsPerPage(const report::Sheet& sheet) { return static_cast<int>(sheet.UserValue(1, 2)); }
 
 bool PrintOrder(const report::DataSet& head, const report::DataSet& lines, const QHash<QString, QString>& parms,
-                const QString& templateFile, QPrinter& printer)
+                const QString& templateFile, const QString& printer, QWidget* owner)
 {
     report::Sheet tpl;
     QString error;
@@ -83,11 +84,7 @@ bool PrintOrder(const report::DataSet& head, const report::DataSet& lines, const
     }
     CalcRptUserValue(tpl, parms);
     const report::Report rep = report::Fill(tpl, IsMasterDetail(tpl) ? &head : nullptr, lines);
-    if (!report::Print(rep, printer)) {
-        WriteErrLog(kModule, QStringLiteral("PrintOrder"), templateFile, QStringLiteral("打印失败"));
-        return false;
-    }
-    return true;
+    return print::PrintReport(rep, printer, QFileInfo(templateFile).completeBaseName(), owner);
 }
 
 QString WithoutPassword(const QString& source)

@@ -9,7 +9,7 @@
 #include <QString>
 
 class QComboBox;
-class QPrinter;
+class QWidget;
 
 namespace report {
 class Sheet;
@@ -36,11 +36,11 @@ QString DataCode(const report::Sheet& sheet);
 bool IsMasterDetail(const report::Sheet& sheet);
 int MinRecordsPerPage(const report::Sheet& sheet);
 
-// Fills the template from the head and lines and prints it on the printer
-// (already set up by the caller); false, logged, when the template cannot be
-// read or printing fails.
+// Fills the template from the head and lines (the lines alone unless it is
+// a master/detail template) and prints it on the named printer (empty: the
+// program's); false, logged, when the template cannot be read or printing fails.
 bool PrintOrder(const report::DataSet& head, const report::DataSet& lines, const QHash<QString, QString>& parms,
-                const QString& templateFile, QPrinter& printer);
+                const QString& templateFile, const QString& printer, QWidget* owner);
 
 // A connection text without its password, as handed to a template.
 QString WithoutPassword(const QString& source);

@@ -74,8 +74,12 @@ bool DBAdoConnect(std::unique_ptr<db::Connection>& conn)
     conn->Password = conn->DBKind == 0 ? gAccountDBPwd : gDBPwd;
     if (conn->Open() && startup::ReadsAsDatabase(*conn)) {
         data::UpgradeAccountSet(*conn);
-        // The statistics may be stale or missing on a file that other runs filled.
-        db::RefreshStatistics(*conn);
+        // The statistics may be stale or missing: a file that other runs
+        // filled, a server set restored or loaded that nothing analysed yet.
+        if (conn->isServer())
+            db::KeepStatistics(*conn);
+        else
+            db::RefreshStatistics(*conn);
         return true;
     }
     if (gDBType == 0) {

@@ -28,14 +28,14 @@ bool IsDatabaseCode(const QString& code)
     return code.size() <= 50 && db::sql::IsIdentifier(code);
 }
 
-std::unique_ptr<db::Connection> OpenServerAdmin()
+std::unique_ptr<db::Connection> OpenServerAdmin(const QString& database)
 {
     auto c = std::make_unique<db::Connection>();
     c->DBKind = 1;
     c->Server = gDBSource;
     c->User = gDBUser;
     c->Password = gDBPwd;
-    c->Database = QStringLiteral("postgres");
+    c->Database = database;
     c->Open();
     return c;
 }
@@ -174,6 +174,9 @@ QString DBRestoreDatabase(const QString& path, const QString& database, const QS
         drop(staging);
         return error.isEmpty() ? QStringLiteral("restore failed") : error;
     }
+    // A dump carries no planner statistics: the restored set is analysed
+    // before it goes live (a failure, logged, leaves it to the next opening).
+    db::RefreshStatistics(*startup::OpenServerAdmin(staging));
     // The live database steps aside (its sessions ended) and is dropped only
     // once the restored one carries its name; a failed step puts it back.
     const bool live = admin->DatabaseExists(database);

@@ -30,8 +30,9 @@ QString DBRestoreFile(const QString& backup, const QString& target);
 bool DBCompactDatabase(std::unique_ptr<db::Connection>& conn);
 
 namespace startup {
-// A connection to the server's maintenance database, with the program-wide settings.
-std::unique_ptr<db::Connection> OpenServerAdmin();
+// A connection to a database of the server (by default its maintenance
+// database), with the program-wide settings.
+std::unique_ptr<db::Connection> OpenServerAdmin(const QString& database = QStringLiteral("postgres"));
 // A database name that may be put into SQL: letters, digits and underscores,
 // not beginning with a digit.
 bool IsDatabaseCode(const QString& code);

@@ -10,11 +10,13 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -75,14 +77,11 @@ SettleResult BatchSettlement::Run(bool receivables, const std::vector<SettleRow>
     mEngine.EndPosting();
     // The open amounts are read under the settled bills' locks, inside the
     // transaction that writes the settlement: a save settling the same bill
-    // at once waits for it.
-    db::Transaction tx(mConn);
-    if (!tx.IsActive())
-        return failed(QStringLiteral("BeginTrans"));
-    // Every lock in one statement: the settled bills, their parties as read
-    // before the locks, and the numbers and ids of the bills made. The bills
-    // are read again under the locks; a party that changed meanwhile is
-    // taken anew with the rest.
+    // at once waits for it. Every lock in one statement: the settled bills,
+    // their parties as read before the locks, and the numbers and ids of the
+    // bills made. A party that changed meanwhile is taken anew with the rest
+    // in a new transaction. A file database's transaction holds the whole
+    // file: what was read stays.
     QStringList codes;
     QStringList keys;
     for (const SettleRow& r : rows) {
@@ -93,29 +92,38 @@ SettleResult BatchSettlement::Run(bool receivables, const std::vector<SettleRow>
     }
     const QStringList after{keylocks::NumberSeries(GetOrderTable(made)), keylocks::IdAllocation(GetOrderTable(made)),
                             keylocks::IdAllocation(GetOrderDetailTable(made))};
+    const bool server = mConn.isServer();
+    QStringList expected;
+    if (server) {
+        QHash<QString, QString> parties;
+        if (!mEngine.GetOrdersParties(codes, settled, parties))
+            return failed(QStringLiteral("GetOrdersInfo"));
+        for (const QString& party : std::as_const(parties))
+            expected << keylocks::Party(party);
+    }
+    // What the settlement reads of the settled bills; the receipt copies the
+    // whole head of its group's first bill, read below.
+    const QString columns = QStringLiteral("Code, OrderType, FlagE, CustomerCode, Customer, Vender, BillDate, TotalPrice, "
+                                           "YSFMoney, YTMoney");
     std::map<QString, std::unique_ptr<clsOrder>> stored;
-    const auto partiesOf = [&stored] {
-        QStringList parties;
-        for (const auto& [code, bill] : stored)
-            parties << keylocks::Party(bill->CustomerCode);
-        return parties;
-    };
-    if (!mEngine.GetOrdersInfo(codes, settled, stored))
-        return failed(QStringLiteral("GetOrdersInfo"));
-    // A file database's transaction holds the whole file: what was read stays.
-    bool covered = !mConn.isServer();
+    std::optional<db::Transaction> tx;
+    bool covered = false;
     for (int attempt = 0; attempt < 8 && !covered; ++attempt) {
-        const QStringList taken = keys + partiesOf();
-        // Locks taken inside a savepoint go when it is rolled back.
-        db::Transaction attemptTx(mConn);
+        tx.emplace(mConn);
+        if (!tx->IsActive())
+            return failed(QStringLiteral("BeginTrans"));
+        const QStringList taken = keys + expected;
+        if (server && !keylocks::Take(mConn, taken, after))
+            return failed(QStringLiteral("KeyLocks"));
         stored.clear();
-        if (!attemptTx.IsActive() || !keylocks::Take(mConn, taken, after)
-            || !mEngine.GetOrdersInfo(codes, settled, stored))
-            return failed(QStringLiteral("KeyLocks"));
-        const QStringList read = partiesOf();
-        covered = std::all_of(read.begin(), read.end(), [&taken](const QString& k) { return taken.contains(k); });
-        if (covered && !attemptTx.Commit())
-            return failed(QStringLiteral("KeyLocks"));
+        if (!mEngine.GetOrdersInfo(codes, settled, stored, columns))
+            return failed(QStringLiteral("GetOrdersInfo"));
+        expected.clear();
+        for (const auto& [code, bill] : stored)
+            expected << keylocks::Party(bill->CustomerCode);
+        covered = !server || std::all_of(expected.begin(), expected.end(), [&taken](const QString& k) { return taken.contains(k); });
+        if (!covered)
+            tx->Rollback();
     }
     if (!covered) {
         WriteErrLog(QStringLiteral("dlgFindOrder"), proc, QStringLiteral("the settled bills' parties kept changing"));
@@ -159,7 +167,10 @@ SettleResult BatchSettlement::Run(bool receivables, const std::vector<SettleRow>
     const QString date = now.isEmpty() ? mapping::NowText() : now;
     int index = 0;
     for (Group& g : groups) {
-        const clsOrder& first = *g.bills.front();
+        clsOrder first;
+        first.Code = g.bills.front()->Code;
+        if (!mEngine.GetOrderInfo(first, settled))
+            return failed(QStringLiteral("GetOrderInfo"));
         std::unique_ptr<clsOrder> head = first.Clone();
         head->SetOrderType(made);
         head->BillDate = date;
@@ -215,7 +226,7 @@ SettleResult BatchSettlement::Run(bool receivables, const std::vector<SettleRow>
         out.madeCodes << head->Code;
         ++index;
     }
-    if (!tx.Commit())
+    if (!tx->Commit())
         return failed(QStringLiteral("CommitTrans"));
     out.done = true;
     return out;

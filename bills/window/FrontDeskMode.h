@@ -9,6 +9,7 @@
 
 class QVariant;
 class dlgOrder;
+struct FrontDeskPrint;
 
 namespace forms {
 class ControlItem;
@@ -34,6 +35,11 @@ public:
     virtual void Click(forms::ControlItem& item) = 0;
     // The line grid's totals changed: amount due and amount before discount.
     virtual void TotalsChanged(double total, double totalBeforeDiscount) = 0;
+    // What the print of the guest bill shows of the room now.
+    virtual FrontDeskPrint PrintData() = 0;
+    // Stores the line grid's consumption lines on the guest bill (before the
+    // new lines print); false, told to the clerk, when they cannot be stored.
+    virtual bool SaveConsumption() = 0;
 };
 
 // Makes the mode for a window, a room argument and the window's bill kind; an

@@ -41,6 +41,9 @@ class OrderLines;
 class FrontDeskMode;
 }
 struct FrontDeskPrint;
+namespace db {
+class Recordset;
+}
 
 class dlgOrder : public QWidget, public bills::OrderHost {
     Q_OBJECT
@@ -118,13 +121,18 @@ public:
     void ClickButton(const QString& key);
     void ClickMenu(const QString& key);
     // Front-desk mode: the mode, a panel below the head, a panel left of the
-    // lines, and the print of a guest bill (mode 0 preview, 1 design) with the
-    // kind's template.
+    // lines.
     bills::FrontDeskMode* FrontDesk() const { return mFrontDesk.get(); }
     bool IsFrontDesk() const { return mbHotelMode; }
     void AddPanel(QWidget* panel);
     void AddLeftPanel(QWidget* panel);
-    void PrintFrontDesk(const FrontDeskPrint& desk, int mode);
+    // The guest bill printed on the printers of its goods groups, each
+    // printer with the lines of its groups (those not printed yet when
+    // asked); its lines are marked printed.
+    void ProcPrintPreviewEx(bool unprintedOnly = false);
+    // The bill's lines with their size quantities in the columns M1, M2, ...
+    // for a template that prints sizes across; nothing after a failure.
+    std::unique_ptr<db::Recordset> GetSubRsEx() const;
     // The assembled goods an assembly bill's head names.
     std::shared_ptr<clsMtl> AssembledGoods() const { return mcMtl; }
 
@@ -157,6 +165,15 @@ protected:
 private:
     void buildUi();
     QToolButton* addButton(const QString& key, const QString& caption, const QString& tip);
+    // The print commands in front-desk mode; printNew stores the lines and
+    // prints those not printed yet.
+    void ProcPrintFrontDesk(int mode, bool direct, bool printNew);
+    // The print of a guest bill (mode 0 preview, or print at once when
+    // direct; 1 design) with the kind's template, grouped by goods group when
+    // "按照商品类别打印" is ticked; printing marks its lines printed. Added
+    // consumption also goes to the kitchen printer, or to its goods groups'
+    // printers, as the machine's printer settings say.
+    void PrintFrontDesk(FrontDeskPrint desk, int mode, bool direct);
     void addMenuEntry(QToolButton* button, const QString& key, const QString& text);
     void formLoad();
     void procOpenOrder();

@@ -1,6 +1,7 @@
 #include "bills/window/dlgOrder.h"
 
 #include "bills/BillOps.h"
+#include "bills/BillPrintData.h"
 #include "bills/window/OrderPrintJob.h"
 #include "forms/ControlItem.h"
 #include "foundation/ErrorLog.h"
@@ -150,7 +151,10 @@ void dlgOrder::ProcAuth(int mode)
 
 void dlgOrder::ProcPrintPreview(int mode, bool direct, bool mergeEqualCodes, int frontDesk)
 {
-    Q_UNUSED(frontDesk);
+    if (mFrontDesk) {
+        ProcPrintFrontDesk(mode, direct, frontDesk == 1);
+        return;
+    }
     if (IsInvalidOperMsg(mState.msgId, 7))
         return;
     if (!mcOrder || !stored(*mcOrder))
@@ -189,4 +193,11 @@ void dlgOrder::ProcPrintPreview(int mode, bool direct, bool mergeEqualCodes, int
         request.onPrinted = [printed] { printed->MarkPrinted(); };
     }
     print::ShowPreview(std::move(request));
+}
+
+std::unique_ptr<db::Recordset> dlgOrder::GetSubRsEx() const
+{
+    if (!gDbAdo || !mcOrder)
+        return nullptr;
+    return BuildSizeLines(*gDbAdo, *mLines->grdPage, *mcOrder);
 }

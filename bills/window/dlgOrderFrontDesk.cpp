@@ -2,21 +2,46 @@
 
 #include "bills/BillPrintData.h"
 #include "bills/lines/OrderLines.h"
+#include "bills/clsOrder.h"
 #include "bills/window/FrontDeskMode.h"
+#include "bills/window/dlgOrderShared.h"
+#include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
+#include "goods/MtlGrid.h"
+#include "goods/clsMtl.h"
+#include "platform/grid/Grid.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
 #include "platform/report/DataSet.h"
 #include "print/PrintData.h"
 #include "print/frmPreview.h"
+#include "print/mdlRpt.h"
+#include "security/Permission.h"
+#include "startup/MachineSettings.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QPointer>
 #include <QFrame>
 #include <QSplitter>
 #include <QVBoxLayout>
 
 // ---------------------------------------------------------------- front desk
+
+namespace {
+
+// The grid's lines take the printed mark the guest bill's rows got, so that
+// storing them again keeps it.
+void markLinesPrinted(grid::Grid* lines)
+{
+    if (lines)
+        for (int r = lines->FixedRows(); r < lines->Rows(); ++r)
+            if (auto m = goods::RowMtl(*lines, r))
+                m->PrintFlag = 1;
+}
+
+}  // namespace
 
 void dlgOrder::AddPanel(QWidget* panel)
 {
@@ -39,10 +64,12 @@ void dlgOrder::AddLeftPanel(QWidget* panel)
     split->setStretchFactor(1, 1);
 }
 
-void dlgOrder::PrintFrontDesk(const FrontDeskPrint& desk, int mode)
+void dlgOrder::PrintFrontDesk(FrontDeskPrint desk, int mode, bool direct)
 {
     if (!gDbAdo)
         return;
+    mlngPrintGroup = chkPrintGroup->isChecked() ? 1 : 0;
+    desk.byGroup = mlngPrintGroup == 1;
     const auto head = BuildPrintHeadSql(*gDbAdo, desk, mKind.tableName);
     if (!head || head->RecordCount() == 0) {
         msgbox::Warn(QStringLiteral("没有可打印的账单！"), this);
@@ -54,12 +81,66 @@ void dlgOrder::PrintFrontDesk(const FrontDeskPrint& desk, int mode)
     print::PreviewRequest request;
     request.mode = mode == 1 ? 1 : 0;
     request.templateFile = path;
+    request.directPrint = mode == 0 && direct;
     request.master = report::DataSet::FromRecordset(*head);
-    const PrintQuery q = BuildPrintLineSql(desk, mKind.tableProp);
-    if (const auto lines = gDbAdo->OpenRecordset(q.sql, q.params))
-        request.detail = report::DataSet::FromRecordset(*lines);
+    // Added consumption goes to the kitchen: on its one printer, or on the
+    // printers of its goods groups besides this print.
+    const bool kitchen = mode == 0 && desk.msgId == 1164;
+    if (kitchen && gPrintAfter == 1)
+        request.printer = gPrinterDftNameAfter;
+    if (mode != 1) {
+        const PrintQuery q = BuildPrintLineSql(desk, mKind.tableProp);
+        if (const auto lines = gDbAdo->OpenRecordset(q.sql, q.params))
+            request.detail = report::DataSet::FromRecordset(*lines);
+        if (kitchen && gPrintAfter != 1 && gPrintByType == 1)
+            ProcPrintPreviewEx(desk.unprintedOnly);
+        // Printed consumption lines are marked, so that the next print of
+        // new lines leaves them out.
+        request.onPrinted = [guestBill = desk.room.BillCode, table = mKind.tableProp, lines = QPointer(mLines->grdPage)] {
+            MarkGuestBillPrinted(*gDbAdo, table, guestBill);
+            markLinesPrinted(lines);
+        };
+    }
     // The window closes after OK: the preview stands on its own.
     request.modal = false;
     request.owner = parentWidget();
     print::ShowPreview(std::move(request));
+}
+
+void dlgOrder::ProcPrintFrontDesk(int mode, bool direct, bool printNew)
+{
+    if (IsInvalidOperMsg(mState.msgId, 7))
+        return;
+    // New lines print once they are stored on the guest bill.
+    if (printNew && mode != 1 && !mFrontDesk->SaveConsumption())
+        return;
+    FrontDeskPrint desk = mFrontDesk->PrintData();
+    desk.unprintedOnly = printNew;
+    PrintFrontDesk(std::move(desk), mode, direct);
+}
+
+void dlgOrder::ProcPrintPreviewEx(bool unprintedOnly)
+{
+    if (!mFrontDesk || !gDbAdo || IsInvalidOperMsg(mState.msgId, 7))
+        return;
+    db::Connection& conn = *gDbAdo;
+    const FrontDeskPrint desk = mFrontDesk->PrintData();
+    const clsOrder none;
+    const QHash<QString, QString> parms = BuildRptParm(conn, mcOrder ? *mcOrder : none, mKind.tableProp);
+    const auto head = BuildPrintHeadSql(conn, desk, mKind.tableName);
+    const QString path = print::TemplatePath(gDftPathRpt, mKind.parentPath, cmbFile->currentText());
+    if (!print::TemplateFound(path, this))
+        return;
+    const report::DataSet headData = head ? report::DataSet::FromRecordset(*head) : report::DataSet();
+    // Each printer gets the lines of its goods groups.
+    for (const GroupPrint& g : BuildGroupPrints(conn, desk.room.BillCode, unprintedOnly)) {
+        const auto lines = conn.OpenRecordset(g.lines.sql, g.lines.params);
+        if (!lines) {
+            WriteErrLog(kSource, QStringLiteral("ProcPrintPreviewEx"), g.printer, conn.LastErrorText());
+            continue;
+        }
+        mdlRpt::PrintOrder(headData, report::DataSet::FromRecordset(*lines), parms, path, g.printer, this);
+    }
+    MarkGuestBillPrinted(conn, QStringLiteral("Hotel_XFMX"), desk.room.BillCode);
+    markLinesPrinted(mLines->grdPage);
 }

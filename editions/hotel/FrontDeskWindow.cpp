@@ -783,30 +783,53 @@ bool FrontDeskWindow::Save()
     return true;
 }
 
+FrontDeskPrint FrontDeskWindow::PrintData()
+{
+    FrontDeskPrint desk;
+    desk.msgId = mWindow.GetMsgID();
+    desk.saved = true;
+    desk.room.Code = mHotel.Code;
+    desk.room.BillCode = mHotel.BillCode;
+    desk.room.BeginDate = mHotel.BeginDate;
+    desk.room.FlagF = mHotel.FlagF;
+    desk.room.GZMoney = mHotel.GZMoney;
+    desk.room.ZLMoney = mHotel.GetZLMoney();
+    desk.room.YHMoney = mHotel.YHMoney();
+    desk.room.YJMoney = mHotel.YJMoney;
+    desk.room.BKZFMoney = mHotel.BKZFMoney;
+    desk.room.TotalSumHK = mHotel.TotalSumHK;
+    desk.room.TotalPrice = mHotel.TotalPrice;
+    desk.sourceBillCode = mHotelSrc->BillCode;
+    if (desk.msgId == static_cast<int>(FrontDeskStep::CheckOut) && gDbAdo)
+        desk.saved = gDbAdo->Scalar(QStringLiteral("Select Count(*) From Hotel_SFB Where BillCode=?"),
+                                    {mHotel.BillCode}).toInt() > 0;
+    return desk;
+}
+
+bool FrontDeskWindow::SaveConsumption()
+{
+    BillLines collected;
+    if (bills::OrderLines* lines = mWindow.Lines(); lines && !lines->CollectLines(collected))
+        return false;
+    std::vector<clsMtl*> lines;
+    for (const auto& line : collected.goods)
+        lines.push_back(line.get());
+    if (!SaveXFMX(lines, mHotel, 1)) {
+        msgbox::Warn(QStringLiteral("消费明细保存失败，无法打印！"), &mWindow);
+        return false;
+    }
+    // Stored lines keep their printed mark and are taken back by a return, not deleted.
+    if (bills::OrderLines* grid = mWindow.Lines())
+        for (int r = grid->grdPage->FixedRows(); r < grid->grdPage->Rows(); ++r)
+            if (auto m = goods::RowMtl(*grid->grdPage, r))
+                m->IsSaved = true;
+    return true;
+}
+
 void FrontDeskWindow::AfterOK()
 {
     const FrontDeskStep step = Step();
-    auto print = [this] {
-        FrontDeskPrint desk;
-        desk.msgId = mWindow.GetMsgID();
-        desk.saved = true;
-        desk.room.Code = mHotel.Code;
-        desk.room.BillCode = mHotel.BillCode;
-        desk.room.BeginDate = mHotel.BeginDate;
-        desk.room.FlagF = mHotel.FlagF;
-        desk.room.GZMoney = mHotel.GZMoney;
-        desk.room.ZLMoney = mHotel.GetZLMoney();
-        desk.room.YHMoney = mHotel.YHMoney();
-        desk.room.YJMoney = mHotel.YJMoney;
-        desk.room.BKZFMoney = mHotel.BKZFMoney;
-        desk.room.TotalSumHK = mHotel.TotalSumHK;
-        desk.room.TotalPrice = mHotel.TotalPrice;
-        desk.sourceBillCode = mHotelSrc->BillCode;
-        if (desk.msgId == static_cast<int>(FrontDeskStep::CheckOut) && gDbAdo)
-            desk.saved = gDbAdo->Scalar(QStringLiteral("Select Count(*) From Hotel_SFB Where BillCode=?"),
-                                        {mHotel.BillCode}).toInt() > 0;
-        mWindow.PrintFrontDesk(desk, 0);
-    };
+    auto print = [this] { mWindow.ProcPrintPreview(0, mWindow.chkPriintDirect->isChecked(), false, 0); };
     if (step == FrontDeskStep::OpenRoom || step == FrontDeskStep::AddConsumption) {
         if (mPrintOrder == 1)
             print();

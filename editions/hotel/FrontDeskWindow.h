@@ -42,6 +42,8 @@ public:
     void Enter(forms::ControlItem& item) override;
     void Click(forms::ControlItem& item) override;
     void TotalsChanged(double total, double totalBeforeDiscount) override;
+    FrontDeskPrint PrintData() override;
+    bool SaveConsumption() override;
 
     FrontDeskStep Step() const;
     clsHotel& Room() { return mHotel; }

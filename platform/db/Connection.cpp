@@ -372,6 +372,8 @@ void Connection::forgetPrepared()
 void Connection::Close()
 {
     mKeys.clear();
+    mShapes.clear();
+    mStatistics = {};
     mTxDepth = 0;
     mTxFailed = false;
     mHeldLocks.clear();
@@ -546,6 +548,8 @@ bool Connection::RestoreFrom(const QString& file)
     }
     forgetPrepared();
     mKeys.clear();
+    mShapes.clear();
+    mStatistics = {};
     sent(what);
     const auto copy = [&] {
         // All pages in one step: one transaction of the target, journaled as any other.
@@ -733,6 +737,7 @@ bool Connection::executeOnce(const QString& sql, const QVariantList& params)
     if (changesSchema(sql)) {
         forgetPrepared();
         mKeys.clear();
+        mShapes.clear();
     }
     std::optional<QSqlQuery> local;
     QSqlQuery* q;
@@ -757,6 +762,26 @@ QVariant Connection::Scalar(const QString& sql, const QVariantList& params)
     if (!rs || rs->RecordCount() == 0 || rs->FieldCount() == 0)
         return {};
     return rs->Value(0);
+}
+
+std::unique_ptr<Recordset> Connection::NewRows(const QString& table)
+{
+    const QString sql = QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=2");
+    const QString key = table.toLower();
+    if (const auto it = mShapes.constFind(key); it != mShapes.constEnd()) {
+        auto rs = std::make_unique<Recordset>(this, sql);
+        rs->setData(it->fields, {});
+        rs->setFieldTypes(it->types);
+        return rs;
+    }
+    auto rs = OpenRecordset(sql);
+    if (!rs)
+        return nullptr;
+    Shape shape{rs->FieldNames(), {}};
+    for (int i = 0; i < rs->FieldCount(); ++i)
+        shape.types << rs->FieldType(i);
+    mShapes.insert(key, std::move(shape));
+    return rs;
 }
 
 bool Connection::ClearTable(const QString& table)

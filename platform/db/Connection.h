@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <vector>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -94,6 +95,10 @@ public:
     QStringList TableColumns(const QString& table);
     // The primary-key columns of a table (cached).
     QStringList PrimaryKey(const QString& table);
+    // An empty record set of the table's columns to add rows to; its shape is
+    // read once and kept (as the key is), so that adding rows sends nothing
+    // before their insert. Null when the table cannot be read.
+    std::unique_ptr<Recordset> NewRows(const QString& table);
 
     QString LastErrorText() const { return mLastError; }
     // True when the last failure was a unique-key violation.
@@ -109,6 +114,15 @@ public:
     // past the wait; LastErrorText then says so (BusyText).
     bool LastErrorWasBusy() const { return mBusy; }
     static QString BusyText();
+
+    // Kept by the statistics functions (Statements.h): each table's largest
+    // row id when this connection last took a file's planner statistics, and
+    // when it last looked whether any were stale.
+    struct StatisticsMarks {
+        QHash<QString, qint64> base;
+        QElapsedTimer looked;
+    };
+    StatisticsMarks& Statistics() { return mStatistics; }
 
     QSqlDatabase& handle() { return mDb; }
     QString connectionName() const { return mName; }
@@ -209,6 +223,12 @@ private:
     QHash<QString, QSqlQuery*> mPrepared;
     std::vector<QSqlQuery*> mRetired;
     QHash<QString, QStringList> mKeys;
+    struct Shape {
+        QStringList fields;
+        QList<QMetaType> types;
+    };
+    QHash<QString, Shape> mShapes;  // lower-case table -> its columns
+    StatisticsMarks mStatistics;
 };
 
 // Host and port of a server text ("host", "host:port" or "host,port"; port 5432

@@ -3,17 +3,26 @@
 // statistics, and statements whose values must stand in their text.
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 namespace db {
 
 class Connection;
 
-// Refreshes the query planner's statistics of a file database from a bounded
-// sample of every index (quick at any size), for after much data changed; a
-// server keeps its own. False when the database refuses (logged as any
-// failed statement).
-bool RefreshStatistics(Connection& conn);
+// Refreshes the query planner's statistics of the tables named (every table
+// when none is) now, for after much data changed (a file's from a bounded
+// sample of every index, quick at any size). False when the database refuses
+// (logged as any failed statement).
+bool RefreshStatistics(Connection& conn, const QStringList& tables = {});
+
+// Refreshes the statistics of the tables that hold rows but have none (a
+// restore, a bulk load, tables analysed while empty), or that gained more
+// rows than they had when the statistics were taken; a look of about a
+// millisecond when none did, for natural points such as a save or a report.
+// Nothing inside a transaction, nor within `notWithinMs` of this
+// connection's last look. False when the database refuses.
+bool KeepStatistics(Connection& conn, qint64 notWithinMs = 0);
 
 // The statement with each "?" outside quotes replaced by the driver's literal
 // of its value (the server driver sends bound values so anyway), for

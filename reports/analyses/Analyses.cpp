@@ -1,6 +1,7 @@
 #include "reports/analyses/Analyses.h"
 
 #include "platform/db/Recordset.h"
+#include "platform/db/Statements.h"
 
 #include "reports/analyses/AnalysisRun.h"
 #include "reports/analyses/FinanceAnalyses.h"
@@ -108,6 +109,8 @@ AnalysisResult RunAnalysis(db::Connection& conn, const AnalysisInput& in, const 
     const auto it = table().find(in.gridType);
     if (it == table().end())
         return {};
+    // The ledger may have grown past its statistics since they were taken.
+    db::KeepStatistics(conn);
     AnalysisRun run(conn, QString::fromLatin1(it->second.procedure), in, progress);
     return it->second.run(run, in);
 }

@@ -28,6 +28,7 @@
 #include "grids/clsGridDisp.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Statements.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridTypes.h"
 #include "platform/grid/GridWithSum.h"
@@ -877,6 +878,8 @@ bool frmReport::runConfigured(const reports::SqlPart& conditions)
     }
     // The user's sort order of the report's columns (自定义排列顺序).
     const reports::SqlPart sql = reports::ComposeReportSql(stored, cond, GetSearchSqlString(mlngGridType, false));
+    // The ledger may have grown past its statistics since they were taken.
+    db::KeepStatistics(*gDbAdo);
     // The rows of the user's warehouses only, whatever the report reads.
     WarehouseScope scope(*gDbAdo, PermittedWarehouseIds());
     const std::optional<QString> scoped = scope.Apply(sql.sql);

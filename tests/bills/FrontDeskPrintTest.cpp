@@ -1,13 +1,17 @@
 // The print data of the front desk's guest bills: which head row each print
 // command reads with the room's amounts, and which lines.
 #include "bills/BillPrintData.h"
+#include "bills/clsOrder.h"
+#include "goods/clsMtl.h"
 #include "platform/db/Recordset.h"
+#include "platform/grid/Grid.h"
 #include "tests/bills/PostingSupport.h"
 
 #include <QLatin1Char>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 #include <string>
 
 namespace {
@@ -133,6 +137,75 @@ TEST_P(FrontDeskPrintTest, UnprintedLinesAndGroupOrder)
     // The source room's guest bill comes first.
     desk.sourceBillCode = QStringLiteral("B2");
     EXPECT_EQ(joined(lines()), joined(QStringList{QStringLiteral("NUTS 15 0")}));
+}
+
+TEST_P(FrontDeskPrintTest, EachPrinterGetsTheLinesOfItsGoodsGroupsAndPrintingMarksThemAll)
+{
+    for (const char* sql : {"Insert Into Pub_CJGroup (ID, Code, Name, DftPrint) Values (7, '07', '饮品', '吧台'), "
+                            "(8, '08', '小吃', '后厨'), (9, '09', '客房', NULL)",
+                            "Update Hotel_XFMX Set GroupID=7 Where CLCode In ('TEA', 'BEER')",
+                            "Update Hotel_XFMX Set GroupID=8 Where CLCode='NUTS'",
+                            "Update Hotel_XFMX Set GroupID=0 Where CLCode='ROOM'"})
+        ASSERT_TRUE(acc().Execute(QString::fromUtf8(sql))) << sql;
+    QStringList prints;
+    for (const GroupPrint& g : BuildGroupPrints(acc(), QStringLiteral("B1"))) {
+        const auto rs = acc().OpenRecordset(g.lines.sql, g.lines.params);
+        ASSERT_TRUE(rs) << acc().LastErrorText().toStdString();
+        QStringList codes;
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+            codes << rs->Text(QStringLiteral("CLCode")) + QLatin1Char('(') + rs->Text(QStringLiteral("GroupName")) + QLatin1Char(')');
+        prints << g.printer + QLatin1Char(':') + codes.join(QLatin1Char(','));
+    }
+    // A line without a group prints on the program's printer (empty name).
+    EXPECT_EQ(joined(prints), joined({QStringLiteral(":ROOM(room)"), QStringLiteral("吧台:TEA(饮品),BEER(饮品)")}));
+    ASSERT_TRUE(MarkGuestBillPrinted(acc(), QStringLiteral("Hotel_XFMX"), QStringLiteral("B1")));
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From Hotel_XFMX Where PrintFlag=1")).toInt(), 3);
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select PrintFlag From Hotel_XFMX Where BillCode='B2'")).toInt(), 0);
+}
+
+TEST_P(FrontDeskPrintTest, SizeQuantitiesGoAcrossAndOnlyThisBillsWorkRowsAreReplaced)
+{
+    ASSERT_TRUE(acc().Execute(QStringLiteral("Insert Into JXC_IOCKCJBEx (ID, BillCode, CLCode, OrderNo) Values "
+                                             "(90, 'OTHER', 'X', 1), (91, 'XS1', 'OLD', 9)")));
+    // The line grid: goods, amount, the sizes S and M, the size text.
+    grid::Grid g;
+    g.SetCols(6);
+    g.SetFixedRows(1);
+    g.SetRows(3);
+    const char* keys[] = {"", "CLCode", "Amount", "101K", "102K", "SizeEx"};
+    const char* heads[] = {"", "商品编号", "数量", "尺码\rS", "尺码\rM", "尺码说明"};
+    for (int c = 1; c < 6; ++c) {
+        g.SetColKey(c, QString::fromUtf8(keys[c]));
+        g.SetTextMatrix(0, c, QString::fromUtf8(heads[c]));
+    }
+    const struct {
+        const char* code;
+        const char* s;
+        const char* m;
+        double amount;
+    } rows[] = {{"T1", "2", "3", 5}, {"T2", "", "1件", 1}};
+    for (int i = 0; i < 2; ++i) {
+        auto m = std::make_shared<clsMtl>();
+        m->Code = QString::fromLatin1(rows[i].code);
+        m->OrderNo = i + 1;
+        m->SetAmount(rows[i].amount);
+        g.SetRowObject(i + 1, m);
+        g.SetTextMatrix(i + 1, 1, m->Code);
+        g.SetTextMatrix(i + 1, 3, QString::fromUtf8(rows[i].s));
+        g.SetTextMatrix(i + 1, 4, QString::fromUtf8(rows[i].m));
+    }
+    clsOrder order;
+    order.Code = QStringLiteral("XS1");
+    order.SetOrderType(41);
+    const auto rs = BuildSizeLines(acc(), g, order);
+    ASSERT_TRUE(rs) << acc().LastErrorText().toStdString();
+    QStringList got;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+        got << rs->Text(QStringLiteral("CLCode")) + QLatin1Char(' ') + QString::number(rs->Number(QStringLiteral("M1")))
+                   + QLatin1Char('/') + QString::number(rs->Number(QStringLiteral("M2")));
+    EXPECT_EQ(joined(got), joined({QStringLiteral("T1 2/3"), QStringLiteral("T2 0/1")}));
+    // Another bill's rows in the shared work table stay.
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From JXC_IOCKCJBEx Where BillCode='OTHER'")).toInt(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, FrontDeskPrintTest, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -19,14 +19,18 @@
 #include "lists/dlgInput.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
+#include "print/clsPrint.h"
 #include "print/frmPreview.h"
 #include "security/PasswordHash.h"
 #include "shell/WindowClasses.h"
+#include "startup/MachineSettings.h"
 #include "tests/bills/window/BillWindowEnv.h"
+#include "tests/support/PdfText.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +38,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QAction>
@@ -552,6 +557,143 @@ TEST_P(FrontDeskWindowTest, PickedGoodsAndATechnicianBecomeConsumptionLines)
     EXPECT_EQ(fee->HourJF, 1);
     ASSERT_TRUE(ok(c)) << Messages().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Hotel_XFMX Where BillCode=?"), {bill}), QStringLiteral("4"));
+}
+
+// "打印" in the consumption step stores the new lines, prints only the lines
+// not printed yet (by goods group when asked) and marks them once printed.
+TEST_P(FrontDeskWindowTest, PrintingNewConsumptionStoresItPrintsOnlyTheNewLinesAndMarksThem)
+{
+    const QString bill = openRoom(QStringLiteral("101"));
+    ASSERT_FALSE(bill.isEmpty());
+    dlgOrder& c = open(room(QStringLiteral("101")), FrontDeskStep::AddConsumption);
+    QTemporaryDir dir;
+    frmPreview::SetPrintToFile(dir.filePath(QStringLiteral("后厨.pdf")));
+    const auto printNew = [&] {
+        c.ProcPrintPreview(0, false, false, 1);  // the "打印" button of the consumption lines
+        auto* preview = qobject_cast<frmPreview*>(shell::GetActiveFormByName(QStringLiteral("frmPreview")));
+        QStringList codes;
+        if (!preview)
+            return QStringList{QStringLiteral("no preview")};
+        if (!QTest::qWaitFor([preview] { return preview->Loaded(); }))
+            return QStringList{QStringLiteral("not loaded")};
+        for (int r = 0; r < preview->Filled().detail.RecordCount(); ++r)
+            codes << preview->Filled().detail.Value(r, QStringLiteral("CLCode")).toString();
+        EXPECT_TRUE(preview->PrintNow());
+        preview->close();
+        return codes;
+    };
+    c.Lines()->PickGoods(QStringLiteral("G1"));
+    EXPECT_EQ(printNew(), QStringList{QStringLiteral("G1")});
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Hotel_XFMX Where BillCode=? And CLCode='G1' And PrintFlag=1"),
+                    {bill}),
+              QStringLiteral("1"));
+    // The next print holds only what was added since, grouped when asked.
+    c.Lines()->PickGoods(QStringLiteral("G2"));
+    c.findChild<QCheckBox*>(QStringLiteral("chkPrintGroup"))->setChecked(true);
+    EXPECT_EQ(printNew(), QStringList{QStringLiteral("G2")});
+    frmPreview::SetPrintToFile(QString());
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Hotel_XFMX Where BillCode=? And PrintFlag=0 And MtlType<>2"),
+                    {bill}),
+              QStringLiteral("0"));
+    EXPECT_TRUE(ok(c)) << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Hotel_XFMX Where BillCode=? And CLCode In ('G1','G2')"), {bill}),
+              QStringLiteral("2"));
+}
+
+// The guest bill printed by the goods groups' printers: each print holds the
+// lines of its groups, and every line is marked printed.
+TEST_P(FrontDeskWindowTest, EachGroupPrinterPrintsItsLinesAndAllAreMarked)
+{
+    const QString bill = openRoom(QStringLiteral("101"));
+    ASSERT_FALSE(bill.isEmpty());
+    dlgOrder& c = open(room(QStringLiteral("101")), FrontDeskStep::AddConsumption);
+    c.Lines()->PickGoods(QStringLiteral("G1"));
+    c.Lines()->PickGoods(QStringLiteral("G2"));
+    ASSERT_TRUE(ok(c)) << Messages().join(QLatin1Char('|')).toStdString();
+    Exec(QStringLiteral("Insert Into Pub_CJGroup (ID, ParentID, Code, Name, DftPrint) Values (71, 0, '71', '镜架部', 'zz-kitchen')"));
+    Exec(QStringLiteral("Update Hotel_XFMX Set GroupID=71 Where BillCode=? And CLCode='G2'"), {bill});
+    dlgOrder& again = open(room(QStringLiteral("101")), FrontDeskStep::AddConsumption);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("group.pdf"));
+    frmPreview::SetPrintToFile(pdf);
+    again.ProcPrintPreviewEx();
+    frmPreview::SetPrintToFile(QString());
+    // The last printer in name order prints only its group's line.
+    const QString text = testpdf::Text(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("G2"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("G1"))) << text.toStdString();
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Hotel_XFMX Where BillCode=? And PrintFlag=0"), {bill}),
+              QStringLiteral("0"));
+}
+
+// Added consumption goes to the kitchen: all of it on the machine's kitchen
+// printer, or, by goods group, on the groups' printers besides the bill's own
+// print (after "打印" only the lines not printed yet). The program's printer
+// stays as it was; OK with "确定后打印" prints as the print options say.
+TEST_P(FrontDeskWindowTest, AddedConsumptionPrintsOnTheKitchenPrinters)
+{
+    const QString programWas = gPrint().CurrentPrinter();
+    const auto restore = qScopeGuard([after = gPrintAfter, byType = gPrintByType, kitchen = gPrinterDftNameAfter] {
+        gPrintAfter = after;
+        gPrintByType = byType;
+        gPrinterDftNameAfter = kitchen;
+        frmPreview::SetPrintToFile(QString());
+    });
+    gPrinterDftNameAfter = QStringLiteral("后厨打印机");
+    const QString bill = openRoom(QStringLiteral("101"));
+    ASSERT_FALSE(bill.isEmpty());
+    QTemporaryDir dir;
+    const QString groups = dir.filePath(QStringLiteral("groups.pdf"));
+    frmPreview::SetPrintToFile(groups);
+    dlgOrder& c = open(room(QStringLiteral("101")), FrontDeskStep::AddConsumption);
+    // The preview of the new lines: its printer and its lines' codes.
+    const auto printNew = [&](int after, int byType) {
+        gPrintAfter = after;
+        gPrintByType = byType;
+        QFile::remove(groups);
+        c.ProcPrintPreview(0, false, false, 1);
+        auto* preview = qobject_cast<frmPreview*>(shell::GetActiveFormByName(QStringLiteral("frmPreview")));
+        if (!preview || !QTest::qWaitFor([preview] { return preview->Loaded(); }))
+            return std::pair{QStringLiteral("no preview"), QStringList()};
+        QStringList codes;
+        for (int r = 0; r < preview->Filled().detail.RecordCount(); ++r)
+            codes << preview->Filled().detail.Value(r, QStringLiteral("CLCode")).toString();
+        const QString printer = preview->Printer();
+        preview->close();
+        return std::pair{printer, codes};
+    };
+    c.Lines()->PickGoods(QStringLiteral("G1"));
+    EXPECT_EQ(printNew(1, 1), std::pair(QStringLiteral("后厨打印机"), QStringList{QStringLiteral("G1")}));
+    EXPECT_FALSE(QFileInfo::exists(groups));
+    EXPECT_EQ(gPrint().CurrentPrinter(), programWas);
+    Exec(QStringLiteral("Update Hotel_XFMX Set PrintFlag=0 Where BillCode=?"), {bill});
+    EXPECT_EQ(printNew(0, 1), std::pair(QString(), QStringList{QStringLiteral("G1")}));
+    EXPECT_TRUE(testpdf::Text(groups).contains(QStringLiteral("钛架")));
+    c.Lines()->PickGoods(QStringLiteral("G2"));
+    EXPECT_EQ(printNew(0, 1), std::pair(QString(), QStringList{QStringLiteral("G2")}));
+    const QString kitchen = testpdf::Text(groups);
+    EXPECT_TRUE(kitchen.contains(QStringLiteral("镜片"))) << kitchen.toStdString();
+    EXPECT_FALSE(kitchen.contains(QStringLiteral("钛架"))) << kitchen.toStdString();
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Hotel_XFMX Where BillCode=? And PrintFlag=0"), {bill}),
+              QStringLiteral("0"));
+    // Other steps leave the printer alone.
+    gPrintAfter = 1;
+    const QString direct = dir.filePath(QStringLiteral("direct.pdf"));
+    frmPreview::SetPrintToFile(direct);
+    dlgOrder& d = open(room(QStringLiteral("101")), FrontDeskStep::CheckOut);
+    d.ProcPrintPreview(0, false, false, 0);
+    auto* preview = qobject_cast<frmPreview*>(shell::GetActiveFormByName(QStringLiteral("frmPreview")));
+    ASSERT_NE(preview, nullptr) << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(preview->Printer(), QString());
+    preview->close();
+    // OK with "确定后打印" and "直接到打印机" prints at once.
+    gPrintAfter = 0;
+    gPrintByType = 0;
+    c.Lines()->PickGoods(QStringLiteral("G1"));
+    desk(c).chkPrintOrder->setChecked(true);
+    c.chkPriintDirect->setChecked(true);
+    ASSERT_TRUE(ok(c)) << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(direct).size() > 0; }));
 }
 
 // A move to a room of another type asks whether the old room's fees go; the

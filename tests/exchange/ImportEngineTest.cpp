@@ -104,17 +104,16 @@ TEST_P(Import, NewRecordsTakeNewIdsAndIgnoreIdColumns)
     EXPECT_EQ(shown.last().text, exchange::ImportedText(2));
 }
 
-// An import that stores rows leaves the file database's planner statistics
-// fresh; one that stores nothing does not write them.
+// An import that stores rows leaves the planner's statistics of its table
+// fresh, on a server whose autovacuum does not run too; one that stores
+// nothing does not write them.
 TEST_P(Import, StoredRowsRefreshThePlannerStatistics)
 {
-    if (GetParam() == db::Kind::Server)
-        GTEST_SKIP() << "the server keeps its own statistics";
-    exec(QStringLiteral("DROP TABLE IF EXISTS sqlite_stat1"));
-    auto analysed = [this] {
-        return scalar(QStringLiteral("Select Count(*) From sqlite_master Where name = 'sqlite_stat1'")).toInt() > 0 &&
-               scalar(QStringLiteral("Select Count(*) From sqlite_stat1 Where tbl = 'Pub_Customer'")).toInt() > 0;
-    };
+    ASSERT_TRUE(testdb::AutovacuumOff(*gDbAdo));
+    if (GetParam() == db::Kind::File)
+        exec(QStringLiteral("DROP TABLE IF EXISTS sqlite_stat1"));
+    auto analysed = [] { return testdb::HasStatistics(*gDbAdo, QStringLiteral("Pub_Customer")); };
+    ASSERT_FALSE(analysed());
     // Merging onto an unknown code stores nothing.
     ImportRows in;
     in.keys = {QStringLiteral("Code"), QStringLiteral("Name")};

@@ -6,6 +6,7 @@
 #include "reports/analyses/AnalysisRun.h"
 #include "reports/window/ReportCatalogue.h"
 #include "reports/window/ReportQuery.h"
+#include "platform/db/Statements.h"
 #include "tests/reports/ReportsData.h"
 
 #include <QDate>
@@ -449,6 +450,25 @@ TEST_P(ShopDay, AgeingListsPaidUpAndNamelessPartners)
     for (int k = 1; k <= 9; ++k)
         EXPECT_DOUBLE_EQ(cell(*r.rs, "Customer", "Paid", QStringLiteral("Days%1").arg(k)), 0) << k;
     EXPECT_DOUBLE_EQ(cell(*r.rs, "Customer", "", "Days1"), 17.5);
+}
+
+// A ledger grown past its statistics since they were taken (a set first
+// opened empty) gets them when an analysis runs, without the set being
+// opened again, on a server whose autovacuum does not run too.
+TEST_P(ShopDay, AnalysisTakesTheStatisticsOfAGrownLedger)
+{
+    ASSERT_TRUE(testdb::AutovacuumOff(acc()));
+    ASSERT_TRUE(db::RefreshStatistics(acc()));
+    ASSERT_LT(testdb::AnalysedRows(acc(), QStringLiteral("JXC_IOCKCJB")), 100);
+    // Lines of no bill: they change no figure.
+    ASSERT_TRUE(acc().Execute(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 100000 UNION ALL SELECT i + 1 FROM n WHERE i < 104999) "
+        "INSERT INTO JXC_IOCKCJB (ID, BillCode, CLCode, IOType, Amount) SELECT i, 'none', 'G1', 1, 1 FROM n")));
+    if (GetParam() == db::Kind::Server)
+        ASSERT_TRUE(acc().Execute(QStringLiteral("SELECT pg_stat_force_next_flush()")));
+    const auto r = reports::RunAnalysis(acc(), march(73));
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_GE(testdb::AnalysedRows(acc(), QStringLiteral("JXC_IOCKCJB")), 1000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ShopDay, testing::ValuesIn(testdb::Backends()), testdb::BackendName);

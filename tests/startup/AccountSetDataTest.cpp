@@ -406,49 +406,63 @@ TEST_P(AccountSetData, BackupAndRestoreRoundTrip)
     }
 }
 
-// A file filled without the planner's statistics gets them when it is opened
-// and carries them into its backups: without them the stock analyses walk the
-// ledger lines by the goods index instead of reading the bills' own lines.
-TEST_P(AccountSetData, OpeningAndBackupKeepThePlannerStatistics)
+// A set filled without the planner's statistics (on a server whose
+// autovacuum does not run) gets them when it is opened, and has them in its
+// backups and after a restore before anyone opens it: without them the stock
+// analyses walk the ledger lines by the goods index instead of reading the
+// bills' own lines, or on a server join them by the slowest plan.
+TEST_P(AccountSetData, OpeningBackupAndRestoreKeepThePlannerStatistics)
 {
-    if (env->server())
-        GTEST_SKIP() << "the server keeps its own statistics";
+    ASSERT_TRUE(testdb::AutovacuumOff(*gDbAdo));
+    const QString day = env->server() ? QStringLiteral("to_char(date '2025-01-01' + (i % 300), 'YYYY-MM-DD')")
+                                      : QStringLiteral("date('2025-01-01', '+' || (i % 300) || ' days')");
     ASSERT_TRUE(gDbAdo->Execute(QStringLiteral(
         "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 199) "
         "INSERT INTO JXC_IOCK (ID, Code, OrderType, BillDate, FlagE) "
-        "SELECT i + 1, 'B' || i, 41, date('2025-01-01', '+' || (i % 300) || ' days') || ' 10:00:00', 0 FROM n")));
+        "SELECT i + 1, 'B' || i, 41, %1 || ' 10:00:00', 0 FROM n").arg(day)));
     ASSERT_TRUE(gDbAdo->Execute(QStringLiteral(
         "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1999) "
         "INSERT INTO JXC_IOCKCJB (ID, BillCode, CLCode, CLName, Unit, IOType, Amount) "
         "SELECT i + 1, 'B' || (i / 10), 'G' || (i % 50), 'Goods', 'pcs', -1, 1 FROM n")));
-    gDbAdo->Execute(QStringLiteral("DROP TABLE IF EXISTS sqlite_stat1"));
+    if (!env->server())
+        gDbAdo->Execute(QStringLiteral("DROP TABLE IF EXISTS sqlite_stat1"));
     auto statistics = [](db::Connection& c) {
-        return c.Scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master m WHERE m.name = 'sqlite_stat1' "
-                                       "AND (SELECT COUNT(DISTINCT tbl) FROM sqlite_stat1 "
-                                       "WHERE tbl IN ('JXC_IOCK', 'JXC_IOCKCJB')) = 2"))
-            .toInt();
+        return testdb::HasStatistics(c, QStringLiteral("JXC_IOCK")) && testdb::HasStatistics(c, QStringLiteral("JXC_IOCKCJB"));
     };
-    ASSERT_EQ(statistics(*gDbAdo), 0);
+    ASSERT_FALSE(statistics(*gDbAdo));
 
     ASSERT_TRUE(DBAdoConnect(gDbAdo));
-    EXPECT_EQ(statistics(*gDbAdo), 1);
-    QString plan;
-    const auto steps = gDbAdo->OpenRecordset(QStringLiteral("EXPLAIN QUERY PLAN SELECT CLCode, SUM(Amount * IOType) "
-                                                            "FROM v_cjkc WHERE BillDate <= ? AND OrderType <> 57 "
-                                                            "GROUP BY CLCode, Unit, CLName"),
-                                             {QStringLiteral("2025-12-31 23:59:59")});
-    ASSERT_TRUE(steps);
-    for (steps->MoveFirst(); !steps->Eof(); steps->MoveNext())
-        plan += steps->Text(QStringLiteral("detail")) + QLatin1Char('\n');
-    EXPECT_FALSE(plan.contains(QLatin1String("ix_JXC_IOCKCJB_CLCode"))) << plan.toStdString();
+    EXPECT_TRUE(statistics(*gDbAdo));
+    if (!env->server()) {
+        QString plan;
+        const auto steps = gDbAdo->OpenRecordset(QStringLiteral("EXPLAIN QUERY PLAN SELECT CLCode, SUM(Amount * IOType) "
+                                                                "FROM v_cjkc WHERE BillDate <= ? AND OrderType <> 57 "
+                                                                "GROUP BY CLCode, Unit, CLName"),
+                                                 {QStringLiteral("2025-12-31 23:59:59")});
+        ASSERT_TRUE(steps);
+        for (steps->MoveFirst(); !steps->Eof(); steps->MoveNext())
+            plan += steps->Text(QStringLiteral("detail")) + QLatin1Char('\n');
+        EXPECT_FALSE(plan.contains(QLatin1String("ix_JXC_IOCKCJB_CLCode"))) << plan.toStdString();
+        gDbAdo->Execute(QStringLiteral("DROP TABLE sqlite_stat1"));
+    }
 
-    gDbAdo->Execute(QStringLiteral("DROP TABLE sqlite_stat1"));
     const QString backup = env->path(QStringLiteral("stat.bak"));
     ASSERT_EQ(DBBackupDatabase(backup, code, *gDbAdo, false), QString());
     db::Connection copy;
-    copy.Server = backup;
+    if (env->server()) {
+        // A dump carries no statistics: the restore takes them.
+        copy.DBKind = gDbAdo->DBKind;
+        copy.Server = gDbAdo->Server;
+        copy.Database = gDbAdo->Database;
+        copy.User = gDbAdo->User;
+        copy.Password = gDbAdo->Password;
+        gDbAdo->Close();
+        ASSERT_EQ(DBRestoreDatabase(backup, code, {}, 1, true), QString());
+    } else {
+        copy.Server = backup;
+    }
     ASSERT_TRUE(copy.Open());
-    EXPECT_EQ(statistics(copy), 1);
+    EXPECT_TRUE(statistics(copy));
 }
 
 TEST_P(AccountSetData, FailedBackupAndRestoreSayFailedAndKeepTheSet)

@@ -182,16 +182,16 @@ TEST_P(AdminWindows, ClearingEmptiesTheTickedGroupsWholeOrNotAtAll)
     env->Messages();
 
     // The first group goes whole; the group with a missing table keeps its
-    // rows and is named; one log row per cleared group. A file's planner
-    // statistics are taken anew.
-    const bool file = !gDbAdo->isServer();
-    if (file)
+    // rows and is named; one log row per cleared group. The planner's
+    // statistics are taken anew (on a server whose autovacuum does not run too).
+    ASSERT_TRUE(testdb::AutovacuumOff(*gDbAdo));
+    if (!gDbAdo->isServer())
         ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("DROP TABLE IF EXISTS sqlite_stat1")));
+    ASSERT_FALSE(testdb::HasStatistics(*gDbAdo, QStringLiteral("JXC_Order")));
     clear->lstTable->item(1)->setCheckState(Qt::Checked);
     msgbox::ScriptAnswers({msgbox::Answer::Ok});
     QTest::mouseClick(clear->cmdOK, Qt::LeftButton);
-    if (file)
-        EXPECT_GT(gDbAdo->Scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_stat1 WHERE tbl = 'JXC_Order'")).toInt(), 0);
+    EXPECT_TRUE(testdb::HasStatistics(*gDbAdo, QStringLiteral("JXC_Order")));
     EXPECT_EQ(count(QStringLiteral("JXC_SFB")), 0);
     EXPECT_EQ(count(QStringLiteral("JXC_SFDetail")), 0);
     EXPECT_EQ(count(QStringLiteral("JXC_Order")), 1);

@@ -45,6 +45,42 @@ db::Connection* Admin(db::Connection& own)
     return own.Open() ? &own : nullptr;
 }
 
+bool HasStatistics(db::Connection& c, const QString& table)
+{
+    if (c.isServer())
+        return c.Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stats WHERE schemaname = current_schema() "
+                                       "AND tablename = lower(?)"),
+                        {table})
+                   .toInt()
+               > 0;
+    return c.TableExists(QStringLiteral("sqlite_stat1"))
+           && c.Scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_stat1 WHERE tbl = ? COLLATE NOCASE"), {table}).toInt() > 0;
+}
+
+qint64 AnalysedRows(db::Connection& c, const QString& table)
+{
+    if (c.isServer())
+        return c.Scalar(QStringLiteral("SELECT GREATEST(reltuples, 0)::bigint FROM pg_class WHERE relname = lower(?) "
+                                       "AND relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema())"),
+                        {table})
+            .toLongLong();
+    if (!c.TableExists(QStringLiteral("sqlite_stat1")))
+        return 0;
+    return c.Scalar(QStringLiteral("SELECT COALESCE(max(CAST(stat AS INTEGER)), 0) FROM sqlite_stat1 WHERE tbl = ? COLLATE NOCASE"),
+                    {table})
+        .toLongLong();
+}
+
+bool AutovacuumOff(db::Connection& c)
+{
+    return !c.isServer()
+           || c.Execute(QStringLiteral(
+               "DO $$ DECLARE t regclass; BEGIN "
+               "FOR t IN SELECT c.oid FROM pg_class c WHERE c.relkind = 'r' "
+               "AND c.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema()) LOOP "
+               "EXECUTE format('ALTER TABLE %s SET (autovacuum_enabled = false)', t); END LOOP; END $$"));
+}
+
 bool ServerAvailable()
 {
     static int known = -1;

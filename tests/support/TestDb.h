@@ -43,6 +43,16 @@ void ServerSettings(db::Connection& c, const QString& database);
 // thread `own`, opened; null when the server cannot be reached.
 db::Connection* Admin(db::Connection& own);
 
+// Whether the query planner holds statistics of the table (one analysed
+// while empty has none).
+bool HasStatistics(db::Connection& c, const QString& table);
+// The rows the table held when its planner statistics were taken, as they
+// record it (0 when it has none).
+qint64 AnalysedRows(db::Connection& c, const QString& table);
+// Server: autovacuum off on every table of the connection's database, so that
+// only the statistics the program takes are there; nothing on a file.
+bool AutovacuumOff(db::Connection& c);
+
 // Skips the current test when the back end is missing (fails instead when
 // SHOP_TEST_REQUIRE_PG is set).
 #define SKIP_UNLESS_BACKEND(kind)                                                   \

@@ -1,0 +1,120 @@
+// The planner's statistics as the database layer keeps them: refreshed on
+// demand on both back ends, and taken again where a table holds rows without
+// them or grew past its bound, with nothing more than a look otherwise.
+#include "platform/db/Connection.h"
+#include "platform/db/Statements.h"
+#include "platform/db/Transaction.h"
+#include "tests/support/TestDb.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <QString>
+#include <QStringList>
+
+namespace {
+
+class Statistics : public ::testing::TestWithParam<db::Kind> {
+public:
+    void SetUp() override
+    {
+        SKIP_UNLESS_BACKEND(GetParam());
+        fresh = std::make_unique<testdb::Fresh>(GetParam());
+        for (const char* table : {"Lines", "Heads"}) {
+            ASSERT_TRUE(c().Execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL, Code VARCHAR(20), PRIMARY KEY (ID))")
+                                        .arg(QLatin1String(table))));
+            ASSERT_TRUE(c().Execute(QStringLiteral("CREATE INDEX ix_%1_Code ON %1 (Code)").arg(QLatin1String(table))));
+        }
+        ASSERT_TRUE(testdb::AutovacuumOff(c()));
+    }
+    void TearDown() override { db::Connection::SetStatementHook({}); }
+
+    db::Connection& c() { return fresh->conn(); }
+    bool server() const { return GetParam() == db::Kind::Server; }
+    // Rows `from` + 1 … `from` + `count`.
+    void add(const QString& table, int from, int count)
+    {
+        ASSERT_TRUE(c().Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
+                                               "INSERT INTO %3 (ID, Code) SELECT i, 'C' || (i % 37) FROM n")
+                                    .arg(from + 1)
+                                    .arg(from + count)
+                                    .arg(table)));
+        // The server counts a session's changes once it is idle; here at once.
+        if (server())
+            ASSERT_TRUE(c().Execute(QStringLiteral("SELECT pg_stat_force_next_flush()")));
+    }
+    bool has(const QString& table) { return testdb::HasStatistics(c(), table); }
+    // The ANALYZE statements `work` sends.
+    template <typename Work>
+    QStringList analysesOf(Work work)
+    {
+        QStringList sent;
+        db::Connection::SetStatementHook([&sent](const QString& sql) {
+            if (sql.startsWith(QLatin1String("ANALYZE"), Qt::CaseInsensitive))
+                sent << sql;
+        });
+        EXPECT_TRUE(work());
+        db::Connection::SetStatementHook({});
+        return sent;
+    }
+
+    std::unique_ptr<testdb::Fresh> fresh;
+};
+
+TEST_P(Statistics, RefreshTakesTheNamedTablesOrEveryTable)
+{
+    add(QStringLiteral("Lines"), 0, 50);
+    add(QStringLiteral("Heads"), 0, 50);
+    ASSERT_FALSE(has(QStringLiteral("Lines")));
+
+    // A name that is no table name is left out; nothing else is done.
+    EXPECT_TRUE(analysesOf([&] { return db::RefreshStatistics(c(), {QStringLiteral("Lines; DROP TABLE Heads")}); }).isEmpty());
+    EXPECT_TRUE(db::RefreshStatistics(c(), {QStringLiteral("Lines")}));
+    EXPECT_TRUE(has(QStringLiteral("Lines")));
+    EXPECT_FALSE(has(QStringLiteral("Heads")));
+
+    EXPECT_TRUE(db::RefreshStatistics(c()));
+    EXPECT_TRUE(has(QStringLiteral("Heads")));
+}
+
+// A bulk load that nothing analysed (a restore, an import elsewhere, a
+// server whose autovacuum is off) is analysed at the first look; a table
+// without rows and one unchanged since are left alone.
+TEST_P(Statistics, KeepingTakesTablesWithRowsButNoStatistics)
+{
+    add(QStringLiteral("Lines"), 0, 3000);
+    EXPECT_EQ(analysesOf([&] { return db::KeepStatistics(c()); }).size(), 1);
+    EXPECT_TRUE(has(QStringLiteral("Lines")));
+    EXPECT_FALSE(has(QStringLiteral("Heads")));
+    EXPECT_TRUE(analysesOf([&] { return db::KeepStatistics(c()); }).isEmpty());
+}
+
+// A table analysed while empty (a new account set) and grown past its bound
+// gets statistics without the database being opened again; growth within the
+// bound, a look inside a transaction and one too soon after the last take
+// none.
+TEST_P(Statistics, KeepingFollowsATableThatGrewPastItsBound)
+{
+    ASSERT_TRUE(db::RefreshStatistics(c()));
+    add(QStringLiteral("Lines"), 0, 600);
+    EXPECT_TRUE(analysesOf([&] { return db::KeepStatistics(c()); }).isEmpty());
+    EXPECT_FALSE(has(QStringLiteral("Lines")));
+
+    add(QStringLiteral("Lines"), 600, 2400);
+    {
+        db::Transaction tx(c());
+        EXPECT_TRUE(analysesOf([&] { return db::KeepStatistics(c()); }).isEmpty());
+    }
+    EXPECT_TRUE(analysesOf([&] { return db::KeepStatistics(c(), 60'000); }).isEmpty());
+    EXPECT_EQ(analysesOf([&] { return db::KeepStatistics(c()); }).size(), 1);
+    EXPECT_TRUE(has(QStringLiteral("Lines")));
+
+    // Doubled again: taken anew.
+    add(QStringLiteral("Lines"), 3000, 1000);
+    EXPECT_TRUE(analysesOf([&] { return db::KeepStatistics(c()); }).isEmpty());
+    add(QStringLiteral("Lines"), 4000, 3000);
+    EXPECT_EQ(analysesOf([&] { return db::KeepStatistics(c()); }).size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, Statistics, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+
+}  // namespace
