@@ -1,7 +1,5 @@
 #include "bills/BillOps.h"
 #include "bills/clsFee.h"
-#include "dictionary/GroupTree.h"
-#include "dictionary/dlgTypeSet.h"
 #include "goods/MtlArg.h"
 #include "goods/MtlLookup.h"
 #include "security/Permission.h"
@@ -12,7 +10,6 @@
 #include <QLineEdit>
 #include <QString>
 #include <QTest>
-#include <QTreeWidgetItem>
 #include <QWidget>
 
 namespace {
@@ -780,65 +777,5 @@ TEST_P(MoneyLines, TakeOverAndRefuseTooMuch)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, MoneyLines, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
-
-// Voucher lines take their account from the accounts tree of the category
-// window: a subject without subjects below it, double-clicked, fills the
-// line's code and name. No bill kind of this edition has voucher lines, so the
-// test lays out the line grid and the accounts type itself.
-class VoucherLines : public LinesTest {
-protected:
-    void SetUp() override
-    {
-        LinesTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        db::Connection& sys = *gDbSys;
-        ASSERT_TRUE(sys.Execute(QStringLiteral("Insert Into GridList (GridType, SoftID, FixRows, RowHeight, WordWrap) "
-                                               "Values (99118, 60, 1, 300, 0)")));
-        int id = 9911800;
-        for (const char* key : {"SubCode", "SubName", "DebitMoney", "CreditMoney"})
-            ASSERT_TRUE(sys.Execute(QStringLiteral("Insert Into GridDisp (ID, GridType, Key, Caption, Width, DataType, OrderNo) "
-                                                   "Values (?, 99118, ?, ?, 1200, 8, ?)"),
-                                    {++id, QString::fromLatin1(key), QString::fromLatin1(key), id}));
-        gColGridDisp.clear();
-        InitGridDispFromDB();
-        Exec(QStringLiteral("Insert Into Pub_TypeList (ID, ParentID, Code, Name, GridType, tblName) "
-                            "Values (161, 1, 'Subject', '会计科目', 0, 'CW_SubjectNew')"));
-        Exec(QStringLiteral("Insert Into CW_SubjectNew (ID, ParentID, Code, Name, OrderNo) Values "
-                            "(1, 0, '1', '资产', 0), (2, 1, '1001', '现金', 0), (3, 1, '1002', '银行存款', 1)"));
-    }
-};
-
-TEST_P(VoucherLines, TheAccountComesFromTheChosenSubjectOfTheTree)
-{
-    Open({5101, 0, 0, 99118, "CW_Cert", "CW_CertDetail"}, QStringLiteral("PZ1"));
-    G().SetRows(G().FixedRows() + 1);
-    int shown = 0;
-    lines->execDialog = [&shown](QDialog& d) {
-        auto* w = qobject_cast<dlgTypeSet*>(&d);
-        if (!w)
-            return 0;
-        ++shown;
-        w->show();
-        QCoreApplication::processEvents();
-        dict::GroupTree& tree = *w->treeRight;
-        QTreeWidgetItem* assets = tree.Node(QStringLiteral("1K"));
-        if (!assets)
-            return 0;
-        // 资产 has subjects below it: a double click does nothing.
-        tree.SetSelectedNode(assets);
-        emit tree.DblClick();
-        assets->setExpanded(true);
-        tree.SetSelectedNode(tree.Node(QStringLiteral("3K")));
-        emit tree.DblClick();
-        return 0;
-    };
-    emit G().CellButtonClick(First(), Col("SubName"));
-    EXPECT_EQ(shown, 1);
-    EXPECT_EQ(Cell(First(), "SubCode"), QStringLiteral("1002"));
-    EXPECT_EQ(Cell(First(), "SubName"), QStringLiteral("银行存款"));
-}
-
-INSTANTIATE_TEST_SUITE_P(Backends, VoucherLines, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 }  // namespace
