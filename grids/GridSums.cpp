@@ -100,11 +100,15 @@ void AddRows(grid::Grid& grid, int sumRow, const std::vector<int>& cols, int fro
         out.SetTextMatrix(sumRow, cols[i], GeneralNumberText(sums[i]));
 }
 
+// Sets a sum row's number cells (by `types`' columns) back: 0 where the
+// column is summed, empty where it holds unit prices or a ruled column.
 void Zero(grid::Grid& grid, int row, const grid::Grid& types)
 {
     for (int c = types.FixedCols(); c < types.Cols(); ++c)
-        if (IsNumberCol(types, c))
-            grid.SetTextMatrix(row, c, QStringLiteral("0"));
+        if (IsNumberCol(types, c)) {
+            const bool unsummed = IsPriceKey(types.ColKey(c).toLower()) || !SumRuleOf(types, c).isEmpty();
+            grid.SetTextMatrix(row, c, unsummed ? QString() : QStringLiteral("0"));
+        }
 }
 
 // The ratio columns of a sum row from its totals. A base of 0 gives 0 for the
@@ -136,8 +140,9 @@ void ComputeRatios(grid::Grid& grid, int row)
 void FinishSumRow(grid::Grid& grid, int row, const grid::Grid& types)
 {
     ComputeRatios(grid, row);
+    const int caption = SumCaptionCol(types);
     for (int c = types.FixedCols(); c < types.Cols(); ++c)
-        if (IsNumberCol(types, c))
+        if (IsNumberCol(types, c) && c != caption)
             if (const QString rule = SumRuleOf(types, c); !rule.isEmpty())
                 grid.SetTextMatrix(row, c, RuleValue(grid, row, rule));
 }
@@ -261,7 +266,24 @@ void UpdateGridSumRow(grid::Grid& grid)
     grid.SetIsSubtotal(row, true);
 }
 
+std::vector<int> SumStripCols(const grid::Grid& grid)
+{
+    return SummedCols(grid, false);
+}
+
 void UpdateSumGrid(grid::Grid& grid, grid::Grid& sumGrid)
+{
+    const std::vector<int> cols = SumStripCols(grid);
+    std::vector<double> sums(cols.size(), 0.0);
+    for (int r = grid.FixedRows(); r < grid.Rows(); ++r)
+        if (!IsSumRow(grid, r))
+            for (size_t i = 0; i < cols.size(); ++i)
+                sums[i] += CellNumber(grid, r, cols[i]);
+    WriteSumStrip(grid, sumGrid, cols, sums);
+}
+
+void WriteSumStrip(const grid::Grid& grid, grid::Grid& sumGrid, const std::vector<int>& cols,
+                   const std::vector<double>& sums)
 {
     if (sumGrid.Rows() < 1)
         sumGrid.SetRows(1);
@@ -271,7 +293,8 @@ void UpdateSumGrid(grid::Grid& grid, grid::Grid& sumGrid)
     const int captionCol = SumCaptionCol(grid);
     if (captionCol > 0)
         sumGrid.SetTextMatrix(0, captionCol, kTotalCaption);
-    AddRows(grid, 0, SummedCols(grid, false), grid.FixedRows(), grid.Rows() - 1,
-            [&](int r) { return !IsSumRow(grid, r); }, &sumGrid);
+    for (size_t i = 0; i < cols.size() && i < sums.size(); ++i)
+        if (cols[i] < sumGrid.Cols())
+            sumGrid.SetTextMatrix(0, cols[i], GeneralNumberText(sums[i]));
     FinishSumRow(sumGrid, 0, grid);
 }

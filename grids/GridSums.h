@@ -7,8 +7,12 @@
 // out from the row's totals instead of being summed. A column whose grid
 // definition gives a sum rule (clsGridCol::SumRule) is never summed: its cell
 // in a sum row is the ratio of the row's totals that the rule names, or empty.
+// The routines that leave the unit prices out (price, agio, cjprice,
+// originprice) leave their cells empty too.
 
 #include <QString>
+
+#include <vector>
 
 namespace db {
 class Recordset;
@@ -36,6 +40,14 @@ void AddGridSumRowEx(grid::Grid& grid, bool onlySubtotalRows, bool append);
 void UpdateGridSumRow(grid::Grid& grid);
 // The totals of the grid into row 0 of its sum strip, which has the same columns.
 void UpdateSumGrid(grid::Grid& grid, grid::Grid& sumGrid);
+// The columns a sum strip adds up: number columns without the unit prices,
+// the ratios and the columns the grid definition gives a sum rule.
+std::vector<int> SumStripCols(const grid::Grid& grid);
+// Row 0 of the sum strip from sums of `cols` already added up over the
+// grid's data rows: "合计：", the sums, the ratios and the ruled columns;
+// unsummed columns stay empty. With no data rows only zeros.
+void WriteSumStrip(const grid::Grid& grid, grid::Grid& sumGrid, const std::vector<int>& cols,
+                   const std::vector<double>& sums);
 
 // The first visible data column (0 when every data column is hidden).
 int SumCaptionCol(const grid::Grid& grid);

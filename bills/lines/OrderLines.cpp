@@ -135,6 +135,7 @@ void OrderLines::linesChanged()
 {
     RefreshRowNo(*grdPage);
     CalcOrderMtlPrice();
+    consumptionButtons(grdPage->Row());
     mState.changed = true;
 }
 
@@ -151,7 +152,7 @@ void OrderLines::feesChanged()
 void OrderLines::Prepare()
 {
     const int kind = LineKindOf(mState.orderType);
-    if (mState.lineKind == 0 || mState.lineKind == 3)
+    if (mState.lineKind == 0)
         mState.lineKind = kind;
     if (mState.gridType != 0) {
         InitGrid(*grdPage, mState.gridType, true, mState.msgId);
@@ -713,6 +714,9 @@ void OrderLines::UpdateAllMtlByField(const QString& field, const QVariant& value
                 m->Cess = v;
             } else if (field == QLatin1String("Agio")) {
                 m->AgioFlag = goods::GetMtlAgioFlag(m->Code);
+                // At the front desk a room's fee always takes the discount.
+                if (mState.hotelMode && m->IsRoom == 1)
+                    m->AgioFlag = 1;
                 if (m->AgioFlag == 1) {
                     m->SetAgio(v);
                     if (mState.order)
@@ -724,6 +728,9 @@ void OrderLines::UpdateAllMtlByField(const QString& field, const QVariant& value
             m->IsSaved = false;
             goods::UpdateTailGridByRow(*grdPage, r);
         }
+        mState.changed = true;
+    } else if (mState.lineKind == 3) {
+        mHost.RoomsTakeField(field, v);
         mState.changed = true;
     }
     CalcOrderMtlPrice();

@@ -33,6 +33,7 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class QSplitter;
@@ -137,8 +138,13 @@ public:
     void ProcRelOrder(int relType);
     // The goods window as picker for the current line.
     void ProcSelMtl();
+    // A room's fee line takes a new quantity (its stored cell takes none).
+    void ChangeRoomAmount();
     // The pop-up menu of a kind and the command of an entry.
     void ShowPopupMenu(int kind);
+    // The menu of a kind for the current row, its entries running their
+    // commands; nullptr when the kind offers nothing there. The caller owns it.
+    QMenu* BuildPopupMenu(int kind);
     void RunCommand(int id, const QString& caption = {});
     // Toolbar buttons by key.
     void PropButton(const QString& key);
@@ -262,6 +268,12 @@ private:
     void validateGoods(int row, int col, bool& cancel);
     void validateMoney(int row, int col, bool& cancel);
     void validateVoucher(int row, int col, bool& cancel);
+    // Front desk: a room row's edit goes to its room.
+    void validateRoom(int row, int col);
+    // A price of a room's fee line changed: the operation log notes it.
+    void roomPriceLogged(const clsMtl& line, const QString& was, const QString& typed);
+    // Adding consumption: returning follows a stored line, deleting a new one.
+    void consumptionButtons(int row);
     void onStartEdit(int row, int col, bool& cancel);
     void onBeforeMouseDown(int button, int shift, int x, int y, bool& cancel);
     void onKeyDown(int& keyCode, int shift);

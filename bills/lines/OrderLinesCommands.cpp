@@ -406,7 +406,7 @@ void OrderLines::ProcSelMtl()
 
 // --- Pop-up menus and commands -------------------------------------------------------------------
 
-void OrderLines::ShowPopupMenu(int kind)
+QMenu* OrderLines::BuildPopupMenu(int kind)
 {
     lines::MenuContext ctx;
     ctx.lineKind = mState.lineKind;
@@ -421,18 +421,27 @@ void OrderLines::ShowPopupMenu(int kind)
         }
     const QList<lines::MenuEntry> entries = lines::MenuEntries(kind, ctx);
     if (entries.isEmpty())
-        return;
-    QMenu menu(mWidget);
-    menu.setObjectName(QStringLiteral("Popup"));
+        return nullptr;
+    auto* menu = new QMenu(mWidget);
+    menu->setObjectName(QStringLiteral("Popup"));
     for (const lines::MenuEntry& e : entries) {
-        if (e.group && !menu.isEmpty())
-            menu.addSeparator();
-        QAction* a = menu.addAction(e.caption);
-        a->setData(e.id);
+        if (e.group && !menu->isEmpty())
+            menu->addSeparator();
+        QAction* a = menu->addAction(e.caption);
         a->setEnabled(e.enabled);
+        const int id = e.id;
+        connect(a, &QAction::triggered, this, [this, id, caption = e.caption] { RunCommand(id, caption); });
     }
-    if (QAction* chosen = menu.exec(QCursor::pos()))
-        RunCommand(chosen->data().toInt(), chosen->text());
+    return menu;
+}
+
+void OrderLines::ShowPopupMenu(int kind)
+{
+    QMenu* menu = BuildPopupMenu(kind);
+    if (!menu)
+        return;
+    menu->exec(QCursor::pos());
+    menu->deleteLater();
 }
 
 void OrderLines::RunCommand(int id, const QString& caption)
@@ -520,6 +529,9 @@ void OrderLines::RunCommand(int id, const QString& caption)
         linesChanged();
         break;
     }
+    case 1057:
+        mHost.SetLineTiming(caption == QStringLiteral("重新计时") ? 0 : 1);
+        break;
     case 1060:
         ProcAddDelMtl(2);
         break;
@@ -540,6 +552,9 @@ void OrderLines::RunCommand(int id, const QString& caption)
         execDialog(d);
         break;
     }
+    case 1202:
+        ChangeRoomAmount();
+        break;
     case 1262:
         ProcSelMtl();
         break;
@@ -555,7 +570,27 @@ void OrderLines::RunCommand(int id, const QString& caption)
     default:
         break;
     }
-    Q_UNUSED(caption);
+}
+
+void OrderLines::ChangeRoomAmount()
+{
+    const int row = currentDataRow();
+    const auto m = row >= 0 ? goods::RowMtl(*grdPage, row) : nullptr;
+    if (!m || m->MtlType != 2)
+        return;
+    const QString answer = askText ? askText(QStringLiteral("请输入新的数量！"), QStringLiteral("修改数量"),
+                                             GeneralNumberText(m->Amount()))
+                                   : QString();
+    double v = 0;
+    if (answer.trimmed().isEmpty() || !typedCell(QStringLiteral("Amount"), answer, v))
+        return;
+    m->SetAmount(v);
+    m->CalcFJAmount();
+    m->IsSaved = false;
+    if (mState.operType == 3)
+        m->EditFlag = 1;
+    goods::UpdateTailGridByRow(*grdPage, row);
+    linesChanged();
 }
 
 namespace {

@@ -11,29 +11,8 @@
 #include "grids/GridSums.h"
 #include "platform/grid/Grid.h"
 
-#include <QStringList>
 
 namespace bills {
-
-namespace {
-
-// Prices and ratios are not summed; a profit rate is worked out from the sums.
-bool lineSummedKey(const QString& key)
-{
-    static const QStringList skipped{QStringLiteral("price"),     QStringLiteral("agio"),
-                                     QStringLiteral("cjprice"),   QStringLiteral("originprice"),
-                                     QStringLiteral("sumlrrate"), QStringLiteral("persumlr"),
-                                     QStringLiteral("peramount"), QStringLiteral("persumprice")};
-    return !skipped.contains(key.toLower());
-}
-
-bool lineNumberColumn(const grid::Grid& g, int c)
-{
-    const int t = g.ColDataType(c);
-    return t == 3 || t == 5;
-}
-
-}  // namespace
 
 bool OrderLines::sumsCurrent() const
 {
@@ -42,10 +21,7 @@ bool OrderLines::sumsCurrent() const
 
 void OrderLines::recountSums()
 {
-    mSumCols.clear();
-    for (int c = grdPage->FixedCols(); c < grdPage->Cols(); ++c)
-        if (lineNumberColumn(*grdPage, c) && lineSummedKey(grdPage->ColKey(c)))
-            mSumCols.push_back(c);
+    mSumCols = SumStripCols(*grdPage);
     mSums.assign(mSumCols.size(), 0.0);
     for (int r = grdPage->FixedRows(); r < grdPage->Rows(); ++r)
         rowIntoSums(r, 1);
@@ -62,28 +38,7 @@ void OrderLines::rowIntoSums(int row, double sign)
 
 void OrderLines::writeSums()
 {
-    if (grdSum->Rows() < 1)
-        grdSum->SetRows(1);
-    const bool rows = grdPage->Rows() > grdPage->FixedRows();
-    for (int c = grdPage->FixedCols(); c < grdPage->Cols() && c < grdSum->Cols(); ++c)
-        if (lineNumberColumn(*grdPage, c))
-            grdSum->SetTextMatrix(0, c, QStringLiteral("0"));
-    if (rows) {
-        const int caption = SumCaptionCol(*grdPage);
-        if (caption > 0)
-            grdSum->SetTextMatrix(0, caption, kTotalCaption);
-        for (size_t i = 0; i < mSumCols.size(); ++i)
-            if (mSumCols[i] < grdSum->Cols())
-                grdSum->SetTextMatrix(0, mSumCols[i], GeneralNumberText(mSums[i]));
-        const int rate = grdPage->ColIndex(QStringLiteral("SumLRRate"));
-        const int lr = grdPage->ColIndex(QStringLiteral("SumLR"));
-        const int cost = grdPage->ColIndex(QStringLiteral("SumCost"));
-        if (rate > 0 && cost > 0 && rate < grdSum->Cols()) {
-            const double base = LeadingNumber(grdSum->TextMatrix(0, cost));
-            const double part = lr > 0 ? LeadingNumber(grdSum->TextMatrix(0, lr)) : 0;
-            grdSum->SetTextMatrix(0, rate, GeneralNumberText(base == 0 ? 0 : 100 * part / base));
-        }
-    }
+    WriteSumStrip(*grdPage, *grdSum, mSumCols, mSums);
 
     const auto sumOf = [this](const char* key) {
         const int c = grdPage->ColIndex(QString::fromLatin1(key));

@@ -40,6 +40,7 @@
 #include "shell/WindowClasses.h"
 #include "shell/WindowProtocol.h"
 #include "startup/MachineSettings.h"
+#include "startup/OperationLog.h"
 #include "foundation/TypedDate.h"
 
 #include <QAction>
@@ -434,8 +435,11 @@ void OrderLines::connectGrid()
     connect(grdPage, &grid::Grid::KeyDown, this, &OrderLines::onKeyDown);
     connect(grdPage, &grid::Grid::KeyUp, this, &OrderLines::onKeyUp);
     connect(grdPage, &grid::Grid::CellButtonClick, this, &OrderLines::onCellButton);
-    connect(grdPage, &grid::Grid::AfterRowColChange, this,
-            [this](int, int, int newRow, int newCol) { onSelChange(newRow, newCol); });
+    connect(grdPage, &grid::Grid::AfterRowColChange, this, [this](int oldRow, int oldCol, int newRow, int newCol) {
+        if (newRow != oldRow || newCol != oldCol)
+            consumptionButtons(newRow);
+        onSelChange(newRow, newCol);
+    });
     connect(grdPage, &grid::Grid::MouseDown, this, [this](int button, int, int, int) {
         if (button == 2)
             ShowPopupMenu(lines::LineMenuKind(mState.msgId, mState.gridType));
@@ -631,6 +635,9 @@ void OrderLines::onValidateEdit(int row, int col, bool& cancel)
     case 2:
         validateMoney(row, col, cancel);
         break;
+    case 3:
+        validateRoom(row, col);
+        break;
     case 4:
         validateVoucher(row, col, cancel);
         break;
@@ -742,6 +749,7 @@ void OrderLines::validateGoods(int row, int col, bool& cancel)
                 grdPage->SetTextMatrix(row, ac, GeneralNumberText(m->Amount()));
         }
     } else if (key == QLatin1String("OriginPrice")) {
+        roomPriceLogged(*m, old, text);
         text = GeneralNumberText(v);
         m->SetOriginPrice(v);
     } else if (key == QLatin1String("CostPrice")) {
@@ -758,11 +766,13 @@ void OrderLines::validateGoods(int row, int col, bool& cancel)
         if (costFollows)
             m->CostPrice = m->CJPrice();
     } else if (key == QLatin1String("CJPrice")) {
+        roomPriceLogged(*m, old, text);
         text = GeneralNumberText(v);
         m->SetCJPrice(v);
         if (costFollows)
             m->CostPrice = m->CJPrice();
     } else if (key == QLatin1String("Price")) {
+        roomPriceLogged(*m, old, text);
         text = GeneralNumberText(v);
         m->UpdatePrice(v);
     } else if (key == QLatin1String("Agio")) {
@@ -850,6 +860,14 @@ void OrderLines::validateGoods(int row, int col, bool& cancel)
     mState.changed = true;
 }
 
+void OrderLines::roomPriceLogged(const clsMtl& line, const QString& was, const QString& typed)
+{
+    if (!mState.hotelMode || line.IsRoom == 0)
+        return;
+    startup::AddLogInfoEx(mState.roomCode, mState.roomCaption,
+                          QStringLiteral("修改房价:原房价(") + was + QStringLiteral(") 新房价(") + typed + QStringLiteral(")"), 0);
+}
+
 void OrderLines::validateMoney(int row, int col, bool& cancel)
 {
     auto f = rowFee(row);
@@ -884,6 +902,19 @@ void OrderLines::validateMoney(int row, int col, bool& cancel)
     grdPage->SetRowObject(row, f);
     CalcOrderFeePrice();
     UpdateSumGrid(*grdPage, *grdSum);
+    mState.changed = true;
+}
+
+void OrderLines::validateRoom(int row, int col)
+{
+    const QString key = grdPage->ColKey(col);
+    if (!mHost.RoomCellEdited(row, key, grdPage->EditText(), grdPage->ComboData())) {
+        WriteErrLog(this, QStringLiteral("grdPage_ValidateEdit"), {}, QStringLiteral("该行没有房间信息"));
+        return;
+    }
+    // The cell shows what the room took; a list cell keeps the entry chosen.
+    if (grdPage->ColComboList(col).isEmpty())
+        grdPage->SetEditText(grdPage->TextMatrix(row, col));
     mState.changed = true;
 }
 
@@ -1097,6 +1128,24 @@ bool OrderLines::pickCategory(const QString& typeKey, const QString& table, QStr
     if (d)
         d->deleteLater();
     return picked;
+}
+
+// --- Row change -----------------------------------------------------------------------------------
+
+void OrderLines::consumptionButtons(int row)
+{
+    if (mState.msgId != 1164 || row < grdPage->FixedRows() || row >= grdPage->Rows())
+        return;
+    const auto m = goods::RowMtl(*grdPage, row);
+    if (!m)
+        return;
+    // A stored line is returned, a new one deleted.
+    for (QAction* a : tbrRelOper->actions()) {
+        if (a->objectName() == QLatin1String("AddLike"))
+            a->setEnabled(m->IsSaved && m->Amount() > 0);
+        else if (a->objectName() == QLatin1String("Delete"))
+            a->setEnabled(!m->IsSaved);
+    }
 }
 
 // --- Tips ----------------------------------------------------------------------------------------

@@ -7,9 +7,14 @@
 #include <functional>
 #include <memory>
 
+class QString;
 class QVariant;
 class dlgOrder;
 struct FrontDeskPrint;
+
+namespace db {
+class Recordset;
+}
 
 namespace forms {
 class ControlItem;
@@ -29,12 +34,23 @@ public:
     // After a successful OK, before the window closes: printing and the
     // following step.
     virtual void AfterOK() = 0;
-    // Enter in a head field (the room takes the head back first).
-    virtual void Enter(forms::ControlItem& item) = 0;
+    // Enter in a head field: the room takes the head back first; true when
+    // the field is one of the room's own (days, discount, amounts), which
+    // then acted on the room. Other fields go on as in any bill.
+    virtual bool Enter(forms::ControlItem& item) = 0;
+    // A guest from a member or vendor record: the room takes the guest's
+    // contact data and discount.
+    virtual void TakeGuest(db::Recordset& rs) = 0;
     // A click on a head check box.
     virtual void Click(forms::ControlItem& item) = 0;
     // The line grid's totals changed: amount due and amount before discount.
     virtual void TotalsChanged(double total, double totalBeforeDiscount) = 0;
+    // The rooms in the line grid: an accepted cell edit of a room row, and a
+    // head value for every room (see OrderHost).
+    virtual bool RoomCellEdited(int row, const QString& key, const QString& text, const QVariant& itemData) = 0;
+    virtual void RoomsTakeField(const QString& key, double value) = 0;
+    // Stops (1) or starts again (0) the timing of the current consumption line.
+    virtual void SetLineTiming(int value) = 0;
     // What the print of the guest bill shows of the room now.
     virtual FrontDeskPrint PrintData() = 0;
     // Stores the line grid's consumption lines on the guest bill (before the

@@ -33,15 +33,26 @@ OrderPartyFill::OrderPartyFill(db::Connection& conn, clsOrder& order, forms::Con
 {
 }
 
-QString OrderPartyFill::PartyTable(bool customer)
+QString OrderPartyFill::PartyTable(bool customer) const
 {
-    return customer ? QStringLiteral("Pub_Customer") : QStringLiteral("Pub_Vender");
+    if (!customer)
+        return QStringLiteral("Pub_Vender");
+    return mTakeGuest ? QStringLiteral("Member") : QStringLiteral("Pub_Customer");
 }
 
-QString OrderPartyFill::RightCondition(bool customer)
+QString OrderPartyFill::RightCondition(bool customer) const
 {
-    const QString c = forms::GroupRightCondition(customer ? QStringLiteral("Pub_CusGroup") : QStringLiteral("Pub_VenGroup"));
+    const QString groups = !customer ? QStringLiteral("Pub_VenGroup")
+        : mTakeGuest                 ? QStringLiteral("Mem_Group")
+                                     : QStringLiteral("Pub_CusGroup");
+    const QString c = forms::GroupRightCondition(groups);
     return c.trimmed().isEmpty() ? QStringLiteral(" 1=1") : c;
+}
+
+void OrderPartyFill::TakeGuest(db::Recordset& rs)
+{
+    if (mTakeGuest)
+        mTakeGuest(rs);
 }
 
 std::unique_ptr<db::Recordset> OrderPartyFill::FindExact(bool customer, const QString& text)
@@ -80,15 +91,19 @@ bool OrderPartyFill::UpdateCtrlByRs(db::Recordset* rs)
         return false;
     if (rs->Eof() || rs->Bof())
         rs->MoveFirst();
-    mOrder.CustomerCode = rs->Text(QStringLiteral("Code"));
-    mOrder.Customer = rs->Text(QStringLiteral("Name"));
-    if (rs->HasField(QStringLiteral("HomeAddress")))
-        mOrder.JHAddress = rs->Text(QStringLiteral("HomeAddress"));
     const bool member = rs->HasField(QStringLiteral("YHAgio"));
     const double agio = LeadingNumber(rs->Text(QStringLiteral("YHAgio")));
-    setField(mItems, "customer", mOrder.Customer);
-    setField(mItems, "customercode", mOrder.CustomerCode);
-    UpdateCustomerInfo();
+    if (mTakeGuest) {
+        mTakeGuest(*rs);
+    } else {
+        mOrder.CustomerCode = rs->Text(QStringLiteral("Code"));
+        mOrder.Customer = rs->Text(QStringLiteral("Name"));
+        if (rs->HasField(QStringLiteral("HomeAddress")))
+            mOrder.JHAddress = rs->Text(QStringLiteral("HomeAddress"));
+        setField(mItems, "customer", mOrder.Customer);
+        setField(mItems, "customercode", mOrder.CustomerCode);
+        UpdateCustomerInfo();
+    }
     if (member && mItems && mItems->GetItem(QStringLiteral("Agio"))) {
         setField(mItems, "Agio", GeneralNumberText(agio));
         mOrder.Agio = agio;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <QString>
 #include <QVariant>
+#include <utility>
 
 class clsOrder;
 namespace db {
@@ -25,6 +26,10 @@ public:
     // `applyToLines` writes one head value into every goods line ("Agio").
     OrderPartyFill(db::Connection& conn, clsOrder& order, forms::ControlItems* items,
                    std::function<void(const QString&, const QVariant&)> applyToLines = {});
+    // At the front desk the party is the room's guest: the room takes the
+    // member or vendor record in place of the bill, and the customers looked
+    // up by name are members.
+    void SetGuestFill(std::function<void(db::Recordset&)> takeGuest) { mTakeGuest = std::move(takeGuest); }
 
     // A member by card code; false (with a message when there is no such
     // member) when nothing was filled in.
@@ -40,14 +45,17 @@ public:
     // The party of that code, within the same rights; nullptr on failure.
     std::unique_ptr<db::Recordset> FindByCode(bool customer, const QString& code);
     // Condition of the user's rights on the party's group table (" 1=1" for all).
-    static QString RightCondition(bool customer);
-    static QString PartyTable(bool customer);
+    QString RightCondition(bool customer) const;
+    QString PartyTable(bool customer) const;
+    // A guest's record (front desk): the room takes it.
+    void TakeGuest(db::Recordset& rs);
 
 private:
     db::Connection& mConn;
     clsOrder& mOrder;
     forms::ControlItems* mItems;
     std::function<void(const QString&, const QVariant&)> mApply;
+    std::function<void(db::Recordset&)> mTakeGuest;
 };
 
 }  // namespace bills

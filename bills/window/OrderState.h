@@ -5,6 +5,7 @@
 // lines, the head totals and the changed flag.
 
 #include <QString>
+#include <QVariant>
 
 class QWidget;
 class clsOrder;
@@ -41,7 +42,9 @@ struct OrderState {
     QString caption;                 // the bill kind's caption
     QString tableSubView;            // view the lines are read from when not empty
     bool saved = false;              // a save succeeded in this window
+    bool hotelMode = false;          // the window serves a room at the front desk
     QString roomCode;                // front desk: the room served (its own fee line is never returned)
+    QString roomCaption;             // front desk: the room's bill caption, for the operation log
 };
 
 // The window operations the line code calls.
@@ -58,6 +61,20 @@ public:
     virtual void ProcAuth(int mode) = 0;
     // The head's totals changed: the head fields that show them are refreshed.
     virtual void HeadTotalsChanged() = 0;
+
+    // Front desk, where the line grid holds rooms (line kind 3): an accepted
+    // edit of a room row's cell (the typed text, and the item data of the
+    // entry chosen from a list), after which the row shows its room again;
+    // and a head value for every room ("Agio": the discount, the price
+    // following it). The edit is false when the row holds no room.
+    virtual bool RoomCellEdited(int row, const QString& key, const QString& text, const QVariant& itemData)
+    {
+        return false;
+    }
+    virtual void RoomsTakeField(const QString& key, double value) {}
+    // Front desk: the timing of the current consumption line stops (1) or
+    // starts again (0).
+    virtual void SetLineTiming(int value) {}
 };
 
 }  // namespace bills

@@ -118,6 +118,7 @@ bool dlgOrder::InitEx(const QVariant& room, int lngOrderType, int lngModal, int 
         return false;
     }
     mbHotelMode = true;
+    mState.hotelMode = true;
     // The front desk keeps its bills in the tables its kind names.
     if (!mKind.listTable.isEmpty())
         mKind.tableName = mKind.listTable;

@@ -38,6 +38,7 @@ class ControlItems;
 }
 namespace bills {
 class OrderLines;
+class OrderPartyFill;
 class FrontDeskMode;
 }
 struct FrontDeskPrint;
@@ -89,6 +90,9 @@ public:
     void ProcPrintPreview(int mode, bool direct, bool mergeEqualCodes, int frontDesk) override;
     void ProcAuth(int mode) override;
     void HeadTotalsChanged() override;
+    bool RoomCellEdited(int row, const QString& key, const QString& text, const QVariant& itemData) override;
+    void RoomsTakeField(const QString& key, double value) override;
+    void SetLineTiming(int value) override;
 
     // The save with the lines given (the line area's rows, or lines a caller
     // built); the checks and messages of the Save command.
@@ -202,6 +206,8 @@ private:
     void onClick(forms::ControlItem* item);
     void onUpDown(forms::ControlItem* item, int sign);
     void onDateChanged();
+    // The party fill-in of the bill (at the front desk: of the room's guest).
+    bills::OrderPartyFill partyFill();
     // Enter in a party field: the typed party is looked up; false when the
     // handler ends without moving on.
     bool partyLookup(forms::ControlItem& item, bool customer);

@@ -64,6 +64,23 @@ void dlgOrder::AddLeftPanel(QWidget* panel)
     split->setStretchFactor(1, 1);
 }
 
+bool dlgOrder::RoomCellEdited(int row, const QString& key, const QString& text, const QVariant& itemData)
+{
+    return mFrontDesk && mFrontDesk->RoomCellEdited(row, key, text, itemData);
+}
+
+void dlgOrder::RoomsTakeField(const QString& key, double value)
+{
+    if (mFrontDesk)
+        mFrontDesk->RoomsTakeField(key, value);
+}
+
+void dlgOrder::SetLineTiming(int value)
+{
+    if (mFrontDesk)
+        mFrontDesk->SetLineTiming(value);
+}
+
 void dlgOrder::PrintFrontDesk(FrontDeskPrint desk, int mode, bool direct)
 {
     if (!gDbAdo)

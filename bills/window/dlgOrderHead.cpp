@@ -298,9 +298,7 @@ bool dlgOrder::UpdateByCustomerCode(const QString& sCusCode)
 {
     if (!mcOrder)
         return false;
-    bills::OrderPartyFill fill(*gDbAdo, *mcOrder, mCtrlItems.get(),
-                               [this](const QString& f, const QVariant& v) { mLines->UpdateAllMtlByField(f, v); });
-    return fill.UpdateByCustomerCode(sCusCode);
+    return partyFill().UpdateByCustomerCode(sCusCode);
 }
 
 void dlgOrder::HeadTotalsChanged()

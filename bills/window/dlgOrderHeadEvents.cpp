@@ -119,15 +119,15 @@ void dlgOrder::onKeyPress(forms::ControlItem* item, int& keyAscii)
         keyAscii = 0;
         return;
     }
-    if (mFrontDesk) {
-        mFrontDesk->Enter(*item);
+    // At the front desk the room takes the head first; the room's own
+    // fields act on it.
+    if (mFrontDesk && mFrontDesk->Enter(*item)) {
         moveOn();
         keyAscii = 0;
         return;
     }
     const QString key = item->FieldName.toLower();
-    bills::OrderPartyFill fill(*gDbAdo, *mcOrder, mCtrlItems.get(),
-                               [this](const QString& f, const QVariant& v) { mLines->UpdateAllMtlByField(f, v); });
+    bills::OrderPartyFill fill = partyFill();
     if (key == QLatin1String("customercode")) {
         fill.UpdateByCustomerCode(item->Text());
     } else if (key == QLatin1String("empcode")) {
@@ -164,10 +164,18 @@ void dlgOrder::onKeyPress(forms::ControlItem* item, int& keyAscii)
     keyAscii = 0;
 }
 
-bool dlgOrder::partyLookup(forms::ControlItem& item, bool customer)
+bills::OrderPartyFill dlgOrder::partyFill()
 {
     bills::OrderPartyFill fill(*gDbAdo, *mcOrder, mCtrlItems.get(),
                                [this](const QString& f, const QVariant& v) { mLines->UpdateAllMtlByField(f, v); });
+    if (mFrontDesk)
+        fill.SetGuestFill([this](db::Recordset& rs) { mFrontDesk->TakeGuest(rs); });
+    return fill;
+}
+
+bool dlgOrder::partyLookup(forms::ControlItem& item, bool customer)
+{
+    bills::OrderPartyFill fill = partyFill();
     const QString typed = item.Text().trimmed();
     auto rs = fill.FindExact(customer, typed);
     if (!rs)
@@ -176,8 +184,8 @@ bool dlgOrder::partyLookup(forms::ControlItem& item, bool customer)
         QString code = typed;
         QString name;
         QWidget* anchor = item.cmbBox ? static_cast<QWidget*>(item.cmbBox) : static_cast<QWidget*>(item.txtBox);
-        if (!anchor || !ShowPopCodeListByTable(*anchor, code, bills::OrderPartyFill::PartyTable(customer), name,
-                                               bills::OrderPartyFill::RightCondition(customer)))
+        if (!anchor || !ShowPopCodeListByTable(*anchor, code, fill.PartyTable(customer), name,
+                                               fill.RightCondition(customer)))
             return false;
         item.SetText(name);
         rs = fill.FindByCode(customer, code);
@@ -187,6 +195,10 @@ bool dlgOrder::partyLookup(forms::ControlItem& item, bool customer)
     rs->MoveFirst();
     if (customer) {
         fill.UpdateCtrlByRs(rs.get());
+    } else if (mFrontDesk) {
+        // The guest comes from the vendor's record.
+        fill.TakeGuest(*rs);
+        fill.UpdateVenderInfo();
     } else {
         mcOrder->CustomerCode = rs->Text(QStringLiteral("Code"));
         mcOrder->Vender = rs->Text(QStringLiteral("Name"));
@@ -345,8 +357,7 @@ void dlgOrder::onClick(forms::ControlItem* item)
             const QString was = name == QLatin1String("vender") ? mcOrder->Vender : mcOrder->Customer;
             if (text != was && mcOrder->HasRelOrder)
                 mLines->ClearLines();
-            bills::OrderPartyFill fill(*gDbAdo, *mcOrder, mCtrlItems.get(),
-                                       [this](const QString& f, const QVariant& v) { mLines->UpdateAllMtlByField(f, v); });
+            bills::OrderPartyFill fill = partyFill();
             if (name == QLatin1String("vender")) {
                 mcOrder->Vender = text;
                 mcOrder->CustomerCode = GetValueByNameEx(*gDbAdo, text, QStringLiteral("Pub_Vender"), QStringLiteral("Code"));

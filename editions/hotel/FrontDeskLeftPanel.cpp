@@ -19,7 +19,6 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
-#include "platform/msgbox/MsgBox.h"
 
 #include <QAction>
 #include <QCursor>
@@ -117,24 +116,19 @@ QString FrontDeskLeftPanel::recordTable() const
     return {};
 }
 
-void FrontDeskLeftPanel::AddChosenList(QWidget* list)
-{
-    list->setParent(this);
-    static_cast<QHBoxLayout*>(layout())->addWidget(list, 1);
-}
-
 QSize FrontDeskLeftPanel::sizeHint() const
 {
     // Room rows need the width of their columns.
     return {grdLeft->isVisibleTo(this) ? 400 : 260, QWidget::sizeHint().height()};
 }
 
-void FrontDeskLeftPanel::roomLinesOnly()
+void FrontDeskLeftPanel::roomLinesOnly(bool editable)
 {
     bills::OrderLines* l = mWindow.Lines();
     if (!l)
         return;
-    l->grdPage->SetEditable(grid::Edit::None);
+    // Opened or booked rooms take their price, discount and rate in the grid.
+    l->grdPage->SetEditable(editable ? grid::Edit::KeyboardMouse : grid::Edit::None);
     l->grdSum->setVisible(false);  // rooms have no totals
     for (QWidget* w : std::initializer_list<QWidget*>{l->tbrProp, l->tbrRelOper, l->chkShowFZInPut, l->chkFZUnit,
                                                        l->chkGCLInPutType, l->chkShowCode})
@@ -157,6 +151,7 @@ void FrontDeskLeftPanel::Load()
     case FrontDeskStep::OpenRoom:
     case FrontDeskStep::Booking:
         showSide(true);
+        roomLinesOnly(true);
         if (useTree)
             dict::LoadIndexEx(*treeNavigate, *gDbAdo);
         break;
@@ -178,7 +173,7 @@ void FrontDeskLeftPanel::Load()
         break;
     case FrontDeskStep::JoinRooms: {
         showSide(false);
-        roomLinesOnly();
+        roomLinesOnly(false);
         mWindow.lblFlag->setVisible(false);
         const QString t = recordTable();
         if (!t.isEmpty())
@@ -190,7 +185,7 @@ void FrontDeskLeftPanel::Load()
     case FrontDeskStep::ReleaseRooms: {
         showSide(false);
         cmdSelect[1]->setVisible(false);
-        roomLinesOnly();
+        roomLinesOnly(false);
         const QString t = recordTable();
         if (!t.isEmpty()) {
             loadRoomGrid(QStringLiteral("Select * From ") + t +
@@ -327,13 +322,6 @@ void FrontDeskLeftPanel::treeDblClick()
         if (bills::OrderLines* l = mWindow.Lines())
             l->PickGoods(code);
     } else if (mDesk.PropType() == 3) {
-        bool chosen = code == mDesk.Handed().Code;
-        for (const clsHotel& r : mDesk.Rooms())
-            chosen = chosen || r.Code == code;
-        if (chosen) {
-            msgbox::Warn(QStringLiteral("该") + mDesk.RoomWord() + QStringLiteral("已经选择！"), &mWindow);
-            return;
-        }
         mDesk.AddRoom(code);
     }
 }
@@ -361,8 +349,9 @@ void FrontDeskLeftPanel::select(int index)
         if (!page)
             break;
         needColumns(*page, {QStringLiteral("Code")});
+        // The rooms taken back return to the left grid, shown again or added.
         if (index == 1)
-            GridSelDstToSrc(*page, *grdLeft);
+            GridSelSrcToDst(*page, *grdLeft, true, true);
         else if (mDesk.Step() == FrontDeskStep::JoinRooms)
             GridSelSrcToDst(*grdLeft, *page, true, false);
         else

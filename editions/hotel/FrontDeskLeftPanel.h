@@ -40,9 +40,6 @@ public:
     void LoadCheckout(bool reopened);
     // The rows of the left grid, top to bottom, as the check-out's rooms.
     std::vector<CheckoutRoom> CheckoutRooms() const;
-    // Opening and booking have no line grid: the list of the rooms added
-    // stands right of the buttons.
-    void AddChosenList(QWidget* list);
     QSize sizeHint() const override;
 
     dict::GroupTree* treeNavigate = nullptr;
@@ -51,8 +48,8 @@ public:
 
 private:
     void showSide(bool tree);
-    // Join and release use the line grid for rooms only.
-    void roomLinesOnly();
+    // The line grid holds rooms: no totals, no goods tools.
+    void roomLinesOnly(bool editable);
     void loadRoomGrid(const QString& rootSql, const QVariantList& rootParams, const QString& childSql);
     void expandNode(QTreeWidgetItem* node);
     void loadRooms(QTreeWidgetItem* node);

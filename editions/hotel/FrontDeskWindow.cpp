@@ -20,10 +20,14 @@
 #include "goods/MtlGrid.h"
 #include "goods/RecordMapping.h"
 #include "goods/clsMtl.h"
+#include "grids/GridCopyRows.h"
+#include "grids/GridRowOrder.h"
 #include "lists/BillNumber.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
+#include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
 #include "records/mdlDoc.h"
 
@@ -34,7 +38,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QStringList>
 #include <QMetaType>
 #include <QTimer>
@@ -162,13 +165,6 @@ void FrontDeskWindow::startStep()
     mWindow.AddPanel(mOptions);
     mLeft = new FrontDeskLeftPanel(mWindow, *this);
     mWindow.AddLeftPanel(mLeft);
-    // The rooms added to the guest bill while opening or booking.
-    lstRooms = new QListWidget(mLeft);
-    lstRooms->setObjectName(QStringLiteral("lstRooms"));
-    lstRooms->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    const FrontDeskStep step = Step();
-    lstRooms->setVisible(step == FrontDeskStep::OpenRoom || step == FrontDeskStep::Booking);
-    mLeft->AddChosenList(lstRooms);
 }
 
 void FrontDeskWindow::consumptionButtons(bool withPrint)
@@ -202,6 +198,30 @@ void FrontDeskWindow::endStep()
     mWindow.txtBillMan->setText(gUserName);
 }
 
+grid::Grid* FrontDeskWindow::lineGrid() const
+{
+    bills::OrderLines* lines = mWindow.Lines();
+    return lines ? lines->grdPage : nullptr;
+}
+
+void FrontDeskWindow::loadRoomRows()
+{
+    grid::Grid* g = lineGrid();
+    const bills::OrderKind& k = mWindow.Kind();
+    // A booking made on the booking table is read from there.
+    const QString table = Step() == FrontDeskStep::Booking && mHotel.OrderType == 2 ? k.tableName : k.tableGroupEx;
+    if (!g || !gDbAdo)
+        return;
+    if (!db::sql::IsIdentifier(table)) {
+        WriteErrLog(kWindowSource, QStringLiteral("LoadOrderEx"), QStringLiteral("MSGID=%1").arg(mWindow.GetMsgID()),
+                    table);
+        return;
+    }
+    g->SetRows(g->FixedRows());
+    LoadHotelInfo(*g, *gDbAdo, QStringLiteral("Select * From ") + table + QStringLiteral(" Where Code=?"), {mHotel.Code});
+    RefreshRowNo(*g);
+}
+
 void FrontDeskWindow::loadLines(const QStringList& billCodes)
 {
     bills::OrderLines* lines = mWindow.Lines();
@@ -227,6 +247,7 @@ void FrontDeskWindow::loadLines(const QStringList& billCodes)
 void FrontDeskWindow::Load()
 {
     mWindow.State().roomCode = mHotel.Code;
+    mWindow.State().roomCaption = mHotel.OrderCaption;
     startStep();
     mLeft->Load();
     const QString now = mapping::NowText();
@@ -251,6 +272,7 @@ void FrontDeskWindow::Load()
         mHotel.Agio = 1;
         mHotel.CusCount = 1;
         ShowRoom();
+        loadRoomRows();
         chkPrintOrder->setText(QStringLiteral("开单后立即打印单据"));
         chkPrintOrder->setVisible(true);
         chkPrintOrder->setChecked(setting(printOrderKey(mWindow.Kind().id), 0) == 1);
@@ -266,6 +288,7 @@ void FrontDeskWindow::Load()
             mHotel.CusCount = 1;
         }
         ShowRoom();
+        loadRoomRows();
         break;
     case FrontDeskStep::AddConsumption:
         // 结账 saves and goes on to the check-out.
@@ -328,10 +351,21 @@ void FrontDeskWindow::Load()
         ShowRoom();
         break;
     }
-    case FrontDeskStep::ChangeRoom:
+    case FrontDeskStep::ChangeRoom: {
+        QFont f = mWindow.lblFlag->font();
+        f.setPointSize(9);
+        mWindow.lblFlag->setFont(f);
         mWindow.lblFlag->setText(QStringLiteral("原") + mRoomWord + QStringLiteral("号：") + mHotel.Code +
                                  QStringLiteral("类型：") + mHotel.GroupName);
+        // A change of hotel room: how the price follows.
+        auto* tip = new QLabel(QStringLiteral("注意：调换同类型房间时，房价更改无效！\r\n"
+                                              "类型不同时，不输入房价则目标房价同原房间相同！"),
+                               mOptions);
+        tip->setObjectName(QStringLiteral("lblTipMsg"));
+        tip->setVisible(mWindow.Kind().orderType == 2110);
+        static_cast<QHBoxLayout*>(mOptions->layout())->insertWidget(0, tip);
         break;
+    }
     case FrontDeskStep::JoinRooms:
         ShowRoom();
         break;
@@ -354,6 +388,9 @@ void FrontDeskWindow::Load()
     default: break;
     }
     endStep();
+    // Opening and booking list rooms in the line grid.
+    if (mPropType == 3)
+        mWindow.State().lineKind = 3;
     // The amount tendered starts as the amount to be received; a deposit above
     // the amount due is change.
     if (mHotel.BKZFMoney == 0)
@@ -371,35 +408,50 @@ void FrontDeskWindow::Load()
         setHead(QStringLiteral("ZLMoney"), GeneralNumberText(mHotel.ZLMoney));
 }
 
+std::vector<clsHotel> FrontDeskWindow::Rooms() const
+{
+    std::vector<clsHotel> rooms;
+    if (const grid::Grid* g = lineGrid())
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            if (const auto room = g->RowObject<clsHotel>(r))
+                rooms.push_back(*room);
+    return rooms;
+}
+
 void FrontDeskWindow::RemoveSelectedRooms()
 {
-    if (!lstRooms)
+    grid::Grid* g = lineGrid();
+    if (!g)
         return;
-    // From the last up, so that the list and the rooms keep one order.
-    for (int i = lstRooms->count() - 1; i >= 0; --i)
-        if (lstRooms->item(i)->isSelected() && i < static_cast<int>(mRooms.size())) {
-            delete lstRooms->takeItem(i);
-            mRooms.erase(mRooms.begin() + i);
-            mWindow.SetChanged(true);
-        }
+    if (Step() == FrontDeskStep::OpenRoom)
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            if (const auto room = g->RowObject<clsHotel>(r); room && room->Code == mHotelSrc->Code && g->IsSelected(r)) {
+                // The guest bill is opened on this room; the others join it.
+                g->SetIsSelected(r, false);
+                msgbox::Warn(QStringLiteral("开单的") + mRoomWord + QStringLiteral("不能移除！"), &mWindow);
+            }
+    if (g->SelectedRows() == 0)
+        return;
+    GridSelDstToSrc(*g, *mLeft->grdLeft);
+    RefreshRowNo(*g);
+    mWindow.SetChanged(true);
 }
 
 bool FrontDeskWindow::AddRoom(const QString& code)
 {
     const FrontDeskStep step = Step();
-    if (step != FrontDeskStep::OpenRoom && step != FrontDeskStep::Booking)
+    grid::Grid* g = lineGrid();
+    if ((step != FrontDeskStep::OpenRoom && step != FrontDeskStep::Booking) || !g)
         return false;
     const QString typed = code.trimmed();
-    bool taken = typed == mHotelSrc->Code;
-    for (const clsHotel& r : mRooms)
-        taken = taken || r.Code == typed;
-    if (taken) {
-        msgbox::Warn(mRoomWord + typed + QStringLiteral("已经在本单中！"), &mWindow);
-        return false;
-    }
     auto room = GetHotelByCode(typed, mWindow.Kind().tableGroupEx);
     if (!room) {
         msgbox::Warn(mRoomWord + QStringLiteral("号") + typed + QStringLiteral(" 不存在，请重新输入！"), &mWindow);
+        return false;
+    }
+    const int codeCol = g->ColIndex(QStringLiteral("Code"));
+    if (codeCol > 0 && g->FindRow(room->Code, g->FixedRows(), codeCol) >= g->FixedRows()) {
+        msgbox::Warn(QStringLiteral("该") + mRoomWord + QStringLiteral("已经选择！"), &mWindow);
         return false;
     }
     if (room->State != kRoomFree) {
@@ -408,21 +460,93 @@ bool FrontDeskWindow::AddRoom(const QString& code)
                      &mWindow);
         return false;
     }
-    room->Agio = 1;
     room->UpdatePrice();
-    mRooms.push_back(*room);
-    if (lstRooms)
-        lstRooms->addItem(room->Code + QStringLiteral("  ") + room->GroupName + QStringLiteral("  ") + GeneralNumberText(room->Price));
+    room->SerialGridRow(true, *g, g->AppendRow());
+    RefreshRowNo(*g);
     mWindow.SetChanged(true);
     return true;
 }
 
+// ---------------------------------------------------------------- rooms in the line grid
+
+bool FrontDeskWindow::RoomCellEdited(int row, const QString& key, const QString& text, const QVariant& itemData)
+{
+    grid::Grid* g = lineGrid();
+    const auto room = g ? g->RowObject<clsHotel>(row) : nullptr;
+    if (!room)
+        return false;
+    const QString k = key.toLower();
+    if (k == QLatin1String("agio")) {
+        room->Agio = LeadingNumber(text);
+        room->UpdatePrice();
+    } else if (k == QLatin1String("hourjf")) {
+        room->HourJF = LeadingNumber(text) == 1 ? 1 : 0;
+        room->UpdatePrice();
+    } else if (k == QLatin1String("originprice")) {
+        // The list price typed stays; the price follows the discount.
+        room->OriginPrice = LeadingNumber(text);
+        if (room->Agio == 0)
+            room->Agio = 1;
+        room->Price = room->Agio * room->OriginPrice;
+    } else if (k == QLatin1String("price")) {
+        room->Price = LeadingNumber(text);
+        if (room->OriginPrice != 0)
+            room->Agio = room->Price / room->OriginPrice;
+    } else if (k == QLatin1String("ratetype")) {
+        room->RateType = RoundToInt32(LeadingNumber(itemData.toString())).value_or(0);
+    }
+    room->SerialGridRow(true, *g, row);
+    return true;
+}
+
+void FrontDeskWindow::RoomsTakeField(const QString& key, double value)
+{
+    grid::Grid* g = lineGrid();
+    const int col = g ? g->ColIndex(key) : -1;
+    if (col < 1)
+        return;
+    for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+        const auto room = g->RowObject<clsHotel>(r);
+        if (!room)
+            continue;
+        if (key.compare(QLatin1String("Cess"), Qt::CaseInsensitive) == 0) {
+            // A room has no tax rate of its own.
+            g->SetTextMatrix(r, col, GeneralNumberText(value));
+        } else if (key.compare(QLatin1String("Agio"), Qt::CaseInsensitive) == 0) {
+            room->Agio = value;
+            room->UpdatePrice();
+            room->SerialGridRow(true, *g, r);
+        }
+    }
+}
+
+void FrontDeskWindow::SetLineTiming(int value)
+{
+    grid::Grid* g = lineGrid();
+    const int row = g ? g->Row() : -1;
+    if (!g || row < g->FixedRows() || row >= g->Rows())
+        return;
+    const auto line = goods::RowMtl(*g, row);
+    if (!line)
+        return;
+    if (!line->IsSaved) {
+        msgbox::Warn(QStringLiteral("还未保存，不能停止计费！"), &mWindow);
+        return;
+    }
+    const QString ask = value == 1 ? QStringLiteral("停止计时后，将不再自动计算消费时间，确定要停止吗？")
+                                   : QStringLiteral("重新计时后，30秒后将会计算消费时间，确定要重新计时吗？");
+    if (msgbox::Show(ask, msgbox::Buttons::OkCancel, msgbox::Icon::None, &mWindow) != msgbox::Answer::Ok)
+        return;
+    if (mdlHotel::SetLineTiming(*line, value))
+        msgbox::Info(QStringLiteral("信息修改成功!"), &mWindow);
+}
+
 // ---------------------------------------------------------------- head events
 
-void FrontDeskWindow::Enter(forms::ControlItem& item)
+bool FrontDeskWindow::Enter(forms::ControlItem& item)
 {
     if (!collect())
-        return;
+        return true;
     const QString key = item.FieldName.toLower();
     const auto days = [&](int value) {
         mHotel.TotalPrice = mHotel.PriceYJ * value;
@@ -430,30 +554,59 @@ void FrontDeskWindow::Enter(forms::ControlItem& item)
         setHead(QStringLiteral("TotalPrice"), GeneralNumberText(mHotel.TotalPrice));
         setHead(QStringLiteral("YJMoney"), GeneralNumberText(mHotel.YJMoney));
     };
-    if (key == QLatin1String("yzdays")) {
+    const auto paid = [&] {
+        setHead(QStringLiteral("ZLMoney"), GeneralNumberText(mHotel.GetZLMoney()));
+        setHead(QStringLiteral("SSMoney"), GeneralNumberText(mHotel.SSMoney()));
+    };
+    if (key == QLatin1String("agio")) {
+        // The discount prices the room and every line.
+        mHotel.Agio = LeadingNumber(item.Text());
+        mHotel.OriginPrice = mHotel.HourJF == 1 ? mHotel.PriceHour : mHotel.PriceDay;
+        mHotel.Price = mHotel.Agio * mHotel.OriginPrice;
+        setHead(QStringLiteral("Price"), GeneralNumberText(mHotel.Price));
+        if (bills::OrderLines* lines = mWindow.Lines())
+            lines->UpdateAllMtlByField(QStringLiteral("Agio"), mHotel.Agio);
+    } else if (key == QLatin1String("yzdays")) {
         days(mHotel.YZDays);
     } else if (key == QLatin1String("xzdays")) {
         days(mHotel.XZDays);
-    } else if (key == QLatin1String("bkzfmoney")) {
-        setHead(QStringLiteral("ZLMoney"), GeneralNumberText(mHotel.GetZLMoney()));
-        setHead(QStringLiteral("SSMoney"), GeneralNumberText(mHotel.SSMoney()));
+    } else if (key == QLatin1String("bkzfmoney") || key == QLatin1String("djqmoney")) {
+        paid();
     } else if (key == QLatin1String("yhmoney")) {
         mHotel.SetYHMoney(LeadingNumber(item.Text()));
         ShowRoom();
     } else if (key == QLatin1String("totalprice")) {
         ShowRoom();
-    } else if (key == QLatin1String("customercode") && gDbAdo) {
-        // A member card: the guest's data come from the card.
-        auto rs = gDbAdo->OpenRecordset(QStringLiteral("Select * From Member Where Code=?"), {item.Text().trimmed()});
-        if (rs && rs->RecordCount() > 0) {
-            rs->MoveFirst();
-            mHotel.CustomerCode = rs->Text(QStringLiteral("Code"));
-            mHotel.Customer = rs->Text(QStringLiteral("Name"));
-            if (rs->HasField(QStringLiteral("Tel")))
-                mHotel.Tel = rs->Text(QStringLiteral("Tel"));
-            ShowRoom();
-        }
+    } else {
+        return false;
     }
+    return true;
+}
+
+void FrontDeskWindow::TakeGuest(db::Recordset& rs)
+{
+    const auto take = [&rs](const char* column, QString& field) {
+        if (rs.HasField(QLatin1String(column)))
+            field = rs.Text(QLatin1String(column));
+    };
+    take("Code", mHotel.CustomerCode);
+    take("Name", mHotel.Customer);
+    take("MemGrade", mHotel.CusGrade);
+    take("HomeAddress", mHotel.CusAddress);
+    take("IDNumber", mHotel.IDNumber);
+    take("IDClass", mHotel.IDClass);
+    take("Phone", mHotel.Tel);
+    take("Sex", mHotel.Sex);
+    const bool discount = rs.HasField(QStringLiteral("YHAgio"));
+    if (discount)
+        mHotel.Agio = LeadingNumber(rs.Text(QStringLiteral("YHAgio")));
+    // The lines take the guest's discount, which shows the room again; a
+    // grid without discounts shows the room at once.
+    const grid::Grid* g = lineGrid();
+    if (discount && g && g->ColIndex(QStringLiteral("Agio")) > 0)
+        mWindow.Lines()->UpdateAllMtlByField(QStringLiteral("Agio"), mHotel.Agio);
+    else
+        ShowRoom();
 }
 
 void FrontDeskWindow::Click(forms::ControlItem& item)
@@ -646,7 +799,6 @@ bool FrontDeskWindow::writeRecords()
     }
     db::Connection& conn = *gDbAdo;
     const bills::OrderKind& k = mWindow.Kind();
-    const clsHotel& src = *mHotelSrc;
     FrontDeskSave s;
     s.step = Step();
     s.hotel = &mHotel;
@@ -662,7 +814,18 @@ bool FrontDeskWindow::writeRecords()
     switch (s.step) {
     case FrontDeskStep::OpenRoom:
     case FrontDeskStep::Booking: {
-        auto add = [&s](const clsHotel& room) {
+        // The rooms of the line grid, as their rows show them.
+        grid::Grid* g = lineGrid();
+        for (int r = g ? g->FixedRows() : 0; g && r < g->Rows(); ++r) {
+            clsHotel room;
+            if (const auto held = g->RowObject<clsHotel>(r))
+                room = *held;
+            else if (!room.SerialGridRow(false, *g, r)) {
+                msgbox::Warn(QStringLiteral("第%1行的").arg(r - g->FixedRows() + 1) + mRoomWord +
+                                 QStringLiteral("信息无法读取！"),
+                             &mWindow);
+                return false;
+            }
             RoomRow row;
             row.Code = room.Code;
             row.Name = room.Name;
@@ -673,13 +836,7 @@ bool FrontDeskWindow::writeRecords()
             row.RateType = room.RateType;
             row.GroupName = room.GroupName;
             s.rooms.push_back(row);
-        };
-        // The handed room is the main room, whatever number the head shows.
-        clsHotel main = mHotel.Clone();
-        main.Code = src.Code;
-        add(main);
-        for (const clsHotel& room : mRooms)
-            add(room);
+        }
         break;
     }
     case FrontDeskStep::AddConsumption:

@@ -19,10 +19,13 @@
 class QCheckBox;
 class QFrame;
 class QLineEdit;
-class QListWidget;
 class QTimer;
 class QWidget;
 class dlgOrder;
+
+namespace grid {
+class Grid;
+}
 
 namespace mdlHotel {
 
@@ -39,9 +42,13 @@ public:
     void Load() override;
     bool Save() override;
     void AfterOK() override;
-    void Enter(forms::ControlItem& item) override;
+    bool Enter(forms::ControlItem& item) override;
+    void TakeGuest(db::Recordset& rs) override;
     void Click(forms::ControlItem& item) override;
     void TotalsChanged(double total, double totalBeforeDiscount) override;
+    bool RoomCellEdited(int row, const QString& key, const QString& text, const QVariant& itemData) override;
+    void RoomsTakeField(const QString& key, double value) override;
+    void SetLineTiming(int value) override;
     FrontDeskPrint PrintData() override;
     bool SaveConsumption() override;
 
@@ -57,11 +64,13 @@ public:
     QCheckBox* chkPrintOrder = nullptr;
     // The head fields shown again from the working room.
     void ShowRoom();
-    // Opening or booking: one more free room on the same guest bill; false
-    // after a message.
+    // Opening or booking: one more free room on the same guest bill, as a
+    // row of the line grid; false after a message.
     bool AddRoom(const QString& code);
-    const std::vector<clsHotel>& Rooms() const { return mRooms; }
-    // The rooms selected in the list of added rooms leave the guest bill.
+    // The rooms of the line grid, top to bottom (opening and booking).
+    std::vector<clsHotel> Rooms() const;
+    // The rooms selected in the line grid leave the guest bill; an opening
+    // keeps the room it was opened for.
     void RemoveSelectedRooms();
     // The kind of lines: 1 goods and consumption, 2 money, 3 rooms.
     int PropType() const { return mPropType; }
@@ -78,6 +87,10 @@ private:
     bool writeRoomRecords();
     // The consumption lines of the guest bills, in that order.
     void loadLines(const QStringList& billCodes);
+    // Opening and booking: the room of the step as the first row of the line grid.
+    void loadRoomRows();
+    // The line grid, or nullptr when the kind has none.
+    grid::Grid* lineGrid() const;
     QString newBillCode(const QString& table, QString billDate = {});
     // A record of its own for the step: a new id and bill number in the kind's table.
     void newRecord();
@@ -103,9 +116,7 @@ private:
     FrontDeskLeftPanel* mLeft = nullptr;
     QWidget* mOptions = nullptr;
     QTimer* mClock = nullptr;
-    std::vector<clsHotel> mRooms;
     std::vector<CheckoutRoom> mCheckoutRooms;
-    QListWidget* lstRooms = nullptr;
 };
 
 // The room argument of dlgOrder::InitEx: the caller's room, which the window

@@ -10,6 +10,9 @@ class Recordset;
 namespace forms {
 class ControlItems;
 }
+namespace grid {
+class Grid;
+}
 
 // Room states, as the room-state texts name them.
 enum HotelState { kRoomFree = 0, kRoomOpen = 1, kRoomBooked = 2, kRoomCleaning = 3, kRoomRepair = 4,
@@ -144,4 +147,10 @@ public:
     // holding no number) stops the pass: it is logged, its field code goes to
     // `failedField` and the result is false; what was done before stays.
     bool SerialControls(bool bLoad, forms::ControlItems& items, QString* failedField = nullptr);
+
+    // true: the room into the cells of a grid row, which then carries (a
+    // copy of) the room as its object; false: the cells back into the room.
+    // Columns are matched by key in any case; a strict cell holding no number
+    // ("ratetype", "amountbed") stops the reading, logged, with false.
+    bool SerialGridRow(bool bLoad, grid::Grid& grid, int row);
 };

@@ -9,6 +9,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
+#include "platform/grid/Grid.h"
 #include "startup/MachineSettings.h"
 
 #include <QStringList>
@@ -71,6 +72,21 @@ std::optional<clsHotel> GetHotelByCode(const QString& value, const QString& tabl
     rs->MoveFirst();
     room.Serial(true, *rs);
     return room;
+}
+
+bool LoadHotelInfo(grid::Grid& grid, db::Connection& conn, const QString& sql, const QVariantList& params)
+{
+    auto rs = conn.OpenRecordset(sql, params);
+    if (!rs)
+        return logged(QStringLiteral("LoadHotelInfo"), conn.LastErrorText());
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        const int row = grid.AppendRow();
+        clsHotel room;
+        room.Serial(true, *rs);
+        room.UpdatePrice();
+        room.SerialGridRow(true, grid, row);
+    }
+    return true;
 }
 
 bool CalcHotel(const QString& billCode, clsHotel* room)

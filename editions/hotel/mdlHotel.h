@@ -6,11 +6,18 @@
 #include "editions/hotel/clsHotel.h"
 
 #include <QString>
+#include <QVariantList>
 
 #include <optional>
 #include <vector>
 
 class clsMtl;
+namespace db {
+class Connection;
+}
+namespace grid {
+class Grid;
+}
 
 namespace mdlHotel {
 
@@ -46,6 +53,11 @@ inline const QString kMinConsumeName = QStringLiteral("最低消费补差价");
 // (a text holding "select") to which the condition is joined with " And ".
 std::optional<clsHotel> GetHotelByCode(const QString& value, const QString& tableOrQuery,
                                        const QString& field = QStringLiteral("Code"));
+
+// One grid row per room the query gives, at the foot of the grid: the room
+// priced by its list price and discount, the row carrying the room. False
+// (logged) when the query failed.
+bool LoadHotelInfo(grid::Grid& grid, db::Connection& conn, const QString& sql, const QVariantList& params = {});
 
 // Totals the consumption lines of one guest bill into its stay bill and, when
 // given, into the room. False (logged) when a statement failed.

@@ -110,8 +110,9 @@ void drawPie(QPainter& p, Writer& w, const QRectF& plot, const ChartData& c, dou
         p.setPen(Qt::NoPen);
         p.drawRect(QRectF(legend.left(), y + line * 0.25, line * 0.5, line * 0.5));
         const double share = total > 0 ? std::max(0.0, c.values[i]) * 100 / total : 0;
-        const QString text = QStringLiteral("%1. %2[%3] %4%").arg(i + 1).arg(c.labels.value(i), number(c.values[i]),
-                                                                          QString::number(share, 'f', 2));
+        const QString shown = c.valueTexts.value(i);
+        const QString text = QStringLiteral("%1. %2[%3] %4%").arg(i + 1).arg(
+            c.labels.value(i), shown.isEmpty() ? number(c.values[i]) : shown, QString::number(share, 'f', 2));
         w.Text(QRectF(legend.left() + line * 0.7, y, legend.width() - line * 0.7, line), Qt::AlignLeft | Qt::AlignVCenter,
                text, 9);
     }

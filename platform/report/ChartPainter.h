@@ -18,6 +18,9 @@ struct ChartData {
     QString title;
     QStringList labels;
     QVector<double> values;
+    // The values as their cells show them (the legend's figures); a missing
+    // text shows the plain number.
+    QStringList valueTexts;
 };
 
 // `unit` is the device size of one sheet pixel; `face` the font family.

@@ -814,11 +814,13 @@ ChartData ChartDataOf(const Report& rep, const Chart& chart, int page)
             continue;
         const QString label = CellText(rep, page, r, labelCol).trimmed();
         bool numeric = false;
-        const double value = CellText(rep, page, r, valueCol).remove(QLatin1Char(',')).trimmed().toDouble(&numeric);
+        const QString shown = CellText(rep, page, r, valueCol).trimmed();
+        const double value = QString(shown).remove(QLatin1Char(',')).toDouble(&numeric);
         if (label.isEmpty() || !numeric)
             continue;
         data.labels.append(label);
         data.values.append(value);
+        data.valueTexts.append(shown);
     }
     return data;
 }

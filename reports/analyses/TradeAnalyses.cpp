@@ -146,9 +146,10 @@ AnalysisResult SalesGainByMonth(AnalysisRun& run, const AnalysisInput& in)
     }
     run.withholdCost(w, {QStringLiteral("SumCostPrice"), QStringLiteral("SumGain"), QStringLiteral("IncSumGain"),
                          QStringLiteral("PerSumGain")});
-    // Twelve month rows in order; a total would add up the months and the rates.
+    // Twelve month rows in order; the total adds up the amounts only (the
+    // grid definition's sum rules leave the month and the changes out).
     auto rs = run.open({QStringLiteral("SELECT * FROM %1 ORDER BY Month").arg(w)});
-    return run.finish(std::move(rs), GridLoad::Plain, false, false);
+    return run.finish(std::move(rs), GridLoad::Sums, false, in.total);
 }
 
 AnalysisResult PurchasesAgainstSales(AnalysisRun& run, const AnalysisInput& in)

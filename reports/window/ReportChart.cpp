@@ -1,6 +1,8 @@
 #include "reports/window/ReportChart.h"
 
 #include "platform/db/Recordset.h"
+#include "platform/grid/CellFormat.h"
+#include "platform/grid/GridTypes.h"
 
 #include <QChart>
 #include <QFont>
@@ -9,7 +11,7 @@
 
 namespace reports {
 
-bool LoadChart(QChart& chart, db::Recordset& rs, const QString& title)
+bool LoadChart(QChart& chart, db::Recordset& rs, const QString& title, const QString& format)
 {
     if (rs.RecordCount() == 0 || !rs.HasField(QStringLiteral("Name")) || !rs.HasField(QStringLiteral("SumCount")))
         return false;
@@ -18,7 +20,7 @@ bool LoadChart(QChart& chart, db::Recordset& rs, const QString& title)
     int n = 0;
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
         ++n;
-        const QString count = rs.Text(QStringLiteral("SumCount"));
+        const QString count = grid::FormatCellText(rs.Text(QStringLiteral("SumCount")), grid::DataType::Double, format);
         QPieSlice* slice = series->append(
             QStringLiteral("%1. %2[%3]").arg(n).arg(rs.Text(QStringLiteral("Name")), count),
             rs.Number(QStringLiteral("SumCount")));

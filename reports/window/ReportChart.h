@@ -1,6 +1,7 @@
 #pragma once
 // The pie chart of a report: one wedge per result row, its value the row's
-// SumCount, labelled "n. Name[SumCount]", with the wedge's share shown.
+// SumCount, labelled "n. Name[SumCount]" with SumCount in the number format
+// of the grid's column, and the wedge's share shown.
 
 #include <QString>
 
@@ -14,6 +15,6 @@ namespace reports {
 
 // Fills the chart from the record set; false (chart untouched) without rows or
 // without the Name and SumCount columns.
-bool LoadChart(QChart& chart, db::Recordset& rs, const QString& title);
+bool LoadChart(QChart& chart, db::Recordset& rs, const QString& title, const QString& format);
 
 }  // namespace reports

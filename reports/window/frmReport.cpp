@@ -665,10 +665,14 @@ void frmReport::loadTemplates()
 {
     const QSignalBlocker block(cmbFile);
     cmbFile->clear();
-    cmbFile->setEditText(mReport.rptFileName);
+    // The box names templates without the file suffix; the stored file name
+    // stays the one printing looks up.
+    cmbFile->setEditText(reports::TemplateBaseName(mReport.rptFileName));
     LoadComboListBySqlEx(cmbFile, *gDbSys, QStringLiteral("SELECT * FROM AnlyDftRptFile WHERE ObjID = ? ORDER BY OrderNo"),
                          QStringLiteral("FileName"), windowSetting("cmbFile") + QString::number(mReport.id), true,
                          {mReport.id});
+    for (int i = 0; i < cmbFile->count(); ++i)
+        cmbFile->setItemText(i, reports::TemplateBaseName(cmbFile->itemText(i)));
     if (cmbFile->currentText().isEmpty())
         cmbFile->setEditText(QStringLiteral("默认报表"));
     mstrRptFileName = mReport.rptFileName.isEmpty() ? cmbFile->currentText() : mReport.rptFileName;
@@ -893,7 +897,8 @@ bool frmReport::runConfigured(const reports::SqlPart& conditions)
     mRs = std::move(rs);
     showResult(chkShowXJ->isChecked(), chkShowZJ->isChecked(), 0);
     if (mReport.chartType > 0)
-        reports::LoadChart(*msChartRpt->chart(), *mRs, mReport.name);
+        reports::LoadChart(*msChartRpt->chart(), *mRs, mReport.name,
+                           grdPage->ColFormat(grdPage->ColIndex(QStringLiteral("SumCount"))));
     return true;
 }
 

@@ -34,7 +34,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QMenu>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
@@ -167,12 +167,13 @@ protected:
     }
     // Clicks the row of a grid whose Code reads `code` (Ctrl held: adds it to
     // the selection); false when no shown row has it.
-    static bool clickRow(grid::Grid& g, const QString& code, Qt::KeyboardModifiers keys = {})
+    static bool clickRow(grid::Grid& g, const QString& code, Qt::KeyboardModifiers keys = {},
+                         const QString& key = QStringLiteral("Code"))
     {
-        const int row = g.FindRow(code, g.FixedRows(), g.ColIndex(QStringLiteral("Code")));
+        const int col = g.ColIndex(key);
+        const int row = g.FindRow(code, g.FixedRows(), col);
         if (row < 0 || g.RowHidden(row))
             return false;
-        const int col = g.ColIndex(QStringLiteral("Code"));
         g.ShowCell(row, col);
         QApplication::processEvents();
         const QRect cell = g.CellRectPixels(row, col).translated(-g.viewport()->geometry().topLeft());
@@ -193,6 +194,49 @@ protected:
             if (!g.RowHidden(r))
                 out << g.TextMatrix(r, g.ColIndex(QStringLiteral("Code")));
         return out;
+    }
+
+    // Types a text into a cell of a grid row, as the clerk edits it.
+    static void editCell(grid::Grid& g, int row, const QString& key, const QString& text)
+    {
+        g.Select(row, g.ColIndex(key));
+        g.EditCell();
+        g.SetEditText(text);
+        g.FinishEditing();
+        QApplication::processEvents();
+    }
+    static QString cell(const grid::Grid& g, int row, const QString& key) { return g.TextMatrix(row, g.ColIndex(key)); }
+    // Clicks a row of the line grid and chooses the entry of that caption
+    // from its pop-up menu (the consumption menu); the captions offered.
+    static QStringList chooseFromMenu(dlgOrder& w, int row, const QString& caption)
+    {
+        grid::Grid& g = *w.Lines()->grdPage;
+        const int col = g.ColIndex(QStringLiteral("CLCode"));
+        g.ShowCell(row, col);
+        QApplication::processEvents();
+        const QRect r = g.CellRectPixels(row, col).translated(-g.viewport()->geometry().topLeft());
+        QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, r.center());
+        QApplication::processEvents();
+        std::unique_ptr<QMenu> menu(w.Lines()->BuildPopupMenu(6));
+        QStringList offered;
+        QAction* chosen = nullptr;
+        for (QAction* a : menu ? menu->actions() : QList<QAction*>{})
+            if (!a->isSeparator()) {
+                offered << a->text();
+                if (a->text() == caption && a->isEnabled())
+                    chosen = a;
+            }
+        if (chosen)
+            chosen->trigger();
+        QApplication::processEvents();
+        return offered;
+    }
+    // A stored room-fee line of the guest bill.
+    void addRoomFeeLine(int id, const QString& bill, const QString& room, int kind)
+    {
+        Exec(QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, MtlType, IsRoom, Amount, "
+                            "OriginPrice, Agio, Price, SumP, StopJS) Values (?, ?, 1, ?, '房间费', ?, 1, 1, 200, 1, 200, 200, 0)"),
+             {id, bill, room, kind});
     }
 
     // A stored consumption line of goods on a guest bill.
@@ -362,6 +406,8 @@ TEST_P(FrontDeskWindowTest, AReturnedLineLeavesANegativeCopyAndTheTotalFollows)
 {
     const QString bill = openRoom(QStringLiteral("101"));
     ASSERT_FALSE(bill.isEmpty());
+    addGoodsLine(1, bill, QStringLiteral("G1"), 3, 100);
+    addGoodsLine(2, bill, QStringLiteral("G2"), 1, 60);
     dlgOrder& c = open(room(QStringLiteral("101")), FrontDeskStep::AddConsumption);
     // The consumption's own buttons stand in for the goods toolbar.
     bills::OrderLines& lines = *c.Lines();
@@ -376,8 +422,6 @@ TEST_P(FrontDeskWindowTest, AReturnedLineLeavesANegativeCopyAndTheTotalFollows)
         QTest::mouseClick(lines.tbrRelOper->widgetForAction(lines.tbrRelOper->findChild<QAction*>(QStringLiteral("AddLike"))),
                           Qt::LeftButton);
     };
-    c.Lines()->InsertMtl(goods::MtlArg(goods(QStringLiteral("G1"), 3, 100)), true);
-    c.Lines()->InsertMtl(goods::MtlArg(goods(QStringLiteral("G2"), 1, 60)), true);
     EXPECT_EQ(Get(c, QStringLiteral("totalprice")), QStringLiteral("360"));
     grid::Grid* g = c.findChild<grid::Grid*>(QStringLiteral("grdPage"));
     ASSERT_NE(g, nullptr);
@@ -386,8 +430,10 @@ TEST_P(FrontDeskWindowTest, AReturnedLineLeavesANegativeCopyAndTheTotalFollows)
     returnLine();
     EXPECT_EQ(Messages(), QStringList());
     EXPECT_EQ(Get(c, QStringLiteral("totalprice")), QStringLiteral("60"));
-    g->SetRow(g->FixedRows() + 1);  // the negative copy
-    returnLine();
+    // The negative copy is returned no more: its button is off, its command refused.
+    g->SetRow(g->FixedRows() + 1);
+    EXPECT_FALSE(lines.tbrRelOper->findChild<QAction*>(QStringLiteral("AddLike"))->isEnabled());
+    c.Lines()->RunCommand(11);
     EXPECT_EQ(Messages(), QStringList{QStringLiteral("消费退单不能重复退单！")});
     // 结账 saves and opens the check-out of the room.
     QToolButton* jz = c.Button(QStringLiteral("JZ"));
@@ -746,7 +792,7 @@ TEST_P(FrontDeskWindowTest, AGroupOpensOnOneGuestBill)
     EXPECT_FALSE(desk(w).AddRoom(QStringLiteral("104")));  // being cleaned
     EXPECT_FALSE(desk(w).AddRoom(QStringLiteral("103")));
     EXPECT_FALSE(desk(w).AddRoom(QStringLiteral("999")));
-    EXPECT_EQ(Messages(), (QStringList{QStringLiteral("房间104不是可供状态，不能开单！"), QStringLiteral("房间103已经在本单中！"),
+    EXPECT_EQ(Messages(), (QStringList{QStringLiteral("房间104不是可供状态，不能开单！"), QStringLiteral("该房间已经选择！"),
                                        QStringLiteral("房间号999 不存在，请重新输入！")}));
     const QString bill = w.txtCode->text();
     ASSERT_TRUE(ok(w)) << Messages().join(QLatin1Char('|')).toStdString();
@@ -823,43 +869,66 @@ TEST_P(FrontDeskWindowTest, RoomsAreJoinedAndReleased)
     EXPECT_EQ(Value(QStringLiteral("Select State From Hotel Where Code='102'")), QStringLiteral("1"));
 }
 
-// Opening a room: the tree lists the free and booked rooms of a type; a room
-// picked twice, or the room being opened, is refused; "<<" takes a room back.
+// Releasing: a joined room taken back with "<<" (hidden in this step, the
+// command all the same) returns to the left grid, and nothing is released.
+TEST_P(FrontDeskWindowTest, AJoinedRoomTakenBackReturnsToTheLeftGrid)
+{
+    ASSERT_TRUE(openJoinedWithLines(1));
+    dlgOrder& r = open(room(QStringLiteral("101")), FrontDeskStep::ReleaseRooms);
+    grid::Grid& joined = *left(r).grdLeft;
+    grid::Grid& chosen = *r.Lines()->grdPage;
+    ASSERT_TRUE(clickRow(joined, QStringLiteral("102")));
+    press(r, 0);
+    ASSERT_EQ(shownCodes(chosen), QStringList{QStringLiteral("102")});
+    ASSERT_TRUE(clickRow(chosen, QStringLiteral("102")));
+    left(r).cmdSelect[1]->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(shownCodes(chosen).isEmpty());
+    EXPECT_EQ(shownCodes(joined), (QStringList{QStringLiteral("101"), QStringLiteral("102")}));
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    r.close();
+    EXPECT_EQ(Value(QStringLiteral("Select ParentID From Hotel Where Code='102'")), QStringLiteral("1"));
+}
+
+// Opening a room: the room opened is the line grid's first row; the tree
+// lists the free and booked rooms of a type; a room picked twice is refused;
+// "<<" takes a room back, but not the one the bill is opened on.
 TEST_P(FrontDeskWindowTest, RoomsArePickedFromTheTreeOnce)
 {
     dlgOrder& w = open(room(QStringLiteral("101")), FrontDeskStep::OpenRoom);
+    grid::Grid& rooms = *w.Lines()->grdPage;
     EXPECT_TRUE(left(w).treeNavigate->isVisible());
     EXPECT_FALSE(left(w).grdLeft->isVisible());
+    EXPECT_TRUE(rooms.isVisible());
+    EXPECT_EQ(shownCodes(rooms), QStringList{QStringLiteral("101")});
     Messages();
     // A group only opens: its rooms show, nothing is added.
     ASSERT_TRUE(dblClickNode(w, QStringLiteral("标准间")));
-    EXPECT_TRUE(desk(w).Rooms().empty());
+    EXPECT_EQ(shownCodes(rooms), QStringList{QStringLiteral("101")});
     EXPECT_TRUE(Messages().isEmpty());
     ASSERT_TRUE(dblClickNode(w, QStringLiteral("102|102房")));
     EXPECT_FALSE(dblClickNode(w, QStringLiteral("104|104房")));  // being cleaned
-    ASSERT_EQ(desk(w).Rooms().size(), 1u);
-    ASSERT_TRUE(dblClickNode(w, QStringLiteral("102|102房")));
-    EXPECT_EQ(Messages(), QStringList{QStringLiteral("该房间已经选择！")});
-    ASSERT_TRUE(dblClickNode(w, QStringLiteral("101|101房")));
-    EXPECT_EQ(Messages(), QStringList{QStringLiteral("该房间已经选择！")});
-    EXPECT_EQ(desk(w).Rooms().size(), 1u);
-    // 103 of the other type by ">>"; then 102 goes back.
+    EXPECT_EQ(shownCodes(rooms), (QStringList{QStringLiteral("101"), QStringLiteral("102")}));
+    for (const char* again : {"102|102房", "101|101房"}) {
+        ASSERT_TRUE(dblClickNode(w, QString::fromUtf8(again)));
+        EXPECT_EQ(Messages(), QStringList{QStringLiteral("该房间已经选择！")}) << again;
+    }
+    // 103 of the other type by ">>"; then 102 goes back, 101 stays.
     ASSERT_TRUE(dblClickNode(w, QStringLiteral("套房")));
     auto* t = left(w).treeNavigate;
     t->setCurrentItem(t->findItems(QStringLiteral("103|103房"), Qt::MatchExactly | Qt::MatchRecursive).value(0));
     press(w, 0);
-    ASSERT_EQ(desk(w).Rooms().size(), 2u);
-    auto* list = w.findChild<QListWidget*>(QStringLiteral("lstRooms"));
-    ASSERT_NE(list, nullptr);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    EXPECT_EQ(shownCodes(rooms), (QStringList{QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("103")}));
+    ASSERT_TRUE(clickRow(rooms, QStringLiteral("101")));
+    ASSERT_TRUE(clickRow(rooms, QStringLiteral("102"), Qt::ControlModifier));
     press(w, 1);
-    ASSERT_EQ(desk(w).Rooms().size(), 1u);
-    EXPECT_EQ(desk(w).Rooms()[0].Code, QStringLiteral("103"));
-    ASSERT_EQ(list->count(), 1);
-    EXPECT_TRUE(list->item(0)->text().startsWith(QStringLiteral("103")));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("开单的房间不能移除！")});
+    EXPECT_EQ(shownCodes(rooms), (QStringList{QStringLiteral("101"), QStringLiteral("103")}));
+    EXPECT_EQ(rooms.TextMatrix(rooms.FixedRows() + 1, 0), QStringLiteral("2"));
     ASSERT_TRUE(ok(w)) << Messages().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Value(QStringLiteral("Select State From Hotel Where Code='102'")), QStringLiteral("0"));
     EXPECT_EQ(Value(QStringLiteral("Select State From Hotel Where Code='103'")), QStringLiteral("1"));
+    EXPECT_EQ(Value(QStringLiteral("Select ParentCode From Hotel Where Code='103'")), QStringLiteral("101"));
 }
 
 // Booking offers every room of a type, whatever its state; the refusals are
@@ -872,7 +941,7 @@ TEST_P(FrontDeskWindowTest, BookingOffersEveryRoom)
     ASSERT_TRUE(dblClickNode(w, QStringLiteral("104|104房")));
     EXPECT_EQ(Messages(), QStringList{QStringLiteral("房间104不是可供状态，不能预订！")});
     ASSERT_TRUE(dblClickNode(w, QStringLiteral("101|101房")));
-    EXPECT_EQ(desk(w).Rooms().size(), 1u);
+    EXPECT_EQ(shownCodes(*w.Lines()->grdPage), (QStringList{QStringLiteral("102"), QStringLiteral("101")}));
 }
 
 // Adding consumption: goods picked from the tree become lines of one each.
@@ -1116,6 +1185,303 @@ TEST_P(FrontDeskWindowTest, EnterInTheFrontDeskFieldsWorksTheAmountsOut)
     s.Lines()->CalcOrderMtlPrice();
     enter(s, QStringLiteral("bkzfmoney"), QStringLiteral("100"));
     EXPECT_EQ(Get(s, QStringLiteral("zlmoney")), QStringLiteral("40"));
+}
+
+// Enter in the discount prices the room by the way it is charged, shows the
+// price and discounts every room of the grid; the rooms are opened so.
+TEST_P(FrontDeskWindowTest, EnterInTheDiscountPricesTheRoomsOfTheGrid)
+{
+    Exec(QStringLiteral("Update Hotel Set HourJF=1 Where Code='102'"));
+    const struct {
+        const char* room;
+        const char* price;
+    } cases[] = {{"101", "160"}, {"102", "40"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.room);
+        dlgOrder& w = open(room(QString::fromUtf8(c.room)), FrontDeskStep::OpenRoom);
+        ASSERT_TRUE(desk(w).AddRoom(QStringLiteral("103")));
+        enter(w, QStringLiteral("agio"), QStringLiteral("0.8"));
+        EXPECT_EQ(Get(w, QStringLiteral("price")), QString::fromUtf8(c.price));
+        const grid::Grid& g = *w.Lines()->grdPage;
+        const int first = g.FixedRows();
+        EXPECT_EQ(cell(g, first, QStringLiteral("Price")), QString::fromUtf8(c.price));
+        EXPECT_EQ(cell(g, first + 1, QStringLiteral("Agio")), QStringLiteral("0.8"));
+        EXPECT_EQ(cell(g, first + 1, QStringLiteral("Price")), QStringLiteral("304"));
+        const QString bill = w.txtCode->text();
+        ASSERT_TRUE(ok(w)) << Messages().join(QLatin1Char('|')).toStdString();
+        EXPECT_DOUBLE_EQ(Value(QStringLiteral("Select Price From Hotel_BKKD Where BillCode=?"), {bill}).toDouble(),
+                         QString::fromUtf8(c.price).toDouble());
+        Exec(QStringLiteral("Update Hotel Set State=0, BillCode='', ParentID=0, ParentCode=''"));
+    }
+}
+
+// A room's row takes its discount, hourly charge, price and list price as
+// typed; each works the others out, and the room opens at that price.
+TEST_P(FrontDeskWindowTest, ARoomsRowTakesItsPriceDiscountAndCharge)
+{
+    dlgOrder& w = open(room(QStringLiteral("101")), FrontDeskStep::OpenRoom);
+    grid::Grid& g = *w.Lines()->grdPage;
+    const int row = g.FixedRows();
+    const struct {
+        const char* key;
+        const char* typed;
+        const char* origin;
+        const char* agio;
+        const char* price;
+    } steps[] = {
+        {"Agio", "0.9", "200", "0.9", "180"},    {"HourJF", "", "50", "0.9", "45"},
+        {"Agio", "0.5", "50", "0.5", "25"},      {"Price", "40", "50", "0.8", "40"},
+        {"OriginPrice", "60", "60", "0.8", "48"}, {"Name", "大床房", "60", "0.8", "48"},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.key);
+        const QString key = QString::fromUtf8(s.key);
+        if (key == QLatin1String("HourJF")) {
+            g.Select(row, g.ColIndex(key));
+            QTest::keyClick(&g, Qt::Key_Space);  // a check box
+            QApplication::processEvents();
+        } else {
+            editCell(g, row, key, QString::fromUtf8(s.typed));
+        }
+        EXPECT_EQ(cell(g, row, QStringLiteral("OriginPrice")), QString::fromUtf8(s.origin));
+        EXPECT_EQ(cell(g, row, QStringLiteral("Agio")), QString::fromUtf8(s.agio));
+        EXPECT_EQ(cell(g, row, QStringLiteral("Price")), QString::fromUtf8(s.price));
+    }
+    EXPECT_EQ(cell(g, row, QStringLiteral("Name")), QStringLiteral("101房"));  // not the room's to change here
+    EXPECT_EQ(cell(g, row, QStringLiteral("HourJF")), QStringLiteral("1"));
+    EXPECT_TRUE(w.Changed());
+    const QString bill = w.txtCode->text();
+    ASSERT_TRUE(ok(w)) << Messages().join(QLatin1Char('|')).toStdString();
+    const struct {
+        const char* column;
+        double stored;
+    } stored[] = {{"OriginPrice", 60}, {"Agio", 0.8}, {"Price", 48}, {"HourJF", 1}};
+    for (const auto& c : stored)
+        EXPECT_DOUBLE_EQ(Value(QStringLiteral("Select ") + QLatin1String(c.column) +
+                                   QStringLiteral(" From Hotel_BKKD Where BillCode=?"),
+                               {bill})
+                             .toDouble(),
+                         c.stored)
+            << c.column;
+}
+
+// Enter in the voucher amount works out what is received and the change.
+TEST_P(FrontDeskWindowTest, EnterInTheVoucherWorksOutTheAmountReceived)
+{
+    const QString bill = openRoom(QStringLiteral("101"));  // a deposit of 100
+    ASSERT_FALSE(bill.isEmpty());
+    addGoodsLine(1, bill, QStringLiteral("G1"), 2, 100);
+    dlgOrder& o = open(room(QStringLiteral("101")), FrontDeskStep::CheckOut);
+    EXPECT_EQ(Get(o, QStringLiteral("ssmoney")), QStringLiteral("100"));
+    EXPECT_EQ(Get(o, QStringLiteral("bkzfmoney")), QStringLiteral("100"));
+    enter(o, QStringLiteral("djqmoney"), QStringLiteral("30"));
+    EXPECT_EQ(Get(o, QStringLiteral("ssmoney")), QStringLiteral("70"));
+    EXPECT_EQ(Get(o, QStringLiteral("zlmoney")), QStringLiteral("30"));
+    const QString checkout = o.txtCode->text();
+    ASSERT_TRUE(ok(o)) << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_DOUBLE_EQ(Value(QStringLiteral("Select DJQMoney From Hotel_SFB Where BillCode=?"), {checkout}).toDouble(), 30);
+}
+
+// A member's card fills the guest in: contact data, document, grade and the
+// member's discount, which prices the rooms; an unknown card is told.
+TEST_P(FrontDeskWindowTest, AMemberCardFillsTheGuestIn)
+{
+    Exec(QStringLiteral("Update Member Set Phone='13800', HomeAddress='杭州', IDNumber='3301', IDClass='身份证', Sex='女', "
+                        "MemGrade='金卡' Where Code='M001'"));
+    dlgOrder& w = open(room(QStringLiteral("101")), FrontDeskStep::OpenRoom);
+    Messages();
+    enter(w, QStringLiteral("customercode"), QStringLiteral("M999"));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("编号M999不存在，请重新输入!")});
+    enter(w, QStringLiteral("customercode"), QStringLiteral("M001"));
+    EXPECT_EQ(Messages(), QStringList());
+    const struct {
+        const char* field;
+        const char* shown;
+    } head[] = {{"customer", "李会员"}, {"tel", "13800"}, {"idnumber", "3301"}, {"agio", "0.9"}};
+    for (const auto& h : head)
+        EXPECT_EQ(Get(w, QString::fromUtf8(h.field)), QString::fromUtf8(h.shown)) << h.field;
+    const grid::Grid& g = *w.Lines()->grdPage;
+    EXPECT_EQ(cell(g, g.FixedRows(), QStringLiteral("Price")), QStringLiteral("180"));
+    const QString bill = w.txtCode->text();
+    ASSERT_TRUE(ok(w)) << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Value(QStringLiteral("Select CustomerCode || '|' || Customer || '|' || Tel || '|' || CusAddress || '|' || "
+                                   "IDClass || '|' || IDNumber || '|' || Sex || '|' || CusGrade From Hotel_BKKD Where "
+                                   "BillCode=?"),
+                    {bill}),
+              QStringLiteral("M001|李会员|13800|杭州|身份证|3301|女|金卡"));
+}
+
+// An expense paid to a vendor: the vendor's code finds it, and the payment
+// names it.
+TEST_P(FrontDeskWindowTest, AnExpenseNamesTheVendorLookedUp)
+{
+    dlgOrder& e = open(room(QStringLiteral("101")), FrontDeskStep::ExpenseBill);
+    enter(e, QStringLiteral("vender"), QStringLiteral("V01"));
+    EXPECT_EQ(desk(e).Room().CustomerCode, QStringLiteral("V01"));
+    EXPECT_EQ(desk(e).Room().Customer, QStringLiteral("明光眼镜厂"));
+    Set(e, QStringLiteral("totalprice"), QStringLiteral("50"));
+    const QString bill = e.txtCode->text();
+    ASSERT_TRUE(ok(e)) << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Value(QStringLiteral("Select CustomerCode || '|' || Customer || '|' || OrderCaption From Hotel_SFB Where "
+                                   "BillCode=?"),
+                    {bill}),
+              QStringLiteral("V01|明光眼镜厂|费用开支"));
+}
+
+// A room fee's price changed in the consumption is noted in the operation
+// log; a goods price is not.
+TEST_P(FrontDeskWindowTest, AChangedRoomPriceIsLogged)
+{
+    Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, CostPrice, SalePrice, Unit, MtlType) Values "
+                        "(4, 'F1', '钟点房', 0, 50, '小时', 2)"));
+    const QString bill = openRoom(QStringLiteral("101"));
+    ASSERT_FALSE(bill.isEmpty());
+    dlgOrder& c = open(room(QStringLiteral("101")), FrontDeskStep::AddConsumption);
+    c.Lines()->PickGoods(QStringLiteral("G1"));
+    c.Lines()->PickGoods(QStringLiteral("F1"));
+    QTimer::singleShot(0, [] {
+        if (auto* box = qobject_cast<dlgInput*>(QApplication::activeModalWidget()))
+            QTest::mouseClick(box->cmdCancel, Qt::LeftButton);
+    });
+    c.InsertMtlEx(QStringLiteral("102"), QStringLiteral("102房"));
+    grid::Grid& g = *c.Lines()->grdPage;
+    ASSERT_EQ(g.Rows() - g.FixedRows(), 2);
+    const QString logged = QStringLiteral("Select Count(*) From Sys_Log Where BillCode='101' And Action Like '修改房价%'");
+    editCell(g, g.FixedRows(), QStringLiteral("OriginPrice"), QStringLiteral("90"));
+    EXPECT_EQ(Value(logged), QStringLiteral("0"));
+    editCell(g, g.FixedRows() + 1, QStringLiteral("OriginPrice"), QStringLiteral("45"));
+    EXPECT_EQ(Value(QStringLiteral("Select Action From Sys_Log Where BillCode='101' And Action Like '修改房价%'")),
+              QStringLiteral("修改房价:原房价(50) 新房价(45)"));
+    EXPECT_EQ(cell(g, g.FixedRows() + 1, QStringLiteral("OriginPrice")), QStringLiteral("45"));
+}
+
+// Adding consumption: a stored line is returned, a new one deleted; the
+// buttons follow the line chosen.
+TEST_P(FrontDeskWindowTest, TheConsumptionButtonsFollowTheLine)
+{
+    const QString bill = openRoom(QStringLiteral("101"));
+    ASSERT_FALSE(bill.isEmpty());
+    addGoodsLine(1, bill, QStringLiteral("G1"), 1, 100);
+    dlgOrder& c = open(room(QStringLiteral("101")), FrontDeskStep::AddConsumption);
+    c.Lines()->PickGoods(QStringLiteral("G2"));
+    grid::Grid& g = *c.Lines()->grdPage;
+    QToolBar& bar = *c.Lines()->tbrRelOper;
+    const auto on = [&bar](const char* key) { return bar.findChild<QAction*>(QLatin1String(key))->isEnabled(); };
+    const struct {
+        const char* code;
+        bool returns, deletes;
+    } rows[] = {{"G1", true, false}, {"G2", false, true}, {"G1", true, false}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.code);
+        ASSERT_TRUE(clickRow(g, QString::fromUtf8(r.code), {}, QStringLiteral("CLCode")));
+        EXPECT_EQ(on("AddLike"), r.returns);
+        EXPECT_EQ(on("Delete"), r.deletes);
+    }
+}
+
+// A member's discount reaches a room's fee line whatever the goods allow; a
+// goods line without discount keeps its price.
+TEST_P(FrontDeskWindowTest, AGuestsDiscountReachesTheRoomFee)
+{
+    const QString bill = openRoom(QStringLiteral("101"));
+    ASSERT_FALSE(bill.isEmpty());
+    addGoodsLine(1, bill, QStringLiteral("G1"), 1, 100);
+    addRoomFeeLine(2, bill, QStringLiteral("102"), 6);
+    Exec(QStringLiteral("Update Pub_CJB Set AgioFlag=0"));
+    dlgOrder& c = open(room(QStringLiteral("101")), FrontDeskStep::AddConsumption);
+    const grid::Grid& g = *c.Lines()->grdPage;
+    const auto agioOf = [&g](const QString& code) {
+        for (int r = g.FixedRows(); r < g.Rows(); ++r)
+            if (const auto m = goods::MtlFromArg(g.RowData(r)); m && m->Code == code)
+                return m->Agio();
+        return -1.0;
+    };
+    const double goodsAgio = agioOf(QStringLiteral("G1"));
+    enter(c, QStringLiteral("customercode"), QStringLiteral("M001"));
+    EXPECT_DOUBLE_EQ(agioOf(QStringLiteral("102")), 0.9);
+    EXPECT_DOUBLE_EQ(agioOf(QStringLiteral("G1")), goodsAgio);
+}
+
+// A timed line stops and starts again from the consumption menu, once it is
+// stored; the menu names what the choice does.
+TEST_P(FrontDeskWindowTest, ATimedLineStopsAndStartsAgainFromTheMenu)
+{
+    const QString bill = openRoom(QStringLiteral("101"));
+    ASSERT_FALSE(bill.isEmpty());
+    addRoomFeeLine(7, bill, QStringLiteral("101"), 6);
+    dlgOrder& c = open(room(QStringLiteral("101")), FrontDeskStep::AddConsumption);
+    c.Lines()->PickGoods(QStringLiteral("G1"));
+    grid::Grid& g = *c.Lines()->grdPage;
+    const int stored = g.FindRow(QStringLiteral("101"), g.FixedRows(), g.ColIndex(QStringLiteral("CLCode")));
+    ASSERT_GE(stored, g.FixedRows());
+    const QString stopJS = QStringLiteral("Select StopJS From Hotel_XFMX Where ID=7");
+    const QString stopAsk = QStringLiteral("停止计时后，将不再自动计算消费时间，确定要停止吗？");
+    Messages();
+    // Cancelled: nothing changes.
+    msgbox::ScriptAnswers({msgbox::Answer::Cancel});
+    EXPECT_TRUE(chooseFromMenu(c, stored, QStringLiteral("停止计时")).contains(QStringLiteral("停止计时")));
+    EXPECT_EQ(Messages(), QStringList{stopAsk});
+    EXPECT_EQ(Value(stopJS), QStringLiteral("0"));
+    msgbox::ScriptAnswers({msgbox::Answer::Ok});
+    chooseFromMenu(c, stored, QStringLiteral("停止计时"));
+    EXPECT_EQ(Messages(), (QStringList{stopAsk, QStringLiteral("信息修改成功!")}));
+    EXPECT_EQ(Value(stopJS), QStringLiteral("1"));
+    msgbox::ScriptAnswers({msgbox::Answer::Ok});
+    const QStringList offered = chooseFromMenu(c, stored, QStringLiteral("重新计时"));
+    EXPECT_TRUE(offered.contains(QStringLiteral("重新计时"))) << offered.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(Messages(), (QStringList{QStringLiteral("重新计时后，30秒后将会计算消费时间，确定要重新计时吗？"),
+                                       QStringLiteral("信息修改成功!")}));
+    EXPECT_EQ(Value(stopJS), QStringLiteral("0"));
+    // A line not stored yet is not timed.
+    g.SetRow(g.FindRow(QStringLiteral("G1"), g.FixedRows(), g.ColIndex(QStringLiteral("CLCode"))));
+    c.Lines()->RunCommand(1057, QStringLiteral("停止计时"));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("还未保存，不能停止计费！")});
+}
+
+// A room's stored fee line takes a new quantity through "修改数量", offered for
+// room lines only; the quantity is stored.
+TEST_P(FrontDeskWindowTest, ARoomLineTakesANewQuantityFromTheMenu)
+{
+    const QString bill = openRoom(QStringLiteral("101"));
+    ASSERT_FALSE(bill.isEmpty());
+    addRoomFeeLine(7, bill, QStringLiteral("102"), 2);
+    addGoodsLine(8, bill, QStringLiteral("G1"), 1, 100);
+    dlgOrder& c = open(room(QStringLiteral("101")), FrontDeskStep::AddConsumption);
+    grid::Grid& g = *c.Lines()->grdPage;
+    QString asked;
+    c.Lines()->askText = [&asked](const QString& prompt, const QString&, const QString& def) {
+        asked = prompt + QLatin1Char('|') + def;
+        return QStringLiteral("3");
+    };
+    int goodsRow = -1, roomRow = -1;
+    for (int r = g.FixedRows(); r < g.Rows(); ++r)
+        (cell(g, r, QStringLiteral("CLCode")) == QLatin1String("G1") ? goodsRow : roomRow) = r;
+    EXPECT_FALSE(chooseFromMenu(c, goodsRow, QString()).contains(QStringLiteral("修改数量")));
+    EXPECT_TRUE(chooseFromMenu(c, roomRow, QStringLiteral("修改数量")).contains(QStringLiteral("修改数量")));
+    EXPECT_EQ(asked, QStringLiteral("请输入新的数量！|1"));
+    EXPECT_EQ(cell(g, roomRow, QStringLiteral("Amount")), QStringLiteral("3"));
+    EXPECT_EQ(Get(c, QStringLiteral("totalprice")), QStringLiteral("700"));
+    ASSERT_TRUE(ok(c)) << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_DOUBLE_EQ(Value(QStringLiteral("Select Amount From Hotel_XFMX Where BillCode=? And CLCode='102'"), {bill}).toDouble(),
+                     3);
+}
+
+// A change of hotel room tells how the price follows; a hand tag's does not.
+TEST_P(FrontDeskWindowTest, AChangeOfHotelRoomShowsHowThePriceFollows)
+{
+    for (const bool hotel : {true, false}) {
+        SCOPED_TRACE(hotel);
+        auto r = hotel ? room(QStringLiteral("101")) : std::make_shared<clsHotel>();
+        if (!hotel)
+            r->Code = QStringLiteral("S01");
+        dlgOrder& m = open(r, FrontDeskStep::ChangeRoom);
+        auto* tip = m.findChild<QLabel*>(QStringLiteral("lblTipMsg"));
+        ASSERT_NE(tip, nullptr);
+        EXPECT_EQ(tip->isVisibleTo(&m), hotel);
+        EXPECT_TRUE(tip->text().startsWith(QStringLiteral("注意：调换同类型房间时，房价更改无效！")));
+        msgbox::ScriptAnswers({msgbox::Answer::No});
+        m.close();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, FrontDeskWindowTest, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -2,6 +2,7 @@
 #include "editions/hotel/clsHotel.h"
 #include "foundation/Globals.h"
 #include "platform/db/Recordset.h"
+#include "platform/grid/Grid.h"
 #include "tests/editions/EditionsEnv.h"
 
 #include <QDateTime>
@@ -107,6 +108,53 @@ TEST(HotelRoom, CloneKeepsEveryField)
     EXPECT_TRUE(c.IsKTV);
     c.Customer = QStringLiteral("李四");
     EXPECT_EQ(h.Customer, QStringLiteral("张三"));
+}
+
+// A room in a grid row: the columns by key in any case, a discount of 0
+// shown as 1, the row carrying the room; read back leniently, the rate
+// strictly.
+TEST(HotelRoomGridRow, WritesTheKeyedCellsAndReadsThemBack)
+{
+    grid::Grid g;
+    g.SetCols(6);
+    g.SetFixedCols(1);
+    g.SetFixedRows(1);
+    g.SetRows(2);
+    const char* keys[] = {"", "CODE", "Name", "PriceDay", "agio", "RateType"};
+    for (int c = 1; c < 6; ++c)
+        g.SetColKey(c, QLatin1String(keys[c]));
+    clsHotel h;
+    h.Code = QStringLiteral("101");
+    h.Name = QStringLiteral("101房");
+    h.PriceDay = 200;
+    h.Agio = 0;
+    h.RateType = 3;
+    EXPECT_TRUE(h.SerialGridRow(true, g, 1));
+    EXPECT_EQ(g.TextMatrix(1, 1), QStringLiteral("101"));
+    EXPECT_EQ(g.TextMatrix(1, 3), QStringLiteral("200"));
+    EXPECT_EQ(g.TextMatrix(1, 4), QStringLiteral("1"));
+    EXPECT_EQ(g.TextMatrix(1, 5), QStringLiteral("3"));
+    EXPECT_TRUE(g.TextMatrix(1, 0).isEmpty());
+    const auto held = g.RowObject<clsHotel>(1);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->Name, QStringLiteral("101房"));
+
+    const struct {
+        const char* price;
+        const char* rate;
+        bool read;
+        double priceRead;
+        int rateRead;
+    } cases[] = {{"180.5元", "2", true, 180.5, 2}, {"", "2.5", true, 0, 2}, {"150", "快", false, 150, 3}};
+    for (const auto& c : cases) {
+        clsHotel back = h;
+        g.SetTextMatrix(1, 3, QString::fromUtf8(c.price));
+        g.SetTextMatrix(1, 5, QString::fromUtf8(c.rate));
+        EXPECT_EQ(back.SerialGridRow(false, g, 1), c.read) << c.price;
+        EXPECT_DOUBLE_EQ(back.PriceDay, c.priceRead) << c.price;
+        EXPECT_EQ(back.RateType, c.rateRead) << c.rate;
+        EXPECT_DOUBLE_EQ(back.Agio, 0);  // the row shows the discount, never reads it
+    }
 }
 
 TEST(HotelRoom, OverTimeOnlyForAnOpenKtvRoomPastItsHoursLessTwentyMinutes)

@@ -129,20 +129,20 @@ TEST_F(GridSums, TotalRowAtTheFootIsRecomputedWithoutCountingSumRows)
     Fill(g, {{"A", "2", "10", "20"}, {Sub, "2", "10", "20"}, {"B", "1", "5", "5"}});
     UpdateGridSumRow(g);
     ASSERT_EQ(g.Rows(), 5);
-    EXPECT_EQ(RowTexts(g, 4, 1), (QStringList{Tot, "3", "0", "25"}));
+    EXPECT_EQ(RowTexts(g, 4, 1), (QStringList{Tot, "3", "", "25"}));  // no total of a unit price
     EXPECT_TRUE(g.IsSubtotal(4));
 
     g.SetTextMatrix(1, 2, "7");
     UpdateGridSumRow(g);
     EXPECT_EQ(g.Rows(), 5);
-    EXPECT_EQ(RowTexts(g, 4, 1), (QStringList{Tot, "8", "0", "25"}));
+    EXPECT_EQ(RowTexts(g, 4, 1), (QStringList{Tot, "8", "", "25"}));
 
     // After every data row went the total row shows 0.
     g.RemoveItem(3);
     g.RemoveItem(2);
     g.RemoveItem(1);
     UpdateGridSumRow(g);
-    EXPECT_EQ(RowTexts(g, 1, 1), (QStringList{Tot, "0", "0", "0"}));
+    EXPECT_EQ(RowTexts(g, 1, 1), (QStringList{Tot, "0", "", "0"}));
 }
 
 TEST_F(GridSums, AppendedTotalRows)
@@ -153,11 +153,11 @@ TEST_F(GridSums, AppendedTotalRows)
     AddGridSumRow(g, nullptr, false);
     EXPECT_EQ(RowTexts(g, 3, 1), (QStringList{Tot, "5", "1.7"}));
     AddGridSumRowEx(g, true, true);
-    EXPECT_EQ(RowTexts(g, 4, 1), (QStringList{Tot, "3", "0"}));
+    EXPECT_EQ(RowTexts(g, 4, 1), (QStringList{Tot, "3", ""}));
     g.SetTextMatrix(1, 2, "10");
     AddGridSumRowEx(g, false, false);  // the last row is the total row
     EXPECT_EQ(g.Rows(), 5);
-    EXPECT_EQ(RowTexts(g, 4, 1), (QStringList{Tot, "13", "0"}));
+    EXPECT_EQ(RowTexts(g, 4, 1), (QStringList{Tot, "13", ""}));
 }
 
 TEST_F(GridSums, SumStripHoldsTheTotalsUnderTheGrid)
@@ -168,12 +168,12 @@ TEST_F(GridSums, SumStripHoldsTheTotalsUnderTheGrid)
     Shape(sum, {"ID", "Code", "Amount:5", "Price:5", "SumLR:5", "SumCost:5", "SumLRRate:5"}, 0);
     sum.SetRows(1);
 
-    UpdateSumGrid(g, sum);  // empty grid: zeros and no caption
-    EXPECT_EQ(RowTexts(sum, 0, 1), (QStringList{"", "", "0", "0", "0", "0", "0"}));
+    UpdateSumGrid(g, sum);  // empty grid: zeros, no unit price and no caption
+    EXPECT_EQ(RowTexts(sum, 0, 1), (QStringList{"", "", "0", "", "0", "0", "0"}));
 
     Fill(g, {{"1", "A", "2", "10", "5", "20", "25"}, {"2", "B", "1", "8", "3", "0", "0"}, {"", Sub, "3", "", "8", "20", ""}});
     UpdateSumGrid(g, sum);
-    EXPECT_EQ(RowTexts(sum, 0, 1), (QStringList{"", Tot, "3", "0", "8", "20", "40"}));
+    EXPECT_EQ(RowTexts(sum, 0, 1), (QStringList{"", Tot, "3", "", "8", "20", "40"}));
 
     g.SetTextMatrix(1, 6, "0");
     UpdateSumGrid(g, sum);

@@ -1407,6 +1407,106 @@ TEST_P(ReportWindow, TemplateBoxRemembersTheChoicePerReport)
     EXPECT_EQ(w->mstrRptFileName, QStringLiteral("进销存汇总(简)"));
 }
 
+// The template box names every report's template the same way: its name
+// without the file suffix, whether it comes from the report's own file name
+// or from its list of choices; printing still finds the file.
+TEST_P(ReportWindow, TheTemplateBoxShowsNamesWithoutTheFileSuffix)
+{
+    grantReports(QStringLiteral("|72|73|9407|9409|"));
+    const struct {
+        int report;
+        const char* shown;
+    } cases[] = {{72, "库存月报"}, {9407, "库存预警"}, {9409, "仓库库存构成"}, {73, "商品进销存汇总"}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(w->SelectReport(c.report));
+        EXPECT_EQ(w->cmbFile->currentText(), QString::fromUtf8(c.shown)) << c.report;
+        for (int i = 0; i < w->cmbFile->count(); ++i)
+            EXPECT_FALSE(w->cmbFile->itemText(i).endsWith(QStringLiteral(".tab"))) << c.report;
+    }
+    ASSERT_TRUE(w->SelectReport(72));
+    w->txtYear->setValue(2026);
+    ASSERT_TRUE(w->RunReport());
+    msgbox::TakeShown();
+    const auto [preview, text] = printed();
+    ASSERT_TRUE(preview);
+    preview->close();
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+    EXPECT_TRUE(text.contains(QStringLiteral("库存月报"))) << text.toStdString();
+}
+
+// 销售毛利月报 with 显示总计 ends in a total row of its amounts; the month,
+// the change against the month before and its rate have no total.
+TEST_P(ReportWindow, SalesGainByMonthHasItsTotalRowWhenAsked)
+{
+    grantReports(QStringLiteral("|64|"));
+    ASSERT_TRUE(w->SelectReport(64));
+    w->txtYear->setValue(2026);
+    grid::Grid& g = *w->grdPage;
+    w->chkShowZJ->setChecked(false);
+    ASSERT_TRUE(w->RunReport());
+    EXPECT_EQ(dataRows(), 12);
+    EXPECT_FALSE(IsSumRow(g, g.Rows() - 1));
+
+    w->chkShowZJ->setChecked(true);
+    ASSERT_TRUE(w->RunReport());
+    ASSERT_EQ(dataRows(), 13);
+    const int total = g.Rows() - 1;
+    EXPECT_EQ(g.TextMatrix(total, SumCaptionCol(g)), kTotalCaption);
+    ASSERT_TRUE(IsSumRow(g, total));
+    for (const char* key : {"SumCJPrice", "SumPrice", "SumCostPrice", "SumCessP", "SumGain"}) {
+        const int c = g.ColIndex(QLatin1String(key));
+        double months = 0;
+        for (int r = g.FixedRows(); r < total; ++r)
+            months += g.TextMatrix(r, c).toDouble();
+        EXPECT_NEAR(g.TextMatrix(total, c).toDouble(), months, 1e-6) << key;
+    }
+    EXPECT_GT(g.TextMatrix(total, g.ColIndex(QStringLiteral("SumPrice"))).toDouble(), 0);
+    for (const char* key : {"IncSumGain", "PerSumGain"})
+        EXPECT_EQ(g.TextMatrix(total, g.ColIndex(QLatin1String(key))), QString()) << key;
+
+    const auto [preview, text] = printed();
+    ASSERT_TRUE(preview);
+    preview->close();
+    EXPECT_TRUE(text.contains(kTotalCaption)) << text.toStdString();
+    EXPECT_TRUE(text.contains(g.DisplayText(total, g.ColIndex(QStringLiteral("SumPrice"))))) << text.toStdString();
+}
+
+// The pie's legend shows each value as the grid's column shows it, on the
+// screen and on paper.
+TEST_P(ReportWindow, ThePieLegendShowsValuesInTheColumnsFormat)
+{
+    grantReports(QStringLiteral("|9408|"));
+    ASSERT_TRUE(w->SelectReport(9408));
+    march();
+    ASSERT_TRUE(w->RunReport());
+    grid::Grid& g = *w->grdPage;
+    const int value = g.ColIndex(QStringLiteral("SumCount"));
+    QStringList shown;
+    for (int r = g.FixedRows(); r < g.Rows(); ++r)
+        if (!IsSumRow(g, r))
+            shown << g.DisplayText(r, value);
+    ASSERT_FALSE(shown.isEmpty());
+    const auto series = w->msChartRpt->chart()->series();
+    ASSERT_EQ(series.size(), 1);
+    auto* pie = qobject_cast<QPieSeries*>(series.first());
+    ASSERT_TRUE(pie);
+    ASSERT_EQ(pie->count(), shown.size());
+    for (int i = 0; i < pie->count(); ++i)
+        EXPECT_TRUE(pie->slices()[i]->label().contains(QLatin1Char('[') + shown[i] + QLatin1Char(']')))
+            << pie->slices()[i]->label().toStdString() << " " << shown[i].toStdString();
+    EXPECT_TRUE(shown.first().contains(QLatin1Char('.'))) << shown.first().toStdString();  // "#,##0.00"
+
+    const auto [preview, text] = printed();
+    ASSERT_TRUE(preview);
+    const report::Report& filled = preview->Filled();
+    ASSERT_EQ(filled.sheet.charts.size(), 1);
+    const report::ChartData data = report::ChartDataOf(filled, filled.sheet.charts[0], 0);
+    EXPECT_EQ(data.valueTexts, shown);
+    preview->close();
+    for (const QString& s : shown)
+        EXPECT_TRUE(text.contains(QLatin1Char('[') + s + QLatin1Char(']'))) << s.toStdString() << "\n" << text.toStdString();
+}
+
 // A clerk of the second shop: allowed warehouse W2 only and denied the cost,
 // running the catalogue's reports on two shops' bills.
 class ClerkReports : public ReportWindow {

@@ -4,7 +4,7 @@
 -- number column is summed.
 
 UPDATE GridDisp SET SumRule = 'none' WHERE GridType IN (51, 61) AND Key IN ('IOType', 'maxprice', 'minprice', 'avgprice');
-UPDATE GridDisp SET SumRule = 'none' WHERE GridType = 64 AND Key IN ('Month', 'PerSumGain');
+UPDATE GridDisp SET SumRule = 'none' WHERE GridType = 64 AND Key IN ('Month', 'IncSumGain', 'PerSumGain');
 UPDATE GridDisp SET SumRule = 'QMAmount/QCAmount' WHERE GridType = 65 AND Key = 'BQCusVal1';
 UPDATE GridDisp SET SumRule = 'BQSumPrice/QMSumPrice' WHERE GridType = 65 AND Key = 'BQCusVal2';
 UPDATE GridDisp SET SumRule = 'none' WHERE GridType = 71 AND Key IN ('PerAmount', 'PerPrice');

@@ -64,6 +64,35 @@ TEST_P(GoodsLines, TypedCodeAndQuantityReachTheHead)
     EXPECT_DOUBLE_EQ(order->TotalPrice, 270);
 }
 
+// The sum row under the lines adds up quantities and amounts; a unit price
+// (list, deal, cost price), the discount and the tax rate have no total.
+TEST_P(GoodsLines, TheSumRowTotalsQuantitiesAndAmountsButNoUnitPrices)
+{
+    Open(linestest::kSalesIssue);
+    const char* codes[] = {"A001", "A002"};
+    for (const char* code : codes) {
+        const int row = AddEmptyLine();
+        Type(row, "CLCode", QString::fromLatin1(code));
+        Type(row, "Amount", QStringLiteral("2"));
+    }
+    const grid::Grid& sum = *lines->grdSum;
+    const auto total = [&](const char* key) {
+        double t = 0;
+        for (int r = First(); r < lines->grdPage->Rows(); ++r)
+            t += Cell(r, key).toDouble();
+        return t;
+    };
+    for (const char* key : {"Amount", "SumP"})
+        EXPECT_DOUBLE_EQ(sum.TextMatrix(0, Col(key)).toDouble(), total(key)) << key;
+    EXPECT_DOUBLE_EQ(total("Amount"), 4);
+    for (const char* key : {"OriginPrice", "Agio", "CJPrice", "Price", "CostPrice", "Cess", "JF"}) {
+        ASSERT_GT(Col(key), 0) << key;
+        EXPECT_EQ(sum.TextMatrix(0, Col(key)), QString()) << key;
+        EXPECT_EQ(sum.DisplayText(0, Col(key)), QString()) << key;
+    }
+    EXPECT_NE(Cell(First(), "CostPrice"), QString());  // the lines do show their cost
+}
+
 // The same text again changes nothing, not even the changed flag.
 TEST_P(GoodsLines, SameTextChangesNothing)
 {

@@ -6,6 +6,7 @@
 #include "platform/report/Renderer.h"
 #include "platform/report/XlsxExport.h"
 #include "platform/sheet/XlsxRead.h"
+#include "tests/support/PdfText.h"
 
 #include <gtest/gtest.h>
 
@@ -291,6 +292,29 @@ TEST(GridImport, ChartsCountTheDataRowsNotTheirTotal)
     const ChartData data = ChartDataOf(rep, rep.sheet.charts[0], 0);
     EXPECT_EQ(data.labels, (QStringList{QStringLiteral("镜架1"), QStringLiteral("镜架2"), QStringLiteral("镜架3")}));
     EXPECT_EQ(data.values, (QVector<double>{10, 20, 30}));
+}
+
+// The pie's legend names each value as the grid's column shows it
+// ("#,##0.00": thousands separators and two decimals).
+TEST(GridImport, ThePieLegendShowsValuesAsTheGridShowsThem)
+{
+    SalesGrid sales(3);
+    sales.g.SetColDataType(2, grid::DataType::Double);
+    sales.g.SetColFormat(2, QStringLiteral("#,##0.00"));
+    const char* stored[] = {"1592", "2500.5", "30"};
+    for (int i = 0; i < 3; ++i)
+        sales.g.SetTextMatrix(i + 1, 2, QString::fromLatin1(stored[i]));
+    const Report rep = sales.print();
+    const ChartData data = ChartDataOf(rep, rep.sheet.charts[0], 0);
+    EXPECT_EQ(data.values, (QVector<double>{1592, 2500.5, 30}));
+    EXPECT_EQ(data.valueTexts, (QStringList{QStringLiteral("1,592.00"), QStringLiteral("2,500.50"), QStringLiteral("30.00")}));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pie.pdf"));
+    ASSERT_TRUE(WritePdf(rep, path));
+    const QString text = testpdf::Text(path);
+    for (const char* legend : {"镜架1[1,592.00]", "镜架2[2,500.50]", "镜架3[30.00]"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(legend))) << legend << "\n" << text.toStdString();
 }
 
 // However many rows stand before it, the pie prints whole on one page, and
