@@ -631,7 +631,8 @@ void dlgDBStyle::propBeforeEdit(int row, int col, bool& cancel)
         cancel = true;
         return;
     }
-    grdPropEx->SetColComboList(1, dict::CellPropertyList(grdPropEx->TextMatrix(row, 0)));
+    // The property's list, for this edit only: the other rows keep their texts.
+    grdPropEx->SetComboList(dict::CellPropertyList(grdPropEx->TextMatrix(row, 0)));
 }
 
 void dlgDBStyle::propValidateEdit(int row, int col, bool& cancel)
@@ -701,16 +702,24 @@ void dlgDBStyle::addDelGridType(int mode)
         }
         mlngObjID = id;
     } else {
-        const int r = grdPage->Row();
-        if (r < grdPage->FixedRows() || grdPage->RowOutlineLevel(r) < 1)
+        // The base layout, the first data row, stays whatever is selected.
+        const int base = grdPage->FixedRows();
+        if (grdPage->Row() <= base)
             return;
-        const qint64 id = grdPage->RowData(r).toLongLong();
-        if (!msgbox::AskYesNo(QStringLiteral("确定要删除录入界面样式【%1】吗？").arg(id), this))
+        QString prompt;
+        QList<int> rows;
+        if (!ShowDelMsg(*grdPage, prompt, rows))
             return;
-        if (!dict::DeleteDerivedLayout(*sys, mstrListTable, mstrFieldTable, id, &error)) {
-            WriteErrLog(this, QStringLiteral("ProcAddDelGridType"), {}, error);
-            msgbox::Warn(QStringLiteral("删除录入界面样式失败！%1").arg(error), this);
-            return;
+        for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
+            const int r = *it;
+            if (r <= base || grdPage->RowOutlineLevel(r) < 1)
+                continue;
+            const qint64 id = grdPage->RowData(r).toLongLong();
+            if (!dict::DeleteDerivedLayout(*sys, mstrListTable, mstrFieldTable, id, &error)) {
+                WriteErrLog(this, QStringLiteral("ProcAddDelGridType"), {}, error);
+                msgbox::Warn(QStringLiteral("删除录入界面样式失败！%1").arg(error), this);
+                break;
+            }
         }
         mlngObjID = mlngGroupGridType;
     }

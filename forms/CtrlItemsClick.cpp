@@ -312,7 +312,7 @@ void ButtonClick(const Click& c, bool readOnly)
             ShowCustomerPicker(owner, 0);
     } else if (k == QLatin1String("clcode")) {
         if (!readOnly)
-            ShowGoodsPicker(owner);
+            ShowGoodsPicker(owner, 1);
     } else if (Is(k, {"htcode", "projname"})) {
         // The contract is picked from the field's list; a picked name fills the contract's fields.
         const QString name = PickTypeDetail(c.items, c.item, readOnly);

@@ -35,7 +35,8 @@ Geometry current(const QWidget* w)
 {
     const Qt::WindowStates s = w->windowState();
     const int state = (s & Qt::WindowMinimized) ? 1 : (s & Qt::WindowMaximized) ? 2 : 0;
-    const QRect r = w->geometry();
+    // A minimised or maximised window's place is the one it goes back to.
+    const QRect r = state == 0 || !w->normalGeometry().isValid() ? w->geometry() : w->normalGeometry();
     return {state, toTwips(w, r.x()), toTwips(w, r.y()), toTwips(w, r.width()), toTwips(w, r.height())};
 }
 
@@ -130,9 +131,13 @@ void loadFromTable(db::Connection& db, QWidget* w, const QString& name)
     Geometry g = current(w);
     const auto rs = queryRow(db, name);
     if (rs && rs->RecordCount() > 0) {
-        // A value beyond the whole-number range keeps the window's own.
-        for (int i = 0; i < 5; ++i)
-            g[i] = RoundToInt32(rs->Number(QLatin1String(kNames[i]))).value_or(g[i]);
+        // A value beyond the whole-number range keeps the window's own, and so
+        // does a size that is none (a row that holds only a state).
+        for (int i = 0; i < 5; ++i) {
+            const auto v = RoundToInt32(rs->Number(QLatin1String(kNames[i])));
+            if (v && (*v > 0 || (i != Width && i != Height)))
+                g[i] = *v;
+        }
     } else {
         // No stored place: the window keeps its own, which for a window not
         // yet shown is the window system's choice, not the corner it starts at.
@@ -150,7 +155,8 @@ void saveToTable(db::Connection& db, QWidget* w, const QString& name)
     if (!rs)
         return;
     const Geometry g = current(w);
-    writeRow(db, *rs, name, g, g[State] == 0 ? 5 : 1);
+    // A window closed maximised keeps its stored normal place, or stores its first.
+    writeRow(db, *rs, name, g, g[State] == 0 || rs->RecordCount() == 0 ? 5 : 1);
 }
 
 void load(QWidget* w, const QString& name, bool sizeOnly, const Geometry& given)

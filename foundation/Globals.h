@@ -49,7 +49,6 @@ inline QString gStrBarCodeMode;  // scale-barcode pattern
 
 // Folders. gProgramPath is the executable's folder unless a test sets it.
 inline QString gProgramPath;
-inline QString gBasePath;
 inline QString gDftPathWork;
 inline QString gDftPathPhoto;
 inline QString gDftPathMtl;

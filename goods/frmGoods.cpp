@@ -8,6 +8,9 @@
 #include "dictionary/GroupMaintain.h"
 #include "dictionary/GroupTree.h"
 #include "dictionary/TreeIcons.h"
+#include "dictionary/dlgTypeSet.h"
+#include "forms/FormUtil.h"
+#include "foundation/CalendarDrop.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/FileUtil.h"
 #include "foundation/FormPosition.h"
@@ -36,11 +39,13 @@
 #include "grids/GridRowOps.h"
 #include "grids/GridServices.h"
 #include "grids/GridSetup.h"
+#include "grids/PopCodeList.h"
 #include "grids/clsGridDisp.h"
 #include "grids/dlgGridSet.h"
 #include "lists/AttrGroup.h"
 #include "lists/CmbList.h"
 #include "platform/db/Connection.h"
+#include "records/ObjectReCode.h"
 #include "records/RecordPictures.h"
 #include "records/mdlDoc.h"
 #include "platform/db/Recordset.h"
@@ -85,6 +90,7 @@
 #include <QFocusEvent>
 #include <QMenu>
 #include <QSet>
+#include <QLayout>
 #include <QSplitter>
 #include <QStringList>
 #include <QTabWidget>
@@ -146,6 +152,8 @@ frmGoods::~frmGoods() = default;
 void frmGoods::buildUi()
 {
     auto* split = new QSplitter(Qt::Horizontal, this);
+    elcMain = split;
+    elcMain->setObjectName(QStringLiteral("elcMain"));
     auto* left = new QWidget(split);
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
@@ -185,6 +193,8 @@ void frmGoods::buildUi()
     leftLayout->addWidget(treeGroup);
 
     auto* right = new QSplitter(Qt::Vertical, split);
+    elcRight = right;
+    elcRight->setObjectName(QStringLiteral("elcRight"));
     auto* top = new QWidget(right);
     auto* topLayout = new QVBoxLayout(top);
     topLayout->setContentsMargins(0, 0, 0, 0);
@@ -192,7 +202,8 @@ void frmGoods::buildUi()
     tbrTop->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     for (const auto& [key, caption] : std::initializer_list<std::pair<const char*, const char*>>{
              {"Add", "增加"}, {"AddSame", "复制增加"}, {"Edit", "修改"}, {"Delete", "删除"}, {"", ""},
-             {"Up", "上移"}, {"Down", "下移"}, {"", ""}, {"Import", "导入"}, {"Excel", "导出"}, {"Export", "导出价格"}, {"Exit", "退出"}}) {
+             {"Up", "上移"}, {"Down", "下移"}, {"", ""}, {"Import", "导入"}, {"Excel", "导出"}, {"Export", "导出价格"},
+             {"", ""}, {"Set", "类别"}, {"ReCode", "重新编码"}, {"Exit", "退出"}}) {
         if (!*key)
             tbrTop->addSeparator();
         else
@@ -254,6 +265,8 @@ void frmGoods::buildUi()
     topLayout->addWidget(grdPage);
 
     auto* bottom = new QSplitter(Qt::Horizontal, right);
+    elcRightBottom = bottom;
+    elcRightBottom->setObjectName(QStringLiteral("elcRightBottom"));
     auto* tabs = new QWidget(bottom);
     auto* tabsLayout = new QVBoxLayout(tabs);
     tabsLayout->setContentsMargins(0, 0, 0, 0);
@@ -318,7 +331,15 @@ void frmGoods::buildUi()
             }
         });
         connect(dtPick[i], &QDateEdit::dateChanged, this, [this, i] { DatePicked(i); });
+        connect(grdProp[i], &grid::Grid::BeforeUserResize, this,
+                [this, i](int, int, bool& cancel) { cancel = dtPick[i]->isVisible(); });
     }
+    connect(grdProp[2], &grid::Grid::BeforeMouseDown, this,
+            [this](int button, int, int x, int, bool&) { BomCodeButton(button, x); });
+    // The goods stay where they are while a date is picked on the current tab.
+    connect(grdPage, &grid::Grid::BeforeScroll, this, [this](int, int, int, int, bool& cancel) {
+        cancel = mlngCurTab >= 0 && mlngCurTab < 3 && dtPick[mlngCurTab]->isVisible();
+    });
     connect(TabProp, &QTabWidget::currentChanged, this, [this](int tab) {
         if (tab == mlngCurTab)
             return;
@@ -401,6 +422,7 @@ void frmGoods::showEvent(QShowEvent* event)
         LoadFormPosEx(this, shell::WindowName(static_cast<QWidget*>(mfrmParent.data())));
     else
         LoadFormPos(this);
+    restorePanes();
     InitGrid(*grdPage, kGridType, true, rightId());
     grdPage->SetEditable(grid::Edit::None);
     if (const int c = grdPage->ColIndex(QStringLiteral("MtlType")); c > 0)
@@ -462,13 +484,55 @@ void frmGoods::closeEvent(QCloseEvent* event)
         SaveSettingValue(settingKey("ShowCode"), mlngShowCode);
         SaveSettingValue(settingKey("ShowCK"), mlngShowCK);
         SaveSettingValue(settingKey("ShowPiHao"), 0);
-        SaveSettingValue(settingKey("TabPropCurTab"), qMax(0, TabProp->currentIndex()));
+        SaveGridColWidth(grdPage, kGridType);
+        savePanes();
     }
     mLoaded = false;
     mCurGroupIndex = -1;
     mlngType = -1;
     mFileConn.reset();
     event->accept();
+}
+
+void frmGoods::restorePanes()
+{
+    if (layout())
+        layout()->activate();
+    int state = 1;
+    forms::RegLoadSaveElasticPos(settingKey("elcMain"), elcMain, forms::kPaneColWidth, 0, state);
+    forms::RegLoadSaveElasticPos(settingKey("elcRight(0)ColWidth"), elcRightBottom, forms::kPaneColWidth, 0, state);
+    forms::RegLoadSaveElasticPos(settingKey("elcRight(0)RowHeight"), elcRight, forms::kPaneRowHeight, 1, state);
+}
+
+void frmGoods::savePanes()
+{
+    forms::RegSaveElasticPos(settingKey("elcMain"), elcMain, forms::kPaneColWidth, 0, 1);
+    SaveSettingValue(settingKey("TabPropCurTab"), qMax(0, TabProp->currentIndex()));
+    forms::RegSaveElasticPos(settingKey("elcRight(0)ColWidth"), elcRightBottom, forms::kPaneColWidth, 0, 1);
+    forms::RegSaveElasticPos(settingKey("elcRight(0)RowHeight"), elcRight, forms::kPaneRowHeight, 1, 1);
+}
+
+void frmGoods::openCategories()
+{
+    auto* d = new dlgTypeSet(shell::MainWindow());
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    if (!d->Init(QString(), &conn(), QStringLiteral("Pub_TypeDetail"), true)) {
+        delete d;
+        return;
+    }
+    shell::OwnWindow(d, shell::MainWindow());
+    d->show();
+}
+
+void frmGoods::reCode()
+{
+    records::ObjectReCode(*grdPage, QStringLiteral("Pub_CJB"), &conn());
+    // The rows' goods take their new codes, and the tabs show the current one.
+    for (int r = grdPage->FixedRows(); r < grdPage->Rows(); ++r)
+        if (auto m = goods::RowMtl(*grdPage, r))
+            goods::UpdateGridRowToMtl(*grdPage, r, *m);
+    if (auto m = currentMtl())
+        LoadProp(mlngCurTab, m);
 }
 
 void frmGoods::loadGroups()
@@ -657,6 +721,7 @@ void frmGoods::ShowDatePicker(int index, int row, int col)
     pick->setGeometry(g.CellRectPixels(row, col));
     pick->show();
     pick->setFocus();
+    DropCalendar(pick);
 }
 
 void frmGoods::DatePicked(int index)
@@ -992,6 +1057,11 @@ void frmGoods::onTopButton(const QString& keyText)
     } else if (key == QStringLiteral("up") || key == QStringLiteral("down") || key == QStringLiteral("top")
                || key == QStringLiteral("bottom")) {
         ProcGotoPos(key);
+    } else if (key == QStringLiteral("set")) {
+        openCategories();
+    } else if (key == QStringLiteral("recode")) {
+        if (!denied(6))
+            reCode();
     } else if (key == QStringLiteral("find")) {
         LoadMainRSToGrid();
     } else if (key == QStringLiteral("advsql")) {
@@ -1384,6 +1454,50 @@ void frmGoods::ProcAddDelMtl(int operation)
     }
     RefreshRowNo(g);
     mbBomChanged = true;
+}
+
+void frmGoods::BomCodeButton(int button, int x)
+{
+    grid::Grid& g = *grdProp[2];
+    const int row = g.MouseRow();
+    const int col = g.MouseCol();
+    if (button != 1 || row < g.FixedRows() || row >= g.Rows() || col < 1)
+        return;
+    if (g.ColKey(col) == QLatin1String("Code")) {
+        auto m = goods::RowMtl(g, row);
+        if (!m) {
+            m = std::make_shared<clsMtl>();
+            goods::UpdateGridRowToMtl(g, row, *m);
+            g.SetRowObject(row, m);
+        }
+        // A component taken from the catalogue keeps its goods: no button.
+        if (!m->IsSaved) {
+            g.SetCellPicture(row, col, CellButtonPicture(), grid::Align::RightCenter);
+            if (!InCellButton(g, row, col, x))
+                return;
+            g.SetRow(row);
+            QString result;
+            bool refused = false;
+            if (ShowPopEditor(g, QStringLiteral("Code"), QStringLiteral("请选择商品"), result, 2)) {
+                if (result.isEmpty()) {
+                    goods::UpdateMtlToGrid(g, std::make_shared<clsMtl>(), row, true);
+                } else if (result == QLatin1String("Find")) {
+                    ShowBomPicker();
+                } else if (auto picked = goods::GetMtlFromDBByCode(result, 0, QStringLiteral("Code"));
+                           picked && bomEntryAllowed(*picked, row)) {
+                    picked->SetAmount(1);
+                    goods::UpdateMtlToGrid(g, picked, row, true);
+                } else {
+                    refused = true;
+                }
+                if (!refused)
+                    g.SetIsSelected(row, true);
+            }
+            if (!refused)
+                mbBomChanged = true;
+        }
+    }
+    g.SetCellPicture(row, col, QPixmap());
 }
 
 void frmGoods::ShowBomPicker()

@@ -29,6 +29,7 @@ class QComboBox;
 class QDateEdit;
 class QLineEdit;
 class QListWidget;
+class QSplitter;
 class QTabWidget;
 class QToolBar;
 class QTreeWidgetItem;
@@ -97,6 +98,11 @@ public:
     QToolBar* tbrGroup = nullptr;
     QToolBar* tbrProp = nullptr;
     QToolBar* tbrPropEx = nullptr;
+    // Panes: groups | the rest; the goods grid over the tabs and pictures;
+    // the tabs | the pictures.
+    QSplitter* elcMain = nullptr;
+    QSplitter* elcRight = nullptr;
+    QSplitter* elcRightBottom = nullptr;
 
     int mCurGroupIndex = 0;
     QList<int> mNodeIndexs;  // the clicked group and its loaded subgroups; empty: every group
@@ -124,6 +130,11 @@ protected:
 private:
     void buildUi();
     void loadSettings();
+    void restorePanes();
+    void savePanes();
+    // Toolbar "set": the category window; "recode": new codes for the listed goods.
+    void openCategories();
+    void reCode();
     void loadGroups();
     void fillQueryFields();
     void chooseField(int index);
@@ -168,6 +179,9 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void ProcAddDelMtl(int operation);
     void ShowBomPicker();
+    // A left press on the component grid: the code cell's button opens the
+    // pop-up goods editor.
+    void BomCodeButton(int button, int x);
     bool bomEntryAllowed(const clsMtl& mtl, int row);
     void onPropValidate(int index, int row, int col, bool& cancel);
     std::shared_ptr<clsMtl> currentMtl() const;

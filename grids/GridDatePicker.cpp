@@ -1,11 +1,11 @@
 #include "grids/GridDatePicker.h"
 
+#include "foundation/CalendarDrop.h"
 #include "foundation/TypedDate.h"
 
 #include "platform/grid/Grid.h"
 
 #include <QCalendarWidget>
-#include <QCoreApplication>
 #include <QDateTimeEdit>
 #include <QEvent>
 #include <QKeyEvent>
@@ -48,10 +48,8 @@ void GridDatePicker::Show(int row, int col, const QDate& fallback, bool dropDown
     mEdit->setGeometry(mGrid->CellRectPixels(row, col));
     mEdit->show();
     mEdit->setFocus();
-    if (dropDown) {
-        QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
-        QCoreApplication::sendEvent(mEdit, &f4);
-    }
+    if (dropDown)
+        DropCalendar(mEdit);
 }
 
 void GridDatePicker::Hide() { mEdit->hide(); }

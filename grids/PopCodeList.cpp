@@ -15,7 +15,12 @@
 
 #include <optional>
 #include <QApplication>
+#include <QColor>
 #include <QDialog>
+#include <QPainter>
+#include <QPoint>
+#include <QPolygon>
+#include <QRect>
 #include <QScreen>
 #include <utility>
 
@@ -160,6 +165,25 @@ void SetPopFormPosByCtrl(QWidget& control, QWidget& popup)
 void SetPopEditorFactory(PopEditorFactory factory)
 {
     popEditorFactory() = std::move(factory);
+}
+
+QPixmap CellButtonPicture()
+{
+    QPixmap pic(16, 16);
+    pic.fill(Qt::transparent);
+    QPainter p(&pic);
+    p.setPen(Qt::gray);
+    p.setBrush(QColor(0xE0, 0xE0, 0xE0));
+    p.drawRect(0, 0, 15, 15);
+    p.setBrush(Qt::black);
+    p.drawPolygon(QPolygon({QPoint(4, 6), QPoint(12, 6), QPoint(8, 11)}));
+    return pic;
+}
+
+bool InCellButton(grid::Grid& grid, int row, int col, int x)
+{
+    const QRect r = grid.CellRectPixels(row, col);
+    return !r.isEmpty() && grid::TwipsToPixels(x) >= r.right() - kCellButtonPixels;
 }
 
 bool ShowPopEditor(grid::Grid& grid, const QString& colKey, const QString& title, QString& result, int type)

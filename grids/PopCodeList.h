@@ -3,6 +3,7 @@
 // grid cell or a control, the pop-up cell editor, and the code lists that
 // offer the goods or records whose code, name or short name contains the text.
 
+#include <QPixmap>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -38,6 +39,14 @@ public:
 };
 using PopEditorFactory = std::function<std::unique_ptr<PopEditorWindow>(QWidget* owner)>;
 void SetPopEditorFactory(PopEditorFactory factory);
+
+// The button a goods-code cell shows while pressed, at the cell's right edge,
+// and the width of that button area.
+QPixmap CellButtonPicture();
+inline constexpr int kCellButtonPixels = 23;
+// Whether x (twips, as a grid's mouse events give it) lies on the button area
+// of the cell.
+bool InCellButton(grid::Grid& grid, int row, int col, int x);
 
 // Opens the pop-up editor under the grid's cell of that column in the current
 // row; true when the user confirmed, result then holding the editor's text.

@@ -2,6 +2,7 @@
 
 #include "grids/StyleFile.h"
 #include "grids/OutlineColors.h"
+#include "grids/GridSetup.h"
 #include "grids/clsGridDisp.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/Units.h"
@@ -15,6 +16,8 @@ void RegisterGridStartupServices()
 {
     auto& s = startup::services();
     s.initGridDispFromDB = [] { InitGridDispFromDB(); };
+    s.initGrid = [](grid::Grid& g, int gridType) { InitGrid(g, gridType, true, 0); };
+    s.saveGridColWidth = [](grid::Grid& g, int gridType) { SaveGridColWidth(&g, gridType); };
     s.gridDispImpExpSingle = [](int direction, int key, const QString& master, const QString& detail,
                                 const QString& keyField, db::Connection& other) {
         return GridDispImpExpSingle(direction, key, StyleKind{master, detail, keyField}, other) != StyleCopy::Failed;

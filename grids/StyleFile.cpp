@@ -18,6 +18,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
 #include "security/Permission.h"
+#include "startup/Paths.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -163,8 +164,7 @@ std::unique_ptr<StyleFileConnection> OpenStyleFile(const QString& path, const QS
 
 QString StyleTemplatePath()
 {
-    const QString base = gBasePath.isEmpty() ? GetParentPath(QString()) : gBasePath;
-    return JoinPath(JoinPath(base, QStringLiteral("Data")), data::TemplateFileName(data::TemplateKind::Style));
+    return BaseDataFile(data::TemplateFileName(data::TemplateKind::Style));
 }
 
 StyleCopy GridDispImpExpSingle(int direction, int key, const StyleKind& kind, db::Connection& conn)

@@ -8,6 +8,7 @@
 #include "foundation/NumberText.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
@@ -22,6 +23,8 @@
 #include <QPair>
 #include <QStringList>
 
+#include <tuple>
+
 namespace records {
 
 namespace {
@@ -30,6 +33,60 @@ QString ReCell(const grid::Grid& g, int row, const QString& key)
 {
     const int c = g.ColIndex(key);
     return c > 0 ? g.TextMatrix(row, c) : QString();
+}
+
+bool IsGoodsTable(const QString& table)
+{
+    return table.compare(QLatin1String("Pub_CJB"), Qt::CaseInsensitive) == 0;
+}
+
+// Bill lines name their goods by code and keep the code they were written with.
+QString GoodsCodeRefusal(db::Connection& conn, const QString& code, const QString& name)
+{
+    if (code.isEmpty())
+        return {};
+    for (const char* table : {"JXC_IOCKCJB", "JXC_OrderCJB"}) {
+        if (!conn.TableExists(QLatin1String(table)))
+            continue;
+        auto rs = conn.OpenRecordset(QStringLiteral("Select BillCode From %1 Where CLCode=?").arg(QLatin1String(table)),
+                                     {code});
+        if (!rs)
+            return QStringLiteral("[") + code + name + QStringLiteral("]无法检查单据使用情况，不能修改编码！");
+        if (rs->RecordCount() > 0) {
+            rs->MoveFirst();
+            return QStringLiteral("[") + code + name + QStringLiteral("]已被单据[") + rs->Text(0)
+                   + QStringLiteral("]使用，不能修改编码！");
+        }
+    }
+    return {};
+}
+
+// The goods' own rows found by its code: stock limits and batches, prices,
+// bills of materials.
+struct CodeColumn {
+    const char* table;
+    const char* field;
+};
+constexpr CodeColumn kGoodsCodeColumns[] = {{"JXC_CKCJB", "CLCode"}, {"JXC_CKCJBPH", "CLCode"}, {"Pub_CJPrice", "Code"},
+                                            {"SC_BOM", "ParentCode"}, {"SC_BOM", "Code"}};
+
+// Moves the rows of each old code to its new code, by way of a token of the
+// goods' id, so that codes swapped between goods stay apart.
+bool MoveGoodsRows(db::Connection& conn, const QList<std::tuple<qint64, QString, QString>>& moves)
+{
+    for (const CodeColumn& c : kGoodsCodeColumns) {
+        if (!conn.TableExists(QLatin1String(c.table)))
+            continue;
+        const QString update = QStringLiteral("Update %1 Set %2=? Where %2=?").arg(QLatin1String(c.table), QLatin1String(c.field));
+        const auto token = [](qint64 id) { return QStringLiteral("#recode#%1").arg(id); };
+        for (const auto& [id, from, to] : moves)
+            if (!conn.Execute(update, {token(id), from}))
+                return false;
+        for (const auto& [id, from, to] : moves)
+            if (!conn.Execute(update, {to, token(id)}))
+                return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -42,9 +99,10 @@ QString NumberedCode(const QString& prefix, qint64 number, int length)
     return prefix + digits;
 }
 
-bool ReCodeRows(grid::Grid& grid, const QString& table, const ReCodeOptions& o)
+bool ReCodeRows(grid::Grid& grid, const QString& table, const ReCodeOptions& o, db::Connection* connection)
 {
-    if (!db::sql::IsIdentifier(table) || !gDbAdo)
+    db::Connection* conn = connection ? connection : gDbAdo.get();
+    if (!db::sql::IsIdentifier(table) || !conn)
         return false;
     const QString ruleField = o.field != 0 ? QStringLiteral("BarCode") : QStringLiteral("Code");
     const QString target = o.rule == 0 ? ruleField : (o.rule == 1 ? QStringLiteral("Code") : QStringLiteral("CodeEx"));
@@ -63,14 +121,16 @@ bool ReCodeRows(grid::Grid& grid, const QString& table, const ReCodeOptions& o)
             if (grid.SelectedRow(i) >= grid.FixedRows())
                 rows << grid.SelectedRow(i);
     }
-    // Bills find their party by its code: records that bills use keep theirs.
+    // Bills find their party and their goods by its code: records that bills use keep theirs.
+    const bool goods = IsGoodsTable(table) && target == QLatin1String("Code");
     if (target == QLatin1String("Code")) {
         QStringList refused;
         for (int r : rows) {
             const QString code = ReCell(grid, r, QStringLiteral("Code"));
             const QString name = ReCell(grid, r, QStringLiteral("Name"));
-            const QString why = KeyChangeRefusal(*gDbAdo, table, ReCell(grid, r, QStringLiteral("ID")).toInt(), code, name,
-                                                 code + QLatin1Char('~'), name);
+            const QString why = goods ? GoodsCodeRefusal(*conn, code, name)
+                                      : KeyChangeRefusal(*conn, table, ReCell(grid, r, QStringLiteral("ID")).toInt(), code,
+                                                         name, code + QLatin1Char('~'), name);
             if (!why.isEmpty())
                 refused << why;
         }
@@ -85,9 +145,10 @@ bool ReCodeRows(grid::Grid& grid, const QString& table, const ReCodeOptions& o)
     const int testCol = grid.ColIndex(ruleField);
     QList<QPair<int, QString>> done;  // row, new value
     QList<QPair<int, QString>> oldCodes;
+    QList<std::tuple<qint64, QString, QString>> goodsMoves;  // id, old code, new code
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    db::Transaction tx(*gDbAdo);
-    bool ok = true;
+    db::Transaction tx(*conn);
+    bool ok = tx.IsActive();
     for (int r : rows) {
         if (o.onlyEmpty && testCol > 0 && !grid.TextMatrix(r, testCol).isEmpty())
             continue;
@@ -99,21 +160,28 @@ bool ReCodeRows(grid::Grid& grid, const QString& table, const ReCodeOptions& o)
             value = ReCell(grid, r, QStringLiteral("CodeEx")) + (o.plusId[0] ? QLatin1Char('_') + QString::number(id) : QString());
         else
             value = ReCell(grid, r, QStringLiteral("Code")) + (o.plusId[1] ? QLatin1Char('_') + QString::number(id) : QString());
-        if (!gDbAdo->Execute(QStringLiteral("Update ") + table + QStringLiteral(" Set ") + target
-                                 + QStringLiteral("=? Where ID=?"),
-                             {value, id})) {
+        if (!ok)
+            break;
+        if (!conn->Execute(QStringLiteral("Update ") + table + QStringLiteral(" Set ") + target
+                               + QStringLiteral("=? Where ID=?"),
+                           {value, id})) {
             ok = false;
             break;
         }
-        oldCodes << qMakePair(r, ReCell(grid, r, QStringLiteral("Code")));
+        const QString oldCode = ReCell(grid, r, QStringLiteral("Code"));
+        if (goods && !oldCode.isEmpty() && oldCode != value)
+            goodsMoves.append({id, oldCode, value});
+        oldCodes << qMakePair(r, oldCode);
         done << qMakePair(r, value);
         ++number;
     }
+    if (ok && !goodsMoves.isEmpty())
+        ok = MoveGoodsRows(*conn, goodsMoves);
     if (ok)
         ok = tx.Commit();
     QApplication::restoreOverrideCursor();
     if (!ok) {
-        const QString error = gDbAdo->LastErrorText();
+        const QString error = conn->LastErrorText();
         tx.Rollback();
         WriteErrLog(QStringLiteral("mdlDoc"), QStringLiteral("ObjectReCode"), {}, error);
         msgbox::Warn(QStringLiteral("重新编码失败：") + error, grid.window());
@@ -143,7 +211,7 @@ bool ReCodeRows(grid::Grid& grid, const QString& table, const ReCodeOptions& o)
     return true;
 }
 
-void ObjectReCode(grid::Grid& grid, const QString& table)
+void ObjectReCode(grid::Grid& grid, const QString& table, db::Connection* connection)
 {
     dlgReCode dlg(grid.window());
     dlg.exec();
@@ -161,7 +229,7 @@ void ObjectReCode(grid::Grid& grid, const QString& table)
     o.useStartNo = dlg.mlchkStartNo == 1;
     o.startNo = dlg.mlngStartNo;
     o.exportCodes = dlg.chkRecodeAutoExport->isChecked();
-    ReCodeRows(grid, table, o);
+    ReCodeRows(grid, table, o, connection);
 }
 
 }  // namespace records

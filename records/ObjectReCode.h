@@ -6,6 +6,9 @@
 
 #include <QString>
 
+namespace db {
+class Connection;
+}
 namespace grid {
 class Grid;
 }
@@ -27,9 +30,13 @@ struct ReCodeOptions {
 
 // The code of rule 0: the prefix and the number with at least `length` digits.
 QString NumberedCode(const QString& prefix, qint64 number, int length);
-// Re-codes the rows; false (with a message) when nothing could be stored.
-bool ReCodeRows(grid::Grid& grid, const QString& table, const ReCodeOptions& options);
+// Re-codes the rows on the connection (the account set when none is given);
+// false (with a message) when nothing could be stored. Goods that bill lines
+// use keep their codes; the stock, price and bill-of-materials rows of a
+// re-coded goods take its new code.
+bool ReCodeRows(grid::Grid& grid, const QString& table, const ReCodeOptions& options,
+                db::Connection* connection = nullptr);
 // Asks for the options (dlgReCode) and re-codes.
-void ObjectReCode(grid::Grid& grid, const QString& table);
+void ObjectReCode(grid::Grid& grid, const QString& table, db::Connection* connection = nullptr);
 
 }  // namespace records

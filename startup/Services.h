@@ -49,6 +49,10 @@ struct Services {
     // unless the AutoLog setting is off and the row is not forced).
     std::function<bool(int commandId, int operation)> isInvalidOperMsg;
     std::function<void(const QString& billCode, const QString& operation, const QString& action, int force)> addLog;
+    // Sets a grid up as a grid type, and writes its column widths back into
+    // that grid type's definition.
+    std::function<void(grid::Grid& grid, int gridType)> initGrid;
+    std::function<void(grid::Grid& grid, int gridType)> saveGridColWidth;
     // Moves the grid's current row (2 up, 3 down, 4 first, 5 last), writing nothing.
     std::function<void(grid::Grid& grid, int moveType)> gridMove;
 

@@ -7,6 +7,9 @@
 #include "foundation/MachineInfo.h"
 #include "foundation/ToolbarIcons.h"
 #include "platform/db/Recordset.h"
+#include "platform/grid/CellFormat.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridTypes.h"
 #include "platform/msgbox/MsgBox.h"
 #include "startup/AccountConnection.h"
 #include "startup/AdminCheck.h"
@@ -21,21 +24,16 @@
 #include "startup/dlgInputDB.h"
 #include "startup/frmLoginDB.h"
 
-#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QInputDialog>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QScreen>
 #include <QStringList>
-#include <QTableWidget>
-#include <QTableWidgetItem>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -75,23 +73,22 @@ dlgWzdFile::dlgWzdFile(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(7815 / 15, 4830 / 15);
 
-    grdPage = new QTableWidget(0, static_cast<int>(std::size(kColumns)), this);
+    // The window's own columns, until a grid definition replaces them.
+    grdPage = new grid::Grid(this);
     grdPage->setObjectName(QStringLiteral("grdPage"));
-    QStringList headings;
-    for (const Column& c : kColumns)
-        headings << QString::fromUtf8(c.heading);
-    grdPage->setHorizontalHeaderLabels(headings);
-    for (int i = 0; i < grdPage->columnCount(); ++i)
-        grdPage->setColumnWidth(i, startup::TwipsToPx(kColumns[i].twips));
-    grdPage->horizontalHeader()->setStretchLastSection(true);
-    grdPage->verticalHeader()->setFixedWidth(270 / 15);
-    grdPage->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grdPage->verticalHeader()->setDefaultSectionSize(22);
-    grdPage->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdPage->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdPage->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdPage->setAlternatingRowColors(true);
-    grdPage->setContextMenuPolicy(Qt::CustomContextMenu);
+    grdPage->SetCols(1 + static_cast<int>(std::size(kColumns)));
+    grdPage->SetFixedCols(1);
+    grdPage->SetRows(1);
+    grdPage->SetFixedRows(1);
+    grdPage->SetColWidth(0, 270);
+    for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i) {
+        const Column& c = kColumns[i];
+        grdPage->SetColKey(i + 1, QLatin1String(c.key));
+        grdPage->SetTextMatrix(0, i + 1, QString::fromUtf8(c.heading));
+        grdPage->SetColWidth(i + 1, c.twips);
+    }
+    grdPage->SetColDataType(1, grid::DataType::Boolean);
+    grdPage->SetEditable(grid::Edit::KeyboardMouse);
 
     tbrTop = new QToolBar(this);
     tbrTop->setObjectName(QStringLiteral("tbrTop"));
@@ -115,9 +112,18 @@ dlgWzdFile::dlgWzdFile(QWidget* parent) : QDialog(parent)
     rename->setData(1);
     connect(rename, &QAction::triggered, this, &dlgWzdFile::ProcChangeName);
 
-    connect(grdPage, &QTableWidget::cellDoubleClicked, this, [this] { ProcOpenFile(); });
-    connect(grdPage, &QWidget::customContextMenuRequested, this, [this] { ShowPopupMenu(0); });
-    connect(grdPage, &QTableWidget::itemChanged, this, &dlgWzdFile::defaultMarkChanged);
+    connect(grdPage, &grid::Grid::DblClick, this, [this] {
+        if (grdPage->MouseRow() >= grdPage->FixedRows())
+            ProcOpenFile();
+    });
+    connect(grdPage, &grid::Grid::MouseDown, this, [this](int button, int, int, int) {
+        if (button == 2)
+            ShowPopupMenu(0);
+    });
+    // Only the default mark is edited in the list.
+    connect(grdPage, &grid::Grid::BeforeEdit, this,
+            [this](int, int col, bool& cancel) { cancel = grdPage->ColKey(col) != QLatin1String("IsDft"); });
+    connect(grdPage, &grid::Grid::AfterEdit, this, [this](int row, int col) { defaultMarkChanged(row, col); });
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -125,16 +131,37 @@ dlgWzdFile::dlgWzdFile(QWidget* parent) : QDialog(parent)
 
 int dlgWzdFile::ColIndex(const QString& key) const
 {
-    for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i)
-        if (key.compare(QLatin1String(kColumns[i].key), Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    return grdPage->ColIndex(key);
 }
 
 QString dlgWzdFile::CellText(int row, const QString& key) const
 {
-    const QTableWidgetItem* item = grdPage->item(row, ColIndex(key));
-    return item ? item->text() : QString();
+    const int col = ColIndex(key);
+    return col > 0 ? grdPage->TextMatrix(row, col) : QString();
+}
+
+int dlgWzdFile::CurrentRow() const
+{
+    const int row = grdPage->Row();
+    return row >= grdPage->FixedRows() && row < grdPage->Rows() ? row : -1;
+}
+
+int dlgWzdFile::DataRows() const
+{
+    return grdPage->Rows() - grdPage->FixedRows();
+}
+
+bool dlgWzdFile::IsDefault(int row) const
+{
+    const int col = ColIndex(QStringLiteral("IsDft"));
+    return col > 0 && grid::IsCheckedText(grdPage->TextMatrix(row, col));
+}
+
+void dlgWzdFile::setCell(int row, const QString& key, const QString& text)
+{
+    const int col = ColIndex(key);
+    if (col > 0)
+        grdPage->SetTextMatrix(row, col, text);
 }
 
 QAction* dlgWzdFile::Command(const QString& key) const
@@ -163,12 +190,14 @@ void dlgWzdFile::formLoad()
             mSetWord = rs->Text(QStringLiteral("ChineseName"));
             setWindowTitle(mSetWord + QStringLiteral("选择"));
             mGridType = rs->Int(QStringLiteral("GridType"));
+            if (mGridType != 0 && startup::services().initGrid)
+                startup::services().initGrid(*grdPage, mGridType);
         }
     }
     LoadDbList();
     Command(QStringLiteral("Set"))->setVisible(isServer());
     LoadToolbarLayout(tbrTop);
-    if (grdPage->rowCount() == 0) {
+    if (DataRows() == 0) {
         // Asked once the window is on the screen.
         QTimer::singleShot(0, this, [this] {
             if (msgbox::AskOkCancel(
@@ -181,46 +210,36 @@ void dlgWzdFile::formLoad()
 void dlgWzdFile::done(int result)
 {
     SaveFormPos(this);
+    if (mLoaded && mGridType != 0 && startup::services().saveGridColWidth)
+        startup::services().saveGridColWidth(*grdPage, mGridType);
     QDialog::done(result);
 }
 
 void dlgWzdFile::LoadDbList()
 {
-    mFilling = true;
-    grdPage->setRowCount(0);
+    grdPage->SetRows(grdPage->FixedRows());
     if (gDbMng && gDbMng->IsOpen()) {
         auto rs = gDbMng->OpenRecordset(QStringLiteral("Select * From DBList"));
         if (!rs)
             WriteErrLog(errlog::kSystem, QStringLiteral("LoadDbList"), {}, gDbMng->LastErrorText());
         for (; rs && !rs->Eof(); rs->MoveNext()) {
-            const int row = grdPage->rowCount();
-            grdPage->insertRow(row);
+            const int row = grdPage->AppendRow();
             for (const Column& c : kColumns) {
-                auto* item = new QTableWidgetItem;
                 const QString key = QLatin1String(c.key);
-                if (key == QLatin1String("IsDft")) {
-                    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-                    item->setCheckState(rs->Int(key) != 0 ? Qt::Checked : Qt::Unchecked);
-                } else {
-                    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-                    item->setText(rs->Text(key));
-                }
-                grdPage->setItem(row, ColIndex(key), item);
+                setCell(row, key, key == QLatin1String("IsDft") ? QString::number(rs->Int(key) != 0 ? 1 : 0) : rs->Text(key));
             }
         }
     }
     // The default set is the current row; without one, the first row.
-    int current = grdPage->rowCount() > 0 ? 0 : -1;
-    for (int r = 0; r < grdPage->rowCount(); ++r) {
-        const QTableWidgetItem* mark = grdPage->item(r, ColIndex(QStringLiteral("IsDft")));
-        if (mark && mark->checkState() == Qt::Checked) {
+    int current = DataRows() > 0 ? grdPage->FixedRows() : -1;
+    for (int r = grdPage->FixedRows(); r < grdPage->Rows(); ++r) {
+        if (IsDefault(r)) {
             current = r;
             break;
         }
     }
     if (current >= 0)
-        grdPage->setCurrentCell(current, ColIndex(QStringLiteral("DBName")));
-    mFilling = false;
+        grdPage->Select(current, std::max(ColIndex(QStringLiteral("DBName")), grdPage->FixedCols()));
 }
 
 void dlgWzdFile::RunCommand(const QString& key)
@@ -246,7 +265,7 @@ void dlgWzdFile::RunCommand(const QString& key)
 
 void dlgWzdFile::ProcOpenFile()
 {
-    const int row = grdPage->currentRow();
+    const int row = CurrentRow();
     if (row < 0) {
         msgbox::Warn(QStringLiteral("请选定要打开的帐套！"), this);
         return;
@@ -299,43 +318,33 @@ void dlgWzdFile::ProcOpenFile()
 
 void dlgWzdFile::addListRow(const QString& code, const QString& name, const QString& source)
 {
-    mFilling = true;
-    const int row = grdPage->currentRow() < 0 ? 0 : grdPage->currentRow() + 1;
-    grdPage->insertRow(row);
-    auto* mark = new QTableWidgetItem;
-    mark->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-    mark->setCheckState(Qt::Unchecked);
-    grdPage->setItem(row, ColIndex(QStringLiteral("IsDft")), mark);
+    const int at = CurrentRow() < 0 ? grdPage->FixedRows() : CurrentRow() + 1;
+    grdPage->AddItem(QString(), at);
     const QString created = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const std::pair<const char*, QString> cells[] = {
-        {"DBName", code}, {"ChineseName", name}, {"DBSource", source}, {"CreateTime", created}};
-    for (const auto& [key, text] : cells) {
-        auto* item = new QTableWidgetItem(text);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        grdPage->setItem(row, ColIndex(QLatin1String(key)), item);
-    }
-    grdPage->setCurrentCell(row, ColIndex(QStringLiteral("DBName")));
-    mFilling = false;
+        {"IsDft", QStringLiteral("0")}, {"DBName", code}, {"ChineseName", name}, {"DBSource", source}, {"CreateTime", created}};
+    for (const auto& [key, text] : cells)
+        setCell(at, QLatin1String(key), text);
+    grdPage->Select(at, std::max(ColIndex(QStringLiteral("DBName")), grdPage->FixedCols()));
 }
 
 bool dlgWzdFile::askDeleteRow(int row)
 {
     QStringList cells;
-    for (int c = 0; c < grdPage->columnCount(); ++c) {
-        const QTableWidgetItem* item = grdPage->item(row, c);
+    for (int c = grdPage->FixedCols(); c < grdPage->Cols(); ++c) {
         // The default mark shows as a tick; an unmarked row lists its texts only.
-        if (c == ColIndex(QStringLiteral("IsDft"))) {
-            if (item && item->checkState() == Qt::Checked)
+        if (grdPage->ColKey(c) == QLatin1String("IsDft")) {
+            if (IsDefault(row))
                 cells << QStringLiteral("√");
-        } else {
-            cells << (item ? item->text() : QString());
+        } else if (!grdPage->ColHidden(c)) {
+            cells << grdPage->TextMatrix(row, c);
         }
     }
     const QString text = QStringLiteral("删除下列行：") + QString(25, QLatin1Char(' ')) + QStringLiteral("\n\n")
                        + cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
     if (msgbox::Show(text, msgbox::Buttons::YesNo, msgbox::Icon::Question, this) != msgbox::Answer::Yes)
         return false;
-    grdPage->removeRow(row);
+    grdPage->RemoveItem(row);
     return true;
 }
 
@@ -448,7 +457,7 @@ void dlgWzdFile::createAccountSet()
 
 void dlgWzdFile::deleteAccountSet()
 {
-    const int row = grdPage->currentRow();
+    const int row = CurrentRow();
     if (row < 0) {
         msgbox::Warn(QStringLiteral("请选定要删除的帐套！"), this);
         return;
@@ -587,7 +596,7 @@ void dlgWzdFile::ProcImportDB()
 
 void dlgWzdFile::ProcChangeName()
 {
-    const int row = grdPage->currentRow();
+    const int row = CurrentRow();
     if (row < 0) {
         msgbox::Warn(QStringLiteral("还未选择帐套，请选定要修改的帐套！"), this);
         return;
@@ -601,8 +610,7 @@ void dlgWzdFile::ProcChangeName()
         WriteErrLog(errlog::kSystem, QStringLiteral("ProcChangeName"), code, gDbMng ? gDbMng->LastErrorText() : QString());
         return;
     }
-    if (QTableWidgetItem* item = grdPage->item(row, ColIndex(QStringLiteral("ChineseName"))))
-        item->setText(name);
+    setCell(row, QStringLiteral("ChineseName"), name);
 }
 
 void dlgWzdFile::ShowPopupMenu(int)
@@ -610,27 +618,21 @@ void dlgWzdFile::ShowPopupMenu(int)
     mPopup->popup(QCursor::pos());
 }
 
-void dlgWzdFile::defaultMarkChanged(QTableWidgetItem* item)
+void dlgWzdFile::defaultMarkChanged(int row, int col)
 {
-    if (mFilling || !item || item->column() != ColIndex(QStringLiteral("IsDft")))
+    if (grdPage->ColKey(col) != QLatin1String("IsDft"))
         return;
-    const int row = item->row();
     const QString code = CellText(row, QStringLiteral("DBName"));
-    const bool on = item->checkState() == Qt::Checked;
+    const bool on = IsDefault(row);
     if (!startup::DbListSetDefault(code, on)) {
         // The list keeps showing the mark that is stored.
         WriteErrLog(errlog::kSystem, QStringLiteral("grdPage_AfterEdit"), code, gDbMng ? gDbMng->LastErrorText() : QString());
-        mFilling = true;
-        item->setCheckState(on ? Qt::Unchecked : Qt::Checked);
-        mFilling = false;
+        grdPage->SetTextMatrix(row, col, on ? QStringLiteral("0") : QStringLiteral("1"));
         return;
     }
     if (!on)
         return;
-    mFilling = true;
-    for (int r = 0; r < grdPage->rowCount(); ++r)
+    for (int r = grdPage->FixedRows(); r < grdPage->Rows(); ++r)
         if (r != row)
-            if (QTableWidgetItem* other = grdPage->item(r, item->column()))
-                other->setCheckState(Qt::Unchecked);
-    mFilling = false;
+            grdPage->SetTextMatrix(r, col, QStringLiteral("0"));
 }

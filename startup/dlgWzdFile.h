@@ -8,9 +8,11 @@
 
 class QAction;
 class QMenu;
-class QTableWidget;
-class QTableWidgetItem;
 class QToolBar;
+
+namespace grid {
+class Grid;
+}
 
 class dlgWzdFile : public QDialog {
     Q_OBJECT
@@ -32,13 +34,19 @@ public:
     void RunCommand(const QString& key);
     QAction* Command(const QString& key) const;
 
-    QTableWidget* grdPage = nullptr;
+    // The list: the grid definition of "wzdFile" when the system database has
+    // one, else the window's own columns.
+    grid::Grid* grdPage = nullptr;
     QToolBar* tbrTop = nullptr;
     QMenu* PopupMenu() const { return mPopup; }
 
     // Column of a list key (IsDft, DBName, ChineseName, DBSource, CreateTime).
     int ColIndex(const QString& key) const;
     QString CellText(int row, const QString& key) const;
+    // The current data row, -1 when there is none.
+    int CurrentRow() const;
+    int DataRows() const;
+    bool IsDefault(int row) const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -50,11 +58,11 @@ private:
     bool askDeleteRow(int row);
     void createAccountSet();
     void deleteAccountSet();
-    void defaultMarkChanged(QTableWidgetItem* item);
+    void defaultMarkChanged(int row, int col);
+    void setCell(int row, const QString& key, const QString& text);
 
     QString mSetWord;
     int mGridType = 0;
     bool mLoaded = false;
-    bool mFilling = false;
     QMenu* mPopup = nullptr;
 };

@@ -63,8 +63,11 @@ public:
     QWidget* widget() const { return mWidget; }
 
     // Window load and unload: the quick-entry switches and pane sizes.
+    // Unload also keeps the grids' column widths and the right pane's width.
     void LoadSettings();
     void SaveSettings();
+    // The right pane's remembered width, once the window has its size.
+    void RestorePanes();
     // Sets the grids up for the state's grid types and line kind.
     void Prepare();
     // Fills the grids from the stored lines of the state's bill.
@@ -189,6 +192,7 @@ public:
     QWidget* mStrip = nullptr;
     QWidget* mDetailPane = nullptr;
     QSplitter* mSplit = nullptr;
+    bool mPanesShown = false;  // the window has restored its panes
     QLineEdit* txtBarCode = nullptr;
     QComboBox* cmbSep = nullptr;
     QLineEdit* txtCLCode = nullptr;
@@ -286,7 +290,7 @@ private:
     void pickDate();
     void setTip(int row, int col);
     // The category window as picker; true with the chosen item's code and name.
-    bool pickCategory(const QString& typeKey, const QString& table, QString& code, QString& name);
+    bool pickCategory(const QString& typeKey, const QString& table, bool tree, QString& code, QString& name);
 
     // Quick-entry events.
     void codeBoxEnter();

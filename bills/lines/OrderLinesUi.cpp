@@ -12,6 +12,8 @@
 #include "bills/lines/dlgPrice.h"
 #include "forms/ControlItem.h"
 #include "forms/ControlItems.h"
+#include "forms/FormUtil.h"
+#include "foundation/CalendarDrop.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "foundation/NumberText.h"
@@ -29,6 +31,7 @@
 #include "grids/GridSetup.h"
 #include "grids/GridSums.h"
 #include "grids/PopCodeList.h"
+#include "dictionary/GroupTree.h"
 #include "dictionary/dlgTypeSet.h"
 #include "lists/TypeList.h"
 #include "lists/CmbList.h"
@@ -50,6 +53,7 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -58,10 +62,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QPainter>
+#include <QTreeWidgetItem>
 #include <QPixmap>
 #include <QPointer>
-#include <QPolygon>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
@@ -72,23 +75,6 @@
 namespace bills {
 
 namespace {
-
-// The picture of a pressed cell button.
-QPixmap cellButtonPicture()
-{
-    QPixmap pic(16, 16);
-    pic.fill(Qt::transparent);
-    QPainter p(&pic);
-    p.setPen(Qt::gray);
-    p.setBrush(QColor(0xE0, 0xE0, 0xE0));
-    p.drawRect(0, 0, 15, 15);
-    p.setBrush(Qt::black);
-    p.drawPolygon(QPolygon({QPoint(4, 6), QPoint(12, 6), QPoint(8, 11)}));
-    return pic;
-}
-
-// Width of a cell's button area, in pixels.
-constexpr int kButtonPixels = 23;
 
 QString lineSettingKey(const char* name, int kindId)
 {
@@ -117,8 +103,9 @@ protected:
                 mKey(k == Qt::Key_Escape ? 27 : 13);
                 return true;
             }
-        } else if (event->type() == QEvent::FocusOut) {
-            mLeave();
+        } else if (event->type() == QEvent::FocusOut
+                   && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+            mLeave();  // its own calendar taking the focus is no leaving
         }
         return QObject::eventFilter(watched, event);
     }
@@ -428,6 +415,11 @@ void OrderLines::connectGrid()
 {
     connect(grdPage, &grid::Grid::BeforeEdit, this, &OrderLines::onBeforeEdit);
     connect(grdPage, &grid::Grid::StartEdit, this, &OrderLines::onStartEdit);
+    // The date picker and the tip lie over cells: the grid keeps still under them.
+    connect(grdPage, &grid::Grid::BeforeScroll, this,
+            [this](int, int, int, int, bool& cancel) { cancel = dtPick->isVisible(); });
+    connect(grdPage, &grid::Grid::BeforeUserResize, this,
+            [this](int, int, bool& cancel) { cancel = dtPick->isVisible() || lblTip->isVisible(); });
     connect(grdPage, &grid::Grid::ValidateEdit, this, &OrderLines::onValidateEdit);
     // A stored edit may change a summed cell: the kept sums are recounted next time.
     connect(grdPage, &grid::Grid::AfterEdit, this, [this](int, int) { mSumRows = -1; });
@@ -474,9 +466,6 @@ void OrderLines::LoadSettings()
     chkFZUnit->setChecked(gUseFZUnit == 1);
     gGCLInPutType = GetSettingValue(QStringLiteral("GCLInPutType"), 1).toInt();
     chkGCLInPutType->setChecked(gGCLInPutType == 1);
-    const QVariant sizes = GetSettingValue(lineSettingKey("elcGrid", id), QString());
-    if (!sizes.toString().isEmpty())
-        mSplit->restoreState(QByteArray::fromBase64(sizes.toString().toLatin1()));
     showStrip();
     showDetail();
 }
@@ -490,8 +479,21 @@ void OrderLines::SaveSettings()
     SaveSettingValue(QStringLiteral("BarCodeSep"), cmbSep->currentText());
     SaveSettingValue(lineSettingKey("InputMode", id), optInputMode[1]->isChecked() ? 1 : 0);
     SaveSettingValue(QStringLiteral("GCLInPutType"), chkGCLInPutType->isChecked() ? 1 : 0);
-    if (mDetailPane->isVisible())
-        SaveSettingValue(lineSettingKey("elcGrid", id), QString::fromLatin1(mSplit->saveState().toBase64()));
+    if (mState.gridType != 0) {
+        SaveGridColWidth(grdPage, mState.gridType);
+        SaveGridColWidth(grdDetail, mState.detailGridType);
+    }
+    if (mDetailPane->isVisibleTo(mWidget))
+        forms::RegSaveElasticPos(lineSettingKey("elcGrid", id), mSplit, forms::kPaneColWidth, 1, 1);
+}
+
+void OrderLines::RestorePanes()
+{
+    mPanesShown = true;
+    if (!mDetailPane->isVisibleTo(mWidget))
+        return;
+    int state = 1;
+    forms::RegLoadSaveElasticPos(lineSettingKey("elcGrid", mState.kindId), mSplit, forms::kPaneColWidth, 1, state);
 }
 
 void OrderLines::showStrip()
@@ -506,10 +508,14 @@ void OrderLines::showDetail()
     // attachments where the bill kind keeps them or the bill has some.
     const bool detail = mState.detailGridType == 92 || (mBarCodeMode == 1 && mShowTMInput == 1);
     const bool files = mState.orderType == 5 || lstProp->count() > 0;
+    const bool wasShown = mDetailPane->isVisibleTo(mWidget);
     mDetailBox->setVisible(detail);
     tbrPropEx->setVisible(files);
     lstProp->setVisible(files);
     mDetailPane->setVisible(detail || files);
+    // A pane that comes into view takes its remembered width.
+    if (mPanesShown && !wasShown && (detail || files))
+        RestorePanes();
 }
 
 void OrderLines::chooseInputMode(int index)
@@ -599,6 +605,7 @@ void OrderLines::onStartEdit(int row, int col, bool& cancel)
     mPickCol = col;
     dtPick->show();
     dtPick->setFocus();
+    DropCalendar(dtPick);
 }
 
 void OrderLines::pickDate()
@@ -624,7 +631,7 @@ void OrderLines::onValidateEdit(int row, int col, bool& cancel)
         const int id = GetTypeListID(grdPage->ColKey(col));
         QString code;
         QString name;
-        if (pickCategory(QStringLiteral("K%1").arg(id), QStringLiteral("Pub_TypeDetail"), code, name))
+        if (pickCategory(QStringLiteral("K%1").arg(id), QStringLiteral("Pub_TypeDetail"), false, code, name))
             text = name;
         grdPage->SetEditText(text);
     }
@@ -982,15 +989,14 @@ void OrderLines::onBeforeMouseDown(int button, int, int x, int, bool&)
     if (row < grdPage->FixedRows() || row >= grdPage->Rows() || col < 1)
         return;
     const QString key = grdPage->ColKey(col);
-    const QRect r = grdPage->CellRectPixels(row, col);
-    const bool inButton = !r.isEmpty() && x / 15 >= r.right() - kButtonPixels;
+    const bool inButton = InCellButton(*grdPage, row, col, x);
     if (!isGoods())
         return;
     if (key == QLatin1String("Price") || key == QLatin1String("CJPrice")) {
         auto m = rowMtl(row);
         if (!m || m->IsSaved)
             return;
-        grdPage->SetCellPicture(row, col, cellButtonPicture(), grid::Align::RightCenter);
+        grdPage->SetCellPicture(row, col, CellButtonPicture(), grid::Align::RightCenter);
         if (!inButton)
             return;
         priceButton(row);
@@ -1005,7 +1011,7 @@ void OrderLines::onBeforeMouseDown(int button, int, int x, int, bool&)
             grdPage->SetCellPicture(row, col, QPixmap());
             return;
         }
-        grdPage->SetCellPicture(row, col, cellButtonPicture(), grid::Align::RightCenter);
+        grdPage->SetCellPicture(row, col, CellButtonPicture(), grid::Align::RightCenter);
         if (!inButton)
             return;
         codeButton(row);
@@ -1091,7 +1097,7 @@ void OrderLines::onCellButton(int row, int col)
     QString code;
     QString name;
     if (!pickCategory(subject ? QStringLiteral("161K") : QStringLiteral("163K"),
-                      subject ? QStringLiteral("CW_SubjectNew") : QStringLiteral("Pub_TypeDetail"), code, name))
+                      subject ? QStringLiteral("CW_SubjectNew") : QStringLiteral("Pub_TypeDetail"), subject, code, name))
         return;
     const auto put = [this, row](const char* k, const QString& v) {
         const int c = grdPage->ColIndex(QString::fromLatin1(k));
@@ -1107,17 +1113,36 @@ void OrderLines::onCellButton(int row, int col)
     mState.changed = true;
 }
 
-bool OrderLines::pickCategory(const QString& typeKey, const QString& table, QString& code, QString& name)
+bool OrderLines::pickCategory(const QString& typeKey, const QString& table, bool tree, QString& code, QString& name)
 {
     QPointer<dlgTypeSet> d = new dlgTypeSet(shell::MainWindow());
+    // Read after the modal show: the window may not go with its closing.
+    d->setAttribute(Qt::WA_DeleteOnClose, false);
     if (!d->Init(typeKey, &conn(), table, false)) {
         delete d.data();
         return false;
     }
+    // Subjects nest: they are chosen in the category tree, whose node texts
+    // read code "|" name.
+    if (tree)
+        d->SetGridShowTree(1);
     d->SetParentInfo(mHost.window(), nullptr);
     execDialog(*d);
     bool picked = false;
-    if (d && d->ModalResult == 1 && d->grdPage) {
+    if (d && d->ModalResult == 1 && tree) {
+        if (const QTreeWidgetItem* node = d->treeRight->SelectedNode()) {
+            const QString text = node->text(0);
+            const int bar = text.indexOf(QLatin1Char('|'));
+            if (bar < 0) {
+                WriteErrLog(QStringLiteral("dlgOrder"), QStringLiteral("grdPage_CellButtonClick"), text,
+                            QStringLiteral("the subject has no code"));
+            } else {
+                code = text.left(bar);
+                name = text.mid(bar + 1);
+                picked = true;
+            }
+        }
+    } else if (d && d->ModalResult == 1 && d->grdPage) {
         const int r = d->grdPage->Row();
         if (r >= d->grdPage->FixedRows() && r < d->grdPage->Rows()) {
             code = d->grdPage->TextMatrix(r, d->grdPage->ColIndex(QStringLiteral("Code")));

@@ -27,6 +27,8 @@
 #include "startup/MachineSettings.h"
 #include "startup/ParmSet.h"
 #include "foundation/TypedDate.h"
+#include "forms/Pickers.h"
+#include "goods/MtlArg.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -104,7 +106,9 @@ void dlgRelOrder::buildUi()
         cmbField[i]->setEditable(true);
         cmbField[i]->setMinimumWidth(160);
         cmdField[i] = new QPushButton(QStringLiteral("..."), this);
+        cmdField[i]->setObjectName(QStringLiteral("cmdField%1").arg(i));
         cmdField[i]->setMaximumWidth(28);
+        connect(cmdField[i], &QPushButton::clicked, this, [this, i] { PickField(i); });
         const int r = i / 2;
         const int c = (i % 2) * 3;
         fields->addWidget(lblField[i], r, c);
@@ -268,6 +272,36 @@ void dlgRelOrder::loadQueryFields(int gridType)
         cmdField[slot]->setVisible(withButton.contains(col.Key));
         ++slot;
     }
+}
+
+void dlgRelOrder::PickField(int slot)
+{
+    if (slot < 0 || slot >= 6)
+        return;
+    const QString key = cmbField[slot]->property("fieldKey").toString();
+    mPickSlot = slot;
+    if (key == QLatin1String("Vender"))
+        forms::ShowVenderPicker(this, 0);
+    else if (key == QLatin1String("Customer"))
+        forms::ShowCustomerPicker(this, 0);
+    else if (key == QLatin1String("CLCode") || key == QLatin1String("CLName"))
+        forms::ShowGoodsPicker(this, 1);
+    mPickSlot = -1;
+}
+
+void dlgRelOrder::SetControlText(const QString&, const QString& sText, int)
+{
+    if (mPickSlot >= 0)
+        cmbField[mPickSlot]->setEditText(sText);
+}
+
+void dlgRelOrder::SetMtl(const QVariant& cMtl)
+{
+    const auto m = goods::MtlFromArg(cMtl);
+    if (!m || mPickSlot < 0)
+        return;
+    const bool name = cmbField[mPickSlot]->property("fieldKey").toString() == QLatin1String("CLName");
+    cmbField[mPickSlot]->setEditText(name ? m->Name : m->Code);
 }
 
 void dlgRelOrder::LoadRelOrder(bool withPanel)

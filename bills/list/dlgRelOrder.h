@@ -35,6 +35,11 @@ public:
     Q_INVOKABLE void InitRel(const QString& strTableRel, const QString& strDateCode, const QVariant& lngRelGridType,
                              QObject* frmP);
     Q_INVOKABLE void SetRelOrderType(int lngRelOrderType) { mlngRelOrderType = lngRelOrderType; }
+    // The "..." button of query field `slot`: the vendor, customer or goods
+    // picker, which hands its choice back through these two.
+    void PickField(int slot);
+    Q_INVOKABLE void SetControlText(const QString& sCode, const QString& sText, int lID = 0);
+    Q_INVOKABLE void SetMtl(const QVariant& cMtl);
 
     // Runs the candidate query: with the query panel's conditions, or none.
     void LoadRelOrder(bool withPanel);
@@ -73,6 +78,7 @@ private:
     QString mstrDateCode;
     QString mstrTableDetail;
     int mlngGridTypeDetail = 0;
+    int mPickSlot = -1;  // the query field a picker fills
 
     QDateEdit* dtpStart = nullptr;
     QDateEdit* dtpEnd = nullptr;

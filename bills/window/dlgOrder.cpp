@@ -24,6 +24,7 @@
 #include <QCloseEvent>
 #include <QFont>
 #include <QLabel>
+#include <QLayout>
 #include <QShowEvent>
 #include <QToolButton>
 #include <QVariantMap>
@@ -210,6 +211,9 @@ void dlgOrder::formLoad()
         procOpenOrder();
     initToolbar();
     LoadFormPosEx(this, positionKey());
+    if (layout())
+        layout()->activate();
+    mLines->RestorePanes();
     loadOptions();
     chkMergeCode->setVisible(mKind.lineKind == 1);
     mbLoaded = true;

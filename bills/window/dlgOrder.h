@@ -190,7 +190,6 @@ private:
     // Follow-up bills of the "操作" drop-down.
     void initOperMenu();
     void updateOperMenu();
-    bool operEntryWithoutWindow(const QString& key) const;
     // The layout designer; a stored change rebuilds the head.
     void openDesigner();
     void buildFollowUp(int type);

@@ -172,9 +172,6 @@ void dlgOrder::menuClick(const QString& key)
         ProcAuth(2);
     } else if (const int type = bills::FollowUpTypeOf(key)) {
         buildFollowUp(type);
-    } else if (operEntryWithoutWindow(key)) {
-        // Production bills have no windows in this edition.
-        shell::ShowPlaceholder(mState.msgId, QStringLiteral("frmSCD"), this, false, QStringLiteral("生产管理"));
     }
 }
 
@@ -185,7 +182,9 @@ void dlgOrder::initOperMenu()
     if (menu.clearFirst && oper->menu())
         oper->menu()->clear();
     for (const bills::OperEntry& e : menu.entries)
-        if (!oper->menu() || !oper->menu()->findChild<QAction*>(e.key)) {
+        // Only the follow-up bills are made here: the production entries
+        // (choosing an acceptance bill, finishing work ...) have no window.
+        if (bills::FollowUpTypeOf(e.key) != 0 && (!oper->menu() || !oper->menu()->findChild<QAction*>(e.key))) {
             if (oper->menu() && !oper->menu()->isEmpty())
                 oper->menu()->addSeparator();
             addMenuEntry(oper, e.key, e.caption);
@@ -204,14 +203,6 @@ void dlgOrder::updateOperMenu()
     for (QAction* a : oper->menu()->actions())
         if (!a->objectName().isEmpty())
             a->setEnabled(bills::OperEntryEnabled(mKind.orderType, a->objectName(), flagFinish));
-}
-
-bool dlgOrder::operEntryWithoutWindow(const QString& key) const
-{
-    for (const bills::OperEntry& e : bills::OperMenuEntries(mKind.orderType).entries)
-        if (e.key.toLower() == key && bills::FollowUpTypeOf(key) == 0)
-            return true;
-    return false;
 }
 
 void dlgOrder::buildFollowUp(int type)

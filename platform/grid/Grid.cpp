@@ -68,6 +68,9 @@ Grid::Grid(QWidget* parent) : QTableView(parent)
     });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &Grid::onScrolled);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &Grid::onScrolled);
+    // A person's scrolling asks first: every slider action, the wheel's included.
+    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
+        connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar](int) { scrollAction(bar); });
 
     markDirty(DirtyStructure);
     flush();
@@ -946,6 +949,25 @@ void Grid::onSectionResized(int section, int, int newSize)
     layFollowersOut();
     emit ColumnsLaidOut();
     emit AfterUserResize(-1, col);
+}
+
+void Grid::scrollAction(QScrollBar* bar)
+{
+    int top = mLastTopRow;
+    int left = mLastLeftCol;
+    if (bar == verticalScrollBar()) {
+        const int viewRow = bar->sliderPosition();
+        if (viewRow >= 0 && viewRow < mModel->rowCount())
+            top = mModel->DataRow(viewRow);
+    } else {
+        const int viewCol = columnAt(bar->sliderPosition() - bar->value());
+        if (viewCol >= 0)
+            left = FixedCols() + viewCol;
+    }
+    bool cancel = false;
+    emit BeforeScroll(mLastTopRow, mLastLeftCol, top, left, cancel);
+    if (cancel)
+        bar->setSliderPosition(bar->value());
 }
 
 void Grid::onScrolled()

@@ -50,6 +50,8 @@
 #include <QVariant>
 #include <utility>
 
+class QScrollBar;
+
 namespace grid {
 
 class GridModel;
@@ -155,6 +157,11 @@ public:
     void SetColFormat(int col, const QString& format);
     QString ColComboList(int col) const;
     void SetColComboList(int col, const QString& list);
+    // The list of the edit about to start, set in BeforeEdit or StartEdit: it
+    // stands for the column's list in that edit only and goes when the editor
+    // closes. The chosen entry's text goes into the cell; ComboData gives
+    // its value.
+    void SetComboList(const QString& list);
     bool MergeCol(int col) const;
     void SetMergeCol(int col, bool merge);
     // Moves a column to another index (ColPosition).
@@ -284,7 +291,10 @@ signals:
     void DblClick();
     void CellButtonClick(int row, int col);
     void AfterCollapse(int row, int state);
+    void BeforeUserResize(int row, int col, bool& cancel);  // a column border dragged: row -1
     void AfterUserResize(int row, int col);
+    // The user scrolls (scroll bars, wheel); cancel keeps the grid where it is.
+    void BeforeScroll(int oldTopRow, int oldLeftCol, int newTopRow, int newLeftCol, bool& cancel);
     void AfterScroll(int oldTopRow, int oldLeftCol, int newTopRow, int newLeftCol);
     void AfterSort(int col, int order);  // order 1 ascending, 2 descending
     void ColumnsLaidOut();               // widths or hidden columns changed
@@ -364,6 +374,11 @@ private:
     // Editing.
     bool startEdit(int row, int col, std::optional<QString> initial, bool popup);
     bool toggleCheck(int row, int col);
+    // The column whose right border lies under x in the header, -1 for none.
+    int headerHandleAt(int x) const;
+    void scrollAction(QScrollBar* bar);
+    // The list the cell's edit uses: the edit's own, else the column's.
+    const ComboList& editCombo(int col) const;
     void clickCellButton(int row, int col);
     QWidget* createEditor(QWidget* parent);
     void commitEditor(QWidget* editor);
@@ -421,6 +436,7 @@ private:
     int mEditRow = -1;
     int mEditCol = -1;
     std::optional<QString> mEditInitial;
+    std::optional<ComboList> mEditCombo;  // the list of the present edit alone
     bool mEditPopup = false;
     bool mCommitting = false;
     QString mCommitText;

@@ -196,6 +196,17 @@ bool Grid::eventFilter(QObject* watched, QEvent* event)
     if (watched != rowHeader && watched != colHeader)
         return QTableView::eventFilter(watched, event);
     auto* source = static_cast<QWidget*>(watched);
+    // A column border about to be dragged (or double-clicked to fit) asks first.
+    if (watched == colHeader && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const int section = mouse->button() == Qt::LeftButton ? headerHandleAt(mouse->position().toPoint().x()) : -1;
+        if (section >= 0) {
+            bool cancel = false;
+            emit BeforeUserResize(-1, FixedCols() + section, cancel);
+            if (cancel)
+                return true;
+        }
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         flush();
@@ -225,6 +236,25 @@ bool Grid::eventFilter(QObject* watched, QEvent* event)
     default:
         return false;
     }
+}
+
+int Grid::headerHandleAt(int x) const
+{
+    const int visual = mHeader->visualIndexAt(x);
+    if (visual < 0)
+        return -1;
+    const int grip = mHeader->style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, mHeader);
+    const int section = mHeader->logicalIndex(visual);
+    const int start = mHeader->sectionViewportPosition(section);
+    if (x > start + mHeader->sectionSize(section) - grip)
+        return section;
+    if (x >= start + grip)
+        return -1;
+    // The left border of a section is the right border of the one before it.
+    for (int v = visual - 1; v >= 0; --v)
+        if (const int before = mHeader->logicalIndex(v); !mHeader->isSectionHidden(before))
+            return before;
+    return -1;
 }
 
 void Grid::keyPressEvent(QKeyEvent* event)
@@ -527,13 +557,15 @@ bool Grid::startEdit(int row, int col, std::optional<QString> initial, bool popu
     if (!isDataCell(row, col))
         return false;
     flush();
+    mEditCombo.reset();
     bool cancel = false;
     emit BeforeEdit(row, col, cancel);
-    if (cancel)
+    if (!cancel)
+        emit StartEdit(row, col, cancel);
+    if (cancel || !isDataCell(row, col) || ColDataType(col) == DataType::Boolean) {
+        mEditCombo.reset();
         return false;
-    emit StartEdit(row, col, cancel);
-    if (cancel || !isDataCell(row, col) || ColDataType(col) == DataType::Boolean)
-        return false;
+    }
     if (row != mRow || col != mCol)
         moveCurrent(row, col, SelectHow::Replace);
     flush();
@@ -548,6 +580,7 @@ bool Grid::startEdit(int row, int col, std::optional<QString> initial, bool popu
     const bool typed = mEditInitial.has_value();
     if (!QTableView::edit(index, QAbstractItemView::AllEditTriggers, nullptr) || !mEditor) {
         mEditRow = mEditCol = -1;
+        mEditCombo.reset();
         return false;
     }
     // The view selects an editor's whole text; a typed first key goes on typing.
@@ -561,9 +594,19 @@ bool Grid::startEdit(int row, int col, std::optional<QString> initial, bool popu
     return true;
 }
 
+const ComboList& Grid::editCombo(int col) const
+{
+    return mEditCombo && col == mEditCol ? *mEditCombo : mStore.Col(col).combo;
+}
+
+void Grid::SetComboList(const QString& list)
+{
+    mEditCombo = ComboList(list);
+}
+
 QWidget* Grid::createEditor(QWidget* parent)
 {
-    const ComboList& combo = mStore.Col(mEditCol).combo;
+    const ComboList& combo = editCombo(mEditCol);
     const QString text = mStore.Text(mEditRow, mEditCol);
     QWidget* editor = nullptr;
     if (combo.IsButton()) {
@@ -638,7 +681,7 @@ void Grid::commitEditor(QWidget* editor)
         text = box->currentText();
         comboIndex = box->currentIndex();
         if (comboIndex >= 0 && box->itemText(comboIndex) != text)
-            comboIndex = mStore.Col(mEditCol).combo.IndexOfText(text);
+            comboIndex = editCombo(mEditCol).IndexOfText(text);
     } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         if (line->isReadOnly())
             return;
@@ -673,7 +716,8 @@ bool Grid::commitValue(int row, int col, const QString& text, int comboIndex)
         return false;
     QString value = mCommitText;
     const ComboList& combo = mStore.Col(col).combo;
-    if (!combo.IsEmpty() && !combo.IsButton()) {
+    // An edit's own list leaves the shown text in the cell.
+    if (!(fromEditor && mEditCombo) && !combo.IsEmpty() && !combo.IsButton()) {
         int i = mCommitComboIndex;
         if (i < 0 || i >= combo.Entries().size() || combo.Entries().at(i).text != mCommitText)
             i = combo.IndexOfText(mCommitText);
@@ -722,6 +766,7 @@ void Grid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
     mEditor = nullptr;
     mEditRow = mEditCol = -1;
     mEditInitial.reset();
+    mEditCombo.reset();
     mEditPopup = false;
     if (mDirty != 0)
         markDirty(mDirty);
@@ -756,7 +801,7 @@ void Grid::SetEditText(const QString& text)
         if (box->isEditable())
             box->setEditText(text);
         else
-            box->setCurrentIndex(mStore.Col(mEditCol).combo.IndexOfText(text));
+            box->setCurrentIndex(editCombo(mEditCol).IndexOfText(text));
     } else if (auto* line = qobject_cast<QLineEdit*>(mEditor.data())) {
         if (!line->isReadOnly())
             line->setText(text);
@@ -777,7 +822,7 @@ QString Grid::ComboData(int index) const
     const int col = mEditCol >= 0 ? mEditCol : mCol;
     if (!mStore.ValidCol(col))
         return {};
-    const QList<ComboEntry>& entries = mStore.Col(col).combo.Entries();
+    const QList<ComboEntry>& entries = editCombo(col).Entries();
     if (index < 0)
         index = ComboIndex();
     return index >= 0 && index < entries.size() ? entries.at(index).value : QString();
@@ -786,7 +831,7 @@ QString Grid::ComboData(int index) const
 int Grid::ComboCount() const
 {
     const int col = mEditCol >= 0 ? mEditCol : mCol;
-    return mStore.ValidCol(col) ? int(mStore.Col(col).combo.Entries().size()) : 0;
+    return mStore.ValidCol(col) ? int(editCombo(col).Entries().size()) : 0;
 }
 
 QString Grid::ComboItem(int index) const
@@ -794,7 +839,7 @@ QString Grid::ComboItem(int index) const
     const int col = mEditCol >= 0 ? mEditCol : mCol;
     if (!mStore.ValidCol(col))
         return {};
-    const QList<ComboEntry>& entries = mStore.Col(col).combo.Entries();
+    const QList<ComboEntry>& entries = editCombo(col).Entries();
     return index >= 0 && index < entries.size() ? entries.at(index).text : QString();
 }
 

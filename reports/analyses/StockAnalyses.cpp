@@ -43,6 +43,23 @@ QString ledgerSums(const QString& factor)
 
 }  // namespace
 
+QStringList GetExtraDetailFields(const QStringList& fields, const QStringList& workColumns, const QStringList& viewColumns)
+{
+    static const QStringList optional{QStringLiteral("pihao"),    QStringLiteral("fcode"),    QStringLiteral("poscode"),
+                                      QStringLiteral("custext4"), QStringLiteral("custext5"), QStringLiteral("memos"),
+                                      QStringLiteral("remark"),   QStringLiteral("indepartment"),
+                                      QStringLiteral("outdepartment")};
+    const QString listed = fields.join(QLatin1Char(',')).toLower();
+    QStringList extra;
+    for (const QString& column : viewColumns) {
+        const QString lower = column.toLower();
+        if (optional.contains(lower) && !listed.contains(lower)
+            && workColumns.contains(column, Qt::CaseInsensitive))
+            extra << column;
+    }
+    return extra;
+}
+
 AnalysisResult StockLedger(AnalysisRun& run, const AnalysisInput& in)
 {
     const bool perWarehouse = in.gridType == 74;
@@ -177,7 +194,21 @@ AnalysisResult StockDetailLedger(AnalysisRun& run, const AnalysisInput& in)
     if (!run.step(QStringLiteral("开始插入数据"), 66))
         return run.finish(nullptr, GridLoad::Plain, false, false);
 
-    // A movement row: the quantity and the custom values signed, the amounts as the bill line has them.
+    // A movement row: its warehouse, its goods with colour and size whatever
+    // the grouping, the optional detail columns both sides have; the quantity
+    // and the custom values signed, the amounts as the bill line has them.
+    QStringList f = in.groupFields;
+    f.removeAll(QStringLiteral("CKName"));
+    if (!f.contains(QStringLiteral("Color")))
+        f << QStringLiteral("Color") << QStringLiteral("SizeEx");
+    {
+        auto work = run.open({QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(w)});
+        auto view = run.open({QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(kMoves)});
+        if (!work || !view)
+            return run.finish(nullptr, GridLoad::Plain, false, false);
+        f += GetExtraDetailFields(f, work->FieldNames(), view->FieldNames());
+    }
+    const QString fl = QStringLiteral("CKName, ") + ColumnList(f);
     SqlPart moves{QStringLiteral("INSERT INTO %1 (Customer, Vender, CorpName, BillCode, OrderType, OrderCaption, BillDate, %2, "
                                  "BarCode, Amount, CusVal1, CusVal2, CusVal3, CusText1, CusText2, CusText3, CostPrice, Price, "
                                  "CJPrice, SumP, SumPrice, SumHK) SELECT Customer, Vender, %3, BillCode, OrderType, "
@@ -185,7 +216,7 @@ AnalysisResult StockDetailLedger(AnalysisRun& run, const AnalysisInput& in)
                                  "COALESCE(CusVal2, 0) * IOType, COALESCE(CusVal3, 0) * IOType, CusText1, CusText2, CusText3, "
                                  "CostPrice, Price, CJPrice, v * IOType, p * IOType, hk * IOType FROM (SELECT *, %4 FROM %5) m "
                                  "WHERE BillDate >= ? AND BillDate <= ?")
-                      .arg(w, kl,
+                      .arg(w, fl,
                            db::sql::Concat({QStringLiteral("COALESCE(Customer, '')"), QStringLiteral("COALESCE(Vender, '')")}),
                            signedFigures(), kMoves),
                   {in.start, in.end}};
@@ -210,11 +241,11 @@ AnalysisResult StockStructure(AnalysisRun& run, const AnalysisInput& in)
     const QString gl = ColumnList(in.groupFields);
     const QVariantList year{yearStart(in.year), yearStart(in.year + 1)};
     const QString inYear = QStringLiteral(" FROM v_cjkc WHERE BillDate >= ? AND BillDate < ?");
-    // The shares are of the same year's totals.
-    auto totals = run.open({QStringLiteral("SELECT %1 AS TotalAmount, %2 AS TotalPrice")
-                                    .arg(SumOf(QStringLiteral("Amount * IOType")), SumOf(QStringLiteral("SumP * IOType"))) +
-                                inYear,
-                            year});
+    // The shares are of all the stock on record: over several years each
+    // year shows its share of it.
+    auto totals = run.open({QStringLiteral("SELECT %1 AS TotalAmount, %2 AS TotalPrice FROM v_cjkc")
+                                    .arg(SumOf(QStringLiteral("Amount * IOType")), SumOf(QStringLiteral("SumP * IOType"))),
+                            {}});
     if (!totals)
         return run.finish(nullptr, GridLoad::Sums, false, true);
     double totalAmount = totals->Number(QStringLiteral("TotalAmount"));

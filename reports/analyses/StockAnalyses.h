@@ -5,6 +5,7 @@
 #include "reports/analyses/AnalysisInput.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace reports {
 
@@ -15,7 +16,11 @@ class AnalysisRun;
 AnalysisResult StockLedger(AnalysisRun& run, const AnalysisInput& in);
 // Opening row, every movement and closing row per goods (405 per warehouse, 413, 415).
 AnalysisResult StockDetailLedger(AnalysisRun& run, const AnalysisInput& in);
-// Shares of each goods row in the year's stock quantity and value (71).
+// The optional detail columns (batch, storage place, texts, departments ...)
+// that the movement view has, the work table has too and the field list does
+// not name yet, in the view's order and spelling.
+QStringList GetExtraDetailFields(const QStringList& fields, const QStringList& workColumns, const QStringList& viewColumns);
+// Shares of each goods row of the year in all the stock on record, quantity and value (71).
 AnalysisResult StockStructure(AnalysisRun& run, const AnalysisInput& in);
 // Stock quantity and value at the end of each month of the year (72).
 AnalysisResult StockByMonth(AnalysisRun& run, const AnalysisInput& in);

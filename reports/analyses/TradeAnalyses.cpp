@@ -110,6 +110,11 @@ AnalysisResult PeriodCompare(AnalysisRun& run, const AnalysisInput& in, int dire
     return run.finish(std::move(rs), GridLoad::Sums, false, true);
 }
 
+double GainChangePercent(double gain, double previous)
+{
+    return previous == 0 ? 0 : (gain - previous) * 100 / previous;
+}
+
 AnalysisResult SalesGainByMonth(AnalysisRun& run, const AnalysisInput& in)
 {
     run.step(QStringLiteral("正在进行商品计算分析"));
@@ -133,10 +138,10 @@ AnalysisResult SalesGainByMonth(AnalysisRun& run, const AnalysisInput& in)
     }
     double previous = 0;
     for (int k = 1; k <= 12 && !run.failed(); ++k) {
-        // The gain is taken before tax.
-        const double gain = m[k].price - m[k].cess - m[k].cost;
+        // Sales with tax less the cost, which the receipts take with tax too.
+        const double gain = m[k].price - m[k].cost;
         const double inc = k > 1 ? gain - previous : 0;
-        const double per = k > 1 && previous != 0 ? inc * 100 / std::abs(previous) : 0;
+        const double per = k > 1 ? GainChangePercent(gain, previous) : 0;
         run.exec({QStringLiteral("INSERT INTO %1 (Month, SumCJPrice, SumPrice, SumCostPrice, SumCessP, SumGain, IncSumGain, "
                                  "PerSumGain) VALUES (%2, %3, %4, %5, %6, %7, %8, %9)")
                       .arg(w, QString::number(k), num(m[k].cj), num(m[k].price), num(m[k].cost), num(m[k].cess), num(gain),

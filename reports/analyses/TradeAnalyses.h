@@ -17,6 +17,9 @@ AnalysisResult TradeByMonth(AnalysisRun& run, const AnalysisInput& in, int direc
 AnalysisResult PeriodCompare(AnalysisRun& run, const AnalysisInput& in, int direction);
 // Sales, tax, cost and gain of each month of the year (64).
 AnalysisResult SalesGainByMonth(AnalysisRun& run, const AnalysisInput& in);
+// A month's change of gain in per cent of the month before's gain, whose sign
+// it keeps (from -100 to 50 is -150); 0 after a month without gain.
+double GainChangePercent(double gain, double previous);
 // Purchases against sales per goods row in the period (65).
 AnalysisResult PurchasesAgainstSales(AnalysisRun& run, const AnalysisInput& in);
 // Totals per partner and currency of the report's own query, converted into

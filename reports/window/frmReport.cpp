@@ -1359,7 +1359,7 @@ void frmReport::QueryFieldPick(int index)
         return;
     const QString key = cmbField[index]->property("key").toString();
     if (key == QLatin1String("CLCode") || key == QLatin1String("CLName")) {
-        forms::ShowGoodsPicker(this);
+        forms::ShowGoodsPicker(this, 1);
     } else if (key == QLatin1String("Vender")) {
         mstrQueryField = key;
         forms::ShowVenderPicker(this, 0);

@@ -447,10 +447,9 @@ TEST_P(CommandWalk, TheAdministratorIsRefusedNothing)
 {
     walk();
     EXPECT_GT(walked.size(), 40u);
-    // What the program leaves without a handler: the production entries of
-    // the bill window's follow-up menu (choosing the acceptance bill of a
-    // production receipt), which no window of the program provides.
-    const Notices expected = {QStringLiteral("dlgOrder 生产入库: 选择验收单(SelYSD)")};
+    // No command shows a placeholder: entries the program has no window for
+    // (the production bills' follow-ups) are not offered.
+    const Notices expected = {};
     std::string got;
     for (const QString& n : notices)
         got += n.toStdString() + "\n";

@@ -220,6 +220,65 @@ TEST_P(DesignerDb, AutoFillAsksFirstAndDerivedLayoutsAreAddedAndDeletedInGroupMo
     EXPECT_EQ(list.Rows() - list.FixedRows(), 1);
 }
 
+// A property's list serves the edit of that property only: the other
+// properties keep showing their own values, during the edit and after.
+TEST_P(DesignerDb, APropertysListServesOnlyThatPropertysEdit)
+{
+    open(false, 3001, 2);
+    grid::Grid& cells = *w->Cells();
+    cells.Select(1, 2);
+    w->WinCmdMsg(5);
+    testgrid::Choose(cells, 1, 2, QStringLiteral("@备注说明行"));
+    grid::Grid& props = *w->Properties();
+    const auto propRow = [&](const QString& name) { return props.FindRow(name, -1, 0, false); };
+    const auto shownAsStored = [&] {
+        QStringList odd;
+        for (int r = props.FixedRows(); r < props.Rows(); ++r)
+            if (props.DisplayText(r, 1) != props.TextMatrix(r, 1))
+                odd << props.TextMatrix(r, 0);
+        return odd;
+    };
+    ASSERT_GT(propRow(QStringLiteral("Style")), 0);
+    testgrid::Choose(props, propRow(QStringLiteral("Style")), 1, QStringLiteral("日期型"));
+    EXPECT_EQ(props.TextMatrix(propRow(QStringLiteral("Style")), 1), QStringLiteral("日期型"));
+    EXPECT_TRUE(shownAsStored().isEmpty()) << shownAsStored().join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(props.ColComboList(1).isEmpty());
+    // An edit given up with Esc leaves no list behind either.
+    ASSERT_GT(propRow(QStringLiteral("DataType")), 0);
+    props.Select(propRow(QStringLiteral("DataType")), 1);
+    props.EditCell();
+    ASSERT_TRUE(props.IsEditing());
+    props.FinishEditing(true);
+    EXPECT_TRUE(shownAsStored().isEmpty()) << shownAsStored().join(QLatin1Char(',')).toStdString();
+}
+
+// Derived layouts go by the selected rows after the one question of
+// ShowDelMsg; the base layout stays, selected or not.
+TEST_P(DesignerDb, DeletingDerivedLayoutsTakesTheSelectedRowsAndKeepsTheBase)
+{
+    w = new dlgDBStyle;
+    ASSERT_TRUE(w->InitEx(3001, 2, QStringLiteral("DBTblDftRpt")));
+    w->SetGroupType(3001, 0, QStringLiteral("批发客户"));
+    w->show();
+    w->WinCmdMsg(6);
+    w->WinCmdMsg(6);
+    grid::Grid& list = *w->LayoutList();
+    ASSERT_EQ(list.Rows() - list.FixedRows(), 3);
+    const QString derived = QStringLiteral("SELECT COUNT(*) FROM DBTblList WHERE ParentID = 3001");
+    ASSERT_EQ(sys().Scalar(derived).toInt(), 2);
+    // Every row selected, a derived one current.
+    list.Select(list.Rows() - 1, 1, list.FixedRows());
+    msgbox::TakeShown();
+    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    w->WinCmdMsg(7);
+    const auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().text.startsWith(QStringLiteral("是否删除下列行？删除后数据将不可恢复："))) << shown.first().text.toStdString();
+    EXPECT_EQ(sys().Scalar(derived).toInt(), 0);
+    EXPECT_EQ(sys().Scalar(QStringLiteral("SELECT COUNT(*) FROM DBTblList WHERE ID = 3001")).toInt(), 1);
+    EXPECT_EQ(list.Rows() - list.FixedRows(), 1);
+}
+
 TEST_P(DesignerDb, OnlyAnAdministratorOpensTheDesignerOrChangesALayout)
 {
     open(false, 3001, 2);

@@ -326,7 +326,26 @@ TEST_P(TablePositionTest, EmptyColumnsReadAsZeroAndAFirstRowWins)
     LoadFormPos(&w);
     EXPECT_EQ(placeOf(w).state, 2);
     EXPECT_EQ(placeOf(w).left, 0);
+    // No size was stored: the window keeps its own.
+    EXPECT_EQ(placeOf(w).width, designed.width);
+    EXPECT_EQ(placeOf(w).height, designed.height);
     EXPECT_EQ(rows(QStringLiteral("dlgSample")).size(), 1);
+}
+
+// A window whose first close finds it maximised stores its normal place too,
+// so that it comes back maximised over that place, not as a dot in the corner.
+TEST_P(TablePositionTest, AWindowFirstClosedMaximisedKeepsItsNormalPlace)
+{
+    const Place normal{0, 600, 750, 9000, 6000};
+    dlgSample w;
+    setPlace(w, normal);
+    w.setWindowState(Qt::WindowMaximized);
+    SaveFormPos(&w);
+    EXPECT_EQ(rows(QStringLiteral("dlgSample")), QList<Place>{(Place{2, 600, 750, 9000, 6000})});
+    dlgSample again;
+    setPlace(again, designed);
+    LoadFormPos(&again);
+    EXPECT_EQ(placeOf(again), (Place{2, 600, 750, 9000, 6000}));
 }
 
 TEST_P(TablePositionTest, ValuesBeyondTheWholeNumberRangeKeepTheWindowsOwn)

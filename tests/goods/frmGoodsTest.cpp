@@ -11,7 +11,9 @@
 #include "dictionary/GroupTree.h"
 #include "goods/MtlArg.h"
 #include "goods/MtlGrid.h"
+#include "records/dlgReCode.h"
 #include "grids/clsGridDisp.h"
+#include "grids/PopCodeList.h"
 #include "shell/WindowClasses.h"
 #include "tests/goods/GoodsEnv.h"
 #include "tests/support/InputAnswers.h"
@@ -24,11 +26,16 @@
 #include <QImage>
 #include <QColor>
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QSplitter>
+#include <QRadioButton>
 #include <QDate>
 #include <QDateEdit>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QDialog>
 #include <QShowEvent>
 #include <QTimer>
@@ -295,6 +302,95 @@ TEST_P(GoodsWindow, DeletingSaysWhatUsesTheGoods)
     EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From Pub_CJB")).toInt(), 1);
 }
 
+// 重新编码 gives the listed goods regular codes in one go; their stock and
+// price rows follow; goods that bill lines name keep theirs.
+TEST_P(GoodsWindow, ReCodingGivesTheListedGoodsNewCodesAndTheirRowsFollow)
+{
+    Exec(QStringLiteral("Insert Into JXC_CKCJB (CKName, CLCode, UpAmount) Values ('W1', 'J1', 9)"));
+    Exec(QStringLiteral("Insert Into Pub_CJPrice (ID, Code, OrderNo, Unit, SalePrice) Values (7, 'J2', 1, '副', 90)"));
+    frmGoods& w = open(0, nullptr);
+    emit w.treeGroup->itemClicked(node(QStringLiteral("镜架")), 0);
+    ASSERT_EQ(codes(), (QStringList{"J1", "J2"}));
+    const auto reCode = [&w](const QString& prefix) {
+        QTimer::singleShot(0, [prefix] {
+            auto* d = qobject_cast<records::dlgReCode*>(QApplication::activeModalWidget());
+            if (!d) {
+                ADD_FAILURE() << "no re-code window";
+                return;
+            }
+            d->optReCodeType[0]->setChecked(true);
+            d->optType[0]->setChecked(true);
+            d->optRange[0]->click();
+            d->txtPreCode->setText(prefix);
+            d->txtCodeLen->setText(QStringLiteral("3"));
+            d->chkStartNo->setChecked(false);
+            d->chkReCodeNull->setChecked(false);
+            d->chkRecodeAutoExport->setChecked(false);
+            d->Confirm();
+        });
+        for (QAction* a : w.tbrTop->actions())
+            if (a->objectName() == QLatin1String("ReCode"))
+                a->trigger();
+    };
+    reCode(QStringLiteral("G"));
+    EXPECT_EQ(codes(), (QStringList{"G001", "G002"}));
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Code From Pub_CJB Where ID = 1")).toString(), QStringLiteral("G001"));
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select CLCode From JXC_CKCJB Where CKName = 'W1'")).toString(), QStringLiteral("G001"));
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Code From Pub_CJPrice Where ID = 7")).toString(), QStringLiteral("G002"));
+    EXPECT_EQ(goods::RowMtl(*w.grdPage, 1)->Code, QStringLiteral("G001"));
+
+    // A bill line names G002: nothing is re-coded, and the person is told why.
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, Amount, IOType) Values (1, 'B1', 'G002', 1, 1)"));
+    msgbox::TakeShown();
+    reCode(QStringLiteral("K"));
+    EXPECT_EQ(codes(), (QStringList{"G001", "G002"}));
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From Pub_CJB Where Code Like 'K%'")).toInt(), 0);
+    const auto shown = msgbox::TakeShown();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.last().text, QStringLiteral("[G002板材架]已被单据[B1]使用，不能修改编码！"));
+}
+
+// "set" opens the category window beside the catalogue.
+TEST_P(GoodsWindow, TheSetButtonOpensTheCategoryWindow)
+{
+    frmGoods& w = open(0, nullptr);
+    for (QAction* a : w.tbrTop->actions())
+        if (a->objectName() == QLatin1String("Set"))
+            a->trigger();
+    QApplication::processEvents();
+    QWidget* categories = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("dlgTypeSet") && top->isVisible())
+            categories = top;
+    ASSERT_NE(categories, nullptr);
+    EXPECT_FALSE(categories->isModal());
+    EXPECT_FALSE(testenv::CloseShownPlaceholder());
+    categories->close();
+}
+
+// The panes and the goods grid's column widths come back as they were left.
+TEST_P(GoodsWindow, PanesAndColumnWidthsComeBack)
+{
+    frmGoods& w = open(0, nullptr);
+    w.resize(1200, 800);
+    QApplication::processEvents();
+    w.elcMain->setSizes({300, 900});
+    w.elcRight->setSizes({450, 300});
+    w.elcRightBottom->setSizes({700, 200});
+    const QList<int> main = w.elcMain->sizes(), right = w.elcRight->sizes(), bottom = w.elcRightBottom->sizes();
+    const int name = w.grdPage->ColIndex(QStringLiteral("Name"));
+    ASSERT_GT(name, 0);
+    const int width = w.grdPage->ColWidth(name) + 750;
+    w.grdPage->SetColWidth(name, width);
+    w.close();
+    frmGoods& again = open(0, nullptr);
+    QApplication::processEvents();
+    EXPECT_NEAR(again.elcMain->sizes().value(0), main.value(0), 2);
+    EXPECT_NEAR(again.elcRight->sizes().value(1), right.value(1), 2);
+    EXPECT_NEAR(again.elcRightBottom->sizes().value(0), bottom.value(0), 2);
+    EXPECT_EQ(again.grdPage->ColWidth(again.grdPage->ColIndex(QStringLiteral("Name"))), width);
+}
+
 // The goods groups are the dictionary's group tree: keyed nodes, codes before
 // names, groups added and renamed in place, goods dragged onto a group.
 TEST_P(GoodsWindow, GroupTreeAddsRenamesAndTakesDraggedGoods)
@@ -363,12 +459,126 @@ TEST_P(GoodsWindow, PriceDatesAreChosenInADatePickerAndWrittenAtOnce)
     ASSERT_TRUE(pick->isVisible());
     EXPECT_EQ(pick->mapTo(&prices, QPoint(0, 0)), prices.CellRectPixels(1, col).topLeft());  // over the cell
     EXPECT_EQ(pick->date(), QDate::currentDate());  // an empty cell starts on today
+    ASSERT_NE(pick->calendarWidget(), nullptr);
+    EXPECT_TRUE(pick->calendarWidget()->isVisible());  // the calendar drops at once
+    // While the tab's picker is shown the goods stay put and its grid keeps its columns.
+    bool refused = false;
+    emit w.grdPage->BeforeScroll(1, 1, 2, 1, refused);
+    EXPECT_TRUE(refused);
+    refused = false;
+    emit prices.BeforeUserResize(-1, col, refused);
+    EXPECT_TRUE(refused);
+    refused = false;
+    emit w.grdProp[0]->BeforeUserResize(-1, 1, refused);  // another tab's grid is free
+    EXPECT_FALSE(refused);
     pick->setDate(QDate(2026, 3, 1));
     EXPECT_EQ(goodstest::Cell(prices, 1, QStringLiteral("BeginDate")), QStringLiteral("2026-03-01"));
     EXPECT_EQ(acc().Scalar(QStringLiteral("Select BeginDate From Pub_CJPrice Where ID = 7")).toString(),
               QStringLiteral("2026-03-01"));
     QTest::keyClick(pick, Qt::Key_Escape);
     EXPECT_FALSE(pick->isVisible());
+    refused = false;
+    emit w.grdPage->BeforeScroll(1, 1, 2, 1, refused);
+    EXPECT_FALSE(refused);
+    refused = false;
+    emit prices.BeforeUserResize(-1, col, refused);
+    EXPECT_FALSE(refused);
+}
+
+// A stand-in pop-up goods editor: confirms with a fixed text or cancels, and
+// counts its openings.
+class FakePopEditor : public PopEditorWindow {
+public:
+    QDialog& Window() override { return mDialog; }
+    void Init(const QString& title, const QString&, int type, db::Connection*) override
+    {
+        opened << title + QString::number(type);
+        QTimer::singleShot(0, &mDialog, [this] { mDialog.done(0); });
+    }
+    int ModalResult() const override { return answer.isNull() ? 2 : 1; }
+    QString ResultText() const override { return answer; }
+    static inline QStringList opened;
+    static inline QString answer;
+
+private:
+    QDialog mDialog;
+};
+
+// The component grid's code cell: a press on its text shows the pressed
+// button and opens nothing; a press on the button opens the goods editor,
+// whose goods fill the row unless refused; a component from the catalogue has
+// no button.
+TEST_P(GoodsWindow, TheComponentCodeButtonOpensThePopUpGoodsEditor)
+{
+    struct Restore {
+        int hideBom = gHideBom;
+        ~Restore()
+        {
+            gHideBom = hideBom;
+            SetPopEditorFactory({});
+        }
+    } restore;
+    gHideBom = 0;
+    SetPopEditorFactory([](QWidget*) { return std::make_unique<FakePopEditor>(); });
+    FakePopEditor::opened.clear();
+    Exec(QStringLiteral("Insert Into SC_BOM (ID, ParentCode, Code, Name, Amount, OrderNo) Values "
+                        "(1, 'J1', 'P1', '鼻托', 3, 1), (2, 'J1', 'P2', '螺丝', 2, 2)"));
+    frmGoods& w = open(0, nullptr);
+    emit w.treeGroup->itemClicked(node(QStringLiteral("金属架")), 0);
+    w.grdPage->Select(1, 1);
+    w.TabProp->setCurrentIndex(2);
+    grid::Grid& g = *w.grdProp[2];
+    ASSERT_EQ(g.Rows(), g.FixedRows() + 2);
+    const int code = g.ColIndex(QStringLiteral("Code"));
+    ASSERT_GT(code, 0);
+    const int first = g.FixedRows();
+    const auto press = [&g, code](int row, bool onButton) {
+        const QRect r = g.CellRectPixels(row, code);
+        const QPoint at(onButton ? r.right() - 3 : r.left() + 3, r.center().y());
+        QTest::mousePress(g.viewport(), Qt::LeftButton, {}, g.viewport()->mapFrom(&g, at));
+        QTest::mouseRelease(g.viewport(), Qt::LeftButton, {}, g.viewport()->mapFrom(&g, at));
+        g.FinishEditing(true);  // the press on the current cell may start typing: Esc
+    };
+    const auto cell = [&g](int row) { return goodstest::Cell(g, row, QStringLiteral("Code")); };
+
+    w.mbBomChanged = false;
+    press(first, false);
+    EXPECT_TRUE(FakePopEditor::opened.isEmpty());
+    EXPECT_FALSE(g.CellPicture(first, code).isNull());  // pressed, nothing more
+    EXPECT_FALSE(w.mbBomChanged);
+
+    // Cancelled: the row stays, the list counts as changed.
+    FakePopEditor::answer = QString();
+    press(first, true);
+    EXPECT_EQ(FakePopEditor::opened, QStringList{QStringLiteral("请选择商品2")});
+    EXPECT_EQ(cell(first), QStringLiteral("P1"));
+    EXPECT_TRUE(w.mbBomChanged);
+    EXPECT_TRUE(g.CellPicture(first, code).isNull());
+
+    // A goods code: the goods with quantity 1.
+    w.mbBomChanged = false;
+    FakePopEditor::answer = QStringLiteral("J2");
+    press(first + 1, true);
+    EXPECT_EQ(cell(first + 1), QStringLiteral("J2"));
+    EXPECT_EQ(goodstest::Cell(g, first + 1, QStringLiteral("Amount")).toDouble(), 1);
+    EXPECT_TRUE(w.mbBomChanged);
+
+    // The goods itself, or a code already listed, is refused: row and mark stay.
+    for (const QString& refusedCode : {QStringLiteral("J1"), QStringLiteral("J2")}) {
+        w.mbBomChanged = false;
+        FakePopEditor::answer = refusedCode;
+        press(first, true);
+        EXPECT_EQ(cell(first), QStringLiteral("P1")) << refusedCode.toStdString();
+        EXPECT_FALSE(w.mbBomChanged) << refusedCode.toStdString();
+        EXPECT_EQ(msgbox::TakeShown().size(), 1u) << refusedCode.toStdString();
+    }
+
+    // A component taken from the catalogue keeps its goods.
+    FakePopEditor::opened.clear();
+    goods::RowMtl(g, first)->IsSaved = true;
+    press(first, true);
+    EXPECT_TRUE(FakePopEditor::opened.isEmpty());
+    EXPECT_TRUE(g.CellPicture(first, code).isNull());
 }
 
 TEST_P(GoodsWindow, AdvancedSearchListsGoodsOfEveryGroupByItsCondition)

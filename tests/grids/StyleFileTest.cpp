@@ -13,6 +13,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
 #include "security/Permission.h"
+#include "startup/DeploySettings.h"
 #include "startup/Edition.h"
 #include "startup/ParmSet.h"
 #include "tests/grids/GridDb.h"
@@ -40,7 +41,7 @@ protected:
         SKIP_UNLESS_BACKEND(GetParam());
         ASSERT_TRUE(dir.isValid());
         gProgramPath = dir.filePath(QStringLiteral("bin"));
-        gBasePath = dir.path();
+        gRunInfo = 1;
         QDir(dir.path()).mkpath(QStringLiteral("Data"));
         QDir(dir.path()).mkpath(QStringLiteral("bin"));
         ASSERT_TRUE(data::WriteTemplateFile(StyleTemplatePath(), data::TemplateKind::Style));
@@ -78,7 +79,7 @@ protected:
         msgbox::SetScripted(false);
         ResetProgramState();
         gDbSys.reset();
-        gBasePath.clear();
+        gRunInfo = 1;
         gProgramPath.clear();
     }
 
@@ -276,6 +277,25 @@ TEST_P(StyleFileTest, ExportNeedsTheTemplate)
               QStringLiteral("模版文件") + StyleTemplatePath() + QStringLiteral("不存在，无法导出！"));
     EXPECT_TRUE(requests.isEmpty());
     EXPECT_FALSE(QFile::exists(chosen));
+}
+
+// The template lies in "Data/" under the base folder: the program folder's
+// parent with RunInfo 1, the program folder itself with 0.
+TEST_P(StyleFileTest, ExportFindsTheTemplateUnderTheBaseFolder)
+{
+    const QString binData = dir.filePath(QStringLiteral("bin/Data"));
+    ASSERT_TRUE(QDir().mkpath(binData));
+    ASSERT_TRUE(QFile::copy(StyleTemplatePath(), binData + QStringLiteral("/style.grd")));
+    for (const int runInfo : {0, 1}) {
+        SCOPED_TRACE(runInfo);
+        gRunInfo = runInfo;
+        const QString base = runInfo == 1 ? dir.path() : dir.filePath(QStringLiteral("bin"));
+        EXPECT_EQ(StyleTemplatePath(), base + QStringLiteral("/Data/style.grd"));
+        chosen = File(QStringLiteral("run%1.grd").arg(runInfo));
+        GridDispImpExp(-1, nullptr, 120, 0, 0);
+        EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("成功导出！"));
+        EXPECT_EQ(FileRows(chosen, QStringLiteral("SELECT GridType FROM GridList")), QStringList{QStringLiteral("120")});
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StyleFileTest, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -157,7 +157,7 @@ TEST_P(ShopDay, StockStructureAndMonths)
 {
     auto r = reports::RunAnalysis(acc(), march(71));
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
-    // Shares of the year's own totals: 15 + 15 pieces on hand.
+    // Shares of all the stock on record (all of it from this year): 15 + 15 pieces on hand.
     EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", "G1", "SumAmount"), 15);
     EXPECT_NEAR(cell(*r.rs, "CLCode", "G1", "PerAmount"), 50, 1e-9);
 
@@ -224,14 +224,17 @@ TEST_P(ShopDay, SalesGainAndPurchasesAgainstSales)
     ASSERT_EQ(r.rs->RecordCount(), 12);
     auto month = [](int m) { return [m](const Line& l) { return (l.type == 41 || l.type == 42) && l.date.mid(5, 2).toInt() == m; }; };
     for (int m : {2, 3}) {
-        // Gain before tax: sales less tax less cost.
-        const double gain = recompute(month(m), [](const Line& l) { return -l.io * (l.sump - l.cess - l.amount * l.cost); });
+        // Sales with tax less the cost (taken with tax on receipts).
+        const double gain = recompute(month(m), [](const Line& l) { return -l.io * (l.sump - l.amount * l.cost); });
         EXPECT_NEAR(cell(*r.rs, "Month", QString::number(m), "SumGain"), gain, 1e-6) << m;
     }
     const double feb = cell(*r.rs, "Month", "2", "SumGain");
     const double mar = cell(*r.rs, "Month", "3", "SumGain");
     EXPECT_NEAR(cell(*r.rs, "Month", "3", "IncSumGain"), mar - feb, 1e-6);
-    EXPECT_NEAR(cell(*r.rs, "Month", "3", "PerSumGain"), (mar - feb) * 100 / std::abs(feb), 1e-6);
+    EXPECT_NEAR(cell(*r.rs, "Month", "3", "PerSumGain"), (mar - feb) * 100 / feb, 1e-6);
+    // G2's tax counts in the gain: March's sale of 5 at 8 with 13% tax, cost 5.
+    EXPECT_NEAR(mar, recompute(month(3), [](const Line& l) { return -l.io * (l.sump - l.amount * l.cost); }), 1e-6);
+    EXPECT_GT(cell(*r.rs, "Month", "3", "SumCessP"), 0);
 
     r = reports::RunAnalysis(acc(), march(65));
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
@@ -493,8 +496,8 @@ TEST_P(UnevenDay, RatiosAndAverageCostKeepTheirFraction)
     const auto cost = [](const Line& l) { return l.amount * l.cost * l.io; };
     const double closing = sum([](const Line&) { return true; }, cost) / sum([](const Line&) { return true; },
                                                                               [](const Line& l) { return l.amount * l.io; });
-    const double total = recompute([](const Line& l) { return l.date >= QLatin1String("2026"); },
-                                   [](const Line& l) { return l.amount * l.io; });
+    // The stock structure's shares are of all the stock on record, Z of the year before included.
+    const double total = recompute([](const Line&) { return true; }, [](const Line& l) { return l.amount * l.io; });
     const struct Case {
         int gridType;
         const char* column;
@@ -561,6 +564,71 @@ TEST_P(UnevenDay, DetailMovementRowsKeepValuesUnsigned)
         EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", "X", "SumP", "OrderCaption", QStringLiteral("期末")), 21);
         EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", "X", "CusVal1", "OrderCaption", QStringLiteral("期末")), -6);
     }
+}
+
+// The change of gain keeps the sign of the month before's gain.
+TEST(SalesGain, TheChangeIsInPerCentOfTheGainBefore)
+{
+    struct Case {
+        double gain, previous, percent;
+    } const cases[] = {{50, -100, -150}, {150, 100, 50}, {50, 0, 0}, {-20, 40, -150}};
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(reports::GainChangePercent(c.gain, c.previous), c.percent) << c.gain << " " << c.previous;
+}
+
+// The shares of a year are of all the stock on record: Z bought the year
+// before counts in the totals, not in the rows.
+TEST_P(UnevenDay, StockStructureSharesAreOfAllTheStockOnRecord)
+{
+    auto r = reports::RunAnalysis(acc(), march(71));
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(r.rs->RecordCount(), 2);
+    const auto all = [&](auto value) { return recompute([](const Line&) { return true; }, value); };
+    const double quantity = all([](const Line& l) { return l.amount * l.io; });
+    const double worth = all([](const Line& l) { return l.sump * l.io; });
+    ASSERT_NE(quantity, 0);
+    ASSERT_NE(worth, 0);
+    for (const char* code : {"X", "Y"}) {
+        SCOPED_TRACE(code);
+        const QString c = QString::fromLatin1(code);
+        const auto of = [&](auto value) {
+            return recompute([&](const Line& l) { return l.code == c && l.date.startsWith(QLatin1String("2026")); }, value);
+        };
+        const double amount = of([](const Line& l) { return l.amount * l.io; });
+        const double sum = of([](const Line& l) { return l.sump * l.io; });
+        EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", c, "SumAmount"), amount);
+        EXPECT_NEAR(cell(*r.rs, "CLCode", c, "PerAmount"), 100 * amount / quantity, 1e-9);
+        EXPECT_NEAR(cell(*r.rs, "CLCode", c, "PerPrice"), 100 * sum / worth, 1e-9);
+    }
+}
+
+// Movement rows carry their warehouse, colour and size whatever the grouping,
+// and the optional detail columns the work table has; opening and closing
+// rows carry only what they are grouped by.
+TEST_P(UnevenDay, DetailMovementRowsCarryColourSizeAndDetailColumns)
+{
+    ASSERT_TRUE(acc().Execute(QStringLiteral("UPDATE JXC_IOCKCJB SET Color = '红', SizeEx = 'M', Remark = '橱窗' "
+                                             "WHERE BillCode = 'SA'")));
+    ASSERT_TRUE(acc().Execute(QStringLiteral("ALTER TABLE Anly_CJMX ADD Remark VARCHAR(255)")));
+    auto r = reports::RunAnalysis(acc(), march(413));
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(cellText(*r.rs, "BillCode", "SA", "Color"), QStringLiteral("红"));
+    EXPECT_EQ(cellText(*r.rs, "BillCode", "SA", "SizeEx"), QStringLiteral("M"));
+    EXPECT_EQ(cellText(*r.rs, "BillCode", "SA", "CKName"), QStringLiteral("W1"));
+    EXPECT_EQ(cellText(*r.rs, "BillCode", "SA", "Remark"), QStringLiteral("橱窗"));
+    EXPECT_EQ(cellText(*r.rs, "OrderCaption", QStringLiteral("期末"), "Color"), QString());
+
+    struct Case {
+        QStringList fields;
+        QStringList expected;
+    } const cases[] = {
+        {{"CLCode", "Color", "SizeEx"}, {"PiHao", "Remark", "InDepartMent"}},
+        {{"CLCode", "PiHao"}, {"Remark", "InDepartMent"}},
+    };
+    const QStringList work{"CLCode", "PiHao", "REMARK", "InDepartment"};
+    const QStringList view{"CLCode", "PiHao", "Memos", "Remark", "InDepartMent", "Color"};
+    for (const Case& c : cases)
+        EXPECT_EQ(reports::GetExtraDetailFields(c.fields, work, view), c.expected);
 }
 
 TEST_P(UnevenDay, ActivityGridRunsTheSalesPeriodComparison)

@@ -195,6 +195,15 @@ protected:
         return 0;
     }
 
+    static QString cellText(db::Recordset& rs, const QString& keyColumn, const QString& key, const QString& column)
+    {
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+            if (rs.Text(keyColumn) == key)
+                return rs.Text(column);
+        ADD_FAILURE() << "no row " << key.toStdString();
+        return {};
+    }
+
     testenv::ProgramFolder folder;
     std::unique_ptr<testdb::Fresh> fresh;
     std::vector<Line> lines;

@@ -38,8 +38,8 @@
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
-#include <QTableWidget>
-#include <QTableWidgetItem>
+#include "platform/grid/CellFormat.h"
+#include "platform/grid/Grid.h"
 #include <QTest>
 #include <QToolBar>
 #include <functional>
@@ -116,10 +116,21 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
-    void select(int row) { chooser->grdPage->setCurrentCell(row, chooser->ColIndex(QStringLiteral("DBName"))); }
+    // Rows are counted from the first account set, 0.
+    int firstRow() const { return chooser->grdPage->FixedRows(); }
+    void select(int row) { chooser->grdPage->Select(firstRow() + row, chooser->ColIndex(QStringLiteral("DBName"))); }
+    int current() const { return chooser->CurrentRow() < 0 ? -1 : chooser->CurrentRow() - firstRow(); }
 
-    int rows() const { return chooser->grdPage->rowCount(); }
-    QString cell(int row, const char* key) const { return chooser->CellText(row, QLatin1String(key)); }
+    int rows() const { return chooser->DataRows(); }
+    QString cell(int row, const char* key) const { return chooser->CellText(firstRow() + row, QLatin1String(key)); }
+    bool marked(int row) const { return chooser->IsDefault(firstRow() + row); }
+    // Ticks or clears the default mark as a person does, with the space bar.
+    void toggleMark(int row)
+    {
+        grid::Grid& g = *chooser->grdPage;
+        g.Select(firstRow() + row, chooser->ColIndex(QStringLiteral("IsDft")));
+        QTest::keyClick(&g, Qt::Key_Space);
+    }
 
     QString listed(const QString& code, const char* column)
     {
@@ -142,7 +153,7 @@ protected:
         script.then(nameDialog(code, name));
         click("Add");
         EXPECT_EQ(script.remaining(), 0);
-        return cell(chooser->grdPage->currentRow(), "DBName");
+        return cell(current(), "DBName");
     }
 
     QString stem() const { return startup::ExeName(); }
@@ -206,23 +217,28 @@ TEST_P(Chooser, CreateRenameMarkOpenAndDelete)
     EXPECT_EQ(listed(first, "ChineseName"), QStringLiteral("旗舰店"));
 
     // One default mark at a time; only the mark column can be edited.
-    QTableWidget* grid = chooser->grdPage;
-    const int mark = chooser->ColIndex(QStringLiteral("IsDft"));
-    grid->item(0, mark)->setCheckState(Qt::Checked);
-    grid->item(1, mark)->setCheckState(Qt::Checked);
-    EXPECT_EQ(grid->item(0, mark)->checkState(), Qt::Unchecked);
+    toggleMark(0);
+    toggleMark(1);
+    EXPECT_FALSE(marked(0));
+    EXPECT_TRUE(marked(1));
     EXPECT_EQ(listed(first, "IsDft").toInt(), 0);
     EXPECT_EQ(listed(second, "IsDft").toInt(), 1);
     // The default set is the current row when the chooser opens again.
     open();
-    EXPECT_EQ(chooser->grdPage->currentRow(), 1);
-    grid = chooser->grdPage;
-    grid->item(1, mark)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(current(), 1);
+    toggleMark(1);
     EXPECT_EQ(listed(second, "IsDft").toInt(), 0);
     open();
-    EXPECT_EQ(chooser->grdPage->currentRow(), 0);
-    grid = chooser->grdPage;
-    EXPECT_FALSE(grid->item(0, chooser->ColIndex(QStringLiteral("ChineseName")))->flags() & Qt::ItemIsEditable);
+    EXPECT_EQ(current(), 0);
+    // Only the mark column takes input.
+    {
+        grid::Grid& g = *chooser->grdPage;
+        g.Select(firstRow(), chooser->ColIndex(QStringLiteral("ChineseName")));
+        QTest::keyClick(&g, Qt::Key_F2);
+        EXPECT_EQ(g.EditWindow(), nullptr);
+        QTest::keyClick(&g, Qt::Key_X);
+        EXPECT_EQ(cell(0, "ChineseName"), QStringLiteral("旗舰店"));
+    }
 
     // Opening: the set is connected, its display name taken, the chooser done.
     select(1);
@@ -281,9 +297,8 @@ TEST_P(Chooser, FailedWritesKeepTheStoredNameAndMark)
     EXPECT_EQ(cell(0, "ChineseName"), QStringLiteral("总店"));
 
     // So does a default mark that could not be stored.
-    QTableWidgetItem* mark = chooser->grdPage->item(0, chooser->ColIndex(QStringLiteral("IsDft")));
-    mark->setCheckState(Qt::Checked);
-    EXPECT_EQ(mark->checkState(), Qt::Unchecked);
+    toggleMark(0);
+    EXPECT_FALSE(marked(0));
 }
 
 TEST_P(Chooser, ASetTheListCannotHoldIsNotLeftBehind)
@@ -368,7 +383,7 @@ TEST_P(Chooser, OpeningErrors)
     const QString code = add(QStringLiteral("总店"));
     env->Messages();
 
-    chooser->grdPage->setCurrentCell(-1, -1);
+    chooser->grdPage->SetRow(0);  // the heading row
     click("OK");
     EXPECT_EQ(env->Messages(), QStringList{QStringLiteral("请选定要打开的帐套！")});
 

@@ -21,6 +21,7 @@
 #include "security/Permission.h"
 #include "shell/frmPlaceholder.h"
 #include "shell/WindowClasses.h"
+#include "shell/WindowProtocol.h"
 #include "records/window/dlgCustomer.h"
 #include "tests/records/entry/EntryEnv.h"
 #include "tests/support/Placeholders.h"
@@ -53,6 +54,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QPushButton>
+#include <QShowEvent>
+#include <QDialog>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -461,6 +464,59 @@ TEST_P(BillListWindowTest, PickerHandsCandidatesAndLinesToItsOpener)
     none.Init(QString(), QString(), 9, 0, &opener);
     none.show();
     EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("该类型订单无相关订单信息"));
+}
+
+// A records window that hands its first record to the opener at once.
+class PickingRecords : public QDialog {
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+    Q_INVOKABLE void Init(int kind, QObject* owner)
+    {
+        mKind = kind;
+        mOwner = owner;
+    }
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QDialog::showEvent(e);
+        QTimer::singleShot(0, this, [this] {
+            shell::CallIfPresent(mOwner, "SetControlText",
+                                 {QStringLiteral("X1"), mKind == 1 ? QStringLiteral("明光眼镜厂") : QStringLiteral("Alpha"), 1});
+            done(1);
+        });
+    }
+
+private:
+    int mKind = 0;
+    QPointer<QObject> mOwner;
+};
+
+// The "..." beside the vendor and customer query fields opens their picker,
+// whose choice fills the field.
+TEST_P(BillListWindowTest, TheQueryFieldButtonsOpenTheirPickers)
+{
+    shell::RegisterWindowClass(QStringLiteral("dlgCustomer"), [](QWidget* owner) { return new PickingRecords(owner); });
+    StandInOpener opener;
+    dlgRelOrder picker;
+    picker.Init(QString(), QString(), 41, 9301, &opener);
+    picker.show();
+    QStringList filled;
+    for (int i = 0; i < 6; ++i) {
+        auto* box = picker.findChild<QComboBox*>(QStringLiteral("cmbField%1").arg(i));
+        auto* button = picker.findChild<QPushButton*>(QStringLiteral("cmdField%1").arg(i));
+        ASSERT_TRUE(box && button);
+        const QString key = box->property("fieldKey").toString();
+        if (!button->isVisible())
+            continue;
+        QTest::mouseClick(button, Qt::LeftButton);
+        filled << key + QLatin1Char('=') + box->currentText();
+    }
+    EXPECT_EQ(filled, (QStringList{QStringLiteral("Vender=明光眼镜厂"), QStringLiteral("Customer=Alpha")}));
+    EXPECT_FALSE(testenv::CloseShownPlaceholder());
+    picker.close();
+    shell::UnregisterWindowClass(QStringLiteral("dlgCustomer"));
 }
 
 TEST_P(BillListWindowTest, EachCommandTestsItsRight)

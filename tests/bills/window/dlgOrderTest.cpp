@@ -982,8 +982,8 @@ TEST(FollowUpMenu, EntriesByBillType)
     EXPECT_TRUE(bills::OperEntryEnabled(31, QStringLiteral("buildcgthd"), 1));
 }
 
-// The window offers a kind's follow-ups beside execute; an entry without a
-// window here says so.
+// The window offers a kind's follow-ups beside execute; the production
+// entries, which have no window here, are not offered.
 TEST_P(BillWindowTest, TheOperationsDropDownOffersTheKindsFollowUps)
 {
     const auto entries = [](dlgOrder& w) {
@@ -999,10 +999,11 @@ TEST_P(BillWindowTest, TheOperationsDropDownOffersTheKindsFollowUps)
     EXPECT_TRUE(entries(receipt).contains(QStringLiteral("buildcgthd")));
     EXPECT_TRUE(entries(receipt).contains(QStringLiteral("Exec")));
     dlgOrder& production = Open(53, 1091);
-    EXPECT_TRUE(entries(production).contains(QStringLiteral("SelYSD")));
+    EXPECT_FALSE(entries(production).contains(QStringLiteral("SelYSD")));
     EXPECT_FALSE(entries(production).contains(QStringLiteral("buildcgthd")));
+    EXPECT_TRUE(entries(production).contains(QStringLiteral("Exec")));
     production.ClickMenu(QStringLiteral("SelYSD"));
-    EXPECT_TRUE(testenv::CloseShownPlaceholder());
+    EXPECT_FALSE(testenv::CloseShownPlaceholder());
 }
 
 // A report's goods open as a new requisition with the report's quantity and

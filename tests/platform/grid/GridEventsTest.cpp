@@ -7,6 +7,9 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QAbstractSlider>
+#include <QWheelEvent>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QString>
 #include <QStringList>
@@ -235,6 +238,85 @@ TEST_F(GridEvents, ListCellsStoreTheChosenValue)
     EXPECT_EQ(data, QStringLiteral("2"));
     EXPECT_EQ(g.TextMatrix(3, State), QStringLiteral("2"));
     EXPECT_FALSE(g.IsEditing());
+}
+
+// A list set for one edit serves that edit alone: the cell keeps the chosen
+// text, ComboData gives its value, and the other cells of the column show
+// their own texts before, during and after.
+TEST_F(GridEvents, AnEditsOwnListServesThatEditAlone)
+{
+    g.SetTextMatrix(2, Code, QStringLiteral("2"));
+    QObject::connect(&g, &Grid::BeforeEdit, &g, [this](int row, int col, bool&) {
+        if (col == Code && row == 3)
+            g.SetComboList(QStringLiteral("#1;左对齐|#2;日期型"));
+    });
+    QString data;
+    QObject::connect(&g, &Grid::ValidateEdit, &g, [&](int, int, bool&) { data = g.ComboData(); });
+    g.Select(3, Code);
+    Key(&g, Qt::Key_F2);
+    auto* box = qobject_cast<QComboBox*>(g.EditWindow());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(g.DisplayText(2, Code), QStringLiteral("2"));
+    box->setCurrentIndex(1);
+    Key(box, Qt::Key_Return);
+    EXPECT_EQ(data, QStringLiteral("2"));
+    EXPECT_EQ(g.TextMatrix(3, Code), QStringLiteral("日期型"));
+    EXPECT_EQ(g.DisplayText(2, Code), QStringLiteral("2"));
+    EXPECT_TRUE(g.ColComboList(Code).isEmpty());
+    // Another row of the column edits as plain text again.
+    g.Select(4, Code);
+    Key(&g, Qt::Key_F2);
+    EXPECT_NE(qobject_cast<QLineEdit*>(g.EditWindow()), nullptr);
+    EditorKey(Qt::Key_Escape);
+}
+
+// A window may keep the grid still: scrolling and dragging a column border
+// ask first.
+TEST_F(GridEvents, ScrollingAndColumnResizingCanBeRefused)
+{
+    g.SetRows(200);
+    for (int r = 7; r < 200; ++r)
+        g.SetTextMatrix(r, Code, QStringLiteral("A%1").arg(r));
+    g.resize(500, 200);
+    QCoreApplication::processEvents();
+    bool still = true;
+    int asked = 0;
+    QObject::connect(&g, &Grid::BeforeScroll, &g, [&](int, int, int, int, bool& cancel) {
+        ++asked;
+        cancel = still;
+    });
+    QObject::connect(&g, &Grid::BeforeUserResize, &g, [&](int row, int col, bool& cancel) {
+        log << QStringLiteral("Resize %1,%2").arg(row).arg(col);
+        cancel = still;
+    });
+    QScrollBar* bar = g.verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    const int top = bar->value();
+    QWheelEvent wheel(QPointF(50, 50), g.viewport()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(g.viewport(), &wheel);
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_GE(asked, 2);
+    EXPECT_EQ(bar->value(), top);
+
+    // The border between Code and Amount, pressed and dragged.
+    QHeaderView* header = g.horizontalHeader();
+    const int border = header->sectionViewportPosition(Code - 1) + header->sectionSize(Code - 1) - 1;
+    const int width = g.ColWidth(Code);
+    Take();
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(border, 5));
+    QTest::mouseMove(header->viewport(), QPoint(border + 60, 5));
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(border + 60, 5));
+    EXPECT_EQ(Take().value(0), QStringLiteral("Resize -1,%1").arg(Code));
+    EXPECT_EQ(g.ColWidth(Code), width);
+
+    still = false;
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_GT(bar->value(), top);
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(border, 5));
+    QTest::mouseMove(header->viewport(), QPoint(border + 60, 5));
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(border + 60, 5));
+    EXPECT_GT(g.ColWidth(Code), width);
 }
 
 TEST_F(GridEvents, CheckBoxesToggleOnClickAndSpace)

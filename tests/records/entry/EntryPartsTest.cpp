@@ -7,6 +7,8 @@
 #include "lists/dlgInput.h"
 #include "tests/records/entry/EntryEnv.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QFileInfo>
@@ -15,6 +17,7 @@
 #include <QPushButton>
 #include <QLabel>
 #include <QString>
+#include <QTimer>
 
 namespace {
 

@@ -4,7 +4,12 @@
 #include "foundation/Globals.h"
 #include "shell/WindowClasses.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QEvent>
+#include <QPointer>
+#include <QShowEvent>
+#include <QVariant>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
@@ -34,17 +39,42 @@ protected:
     }
 };
 
+// A goods window that notes how it was prepared; closes itself when asked to.
+class FakeGoods : public QWidget {
+    Q_OBJECT
+public:
+    static inline QStringList calls;
+    static inline bool closeWhenShown = false;
+    static inline QPointer<FakeGoods> last;
+    explicit FakeGoods(QWidget* owner) : QWidget(owner, Qt::Window) { last = this; }
+    Q_INVOKABLE void Init(int kind, QObject*, const QVariant&) { calls << QStringLiteral("Init%1").arg(kind); }
+    Q_INVOKABLE void SetEditTextBox() { calls << QStringLiteral("EditTextBox"); }
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QWidget::showEvent(e);
+        calls << (isModal() ? QStringLiteral("modal") : QStringLiteral("modeless"));
+        if (closeWhenShown)
+            QTimer::singleShot(0, this, [this] { close(); });
+    }
+};
+
 class PickerLaunch : public ::testing::Test {
 protected:
     void SetUp() override
     {
         shell::RegisterWindowClass(QStringLiteral("dlgCustomer"), [](QWidget* owner) { return new FakeRecords(owner); });
+        shell::RegisterWindowClass(QStringLiteral("frmGoods"), [](QWidget* owner) { return new FakeGoods(owner); });
         FakeRecords::calls.clear();
+        FakeGoods::calls.clear();
         gUseMember = 0;
     }
     void TearDown() override
     {
         shell::UnregisterWindowClass(QStringLiteral("dlgCustomer"));
+        shell::UnregisterWindowClass(QStringLiteral("frmGoods"));
+        delete FakeGoods::last.data();
         gSoftID = 60;
         gUseMember = 0;
     }
@@ -73,6 +103,28 @@ TEST_F(PickerLaunch, EachLauncherPreparesTheRecordsWindowItsWay)
     FakeRecords::calls.clear();
     forms::ShowCustomerPicker(&caller, 0);
     EXPECT_EQ(FakeRecords::calls.first(), QStringLiteral("Init3"));
+}
+
+// Mode 1 waits for the goods window and releases it; mode 0 returns at once
+// and leaves it open for further picks, released when the person closes it.
+TEST_F(PickerLaunch, TheGoodsPickerIsModalOrLeftOpen)
+{
+    QWidget caller;
+    FakeGoods::closeWhenShown = true;
+    forms::ShowGoodsPicker(&caller, 1);
+    EXPECT_EQ(FakeGoods::calls, (QStringList{"Init1", "EditTextBox", "modal"}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(FakeGoods::last.isNull());
+
+    FakeGoods::closeWhenShown = false;
+    FakeGoods::calls.clear();
+    forms::ShowGoodsPicker(&caller, 0);
+    EXPECT_EQ(FakeGoods::calls, (QStringList{"Init1", "EditTextBox", "modeless"}));
+    ASSERT_FALSE(FakeGoods::last.isNull());
+    EXPECT_TRUE(FakeGoods::last->isVisible());
+    FakeGoods::last->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(FakeGoods::last.isNull());
 }
 
 }  // namespace pickerlaunch

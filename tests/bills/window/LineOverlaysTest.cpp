@@ -1,0 +1,119 @@
+// What the bill window lays over its line grid: the date picker (the grid
+// keeps still under it and its calendar opens at once) and the voucher
+// lines' subject picker, which chooses in the subjects' tree.
+
+#include "bills/lines/OrderLines.h"
+#include "dictionary/GroupTree.h"
+#include "dictionary/dlgTypeSet.h"
+#include "platform/grid/Grid.h"
+#include "tests/bills/window/BillWindowEnv.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QLabel>
+#include <QTimer>
+#include <QTreeWidgetItem>
+
+namespace billwin {
+namespace {
+
+class LineOverlays : public BillWindow {};
+
+TEST_P(LineOverlays, TheDatePickerOpensItsCalendarAndKeepsTheGridStill)
+{
+    dlgOrder& w = Open(81, 1085);  // a receipt: its lines show the settled bills' dates
+    grid::Grid& g = *w.Lines()->grdPage;
+    int dateCol = -1;
+    for (int c = g.FixedCols(); c < g.Cols() && dateCol < 0; ++c)
+        if (g.ColDataType(c) == grid::DataType::Date && !g.ColHidden(c))
+            dateCol = c;
+    ASSERT_GT(dateCol, 0);
+    w.Lines()->ProcAddDelLine(2);
+    const int row = g.Rows() - 1;
+    g.Select(row, dateCol);
+    g.EditCell();
+    QDateEdit* pick = w.Lines()->dtPick;
+    ASSERT_TRUE(pick->isVisible());
+    EXPECT_TRUE(pick->calendarWidget()->isVisible());  // dropped down at once
+    bool scrolled = false, resized = false;
+    emit g.BeforeScroll(1, 1, 5, 1, scrolled);
+    emit g.BeforeUserResize(-1, dateCol, resized);
+    EXPECT_TRUE(scrolled);
+    EXPECT_TRUE(resized);
+    pick->hide();
+    EXPECT_FALSE(pick->calendarWidget()->window()->isVisible());
+    scrolled = resized = false;
+    emit g.BeforeScroll(1, 1, 5, 1, scrolled);
+    emit g.BeforeUserResize(-1, dateCol, resized);
+    EXPECT_FALSE(scrolled);
+    EXPECT_FALSE(resized);
+    // The tip over a cell keeps the columns as they are too.
+    w.Lines()->lblTip->show();
+    emit g.BeforeUserResize(-1, dateCol, resized);
+    EXPECT_TRUE(resized);
+}
+
+// A voucher line's subject is chosen in the subjects' tree; the node's text
+// splits at its first "|" into code and name.
+TEST_P(LineOverlays, AVoucherSubjectIsChosenInTheSubjectTree)
+{
+    Exec(QStringLiteral("INSERT INTO Pub_TypeList (ID, ParentID, Code, Name, tblName, DataField, GridType, NotDropDown, OrderNo) "
+                        "VALUES (161, 1, 'Subject', '会计科目', 'CW_SubjectNew', '', 0, 1, 99)"));
+    Exec(QStringLiteral("INSERT INTO CW_SubjectNew (ID, ParentID, Code, Name, OrderNo) VALUES (1, 0, '1', '资产', 0), "
+                        "(10, 1, '1001', '库存现金', 0), (11, 1, '1002', '银行|存款', 1)"));
+    dlgOrder& w = Open(5101);
+    grid::Grid& g = *w.Lines()->grdPage;
+    const int code = g.ColIndex(QStringLiteral("SubCode"));
+    const int name = g.ColIndex(QStringLiteral("SubName"));
+    ASSERT_GT(code, 0);
+    ASSERT_GT(name, 0);
+    w.Lines()->RunCommand(1060, QStringLiteral("增加"));
+    const int row = g.Rows() - 1;
+    auto choose = [&](const QString& key, bool confirm) {
+        bool tree = false;
+        QTimer::singleShot(0, [&, key, confirm] {
+            auto* d = qobject_cast<dlgTypeSet*>(QApplication::activeModalWidget());
+            if (!d) {
+                ADD_FAILURE() << "no category window";
+                return;
+            }
+            tree = d->treeRight->isVisible();
+            if (QTreeWidgetItem* top = d->treeRight->Node(QStringLiteral("1K")))
+                top->setExpanded(true);
+            d->treeRight->SetSelectedNode(d->treeRight->Node(key));
+            d->ToolbarClick(confirm ? QStringLiteral("Select") : QStringLiteral("Exit"));
+        });
+        emit g.CellButtonClick(row, code);
+        EXPECT_TRUE(tree);
+    };
+    choose(QStringLiteral("11K"), true);
+    EXPECT_EQ(g.TextMatrix(row, code), QStringLiteral("1002"));
+    EXPECT_EQ(g.TextMatrix(row, name), QStringLiteral("银行|存款"));
+    // Cancelled: the cells stay.
+    choose(QStringLiteral("10K"), false);
+    EXPECT_EQ(g.TextMatrix(row, code), QStringLiteral("1002"));
+
+    // The summary is an item of its list, chosen in the item grid.
+    Exec(QStringLiteral("INSERT INTO Pub_TypeList (ID, ParentID, Code, Name, tblName, DataField, GridType, NotDropDown, OrderNo) "
+                        "VALUES (163, 1, 'CertMemo', '摘要', '', '', 0, 1, 100)"));
+    Exec(QStringLiteral("INSERT INTO Pub_TypeDetail (ID, ObjID, Code, Name, OrderNo) VALUES (9001, 163, 'Z1', '提现', 0)"));
+    const int memo = g.ColIndex(QStringLiteral("CertMemo"));
+    ASSERT_GT(memo, 0);
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<dlgTypeSet*>(QApplication::activeModalWidget());
+        if (!d) {
+            ADD_FAILURE() << "no category window";
+            return;
+        }
+        d->grdPage->Select(d->grdPage->FixedRows(), 1);
+        d->ToolbarClick(QStringLiteral("Select"));
+    });
+    emit g.CellButtonClick(row, memo);
+    EXPECT_EQ(g.TextMatrix(row, memo), QStringLiteral("提现"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, LineOverlays, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+
+}  // namespace
+}  // namespace billwin
