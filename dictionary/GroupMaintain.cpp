@@ -181,18 +181,13 @@ void renameGroup(GroupTree& tree, db::Connection& conn, const QString& memberTab
     node->setText(0, codePart + newName);
 }
 
-}  // namespace
-
-QTreeWidgetItem* AddGroupNode(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* parent, const QString& code,
-                              const QString& name, const QString& relKey, const QString& nodeText, const QString& proc)
+// Within the transaction: the node of the stored row `id` as the last child
+// of `parent`, and the siblings' order; commits. The node, or nullptr after a
+// failure (rolled back, the tree as it was, the user told).
+QTreeWidgetItem* showChildNode(GroupTree& tree, db::Connection& conn, db::Transaction& tx, QTreeWidgetItem* parent,
+                               qint64 id, const QString& nodeText, const QString& proc)
 {
-    db::Transaction tx(conn);
-    const std::optional<qint64> newId = InsertGroupRow(conn, tree.Tag(), GroupTree::NodeId(parent), code, name, relKey);
-    if (!newId) {
-        saveFailed(proc, conn, tx);
-        return nullptr;
-    }
-    const QString key = QString::number(*newId) + QLatin1Char('K');
+    const QString key = QString::number(id) + QLatin1Char('K');
     QTreeWidgetItem* node = tree.AddNode(parent, key, nodeText, 1, 2);
     if (!node) {
         tx.Rollback();
@@ -206,6 +201,40 @@ QTreeWidgetItem* AddGroupNode(GroupTree& tree, db::Connection& conn, QTreeWidget
         return nullptr;
     }
     return node;
+}
+
+}  // namespace
+
+QTreeWidgetItem* AddGroupNode(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* parent, const QString& code,
+                              const QString& name, const QString& relKey, const QString& nodeText, const QString& proc)
+{
+    db::Transaction tx(conn);
+    const std::optional<qint64> newId = InsertGroupRow(conn, tree.Tag(), GroupTree::NodeId(parent), code, name, relKey);
+    if (!newId) {
+        saveFailed(proc, conn, tx);
+        return nullptr;
+    }
+    return showChildNode(tree, conn, tx, parent, *newId, nodeText, proc);
+}
+
+QTreeWidgetItem* AttachGroupNode(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* parent, qint64 id,
+                                 const std::optional<QString>& parentRelKey, const QString& nodeText, const QString& proc)
+{
+    if (!tableNamed(tree, proc))
+        return nullptr;
+    db::Transaction tx(conn);
+    QString sql = QStringLiteral("Update ") + tree.Tag() + QStringLiteral(" Set ParentID = ?");
+    QVariantList params{GroupTree::NodeId(parent)};
+    if (parentRelKey) {
+        sql += QStringLiteral(", RelKey = ?");
+        params << *parentRelKey + QLatin1Char(',') + QString::number(id);
+    }
+    params << id;
+    if (!conn.Execute(sql + QStringLiteral(" Where ID = ?"), params)) {
+        saveFailed(proc, conn, tx);
+        return nullptr;
+    }
+    return showChildNode(tree, conn, tx, parent, id, nodeText, proc);
 }
 
 std::optional<qint64> InsertGroupRow(db::Connection& conn, const QString& table, qint64 parentId, const QString& code,

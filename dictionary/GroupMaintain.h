@@ -63,6 +63,13 @@ bool IndexUpdateOrderNo(GroupTree& tree, QTreeWidgetItem* node, db::Connection& 
 QTreeWidgetItem* AddGroupNode(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* parent, const QString& code,
                               const QString& name, const QString& relKey, const QString& nodeText, const QString& proc);
 
+// Puts the stored row `id` of the tree's table under `parent` (its ParentID;
+// with the parent's RelKey, its own RelKey) and shows it as the parent's last
+// child, with its siblings' order, in one transaction. The new node, or
+// nullptr after a failure, as AddGroupNode.
+QTreeWidgetItem* AttachGroupNode(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* parent, qint64 id,
+                                 const std::optional<QString>& parentRelKey, const QString& nodeText, const QString& proc);
+
 // Within the caller's transaction: a new row of the group table (the next
 // ID, its parent, code and name; with the parent's RelKey, its own RelKey).
 // The new ID, or nothing when the row was not written.

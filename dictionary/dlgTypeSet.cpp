@@ -34,6 +34,7 @@
 #include "security/Permission.h"
 #include "security/dlgPerm.h"
 #include "shell/WindowClasses.h"
+#include "shell/WindowProtocol.h"
 #include "startup/Edition.h"
 
 #include <QAction>
@@ -42,6 +43,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMenu>
+#include <QPointer>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -632,19 +634,34 @@ void dlgTypeSet::IndexAddDlg(dict::GroupTree& tree, db::Connection& conn, int ad
                      msgbox::Icon::None, this);
         return;
     }
-    QString code = row->Text(QStringLiteral("Code"));
-    QString name;
-    if (!dict::Prompts().codeAndName(QStringLiteral("类别维护"), code, name))
-        return;
-    name = name.trimmed();
-    if (name.isEmpty()) {
-        msgbox::Warn(QStringLiteral("名称不能为空！"), this);
-        return;
-    }
+    const std::optional<QString> relKey =
+        row->HasField(QStringLiteral("RelKey")) ? std::optional<QString>(row->Text(QStringLiteral("RelKey"))) : std::nullopt;
+    // The parent's subcategories are read before the new one joins them.
     if (tree.Node(dict::GetTempNodeKey(dict::GroupTree::Key(parent))))
         parent->setExpanded(true);
-    QTreeWidgetItem* node = dict::AddGroupNode(tree, conn, parent, code.trimmed(), name, row->Text(QStringLiteral("RelKey")),
-                                               code.trimmed() + QLatin1Char('|') + name, QStringLiteral("IndexAdd"));
+    const qint64 parentId = dict::GroupTree::NodeId(parent);
+    QWidget* window = shell::NewWindow(QStringLiteral("dlgInputEx"), shell::MainWindow());
+    QPointer<QDialog> entry = qobject_cast<QDialog*>(window);
+    if (!entry || !shell::CallInit(entry, "InitEx", {2, mlngGridType, parentId, shell::ObjectArg(&tree), 0})) {
+        WriteErrLog(QStringLiteral("mdlIndex"), QStringLiteral("IndexAdd"), QString(),
+                    QStringLiteral("no entry layout for the category: ") + QString::number(mlngGridType));
+        delete window;
+        return;
+    }
+    entry->exec();
+    if (!entry)
+        return;
+    QVariant id, code, name;
+    const bool saved = shell::WindowResult(entry) == shell::kResultOk
+                       && shell::CallMethod(entry, "SavedValue", {QStringLiteral("ID")}, &id) == shell::CallStatus::Done;
+    shell::CallMethod(entry, "SavedValue", {QStringLiteral("Code")}, &code);
+    shell::CallMethod(entry, "SavedValue", {QStringLiteral("Name")}, &name);
+    delete entry.data();
+    if (!saved || id.toString().isEmpty())
+        return;
+    QTreeWidgetItem* node = dict::AttachGroupNode(tree, conn, parent, id.toLongLong(), relKey,
+                                                  code.toString() + QLatin1Char('|') + name.toString(),
+                                                  QStringLiteral("IndexAdd"));
     if (!node)
         return;
     tree.SetSelectedNode(node);

@@ -21,6 +21,7 @@
 #include "grids/GridRowOps.h"
 #include "grids/GridRowOrder.h"
 #include "grids/GridSetup.h"
+#include "grids/GridTree.h"
 #include "grids/dlgGridSet.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
@@ -122,6 +123,7 @@ dlgTypeSetEx::dlgTypeSetEx(QWidget* parent) : QDialog(parent)
     elcMain->addWidget(paneWith(tbrTop, grdPage, elcMain));
 
     connect(grdLeft, &grid::Grid::AfterRowColChange, this, &dlgTypeSetEx::OnGroupRowChange);
+    connect(grdLeft, &grid::Grid::AfterCollapse, this, &dlgTypeSetEx::OnGroupAfterCollapse);
     connect(grdLeft, &grid::Grid::ValidateEdit, this, &dlgTypeSetEx::OnGroupValidateEdit);
     connect(grdLeft, &grid::Grid::MouseDown, this, [this](int button, int, int, int) {
         if (button == grid::Button::Right)
@@ -301,6 +303,19 @@ void dlgTypeSetEx::OnGroupRowChange(int oldRow, int, int newRow, int)
         return;
     }
     ChooseGroup(*id);
+}
+
+void dlgTypeSetEx::OnGroupAfterCollapse(int row, int state)
+{
+    if (row < grdLeft->FixedRows() || state != grid::Expanded || !mDbAdo)
+        return;
+    const grid::GridNode node = grdLeft->GetNode(row);
+    if (!node)
+        return;
+    const grid::GridNode first = node.GetNode(grid::NodeRelation::FirstChild);
+    if (first && grdLeft->RowData(first.Row()).toInt() == kPlaceholderWithoutChildren)
+        LoadGridChild(*grdLeft, *mDbAdo, QStringLiteral("RS_Employee"), node, QStringLiteral("GroupID"));
+    LoadGridIndex(*grdLeft, *mDbAdo, mstrTableGroup, node);
 }
 
 void dlgTypeSetEx::OnGroupValidateEdit(int row, int col, bool& cancel)

@@ -83,6 +83,8 @@ private:
     void DeleteItems();
     void AutoFillGrid();
     void OnGroupRowChange(int oldRow, int oldCol, int newRow, int newCol);
+    // An opened group row loads its subgroups, or its employees when it has none.
+    void OnGroupAfterCollapse(int row, int state);
     void OnGroupValidateEdit(int row, int col, bool& cancel);
     void OnItemBeforeEdit(int row, int col, bool& cancel);
     void OnItemValidateEdit(int row, int col, bool& cancel);

@@ -163,7 +163,21 @@ QList<MenuEntry> MenuEntries(int kind, const MenuContext& c)
     default:
         break;
     }
+    for (MenuEntry& e : m)
+        if (const std::optional<bool> enabled = CmdBarsUpdate(e.id, c))
+            e.enabled = *enabled;
     return m;
+}
+
+std::optional<bool> CmdBarsUpdate(int id, const MenuContext& c)
+{
+    if (c.lineKind != 1 || !c.currentIsData || !c.hasLine)
+        return std::nullopt;
+    if (id == 11)
+        return c.amount > 0 && c.tdFlag == 0 && c.isSaved;
+    if (id == 1062 && c.frontDesk)
+        return !c.isSaved;
+    return std::nullopt;
 }
 
 bool IsExistRelOrder(int orderType)

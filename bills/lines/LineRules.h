@@ -43,10 +43,23 @@ struct MenuContext {
     bool currentIsData = true;
     int mtlType = -1;
     int stopJS = 0;
+    bool frontDesk = false;
+    // The current goods line: whether there is one, its quantity, its return
+    // mark and whether it is stored.
+    bool hasLine = false;
+    double amount = 0;
+    int tdFlag = 0;
+    bool isSaved = false;
 };
-// The entries of a menu kind, in order; empty for kinds without a menu, and
-// for kind 6 on a header row.
+// The entries of a menu kind, in order, enabled as CmdBarsUpdate says; empty
+// for kinds without a menu, and for kind 6 on a header row.
 QList<MenuEntry> MenuEntries(int kind, const MenuContext& ctx);
+// The enabled state of a goods-line command before its menu shows: returning
+// a line (11) only for a stored line with a quantity above 0 that is no
+// return; deleting one (1062) at the front desk only before it is stored.
+// Nothing (the entry stays as built) for other commands, other line kinds
+// and without a current line.
+std::optional<bool> CmdBarsUpdate(int id, const MenuContext& ctx);
 
 // How a typed line cell is read: quantities and prices within their bounds,
 // a quantity below zero only on the bill types whose lines may be negative;

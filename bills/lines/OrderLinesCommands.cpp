@@ -412,12 +412,17 @@ QMenu* OrderLines::BuildPopupMenu(int kind)
     ctx.lineKind = mState.lineKind;
     ctx.orderType = mState.orderType;
     ctx.hideBom = gHideBom;
+    ctx.frontDesk = mState.hotelMode;
     const int row = grdPage->Row();
     ctx.currentIsData = row >= grdPage->FixedRows() && row < grdPage->Rows();
     if (ctx.currentIsData)
         if (const auto m = goods::RowMtl(*grdPage, row)) {
             ctx.mtlType = m->MtlType;
             ctx.stopJS = m->StopJS;
+            ctx.hasLine = true;
+            ctx.amount = m->Amount();
+            ctx.tdFlag = m->TDFlag;
+            ctx.isSaved = m->IsSaved;
         }
     const QList<lines::MenuEntry> entries = lines::MenuEntries(kind, ctx);
     if (entries.isEmpty())

@@ -48,14 +48,16 @@ bool ListSheets(const QString& path, QStringList& names, QString& error)
     }
 }
 
-bool ReadSheet(const QString& path, int index, Rows& rows, QString& error)
+bool ReadSheet(const QString& path, int index, Rows& rows, QString& error, SheetPage* page)
 {
+    if (page)
+        *page = SheetPage{};
     switch (DetectFormat(path)) {
     case Format::Missing:
         error = NoFileText();
         return false;
     case Format::Xlsx:
-        return XlsxReadSheet(path, index, rows, error);
+        return XlsxReadSheet(path, index, rows, error, page);
     case Format::Xls:
         return XlsReadSheet(path, index, rows, error);
     case Format::Csv:

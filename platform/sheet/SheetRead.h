@@ -15,7 +15,8 @@ enum class Format { Missing, Xlsx, Xls, Csv, Mdb, Sqlite };
 Format DetectFormat(const QString& path);
 // The sheet names (a CSV file has one sheet, named after the file).
 bool ListSheets(const QString& path, QStringList& names, QString& error);
-// The rows of the 0-based sheet.
-bool ReadSheet(const QString& path, int index, Rows& rows, QString& error);
+// The rows of the 0-based sheet; with `page`, what the file tells of its page
+// (workbooks only: other kinds leave it empty).
+bool ReadSheet(const QString& path, int index, Rows& rows, QString& error, SheetPage* page = nullptr);
 
 }  // namespace sheet

@@ -11,6 +11,15 @@ namespace sheet {
 
 using Rows = QList<QStringList>;
 
+// What a workbook file tells of a sheet's page besides its cells.
+struct SheetPage {
+    // Header, footer, top, bottom, left, right, in inches; read only when the file has them.
+    bool hasMargins = false;
+    double margins[6] = {0, 0, 0, 0, 0, 0};
+    // 1-based rows the file hides.
+    QList<int> hiddenRows;
+};
+
 // What a reader accepts at most: rows, columns and the text of a cell as the
 // spreadsheet programs have them; cells (the empty ones before a filled cell
 // included) and characters of text in all, so that a file stays within a few

@@ -287,9 +287,11 @@ bool XlsxSheetNames(const QString& path, QStringList& names, QString& error)
     return true;
 }
 
-bool XlsxReadSheet(const QString& path, int index, Rows& rows, QString& error)
+bool XlsxReadSheet(const QString& path, int index, Rows& rows, QString& error, SheetPage* page)
 {
     rows.clear();
+    if (page)
+        *page = SheetPage{};
     ZipRead zip;
     Book book;
     if (!openBook(path, zip, book, error))
@@ -328,6 +330,16 @@ bool XlsxReadSheet(const QString& path, int index, Rows& rows, QString& error)
                 return fail(TooLargeText());
             while (rows.size() <= rowIndex)
                 rows << QStringList();
+            const QStringView hidden = r.attributes().value(QLatin1String("hidden"));
+            if (page && (hidden == QLatin1String("1") || hidden == QLatin1String("true")))
+                page->hiddenRows << rowIndex + 1;
+        } else if (r.name() == QLatin1String("pageMargins")) {
+            if (page) {
+                static const char* const kSides[6] = {"header", "footer", "top", "bottom", "left", "right"};
+                for (int i = 0; i < 6; ++i)
+                    page->margins[i] = r.attributes().value(QLatin1String(kSides[i])).toDouble();
+                page->hasMargins = true;
+            }
         } else if (r.name() == QLatin1String("c")) {
             if (rows.isEmpty())
                 return fail(BadFileText());

@@ -12,7 +12,8 @@
 namespace sheet {
 
 bool XlsxSheetNames(const QString& path, QStringList& names, QString& error);
-// The rows of the 0-based sheet, each as long as its last filled cell.
-bool XlsxReadSheet(const QString& path, int index, Rows& rows, QString& error);
+// The rows of the 0-based sheet, each as long as its last filled cell; with
+// `page`, its margins and hidden rows too.
+bool XlsxReadSheet(const QString& path, int index, Rows& rows, QString& error, SheetPage* page = nullptr);
 
 }  // namespace sheet

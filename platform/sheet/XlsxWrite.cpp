@@ -11,6 +11,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <vector>
 
 namespace sheet {
 
@@ -47,6 +48,76 @@ private:
     QHash<QString, lxw_format*> mMade;
 };
 
+// The cell formats of a workbook, made once each.
+class CellFormats {
+public:
+    explicit CellFormats(lxw_workbook* book) : mBook(book) {}
+    lxw_format* Of(const CellStyle& style)
+    {
+        if (style == CellStyle{})
+            return nullptr;
+        const int key = style.hAlign * 4 + (style.vCenter ? 2 : 0) + (style.wrap ? 1 : 0);
+        if (lxw_format* f = mMade.value(key))
+            return f;
+        static const uint8_t kAlign[] = {LXW_ALIGN_NONE, LXW_ALIGN_LEFT, LXW_ALIGN_CENTER, LXW_ALIGN_RIGHT,
+                                         LXW_ALIGN_JUSTIFY};
+        lxw_format* f = workbook_add_format(mBook);
+        if (style.hAlign > 0 && style.hAlign < 5)
+            format_set_align(f, kAlign[style.hAlign]);
+        if (style.vCenter)
+            format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
+        if (style.wrap)
+            format_set_text_wrap(f);
+        mMade.insert(key, f);
+        return f;
+    }
+
+private:
+    lxw_workbook* mBook;
+    QHash<int, lxw_format*> mMade;
+};
+
+// "='Sheet'!$B$5:$C$6", or "='Sheet'!$B:$B" for whole columns.
+QString blockReference(const QString& sheet, const CellBlock& b)
+{
+    QString ref = QStringLiteral("='") + QString(sheet).replace(QLatin1Char('\''), QStringLiteral("''")) + QStringLiteral("'!");
+    const auto cell = [&b](int row, int col) {
+        return QLatin1Char('$') + ColumnLetters(col) + (b.row1 > 0 ? QLatin1Char('$') + QString::number(row) : QString());
+    };
+    ref += cell(b.row1, b.col1);
+    if (b.row1 == 0 || b.row2 != b.row1 || b.col2 != b.col1)
+        ref += QLatin1Char(':') + cell(b.row2, b.col2);
+    return ref;
+}
+
+// The height and hiding of a 1-based row.
+void setRow(lxw_worksheet* ws, const SheetOut& out, int row)
+{
+    const double height = out.rowHeights.value(row, out.rowHeight);
+    if (out.hiddenRows.contains(row)) {
+        lxw_row_col_options hidden = {};
+        hidden.hidden = LXW_TRUE;
+        worksheet_set_row_opt(ws, static_cast<lxw_row_t>(row - 1), height > 0 ? height : LXW_DEF_ROW_HEIGHT, nullptr,
+                              &hidden);
+    } else if (height > 0) {
+        worksheet_set_row(ws, static_cast<lxw_row_t>(row - 1), height, nullptr);
+    }
+}
+
+// Zero-ended 0-based break positions before the given 1-based rows or columns.
+template <typename T>
+std::vector<T> breaksOf(const QList<int>& before, int limit)
+{
+    std::vector<T> out;
+    for (int b : before)
+        if (b > 1 && b <= limit)
+            out.push_back(static_cast<T>(b - 1));
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    out.push_back(0);
+    return out;
+}
+
 }  // namespace
 
 bool WriteXlsx(const QString& path, const QList<SheetOut>& sheets, QString& error)
@@ -55,7 +126,11 @@ bool WriteXlsx(const QString& path, const QList<SheetOut>& sheets, QString& erro
     const QString temp = path + QStringLiteral(".part");
     QFile::remove(temp);
     lxw_workbook_options options = {};
-    options.constant_memory = LXW_TRUE;
+    // Merged blocks are written after their cells, which a stream of rows cannot take.
+    bool merges = false;
+    for (const SheetOut& out : sheets)
+        merges = merges || !out.merges.isEmpty();
+    options.constant_memory = merges ? LXW_FALSE : LXW_TRUE;
     options.use_zip64 = LXW_FALSE;
     const QByteArray tempName = QFile::encodeName(temp);
     lxw_workbook* book = workbook_new_opt(tempName.constData(), &options);
@@ -68,12 +143,15 @@ bool WriteXlsx(const QString& path, const QList<SheetOut>& sheets, QString& erro
     format_set_bg_color(header, 0xE0E0E0);
     format_set_border(header, LXW_BORDER_THIN);
     NumberFormats numberFormats(book);
+    CellFormats cellFormats(book);
+    QStringList sheetNames;
     lxw_error written = LXW_NO_ERROR;
     for (int s = 0; s < sheets.size(); ++s) {
         const SheetOut& out = sheets.at(s);
         lxw_worksheet* ws = workbook_add_worksheet(book, sheetName(out.name, s).toUtf8().constData());
         if (!ws)
             ws = workbook_add_worksheet(book, nullptr);
+        sheetNames << (ws && ws->name ? QString::fromUtf8(ws->name) : sheetName(out.name, s));
         if (out.margins[0] || out.margins[1] || out.margins[2] || out.margins[3] || out.margins[4] || out.margins[5]) {
             worksheet_set_margins(ws, out.margins[4], out.margins[5], out.margins[2], out.margins[3]);
             lxw_header_footer_options hf = {};
@@ -108,22 +186,55 @@ bool WriteXlsx(const QString& path, const QList<SheetOut>& sheets, QString& erro
         for (int r = 0; r < out.rows.size() && r < kMaxRows; ++r) {
             const QStringList& row = out.rows.at(r);
             const bool isHeader = r < out.headerRows;
-            if (out.rowHeight > 0)
-                worksheet_set_row(ws, static_cast<lxw_row_t>(r), out.rowHeight, nullptr);
+            setRow(ws, out, r + 1);
             for (int c = 0; c < row.size() && c < cols && written == LXW_NO_ERROR; ++c) {
                 const QString& text = row.at(c);
                 const auto rr = static_cast<lxw_row_t>(r);
                 const auto cc = static_cast<lxw_col_t>(c);
+                lxw_format* style = out.styles.isEmpty() ? nullptr : cellFormats.Of(out.styles.value({r + 1, c + 1}));
                 double number = 0;
                 if (!isHeader && c < out.numeric.size() && out.numeric.at(c) && ShownNumber(text.trimmed(), &number)) {
                     written = worksheet_write_number(ws, rr, cc, number, numberFormats.Of(out.formats.value(c)));
                 } else if (!text.isEmpty() || isHeader) {
                     const QByteArray utf8 = EscapeXlsxText(text).toUtf8();
-                    written = worksheet_write_string(ws, rr, cc, utf8.constData(), isHeader ? header : nullptr);
+                    written = worksheet_write_string(ws, rr, cc, utf8.constData(), isHeader ? header : style);
+                } else if (style) {
+                    written = worksheet_write_blank(ws, rr, cc, style);
                 }
             }
         }
+        // Rows past the last filled one keep their own heights and hiding.
+        QList<int> beyond = out.rowHeights.keys() + out.hiddenRows;
+        std::sort(beyond.begin(), beyond.end());
+        beyond.erase(std::unique(beyond.begin(), beyond.end()), beyond.end());
+        for (int row : beyond)
+            if (row > out.rows.size() && row <= kMaxRows)
+                setRow(ws, out, row);
+        for (const CellBlock& m : out.merges) {
+            if (written != LXW_NO_ERROR || m.row1 < 1 || m.col1 < 1 || m.row2 > kMaxRows || m.col2 > kMaxCols)
+                continue;
+            const QByteArray first = EscapeXlsxText(out.rows.value(m.row1 - 1).value(m.col1 - 1)).toUtf8();
+            written = worksheet_merge_range(ws, static_cast<lxw_row_t>(m.row1 - 1), static_cast<lxw_col_t>(m.col1 - 1),
+                                            static_cast<lxw_row_t>(m.row2 - 1), static_cast<lxw_col_t>(m.col2 - 1),
+                                            first.constData(), cellFormats.Of(out.styles.value({m.row1, m.col1})));
+        }
+        if (!out.rowBreaks.isEmpty()) {
+            const std::vector<lxw_row_t> breaks = breaksOf<lxw_row_t>(out.rowBreaks, kMaxRows);
+            if (breaks.size() > 1)
+                worksheet_set_h_pagebreaks(ws, const_cast<lxw_row_t*>(breaks.data()));
+        }
+        if (!out.colBreaks.isEmpty()) {
+            const std::vector<lxw_col_t> breaks = breaksOf<lxw_col_t>(out.colBreaks, kMaxCols);
+            if (breaks.size() > 1)
+                worksheet_set_v_pagebreaks(ws, const_cast<lxw_col_t*>(breaks.data()));
+        }
     }
+    for (int s = 0; s < sheets.size() && written == LXW_NO_ERROR; ++s)
+        for (const auto& [name, block] : sheets.at(s).names) {
+            const QByteArray n = name.toUtf8();
+            const QByteArray ref = blockReference(sheetNames.value(s), block).toUtf8();
+            workbook_define_name(book, n.constData(), ref.constData());
+        }
     const lxw_error closed = workbook_close(book);
     const lxw_error rc = written != LXW_NO_ERROR ? written : closed;
     if (rc != LXW_NO_ERROR) {

@@ -6,11 +6,27 @@
 
 #include "platform/sheet/SheetTable.h"
 
+#include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
 namespace sheet {
+
+// A block of cells, 1-based and inclusive; rows 0 to 0 stand for whole columns.
+struct CellBlock {
+    int row1 = 0, col1 = 0, row2 = 0, col2 = 0;
+};
+
+// How a cell shows its text: horizontal alignment (0 general, 1 left,
+// 2 centre, 3 right, 4 justify), vertically centred, wrapped.
+struct CellStyle {
+    int hAlign = 0;
+    bool vCenter = false;
+    bool wrap = false;
+    bool operator==(const CellStyle&) const = default;
+};
 
 struct SheetOut {
     QString name = QStringLiteral("Sheet1");
@@ -27,7 +43,18 @@ struct SheetOut {
     double rowHeight = 0;
     // Header, footer, top, bottom, left, right, in inches; all 0: the default.
     double margins[6] = {0, 0, 0, 0, 0, 0};
-    // Cells left blank (a format's fill) and merged blocks are not needed here.
+    // Points per 1-based row, before rowHeight.
+    QHash<int, double> rowHeights;
+    // 1-based rows hidden.
+    QList<int> hiddenRows;
+    // Formats of cells by 1-based row and column.
+    QHash<QPair<int, int>, CellStyle> styles;
+    QList<CellBlock> merges;
+    // Page breaks before these 1-based rows and columns.
+    QList<int> rowBreaks;
+    QList<int> colBreaks;
+    // Names of the workbook that refer to blocks of this sheet.
+    QList<QPair<QString, CellBlock>> names;
 };
 
 bool WriteXlsx(const QString& path, const QList<SheetOut>& sheets, QString& error);

@@ -415,8 +415,10 @@ void dlgInputEx::Load()
     cmdAddLike->hide();
     if (mlngGridType == 6027)
         cmdAddLike->setText(QStringLiteral("入库确定"));
-    chkAddType->setChecked(GetSettingValue(QStringLiteral("AddType") + QString::number(mlngGridType), 0).toInt() == 1);
-    chkAddType->setVisible(mlngOperType != 3);
+    // A caller by name reads back one saved record: no continuous adding then.
+    chkAddType->setChecked(!mbInitEx
+                           && GetSettingValue(QStringLiteral("AddType") + QString::number(mlngGridType), 0).toInt() == 1);
+    chkAddType->setVisible(mlngOperType != 3 && !mbInitEx);
     mstrCheckCode = GetSettingValue(QStringLiteral("dlgInputExCheckCode") + QString::number(mlngGridType), 1).toString();
     chkCheckCode->setChecked(mstrCheckCode.toInt() == 1);
 
@@ -1248,7 +1250,8 @@ void dlgInputEx::closeEvent(QCloseEvent* event)
             }
         }
     }
-    SaveSettingValue(QStringLiteral("AddType") + QString::number(mlngGridType), chkAddType->isChecked() ? 1 : 0);
+    if (!mbInitEx)
+        SaveSettingValue(QStringLiteral("AddType") + QString::number(mlngGridType), chkAddType->isChecked() ? 1 : 0);
     SaveFormPosEx(this, mstrTableName + QString::number(mlngGridType));
     SaveSettingValue(QStringLiteral("dlgInputExCheckCode") + QString::number(mlngGridType),
                      chkCheckCode->isChecked() ? 1 : 0);

@@ -4,7 +4,9 @@
 #include "dictionary/dlgTypeSetEx.h"
 #include "data/TemplateDb.h"
 #include "tests/support/TemplateSets.h"
+#include "grids/GridTree.h"
 #include "tests/dictionary/WindowDb.h"
+#include "tests/grids/GridDrive.h"
 
 #include <memory>
 #include <QAction>
@@ -146,6 +148,65 @@ TEST_P(TypeSetExWindow, GroupsAsAGridWithItemsBelow)
 
     std::unique_ptr<QMenu> menu(w->BuildPopupMenu(0));
     EXPECT_EQ(menu->actions().size(), 4);  // no regeneration outside salary sets
+}
+
+// Group rows shown as a tree open one level at a time: a group with subgroups
+// shows them, a group without shows its employees.
+TEST_P(TypeSetExWindow, OpeningAGroupRowLoadsItsSubgroupsOrItsEmployees)
+{
+    db::Connection& sys = *gDbSys;
+    ASSERT_TRUE(sys.Execute(QStringLiteral("INSERT INTO TypeList (ID, Code, Name, TableName, TableGroup, GridType, GridTypeG) "
+                                           "VALUES (991, 'Emp', '人员分组', 'Pub_TypeDetail', 'RS_EmpGroup', 99101, 99102)")));
+    for (const char* c : {"(9910101, 99101, 'ID', 'ID', 5, 1, 900)", "(9910102, 99101, 'Name', '名称', 8, 2, 1500)",
+                          "(9910201, 99102, 'ID', 'ID', 5, 1, 900)", "(9910202, 99102, 'Name', '名称', 8, 2, 1500)"})
+        ASSERT_TRUE(sys.Execute(QStringLiteral("INSERT INTO GridDisp (ID, GridType, Key, Caption, DataType, OrderNo, Width) VALUES ")
+                                + QString::fromUtf8(c)));
+    ASSERT_TRUE(ado().Execute(QStringLiteral("DELETE FROM RS_EmpGroup")));
+    ASSERT_TRUE(ado().Execute(QStringLiteral("DELETE FROM RS_Employee")));
+    ASSERT_TRUE(ado().Execute(QStringLiteral("INSERT INTO RS_EmpGroup (ID, ParentID, Code, Name, OrderNo) VALUES "
+                                             "(1, 0, '01', '总部', 0), (2, 0, '02', '门店', 1), (3, 1, '0101', '财务', 0)")));
+    ASSERT_TRUE(ado().Execute(QStringLiteral("INSERT INTO RS_Employee (ID, Code, Name, GroupID, OrderNo) VALUES "
+                                             "(1, 'E1', '张一', 2, 0), (2, 'E2', '李二', 2, 1), (3, 'E3', '王三', 3, 0)")));
+    ASSERT_TRUE(Open(991, nullptr, 0));
+    w->resize(700, 500);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    grid::Grid& g = *w->grdLeft;
+    g.SetRows(g.FixedRows());
+    LoadGridIndex(g, ado(), QStringLiteral("RS_EmpGroup"));
+    const int nameCol = g.ColIndex(QStringLiteral("Name"));
+    const auto rowOf = [&g, nameCol](const QString& name) {
+        for (int r = g.FixedRows(); r < g.Rows(); ++r)
+            if (g.TextMatrix(r, nameCol) == name)
+                return r;
+        return -1;
+    };
+    // The rows below a row (or the top-level rows) as "level:name", without placeholders.
+    const auto below = [&](const QString& name) {
+        QStringList out;
+        const int parent = name.isEmpty() ? -1 : rowOf(name);
+        for (int r = g.FixedRows(); r < g.Rows(); ++r) {
+            const grid::GridNode up = g.GetNode(r).GetNode(grid::NodeRelation::Parent);
+            if ((parent < 0 ? up.IsNull() : up.Row() == parent) && !g.TextMatrix(r, nameCol).isEmpty())
+                out << QString::number(g.RowOutlineLevel(r)) + QLatin1Char(':') + g.TextMatrix(r, nameCol);
+        }
+        out.sort();
+        return out;
+    };
+    ASSERT_EQ(below(QString()), (QStringList{"0:总部", "0:门店"}));
+    EXPECT_TRUE(below(QStringLiteral("总部")).isEmpty());
+    testgrids::ClickOutline(g, rowOf(QStringLiteral("总部")));
+    EXPECT_EQ(below(QStringLiteral("总部")), QStringList{"1:财务"});
+    testgrids::ClickOutline(g, rowOf(QStringLiteral("门店")));
+    EXPECT_EQ(below(QStringLiteral("门店")), (QStringList{"1:张一", "1:李二"}));
+    testgrids::ClickOutline(g, rowOf(QStringLiteral("财务")));
+    EXPECT_EQ(below(QStringLiteral("财务")), QStringList{"2:王三"});
+    // Closed and opened again, a group reads nothing twice.
+    const int rows = g.Rows();
+    testgrids::ClickOutline(g, rowOf(QStringLiteral("门店")));
+    testgrids::ClickOutline(g, rowOf(QStringLiteral("门店")));
+    EXPECT_EQ(g.IsCollapsed(rowOf(QStringLiteral("门店"))), grid::Expanded);
+    EXPECT_EQ(g.Rows(), rows);
+    EXPECT_EQ(below(QString()), (QStringList{"0:总部", "0:门店"}));
 }
 
 TEST_P(TypeSetExWindow, SalaryItemsAreRegeneratedFromTheSheetColumns)

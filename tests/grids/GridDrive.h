@@ -29,6 +29,16 @@ inline void ClickCell(grid::Grid& g, int row, int col)
     QCoreApplication::processEvents();
 }
 
+// Clicks the outline button (the box with + or -) of a tree row.
+inline void ClickOutline(grid::Grid& g, int row)
+{
+    g.ShowCell(row, g.FixedCols());
+    const QRect cell = g.CellRectPixels(row, qMax(g.OutlineCol(), g.FixedCols()));
+    const QPoint at(cell.left() + 8 + g.RowOutlineLevel(row) * 16, cell.center().y());
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.viewport()->mapFrom(&g, at));
+    QCoreApplication::processEvents();
+}
+
 // Makes the cell current, opens its editor with F2, replaces the text and
 // presses Enter.
 inline void TypeInto(grid::Grid& g, int row, int col, const QString& text)

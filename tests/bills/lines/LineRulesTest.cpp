@@ -107,6 +107,58 @@ TEST(LineMenus, EntriesFollowTheBill)
     EXPECT_TRUE(MenuEntries(4, desk).isEmpty());
 }
 
+// Before a menu shows: a line is returned only when stored, with a quantity
+// above 0 and not returned already; at the front desk a stored line is not
+// deleted. Other lines, menus and commands keep their entries as built.
+TEST(LineMenus, ReturnAndDeleteFollowTheCurrentLine)
+{
+    struct Case {
+        const char* what;
+        int kind;
+        bool frontDesk;
+        int lineKind;
+        bool hasLine;
+        double amount;
+        int tdFlag;
+        bool saved;
+        int id;
+        bool enabled;
+    } cases[] = {
+        {"stored line returns", 6, true, 1, true, 2, 0, true, 11, true},
+        {"unsaved line does not return", 6, true, 1, true, 2, 0, false, 11, false},
+        {"returned line does not return", 6, true, 1, true, 2, 1, true, 11, false},
+        {"negative copy does not return", 6, true, 1, true, -2, 0, true, 11, false},
+        {"zero quantity does not return", 6, true, 1, true, 0, 0, true, 11, false},
+        {"unsaved line deletes", 6, true, 1, true, 2, 0, false, 1062, true},
+        {"stored line does not delete", 6, true, 1, true, 2, 0, true, 1062, false},
+        {"without a line the entry stays", 6, true, 1, false, 0, 0, true, 1062, true},
+        {"outside the front desk a stored line deletes", 0, false, 1, true, 2, 0, true, 1062, true},
+        {"money lines add", 1, false, 2, true, 0, 0, false, 11, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MenuContext ctx;
+        ctx.frontDesk = c.frontDesk;
+        ctx.lineKind = c.lineKind;
+        ctx.mtlType = 0;
+        ctx.hasLine = c.hasLine;
+        ctx.amount = c.amount;
+        ctx.tdFlag = c.tdFlag;
+        ctx.isSaved = c.saved;
+        bool found = false;
+        for (const MenuEntry& e : MenuEntries(c.kind, ctx))
+            if (e.id == c.id) {
+                found = true;
+                EXPECT_EQ(e.enabled, c.enabled);
+            }
+        EXPECT_TRUE(found);
+    }
+    MenuContext header;
+    header.currentIsData = false;
+    header.hasLine = true;
+    EXPECT_FALSE(CmdBarsUpdate(11, header).has_value());
+}
+
 TEST(LineRules, RelOrderTypes)
 {
     for (int t : {1, 31, 41, 42, 71, 81, 9, 4704})

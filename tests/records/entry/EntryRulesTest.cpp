@@ -31,14 +31,6 @@ namespace {
 
 using namespace entrytest;
 
-// A layout field: its code, its style (0 text, 1 drop-down, 2 date, 3 check
-// box) and whether it has a "..." button.
-struct F {
-    const char* code;
-    int style = 0;
-    int button = 0;
-};
-
 // A window standing in for the records window as a picker: it remembers how it
 // was opened and hands back the users it is told to.
 class StandInPicker : public QWidget {
@@ -76,31 +68,6 @@ protected:
         shell::UnregisterWindowClass(QStringLiteral("dlgCustomer"));
         SetFileDialogHook(nullptr);
         EntryDb::TearDown();
-    }
-    // A layout of the table with one field a row; `rel` is the table its
-    // picked lines come from.
-    void Layout(int id, const QString& table, const std::vector<F>& fields, const QString& rel = {})
-    {
-        ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Delete From DBTblField Where ObjID=?"), {id}));
-        ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Delete From DBTblList Where ID=?"), {id}));
-        ASSERT_TRUE(gDbSys->Execute(
-            QStringLiteral("Insert Into DBTblList (ID, ParentID, SoftID, GridType, tblName, Caption, Name, Rows, Cols, RowHeight, "
-                           "ColWidth, lblWidth, SpaceColWidth, SpaceRowHeight, AutoCode, PreCode, Format, DateField, RptFileName, "
-                           "ParentPath, NeedAuth, MsgID, TableView, TGField, PropType, TableGroup, GridTypeC, StrNavIndex) "
-                           "Values (?, 0, 0, ?, ?, ?, ?, ?, 2, 300, 2000, 1000, 100, 60, 0, '', '000000', '', '', '', 0, 0, '', '', "
-                           "0, '', 0, '')"),
-            {id, id, table, table, table, int(fields.size())}));
-        ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Update DBTblList Set TableRel=? Where ID=?"), {rel, id}));
-        int row = 0;
-        for (const F& f : fields) {
-            ++row;
-            ASSERT_TRUE(gDbSys->Execute(
-                QStringLiteral("Insert Into DBTblField (ID, ObjID, GridType, Row, Col, Title, Field, Code, Style, RowCount, ColCount, "
-                               "HasButton, IsMultiLine, CmbStyle, IsLocked, \"notnull\", DataFormat, DataType) "
-                               "Values (?, ?, ?, ?, 2, ?, ?, ?, ?, 1, 1, ?, 0, 0, 0, 0, 0, 0)"),
-                {id * 100 + row, id, id, row, QString::fromLatin1(f.code), QString::fromLatin1(f.code),
-                 QString::fromLatin1(f.code), f.style, f.button}));
-        }
     }
     // The entry window of the layout, shown, for operation `op` on the record `id` of the table.
     std::unique_ptr<records::dlgInputEx> Open(int op, int layout, const QString& table, int id = -1, int owner = 0,
