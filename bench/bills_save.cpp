@@ -290,6 +290,8 @@ struct StoredRows {
     {
         const int at = column(codeColumn);
         const int id = column(QStringLiteral("id"));
+        if (at < 0)
+            return false;
         QVariantList values;
         for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
             QVariantList row = rows[i];
@@ -312,13 +314,14 @@ struct InsertedColumns {
     {
         static const QRegularExpression insert(QStringLiteral("^INSERT INTO\\s+(\\w+)\\s*\\(([^)]*)\\)"),
                                                QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression quotes(QStringLiteral("[\\[\\]\"]"));
         db::Connection::SetStatementHook([this](const QString& sql) {
             const QRegularExpressionMatch m = insert.match(sql);
             if (!m.hasMatch())
                 return;
             QStringList columns;
             for (const QString& name : m.captured(2).split(QLatin1Char(',')))
-                columns << name.trimmed().remove(QLatin1Char('"')).toLower();
+                columns << name.trimmed().remove(quotes).toLower();
             of.emplace(m.captured(1).toLower(), columns);
         });
     }

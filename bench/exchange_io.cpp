@@ -5,7 +5,8 @@
 //    their XML with QXmlStreamReader into rows, nothing else;
 //  - the record import (the checks of every row, ids once per batch, several
 //    rows to a statement, a commit per batch), against the bare Qt driver:
-//    one prepared QSqlQuery inserting the same rows in one transaction;
+//    the same rows and columns in prepared inserts of a thousand rows each,
+//    in one transaction;
 //  - reading the workbook and importing its rows, against the bare read and
 //    the bare inserts together.
 // The import pairs run on the file database, and on the server when
@@ -30,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 
@@ -226,7 +228,11 @@ bool programImport(db::Connection& conn, const sheet::Rows& rows)
     return out.saved == kRows;
 }
 
-// The same rows through the bare Qt driver: one prepared insert, one transaction.
+// Rows a bare statement inserts: 8 000 bound values, within both back ends' limits.
+constexpr int kBareRowsPerStatement = 1000;
+
+// The same rows through the bare Qt driver: the columns the import writes, a
+// thousand rows to a prepared multi-row insert, one transaction.
 bool bareInserts(const db::Connection& target, const sheet::Rows& rows)
 {
     const QString name = QStringLiteral("bare_inserts");
@@ -248,16 +254,31 @@ bool bareInserts(const db::Connection& target, const sheet::Rows& rows)
             bare.setDatabaseName(target.Server);
         }
         if (bare.open() && bare.transaction()) {
-            QSqlQuery q(bare);
-            ok = q.prepare(QStringLiteral("Insert Into Pub_Customer (ID, ObjID, GroupID, Code, Name, Phone, CorpAddress, TotalJE) "
-                                          "Values (?, 2, 2, ?, ?, ?, ?, ?)"));
+            const auto statement = [](qsizetype count) {
+                QString sql = QStringLiteral("Insert Into Pub_Customer (ID, ObjID, GroupID, Code, Name, Phone, CorpAddress, TotalJE) Values ");
+                for (qsizetype i = 0; i < count; ++i)
+                    sql += i == 0 ? QStringLiteral("(?, 2, 2, ?, ?, ?, ?, ?)") : QStringLiteral(", (?, 2, 2, ?, ?, ?, ?, ?)");
+                return sql;
+            };
+            QSqlQuery full(bare);
+            ok = full.prepare(statement(kBareRowsPerStatement));
             int id = 1;
-            for (qsizetype i = 1; ok && i < rows.size(); ++i) {
-                const QStringList& r = rows.at(i);
-                q.bindValue(0, id++);
-                for (int c = 0; c < 4; ++c)
-                    q.bindValue(c + 1, r.at(c));
-                q.bindValue(5, r.at(4).toDouble());
+            for (qsizetype at = 1; ok && at < rows.size(); at += kBareRowsPerStatement) {
+                const qsizetype count = std::min<qsizetype>(kBareRowsPerStatement, rows.size() - at);
+                QSqlQuery rest(bare);
+                QSqlQuery& q = count == kBareRowsPerStatement ? full : rest;
+                if (&q == &rest && !rest.prepare(statement(count))) {
+                    ok = false;
+                    break;
+                }
+                int p = 0;
+                for (qsizetype i = at; i < at + count; ++i) {
+                    const QStringList& r = rows.at(i);
+                    q.bindValue(p++, id++);
+                    for (int c = 0; c < 4; ++c)
+                        q.bindValue(p++, r.at(c));
+                    q.bindValue(p++, r.at(4).toDouble());
+                }
                 ok = q.exec();
             }
             ok = bare.commit() && ok;

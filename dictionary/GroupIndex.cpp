@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QPoint>
 #include <QSet>
+#include <QStringBuilder>
 #include <QStringList>
 #include <QTreeWidgetItem>
 #include <QVariant>
@@ -227,15 +228,9 @@ void LoadIndex(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* ndParent,
             ids.insert(id);
         // A group without a code (the root "所有") shows its name alone; the
         // statement gives no codes without showCode.
-        QString text = row.Text(2);
-        if (text.isEmpty()) {
-            text = row.Text(1);
-        } else {
-            const QString name = row.Text(1);
-            text.reserve(text.size() + 1 + name.size());
-            text += QLatin1Char('|');
-            text += name;
-        }
+        // "code|name" made in one piece: a level can hold thousands of them.
+        const QString code = row.Text(2);
+        const QString text = code.isEmpty() ? row.Text(1) : QString(code % QLatin1Char('|') % row.Text(1));
         QTreeWidgetItem* node = tree.MakeNode(key, text, 1, ndParent ? 2 : 0);
         GroupTree::SetNodeTag(node, level);
         if (!row.IsNull(3))

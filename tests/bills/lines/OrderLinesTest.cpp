@@ -6,11 +6,15 @@
 #include "tests/bills/lines/LinesEnv.h"
 #include "tests/support/Placeholders.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QString>
 #include <QTest>
 #include <QWidget>
+
+#include <memory>
 
 namespace {
 
@@ -693,6 +697,29 @@ TEST_P(GoodsLines, CollectSaveAndLoadBack)
     Type(First(), "Amount", QStringLiteral("5"));
     EXPECT_DOUBLE_EQ(Line(First())->Amount(), 5);
     EXPECT_EQ(Line(First())->EditFlag, 1);
+}
+
+// At the front desk a consumption line is returned only once stored, and
+// deleted only before; the menu shows it before it opens.
+TEST_P(GoodsLines, TheFrontDeskMenuEnablesReturnAndDeleteByTheLine)
+{
+    Open(linestest::kSalesIssue);
+    state.hotelMode = true;
+    const int row = AddEmptyLine();
+    Type(row, "CLCode", QStringLiteral("A001"));
+    ASSERT_TRUE(Line(row));
+    G().SetRow(row);
+    const auto enabled = [this] {
+        QStringList out;
+        std::unique_ptr<QMenu> menu(lines->BuildPopupMenu(6));
+        for (QAction* a : menu ? menu->actions() : QList<QAction*>{})
+            if (a->text() == QStringLiteral("消费退单") || a->text() == QStringLiteral("删除消费"))
+                out << a->text() + (a->isEnabled() ? QStringLiteral(":on") : QStringLiteral(":off"));
+        return out;
+    };
+    EXPECT_EQ(enabled(), (QStringList{"消费退单:off", "删除消费:on"}));
+    Line(row)->IsSaved = true;
+    EXPECT_EQ(enabled(), (QStringList{"消费退单:on", "删除消费:off"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, GoodsLines, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
