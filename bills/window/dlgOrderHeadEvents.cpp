@@ -415,12 +415,10 @@ void dlgOrder::onClick(forms::ControlItem* item)
             const QString tag = ComboTag(field->cmbBox);
             if ((tag == QLatin1String("41") || tag == QLatin1String("42")) && IsInvalidOperMsg(kCategoryFunction, 1))
                 return;
-            if (!forms::PickTypeDetail(*mCtrlItems, *field, false).isEmpty())
-                SetChanged(true);
+            forms::PickTypeDetail(*mCtrlItems, *field, false);
         }
     }
-    // The other pickers hand their choice back through SetControlText or the
-    // lines, which mark the bill; a picker closed without a choice changes nothing.
+    SetChanged(true);
 }
 
 void dlgOrder::openRecordsPicker(int recordsKind, const QString& field)
