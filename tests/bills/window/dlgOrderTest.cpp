@@ -35,6 +35,7 @@
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
@@ -829,6 +830,68 @@ TEST_P(BillWindowTest, TheHeadsGoodsPickerFollowsTheWindowsModality)
     else
         shell::UnregisterWindowClass(QStringLiteral("frmGoods"));
     EXPECT_EQ(GoodsPickerStandIn::shownModal, (QList<bool>{false, true}));
+}
+
+// Stands in for the records window as a party picker: picks the given
+// record, or is closed without a pick.
+class PartyPickerStandIn : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    Q_INVOKABLE void Init(int, QObject* owner) { mOwner = owner; }
+    void showEvent(QShowEvent* e) override
+    {
+        QWidget::showEvent(e);
+        QTimer::singleShot(0, this, [this] {
+            if (!pickedName.isEmpty() && mOwner)
+                shell::CallIfPresent(mOwner, "SetControlText", {QStringLiteral("P01"), pickedName, 1});
+            close();
+        });
+    }
+    static inline QString pickedName;
+
+private:
+    QPointer<QObject> mOwner;
+};
+
+// A party picker opened from the head's button marks the bill changed,
+// whether a party is picked or the picker is closed without one.
+TEST_P(BillWindowTest, AHeadPickerMarksTheBillChangedPickedOrNot)
+{
+    const shell::WindowFactory previous = shell::RegisterWindowClass(
+        QStringLiteral("dlgCustomer"), [](QWidget* owner) { return new PartyPickerStandIn(owner); });
+    struct Case {
+        int kind;
+        const char* field;
+        const char* picked;
+    } cases[] = {
+        {31, "vender", ""}, {31, "vender", "明光眼镜厂"}, {41, "customer", ""}, {41, "customer", "张先生"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.picked);
+        dlgOrder& w = Open(c.kind);
+        ASSERT_FALSE(w.Changed());
+        PartyPickerStandIn::pickedName = QString::fromUtf8(c.picked);
+        auto* button = w.findChild<QPushButton*>(QStringLiteral("cmdframeLine") + QLatin1String(c.field));
+        ASSERT_NE(button, nullptr);
+        // As a person would: in the party's box first, then on its button.
+        forms::ControlItem* party = w.Field(QLatin1String(c.field));
+        ASSERT_NE(party, nullptr);
+        if (party->txtBox)
+            party->txtBox->setFocus();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(Get(w, QLatin1String(c.field)), QString::fromUtf8(c.picked));
+        EXPECT_TRUE(w.Changed());
+        Messages();
+        msgbox::ScriptAnswers({msgbox::Answer::No});
+        EXPECT_TRUE(w.close());
+        EXPECT_EQ(Messages().size(), 1);
+    }
+    if (previous)
+        shell::RegisterWindowClass(QStringLiteral("dlgCustomer"), previous);
+    else
+        shell::UnregisterWindowClass(QStringLiteral("dlgCustomer"));
 }
 
 TEST_P(BillWindowTest, OptionalDatesStayEmptyAndCanBeCleared)
