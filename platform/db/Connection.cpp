@@ -369,10 +369,15 @@ void Connection::forgetPrepared()
     mPrepared.clear();
 }
 
-void Connection::Close()
+void Connection::forgetTables()
 {
     mKeys.clear();
     mShapes.clear();
+}
+
+void Connection::Close()
+{
+    forgetTables();
     mStatistics = {};
     mTxDepth = 0;
     mTxFailed = false;
@@ -547,8 +552,7 @@ bool Connection::RestoreFrom(const QString& file)
         return false;
     }
     forgetPrepared();
-    mKeys.clear();
-    mShapes.clear();
+    forgetTables();
     mStatistics = {};
     sent(what);
     const auto copy = [&] {
@@ -736,8 +740,7 @@ bool Connection::executeOnce(const QString& sql, const QVariantList& params)
     }
     if (changesSchema(sql)) {
         forgetPrepared();
-        mKeys.clear();
-        mShapes.clear();
+        forgetTables();
     }
     std::optional<QSqlQuery> local;
     QSqlQuery* q;

@@ -168,6 +168,8 @@ private:
     void fail(const QString& sql, const QSqlError& error);
     void fail(const QString& sql, const QString& error, bool unique = false);
     void forgetPrepared();
+    // The tables' keys and shapes kept, for after the schema may have changed.
+    void forgetTables();
     // Outside a transaction, a statement that met a lost server connection
     // (or a connection left closed by one) reconnects once and runs again.
     bool retryAfterLoss();
