@@ -155,6 +155,12 @@ bool isReadOnly(const QString& path)
     return fi.exists() && !(fi.permissions() & QFileDevice::WriteOwner);
 }
 
+// True when the person agrees to overwrite the read-only file.
+bool askOverwriteReadOnly(const QString& path)
+{
+    return msgbox::AskYesNo(QLatin1Char('[') + path + QStringLiteral("]是一个只读文件,是否强行覆盖它?"));
+}
+
 }  // namespace
 
 void SetFileDialogHook(FileDialogHook h)
@@ -221,8 +227,7 @@ QString SelectSaveFile(const QString& defaultFile, const QString& typeKey, const
     if (chosen.isEmpty() || chosen.first().isEmpty())
         return {};
     const QString path = chosen.first();
-    if (isReadOnly(path)
-        && !msgbox::AskYesNo(QLatin1Char('[') + path + QStringLiteral("]是一个只读文件,是否强行覆盖它?")))
+    if (isReadOnly(path) && !askOverwriteReadOnly(path))
         return {};
     return path;
 }
@@ -247,7 +252,7 @@ ExportFile SelectExportFile(const QString& defaultFile, const QString& title)
         file.path += file.csv ? QStringLiteral(".csv") : QStringLiteral(".xlsx");
     }
     if (isReadOnly(file.path)) {
-        if (!msgbox::AskYesNo(QLatin1Char('[') + file.path + QStringLiteral("]是一个只读文件,是否强行覆盖它?")))
+        if (!askOverwriteReadOnly(file.path))
             return {};
     } else if (file.path != chosen.first() && !ConfirmOverwrite(file.path, nullptr)) {
         return {};
