@@ -90,10 +90,10 @@ private:
     // Shows the outcome's messages.
     static OpOutcome shown(OpOutcome out);
     OpOutcome buildRelOrderImpl(clsOrder& source, int requestedType, BillLines& lines, const QString& date);
-    // After a saved receipt (31, 53) naming a receiving department, with the
-    // option on: the requisition issue of its stored lines.
     // After a save: the statistics of tables grown past their bound taken anew.
     void keepStatistics(const OpOutcome& out);
+    // After a saved receipt (31, 53) naming a receiving department, with the
+    // option on: the requisition issue of its stored lines.
     void autoRequisition(clsOrder& order, OpOutcome& out);
     // Deletes a stored bill (its stored lines `lines`) with its posting,
     // without the window's guards.
