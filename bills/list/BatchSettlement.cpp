@@ -97,7 +97,7 @@ SettleResult BatchSettlement::Run(bool receivables, const std::vector<SettleRow>
     if (server) {
         QHash<QString, QString> parties;
         if (!mEngine.GetOrdersParties(codes, settled, parties))
-            return failed(QStringLiteral("GetOrdersInfo"));
+            return failed(QStringLiteral("GetOrdersParties"));
         for (const QString& party : std::as_const(parties))
             expected << keylocks::Party(party);
     }
