@@ -8,25 +8,22 @@
 #include "bills/list/RelOrderQuery.h"
 #include "data/TemplateDb.h"
 #include "tests/support/TemplateSets.h"
-#include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestEnv.h"
 
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <QByteArray>
-#include <QDir>
-#include <QFile>
-#include <QIODevice>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <vector>
 
 namespace billlisttest {
@@ -351,11 +348,10 @@ TEST_P(BillListTest, PickerDepartmentFieldHoldsAUserToTheOwnDepartment)
 // message, not only with the bill's number.
 TEST_P(BillListTest, AFailedSettlementLogsTheDatabasesReason)
 {
-    QTemporaryDir program;
-    ASSERT_TRUE(program.isValid());
     const QString keptPath = gProgramPath;
-    gProgramPath = program.path();
-    QDir(gProgramPath).mkpath(QStringLiteral("Log"));
+    const auto restorePath = qScopeGuard([&keptPath] { gProgramPath = keptPath; });
+    testenv::ProgramFolder program;
+    ASSERT_TRUE(program.Enter());
     if (GetParam() == db::Kind::Server) {
         ASSERT_TRUE(acc().Execute(QStringLiteral(
             "CREATE FUNCTION refuse_settlement() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'settlement refused here'; "
@@ -368,14 +364,11 @@ TEST_P(BillListTest, AFailedSettlementLogsTheDatabasesReason)
     }
     BatchSettlement s(acc(), systemDb(), EngineOptions{});
     const SettleResult r = s.Run(true, {{QStringLiteral("S1"), 10}});
-    QFile log(ErrLogPath());
-    const QString logged = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
-    gProgramPath = keptPath;
+    const QStringList logged = testenv::ErrorLogLines();
     EXPECT_FALSE(r.done);
     EXPECT_EQ(r.message, QStringLiteral("生成收款单失败！"));
-    const QStringList lines = logged.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)
-                                  .filter(QLatin1String("dlgFindOrderProcBuildOrder("));
-    ASSERT_EQ(lines.size(), 1) << logged.toStdString();
+    const QStringList lines = logged.filter(QLatin1String("dlgFindOrderProcBuildOrder("));
+    ASSERT_EQ(lines.size(), 1) << logged.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(lines[0].contains(QLatin1String("settlement refused here"))) << lines[0].toStdString();
 }
 
