@@ -39,8 +39,9 @@ public:
                                     .arg(from + count)
                                     .arg(table)));
         // The server counts a session's changes once it is idle; here at once.
-        if (server())
+        if (server()) {
             ASSERT_TRUE(c().Execute(QStringLiteral("SELECT pg_stat_force_next_flush()")));
+        }
     }
     bool has(const QString& table) { return testdb::HasStatistics(c(), table); }
     // The ANALYZE statements `work` sends.
