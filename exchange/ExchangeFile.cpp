@@ -1,5 +1,6 @@
 #include "exchange/ExchangeFile.h"
 
+#include "foundation/ErrorLog.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
@@ -132,6 +133,8 @@ std::shared_ptr<db::Connection> OpenExchangeFile(const QString& path, QString& e
         if (!sheet::MdbReadTable(path, table, rows, error, &within)) {
             if (within.Cancelled() || within.TimedOut())
                 return nullptr;
+            WriteErrLog(QStringLiteral("ExchangeFile"), QStringLiteral(".OpenExchangeFile"), path + QLatin1Char(' ') + table,
+                        error);
             continue;
         }
         QStringList columns;

@@ -247,6 +247,11 @@ std::optional<QString> WarehouseScope::apply(const QString& s, int depth)
     // The clause each bracket level is in, and the token before the current one.
     QList<QString> clause{QString()};
     QString previous;
+    // Whether the token after `previous` stands where a FROM clause names a table.
+    const auto tablePlace = [&] {
+        return previous == QLatin1String("from") || previous == QLatin1String("join")
+               || ((previous == QLatin1String(",") || previous == QLatin1String("(")) && clause.last() == QLatin1String("from"));
+    };
     const int n = static_cast<int>(s.size());
     int i = 0;
     while (i < n) {
@@ -282,11 +287,8 @@ std::optional<QString> WarehouseScope::apply(const QString& s, int depth)
         if (e == i) {
             // Punctuation: a bracket opened right after FROM, JOIN or a comma of
             // the FROM clause groups tables; another one holds an expression or a query.
-            const bool relation = previous == QLatin1String("from") || previous == QLatin1String("join")
-                                  || ((previous == QLatin1String(",") || previous == QLatin1String("("))
-                                      && clause.last() == QLatin1String("from"));
             if (c == QLatin1Char('('))
-                clause.append(relation ? QStringLiteral("from") : QString());
+                clause.append(tablePlace() ? QStringLiteral("from") : QString());
             else if (c == QLatin1Char(')') && clause.size() > 1)
                 clause.removeLast();
             out += c;
@@ -310,10 +312,7 @@ std::optional<QString> WarehouseScope::apply(const QString& s, int depth)
         const QString chain = s.mid(i, e - i);
         i = e;
         const int next = skipBlank(s, e);
-        const bool relation = (previous == QLatin1String("from") || previous == QLatin1String("join")
-                               || ((previous == QLatin1String(",") || previous == QLatin1String("("))
-                                   && clause.last() == QLatin1String("from")))
-                              && parts.size() <= 2 && !(next < n && (s.at(next) == QLatin1Char('(') || s.at(next) == QLatin1Char('.')));
+        const bool relation = tablePlace() && parts.size() <= 2 && !(next < n && (s.at(next) == QLatin1Char('(') || s.at(next) == QLatin1Char('.')));
         if (parts.size() == 1 && !quoted) {
             // A key word moves the clause of its level.
             if (name == QLatin1String("from") || clauseWords().contains(name))

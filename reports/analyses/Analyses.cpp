@@ -68,14 +68,11 @@ bool HasAnalysis(int gridType)
 
 std::optional<QStringList> CostFigures(int gridType)
 {
-    const QStringList ledger{QStringLiteral("QCSumPrice"), QStringLiteral("QCSumP"), QStringLiteral("BQSumPriceIn"),
-                             QStringLiteral("BQSumPriceOut"), QStringLiteral("BQSumPrice"), QStringLiteral("QMSumPrice")};
     switch (gridType) {
     case 64:
-        return QStringList{QStringLiteral("SumCostPrice"), QStringLiteral("SumGain"), QStringLiteral("IncSumGain"),
-                           QStringLiteral("PerSumGain")};
+        return SalesGainCostColumns();
     case 65:
-        return QStringList{QStringLiteral("QCSumPrice"), QStringLiteral("BQSumPrice"), QStringLiteral("BQCusVal2")};
+        return PurchasesAgainstSalesCostColumns();
     case 71:
         return QStringList{QStringLiteral("SumCessP"), QStringLiteral("SumPrice"), QStringLiteral("PerPrice")};
     case 72: {
@@ -87,9 +84,9 @@ std::optional<QStringList> CostFigures(int gridType)
     case 73:
     case 74:
     case 75:
-        return ledger;
+        return LedgerCostColumns();
     case 420:
-        return ledger + QStringList{QStringLiteral("CostPrice")};
+        return LedgerCostColumns() + QStringList{QStringLiteral("CostPrice")};
     case 76:
     case 423:
         return QStringList{QStringLiteral("SumQCSumPrice"), QStringLiteral("SumBQSumPriceIn"), QStringLiteral("SumBQSumPriceOut"),
@@ -98,7 +95,7 @@ std::optional<QStringList> CostFigures(int gridType)
     case 413:
     case 415:
         // Also the prices and amounts of every row but the sales side's.
-        return QStringList{QStringLiteral("CostPrice"), QStringLiteral("SumP")};
+        return DetailLedgerCostColumns();
     default:
         return std::nullopt;
     }

@@ -43,6 +43,17 @@ QString ledgerSums(const QString& factor)
 
 }  // namespace
 
+QStringList LedgerCostColumns()
+{
+    return {QStringLiteral("QCSumPrice"), QStringLiteral("QCSumP"), QStringLiteral("BQSumPriceIn"),
+            QStringLiteral("BQSumPriceOut"), QStringLiteral("BQSumPrice"), QStringLiteral("QMSumPrice")};
+}
+
+QStringList DetailLedgerCostColumns()
+{
+    return {QStringLiteral("CostPrice"), QStringLiteral("SumP")};
+}
+
 QStringList GetExtraDetailFields(const QStringList& fields, const QStringList& workColumns, const QStringList& viewColumns)
 {
     static const QStringList optional{QStringLiteral("pihao"),    QStringLiteral("fcode"),    QStringLiteral("poscode"),
@@ -120,8 +131,7 @@ AnalysisResult StockLedger(AnalysisRun& run, const AnalysisInput& in)
     grouped.sql += QStringLiteral(") t GROUP BY ") + gl;
     run.fill(w, cols, grouped);
     // Every value of the ledger is at cost, or at purchase price before the period.
-    run.withholdCost(w, {QStringLiteral("QCSumPrice"), QStringLiteral("QCSumP"), QStringLiteral("BQSumPriceIn"),
-                         QStringLiteral("BQSumPriceOut"), QStringLiteral("BQSumPrice"), QStringLiteral("QMSumPrice")});
+    run.withholdCost(w, LedgerCostColumns());
     if (in.hideZeroClosing)
         run.exec({QStringLiteral("DELETE FROM %1 WHERE QMAmount = 0").arg(w)});
 
@@ -223,7 +233,7 @@ AnalysisResult StockDetailLedger(AnalysisRun& run, const AnalysisInput& in)
     moves += in.condition;
     run.exec(moves);
     // Cost, and every price and amount but the sales side's: those are purchase prices or cost.
-    run.withholdCost(w, {QStringLiteral("CostPrice"), QStringLiteral("SumP")});
+    run.withholdCost(w, DetailLedgerCostColumns());
     run.withholdCost(w, {QStringLiteral("Price"), QStringLiteral("CJPrice"), QStringLiteral("SumPrice"), QStringLiteral("SumHK")},
                      QStringLiteral("COALESCE(OrderType, 0) NOT IN (%1)").arg(kSalesKinds));
     if (in.hideNoMovement)

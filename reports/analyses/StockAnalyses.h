@@ -16,6 +16,11 @@ class AnalysisRun;
 AnalysisResult StockLedger(AnalysisRun& run, const AnalysisInput& in);
 // Opening row, every movement and closing row per goods (405 per warehouse, 413, 415).
 AnalysisResult StockDetailLedger(AnalysisRun& run, const AnalysisInput& in);
+// The figures at cost or purchase price of the ledger's work table (73, 74,
+// 75, 420) and of the detail ledger's rows (405, 413, 415; there also every
+// price and amount but the sales side's).
+QStringList LedgerCostColumns();
+QStringList DetailLedgerCostColumns();
 // The optional detail columns (batch, storage place, texts, departments ...)
 // that the movement view has, the work table has too and the field list does
 // not name yet, in the view's order and spelling.

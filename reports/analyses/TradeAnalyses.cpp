@@ -115,6 +115,17 @@ double GainChangePercent(double gain, double previous)
     return previous == 0 ? 0 : (gain - previous) * 100 / previous;
 }
 
+QStringList SalesGainCostColumns()
+{
+    return {QStringLiteral("SumCostPrice"), QStringLiteral("SumGain"), QStringLiteral("IncSumGain"),
+            QStringLiteral("PerSumGain")};
+}
+
+QStringList PurchasesAgainstSalesCostColumns()
+{
+    return {QStringLiteral("QCSumPrice"), QStringLiteral("BQSumPrice"), QStringLiteral("BQCusVal2")};
+}
+
 AnalysisResult SalesGainByMonth(AnalysisRun& run, const AnalysisInput& in)
 {
     run.step(QStringLiteral("正在进行商品计算分析"));
@@ -149,8 +160,7 @@ AnalysisResult SalesGainByMonth(AnalysisRun& run, const AnalysisInput& in)
                       .arg(num(per))});
         previous = gain;
     }
-    run.withholdCost(w, {QStringLiteral("SumCostPrice"), QStringLiteral("SumGain"), QStringLiteral("IncSumGain"),
-                         QStringLiteral("PerSumGain")});
+    run.withholdCost(w, SalesGainCostColumns());
     // Twelve month rows in order; the total adds up the amounts only (the
     // grid definition's sum rules leave the month and the changes out).
     auto rs = run.open({QStringLiteral("SELECT * FROM %1 ORDER BY Month").arg(w)});
@@ -186,7 +196,7 @@ AnalysisResult PurchasesAgainstSales(AnalysisRun& run, const AnalysisInput& in)
                   .arg(w, Quotient(QStringLiteral("BQSumPrice"), QStringLiteral("QMSumPrice")),
                        Quotient(QStringLiteral("QMAmount"), QStringLiteral("QCAmount")))});
     // Purchases are at cost; the balance and its share of the sales follow from them.
-    run.withholdCost(w, {QStringLiteral("QCSumPrice"), QStringLiteral("BQSumPrice"), QStringLiteral("BQCusVal2")});
+    run.withholdCost(w, PurchasesAgainstSalesCostColumns());
     auto rs = run.open({QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(w, gl)});
     return run.finish(std::move(rs), GridLoad::Sums, false, in.total);
 }

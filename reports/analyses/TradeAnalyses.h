@@ -4,6 +4,8 @@
 
 #include "reports/analyses/AnalysisInput.h"
 
+#include <QStringList>
+
 namespace reports {
 
 class AnalysisRun;
@@ -20,6 +22,9 @@ AnalysisResult SalesGainByMonth(AnalysisRun& run, const AnalysisInput& in);
 // A month's change of gain in per cent of the month before's gain, whose sign
 // it keeps (from -100 to 50 is -150); 0 after a month without gain.
 double GainChangePercent(double gain, double previous);
+// The figures of 64 and 65 that are at cost or computed from it.
+QStringList SalesGainCostColumns();
+QStringList PurchasesAgainstSalesCostColumns();
 // Purchases against sales per goods row in the period (65).
 AnalysisResult PurchasesAgainstSales(AnalysisRun& run, const AnalysisInput& in);
 // Totals per partner and currency of the report's own query, converted into
