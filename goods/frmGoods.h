@@ -77,7 +77,6 @@ public:
     // After an edit: the current goods' names into its bill lines; false
     // (with a message) when they could not be written.
     bool SyncEditedGoods();
-    // Prints the current goods (mode 0) or opens its template for design (1).
     // Preview (0) or template design (1) of the current goods with its
     // components, through the template the last loaded tab names.
     void ProcPrintPreview(int mode);

@@ -50,8 +50,10 @@ QString GoodsCodeRefusal(db::Connection& conn, const QString& code, const QStrin
             continue;
         auto rs = conn.OpenRecordset(QStringLiteral("Select BillCode From %1 Where CLCode=?").arg(QLatin1String(table)),
                                      {code});
-        if (!rs)
+        if (!rs) {
+            WriteErrLog(QStringLiteral("mdlDoc"), QStringLiteral("ObjectReCode"), code, conn.LastErrorText());
             return QStringLiteral("[") + code + name + QStringLiteral("]无法检查单据使用情况，不能修改编码！");
+        }
         if (rs->RecordCount() > 0) {
             rs->MoveFirst();
             return QStringLiteral("[") + code + name + QStringLiteral("]已被单据[") + rs->Text(0)

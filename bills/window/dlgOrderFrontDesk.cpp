@@ -140,14 +140,14 @@ void dlgOrder::ProcPrintPreviewEx(bool unprintedOnly)
 {
     if (!mFrontDesk || !gDbAdo || IsInvalidOperMsg(mState.msgId, 7))
         return;
+    const QString path = print::TemplatePath(gDftPathRpt, mKind.parentPath, cmbFile->currentText());
+    if (!print::TemplateFound(path, this))
+        return;
     db::Connection& conn = *gDbAdo;
     const FrontDeskPrint desk = mFrontDesk->PrintData();
     const clsOrder none;
     const QHash<QString, QString> parms = BuildRptParm(conn, mcOrder ? *mcOrder : none, mKind.tableProp);
     const auto head = BuildPrintHeadSql(conn, desk, mKind.tableName);
-    const QString path = print::TemplatePath(gDftPathRpt, mKind.parentPath, cmbFile->currentText());
-    if (!print::TemplateFound(path, this))
-        return;
     const report::DataSet headData = head ? report::DataSet::FromRecordset(*head) : report::DataSet();
     // Each printer gets the lines of its goods groups.
     for (const GroupPrint& g : BuildGroupPrints(conn, desk.room.BillCode, unprintedOnly)) {

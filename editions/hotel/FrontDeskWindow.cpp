@@ -879,8 +879,11 @@ bool FrontDeskWindow::writeRecords()
     // The step's own records.
     ok = ok && SavePropEx(s);
     if (!ok || !tx.Commit()) {
-        WriteErrLog(kWindowSource, QStringLiteral("SaveOrderEx"), {}, conn.LastErrorText());
-        msgbox::Warn(QStringLiteral("保存失败：") + conn.LastErrorText(), &mWindow);
+        // Rolled back before the clerk is told: nothing stays locked behind the message.
+        const QString error = conn.LastErrorText();
+        tx.Rollback();
+        WriteErrLog(kWindowSource, QStringLiteral("SaveOrderEx"), {}, error);
+        msgbox::Warn(QStringLiteral("保存失败：") + error, &mWindow);
         return false;
     }
     return true;
