@@ -253,7 +253,8 @@ void saveLikeWindow(benchmark::State& state, db::Kind kind, const History& h, co
     BillOps ops(*c, EngineOptions{}, &systemDb());
     grid::Grid anti;
     antiRows(anti);
-    ops.SetExtraWrite([&](const clsOrder& order) { return SaveDetail(*c, anti, order); });
+    ops.SetExtraWrite([&](const clsOrder& order, bool fresh) { return SaveDetail(*c, anti, order, fresh); },
+                      {QLatin1String(kDetailTable)});
     long statements = 0;
     for (auto _ : state) {
         clsOrder order;
@@ -264,8 +265,7 @@ void saveLikeWindow(benchmark::State& state, db::Kind kind, const History& h, co
             state.SkipWithError("the save failed");
         // The window reads the saved head back.
         clsOrder reread;
-        if (!ops.Load(reread, 41, order.Code)
-            || !c->OpenRecordset(QStringLiteral("Select Agio From JXC_IOCK Where OrderType=? And Code=?"), {41, order.Code}))
+        if (!ops.Load(reread, 41, order.Code, true))
             state.SkipWithError("the saved bill could not be read");
         statements = count.n;
         msgbox::TakeShown();
@@ -391,7 +391,8 @@ void rawInserts(benchmark::State& state, db::Kind kind, const History& h)
     BillOps ops(*c, EngineOptions{}, &systemDb());
     grid::Grid anti;
     antiRows(anti);
-    ops.SetExtraWrite([&](const clsOrder& o) { return SaveDetail(*c, anti, o); });
+    ops.SetExtraWrite([&](const clsOrder& o, bool fresh) { return SaveDetail(*c, anti, o, fresh); },
+                      {QLatin1String(kDetailTable)});
     InsertedColumns written;
     const bool saved = ops.Save(order, lines).done;
     db::Connection::SetStatementHook({});

@@ -130,7 +130,8 @@ bool LinesMoveGoods(int t)
 OrderInfo InitOrderInfo(db::Connection& sys, int id)
 {
     OrderInfo info;
-    const auto rs = sys.OpenRecordset(QStringLiteral("Select * From OrderList Where ID =?"), {id});
+    // Read once per connection until it writes (the designer changing a kind).
+    const auto rs = sys.OpenKept(QStringLiteral("Select * From OrderList Where ID =?"), {id});
     if (!rs) {
         WriteErrLog(kEngineModule, QStringLiteral("InitOrderInfo"), {}, sys.LastErrorText());
         return info;
@@ -168,7 +169,7 @@ bool BillEngine::exec(const QString& proc, const QString& sql, const QVariantLis
 
 // ---------------------------------------------------------------- heads
 
-bool BillEngine::GetOrderInfo(clsOrder& order, int orderType, bool* failed)
+bool BillEngine::GetOrderInfo(clsOrder& order, int orderType, bool* failed, QString* ownAgio)
 {
     if (failed)
         *failed = false;
@@ -188,6 +189,8 @@ bool BillEngine::GetOrderInfo(clsOrder& order, int orderType, bool* failed)
         return false;
     rs->MoveFirst();
     readHead(*rs, order);
+    if (ownAgio)
+        *ownAgio = rs->Text(QStringLiteral("Agio"));
     return true;
 }
 
@@ -264,12 +267,12 @@ bool BillEngine::AddEditOrder(clsOrder& order, int mode)
     QString action;
     int id = 0;
     if (mode == 2) {
-        const std::optional<int> newId = GetNewID(mConn, table);
-        if (!newId) {
+        const std::optional<int> next = newId(table);
+        if (!next) {
             logErr(QStringLiteral("AddEditOrder"), table);
             return false;
         }
-        id = *newId;
+        id = *next;
         rs = mConn.NewRows(table);
         if (!rs) {
             logErr(QStringLiteral("AddEditOrder"), order.Code);
@@ -302,6 +305,13 @@ bool BillEngine::AddEditOrder(clsOrder& order, int mode)
     if (mode == 2)
         mTotals.NoteNew(table, order.Code);
     return AddLogInfo(order, action);
+}
+
+std::optional<int> BillEngine::newId(const QString& table)
+{
+    if (const auto offered = mOfferedIds.take(table.toLower()); offered > 0 && mConn.TransactionDepth() > 0)
+        return offered;
+    return GetNewID(mConn, table);
 }
 
 bool BillEngine::IsExistOrder(const clsOrder& order, bool* failed)

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -90,8 +91,9 @@ public:
 
     // Bill heads.
     // The stored head of the order's number and type; false when there is
-    // none or the query failed (`failed` then set).
-    bool GetOrderInfo(clsOrder& order, int orderType, bool* failed = nullptr);
+    // none or the query failed (`failed` then set). `ownAgio` gets the text of
+    // the row's own Agio column, which the head's member discount reads over.
+    bool GetOrderInfo(clsOrder& order, int orderType, bool* failed = nullptr, QString* ownAgio = nullptr);
     // The stored heads of bills of one type, read in one statement a few
     // hundred codes at a time, by code; a code with no bill is missing.
     // `columns` (with Code and OrderType) narrows what is read. False
@@ -136,7 +138,12 @@ public:
     {
         mPosting.End();
         mTotals.Clear();
+        mOfferedIds.clear();
     }
+    // A new id of the table that the posting's operation read under the
+    // table's allocation lock in a statement of its own (NewIdAfter); the
+    // table's next new row takes it instead of looking one up.
+    void OfferNewId(const QString& table, int id) { mOfferedIds.insert(table.toLower(), id); }
     StockPosting& posting() { return mPosting; }
     // Recounts the stored stock of the line's goods in the warehouse.
     bool RecountStock(const QString& billCode, const QString& ckName, clsMtl& line);
@@ -235,6 +242,8 @@ private:
     std::unique_ptr<db::Recordset> clearLines(const QString& proc, const QString& table, const QString& billCode);
     // Takes the next id of the line table and appends a row.
     bool newLineRow(const QString& proc, const QString& table, db::Recordset& rs, int& id);
+    // The offered id of the table, once, or the next one looked up (GetNewID).
+    std::optional<int> newId(const QString& table);
     bool storeRow(const QString& proc, db::Recordset& rs);
     // Appends the goods line as a row of the bill (not yet stored).
     bool newGoodsRow(const QString& proc, const QString& table, db::Recordset& rs, const clsOrder& order, clsMtl& line,
@@ -260,6 +269,7 @@ private:
     db::Connection& mConn;
     EngineOptions mOpt;
     IdRunState mIdRun;
+    QHash<QString, int> mOfferedIds;  // lower-case table -> id
     StockPosting mPosting;
     PartyTotals mTotals;
 };

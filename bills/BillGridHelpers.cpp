@@ -59,10 +59,10 @@ bool loadRows(db::Connection& conn, grid::Grid& g, const QString& sql, const QSt
 
 }  // namespace
 
-bool SaveDetail(db::Connection& conn, grid::Grid& g, const clsOrder& order)
+bool SaveDetail(db::Connection& conn, grid::Grid& g, const clsOrder& order, bool fresh)
 {
     const QString proc = QStringLiteral("SaveDetail");
-    if (!conn.Execute(QStringLiteral("Delete From JXC_IOCKCJBAnti Where BillCode=?"), {order.Code})) {
+    if (!fresh && !conn.Execute(QStringLiteral("Delete From JXC_IOCKCJBAnti Where BillCode=?"), {order.Code})) {
         WriteErrLog(kGridModule, proc, QStringLiteral("cOrder"), conn.LastErrorText());
         return false;
     }

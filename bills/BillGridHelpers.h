@@ -14,8 +14,11 @@ class clsOrder;
 
 // Replaces the bill's anti-counterfeit codes by the grid's rows (columns
 // "CLCode", "BarCode", "AntiCode", "Amount"). False when a statement failed
-// (logged); the caller's transaction then rolls back.
-bool SaveDetail(db::Connection& conn, grid::Grid& grid, const clsOrder& order);
+// (logged); the caller's transaction then rolls back. `fresh`: the caller
+// found no code stored under the bill's number, so none is cleared.
+bool SaveDetail(db::Connection& conn, grid::Grid& grid, const clsOrder& order, bool fresh = false);
+// The table SaveDetail writes.
+inline constexpr const char* kDetailTable = "JXC_IOCKCJBAnti";
 // Fills the grid with the bill's anti-counterfeit codes; false on failure.
 bool LoadDetail(db::Connection& conn, grid::Grid& grid, const clsOrder& order);
 // Fills the grid with the bill's review rows; false on failure.

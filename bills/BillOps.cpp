@@ -3,6 +3,7 @@
 #include "bills/clsOrder.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/KeyLocks.h"
+#include "foundation/NewId.h"
 #include "foundation/NumberText.h"
 #include "goods/RecordMapping.h"
 #include "goods/StockLedger.h"
@@ -102,10 +103,15 @@ void BillOps::failed(OpOutcome& out, const QString& proc, QString message)
     out.done = false;
 }
 
-bool BillOps::Load(clsOrder& order, int orderType, const QString& code)
+bool BillOps::Load(clsOrder& order, int orderType, const QString& code, bool ownAgio)
 {
     order.Code = code;
-    return mEngine.GetOrderInfo(order, orderType);
+    QString agio;
+    if (!mEngine.GetOrderInfo(order, orderType, nullptr, ownAgio ? &agio : nullptr))
+        return false;
+    if (const auto v = ownAgio ? StrictNumber(agio) : std::nullopt)
+        order.Agio = *v;
+    return true;
 }
 
 QStringList BillOps::LockSet(const clsOrder& order, const BillLines& lines, const clsMtl* assembly)
@@ -397,13 +403,13 @@ bool BillOps::markAllotted(clsOrder& order)
                          {order.DDState, order.Code});
 }
 
-bool BillOps::saveProp(clsOrder& order, BillLines& lines, clsMtl* assembly, const BillLines& old)
+bool BillOps::saveProp(clsOrder& order, BillLines& lines, clsMtl* assembly, const BillLines& old, bool fresh)
 {
     const int t = order.OrderType();
     const QString lineTable = GetOrderDetailTable(t);
     if (LineKindOf(t) == 0)
         return mEngine.UpdateCrmInfoByOrder(order);
-    if (!lineTable.isEmpty()
+    if (!lineTable.isEmpty() && !fresh
         && !mConn.Execute(QStringLiteral("Delete From ") + lineTable + QStringLiteral(" Where BillCode =?"), {order.Code}))
         return false;
     bool ok = true;
@@ -568,14 +574,10 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly)
         return out;
     }
     order.OperType = 2;
-    if (order.Code.isEmpty()) {
-        const OrderInfo info = mSys ? InitOrderInfo(*mSys, t) : OrderInfo{};
-        QString date = order.BillDate;
-        order.Code = GetOrderCodeOn(mConn, mEngine.options().UserID, t, info.PreCode, info.Format, date);
-        if (order.Code.isEmpty() || !mEngine.posting().Adopt(order.Code)) {
-            failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
-            return out;
-        }
+    bool fresh = false;
+    if (!takeNewKeys(order, fresh)) {
+        failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
+        return out;
     }
     if (order.BillDate.isEmpty())
         order.BillDate = mapping::NowText();
@@ -584,8 +586,8 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly)
     order.YSFMoney = 0;
     order.YTMoney = 0;
     bool ok = mEngine.AddOrder(order) && mEngine.UpdateOwnMoney(order);
-    ok = ok && saveProp(order, lines, assembly, BillLines{});
-    ok = ok && (!mExtraWrite || mExtraWrite(order));
+    ok = ok && saveProp(order, lines, assembly, BillLines{}, fresh);
+    ok = ok && (!mExtraWrite || mExtraWrite(order, fresh));
     if (!ok || !tx.Commit()) {
         order.ID = 0;
         failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
@@ -594,6 +596,62 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly)
     out.done = true;
     out.messages.emplace_back(QStringLiteral("已经成功保存到数据库中!"), msgbox::Icon::Information);
     return out;
+}
+
+bool BillOps::takeNewKeys(clsOrder& order, bool& fresh)
+{
+    fresh = false;
+    const int t = order.OrderType();
+    QStringList idTables{GetOrderTable(t)};
+    const QString lineTable = GetOrderDetailTable(t);
+    if (!lineTable.isEmpty())
+        idTables << lineTable;
+    // The tables whose rows under the number the save clears before writing.
+    QStringList cleared = mExtraWrite ? mExtraTables : QStringList();
+    if (!lineTable.isEmpty() && LineKindOf(t) != 0)
+        cleared.prepend(lineTable);
+    NumberReads reads;
+    for (const QString& table : std::as_const(idTables))
+        reads.withCount << MaxIdExpression(table);
+    reads.withFirstCheck = [&cleared](const QString& code) {
+        std::pair<QStringList, QVariantList> check;
+        for (const QString& table : std::as_const(cleared)) {
+            check.first << QStringLiteral("(Select Count(*) From ") + table + QStringLiteral(" Where BillCode=?)");
+            check.second << code;
+        }
+        return check;
+    };
+    if (reads.withCount.contains(QString()))
+        return false;
+    if (order.Code.isEmpty()) {
+        const OrderInfo info = mSys ? InitOrderInfo(*mSys, t) : OrderInfo{};
+        QString date = order.BillDate;
+        order.Code = GetOrderCodeOn(mConn, mEngine.options().UserID, t, info.PreCode, info.Format, date, &reads);
+        if (order.Code.isEmpty() || !mEngine.posting().Adopt(order.Code))
+            return false;
+    } else {
+        // A number of the person's own: the same look-ups in one statement.
+        const auto [columns, values] = reads.withFirstCheck(order.Code);
+        const auto rs = mConn.OpenRecordset(QStringLiteral("Select ") + (reads.withCount + columns).join(QStringLiteral(", ")),
+                                            values);
+        if (!rs || rs->Eof()) {
+            WriteErrLog(kOpsSource, QStringLiteral("ProcSaveOrder"), order.Code, mConn.LastErrorText());
+            return false;
+        }
+        for (int i = 0; i < rs->FieldCount(); ++i)
+            (i < reads.withCount.size() ? reads.counted : reads.checked) << rs->Value(i);
+    }
+    if (reads.counted.size() != idTables.size())
+        return false;
+    for (qsizetype i = 0; i < idTables.size(); ++i) {
+        const std::optional<int> id = NewIdAfter(reads.counted.at(i), idTables.at(i));
+        if (!id)
+            return false;
+        mEngine.OfferNewId(idTables.at(i), *id);
+    }
+    fresh = reads.checked.size() == cleared.size()
+         && std::all_of(reads.checked.cbegin(), reads.checked.cend(), [](const QVariant& n) { return n.toDouble() == 0; });
+    return true;
 }
 
 OpOutcome BillOps::modifyImpl(clsOrder& order, BillLines& lines, clsMtl* assembly)
@@ -645,7 +703,7 @@ void BillOps::modifyStored(clsOrder& order, const clsOrder& current, const BillL
         if ((kind == 1 && !checkLines(order, lines, out)) || !checkSettlement(order, lines, out))
             return;
     }
-    if (!runModify(order, current, old, lines, assembly) || (mExtraWrite && !mExtraWrite(order)) || !tx.Commit()) {
+    if (!runModify(order, current, old, lines, assembly) || (mExtraWrite && !mExtraWrite(order, false)) || !tx.Commit()) {
         failed(out, QStringLiteral("ProcOrder"), QStringLiteral("保存失败"));
         return;
     }

@@ -60,8 +60,16 @@ public:
     OpOutcome Save(clsOrder& order, BillLines& lines, clsMtl* assembly = nullptr);
     // A write of the caller's (the bill window's anti-counterfeit codes) that
     // a save or modify runs in its transaction after the head and lines; its
-    // failure fails the whole save.
-    void SetExtraWrite(std::function<bool(const clsOrder&)> write) { mExtraWrite = std::move(write); }
+    // failure fails the whole save. `tables` are the tables it writes rows of
+    // the bill's number to: a new bill looks whether any row is stored under
+    // its number there with its other look-ups, and `fresh` tells the write
+    // that none is (nothing to clear first).
+    using ExtraWrite = std::function<bool(const clsOrder& order, bool fresh)>;
+    void SetExtraWrite(ExtraWrite write, QStringList tables = {})
+    {
+        mExtraWrite = std::move(write);
+        mExtraTables = std::move(tables);
+    }
     // The Edit command on a stored bill: its guards, no save checks.
     OpOutcome Modify(clsOrder& order, BillLines& lines, clsMtl* assembly = nullptr);
     OpOutcome Delete(clsOrder& order);
@@ -78,7 +86,9 @@ public:
     OpOutcome BuildRelOrder(clsOrder& source, int requestedType, BillLines& lines, const QString& date = {});
 
     // Loads a stored head by type and number; false when there is none.
-    bool Load(clsOrder& order, int orderType, const QString& code);
+    // `ownAgio`: the discount is the head row's own (Agio), not the member
+    // discount the head's reading puts over it.
+    bool Load(clsOrder& order, int orderType, const QString& code, bool ownAgio = false);
 
     // The lock keys of an operation on the bill: the bill itself, its party,
     // the goods of its lines and the bills they reference. An operation that
@@ -139,8 +149,13 @@ private:
     // The line check of stock bills; false when the save stops.
     bool checkLines(clsOrder& order, BillLines& lines, OpOutcome& out);
     // Deletes and rewrites the lines and posts them; `old` are the lines the
-    // bill had before.
-    bool saveProp(clsOrder& order, BillLines& lines, clsMtl* assembly, const BillLines& old);
+    // bill had before; `fresh`: no line is stored under the number.
+    bool saveProp(clsOrder& order, BillLines& lines, clsMtl* assembly, const BillLines& old, bool fresh = false);
+    // A new bill's number when it has none, and its head's and lines' ids,
+    // read under the save's locks in the numbering's statements (or in one
+    // of their own); `fresh` when no line or extra row is stored under the
+    // number. False when a look-up failed.
+    bool takeNewKeys(clsOrder& order, bool& fresh);
     // A requirement (bill type 7) after its lines: DDState "已分" when every
     // line is allotted, else empty.
     bool markAllotted(clsOrder& order);
@@ -177,5 +192,6 @@ private:
     db::Connection& mConn;
     db::Connection* mSys;
     BillEngine mEngine;
-    std::function<bool(const clsOrder&)> mExtraWrite;
+    ExtraWrite mExtraWrite;
+    QStringList mExtraTables;
 };

@@ -626,12 +626,12 @@ bool BillEngine::newLineRow(const QString& proc, const QString& table, db::Recor
         rs.AddNew();
         return true;
     }
-    const std::optional<int> newId = GetNewID(mConn, table);
-    if (!newId) {
+    const std::optional<int> next = newId(table);
+    if (!next) {
         logErr(proc, table);
         return false;
     }
-    id = *newId;
+    id = *next;
     if (mIdRun.table == table && mConn.TransactionDepth() > 0)
         mIdRun.last = id;
     rs.AddNew();

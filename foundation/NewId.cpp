@@ -63,6 +63,16 @@ void lockAllocation(db::Connection& conn, const QString& table)
         keylocks::Take(conn, {}, {keylocks::IdAllocation(table)});
 }
 
+// The next id after the largest; nothing (logged) beyond the 32-bit keys.
+std::optional<int> after(double max, const QString& proc, const QString& table)
+{
+    if (const auto n = RoundToInt32(max + 1))
+        return *n;
+    WriteErrLog(QStringLiteral("mdlIndex"), proc, table,
+                QStringLiteral("数值 %1 超出整数范围").arg(GeneralNumberText(max + 1)));
+    return std::nullopt;
+}
+
 // The next id after the largest; nothing (logged) when the query failed or
 // the next id lies beyond the 32-bit keys.
 std::optional<int> nextOf(db::Connection& conn, const std::optional<double>& max, const QString& proc,
@@ -72,11 +82,7 @@ std::optional<int> nextOf(db::Connection& conn, const std::optional<double>& max
         WriteErrLog(QStringLiteral("mdlIndex"), proc, table, conn.LastErrorText());
         return std::nullopt;
     }
-    if (const auto n = RoundToInt32(*max + 1))
-        return *n;
-    WriteErrLog(QStringLiteral("mdlIndex"), proc, table,
-                QStringLiteral("数值 %1 超出整数范围").arg(GeneralNumberText(*max + 1)));
-    return std::nullopt;
+    return after(*max, proc, table);
 }
 
 }  // namespace
@@ -110,4 +116,23 @@ std::optional<int> GetNewIDOfMonth(db::Connection& conn, const QString& tableNam
                   aggregate(conn, OnFailure::EndTransaction, QStringLiteral("max"), tableName, fieldOrId(fieldName), where,
                             {billDate.year(), billDate.month()}),
                   QStringLiteral("GetNewIDOfMonth"), tableName);
+}
+
+QString MaxIdExpression(const QString& tableName)
+{
+    if (!db::sql::IsIdentifier(tableName))
+        return {};
+    return QStringLiteral("(select max(ID) from %1)").arg(tableName);
+}
+
+std::optional<int> NewIdAfter(const QVariant& max, const QString& tableName)
+{
+    bool ok = true;
+    const double value = max.isNull() ? 0 : max.toDouble(&ok);
+    if (!ok) {
+        WriteErrLog(QStringLiteral("mdlIndex"), QStringLiteral("GetNewID"), tableName,
+                    QStringLiteral("不是数值: ") + max.toString());
+        return std::nullopt;
+    }
+    return after(value, QStringLiteral("GetNewID"), tableName);
 }

@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
@@ -29,3 +30,11 @@ std::optional<int> GetNewID(db::Connection& conn, const QString& tableName, cons
 // (logged) for a failed query.
 std::optional<int> GetNewIDOfMonth(db::Connection& conn, const QString& tableName, const QString& fieldName = {},
                                    const QDate& billDate = QDate::currentDate());
+
+// For a caller that reads the largest id within a statement of its own,
+// inside the transaction that inserts the row and after taking the table's
+// allocation lock (keylocks::IdAllocation) as GetNewID does: the expression
+// that reads it (empty for a name that is no identifier), and the new id
+// from the value it read (nothing, logged, beyond the 32-bit keys).
+QString MaxIdExpression(const QString& tableName);
+std::optional<int> NewIdAfter(const QVariant& max, const QString& tableName);

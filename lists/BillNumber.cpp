@@ -120,28 +120,39 @@ void lockNumbering(db::Connection& conn, const QString& table)
         throw Failure{conn.LastErrorText()};
 }
 
-qint64 countRows(db::Connection& conn, const QString& sql, const QVariantList& params)
+// The first column of a one-row statement, `sql`; with columns to read
+// beside it, they come back in `more`.
+QVariant readWith(db::Connection& conn, const QString& sql, const QVariantList& params, const QStringList& columns = {},
+                  const QVariantList& columnValues = {}, QVariantList* more = nullptr)
 {
-    const auto rs = conn.OpenRecordset(sql, params);
+    const bool folded = !columns.isEmpty();
+    const auto rs = folded ? conn.OpenRecordset(QStringLiteral("Select (") + sql + QStringLiteral("), ")
+                                                    + columns.join(QStringLiteral(", ")),
+                                                params + columnValues)
+                           : conn.OpenRecordset(sql, params);
     if (!rs || rs->Eof())
         throw Failure{conn.LastErrorText()};
-    return qRound64(rs->Number(rs->FieldName(0)));
+    if (more) {
+        more->clear();
+        for (int i = 1; i < rs->FieldCount(); ++i)
+            more->append(rs->Value(i));
+    }
+    return rs->Value(0);
 }
 
-bool codeExists(db::Connection& conn, const QString& table, const QString& codeField, const QString& code)
+qint64 countRows(db::Connection& conn, const QString& sql, const QVariantList& params, NumberReads* reads = nullptr)
 {
-    const auto rs = conn.OpenRecordset(
-        QStringLiteral("Select Count(*) From ") + table + QStringLiteral(" Where ") + codeField + QStringLiteral(" =?"),
-        {code});
-    if (!rs || rs->Eof())
-        throw Failure{conn.LastErrorText()};
-    return rs->Number(rs->FieldName(0)) > 0;
+    const QVariant n = reads ? readWith(conn, sql, params, reads->withCount, reads->withCountValues, &reads->counted)
+                             : readWith(conn, sql, params);
+    return qRound64(n.toDouble());
 }
 
 // The first running number from count + 1 on whose candidate no row holds.
 QString firstFree(db::Connection& conn, const QString& table, const QString& codeField, qint64 count,
-                  const std::function<QString(qint64)>& candidateOf)
+                  const std::function<QString(qint64)>& candidateOf, NumberReads* reads = nullptr)
 {
+    const QString sql =
+        QStringLiteral("Select Count(*) From ") + table + QStringLiteral(" Where ") + codeField + QStringLiteral(" =?");
     QString previous;
     for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
         const qint64 n = count + 1 + attempt;
@@ -150,7 +161,16 @@ QString firstFree(db::Connection& conn, const QString& table, const QString& cod
         const QString candidate = candidateOf(n);
         if (attempt > 0 && candidate == previous)
             throw Failure{QStringLiteral("编号格式不含流水号: ") + candidate};
-        if (!codeExists(conn, table, codeField, candidate))
+        QVariant held;
+        if (attempt == 0 && reads && reads->withFirstCheck) {
+            const auto [columns, values] = reads->withFirstCheck(candidate);
+            held = readWith(conn, sql, {candidate}, columns, values, &reads->checked);
+            if (held.toDouble() > 0)
+                reads->checked.clear();
+        } else {
+            held = readWith(conn, sql, {candidate});
+        }
+        if (held.toDouble() == 0)
             return candidate;
         previous = candidate;
     }
@@ -201,7 +221,7 @@ QString GetOrderCode(int orderType, const QString& preCode, const QString& forma
 }
 
 QString GetOrderCodeOn(db::Connection& conn, int userId, int orderType, const QString& preCode,
-                       const QString& format, QString& billDate)
+                       const QString& format, QString& billDate, NumberReads* reads)
 {
     try {
         if (billDate.isEmpty())
@@ -219,18 +239,21 @@ QString GetOrderCodeOn(db::Connection& conn, int userId, int orderType, const QS
         lockNumbering(conn, table);
         qint64 count = 0;
         if (period == Period::All) {
-            count = countRows(conn, QStringLiteral("Select Count(*) From ") + table, {});
+            count = countRows(conn, QStringLiteral("Select Count(*) From ") + table, {}, reads);
         } else {
             const auto [from, to] = boundsOf(period, *date);
             count = countRows(conn,
                               QStringLiteral("Select Count(*) From ") + table
                                   + QStringLiteral(" Where OrderType =? And BillDate>=? And BillDate<?"),
-                              {orderType, dateText(from), dateText(to)});
+                              {orderType, dateText(from), dateText(to)}, reads);
         }
         const QString user = userPart(userId);
-        return firstFree(conn, table, QStringLiteral("Code"), count, [&](qint64 n) {
-            return compose(f, false, preCode, *date, user, n).value_or(user + FormatRunningNumber(n, format));
-        });
+        return firstFree(
+            conn, table, QStringLiteral("Code"), count,
+            [&](qint64 n) {
+                return compose(f, false, preCode, *date, user, n).value_or(user + FormatRunningNumber(n, format));
+            },
+            reads);
     } catch (const Failure& e) {
         WriteErrLog(errlog::kSystem, QStringLiteral("GetOrderCode"), QString(), e.text);
         return {};

@@ -25,6 +25,11 @@
 // new ids (GetNewID), so that the two locks are always taken in one order.
 
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <functional>
+#include <utility>
 
 namespace db {
 class Connection;
@@ -39,10 +44,25 @@ QString GetOrderTable(int orderType);
 // when it cannot be made (logged). billDate is rewritten as "yyyy-MM-dd"
 // (today when empty; leading text before the date, such as a weekday, is cut).
 QString GetOrderCode(int orderType, const QString& preCode, const QString& format, QString& billDate);
+// Reads a caller folds into the numbering's own statements, so that a save
+// sends fewer: `withCount` columns (trusted SQL expressions with their
+// values) are read in the statement that counts the period's bills, and the
+// columns `withFirstCheck` gives for the first candidate in the statement
+// that looks whether a bill holds it. Their values come back in `counted`
+// and `checked`; `checked` stays empty when the first candidate was taken
+// and a later one became the number.
+struct NumberReads {
+    QStringList withCount;
+    QVariantList withCountValues;
+    std::function<std::pair<QStringList, QVariantList>(const QString& candidate)> withFirstCheck;
+    QVariantList counted;
+    QVariantList checked;
+};
+
 // The same on a given connection for a given user; the bill save calls it
 // inside its transaction.
 QString GetOrderCodeOn(db::Connection& conn, int userId, int orderType, const QString& preCode,
-                       const QString& format, QString& billDate);
+                       const QString& format, QString& billDate, NumberReads* reads = nullptr);
 
 // The next value of codeField in tableName, counting the rows by dateField.
 // Only the day formats, "yyyy0000" and "" have a date part here; any other

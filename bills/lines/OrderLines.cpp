@@ -339,11 +339,11 @@ bool OrderLines::SaveDetailRows()
     return !mState.order || SaveDetailRows(*mState.order);
 }
 
-bool OrderLines::SaveDetailRows(const clsOrder& order)
+bool OrderLines::SaveDetailRows(const clsOrder& order, bool fresh)
 {
     if (mBarCodeMode != 1 || mShowTMInput != 1 || !isGoods())
         return true;
-    return SaveDetail(conn(), *grdDetail, order);
+    return SaveDetail(conn(), *grdDetail, order, fresh);
 }
 
 // --- Totals ------------------------------------------------------------------------------

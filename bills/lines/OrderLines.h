@@ -90,7 +90,7 @@ public:
     // save's transaction, after the head and lines); true when nothing was
     // to be written.
     bool SaveDetailRows();
-    bool SaveDetailRows(const clsOrder& order);
+    bool SaveDetailRows(const clsOrder& order, bool fresh = false);
     // Colours the lines of these goods: their new stock leaves a
     // warehouse's limits.
     void MarkStockLimits(const QStringList& goods);

@@ -1,5 +1,6 @@
 #include "bills/window/dlgOrder.h"
 
+#include "bills/BillGridHelpers.h"
 #include "bills/BillOps.h"
 #include "bills/clsOrder.h"
 #include "bills/window/FrontDeskMode.h"
@@ -164,7 +165,9 @@ BillOps& dlgOrder::ops()
     if (!mOps) {
         mOps = std::make_unique<BillOps>(*gDbAdo, EngineOptions::FromGlobals(), gDbSys.get());
         // The anti-counterfeit codes of the detail grid go with the bill.
-        mOps->SetExtraWrite([this](const clsOrder& order) { return !mLines || mLines->SaveDetailRows(order); });
+        mOps->SetExtraWrite(
+            [this](const clsOrder& order, bool fresh) { return !mLines || mLines->SaveDetailRows(order, fresh); },
+            {QLatin1String(kDetailTable)});
     }
     return *mOps;
 }

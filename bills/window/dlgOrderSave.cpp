@@ -33,10 +33,7 @@ using bills::order_window::setLabelColor;
 
 bool dlgOrder::loadHead(clsOrder& order, const QString& code)
 {
-    if (!ops().Load(order, mKind.orderType, code))
-        return false;
-    keepStoredAgio(order);
-    return true;
+    return ops().Load(order, mKind.orderType, code, true);
 }
 
 void dlgOrder::keepStoredAgio(clsOrder& order)

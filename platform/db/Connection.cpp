@@ -94,6 +94,15 @@ bool changesSchema(const QString& sql)
         || head.startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive);
 }
 
+// A plain read, which changes no data.
+bool isRead(const QString& sql)
+{
+    QStringView head(sql);
+    while (!head.isEmpty() && head.front().isSpace())
+        head = head.mid(1);
+    return head.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
+}
+
 // A failure that means the server connection is gone, not that the statement was wrong.
 bool isLostConnection(const QSqlError& e)
 {
@@ -373,6 +382,7 @@ void Connection::forgetTables()
 {
     mKeys.clear();
     mShapes.clear();
+    mKept.clear();
 }
 
 void Connection::Close()
@@ -647,6 +657,8 @@ QSqlQuery* Connection::openQuery(const QString& sql, const QVariantList& params,
         failNotOpen(sql);
         return nullptr;
     }
+    if (!isRead(sql))
+        mKept.clear();
     // A statement with parameters reuses its prepared query; only one without
     // needs a query object of its own.
     QSqlQuery* q;
@@ -732,6 +744,7 @@ bool Connection::Execute(const QString& sql, const QVariantList& params)
 bool Connection::executeOnce(const QString& sql, const QVariantList& params)
 {
     mRowsAffected = 0;
+    mKept.clear();
     if (refusedInFailedTransaction(sql))
         return false;
     if (!IsOpen() || (mTxDepth == 0 && fileReplacedNow())) {
@@ -784,6 +797,27 @@ std::unique_ptr<Recordset> Connection::NewRows(const QString& table)
     for (int i = 0; i < rs->FieldCount(); ++i)
         shape.types << rs->FieldType(i);
     mShapes.insert(key, std::move(shape));
+    return rs;
+}
+
+std::unique_ptr<Recordset> Connection::OpenKept(const QString& sql, const QVariantList& params)
+{
+    QString key = sql;
+    for (const QVariant& v : params)
+        key += QChar(0x1f) + QString::fromLatin1(v.metaType().name()) + QChar(0x1e) + v.toString();
+    if (const auto it = mKept.constFind(key); it != mKept.constEnd()) {
+        auto rs = std::make_unique<Recordset>(this, sql);
+        rs->setData(it->fields, it->rows);
+        rs->setFieldTypes(it->types);
+        return rs;
+    }
+    auto rs = OpenRecordset(sql, params);
+    if (!rs)
+        return nullptr;
+    Kept kept{rs->FieldNames(), {}, rs->mRows};
+    for (int i = 0; i < rs->FieldCount(); ++i)
+        kept.types << rs->FieldType(i);
+    mKept.insert(key, std::move(kept));
     return rs;
 }
 
@@ -961,6 +995,7 @@ bool Connection::RollbackTrans()
 {
     if (mTxDepth <= 0)
         return false;
+    mKept.clear();
     if (mTxDepth > 1) {
         bool ok = false;
         if (!mTxFailed) {

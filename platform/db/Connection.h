@@ -99,6 +99,10 @@ public:
     // read once and kept (as the key is), so that adding rows sends nothing
     // before their insert. Null when the table cannot be read.
     std::unique_ptr<Recordset> NewRows(const QString& table);
+    // The rows of a read of rarely changed rows (a bill kind's configuration),
+    // read once and kept until this connection runs anything that may change
+    // data (a statement other than a read, a rollback) or is closed.
+    std::unique_ptr<Recordset> OpenKept(const QString& sql, const QVariantList& params = {});
 
     QString LastErrorText() const { return mLastError; }
     // True when the last failure was a unique-key violation.
@@ -230,6 +234,12 @@ private:
         QList<QMetaType> types;
     };
     QHash<QString, Shape> mShapes;  // lower-case table -> its columns
+    struct Kept {
+        QStringList fields;
+        QList<QMetaType> types;
+        std::vector<std::vector<QVariant>> rows;
+    };
+    QHash<QString, Kept> mKept;  // OpenKept: statement and values -> rows
     StatisticsMarks mStatistics;
 };
 

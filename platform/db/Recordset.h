@@ -75,6 +75,7 @@ public:
     void setFieldTypes(QList<QMetaType> types) { mTypes = std::move(types); }
 
 private:
+    friend class Connection;
     // The current row's cell, or nullptr.
     const QVariant* cell(int index) const;
     bool keyCondition(const std::vector<QVariant>& row, QString& where, QVariantList& params) const;

@@ -7,6 +7,7 @@
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 #include <QDate>
 #include <QString>
@@ -69,6 +70,61 @@ TEST_P(DbTest, AKeptPlanReadsTheTableAsItNowStands)
     ASSERT_TRUE(rs) << c().LastErrorText().toStdString();
     EXPECT_EQ(rs->RecordCount(), 4);
     EXPECT_TRUE(rs->HasField(QStringLiteral("Memo")));
+}
+
+// A kept read is sent once and read again after whatever on the connection
+// may have changed data: a statement, a record set's write, a rollback.
+TEST_P(DbTest, AKeptReadIsReadAgainAfterAnyChangeOnTheConnection)
+{
+    const QString sql = QStringLiteral("SELECT Name FROM Goods WHERE ID = ?");
+    int sent = 0;
+    db::Connection::SetStatementHook([&sent](const QString&) { ++sent; });
+    struct HookReset {
+        ~HookReset() { db::Connection::SetStatementHook({}); }
+    } reset;
+    auto name = [&] {
+        auto rs = c().OpenKept(sql, {1});
+        return rs && !rs->Eof() ? rs->Text(0) : QStringLiteral("<failed>");
+    };
+    ASSERT_EQ(name(), QStringLiteral("镜架1"));
+    sent = 0;
+    EXPECT_EQ(name(), QStringLiteral("镜架1"));
+    EXPECT_EQ(sent, 0) << "a kept read is not sent again";
+    auto other = c().OpenKept(sql, {2});
+    ASSERT_TRUE(other && !other->Eof());
+    EXPECT_EQ(other->Text(0), QStringLiteral("镜架2")) << "other values are another read";
+
+    const struct {
+        const char* change;
+        std::function<bool()> write;
+        QString expected;
+    } cases[] = {
+        {"statement", [&] { return c().Execute(QStringLiteral("UPDATE Goods SET Name = 'a' WHERE ID = 1")); },
+         QStringLiteral("a")},
+        {"record set",
+         [&] {
+             auto rs = c().OpenRecordset(QStringLiteral("SELECT * FROM Goods WHERE ID = 1"));
+             if (!rs || rs->Eof())
+                 return false;
+             rs->SetValue(QStringLiteral("Name"), QStringLiteral("b"));
+             return rs->Update();
+         },
+         QStringLiteral("b")},
+        {"rollback",
+         [&] {
+             db::Transaction tx(c());
+             if (!c().Execute(QStringLiteral("UPDATE Goods SET Name = 'c' WHERE ID = 1")))
+                 return false;
+             // Read inside the transaction, then undone.
+             return name() == QStringLiteral("c");
+         },
+         QStringLiteral("b")},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.change);
+        ASSERT_TRUE(k.write()) << c().LastErrorText().toStdString();
+        EXPECT_EQ(name(), k.expected);
+    }
 }
 
 // Rows read one at a time give the texts and nulls a record set gives; a

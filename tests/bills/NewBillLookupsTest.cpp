@@ -1,0 +1,201 @@
+// A new bill's number, ids and the rows left under its number are read in
+// few statements under the save's locks: rows left under the number it
+// takes are still cleared, a number without any is written without clearing,
+// and a change of the bill kind's numbering is seen by the next save.
+#include "bills/BillEngine.h"
+#include "bills/BillGridHelpers.h"
+#include "bills/BillOps.h"
+#include "bills/clsOrder.h"
+#include "dictionary/BillStyle.h"
+#include "goods/clsMtl.h"
+#include "lists/BillNumber.h"
+#include "platform/grid/Grid.h"
+#include "tests/bills/PostingSupport.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <algorithm>
+
+namespace {
+
+using posting::GoodsLine;
+using posting::PostingTest;
+using posting::TotalOf;
+
+const char* kBase = R"({
+  "goods": [{"code": "G1", "cost_price": 10, "sale_price": 15}, {"code": "G2", "cost_price": 4, "sale_price": 9}],
+  "warehouses": ["W1"],
+  "parties": [{"code": "V1", "name": "Vendor", "kind": "vendor"}, {"code": "C1", "name": "Cust", "kind": "customer"}],
+  "ops": [{"op":"new","bill":{"code":"R0","type":31,"party":"V1","in_ck":"W1"},
+           "lines":[{"code":"G1","amount":100},{"code":"G2","amount":100}]}]})";
+
+class NewBillLookups : public PostingTest {
+protected:
+    void SetUp() override
+    {
+        PostingTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        run(kBase);
+        anti.SetCols(5);
+        anti.SetFixedCols(1);
+        anti.SetFixedRows(1);
+        anti.SetRows(2);
+        const char* keys[] = {"CLCode", "BarCode", "AntiCode", "Amount"};
+        for (int col = 1; col <= 4; ++col)
+            anti.SetColKey(col, QLatin1String(keys[col - 1]));
+        anti.SetTextMatrix(1, 1, QStringLiteral("G1"));
+        anti.SetTextMatrix(1, 2, QStringLiteral("691"));
+        anti.SetTextMatrix(1, 3, QStringLiteral("AC-new"));
+        anti.SetTextMatrix(1, 4, QStringLiteral("1"));
+    }
+    void TearDown() override { db::Connection::SetStatementHook({}); }
+
+    // A sales issue of 2 G1 and 1 G2 from W1, saved as the bill window saves
+    // it (with its anti-counterfeit rows); `code` empty: numbered by the save.
+    OpOutcome save(QString& code, QStringList* sent = nullptr)
+    {
+        BillOps ops(acc(), EngineOptions{}, &posting::SystemDb());
+        ops.SetExtraWrite([this](const clsOrder& o, bool fresh) { return SaveDetail(acc(), anti, o, fresh); },
+                          {QLatin1String(kDetailTable)});
+        clsOrder o;
+        o.SetOrderType(41);
+        o.InOutType = -1;
+        o.OutCK = QStringLiteral("W1");
+        o.CustomerCode = QStringLiteral("C1");
+        o.Customer = QStringLiteral("Cust");
+        o.BillDate = QStringLiteral("2026-03-15");
+        o.Code = code;
+        BillLines lines;
+        lines.goods.push_back(GoodsLine(QStringLiteral("G1"), 2));
+        lines.goods.push_back(GoodsLine(QStringLiteral("G2"), 1));
+        TotalOf(o, lines);
+        if (sent)
+            db::Connection::SetStatementHook([sent](const QString& sql) { *sent << sql; });
+        const OpOutcome out = ops.Save(o, lines);
+        db::Connection::SetStatementHook({});
+        msgbox::TakeShown();
+        code = o.Code;
+        return out;
+    }
+    // The number the next save of a sales issue on the day takes.
+    QString nextNumber()
+    {
+        const OrderInfo info = InitOrderInfo(posting::SystemDb(), 41);
+        QString date = QStringLiteral("2026-03-15");
+        return GetOrderCodeOn(acc(), 0, 41, info.PreCode, info.Format, date);
+    }
+    int rows(const QString& table, const QString& code)
+    {
+        return acc().Scalar(QStringLiteral("Select Count(*) From ") + table + QStringLiteral(" Where BillCode=?"), {code})
+            .toInt();
+    }
+    double stock(const QString& goods)
+    {
+        return acc().Scalar(QStringLiteral("Select Amount From JXC_CKCJB Where CKName='W1' And CLCode=?"), {goods}).toDouble();
+    }
+    // Rows another operation left under `code`: a line moving 50 G1 and an
+    // anti-counterfeit code.
+    void leaveRows(const QString& code, bool line, bool antiRow)
+    {
+        if (line)
+            ASSERT_TRUE(acc().Execute(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, CKName, Amount, IOType) "
+                                                     "Values (900001, ?, 'G1', 'W1', 50, -1)"),
+                                      {code}))
+                << acc().LastErrorText().toStdString();
+        if (antiRow)
+            ASSERT_TRUE(acc().Execute(QStringLiteral("Insert Into JXC_IOCKCJBAnti (BillCode, CLCode, BarCode, AntiCode, Amount) "
+                                                     "Values (?, 'G1', '690', 'AC-left', 1)"),
+                                      {code}))
+                << acc().LastErrorText().toStdString();
+    }
+
+    grid::Grid anti;
+};
+
+// Rows left under the number the save takes (or the person typed) go; the
+// bill's own lines and codes are what is stored, the stock counts them only,
+// and ids follow the largest stored ones.
+TEST_P(NewBillLookups, RowsLeftUnderTheNewNumberAreClearedAndOnlyThen)
+{
+    const struct {
+        const char* name;
+        bool typed, line, antiRow;
+    } cases[] = {
+        {"numbered, nothing left", false, false, false},
+        {"numbered, a line left", false, true, false},
+        {"numbered, a code left", false, false, true},
+        {"typed, nothing left", true, false, false},
+        {"typed, both left", true, true, true},
+    };
+    int n = 0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const QString expected = k.typed ? QStringLiteral("TYPED%1").arg(++n) : nextNumber();
+        ASSERT_FALSE(expected.isEmpty());
+        leaveRows(expected, k.line, k.antiRow);
+        const int headMax = acc().Scalar(QStringLiteral("Select max(ID) From JXC_IOCK")).toInt();
+        const int lineMax = acc().Scalar(QStringLiteral("Select max(ID) From JXC_IOCKCJB")).toInt();
+        const double g1 = stock(QStringLiteral("G1"));
+        QString code = k.typed ? expected : QString();
+        QStringList sent;
+        ASSERT_TRUE(save(code, &sent).done) << acc().LastErrorText().toStdString();
+        EXPECT_EQ(code, expected);
+        EXPECT_EQ(rows(QStringLiteral("JXC_IOCKCJB"), code), 2);
+        EXPECT_EQ(rows(QStringLiteral("JXC_IOCKCJBAnti"), code), 1);
+        EXPECT_EQ(acc().Scalar(QStringLiteral("Select AntiCode From JXC_IOCKCJBAnti Where BillCode=?"), {code}).toString(),
+                  QStringLiteral("AC-new"));
+        EXPECT_DOUBLE_EQ(stock(QStringLiteral("G1")), g1 - 2);
+        EXPECT_EQ(acc().Scalar(QStringLiteral("Select ID From JXC_IOCK Where Code=?"), {code}).toInt(), headMax + 1);
+        EXPECT_EQ(acc().Scalar(QStringLiteral("Select min(ID) From JXC_IOCKCJB Where BillCode=?"), {code}).toInt(),
+                  lineMax + 1);
+        const bool cleared = std::any_of(sent.cbegin(), sent.cend(), [](const QString& sql) {
+            return sql.startsWith(QLatin1String("Delete From"), Qt::CaseInsensitive);
+        });
+        EXPECT_EQ(cleared, k.line || k.antiRow);
+    }
+}
+
+// A number a stored bill holds is passed over; the ids and the rows'
+// clearing of the number taken instead stay right.
+TEST_P(NewBillLookups, ATakenFirstCandidateGivesTheNextNumber)
+{
+    const QString first = nextNumber();
+    QString typed = first;
+    ASSERT_TRUE(save(typed).done);
+    const QString second = nextNumber();
+    ASSERT_NE(second, first);
+    // The count of the day's bills now points at the typed number again.
+    ASSERT_TRUE(acc().Execute(QStringLiteral("Update JXC_IOCK Set BillDate='2026-03-14' Where Code=?"), {first}));
+    leaveRows(second, true, false);
+    QString code;
+    ASSERT_TRUE(save(code).done) << acc().LastErrorText().toStdString();
+    EXPECT_EQ(code, second);
+    EXPECT_EQ(rows(QStringLiteral("JXC_IOCKCJB"), code), 2);
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(Distinct ID) From JXC_IOCKCJB")).toInt(),
+              acc().Scalar(QStringLiteral("Select Count(*) From JXC_IOCKCJB")).toInt());
+}
+
+// The bill kind's numbering is read once per connection until the designer
+// changes it there; the next save takes the new prefix.
+TEST_P(NewBillLookups, TheNextSaveFollowsTheDesignersPrefix)
+{
+    db::Connection& sys = posting::SystemDb();
+    const QString before = InitOrderInfo(sys, 41).PreCode;
+    QString first;
+    ASSERT_TRUE(save(first).done);
+    ASSERT_TRUE(dict::SetBillKindText(sys, 41, QStringLiteral("PreCode"), QStringLiteral("NEWPRE")));
+    QString second;
+    const bool saved = save(second).done;
+    ASSERT_TRUE(dict::SetBillKindText(sys, 41, QStringLiteral("PreCode"), before));
+    ASSERT_TRUE(saved);
+    EXPECT_FALSE(first.startsWith(QLatin1String("NEWPRE")));
+    EXPECT_TRUE(second.startsWith(QLatin1String("NEWPRE"))) << second.toStdString();
+    EXPECT_EQ(InitOrderInfo(sys, 41).PreCode, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, NewBillLookups, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+
+}  // namespace
