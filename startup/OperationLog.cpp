@@ -41,15 +41,10 @@ bool AddLogInfoEx(db::Connection& conn, const LogContext& who, const QString& bi
     QStringList marks;
     for (qsizetype i = 0; i < cols.size(); ++i)
         marks << QStringLiteral("?");
-    const bool inTransaction = conn.TransactionDepth() > 0;
-    const bool guarded = inTransaction && conn.BeginTrans();
-    const bool ok = (!inTransaction || guarded)
-                 && conn.Execute(QStringLiteral("Insert Into Sys_Log (") + cols.join(QLatin1Char(','))
-                                     + QStringLiteral(") Values (") + marks.join(QLatin1Char(',')) + QStringLiteral(")"),
-                                 values);
-    if (!ok)
-        WriteErrLog(QStringLiteral("mdlJXC"), QStringLiteral("AddLogInfoEx"), {}, conn.LastErrorText());
-    if (guarded && !(ok ? conn.CommitTrans() : conn.RollbackTrans()) && !conn.TransactionFailed())
+    // The row stays out of the action's transaction when it fails.
+    if (!conn.ExecuteIsolated(QStringLiteral("Insert Into Sys_Log (") + cols.join(QLatin1Char(','))
+                                  + QStringLiteral(") Values (") + marks.join(QLatin1Char(',')) + QStringLiteral(")"),
+                              values))
         WriteErrLog(QStringLiteral("mdlJXC"), QStringLiteral("AddLogInfoEx"), {}, conn.LastErrorText());
     return !conn.TransactionFailed();
 }

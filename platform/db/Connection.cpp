@@ -3,6 +3,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/RowView.h"
+#include "platform/db/Statements.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -770,6 +771,49 @@ bool Connection::executeOnce(const QString& sql, const QVariantList& params)
     mRowsAffected = q->numRowsAffected();
     q->finish();
     return true;
+}
+
+bool Connection::ExecuteIsolated(const QString& sql, const QVariantList& params)
+{
+    if (mTxDepth == 0)
+        return Execute(sql, params);
+    const auto guarded = [&] {
+        if (!BeginTrans())
+            return false;
+        if (Execute(sql, params))
+            return CommitTrans();
+        const QString error = mLastError;
+        const bool unique = mUniqueViolation;
+        RollbackTrans();
+        mLastError = error;
+        mUniqueViolation = unique;
+        return false;
+    };
+    if (!isServer())
+        return guarded();
+    if (refusedInFailedTransaction(sql))
+        return false;
+    const QString text = Inlined(*this, sql, params);
+    if (text.isEmpty()) {
+        fail(sql, QStringLiteral("the placeholders and the values do not match"));
+        return false;
+    }
+    // The savepoint goes with the statement in one text. The driver may
+    // report the first statement of a text only: the release after it fails
+    // when the statement did. Then the savepoint, if taken, is rolled back
+    // and the statement run again on its own, which tells why it fails (or
+    // writes it after all).
+    const QString savepoint = QStringLiteral("sp%1").arg(mTxDepth);
+    ++mTxDepth;
+    if (Execute(QStringLiteral("SAVEPOINT ") + savepoint + QStringLiteral("; ") + text)
+        && Execute(QStringLiteral("RELEASE SAVEPOINT ") + savepoint)) {
+        --mTxDepth;
+        return true;
+    }
+    if (!mTxFailed)
+        Execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint + QStringLiteral("; RELEASE SAVEPOINT ") + savepoint);
+    --mTxDepth;
+    return !mTxFailed && guarded();
 }
 
 QVariant Connection::Scalar(const QString& sql, const QVariantList& params)

@@ -80,6 +80,15 @@ public:
     bool ForEachRow(const QString& sql, const QVariantList& params, const std::function<void(const RowView&)>& row);
     // Runs one statement; false on failure (LastErrorText tells why).
     bool Execute(const QString& sql, const QVariantList& params = {});
+    // Runs one statement that must not end the open transaction when it
+    // fails (a log row): inside a savepoint of its own, which on the server
+    // is taken in the statement's round trip (the values written into its
+    // text by the driver, as its bound values are anyway) and released in
+    // one more. A failure is rolled back to the savepoint and the
+    // transaction goes on: false, LastErrorText says why, and
+    // TransactionFailed() tells whether the transaction survived. Outside a
+    // transaction it is a plain Execute.
+    bool ExecuteIsolated(const QString& sql, const QVariantList& params = {});
     // Rows changed by the last successful Execute.
     int RowsAffected() const { return mRowsAffected; }
     // The first column of the first row, or an invalid QVariant.

@@ -127,6 +127,45 @@ TEST_P(DbTest, AKeptReadIsReadAgainAfterAnyChangeOnTheConnection)
     }
 }
 
+// A statement run isolated inside a transaction: its failure leaves the
+// transaction and its other writes going; on the server it and its savepoint
+// go in two round trips, its values stored as given.
+TEST_P(DbTest, AnIsolatedStatementsFailureLeavesTheTransactionGoing)
+{
+    const QString odd = QStringLiteral("it's a \\ 'test' ?; DROP TABLE Goods --");
+    int sent = 0;
+    db::Connection::SetStatementHook([&sent](const QString&) { ++sent; });
+    struct HookReset {
+        ~HookReset() { db::Connection::SetStatementHook({}); }
+    } reset;
+    {
+        db::Transaction tx(c());
+        ASSERT_TRUE(c().Execute(QStringLiteral("INSERT INTO Goods (ID, Code) VALUES (4, 'G4')")));
+        sent = 0;
+        EXPECT_TRUE(c().ExecuteIsolated(QStringLiteral("INSERT INTO Goods (ID, Code, Name) VALUES (?, ?, ?)"),
+                                        {5, QStringLiteral("G5"), odd}))
+            << c().LastErrorText().toStdString();
+        if (GetParam() == Kind::Server)
+            EXPECT_EQ(sent, 2);
+        // A key that is taken, and a table that is not there.
+        EXPECT_FALSE(c().ExecuteIsolated(QStringLiteral("INSERT INTO Goods (ID, Code) VALUES (?, ?)"), {6, QStringLiteral("G1")}));
+        EXPECT_TRUE(c().LastErrorWasUniqueViolation());
+        EXPECT_FALSE(c().ExecuteIsolated(QStringLiteral("INSERT INTO Missing (ID) VALUES (?)"), {1}));
+        EXPECT_FALSE(c().LastErrorText().isEmpty());
+        EXPECT_FALSE(c().TransactionFailed());
+        EXPECT_EQ(c().TransactionDepth(), 1);
+        // Levels opened after it nest as before.
+        ASSERT_TRUE(c().BeginTrans());
+        ASSERT_TRUE(c().Execute(QStringLiteral("INSERT INTO Goods (ID, Code) VALUES (7, 'G7')")));
+        ASSERT_TRUE(c().RollbackTrans());
+        ASSERT_TRUE(c().Execute(QStringLiteral("INSERT INTO Goods (ID, Code) VALUES (8, 'G8')")));
+        EXPECT_TRUE(tx.Commit()) << c().LastErrorText().toStdString();
+    }
+    EXPECT_EQ(count(), 6);
+    EXPECT_EQ(count(QStringLiteral("WHERE ID IN (6, 7)")), 0);
+    EXPECT_EQ(c().Scalar(QStringLiteral("SELECT Name FROM Goods WHERE ID = 5")).toString(), odd);
+}
+
 // Rows read one at a time give the texts and nulls a record set gives; a
 // failed statement reads nothing and says why.
 TEST_P(DbTest, RowsReadOneAtATimeMatchTheRecordset)
