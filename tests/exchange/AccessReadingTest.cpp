@@ -1,12 +1,17 @@
 // An Access file is read within one time budget, whatever number of tables it holds;
-// a table that cannot be read is passed over with a line in the error log.
+// a table that cannot be read is passed over with a line in the error log;
+// a copy that cannot be written is refused whole.
 #include "exchange/ExchangeFile.h"
 #include "foundation/Globals.h"
 #include "platform/db/Connection.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/MdbStandIn.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
+#include <memory>
+#include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QIODevice>
 #include <QString>
@@ -71,6 +76,80 @@ TEST(AccessReading, ADamagedTableIsPassedOverWithALogLine)
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines.first().contains(QStringLiteral("OpenExchangeFile")));
     EXPECT_TRUE(lines.first().contains(file + QStringLiteral(" t1")));
+}
+
+TEST(AccessReading, TablesWithUnusableNamesArePassedOverWithTheirReasonLogged)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("四表.mdb"));
+    ASSERT_TRUE(testenv::WriteJetHead(file));
+    // "t 2" is no usable table name; t3 has a field "a b"; t1 and t4 are whole.
+    testenv::MdbStandIn reader(dir.path(),
+                               "if [ \"$1\" = tables ]; then\n"
+                               "  printf '\\001\\000\\000\\000\\002\\000\\000\\000t1'\n"
+                               "  printf '\\001\\000\\000\\000\\003\\000\\000\\000t 2'\n"
+                               "  printf '\\001\\000\\000\\000\\002\\000\\000\\000t3'\n"
+                               "  printf '\\001\\000\\000\\000\\002\\000\\000\\000t4'\n"
+                               "elif [ \"$3\" = t3 ]; then\n"
+                               "  printf '\\002\\000\\000\\000\\002\\000\\000\\000ID\\003\\000\\000\\000a b'\n"
+                               "else\n"
+                               "  printf '\\001\\000\\000\\000\\002\\000\\000\\000ID'\n"
+                               "  printf '\\001\\000\\000\\000\\001\\000\\000\\000x'\n"
+                               "fi\n"
+                               "printf '\\377\\377\\377\\377'",
+                               {{}, 64LL * 1024 * 1024, 5, 20, 10});
+    const QString programPath = gProgramPath;
+    testenv::ProgramFolder program;
+    ASSERT_TRUE(program.Enter());
+    QString error;
+    const auto conn = exchange::OpenExchangeFile(file, error);
+    const QStringList lines = testenv::ErrorLogLines();
+    gProgramPath = programPath;
+    ASSERT_NE(conn, nullptr);
+    EXPECT_EQ(conn->Scalar(QStringLiteral("Select ID From t4")).toString(), QStringLiteral("x"));
+    EXPECT_EQ(conn->Scalar(QStringLiteral("Select ID From t1")).toString(), QStringLiteral("x"));
+    EXPECT_FALSE(conn->TableExists(QStringLiteral("t3")));
+    ASSERT_EQ(lines.size(), 2) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines.at(0).contains(file + QStringLiteral(" t 2")));
+    EXPECT_TRUE(lines.at(0).contains(QStringLiteral("表名无法使用")));
+    EXPECT_TRUE(lines.at(1).contains(file + QStringLiteral(" t3")));
+    EXPECT_TRUE(lines.at(1).contains(QStringLiteral("字段名无法使用，已跳过：a b")));
+}
+
+// The temporary copy is written to a disk that fills: whether the rows still
+// fit in memory (the commit fails) or not (an insert fails), nothing is given
+// as read, the error log says why, and no file is left behind.
+TEST(AccessReading, ACopyThatCannotBeWrittenIsRefusedWhole)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("大表.mdb"));
+    ASSERT_TRUE(testenv::WriteJetHead(file));
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    for (const int rows : {20, 120}) {
+        SCOPED_TRACE(rows);
+        testenv::MdbStandIn reader(dir.path(), testenv::WideRowsScript("t1", rows), {{}, 256LL * 1024 * 1024, 20, 60, 20});
+        const QString programPath = gProgramPath;
+        testenv::ProgramFolder program;
+        ASSERT_TRUE(program.Enter());
+        QString error;
+        std::shared_ptr<db::Connection> conn;
+        {
+            const testenv::ScopedEnv tmp("TMPDIR", QFile::encodeName(temp.path()));
+            const testenv::FileSizeLimit full(64 * 1024);
+            EXPECT_TRUE(full.IsSet());
+            conn = exchange::OpenExchangeFile(file, error);
+        }
+        const QStringList lines = testenv::ErrorLogLines();
+        gProgramPath = programPath;
+        EXPECT_EQ(conn, nullptr);
+        EXPECT_EQ(error, exchange::CopyFailedText());
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines.first().contains(QStringLiteral("OpenExchangeFile")));
+        EXPECT_TRUE(lines.first().contains(file));
+        conn.reset();
+        EXPECT_TRUE(QDir(temp.path()).isEmpty()) << QDir(temp.path()).entryList().join(QLatin1Char(' ')).toStdString();
+    }
 }
 
 }  // namespace accessreadingtest
