@@ -29,9 +29,11 @@ std::unique_ptr<db::Connection> openDbFile(const QString& path)
     return conn;
 }
 
+// The file, and the table when the entry is about one.
 void logTable(const QString& path, const QString& table, const QString& why)
 {
-    WriteErrLog(QStringLiteral("ExchangeFile"), QStringLiteral(".OpenExchangeFile"), path + QLatin1Char(' ') + table, why);
+    WriteErrLog(QStringLiteral("ExchangeFile"), QStringLiteral(".OpenExchangeFile"),
+                table.isEmpty() ? path : path + QLatin1Char(' ') + table, why);
 }
 
 // Copies the .mdb file's tables into `conn` in one transaction. A table that
