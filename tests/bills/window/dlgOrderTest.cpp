@@ -1018,6 +1018,34 @@ TEST_P(BillWindowTest, PrintingSavesFirstOnlyWhenAskedAndMarksNothingUntilPrinte
     gPrintExec = was;
 }
 
+TEST_P(BillWindowTest, ABillWhoseLinesCannotBeReadDoesNotPrintWithoutThem)
+{
+    const int was = gPrintExec;
+    gPrintExec = 1;
+    dlgOrder& w = Open(41, 1084);
+    Set(w, QStringLiteral("customer"), QStringLiteral("张先生"));
+    Set(w, QStringLiteral("outck"), QStringLiteral("门店仓"));
+    ASSERT_TRUE(Save(w, Goods(QStringLiteral("G2"), 1, 60)));
+    Messages();
+    const QString rptWas = gDftPathRpt;
+    gDftPathRpt = QStringLiteral(SHOP_SOURCE_DIR "/data/report");
+    // The print's lines join the goods view.
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Drop View v_PubCJB")));
+    QTemporaryDir dir;
+    frmPreview::SetPrintToFile(dir.filePath(QStringLiteral("bill.pdf")));
+    w.findChild<QCheckBox*>(QStringLiteral("chkPriintDirect"))->setChecked(true);
+    w.ClickButton(QStringLiteral("PrintPreview"));
+    frmPreview::SetPrintToFile(QString());
+    const QStringList shown = Messages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("无法完成此操作\n"))) << shown[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("bill.pdf"))));
+    EXPECT_EQ(Value(QStringLiteral("Select FlagE From JXC_IOCK")), QStringLiteral("0"));
+    EXPECT_TRUE(testenv::ErrorLogLines().join(QLatin1Char('\n')).contains(QStringLiteral("ProcPrintPreview")));
+    gDftPathRpt = rptWas;
+    gPrintExec = was;
+}
+
 TEST_P(BillWindowTest, AStoredBillGivenToInitOpensAndAMissingOneStartsANewBillWithItsParty)
 {
     dlgOrder& first = Open(41, 1084);
