@@ -95,10 +95,16 @@ bool dlgOrder::Init(const QVariant& cOrder, int lngID, int lngModal, int lngObjI
         mcOrder->SetOrderType(kind.orderType);
     } else if (cOrder.metaType().id() == QMetaType::QVariantMap) {
         // A stored bill named by folders that cannot know the head class.
+        // Without a number: a new bill with the given party.
         const QVariantMap head = cOrder.toMap();
-        if (!head.value(QStringLiteral("Code")).toString().isEmpty()) {
+        const QString code = head.value(QStringLiteral("Code")).toString();
+        const QString customerCode = head.value(QStringLiteral("CustomerCode")).toString();
+        if (!code.isEmpty() || !customerCode.isEmpty()) {
             mcOrder = std::make_shared<clsOrder>();
-            mcOrder->Code = head.value(QStringLiteral("Code")).toString();
+            mcOrder->Code = code;
+            mcOrder->CustomerCode = customerCode;
+            mcOrder->Customer = head.value(QStringLiteral("Customer")).toString();
+            mcOrder->Vender = head.value(QStringLiteral("Vender")).toString();
             mcOrder->SetOrderType(kind.orderType);
         }
     }

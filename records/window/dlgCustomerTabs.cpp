@@ -662,14 +662,19 @@ void dlgCustomer::ShowOrderDlg(int operation, const records::clsProp& tab)
     QString grade;
     const QString name = mAdoRs && mAdoRs->RecordCount() > 0 ? mAdoRs->Text(QStringLiteral("Name")) : QString();
     const QString message = mAdoRs && mAdoRs->RecordCount() > 0 ? GetMemberSummary(type, name, grade, *mAdoRs) : QString();
-    QVariant bill;
+    QVariantMap head;
     if (operation == 3) {
-        QVariantMap head;
         head.insert(QStringLiteral("ID"), grdProp->TextMatrix(row, grdProp->ColIndex(QStringLiteral("ID"))).toLongLong());
         head.insert(QStringLiteral("Code"), grdProp->TextMatrix(row, grdProp->ColIndex(QStringLiteral("Code"))));
         head.insert(QStringLiteral("OrderType"), type);
-        bill = head;
+    } else {
+        // A new bill of the record: the record is its party.
+        const QString code = mAdoRs && mAdoRs->RecordCount() > 0 ? mAdoRs->Text(QStringLiteral("Code")) : QString();
+        head.insert(QStringLiteral("CustomerCode"), code);
+        const bool vendorBill = QList<int>{1, 4, 5, 31, 33}.contains(type);
+        head.insert(vendorBill ? QStringLiteral("Vender") : QStringLiteral("Customer"), name);
     }
+    const QVariant bill = head;
     QWidget* w = shell::NewWindow(QStringLiteral("dlgOrder"), shell::MainWindow());
     if (!w)
         return;

@@ -13,6 +13,8 @@
 #include "goods/MtlLookup.h"
 #include "print/PrintData.h"
 #include "print/frmPreview.h"
+#include "records/window/dlgCustomer.h"
+#include "dictionary/GroupTree.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/ToolbarIcons.h"
 #include "shell/Dispatcher.h"
@@ -887,6 +889,52 @@ TEST_P(BillWindowTest, AHeadPickerMarksTheBillChangedPickedOrNot)
         msgbox::ScriptAnswers({msgbox::Answer::No});
         EXPECT_TRUE(w.close());
         EXPECT_EQ(Messages().size(), 1);
+    }
+    if (previous)
+        shell::RegisterWindowClass(QStringLiteral("dlgCustomer"), previous);
+    else
+        shell::UnregisterWindowClass(QStringLiteral("dlgCustomer"));
+}
+
+// 增加 on a member's bill tab opens a new bill of that member.
+TEST_P(BillWindowTest, ANewBillFromAMembersTabIsThatMembers)
+{
+    const shell::WindowFactory previous = shell::RegisterWindowClass(
+        QStringLiteral("dlgCustomer"), [](QWidget* owner) { return new dlgCustomer(owner); });
+    for (const char* caption : {"配镜单", "消费记录", "积分兑换"}) {
+        SCOPED_TRACE(caption);
+        dlgCustomer records;
+        records.Init(3, nullptr);
+        records.SetMsgID(1704);
+        records.show();
+        const auto all = records.treeGroup->findItems(QStringLiteral("所有"), Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_FALSE(all.isEmpty());
+        records.treeGroup->NodeClick(all.first());
+        const int row = records.grdPage->FindRow(QStringLiteral("M001"), -1, records.grdPage->ColIndex(QStringLiteral("Code")));
+        ASSERT_GT(row, 0);
+        records.grdPage->SetRow(row);
+        int tab = -1;
+        for (int i = 0; i < records.TabPropEx->count(); ++i)
+            if (records.TabPropEx->tabText(i) == QString::fromUtf8(caption))
+                tab = i;
+        ASSERT_GE(tab, 0);
+        records.TabPropEx->setCurrentIndex(tab);
+        QString card = QStringLiteral("<not shown>"), name;
+        QTimer reader;
+        QObject::connect(&reader, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* bill = qobject_cast<dlgOrder*>(top); bill && bill->isVisible()) {
+                    card = Get(*bill, QStringLiteral("customercode"));
+                    name = Get(*bill, QStringLiteral("customer"));
+                    msgbox::ScriptAnswers({msgbox::Answer::No});
+                    bill->close();
+                }
+        });
+        reader.start(10);
+        records.WinCmdMsg(1321);
+        reader.stop();
+        EXPECT_EQ(card, QStringLiteral("M001"));
+        EXPECT_EQ(name, QStringLiteral("李会员"));
     }
     if (previous)
         shell::RegisterWindowClass(QStringLiteral("dlgCustomer"), previous);
