@@ -29,6 +29,7 @@
 #include <QToolButton>
 #include <QVariantMap>
 #include <algorithm>
+#include <initializer_list>
 #include <QLineEdit>
 #include <QMenu>
 #include <QCheckBox>
@@ -322,9 +323,8 @@ void dlgOrder::InitDynamicControl()
 void dlgOrder::procOpenOrder()
 {
     if (mKind.orderType == 3 || (mKind.orderType >= 46 && mKind.orderType <= 48)) {
-        lblFlag->setVisible(false);
-        txtAuthMan->setVisible(false);
-        txtAuthDate->setVisible(false);
+        for (QWidget* w : std::initializer_list<QWidget*>{lblFlag, lblAuthMan, txtAuthMan, lblAuthDate, txtAuthDate})
+            w->setVisible(false);
     }
     if (!mcOrder) {
         ProcOrder(2, 1);

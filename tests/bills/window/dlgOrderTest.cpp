@@ -24,6 +24,7 @@
 #include "tests/support/Placeholders.h"
 
 #include <functional>
+#include <initializer_list>
 #include <QAction>
 #include <QApplication>
 #include <QDateTimeEdit>
@@ -651,6 +652,26 @@ TEST_P(BillWindowTest, TheSettingsButtonAsksForTheCategoryRight)
     gDicPerm.clear();
     w.ClickButton(QStringLiteral("Set"));
     EXPECT_EQ(categoryWindows(), 1);
+}
+
+// Member bills have no audit: the status line shows neither the auditor nor
+// the audit date, captions included; other bills show both.
+TEST_P(BillWindowTest, MemberBillsShowNoAuditorInTheStatusLine)
+{
+    const struct {
+        int kind;
+        int command;
+        bool shown;
+    } cases[] = {{41, 1084, true}, {46, 0, false}, {47, 0, false}, {48, 0, false}};
+    for (const auto& c : cases) {
+        dlgOrder& w = Open(c.kind, c.command);
+        for (QWidget* part : std::initializer_list<QWidget*>{w.lblAuthMan, w.txtAuthMan, w.lblAuthDate, w.txtAuthDate}) {
+            ASSERT_NE(part, nullptr) << c.kind;
+            EXPECT_EQ(part->isVisibleTo(&w), c.shown) << c.kind << " " << part->objectName().toStdString()
+                                                      << " " << part->property("text").toString().toStdString();
+        }
+    }
+    Messages();
 }
 
 TEST_P(BillWindowTest, TheDiscountFieldIsGuardedWhateverItsCase)
