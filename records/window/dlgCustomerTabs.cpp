@@ -662,19 +662,27 @@ void dlgCustomer::ShowOrderDlg(int operation, const records::clsProp& tab)
     QString grade;
     const QString name = mAdoRs && mAdoRs->RecordCount() > 0 ? mAdoRs->Text(QStringLiteral("Name")) : QString();
     const QString message = mAdoRs && mAdoRs->RecordCount() > 0 ? GetMemberSummary(type, name, grade, *mAdoRs) : QString();
-    QVariantMap head;
+    QVariant bill;
     if (operation == 3) {
+        QVariantMap head;
         head.insert(QStringLiteral("ID"), grdProp->TextMatrix(row, grdProp->ColIndex(QStringLiteral("ID"))).toLongLong());
         head.insert(QStringLiteral("Code"), grdProp->TextMatrix(row, grdProp->ColIndex(QStringLiteral("Code"))));
         head.insert(QStringLiteral("OrderType"), type);
-    } else {
-        // A new bill of the record: the record is its party.
-        const QString code = mAdoRs && mAdoRs->RecordCount() > 0 ? mAdoRs->Text(QStringLiteral("Code")) : QString();
+        bill = head;
+    } else if (mAdoRs && mAdoRs->RecordCount() > 0) {
+        // A new bill of the record's tab is the record's: its code and name.
+        const QString code = mAdoRs->Text(QStringLiteral("Code"));
+        QVariantMap head;
         head.insert(QStringLiteral("CustomerCode"), code);
-        const bool vendorBill = QList<int>{1, 4, 5, 31, 33}.contains(type);
-        head.insert(vendorBill ? QStringLiteral("Vender") : QStringLiteral("Customer"), name);
+        if (type == 1 || type == 4 || type == 5 || type == 31 || type == 33)
+            head.insert(QStringLiteral("Vender"), name);
+        else if (type == 51 || type == 3651)
+            head.insert(QStringLiteral("OldCode"), code);
+        else
+            head.insert(QStringLiteral("Customer"), name);
+        head.insert(QStringLiteral("MemGrade"), grade);
+        bill = head;
     }
-    const QVariant bill = head;
     QWidget* w = shell::NewWindow(QStringLiteral("dlgOrder"), shell::MainWindow());
     if (!w)
         return;

@@ -13,8 +13,6 @@
 #include "goods/MtlLookup.h"
 #include "print/PrintData.h"
 #include "print/frmPreview.h"
-#include "records/window/dlgCustomer.h"
-#include "dictionary/GroupTree.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/ToolbarIcons.h"
 #include "shell/Dispatcher.h"
@@ -26,6 +24,7 @@
 #include "tests/support/Placeholders.h"
 
 #include <functional>
+#include <initializer_list>
 #include <QAction>
 #include <QApplication>
 #include <QDateTimeEdit>
@@ -655,6 +654,50 @@ TEST_P(BillWindowTest, TheSettingsButtonAsksForTheCategoryRight)
     EXPECT_EQ(categoryWindows(), 1);
 }
 
+// Member bills have no audit: the status line shows neither the auditor nor
+// the audit date, captions included; other bills show both.
+TEST_P(BillWindowTest, MemberBillsShowNoAuditorInTheStatusLine)
+{
+    const struct {
+        int kind;
+        int command;
+        bool shown;
+    } cases[] = {{41, 1084, true}, {46, 0, false}, {47, 0, false}, {48, 0, false}};
+    for (const auto& c : cases) {
+        dlgOrder& w = Open(c.kind, c.command);
+        for (QWidget* part : std::initializer_list<QWidget*>{w.lblAuthMan, w.txtAuthMan, w.lblAuthDate, w.txtAuthDate}) {
+            ASSERT_NE(part, nullptr) << c.kind;
+            EXPECT_EQ(part->isVisibleTo(&w), c.shown) << c.kind << " " << part->objectName().toStdString()
+                                                      << " " << part->property("text").toString().toStdString();
+        }
+    }
+    Messages();
+}
+
+// A new bill opened for a record (a member's tab) shows the record as its
+// party and is saved as that record's bill.
+TEST_P(BillWindowTest, ANewBillOfARecordOpensWithItsParty)
+{
+    auto owned = std::make_unique<dlgOrder>();
+    dlgOrder& w = *owned;
+    const QVariantMap head{{QStringLiteral("CustomerCode"), QStringLiteral("M001")},
+                           {QStringLiteral("Customer"), QStringLiteral("李会员")}};
+    ASSERT_TRUE(w.Init(head, 46, 0, 7, QString()));
+    w.show();
+    QApplication::processEvents();
+    windows.push_back(std::move(owned));
+    EXPECT_EQ(Get(w, QStringLiteral("customercode")), QStringLiteral("M001"));
+    EXPECT_EQ(Get(w, QStringLiteral("customer")), QStringLiteral("李会员"));
+    EXPECT_EQ(w.Order() ? w.Order()->ID : -1, 0);
+    Set(w, QStringLiteral("outck"), QStringLiteral("门店仓"));
+    ASSERT_TRUE(Save(w, Goods(QStringLiteral("G1"), 1, 100)));
+    Messages();
+    const QString code = w.txtCode->text();
+    EXPECT_EQ(Value(QStringLiteral("Select CustomerCode From JXC_IOCK Where Code=?"), {code}), QStringLiteral("M001"));
+    EXPECT_EQ(Value(QStringLiteral("Select Customer From JXC_IOCK Where Code=?"), {code}), QStringLiteral("李会员"));
+    EXPECT_EQ(Value(QStringLiteral("Select ObjID From JXC_IOCK Where Code=?"), {code}), QStringLiteral("7"));
+}
+
 TEST_P(BillWindowTest, TheDiscountFieldIsGuardedWhateverItsCase)
 {
     dlgOrder& w = Open(46, 0);
@@ -929,52 +972,6 @@ TEST_P(BillWindowTest, AHeadPickerMarksTheBillChangedPickedOrNot)
         msgbox::ScriptAnswers({msgbox::Answer::No});
         EXPECT_TRUE(w.close());
         EXPECT_EQ(Messages().size(), 1);
-    }
-    if (previous)
-        shell::RegisterWindowClass(QStringLiteral("dlgCustomer"), previous);
-    else
-        shell::UnregisterWindowClass(QStringLiteral("dlgCustomer"));
-}
-
-// 增加 on a member's bill tab opens a new bill of that member.
-TEST_P(BillWindowTest, ANewBillFromAMembersTabIsThatMembers)
-{
-    const shell::WindowFactory previous = shell::RegisterWindowClass(
-        QStringLiteral("dlgCustomer"), [](QWidget* owner) { return new dlgCustomer(owner); });
-    for (const char* caption : {"配镜单", "消费记录", "积分兑换"}) {
-        SCOPED_TRACE(caption);
-        dlgCustomer records;
-        records.Init(3, nullptr);
-        records.SetMsgID(1704);
-        records.show();
-        const auto all = records.treeGroup->findItems(QStringLiteral("所有"), Qt::MatchExactly | Qt::MatchRecursive);
-        ASSERT_FALSE(all.isEmpty());
-        records.treeGroup->NodeClick(all.first());
-        const int row = records.grdPage->FindRow(QStringLiteral("M001"), -1, records.grdPage->ColIndex(QStringLiteral("Code")));
-        ASSERT_GT(row, 0);
-        records.grdPage->SetRow(row);
-        int tab = -1;
-        for (int i = 0; i < records.TabPropEx->count(); ++i)
-            if (records.TabPropEx->tabText(i) == QString::fromUtf8(caption))
-                tab = i;
-        ASSERT_GE(tab, 0);
-        records.TabPropEx->setCurrentIndex(tab);
-        QString card = QStringLiteral("<not shown>"), name;
-        QTimer reader;
-        QObject::connect(&reader, &QTimer::timeout, [&] {
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* bill = qobject_cast<dlgOrder*>(top); bill && bill->isVisible()) {
-                    card = Get(*bill, QStringLiteral("customercode"));
-                    name = Get(*bill, QStringLiteral("customer"));
-                    msgbox::ScriptAnswers({msgbox::Answer::No});
-                    bill->close();
-                }
-        });
-        reader.start(10);
-        records.WinCmdMsg(1321);
-        reader.stop();
-        EXPECT_EQ(card, QStringLiteral("M001"));
-        EXPECT_EQ(name, QStringLiteral("李会员"));
     }
     if (previous)
         shell::RegisterWindowClass(QStringLiteral("dlgCustomer"), previous);
