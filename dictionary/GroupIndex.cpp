@@ -75,22 +75,13 @@ QString nodeText(const db::Recordset& rs, bool showCode, const QString& separato
     return name;
 }
 
-// Takes away the node's placeholder child; false when it has none.
-bool takePlaceholder(GroupTree& tree, QTreeWidgetItem* node)
+// Marks the node's level as read; false when it was read already.
+bool takeUnloaded(QTreeWidgetItem* node)
 {
-    const QString key = GetTempNodeKey(GroupTree::Key(node));
-    for (int i = 0; i < node->childCount(); ++i) {
-        if (GroupTree::Key(node->child(i)) == key) {
-            tree.RemoveNode(node->child(i));
-            return true;
-        }
-    }
-    return false;
-}
-
-QTreeWidgetItem* makePlaceholder(const GroupTree& tree, const QString& key)
-{
-    return tree.MakeNode(GetTempNodeKey(key), QString());
+    if (!GroupTree::IsUnloaded(node))
+        return false;
+    GroupTree::SetUnloaded(node, false);
+    return true;
 }
 
 // The where clause of a level: with a node its subgroups; without, the
@@ -160,11 +151,6 @@ QTreeWidgetItem* uniqueNode(GroupTree& tree, QSet<QString>& keys, const QString&
 
 }  // namespace
 
-QString GetTempNodeKey(const QString& key)
-{
-    return GroupTree::PlaceholderKey(key);
-}
-
 bool IsExistRsField(const db::Recordset* rs, const QString& fieldName)
 {
     return rs && rs->HasField(fieldName);
@@ -207,7 +193,7 @@ void LoadIndex(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* ndParent,
     };
     if (!tableOk(table, error))
         return fail();
-    if (ndParent && !takePlaceholder(tree, ndParent))
+    if (ndParent && !takeUnloaded(ndParent))
         return;
     if (!LevelStatement(conn, table, ndParent, parentId, showCode, idList, condition, q, error))
         return fail();
@@ -234,7 +220,7 @@ void LoadIndex(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* ndParent,
         QTreeWidgetItem* node = tree.MakeNode(key, text, 1, ndParent ? 2 : 0);
         GroupTree::SetNodeTag(node, level);
         if (!row.IsNull(3))
-            node->addChild(makePlaceholder(tree, key));
+            GroupTree::SetUnloaded(node, true);
         nodes << node;
     });
     if (!read) {
@@ -252,7 +238,7 @@ void LoadIndexEx(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* ndParen
 {
     QString error;
     auto fail = [&] { WriteErrLog(kIndexModule, QStringLiteral("LoadIndexEx"), QStringLiteral("ndParent"), error); };
-    if (ndParent && tableOk(tree.Tag(), error) && !takePlaceholder(tree, ndParent))
+    if (ndParent && tableOk(tree.Tag(), error) && !takeUnloaded(ndParent))
         return;
     auto rs = openLevel(tree, conn, ndParent, parentId, idList, error);
     if (!rs)
@@ -268,7 +254,7 @@ void LoadIndexEx(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* ndParen
             break;  // the nodes before it stay
         }
         GroupTree::SetNodeTag(node, ndParent ? QVariant(id) : QVariant(0));
-        node->addChild(makePlaceholder(tree, key));
+        GroupTree::SetUnloaded(node, true);
         nodes << node;
     }
     tree.AddNodes(ndParent, nodes);
@@ -383,23 +369,22 @@ void LoadIndexChild(GroupTree& tree, db::Connection& conn, const QString& rowSou
         GroupTree::SetNodeTag(node, rs->Text(QStringLiteral("Code")));
         nodes << node;
     }
-    // Records come before the subgroups, which are read after them.
-    QTreeWidgetItem* placeholder = tree.Node(GetTempNodeKey(parentKey));
-    int position = placeholder && placeholder->parent() == ndParent ? ndParent->indexOfChild(placeholder) : -1;
-    if (position < 0) {
-        tree.AddNodes(ndParent, nodes);
-        return;
-    }
-    ndParent->insertChildren(position, nodes);
+    // A group's own level, when still to read, comes after its records.
+    tree.AddNodes(ndParent, nodes);
 }
 
 // --- All nodes ----------------------------------------------------------------
 
 namespace {
 
+// Expands nodes by index, as many as the tree holds at the call plus one for
+// each level still to read: opening a level also opens the first groups it
+// appends, as far as that count reaches.
 void expandAll(GroupTree& tree)
 {
-    const int n = tree.Count();
+    int n = tree.Count();
+    for (int i = 1; i <= tree.Count(); ++i)
+        n += GroupTree::IsUnloaded(tree.NodeAt(i)) ? 1 : 0;
     for (int i = 1; i <= n; ++i) {
         if (tree.Count() < i)
             break;
@@ -447,8 +432,6 @@ void SetSelectNodeIndex(GroupTree& tree, const QString& idList)
     const QString list = QLatin1Char(',') + idList + QLatin1Char(',');
     for (int i = 1; i <= tree.Count(); ++i) {
         QTreeWidgetItem* node = tree.NodeAt(i);
-        if (GroupTree::IsPlaceholder(node))
-            continue;
         if (list.contains(QLatin1Char(',') + QString::number(GroupTree::NodeId(node)) + QLatin1Char(',')))
             GroupTree::SetChecked(node, true);
     }

@@ -235,9 +235,21 @@ int GroupTree::NodeSelectedImage(const QTreeWidgetItem* node)
     return node ? node->data(0, kImagesRole).toInt() / 65536 : 0;
 }
 
-bool GroupTree::IsPlaceholder(const QTreeWidgetItem* node)
+bool GroupTree::IsUnloaded(const QTreeWidgetItem* node)
 {
-    return TreeKey(node).endsWith(QStringLiteral("\rT"));
+    return node && node->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator;
+}
+
+void GroupTree::SetUnloaded(QTreeWidgetItem* node, bool unloaded)
+{
+    if (node)
+        node->setChildIndicatorPolicy(unloaded ? QTreeWidgetItem::ShowIndicator
+                                               : QTreeWidgetItem::DontShowIndicatorWhenChildless);
+}
+
+bool GroupTree::HasChildNodes(const QTreeWidgetItem* node)
+{
+    return node && (node->childCount() > 0 || IsUnloaded(node));
 }
 
 void GroupTree::SetSelectedNode(QTreeWidgetItem* node)
@@ -251,8 +263,6 @@ void GroupTree::SetCheckBoxes(bool on)
 {
     mCheckBoxes = on;
     for (QTreeWidgetItem* node : mOrder) {
-        if (IsPlaceholder(node))
-            continue;
         if (on) {
             node->setFlags(node->flags() | Qt::ItemIsUserCheckable);
             if (!node->data(0, Qt::CheckStateRole).isValid())
@@ -325,7 +335,7 @@ void GroupTree::enroll(QTreeWidgetItem* node)
 {
     mUnkeyed.push_back(node);
     mOrder.push_back(node);
-    if (mCheckBoxes && !IsPlaceholder(node)) {
+    if (mCheckBoxes) {
         node->setFlags(node->flags() | Qt::ItemIsUserCheckable);
         if (!node->data(0, Qt::CheckStateRole).isValid())
             node->setCheckState(0, Qt::Unchecked);

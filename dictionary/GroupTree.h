@@ -80,10 +80,13 @@ public:
     static int NodeImage(const QTreeWidgetItem* node);
     static int NodeSelectedImage(const QTreeWidgetItem* node);
 
-    // The placeholder child of a node whose level is not loaded: its key is
-    // the parent's key, a carriage return and "T".
-    static QString PlaceholderKey(const QString& key) { return key + QLatin1Char('\r') + QLatin1Char('T'); }
-    static bool IsPlaceholder(const QTreeWidgetItem* node);
+    // A node whose level is not read yet shows an expand mark without child
+    // nodes; the loader that reads the level takes the mark away, so a group
+    // found without children then shows none.
+    static bool IsUnloaded(const QTreeWidgetItem* node);
+    static void SetUnloaded(QTreeWidgetItem* node, bool unloaded);
+    // Whether the node has child nodes or a level still to read.
+    static bool HasChildNodes(const QTreeWidgetItem* node);
 
     // The current (selected) node, or nullptr.
     QTreeWidgetItem* SelectedNode() const { return currentItem(); }
