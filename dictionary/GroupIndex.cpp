@@ -9,7 +9,6 @@
 #include "platform/db/RowView.h"
 #include "platform/grid/Grid.h"
 
-#include <charconv>
 #include <functional>
 #include <memory>
 #include <QHash>
@@ -26,15 +25,6 @@ namespace dict {
 namespace {
 
 const QString kIndexModule = QStringLiteral("mdlIndex");
-
-// A group node's key, id + "K", made in one allocation.
-QString GroupKey(qint64 id)
-{
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits - 1, id).ptr;
-    *end = 'K';
-    return QString::fromLatin1(digits, end - digits + 1);
-}
 
 // The ids of a comma list as SQL text of whole numbers; false when an entry is no whole number.
 bool idListSql(const QString& list, QString& out)
@@ -207,8 +197,7 @@ void LoadIndex(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* ndParent,
     // Rows go straight into nodes: a level can hold thousands of groups.
     const bool read = conn.ForEachRow(q.sql, q.params, [&](const db::RowView& row) {
         const qint64 id = row.Value(0).toLongLong();
-        const QString key = GroupKey(id);
-        if ((!keyedById && ids.contains(id)) || tree.HasKey(key))
+        if ((!keyedById && ids.contains(id)) || tree.HasGroupKey(id))
             return;
         if (!keyedById)
             ids.insert(id);
@@ -217,7 +206,7 @@ void LoadIndex(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* ndParent,
         // "code|name" made in one piece: a level can hold thousands of them.
         const QString code = row.Text(2);
         const QString text = code.isEmpty() ? row.Text(1) : QString(code % QLatin1Char('|') % row.Text(1));
-        QTreeWidgetItem* node = tree.MakeNode(key, text, 1, ndParent ? 2 : 0);
+        QTreeWidgetItem* node = tree.MakeGroupNode(id, text, 1, ndParent ? 2 : 0);
         GroupTree::SetNodeTag(node, level);
         if (!row.IsNull(3))
             GroupTree::SetUnloaded(node, true);
@@ -247,7 +236,7 @@ void LoadIndexEx(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* ndParen
     QSet<QString> keys;
     for (; !rs->Eof(); rs->MoveNext()) {
         const qint64 id = rs->Value(QStringLiteral("ID")).toLongLong();
-        const QString key = GroupKey(id);
+        const QString key = GroupTree::GroupKey(id);
         QTreeWidgetItem* node = uniqueNode(tree, keys, key, nodeText(*rs, showCode, QString()), 1, ndParent ? 2 : 0, error);
         if (!node) {
             fail();
@@ -291,7 +280,7 @@ void LoadIndexAll(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* ndPare
     // Builds a subtree under a free node; a key met twice ends that level.
     std::function<void(QTreeWidgetItem*, qint64)> build = [&](QTreeWidgetItem* node, qint64 id) {
         for (const Row& r : children.value(id)) {
-            QTreeWidgetItem* child = uniqueNode(tree, keys, GroupKey(r.id), r.text, 1, 2, error);
+            QTreeWidgetItem* child = uniqueNode(tree, keys, GroupTree::GroupKey(r.id), r.text, 1, 2, error);
             if (!child) {
                 fail();
                 return;
@@ -305,7 +294,7 @@ void LoadIndexAll(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* ndPare
     QList<QTreeWidgetItem*> nodes;
     for (; !first->Eof(); first->MoveNext()) {
         const qint64 id = first->Value(QStringLiteral("ID")).toLongLong();
-        QTreeWidgetItem* node = uniqueNode(tree, keys, GroupKey(id),
+        QTreeWidgetItem* node = uniqueNode(tree, keys, GroupTree::GroupKey(id),
                                            nodeText(*first, showCode, QString()), 1, ndParent ? 2 : 0, error);
         if (!node) {
             fail();

@@ -56,6 +56,11 @@ public:
                              int selectedImage = 0, int position = -1);
     // A node not yet in any tree, for adding many at once with AddNodes.
     QTreeWidgetItem* MakeNode(const QString& key, const QString& text, int image = 0, int selectedImage = 0) const;
+    // The same for a group: its key is GroupKey(id).
+    QTreeWidgetItem* MakeGroupNode(qint64 id, const QString& text, int image = 0, int selectedImage = 0) const;
+    // A group's key: its id and "K" ("12K").
+    static QString GroupKey(qint64 id);
+    bool HasGroupKey(qint64 id) const;
     // Appends the nodes (from MakeNode, keys unique and not in the tree) as
     // the last children of `parent` (nullptr: the top level) in one step.
     void AddNodes(QTreeWidgetItem* parent, const QList<QTreeWidgetItem*>& nodes);
@@ -129,6 +134,7 @@ protected:
 
 private:
     void enroll(QTreeWidgetItem* node);
+    QTreeWidgetItem* withImages(QTreeWidgetItem* node, int image, int selectedImage) const;
     // The nodes by key; nodes added since the last look-up are keyed first.
     const QHash<QString, QTreeWidgetItem*>& keyIndex() const;
     void rebuildIndex();
