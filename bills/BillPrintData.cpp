@@ -180,6 +180,14 @@ PrintQuery BuildPrintLineSql(const clsOrder& order, const QString& lineTable, bo
     return q;
 }
 
+std::unique_ptr<db::Recordset> OpenPrintLines(db::Connection& conn, const PrintQuery& q, const QString& procName)
+{
+    auto lines = conn.OpenRecordset(q.sql, q.params);
+    if (!lines)
+        WriteErrLog(QStringLiteral("dlgOrder"), procName, q.sql.left(200), conn.LastErrorText());
+    return lines;
+}
+
 QHash<QString, QString> BuildRptParm(db::Connection& conn, const clsOrder& order, const QString& lineTable)
 {
     QHash<QString, QString> parm;

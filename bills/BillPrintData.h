@@ -36,6 +36,10 @@ std::unique_ptr<db::Recordset> BuildPrintHeadSql(db::Connection& conn, const cls
 // merged on request (goods line tables only); assembled goods and the incoming
 // half of a transfer left out.
 PrintQuery BuildPrintLineSql(const clsOrder& order, const QString& lineTable, bool merge);
+// The lines of a print (a kind without a line table has an empty statement);
+// nullptr, with the reason in the error log under `procName`, when they cannot
+// be read: a bill must not print without its lines.
+std::unique_ptr<db::Recordset> OpenPrintLines(db::Connection& conn, const PrintQuery& q, const QString& procName);
 // The report parameters: "v_"/"c_" + field of the vendor or customer row,
 // "l_" + company-information code, and for assembly bills "zz_" + field of the
 // assembled goods and "zz_zzcxtype".

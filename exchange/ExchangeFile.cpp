@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryFile>
 #include <QUuid>
 
 namespace exchange {
@@ -30,7 +29,76 @@ std::unique_ptr<db::Connection> openDbFile(const QString& path)
     return conn;
 }
 
+// The file, and the table when the entry is about one.
+void logTable(const QString& path, const QString& table, const QString& why)
+{
+    WriteErrLog(QStringLiteral("ExchangeFile"), QStringLiteral(".OpenExchangeFile"),
+                table.isEmpty() ? path : path + QLatin1Char(' ') + table, why);
+}
+
+// Copies the .mdb file's tables into `conn` in one transaction. A table that
+// cannot be read or whose names cannot be used is passed over with a log line;
+// a write that fails ends the copy (nothing of it kept), and so does a reading
+// out of time or stopped.
+bool copyTables(const QString& path, const QStringList& tables, db::Connection& conn, sheet::MdbReading& within,
+                QString& error)
+{
+    const auto writeFailed = [&](const QString& table) {
+        logTable(path, table, conn.LastErrorText());
+        error = CopyFailedText();
+        return false;
+    };
+    db::Transaction tx(conn);
+    if (!tx.IsActive())
+        return writeFailed(QString());
+    for (const QString& table : tables) {
+        if (!db::sql::IsIdentifier(table)) {
+            logTable(path, table, QStringLiteral("表名无法使用，已跳过"));
+            continue;
+        }
+        sheet::Rows rows;
+        if (!sheet::MdbReadTable(path, table, rows, error, &within)) {
+            if (within.Cancelled() || within.TimedOut())
+                return false;
+            logTable(path, table, error);
+            continue;
+        }
+        QStringList unusable;
+        for (const QString& f : rows.first())
+            if (!db::sql::IsIdentifier(f))
+                unusable << f;
+        if (!unusable.isEmpty()) {
+            logTable(path, table, QStringLiteral("字段名无法使用，已跳过：") + unusable.join(QStringLiteral(", ")));
+            continue;
+        }
+        const QStringList& columns = rows.first();
+        if (!conn.Execute(QStringLiteral("Create Table ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
+                          + QStringLiteral(")"))) {
+            logTable(path, table, QStringLiteral("无法建表，已跳过：") + conn.LastErrorText());
+            continue;
+        }
+        const QString insert = QStringLiteral("Insert Into ") + table + QStringLiteral(" Values (")
+                               + QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))
+                               + QStringLiteral(")");
+        for (int r = 1; r < rows.size(); ++r) {
+            QVariantList values;
+            for (int c = 0; c < columns.size(); ++c)
+                values << rows.at(r).value(c);
+            if (!conn.Execute(insert, values))
+                return writeFailed(table);
+        }
+    }
+    if (!tx.Commit())
+        return writeFailed(QString());
+    return true;
+}
+
 }  // namespace
+
+QString CopyFailedText()
+{
+    return QStringLiteral("读取文件失败，没有导入任何数据，详见错误日志。");
+}
 
 bool ExchangeTableNames(const QString& path, QStringList& names, QString& error, sheet::MdbReading* reading)
 {
@@ -119,44 +187,15 @@ std::shared_ptr<db::Connection> OpenExchangeFile(const QString& path, QString& e
         error = sheet::BadFileText();
         return nullptr;
     }
-    // The temporary copy goes with the connection.
+    // The temporary copy goes with the connection, and so does the journal a
+    // copy that failed half-way may leave.
     std::shared_ptr<db::Connection> conn(raw.release(), [temp](db::Connection* c) {
         delete c;
         QFile::remove(temp);
+        QFile::remove(temp + QStringLiteral("-journal"));
     });
-    db::Transaction tx(*conn);
-    for (const QString& table : tables) {
-        sheet::Rows rows;
-        if (!db::sql::IsIdentifier(table))
-            continue;
-        // A damaged table is passed over; a reading out of time or stopped ends the copy.
-        if (!sheet::MdbReadTable(path, table, rows, error, &within)) {
-            if (within.Cancelled() || within.TimedOut())
-                return nullptr;
-            WriteErrLog(QStringLiteral("ExchangeFile"), QStringLiteral(".OpenExchangeFile"), path + QLatin1Char(' ') + table,
-                        error);
-            continue;
-        }
-        QStringList columns;
-        for (const QString& f : rows.first())
-            if (db::sql::IsIdentifier(f))
-                columns << f;
-        if (columns.size() != rows.first().size())
-            continue;
-        if (!conn->Execute(QStringLiteral("Create Table ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
-                           + QStringLiteral(")")))
-            continue;
-        const QString insert = QStringLiteral("Insert Into ") + table + QStringLiteral(" Values (")
-                               + QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))
-                               + QStringLiteral(")");
-        for (int r = 1; r < rows.size(); ++r) {
-            QVariantList values;
-            for (int c = 0; c < columns.size(); ++c)
-                values << rows.at(r).value(c);
-            conn->Execute(insert, values);
-        }
-    }
-    tx.Commit();
+    if (!copyTables(path, tables, *conn, within, error))
+        return nullptr;
     return conn;
 }
 

@@ -26,7 +26,9 @@ bool ExchangeReadTable(const QString& path, const QString& table, sheet::Rows& r
 // The file as a database connection: an exchange file is opened as it is; the
 // tables of an .mdb file are first copied into a temporary database (removed
 // with the connection), all within one reading. Null (error set) when the file
-// is neither, or the reading ran out of time or was stopped.
+// is neither, the reading ran out of time or was stopped, or the copy could not
+// be written (CopyFailedText; the error log says why).
+QString CopyFailedText();
 std::shared_ptr<db::Connection> OpenExchangeFile(const QString& path, QString& error,
                                                  sheet::MdbReading* reading = nullptr);
 

@@ -355,7 +355,7 @@ void ProcImportTable(const QString& groupTable, const QString& mainTable, const 
     }
     if (cancelled)
         return;
-    if (timedOut) {
+    if (timedOut || (!file && error == CopyFailedText())) {
         msgbox::Warn(error);
         return;
     }

@@ -6,6 +6,7 @@
 #include "platform/report/Renderer.h"
 #include "print/clsPrint.h"
 
+#include <QLatin1Char>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -31,19 +32,28 @@ QRectF fitted(const QSizeF& pixels, const QRectF& page, double dpi)
 }
 
 // The printer to print on; empty after telling that none is installed.
-QString printerOrSay(const QString& templatePrinter, QWidget* owner)
+QString printerOrSay(const QString& templatePrinter, const QString& preferred, QWidget* owner)
 {
-    const QString name = PrinterToUse(templatePrinter);
+    const QString name = PrinterToUse(templatePrinter, preferred);
     if (name.isEmpty())
         msgbox::Show(QStringLiteral("没有安装打印机，无法打印！"), msgbox::Buttons::Ok, msgbox::Icon::Exclamation, owner);
     return name;
 }
 
-// Logs and tells a failed print; false.
+// Logs and tells a failed print on a printer; false.
 bool printFailed(const QString& procedure, const QString& printer, QWidget* owner)
 {
     WriteErrLog(QStringLiteral("mdlRpt"), procedure, printer, QStringLiteral("打印失败"));
     msgbox::Show(QStringLiteral("打印失败！打印机：") + printer, msgbox::Buttons::Ok, msgbox::Icon::Critical, owner);
+    return false;
+}
+
+// Logs and tells a print into the file that could not be written; false.
+bool fileFailed(const QString& procedure, const QString& error, QWidget* owner)
+{
+    WriteErrLog(QStringLiteral("mdlRpt"), procedure, gPrintToFile, error);
+    msgbox::Show(QStringLiteral("打印失败！文件：") + gPrintToFile + QLatin1Char('\n') + error, msgbox::Buttons::Ok,
+                 msgbox::Icon::Critical, owner);
     return false;
 }
 
@@ -61,16 +71,14 @@ QString PrinterToUse(const QString& templatePrinter, const QString& preferred)
     return gPrint().CurrentPrinter().isEmpty() ? gPrint().GetDftPrintName() : gPrint().CurrentPrinter();
 }
 
-bool PrintReport(const report::Report& rep, const QString& printer, const QString& docName, QWidget* owner)
+bool PrintReport(const report::Report& rep, const QString& printer, const QString& preferred, const QString& docName,
+                 QWidget* owner)
 {
     if (!gPrintToFile.isEmpty()) {
         QString error;
-        if (report::WritePdf(rep, gPrintToFile, &error))
-            return true;
-        WriteErrLog(QStringLiteral("mdlRpt"), QStringLiteral("PrintDirect"), gPrintToFile, error);
-        return false;
+        return report::WritePdf(rep, gPrintToFile, &error) || fileFailed(QStringLiteral("PrintDirect"), error, owner);
     }
-    const QString name = printerOrSay(printer, owner);
+    const QString name = printerOrSay(printer, preferred, owner);
     if (name.isEmpty())
         return false;
     QPrinter out(QPrinter::HighResolution);
@@ -92,11 +100,9 @@ bool PrintPicture(const QSizeF& pixels, QWidget* owner,
                 paint(painter, fitted(pixels, layout.paintRectPixels(300), 300), log);
             },
             &error);
-        if (!ok)
-            WriteErrLog(QStringLiteral("mdlRpt"), QStringLiteral("PrintPicture"), gPrintToFile, error);
-        return ok;
+        return ok || fileFailed(QStringLiteral("PrintPicture"), error, owner);
     }
-    const QString name = printerOrSay({}, owner);
+    const QString name = printerOrSay({}, {}, owner);
     if (name.isEmpty())
         return false;
     QPrinter printer(QPrinter::HighResolution);

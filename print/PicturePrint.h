@@ -27,14 +27,15 @@ QString PrintToFile();
 // else the desktop's default; empty when none is.
 QString PrinterToUse(const QString& templatePrinter = {}, const QString& preferred = {});
 
-// Prints the filled report on the printer (empty: as PrinterToUse decides),
-// or into the file of SetPrintToFile; false, said to the user, when no
-// printer is installed or printing fails.
-bool PrintReport(const report::Report& rep, const QString& printer, const QString& docName, QWidget* owner);
+// Prints the filled report on the printer PrinterToUse(printer, preferred)
+// decides, or into the file of SetPrintToFile; false, said to the user and
+// logged, when no printer is installed or printing fails.
+bool PrintReport(const report::Report& rep, const QString& printer, const QString& preferred, const QString& docName,
+                 QWidget* owner);
 
 // Draws `paint` at the top-left corner of a page, at `pixels` (96 a inch)
-// or smaller to fit the page; false, said to the user, when no printer is
-// installed or printing fails.
+// or smaller to fit the page; false, said to the user and logged, when no
+// printer is installed or printing fails.
 bool PrintPicture(const QSizeF& pixels, QWidget* owner,
                   const std::function<void(QPainter&, const QRectF& target, report::TextLog&)>& paint);
 

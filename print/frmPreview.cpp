@@ -378,8 +378,8 @@ void frmPreview::SetPrinter(const QString& name)
 
 bool frmPreview::PrintNow()
 {
-    const QString printer = print::PrinterToUse(mReport.sheet.page.printer, mPrinterName);
-    if (!print::PrintReport(mReport, printer, QFileInfo(mFileName).completeBaseName(), this))
+    if (!print::PrintReport(mReport, mReport.sheet.page.printer, mPrinterName, QFileInfo(mFileName).completeBaseName(),
+                            this))
         return false;
     mRet = 1;
     if (mOnPrinted)

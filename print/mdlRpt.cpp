@@ -84,7 +84,7 @@ bool PrintOrder(const report::DataSet& head, const report::DataSet& lines, const
     }
     CalcRptUserValue(tpl, parms);
     const report::Report rep = report::Fill(tpl, IsMasterDetail(tpl) ? &head : nullptr, lines);
-    return print::PrintReport(rep, printer, QFileInfo(templateFile).completeBaseName(), owner);
+    return print::PrintReport(rep, printer, {}, QFileInfo(templateFile).completeBaseName(), owner);
 }
 
 QString WithoutPassword(const QString& source)

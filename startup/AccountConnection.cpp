@@ -75,8 +75,9 @@ bool DBAdoConnect(std::unique_ptr<db::Connection>& conn)
     if (conn->Open() && startup::ReadsAsDatabase(*conn)) {
         data::UpgradeAccountSet(*conn);
         // The statistics may be stale or missing: a file that other runs
-        // filled, a server set restored or loaded that nothing analysed yet.
-        if (conn->isServer())
+        // filled, a set restored or loaded that nothing analysed yet. A file
+        // never analysed has no statistics table: every table is taken.
+        if (conn->isServer() || conn->TableExists(QStringLiteral("sqlite_stat1")))
             db::KeepStatistics(*conn);
         else
             db::RefreshStatistics(*conn);

@@ -184,9 +184,13 @@ void dlgOrder::ProcPrintPreview(int mode, bool direct, bool mergeEqualCodes, int
             return;
     }
     request.master = report::DataSet::FromRecordset(*job.Head());
-    if (mode != 1) {
-        if (const auto lines = gDbAdo->OpenRecordset(job.Lines().sql, job.Lines().params))
-            request.detail = report::DataSet::FromRecordset(*lines);
+    if (mode != 1 && !job.Lines().sql.isEmpty()) {
+        const auto lines = OpenPrintLines(*gDbAdo, job.Lines(), QStringLiteral("ProcPrintPreview"));
+        if (!lines) {
+            msgbox::Warn(QStringLiteral("无法完成此操作\n") + gDbAdo->LastErrorText(), this);
+            return;
+        }
+        request.detail = report::DataSet::FromRecordset(*lines);
     }
     request.parms = job.Parms();
     request.directPrint = mode == 0 && direct;

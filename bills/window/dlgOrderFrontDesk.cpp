@@ -107,8 +107,14 @@ void dlgOrder::PrintFrontDesk(FrontDeskPrint desk, int mode, bool direct)
         request.printer = gPrinterDftNameAfter;
     if (mode != 1) {
         const PrintQuery q = BuildPrintLineSql(desk, mKind.tableProp);
-        if (const auto lines = gDbAdo->OpenRecordset(q.sql, q.params))
+        if (!q.sql.isEmpty()) {
+            const auto lines = OpenPrintLines(*gDbAdo, q, QStringLiteral("ProcPrintFrontDesk"));
+            if (!lines) {
+                msgbox::Warn(QStringLiteral("无法完成此操作\n") + gDbAdo->LastErrorText(), this);
+                return;
+            }
             request.detail = report::DataSet::FromRecordset(*lines);
+        }
         if (kitchen && gPrintAfter != 1 && gPrintByType == 1)
             ProcPrintPreviewEx(desk.unprintedOnly);
         // Printed consumption lines are marked, so that the next print of

@@ -129,8 +129,13 @@ void dlgOrder::LockUI(bool lock)
         }
     }
     dtpDate->setEnabled(!lock);
-    if (auto* g = mLines->widget()->findChild<grid::Grid*>(QStringLiteral("grdPage")))
-        g->setEnabled(true), g->setProperty("Editable", lock ? 0 : 2);
+    if (grid::Grid* g = mLines->grdPage) {
+        // A cell being typed in when the bill locks keeps its stored value.
+        if (lock && g->IsEditing())
+            g->FinishEditing(true);
+        g->setEnabled(true);
+        g->SetEditable(lock ? grid::Edit::None : grid::Edit::KeyboardMouse);
+    }
 }
 
 void dlgOrder::showOrderFlag()

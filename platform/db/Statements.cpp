@@ -93,8 +93,18 @@ bool keepFileStatistics(Connection& conn)
     bool ok = true;
     for (auto it = sizes->cbegin(); it != sizes->cend(); ++it) {
         const qint64 then = base.value(it.key());
-        if (it.value() - then <= std::max(then, kFewRows))
+        const auto withinBound = [then](qint64 now) { return now - then <= std::max(then, kFewRows); };
+        if (withinBound(it.value()))
             continue;
+        // The statistics of another run count rows; a table whose keys are
+        // sparse looks larger by its last key than it is.
+        bool counted = false;
+        const qint64 rows = conn.Scalar(QStringLiteral("SELECT count(*) FROM ") + quotedName(it.key()))
+                                .toLongLong(&counted);
+        if (counted && withinBound(rows)) {
+            base.insert(it.key(), it.value());
+            continue;
+        }
         if (!analyseFile(conn, {it.key()})) {
             ok = false;
             continue;

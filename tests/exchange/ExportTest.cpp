@@ -14,6 +14,8 @@
 #include "security/DataPermission.h"
 #include "shell/WindowClasses.h"
 #include "startup/DeploySettings.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/MdbStandIn.h"
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
@@ -376,6 +378,27 @@ TEST_P(Export, GroupsAndRecordsFromAFileAreReplacedTogetherOrNotAtAll)
     EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Group Where ID = 40")).toInt(), 0);
     EXPECT_EQ(scalar(QStringLiteral("Select Name From Member Where ID = 5")), QStringLiteral("会员甲"));
     EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Pay")).toInt(), 2);
+}
+
+TEST_P(Export, AnAccessFileThatCannotBeCopiedImportsNothingAndSaysSo)
+{
+    // The temporary copy of the file's Member table finds the disk full.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("满.mdb"));
+    ASSERT_TRUE(testenv::WriteJetHead(path));
+    testenv::MdbStandIn reader(dir.path(), testenv::WideRowsScript("Member", 20), {{}, 256LL * 1024 * 1024, 20, 60, 20});
+    const QString membersBefore = scalar(QStringLiteral("Select Count(*) From Member"));
+    SetFileDialogHook([&](const FileDialogRequest&) { return QStringList{path}; });
+    msgbox::TakeShown();
+    {
+        const testenv::FileSizeLimit full(64 * 1024);
+        exchange::ProcImportTable(QString(), QStringLiteral("Member"), QString());
+    }
+    SetFileDialogHook({});
+    const auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first().text, exchange::CopyFailedText());
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Member")), membersBefore);
 }
 
 TEST(ExchangeFiles, DamagedFilesNeverCrash)

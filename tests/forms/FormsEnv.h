@@ -16,6 +16,7 @@
 #include "startup/Edition.h"
 #include "tests/support/TemplateSets.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -87,10 +88,7 @@ inline std::unique_ptr<db::Recordset> Rows(const QStringList& fields, const std:
 
 inline QStringList LogLines()
 {
-    QFile f(ErrLogPath());
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    return testenv::ErrorLogLines();
 }
 
 // A throwaway program folder for the error log.

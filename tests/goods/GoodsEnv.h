@@ -52,10 +52,7 @@ inline void SetCell(grid::Grid& g, int row, const QString& key, const QString& t
 // Lines of the error log so far.
 inline QStringList LogLines()
 {
-    QFile f(ErrLogPath());
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    return testenv::ErrorLogLines();
 }
 
 // A throwaway program folder with its Log/ folder.

@@ -10,6 +10,7 @@
 #include "platform/msgbox/MsgBox.h"
 #include "tests/support/TemplateSets.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -28,10 +29,7 @@ using testenv::MakeTemplate;
 // Lines of the error log so far.
 inline QStringList LogLines()
 {
-    QFile f(ErrLogPath());
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    return testenv::ErrorLogLines();
 }
 
 class AccountSet : public ::testing::TestWithParam<db::Kind> {

@@ -5,7 +5,10 @@
 #include "platform/report/SheetView.h"
 #include "platform/sheet/CsvFile.h"
 #include "platform/report/TabFile.h"
+#include "print/PicturePrint.h"
 #include "print/frmPreview.h"
+#include "foundation/ErrorLog.h"
+#include "platform/report/PdfTextLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +28,9 @@
 #include <QItemSelectionModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QPainter>
+#include <QRectF>
+#include <QSizeF>
 
 namespace {
 
@@ -243,6 +249,35 @@ TEST_F(Preview, DirectPrintMarksOnlyAfterPrinting)
     w->OpenRptFile();
     EXPECT_FALSE(w->PrintNow());
     EXPECT_EQ(printed, 1);
+}
+
+TEST_F(Preview, APrintIntoAFileThatCannotBeWrittenSaysWhyAndIsLogged)
+{
+    QFile plain(dir.filePath(QStringLiteral("文件")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString targets[] = {dir.filePath(QStringLiteral("no/such/folder/x.pdf")),
+                               dir.filePath(QStringLiteral("文件/x.pdf"))};
+    for (const QString& target : targets) {
+        SCOPED_TRACE(target.toStdString());
+        frmPreview::SetPrintToFile(target);
+        const QString told = QStringLiteral("打印失败！文件：") + target + QStringLiteral("\n无法写入文件");
+        open(0, path, head(), lines(3))->OpenRptFile();
+        shownTexts();
+        EXPECT_FALSE(w->PrintNow());
+        EXPECT_EQ(shownTexts(), QStringList{told});
+        EXPECT_FALSE(print::PrintPicture(QSizeF(100, 100), w, [](QPainter&, const QRectF&, report::TextLog&) {}));
+        EXPECT_EQ(shownTexts(), QStringList{told});
+        QFile log(ErrLogPath());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(log.readAll());
+        EXPECT_TRUE(logged.contains(QStringLiteral("PrintDirect")) && logged.contains(QStringLiteral("PrintPicture")));
+        EXPECT_EQ(logged.count(target), 2);
+        log.close();
+        log.remove();
+        delete w;
+        w = nullptr;
+    }
 }
 
 TEST_F(Preview, ExportWritesAWorkbookAndAFailureSaysSo)

@@ -1639,6 +1639,41 @@ TEST_P(ClerkReports, NoFigureAtCostOrPurchasePriceShowsButSalesDo)
         const int c = g.ColIndex(key);
         return c > 0 && !g.ColHidden(c);
     };
+    // Figures at cost named from the reports' own columns: withheld from the clerk
+    // while the sales figures and quantities beside them show.
+    const struct {
+        int id;
+        QStringList cost, shownToAll;
+    } named[] = {
+        {64, {"SumCostPrice", "SumGain", "IncSumGain", "PerSumGain"}, {"SumPrice", "SumCJPrice"}},
+        {65, {"QCSumPrice", "BQSumPrice"}, {"QMSumPrice", "QMAmount", "BQCusVal1"}},
+        {71, {"SumPrice", "PerPrice"}, {"SumAmount", "PerAmount"}},
+        {73, {"QCSumPrice", "BQSumPriceIn", "BQSumPriceOut", "QMSumPrice"}, {"BQAmountIn", "BQAmountOut", "QMAmount"}},
+    };
+    const auto anyFigure = [this](const QStringList& keys) {
+        for (w->mRs->MoveFirst(); !w->mRs->Eof(); w->mRs->MoveNext())
+            for (const QString& key : keys)
+                if (!w->mRs->IsNull(key) && w->mRs->Number(key) != 0)
+                    return true;
+        return false;
+    };
+    for (const auto& c : named) {
+        SCOPED_TRACE(c.id);
+        for (bool right : {false, true}) {
+            if (right)
+                testenv::SetRight(1245, 0);
+            else
+                testenv::DenyAlso(1245, 6);
+            run(c.id);
+            EXPECT_EQ(anyFigure(c.cost), right);
+            EXPECT_TRUE(anyFigure(c.shownToAll));
+            for (const QString& key : c.cost)
+                EXPECT_EQ(shown(key), right) << key.toStdString();
+            for (const QString& key : c.shownToAll)
+                EXPECT_TRUE(shown(key)) << key.toStdString();
+        }
+    }
+
     // Each analysis naming its cost figures: empty and hidden for the clerk, there for a user with the right.
     for (int id : {64, 65, 71, 72, 73, 74, 75, 76, 405, 413, 415, 420, 423}) {
         SCOPED_TRACE(id);

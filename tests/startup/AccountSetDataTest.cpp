@@ -465,6 +465,43 @@ TEST_P(AccountSetData, OpeningBackupAndRestoreKeepThePlannerStatistics)
     EXPECT_TRUE(statistics(copy));
 }
 
+// Logging in again to a set that has not changed takes no statistics; one
+// whose ledger grew past what it held when they were taken gets them anew.
+TEST_P(AccountSetData, ALoginTakesStatisticsOnlyOfWhatGrewSinceTheLast)
+{
+    ASSERT_TRUE(testdb::AutovacuumOff(*gDbAdo));
+    const auto addLines = [](int from, int count) {
+        ASSERT_TRUE(gDbAdo->Execute(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
+            "INSERT INTO JXC_IOCKCJB (ID, BillCode, CLCode, CLName, Unit, IOType, Amount) "
+            "SELECT i, 'B' || (i / 10), 'G' || (i % 50), 'Goods', 'pcs', -1, 1 FROM n").arg(from).arg(from + count - 1)));
+        if (gDbAdo->isServer())
+            ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("SELECT pg_stat_force_next_flush()")));
+    };
+    const auto analysesOfLogin = [] {
+        QStringList sent;
+        db::Connection::SetStatementHook([&sent](const QString& sql) {
+            if (sql.startsWith(QLatin1String("ANALYZE"), Qt::CaseInsensitive))
+                sent << sql;
+        });
+        const bool connected = DBAdoConnect(gDbAdo);
+        db::Connection::SetStatementHook({});
+        EXPECT_TRUE(connected);
+        return sent;
+    };
+    addLines(1, 2000);
+    EXPECT_FALSE(analysesOfLogin().isEmpty());
+    EXPECT_TRUE(testdb::HasStatistics(*gDbAdo, QStringLiteral("JXC_IOCKCJB")));
+
+    EXPECT_EQ(analysesOfLogin(), QStringList());
+
+    addLines(2001, 3000);
+    const QStringList grown = analysesOfLogin();
+    ASSERT_EQ(grown.size(), 1);
+    EXPECT_TRUE(grown.first().contains(QLatin1String("JXC_IOCKCJB"), Qt::CaseInsensitive)) << grown.first().toStdString();
+    EXPECT_GT(testdb::AnalysedRows(*gDbAdo, QStringLiteral("JXC_IOCKCJB")), 4000);
+}
+
 TEST_P(AccountSetData, FailedBackupAndRestoreSayFailedAndKeepTheSet)
 {
     const QString nowhere = env->path(QStringLiteral("no/such/folder/set.bak"));

@@ -36,6 +36,25 @@ private:
     sheet::MdbReader mFound;
 };
 
+// A script for MdbStandIn whose file holds one table, `table` (at most 255
+// bytes), of an ID and a note of 32 000 characters on each of `rows` rows.
+inline QByteArray WideRowsScript(const QByteArray& table, int rows)
+{
+    const QByteArray length = "\\" + QByteArray::number(table.size(), 8).rightJustified(3, '0');
+    return "if [ \"$1\" = tables ]; then\n"
+           "  printf '\\001\\000\\000\\000" + length + "\\000\\000\\000" + table + "'\n"
+           "else\n"
+           "  printf '\\002\\000\\000\\000\\002\\000\\000\\000ID\\004\\000\\000\\000Note'\n"
+           "  note=$(head -c 32000 /dev/zero | tr '\\000' y)\n"
+           "  i=0\n"
+           "  while [ $i -lt " + QByteArray::number(rows) + " ]; do\n"
+           "    printf '\\002\\000\\000\\000\\001\\000\\000\\000x\\000\\175\\000\\000%s' \"$note\"\n"
+           "    i=$((i+1))\n"
+           "  done\n"
+           "fi\n"
+           "printf '\\377\\377\\377\\377'";
+}
+
 // 4 096 bytes that start like an Access file.
 inline bool WriteJetHead(const QString& path)
 {

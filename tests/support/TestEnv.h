@@ -8,6 +8,7 @@
 #include "foundation/Globals.h"
 #include "security/Permission.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QIODevice>
@@ -15,8 +16,34 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QtGlobal>
 
 namespace testenv {
+
+// An environment variable set for the life of the object; the value found
+// before (or its absence) comes back after.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QByteArray& value)
+        : mName(name), mFound(qgetenv(name)), mWasSet(qEnvironmentVariableIsSet(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnv()
+    {
+        if (mWasSet)
+            qputenv(mName, mFound);
+        else
+            qunsetenv(mName);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* mName;
+    QByteArray mFound;
+    bool mWasSet;
+};
 
 // A throwaway program folder with its "Log" folder; Enter makes it the program's.
 struct ProgramFolder : QTemporaryDir {

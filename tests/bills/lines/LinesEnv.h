@@ -26,6 +26,7 @@
 #include "tests/support/AccountOptions.h"
 #include "tests/grids/GridDrive.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -81,10 +82,7 @@ inline const Kind kMoneyReceipt{81, 2, 1, 7, "JXC_SFB", "JXC_SFDetail"};
 
 inline QStringList LogLines()
 {
-    QFile f(ErrLogPath());
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    return testenv::ErrorLogLines();
 }
 
 class LinesTest : public ::testing::TestWithParam<db::Kind> {

@@ -327,6 +327,46 @@ TEST_P(BillWindowTest, AuditDeleteAndVoid)
     EXPECT_FALSE(w.Changed());
 }
 
+// An audited bill's lines take no typing, not even in a cell that was being
+// typed in when the bill was audited; un-auditing opens them again.
+TEST_P(BillWindowTest, AnAuditedBillsLinesTakeNoTyping)
+{
+    dlgOrder& w = Open(41, 1084);
+    Set(w, QStringLiteral("customer"), QStringLiteral("张先生"));
+    Set(w, QStringLiteral("outck"), QStringLiteral("门店仓"));
+    ASSERT_TRUE(Save(w, Goods(QStringLiteral("G2"), 3, 60)));
+    Messages();
+    grid::Grid& g = *w.Lines()->grdPage;
+    const int row = g.FixedRows();
+    const int col = g.ColIndex(QStringLiteral("Amount"));
+    ASSERT_GT(col, 0);
+    const QString stored = g.TextMatrix(row, col);
+    g.SetRow(row);
+    g.SetCol(col);
+    g.setFocus();
+    g.EditCell();
+    ASSERT_TRUE(g.IsEditing());
+    g.SetEditText(QStringLiteral("99"));
+
+    w.ClickButton(QStringLiteral("Audit"));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("单据审核成功！")});
+    EXPECT_FALSE(g.IsEditing());
+    EXPECT_EQ(g.TextMatrix(row, col), stored);
+    g.SetRow(row);
+    g.SetCol(col);
+    QTest::keyClick(&g, Qt::Key_7);
+    EXPECT_FALSE(g.IsEditing());
+    EXPECT_EQ(g.TextMatrix(row, col), stored);
+
+    w.ClickButton(QStringLiteral("Audit"));
+    Messages();
+    g.SetRow(row);
+    g.SetCol(col);
+    QTest::keyClick(&g, Qt::Key_7);
+    EXPECT_TRUE(g.IsEditing());
+    g.FinishEditing(true);
+}
+
 TEST_P(BillWindowTest, AfterTheLastBillIsDeletedTheWindowStaysUsable)
 {
     dlgOrder& w = Open(41, 1084);
@@ -974,6 +1014,34 @@ TEST_P(BillWindowTest, PrintingSavesFirstOnlyWhenAskedAndMarksNothingUntilPrinte
     frmPreview::SetPrintToFile(QString());
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("bill.pdf"))));
     EXPECT_EQ(Value(QStringLiteral("Select FlagE From JXC_IOCK")), QStringLiteral("1"));
+    gDftPathRpt = rptWas;
+    gPrintExec = was;
+}
+
+TEST_P(BillWindowTest, ABillWhoseLinesCannotBeReadDoesNotPrintWithoutThem)
+{
+    const int was = gPrintExec;
+    gPrintExec = 1;
+    dlgOrder& w = Open(41, 1084);
+    Set(w, QStringLiteral("customer"), QStringLiteral("张先生"));
+    Set(w, QStringLiteral("outck"), QStringLiteral("门店仓"));
+    ASSERT_TRUE(Save(w, Goods(QStringLiteral("G2"), 1, 60)));
+    Messages();
+    const QString rptWas = gDftPathRpt;
+    gDftPathRpt = QStringLiteral(SHOP_SOURCE_DIR "/data/report");
+    // The print's lines join the goods view.
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Drop View v_PubCJB")));
+    QTemporaryDir dir;
+    frmPreview::SetPrintToFile(dir.filePath(QStringLiteral("bill.pdf")));
+    w.findChild<QCheckBox*>(QStringLiteral("chkPriintDirect"))->setChecked(true);
+    w.ClickButton(QStringLiteral("PrintPreview"));
+    frmPreview::SetPrintToFile(QString());
+    const QStringList shown = Messages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("无法完成此操作\n"))) << shown[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("bill.pdf"))));
+    EXPECT_EQ(Value(QStringLiteral("Select FlagE From JXC_IOCK")), QStringLiteral("0"));
+    EXPECT_TRUE(testenv::ErrorLogLines().join(QLatin1Char('\n')).contains(QStringLiteral("ProcPrintPreview")));
     gDftPathRpt = rptWas;
     gPrintExec = was;
 }

@@ -116,6 +116,19 @@ TEST_P(Statistics, KeepingFollowsATableThatGrewPastItsBound)
     EXPECT_EQ(analysesOf([&] { return db::KeepStatistics(c()); }).size(), 1);
 }
 
+// A table of few rows under large keys, analysed by an earlier run, is not
+// taken again at every opening for looking larger than it is.
+TEST_P(Statistics, KeepingLooksPastSparseKeysOfAnotherRunsStatistics)
+{
+    ASSERT_TRUE(c().Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
+                                           "INSERT INTO Lines (ID, Code) SELECT i * 1000, 'C' || i FROM n")));
+    ASSERT_TRUE(db::RefreshStatistics(c()));
+    const auto later = fresh->openAnother();
+    ASSERT_TRUE(later && later->IsOpen());
+    for (int look = 0; look < 2; ++look)
+        EXPECT_EQ(analysesOf([&] { return db::KeepStatistics(*later); }), QStringList()) << look;
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, Statistics, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 }  // namespace
