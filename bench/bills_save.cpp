@@ -476,14 +476,15 @@ void BM_WindowSaveMemberHistory(benchmark::State& state)
 
 // The open bills of the customer C1 that settlements pay, one unit each, in
 // turn (program and baseline alike, so that neither pays what the other
-// did; each bill of 15 can be paid fifteen times).
+// did; each bill of 15 can be paid fifteen times), with the party code the
+// list shows.
 std::vector<bills::SettleRow> nextSettled(db::Kind kind, int open)
 {
     static std::map<int, int> nextOf;
     int& next = nextOf[static_cast<int>(kind)];
     std::vector<bills::SettleRow> rows;
     for (int i = 0; i < 100; ++i)
-        rows.push_back({QStringLiteral("C%1").arg(next++ % open), 1});
+        rows.push_back({QStringLiteral("C%1").arg(next++ % open), 1, QStringLiteral("C1")});
     return rows;
 }
 

@@ -78,25 +78,30 @@ SettleResult BatchSettlement::Run(bool receivables, const std::vector<SettleRow>
     // The open amounts are read under the settled bills' locks, inside the
     // transaction that writes the settlement: a save settling the same bill
     // at once waits for it. Every lock in one statement: the settled bills,
-    // their parties as read before the locks, and the numbers and ids of the
-    // bills made. A party that changed meanwhile is taken anew with the rest
-    // in a new transaction. A file database's transaction holds the whole
-    // file: what was read stays.
+    // their parties as the list shows them (read before the locks where it
+    // shows none), and the numbers and ids of the bills made. A party that
+    // changed meanwhile is taken anew with the rest in a new transaction. A
+    // file database's transaction holds the whole file: what was read stays.
+    const bool server = mConn.isServer();
     QStringList codes;
     QStringList keys;
+    QStringList expected;
+    QStringList unlisted;
     for (const SettleRow& r : rows) {
         if (r.amount > 0) {
             codes << r.code;
             keys << keylocks::Bill(r.code);
+            if (r.party)
+                expected << keylocks::Party(*r.party);
+            else
+                unlisted << r.code;
         }
     }
     const QStringList after{keylocks::NumberSeries(GetOrderTable(made)), keylocks::IdAllocation(GetOrderTable(made)),
                             keylocks::IdAllocation(GetOrderDetailTable(made))};
-    const bool server = mConn.isServer();
-    QStringList expected;
-    if (server) {
+    if (server && !unlisted.isEmpty()) {
         QHash<QString, QString> parties;
-        if (!mEngine.GetOrdersParties(codes, settled, parties))
+        if (!mEngine.GetOrdersParties(unlisted, settled, parties))
             return failed(QStringLiteral("GetOrdersParties"));
         for (const QString& party : std::as_const(parties))
             expected << keylocks::Party(party);

@@ -9,6 +9,7 @@
 #include "bills/BillEngine.h"
 
 #include <functional>
+#include <optional>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -22,6 +23,10 @@ namespace bills {
 struct SettleRow {
     QString code;     // the settled bill's number
     double amount = 0;  // received or paid this time; rows of 0 or below are not settled
+    // The bill's party code as the list shows it, when it shows one. Its
+    // lock is taken with the bill's; the bill as read under the locks has
+    // the last word. Without it the party is read before the locks.
+    std::optional<QString> party;
 };
 
 struct SettleResult {

@@ -817,9 +817,16 @@ void dlgFindOrder::ProcBuildOrder()
         WriteErrLog(this, QStringLiteral("ProcBuildOrder"), QStringLiteral("Code/BCSFMoney"));
         return;
     }
+    // The party codes the list shows let the settlement lock the parties
+    // with the bills.
+    const bool parties = g.ColIndex(QStringLiteral("CustomerCode")) >= 0;
     std::vector<SettleRow> rows;
-    for (int r = g.FixedRows(); r < g.Rows(); ++r)
-        rows.push_back({cellText(g, r, QStringLiteral("Code")), cellNumber(g, r, QStringLiteral("BCSFMoney"))});
+    for (int r = g.FixedRows(); r < g.Rows(); ++r) {
+        SettleRow row{cellText(g, r, QStringLiteral("Code")), cellNumber(g, r, QStringLiteral("BCSFMoney")), std::nullopt};
+        if (parties)
+            row.party = cellText(g, r, QStringLiteral("CustomerCode"));
+        rows.push_back(std::move(row));
+    }
     const double total = BatchSettlement::Total(rows);
     if (!msgbox::AskOkCancel(QStringLiteral("本次") + w + QStringLiteral("额为:") + GeneralNumberText(total)
                                  + QStringLiteral("是否确认") + w + QStringLiteral("？"),

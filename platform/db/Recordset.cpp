@@ -33,6 +33,7 @@ void Recordset::setData(QStringList fields, std::vector<std::vector<QVariant>> r
 {
     mFields = std::move(fields);
     mRows = std::move(rows);
+    mQuoted.clear();
     mIndex.clear();
     mSpelled.clear();
     // A name that stands twice (a computed column before "table.*") means
@@ -175,7 +176,7 @@ bool Recordset::Update()
     for (int i = 0; i < FieldCount(); ++i) {
         if (!mDirty[i])
             continue;
-        names << sql::QuoteName(*mConn, mFields.at(i));
+        names << quotedName(i);
         values << mRows[mEditPos][i];
     }
     if (names.isEmpty()) {
@@ -211,6 +212,16 @@ bool Recordset::Update()
     if (ok)
         mEdit = Edit::None;
     return ok;
+}
+
+const QString& Recordset::quotedName(int index)
+{
+    if (mQuoted.size() != mFields.size())
+        mQuoted = QStringList(mFields.size());
+    QString& quoted = mQuoted[index];
+    if (quoted.isEmpty())
+        quoted = sql::QuoteName(*mConn, mFields.at(index));
+    return quoted;
 }
 
 bool Recordset::FlushAdds()

@@ -77,12 +77,15 @@ public:
 private:
     // The current row's cell, or nullptr.
     const QVariant* cell(int index) const;
+    // The column's name quoted for statements, made once per column.
+    const QString& quotedName(int index);
     bool keyCondition(const std::vector<QVariant>& row, QString& where, QVariantList& params) const;
 
     Connection* mConn;
     QString mSql;
     QString mTable;
     QStringList mFields;
+    QStringList mQuoted;  // quotedName's, filled as asked
     QList<QMetaType> mTypes;
     QHash<QString, int> mIndex;  // lower-case name -> column
     mutable QHash<QString, int> mSpelled;  // names as callers spell them -> column (or -1)

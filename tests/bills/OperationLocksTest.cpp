@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <QLatin1String>
 #include <QString>
 #include <QStringList>
@@ -66,6 +67,7 @@ public:
         int lockStatements = 0;
         int allLockStatements = 0;  // the number series' and ids' too
         int locksBeforeWrite = -1;
+        bool billsReadBeforeLocks = false;
         QStringList missing;
         bool inHook = false;
         void expectOneStatementBeforeWriting() const
@@ -85,6 +87,8 @@ public:
                 return;
             w.inHook = true;
             const QString head = sql.trimmed().left(7).toUpper();
+            if (w.lockStatements == 0 && sql.contains(QLatin1String("From JXC_IOCK"), Qt::CaseInsensitive))
+                w.billsReadBeforeLocks = true;
             if (sql.contains(QLatin1String("pg_advisory_xact_lock(7301")) && !sql.startsWith(QLatin1String("PREPARE")))
                 ++w.lockStatements;
             if (sql.contains(QLatin1String("pg_advisory_xact_lock(")) && !sql.startsWith(QLatin1String("PREPARE")))
@@ -280,19 +284,42 @@ TEST_P(OperationLocks, EveryOperationTakesAllItsLocksAtOnceBeforeWriting)
 }
 
 // The batch settlement too: its bills, their party, and the number and ids of
-// the receipt it makes, in one statement before it writes.
+// the receipt it makes, in one statement before it writes. The party the list
+// shows is locked with the bills without a read before the locks; where the
+// list shows none the party is read first; a party the list shows wrongly
+// (changed since) is taken anew in a second transaction.
 TEST_P(OperationLocks, ABatchSettlementTakesAllItsLocksAtOnceBeforeWriting)
 {
+    struct Case {
+        const char* name;
+        std::optional<QString> listed;
+        int lockStatements;
+        bool readBeforeLocks;
+    };
+    const Case cases[] = {
+        {"party listed", QStringLiteral("C1"), 1, false},
+        {"party not listed", std::nullopt, 1, true},
+        {"party changed since listed", QStringLiteral("C2"), 2, false},
+    };
     auto admin = fresh->openAnother();
-    LockWatch watch;
-    watchLocks(watch, *admin,
-               {keylocks::Bill(QStringLiteral("SI3")), keylocks::Bill(QStringLiteral("SI4")),
-                keylocks::Party(QStringLiteral("C1"))});
-    bills::BatchSettlement batch(acc(), posting::SystemDb(), EngineOptions{});
-    const bills::SettleResult r = batch.Run(true, {{QStringLiteral("SI3"), 5}, {QStringLiteral("SI4"), 5}});
-    db::Connection::SetStatementHook({});
-    EXPECT_TRUE(r.done) << r.message.toStdString();
-    watch.expectOneStatementBeforeWriting();
+    const QString settled[] = {QStringLiteral("SI3"), QStringLiteral("SI4"), QStringLiteral("SI5")};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const QString code = settled[&k - cases];
+        LockWatch watch;
+        watchLocks(watch, *admin, {keylocks::Bill(code), keylocks::Party(QStringLiteral("C1"))});
+        bills::BatchSettlement batch(acc(), posting::SystemDb(), EngineOptions{});
+        const bills::SettleResult r = batch.Run(true, {{code, 1, k.listed}});
+        db::Connection::SetStatementHook({});
+        ASSERT_TRUE(r.done) << r.message.toStdString();
+        EXPECT_EQ(watch.lockStatements, k.lockStatements);
+        EXPECT_EQ(watch.locksBeforeWrite, k.lockStatements);
+        EXPECT_TRUE(watch.missing.isEmpty()) << watch.missing.join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(watch.billsReadBeforeLocks, k.readBeforeLocks);
+        EXPECT_EQ(acc().Scalar(QStringLiteral("Select CustomerCode From JXC_SFB Where Code=?"), {r.madeCodes.value(0)})
+                      .toString(),
+                  QStringLiteral("C1"));
+    }
 }
 
 // A new bill, numbered by its save or carrying its number already, takes

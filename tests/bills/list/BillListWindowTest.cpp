@@ -266,7 +266,21 @@ TEST_P(BillListWindowTest, ReceivablesSettleThreeIssuesWithOneReceipt)
     EXPECT_EQ(w->Sum()->TextMatrix(0, bc), QStringLiteral("142"));
 
     msgbox::ScriptAnswers({msgbox::Answer::Ok, msgbox::Answer::Yes});
+    // The parties the list shows go with the bills: on a server no bill is
+    // read before the settlement's locks.
+    bool locked = false;
+    bool readBeforeLocks = false;
+    db::Connection::SetStatementHook([&](const QString& sql) {
+        if (sql.contains(QLatin1String("pg_advisory_xact_lock")))
+            locked = true;
+        else if (!locked && sql.contains(QLatin1String("From JXC_IOCK"), Qt::CaseInsensitive))
+            readBeforeLocks = true;
+    });
     click(w, "Build");
+    db::Connection::SetStatementHook({});
+    EXPECT_EQ(locked, GetParam() == db::Kind::Server);
+    if (locked)
+        EXPECT_FALSE(readBeforeLocks);
     const auto shown = msgbox::TakeShown();
     ASSERT_GE(shown.size(), 2);
     EXPECT_EQ(shown[0].text, QStringLiteral("本次收款额为:142是否确认收款？"));
