@@ -858,6 +858,8 @@ void OrderLines::validateGoods(int row, int col, bool& cancel)
     }
 
     grdPage->SetEditText(text);
+    // The totals are read from the cells: the edited cell counts with its new text.
+    grdPage->SetTextMatrix(row, col, text);
     m->IsSaved = false;
     grdPage->SetRowObject(row, m);
     if (mState.operType == 3)

@@ -29,6 +29,7 @@
 #include <QToolButton>
 #include <QVariantMap>
 #include <algorithm>
+#include <initializer_list>
 #include <QLineEdit>
 #include <QMenu>
 #include <QCheckBox>
@@ -100,6 +101,15 @@ bool dlgOrder::Init(const QVariant& cOrder, int lngID, int lngModal, int lngObjI
             mcOrder = std::make_shared<clsOrder>();
             mcOrder->Code = head.value(QStringLiteral("Code")).toString();
             mcOrder->SetOrderType(kind.orderType);
+        } else if (!head.value(QStringLiteral("CustomerCode")).toString().isEmpty()) {
+            // A new bill of a record: the window opens it with this party.
+            mcOrder = std::make_shared<clsOrder>();
+            mcOrder->SetOrderType(kind.orderType);
+            mcOrder->CustomerCode = head.value(QStringLiteral("CustomerCode")).toString();
+            mcOrder->Customer = head.value(QStringLiteral("Customer")).toString();
+            mcOrder->Vender = head.value(QStringLiteral("Vender")).toString();
+            mcOrder->OldCode = head.value(QStringLiteral("OldCode")).toString();
+            mcOrder->MemGrade = head.value(QStringLiteral("MemGrade")).toString();
         }
     }
     mState.order = mcOrder.get();
@@ -322,9 +332,8 @@ void dlgOrder::InitDynamicControl()
 void dlgOrder::procOpenOrder()
 {
     if (mKind.orderType == 3 || (mKind.orderType >= 46 && mKind.orderType <= 48)) {
-        lblFlag->setVisible(false);
-        txtAuthMan->setVisible(false);
-        txtAuthDate->setVisible(false);
+        for (QWidget* w : std::initializer_list<QWidget*>{lblFlag, lblAuthMan, txtAuthMan, lblAuthDate, txtAuthDate})
+            w->setVisible(false);
     }
     if (!mcOrder) {
         ProcOrder(2, 1);
@@ -334,7 +343,7 @@ void dlgOrder::procOpenOrder()
         if (!loadHead(o, o.Code) || o.ID == 0) {
             // The bill is gone: a new bill with its party, discount, grade and remark.
             const QString customer = o.Customer, code = o.CustomerCode, vender = o.Vender, grade = o.MemGrade,
-                          remark = o.Remark;
+                          remark = o.Remark, oldCode = o.OldCode;
             const double agio = o.Agio;
             mcOrder.reset();
             ProcOrder(2, 1);
@@ -342,6 +351,7 @@ void dlgOrder::procOpenOrder()
                 mcOrder->Customer = customer;
                 mcOrder->CustomerCode = code;
                 mcOrder->Vender = vender;
+                mcOrder->OldCode = oldCode;
                 mcOrder->Agio = agio;
                 mcOrder->MemGrade = grade;
                 mcOrder->Remark = remark;

@@ -154,6 +154,8 @@ public:
     QLineEdit* txtBillDate = nullptr;
     QLineEdit* txtAuthMan = nullptr;
     QLineEdit* txtAuthDate = nullptr;
+    QLabel* lblAuthMan = nullptr;
+    QLabel* lblAuthDate = nullptr;
     QCheckBox* chkMergeCode = nullptr;
     QCheckBox* chkPrintGroup = nullptr;
     QCheckBox* chkPriintDirect = nullptr;

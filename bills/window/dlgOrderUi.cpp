@@ -214,16 +214,18 @@ void dlgOrder::buildUi()
     auto* srow = new QHBoxLayout(status);
     srow->setContentsMargins(0, 0, 0, 0);
     auto box = [&](QLineEdit*& edit, const char* name, const QString& caption) {
-        srow->addWidget(new QLabel(caption, status));
+        auto* label = new QLabel(caption, status);
+        srow->addWidget(label);
         edit = new QLineEdit(status);
         edit->setObjectName(QLatin1String(name));
         edit->setReadOnly(true);
         srow->addWidget(edit);
+        return label;
     };
     box(txtBillMan, "txtBillMan", QStringLiteral("操作员"));
     box(txtBillDate, "txtBillDate", QStringLiteral("制单日期"));
-    box(txtAuthMan, "txtAuthMan", QStringLiteral("审核人"));
-    box(txtAuthDate, "txtAuthDate", QStringLiteral("审核日期"));
+    lblAuthMan = box(txtAuthMan, "txtAuthMan", QStringLiteral("审核人"));
+    lblAuthDate = box(txtAuthDate, "txtAuthDate", QStringLiteral("审核日期"));
     mLayout->addWidget(status);
     resize(980, 640);
 }

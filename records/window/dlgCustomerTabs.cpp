@@ -669,6 +669,19 @@ void dlgCustomer::ShowOrderDlg(int operation, const records::clsProp& tab)
         head.insert(QStringLiteral("Code"), grdProp->TextMatrix(row, grdProp->ColIndex(QStringLiteral("Code"))));
         head.insert(QStringLiteral("OrderType"), type);
         bill = head;
+    } else if (mAdoRs && mAdoRs->RecordCount() > 0) {
+        // A new bill of the record's tab is the record's: its code and name.
+        const QString code = mAdoRs->Text(QStringLiteral("Code"));
+        QVariantMap head;
+        head.insert(QStringLiteral("CustomerCode"), code);
+        if (type == 1 || type == 4 || type == 5 || type == 31 || type == 33)
+            head.insert(QStringLiteral("Vender"), name);
+        else if (type == 51 || type == 3651)
+            head.insert(QStringLiteral("OldCode"), code);
+        else
+            head.insert(QStringLiteral("Customer"), name);
+        head.insert(QStringLiteral("MemGrade"), grade);
+        bill = head;
     }
     QWidget* w = shell::NewWindow(QStringLiteral("dlgOrder"), shell::MainWindow());
     if (!w)

@@ -571,6 +571,23 @@ TEST_P(GoodsLines, StockTakeAsAtTheBillDate)
     EXPECT_DOUBLE_EQ(Line(First())->Amount(), -10);
 }
 
+// A typed count shows at once in the sum row, with the difference it makes.
+TEST_P(GoodsLines, ATypedCountReachesTheSumRow)
+{
+    Exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, BillDate, FlagE) Values (1, 'R1', 31, "
+                        "'2026-12-01 10:00:00', 0)"));
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, CKName, Amount, IOType, EditFlag) Values "
+                        "(1, 'R1', 'A001', '门店仓', 10, 1, 0)"));
+    Open(linestest::kStockTake);
+    lines->ProcStockTakeFill(QStringLiteral("门店仓"));
+    ASSERT_EQ(DataRows(), 1);
+    Type(First(), "PDAmount", QStringLiteral("4"));
+    const grid::Grid& sum = *lines->grdSum;
+    EXPECT_EQ(sum.TextMatrix(0, Col("QMAmount")).toDouble(), 10);
+    EXPECT_EQ(sum.TextMatrix(0, Col("PDAmount")).toDouble(), 4);
+    EXPECT_EQ(sum.TextMatrix(0, Col("Amount")).toDouble(), -6);
+}
+
 // An uncounted stock-take line starts from the book stock, so it moves
 // nothing; the stored stock is healed from the whole ledger.
 TEST_P(GoodsLines, UncountedStockTakeLinesStartFromTheBookStock)

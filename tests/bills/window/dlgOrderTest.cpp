@@ -24,6 +24,7 @@
 #include "tests/support/Placeholders.h"
 
 #include <functional>
+#include <initializer_list>
 #include <QAction>
 #include <QApplication>
 #include <QDateTimeEdit>
@@ -651,6 +652,50 @@ TEST_P(BillWindowTest, TheSettingsButtonAsksForTheCategoryRight)
     gDicPerm.clear();
     w.ClickButton(QStringLiteral("Set"));
     EXPECT_EQ(categoryWindows(), 1);
+}
+
+// Member bills have no audit: the status line shows neither the auditor nor
+// the audit date, captions included; other bills show both.
+TEST_P(BillWindowTest, MemberBillsShowNoAuditorInTheStatusLine)
+{
+    const struct {
+        int kind;
+        int command;
+        bool shown;
+    } cases[] = {{41, 1084, true}, {46, 0, false}, {47, 0, false}, {48, 0, false}};
+    for (const auto& c : cases) {
+        dlgOrder& w = Open(c.kind, c.command);
+        for (QWidget* part : std::initializer_list<QWidget*>{w.lblAuthMan, w.txtAuthMan, w.lblAuthDate, w.txtAuthDate}) {
+            ASSERT_NE(part, nullptr) << c.kind;
+            EXPECT_EQ(part->isVisibleTo(&w), c.shown) << c.kind << " " << part->objectName().toStdString()
+                                                      << " " << part->property("text").toString().toStdString();
+        }
+    }
+    Messages();
+}
+
+// A new bill opened for a record (a member's tab) shows the record as its
+// party and is saved as that record's bill.
+TEST_P(BillWindowTest, ANewBillOfARecordOpensWithItsParty)
+{
+    auto owned = std::make_unique<dlgOrder>();
+    dlgOrder& w = *owned;
+    const QVariantMap head{{QStringLiteral("CustomerCode"), QStringLiteral("M001")},
+                           {QStringLiteral("Customer"), QStringLiteral("李会员")}};
+    ASSERT_TRUE(w.Init(head, 46, 0, 7, QString()));
+    w.show();
+    QApplication::processEvents();
+    windows.push_back(std::move(owned));
+    EXPECT_EQ(Get(w, QStringLiteral("customercode")), QStringLiteral("M001"));
+    EXPECT_EQ(Get(w, QStringLiteral("customer")), QStringLiteral("李会员"));
+    EXPECT_EQ(w.Order() ? w.Order()->ID : -1, 0);
+    Set(w, QStringLiteral("outck"), QStringLiteral("门店仓"));
+    ASSERT_TRUE(Save(w, Goods(QStringLiteral("G1"), 1, 100)));
+    Messages();
+    const QString code = w.txtCode->text();
+    EXPECT_EQ(Value(QStringLiteral("Select CustomerCode From JXC_IOCK Where Code=?"), {code}), QStringLiteral("M001"));
+    EXPECT_EQ(Value(QStringLiteral("Select Customer From JXC_IOCK Where Code=?"), {code}), QStringLiteral("李会员"));
+    EXPECT_EQ(Value(QStringLiteral("Select ObjID From JXC_IOCK Where Code=?"), {code}), QStringLiteral("7"));
 }
 
 TEST_P(BillWindowTest, TheDiscountFieldIsGuardedWhateverItsCase)

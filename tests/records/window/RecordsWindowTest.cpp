@@ -735,6 +735,53 @@ TEST_P(RecordsWindow, ATabsDesignButtonDesignsTheTabsLayout)
                                                            {3002, 3, QStringLiteral("DBTblDftRpt")}}));
 }
 
+// Stands in for the bill window: takes the bill it is opened on.
+class BillWindowStandIn : public QDialog {
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+    Q_INVOKABLE bool Init(const QVariant& bill, int kind, int modal, int objId, const QString&)
+    {
+        opened << QVariantList{bill, kind, modal, objId};
+        QTimer::singleShot(0, this, &QDialog::reject);
+        return true;
+    }
+    static inline QList<QVariantList> opened;
+};
+
+// A bill added on a member's bills tab is that member's: the bill window is
+// given the member's card and name.
+TEST_P(RecordsWindow, ABillAddedOnARecordsTabNamesTheRecord)
+{
+    BillWindowStandIn::opened.clear();
+    const shell::WindowFactory previous = shell::RegisterWindowClass(
+        QStringLiteral("dlgOrder"), [](QWidget* owner) { return new BillWindowStandIn(owner); });
+    makeAdmin();
+    exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID, MemGrade) Values (1, 'HY001', '王五', 2, '金卡会员')"));
+    dlgCustomer* w = openKind(3, nullptr, 1704);
+    w->grdPage->SetRow(1);
+    int redemption = -1;
+    for (int i = 0; i < w->TabPropEx->count(); ++i)
+        if (w->TabPropEx->tabText(i) == QStringLiteral("积分兑换"))
+            redemption = i;
+    ASSERT_GE(redemption, 0);
+    w->TabPropEx->setCurrentIndex(redemption);
+    w->WinCmdMsg(1321);
+    if (previous)
+        shell::RegisterWindowClass(QStringLiteral("dlgOrder"), previous);
+    else
+        shell::UnregisterWindowClass(QStringLiteral("dlgOrder"));
+    ASSERT_EQ(BillWindowStandIn::opened.size(), 1);
+    const QVariantList& call = BillWindowStandIn::opened.first();
+    EXPECT_EQ(call.value(1).toInt(), 47);
+    EXPECT_EQ(call.value(3).toInt(), 1);
+    const QVariantMap bill = call.value(0).toMap();
+    EXPECT_EQ(bill.value(QStringLiteral("CustomerCode")).toString(), QStringLiteral("HY001"));
+    EXPECT_EQ(bill.value(QStringLiteral("Customer")).toString(), QStringLiteral("王五"));
+    EXPECT_EQ(bill.value(QStringLiteral("MemGrade")).toString(), QStringLiteral("金卡会员"));
+    EXPECT_TRUE(bill.value(QStringLiteral("Code")).toString().isEmpty());
+}
+
 TEST_P(RecordsWindow, WithoutTheAddRightNoRecordIsAdded)
 {
     dlgCustomer* w = openKind(2, nullptr, 1242);
