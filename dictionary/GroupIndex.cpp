@@ -9,7 +9,6 @@
 #include "platform/db/RowView.h"
 #include "platform/grid/Grid.h"
 
-#include <charconv>
 #include <functional>
 #include <memory>
 #include <QHash>
@@ -26,15 +25,6 @@ namespace dict {
 namespace {
 
 const QString kIndexModule = QStringLiteral("mdlIndex");
-
-// A group node's key, id + "K", made in one allocation.
-QString GroupKey(qint64 id)
-{
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits - 1, id).ptr;
-    *end = 'K';
-    return QString::fromLatin1(digits, end - digits + 1);
-}
 
 // The ids of a comma list as SQL text of whole numbers; false when an entry is no whole number.
 bool idListSql(const QString& list, QString& out)
@@ -75,22 +65,13 @@ QString nodeText(const db::Recordset& rs, bool showCode, const QString& separato
     return name;
 }
 
-// Takes away the node's placeholder child; false when it has none.
-bool takePlaceholder(GroupTree& tree, QTreeWidgetItem* node)
+// Marks the node's level as read; false when it was read already.
+bool takeUnloaded(QTreeWidgetItem* node)
 {
-    const QString key = GetTempNodeKey(GroupTree::Key(node));
-    for (int i = 0; i < node->childCount(); ++i) {
-        if (GroupTree::Key(node->child(i)) == key) {
-            tree.RemoveNode(node->child(i));
-            return true;
-        }
-    }
-    return false;
-}
-
-QTreeWidgetItem* makePlaceholder(const GroupTree& tree, const QString& key)
-{
-    return tree.MakeNode(GetTempNodeKey(key), QString());
+    if (!GroupTree::IsUnloaded(node))
+        return false;
+    GroupTree::SetUnloaded(node, false);
+    return true;
 }
 
 // The where clause of a level: with a node its subgroups; without, the
@@ -160,11 +141,6 @@ QTreeWidgetItem* uniqueNode(GroupTree& tree, QSet<QString>& keys, const QString&
 
 }  // namespace
 
-QString GetTempNodeKey(const QString& key)
-{
-    return GroupTree::PlaceholderKey(key);
-}
-
 bool IsExistRsField(const db::Recordset* rs, const QString& fieldName)
 {
     return rs && rs->HasField(fieldName);
@@ -207,7 +183,7 @@ void LoadIndex(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* ndParent,
     };
     if (!tableOk(table, error))
         return fail();
-    if (ndParent && !takePlaceholder(tree, ndParent))
+    if (ndParent && !takeUnloaded(ndParent))
         return;
     if (!LevelStatement(conn, table, ndParent, parentId, showCode, idList, condition, q, error))
         return fail();
@@ -221,8 +197,7 @@ void LoadIndex(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* ndParent,
     // Rows go straight into nodes: a level can hold thousands of groups.
     const bool read = conn.ForEachRow(q.sql, q.params, [&](const db::RowView& row) {
         const qint64 id = row.Value(0).toLongLong();
-        const QString key = GroupKey(id);
-        if ((!keyedById && ids.contains(id)) || tree.HasKey(key))
+        if ((!keyedById && ids.contains(id)) || tree.HasGroupKey(id))
             return;
         if (!keyedById)
             ids.insert(id);
@@ -231,10 +206,10 @@ void LoadIndex(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* ndParent,
         // "code|name" made in one piece: a level can hold thousands of them.
         const QString code = row.Text(2);
         const QString text = code.isEmpty() ? row.Text(1) : QString(code % QLatin1Char('|') % row.Text(1));
-        QTreeWidgetItem* node = tree.MakeNode(key, text, 1, ndParent ? 2 : 0);
+        QTreeWidgetItem* node = tree.MakeGroupNode(id, text, 1, ndParent ? 2 : 0);
         GroupTree::SetNodeTag(node, level);
         if (!row.IsNull(3))
-            node->addChild(makePlaceholder(tree, key));
+            GroupTree::SetUnloaded(node, true);
         nodes << node;
     });
     if (!read) {
@@ -252,7 +227,7 @@ void LoadIndexEx(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* ndParen
 {
     QString error;
     auto fail = [&] { WriteErrLog(kIndexModule, QStringLiteral("LoadIndexEx"), QStringLiteral("ndParent"), error); };
-    if (ndParent && tableOk(tree.Tag(), error) && !takePlaceholder(tree, ndParent))
+    if (ndParent && tableOk(tree.Tag(), error) && !takeUnloaded(ndParent))
         return;
     auto rs = openLevel(tree, conn, ndParent, parentId, idList, error);
     if (!rs)
@@ -261,14 +236,14 @@ void LoadIndexEx(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* ndParen
     QSet<QString> keys;
     for (; !rs->Eof(); rs->MoveNext()) {
         const qint64 id = rs->Value(QStringLiteral("ID")).toLongLong();
-        const QString key = GroupKey(id);
+        const QString key = GroupTree::GroupKey(id);
         QTreeWidgetItem* node = uniqueNode(tree, keys, key, nodeText(*rs, showCode, QString()), 1, ndParent ? 2 : 0, error);
         if (!node) {
             fail();
             break;  // the nodes before it stay
         }
         GroupTree::SetNodeTag(node, ndParent ? QVariant(id) : QVariant(0));
-        node->addChild(makePlaceholder(tree, key));
+        GroupTree::SetUnloaded(node, true);
         nodes << node;
     }
     tree.AddNodes(ndParent, nodes);
@@ -305,7 +280,7 @@ void LoadIndexAll(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* ndPare
     // Builds a subtree under a free node; a key met twice ends that level.
     std::function<void(QTreeWidgetItem*, qint64)> build = [&](QTreeWidgetItem* node, qint64 id) {
         for (const Row& r : children.value(id)) {
-            QTreeWidgetItem* child = uniqueNode(tree, keys, GroupKey(r.id), r.text, 1, 2, error);
+            QTreeWidgetItem* child = uniqueNode(tree, keys, GroupTree::GroupKey(r.id), r.text, 1, 2, error);
             if (!child) {
                 fail();
                 return;
@@ -319,7 +294,7 @@ void LoadIndexAll(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* ndPare
     QList<QTreeWidgetItem*> nodes;
     for (; !first->Eof(); first->MoveNext()) {
         const qint64 id = first->Value(QStringLiteral("ID")).toLongLong();
-        QTreeWidgetItem* node = uniqueNode(tree, keys, GroupKey(id),
+        QTreeWidgetItem* node = uniqueNode(tree, keys, GroupTree::GroupKey(id),
                                            nodeText(*first, showCode, QString()), 1, ndParent ? 2 : 0, error);
         if (!node) {
             fail();
@@ -383,23 +358,22 @@ void LoadIndexChild(GroupTree& tree, db::Connection& conn, const QString& rowSou
         GroupTree::SetNodeTag(node, rs->Text(QStringLiteral("Code")));
         nodes << node;
     }
-    // Records come before the subgroups, which are read after them.
-    QTreeWidgetItem* placeholder = tree.Node(GetTempNodeKey(parentKey));
-    int position = placeholder && placeholder->parent() == ndParent ? ndParent->indexOfChild(placeholder) : -1;
-    if (position < 0) {
-        tree.AddNodes(ndParent, nodes);
-        return;
-    }
-    ndParent->insertChildren(position, nodes);
+    // A group's own level, when still to read, comes after its records.
+    tree.AddNodes(ndParent, nodes);
 }
 
 // --- All nodes ----------------------------------------------------------------
 
 namespace {
 
+// Expands nodes by index, as many as the tree holds at the call plus one for
+// each level still to read: opening a level also opens the first groups it
+// appends, as far as that count reaches.
 void expandAll(GroupTree& tree)
 {
-    const int n = tree.Count();
+    int n = tree.Count();
+    for (int i = 1; i <= tree.Count(); ++i)
+        n += GroupTree::IsUnloaded(tree.NodeAt(i)) ? 1 : 0;
     for (int i = 1; i <= n; ++i) {
         if (tree.Count() < i)
             break;
@@ -447,8 +421,6 @@ void SetSelectNodeIndex(GroupTree& tree, const QString& idList)
     const QString list = QLatin1Char(',') + idList + QLatin1Char(',');
     for (int i = 1; i <= tree.Count(); ++i) {
         QTreeWidgetItem* node = tree.NodeAt(i);
-        if (GroupTree::IsPlaceholder(node))
-            continue;
         if (list.contains(QLatin1Char(',') + QString::number(GroupTree::NodeId(node)) + QLatin1Char(',')))
             GroupTree::SetChecked(node, true);
     }

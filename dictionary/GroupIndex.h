@@ -2,9 +2,9 @@
 // Group trees: a GroupTree bound to a group table (rows nested through
 // ParentID, ordered by OrderNo, named by the tree's Tag) on the connection
 // passed with each call. A group's node has the key ID + "K"; a group whose
-// subgroups are not read yet holds one placeholder child (GroupTree::
-// PlaceholderKey), so that it shows an expand sign; the owner calls the
-// loader again from NodeExpand. Records of another table shown under a group
+// subgroups are not read yet is marked unloaded (GroupTree::IsUnloaded), so
+// that it shows an expand sign; the owner calls the loader again from
+// NodeExpand. Records of another table shown under a group
 // have the key parent key + ID + "C". Failures are written to the error log.
 
 #include <QPointer>
@@ -26,8 +26,7 @@ class GroupTree;
 // --- Loading ---------------------------------------------------------------
 
 // One level: with no parent node the top level (parentId not 0: that group
-// alone), with a node its subgroups, read only while it holds its
-// placeholder. Codes: node text Code + "|" + Name. idList: comma-separated
+// alone), with a node its subgroups, read only while it is unloaded. Codes: node text Code + "|" + Name. idList: comma-separated
 // group ids that the level is limited to (not with parentId). condition: SQL
 // text of the calling code on the group table, with or without a leading
 // "and". Node tags are levels: 1 at the top, parent + 1 below.
@@ -44,7 +43,7 @@ struct LevelQuery {
 bool LevelStatement(db::Connection& conn, const QString& table, QTreeWidgetItem* ndParent, qint64 parentId,
                     bool showCode, const QString& idList, const QString& condition, LevelQuery& out, QString& error);
 // As LoadIndex for navigation trees whose groups also hold records: every
-// group gets a placeholder; codes give Code immediately followed by Name; the
+// group starts unloaded; codes give Code immediately followed by Name; the
 // tag is 0 at the top and the group's own ID below; the id list applies to
 // the top level only.
 void LoadIndexEx(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* ndParent = nullptr, qint64 parentId = 0,
@@ -60,15 +59,14 @@ void LoadIndexAll(GroupTree& tree, db::Connection& conn, QTreeWidgetItem* ndPare
 void LoadIndexChild(GroupTree& tree, db::Connection& conn, const QString& rowSource, const QString& linkField,
                     QTreeWidgetItem* ndParent, bool showCode, const QString& nameField,
                     const QString& extraField = {});
-// The key of a node's placeholder child.
-QString GetTempNodeKey(const QString& key);
 // Whether the record set has a field of that name (any case); false for none.
 bool IsExistRsField(const db::Recordset* rs, const QString& fieldName);
 
 // --- All nodes at once ----------------------------------------------------
 
-// Expands every node present at the call, by index; nodes that the loads
-// move into those indexes are expanded too.
+// Expands every node present at the call, by index, counting one more for
+// each level still to read; nodes that the loads append into that count are
+// expanded too.
 void ExpandNode(GroupTree& tree);
 void ExpandNodeAll(GroupTree& tree);
 void ClearTreeNodes(GroupTree& tree);

@@ -135,7 +135,7 @@ void addGroup(GroupTree& tree, db::Connection& conn, int kind, const QString& pr
         return;
     }
     // The level under the parent is read first, so that the new group joins its siblings.
-    if (tree.Node(GetTempNodeKey(GroupTree::Key(parent))))
+    if (GroupTree::IsUnloaded(parent))
         parent->setExpanded(true);
 
     if (QTreeWidgetItem* node = AddGroupNode(tree, conn, parent, code, name, relKey, name, proc))
@@ -266,10 +266,7 @@ bool WriteChildOrder(GroupTree& tree, QTreeWidgetItem* owner, db::Connection& co
     const QString sql = QStringLiteral("Update ") + tree.Tag() + QStringLiteral(" Set OrderNo = ? Where ID = ?");
     int number = 0;
     for (int i = 0; i < owner->childCount(); ++i) {
-        const QTreeWidgetItem* child = owner->child(i);
-        if (GroupTree::IsPlaceholder(child))
-            continue;
-        if (!conn.Execute(sql, {number++, GroupTree::NodeId(child)}))
+        if (!conn.Execute(sql, {number++, GroupTree::NodeId(owner->child(i))}))
             return false;
     }
     return true;
@@ -329,7 +326,7 @@ void IndexHide(GroupTree& tree, db::Connection& conn, const QString&, int flag)
         msgbox::Warn(QStringLiteral("根目录不能隐藏！"));
         return;
     }
-    if (level == 0 || node->childCount() > 0) {
+    if (level == 0 || GroupTree::HasChildNodes(node)) {
         msgbox::Warn(QStringLiteral("不能隐藏此目录,请先删隐藏该目录的子目录!\r\n\r\n"));
         return;
     }

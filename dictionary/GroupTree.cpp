@@ -3,6 +3,7 @@
 #include "foundation/TreeKey.h"
 
 #include <algorithm>
+#include <charconv>
 #include <QAbstractItemView>
 #include <QBrush>
 #include <QDragEnterEvent>
@@ -28,12 +29,26 @@ constexpr int kNodeTagRole = Qt::UserRole + 101;
 // Both pictures of a node in one value: image + 65536 * selected image.
 constexpr int kImagesRole = Qt::UserRole + 102;
 
+// The digits of a group id and "K", written to `out` (room for 24); the length.
+int writeGroupKey(qint64 id, char16_t* out)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits - 1, id).ptr;
+    *end = 'K';
+    const int length = int(end - digits) + 1;
+    std::copy(digits, digits + length, out);
+    return length;
+}
+
 // A node that keeps its key, text, tag, pictures and icon in plain members
 // instead of the item's table of role values: a tree of thousands of groups
 // then costs a few small allocations per node. Other roles go to the item.
 class GroupNode : public QTreeWidgetItem {
 public:
     GroupNode(const QString& key, const QString& text) : QTreeWidgetItem(UserType + 1), mKey(key), mText(text) {}
+    // A group's node, whose key is made when first read: opening a level of
+    // thousands of groups needs none of them.
+    GroupNode(qint64 id, const QString& text) : QTreeWidgetItem(UserType + 1), mText(text), mId(id), mKeyFromId(true) {}
     // Leaves the tree while the key can still be read, so that the tree's
     // key index forgets it.
     ~GroupNode() override
@@ -55,6 +70,10 @@ public:
             case Qt::EditRole:
                 return mText;
             case kTreeKeyRole:
+                if (mKeyFromId) {
+                    mKey = GroupTree::GroupKey(mId);
+                    mKeyFromId = false;
+                }
                 return mKey;
             case kNodeTagRole:
                 return mTag;
@@ -81,6 +100,7 @@ public:
                 return emitDataChanged();
             case kTreeKeyRole:
                 mKey = value.toString();
+                mKeyFromId = false;
                 return;
             case kNodeTagRole:
                 mTag = value;
@@ -106,11 +126,13 @@ public:
     }
 
 private:
-    QString mKey;
+    mutable QString mKey;
     QString mText;
     QVariant mTag;
     int mImages = 0;
     QIcon mIcon;
+    qint64 mId = 0;
+    mutable bool mKeyFromId = false;
 };
 
 void collectSubtree(QTreeWidgetItem* node, QSet<QTreeWidgetItem*>& out)
@@ -150,10 +172,32 @@ QTreeWidgetItem* GroupTree::NodeAt(int index) const
 
 QTreeWidgetItem* GroupTree::MakeNode(const QString& key, const QString& text, int image, int selectedImage) const
 {
-    auto* node = new GroupNode(key, text);
+    return withImages(new GroupNode(key, text), image, selectedImage);
+}
+
+QTreeWidgetItem* GroupTree::MakeGroupNode(qint64 id, const QString& text, int image, int selectedImage) const
+{
+    return withImages(new GroupNode(id, text), image, selectedImage);
+}
+
+QTreeWidgetItem* GroupTree::withImages(QTreeWidgetItem* node, int image, int selectedImage) const
+{
     if (image > 0 || selectedImage > 0)
-        node->initImages(image + 65536 * selectedImage, const_cast<GroupTree*>(this)->iconFor(image, selectedImage));
+        static_cast<GroupNode*>(node)->initImages(image + 65536 * selectedImage,
+                                                  const_cast<GroupTree*>(this)->iconFor(image, selectedImage));
     return node;
+}
+
+QString GroupTree::GroupKey(qint64 id)
+{
+    char16_t key[24];
+    return QString(reinterpret_cast<const QChar*>(key), writeGroupKey(id, key));
+}
+
+bool GroupTree::HasGroupKey(qint64 id) const
+{
+    char16_t key[24];
+    return keyIndex().contains(QString::fromRawData(reinterpret_cast<const QChar*>(key), writeGroupKey(id, key)));
 }
 
 QTreeWidgetItem* GroupTree::AddNode(QTreeWidgetItem* parent, const QString& key, const QString& text, int image,
@@ -235,9 +279,21 @@ int GroupTree::NodeSelectedImage(const QTreeWidgetItem* node)
     return node ? node->data(0, kImagesRole).toInt() / 65536 : 0;
 }
 
-bool GroupTree::IsPlaceholder(const QTreeWidgetItem* node)
+bool GroupTree::IsUnloaded(const QTreeWidgetItem* node)
 {
-    return TreeKey(node).endsWith(QStringLiteral("\rT"));
+    return node && node->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator;
+}
+
+void GroupTree::SetUnloaded(QTreeWidgetItem* node, bool unloaded)
+{
+    if (node)
+        node->setChildIndicatorPolicy(unloaded ? QTreeWidgetItem::ShowIndicator
+                                               : QTreeWidgetItem::DontShowIndicatorWhenChildless);
+}
+
+bool GroupTree::HasChildNodes(const QTreeWidgetItem* node)
+{
+    return node && (node->childCount() > 0 || IsUnloaded(node));
 }
 
 void GroupTree::SetSelectedNode(QTreeWidgetItem* node)
@@ -251,8 +307,6 @@ void GroupTree::SetCheckBoxes(bool on)
 {
     mCheckBoxes = on;
     for (QTreeWidgetItem* node : mOrder) {
-        if (IsPlaceholder(node))
-            continue;
         if (on) {
             node->setFlags(node->flags() | Qt::ItemIsUserCheckable);
             if (!node->data(0, Qt::CheckStateRole).isValid())
@@ -325,7 +379,7 @@ void GroupTree::enroll(QTreeWidgetItem* node)
 {
     mUnkeyed.push_back(node);
     mOrder.push_back(node);
-    if (mCheckBoxes && !IsPlaceholder(node)) {
+    if (mCheckBoxes) {
         node->setFlags(node->flags() | Qt::ItemIsUserCheckable);
         if (!node->data(0, Qt::CheckStateRole).isValid())
             node->setCheckState(0, Qt::Unchecked);

@@ -56,6 +56,11 @@ public:
                              int selectedImage = 0, int position = -1);
     // A node not yet in any tree, for adding many at once with AddNodes.
     QTreeWidgetItem* MakeNode(const QString& key, const QString& text, int image = 0, int selectedImage = 0) const;
+    // The same for a group: its key is GroupKey(id).
+    QTreeWidgetItem* MakeGroupNode(qint64 id, const QString& text, int image = 0, int selectedImage = 0) const;
+    // A group's key: its id and "K" ("12K").
+    static QString GroupKey(qint64 id);
+    bool HasGroupKey(qint64 id) const;
     // Appends the nodes (from MakeNode, keys unique and not in the tree) as
     // the last children of `parent` (nullptr: the top level) in one step.
     void AddNodes(QTreeWidgetItem* parent, const QList<QTreeWidgetItem*>& nodes);
@@ -80,10 +85,13 @@ public:
     static int NodeImage(const QTreeWidgetItem* node);
     static int NodeSelectedImage(const QTreeWidgetItem* node);
 
-    // The placeholder child of a node whose level is not loaded: its key is
-    // the parent's key, a carriage return and "T".
-    static QString PlaceholderKey(const QString& key) { return key + QLatin1Char('\r') + QLatin1Char('T'); }
-    static bool IsPlaceholder(const QTreeWidgetItem* node);
+    // A node whose level is not read yet shows an expand mark without child
+    // nodes; the loader that reads the level takes the mark away, so a group
+    // found without children then shows none.
+    static bool IsUnloaded(const QTreeWidgetItem* node);
+    static void SetUnloaded(QTreeWidgetItem* node, bool unloaded);
+    // Whether the node has child nodes or a level still to read.
+    static bool HasChildNodes(const QTreeWidgetItem* node);
 
     // The current (selected) node, or nullptr.
     QTreeWidgetItem* SelectedNode() const { return currentItem(); }
@@ -126,6 +134,7 @@ protected:
 
 private:
     void enroll(QTreeWidgetItem* node);
+    QTreeWidgetItem* withImages(QTreeWidgetItem* node, int image, int selectedImage) const;
     // The nodes by key; nodes added since the last look-up are keyed first.
     const QHash<QString, QTreeWidgetItem*>& keyIndex() const;
     void rebuildIndex();

@@ -150,7 +150,7 @@ dlgTypeSet::dlgTypeSet(QWidget* parent) : QDialog(parent)
     });
     connect(treeRight, &dict::GroupTree::DblClick, this, [this] {
         QTreeWidgetItem* node = treeRight->SelectedNode();
-        if (node && node->childCount() == 0)
+        if (node && !dict::GroupTree::HasChildNodes(node))
             ConfirmAndHide();
     });
     connect(grdPage, &grid::Grid::MouseDown, this, [this](int button, int, int, int) {
@@ -382,7 +382,7 @@ void dlgTypeSet::LoadTypeInfo(qint64 typeId)
 
 void dlgTypeSet::NodeClick(QTreeWidgetItem* node)
 {
-    if (!node || dict::GroupTree::IsPlaceholder(node))
+    if (!node)
         return;
     const int oldGridType = mlngGridType;
     mstrKey = dict::GroupTree::Key(node);
@@ -637,7 +637,7 @@ void dlgTypeSet::IndexAddDlg(dict::GroupTree& tree, db::Connection& conn, int ad
     const std::optional<QString> relKey =
         row->HasField(QStringLiteral("RelKey")) ? std::optional<QString>(row->Text(QStringLiteral("RelKey"))) : std::nullopt;
     // The parent's subcategories are read before the new one joins them.
-    if (tree.Node(dict::GetTempNodeKey(dict::GroupTree::Key(parent))))
+    if (dict::GroupTree::IsUnloaded(parent))
         parent->setExpanded(true);
     const qint64 parentId = dict::GroupTree::NodeId(parent);
     QWidget* window = shell::NewWindow(QStringLiteral("dlgInputEx"), shell::MainWindow());

@@ -140,7 +140,7 @@ dlgTypeSetEx::dlgTypeSetEx(QWidget* parent) : QDialog(parent)
             dict::LoadIndex(*treeGroup, *mDbAdo, node);
     });
     connect(treeGroup, &dict::GroupTree::NodeClick, this, [this](QTreeWidgetItem* node) {
-        if (node && !dict::GroupTree::IsPlaceholder(node) && dict::GroupTree::NodeId(node) != mlngCurTypeID)
+        if (node && dict::GroupTree::NodeId(node) != mlngCurTypeID)
             ChooseGroup(dict::GroupTree::NodeId(node));
     });
 }

@@ -1,6 +1,5 @@
 #pragma once
-// Tree nodes carry their key ("12K", a parent's key + "\rT" for a level not
-// yet loaded) in the first column's data under this role.
+// Tree nodes carry their key ("12K") in the first column's data under this role.
 
 #include <QString>
 #include <QTreeWidgetItem>

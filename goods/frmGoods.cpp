@@ -663,7 +663,7 @@ void frmGoods::ProcAdvSearch()
 
 void frmGoods::onNodeClicked(QTreeWidgetItem* node)
 {
-    if (!node || dict::GroupTree::IsPlaceholder(node))
+    if (!node)
         return;
     const int id = int(dict::GroupTree::NodeId(node));
     if (id == mCurGroupIndex)

@@ -257,9 +257,9 @@ std::vector<CheckoutRoom> FrontDeskLeftPanel::CheckoutRooms() const
 
 void FrontDeskLeftPanel::expandNode(QTreeWidgetItem* node)
 {
-    if (!node || !gDbAdo || node->childCount() == 0 || !dict::GroupTree::IsPlaceholder(node->child(0)))
+    if (!node || !gDbAdo || !dict::GroupTree::IsUnloaded(node))
         return;
-    // The group's records first, then its subgroups, which replace the placeholder.
+    // The group's records first, then its subgroups.
     if (treeNavigate->Tag().compare(QLatin1String("pub_cjgroup"), Qt::CaseInsensitive) == 0) {
         const bills::OrderLines* l = mWindow.Lines();
         const QString t = recordTable();
@@ -311,7 +311,7 @@ void FrontDeskLeftPanel::treeDblClick()
         return;
     if (!dict::GroupTree::Key(node).endsWith(QLatin1Char('C'))) {
         // A group opens; the tree itself toggles it once its level is loaded.
-        if (node->childCount() > 0 && dict::GroupTree::IsPlaceholder(node->child(0)))
+        if (dict::GroupTree::IsUnloaded(node))
             node->setExpanded(true);
         return;
     }

@@ -82,16 +82,16 @@ protected:
             << conn().LastErrorText().toStdString();
     }
 
-    // The children of a node (nullptr: top level) as "key:text".
+    // The children of a node (nullptr: top level) as "key:text", then
+    // "<more>" when the node's own level is still to read.
     QStringList Children(QTreeWidgetItem* node) const
     {
         const QTreeWidgetItem* owner = node ? node : tree.invisibleRootItem();
         QStringList out;
-        for (int i = 0; i < owner->childCount(); ++i) {
-            const QString key = dict::GroupTree::Key(owner->child(i));
-            out << (dict::GroupTree::IsPlaceholder(owner->child(i)) ? QStringLiteral("<more>")
-                                                                     : key + QLatin1Char(':') + owner->child(i)->text(0));
-        }
+        for (int i = 0; i < owner->childCount(); ++i)
+            out << dict::GroupTree::Key(owner->child(i)) + QLatin1Char(':') + owner->child(i)->text(0);
+        if (dict::GroupTree::IsUnloaded(owner))
+            out << QStringLiteral("<more>");
         return out;
     }
 

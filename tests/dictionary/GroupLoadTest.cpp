@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <QTreeWidgetItem>
 
 using namespace testdict;
@@ -37,7 +38,7 @@ protected:
     int expands = 0;
 };
 
-TEST_P(GroupLoad, TopLevelShowsPlaceholdersAndChildrenLoadWhenExpanded)
+TEST_P(GroupLoad, TopLevelShowsExpandMarksAndChildrenLoadWhenExpanded)
 {
     LoadOnExpand();
     dict::LoadIndex(tree, conn());
@@ -45,7 +46,8 @@ TEST_P(GroupLoad, TopLevelShowsPlaceholdersAndChildrenLoadWhenExpanded)
     QTreeWidgetItem* all = tree.Node(QStringLiteral("1K"));
     ASSERT_TRUE(all);
     EXPECT_EQ(Children(all), QStringList{"<more>"});
-    EXPECT_TRUE(tree.HasKey(QStringLiteral("1K\rT")));
+    EXPECT_EQ(all->childCount(), 0);
+    EXPECT_EQ(tree.Count(), 2);
     EXPECT_EQ(Children(tree.Node(QStringLiteral("9K"))), QStringList{});
     EXPECT_EQ(GroupTree::NodeTag(all).toInt(), 1);
     EXPECT_EQ(GroupTree::NodeSelectedImage(all), 0);
@@ -66,6 +68,50 @@ TEST_P(GroupLoad, TopLevelShowsPlaceholdersAndChildrenLoadWhenExpanded)
     dict::LoadIndex(tree, conn(), all);
     EXPECT_EQ(Children(all), (QStringList{"3K:Shoes", "2K:Bags"}));
     EXPECT_EQ(tree.Count(), 5);
+    EXPECT_TRUE(ErrorLines().isEmpty());
+}
+
+// The expand mark as the view draws it, and the user opening a group with
+// the Right key: a group with subgroups is marked before they are read; a
+// level read empty (here through the condition) leaves no mark.
+TEST_P(GroupLoad, ExpandMarkStandsForALevelStillToRead)
+{
+    const auto marked = [this](const QString& key) {
+        return tree.model()->hasChildren(tree.indexFromItem(tree.Node(key)));
+    };
+    struct Case {
+        const char* what;
+        QString condition;
+        QStringList shoes;
+        bool shoesMarked;
+    } cases[] = {
+        {"subgroups read", "", {"7K:Boots"}, true},
+        {"level read empty", "Name <> 'Boots'", {}, false},
+    };
+    for (const Case& c : cases) {
+        tree.ClearNodes();
+        QObject::disconnect(&tree, &GroupTree::NodeExpand, nullptr, nullptr);
+        LoadOnExpand(false, c.condition);
+        tree.show();
+        dict::LoadIndex(tree, conn());
+        EXPECT_TRUE(marked(QStringLiteral("1K"))) << c.what;
+        EXPECT_FALSE(marked(QStringLiteral("9K"))) << c.what;
+        tree.Node(QStringLiteral("1K"))->setExpanded(true);
+        QTreeWidgetItem* shoes = tree.Node(QStringLiteral("3K"));
+        ASSERT_TRUE(shoes) << c.what;
+        EXPECT_TRUE(marked(QStringLiteral("3K"))) << c.what;
+        EXPECT_EQ(shoes->childCount(), 0) << c.what;
+        EXPECT_FALSE(marked(QStringLiteral("2K"))) << c.what;
+
+        tree.setFocus();
+        tree.SetSelectedNode(shoes);
+        QTest::keyClick(&tree, Qt::Key_Right);
+        EXPECT_TRUE(shoes->isExpanded()) << c.what;
+        EXPECT_EQ(Children(shoes), c.shoes) << c.what;
+        EXPECT_EQ(marked(QStringLiteral("3K")), c.shoesMarked) << c.what;
+        EXPECT_FALSE(GroupTree::IsUnloaded(shoes)) << c.what;
+    }
+    tree.hide();
     EXPECT_TRUE(ErrorLines().isEmpty());
 }
 
@@ -92,11 +138,11 @@ TEST_P(GroupLoad, LevelQueriesFollowParentIdListConditionAndCodes)
         dict::LoadIndex(tree, conn(), nullptr, c.parentId, c.codes, c.idList, c.condition);
         EXPECT_EQ(Children(nullptr), c.top) << c.what;
     }
-    // The single group is a top-level node of level 1 with its placeholder.
+    // The single group is a top-level node of level 1, its level still to read.
     tree.ClearNodes();
     dict::LoadIndex(tree, conn(), nullptr, 3);
     EXPECT_EQ(GroupTree::NodeTag(tree.Node(QStringLiteral("3K"))).toInt(), 1);
-    EXPECT_TRUE(tree.HasKey(QStringLiteral("3K\rT")));
+    EXPECT_TRUE(GroupTree::IsUnloaded(tree.Node(QStringLiteral("3K"))));
 }
 
 TEST_P(GroupLoad, ConditionThatExcludesEveryChildLeavesAnEmptyLevel)
@@ -161,7 +207,7 @@ TEST_P(GroupLoad, GroupIdsBeyondSixteenBits)
     EXPECT_EQ(GroupTree::NodeId(bigger), 2000000000LL);
 }
 
-TEST_P(GroupLoad, NavigationVariantGivesEveryGroupAPlaceholderAndRecordsComeFirst)
+TEST_P(GroupLoad, NavigationVariantLeavesEveryGroupUnloadedAndRecordsComeFirst)
 {
     ASSERT_TRUE(conn().Execute(QStringLiteral("INSERT INTO Mem (ID, GroupID, Code, Name, Price) VALUES (345, 3, 'M1', 'Sneaker', 12.5)")));
     tree.ClearNodes();
@@ -198,8 +244,8 @@ TEST_P(GroupLoad, ExpandNodeOpensEveryNodePresentAndThoseMovedIntoTheirPlaces)
 {
     LoadOnExpand();
     dict::LoadIndex(tree, conn(), nullptr, 0, false, QStringLiteral("1"));
-    // 1K with its placeholder: two nodes. Opening 1K removes the placeholder
-    // and appends 3K and 2K; index 2 is then 3K, which opens too.
+    // 1K with its level still to read counts two. Opening 1K appends 3K and
+    // 2K; index 2 is then 3K, which opens too.
     dict::ExpandNode(tree);
     EXPECT_TRUE(tree.Node(QStringLiteral("1K"))->isExpanded());
     EXPECT_TRUE(tree.Node(QStringLiteral("3K"))->isExpanded());
@@ -227,9 +273,9 @@ TEST_P(GroupLoad, SubtreeIdListsFollowTheTree)
     dict::LoadIndex(tree, conn());
     QTreeWidgetItem* five = tree.Node(QStringLiteral("5K"));
     ASSERT_TRUE(five);
-    EXPECT_EQ(dict::GetNodeChildIndexS(five), QStringLiteral("5,5"));
+    EXPECT_EQ(dict::GetNodeChildIndexS(five), QStringLiteral("5"));
     five->setExpanded(true);
-    EXPECT_EQ(dict::GetNodeChildIndexS(five), QStringLiteral("6,6,5"));
+    EXPECT_EQ(dict::GetNodeChildIndexS(five), QStringLiteral("6,5"));
     tree.Node(QStringLiteral("6K"))->setExpanded(true);
     EXPECT_EQ(dict::GetNodeChildIndexS(five), QStringLiteral("8,6,5"));
     EXPECT_EQ(dict::GetNodeChildIndexS(tree.Node(QStringLiteral("8K"))), QStringLiteral("8"));

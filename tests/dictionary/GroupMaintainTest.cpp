@@ -251,7 +251,7 @@ TEST_P(GroupMaintain, MovingReordersSiblingsAndTheOrderSurvivesAReload)
     EXPECT_EQ(Children(nullptr), (QStringList{"2K:Second", "1K:所有"}));
     EXPECT_EQ(Children(tree.Node(QStringLiteral("1K"))), (QStringList{"11K:B|Beta", "10K:A|Alpha", "12K:C|Gamma"}));
 
-    // A group whose level is not loaded keeps its placeholder.
+    // A group whose level is not loaded stays so when it moves.
     Select("11K");
     dict::IndexMove(tree, conn(), 1);
     EXPECT_EQ(Children(tree.Node(QStringLiteral("11K"))), QStringList{"<more>"});

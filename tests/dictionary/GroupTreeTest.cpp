@@ -1,10 +1,12 @@
 // The tree widget's key index, order and drop highlight.
 #include "dictionary/GroupIndex.h"
 #include "dictionary/GroupTree.h"
+#include "foundation/TreeKey.h"
 #include "platform/grid/Grid.h"
 
 #include <gtest/gtest.h>
 #include <QIcon>
+#include <QList>
 #include <QPixmap>
 #include <QString>
 #include <QTreeWidgetItem>
@@ -50,6 +52,38 @@ TEST(GroupTreeWidget, KeysFollowEveryWayOfAddingAndRemoving)
     tree.clear();
     EXPECT_EQ(tree.Count(), 0);
     EXPECT_EQ(tree.Node(QStringLiteral("1K")), nullptr);
+}
+
+// Group nodes made from an id key themselves only when read; the key index,
+// look-ups by id and removal see them as any other node.
+TEST(GroupTreeWidget, GroupNodesAreKeyedByTheirId)
+{
+    GroupTree tree;
+    QTreeWidgetItem* top = tree.AddNode(nullptr, QStringLiteral("1K"), QStringLiteral("A"));
+    const qint64 ids[] = {0, 7, -3, 5000000000LL};
+    QList<QTreeWidgetItem*> nodes;
+    for (qint64 id : ids)
+        nodes << tree.MakeGroupNode(id, QString::number(id));
+    tree.AddNodes(top, nodes);
+    for (qint64 id : ids) {
+        const QString key = QString::number(id) + QLatin1Char('K');
+        EXPECT_EQ(GroupTree::GroupKey(id), key);
+        EXPECT_TRUE(tree.HasGroupKey(id)) << id;
+        ASSERT_TRUE(tree.Node(key)) << id;
+        EXPECT_EQ(GroupTree::Key(tree.Node(key)), key);
+        EXPECT_EQ(GroupTree::NodeId(tree.Node(key)), id);
+    }
+    EXPECT_FALSE(tree.HasGroupKey(8));
+    EXPECT_TRUE(tree.HasGroupKey(1));
+
+    // A key set later holds; removal forgets the node under it.
+    SetTreeKey(nodes[1], QStringLiteral("70K"));
+    tree.reset();
+    EXPECT_FALSE(tree.HasGroupKey(7));
+    EXPECT_EQ(tree.Node(QStringLiteral("70K")), nodes[1]);
+    delete nodes[1];
+    EXPECT_FALSE(tree.HasGroupKey(70));
+    EXPECT_EQ(tree.Count(), 4);
 }
 
 TEST(GroupTreeWidget, NodesKeepTextTagAndPicturesAndReportChanges)

@@ -141,7 +141,7 @@ TEST_P(NestedCategory, RefusalsOpenNoEntryWindow)
 
 TEST_P(NestedCategory, ADoubleClickConfirmsOnlyACategoryWithoutSubcategories)
 {
-    // 资产 has subcategories not read yet: its placeholder counts.
+    // 资产 has subcategories not read yet: they count.
     tree().SetSelectedNode(node(1));
     emit tree().DblClick();
     EXPECT_EQ(w->ModalResult, 2);
