@@ -194,32 +194,45 @@ bool BillEngine::GetOrderInfo(clsOrder& order, int orderType, bool* failed, QStr
     return true;
 }
 
-bool BillEngine::GetOrdersInfo(const QStringList& codes, int orderType, std::map<QString, std::unique_ptr<clsOrder>>& heads,
-                               const QString& columns)
+bool BillEngine::GetSettledHeads(const QStringList& codes, int orderType, std::map<QString, SettledHead>& heads)
 {
     const QString table = GetOrderTable(orderType);
     if (table.isEmpty())
         return true;
+    // As the head's columns load: text as stored, numbers read from their
+    // text (a column that holds none leaves 0), dates in the system's form.
+    const auto number = [](const QVariant& v) {
+        bool ok = true;
+        const double n = LeadingNumber(mapping::ColumnText(v), &ok);
+        return ok ? n : 0.0;
+    };
     for (qsizetype from = 0; from < codes.size(); from += kCodesPerStatement) {
         const QStringList part = codes.mid(from, kCodesPerStatement);
         // By code alone, so that the code's index is taken whatever the
         // statistics say; the type is checked here.
-        const auto rs = mConn.OpenRecordset(QStringLiteral("Select ") + columns + QStringLiteral(" From ") + table
-                                                + QStringLiteral(" Where Code In (")
-                                                + db::sql::Marks(part.size()) + QLatin1Char(')'),
-                                            QVariantList(part.begin(), part.end()));
-        if (!rs) {
+        const bool read = mConn.ForEachRow(
+            QStringLiteral("Select Code, OrderType, FlagE, CustomerCode, Customer, Vender, BillDate, TotalPrice, YSFMoney, "
+                           "YTMoney From ")
+                + table + QStringLiteral(" Where Code In (") + db::sql::Marks(part.size()) + QLatin1Char(')'),
+            QVariantList(part.begin(), part.end()), [&](const db::RowView& row) {
+                if (row.Value(1).toInt() != orderType)
+                    return;
+                SettledHead h;
+                h.Code = mapping::ColumnText(row.Value(0));
+                h.FlagE = RoundToInt32(number(row.Value(2))).value_or(0);
+                h.CustomerCode = mapping::ColumnText(row.Value(3));
+                h.Customer = mapping::ColumnText(row.Value(4));
+                h.Vender = mapping::ColumnText(row.Value(5));
+                h.BillDate = mapping::LoadedDateText(mapping::ColumnText(row.Value(6)));
+                h.TotalPrice = number(row.Value(7));
+                h.YSFMoney = number(row.Value(8));
+                h.YTMoney = number(row.Value(9));
+                const QString code = h.Code;
+                heads[code] = std::move(h);
+            });
+        if (!read) {
             logErr(QStringLiteral("GetOrderInfo"), {});
             return false;
-        }
-        const int typeField = rs->FieldIndex(QStringLiteral("OrderType"));
-        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-            if (rs->Value(typeField).toInt() != orderType)
-                continue;
-            auto order = std::make_unique<clsOrder>();
-            readHead(*rs, *order);
-            const QString code = order->Code;
-            heads[code] = std::move(order);
         }
     }
     return true;

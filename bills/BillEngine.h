@@ -94,12 +94,24 @@ public:
     // none or the query failed (`failed` then set). `ownAgio` gets the text of
     // the row's own Agio column, which the head's member discount reads over.
     bool GetOrderInfo(clsOrder& order, int orderType, bool* failed = nullptr, QString* ownAgio = nullptr);
-    // The stored heads of bills of one type, read in one statement a few
-    // hundred codes at a time, by code; a code with no bill is missing.
-    // `columns` (with Code and OrderType) narrows what is read. False
-    // (logged) when a query failed.
-    bool GetOrdersInfo(const QStringList& codes, int orderType, std::map<QString, std::unique_ptr<clsOrder>>& heads,
-                       const QString& columns = QStringLiteral("*"));
+    // What settling a bill reads of its stored head, each column converted
+    // as the head converts it.
+    struct SettledHead {
+        QString Code;
+        int FlagE = 0;
+        QString CustomerCode;
+        QString Customer;
+        QString Vender;
+        QString BillDate;
+        double TotalPrice = 0;
+        double YSFMoney = 0;
+        double YTMoney = 0;
+        double WSFMoney() const { return TotalPrice - YSFMoney - YTMoney; }
+    };
+    // The stored heads of bills of one type, read row by row in one
+    // statement a few hundred codes at a time, by code; a code with no bill
+    // is missing. False (logged) when a query failed.
+    bool GetSettledHeads(const QStringList& codes, int orderType, std::map<QString, SettledHead>& heads);
     // The party codes of the stored bills of `orderType` among `codes`
     // (code -> party code), read without the rest of their heads.
     bool GetOrdersParties(const QStringList& codes, int orderType, QHash<QString, QString>& parties);

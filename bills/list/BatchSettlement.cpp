@@ -29,7 +29,7 @@ constexpr double kNoise = 1e-9;
 
 struct Group {
     QString key;
-    std::vector<std::unique_ptr<clsOrder>> bills;
+    std::vector<BillEngine::SettledHead> bills;
     std::vector<double> amounts;
 };
 
@@ -106,11 +106,8 @@ SettleResult BatchSettlement::Run(bool receivables, const std::vector<SettleRow>
         for (const QString& party : std::as_const(parties))
             expected << keylocks::Party(party);
     }
-    // What the settlement reads of the settled bills; the receipt copies the
-    // whole head of its group's first bill, read below.
-    const QString columns = QStringLiteral("Code, OrderType, FlagE, CustomerCode, Customer, Vender, BillDate, TotalPrice, "
-                                           "YSFMoney, YTMoney");
-    std::map<QString, std::unique_ptr<clsOrder>> stored;
+    // The receipt copies the whole head of its group's first bill, read below.
+    std::map<QString, BillEngine::SettledHead> stored;
     std::optional<db::Transaction> tx;
     bool covered = false;
     for (int attempt = 0; attempt < 8 && !covered; ++attempt) {
@@ -121,11 +118,11 @@ SettleResult BatchSettlement::Run(bool receivables, const std::vector<SettleRow>
         if (server && !keylocks::Take(mConn, taken, after))
             return failed(QStringLiteral("KeyLocks"));
         stored.clear();
-        if (!mEngine.GetOrdersInfo(codes, settled, stored, columns))
-            return failed(QStringLiteral("GetOrdersInfo"));
+        if (!mEngine.GetSettledHeads(codes, settled, stored))
+            return failed(QStringLiteral("GetSettledHeads"));
         expected.clear();
         for (const auto& [code, bill] : stored)
-            expected << keylocks::Party(bill->CustomerCode);
+            expected << keylocks::Party(bill.CustomerCode);
         covered = !server || std::all_of(expected.begin(), expected.end(), [&taken](const QString& k) { return taken.contains(k); });
         if (!covered)
             tx->Rollback();
@@ -145,15 +142,15 @@ SettleResult BatchSettlement::Run(bool receivables, const std::vector<SettleRow>
             return fail(QStringLiteral("单据【") + r.code + QStringLiteral("】重复收付款！"));
         seen.insert(r.code);
         const auto found = stored.find(r.code);
-        if (found == stored.end() || found->second->FlagE == -1)
+        if (found == stored.end() || found->second.FlagE == -1)
             return fail(QStringLiteral("单据【") + r.code + QStringLiteral("】已被删除或作废，不能收付款！"));
-        std::unique_ptr<clsOrder> bill = std::move(found->second);
-        if (r.amount > bill->WSFMoney() + kNoise)
+        BillEngine::SettledHead bill = std::move(found->second);
+        if (r.amount > bill.WSFMoney() + kNoise)
             return fail(QStringLiteral("单据【") + r.code
                         + QStringLiteral("】收付款金额不能大于未收付金额，请重新输入！"));
-        const QString party = receivables ? bill->Customer : bill->Vender;
-        const QString key = bill->CustomerCode.isEmpty() ? QStringLiteral("name:") + party
-                                                         : QStringLiteral("code:") + bill->CustomerCode;
+        const QString party = receivables ? bill.Customer : bill.Vender;
+        const QString key = bill.CustomerCode.isEmpty() ? QStringLiteral("name:") + party
+                                                        : QStringLiteral("code:") + bill.CustomerCode;
         auto it = std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return g.key == key; });
         if (it == groups.end()) {
             groups.push_back(Group{key, {}, {}});
@@ -173,7 +170,7 @@ SettleResult BatchSettlement::Run(bool receivables, const std::vector<SettleRow>
     int index = 0;
     for (Group& g : groups) {
         clsOrder first;
-        first.Code = g.bills.front()->Code;
+        first.Code = g.bills.front().Code;
         if (!mEngine.GetOrderInfo(first, settled))
             return failed(QStringLiteral("GetOrderInfo"));
         std::unique_ptr<clsOrder> head = first.Clone();
@@ -212,7 +209,7 @@ SettleResult BatchSettlement::Run(bool receivables, const std::vector<SettleRow>
         head->OperType = 2;
         BillLines lines;
         for (size_t i = 0; i < g.bills.size(); ++i) {
-            const clsOrder& b = *g.bills[i];
+            const BillEngine::SettledHead& b = g.bills[i];
             auto fee = std::make_unique<clsFee>();
             fee->RelBillCode = b.Code;
             fee->RelBillDate = b.BillDate.isEmpty() ? date : b.BillDate;

@@ -251,6 +251,11 @@ TEST_P(BillListTest, SettlementMakesOneReceiptPerPartyCode)
     EXPECT_EQ(num(QStringLiteral("Select Count(*) From JXC_SFDetail Where RelBillCode=? And RelBillDate=?"),
                   {QStringLiteral("S3"), QStringLiteral("2026-03-12 23:59:59")}),
               1);
+    // And its total, paid and open amounts as stored before.
+    EXPECT_EQ(num(QStringLiteral("Select Count(*) From JXC_SFDetail Where RelBillCode=? And RelTotalPrice=100 And "
+                                 "YSFMoney=0 And WSFMoney=100 And BCSFMoney=100"),
+                  {QStringLiteral("S1")}),
+              1);
     EXPECT_NEAR(num(QStringLiteral("Select YSFMoney From JXC_IOCK Where Code=?"), {QStringLiteral("S2")}), 30, 1e-9);
     EXPECT_NEAR(num(QStringLiteral("Select TotalWSFMoney From Pub_Customer Where Code=?"), {QStringLiteral("C1")}),
                 180 - 160, 1e-9);
