@@ -312,8 +312,10 @@ struct InsertedColumns {
     std::map<QString, QStringList> of;
     InsertedColumns()
     {
-        static const QRegularExpression insert(QStringLiteral("^INSERT INTO\\s+(\\w+)\\s*\\(([^)]*)\\)"),
-                                               QRegularExpression::CaseInsensitiveOption);
+        // A log row's insert may follow its savepoint in one text.
+        static const QRegularExpression insert(
+            QStringLiteral("^(?:SAVEPOINT\\s+\\w+;\\s*)?INSERT INTO\\s+(\\w+)\\s*\\(([^)]*)\\)"),
+            QRegularExpression::CaseInsensitiveOption);
         static const QRegularExpression quotes(QStringLiteral("[\\[\\]\"]"));
         db::Connection::SetStatementHook([this](const QString& sql) {
             const QRegularExpressionMatch m = insert.match(sql);
