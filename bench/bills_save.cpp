@@ -312,7 +312,7 @@ struct InsertedColumns {
     std::map<QString, QStringList> of;
     InsertedColumns()
     {
-        // A log row's insert may follow its savepoint in one text.
+        // A log row's insert comes after its savepoint in one statement.
         static const QRegularExpression insert(
             QStringLiteral("^(?:SAVEPOINT\\s+\\w+;\\s*)?INSERT INTO\\s+(\\w+)\\s*\\(([^)]*)\\)"),
             QRegularExpression::CaseInsensitiveOption);
