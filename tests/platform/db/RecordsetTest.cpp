@@ -30,6 +30,7 @@ protected:
                                     {i, QStringLiteral("G%1").arg(i), QStringLiteral("镜架%1").arg(i), i * 1.5,
                                      QDate(2026, i, 10)}));
     }
+    void TearDown() override { db::Connection::SetStatementHook({}); }
     db::Connection& c() { return fresh->conn(); }
     int count(const QString& where = {})
     {
@@ -79,9 +80,6 @@ TEST_P(DbTest, AKeptReadIsReadAgainAfterAnyChangeOnTheConnection)
     const QString sql = QStringLiteral("SELECT Name FROM Goods WHERE ID = ?");
     int sent = 0;
     db::Connection::SetStatementHook([&sent](const QString&) { ++sent; });
-    struct HookReset {
-        ~HookReset() { db::Connection::SetStatementHook({}); }
-    } reset;
     auto name = [&] {
         auto rs = c().OpenKept(sql, {1});
         return rs && !rs->Eof() ? rs->Text(0) : QStringLiteral("<failed>");
@@ -135,9 +133,6 @@ TEST_P(DbTest, AnIsolatedStatementsFailureLeavesTheTransactionGoing)
     const QString odd = QStringLiteral("it's a \\ 'test' ?; DROP TABLE Goods --");
     int sent = 0;
     db::Connection::SetStatementHook([&sent](const QString&) { ++sent; });
-    struct HookReset {
-        ~HookReset() { db::Connection::SetStatementHook({}); }
-    } reset;
     {
         db::Transaction tx(c());
         ASSERT_TRUE(c().Execute(QStringLiteral("INSERT INTO Goods (ID, Code) VALUES (4, 'G4')")));
