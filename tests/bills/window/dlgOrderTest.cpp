@@ -49,7 +49,44 @@ using billwin::Messages;
 
 namespace {
 
-class BillWindowTest : public billwin::BillWindow {};
+class BillWindowTest : public billwin::BillWindow {
+protected:
+    // A stored sales issue of one line.
+    dlgOrder& SavedSale()
+    {
+        dlgOrder& w = Open(41, 1084);
+        Set(w, QStringLiteral("customer"), QStringLiteral("张先生"));
+        Set(w, QStringLiteral("outck"), QStringLiteral("门店仓"));
+        EXPECT_TRUE(Save(w, Goods(QStringLiteral("G2"), 1, 60)));
+        Messages();
+        return w;
+    }
+};
+
+// Prints are marked and taken from the shipped templates while it lives.
+struct PrintSettings {
+    const int exec = gPrintExec;
+    const QString rpt = gDftPathRpt;
+    PrintSettings()
+    {
+        gPrintExec = 1;
+        gDftPathRpt = QStringLiteral(SHOP_SOURCE_DIR "/data/report");
+    }
+    ~PrintSettings()
+    {
+        gPrintExec = exec;
+        gDftPathRpt = rpt;
+    }
+};
+
+// Prints the bill at once into a PDF file.
+void PrintDirectTo(dlgOrder& w, const QString& file)
+{
+    frmPreview::SetPrintToFile(file);
+    w.findChild<QCheckBox*>(QStringLiteral("chkPriintDirect"))->setChecked(true);
+    w.ClickButton(QStringLiteral("PrintPreview"));
+    frmPreview::SetPrintToFile(QString());
+}
 
 // The new-bill commands of the shop and the kinds they open.
 TEST_P(BillWindowTest, EveryNewBillCommandOpensTheWindowOnItsKind)
@@ -1023,20 +1060,13 @@ TEST_P(BillWindowTest, AnImpossibleTypedBillDateIsRefusedAndTheDateKept)
 
 TEST_P(BillWindowTest, PrintingSavesFirstOnlyWhenAskedAndMarksNothingUntilPrinted)
 {
-    const int was = gPrintExec;
-    gPrintExec = 1;
-    dlgOrder& w = Open(41, 1084);
-    Set(w, QStringLiteral("customer"), QStringLiteral("张先生"));
-    Set(w, QStringLiteral("outck"), QStringLiteral("门店仓"));
-    ASSERT_TRUE(Save(w, Goods(QStringLiteral("G2"), 1, 60)));
-    Messages();
+    const PrintSettings settings;
+    dlgOrder& w = SavedSale();
     Set(w, QStringLiteral("remark"), QStringLiteral("改"));
     msgbox::ScriptAnswers({msgbox::Answer::No});
     w.ClickButton(QStringLiteral("PrintPreview"));
     EXPECT_EQ(Messages(), QStringList{QStringLiteral("单据已经改变，需先保存修改才能打印，是否保存当前单据?")});
     w.SetChanged(false);
-    const QString rptWas = gDftPathRpt;
-    gDftPathRpt = QStringLiteral(SHOP_SOURCE_DIR "/data/report");
     // Previewed from the kind's template, with the bill's head and lines; not printed, not marked.
     w.ClickButton(QStringLiteral("PrintPreview"));
     auto* preview = qobject_cast<frmPreview*>(shell::GetActiveFormByName(QStringLiteral("frmPreview")));
@@ -1053,42 +1083,25 @@ TEST_P(BillWindowTest, PrintingSavesFirstOnlyWhenAskedAndMarksNothingUntilPrinte
     EXPECT_EQ(Value(QStringLiteral("Select FlagE From JXC_IOCK")), QStringLiteral("0"));
     // Printed at once: marked.
     QTemporaryDir dir;
-    frmPreview::SetPrintToFile(dir.filePath(QStringLiteral("bill.pdf")));
-    w.findChild<QCheckBox*>(QStringLiteral("chkPriintDirect"))->setChecked(true);
-    w.ClickButton(QStringLiteral("PrintPreview"));
-    frmPreview::SetPrintToFile(QString());
+    PrintDirectTo(w, dir.filePath(QStringLiteral("bill.pdf")));
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("bill.pdf"))));
     EXPECT_EQ(Value(QStringLiteral("Select FlagE From JXC_IOCK")), QStringLiteral("1"));
-    gDftPathRpt = rptWas;
-    gPrintExec = was;
 }
 
 TEST_P(BillWindowTest, ABillWhoseLinesCannotBeReadDoesNotPrintWithoutThem)
 {
-    const int was = gPrintExec;
-    gPrintExec = 1;
-    dlgOrder& w = Open(41, 1084);
-    Set(w, QStringLiteral("customer"), QStringLiteral("张先生"));
-    Set(w, QStringLiteral("outck"), QStringLiteral("门店仓"));
-    ASSERT_TRUE(Save(w, Goods(QStringLiteral("G2"), 1, 60)));
-    Messages();
-    const QString rptWas = gDftPathRpt;
-    gDftPathRpt = QStringLiteral(SHOP_SOURCE_DIR "/data/report");
+    const PrintSettings settings;
+    dlgOrder& w = SavedSale();
     // The print's lines join the goods view.
     ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Drop View v_PubCJB")));
     QTemporaryDir dir;
-    frmPreview::SetPrintToFile(dir.filePath(QStringLiteral("bill.pdf")));
-    w.findChild<QCheckBox*>(QStringLiteral("chkPriintDirect"))->setChecked(true);
-    w.ClickButton(QStringLiteral("PrintPreview"));
-    frmPreview::SetPrintToFile(QString());
+    PrintDirectTo(w, dir.filePath(QStringLiteral("bill.pdf")));
     const QStringList shown = Messages();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].startsWith(QStringLiteral("无法完成此操作\n"))) << shown[0].toStdString();
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("bill.pdf"))));
     EXPECT_EQ(Value(QStringLiteral("Select FlagE From JXC_IOCK")), QStringLiteral("0"));
     EXPECT_TRUE(testenv::ErrorLogLines().join(QLatin1Char('\n')).contains(QStringLiteral("ProcPrintPreview")));
-    gDftPathRpt = rptWas;
-    gPrintExec = was;
 }
 
 TEST_P(BillWindowTest, AStoredBillGivenToInitOpensAndAMissingOneStartsANewBillWithItsParty)
