@@ -327,6 +327,57 @@ std::optional<int> BillEngine::newId(const QString& table)
     return GetNewID(mConn, table);
 }
 
+bool BillEngine::TakeNewKeys(clsOrder& order, const OrderInfo& info, const QStringList& cleared, bool& fresh,
+                             const QString& proc)
+{
+    fresh = false;
+    const int t = order.OrderType();
+    QStringList idTables{GetOrderTable(t)};
+    if (const QString lineTable = GetOrderDetailTable(t); !lineTable.isEmpty())
+        idTables << lineTable;
+    NumberReads reads;
+    for (const QString& table : std::as_const(idTables))
+        reads.withCount << MaxIdExpression(table);
+    reads.withFirstCheck = [&cleared](const QString& code) {
+        std::pair<QStringList, QVariantList> check;
+        for (const QString& table : cleared) {
+            check.first << QStringLiteral("(Select Count(*) From ") + table + QStringLiteral(" Where BillCode=?)");
+            check.second << code;
+        }
+        return check;
+    };
+    if (reads.withCount.contains(QString()))
+        return false;
+    if (order.Code.isEmpty()) {
+        QString date = order.BillDate;
+        order.Code = GetOrderCodeOn(mConn, mOpt.UserID, t, info.PreCode, info.Format, date, &reads);
+        if (order.Code.isEmpty())
+            return false;
+    } else {
+        // A number of the person's own: the same look-ups in one statement.
+        const auto [columns, values] = reads.withFirstCheck(order.Code);
+        const auto rs = mConn.OpenRecordset(QStringLiteral("Select ") + (reads.withCount + columns).join(QStringLiteral(", ")),
+                                            values);
+        if (!rs || rs->Eof()) {
+            logErr(proc, order.Code);
+            return false;
+        }
+        for (int i = 0; i < rs->FieldCount(); ++i)
+            (i < reads.withCount.size() ? reads.counted : reads.checked) << rs->Value(i);
+    }
+    if (reads.counted.size() != idTables.size())
+        return false;
+    for (qsizetype i = 0; i < idTables.size(); ++i) {
+        const std::optional<int> id = NewIdAfter(reads.counted.at(i), idTables.at(i));
+        if (!id)
+            return false;
+        OfferNewId(idTables.at(i), *id);
+    }
+    fresh = reads.checked.size() == cleared.size()
+         && std::all_of(reads.checked.cbegin(), reads.checked.cend(), [](const QVariant& n) { return n.toDouble() == 0; });
+    return true;
+}
+
 bool BillEngine::IsExistOrder(const clsOrder& order, bool* failed)
 {
     if (failed)

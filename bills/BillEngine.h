@@ -156,6 +156,13 @@ public:
     // table's allocation lock in a statement of its own (NewIdAfter); the
     // table's next new row takes it instead of looking one up.
     void OfferNewId(const QString& table, int id) { mOfferedIds.insert(table.toLower(), id); }
+    // Under the operation's locks, in two statements: a new bill's number
+    // (when it has none, by `info`'s prefix and format), the next ids of its
+    // head and line tables (offered to their next rows), and whether rows of
+    // `cleared` are stored under the number. `fresh` is then true when none
+    // are, so none need clearing. False on failure (logged under `proc`).
+    bool TakeNewKeys(clsOrder& order, const OrderInfo& info, const QStringList& cleared, bool& fresh,
+                     const QString& proc);
     StockPosting& posting() { return mPosting; }
     // Recounts the stored stock of the line's goods in the warehouse.
     bool RecountStock(const QString& billCode, const QString& ckName, clsMtl& line);
@@ -188,7 +195,9 @@ public:
     bool UpdateRelOrdersByFee(const std::vector<FeeRef>& refs, int payType);
 
     // Money lines.
-    bool SaveFee(const QString& billCode, BillLines& lines, int orderType, const QString& table);
+    // `fresh`: nothing is stored under the bill's number (TakeNewKeys), so
+    // nothing is cleared first.
+    bool SaveFee(const QString& billCode, BillLines& lines, int orderType, const QString& table, bool fresh = false);
     bool AddFee(const QString& billCode, clsFee& fee, const QString& table);
     // Voucher lines: replaces the bill's lines by the rows of `lines.cells`,
     // each cell stored by its column's type (a key that names no column is

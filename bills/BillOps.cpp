@@ -437,7 +437,7 @@ bool BillOps::saveProp(clsOrder& order, BillLines& lines, clsMtl* assembly, cons
         if (ok && t == 4702)
             ok = mEngine.UpdateRelOrderExec(order.RelBillCode, 4702, 0, &order);
     } else if (LineKindOf(t) == 2) {
-        ok = mEngine.SaveFee(order.Code, lines, t, lineTable);
+        ok = mEngine.SaveFee(order.Code, lines, t, lineTable, fresh);
     } else if (t == 5101) {
         ok = mEngine.SaveCWDetail(order.Code, lines, lineTable);
     }
@@ -600,58 +600,16 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly)
 
 bool BillOps::takeNewKeys(clsOrder& order, bool& fresh)
 {
-    fresh = false;
     const int t = order.OrderType();
-    QStringList idTables{GetOrderTable(t)};
     const QString lineTable = GetOrderDetailTable(t);
-    if (!lineTable.isEmpty())
-        idTables << lineTable;
     // The tables whose rows under the number the save clears before writing.
     QStringList cleared = mExtraWrite ? mExtraTables : QStringList();
     if (!lineTable.isEmpty() && LineKindOf(t) != 0)
         cleared.prepend(lineTable);
-    NumberReads reads;
-    for (const QString& table : std::as_const(idTables))
-        reads.withCount << MaxIdExpression(table);
-    reads.withFirstCheck = [&cleared](const QString& code) {
-        std::pair<QStringList, QVariantList> check;
-        for (const QString& table : std::as_const(cleared)) {
-            check.first << QStringLiteral("(Select Count(*) From ") + table + QStringLiteral(" Where BillCode=?)");
-            check.second << code;
-        }
-        return check;
-    };
-    if (reads.withCount.contains(QString()))
-        return false;
-    if (order.Code.isEmpty()) {
-        const OrderInfo info = mSys ? InitOrderInfo(*mSys, t) : OrderInfo{};
-        QString date = order.BillDate;
-        order.Code = GetOrderCodeOn(mConn, mEngine.options().UserID, t, info.PreCode, info.Format, date, &reads);
-        if (order.Code.isEmpty() || !mEngine.posting().Adopt(order.Code))
-            return false;
-    } else {
-        // A number of the person's own: the same look-ups in one statement.
-        const auto [columns, values] = reads.withFirstCheck(order.Code);
-        const auto rs = mConn.OpenRecordset(QStringLiteral("Select ") + (reads.withCount + columns).join(QStringLiteral(", ")),
-                                            values);
-        if (!rs || rs->Eof()) {
-            WriteErrLog(kOpsSource, QStringLiteral("ProcSaveOrder"), order.Code, mConn.LastErrorText());
-            return false;
-        }
-        for (int i = 0; i < rs->FieldCount(); ++i)
-            (i < reads.withCount.size() ? reads.counted : reads.checked) << rs->Value(i);
-    }
-    if (reads.counted.size() != idTables.size())
-        return false;
-    for (qsizetype i = 0; i < idTables.size(); ++i) {
-        const std::optional<int> id = NewIdAfter(reads.counted.at(i), idTables.at(i));
-        if (!id)
-            return false;
-        mEngine.OfferNewId(idTables.at(i), *id);
-    }
-    fresh = reads.checked.size() == cleared.size()
-         && std::all_of(reads.checked.cbegin(), reads.checked.cend(), [](const QVariant& n) { return n.toDouble() == 0; });
-    return true;
+    const bool numbered = order.Code.isEmpty();
+    const OrderInfo info = numbered && mSys ? InitOrderInfo(*mSys, t) : OrderInfo{};
+    return mEngine.TakeNewKeys(order, info, cleared, fresh, QStringLiteral("ProcSaveOrder"))
+        && (!numbered || mEngine.posting().Adopt(order.Code));
 }
 
 OpOutcome BillOps::modifyImpl(clsOrder& order, BillLines& lines, clsMtl* assembly)

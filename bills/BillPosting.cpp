@@ -679,10 +679,10 @@ bool BillEngine::writeFee(const QString& proc, const QString& table, db::Records
     return storeRow(proc, rs);
 }
 
-bool BillEngine::SaveFee(const QString& billCode, BillLines& lines, int orderType, const QString& table)
+bool BillEngine::SaveFee(const QString& billCode, BillLines& lines, int orderType, const QString& table, bool fresh)
 {
     const QString proc = QStringLiteral("SaveFee");
-    auto rs = clearLines(proc, table, billCode);
+    auto rs = clearLines(proc, table, fresh ? QString() : billCode);
     if (!rs)
         return false;
     int no = 0;

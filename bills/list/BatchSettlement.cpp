@@ -202,9 +202,10 @@ SettleResult BatchSettlement::Run(bool receivables, const std::vector<SettleRow>
             sum += a;
         head->TotalPrice = sum;
         head->RealSFMoney = sum;
-        QString codeDate = date;
-        head->Code = GetOrderCodeOn(mConn, mEngine.options().UserID, made, info.PreCode, info.Format, codeDate);
-        if (head->Code.isEmpty())
+        // A number of its own, with the ids and the look for lines left under it.
+        head->Code.clear();
+        bool fresh = false;
+        if (!mEngine.TakeNewKeys(*head, info, {GetOrderDetailTable(made)}, fresh, proc))
             return failed(QStringLiteral("GetOrderCode"));
         head->OperType = 2;
         BillLines lines;
@@ -221,7 +222,7 @@ SettleResult BatchSettlement::Run(bool receivables, const std::vector<SettleRow>
             lines.fees.push_back(std::move(fee));
         }
         const bool ok = mEngine.AddOrder(*head)
-                     && mEngine.SaveFee(head->Code, lines, made, GetOrderDetailTable(made))
+                     && mEngine.SaveFee(head->Code, lines, made, GetOrderDetailTable(made), fresh)
                      && mEngine.UpdateCrmInfoByOrder(*head) && (!afterBill || afterBill(index));
         if (!ok)
             return failed(head->Code);

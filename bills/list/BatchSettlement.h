@@ -26,7 +26,7 @@ struct SettleRow {
     // The bill's party code as the list shows it, when it shows one. Its
     // lock is taken with the bill's; the bill as read under the locks has
     // the last word. Without it the party is read before the locks.
-    std::optional<QString> party;
+    std::optional<QString> party = std::nullopt;
 };
 
 struct SettleResult {

@@ -6,6 +6,7 @@
 #include "bills/BillGridHelpers.h"
 #include "bills/BillOps.h"
 #include "bills/clsOrder.h"
+#include "bills/list/BatchSettlement.h"
 #include "dictionary/BillStyle.h"
 #include "goods/clsMtl.h"
 #include "lists/BillNumber.h"
@@ -100,16 +101,18 @@ protected:
     // anti-counterfeit code.
     void leaveRows(const QString& code, bool line, bool antiRow)
     {
-        if (line)
+        if (line) {
             ASSERT_TRUE(acc().Execute(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, CKName, Amount, IOType) "
                                                      "Values (900001, ?, 'G1', 'W1', 50, -1)"),
                                       {code}))
                 << acc().LastErrorText().toStdString();
-        if (antiRow)
+        }
+        if (antiRow) {
             ASSERT_TRUE(acc().Execute(QStringLiteral("Insert Into JXC_IOCKCJBAnti (BillCode, CLCode, BarCode, AntiCode, Amount) "
                                                      "Values (?, 'G1', '690', 'AC-left', 1)"),
                                       {code}))
                 << acc().LastErrorText().toStdString();
+        }
     }
 
     grid::Grid anti;
@@ -194,6 +197,42 @@ TEST_P(NewBillLookups, TheNextSaveFollowsTheDesignersPrefix)
     EXPECT_FALSE(first.startsWith(QLatin1String("NEWPRE")));
     EXPECT_TRUE(second.startsWith(QLatin1String("NEWPRE"))) << second.toStdString();
     EXPECT_EQ(InitOrderInfo(sys, 41).PreCode, before);
+}
+
+// A settlement's receipt takes its number, ids and the look for money lines
+// left under the number the same way: lines left there go before the paid
+// amounts are recounted, and none are cleared when none are there.
+TEST_P(NewBillLookups, ASettlementClearsMoneyLinesLeftUnderItsNumberAndOnlyThen)
+{
+    for (const bool left : {true, false}) {
+        SCOPED_TRACE(left);
+        SetUp();
+        QString issue;
+        ASSERT_TRUE(save(issue).done);
+        const OrderInfo info = InitOrderInfo(posting::SystemDb(), 81);
+        QString date = QStringLiteral("2026-03-15");
+        const QString receipt = GetOrderCodeOn(acc(), 0, 81, info.PreCode, info.Format, date);
+        if (left) {
+            ASSERT_TRUE(acc().Execute(QStringLiteral("Insert Into JXC_SFDetail (ID, BillCode, RelBillCode, RelOrderType, "
+                                                     "BCSFMoney) Values (900001, ?, ?, 41, 99)"),
+                                      {receipt, issue}))
+                << acc().LastErrorText().toStdString();
+        }
+        QStringList sent;
+        db::Connection::SetStatementHook([&sent](const QString& sql) { sent << sql; });
+        bills::BatchSettlement batch(acc(), posting::SystemDb(), EngineOptions{});
+        const bills::SettleResult r = batch.Run(true, {{issue, 10, QStringLiteral("C1")}}, QStringLiteral("2026-03-15"));
+        db::Connection::SetStatementHook({});
+        ASSERT_TRUE(r.done) << r.message.toStdString();
+        ASSERT_EQ(r.madeCodes, QStringList{receipt});
+        EXPECT_EQ(rows(QStringLiteral("JXC_SFDetail"), receipt), 1);
+        EXPECT_EQ(acc().Scalar(QStringLiteral("Select YSFMoney From JXC_IOCK Where Code=?"), {issue}).toDouble(), 10);
+        const bool cleared = std::any_of(sent.cbegin(), sent.cend(), [](const QString& sql) {
+            return sql.startsWith(QLatin1String("Delete From JXC_SFDetail"), Qt::CaseInsensitive);
+        });
+        EXPECT_EQ(cleared, left);
+        EXPECT_EQ(acc().Scalar(QStringLiteral("Select Max(ID) From JXC_SFDetail")).toInt(), left ? 900002 : 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, NewBillLookups, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
