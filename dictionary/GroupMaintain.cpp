@@ -187,7 +187,7 @@ void renameGroup(GroupTree& tree, db::Connection& conn, const QString& memberTab
 QTreeWidgetItem* showChildNode(GroupTree& tree, db::Connection& conn, db::Transaction& tx, QTreeWidgetItem* parent,
                                qint64 id, const QString& nodeText, const QString& proc)
 {
-    const QString key = QString::number(id) + QLatin1Char('K');
+    const QString key = GroupTree::GroupKey(id);
     QTreeWidgetItem* node = tree.AddNode(parent, key, nodeText, 1, 2);
     if (!node) {
         tx.Rollback();
@@ -305,7 +305,7 @@ void IndexAddRoot(GroupTree& tree, db::Connection& conn)
         saveFailed(QStringLiteral("IndexAddRoot"), conn, tx);
         return;
     }
-    QTreeWidgetItem* node = tree.AddNode(nullptr, QString::number(id) + QLatin1Char('K'), QStringLiteral("所有"), 1, 2);
+    QTreeWidgetItem* node = tree.AddNode(nullptr, GroupTree::GroupKey(id), QStringLiteral("所有"), 1, 2);
     if (!node)
         return;
     GroupTree::SetNodeTag(node, 0);

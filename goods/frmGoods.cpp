@@ -803,7 +803,7 @@ bool frmGoods::FindPos(const clsMtl& mtl)
     if (!rs || rs->RecordCount() < 1)
         return false;
     const int group = rs->Int(QStringLiteral("GroupID"));
-    if (QTreeWidgetItem* node = treeGroup->Node(QString::number(group) + QLatin1Char('K'))) {
+    if (QTreeWidgetItem* node = treeGroup->Node(dict::GroupTree::GroupKey(group))) {
         treeGroup->SetSelectedNode(node);
         mCurGroupIndex = -2;
         onNodeClicked(node);

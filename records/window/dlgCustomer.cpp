@@ -383,7 +383,7 @@ void dlgCustomer::InitDisp()
             dict::ExpandNode(*treeGroup);
         }
         mCurGroupIndex = GetSettingValue(kCustomerForm + QStringLiteral("CurGroupIndex") + QString::number(mlngGridType), 2).toInt();
-        QTreeWidgetItem* node = treeGroup->Node(QString::number(mCurGroupIndex) + QLatin1Char('K'));
+        QTreeWidgetItem* node = treeGroup->Node(dict::GroupTree::GroupKey(mCurGroupIndex));
         if (node) {
             treeGroup->SetSelectedNode(node);
             mCurGroupIndex = -1;
