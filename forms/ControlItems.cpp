@@ -6,11 +6,13 @@
 #include "platform/grid/Units.h"
 #include "foundation/TypedDate.h"
 
+#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QDateTime>
 #include <QDateTimeEdit>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -190,15 +192,20 @@ QLabel* ControlItems::AddLable(const QString& code, const QString& caption, int 
     return label;
 }
 
-int ControlItems::LabelWidthToShow(const QString& caption) const
+int ControlItems::LabelWidthToShow(const QStringList& captions) const
 {
-    if (caption.isEmpty() || !host())
+    if (!host())
         return 0;
-    // A label of the host, so that its font and style sheet are the ones the labels get.
+    // One label of the host, so that its font and style sheet are the ones the labels get.
     QLabel probe(host());
     probe.ensurePolished();
-    // A little room before the control that follows.
-    return probe.fontMetrics().horizontalAdvance(caption) + 4;
+    const QFontMetrics metrics = probe.fontMetrics();
+    int widest = 0;
+    for (const QString& caption : captions)
+        if (!caption.isEmpty())
+            // A little room before the control that follows.
+            widest = std::max(widest, metrics.horizontalAdvance(caption) + 4);
+    return widest;
 }
 
 QLineEdit* ControlItems::AddTextBox(const QString& name, int left, int top, int width, int height)

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <memory>
 #include <vector>
@@ -91,8 +92,9 @@ public:
     bool CheckTyped();
 
     QLabel* AddLable(const QString& code, const QString& caption, int left, int top, int width, int height);
-    // The width in pixels that a label made by AddLable needs to show the caption whole.
-    int LabelWidthToShow(const QString& caption) const;
+    // The width in pixels that a label made by AddLable needs to show the
+    // widest of the captions whole; 0 for none.
+    int LabelWidthToShow(const QStringList& captions) const;
     QLineEdit* AddTextBox(const QString& name, int left, int top, int width, int height);
     QPushButton* AddCommandButton(const QString& name, const QString& caption, int left, int top, int width,
                                   int height);

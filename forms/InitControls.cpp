@@ -14,6 +14,7 @@
 #include <optional>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStringList>
 #include <QWidget>
 #include <stdexcept>
 #include <string>
@@ -68,7 +69,7 @@ int Checked32(qint64 value)
 int LabelWidthForCaptions(ControlItems& items, db::Recordset& rows, int lblWidth, int spaceCol)
 {
     const int start = rows.AbsolutePosition();
-    int width = lblWidth;
+    QStringList captions;
     for (; !rows.Eof(); rows.MoveNext()) {
         const int style = LayoutNumber(rows, "Style", 0);
         if (style == 3 || style == 8)
@@ -76,11 +77,11 @@ int LabelWidthForCaptions(ControlItems& items, db::Recordset& rows, int lblWidth
         QString caption = TextOf(rows, "Title", QString());
         if (LayoutNumber(rows, "NotNull", 0) == 1)
             caption += QStringLiteral("*");
-        if (const int px = items.LabelWidthToShow(caption); px > 0)
-            width = std::max(width, grid::PixelsToTwips(px) + spaceCol);
+        captions << caption;
     }
     rows.SetAbsolutePosition(start);
-    return width;
+    const int px = items.LabelWidthToShow(captions);
+    return px > 0 ? std::max(lblWidth, grid::PixelsToTwips(px) + spaceCol) : lblWidth;
 }
 
 }  // namespace
