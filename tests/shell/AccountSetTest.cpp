@@ -23,6 +23,7 @@
 #include "tests/shell/FakeWindows.h"
 #include "tests/startup/ModalScript.h"
 #include "tests/startup/StartupEnv.h"
+#include "tests/support/AccountOptions.h"
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,9 @@ protected:
         if (previousOpener)
             SetUrlOpener(previousOpener);
         env.reset();
+        // The options an opened account set loaded, and the quick hashing a test asked for.
+        testenv::ForgetAccountOptions();
+        password::UseMinimalCost(false);
     }
 
     QStringList messages() { return env->Messages(); }
