@@ -206,7 +206,8 @@ TEST_P(NewBillLookups, ASettlementClearsMoneyLinesLeftUnderItsNumberAndOnlyThen)
 {
     for (const bool left : {true, false}) {
         SCOPED_TRACE(left);
-        SetUp();
+        if (!left)
+            SetUp();  // a fresh account set for the second case
         QString issue;
         ASSERT_TRUE(save(issue).done);
         const OrderInfo info = InitOrderInfo(posting::SystemDb(), 81);
