@@ -195,8 +195,8 @@ public:
     bool UpdateRelOrdersByFee(const std::vector<FeeRef>& refs, int payType);
 
     // Money lines.
-    // `fresh`: nothing is stored under the bill's number (TakeNewKeys), so
-    // nothing is cleared first.
+    // `fresh`: no line is stored under the bill's number (TakeNewKeys found
+    // none, or the caller cleared them), so nothing is cleared first.
     bool SaveFee(const QString& billCode, BillLines& lines, int orderType, const QString& table, bool fresh = false);
     bool AddFee(const QString& billCode, clsFee& fee, const QString& table);
     // Voucher lines: replaces the bill's lines by the rows of `lines.cells`,

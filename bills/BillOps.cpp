@@ -437,7 +437,8 @@ bool BillOps::saveProp(clsOrder& order, BillLines& lines, clsMtl* assembly, cons
         if (ok && t == 4702)
             ok = mEngine.UpdateRelOrderExec(order.RelBillCode, 4702, 0, &order);
     } else if (LineKindOf(t) == 2) {
-        ok = mEngine.SaveFee(order.Code, lines, t, lineTable, fresh);
+        // The lines were cleared above.
+        ok = mEngine.SaveFee(order.Code, lines, t, lineTable, true);
     } else if (t == 5101) {
         ok = mEngine.SaveCWDetail(order.Code, lines, lineTable);
     }

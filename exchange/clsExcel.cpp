@@ -16,6 +16,12 @@ constexpr double kPointsPerChar = 7.0 * 0.75;
 constexpr double kMmPerInch = 25.4;
 const QString kNamePrefix = QStringLiteral("NAME");
 
+// Whether a cell's name carries the prefix that cell names are given.
+bool hasNamePrefix(const QString& name)
+{
+    return name.left(4).toUpper() == kNamePrefix;
+}
+
 // Alignment codes of the classic members: 1 left (a single cell: justified), 4 centred, any other right.
 sheet::CellStyle alignedStyle(int alignment, bool singleCell, bool wrap)
 {
@@ -335,7 +341,7 @@ QVariant clsExcel::GetCellNameByColumn(int SheetNumber, int ColumnNumber, int Ro
         return {};
     for (const auto& [name, block] : s->names)
         if (block.row1 == Row && block.col1 == ColumnNumber && block.row2 == Row && block.col2 == ColumnNumber)
-            return name.left(4).toUpper() == kNamePrefix ? name.mid(4) : name;
+            return hasNamePrefix(name) ? name.mid(4) : name;
     return {};
 }
 
@@ -344,7 +350,7 @@ QVariant clsExcel::GetCellByName(int SheetNumber, const QString& Name) const
     const Sheet* s = sheetAt(SheetNumber);
     if (!s)
         return {};
-    const QString name = Name.left(4).toUpper() == kNamePrefix ? Name : kNamePrefix + Name;
+    const QString name = hasNamePrefix(Name) ? Name : kNamePrefix + Name;
     const sheet::CellBlock* block = named(*s, name);
     if (!block)
         return {};

@@ -101,11 +101,7 @@ bool keepFileStatistics(Connection& conn)
         bool counted = false;
         const qint64 rows = conn.Scalar(QStringLiteral("SELECT count(*) FROM ") + quotedName(it.key()))
                                 .toLongLong(&counted);
-        if (counted && withinBound(rows)) {
-            base.insert(it.key(), it.value());
-            continue;
-        }
-        if (!analyseFile(conn, {it.key()})) {
+        if (!(counted && withinBound(rows)) && !analyseFile(conn, {it.key()})) {
             ok = false;
             continue;
         }

@@ -81,12 +81,13 @@ protected:
         code = o.Code;
         return out;
     }
-    // The number the next save of a sales issue on the day takes.
-    QString nextNumber()
+    // The number the next save of a bill of the kind (a sales issue unless
+    // told) on the day takes.
+    QString nextNumber(int kind = 41)
     {
-        const OrderInfo info = InitOrderInfo(posting::SystemDb(), 41);
+        const OrderInfo info = InitOrderInfo(posting::SystemDb(), kind);
         QString date = QStringLiteral("2026-03-15");
-        return GetOrderCodeOn(acc(), 0, 41, info.PreCode, info.Format, date);
+        return GetOrderCodeOn(acc(), 0, kind, info.PreCode, info.Format, date);
     }
     int rows(const QString& table, const QString& code)
     {
@@ -206,12 +207,11 @@ TEST_P(NewBillLookups, ASettlementClearsMoneyLinesLeftUnderItsNumberAndOnlyThen)
 {
     for (const bool left : {true, false}) {
         SCOPED_TRACE(left);
-        SetUp();
+        if (!left)
+            SetUp();  // a fresh account set for the second case
         QString issue;
         ASSERT_TRUE(save(issue).done);
-        const OrderInfo info = InitOrderInfo(posting::SystemDb(), 81);
-        QString date = QStringLiteral("2026-03-15");
-        const QString receipt = GetOrderCodeOn(acc(), 0, 81, info.PreCode, info.Format, date);
+        const QString receipt = nextNumber(81);
         if (left) {
             ASSERT_TRUE(acc().Execute(QStringLiteral("Insert Into JXC_SFDetail (ID, BillCode, RelBillCode, RelOrderType, "
                                                      "BCSFMoney) Values (900001, ?, ?, 41, 99)"),

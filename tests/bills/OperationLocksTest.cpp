@@ -292,20 +292,20 @@ TEST_P(OperationLocks, ABatchSettlementTakesAllItsLocksAtOnceBeforeWriting)
 {
     struct Case {
         const char* name;
+        const char* settled;
         std::optional<QString> listed;
         int lockStatements;
         bool readBeforeLocks;
     };
     const Case cases[] = {
-        {"party listed", QStringLiteral("C1"), 1, false},
-        {"party not listed", std::nullopt, 1, true},
-        {"party changed since listed", QStringLiteral("C2"), 2, false},
+        {"party listed", "SI3", QStringLiteral("C1"), 1, false},
+        {"party not listed", "SI4", std::nullopt, 1, true},
+        {"party changed since listed", "SI5", QStringLiteral("C2"), 2, false},
     };
     auto admin = fresh->openAnother();
-    const QString settled[] = {QStringLiteral("SI3"), QStringLiteral("SI4"), QStringLiteral("SI5")};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        const QString code = settled[&k - cases];
+        const QString code = QLatin1String(k.settled);
         LockWatch watch;
         watchLocks(watch, *admin, {keylocks::Bill(code), keylocks::Party(QStringLiteral("C1"))});
         bills::BatchSettlement batch(acc(), posting::SystemDb(), EngineOptions{});

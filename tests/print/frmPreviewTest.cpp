@@ -9,6 +9,7 @@
 #include "print/frmPreview.h"
 #include "foundation/ErrorLog.h"
 #include "platform/report/PdfTextLayer.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -446,8 +447,7 @@ TEST_F(Preview, OpensOnTheScreenAndSavesPdfsInTheDocuments)
     QTRY_VERIFY(shown->Loaded());
 
     QTemporaryDir home;
-    const QByteArray homeWas = qgetenv("HOME");
-    qputenv("HOME", QFile::encodeName(home.path()));
+    const testenv::ScopedEnv homeEnv("HOME", QFile::encodeName(home.path()));
     QString folder = QStringLiteral("<not asked>");
     SetFileDialogHook([&folder](const FileDialogRequest& r) {
         folder = r.folder;
@@ -458,7 +458,6 @@ TEST_F(Preview, OpensOnTheScreenAndSavesPdfsInTheDocuments)
             a->trigger();
     SetFileDialogHook({});
     EXPECT_EQ(folder, home.filePath(QStringLiteral("Documents")));
-    qputenv("HOME", homeWas);
     shown->close();
     QTRY_VERIFY(shown.isNull());
 }

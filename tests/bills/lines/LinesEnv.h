@@ -80,11 +80,6 @@ inline const Kind kReceipt{31, 1, 1, 6, "JXC_IOCK", "JXC_IOCKCJB"};
 inline const Kind kStockTake{56, 3, 1, 28, "JXC_IOCK", "JXC_IOCKCJB"};
 inline const Kind kMoneyReceipt{81, 2, 1, 7, "JXC_SFB", "JXC_SFDetail"};
 
-inline QStringList LogLines()
-{
-    return testenv::ErrorLogLines();
-}
-
 class LinesTest : public ::testing::TestWithParam<db::Kind> {
 protected:
     void SetUp() override

@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <utility>
 #include <QAction>
 #include <QApplication>
 #include <QDateTimeEdit>
@@ -38,6 +39,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -900,6 +902,29 @@ TEST_P(BillWindowTest, APickedPartyReachesTheFieldAndTheBill)
     EXPECT_TRUE(shell::HasMethod(&w, "LoadOrderToGridByRow"));
 }
 
+// Stands a window class in for the test's life; the one registered before
+// (or none) comes back after, even when an assertion ends the test early.
+class StandInClass {
+public:
+    StandInClass(const QString& name, shell::WindowFactory factory)
+        : mName(name), mPrevious(shell::RegisterWindowClass(name, std::move(factory)))
+    {
+    }
+    ~StandInClass()
+    {
+        if (mPrevious)
+            shell::RegisterWindowClass(mName, mPrevious);
+        else
+            shell::UnregisterWindowClass(mName);
+    }
+    StandInClass(const StandInClass&) = delete;
+    StandInClass& operator=(const StandInClass&) = delete;
+
+private:
+    QString mName;
+    shell::WindowFactory mPrevious;
+};
+
 // Stands in for the goods window as a picker: remembers how it was shown.
 class GoodsPickerStandIn : public QWidget {
     Q_OBJECT
@@ -922,8 +947,7 @@ public:
 // stays open for further picks.
 TEST_P(BillWindowTest, TheHeadsGoodsPickerFollowsTheWindowsModality)
 {
-    const shell::WindowFactory previous = shell::RegisterWindowClass(
-        QStringLiteral("frmGoods"), [](QWidget* owner) { return new GoodsPickerStandIn(owner); });
+    const StandInClass picker(QStringLiteral("frmGoods"), [](QWidget* owner) { return new GoodsPickerStandIn(owner); });
     GoodsPickerStandIn::shownModal.clear();
     for (const int modal : {0, 1}) {
         SCOPED_TRACE(modal);
@@ -947,10 +971,6 @@ TEST_P(BillWindowTest, TheHeadsGoodsPickerFollowsTheWindowsModality)
         msgbox::ScriptAnswers({msgbox::Answer::No});
         w->close();
     }
-    if (previous)
-        shell::RegisterWindowClass(QStringLiteral("frmGoods"), previous);
-    else
-        shell::UnregisterWindowClass(QStringLiteral("frmGoods"));
     EXPECT_EQ(GoodsPickerStandIn::shownModal, (QList<bool>{false, true}));
 }
 
@@ -980,8 +1000,8 @@ private:
 // whether a party is picked or the picker is closed without one.
 TEST_P(BillWindowTest, AHeadPickerMarksTheBillChangedPickedOrNot)
 {
-    const shell::WindowFactory previous = shell::RegisterWindowClass(
-        QStringLiteral("dlgCustomer"), [](QWidget* owner) { return new PartyPickerStandIn(owner); });
+    const StandInClass picker(QStringLiteral("dlgCustomer"), [](QWidget* owner) { return new PartyPickerStandIn(owner); });
+    const auto forget = qScopeGuard([] { PartyPickerStandIn::pickedName.clear(); });
     struct Case {
         int kind;
         const char* field;
@@ -1010,10 +1030,6 @@ TEST_P(BillWindowTest, AHeadPickerMarksTheBillChangedPickedOrNot)
         EXPECT_TRUE(w.close());
         EXPECT_EQ(Messages().size(), 1);
     }
-    if (previous)
-        shell::RegisterWindowClass(QStringLiteral("dlgCustomer"), previous);
-    else
-        shell::UnregisterWindowClass(QStringLiteral("dlgCustomer"));
 }
 
 TEST_P(BillWindowTest, OptionalDatesStayEmptyAndCanBeCleared)
