@@ -7,6 +7,7 @@
 #include "platform/db/Statements.h"
 #include "platform/msgbox/MsgBox.h"
 #include "startup/AccountConnection.h"
+#include "startup/BackupCheck.h"
 #include "startup/PgTools.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QRandomGenerator>
 #include <QThread>
 #include <QUuid>
 #include <QScopeGuard>
@@ -131,6 +133,97 @@ QString backupServer(const QString& path, const QString& database, db::Connectio
     return error;
 }
 
+// A backup turned away: the message to show.
+QString refusal(startup::BackupFault fault, const QString& detail, bool* refused)
+{
+    if (refused)
+        *refused = true;
+    return startup::BackupRefusalText(fault, detail);
+}
+
+// The login a server restore runs as. A login with rights over the server's
+// files and programs (a superuser) would lend them to whatever the backup
+// holds: the restore then runs as a login role of its own, which owns the
+// new database and nothing else, and which is dropped once the database is
+// handed to the program's login. Any other login restores as itself.
+class RestoreLogin {
+public:
+    explicit RestoreLogin(db::Connection& admin) : mAdmin(admin) {}
+    ~RestoreLogin() { dropRole(); }
+    RestoreLogin(const RestoreLogin&) = delete;
+    RestoreLogin& operator=(const RestoreLogin&) = delete;
+
+    bool Prepare(QString& error)
+    {
+        const QVariant privileged = mAdmin.Scalar(QStringLiteral(
+            "SELECT rolsuper OR pg_has_role(current_user, 'pg_execute_server_program', 'MEMBER') "
+            "OR pg_has_role(current_user, 'pg_write_server_files', 'MEMBER') "
+            "OR pg_has_role(current_user, 'pg_read_server_files', 'MEMBER') FROM pg_roles WHERE rolname = current_user"));
+        if (!privileged.isValid()) {
+            error = mAdmin.LastErrorText();
+            return false;
+        }
+        if (!privileged.toBool())
+            return true;
+        const auto random = [](int words) {
+            QString text;
+            for (int i = 0; i < words; ++i)
+                text += QStringLiteral("%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+            return text;
+        };
+        mRole = QStringLiteral("shop_restore_") + random(2);
+        mPassword = random(4);
+        // The password goes as a bound value, never in statement text that a
+        // server log may keep; the role cannot log in after a day, should a
+        // failure leave it behind.
+        const bool made =
+            mAdmin.Execute(QStringLiteral("SELECT set_config('shop.restore_password', ?, false)"), {mPassword})
+            && mAdmin.Execute(QStringLiteral(
+                "DO $$BEGIN EXECUTE format('CREATE ROLE %I LOGIN PASSWORD %L NOSUPERUSER NOCREATEDB NOCREATEROLE "
+                "NOREPLICATION NOBYPASSRLS VALID UNTIL %L', '%1', "
+                "current_setting('shop.restore_password'), (now() + interval '1 day')::text); END$$")
+                                  .arg(mRole));
+        mAdmin.Execute(QStringLiteral("SELECT set_config('shop.restore_password', '', false)"));
+        if (!made) {
+            error = mAdmin.LastErrorText();
+            mRole.clear();
+            return false;
+        }
+        return true;
+    }
+    QString User() const { return mRole.isEmpty() ? gDBUser : mRole; }
+    QString Password() const { return mRole.isEmpty() ? gDBPwd : mPassword; }
+    QString OwnerClause() const { return mRole.isEmpty() ? QString() : QStringLiteral(" OWNER ") + quoted(mRole); }
+    // The restored database and all in it go to the program's login.
+    bool HandOver(const QString& database, QString& error)
+    {
+        if (mRole.isEmpty())
+            return true;
+        auto restored = startup::OpenServerAdmin(database);
+        if (!restored->IsOpen()
+            || !restored->Execute(QStringLiteral("REASSIGN OWNED BY %1 TO CURRENT_USER").arg(quoted(mRole)))
+            || !restored->Execute(QStringLiteral("DROP OWNED BY %1").arg(quoted(mRole)))) {
+            error = restored->LastErrorText();
+            return false;
+        }
+        return true;
+    }
+
+private:
+    void dropRole()
+    {
+        if (mRole.isEmpty())
+            return;
+        mAdmin.Execute(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = ?"), {mRole});
+        if (!mAdmin.Execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(quoted(mRole))))
+            WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("DBRestoreDatabase"), mRole, mAdmin.LastErrorText());
+    }
+
+    db::Connection& mAdmin;
+    QString mRole;
+    QString mPassword;
+};
+
 }  // namespace
 
 QString DBBackupDatabase(const QString& path, const QString& database, db::Connection& conn, bool /*append*/)
@@ -142,8 +235,10 @@ QString DBBackupDatabase(const QString& path, const QString& database, db::Conne
 }
 
 QString DBRestoreDatabase(const QString& path, const QString& database, const QString& /*dataFolder*/,
-                          int /*fileNumber*/, bool replace)
+                          int /*fileNumber*/, bool replace, bool* refused)
 {
+    if (refused)
+        *refused = false;
     if (!startup::IsDatabaseCode(database))
         return QStringLiteral("invalid database name");
     auto admin = startup::OpenServerAdmin();
@@ -151,6 +246,12 @@ QString DBRestoreDatabase(const QString& path, const QString& database, const QS
         return admin->LastErrorText();
     if (!replace && admin->DatabaseExists(database))
         return QStringLiteral("数据库已经存在!");
+    const QString file = QFileInfo(path).absoluteFilePath();
+    // Nothing of the file runs before its table of contents is looked at.
+    QString detail;
+    if (const startup::BackupFault fault = startup::CheckServerArchive(file, detail);
+        fault != startup::BackupFault::None)
+        return refusal(fault, detail, refused);
 
     // Restore beside the live database first; it is replaced only when this worked.
     // The side names hold a '-', which no account-set code has.
@@ -163,20 +264,37 @@ QString DBRestoreDatabase(const QString& path, const QString& database, const QS
         return admin->Execute(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quoted(from), quoted(to)));
     };
     drop(staging);
-    if (!admin->Execute(QStringLiteral("CREATE DATABASE %1").arg(quoted(staging))))
-        return admin->LastErrorText();
     QString error;
-    if (!startup::RunPgTool(QStringLiteral("pg_restore"), gDBSource, gDBUser, gDBPwd,
+    RestoreLogin login(*admin);
+    if (!login.Prepare(error))
+        return error;
+    // From template0: nothing of the server's template database goes in.
+    if (!admin->Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0%2").arg(quoted(staging), login.OwnerClause())))
+        return admin->LastErrorText();
+    const auto failed = [&](const QString& why) {
+        drop(staging);
+        return why;
+    };
+    if (!startup::RunPgTool(QStringLiteral("pg_restore"), gDBSource, login.User(), login.Password(),
                             {QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
                              QStringLiteral("--exit-on-error"), QStringLiteral("--single-transaction"),
-                             QStringLiteral("--dbname"), staging, QFileInfo(path).absoluteFilePath()},
-                            error)) {
-        drop(staging);
-        return error.isEmpty() ? QStringLiteral("restore failed") : error;
+                             QStringLiteral("--dbname"), staging, file},
+                            error))
+        return failed(error.isEmpty() ? QStringLiteral("restore failed") : error);
+    if (!login.HandOver(staging, error))
+        return failed(error);
+    {
+        // Only a whole account set goes live.
+        auto restored = startup::OpenServerAdmin(staging);
+        const startup::BackupFault fault = startup::CheckAccountSetDb(*restored, detail);
+        if (fault != startup::BackupFault::None) {
+            restored->Close();
+            return failed(refusal(fault, detail, refused));
+        }
+        // A dump carries no planner statistics: the restored set is analysed
+        // before it goes live (a failure, logged, leaves it to the next opening).
+        db::RefreshStatistics(*restored);
     }
-    // A dump carries no planner statistics: the restored set is analysed
-    // before it goes live (a failure, logged, leaves it to the next opening).
-    db::RefreshStatistics(*startup::OpenServerAdmin(staging));
     // The live database steps aside (its sessions ended) and is dropped only
     // once the restored one carries its name; a failed step puts it back.
     const bool live = admin->DatabaseExists(database);
@@ -191,26 +309,24 @@ QString DBRestoreDatabase(const QString& path, const QString& database, const QS
             if (!moved)
                 QThread::msleep(200);  // ended sessions take a moment to go
         }
-        if (!moved) {
-            error = admin->LastErrorText();
-            drop(staging);
-            return error;
-        }
+        if (!moved)
+            return failed(admin->LastErrorText());
     }
     if (!rename(staging, database)) {
         error = admin->LastErrorText();
         if (live)
             rename(aside, database);
-        drop(staging);
-        return error;
+        return failed(error);
     }
     if (live)
         drop(aside);
     return {};
 }
 
-QString DBRestoreFile(const QString& backup, const QString& target)
+QString DBRestoreFile(const QString& backup, const QString& target, bool* refused)
 {
+    if (refused)
+        *refused = false;
     const QString tmp = tempBeside(target);
     const auto removeCopy = qScopeGuard([&tmp] {
         QFile::remove(tmp);
@@ -221,11 +337,14 @@ QString DBRestoreFile(const QString& backup, const QString& target)
     // The copy takes the restore's mark (a backup is readable by its owner only).
     QFile::setPermissions(tmp, QFile::permissions(tmp) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     {
-        // Only a readable database goes into the live file.
+        // Only a whole account set goes into the live file.
         db::Connection probe;
         probe.Server = tmp;
-        if (!probe.Open() || !startup::ReadsAsDatabase(probe))
-            return probe.LastErrorText();
+        probe.Open();
+        QString detail;
+        if (const startup::BackupFault fault = startup::CheckAccountSetDb(probe, detail);
+            fault != startup::BackupFault::None)
+            return refusal(fault, detail, refused);
     }
     QString error;
     if (!QFileInfo::exists(target)) {
