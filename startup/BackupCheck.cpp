@@ -83,15 +83,15 @@ QStringList foreignCode(db::Connection& conn, bool& readable)
                              views)
                 && readNames(conn, QStringLiteral("SELECT tgname FROM pg_trigger WHERE NOT tgisinternal"), triggers)
                 && readNames(conn,
-                             QStringLiteral("SELECT 'function ' || p.proname FROM pg_proc p "
+                             QStringLiteral("SELECT '函数 ' || p.proname FROM pg_proc p "
                                             "JOIN pg_namespace n ON n.oid = p.pronamespace "
                                             "WHERE n.nspname NOT IN ('pg_catalog', 'information_schema') "
-                                            "UNION ALL SELECT 'event trigger ' || evtname FROM pg_event_trigger "
-                                            "UNION ALL SELECT 'extension ' || extname FROM pg_extension "
+                                            "UNION ALL SELECT '事件触发器 ' || evtname FROM pg_event_trigger "
+                                            "UNION ALL SELECT '扩展 ' || extname FROM pg_extension "
                                             "WHERE extname <> 'plpgsql' "
-                                            "UNION ALL SELECT 'rule ' || rulename FROM pg_rules "
+                                            "UNION ALL SELECT '规则 ' || rulename FROM pg_rules "
                                             "WHERE schemaname NOT IN ('pg_catalog', 'information_schema') "
-                                            "UNION ALL SELECT 'policy ' || policyname FROM pg_policies"),
+                                            "UNION ALL SELECT '行安全策略 ' || policyname FROM pg_policies"),
                              other);
     } else {
         readable = readNames(conn, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view'"), views)
@@ -101,10 +101,10 @@ QStringList foreignCode(db::Connection& conn, bool& readable)
     const QSet<QString> templateTriggers = templateNames("TRIGGER");
     for (const QString& v : views)
         if (!templateViews.contains(v))
-            other << QStringLiteral("view ") + v;
+            other << QStringLiteral("视图 ") + v;
     for (const QString& t : triggers)
         if (!templateTriggers.contains(t))
-            other << QStringLiteral("trigger ") + t;
+            other << QStringLiteral("触发器 ") + t;
     return other;
 }
 

@@ -18,15 +18,12 @@
 #include "tests/startup/ModalScript.h"
 #include "tests/startup/StartupEnv.h"
 #include "tests/support/AccountOptions.h"
+#include "tests/support/LogIn.h"
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
-#include <QComboBox>
-#include <QCheckBox>
-#include <QLineEdit>
 #include <QPointer>
-#include <QPushButton>
 #include <QTest>
 
 #include <memory>
@@ -122,11 +119,7 @@ TEST_P(RestoreNoticed, ADialogOpenKeepsItsInputAndTheWindowsCloseOnceItIsGone)
     script.then([](QWidget* w) {
         auto* login = qobject_cast<frmLogin*>(w);
         ASSERT_NE(login, nullptr);
-        login->chkIsSave->setChecked(false);
-        login->cmbUserID->setEditText(QStringLiteral("Admin"));
-        login->txtPwd->clear();
-        QTest::keyClicks(login->txtPwd, QStringLiteral("Secret1"));
-        login->cmdOK->click();
+        testenv::LogIn(*login, QStringLiteral("Admin"), QStringLiteral("Secret1"));
     });
     EXPECT_TRUE(QTest::qWaitFor([&] { return script.handled() == 1 && !vendors; }, 10000));
     ASSERT_TRUE(gDbAdo && gDbAdo->IsOpen());

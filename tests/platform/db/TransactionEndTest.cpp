@@ -25,6 +25,18 @@
 
 namespace {
 
+// A file whose table `kept` holds rows 1 and 2, backed up (beside it) while
+// it held row 1 only; the backup's path, empty when a step failed.
+QString backedUpThenChanged(db::Connection& c)
+{
+    const QString backup = c.Server + QStringLiteral(".bak");
+    const bool made = c.Execute(QStringLiteral("CREATE TABLE kept (n INTEGER)"))
+                      && c.Execute(QStringLiteral("INSERT INTO kept VALUES (1)"))
+                      && c.Execute(QStringLiteral("VACUUM INTO ?"), {backup})
+                      && c.Execute(QStringLiteral("INSERT INTO kept VALUES (2)"));
+    return made ? backup : QString();
+}
+
 class TransactionEnd : public ::testing::TestWithParam<db::Kind> {
 public:
     void SetUp() override
@@ -259,12 +271,9 @@ TEST(FileReplaced, ARestoreWrittenIntoTheFileEndsTheOtherConnections)
 {
     testdb::Fresh fresh(db::Kind::File);
     db::Connection& c = fresh.conn();
-    ASSERT_TRUE(c.Execute(QStringLiteral("CREATE TABLE kept (n INTEGER)")));
-    ASSERT_TRUE(c.Execute(QStringLiteral("INSERT INTO kept VALUES (1)")));
     const QString path = c.Server;
-    const QString backup = path + QStringLiteral(".bak");
-    ASSERT_TRUE(c.Execute(QStringLiteral("VACUUM INTO ?"), {backup}));
-    ASSERT_TRUE(c.Execute(QStringLiteral("INSERT INTO kept VALUES (2)")));
+    const QString backup = backedUpThenChanged(c);
+    ASSERT_FALSE(backup.isEmpty());
     constexpr QFileDevice::Permissions kMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
     constexpr QFileDevice::Permissions kModeBits = kMode | QFileDevice::ExeOwner | QFileDevice::WriteGroup
                                                  | QFileDevice::ExeGroup | QFileDevice::ReadOther
@@ -378,13 +387,9 @@ TEST(FileReplaced, ASingleStatementRacingARestoreIsRefused)
         SCOPED_TRACE(st.name);
         testdb::Fresh fresh(db::Kind::File);
         db::Connection& c = fresh.conn();
-        ASSERT_TRUE(c.Execute(QStringLiteral("CREATE TABLE kept (n INTEGER)")));
-        ASSERT_TRUE(c.Execute(QStringLiteral("INSERT INTO kept VALUES (1)")));
         const QString path = c.Server;
-        const QString copy = path + QStringLiteral(".copy");
-        ASSERT_TRUE(c.Execute(QStringLiteral("VACUUM INTO ?"), {copy}));
-        ASSERT_TRUE(c.Execute(QStringLiteral("INSERT INTO kept VALUES (2)")));
-        ASSERT_NE(c.Scalar(QStringLiteral("SELECT count(*) FROM kept")), QVariant());
+        const QString copy = backedUpThenChanged(c);
+        ASSERT_FALSE(copy.isEmpty());
         auto restorer = fresh.openAnother();
         // The other program's restore lands with the first statement this one
         // sends to write (a record set first reads its table's shape).
