@@ -9,13 +9,13 @@
 #include "startup/AccountConnection.h"
 #include "startup/BackupCheck.h"
 #include "startup/PgTools.h"
+#include "startup/RestoreLogin.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QRandomGenerator>
 #include <QThread>
 #include <QUuid>
 #include <QScopeGuard>
@@ -141,89 +141,6 @@ QString refusal(startup::BackupFault fault, const QString& detail, bool* refused
     return startup::BackupRefusalText(fault, detail);
 }
 
-// The login a server restore runs as. A login with rights over the server's
-// files and programs (a superuser) would lend them to whatever the backup
-// holds: the restore then runs as a login role of its own, which owns the
-// new database and nothing else, and which is dropped once the database is
-// handed to the program's login. Any other login restores as itself.
-class RestoreLogin {
-public:
-    explicit RestoreLogin(db::Connection& admin) : mAdmin(admin) {}
-    ~RestoreLogin() { dropRole(); }
-    RestoreLogin(const RestoreLogin&) = delete;
-    RestoreLogin& operator=(const RestoreLogin&) = delete;
-
-    bool Prepare(QString& error)
-    {
-        const QVariant privileged = mAdmin.Scalar(QStringLiteral(
-            "SELECT rolsuper OR pg_has_role(current_user, 'pg_execute_server_program', 'MEMBER') "
-            "OR pg_has_role(current_user, 'pg_write_server_files', 'MEMBER') "
-            "OR pg_has_role(current_user, 'pg_read_server_files', 'MEMBER') FROM pg_roles WHERE rolname = current_user"));
-        if (!privileged.isValid()) {
-            error = mAdmin.LastErrorText();
-            return false;
-        }
-        if (!privileged.toBool())
-            return true;
-        const auto random = [](int words) {
-            QString text;
-            for (int i = 0; i < words; ++i)
-                text += QStringLiteral("%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
-            return text;
-        };
-        mRole = QStringLiteral("shop_restore_") + random(2);
-        mPassword = random(4);
-        // The password goes as a bound value, never in statement text that a
-        // server log may keep; the role cannot log in after a day, should a
-        // failure leave it behind.
-        const bool made =
-            mAdmin.Execute(QStringLiteral("SELECT set_config('shop.restore_password', ?, false)"), {mPassword})
-            && mAdmin.Execute(QStringLiteral(
-                "DO $$BEGIN EXECUTE format('CREATE ROLE %I LOGIN PASSWORD %L NOSUPERUSER NOCREATEDB NOCREATEROLE "
-                "NOREPLICATION NOBYPASSRLS VALID UNTIL %L', '%1', "
-                "current_setting('shop.restore_password'), (now() + interval '1 day')::text); END$$")
-                                  .arg(mRole));
-        mAdmin.Execute(QStringLiteral("SELECT set_config('shop.restore_password', '', false)"));
-        if (!made) {
-            error = mAdmin.LastErrorText();
-            mRole.clear();
-            return false;
-        }
-        return true;
-    }
-    QString User() const { return mRole.isEmpty() ? gDBUser : mRole; }
-    QString Password() const { return mRole.isEmpty() ? gDBPwd : mPassword; }
-    QString OwnerClause() const { return mRole.isEmpty() ? QString() : QStringLiteral(" OWNER ") + quoted(mRole); }
-    // The restored database and all in it go to the program's login.
-    bool HandOver(const QString& database, QString& error)
-    {
-        if (mRole.isEmpty())
-            return true;
-        auto restored = startup::OpenServerAdmin(database);
-        if (!restored->IsOpen()
-            || !restored->Execute(QStringLiteral("REASSIGN OWNED BY %1 TO CURRENT_USER").arg(quoted(mRole)))
-            || !restored->Execute(QStringLiteral("DROP OWNED BY %1").arg(quoted(mRole)))) {
-            error = restored->LastErrorText();
-            return false;
-        }
-        return true;
-    }
-
-private:
-    void dropRole()
-    {
-        if (mRole.isEmpty())
-            return;
-        mAdmin.Execute(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = ?"), {mRole});
-        if (!mAdmin.Execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(quoted(mRole))))
-            WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("DBRestoreDatabase"), mRole, mAdmin.LastErrorText());
-    }
-
-    db::Connection& mAdmin;
-    QString mRole;
-    QString mPassword;
-};
-
 }  // namespace
 
 QString DBBackupDatabase(const QString& path, const QString& database, db::Connection& conn, bool /*append*/)
@@ -265,7 +182,7 @@ QString DBRestoreDatabase(const QString& path, const QString& database, const QS
     };
     drop(staging);
     QString error;
-    RestoreLogin login(*admin);
+    startup::RestoreLogin login(*admin);
     if (!login.Prepare(error))
         return error;
     // From template0: nothing of the server's template database goes in.
