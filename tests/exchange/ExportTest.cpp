@@ -48,7 +48,7 @@ TEST(ExportNames, BaseNameAndKindExtension)
         const char* file;
     } cases[] = {{"报表.txt", 2, "/out/报表.csv"},
                  {"报表.txt", 0, "/out/报表.xlsx"},
-                 {"月报", 1, "/out/月报.mdb"},
+                 {"月报", 1, "/out/月报.db"},
                  {"../../etc/passwd", 2, "/out/passwd.csv"},
                  {"a.b.c", 0, "/out/a.b.xlsx"}};
     for (const auto& c : cases)
