@@ -30,7 +30,7 @@ struct Kind {
     const char* note;
 };
 const Kind kKinds[] = {{"Excel文件", 0, "导出为 Excel 文件格式"},
-                       {"导出到 数据交换文件", 1, "导出为本系统的数据交换文件(*.db，SQLite数据库，不是Access文件)，由资料窗口的“导入主表信息”“导入数据”读回"},
+                       {"导出到 数据交换文件", 1, "导出为本系统的数据交换文件(*.db)"},
                        {"导出到 CSV 文件", 2, ""}};
 
 }  // namespace
