@@ -14,10 +14,10 @@
 #include "startup/ParmSet.h"
 #include "platform/db/Dialect.h"
 #include "tests/records/entry/EntryEnv.h"
+#include "tests/support/PictureHead.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -469,12 +469,7 @@ TEST(RecordFilePaths, NamesAndFoldersCannotLeaveTheirRoot)
 // picture type; whatever else a name may say, nothing that runs or launches.
 TEST(RecordFiles, OnlyDocumentsAndPicturesOpen)
 {
-    QImage picture(4, 4, QImage::Format_RGB32);
-    picture.fill(Qt::blue);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
+    const QByteArray png = testenv::PngOf(Qt::blue);
     const QByteArray launcher("[Desktop Entry]\nType=Application\nName=x\nExec=sh -c 'touch /tmp/owned'\n");
     const QByteArray jnlp("<?xml version=\"1.0\"?>\n<jnlp spec=\"1.0+\" codebase=\"http://x\"><application-desc/></jnlp>\n");
     const QByteArray flatpak("[Flatpak Ref]\nName=org.x.App\nUrl=http://x/repo\n");

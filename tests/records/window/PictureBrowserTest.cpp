@@ -3,9 +3,9 @@
 // only on the same server.
 
 #include "records/PictureBrowser.h"
+#include "tests/support/PictureHead.h"
 
 #include <gtest/gtest.h>
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QImage>
@@ -24,17 +24,6 @@
 #include <thread>
 
 namespace picturebrowsertest {
-
-QByteArray redPng()
-{
-    QImage red(8, 8, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    red.save(&buffer, "PNG");
-    return png;
-}
 
 QByteArray okHead(qint64 length = -1)
 {
@@ -170,7 +159,7 @@ TEST(PictureBrowser, TheSizeCapHoldsOnEveryRead)
 
 TEST(PictureBrowser, RedirectsAreFollowedOnlyOnTheSameServer)
 {
-    const QByteArray png = redPng();
+    const QByteArray png = testenv::PngOf(Qt::red);
     Server elsewhere([&png](QTcpSocket* s, const QByteArray&) {
         s->write(okHead(png.size()) + png);
         s->disconnectFromHost();
