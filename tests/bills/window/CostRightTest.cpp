@@ -4,16 +4,14 @@
 // right; the style export asks the export right.
 
 #include "bills/lines/OrderLines.h"
-#include "data/TemplateDb.h"
-#include "foundation/FileUtil.h"
 #include "goods/MtlGrid.h"
-#include "grids/StyleFile.h"
 #include "platform/grid/Grid.h"
 #include "security/CostRight.h"
 #include "startup/MachineSettings.h"
 #include "startup/ParmSet.h"
 #include "tests/bills/window/BillWindowEnv.h"
 #include "tests/grids/GridDrive.h"
+#include "tests/support/StyleExportStandIn.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -150,23 +148,13 @@ TEST_P(CostRightBills, TheQuickEntryPanelOffersTheCostOnlyWithTheRight)
 // 导出设计样式 writes a style file only for a user with the export right.
 TEST_P(CostRightBills, TheStyleExportAsksTheExportRight)
 {
-    gProgramPath = programDir.filePath(QStringLiteral("bin"));
-    QDir(programDir.path()).mkpath(QStringLiteral("Data"));
-    ASSERT_TRUE(StyleTemplatePath().startsWith(programDir.path()));
-    ASSERT_TRUE(data::WriteTemplateFile(StyleTemplatePath(), data::TemplateKind::Style));
-    int asked = 0;
     const QString file = programDir.filePath(QStringLiteral("lines.grd"));
-    SetFileDialogHook([&](const FileDialogRequest&) {
-        ++asked;
-        return QStringList{file};
-    });
-    const struct Unhook {
-        ~Unhook() { SetFileDialogHook({}); }
-    } unhook;
+    testenv::StyleExportStandIn style(programDir.path(), file);
+    ASSERT_TRUE(style.ready);
     for (const bool right : {false, true}) {
         SCOPED_TRACE(right ? "with the export right" : "without");
         gDicPerm.clear();
-        asked = 0;
+        style.asked = 0;
         if (!right)
             Deny(1221, 7);
         dlgOrder& w = Open(1, 1221);
@@ -179,7 +167,7 @@ TEST_P(CostRightBills, TheStyleExportAsksTheExportRight)
         entry->trigger();
         const QStringList shown = Messages();
         ASSERT_EQ(shown.size(), 1);
-        EXPECT_EQ(asked, right ? 1 : 0);
+        EXPECT_EQ(style.asked, right ? 1 : 0);
         EXPECT_EQ(QFileInfo::exists(file), right);
         EXPECT_EQ(shown.first() == QStringLiteral("成功导出！"), right) << shown.first().toStdString();
     }

@@ -4,14 +4,11 @@
 #include "shell/WindowProtocol.h"
 
 #include "tests/records/entry/EntryEnv.h"
-#include "data/TemplateDb.h"
-#include "foundation/FileUtil.h"
-#include "grids/StyleFile.h"
+#include "tests/support/StyleExportStandIn.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
-#include <QDir>
 #include <QFile>
 #include <QIODevice>
 #include <QLineEdit>
@@ -383,23 +380,13 @@ TEST_P(EntryWindow, PrintingOrExportingWithoutTheRightStoresNothing)
 // 导出设计样式 writes a style file: only with the export right is a file asked for and written.
 TEST_P(EntryWindow, TheStyleExportAsksTheExportRight)
 {
-    gProgramPath = programDir.filePath(QStringLiteral("bin"));
-    QDir(programDir.path()).mkpath(QStringLiteral("Data"));
-    ASSERT_TRUE(StyleTemplatePath().startsWith(programDir.path()));
-    ASSERT_TRUE(data::WriteTemplateFile(StyleTemplatePath(), data::TemplateKind::Style));
     const QString file = programDir.filePath(QStringLiteral("customer.grd"));
-    int asked = 0;
-    SetFileDialogHook([&](const FileDialogRequest&) {
-        ++asked;
-        return QStringList{file};
-    });
-    const struct Unhook {
-        ~Unhook() { SetFileDialogHook({}); }
-    } unhook;
+    testenv::StyleExportStandIn style(programDir.path(), file);
+    ASSERT_TRUE(style.ready);
     for (const bool right : {false, true}) {
         SCOPED_TRACE(right ? "with the export right" : "without");
         gDicPerm.clear();
-        asked = 0;
+        style.asked = 0;
         if (!right)
             Deny(1242, 7);
         QStringList shown;
@@ -411,7 +398,7 @@ TEST_P(EntryWindow, TheStyleExportAsksTheExportRight)
             Press(dlg, QStringLiteral("Cancel"));
         });
         addCustomer();
-        EXPECT_EQ(asked, right ? 1 : 0);
+        EXPECT_EQ(style.asked, right ? 1 : 0);
         EXPECT_EQ(QFile::exists(file), right);
         ASSERT_EQ(shown.size(), 1);
         EXPECT_EQ(shown.first().contains(QStringLiteral("没有对该操作的权限")), !right) << shown.first().toStdString();
