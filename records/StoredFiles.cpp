@@ -31,11 +31,14 @@ const QString kDrawModule = QStringLiteral("mdlDraw");
 // installs or launches (scripts, programs, launchers, web pages).
 bool isDocumentType(const QMimeType& type)
 {
-    static const QStringList documents{
-        QStringLiteral("text/plain"),         QStringLiteral("text/csv"),
-        QStringLiteral("application/pdf"),    QStringLiteral("application/rtf"),
-        QStringLiteral("text/rtf"),           QStringLiteral("application/msword"),
-        QStringLiteral("application/vnd.ms-excel"), QStringLiteral("application/vnd.ms-powerpoint")};
+    static const QStringList documents{QStringLiteral("text/plain"),
+                                       QStringLiteral("text/csv"),
+                                       QStringLiteral("text/rtf"),
+                                       QStringLiteral("application/rtf"),
+                                       QStringLiteral("application/pdf"),
+                                       QStringLiteral("application/msword"),
+                                       QStringLiteral("application/vnd.ms-excel"),
+                                       QStringLiteral("application/vnd.ms-powerpoint")};
     static const QStringList families{QStringLiteral("application/vnd.openxmlformats-officedocument."),
                                       QStringLiteral("application/vnd.oasis.opendocument.")};
     const QString name = type.name();
