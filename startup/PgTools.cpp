@@ -2,7 +2,6 @@
 
 #include "foundation/BusyBar.h"
 #include "platform/db/Connection.h"
-#include "startup/Services.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -92,11 +91,12 @@ bool RunPgTool(const QString& program, const QString& server, const QString& use
     }
     p.closeWriteChannel();
     const QDeadlineTimer deadline(static_cast<qint64>(gPgToolSeconds) * 1000);
-    // Windows are there to keep answering only in a program that has them.
+    // Windows are there to keep answering only in a program that has them;
+    // the bar is modal to all of them, so that none starts other work (or
+    // closes the window that waits here) meanwhile.
     std::optional<BusyBar> bar;
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        bar.emplace(QApplication::activeModalWidget() ? QApplication::activeModalWidget() : MainWindow(),
-                    QStringLiteral("PgToolProgress"), QStringLiteral("备份恢复"), busyText(program));
+        bar.emplace(nullptr, QStringLiteral("PgToolProgress"), QStringLiteral("备份恢复"), busyText(program));
     QString stopped;
     while (!p.waitForFinished(kSliceMs)) {
         if (p.state() == QProcess::NotRunning)
