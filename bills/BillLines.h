@@ -21,3 +21,9 @@ struct BillLines {
     // removed on saving; without it such a row is written.
     bool hasAmountColumn = true;
 };
+
+// The refusal of a goods line of quantity 0, named by its goods code.
+inline QString ZeroAmountMessage(const QString& code)
+{
+    return QStringLiteral("商品[") + code + QStringLiteral("]数量为0,请输入数量或者删除！");
+}
