@@ -124,6 +124,11 @@ PrintQuery BuildPrintLineSql(const FrontDeskPrint& desk, const QString& lineTabl
         where = QStringLiteral("BillCode=?");
         q.params << guestBill;
     }
+    // An expense bill's lines are fee lines: no prices, no discount.
+    if (desk.msgId == StepId(FrontDeskStep::ExpenseBill)) {
+        q.sql = QStringLiteral("SELECT * FROM %1 Where ").arg(lineTable) + where + QStringLiteral(" Order By OrderNo");
+        return q;
+    }
     q.sql = QStringLiteral("SELECT *, OriginPrice*Amount As SumHK, Amount*(OriginPrice-Price) As SumYH FROM %1 Where ")
                 .arg(lineTable)
           + where;

@@ -131,6 +131,7 @@ void clsHotel::TakeStay(const clsHotel& stay)
     Agio = stay.Agio;
     HourJF = stay.HourJF;
     RateType = stay.RateType;
+    YJMoney = stay.YJMoney;
     InvoiceFlag = stay.InvoiceFlag;
     Sex = stay.Sex;
     CusSource = stay.CusSource;

@@ -106,6 +106,16 @@ protected:
         opened.emplace_back(w);
         return *w;
     }
+    // With SHOP_SHOT_DIR set: a picture of the window, for a look at it.
+    static void shot(dlgOrder& w, const QString& name)
+    {
+        const QString dir = qEnvironmentVariable("SHOP_SHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        w.resize(1100, 700);
+        QApplication::processEvents();
+        w.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
     static FrontDeskWindow& desk(dlgOrder& w) { return *static_cast<FrontDeskWindow*>(w.FrontDesk()); }
     // Types into a head field and presses Enter there.
     static void enter(dlgOrder& w, const QString& field, const QString& text)

@@ -50,11 +50,14 @@ protected:
                 return w;
         return nullptr;
     }
-    // Closes a window and lets it go, as the clerk closing it without a save.
-    static void closeUnsaved(dlgOrder& w)
+    // Closes a window still open and lets it go, as the clerk closing it
+    // without a save.
+    static void closeUnsaved(const QPointer<dlgOrder>& w)
     {
-        msgbox::ScriptAnswers({msgbox::Answer::No});
-        w.close();
+        if (w) {
+            msgbox::ScriptAnswers({msgbox::Answer::No});
+            w->close();
+        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
@@ -71,6 +74,7 @@ TEST_P(FrontDeskStepsTest, AStayKeepsItsGuestAndAddsUpThroughEveryStep)
 
     dlgOrder& c = open(room(QStringLiteral("101")), FrontDeskStep::AddConsumption);
     EXPECT_EQ(Get(c, QStringLiteral("customer")), QStringLiteral("张三"));
+    EXPECT_EQ(Get(c, QStringLiteral("yjmoney")), QStringLiteral("100"));
     c.Lines()->PickGoods(QStringLiteral("G1"));
     ASSERT_TRUE(ok(c)) << Messages().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(stay(bill), guest);
@@ -90,6 +94,7 @@ TEST_P(FrontDeskStepsTest, AStayKeepsItsGuestAndAddsUpThroughEveryStep)
     chooseFromMenu(o, goods, QStringLiteral("增加消费"));
     editCell(g, g.Rows() - 1, QStringLiteral("CLCode"), QStringLiteral("G2"));
     EXPECT_EQ(Get(o, QStringLiteral("totalprice")), QStringLiteral("260"));
+    shot(o, QStringLiteral("checkout-lines"));
     const QString checkout = o.txtCode->text();
     ASSERT_TRUE(ok(o)) << Messages().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(stay(bill), guest);
@@ -129,10 +134,12 @@ TEST_P(FrontDeskStepsTest, TheCheckOutShowsNoLineCommandsAndTakesTheAmountTender
         EXPECT_FALSE(w->isVisibleTo(&o)) << w->objectName().toStdString();
     for (QWidget* w : std::initializer_list<QWidget*>{o.lblAuthMan, o.lblAuthDate, o.txtAuthMan, o.txtAuthDate})
         EXPECT_FALSE(w->isVisibleTo(&o)) << w->objectName().toStdString();
-    EXPECT_EQ(o.findChild<QLabel*>(QStringLiteral("lblBillDate"))->text(), QStringLiteral("制单时间"));
     forms::ControlItem* paid = o.Field(QStringLiteral("BKZFMoney"));
     ASSERT_TRUE(paid && paid->txtBox);
     EXPECT_EQ(firstTabStop(o), paid->txtBox);
+    const auto* billDate = o.findChild<QLabel*>(QStringLiteral("lblBillDate"));
+    ASSERT_NE(billDate, nullptr);
+    EXPECT_EQ(billDate->text(), QStringLiteral("制单时间"));
 }
 
 // Adding consumption shows the consumption's own buttons and the code switch,
@@ -154,6 +161,7 @@ TEST_P(FrontDeskStepsTest, AddingConsumptionShowsItsButtonsAndNoStockTip)
     g.Select(lineRow(g, QStringLiteral("G1")), g.ColIndex(QStringLiteral("CLName")));
     QApplication::processEvents();
     EXPECT_FALSE(l.lblTip->isVisibleTo(&c)) << l.lblTip->text().toStdString();
+    shot(c, QStringLiteral("consumption"));
 }
 
 // The consumption save refuses a line of quantity 0 and a line naming no
@@ -167,11 +175,12 @@ TEST_P(FrontDeskStepsTest, TheConsumptionSaveRefusesEmptyAndZeroLines)
         const char* what;
         bool empty;
         const char* message;
-    } cases[] = {{"quantity 0", false, "商品[G1]数量为0,请输入数量或者删除！"},
-                 {"no goods", true, "第2行没有商品，请输入商品或者删除！"}};
+    } cases[] = {{"no goods", true, "第2行没有商品，请输入商品或者删除！"},
+                 {"quantity 0", false, "商品[G1]数量为0,请输入数量或者删除！"}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
         dlgOrder& c = open(room(QStringLiteral("101")), FrontDeskStep::AddConsumption);
+        const QPointer<dlgOrder> window(&c);
         grid::Grid& g = *c.Lines()->grdPage;
         if (k.empty) {
             g.SetRow(g.FixedRows());
@@ -182,12 +191,12 @@ TEST_P(FrontDeskStepsTest, TheConsumptionSaveRefusesEmptyAndZeroLines)
         }
         const int rows = g.Rows();
         Messages();
-        EXPECT_FALSE(ok(c));
+        ASSERT_FALSE(ok(c));
         EXPECT_EQ(Messages(), QStringList{QString::fromUtf8(k.message)});
         EXPECT_EQ(g.Rows(), rows);
         EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Hotel_XFMX Where BillCode=?"), {bill}), QStringLiteral("1"));
         EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_CKCJB Where CLCode='G1'")), QStringLiteral("0"));
-        closeUnsaved(c);
+        closeUnsaved(window);
     }
 }
 
@@ -220,6 +229,7 @@ TEST_P(FrontDeskStepsTest, ACounterSaleKeepsItsAmountBeforeDiscount)
     grid::Grid& g = *s.Lines()->grdPage;
     editCell(g, lineRow(g, QStringLiteral("G1")), QStringLiteral("Agio"), QStringLiteral("0.8"));
     EXPECT_EQ(Get(s, QStringLiteral("totalprice")), QStringLiteral("80"));
+    shot(s, QStringLiteral("countersale"));
     const QString bill = s.txtCode->text();
     ASSERT_TRUE(ok(s)) << Messages().join(QLatin1Char('|')).toStdString();
     const struct {
@@ -293,6 +303,7 @@ TEST_P(FrontDeskStepsTest, AnExpenseBillStoresItsFeeLines)
         editCell(g, row, QStringLiteral("BCSFMoney"), QString::fromUtf8(f.money));
     }
     EXPECT_EQ(Get(e, QStringLiteral("totalprice")), QStringLiteral("80"));
+    shot(e, QStringLiteral("expense"));
     const QString bill = e.txtCode->text();
     ASSERT_TRUE(ok(e)) << Messages().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_SFDetail Where BillCode=?"), {bill}), QStringLiteral("2"));
@@ -301,6 +312,17 @@ TEST_P(FrontDeskStepsTest, AnExpenseBillStoresItsFeeLines)
     EXPECT_EQ(Value(QStringLiteral("Select FeeName From JXC_SFDetail Where BillCode=? And BCSFMoney=50"), {bill}),
               QStringLiteral("水电费"));
     EXPECT_DOUBLE_EQ(Value(QStringLiteral("Select TotalPrice From Hotel_SFB Where BillCode=?"), {bill}).toDouble(), 80);
+    // The bill prints with its fee lines.
+    dlgOrder& again = open(room(QStringLiteral("101")), FrontDeskStep::ExpenseBill);
+    again.txtCode->setText(bill);
+    desk(again).Room().BillCode = bill;
+    Messages();
+    again.ProcPrintPreview(0, false, false, 0);
+    auto* preview = qobject_cast<frmPreview*>(shell::GetActiveFormByName(QStringLiteral("frmPreview")));
+    ASSERT_NE(preview, nullptr) << Messages().join(QLatin1Char('|')).toStdString();
+    QTRY_VERIFY(preview->Loaded());
+    EXPECT_EQ(preview->Filled().detail.RecordCount(), 2);
+    preview->close();
 }
 
 // The check-out's door-card option is remembered for its bill kind.
@@ -315,7 +337,7 @@ TEST_P(FrontDeskStepsTest, TheDoorCardOptionIsRemembered)
         EXPECT_EQ(card->isChecked(), !on);
         card->setChecked(on);
         const int kind = o.Kind().id;
-        closeUnsaved(o);
+        closeUnsaved(&o);
         EXPECT_EQ(GetSettingValue(QStringLiteral("dlgOrderBCard") + QString::number(kind), 0).toInt(), on ? 1 : 0);
     }
 }
@@ -377,7 +399,7 @@ TEST_P(FrontDeskStepsTest, TheFrontDesksRightsAreItsOwn)
     EXPECT_EQ(Messages(), QStringList{NoRightMessage(gUserName)});
     EXPECT_EQ(g.Rows() - g.FixedRows(), 1);
     // The check-out, its own right, is open to the clerk.
-    closeUnsaved(c);
+    closeUnsaved(&c);
     dlgOrder& o = open(room(QStringLiteral("101")), FrontDeskStep::CheckOut);
     ASSERT_TRUE(ok(o)) << Messages().join(QLatin1Char('|')).toStdString();
 }

@@ -83,12 +83,7 @@ TEST_P(FrontDeskWindowTest, ARoomIsOpenedAndCheckedOutWithAMemberCard)
     Set(o, QStringLiteral("customercode"), QStringLiteral("M001"));
     Set(o, QStringLiteral("skmode"), QStringLiteral("储值卡扣除"));
     desk(o).chkRelOper->setChecked(true);
-    // SHOP_SHOT_DIR set: a picture of the check-out window, for a look at it.
-    if (const QString shots = qEnvironmentVariable("SHOP_SHOT_DIR"); !shots.isEmpty()) {
-        o.resize(1100, 700);
-        QApplication::processEvents();
-        o.grab().save(shots + QStringLiteral("/checkout.png"));
-    }
+    shot(o, QStringLiteral("checkout"));
     const QString checkout = o.txtCode->text();
     QPointer<dlgOrder> alive(&o);  // the window deletes itself on closing
     ASSERT_TRUE(ok(o)) << Messages().join(QLatin1Char('|')).toStdString();
