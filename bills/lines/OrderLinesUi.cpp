@@ -38,9 +38,9 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
-#include "shell/FrontDeskCommands.h"
 #include "platform/grid/GridWithSum.h"
 #include "platform/msgbox/MsgBox.h"
+#include "shell/FrontDeskCommands.h"
 #include "shell/WindowClasses.h"
 #include "shell/WindowProtocol.h"
 #include "startup/MachineSettings.h"
@@ -1162,7 +1162,8 @@ bool OrderLines::pickCategory(const QString& typeKey, const QString& table, bool
 
 void OrderLines::consumptionButtons(int row)
 {
-    if (mState.msgId != shell::StepId(shell::FrontDeskStep::AddConsumption) || row < grdPage->FixedRows() || row >= grdPage->Rows())
+    if (mState.msgId != shell::StepId(shell::FrontDeskStep::AddConsumption) || row < grdPage->FixedRows() ||
+        row >= grdPage->Rows())
         return;
     const auto m = goods::RowMtl(*grdPage, row);
     if (!m)

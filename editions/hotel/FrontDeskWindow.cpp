@@ -160,18 +160,14 @@ void FrontDeskWindow::startStep()
     mWindow.lblFlag->setText(mRoomWord + QStringLiteral("号：") + mHotel.Code);
     mWindow.dtpDate->setDate(QDate::currentDate());
     mWindow.dtpDate->setVisible(false);
-    if (bills::OrderLines* l = mWindow.Lines()) {
-        l->chkFZUnit->setVisible(false);
-        l->chkShowFZInPut->setVisible(false);
-    }
     for (QWidget* w : std::initializer_list<QWidget*>{mWindow.lblAuthMan, mWindow.lblAuthDate, mWindow.txtAuthMan,
                                                       mWindow.txtAuthDate})
         w->setVisible(false);
     // No line commands of a bill: adding consumption and the counter sale
     // bring their own.
     if (bills::OrderLines* l = mWindow.Lines()) {
-        l->tbrProp->setVisible(false);
-        l->tbrRelOper->setVisible(false);
+        for (QWidget* w : std::initializer_list<QWidget*>{l->chkFZUnit, l->chkShowFZInPut, l->tbrProp, l->tbrRelOper})
+            w->setVisible(false);
     }
     // The date label becomes a running clock.
     mClock = new QTimer(this);

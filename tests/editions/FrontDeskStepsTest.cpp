@@ -4,6 +4,7 @@
 // the windows of the steps show what they are for, and the front desk's
 // rights are its own.
 #include "foundation/SettingsStore.h"
+#include "goods/MtlGrid.h"
 #include "security/Permission.h"
 #include "startup/Edition.h"
 #include "tests/editions/FrontDeskEnv.h"
@@ -107,6 +108,34 @@ TEST_P(FrontDeskStepsTest, AStayKeepsItsGuestAndAddsUpThroughEveryStep)
                      lines);
     // The deposit of the opening counts: what is left is received.
     EXPECT_DOUBLE_EQ(Value(QStringLiteral("Select SSMoney From Hotel_SFB Where BillCode=?"), {checkout}).toDouble(), 160);
+}
+
+// A check-out whose line write-back fails writes nothing: no payment, the
+// room occupied, the stay in the house with its lines as they were; the
+// window keeps what was changed.
+TEST_P(FrontDeskStepsTest, ACheckOutFailingAtItsLinesWritesNothing)
+{
+    const QString bill = openRoom(QStringLiteral("101"));
+    ASSERT_FALSE(bill.isEmpty());
+    addGoodsLine(1, bill, QStringLiteral("G1"), 1, 100);
+    // The kind names a line table that is not there.
+    dlgOrder& o = openWithMissingTable(FrontDeskStep::CheckOut, 2105, QStringLiteral("TableProp"), QStringLiteral("Hotel_XFMX"));
+    grid::Grid& g = *o.Lines()->grdPage;
+    ASSERT_EQ(g.Rows() - g.FixedRows(), 1);
+    editCell(g, lineRow(g, QStringLiteral("G1")), QStringLiteral("Amount"), QStringLiteral("3"));
+    const QString checkout = o.txtCode->text();
+    Messages();
+    EXPECT_FALSE(ok(o));
+    const QStringList shown = Messages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.front().startsWith(QStringLiteral("保存失败："))) << shown.front().toStdString();
+    const auto kept = goods::RowMtl(g, lineRow(g, QStringLiteral("G1")));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_DOUBLE_EQ(kept->Amount(), 3);
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Hotel_SFB Where BillCode=?"), {checkout}), QStringLiteral("0"));
+    EXPECT_EQ(Value(QStringLiteral("Select State From Hotel Where Code='101'")), QStringLiteral("1"));
+    EXPECT_EQ(Value(QStringLiteral("Select RZState From Hotel_BKKD Where BillCode=?"), {bill}), QStringLiteral("正在消费"));
+    EXPECT_DOUBLE_EQ(Value(QStringLiteral("Select Amount From Hotel_XFMX Where ID=1")).toDouble(), 1);
 }
 
 // A check-out that names no payer leaves the stay its guest.
