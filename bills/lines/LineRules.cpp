@@ -1,6 +1,7 @@
 #include "bills/lines/LineRules.h"
 
 #include "foundation/NumberText.h"
+#include "shell/FrontDeskCommands.h"
 
 #include <QChar>
 #include <QLatin1Char>
@@ -53,7 +54,10 @@ double AgioFromList(const QString& groupName, double dft, const QString& list)
 
 int LineMenuKind(int msgId, int gridType)
 {
-    if (msgId == 1162 || msgId == 1163 || msgId == 1167 || msgId == 1168)
+    using shell::FrontDeskStep;
+    using shell::StepId;
+    if (msgId == StepId(FrontDeskStep::OpenRoom) || msgId == StepId(FrontDeskStep::Booking) ||
+        msgId == StepId(FrontDeskStep::JoinRooms) || msgId == StepId(FrontDeskStep::ReleaseRooms))
         return 7;
     switch (gridType) {
     case 7:

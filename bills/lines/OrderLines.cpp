@@ -356,6 +356,7 @@ void OrderLines::CalcOrderFeePrice()
     if (rows && grdPage->ColIndex(QStringLiteral("BCSFMoney")) < 1)
         return;
     const double sum = GetGridColSum(*grdPage, QStringLiteral("BCSFMoney"));
+    mTotalBeforeDiscount = sum;
     if (mState.order)
         mState.order->TotalPrice = sum;
     setHeadText(QStringLiteral("TotalPrice"), lineNumText(sum));

@@ -40,6 +40,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridWithSum.h"
 #include "platform/msgbox/MsgBox.h"
+#include "shell/FrontDeskCommands.h"
 #include "shell/WindowClasses.h"
 #include "shell/WindowProtocol.h"
 #include "startup/MachineSettings.h"
@@ -1161,7 +1162,8 @@ bool OrderLines::pickCategory(const QString& typeKey, const QString& table, bool
 
 void OrderLines::consumptionButtons(int row)
 {
-    if (mState.msgId != 1164 || row < grdPage->FixedRows() || row >= grdPage->Rows())
+    if (mState.msgId != shell::StepId(shell::FrontDeskStep::AddConsumption) || row < grdPage->FixedRows() ||
+        row >= grdPage->Rows())
         return;
     const auto m = goods::RowMtl(*grdPage, row);
     if (!m)
@@ -1196,7 +1198,8 @@ void OrderLines::setTip(int row, int col)
             lblTip->move(lblTip->x(), r.bottom() + 1 - lblTip->height());
     };
     if (key == QLatin1String("CLName")) {
-        if (row < grdPage->FixedRows() || row >= grdPage->Rows() || r.isEmpty())
+        // The front desk shows no stock over its consumption lines.
+        if (mState.hotelMode || row < grdPage->FixedRows() || row >= grdPage->Rows() || r.isEmpty())
             return;
         const auto m = goods::RowMtl(*grdPage, row);
         if (!m || m->Name.isEmpty())

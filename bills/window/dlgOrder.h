@@ -128,6 +128,10 @@ public:
     // lines.
     bills::FrontDeskMode* FrontDesk() const { return mFrontDesk.get(); }
     bool IsFrontDesk() const { return mbHotelMode; }
+    // The group id given to Init; at the front-desk check-out, the room row
+    // picked in the left grid.
+    int ObjID() const { return mlngObjID; }
+    void SetObjID(int id) { mlngObjID = id; }
     void AddPanel(QWidget* panel);
     void AddLeftPanel(QWidget* panel);
     // The guest bill printed on the printers of its goods groups, each

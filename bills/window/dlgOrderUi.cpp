@@ -213,8 +213,10 @@ void dlgOrder::buildUi()
     status->setObjectName(QStringLiteral("frameStatus"));
     auto* srow = new QHBoxLayout(status);
     srow->setContentsMargins(0, 0, 0, 0);
+    // Each box with its caption label, named "lbl" after the box ("txtBillMan": "lblBillMan").
     auto box = [&](QLineEdit*& edit, const char* name, const QString& caption) {
         auto* label = new QLabel(caption, status);
+        label->setObjectName(QStringLiteral("lbl") + QLatin1String(name).mid(3));
         srow->addWidget(label);
         edit = new QLineEdit(status);
         edit->setObjectName(QLatin1String(name));

@@ -1,6 +1,7 @@
 #include "bills/lines/LineRules.h"
 #include "bills/lines/dlgPrice.h"
 #include "startup/ParmSet.h"
+#include "shell/FrontDeskCommands.h"
 
 #include <gtest/gtest.h>
 #include <QDateTime>
@@ -57,7 +58,7 @@ TEST_P(MenuKind, ByCommandThenGridType)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MenuKind,
-                         ::testing::Values(MenuKindCase{1163, 2205, 7}, MenuKindCase{0, 7, 1}, MenuKindCase{0, 8, 1},
+                         ::testing::Values(MenuKindCase{shell::StepId(shell::FrontDeskStep::Booking), 2205, 7}, MenuKindCase{1163, 2205, 6}, MenuKindCase{0, 7, 1}, MenuKindCase{0, 8, 1},
                                            MenuKindCase{0, 10, 2}, MenuKindCase{0, 11, 2}, MenuKindCase{0, 28, 9},
                                            MenuKindCase{0, 2205, 6}, MenuKindCase{0, 2107, 5},
                                            MenuKindCase{0, 2113, 7}, MenuKindCase{0, 5, 0}, MenuKindCase{0, 9, 0}));

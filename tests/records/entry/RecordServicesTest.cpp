@@ -13,6 +13,7 @@
 #include "grids/dlgGridSet.h"
 #include "startup/ParmSet.h"
 #include "platform/db/Dialect.h"
+#include "shell/FrontDeskCommands.h"
 #include "tests/records/entry/EntryEnv.h"
 #include "tests/support/PictureHead.h"
 
@@ -443,9 +444,12 @@ TEST(RecordFieldTypes, ClassifiesTheDataTypes)
                                                   {"True", true}, {"yes", false}, {"abc", false}};
     for (const auto& [text, value] : texts)
         EXPECT_EQ(records::StrToBoolSafe(QString::fromLatin1(text)), value) << text;
-    EXPECT_EQ(records::MapEditionMsgID(1164, 1), 2103);
-    EXPECT_EQ(records::MapEditionMsgID(1164, 0), 2603);
-    EXPECT_EQ(records::MapEditionMsgID(1180, 1), 2209);
+    using shell::FrontDeskStep;
+    EXPECT_EQ(records::MapEditionMsgID(shell::StepId(FrontDeskStep::AddConsumption), 1), 2103);
+    EXPECT_EQ(records::MapEditionMsgID(shell::StepId(FrontDeskStep::AddConsumption), 0), 2603);
+    EXPECT_EQ(records::MapEditionMsgID(shell::StepId(FrontDeskStep::CounterSale), 1), 2209);
+    // The staff and contract commands of the old numbers open no front-desk kind.
+    EXPECT_EQ(records::MapEditionMsgID(1164, 1), 0);
     EXPECT_EQ(records::MapEditionMsgID(1169, 0), 0);
 }
 
