@@ -390,10 +390,10 @@ bool clsMtl::Serial(bool bLoad, db::Recordset& rs)
         for (int i = 0, n = rs.FieldCount(); i < n; ++i)
             cachedRules.push_back(map.Find(rs.FieldName(i)));
     }
-    // The three linked prices are set after the other columns, list price
-    // and discount first: a stored deal price then stands whatever the
-    // column order, and a deal price changed on its own keeps its value.
-    std::optional<double> origin, agio, deal;
+    // The linked prices are set in the column order, each setter redoing the
+    // others; a stored deal price that the later ones changed is set again
+    // at the end, so that it stands whatever the order.
+    std::optional<double> deal;
     for (int i = 0, n = rs.FieldCount(); i < n; ++i) {
         const mapping::Rule<clsMtl>* r = cachedRules[static_cast<size_t>(i)];
         if (!r)
@@ -420,9 +420,12 @@ bool clsMtl::Serial(bool bLoad, db::Recordset& rs)
             }
             switch (r->tag) {
             case kAmount: SetAmount(number); break;
-            case kCJPrice: deal = number; break;
-            case kOriginPrice: origin = number; break;
-            case kAgio: agio = number; break;
+            case kCJPrice:
+                SetCJPrice(number);
+                deal = number;
+                break;
+            case kOriginPrice: SetOriginPrice(number); break;
+            case kAgio: SetAgio(number); break;
             case kFZUnit: SetFZUnit(text); break;
             }
             continue;
@@ -460,13 +463,9 @@ bool clsMtl::Serial(bool bLoad, db::Recordset& rs)
         else if (!rs.SetValue(column, *value))
             fail(column, QStringLiteral("字段不能写入"));
     }
-    if (origin)
-        SetOriginPrice(*origin);
-    if (agio)
-        SetAgio(*agio);
-    // A deal price that agrees with list price and discount is left as they
-    // made it, so that the stored discount stays too.
-    if (deal && *deal != CJPrice())
+    // A deal price of 0 beside a list price is one nobody wrote: the list
+    // price and discount make it, as the column order gave.
+    if (deal && *deal != 0 && *deal != CJPrice())
         SetCJPrice(*deal);
     return allDone;
 }

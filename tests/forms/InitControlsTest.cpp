@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -295,30 +296,44 @@ TEST(InitControls, ALongCaptionShowsWholeBeforeItsControl)
     EXPECT_EQ(code.width(), 2100);
 }
 
-class ShippedLayouts : public formstest::AccountSet {};
+class ShippedLayouts : public formstest::AccountSet {
+protected:
+    // Builds every shipped layout, bill heads and record forms, each on a
+    // host of its own, and hands it over with its name; the number built.
+    int BuildEachLayout(const std::function<void(const QString&, ControlItems&, HostWindow&)>& look)
+    {
+        int forms = 0;
+        const auto build = [&](const QString& what, std::unique_ptr<db::Recordset> rows) {
+            if (!rows) {
+                ADD_FAILURE() << what.toStdString();
+                return;
+            }
+            if (rows->RecordCount() == 0)
+                return;
+            HostWindow host;
+            auto set = host.NewSet();
+            InitControls(*set, *rows);
+            ++forms;
+            look(what, *set, host);
+        };
+        for (auto rs = sys().OpenRecordset(QStringLiteral("SELECT ID FROM OrderList ORDER BY ID")); rs && !rs->Eof();
+             rs->MoveNext())
+            build(QStringLiteral("bill ") + rs->Text(0), OpenBillHeadLayout(rs->Text(0).toInt()));
+        for (auto rs = sys().OpenRecordset(QStringLiteral("SELECT DISTINCT ObjID FROM DBTblField ORDER BY ObjID"));
+             rs && !rs->Eof(); rs->MoveNext())
+            build(QStringLiteral("record ") + rs->Text(0), OpenRecordLayout(rs->Text(0).toInt()));
+        return forms;
+    }
+};
 
 // Every shipped layout, bill heads and record forms, shows its labels whole.
 TEST_P(ShippedLayouts, EveryShippedLayoutShowsItsLabelsWhole)
 {
     QStringList cut;
-    int forms = 0;
-    const auto check = [&](const QString& what, std::unique_ptr<db::Recordset> rows) {
-        ASSERT_TRUE(rows) << what.toStdString();
-        if (rows->RecordCount() == 0)
-            return;
-        HostWindow host;
-        auto set = host.NewSet();
-        InitControls(*set, *rows);
-        ++forms;
-        for (const QString& label : CutLabels(*set))
+    const int forms = BuildEachLayout([&](const QString& what, ControlItems& set, HostWindow&) {
+        for (const QString& label : CutLabels(set))
             cut << what + QLatin1Char(' ') + label;
-    };
-    for (auto rs = sys().OpenRecordset(QStringLiteral("SELECT ID FROM OrderList ORDER BY ID")); rs && !rs->Eof();
-         rs->MoveNext())
-        check(QStringLiteral("bill ") + rs->Text(0), OpenBillHeadLayout(rs->Text(0).toInt()));
-    for (auto rs = sys().OpenRecordset(QStringLiteral("SELECT DISTINCT ObjID FROM DBTblField ORDER BY ObjID"));
-         rs && !rs->Eof(); rs->MoveNext())
-        check(QStringLiteral("record ") + rs->Text(0), OpenRecordLayout(rs->Text(0).toInt()));
+    });
     EXPECT_GT(forms, 50);
     EXPECT_EQ(cut.join(QLatin1Char('|')).toStdString(), "");
 }
@@ -333,26 +348,14 @@ TEST_P(ShippedLayouts, EveryShippedLayoutsButtonsAreWhole)
     int buttons = 0;
     for (const QString& sheet : {QString(), skin}) {
         qApp->setStyleSheet(sheet);
-        const auto check = [&](const QString& what, std::unique_ptr<db::Recordset> rows) {
-            ASSERT_TRUE(rows) << what.toStdString();
-            if (rows->RecordCount() == 0)
-                return;
-            HostWindow host;
-            auto set = host.NewSet();
-            InitControls(*set, *rows);
+        BuildEachLayout([&](const QString& what, ControlItems&, HostWindow& host) {
             for (QPushButton* b : host.frame->findChildren<QPushButton*>()) {
                 ++buttons;
                 const QString fault = testui::ButtonFault(*b);
                 if (!fault.isEmpty())
                     faults << what + QLatin1Char(' ') + b->objectName() + QStringLiteral(": ") + fault;
             }
-        };
-        for (auto rs = sys().OpenRecordset(QStringLiteral("SELECT ID FROM OrderList ORDER BY ID")); rs && !rs->Eof();
-             rs->MoveNext())
-            check(QStringLiteral("bill ") + rs->Text(0), OpenBillHeadLayout(rs->Text(0).toInt()));
-        for (auto rs = sys().OpenRecordset(QStringLiteral("SELECT DISTINCT ObjID FROM DBTblField ORDER BY ObjID"));
-             rs && !rs->Eof(); rs->MoveNext())
-            check(QStringLiteral("record ") + rs->Text(0), OpenRecordLayout(rs->Text(0).toInt()));
+        });
     }
     EXPECT_GT(buttons, 20);
     EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
