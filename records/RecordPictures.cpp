@@ -306,25 +306,15 @@ bool ImportPicFile(const QString& path, QLabel* picture, db::Connection& conn, c
         WriteErrLog(kPicModule, QStringLiteral("ImportPicFiles"), copy, QStringLiteral("cannot copy"));
         return false;
     }
-    // The owner's first picture is the one replaced; the others stay.
+    // The owner's pictures all make way for the new one, in one transaction.
     db::Transaction tx(conn);
     const int id = GetNewID(conn, table).value_or(0);
-    auto first = conn.OpenRecordset(QStringLiteral("Select ID, OrderNo From ") + table + QStringLiteral(" Where ")
-                                        + ownerColumn + QStringLiteral("=? Order By OrderNo, ID"),
-                                    {ownerId});
-    bool ok = first && id > 0;
-    if (ok && first->RecordCount() > 0) {
-        first->MoveFirst();
-        const int oldId = first->Int(QStringLiteral("ID"));
-        const int order = first->Int(QStringLiteral("OrderNo"));
-        ok = conn.Execute(QStringLiteral("Delete From ") + table + QStringLiteral(" Where ID=?"), {oldId})
-             && WritePicRow(conn, table, contentColumn, ownerColumn, ownerId, id, QFileInfo(copy).completeBaseName(), copy,
-                            source)
-             && conn.Execute(QStringLiteral("Update ") + table + QStringLiteral(" Set OrderNo=? Where ID=?"), {order, id});
-    } else if (ok) {
-        ok = WritePicRow(conn, table, contentColumn, ownerColumn, ownerId, id, QFileInfo(copy).completeBaseName(), copy,
-                         source);
-    }
+    bool ok = id > 0
+              && conn.Execute(QStringLiteral("Delete From ") + table + QStringLiteral(" Where ") + ownerColumn
+                                  + QStringLiteral("=?"),
+                              {ownerId})
+              && WritePicRow(conn, table, contentColumn, ownerColumn, ownerId, id, QFileInfo(copy).completeBaseName(),
+                             copy, source);
     ok = ok && tx.Commit();
     if (!ok) {
         WriteErrLog(kPicModule, QStringLiteral("ImportPicFiles"), table, conn.LastErrorText());

@@ -41,9 +41,8 @@ int AddPic(const QString& path, QListWidget* list, db::Connection& conn, const Q
 // file's base name when none is given). Without an owner it only says so.
 void ListViewAddPic(QListWidget& list, db::Connection& conn, const QString& table, const QString& contentColumn,
                     const QString& ownerColumn, int ownerId);
-// Replaces the owner's first picture (its photo) by one file (copied first;
-// the rows change in one transaction) and shows it in the label. False when
-// nothing changed.
+// Replaces the owner's pictures by one file (copied first; the rows change
+// in one transaction) and shows it in the label. False when nothing changed.
 bool ImportPicFile(const QString& path, QLabel* picture, db::Connection& conn, const QString& table,
                    const QString& contentColumn, const QString& ownerColumn, int ownerId);
 // Lets the user choose the picture for ImportPicFile; false when none was

@@ -12,6 +12,7 @@
 #include "foundation/Globals.h"
 #include "foundation/NumberText.h"
 #include "foundation/SettingsStore.h"
+#include "foundation/TypedInput.h"
 #include "goods/MtlArg.h"
 #include "goods/MtlBom.h"
 #include "goods/MtlGrid.h"
@@ -751,7 +752,9 @@ void OrderLines::ProcBacthEdit(const QString& key)
     const QString answer = askText ? askText(QStringLiteral("请输入打折比例！"), QStringLiteral("打折比例"),
                                              QStringLiteral("1"))
                                    : QString();
-    const std::optional<double> ratio = StrictNumber(answer);
+    if (answer.trimmed().isEmpty())
+        return;
+    const std::optional<double> ratio = TypedNumberOrTell(answer, lines::DiscountRule(), mHost.window());
     if (!ratio || *ratio <= 0)
         return;
     for (int r : SelectedRowList(*grdPage)) {

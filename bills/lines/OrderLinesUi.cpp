@@ -39,6 +39,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridWithSum.h"
+#include "platform/grid/Units.h"
 #include "platform/msgbox/MsgBox.h"
 #include "shell/FrontDeskCommands.h"
 #include "shell/WindowClasses.h"
@@ -73,9 +74,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace bills {
 
 namespace {
+
+// The detail pane's width (twips) until the person sizes it.
+constexpr int kDetailPaneWidth = 3600;
 
 QString lineSettingKey(const char* name, int kindId)
 {
@@ -284,7 +290,8 @@ void OrderLines::buildUi()
     txtCLCode = labelled("商品编码", "txtCLCode");
     cmdBrow = new QPushButton(QStringLiteral("..."), frameInput[1]);
     cmdBrow->setObjectName(QStringLiteral("cmdBrow"));
-    cmdBrow->setMaximumWidth(30);
+    cmdBrow->setProperty(forms::kFieldButton, true);
+    cmdBrow->setFixedWidth(forms::ButtonWidthToShow(cmdBrow, cmdBrow->text()));
     fi->addWidget(cmdBrow);
     txtAmount = labelled("数量", "txtAmount");
     txtPrice = labelled("单价", "txtPrice");
@@ -495,6 +502,14 @@ void OrderLines::RestorePanes()
         return;
     int state = 1;
     forms::RegLoadSaveElasticPos(lineSettingKey("elcGrid", mState.kindId), mSplit, forms::kPaneColWidth, 1, state);
+    // A pane just come into view has no width yet, nor has one stored at no
+    // width: an open pane takes its design width.
+    const QList<int> sizes = mSplit->sizes();
+    if (state == 1 && sizes.value(1) <= 0) {
+        const int total = sizes.value(0) + sizes.value(1);
+        const int pane = std::min(total / 2, grid::TwipsToPixels(kDetailPaneWidth));
+        mSplit->setSizes({total - pane, pane});
+    }
 }
 
 void OrderLines::showStrip()

@@ -27,6 +27,8 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class QScrollArea;
+class QSplitter;
 class QToolButton;
 class QVBoxLayout;
 class clsMtl;
@@ -188,6 +190,8 @@ private:
     void formLoad();
     void procOpenOrder();
     void initToolbar();
+    // The divider between head and lines where it was left for the kind.
+    void restoreHeadPane();
     void loadOptions();
     void saveOptions();
     void loadTemplates();
@@ -244,6 +248,11 @@ private:
     bills::OrderLines* mLines = nullptr;
     QHash<QString, QToolButton*> mButtons;
     QVBoxLayout* mLayout = nullptr;
+    // The head (title, fixed and layout fields, front-desk panels) above the
+    // lines, with the divider between them.
+    QSplitter* mSplit = nullptr;
+    QScrollArea* mHeadPane = nullptr;
+    QVBoxLayout* mHeadLayout = nullptr;
     QWidget* mToolbar1 = nullptr;
     QPlainTextEdit* txtRemark[3] = {nullptr, nullptr, nullptr};
     QString mstrMsg;

@@ -46,8 +46,8 @@ void markLinesPrinted(grid::Grid* lines)
 
 void dlgOrder::AddPanel(QWidget* panel)
 {
-    panel->setParent(this);
-    mLayout->insertWidget(mLayout->indexOf(frameLine) + 1, panel);
+    panel->setParent(frameLine->parentWidget());
+    mHeadLayout->insertWidget(mHeadLayout->indexOf(frameLine) + 1, panel);
 }
 
 void dlgOrder::AddLeftPanel(QWidget* panel)
@@ -58,7 +58,7 @@ void dlgOrder::AddLeftPanel(QWidget* panel)
     auto* split = new QSplitter(Qt::Horizontal, this);
     split->setObjectName(QStringLiteral("splitLeft"));
     split->setChildrenCollapsible(false);
-    delete mLayout->replaceWidget(lines, split);
+    mSplit->replaceWidget(mSplit->indexOf(lines), split);
     split->addWidget(panel);
     split->addWidget(lines);
     split->setStretchFactor(0, 0);

@@ -1155,14 +1155,16 @@ TEST_P(RecordPictures, PicturesAreAddedNamedRenamedOpenedAndDeleted)
     EXPECT_EQ(w->lstProp->count(), 1);
 }
 
-TEST_P(RecordPictures, ThePhotoIsTheRecordsFirstPictureAndOpenReplacesIt)
+TEST_P(RecordPictures, ThePhotoIsTheRecordsFirstPictureAndOpenReplacesAllItsPictures)
 {
     dlgCustomer* w = openKind(3, nullptr, 1704);
     w->grdPage->SetRow(1);
     w->TabPropEx->setCurrentIndex(0);
     ASSERT_TRUE(w->photoBox->isVisible());
     EXPECT_TRUE(w->picPhoto->pixmap().isNull());
-    // A second picture, an attachment, stays when the photo is replaced.
+    // Replacing the photo replaces all the record's pictures by the one
+    // chosen; other records keep theirs.
+    exec(QStringLiteral("Insert Into Mem_Img (ID, ObjID, FilePath, FileName, FileExt) Values (90, 99, 'x.png', '他人', 'png')"));
     choose(picture("face"));
     pressTool(w->tbrProp, "Open");
     choose(picture("side"));
@@ -1170,10 +1172,12 @@ TEST_P(RecordPictures, ThePhotoIsTheRecordsFirstPictureAndOpenReplacesIt)
     w->TabPropEx->setCurrentIndex(kPictures);
     w->WinCmdMsg(1321);
     w->TabPropEx->setCurrentIndex(0);
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Img Where ObjID = 1")), QStringLiteral("2"));
     choose(picture("side"));
     pressTool(w->tbrProp, "Open");
-    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Img Where ObjID = 1")), QStringLiteral("2"));
-    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Img Where FileName = '附件'")), QStringLiteral("1"));
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Img Where ObjID = 1")), QStringLiteral("1"));
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Img Where FileName = '附件'")), QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Img Where ObjID = 99")), QStringLiteral("1"));
     EXPECT_FALSE(w->picPhoto->pixmap().isNull());
     // The photo shows again with the record, and 预览 opens it.
     w->grdPage->SetRow(2);
