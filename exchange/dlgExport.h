@@ -41,6 +41,12 @@ public:
     QPushButton* cmdCancel = nullptr;
 
 private:
+    // Selects the folder in the history, adding it in front when it is not
+    // there (folders differing in case are different folders).
+    void selectFolder(const QString& folder);
+    // The folder the typed path and name give, made when missing; empty
+    // (after saying why) when it cannot take the file.
+    QString chosenFolder();
     void kindChosen(int row);
     void ok();
     void cancel();

@@ -11,6 +11,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace sheet {
@@ -126,6 +127,22 @@ std::vector<T> breaksOf(const QList<int>& before, int limit)
 
 }  // namespace
 
+QString XlsxNumberFormat(const QString& pattern, double value)
+{
+    const bool percent = pattern.endsWith(QLatin1Char('%'));
+    const qsizetype dot = pattern.indexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return pattern;
+    const QString decimals = pattern.mid(dot + 1, pattern.size() - dot - 1 - (percent ? 1 : 0));
+    if (decimals.isEmpty() || decimals.count(QLatin1Char('#')) != decimals.size())
+        return pattern;
+    const double scale = std::pow(10.0, static_cast<double>(decimals.size()));
+    const double shown = std::round(std::abs(percent ? value * 100 : value) * scale);
+    if (std::fmod(shown, scale) != 0)
+        return pattern;
+    return pattern.left(dot) + (percent ? QStringLiteral("%") : QString());
+}
+
 bool WriteXlsx(const QString& path, const QList<SheetOut>& sheets, QString& error)
 {
     // Written beside the target first, so a failed export leaves no half file.
@@ -211,7 +228,8 @@ bool WriteXlsx(const QString& path, const QList<SheetOut>& sheets, QString& erro
                 lxw_format* style = out.styles.isEmpty() ? nullptr : cellFormats.Of(out.styles.value({r + 1, c + 1}));
                 double number = 0;
                 if (!isHeader && c < out.numeric.size() && out.numeric.at(c) && ShownNumber(text.trimmed(), &number)) {
-                    written = worksheet_write_number(ws, rr, cc, number, numberFormats.Of(out.formats.value(c)));
+                    written = worksheet_write_number(ws, rr, cc, number,
+                                                     numberFormats.Of(XlsxNumberFormat(out.formats.value(c), number)));
                 } else if (!text.isEmpty() || isHeader) {
                     const QByteArray utf8 = EscapeXlsxText(text).toUtf8();
                     written = worksheet_write_string(ws, rr, cc, utf8.constData(), isHeader ? header : style);

@@ -63,4 +63,10 @@ struct SheetOut {
 
 bool WriteXlsx(const QString& path, const QList<SheetOut>& sheets, QString& error);
 
+// The number format a workbook cell shows `value` in as the program shows it
+// with `pattern` ("0.##", "#,##0.00", "0.0%"): decimals that are all optional
+// ("#") go, point and all, when the value needs none of them, since the
+// spreadsheet programs would show a bare point ("4.").
+QString XlsxNumberFormat(const QString& pattern, double value);
+
 }  // namespace sheet

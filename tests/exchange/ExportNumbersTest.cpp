@@ -34,7 +34,9 @@ void fill(grid::Grid& g)
             g.SetTextMatrix(r, c, QString::fromUtf8(cells[r][c]));
 }
 
-TEST(ExportNumbers, WorkbookHoldsNumbersInTheColumnsFormatAndCsvWhatTheGridShows)
+// A CSV file holds the numbers as the grid shows them without grouping
+// commas; text that looks like a number stays text.
+TEST(ExportNumbers, WorkbookHoldsNumbersInTheColumnsFormatAndCsvPlainNumbers)
 {
     grid::Grid g;
     fill(g);
@@ -59,7 +61,7 @@ TEST(ExportNumbers, WorkbookHoldsNumbersInTheColumnsFormatAndCsvWhatTheGridShows
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(),
               "\xEF\xBB\xBF"
-                  + QStringLiteral("金额,比例,备注\r\n\"2,175.00\",12.50%,\"2,175.00\"\r\n\"-1,234,567.50\",100.00%,'=1+2\r\n"
+                  + QStringLiteral("金额,比例,备注\r\n2175.00,12.50%,\"2,175.00\"\r\n-1234567.50,100.00%,'=1+2\r\n"
                                    "12.00,,x\r\n")
                         .toUtf8());
 }

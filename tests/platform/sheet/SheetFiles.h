@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QHash>
 #include <QIODevice>
 #include <QList>
 #include <QPair>
@@ -291,6 +292,47 @@ inline QList<DrawnShape> DrawnShapes(const QByteArray& xml)
         }
     }
     return r.hasError() ? QList<DrawnShape>{} : out;
+}
+
+// The value and number format code of a cell ("B3") of a written
+// workbook's first sheet; the code is empty for the general format.
+struct CellNumber {
+    QString value, format;
+};
+inline CellNumber CellOf(const QString& path, const QString& ref)
+{
+    CellNumber out;
+    int style = 0;
+    QXmlStreamReader sheet(PartOf(path, QStringLiteral("xl/worksheets/sheet1.xml")));
+    bool in = false;
+    while (!sheet.atEnd()) {
+        sheet.readNext();
+        if (sheet.isStartElement() && sheet.name() == QLatin1String("c")) {
+            in = sheet.attributes().value(QLatin1String("r")) == ref;
+            if (in)
+                style = sheet.attributes().value(QLatin1String("s")).toInt();
+        } else if (in && sheet.isStartElement() && sheet.name() == QLatin1String("v")) {
+            out.value = sheet.readElementText();
+        }
+    }
+    QHash<int, QString> codes{{1, QStringLiteral("0")},        {2, QStringLiteral("0.00")},
+                              {3, QStringLiteral("#,##0")},    {4, QStringLiteral("#,##0.00")},
+                              {9, QStringLiteral("0%")},       {10, QStringLiteral("0.00%")}};
+    QList<int> xfs;
+    bool cellXfs = false;
+    QXmlStreamReader styles(PartOf(path, QStringLiteral("xl/styles.xml")));
+    while (!styles.atEnd()) {
+        styles.readNext();
+        if (styles.isStartElement() && styles.name() == QLatin1String("numFmt"))
+            codes.insert(styles.attributes().value(QLatin1String("numFmtId")).toInt(),
+                         styles.attributes().value(QLatin1String("formatCode")).toString());
+        else if (styles.name() == QLatin1String("cellXfs"))
+            cellXfs = styles.isStartElement();
+        else if (cellXfs && styles.isStartElement() && styles.name() == QLatin1String("xf"))
+            xfs << styles.attributes().value(QLatin1String("numFmtId")).toInt();
+    }
+    out.format = codes.value(xfs.value(style));
+    return out;
 }
 
 }  // namespace sheetfiles
