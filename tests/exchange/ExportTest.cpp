@@ -295,6 +295,27 @@ TEST_P(Export, ChangingTheKindKeepsTheName)
     EXPECT_FALSE(w.chkExcelType->isVisibleTo(&w));
 }
 
+// Yes to opening the file, where no program opens it, says so.
+TEST_P(Export, OpeningTheFileWithoutAProgramSaysSo)
+{
+    grid::Grid g;
+    g.SetRows(2);
+    g.SetCols(2);
+    g.SetTextMatrix(1, 1, QStringLiteral("镜架"));
+    SetUrlOpener([](const QUrl&) { return false; });
+    for (int kind : {0, 2}) {
+        answerWizard(kind, QStringLiteral("客户"));
+        msgbox::ScriptAnswers({msgbox::Answer::Yes});
+        msgbox::TakeShown();
+        exchange::ProcExport(nullptr, &g, QStringLiteral("客户资料"));
+        const auto shown = msgbox::TakeShown();
+        ASSERT_EQ(shown.size(), 2) << kind;
+        EXPECT_EQ(shown.at(1).text, kind == 0 ? QStringLiteral("本机没有可以打开【客户.xlsx】的程序！")
+                                              : QStringLiteral("本机没有可以打开【") + QDir::toNativeSeparators(out.path())
+                                                    + QStringLiteral("】的程序！"));
+    }
+}
+
 // The folder may be typed, in the path box or before the name: the file goes
 // there, or the wizard says why it cannot and stays open.
 TEST_P(Export, ATypedFolderIsUsedOrRefused)
