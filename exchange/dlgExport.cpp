@@ -144,21 +144,21 @@ void dlgExport::selectFolder(const QString& folder)
     cmbFilePath->setCurrentIndex(at);
 }
 
-QString dlgExport::chosenFolder()
+QString dlgExport::chosenFolder(QString& name)
 {
-    QString folder = cmbFilePath->currentText().trimmed();
-    // A folder typed before the name counts from the chosen one (or stands by itself).
     const auto refuse = [this](const QString& text, QWidget* field) {
         msgbox::Warn(text, this);
         field->setFocus();
         return QString();
     };
-    const QString typed = txtFileName->text().trimmed();
-    if (typed.contains(QLatin1Char('/'))) {
-        const QFileInfo name(typed);
-        folder = QDir(folder).filePath(name.path());
-        txtFileName->setText(name.fileName());
-        if (name.fileName().trimmed().isEmpty())
+    QString folder = cmbFilePath->currentText().trimmed();
+    name = txtFileName->text().trimmed();
+    // A folder typed before the name counts from the chosen one (or stands by itself).
+    if (name.contains(QLatin1Char('/'))) {
+        const QFileInfo typed(name);
+        folder = QDir(folder).filePath(typed.path());
+        name = typed.fileName().trimmed();
+        if (name.isEmpty())
             return refuse(kNoName, txtFileName);
     }
     if (folder.isEmpty() || QDir::isRelativePath(folder))
@@ -185,10 +185,12 @@ void dlgExport::ok()
         msgbox::Warn(QStringLiteral("请选择导出文件类型！"), this);
         return;
     }
-    const QString folder = chosenFolder();
+    QString name;
+    const QString folder = chosenFolder(name);
     if (folder.isEmpty())
         return;
     selectFolder(folder);
+    txtFileName->setText(name);
     SaveComboHistory(this, cmbFilePath);
     SaveSettingValue(QStringLiteral("ImpExpcmbFilePath"), cmbFilePath->currentIndex());
     mstrPath = folder;

@@ -343,11 +343,14 @@ TEST_P(Export, ATypedFolderIsUsedOrRefused)
         {out.filePath(QStringLiteral("文件")), QStringLiteral("报表"), {},
          QStringLiteral("文件路径") + out.filePath(QStringLiteral("文件")) + QStringLiteral("不是文件夹！请重新输入！")},
         {QStringLiteral("相对"), QStringLiteral("报表"), {}, QStringLiteral("文件路径相对不是完整的路径！请重新输入！")},
+        {out.path(), out.filePath(QStringLiteral("文件/报表")), {},
+         QStringLiteral("文件路径") + out.filePath(QStringLiteral("文件")) + QStringLiteral("不是文件夹！请重新输入！")},
         {out.path(), other + QLatin1Char('/'), {}, QStringLiteral("文件名不能为空！请重新输入！")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString() + " " + c.name.toStdString());
         bool stayed = false;
+        QString typedName;
         exchange::SetDialogRunner([&](QDialog& d) {
             auto& w = static_cast<dlgExport&>(d);
             EXPECT_TRUE(w.cmbFilePath->isEditable());
@@ -356,6 +359,7 @@ TEST_P(Export, ATypedFolderIsUsedOrRefused)
             w.cmbFilePath->setEditText(c.path);
             w.cmdOk->click();
             stayed = w.mRet == 0;
+            typedName = w.txtFileName->text();
             if (stayed)
                 w.cmdCancel->click();
         });
@@ -366,6 +370,7 @@ TEST_P(Export, ATypedFolderIsUsedOrRefused)
         EXPECT_EQ(stayed, c.file.isEmpty());
         if (c.file.isEmpty()) {
             EXPECT_EQ(shown.value(0).text, c.told);
+            EXPECT_EQ(typedName, c.name);  // what was typed stays to be corrected
             continue;
         }
         EXPECT_TRUE(QFileInfo::exists(c.file));
