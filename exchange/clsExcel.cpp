@@ -627,12 +627,21 @@ double clsExcel::GetCellBottomByKey(int SheetNumber, const QString& Key, int Row
 
 // --- Shapes -----------------------------------------------------------------------------
 
-std::optional<sheet::Shape> clsExcel::addBox(int SheetNumber, sheet::Shape::Kind kind, double weight, double BeginX,
-                                             double BeginY, double EndX, double EndY)
+std::optional<sheet::Shape> clsExcel::draw(int SheetNumber, const sheet::Shape& shape, bool behind)
 {
     Sheet* s = sheetAt(SheetNumber);
     if (!s)
         return std::nullopt;
+    if (behind)
+        s->shapes.prepend(shape);
+    else
+        s->shapes << shape;
+    return shape;
+}
+
+std::optional<sheet::Shape> clsExcel::addBox(int SheetNumber, sheet::Shape::Kind kind, double weight, double BeginX,
+                                             double BeginY, double EndX, double EndY)
+{
     sheet::Shape shape;
     shape.kind = kind;
     shape.left = std::min(BeginX, EndX);
@@ -642,8 +651,7 @@ std::optional<sheet::Shape> clsExcel::addBox(int SheetNumber, sheet::Shape::Kind
     shape.flipH = EndX < BeginX;
     shape.flipV = EndY < BeginY;
     shape.lineWeight = weight;
-    s->shapes << shape;
-    return shape;
+    return draw(SheetNumber, shape);
 }
 
 std::optional<sheet::Shape> clsExcel::AddLine(int SheetNumber, double BeginX, double BeginY, double EndX, double EndY)
@@ -673,9 +681,6 @@ std::optional<sheet::Shape> clsExcel::AddArc(int SheetNumber, double nLeftRect, 
                                              double nBottomRect, double nXStartArc, double nYStartArc,
                                              double nXEndArc, double nYEndArc)
 {
-    Sheet* s = sheetAt(SheetNumber);
-    if (!s)
-        return std::nullopt;
     sheet::Shape arc;
     arc.kind = sheet::Shape::Kind::Arc;
     arc.lineWeight = kLineWeight;
@@ -698,15 +703,11 @@ std::optional<sheet::Shape> clsExcel::AddArc(int SheetNumber, double nLeftRect, 
             arc.left -= arc.width;
         }
     }
-    s->shapes << arc;
-    return arc;
+    return draw(SheetNumber, arc);
 }
 
 std::optional<sheet::Shape> clsExcel::AddText(int SheetNumber, double BeginX, double BeginY, const QString& strText)
 {
-    Sheet* s = sheetAt(SheetNumber);
-    if (!s)
-        return std::nullopt;
     sheet::Shape note;
     note.kind = sheet::Shape::Kind::TextBox;
     note.left = BeginX;
@@ -731,8 +732,7 @@ std::optional<sheet::Shape> clsExcel::AddText(int SheetNumber, double BeginX, do
     }
     note.width = std::max(25.5, widest + 14.4);
     note.height = std::max(10.5, lines.size() * note.fontSize * 1.2 + 7.2);
-    s->shapes.prepend(note);
-    return note;
+    return draw(SheetNumber, note, true);
 }
 
 void clsExcel::SetPageSetupMargin(int SheetNumber)

@@ -195,6 +195,9 @@ private:
     double geometryByKey(double (clsExcel::*byColumn)(int, int, int) const, int SheetNumber, const QString& Key,
                          int Row) const;
     void setStyle(int SheetNumber, int rowStart, int colStart, int rowEnd, int colEnd, const sheet::CellStyle& style);
+    // Draws the shape on the sheet, in front of the others or behind them;
+    // nothing when the sheet is not open.
+    std::optional<sheet::Shape> draw(int SheetNumber, const sheet::Shape& shape, bool behind = false);
     // A shape of the kind between two corners (flipped when drawn backwards), drawn in front.
     std::optional<sheet::Shape> addBox(int SheetNumber, sheet::Shape::Kind kind, double weight, double BeginX,
                                        double BeginY, double EndX, double EndY);

@@ -28,6 +28,19 @@ constexpr quint16 kDosDate = (0 << 9) | (1 << 5) | 1;
 constexpr quint16 kVersion = 20;
 constexpr quint16 kUtf8Names = 0x0800;
 
+// The fields a local header and a directory record share, flags to name length.
+void putEntryFields(QByteArray& b, quint16 method, quint32 crc, quint32 compressed, quint32 size, qsizetype nameLength)
+{
+    put16(b, kUtf8Names);
+    put16(b, method);
+    put16(b, kDosTime);
+    put16(b, kDosDate);
+    put32(b, crc);
+    put32(b, compressed);
+    put32(b, size);
+    put16(b, static_cast<quint16>(nameLength));
+}
+
 bool deflateAll(const QByteArray& in, QByteArray& out)
 {
     z_stream z{};
@@ -64,15 +77,8 @@ bool ZipWrite::put(Entry e, const QByteArray& packed)
     QByteArray head;
     put32(head, 0x04034b50);
     put16(head, kVersion);
-    put16(head, kUtf8Names);
-    put16(head, e.method);
-    put16(head, kDosTime);
-    put16(head, kDosDate);
-    put32(head, e.crc);
-    put32(head, e.compressed);
-    put32(head, e.size);
-    put16(head, static_cast<quint16>(e.name.size()));
-    put16(head, 0);
+    putEntryFields(head, e.method, e.crc, e.compressed, e.size, e.name.size());
+    put16(head, 0);  // extra
     head += e.name;
     mOk = mFile.write(head) == head.size() && mFile.write(packed) == packed.size();
     mEntries << e;
@@ -110,14 +116,7 @@ bool ZipWrite::Close()
         put32(d, 0x02014b50);
         put16(d, kVersion);
         put16(d, kVersion);
-        put16(d, kUtf8Names);
-        put16(d, e.method);
-        put16(d, kDosTime);
-        put16(d, kDosDate);
-        put32(d, e.crc);
-        put32(d, e.compressed);
-        put32(d, e.size);
-        put16(d, static_cast<quint16>(e.name.size()));
+        putEntryFields(d, e.method, e.crc, e.compressed, e.size, e.name.size());
         put16(d, 0);  // extra
         put16(d, 0);  // comment
         put16(d, 0);  // disk

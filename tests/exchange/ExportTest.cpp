@@ -104,6 +104,15 @@ protected:
             w.cmdOk->click();
         });
     }
+    // A grid of one frame under the heading 名称.
+    static void oneFrame(grid::Grid& g)
+    {
+        g.SetRows(2);
+        g.SetCols(2);
+        g.SetFixedRows(1);
+        g.SetTextMatrix(0, 1, QStringLiteral("名称"));
+        g.SetTextMatrix(1, 1, QStringLiteral("镜架"));
+    }
     QTemporaryDir out;
     QStringList opened;
 };
@@ -237,11 +246,7 @@ TEST_P(Export, TheWizardIsOwnedByTheWindowItWasOpenedFrom)
 TEST_P(Export, TheSaveDialogsNameDecidesWhatIsWritten)
 {
     grid::Grid g;
-    g.SetRows(2);
-    g.SetCols(2);
-    g.SetFixedRows(1);
-    g.SetTextMatrix(0, 1, QStringLiteral("名称"));
-    g.SetTextMatrix(1, 1, QStringLiteral("镜架"));
+    oneFrame(g);
     QString chosen = out.filePath(QStringLiteral("商品列表.csv"));
     SetFileDialogHook([&](const FileDialogRequest&) { return QStringList{chosen}; });
     msgbox::ScriptAnswers({msgbox::Answer::No});
@@ -299,9 +304,7 @@ TEST_P(Export, ChangingTheKindKeepsTheName)
 TEST_P(Export, OpeningTheFileWithoutAProgramSaysSo)
 {
     grid::Grid g;
-    g.SetRows(2);
-    g.SetCols(2);
-    g.SetTextMatrix(1, 1, QStringLiteral("镜架"));
+    oneFrame(g);
     SetUrlOpener([](const QUrl&) { return false; });
     for (int kind : {0, 2}) {
         answerWizard(kind, QStringLiteral("客户"));
@@ -321,11 +324,7 @@ TEST_P(Export, OpeningTheFileWithoutAProgramSaysSo)
 TEST_P(Export, ATypedFolderIsUsedOrRefused)
 {
     grid::Grid g;
-    g.SetRows(2);
-    g.SetCols(2);
-    g.SetFixedRows(1);
-    g.SetTextMatrix(0, 1, QStringLiteral("名称"));
-    g.SetTextMatrix(1, 1, QStringLiteral("镜架"));
+    oneFrame(g);
     QFile plain(out.filePath(QStringLiteral("文件")));
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.close();
