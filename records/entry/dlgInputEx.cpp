@@ -1335,10 +1335,13 @@ void dlgInputEx::MenuCommand(const QString& key)
         ProcPrintPreview(1, 0);
     } else if (lower == QLatin1String("styleexp") || lower == QLatin1String("styleimp")) {
         // Importing replaces the layout for everyone: administrators only.
+        // Exporting writes a file: the export right.
         if (lower == QLatin1String("styleimp") && !IsAdministrator()) {
             msgbox::Warn(NoRightMessage(gUserName), this);
             return;
         }
+        if (lower == QLatin1String("styleexp") && IsInvalidOperMsg(mlngMsgID, 7))
+            return;
         GridDispImpExp(lower == QLatin1String("styleimp") ? 1 : -1, mgrdParent, mlngGridType, 0, mlngGridType);
     } else if (lower == QLatin1String("setfield"))
         ChooseFields(QStringLiteral("fieldlist") + mstrTableName, 15, mstrFieldList);
