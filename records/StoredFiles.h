@@ -27,9 +27,10 @@ namespace records {
 QString SafePathPart(const QString& name);
 // `relative` under `root`; empty when the result would leave the root.
 QString JoinInside(const QString& root, const QString& relative);
-// Whether a file of that name would be run rather than shown (programs,
-// scripts, launchers).
-bool IsRunnableFile(const QString& fileName);
+// Whether a file is a document or a picture that a viewer shows: its name's
+// type and its content's type (the file at `path`) both, never a program,
+// script or launcher.
+bool IsDocumentFile(const QString& fileName, const QString& path);
 
 // Stores the file's content in the row's binary field (the caller updates
 // the row). An empty file leaves the field unchanged; false when the file
@@ -65,7 +66,8 @@ void EmptyCmdProc();
 void TellNotOpened(OpenResult result, QWidget* parent);
 
 // Shows a file with the desktop's viewer from a private copy (never runs it);
-// refused for a runnable file or one that cannot be copied.
+// refused for a file that is no document or picture or one that cannot be
+// copied.
 OpenResult ShowFileSafely(const QString& path);
 
 }  // namespace records

@@ -1154,6 +1154,7 @@ bool dlgInputEx::SaveData(bool bHide)
         if (mlngOperType == 8)
             mlngOperType = 2;
         SetNewCodes();
+        LinesBecomeNew();
     }
     mbChanged = false;
     return true;
@@ -1384,6 +1385,7 @@ void dlgInputEx::OnAddLike()
     mbSaved = false;
     mAdoRs = conn().OpenRecordset(QStringLiteral("Select * From ") + mstrTableName + QStringLiteral(" Where ID= -1"));
     SetNewCodes();
+    LinesBecomeNew();
     CheckSaveProp();  // the return confirmation; OK is offered whatever the answer
     if (cmdAddLike->isVisible())
         Button(QStringLiteral("OK"))->setEnabled(true);

@@ -467,7 +467,8 @@ TEST_P(RecordsWindow, MemberTabsShowPaymentsAndCardActionsCheckThePassword)
     ASSERT_EQ(column(*w, QStringLiteral("Code")), (QStringList{QStringLiteral("HY001"), QStringLiteral("HY002")}));
     // The member's tabs, payments among them.
     ASSERT_EQ(w->TabPropEx->count(), 7);
-    EXPECT_EQ(w->GetTablePropList().split(QLatin1Char('|')).size(), 7);
+    // The tables of the member's own rows, each once: no bills, not the member table.
+    EXPECT_EQ(w->GetTablePropList(), QStringLiteral("Mem_Optometry|Mem_Pay|Mem_Img"));
     const int pay = 5;
     EXPECT_EQ(w->TabPropEx->tabText(pay), QStringLiteral("充值记录"));
     w->grdPage->SetRow(1);
