@@ -517,7 +517,7 @@ TEST(RecordFiles, OnlyDocumentsAndPicturesOpen)
         f.write(c.content);
         f.close();
         const qsizetype before = opened.size();
-        EXPECT_EQ(records::ShowFileSafely(path), c.opens) << c.name.toStdString();
+        EXPECT_EQ(records::ShowFileSafely(path) == OpenResult::Opened, c.opens) << c.name.toStdString();
         EXPECT_EQ(opened.size() - before, c.opens ? 1 : 0) << c.name.toStdString();
     }
     SetUrlOpener(previous);
@@ -559,11 +559,13 @@ TEST_P(RecordServices, OpeningAFileGoesToAPrivateCopyAndNeverRunsIt)
     f.close();
     const QString script = programDir.filePath(QStringLiteral("evil.sh"));
     QFile::copy(doc, script);
-    EXPECT_TRUE(records::ShowFileSafely(doc));
-    EXPECT_FALSE(records::ShowFileSafely(script));
-    // A desktop that opens nothing is not taken for success.
+    EXPECT_EQ(records::ShowFileSafely(doc), OpenResult::Opened);
+    EXPECT_EQ(records::ShowFileSafely(script), OpenResult::Refused);
+    // A desktop that opens nothing is not taken for success: the person is told.
     SetUrlOpener([](const QUrl&) { return false; });
-    EXPECT_FALSE(records::ShowFileSafely(doc));
+    msgbox::TakeShown();
+    EXPECT_EQ(records::ShowFileSafely(doc), OpenResult::NoProgram);
+    EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("本机没有可以打开【处方.txt】的程序！"));
     SetUrlOpener(previous);
     ASSERT_EQ(opened.size(), 1);
     const QString shownPath = opened.first().toLocalFile();

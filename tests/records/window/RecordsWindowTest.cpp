@@ -1192,6 +1192,35 @@ TEST_P(RecordPictures, ThePhotoIsTheRecordsFirstPictureAndOpenReplacesAllItsPict
     EXPECT_FALSE(c->photoBox->isVisible());
 }
 
+// The photo keeps its proportions in the box; 预览 on a machine where no
+// program opens pictures says so, not that the file is missing.
+TEST_P(RecordPictures, ThePhotoKeepsItsProportionsAndAMissingViewerIsSaid)
+{
+    QImage wide(80, 20, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    ASSERT_TRUE(wide.save(picture("wide")));
+    dlgCustomer* w = openKind(3, nullptr, 1704);
+    w->grdPage->SetRow(1);
+    w->TabPropEx->setCurrentIndex(0);
+    choose(picture("wide"));
+    pressTool(w->tbrProp, "Open");
+    const QSize box = w->picPhoto->size();
+    const QSize shown = w->picPhoto->pixmap().size();
+    EXPECT_EQ(shown.width(), box.width());
+    EXPECT_EQ(shown.height(), box.width() / 4);
+    // Shown again with the record, in the same proportions.
+    w->grdPage->SetRow(2);
+    w->grdPage->SetRow(1);
+    EXPECT_EQ(w->picPhoto->pixmap().size(), shown);
+
+    SetUrlOpener([](const QUrl&) { return false; });
+    msgbox::TakeShown();
+    pressTool(w->tbrProp, "Preview");
+    const auto told = msgbox::TakeShown();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told.first().text, QStringLiteral("本机没有可以打开【wide.png】的程序！"));
+}
+
 // Pictures kept on the picture server show as its web page or as the grid.
 TEST_P(RecordPictures, ServerPicturesShowAsTheWebPageOrTheGrid)
 {
