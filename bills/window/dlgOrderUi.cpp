@@ -158,6 +158,8 @@ void dlgOrder::buildUi()
     mHeadPane->setObjectName(QStringLiteral("HeadPane"));
     mHeadPane->setFrameShape(QFrame::NoFrame);
     mHeadPane->setWidgetResizable(true);
+    // The fields inside are the tab stops, not the pane around them.
+    mHeadPane->setFocusPolicy(Qt::NoFocus);
     auto* headBox = new QWidget(mHeadPane);
     mHeadLayout = new QVBoxLayout(headBox);
     mHeadLayout->setContentsMargins(0, 0, 0, 0);
