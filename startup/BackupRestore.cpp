@@ -49,7 +49,8 @@ QStringList OtherSessions(const QString& database, db::Connection* own)
     auto admin = OpenServerAdmin();
     auto rs = admin->OpenRecordset(
         QStringLiteral("SELECT application_name, usename, host(client_addr) AS address FROM pg_stat_activity "
-                       "WHERE datname = ? AND pid <> pg_backend_pid() AND pid <> ? ORDER BY backend_start"),
+                       "WHERE datname = ? AND backend_type = 'client backend' AND pid <> pg_backend_pid() AND pid <> ? "
+                       "ORDER BY backend_start"),
         {database, ownPid.isValid() ? ownPid.toInt() : 0});
     if (!rs) {
         WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("OtherSessions"), database, admin->LastErrorText());
