@@ -34,14 +34,21 @@ FindScope UserScope(const QString& tableName, int orderType, int msgId)
     scope.orderType = orderType;
     if (gOnlySeeMe == 1 && IsInvalidOper(msgId, 5))
         scope.onlyBillMan = gUserName;
+    scope.stores = UserStores();
+    return scope;
+}
+
+QStringList UserStores()
+{
+    QStringList stores;
     for (QString s : gUserStoreList) {
         s = s.trimmed();
         if (s.startsWith(QLatin1Char('\'')) && s.endsWith(QLatin1Char('\'')) && s.size() >= 2)
             s = s.mid(1, s.size() - 2);
         if (!s.isEmpty())
-            scope.stores << s;
+            stores << s;
     }
-    return scope;
+    return stores;
 }
 
 void AppendScope(const FindScope& scope, QString& sql, QVariantList& params)

@@ -32,6 +32,8 @@ struct FindResult {
 // command): only his own when the own-bills option is on and he lacks the
 // kind's audit right, only his warehouses when his rights name some.
 FindScope UserScope(const QString& tableName, int orderType, int msgId);
+// The warehouses the logged-in user is held to; empty for every warehouse.
+QStringList UserStores();
 // The scope's conditions, each beginning with " And ", with their values.
 void AppendScope(const FindScope& scope, QString& sql, QVariantList& params);
 

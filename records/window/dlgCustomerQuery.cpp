@@ -41,6 +41,7 @@
 #include "lists/CmbList.h"
 #include "lists/ComboFill.h"
 #include "lists/SecretFields.h"
+#include "security/WarehouseScope.h"
 #include "lists/dlgInput.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
@@ -161,20 +162,32 @@ bool dlgCustomer::LoadRecords(const records::SqlCond& condition, int rowLimit)
         }
     }
     bool ok = false;
-    const auto q = records::BuildLoadSql(spec, condition);
+    std::optional<records::SqlCond> q = records::BuildLoadSql(spec, condition);
+    QString all = QStringLiteral("Select * From ") + mstrTableName;
+    // A party's totals sum every warehouse's bills: nothing to a user held to some.
+    if (q && !WholeShopColumns(mstrTableName).isEmpty()) {
+        WarehouseScope scope(conn(), PermittedWarehouseIds());
+        const std::optional<QString> text = scope.Apply(q->text);
+        const std::optional<QString> tree = scope.Apply(all);
+        if (text && tree) {
+            q->text = *text;
+            all = *tree;
+        } else {
+            q.reset();
+        }
+    }
     grdPage->SetRedraw(false);
     if (q) {
         mLastLoad = *q;
         if (mlngShowTree == 1 && db::sql::IsIdentifier(mstrTableName))
-            LoadGridIndexEx(*grdPage, conn(), q->text, QStringLiteral("Select * From ") + mstrTableName,
-                            QStringLiteral("ParentID"), QStringLiteral("ID"), false, q->params);
+            LoadGridIndexEx(*grdPage, conn(), q->text, all, QStringLiteral("ParentID"), QStringLiteral("ID"), false, q->params);
         else
             LoadGridBySQL(*grdPage, conn(), q->text, true, 0, false, q->params);
         if (mlngShowSum == 1)
             UpdateSumGrid(*grdPage, *grdSum);
         ok = true;
     } else {
-        WriteErrLog(this, QStringLiteral("LoadRecords"), mstrTableName, QStringLiteral("a configured name is no identifier"));
+        WriteErrLog(this, QStringLiteral("LoadRecords"), mstrTableName, QStringLiteral("not read"));
     }
     grdPage->SetRedraw(true);
     if (grdPage->Rows() > grdPage->FixedRows()) {
