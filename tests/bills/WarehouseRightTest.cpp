@@ -113,6 +113,59 @@ TEST_P(WarehouseRight, ModifyingAStoredBillChecksItsWarehouseToo)
     EXPECT_EQ(acc().Scalar(QStringLiteral("Select OutCK From JXC_IOCK Where Code = 'S1'")).toString(), QStringLiteral("W1"));
 }
 
+// The clerk settles, or takes lines back from, the bills of the clerk's own
+// warehouses only, whichever way the bill's number reached the lines.
+TEST_P(WarehouseRight, ABillOfAnotherWarehouseIsNeitherSettledNorReferred)
+{
+    BillOps admin(acc(), EngineOptions{}, nullptr);
+    ASSERT_TRUE(issue(admin, QStringLiteral("SW2"), QStringLiteral("W2")).done);
+    BillOps clerk(acc(), options, nullptr);
+    ASSERT_TRUE(issue(clerk, QStringLiteral("SW1"), QStringLiteral("W1")).done);
+    msgbox::TakeShown();
+    const struct {
+        const char* settled;
+        const char* message;  // empty: saved
+    } cases[] = {
+        {"SW2", "用户店员没有单据【SW2】所在仓库[W2]的权限！"},
+        {"SW1", ""},
+    };
+    for (const auto& c : cases) {
+        clsOrder receipt;
+        BillLines money;
+        posting::ReceiptFor(receipt, money, QString::fromLatin1(c.settled), 41, 5);
+        const OpOutcome out = clerk.Save(receipt, money);
+        msgbox::TakeShown();
+        const QString message = QString::fromUtf8(c.message);
+        EXPECT_EQ(out.done, message.isEmpty()) << c.settled;
+        EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From JXC_SFDetail Where RelBillCode = ?"), {c.settled}).toInt(),
+                  message.isEmpty() ? 1 : 0);
+        if (!message.isEmpty()) {
+            ASSERT_FALSE(out.events.empty());
+            EXPECT_EQ(out.events.front().message, message);
+        }
+    }
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select YSFMoney From JXC_IOCK Where Code = 'SW2'")).toDouble(), 0);
+
+    // A sales return into W1 of the goods of W2's issue.
+    clsOrder back;
+    back.SetOrderType(42);
+    back.InOutType = 1;
+    back.InCK = QStringLiteral("W1");
+    back.CustomerCode = QStringLiteral("C1");
+    back.Customer = QStringLiteral("Cust");
+    BillLines lines;
+    auto m = std::make_unique<clsMtl>();
+    m->Code = m->Name = QStringLiteral("G1");
+    m->SetAmount(1);
+    m->SetOriginPrice(15);
+    m->RelBillCode = QStringLiteral("SW2");
+    m->RelOrderType = 41;
+    lines.goods.push_back(std::move(m));
+    EXPECT_FALSE(clerk.Save(back, lines).done);
+    msgbox::TakeShown();
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType = 42")).toInt(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, WarehouseRight, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 }  // namespace
