@@ -45,7 +45,6 @@
 #include "security/CostRight.h"
 #include "security/DataPermission.h"
 #include "security/Permission.h"
-#include "security/WarehouseScope.h"
 #include "shell/WindowClasses.h"
 #include "shell/WindowProtocol.h"
 #include "startup/ParmSet.h"
@@ -597,12 +596,6 @@ void dlgInputEx::setText(const QString& field, const QString& value)
 
 bool dlgInputEx::hasCtrl(const QString& field) const { return mCtrlItems && mCtrlItems->GetItem(field); }
 
-QStringList dlgInputEx::hiddenTotals() const
-{
-    // A party's totals sum every warehouse's bills: nothing to a user held to some.
-    return PermittedWarehouseIds() ? WholeShopColumns(mstrTableName) : QStringList();
-}
-
 bool dlgInputEx::SerialControls(bool bLoad)
 {
     if (!mCtrlItems)
@@ -616,9 +609,6 @@ bool dlgInputEx::SerialControls(bool bLoad)
             forms::SerialAdoRs(mCtrlItems.get(), mAdoRs.get(), true);
             mstrLoadedCode = mAdoRs->Text(QStringLiteral("Code"));
         }
-        for (const QString& field : hiddenTotals())
-            if (hasCtrl(field))
-                setText(field, QString());
         if (mlngOperType == 8) {
             // A copy is the current user's new record, not the source's.
             mstrBillMan.clear();
@@ -795,18 +785,10 @@ bool dlgInputEx::WriteRecord()
         mAdoRs->MoveFirst();
         mlngID = mAdoRs->Int(QStringLiteral("ID"));
     }
-    // Totals the user was not shown keep what is stored.
-    QVariantList kept;
-    const QStringList hidden = hiddenTotals();
-    for (const QString& field : hidden)
-        kept << mAdoRs->Value(field);
     if (!forms::SerialAdoRs(mCtrlItems.get(), mAdoRs.get(), false, &mSaveProblem)) {
         mAdoRs->CancelUpdate();
         return false;
     }
-    for (int k = 0; k < hidden.size(); ++k)
-        if (hasCtrl(hidden[k]))
-            mAdoRs->SetValue(hidden[k], kept[k]);
     // Confidential fields a user may not see keep their stored value.
     FillSystemFields(*mAdoRs);
     if (!mAdoRs->Update()) {
@@ -954,6 +936,9 @@ QStringList dlgInputEx::MaskedFields() const
         for (const auto& item : *mCtrlItems)
             if (IsCostKey(item->FieldName) && !fields.contains(item->FieldName, Qt::CaseInsensitive))
                 fields << item->FieldName;
+    for (const QString& f : forms::UnseenColumns(mstrTableName))
+        if (!fields.contains(f, Qt::CaseInsensitive))
+            fields << f;
     return fields;
 }
 

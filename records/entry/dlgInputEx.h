@@ -217,8 +217,6 @@ private:
     db::Connection& conn() const;
     QString text(const QString& field) const;
     void setText(const QString& field, const QString& value);
-    // The record's totals the user does not see (WholeShopColumns).
-    QStringList hiddenTotals() const;
     bool hasCtrl(const QString& field) const;
 
     std::unique_ptr<forms::ControlItems> mCtrlItems;

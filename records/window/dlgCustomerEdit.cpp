@@ -431,9 +431,10 @@ QString dlgCustomer::GetDetailInfo()
         return {};
     mAdoRs = std::move(rs);
     QStringList lines;
+    const QStringList unseen = forms::UnseenColumns(mstrTableName);
     for (int c = 1; c < grdPage->Cols(); ++c) {
         const QString key = grdPage->ColKey(c);
-        if (grdPage->ColHidden(c) || !mAdoRs->HasField(key))
+        if (grdPage->ColHidden(c) || !mAdoRs->HasField(key) || unseen.contains(key, Qt::CaseInsensitive))
             continue;
         lines << grdPage->TextMatrix(0, c) + QStringLiteral("：") + mAdoRs->Text(key).left(19);
     }
