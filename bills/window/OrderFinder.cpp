@@ -57,13 +57,18 @@ void AppendScope(const FindScope& scope, QString& sql, QVariantList& params)
         sql += QStringLiteral(" And BillMan=?");
         params << scope.onlyBillMan;
     }
-    if (!scope.stores.isEmpty() && scope.tableName.compare(QLatin1String("JXC_IOCK"), Qt::CaseInsensitive) == 0) {
-        const QString in = db::sql::Marks(scope.stores.size());
+    if (scope.stores.isEmpty())
+        return;
+    const QString table = scope.tableName.toLower();
+    const QString in = db::sql::Marks(scope.stores.size());
+    if (table == QLatin1String("jxc_iock")) {
         sql += QStringLiteral(" And (InCK In (") + in + QStringLiteral(") Or OutCK In (") + in + QStringLiteral("))");
-        for (const QString& s : scope.stores)
-            params << s;
-        for (const QString& s : scope.stores)
-            params << s;
+        params += QVariantList(scope.stores.cbegin(), scope.stores.cend());
+        params += QVariantList(scope.stores.cbegin(), scope.stores.cend());
+    } else if (table == QLatin1String("v_cjio") || table == QLatin1String("v_cjstock") || table == QLatin1String("v_cjsale")) {
+        // The stock bills' lines, each of its own warehouse.
+        sql += QStringLiteral(" And CKName In (") + in + QStringLiteral(")");
+        params += QVariantList(scope.stores.cbegin(), scope.stores.cend());
     }
 }
 

@@ -17,7 +17,7 @@ struct FindScope {
     QString tableName;      // head table
     int orderType = 0;
     QString onlyBillMan;    // not empty: only bills made by this user
-    QStringList stores;     // not empty (stock bills): only bills of these warehouses
+    QStringList stores;     // not empty (stock bills and their lines): only those of these warehouses
 };
 
 enum class FindDirection { First = 0, Previous = 1, Next = 2, Last = 3 };

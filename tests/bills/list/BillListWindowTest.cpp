@@ -736,6 +736,10 @@ TEST_P(BillListWindowTest, RelatedListHandsGoodsToTheBillWindow)
     w->ProcSeeOrder();
     ASSERT_TRUE(gLastBill);
     EXPECT_EQ(gLastBill->calls.value(0), QStringLiteral("Init S2 41 41"));
+    // Lines of another warehouse than the user's are not listed.
+    gUserStoreList = {QStringLiteral("'W9'")};
+    click(w, "FindOrder");
+    EXPECT_EQ(g->Rows() - g->FixedRows(), 0) << w->LastSql().toStdString();
     w->close();
 }
 
