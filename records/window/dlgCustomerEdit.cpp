@@ -510,7 +510,8 @@ void dlgCustomer::showMainRow()
     if (!hasCurrentRow() || !db::sql::IsIdentifier(mstrTableName))
         return;
     const QString source = mstrViewName.isEmpty() ? mstrTableName : mstrViewName;
-    auto rs = conn().OpenRecordset(QStringLiteral("Select * From ") + source + QStringLiteral(" Where ID = ?"), {mlngCurID});
+    const std::optional<QString> sql = readable(QStringLiteral("Select * From ") + source + QStringLiteral(" Where ID = ?"));
+    auto rs = sql ? conn().OpenRecordset(*sql, {mlngCurID}) : nullptr;
     if (rs && rs->RecordCount() > 0)
         LoadGridRowByRs(grdPage, *rs, grdPage->Row());
     if (mlngShowSum == 1)

@@ -163,24 +163,19 @@ bool dlgCustomer::LoadRecords(const records::SqlCond& condition, int rowLimit)
     }
     bool ok = false;
     std::optional<records::SqlCond> q = records::BuildLoadSql(spec, condition);
-    QString all = QStringLiteral("Select * From ") + mstrTableName;
-    // A party's totals sum every warehouse's bills: nothing to a user held to some.
-    if (q && !WholeShopColumns(mstrTableName).isEmpty()) {
-        WarehouseScope scope(conn(), PermittedWarehouseIds());
-        const std::optional<QString> text = scope.Apply(q->text);
-        const std::optional<QString> tree = scope.Apply(all);
-        if (text && tree) {
+    std::optional<QString> all = readable(QStringLiteral("Select * From ") + mstrTableName);
+    if (q) {
+        const std::optional<QString> text = readable(q->text);
+        if (text && all)
             q->text = *text;
-            all = *tree;
-        } else {
+        else
             q.reset();
-        }
     }
     grdPage->SetRedraw(false);
     if (q) {
         mLastLoad = *q;
         if (mlngShowTree == 1 && db::sql::IsIdentifier(mstrTableName))
-            LoadGridIndexEx(*grdPage, conn(), q->text, all, QStringLiteral("ParentID"), QStringLiteral("ID"), false, q->params);
+            LoadGridIndexEx(*grdPage, conn(), q->text, *all, QStringLiteral("ParentID"), QStringLiteral("ID"), false, q->params);
         else
             LoadGridBySQL(*grdPage, conn(), q->text, true, 0, false, q->params);
         if (mlngShowSum == 1)
@@ -199,6 +194,15 @@ bool dlgCustomer::LoadRecords(const records::SqlCond& condition, int rowLimit)
     GridSetColor(*grdPage, mlngGridType);
     QApplication::restoreOverrideCursor();
     return ok;
+}
+
+std::optional<QString> dlgCustomer::readable(const QString& sql)
+{
+    // A party's totals sum every warehouse's bills: nothing to a user held to some.
+    if (WholeShopColumns(mstrTableName).isEmpty())
+        return sql;
+    WarehouseScope scope(conn(), PermittedWarehouseIds());
+    return scope.Apply(sql);
 }
 
 // --- Query panel ---------------------------------------------------------------

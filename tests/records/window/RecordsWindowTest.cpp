@@ -356,6 +356,15 @@ TEST_P(RecordsWindow, ACustomersWholeShopTotalsAreNothingToAClerkHeldToAWarehous
                          value)
             << key;
     EXPECT_EQ(shown(*w), QString());
+    // The details page saved as it stands: the row shown again keeps them out.
+    forms::ControlItem* phone = w->mCtrlItems ? w->mCtrlItems->GetItem(QStringLiteral("Phone")) : nullptr;
+    ASSERT_NE(phone, nullptr);
+    phone->SetText(QStringLiteral("0571-9"));
+    QTest::mouseClick(w->tbrPropEx->widgetForAction(customerwin::toolAction(w->tbrPropEx, QStringLiteral("Edit"))),
+                      Qt::LeftButton);
+    EXPECT_EQ(scalar(QStringLiteral("Select Phone From Pub_Customer Where ID = 1")), QStringLiteral("0571-9"));
+    EXPECT_DOUBLE_EQ(gDbAdo->Scalar(QStringLiteral("Select TotalJE From Pub_Customer Where ID = 1")).toDouble(), 100);
+    EXPECT_EQ(shown(*w), QString());
 }
 
 TEST_P(RecordsWindow, MemberBalanceAndCardStateAreNotEditedInPlace)
