@@ -33,13 +33,16 @@ protected:
         options.UserName = QStringLiteral("店员");
     }
     // A sales issue of one G1 from the warehouse, numbered `code`.
-    OpOutcome issue(BillOps& ops, const QString& code, const QString& ck)
+    OpOutcome issue(BillOps& ops, const QString& code, const QString& ck) { return sale(ops, 41, code, ck); }
+    // A sale (41) or sales return (42) of one G1 out of or into the warehouse,
+    // its line taken back from the issue `rel` when given.
+    OpOutcome sale(BillOps& ops, int type, const QString& code, const QString& ck, const QString& rel = {})
     {
         clsOrder order;
-        order.SetOrderType(41);
-        order.InOutType = -1;
+        order.SetOrderType(type);
+        order.InOutType = type == 42 ? 1 : -1;
         order.Code = code;
-        order.OutCK = ck;
+        (type == 42 ? order.InCK : order.OutCK) = ck;
         order.CustomerCode = QStringLiteral("C1");
         order.Customer = QStringLiteral("Cust");
         order.BillDate = QStringLiteral("2026-03-15");
@@ -50,6 +53,8 @@ protected:
         m->Name = QStringLiteral("G1");
         m->SetAmount(1);
         m->SetOriginPrice(15);
+        m->RelBillCode = rel;
+        m->RelOrderType = rel.isEmpty() ? 0 : 41;
         lines.goods.push_back(std::move(m));
         return ops.Save(order, lines);
     }
@@ -146,24 +151,11 @@ TEST_P(WarehouseRight, ABillOfAnotherWarehouseIsNeitherSettledNorReferred)
     }
     EXPECT_EQ(acc().Scalar(QStringLiteral("Select YSFMoney From JXC_IOCK Where Code = 'SW2'")).toDouble(), 0);
 
-    // A sales return into W1 of the goods of W2's issue.
-    clsOrder back;
-    back.SetOrderType(42);
-    back.InOutType = 1;
-    back.InCK = QStringLiteral("W1");
-    back.CustomerCode = QStringLiteral("C1");
-    back.Customer = QStringLiteral("Cust");
-    BillLines lines;
-    auto m = std::make_unique<clsMtl>();
-    m->Code = m->Name = QStringLiteral("G1");
-    m->SetAmount(1);
-    m->SetOriginPrice(15);
-    m->RelBillCode = QStringLiteral("SW2");
-    m->RelOrderType = 41;
-    lines.goods.push_back(std::move(m));
-    EXPECT_FALSE(clerk.Save(back, lines).done);
+    // A sales return into W1 of the goods of W2's issue; of W1's issue it is taken.
+    EXPECT_FALSE(sale(clerk, 42, QStringLiteral("SR1"), QStringLiteral("W1"), QStringLiteral("SW2")).done);
+    EXPECT_TRUE(sale(clerk, 42, QStringLiteral("SR2"), QStringLiteral("W1"), QStringLiteral("SW1")).done);
     msgbox::TakeShown();
-    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType = 42")).toInt(), 0);
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Code From JXC_IOCK Where OrderType = 42")).toString(), QStringLiteral("SR2"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, WarehouseRight, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
