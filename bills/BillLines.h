@@ -20,4 +20,8 @@ struct BillLines {
     // The line grid has a quantity column: a goods row with quantity 0 is
     // removed on saving; without it such a row is written.
     bool hasAmountColumn = true;
+    // The lines' prices did not start from the goods' cost (a user without
+    // the cost right, CostAsPrice): an incoming line left without a price
+    // keeps the cost it carries instead of taking its price as cost.
+    bool unpricedKeepCost = false;
 };

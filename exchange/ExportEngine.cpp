@@ -175,8 +175,8 @@ GridRows TableRows(const QStringList& header, const sheet::Rows& rows)
 QString KindExtension(int kind)
 {
     switch (kind) {
-    case kExportAccess:
-        return QStringLiteral(".mdb");
+    case kExportDatabase:
+        return QStringLiteral(".db");
     case kExportCsv:
         return QStringLiteral(".csv");
     default:
@@ -230,10 +230,14 @@ bool CopyTable(int mode, db::Connection& source, db::Connection& target, const Q
         logCopy(table, QStringLiteral("no table name"));
         return false;
     }
+    // Each child table once, and never the table itself again.
     QStringList children;
-    for (const QString& c : childList.split(QLatin1Char('|'), Qt::SkipEmptyParts))
-        if (db::sql::IsIdentifier(c.trimmed()))
-            children << c.trimmed();
+    for (const QString& entry : childList.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+        const QString c = entry.trimmed();
+        if (db::sql::IsIdentifier(c) && c.compare(table, Qt::CaseInsensitive) != 0
+            && !children.contains(c, Qt::CaseInsensitive))
+            children << c;
+    }
     db::Transaction tx(target);
     int shift = 0;
     if (mode == -1) {

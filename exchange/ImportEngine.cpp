@@ -3,6 +3,7 @@
 #include "exchange/ImportBatch.h"
 #include "forms/ParentTotals.h"
 #include "forms/RequiredFields.h"
+#include "forms/SerialAdoRs.h"
 #include "foundation/ErrorLog.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
@@ -12,6 +13,7 @@
 #include "platform/text/NumberRead.h"
 #include "records/mdlDoc.h"
 #include "security/DataPermission.h"
+#include "security/PasswordHash.h"
 #include "startup/Services.h"
 
 #include <QCoreApplication>
@@ -299,10 +301,9 @@ std::optional<ImportRows> withoutNul(const ImportRows& in, const QString& procNa
     return out;
 }
 
-void refuseRow(const QString& procName, int line, const QString& caption, ImportOutcome& out)
+void refuseRow(const QString& procName, int line, const QString& why, ImportOutcome& out)
 {
     ++out.refusedRows;
-    const QString why = caption + QStringLiteral("不能为空，该行没有导入");
     WriteErrLog(kSource, QStringLiteral(".") + procName, lineText(line), why);
     out.refusals << lineText(line) + QStringLiteral("：") + why;
 }
@@ -474,7 +475,7 @@ ImportOutcome ImportRecords(db::Connection& conn, const ImportRows& given, const
     };
 
     // What each row writes, field by field in the table's order.
-    enum class Rule { Id, ObjId, GroupId, GroupName, AsItStands, Converted };
+    enum class Rule { Id, ObjId, GroupId, GroupName, AsItStands, Converted, Password };
     struct Step {
         Rule rule;
         int slot;  // in `fields`
@@ -505,6 +506,8 @@ ImportOutcome ImportRecords(db::Connection& conn, const ImportRows& given, const
         } else if (lower == QLatin1String("groupname")) {
             if (!groupIdField.isEmpty() && (col >= 0 || !o.autoGroup))
                 steps << Step{Rule::GroupName, slotOf(groupIdField), col, {}};
+        } else if (col >= 0 && forms::IsPasswordField(field)) {
+            steps << Step{Rule::Password, slotOf(field), col, t.info.value(lower)};
         } else if (col >= 0) {
             // The code and the name are written as they stand, other cells trimmed and converted.
             const bool asItStands = lower == QLatin1String("name") || lower == QLatin1String("code");
@@ -548,6 +551,7 @@ ImportOutcome ImportRecords(db::Connection& conn, const ImportRows& given, const
         p.values.fields = fields;
         p.values.values.resize(fields.size());
         QList<int> leftOut;
+        bool unhashed = false;
         for (const Step& s : steps) {
             QVariant& v = p.values.values[s.slot];
             switch (s.rule) {
@@ -568,7 +572,20 @@ ImportOutcome ImportRecords(db::Connection& conn, const ImportRows& given, const
                 if (!takes(s.info, fields.at(s.slot), v, line, procName, out))
                     leftOut << s.slot;
                 break;
+            case Rule::Password: {
+                // As the entry form stores it: only a password given, and only its hash.
+                const QString typed = cell(row, s.col).trimmed();
+                v = typed.isEmpty() ? QString() : password::Hash(typed);
+                unhashed = unhashed || (!typed.isEmpty() && v.toString().isEmpty());
+                if (typed.isEmpty())
+                    leftOut << s.slot;
+                break;
             }
+            }
+        }
+        if (unhashed) {
+            refuseRow(procName, line, QStringLiteral("密码无法加密保存，该行没有导入"), out);
+            continue;
         }
         // A value left out keeps the field as it was: it is not written.
         std::sort(leftOut.begin(), leftOut.end(), std::greater<int>());
@@ -577,7 +594,7 @@ ImportOutcome ImportRecords(db::Connection& conn, const ImportRows& given, const
             p.values.values.removeAt(at);
         }
         if (const QString missing = missingField(needs, row, p); !missing.isEmpty()) {
-            refuseRow(procName, line, missing, out);
+            refuseRow(procName, line, missing + QStringLiteral("不能为空，该行没有导入"), out);
             continue;
         }
         if (asks) {
@@ -761,7 +778,7 @@ ImportOutcome ImportChildRows(db::Connection& conn, const ImportRows& given, con
                 p.values.set(field, v);
         }
         if (const QString missing = missingField(needs, row, p); !missing.isEmpty()) {
-            refuseRow(procName, line, missing, out);
+            refuseRow(procName, line, missing + QStringLiteral("不能为空，该行没有导入"), out);
             continue;
         }
         pending.add(QStringLiteral("Name"), name);

@@ -30,7 +30,7 @@ struct Kind {
     const char* note;
 };
 const Kind kKinds[] = {{"Excel文件", 0, "导出为 Excel 文件格式"},
-                       {"导出到 Access文件", 1, "导出为 Access 文件格式"},
+                       {"导出到 数据交换文件", 1, "导出为本系统的数据交换文件(*.db)"},
                        {"导出到 CSV 文件", 2, ""}};
 
 }  // namespace

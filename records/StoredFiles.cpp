@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QMimeDatabase>
+#include <QMimeType>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -24,6 +26,31 @@ namespace records {
 namespace {
 
 const QString kDrawModule = QStringLiteral("mdlDraw");
+
+// Document and picture types, which a viewer shows; nothing that runs,
+// installs or launches (scripts, programs, launchers, web pages).
+bool isDocumentType(const QMimeType& type)
+{
+    static const QStringList documents{QStringLiteral("text/plain"),
+                                       QStringLiteral("text/csv"),
+                                       QStringLiteral("text/rtf"),
+                                       QStringLiteral("application/rtf"),
+                                       QStringLiteral("application/pdf"),
+                                       QStringLiteral("application/msword"),
+                                       QStringLiteral("application/vnd.ms-excel"),
+                                       QStringLiteral("application/vnd.ms-powerpoint")};
+    static const QStringList families{QStringLiteral("application/vnd.openxmlformats-officedocument."),
+                                      QStringLiteral("application/vnd.oasis.opendocument.")};
+    const QString name = type.name();
+    if (name.startsWith(QLatin1String("image/")))
+        return name != QLatin1String("image/svg+xml");  // a drawing that may carry scripts
+    if (documents.contains(name))
+        return true;
+    for (const QString& family : families)
+        if (name.startsWith(family))
+            return true;
+    return false;
+}
 
 QString GridCell(const grid::Grid& g, int row, const char* key)
 {
@@ -76,17 +103,19 @@ QString JoinInside(const QString& root, const QString& relative)
     return joined;
 }
 
-bool IsRunnableFile(const QString& fileName)
+bool IsDocumentFile(const QString& fileName, const QString& path)
 {
-    static const QStringList runnable{
-        QStringLiteral("exe"), QStringLiteral("com"),  QStringLiteral("bat"),      QStringLiteral("cmd"),
-        QStringLiteral("sh"),  QStringLiteral("bash"), QStringLiteral("desktop"),  QStringLiteral("run"),
-        QStringLiteral("bin"), QStringLiteral("jar"),  QStringLiteral("appimage"), QStringLiteral("py"),
-        QStringLiteral("pl"),  QStringLiteral("js"),   QStringLiteral("vbs"),      QStringLiteral("msi"),
-        QStringLiteral("ps1"), QStringLiteral("lnk"),  QStringLiteral("scr"),      QStringLiteral("deb"),
-        QStringLiteral("rpm"), QStringLiteral("csh"),  QStringLiteral("ksh"),      QStringLiteral("zsh")};
-    const QFileInfo info(fileName);
-    return info.suffix().isEmpty() || runnable.contains(info.suffix().toLower());
+    const QMimeDatabase types;
+    const QMimeType byName = types.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
+    if (!isDocumentType(byName))
+        return false;
+    // The content is of the named type, of one that type is made of (a workbook
+    // is a zip archive; unknown bytes are any type's), a document itself, or
+    // text under a text name, which a viewer shows as text.
+    const QMimeType byContent = types.mimeTypeForFile(path, QMimeDatabase::MatchContent);
+    const QString text = QStringLiteral("text/plain");
+    return byName.inherits(byContent.name()) || isDocumentType(byContent)
+           || (byName.inherits(text) && byContent.inherits(text));
 }
 
 bool LoadFileToField(db::Recordset& rs, const QString& field, const QString& path)
@@ -121,7 +150,7 @@ bool ShowFileSafely(const QString& path)
 {
     const QFileInfo info(path);
     const QString name = SafePathPart(info.fileName());
-    if (name.isEmpty() || IsRunnableFile(name) || !info.isFile()) {
+    if (name.isEmpty() || !info.isFile() || !IsDocumentFile(name, path)) {
         WriteErrLog(kDrawModule, QStringLiteral("OpenStoredFile"), path, QStringLiteral("refused to open"));
         return false;
     }

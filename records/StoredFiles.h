@@ -23,9 +23,10 @@ namespace records {
 QString SafePathPart(const QString& name);
 // `relative` under `root`; empty when the result would leave the root.
 QString JoinInside(const QString& root, const QString& relative);
-// Whether a file of that name would be run rather than shown (programs,
-// scripts, launchers).
-bool IsRunnableFile(const QString& fileName);
+// Whether a file is a document or a picture that a viewer shows: its name's
+// type and its content's type (the file at `path`) both, never a program,
+// script or launcher.
+bool IsDocumentFile(const QString& fileName, const QString& path);
 
 // Stores the file's content in the row's binary field (the caller updates
 // the row). An empty file leaves the field unchanged; false when the file
@@ -56,8 +57,8 @@ QString BuildFtpPath(const QString& name, const QString& code, const QString& ta
 void EmptyCmdProc();
 
 // Shows a file with the desktop's viewer from a private copy (never runs it);
-// false for a runnable file, one that cannot be copied, or one that the
-// desktop did not open.
+// false for a file that is no document or picture, one that cannot be copied,
+// or one that the desktop did not open.
 bool ShowFileSafely(const QString& path);
 
 }  // namespace records

@@ -30,6 +30,7 @@
 #include "platform/grid/GridWithSum.h"
 #include "platform/msgbox/MsgBox.h"
 #include "lists/dlgInput.h"
+#include "security/CostRight.h"
 #include "security/Permission.h"
 #include "shell/WindowClasses.h"
 #include "shell/WindowProtocol.h"
@@ -306,6 +307,7 @@ bool OrderLines::CollectLines(BillLines& out)
     out.goods.clear();
     out.fees.clear();
     out.hasAmountColumn = grdPage->ColIndex(QStringLiteral("Amount")) > 0;
+    out.unpricedKeepCost = !MaySeeCost();
     int n = 0;
     for (int r = grdPage->FixedRows(); r < grdPage->Rows(); ++r) {
         if (isGoods()) {
@@ -377,7 +379,7 @@ int OrderLines::insertLine(const clsMtl& mtl, bool bAddRow, bool keepPrice)
                 m->SalePrice = m->Price2;
             m->SetOriginPrice(m->SalePrice);
         } else {
-            m->SetOriginPrice(m->CostPrice);
+            m->SetOriginPrice(goods::CostAsPrice(*m));
         }
     }
     if (!bAddRow && findRow(QStringLiteral("CLCode"), m->Code) >= 0)
@@ -515,7 +517,7 @@ void OrderLines::ReplaceMtl(const QVariant& mtl)
         msgbox::Warn(QStringLiteral("没有可供替换的行！"), mHost.window());
         return;
     }
-    m->SetOriginPrice(mState.outType == 1 ? m->CostPrice : m->SalePrice);
+    m->SetOriginPrice(mState.outType == 1 ? goods::CostAsPrice(*m) : m->SalePrice);
     m->IsSaved = false;
     goods::UpdateMtlToGrid(*grdPage, m, row, true);
     linesChanged();

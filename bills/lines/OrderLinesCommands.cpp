@@ -661,7 +661,7 @@ void OrderLines::ProcStockTakeFill(const QString& ck)
         m->SizeEx = rs->Text(QStringLiteral("SizeEx"));
         m->CodeEx = rs->Text(QStringLiteral("CodeEx"));
         // Priced at cost, without discount.
-        m->SetOriginPrice(m->CostPrice);
+        m->SetOriginPrice(goods::CostAsPrice(*m));
         m->SetCJPrice(m->OriginPrice());
         const double book = rs->Number(QStringLiteral("SumAmount"));
         m->QMAmount = book;

@@ -158,6 +158,9 @@ void dlgOrder::menuClick(const QString& key)
     } else if (key == QLatin1String("printdirect")) {
         ProcPrintPreview(0, true, mlngPrintMergeCode == 1, 0);
     } else if (key == QLatin1String("styleimp") || key == QLatin1String("styleexp")) {
+        // A style file is an export: it asks the export right (importing asks an administrator).
+        if (key == QLatin1String("styleexp") && IsInvalidOperMsg(mState.msgId, 7))
+            return;
         GridDispImpExp(key == QLatin1String("styleimp") ? 1 : -1,
                        mLines->widget()->findChild<grid::Grid*>(QStringLiteral("grdPage")), mKind.gridType, mKind.id, 0);
     } else if (key == QLatin1String("exec")) {

@@ -43,6 +43,15 @@ void Recordset::setData(QStringList fields, std::vector<std::vector<QVariant>> r
     mPos = 0;
 }
 
+void Recordset::ClearField(int index)
+{
+    if (index < 0 || index >= FieldCount())
+        return;
+    for (auto& row : mRows)
+        if (index < static_cast<int>(row.size()))
+            row[index] = QVariant();
+}
+
 int Recordset::FieldIndex(const QString& name) const
 {
     // Callers ask for the same few names row after row: remember each spelling

@@ -1157,6 +1157,7 @@ bool dlgInputEx::SaveData(bool bHide)
         if (mlngOperType == 8)
             mlngOperType = 2;
         SetNewCodes();
+        LinesBecomeNew();
     }
     mbChanged = false;
     return true;
@@ -1338,10 +1339,13 @@ void dlgInputEx::MenuCommand(const QString& key)
         ProcPrintPreview(1, 0);
     } else if (lower == QLatin1String("styleexp") || lower == QLatin1String("styleimp")) {
         // Importing replaces the layout for everyone: administrators only.
+        // Exporting writes a file: the export right.
         if (lower == QLatin1String("styleimp") && !IsAdministrator()) {
             msgbox::Warn(NoRightMessage(gUserName), this);
             return;
         }
+        if (lower == QLatin1String("styleexp") && IsInvalidOperMsg(mlngMsgID, 7))
+            return;
         GridDispImpExp(lower == QLatin1String("styleimp") ? 1 : -1, mgrdParent, mlngGridType, 0, mlngGridType);
     } else if (lower == QLatin1String("setfield"))
         ChooseFields(QStringLiteral("fieldlist") + mstrTableName, 15, mstrFieldList);
@@ -1384,6 +1388,7 @@ void dlgInputEx::OnAddLike()
     mbSaved = false;
     mAdoRs = conn().OpenRecordset(QStringLiteral("Select * From ") + mstrTableName + QStringLiteral(" Where ID= -1"));
     SetNewCodes();
+    LinesBecomeNew();
     CheckSaveProp();  // the return confirmation; OK is offered whatever the answer
     if (cmdAddLike->isVisible())
         Button(QStringLiteral("OK"))->setEnabled(true);

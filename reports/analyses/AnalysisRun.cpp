@@ -19,6 +19,11 @@ QString AnalysisRun::costFigure(const QString& expr) const
     return mCost ? expr : QStringLiteral("NULL");
 }
 
+QString AnalysisRun::column(const QString& expr, const QString& name, const QStringList& cost) const
+{
+    return (cost.contains(name, Qt::CaseInsensitive) ? costFigure(expr) : expr) + QStringLiteral(" AS ") + name;
+}
+
 void AnalysisRun::withholdCost(const QString& table, const QStringList& columns, const QString& where)
 {
     if (mCost || columns.isEmpty())

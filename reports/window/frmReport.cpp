@@ -897,6 +897,7 @@ bool frmReport::runConfigured(const reports::SqlPart& conditions)
         return false;
     }
     mRs = std::move(rs);
+    reports::WithholdCost(*mRs, mlngGridType);
     showResult(chkShowXJ->isChecked(), chkShowZJ->isChecked(), 0);
     if (mReport.chartType > 0)
         reports::LoadChart(*msChartRpt->chart(), *mRs, mReport.name,

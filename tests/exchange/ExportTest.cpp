@@ -48,7 +48,7 @@ TEST(ExportNames, BaseNameAndKindExtension)
         const char* file;
     } cases[] = {{"报表.txt", 2, "/out/报表.csv"},
                  {"报表.txt", 0, "/out/报表.xlsx"},
-                 {"月报", 1, "/out/月报.mdb"},
+                 {"月报", 1, "/out/月报.db"},
                  {"../../etc/passwd", 2, "/out/passwd.csv"},
                  {"a.b.c", 0, "/out/a.b.xlsx"}};
     for (const auto& c : cases)
@@ -270,7 +270,7 @@ TEST_P(Export, TheSaveDialogsNameDecidesWhatIsWritten)
     EXPECT_EQ(rows.value(1).value(1), QStringLiteral("镜架"));
 }
 
-TEST_P(Export, AccessKindRefusedWhereNothingCanBeWritten)
+TEST_P(Export, DatabaseKindRefusedWhereNothingCanBeWritten)
 {
     grid::Grid g;
     answerWizard(1, QStringLiteral("导出"));
@@ -278,8 +278,8 @@ TEST_P(Export, AccessKindRefusedWhereNothingCanBeWritten)
     exchange::ProcExport(nullptr, &g, QString());
     const auto shown = msgbox::TakeShown();
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown.first().text, QStringLiteral("当前窗体的内容不支持导出到Access 操作！"));
-    EXPECT_FALSE(QFileInfo::exists(out.filePath(QStringLiteral("导出.mdb"))));
+    EXPECT_EQ(shown.first().text, QStringLiteral("当前窗体的内容不支持导出到数据交换文件！"));
+    EXPECT_FALSE(QFileInfo::exists(out.filePath(QStringLiteral("导出.db"))));
 }
 
 TEST_P(Export, ChangingTheKindKeepsTheName)
@@ -324,7 +324,7 @@ TEST_P(Export, ExchangeFileGoesOutAndComesBackForAdministratorsOnly)
     answerWizard(1, QStringLiteral("会员"));
     msgbox::ScriptAnswers({msgbox::Answer::No});
     exchange::ProcExport(&window, &g, QStringLiteral("会员"));
-    const QString file = out.filePath(QStringLiteral("会员.mdb"));
+    const QString file = out.filePath(QStringLiteral("会员.db"));
     ASSERT_TRUE(QFileInfo::exists(file)) << msgbox::TakeShown().value(0).text.toStdString();
 
     // Back in, appended behind the account set's records.

@@ -1690,6 +1690,12 @@ TEST_P(ClerkReports, NoFigureAtCostOrPurchasePriceShowsButSalesDo)
         {65, {"QCSumPrice", "BQSumPrice"}, {"QMSumPrice", "QMAmount", "BQCusVal1"}},
         {71, {"SumPrice", "PerPrice"}, {"SumAmount", "PerAmount"}},
         {73, {"QCSumPrice", "BQSumPriceIn", "BQSumPriceOut", "QMSumPrice"}, {"BQAmountIn", "BQAmountOut", "QMAmount"}},
+        // The purchase analyses: prices and amounts at purchase price go, quantities stay.
+        {52, {"Sum1", "TotalPrice"}, {"Amount1", "Amount"}},
+        {53, {"SumPrice", "IncSumPrice"}, {"SumAmount", "IncAmount"}},
+        {210, {"SumHKEx", "SumCessPEx", "SumPriceEx"}, {"SumAmountEx"}},
+        // A configured report: its cost and gain leave the record set it holds, its sales stay.
+        {318, {"SumCost", "SumLR"}, {"SumP"}},
     };
     const auto anyFigure = [this](const QStringList& keys) {
         for (w->mRs->MoveFirst(); !w->mRs->Eof(); w->mRs->MoveNext())
@@ -1716,7 +1722,7 @@ TEST_P(ClerkReports, NoFigureAtCostOrPurchasePriceShowsButSalesDo)
     }
 
     // Each analysis naming its cost figures: empty and hidden for the clerk, there for a user with the right.
-    for (int id : {64, 65, 71, 72, 73, 74, 75, 76, 405, 413, 415, 420, 423}) {
+    for (int id : {51, 52, 53, 64, 65, 71, 72, 73, 74, 75, 76, 210, 405, 413, 415, 420, 423}) {
         SCOPED_TRACE(id);
         const QStringList cost = reports::CostFigures(id).value_or(QStringList());
         ASSERT_FALSE(cost.isEmpty());
@@ -1741,6 +1747,15 @@ TEST_P(ClerkReports, NoFigureAtCostOrPurchasePriceShowsButSalesDo)
         }
     }
     testenv::DenyAlso(1245, 6);
+
+    // The sales price analysis names no cost: its average sales price shows
+    // like its highest and lowest.
+    EXPECT_EQ(reports::CostFigures(61), std::optional<QStringList>(QStringList()));
+    run(61);
+    for (const char* key : {"maxprice", "minprice", "avgprice"}) {
+        EXPECT_TRUE(shown(QString::fromLatin1(key))) << key;
+        EXPECT_TRUE(anyFigure({QString::fromLatin1(key)})) << key;
+    }
 
     // Purchases against sales: the sales amount and the quantity ratio stay.
     run(65);

@@ -82,6 +82,7 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace recordswindowtest {
@@ -522,7 +523,8 @@ TEST_P(RecordsWindow, MemberTabsShowPaymentsAndCardActionsCheckThePassword)
     ASSERT_EQ(column(*w, QStringLiteral("Code")), (QStringList{QStringLiteral("HY001"), QStringLiteral("HY002")}));
     // The member's tabs, payments among them.
     ASSERT_EQ(w->TabPropEx->count(), 7);
-    EXPECT_EQ(w->GetTablePropList().split(QLatin1Char('|')).size(), 7);
+    // The tables of the member's own rows, each once: no bills, not the member table.
+    EXPECT_EQ(w->GetTablePropList(), QStringLiteral("Mem_Optometry|Mem_Pay|Mem_Img"));
     const int pay = 5;
     EXPECT_EQ(w->TabPropEx->tabText(pay), QStringLiteral("充值记录"));
     w->grdPage->SetRow(1);
@@ -1494,6 +1496,35 @@ TEST_P(RecordsWindow, PrintAndReminderOpenTheReportWindow)
     EXPECT_FALSE(testenv::CloseShownPlaceholder());
     EXPECT_EQ(report, (QList<QVariantList>{{-1, true}}));
     EXPECT_EQ(remind, (QList<QVariantList>{{QStringLiteral("TipList"), 3}}));
+}
+
+// 打印 asks the print right of the window's command on every way to it (the
+// toolbar and command 1361): without it the report window stays closed.
+TEST_P(RecordsWindow, PrintingAsksThePrintRight)
+{
+    QList<QVariantList> report;
+    shell::RegisterRoutine(QStringLiteral("ShowReport"), [&](const QVariantList& a) { report << a; });
+    const struct Unregister {
+        ~Unregister() { shell::UnregisterRoutine(QStringLiteral("ShowReport")); }
+    } unregister;
+    dlgCustomer* w = openKind(3, nullptr, 1704);
+    QAction* print = customerwin::toolAction(w->tbrTop[1], QStringLiteral("PrintPreview"));
+    ASSERT_NE(print, nullptr);
+    const std::function<void()> ways[] = {[&] { print->trigger(); }, [&] { w->WinCmdMsg(1361); }};
+    for (bool right : {false, true}) {
+        gDicPerm.clear();
+        if (!right)
+            deny(1704, 7);
+        for (const auto& way : ways) {
+            SCOPED_TRACE(right ? "with the print right" : "without");
+            report.clear();
+            msgbox::TakeShown();
+            way();
+            EXPECT_EQ(report.size(), right ? 1 : 0);
+            EXPECT_EQ(msgbox::TakeShown().size(), right ? 0 : 1);
+        }
+    }
+    EXPECT_FALSE(testenv::CloseShownPlaceholder());
 }
 
 // 导航显示设置 shows the category choice; closing it leaves the window as it was.
