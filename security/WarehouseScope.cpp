@@ -354,7 +354,7 @@ std::optional<QStringList> WarehouseScope::columnsOf(const QString& table)
     return rs->FieldNames();
 }
 
-std::optional<QString> WarehouseScope::moneyLine(const QString& source) const
+QString WarehouseScope::moneyLine(const QString& source) const
 {
     const Conditions c{mList, mIds->isEmpty()};
     return QStringLiteral("(SELECT d_.* FROM %1 d_ WHERE %2 = 1)").arg(source, c.counted(QStringLiteral("d_")));

@@ -62,7 +62,7 @@ private:
     // that is not narrowed; nullopt when it cannot be read.
     std::optional<QString> narrowedRelation(const QString& name, const QString& chain, const QString& only, int depth);
     std::optional<QString> moneyHead(const QString& source);
-    std::optional<QString> moneyLine(const QString& source) const;
+    QString moneyLine(const QString& source) const;
     std::optional<QString> party(const QString& name, const QString& source);
     // The column names of a table, read once; nullopt when they cannot be read (logged).
     std::optional<QStringList> columnsOf(const QString& table);
