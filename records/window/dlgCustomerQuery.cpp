@@ -163,7 +163,8 @@ bool dlgCustomer::LoadRecords(const records::SqlCond& condition, int rowLimit)
     }
     bool ok = false;
     std::optional<records::SqlCond> q = records::BuildLoadSql(spec, condition);
-    std::optional<QString> all = readable(QStringLiteral("Select * From ") + mstrTableName);
+    const bool tree = mlngShowTree == 1 && db::sql::IsIdentifier(mstrTableName);
+    const std::optional<QString> all = tree ? readable(QStringLiteral("Select * From ") + mstrTableName) : QString();
     if (q) {
         const std::optional<QString> text = readable(q->text);
         if (text && all)
@@ -174,7 +175,7 @@ bool dlgCustomer::LoadRecords(const records::SqlCond& condition, int rowLimit)
     grdPage->SetRedraw(false);
     if (q) {
         mLastLoad = *q;
-        if (mlngShowTree == 1 && db::sql::IsIdentifier(mstrTableName))
+        if (tree)
             LoadGridIndexEx(*grdPage, conn(), q->text, *all, QStringLiteral("ParentID"), QStringLiteral("ID"), false, q->params);
         else
             LoadGridBySQL(*grdPage, conn(), q->text, true, 0, false, q->params);
@@ -182,7 +183,8 @@ bool dlgCustomer::LoadRecords(const records::SqlCond& condition, int rowLimit)
             UpdateSumGrid(*grdPage, *grdSum);
         ok = true;
     } else {
-        WriteErrLog(this, QStringLiteral("LoadRecords"), mstrTableName, QStringLiteral("not read"));
+        WriteErrLog(this, QStringLiteral("LoadRecords"), mstrTableName,
+                    QStringLiteral("a configured name is no identifier, or the warehouse right could not be applied"));
     }
     grdPage->SetRedraw(true);
     if (grdPage->Rows() > grdPage->FixedRows()) {
