@@ -195,8 +195,15 @@ QString ExportFileName(const QString& folder, const QString& typedName, int kind
 
 bool WriteRowsFile(const GridRows& rows, const QString& path, int kind, QString& error)
 {
-    if (kind == kExportCsv)
-        return sheet::WriteCsvFile(path, rows.rows, error);
+    if (kind == kExportCsv) {
+        // Numbers go out plainly, so that a spreadsheet (and the import) reads them as numbers.
+        sheet::Rows csv = rows.rows;
+        for (qsizetype r = rows.headerRows; r < csv.size(); ++r)
+            for (qsizetype c = 0; c < csv.at(r).size() && c < rows.numeric.size(); ++c)
+                if (rows.numeric.at(c))
+                    csv[r][c] = sheet::PlainNumberText(csv.at(r).at(c));
+        return sheet::WriteCsvFile(path, csv, error);
+    }
     sheet::SheetOut out;
     out.rows = rows.rows;
     out.headerRows = rows.headerRows;

@@ -110,6 +110,13 @@ int column(const ImportRows& in, const QString& key)
     return -1;
 }
 
+// What the person calls the field of a column: its caption, else the field.
+QString captionOf(const ImportRows& in, int col, const QString& field)
+{
+    const QString caption = col >= 0 ? in.captions.value(col).trimmed() : QString();
+    return caption.isEmpty() ? field : caption;
+}
+
 QString cell(const QStringList& row, int col)
 {
     return col >= 0 ? row.value(col) : QString();
@@ -226,9 +233,9 @@ struct Progress {
 };
 
 // Whether the field takes the value; one it does not take is logged and
-// counted, and the field keeps what it held.
-bool takes(const FieldInfo& f, const QString& field, const QVariant& value, int line, const QString& procName,
-           ImportOutcome& out)
+// counted (named by the caption the person sees), and the field keeps what it held.
+bool takes(const FieldInfo& f, const QString& field, const QString& caption, const QVariant& value, int line,
+           const QString& procName, ImportOutcome& out)
 {
     if (f.length <= 0 || value.typeId() != QMetaType::QString)
         return true;
@@ -241,7 +248,7 @@ bool takes(const FieldInfo& f, const QString& field, const QVariant& value, int 
     ++out.refusedFields;
     const QString why = QStringLiteral("值的长度%1超过字段的长度%2，该字段没有导入").arg(length).arg(f.length);
     WriteErrLog(kSource, QStringLiteral(".") + procName, lineText(line) + QLatin1Char(' ') + field, why);
-    out.refusals << lineText(line) + QLatin1Char(' ') + field + QStringLiteral("：") + why;
+    out.refusals << lineText(line) + QLatin1Char(' ') + caption + QStringLiteral("：") + why;
     return false;
 }
 
@@ -569,7 +576,7 @@ ImportOutcome ImportRecords(db::Connection& conn, const ImportRows& given, const
             case Rule::Converted:
                 v = s.rule == Rule::AsItStands ? QVariant(cell(row, s.col))
                                                 : ConvertCell(cell(row, s.col).trimmed(), s.info.kind, true, o.defaultDate);
-                if (!takes(s.info, fields.at(s.slot), v, line, procName, out))
+                if (!takes(s.info, fields.at(s.slot), captionOf(in, s.col, fields.at(s.slot)), v, line, procName, out))
                     leftOut << s.slot;
                 break;
             case Rule::Password: {
@@ -774,7 +781,7 @@ ImportOutcome ImportChildRows(db::Connection& conn, const ImportRows& given, con
             } else {
                 continue;
             }
-            if (takes(t.info.value(lower), field, v, line, procName, out))
+            if (takes(t.info.value(lower), field, captionOf(in, col, field), v, line, procName, out))
                 p.values.set(field, v);
         }
         if (const QString missing = missingField(needs, row, p); !missing.isEmpty()) {

@@ -38,7 +38,7 @@ const QString kXlsIn = QStringLiteral("电子表格文件(*.xlsx;*.xls)|*.xlsx;*
 const QString kRpt = QStringLiteral("报表文件(*.tab)|*.tab|报表文件(*.rpt)|*.rpt|所有文件(*.*)|*.*");
 const QString kBak = QStringLiteral("备份文件(*.bak)|*.bak|所有文件(*.*)|*.*");
 const QString kTxt = QStringLiteral("文本文件(*.txt)|*.txt|所有文件(*.*)|*.*");
-const QString kMtl = QStringLiteral("电子表格文件(*.mtl)|*.mtl|所有文件(*.*)|*.*");
+const QString kMtl = QStringLiteral("商品文件(*.mtl)|*.mtl|所有文件(*.*)|*.*");
 const QString kPic = QStringLiteral("所有图片文件|*.jpg;*.bmp;*.png;*.ico;*.jpeg;*.gif;|所有文件(*.*)|*.*");
 
 struct Kind {

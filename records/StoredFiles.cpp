@@ -146,38 +146,44 @@ bool SaveFieldToFile(const db::Recordset& rs, const QString& column, const QStri
     return ok;
 }
 
-bool ShowFileSafely(const QString& path)
+void TellNotOpened(OpenResult result, QWidget* parent)
+{
+    if (result == OpenResult::Refused)
+        msgbox::Warn(QStringLiteral("文件不存在或不能打开！"), parent);
+}
+
+OpenResult ShowFileSafely(const QString& path)
 {
     const QFileInfo info(path);
     const QString name = SafePathPart(info.fileName());
     if (name.isEmpty() || !info.isFile() || !IsDocumentFile(name, path)) {
         WriteErrLog(kDrawModule, QStringLiteral("OpenStoredFile"), path, QStringLiteral("refused to open"));
-        return false;
+        return OpenResult::Refused;
     }
     const QString folder = PrivateFolder();
     if (folder.isEmpty())
-        return false;
+        return OpenResult::Refused;
     // Each copy gets its own sub-folder, so that names never collide.
     QTemporaryDir sub(folder + QStringLiteral("/XXXXXX"));
     sub.setAutoRemove(false);
     if (!sub.isValid())
-        return false;
+        return OpenResult::Refused;
     const QString copy = sub.path() + QLatin1Char('/') + name;
     if (!QFile::copy(path, copy))
-        return false;
+        return OpenResult::Refused;
     QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QString target = copy;
     return GoWebURL(target);
 }
 
-bool OpenStoredFile(db::Connection& conn, db::Recordset& rs)
+OpenResult OpenStoredFile(db::Connection& conn, db::Recordset& rs)
 {
     const QString path = rs.Text(QStringLiteral("FilePath"));
     if (QFileInfo(path).isFile())
         return ShowFileSafely(path);
     if (!conn.isServer() || rs.Value(QStringLiteral("ContB")).toByteArray().isEmpty()) {
         WriteErrLog(kDrawModule, QStringLiteral("OpenStoredFile"), path, QStringLiteral("no file"));
-        return false;
+        return OpenResult::Refused;
     }
     // The stored content goes to a private file under the file's cleaned name,
     // never to the recorded path.
@@ -185,14 +191,14 @@ bool OpenStoredFile(db::Connection& conn, db::Recordset& rs)
     const QString name = SafePathPart(QFileInfo(path).fileName());
     if (folder.isEmpty() || name.isEmpty()) {
         WriteErrLog(kDrawModule, QStringLiteral("OpenStoredFile"), path, QStringLiteral("no name"));
-        return false;
+        return OpenResult::Refused;
     }
     QTemporaryDir sub(folder + QStringLiteral("/XXXXXX"));
     sub.setAutoRemove(false);
     const QString target = sub.path() + QLatin1Char('/') + name;
     if (!sub.isValid() || !SaveFieldToFile(rs, QStringLiteral("ContB"), target)) {
         WriteErrLog(kDrawModule, QStringLiteral("OpenStoredFile"), path, QStringLiteral("cannot write the stored content"));
-        return false;
+        return OpenResult::Refused;
     }
     return ShowFileSafely(target);
 }
@@ -212,37 +218,37 @@ QString AttachmentPath(const QString& filePath, const QString& relPath, const QS
     return name.isEmpty() ? QString() : folder + QLatin1Char('/') + name;
 }
 
-bool OpenGridFile(grid::Grid& grid, const QString& defaultRelPath, const QString& table)
+OpenResult OpenGridFile(grid::Grid& grid, const QString& defaultRelPath, const QString& table)
 {
     const int row = grid.Row();
     if (row < grid.FixedRows() || row <= 0)
-        return false;
+        return OpenResult::Refused;
     const QString path = AttachmentPath(GridCell(grid, row, "FilePath"), GridCell(grid, row, "RelPath"), defaultRelPath);
     if (!path.isEmpty() && QFileInfo(path).isFile())
         return ShowFileSafely(path);
     if (gFileSaveToDB != 1 || table.isEmpty() || !gDbAdo)
-        return false;
+        return OpenResult::Refused;
     auto rs = gDbAdo->OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where ID=?"),
                                     {GridCell(grid, row, "ID").toLongLong()});
     if (!rs || rs->RecordCount() == 0)
-        return false;
+        return OpenResult::Refused;
     rs->MoveFirst();
     return OpenStoredFile(*gDbAdo, *rs);
 }
 
-bool OpenGridFileEx(db::Recordset& rs, const QString& table)
+OpenResult OpenGridFileEx(db::Recordset& rs, const QString& table)
 {
     if (rs.RecordCount() == 0)
-        return false;
+        return OpenResult::Refused;
     const QString path = AttachmentPath(rs.Text(QStringLiteral("FilePath")), rs.Text(QStringLiteral("RelPath")), {});
     if (!path.isEmpty() && QFileInfo(path).isFile())
         return ShowFileSafely(path);
     if (gFileSaveToDB != 1 || table.isEmpty() || !gDbAdo)
-        return false;
+        return OpenResult::Refused;
     auto fresh = gDbAdo->OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where ID=?"),
                                        {rs.Int(QStringLiteral("ID"))});
     if (!fresh || fresh->RecordCount() == 0)
-        return false;
+        return OpenResult::Refused;
     fresh->MoveFirst();
     return OpenStoredFile(*gDbAdo, *fresh);
 }

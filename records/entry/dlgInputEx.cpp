@@ -1528,13 +1528,12 @@ void dlgInputEx::OpenAttachedFile()
     const bool stored = mAdoRs && mAdoRs->RecordCount() > 0;
     if (stored)
         mAdoRs->MoveFirst();
-    bool opened = false;
+    OpenResult opened = OpenResult::Refused;
     if (stored && (chosen.isEmpty() || chosen == mAdoRs->Text(QStringLiteral("FilePath"))))
         opened = OpenGridFileEx(*mAdoRs, mstrTableName);
     else if (!chosen.isEmpty())
         opened = ShowFileSafely(AttachmentPath(chosen, text(QStringLiteral("RelPath")), GetRelPath()));
-    if (!opened)
-        msgbox::Warn(QStringLiteral("文件不存在或不能打开！"), this);
+    TellNotOpened(opened, this);
 }
 
 // The users picker; the chosen users come back through SetControlText.

@@ -176,6 +176,22 @@ TEST_P(ImportDialog, ARowWithoutTheNameTheEntryLayoutRequiresIsLeftOut)
                                                               "有1行没有导入：\r第2行：名称不能为空，该行没有导入"));
 }
 
+// The summary names a column by the caption the person chose for it, not by its field.
+TEST_P(ImportDialog, AValueTooLongIsToldByTheColumnsCaption)
+{
+    sheet::Rows rows = customers(1, 2, QString());
+    rows[2][2] = QString(300, QLatin1Char('9'));
+    QString error;
+    ASSERT_TRUE(sheet::WriteCsvFile(dir.filePath(QStringLiteral("l.csv")), rows, error));
+    load(dir.filePath(QStringLiteral("l.csv")), 2);
+    msgbox::TakeShown();
+    dlg->ProcImpData();
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(msgbox::TakeShown().last().text, QStringLiteral("已成功导入2记录！对于重复记录系统会自动加上后缀字母\r"
+                                                              "1个值超出字段的长度没有导入：\r"
+                                                              "第2行 电话：值的长度300超过字段的长度255，该字段没有导入"));
+}
+
 TEST_P(ImportDialog, GroupsFollowTheDataRights)
 {
     // The user may see the company customers' group only.

@@ -13,6 +13,7 @@
 #include "grids/dlgGridSet.h"
 #include "startup/ParmSet.h"
 #include "platform/db/Dialect.h"
+#include "shell/FrontDeskCommands.h"
 #include "tests/records/entry/EntryEnv.h"
 #include "tests/support/PictureHead.h"
 
@@ -443,9 +444,12 @@ TEST(RecordFieldTypes, ClassifiesTheDataTypes)
                                                   {"True", true}, {"yes", false}, {"abc", false}};
     for (const auto& [text, value] : texts)
         EXPECT_EQ(records::StrToBoolSafe(QString::fromLatin1(text)), value) << text;
-    EXPECT_EQ(records::MapEditionMsgID(1164, 1), 2103);
-    EXPECT_EQ(records::MapEditionMsgID(1164, 0), 2603);
-    EXPECT_EQ(records::MapEditionMsgID(1180, 1), 2209);
+    using shell::FrontDeskStep;
+    EXPECT_EQ(records::MapEditionMsgID(shell::StepId(FrontDeskStep::AddConsumption), 1), 2103);
+    EXPECT_EQ(records::MapEditionMsgID(shell::StepId(FrontDeskStep::AddConsumption), 0), 2603);
+    EXPECT_EQ(records::MapEditionMsgID(shell::StepId(FrontDeskStep::CounterSale), 1), 2209);
+    // The staff and contract commands of the old numbers open no front-desk kind.
+    EXPECT_EQ(records::MapEditionMsgID(1164, 1), 0);
     EXPECT_EQ(records::MapEditionMsgID(1169, 0), 0);
 }
 
@@ -513,7 +517,7 @@ TEST(RecordFiles, OnlyDocumentsAndPicturesOpen)
         f.write(c.content);
         f.close();
         const qsizetype before = opened.size();
-        EXPECT_EQ(records::ShowFileSafely(path), c.opens) << c.name.toStdString();
+        EXPECT_EQ(records::ShowFileSafely(path) == OpenResult::Opened, c.opens) << c.name.toStdString();
         EXPECT_EQ(opened.size() - before, c.opens ? 1 : 0) << c.name.toStdString();
     }
     SetUrlOpener(previous);
@@ -555,11 +559,13 @@ TEST_P(RecordServices, OpeningAFileGoesToAPrivateCopyAndNeverRunsIt)
     f.close();
     const QString script = programDir.filePath(QStringLiteral("evil.sh"));
     QFile::copy(doc, script);
-    EXPECT_TRUE(records::ShowFileSafely(doc));
-    EXPECT_FALSE(records::ShowFileSafely(script));
-    // A desktop that opens nothing is not taken for success.
+    EXPECT_EQ(records::ShowFileSafely(doc), OpenResult::Opened);
+    EXPECT_EQ(records::ShowFileSafely(script), OpenResult::Refused);
+    // A desktop that opens nothing is not taken for success: the person is told.
     SetUrlOpener([](const QUrl&) { return false; });
-    EXPECT_FALSE(records::ShowFileSafely(doc));
+    msgbox::TakeShown();
+    EXPECT_EQ(records::ShowFileSafely(doc), OpenResult::NoProgram);
+    EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("本机没有可以打开【处方.txt】的程序！"));
     SetUrlOpener(previous);
     ASSERT_EQ(opened.size(), 1);
     const QString shownPath = opened.first().toLocalFile();
