@@ -432,6 +432,7 @@ bool dlgCustomer::SerialControls(bool load)
         msgbox::Warn(QStringLiteral("保存失败：") + conn().LastErrorText(), this);
         return false;
     }
+    forms::NoteLoaded(*mCtrlItems);
     return true;
 }
 
