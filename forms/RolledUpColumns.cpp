@@ -8,7 +8,7 @@ namespace forms {
 bool IsRolledUpColumn(const QString& table, const QString& column)
 {
     static const QHash<QString, QStringList> columns{
-        // Sales and purchase bills, receipts and payments.
+        // Sales and purchase bills, receipts and payments; contact and grading records.
         {QStringLiteral("pub_customer"), {QStringLiteral("totalje"), QStringLiteral("totalysfmoney"),
                                           QStringLiteral("totalwsfmoney"), QStringLiteral("lastreldate")}},
         {QStringLiteral("pub_vender"), {QStringLiteral("totalje"), QStringLiteral("totalysfmoney"),
@@ -19,10 +19,15 @@ bool IsRolledUpColumn(const QString& table, const QString& column)
                                     QStringLiteral("totalxfczk"), QStringLiteral("yhagio"), QStringLiteral("memgrade")}},
         // Receipts, stock-takes and production receipts move the cost; price bills the sale price.
         {QStringLiteral("pub_cjb"), {QStringLiteral("costprice"), QStringLiteral("saleprice")}},
+        // Transfer and attendance records.
         {QStringLiteral("rs_employee"), {QStringLiteral("newdepartment"), QStringLiteral("headship"),
                                          QStringLiteral("hstxdays")}},
-        {QStringLiteral("equipment"), {QStringLiteral("editdate"), QStringLiteral("usestate"),
-                                       QStringLiteral("usedepartment"), QStringLiteral("bgman"), QStringLiteral("address")}},
+        // Maintenance, lending and transfer records; the asset bills.
+        {QStringLiteral("equipment"),
+         {QStringLiteral("editdate"), QStringLiteral("usestate"), QStringLiteral("usedepartment"), QStringLiteral("bgman"),
+          QStringLiteral("address"), QStringLiteral("wxstate"), QStringLiteral("jystate"), QStringLiteral("jyresult"),
+          QStringLiteral("jyzscode"), QStringLiteral("jydatel"), QStringLiteral("jydaten"), QStringLiteral("jyperiod"),
+          QStringLiteral("projname"), QStringLiteral("dbstate"), QStringLiteral("delreason")}},
     };
     const QString t = table.toLower();
     const QString k = column.toLower();
