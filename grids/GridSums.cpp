@@ -47,16 +47,19 @@ QString SumRuleOf(const grid::Grid& grid, int col)
     return column ? column->SumRule : QString();
 }
 
-// A sum row's cell under a rule: the ratio of two of the row's totals
-// ("A/B", "100*A/B"), empty for "none", a missing column or a total of 0.
+// A sum row's cell under a rule: another column's total ("A"), or the ratio
+// of two of the row's totals ("A/B", "100*A/B"); empty for "none", a missing
+// column or a total of 0.
 QString RuleValue(const grid::Grid& grid, int row, const QString& rule)
 {
     static const QRegularExpression ratio(
-        QStringLiteral("^(?:(\\d+(?:\\.\\d+)?)\\s*\\*\\s*)?(\\w+)\\s*/\\s*(\\w+)$"));
+        QStringLiteral("^(?:(\\d+(?:\\.\\d+)?)\\s*\\*\\s*)?(\\w+)(?:\\s*/\\s*(\\w+))?$"));
     const QRegularExpressionMatch m = ratio.match(rule);
-    if (!m.hasMatch())
+    if (!m.hasMatch() || rule == QLatin1String("none"))
         return {};
     const int part = grid.ColIndex(m.captured(2));
+    if (m.captured(3).isEmpty())
+        return part < 0 || !m.captured(1).isEmpty() ? QString() : GeneralNumberText(CellNumber(grid, row, part));
     const int base = grid.ColIndex(m.captured(3));
     if (part < 0 || base < 0 || CellNumber(grid, row, base) == 0)
         return {};

@@ -6,7 +6,8 @@
 // themselves never count towards another total, and ratio columns are worked
 // out from the row's totals instead of being summed. A column whose grid
 // definition gives a sum rule (clsGridCol::SumRule) is never summed: its cell
-// in a sum row is the ratio of the row's totals that the rule names, or empty.
+// in a sum row is the total of another column or the ratio of the row's
+// totals that the rule names, or empty.
 // The routines that leave the unit prices out (price, agio, cjprice,
 // originprice) leave their cells empty too.
 

@@ -615,6 +615,48 @@ TEST_P(ReportWindow, StockWarningListsGoodsBeyondEitherLimit)
     EXPECT_EQ(listed, (QStringList{QStringLiteral("G1|W1"), QStringLiteral("G1|全部仓库"), QStringLiteral("G2|全部仓库")}));
 }
 
+// The total of the stock warnings counts each goods' stock once: a 全部仓库
+// row holds the warehouse rows of its goods. Stock limits have no total, in
+// the warnings and in 商品库存查询.
+TEST_P(ReportWindow, StockTotalsCountEachGoodsOnceAndNoLimits)
+{
+    ASSERT_TRUE(acc().Execute(QStringLiteral("Update JXC_CKCJB Set UpAmount = 1 Where CLCode = 'G1' And CKName = 'W1'")));
+    ASSERT_TRUE(acc().Execute(QStringLiteral("Update JXC_CKCJB Set DownAmount = 50 Where CLCode = 'G2' And CKName = 'W1'")));
+    ASSERT_TRUE(acc().Execute(QStringLiteral("Update Pub_CJB Set DownAmount = 100 Where Code = 'G1'")));
+    const auto stock = [&](const QString& goods, const QString& warehouse) {
+        return acc().Scalar(QStringLiteral("Select Sum(Amount) From JXC_CKCJB Where CLCode = ? And CKName Like ?"),
+                            {goods, warehouse}).toDouble();
+    };
+    grid::Grid& g = *w->grdPage;
+    const auto total = [&](const char* key) {
+        const int last = g.Rows() - 1;
+        EXPECT_EQ(g.TextMatrix(last, SumCaptionCol(g)), kTotalCaption);
+        return g.TextMatrix(last, g.ColIndex(QLatin1String(key)));
+    };
+    grantReports(QStringLiteral("|9407|315|"));
+    ASSERT_TRUE(w->SelectReport(9407));
+    w->chkShowZJ->setChecked(true);
+    // G1 in W1 and in all warehouses, G2 in W1 only: G1 counts all its stock, G2 its W1 stock.
+    struct Case {
+        const char* warehouse;
+        double counted;
+    } cases[] = {{"", stock("G1", "%") + stock("G2", "W1")}, {"W1", stock("G1", "W1") + stock("G2", "W1")}};
+    for (const Case& c : cases) {
+        fieldOf(QStringLiteral("CKName"))->setEditText(QString::fromLatin1(c.warehouse));
+        ASSERT_TRUE(w->RunReport());
+        EXPECT_DOUBLE_EQ(total("Amount").toDouble(), c.counted) << c.warehouse;
+        EXPECT_EQ(total("DownAmount"), QString()) << c.warehouse;
+        EXPECT_EQ(total("UpAmount"), QString()) << c.warehouse;
+    }
+
+    ASSERT_TRUE(w->SelectReport(315));
+    w->chkShowZJ->setChecked(true);
+    ASSERT_TRUE(w->RunReport());
+    EXPECT_DOUBLE_EQ(total("Amount").toDouble(), stock("G1", "%") + stock("G2", "%"));
+    EXPECT_EQ(total("DownAmount"), QString());
+    EXPECT_EQ(total("UpAmount"), QString());
+}
+
 // The openers of the report window as the main window, the home page and the
 // records window call them; the fixture's own window is gone.
 class ReportOpeners : public ReportWindow {
