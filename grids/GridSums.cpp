@@ -2,6 +2,7 @@
 
 #include "foundation/ErrorLog.h"
 #include "foundation/NumberText.h"
+#include "grids/GridFigures.h"
 #include "grids/GridLoad.h"
 #include "grids/GridSetup.h"
 #include "grids/clsGridDisp.h"
@@ -225,6 +226,7 @@ bool LoadGridByRsSum(grid::Grid& grid, db::Recordset& rs, bool subtotals, bool t
             AddRows(grid, row, summed, grid.FixedRows(), row - 1, dataRow);
         FinishSumRow(grid, row, grid);
     }
+    FitFigures(grid, grid.FixedRows());
     return true;
 }
 
@@ -237,6 +239,7 @@ void AddGridSumRow(grid::Grid& grid, db::Recordset*, bool onlySubtotalRows)
     AddRows(grid, row, SummedCols(grid, true), grid.FixedRows(), row - 1, take);
     SetCaption(grid, row, kTotalCaption);
     FinishSumRow(grid, row, grid);
+    FitFigures(grid, row);
 }
 
 void AddGridSumRowEx(grid::Grid& grid, bool onlySubtotalRows, bool append)
@@ -253,6 +256,7 @@ void AddGridSumRowEx(grid::Grid& grid, bool onlySubtotalRows, bool append)
     AddRows(grid, row, SummedCols(grid, false), grid.FixedRows(), row - 1, take);
     SetCaption(grid, row, kTotalCaption);
     FinishSumRow(grid, row, grid);
+    FitFigures(grid, row);
 }
 
 void UpdateGridSumRow(grid::Grid& grid)
@@ -267,6 +271,7 @@ void UpdateGridSumRow(grid::Grid& grid)
     SetCaption(grid, row, kTotalCaption);
     FinishSumRow(grid, row, grid);
     grid.SetIsSubtotal(row, true);
+    FitFigures(grid, row);
 }
 
 std::vector<int> SumStripCols(const grid::Grid& grid)
@@ -285,8 +290,7 @@ void UpdateSumGrid(grid::Grid& grid, grid::Grid& sumGrid)
     WriteSumStrip(grid, sumGrid, cols, sums);
 }
 
-void WriteSumStrip(const grid::Grid& grid, grid::Grid& sumGrid, const std::vector<int>& cols,
-                   const std::vector<double>& sums)
+void WriteSumStrip(grid::Grid& grid, grid::Grid& sumGrid, const std::vector<int>& cols, const std::vector<double>& sums)
 {
     if (sumGrid.Rows() < 1)
         sumGrid.SetRows(1);
@@ -300,4 +304,5 @@ void WriteSumStrip(const grid::Grid& grid, grid::Grid& sumGrid, const std::vecto
         if (cols[i] < sumGrid.Cols())
             sumGrid.SetTextMatrix(0, cols[i], GeneralNumberText(sums[i]));
     FinishSumRow(sumGrid, 0, grid);
+    FitSumFigures(grid, sumGrid);
 }

@@ -9,7 +9,8 @@
 // in a sum row is the total of another column or the ratio of the row's
 // totals that the rule names, or empty.
 // The routines that leave the unit prices out (price, agio, cjprice,
-// originprice) leave their cells empty too.
+// originprice) leave their cells empty too. Number columns widen to the
+// figures loaded and summed (GridFigures).
 
 #include <QString>
 
@@ -46,9 +47,9 @@ void UpdateSumGrid(grid::Grid& grid, grid::Grid& sumGrid);
 std::vector<int> SumStripCols(const grid::Grid& grid);
 // Row 0 of the sum strip from sums of `cols` already added up over the
 // grid's data rows: "合计：", the sums, the ratios and the ruled columns;
-// unsummed columns stay empty. With no data rows only zeros.
-void WriteSumStrip(const grid::Grid& grid, grid::Grid& sumGrid, const std::vector<int>& cols,
-                   const std::vector<double>& sums);
+// unsummed columns stay empty. With no data rows only zeros. The grid's
+// columns widen to the strip's figures.
+void WriteSumStrip(grid::Grid& grid, grid::Grid& sumGrid, const std::vector<int>& cols, const std::vector<double>& sums);
 
 // The first visible data column (0 when every data column is hidden).
 int SumCaptionCol(const grid::Grid& grid);

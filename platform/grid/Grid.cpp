@@ -8,6 +8,8 @@
 #include "platform/grid/Units.h"
 
 #include <QAbstractItemView>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QScopedValueRollback>
@@ -519,6 +521,19 @@ void Grid::SetColWidth(int col, int twips)
         return;
     mStore.Col(col).width = qMax(0, twips);
     markDirty(DirtyColumns);
+}
+
+void Grid::WidenColFor(int col, const QString& text, const QFont* font)
+{
+    if (!mStore.ValidCol(col) || text.isEmpty())
+        return;
+    const int needed = QFontMetrics(font ? *font : this->font()).horizontalAdvance(text) + kCellMarginLeft + kCellMarginRight;
+    if (needed <= colPixels(col))
+        return;
+    int twips = PixelsToTwips(needed);
+    while (TwipsToPixels(twips) < needed)
+        ++twips;
+    SetColWidth(col, twips);
 }
 
 bool Grid::ColHidden(int col) const

@@ -38,6 +38,8 @@
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -1530,8 +1532,45 @@ TEST_P(ReportWindow, SalesGainByMonthHasItsTotalRowWhenAsked)
     EXPECT_TRUE(text.contains(g.DisplayText(total, g.ColIndex(QStringLiteral("SumPrice"))))) << text.toStdString();
 }
 
+// Every figure of a report shows whole at the widths the window opens with:
+// a month's sales of over a million, its total and a negative figure.
+TEST_P(ReportWindow, FiguresShowWholeInTheirColumns)
+{
+    ASSERT_TRUE(acc().Execute(QStringLiteral("INSERT INTO JXC_IOCK (ID, Code, OrderType, BillDate, FlagE) VALUES "
+                                             "(900, 'BIG', 41, '2026-12-10 10:00:00', 0), (901, 'BACK', 42, "
+                                             "'2026-11-10 10:00:00', 0)")));
+    ASSERT_TRUE(acc().Execute(QStringLiteral(
+        "INSERT INTO JXC_IOCKCJB (ID, BillCode, CLCode, CLName, Unit, CKName, IOType, Amount, Price, CJPrice, SumP, SumCess, "
+        "CostPrice, EditFlag) VALUES (900, 'BIG', 'G1', 'G1', 'pcs', 'W1', -1, 1000, 1234.56789, 1234.56789, 1234567.89, 0, 10, 0), "
+        "(901, 'BACK', 'G2', 'G2', 'pcs', 'W1', 1, 3, 45678.9, 45678.9, 137036.7, 0, 5, 0)")));
+    grantReports(QStringLiteral("|62|64|"));
+    grid::Grid& g = *w->grdPage;
+    for (const int report : {62, 64}) {
+        ASSERT_TRUE(w->SelectReport(report));
+        w->txtYear->setValue(2026);
+        w->chkShowZJ->setChecked(true);
+        ASSERT_TRUE(w->RunReport());
+        QApplication::processEvents();
+        const QFontMetrics fm(g.font());
+        QStringList cut;
+        for (int c = g.FixedCols(); c < g.Cols(); ++c) {
+            if (g.ColHidden(c) || (g.ColDataType(c) != 3 && g.ColDataType(c) != 5))
+                continue;
+            // As the grid draws a cell: 3 pixels before the text, 4 after it.
+            const int width = g.horizontalHeader()->sectionSize(c - g.FixedCols()) - 7;
+            for (int r = g.FixedRows(); r < g.Rows(); ++r)
+                if (fm.horizontalAdvance(g.DisplayText(r, c)) > width)
+                    cut << QStringLiteral("%1 %2 %3").arg(report).arg(g.ColKey(c), g.DisplayText(r, c));
+        }
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(g.DisplayText(g.Rows() - 1, g.ColIndex(QString::fromLatin1(report == 62 ? "TotalPrice" : "SumPrice")))
+                        .contains(QStringLiteral(",")));
+    }
+}
+
 // The pie's legend shows each value as the grid's column shows it, on the
-// screen and on paper.
+// screen and on paper; each wedge is labelled with its share alone, short
+// enough to show whole beside the pie.
 TEST_P(ReportWindow, ThePieLegendShowsValuesInTheColumnsFormat)
 {
     grantReports(QStringLiteral("|9408|"));
@@ -1550,9 +1589,15 @@ TEST_P(ReportWindow, ThePieLegendShowsValuesInTheColumnsFormat)
     auto* pie = qobject_cast<QPieSeries*>(series.first());
     ASSERT_TRUE(pie);
     ASSERT_EQ(pie->count(), shown.size());
-    for (int i = 0; i < pie->count(); ++i)
-        EXPECT_TRUE(pie->slices()[i]->label().contains(QLatin1Char('[') + shown[i] + QLatin1Char(']')))
-            << pie->slices()[i]->label().toStdString() << " " << shown[i].toStdString();
+    const QList<QLegendMarker*> legend = w->msChartRpt->chart()->legend()->markers(pie);
+    ASSERT_EQ(legend.size(), shown.size());
+    const double whole = pie->sum();
+    for (int i = 0; i < pie->count(); ++i) {
+        EXPECT_TRUE(legend[i]->label().startsWith(QString::number(i + 1) + QStringLiteral(". ")));
+        EXPECT_TRUE(legend[i]->label().endsWith(QLatin1Char('[') + shown[i] + QLatin1Char(']')))
+            << legend[i]->label().toStdString() << " " << shown[i].toStdString();
+        EXPECT_EQ(pie->slices()[i]->label(), QString::number(100 * pie->slices()[i]->value() / whole, 'f', 2) + '%');
+    }
     EXPECT_TRUE(shown.first().contains(QLatin1Char('.'))) << shown.first().toStdString();  // "#,##0.00"
 
     const auto [preview, text] = printed();

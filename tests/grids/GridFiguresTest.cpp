@@ -1,0 +1,78 @@
+// Number columns widen to the figures a load or a sum writes into them.
+#include "grids/GridFigures.h"
+#include "grids/GridLoad.h"
+#include "grids/GridSums.h"
+#include "platform/grid/Units.h"
+#include "tests/grids/GridHelpers.h"
+
+#include <gtest/gtest.h>
+#include <QFont>
+#include <QFontMetrics>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+using namespace testgrids;
+
+namespace {
+
+// Whether every figure of the column shows whole in the given font, as the
+// grid draws a cell: 3 pixels before the text, 4 after it.
+bool Whole(const grid::Grid& g, const grid::Grid& shown, int col, const QFont& font)
+{
+    const QFontMetrics fm(font);
+    for (int r = shown.FixedRows(); r < shown.Rows(); ++r)
+        if (fm.horizontalAdvance(shown.DisplayText(r, col)) + 7 > grid::TwipsToPixels(g.ColWidth(col)))
+            return false;
+    return true;
+}
+
+TEST(GridFigures, NumberColumnsWidenToTheirFiguresAndNoColumnNarrows)
+{
+    grid::Grid g;
+    Shape(g, {"Name", "Amount:5", "Price:5", "Count:3", "Hidden:5", "Wide:5"});
+    g.SetColFormat(2, QStringLiteral("#,##0.00"));
+    g.SetColFormat(3, QStringLiteral("0.00"));
+    g.SetColHidden(5, true);
+    for (int c = 1; c <= 5; ++c)
+        g.SetColWidth(c, 600);
+    g.SetColWidth(6, 3000);
+    auto rs = Records({"Name", "Amount", "Price", "Count", "Hidden", "Wide"},
+                      {{"一个很长很长很长的名称", 1234567.891, 3, 7, 123456789, 1},
+                       {"短", 2, -98765.4321, -1234567, 987654321, 2}});
+    LoadGridByRs(g, *rs);
+    const struct {
+        int col;
+        int width;  // -1: widened to its figures
+    } wants[] = {{1, 600}, {2, -1}, {3, -1}, {4, -1}, {5, 600}, {6, 3000}};
+    for (const auto& w : wants) {
+        if (w.width < 0)
+            EXPECT_TRUE(Whole(g, g, w.col, g.font())) << g.ColKey(w.col).toStdString();
+        else
+            EXPECT_EQ(g.ColWidth(w.col), w.width) << g.ColKey(w.col).toStdString();
+    }
+    EXPECT_GT(g.ColWidth(2), 600);
+
+    // The total row's larger figure widens the column further.
+    const int before = g.ColWidth(2);
+    g.SetTextMatrix(1, 2, QStringLiteral("987654321.5"));
+    AddGridSumRow(g, nullptr, false);
+    EXPECT_GT(g.ColWidth(2), before);
+    EXPECT_TRUE(Whole(g, g, 2, g.font()));
+
+    // The sum strip draws its figures bold in the columns of the grid.
+    grid::Grid strip;
+    Shape(strip, {"Name", "Amount:5", "Price:5", "Count:3", "Hidden:5", "Wide:5"}, 0);
+    strip.SetColFormat(2, QStringLiteral("#,##0.00"));
+    QFont bold = strip.font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.5);
+    strip.setFont(bold);
+    strip.SetRows(1);
+    UpdateSumGrid(g, strip);
+    EXPECT_TRUE(Whole(g, strip, 2, bold));
+    EXPECT_EQ(g.ColWidth(6), 3000);
+}
+
+}  // namespace
