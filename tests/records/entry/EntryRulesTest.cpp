@@ -12,6 +12,7 @@
 #include "grids/clsGridDisp.h"
 #include "shell/WindowClasses.h"
 #include "foundation/FileUtil.h"
+#include "foundation/SettingsStore.h"
 #include "foundation/ShellUtil.h"
 
 #include "tests/records/entry/EntryEnv.h"
@@ -314,6 +315,47 @@ TEST_P(EntryRules, ATransfersGroupAndCheckBoxesFollowTheirRules)
     Tick(Field(*dlg, QStringLiteral("DelFlag")));
     Tick(Field(*dlg, QStringLiteral("DelFlag")));
     EXPECT_EQ(GridText(*dlg->grdPage, 1, QStringLiteral("UseState")), QStringLiteral("已报废"));
+}
+
+// The owner button of a customer-family layout offers the customers, and the
+// customer picked becomes the owner, named beside its id; a member with the
+// same id is not taken for it.
+TEST_P(EntryRules, TheOwnerOfACustomerLayoutIsThePickedCustomer)
+{
+    records::RegisterRecordsWindows();
+    SaveSettingValue(QStringLiteral("dlgCustomerCurGroupIndex3001"), 2);
+    AddCustomer(1, QStringLiteral("KH001"), QStringLiteral("张三"));
+    Exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID) Values (1, 'HY001', '会员王五', 2)"));
+    Layout(3005, QStringLiteral("CRM_RelInfo"), {{"ObjID", 0, 1}, {"ObjName"}, {"RelMan"}});
+    auto dlg = Open(2, 3005, QStringLiteral("CRM_RelInfo"));
+    // Once the picker lists its records: note them, take the first.
+    int kind = 0;
+    QString taken;
+    QTimer chooser;
+    int tries = 0;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* w = qobject_cast<dlgCustomer*>(top); w && w->isVisible() && w->mbLoaded
+                && w->grdPage->Rows() > w->grdPage->FixedRows()) {
+                chooser.stop();
+                kind = w->softId();
+                taken = w->grdPage->TextMatrix(w->grdPage->FixedRows(), w->grdPage->ColIndex(QStringLiteral("Name")));
+                w->grdPage->SetRow(w->grdPage->FixedRows());
+                emit w->grdPage->DblClick();
+                return;
+            }
+        if (++tries > 300)
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (qobject_cast<dlgCustomer*>(top))
+                    top->close();
+    });
+    chooser.start(10);
+    Click(*dlg, "ObjID");
+    chooser.stop();
+    EXPECT_EQ(kind, 2);
+    EXPECT_EQ(taken, QStringLiteral("张三"));
+    EXPECT_EQ(Field(*dlg, QStringLiteral("ObjID"))->Text(), QStringLiteral("1"));
+    EXPECT_EQ(Field(*dlg, QStringLiteral("ObjName"))->Text(), taken);
 }
 
 // 引用 of an asset movement opens the movement's assets (kind 38) as a picker
