@@ -9,13 +9,14 @@
 
 #include <QAbstractItemView>
 #include <QFont>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStringList>
 
+#include <cmath>
 #include <vector>
 
 namespace grid {
@@ -527,7 +528,9 @@ void Grid::WidenColFor(int col, const QString& text, const QFont* font)
 {
     if (!mStore.ValidCol(col) || text.isEmpty())
         return;
-    const int needed = QFontMetrics(font ? *font : this->font()).horizontalAdvance(text) + kCellMarginLeft + kCellMarginRight;
+    // Elision compares the exact advance: a rounded one may be a fraction short.
+    const int needed = int(std::ceil(QFontMetricsF(font ? *font : this->font()).horizontalAdvance(text))) + kCellMarginLeft
+                     + kCellMarginRight;
     if (needed <= colPixels(col))
         return;
     int twips = PixelsToTwips(needed);

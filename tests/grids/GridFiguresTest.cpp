@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <QFont>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QString>
 #include <QStringList>
 
@@ -21,7 +21,7 @@ namespace {
 // grid draws a cell: 3 pixels before the text, 4 after it.
 bool Whole(const grid::Grid& g, const grid::Grid& shown, int col, const QFont& font)
 {
-    const QFontMetrics fm(font);
+    const QFontMetricsF fm(font);
     for (int r = shown.FixedRows(); r < shown.Rows(); ++r)
         if (fm.horizontalAdvance(shown.DisplayText(r, col)) + 7 > grid::TwipsToPixels(g.ColWidth(col)))
             return false;
@@ -73,6 +73,31 @@ TEST(GridFigures, NumberColumnsWidenToTheirFiguresAndNoColumnNarrows)
     UpdateSumGrid(g, strip);
     EXPECT_TRUE(Whole(g, strip, 2, bold));
     EXPECT_EQ(g.ColWidth(6), 3000);
+}
+
+// However a figure's width falls between two pixels, its column shows it whole.
+TEST(GridFigures, EveryFigureShowsWholeWhateverItsWidth)
+{
+    QStringList figures;
+    for (const char* f : {"1", "1,140.00", "-98,765.43", "7.5", "1,234,567.89", "0.01", "40,404.04", "-1", "111,111.11",
+                          "98,989.98", "3,333.33", "-0.5", "12,121,212.12", "8,080.80", "5.55"})
+        figures << QString::fromLatin1(f);
+    grid::Grid g;
+    QStringList keys;
+    for (int i = 0; i < figures.size(); ++i)
+        keys << QStringLiteral("F%1:5").arg(i);
+    Shape(g, keys);
+    std::vector<std::vector<QVariant>> row(1);
+    QStringList fields;
+    for (int i = 0; i < figures.size(); ++i) {
+        g.SetColWidth(i + 1, 150);
+        fields << QStringLiteral("F%1").arg(i);
+        row[0].push_back(figures[i]);
+    }
+    auto rs = Records(fields, row);
+    LoadGridByRs(g, *rs);
+    for (int c = 1; c <= figures.size(); ++c)
+        EXPECT_TRUE(Whole(g, g, c, g.font())) << figures[c - 1].toStdString();
 }
 
 }  // namespace

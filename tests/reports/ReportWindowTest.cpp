@@ -38,6 +38,7 @@
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
+#include <QFontMetricsF>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QCheckBox>
@@ -1551,7 +1552,7 @@ TEST_P(ReportWindow, FiguresShowWholeInTheirColumns)
         w->chkShowZJ->setChecked(true);
         ASSERT_TRUE(w->RunReport());
         QApplication::processEvents();
-        const QFontMetrics fm(g.font());
+        const QFontMetricsF fm(g.font());
         QStringList cut;
         for (int c = g.FixedCols(); c < g.Cols(); ++c) {
             if (g.ColHidden(c) || (g.ColDataType(c) != 3 && g.ColDataType(c) != 5))
