@@ -11,16 +11,17 @@
 
 namespace {
 
-bool IsShownNumberCol(const grid::Grid& grid, int col)
+bool IsShownFigureCol(const grid::Grid& grid, int col)
 {
     const int type = grid.ColDataType(col);
-    return !grid.ColHidden(col) && (type == grid::DataType::Long || type == grid::DataType::Double);
+    return !grid.ColHidden(col)
+        && (type == grid::DataType::Long || type == grid::DataType::Double || type == grid::DataType::Date);
 }
 
 // Widens the grid's column to the widest figure of `source`'s rows (the grid
 // itself or its sum strip). A figure shows wider the more digits and the
 // longer its text: the largest, the most negative and the longest text are
-// measured, in the source's font.
+// measured, in the source's font (a date's text is as long as its format).
 void FitColumn(grid::Grid& grid, int col, const grid::Grid& source, int fromRow)
 {
     int largest = -1, lowest = -1, longest = -1;
@@ -55,13 +56,13 @@ void FitColumn(grid::Grid& grid, int col, const grid::Grid& source, int fromRow)
 void FitFigures(grid::Grid& grid, int fromRow)
 {
     for (int c = grid.FixedCols(); c < grid.Cols(); ++c)
-        if (IsShownNumberCol(grid, c))
+        if (IsShownFigureCol(grid, c))
             FitColumn(grid, c, grid, fromRow);
 }
 
 void FitSumFigures(grid::Grid& grid, const grid::Grid& sumStrip)
 {
     for (int c = grid.FixedCols(); c < grid.Cols() && c < sumStrip.Cols(); ++c)
-        if (IsShownNumberCol(grid, c))
+        if (IsShownFigureCol(grid, c))
             FitColumn(grid, c, sumStrip, 0);
 }

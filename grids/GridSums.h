@@ -9,8 +9,8 @@
 // in a sum row is the total of another column or the ratio of the row's
 // totals that the rule names, or empty.
 // The routines that leave the unit prices out (price, agio, cjprice,
-// originprice) leave their cells empty too. Number columns widen to the
-// figures loaded and summed (GridFigures).
+// originprice) leave their cells empty too. Number and date columns widen to
+// what is loaded and summed into them (GridFigures).
 
 #include <QString>
 

@@ -1,4 +1,5 @@
-// Number columns widen to the figures a load or a sum writes into them.
+// Number and date columns widen to the figures and dates a load or a sum
+// writes into them.
 #include "grids/GridFigures.h"
 #include "grids/GridLoad.h"
 #include "grids/GridSums.h"
@@ -31,21 +32,22 @@ bool Whole(const grid::Grid& g, const grid::Grid& shown, int col, const QFont& f
 TEST(GridFigures, NumberColumnsWidenToTheirFiguresAndNoColumnNarrows)
 {
     grid::Grid g;
-    Shape(g, {"Name", "Amount:5", "Price:5", "Count:3", "Hidden:5", "Wide:5"});
+    Shape(g, {"Name", "Amount:5", "Price:5", "Count:3", "Hidden:5", "Wide:5", "When:7"});
     g.SetColFormat(2, QStringLiteral("#,##0.00"));
     g.SetColFormat(3, QStringLiteral("0.00"));
+    g.SetColFormat(7, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     g.SetColHidden(5, true);
-    for (int c = 1; c <= 5; ++c)
+    for (int c = 1; c <= 7; ++c)
         g.SetColWidth(c, 600);
     g.SetColWidth(6, 3000);
-    auto rs = Records({"Name", "Amount", "Price", "Count", "Hidden", "Wide"},
-                      {{"一个很长很长很长的名称", 1234567.891, 3, 7, 123456789, 1},
-                       {"短", 2, -98765.4321, -1234567, 987654321, 2}});
+    auto rs = Records({"Name", "Amount", "Price", "Count", "Hidden", "Wide", "When"},
+                      {{"一个很长很长很长的名称", 1234567.891, 3, 7, 123456789, 1, "2026-12-28 23:58:58"},
+                       {"短", 2, -98765.4321, -1234567, 987654321, 2, "2026-01-01"}});
     LoadGridByRs(g, *rs);
     const struct {
         int col;
         int width;  // -1: widened to its figures
-    } wants[] = {{1, 600}, {2, -1}, {3, -1}, {4, -1}, {5, 600}, {6, 3000}};
+    } wants[] = {{1, 600}, {2, -1}, {3, -1}, {4, -1}, {5, 600}, {6, 3000}, {7, -1}};
     for (const auto& w : wants) {
         if (w.width < 0)
             EXPECT_TRUE(Whole(g, g, w.col, g.font())) << g.ColKey(w.col).toStdString();
@@ -63,7 +65,7 @@ TEST(GridFigures, NumberColumnsWidenToTheirFiguresAndNoColumnNarrows)
 
     // The sum strip draws its figures bold in the columns of the grid.
     grid::Grid strip;
-    Shape(strip, {"Name", "Amount:5", "Price:5", "Count:3", "Hidden:5", "Wide:5"}, 0);
+    Shape(strip, {"Name", "Amount:5", "Price:5", "Count:3", "Hidden:5", "Wide:5", "When:7"}, 0);
     strip.SetColFormat(2, QStringLiteral("#,##0.00"));
     QFont bold = strip.font();
     bold.setBold(true);
