@@ -25,3 +25,9 @@ struct BillLines {
     // keeps the cost it carries instead of taking its price as cost.
     bool unpricedKeepCost = false;
 };
+
+// The refusal of a goods line of quantity 0, named by its goods code.
+inline QString ZeroAmountMessage(const QString& code)
+{
+    return QStringLiteral("商品[") + code + QStringLiteral("]数量为0,请输入数量或者删除！");
+}

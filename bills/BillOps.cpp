@@ -1,5 +1,6 @@
 #include "bills/BillOps.h"
 
+#include "bills/BillLines.h"
 #include "bills/clsOrder.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/KeyLocks.h"
@@ -271,8 +272,7 @@ bool BillOps::checkLines(clsOrder& order, BillLines& lines, OpOutcome& out)
     for (int i = static_cast<int>(g.size()) - 1; i >= 0; --i) {
         const clsMtl& m = *g[i];
         if (m.Amount() == 0 && !m.Code.isEmpty()) {
-            refuse(out, QStringLiteral("zero_amount"),
-                   QStringLiteral("商品[") + m.Code + QStringLiteral("]数量为0,请输入数量或者删除！"));
+            refuse(out, QStringLiteral("zero_amount"), ZeroAmountMessage(m.Code));
             out.events.back().goods = m.Code;
             if (mEngine.options().AutoCKTip == 0) {
                 out.events.back().kind = QStringLiteral("warning");

@@ -12,6 +12,7 @@
 #include "foundation/Globals.h"
 #include "foundation/NumberText.h"
 #include "foundation/SettingsStore.h"
+#include "foundation/TypedInput.h"
 #include "goods/MtlArg.h"
 #include "goods/MtlBom.h"
 #include "goods/MtlGrid.h"
@@ -356,6 +357,7 @@ void OrderLines::CalcOrderFeePrice()
     if (rows && grdPage->ColIndex(QStringLiteral("BCSFMoney")) < 1)
         return;
     const double sum = GetGridColSum(*grdPage, QStringLiteral("BCSFMoney"));
+    mTotalBeforeDiscount = sum;
     if (mState.order)
         mState.order->TotalPrice = sum;
     setHeadText(QStringLiteral("TotalPrice"), lineNumText(sum));
@@ -750,7 +752,9 @@ void OrderLines::ProcBacthEdit(const QString& key)
     const QString answer = askText ? askText(QStringLiteral("请输入打折比例！"), QStringLiteral("打折比例"),
                                              QStringLiteral("1"))
                                    : QString();
-    const std::optional<double> ratio = StrictNumber(answer);
+    if (answer.trimmed().isEmpty())
+        return;
+    const std::optional<double> ratio = TypedNumberOrTell(answer, lines::DiscountRule(), mHost.window());
     if (!ratio || *ratio <= 0)
         return;
     for (int r : SelectedRowList(*grdPage)) {

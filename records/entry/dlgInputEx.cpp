@@ -1177,6 +1177,7 @@ bool dlgInputEx::SaveData(bool bHide)
         if (mlngOperType == 8)
             mlngOperType = 2;
         SetNewCodes();
+        LinesBecomeNew();
     }
     mbChanged = false;
     return true;
@@ -1407,6 +1408,7 @@ void dlgInputEx::OnAddLike()
     mbSaved = false;
     mAdoRs = conn().OpenRecordset(QStringLiteral("Select * From ") + mstrTableName + QStringLiteral(" Where ID= -1"));
     SetNewCodes();
+    LinesBecomeNew();
     CheckSaveProp();  // the return confirmation; OK is offered whatever the answer
     if (cmdAddLike->isVisible())
         Button(QStringLiteral("OK"))->setEnabled(true);
@@ -1536,13 +1538,12 @@ void dlgInputEx::OpenAttachedFile()
     const bool stored = mAdoRs && mAdoRs->RecordCount() > 0;
     if (stored)
         mAdoRs->MoveFirst();
-    bool opened = false;
+    OpenResult opened = OpenResult::Refused;
     if (stored && (chosen.isEmpty() || chosen == mAdoRs->Text(QStringLiteral("FilePath"))))
         opened = OpenGridFileEx(*mAdoRs, mstrTableName);
     else if (!chosen.isEmpty())
         opened = ShowFileSafely(AttachmentPath(chosen, text(QStringLiteral("RelPath")), GetRelPath()));
-    if (!opened)
-        msgbox::Warn(QStringLiteral("文件不存在或不能打开！"), this);
+    TellNotOpened(opened, this);
 }
 
 // The users picker; the chosen users come back through SetControlText.

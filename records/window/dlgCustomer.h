@@ -90,6 +90,8 @@ public:
     Q_INVOKABLE QString GetTableGroup() const { return mstrTableGroup; }
     Q_INVOKABLE int GetGridTye() const { return mlngGridType; }
     Q_INVOKABLE QString GetTableName() const { return mstrTableName; }
+    // The tables of the records' own child rows (by ObjID) behind the property
+    // tabs, joined by "|": what the exchange file copies with the main table.
     Q_INVOKABLE QString GetTablePropList() const;
     Q_INVOKABLE void UpdateDisp(int) {}
 

@@ -467,7 +467,8 @@ TEST_P(RecordsWindow, MemberTabsShowPaymentsAndCardActionsCheckThePassword)
     ASSERT_EQ(column(*w, QStringLiteral("Code")), (QStringList{QStringLiteral("HY001"), QStringLiteral("HY002")}));
     // The member's tabs, payments among them.
     ASSERT_EQ(w->TabPropEx->count(), 7);
-    EXPECT_EQ(w->GetTablePropList().split(QLatin1Char('|')).size(), 7);
+    // The tables of the member's own rows, each once: no bills, not the member table.
+    EXPECT_EQ(w->GetTablePropList(), QStringLiteral("Mem_Optometry|Mem_Pay|Mem_Img"));
     const int pay = 5;
     EXPECT_EQ(w->TabPropEx->tabText(pay), QStringLiteral("充值记录"));
     w->grdPage->SetRow(1);
@@ -1154,14 +1155,16 @@ TEST_P(RecordPictures, PicturesAreAddedNamedRenamedOpenedAndDeleted)
     EXPECT_EQ(w->lstProp->count(), 1);
 }
 
-TEST_P(RecordPictures, ThePhotoIsTheRecordsFirstPictureAndOpenReplacesIt)
+TEST_P(RecordPictures, ThePhotoIsTheRecordsFirstPictureAndOpenReplacesAllItsPictures)
 {
     dlgCustomer* w = openKind(3, nullptr, 1704);
     w->grdPage->SetRow(1);
     w->TabPropEx->setCurrentIndex(0);
     ASSERT_TRUE(w->photoBox->isVisible());
     EXPECT_TRUE(w->picPhoto->pixmap().isNull());
-    // A second picture, an attachment, stays when the photo is replaced.
+    // Replacing the photo replaces all the record's pictures by the one
+    // chosen; other records keep theirs.
+    exec(QStringLiteral("Insert Into Mem_Img (ID, ObjID, FilePath, FileName, FileExt) Values (90, 99, 'x.png', '他人', 'png')"));
     choose(picture("face"));
     pressTool(w->tbrProp, "Open");
     choose(picture("side"));
@@ -1169,10 +1172,12 @@ TEST_P(RecordPictures, ThePhotoIsTheRecordsFirstPictureAndOpenReplacesIt)
     w->TabPropEx->setCurrentIndex(kPictures);
     w->WinCmdMsg(1321);
     w->TabPropEx->setCurrentIndex(0);
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Img Where ObjID = 1")), QStringLiteral("2"));
     choose(picture("side"));
     pressTool(w->tbrProp, "Open");
-    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Img Where ObjID = 1")), QStringLiteral("2"));
-    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Img Where FileName = '附件'")), QStringLiteral("1"));
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Img Where ObjID = 1")), QStringLiteral("1"));
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Img Where FileName = '附件'")), QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Img Where ObjID = 99")), QStringLiteral("1"));
     EXPECT_FALSE(w->picPhoto->pixmap().isNull());
     // The photo shows again with the record, and 预览 opens it.
     w->grdPage->SetRow(2);
@@ -1185,6 +1190,35 @@ TEST_P(RecordPictures, ThePhotoIsTheRecordsFirstPictureAndOpenReplacesIt)
     // A kind without pictures shows no photo.
     dlgCustomer* c = openKind(2, nullptr, 1242);
     EXPECT_FALSE(c->photoBox->isVisible());
+}
+
+// The photo keeps its proportions in the box; 预览 on a machine where no
+// program opens pictures says so, not that the file is missing.
+TEST_P(RecordPictures, ThePhotoKeepsItsProportionsAndAMissingViewerIsSaid)
+{
+    QImage wide(80, 20, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    ASSERT_TRUE(wide.save(picture("wide")));
+    dlgCustomer* w = openKind(3, nullptr, 1704);
+    w->grdPage->SetRow(1);
+    w->TabPropEx->setCurrentIndex(0);
+    choose(picture("wide"));
+    pressTool(w->tbrProp, "Open");
+    const QSize box = w->picPhoto->size();
+    const QSize shown = w->picPhoto->pixmap().size();
+    EXPECT_EQ(shown.width(), box.width());
+    EXPECT_EQ(shown.height(), box.width() / 4);
+    // Shown again with the record, in the same proportions.
+    w->grdPage->SetRow(2);
+    w->grdPage->SetRow(1);
+    EXPECT_EQ(w->picPhoto->pixmap().size(), shown);
+
+    SetUrlOpener([](const QUrl&) { return false; });
+    msgbox::TakeShown();
+    pressTool(w->tbrProp, "Preview");
+    const auto told = msgbox::TakeShown();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told.first().text, QStringLiteral("本机没有可以打开【wide.png】的程序！"));
 }
 
 // Pictures kept on the picture server show as its web page or as the grid.
