@@ -16,6 +16,7 @@
 #include "foundation/ShellUtil.h"
 
 #include "tests/records/entry/EntryEnv.h"
+#include "tests/records/PickerChoice.h"
 #include "tests/support/Placeholders.h"
 
 #include <QCheckBox>
@@ -372,30 +373,16 @@ TEST_P(EntryRules, TheOwnerOfACustomerLayoutIsThePickedCustomer)
     Exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID) Values (1, 'HY001', '会员王五', 2)"));
     Layout(3005, QStringLiteral("CRM_RelInfo"), {{"ObjID", 0, 1}, {"ObjName"}, {"RelMan"}});
     auto dlg = Open(2, 3005, QStringLiteral("CRM_RelInfo"));
-    // Once the picker lists its records: note them, take the first.
+    // Once the picker lists its records: note which, take the first.
     int kind = 0;
     QString taken;
-    QTimer chooser;
-    int tries = 0;
-    QObject::connect(&chooser, &QTimer::timeout, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* w = qobject_cast<dlgCustomer*>(top); w && w->isVisible() && w->mbLoaded
-                && w->grdPage->Rows() > w->grdPage->FixedRows()) {
-                chooser.stop();
-                kind = w->softId();
-                taken = w->grdPage->TextMatrix(w->grdPage->FixedRows(), w->grdPage->ColIndex(QStringLiteral("Name")));
-                w->grdPage->SetRow(w->grdPage->FixedRows());
-                emit w->grdPage->DblClick();
-                return;
-            }
-        if (++tries > 300)
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (qobject_cast<dlgCustomer*>(top))
-                    top->close();
-    });
-    chooser.start(10);
-    Click(*dlg, "ObjID");
-    chooser.stop();
+    {
+        recordstest::FirstRowChoice choice([&](dlgCustomer& w) {
+            kind = w.softId();
+            taken = w.grdPage->TextMatrix(w.grdPage->FixedRows(), w.grdPage->ColIndex(QStringLiteral("Name")));
+        });
+        Click(*dlg, "ObjID");
+    }
     EXPECT_EQ(kind, 2);
     EXPECT_EQ(taken, QStringLiteral("张三"));
     EXPECT_EQ(Field(*dlg, QStringLiteral("ObjID"))->Text(), QStringLiteral("1"));
