@@ -203,6 +203,8 @@ private:
     // The layout designer; a stored change rebuilds the head.
     void openDesigner();
     void buildFollowUp(int type);
+    // The follow-up bill as a new bill to complete, when it lacks the field named in `missing`.
+    void completeFollowUp(int type, const QString& missing);
     void menuClick(const QString& key);
     bool saveUIToOrder(clsOrder& order);
     void showOrderFlag();

@@ -959,6 +959,9 @@ QStringList dlgInputEx::MaskedFields() const
         for (const auto& item : *mCtrlItems)
             if (IsCostKey(item->FieldName) && !fields.contains(item->FieldName, Qt::CaseInsensitive))
                 fields << item->FieldName;
+    for (const QString& f : forms::UnseenColumns(mstrTableName))
+        if (!fields.contains(f, Qt::CaseInsensitive))
+            fields << f;
     return fields;
 }
 

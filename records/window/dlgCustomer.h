@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QShowEvent>
 #include <QString>
+#include <optional>
 #include <QVariant>
 #include <QVariantList>
 #include <QWidget>
@@ -109,6 +110,8 @@ public:
     Q_INVOKABLE void LoadOrderToGridByRow(const QVariant& cOrder, int iMsgID);
     // Loads the records of the condition (see RecordQuery.h).
     bool LoadRecords(const records::SqlCond& condition = {}, int rowLimit = 0);
+    // A statement on the window's records as the user may read it; nullopt when it cannot be (logged).
+    std::optional<QString> readable(const QString& sql);
     // The query panel's condition; nothing when its value cannot be used.
     std::optional<records::SqlCond> GetSqlCont();
     void FindDupRecords(const QString& field);

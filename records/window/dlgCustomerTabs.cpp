@@ -424,9 +424,9 @@ bool dlgCustomer::SerialControls(bool load)
         return false;
     mAdoRs->MoveFirst();
     if (load)
-        return forms::SerialAdoRs(mCtrlItems.get(), mAdoRs.get(), true);
+        return forms::SerialRecord(mCtrlItems.get(), mAdoRs.get(), mstrTableName, true);
     mAdoRs->SetUpdateTable(mstrTableName);
-    if (!forms::SerialAdoRs(mCtrlItems.get(), mAdoRs.get(), false))
+    if (!forms::SerialRecord(mCtrlItems.get(), mAdoRs.get(), mstrTableName, false))
         return false;
     if (!mAdoRs->Update()) {
         msgbox::Warn(QStringLiteral("保存失败：") + conn().LastErrorText(), this);

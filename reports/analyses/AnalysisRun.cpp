@@ -39,7 +39,7 @@ std::optional<QString> AnalysisRun::scoped(const QString& sql)
 {
     std::optional<QString> s = mScope.Apply(sql);
     if (!s)
-        fail(sql, QStringLiteral("读取仓库权限失败"));
+        fail(sql, mScope.Refusal().isEmpty() ? QStringLiteral("读取仓库权限失败") : mScope.Refusal());
     return s;
 }
 

@@ -1223,6 +1223,8 @@ TEST_P(BillWindowTest, AStoredBillGivenToInitOpensAndAMissingOneStartsANewBillWi
     windows.push_back(std::move(w));
 }
 
+// A purchase order names no warehouse: its receipt opens as a new bill with
+// the order's vendor and open lines, stored only once its warehouse is given.
 TEST_P(BillWindowTest, AReceiptIsMadeFromAPurchaseOrderWithItsLines)
 {
     dlgOrder& order = Open(1, 1221);
@@ -1238,14 +1240,60 @@ TEST_P(BillWindowTest, AReceiptIsMadeFromAPurchaseOrderWithItsLines)
         if (auto* w = qobject_cast<dlgOrder*>(top); w && w != &order && w->isVisible() && w->Kind().id == 31)
             receipt = w;
     ASSERT_NE(receipt, nullptr) << Messages().join(QLatin1Char('|')).toStdString();
-    const QString made = receipt->txtCode->text();
-    EXPECT_TRUE(made.startsWith(QStringLiteral("CGRK")));
-    EXPECT_EQ(Value(QStringLiteral("Select OldCode From JXC_IOCK Where Code=?"), {made}), source);
-    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCKCJB Where BillCode=? And RelBillCode=?"), {made, source}),
-              QStringLiteral("2"));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("入库仓库不能为空")});
+    // Nothing is stored yet: no receipt, no stock, nothing of the order received.
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCK")), QStringLiteral("0"));
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_CKCJB")), QStringLiteral("0"));
     EXPECT_EQ(Get(*receipt, QStringLiteral("vender")), QStringLiteral("明光眼镜厂"));
+    grid::Grid& g = *receipt->Lines()->grdPage;
+    ASSERT_EQ(g.Rows() - g.FixedRows(), 2);
+    EXPECT_EQ(g.TextMatrix(g.FixedRows(), g.ColIndex(QStringLiteral("RelBillCode"))), source);
+
+    Set(*receipt, QStringLiteral("inck"), QStringLiteral("门店仓"));
+    receipt->ClickButton(QStringLiteral("Save"));
+    const QString made = receipt->txtCode->text();
+    EXPECT_TRUE(made.startsWith(QStringLiteral("CGRK"))) << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Value(QStringLiteral("Select OldCode From JXC_IOCK Where Code=?"), {made}), source);
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCKCJB Where BillCode=? And RelBillCode=? And CKName=?"),
+                    {made, source, QStringLiteral("门店仓")}),
+              QStringLiteral("2"));
+    EXPECT_EQ(Stock(QStringLiteral("门店仓"), QStringLiteral("G1")), 4);
     msgbox::ScriptAnswers({msgbox::Answer::No});
     receipt->close();
+}
+
+// A follow-up bill is one of a kind the user may add, into a warehouse the
+// user may use: otherwise it is refused and nothing is written.
+TEST_P(BillWindowTest, AFollowUpBillAsksTheRightsOfItsOwnKindAndWarehouse)
+{
+    dlgOrder& order = Open(1, 1221);
+    Set(order, QStringLiteral("vender"), QStringLiteral("明光眼镜厂"));
+    ASSERT_TRUE(Save(order, Goods(QStringLiteral("G1"), 4, 50)));
+    const QString source = order.txtCode->text();
+    // The order kind may add; the receipt kind may not.
+    Deny(1078, 2);
+    Messages();
+    order.ClickMenu(QStringLiteral("buildcgrkd"));
+    EXPECT_EQ(Messages(), QStringList{NoRightMessage(gUserName)});
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* w = qobject_cast<dlgOrder*>(top))
+            EXPECT_FALSE(w->isVisible() && w->Kind().id == 31);
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCK")), QStringLiteral("0"));
+
+    // A return generated from a receipt of a warehouse the user may not use.
+    gDicPerm.clear();
+    dlgOrder& receipt = Open(31, 1078);
+    Set(receipt, QStringLiteral("vender"), QStringLiteral("明光眼镜厂"));
+    Set(receipt, QStringLiteral("inck"), QStringLiteral("门店仓"));
+    ASSERT_TRUE(Save(receipt, Goods(QStringLiteral("G1"), 4, 50)));
+    const int other = Value(QStringLiteral("Select ID From JXC_CK Where Name='配镜加工仓'")).toInt();
+    Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (?, 102060, ?)"),
+         {gUserID, QStringLiteral("|%1|").arg(other)});
+    Messages();
+    receipt.ClickMenu(QStringLiteral("buildcgthd"));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("用户admin没有仓库[门店仓]的权限，请重新选择仓库！")});
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType=33")), QStringLiteral("0"));
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCK Where OldCode=?"), {source}), QStringLiteral("0"));
 }
 
 // The follow-up entries by bill type, and which the finished flag of a

@@ -76,6 +76,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QTreeWidgetItem>
 #include <QUrl>
@@ -311,6 +312,61 @@ TEST_P(RecordsWindow, EditInPlaceWritesPlainFieldsOnly)
     }
     EXPECT_EQ(scalar(QStringLiteral("Select Code From Pub_Customer Where ID = 1")), QStringLiteral("KH001"));
     EXPECT_DOUBLE_EQ(gDbAdo->Scalar(QStringLiteral("Select TotalJE From Pub_Customer Where ID = 1")).toDouble(), 100);
+}
+
+// A party's totals sum every warehouse's bills: a clerk held to a warehouse
+// sees none of them, in the list, on the details page or in the entry
+// window, and a record the clerk saves keeps them as stored.
+TEST_P(RecordsWindow, ACustomersWholeShopTotalsAreNothingToAClerkHeldToAWarehouse)
+{
+    exec(QStringLiteral("Update Pub_Customer Set TotalYSFMoney = 40, TotalWSFMoney = 60 Where ID = 1"));
+    const QStringList totals{QStringLiteral("TotalJE"), QStringLiteral("TotalYSFMoney"), QStringLiteral("TotalWSFMoney")};
+    const auto shown = [&totals](dlgCustomer& w) {
+        QStringList out;
+        for (const QString& key : totals) {
+            out << column(w, key).join(QLatin1Char('/'));
+            if (forms::ControlItem* item = w.mCtrlItems ? w.mCtrlItems->GetItem(key) : nullptr)
+                out << item->Text();
+        }
+        // The figures shown, whatever stands for none.
+        return out.join(QString()).remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    };
+    dlgCustomer* all = openKind(2, nullptr, 1242);
+    EXPECT_FALSE(shown(*all).isEmpty());
+    all->close();
+
+    const int warehouse = scalar(QStringLiteral("Select Min(ID) From JXC_CK")).toInt();
+    exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (?, 102060, ?)"),
+         {gUserID, QStringLiteral("|%1|").arg(warehouse)});
+    dlgCustomer* w = openKind(2, nullptr, 1242);
+    ASSERT_EQ(column(*w, QStringLiteral("Code")), (QStringList{QStringLiteral("KH001"), QStringLiteral("KH002")}));
+    EXPECT_EQ(shown(*w), QString());
+    QStringList entered;
+    entrytest::WhenEntryShown([&entered, &totals](records::dlgInputEx& dlg) {
+        for (const QString& key : totals)
+            if (forms::ControlItem* item = entrytest::Field(dlg, key))
+                entered << key + QLatin1Char('=') + item->Text();
+        entrytest::Type(dlg, QStringLiteral("Phone"), QStringLiteral("0571-8"));
+        entrytest::Press(dlg, QStringLiteral("OK"));
+    });
+    w->WinCmdMsg(1344);
+    EXPECT_EQ(entered, (QStringList{QStringLiteral("TotalJE=******"), QStringLiteral("TotalYSFMoney=******"),
+                                    QStringLiteral("TotalWSFMoney=******")}));
+    EXPECT_EQ(scalar(QStringLiteral("Select Phone From Pub_Customer Where ID = 1")), QStringLiteral("0571-8"));
+    for (const auto& [key, value] : {std::pair{"TotalJE", 100}, std::pair{"TotalYSFMoney", 40}, std::pair{"TotalWSFMoney", 60}})
+        EXPECT_DOUBLE_EQ(gDbAdo->Scalar(QStringLiteral("Select %1 From Pub_Customer Where ID = 1").arg(QLatin1String(key))).toDouble(),
+                         value)
+            << key;
+    EXPECT_EQ(shown(*w), QString());
+    // The details page saved as it stands: the row shown again keeps them out.
+    forms::ControlItem* phone = w->mCtrlItems ? w->mCtrlItems->GetItem(QStringLiteral("Phone")) : nullptr;
+    ASSERT_NE(phone, nullptr);
+    phone->SetText(QStringLiteral("0571-9"));
+    QTest::mouseClick(w->tbrPropEx->widgetForAction(customerwin::toolAction(w->tbrPropEx, QStringLiteral("Edit"))),
+                      Qt::LeftButton);
+    EXPECT_EQ(scalar(QStringLiteral("Select Phone From Pub_Customer Where ID = 1")), QStringLiteral("0571-9"));
+    EXPECT_DOUBLE_EQ(gDbAdo->Scalar(QStringLiteral("Select TotalJE From Pub_Customer Where ID = 1")).toDouble(), 100);
+    EXPECT_EQ(shown(*w), QString());
 }
 
 TEST_P(RecordsWindow, MemberBalanceAndCardStateAreNotEditedInPlace)
