@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPointer>
 #include <QStringList>
 #include <QTest>
 #include <QToolBar>
@@ -74,12 +73,7 @@ protected:
     }
     void TearDown() override
     {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<dlgCustomer*>(w))
-                windows << w;
-        for (const QPointer<QWidget>& w : windows)
-            delete w.data();
+        entrytest::DeleteOpenWindows<dlgCustomer>();
         other.reset();
         EntryDb::TearDown();
     }
