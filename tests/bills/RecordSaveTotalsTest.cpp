@@ -234,6 +234,11 @@ TEST_P(RecordSaveTotals, ASavedRecordKeepsTheTotalsABillPostedWhileItWasOpen)
             postBill();
             typeInto(w->mCtrlItems->GetItem(field), typed);
             pressSave(*w);
+            // The page shows the sum the bill left, where the user may see it.
+            const forms::ControlItem* sum = w->mCtrlItems->GetItem(QStringLiteral("TotalJE"));
+            ASSERT_NE(sum, nullptr);
+            EXPECT_EQ(sum->Text().isEmpty() ? QString() : QStringLiteral("TotalJE=") + QString::number(sum->Text().toDouble()),
+                      c.heldToWarehouse ? QString() : afterBill.first());
         } else {
             entrytest::WhenEntryShown([&](records::dlgInputEx& dlg) {
                 postBill();
