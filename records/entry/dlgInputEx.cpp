@@ -781,7 +781,7 @@ bool dlgInputEx::WriteRecord()
         return false;
     }
     mAdoRs->SetUpdateTable(mstrTableName);
-    if (mlngOperType == 2 || mlngOperType == 8) {
+    if (isNewRow()) {
         if (mlngOperType == 8 && mAdoRs->RecordCount() > 0) {
             // A copy is written as a new row of its own.
             auto empty = conn().OpenRecordset(QStringLiteral("Select * From ") + mstrTableName
@@ -808,11 +808,15 @@ bool dlgInputEx::WriteRecord()
         mAdoRs->MoveFirst();
         mlngID = mAdoRs->Int(QStringLiteral("ID"));
     }
-    if (!forms::SerialAdoRs(mCtrlItems.get(), mAdoRs.get(), false, &mSaveProblem)) {
+    // A stored record keeps what bills posted to it since it was loaded, and
+    // the confidential fields the user may not see.
+    const bool copied = isNewRow() ? forms::SerialAdoRs(mCtrlItems.get(), mAdoRs.get(), false, &mSaveProblem)
+                                   : forms::SerialStoredRecord(mCtrlItems.get(), mAdoRs.get(), mstrTableName,
+                                                               mCryptOriginal.keys(), &mSaveProblem);
+    if (!copied) {
         mAdoRs->CancelUpdate();
         return false;
     }
-    // Confidential fields a user may not see keep their stored value.
     FillSystemFields(*mAdoRs);
     if (!mAdoRs->Update()) {
         WriteErrLog(this, QStringLiteral("SerialControls"), {}, conn().LastErrorText());
@@ -874,13 +878,15 @@ void dlgInputEx::FillSystemFields(db::Recordset& rs)
                                                                  QStringLiteral("BillCode"), mstrPreCode, mstrFormat,
                                                                  today, mstrDateField));
     }
-    // Confidential fields the user cannot see were shown masked: keep the stored value.
     // On the server the attachment's content goes with the record.
     if (!mstrFileName.isEmpty() && gFileSaveToDB == 1 && conn().isServer() && rs.HasField(QStringLiteral("ContB")))
         LoadFileToField(rs, QStringLiteral("ContB"), mstrFileName);
-    for (auto it = mCryptOriginal.cbegin(); it != mCryptOriginal.cend(); ++it)
-        if (rs.HasField(it.key()))
-            rs.SetValue(it.key(), it.value());
+    // Confidential fields the user cannot see were shown masked: a new row
+    // takes what they stood for (a stored row was not written there).
+    if (isNewRow())
+        for (auto it = mCryptOriginal.cbegin(); it != mCryptOriginal.cend(); ++it)
+            if (rs.HasField(it.key()))
+                rs.SetValue(it.key(), it.value());
 }
 
 int dlgInputEx::UpdateCallerRow(grid::Grid* grid)
@@ -1161,6 +1167,7 @@ bool dlgInputEx::SaveData(bool bHide)
             return false;
         }
         mDeletedChildIds.clear();
+        forms::NoteLoaded(*mCtrlItems);
         AfterAssetSave();
         ReReadRecord();
         if (!mbInitEx)

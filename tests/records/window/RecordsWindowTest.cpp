@@ -69,7 +69,6 @@
 #include <QToolBar>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPointer>
 #include <QSplitter>
 #include <QPushButton>
 #include <QStringList>
@@ -132,12 +131,7 @@ protected:
     }
     void TearDown() override
     {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<dlgCustomer*>(w))
-                windows << w;
-        for (const QPointer<QWidget>& w : windows)
-            delete w.data();
+        entrytest::DeleteOpenWindows<dlgCustomer>();
         gDbAdo.reset();
         gDbSys.reset();
         gDicPerm.clear();
