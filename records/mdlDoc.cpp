@@ -288,6 +288,21 @@ QString KeyChangeRefusal(db::Connection& conn, const QString& table, int recordI
            + (party ? QStringLiteral("]使用，不能修改编码和名称！") : QStringLiteral("]使用，不能修改编码！"));
 }
 
+QString FormKeyChangeRefusal(db::Connection& conn, const QString& table, db::Recordset& stored,
+                             const forms::ControlItems& items)
+{
+    if (!stored.HasField(QStringLiteral("Code")))
+        return {};
+    const auto shown = [&](const QString& field, const QString& storedValue) {
+        const forms::ControlItem* item = items.GetItem(field);
+        return item ? item->Text() : storedValue;
+    };
+    const QString oldCode = stored.Text(QStringLiteral("Code"));
+    const QString oldName = stored.HasField(QStringLiteral("Name")) ? stored.Text(QStringLiteral("Name")) : QString();
+    return KeyChangeRefusal(conn, table, stored.Int(QStringLiteral("ID")), oldCode, oldName,
+                            shown(QStringLiteral("Code"), oldCode), shown(QStringLiteral("Name"), oldName));
+}
+
 bool ObjectDelRel(db::Connection& conn, int kind, int recordId)
 {
     if (!gDbSys)

@@ -72,6 +72,11 @@ std::optional<QString> BillUsingRecord(db::Connection& conn, const QString& tabl
 // code, so a record that bills use keeps them (a failed check refuses too).
 QString KeyChangeRefusal(db::Connection& conn, const QString& table, int recordId, const QString& oldCode,
                          const QString& oldName, const QString& newCode, const QString& newName);
+// The same for the stored row (at its current position) about to take the
+// code and name its form's fields show; a field the form lacks keeps the
+// stored value.
+QString FormKeyChangeRefusal(db::Connection& conn, const QString& table, db::Recordset& stored,
+                             const forms::ControlItems& items);
 
 // Rows of the table whose value in the column occurs more than once.
 void GetDupSql(const QString& colKey, grid::Grid& grid, const QString& table);

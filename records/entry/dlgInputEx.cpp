@@ -1211,15 +1211,10 @@ void dlgInputEx::AfterAssetSave()
 
 bool dlgInputEx::KeyChangeAllowed()
 {
-    if (mlngOperType != 3 || !mAdoRs || mAdoRs->RecordCount() < 1 || !mAdoRs->HasField(QStringLiteral("Code")))
+    if (mlngOperType != 3 || !mAdoRs || mAdoRs->RecordCount() < 1 || !mCtrlItems)
         return true;
     mAdoRs->MoveFirst();
-    const QString oldCode = mAdoRs->Text(QStringLiteral("Code"));
-    const QString oldName = mAdoRs->HasField(QStringLiteral("Name")) ? mAdoRs->Text(QStringLiteral("Name")) : QString();
-    const QString newCode = hasCtrl(QStringLiteral("Code")) ? text(QStringLiteral("Code")) : oldCode;
-    const QString newName = hasCtrl(QStringLiteral("Name")) ? text(QStringLiteral("Name")) : oldName;
-    const QString why = records::KeyChangeRefusal(conn(), mstrTableName, mAdoRs->Int(QStringLiteral("ID")), oldCode,
-                                                  oldName, newCode, newName);
+    const QString why = records::FormKeyChangeRefusal(conn(), mstrTableName, *mAdoRs, *mCtrlItems);
     if (why.isEmpty())
         return true;
     msgbox::Warn(why, this);

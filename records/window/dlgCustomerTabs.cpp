@@ -425,6 +425,11 @@ bool dlgCustomer::SerialControls(bool load)
     mAdoRs->MoveFirst();
     if (load)
         return forms::SerialRecord(mCtrlItems.get(), mAdoRs.get(), mstrTableName, true);
+    // Bills find a party by its code and name: a record they use keeps both.
+    if (const QString why = records::FormKeyChangeRefusal(conn(), mstrTableName, *mAdoRs, *mCtrlItems); !why.isEmpty()) {
+        msgbox::Warn(why, this);
+        return false;
+    }
     mAdoRs->SetUpdateTable(mstrTableName);
     if (!forms::SerialRecord(mCtrlItems.get(), mAdoRs.get(), mstrTableName, false))
         return false;

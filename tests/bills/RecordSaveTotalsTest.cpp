@@ -399,6 +399,34 @@ TEST_P(RecordSaveTotals, ANewRecordStoresItsStartingValues)
                            QStringLiteral("TotalXFCZK=0")}));
 }
 
+// Bills find a party by its code and name: the details page, as the entry
+// window, keeps both for a party that bills use, and says why.
+TEST_P(RecordSaveTotals, ThePartyABillUsesKeepsItsCodeAndNameOnTheDetailsPage)
+{
+    const struct {
+        int softId, msgId;
+        const char *table, *code, *field, *typed;
+    } cases[] = {
+        {2, 1242, "Pub_Customer", "C1", "Name", "Renamed"},
+        {2, 1242, "Pub_Customer", "C1", "Code", "C9"},
+        {1, 1243, "Pub_Vender", "V1", "Name", "Renamed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + " " + c.field);
+        const QString table = QLatin1String(c.table), field = QLatin1String(c.field);
+        const QString before = Scalar(QStringLiteral("Select %1 From %2").arg(field, table)).toString();
+        dlgCustomer* w = openKind(c.softId, c.msgId);
+        ASSERT_TRUE(w->mCtrlItems);
+        typeInto(w->mCtrlItems->GetItem(field), QLatin1String(c.typed));
+        pressSave(*w);
+        const QStringList shown = shownTexts();
+        ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(shown.first().contains(QStringLiteral("不能修改编码和名称"))) << shown.first().toStdString();
+        EXPECT_EQ(Scalar(QStringLiteral("Select %1 From %2").arg(field, table)).toString(), before);
+        delete w;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, RecordSaveTotals, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 }  // namespace
