@@ -719,15 +719,11 @@ std::unique_ptr<Recordset> Connection::openRecordsetOnce(const QString& sql, con
         fields << rec.fieldName(i);
         types << rec.field(i).metaType();
     }
-    std::vector<std::vector<QVariant>> rows;
-    if (q->size() > 0)
-        rows.reserve(static_cast<size_t>(q->size()));
+    RowStore rows(n);
     while (q->next()) {
-        std::vector<QVariant> row;
-        row.reserve(n);
+        const int row = rows.appendRow();
         for (int i = 0; i < n; ++i)
-            row.push_back(q->value(i));
-        rows.push_back(std::move(row));
+            rows.set(row, i, q->value(i));
     }
     if (!readEnded(*q, sql))
         return nullptr;
@@ -830,7 +826,7 @@ std::unique_ptr<Recordset> Connection::NewRows(const QString& table)
     const QString key = table.toLower();
     if (const auto it = mShapes.constFind(key); it != mShapes.constEnd()) {
         auto rs = std::make_unique<Recordset>(this, sql);
-        rs->setData(it->fields, {});
+        rs->setData(it->fields, RowStore(static_cast<int>(it->fields.size())));
         rs->setFieldTypes(it->types);
         return rs;
     }

@@ -3,6 +3,8 @@
 // (PostgreSQL), handing out record sets. Every value from a person or a file
 // is passed as a bound parameter; SQL text is trusted.
 
+#include "platform/db/RowStore.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -246,7 +248,7 @@ private:
     struct Kept {
         QStringList fields;
         QList<QMetaType> types;
-        std::vector<std::vector<QVariant>> rows;
+        RowStore rows;
     };
     QHash<QString, Kept> mKept;  // OpenKept: statement and values -> rows
     StatisticsMarks mStatistics;
