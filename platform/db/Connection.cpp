@@ -37,7 +37,7 @@ QAtomicInt gConnectionCounter;
 
 Connection::StatementHook& statementHook()
 {
-    static Connection::StatementHook hook;
+    thread_local Connection::StatementHook hook;
     return hook;
 }
 
@@ -49,7 +49,7 @@ void sent(const QString& sql)
 
 Connection::FailureHook& failureHook()
 {
-    static Connection::FailureHook hook;
+    thread_local Connection::FailureHook hook;
     return hook;
 }
 
@@ -151,7 +151,7 @@ sqlite3_file* openFileOf(sqlite3* h)
 
 Connection::ReplacedHook& replacedHook()
 {
-    static Connection::ReplacedHook hook;
+    thread_local Connection::ReplacedHook hook;
     return hook;
 }
 

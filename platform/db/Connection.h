@@ -5,6 +5,7 @@
 
 #include "platform/db/RowStore.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -131,11 +132,14 @@ public:
     static QString BusyText();
 
     // Kept by the statistics functions (Statements.h): each table's largest
-    // row id when this connection last took a file's planner statistics, and
-    // when it last looked whether any were stale.
+    // row id when this connection last took a file's planner statistics,
+    // when it last looked whether any were stale, and a file's statistics
+    // being taken aside (true once taken: this connection's planner has
+    // still to read them).
     struct StatisticsMarks {
         QHash<QString, qint64> base;
         QElapsedTimer looked;
+        std::shared_ptr<std::atomic<bool>> takenAside;
     };
     StatisticsMarks& Statistics() { return mStatistics; }
 
@@ -161,7 +165,10 @@ public:
     bool HoldsLock(const QString& name) const { return mHeldLocks.contains(name); }
     void NoteLocks(const QStringList& names);
 
-    // Called with (sql, error) for every failed statement; set once by the program.
+    // The hooks are the calling thread's: they are called for the
+    // connections used on it (work run aside, on a thread of its own, calls
+    // none).
+    // Called with (sql, error) for every failed statement.
     using FailureHook = std::function<void(const QString& sql, const QString& error)>;
     static void SetFailureHook(FailureHook hook);
     // Called once when a connection finds its database replaced; set once by the program.
