@@ -14,12 +14,14 @@
 
 #include "bench/AccountBench.h"
 #include "bench/GuiBenchmarks.h"
+#include "bench/PairedRuns.h"
 #include "bills/BillGridHelpers.h"
 #include "bills/BillOps.h"
 #include "bills/clsOrder.h"
 #include "bills/list/BatchSettlement.h"
 #include "data/TemplateDb.h"
 #include "goods/clsMtl.h"
+#include "platform/db/Aside.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
@@ -448,6 +450,20 @@ void BM_WindowSave(benchmark::State& state)
                    QStringLiteral("Cust"), 0);
 }
 
+// Makes the ledger's statistics stale as another program's growth would: on
+// a file this connection's marks say it held one line when they were taken;
+// on a server every line is changed.
+bool makeLedgerStale(db::Connection& c)
+{
+    c.Statistics().looked.invalidate();
+    if (!c.isServer()) {
+        c.Statistics().base.insert(QStringLiteral("JXC_IOCKCJB"), 1);
+        return true;
+    }
+    return c.Execute(QStringLiteral("UPDATE JXC_IOCKCJB SET EditFlag = EditFlag"))
+           && c.Execute(QStringLiteral("SELECT pg_stat_force_next_flush()"));
+}
+
 // The look at the tables' statistics that a save ends with, alone.
 void BM_StatisticsLook(benchmark::State& state)
 {
@@ -457,6 +473,37 @@ void BM_StatisticsLook(benchmark::State& state)
     for (auto _ : state)
         if (!db::KeepStatistics(*c))
             state.SkipWithError("the look failed");
+}
+
+// A save right after another program grew the ledger past its statistics
+// (its marks on this connection say it held one line; the statistics
+// taken aside end untimed), beside a save that finds nothing to take, in
+// turns: what the person waits for, up to the saved message.
+void BM_WindowSaveStaleStatistics(benchmark::State& state)
+{
+    const db::Kind kind = kindOf(state);
+    db::Connection* c = ready(state, kind, {scaled(static_cast<int>(state.range(1))), 0, 0});
+    if (!c)
+        return;
+    msgbox::SetScripted(true);
+    BillOps ops(*c, EngineOptions{}, &systemDb());
+    const auto save = [&](bool stale) {
+        db::WaitAside();
+        if (stale && !makeLedgerStale(*c))
+            state.SkipWithError("the ledger could not be made stale");
+        clsOrder order;
+        BillLines lines;
+        newIssue(order, lines, QStringLiteral("C1"), QStringLiteral("Cust"), 0);
+        const double seconds = benchpair::SecondsOf([&] {
+            if (!ops.Save(order, lines).done)
+                state.SkipWithError("the save failed");
+        });
+        msgbox::TakeShown();
+        db::WaitAside();
+        return seconds;
+    };
+    benchpair::Compare(state, QStringLiteral("save after the ledger grew / save (%1)").arg(kind == db::Kind::Server ? "server" : "file").toStdString(),
+                       {{}, [&] { return save(false); }, [&] { return save(true); }});
 }
 
 void BM_RawInserts(benchmark::State& state)
@@ -493,8 +540,9 @@ std::vector<bills::SettleRow> nextSettled(db::Kind kind, int open)
 
 // 100 open bills of a customer with 10 000 bills settled by one receipt,
 // beside the same rows written by hand: the receipt's head, log row and
-// lines, the settled bills' paid amounts and the party's totals; ten
-// iterations each.
+// lines, the settled bills' paid amounts and the party's totals (the rows
+// of one settlement the program made beforehand, every column it writes);
+// ten of each, in turns.
 void BM_BatchSettlement(benchmark::State& state)
 {
     const db::Kind kind = kindOf(state);
@@ -503,29 +551,7 @@ void BM_BatchSettlement(benchmark::State& state)
     if (!c)
         return;
     bills::BatchSettlement batch(*c, systemDb(), EngineOptions{});
-    long statements = 0;
-    for (auto _ : state) {
-        const std::vector<bills::SettleRow> rows = nextSettled(kind, open);
-        StatementCount count;
-        const bills::SettleResult r = batch.Run(true, rows);
-        if (!r.done) {
-            std::fprintf(stderr, "%s\n", qPrintable(r.message));
-            state.SkipWithError("the settlement failed");
-        }
-        statements = count.n;
-    }
-    state.counters["statements"] = static_cast<double>(statements);
-}
-
-void BM_RawSettlementInserts(benchmark::State& state)
-{
-    const db::Kind kind = kindOf(state);
-    const int open = scaled(10'000);
-    db::Connection* c = ready(state, kind, {scaled(10'000), open, 0});
-    if (!c)
-        return;
     // The rows of one settlement the program made.
-    bills::BatchSettlement batch(*c, systemDb(), EngineOptions{});
     InsertedColumns written;
     const bills::SettleResult model = batch.Run(true, nextSettled(kind, open));
     db::Connection::SetStatementHook({});
@@ -541,24 +567,45 @@ void BM_RawSettlementInserts(benchmark::State& state)
         state.SkipWithError("the model settlement's rows could not be read");
         return;
     }
-    for (const char* table : {"JXC_SFB", "JXC_SFDetail"})
-        gRawId = std::max(gRawId, c->Scalar(QStringLiteral("Select Max(ID) From ") + QLatin1String(table)).toInt());
+    // Ids below every id the program takes (it takes the next above the
+    // largest), so that the two never meet.
+    gRawId = -100'000'000;
     const int settledColumn = paid.column(QStringLiteral("relbillcode"));
     const QString settle = QStringLiteral("Update JXC_IOCK Set YSFMoney=COALESCE(YSFMoney,0)+1 Where Code In (")
                            + db::sql::Marks(100) + QLatin1Char(')');
-    for (auto _ : state) {
+    long statements = 0;
+    const auto program = [&] {
+        const std::vector<bills::SettleRow> rows = nextSettled(kind, open);
+        StatementCount count;
+        const double seconds = benchpair::SecondsOf([&] {
+            const bills::SettleResult r = batch.Run(true, rows);
+            if (!r.done) {
+                std::fprintf(stderr, "%s\n", qPrintable(r.message));
+                state.SkipWithError("the settlement failed");
+            }
+        });
+        statements = count.n;
+        return seconds;
+    };
+    const auto byHand = [&] {
         const std::vector<bills::SettleRow> rows = nextSettled(kind, open);
         QVariantList codes;
         for (const bills::SettleRow& r : rows)
             codes << r.code;
-        db::Transaction tx(*c);
-        const QString code = QStringLiteral("RAWK%1").arg(++gRawId);
-        const QString bill = QStringLiteral("billcode");
-        failOn(state, *c,
-               head.insert(*c, QStringLiteral("code"), code) && log.insert(*c, bill, code)
-                   && paid.insert(*c, bill, code, [&](int i, QVariantList& row) { row[settledColumn] = codes.at(i); })
-                   && c->Execute(settle, codes) && movePartyTotals(*c, 0, 100) && tx.Commit());
-    }
+        return benchpair::SecondsOf([&] {
+            db::Transaction tx(*c);
+            const QString code = QStringLiteral("RAWK%1").arg(++gRawId);
+            const QString bill = QStringLiteral("billcode");
+            failOn(state, *c,
+                   head.insert(*c, QStringLiteral("code"), code) && log.insert(*c, bill, code)
+                       && paid.insert(*c, bill, code, [&](int i, QVariantList& row) { row[settledColumn] = codes.at(i); })
+                       && c->Execute(settle, codes) && movePartyTotals(*c, 0, 100) && tx.Commit());
+        });
+    };
+    benchpair::Compare(state,
+                       QStringLiteral("batch settlement / by hand (%1)").arg(kind == db::Kind::Server ? "server" : "file").toStdString(),
+                       {{}, byHand, program});
+    state.counters["statements"] = static_cast<double>(statements);
 }
 
 void kindsAndSizes(benchmark::internal::Benchmark* b, std::initializer_list<int> sizes)
@@ -571,11 +618,11 @@ void kindsAndSizes(benchmark::internal::Benchmark* b, std::initializer_list<int>
 
 BENCHMARK(BM_WindowSave)->Apply([](auto* b) { kindsAndSizes(b, {10'000, 100'000, 1'000'000}); });
 BENCHMARK(BM_StatisticsLook)->Apply([](auto* b) { kindsAndSizes(b, {10'000, 100'000, 1'000'000}); });
+BENCHMARK(BM_WindowSaveStaleStatistics)->Apply([](auto* b) { kindsAndSizes(b, {1'000'000}); })->UseManualTime()->Iterations(3);
 BENCHMARK(BM_RawInserts)->Apply([](auto* b) { kindsAndSizes(b, {10'000, 100'000, 1'000'000}); });
 BENCHMARK(BM_WindowSaveCustomerHistory)->Apply([](auto* b) { kindsAndSizes(b, {50'000}); });
 BENCHMARK(BM_WindowSaveMemberHistory)->Apply([](auto* b) { kindsAndSizes(b, {50'000}); });
-BENCHMARK(BM_BatchSettlement)->Apply([](auto* b) { kindsAndSizes(b, {100}); })->Iterations(10);
-BENCHMARK(BM_RawSettlementInserts)->Apply([](auto* b) { kindsAndSizes(b, {100}); })->Iterations(10);
+BENCHMARK(BM_BatchSettlement)->Apply([](auto* b) { kindsAndSizes(b, {100}); })->UseManualTime()->Iterations(10);
 
 }  // namespace
 
