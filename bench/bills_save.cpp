@@ -2,9 +2,10 @@
 // inserts of the same rows in one transaction, as the history grows.
 //
 // A new 10-line sales issue is saved as the window saves it: no number given
-// (it takes one inside the save), the system database passed, the
-// anti-counterfeit rows of its detail grid written in the save, and the head
-// read back afterwards. The account sets hold 10 000, 100 000 and 1 000 000
+// (it takes one inside the save), the system database passed, its detail
+// grid's write registered as the window registers it (in the window's
+// default input mode the grid holds no anti-counterfeit codes, and nothing
+// is written), and the head read back afterwards. The account sets hold 10 000, 100 000 and 1 000 000
 // ledger lines; two more hold 50 000 earlier bills of the same customer and
 // of the same member. The batch settlement settles 100 open bills of a
 // customer with 10 000 bills. Each save's statements are counted
@@ -27,7 +28,6 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/Statements.h"
 #include "platform/db/Transaction.h"
-#include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
 #include "tests/support/TestDb.h"
 
@@ -205,22 +205,12 @@ struct StatementCount {
     ~StatementCount() { db::Connection::SetStatementHook({}); }
 };
 
-// The detail grid's anti-counterfeit rows, one per line.
-void antiRows(grid::Grid& g)
+// The detail grid's write as the bill window registers it; in the window's
+// default input mode (no barcode entry of anti-counterfeit codes) it writes
+// nothing.
+void likeWindow(BillOps& ops)
 {
-    g.SetCols(5);
-    g.SetFixedCols(1);
-    g.SetFixedRows(1);
-    g.SetRows(11);
-    const char* keys[] = {"CLCode", "BarCode", "AntiCode", "Amount"};
-    for (int col = 1; col <= 4; ++col)
-        g.SetColKey(col, QLatin1String(keys[col - 1]));
-    for (int r = 1; r <= 10; ++r) {
-        g.SetTextMatrix(r, 1, QStringLiteral("G%1").arg(r));
-        g.SetTextMatrix(r, 2, QStringLiteral("69%1").arg(r));
-        g.SetTextMatrix(r, 3, QStringLiteral("A%1").arg(r));
-        g.SetTextMatrix(r, 4, QStringLiteral("1"));
-    }
+    ops.SetExtraWrite([](const clsOrder&, bool) { return true; }, {QLatin1String(kDetailTable)});
 }
 
 // A new 10-line sales issue as the window hands it to the save.
@@ -253,10 +243,7 @@ void saveLikeWindow(benchmark::State& state, db::Kind kind, const History& h, co
         return;
     msgbox::SetScripted(true);
     BillOps ops(*c, EngineOptions{}, &systemDb());
-    grid::Grid anti;
-    antiRows(anti);
-    ops.SetExtraWrite([&](const clsOrder& order, bool fresh) { return SaveDetail(*c, anti, order, fresh); },
-                      {QLatin1String(kDetailTable)});
+    likeWindow(ops);
     long statements = 0;
     for (auto _ : state) {
         clsOrder order;
@@ -380,7 +367,7 @@ void failOn(benchmark::State& state, db::Connection& c, bool ok)
 
 // The rows a window save writes, by hand in the fewest statements: the rows
 // of one bill saved through the window's calls beforehand (its head, log
-// row, lines and anti-counterfeit rows, every column the program writes),
+// row and lines, every column the program writes),
 // each table's in one insert, and the stock of its goods and the party's
 // totals each moved by one update.
 void rawInserts(benchmark::State& state, db::Kind kind, const History& h)
@@ -393,10 +380,7 @@ void rawInserts(benchmark::State& state, db::Kind kind, const History& h)
     BillLines lines;
     newIssue(order, lines, QStringLiteral("C1"), QStringLiteral("Cust"), 0);
     BillOps ops(*c, EngineOptions{}, &systemDb());
-    grid::Grid anti;
-    antiRows(anti);
-    ops.SetExtraWrite([&](const clsOrder& o, bool fresh) { return SaveDetail(*c, anti, o, fresh); },
-                      {QLatin1String(kDetailTable)});
+    likeWindow(ops);
     InsertedColumns written;
     const bool saved = ops.Save(order, lines).done;
     db::Connection::SetStatementHook({});
@@ -408,9 +392,7 @@ void rawInserts(benchmark::State& state, db::Kind kind, const History& h)
     const StoredRows head = storedRows(*c, written, QStringLiteral("JXC_IOCK"), QStringLiteral("Code"), order.Code);
     const StoredRows log = storedRows(*c, written, QStringLiteral("Sys_Log"), QStringLiteral("BillCode"), order.Code);
     const StoredRows goods = storedRows(*c, written, QStringLiteral("JXC_IOCKCJB"), QStringLiteral("BillCode"), order.Code);
-    const StoredRows antiCodes =
-        storedRows(*c, written, QStringLiteral("JXC_IOCKCJBAnti"), QStringLiteral("BillCode"), order.Code);
-    if (head.rows.size() != 1 || log.rows.size() != 1 || goods.rows.size() != 10 || antiCodes.rows.size() != 10) {
+    if (head.rows.size() != 1 || log.rows.size() != 1 || goods.rows.size() != 10) {
         state.SkipWithError("the model bill's rows could not be read");
         return;
     }
@@ -434,7 +416,7 @@ void rawInserts(benchmark::State& state, db::Kind kind, const History& h)
         const QString bill = QStringLiteral("billcode");
         failOn(state, *c,
                head.insert(*c, QStringLiteral("code"), code) && log.insert(*c, bill, code) && goods.insert(*c, bill, code)
-                   && antiCodes.insert(*c, bill, code) && c->Execute(stock, stockParams) && movePartyTotals(*c, 150, 0)
+                   && c->Execute(stock, stockParams) && movePartyTotals(*c, 150, 0)
                    && tx.Commit());
     }
 }
@@ -487,6 +469,7 @@ void BM_WindowSaveStaleStatistics(benchmark::State& state)
         return;
     msgbox::SetScripted(true);
     BillOps ops(*c, EngineOptions{}, &systemDb());
+    likeWindow(ops);
     const auto save = [&](bool stale) {
         db::WaitAside();
         if (stale && !makeLedgerStale(*c))

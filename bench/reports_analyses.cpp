@@ -174,6 +174,16 @@ void StockLedger(benchmark::State& state) { run(state, 73); }
 // The ledger of a user held to warehouse W1: every statement narrowed to its rows.
 void StockLedgerOneWarehouse(benchmark::State& state) { run(state, 73, QList<int>{kWarehouseIds[1]}); }
 
+// The lines and bills a user held to one warehouse sees, as the program
+// narrows them (WarehouseScope): the warehouse's lines and lines of none, on
+// bills into or out of it or of no warehouse.
+QString narrowedTo(const QString& warehouse)
+{
+    return QStringLiteral(" AND (L.CKName IN ('%1') OR COALESCE(L.CKName, '') = '')"
+                          " AND (H.InCK IN ('%1') OR H.OutCK IN ('%1') OR (COALESCE(H.InCK, '') = '' AND COALESCE(H.OutCK, '') = ''))")
+        .arg(warehouse);
+}
+
 // Every figure of the ledger in one grouped statement: opening, in, out,
 // period and closing quantity, cost value and the three custom values; all
 // warehouses but the transfers, or one warehouse's lines with its transfers.
@@ -197,9 +207,7 @@ QString handLedgerSql(const QString& warehouse = {})
                                  "AND COALESCE(L.EditFlag, 0) > -1%3 GROUP BY L.CLCode, L.Unit, L.CLName, L.XHType, L.CodeEx "
                                  "ORDER BY L.CLCode, L.Unit, L.CLName, L.XHType, L.CodeEx")
                       .arg(cols.join(QStringLiteral(", ")), warehouse.isEmpty() ? QStringLiteral(", 57") : QString(),
-                           warehouse.isEmpty() ? QString()
-                                               : QStringLiteral(" AND L.CKName = '%1' AND (H.InCK = '%1' OR H.OutCK = '%1')")
-                                                     .arg(warehouse));
+                           warehouse.isEmpty() ? QString() : narrowedTo(warehouse));
     return sql.replace(QStringLiteral(":s"), QStringLiteral("'2025-07-01 00:00:00'"))
         .replace(QStringLiteral(":e"), QStringLiteral("'2025-12-31 23:59:59'"));
 }
