@@ -720,11 +720,9 @@ std::unique_ptr<Recordset> Connection::openRecordsetOnce(const QString& sql, con
         types << rec.field(i).metaType();
     }
     RowStore rows(n);
-    while (q->next()) {
-        const int row = rows.appendRow();
+    while (q->next())
         for (int i = 0; i < n; ++i)
-            rows.set(row, i, q->value(i));
-    }
+            rows.append(q->value(i));
     if (!readEnded(*q, sql))
         return nullptr;
     auto rs = std::make_unique<Recordset>(this, sql);

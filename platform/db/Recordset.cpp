@@ -62,7 +62,7 @@ int Recordset::FieldIndex(const QString& name) const
         if (mNextAsked >= mAsked.size())
             mNextAsked = 0;
         const auto& [next, index] = mAsked[mNextAsked];
-        if ((next.constData() == name.constData() && next.size() == name.size()) || next == name) {
+        if (next == name) {
             ++mNextAsked;
             return index;
         }

@@ -20,7 +20,7 @@ struct SpareBlocks {
     static constexpr size_t kMaxBytes = size_t(64) << 20;
     std::mutex lock;
     std::vector<std::vector<RowStore::Cell>> cells;
-    std::vector<std::vector<QChar>> chars;
+    std::vector<std::vector<char16_t>> chars;
     size_t bytes = 0;
 
     static SpareBlocks& get()
@@ -68,7 +68,7 @@ void RowStore::giveBack()
         std::lock_guard guard(spare.lock);
         for (std::vector<Cell>& block : mCells)
             SpareBlocks::give(block, kBlockCells, spare.cells, spare.bytes);
-        for (std::vector<QChar>& block : mText)
+        for (std::vector<char16_t>& block : mText)
             SpareBlocks::give(block, kBlockChars, spare.chars, spare.bytes);
     }
     mCells.clear();
@@ -87,9 +87,9 @@ std::vector<RowStore::Cell> RowStore::cellBlock()
     return block;
 }
 
-std::vector<QChar> RowStore::charBlock(size_t chars)
+std::vector<char16_t> RowStore::charBlock(size_t chars)
 {
-    std::vector<QChar> block;
+    std::vector<char16_t> block;
     if (chars <= kBlockChars) {
         SpareBlocks& spare = SpareBlocks::get();
         std::lock_guard guard(spare.lock);
@@ -101,12 +101,23 @@ std::vector<QChar> RowStore::charBlock(size_t chars)
 
 int RowStore::appendRow()
 {
+    if (mColumns == 0)
+        return mRows++;
     for (int i = 0; i < mColumns; ++i) {
         if (mCells.empty() || mCells.back().size() == kBlockCells)
             mCells.push_back(cellBlock());
         mCells.back().emplace_back();
     }
-    return mRows++;
+    mCount += static_cast<size_t>(mColumns);
+    return rows() - 1;
+}
+
+void RowStore::append(const QVariant& value)
+{
+    if (mCells.empty() || mCells.back().size() == kBlockCells)
+        mCells.push_back(cellBlock());
+    mCells.back().push_back(make(value));
+    ++mCount;
 }
 
 void RowStore::keepText(Cell& c, const QString& text)
@@ -114,9 +125,10 @@ void RowStore::keepText(Cell& c, const QString& text)
     const auto n = static_cast<size_t>(text.size());
     if (mText.empty() || mText.back().capacity() - mText.back().size() < n)
         mText.push_back(charBlock(n));
-    std::vector<QChar>& block = mText.back();
+    std::vector<char16_t>& block = mText.back();
     c.chars = {static_cast<quint32>(mText.size() - 1), static_cast<quint32>(block.size())};
-    block.insert(block.end(), text.cbegin(), text.cend());
+    const auto* chars = reinterpret_cast<const char16_t*>(text.constData());
+    block.insert(block.end(), chars, chars + n);
 }
 
 RowStore::Cell RowStore::make(const QVariant& value)
@@ -247,22 +259,26 @@ void RowStore::setRow(int r, const std::vector<QVariant>& values)
 
 void RowStore::eraseRow(int r)
 {
-    // The rows after it move up one; the last row's cells go.
-    const size_t cells = static_cast<size_t>(mRows) * mColumns;
-    for (size_t i = static_cast<size_t>(r + 1) * mColumns; i < cells; ++i)
+    if (mColumns == 0) {
+        --mRows;
+        return;
+    }
+    // The cells after the row's move up; the last ones go.
+    for (size_t i = static_cast<size_t>(r + 1) * mColumns; i < mCount; ++i)
         cellAt(i - mColumns) = cellAt(i);
     for (int i = 0; i < mColumns; ++i) {
         mCells.back().pop_back();
         if (mCells.back().empty())
             mCells.pop_back();
     }
-    --mRows;
+    mCount -= static_cast<size_t>(mColumns);
 }
 
 void RowStore::clear()
 {
     giveBack();
     mRows = 0;
+    mCount = 0;
     mOther.clear();
 }
 

@@ -27,10 +27,13 @@ public:
     RowStore& operator=(RowStore&&) noexcept = default;
 
     int columns() const { return mColumns; }
-    int rows() const { return mRows; }
+    int rows() const { return mColumns > 0 ? static_cast<int>(mCount / mColumns) : mRows; }
 
     // Appends a row of invalid values; its index.
     int appendRow();
+    // Appends the next value of the row being filled (a row of all its
+    // columns' values is there once its last value is).
+    void append(const QVariant& value);
     void set(int row, int column, const QVariant& value);
     QVariant value(int row, int column) const;
     // The text form of the value, as CellText gives it.
@@ -69,12 +72,15 @@ private:
     Cell& cellAt(size_t i) { return mCells[i / kBlockCells][i % kBlockCells]; }
     const Cell& cellAt(size_t i) const { return mCells[i / kBlockCells][i % kBlockCells]; }
     const Cell& cell(int row, int column) const { return cellAt(static_cast<size_t>(row) * mColumns + column); }
-    const QChar* charsOf(const Cell& c) const { return mText[c.chars.block].data() + c.chars.offset; }
+    const QChar* charsOf(const Cell& c) const
+    {
+        return reinterpret_cast<const QChar*>(mText[c.chars.block].data() + c.chars.offset);
+    }
     Cell make(const QVariant& value);
     void keepText(Cell& c, const QString& text);
     // A new empty block, a spare one when there is one.
     static std::vector<Cell> cellBlock();
-    static std::vector<QChar> charBlock(size_t chars);
+    static std::vector<char16_t> charBlock(size_t chars);
     // Hands the blocks to the next stores, leaving none.
     void giveBack();
 
@@ -83,9 +89,10 @@ private:
     friend struct SpareBlocks;
 
     int mColumns = 0;
-    int mRows = 0;
+    int mRows = 0;       // the rows of a store without columns
+    size_t mCount = 0;   // the cells
     std::vector<std::vector<Cell>> mCells;  // blocks of kBlockCells, the last one filling
-    std::vector<std::vector<QChar>> mText;  // blocks of at least kBlockChars, the last one filling
+    std::vector<std::vector<char16_t>> mText;  // blocks of at least kBlockChars, the last one filling
     std::vector<QVariant> mOther;
 };
 

@@ -146,8 +146,9 @@ TEST_P(Statistics, KeptAsideTheyAreTakenElsewhereAndReadByTheCaller)
     // A tells the rows apart, B does not: only the statistics say so.
     ASSERT_TRUE(c().Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
                                            "INSERT INTO Pick (ID, A, B) SELECT i, i, 1 FROM n")));
-    if (server())
+    if (server()) {
         ASSERT_TRUE(c().Execute(QStringLiteral("SELECT pg_stat_force_next_flush()")));
+    }
     const auto plan = [this] {
         QString steps;
         auto rs = c().OpenRecordset(QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM Pick WHERE A = 5 AND B = 1"));
@@ -155,8 +156,9 @@ TEST_P(Statistics, KeptAsideTheyAreTakenElsewhereAndReadByTheCaller)
             steps += rs->Text(QStringLiteral("detail"));
         return steps;
     };
-    if (!server())
+    if (!server()) {
         ASSERT_TRUE(plan().contains(QLatin1String("ix_Pick_B"))) << plan().toStdString();
+    }
 
     db::WaitAside();
     QStringList aside;
@@ -171,8 +173,9 @@ TEST_P(Statistics, KeptAsideTheyAreTakenElsewhereAndReadByTheCaller)
         << aside.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(has(QStringLiteral("Pick")));
     EXPECT_TRUE(db::KeepStatistics(c()));
-    if (!server())
+    if (!server()) {
         EXPECT_TRUE(plan().contains(QLatin1String("ix_Pick_A"))) << plan().toStdString();
+    }
 
     db::KeepStatisticsAside(c());
     EXPECT_EQ(db::WaitAside(), 0);
