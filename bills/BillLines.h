@@ -20,4 +20,14 @@ struct BillLines {
     // The line grid has a quantity column: a goods row with quantity 0 is
     // removed on saving; without it such a row is written.
     bool hasAmountColumn = true;
+    // The lines' prices did not start from the goods' cost (a user without
+    // the cost right, CostAsPrice): an incoming line left without a price
+    // keeps the cost it carries instead of taking its price as cost.
+    bool unpricedKeepCost = false;
 };
+
+// The refusal of a goods line of quantity 0, named by its goods code.
+inline QString ZeroAmountMessage(const QString& code)
+{
+    return QStringLiteral("商品[") + code + QStringLiteral("]数量为0,请输入数量或者删除！");
+}

@@ -1,5 +1,6 @@
 #include "bills/BillOps.h"
 
+#include "bills/BillLines.h"
 #include "bills/clsOrder.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/KeyLocks.h"
@@ -14,6 +15,9 @@
 #include "platform/db/Statements.h"
 #include "platform/db/Transaction.h"
 #include "security/DataPermission.h"
+#include "security/Permission.h"
+#include "security/WarehouseScope.h"
+#include "shell/Dispatcher.h"
 
 #include <algorithm>
 #include <cmath>
@@ -271,8 +275,7 @@ bool BillOps::checkLines(clsOrder& order, BillLines& lines, OpOutcome& out)
     for (int i = static_cast<int>(g.size()) - 1; i >= 0; --i) {
         const clsMtl& m = *g[i];
         if (m.Amount() == 0 && !m.Code.isEmpty()) {
-            refuse(out, QStringLiteral("zero_amount"),
-                   QStringLiteral("商品[") + m.Code + QStringLiteral("]数量为0,请输入数量或者删除！"));
+            refuse(out, QStringLiteral("zero_amount"), ZeroAmountMessage(m.Code));
             out.events.back().goods = m.Code;
             if (mEngine.options().AutoCKTip == 0) {
                 out.events.back().kind = QStringLiteral("warning");
@@ -333,6 +336,19 @@ bool BillOps::checkLines(clsOrder& order, BillLines& lines, OpOutcome& out)
 
 bool BillOps::checkWarehouses(const clsOrder& order, OpOutcome& out)
 {
+    // A bill whose lines move stock names the warehouses they move in: no
+    // line or stock row is written without one.
+    const int t = order.OrderType();
+    if (t > 10 && t < 60 && LineKindOf(t) == 1 && LinesMoveGoods(t)) {
+        const QStringList moved = mEngine.StockWarehouses(order);
+        if (moved.isEmpty() || std::any_of(moved.cbegin(), moved.cend(), [](const QString& w) { return w.trimmed().isEmpty(); })) {
+            QString caption = order.InOutType == 1 ? QStringLiteral("入库仓库") : QStringLiteral("出库仓库");
+            if (t == 57)
+                caption = order.InCK.trimmed().isEmpty() ? QStringLiteral("调入仓库") : QStringLiteral("调出仓库");
+            refuse(out, QStringLiteral("warehouse"), caption + QStringLiteral("不能为空"));
+            return false;
+        }
+    }
     QStringList seen;
     for (QString ck : {order.InCK, order.OutCK}) {
         ck = ck.trimmed();
@@ -356,6 +372,54 @@ bool BillOps::checkWarehouses(const clsOrder& order, OpOutcome& out)
             failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
             return false;
         }
+    }
+    return true;
+}
+
+bool BillOps::checkReferences(const BillLines& lines, OpOutcome& out)
+{
+    QStringList codes;
+    for (const auto& m : lines.goods)
+        if (!m->RelBillCode.isEmpty() && !codes.contains(m->RelBillCode))
+            codes << m->RelBillCode;
+    for (const auto& f : lines.fees)
+        if (!f->RelBillCode.isEmpty() && !codes.contains(f->RelBillCode))
+            codes << f->RelBillCode;
+    if (codes.isEmpty())
+        return true;
+    bool unread = false;
+    const std::optional<QStringList> names = PermittedWarehouseNames(mConn, mEngine.options().UserID, &unread);
+    if (unread) {
+        failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
+        return false;
+    }
+    if (!names)
+        return true;
+    // A referenced bill that names warehouses names one of the user's.
+    QStringList parts;
+    QVariantList params;
+    for (const QString& table : ReferencedBillTables()) {
+        parts << QStringLiteral("Select Code, InCK, OutCK From ") + table + QStringLiteral(" Where Code In (")
+                     + db::sql::Marks(codes.size()) + QStringLiteral(")");
+        for (const QString& c : codes)
+            params << c;
+    }
+    const auto rs = mConn.OpenRecordset(parts.join(QStringLiteral(" Union All ")), params);
+    if (!rs) {
+        failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
+        return false;
+    }
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const QString in = rs->Text(1).trimmed(), outCk = rs->Text(2).trimmed();
+        if ((in.isEmpty() && outCk.isEmpty()) || names->contains(in) || names->contains(outCk))
+            continue;
+        const QString code = rs->Text(0);
+        refuse(out, QStringLiteral("warehouse"),
+               QStringLiteral("用户") + mEngine.options().UserName + QStringLiteral("没有单据【") + code
+                   + QStringLiteral("】所在仓库[") + (outCk.isEmpty() ? in : outCk) + QStringLiteral("]的权限！"));
+        out.events.back().warehouse = outCk.isEmpty() ? in : outCk;
+        out.events.back().by = code;
+        return false;
     }
     return true;
 }
@@ -540,7 +604,7 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly)
         refuse(out, QStringLiteral("unbalanced"), QStringLiteral("借贷不平衡，请重新输入借方或者贷方金额！"));
         return out;
     }
-    if (!checkWarehouses(order, out))
+    if (!checkWarehouses(order, out) || !checkReferences(lines, out))
         return out;
 
     db::Transaction tx(mConn);
@@ -616,7 +680,7 @@ bool BillOps::takeNewKeys(clsOrder& order, bool& fresh)
 OpOutcome BillOps::modifyImpl(clsOrder& order, BillLines& lines, clsMtl* assembly)
 {
     OpOutcome out;
-    if (!checkWarehouses(order, out))
+    if (!checkWarehouses(order, out) || !checkReferences(lines, out))
         return out;
     db::Transaction tx(mConn);
     if (!tx.IsActive()) {
@@ -952,6 +1016,75 @@ bool BillOps::removeBill(clsOrder& order, const BillLines& lines)
     return unpost(order, lines, false);
 }
 
+std::unique_ptr<clsOrder> BillOps::FollowUpHead(const clsOrder& source, int requestedType, QString* lineWarehouse) const
+{
+    const int st = source.OrderType();
+    auto head = source.Clone();
+    const OrderInfo info = mSys ? InitOrderInfo(*mSys, requestedType) : OrderInfo{};
+    head->SetOrderType(requestedType);
+    head->OrderCaption = info.Caption;
+    head->OldCode = source.Code;
+    head->CheckFlag = 0;
+    head->AuthMan.clear();
+    head->AuthDate.clear();
+    head->FlagF = 0;
+    head->YSFMoney = 0;
+    head->YTMoney = 0;
+    QString ck;
+    if (st == 1 || st == 2) {
+        head->Remark = source.OrderCaption + QStringLiteral("[") + source.Code + QStringLiteral("在") + source.BillDate
+                     + QStringLiteral("]产生");
+        ck = head->InOutType == 1 ? head->InCK : head->OutCK;
+    } else if (requestedType == 33) {
+        head->OutCK = source.InCK;
+        head->InCK.clear();
+        head->InOutType = -source.InOutType;
+        head->Remark = source.OrderCaption + QStringLiteral("[") + source.BillDate + QStringLiteral("]产生");
+        ck = head->OutCK;
+    } else if (requestedType == 42) {
+        head->InCK = source.OutCK;
+        head->OutCK.clear();
+        head->InOutType = -source.InOutType;
+        head->Remark = source.OrderCaption + QStringLiteral("[") + source.BillDate + QStringLiteral("]产生");
+        ck = head->InCK;
+    } else {
+        head->OutCK = source.InCK;
+        head->InCK.clear();
+        head->InOutType = -1;
+        head->Remark = (st == 6003 ? QStringLiteral("由维修单[") : QStringLiteral("直拨领用单由采购入库单[")) + source.Code
+                     + QStringLiteral("]产生");
+        ck = head->OutCK;
+    }
+    if (lineWarehouse)
+        *lineWarehouse = ck;
+    return head;
+}
+
+bool BillOps::checkRequired(const clsOrder& head, OpOutcome& out)
+{
+    if (!mSys)
+        return true;
+    const auto rs = mSys->OpenRecordset(QStringLiteral("Select Code, Title From OrderListField Where ObjID=? And ")
+                                            + db::sql::QuoteName(*mSys, QStringLiteral("notnull"))
+                                            + QStringLiteral("=1 And Style In (0, 1, 7) Order By Row, Col"),
+                                        {head.OrderType()});
+    if (!rs) {
+        WriteErrLog(kOpsSource, QStringLiteral("BuildRelOrder"), QStringLiteral("OrderListField"), mSys->LastErrorText());
+        failed(out, QStringLiteral("BuildRelOrder"), QStringLiteral("无法完成此操作"));
+        return false;
+    }
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const std::optional<QString> value = head.ColumnText(rs->Text(0).trimmed());
+        if (!value || !value->trimmed().isEmpty())
+            continue;
+        // Told by the caller, which has the bill completed.
+        refuse(out, QStringLiteral("required"), QString());
+        out.events.back().message = rs->Text(1) + QStringLiteral("不能为空");
+        return false;
+    }
+    return true;
+}
+
 OpOutcome BillOps::buildRelOrderImpl(clsOrder& source, int requestedType, BillLines& lines, const QString& date)
 {
     OpOutcome out;
@@ -959,6 +1092,16 @@ OpOutcome BillOps::buildRelOrderImpl(clsOrder& source, int requestedType, BillLi
     const bool fromOrder = st == 1 || st == 2;
     const bool fromBill = st == 6 || st == 31 || st == 41 || st == 53 || st == 6003;
     if (!fromOrder && !(fromBill && (requestedType == 33 || requestedType == 42 || requestedType == 51)))
+        return out;
+    // The bill made is one of a kind the user may add, of the user's
+    // warehouses, with what its kind requires.
+    if (IsInvalidOper(shell::GetOrderCmdID(requestedType), 2)) {
+        refuse(out, QStringLiteral("no_right"), NoRightMessage(mEngine.options().UserName));
+        return out;
+    }
+    QString ck;
+    const std::unique_ptr<clsOrder> head = FollowUpHead(source, requestedType, &ck);
+    if (!checkRequired(*head, out) || !checkWarehouses(*head, out))
         return out;
     db::Transaction tx(mConn);
     if (!tx.IsActive()) {
@@ -1000,42 +1143,7 @@ OpOutcome BillOps::buildRelOrderImpl(clsOrder& source, int requestedType, BillLi
             return out;
         ok = ok && removeBill(g->head, g->lines);
     }
-    auto head = source.Clone();
     const OrderInfo info = mSys ? InitOrderInfo(*mSys, requestedType) : OrderInfo{};
-    head->SetOrderType(requestedType);
-    head->OrderCaption = info.Caption;
-    head->OldCode = source.Code;
-    head->CheckFlag = 0;
-    head->AuthMan.clear();
-    head->AuthDate.clear();
-    head->FlagF = 0;
-    head->YSFMoney = 0;
-    head->YTMoney = 0;
-    QString ck;
-    if (fromOrder) {
-        head->Remark = source.OrderCaption + QStringLiteral("[") + source.Code + QStringLiteral("在") + source.BillDate
-                     + QStringLiteral("]产生");
-        ck = head->InOutType == 1 ? head->InCK : head->OutCK;
-    } else if (requestedType == 33) {
-        head->OutCK = source.InCK;
-        head->InCK.clear();
-        head->InOutType = -source.InOutType;
-        head->Remark = source.OrderCaption + QStringLiteral("[") + source.BillDate + QStringLiteral("]产生");
-        ck = head->OutCK;
-    } else if (requestedType == 42) {
-        head->InCK = source.OutCK;
-        head->OutCK.clear();
-        head->InOutType = -source.InOutType;
-        head->Remark = source.OrderCaption + QStringLiteral("[") + source.BillDate + QStringLiteral("]产生");
-        ck = head->InCK;
-    } else {
-        head->OutCK = source.InCK;
-        head->InCK.clear();
-        head->InOutType = -1;
-        head->Remark = (st == 6003 ? QStringLiteral("由维修单[") : QStringLiteral("直拨领用单由采购入库单[")) + source.Code
-                     + QStringLiteral("]产生");
-        ck = head->OutCK;
-    }
     QString day = date;
     head->Code = GetOrderCodeOn(mConn, mEngine.options().UserID, requestedType, info.PreCode, info.Format, day);
     head->BillDate = day;

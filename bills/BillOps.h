@@ -85,6 +85,10 @@ public:
     // before. The new number is in the "info" event "follow_up".
     OpOutcome BuildRelOrder(clsOrder& source, int requestedType, BillLines& lines, const QString& date = {});
 
+    // The head of the follow-up bill of `source` of the requested type, not
+    // stored; `lineWarehouse` takes the warehouse its lines move in.
+    std::unique_ptr<clsOrder> FollowUpHead(const clsOrder& source, int requestedType, QString* lineWarehouse = nullptr) const;
+
     // Loads a stored head by type and number; false when there is none.
     // `ownAgio`: the discount is the head row's own (Agio), not the member
     // discount the head's reading puts over it.
@@ -181,9 +185,16 @@ private:
     // Refuses a delete or void whose lines' removal would take a warehouse's
     // stock of a goods below zero.
     bool checkRemoval(const clsOrder& order, OpOutcome& out);
-    // Refuses a head warehouse that does not exist or that the user's
-    // warehouse right leaves out.
+    // Refuses a generated head that lacks a field its kind's layout
+    // requires: the "required" refusal names it, without a message.
+    bool checkRequired(const clsOrder& head, OpOutcome& out);
+    // Refuses a stock bill without the warehouses its lines move in, and a
+    // head warehouse that does not exist or that the user's warehouse right
+    // leaves out.
     bool checkWarehouses(const clsOrder& order, OpOutcome& out);
+    // Refuses lines that refer to, or settle, a bill of warehouses the
+    // user's warehouse right leaves out.
+    bool checkReferences(const BillLines& lines, OpOutcome& out);
     // Refuses money lines that settle more than a bill has open.
     bool checkSettlement(const clsOrder& order, const BillLines& lines, OpOutcome& out);
     void refuse(OpOutcome& out, const QString& reason, const QString& message, msgbox::Icon icon = msgbox::Icon::Exclamation);

@@ -107,7 +107,7 @@ bool BillEngine::SaveMtls(clsOrder& order, BillLines& lines, int ioType, const Q
     for (auto& p : g) {
         clsMtl& line = *p;
         line.OrderNo = ++no;
-        if (ioType == 1 && type != 42)
+        if (ioType == 1 && type != 42 && !(lines.unpricedKeepCost && line.Price() == 0))
             line.CostPrice = line.Price();
         if (type > 10) {
             line.IOType = ioType;

@@ -9,6 +9,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
+#include "shell/FrontDeskCommands.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
 
@@ -21,6 +22,9 @@
 #include <vector>
 
 namespace {
+
+using shell::FrontDeskStep;
+using shell::StepId;
 
 const QString kPrintModule = QStringLiteral("mdlJXC");
 
@@ -60,14 +64,14 @@ std::unique_ptr<db::Recordset> BuildPrintHeadSql(db::Connection& conn, const Fro
     QString table = headTable;
     QString guestBill = r.BillCode;
     bool severalBills = false;
-    if (desk.msgId == 1164) {
+    if (desk.msgId == StepId(FrontDeskStep::AddConsumption)) {
         table = QStringLiteral("Hotel_BKKD");
         extras = {{"CodeList", r.ChildCodeList}};
-    } else if (desk.msgId == 1165) {
+    } else if (desk.msgId == StepId(FrontDeskStep::Deposit)) {
         table = QStringLiteral("Hotel_YJGL");
         extras = {{"CodeList", r.ChildCodeList}};
         tableColumns = QStringLiteral("TotalPrice As YJMoney, ");
-    } else if (desk.msgId == 1166 && r.FlagF == 3) {
+    } else if (desk.msgId == StepId(FrontDeskStep::CheckOut) && r.FlagF == 3) {
         // Several guest bills settled together: the left grid lists them.
         if (desk.leftBillCodes.isEmpty())
             return nullptr;
@@ -75,10 +79,10 @@ std::unique_ptr<db::Recordset> BuildPrintHeadSql(db::Connection& conn, const Fro
         severalBills = true;
         extras = {{"GZMoney", r.GZMoney}, {"ZLMoney", r.ZLMoney}, {"YHMoney", r.YHMoney}, {"YJMoney", r.YJMoney},
                   {"BKZFMoney", r.BKZFMoney}};
-    } else if (desk.msgId == 1166 && desk.saved) {
+    } else if (desk.msgId == StepId(FrontDeskStep::CheckOut) && desk.saved) {
         extras = {{"GZMoney", r.GZMoney}, {"BeginDate", r.BeginDate}, {"ZLMoney", r.ZLMoney}, {"YJMoney", r.YJMoney},
                   {"BKZFMoney", r.BKZFMoney}};
-    } else if (desk.msgId == 1166) {
+    } else if (desk.msgId == StepId(FrontDeskStep::CheckOut)) {
         table = QStringLiteral("Hotel_BKKD");
         guestBill = desk.sourceBillCode;
         extras = {{"TotalSumHK", r.TotalSumHK}, {"TotalPrice", r.TotalPrice}, {"ZLMoney", r.ZLMoney},
@@ -114,11 +118,16 @@ PrintQuery BuildPrintLineSql(const FrontDeskPrint& desk, const QString& lineTabl
         return q;
     const QString guestBill = desk.sourceBillCode.isEmpty() ? desk.room.BillCode : desk.sourceBillCode;
     QString where;
-    if (desk.msgId == 1166 && !desk.leftBillCodes.isEmpty()) {
+    if (desk.msgId == StepId(FrontDeskStep::CheckOut) && !desk.leftBillCodes.isEmpty()) {
         where = billCodeList(desk.leftBillCodes, q.params);
     } else {
         where = QStringLiteral("BillCode=?");
         q.params << guestBill;
+    }
+    // An expense bill's lines are fee lines: no prices, no discount.
+    if (desk.msgId == StepId(FrontDeskStep::ExpenseBill)) {
+        q.sql = QStringLiteral("SELECT * FROM %1 Where ").arg(lineTable) + where + QStringLiteral(" Order By OrderNo");
+        return q;
     }
     q.sql = QStringLiteral("SELECT *, OriginPrice*Amount As SumHK, Amount*(OriginPrice-Price) As SumYH FROM %1 Where ")
                 .arg(lineTable)

@@ -64,7 +64,7 @@ struct PrintRoom {
 
 // What the bill window in front-desk mode tells the print.
 struct FrontDeskPrint {
-    int msgId = 0;  // 1164 added consumption, 1165 deposit, 1166 check-out
+    int msgId = 0;  // the front-desk step: added consumption, deposit, check-out ...
     bool saved = false;
     PrintRoom room;              // the room served
     QString sourceBillCode;      // guest bill of the room the window was opened for

@@ -175,6 +175,15 @@ bool clsOrder::Serial(bool bLoad, db::Recordset& rs)
     return allDone;
 }
 
+std::optional<QString> clsOrder::ColumnText(const QString& column) const
+{
+    const mapping::Rule<clsOrder>* r = orderRules().Find(column);
+    if (!r || r->save != Conv::Text)
+        return std::nullopt;
+    const std::optional<QVariant> value = mapping::Rules<clsOrder>::Save(*this, *r);
+    return value ? std::optional<QString>(value->toString()) : std::nullopt;
+}
+
 std::unique_ptr<clsOrder> clsOrder::Clone() const
 {
     auto c = std::make_unique<clsOrder>();

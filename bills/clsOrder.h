@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace db {
 class Recordset;
@@ -120,6 +121,9 @@ public:
     // set's current row, by column name. A column the row cannot take is left
     // as it was; false when any column was refused.
     bool Serial(bool bLoad, db::Recordset& rs);
+    // What Serial writes into a text column of that name (any letter case);
+    // nullopt for a column the head does not carry as text.
+    std::optional<QString> ColumnText(const QString& column) const;
     // The starting head of a new bill: ID 0 and no number, so saving it can
     // never overwrite the source bill.
     std::unique_ptr<clsOrder> Clone() const;

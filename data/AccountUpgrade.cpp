@@ -1,6 +1,5 @@
 #include "data/AccountUpgrade.h"
 
-#include "data/SqlScript.h"
 #include "data/TemplateDb.h"
 #include "foundation/ErrorLog.h"
 #include "platform/db/Connection.h"
@@ -30,13 +29,9 @@ constexpr AddedColumn kAdded[] = {
 QString viewStatement(const QString& view)
 {
     const QString head = QStringLiteral("CREATE VIEW ") + view + QLatin1Char(' ');
-    for (const SqlScript& script : TemplateScripts(TemplateKind::Account)) {
-        if (!script.schema)
-            continue;
-        for (const QString& st : SplitStatements(script.text))
-            if (st.trimmed().startsWith(head, Qt::CaseInsensitive))
-                return st;
-    }
+    for (const QString& st : TemplateSchemaStatements(TemplateKind::Account))
+        if (st.trimmed().startsWith(head, Qt::CaseInsensitive))
+            return st;
     return {};
 }
 

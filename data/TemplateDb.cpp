@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QFileInfoList>
 #include <QIODevice>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QThread>
 
@@ -106,6 +107,30 @@ QList<SqlScript> TemplateScripts(TemplateKind kind)
         scripts << SqlScript{QStringLiteral("config/%1/%2").arg(TemplateFolder(kind), fi.fileName()),
                              readResource(fi.filePath()), false};
     return scripts;
+}
+
+QStringList TemplateSchemaStatements(TemplateKind kind)
+{
+    QStringList statements;
+    for (const SqlScript& script : TemplateScripts(kind))
+        if (script.schema)
+            statements << SplitStatements(script.text);
+    return statements;
+}
+
+QStringList TemplateObjectNames(TemplateKind kind, const QString& type)
+{
+    const QString head = QStringLiteral("CREATE ") + type + QLatin1Char(' ');
+    QStringList names;
+    for (const QString& statement : TemplateSchemaStatements(kind)) {
+        const QString st = statement.trimmed();
+        if (!st.startsWith(head, Qt::CaseInsensitive))
+            continue;
+        const QString rest = st.mid(head.size()).trimmed();
+        const qsizetype end = rest.indexOf(QRegularExpression(QStringLiteral("[\\s(]")));
+        names << rest.left(end < 0 ? rest.size() : end).toLower();
+    }
+    return names;
 }
 
 bool CreateTemplateDatabase(db::Connection& conn, TemplateKind kind, QString* error)

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace db {
 class Connection;
@@ -37,6 +38,12 @@ inline constexpr char kServerAccountTemplateDb[] = "qrtmp";
 // The kind's schema texts, then every configuration text of its folder in
 // file-name order.
 QList<SqlScript> TemplateScripts(TemplateKind kind);
+
+// The statements of the kind's schema texts, in order.
+QStringList TemplateSchemaStatements(TemplateKind kind);
+// The names of the kind's objects of one type ("TABLE", "VIEW", "TRIGGER"),
+// in lower case, as its schema texts create them.
+QStringList TemplateObjectNames(TemplateKind kind, const QString& type);
 
 // Creates the tables, views and rows of the kind on an open, empty database,
 // in one transaction. On failure nothing is left, the error is logged and

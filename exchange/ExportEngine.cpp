@@ -175,8 +175,8 @@ GridRows TableRows(const QStringList& header, const sheet::Rows& rows)
 QString KindExtension(int kind)
 {
     switch (kind) {
-    case kExportAccess:
-        return QStringLiteral(".mdb");
+    case kExportDatabase:
+        return QStringLiteral(".db");
     case kExportCsv:
         return QStringLiteral(".csv");
     default:
@@ -195,8 +195,15 @@ QString ExportFileName(const QString& folder, const QString& typedName, int kind
 
 bool WriteRowsFile(const GridRows& rows, const QString& path, int kind, QString& error)
 {
-    if (kind == kExportCsv)
-        return sheet::WriteCsvFile(path, rows.rows, error);
+    if (kind == kExportCsv) {
+        // Numbers go out plainly, so that a spreadsheet (and the import) reads them as numbers.
+        sheet::Rows csv = rows.rows;
+        for (qsizetype r = rows.headerRows; r < csv.size(); ++r)
+            for (qsizetype c = 0; c < csv.at(r).size() && c < rows.numeric.size(); ++c)
+                if (rows.numeric.at(c))
+                    csv[r][c] = sheet::PlainNumberText(csv.at(r).at(c));
+        return sheet::WriteCsvFile(path, csv, error);
+    }
     sheet::SheetOut out;
     out.rows = rows.rows;
     out.headerRows = rows.headerRows;
@@ -230,10 +237,14 @@ bool CopyTable(int mode, db::Connection& source, db::Connection& target, const Q
         logCopy(table, QStringLiteral("no table name"));
         return false;
     }
+    // Each child table once, and never the table itself again.
     QStringList children;
-    for (const QString& c : childList.split(QLatin1Char('|'), Qt::SkipEmptyParts))
-        if (db::sql::IsIdentifier(c.trimmed()))
-            children << c.trimmed();
+    for (const QString& entry : childList.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+        const QString c = entry.trimmed();
+        if (db::sql::IsIdentifier(c) && c.compare(table, Qt::CaseInsensitive) != 0
+            && !children.contains(c, Qt::CaseInsensitive))
+            children << c;
+    }
     db::Transaction tx(target);
     int shift = 0;
     if (mode == -1) {

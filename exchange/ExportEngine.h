@@ -20,7 +20,9 @@ class Grid;
 namespace exchange {
 
 // Export kinds as the export wizard numbers them.
-enum ExportKind { kExportSheet = 0, kExportAccess = 1, kExportCsv = 2 };
+// The database kind writes the system's own exchange file, an SQLite database
+// (".db") that the records windows read back; Access files are only read.
+enum ExportKind { kExportSheet = 0, kExportDatabase = 1, kExportCsv = 2 };
 
 // The cells of a grid as the screen shows them: its header rows, then its data
 // rows; hidden columns are left out, so nothing the screen hides is written.
@@ -55,7 +57,8 @@ struct CopyFilter {
     bool mapGroups = false;
 };
 
-// Copies `table` and each table of `childList` ("A|B|C", every entry) from
+// Copies `table` and each table of `childList` ("A|B|C", every entry; one
+// named twice, or the table itself, is copied once) from
 // source to target, in one transaction on the target:
 //  -1 replaces: the target tables are emptied, ids stay;
 //   1 appends: ids follow the target's largest id, child rows keep pointing

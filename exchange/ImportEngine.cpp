@@ -3,6 +3,7 @@
 #include "exchange/ImportBatch.h"
 #include "forms/ParentTotals.h"
 #include "forms/RequiredFields.h"
+#include "forms/SerialAdoRs.h"
 #include "foundation/ErrorLog.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
@@ -12,6 +13,7 @@
 #include "platform/text/NumberRead.h"
 #include "records/mdlDoc.h"
 #include "security/DataPermission.h"
+#include "security/PasswordHash.h"
 #include "startup/Services.h"
 
 #include <QCoreApplication>
@@ -106,6 +108,13 @@ int column(const ImportRows& in, const QString& key)
         if (in.keys.at(c).compare(key, Qt::CaseInsensitive) == 0)
             return c;
     return -1;
+}
+
+// What the person calls the field of a column: its caption, else the field.
+QString captionOf(const ImportRows& in, int col, const QString& field)
+{
+    const QString caption = col >= 0 ? in.captions.value(col).trimmed() : QString();
+    return caption.isEmpty() ? field : caption;
 }
 
 QString cell(const QStringList& row, int col)
@@ -224,9 +233,9 @@ struct Progress {
 };
 
 // Whether the field takes the value; one it does not take is logged and
-// counted, and the field keeps what it held.
-bool takes(const FieldInfo& f, const QString& field, const QVariant& value, int line, const QString& procName,
-           ImportOutcome& out)
+// counted (named by the caption the person sees), and the field keeps what it held.
+bool takes(const FieldInfo& f, const QString& field, const QString& caption, const QVariant& value, int line,
+           const QString& procName, ImportOutcome& out)
 {
     if (f.length <= 0 || value.typeId() != QMetaType::QString)
         return true;
@@ -239,7 +248,7 @@ bool takes(const FieldInfo& f, const QString& field, const QVariant& value, int 
     ++out.refusedFields;
     const QString why = QStringLiteral("值的长度%1超过字段的长度%2，该字段没有导入").arg(length).arg(f.length);
     WriteErrLog(kSource, QStringLiteral(".") + procName, lineText(line) + QLatin1Char(' ') + field, why);
-    out.refusals << lineText(line) + QLatin1Char(' ') + field + QStringLiteral("：") + why;
+    out.refusals << lineText(line) + QLatin1Char(' ') + caption + QStringLiteral("：") + why;
     return false;
 }
 
@@ -299,10 +308,9 @@ std::optional<ImportRows> withoutNul(const ImportRows& in, const QString& procNa
     return out;
 }
 
-void refuseRow(const QString& procName, int line, const QString& caption, ImportOutcome& out)
+void refuseRow(const QString& procName, int line, const QString& why, ImportOutcome& out)
 {
     ++out.refusedRows;
-    const QString why = caption + QStringLiteral("不能为空，该行没有导入");
     WriteErrLog(kSource, QStringLiteral(".") + procName, lineText(line), why);
     out.refusals << lineText(line) + QStringLiteral("：") + why;
 }
@@ -474,7 +482,7 @@ ImportOutcome ImportRecords(db::Connection& conn, const ImportRows& given, const
     };
 
     // What each row writes, field by field in the table's order.
-    enum class Rule { Id, ObjId, GroupId, GroupName, AsItStands, Converted };
+    enum class Rule { Id, ObjId, GroupId, GroupName, AsItStands, Converted, Password };
     struct Step {
         Rule rule;
         int slot;  // in `fields`
@@ -505,6 +513,8 @@ ImportOutcome ImportRecords(db::Connection& conn, const ImportRows& given, const
         } else if (lower == QLatin1String("groupname")) {
             if (!groupIdField.isEmpty() && (col >= 0 || !o.autoGroup))
                 steps << Step{Rule::GroupName, slotOf(groupIdField), col, {}};
+        } else if (col >= 0 && forms::IsPasswordField(field)) {
+            steps << Step{Rule::Password, slotOf(field), col, t.info.value(lower)};
         } else if (col >= 0) {
             // The code and the name are written as they stand, other cells trimmed and converted.
             const bool asItStands = lower == QLatin1String("name") || lower == QLatin1String("code");
@@ -548,6 +558,7 @@ ImportOutcome ImportRecords(db::Connection& conn, const ImportRows& given, const
         p.values.fields = fields;
         p.values.values.resize(fields.size());
         QList<int> leftOut;
+        bool unhashed = false;
         for (const Step& s : steps) {
             QVariant& v = p.values.values[s.slot];
             switch (s.rule) {
@@ -565,10 +576,23 @@ ImportOutcome ImportRecords(db::Connection& conn, const ImportRows& given, const
             case Rule::Converted:
                 v = s.rule == Rule::AsItStands ? QVariant(cell(row, s.col))
                                                 : ConvertCell(cell(row, s.col).trimmed(), s.info.kind, true, o.defaultDate);
-                if (!takes(s.info, fields.at(s.slot), v, line, procName, out))
+                if (!takes(s.info, fields.at(s.slot), captionOf(in, s.col, fields.at(s.slot)), v, line, procName, out))
+                    leftOut << s.slot;
+                break;
+            case Rule::Password: {
+                // As the entry form stores it: only a password given, and only its hash.
+                const QString typed = cell(row, s.col).trimmed();
+                v = typed.isEmpty() ? QString() : password::Hash(typed);
+                unhashed = unhashed || (!typed.isEmpty() && v.toString().isEmpty());
+                if (typed.isEmpty())
                     leftOut << s.slot;
                 break;
             }
+            }
+        }
+        if (unhashed) {
+            refuseRow(procName, line, QStringLiteral("密码无法加密保存，该行没有导入"), out);
+            continue;
         }
         // A value left out keeps the field as it was: it is not written.
         std::sort(leftOut.begin(), leftOut.end(), std::greater<int>());
@@ -577,7 +601,7 @@ ImportOutcome ImportRecords(db::Connection& conn, const ImportRows& given, const
             p.values.values.removeAt(at);
         }
         if (const QString missing = missingField(needs, row, p); !missing.isEmpty()) {
-            refuseRow(procName, line, missing, out);
+            refuseRow(procName, line, missing + QStringLiteral("不能为空，该行没有导入"), out);
             continue;
         }
         if (asks) {
@@ -757,11 +781,11 @@ ImportOutcome ImportChildRows(db::Connection& conn, const ImportRows& given, con
             } else {
                 continue;
             }
-            if (takes(t.info.value(lower), field, v, line, procName, out))
+            if (takes(t.info.value(lower), field, captionOf(in, col, field), v, line, procName, out))
                 p.values.set(field, v);
         }
         if (const QString missing = missingField(needs, row, p); !missing.isEmpty()) {
-            refuseRow(procName, line, missing, out);
+            refuseRow(procName, line, missing + QStringLiteral("不能为空，该行没有导入"), out);
             continue;
         }
         pending.add(QStringLiteral("Name"), name);

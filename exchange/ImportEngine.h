@@ -26,10 +26,12 @@ class Connection;
 
 namespace exchange {
 
-// The chosen rows: per column its target field (empty: not imported) and the
-// rows' cells by column.
+// The chosen rows: per column its target field (empty: not imported), the
+// name the person sees the field by (messages name columns by it; empty: the
+// field's own name) and the rows' cells by column.
 struct ImportRows {
     QStringList keys;
+    QStringList captions;
     QList<QStringList> rows;
 };
 

@@ -3,12 +3,11 @@
 // moment, names the table being read and the rows so far, keeps the windows
 // answering, and stops the reading when the person presses 取消.
 
+#include "foundation/BusyBar.h"
 #include "platform/sheet/MdbRead.h"
 
-#include <QPointer>
 #include <QString>
 
-class QProgressDialog;
 class QWidget;
 
 namespace exchange {
@@ -16,9 +15,6 @@ namespace exchange {
 class ReadProgress {
 public:
     explicit ReadProgress(QWidget* owner);
-    ~ReadProgress();
-    ReadProgress(const ReadProgress&) = delete;
-    ReadProgress& operator=(const ReadProgress&) = delete;
 
     // The reading's question, answered here.
     sheet::MdbReading::Progress Callback();
@@ -26,7 +22,7 @@ public:
 private:
     bool step(const QString& table, qint64 rows);
 
-    QPointer<QProgressDialog> mDialog;
+    BusyBar mBar;
 };
 
 }  // namespace exchange

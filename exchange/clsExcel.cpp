@@ -7,13 +7,18 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr double kTwipsPerPixel = 15.0;
-constexpr double kDefaultWidth = 8.43;   // characters
-constexpr double kDefaultHeight = 15.0;  // points
-constexpr double kPointsPerChar = 7.0 * 0.75;
+constexpr double kDefaultWidth = sheet::kDefaultColumnWidth;
+constexpr double kDefaultHeight = sheet::kDefaultRowHeight;
+constexpr double kPointsPerPixel = 0.75;
 constexpr double kMmPerInch = 25.4;
+constexpr double kLineWeight = 1.2;
+constexpr double kLightLineWeight = 0.75;
 const QString kNamePrefix = QStringLiteral("NAME");
 
 // Whether a cell's name carries the prefix that cell names are given.
@@ -96,6 +101,18 @@ bool clsExcel::CloseExcel(bool bSaveBooks)
                     o.widths << 0;
                 o.widths[it.key() - 1] = it.value();
             }
+            // Shapes were placed by the default width of the columns not set,
+            // so those are written at it rather than sized to their contents.
+            if (!s.shapes.isEmpty()) {
+                qsizetype cols = o.widths.size();
+                for (const QStringList& row : s.rows)
+                    cols = std::max(cols, row.size());
+                o.widths.resize(cols);
+                for (double& w : o.widths)
+                    if (w <= 0)
+                        w = kDefaultWidth;
+            }
+            o.shapes = s.shapes;
             o.rowHeights = s.heights;
             o.hiddenRows = s.hiddenRows;
             for (int i = 0; i < 6; ++i)
@@ -521,12 +538,22 @@ double clsExcel::GetRowHeight(int SheetNumber, int Row) const
 
 void clsExcel::SetCellColorEx(int, int, int, int, int, int) {}
 
+double clsExcel::columnPoints(const Sheet& s, int column) const
+{
+    return sheet::ColumnPixels(s.widths.value(column, kDefaultWidth)) * kPointsPerPixel;
+}
+
+double clsExcel::rowPoints(const Sheet& s, int row) const
+{
+    return s.hiddenRows.contains(row) ? 0 : sheet::RowPixels(s.heights.value(row, kDefaultHeight)) * kPointsPerPixel;
+}
+
 double clsExcel::GetCellLeftByColumn(int SheetNumber, int ColumnNum, int) const
 {
     const Sheet* s = sheetAt(SheetNumber);
     double left = 0;
     for (int c = 1; s && c < ColumnNum; ++c)
-        left += s->widths.value(c, kDefaultWidth) * kPointsPerChar;
+        left += columnPoints(*s, c);
     return left;
 }
 
@@ -535,21 +562,20 @@ double clsExcel::GetCellTopByColumn(int SheetNumber, int, int Row) const
     const Sheet* s = sheetAt(SheetNumber);
     double top = 0;
     for (int r = 1; s && r < Row; ++r)
-        top += s->heights.value(r, kDefaultHeight);
+        top += rowPoints(*s, r);
     return top;
 }
 
 double clsExcel::GetCellRightByColumn(int SheetNumber, int ColumnNum, int Row) const
 {
     const Sheet* s = sheetAt(SheetNumber);
-    return GetCellLeftByColumn(SheetNumber, ColumnNum, Row)
-           + (s ? s->widths.value(ColumnNum, kDefaultWidth) * kPointsPerChar : 0);
+    return GetCellLeftByColumn(SheetNumber, ColumnNum, Row) + (s ? columnPoints(*s, ColumnNum) : 0);
 }
 
 double clsExcel::GetCellBottomByColumn(int SheetNumber, int ColumnNum, int Row) const
 {
     const Sheet* s = sheetAt(SheetNumber);
-    return GetCellTopByColumn(SheetNumber, ColumnNum, Row) + (s ? s->heights.value(Row, kDefaultHeight) : 0);
+    return GetCellTopByColumn(SheetNumber, ColumnNum, Row) + (s ? rowPoints(*s, Row) : 0);
 }
 
 double clsExcel::GetCellLeft(int SheetNumber, const QString& Column, int Row) const
@@ -597,6 +623,116 @@ double clsExcel::GetCellRightByKey(int SheetNumber, const QString& Key, int Row)
 double clsExcel::GetCellBottomByKey(int SheetNumber, const QString& Key, int Row) const
 {
     return geometryByKey(&clsExcel::GetCellBottomByColumn, SheetNumber, Key, Row);
+}
+
+// --- Shapes -----------------------------------------------------------------------------
+
+std::optional<sheet::Shape> clsExcel::draw(int SheetNumber, const sheet::Shape& shape, bool behind)
+{
+    Sheet* s = sheetAt(SheetNumber);
+    if (!s)
+        return std::nullopt;
+    if (behind)
+        s->shapes.prepend(shape);
+    else
+        s->shapes << shape;
+    return shape;
+}
+
+std::optional<sheet::Shape> clsExcel::addBox(int SheetNumber, sheet::Shape::Kind kind, double weight, double BeginX,
+                                             double BeginY, double EndX, double EndY)
+{
+    sheet::Shape shape;
+    shape.kind = kind;
+    shape.left = std::min(BeginX, EndX);
+    shape.top = std::min(BeginY, EndY);
+    shape.width = std::abs(EndX - BeginX);
+    shape.height = std::abs(EndY - BeginY);
+    shape.flipH = EndX < BeginX;
+    shape.flipV = EndY < BeginY;
+    shape.lineWeight = weight;
+    return draw(SheetNumber, shape);
+}
+
+std::optional<sheet::Shape> clsExcel::AddLine(int SheetNumber, double BeginX, double BeginY, double EndX, double EndY)
+{
+    return addBox(SheetNumber, sheet::Shape::Kind::Line, kLineWeight, BeginX, BeginY, EndX, EndY);
+}
+
+std::optional<sheet::Shape> clsExcel::AddLightLine(int SheetNumber, double BeginX, double BeginY, double EndX,
+                                                   double EndY)
+{
+    return addBox(SheetNumber, sheet::Shape::Kind::Line, kLightLineWeight, BeginX, BeginY, EndX, EndY);
+}
+
+std::optional<sheet::Shape> clsExcel::AddRectangle(int SheetNumber, double BeginX, double BeginY, double EndX,
+                                                   double EndY)
+{
+    return addBox(SheetNumber, sheet::Shape::Kind::Rectangle, kLineWeight, BeginX, BeginY, EndX, EndY);
+}
+
+std::optional<sheet::Shape> clsExcel::AddEllipse(int SheetNumber, double BeginX, double BeginY, double EndX,
+                                                 double EndY)
+{
+    return addBox(SheetNumber, sheet::Shape::Kind::Ellipse, kLineWeight, BeginX, BeginY, EndX, EndY);
+}
+
+std::optional<sheet::Shape> clsExcel::AddArc(int SheetNumber, double nLeftRect, double nTopRect, double nRightRect,
+                                             double nBottomRect, double nXStartArc, double nYStartArc,
+                                             double nXEndArc, double nYEndArc)
+{
+    sheet::Shape arc;
+    arc.kind = sheet::Shape::Kind::Arc;
+    arc.lineWeight = kLineWeight;
+    arc.left = (nLeftRect + nRightRect - 2) / 2;
+    arc.width = std::abs(nRightRect - nLeftRect) / 2;
+    arc.height = std::abs(nBottomRect - nTopRect) / 2;
+    if (std::abs(nYStartArc - nYEndArc) < std::abs(nXStartArc - nXEndArc)) {
+        // The upper half, or the lower one when the arc runs from left to right.
+        arc.top = nTopRect;
+        arc.startAngle = 180;
+        arc.endAngle = 0;
+        arc.flipV = nXStartArc < nXEndArc;
+    } else {
+        // The right half, or the left one when the arc runs downwards.
+        arc.top = nTopRect - 1;
+        arc.startAngle = -90;
+        arc.endAngle = 90;
+        if (nYStartArc < nYEndArc) {
+            arc.flipH = true;
+            arc.left -= arc.width;
+        }
+    }
+    return draw(SheetNumber, arc);
+}
+
+std::optional<sheet::Shape> clsExcel::AddText(int SheetNumber, double BeginX, double BeginY, const QString& strText)
+{
+    sheet::Shape note;
+    note.kind = sheet::Shape::Kind::TextBox;
+    note.left = BeginX;
+    note.top = BeginY;
+    note.text = strText;
+    note.fontSize = 9;
+    note.textColor = 0x0000FF;
+    note.filled = true;
+    note.fillColor = 0xFFFFFF;
+    note.fillTransparency = 0.5;
+    note.lineWeight = 0;
+    // Sized to the text, as a box that fits itself to its text grows: wide
+    // characters a full size across, others about half, inside margins of
+    // 7.2 points across and 3.6 down.
+    const QStringList lines = QString(strText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(QLatin1Char('\n'));
+    double widest = 0;
+    for (const QString& line : lines) {
+        double width = 0;
+        for (QChar c : line)
+            width += note.fontSize * (c.unicode() > 0x2E80 ? 1.0 : 0.55);
+        widest = std::max(widest, width);
+    }
+    note.width = std::max(25.5, widest + 14.4);
+    note.height = std::max(10.5, lines.size() * note.fontSize * 1.2 + 7.2);
+    return draw(SheetNumber, note, true);
 }
 
 void clsExcel::SetPageSetupMargin(int SheetNumber)

@@ -17,6 +17,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
+
 namespace report {
 struct PageSetup;
 }
@@ -120,7 +122,28 @@ public:
     void SetPageBreakByRow(int SheetNumber, int Row);
     void SetPageBreakByCol(int SheetNumber, int Col);
 
-    // Cell geometry in points from the sheet's widths and heights; by key 0
+    // Shapes over a sheet's cells, placed in points as the cell geometry
+    // gives them, in front of those drawn before. Each returns the shape
+    // drawn; nothing when the sheet is not open. Lines are 1.2 points wide
+    // (light ones 0.75), and so are the outlines of rectangles, ellipses and
+    // arcs; a rectangle or ellipse drawn from right to left or bottom to top
+    // is flipped.
+    std::optional<sheet::Shape> AddLine(int SheetNumber, double BeginX, double BeginY, double EndX, double EndY);
+    std::optional<sheet::Shape> AddLightLine(int SheetNumber, double BeginX, double BeginY, double EndX, double EndY);
+    std::optional<sheet::Shape> AddRectangle(int SheetNumber, double BeginX, double BeginY, double EndX, double EndY);
+    std::optional<sheet::Shape> AddEllipse(int SheetNumber, double BeginX, double BeginY, double EndX, double EndY);
+    // Half the ellipse of a box half the size of the given one, turned
+    // toward the two end points: the upper or lower half when they lie
+    // further apart across than down, else the right or left half.
+    std::optional<sheet::Shape> AddArc(int SheetNumber, double nLeftRect, double nTopRect, double nRightRect,
+                                       double nBottomRect, double nXStartArc, double nYStartArc, double nXEndArc,
+                                       double nYEndArc);
+    // A note in blue 9-point text on a half-transparent white box without an
+    // outline, sized to its text, behind every shape drawn before.
+    std::optional<sheet::Shape> AddText(int SheetNumber, double BeginX, double BeginY, const QString& strText);
+
+    // Cell geometry in points from the sheet's widths and heights, as a
+    // spreadsheet program lays them out (hidden rows take no room); by key 0
     // when the key names no column.
     double GetCellLeft(int SheetNumber, const QString& Column, int Row) const;
     double GetCellTop(int SheetNumber, const QString& Column, int Row) const;
@@ -160,6 +183,7 @@ private:
         QList<sheet::CellBlock> merges;
         QList<int> rowBreaks, colBreaks;
         QList<QPair<QString, sheet::CellBlock>> names;
+        QList<sheet::Shape> shapes;  // back to front
     };
     Sheet* sheetAt(int sNum);
     const Sheet* sheetAt(int sNum) const;
@@ -171,6 +195,14 @@ private:
     double geometryByKey(double (clsExcel::*byColumn)(int, int, int) const, int SheetNumber, const QString& Key,
                          int Row) const;
     void setStyle(int SheetNumber, int rowStart, int colStart, int rowEnd, int colEnd, const sheet::CellStyle& style);
+    // Draws the shape on the sheet, in front of the others or behind them;
+    // nothing when the sheet is not open.
+    std::optional<sheet::Shape> draw(int SheetNumber, const sheet::Shape& shape, bool behind = false);
+    // A shape of the kind between two corners (flipped when drawn backwards), drawn in front.
+    std::optional<sheet::Shape> addBox(int SheetNumber, sheet::Shape::Kind kind, double weight, double BeginX,
+                                       double BeginY, double EndX, double EndY);
+    double columnPoints(const Sheet& s, int column) const;
+    double rowPoints(const Sheet& s, int row) const;
 
     QList<Sheet> mSheets;
     QString mPath;

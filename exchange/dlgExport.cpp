@@ -6,12 +6,12 @@
 #include "foundation/FormPosition.h"
 #include "foundation/Globals.h"
 #include "foundation/SettingsStore.h"
-#include "forms/FormUtil.h"
 #include "platform/msgbox/MsgBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -30,8 +30,9 @@ struct Kind {
     const char* note;
 };
 const Kind kKinds[] = {{"Excel文件", 0, "导出为 Excel 文件格式"},
-                       {"导出到 Access文件", 1, "导出为 Access 文件格式"},
+                       {"导出到 数据交换文件", 1, "导出为本系统的数据交换文件(*.db)"},
                        {"导出到 CSV 文件", 2, ""}};
+const QString kNoName = QStringLiteral("文件名不能为空！请重新输入！");
 
 }  // namespace
 
@@ -49,6 +50,9 @@ dlgExport::dlgExport(QWidget* owner) : QDialog(owner)
     txtFileName = new QLineEdit(this);
     cmbFilePath = new QComboBox(this);
     cmbFilePath->setObjectName(QStringLiteral("cmbFilePath"));
+    // A folder may be typed as well as chosen; OK adds it to the history.
+    cmbFilePath->setEditable(true);
+    cmbFilePath->setInsertPolicy(QComboBox::NoInsert);
     cmbBrowFilePath = new QToolButton(this);
     cmbBrowFilePath->setText(QStringLiteral("..."));
     cmdOk = new QPushButton(QStringLiteral("确定"), this);
@@ -89,10 +93,8 @@ dlgExport::dlgExport(QWidget* owner) : QDialog(owner)
 void dlgExport::Init(int lType, QWidget*, const QString& strCaption)
 {
     LoadComboHistory(this, cmbFilePath);
-    if (cmbFilePath->currentText().isEmpty() || cmbFilePath->count() == 0) {
-        forms::AddToComboBoxList(cmbFilePath, gDftPathOutput);
-        cmbFilePath->setCurrentIndex(0);
-    }
+    if (cmbFilePath->currentText().isEmpty() || cmbFilePath->count() == 0)
+        selectFolder(gDftPathOutput);
     const int stored = GetSettingValue(QStringLiteral("ImpExpcmbFilePath"), 0).toInt();
     if (stored >= 0 && stored < cmbFilePath->count())
         cmbFilePath->setCurrentIndex(stored);
@@ -130,10 +132,52 @@ QString dlgExport::TargetFile() const
     return exchange::ExportFileName(cmbFilePath->currentText(), txtFileName->text().trimmed(), mlngExportType);
 }
 
+void dlgExport::selectFolder(const QString& folder)
+{
+    int at = cmbFilePath->findText(folder, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (at < 0) {
+        cmbFilePath->insertItem(0, folder);
+        while (cmbFilePath->count() > 8)
+            cmbFilePath->removeItem(cmbFilePath->count() - 1);
+        at = 0;
+    }
+    cmbFilePath->setCurrentIndex(at);
+}
+
+QString dlgExport::chosenFolder(QString& name)
+{
+    const auto refuse = [this](const QString& text, QWidget* field) {
+        msgbox::Warn(text, this);
+        field->setFocus();
+        return QString();
+    };
+    QString folder = cmbFilePath->currentText().trimmed();
+    name = txtFileName->text().trimmed();
+    // A folder typed before the name counts from the chosen one (or stands by itself).
+    if (name.contains(QLatin1Char('/'))) {
+        const QFileInfo typed(name);
+        folder = QDir(folder).filePath(typed.path());
+        name = typed.fileName().trimmed();
+        if (name.isEmpty())
+            return refuse(kNoName, txtFileName);
+    }
+    if (folder.isEmpty() || QDir::isRelativePath(folder))
+        return refuse(QStringLiteral("文件路径") + folder + QStringLiteral("不是完整的路径！请重新输入！"), cmbFilePath);
+    folder = QDir::cleanPath(folder);
+    const QFileInfo at(folder);
+    if (at.exists() && !at.isDir())
+        return refuse(QStringLiteral("文件路径") + folder + QStringLiteral("不是文件夹！请重新输入！"), cmbFilePath);
+    if (!at.exists() && !CreateFilePathEx(folder + QLatin1Char('/')))
+        return refuse(QStringLiteral("文件路径") + folder + QStringLiteral("无法创建！"), cmbFilePath);
+    if (!QFileInfo(folder).isWritable())
+        return refuse(QStringLiteral("文件路径") + folder + QStringLiteral("不能写入！请重新选择！"), cmbFilePath);
+    return folder;
+}
+
 void dlgExport::ok()
 {
     if (txtFileName->text().trimmed().isEmpty()) {
-        msgbox::Warn(QStringLiteral("文件名不能为空！请重新输入！"), this);
+        msgbox::Warn(kNoName, this);
         txtFileName->setFocus();
         return;
     }
@@ -141,18 +185,19 @@ void dlgExport::ok()
         msgbox::Warn(QStringLiteral("请选择导出文件类型！"), this);
         return;
     }
+    QString name;
+    const QString folder = chosenFolder(name);
+    if (folder.isEmpty())
+        return;
+    selectFolder(folder);
+    txtFileName->setText(name);
     SaveComboHistory(this, cmbFilePath);
     SaveSettingValue(QStringLiteral("ImpExpcmbFilePath"), cmbFilePath->currentIndex());
-    mstrPath = cmbFilePath->currentText();
+    mstrPath = folder;
     mstrFileName = txtFileName->text().trimmed();
     mlngExportType = lstType->currentItem()->data(Qt::UserRole).toInt();
-    const QString target = TargetFile();
-    if (!ConfirmOverwrite(target, this)) {
+    if (!ConfirmOverwrite(TargetFile(), this)) {
         txtFileName->setFocus();
-        return;
-    }
-    if (!QFileInfo(mstrPath).isDir() && !CreateFilePathEx(mstrPath + QLatin1Char('/'))) {
-        msgbox::Warn(QStringLiteral("文件路径") + mstrPath + QStringLiteral("无法创建！"), this);
         return;
     }
     mRet = 1;
@@ -170,5 +215,5 @@ void dlgExport::browseFolder()
     const QString folder = BrowseFolderEx(this, cmbFilePath->currentText());
     if (folder.isEmpty())
         return;
-    cmbFilePath->setCurrentIndex(forms::AddToComboBoxList(cmbFilePath, folder));
+    selectFolder(folder);
 }

@@ -41,6 +41,13 @@ public:
     QPushButton* cmdCancel = nullptr;
 
 private:
+    // Selects the folder in the history, adding it in front when it is not
+    // there (folders differing in case are different folders).
+    void selectFolder(const QString& folder);
+    // The folder the typed path and name give, made when missing, and the
+    // name without its folder; empty (after saying why, the boxes as typed)
+    // when it cannot take the file.
+    QString chosenFolder(QString& name);
     void kindChosen(int row);
     void ok();
     void cancel();

@@ -519,8 +519,11 @@ void dlgImpData::importTable(const QList<int>& rows)
     if (!gDbAdo)
         return;
     exchange::ImportRows in;
-    for (int c = 0; c < grdTbl->Cols(); ++c)
+    for (int c = 0; c < grdTbl->Cols(); ++c) {
         in.keys << (c == 0 ? QString() : grdTbl->ColKey(c));
+        // The caption chosen for the column in the first row.
+        in.captions << (c == 0 ? QString() : grdTbl->TextMatrix(0, c));
+    }
     for (int r : rows) {
         QStringList cells;
         for (int c = 0; c < grdTbl->Cols(); ++c)

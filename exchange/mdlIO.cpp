@@ -54,6 +54,7 @@ void runModal(QDialog& dialog)
 }
 
 QString askOpenFile() { return QStringLiteral("已成功导出,是否打开相应的文件? 单击是打开相应的文件！"); }
+QString noDatabaseExport() { return QStringLiteral("当前窗体的内容不支持导出到数据交换文件！"); }
 QString askOpenFolder() { return QStringLiteral("已成功导出,是否打开相应的目录? 单击是打开相应的文件夹目录！"); }
 
 // Offers to open the written file, or the folder that holds it, with the
@@ -87,9 +88,10 @@ QStringList hiddenFields()
     return gSecretFieldList.split(QLatin1Char('|'), Qt::SkipEmptyParts);
 }
 
-// The Access kind: a fresh copy of the account-set template holding the
-// window's group table, main table and property tables, within the rights.
-bool exportAccess(QWidget* window, const QString& path, QString& error)
+// The database kind: a fresh copy of the account-set template (an SQLite
+// file) holding the window's group table, main table and the tables of its
+// records' child rows, within the rights.
+bool exportDatabase(QWidget* window, const QString& path, QString& error)
 {
     QVariant group, main, props;
     shell::CallMethod(window, "GetTableGroup", {}, &group);
@@ -125,8 +127,8 @@ bool exportAccess(QWidget* window, const QString& path, QString& error)
     return ok;
 }
 
-// Whether the window may export to the Access kind.
-bool canExportAccess(QWidget* window)
+// Whether the window may export to the database kind.
+bool canExportDatabase(QWidget* window)
 {
     const QString name = shell::WindowName(window);
     return (name == QLatin1String("dlgCustomer") || name == QLatin1String("frmDocument"))
@@ -149,7 +151,7 @@ bool askWizard(dlgExport& wizard, QWidget* window, const QString& caption)
 }
 
 void exportThroughWizard(QWidget* window, const std::function<GridRows()>& take, const QString& caption,
-                         bool access)
+                         bool tables)
 {
     dlgExport wizard(ownerFor(window));
     if (!askWizard(wizard, window, caption))
@@ -159,14 +161,13 @@ void exportThroughWizard(QWidget* window, const std::function<GridRows()>& take,
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool ok = false;
     const int kind = wizard.mlngExportType;
-    if (kind == kExportAccess) {
-        if (!access || !canExportAccess(window)) {
+    if (kind == kExportDatabase) {
+        if (!tables || !canExportDatabase(window)) {
             QApplication::restoreOverrideCursor();
-            msgbox::Show(QStringLiteral("当前窗体的内容不支持导出到Access 操作！"), msgbox::Buttons::Ok,
-                         msgbox::Icon::None, window);
+            msgbox::Show(noDatabaseExport(), msgbox::Buttons::Ok, msgbox::Icon::None, window);
             return;
         }
-        ok = exportAccess(window, path, error);
+        ok = exportDatabase(window, path, error);
     } else {
         GridRows rows = take();
         if (kind == kExportSheet && !wizard.chkExcelType->isChecked()) {
@@ -301,8 +302,7 @@ void ProcExportToFile(QWidget* window, grid::Grid* grid, const QString& caption)
         break;
     default:
         // This kind writes nothing from a single column: it is refused, not reported done.
-        msgbox::Show(QStringLiteral("当前窗体的内容不支持导出到Access 操作！"), msgbox::Buttons::Ok, msgbox::Icon::None,
-                     window);
+        msgbox::Show(noDatabaseExport(), msgbox::Buttons::Ok, msgbox::Icon::None, window);
         return;
     }
     startup::SetProgressOff();

@@ -260,9 +260,9 @@ bool ControlItem::CheckTyped()
         dtp->setFocus();
         return false;
     }
-    if (DateType != 1 || !txtBox || txtBox->isReadOnly() || !txtBox->isEnabled())
+    if (!isNumberBox() || txtBox->isReadOnly() || !txtBox->isEnabled())
         return true;
-    if (TakeTypedNumber(*txtBox, {}, txtBox->text()))
+    if (TakeTypedNumber(*txtBox, NumberRule.value_or(numread::TypedRule{}), txtBox->text()))
         return true;
     txtBox->setFocus();
     return false;
@@ -276,11 +276,16 @@ void ControlItem::acceptTypedDate()
     dtp->setDateTime(dtp->dateTime());
 }
 
+bool ControlItem::isNumberBox() const
+{
+    return txtBox && (DateType == 1 || NumberRule);
+}
+
 bool ControlItem::acceptTypedNumber()
 {
-    if (DateType != 1 || !txtBox || txtBox->isReadOnly())
+    if (!isNumberBox() || txtBox->isReadOnly())
         return true;
-    return TakeTypedNumber(*txtBox, {}, mTextOnEntry);
+    return TakeTypedNumber(*txtBox, NumberRule.value_or(numread::TypedRule{}), mTextOnEntry);
 }
 
 bool ControlItem::eventFilter(QObject* watched, QEvent* event)

@@ -11,6 +11,10 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <optional>
+
+#include "platform/text/TypedNumber.h"
+
 class QCheckBox;
 class QComboBox;
 class QDateTimeEdit;
@@ -56,6 +60,9 @@ public:
     int NotNull = 0;
     // Non-zero: a multi-line field held in one of the window's remark boxes.
     int IsMul = 0;
+    // The bounds of a number field where its host narrows them (a text box
+    // with a rule takes numbers only, whatever its DateType).
+    std::optional<numread::TypedRule> NumberRule;
 
     // Typed references; only the one of the control's kind is set.
     QPlainTextEdit* txtBoxMul = nullptr;
@@ -108,8 +115,10 @@ private:
     QWidget* dataWidget() const;
 
     // Reads a number field's typed text as it is left; false (told, the text
-    // it had on entry restored) when the text is no number.
+    // it had on entry restored) when the text is no number within its rule.
     bool acceptTypedNumber();
+    // A text box that takes numbers only.
+    bool isNumberBox() const;
     // A date picker left with an impossible date is told and shows its last date again.
     void acceptTypedDate();
 

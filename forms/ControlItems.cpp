@@ -123,7 +123,9 @@ bool ControlItems::NameTaken(const QString& name) const
 void ControlItems::place(QWidget* w, int left, int top, int width, int height)
 {
     w->setProperty(kTwipsRect, QRect(left, top, width, height));
-    w->setGeometry(Px(left), Px(top), Px(width), Px(height));
+    // Edges are rounded, not sizes, so that controls meeting in twips meet in pixels.
+    const int x = Px(left), y = Px(top);
+    w->setGeometry(x, y, Px(left + width) - x, Px(top + height) - y);
 }
 
 bool ControlItems::WidenToShow(QWidget* control, const QString& text)
@@ -208,6 +210,17 @@ int ControlItems::LabelWidthToShow(const QStringList& captions) const
     return widest;
 }
 
+int ControlItems::ButtonWidthToShow(const QString& caption) const
+{
+    if (!host())
+        return 0;
+    // One button of the host, so that its font and style sheet are the ones the buttons get.
+    QPushButton probe(caption, host());
+    probe.setFocusPolicy(Qt::TabFocus);
+    probe.setProperty(kFieldButton, true);
+    return forms::ButtonWidthToShow(&probe, caption);
+}
+
 QLineEdit* ControlItems::AddTextBox(const QString& name, int left, int top, int width, int height)
 {
     if (!host() || NameTaken(name))
@@ -227,6 +240,8 @@ QPushButton* ControlItems::AddCommandButton(const QString& name, const QString& 
     auto* button = new QPushButton(caption, host());
     button->setObjectName(name);
     button->setFocusPolicy(Qt::TabFocus);
+    // Skins keep such buttons within their field's line.
+    button->setProperty(kFieldButton, true);
     place(button, left, top, width, height);
     button->show();
     return button;

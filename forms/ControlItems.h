@@ -30,6 +30,10 @@ class UpDown;
 
 inline constexpr int kRemarkSlots = 11;
 
+// The property that marks the small buttons standing after input fields
+// ("..."), which skins style to fit a field's line.
+inline constexpr char kFieldButton[] = "fieldButton";
+
 // The name of a window's remark box of that index.
 QString RemarkBoxName(int index);
 
@@ -95,6 +99,9 @@ public:
     // The width in pixels that a label made by AddLable needs to show the
     // widest of the captions whole; 0 for none.
     int LabelWidthToShow(const QStringList& captions) const;
+    // The width in pixels that a button made by AddCommandButton needs to
+    // show the caption whole; 0 without a window.
+    int ButtonWidthToShow(const QString& caption) const;
     QLineEdit* AddTextBox(const QString& name, int left, int top, int width, int height);
     QPushButton* AddCommandButton(const QString& name, const QString& caption, int left, int top, int width,
                                   int height);

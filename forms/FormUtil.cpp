@@ -19,8 +19,10 @@
 #include <QList>
 #include <QPlainTextEdit>
 #include <QPoint>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QTextEdit>
 #include <algorithm>
 #include <memory>
@@ -34,6 +36,19 @@ int WidthToShow(const QWidget* box, const QString& text)
     const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
     // The text's own margins and the cursor's room, as a line edit keeps them.
     return box->fontMetrics().horizontalAdvance(text) + 2 * frame + 10;
+}
+
+int ButtonWidthToShow(const QPushButton* button, const QString& text)
+{
+    button->ensurePolished();
+    QStyleOptionButton option;
+    option.initFrom(button);
+    if (button->autoDefault())
+        option.features |= QStyleOptionButton::AutoDefaultButton;
+    // The option carries no text: the style adds its frame, margins and
+    // padding, but not the least width some styles give every text button.
+    const QSize contents = button->fontMetrics().size(Qt::TextShowMnemonic, text);
+    return button->style()->sizeFromContents(QStyle::CT_PushButton, &option, contents, button).width();
 }
 
 namespace {

@@ -8,6 +8,7 @@
 
 class IconListView;
 class QComboBox;
+class QPushButton;
 class QSplitter;
 class QWidget;
 
@@ -15,6 +16,9 @@ namespace forms {
 
 // The width a text box (or combo box) needs to show the text whole, in pixels.
 int WidthToShow(const QWidget* box, const QString& text);
+// The width a push button needs to show the text whole inside its frame and
+// padding, in pixels.
+int ButtonWidthToShow(const QPushButton* button, const QString& text);
 
 // Puts the text first in the list unless it is there already (ignoring
 // case); keeps at most 8 entries of the newest nine. Returns the text's index.

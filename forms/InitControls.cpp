@@ -84,6 +84,14 @@ int LabelWidthForCaptions(ControlItems& items, db::Recordset& rows, int lblWidth
     return px > 0 ? std::max(lblWidth, grid::PixelsToTwips(px) + spaceCol) : lblWidth;
 }
 
+// A button's width (twips): the layout's width, or more where the caption
+// would not show whole in the buttons' font and style.
+int ButtonTwips(const ControlItems& items, const QString& caption, int layoutWidth)
+{
+    const int px = items.ButtonWidthToShow(caption);
+    return px > 0 ? std::max(layoutWidth, grid::PixelsToTwips(px)) : layoutWidth;
+}
+
 }  // namespace
 
 bool IsLoadCmbListField(const QString& fieldName)
@@ -134,7 +142,7 @@ void InitControls(ControlItems& items, db::Recordset& rows)
             if (row != prevRow)
                 top = top + prevHeight + spaceRow;
             const int topPx = Checked32(top);
-            const int inputWidth = Checked32(pitch * colCount - lblWidth);
+            const int fieldWidth = Checked32(pitch * colCount - lblWidth);
             const int height = Checked32(qint64(rowHeight) * rowCount);
             const int inputLeft = Checked32(qint64(left) + lblWidth - spaceCol);
 
@@ -143,8 +151,17 @@ void InitControls(ControlItems& items, db::Recordset& rows)
                 fieldCode = QStringLiteral("rem_ark%1%2").arg(row).arg(col);
             const QString caption = notNull == 1 ? title + QStringLiteral("*") : title;
 
+            // The buttons after the input stand within the field's width, at
+            // its right end: the next column's label starts only
+            // SpaceColWidth after the field.
+            const bool browse = hasButton == 1;
+            const bool openFile = browse && fieldCode.toLower() == QLatin1String("filepath");
+            const int buttonWidth = browse ? ButtonTwips(items, QStringLiteral("..."), 350) : hasButton == 2 ? 350 : 0;
+            const int openWidth = openFile ? ButtonTwips(items, QStringLiteral("查看"), 700) : 0;
+            const int inputWidth = std::max(0, fieldWidth - buttonWidth - openWidth);
+
             if (style != 3) {
-                const int labelWidth = style == 8 ? Checked32(qint64(lblWidth) + inputWidth) : lblWidth;
+                const int labelWidth = style == 8 ? Checked32(qint64(lblWidth) + fieldWidth) : lblWidth;
                 items.AddCtrl(kCtrlLabel, fieldCode, caption, left, Checked32(top + 50), labelWidth, height);
             }
             switch (style) {
@@ -187,13 +204,13 @@ void InitControls(ControlItems& items, db::Recordset& rows)
             }
 
             const int buttonLeft = Checked32(qint64(inputLeft) + inputWidth);
-            if (hasButton == 1) {
-                items.AddCtrl(kCtrlButton, fieldCode, QStringLiteral("..."), buttonLeft, topPx, 350, height);
-                if (fieldCode.toLower() == QLatin1String("filepath"))
+            if (browse) {
+                items.AddCtrl(kCtrlButton, fieldCode, QStringLiteral("..."), buttonLeft, topPx, buttonWidth, height);
+                if (openFile)
                     items.AddCtrl(kCtrlButton, fieldCode + QStringLiteral("open"), QStringLiteral("查看"),
-                                  Checked32(qint64(buttonLeft) + 350), topPx, 700, height);
+                                  Checked32(qint64(buttonLeft) + buttonWidth), topPx, openWidth, height);
             } else if (hasButton == 2) {
-                items.AddCtrl(kCtrlUpDown, fieldCode, QString(), buttonLeft, topPx, 350, height);
+                items.AddCtrl(kCtrlUpDown, fieldCode, QString(), buttonLeft, topPx, buttonWidth, height);
             }
 
             if (row != prevRow)

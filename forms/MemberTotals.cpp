@@ -50,7 +50,10 @@ void UpdateMemberTotals(RollupQuery& q, int memberId)
                                        QStringLiteral("CustomerCode=?"), {code});
     const double billCard = q.SumByObjID(bills, memberId, spendExpr, QStringLiteral(" And SKMode=?") + kNotVoid,
                                          {kStoredValueCard});
-    const double hotelCard = q.Sum(QStringLiteral("Hotel_SFB"), QStringLiteral("TotalPrice"),
+    // A front-desk payment takes from the card what was received: the bill less
+    // its deposit, signed and voucher amounts; a deposit above the bill takes nothing.
+    const double hotelCard = q.Sum(QStringLiteral("Hotel_SFB"),
+                                   QStringLiteral("CASE WHEN SSMoney>0 THEN SSMoney ELSE 0 END"),
                                    QStringLiteral("CustomerCode=? And SKMode=?"), {code, kStoredValueCard});
     const double granted = q.SumByObjID(QStringLiteral("Mem_Pay"), memberId, QStringLiteral("JF"));
     const double points47 =

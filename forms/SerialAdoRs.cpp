@@ -8,7 +8,9 @@
 #include "lists/ComboFill.h"
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
+#include "security/DataPermission.h"
 #include "security/PasswordHash.h"
+#include "security/WarehouseScope.h"
 
 #include <cmath>
 #include <optional>
@@ -321,6 +323,30 @@ bool SerialAdoRs(ControlItems* items, db::Recordset* rs, bool bLoad, QString* pr
         }
     }
     return true;
+}
+
+QStringList UnseenColumns(const QString& table)
+{
+    return PermittedWarehouseIds() ? WholeShopColumns(table) : QStringList();
+}
+
+bool SerialRecord(ControlItems* items, db::Recordset* rs, const QString& table, bool bLoad, QString* problem)
+{
+    const QStringList unseen = UnseenColumns(table);
+    QVariantList kept;
+    for (const QString& column : unseen)
+        kept << (rs && !rs->Bof() && !rs->Eof() ? rs->Value(column) : QVariant());
+    const bool ok = SerialAdoRs(items, rs, bLoad, problem);
+    for (int k = 0; ok && k < unseen.size(); ++k) {
+        ControlItem* item = items->GetItem(unseen[k]);
+        if (!item)
+            continue;
+        if (bLoad)
+            item->SetText(QString());
+        else
+            rs->SetValue(unseen[k], kept[k]);
+    }
+    return ok;
 }
 
 }  // namespace forms

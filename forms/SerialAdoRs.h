@@ -6,6 +6,7 @@
 // row's fields: the caller positions the row before and updates it after.
 
 #include <QString>
+#include <QStringList>
 
 namespace db {
 class Recordset;
@@ -36,6 +37,13 @@ bool IsPasswordField(const QString& fieldName);
 // logged; the user is told, or with `problem` the text goes there for the
 // caller to show once its transaction is over).
 bool SerialAdoRs(ControlItems* items, db::Recordset* rs, bool bLoad, QString* problem = nullptr);
+
+// The columns of a record table the logged-in user does not see: a party's
+// totals, summed over every warehouse, to a user held to some.
+QStringList UnseenColumns(const QString& table);
+// SerialAdoRs for a row of `table`: the columns the user does not see load
+// blank and are saved as the row holds them.
+bool SerialRecord(ControlItems* items, db::Recordset* rs, const QString& table, bool bLoad, QString* problem = nullptr);
 
 // Loads the combo box from the value, or gives the text to store for it.
 void SerialComboBox(bool bLoad, db::Recordset& rs, ControlItem& item, QString& value);

@@ -30,13 +30,15 @@ FileDialogHook& hook()
 // Filters of the file kinds. Spreadsheets are written as .xlsx and read as .xlsx or .xls.
 const QString kGrd = QStringLiteral("设计样式文件(*.grd)|*.grd|所有文件(*.*)|*.*");
 const QString kMdb = QStringLiteral("Access数据库(*.mdb)|*.mdb|所有文件(*.*)|*.*");
+// Access files are read, and so are the system's own exchange files (SQLite).
+const QString kMdbIn = QStringLiteral("Access数据库或数据交换文件(*.mdb;*.db)|*.mdb;*.db|所有文件(*.*)|*.*");
 const QString kCsvOut = QStringLiteral("电子表格文件(*.csv)|*.csv|所有文件(*.*)|*.*");
 const QString kXlsOut = QStringLiteral("电子表格文件(*.xlsx)|*.xlsx|电子表格文件(*.csv)|*.csv|所有文件(*.*)|*.*");
 const QString kXlsIn = QStringLiteral("电子表格文件(*.xlsx;*.xls)|*.xlsx;*.xls|所有文件(*.*)|*.*");
 const QString kRpt = QStringLiteral("报表文件(*.tab)|*.tab|报表文件(*.rpt)|*.rpt|所有文件(*.*)|*.*");
 const QString kBak = QStringLiteral("备份文件(*.bak)|*.bak|所有文件(*.*)|*.*");
 const QString kTxt = QStringLiteral("文本文件(*.txt)|*.txt|所有文件(*.*)|*.*");
-const QString kMtl = QStringLiteral("电子表格文件(*.mtl)|*.mtl|所有文件(*.*)|*.*");
+const QString kMtl = QStringLiteral("商品文件(*.mtl)|*.mtl|所有文件(*.*)|*.*");
 const QString kPic = QStringLiteral("所有图片文件|*.jpg;*.bmp;*.png;*.ico;*.jpeg;*.gif;|所有文件(*.*)|*.*");
 
 struct Kind {
@@ -72,7 +74,7 @@ const QHash<QString, Kind>& openKinds()
         {QStringLiteral("grd"), {open, &gDftPathWork, kGrd, {}}},
         {QStringLiteral("bmp"),
          {open, &gDftPathWork, QStringLiteral("位图文件(*.bmp)|*.bmp|图像(*.gif)|*.gif|JPEG图像(*.jpg)|*.jpg"), {}}},
-        {QStringLiteral("mdb"), {QStringLiteral("Access数据库"), &gDftPathWork, kMdb, {}}},
+        {QStringLiteral("mdb"), {QStringLiteral("Access数据库"), &gDftPathWork, kMdbIn, {}}},
         {QStringLiteral("lb_mdb"),
          {QStringLiteral("鲁班算量接口"), &gDftPathOutput, QStringLiteral("鲁班算量接口(*.mdb)|*.mdb|所有文件(*.*)|*.*"), {}}},
         {QStringLiteral("yd_mdb"),

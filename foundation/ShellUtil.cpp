@@ -9,6 +9,7 @@
 #include "platform/msgbox/MsgBox.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QCursor>
@@ -67,21 +68,38 @@ UrlOpener SetUrlOpener(UrlOpener opener)
     return old;
 }
 
-bool GoWebURL(QString& target)
+QString NoProgramText(const QUrl& url)
+{
+    // A file by its name (it may be a private copy), a folder by its path.
+    QString what = url.toString();
+    if (url.isLocalFile()) {
+        const QFileInfo fi(url.toLocalFile());
+        what = fi.isDir() ? QDir::toNativeSeparators(fi.absoluteFilePath()) : fi.fileName();
+    }
+    return QStringLiteral("本机没有可以打开【") + what + QStringLiteral("】的程序！");
+}
+
+OpenResult GoWebURL(QString& target)
 {
     target = target.trimmed();
     const std::optional<QUrl> url = SafeOpenUrl(target);
     if (!url) {
         WriteErrLog(errlog::kSystem, QStringLiteral("GoWebURL"), target, QStringLiteral("不能打开的地址或文件"));
-        return false;
+        return OpenResult::Refused;
     }
-    // Busy pointer while the desktop takes the request over.
-    PointerGuard busy(Qt::BusyCursor);
-    if (!urlOpener() || !urlOpener()(*url)) {
+    bool opened = false;
+    {
+        // Busy pointer while the desktop takes the request over.
+        PointerGuard busy(Qt::BusyCursor);
+        opened = urlOpener() && urlOpener()(*url);
+    }
+    if (!opened) {
+        // The desktop found no program for it.
         WriteErrLog(errlog::kSystem, QStringLiteral("GoWebURL"), target, QStringLiteral("打开失败"));
-        return false;
+        msgbox::Warn(NoProgramText(*url));
+        return OpenResult::NoProgram;
     }
-    return true;
+    return OpenResult::Opened;
 }
 
 QString AttachmentAddress(const QString& filePath, const QString& fileName, const QString& fileExt)

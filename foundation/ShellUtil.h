@@ -16,10 +16,19 @@ class Recordset;
 // or a file or folder that exists and is no program. Nothing for anything else.
 std::optional<QUrl> SafeOpenUrl(const QString& target);
 
+// What became of a request to open something with the desktop.
+enum class OpenResult {
+    Opened,
+    Refused,    // missing, or a program (logged)
+    NoProgram,  // nothing on this machine opens it (logged, and said to the person)
+};
+
 // Trims the caller's target and opens it with the desktop's default
-// application. A refused or failed target is logged; nothing is shown.
-// False when it was not opened.
-bool GoWebURL(QString& target);
+// application.
+OpenResult GoWebURL(QString& target);
+// The message for a target that no program on this machine opens: a file by
+// its name, a folder by its path, an address as it stands.
+QString NoProgramText(const QUrl& url);
 
 // The desktop opener behind GoWebURL; tests put in one that opens nothing.
 // Returns the opener that was in place.

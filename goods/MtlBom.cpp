@@ -5,6 +5,7 @@
 #include "foundation/NewId.h"
 #include "foundation/NumberText.h"
 #include "goods/MtlGrid.h"
+#include "goods/MtlLookup.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
@@ -109,7 +110,7 @@ std::vector<std::shared_ptr<clsMtl>> BomComponentLines(db::Connection& conn, con
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         auto m = std::make_shared<clsMtl>();
         m->Serial(true, *rs);
-        m->SetOriginPrice(m->CostPrice);
+        m->SetOriginPrice(CostAsPrice(*m));
         m->SetAmount(LeadingNumber(rs->Text(QStringLiteral("BomAmount"))) * amount);
         m->BarCode = rs->Text(QStringLiteral("BRowLevel"));
         lines.push_back(std::move(m));

@@ -6,6 +6,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
+#include "security/CostRight.h"
 #include "startup/MachineSettings.h"
 
 #include <QVariant>
@@ -71,6 +72,11 @@ int GetMtlAgioFlag(const QString& code)
     return rs ? RoundToInt32(LeadingNumber(rs->Text(0))).value_or(0) : 0;
 }
 
+double CostAsPrice(const clsMtl& mtl)
+{
+    return MaySeeCost() ? mtl.CostPrice : 0;
+}
+
 std::shared_ptr<clsMtl> GetMtlFromDBByCode(const QString& value, int businessType, const QString& field)
 {
     auto mtl = std::make_shared<clsMtl>();
@@ -87,7 +93,7 @@ std::shared_ptr<clsMtl> GetMtlFromDBByCode(const QString& value, int businessTyp
             mtl->SalePrice = mtl->Price2;
         mtl->SetOriginPrice(mtl->SalePrice);
     } else {
-        mtl->SetOriginPrice(mtl->CostPrice);
+        mtl->SetOriginPrice(CostAsPrice(*mtl));
     }
     mtl->MoneyType = gDftMoneyType;
     return mtl;

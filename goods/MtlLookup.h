@@ -18,11 +18,15 @@ bool IsExistMtlCode(const QString& code);
 // The goods' AgioFlag; 0 when there is no such goods.
 int GetMtlAgioFlag(const QString& code);
 
+// The list price a line of a bill that does not sell starts from: the goods'
+// cost for a user with the cost right; nothing (0) for anyone else, who
+// enters the price. The line keeps its cost either way.
+double CostAsPrice(const clsMtl& mtl);
 // A new line from the goods view row whose `field` equals the value (whole
 // value, never a prefix), priced for the bill's direction: a sale takes the
 // sale price of the machine's price level as list price, anything else the
-// cost price. The currency is the default one. Not found: an empty line
-// (Code empty).
+// cost price (CostAsPrice). The currency is the default one. Not found: an
+// empty line (Code empty).
 std::shared_ptr<clsMtl> GetMtlFromDBByCode(const QString& value, int businessType,
                                            const QString& field = QStringLiteral("Code"));
 // A new line from the first row of `table` with that barcode; prices as stored.

@@ -119,7 +119,8 @@ bool StoreStock(db::Connection& conn, const QString& ckName, const QString& code
         WriteErrLog(kStockModule, QStringLiteral("RecalcMtlStockInCK"), code, conn.LastErrorText());
         return false;
     }
-    if (conn.RowsAffected() > 0 || !addRow)
+    // No stock row is made for a warehouse without a name.
+    if (conn.RowsAffected() > 0 || !addRow || w.isEmpty())
         return true;
     if (!conn.Execute(QStringLiteral("Insert Into JXC_CKCJB (CKName, CLCode, Amount, GG) Values (?,?,?,'1')"),
                       {w, code, amount})) {

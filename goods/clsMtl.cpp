@@ -390,6 +390,10 @@ bool clsMtl::Serial(bool bLoad, db::Recordset& rs)
         for (int i = 0, n = rs.FieldCount(); i < n; ++i)
             cachedRules.push_back(map.Find(rs.FieldName(i)));
     }
+    // The linked prices are set in the column order, each setter redoing the
+    // others; a stored deal price that the later ones changed is set again
+    // at the end, so that it stands whatever the order.
+    std::optional<double> deal;
     for (int i = 0, n = rs.FieldCount(); i < n; ++i) {
         const mapping::Rule<clsMtl>* r = cachedRules[static_cast<size_t>(i)];
         if (!r)
@@ -416,7 +420,10 @@ bool clsMtl::Serial(bool bLoad, db::Recordset& rs)
             }
             switch (r->tag) {
             case kAmount: SetAmount(number); break;
-            case kCJPrice: SetCJPrice(number); break;
+            case kCJPrice:
+                SetCJPrice(number);
+                deal = number;
+                break;
             case kOriginPrice: SetOriginPrice(number); break;
             case kAgio: SetAgio(number); break;
             case kFZUnit: SetFZUnit(text); break;
@@ -456,6 +463,10 @@ bool clsMtl::Serial(bool bLoad, db::Recordset& rs)
         else if (!rs.SetValue(column, *value))
             fail(column, QStringLiteral("字段不能写入"));
     }
+    // A deal price of 0 beside a list price is one nobody wrote: the list
+    // price and discount make it, as the column order gave.
+    if (deal && *deal != 0 && *deal != CJPrice())
+        SetCJPrice(*deal);
     return allDone;
 }
 

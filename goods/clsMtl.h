@@ -183,7 +183,8 @@ public:
     std::unique_ptr<clsMtl> Clone() const;
     // Loads the line from (bLoad true) or writes it into (false) the record
     // set's current row, column by column by name. A failing column is logged
-    // and passed over; false when any column failed.
+    // and passed over; false when any column failed. A stored deal price
+    // other than 0 is the one loaded, whatever the column order.
     bool Serial(bool bLoad, db::Recordset& rs);
     // Code, name and sale price as one text.
     QString GetCellText() const;

@@ -47,6 +47,7 @@
 #include "platform/db/Connection.h"
 #include "records/ObjectReCode.h"
 #include "records/RecordPictures.h"
+#include "records/StoredFiles.h"
 #include "records/mdlDoc.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
@@ -1619,8 +1620,8 @@ void frmGoods::onPictureButton(const QString& keyText)
     } else if (key == QStringLiteral("delete")) {
         records::ListViewDelPic(*lstProp, conn(), table);
     } else if (key == QStringLiteral("find") || key == QStringLiteral("edit")) {
-        if (lstProp->currentItem() && !records::ListViewOpenPic(*lstProp, conn(), table))
-            msgbox::Warn(QStringLiteral("文件不存在或不能打开！"), this);
+        if (lstProp->currentItem())
+            records::TellNotOpened(records::ListViewOpenPic(*lstProp, conn(), table), this);
     }
 }
 

@@ -386,7 +386,7 @@ bool dlgGridSet::MayChange()
 
 void dlgGridSet::MoveLine(int moveType)
 {
-    if (!gDbSys || grdCols->Row() < grdCols->FixedRows() || !MayChange())
+    if (!gDbSys || grdCols->Row() < grdCols->FixedRows())
         return;
     if (!ProcGridMove(*grdCols, moveType, true, gDbSys.get(), QStringLiteral("GridDisp")))
         msgbox::Warn(QStringLiteral("保存失败：") + gDbSys->LastErrorText(), this);
@@ -394,8 +394,6 @@ void dlgGridSet::MoveLine(int moveType)
 
 void dlgGridSet::AddLine()
 {
-    if (!MayChange())
-        return;
     grid::Grid& g = *grdCols;
     const bool first = g.Rows() == g.FixedRows() || g.Row() < g.FixedRows();
     const qint64 id = AddGridDispRow(mGridType, first ? g.FixedRows() : g.Row() + 1);
@@ -422,7 +420,7 @@ void dlgGridSet::AddLine()
 void dlgGridSet::DeleteLines()
 {
     grid::Grid& g = *grdCols;
-    if (!gDbSys || g.Row() < g.FixedRows() || !MayChange())
+    if (!gDbSys || g.Row() < g.FixedRows())
         return;
     if (IsSystemColumn(g.TextMatrix(g.Row(), Col("Key")))) {
         msgbox::Warn(QStringLiteral(" ID GroupID OrderN Code Name等字段为系统字段，不允许删除，如果不想显示这些字段可"
@@ -435,8 +433,6 @@ void dlgGridSet::DeleteLines()
 
 bool dlgGridSet::Save()
 {
-    if (!MayChange())
-        return false;
     if (grdCols->IsEditing())
         grdCols->FinishEditing(false);
     if (LeadingNumber(txtFixRows->text()) < 1)

@@ -4,7 +4,9 @@
 // search order and query flag, edited in place; moves, additions and
 // deletions reach GridDisp at once, cell edits and the grid settings with
 // Apply or OK, which also put the definition back onto the caller's grid and
-// its totals strip. Changing the definitions needs an administrator.
+// its totals strip. The definitions are the installation's, shared by every
+// user; any user arranges them, and only an administrator sets the query
+// flag or changes the account set's tables.
 
 #include <optional>
 #include <QDialog>
@@ -75,7 +77,7 @@ private:
     void DeleteLines();
     bool Save();
     bool Apply();
-    // False (after the refusal) when the user may not change definitions.
+    // False (after the refusal) when the user may not change tables.
     bool MayChange();
     int Col(const char* key) const;
     int EffectiveCommandId() const;

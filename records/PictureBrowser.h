@@ -19,7 +19,15 @@ class PictureBrowser : public QTextBrowser {
     Q_OBJECT
 
 public:
+    // What one picture may take: the whole fetch within `timeoutMs`, at most
+    // `maxBytes` read; redirects are followed only on the same server.
+    struct Limits {
+        int timeoutMs = 20000;
+        qint64 maxBytes = 32 * 1024 * 1024;
+    };
+
     explicit PictureBrowser(QWidget* parent = nullptr);
+    void SetLimits(const Limits& limits) { mLimits = limits; }
 
     // Pictures that could not be fetched are asked for again at the next page.
     void RetryFailed();
@@ -30,7 +38,7 @@ public:
 
 private:
     void fetch(const QUrl& url);
-    void fetched(QNetworkReply* reply);
+    void fetched(QNetworkReply* reply, const QUrl& url, const QByteArray& data, const QString& refused);
 
     enum class State { Pending, Done, Failed };
     struct Picture {
@@ -38,6 +46,7 @@ private:
         QImage image;
     };
     QHash<QUrl, Picture> mPictures;
+    Limits mLimits;
     QNetworkAccessManager* mNet;
     QTimer* mReload;  // one page reload for several pictures arriving at once
 };

@@ -130,14 +130,23 @@ bool WritePicRow(db::Connection& conn, const QString& table, const QString& cont
 
 }  // namespace
 
+namespace {
+
+// The picture at the largest size that fits the box, in its own proportions.
+QPixmap fitted(const QImage& image, int width, int height)
+{
+    if (image.isNull())
+        return {};
+    return QPixmap::fromImage(image.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+}  // namespace
+
 QPixmap DrawImageFile(const QString& path, int width, int height)
 {
     QImageReader reader(path);
     reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    if (image.isNull())
-        return {};
-    return QPixmap::fromImage(image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    return fitted(reader.read(), width, height);
 }
 
 QPixmap DrawPicture(const QString& path, const QByteArray& stored, int width, int height)
@@ -145,9 +154,8 @@ QPixmap DrawPicture(const QString& path, const QByteArray& stored, int width, in
     if (QFileInfo(path).isFile() || stored.isEmpty())
         return DrawImageFile(path, width, height);
     QImage image;
-    if (!image.loadFromData(stored))
-        return {};
-    return QPixmap::fromImage(image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    image.loadFromData(stored);
+    return fitted(image, width, height);
 }
 
 QString PictureCopyPath(const QString& sourcePath, const QString& folder)
@@ -265,13 +273,13 @@ PictureRow FirstPicture(db::Connection& conn, const QString& table, const QStrin
     return out;
 }
 
-bool OpenPicRow(db::Connection& conn, const QString& table, int id)
+OpenResult OpenPicRow(db::Connection& conn, const QString& table, int id)
 {
     if (!db::sql::IsIdentifier(table))
-        return false;
+        return OpenResult::Refused;
     auto rs = conn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where ID=?"), {id});
     if (!rs || rs->RecordCount() == 0)
-        return false;
+        return OpenResult::Refused;
     rs->MoveFirst();
     return OpenStoredFile(conn, *rs);
 }
@@ -306,25 +314,15 @@ bool ImportPicFile(const QString& path, QLabel* picture, db::Connection& conn, c
         WriteErrLog(kPicModule, QStringLiteral("ImportPicFiles"), copy, QStringLiteral("cannot copy"));
         return false;
     }
-    // The owner's first picture is the one replaced; the others stay.
+    // The owner's pictures all make way for the new one, in one transaction.
     db::Transaction tx(conn);
     const int id = GetNewID(conn, table).value_or(0);
-    auto first = conn.OpenRecordset(QStringLiteral("Select ID, OrderNo From ") + table + QStringLiteral(" Where ")
-                                        + ownerColumn + QStringLiteral("=? Order By OrderNo, ID"),
-                                    {ownerId});
-    bool ok = first && id > 0;
-    if (ok && first->RecordCount() > 0) {
-        first->MoveFirst();
-        const int oldId = first->Int(QStringLiteral("ID"));
-        const int order = first->Int(QStringLiteral("OrderNo"));
-        ok = conn.Execute(QStringLiteral("Delete From ") + table + QStringLiteral(" Where ID=?"), {oldId})
-             && WritePicRow(conn, table, contentColumn, ownerColumn, ownerId, id, QFileInfo(copy).completeBaseName(), copy,
-                            source)
-             && conn.Execute(QStringLiteral("Update ") + table + QStringLiteral(" Set OrderNo=? Where ID=?"), {order, id});
-    } else if (ok) {
-        ok = WritePicRow(conn, table, contentColumn, ownerColumn, ownerId, id, QFileInfo(copy).completeBaseName(), copy,
-                         source);
-    }
+    bool ok = id > 0
+              && conn.Execute(QStringLiteral("Delete From ") + table + QStringLiteral(" Where ") + ownerColumn
+                                  + QStringLiteral("=?"),
+                              {ownerId})
+              && WritePicRow(conn, table, contentColumn, ownerColumn, ownerId, id, QFileInfo(copy).completeBaseName(),
+                             copy, source);
     ok = ok && tx.Commit();
     if (!ok) {
         WriteErrLog(kPicModule, QStringLiteral("ImportPicFiles"), table, conn.LastErrorText());
@@ -376,10 +374,10 @@ bool ListViewRenamePic(QListWidget& list, db::Connection& conn, const QString& t
     return true;
 }
 
-bool ListViewOpenPic(QListWidget& list, db::Connection& conn, const QString& table)
+OpenResult ListViewOpenPic(QListWidget& list, db::Connection& conn, const QString& table)
 {
     QListWidgetItem* item = list.currentItem();
-    return item && OpenPicRow(conn, table, item->data(Qt::UserRole).toInt());
+    return item ? OpenPicRow(conn, table, item->data(Qt::UserRole).toInt()) : OpenResult::Refused;
 }
 
 }  // namespace records

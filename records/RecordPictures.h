@@ -4,6 +4,8 @@
 // of the files in the picture folder, thumbnails drawn once per key and run,
 // and the commands add, replace, delete, rename and open.
 
+#include "foundation/ShellUtil.h"
+
 #include <QByteArray>
 #include <QPixmap>
 #include <QString>
@@ -19,8 +21,8 @@ class Recordset;
 
 namespace records {
 
-// The picture of a file scaled into the size; a null pixmap for a file that
-// is not a picture.
+// The picture of a file scaled to fit the size in its own proportions; a
+// null pixmap for a file that is not a picture.
 QPixmap DrawImageFile(const QString& path, int width, int height);
 // The file's picture, or, when the file is not on this machine, the picture
 // of the stored content.
@@ -41,9 +43,8 @@ int AddPic(const QString& path, QListWidget* list, db::Connection& conn, const Q
 // file's base name when none is given). Without an owner it only says so.
 void ListViewAddPic(QListWidget& list, db::Connection& conn, const QString& table, const QString& contentColumn,
                     const QString& ownerColumn, int ownerId);
-// Replaces the owner's first picture (its photo) by one file (copied first;
-// the rows change in one transaction) and shows it in the label. False when
-// nothing changed.
+// Replaces the owner's pictures by one file (copied first; the rows change
+// in one transaction) and shows it in the label. False when nothing changed.
 bool ImportPicFile(const QString& path, QLabel* picture, db::Connection& conn, const QString& table,
                    const QString& contentColumn, const QString& ownerColumn, int ownerId);
 // Lets the user choose the picture for ImportPicFile; false when none was
@@ -61,13 +62,13 @@ PictureRow FirstPicture(db::Connection& conn, const QString& table, const QStrin
                         int height);
 // Opens the file of the picture row: its FilePath, or on the server the
 // stored content when the file is not on this machine.
-bool OpenPicRow(db::Connection& conn, const QString& table, int id);
+OpenResult OpenPicRow(db::Connection& conn, const QString& table, int id);
 // Asks for a picture's name; empty when cancelled or left empty.
 QString AskPictureName(const QString& preset, QWidget* parent);
 // The selected item: delete its row after asking, rename it, open its file.
 bool ListViewDelPic(QListWidget& list, db::Connection& conn, const QString& table);
 bool ListViewRenamePic(QListWidget& list, db::Connection& conn, const QString& table, const QString& newName);
-bool ListViewOpenPic(QListWidget& list, db::Connection& conn, const QString& table);
+OpenResult ListViewOpenPic(QListWidget& list, db::Connection& conn, const QString& table);
 // The id a list item stands for.
 int PicItemId(const QListWidget& list, int index);
 

@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QMimeDatabase>
+#include <QMimeType>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -24,6 +26,31 @@ namespace records {
 namespace {
 
 const QString kDrawModule = QStringLiteral("mdlDraw");
+
+// Document and picture types, which a viewer shows; nothing that runs,
+// installs or launches (scripts, programs, launchers, web pages).
+bool isDocumentType(const QMimeType& type)
+{
+    static const QStringList documents{QStringLiteral("text/plain"),
+                                       QStringLiteral("text/csv"),
+                                       QStringLiteral("text/rtf"),
+                                       QStringLiteral("application/rtf"),
+                                       QStringLiteral("application/pdf"),
+                                       QStringLiteral("application/msword"),
+                                       QStringLiteral("application/vnd.ms-excel"),
+                                       QStringLiteral("application/vnd.ms-powerpoint")};
+    static const QStringList families{QStringLiteral("application/vnd.openxmlformats-officedocument."),
+                                      QStringLiteral("application/vnd.oasis.opendocument.")};
+    const QString name = type.name();
+    if (name.startsWith(QLatin1String("image/")))
+        return name != QLatin1String("image/svg+xml");  // a drawing that may carry scripts
+    if (documents.contains(name))
+        return true;
+    for (const QString& family : families)
+        if (name.startsWith(family))
+            return true;
+    return false;
+}
 
 QString GridCell(const grid::Grid& g, int row, const char* key)
 {
@@ -76,17 +103,19 @@ QString JoinInside(const QString& root, const QString& relative)
     return joined;
 }
 
-bool IsRunnableFile(const QString& fileName)
+bool IsDocumentFile(const QString& fileName, const QString& path)
 {
-    static const QStringList runnable{
-        QStringLiteral("exe"), QStringLiteral("com"),  QStringLiteral("bat"),      QStringLiteral("cmd"),
-        QStringLiteral("sh"),  QStringLiteral("bash"), QStringLiteral("desktop"),  QStringLiteral("run"),
-        QStringLiteral("bin"), QStringLiteral("jar"),  QStringLiteral("appimage"), QStringLiteral("py"),
-        QStringLiteral("pl"),  QStringLiteral("js"),   QStringLiteral("vbs"),      QStringLiteral("msi"),
-        QStringLiteral("ps1"), QStringLiteral("lnk"),  QStringLiteral("scr"),      QStringLiteral("deb"),
-        QStringLiteral("rpm"), QStringLiteral("csh"),  QStringLiteral("ksh"),      QStringLiteral("zsh")};
-    const QFileInfo info(fileName);
-    return info.suffix().isEmpty() || runnable.contains(info.suffix().toLower());
+    const QMimeDatabase types;
+    const QMimeType byName = types.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
+    if (!isDocumentType(byName))
+        return false;
+    // The content is of the named type, of one that type is made of (a workbook
+    // is a zip archive; unknown bytes are any type's), a document itself, or
+    // text under a text name, which a viewer shows as text.
+    const QMimeType byContent = types.mimeTypeForFile(path, QMimeDatabase::MatchContent);
+    const QString text = QStringLiteral("text/plain");
+    return byName.inherits(byContent.name()) || isDocumentType(byContent)
+           || (byName.inherits(text) && byContent.inherits(text));
 }
 
 bool LoadFileToField(db::Recordset& rs, const QString& field, const QString& path)
@@ -117,38 +146,44 @@ bool SaveFieldToFile(const db::Recordset& rs, const QString& column, const QStri
     return ok;
 }
 
-bool ShowFileSafely(const QString& path)
+void TellNotOpened(OpenResult result, QWidget* parent)
+{
+    if (result == OpenResult::Refused)
+        msgbox::Warn(QStringLiteral("文件不存在或不能打开！"), parent);
+}
+
+OpenResult ShowFileSafely(const QString& path)
 {
     const QFileInfo info(path);
     const QString name = SafePathPart(info.fileName());
-    if (name.isEmpty() || IsRunnableFile(name) || !info.isFile()) {
+    if (name.isEmpty() || !info.isFile() || !IsDocumentFile(name, path)) {
         WriteErrLog(kDrawModule, QStringLiteral("OpenStoredFile"), path, QStringLiteral("refused to open"));
-        return false;
+        return OpenResult::Refused;
     }
     const QString folder = PrivateFolder();
     if (folder.isEmpty())
-        return false;
+        return OpenResult::Refused;
     // Each copy gets its own sub-folder, so that names never collide.
     QTemporaryDir sub(folder + QStringLiteral("/XXXXXX"));
     sub.setAutoRemove(false);
     if (!sub.isValid())
-        return false;
+        return OpenResult::Refused;
     const QString copy = sub.path() + QLatin1Char('/') + name;
     if (!QFile::copy(path, copy))
-        return false;
+        return OpenResult::Refused;
     QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QString target = copy;
     return GoWebURL(target);
 }
 
-bool OpenStoredFile(db::Connection& conn, db::Recordset& rs)
+OpenResult OpenStoredFile(db::Connection& conn, db::Recordset& rs)
 {
     const QString path = rs.Text(QStringLiteral("FilePath"));
     if (QFileInfo(path).isFile())
         return ShowFileSafely(path);
     if (!conn.isServer() || rs.Value(QStringLiteral("ContB")).toByteArray().isEmpty()) {
         WriteErrLog(kDrawModule, QStringLiteral("OpenStoredFile"), path, QStringLiteral("no file"));
-        return false;
+        return OpenResult::Refused;
     }
     // The stored content goes to a private file under the file's cleaned name,
     // never to the recorded path.
@@ -156,14 +191,14 @@ bool OpenStoredFile(db::Connection& conn, db::Recordset& rs)
     const QString name = SafePathPart(QFileInfo(path).fileName());
     if (folder.isEmpty() || name.isEmpty()) {
         WriteErrLog(kDrawModule, QStringLiteral("OpenStoredFile"), path, QStringLiteral("no name"));
-        return false;
+        return OpenResult::Refused;
     }
     QTemporaryDir sub(folder + QStringLiteral("/XXXXXX"));
     sub.setAutoRemove(false);
     const QString target = sub.path() + QLatin1Char('/') + name;
     if (!sub.isValid() || !SaveFieldToFile(rs, QStringLiteral("ContB"), target)) {
         WriteErrLog(kDrawModule, QStringLiteral("OpenStoredFile"), path, QStringLiteral("cannot write the stored content"));
-        return false;
+        return OpenResult::Refused;
     }
     return ShowFileSafely(target);
 }
@@ -183,37 +218,37 @@ QString AttachmentPath(const QString& filePath, const QString& relPath, const QS
     return name.isEmpty() ? QString() : folder + QLatin1Char('/') + name;
 }
 
-bool OpenGridFile(grid::Grid& grid, const QString& defaultRelPath, const QString& table)
+OpenResult OpenGridFile(grid::Grid& grid, const QString& defaultRelPath, const QString& table)
 {
     const int row = grid.Row();
     if (row < grid.FixedRows() || row <= 0)
-        return false;
+        return OpenResult::Refused;
     const QString path = AttachmentPath(GridCell(grid, row, "FilePath"), GridCell(grid, row, "RelPath"), defaultRelPath);
     if (!path.isEmpty() && QFileInfo(path).isFile())
         return ShowFileSafely(path);
     if (gFileSaveToDB != 1 || table.isEmpty() || !gDbAdo)
-        return false;
+        return OpenResult::Refused;
     auto rs = gDbAdo->OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where ID=?"),
                                     {GridCell(grid, row, "ID").toLongLong()});
     if (!rs || rs->RecordCount() == 0)
-        return false;
+        return OpenResult::Refused;
     rs->MoveFirst();
     return OpenStoredFile(*gDbAdo, *rs);
 }
 
-bool OpenGridFileEx(db::Recordset& rs, const QString& table)
+OpenResult OpenGridFileEx(db::Recordset& rs, const QString& table)
 {
     if (rs.RecordCount() == 0)
-        return false;
+        return OpenResult::Refused;
     const QString path = AttachmentPath(rs.Text(QStringLiteral("FilePath")), rs.Text(QStringLiteral("RelPath")), {});
     if (!path.isEmpty() && QFileInfo(path).isFile())
         return ShowFileSafely(path);
     if (gFileSaveToDB != 1 || table.isEmpty() || !gDbAdo)
-        return false;
+        return OpenResult::Refused;
     auto fresh = gDbAdo->OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where ID=?"),
                                        {rs.Int(QStringLiteral("ID"))});
     if (!fresh || fresh->RecordCount() == 0)
-        return false;
+        return OpenResult::Refused;
     fresh->MoveFirst();
     return OpenStoredFile(*gDbAdo, *fresh);
 }

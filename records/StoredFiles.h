@@ -5,8 +5,12 @@
 // are never run: they open with the desktop's viewer for their document type,
 // from a private copy in a temporary folder under a cleaned name.
 
+#include "foundation/ShellUtil.h"
+
 #include <QByteArray>
 #include <QString>
+
+class QWidget;
 
 namespace db {
 class Connection;
@@ -23,9 +27,10 @@ namespace records {
 QString SafePathPart(const QString& name);
 // `relative` under `root`; empty when the result would leave the root.
 QString JoinInside(const QString& root, const QString& relative);
-// Whether a file of that name would be run rather than shown (programs,
-// scripts, launchers).
-bool IsRunnableFile(const QString& fileName);
+// Whether a file is a document or a picture that a viewer shows: its name's
+// type and its content's type (the file at `path`) both, never a program,
+// script or launcher.
+bool IsDocumentFile(const QString& fileName, const QString& path);
 
 // Stores the file's content in the row's binary field (the caller updates
 // the row). An empty file leaves the field unchanged; false when the file
@@ -36,12 +41,13 @@ bool LoadFileToField(db::Recordset& rs, const QString& field, const QString& pat
 bool SaveFieldToFile(const db::Recordset& rs, const QString& column, const QString& path);
 
 // Opens the row's file: its FilePath, or on the server the stored content when
-// the file is missing. False (logged) when nothing could be opened.
-bool OpenStoredFile(db::Connection& conn, db::Recordset& rs);
+// the file is missing. Refused (logged) when there is nothing to open;
+// NoProgram (said) when nothing on this machine opens it.
+OpenResult OpenStoredFile(db::Connection& conn, db::Recordset& rs);
 // The file of the grid's current row (columns ID, FilePath, RelPath).
-bool OpenGridFile(grid::Grid& grid, const QString& defaultRelPath, const QString& table = {});
+OpenResult OpenGridFile(grid::Grid& grid, const QString& defaultRelPath, const QString& table = {});
 // The file of the record set's current row.
-bool OpenGridFileEx(db::Recordset& rs, const QString& table);
+OpenResult OpenGridFileEx(db::Recordset& rs, const QString& table);
 // The path the file of a row is found at: under the shared folder when
 // UseServerShare is 1 (its RelPath, or the default folder), else FilePath.
 QString AttachmentPath(const QString& filePath, const QString& relPath, const QString& defaultRelPath);
@@ -55,9 +61,13 @@ bool FtpDelFile(grid::Grid& grid);
 QString BuildFtpPath(const QString& name, const QString& code, const QString& tabCaption, int mode);
 void EmptyCmdProc();
 
+// Says that the file does not exist or cannot be opened when it was refused
+// (a file that no program opens has been said already).
+void TellNotOpened(OpenResult result, QWidget* parent);
+
 // Shows a file with the desktop's viewer from a private copy (never runs it);
-// false for a runnable file, one that cannot be copied, or one that the
-// desktop did not open.
-bool ShowFileSafely(const QString& path);
+// refused for a file that is no document or picture or one that cannot be
+// copied.
+OpenResult ShowFileSafely(const QString& path);
 
 }  // namespace records

@@ -18,6 +18,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
 #include "security/Permission.h"
+#include "shell/FrontDeskCommands.h"
 #include "shell/WindowClasses.h"
 #include "shell/WindowProtocol.h"
 #include "startup/OperationLog.h"
@@ -479,13 +480,18 @@ bool StrToBoolSafe(const QString& text)
 
 int MapEditionMsgID(int commandId, int hotelFlag)
 {
-    static const int ids[] = {1162, 1163, 1164, 1165, 1166, 1167, 1168, 1171, 1173, 1180};
+    using shell::FrontDeskStep;
+    static const FrontDeskStep steps[] = {FrontDeskStep::OpenRoom,     FrontDeskStep::Booking,
+                                          FrontDeskStep::AddConsumption, FrontDeskStep::Deposit,
+                                          FrontDeskStep::CheckOut,     FrontDeskStep::JoinRooms,
+                                          FrontDeskStep::ReleaseRooms, FrontDeskStep::ChangeRoom,
+                                          FrontDeskStep::ExpenseBill,  FrontDeskStep::CounterSale};
     static const int tails[] = {2, 1, 3, 4, 5, 6, 7, 10, 8, 9};
     const int edition = hotelFlag != 0 ? 21 : gSoftID;
     for (int i = 0; i < 10; ++i) {
-        if (ids[i] != commandId)
+        if (shell::StepId(steps[i]) != commandId)
             continue;
-        if (commandId == 1180)
+        if (steps[i] == FrontDeskStep::CounterSale)
             return (edition == 21 || edition == 22 || edition == 24) ? 2209 : 2609;
         const int base = (edition == 21 || edition == 22 || edition == 24) ? edition : 26;
         return base * 100 + tails[i];

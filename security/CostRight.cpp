@@ -15,8 +15,8 @@ bool IsCostKey(const QString& key)
     // out, movement, closing; bare and summed) and the gains.
     static const QStringList keys{
         QStringLiteral("CostPrice"),     QStringLiteral("SumCost"),       QStringLiteral("SumCostPrice"),
-        QStringLiteral("AvgPrice"),      QStringLiteral("SumLR"),         QStringLiteral("SumLRRate"),
-        QStringLiteral("SumGain"),       QStringLiteral("IncSumGain"),    QStringLiteral("PerSumGain"),
+        QStringLiteral("SumLR"),         QStringLiteral("SumLRRate"),     QStringLiteral("SumGain"),
+        QStringLiteral("IncSumGain"),    QStringLiteral("PerSumGain"),
         QStringLiteral("QCSumPrice"),    QStringLiteral("BQSumPrice"),    QStringLiteral("BQSumPriceIn"),
         QStringLiteral("BQSumPriceOut"), QStringLiteral("QMSumPrice"),    QStringLiteral("SumQCSumPrice"),
         QStringLiteral("SumBQSumPrice"), QStringLiteral("SumBQSumPriceIn"), QStringLiteral("SumBQSumPriceOut"),

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QStringList>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -185,6 +186,32 @@ WarehouseRight CheckWarehouseRight(db::Connection& c, int userId, const QString&
     // No row, an empty list or a list without ids: every warehouse.
     const QList<int> ids = listIds(rs->Text(QStringLiteral("PermString")));
     return ids.isEmpty() || id == 0 || ids.contains(id) ? WarehouseRight::Allowed : WarehouseRight::Refused;
+}
+
+std::optional<QStringList> PermittedWarehouseNames(db::Connection& c, int userId, bool* failed)
+{
+    bool readFailed = false;
+    const std::optional<QString> stored =
+        storedPermString(&c, userId, GetDataPermRole(QStringLiteral("JXC_CK")) + gSoftID, &readFailed);
+    const QList<int> ids = stored ? listIds(*stored) : QList<int>{};
+    std::unique_ptr<db::Recordset> rs;
+    if (!readFailed && !ids.isEmpty()) {
+        rs = c.OpenRecordset(QStringLiteral("SELECT Name FROM JXC_CK WHERE ID IN (") + joinIds(ids) + QStringLiteral(")"));
+        readFailed = !rs;
+    }
+    if (failed)
+        *failed = readFailed;
+    if (readFailed) {
+        WriteErrLog(errlog::kSystem, QStringLiteral("PermittedWarehouseNames"), QString::number(userId), c.LastErrorText());
+        return QStringList{};
+    }
+    // No row, an empty list or one without ids: every warehouse.
+    if (!rs)
+        return std::nullopt;
+    QStringList names;
+    for (; !rs->Eof(); rs->MoveNext())
+        names << rs->Text(QStringLiteral("Name"));
+    return names;
 }
 
 std::optional<QList<int>> PermittedWarehouseIds()

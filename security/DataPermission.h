@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace db {
@@ -44,6 +45,10 @@ OnlySeeMeFilter GetOnlySeeMeFilter(int gridType, int msgId);
 // user's warehouse right (read from `c`) allows it.
 enum class WarehouseRight { Allowed, Unknown, Refused, Failed };
 WarehouseRight CheckWarehouseRight(db::Connection& c, int userId, const QString& name);
+// The names of the warehouses a user may use, read from `c`; nullopt when
+// every warehouse is allowed. A right that cannot be read sets `failed` and
+// gives an empty list.
+std::optional<QStringList> PermittedWarehouseNames(db::Connection& c, int userId, bool* failed = nullptr);
 // The ids of the warehouses the logged-in user may use; nullopt when every
 // warehouse is allowed, an empty list when the right cannot be read.
 std::optional<QList<int>> PermittedWarehouseIds();

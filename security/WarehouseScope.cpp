@@ -7,7 +7,6 @@
 #include "platform/db/Statements.h"
 
 #include <QRegularExpression>
-#include <QSet>
 #include <QVariantList>
 
 #include <utility>
@@ -31,10 +30,30 @@ const QStringList& WarehouseHeadTables()
     return t;
 }
 
+const QStringList& ReferencedBillTables()
+{
+    static const QStringList t{QStringLiteral("JXC_IOCK"), QStringLiteral("JXC_Order"), QStringLiteral("JXC_SQD")};
+    return t;
+}
+
+QStringList WholeShopColumns(const QString& table)
+{
+    const QString t = table.toLower();
+    if (t == QLatin1String("pub_customer") || t == QLatin1String("pub_vender"))
+        return {QStringLiteral("TotalJE"), QStringLiteral("TotalYSFMoney"), QStringLiteral("TotalWSFMoney")};
+    return {};
+}
+
 namespace {
 
 // Views read as views of views at most this deep.
 constexpr int kViewDepth = 8;
+
+const QString kMoneyHead = QStringLiteral("jxc_sfb");
+const QString kMoneyLines = QStringLiteral("jxc_sfdetail");
+// The amounts of a money bill that go with the share of its lines that count.
+const QStringList kMoneyAmounts{QStringLiteral("totalprice"), QStringLiteral("yusfk"),  QStringLiteral("realsfmoney"),
+                                QStringLiteral("ysfmoney"),   QStringLiteral("ytmoney"), QStringLiteral("totaljf")};
 
 QSet<QString> lowerSet(const QStringList& names)
 {
@@ -47,7 +66,8 @@ QSet<QString> lowerSet(const QStringList& names)
 bool identStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
 bool identChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
 
-// The end of the text quoted by s[i] (a doubled quote stays inside).
+// The end of the text quoted by s[i] (a doubled quote stays inside); -1 when
+// the quote is not closed.
 int quotedEnd(const QString& s, int i, QChar close)
 {
     for (int j = i + 1; j < s.size(); ++j) {
@@ -59,10 +79,11 @@ int quotedEnd(const QString& s, int i, QChar close)
         }
         return j + 1;
     }
-    return static_cast<int>(s.size());
+    return -1;
 }
 
-// The end of a comment starting at i, or i when none starts there.
+// The end of a comment starting at i, or i when none starts there. The
+// statement has been read by unreadable(): every comment ends, none nests.
 int commentEnd(const QString& s, int i)
 {
     if (s.mid(i, 2) == QLatin1String("--")) {
@@ -88,15 +109,66 @@ int skipBlank(const QString& s, int i)
     }
 }
 
-// One part of a name as written ("JXC_IOCK", "\"jxc_iock\"", "[JXC_IOCK]") and
-// its unquoted lower-case form; the end of the part, or i when none starts there.
-int readPart(const QString& s, int i, QString& text, QString& name)
+// What makes a statement unreadable for the scope, for the user; nullopt when
+// it is read surely: texts only as '…' and names only as plain words, "…"
+// (or […] on the file database), no comment inside a comment, one statement.
+std::optional<QString> unreadable(const QString& s, bool server)
+{
+    const int n = static_cast<int>(s.size());
+    int i = 0;
+    while (i < n) {
+        const QChar c = s.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || (!server && c == QLatin1Char('['))) {
+            const int e = quotedEnd(s, i, c == QLatin1Char('[') ? QLatin1Char(']') : c);
+            if (e < 0)
+                return QStringLiteral("引号没有结束");
+            i = e;
+        } else if (s.mid(i, 2) == QLatin1String("--")) {
+            i = commentEnd(s, i);
+        } else if (s.mid(i, 2) == QLatin1String("/*")) {
+            const auto e = s.indexOf(QLatin1String("*/"), i + 2);
+            if (e < 0)
+                return QStringLiteral("注释没有结束");
+            if (s.mid(i + 2, e - i - 2).contains(QLatin1String("/*")))
+                return QStringLiteral("注释中套有注释");
+            i = static_cast<int>(e) + 2;
+        } else if (identStart(c)) {
+            int e = i;
+            while (e < n && identChar(s.at(e)))
+                ++e;
+            // E'…' reads escapes, U&'…' and U&"…" code points: their ends are not where the quotes say.
+            const QString word = s.mid(i, e - i).toLower();
+            if (e < n && s.at(e) == QLatin1Char('\'') && word == QLatin1String("e"))
+                return QStringLiteral("E'…'文字");
+            if (word == QLatin1String("u") && e + 1 < n && s.at(e) == QLatin1Char('&')
+                && (s.at(e + 1) == QLatin1Char('\'') || s.at(e + 1) == QLatin1Char('"')))
+                return QStringLiteral("U&\"…\"写法");
+            i = e;
+        } else if (c == QLatin1Char('$')) {
+            return QStringLiteral("$符号");
+        } else if (c == QLatin1Char('`')) {
+            return QStringLiteral("`…`名称");
+        } else if (c == QLatin1Char(';')) {
+            if (skipBlank(s, i + 1) < n)
+                return QStringLiteral("多条语句");
+            ++i;
+        } else {
+            ++i;
+        }
+    }
+    return std::nullopt;
+}
+
+// One part of a name as written ("JXC_IOCK", "\"jxc_iock\"", "[JXC_IOCK]" on the
+// file database) and its unquoted lower-case form; the end of the part, or i
+// when none starts there.
+int readPart(const QString& s, int i, bool server, QString& text, QString& name)
 {
     if (i >= s.size())
         return i;
     const QChar c = s.at(i);
     int end = i;
-    if (c == QLatin1Char('"') || c == QLatin1Char('[')) {
+    if (c == QLatin1Char('"') || (!server && c == QLatin1Char('['))) {
         end = quotedEnd(s, i, c == QLatin1Char('"') ? QLatin1Char('"') : QLatin1Char(']'));
         text = s.mid(i, end - i);
         name = text.mid(1, text.size() - 2).toLower();
@@ -136,14 +208,55 @@ const QSet<QString>& notAlias()
     return w;
 }
 
+// Words after which TABLE starts a query ("TABLE t" reads as "SELECT * FROM t").
+const QSet<QString>& queryStarts()
+{
+    static const QSet<QString> w{QString(),          QStringLiteral("("),   QStringLiteral("union"),
+                                 QStringLiteral("intersect"), QStringLiteral("except"), QStringLiteral("all"),
+                                 QStringLiteral("distinct"),  QStringLiteral("as")};
+    return w;
+}
+
+// Functions that run SQL text or read a table named in a text.
+bool runsSql(const QString& name)
+{
+    static const QStringList prefixes{QStringLiteral("query_to_xml"),  QStringLiteral("cursor_to_xml"),
+                                      QStringLiteral("table_to_xml"),  QStringLiteral("schema_to_xml"),
+                                      QStringLiteral("database_to_xml"), QStringLiteral("dblink"),
+                                      QStringLiteral("crosstab")};
+    static const QSet<QString> names{QStringLiteral("ts_stat"), QStringLiteral("ts_rewrite"), QStringLiteral("xpath_table"),
+                                     QStringLiteral("connectby"), QStringLiteral("load_extension")};
+    if (names.contains(name))
+        return true;
+    for (const QString& p : prefixes)
+        if (name.startsWith(p))
+            return true;
+    return false;
+}
+
+// Catalogue relations that hold values of the tables' rows.
+bool holdsSamples(const QString& name)
+{
+    return name.startsWith(QLatin1String("pg_statistic")) || name.startsWith(QLatin1String("pg_stats"))
+           || name.startsWith(QLatin1String("sqlite_stat"));
+}
+
 }  // namespace
 
 WarehouseScope::WarehouseScope(db::Connection& conn, std::optional<QList<int>> ids) : mConn(conn), mIds(std::move(ids))
 {
 }
 
+std::nullopt_t WarehouseScope::refuse(const QString& what, const QString& sql)
+{
+    mRefusal = QStringLiteral("报表语句的写法（") + what + QStringLiteral("）无法按仓库权限读取");
+    WriteErrLog(errlog::kSystem, QStringLiteral("WarehouseScope"), sql, mRefusal);
+    return std::nullopt;
+}
+
 std::optional<QString> WarehouseScope::Apply(const QString& sql)
 {
+    mRefusal.clear();
     if (!Narrows())
         return sql;
     if (!makeConditions())
@@ -153,35 +266,162 @@ std::optional<QString> WarehouseScope::Apply(const QString& sql)
 
 bool WarehouseScope::makeConditions()
 {
-    if (!mLineCondition.isEmpty())
+    if (mConditions)
         return true;
-    if (mIds->isEmpty()) {
-        // The right could not be read: no row of any warehouse, nor of none.
-        mLineCondition = mHeadCondition = QStringLiteral("1=0");
-        return true;
+    // With rights that could not be read the list stays empty: no row of any
+    // warehouse, nor of none.
+    if (!mIds->isEmpty()) {
+        // The names stand in the text as literals, so that the server plans the
+        // narrowed tables as it plans a plain condition.
+        QVariantList ids;
+        for (int id : *mIds)
+            ids << id;
+        auto rs = mConn.OpenRecordset(QStringLiteral("SELECT Name FROM JXC_CK WHERE ID IN (%1)").arg(db::sql::Marks(ids.size())),
+                                      ids);
+        if (!rs) {
+            WriteErrLog(errlog::kSystem, QStringLiteral("WarehouseScope"), QStringLiteral("JXC_CK"), mConn.LastErrorText());
+            return false;
+        }
+        QVariantList names;
+        for (; !rs->Eof(); rs->MoveNext())
+            if (!rs->Text(QStringLiteral("Name")).isEmpty())
+                names << rs->Text(QStringLiteral("Name"));
+        mList = names.isEmpty() ? QString() : db::Inlined(mConn, db::sql::Marks(names.size()), names);
     }
-    // The names stand in the text as literals, so that the server plans the
-    // narrowed tables as it plans a plain condition.
-    QVariantList ids;
-    for (int id : *mIds)
-        ids << id;
-    auto rs = mConn.OpenRecordset(QStringLiteral("SELECT Name FROM JXC_CK WHERE ID IN (%1)").arg(db::sql::Marks(ids.size())), ids);
-    if (!rs) {
-        WriteErrLog(errlog::kSystem, QStringLiteral("WarehouseScope"), QStringLiteral("JXC_CK"), mConn.LastErrorText());
-        return false;
-    }
-    QVariantList names;
-    for (; !rs->Eof(); rs->MoveNext())
-        if (!rs->Text(QStringLiteral("Name")).isEmpty())
-            names << rs->Text(QStringLiteral("Name"));
-    const QString list = names.isEmpty() ? QString() : db::Inlined(mConn, db::sql::Marks(names.size()), names);
-    const auto in = [&list](const QString& column) {
-        return list.isEmpty() ? QStringLiteral("1=0") : QStringLiteral("%1 IN (%2)").arg(column, list);
-    };
-    mLineCondition = QStringLiteral("(%1 OR COALESCE(CKName, '') = '')").arg(in(QStringLiteral("CKName")));
-    mHeadCondition = QStringLiteral("(%1 OR %2 OR (COALESCE(InCK, '') = '' AND COALESCE(OutCK, '') = ''))")
-                         .arg(in(QStringLiteral("InCK")), in(QStringLiteral("OutCK")));
+    mConditions = true;
     return true;
+}
+
+namespace {
+
+// The conditions of the narrowed rows, over the permitted names `list`.
+struct Conditions {
+    const QString& list;
+    bool none;  // the rights could not be read
+
+    QString in(const QString& column) const
+    {
+        return list.isEmpty() ? QStringLiteral("1=0") : QStringLiteral("%1 IN (%2)").arg(column, list);
+    }
+    QString line() const
+    {
+        return none ? QStringLiteral("1=0") : QStringLiteral("(%1 OR COALESCE(CKName, '') = '')").arg(in(QStringLiteral("CKName")));
+    }
+    QString permittedHead(const QString& alias) const
+    {
+        return QStringLiteral("(%1 OR %2)").arg(in(alias + QStringLiteral("InCK")), in(alias + QStringLiteral("OutCK")));
+    }
+    static QString named(const QString& alias)
+    {
+        return QStringLiteral("(COALESCE(%1InCK, '') <> '' OR COALESCE(%1OutCK, '') <> '')").arg(alias);
+    }
+    QString head() const
+    {
+        return none ? QStringLiteral("1=0")
+                    : QStringLiteral("(%1 OR %2 OR (COALESCE(InCK, '') = '' AND COALESCE(OutCK, '') = ''))")
+                          .arg(in(QStringLiteral("InCK")), in(QStringLiteral("OutCK")));
+    }
+    // 1 when the money line `d` counts: the bill it settles names a permitted
+    // warehouse, or, settling none that names one, its own bill does.
+    QString counted(const QString& d) const
+    {
+        QStringList bills;
+        for (const QString& t : ReferencedBillTables())
+            bills << QStringLiteral("SELECT Code, InCK, OutCK FROM ") + t;
+        const QString settled = QStringLiteral("(SELECT MAX(CASE WHEN %1 THEN 2 WHEN %2 THEN 1 ELSE 0 END) FROM (%3) b_ "
+                                               "WHERE b_.Code = %4.RelBillCode)")
+                                    .arg(permittedHead(QStringLiteral("b_.")), named(QStringLiteral("b_.")),
+                                         bills.join(QStringLiteral(" UNION ALL ")), d);
+        return QStringLiteral("CASE COALESCE(%1, 0) WHEN 2 THEN 1 WHEN 0 THEN CASE WHEN %2.BillCode IN (SELECT m_.Code "
+                              "FROM JXC_SFB m_ WHERE %3) THEN 1 ELSE 0 END ELSE 0 END")
+            .arg(settled, d, permittedHead(QStringLiteral("m_.")));
+    }
+};
+
+}  // namespace
+
+std::optional<QStringList> WarehouseScope::columnsOf(const QString& table)
+{
+    const QString key = table.toLower();
+    if (const auto it = mColumns.constFind(key); it != mColumns.constEnd())
+        return *it;
+    const auto rs = mConn.OpenRecordset(QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(table));
+    if (!rs) {
+        WriteErrLog(errlog::kSystem, QStringLiteral("WarehouseScope"), table, mConn.LastErrorText());
+        return std::nullopt;
+    }
+    mColumns.insert(key, rs->FieldNames());
+    return rs->FieldNames();
+}
+
+QString WarehouseScope::moneyLine(const QString& source) const
+{
+    const Conditions c{mList, mIds->isEmpty()};
+    return QStringLiteral("(SELECT d_.* FROM %1 d_ WHERE %2 = 1)").arg(source, c.counted(QStringLiteral("d_")));
+}
+
+std::optional<QString> WarehouseScope::moneyHead(const QString& source)
+{
+    const std::optional<QStringList> columns = columnsOf(QStringLiteral("JXC_SFB"));
+    if (!columns)
+        return std::nullopt;
+    const Conditions c{mList, mIds->isEmpty()};
+    // A bill's amounts go with the share of its lines that count; a bill
+    // without lines counts by its own warehouses.
+    QStringList select;
+    for (const QString& col : *columns) {
+        if (!kMoneyAmounts.contains(col.toLower())) {
+            select << QStringLiteral("h_.") + col;
+            continue;
+        }
+        select << QStringLiteral("CASE WHEN COALESCE(s_.n_, 0) = COALESCE(s_.nc_, 0) THEN h_.%1 WHEN COALESCE(s_.t_, 0) = 0 "
+                                 "THEN 0 ELSE 1.0 * h_.%1 * s_.c_ / s_.t_ END AS %1")
+                      .arg(col);
+    }
+    const QString lines = QStringLiteral("(SELECT l_.BillCode, COUNT(*) AS n_, SUM(l_.k_) AS nc_, SUM(COALESCE(l_.BCSFMoney, 0)) AS t_, "
+                                         "SUM(l_.k_ * COALESCE(l_.BCSFMoney, 0)) AS c_ FROM (SELECT d_.BillCode, d_.BCSFMoney, %1 AS k_ "
+                                         "FROM JXC_SFDetail d_) l_ GROUP BY l_.BillCode)")
+                              .arg(c.counted(QStringLiteral("d_")));
+    return QStringLiteral("(SELECT %1 FROM %2 h_ LEFT JOIN %3 s_ ON s_.BillCode = h_.Code WHERE COALESCE(s_.nc_, 0) > 0 "
+                          "OR (s_.BillCode IS NULL AND %4))")
+        .arg(select.join(QStringLiteral(", ")), source, lines,
+             c.none ? QStringLiteral("1=0") : c.permittedHead(QStringLiteral("h_.")));
+}
+
+std::optional<QString> WarehouseScope::party(const QString& name, const QString& source)
+{
+    const std::optional<QStringList> columns = columnsOf(name);
+    if (!columns)
+        return std::nullopt;
+    const QStringList hidden = WholeShopColumns(name);
+    QStringList select;
+    for (const QString& col : *columns)
+        select << (hidden.contains(col, Qt::CaseInsensitive) ? QStringLiteral("CAST(NULL AS NUMERIC) AS ") + col : col);
+    return QStringLiteral("(SELECT %1 FROM %2)").arg(select.join(QStringLiteral(", ")), source);
+}
+
+std::optional<bool> WarehouseScope::refusedFunction(const QString& lowerName)
+{
+    if (runsSql(lowerName))
+        return true;
+    if (!mConn.isServer())
+        return false;
+    // Functions the account set defines may read any table.
+    if (!mOwnFunctions) {
+        const QString query = QStringLiteral(
+            "SELECT DISTINCT lower(p.proname) AS Name FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+            "WHERE n.nspname NOT IN ('pg_catalog', 'information_schema')");
+        auto rs = mConn.OpenRecordset(query);
+        if (!rs) {
+            WriteErrLog(errlog::kSystem, QStringLiteral("WarehouseScope"), query, mConn.LastErrorText());
+            return std::nullopt;
+        }
+        QSet<QString> own;
+        for (; !rs->Eof(); rs->MoveNext())
+            own.insert(rs->Text(QStringLiteral("Name")));
+        mOwnFunctions = own;
+    }
+    return mOwnFunctions->contains(lowerName);
 }
 
 bool WarehouseScope::loadViews()
@@ -189,8 +429,9 @@ bool WarehouseScope::loadViews()
     if (mViewsLoaded)
         return true;
     const QString query = mConn.isServer()
-        ? QStringLiteral("SELECT viewname AS Name, definition AS Body FROM pg_views WHERE schemaname = current_schema()")
-        : QStringLiteral("SELECT name AS Name, sql AS Body FROM sqlite_master WHERE type = 'view'");
+        ? QStringLiteral("SELECT viewname AS Name, definition AS Body, 0 AS Stored FROM pg_views WHERE schemaname = current_schema() "
+                         "UNION ALL SELECT matviewname, '', 1 FROM pg_matviews")
+        : QStringLiteral("SELECT name AS Name, sql AS Body, 0 AS Stored FROM sqlite_master WHERE type = 'view'");
     auto rs = mConn.OpenRecordset(query);
     if (!rs) {
         WriteErrLog(errlog::kSystem, QStringLiteral("WarehouseScope"), query, mConn.LastErrorText());
@@ -201,6 +442,11 @@ bool WarehouseScope::loadViews()
         QStringLiteral("^\\s*create\\s+(?:temp\\w*\\s+)?view\\s+(?:if\\s+not\\s+exists\\s+)?\\S+\\s+as\\s"),
         QRegularExpression::CaseInsensitiveOption);
     for (; !rs->Eof(); rs->MoveNext()) {
+        const QString name = rs->Text(QStringLiteral("Name")).toLower();
+        if (rs->Int(QStringLiteral("Stored")) == 1) {
+            mStoredViews.insert(name);
+            continue;
+        }
         QString body = rs->Text(QStringLiteral("Body")).trimmed();
         if (!mConn.isServer()) {
             const QRegularExpressionMatch m = head.match(body);
@@ -208,7 +454,7 @@ bool WarehouseScope::loadViews()
         }
         while (body.endsWith(QLatin1Char(';')))
             body.chop(1);
-        mViewBodies.insert(rs->Text(QStringLiteral("Name")).toLower(), body);
+        mViewBodies.insert(name, body);
     }
     mViewsLoaded = true;
     return true;
@@ -220,6 +466,8 @@ std::optional<QString> WarehouseScope::narrowedView(const QString& lowerName, in
         return *it;
     if (!loadViews())
         return std::nullopt;
+    if (mStoredViews.contains(lowerName))
+        return refuse(QStringLiteral("物化视图") + lowerName, lowerName);
     const auto body = mViewBodies.constFind(lowerName);
     if (body == mViewBodies.constEnd()) {
         mNarrowed.insert(lowerName, QString());
@@ -238,25 +486,60 @@ std::optional<QString> WarehouseScope::narrowedView(const QString& lowerName, in
     return result;
 }
 
-std::optional<QString> WarehouseScope::apply(const QString& s, int depth)
+std::optional<QString> WarehouseScope::narrowedRelation(const QString& name, const QString& chain, const QString& only,
+                                                        int depth)
 {
     static const QSet<QString> lines = lowerSet(WarehouseLineTables());
     static const QSet<QString> heads = lowerSet(WarehouseHeadTables());
+    const Conditions c{mList, mIds->isEmpty()};
+    const QString source = only + chain;
+    if (holdsSamples(name))
+        return refuse(name, chain);
+    if (name == kMoneyHead)
+        return moneyHead(source);
+    if (name == kMoneyLines)
+        return moneyLine(source);
+    if (lines.contains(name))
+        return QStringLiteral("(SELECT * FROM %1 WHERE %2)").arg(source, c.line());
+    if (heads.contains(name))
+        return QStringLiteral("(SELECT * FROM %1 WHERE %2)").arg(source, c.head());
+    if (!WholeShopColumns(name).isEmpty())
+        return party(name, source);
+    const std::optional<QString> view = narrowedView(name, depth);
+    if (!view || view->isEmpty())
+        return view;
+    return QLatin1Char('(') + *view + QLatin1Char(')');
+}
+
+std::optional<QString> WarehouseScope::apply(const QString& s, int depth)
+{
+    const bool server = mConn.isServer();
+    if (const std::optional<QString> why = unreadable(s, server))
+        return refuse(*why, s);
     QString out;
     out.reserve(s.size());
     // The clause each bracket level is in, and the token before the current one.
     QList<QString> clause{QString()};
     QString previous;
+    // Where an ONLY before a table's name stands in `out`; -1 when none does.
+    int onlyAt = -1;
     // Whether the token after `previous` stands where a FROM clause names a table.
     const auto tablePlace = [&] {
         return previous == QLatin1String("from") || previous == QLatin1String("join")
                || ((previous == QLatin1String(",") || previous == QLatin1String("(")) && clause.last() == QLatin1String("from"));
+    };
+    // Or where a name can only be a table's: after ONLY, or USING of a DELETE or MERGE.
+    const auto namePlace = [&] {
+        return tablePlace() || previous == QLatin1String("only") || previous == QLatin1String("using");
     };
     const int n = static_cast<int>(s.size());
     int i = 0;
     while (i < n) {
         const QChar c = s.at(i);
         if (c == QLatin1Char('\'')) {
+            // The file database reads 'JXC_IOCK' after FROM as a table's name.
+            if (namePlace())
+                return refuse(QStringLiteral("'…'表名"), s);
             const int e = quotedEnd(s, i, c);
             out += s.mid(i, e - i);
             previous = QStringLiteral("'");
@@ -283,37 +566,66 @@ std::optional<QString> WarehouseScope::apply(const QString& s, int depth)
             continue;
         }
         QString text, name;
-        int e = readPart(s, i, text, name);
+        int e = readPart(s, i, server, text, name);
         if (e == i) {
             // Punctuation: a bracket opened right after FROM, JOIN or a comma of
             // the FROM clause groups tables; another one holds an expression or a query.
             if (c == QLatin1Char('('))
-                clause.append(tablePlace() ? QStringLiteral("from") : QString());
+                clause.append(tablePlace() || previous == QLatin1String("only") ? QStringLiteral("from") : QString());
             else if (c == QLatin1Char(')') && clause.size() > 1)
                 clause.removeLast();
             out += c;
             previous = QString(c);
+            onlyAt = -1;
             ++i;
             continue;
         }
-        // A name with its qualifiers: "t", "main.t", "h.Code".
-        QStringList parts{text};
-        QString last = name;
+        // A name with its qualifiers, blanks and comments around the dots
+        // included: "t", "main.t", "public . t", "h.Code".
+        QString last = name, lastText = text;
+        int parts = 1;
         const bool quoted = text.startsWith(QLatin1Char('"')) || text.startsWith(QLatin1Char('['));
-        while (e < n && s.at(e) == QLatin1Char('.')) {
-            QString partText, partName;
-            const int pe = readPart(s, e + 1, partText, partName);
-            if (pe == e + 1)
+        for (;;) {
+            const int dot = skipBlank(s, e);
+            if (dot >= n || s.at(dot) != QLatin1Char('.'))
                 break;
-            parts << partText;
+            const int k = skipBlank(s, dot + 1);
+            QString partText, partName;
+            const int pe = readPart(s, k, server, partText, partName);
+            if (pe == k)
+                break;
             last = partName;
+            lastText = partText;
+            ++parts;
             e = pe;
         }
         const QString chain = s.mid(i, e - i);
         i = e;
         const int next = skipBlank(s, e);
-        const bool relation = tablePlace() && parts.size() <= 2 && !(next < n && (s.at(next) == QLatin1Char('(') || s.at(next) == QLatin1Char('.')));
-        if (parts.size() == 1 && !quoted) {
+        const bool call = next < n && s.at(next) == QLatin1Char('(');
+        if (call) {
+            const std::optional<bool> refused = refusedFunction(last);
+            if (!refused)
+                return std::nullopt;
+            if (*refused)
+                return refuse(last + QStringLiteral("()"), s);
+        }
+        const bool plainWord = parts == 1 && !quoted;
+        if (plainWord && name == QLatin1String("table") && queryStarts().contains(previous)) {
+            out += QStringLiteral("SELECT * FROM");
+            clause.last() = previous = QStringLiteral("from");
+            onlyAt = -1;
+            continue;
+        }
+        if (plainWord && name == QLatin1String("only") && tablePlace()) {
+            onlyAt = static_cast<int>(out.size());
+            out += chain;
+            previous = name;
+            continue;
+        }
+        const bool relation = namePlace() && !call && !(next < n && s.at(next) == QLatin1Char('.'));
+        const bool only = onlyAt >= 0 && previous == QLatin1String("only");
+        if (plainWord) {
             // A key word moves the clause of its level.
             if (name == QLatin1String("from") || clauseWords().contains(name))
                 clause.last() = name;
@@ -321,28 +633,28 @@ std::optional<QString> WarehouseScope::apply(const QString& s, int depth)
         } else {
             previous = QStringLiteral("name");
         }
-        QString source;
+        std::optional<QString> source = QString();
         if (relation) {
-            if (lines.contains(last))
-                source = QStringLiteral("(SELECT * FROM %1 WHERE %2)").arg(chain, mLineCondition);
-            else if (heads.contains(last))
-                source = QStringLiteral("(SELECT * FROM %1 WHERE %2)").arg(chain, mHeadCondition);
-            else if (const std::optional<QString> view = narrowedView(last, depth); !view)
+            source = narrowedRelation(last, chain, only ? QStringLiteral("ONLY ") : QString(), depth);
+            if (!source)
                 return std::nullopt;
-            else if (!view->isEmpty())
-                source = QLatin1Char('(') + *view + QLatin1Char(')');
         }
-        if (source.isEmpty()) {
+        if (source->isEmpty()) {
             out += chain;
+            onlyAt = -1;
             continue;
         }
-        out += source;
+        // ONLY goes inside, with the table it names.
+        if (only)
+            out.truncate(onlyAt);
+        onlyAt = -1;
+        out += *source;
         // Without an alias the rows keep the table's name, for the columns it qualifies.
         QString aliasText, aliasName;
-        const bool alias = readPart(s, next, aliasText, aliasName) != next
+        const bool alias = readPart(s, next, server, aliasText, aliasName) != next
                            && (aliasText.startsWith(QLatin1Char('"')) || !notAlias().contains(aliasName) || aliasName == QLatin1String("as"));
         if (!alias)
-            out += QLatin1Char(' ') + parts.last();
+            out += QLatin1Char(' ') + lastText;
         previous = QStringLiteral("name");
     }
     return out;

@@ -2,13 +2,19 @@
 // The warehouse right on what a report reads. Every table of the account set
 // whose rows name a warehouse is read as its rows of the permitted warehouses:
 // goods lines and stored stock by CKName, bill heads by InCK or OutCK (one of
-// them permitted). A row that names no warehouse (an order, a money bill)
-// belongs to none and stays. A view over such tables is read as its own
+// them permitted). A row that names no warehouse (an order without one)
+// belongs to every user. Money goes with the bill it settles: a money line
+// counts when the bill it settles names a permitted warehouse (or, settling
+// none that names one, when its own bill does), and a money bill shows the
+// share of its lines that count. A party's totals, summed over every
+// warehouse, read as NULL. A view over such tables is read as its own
 // definition over the narrowed tables. So a statement reads only what the
-// user may see, whatever it selects and however it names its columns.
+// user may see, whatever it selects and however it names its columns; a
+// statement written in a form the scope does not read surely is refused.
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +27,12 @@ class Connection;
 // The tables whose rows name a warehouse, by their warehouse columns.
 const QStringList& WarehouseLineTables();  // CKName
 const QStringList& WarehouseHeadTables();  // InCK, OutCK
+// The head tables of the bills that goods lines refer to and money settles.
+const QStringList& ReferencedBillTables();
+// The columns of a record table that sum every warehouse's bills (a party's
+// totals), which a user held to some warehouses does not see; none for
+// other tables (names compared ignoring case).
+QStringList WholeShopColumns(const QString& table);
 
 class WarehouseScope {
 public:
@@ -30,9 +42,13 @@ public:
 
     // Whether statements change: the user is held to some warehouses.
     bool Narrows() const { return mIds.has_value(); }
-    // The statement reading only the rows of the permitted warehouses; nullopt
-    // when the account set's views cannot be read (logged).
+    // The statement reading only the rows of the permitted warehouses;
+    // nullopt when the statement is written in a form the scope does not read
+    // (Refusal() tells which) or the account set's views or rights cannot be
+    // read (logged).
     std::optional<QString> Apply(const QString& sql);
+    // What the last Apply refused, for the user; empty when it refused nothing.
+    const QString& Refusal() const { return mRefusal; }
 
 private:
     std::optional<QString> apply(const QString& sql, int depth);
@@ -41,12 +57,29 @@ private:
     bool loadViews();
     // The conditions on the permitted warehouses' names; false when they cannot be read (logged).
     bool makeConditions();
+    // The narrowed rows of a relation named `chain` (with `only` "ONLY " or
+    // empty) whose unquoted lower-case name is `name`; empty for a relation
+    // that is not narrowed; nullopt when it cannot be read.
+    std::optional<QString> narrowedRelation(const QString& name, const QString& chain, const QString& only, int depth);
+    std::optional<QString> moneyHead(const QString& source);
+    QString moneyLine(const QString& source) const;
+    std::optional<QString> party(const QString& name, const QString& source);
+    // The column names of a table, read once; nullopt when they cannot be read (logged).
+    std::optional<QStringList> columnsOf(const QString& table);
+    // Whether the statement calls a function that runs SQL text or names a
+    // table, or one defined in the account set; nullopt when that cannot be read.
+    std::optional<bool> refusedFunction(const QString& lowerName);
+    std::nullopt_t refuse(const QString& what, const QString& sql);
 
     db::Connection& mConn;
     std::optional<QList<int>> mIds;
-    QString mLineCondition;
-    QString mHeadCondition;
+    QString mList;  // the permitted warehouses' names as literals, "" for none
+    bool mConditions = false;
     bool mViewsLoaded = false;
     QHash<QString, QString> mViewBodies;   // lower-case name -> definition
+    QSet<QString> mStoredViews;            // lower-case names of views that hold rows of their own
     QHash<QString, QString> mNarrowed;     // lower-case name -> narrowed definition or ""
+    QHash<QString, QStringList> mColumns;  // lower-case table name -> its columns
+    std::optional<QSet<QString>> mOwnFunctions;
+    QString mRefusal;
 };

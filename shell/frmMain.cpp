@@ -100,10 +100,16 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     timLoginCheck->setInterval(kTimerMs);
     connect(timLoginCheck, &QTimer::timeout, this, &frmMain::LoginCheckTick);
     timLoginCheck->start();
-    // Told once, from the event loop, when a statement finds the account set restored.
+    mRestoredLater = new QTimer(this);
+    mRestoredLater->setSingleShot(true);
+    mRestoredLater->setInterval(500);
+    connect(mRestoredLater, &QTimer::timeout, this, &frmMain::AccountSetRestored);
+    // Told from the event loop a moment after a statement finds the account
+    // set restored: by then the code that ran the statement (a dialog that
+    // is closing, say) has returned.
     db::Connection::SetReplacedHook([this](db::Connection& c) {
         if (&c == gDbAdo.get())
-            QTimer::singleShot(0, this, &frmMain::AccountSetRestored);
+            mRestoredLater->start();
     });
 
     load();
@@ -536,12 +542,22 @@ void frmMain::AccountSetRestored()
     if (mReturningToLogin || !gDbAdo || !gDbAdo->WasReplaced())
         return;
     mReturningToLogin = true;
-    msgbox::Warn(QStringLiteral("帐套【") + gDBChineseName
-                     + (gDbAdo->isServer() ? QStringLiteral("】已经在服务器上被恢复") : QStringLiteral("】已经被另一个程序恢复"))
-                     + QStringLiteral("，本机的连接已经断开！\n"
-                                      "未保存的内容没有保存到恢复后的帐套中，仍然保留在窗口里；"
-                                      "所有窗口关闭后将回到登录窗口。"),
-                 this);
+    if (!mRestoredWaiting)
+        msgbox::Warn(QStringLiteral("帐套【") + gDBChineseName
+                         + (gDbAdo->isServer() ? QStringLiteral("】已经在服务器上被恢复")
+                                               : QStringLiteral("】已经被另一个程序恢复"))
+                         + QStringLiteral("，本机的连接已经断开！\n"
+                                          "未保存的内容没有保存到恢复后的帐套中，仍然保留在窗口里；"
+                                          "所有窗口关闭后将回到登录窗口。"),
+                     this);
+    // A window closed from inside a dialog's loop would take the dialog (a
+    // local of the code that runs it) with it.
+    mRestoredWaiting = QApplication::activeModalWidget() != nullptr;
+    if (mRestoredWaiting) {
+        mReturningToLogin = false;
+        mRestoredLater->start();
+        return;
+    }
     if (!closeOtherWindows()) {
         mReturningToLogin = false;
         UpdateCommands();

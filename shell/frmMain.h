@@ -80,6 +80,9 @@ public:
     // window closes (each asks about its unsaved work and may stay, keeping
     // it on screen; nothing reaches the restored set), then the login opens
     // on the restored set. Tried again on the next tick while a window stays.
+    // While a dialog is open, its own loop runs: the windows are closed only
+    // once no dialog is left (the dialog keeps its input; saving it says
+    // that the set was restored), looked at again every half second.
     void AccountSetRestored();
     int UpdateTickCount() const { return mUpdateTicks; }
 
@@ -118,4 +121,7 @@ private:
     bool mNumLock = false;
     bool mScrollLock = false;
     bool mReturningToLogin = false;
+    // A restore noticed while a dialog was open, told once, waits here.
+    bool mRestoredWaiting = false;
+    QTimer* mRestoredLater = nullptr;
 };

@@ -7,7 +7,9 @@
 #include "platform/db/Statements.h"
 #include "platform/msgbox/MsgBox.h"
 #include "startup/AccountConnection.h"
+#include "startup/BackupCheck.h"
 #include "startup/PgTools.h"
+#include "startup/RestoreLogin.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,7 +49,8 @@ QStringList OtherSessions(const QString& database, db::Connection* own)
     auto admin = OpenServerAdmin();
     auto rs = admin->OpenRecordset(
         QStringLiteral("SELECT application_name, usename, host(client_addr) AS address FROM pg_stat_activity "
-                       "WHERE datname = ? AND pid <> pg_backend_pid() AND pid <> ? ORDER BY backend_start"),
+                       "WHERE datname = ? AND backend_type = 'client backend' AND pid <> pg_backend_pid() AND pid <> ? "
+                       "ORDER BY backend_start"),
         {database, ownPid.isValid() ? ownPid.toInt() : 0});
     if (!rs) {
         WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("OtherSessions"), database, admin->LastErrorText());
@@ -131,6 +134,14 @@ QString backupServer(const QString& path, const QString& database, db::Connectio
     return error;
 }
 
+// A backup turned away: the message to show.
+QString refusal(startup::BackupFault fault, const QString& detail, bool* refused)
+{
+    if (refused)
+        *refused = true;
+    return startup::BackupRefusalText(fault, detail);
+}
+
 }  // namespace
 
 QString DBBackupDatabase(const QString& path, const QString& database, db::Connection& conn, bool /*append*/)
@@ -142,8 +153,10 @@ QString DBBackupDatabase(const QString& path, const QString& database, db::Conne
 }
 
 QString DBRestoreDatabase(const QString& path, const QString& database, const QString& /*dataFolder*/,
-                          int /*fileNumber*/, bool replace)
+                          int /*fileNumber*/, bool replace, bool* refused)
 {
+    if (refused)
+        *refused = false;
     if (!startup::IsDatabaseCode(database))
         return QStringLiteral("invalid database name");
     auto admin = startup::OpenServerAdmin();
@@ -151,6 +164,12 @@ QString DBRestoreDatabase(const QString& path, const QString& database, const QS
         return admin->LastErrorText();
     if (!replace && admin->DatabaseExists(database))
         return QStringLiteral("数据库已经存在!");
+    const QString file = QFileInfo(path).absoluteFilePath();
+    // Nothing of the file runs before its table of contents is looked at.
+    QString detail;
+    if (const startup::BackupFault fault = startup::CheckServerArchive(file, detail);
+        fault != startup::BackupFault::None)
+        return refusal(fault, detail, refused);
 
     // Restore beside the live database first; it is replaced only when this worked.
     // The side names hold a '-', which no account-set code has.
@@ -163,20 +182,37 @@ QString DBRestoreDatabase(const QString& path, const QString& database, const QS
         return admin->Execute(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quoted(from), quoted(to)));
     };
     drop(staging);
-    if (!admin->Execute(QStringLiteral("CREATE DATABASE %1").arg(quoted(staging))))
-        return admin->LastErrorText();
     QString error;
-    if (!startup::RunPgTool(QStringLiteral("pg_restore"), gDBSource, gDBUser, gDBPwd,
+    startup::RestoreLogin login(*admin);
+    if (!login.Prepare(error))
+        return error;
+    // From template0: nothing of the server's template database goes in.
+    if (!admin->Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0%2").arg(quoted(staging), login.OwnerClause())))
+        return admin->LastErrorText();
+    const auto failed = [&](const QString& why) {
+        drop(staging);
+        return why;
+    };
+    if (!startup::RunPgTool(QStringLiteral("pg_restore"), gDBSource, login.User(), login.Password(),
                             {QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
                              QStringLiteral("--exit-on-error"), QStringLiteral("--single-transaction"),
-                             QStringLiteral("--dbname"), staging, QFileInfo(path).absoluteFilePath()},
-                            error)) {
-        drop(staging);
-        return error.isEmpty() ? QStringLiteral("restore failed") : error;
+                             QStringLiteral("--dbname"), staging, file},
+                            error))
+        return failed(error.isEmpty() ? QStringLiteral("restore failed") : error);
+    if (!login.HandOver(staging, error))
+        return failed(error);
+    {
+        // Only a whole account set goes live.
+        auto restored = startup::OpenServerAdmin(staging);
+        const startup::BackupFault fault = startup::CheckAccountSetDb(*restored, detail);
+        if (fault != startup::BackupFault::None) {
+            restored->Close();
+            return failed(refusal(fault, detail, refused));
+        }
+        // A dump carries no planner statistics: the restored set is analysed
+        // before it goes live (a failure, logged, leaves it to the next opening).
+        db::RefreshStatistics(*restored);
     }
-    // A dump carries no planner statistics: the restored set is analysed
-    // before it goes live (a failure, logged, leaves it to the next opening).
-    db::RefreshStatistics(*startup::OpenServerAdmin(staging));
     // The live database steps aside (its sessions ended) and is dropped only
     // once the restored one carries its name; a failed step puts it back.
     const bool live = admin->DatabaseExists(database);
@@ -191,26 +227,24 @@ QString DBRestoreDatabase(const QString& path, const QString& database, const QS
             if (!moved)
                 QThread::msleep(200);  // ended sessions take a moment to go
         }
-        if (!moved) {
-            error = admin->LastErrorText();
-            drop(staging);
-            return error;
-        }
+        if (!moved)
+            return failed(admin->LastErrorText());
     }
     if (!rename(staging, database)) {
         error = admin->LastErrorText();
         if (live)
             rename(aside, database);
-        drop(staging);
-        return error;
+        return failed(error);
     }
     if (live)
         drop(aside);
     return {};
 }
 
-QString DBRestoreFile(const QString& backup, const QString& target)
+QString DBRestoreFile(const QString& backup, const QString& target, bool* refused)
 {
+    if (refused)
+        *refused = false;
     const QString tmp = tempBeside(target);
     const auto removeCopy = qScopeGuard([&tmp] {
         QFile::remove(tmp);
@@ -221,11 +255,14 @@ QString DBRestoreFile(const QString& backup, const QString& target)
     // The copy takes the restore's mark (a backup is readable by its owner only).
     QFile::setPermissions(tmp, QFile::permissions(tmp) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     {
-        // Only a readable database goes into the live file.
+        // Only a whole account set goes into the live file.
         db::Connection probe;
         probe.Server = tmp;
-        if (!probe.Open() || !startup::ReadsAsDatabase(probe))
-            return probe.LastErrorText();
+        probe.Open();
+        QString detail;
+        if (const startup::BackupFault fault = startup::CheckAccountSetDb(probe, detail);
+            fault != startup::BackupFault::None)
+            return refusal(fault, detail, refused);
     }
     QString error;
     if (!QFileInfo::exists(target)) {

@@ -15,16 +15,21 @@
 // Backs up the database of `conn` into `path` (overwritten). Empty text on
 // success, else the reason. `database` names the server database.
 QString DBBackupDatabase(const QString& path, const QString& database, db::Connection& conn, bool append);
+// A restore takes only a backup that is a whole account set and brings no
+// code of its own (startup/BackupCheck.h); any other is turned away before
+// the live set is touched, `refused` (when given) is set and the result is
+// the message that says why.
+//
 // Restores a server backup into the named database, replacing it when
 // `replace` is true; "数据库已经存在!" when it exists and replace is false.
 // Works through the program-wide server settings (gDBSource, gDBUser, gDBPwd).
 QString DBRestoreDatabase(const QString& path, const QString& database, const QString& dataFolder, int fileNumber,
-                          bool replace);
+                          bool replace, bool* refused = nullptr);
 // Restores a file backup over the database file `target`, waiting (as a save
 // does) while another program writes it; the other programs on the file are
 // told at their next statement. Empty text on success, else the reason (the
 // busy text when another program kept writing).
-QString DBRestoreFile(const QString& backup, const QString& target);
+QString DBRestoreFile(const QString& backup, const QString& target, bool* refused = nullptr);
 // Compacts the database of `conn` and reports the outcome; the connection
 // stays (or is again) open afterwards. True on success.
 bool DBCompactDatabase(std::unique_ptr<db::Connection>& conn);

@@ -1,7 +1,10 @@
 #include "startup/PgTools.h"
 
+#include "foundation/BusyBar.h"
 #include "platform/db/Connection.h"
 
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -9,10 +12,17 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <optional>
 
 namespace startup {
 
 namespace {
+
+// A restore of a large account set takes minutes; a program that runs for
+// an hour is stuck.
+int gPgToolSeconds = 3600;
+
+constexpr int kSliceMs = 100;
 
 QString findProgram(const QString& name)
 {
@@ -29,7 +39,24 @@ QString findProgram(const QString& name)
     return {};
 }
 
+// The busy bar's text for the program.
+QString busyText(const QString& program)
+{
+    return program == QLatin1String("pg_dump") ? QStringLiteral("正在备份数据库，请稍候...")
+                                               : QStringLiteral("正在恢复数据库，请稍候...");
+}
+
 }  // namespace
+
+int PgToolSeconds()
+{
+    return gPgToolSeconds;
+}
+
+void SetPgToolSeconds(int seconds)
+{
+    gPgToolSeconds = seconds;
+}
 
 void SplitServer(const QString& server, QString& host, int& port)
 {
@@ -39,7 +66,7 @@ void SplitServer(const QString& server, QString& host, int& port)
 }
 
 bool RunPgTool(const QString& program, const QString& server, const QString& user, const QString& password,
-               const QStringList& args, QString& error)
+               const QStringList& args, QString& error, QString* output)
 {
     const QString path = findProgram(program);
     if (path.isEmpty()) {
@@ -54,7 +81,7 @@ bool RunPgTool(const QString& program, const QString& server, const QString& use
     env.insert(QStringLiteral("PGPASSWORD"), password);
     env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("10"));
     p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.setProcessChannelMode(output ? QProcess::SeparateChannels : QProcess::MergedChannels);
     p.start(path, QStringList{QStringLiteral("--no-password"), QStringLiteral("--host"), host, QStringLiteral("--port"),
                               QString::number(port), QStringLiteral("--username"), user}
                       + args);
@@ -63,8 +90,34 @@ bool RunPgTool(const QString& program, const QString& server, const QString& use
         return false;
     }
     p.closeWriteChannel();
-    p.waitForFinished(-1);
-    error = QString::fromLocal8Bit(p.readAll()).trimmed();
+    const QDeadlineTimer deadline(static_cast<qint64>(gPgToolSeconds) * 1000);
+    // Windows are there to keep answering only in a program that has them;
+    // the bar is modal to all of them, so that none starts other work (or
+    // closes the window that waits here) meanwhile.
+    std::optional<BusyBar> bar;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        bar.emplace(nullptr, QStringLiteral("PgToolProgress"), QStringLiteral("备份恢复"), busyText(program));
+    QString stopped;
+    while (!p.waitForFinished(kSliceMs)) {
+        if (p.state() == QProcess::NotRunning)
+            break;
+        if (deadline.hasExpired())
+            stopped = QStringLiteral("%1运行超过%2秒，已经停止！").arg(program).arg(gPgToolSeconds);
+        else if (bar && !bar->Step())
+            stopped = QStringLiteral("%1已经被取消！").arg(program);
+        if (!stopped.isEmpty()) {
+            p.kill();
+            p.waitForFinished(5000);
+            error = stopped;
+            return false;
+        }
+    }
+    if (output) {
+        *output = QString::fromLocal8Bit(p.readAllStandardOutput());
+        error = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+    } else {
+        error = QString::fromLocal8Bit(p.readAll()).trimmed();
+    }
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         if (error.isEmpty())
             error = program + QStringLiteral(" failed");

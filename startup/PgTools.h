@@ -1,6 +1,8 @@
 #pragma once
 // Starting the server's dump and restore programs. The password reaches the
 // child through its environment only: never on a command line or in a log.
+// A program runs within a time limit; while it runs, the windows keep
+// answering behind a busy bar whose 取消 stops it.
 
 #include <QString>
 #include <QStringList>
@@ -13,8 +15,14 @@ namespace startup {
 void SplitServer(const QString& server, QString& host, int& port);
 
 // Runs a client program with the connection arguments of `server` and `user`
-// before `args`; true on a zero exit. `error` receives what the program said.
+// before `args`; true on a zero exit. `error` receives what the program said
+// (on its error channel only when `output` takes what it writes). A program
+// still running at the time limit, or stopped by the person, is ended: false.
 bool RunPgTool(const QString& program, const QString& server, const QString& user, const QString& password,
-               const QStringList& args, QString& error);
+               const QStringList& args, QString& error, QString* output = nullptr);
+
+// The time limit of one run; tests put in a shorter one and restore the one they found.
+int PgToolSeconds();
+void SetPgToolSeconds(int seconds);
 
 }  // namespace startup

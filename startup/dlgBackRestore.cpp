@@ -308,12 +308,15 @@ void dlgBackRestore::Restore()
             return;
         }
         conn->Close();
-        error = DBRestoreFile(source, target);
+        bool refused = false;
+        error = DBRestoreFile(source, target, &refused);
         if (!error.isEmpty()) {
             // The live file is untouched: work goes on with it.
             conn->Open();
             WriteErrLog(this, QStringLiteral("cmdRestore_Click"), target, error);
-            msgbox::Warn(QStringLiteral("当前库[") + target + QStringLiteral("]正在使用，无法恢复，！") + error, this);
+            msgbox::Warn(refused ? error
+                                 : QStringLiteral("当前库[") + target + QStringLiteral("]正在使用，无法恢复，！") + error,
+                         this);
             return;
         }
     } else {
@@ -334,12 +337,14 @@ void dlgBackRestore::Restore()
             return;
         if (own)
             conn->Close();
-        error = DBRestoreDatabase(source, target, {}, 1, true);
+        bool refused = false;
+        error = DBRestoreDatabase(source, target, {}, 1, true, &refused);
         if (!error.isEmpty()) {
             if (own)
                 conn->Open();
             WriteErrLog(this, QStringLiteral("cmdRestore_Click"), target, error);
-            msgbox::Warn(QStringLiteral("数据库导入失败 请确认是在安装PostgreSQL服务器的机器上导入数据库，并确定是否开启了PostgreSQL服务器!"),
+            msgbox::Warn(refused ? error
+                                 : QStringLiteral("数据库导入失败 请确认是在安装PostgreSQL服务器的机器上导入数据库，并确定是否开启了PostgreSQL服务器!"),
                          this);
             return;
         }

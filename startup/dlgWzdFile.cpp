@@ -14,6 +14,7 @@
 #include "startup/AccountConnection.h"
 #include "startup/AdminCheck.h"
 #include "startup/AccountSets.h"
+#include "startup/BackupCheck.h"
 #include "startup/BackupRestore.h"
 #include "startup/DeploySettings.h"
 #include "startup/Paths.h"
@@ -538,12 +539,19 @@ void dlgWzdFile::ProcImportDB()
         probe.Server = file;
         probe.User = gDBUser;
         probe.Password = gAccountDBPwd;
-        if (!probe.Open() || !startup::ReadsAsDatabase(probe)) {
+        probe.Open();
+        QString detail;
+        switch (const startup::BackupFault fault = startup::CheckAccountSetDb(probe, detail)) {
+        case startup::BackupFault::None:
+            break;
+        case startup::BackupFault::Damaged:
             msgbox::Warn(QStringLiteral("系统检测到您当前打开的数据库 不是Quellar软件所识别的有效的数据库格式！请检查后再导入！"), this);
             return;
-        }
-        if (!probe.OpenRecordset(QStringLiteral("Select * From Sys_DBInfo"))) {
+        case startup::BackupFault::Foreign:
             msgbox::Warn(QStringLiteral("数据库 不是") + gCorpName + QStringLiteral("系列的数据库！请检查后再导入！"), this);
+            return;
+        case startup::BackupFault::Code:
+            msgbox::Warn(startup::BackupRefusalText(fault, detail), this);
             return;
         }
         probe.Close();
@@ -563,13 +571,15 @@ void dlgWzdFile::ProcImportDB()
             refuseExisting(code, this);
             return;
         }
+        bool refused = false;
         const QString error = [&] {
             PointerGuard busy(Qt::WaitCursor);
-            return DBRestoreDatabase(file, code, {}, 1, true);
+            return DBRestoreDatabase(file, code, {}, 1, true, &refused);
         }();
         if (!error.isEmpty()) {
             WriteErrLog(errlog::kSystem, QStringLiteral("ProcImportDB"), code, error);
-            msgbox::Warn(QStringLiteral("数据库导入失败 请确认是在安装PostgreSQL服务器的机器上导入数据库，并确定是否开启了PostgreSQL服务器!"),
+            msgbox::Warn(refused ? error
+                                 : QStringLiteral("数据库导入失败 请确认是在安装PostgreSQL服务器的机器上导入数据库，并确定是否开启了PostgreSQL服务器!"),
                          this);
             return;
         }

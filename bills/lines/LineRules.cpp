@@ -1,6 +1,7 @@
 #include "bills/lines/LineRules.h"
 
 #include "foundation/NumberText.h"
+#include "shell/FrontDeskCommands.h"
 
 #include <QChar>
 #include <QLatin1Char>
@@ -11,6 +12,11 @@
 
 namespace bills::lines {
 
+numread::TypedRule DiscountRule()
+{
+    return numread::TypedRule{false, 1};
+}
+
 std::optional<numread::TypedRule> LineCellRule(const QString& key, int orderType)
 {
     static const QStringList quantities{QStringLiteral("Amount"), QStringLiteral("UBAmount"),
@@ -19,7 +25,7 @@ std::optional<numread::TypedRule> LineCellRule(const QString& key, int orderType
     static const QStringList prices{QStringLiteral("OriginPrice"), QStringLiteral("CostPrice"),
                                     QStringLiteral("UPrice1"),     QStringLiteral("UPrice2"),
                                     QStringLiteral("CJPrice"),     QStringLiteral("Price"),
-                                    QStringLiteral("Agio"),        QStringLiteral("Cess")};
+                                    QStringLiteral("Cess")};
     static const QStringList others{QStringLiteral("JF"),      QStringLiteral("CusVal1"),  QStringLiteral("CusVal2"),
                                     QStringLiteral("CusVal3"), QStringLiteral("JS"),       QStringLiteral("BCSFMoney"),
                                     QStringLiteral("BCJHMoney")};
@@ -27,6 +33,8 @@ std::optional<numread::TypedRule> LineCellRule(const QString& key, int orderType
         return numread::TypedRule{orderType == 55, numread::kQuantityLimit};
     if (prices.contains(key))
         return numread::TypedRule{false, numread::kPriceLimit};
+    if (key == QLatin1String("Agio"))
+        return DiscountRule();
     if (others.contains(key))
         return numread::TypedRule{};
     return std::nullopt;
@@ -53,7 +61,10 @@ double AgioFromList(const QString& groupName, double dft, const QString& list)
 
 int LineMenuKind(int msgId, int gridType)
 {
-    if (msgId == 1162 || msgId == 1163 || msgId == 1167 || msgId == 1168)
+    using shell::FrontDeskStep;
+    using shell::StepId;
+    if (msgId == StepId(FrontDeskStep::OpenRoom) || msgId == StepId(FrontDeskStep::Booking) ||
+        msgId == StepId(FrontDeskStep::JoinRooms) || msgId == StepId(FrontDeskStep::ReleaseRooms))
         return 7;
     switch (gridType) {
     case 7:

@@ -61,8 +61,11 @@ QList<MenuEntry> MenuEntries(int kind, const MenuContext& ctx);
 // and without a current line.
 std::optional<bool> CmdBarsUpdate(int id, const MenuContext& ctx);
 
-// How a typed line cell is read: quantities and prices within their bounds,
-// a quantity below zero only on the bill types whose lines may be negative;
+// How a typed discount is read: a ratio from 0 to 1 (1 none; 0 counts as none).
+numread::TypedRule DiscountRule();
+
+// How a typed line cell is read: quantities, prices and the discount within
+// their bounds, a quantity below zero only on the bill types whose lines may be negative;
 // nothing for a cell that holds no number.
 std::optional<numread::TypedRule> LineCellRule(const QString& key, int orderType);
 

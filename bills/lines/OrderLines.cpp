@@ -12,6 +12,7 @@
 #include "foundation/Globals.h"
 #include "foundation/NumberText.h"
 #include "foundation/SettingsStore.h"
+#include "foundation/TypedInput.h"
 #include "goods/MtlArg.h"
 #include "goods/MtlBom.h"
 #include "goods/MtlGrid.h"
@@ -30,6 +31,7 @@
 #include "platform/grid/GridWithSum.h"
 #include "platform/msgbox/MsgBox.h"
 #include "lists/dlgInput.h"
+#include "security/CostRight.h"
 #include "security/Permission.h"
 #include "shell/WindowClasses.h"
 #include "shell/WindowProtocol.h"
@@ -306,6 +308,7 @@ bool OrderLines::CollectLines(BillLines& out)
     out.goods.clear();
     out.fees.clear();
     out.hasAmountColumn = grdPage->ColIndex(QStringLiteral("Amount")) > 0;
+    out.unpricedKeepCost = !MaySeeCost();
     int n = 0;
     for (int r = grdPage->FixedRows(); r < grdPage->Rows(); ++r) {
         if (isGoods()) {
@@ -354,6 +357,7 @@ void OrderLines::CalcOrderFeePrice()
     if (rows && grdPage->ColIndex(QStringLiteral("BCSFMoney")) < 1)
         return;
     const double sum = GetGridColSum(*grdPage, QStringLiteral("BCSFMoney"));
+    mTotalBeforeDiscount = sum;
     if (mState.order)
         mState.order->TotalPrice = sum;
     setHeadText(QStringLiteral("TotalPrice"), lineNumText(sum));
@@ -377,7 +381,7 @@ int OrderLines::insertLine(const clsMtl& mtl, bool bAddRow, bool keepPrice)
                 m->SalePrice = m->Price2;
             m->SetOriginPrice(m->SalePrice);
         } else {
-            m->SetOriginPrice(m->CostPrice);
+            m->SetOriginPrice(goods::CostAsPrice(*m));
         }
     }
     if (!bAddRow && findRow(QStringLiteral("CLCode"), m->Code) >= 0)
@@ -515,7 +519,7 @@ void OrderLines::ReplaceMtl(const QVariant& mtl)
         msgbox::Warn(QStringLiteral("没有可供替换的行！"), mHost.window());
         return;
     }
-    m->SetOriginPrice(mState.outType == 1 ? m->CostPrice : m->SalePrice);
+    m->SetOriginPrice(mState.outType == 1 ? goods::CostAsPrice(*m) : m->SalePrice);
     m->IsSaved = false;
     goods::UpdateMtlToGrid(*grdPage, m, row, true);
     linesChanged();
@@ -748,7 +752,9 @@ void OrderLines::ProcBacthEdit(const QString& key)
     const QString answer = askText ? askText(QStringLiteral("请输入打折比例！"), QStringLiteral("打折比例"),
                                              QStringLiteral("1"))
                                    : QString();
-    const std::optional<double> ratio = StrictNumber(answer);
+    if (answer.trimmed().isEmpty())
+        return;
+    const std::optional<double> ratio = TypedNumberOrTell(answer, lines::DiscountRule(), mHost.window());
     if (!ratio || *ratio <= 0)
         return;
     for (int r : SelectedRowList(*grdPage)) {

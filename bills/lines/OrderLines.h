@@ -97,6 +97,9 @@ public:
     // Recomputes the head totals from the lines.
     void CalcOrderMtlPrice();
     void CalcOrderFeePrice();
+    // The lines' amount before discount as the last recount found it (money
+    // lines have no discount: their total).
+    double TotalBeforeDiscount() const { return mTotalBeforeDiscount; }
     // Writes one head value into every goods line ("Agio": the discount).
     void UpdateAllMtlByField(const QString& field, const QVariant& value);
     // 5: focus into the barcode box, emptied; 6: edit the current row's quantity.
@@ -316,6 +319,7 @@ private:
     std::vector<int> mSumCols;
     std::vector<double> mSums;
     int mSumRows = -1;
+    double mTotalBeforeDiscount = 0;
 };
 
 }  // namespace bills

@@ -32,6 +32,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
 #include "records/RecordPictures.h"
+#include "records/StoredFiles.h"
 #include "security/Permission.h"
 #include "shell/WindowClasses.h"
 #include "shell/WindowProtocol.h"
@@ -661,7 +662,7 @@ void OrderLines::ProcStockTakeFill(const QString& ck)
         m->SizeEx = rs->Text(QStringLiteral("SizeEx"));
         m->CodeEx = rs->Text(QStringLiteral("CodeEx"));
         // Priced at cost, without discount.
-        m->SetOriginPrice(m->CostPrice);
+        m->SetOriginPrice(goods::CostAsPrice(*m));
         m->SetCJPrice(m->OriginPrice());
         const double book = rs->Number(QStringLiteral("SumAmount"));
         m->QMAmount = book;
@@ -725,8 +726,8 @@ void OrderLines::AttachButton(const QString& keyText)
                                 mState.order->ID);
         showDetail();
     } else if (key == QLatin1String("edit") || key == QLatin1String("find")) {
-        if (item && !records::ListViewOpenPic(*lstProp, conn(), table))
-            msgbox::Warn(QStringLiteral("文件不存在或不能打开！"), mHost.window());
+        if (item)
+            records::TellNotOpened(records::ListViewOpenPic(*lstProp, conn(), table), mHost.window());
     } else if (key == QLatin1String("rename")) {
         if (!item || attachmentsLocked() || IsInvalidOperMsg(mState.msgId, 3))
             return;

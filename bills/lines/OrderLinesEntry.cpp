@@ -24,6 +24,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
+#include "security/CostRight.h"
 #include "shell/WindowClasses.h"
 #include "shell/WindowProtocol.h"
 #include "shell/frmPlaceholder.h"
@@ -65,7 +66,7 @@ void OrderLines::codeBoxEnter()
             LoadCmbList(cmbUnit, QStringLiteral("unit"), true, 0);
         cmbUnit->setEditText(m->Unit);
         txtCLName->setText(m->Name);
-        txtPrice->setText(GeneralNumberText(mState.outType == 1 ? m->CostPrice : m->SalePrice));
+        txtPrice->setText(GeneralNumberText(mState.outType == 1 ? goods::CostAsPrice(*m) : m->SalePrice));
         txtAmount->clear();
         if (!m->Code.isEmpty()) {
             txtAmount->setFocus();
@@ -93,9 +94,11 @@ void OrderLines::InsertInputMtl()
     auto m = goods::GetMtlFromDBByCode(code, mState.businessType, QStringLiteral("Code"));
     m->SetAmount(LeadingNumber(txtAmount->text()));
     const double price = LeadingNumber(txtPrice->text());
+    // No price typed keeps the goods' cost, which a user without the cost
+    // right was not offered.
     if (mState.outType == -1)
         m->SalePrice = price;
-    else
+    else if (price != 0 || MaySeeCost())
         m->CostPrice = price;
     m->SetAgio(1);
     m->SetOriginPrice(price);

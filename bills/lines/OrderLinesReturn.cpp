@@ -73,13 +73,12 @@ void OrderLines::ReturnLine()
     line->TDFlag = 1;
     line->Remark = QStringLiteral("已退单");
     goods::UpdateMtlToGrid(*grdPage, line, row, true);
-    // The negative copy is a line of its own: it takes a new id when saved.
+    // The negative copy is a line of its own: it takes a new id when saved,
+    // and takes back what the line charged, at the line's own prices.
     std::shared_ptr<clsMtl> back = lines::CopyLine(*line);
     back->ID = 0;
     back->IsSaved = false;
     back->Remark = QStringLiteral("退单");
-    const double agio = mState.order && mState.order->Agio != 0 ? mState.order->Agio : 1;
-    back->SetAgio(agio);
     back->SetAmount(-line->Amount());
     grdPage->SetRow(row);
     const int below = GridAddRow(grdPage, true);

@@ -49,6 +49,7 @@ void OrderLines::writeSums()
     };
     const double sumP = sumOf("SumP");
     const double sumHK = sumOf("SumHK");
+    mTotalBeforeDiscount = sumHK;
     if (mState.order)
         mState.order->TotalPrice = sumP;
     setHeadText(QStringLiteral("TotalPrice"), GeneralNumberText(sumP));

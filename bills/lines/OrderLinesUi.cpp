@@ -39,7 +39,9 @@
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridWithSum.h"
+#include "platform/grid/Units.h"
 #include "platform/msgbox/MsgBox.h"
+#include "shell/FrontDeskCommands.h"
 #include "shell/WindowClasses.h"
 #include "shell/WindowProtocol.h"
 #include "startup/MachineSettings.h"
@@ -72,9 +74,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace bills {
 
 namespace {
+
+// The detail pane's width (twips) until the person sizes it.
+constexpr int kDetailPaneWidth = 3600;
 
 QString lineSettingKey(const char* name, int kindId)
 {
@@ -283,7 +290,8 @@ void OrderLines::buildUi()
     txtCLCode = labelled("商品编码", "txtCLCode");
     cmdBrow = new QPushButton(QStringLiteral("..."), frameInput[1]);
     cmdBrow->setObjectName(QStringLiteral("cmdBrow"));
-    cmdBrow->setMaximumWidth(30);
+    cmdBrow->setProperty(forms::kFieldButton, true);
+    cmdBrow->setFixedWidth(forms::ButtonWidthToShow(cmdBrow, cmdBrow->text()));
     fi->addWidget(cmdBrow);
     txtAmount = labelled("数量", "txtAmount");
     txtPrice = labelled("单价", "txtPrice");
@@ -494,6 +502,14 @@ void OrderLines::RestorePanes()
         return;
     int state = 1;
     forms::RegLoadSaveElasticPos(lineSettingKey("elcGrid", mState.kindId), mSplit, forms::kPaneColWidth, 1, state);
+    // A pane just come into view has no width yet, nor has one stored at no
+    // width: an open pane takes its design width.
+    const QList<int> sizes = mSplit->sizes();
+    if (state == 1 && sizes.value(1) <= 0) {
+        const int total = sizes.value(0) + sizes.value(1);
+        const int pane = std::min(total / 2, grid::TwipsToPixels(kDetailPaneWidth));
+        mSplit->setSizes({total - pane, pane});
+    }
 }
 
 void OrderLines::showStrip()
@@ -1161,7 +1177,8 @@ bool OrderLines::pickCategory(const QString& typeKey, const QString& table, bool
 
 void OrderLines::consumptionButtons(int row)
 {
-    if (mState.msgId != 1164 || row < grdPage->FixedRows() || row >= grdPage->Rows())
+    if (mState.msgId != shell::StepId(shell::FrontDeskStep::AddConsumption) || row < grdPage->FixedRows() ||
+        row >= grdPage->Rows())
         return;
     const auto m = goods::RowMtl(*grdPage, row);
     if (!m)
@@ -1196,7 +1213,8 @@ void OrderLines::setTip(int row, int col)
             lblTip->move(lblTip->x(), r.bottom() + 1 - lblTip->height());
     };
     if (key == QLatin1String("CLName")) {
-        if (row < grdPage->FixedRows() || row >= grdPage->Rows() || r.isEmpty())
+        // The front desk shows no stock over its consumption lines.
+        if (mState.hotelMode || row < grdPage->FixedRows() || row >= grdPage->Rows() || r.isEmpty())
             return;
         const auto m = goods::RowMtl(*grdPage, row);
         if (!m || m->Name.isEmpty())

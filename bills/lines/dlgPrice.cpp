@@ -1,8 +1,11 @@
 #include "bills/lines/dlgPrice.h"
 
 #include "bills/lines/LineCopy.h"
+#include "bills/lines/LineRules.h"
 #include "foundation/FormPosition.h"
 #include "foundation/NumberText.h"
+#include "platform/msgbox/MsgBox.h"
+#include "platform/text/TypedNumber.h"
 #include "startup/ParmSet.h"
 
 #include <QDialogButtonBox>
@@ -107,7 +110,7 @@ void dlgPrice::ShowPrice()
     txtOriginPrice->setText(priceText4(m.OriginPrice()));
     txtCJPrice->setText(priceText4(m.CJPrice()));
     txtSumCess->setText(priceText4(m.SumCess()));
-    txtSumP->setText(priceText4(m.Agio() == 0 ? 0 : m.SumP()));
+    txtSumP->setText(priceText4(m.SumP()));
     txtHK->setText(priceText4(m.CJPrice() * m.Amount()));
     txtAgio->setText(priceText(m.Agio()));
 }
@@ -116,6 +119,15 @@ void dlgPrice::BoxLeft(QLineEdit* box)
 {
     if (!mcMtl)
         return;
+    if (box == txtAgio) {
+        const numread::Typed typed = numread::ReadTyped(box->text(), bills::lines::DiscountRule());
+        if (!typed.ok) {
+            // The copy's discount is shown again before the message takes the focus.
+            ShowPrice();
+            msgbox::Warn(typed.message, this);
+            return;
+        }
+    }
     const double v = LeadingNumber(box->text());
     if (box == txtOriginPrice)
         mcMtl->SetOriginPrice(v);

@@ -40,7 +40,8 @@ public:
 
     // Fills every box from the copy.
     void ShowPrice();
-    // A box left: its number handed to the copy, then every box again.
+    // A box left: its number handed to the copy, then every box again; a
+    // discount outside 0 to 1 is refused with a message.
     void BoxLeft(QLineEdit* box);
 
 protected:

@@ -228,6 +228,11 @@ RelQuery BuildRelQuery(const RelOrderCaller& caller, const RelOrderOptions& opti
             q.sql += QStringLiteral(" And BillMan=?");
             q.params << options.billMan;
         }
+        // The candidates keep to the user's warehouses as the bill list does.
+        FindScope scope;
+        scope.tableName = q.table;
+        scope.stores = options.stores;
+        AppendScope(scope, q.sql, q.params);
     }
     if (q.detailGridType > 0)
         q.keptType = c.kept;

@@ -4,7 +4,10 @@
 // conditions of the query panel, and the open lines of one candidate. Every
 // party name, date and field value is bound.
 
+#include "bills/window/OrderFinder.h"
+
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <vector>
@@ -23,6 +26,7 @@ struct RelOrderOptions {
     int yyCheck = 0;       // 1: only audited bills are candidates
     int dbVer = 13;        // above 10: voided bills are left out
     QString billMan;       // "" for any
+    QStringList stores;    // not empty: the warehouses the user is held to (UserStores)
 };
 
 struct RelQueryField {

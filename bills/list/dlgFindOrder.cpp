@@ -1119,9 +1119,9 @@ void dlgFindOrder::WinCmdMsg(int id)
         // opens from there when the folder has none.
         auto rs = headRow();
         const QString code = rs && !rs->Eof() ? rs->Text(QStringLiteral("Code")) : QString();
-        if (grdProp->Row() >= grdProp->FixedRows()
-            && !records::OpenGridFile(*grdProp, mstrParentPath + QLatin1Char('\\') + code, fj))
-            msgbox::Warn(QStringLiteral("文件不存在或不能打开！"), this);
+        if (grdProp->Row() >= grdProp->FixedRows())
+            records::TellNotOpened(records::OpenGridFile(*grdProp, mstrParentPath + QLatin1Char('\\') + code, fj),
+                                   this);
         break;
     }
     default:

@@ -309,7 +309,7 @@ void dlgRelOrder::LoadRelOrder(bool withPanel)
     if (!gDbAdo)
         return;
     RelOrderCaller caller{mlngOrderType, mlngRelOrderType, mstrVender, mstrCustomer, mstrTableRel};
-    RelOrderOptions options{gYYCheck, gDBVer, cmbUserID->currentText()};
+    RelOrderOptions options{gYYCheck, gDBVer, cmbUserID->currentText(), UserStores()};
     RelCondition extra;
     if (withPanel) {
         RelPanel panel;

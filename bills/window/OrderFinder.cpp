@@ -34,14 +34,21 @@ FindScope UserScope(const QString& tableName, int orderType, int msgId)
     scope.orderType = orderType;
     if (gOnlySeeMe == 1 && IsInvalidOper(msgId, 5))
         scope.onlyBillMan = gUserName;
+    scope.stores = UserStores();
+    return scope;
+}
+
+QStringList UserStores()
+{
+    QStringList stores;
     for (QString s : gUserStoreList) {
         s = s.trimmed();
         if (s.startsWith(QLatin1Char('\'')) && s.endsWith(QLatin1Char('\'')) && s.size() >= 2)
             s = s.mid(1, s.size() - 2);
         if (!s.isEmpty())
-            scope.stores << s;
+            stores << s;
     }
-    return scope;
+    return stores;
 }
 
 void AppendScope(const FindScope& scope, QString& sql, QVariantList& params)
@@ -50,13 +57,18 @@ void AppendScope(const FindScope& scope, QString& sql, QVariantList& params)
         sql += QStringLiteral(" And BillMan=?");
         params << scope.onlyBillMan;
     }
-    if (!scope.stores.isEmpty() && scope.tableName.compare(QLatin1String("JXC_IOCK"), Qt::CaseInsensitive) == 0) {
-        const QString in = db::sql::Marks(scope.stores.size());
+    if (scope.stores.isEmpty())
+        return;
+    const QString table = scope.tableName.toLower();
+    const QString in = db::sql::Marks(scope.stores.size());
+    if (table == QLatin1String("jxc_iock")) {
         sql += QStringLiteral(" And (InCK In (") + in + QStringLiteral(") Or OutCK In (") + in + QStringLiteral("))");
-        for (const QString& s : scope.stores)
-            params << s;
-        for (const QString& s : scope.stores)
-            params << s;
+        params += QVariantList(scope.stores.cbegin(), scope.stores.cend());
+        params += QVariantList(scope.stores.cbegin(), scope.stores.cend());
+    } else if (table == QLatin1String("v_cjio") || table == QLatin1String("v_cjstock") || table == QLatin1String("v_cjsale")) {
+        // The stock bills' lines, each of its own warehouse.
+        sql += QStringLiteral(" And CKName In (") + in + QStringLiteral(")");
+        params += QVariantList(scope.stores.cbegin(), scope.stores.cend());
     }
 }
 

@@ -2,12 +2,14 @@
 
 #include "bills/BillEngine.h"
 #include "foundation/ErrorLog.h"
+#include "foundation/Globals.h"
 #include "foundation/NumberText.h"
 #include "lists/BillNumber.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
 #include <optional>
+#include <QList>
 #include <QVariant>
 
 namespace bills {
@@ -27,6 +29,14 @@ std::optional<int> wholeColumn(const db::Recordset& rs, const char* name)
 }
 
 }  // namespace
+
+int EditionGridType(int gridType, int edition)
+{
+    static const QList<int> own{5, 6, 9, 19, 20};
+    if ((edition == 19 || edition == 20) && own.contains(gridType))
+        return edition * 1000 + gridType;
+    return gridType;
+}
 
 int GetPropType(int t)
 {
@@ -68,7 +78,7 @@ bool OrderKind::Read(db::Connection& sys, int id, OrderKind& k, QString* why)
         return false;
     }
     k.orderType = *type;
-    k.gridType = *grid;
+    k.gridType = EditionGridType(*grid, gSoftID);
     k.businessType = *business;
     k.outType = *io;
     k.caption = rs->Text(QStringLiteral("Caption"));

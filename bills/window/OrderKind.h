@@ -15,7 +15,7 @@ namespace bills {
 struct OrderKind {
     int id = 0;
     int orderType = 0;
-    int gridType = 0;        // line grid; 0: none
+    int gridType = 0;        // line grid, by edition; 0: none
     QString caption;
     int businessType = 0;    // 2: the bill sells
     int outType = 0;         // 1 in, -1 out
@@ -39,6 +39,10 @@ struct OrderKind {
     // or not a number: such a kind cannot be opened.
     static bool Read(db::Connection& sys, int id, OrderKind& kind, QString* why = nullptr);
 };
+
+// The line grid of a kind in an edition: editions 19 and 20 keep their own
+// grids of types 5, 6, 9, 19 and 20 as edition * 1000 + type.
+int EditionGridType(int gridType, int edition);
 
 // Line kind of a bill type: 1 goods (below 60, 4701 to 5099), 2 money (61 to
 // 4699), 4 voucher (5101 and above), 0 none (60, 4700, 5100).

@@ -19,6 +19,7 @@
 #include "platform/msgbox/MsgBox.h"
 #include "startup/ParmSet.h"
 #include "bills/window/dlgOrderShared.h"
+#include "bills/lines/LineRules.h"
 #include "bills/lines/OrderLines.h"
 
 #include <QApplication>
@@ -33,6 +34,8 @@
 #include <initializer_list>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollArea>
+#include <QSplitter>
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QComboBox>
@@ -226,6 +229,7 @@ void dlgOrder::formLoad()
     LoadFormPosEx(this, positionKey());
     if (layout())
         layout()->activate();
+    restoreHeadPane();
     mLines->RestorePanes();
     loadOptions();
     chkMergeCode->setVisible(mKind.lineKind == 1);
@@ -233,6 +237,17 @@ void dlgOrder::formLoad()
     SetChanged(false);
     updateCaption();
     QApplication::restoreOverrideCursor();
+}
+
+void dlgOrder::restoreHeadPane()
+{
+    // The head as high as its fields, unless a height was stored for the kind.
+    const QList<int> sizes = mSplit->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    const int head = std::min(total, mHeadPane->widget()->sizeHint().height() + 2 * mHeadPane->frameWidth());
+    mSplit->setSizes({head, total - head});
+    int state = 1;
+    forms::RegLoadSaveElasticPos(optionKey("elcRight", mKind.id), mSplit, forms::kPaneRowHeight, 0, state);
 }
 
 void dlgOrder::updateCaption()
@@ -315,6 +330,9 @@ void dlgOrder::InitDynamicControl()
     dtpDate->setVisible(!ownDate);
     if (auto* l = findChild<QLabel*>(QStringLiteral("lblDate")))
         l->setVisible(!ownDate);
+    // The bill's discount is a ratio from 0 to 1.
+    if (forms::ControlItem* agio = Field(QStringLiteral("agio")))
+        agio->NumberRule = bills::lines::DiscountRule();
     for (const auto& item : *mCtrlItems) {
         if (item->dtp && optionalDate(item->FieldName.toLower())) {
             // An optional date: blank until set, Delete clears it.
@@ -425,7 +443,9 @@ void dlgOrder::closeEvent(QCloseEvent* event)
     if (mbFormLoaded) {
         SaveFormPosEx(this, positionKey());
         mLines->SaveSettings();
+        forms::RegSaveElasticPos(optionKey("elcRight", mKind.id), mSplit, forms::kPaneRowHeight, 0, 1);
         saveOptions();
+        UpdateOrderNumber(mKind.orderType, -1);
     }
     event->accept();
 }

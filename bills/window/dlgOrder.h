@@ -27,6 +27,8 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class QScrollArea;
+class QSplitter;
 class QToolButton;
 class QVBoxLayout;
 class clsMtl;
@@ -128,6 +130,10 @@ public:
     // lines.
     bills::FrontDeskMode* FrontDesk() const { return mFrontDesk.get(); }
     bool IsFrontDesk() const { return mbHotelMode; }
+    // The group id given to Init; at the front-desk check-out, the room row
+    // picked in the left grid.
+    int ObjID() const { return mlngObjID; }
+    void SetObjID(int id) { mlngObjID = id; }
     void AddPanel(QWidget* panel);
     void AddLeftPanel(QWidget* panel);
     // The guest bill printed on the printers of its goods groups, each
@@ -184,6 +190,8 @@ private:
     void formLoad();
     void procOpenOrder();
     void initToolbar();
+    // The divider between head and lines where it was left for the kind.
+    void restoreHeadPane();
     void loadOptions();
     void saveOptions();
     void loadTemplates();
@@ -195,6 +203,8 @@ private:
     // The layout designer; a stored change rebuilds the head.
     void openDesigner();
     void buildFollowUp(int type);
+    // The follow-up bill as a new bill to complete, when it lacks the field named in `missing`.
+    void completeFollowUp(int type, const QString& missing);
     void menuClick(const QString& key);
     bool saveUIToOrder(clsOrder& order);
     void showOrderFlag();
@@ -240,6 +250,11 @@ private:
     bills::OrderLines* mLines = nullptr;
     QHash<QString, QToolButton*> mButtons;
     QVBoxLayout* mLayout = nullptr;
+    // The head (title, fixed and layout fields, front-desk panels) above the
+    // lines, with the divider between them.
+    QSplitter* mSplit = nullptr;
+    QScrollArea* mHeadPane = nullptr;
+    QVBoxLayout* mHeadLayout = nullptr;
     QWidget* mToolbar1 = nullptr;
     QPlainTextEdit* txtRemark[3] = {nullptr, nullptr, nullptr};
     QString mstrMsg;

@@ -158,6 +158,9 @@ void dlgOrder::menuClick(const QString& key)
     } else if (key == QLatin1String("printdirect")) {
         ProcPrintPreview(0, true, mlngPrintMergeCode == 1, 0);
     } else if (key == QLatin1String("styleimp") || key == QLatin1String("styleexp")) {
+        // A style file is an export: it asks the export right (importing asks an administrator).
+        if (key == QLatin1String("styleexp") && IsInvalidOperMsg(mState.msgId, 7))
+            return;
         GridDispImpExp(key == QLatin1String("styleimp") ? 1 : -1,
                        mLines->widget()->findChild<grid::Grid*>(QStringLiteral("grdPage")), mKind.gridType, mKind.id, 0);
     } else if (key == QLatin1String("exec")) {
@@ -207,21 +210,27 @@ void dlgOrder::updateOperMenu()
 
 void dlgOrder::buildFollowUp(int type)
 {
-    if (IsInvalidOperMsg(mState.msgId, 2))
-        return;
     if (!mcOrder || mcOrder->ID == 0 || !stored(*mcOrder)) {
         msgbox::Warn(QStringLiteral("还未选择单据！请选择单据！或先保存当前单据！"), this);
         return;
     }
+    // The engine asks the rights of the kind made and of its warehouses.
     BillLines lines;
     if (!ops().engine().LoadLines(*mcOrder, lines))
         return;
     const OpOutcome out = ops().BuildRelOrder(*mcOrder, type, lines, forms::FormDateText(dtpDate->dateTime()));
     keepStoredAgio(*mcOrder);
-    QString made;
-    for (const BillEvent& e : out.events)
+    QString made, missing;
+    for (const BillEvent& e : out.events) {
         if (e.reason == QLatin1String("follow_up"))
             made = e.bill;
+        else if (e.reason == QLatin1String("required"))
+            missing = e.message;
+    }
+    if (!missing.isEmpty()) {
+        completeFollowUp(type, missing);
+        return;
+    }
     if (!out.done || made.isEmpty())
         return;
     // The generated bill opens in a window of its own kind.
@@ -241,6 +250,24 @@ void dlgOrder::buildFollowUp(int type)
         LoadUIFromOrder(*mcOrder);
         mbLoaded = was;
     }
+}
+
+void dlgOrder::completeFollowUp(int type, const QString& missing)
+{
+    // Nothing is stored: a new bill of the kind with the source's party and
+    // open lines, saved once the person fills in what is missing.
+    QWidget* w = shell::NewWindow(QStringLiteral("dlgOrder"), shell::MainWindow());
+    if (!w)
+        return;
+    const std::shared_ptr<clsOrder> head = ops().FollowUpHead(*mcOrder, type);
+    if (!shell::CallInit(w, "Init", {bills::OrderArg(head), type, 0, 0, QString()})) {
+        shell::UnloadWindow(w);
+        return;
+    }
+    shell::CallIfPresent(w, "SetMsgID", {shell::GetOrderCmdID(type)});
+    w->show();
+    shell::CallIfPresent(w, "InsertMtlByRelOrder", {mcOrder->Code, mcOrder->OrderType()});
+    msgbox::Warn(missing, w);
 }
 
 void dlgOrder::keyPressEvent(QKeyEvent* event)

@@ -18,6 +18,7 @@
 #include "print/frmPreview.h"
 #include "print/mdlRpt.h"
 #include "security/Permission.h"
+#include "shell/FrontDeskCommands.h"
 #include "startup/MachineSettings.h"
 
 #include <QCheckBox>
@@ -45,8 +46,8 @@ void markLinesPrinted(grid::Grid* lines)
 
 void dlgOrder::AddPanel(QWidget* panel)
 {
-    panel->setParent(this);
-    mLayout->insertWidget(mLayout->indexOf(frameLine) + 1, panel);
+    panel->setParent(frameLine->parentWidget());
+    mHeadLayout->insertWidget(mHeadLayout->indexOf(frameLine) + 1, panel);
 }
 
 void dlgOrder::AddLeftPanel(QWidget* panel)
@@ -57,7 +58,7 @@ void dlgOrder::AddLeftPanel(QWidget* panel)
     auto* split = new QSplitter(Qt::Horizontal, this);
     split->setObjectName(QStringLiteral("splitLeft"));
     split->setChildrenCollapsible(false);
-    delete mLayout->replaceWidget(lines, split);
+    mSplit->replaceWidget(mSplit->indexOf(lines), split);
     split->addWidget(panel);
     split->addWidget(lines);
     split->setStretchFactor(0, 0);
@@ -102,7 +103,7 @@ void dlgOrder::PrintFrontDesk(FrontDeskPrint desk, int mode, bool direct)
     request.master = report::DataSet::FromRecordset(*head);
     // Added consumption goes to the kitchen: on its one printer, or on the
     // printers of its goods groups besides this print.
-    const bool kitchen = mode == 0 && desk.msgId == 1164;
+    const bool kitchen = mode == 0 && desk.msgId == shell::StepId(shell::FrontDeskStep::AddConsumption);
     if (kitchen && gPrintAfter == 1)
         request.printer = gPrinterDftNameAfter;
     if (mode != 1) {

@@ -311,8 +311,7 @@ void dlgOrder::HeadTotalsChanged()
     if (!mcOrder || !mCtrlItems)
         return;
     if (mFrontDesk) {
-        const forms::ControlItem* before = Field(QStringLiteral("TotalSumHK"));
-        mFrontDesk->TotalsChanged(mcOrder->TotalPrice, before ? LeadingNumber(before->Text()) : mcOrder->TotalPrice);
+        mFrontDesk->TotalsChanged(mcOrder->TotalPrice, mLines->TotalBeforeDiscount());
         return;
     }
     if (forms::ControlItem* t = Field(QStringLiteral("totalprice")); t && t->txtBox)

@@ -144,6 +144,10 @@ void dlgOrder::onKeyPress(forms::ControlItem* item, int& keyAscii)
         mcOrder->Cess = LeadingNumber(item->Text());
         mLines->UpdateAllMtlByField(QStringLiteral("Cess"), mcOrder->Cess);
     } else if (key == QLatin1String("agio")) {
+        if (!item->CheckTyped()) {
+            keyAscii = 0;
+            return;
+        }
         mcOrder->Agio = LeadingNumber(item->Text());
         mLines->UpdateAllMtlByField(QStringLiteral("Agio"), mcOrder->Agio);
     } else if (key == QLatin1String("amount") || key == QLatin1String("jgamount") || key == QLatin1String("custom9")) {

@@ -21,7 +21,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QSize>
+#include <QSplitter>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -147,7 +149,23 @@ void dlgOrder::buildUi()
     row->addWidget(cmbFile);
     mLayout->addWidget(bar);
 
-    auto* head = new QFrame(this);
+    // The head and the lines share the window's height; the divider between
+    // them can be moved, and the head scrolls when it is made lower than its fields.
+    mSplit = new QSplitter(Qt::Vertical, this);
+    mSplit->setObjectName(QStringLiteral("elcRight"));
+    mSplit->setChildrenCollapsible(false);
+    mHeadPane = new QScrollArea(mSplit);
+    mHeadPane->setObjectName(QStringLiteral("HeadPane"));
+    mHeadPane->setFrameShape(QFrame::NoFrame);
+    mHeadPane->setWidgetResizable(true);
+    // The fields inside are the tab stops, not the pane around them.
+    mHeadPane->setFocusPolicy(Qt::NoFocus);
+    auto* headBox = new QWidget(mHeadPane);
+    mHeadLayout = new QVBoxLayout(headBox);
+    mHeadLayout->setContentsMargins(0, 0, 0, 0);
+    mHeadLayout->setSpacing(4);
+
+    auto* head = new QFrame(headBox);
     head->setObjectName(QStringLiteral("frameOrder"));
     auto* headRow = new QHBoxLayout(head);
     headRow->setContentsMargins(0, 0, 0, 0);
@@ -194,12 +212,14 @@ void dlgOrder::buildUi()
     chkPrintGroup->setObjectName(QStringLiteral("chkPrintGroup"));
     chkPrintGroup->setVisible(false);
     headRow->addWidget(chkPrintGroup);
-    mLayout->addWidget(head);
+    mHeadLayout->addWidget(head);
 
-    frameLine = new QFrame(this);
+    frameLine = new QFrame(headBox);
     frameLine->setObjectName(QStringLiteral("frameLine"));
     frameLine->setFrameShape(QFrame::StyledPanel);
-    mLayout->addWidget(frameLine);
+    mHeadLayout->addWidget(frameLine);
+    mHeadLayout->addStretch(1);
+    mHeadPane->setWidget(headBox);
     for (int i = 0; i < 3; ++i) {
         txtRemark[i] = new QPlainTextEdit(this);
         txtRemark[i]->setObjectName(forms::RemarkBoxName(i));
@@ -207,14 +227,20 @@ void dlgOrder::buildUi()
     }
 
     mLines = new bills::OrderLines(mState, *this, this);
-    mLayout->addWidget(mLines->widget(), 1);
+    mSplit->addWidget(mHeadPane);
+    mSplit->addWidget(mLines->widget());
+    mSplit->setStretchFactor(0, 0);
+    mSplit->setStretchFactor(1, 1);
+    mLayout->addWidget(mSplit, 1);
 
     auto* status = new QFrame(this);
     status->setObjectName(QStringLiteral("frameStatus"));
     auto* srow = new QHBoxLayout(status);
     srow->setContentsMargins(0, 0, 0, 0);
+    // Each box with its caption label, named "lbl" after the box ("txtBillMan": "lblBillMan").
     auto box = [&](QLineEdit*& edit, const char* name, const QString& caption) {
         auto* label = new QLabel(caption, status);
+        label->setObjectName(QStringLiteral("lbl") + QLatin1String(name).mid(3));
         srow->addWidget(label);
         edit = new QLineEdit(status);
         edit->setObjectName(QLatin1String(name));

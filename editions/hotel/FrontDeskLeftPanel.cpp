@@ -7,6 +7,7 @@
 #include "editions/hotel/FrontDeskWindow.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
+#include "foundation/NumberText.h"
 #include "goods/MtlGrid.h"
 #include "goods/clsMtl.h"
 #include "grids/GridCopyRows.h"
@@ -401,6 +402,8 @@ void FrontDeskLeftPanel::leftRowChange(int oldRow, int newRow)
     if (newRow == oldRow || newRow < grdLeft->FixedRows() || newRow >= grdLeft->Rows() ||
         mDesk.Step() != FrontDeskStep::CheckOut)
         return;
+    if (const int id = grdLeft->ColIndex(QStringLiteral("ID")); id >= 0)
+        mWindow.SetObjID(RoundToInt32(LeadingNumber(grdLeft->TextMatrix(newRow, id))).value_or(0));
     // A main room with joined rooms stands for all their bills.
     const grid::GridNode node = grdLeft->GetNode(newRow);
     if (!node.IsNull() && node.Children() > 0)

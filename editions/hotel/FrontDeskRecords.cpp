@@ -1,9 +1,12 @@
 #include "editions/hotel/FrontDeskRecords.h"
 
+#include "bills/BillEngine.h"
+#include "bills/BillLines.h"
+#include "bills/clsFee.h"
+#include "editions/hotel/FrontDeskLog.h"
 #include "editions/hotel/HotelDeposits.h"
 #include "editions/hotel/InsertRow.h"
 #include "editions/hotel/RoomFeeLine.h"
-#include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "foundation/NewId.h"
 #include "goods/RecordMapping.h"
@@ -15,15 +18,11 @@
 
 #include <QVariant>
 
+#include <memory>
+
 namespace mdlHotel {
 
 namespace {
-
-bool failed(const QString& error)
-{
-    WriteErrLog(QStringLiteral("dlgOrder."), QStringLiteral("SavePropEx"), {}, error);
-    return false;
-}
 
 bool writesRoomFee(int isHotel)
 {
@@ -164,29 +163,41 @@ bool counterSale(db::Connection& conn, FrontDeskSave& s)
            InsertRow(conn, QStringLiteral("Hotel_SFB"), hotel);
 }
 
+// The expense bill's fee lines replace those stored under its number.
+bool expenseLines(db::Connection& conn, FrontDeskSave& s)
+{
+    BillLines lines;
+    for (const clsFee* fee : s.fees)
+        if (fee)
+            lines.fees.push_back(std::make_unique<clsFee>(*fee));
+    return BillEngine(conn, EngineOptions::FromGlobals()).SaveFee(s.hotel->BillCode, lines, s.orderType, s.lineTable);
+}
+
 }  // namespace
 
 bool SavePropEx(FrontDeskSave& s)
 {
     if (s.step != FrontDeskStep::OpenRoom && s.step != FrontDeskStep::Booking &&
-        s.step != FrontDeskStep::AddConsumption && s.step != FrontDeskStep::CounterSale)
+        s.step != FrontDeskStep::AddConsumption && s.step != FrontDeskStep::ExpenseBill &&
+        s.step != FrontDeskStep::CounterSale)
         return true;
     if (!gDbAdo || !s.hotel || !s.handed)
-        return failed(QStringLiteral("没有打开的账套"));
+        return SavePropExFailed(QStringLiteral("没有打开的账套"));
     db::Connection& conn = *gDbAdo;
     db::Transaction tx(conn);
     if (!tx.IsActive())
-        return failed(conn.LastErrorText());
+        return SavePropExFailed(conn.LastErrorText());
     bool ok = false;
     switch (s.step) {
     case FrontDeskStep::OpenRoom: ok = openRooms(conn, s); break;
     case FrontDeskStep::Booking: ok = bookRooms(conn, s); break;
     case FrontDeskStep::AddConsumption: ok = SaveXFMX(s.lines, *s.hotel, s.firstOrderNo); break;
+    case FrontDeskStep::ExpenseBill: ok = expenseLines(conn, s); break;
     case FrontDeskStep::CounterSale: ok = counterSale(conn, s); break;
     default: break;
     }
     if (!ok || !tx.Commit())
-        return failed(conn.LastErrorText());
+        return SavePropExFailed(conn.LastErrorText());
     return true;
 }
 

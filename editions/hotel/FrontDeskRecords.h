@@ -1,6 +1,7 @@
 #pragma once
 // The records one front-desk step writes: opening rooms on a guest bill,
-// booking rooms, adding consumption and the counter sale.
+// booking rooms, adding consumption, the expense bill's fee lines and the
+// counter sale.
 
 #include "editions/hotel/clsHotel.h"
 #include "editions/hotel/mdlHotel.h"
@@ -10,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+class clsFee;
 class clsMtl;
 
 namespace mdlHotel {
@@ -36,6 +38,8 @@ struct FrontDeskSave {
     int isHotel = 0;
     std::vector<RoomRow> rooms;        // opening: the rooms, the handed room among them
     std::vector<clsMtl*> lines;        // consumption and counter sale: the lines
+    std::vector<clsFee*> fees;         // expense bill: the fee lines
+    int orderType = 0;                 // the bill kind's bill type
     int firstOrderNo = 1;
     QString preCode;                   // booking numbers: prefix, date format and date
     QString numberFormat;

@@ -38,14 +38,17 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QStringList>
 #include <QMetaType>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVariant>
+#include <QWidget>
 
 #include <cmath>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -66,12 +69,32 @@ int setting(const QString& key, int def)
     return static_cast<int>(LeadingNumber(GetSettingValue(key, def).toString()));
 }
 
-QString printOrderKey(int kindId)
+// A remembered option of the bill window, per bill kind.
+QString optionKey(const char* name, int kindId)
 {
-    return QStringLiteral("dlgOrder") + QStringLiteral("chkPrintOrder") + QString::number(kindId);
+    return QStringLiteral("dlgOrder") + QLatin1String(name) + QString::number(kindId);
 }
 
-const QString kRelOperCheckOut = QStringLiteral("chkRelOper1166");
+// The widget comes first in its window's tab order, the other tab stops
+// following in their order; a tab stop within another (a part of a compound
+// control) goes with it.
+void firstInTabOrder(QWidget& window, QWidget& widget)
+{
+    QList<QWidget*> stops{&widget};
+    for (QWidget* w = window.nextInFocusChain(); w && w != &window; w = w->nextInFocusChain()) {
+        if (w == &widget || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        bool part = false;
+        for (QWidget* p = w->parentWidget(); p && p != &window && !part; p = p->parentWidget())
+            part = (p->focusPolicy() & Qt::TabFocus) != 0;
+        if (!part)
+            stops << w;
+    }
+    for (qsizetype i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops[i - 1], stops[i]);
+}
+
+const QString kRelOperCheckOut = QStringLiteral("chkRelOper") + QString::number(shell::StepId(FrontDeskStep::CheckOut));
 
 }  // namespace
 
@@ -84,7 +107,8 @@ FrontDeskWindow::FrontDeskWindow(dlgOrder& window, std::shared_ptr<clsHotel> han
 
 FrontDeskWindow::~FrontDeskWindow()
 {
-    SaveSettingValue(printOrderKey(mWindow.Kind().id), mPrintOrder);
+    SaveSettingValue(optionKey("chkPrintOrder", mWindow.Kind().id), mPrintOrder);
+    SaveSettingValue(optionKey("BCard", mWindow.Kind().id), mBCard);
 }
 
 FrontDeskStep FrontDeskWindow::Step() const
@@ -129,17 +153,22 @@ void FrontDeskWindow::startStep()
     mRoomWord = hotelRoom ? QStringLiteral("房间") : QStringLiteral("手牌");
     mRoomTable = hotelRoom ? QStringLiteral("Hotel") : QStringLiteral("YL_SP");
     mPropType = 1;
+    mBCard = setting(optionKey("BCard", mWindow.Kind().id), 0);
     QFont f = mWindow.lblFlag->font();
     f.setPointSize(11);
     mWindow.lblFlag->setFont(f);
     mWindow.lblFlag->setText(mRoomWord + QStringLiteral("号：") + mHotel.Code);
     mWindow.dtpDate->setDate(QDate::currentDate());
     mWindow.dtpDate->setVisible(false);
-    for (const char* name : {"lblAuthMan", "lblAuthDate"})
-        if (auto* l = mWindow.findChild<QLabel*>(QLatin1String(name)))
-            l->setVisible(false);
-    mWindow.txtAuthMan->setVisible(false);
-    mWindow.txtAuthDate->setVisible(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{mWindow.lblAuthMan, mWindow.lblAuthDate, mWindow.txtAuthMan,
+                                                      mWindow.txtAuthDate})
+        w->setVisible(false);
+    // No line commands of a bill: adding consumption and the counter sale
+    // bring their own.
+    if (bills::OrderLines* l = mWindow.Lines()) {
+        for (QWidget* w : std::initializer_list<QWidget*>{l->chkFZUnit, l->chkShowFZInPut, l->tbrProp, l->tbrRelOper})
+            w->setVisible(false);
+    }
     // The date label becomes a running clock.
     mClock = new QTimer(this);
     mClock->setInterval(1000);
@@ -246,6 +275,20 @@ void FrontDeskWindow::loadLines(const QStringList& billCodes)
 
 void FrontDeskWindow::Load()
 {
+    // A step on an open guest bill works on its stay: the guest, the days,
+    // the price agreed.
+    switch (Step()) {
+    case FrontDeskStep::AddConsumption:
+    case FrontDeskStep::Deposit:
+    case FrontDeskStep::CheckOut:
+    case FrontDeskStep::ChangeRoom:
+    case FrontDeskStep::JoinRooms:
+        if (mHotelSrc->JSState.isEmpty())
+            LoadStay(mHotel);
+        mStayPrice = mHotel.Price;
+        break;
+    default: break;
+    }
     mWindow.State().roomCode = mHotel.Code;
     mWindow.State().roomCaption = mHotel.OrderCaption;
     startStep();
@@ -275,7 +318,7 @@ void FrontDeskWindow::Load()
         loadRoomRows();
         chkPrintOrder->setText(QStringLiteral("开单后立即打印单据"));
         chkPrintOrder->setVisible(true);
-        chkPrintOrder->setChecked(setting(printOrderKey(mWindow.Kind().id), 0) == 1);
+        chkPrintOrder->setChecked(setting(optionKey("chkPrintOrder", mWindow.Kind().id), 0) == 1);
         break;
     case FrontDeskStep::Booking:
         mPropType = 3;
@@ -297,6 +340,10 @@ void FrontDeskWindow::Load()
         if (QToolButton* b = mWindow.Button(QStringLiteral("JZ")))
             b->setVisible(true);
         consumptionButtons(true);
+        if (bills::OrderLines* l = mWindow.Lines()) {
+            l->chkShowCode->setVisible(true);
+            l->chkShowFZInPut->setVisible(true);
+        }
         CalcHotel(mHotel.BillCode, &mHotel);
         ShowRoom();
         loadLines({mHotel.BillCode});
@@ -314,6 +361,8 @@ void FrontDeskWindow::Load()
         chkRelOper->setChecked(setting(kRelOperCheckOut, 0) == 1);
         mPay = new FrontDeskPayPanel(mHotel, mWindow.Head(), [this] { ShowRoom(); }, &mWindow);
         mWindow.AddPanel(mPay);
+        mPay->chkBCard->setChecked(mBCard == 1);
+        connect(mPay->chkBCard, &QCheckBox::toggled, this, [this](bool on) { mBCard = on ? 1 : 0; });
         QFont f = mWindow.lblFlag->font();
         f.setPointSize(9);
         mWindow.lblFlag->setFont(f);
@@ -388,9 +437,9 @@ void FrontDeskWindow::Load()
     default: break;
     }
     endStep();
-    // Opening and booking list rooms in the line grid.
-    if (mPropType == 3)
-        mWindow.State().lineKind = 3;
+    // Opening and booking list rooms in the line grid, the expense bill fee lines.
+    if (mPropType != 1)
+        mWindow.State().lineKind = mPropType;
     // The amount tendered starts as the amount to be received; a deposit above
     // the amount due is change.
     if (mHotel.BKZFMoney == 0)
@@ -401,8 +450,11 @@ void FrontDeskWindow::Load()
         if (due < 0)
             mHotel.ZLMoney = std::fabs(due);
         paid->SetText(GeneralNumberText(mHotel.BKZFMoney));
-        if (paid->txtBox)
+        if (paid->txtBox) {
+            // The amount tendered is typed first.
+            firstInTabOrder(mWindow, *paid->txtBox);
             paid->txtBox->selectAll();
+        }
     }
     if (mWindow.Field(QStringLiteral("ZLMoney")))
         setHead(QStringLiteral("ZLMoney"), GeneralNumberText(mHotel.ZLMoney));
@@ -454,10 +506,10 @@ bool FrontDeskWindow::AddRoom(const QString& code)
         msgbox::Warn(QStringLiteral("该") + mRoomWord + QStringLiteral("已经选择！"), &mWindow);
         return false;
     }
-    if (room->State != kRoomFree) {
-        msgbox::Warn(mRoomWord + typed + QStringLiteral("不是可供状态，不能") +
-                         (step == FrontDeskStep::Booking ? QStringLiteral("预订！") : QStringLiteral("开单！")),
-                     &mWindow);
+    // A booking takes any room (one not free keeps its state); an opening
+    // takes a free or a booked room, never one in use or out of service.
+    if (step == FrontDeskStep::OpenRoom && room->State != kRoomFree && room->State != kRoomBooked) {
+        msgbox::Warn(mRoomWord + typed + QStringLiteral("不是可供状态，不能开单！"), &mWindow);
         return false;
     }
     room->UpdatePrice();
@@ -648,6 +700,28 @@ bool FrontDeskWindow::collect()
     return false;
 }
 
+bool FrontDeskWindow::validLines(bool changedOnly)
+{
+    const grid::Grid* g = lineGrid();
+    if (!g || mWindow.State().lineKind != 1)
+        return true;
+    for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+        const auto line = goods::RowMtl(*g, r);
+        if (!line || (changedOnly && line->IsSaved))
+            continue;
+        QString refusal;
+        if (line->Code.trimmed().isEmpty())
+            refusal = QStringLiteral("第%1行没有商品，请输入商品或者删除！").arg(r - g->FixedRows() + 1);
+        else if (line->Amount() == 0)
+            refusal = ZeroAmountMessage(line->Code);
+        if (!refusal.isEmpty()) {
+            msgbox::Warn(refusal, &mWindow);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool FrontDeskWindow::checkOutChecks()
 {
     mHotel.EndDate = mapping::NowText();
@@ -703,6 +777,7 @@ bool FrontDeskWindow::changeRoom()
 {
     if (!collect())
         return false;
+    const double typedPrice = mHotel.Price;
     const QString word = mRoomWord;
     if (mHotel.Code == mHotelSrc->Code) {
         msgbox::Warn(QStringLiteral("新") + word + QStringLiteral("号跟原") + word + QStringLiteral("号相同！"), &mWindow);
@@ -722,9 +797,13 @@ bool FrontDeskWindow::changeRoom()
     if (msgbox::Show(QStringLiteral("确认要换") + word + QStringLiteral("吗？"), msgbox::Buttons::YesNo,
                      msgbox::Icon::Question, &mWindow) != msgbox::Answer::Yes)
         return false;
-    mDropOldFees = ChangeRoomAsks(mHotel, *mHotelSrc) &&
-                   msgbox::Show(kChangeRoomQuestion, msgbox::Buttons::YesNo, msgbox::Icon::Question, &mWindow) ==
-                       msgbox::Answer::Yes;
+    // A room of another type is charged at the price typed, else at the
+    // stay's price; one of the same type keeps the stay's fee lines.
+    const bool otherType = ChangeRoomAsks(mHotel, *mHotelSrc);
+    if (otherType)
+        mHotel.Price = typedPrice != 0 ? typedPrice : mStayPrice;
+    mDropOldFees = otherType && msgbox::Show(kChangeRoomQuestion, msgbox::Buttons::YesNo, msgbox::Icon::Question,
+                                             &mWindow) == msgbox::Answer::Yes;
     return true;
 }
 
@@ -807,6 +886,7 @@ bool FrontDeskWindow::writeRecords()
     s.lineTable = k.tableProp;
     s.roomTable = mRoomTable;
     s.isHotel = mIsHotel;
+    s.orderType = k.orderType;
     s.preCode = k.preCode;
     s.numberFormat = k.format;
     s.billDate = mWindow.dtpDate->date().toString(QStringLiteral("yyyy-MM-dd"));
@@ -840,11 +920,14 @@ bool FrontDeskWindow::writeRecords()
         break;
     }
     case FrontDeskStep::AddConsumption:
+    case FrontDeskStep::ExpenseBill:
     case FrontDeskStep::CounterSale:
         if (bills::OrderLines* lines = mWindow.Lines(); lines && !lines->CollectLines(collected))
             return false;
         for (const auto& line : collected.goods)
             s.lines.push_back(line.get());
+        for (const auto& fee : collected.fees)
+            s.fees.push_back(fee.get());
         break;
     default: break;
     }
@@ -898,9 +981,12 @@ bool FrontDeskWindow::saveStep()
         mHotel.FlagF = 2;
         mHotel.RZState = kInStay;
         return collect();
-    case FrontDeskStep::Booking:
     case FrontDeskStep::AddConsumption:
     case FrontDeskStep::CounterSale:
+        if (!validLines(false))
+            return false;
+        [[fallthrough]];
+    case FrontDeskStep::Booking:
         if (!collect())
             return false;
         if (Step() == FrontDeskStep::CounterSale && mHotel.GetZLMoney() < 0) {
@@ -914,7 +1000,7 @@ bool FrontDeskWindow::saveStep()
         if (mHotel.YJMoney == 0)
             mHotel.YJMoney = mHotel.TotalPrice;
         return true;
-    case FrontDeskStep::CheckOut: return collect() && checkOutChecks();
+    case FrontDeskStep::CheckOut: return validLines(true) && collect() && checkOutChecks();
     case FrontDeskStep::JoinRooms: return joinRooms();
     case FrontDeskStep::ChangeRoom: return changeRoom();
     case FrontDeskStep::ExpenseBill:
@@ -968,6 +1054,8 @@ FrontDeskPrint FrontDeskWindow::PrintData()
 
 bool FrontDeskWindow::SaveConsumption()
 {
+    if (!validLines(false))
+        return false;
     BillLines collected;
     if (bills::OrderLines* lines = mWindow.Lines(); lines && !lines->CollectLines(collected))
         return false;

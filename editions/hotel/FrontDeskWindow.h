@@ -64,8 +64,9 @@ public:
     QCheckBox* chkPrintOrder = nullptr;
     // The head fields shown again from the working room.
     void ShowRoom();
-    // Opening or booking: one more free room on the same guest bill, as a
-    // row of the line grid; false after a message.
+    // Opening or booking: one more room as a row of the line grid (an
+    // opening takes a free or booked room, a booking any room); false after
+    // a message.
     bool AddRoom(const QString& code);
     // The rooms of the line grid, top to bottom (opening and booking).
     std::vector<clsHotel> Rooms() const;
@@ -82,6 +83,10 @@ private:
     bool changeRoom();
     bool joinRooms();
     bool checkOutChecks();
+    // The consumption lines of the line grid may be stored (with
+    // `changedOnly`, those changed or added in this window): a line naming no
+    // goods, or of quantity 0, is refused with a message naming it.
+    bool validLines(bool changedOnly);
     bool writeRecords();
     // Check-out, joining and releasing rooms, the change of room.
     bool writeRoomRecords();
@@ -111,6 +116,8 @@ private:
     bool mDropOldFees = false;  // the change of room drops the old room's fee lines
     int mIsHotel = 0;
     int mPrintOrder = 0;
+    double mStayPrice = 0;  // the price of the stay, as opened (change of room)
+    int mBCard = 0;  // the door-card option ("结账时自动退房卡" at check-out)
     int mPropType = 1;
     FrontDeskPayPanel* mPay = nullptr;
     FrontDeskLeftPanel* mLeft = nullptr;

@@ -6,12 +6,16 @@
 #include "foundation/Globals.h"
 #include "foundation/NewId.h"
 #include "goods/RecordMapping.h"
+#include "goods/StockLedger.h"
 #include "goods/clsMtl.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
+#include "startup/MachineSettings.h"
 
+#include <QStringList>
 #include <QVariant>
+#include <QVariantList>
 
 namespace mdlHotel {
 
@@ -26,6 +30,55 @@ bool refundsDeposit(const clsHotel& h)
     if (h.mbTYJ == 0 || h.YJMoney <= 0)
         return false;
     return h.GZMoney != 0 || h.JSState == QStringLiteral("免费") || h.JSState == QStringLiteral("退单");
+}
+
+// The lines as the desk left them: a changed line keeps its final values and
+// its timing stops, a line returned keeps its mark, a line added at the desk
+// (a return's negative copy among them) joins its guest bill; goods changed
+// recount their stock.
+bool storeLines(db::Connection& conn, const CheckoutSave& s)
+{
+    const QString addedTo = s.rooms.empty() ? s.handed->BillCode : s.rooms.front().BillCode;
+    for (clsMtl* line : s.lines) {
+        if (!line)
+            continue;
+        if (line->IsSaved) {
+            if (line->TDFlag == 1 &&
+                !conn.Execute(QStringLiteral("Update ") + s.lineTable +
+                                  QStringLiteral(" Set TDFlag=1, Remark=? Where ID=? And CLCode=? And BillCode=?"),
+                              {line->Remark, line->ID, line->Code, line->BillCode}))
+                return false;
+            continue;
+        }
+        // A line of the guest bill is the stored row it names; any other is new.
+        if (!conn.Execute(QStringLiteral("Update ") + s.lineTable +
+                              QStringLiteral(" Set StopJS=1, Amount=?, Agio=?, OriginPrice=?, CJPrice=?, Price=?, "
+                                             "SumP=?, TDFlag=?, Remark=? Where ID=? And CLCode=? And BillCode=?"),
+                          {line->Amount(), line->Agio(), line->OriginPrice(), line->CJPrice(), line->Price(),
+                           line->SumP(), line->TDFlag, line->Remark, line->ID, line->Code, line->BillCode}))
+            return false;
+        if (conn.RowsAffected() == 0) {
+            if (!AddXFMXLine(*line, line->BillCode.isEmpty() ? addedTo : line->BillCode))
+                return false;
+        } else if (IsGoodsLine(*line) && !RecalcMtlStockInCK(conn, gDftCK, *line)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The stay has departed and points to the check-out; it carries the payer,
+// and keeps its own guest when the check-out names none.
+bool departStay(db::Connection& conn, const clsHotel& h, const QString& now, const QString& stayBill)
+{
+    QString sql = QStringLiteral("Update Hotel_BKKD Set RZState='已经离店', RelBillCode=?, EndDate=?");
+    QVariantList params{h.BillCode, now};
+    if (!h.CustomerCode.isEmpty() || !h.Customer.isEmpty()) {
+        sql += QStringLiteral(", CustomerCode=?, Customer=?");
+        params << h.CustomerCode << h.Customer;
+    }
+    params << stayBill;
+    return conn.Execute(sql + QStringLiteral(" Where BillCode=?"), params);
 }
 
 bool writeCheckout(db::Connection& conn, const CheckoutSave& s, clsHotel& h)
@@ -71,9 +124,7 @@ bool writeCheckout(db::Connection& conn, const CheckoutSave& s, clsHotel& h)
                               QStringLiteral(" Set ParentID=0, ParentCode='', BillCode='', State=0 Where Code=?"),
                           {room.Code}))
             return false;
-        if (!conn.Execute(QStringLiteral("Update Hotel_BKKD Set RZState='已经离店', CustomerCode=?, Customer=?, "
-                                         "RelBillCode=?, EndDate=? Where BillCode=?"),
-                          {h.CustomerCode, h.Customer, h.BillCode, now, room.BillCode}))
+        if (!departStay(conn, h, now, room.BillCode))
             return false;
         // A cancelled bill of several rooms loses the lines of each room's bill,
         // and each stay owes nothing any more.
@@ -82,16 +133,16 @@ bool writeCheckout(db::Connection& conn, const CheckoutSave& s, clsHotel& h)
              !CalcHotel(room.BillCode, nullptr)))
             return false;
     }
-    for (const clsMtl* line : s.lines) {
-        if (!line || line->IsSaved)
-            continue;
-        if (!conn.Execute(QStringLiteral("Update ") + s.lineTable +
-                              QStringLiteral(" Set StopJS=1, Amount=?, Agio=?, OriginPrice=?, CJPrice=?, Price=?, "
-                                             "SumP=? Where ID=? And CLCode=? And BillCode=?"),
-                          {line->Amount(), line->Agio(), line->OriginPrice(), line->CJPrice(), line->Price(),
-                           line->SumP(), line->ID, line->Code, line->BillCode}))
+    if (!storeLines(conn, s))
+        return false;
+    // Each stay adds up to its lines as the check-out left them.
+    QStringList stays;
+    for (const CheckoutRoom& room : s.rooms)
+        if (!stays.contains(room.BillCode))
+            stays << room.BillCode;
+    for (const QString& stay : stays)
+        if (!CalcHotel(stay, nullptr))
             return false;
-    }
     return true;
 }
 

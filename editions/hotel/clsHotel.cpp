@@ -111,6 +111,47 @@ QString nowPlus(int days)
 
 }  // namespace
 
+void clsHotel::TakeStay(const clsHotel& stay)
+{
+    BeginDate = stay.BeginDate;
+    EndDate = stay.EndDate;
+    YZDays = stay.YZDays;
+    XZDays = stay.XZDays;
+    YDLKDate = stay.YDLKDate;
+    BillDate = stay.BillDate;
+    RZState = stay.RZState;
+    FlagF = stay.FlagF;
+    OrderCaption = stay.OrderCaption;
+    EmpMan = stay.EmpMan;
+    OutDepartMent = stay.OutDepartMent;
+    InDepartMent = stay.InDepartMent;
+    Remark = stay.Remark;
+    OriginPrice = stay.OriginPrice;
+    Price = stay.Price;
+    Agio = stay.Agio;
+    HourJF = stay.HourJF;
+    RateType = stay.RateType;
+    YJMoney = stay.YJMoney;
+    InvoiceFlag = stay.InvoiceFlag;
+    Sex = stay.Sex;
+    CusSource = stay.CusSource;
+    CusType = stay.CusType;
+    CusGrade = stay.CusGrade;
+    CustomerCode = stay.CustomerCode;
+    Customer = stay.Customer;
+    CorpName = stay.CorpName;
+    CusCount = stay.CusCount;
+    CusAddress = stay.CusAddress;
+    Tel = stay.Tel;
+    IDClass = stay.IDClass;
+    IDNumber = stay.IDNumber;
+    Custom1 = stay.Custom1;
+    Custom2 = stay.Custom2;
+    Custom3 = stay.Custom3;
+    Custom4 = stay.Custom4;
+    Custom5 = stay.Custom5;
+}
+
 double clsHotel::YHMoney() const
 {
     return RoundHalfEven(std::fabs(TotalSumHK - TotalPrice), 2);

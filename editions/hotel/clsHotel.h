@@ -134,6 +134,11 @@ public:
     void UpdatePrice();
     // A copy with every field.
     clsHotel Clone() const { return *this; }
+    // The stay of the room's guest bill, from its stay bill: the guest, the
+    // days and dates, the price and discount agreed, the deposit paid, the
+    // remarks. The room's own data, the bill's amounts (worked out from its
+    // lines) and its settlement are left as they are.
+    void TakeStay(const clsHotel& stay);
     // A KTV room in use whose booked hours are up but for the last 20 minutes.
     bool IsOverTime() const;
 

@@ -35,13 +35,13 @@ bool run(const QString& proc, const QString& sql, const QVariantList& params = {
     return gDbAdo->Execute(sql, params) || logged(proc, gDbAdo->LastErrorText());
 }
 
-bool isGoodsLine(const clsMtl& line)
+}  // namespace
+
+bool IsGoodsLine(const clsMtl& line)
 {
     return line.IsRoom == 0 && line.MtlType != kLineTechnician && line.MtlType != kLineRoom &&
            line.MtlType != kLineRoomFee;
 }
-
-}  // namespace
 
 FrontDeskStep NextStep(FrontDeskStep done)
 {
@@ -72,6 +72,26 @@ std::optional<clsHotel> GetHotelByCode(const QString& value, const QString& tabl
     rs->MoveFirst();
     room.Serial(true, *rs);
     return room;
+}
+
+bool LoadStay(clsHotel& room)
+{
+    if (room.State != kRoomOpen || room.BillCode.isEmpty())
+        return true;
+    const QString proc = QStringLiteral("LoadStay");
+    if (!gDbAdo)
+        return logged(proc, QStringLiteral("没有打开的账套"));
+    auto rs = gDbAdo->OpenRecordset(QStringLiteral("Select * From Hotel_BKKD Where BillCode=? Order By ID"),
+                                    {room.BillCode});
+    if (!rs)
+        return logged(proc, gDbAdo->LastErrorText());
+    if (rs->RecordCount() == 0)
+        return true;
+    rs->MoveFirst();
+    clsHotel stay;
+    stay.Serial(true, *rs);
+    room.TakeStay(stay);
+    return true;
 }
 
 bool LoadHotelInfo(grid::Grid& grid, db::Connection& conn, const QString& sql, const QVariantList& params)
@@ -215,6 +235,49 @@ void SetTechFree(const QString& techCode)
         {techCode});
 }
 
+namespace {
+
+// One consumption line as a new row of the guest bill, then what its kind
+// moves: a technician taken in rotation for the first time goes to the back
+// of the queue, a free room taken is occupied, goods recount their stock.
+bool storeLine(db::Connection& conn, db::Recordset& rs, clsMtl& line, const QString& billCode, int orderNo)
+{
+    const QString proc = QStringLiteral("SaveXFMX");
+    // A stored line keeps its own mark: it may still wait for printing.
+    if (!line.IsSaved)
+        line.PrintFlag = 0;
+    const auto id = GetNewID(conn, QStringLiteral("Hotel_XFMX"), QStringLiteral("ID"));
+    if (!id)
+        return false;
+    rs.AddNew();
+    line.Serial(false, rs);
+    rs.SetValue(QStringLiteral("ID"), *id);
+    rs.SetValue(QStringLiteral("BillCode"), billCode);
+    rs.SetValue(QStringLiteral("BillMan"), gUserName);
+    rs.SetValue(QStringLiteral("CKName"), gDftCK);
+    rs.SetValue(QStringLiteral("OrderNo"), orderNo);
+    rs.SetValue(QStringLiteral("PrintFlag"), line.PrintFlag);
+    if (!rs.Update())
+        return logged(proc, conn.LastErrorText());
+    if (line.MtlType == kLineTechnician) {
+        if (!line.IsSaved) {
+            // The technician's own place in the queue, not the line's.
+            const QVariant place = conn.Scalar(QStringLiteral("Select OrderNo From YL_JS Where Code=?"), {line.CodeEx});
+            if (place.isValid())
+                SetTechBusy(line.CodeEx, line.Name, place.toInt(), line.CusText1);
+        }
+        return true;
+    }
+    if (line.MtlType == kLineRoom)
+        return run(proc, QStringLiteral("Update YL_Hotel Set State=1, BillCode=? Where Code=? And State=0"),
+                   {billCode, line.Code});
+    if (IsGoodsLine(line) && !RecalcMtlStockInCK(conn, gDftCK, line))
+        return logged(proc, conn.LastErrorText());
+    return true;
+}
+
+}  // namespace
+
 bool SaveXFMX(const std::vector<clsMtl*>& lines, const clsHotel& room, int firstOrderNo)
 {
     const QString proc = QStringLiteral("SaveXFMX");
@@ -230,47 +293,27 @@ bool SaveXFMX(const std::vector<clsMtl*>& lines, const clsHotel& room, int first
     if (!rs)
         return logged(proc, conn.LastErrorText());
     int orderNo = firstOrderNo;
-    for (clsMtl* line : lines) {
-        if (!line)
-            continue;
-        // A stored line keeps its own mark: it may still wait for printing.
-        if (!line->IsSaved)
-            line->PrintFlag = 0;
-        const auto id = GetNewID(conn, QStringLiteral("Hotel_XFMX"), QStringLiteral("ID"));
-        if (!id)
+    for (clsMtl* line : lines)
+        if (line && !storeLine(conn, *rs, *line, room.BillCode, orderNo++))
             return false;
-        rs->AddNew();
-        line->Serial(false, *rs);
-        rs->SetValue(QStringLiteral("ID"), *id);
-        rs->SetValue(QStringLiteral("BillCode"), room.BillCode);
-        rs->SetValue(QStringLiteral("BillMan"), gUserName);
-        rs->SetValue(QStringLiteral("CKName"), gDftCK);
-        rs->SetValue(QStringLiteral("OrderNo"), orderNo++);
-        rs->SetValue(QStringLiteral("PrintFlag"), line->PrintFlag);
-        if (!rs->Update())
-            return logged(proc, conn.LastErrorText());
-        if (line->MtlType == kLineTechnician) {
-            if (!line->IsSaved) {
-                // The technician's own place in the queue, not the line's.
-                const QVariant place =
-                    conn.Scalar(QStringLiteral("Select OrderNo From YL_JS Where Code=?"), {line->CodeEx});
-                if (place.isValid())
-                    SetTechBusy(line->CodeEx, line->Name, place.toInt(), line->CusText1);
-            }
-        } else if (line->MtlType == kLineRoom) {
-            if (!run(proc, QStringLiteral("Update YL_Hotel Set State=1, BillCode=? Where Code=? And State=0"),
-                     {room.BillCode, line->Code}))
-                return false;
-        } else if (isGoodsLine(*line)) {
-            if (!RecalcMtlStockInCK(conn, gDftCK, *line))
-                return logged(proc, conn.LastErrorText());
-        }
-    }
     if (!CalcHotel(room.BillCode, nullptr))
         return false;
     if (!tx.Commit())
         return logged(proc, conn.LastErrorText());
     return true;
+}
+
+bool AddXFMXLine(clsMtl& line, const QString& billCode)
+{
+    const QString proc = QStringLiteral("SaveXFMX");
+    if (!gDbAdo)
+        return logged(proc, QStringLiteral("没有打开的账套"));
+    db::Connection& conn = *gDbAdo;
+    const QVariant last = conn.Scalar(QStringLiteral("Select Max(OrderNo) From Hotel_XFMX Where BillCode=?"), {billCode});
+    auto rs = conn.OpenRecordset(QStringLiteral("Select * From Hotel_XFMX Where 1=-1"));
+    if (!rs)
+        return logged(proc, conn.LastErrorText());
+    return storeLine(conn, *rs, line, billCode, last.toInt() + 1);
 }
 
 bool SetLineTiming(clsMtl& line, int value)

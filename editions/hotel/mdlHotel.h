@@ -4,6 +4,7 @@
 // the consumption lines and the technicians' rotation queue.
 
 #include "editions/hotel/clsHotel.h"
+#include "shell/FrontDeskCommands.h"
 
 #include <QString>
 #include <QVariantList>
@@ -21,21 +22,8 @@ class Grid;
 
 namespace mdlHotel {
 
-// The front-desk steps of the bill window. They keep their own numbering,
-// apart from the dispatcher's command ids.
-enum class FrontDeskStep {
-    None = 0,
-    OpenRoom = 1162,
-    Booking = 1163,
-    AddConsumption = 1164,
-    Deposit = 1165,
-    CheckOut = 1166,
-    JoinRooms = 1167,
-    ReleaseRooms = 1168,
-    ChangeRoom = 1171,
-    ExpenseBill = 1173,
-    CounterSale = 1180,
-};
+// The front-desk steps of the bill window, by their command ids.
+using FrontDeskStep = shell::FrontDeskStep;
 
 // The step that follows a saved one: opening leads to consumption, consumption
 // to check-out; None for every other step.
@@ -43,6 +31,10 @@ FrontDeskStep NextStep(FrontDeskStep done);
 
 // Consumption-line kinds.
 enum LineKind { kLineTechnician = 1, kLineRoom = 2, kLineRoomFee = 6 };
+
+// Goods, dishes and fees: no room, room fee or technician's service. Their
+// stock follows the consumption.
+bool IsGoodsLine(const clsMtl& line);
 
 // The pay state of a stay put on account.
 inline const QString kOnAccount = QStringLiteral("挂账");
@@ -53,6 +45,11 @@ inline const QString kMinConsumeName = QStringLiteral("最低消费补差价");
 // (a text holding "select") to which the condition is joined with " And ".
 std::optional<clsHotel> GetHotelByCode(const QString& value, const QString& tableOrQuery,
                                        const QString& field = QStringLiteral("Code"));
+
+// A room with a guest bill open on it takes the stay of that bill from its
+// stay bill (clsHotel::TakeStay); a room without one is left as it is. False
+// (logged) when the stay bill cannot be read.
+bool LoadStay(clsHotel& room);
 
 // One grid row per room the query gives, at the foot of the grid: the room
 // priced by its list price and discount, the row carrying the room. False
@@ -83,6 +80,10 @@ void SetTechFree(const QString& techCode);
 // free rooms taken, moves new rotation technicians back, recounts the goods'
 // stock, then the bill's totals. False (logged, nothing written) on failure.
 bool SaveXFMX(const std::vector<clsMtl*>& lines, const clsHotel& room, int firstOrderNo);
+
+// One more consumption line at the foot of a guest bill, with what its kind
+// moves (see SaveXFMX), inside the caller's transaction. False (logged) on failure.
+bool AddXFMXLine(clsMtl& line, const QString& billCode);
 
 // Stops (1) or restarts (0) the timing of a stored line of a room, a room fee
 // or a technician (who is then free). False when the line has another kind or

@@ -104,6 +104,19 @@ bool isRead(const QString& sql)
     return head.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
 }
 
+// Statements that cannot run inside a transaction, or that need not.
+bool runsAlone(const QString& sql)
+{
+    QStringView head(sql);
+    while (!head.isEmpty() && head.front().isSpace())
+        head = head.mid(1);
+    for (const char* word : {"VACUUM", "PRAGMA", "BEGIN", "COMMIT", "END", "ROLLBACK", "SAVEPOINT", "RELEASE",
+                             "ATTACH", "DETACH"})
+        if (head.startsWith(QLatin1String(word), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 // A failure that means the server connection is gone, not that the statement was wrong.
 bool isLostConnection(const QSqlError& e)
 {
@@ -633,8 +646,46 @@ bool Connection::run(QSqlQuery& q, const QString& sql, const QVariantList& param
     return ok;
 }
 
+bool Connection::writesOutsideTransaction(const QString& sql)
+{
+    if (isServer() || mTxDepth > 0 || !IsOpen() || isRead(sql) || runsAlone(sql))
+        return false;
+    // As the file's own library judges the statement; one it cannot prepare fails as it stands.
+    sqlite3* h = sqliteHandle(mDb);
+    sqlite3_stmt* st = nullptr;
+    const QByteArray text = sql.toUtf8();
+    const bool prepared = h && sqlite3_prepare_v2(h, text.constData(), static_cast<int>(text.size()), &st, nullptr) == SQLITE_OK;
+    const bool writes = prepared && st && !sqlite3_stmt_readonly(st);
+    sqlite3_finalize(st);
+    return writes;
+}
+
+bool Connection::inOwnTransaction(const std::function<bool()>& statement)
+{
+    if (!BeginTrans())
+        return false;
+    if (!statement()) {
+        // The failure stays what the statement said.
+        const QString error = mLastError;
+        const bool unique = mUniqueViolation, busy = mBusy, lost = mLost;
+        RollbackTrans();
+        mLastError = error;
+        mUniqueViolation = unique;
+        mBusy = busy;
+        mLost = lost;
+        return false;
+    }
+    return CommitTrans();
+}
+
 std::unique_ptr<Recordset> Connection::OpenRecordset(const QString& sql, const QVariantList& params, Plan plan)
 {
+    if (writesOutsideTransaction(sql)) {
+        std::unique_ptr<Recordset> rs;
+        if (!inOwnTransaction([&] { return (rs = openRecordsetOnce(sql, params, plan)) != nullptr; }))
+            rs.reset();
+        return rs;
+    }
     auto rs = openRecordsetOnce(sql, params, plan);
     if (!rs && retryAfterLoss())
         rs = openRecordsetOnce(sql, params, plan);
@@ -733,6 +784,8 @@ std::unique_ptr<Recordset> Connection::openRecordsetOnce(const QString& sql, con
 
 bool Connection::Execute(const QString& sql, const QVariantList& params)
 {
+    if (writesOutsideTransaction(sql))
+        return inOwnTransaction([&] { return executeOnce(sql, params); });
     return executeOnce(sql, params) || (retryAfterLoss() && executeOnce(sql, params));
 }
 

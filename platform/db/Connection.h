@@ -192,6 +192,12 @@ private:
     void forgetPrepared();
     // The tables' keys and shapes kept, for after the schema may have changed.
     void forgetTables();
+    // File, outside a transaction: whether the statement may write. Such a
+    // statement runs in a transaction of its own, so that the restore mark
+    // is looked at once the write lock is held: a restore written between
+    // the look and the statement would otherwise take the statement.
+    bool writesOutsideTransaction(const QString& sql);
+    bool inOwnTransaction(const std::function<bool()>& statement);
     // Outside a transaction, a statement that met a lost server connection
     // (or a connection left closed by one) reconnects once and runs again.
     bool retryAfterLoss();

@@ -53,6 +53,14 @@ void Recordset::setData(QStringList fields, RowStore rows)
     mPos = 0;
 }
 
+void Recordset::ClearField(int index)
+{
+    if (index < 0 || index >= FieldCount())
+        return;
+    for (int r = 0; r < RecordCount(); ++r)
+        mRows.set(r, index, QVariant());
+}
+
 int Recordset::FieldIndex(const QString& name) const
 {
     // Callers ask for the same names in the same order row after row: the

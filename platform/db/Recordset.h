@@ -66,6 +66,9 @@ public:
     // record set lacks, or when the row is no longer there.
     bool Delete();
     void Close() { mRows.clear(); mPos = 0; mEdit = Edit::None; }
+    // Empties a column in every row held, writing nothing: a figure that the
+    // reader of the record set may not see.
+    void ClearField(int index);
 
     // The connection the record set came from.
     Connection* connection() const { return mConn; }

@@ -2,6 +2,7 @@
 
 #include "platform/report/FillEngine.h"
 #include "platform/sheet/CsvFile.h"
+#include "platform/sheet/SheetTable.h"
 
 #include <QStringList>
 
@@ -17,8 +18,10 @@ bool ExportCsv(const Report& rep, const QString& path, QString* error)
         row.reserve(s.Cols());
         for (int c = 1; c <= s.Cols(); ++c) {
             const Range m = s.MergeAt(r, c);
-            // Page numbers of an unpaged file are those of the first page.
-            row << (m.r1 == r && m.c1 == c ? CellText(rep, 0, r, c) : QString());
+            // Page numbers of an unpaged file are those of the first page;
+            // formatted numbers go out plainly.
+            const QString text = m.r1 == r && m.c1 == c ? CellText(rep, 0, r, c) : QString();
+            row << (s.At(r, c).format.isEmpty() ? text : sheet::PlainNumberText(text));
         }
         rows << row;
     }

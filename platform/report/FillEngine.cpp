@@ -1,5 +1,7 @@
 #include "platform/report/FillEngine.h"
 
+#include "platform/sheet/SheetTable.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QMarginsF>
@@ -40,6 +42,22 @@ QString referenced(const QRegularExpressionMatch& m, const DataSet& data, int ro
                    ? QString()
                    : QString::number(row + 1);
     return FormatValue(data.Value(row, m.captured(1)), format);
+}
+
+// The number a cell shows when its text is one reference, and nothing else,
+// to a numeric value; its format is the reference's own or the cell's.
+std::optional<Report::Number> referencedNumber(const QString& text, const QRegularExpression& re, const DataSet* data,
+                                               int row, const QString& cellFormat)
+{
+    if (!data)
+        return std::nullopt;
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch() || m.capturedStart() != 0 || m.capturedLength() != text.size()
+        || m.captured(1) == QLatin1String("_Row"))
+        return std::nullopt;
+    const QString format = m.captured(2).isEmpty() ? cellFormat : m.captured(2);
+    const std::optional<double> value = NumberOf(data->Value(row, m.captured(1)), format);
+    return value ? std::optional<Report::Number>(Report::Number{*value, format}) : std::nullopt;
 }
 
 // Replaces every reference of the pattern by the value of its field.
@@ -156,6 +174,23 @@ QString formatNumber(double d, const QString& format)
 
 }  // namespace
 
+std::optional<double> NumberOf(const QVariant& value, const QString& format)
+{
+    if (value.isNull() || !value.isValid() || format == QLatin1String("date") || format == QLatin1String("@")
+        || isDateFormat(format))
+        return std::nullopt;
+    bool numeric = false;
+    double d = 0;
+    const int type = value.typeId();
+    if (type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int
+        || type == QMetaType::LongLong || type == QMetaType::UInt || type == QMetaType::ULongLong) {
+        d = value.toDouble(&numeric);
+    } else if (!format.isEmpty()) {
+        d = value.toString().toDouble(&numeric);
+    }
+    return numeric ? std::optional<double>(d) : std::nullopt;
+}
+
 QString FormatValue(const QVariant& value, const QString& format)
 {
     if (value.isNull() || !value.isValid())
@@ -166,17 +201,10 @@ QString FormatValue(const QVariant& value, const QString& format)
         return value.toString();
     if (isDateFormat(format))
         return formatDate(value, format);
-    bool numeric = false;
-    double d = 0;
-    const int type = value.typeId();
-    if (type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int
-        || type == QMetaType::LongLong || type == QMetaType::UInt || type == QMetaType::ULongLong) {
-        d = value.toDouble(&numeric);
-    } else if (!format.isEmpty()) {
-        d = value.toString().toDouble(&numeric);
-    }
-    if (!numeric)
+    const std::optional<double> number = NumberOf(value, format);
+    if (!number)
         return value.toString();
+    const double d = *number;
     if (format.startsWith(QLatin1Char('0')) || format.startsWith(QLatin1Char('#')))
         return formatNumber(d, format);
     QString s = QString::number(d, 'f', 4);
@@ -245,6 +273,12 @@ Report Fill(const Sheet& tpl, const DataSet* master, const DataSet& detail)
             Cell& cell = out.At(to, c);
             if (isFormula(cell.text))
                 continue;
+            std::optional<Report::Number> number =
+                rec >= 0 ? referencedNumber(cell.text, detailRef(), &detail, rec, cell.format) : std::nullopt;
+            if (!number)
+                number = referencedNumber(cell.text, masterRef(), head, 0, cell.format);
+            if (number)
+                rep.numbers.insert({to, c}, *number);
             if (rec >= 0)
                 cell.text = substitute(cell.text, detailRef(), &detail, rec, cell.format);
             cell.text = substitute(cell.text, masterRef(), head, 0, cell.format);
@@ -450,10 +484,12 @@ qint64& rowsRead()
     return count;
 }
 
-// The number a cell's text adds to a sum: its number, 0 for other texts and formulas.
+// The number a cell's text adds to a sum: the number it shows ("1,778.13",
+// "12.5%" too), 0 for other texts and formulas.
 double numberIn(const QString& text)
 {
-    return isFormula(text) ? 0 : text.toDouble();
+    double value = 0;
+    return !isFormula(text) && sheet::ShownNumber(text.trimmed(), &value) ? value : 0;
 }
 
 // The report's totals, made at the first call.

@@ -16,11 +16,14 @@
 #include "platform/report/DataSet.h"
 #include "platform/report/Sheet.h"
 
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPair>
 #include <QString>
 #include <QVector>
 
+#include <optional>
 #include <utility>
 
 namespace report {
@@ -34,6 +37,14 @@ struct Report {
     int bandLast = -1;
     DataSet detail;
     QVector<QVector<int>> pages;  // filled rows of each page, in order
+    // Filled cells that hold one reference to a number: the number itself
+    // (the cell's text shows it formatted) and the format it is shown in,
+    // by row and column.
+    struct Number {
+        double value = 0;
+        QString format;
+    };
+    QHash<QPair<int, int>, Number> numbers;
 
     int PageCount() const { return static_cast<int>(pages.size()); }
     // The page's records, first and last (-1 when it has none).
@@ -81,6 +92,9 @@ QString EvaluateFormula(const Report& rep, int page, const QString& formula);
 // separated), "0.00%"; dates and times "yyyy-MM-dd", "yyyy年M月d日",
 // "HH:mm" and the like; "date" the date part of the text.
 QString FormatValue(const QVariant& value, const QString& format);
+// The number FormatValue shows a value with that format as; nothing for a
+// value it shows as text or as a date.
+std::optional<double> NumberOf(const QVariant& value, const QString& format);
 
 // Filled rows that formulas have read in this process (their work, for tests).
 qint64 FormulaRowsRead();

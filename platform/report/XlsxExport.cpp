@@ -1,6 +1,7 @@
 #include "platform/report/XlsxExport.h"
 
 #include "platform/report/FillEngine.h"
+#include "platform/sheet/XlsxWrite.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <optional>
+#include <utility>
 
 #include <xlsxwriter.h>
 
@@ -120,6 +122,29 @@ std::optional<double> shownNumber(const Cell& cell, const QString& text)
     return percent ? v / 100 : v;
 }
 
+// The number a cell holds and the format that shows it as the preview does:
+// a filled number in full, with its format (the format of a cell without one
+// shows at most four decimals); a formula's result in full, with the cell's
+// format; else the number the text shows.
+std::pair<std::optional<double>, QString> cellNumber(const Report& rep, int r, int c, const QString& text)
+{
+    const Cell& cell = rep.sheet.At(r, c);
+    if (const auto filled = rep.numbers.constFind({r, c}); filled != rep.numbers.constEnd()) {
+        const QString& format = filled->format;
+        if (format.isEmpty() || isNumberPattern(format)) {
+            const QString pattern = format.isEmpty() ? QStringLiteral("0.####") : format;
+            return {filled->value, sheet::XlsxNumberFormat(pattern, filled->value)};
+        }
+    } else if (cell.text.startsWith(QLatin1Char('=')) && isNumberPattern(cell.format)) {
+        bool ok = false;
+        const double value = EvaluateFormula(rep, 0, cell.text).toDouble(&ok);
+        if (ok)
+            return {value, sheet::XlsxNumberFormat(cell.format, value)};
+    }
+    const std::optional<double> number = shownNumber(cell, text);
+    return {number, number && isNumberPattern(cell.format) ? sheet::XlsxNumberFormat(cell.format, *number) : QString()};
+}
+
 }  // namespace
 
 bool ExportXlsx(const Report& rep, const QString& path, QString* error)
@@ -143,9 +168,8 @@ bool ExportXlsx(const Report& rep, const QString& path, QString* error)
             const Cell& cell = s.At(r, c);
             // Page numbers of an unpaged workbook are those of the first page.
             const QString text = CellText(rep, 0, r, c);
-            const std::optional<double> number = shownNumber(cell, text);
-            lxw_format* f = formats.Of(cell, s.At(m.r2, m.c2),
-                                       number && isNumberPattern(cell.format) ? cell.format : QString());
+            const auto [number, numberFormat] = cellNumber(rep, r, c, text);
+            lxw_format* f = formats.Of(cell, s.At(m.r2, m.c2), number ? numberFormat : QString());
             if (number)
                 worksheet_write_number(ws, r - 1, c - 1, *number, f);
             else if (!text.isEmpty())

@@ -93,33 +93,94 @@ qsizetype apostrophesBeforeFormula(const QString& text)
     return k < text.size() && formulaStart(text.at(k)) ? k : -1;
 }
 
-// For text that is no valid UTF-8 as a whole: the first line that plainly is
-// UTF-8 (valid, with Chinese characters) and the first that is no UTF-8, when
-// the file holds both in earnest. The first line alone suffices (a header written
-// apart from its rows); further in, such lines must be more than the rare
-// GBK line that happens to read as UTF-8 too.
+// How plainly a line that is valid UTF-8 reads as text. A short GBK line
+// reads as valid UTF-8 one time in thirty (郑伟 as "֣ΰ", 石强 as "ʯǿ"): as
+// marks, lone letters, letters of one script only, or scripts mixed in a
+// word. Text written in UTF-8 reads as Chinese characters, or as words with
+// accented letters among ASCII ones ("José"): strong; words of letters of
+// another script ("Иван") are weaker, since an accident reads so too now and
+// then.
+enum class Reading { None, Weak, Strong };
+
+bool wordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c.isMark();
+}
+
+Reading readingOf(const QString& line, qsizetype chinese)
+{
+    if (chinese >= 2)
+        return Reading::Strong;
+    Reading best = Reading::None;
+    for (qsizetype i = 0; i < line.size();) {
+        if (!wordChar(line.at(i))) {
+            ++i;
+            continue;
+        }
+        bool ascii = false, plain = true;
+        int letters = 0;  // beyond ASCII
+        QChar::Script script = QChar::Script_Unknown;
+        for (; i < line.size() && wordChar(line.at(i)); ++i) {
+            const QChar c = line.at(i);
+            if (c.unicode() < 0x80) {
+                ascii = ascii || c.isLetter();
+            } else if (c.isMark()) {
+                plain = plain && (ascii || letters > 0);  // a mark follows its letter
+            } else if (c.isLetter()) {
+                if (letters++ == 0)
+                    script = c.script();
+                plain = plain && c.script() == script;
+            }
+        }
+        if (letters == 0)
+            continue;
+        if (!plain)
+            return Reading::None;
+        if (script == QChar::Script_Latin && ascii)
+            return Reading::Strong;
+        if (script != QChar::Script_Latin && !ascii && letters >= 2)
+            best = Reading::Weak;
+    }
+    return best;
+}
+
+// For text that is no valid UTF-8 as a whole: the first line that reads as
+// UTF-8 (see Reading) and the first that is no UTF-8, when the file holds
+// both in earnest: a first line that plainly is UTF-8 (a header written apart
+// from its rows), plain lines for one in a hundred of the others, or more
+// lines of any reading than the others.
 bool mixedLines(const QByteArray& data, qsizetype& utf8Line, qsizetype& otherLine)
 {
     utf8Line = otherLine = 0;
-    qsizetype utf8Lines = 0, otherLines = 0;
+    qsizetype strongLines = 0, utf8Lines = 0, otherLines = 0;
+    bool strongHeader = false;
     qsizetype start = 0;
     for (qsizetype line = 1; start < data.size(); ++line) {
         qsizetype end = data.indexOf('\n', start);
         if (end < 0)
             end = data.size();
-        const Utf8Scan s = scanUtf8(QByteArrayView(data).sliced(start, end - start));
+        const QByteArrayView bytes = QByteArrayView(data).sliced(start, end - start);
+        const Utf8Scan s = scanUtf8(bytes);
         if (s.bad > 0) {
             ++otherLines;
             if (!otherLine)
                 otherLine = line;
-        } else if (s.chinese >= 2) {
-            ++utf8Lines;
-            if (!utf8Line)
-                utf8Line = line;
+        } else if (s.sequences > 0) {
+            const Reading r = readingOf(QString::fromUtf8(bytes), s.chinese);
+            if (r == Reading::Strong) {
+                ++strongLines;
+                strongHeader = strongHeader || line == 1;
+            }
+            if (r != Reading::None) {
+                ++utf8Lines;
+                if (!utf8Line)
+                    utf8Line = line;
+            }
         }
         start = end + 1;
     }
-    return utf8Line && otherLine && (utf8Line == 1 || utf8Lines * 100 >= otherLines);
+    return utf8Line && otherLine
+           && (strongHeader || strongLines * 100 >= otherLines || utf8Lines > otherLines);
 }
 
 }  // namespace

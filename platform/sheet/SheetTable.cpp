@@ -79,4 +79,10 @@ bool ShownNumber(const QString& text, double* value)
     return true;
 }
 
+QString PlainNumberText(const QString& text)
+{
+    const QString t = text.trimmed();
+    return ShownNumber(t) ? QString(t).remove(QLatin1Char(',')) : text;
+}
+
 }  // namespace sheet

@@ -49,5 +49,8 @@ int ColumnNumber(const QString& letters);
 // not), decimals, an exponent or a trailing percent sign, and nothing else.
 // `value` gets the number ("12.5%" 0.125).
 bool ShownNumber(const QString& text, double* value = nullptr);
+// Such a number as a file of plain text holds it: without grouping commas
+// ("1,778.00" 1778.00), so that any program reads it back; other text as it is.
+QString PlainNumberText(const QString& text);
 
 }  // namespace sheet

@@ -276,6 +276,15 @@ bool openBook(const QString& path, ZipRead& zip, Book& book, QString& error)
 
 }  // namespace
 
+bool XlsxSheetParts(const ZipRead& zip, QStringList& parts, QString& error)
+{
+    Book book;
+    if (!readBook(zip, book, error))
+        return false;
+    parts = book.parts;
+    return true;
+}
+
 bool XlsxSheetNames(const QString& path, QStringList& names, QString& error)
 {
     names.clear();

@@ -11,9 +11,13 @@
 
 namespace sheet {
 
+class ZipRead;
+
 bool XlsxSheetNames(const QString& path, QStringList& names, QString& error);
 // The rows of the 0-based sheet, each as long as its last filled cell; with
 // `page`, its margins and hidden rows too.
 bool XlsxReadSheet(const QString& path, int index, Rows& rows, QString& error, SheetPage* page = nullptr);
+// The part of each sheet of an open package ("xl/worksheets/sheet1.xml"), in sheet order.
+bool XlsxSheetParts(const ZipRead& zip, QStringList& parts, QString& error);
 
 }  // namespace sheet

@@ -11,6 +11,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace sheet {
@@ -90,10 +91,16 @@ QString blockReference(const QString& sheet, const CellBlock& b)
     return ref;
 }
 
+// The height a 1-based row is given; 0: the default.
+double heightOf(const SheetOut& out, int row)
+{
+    return out.rowHeights.value(row, out.rowHeight);
+}
+
 // The height and hiding of a 1-based row.
 void setRow(lxw_worksheet* ws, const SheetOut& out, int row)
 {
-    const double height = out.rowHeights.value(row, out.rowHeight);
+    const double height = heightOf(out, row);
     if (out.hiddenRows.contains(row)) {
         lxw_row_col_options hidden = {};
         hidden.hidden = LXW_TRUE;
@@ -120,6 +127,22 @@ std::vector<T> breaksOf(const QList<int>& before, int limit)
 
 }  // namespace
 
+QString XlsxNumberFormat(const QString& pattern, double value)
+{
+    const bool percent = pattern.endsWith(QLatin1Char('%'));
+    const qsizetype dot = pattern.indexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return pattern;
+    const QString decimals = pattern.mid(dot + 1, pattern.size() - dot - 1 - (percent ? 1 : 0));
+    if (decimals.isEmpty() || decimals.count(QLatin1Char('#')) != decimals.size())
+        return pattern;
+    const double scale = std::pow(10.0, static_cast<double>(decimals.size()));
+    const double shown = std::round(std::abs(percent ? value * 100 : value) * scale);
+    if (std::fmod(shown, scale) != 0)
+        return pattern;
+    return pattern.left(dot) + (percent ? QStringLiteral("%") : QString());
+}
+
 bool WriteXlsx(const QString& path, const QList<SheetOut>& sheets, QString& error)
 {
     // Written beside the target first, so a failed export leaves no half file.
@@ -145,6 +168,7 @@ bool WriteXlsx(const QString& path, const QList<SheetOut>& sheets, QString& erro
     NumberFormats numberFormats(book);
     CellFormats cellFormats(book);
     QStringList sheetNames;
+    QList<SheetLayout> layouts;
     lxw_error written = LXW_NO_ERROR;
     for (int s = 0; s < sheets.size(); ++s) {
         const SheetOut& out = sheets.at(s);
@@ -164,6 +188,14 @@ bool WriteXlsx(const QString& path, const QList<SheetOut>& sheets, QString& erro
         for (const QStringList& row : out.rows)
             cols = std::max(cols, static_cast<int>(row.size()));
         cols = std::min(cols, kMaxCols);
+        // Where the shapes are anchored: the columns and rows as written.
+        SheetLayout layout;
+        layout.rowHeight = [&out](int row) {
+            if (out.hiddenRows.contains(row))
+                return 0.0;
+            const double height = heightOf(out, row);
+            return height > 0 ? height : kDefaultRowHeight;
+        };
         // Widths: given, or from the longest text (wide characters count twice).
         for (int c = 0; c < cols; ++c) {
             double width = c < out.widths.size() ? out.widths.at(c) : 0;
@@ -180,7 +212,9 @@ bool WriteXlsx(const QString& path, const QList<SheetOut>& sheets, QString& erro
                 width = std::clamp(longest + 2, 6, 60);
             }
             worksheet_set_column(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), width, nullptr);
+            layout.widths << width;
         }
+        layouts << layout;
         if (out.headerRows > 0 && cols > 0)
             worksheet_freeze_panes(ws, static_cast<lxw_row_t>(out.headerRows), 0);
         for (int r = 0; r < out.rows.size() && r < kMaxRows; ++r) {
@@ -194,7 +228,8 @@ bool WriteXlsx(const QString& path, const QList<SheetOut>& sheets, QString& erro
                 lxw_format* style = out.styles.isEmpty() ? nullptr : cellFormats.Of(out.styles.value({r + 1, c + 1}));
                 double number = 0;
                 if (!isHeader && c < out.numeric.size() && out.numeric.at(c) && ShownNumber(text.trimmed(), &number)) {
-                    written = worksheet_write_number(ws, rr, cc, number, numberFormats.Of(out.formats.value(c)));
+                    written = worksheet_write_number(ws, rr, cc, number,
+                                                     numberFormats.Of(XlsxNumberFormat(out.formats.value(c), number)));
                 } else if (!text.isEmpty() || isHeader) {
                     const QByteArray utf8 = EscapeXlsxText(text).toUtf8();
                     written = worksheet_write_string(ws, rr, cc, utf8.constData(), isHeader ? header : style);
@@ -240,6 +275,14 @@ bool WriteXlsx(const QString& path, const QList<SheetOut>& sheets, QString& erro
     if (rc != LXW_NO_ERROR) {
         QFile::remove(temp);
         error = QStringLiteral("文件") + path + QStringLiteral("无法写入！") + QString::fromUtf8(lxw_strerror(rc));
+        return false;
+    }
+    QList<QList<Shape>> shapes;
+    for (const SheetOut& out : sheets)
+        shapes << out.shapes;
+    if (!AddShapes(temp, shapes, layouts, error)) {
+        QFile::remove(temp);
+        error = QStringLiteral("文件") + path + QStringLiteral("无法写入！");
         return false;
     }
     QFile::remove(path);

@@ -1,10 +1,12 @@
 #pragma once
 // Writing .xlsx workbooks: each sheet's rows of text, the header rows bold on
 // a grey fill, number columns as numbers in their number format, column
-// widths, one row height and the page margins. Control characters are written
-// as "_xHHHH_" escapes, so texts come back exactly as they were.
+// widths, one row height, the page margins and the shapes drawn on it.
+// Control characters are written as "_xHHHH_" escapes, so texts come back
+// exactly as they were.
 
 #include "platform/sheet/SheetTable.h"
+#include "platform/sheet/XlsxShapes.h"
 
 #include <QHash>
 #include <QList>
@@ -55,8 +57,16 @@ struct SheetOut {
     QList<int> colBreaks;
     // Names of the workbook that refer to blocks of this sheet.
     QList<QPair<QString, CellBlock>> names;
+    // Shapes over the cells, the first at the back.
+    QList<Shape> shapes;
 };
 
 bool WriteXlsx(const QString& path, const QList<SheetOut>& sheets, QString& error);
+
+// The number format a workbook cell shows `value` in as the program shows it
+// with `pattern` ("0.##", "#,##0.00", "0.0%"): decimals that are all optional
+// ("#") go, point and all, when the value needs none of them, since the
+// spreadsheet programs would show a bare point ("4.").
+QString XlsxNumberFormat(const QString& pattern, double value);
 
 }  // namespace sheet

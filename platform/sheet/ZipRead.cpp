@@ -24,6 +24,16 @@ quint32 u32(const QByteArray& d, qsizetype at)
 
 constexpr qint64 kMaxPackage = 1024LL * 1024 * 1024;
 
+// Where the packed bytes of an entry start; -1 when its record is damaged.
+qsizetype packedStart(const QByteArray& data, quint32 offset, quint32 compressed)
+{
+    const qsizetype local = offset;
+    if (local + 30 > data.size() || u32(data, local) != 0x04034b50)
+        return -1;
+    const qsizetype start = local + 30 + u16(data, local + 26) + u16(data, local + 28);
+    return start + static_cast<qint64>(compressed) > data.size() ? -1 : start;
+}
+
 }  // namespace
 
 bool ZipRead::Open(const QString& path)
@@ -70,6 +80,21 @@ bool ZipRead::Open(const QString& path)
     return true;
 }
 
+bool ZipRead::PackedPart(const QString& name, Packed& out) const
+{
+    const auto it = mEntries.constFind(name.toLower());
+    if (it == mEntries.constEnd())
+        return false;
+    const qsizetype start = packedStart(mData, it->offset, it->compressed);
+    if (start < 0)
+        return false;
+    out.method = it->method;
+    out.crc = it->crc;
+    out.size = it->size;
+    out.bytes = QByteArray::fromRawData(mData.constData() + start, it->compressed);
+    return true;
+}
+
 ZipPart::~ZipPart()
 {
     if (mInflating)
@@ -85,12 +110,8 @@ ZipRead::Status ZipPart::Open(const ZipRead& zip, const QString& name, qint64 li
     if (e.size == 0xFFFFFFFFu || e.compressed == 0xFFFFFFFFu || static_cast<qint64>(e.size) > limit)
         return mStatus = ZipRead::Status::TooLarge;
     const QByteArray& data = zip.mData;
-    const qsizetype local = e.offset;
-    if (local + 30 > data.size() || u32(data, local) != 0x04034b50)
-        return mStatus = ZipRead::Status::Bad;
-    const qsizetype start = local + 30 + u16(data, local + 26) + u16(data, local + 28);
-    if (start + static_cast<qint64>(e.compressed) > data.size() || (e.method != 0 && e.method != 8)
-        || (e.method == 0 && e.compressed != e.size))
+    const qsizetype start = packedStart(data, e.offset, e.compressed);
+    if (start < 0 || (e.method != 0 && e.method != 8) || (e.method == 0 && e.compressed != e.size))
         return mStatus = ZipRead::Status::Bad;
     mEntry = e;
     mSource = data.constData() + start;

@@ -26,6 +26,18 @@ public:
     bool Open(const QString& path);
     QStringList Names() const { return mOrder; }
     bool Contains(const QString& name) const { return mEntries.contains(name.toLower()); }
+
+    // A part as the package holds it, still packed: how, its check sum and
+    // sizes, and its bytes (valid while the package is open).
+    struct Packed {
+        quint16 method = 0;
+        quint32 crc = 0;
+        quint32 size = 0;
+        QByteArray bytes;
+    };
+    // False when the part is missing or its record is damaged.
+    bool PackedPart(const QString& name, Packed& out) const;
+
 private:
     friend class ZipPart;
     struct Entry {

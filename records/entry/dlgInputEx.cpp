@@ -936,6 +936,9 @@ QStringList dlgInputEx::MaskedFields() const
         for (const auto& item : *mCtrlItems)
             if (IsCostKey(item->FieldName) && !fields.contains(item->FieldName, Qt::CaseInsensitive))
                 fields << item->FieldName;
+    for (const QString& f : forms::UnseenColumns(mstrTableName))
+        if (!fields.contains(f, Qt::CaseInsensitive))
+            fields << f;
     return fields;
 }
 
@@ -1154,6 +1157,7 @@ bool dlgInputEx::SaveData(bool bHide)
         if (mlngOperType == 8)
             mlngOperType = 2;
         SetNewCodes();
+        LinesBecomeNew();
     }
     mbChanged = false;
     return true;
@@ -1335,10 +1339,13 @@ void dlgInputEx::MenuCommand(const QString& key)
         ProcPrintPreview(1, 0);
     } else if (lower == QLatin1String("styleexp") || lower == QLatin1String("styleimp")) {
         // Importing replaces the layout for everyone: administrators only.
+        // Exporting writes a file: the export right.
         if (lower == QLatin1String("styleimp") && !IsAdministrator()) {
             msgbox::Warn(NoRightMessage(gUserName), this);
             return;
         }
+        if (lower == QLatin1String("styleexp") && IsInvalidOperMsg(mlngMsgID, 7))
+            return;
         GridDispImpExp(lower == QLatin1String("styleimp") ? 1 : -1, mgrdParent, mlngGridType, 0, mlngGridType);
     } else if (lower == QLatin1String("setfield"))
         ChooseFields(QStringLiteral("fieldlist") + mstrTableName, 15, mstrFieldList);
@@ -1381,6 +1388,7 @@ void dlgInputEx::OnAddLike()
     mbSaved = false;
     mAdoRs = conn().OpenRecordset(QStringLiteral("Select * From ") + mstrTableName + QStringLiteral(" Where ID= -1"));
     SetNewCodes();
+    LinesBecomeNew();
     CheckSaveProp();  // the return confirmation; OK is offered whatever the answer
     if (cmdAddLike->isVisible())
         Button(QStringLiteral("OK"))->setEnabled(true);
@@ -1520,13 +1528,12 @@ void dlgInputEx::OpenAttachedFile()
     const bool stored = mAdoRs && mAdoRs->RecordCount() > 0;
     if (stored)
         mAdoRs->MoveFirst();
-    bool opened = false;
+    OpenResult opened = OpenResult::Refused;
     if (stored && (chosen.isEmpty() || chosen == mAdoRs->Text(QStringLiteral("FilePath"))))
         opened = OpenGridFileEx(*mAdoRs, mstrTableName);
     else if (!chosen.isEmpty())
         opened = ShowFileSafely(AttachmentPath(chosen, text(QStringLiteral("RelPath")), GetRelPath()));
-    if (!opened)
-        msgbox::Warn(QStringLiteral("文件不存在或不能打开！"), this);
+    TellNotOpened(opened, this);
 }
 
 // The users picker; the chosen users come back through SetControlText.

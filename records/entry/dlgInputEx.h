@@ -186,6 +186,7 @@ private:
     void LoadProp();
     void LoadPropPlan();
     bool SaveProp();
+    void LinesBecomeNew();
     void SetupPropGrid();
     void ProcSelMtl();
     void InsertMtlByCode();

@@ -502,8 +502,10 @@ bool dlgInputEx::SaveProp()
     const QStringList columns = conn().TableColumns(mstrTableSub);
     if (columns.isEmpty())
         return false;
+    // Only this record's own lines are changed or deleted, never another's.
+    const QString ownLine = QStringLiteral(" Where ID=? And ") + mstrRelField + QStringLiteral("=?");
     for (int id : mDeletedChildIds)
-        if (!conn().Execute(QStringLiteral("Delete From ") + mstrTableSub + QStringLiteral(" Where ID=?"), {id}))
+        if (!conn().Execute(QStringLiteral("Delete From ") + mstrTableSub + ownLine, {id, mlngID}))
             return false;
     const QSet<QString> numeric = NumericColumns(conn(), mstrTableSub);
     const int idCol = grdPage->ColIndex(QStringLiteral("ID"));
@@ -545,12 +547,14 @@ bool dlgInputEx::SaveProp()
             QStringList sets;
             for (const QString& q : quoted)
                 sets << q + QStringLiteral("=?");
-            values << id;
-            if (!conn().Execute(QStringLiteral("Update ") + mstrTableSub + QStringLiteral(" Set ") + sets.join(',')
-                                    + QStringLiteral(" Where ID=?"),
-                                values))
+            QVariantList params = values;
+            params << id << mlngID;
+            if (!conn().Execute(QStringLiteral("Update ") + mstrTableSub + QStringLiteral(" Set ") + sets.join(',') + ownLine,
+                                params))
                 return false;
-        } else {
+        }
+        // A line without an id, or with one that is not this record's, is a new line.
+        if (id <= 0 || conn().RowsAffected() == 0) {
             const int newId = GetNewID(conn(), mstrTableSub).value_or(0);
             if (newId <= 0)
                 return false;
@@ -567,6 +571,19 @@ bool dlgInputEx::SaveProp()
         }
     }
     return true;
+}
+
+// The lines shown become lines of a new record (a copy, or the next record of
+// a continuous add): they lose their ids, and the loaded record keeps its own.
+void dlgInputEx::LinesBecomeNew()
+{
+    mDeletedChildIds.clear();
+    const int idCol = grdPage->ColIndex(QStringLiteral("ID"));
+    if (idCol <= 0)
+        return;
+    for (int r = grdPage->FixedRows(); r < grdPage->Rows(); ++r)
+        if (!grdPage->IsSubtotal(r))
+            grdPage->SetTextMatrix(r, idCol, QString());
 }
 
 // ------------------------------------------------------------------ related lines

@@ -273,9 +273,16 @@ void dlgCustomer::InitDBTbl()
 
 QString dlgCustomer::GetTablePropList() const
 {
+    // Field pages write the main table itself, and bills are no record's own
+    // rows (only the bill window writes them): the grid and picture tabs give
+    // the child tables, each once.
     QStringList names;
-    for (const auto& p : mColProp)
-        names << p->TableName;
+    for (const auto& p : mColProp) {
+        const bool childRows = (p->ControlType == 5 && p->OrderType == 0) || p->ControlType == 6;
+        if (childRows && !p->TableName.isEmpty() && p->TableName.compare(mstrTableName, Qt::CaseInsensitive) != 0
+            && !names.contains(p->TableName, Qt::CaseInsensitive))
+            names << p->TableName;
+    }
     return names.join(QLatin1Char('|'));
 }
 

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QShowEvent>
 #include <QString>
+#include <optional>
 #include <QVariant>
 #include <QVariantList>
 #include <QWidget>
@@ -90,6 +91,8 @@ public:
     Q_INVOKABLE QString GetTableGroup() const { return mstrTableGroup; }
     Q_INVOKABLE int GetGridTye() const { return mlngGridType; }
     Q_INVOKABLE QString GetTableName() const { return mstrTableName; }
+    // The tables of the records' own child rows (by ObjID) behind the property
+    // tabs, joined by "|": what the exchange file copies with the main table.
     Q_INVOKABLE QString GetTablePropList() const;
     Q_INVOKABLE void UpdateDisp(int) {}
 
@@ -107,6 +110,8 @@ public:
     Q_INVOKABLE void LoadOrderToGridByRow(const QVariant& cOrder, int iMsgID);
     // Loads the records of the condition (see RecordQuery.h).
     bool LoadRecords(const records::SqlCond& condition = {}, int rowLimit = 0);
+    // A statement on the window's records as the user may read it; nullopt when it cannot be (logged).
+    std::optional<QString> readable(const QString& sql);
     // The query panel's condition; nothing when its value cannot be used.
     std::optional<records::SqlCond> GetSqlCont();
     void FindDupRecords(const QString& field);

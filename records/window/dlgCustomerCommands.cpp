@@ -296,7 +296,8 @@ void dlgCustomer::WinCmdMsg(int iMsgID, const QVariant&, const QVariant&)
         runRoutine(QStringLiteral("OpenRemindReport"), {QStringLiteral("TipList"), mSoftID});
         break;
     case 1361:
-        runRoutine(QStringLiteral("ShowReport"), {-1, true});
+        if (!IsInvalidOperMsg(rightId(), 7))
+            runRoutine(QStringLiteral("ShowReport"), {-1, true});
         break;
     case 13:
         if (hasCurrentRow() && grdPage->ColIndex(QStringLiteral("FilePath")) > 0) {

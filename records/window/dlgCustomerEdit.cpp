@@ -431,9 +431,10 @@ QString dlgCustomer::GetDetailInfo()
         return {};
     mAdoRs = std::move(rs);
     QStringList lines;
+    const QStringList unseen = forms::UnseenColumns(mstrTableName);
     for (int c = 1; c < grdPage->Cols(); ++c) {
         const QString key = grdPage->ColKey(c);
-        if (grdPage->ColHidden(c) || !mAdoRs->HasField(key))
+        if (grdPage->ColHidden(c) || !mAdoRs->HasField(key) || unseen.contains(key, Qt::CaseInsensitive))
             continue;
         lines << grdPage->TextMatrix(0, c) + QStringLiteral("：") + mAdoRs->Text(key).left(19);
     }
@@ -509,7 +510,8 @@ void dlgCustomer::showMainRow()
     if (!hasCurrentRow() || !db::sql::IsIdentifier(mstrTableName))
         return;
     const QString source = mstrViewName.isEmpty() ? mstrTableName : mstrViewName;
-    auto rs = conn().OpenRecordset(QStringLiteral("Select * From ") + source + QStringLiteral(" Where ID = ?"), {mlngCurID});
+    const std::optional<QString> sql = readable(QStringLiteral("Select * From ") + source + QStringLiteral(" Where ID = ?"));
+    auto rs = sql ? conn().OpenRecordset(*sql, {mlngCurID}) : nullptr;
     if (rs && rs->RecordCount() > 0)
         LoadGridRowByRs(grdPage, *rs, grdPage->Row());
     if (mlngShowSum == 1)

@@ -41,6 +41,7 @@
 #include "lists/CmbList.h"
 #include "lists/ComboFill.h"
 #include "lists/SecretFields.h"
+#include "security/WarehouseScope.h"
 #include "lists/dlgInput.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
@@ -161,20 +162,29 @@ bool dlgCustomer::LoadRecords(const records::SqlCond& condition, int rowLimit)
         }
     }
     bool ok = false;
-    const auto q = records::BuildLoadSql(spec, condition);
+    std::optional<records::SqlCond> q = records::BuildLoadSql(spec, condition);
+    const bool tree = mlngShowTree == 1 && db::sql::IsIdentifier(mstrTableName);
+    const std::optional<QString> all = tree ? readable(QStringLiteral("Select * From ") + mstrTableName) : QString();
+    if (q) {
+        const std::optional<QString> text = readable(q->text);
+        if (text && all)
+            q->text = *text;
+        else
+            q.reset();
+    }
     grdPage->SetRedraw(false);
     if (q) {
         mLastLoad = *q;
-        if (mlngShowTree == 1 && db::sql::IsIdentifier(mstrTableName))
-            LoadGridIndexEx(*grdPage, conn(), q->text, QStringLiteral("Select * From ") + mstrTableName,
-                            QStringLiteral("ParentID"), QStringLiteral("ID"), false, q->params);
+        if (tree)
+            LoadGridIndexEx(*grdPage, conn(), q->text, *all, QStringLiteral("ParentID"), QStringLiteral("ID"), false, q->params);
         else
             LoadGridBySQL(*grdPage, conn(), q->text, true, 0, false, q->params);
         if (mlngShowSum == 1)
             UpdateSumGrid(*grdPage, *grdSum);
         ok = true;
     } else {
-        WriteErrLog(this, QStringLiteral("LoadRecords"), mstrTableName, QStringLiteral("a configured name is no identifier"));
+        WriteErrLog(this, QStringLiteral("LoadRecords"), mstrTableName,
+                    QStringLiteral("a configured name is no identifier, or the warehouse right could not be applied"));
     }
     grdPage->SetRedraw(true);
     if (grdPage->Rows() > grdPage->FixedRows()) {
@@ -186,6 +196,15 @@ bool dlgCustomer::LoadRecords(const records::SqlCond& condition, int rowLimit)
     GridSetColor(*grdPage, mlngGridType);
     QApplication::restoreOverrideCursor();
     return ok;
+}
+
+std::optional<QString> dlgCustomer::readable(const QString& sql)
+{
+    // A party's totals sum every warehouse's bills: nothing to a user held to some.
+    if (WholeShopColumns(mstrTableName).isEmpty())
+        return sql;
+    WarehouseScope scope(conn(), PermittedWarehouseIds());
+    return scope.Apply(sql);
 }
 
 // --- Query panel ---------------------------------------------------------------

@@ -424,9 +424,9 @@ bool dlgCustomer::SerialControls(bool load)
         return false;
     mAdoRs->MoveFirst();
     if (load)
-        return forms::SerialAdoRs(mCtrlItems.get(), mAdoRs.get(), true);
+        return forms::SerialRecord(mCtrlItems.get(), mAdoRs.get(), mstrTableName, true);
     mAdoRs->SetUpdateTable(mstrTableName);
-    if (!forms::SerialAdoRs(mCtrlItems.get(), mAdoRs.get(), false))
+    if (!forms::SerialRecord(mCtrlItems.get(), mAdoRs.get(), mstrTableName, false))
         return false;
     if (!mAdoRs->Update()) {
         msgbox::Warn(QStringLiteral("保存失败：") + conn().LastErrorText(), this);
@@ -549,8 +549,7 @@ void dlgCustomer::openListPicture()
     const auto tab = tabAt(mcurPropPage);
     if (!tab || !lstProp->currentItem())
         return;
-    if (!records::ListViewOpenPic(*lstProp, conn(), tab->TableName))
-        msgbox::Warn(QStringLiteral("文件不存在或不能打开！"), this);
+    records::TellNotOpened(records::ListViewOpenPic(*lstProp, conn(), tab->TableName), this);
 }
 
 // The attachment of the current row: a picture of the picture grid, or the
@@ -567,8 +566,8 @@ void dlgCustomer::ViewAttachment(const records::clsProp& tab)
         };
         if (gImgSaveMode == 1)
             OpenAttachment(cell("FilePath"), cell("FileName"), cell("FileExt"));
-        else if (!records::OpenGridFile(*grdPropPic, QString(), tab.TableName))
-            msgbox::Warn(QStringLiteral("文件不存在或不能打开！"), this);
+        else
+            records::TellNotOpened(records::OpenGridFile(*grdPropPic, QString(), tab.TableName), this);
         return;
     }
     if (gImgBrowMode != 0 && gImgBrowMode != 1)
@@ -580,9 +579,8 @@ void dlgCustomer::ViewAttachment(const records::clsProp& tab)
     layout->MoveFirst();
     const QString code = mAdoRs && mAdoRs->RecordCount() > 0 ? mAdoRs->Text(QStringLiteral("Code")) : QString();
     const QString folder = layout->Text(QStringLiteral("ParentPath")) + QLatin1Char('/') + records::SafePathPart(code);
-    if (grdProp->Row() >= grdProp->FixedRows() && grdProp->Row() > 0
-        && !records::OpenGridFile(*grdProp, folder, tab.TableName))
-        msgbox::Warn(QStringLiteral("文件不存在或不能打开！"), this);
+    if (grdProp->Row() >= grdProp->FixedRows() && grdProp->Row() > 0)
+        records::TellNotOpened(records::OpenGridFile(*grdProp, folder, tab.TableName), this);
 }
 
 std::shared_ptr<records::clsProp> dlgCustomer::photoTab() const
@@ -635,10 +633,10 @@ void dlgCustomer::photoToolbar(const QString& key)
         // the file still sees it.
         const int id = picPhoto->property("PicID").toInt();
         const QString path = picPhoto->property("Tag").toString();
-        const bool shown = tab && id > 0 ? records::OpenPicRow(conn(), tab->TableName, id)
-                                         : path.isEmpty() || records::ShowFileSafely(path);
-        if (!shown)
-            msgbox::Warn(QStringLiteral("文件不存在或不能打开！"), this);
+        if (tab && id > 0)
+            records::TellNotOpened(records::OpenPicRow(conn(), tab->TableName, id), this);
+        else if (!path.isEmpty())
+            records::TellNotOpened(records::ShowFileSafely(path), this);
     }
 }
 

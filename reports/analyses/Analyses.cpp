@@ -69,6 +69,18 @@ bool HasAnalysis(int gridType)
 std::optional<QStringList> CostFigures(int gridType)
 {
     switch (gridType) {
+    case 51:
+    case 61:
+        return PriceRangeCostColumns(gridType == 51 ? 1 : -1);
+    case 52:
+    case 62:
+        return TradeByMonthCostColumns(gridType == 52 ? 1 : -1);
+    case 53:
+    case 63:
+        return PeriodCompareCostColumns(gridType == 53 ? 1 : -1);
+    case 210:
+    case 313:
+        return TotalsByCurrencyCostColumns(gridType == 210 ? 1 : -1);
     case 64:
         return SalesGainCostColumns();
     case 65:

@@ -19,6 +19,11 @@ QString AnalysisRun::costFigure(const QString& expr) const
     return mCost ? expr : QStringLiteral("NULL");
 }
 
+QString AnalysisRun::column(const QString& expr, const QString& name, const QStringList& cost) const
+{
+    return (cost.contains(name, Qt::CaseInsensitive) ? costFigure(expr) : expr) + QStringLiteral(" AS ") + name;
+}
+
 void AnalysisRun::withholdCost(const QString& table, const QStringList& columns, const QString& where)
 {
     if (mCost || columns.isEmpty())
@@ -34,7 +39,7 @@ std::optional<QString> AnalysisRun::scoped(const QString& sql)
 {
     std::optional<QString> s = mScope.Apply(sql);
     if (!s)
-        fail(sql, QStringLiteral("读取仓库权限失败"));
+        fail(sql, mScope.Refusal().isEmpty() ? QStringLiteral("读取仓库权限失败") : mScope.Refusal());
     return s;
 }
 

@@ -39,6 +39,9 @@ public:
     std::unique_ptr<db::Recordset> open(const SqlPart& query);
     // `expr` as a result column, or NULL for a user without the cost right.
     QString costFigure(const QString& expr) const;
+    // "expr AS name" for a select list; NULL in place of expr when `cost`
+    // names the column and the user has no cost right.
+    QString column(const QString& expr, const QString& name, const QStringList& cost) const;
     // For a user without the cost right: empties the columns of a work table,
     // in the rows `where` picks (all when empty).
     void withholdCost(const QString& table, const QStringList& columns, const QString& where = {});

@@ -4,6 +4,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "reports/analyses/AnalysisRun.h"
+#include "security/DataPermission.h"
 
 #include <QDateTime>
 
@@ -92,9 +93,15 @@ AnalysisResult StockLedger(AnalysisRun& run, const AnalysisInput& in)
                       .arg(gl, signedFigures(), kMoves),
                   {in.start, in.start, in.end}};
     moves += in.condition;
-    // Transfers cancel out over every warehouse; over some of them they move stock in or out.
+    // Transfers cancel out over every warehouse; over some of them they move
+    // stock in or out, but not those between two of the user's warehouses.
     if (!perWarehouse && !in.warehouses)
         moves.sql += QStringLiteral(" AND OrderType <> 57");
+    else if (!perWarehouse && in.warehouses->size() > 1)
+        moves.sql += QStringLiteral(" AND (OrderType <> 57 OR BillCode NOT IN (SELECT Code FROM JXC_IOCK WHERE OrderType = 57 "
+                                    "AND Code IS NOT NULL AND %1 AND %2))")
+                         .arg(WarehouseNameCondition(QStringLiteral("InCK"), in.warehouses),
+                              WarehouseNameCondition(QStringLiteral("OutCK"), in.warehouses));
 
     QStringList cols = g, vals;
     for (const QString& c : g)

@@ -15,6 +15,8 @@ namespace {
 QString sideView(int direction) { return direction == 1 ? QStringLiteral("v_cjStock") : QStringLiteral("v_cjSale"); }
 QString stored(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"); }
 QString num(double v) { return QString::number(v, 'g', 17); }
+// The purchase side's figures are at purchase price; the sales side's are not.
+QStringList purchaseSide(int direction, const QStringList& columns) { return direction == 1 ? columns : QStringList(); }
 // 100 * change / |base|: a fall from a negative base still reads as a fall.
 QString percentChange(const QString& now, const QString& before)
 {
@@ -23,6 +25,30 @@ QString percentChange(const QString& now, const QString& before)
 }
 
 }  // namespace
+
+QStringList PriceRangeCostColumns(int direction)
+{
+    return purchaseSide(direction, {QStringLiteral("maxprice"), QStringLiteral("minprice"), QStringLiteral("avgprice")});
+}
+
+QStringList TradeByMonthCostColumns(int direction)
+{
+    QStringList sums;
+    for (int m = 1; m <= 12; ++m)
+        sums << QStringLiteral("Sum%1").arg(m);
+    return purchaseSide(direction, sums << QStringLiteral("TotalPrice"));
+}
+
+QStringList PeriodCompareCostColumns(int direction)
+{
+    return purchaseSide(direction, {QStringLiteral("PreSumPrice"), QStringLiteral("SumPrice"), QStringLiteral("IncSumPrice"),
+                                    QStringLiteral("PerSumPrice")});
+}
+
+QStringList TotalsByCurrencyCostColumns(int direction)
+{
+    return purchaseSide(direction, {QStringLiteral("SumHKEx"), QStringLiteral("SumCessPEx"), QStringLiteral("SumPriceEx")});
+}
 
 PeriodBounds PeriodOf(int year, int period, bool quarter)
 {
@@ -46,10 +72,15 @@ AnalysisResult PriceRange(AnalysisRun& run, const AnalysisInput& in, int directi
                               "AND x.BillDate <= ? AND %4 ORDER BY x.BillDate, x.ID %5)")
             .arg(col, v, price, match.join(QStringLiteral(" AND ")), db::sql::Limit(1));
     };
-    SqlPart q{QStringLiteral("SELECT C.*, %1 AS MaxVender, %2 AS MaxCustomer, %3 AS MinVender, %4 AS MinCustomer FROM "
-                             "(SELECT %5, IOType, MAX(Price) AS maxprice, MIN(Price) AS minprice, AVG(Price) AS avgprice "
-                             "FROM %6 WHERE IOType = ? AND BillDate >= ? AND BillDate <= ?")
-                  .arg(partner(QStringLiteral("Vender"), QStringLiteral("maxprice")),
+    const QStringList cost = PriceRangeCostColumns(direction);
+    QStringList prices;
+    for (const char* c : {"maxprice", "minprice", "avgprice"})
+        prices << run.column(QStringLiteral("C.") + QLatin1String(c), QLatin1String(c), cost);
+    SqlPart q{QStringLiteral("SELECT %1, C.IOType, %2, %3 AS MaxVender, %4 AS MaxCustomer, %5 AS MinVender, %6 AS MinCustomer "
+                             "FROM (SELECT %7, IOType, MAX(Price) AS maxprice, MIN(Price) AS minprice, AVG(Price) AS avgprice "
+                             "FROM %8 WHERE IOType = ? AND BillDate >= ? AND BillDate <= ?")
+                  .arg(ColumnList(in.groupFields, QStringLiteral("C")), prices.join(QStringLiteral(", ")),
+                       partner(QStringLiteral("Vender"), QStringLiteral("maxprice")),
                        partner(QStringLiteral("Customer"), QStringLiteral("maxprice")),
                        partner(QStringLiteral("Vender"), QStringLiteral("minprice")),
                        partner(QStringLiteral("Customer"), QStringLiteral("minprice")), gl, v),
@@ -68,12 +99,15 @@ AnalysisResult TradeByMonth(AnalysisRun& run, const AnalysisInput& in, int direc
     run.step(QStringLiteral("正在进行商品计算分析"));
     const QString gl = ColumnList(in.groupFields);
     const QString s = QString::number(direction);
+    const QStringList cost = TradeByMonthCostColumns(direction);
     QStringList cols;
     for (int m = 1; m <= 12; ++m)
         cols << QStringLiteral("%1 AS Amount%2").arg(SumOf(QStringLiteral("CASE WHEN mo = %1 THEN q ELSE 0 END").arg(m))).arg(m);
     for (int m = 1; m <= 12; ++m)
-        cols << QStringLiteral("%1 AS Sum%2").arg(SumOf(QStringLiteral("CASE WHEN mo = %1 THEN p ELSE 0 END").arg(m))).arg(m);
-    cols << SumOf(QStringLiteral("q")) + QStringLiteral(" AS Amount") << SumOf(QStringLiteral("p")) + QStringLiteral(" AS TotalPrice");
+        cols << run.column(SumOf(QStringLiteral("CASE WHEN mo = %1 THEN p ELSE 0 END").arg(m)), QStringLiteral("Sum%1").arg(m),
+                           cost);
+    cols << SumOf(QStringLiteral("q")) + QStringLiteral(" AS Amount")
+         << run.column(SumOf(QStringLiteral("p")), QStringLiteral("TotalPrice"), cost);
     SqlPart q{QStringLiteral("SELECT %1, %2 FROM (SELECT %1, %3 * COALESCE(Amount, 0) * IOType AS q, "
                              "%3 * COALESCE(SumP, 0) * IOType AS p, %4 AS mo FROM %5 WHERE BillDate >= ? AND BillDate < ?")
                   .arg(gl, cols.join(QStringLiteral(", ")), s, db::sql::Month(QStringLiteral("BillDate")), sideView(direction)),
@@ -106,6 +140,7 @@ AnalysisResult PeriodCompare(AnalysisRun& run, const AnalysisInput& in, int dire
                              "PerAmount = %2, PerSumPrice = %3")
                   .arg(w, percentChange(QStringLiteral("SumAmount"), QStringLiteral("PreAmount")),
                        percentChange(QStringLiteral("SumPrice"), QStringLiteral("PreSumPrice")))});
+    run.withholdCost(w, PeriodCompareCostColumns(direction));
     auto rs = run.open({QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(w, gl)});
     return run.finish(std::move(rs), GridLoad::Sums, false, true);
 }
@@ -208,10 +243,13 @@ AnalysisResult TotalsByCurrency(AnalysisRun& run, const AnalysisInput& in, int d
         return run.finish(nullptr, GridLoad::Sums, false, true);
     // Money is converted into the base currency; quantities are not money.
     const QString f = QStringLiteral("COALESCE(NULLIF(m.XS, 0), 1)");
+    const QStringList cost = TotalsByCurrencyCostColumns(direction);
     SqlPart q{QStringLiteral("SELECT COALESCE(s.CorpCode, '') AS CorpCode, COALESCE(m.BaseUnit, s.MoneyType, '') AS MoneyType, "
-                             "s.%1 AS %1, %2 AS SumAmountEx, %3 AS SumHKEx, %4 AS SumCessPEx, %5 AS SumPriceEx FROM (")
-                  .arg(partner, SumOf(QStringLiteral("s.SumAmount")), SumOf(QStringLiteral("s.SumHK * ") + f),
-                       SumOf(QStringLiteral("s.SumCessP * ") + f), SumOf(QStringLiteral("s.SumPrice * ") + f))};
+                             "s.%1 AS %1, %2 AS SumAmountEx, %3, %4, %5 FROM (")
+                  .arg(partner, SumOf(QStringLiteral("s.SumAmount")),
+                       run.column(SumOf(QStringLiteral("s.SumHK * ") + f), QStringLiteral("SumHKEx"), cost),
+                       run.column(SumOf(QStringLiteral("s.SumCessP * ") + f), QStringLiteral("SumCessPEx"), cost),
+                       run.column(SumOf(QStringLiteral("s.SumPrice * ") + f), QStringLiteral("SumPriceEx"), cost))};
     q += in.composed;
     q.sql += QStringLiteral(") s LEFT JOIN Sys_MoneyTran m ON m.Name = s.MoneyType GROUP BY COALESCE(s.CorpCode, ''), "
                             "COALESCE(m.BaseUnit, s.MoneyType, ''), s.%1 ORDER BY 1, 2, 3")

@@ -25,6 +25,12 @@ double GainChangePercent(double gain, double previous);
 // The figures of 64 and 65 that are at cost or computed from it.
 QStringList SalesGainCostColumns();
 QStringList PurchasesAgainstSalesCostColumns();
+// The figures at purchase price of the purchase side (direction 1: 51, 52,
+// 53, 210); the sales side's (61, 62, 63, 313) are none.
+QStringList PriceRangeCostColumns(int direction);
+QStringList TradeByMonthCostColumns(int direction);
+QStringList PeriodCompareCostColumns(int direction);
+QStringList TotalsByCurrencyCostColumns(int direction);
 // Purchases against sales per goods row in the period (65).
 AnalysisResult PurchasesAgainstSales(AnalysisRun& run, const AnalysisInput& in);
 // Totals per partner and currency of the report's own query, converted into

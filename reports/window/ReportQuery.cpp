@@ -1,6 +1,8 @@
 #include "reports/window/ReportQuery.h"
 
 #include "platform/db/Dialect.h"
+#include "platform/db/Recordset.h"
+#include "security/CostRight.h"
 
 #include <QStringList>
 #include <QTime>
@@ -248,6 +250,15 @@ SqlPart ComposeReportSql(const QString& stored, const SqlPart& conditions, const
             cond = QLatin1Char(' ') + cond;
     }
     return {head + cond + QLatin1Char(' ') + rest, conditions.params};
+}
+
+void WithholdCost(db::Recordset& rs, int gridType)
+{
+    if (MaySeeCost())
+        return;
+    for (int c = 0; c < rs.FieldCount(); ++c)
+        if (IsCostColumn(gridType, rs.FieldName(c)))
+            rs.ClearField(c);
 }
 
 }  // namespace reports

@@ -1,6 +1,6 @@
 #pragma once
-// The conditions of a report's query frame and fields, and the composition of
-// a configured report's SQL with them. Every value a person gives is a bound
+// The conditions of a report's query frame and fields, the composition of a
+// configured report's SQL with them, and what its result withholds. Every value a person gives is a bound
 // value; column names come from configuration and are checked.
 
 #include "reports/analyses/SqlPart.h"
@@ -10,6 +10,10 @@
 #include <QString>
 
 #include <optional>
+
+namespace db {
+class Recordset;
+}
 
 namespace reports {
 
@@ -63,5 +67,9 @@ SqlPart BarcodeRangeCondition(const QString& barcode);
 SqlPart ComposeReportSql(const QString& stored, const SqlPart& conditions, const QString& userSort = {});
 // The period bounds of the frame as stored texts (for analyses and printing).
 void FrameBounds(const PeriodRule& rule, const FrameValues& frame, QString& start, QString& end);
+// A configured report's result for a user without the cost right: the columns
+// that the cost keys name (IsCostColumn) are emptied, so that neither the grid
+// nor an export or a print made from the result carries them.
+void WithholdCost(db::Recordset& rs, int gridType);
 
 }  // namespace reports

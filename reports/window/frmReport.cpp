@@ -889,12 +889,15 @@ bool frmReport::runConfigured(const reports::SqlPart& conditions)
     const std::optional<QString> scoped = scope.Apply(sql.sql);
     auto rs = scoped ? gDbAdo->OpenRecordset(*scoped, sql.params) : nullptr;
     if (!rs) {
-        const QString error = scoped ? gDbAdo->LastErrorText() : QStringLiteral("读取仓库权限失败");
+        const QString error = scoped                      ? gDbAdo->LastErrorText()
+                              : scope.Refusal().isEmpty() ? QStringLiteral("读取仓库权限失败")
+                                                          : scope.Refusal();
         WriteErrLog(this, QStringLiteral("LoadRsToGrid"), scoped.value_or(sql.sql), error);
         msgbox::Warn(QStringLiteral("查询失败：") + error, this);
         return false;
     }
     mRs = std::move(rs);
+    reports::WithholdCost(*mRs, mlngGridType);
     showResult(chkShowXJ->isChecked(), chkShowZJ->isChecked(), 0);
     if (mReport.chartType > 0)
         reports::LoadChart(*msChartRpt->chart(), *mRs, mReport.name,

@@ -5,6 +5,7 @@
 #include "goods/clsMtl.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
+#include "shell/FrontDeskCommands.h"
 #include "tests/bills/PostingSupport.h"
 
 #include <QLatin1Char>
@@ -15,6 +16,9 @@
 #include <string>
 
 namespace {
+
+using shell::FrontDeskStep;
+using shell::StepId;
 
 // Lists compare as one readable text.
 std::string joined(const QStringList& l)
@@ -92,12 +96,12 @@ protected:
 
 TEST_P(FrontDeskPrintTest, HeadRowByPrintCommand)
 {
-    desk.msgId = 1164;
+    desk.msgId = StepId(FrontDeskStep::AddConsumption);
     EXPECT_EQ(joined(head("CodeList")), joined(QStringList{QStringLiteral("R101/B1 CodeList=R102,R103")}));
-    desk.msgId = 1165;
+    desk.msgId = StepId(FrontDeskStep::Deposit);
     EXPECT_EQ(joined(head("CodeList,YJMoney")), joined(QStringList{QStringLiteral("R101/B1 CodeList=R102,R103 YJMoney=500")}));
 
-    desk.msgId = 1166;
+    desk.msgId = StepId(FrontDeskStep::CheckOut);
     desk.saved = true;
     EXPECT_EQ(head("GZMoney,BeginDate,ZLMoney,YJMoney,BKZFMoney"),
               QStringList{QStringLiteral("R101/B1 GZMoney=120.5 BeginDate=2026-03-14 12:00 ZLMoney=4.5 YJMoney=100 BKZFMoney=20")});
@@ -113,7 +117,7 @@ TEST_P(FrontDeskPrintTest, HeadRowByPrintCommand)
 
 TEST_P(FrontDeskPrintTest, CheckOutOfSeveralGuestBillsReadsTheRoomsBillsOnly)
 {
-    desk.msgId = 1166;
+    desk.msgId = StepId(FrontDeskStep::CheckOut);
     desk.room.FlagF = 3;
     desk.leftBillCodes = QStringList{QStringLiteral("B1"), QStringLiteral("B2")};
     // Another room's row under one of the numbers stays out.
@@ -128,7 +132,7 @@ TEST_P(FrontDeskPrintTest, CheckOutOfSeveralGuestBillsReadsTheRoomsBillsOnly)
 
 TEST_P(FrontDeskPrintTest, UnprintedLinesAndGroupOrder)
 {
-    desk.msgId = 1164;
+    desk.msgId = StepId(FrontDeskStep::AddConsumption);
     desk.unprintedOnly = true;
     EXPECT_EQ(joined(lines()), joined(QStringList{QStringLiteral("TEA 20 4")}));
     desk.unprintedOnly = false;

@@ -475,6 +475,30 @@ TEST_P(FollowUpGuards, GenerationChecksStockAndTheBillItReplaces)
     EXPECT_EQ(stock(s, "W1", "G1"), 1);
 }
 
+// A bill whose lines move stock names the warehouses they move in: without
+// one it is refused, and a generated bill that lacks a field its kind
+// requires is not written but handed back for completing.
+TEST_P(FollowUpGuards, NoBillMovesStockWithoutItsWarehouse)
+{
+    const QJsonObject s = run(scenario(R"([
+      {"op":"new","bill":{"code":"PO1","type":1,"party":"V1"},"lines":[{"code":"G1","amount":4,"origin_price":10}]},
+      {"op":"new","bill":{"code":"X1","type":31,"party":"V1"},"lines":[{"code":"G1","amount":4}]},
+      {"op":"new","bill":{"code":"X2","type":41,"party":"C1"},"lines":[{"code":"G1","amount":1}]},
+      {"op":"new","bill":{"code":"X3","type":57,"out_ck":"W1"},"lines":[{"code":"G1","amount":1}]}])",
+                                       R"({"AllowZeroKC": 1})"));
+    EXPECT_EQ(reasons(events(s)), (QStringList{"refused warehouse", "refused warehouse", "refused warehouse"}));
+    BillOps ops(acc(), EngineOptions{}, &posting::SystemDb());
+    const OpOutcome out = generate(ops, 1, "PO1", 31);
+    EXPECT_FALSE(out.done);
+    ASSERT_EQ(out.events.size(), 1u);
+    EXPECT_EQ(out.events.front().reason, QStringLiteral("required"));
+    EXPECT_EQ(out.events.front().message, QStringLiteral("入库仓库不能为空"));
+    EXPECT_TRUE(out.messages.empty());
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From JXC_IOCK")).toInt(), 0);
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From JXC_IOCKCJB")).toInt(), 0);
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From JXC_CKCJB")).toInt(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, FollowUpGuards, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 }  // namespace

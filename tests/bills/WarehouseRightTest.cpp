@@ -33,13 +33,16 @@ protected:
         options.UserName = QStringLiteral("店员");
     }
     // A sales issue of one G1 from the warehouse, numbered `code`.
-    OpOutcome issue(BillOps& ops, const QString& code, const QString& ck)
+    OpOutcome issue(BillOps& ops, const QString& code, const QString& ck) { return sale(ops, 41, code, ck); }
+    // A sale (41) or sales return (42) of one G1 out of or into the warehouse,
+    // its line taken back from the issue `rel` when given.
+    OpOutcome sale(BillOps& ops, int type, const QString& code, const QString& ck, const QString& rel = {})
     {
         clsOrder order;
-        order.SetOrderType(41);
-        order.InOutType = -1;
+        order.SetOrderType(type);
+        order.InOutType = type == 42 ? 1 : -1;
         order.Code = code;
-        order.OutCK = ck;
+        (type == 42 ? order.InCK : order.OutCK) = ck;
         order.CustomerCode = QStringLiteral("C1");
         order.Customer = QStringLiteral("Cust");
         order.BillDate = QStringLiteral("2026-03-15");
@@ -50,6 +53,8 @@ protected:
         m->Name = QStringLiteral("G1");
         m->SetAmount(1);
         m->SetOriginPrice(15);
+        m->RelBillCode = rel;
+        m->RelOrderType = rel.isEmpty() ? 0 : 41;
         lines.goods.push_back(std::move(m));
         return ops.Save(order, lines);
     }
@@ -111,6 +116,46 @@ TEST_P(WarehouseRight, ModifyingAStoredBillChecksItsWarehouseToo)
     EXPECT_FALSE(ops.Modify(order, none).done);
     msgbox::TakeShown();
     EXPECT_EQ(acc().Scalar(QStringLiteral("Select OutCK From JXC_IOCK Where Code = 'S1'")).toString(), QStringLiteral("W1"));
+}
+
+// The clerk settles, or takes lines back from, the bills of the clerk's own
+// warehouses only, whichever way the bill's number reached the lines.
+TEST_P(WarehouseRight, ABillOfAnotherWarehouseIsNeitherSettledNorReferred)
+{
+    BillOps admin(acc(), EngineOptions{}, nullptr);
+    ASSERT_TRUE(issue(admin, QStringLiteral("SW2"), QStringLiteral("W2")).done);
+    BillOps clerk(acc(), options, nullptr);
+    ASSERT_TRUE(issue(clerk, QStringLiteral("SW1"), QStringLiteral("W1")).done);
+    msgbox::TakeShown();
+    const struct {
+        const char* settled;
+        const char* message;  // empty: saved
+    } cases[] = {
+        {"SW2", "用户店员没有单据【SW2】所在仓库[W2]的权限！"},
+        {"SW1", ""},
+    };
+    for (const auto& c : cases) {
+        clsOrder receipt;
+        BillLines money;
+        posting::ReceiptFor(receipt, money, QString::fromLatin1(c.settled), 41, 5);
+        const OpOutcome out = clerk.Save(receipt, money);
+        msgbox::TakeShown();
+        const QString message = QString::fromUtf8(c.message);
+        EXPECT_EQ(out.done, message.isEmpty()) << c.settled;
+        EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From JXC_SFDetail Where RelBillCode = ?"), {c.settled}).toInt(),
+                  message.isEmpty() ? 1 : 0);
+        if (!message.isEmpty()) {
+            ASSERT_FALSE(out.events.empty());
+            EXPECT_EQ(out.events.front().message, message);
+        }
+    }
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select YSFMoney From JXC_IOCK Where Code = 'SW2'")).toDouble(), 0);
+
+    // A sales return into W1 of the goods of W2's issue; of W1's issue it is taken.
+    EXPECT_FALSE(sale(clerk, 42, QStringLiteral("SR1"), QStringLiteral("W1"), QStringLiteral("SW2")).done);
+    EXPECT_TRUE(sale(clerk, 42, QStringLiteral("SR2"), QStringLiteral("W1"), QStringLiteral("SW1")).done);
+    msgbox::TakeShown();
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Code From JXC_IOCK Where OrderType = 42")).toString(), QStringLiteral("SR2"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, WarehouseRight, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -77,7 +77,8 @@ TEST_P(HotelDeposits, MemberTotalsCountFrontDeskPaymentsByCard)
          QStringLiteral("Insert Into Mem_Pay (ID, ObjID, JFValue, JF) Values (1, 1, 1000, 0)"),
          QStringLiteral("Insert Into JXC_IOCK (ID, ObjID, TotalPrice, InOutType, SKMode, OrderType) "
                         "Values (1, 1, 300, -1, '储值卡扣除', 1)"),
-         QStringLiteral("Insert Into Hotel_SFB (ID, CustomerCode, TotalPrice, SKMode) Values (1, 'M1', 200, '现金')")});
+         QStringLiteral("Insert Into Hotel_SFB (ID, CustomerCode, TotalPrice, SSMoney, SKMode) "
+                        "Values (1, 'M1', 200, 200, '现金')")});
     EXPECT_TRUE(UpdateMemberTotalsEx(QStringLiteral("jxc_sfb"), QStringLiteral("M1")));
     EXPECT_TRUE(UpdateMemberTotalsEx(QStringLiteral("JXC_IOCK"), QStringLiteral("M9")));
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select TotalJE From Member")), 9);
@@ -92,6 +93,18 @@ TEST_P(HotelDeposits, MemberTotalsCountFrontDeskPaymentsByCard)
         EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select TotalXF From Member")), c.spending) << c.mode;
         EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select TotalXFCZK From Member")), c.byCard) << c.mode;
         EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select TotalJE From Member")), c.balance) << c.mode;
+    }
+    // A deposit of 100 paid part of the bill: the card gives the rest, and a
+    // deposit above the bill takes nothing from it.
+    const struct {
+        double deposit, received, byCard;
+    } deposits[] = {{100, 100, 400}, {250, -50, 300}};
+    for (const auto& d : deposits) {
+        Run({QStringLiteral("Update Hotel_SFB Set YJMoney=%1, SSMoney=%2").arg(d.deposit).arg(d.received)});
+        ASSERT_TRUE(UpdateMemberTotalsEx(QStringLiteral("JXC_IOCK"), QStringLiteral("M1")));
+        EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select TotalXF From Member")), 500) << d.deposit;
+        EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select TotalXFCZK From Member")), d.byCard) << d.deposit;
+        EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select TotalJE From Member")), 1000 - d.byCard) << d.deposit;
     }
 }
 

@@ -34,7 +34,9 @@ void fill(grid::Grid& g)
             g.SetTextMatrix(r, c, QString::fromUtf8(cells[r][c]));
 }
 
-TEST(ExportNumbers, WorkbookHoldsNumbersInTheColumnsFormatAndCsvWhatTheGridShows)
+// A CSV file holds the numbers as the grid shows them without grouping
+// commas; text that looks like a number stays text.
+TEST(ExportNumbers, WorkbookHoldsNumbersInTheColumnsFormatAndCsvPlainNumbers)
 {
     grid::Grid g;
     fill(g);
@@ -59,9 +61,33 @@ TEST(ExportNumbers, WorkbookHoldsNumbersInTheColumnsFormatAndCsvWhatTheGridShows
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(),
               "\xEF\xBB\xBF"
-                  + QStringLiteral("金额,比例,备注\r\n\"2,175.00\",12.50%,\"2,175.00\"\r\n\"-1,234,567.50\",100.00%,'=1+2\r\n"
+                  + QStringLiteral("金额,比例,备注\r\n2175.00,12.50%,\"2,175.00\"\r\n-1234567.50,100.00%,'=1+2\r\n"
                                    "12.00,,x\r\n")
                         .toUtf8());
+}
+
+// Decimals a number does not need go with their point: a spreadsheet shows
+// 4, not "4.", in a column of optional decimals.
+TEST(ExportNumbers, OptionalDecimalsAreLeftOutOfWholeNumbers)
+{
+    grid::Grid g;
+    g.SetCols(1);
+    g.SetFixedCols(0);
+    g.SetFixedRows(1);
+    g.SetRows(3);
+    g.SetColDataType(0, grid::DataType::Double);
+    g.SetColFormat(0, QStringLiteral("#,##0.##"));
+    g.SetTextMatrix(0, 0, QStringLiteral("数量"));
+    g.SetTextMatrix(1, 0, QStringLiteral("4"));
+    g.SetTextMatrix(2, 0, QStringLiteral("1234.5"));
+    QTemporaryDir dir;
+    QString error;
+    const QString book = dir.filePath(QStringLiteral("q.xlsx"));
+    ASSERT_TRUE(exchange::WriteRowsFile(exchange::TakeGridRows(g), book, exchange::kExportSheet, error));
+    EXPECT_EQ(sheetfiles::CellOf(book, QStringLiteral("A2")).value, QStringLiteral("4"));
+    EXPECT_EQ(sheetfiles::CellOf(book, QStringLiteral("A2")).format, QStringLiteral("#,##0"));
+    EXPECT_EQ(sheetfiles::CellOf(book, QStringLiteral("A3")).value, QStringLiteral("1234.5"));
+    EXPECT_EQ(sheetfiles::CellOf(book, QStringLiteral("A3")).format, QStringLiteral("#,##0.##"));
 }
 
 }  // namespace exportnumbers

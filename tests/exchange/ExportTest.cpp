@@ -48,7 +48,7 @@ TEST(ExportNames, BaseNameAndKindExtension)
         const char* file;
     } cases[] = {{"报表.txt", 2, "/out/报表.csv"},
                  {"报表.txt", 0, "/out/报表.xlsx"},
-                 {"月报", 1, "/out/月报.mdb"},
+                 {"月报", 1, "/out/月报.db"},
                  {"../../etc/passwd", 2, "/out/passwd.csv"},
                  {"a.b.c", 0, "/out/a.b.xlsx"}};
     for (const auto& c : cases)
@@ -103,6 +103,15 @@ protected:
             w.cmbFilePath->setCurrentIndex(w.cmbFilePath->count() - 1);
             w.cmdOk->click();
         });
+    }
+    // A grid of one frame under the heading 名称.
+    static void oneFrame(grid::Grid& g)
+    {
+        g.SetRows(2);
+        g.SetCols(2);
+        g.SetFixedRows(1);
+        g.SetTextMatrix(0, 1, QStringLiteral("名称"));
+        g.SetTextMatrix(1, 1, QStringLiteral("镜架"));
     }
     QTemporaryDir out;
     QStringList opened;
@@ -237,11 +246,7 @@ TEST_P(Export, TheWizardIsOwnedByTheWindowItWasOpenedFrom)
 TEST_P(Export, TheSaveDialogsNameDecidesWhatIsWritten)
 {
     grid::Grid g;
-    g.SetRows(2);
-    g.SetCols(2);
-    g.SetFixedRows(1);
-    g.SetTextMatrix(0, 1, QStringLiteral("名称"));
-    g.SetTextMatrix(1, 1, QStringLiteral("镜架"));
+    oneFrame(g);
     QString chosen = out.filePath(QStringLiteral("商品列表.csv"));
     SetFileDialogHook([&](const FileDialogRequest&) { return QStringList{chosen}; });
     msgbox::ScriptAnswers({msgbox::Answer::No});
@@ -270,7 +275,7 @@ TEST_P(Export, TheSaveDialogsNameDecidesWhatIsWritten)
     EXPECT_EQ(rows.value(1).value(1), QStringLiteral("镜架"));
 }
 
-TEST_P(Export, AccessKindRefusedWhereNothingCanBeWritten)
+TEST_P(Export, DatabaseKindRefusedWhereNothingCanBeWritten)
 {
     grid::Grid g;
     answerWizard(1, QStringLiteral("导出"));
@@ -278,8 +283,8 @@ TEST_P(Export, AccessKindRefusedWhereNothingCanBeWritten)
     exchange::ProcExport(nullptr, &g, QString());
     const auto shown = msgbox::TakeShown();
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown.first().text, QStringLiteral("当前窗体的内容不支持导出到Access 操作！"));
-    EXPECT_FALSE(QFileInfo::exists(out.filePath(QStringLiteral("导出.mdb"))));
+    EXPECT_EQ(shown.first().text, QStringLiteral("当前窗体的内容不支持导出到数据交换文件！"));
+    EXPECT_FALSE(QFileInfo::exists(out.filePath(QStringLiteral("导出.db"))));
 }
 
 TEST_P(Export, ChangingTheKindKeepsTheName)
@@ -293,6 +298,85 @@ TEST_P(Export, ChangingTheKindKeepsTheName)
     w.lstType->setCurrentRow(2);
     EXPECT_EQ(w.txtFileName->text(), proposed);
     EXPECT_FALSE(w.chkExcelType->isVisibleTo(&w));
+}
+
+// Yes to opening the file, where no program opens it, says so.
+TEST_P(Export, OpeningTheFileWithoutAProgramSaysSo)
+{
+    grid::Grid g;
+    oneFrame(g);
+    SetUrlOpener([](const QUrl&) { return false; });
+    for (int kind : {0, 2}) {
+        answerWizard(kind, QStringLiteral("客户"));
+        msgbox::ScriptAnswers({msgbox::Answer::Yes});
+        msgbox::TakeShown();
+        exchange::ProcExport(nullptr, &g, QStringLiteral("客户资料"));
+        const auto shown = msgbox::TakeShown();
+        ASSERT_EQ(shown.size(), 2) << kind;
+        EXPECT_EQ(shown.at(1).text, kind == 0 ? QStringLiteral("本机没有可以打开【客户.xlsx】的程序！")
+                                              : QStringLiteral("本机没有可以打开【") + QDir::toNativeSeparators(out.path())
+                                                    + QStringLiteral("】的程序！"));
+    }
+}
+
+// The folder may be typed, in the path box or before the name: the file goes
+// there, or the wizard says why it cannot and stays open.
+TEST_P(Export, ATypedFolderIsUsedOrRefused)
+{
+    grid::Grid g;
+    oneFrame(g);
+    QFile plain(out.filePath(QStringLiteral("文件")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString typed = out.filePath(QStringLiteral("手输/子目录"));
+    const QString other = out.filePath(QStringLiteral("另一个"));
+    const struct {
+        QString path, name, file, told;
+    } cases[] = {
+        {typed, QStringLiteral("报表"), typed + QStringLiteral("/报表.csv"), {}},
+        {out.path(), other + QStringLiteral("/报表"), other + QStringLiteral("/报表.csv"), {}},
+        {out.path(), QStringLiteral("下级/报表"), out.filePath(QStringLiteral("下级/报表.csv")), {}},
+        // Folders whose names differ in case are two folders.
+        {out.filePath(QStringLiteral("Case")), QStringLiteral("甲"), out.filePath(QStringLiteral("Case/甲.csv")), {}},
+        {out.filePath(QStringLiteral("case")), QStringLiteral("乙"), out.filePath(QStringLiteral("case/乙.csv")), {}},
+        {out.filePath(QStringLiteral("文件")), QStringLiteral("报表"), {},
+         QStringLiteral("文件路径") + out.filePath(QStringLiteral("文件")) + QStringLiteral("不是文件夹！请重新输入！")},
+        {QStringLiteral("相对"), QStringLiteral("报表"), {}, QStringLiteral("文件路径相对不是完整的路径！请重新输入！")},
+        {out.path(), out.filePath(QStringLiteral("文件/报表")), {},
+         QStringLiteral("文件路径") + out.filePath(QStringLiteral("文件")) + QStringLiteral("不是文件夹！请重新输入！")},
+        {out.path(), other + QLatin1Char('/'), {}, QStringLiteral("文件名不能为空！请重新输入！")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString() + " " + c.name.toStdString());
+        bool stayed = false;
+        QString typedName;
+        exchange::SetDialogRunner([&](QDialog& d) {
+            auto& w = static_cast<dlgExport&>(d);
+            EXPECT_TRUE(w.cmbFilePath->isEditable());
+            w.lstType->setCurrentRow(2);
+            w.txtFileName->setText(c.name);
+            w.cmbFilePath->setEditText(c.path);
+            w.cmdOk->click();
+            stayed = w.mRet == 0;
+            typedName = w.txtFileName->text();
+            if (stayed)
+                w.cmdCancel->click();
+        });
+        msgbox::ScriptAnswers({msgbox::Answer::No});
+        msgbox::TakeShown();
+        exchange::ProcExport(nullptr, &g, QStringLiteral("客户"));
+        const auto shown = msgbox::TakeShown();
+        EXPECT_EQ(stayed, c.file.isEmpty());
+        if (c.file.isEmpty()) {
+            EXPECT_EQ(shown.value(0).text, c.told);
+            EXPECT_EQ(typedName, c.name);  // what was typed stays to be corrected
+            continue;
+        }
+        EXPECT_TRUE(QFileInfo::exists(c.file));
+        // Nothing went to the output folder instead.
+        EXPECT_FALSE(QFileInfo::exists(out.filePath(QFileInfo(c.file).fileName())));
+    }
+    EXPECT_FALSE(QFileInfo::exists(out.filePath(QStringLiteral("Case/乙.csv"))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Export, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
@@ -324,7 +408,7 @@ TEST_P(Export, ExchangeFileGoesOutAndComesBackForAdministratorsOnly)
     answerWizard(1, QStringLiteral("会员"));
     msgbox::ScriptAnswers({msgbox::Answer::No});
     exchange::ProcExport(&window, &g, QStringLiteral("会员"));
-    const QString file = out.filePath(QStringLiteral("会员.mdb"));
+    const QString file = out.filePath(QStringLiteral("会员.db"));
     ASSERT_TRUE(QFileInfo::exists(file)) << msgbox::TakeShown().value(0).text.toStdString();
 
     // Back in, appended behind the account set's records.

@@ -6,6 +6,8 @@
 #include "platform/grid/Grid.h"
 #include "platform/sheet/CsvFile.h"
 #include "platform/sheet/XlsxWrite.h"
+#include "records/window/RecordOps.h"
+#include "security/PasswordHash.h"
 #include "tests/support/MdbStandIn.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +176,22 @@ TEST_P(ImportDialog, ARowWithoutTheNameTheEntryLayoutRequiresIsLeftOut)
                                                               "有1行没有导入：\r第2行：名称不能为空，该行没有导入"));
 }
 
+// The summary names a column by the caption the person chose for it, not by its field.
+TEST_P(ImportDialog, AValueTooLongIsToldByTheColumnsCaption)
+{
+    sheet::Rows rows = customers(1, 2, QString());
+    rows[2][2] = QString(300, QLatin1Char('9'));
+    QString error;
+    ASSERT_TRUE(sheet::WriteCsvFile(dir.filePath(QStringLiteral("l.csv")), rows, error));
+    load(dir.filePath(QStringLiteral("l.csv")), 2);
+    msgbox::TakeShown();
+    dlg->ProcImpData();
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(msgbox::TakeShown().last().text, QStringLiteral("已成功导入2记录！对于重复记录系统会自动加上后缀字母\r"
+                                                              "1个值超出字段的长度没有导入：\r"
+                                                              "第2行 电话：值的长度300超过字段的长度255，该字段没有导入"));
+}
+
 TEST_P(ImportDialog, GroupsFollowTheDataRights)
 {
     // The user may see the company customers' group only.
@@ -197,6 +215,54 @@ TEST_P(ImportDialog, GroupsFollowTheDataRights)
     other.ProcImpData();
     EXPECT_EQ(scalar(QStringLiteral("Select GroupID From Pub_Customer Where Code = 'KH1'")).toInt(), 0);
     EXPECT_EQ(scalar(QStringLiteral("Select GroupID From Pub_Customer Where Code = 'KH2'")).toInt(), 3);
+}
+
+// A member's password is stored as the entry form stores it, as its hash, so
+// that the password check takes it; an empty cell keeps the one stored.
+TEST_P(ImportDialog, AMembersPasswordIsStoredAsItsHash)
+{
+    struct MinimalCost {
+        MinimalCost() { password::UseMinimalCost(true); }
+        ~MinimalCost() { password::UseMinimalCost(false); }
+    } cost;
+    // The member grid with a password column, as the column settings add one.
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Insert Into GridDisp (ID, GridType, Key, Caption, Name, Width, DataType, OrderNo) "
+                                               "Values (300299, 3002, 'Pwd', '密码', '密码', 1200, 8, 99)")));
+    exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID, Pwd) Values (1, 'HY1', '旧', 2, ?)"),
+         {password::Hash(QStringLiteral("0000"))});
+    dlgImpData members;
+    members.Init(nullptr, 2, 3002, QStringLiteral("Mem_Group"), QStringLiteral("Member"), &target, QStringLiteral("会员资料"));
+    members.chkImpCol->setChecked(false);
+    members.optRang[0]->setChecked(true);
+    const auto importFile = [&](const sheet::Rows& rows, bool merge) {
+        QString error;
+        ASSERT_TRUE(sheet::WriteCsvFile(dir.filePath(QStringLiteral("m.csv")), rows, error));
+        members.optDbType[2]->setChecked(true);
+        members.txtFile->setText(dir.filePath(QStringLiteral("m.csv")));
+        members.LoadImpFile(false);
+        members.chkImpCol->setChecked(merge);
+        ASSERT_EQ(members.grdTbl->ColKey(3), QStringLiteral("Pwd"));
+        members.ProcImpData();
+    };
+    const auto stored = [&](const char* code) {
+        return scalar(QStringLiteral("Select Pwd From Member Where Code = ?"), {QString::fromLatin1(code)});
+    };
+    importFile({{QStringLiteral("会员卡号"), QStringLiteral("姓名"), QStringLiteral("密码")},
+                {QStringLiteral("HY2"), QStringLiteral("甲"), QStringLiteral("1234")},
+                {QStringLiteral("HY3"), QStringLiteral("乙"), QString()}},
+               false);
+    EXPECT_NE(stored("HY2"), QStringLiteral("1234"));
+    EXPECT_TRUE(records::MemberPasswordMatches(stored("HY2"), QStringLiteral("1234")));
+    EXPECT_FALSE(records::MemberPasswordMatches(stored("HY2"), QStringLiteral("1235")));
+    EXPECT_TRUE(records::MemberPasswordMatches(stored("HY3"), QString()));
+    // Merged by code: a new password replaces the old, an empty cell keeps it.
+    importFile({{QStringLiteral("会员卡号"), QStringLiteral("姓名"), QStringLiteral("密码")},
+                {QStringLiteral("HY1"), QStringLiteral("旧一"), QString()},
+                {QStringLiteral("HY2"), QStringLiteral("甲一"), QStringLiteral("5678")}},
+               true);
+    EXPECT_EQ(scalar(QStringLiteral("Select Name From Member Where Code = 'HY1'")), QStringLiteral("旧一"));
+    EXPECT_TRUE(records::MemberPasswordMatches(stored("HY1"), QStringLiteral("0000")));
+    EXPECT_TRUE(records::MemberPasswordMatches(stored("HY2"), QStringLiteral("5678")));
 }
 
 // The bill window's card import: the chosen rows go to its own method.

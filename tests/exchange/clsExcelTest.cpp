@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <QVariantList>
@@ -154,6 +158,104 @@ TEST_F(Workbook, FormatsMergesBreaksAndNamesAreWritten)
     ASSERT_TRUE(again.OpenExcelBook(path));
     EXPECT_EQ(again.SheetName(1), QStringLiteral("数据"));
     EXPECT_EQ(again.GetCell(1, 1, QStringLiteral("A")).toString(), QStringLiteral("标题"));
+    EXPECT_EQ(again.GetCell(1, 9, QStringLiteral("D")).toString(), QStringLiteral("D9"));
+}
+
+// Shapes are placed in the points the cell geometry gives, so a shape drawn
+// from one cell's corner to another's is anchored on those cells' edges.
+TEST_F(Workbook, ShapesAreDrawnInTheWrittenFileOverTheirCells)
+{
+    book.SetColumnWidth(1, QStringLiteral("B"), QStringLiteral("B"), 300);  // 20 characters, 145 pixels
+    book.SetRowHeight(1, 3, 3, 450);                                        // 30 points
+    EXPECT_DOUBLE_EQ(book.GetCellRight(1, "B", 3) - book.GetCellLeft(1, "B", 3), 108.75);
+    EXPECT_DOUBLE_EQ(book.GetCellLeft(1, "B", 3), 48);  // a column of the default width: 64 pixels
+    const double left = book.GetCellLeft(1, "B", 3), top = book.GetCellTop(1, "B", 3);
+    const double right = book.GetCellRight(1, "C", 4), bottom = book.GetCellBottom(1, "C", 4);
+    ASSERT_TRUE(book.AddLine(1, left, top, right, bottom));
+    ASSERT_TRUE(book.AddLightLine(1, right, top, left, bottom));
+    ASSERT_TRUE(book.AddRectangle(1, right, bottom, left, top));
+    ASSERT_TRUE(book.AddEllipse(1, left, top, right, bottom));
+    // Arcs in the box 100,100 - 200,160: across from left to right, downwards, and
+    // upwards with the ends as far apart across as down.
+    ASSERT_TRUE(book.AddArc(1, 100, 100, 200, 160, 100, 130, 200, 130));
+    ASSERT_TRUE(book.AddArc(1, 100, 100, 200, 160, 150, 100, 150, 160));
+    ASSERT_TRUE(book.AddArc(1, 100, 100, 200, 160, 130, 130, 100, 100));
+    ASSERT_TRUE(book.AddText(1, left, top, QStringLiteral("<合计> & 1")));
+    EXPECT_FALSE(book.AddLine(2, 0, 0, 10, 10));
+    ASSERT_TRUE(book.CloseExcel(true)) << book.LastError().toStdString();
+
+    EXPECT_TRUE(sheetfiles::PartOf(path, QStringLiteral("xl/worksheets/sheet1.xml")).contains("<drawing "));
+    EXPECT_TRUE(sheetfiles::PartOf(path, QStringLiteral("xl/worksheets/_rels/sheet1.xml.rels"))
+                    .contains("Target=\"../drawings/drawing1.xml\""));
+    EXPECT_TRUE(sheetfiles::PartOf(path, QStringLiteral("[Content_Types].xml"))
+                    .contains("PartName=\"/xl/drawings/drawing1.xml\""));
+    const QList<sheetfiles::DrawnShape> shapes =
+        sheetfiles::DrawnShapes(sheetfiles::PartOf(path, QStringLiteral("xl/drawings/drawing1.xml")));
+    ASSERT_EQ(shapes.size(), 8);
+
+    // The note went behind everything drawn before it.
+    const sheetfiles::DrawnShape& note = shapes.at(0);
+    EXPECT_TRUE(note.textBox);
+    EXPECT_EQ(note.text, QStringLiteral("<合计> & 1"));
+    EXPECT_EQ(note.textSize, 900);
+    EXPECT_EQ(note.textColor, QStringLiteral("0000FF"));
+    EXPECT_TRUE(note.filled);
+    EXPECT_EQ(note.fillColor, QStringLiteral("FFFFFF"));
+    EXPECT_EQ(note.fillAlpha, 50000);
+    EXPECT_EQ(note.lineWidth, -1);
+    EXPECT_EQ(note.x, 609600);
+    EXPECT_GE(note.cx, 25.5 * 12700);
+    EXPECT_GE(note.cy, 10.5 * 12700);
+
+    const struct {
+        const char* preset;
+        qint64 lineWidth;
+        bool flipH, flipV;
+    } boxes[] = {{"line", 15240, false, false}, {"line", 9525, true, false}, {"rect", 15240, true, true},
+                 {"ellipse", 15240, false, false}};
+    for (int i = 0; i < 4; ++i) {
+        const sheetfiles::DrawnShape& s = shapes.at(i + 1);
+        SCOPED_TRACE(boxes[i].preset);
+        EXPECT_EQ(s.preset, QLatin1String(boxes[i].preset));
+        EXPECT_EQ(s.lineWidth, boxes[i].lineWidth);
+        EXPECT_EQ(s.flipH, boxes[i].flipH);
+        EXPECT_EQ(s.flipV, boxes[i].flipV);
+        EXPECT_FALSE(s.filled);
+        // From the top-left corner of B3 to that of D5, whichever way it was drawn.
+        EXPECT_EQ(QList<int>(s.from, s.from + 4), (QList<int>{1, 0, 2, 0}));
+        EXPECT_EQ(QList<int>(s.to, s.to + 4), (QList<int>{3, 0, 4, 0}));
+        EXPECT_EQ(s.x, 48 * 12700);
+        EXPECT_EQ(s.y, 30 * 12700);
+        EXPECT_EQ(s.cx, std::llround(156.75 * 12700));
+        EXPECT_EQ(s.cy, 45 * 12700);
+    }
+
+    const struct {
+        double left, top;
+        bool flipH, flipV;
+        const char* adj1;
+        const char* adj2;
+    } arcs[] = {{149, 100, false, true, "val 10800000", "val 0"},
+                {99, 99, true, false, "val 16200000", "val 5400000"},
+                {149, 99, false, false, "val 16200000", "val 5400000"}};
+    for (int i = 0; i < 3; ++i) {
+        const sheetfiles::DrawnShape& s = shapes.at(i + 5);
+        SCOPED_TRACE(i);
+        EXPECT_EQ(s.preset, QStringLiteral("arc"));
+        EXPECT_EQ(s.lineWidth, 15240);
+        EXPECT_EQ(s.x, std::llround(arcs[i].left * 12700));
+        EXPECT_EQ(s.y, std::llround(arcs[i].top * 12700));
+        EXPECT_EQ(s.cx, 50 * 12700);
+        EXPECT_EQ(s.cy, 30 * 12700);
+        EXPECT_EQ(s.flipH, arcs[i].flipH);
+        EXPECT_EQ(s.flipV, arcs[i].flipV);
+        EXPECT_EQ(s.adjustments, (QStringList{QStringLiteral("adj1 ") + QLatin1String(arcs[i].adj1),
+                                              QStringLiteral("adj2 ") + QLatin1String(arcs[i].adj2)}));
+    }
+
+    // The cells are as written.
+    clsExcel again;
+    ASSERT_TRUE(again.OpenExcelBook(path)) << again.LastError().toStdString();
     EXPECT_EQ(again.GetCell(1, 9, QStringLiteral("D")).toString(), QStringLiteral("D9"));
 }
 

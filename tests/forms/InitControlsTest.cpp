@@ -3,17 +3,21 @@
 #include "forms/InitControls.h"
 #include "tests/forms/FormsEnv.h"
 #include "platform/db/Recordset.h"
+#include "tests/support/WholeButton.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QApplication>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -76,8 +80,9 @@ TEST(InitControls, WorkedExample)
     EXPECT_EQ(b->field(QStringLiteral("code")), QRect(1020, 180, 2100, 300));
     EXPECT_EQ(b->label(QStringLiteral("billdate")).left(), 3220);
     EXPECT_EQ(b->field(QStringLiteral("billdate")).left(), 4120);
-    EXPECT_EQ(b->field(QStringLiteral("vender")), QRect(1020, 540, 5200, 300));
-    EXPECT_EQ(TwipsOf(b->control(QStringLiteral("cmdframeLinevender"))), QRect(6220, 540, 350, 300));
+    // The "..." button stands at the field's right end; the input stops where it starts.
+    EXPECT_EQ(b->field(QStringLiteral("vender")), QRect(1020, 540, 5200 - 350, 300));
+    EXPECT_EQ(TwipsOf(b->control(QStringLiteral("cmdframeLinevender"))), QRect(6220 - 350, 540, 350, 300));
     EXPECT_EQ(b->set->RowHeight, 300);
     EXPECT_EQ(b->set->Rows, 2);
 }
@@ -170,7 +175,10 @@ TEST(InitControls, FilePathButtons)
     ASSERT_TRUE(browse && open);
     EXPECT_EQ(browse->text(), QStringLiteral("..."));
     EXPECT_EQ(open->text(), QStringLiteral("查看"));
-    EXPECT_EQ(TwipsOf(open), QRect(3120 + 350, 180, 700, 300));
+    // Both buttons stand within the field, "查看" at its right end.
+    EXPECT_EQ(TwipsOf(open), QRect(3120 - 700, 180, 700, 300));
+    EXPECT_EQ(TwipsOf(browse), QRect(3120 - 700 - 350, 180, 350, 300));
+    EXPECT_EQ(b->field(QStringLiteral("FilePath")), QRect(1020, 180, 2100 - 700 - 350, 300));
     EXPECT_EQ(b->set->GetItem(QStringLiteral("FilePathopen"))->ControlType, kCtrlButton);
 
     Field withUpDown{QStringLiteral("FilePath"), 0, 1, 2};
@@ -288,32 +296,69 @@ TEST(InitControls, ALongCaptionShowsWholeBeforeItsControl)
     EXPECT_EQ(code.width(), 2100);
 }
 
-class ShippedLayouts : public formstest::AccountSet {};
+class ShippedLayouts : public formstest::AccountSet {
+protected:
+    // Builds every shipped layout, bill heads and record forms, each on a
+    // host of its own, and hands it over with its name; the number built.
+    int BuildEachLayout(const std::function<void(const QString&, ControlItems&, HostWindow&)>& look)
+    {
+        int forms = 0;
+        const auto build = [&](const QString& what, std::unique_ptr<db::Recordset> rows) {
+            if (!rows) {
+                ADD_FAILURE() << what.toStdString();
+                return;
+            }
+            if (rows->RecordCount() == 0)
+                return;
+            HostWindow host;
+            auto set = host.NewSet();
+            InitControls(*set, *rows);
+            ++forms;
+            look(what, *set, host);
+        };
+        for (auto rs = sys().OpenRecordset(QStringLiteral("SELECT ID FROM OrderList ORDER BY ID")); rs && !rs->Eof();
+             rs->MoveNext())
+            build(QStringLiteral("bill ") + rs->Text(0), OpenBillHeadLayout(rs->Text(0).toInt()));
+        for (auto rs = sys().OpenRecordset(QStringLiteral("SELECT DISTINCT ObjID FROM DBTblField ORDER BY ObjID"));
+             rs && !rs->Eof(); rs->MoveNext())
+            build(QStringLiteral("record ") + rs->Text(0), OpenRecordLayout(rs->Text(0).toInt()));
+        return forms;
+    }
+};
 
 // Every shipped layout, bill heads and record forms, shows its labels whole.
 TEST_P(ShippedLayouts, EveryShippedLayoutShowsItsLabelsWhole)
 {
     QStringList cut;
-    int forms = 0;
-    const auto check = [&](const QString& what, std::unique_ptr<db::Recordset> rows) {
-        ASSERT_TRUE(rows) << what.toStdString();
-        if (rows->RecordCount() == 0)
-            return;
-        HostWindow host;
-        auto set = host.NewSet();
-        InitControls(*set, *rows);
-        ++forms;
-        for (const QString& label : CutLabels(*set))
+    const int forms = BuildEachLayout([&](const QString& what, ControlItems& set, HostWindow&) {
+        for (const QString& label : CutLabels(set))
             cut << what + QLatin1Char(' ') + label;
-    };
-    for (auto rs = sys().OpenRecordset(QStringLiteral("SELECT ID FROM OrderList ORDER BY ID")); rs && !rs->Eof();
-         rs->MoveNext())
-        check(QStringLiteral("bill ") + rs->Text(0), OpenBillHeadLayout(rs->Text(0).toInt()));
-    for (auto rs = sys().OpenRecordset(QStringLiteral("SELECT DISTINCT ObjID FROM DBTblField ORDER BY ObjID"));
-         rs && !rs->Eof(); rs->MoveNext())
-        check(QStringLiteral("record ") + rs->Text(0), OpenRecordLayout(rs->Text(0).toInt()));
+    });
     EXPECT_GT(forms, 50);
     EXPECT_EQ(cut.join(QLatin1Char('|')).toStdString(), "");
+}
+
+// Every shipped layout's buttons are whole, with the shipped skin and without.
+TEST_P(ShippedLayouts, EveryShippedLayoutsButtonsAreWhole)
+{
+    const QString skin = testui::ShippedSkinSheet(QStringLiteral(SHOP_SOURCE_DIR));
+    ASSERT_FALSE(skin.isEmpty());
+    const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    QStringList faults;
+    int buttons = 0;
+    for (const QString& sheet : {QString(), skin}) {
+        qApp->setStyleSheet(sheet);
+        BuildEachLayout([&](const QString& what, ControlItems&, HostWindow& host) {
+            for (QPushButton* b : host.frame->findChildren<QPushButton*>()) {
+                ++buttons;
+                const QString fault = testui::ButtonFault(*b);
+                if (!fault.isEmpty())
+                    faults << what + QLatin1Char(' ') + b->objectName() + QStringLiteral(": ") + fault;
+            }
+        });
+    }
+    EXPECT_GT(buttons, 20);
+    EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ShippedLayouts, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -96,9 +96,12 @@ TEST_P(Rollups, MemberTotalsFollowPaymentsBillsAndFrontDesk)
          {0, 75, 0, 0}},
         {"front desk by member code",
          {"Insert Into Mem_Pay (ID, ObjID, JFValue, JF) Values (1, 7, 200, 0)",
-          "Insert Into Hotel_SFB (ID, ObjID, CustomerCode, TotalPrice, SKMode) Values (1, 99, 'M7', 50, '储值卡扣除')",
-          "Insert Into Hotel_SFB (ID, ObjID, CustomerCode, TotalPrice, SKMode) Values (2, 7, 'M8', 70, '储值卡扣除')",
-          "Insert Into Hotel_SFB (ID, ObjID, CustomerCode, TotalPrice, SKMode) Values (3, 7, 'M7', 20, '现金')"},
+          "Insert Into Hotel_SFB (ID, ObjID, CustomerCode, TotalPrice, SSMoney, SKMode) "
+          "Values (1, 99, 'M7', 50, 50, '储值卡扣除')",
+          "Insert Into Hotel_SFB (ID, ObjID, CustomerCode, TotalPrice, SSMoney, SKMode) "
+          "Values (2, 7, 'M8', 70, 70, '储值卡扣除')",
+          "Insert Into Hotel_SFB (ID, ObjID, CustomerCode, TotalPrice, SSMoney, SKMode) "
+          "Values (3, 7, 'M7', 20, 20, '现金')"},
          "hotel_sfb",
          {150, 0, 70, 50}},
         {"another member's rows do not count",

@@ -67,7 +67,7 @@ TEST_P(SalesHead, FieldsStandWhereThePlacementRulesPutThem)
     } cases[] = {
         {"code", input(2, 180, 1, 300), kCtrlTextBox},
         {"billdate", input(4, 180, 1, 300), kCtrlDatePicker},
-        {"customer", input(6, 180, 1, 300), kCtrlTextBox},
+        {"customer", input(6, 180, 1, 300).adjusted(0, 0, -350, 0), kCtrlTextBox},
         {"outck", input(2, 540, 1, 0), kCtrlComboBox},
         {"empman", input(4, 540, 1, 0), kCtrlComboBox},
         {"skmode", input(2, 900, 1, 0), kCtrlComboBox},
@@ -85,7 +85,8 @@ TEST_P(SalesHead, FieldsStandWhereThePlacementRulesPutThem)
     }
     auto* picker = host.window.findChild<QPushButton*>(QStringLiteral("cmdframeLinecustomer"));
     ASSERT_NE(picker, nullptr);
-    EXPECT_EQ(TwipsOf(picker), QRect(input(6, 180, 1, 300).right() + 1, 180, 350, 300));
+    // The picker stands at the field's right end, within its width.
+    EXPECT_EQ(TwipsOf(picker), QRect(input(6, 180, 1, 300).right() + 1 - 350, 180, 350, 300));
     EXPECT_EQ(item("customer").NotNull, 1);
     EXPECT_EQ(item("outck").NotNull, 1);
     EXPECT_FALSE(item("code").Enabled());

@@ -103,7 +103,8 @@ TEST_F(FileUtilTest, FileKindsChooseTitleFolderAndFilter)
         {true, "a.xls", "xls", "导出", "导出", "/o", "a.xls",
          "电子表格文件(*.xlsx)|*.xlsx|电子表格文件(*.csv)|*.csv|所有文件(*.*)|*.*", "xlsx"},
         {true, "/b.bak", "bak", "", saveAs, "/", "b.bak", "备份文件(*.bak)|*.bak|所有文件(*.*)|*.*", "bak"},
-        {true, "", "mtl", "", saveAs, "/m", "", "电子表格文件(*.mtl)|*.mtl|所有文件(*.*)|*.*", "mtl"},
+        {true, "", "mtl", "", saveAs, "/m", "", "商品文件(*.mtl)|*.mtl|所有文件(*.*)|*.*", "mtl"},
+        {false, "", "mtl", "", "商品价格文件", "/m", "", "商品文件(*.mtl)|*.mtl|所有文件(*.*)|*.*", "mtl"},
         {true, "", "zzz", "", saveAs, "", "", "", "zzz"},
         // A PDF goes to the user's documents, not the program's folder.
         {true, "报表.pdf", "pdf", "", saveAs, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), "报表.pdf",

@@ -131,6 +131,27 @@ TEST_P(GoodsPriceFile, AFailedExportLeavesTheOldFile)
     EXPECT_FALSE(goods::ImportMtlPrice(*out, programDir.filePath(QStringLiteral("none.mtl"))));
 }
 
+// A deal price changed in the file is the one a bill takes, whatever the
+// order of the file's columns.
+TEST_P(GoodsPriceFile, ADealPriceChangedInTheFileIsTaken)
+{
+    auto listed = line("A1", "个", 6, 0, 0);
+    listed->SetOriginPrice(100);
+    listed->SetAgio(0.9);
+    auto out = lineGrid({listed});
+    ASSERT_TRUE(goods::ExportMtlPrice(*out, file));
+    {
+        db::Connection f;
+        ASSERT_TRUE(goods::OpenGoodsFile(f, file));
+        ASSERT_TRUE(f.Execute(QStringLiteral("Update Pub_CJPrice Set CJPrice=85, Price=85")));
+    }
+    auto bill = line("A1", "个", 0, 0, 0);
+    auto in = lineGrid({bill});
+    ASSERT_TRUE(goods::ImportMtlPrice(*in, file));
+    EXPECT_DOUBLE_EQ(bill->CJPrice(), 85);
+    EXPECT_EQ(Cell(*in, 1, "Price"), QStringLiteral("85"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, GoodsPriceFile, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 }  // namespace

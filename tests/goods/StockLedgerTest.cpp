@@ -57,6 +57,18 @@ TEST_P(StockLedger, FullRecountHealsEveryGoodsAndWarehouse)
     EXPECT_EQ(steps.back(), std::make_pair(2, 2));
 }
 
+// A line of an older bill that names no warehouse gives no stock row of none.
+TEST_P(StockLedger, NoStockRowIsMadeForALineWithoutAWarehouse)
+{
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, CKName, Amount, IOType, EditFlag) Values "
+                        "(5, 'R1', 'G1', '', 2, 1, 0), (6, 'R1', 'G2', NULL, 1, 1, 0)"));
+    QString error;
+    ASSERT_TRUE(RecountAllStock(acc(), {}, &error)) << error.toStdString();
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From JXC_CKCJB Where COALESCE(CKName, '') = ''")).toInt(), 0);
+    EXPECT_DOUBLE_EQ(Stored("W1", "G1"), 7);
+    EXPECT_EQ(Rows(), 2);
+}
+
 // A recount that cannot finish leaves the stored stock as it was.
 TEST_P(StockLedger, AFailedRecountChangesNothing)
 {

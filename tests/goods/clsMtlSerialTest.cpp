@@ -300,7 +300,10 @@ TEST_P(MtlSerialTest, LoadConvertsByColumnNameWithoutCase)
     const LoadCase cases[] = {
         {"SELECT 100 AS OriginPrice, 0.9 AS Agio, 90 AS CJPrice", 0, 0, 100, 0.9, 90, ""},
         {"SELECT 100 AS OriginPrice, 0.9 AS Agio, 0 AS CJPrice", 0, 0, 0, 0.9, 0, ""},
-        {"SELECT 90 AS cjprice, 0.5 AS AGIO, 100 AS originPRICE", 0, 0, 100, 0.5, 50, ""},
+        // A stored deal price stands whatever the order; its discount follows it.
+        {"SELECT 90 AS cjprice, 0.5 AS AGIO, 100 AS originPRICE", 0, 0, 100, 0.9, 90, ""},
+        {"SELECT 0.5 AS Agio, 85 AS CJPrice, 100 AS OriginPrice", 0, 0, 100, 0.85, 85, ""},
+        {"SELECT 0.5 AS Agio, 0 AS CJPrice, 100 AS OriginPrice", 0, 0, 100, 0.5, 50, ""},
         {"SELECT 2.5 AS OrderNo, '12.5kg' AS Amount, 'x' AS remark", 2, 12.5, 0, 1, 0, "x"},
         {"SELECT 3.5 AS ORDERNO, NULL AS Amount, NULL AS Remark", 4, 0, 0, 1, 0, ""},
         {"SELECT NULL AS OrderNo, 'abc' AS Amount, 1 AS GroupCode", 0, 0, 0, 1, 0, ""},

@@ -180,7 +180,8 @@ TEST_P(dlgGridSetTest, AFailedSaveIsToldAndNotApplied)
     ASSERT_TRUE(sys().Execute(QStringLiteral("ALTER TABLE GridListGone RENAME TO GridList")));
 }
 
-TEST_P(dlgGridSetTest, OnlyAdministratorsChangeDefinitions)
+// Any user arranges the columns; only the query flag needs an administrator.
+TEST_P(dlgGridSetTest, OnlyTheQueryFlagNeedsAnAdministrator)
 {
     Deny(1249, 1);
     dlgGridSet& w = Open();
@@ -190,17 +191,21 @@ TEST_P(dlgGridSetTest, OnlyAdministratorsChangeDefinitions)
     EXPECT_TRUE(w.IsChangeGrid);
     EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("只有管理员权限才能设置查询标志！"));
 
-    const QStringList before = Stored();
     TypeInto(list, CodeLine, Col("Caption"), QStringLiteral("改"));
-    for (const char* key : {"Down", "Add", "Delete", "Apply", "OK"})
-        ClickTool(*w.tbrTop, QString::fromLatin1(key));
-    EXPECT_TRUE(w.isVisible());
-    const auto shown = msgbox::TakeShown();
-    ASSERT_EQ(shown.size(), 5);
-    for (const auto& s : shown)
-        EXPECT_EQ(s.text, NoRightMessage(gUserName));
-    EXPECT_EQ(Stored(), before);
-    EXPECT_EQ(w.ModalResult, 0);
+    ClickCell(list, CodeLine, Col("Key"));
+    ClickTool(*w.tbrTop, QStringLiteral("Down"));
+    ClickTool(*w.tbrTop, QStringLiteral("Apply"));
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+    EXPECT_EQ(w.ModalResult, 1);
+    EXPECT_EQ(Stored(), (QStringList{"Name|名称|1800|1|0", "Code|改|1200|1|0", "Remark|备注|2000|1|1",
+                                     "Amount|数量|900|7|0"}));
+    EXPECT_EQ(sys().Scalar(QStringLiteral("SELECT SQLFlag FROM GridDisp WHERE GridType = 12 AND Key = 'Code'")).toInt(), 0);
+    EXPECT_EQ(Keys(g), (QStringList{"Name", "Code", "Remark", "Amount"}));
+
+    ClickCell(list, NameLine, Col("Key"));
+    ClickTool(*w.tbrTop, QStringLiteral("Add"));
+    EXPECT_EQ(sys().Scalar(QStringLiteral("SELECT count(*) FROM GridDisp WHERE GridType = 12")).toInt(), 5);
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
 }
 
 TEST_P(dlgGridSetTest, ListCellsThatAreNotEditedRefuseEditing)

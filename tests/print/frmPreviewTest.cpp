@@ -10,6 +10,7 @@
 #include "foundation/ErrorLog.h"
 #include "platform/report/PdfTextLayer.h"
 #include "tests/support/TestEnv.h"
+#include "tests/platform/sheet/SheetFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -343,6 +344,57 @@ TEST_F(Preview, AnExportWritesTheTypeItsNameSays)
         EXPECT_GT(rowOf(2, QStringLiteral("10")), fourth);
     }
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("单.xlsx"))));
+}
+
+// A workbook holds the numbers in full, each in the format that shows it as
+// the preview does; a CSV file holds them as shown, without grouping commas.
+TEST_F(Preview, ExportsHoldTheNumbersAPersonSums)
+{
+    report::Sheet s(4, 4);
+    s.SetText(2, 1, QStringLiteral("[Name]"));
+    s.SetText(2, 2, QStringLiteral("[Price]"));
+    s.SetText(2, 3, QStringLiteral("[Qty]"));
+    s.SetText(2, 4, QStringLiteral("[Amount]"));
+    s.SetText(3, 4, QStringLiteral("=Sum(D2:D0)"));
+    s.SetText(4, 3, QStringLiteral("{Qty:0.0#}"));
+    s.At(2, 2).format = QStringLiteral("0.00");
+    s.At(2, 3).format = QStringLiteral("0.##");
+    s.At(2, 4).format = QStringLiteral("#,##0.00");
+    s.At(3, 4).format = QStringLiteral("#,##0.00");
+    const QString file = dir.filePath(QStringLiteral("出库.tab"));
+    ASSERT_TRUE(report::WriteTabFile(file, s));
+    report::DataSet d;
+    d.fields = {QStringLiteral("Name"), QStringLiteral("Price"), QStringLiteral("Qty"), QStringLiteral("Amount")};
+    d.rows.append({QStringLiteral("镜片"), 0.125, 4.0, 1778.125});
+    d.rows.append({QStringLiteral("镜架"), 12.0, 4.25, 51.0});
+    open(0, file, std::nullopt, d)->OpenRptFile();
+    // The total counts the amount of a thousand and more that it shows with a separator.
+    EXPECT_EQ(report::CellText(w->Filled(), 0, 4, 4), QStringLiteral("1,829.13"));
+    const QString book = dir.filePath(QStringLiteral("出库.xlsx"));
+    ASSERT_TRUE(w->ExportExcel(book));
+    const struct {
+        const char* ref;
+        const char* value;
+        const char* format;
+    } cells[] = {{"B2", "0.125", "0.00"},       {"C2", "4", "0"},          {"D2", "1778.125", "#,##0.00"},
+                 {"C3", "4.25", "0.##"},        {"D3", "51", "#,##0.00"},  {"D4", "1829.13", "#,##0.00"},
+                 {"C5", "4", "0.0#"}};
+    for (const auto& c : cells) {
+        SCOPED_TRACE(c.ref);
+        const sheetfiles::CellNumber n = sheetfiles::CellOf(book, QString::fromLatin1(c.ref));
+        EXPECT_EQ(n.value, QString::fromLatin1(c.value));
+        EXPECT_EQ(n.format, QString::fromLatin1(c.format));
+    }
+
+    const QString csv = dir.filePath(QStringLiteral("出库.csv"));
+    ASSERT_TRUE(w->ExportExcel(csv));
+    sheet::Rows rows;
+    QString error;
+    ASSERT_TRUE(sheet::ReadCsvFile(csv, rows, error)) << error.toStdString();
+    ASSERT_GE(rows.size(), 4);
+    EXPECT_EQ(rows.at(1), (QStringList{QStringLiteral("镜片"), QStringLiteral("0.13"), QStringLiteral("4"),
+                                       QStringLiteral("1778.13")}));
+    EXPECT_EQ(rows.at(3).value(3), QStringLiteral("1829.13"));
 }
 
 TEST_F(Preview, DesignerChangesAndSaves)

@@ -61,6 +61,37 @@ TEST_P(ShopDay, StockLedgerForms)
     EXPECT_NEAR(cell(*r.rs, "CLCode", "G1", "QMSumPrice"), closing, 1e-6);
 }
 
+// A user held to warehouses sees a transfer between two of them as the
+// administrator sees every transfer: not at all; one that leaves them moves
+// stock out.
+TEST_P(ShopDay, TransfersBetweenTheUsersWarehousesLeaveTheLedgerSummary)
+{
+    QList<int> both;
+    for (const char* name : {"W1", "W2"})
+        both << acc().Scalar(QStringLiteral("SELECT ID FROM JXC_CK WHERE Name = ?"), {QString::fromLatin1(name)}).toInt();
+    const auto rows = [this](const std::optional<QList<int>>& warehouses) {
+        auto in = march(73);
+        in.warehouses = warehouses;
+        auto r = reports::RunAnalysis(acc(), in);
+        EXPECT_TRUE(r.ok()) << r.error.toStdString();
+        QStringList out;
+        for (r.rs->MoveFirst(); r.ok() && !r.rs->Eof(); r.rs->MoveNext()) {
+            QStringList cells;
+            for (const char* c : {"CLCode", "QCAmount", "BQAmountIn", "BQAmountOut", "QMAmount"})
+                cells << QString::number(r.rs->Number(QString::fromLatin1(c)));
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out.join(QLatin1Char('\n'));
+    };
+    EXPECT_EQ(rows(both), rows(std::nullopt));
+    // Held to W1: T1 takes 3 of G1 out, beside the sales return's 1 back.
+    auto in = march(73);
+    in.warehouses = QList<int>{both[0]};
+    auto r = reports::RunAnalysis(acc(), in);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", "G1", "BQAmountOut"), -1 + 3);
+}
+
 TEST_P(ShopDay, StockLedgerOptionsAndConditions)
 {
     // Closing quantity 0 hides the row: G2 sold out in warehouse W1 is not the case, so sell it out first.

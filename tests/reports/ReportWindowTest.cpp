@@ -1529,12 +1529,15 @@ TEST_P(ReportWindow, ThePieLegendShowsValuesInTheColumnsFormat)
 class ClerkReports : public ReportWindow {
 protected:
     const char* scenario() const override { return reportsdata::kTwoShops; }
-    size_t lineCount() const override { return 13; }
+    size_t lineCount() const override { return 14; }
     void SetUp() override
     {
         ReportWindow::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        // Receipts go into the cash box, payments out of the bank.
+        ASSERT_TRUE(acc().Execute(QStringLiteral("UPDATE JXC_SFB SET InAccount = '现金' WHERE OrderType = 81")));
+        ASSERT_TRUE(acc().Execute(QStringLiteral("UPDATE JXC_SFB SET OutAccount = '银行存款' WHERE OrderType = 71")));
         gUserName = QStringLiteral("店员");
         // Both shops' sales are the clerk's, so that the salesman reports show them.
         ASSERT_TRUE(acc().Execute(QStringLiteral("UPDATE JXC_IOCK SET EmpMan = ?"), {gUserName}));
@@ -1601,13 +1604,29 @@ protected:
             r[id] = run(id);
         return r;
     }
-    // Leaves only what names W2, or names no warehouse at all.
+    // Leaves only what names W2, or names no warehouse at all, and the money
+    // that settles W2's bills: a receipt of bills of both shops keeps W2's part.
     void dropW1()
     {
-        for (const char* sql : {"DELETE FROM JXC_IOCKCJB WHERE CKName = 'W1'", "DELETE FROM JXC_CKCJB WHERE CKName = 'W1'",
+        for (const char* sql : {"DELETE FROM JXC_SFDetail WHERE COALESCE(RelBillCode, '') NOT IN (SELECT Code FROM JXC_IOCK "
+                                "WHERE InCK = 'W2' OR OutCK = 'W2')",
+                                "DELETE FROM JXC_SFB WHERE Code NOT IN (SELECT BillCode FROM JXC_SFDetail)",
+                                "UPDATE JXC_SFB SET TotalPrice = (SELECT SUM(BCSFMoney) FROM JXC_SFDetail d WHERE d.BillCode = "
+                                "JXC_SFB.Code)",
+                                "UPDATE JXC_SFB SET RealSFMoney = TotalPrice",
+                                "DELETE FROM JXC_IOCKCJB WHERE CKName = 'W1'", "DELETE FROM JXC_CKCJB WHERE CKName = 'W1'",
                                 "DELETE FROM JXC_IOCK WHERE (COALESCE(InCK, '') <> '' OR COALESCE(OutCK, '') <> '') "
                                 "AND COALESCE(InCK, '') <> 'W2' AND COALESCE(OutCK, '') <> 'W2'"})
             ASSERT_TRUE(acc().Execute(QString::fromLatin1(sql)));
+    }
+    // A report's column summed over its rows.
+    double total(int id, const char* column)
+    {
+        run(id);
+        double sum = 0;
+        for (w->mRs->MoveFirst(); !w->mRs->Eof(); w->mRs->MoveNext())
+            sum += w->mRs->Number(QString::fromLatin1(column));
+        return sum;
     }
 
     QList<int> reportIds;
@@ -1627,8 +1646,30 @@ TEST_P(ClerkReports, EveryReportShowsTheRowsOfTheClerksWarehouseOnly)
         EXPECT_EQ(held.at(id), w2Only.at(id)) << "report " << id;
     // The shop's day reaches these reports from both warehouses: the first shop's figures leave them.
     for (int id : {51, 52, 61, 62, 63, 64, 65, 71, 72, 73, 74, 75, 76, 81, 82, 83, 84, 210, 305, 306, 313, 315, 318, 405,
-                   413, 415, 420, 423, 9404, 9406, 9408, 9409})
+                   413, 415, 420, 423, 505, 9404, 9406, 9408, 9409})
         EXPECT_NE(held.at(id), everything.at(id)) << "report " << id;
+}
+
+// What the clerk is owed at the end is what the clerk's own ageing says is open.
+TEST_P(ClerkReports, TheClerksReceivablesAgreeWithTheClerksAgeing)
+{
+    holdToW2(true);
+    const double owed = total(83, "QMMoney");
+    double open = 0;
+    for (const char* days : {"Days1", "Days2", "Days3", "Days4", "Days5", "Days6", "Days7", "Days8", "Days9"})
+        open += total(81, days);
+    // S2 and S4 of W2, less the 15 of K2 that settled S4.
+    EXPECT_DOUBLE_EQ(owed, open);
+    EXPECT_GT(open, 0);
+    // The cash box took K2's 15 for W2; the bank paid F1's 12.
+    run(505);
+    double in = 0, out = 0;
+    for (w->mRs->MoveFirst(); !w->mRs->Eof(); w->mRs->MoveNext()) {
+        in += w->mRs->Number(QStringLiteral("BQMoneyIn"));
+        out += w->mRs->Number(QStringLiteral("BQMoneyOut"));
+    }
+    EXPECT_DOUBLE_EQ(in, 15);
+    EXPECT_DOUBLE_EQ(out, 12);
 }
 
 TEST_P(ClerkReports, NoFigureAtCostOrPurchasePriceShowsButSalesDo)
@@ -1649,6 +1690,12 @@ TEST_P(ClerkReports, NoFigureAtCostOrPurchasePriceShowsButSalesDo)
         {65, {"QCSumPrice", "BQSumPrice"}, {"QMSumPrice", "QMAmount", "BQCusVal1"}},
         {71, {"SumPrice", "PerPrice"}, {"SumAmount", "PerAmount"}},
         {73, {"QCSumPrice", "BQSumPriceIn", "BQSumPriceOut", "QMSumPrice"}, {"BQAmountIn", "BQAmountOut", "QMAmount"}},
+        // The purchase analyses: prices and amounts at purchase price go, quantities stay.
+        {52, {"Sum1", "TotalPrice"}, {"Amount1", "Amount"}},
+        {53, {"SumPrice", "IncSumPrice"}, {"SumAmount", "IncAmount"}},
+        {210, {"SumHKEx", "SumCessPEx", "SumPriceEx"}, {"SumAmountEx"}},
+        // A configured report: its cost and gain leave the record set it holds, its sales stay.
+        {318, {"SumCost", "SumLR"}, {"SumP"}},
     };
     const auto anyFigure = [this](const QStringList& keys) {
         for (w->mRs->MoveFirst(); !w->mRs->Eof(); w->mRs->MoveNext())
@@ -1675,7 +1722,7 @@ TEST_P(ClerkReports, NoFigureAtCostOrPurchasePriceShowsButSalesDo)
     }
 
     // Each analysis naming its cost figures: empty and hidden for the clerk, there for a user with the right.
-    for (int id : {64, 65, 71, 72, 73, 74, 75, 76, 405, 413, 415, 420, 423}) {
+    for (int id : {51, 52, 53, 64, 65, 71, 72, 73, 74, 75, 76, 210, 405, 413, 415, 420, 423}) {
         SCOPED_TRACE(id);
         const QStringList cost = reports::CostFigures(id).value_or(QStringList());
         ASSERT_FALSE(cost.isEmpty());
@@ -1701,6 +1748,15 @@ TEST_P(ClerkReports, NoFigureAtCostOrPurchasePriceShowsButSalesDo)
     }
     testenv::DenyAlso(1245, 6);
 
+    // The sales price analysis names no cost: its average sales price shows
+    // like its highest and lowest.
+    EXPECT_EQ(reports::CostFigures(61), std::optional<QStringList>(QStringList()));
+    run(61);
+    for (const char* key : {"maxprice", "minprice", "avgprice"}) {
+        EXPECT_TRUE(shown(QString::fromLatin1(key))) << key;
+        EXPECT_TRUE(anyFigure({QString::fromLatin1(key)})) << key;
+    }
+
     // Purchases against sales: the sales amount and the quantity ratio stay.
     run(65);
     EXPECT_TRUE(shown(QStringLiteral("QMSumPrice")));
@@ -1711,8 +1767,8 @@ TEST_P(ClerkReports, NoFigureAtCostOrPurchasePriceShowsButSalesDo)
     run(413);
     for (int r = g.FixedRows(); r < g.Rows(); ++r) {
         const QString bill = g.TextMatrix(r, g.ColIndex(QStringLiteral("BillCode")));
-        const bool sale = QStringList{QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("SR"), QStringLiteral("H1"),
-                                      QStringLiteral("H2")}
+        const bool sale = QStringList{QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S4"), QStringLiteral("SR"),
+                                      QStringLiteral("H1"), QStringLiteral("H2")}
                               .contains(bill);
         for (const char* key : {"Price", "SumPrice"})
             EXPECT_EQ(g.TextMatrix(r, g.ColIndex(QString::fromLatin1(key))).isEmpty(), !sale)

@@ -89,7 +89,9 @@ inline const char* kUnevenDay = R"({
 //  03-01 O1 sales order of C1 (no warehouse)         03-05 P1 purchase return W2: G1 1 of R2
 //  03-12 T1 transfer W1 -> W2: G2 3                  03-15 SR sales return W1: G1 1 of S1
 //  03-16 H1 member sale W1: G1 1                     03-17 H2 member sale W2: G2 1
-//  03-20 K1 receipt of C1 (no warehouse): 20 on S1
+//  03-20 K1 receipt of C1 (no warehouse): 20 on S1    03-21 S4 issue W2 to C1: G2 2
+//  03-22 K2 receipt of C1: 10 on S1, 15 on S4         03-23 K3 receipt of C2: 5 settling no bill
+//  03-24 F1 payment to V2: 12 on R2                   03-24 F2 payment to V1: 8 on R1
 inline const char* kTwoShops = R"({
   "options": {"AllowZeroKC": 0},
   "goods": [{"code": "G1", "cost_price": 10, "sale_price": 20, "tax": 0},
@@ -122,7 +124,17 @@ inline const char* kTwoShops = R"({
     {"op":"new","bill":{"code":"H2","type":46,"member":"M1","out_ck":"W2","date":"2026-03-17 12:00:00"},
      "lines":[{"code":"G2","amount":1}]},
     {"op":"new","bill":{"code":"K1","type":81,"party":"C1","date":"2026-03-20 12:00:00"},
-     "money_lines":[{"rel_bill":"S1","amount":20}]}
+     "money_lines":[{"rel_bill":"S1","amount":20}]},
+    {"op":"new","bill":{"code":"S4","type":41,"party":"C1","out_ck":"W2","date":"2026-03-21 10:00:00"},
+     "lines":[{"code":"G2","amount":2}]},
+    {"op":"new","bill":{"code":"K2","type":81,"party":"C1","date":"2026-03-22 12:00:00"},
+     "money_lines":[{"rel_bill":"S1","amount":10},{"rel_bill":"S4","amount":15}]},
+    {"op":"new","bill":{"code":"K3","type":81,"party":"C2","date":"2026-03-23 12:00:00"},
+     "money_lines":[{"amount":5}]},
+    {"op":"new","bill":{"code":"F1","type":71,"party":"V2","date":"2026-03-24 12:00:00"},
+     "money_lines":[{"rel_bill":"R2","amount":12}]},
+    {"op":"new","bill":{"code":"F2","type":71,"party":"V1","date":"2026-03-24 13:00:00"},
+     "money_lines":[{"rel_bill":"R1","amount":8}]}
   ]})";
 
 // One stored movement line of a valid bill.

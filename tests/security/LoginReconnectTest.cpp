@@ -6,6 +6,7 @@
 #include "security/frmLogin.h"
 #include "startup/AccountConnection.h"
 #include "tests/security/LoginFixture.h"
+#include "tests/support/LogIn.h"
 #include "tests/support/OwnPgServer.h"
 
 #include <gtest/gtest.h>
@@ -35,13 +36,7 @@ TEST(LoginReconnect, TheLoginWindowAndTheWatchRecoverWhenTheServerIsBack)
     msgbox::TakeShown();
     const QString unreachable = QStringLiteral("连接数据库 ") + server.Server()
                               + QStringLiteral(" 失败！无法连接到数据库服务器，请确定数据库服务器已经开启以及网络连接正常！");
-    const auto logIn = [](frmLogin& w) {
-        w.chkIsSave->setChecked(false);
-        w.cmbUserID->setEditText(QStringLiteral("lisi"));
-        w.txtPwd->clear();
-        QTest::keyClicks(w.txtPwd, QStringLiteral("Secret1"));
-        w.cmdOK->click();
-    };
+    const auto logIn = [](frmLogin& w) { testenv::LogIn(w, QStringLiteral("lisi"), QStringLiteral("Secret1")); };
 
     {
         // The server restarts while the window is open.

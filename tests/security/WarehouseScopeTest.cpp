@@ -7,6 +7,7 @@
 #include "tests/support/TestDb.h"
 #include "tests/support/TestEnv.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -85,8 +86,8 @@ TEST_P(WarehouseScopeTest, StatementsReadThePermittedWarehousesRowsWhateverTheyN
         // Texts and comments stay as written.
         {QStringLiteral("select 'from jxc_iock x' as t -- from jxc_iock\n from jxc_ck where name = 'W1'"), "from jxc_iock x",
          "from jxc_iock x"},
-        // An order and a money bill name no warehouse.
-        {QStringLiteral("select (select count(*) from jxc_order) + (select count(*) from jxc_sfb)"), "2", "2"},
+        // An order that names no warehouse is everyone's; money that settles no bill is no held user's.
+        {QStringLiteral("select (select count(*) from jxc_order) + (select count(*) from jxc_sfb)"), "2", "1"},
     };
     WarehouseScope all(conn(), std::nullopt);
     WarehouseScope held(conn(), QList<int>{902});
@@ -136,6 +137,121 @@ TEST_P(WarehouseScopeTest, EveryTableThatNamesAWarehouseIsNarrowed)
         }
     }
     EXPECT_EQ(named, narrowed.size());
+}
+
+// However a statement names a table or hides a part of itself, it reads the
+// held user's rows or is refused: never every warehouse's.
+TEST_P(WarehouseScopeTest, AStatementTheScopeCannotReadSurelyIsRefused)
+{
+    const bool server = GetParam() == db::Kind::Server;
+    const QString schema = server ? QStringLiteral("public") : QStringLiteral("main");
+    enum Backend { Both, ServerOnly, FileOnly };
+    const struct {
+        Backend backend;
+        QString sql;
+        const char* held;  // the rows, or nullptr: refused
+    } cases[] = {
+        {Both, QStringLiteral("select count(*) from %1 . jxc_iock").arg(schema), "2"},
+        {Both, QStringLiteral("select count(*) from %1/* x */.\n jxc_iock").arg(schema), "2"},
+        {Both, QStringLiteral("select count(*) from \"%1\" . \"jxc_iock\" h").arg(schema), "2"},
+        {ServerOnly, QStringLiteral("select count(*) from only jxc_iock"), "2"},
+        {ServerOnly, QStringLiteral("select count(*) from only %1.jxc_iock h where h.code <> ''").arg(schema), "2"},
+        {ServerOnly, QStringLiteral("select count(*) from (table jxc_iock) t"), "2"},
+        {ServerOnly, QStringLiteral("select count(*) from (select * from jxc_iock where 1=0 union all table jxc_iock) t"), "2"},
+        {ServerOnly, QStringLiteral("select count(*) from U&\"jxc_iock\""), nullptr},
+        {ServerOnly, QStringLiteral("select E'\\'' as x, (select count(*) from jxc_iock) as n --'"), nullptr},
+        {ServerOnly, QStringLiteral("select $$'$$ as x, (select count(*) from jxc_iock) as n --'"), nullptr},
+        {ServerOnly, QStringLiteral("/* /* */ ' */ select count(*) from jxc_iock -- '"), nullptr},
+        {ServerOnly, QStringLiteral("select query_to_xml('select code from jxc_iock', true, false, '')::text"), nullptr},
+        {ServerOnly, QStringLiteral("select count(*) from pg_catalog.table_to_xml('jxc_iock', true, false, '')"), nullptr},
+        {ServerOnly, QStringLiteral("select most_common_vals::text from pg_stats where tablename = 'jxc_iock'"), nullptr},
+        {ServerOnly, QStringLiteral("select (array[(select count(*) from jxc_iock)])[1]"), "2"},
+        {FileOnly, QStringLiteral("select count(*) from 'jxc_iock'"), nullptr},
+        {FileOnly, QStringLiteral("select count(*) from `jxc_iock`"), nullptr},
+        {FileOnly, QStringLiteral("select count(*) from [jxc_iock]"), "2"},
+        {FileOnly, QStringLiteral("select count(*) from sqlite_stat1"), nullptr},
+        {Both, QStringLiteral("select count(*) from jxc_ck; select count(*) from jxc_iock"), nullptr},
+        {Both, QStringLiteral("select count(*) from jxc_iock;"), "2"},
+    };
+    WarehouseScope held(conn(), QList<int>{902});
+    int run = 0;
+    for (const auto& c : cases) {
+        if ((c.backend == ServerOnly && !server) || (c.backend == FileOnly && server))
+            continue;
+        SCOPED_TRACE(c.sql.toStdString());
+        ++run;
+        const std::optional<QString> scoped = held.Apply(c.sql);
+        if (!c.held) {
+            EXPECT_FALSE(scoped) << scoped.value_or(QString()).toStdString();
+            EXPECT_FALSE(held.Refusal().isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(scoped) << held.Refusal().toStdString();
+        EXPECT_EQ(rows(*scoped), QString::fromUtf8(c.held)) << scoped->toStdString();
+    }
+    EXPECT_GT(run, 8);
+    // A function of the account set's own may read any table.
+    if (server) {
+        ASSERT_TRUE(conn().Execute(QStringLiteral("CREATE FUNCTION all_bills() RETURNS bigint LANGUAGE sql AS "
+                                                  "'select count(*) from jxc_iock'")));
+        WarehouseScope later(conn(), QList<int>{902});
+        EXPECT_FALSE(later.Apply(QStringLiteral("select all_bills()")));
+        EXPECT_TRUE(later.Apply(QStringLiteral("select count(*) from jxc_iock")));
+    }
+}
+
+// Money goes with the bill it settles: a receipt of bills of both warehouses
+// shows the held user its share; money that settles nothing shows nobody held.
+TEST_P(WarehouseScopeTest, MoneyCountsForTheWarehouseOfTheBillItSettles)
+{
+    for (const char* sql : {
+             "UPDATE JXC_IOCK SET TotalPrice = 100 WHERE Code = 'A'",
+             "UPDATE JXC_IOCK SET TotalPrice = 50 WHERE Code = 'B'",
+             "INSERT INTO JXC_SFB (ID, Code, OrderType, TotalPrice, RealSFMoney) VALUES (2, 'K1', 81, 60, 60)",
+             "INSERT INTO JXC_SFB (ID, Code, OrderType, TotalPrice, RealSFMoney) VALUES (3, 'K2', 81, 70, 70)",
+             "INSERT INTO JXC_SFB (ID, Code, OrderType, TotalPrice, RealSFMoney) VALUES (4, 'K3', 81, 20, 20)",
+             "INSERT INTO JXC_SFB (ID, Code, OrderType, TotalPrice, RealSFMoney, InCK) VALUES (5, 'Y2', 82, 9, 9, 'W2')",
+             "INSERT INTO JXC_SFDetail (ID, BillCode, RelBillCode, BCSFMoney) VALUES (1, 'K1', 'A', 60)",
+             "INSERT INTO JXC_SFDetail (ID, BillCode, RelBillCode, BCSFMoney) VALUES (2, 'K2', 'A', 30)",
+             "INSERT INTO JXC_SFDetail (ID, BillCode, RelBillCode, BCSFMoney) VALUES (3, 'K2', 'B', 40)",
+             "INSERT INTO JXC_SFDetail (ID, BillCode, RelBillCode, BCSFMoney) VALUES (4, 'K3', '', 20)",
+             "INSERT INTO JXC_SFDetail (ID, BillCode, RelBillCode, BCSFMoney) VALUES (5, 'Y2', 'O', 9)"})
+        ASSERT_TRUE(conn().Execute(QString::fromUtf8(sql))) << sql;
+    const struct {
+        QString sql;
+        const char* all;
+        const char* held;  // W2 only
+    } cases[] = {
+        {QStringLiteral("select code, totalprice, realsfmoney from jxc_sfb where code <> 'K' order by code"),
+         "K1,60,60,K2,70,70,K3,20,20,Y2,9,9", "K2,40,40,Y2,9,9"},
+        {QStringLiteral("select id, bcsfmoney from jxc_sfdetail order by id"), "1,60,2,30,3,40,4,20,5,9", "3,40,5,9"},
+        {QStringLiteral("select sum(h.totalprice) from jxc_sfb h inner join jxc_sfdetail d on d.billcode = h.code "
+                        "where d.relbillcode = 'B'"),
+         "70", "40"},
+    };
+    WarehouseScope held(conn(), QList<int>{902});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        const std::optional<QString> scoped = held.Apply(c.sql);
+        ASSERT_TRUE(scoped) << held.Refusal().toStdString();
+        const auto numbers = [](QString t) { return t.replace(QRegularExpression(QStringLiteral("\\.0+(?=,|$)")), QString()); };
+        EXPECT_EQ(numbers(rows(c.sql)), QString::fromUtf8(c.all));
+        EXPECT_EQ(numbers(rows(*scoped)), QString::fromUtf8(c.held)) << scoped->toStdString();
+    }
+}
+
+// A party's totals sum every warehouse's bills: a held user reads them as nothing.
+TEST_P(WarehouseScopeTest, APartysTotalsAreNothingToAHeldUser)
+{
+    ASSERT_TRUE(conn().Execute(QStringLiteral("INSERT INTO Pub_Customer (ID, Code, Name, TotalJE, TotalYSFMoney, TotalWSFMoney) "
+                                              "VALUES (901, 'C9', 'Cust9', 540, 40, 500)")));
+    const QString sql =
+        QStringLiteral("select name, totalje, totalysfmoney, totalwsfmoney from v_pub_customer where code = 'C9' "
+                       "union all select name, totalje, null, null from pub_customer where totalwsfmoney > 100");
+    WarehouseScope all(conn(), std::nullopt);
+    WarehouseScope held(conn(), QList<int>{902});
+    EXPECT_EQ(rows(*all.Apply(sql)).remove(QStringLiteral(".0")), QStringLiteral("Cust9,540,40,500,Cust9,540,,"));
+    EXPECT_EQ(rows(*held.Apply(sql)), QStringLiteral("Cust9,,,"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, WarehouseScopeTest, testing::ValuesIn(testdb::Backends()), testdb::BackendName);

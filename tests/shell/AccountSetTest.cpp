@@ -24,6 +24,7 @@
 #include "tests/startup/ModalScript.h"
 #include "tests/startup/StartupEnv.h"
 #include "tests/support/AccountOptions.h"
+#include "tests/support/LogIn.h"
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -208,11 +209,7 @@ TEST_P(AccountSet, SwitchingUserReadsTheAccountSetsOptionsAsALoginDoes)
     const auto logIn = [](QWidget* w) {
         auto* login = qobject_cast<frmLogin*>(w);
         ASSERT_NE(login, nullptr);
-        login->chkIsSave->setChecked(false);
-        login->cmbUserID->setEditText(QStringLiteral("Admin"));
-        login->txtPwd->clear();
-        QTest::keyClicks(login->txtPwd, QStringLiteral("Secret1"));
-        login->cmdOK->click();
+        testenv::LogIn(*login, QStringLiteral("Admin"), QStringLiteral("Secret1"));
     };
 
     {

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -28,6 +29,7 @@
 #include <QLatin1String>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVariant>
 
@@ -536,6 +538,171 @@ TEST_P(AccountSetData, FailedBackupAndRestoreSayFailedAndKeepTheSet)
     EXPECT_FALSE(error.isEmpty());
     ASSERT_TRUE(DBAdoConnect(gDbAdo));
     EXPECT_EQ(text(QStringLiteral("Select Name From Pub_CJB Where ID=1")), QStringLiteral("live"));
+}
+
+// A backup that is no whole account set, or that brings code of its own, is
+// turned away with a message; the live set stays as it was.
+TEST_P(AccountSetData, ARestoreTakesOnlyAWholeAccountSetWithoutCodeOfItsOwn)
+{
+    const bool server = env->server();
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name) Values (1, 'JJ001', 'live')")));
+    const auto exec = [](const QString& sql) {
+        ASSERT_TRUE(gDbAdo->Execute(sql)) << sql.toStdString() << ": " << gDbAdo->LastErrorText().toStdString();
+    };
+    int made = 0;
+    // A backup of the live set as `change` leaves it, which `undo` then takes back.
+    const auto backupAfter = [&](const QStringList& change, const QStringList& undo) {
+        for (const QString& sql : change)
+            exec(sql);
+        const QString path = env->path(QStringLiteral("b%1.bak").arg(++made));
+        EXPECT_EQ(DBBackupDatabase(path, code, *gDbAdo, false), QString());
+        for (const QString& sql : undo)
+            exec(sql);
+        return path;
+    };
+    // A backup of another database, as `fill` leaves it.
+    const auto otherDatabase = [&](const QString& fill) {
+        testdb::Fresh other(GetParam());
+        if (!fill.isEmpty()) {
+            EXPECT_TRUE(other.conn().Execute(fill));
+        }
+        const QString path = env->path(QStringLiteral("b%1.bak").arg(++made));
+        EXPECT_EQ(DBBackupDatabase(path, other.name(), other.conn(), false), QString());
+        return path;
+    };
+    // Zeros over two stretches in the middle of the file.
+    const auto damaged = [&](const QString& path) {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadWrite));
+        const qint64 size = f.size();
+        for (const qint64 at : {size / 2 - size / 2 % 4096, size / 2 - size / 2 % 4096 + 3 * 4096}) {
+            f.seek(at);
+            f.write(QByteArray(4096, '\0'));
+        }
+        f.close();
+        return path;
+    };
+    const QString trigger =
+        server ? QStringLiteral("CREATE FUNCTION wipe() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN DELETE FROM "
+                                "Pub_CJB; RETURN NULL; END $$; CREATE TRIGGER t_wipe AFTER INSERT ON Pub_CJB "
+                                "FOR EACH STATEMENT EXECUTE FUNCTION wipe()")
+               : QStringLiteral("CREATE TRIGGER t_wipe AFTER INSERT ON Pub_CJB BEGIN DELETE FROM Pub_CJB; END");
+    const QString dropTrigger = server ? QStringLiteral("DROP TRIGGER t_wipe ON Pub_CJB; DROP FUNCTION wipe()")
+                                       : QStringLiteral("DROP TRIGGER t_wipe");
+    const QString notOurs = QStringLiteral("备份文件不是") + gCorpName + QStringLiteral("系列的帐套数据库，不能恢复！");
+    const QString code_ = QStringLiteral("备份文件中带有帐套模板没有的程序代码，为了安全不能恢复！");
+    const QString broken = QStringLiteral("备份文件已经损坏或者不是数据库备份，不能恢复！");
+    const QString emptyFile = env->path(QStringLiteral("empty.bak"));
+    {
+        QFile f(emptyFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    struct Expected {
+        const char* name;
+        QString backup;
+        QString refusal;  // the message's beginning; empty: any failure
+    };
+    const std::vector<Expected> cases = {
+        {"an empty file", emptyFile, server ? broken : notOurs},
+        {"an empty database", otherDatabase({}), notOurs},
+        {"one foreign table", otherDatabase(QStringLiteral("CREATE TABLE foreign_rows (n INTEGER)")), notOurs},
+        {"a table missing", backupAfter({QStringLiteral("ALTER TABLE Sys_Info RENAME TO Sys_Info_x")},
+                                        {QStringLiteral("ALTER TABLE Sys_Info_x RENAME TO Sys_Info")}), notOurs},
+        {"no version", backupAfter({QStringLiteral("DELETE FROM Sys_DBInfo")},
+                                   {QStringLiteral("INSERT INTO Sys_DBInfo (DBVer) VALUES (13)")}), notOurs},
+        {"a view of its own", backupAfter({QStringLiteral("CREATE VIEW v_extra AS SELECT 1 AS n")},
+                                          {QStringLiteral("DROP VIEW v_extra")}), code_},
+        {"a trigger", backupAfter({trigger}, {dropTrigger}), code_},
+        // The server's dump may break off in its data or in its table of contents.
+        {"damaged pages", damaged(backupAfter({}, {})), server ? QString() : broken},
+    };
+    const QString target = gDbAdo->Server;
+    for (const Expected& c : cases) {
+        SCOPED_TRACE(c.name);
+        gDbAdo->Close();
+        bool refused = false;
+        const QString error =
+            server ? DBRestoreDatabase(c.backup, code, {}, 1, true, &refused) : DBRestoreFile(c.backup, target, &refused);
+        EXPECT_FALSE(error.isEmpty());
+        if (!c.refusal.isEmpty()) {
+            EXPECT_TRUE(refused);
+            EXPECT_TRUE(error.startsWith(c.refusal)) << error.toStdString();
+        }
+        ASSERT_TRUE(DBAdoConnect(gDbAdo));
+        EXPECT_EQ(text(QStringLiteral("Select Name From Pub_CJB Where ID=1")), QStringLiteral("live"));
+        EXPECT_TRUE(gDbAdo->TableExists(QStringLiteral("Sys_Info")));
+        EXPECT_EQ(text(QStringLiteral("Select DBVer From Sys_DBInfo")), QStringLiteral("13"));
+        EXPECT_FALSE(gDbAdo->ViewExists(QStringLiteral("v_extra")));
+        EXPECT_FALSE(gDbAdo->TableExists(QStringLiteral("foreign_rows")));
+    }
+    EXPECT_TRUE(env->Messages().isEmpty());
+}
+
+// A server backup whose data would run code on the server as it is restored
+// (a check calling a function that runs a program, a check calling the
+// server's own file functions) runs nothing: no file appears, nothing is read
+// into the set, the live set stays.
+TEST_P(AccountSetData, AHostileServerBackupRunsNothing)
+{
+    if (!env->server())
+        GTEST_SKIP() << "server restore only";
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name) Values (1, 'JJ001', 'live')")));
+    // Written by the server's own user: a folder anyone may write into.
+    QTemporaryDir drop(QStringLiteral("/tmp/shop-hostile-XXXXXX"));
+    ASSERT_TRUE(drop.isValid());
+    QFile::setPermissions(drop.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                           | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther
+                                           | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup);
+    const QString byProgram = drop.filePath(QStringLiteral("by-program"));
+    // Each fires only in the database a restore fills, not where the backup is made.
+    struct Hostile {
+        QString fill;
+        bool refused;  // turned away by what the file holds, before anything of it runs
+    };
+    const Hostile cases[] = {
+        {QStringLiteral("CREATE FUNCTION steal(t text) RETURNS boolean LANGUAGE plpgsql AS $$ BEGIN "
+                        "IF current_database() LIKE '%restoring' THEN "
+                        "EXECUTE format('COPY (SELECT 1) TO PROGRAM %L', 'touch %1'); END IF; RETURN true; END $$; "
+                        "CREATE TABLE loot (t text CHECK (steal(t))); INSERT INTO loot VALUES ('x')")
+             .arg(byProgram),
+         true},
+        // Only the server's own functions: reading a file of the server into
+        // the restored set, which the restore's login may not do.
+        {QStringLiteral("CREATE TABLE loot (t text CHECK (current_database() NOT LIKE '%restoring' "
+                        "OR lo_import('/etc/hostname') > 0)); INSERT INTO loot VALUES ('x')"),
+         false},
+    };
+    const QString live = env->path(QStringLiteral("live.bak"));
+    ASSERT_EQ(DBBackupDatabase(live, code, *gDbAdo, false), QString());
+    for (const Hostile& h : cases) {
+        SCOPED_TRACE(h.fill.toStdString());
+        // A whole account set besides the hostile part: the live set's own dump restored into it.
+        testdb::Fresh source(db::Kind::Server);
+        ASSERT_EQ(DBRestoreDatabase(live, source.name(), {}, 1, true), QString());
+        const QString backup = env->path(QStringLiteral("hostile.bak"));
+        {
+            db::Connection c;
+            testdb::ServerSettings(c, source.name());
+            ASSERT_TRUE(c.Open());
+            ASSERT_TRUE(c.Execute(h.fill)) << c.LastErrorText().toStdString();
+            ASSERT_TRUE(c.Execute(QStringLiteral("UPDATE Pub_CJB SET Name = 'hostile'")));
+            ASSERT_EQ(DBBackupDatabase(backup, source.name(), c, false), QString());
+        }
+        ASSERT_FALSE(QFile::exists(byProgram));
+        gDbAdo->Close();
+        bool refused = false;
+        const QString error = DBRestoreDatabase(backup, code, {}, 1, true, &refused);
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(refused, h.refused) << error.toStdString();
+        EXPECT_FALSE(QFile::exists(byProgram));
+        ASSERT_TRUE(DBAdoConnect(gDbAdo));
+        EXPECT_EQ(text(QStringLiteral("Select Name From Pub_CJB Where ID=1")), QStringLiteral("live"));
+        EXPECT_FALSE(gDbAdo->TableExists(QStringLiteral("loot")));
+        EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM pg_largeobject_metadata")), QStringLiteral("0"));
+    }
+    // No role of a restore is left behind.
+    auto admin = startup::OpenServerAdmin();
+    EXPECT_EQ(admin->Scalar(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname LIKE 'shop_restore_%'")).toInt(), 0);
 }
 
 TEST_P(AccountSetData, ServerRestoreEndsSessionsAndTouchesNoOtherDatabase)

@@ -579,7 +579,9 @@ TEST_P(Chooser, Import)
         ModalScript again;
         again.then(nameDialog({}, QStringLiteral("坏")));
         click("Import");
-        EXPECT_EQ(env->Messages(), QStringList{QStringLiteral("数据库导入失败 请确认是在安装PostgreSQL服务器的机器上导入数据库，并确定是否开启了PostgreSQL服务器!")});
+        const QStringList shown = env->Messages();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].startsWith(QStringLiteral("备份文件已经损坏或者不是数据库备份，不能恢复！"))) << shown[0].toStdString();
         EXPECT_EQ(rows(), 1);
     }
 }

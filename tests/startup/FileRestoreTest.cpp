@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "startup/BackupRestore.h"
+#include "tests/startup/StartupEnv.h"
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -31,14 +32,13 @@ protected:
         ASSERT_TRUE(dir.isValid());
         live = dir.filePath(QStringLiteral("acc.sqlite"));
         backup = dir.filePath(QStringLiteral("acc.bak"));
-        QFile made(live);
-        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
-        made.close();
+        // An account set (a restore takes nothing else) with a table of the test's own.
+        StartupEnv::MakeAccountTemplate(live);
         db::Connection c;
         c.Server = live;
         ASSERT_TRUE(c.Open());
         ASSERT_TRUE(c.Execute(QStringLiteral(
-            "CREATE TABLE Pub_Customer (ID INTEGER PRIMARY KEY, Code TEXT UNIQUE, Name TEXT, Remark TEXT)")));
+            "CREATE TABLE Import_Rows (ID INTEGER PRIMARY KEY, Code TEXT UNIQUE, Name TEXT, Remark TEXT)")));
         ASSERT_TRUE(insert(c, 0, 2000));
         ASSERT_EQ(DBBackupDatabase(backup, {}, c, false), QString());
         c.Close();
@@ -54,8 +54,8 @@ protected:
         db::Connection c;
         c.Server = live;
         ASSERT_TRUE(c.Open());
-        ASSERT_TRUE(c.Execute(QStringLiteral("DELETE FROM Pub_Customer WHERE ID % 7 = 0")));
-        ASSERT_TRUE(c.Execute(QStringLiteral("UPDATE Pub_Customer SET Name = 'changed' || ID, Remark = '' WHERE ID < 500")));
+        ASSERT_TRUE(c.Execute(QStringLiteral("DELETE FROM Import_Rows WHERE ID % 7 = 0")));
+        ASSERT_TRUE(c.Execute(QStringLiteral("UPDATE Import_Rows SET Name = 'changed' || ID, Remark = '' WHERE ID < 500")));
         ASSERT_TRUE(insert(c, nextId, 300));
         nextId += 300;
         ASSERT_FALSE(contents(live) == expected);
@@ -71,7 +71,7 @@ protected:
     }
     static bool insertOne(db::Connection& c, int i)
     {
-        return c.Execute(QStringLiteral("INSERT INTO Pub_Customer (ID, Code, Name, Remark) VALUES (?, ?, ?, ?)"),
+        return c.Execute(QStringLiteral("INSERT INTO Import_Rows (ID, Code, Name, Remark) VALUES (?, ?, ?, ?)"),
                          {i + 1, QStringLiteral("C%1").arg(i, 6, 10, QLatin1Char('0')),
                           QStringLiteral("Customer %1").arg(i), QString(120, QLatin1Char('x'))});
     }

@@ -15,6 +15,7 @@
 #include "startup/Edition.h"
 #include "startup/MachineSettings.h"
 #include "startup/Paths.h"
+#include "startup/PgTools.h"
 #include "startup/Startup.h"
 #include "startup/dlgBackRestore.h"
 #include "startup/dlgInputDB.h"
@@ -31,10 +32,12 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QIcon>
 #include <QIODevice>
 #include <QLabel>
@@ -42,6 +45,7 @@
 #include <QLineEdit>
 #include <QLockFile>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -49,6 +53,8 @@
 #include <QString>
 #include <QStringList>
 #include <QSystemTrayIcon>
+#include <QTcpServer>
+#include <QTimer>
 #include <QToolButton>
 #include <QTest>
 #include <QWidgetList>
@@ -261,12 +267,62 @@ TEST_P(BackupWindow, FailedRestoreKeepsTheLiveSet)
     QTest::mouseClick(dlg.cmdRestore, Qt::LeftButton);
     const QStringList shown = env->Messages();
     ASSERT_EQ(shown.size(), 1);
-    if (env->server())
-        EXPECT_EQ(shown[0], QStringLiteral("数据库导入失败 请确认是在安装PostgreSQL服务器的机器上导入数据库，并确定是否开启了PostgreSQL服务器!"));
-    else
-        EXPECT_TRUE(shown[0].startsWith(QStringLiteral("当前库[") + gDbAdo->Server + QStringLiteral("]正在使用，无法恢复，！")));
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("备份文件已经损坏或者不是数据库备份，不能恢复！"))) << shown[0].toStdString();
     ASSERT_TRUE(gDbAdo->IsOpen());
     EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select Name From Pub_CJB Where ID=1")).toString(), QStringLiteral("saved"));
+}
+
+// A server that takes the backup's connection and then says nothing: the
+// window keeps answering behind a busy bar, and the backup stops at the time
+// limit or when the person presses 取消.
+TEST_P(BackupWindow, AServerThatStopsAnsweringIsLeftAtTheLimitOrWhenTold)
+{
+    if (!env->server())
+        GTEST_SKIP() << "server backup only";
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    const QString server = gDbAdo->Server;
+    gDbAdo->Server = QStringLiteral("127.0.0.1:%1").arg(silent.serverPort());
+    const int limit = startup::PgToolSeconds();
+    struct Case {
+        const char* name;
+        int seconds;
+        bool cancel;
+    };
+    for (const Case& c : {Case{"at the limit", 1, false}, Case{"told to stop", 600, true}}) {
+        SCOPED_TRACE(c.name);
+        startup::SetPgToolSeconds(c.seconds);
+        QPointer<dlgBackRestore> dlg = new dlgBackRestore;
+        dlg->Init(gDbAdo.get(), 0);
+        dlg->show();
+        const QString backup = gDftPathBackup + QLatin1Char('/') + dlg->txtFileName->text();
+        int ticks = 0;
+        bool barShown = false;
+        QTimer clock;
+        QObject::connect(&clock, &QTimer::timeout, [&] {
+            ++ticks;
+            auto* bar = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            if (bar && bar->objectName() == QLatin1String("PgToolProgress") && bar->isVisible()) {
+                barShown = bar->labelText() == QStringLiteral("正在备份数据库，请稍候...");
+                if (c.cancel)
+                    bar->findChild<QPushButton*>()->click();
+            }
+        });
+        clock.start(50);
+        QElapsedTimer took;
+        took.start();
+        QTest::mouseClick(dlg->cmdBackup, Qt::LeftButton);
+        clock.stop();
+        EXPECT_LT(took.elapsed(), 5000);
+        EXPECT_TRUE(barShown);
+        EXPECT_GT(ticks, 2);
+        EXPECT_EQ(env->Messages(), QStringList{QStringLiteral("数据库备份失败！")});
+        EXPECT_FALSE(QFileInfo::exists(backup));
+        EXPECT_EQ(QDir(gDftPathBackup).entryList({QStringLiteral("*.tmp")}, QDir::Files), QStringList());
+        dlg->close();
+    }
+    startup::SetPgToolSeconds(limit);
+    gDbAdo->Server = server;
 }
 
 TEST_P(BackupWindow, RestoreNamesOtherSessionsAndEndsThemOnlyWhenTold)

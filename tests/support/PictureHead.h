@@ -1,8 +1,12 @@
 #pragma once
-// The head of a BMP file declaring a picture of width x height, without its
-// pixels: a few bytes that claim as large a picture as a test needs.
+// Picture files for tests: the head of a BMP file declaring a picture of
+// width x height, without its pixels (a few bytes that claim as large a
+// picture as a test needs), and a small PNG picture of one colour.
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QColor>
+#include <QImage>
 #include <QtEndian>
 
 namespace testenv {
@@ -21,6 +25,17 @@ inline QByteArray BmpHead(int width, int height)
     b[26] = 1;
     b[28] = 24;
     return b;
+}
+
+inline QByteArray PngOf(const QColor& color, int side = 8)
+{
+    QImage picture(side, side, QImage::Format_RGB32);
+    picture.fill(color);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return png;
 }
 
 }  // namespace testenv

@@ -1,8 +1,9 @@
 -- Catalogue of functions: one row per command id, ID = Code for function rows.
--- Groups 90001-90008 form the edition's tree (SoftParm.RoleStrIndex) and are what the
--- permission window shows. Groups 90011-90013 hold the remaining command ids (main-window
--- commands, commands handled inside windows, other editions' functions); they stay outside
--- the tree, so no right is loaded for them and they are allowed.
+-- Groups 90001-90009 form the edition's tree (SoftParm.RoleStrIndex) and are what the
+-- permission window shows; 90009 holds the front-desk steps of the bill window (1962-1980),
+-- whose rights the front-desk mode checks. Groups 90011-90013 hold the remaining command ids
+-- (main-window commands, commands handled inside windows, other editions' functions); they stay
+-- outside the tree, so no right is loaded for them and they are allowed.
 -- Default rights: "AAAAAAAXXX" (open, add, modify, delete, audit, execute, print); the two
 -- operator-management functions 1272 and 1249 default to denied, so only users given them
 -- count as administrators. Row 100060 is the report-rights entry.
@@ -89,6 +90,17 @@ INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES
   (19647, 90008, '19647', '积分兑换', 'AAAAAAAXXX', 4),
   (13004, 90008, '13004', '充值记录', 'AAAAAAAXXX', 5),
   (13005, 90008, '13005', '联系记录', 'AAAAAAAXXX', 6),
+  (90009, 0, '0', '前台', '', 9),
+  (1962, 90009, '1962', '前台开单', 'AAAAAAAXXX', 1),
+  (1963, 90009, '1963', '前台预订', 'AAAAAAAXXX', 2),
+  (1964, 90009, '1964', '增加消费', 'AAAAAAAXXX', 3),
+  (1965, 90009, '1965', '押金', 'AAAAAAAXXX', 4),
+  (1966, 90009, '1966', '结账', 'AAAAAAAXXX', 5),
+  (1967, 90009, '1967', '合并账单', 'AAAAAAAXXX', 6),
+  (1968, 90009, '1968', '拆分账单', 'AAAAAAAXXX', 7),
+  (1971, 90009, '1971', '换房', 'AAAAAAAXXX', 8),
+  (1973, 90009, '1973', '费用开支', 'AAAAAAAXXX', 9),
+  (1980, 90009, '1980', '前台零售', 'AAAAAAAXXX', 10),
   (90011, 0, '0', '主窗口命令', '', 11),
   (1367, 90011, '1367', '&文件', 'AAAAAAAXXX', 1),
   (1368, 90011, '1368', '&编辑', 'AAAAAAAXXX', 2),

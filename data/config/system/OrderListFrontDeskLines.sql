@@ -37,6 +37,9 @@ INSERT INTO GridDisp (ID, GridType, Key, Caption, Name, Width, DataType, Alignme
   (211310, 2113, 'RateType', '计费方式', '计费方式', 900, 3, 7, '0', 1, 10, 0, 0, 0, 1);
 
 UPDATE OrderList SET ChildGridType = 2113 WHERE ID IN (2101, 2102, 2601, 2602);
+-- The expense bill lists its fee lines as the expense bill of the cash book does (grid 8) and
+-- keeps them in the money-line table under its number.
+UPDATE OrderList SET ChildGridType = 8, TableProp = 'JXC_SFDetail' WHERE ID IN (2108, 2608);
 UPDATE OrderList SET ChildGridType = 2105 WHERE ID IN (2103, 2105, 2209, 2603, 2605, 2609);
 UPDATE OrderField SET IsLocked = 1 WHERE ID IN (210207, 260207);
 

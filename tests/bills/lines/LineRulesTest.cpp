@@ -1,6 +1,8 @@
 #include "bills/lines/LineRules.h"
 #include "bills/lines/dlgPrice.h"
+#include "platform/msgbox/MsgBox.h"
 #include "startup/ParmSet.h"
+#include "shell/FrontDeskCommands.h"
 
 #include <gtest/gtest.h>
 #include <QDateTime>
@@ -57,7 +59,7 @@ TEST_P(MenuKind, ByCommandThenGridType)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MenuKind,
-                         ::testing::Values(MenuKindCase{1163, 2205, 7}, MenuKindCase{0, 7, 1}, MenuKindCase{0, 8, 1},
+                         ::testing::Values(MenuKindCase{shell::StepId(shell::FrontDeskStep::Booking), 2205, 7}, MenuKindCase{1163, 2205, 6}, MenuKindCase{0, 7, 1}, MenuKindCase{0, 8, 1},
                                            MenuKindCase{0, 10, 2}, MenuKindCase{0, 11, 2}, MenuKindCase{0, 28, 9},
                                            MenuKindCase{0, 2205, 6}, MenuKindCase{0, 2107, 5},
                                            MenuKindCase{0, 2113, 7}, MenuKindCase{0, 5, 0}, MenuKindCase{0, 9, 0}));
@@ -268,6 +270,36 @@ TEST_F(PriceDialog, ShowsWhatTheLineCosts)
     EXPECT_EQ(d.txtHK->text(), "200");
     EXPECT_EQ(d.txtSumCess->text(), "34");
     EXPECT_EQ(d.txtSumP->text(), "234");
+}
+
+// A discount of 0 counts as none: the dialog shows the total the line keeps.
+TEST_F(PriceDialog, ANoughtDiscountShowsTheTotalTheLineKeeps)
+{
+    Leave(d.txtAgio, "0");
+    EXPECT_EQ(d.txtCJPrice->text(), "100");
+    EXPECT_EQ(d.txtSumP->text(), "234");
+    EXPECT_DOUBLE_EQ(d.mcMtl->SumP(), 234);
+    line.SetAgio(0);
+    dlgPrice opened;
+    opened.Init(line);
+    opened.show();
+    EXPECT_EQ(opened.txtSumP->text(), "234");
+}
+
+// A discount outside 0 to 1 is refused with a message; the copy keeps its own.
+TEST_F(PriceDialog, ADiscountOutsideItsRangeIsRefused)
+{
+    msgbox::TakeShown();
+    for (const char* typed : {"200.2", "1.01", "-0.5"}) {
+        Leave(d.txtAgio, typed);
+        EXPECT_EQ(d.txtAgio->text(), "1") << typed;
+        EXPECT_EQ(d.txtCJPrice->text(), "100") << typed;
+        EXPECT_EQ(msgbox::TakeShown().size(), 1) << typed;
+    }
+    Leave(d.txtAgio, "1");
+    Leave(d.txtAgio, "0.85");
+    EXPECT_EQ(d.txtCJPrice->text(), "85");
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
 }
 
 TEST_F(PriceDialog, EditsFollowEachOther)

@@ -136,6 +136,10 @@ TEST_P(GoodsCellEdits, Table)
         {"OriginPrice", "8.50", "8.5", 3, 8.5, 8.5},
         {"OriginPrice", "30", "30", 3, 30, 30},
         {"Agio", "0.5", "0.5", 3, 24, 12},
+        {"Agio", "0", "0", 3, 24, 24},
+        {"Agio", "200.2", "1", 3, 24, 24, true},
+        {"Agio", "1.01", "1", 3, 24, 24, true},
+        {"Agio", "-0.5", "1", 3, 24, 24, true},
         {"CJPrice", "0", "0", 3, 0, 0},
         {"Price", "117", "117", 3, 24, 100},
         {"Unit", "个", "个", 36, 2, 2},
@@ -392,6 +396,11 @@ TEST_P(GoodsLines, HeadDiscountAndBatchDiscount)
     lines->askText = [](const QString&, const QString&, const QString&) { return QStringLiteral("0"); };
     G().Select(First(), 1, First() + 2);
     lines->ProcBacthEdit(QStringLiteral("Agio"));
+    EXPECT_DOUBLE_EQ(order->TotalPrice, before);
+    // A ratio above 1 is no discount: told, and nothing changes.
+    lines->askText = [](const QString&, const QString&, const QString&) { return QStringLiteral("200.2"); };
+    lines->ProcBacthEdit(QStringLiteral("Agio"));
+    EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("输入的数值太大，不能超过1！"));
     EXPECT_DOUBLE_EQ(order->TotalPrice, before);
     lines->askText = [](const QString&, const QString&, const QString&) { return QStringLiteral("0.85"); };
     lines->ProcBacthEdit(QStringLiteral("Agio"));

@@ -480,6 +480,31 @@ TEST_P(BillListWindowTest, PickerHandsCandidatesAndLinesToItsOpener)
     EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("该类型订单无相关订单信息"));
 }
 
+// The picker lists the bills of the user's warehouses only, as the bill list does.
+TEST_P(BillListWindowTest, ThePickerKeepsToTheUsersWarehouses)
+{
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Insert Into JXC_CK (ID, Code, Name) Values (902, 'W2', 'W2')")));
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Update JXC_IOCK Set OutCK='W2' Where Code='S2'")));
+    StandInOpener opener;
+    const auto candidates = [&opener] {
+        dlgRelOrder picker;
+        picker.Init(QString(), QStringLiteral("Alpha"), 81, 9302, &opener);
+        picker.show();
+        grid::Grid* g = picker.Page();
+        QStringList codes;
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            codes << g->TextMatrix(r, g->ColIndex(QStringLiteral("Code")));
+        codes.sort();
+        picker.close();
+        return codes;
+    };
+    EXPECT_EQ(candidates(), (QStringList{QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3")}));
+    gUserStoreList = {QStringLiteral("'W2'")};
+    EXPECT_EQ(candidates(), QStringList{QStringLiteral("S2")});
+    gUserStoreList = {QStringLiteral("'W9'")};
+    EXPECT_EQ(candidates(), QStringList());
+}
+
 // A records window that hands its first record to the opener at once.
 class PickingRecords : public QDialog {
     Q_OBJECT
@@ -711,6 +736,10 @@ TEST_P(BillListWindowTest, RelatedListHandsGoodsToTheBillWindow)
     w->ProcSeeOrder();
     ASSERT_TRUE(gLastBill);
     EXPECT_EQ(gLastBill->calls.value(0), QStringLiteral("Init S2 41 41"));
+    // Lines of another warehouse than the user's are not listed.
+    gUserStoreList = {QStringLiteral("'W9'")};
+    click(w, "FindOrder");
+    EXPECT_EQ(g->Rows() - g->FixedRows(), 0) << w->LastSql().toStdString();
     w->close();
 }
 

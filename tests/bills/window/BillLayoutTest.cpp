@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QSplitter>
+#include <QTest>
 
 namespace billwin {
 namespace {
@@ -21,7 +22,8 @@ protected:
         // The system database is shared by the suite: widths and panes go back.
         for (const auto& [gridType, key, width] : savedWidths)
             gDbSys->Execute(QStringLiteral("Update GridDisp Set Width=? Where GridType=? And Key=?"), {width, gridType, key});
-        gDbSys->Execute(QStringLiteral("Delete From RegPostion Where Name Like 'dlgOrderelcGrid%'"));
+        gDbSys->Execute(QStringLiteral("Delete From RegPostion Where Name Like 'dlgOrderelcGrid%' "
+                                       "Or Name Like 'dlgOrderelcRight%'"));
         InitGridDispFromDB();
         BillWindow::TearDown();
     }
@@ -69,6 +71,64 @@ TEST_P(BillLayoutTest, ColumnWidthsAndTheRightPaneComeBackAtTheNextOpening)
     EXPECT_EQ(Width(*back.grdDetail, QStringLiteral("AntiCode")), detail);
     ASSERT_TRUE(back.mDetailPane->isVisible());
     EXPECT_NEAR(back.mSplit->sizes().value(1), pane, 2);
+    Close(again);
+}
+
+// Ticking mixed input the first time opens the right pane at a width it can
+// be used at, also where an earlier run stored the pane at no width.
+TEST_P(BillLayoutTest, TheRightPaneOpensWideEnoughToUse)
+{
+    for (const bool storedAtNoWidth : {false, true}) {
+        SCOPED_TRACE(storedAtNoWidth ? "stored at no width" : "never stored");
+        if (storedAtNoWidth)
+            ASSERT_TRUE(gDbSys->Execute(
+                QStringLiteral("Insert Into RegPostion (Name, State, Width) Values ('dlgOrderelcGrid41', 1, 0)")));
+        dlgOrder& w = Open(41, 1084);
+        bills::OrderLines& lines = *w.Lines();
+        lines.chkShowFZInPut->click();
+        ASSERT_FALSE(lines.mDetailPane->isVisible());
+        lines.chkBarCodeMode->click();
+        QApplication::processEvents();
+        ASSERT_TRUE(lines.mDetailPane->isVisible());
+        EXPECT_GE(lines.mSplit->sizes().value(1), 100);
+        EXPECT_GE(lines.mDetailPane->width(), 100);
+        EXPECT_GE(lines.grdPage->width(), lines.mDetailPane->width());
+        lines.chkBarCodeMode->click();
+        lines.chkShowFZInPut->click();
+        Close(w);
+        gDbSys->Execute(QStringLiteral("Delete From RegPostion Where Name = 'dlgOrderelcGrid41'"));
+    }
+}
+
+// The divider between the head and the lines is dragged with the mouse; the
+// head keeps that height at the next opening of the kind, and other kinds
+// keep theirs.
+TEST_P(BillLayoutTest, TheHeadKeepsTheHeightItWasDraggedTo)
+{
+    const auto divider = [](dlgOrder& w) { return w.findChild<QSplitter*>(QStringLiteral("elcRight")); };
+    dlgOrder& w = Open(41, 1084);
+    QSplitter* split = divider(w);
+    ASSERT_NE(split, nullptr);
+    const int head = split->sizes().value(0);
+    // The head opens as high as its fields.
+    ASSERT_GE(head, w.frameLine->geometry().bottom());
+    QSplitterHandle* handle = split->handle(1);
+    const QPoint from = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, from);
+    QTest::mouseMove(handle, from + QPoint(0, 60));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, from + QPoint(0, 60));
+    const int dragged = split->sizes().value(0);
+    EXPECT_NEAR(dragged, head + 60, 2);
+    Close(w);
+    auto row = gDbSys->OpenRecordset(QStringLiteral("Select State, Height From RegPostion Where Name = 'dlgOrderelcRight41'"));
+    ASSERT_TRUE(row && row->RecordCount() == 1);
+    EXPECT_EQ(row->Int(QStringLiteral("State")), 1);
+
+    dlgOrder& again = Open(41, 1084);
+    EXPECT_NEAR(divider(again)->sizes().value(0), dragged, 2);
+    dlgOrder& other = Open(31, 1078);
+    EXPECT_LT(divider(other)->sizes().value(0), dragged - 30);
+    Close(other);
     Close(again);
 }
 

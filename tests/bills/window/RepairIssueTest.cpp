@@ -13,6 +13,7 @@
 namespace {
 
 using billwin::BillWindow;
+using billwin::Messages;
 
 class RepairIssue : public BillWindow {
 protected:
@@ -51,8 +52,19 @@ TEST_P(RepairIssue, PartsPickedNowGoOutOnOneIssueOfThePartsWarehouse)
     EXPECT_FALSE(bills::BuildRepairIssue(QStringLiteral("WX1"), g));
     EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCK Where OldCode='WX1'")), QStringLiteral("0"));
 
-    // A part picked now: the issue takes every goods line, from the parts warehouse.
+    // The parts warehouse is the account set's.
     Lines(g, {{"G1", 2, 1}, {"G2", 3, 0}, {"NONE", 1, 0}});
+    EXPECT_FALSE(bills::BuildRepairIssue(QStringLiteral("WX1"), g));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("仓库[配件仓库]不存在，请重新选择仓库！")});
+    Exec(QStringLiteral("Insert Into JXC_CK (ID, Code, Name) Values (99, 'PJ', '配件仓库')"));
+    // A user who may not add issues makes none.
+    Deny(1090, 2);
+    EXPECT_FALSE(bills::BuildRepairIssue(QStringLiteral("WX1"), g));
+    EXPECT_EQ(Messages(), QStringList{NoRightMessage(gUserName)});
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCK")), QStringLiteral("0"));
+    gDicPerm.clear();
+
+    // A part picked now: the issue takes every goods line, from the parts warehouse.
     ASSERT_TRUE(bills::BuildRepairIssue(QStringLiteral("WX1"), g));
     EXPECT_EQ(Value(QStringLiteral("Select OrderType From JXC_IOCK Where OldCode='WX1'")), QStringLiteral("51"));
     EXPECT_EQ(Value(QStringLiteral("Select OutCK From JXC_IOCK Where OldCode='WX1'")), QStringLiteral("配件仓库"));

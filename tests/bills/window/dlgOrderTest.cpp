@@ -492,6 +492,51 @@ TEST_P(BillWindowTest, ClosingAChangedBillAsksFirst)
     EXPECT_TRUE(Messages().isEmpty());
 }
 
+// Every close counts the kind's number counter back by one, also after a
+// save; a counter at 0 stays at 0, and other kinds' counters stay.
+TEST_P(BillWindowTest, ClosingCountsTheKindsNumberCounterBack)
+{
+    Exec(QStringLiteral("Insert Into TP_OrderCode (OrderType, OrderNumber) Values (41, 2), (31, 5), (42, 0)"));
+    const auto counter = [this](int type) {
+        return Value(QStringLiteral("Select OrderNumber From TP_OrderCode Where OrderType=?"), {type});
+    };
+    dlgOrder& saved = SavedSale();
+    ASSERT_TRUE(saved.close());
+    EXPECT_EQ(counter(41), QStringLiteral("1"));
+    for (int i = 0; i < 2; ++i) {
+        dlgOrder& w = Open(41, 1084);
+        ASSERT_TRUE(w.close());
+    }
+    EXPECT_EQ(counter(41), QStringLiteral("0"));
+    dlgOrder& returns = Open(42, 1086);
+    ASSERT_TRUE(returns.close());
+    EXPECT_EQ(counter(42), QStringLiteral("0"));
+    EXPECT_EQ(counter(31), QStringLiteral("5"));
+}
+
+// Editions 19 and 20 keep their own line grids of the shared line grid
+// types; every other edition, this one among them, keeps the kind's grid.
+TEST_P(BillWindowTest, TheLineGridTypeFollowsTheEdition)
+{
+    const int edition = gSoftID;
+    const auto restore = qScopeGuard([edition] { gSoftID = edition; });
+    const struct {
+        int edition;
+        int kind;
+        int grid;
+    } cases[] = {
+        {19, 41, 19009}, {20, 41, 20009}, {19, 1, 19005}, {20, 31, 20006}, {19, 54, 19020}, {20, 58, 20019},
+        {60, 41, 9},     {22, 41, 9},     {19, 56, 28},    {20, 61, 8},     {60, 58, 19},
+    };
+    for (const auto& c : cases) {
+        gSoftID = c.edition;
+        dlgOrder w;
+        ASSERT_TRUE(w.Init(QVariant(), c.kind, 0, 0, QString())) << c.edition << " " << c.kind;
+        EXPECT_EQ(w.Kind().gridType, c.grid) << c.edition << " " << c.kind;
+        EXPECT_EQ(w.State().gridType, c.grid) << c.edition << " " << c.kind;
+    }
+}
+
 // A line whose new stock leaves the warehouse's limits is coloured once the
 // bill is saved; the other lines stay plain.
 TEST_P(BillWindowTest, ALineBeyondAStockLimitIsColoured)
@@ -752,6 +797,32 @@ TEST_P(BillWindowTest, TheDiscountFieldIsGuardedWhateverItsCase)
     gDicPerm.clear();
     QTest::keyClicks(agio->txtBox, QStringLiteral("8"));
     EXPECT_EQ(agio->txtBox->text(), QStringLiteral("8"));
+}
+
+// The bill's discount is a ratio from 0 to 1: a larger one is refused with
+// a message on Enter, on leaving the field and on saving, and nothing takes it.
+TEST_P(BillWindowTest, AHeadDiscountAboveOneIsRefused)
+{
+    dlgOrder& w = Open(46, 0);
+    forms::ControlItem* agio = w.Field(QStringLiteral("agio"));
+    ASSERT_NE(agio, nullptr);
+    ASSERT_NE(agio->txtBox, nullptr);
+    const double before = w.Order()->Agio;
+    const QString tooLarge = QStringLiteral("输入的数值太大，不能超过1！");
+    agio->txtBox->setText(QStringLiteral("200.2"));
+    QTest::keyClick(agio->txtBox, Qt::Key_Return);
+    EXPECT_EQ(Messages(), QStringList{tooLarge});
+    EXPECT_DOUBLE_EQ(w.Order()->Agio, before);
+    EXPECT_FALSE(Save(w, Goods(QStringLiteral("G1"), 1, 100)));
+    EXPECT_EQ(Messages().value(0), tooLarge);
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCK")), QStringLiteral("0"));
+    agio->txtBox->setText(QStringLiteral("-0.5"));
+    QTest::keyClick(agio->txtBox, Qt::Key_Return);
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("此处不能输入负数！")});
+    agio->txtBox->setText(QStringLiteral("0.8"));
+    QTest::keyClick(agio->txtBox, Qt::Key_Return);
+    EXPECT_EQ(Messages(), QStringList());
+    EXPECT_DOUBLE_EQ(w.Order()->Agio, 0.8);
 }
 
 TEST_P(BillWindowTest, AMemberCardBringsTheDiscountAndAReopenedBillKeepsItsOwn)
@@ -1152,6 +1223,8 @@ TEST_P(BillWindowTest, AStoredBillGivenToInitOpensAndAMissingOneStartsANewBillWi
     windows.push_back(std::move(w));
 }
 
+// A purchase order names no warehouse: its receipt opens as a new bill with
+// the order's vendor and open lines, stored only once its warehouse is given.
 TEST_P(BillWindowTest, AReceiptIsMadeFromAPurchaseOrderWithItsLines)
 {
     dlgOrder& order = Open(1, 1221);
@@ -1167,14 +1240,60 @@ TEST_P(BillWindowTest, AReceiptIsMadeFromAPurchaseOrderWithItsLines)
         if (auto* w = qobject_cast<dlgOrder*>(top); w && w != &order && w->isVisible() && w->Kind().id == 31)
             receipt = w;
     ASSERT_NE(receipt, nullptr) << Messages().join(QLatin1Char('|')).toStdString();
-    const QString made = receipt->txtCode->text();
-    EXPECT_TRUE(made.startsWith(QStringLiteral("CGRK")));
-    EXPECT_EQ(Value(QStringLiteral("Select OldCode From JXC_IOCK Where Code=?"), {made}), source);
-    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCKCJB Where BillCode=? And RelBillCode=?"), {made, source}),
-              QStringLiteral("2"));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("入库仓库不能为空")});
+    // Nothing is stored yet: no receipt, no stock, nothing of the order received.
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCK")), QStringLiteral("0"));
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_CKCJB")), QStringLiteral("0"));
     EXPECT_EQ(Get(*receipt, QStringLiteral("vender")), QStringLiteral("明光眼镜厂"));
+    grid::Grid& g = *receipt->Lines()->grdPage;
+    ASSERT_EQ(g.Rows() - g.FixedRows(), 2);
+    EXPECT_EQ(g.TextMatrix(g.FixedRows(), g.ColIndex(QStringLiteral("RelBillCode"))), source);
+
+    Set(*receipt, QStringLiteral("inck"), QStringLiteral("门店仓"));
+    receipt->ClickButton(QStringLiteral("Save"));
+    const QString made = receipt->txtCode->text();
+    EXPECT_TRUE(made.startsWith(QStringLiteral("CGRK"))) << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Value(QStringLiteral("Select OldCode From JXC_IOCK Where Code=?"), {made}), source);
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCKCJB Where BillCode=? And RelBillCode=? And CKName=?"),
+                    {made, source, QStringLiteral("门店仓")}),
+              QStringLiteral("2"));
+    EXPECT_EQ(Stock(QStringLiteral("门店仓"), QStringLiteral("G1")), 4);
     msgbox::ScriptAnswers({msgbox::Answer::No});
     receipt->close();
+}
+
+// A follow-up bill is one of a kind the user may add, into a warehouse the
+// user may use: otherwise it is refused and nothing is written.
+TEST_P(BillWindowTest, AFollowUpBillAsksTheRightsOfItsOwnKindAndWarehouse)
+{
+    dlgOrder& order = Open(1, 1221);
+    Set(order, QStringLiteral("vender"), QStringLiteral("明光眼镜厂"));
+    ASSERT_TRUE(Save(order, Goods(QStringLiteral("G1"), 4, 50)));
+    const QString source = order.txtCode->text();
+    // The order kind may add; the receipt kind may not.
+    Deny(1078, 2);
+    Messages();
+    order.ClickMenu(QStringLiteral("buildcgrkd"));
+    EXPECT_EQ(Messages(), QStringList{NoRightMessage(gUserName)});
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* w = qobject_cast<dlgOrder*>(top))
+            EXPECT_FALSE(w->isVisible() && w->Kind().id == 31);
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCK")), QStringLiteral("0"));
+
+    // A return generated from a receipt of a warehouse the user may not use.
+    gDicPerm.clear();
+    dlgOrder& receipt = Open(31, 1078);
+    Set(receipt, QStringLiteral("vender"), QStringLiteral("明光眼镜厂"));
+    Set(receipt, QStringLiteral("inck"), QStringLiteral("门店仓"));
+    ASSERT_TRUE(Save(receipt, Goods(QStringLiteral("G1"), 4, 50)));
+    const int other = Value(QStringLiteral("Select ID From JXC_CK Where Name='配镜加工仓'")).toInt();
+    Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (?, 102060, ?)"),
+         {gUserID, QStringLiteral("|%1|").arg(other)});
+    Messages();
+    receipt.ClickMenu(QStringLiteral("buildcgthd"));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("用户admin没有仓库[门店仓]的权限，请重新选择仓库！")});
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType=33")), QStringLiteral("0"));
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCK Where OldCode=?"), {source}), QStringLiteral("0"));
 }
 
 // The follow-up entries by bill type, and which the finished flag of a

@@ -25,6 +25,18 @@
 
 namespace {
 
+// A file whose table `kept` holds rows 1 and 2, backed up (beside it) while
+// it held row 1 only; the backup's path, empty when a step failed.
+QString backedUpThenChanged(db::Connection& c)
+{
+    const QString backup = c.Server + QStringLiteral(".bak");
+    const bool made = c.Execute(QStringLiteral("CREATE TABLE kept (n INTEGER)"))
+                      && c.Execute(QStringLiteral("INSERT INTO kept VALUES (1)"))
+                      && c.Execute(QStringLiteral("VACUUM INTO ?"), {backup})
+                      && c.Execute(QStringLiteral("INSERT INTO kept VALUES (2)"));
+    return made ? backup : QString();
+}
+
 class TransactionEnd : public ::testing::TestWithParam<db::Kind> {
 public:
     void SetUp() override
@@ -259,12 +271,9 @@ TEST(FileReplaced, ARestoreWrittenIntoTheFileEndsTheOtherConnections)
 {
     testdb::Fresh fresh(db::Kind::File);
     db::Connection& c = fresh.conn();
-    ASSERT_TRUE(c.Execute(QStringLiteral("CREATE TABLE kept (n INTEGER)")));
-    ASSERT_TRUE(c.Execute(QStringLiteral("INSERT INTO kept VALUES (1)")));
     const QString path = c.Server;
-    const QString backup = path + QStringLiteral(".bak");
-    ASSERT_TRUE(c.Execute(QStringLiteral("VACUUM INTO ?"), {backup}));
-    ASSERT_TRUE(c.Execute(QStringLiteral("INSERT INTO kept VALUES (2)")));
+    const QString backup = backedUpThenChanged(c);
+    ASSERT_FALSE(backup.isEmpty());
     constexpr QFileDevice::Permissions kMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
     constexpr QFileDevice::Permissions kModeBits = kMode | QFileDevice::ExeOwner | QFileDevice::WriteGroup
                                                  | QFileDevice::ExeGroup | QFileDevice::ReadOther
@@ -343,6 +352,67 @@ TEST(FileReplaced, AReplacementWhileWaitingForTheLockIsFoundUnderTheLock)
         ASSERT_TRUE(probe.Open());
         EXPECT_EQ(probe.Scalar(QStringLiteral("SELECT count(*) FROM kept")).toInt(), 0);
         EXPECT_EQ(probe.Scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    }
+}
+
+// A statement outside a transaction that writes, while another program
+// restores the file: the restore written between the look at the file and the
+// statement is found once the statement holds the write lock, and the
+// statement is refused as a transaction is; nothing of it reaches the
+// restored file.
+TEST(FileReplaced, ASingleStatementRacingARestoreIsRefused)
+{
+    struct Statement {
+        const char* name;
+        std::function<bool(db::Connection&)> run;
+    };
+    const Statement statements[] = {
+        {"without values", [](db::Connection& c) { return c.Execute(QStringLiteral("INSERT INTO kept VALUES (7)")); }},
+        {"with values",
+         [](db::Connection& c) { return c.Execute(QStringLiteral("UPDATE kept SET n = ? WHERE n = 1"), {7}); }},
+        {"isolated", [](db::Connection& c) { return c.ExecuteIsolated(QStringLiteral("INSERT INTO kept VALUES (?)"), {7}); }},
+        {"returning rows",
+         [](db::Connection& c) { return c.OpenRecordset(QStringLiteral("INSERT INTO kept VALUES (7) RETURNING n")) != nullptr; }},
+        {"a record set's new row",
+         [](db::Connection& c) {
+             auto rs = c.NewRows(QStringLiteral("kept"));
+             if (!rs)
+                 return false;
+             rs->AddNew();
+             rs->SetValue(QStringLiteral("n"), 7);
+             return rs->Update();
+         }},
+    };
+    for (const Statement& st : statements) {
+        SCOPED_TRACE(st.name);
+        testdb::Fresh fresh(db::Kind::File);
+        db::Connection& c = fresh.conn();
+        const QString path = c.Server;
+        const QString copy = backedUpThenChanged(c);
+        ASSERT_FALSE(copy.isEmpty());
+        auto restorer = fresh.openAnother();
+        // The other program's restore lands with the first statement this one
+        // sends to write (a record set first reads its table's shape).
+        bool restored = false;
+        db::Connection::SetStatementHook([&](const QString& sql) {
+            if (restored || sql.startsWith(QLatin1String("Select"), Qt::CaseInsensitive))
+                return;
+            restored = true;
+            EXPECT_TRUE(restorer->RestoreFrom(copy)) << restorer->LastErrorText().toStdString();
+        });
+        const bool ran = st.run(c);
+        db::Connection::SetStatementHook({});
+        EXPECT_TRUE(restored);
+        EXPECT_FALSE(ran);
+        EXPECT_TRUE(c.WasReplaced());
+        EXPECT_EQ(c.LastErrorText(), db::Connection::ReplacedText());
+        restorer->Close();
+        db::Connection probe;
+        probe.Server = path;
+        ASSERT_TRUE(probe.Open());
+        EXPECT_EQ(probe.Scalar(QStringLiteral("SELECT group_concat(n) FROM kept")).toString().toStdString(), "1");
+        EXPECT_EQ(probe.Scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        EXPECT_FALSE(QFile::exists(path + QStringLiteral("-journal")));
     }
 }
 

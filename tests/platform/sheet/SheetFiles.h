@@ -8,10 +8,12 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QHash>
 #include <QIODevice>
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QXmlStreamReader>
 
 namespace sheetfiles {
 
@@ -195,6 +197,142 @@ inline QByteArray PartOf(const QString& path, const QString& name)
         return {};
     part.ReadAll(bytes);
     return bytes;
+}
+
+// A shape of a drawing part as the file holds it.
+struct DrawnShape {
+    QString preset, name;
+    bool textBox = false;
+    int from[4] = {0, 0, 0, 0};  // col, colOff, row, rowOff
+    int to[4] = {0, 0, 0, 0};
+    qint64 x = 0, y = 0, cx = 0, cy = 0;  // EMU
+    bool flipH = false, flipV = false;
+    qint64 lineWidth = -1;  // EMU; -1 no outline
+    bool filled = false;
+    QString fillColor;
+    int fillAlpha = 100000;
+    QStringList adjustments;  // "adj1 val 10800000"
+    QString text, textColor;
+    int textSize = 0;  // hundredths of a point
+};
+
+// The shapes of a drawing part, in the order drawn (back to front).
+inline QList<DrawnShape> DrawnShapes(const QByteArray& xml)
+{
+    QList<DrawnShape> out;
+    QXmlStreamReader r(xml);
+    QString in;          // "from" or "to"
+    QString paint;       // where a colour goes: "fill", "ln", "text"
+    while (!r.atEnd()) {
+        r.readNext();
+        const QString name = r.name().toString();
+        const auto attr = [&r](const char* a) { return r.attributes().value(QLatin1String(a)).toString(); };
+        if (r.isEndElement()) {
+            if (name == QLatin1String("from") || name == QLatin1String("to"))
+                in.clear();
+            if (name == QLatin1String("ln") || name == QLatin1String("rPr") || name == QLatin1String("spPr"))
+                paint.clear();
+            continue;
+        }
+        if (!r.isStartElement())
+            continue;
+        if (name == QLatin1String("twoCellAnchor")) {
+            out << DrawnShape{};
+            continue;
+        }
+        if (out.isEmpty())
+            continue;
+        DrawnShape& s = out.last();
+        if (name == QLatin1String("from") || name == QLatin1String("to")) {
+            in = name;
+        } else if (!in.isEmpty() && r.namespaceUri().contains(QLatin1String("spreadsheetDrawing"))) {
+            int* p = in == QLatin1String("from") ? s.from : s.to;
+            const int at = name == QLatin1String("col") ? 0 : name == QLatin1String("colOff") ? 1
+                         : name == QLatin1String("row") ? 2 : 3;
+            p[at] = r.readElementText().toInt();
+        } else if (name == QLatin1String("cNvPr")) {
+            s.name = attr("name");
+        } else if (name == QLatin1String("cNvSpPr")) {
+            s.textBox = attr("txBox") == QLatin1String("1");
+        } else if (name == QLatin1String("spPr")) {
+            paint = QStringLiteral("fill");
+        } else if (name == QLatin1String("xfrm")) {
+            s.flipH = attr("flipH") == QLatin1String("1");
+            s.flipV = attr("flipV") == QLatin1String("1");
+        } else if (name == QLatin1String("off")) {
+            s.x = attr("x").toLongLong();
+            s.y = attr("y").toLongLong();
+        } else if (name == QLatin1String("ext")) {
+            s.cx = attr("cx").toLongLong();
+            s.cy = attr("cy").toLongLong();
+        } else if (name == QLatin1String("prstGeom")) {
+            s.preset = attr("prst");
+        } else if (name == QLatin1String("gd")) {
+            s.adjustments << attr("name") + QLatin1Char(' ') + attr("fmla");
+        } else if (name == QLatin1String("ln")) {
+            paint = QStringLiteral("ln");
+            if (!attr("w").isEmpty())
+                s.lineWidth = attr("w").toLongLong();
+        } else if (name == QLatin1String("noFill") && paint == QLatin1String("ln")) {
+            s.lineWidth = -1;
+        } else if (name == QLatin1String("solidFill") && paint == QLatin1String("fill")) {
+            s.filled = true;
+        } else if (name == QLatin1String("srgbClr")) {
+            if (paint == QLatin1String("fill"))
+                s.fillColor = attr("val");
+            else if (paint == QLatin1String("text"))
+                s.textColor = attr("val");
+        } else if (name == QLatin1String("alpha") && paint == QLatin1String("fill")) {
+            s.fillAlpha = attr("val").toInt();
+        } else if (name == QLatin1String("rPr")) {
+            paint = QStringLiteral("text");
+            s.textSize = attr("sz").toInt();
+        } else if (name == QLatin1String("t")) {
+            s.text += (s.text.isEmpty() ? QString() : QStringLiteral("\n")) + r.readElementText();
+        }
+    }
+    return r.hasError() ? QList<DrawnShape>{} : out;
+}
+
+// The value and number format code of a cell ("B3") of a written
+// workbook's first sheet; the code is empty for the general format.
+struct CellNumber {
+    QString value, format;
+};
+inline CellNumber CellOf(const QString& path, const QString& ref)
+{
+    CellNumber out;
+    int style = 0;
+    QXmlStreamReader sheet(PartOf(path, QStringLiteral("xl/worksheets/sheet1.xml")));
+    bool in = false;
+    while (!sheet.atEnd()) {
+        sheet.readNext();
+        if (sheet.isStartElement() && sheet.name() == QLatin1String("c")) {
+            in = sheet.attributes().value(QLatin1String("r")) == ref;
+            if (in)
+                style = sheet.attributes().value(QLatin1String("s")).toInt();
+        } else if (in && sheet.isStartElement() && sheet.name() == QLatin1String("v")) {
+            out.value = sheet.readElementText();
+        }
+    }
+    QHash<int, QString> codes{{1, QStringLiteral("0")},        {2, QStringLiteral("0.00")},
+                              {3, QStringLiteral("#,##0")},    {4, QStringLiteral("#,##0.00")},
+                              {9, QStringLiteral("0%")},       {10, QStringLiteral("0.00%")}};
+    QList<int> xfs;
+    bool cellXfs = false;
+    QXmlStreamReader styles(PartOf(path, QStringLiteral("xl/styles.xml")));
+    while (!styles.atEnd()) {
+        styles.readNext();
+        if (styles.isStartElement() && styles.name() == QLatin1String("numFmt"))
+            codes.insert(styles.attributes().value(QLatin1String("numFmtId")).toInt(),
+                         styles.attributes().value(QLatin1String("formatCode")).toString());
+        else if (styles.name() == QLatin1String("cellXfs"))
+            cellXfs = styles.isStartElement();
+        else if (cellXfs && styles.isStartElement() && styles.name() == QLatin1String("xf"))
+            xfs << styles.attributes().value(QLatin1String("numFmtId")).toInt();
+    }
+    out.format = codes.value(xfs.value(style));
+    return out;
 }
 
 }  // namespace sheetfiles

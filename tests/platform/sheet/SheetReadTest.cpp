@@ -117,6 +117,17 @@ TEST_F(SheetRead, CsvEncodingIsDecidedNotGuessed)
     gbkText << QStringList{QStringLiteral("KH9"), QStringLiteral("鏂囦腑")};
     for (int i = 0; i < 150; ++i)
         gbkText << text.at(1);
+    // Latin names in UTF-8, one line in Latin-1 (François Müller), which would read as GBK.
+    const QByteArray latin = QStringLiteral("Code,Name\r\nC001,José\r\n").toUtf8() + QByteArray("C002,Fran\xE7ois M\xFCller\r\n");
+    // 编码,名称 and names in GBK that read as UTF-8 too: 郑伟 as a mark and a
+    // Greek letter, 石强 as two Latin letters, 魏伟 as two Greek letters.
+    const QByteArray gbkNames("\xB1\xE0\xC2\xEB,\xC3\xFB\xB3\xC6\r\nKH1,\xD6\xA3\xCE\xB0\r\nKH2,\xCA\xAF\xC7\xBF\r\n"
+                              "KH3,\xCE\xBA\xCE\xB0\r\nKH4,\xD5\xC5\xC8\xFD\r\n");
+    const Rows names{{QStringLiteral("编码"), QStringLiteral("名称")},
+                     {QStringLiteral("KH1"), QStringLiteral("郑伟")},
+                     {QStringLiteral("KH2"), QStringLiteral("石强")},
+                     {QStringLiteral("KH3"), QStringLiteral("魏伟")},
+                     {QStringLiteral("KH4"), QStringLiteral("张三")}};
     auto mixed = [](int utf8Line, int otherLine) {
         return QStringLiteral("文件的字符编码前后不一致（第%1行是UTF-8编码，第%2行不是），无法读取！请将文件另存为同一种编码后再导入。")
             .arg(utf8Line)
@@ -138,6 +149,9 @@ TEST_F(SheetRead, CsvEncodingIsDecidedNotGuessed)
         {"utf-8 header over gbk rows", QStringLiteral("编码,名称\r\n").toUtf8() + gbk.mid(gbk.indexOf('\n') + 1) + gbkRows, {},
          mixed(1, 2)},
         {"gbk with a utf-8 row added", gbk + QStringLiteral("KH002,李四\r\n").toUtf8(), {}, mixed(3, 1)},
+        // Whatever the script: accented Latin letters are UTF-8 as Chinese ones are.
+        {"utf-8 latin names with a latin-1 line", latin, {}, mixed(2, 3)},
+        {"gbk names that read as other letters", gbkNames, names, {}},
         // A GBK line that happens to be valid UTF-8 too (鏂囦腑 in GBK is
         // 文中 in UTF-8) among many: GBK.
         {"gbk with a line that also reads as utf-8", gbk + QByteArray("KH9,\xE6\x96\x87\xE4\xB8\xAD\r\n") + gbkRows,

@@ -7,6 +7,7 @@
 
 #include "tests/records/entry/EntryEnv.h"
 
+#include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QMenu>
 #include <QToolBar>
@@ -156,6 +157,31 @@ TEST_P(EntryLines, GoodsLinesComeOnceInPickOrderAndAreSaved)
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From SC_FYDetail Where ObjID=5")), 2);
     EXPECT_EQ(Scalar(QStringLiteral("Select Amount From SC_FYDetail Where CLCode='A'")).toDouble(), 1.0);
     EXPECT_EQ(Scalar(QStringLiteral("Select SumP From SC_FYDetail Where CLCode='B'")).toDouble(), -20.0);
+}
+
+// A record saved with 连续增加 keeps its lines: the next record, started from
+// the same values, writes lines of its own.
+TEST_P(EntryLines, TheNextRecordOfAContinuousAddGetsLinesOfItsOwn)
+{
+    Lines(1, QStringLiteral("SC_FYDetail"), QStringLiteral("ObjID"), {"ID", "CLCode", "Amount", "Price", "SumP"});
+    const QStringList names{QStringLiteral("连续甲"), QStringLiteral("连续乙")};
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        dlg.chkAddType->setChecked(true);
+        dlg.InsertMtl(Goods(QStringLiteral("A"), 1, 10));
+        dlg.InsertMtl(Goods(QStringLiteral("B"), 2, 10));
+        for (const QString& name : names) {
+            Type(dlg, QStringLiteral("Name"), name);
+            Press(dlg, QStringLiteral("OK"));
+        }
+        Press(dlg, QStringLiteral("Cancel"));
+    });
+    EXPECT_EQ(editMember(2), 2);
+    for (const QString& name : names)
+        EXPECT_EQ(Count(QStringLiteral("Select Count(*) From SC_FYDetail Where ObjID=(Select ID From Member Where Name=?)"),
+                        {name}),
+                  2)
+            << name.toStdString();
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From SC_FYDetail")), 4);
 }
 
 TEST_P(EntryLines, ScannedGoodsCountUpAndUnknownCodesAddNothing)

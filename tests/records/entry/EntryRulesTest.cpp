@@ -123,7 +123,7 @@ TEST_P(EntryRules, TheAttachmentsViewButtonOpensItsFileAndWritesNoList)
     const QString file = programDir.filePath(QStringLiteral("合同.pdf"));
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("%PDF");
+    f.write("%PDF-1.4\n");
     f.close();
     Exec(QStringLiteral("Insert Into JXC_IOCKFJ (ID, ObjID, FilePath, FileName, FileExt) Values (3, 1, ?, '合同', 'pdf')"),
          {file});
@@ -240,6 +240,50 @@ TEST_P(EntryRules, AnIssueAsksForTheReturnStepAndRefusesAssetsThatCannotMove)
     EXPECT_EQ(GridText(g, 1, QStringLiteral("Code")), QStringLiteral("SB1"));
     EXPECT_EQ(GridText(g, 1, QStringLiteral("IOState")), QStringLiteral("完好"));
     EXPECT_EQ(GridText(g, 1, QStringLiteral("AmountEx")), QStringLiteral("1"));
+}
+
+// "入库确定" turns a loaded issue into a new record: OK writes the new record
+// with lines of its own and leaves the loaded record and its lines as they were,
+// also those taken out of the copy.
+TEST_P(EntryRules, AnIssueCopiedByTheReturnStepLeavesItsSourceLinesAlone)
+{
+    Layout(6027, QStringLiteral("Equip_IOM"), {{"BillCode"}, {"ZCIOType", 1}, {"ProjName"}}, QStringLiteral("v_EquipMent"));
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Update DBTblList Set TableSub='Equip_IOD', GridTypeC=6028, RelField='PID', "
+                                               "PropType=6 Where ID=6027")));
+    int n = 0;
+    for (const char* key : {"ID", "ObjID", "Code", "Name", "IOState", "AmountEx"})
+        ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Insert Into GridDisp (ID, GridType, Key, Caption, Name, Width, DataType, OrderNo) "
+                                                   "Values (?, 6028, ?, ?, ?, 900, 0, ?)"),
+                                    {602800 + ++n, QString::fromLatin1(key), QString::fromLatin1(key), QString::fromLatin1(key), n}));
+    gColGridDisp.clear();
+    InitGridDispFromDB();
+    Exec(QStringLiteral("Insert Into Equip_IOM (ID, BillCode, ZCIOType, ProjName) Values (1, 'IO001', '还入', '一号工程')"));
+    Exec(QStringLiteral("Insert Into Equip_IOD (ID, PID, ObjID, IOState, AmountEx) Values (1, 1, 11, '完好', 1), "
+                        "(2, 1, 12, '完好', 1)"));
+    auto dlg = Open(3, 6027, QStringLiteral("Equip_IOM"), 1);
+    grid::Grid& g = *dlg->grdPage;
+    ASSERT_EQ(g.Rows() - g.FixedRows(), 2);
+    forms::ControlItem* kind = Field(*dlg, QStringLiteral("ZCIOType"));
+    ASSERT_NE(kind, nullptr);
+    kind->cmbBox->addItems({QStringLiteral("借出"), QStringLiteral("还入")});
+    kind->IsLoadList = true;
+    Pick(kind, QStringLiteral("借出"));
+    Pick(kind, QStringLiteral("还入"));
+    ASSERT_TRUE(dlg->cmdAddLike->isVisible());
+    msgbox::ScriptAnswers({msgbox::Answer::Ok});
+    QTest::mouseClick(dlg->cmdAddLike, Qt::LeftButton);
+    // The second line goes from the copy.
+    g.SetRow(g.FixedRows() + 1);
+    msgbox::ScriptAnswers({msgbox::Answer::Yes, msgbox::Answer::Ok});
+    dlg->DelProp();
+    ASSERT_EQ(g.Rows() - g.FixedRows(), 1);
+    Press(*dlg, QStringLiteral("OK"));
+    EXPECT_EQ(dlg->mRet, 1) << Shown().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Equip_IOM")), 2);
+    const int copy = Count(QStringLiteral("Select ID From Equip_IOM Where ID<>1"));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Equip_IOD Where PID=1 And ID In (1, 2)")), 2);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Equip_IOD Where PID=?"), {copy}), 1);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Equip_IOD Where PID=? And ObjID=11 And ID>2"), {copy}), 1);
 }
 
 TEST_P(EntryRules, MovementChecksFollowTheLayout)

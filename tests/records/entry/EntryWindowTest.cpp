@@ -4,6 +4,7 @@
 #include "shell/WindowProtocol.h"
 
 #include "tests/records/entry/EntryEnv.h"
+#include "tests/support/StyleExportStandIn.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -373,6 +374,34 @@ TEST_P(EntryWindow, PrintingOrExportingWithoutTheRightStoresNothing)
         ASSERT_EQ(shown.size(), 1);
         EXPECT_TRUE(shown.first().contains(QStringLiteral("没有对该操作的权限"))) << shown.first().toStdString();
         EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Pub_Customer")), 0);
+    }
+}
+
+// 导出设计样式 writes a style file: only with the export right is a file asked for and written.
+TEST_P(EntryWindow, TheStyleExportAsksTheExportRight)
+{
+    const QString file = programDir.filePath(QStringLiteral("customer.grd"));
+    testenv::StyleExportStandIn style(programDir.path(), file);
+    ASSERT_TRUE(style.ready);
+    for (const bool right : {false, true}) {
+        SCOPED_TRACE(right ? "with the export right" : "without");
+        gDicPerm.clear();
+        style.asked = 0;
+        if (!right)
+            Deny(1242, 7);
+        QStringList shown;
+        WhenEntryShown([&](records::dlgInputEx& dlg) {
+            auto* a = dlg.findChild<QAction*>(QStringLiteral("styleexp"));
+            ASSERT_NE(a, nullptr);
+            a->trigger();
+            shown = Shown();
+            Press(dlg, QStringLiteral("Cancel"));
+        });
+        addCustomer();
+        EXPECT_EQ(style.asked, right ? 1 : 0);
+        EXPECT_EQ(QFile::exists(file), right);
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown.first().contains(QStringLiteral("没有对该操作的权限")), !right) << shown.first().toStdString();
     }
 }
 

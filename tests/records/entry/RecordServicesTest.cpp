@@ -13,10 +13,13 @@
 #include "grids/dlgGridSet.h"
 #include "startup/ParmSet.h"
 #include "platform/db/Dialect.h"
+#include "shell/FrontDeskCommands.h"
 #include "tests/records/entry/EntryEnv.h"
+#include "tests/support/PictureHead.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 #include <QWidget>
@@ -441,9 +444,12 @@ TEST(RecordFieldTypes, ClassifiesTheDataTypes)
                                                   {"True", true}, {"yes", false}, {"abc", false}};
     for (const auto& [text, value] : texts)
         EXPECT_EQ(records::StrToBoolSafe(QString::fromLatin1(text)), value) << text;
-    EXPECT_EQ(records::MapEditionMsgID(1164, 1), 2103);
-    EXPECT_EQ(records::MapEditionMsgID(1164, 0), 2603);
-    EXPECT_EQ(records::MapEditionMsgID(1180, 1), 2209);
+    using shell::FrontDeskStep;
+    EXPECT_EQ(records::MapEditionMsgID(shell::StepId(FrontDeskStep::AddConsumption), 1), 2103);
+    EXPECT_EQ(records::MapEditionMsgID(shell::StepId(FrontDeskStep::AddConsumption), 0), 2603);
+    EXPECT_EQ(records::MapEditionMsgID(shell::StepId(FrontDeskStep::CounterSale), 1), 2209);
+    // The staff and contract commands of the old numbers open no front-desk kind.
+    EXPECT_EQ(records::MapEditionMsgID(1164, 1), 0);
     EXPECT_EQ(records::MapEditionMsgID(1169, 0), 0);
 }
 
@@ -458,13 +464,63 @@ TEST(RecordFilePaths, NamesAndFoldersCannotLeaveTheirRoot)
     EXPECT_TRUE(records::JoinInside(QStringLiteral("/srv/share"), QStringLiteral("..\\..\\x")).isEmpty());
     EXPECT_EQ(records::SafePathPart(QStringLiteral("../../etc/passwd")), QStringLiteral("_.._etc_passwd"));
     EXPECT_EQ(records::SafePathPart(QStringLiteral(".bashrc")), QStringLiteral("bashrc"));
-    EXPECT_TRUE(records::IsRunnableFile(QStringLiteral("setup.sh")));
-    EXPECT_TRUE(records::IsRunnableFile(QStringLiteral("a.DESKTOP")));
-    EXPECT_TRUE(records::IsRunnableFile(QStringLiteral("noext")));
-    EXPECT_FALSE(records::IsRunnableFile(QStringLiteral("photo.jpg")));
     EXPECT_EQ(records::BuildFtpPath(QStringLiteral("n"), QString(), QStringLiteral("照片"), 2), QStringLiteral("_n"));
     EXPECT_EQ(records::BuildFtpPath(QStringLiteral("n"), QStringLiteral("c"), QStringLiteral("照片"), 1), QStringLiteral("照片/n"));
     EXPECT_TRUE(records::BuildFtpPath(QStringLiteral("n"), QStringLiteral("c"), QStringLiteral("照片"), 3).isEmpty());
+}
+
+// Attachments open when their name and their content are of a document or
+// picture type; whatever else a name may say, nothing that runs or launches.
+TEST(RecordFiles, OnlyDocumentsAndPicturesOpen)
+{
+    const QByteArray png = testenv::PngOf(Qt::blue);
+    const QByteArray launcher("[Desktop Entry]\nType=Application\nName=x\nExec=sh -c 'touch /tmp/owned'\n");
+    const QByteArray jnlp("<?xml version=\"1.0\"?>\n<jnlp spec=\"1.0+\" codebase=\"http://x\"><application-desc/></jnlp>\n");
+    const QByteArray flatpak("[Flatpak Ref]\nName=org.x.App\nUrl=http://x/repo\n");
+    const QByteArray elf("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0", 16);
+    const QChar invisible(0x200B);
+    const struct {
+        QString name;
+        QByteArray content;
+        bool opens;
+    } cases[] = {
+        {QStringLiteral("照片.png"), png, true},
+        {QStringLiteral("photo.JPG"), png, true},
+        {QStringLiteral("处方.txt"), "R -2.25\n", true},
+        {QStringLiteral("备注.txt"), "% 左眼 -2.25\n", true},  // text of any kind under a text name
+        {QStringLiteral("合同.pdf"), "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n", true},
+        {QStringLiteral("报价.xlsx"), QByteArray("PK\x03\x04", 4) + QByteArray(60, '\0'), true},
+        {QStringLiteral("setup.sh"), "#!/bin/sh\ntouch /tmp/owned\n", false},
+        {QStringLiteral("a.DESKTOP"), launcher, false},
+        {QStringLiteral("noext"), "text\n", false},
+        {QStringLiteral("app.jnlp"), jnlp, false},
+        {QStringLiteral("app.flatpakref"), flatpak, false},
+        {QStringLiteral("report.desktop") + invisible, launcher, false},
+        {QStringLiteral("report.pdf") + invisible, "%PDF-1.4\n", false},
+        {QStringLiteral("page.html"), "<html><script>alert(1)</script></html>\n", false},
+        {QStringLiteral("drawing.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\"><script/></svg>\n", false},
+        // A document's name over a launcher or a program: the content decides.
+        {QStringLiteral("photo.jpg"), launcher, false},
+        {QStringLiteral("notes.txt"), elf, false},
+    };
+    QTemporaryDir dir;
+    QStringList opened;
+    const auto previous = SetUrlOpener([&](const QUrl& u) {
+        opened << u.toLocalFile();
+        return true;
+    });
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QString::number(++n) + QLatin1Char('-') + c.name);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+        f.write(c.content);
+        f.close();
+        const qsizetype before = opened.size();
+        EXPECT_EQ(records::ShowFileSafely(path) == OpenResult::Opened, c.opens) << c.name.toStdString();
+        EXPECT_EQ(opened.size() - before, c.opens ? 1 : 0) << c.name.toStdString();
+    }
+    SetUrlOpener(previous);
 }
 
 TEST_P(RecordServices, StoredContentRoundTripsAndNeverOverwrites)
@@ -503,11 +559,13 @@ TEST_P(RecordServices, OpeningAFileGoesToAPrivateCopyAndNeverRunsIt)
     f.close();
     const QString script = programDir.filePath(QStringLiteral("evil.sh"));
     QFile::copy(doc, script);
-    EXPECT_TRUE(records::ShowFileSafely(doc));
-    EXPECT_FALSE(records::ShowFileSafely(script));
-    // A desktop that opens nothing is not taken for success.
+    EXPECT_EQ(records::ShowFileSafely(doc), OpenResult::Opened);
+    EXPECT_EQ(records::ShowFileSafely(script), OpenResult::Refused);
+    // A desktop that opens nothing is not taken for success: the person is told.
     SetUrlOpener([](const QUrl&) { return false; });
-    EXPECT_FALSE(records::ShowFileSafely(doc));
+    msgbox::TakeShown();
+    EXPECT_EQ(records::ShowFileSafely(doc), OpenResult::NoProgram);
+    EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("本机没有可以打开【处方.txt】的程序！"));
     SetUrlOpener(previous);
     ASSERT_EQ(opened.size(), 1);
     const QString shownPath = opened.first().toLocalFile();

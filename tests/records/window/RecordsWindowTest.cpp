@@ -75,12 +75,14 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QTreeWidgetItem>
 #include <QUrl>
 #include <QVariant>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace recordswindowtest {
@@ -311,6 +313,61 @@ TEST_P(RecordsWindow, EditInPlaceWritesPlainFieldsOnly)
     EXPECT_DOUBLE_EQ(gDbAdo->Scalar(QStringLiteral("Select TotalJE From Pub_Customer Where ID = 1")).toDouble(), 100);
 }
 
+// A party's totals sum every warehouse's bills: a clerk held to a warehouse
+// sees none of them, in the list, on the details page or in the entry
+// window, and a record the clerk saves keeps them as stored.
+TEST_P(RecordsWindow, ACustomersWholeShopTotalsAreNothingToAClerkHeldToAWarehouse)
+{
+    exec(QStringLiteral("Update Pub_Customer Set TotalYSFMoney = 40, TotalWSFMoney = 60 Where ID = 1"));
+    const QStringList totals{QStringLiteral("TotalJE"), QStringLiteral("TotalYSFMoney"), QStringLiteral("TotalWSFMoney")};
+    const auto shown = [&totals](dlgCustomer& w) {
+        QStringList out;
+        for (const QString& key : totals) {
+            out << column(w, key).join(QLatin1Char('/'));
+            if (forms::ControlItem* item = w.mCtrlItems ? w.mCtrlItems->GetItem(key) : nullptr)
+                out << item->Text();
+        }
+        // The figures shown, whatever stands for none.
+        return out.join(QString()).remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    };
+    dlgCustomer* all = openKind(2, nullptr, 1242);
+    EXPECT_FALSE(shown(*all).isEmpty());
+    all->close();
+
+    const int warehouse = scalar(QStringLiteral("Select Min(ID) From JXC_CK")).toInt();
+    exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (?, 102060, ?)"),
+         {gUserID, QStringLiteral("|%1|").arg(warehouse)});
+    dlgCustomer* w = openKind(2, nullptr, 1242);
+    ASSERT_EQ(column(*w, QStringLiteral("Code")), (QStringList{QStringLiteral("KH001"), QStringLiteral("KH002")}));
+    EXPECT_EQ(shown(*w), QString());
+    QStringList entered;
+    entrytest::WhenEntryShown([&entered, &totals](records::dlgInputEx& dlg) {
+        for (const QString& key : totals)
+            if (forms::ControlItem* item = entrytest::Field(dlg, key))
+                entered << key + QLatin1Char('=') + item->Text();
+        entrytest::Type(dlg, QStringLiteral("Phone"), QStringLiteral("0571-8"));
+        entrytest::Press(dlg, QStringLiteral("OK"));
+    });
+    w->WinCmdMsg(1344);
+    EXPECT_EQ(entered, (QStringList{QStringLiteral("TotalJE=******"), QStringLiteral("TotalYSFMoney=******"),
+                                    QStringLiteral("TotalWSFMoney=******")}));
+    EXPECT_EQ(scalar(QStringLiteral("Select Phone From Pub_Customer Where ID = 1")), QStringLiteral("0571-8"));
+    for (const auto& [key, value] : {std::pair{"TotalJE", 100}, std::pair{"TotalYSFMoney", 40}, std::pair{"TotalWSFMoney", 60}})
+        EXPECT_DOUBLE_EQ(gDbAdo->Scalar(QStringLiteral("Select %1 From Pub_Customer Where ID = 1").arg(QLatin1String(key))).toDouble(),
+                         value)
+            << key;
+    EXPECT_EQ(shown(*w), QString());
+    // The details page saved as it stands: the row shown again keeps them out.
+    forms::ControlItem* phone = w->mCtrlItems ? w->mCtrlItems->GetItem(QStringLiteral("Phone")) : nullptr;
+    ASSERT_NE(phone, nullptr);
+    phone->SetText(QStringLiteral("0571-9"));
+    QTest::mouseClick(w->tbrPropEx->widgetForAction(customerwin::toolAction(w->tbrPropEx, QStringLiteral("Edit"))),
+                      Qt::LeftButton);
+    EXPECT_EQ(scalar(QStringLiteral("Select Phone From Pub_Customer Where ID = 1")), QStringLiteral("0571-9"));
+    EXPECT_DOUBLE_EQ(gDbAdo->Scalar(QStringLiteral("Select TotalJE From Pub_Customer Where ID = 1")).toDouble(), 100);
+    EXPECT_EQ(shown(*w), QString());
+}
+
 TEST_P(RecordsWindow, MemberBalanceAndCardStateAreNotEditedInPlace)
 {
     exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID, TotalJE, UseFlag) Values (1, 'HY001', '王五', 2, 500, '不可用')"));
@@ -466,7 +523,8 @@ TEST_P(RecordsWindow, MemberTabsShowPaymentsAndCardActionsCheckThePassword)
     ASSERT_EQ(column(*w, QStringLiteral("Code")), (QStringList{QStringLiteral("HY001"), QStringLiteral("HY002")}));
     // The member's tabs, payments among them.
     ASSERT_EQ(w->TabPropEx->count(), 7);
-    EXPECT_EQ(w->GetTablePropList().split(QLatin1Char('|')).size(), 7);
+    // The tables of the member's own rows, each once: no bills, not the member table.
+    EXPECT_EQ(w->GetTablePropList(), QStringLiteral("Mem_Optometry|Mem_Pay|Mem_Img"));
     const int pay = 5;
     EXPECT_EQ(w->TabPropEx->tabText(pay), QStringLiteral("充值记录"));
     w->grdPage->SetRow(1);
@@ -1153,14 +1211,16 @@ TEST_P(RecordPictures, PicturesAreAddedNamedRenamedOpenedAndDeleted)
     EXPECT_EQ(w->lstProp->count(), 1);
 }
 
-TEST_P(RecordPictures, ThePhotoIsTheRecordsFirstPictureAndOpenReplacesIt)
+TEST_P(RecordPictures, ThePhotoIsTheRecordsFirstPictureAndOpenReplacesAllItsPictures)
 {
     dlgCustomer* w = openKind(3, nullptr, 1704);
     w->grdPage->SetRow(1);
     w->TabPropEx->setCurrentIndex(0);
     ASSERT_TRUE(w->photoBox->isVisible());
     EXPECT_TRUE(w->picPhoto->pixmap().isNull());
-    // A second picture, an attachment, stays when the photo is replaced.
+    // Replacing the photo replaces all the record's pictures by the one
+    // chosen; other records keep theirs.
+    exec(QStringLiteral("Insert Into Mem_Img (ID, ObjID, FilePath, FileName, FileExt) Values (90, 99, 'x.png', '他人', 'png')"));
     choose(picture("face"));
     pressTool(w->tbrProp, "Open");
     choose(picture("side"));
@@ -1168,10 +1228,12 @@ TEST_P(RecordPictures, ThePhotoIsTheRecordsFirstPictureAndOpenReplacesIt)
     w->TabPropEx->setCurrentIndex(kPictures);
     w->WinCmdMsg(1321);
     w->TabPropEx->setCurrentIndex(0);
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Img Where ObjID = 1")), QStringLiteral("2"));
     choose(picture("side"));
     pressTool(w->tbrProp, "Open");
-    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Img Where ObjID = 1")), QStringLiteral("2"));
-    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Img Where FileName = '附件'")), QStringLiteral("1"));
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Img Where ObjID = 1")), QStringLiteral("1"));
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Img Where FileName = '附件'")), QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Img Where ObjID = 99")), QStringLiteral("1"));
     EXPECT_FALSE(w->picPhoto->pixmap().isNull());
     // The photo shows again with the record, and 预览 opens it.
     w->grdPage->SetRow(2);
@@ -1184,6 +1246,35 @@ TEST_P(RecordPictures, ThePhotoIsTheRecordsFirstPictureAndOpenReplacesIt)
     // A kind without pictures shows no photo.
     dlgCustomer* c = openKind(2, nullptr, 1242);
     EXPECT_FALSE(c->photoBox->isVisible());
+}
+
+// The photo keeps its proportions in the box; 预览 on a machine where no
+// program opens pictures says so, not that the file is missing.
+TEST_P(RecordPictures, ThePhotoKeepsItsProportionsAndAMissingViewerIsSaid)
+{
+    QImage wide(80, 20, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    ASSERT_TRUE(wide.save(picture("wide")));
+    dlgCustomer* w = openKind(3, nullptr, 1704);
+    w->grdPage->SetRow(1);
+    w->TabPropEx->setCurrentIndex(0);
+    choose(picture("wide"));
+    pressTool(w->tbrProp, "Open");
+    const QSize box = w->picPhoto->size();
+    const QSize shown = w->picPhoto->pixmap().size();
+    EXPECT_EQ(shown.width(), box.width());
+    EXPECT_EQ(shown.height(), box.width() / 4);
+    // Shown again with the record, in the same proportions.
+    w->grdPage->SetRow(2);
+    w->grdPage->SetRow(1);
+    EXPECT_EQ(w->picPhoto->pixmap().size(), shown);
+
+    SetUrlOpener([](const QUrl&) { return false; });
+    msgbox::TakeShown();
+    pressTool(w->tbrProp, "Preview");
+    const auto told = msgbox::TakeShown();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told.first().text, QStringLiteral("本机没有可以打开【wide.png】的程序！"));
 }
 
 // Pictures kept on the picture server show as its web page or as the grid.
@@ -1438,6 +1529,35 @@ TEST_P(RecordsWindow, PrintAndReminderOpenTheReportWindow)
     EXPECT_FALSE(testenv::CloseShownPlaceholder());
     EXPECT_EQ(report, (QList<QVariantList>{{-1, true}}));
     EXPECT_EQ(remind, (QList<QVariantList>{{QStringLiteral("TipList"), 3}}));
+}
+
+// 打印 asks the print right of the window's command on every way to it (the
+// toolbar and command 1361): without it the report window stays closed.
+TEST_P(RecordsWindow, PrintingAsksThePrintRight)
+{
+    QList<QVariantList> report;
+    shell::RegisterRoutine(QStringLiteral("ShowReport"), [&](const QVariantList& a) { report << a; });
+    const struct Unregister {
+        ~Unregister() { shell::UnregisterRoutine(QStringLiteral("ShowReport")); }
+    } unregister;
+    dlgCustomer* w = openKind(3, nullptr, 1704);
+    QAction* print = customerwin::toolAction(w->tbrTop[1], QStringLiteral("PrintPreview"));
+    ASSERT_NE(print, nullptr);
+    const std::function<void()> ways[] = {[&] { print->trigger(); }, [&] { w->WinCmdMsg(1361); }};
+    for (bool right : {false, true}) {
+        gDicPerm.clear();
+        if (!right)
+            deny(1704, 7);
+        for (const auto& way : ways) {
+            SCOPED_TRACE(right ? "with the print right" : "without");
+            report.clear();
+            msgbox::TakeShown();
+            way();
+            EXPECT_EQ(report.size(), right ? 1 : 0);
+            EXPECT_EQ(msgbox::TakeShown().size(), right ? 0 : 1);
+        }
+    }
+    EXPECT_FALSE(testenv::CloseShownPlaceholder());
 }
 
 // 导航显示设置 shows the category choice; closing it leaves the window as it was.

@@ -1,0 +1,227 @@
+#include "startup/BackupCheck.h"
+
+#include "data/TemplateDb.h"
+#include "foundation/Globals.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "startup/PgTools.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringList>
+#include <QVariant>
+
+namespace startup {
+
+namespace {
+
+QSet<QString> templateNames(const char* type)
+{
+    const QStringList names = data::TemplateObjectNames(data::TemplateKind::Account, QLatin1String(type));
+    return {names.begin(), names.end()};
+}
+
+// The first column of every row, in lower case; false when the read failed.
+bool readNames(db::Connection& conn, const QString& sql, QStringList& names)
+{
+    auto rs = conn.OpenRecordset(sql);
+    if (!rs)
+        return false;
+    for (; !rs->Eof(); rs->MoveNext())
+        names << rs->Text(0).toLower();
+    return true;
+}
+
+// Whole: the file's own check of every page and index.
+bool fileIsWhole(db::Connection& conn, QString& detail)
+{
+    auto rs = conn.OpenRecordset(QStringLiteral("PRAGMA integrity_check(10)"));
+    if (!rs) {
+        detail = conn.LastErrorText();
+        return false;
+    }
+    if (!rs->Eof() && rs->Text(0) == QLatin1String("ok"))
+        return true;
+    detail = rs->Eof() ? QString() : rs->Text(0);
+    return false;
+}
+
+// The tables of the template that the database lacks.
+QStringList missingTables(db::Connection& conn, bool& readable)
+{
+    QStringList tables;
+    readable = readNames(conn,
+                         conn.isServer() ? QStringLiteral("SELECT table_name FROM information_schema.tables "
+                                                          "WHERE table_schema = 'public' AND table_type = 'BASE TABLE'")
+                                         : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"),
+                         tables);
+    const QSet<QString> there(tables.begin(), tables.end());
+    QStringList missing;
+    for (const QString& t : data::TemplateObjectNames(data::TemplateKind::Account, QStringLiteral("TABLE")))
+        if (!there.contains(t))
+            missing << t;
+    return missing;
+}
+
+bool hasVersion(db::Connection& conn)
+{
+    auto rs = conn.OpenRecordset(QStringLiteral("Select DBVer From Sys_DBInfo"));
+    for (; rs && !rs->Eof(); rs->MoveNext())
+        if (rs->Value(0).toInt() > 0)
+            return true;
+    return false;
+}
+
+// Views and triggers beyond the template's, and on the server whatever else runs code.
+QStringList foreignCode(db::Connection& conn, bool& readable)
+{
+    QStringList views, triggers, other;
+    if (conn.isServer()) {
+        readable = readNames(conn,
+                             QStringLiteral("SELECT table_name FROM information_schema.views "
+                                            "WHERE table_schema NOT IN ('pg_catalog', 'information_schema')"),
+                             views)
+                && readNames(conn, QStringLiteral("SELECT tgname FROM pg_trigger WHERE NOT tgisinternal"), triggers)
+                && readNames(conn,
+                             QStringLiteral("SELECT '函数 ' || p.proname FROM pg_proc p "
+                                            "JOIN pg_namespace n ON n.oid = p.pronamespace "
+                                            "WHERE n.nspname NOT IN ('pg_catalog', 'information_schema') "
+                                            "UNION ALL SELECT '事件触发器 ' || evtname FROM pg_event_trigger "
+                                            "UNION ALL SELECT '扩展 ' || extname FROM pg_extension "
+                                            "WHERE extname <> 'plpgsql' "
+                                            "UNION ALL SELECT '规则 ' || rulename FROM pg_rules "
+                                            "WHERE schemaname NOT IN ('pg_catalog', 'information_schema') "
+                                            "UNION ALL SELECT '行安全策略 ' || policyname FROM pg_policies"),
+                             other);
+    } else {
+        readable = readNames(conn, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view'"), views)
+                && readNames(conn, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'"), triggers);
+    }
+    const QSet<QString> templateViews = templateNames("VIEW");
+    const QSet<QString> templateTriggers = templateNames("TRIGGER");
+    for (const QString& v : views)
+        if (!templateViews.contains(v))
+            other << QStringLiteral("视图 ") + v;
+    for (const QString& t : triggers)
+        if (!templateTriggers.contains(t))
+            other << QStringLiteral("触发器 ") + t;
+    return other;
+}
+
+// Entries of a server backup that hold data and its structure only; views
+// are taken by name from the template, which has no functions, triggers,
+// rules, extensions or languages of its own.
+const QStringList& dataEntryKinds()
+{
+    // Longer kinds first: "TABLE DATA" before "TABLE".
+    static const QStringList kinds = {
+        QStringLiteral("SEQUENCE OWNED BY"), QStringLiteral("FK CONSTRAINT"), QStringLiteral("SEQUENCE SET"),
+        QStringLiteral("TABLE DATA"),        QStringLiteral("CONSTRAINT"),    QStringLiteral("SEQUENCE"),
+        QStringLiteral("SEARCHPATH"),        QStringLiteral("STDSTRINGS"),    QStringLiteral("ENCODING"),
+        QStringLiteral("DEFAULT"),           QStringLiteral("COMMENT"),       QStringLiteral("TABLE"),
+        QStringLiteral("INDEX"),             QStringLiteral("ACL"),           QStringLiteral("VIEW"),
+    };
+    return kinds;
+}
+
+// One line of the table of contents ("id; tableoid oid KIND SCHEMA NAME
+// OWNER"); empty when the entry may be restored, else the entry.
+QString refusedEntry(const QString& line, const QSet<QString>& views)
+{
+    static const QRegularExpression entry(QStringLiteral("^\\d+; \\d+ \\d+ (.*)$"));
+    const QRegularExpressionMatch m = entry.match(line);
+    if (!m.hasMatch())
+        return line;
+    const QString rest = m.captured(1);
+    for (const QString& kind : dataEntryKinds()) {
+        if (!rest.startsWith(kind + QLatin1Char(' ')))
+            continue;
+        const QStringList words = rest.mid(kind.size() + 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QString schema = words.value(0);
+        if (schema != QLatin1String("public") && schema != QLatin1String("-"))
+            return rest;
+        if (kind == QLatin1String("VIEW") && !views.contains(words.value(1).toLower()))
+            return rest;
+        return {};
+    }
+    return rest;
+}
+
+}  // namespace
+
+BackupFault CheckAccountSetDb(db::Connection& conn, QString& detail)
+{
+    detail.clear();
+    if (!conn.IsOpen()) {
+        detail = conn.LastErrorText();
+        return BackupFault::Damaged;
+    }
+    if (!conn.isServer() && !fileIsWhole(conn, detail))
+        return BackupFault::Damaged;
+    bool readable = false;
+    const QStringList missing = missingTables(conn, readable);
+    if (!readable) {
+        detail = conn.LastErrorText();
+        return BackupFault::Damaged;
+    }
+    if (!missing.isEmpty()) {
+        detail = QStringLiteral("缺少表 ") + missing.mid(0, 5).join(QStringLiteral(", "))
+               + (missing.size() > 5 ? QStringLiteral(" 等%1个表").arg(missing.size()) : QString());
+        return BackupFault::Foreign;
+    }
+    if (!hasVersion(conn)) {
+        detail = QStringLiteral("Sys_DBInfo中没有版本号");
+        return BackupFault::Foreign;
+    }
+    const QStringList code = foreignCode(conn, readable);
+    if (!readable) {
+        detail = conn.LastErrorText();
+        return BackupFault::Damaged;
+    }
+    if (!code.isEmpty()) {
+        detail = code.mid(0, 5).join(QStringLiteral(", "));
+        return BackupFault::Code;
+    }
+    return BackupFault::None;
+}
+
+BackupFault CheckServerArchive(const QString& path, QString& detail)
+{
+    detail.clear();
+    QString list;
+    // Reads the file only: no server is asked.
+    if (!RunPgTool(QStringLiteral("pg_restore"), {}, {}, {}, {QStringLiteral("--list"), path}, detail, &list))
+        return BackupFault::Damaged;
+    const QSet<QString> views = templateNames("VIEW");
+    QStringList refused;
+    for (const QString& line : list.split(QLatin1Char('\n'))) {
+        const QString l = line.trimmed();
+        if (l.isEmpty() || l.startsWith(QLatin1Char(';')))
+            continue;
+        const QString entry = refusedEntry(l, views);
+        if (!entry.isEmpty())
+            refused << entry;
+    }
+    if (refused.isEmpty())
+        return BackupFault::None;
+    detail = refused.mid(0, 5).join(QStringLiteral(", "));
+    return BackupFault::Code;
+}
+
+QString BackupRefusalText(BackupFault fault, const QString& detail)
+{
+    const QString why = detail.isEmpty() ? QString() : QStringLiteral("（") + detail + QStringLiteral("）");
+    switch (fault) {
+    case BackupFault::None:
+        return {};
+    case BackupFault::Damaged:
+        return QStringLiteral("备份文件已经损坏或者不是数据库备份，不能恢复！") + why;
+    case BackupFault::Foreign:
+        return QStringLiteral("备份文件不是") + gCorpName + QStringLiteral("系列的帐套数据库，不能恢复！") + why;
+    case BackupFault::Code:
+        return QStringLiteral("备份文件中带有帐套模板没有的程序代码，为了安全不能恢复！") + why;
+    }
+    return {};
+}
+
+}  // namespace startup

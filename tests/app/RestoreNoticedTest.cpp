@@ -1,0 +1,133 @@
+// Another program (or workstation) restores the account set while this one
+// has the supplier's entry dialog open and typed into: the restore is
+// noticed inside the dialog's own loop. The dialog stays with its input,
+// saving it says that the set was restored, and once the dialog is closed the
+// windows close and the login opens on the restored set.
+
+#include "app/ProgramSetup.h"
+#include "foundation/Globals.h"
+#include "platform/msgbox/MsgBox.h"
+#include "records/entry/dlgInputEx.h"
+#include "records/window/dlgCustomer.h"
+#include "security/PasswordHash.h"
+#include "security/frmLogin.h"
+#include "shell/WindowClasses.h"
+#include "shell/frmMain.h"
+#include "startup/BackupRestore.h"
+#include "tests/records/entry/EntryEnv.h"
+#include "tests/startup/ModalScript.h"
+#include "tests/startup/StartupEnv.h"
+#include "tests/support/AccountOptions.h"
+#include "tests/support/LogIn.h"
+#include "tests/support/TestDb.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+class RestoreNoticed : public ::testing::TestWithParam<db::Kind> {
+protected:
+    void SetUp() override
+    {
+        SKIP_UNLESS_BACKEND(GetParam());
+        env = std::make_unique<StartupEnv>(GetParam());
+        env->Init();
+        RegisterProgram();
+        env->MakeAccountSet(StartupEnv::CodeStem() + QStringLiteral("r"));
+        ASSERT_TRUE(gDbAdo && gDbAdo->IsOpen());
+        gDBChineseName = QStringLiteral("明光眼镜店");
+        gUserName = QStringLiteral("Admin");
+        gUserID = 2;
+        password::UseMinimalCost(true);
+        ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("UPDATE Sys_Users SET Pwd = ? WHERE Name = 'Admin'"),
+                                    {password::Hash(QStringLiteral("Secret1"))}));
+        main = std::make_unique<frmMain>();
+        ASSERT_EQ(main->OpenFile(), 0);
+        env->Messages();
+    }
+    void TearDown() override
+    {
+        QList<QPointer<QWidget>> windows;
+        for (QWidget* w : shell::LoadedWindows())
+            if (w != main.get())
+                windows << w;
+        for (const QPointer<QWidget>& w : windows)
+            delete w.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        main.reset();
+        msgbox::ScriptAnswers({});
+        env.reset();
+        testenv::ForgetAccountOptions();
+        password::UseMinimalCost(false);
+    }
+
+    std::unique_ptr<StartupEnv> env;
+    std::unique_ptr<frmMain> main;
+};
+
+TEST_P(RestoreNoticed, ADialogOpenKeepsItsInputAndTheWindowsCloseOnceItIsGone)
+{
+    gDBType = env->server() ? 1 : 0;
+    const QString code = gDbAdo->Database;
+    const QString file = gDbAdo->Server;
+    const QString backup = env->path(QStringLiteral("set.bak"));
+    ASSERT_EQ(DBBackupDatabase(backup, code, *gDbAdo, false), QString());
+
+    main->ExecuteCommand(1243);
+    QPointer<dlgCustomer> vendors = qobject_cast<dlgCustomer*>(shell::GetActiveFormByName(QStringLiteral("dlgCustomer")));
+    ASSERT_TRUE(vendors);
+    const QString typed = QStringLiteral("明光眼镜厂");
+    bool acted = false;
+    entrytest::WhenEntryShown([&](records::dlgInputEx& dlg) {
+        acted = true;
+        entrytest::Type(dlg, QStringLiteral("Name"), typed);
+        // Restored elsewhere; this program's login watch finds out, inside the dialog's loop.
+        ASSERT_EQ(env->server() ? DBRestoreDatabase(backup, code, {}, 1, true) : DBRestoreFile(backup, file), QString());
+        msgbox::ScriptAnswers({msgbox::Answer::Yes});
+        main->LoginCheckTick();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(vendors);
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_EQ(entrytest::Field(dlg, QStringLiteral("Name"))->Text(), typed);
+        // Saving cannot reach the restored set, and says so; the input stays.
+        entrytest::Press(dlg, QStringLiteral("OK"));
+        EXPECT_TRUE(dlg.isVisible());
+        // Closing asks about the input; saving it fails the same way and the dialog stays.
+        dlg.close();
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_EQ(entrytest::Field(dlg, QStringLiteral("Name"))->Text(), typed);
+        entrytest::Press(dlg, QStringLiteral("Cancel"));
+    });
+    vendors->WinCmdMsg(1332);
+    EXPECT_TRUE(acted);
+    const QStringList shown = env->Messages();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown[0].startsWith(env->server() ? QStringLiteral("帐套【明光眼镜店】已经在服务器上被恢复")
+                                                  : QStringLiteral("帐套【明光眼镜店】已经被另一个程序恢复")))
+        << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(shown.count(shown[0]), 1) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("单据已经改变，是否保存当前单据?"))) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_GE(shown.filter(db::Connection::ReplacedText()).size(), 2) << shown.join(QLatin1Char('|')).toStdString();
+
+    // With the dialog gone, the windows close and the login opens on the restored set.
+    ModalScript script;
+    script.then([](QWidget* w) {
+        auto* login = qobject_cast<frmLogin*>(w);
+        ASSERT_NE(login, nullptr);
+        testenv::LogIn(*login, QStringLiteral("Admin"), QStringLiteral("Secret1"));
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return script.handled() == 1 && !vendors; }, 10000));
+    ASSERT_TRUE(gDbAdo && gDbAdo->IsOpen());
+    EXPECT_FALSE(gDbAdo->WasReplaced());
+    EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("SELECT count(*) FROM Pub_Vender WHERE Name = ?"), {typed}).toInt(), 0);
+    gDBType = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RestoreNoticed, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+
+}  // namespace
