@@ -14,6 +14,7 @@
 #include "bench/PairedRuns.h"
 #include "bench/bare/BareStatement.h"
 #include "data/TemplateDb.h"
+#include "platform/db/Aside.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "reports/analyses/Analyses.h"
@@ -126,8 +127,11 @@ db::Connection* account(db::Kind kind)
             QElapsedTimer clock;
             clock.start();
             const auto r = reports::RunAnalysis(*slot.opened, input(73));
-            std::fprintf(stderr, "%s: the first stock ledger after the growth %lld ms\n",
-                         kind == db::Kind::File ? "file" : "server", clock.elapsed());
+            const qint64 report = clock.elapsed();
+            // Its statistics upkeep runs aside; nothing is timed beside it.
+            db::WaitAside();
+            std::fprintf(stderr, "%s: the first stock ledger after the growth %lld ms, its statistics upkeep aside done after %lld ms\n",
+                         kind == db::Kind::File ? "file" : "server", report, clock.elapsed());
             if (!r.ok())
                 slot.opened.reset();
         } else {
