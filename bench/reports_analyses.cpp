@@ -330,8 +330,8 @@ BENCHMARK(StockLedger)->Apply(backends);
 BENCHMARK(StockLedgerHandSql)->Apply(backends);
 BENCHMARK(StockLedgerOneWarehouse)->Apply(backends);
 BENCHMARK(StockLedgerOneWarehouseHandSql)->Apply(backends);
-BENCHMARK(StockLedgerBesideBareProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(BareStatementHereBesideBareProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(StockLedgerBesideBareProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
+BENCHMARK(BareStatementHereBesideBareProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
 BENCHMARK(SalesCostGain)->Apply(backends);
 BENCHMARK(SalesCostGainHandSql)->Apply(backends);
 
