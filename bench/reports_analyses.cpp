@@ -31,8 +31,10 @@
 #include <QTemporaryFile>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QtGlobal>
 #include <QStringList>
+#include <QVariant>
 
 namespace {
 
@@ -237,17 +239,46 @@ void StockLedgerOneWarehouseHandSql(benchmark::State& state)
 
 void SalesCostGain(benchmark::State& state) { run(state, 64); }
 
+// The report's figures by month in one grouped statement; the gain is the
+// sales with tax less their cost, as the report works it out.
+const QString kGainSql = QStringLiteral(
+    "SELECT substr(H.BillDate, 6, 2) AS Month, SUM(-L.Amount * L.IOType * L.CJPrice) AS SumCJPrice, "
+    "SUM(-L.Amount * L.IOType * L.CostPrice) AS SumCostPrice, SUM(-L.IOType * L.SumCess) AS SumCessP, "
+    "SUM(-L.IOType * L.SumP) AS SumPrice, SUM(-L.IOType * (L.SumP - L.Amount * L.CostPrice)) AS SumGain "
+    "FROM JXC_IOCKCJB L INNER JOIN JXC_IOCK H ON H.Code = L.BillCode "
+    "WHERE H.BillDate >= ? AND H.BillDate < ? AND H.OrderType IN (41, 42, 44, 45, 46, 48) "
+    "AND COALESCE(H.FlagE, 0) > -1 AND COALESCE(L.EditFlag, 0) > -1 GROUP BY substr(H.BillDate, 6, 2) "
+    "ORDER BY 1");
+const QVariantList kGainParams{QStringLiteral("2025-01-01 00:00:00"), QStringLiteral("2026-01-01 00:00:00")};
+
+// Whether the statement's gain of every month is the report's.
+bool sameGains(db::Connection& c)
+{
+    auto hand = c.OpenRecordset(kGainSql, kGainParams);
+    const auto report = reports::RunAnalysis(c, input(64));
+    if (!hand || !report.ok())
+        return false;
+    QHash<int, double> gains;
+    for (; !hand->Eof(); hand->MoveNext())
+        gains.insert(hand->Int("Month"), hand->Number("SumGain"));
+    for (report.rs->MoveFirst(); !report.rs->Eof(); report.rs->MoveNext()) {
+        const double gain = report.rs->Number("SumGain");
+        if (qAbs(gain - gains.value(report.rs->Int("Month"))) > 1e-6 * qMax(1.0, qAbs(gain)))
+            return false;
+    }
+    return true;
+}
+
 void SalesCostGainHandSql(benchmark::State& state)
 {
-    hand(state,
-         QStringLiteral("SELECT substr(H.BillDate, 6, 2) AS Month, SUM(-L.Amount * L.IOType * L.CJPrice) AS SumCJPrice, "
-                        "SUM(-L.Amount * L.IOType * L.CostPrice) AS SumCostPrice, SUM(-L.IOType * L.SumCess) AS SumCessP, "
-                        "SUM(-L.IOType * L.SumP) AS SumPrice, SUM(-L.IOType * (L.SumP - L.SumCess - L.Amount * L.CostPrice)) AS SumGain "
-                        "FROM JXC_IOCKCJB L INNER JOIN JXC_IOCK H ON H.Code = L.BillCode "
-                        "WHERE H.BillDate >= ? AND H.BillDate < ? AND H.OrderType IN (41, 42, 44, 45, 46, 48) "
-                        "AND COALESCE(H.FlagE, 0) > -1 AND COALESCE(L.EditFlag, 0) > -1 GROUP BY substr(H.BillDate, 6, 2) "
-                        "ORDER BY 1"),
-         {QStringLiteral("2025-01-01 00:00:00"), QStringLiteral("2026-01-01 00:00:00")});
+    db::Connection* c = nullptr;
+    if (!backend(state, c))
+        return;
+    if (!sameGains(*c)) {
+        state.SkipWithError("the statement's gains are not the report's");
+        return;
+    }
+    hand(state, kGainSql, kGainParams);
 }
 
 // The hand-written ledger aggregate run by the bare C program (bare/

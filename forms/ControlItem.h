@@ -63,6 +63,9 @@ public:
     // The bounds of a number field where its host narrows them (a text box
     // with a rule takes numbers only, whatever its DateType).
     std::optional<numread::TypedRule> NumberRule;
+    // The control's text as the record was loaded into it (or last saved
+    // from it): what the user changed since differs from it.
+    QString LoadedText;
 
     // Typed references; only the one of the control's kind is set.
     QPlainTextEdit* txtBoxMul = nullptr;

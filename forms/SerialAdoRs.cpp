@@ -2,6 +2,7 @@
 
 #include "forms/ControlItem.h"
 #include "forms/ControlItems.h"
+#include "forms/RolledUpColumns.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/NumberText.h"
 #include "lists/CmbList.h"
@@ -20,6 +21,7 @@
 #include <QDateTime>
 #include <QDateTimeEdit>
 #include <QMetaType>
+#include <QSet>
 #include <QStringList>
 #include <QTime>
 #include <QVariant>
@@ -179,6 +181,46 @@ void SaveItem(db::Recordset& rs, ControlItem& item)
         throw SerialError("the row refused the value");
 }
 
+// SerialAdoRs; saving leaves out the items of the fields in `skip` (lower case).
+bool serialItems(ControlItems* items, db::Recordset* rs, bool bLoad, QString* problem, const QSet<QString>& skip)
+{
+    if (!items || !rs)
+        return false;
+    if (rs->Bof() || rs->Eof())
+        return false;
+    for (const auto& owned : *items) {
+        ControlItem& item = *owned;
+        if (item.ControlType == kCtrlLabel || item.ControlType == kCtrlButton || item.ControlType == kCtrlUpDown
+            || item.ControlType == kCtrlPicture)
+            continue;
+        if (IsSkipSerialField(item.FieldName))
+            continue;
+        if (!bLoad && skip.contains(item.FieldName.toLower()))
+            continue;
+        try {
+            if (bLoad) {
+                LoadItem(*items, *rs, item);
+                item.LoadedText = item.Text();
+            } else {
+                SaveItem(*rs, item);
+            }
+        } catch (const std::exception& e) {
+            const QString value = rs->Text(item.FieldName);
+            const QString text = QStringLiteral("字段【") + item.FieldName
+                                 + QStringLiteral("】设计数据类型设置可能有问题，请检查一下设计样式里面该字段对应的Style！");
+            if (problem)
+                *problem = text;
+            else
+                msgbox::Warn(text);
+            WriteErrLog(QStringLiteral("mdlControl"), QStringLiteral("SerialAdoRs"),
+                        QStringLiteral("sField=") + item.FieldName + QStringLiteral(" sValue=") + value,
+                        QString::fromStdString(e.what()));
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int FieldClassOf(const db::Recordset& rs, int fieldIndex)
@@ -292,37 +334,26 @@ void SerialComboBox(bool bLoad, db::Recordset& rs, ControlItem& item, QString& v
 
 bool SerialAdoRs(ControlItems* items, db::Recordset* rs, bool bLoad, QString* problem)
 {
-    if (!items || !rs)
-        return false;
-    if (rs->Bof() || rs->Eof())
-        return false;
-    for (const auto& owned : *items) {
-        ControlItem& item = *owned;
-        if (item.ControlType == kCtrlLabel || item.ControlType == kCtrlButton || item.ControlType == kCtrlUpDown
-            || item.ControlType == kCtrlPicture)
-            continue;
-        if (IsSkipSerialField(item.FieldName))
-            continue;
-        try {
-            if (bLoad)
-                LoadItem(*items, *rs, item);
-            else
-                SaveItem(*rs, item);
-        } catch (const std::exception& e) {
-            const QString value = rs->Text(item.FieldName);
-            const QString text = QStringLiteral("字段【") + item.FieldName
-                                 + QStringLiteral("】设计数据类型设置可能有问题，请检查一下设计样式里面该字段对应的Style！");
-            if (problem)
-                *problem = text;
-            else
-                msgbox::Warn(text);
-            WriteErrLog(QStringLiteral("mdlControl"), QStringLiteral("SerialAdoRs"),
-                        QStringLiteral("sField=") + item.FieldName + QStringLiteral(" sValue=") + value,
-                        QString::fromStdString(e.what()));
-            return false;
-        }
-    }
-    return true;
+    return serialItems(items, rs, bLoad, problem, {});
+}
+
+bool SerialStoredRecord(ControlItems* items, db::Recordset* rs, const QString& table, const QStringList& kept,
+                        QString* problem)
+{
+    QSet<QString> skip;
+    for (const QString& field : kept)
+        skip.insert(field.toLower());
+    if (items)
+        for (const auto& item : *items)
+            if (IsRolledUpColumn(table, item->FieldName) && item->Text().trimmed() == item->LoadedText.trimmed())
+                skip.insert(item->FieldName.toLower());
+    return serialItems(items, rs, false, problem, skip);
+}
+
+void NoteLoaded(ControlItems& items)
+{
+    for (const auto& item : items)
+        item->LoadedText = item->Text();
 }
 
 QStringList UnseenColumns(const QString& table)
@@ -333,20 +364,16 @@ QStringList UnseenColumns(const QString& table)
 bool SerialRecord(ControlItems* items, db::Recordset* rs, const QString& table, bool bLoad, QString* problem)
 {
     const QStringList unseen = UnseenColumns(table);
-    QVariantList kept;
+    if (!bLoad)
+        return SerialStoredRecord(items, rs, table, unseen, problem);
+    if (!SerialAdoRs(items, rs, true, problem))
+        return false;
     for (const QString& column : unseen)
-        kept << (rs && !rs->Bof() && !rs->Eof() ? rs->Value(column) : QVariant());
-    const bool ok = SerialAdoRs(items, rs, bLoad, problem);
-    for (int k = 0; ok && k < unseen.size(); ++k) {
-        ControlItem* item = items->GetItem(unseen[k]);
-        if (!item)
-            continue;
-        if (bLoad)
+        if (ControlItem* item = items->GetItem(column)) {
             item->SetText(QString());
-        else
-            rs->SetValue(unseen[k], kept[k]);
-    }
-    return ok;
+            item->LoadedText.clear();
+        }
+    return true;
 }
 
 }  // namespace forms

@@ -35,14 +35,25 @@ bool IsPasswordField(const QString& fieldName);
 // Loads (bLoad) or saves every item. False when an argument is missing, the
 // record set stands on no row, or a value could not be copied (the error is
 // logged; the user is told, or with `problem` the text goes there for the
-// caller to show once its transaction is over).
+// caller to show once its transaction is over). Loading notes each
+// control's text as loaded.
 bool SerialAdoRs(ControlItems* items, db::Recordset* rs, bool bLoad, QString* problem = nullptr);
+
+// Saves the items into a row that is stored already, leaving out the fields
+// in `kept` and the columns that postings and roll-ups keep (of `table`)
+// whose control still shows what was loaded: for those the row keeps what
+// is stored when it is written, whatever the window's copy says.
+bool SerialStoredRecord(ControlItems* items, db::Recordset* rs, const QString& table, const QStringList& kept,
+                        QString* problem = nullptr);
+// The controls' texts count as loaded from now on: called once the record
+// they show is stored.
+void NoteLoaded(ControlItems& items);
 
 // The columns of a record table the logged-in user does not see: a party's
 // totals, summed over every warehouse, to a user held to some.
 QStringList UnseenColumns(const QString& table);
-// SerialAdoRs for a row of `table`: the columns the user does not see load
-// blank and are saved as the row holds them.
+// For a stored row of `table`: loading as SerialAdoRs, the columns the user
+// does not see blank; saving as SerialStoredRecord, those columns kept.
 bool SerialRecord(ControlItems* items, db::Recordset* rs, const QString& table, bool bLoad, QString* problem = nullptr);
 
 // Loads the combo box from the value, or gives the text to store for it.

@@ -3,6 +3,7 @@
 #include "foundation/ErrorLog.h"
 #include "foundation/NumberText.h"
 #include "foundation/Percent.h"
+#include "grids/GridFigures.h"
 #include "grids/GridServices.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -80,6 +81,7 @@ void LoadGridByRs(grid::Grid& grid, db::Recordset& rs, bool clearFirst, int outl
             shown = percent;
         }
     }
+    FitFigures(grid, first);
     grid.SetRedraw(redraw);
 }
 

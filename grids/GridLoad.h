@@ -20,8 +20,8 @@ class Grid;
 bool LoadGridBySQL(grid::Grid& grid, db::Connection& conn, const QString& sql, bool clearFirst = true,
                    int outlineLevel = 0, bool nodeRows = true, const QVariantList& params = {});
 // Appends one row per record from the record set's first record: its index in
-// column 0, its fields, the outline level and the node flag. Leaves the
-// record set at its end.
+// column 0, its fields, the outline level and the node flag; number and date
+// columns widen to what they show. Leaves the record set at its end.
 void LoadGridByRs(grid::Grid& grid, db::Recordset& rs, bool clearFirst = true, int outlineLevel = 0,
                   bool nodeRows = true);
 // Appends one row per distinct value of the first data column's field, from

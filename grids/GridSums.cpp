@@ -2,6 +2,7 @@
 
 #include "foundation/ErrorLog.h"
 #include "foundation/NumberText.h"
+#include "grids/GridFigures.h"
 #include "grids/GridLoad.h"
 #include "grids/GridSetup.h"
 #include "grids/clsGridDisp.h"
@@ -47,16 +48,19 @@ QString SumRuleOf(const grid::Grid& grid, int col)
     return column ? column->SumRule : QString();
 }
 
-// A sum row's cell under a rule: the ratio of two of the row's totals
-// ("A/B", "100*A/B"), empty for "none", a missing column or a total of 0.
+// A sum row's cell under a rule: another column's total ("A"), or the ratio
+// of two of the row's totals ("A/B", "100*A/B"); empty for "none", a missing
+// column or a total of 0.
 QString RuleValue(const grid::Grid& grid, int row, const QString& rule)
 {
     static const QRegularExpression ratio(
-        QStringLiteral("^(?:(\\d+(?:\\.\\d+)?)\\s*\\*\\s*)?(\\w+)\\s*/\\s*(\\w+)$"));
+        QStringLiteral("^(?:(\\d+(?:\\.\\d+)?)\\s*\\*\\s*)?(\\w+)(?:\\s*/\\s*(\\w+))?$"));
     const QRegularExpressionMatch m = ratio.match(rule);
-    if (!m.hasMatch())
+    if (!m.hasMatch() || rule == QLatin1String("none"))
         return {};
     const int part = grid.ColIndex(m.captured(2));
+    if (m.captured(3).isEmpty())
+        return part < 0 || !m.captured(1).isEmpty() ? QString() : GeneralNumberText(CellNumber(grid, row, part));
     const int base = grid.ColIndex(m.captured(3));
     if (part < 0 || base < 0 || CellNumber(grid, row, base) == 0)
         return {};
@@ -222,6 +226,7 @@ bool LoadGridByRsSum(grid::Grid& grid, db::Recordset& rs, bool subtotals, bool t
             AddRows(grid, row, summed, grid.FixedRows(), row - 1, dataRow);
         FinishSumRow(grid, row, grid);
     }
+    FitFigures(grid, grid.FixedRows());
     return true;
 }
 
@@ -234,6 +239,7 @@ void AddGridSumRow(grid::Grid& grid, db::Recordset*, bool onlySubtotalRows)
     AddRows(grid, row, SummedCols(grid, true), grid.FixedRows(), row - 1, take);
     SetCaption(grid, row, kTotalCaption);
     FinishSumRow(grid, row, grid);
+    FitFigures(grid, row);
 }
 
 void AddGridSumRowEx(grid::Grid& grid, bool onlySubtotalRows, bool append)
@@ -250,6 +256,7 @@ void AddGridSumRowEx(grid::Grid& grid, bool onlySubtotalRows, bool append)
     AddRows(grid, row, SummedCols(grid, false), grid.FixedRows(), row - 1, take);
     SetCaption(grid, row, kTotalCaption);
     FinishSumRow(grid, row, grid);
+    FitFigures(grid, row);
 }
 
 void UpdateGridSumRow(grid::Grid& grid)
@@ -264,6 +271,7 @@ void UpdateGridSumRow(grid::Grid& grid)
     SetCaption(grid, row, kTotalCaption);
     FinishSumRow(grid, row, grid);
     grid.SetIsSubtotal(row, true);
+    FitFigures(grid, row);
 }
 
 std::vector<int> SumStripCols(const grid::Grid& grid)
@@ -282,8 +290,7 @@ void UpdateSumGrid(grid::Grid& grid, grid::Grid& sumGrid)
     WriteSumStrip(grid, sumGrid, cols, sums);
 }
 
-void WriteSumStrip(const grid::Grid& grid, grid::Grid& sumGrid, const std::vector<int>& cols,
-                   const std::vector<double>& sums)
+void WriteSumStrip(grid::Grid& grid, grid::Grid& sumGrid, const std::vector<int>& cols, const std::vector<double>& sums)
 {
     if (sumGrid.Rows() < 1)
         sumGrid.SetRows(1);
@@ -297,4 +304,5 @@ void WriteSumStrip(const grid::Grid& grid, grid::Grid& sumGrid, const std::vecto
         if (cols[i] < sumGrid.Cols())
             sumGrid.SetTextMatrix(0, cols[i], GeneralNumberText(sums[i]));
     FinishSumRow(sumGrid, 0, grid);
+    FitSumFigures(grid, sumGrid);
 }

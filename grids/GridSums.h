@@ -6,9 +6,11 @@
 // themselves never count towards another total, and ratio columns are worked
 // out from the row's totals instead of being summed. A column whose grid
 // definition gives a sum rule (clsGridCol::SumRule) is never summed: its cell
-// in a sum row is the ratio of the row's totals that the rule names, or empty.
+// in a sum row is the total of another column or the ratio of the row's
+// totals that the rule names, or empty.
 // The routines that leave the unit prices out (price, agio, cjprice,
-// originprice) leave their cells empty too.
+// originprice) leave their cells empty too. Number and date columns widen to
+// what is loaded and summed into them (GridFigures).
 
 #include <QString>
 
@@ -45,9 +47,9 @@ void UpdateSumGrid(grid::Grid& grid, grid::Grid& sumGrid);
 std::vector<int> SumStripCols(const grid::Grid& grid);
 // Row 0 of the sum strip from sums of `cols` already added up over the
 // grid's data rows: "合计：", the sums, the ratios and the ruled columns;
-// unsummed columns stay empty. With no data rows only zeros.
-void WriteSumStrip(const grid::Grid& grid, grid::Grid& sumGrid, const std::vector<int>& cols,
-                   const std::vector<double>& sums);
+// unsummed columns stay empty. With no data rows only zeros. The grid's
+// columns widen to the strip's figures.
+void WriteSumStrip(grid::Grid& grid, grid::Grid& sumGrid, const std::vector<int>& cols, const std::vector<double>& sums);
 
 // The first visible data column (0 when every data column is hidden).
 int SumCaptionCol(const grid::Grid& grid);

@@ -33,8 +33,10 @@ struct clsGridCol {
     int SqlNo = 0;      // place in the search order; 0 none
     int SQLFlag = 0;    // 1: offered as a query field
     // How sum rows total a number column: empty the sum; "none" nothing (a
-    // unit price, a rate, a code); "A/B" or "100*A/B" the ratio of the row's
-    // totals of columns A and B, nothing when B's total is 0.
+    // unit price, a rate, a code); "A" the row's total of column A (a column
+    // whose rows overlap counts through a column that counts each once);
+    // "A/B" or "100*A/B" the ratio of the row's totals of columns A and B,
+    // nothing when B's total is 0.
     QString SumRule;
 };
 

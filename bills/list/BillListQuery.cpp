@@ -17,6 +17,15 @@ bool isDateOnly(const QString& t)
     return t.trimmed().size() < 12;
 }
 
+// Bill heads keep what was received or paid; what is still open is worked out.
+bool IsBillHead(const QString& table)
+{
+    static const QStringList heads{QStringLiteral("jxc_iock"), QStringLiteral("jxc_order"), QStringLiteral("jxc_sfb"),
+                                   QStringLiteral("jxc_sqd"),  QStringLiteral("cw_cert"),   QStringLiteral("sc_fyd"),
+                                   QStringLiteral("sc_jgd"),   QStringLiteral("sc_jhd"),    QStringLiteral("sc_ysd")};
+    return heads.contains(table.toLower());
+}
+
 }  // namespace
 
 bool IsNumericListField(const QString& name)
@@ -101,6 +110,14 @@ BillListSql BillListConditions(const BillListFilter& f)
     return out;
 }
 
+QStringList BillListOwnColumns(const QString& table)
+{
+    QStringList columns;
+    if (IsBillHead(table))
+        columns << QStringLiteral("WSFMoney");
+    return columns << QStringLiteral("SFKFlag") << QStringLiteral("BCSFMoney");
+}
+
 BillListSql BuildBillListSql(const BillListFilter& f)
 {
     BillListSql out;
@@ -120,11 +137,7 @@ BillListSql BuildBillListSql(const BillListFilter& f)
         out.error = cond.error;
         return out;
     }
-    // Bill heads keep what was received or paid; what is still open is worked out.
-    static const QStringList heads{QStringLiteral("jxc_iock"), QStringLiteral("jxc_order"), QStringLiteral("jxc_sfb"),
-                                   QStringLiteral("jxc_sqd"),  QStringLiteral("cw_cert"),   QStringLiteral("sc_fyd"),
-                                   QStringLiteral("sc_jgd"),   QStringLiteral("sc_jhd"),    QStringLiteral("sc_ysd")};
-    const QString open = heads.contains(f.table.toLower())
+    const QString open = IsBillHead(f.table)
         ? QStringLiteral(", (COALESCE(TotalPrice,0)-COALESCE(YSFMoney,0)-COALESCE(YTMoney,0)) As WSFMoney")
         : QString();
     out.sql = QStringLiteral("Select *") + open + QStringLiteral(" From ") + f.table

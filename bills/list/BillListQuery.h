@@ -6,6 +6,7 @@
 #include "bills/window/OrderFinder.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <vector>
@@ -53,6 +54,11 @@ BillListSql BillListConditions(const BillListFilter& f);
 
 // The whole query of the list.
 BillListSql BuildBillListSql(const BillListFilter& f);
+
+// The columns a list of the table shows beside the table's fields: what is
+// still open on a bill head (WSFMoney, worked out by the query), and the tick
+// and the amount of a settlement (SFKFlag, BCSFMoney), which the list fills.
+QStringList BillListOwnColumns(const QString& table);
 
 // The bounds of a date range as stored texts: the start as the date itself
 // (every stamp of that day is at or after it), the end as the date followed

@@ -1047,6 +1047,16 @@ void dlgFindOrder::showPopup(int kind)
         runPopup(chosen->data().toInt());
 }
 
+std::optional<QStringList> dlgFindOrder::listFields() const
+{
+    if (!gDbAdo || !db::sql::IsIdentifier(mstrTable))
+        return std::nullopt;
+    auto rs = gDbAdo->OpenRecordset(QStringLiteral("Select * From ") + mstrTable + QStringLiteral(" Where 1=-1"));
+    if (!rs)
+        return std::nullopt;
+    return rs->FieldNames() + BillListOwnColumns(mstrTable);
+}
+
 void dlgFindOrder::runPopup(int id)
 {
     switch (id) {
@@ -1058,6 +1068,8 @@ void dlgFindOrder::runPopup(int id)
         auto* d = new dlgGridSet(shell::MainWindow());
         d->setAttribute(Qt::WA_DeleteOnClose);
         d->Init(id == 4 ? Page() : grdProp, id == 4 ? mlngGridType : mlngGridTypeProp, 0, nullptr);
+        if (id == 4)
+            d->SetFieldList(listFields());
         d->show();
         break;
     }

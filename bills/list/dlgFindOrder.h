@@ -8,6 +8,8 @@
 #include <memory>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <optional>
 #include <QVariant>
 #include <QWidget>
 
@@ -103,6 +105,9 @@ private:
     int rightsId() const;
     void showPopup(int kind);
     void runPopup(int id);
+    // The fields the list's grid may show: its table's and the list's own
+    // columns; nothing when the table cannot be read.
+    std::optional<QStringList> listFields() const;
     void loadProp(int id);
     void openPropPane();
     void afterRowColChange(int oldRow, int oldCol, int newRow, int newCol);

@@ -8,12 +8,15 @@
 #include "platform/grid/Units.h"
 
 #include <QAbstractItemView>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStringList>
 
+#include <cmath>
 #include <vector>
 
 namespace grid {
@@ -519,6 +522,21 @@ void Grid::SetColWidth(int col, int twips)
         return;
     mStore.Col(col).width = qMax(0, twips);
     markDirty(DirtyColumns);
+}
+
+void Grid::WidenColFor(int col, const QString& text, const QFont* font)
+{
+    if (!mStore.ValidCol(col) || text.isEmpty())
+        return;
+    // Elision compares the exact advance: a rounded one may be a fraction short.
+    const int needed = int(std::ceil(QFontMetricsF(font ? *font : this->font()).horizontalAdvance(text))) + kCellMarginLeft
+                     + kCellMarginRight;
+    if (needed <= colPixels(col))
+        return;
+    int twips = PixelsToTwips(needed);
+    while (TwipsToPixels(twips) < needed)
+        ++twips;
+    SetColWidth(col, twips);
 }
 
 bool Grid::ColHidden(int col) const

@@ -37,6 +37,7 @@
 #include <optional>
 #include <QAbstractItemDelegate>
 #include <QEvent>
+#include <QFont>
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -145,6 +146,9 @@ public:
     int ColIndex(const QString& key) const { return mStore.ColIndex(key); }
     int ColWidth(int col) const;  // twips
     void SetColWidth(int col, int twips);
+    // Widens the column when a data cell of it would cut the text, drawn in
+    // `font` (the grid's own when none); never narrows it.
+    void WidenColFor(int col, const QString& text, const QFont* font = nullptr);
     bool ColHidden(int col) const;
     void SetColHidden(int col, bool hidden);
     int ColAlignment(int col) const;
@@ -315,6 +319,9 @@ protected:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
+    // Room between a data cell's edges and its text.
+    static constexpr int kCellMarginLeft = 3;
+    static constexpr int kCellMarginRight = 4;
     friend class GridModel;
     friend class GridDelegate;
     friend class GridHeader;

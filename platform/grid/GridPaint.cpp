@@ -123,7 +123,7 @@ void Grid::paintCellContent(QPainter* painter, const QRect& rect, int viewRow, i
     const bool mergedAbove = dataMerge && mergesWithAbove(viewRow, col);
     const bool mergedBelow = dataMerge && mergesWithAbove(viewRow + 1, col);
 
-    QRect content = rect.adjusted(3, 0, -4, -1);
+    QRect content = rect.adjusted(kCellMarginLeft, 0, -kCellMarginRight, -1);
     if (col == qMax(mOutlineCol, FixedCols()) && (gridRow.level > 0 || mHasTree)) {
         const int buttonSpace = mHasTree && mOutlineBar != 0 ? 14 : 0;
         if (buttonSpace && mStore.HasChildren(row)) {

@@ -102,6 +102,29 @@ QStringList EntryOptionFields(const QString& value)
     return parts;
 }
 
+// The owners of a layout family: the picker that offers them (none for
+// contracts and assets), their table and the layout that describes them.
+struct OwnerFamily {
+    void (*pick)(QWidget* owner, int mulInsert) = nullptr;
+    QString table;
+    int detail = 0;
+};
+
+OwnerFamily OwnerFamilyOf(int layout)
+{
+    if (layout >= 2001 && layout <= 2998)
+        return {forms::ShowVenderPicker, QStringLiteral("Pub_Vender"), 2001};
+    if (layout >= 3001 && layout <= 3998)
+        return {forms::ShowCustomerPicker, QStringLiteral("Pub_Customer"), 3001};
+    if (layout >= 4001 && layout <= 4998)
+        return {nullptr, QStringLiteral("HTB"), 4001};
+    if (layout >= 6001 && layout <= 6998)
+        return {nullptr, QStringLiteral("EquipMent"), 6001};
+    if (layout >= 7001 && layout <= 7998)
+        return {forms::ShowEmployeePicker, QStringLiteral("RS_Employee"), 7001};
+    return {};
+}
+
 QString EntryToday() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 QString EntryNow() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
@@ -758,7 +781,7 @@ bool dlgInputEx::WriteRecord()
         return false;
     }
     mAdoRs->SetUpdateTable(mstrTableName);
-    if (mlngOperType == 2 || mlngOperType == 8) {
+    if (isNewRow()) {
         if (mlngOperType == 8 && mAdoRs->RecordCount() > 0) {
             // A copy is written as a new row of its own.
             auto empty = conn().OpenRecordset(QStringLiteral("Select * From ") + mstrTableName
@@ -785,11 +808,15 @@ bool dlgInputEx::WriteRecord()
         mAdoRs->MoveFirst();
         mlngID = mAdoRs->Int(QStringLiteral("ID"));
     }
-    if (!forms::SerialAdoRs(mCtrlItems.get(), mAdoRs.get(), false, &mSaveProblem)) {
+    // A stored record keeps what bills posted to it since it was loaded, and
+    // the confidential fields the user may not see.
+    const bool copied = isNewRow() ? forms::SerialAdoRs(mCtrlItems.get(), mAdoRs.get(), false, &mSaveProblem)
+                                   : forms::SerialStoredRecord(mCtrlItems.get(), mAdoRs.get(), mstrTableName,
+                                                               mCryptOriginal.keys(), &mSaveProblem);
+    if (!copied) {
         mAdoRs->CancelUpdate();
         return false;
     }
-    // Confidential fields a user may not see keep their stored value.
     FillSystemFields(*mAdoRs);
     if (!mAdoRs->Update()) {
         WriteErrLog(this, QStringLiteral("SerialControls"), {}, conn().LastErrorText());
@@ -851,13 +878,15 @@ void dlgInputEx::FillSystemFields(db::Recordset& rs)
                                                                  QStringLiteral("BillCode"), mstrPreCode, mstrFormat,
                                                                  today, mstrDateField));
     }
-    // Confidential fields the user cannot see were shown masked: keep the stored value.
     // On the server the attachment's content goes with the record.
     if (!mstrFileName.isEmpty() && gFileSaveToDB == 1 && conn().isServer() && rs.HasField(QStringLiteral("ContB")))
         LoadFileToField(rs, QStringLiteral("ContB"), mstrFileName);
-    for (auto it = mCryptOriginal.cbegin(); it != mCryptOriginal.cend(); ++it)
-        if (rs.HasField(it.key()))
-            rs.SetValue(it.key(), it.value());
+    // Confidential fields the user cannot see were shown masked: a new row
+    // takes what they stood for (a stored row was not written there).
+    if (isNewRow())
+        for (auto it = mCryptOriginal.cbegin(); it != mCryptOriginal.cend(); ++it)
+            if (rs.HasField(it.key()))
+                rs.SetValue(it.key(), it.value());
 }
 
 int dlgInputEx::UpdateCallerRow(grid::Grid* grid)
@@ -1138,6 +1167,7 @@ bool dlgInputEx::SaveData(bool bHide)
             return false;
         }
         mDeletedChildIds.clear();
+        forms::NoteLoaded(*mCtrlItems);
         AfterAssetSave();
         ReReadRecord();
         if (!mbInitEx)
@@ -1492,18 +1522,8 @@ void dlgInputEx::OnClick(forms::ControlItem* item)
     } else if (item->ControlType == forms::kCtrlButton) {
         mstrSelField = item->FieldName;
         if (lower == QLatin1String("objid") || lower == QLatin1String("objname")) {
-            int kind = 0;
-            if (mlngGridType >= 2001 && mlngGridType <= 2998)
-                kind = 1;
-            else if (mlngGridType >= 3001 && mlngGridType <= 3998)
-                kind = 3;
-            else if (mlngGridType >= 7001 && mlngGridType <= 7998)
-                kind = 7;
-            QWidget* picker = shell::NewWindow(QStringLiteral("dlgCustomer"), shell::MainWindow());
-            if (picker && kind > 0 && shell::CallInit(picker, "Init", {kind, shell::ObjectArg(this)}))
-                if (auto* d = qobject_cast<QDialog*>(picker))
-                    d->exec();
-            delete picker;
+            if (const auto pick = OwnerFamilyOf(mlngGridType).pick)
+                pick(this, 0);
             mbChanged = true;
             return;
         }
@@ -1629,37 +1649,21 @@ void dlgInputEx::SetControlText(const QString& sCode, const QString& sText, int 
     const QString lower = EntryLower(mstrSelField);
     if (lower == QLatin1String("objid") || lower == QLatin1String("objname")) {
         mlngParentID = lID;
-        QString table;
-        int detail = 0;
-        if (mlngGridType >= 2001 && mlngGridType <= 2998) {
-            table = QStringLiteral("Pub_Vender");
-            detail = 2001;
-        } else if (mlngGridType >= 3001 && mlngGridType <= 3998) {
-            table = QStringLiteral("Pub_Customer");
-            detail = 3001;
-        } else if (mlngGridType >= 4001 && mlngGridType <= 4998) {
-            table = QStringLiteral("HTB");
-            detail = 4001;
-            if (mCtrlItems) {
-                int contract = lID;
-                forms::FillContractFields(*mCtrlItems, QString(), contract);
-            }
-        } else if (mlngGridType >= 6001 && mlngGridType <= 6998) {
-            table = QStringLiteral("EquipMent");
-            detail = 6001;
-        } else if (mlngGridType >= 7001 && mlngGridType <= 7998) {
-            table = QStringLiteral("RS_Employee");
-            detail = 7001;
-        }
-        if (table.isEmpty())
+        const OwnerFamily family = OwnerFamilyOf(mlngGridType);
+        if (family.table.isEmpty())
             return;
-        mrsParent = gDbAdo->OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where ID=?"), {lID});
+        if (family.detail == 4001 && mCtrlItems) {
+            int contract = lID;
+            forms::FillContractFields(*mCtrlItems, QString(), contract);
+        }
+        mrsParent =
+            gDbAdo->OpenRecordset(QStringLiteral("Select * From ") + family.table + QStringLiteral(" Where ID=?"), {lID});
         if (!mrsParent || mrsParent->RecordCount() == 0)
             return;
         mrsParent->MoveFirst();
         setText(QStringLiteral("objid"), QString::number(lID));
         setText(QStringLiteral("objname"), mrsParent->Text(QStringLiteral("Name")));
-        txtDetail->setPlainText(RecordText(*mrsParent, detail));
+        txtDetail->setPlainText(RecordText(*mrsParent, family.detail));
     } else if (lower == QLatin1String("htcode") || lower == QLatin1String("projname")) {
         mrsParent = conn().OpenRecordset(QStringLiteral("Select * From HTB Where ID=?"), {lID});
         if (!mrsParent || mrsParent->RecordCount() == 0)

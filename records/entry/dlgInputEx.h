@@ -219,6 +219,8 @@ private:
     QString text(const QString& field) const;
     void setText(const QString& field, const QString& value);
     bool hasCtrl(const QString& field) const;
+    // The save adds a row (a new record or a copy), not an edit of a stored one.
+    bool isNewRow() const { return mlngOperType == 2 || mlngOperType == 8; }
 
     std::unique_ptr<forms::ControlItems> mCtrlItems;
     std::unique_ptr<db::Recordset> mrsParent;

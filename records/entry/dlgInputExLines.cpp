@@ -25,6 +25,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
+#include "platform/grid/GridTypes.h"
 #include "platform/msgbox/MsgBox.h"
 #include "security/Permission.h"
 #include "shell/WindowClasses.h"
@@ -33,6 +34,7 @@
 #include <QAction>
 #include <QCursor>
 #include <QDate>
+#include <QDateTime>
 #include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
@@ -530,8 +532,11 @@ bool dlgInputEx::SaveProp()
                     continue;
                 }
                 const QString text = grdPage->TextMatrix(r, c);
-                // An empty number cell is no number: Null.
-                if (!numeric.contains(lower))
+                // An empty number cell is no number, a date cell's text that is no date no date: Null.
+                const bool noDate = grdPage->ColDataType(c) == grid::DataType::Date && !forms::ParseFormDate(text).isValid();
+                if (noDate)
+                    values << QVariant(QMetaType::fromType<QString>());
+                else if (!numeric.contains(lower))
                     values << QVariant(text);
                 else if (text.trimmed().isEmpty())
                     values << QVariant(QMetaType::fromType<double>());

@@ -1,6 +1,7 @@
 #include "records/window/RecordOps.h"
 
 #include "forms/ParentTotals.h"
+#include "forms/RolledUpColumns.h"
 #include "foundation/ErrorLog.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
@@ -11,7 +12,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QHash>
 #include <QMetaType>
 
 #include <functional>
@@ -134,35 +134,6 @@ bool IsNumberType(int dataType)
     return dataType == 2 || dataType == 3 || dataType == 4 || dataType == 5 || dataType == 6 || dataType == 14;
 }
 
-// The columns of each record table that a roll-up or a bill posting writes.
-bool IsRolledUp(const QString& table, const QString& key)
-{
-    static const QHash<QString, QStringList> columns{
-        {QStringLiteral("pub_customer"), {QStringLiteral("totalje"), QStringLiteral("totalysfmoney"),
-                                          QStringLiteral("totalwsfmoney"), QStringLiteral("lastreldate")}},
-        {QStringLiteral("pub_vender"), {QStringLiteral("totalje"), QStringLiteral("totalysfmoney"),
-                                        QStringLiteral("totalwsfmoney"), QStringLiteral("sumgrade"),
-                                        QStringLiteral("lastgradedate")}},
-        {QStringLiteral("member"), {QStringLiteral("totalje"), QStringLiteral("totaljf"), QStringLiteral("totalxf"),
-                                    QStringLiteral("totalxfczk"), QStringLiteral("yhagio"), QStringLiteral("memgrade")}},
-        {QStringLiteral("rs_employee"), {QStringLiteral("newdepartment"), QStringLiteral("headship"),
-                                         QStringLiteral("hstxdays")}},
-        {QStringLiteral("equipment"), {QStringLiteral("editdate"), QStringLiteral("usestate"),
-                                       QStringLiteral("usedepartment"), QStringLiteral("bgman"), QStringLiteral("address")}},
-    };
-    const QString t = table.toLower();
-    const QString k = key.toLower();
-    if (t == QLatin1String("htb"))
-        return k.startsWith(QLatin1String("sum")) || k.startsWith(QLatin1String("gc")) || k.startsWith(QLatin1String("wg"))
-               || k.startsWith(QLatin1String("gd"))
-               || QStringList{QStringLiteral("authmanlist"), QStringLiteral("authresult"), QStringLiteral("flowstate"),
-                              QStringLiteral("flowcurstep"), QStringLiteral("bgdate"), QStringLiteral("clgy"),
-                              QStringLiteral("kgdate"), QStringLiteral("jdmemo"), QStringLiteral("perexec"),
-                              QStringLiteral("zllist"), QStringLiteral("lr")}
-                      .contains(k);
-    return columns.value(t).contains(k);
-}
-
 }  // namespace
 
 QString InPlaceEditRefusal(db::Connection* sys, int gridType, const QString& table, const QString& key)
@@ -170,7 +141,7 @@ QString InPlaceEditRefusal(db::Connection* sys, int gridType, const QString& tab
     const QString k = key.toLower();
     if (k.isEmpty() || k == QLatin1String("id") || k == QLatin1String("code") || k == QLatin1String("useflag"))
         return QStringLiteral("编码和卡状态不能直接修改，请使用相应的功能！");
-    if (IsRolledUp(table, key))
+    if (forms::IsRolledUpColumn(table, key))
         return QStringLiteral("该列由单据和明细自动统计，不能直接修改！");
     if (sys) {
         auto rs = sys->OpenRecordset(QStringLiteral("Select IsLocked From DBTblField Where ObjID = ? And Code = ?"),

@@ -432,6 +432,15 @@ bool dlgCustomer::SerialControls(bool load)
         msgbox::Warn(QStringLiteral("保存失败：") + conn().LastErrorText(), this);
         return false;
     }
+    forms::NoteLoaded(*mCtrlItems);
+    // The page shows the row as stored, with what bills posted to it meanwhile.
+    auto stored = conn().OpenRecordset(QStringLiteral("Select * From ") + mstrTableName + QStringLiteral(" Where ID = ?"),
+                                       {mAdoRs->Value(QStringLiteral("ID"))});
+    if (stored && stored->RecordCount() > 0) {
+        mAdoRs = std::move(stored);
+        mAdoRs->MoveFirst();
+        forms::SerialRecord(mCtrlItems.get(), mAdoRs.get(), mstrTableName, true);
+    }
     return true;
 }
 

@@ -187,12 +187,13 @@ AnalysisResult StockDetailLedger(AnalysisRun& run, const AnalysisInput& in)
                     {in.start, in.end}};
     grouped += in.condition;
     const QString quantity = SumOf(QStringLiteral("q")), cost = SumOf(QStringLiteral("v"));
+    // A closing row without stock has no unit cost.
     SqlPart closing{QStringLiteral("INSERT INTO %1 (%2, OrderCaption, BillDate, Amount, SumP, SumHK, SumPrice, CusVal1, "
                                    "CusVal2, CusVal3, CostPrice) SELECT %2, '期末', ?, %3, %4, %5, %6, %7, %8, %9, ")
                             .arg(w, kl, quantity, cost, SumOf(QStringLiteral("hk")), SumOf(QStringLiteral("p")),
                                  SumOf(QStringLiteral("c1")), SumOf(QStringLiteral("c2")))
                             .arg(SumOf(QStringLiteral("c3"))) +
-                        QStringLiteral("CASE WHEN %1 <> 0 THEN %2 ELSE 0 END FROM (").arg(quantity, Quotient(cost, quantity)),
+                        QStringLiteral("CASE WHEN %1 <> 0 THEN %2 END FROM (").arg(quantity, Quotient(cost, quantity)),
                     {closingDate}};
     closing += grouped;
     closing.sql += QStringLiteral(") t GROUP BY ") + kl;
@@ -200,8 +201,10 @@ AnalysisResult StockDetailLedger(AnalysisRun& run, const AnalysisInput& in)
     if (!run.step(QStringLiteral("开始插入数据"), 33))
         return run.finish(nullptr, GridLoad::Plain, false, false);
 
-    SqlPart opening{QStringLiteral("INSERT INTO %1 (%2, OrderCaption, BillDate, Amount, SumP, SumHK, SumPrice, CusVal1, "
-                                   "CusVal2, CusVal3, CostPrice) SELECT %2, '期初', ?, %3, %4, 0, 0, %5, %6, %7, 0 FROM (")
+    // The opening row has the stock and its cost before the period; no unit
+    // cost, no value at list price.
+    SqlPart opening{QStringLiteral("INSERT INTO %1 (%2, OrderCaption, BillDate, Amount, SumP, SumPrice, CusVal1, CusVal2, "
+                                   "CusVal3) SELECT %2, '期初', ?, %3, %4, 0, %5, %6, %7 FROM (")
                         .arg(w, kl, SumOf(QStringLiteral("q * o")), SumOf(QStringLiteral("v * o")),
                              SumOf(QStringLiteral("c1 * o")), SumOf(QStringLiteral("c2 * o")), SumOf(QStringLiteral("c3 * o"))),
                     {in.start}};

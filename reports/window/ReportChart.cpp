@@ -6,8 +6,11 @@
 
 #include <QChart>
 #include <QFont>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QStringList>
 
 namespace reports {
 
@@ -17,23 +20,24 @@ bool LoadChart(QChart& chart, db::Recordset& rs, const QString& title, const QSt
         return false;
     chart.removeAllSeries();
     auto* series = new QPieSeries(&chart);
-    int n = 0;
+    QStringList names;
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-        ++n;
         const QString count = grid::FormatCellText(rs.Text(QStringLiteral("SumCount")), grid::DataType::Double, format);
-        QPieSlice* slice = series->append(
-            QStringLiteral("%1. %2[%3]").arg(n).arg(rs.Text(QStringLiteral("Name")), count),
-            rs.Number(QStringLiteral("SumCount")));
-        Q_UNUSED(slice);
+        names << QStringLiteral("%1. %2[%3]").arg(names.size() + 1).arg(rs.Text(QStringLiteral("Name")), count);
+        series->append(names.last(), rs.Number(QStringLiteral("SumCount")));
     }
-    double total = series->sum();
+    // A wedge shows its share; the legend names it.
+    const double total = series->sum();
     for (QPieSlice* s : series->slices()) {
         s->setLabelVisible(true);
         s->setLabelFont(QFont(s->labelFont().family(), 10));
         const double share = total != 0 ? 100 * s->value() / total : 0;
-        s->setLabel(s->label() + QStringLiteral(" ") + QString::number(share, 'f', 2) + QLatin1Char('%'));
+        s->setLabel(QString::number(share, 'f', 2) + QLatin1Char('%'));
     }
     chart.addSeries(series);
+    const QList<QLegendMarker*> markers = chart.legend()->markers(series);
+    for (int i = 0; i < markers.size() && i < names.size(); ++i)
+        markers[i]->setLabel(names[i]);
     chart.setTitle(title);
     chart.legend()->setVisible(true);
     chart.legend()->setAlignment(Qt::AlignRight);

@@ -1,7 +1,8 @@
 #pragma once
 // The pie chart of a report: one wedge per result row, its value the row's
-// SumCount, labelled "n. Name[SumCount]" with SumCount in the number format
-// of the grid's column, and the wedge's share shown.
+// SumCount, labelled with its share of the whole ("0.00%"); the legend names
+// each wedge "n. Name[SumCount]" with SumCount in the number format of the
+// grid's column.
 
 #include <QString>
 

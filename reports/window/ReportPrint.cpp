@@ -143,11 +143,12 @@ bool PrintChart(QChartView& view, QWidget* owner)
             if (QChart* chart = view.chart()) {
                 log.Add(chart->titleFont(), chart->title());
                 for (QAbstractSeries* series : chart->series())
-                    if (auto* pie = qobject_cast<QPieSeries*>(series))
-                        for (QPieSlice* slice : pie->slices()) {
+                    if (auto* pie = qobject_cast<QPieSeries*>(series)) {
+                        for (QPieSlice* slice : pie->slices())
                             log.Add(slice->labelFont(), slice->label());
-                            log.Add(chart->legend()->font(), slice->label());
-                        }
+                        for (QLegendMarker* marker : chart->legend()->markers(pie))
+                            log.Add(chart->legend()->font(), marker->label());
+                    }
             }
         });
 }

@@ -190,39 +190,40 @@ TEST_P(GridSumRules, RuledColumnsTotalAsTheirDefinitionSays)
     AddList(7);
     AddCols(7, {Col("Code", "编号"), Col("QCAmount", "进货数量", 1000, 5), Col("QMAmount", "销售数量", 1000, 5),
                 Col("Ratio", "销进比", 1000, 5), Col("Share", "销进比%", 1000, 5), Col("Price", "零售价", 1000, 5),
-                Col("Odd", "无效", 1000, 5)});
+                Col("Odd", "无效", 1000, 5), Col("Stock", "库存", 1000, 5), Col("Counted", "计入合计", 1000, 5)});
     ASSERT_TRUE(sys().Execute(QStringLiteral("ALTER TABLE GridDisp ADD SumRule VARCHAR(255)")));
     const char* rules[][2] = {{"Ratio", "QMAmount/QCAmount"}, {"Share", "100 * QMAmount / QCAmount"},
-                              {"Price", "none"}, {"Odd", "QMAmount/Missing"}};
+                              {"Price", "none"}, {"Odd", "QMAmount/Missing"}, {"Stock", "Counted"}};
     for (const auto& r : rules)
         ASSERT_TRUE(sys().Execute(QStringLiteral("UPDATE GridDisp SET SumRule = ? WHERE Key = ?"),
                                   {QString::fromLatin1(r[1]), QString::fromLatin1(r[0])}));
     grid::Grid g;
     InitGrid(g, 7, true, 0);
-    auto rs = Records({"Code", "QCAmount", "QMAmount", "Ratio", "Share", "Price", "Odd"},
-                      {{"A", 10, 8, 0.8, 80, 20, 1}, {"A", 10, 4, 0.4, 40, 30, 1}, {"B", 0, 5, 0, 0, 25, 1}});
+    // A's second row is contained in its first: the stock counts once.
+    auto rs = Records({"Code", "QCAmount", "QMAmount", "Ratio", "Share", "Price", "Odd", "Stock", "Counted"},
+                      {{"A", 10, 8, 0.8, 80, 20, 1, 9, 9}, {"A", 10, 4, 0.4, 40, 30, 1, 6, 0}, {"B", 0, 5, 0, 0, 25, 1, 2, 2}});
     ASSERT_TRUE(LoadGridByRsSum(g, *rs, true, true, true, 0));
     ASSERT_EQ(g.Rows(), 7);
     const QString none;
     struct Want {
         int row;
-        QStringList texts;  // columns 1..7
+        QStringList texts;  // columns 1..9
     } wants[] = {
-        {3, {Sub, "20", "12", "0.6", "60", none, none}},
-        {5, {Sub, "0", "5", none, none, none, none}},  // nothing bought: no ratio
-        {6, {Tot, "20", "17", "0.85", "85", none, none}},
+        {3, {Sub, "20", "12", "0.6", "60", none, none, "9", "9"}},
+        {5, {Sub, "0", "5", none, none, none, none, "2", "2"}},  // nothing bought: no ratio
+        {6, {Tot, "20", "17", "0.85", "85", none, none, "11", "11"}},
     };
     for (const Want& w : wants)
         EXPECT_EQ(RowTexts(g, w.row, 1), w.texts) << "row " << w.row;
 
     // The other total routines and the sum strip keep the same rules.
     AddGridSumRowEx(g, true, true);
-    EXPECT_EQ(RowTexts(g, 7, 1), (QStringList{Tot, "20", "17", "0.85", "85", none, none}));
+    EXPECT_EQ(RowTexts(g, 7, 1), (QStringList{Tot, "20", "17", "0.85", "85", none, none, "11", "11"}));
     grid::Grid strip;
     InitGrid(strip, 7, false, 0);
     strip.SetRows(1);
     UpdateSumGrid(g, strip);
-    EXPECT_EQ(RowTexts(strip, 0, 1), (QStringList{Tot, "20", "17", "0.85", "85", none, none}));
+    EXPECT_EQ(RowTexts(strip, 0, 1), (QStringList{Tot, "20", "17", "0.85", "85", none, none, "11", "11"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, GridSumRules, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

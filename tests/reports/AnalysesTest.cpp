@@ -184,6 +184,44 @@ TEST_P(ShopDay, StockDetailLedger)
     EXPECT_EQ(r.rs->RecordCount(), 0);
 }
 
+// The detail ledger fills what each kind of row carries and leaves the rest
+// empty: an opening row has no unit cost and no value at list price, a
+// closing row without stock no unit cost.
+TEST_P(ShopDay, DetailLedgerRowsLeaveWhatTheyDoNotCarryEmpty)
+{
+    // G2 sold out of W1 in March.
+    ASSERT_TRUE(acc().Execute(QStringLiteral("INSERT INTO JXC_IOCK (ID, Code, OrderType, BillDate, FlagE) VALUES "
+                                             "(900, 'OUT', 41, '2026-03-25 10:00:00', 0)")));
+    ASSERT_TRUE(acc().Execute(QStringLiteral(
+        "INSERT INTO JXC_IOCKCJB (ID, BillCode, CLCode, CLName, Unit, XHType, CodeEx, CKName, IOType, Amount, Price, CJPrice, "
+        "SumP, CostPrice, EditFlag) SELECT 900, 'OUT', CLCode, CLName, Unit, XHType, CodeEx, CKName, -1, 15, 8, 8, 120, 5, 0 "
+        "FROM JXC_IOCKCJB WHERE BillCode = 'R1' AND CLCode = 'G2'")));
+    for (const int gridType : {405, 413}) {
+        SCOPED_TRACE(gridType);
+        auto r = reports::RunAnalysis(acc(), march(gridType));
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        int openings = 0, emptyClosings = 0;
+        for (r.rs->MoveFirst(); !r.rs->Eof(); r.rs->MoveNext()) {
+            const QString caption = r.rs->Text("OrderCaption");
+            const QString row = caption + r.rs->Text("CLCode") + r.rs->Text("CKName");
+            if (caption == QStringLiteral("期初")) {
+                ++openings;
+                EXPECT_TRUE(r.rs->IsNull("CostPrice")) << row.toStdString();
+                EXPECT_TRUE(r.rs->IsNull("SumHK")) << row.toStdString();
+                for (const char* written : {"Amount", "SumP", "SumPrice"})
+                    EXPECT_FALSE(r.rs->IsNull(QLatin1String(written))) << row.toStdString() << written;
+            } else if (caption == QStringLiteral("期末")) {
+                const bool empty = r.rs->Number("Amount") == 0;
+                emptyClosings += empty;
+                EXPECT_EQ(r.rs->IsNull("CostPrice"), empty) << row.toStdString();
+                EXPECT_FALSE(r.rs->IsNull("SumHK")) << row.toStdString();
+            }
+        }
+        EXPECT_GE(openings, 2);
+        EXPECT_EQ(emptyClosings, 1);
+    }
+}
+
 TEST_P(ShopDay, StockStructureAndMonths)
 {
     auto r = reports::RunAnalysis(acc(), march(71));

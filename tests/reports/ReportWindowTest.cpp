@@ -38,6 +38,9 @@
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
+#include <QFontMetricsF>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -613,6 +616,48 @@ TEST_P(ReportWindow, StockWarningListsGoodsBeyondEitherLimit)
                           + g.TextMatrix(r, g.ColIndex(QStringLiteral("CKName")));
     listed.sort();
     EXPECT_EQ(listed, (QStringList{QStringLiteral("G1|W1"), QStringLiteral("G1|全部仓库"), QStringLiteral("G2|全部仓库")}));
+}
+
+// The total of the stock warnings counts each goods' stock once: a 全部仓库
+// row holds the warehouse rows of its goods. Stock limits have no total, in
+// the warnings and in 商品库存查询.
+TEST_P(ReportWindow, StockTotalsCountEachGoodsOnceAndNoLimits)
+{
+    ASSERT_TRUE(acc().Execute(QStringLiteral("Update JXC_CKCJB Set UpAmount = 1 Where CLCode = 'G1' And CKName = 'W1'")));
+    ASSERT_TRUE(acc().Execute(QStringLiteral("Update JXC_CKCJB Set DownAmount = 50 Where CLCode = 'G2' And CKName = 'W1'")));
+    ASSERT_TRUE(acc().Execute(QStringLiteral("Update Pub_CJB Set DownAmount = 100 Where Code = 'G1'")));
+    const auto stock = [&](const QString& goods, const QString& warehouse) {
+        return acc().Scalar(QStringLiteral("Select Sum(Amount) From JXC_CKCJB Where CLCode = ? And CKName Like ?"),
+                            {goods, warehouse}).toDouble();
+    };
+    grid::Grid& g = *w->grdPage;
+    const auto total = [&](const char* key) {
+        const int last = g.Rows() - 1;
+        EXPECT_EQ(g.TextMatrix(last, SumCaptionCol(g)), kTotalCaption);
+        return g.TextMatrix(last, g.ColIndex(QLatin1String(key)));
+    };
+    grantReports(QStringLiteral("|9407|315|"));
+    ASSERT_TRUE(w->SelectReport(9407));
+    w->chkShowZJ->setChecked(true);
+    // G1 in W1 and in all warehouses, G2 in W1 only: G1 counts all its stock, G2 its W1 stock.
+    struct Case {
+        const char* warehouse;
+        double counted;
+    } cases[] = {{"", stock("G1", "%") + stock("G2", "W1")}, {"W1", stock("G1", "W1") + stock("G2", "W1")}};
+    for (const Case& c : cases) {
+        fieldOf(QStringLiteral("CKName"))->setEditText(QString::fromLatin1(c.warehouse));
+        ASSERT_TRUE(w->RunReport());
+        EXPECT_DOUBLE_EQ(total("Amount").toDouble(), c.counted) << c.warehouse;
+        EXPECT_EQ(total("DownAmount"), QString()) << c.warehouse;
+        EXPECT_EQ(total("UpAmount"), QString()) << c.warehouse;
+    }
+
+    ASSERT_TRUE(w->SelectReport(315));
+    w->chkShowZJ->setChecked(true);
+    ASSERT_TRUE(w->RunReport());
+    EXPECT_DOUBLE_EQ(total("Amount").toDouble(), stock("G1", "%") + stock("G2", "%"));
+    EXPECT_EQ(total("DownAmount"), QString());
+    EXPECT_EQ(total("UpAmount"), QString());
 }
 
 // The openers of the report window as the main window, the home page and the
@@ -1488,8 +1533,45 @@ TEST_P(ReportWindow, SalesGainByMonthHasItsTotalRowWhenAsked)
     EXPECT_TRUE(text.contains(g.DisplayText(total, g.ColIndex(QStringLiteral("SumPrice"))))) << text.toStdString();
 }
 
+// Every figure of a report shows whole at the widths the window opens with:
+// a month's sales of over a million, its total and a negative figure.
+TEST_P(ReportWindow, FiguresShowWholeInTheirColumns)
+{
+    ASSERT_TRUE(acc().Execute(QStringLiteral("INSERT INTO JXC_IOCK (ID, Code, OrderType, BillDate, FlagE) VALUES "
+                                             "(900, 'BIG', 41, '2026-12-10 10:00:00', 0), (901, 'BACK', 42, "
+                                             "'2026-11-10 10:00:00', 0)")));
+    ASSERT_TRUE(acc().Execute(QStringLiteral(
+        "INSERT INTO JXC_IOCKCJB (ID, BillCode, CLCode, CLName, Unit, CKName, IOType, Amount, Price, CJPrice, SumP, SumCess, "
+        "CostPrice, EditFlag) VALUES (900, 'BIG', 'G1', 'G1', 'pcs', 'W1', -1, 1000, 1234.56789, 1234.56789, 1234567.89, 0, 10, 0), "
+        "(901, 'BACK', 'G2', 'G2', 'pcs', 'W1', 1, 3, 45678.9, 45678.9, 137036.7, 0, 5, 0)")));
+    grantReports(QStringLiteral("|62|64|"));
+    grid::Grid& g = *w->grdPage;
+    for (const int report : {62, 64}) {
+        ASSERT_TRUE(w->SelectReport(report));
+        w->txtYear->setValue(2026);
+        w->chkShowZJ->setChecked(true);
+        ASSERT_TRUE(w->RunReport());
+        QApplication::processEvents();
+        const QFontMetricsF fm(g.font());
+        QStringList cut;
+        for (int c = g.FixedCols(); c < g.Cols(); ++c) {
+            if (g.ColHidden(c) || (g.ColDataType(c) != 3 && g.ColDataType(c) != 5))
+                continue;
+            // As the grid draws a cell: 3 pixels before the text, 4 after it.
+            const int width = g.horizontalHeader()->sectionSize(c - g.FixedCols()) - 7;
+            for (int r = g.FixedRows(); r < g.Rows(); ++r)
+                if (fm.horizontalAdvance(g.DisplayText(r, c)) > width)
+                    cut << QStringLiteral("%1 %2 %3").arg(report).arg(g.ColKey(c), g.DisplayText(r, c));
+        }
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(g.DisplayText(g.Rows() - 1, g.ColIndex(QString::fromLatin1(report == 62 ? "TotalPrice" : "SumPrice")))
+                        .contains(QStringLiteral(",")));
+    }
+}
+
 // The pie's legend shows each value as the grid's column shows it, on the
-// screen and on paper.
+// screen and on paper; each wedge is labelled with its share alone, short
+// enough to show whole beside the pie.
 TEST_P(ReportWindow, ThePieLegendShowsValuesInTheColumnsFormat)
 {
     grantReports(QStringLiteral("|9408|"));
@@ -1508,9 +1590,15 @@ TEST_P(ReportWindow, ThePieLegendShowsValuesInTheColumnsFormat)
     auto* pie = qobject_cast<QPieSeries*>(series.first());
     ASSERT_TRUE(pie);
     ASSERT_EQ(pie->count(), shown.size());
-    for (int i = 0; i < pie->count(); ++i)
-        EXPECT_TRUE(pie->slices()[i]->label().contains(QLatin1Char('[') + shown[i] + QLatin1Char(']')))
-            << pie->slices()[i]->label().toStdString() << " " << shown[i].toStdString();
+    const QList<QLegendMarker*> legend = w->msChartRpt->chart()->legend()->markers(pie);
+    ASSERT_EQ(legend.size(), shown.size());
+    const double whole = pie->sum();
+    for (int i = 0; i < pie->count(); ++i) {
+        EXPECT_TRUE(legend[i]->label().startsWith(QString::number(i + 1) + QStringLiteral(". ")));
+        EXPECT_TRUE(legend[i]->label().endsWith(QLatin1Char('[') + shown[i] + QLatin1Char(']')))
+            << legend[i]->label().toStdString() << " " << shown[i].toStdString();
+        EXPECT_EQ(pie->slices()[i]->label(), QString::number(100 * pie->slices()[i]->value() / whole, 'f', 2) + '%');
+    }
     EXPECT_TRUE(shown.first().contains(QLatin1Char('.'))) << shown.first().toStdString();  // "#,##0.00"
 
     const auto [preview, text] = printed();

@@ -22,6 +22,7 @@
 #include <vector>
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
@@ -30,6 +31,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QVariant>
 
@@ -700,9 +702,17 @@ TEST_P(AccountSetData, AHostileServerBackupRunsNothing)
         EXPECT_FALSE(gDbAdo->TableExists(QStringLiteral("loot")));
         EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM pg_largeobject_metadata")), QStringLiteral("0"));
     }
-    // No role of a restore is left behind.
+    // No role of a restore is left behind. Other test programs restore on the
+    // same server meanwhile, so the roles are gone at some moment, not at once.
     auto admin = startup::OpenServerAdmin();
-    EXPECT_EQ(admin->Scalar(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname LIKE 'shop_restore_%'")).toInt(), 0);
+    const auto roles = [&] {
+        return admin->Scalar(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname LIKE 'shop_restore_%'")).toInt();
+    };
+    QDeadlineTimer patience(120000);
+    int left = roles();
+    for (; left != 0 && !patience.hasExpired(); left = roles())
+        QThread::msleep(100);
+    EXPECT_EQ(left, 0);
 }
 
 TEST_P(AccountSetData, ServerRestoreEndsSessionsAndTouchesNoOtherDatabase)

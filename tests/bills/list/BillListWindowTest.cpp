@@ -12,6 +12,7 @@
 #include "foundation/ShellUtil.h"
 #include "goods/MtlArg.h"
 #include "grids/clsGridDisp.h"
+#include "grids/dlgGridSet.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
@@ -24,6 +25,7 @@
 #include "shell/WindowProtocol.h"
 #include "records/window/dlgCustomer.h"
 #include "tests/records/entry/EntryEnv.h"
+#include "tests/grids/GridDrive.h"
 #include "tests/support/Placeholders.h"
 #include "tests/support/TestDb.h"
 
@@ -46,6 +48,7 @@
 #include <QLabel>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMenu>
 #include <QObject>
 #include <QList>
 #include <QPointer>
@@ -302,6 +305,67 @@ TEST_P(BillListWindowTest, ReceivablesSettleThreeIssuesWithOneReceipt)
     EXPECT_EQ(row(g, "S1"), -1);
     EXPECT_GT(row(g, "S2"), 0);
     w->close();
+}
+
+// The column settings of a bill list, opened from the list's menu, check the
+// keys against what the list shows: its table's fields and the columns it
+// works out itself. Only a key that is neither is named.
+TEST_P(BillListWindowTest, ColumnSettingsNameOnlyColumnsTheListCannotShow)
+{
+    // The settings are saved: into a system database of this test's own.
+    testdb::Fresh sys(db::Kind::File);
+    QString error;
+    ASSERT_TRUE(testenv::CreateFromTemplate(sys.conn(), data::TemplateKind::System, &error)) << error.toStdString();
+    gDbSys = sys.openAnother();
+    gColGridDisp.clear();
+    testenv::GrantAdministrator();
+    const auto notices = [] {
+        QStringList texts;
+        for (const auto& shown : msgbox::TakeShown())
+            texts << shown.text;
+        return texts;
+    };
+    for (const int type : {31, 41}) {
+        dlgFindOrder* w = openList(type);
+        grid::Grid* g = w->Page();
+        ASSERT_EQ(w->GridType(), 9100 + type);
+        // 显示隐藏列 from the list's menu.
+        QTimer::singleShot(0, [] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* a : menu->actions())
+                if (a->text() == QStringLiteral("显示隐藏列"))
+                    menu->setActiveAction(a);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QTest::mouseClick(g->viewport(), Qt::RightButton, {}, QPoint(10, 10));
+        QCoreApplication::processEvents();
+        dlgGridSet* set = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* s = qobject_cast<dlgGridSet*>(top); s && s->isVisible())
+                set = s;
+        ASSERT_TRUE(set) << type;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(set));
+        grid::Grid& cols = *set->grdCols;
+        const int key = cols.ColIndex(QStringLiteral("Key"));
+        const int remark = cols.FindRow(QStringLiteral("Remark"), -1, key);
+        ASSERT_GT(remark, 0);
+        msgbox::TakeShown();
+        // A change saves every column: the open amount, the tick and the settled amount pass.
+        testgrids::TypeInto(cols, remark, cols.ColIndex(QStringLiteral("Width")), QStringLiteral("2300"));
+        testgrids::ClickTool(*set->tbrTop, QStringLiteral("Apply"));
+        EXPECT_EQ(notices(), QStringList()) << type;
+        // A key that the list cannot show is named, alone.
+        testgrids::TypeInto(cols, remark, key, QStringLiteral("Remarks"));
+        testgrids::ClickTool(*set->tbrTop, QStringLiteral("Apply"));
+        EXPECT_EQ(notices(), (QStringList{
+                                 QStringLiteral("[Remarks]等字段在数据库中不存在,可能无法起作用，该提示对系统正常使用毫无影响！")}))
+            << type;
+        set->close();
+        w->close();
+    }
+    gColGridDisp.clear();
 }
 
 TEST_P(BillListWindowTest, PlainListFindsOpensAuditsAndVoids)

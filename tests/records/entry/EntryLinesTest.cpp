@@ -353,6 +353,43 @@ TEST_P(EntryLines, DateCellsTakeThePickerAndEscPutsTheTextBack)
     EXPECT_EQ(menu, (QStringList{"插入", "删除", "显示隐藏列"}));
 }
 
+// A date cell is saved as the date it holds; a text that is no date, or an
+// empty cell, is saved as no date.
+TEST_P(EntryLines, ADateCellThatHoldsNoDateIsSavedAsNoDate)
+{
+    Lines(1, QStringLiteral("SC_FYDetail"), QStringLiteral("ObjID"), {"CLCode", "@XFDate", "Remark"});
+    const struct {
+        const char* code;
+        const char* date;
+        const char* stored;  // nullptr: Null
+    } cases[] = {{"A", "2026-03-01", "2026-03-01"}, {"B", "2026-03-01 10:30:00", "2026-03-01 10:30:00"},
+                 {"C", "无", nullptr}, {"D", "2026-13-45", nullptr}, {"E", "", nullptr}};
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        grid::Grid& g = *dlg.grdPage;
+        for (const auto& c : cases) {
+            dlg.PropCommand(QStringLiteral("Add"));
+            const int row = g.Row();
+            SetGridText(g, row, QStringLiteral("CLCode"), QString::fromLatin1(c.code));
+            SetGridText(g, row, QStringLiteral("XFDate"), QString::fromUtf8(c.date));
+            // The remark marks the line as changed, as typing does.
+            TypeInCell(g, row, QStringLiteral("Remark"), QStringLiteral("r"));
+        }
+        Press(dlg, QStringLiteral("OK"));
+    });
+    EXPECT_EQ(editMember(), 1);
+    for (const auto& c : cases) {
+        EXPECT_EQ(Count(QStringLiteral("Select Count(*) From SC_FYDetail Where ObjID=5 And CLCode=?"), {QString::fromLatin1(c.code)}),
+                  1)
+            << c.code;
+        const QVariant stored =
+            Scalar(QStringLiteral("Select XFDate From SC_FYDetail Where ObjID=5 And CLCode=?"), {QString::fromLatin1(c.code)});
+        if (c.stored)
+            EXPECT_EQ(stored.toString(), QString::fromLatin1(c.stored)) << c.code;
+        else
+            EXPECT_TRUE(stored.isNull()) << c.code << " " << stored.toString().toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, EntryLines, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 }  // namespace

@@ -12,9 +12,11 @@
 #include "grids/clsGridDisp.h"
 #include "shell/WindowClasses.h"
 #include "foundation/FileUtil.h"
+#include "foundation/SettingsStore.h"
 #include "foundation/ShellUtil.h"
 
 #include "tests/records/entry/EntryEnv.h"
+#include "tests/records/PickerChoice.h"
 #include "tests/support/Placeholders.h"
 
 #include <QCheckBox>
@@ -358,6 +360,33 @@ TEST_P(EntryRules, ATransfersGroupAndCheckBoxesFollowTheirRules)
     Tick(Field(*dlg, QStringLiteral("DelFlag")));
     Tick(Field(*dlg, QStringLiteral("DelFlag")));
     EXPECT_EQ(GridText(*dlg->grdPage, 1, QStringLiteral("UseState")), QStringLiteral("已报废"));
+}
+
+// The owner button of a customer-family layout offers the customers, and the
+// customer picked becomes the owner, named beside its id; a member with the
+// same id is not taken for it.
+TEST_P(EntryRules, TheOwnerOfACustomerLayoutIsThePickedCustomer)
+{
+    records::RegisterRecordsWindows();
+    SaveSettingValue(QStringLiteral("dlgCustomerCurGroupIndex3001"), 2);
+    AddCustomer(1, QStringLiteral("KH001"), QStringLiteral("张三"));
+    Exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID) Values (1, 'HY001', '会员王五', 2)"));
+    Layout(3005, QStringLiteral("CRM_RelInfo"), {{"ObjID", 0, 1}, {"ObjName"}, {"RelMan"}});
+    auto dlg = Open(2, 3005, QStringLiteral("CRM_RelInfo"));
+    // Once the picker lists its records: note which, take the first.
+    int kind = 0;
+    QString taken;
+    {
+        recordstest::FirstRowChoice choice([&](dlgCustomer& w) {
+            kind = w.softId();
+            taken = w.grdPage->TextMatrix(w.grdPage->FixedRows(), w.grdPage->ColIndex(QStringLiteral("Name")));
+        });
+        Click(*dlg, "ObjID");
+    }
+    EXPECT_EQ(kind, 2);
+    EXPECT_EQ(taken, QStringLiteral("张三"));
+    EXPECT_EQ(Field(*dlg, QStringLiteral("ObjID"))->Text(), QStringLiteral("1"));
+    EXPECT_EQ(Field(*dlg, QStringLiteral("ObjName"))->Text(), taken);
 }
 
 // 引用 of an asset movement opens the movement's assets (kind 38) as a picker

@@ -9,6 +9,7 @@
 #include "forms/ControlItem.h"
 #include "forms/ControlItems.h"
 #include "forms/Pickers.h"
+#include "tests/records/PickerChoice.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Globals.h"
@@ -68,7 +69,6 @@
 #include <QToolBar>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPointer>
 #include <QSplitter>
 #include <QPushButton>
 #include <QStringList>
@@ -131,12 +131,7 @@ protected:
     }
     void TearDown() override
     {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<dlgCustomer*>(w))
-                windows << w;
-        for (const QPointer<QWidget>& w : windows)
-            delete w.data();
+        entrytest::DeleteOpenWindows<dlgCustomer>();
         gDbAdo.reset();
         gDbSys.reset();
         gDicPerm.clear();
@@ -1480,24 +1475,10 @@ TEST_P(RecordsWindow, InputFieldPickerOpensTheWindowAndTakesTheChoice)
     exec(QStringLiteral("Insert Into Pub_Vender (ID, Code, Name, GroupID) Values (1, 'GYS1', '上海镜架厂', 2)"));
     StandIn field;
     // Once the picker shows its vendors, a double click on the first one.
-    QTimer chooser;
-    int tries = 0;
-    QObject::connect(&chooser, &QTimer::timeout, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* w = qobject_cast<dlgCustomer*>(top); w && w->isVisible() && w->mbLoaded
-                && w->grdPage->Rows() > w->grdPage->FixedRows()) {
-                w->grdPage->SetRow(1);
-                emit w->grdPage->DblClick();
-                return;
-            }
-        if (++tries > 200)
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (qobject_cast<dlgCustomer*>(top))
-                    top->close();
-    });
-    chooser.start(10);
-    forms::ShowVenderPicker(&field, 0);
-    chooser.stop();
+    {
+        recordstest::FirstRowChoice choice;
+        forms::ShowVenderPicker(&field, 0);
+    }
     EXPECT_EQ(field.picked, QStringList{QStringLiteral("GYS1|上海镜架厂|1")});
     EXPECT_EQ(shell::GetActiveFormByName(QStringLiteral("dlgCustomer")), nullptr);
 }
@@ -1642,24 +1623,10 @@ TEST_P(RecordsWindow, AFieldsPickerButtonWritesTheChoiceIntoTheField)
             button = b;
     ASSERT_NE(button, nullptr);
     // Once the staff picker shows its list, a double click on the first one.
-    QTimer chooser;
-    int tries = 0;
-    QObject::connect(&chooser, &QTimer::timeout, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<dlgCustomer*>(top); p && p != w && p->isVisible() && p->mbLoaded
-                && p->grdPage->Rows() > p->grdPage->FixedRows()) {
-                p->grdPage->SetRow(1);
-                emit p->grdPage->DblClick();
-                return;
-            }
-        if (++tries > 200)
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* p = qobject_cast<dlgCustomer*>(top); p && p != w)
-                    p->close();
-    });
-    chooser.start(10);
-    QTest::mouseClick(button, Qt::LeftButton);
-    chooser.stop();
+    {
+        recordstest::FirstRowChoice choice({}, w);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
     EXPECT_EQ(w->mCtrlItems->GetItem(QStringLiteral("EmpMan"))->Text(), QStringLiteral("孙验光"));
     EXPECT_EQ(w->grdPage->TextMatrix(1, w->grdPage->ColIndex(QStringLiteral("EmpMan"))), QStringLiteral("孙验光"));
 }

@@ -1,5 +1,5 @@
-// Every column caption of the report grids fits its column as the grid draws
-// it, in the skins' font sizes.
+// Every column caption of the edition's grids fits its column as the grid
+// draws it, in the skins' font sizes.
 #include "data/TemplateDb.h"
 #include "foundation/Globals.h"
 #include "startup/Edition.h"
@@ -21,7 +21,7 @@
 
 namespace {
 
-TEST(ReportCaptions, EveryCaptionFitsItsColumn)
+TEST(GridCaptions, EveryCaptionFitsItsColumn)
 {
     auto system = testenv::MakeTemplate(db::Kind::File, data::TemplateKind::System);
     ASSERT_FALSE(::testing::Test::HasFailure());
@@ -31,11 +31,12 @@ TEST(ReportCaptions, EveryCaptionFitsItsColumn)
     gColGridDisp.clear();
     InitGridDispFromDB();
     QList<int> types;
-    if (auto rs = gDbSys->OpenRecordset(QStringLiteral("SELECT DISTINCT AnlyList.GridType FROM AnlyList INNER JOIN GridDisp "
-                                                       "ON GridDisp.GridType = AnlyList.GridType ORDER BY AnlyList.GridType")))
+    if (auto rs = gDbSys->OpenRecordset(QStringLiteral("SELECT DISTINCT GridList.GridType FROM GridList INNER JOIN GridDisp "
+                                                       "ON GridDisp.GridType = GridList.GridType WHERE GridList.SoftID = 60 "
+                                                       "ORDER BY GridList.GridType")))
         for (; !rs->Eof(); rs->MoveNext())
             types << rs->Int("GridType");
-    ASSERT_GT(types.size(), 30);
+    ASSERT_GT(types.size(), 100);
     const QFont fontWas = QApplication::font();
     QStringList cut;
     for (const double points : {9.0, 10.0}) {

@@ -1,0 +1,45 @@
+#include "forms/RolledUpColumns.h"
+
+#include <QHash>
+#include <QStringList>
+
+namespace forms {
+
+bool IsRolledUpColumn(const QString& table, const QString& column)
+{
+    static const QHash<QString, QStringList> columns{
+        // Sales and purchase bills, receipts and payments; contact and grading records.
+        {QStringLiteral("pub_customer"), {QStringLiteral("totalje"), QStringLiteral("totalysfmoney"),
+                                          QStringLiteral("totalwsfmoney"), QStringLiteral("lastreldate")}},
+        {QStringLiteral("pub_vender"), {QStringLiteral("totalje"), QStringLiteral("totalysfmoney"),
+                                        QStringLiteral("totalwsfmoney"), QStringLiteral("sumgrade"),
+                                        QStringLiteral("lastgradedate")}},
+        // Member bills and payments; the grade follows the points.
+        {QStringLiteral("member"), {QStringLiteral("totalje"), QStringLiteral("totaljf"), QStringLiteral("totalxf"),
+                                    QStringLiteral("totalxfczk"), QStringLiteral("yhagio"), QStringLiteral("memgrade")}},
+        // Receipts, stock-takes and production receipts move the cost; price bills the sale price.
+        {QStringLiteral("pub_cjb"), {QStringLiteral("costprice"), QStringLiteral("saleprice")}},
+        // Transfer and attendance records.
+        {QStringLiteral("rs_employee"), {QStringLiteral("newdepartment"), QStringLiteral("headship"),
+                                         QStringLiteral("hstxdays")}},
+        // Maintenance, lending and transfer records; the asset bills.
+        {QStringLiteral("equipment"),
+         {QStringLiteral("editdate"), QStringLiteral("usestate"), QStringLiteral("usedepartment"), QStringLiteral("bgman"),
+          QStringLiteral("address"), QStringLiteral("wxstate"), QStringLiteral("jystate"), QStringLiteral("jyresult"),
+          QStringLiteral("jyzscode"), QStringLiteral("jydatel"), QStringLiteral("jydaten"), QStringLiteral("jyperiod"),
+          QStringLiteral("projname"), QStringLiteral("dbstate"), QStringLiteral("delreason")}},
+    };
+    const QString t = table.toLower();
+    const QString k = column.toLower();
+    if (t == QLatin1String("htb"))
+        return k.startsWith(QLatin1String("sum")) || k.startsWith(QLatin1String("gc")) || k.startsWith(QLatin1String("wg"))
+               || k.startsWith(QLatin1String("gd"))
+               || QStringList{QStringLiteral("authmanlist"), QStringLiteral("authresult"), QStringLiteral("flowstate"),
+                              QStringLiteral("flowcurstep"), QStringLiteral("bgdate"), QStringLiteral("clgy"),
+                              QStringLiteral("kgdate"), QStringLiteral("jdmemo"), QStringLiteral("perexec"),
+                              QStringLiteral("zllist"), QStringLiteral("lr")}
+                      .contains(k);
+    return columns.value(t).contains(k);
+}
+
+}  // namespace forms
