@@ -1,9 +1,13 @@
-// Account sets: making a new one from the template, and a backup followed by
-// a restore of a set holding 100 000 bill lines, on the file database and
-// (when SHOP_TEST_PG names a server) on the server.
+// Account sets: making a new one from the template, the first log-in to a
+// new one beside a later log-in (the statistics a new set lacks are taken
+// aside: the first log-in should cost what a later one does), and a backup
+// followed by a restore of a set holding 100 000 bill lines, on the file
+// database and (when SHOP_TEST_PG names a server) on the server.
 
+#include "bench/PairedRuns.h"
 #include "data/TemplateDb.h"
 #include "foundation/Globals.h"
+#include "platform/db/Aside.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "platform/msgbox/MsgBox.h"
@@ -90,6 +94,53 @@ void benchCreate(benchmark::State& state, db::Kind kind)
     }
 }
 
+// A new account set's first log-in (the set made beforehand) beside a later
+// log-in to another set, in turns.
+void benchFirstLogIn(benchmark::State& state, db::Kind kind, const std::string& label)
+{
+    useKind(kind);
+    int n = 0;
+    const auto make = [&](const QString& code) {
+        const QString error = kind == db::Kind::Server ? startup::CreateServerAccountSet(code)
+                                                       : startup::CreateFileAccountSet(code);
+        if (!error.isEmpty())
+            state.SkipWithError(error.toStdString().c_str());
+    };
+    const auto drop = [&](const QString& code) {
+        if (kind == db::Kind::Server)
+            dropServerSet(code);
+        else
+            QFile::remove(startup::AccountSetFile(code));
+    };
+    // The log-in's time; what it started aside ends untimed.
+    const auto logIn = [&](const QString& code) {
+        gDBName = code;
+        if (kind == db::Kind::File)
+            gDBSource = startup::AccountSetFile(code);
+        const double seconds = benchpair::SecondsOf([&] {
+            if (!DBAdoConnect(gDbAdo))
+                state.SkipWithError("cannot log in");
+        });
+        db::WaitAside();
+        gDbAdo.reset();
+        return seconds;
+    };
+    const QString old = startup::ExeName() + QStringLiteral("old");
+    make(old);
+    logIn(old);
+    benchpair::Compare(state, "first log-in / later log-in " + label,
+                       {{},
+                        [&] { return logIn(old); },
+                        [&] {
+                            const QString code = startup::ExeName() + QStringLiteral("new%1").arg(++n);
+                            make(code);
+                            const double seconds = logIn(code);
+                            drop(code);
+                            return seconds;
+                        }});
+    drop(old);
+}
+
 // Fills the open account set with bill lines, in one transaction.
 bool fillLines(db::Connection& conn)
 {
@@ -155,6 +206,11 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("CreateAccountSet/" + label).c_str(),
                                      [k](benchmark::State& s) { benchCreate(s, k); })
             ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("FirstLogIn/" + label).c_str(),
+                                     [k, label](benchmark::State& s) { benchFirstLogIn(s, k, label); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(5);
         benchmark::RegisterBenchmark(("BackupRestore100kLines/" + label).c_str(),
                                      [k](benchmark::State& s) { benchBackupRestore(s, k); })
             ->Unit(benchmark::kMillisecond)

@@ -2,9 +2,10 @@
 // inserts of the same rows in one transaction, as the history grows.
 //
 // A new 10-line sales issue is saved as the window saves it: no number given
-// (it takes one inside the save), the system database passed, the
-// anti-counterfeit rows of its detail grid written in the save, and the head
-// read back afterwards. The account sets hold 10 000, 100 000 and 1 000 000
+// (it takes one inside the save), the system database passed, its detail
+// grid's write registered as the window registers it (in the window's
+// default input mode the grid holds no anti-counterfeit codes, and nothing
+// is written), and the head read back afterwards. The account sets hold 10 000, 100 000 and 1 000 000
 // ledger lines; two more hold 50 000 earlier bills of the same customer and
 // of the same member. The batch settlement settles 100 open bills of a
 // customer with 10 000 bills. Each save's statements are counted
@@ -14,18 +15,19 @@
 
 #include "bench/AccountBench.h"
 #include "bench/GuiBenchmarks.h"
+#include "bench/PairedRuns.h"
 #include "bills/BillGridHelpers.h"
 #include "bills/BillOps.h"
 #include "bills/clsOrder.h"
 #include "bills/list/BatchSettlement.h"
 #include "data/TemplateDb.h"
 #include "goods/clsMtl.h"
+#include "platform/db/Aside.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Statements.h"
 #include "platform/db/Transaction.h"
-#include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
 #include "tests/support/TestDb.h"
 
@@ -203,22 +205,12 @@ struct StatementCount {
     ~StatementCount() { db::Connection::SetStatementHook({}); }
 };
 
-// The detail grid's anti-counterfeit rows, one per line.
-void antiRows(grid::Grid& g)
+// The detail grid's write as the bill window registers it; in the window's
+// default input mode (no barcode entry of anti-counterfeit codes) it writes
+// nothing.
+void likeWindow(BillOps& ops)
 {
-    g.SetCols(5);
-    g.SetFixedCols(1);
-    g.SetFixedRows(1);
-    g.SetRows(11);
-    const char* keys[] = {"CLCode", "BarCode", "AntiCode", "Amount"};
-    for (int col = 1; col <= 4; ++col)
-        g.SetColKey(col, QLatin1String(keys[col - 1]));
-    for (int r = 1; r <= 10; ++r) {
-        g.SetTextMatrix(r, 1, QStringLiteral("G%1").arg(r));
-        g.SetTextMatrix(r, 2, QStringLiteral("69%1").arg(r));
-        g.SetTextMatrix(r, 3, QStringLiteral("A%1").arg(r));
-        g.SetTextMatrix(r, 4, QStringLiteral("1"));
-    }
+    ops.SetExtraWrite([](const clsOrder&, bool) { return true; }, {QLatin1String(kDetailTable)});
 }
 
 // A new 10-line sales issue as the window hands it to the save.
@@ -251,10 +243,7 @@ void saveLikeWindow(benchmark::State& state, db::Kind kind, const History& h, co
         return;
     msgbox::SetScripted(true);
     BillOps ops(*c, EngineOptions{}, &systemDb());
-    grid::Grid anti;
-    antiRows(anti);
-    ops.SetExtraWrite([&](const clsOrder& order, bool fresh) { return SaveDetail(*c, anti, order, fresh); },
-                      {QLatin1String(kDetailTable)});
+    likeWindow(ops);
     long statements = 0;
     for (auto _ : state) {
         clsOrder order;
@@ -378,7 +367,7 @@ void failOn(benchmark::State& state, db::Connection& c, bool ok)
 
 // The rows a window save writes, by hand in the fewest statements: the rows
 // of one bill saved through the window's calls beforehand (its head, log
-// row, lines and anti-counterfeit rows, every column the program writes),
+// row and lines, every column the program writes),
 // each table's in one insert, and the stock of its goods and the party's
 // totals each moved by one update.
 void rawInserts(benchmark::State& state, db::Kind kind, const History& h)
@@ -391,10 +380,7 @@ void rawInserts(benchmark::State& state, db::Kind kind, const History& h)
     BillLines lines;
     newIssue(order, lines, QStringLiteral("C1"), QStringLiteral("Cust"), 0);
     BillOps ops(*c, EngineOptions{}, &systemDb());
-    grid::Grid anti;
-    antiRows(anti);
-    ops.SetExtraWrite([&](const clsOrder& o, bool fresh) { return SaveDetail(*c, anti, o, fresh); },
-                      {QLatin1String(kDetailTable)});
+    likeWindow(ops);
     InsertedColumns written;
     const bool saved = ops.Save(order, lines).done;
     db::Connection::SetStatementHook({});
@@ -406,9 +392,7 @@ void rawInserts(benchmark::State& state, db::Kind kind, const History& h)
     const StoredRows head = storedRows(*c, written, QStringLiteral("JXC_IOCK"), QStringLiteral("Code"), order.Code);
     const StoredRows log = storedRows(*c, written, QStringLiteral("Sys_Log"), QStringLiteral("BillCode"), order.Code);
     const StoredRows goods = storedRows(*c, written, QStringLiteral("JXC_IOCKCJB"), QStringLiteral("BillCode"), order.Code);
-    const StoredRows antiCodes =
-        storedRows(*c, written, QStringLiteral("JXC_IOCKCJBAnti"), QStringLiteral("BillCode"), order.Code);
-    if (head.rows.size() != 1 || log.rows.size() != 1 || goods.rows.size() != 10 || antiCodes.rows.size() != 10) {
+    if (head.rows.size() != 1 || log.rows.size() != 1 || goods.rows.size() != 10) {
         state.SkipWithError("the model bill's rows could not be read");
         return;
     }
@@ -432,7 +416,7 @@ void rawInserts(benchmark::State& state, db::Kind kind, const History& h)
         const QString bill = QStringLiteral("billcode");
         failOn(state, *c,
                head.insert(*c, QStringLiteral("code"), code) && log.insert(*c, bill, code) && goods.insert(*c, bill, code)
-                   && antiCodes.insert(*c, bill, code) && c->Execute(stock, stockParams) && movePartyTotals(*c, 150, 0)
+                   && c->Execute(stock, stockParams) && movePartyTotals(*c, 150, 0)
                    && tx.Commit());
     }
 }
@@ -448,6 +432,20 @@ void BM_WindowSave(benchmark::State& state)
                    QStringLiteral("Cust"), 0);
 }
 
+// Makes the ledger's statistics stale as another program's growth would: on
+// a file this connection's marks say it held one line when they were taken;
+// on a server every line is changed.
+bool makeLedgerStale(db::Connection& c)
+{
+    c.Statistics().looked.invalidate();
+    if (!c.isServer()) {
+        c.Statistics().base.insert(QStringLiteral("JXC_IOCKCJB"), 1);
+        return true;
+    }
+    return c.Execute(QStringLiteral("UPDATE JXC_IOCKCJB SET EditFlag = EditFlag"))
+           && c.Execute(QStringLiteral("SELECT pg_stat_force_next_flush()"));
+}
+
 // The look at the tables' statistics that a save ends with, alone.
 void BM_StatisticsLook(benchmark::State& state)
 {
@@ -457,6 +455,38 @@ void BM_StatisticsLook(benchmark::State& state)
     for (auto _ : state)
         if (!db::KeepStatistics(*c))
             state.SkipWithError("the look failed");
+}
+
+// A save right after another program grew the ledger past its statistics
+// (its marks on this connection say it held one line; the statistics
+// taken aside end untimed), beside a save that finds nothing to take, in
+// turns: what the person waits for, up to the saved message.
+void BM_WindowSaveStaleStatistics(benchmark::State& state)
+{
+    const db::Kind kind = kindOf(state);
+    db::Connection* c = ready(state, kind, {scaled(static_cast<int>(state.range(1))), 0, 0});
+    if (!c)
+        return;
+    msgbox::SetScripted(true);
+    BillOps ops(*c, EngineOptions{}, &systemDb());
+    likeWindow(ops);
+    const auto save = [&](bool stale) {
+        db::WaitAside();
+        if (stale && !makeLedgerStale(*c))
+            state.SkipWithError("the ledger could not be made stale");
+        clsOrder order;
+        BillLines lines;
+        newIssue(order, lines, QStringLiteral("C1"), QStringLiteral("Cust"), 0);
+        const double seconds = benchpair::SecondsOf([&] {
+            if (!ops.Save(order, lines).done)
+                state.SkipWithError("the save failed");
+        });
+        msgbox::TakeShown();
+        db::WaitAside();
+        return seconds;
+    };
+    benchpair::Compare(state, QStringLiteral("save after the ledger grew / save (%1)").arg(kind == db::Kind::Server ? "server" : "file").toStdString(),
+                       {{}, [&] { return save(false); }, [&] { return save(true); }});
 }
 
 void BM_RawInserts(benchmark::State& state)
@@ -493,8 +523,9 @@ std::vector<bills::SettleRow> nextSettled(db::Kind kind, int open)
 
 // 100 open bills of a customer with 10 000 bills settled by one receipt,
 // beside the same rows written by hand: the receipt's head, log row and
-// lines, the settled bills' paid amounts and the party's totals; ten
-// iterations each.
+// lines, the settled bills' paid amounts and the party's totals (the rows
+// of one settlement the program made beforehand, every column it writes);
+// ten of each, in turns.
 void BM_BatchSettlement(benchmark::State& state)
 {
     const db::Kind kind = kindOf(state);
@@ -503,29 +534,7 @@ void BM_BatchSettlement(benchmark::State& state)
     if (!c)
         return;
     bills::BatchSettlement batch(*c, systemDb(), EngineOptions{});
-    long statements = 0;
-    for (auto _ : state) {
-        const std::vector<bills::SettleRow> rows = nextSettled(kind, open);
-        StatementCount count;
-        const bills::SettleResult r = batch.Run(true, rows);
-        if (!r.done) {
-            std::fprintf(stderr, "%s\n", qPrintable(r.message));
-            state.SkipWithError("the settlement failed");
-        }
-        statements = count.n;
-    }
-    state.counters["statements"] = static_cast<double>(statements);
-}
-
-void BM_RawSettlementInserts(benchmark::State& state)
-{
-    const db::Kind kind = kindOf(state);
-    const int open = scaled(10'000);
-    db::Connection* c = ready(state, kind, {scaled(10'000), open, 0});
-    if (!c)
-        return;
     // The rows of one settlement the program made.
-    bills::BatchSettlement batch(*c, systemDb(), EngineOptions{});
     InsertedColumns written;
     const bills::SettleResult model = batch.Run(true, nextSettled(kind, open));
     db::Connection::SetStatementHook({});
@@ -541,24 +550,45 @@ void BM_RawSettlementInserts(benchmark::State& state)
         state.SkipWithError("the model settlement's rows could not be read");
         return;
     }
-    for (const char* table : {"JXC_SFB", "JXC_SFDetail"})
-        gRawId = std::max(gRawId, c->Scalar(QStringLiteral("Select Max(ID) From ") + QLatin1String(table)).toInt());
+    // Ids below every id the program takes (it takes the next above the
+    // largest), so that the two never meet.
+    gRawId = -100'000'000;
     const int settledColumn = paid.column(QStringLiteral("relbillcode"));
     const QString settle = QStringLiteral("Update JXC_IOCK Set YSFMoney=COALESCE(YSFMoney,0)+1 Where Code In (")
                            + db::sql::Marks(100) + QLatin1Char(')');
-    for (auto _ : state) {
+    long statements = 0;
+    const auto program = [&] {
+        const std::vector<bills::SettleRow> rows = nextSettled(kind, open);
+        StatementCount count;
+        const double seconds = benchpair::SecondsOf([&] {
+            const bills::SettleResult r = batch.Run(true, rows);
+            if (!r.done) {
+                std::fprintf(stderr, "%s\n", qPrintable(r.message));
+                state.SkipWithError("the settlement failed");
+            }
+        });
+        statements = count.n;
+        return seconds;
+    };
+    const auto byHand = [&] {
         const std::vector<bills::SettleRow> rows = nextSettled(kind, open);
         QVariantList codes;
         for (const bills::SettleRow& r : rows)
             codes << r.code;
-        db::Transaction tx(*c);
-        const QString code = QStringLiteral("RAWK%1").arg(++gRawId);
-        const QString bill = QStringLiteral("billcode");
-        failOn(state, *c,
-               head.insert(*c, QStringLiteral("code"), code) && log.insert(*c, bill, code)
-                   && paid.insert(*c, bill, code, [&](int i, QVariantList& row) { row[settledColumn] = codes.at(i); })
-                   && c->Execute(settle, codes) && movePartyTotals(*c, 0, 100) && tx.Commit());
-    }
+        return benchpair::SecondsOf([&] {
+            db::Transaction tx(*c);
+            const QString code = QStringLiteral("RAWK%1").arg(++gRawId);
+            const QString bill = QStringLiteral("billcode");
+            failOn(state, *c,
+                   head.insert(*c, QStringLiteral("code"), code) && log.insert(*c, bill, code)
+                       && paid.insert(*c, bill, code, [&](int i, QVariantList& row) { row[settledColumn] = codes.at(i); })
+                       && c->Execute(settle, codes) && movePartyTotals(*c, 0, 100) && tx.Commit());
+        });
+    };
+    benchpair::Compare(state,
+                       QStringLiteral("batch settlement / by hand (%1)").arg(kind == db::Kind::Server ? "server" : "file").toStdString(),
+                       {{}, byHand, program});
+    state.counters["statements"] = static_cast<double>(statements);
 }
 
 void kindsAndSizes(benchmark::internal::Benchmark* b, std::initializer_list<int> sizes)
@@ -571,11 +601,11 @@ void kindsAndSizes(benchmark::internal::Benchmark* b, std::initializer_list<int>
 
 BENCHMARK(BM_WindowSave)->Apply([](auto* b) { kindsAndSizes(b, {10'000, 100'000, 1'000'000}); });
 BENCHMARK(BM_StatisticsLook)->Apply([](auto* b) { kindsAndSizes(b, {10'000, 100'000, 1'000'000}); });
+BENCHMARK(BM_WindowSaveStaleStatistics)->Apply([](auto* b) { kindsAndSizes(b, {1'000'000}); })->UseManualTime()->Iterations(3);
 BENCHMARK(BM_RawInserts)->Apply([](auto* b) { kindsAndSizes(b, {10'000, 100'000, 1'000'000}); });
 BENCHMARK(BM_WindowSaveCustomerHistory)->Apply([](auto* b) { kindsAndSizes(b, {50'000}); });
 BENCHMARK(BM_WindowSaveMemberHistory)->Apply([](auto* b) { kindsAndSizes(b, {50'000}); });
-BENCHMARK(BM_BatchSettlement)->Apply([](auto* b) { kindsAndSizes(b, {100}); })->Iterations(10);
-BENCHMARK(BM_RawSettlementInserts)->Apply([](auto* b) { kindsAndSizes(b, {100}); })->Iterations(10);
+BENCHMARK(BM_BatchSettlement)->Apply([](auto* b) { kindsAndSizes(b, {100}); })->UseManualTime()->Iterations(10);
 
 }  // namespace
 

@@ -1,9 +1,10 @@
 // The cost of the database layer: writing and reading 100 000 rows through
 // db::Connection / db::Recordset against the same work done directly on
 // QSqlQuery, on the file database and (when SHOP_TEST_PG names a server) on
-// the server. The counter "ratio" is the layer's time over the direct time
-// (fastest runs); the layer should stay under 1.5.
+// the server. The ratios are the layer's time over the direct time (means
+// and fastest runs); the layer should stay under 1.5.
 
+#include "bench/PairedRuns.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
@@ -22,8 +23,6 @@
 #include <utility>
 #include <vector>
 
-#include <chrono>
-#include <functional>
 #include <iostream>
 #include <map>
 
@@ -135,51 +134,18 @@ void rowCountCheck(benchmark::State& state, db::Connection& c)
         state.SkipWithError("wrong number of rows");
 }
 
-double secondsOf(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Each iteration does the work both ways, in alternating order, so that both
-// see the same machine load. The iteration time is the layer's; the counters
-// give the fastest run of each way and their ratio.
-void comparePair(benchmark::State& state, const std::function<void()>& prepare, const std::function<void()>& direct,
-                 const std::function<void()>& layer)
-{
-    double bestDirect = 1e30, bestLayer = 1e30;
-    bool layerFirst = false;
-    for (auto _ : state) {
-        double d = 0, l = 0;
-        for (int pass = 0; pass < 2; ++pass) {
-            prepare();
-            if ((pass == 0) == layerFirst)
-                l = secondsOf(layer);
-            else
-                d = secondsOf(direct);
-        }
-        layerFirst = !layerFirst;
-        bestDirect = std::min(bestDirect, d);
-        bestLayer = std::min(bestLayer, l);
-        state.SetIterationTime(l);
-    }
-    state.counters["direct_ms"] = bestDirect * 1000;
-    state.counters["layer_ms"] = bestLayer * 1000;
-    state.counters["ratio"] = bestLayer / bestDirect;
-    state.SetItemsProcessed(state.iterations() * kRows);
-}
-
-void benchWrite(benchmark::State& state, db::Kind kind)
+void benchWrite(benchmark::State& state, db::Kind kind, const std::string& label)
 {
     Backend& b = backend(kind);
     db::Connection& c = b.conn();
-    comparePair(state, [&] { b.clear(); }, [&] { writeDirect(c); }, [&] { writeLayer(c); });
+    benchpair::Compare(state, "Write/" + label, {[&] { b.clear(); }, benchpair::Timed([&] { writeDirect(c); }),
+                               benchpair::Timed([&] { writeLayer(c); })});
+    state.SetItemsProcessed(state.iterations() * kRows);
     rowCountCheck(state, c);
     b.filled = true;
 }
 
-void benchRead(benchmark::State& state, db::Kind kind)
+void benchRead(benchmark::State& state, db::Kind kind, const std::string& label)
 {
     Backend& b = backend(kind);
     db::Connection& c = b.conn();
@@ -190,7 +156,9 @@ void benchRead(benchmark::State& state, db::Kind kind)
     }
     rowCountCheck(state, c);
     double sum = 0;
-    comparePair(state, [] {}, [&] { sum += readDirect(c); }, [&] { sum += readLayer(c); });
+    benchpair::Compare(state, "Read/" + label, {{}, benchpair::Timed([&] { sum += readDirect(c); }),
+                               benchpair::Timed([&] { sum += readLayer(c); })});
+    state.SetItemsProcessed(state.iterations() * kRows);
     benchmark::DoNotOptimize(sum);
 }
 
@@ -207,11 +175,11 @@ int main(int argc, char** argv)
         std::cerr << "SHOP_TEST_PG unset or unreachable: PostgreSQL cases skipped\n";
     for (const auto& [kind, label] : kinds) {
         const db::Kind k = kind;
-        benchmark::RegisterBenchmark(("Write/" + label).c_str(), [k](benchmark::State& s) { benchWrite(s, k); })
+        benchmark::RegisterBenchmark(("Write/" + label).c_str(), [k, label](benchmark::State& s) { benchWrite(s, k, label); })
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
             ->Iterations(3);
-        benchmark::RegisterBenchmark(("Read/" + label).c_str(), [k](benchmark::State& s) { benchRead(s, k); })
+        benchmark::RegisterBenchmark(("Read/" + label).c_str(), [k, label](benchmark::State& s) { benchRead(s, k, label); })
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
             ->Iterations(7);

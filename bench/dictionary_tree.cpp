@@ -3,8 +3,10 @@
 // widget, beside a bare QSqlQuery running the tree's own two statements with
 // the same bound values and reading their rows, from one SQLite file, and
 // beside a plain QTreeWidget given the same number of rows without a query.
-// The tree should cost at most one and a half times the queries.
+// The tree should cost at most one and a half times the queries (the ratio
+// printed by the benchmark that runs both in turns).
 #include "bench/GuiBenchmarks.h"
+#include "bench/PairedRuns.h"
 #include "dictionary/GroupIndex.h"
 #include "dictionary/GroupTree.h"
 #include "platform/db/Connection.h"
@@ -117,7 +119,30 @@ std::vector<dict::LevelQuery> TreeStatements(db::Connection& conn)
 }
 
 // Each statement prepared, bound and run on the bare handle; every row's id,
-// code, name and subgroup mark read as the tree reads them.
+// code, name and subgroup mark read as the tree reads them; the rows read.
+int RunBareQueries(db::Connection& conn, const std::vector<dict::LevelQuery>& statements)
+{
+    int rows = 0;
+    for (const dict::LevelQuery& s : statements) {
+        QSqlQuery q(conn.handle());
+        q.setForwardOnly(true);
+        q.prepare(s.sql);
+        for (int i = 0; i < s.params.size(); ++i)
+            q.bindValue(i, s.params.at(i));
+        q.exec();
+        while (q.next()) {
+            const qint64 id = q.value(0).toLongLong();
+            const QString text = q.value(2).toString() + QLatin1Char('|') + q.value(1).toString();
+            const bool sub = !q.value(3).isNull();
+            benchmark::DoNotOptimize(id);
+            benchmark::DoNotOptimize(text);
+            benchmark::DoNotOptimize(sub);
+            ++rows;
+        }
+    }
+    return rows;
+}
+
 void BM_BareQueries(benchmark::State& state)
 {
     db::Connection& conn = Database();
@@ -126,28 +151,32 @@ void BM_BareQueries(benchmark::State& state)
         state.SkipWithError("no statement");
         return;
     }
-    for (auto _ : state) {
-        int rows = 0;
-        for (const dict::LevelQuery& s : statements) {
-            QSqlQuery q(conn.handle());
-            q.setForwardOnly(true);
-            q.prepare(s.sql);
-            for (int i = 0; i < s.params.size(); ++i)
-                q.bindValue(i, s.params.at(i));
-            q.exec();
-            while (q.next()) {
-                const qint64 id = q.value(0).toLongLong();
-                const QString text = q.value(2).toString() + QLatin1Char('|') + q.value(1).toString();
-                const bool sub = !q.value(3).isNull();
-                benchmark::DoNotOptimize(id);
-                benchmark::DoNotOptimize(text);
-                benchmark::DoNotOptimize(sub);
-                ++rows;
-            }
-        }
-        if (rows != kGroups + 1)
+    for (auto _ : state)
+        if (RunBareQueries(conn, statements) != kGroups + 1)
             state.SkipWithError("rows missing");
+}
+
+// The open tree's load beside the bare queries, in turns.
+void BM_OpenGroupTreeBesideQueries(benchmark::State& state)
+{
+    db::Connection& conn = Database();
+    const std::vector<dict::LevelQuery> statements = TreeStatements(conn);
+    ShownTree shown(conn);
+    LoadTree(shown.tree, conn, nullptr);
+    if (statements.empty()) {
+        state.SkipWithError("no statement");
+        return;
     }
+    benchpair::Compare(state, "group tree / its bare queries",
+                       {{},
+                        benchpair::Timed([&] {
+                            if (RunBareQueries(conn, statements) != kGroups + 1)
+                                state.SkipWithError("rows missing");
+                        }),
+                        benchpair::Timed([&] {
+                            dict::ClearTreeNodes(shown.tree);
+                            LoadTree(shown.tree, conn, &state);
+                        })});
 }
 
 // The widget's own floor: the same number of texts, made beforehand, put
@@ -187,6 +216,7 @@ BENCHMARK(BM_PlainTreeWidget)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_OpenGroupTree)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_OpenGroupTreeNewWidget)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_BareQueries)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_OpenGroupTreeBesideQueries)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 }  // namespace
 

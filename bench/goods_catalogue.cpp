@@ -2,10 +2,12 @@
 // command opens it, listing every goods into its own configured grid (the
 // window's own load, as a click on the top group runs it), beside the same
 // statement with the same bound values loaded whole into a plain
-// QSqlQueryModel shown by a QTableView; and looking one goods up by code and
-// by barcode, in an account set made from the shipped template.
+// QSqlQueryModel shown by a QTableView, in turns, with the ratio printed (it
+// should stay at most 2); and looking one goods up by code and by barcode,
+// in an account set made from the shipped template.
 #include "bench/GridBench.h"
 #include "bench/GuiBenchmarks.h"
+#include "bench/PairedRuns.h"
 #include "bench/WindowBench.h"
 #include "data/TemplateDb.h"
 #include "foundation/Globals.h"
@@ -85,17 +87,6 @@ std::unique_ptr<frmGoods> OpenWindow()
     return w;
 }
 
-void BM_GoodsWindowLoad(benchmark::State& state)
-{
-    auto w = OpenWindow();
-    for (auto _ : state) {
-        w->LoadMainRSToGrid();
-        benchgrid::Paint(*w->grdPage);
-        if (w->grdPage->Rows() != w->grdPage->FixedRows() + kGoods)
-            state.SkipWithError("rows missing");
-    }
-}
-
 // The statement of the window's list of every goods.
 goods::Statement CatalogueQuery()
 {
@@ -104,14 +95,23 @@ goods::Statement CatalogueQuery()
     return goods::CatalogueStatement(f).value_or(goods::Statement{});
 }
 
-void BM_QueryModel(benchmark::State& state)
+// The window's load beside the query model, in turns.
+void BM_GoodsWindowLoad(benchmark::State& state)
 {
-    OpenAccount();
+    auto w = OpenWindow();
     const goods::Statement s = CatalogueQuery();
-    for (auto _ : state) {
-        if (benchgrid::LoadIntoQueryModel(s.sql, gDbAdo->handle(), s.params) != kGoods)
-            state.SkipWithError("rows missing");
-    }
+    benchpair::Compare(state, "goods window load / QSqlQueryModel",
+                       {{},
+                        benchpair::Timed([&] {
+                            if (benchgrid::LoadIntoQueryModel(s.sql, gDbAdo->handle(), s.params) != kGoods)
+                                state.SkipWithError("rows missing");
+                        }),
+                        benchpair::Timed([&] {
+                            w->LoadMainRSToGrid();
+                            benchgrid::Paint(*w->grdPage);
+                            if (w->grdPage->Rows() != w->grdPage->FixedRows() + kGoods)
+                                state.SkipWithError("rows missing");
+                        })});
 }
 
 void BM_LookupByCode(benchmark::State& state)
@@ -138,8 +138,7 @@ void BM_LookupByBarCode(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_GoodsWindowLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_QueryModel)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GoodsWindowLoad)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_LookupByCode)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LookupByBarCode)->Unit(benchmark::kMicrosecond);
 

@@ -5,9 +5,16 @@
 // ledger is empty, then filled in bulk with nothing reopening it: nothing
 // else touches its indexes or its statistics, and the server's autovacuum
 // does not run on it, so that the planner has only what the program keeps.
-// Runs on SQLite, and on PostgreSQL when SHOP_TEST_PG is set.
+// Runs on SQLite, and on PostgreSQL when SHOP_TEST_PG is set. On the file,
+// the ledger is also timed beside the hand-written aggregate run by a bare C
+// program in a process of its own (bench/bare/), and that statement in this
+// process beside the other.
 #include "bench/AccountBench.h"
+#include "bench/GuiBenchmarks.h"
+#include "bench/PairedRuns.h"
+#include "bench/bare/BareStatement.h"
 #include "data/TemplateDb.h"
+#include "platform/db/Aside.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "reports/analyses/Analyses.h"
@@ -19,6 +26,9 @@
 #include <memory>
 #include <optional>
 #include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryFile>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QHash>
@@ -119,8 +129,11 @@ db::Connection* account(db::Kind kind)
             QElapsedTimer clock;
             clock.start();
             const auto r = reports::RunAnalysis(*slot.opened, input(73));
-            std::fprintf(stderr, "%s: the first stock ledger after the growth %lld ms\n",
-                         kind == db::Kind::File ? "file" : "server", clock.elapsed());
+            const qint64 report = clock.elapsed();
+            // Its statistics upkeep runs aside; nothing is timed beside it.
+            db::WaitAside();
+            std::fprintf(stderr, "%s: the first stock ledger after the growth %lld ms, its statistics upkeep aside done after %lld ms\n",
+                         kind == db::Kind::File ? "file" : "server", report, clock.elapsed());
             if (!r.ok())
                 slot.opened.reset();
         } else {
@@ -176,6 +189,16 @@ void StockLedger(benchmark::State& state) { run(state, 73); }
 // The ledger of a user held to warehouse W1: every statement narrowed to its rows.
 void StockLedgerOneWarehouse(benchmark::State& state) { run(state, 73, QList<int>{kWarehouseIds[1]}); }
 
+// The lines and bills a user held to one warehouse sees, as the program
+// narrows them (WarehouseScope): the warehouse's lines and lines of none, on
+// bills into or out of it or of no warehouse.
+QString narrowedTo(const QString& warehouse)
+{
+    return QStringLiteral(" AND (L.CKName IN ('%1') OR COALESCE(L.CKName, '') = '')"
+                          " AND (H.InCK IN ('%1') OR H.OutCK IN ('%1') OR (COALESCE(H.InCK, '') = '' AND COALESCE(H.OutCK, '') = ''))")
+        .arg(warehouse);
+}
+
 // Every figure of the ledger in one grouped statement: opening, in, out,
 // period and closing quantity, cost value and the three custom values; all
 // warehouses but the transfers, or one warehouse's lines with its transfers.
@@ -199,9 +222,7 @@ QString handLedgerSql(const QString& warehouse = {})
                                  "AND COALESCE(L.EditFlag, 0) > -1%3 GROUP BY L.CLCode, L.Unit, L.CLName, L.XHType, L.CodeEx "
                                  "ORDER BY L.CLCode, L.Unit, L.CLName, L.XHType, L.CodeEx")
                       .arg(cols.join(QStringLiteral(", ")), warehouse.isEmpty() ? QStringLiteral(", 57") : QString(),
-                           warehouse.isEmpty() ? QString()
-                                               : QStringLiteral(" AND L.CKName = '%1' AND (H.InCK = '%1' OR H.OutCK = '%1')")
-                                                     .arg(warehouse));
+                           warehouse.isEmpty() ? QString() : narrowedTo(warehouse));
     return sql.replace(QStringLiteral(":s"), QStringLiteral("'2025-07-01 00:00:00'"))
         .replace(QStringLiteral(":e"), QStringLiteral("'2025-12-31 23:59:59'"));
 }
@@ -260,6 +281,75 @@ void SalesCostGainHandSql(benchmark::State& state)
     hand(state, kGainSql, kGainParams);
 }
 
+// The hand-written ledger aggregate run by the bare C program (bare/
+// sqlite_statement.c) on the file in a process of its own: its seconds.
+double bareInOwnProcess(const QString& file, const QString& sqlFile)
+{
+    QProcess p;
+    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/sqlite_statement"), {file, sqlFile});
+    if (!p.waitForFinished(-1) || p.exitCode() != 0)
+        return -1;
+    return QString::fromLatin1(p.readAllStandardOutput()).section(QLatin1Char(' '), 0, 0).toDouble();
+}
+
+// The same run by the same code in this process, on a connection of the bare library.
+double bareHere(const QString& file, const QString& sql)
+{
+    sqlite3* h = nullptr;
+    double seconds = -1;
+    long rows = 0;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+        seconds = BareStatementSeconds(h, sql.toUtf8().constData(), &rows);
+    sqlite3_close(h);
+    return seconds;
+}
+
+// The stock ledger on the file as the program runs it, beside the
+// hand-written aggregate of the same figures run by a bare C program on the
+// same file in a process of its own (nothing of Qt, the plugins or the
+// program there), in turns; and that statement run by the same bare code in
+// this process beside the other process: a statement runs as fast in the
+// program's process as in a plain one.
+void StockLedgerBesideOwnProcess(benchmark::State& state, bool program)
+{
+    db::Connection* c = account(db::Kind::File);
+    if (!c) {
+        state.SkipWithError("the account set could not be made");
+        return;
+    }
+    const QString sql = handLedgerSql();
+    QTemporaryFile sqlFile;
+    if (!sqlFile.open() || sqlFile.write(sql.toUtf8()) < 0 || !sqlFile.flush()) {
+        state.SkipWithError("cannot write the statement");
+        return;
+    }
+    const QString file = c->Server;
+    const auto own = [&] {
+        const double seconds = bareInOwnProcess(file, sqlFile.fileName());
+        if (seconds < 0)
+            state.SkipWithError("the bare program failed");
+        return seconds;
+    };
+    if (program) {
+        benchpair::Compare(state, "stock ledger (file) / bare statement in a process of its own",
+                           {{}, own, benchpair::Timed([&] {
+                                if (!reports::RunAnalysis(*c, input(73)).ok())
+                                    state.SkipWithError("the ledger failed");
+                            })});
+    } else {
+        benchpair::Compare(state, "bare statement in this process / in a process of its own (file)",
+                           {{}, own, [&] {
+                                const double seconds = bareHere(file, sql);
+                                if (seconds < 0)
+                                    state.SkipWithError("the bare statement failed");
+                                return seconds;
+                            }});
+    }
+}
+
+void StockLedgerBesideBareProcess(benchmark::State& state) { StockLedgerBesideOwnProcess(state, true); }
+void BareStatementHereBesideBareProcess(benchmark::State& state) { StockLedgerBesideOwnProcess(state, false); }
+
 void backends(benchmark::internal::Benchmark* b)
 {
     b->ArgName("server")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -271,18 +361,19 @@ BENCHMARK(StockLedger)->Apply(backends);
 BENCHMARK(StockLedgerHandSql)->Apply(backends);
 BENCHMARK(StockLedgerOneWarehouse)->Apply(backends);
 BENCHMARK(StockLedgerOneWarehouseHandSql)->Apply(backends);
+BENCHMARK(StockLedgerBesideBareProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
+BENCHMARK(BareStatementHereBesideBareProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
 BENCHMARK(SalesCostGain)->Apply(backends);
 BENCHMARK(SalesCostGainHandSql)->Apply(backends);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    for (Account* a : {&gFile, &gServer}) {
-        a->opened.reset();
-        a->made.reset();
-    }
-    return 0;
+    // An application as the program's (its database drivers listed and
+    // loaded as the program's first connection does).
+    return RunGuiBenchmarks(argc, argv, [] {
+        for (Account* a : {&gFile, &gServer}) {
+            a->opened.reset();
+            a->made.reset();
+        }
+    });
 }

@@ -935,8 +935,9 @@ OpOutcome BillOps::Save(clsOrder& order, BillLines& lines, clsMtl* assembly)
     const PostingEnd end{mEngine};
     OpOutcome out = saveImpl(order, lines, assembly);
     autoRequisition(order, out);
+    out = shown(std::move(out));
     keepStatistics(out);
-    return shown(out);
+    return out;
 }
 
 OpOutcome BillOps::Modify(clsOrder& order, BillLines& lines, clsMtl* assembly)
@@ -944,16 +945,18 @@ OpOutcome BillOps::Modify(clsOrder& order, BillLines& lines, clsMtl* assembly)
     const PostingEnd end{mEngine};
     OpOutcome out = modifyImpl(order, lines, assembly);
     autoRequisition(order, out);
+    out = shown(std::move(out));
     keepStatistics(out);
-    return shown(out);
+    return out;
 }
 
 void BillOps::keepStatistics(const OpOutcome& out)
 {
     // The ledger grows with every bill: the planner's statistics follow it,
-    // looked at once a minute at most.
+    // looked at once a minute at most, after the person has been told and
+    // taken aside, so that no save waits for them.
     if (out.done)
-        db::KeepStatistics(mConn, 60'000);
+        db::KeepStatisticsAside(mConn, 60'000);
 }
 
 void BillOps::autoRequisition(clsOrder& order, OpOutcome& out)

@@ -76,11 +76,12 @@ bool DBAdoConnect(std::unique_ptr<db::Connection>& conn)
         data::UpgradeAccountSet(*conn);
         // The statistics may be stale or missing: a file that other runs
         // filled, a set restored or loaded that nothing analysed yet. A file
-        // never analysed has no statistics table: every table is taken.
+        // never analysed has no statistics table: every table is taken. They
+        // are taken aside: the log-in does not wait for them.
         if (conn->isServer() || conn->TableExists(QStringLiteral("sqlite_stat1")))
-            db::KeepStatistics(*conn);
+            db::KeepStatisticsAside(*conn);
         else
-            db::RefreshStatistics(*conn);
+            db::RefreshStatisticsAside(*conn);
         return true;
     }
     if (gDBType == 0) {

@@ -306,10 +306,12 @@ bool SaveOrderControls(clsOrder& o, forms::ControlItems* items, db::Connection& 
                    || key == QLatin1String("authdate")) {
         } else if (key == QLatin1String("empman")) {
             o.EmpMan = t;
-            if (!it.cmbBox || !chosen)
-                o.EmpCode = GetValueByNameEx(conn, o.EmpMan, QStringLiteral("RS_Employee"), QStringLiteral("Code"));
-            else
+            if (it.cmbBox && chosen)
                 o.EmpCode = GetValueByName(conn, data, QStringLiteral("RS_Employee"), QStringLiteral("Code"));
+            else if (o.EmpMan.isEmpty())
+                o.EmpCode.clear();  // no salesman: no employee, not one without a name
+            else
+                o.EmpCode = GetValueByNameEx(conn, o.EmpMan, QStringLiteral("RS_Employee"), QStringLiteral("Code"));
         } else if (key == QLatin1String("bgman")) { o.BGMan = t;
         } else if (key == QLatin1String("ysman")) { o.YSMan = t;
         } else if (key == QLatin1String("remark")) { o.Remark = t;

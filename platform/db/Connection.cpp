@@ -37,7 +37,7 @@ QAtomicInt gConnectionCounter;
 
 Connection::StatementHook& statementHook()
 {
-    static Connection::StatementHook hook;
+    thread_local Connection::StatementHook hook;
     return hook;
 }
 
@@ -49,7 +49,7 @@ void sent(const QString& sql)
 
 Connection::FailureHook& failureHook()
 {
-    static Connection::FailureHook hook;
+    thread_local Connection::FailureHook hook;
     return hook;
 }
 
@@ -164,7 +164,7 @@ sqlite3_file* openFileOf(sqlite3* h)
 
 Connection::ReplacedHook& replacedHook()
 {
-    static Connection::ReplacedHook hook;
+    thread_local Connection::ReplacedHook hook;
     return hook;
 }
 
@@ -770,16 +770,10 @@ std::unique_ptr<Recordset> Connection::openRecordsetOnce(const QString& sql, con
         fields << rec.fieldName(i);
         types << rec.field(i).metaType();
     }
-    std::vector<std::vector<QVariant>> rows;
-    if (q->size() > 0)
-        rows.reserve(static_cast<size_t>(q->size()));
-    while (q->next()) {
-        std::vector<QVariant> row;
-        row.reserve(n);
+    RowStore rows(n);
+    while (q->next())
         for (int i = 0; i < n; ++i)
-            row.push_back(q->value(i));
-        rows.push_back(std::move(row));
-    }
+            rows.append(q->value(i));
     if (!readEnded(*q, sql))
         return nullptr;
     auto rs = std::make_unique<Recordset>(this, sql);
@@ -883,7 +877,7 @@ std::unique_ptr<Recordset> Connection::NewRows(const QString& table)
     const QString key = table.toLower();
     if (const auto it = mShapes.constFind(key); it != mShapes.constEnd()) {
         auto rs = std::make_unique<Recordset>(this, sql);
-        rs->setData(it->fields, {});
+        rs->setData(it->fields, RowStore(static_cast<int>(it->fields.size())));
         rs->setFieldTypes(it->types);
         return rs;
     }

@@ -3,6 +3,9 @@
 // (PostgreSQL), handing out record sets. Every value from a person or a file
 // is passed as a bound parameter; SQL text is trusted.
 
+#include "platform/db/RowStore.h"
+
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -129,11 +132,14 @@ public:
     static QString BusyText();
 
     // Kept by the statistics functions (Statements.h): each table's largest
-    // row id when this connection last took a file's planner statistics, and
-    // when it last looked whether any were stale.
+    // row id when this connection last took a file's planner statistics,
+    // when it last looked whether any were stale, and a file's statistics
+    // being taken aside (true once taken: this connection's planner has
+    // still to read them).
     struct StatisticsMarks {
         QHash<QString, qint64> base;
         QElapsedTimer looked;
+        std::shared_ptr<std::atomic<bool>> takenAside;
     };
     StatisticsMarks& Statistics() { return mStatistics; }
 
@@ -159,7 +165,10 @@ public:
     bool HoldsLock(const QString& name) const { return mHeldLocks.contains(name); }
     void NoteLocks(const QStringList& names);
 
-    // Called with (sql, error) for every failed statement; set once by the program.
+    // The hooks are the calling thread's: they are called for the
+    // connections used on it (work run aside, on a thread of its own, calls
+    // none).
+    // Called with (sql, error) for every failed statement.
     using FailureHook = std::function<void(const QString& sql, const QString& error)>;
     static void SetFailureHook(FailureHook hook);
     // Called once when a connection finds its database replaced; set once by the program.
@@ -252,7 +261,7 @@ private:
     struct Kept {
         QStringList fields;
         QList<QMetaType> types;
-        std::vector<std::vector<QVariant>> rows;
+        RowStore rows;
     };
     QHash<QString, Kept> mKept;  // OpenKept: statement and values -> rows
     StatisticsMarks mStatistics;

@@ -29,13 +29,23 @@ QString tableOf(const QString& sql)
 
 Recordset::Recordset(Connection* conn, QString sql) : mConn(conn), mSql(std::move(sql)), mTable(tableOf(mSql)) {}
 
-void Recordset::setData(QStringList fields, std::vector<std::vector<QVariant>> rows)
+void Recordset::setData(QStringList fields, const std::vector<std::vector<QVariant>>& rows)
+{
+    RowStore store(static_cast<int>(fields.size()));
+    for (const std::vector<QVariant>& row : rows)
+        store.setRow(store.appendRow(), row);
+    setData(std::move(fields), std::move(store));
+}
+
+void Recordset::setData(QStringList fields, RowStore rows)
 {
     mFields = std::move(fields);
     mRows = std::move(rows);
     mQuoted.clear();
     mIndex.clear();
     mSpelled.clear();
+    mAsked.clear();
+    mNextAsked = 0;
     // A name that stands twice (a computed column before "table.*") means
     // its first column.
     for (int i = static_cast<int>(mFields.size()) - 1; i >= 0; --i)
@@ -47,35 +57,41 @@ void Recordset::ClearField(int index)
 {
     if (index < 0 || index >= FieldCount())
         return;
-    for (auto& row : mRows)
-        if (index < static_cast<int>(row.size()))
-            row[index] = QVariant();
+    for (int r = 0; r < RecordCount(); ++r)
+        mRows.set(r, index, QVariant());
 }
 
 int Recordset::FieldIndex(const QString& name) const
 {
-    // Callers ask for the same few names row after row: remember each spelling
-    // so that only its first look-up folds the case.
+    // Callers ask for the same names in the same order row after row: the
+    // name after the one asked last (the first after the last) is tried
+    // first, then the spellings seen; only a new spelling folds the case.
+    if (!mAsked.empty()) {
+        if (mNextAsked >= mAsked.size())
+            mNextAsked = 0;
+        const auto& [next, index] = mAsked[mNextAsked];
+        if (next == name) {
+            ++mNextAsked;
+            return index;
+        }
+    }
     const auto known = mSpelled.constFind(name);
-    if (known != mSpelled.constEnd())
-        return *known;
+    if (known != mSpelled.constEnd()) {
+        mNextAsked = static_cast<size_t>(*known) + 1;
+        return mAsked[static_cast<size_t>(*known)].second;
+    }
     const int i = mIndex.value(name.toLower(), -1);
-    if (mSpelled.size() < 256)
-        mSpelled.insert(name, i);
+    if (mAsked.size() < 256) {
+        mSpelled.insert(name, static_cast<int>(mAsked.size()));
+        mAsked.emplace_back(name, i);
+        mNextAsked = mAsked.size();
+    }
     return i;
-}
-
-const QVariant* Recordset::cell(int index) const
-{
-    if (mPos < 0 || mPos >= RecordCount() || index < 0 || index >= FieldCount())
-        return nullptr;
-    return &mRows[mPos][index];
 }
 
 QVariant Recordset::Value(int index) const
 {
-    const QVariant* v = cell(index);
-    return v ? *v : QVariant();
+    return atCell(index) ? mRows.value(mPos, index) : QVariant();
 }
 
 QVariant Recordset::Value(const QString& name) const
@@ -85,8 +101,7 @@ QVariant Recordset::Value(const QString& name) const
 
 QString Recordset::Text(int index) const
 {
-    const QVariant* v = cell(index);
-    return v ? CellText(*v) : QString();
+    return atCell(index) ? mRows.text(mPos, index) : QString();
 }
 
 QString Recordset::Text(const QString& name) const
@@ -96,18 +111,22 @@ QString Recordset::Text(const QString& name) const
 
 double Recordset::Number(const QString& name) const
 {
-    const QVariant* v = cell(FieldIndex(name));
-    if (!v || v->isNull())
+    const int index = FieldIndex(name);
+    if (!atCell(index) || mRows.isNull(mPos, index))
         return 0.0;
-    switch (v->typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Double:
+    double number = 0.0;
+    if (mRows.number(mPos, index, number))
+        return number;
+    QStringView text;
+    if (mRows.textView(mPos, index, text))
+        return numread::Leading(text).value;
+    const QVariant v = mRows.value(mPos, index);
+    switch (v.typeId()) {
     case QMetaType::UInt:
     case QMetaType::ULongLong:
-        return v->toDouble();
+        return v.toDouble();
     default:
-        return numread::Leading(v->toString()).value;
+        return numread::Leading(v.toString()).value;
     }
 }
 
@@ -122,8 +141,7 @@ void Recordset::AddNew()
     if (mEdit != Edit::None)
         Update();
     CancelUpdate();
-    mRows.emplace_back(static_cast<size_t>(FieldCount()));
-    mPos = RecordCount() - 1;
+    mPos = mRows.appendRow();
     mEdit = Edit::Adding;
     mEditPos = mPos;
     mDirty.assign(static_cast<size_t>(FieldCount()), false);
@@ -139,10 +157,10 @@ bool Recordset::SetValue(const QString& name, const QVariant& value)
     if (mEdit == Edit::None) {
         mEdit = Edit::Changing;
         mEditPos = mPos;
-        mOriginal = mRows[mPos];
+        mOriginal = mRows.row(mPos);
         mDirty.assign(static_cast<size_t>(FieldCount()), false);
     }
-    mRows[mPos][i] = toStored(value);
+    mRows.set(mPos, i, toStored(value));
     mDirty[i] = true;
     return true;
 }
@@ -186,7 +204,7 @@ bool Recordset::Update()
         if (!mDirty[i])
             continue;
         names << quotedName(i);
-        values << mRows[mEditPos][i];
+        values << mRows.value(mEditPos, i);
     }
     if (names.isEmpty()) {
         mEdit = Edit::None;
@@ -270,11 +288,11 @@ void Recordset::CancelUpdate()
 {
     const bool atRow = mEditPos >= 0 && mEditPos < RecordCount();
     if (mEdit == Edit::Adding && atRow) {
-        mRows.erase(mRows.begin() + mEditPos);
+        mRows.eraseRow(mEditPos);
         if (mPos >= mEditPos)
             mPos = mPos == mEditPos ? RecordCount() : mPos - 1;
     } else if (mEdit == Edit::Changing && atRow) {
-        mRows[mEditPos] = mOriginal;
+        mRows.setRow(mEditPos, mOriginal);
     }
     mEdit = Edit::None;
 }
@@ -295,7 +313,7 @@ bool Recordset::Delete()
         mConn->fail(mTable, QStringLiteral("a row of a table without a key in the record set cannot be deleted"));
         return false;
     }
-    const std::vector<QVariant> row = mEdit == Edit::Changing ? mOriginal : mRows[mPos];
+    const std::vector<QVariant> row = mEdit == Edit::Changing ? mOriginal : mRows.row(mPos);
     QString where;
     QVariantList keys;
     keyCondition(row, where, keys);
@@ -306,7 +324,7 @@ bool Recordset::Delete()
         return false;
     }
     mEdit = Edit::None;
-    mRows.erase(mRows.begin() + mPos);
+    mRows.eraseRow(mPos);
     // The next MoveNext lands on the row after the deleted one.
     --mPos;
     return true;

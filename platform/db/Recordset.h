@@ -2,6 +2,8 @@
 // A client-side record set: every row is fetched on opening, so RecordCount is
 // exact at once. Rows of a single-table query can be added, changed and deleted.
 
+#include "platform/db/RowStore.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -17,7 +19,7 @@ class Recordset {
 public:
     Recordset(Connection* conn, QString sql);
 
-    int RecordCount() const { return static_cast<int>(mRows.size()); }
+    int RecordCount() const { return mRows.rows(); }
     bool Eof() const { return mPos >= RecordCount(); }
     bool Bof() const { return mPos < 0 || RecordCount() == 0; }
     void MoveFirst() { mPos = 0; }
@@ -74,13 +76,14 @@ public:
     QMetaType FieldType(int index) const { return mTypes.value(index); }
 
     // Filled by Connection::OpenRecordset.
-    void setData(QStringList fields, std::vector<std::vector<QVariant>> rows);
+    void setData(QStringList fields, RowStore rows);
+    void setData(QStringList fields, const std::vector<std::vector<QVariant>>& rows);
     void setFieldTypes(QList<QMetaType> types) { mTypes = std::move(types); }
 
 private:
     friend class Connection;
-    // The current row's cell, or nullptr.
-    const QVariant* cell(int index) const;
+    // Whether the current row has the column.
+    bool atCell(int index) const { return mPos >= 0 && mPos < RecordCount() && index >= 0 && index < FieldCount(); }
     // The column's name quoted for statements, made once per column.
     const QString& quotedName(int index);
     bool keyCondition(const std::vector<QVariant>& row, QString& where, QVariantList& params) const;
@@ -92,8 +95,13 @@ private:
     QStringList mQuoted;  // quotedName's, filled as asked
     QList<QMetaType> mTypes;
     QHash<QString, int> mIndex;  // lower-case name -> column
-    mutable QHash<QString, int> mSpelled;  // names as callers spell them -> column (or -1)
-    std::vector<std::vector<QVariant>> mRows;
+    // Names as callers spell them, in the order first asked, with their
+    // column (or -1); the spellings' places there; the place after the name
+    // asked last, which the next name asked usually is.
+    mutable std::vector<std::pair<QString, int>> mAsked;
+    mutable QHash<QString, int> mSpelled;
+    mutable size_t mNextAsked = 0;
+    RowStore mRows;
     int mPos = 0;
     // Edit buffer: the row being added or the original of the row being changed.
     enum class Edit { None, Adding, Changing } mEdit = Edit::None;

@@ -1,5 +1,6 @@
 #include "platform/db/Statements.h"
 
+#include "platform/db/Aside.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
@@ -11,7 +12,10 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace db {
 
@@ -82,31 +86,67 @@ bool analyseFile(Connection& conn, const QStringList& tables)
     return true;
 }
 
-bool keepFileStatistics(Connection& conn)
+// File: a table whose last key grew past its bound since its statistics,
+// with the rows it had then.
+struct Grown {
+    QString table;
+    qint64 then = 0;
+};
+
+bool withinBound(qint64 then, qint64 now)
 {
-    const std::optional<QHash<QString, qint64>> sizes = fileSizes(conn);
-    if (!sizes)
-        return false;
+    return now - then <= std::max(then, kFewRows);
+}
+
+// File: the tables that grew past their bound by their last key (each
+// connection's marks read from the statistics at its first look); nothing
+// when the database cannot be read.
+std::optional<std::vector<Grown>> grownFileTables(Connection& conn, QHash<QString, qint64>& sizes)
+{
+    const std::optional<QHash<QString, qint64>> now = fileSizes(conn);
+    if (!now)
+        return std::nullopt;
+    sizes = *now;
     QHash<QString, qint64>& base = conn.Statistics().base;
     if (base.isEmpty())
         base = fileAnalysedRows(conn);
+    std::vector<Grown> grown;
+    for (auto it = sizes.cbegin(); it != sizes.cend(); ++it)
+        if (!withinBound(base.value(it.key()), it.value()))
+            grown.push_back({it.key(), base.value(it.key())});
+    return grown;
+}
+
+// File: takes the statistics of the grown tables that hold more rows than
+// their bound. The statistics of another run count rows; a table whose keys
+// are sparse looks larger by its last key than it is. The tables taken, or
+// found within their bound, in `done`.
+bool takeGrownFileTables(Connection& conn, const std::vector<Grown>& grown, QStringList* done = nullptr)
+{
     bool ok = true;
-    for (auto it = sizes->cbegin(); it != sizes->cend(); ++it) {
-        const qint64 then = base.value(it.key());
-        const auto withinBound = [then](qint64 now) { return now - then <= std::max(then, kFewRows); };
-        if (withinBound(it.value()))
-            continue;
-        // The statistics of another run count rows; a table whose keys are
-        // sparse looks larger by its last key than it is.
+    for (const Grown& g : grown) {
         bool counted = false;
-        const qint64 rows = conn.Scalar(QStringLiteral("SELECT count(*) FROM ") + quotedName(it.key()))
-                                .toLongLong(&counted);
-        if (!(counted && withinBound(rows)) && !analyseFile(conn, {it.key()})) {
+        const qint64 rows = conn.Scalar(QStringLiteral("SELECT count(*) FROM ") + quotedName(g.table)).toLongLong(&counted);
+        if (!(counted && withinBound(g.then, rows)) && !analyseFile(conn, {g.table})) {
             ok = false;
             continue;
         }
-        base.insert(it.key(), it.value());
+        if (done)
+            *done << g.table;
     }
+    return ok;
+}
+
+bool keepFileStatistics(Connection& conn)
+{
+    QHash<QString, qint64> sizes;
+    const std::optional<std::vector<Grown>> grown = grownFileTables(conn, sizes);
+    if (!grown)
+        return false;
+    QStringList done;
+    const bool ok = takeGrownFileTables(conn, *grown, &done);
+    for (const QString& table : done)
+        conn.Statistics().base.insert(table, sizes.value(table));
     return ok;
 }
 
@@ -129,6 +169,27 @@ QStringList staleServerTables(Connection& conn)
     for (; rs && !rs->Eof(); rs->MoveNext())
         tables << rs->Text(0);
     return tables;
+}
+
+// Whether a look is due: never inside a transaction, nor within `notWithinMs`
+// of this connection's last look; a look due is noted as taken.
+bool lookDue(Connection& conn, qint64 notWithinMs)
+{
+    QElapsedTimer& looked = conn.Statistics().looked;
+    if (conn.TransactionDepth() > 0 || (notWithinMs > 0 && looked.isValid() && !looked.hasExpired(notWithinMs)))
+        return false;
+    looked.start();
+    return true;
+}
+
+// File: statistics another connection took aside are read into this
+// connection's planner once they are there (its own ANALYZE reads them at
+// once; another's only when the schema is read again).
+void readTakenAside(Connection& conn)
+{
+    std::shared_ptr<std::atomic<bool>>& taken = conn.Statistics().takenAside;
+    if (taken && *taken && conn.TransactionDepth() == 0 && conn.Execute(QStringLiteral("ANALYZE sqlite_schema")))
+        taken.reset();
 }
 
 }  // namespace
@@ -156,14 +217,54 @@ bool RefreshStatistics(Connection& conn, const QStringList& tables)
 
 bool KeepStatistics(Connection& conn, qint64 notWithinMs)
 {
-    QElapsedTimer& looked = conn.Statistics().looked;
-    if (conn.TransactionDepth() > 0 || (notWithinMs > 0 && looked.isValid() && !looked.hasExpired(notWithinMs)))
+    readTakenAside(conn);
+    if (!lookDue(conn, notWithinMs))
         return true;
-    looked.start();
     if (!conn.isServer())
         return keepFileStatistics(conn);
     const QStringList stale = staleServerTables(conn);
     return stale.isEmpty() || conn.Execute(QStringLiteral("ANALYZE ") + stale.join(QStringLiteral(", ")));
+}
+
+void KeepStatisticsAside(Connection& conn, qint64 notWithinMs)
+{
+    readTakenAside(conn);
+    if (!lookDue(conn, notWithinMs))
+        return;
+    if (conn.isServer()) {
+        const QStringList stale = staleServerTables(conn);
+        if (!stale.isEmpty())
+            RunAside(conn, [stale](Connection& c) { c.Execute(QStringLiteral("ANALYZE ") + stale.join(QStringLiteral(", "))); });
+        return;
+    }
+    QHash<QString, qint64> sizes;
+    const std::optional<std::vector<Grown>> grown = grownFileTables(conn, sizes);
+    if (!grown || grown->empty())
+        return;
+    auto taken = std::make_shared<std::atomic<bool>>(false);
+    if (!RunAside(conn, [grown = *grown, taken](Connection& c) {
+            takeGrownFileTables(c, grown);
+            *taken = true;
+        }))
+        return;
+    // Marked as taken now: the next look here leaves them to this work.
+    for (const Grown& g : *grown)
+        conn.Statistics().base.insert(g.table, sizes.value(g.table));
+    conn.Statistics().takenAside = taken;
+}
+
+void RefreshStatisticsAside(Connection& conn)
+{
+    auto taken = std::make_shared<std::atomic<bool>>(false);
+    if (!RunAside(conn, [taken](Connection& c) {
+            RefreshStatistics(c);
+            *taken = true;
+        })
+        || conn.isServer())
+        return;
+    if (const std::optional<QHash<QString, qint64>> sizes = fileSizes(conn))
+        conn.Statistics().base = *sizes;
+    conn.Statistics().takenAside = taken;
 }
 
 QString Inlined(Connection& conn, const QString& sql, const QVariantList& params)

@@ -19,10 +19,19 @@ bool RefreshStatistics(Connection& conn, const QStringList& tables = {});
 // Refreshes the statistics of the tables that hold rows but have none (a
 // restore, a bulk load, tables analysed while empty), or that gained more
 // rows than they had when the statistics were taken; a look of about a
-// millisecond when none did, for natural points such as a save or a report.
+// millisecond when none did, for natural points such as a report about to
+// read them.
 // Nothing inside a transaction, nor within `notWithinMs` of this
 // connection's last look. False when the database refuses.
 bool KeepStatistics(Connection& conn, qint64 notWithinMs = 0);
+
+// The same for work no one should wait for (after a save, at log-in): the
+// look is taken here, and statistics to take are taken on a connection of
+// their own in a thread of their own (db/Aside.h) while the caller goes on;
+// nothing is taken while earlier ones are still being taken.
+void KeepStatisticsAside(Connection& conn, qint64 notWithinMs = 0);
+// RefreshStatistics of every table, so.
+void RefreshStatisticsAside(Connection& conn);
 
 // The statement with each "?" outside quotes replaced by the driver's literal
 // of its value (the server driver sends bound values so anyway), for

@@ -8,6 +8,7 @@
 // continue the number; "&H" and "&O" start a hexadecimal or octal whole number.
 
 #include <QString>
+#include <QStringView>
 
 #include <algorithm>
 #include <charconv>
@@ -88,7 +89,7 @@ inline bool ParseDecimal(const std::string& s, double& out)
     return true;
 }
 
-inline Read Leading(const QString& text)
+inline Read Leading(QStringView text)
 {
     Read r;
     const qsizetype n = text.size();

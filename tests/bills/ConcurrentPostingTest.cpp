@@ -7,6 +7,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "tests/bills/PostingSupport.h"
+#include "tests/support/TestDb.h"
 
 #include <cstdio>
 #include <memory>
@@ -77,7 +78,7 @@ void inWriters(Work work)
 {
     std::vector<pid_t> children;
     for (int n = 0; n < kWriters; ++n) {
-        const pid_t child = fork();
+        const pid_t child = testdb::ForkAlone();
         ASSERT_GE(child, 0);
         if (child == 0)
             _exit(work(n));
@@ -197,7 +198,7 @@ TEST_P(ConcurrentPostingTest, PartyRecountsWaitForThePartyLock)
         auto holder = fresh->openAnother();
         db::Transaction tx(*holder);
         ASSERT_TRUE(keylocks::Take(*holder, {keylocks::Party(QStringLiteral("C1"))}));
-        const pid_t child = fork();
+        const pid_t child = testdb::ForkAlone();
         ASSERT_GE(child, 0);
         if (child == 0) {
             auto conn = fresh->openAnother();
@@ -259,7 +260,7 @@ TEST_P(ConcurrentPostingTest, MemberRecountsAtOnceLoseNothing)
     db::Transaction tx(*first);
     ASSERT_TRUE(first->Execute(QStringLiteral("Insert Into Mem_Pay (ID, ObjID, Code, JFValue, JF) Values (100, 1, 'M1', 100, 0)")));
     ASSERT_TRUE(forms::UpdateParentTotals(nullptr, QStringLiteral("Mem_Pay"), 1, 0, first.get()));
-    const pid_t child = fork();
+    const pid_t child = testdb::ForkAlone();
     ASSERT_GE(child, 0);
     if (child == 0) {
         auto conn = fresh->openAnother();

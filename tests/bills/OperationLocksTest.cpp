@@ -8,6 +8,7 @@
 #include "goods/clsMtl.h"
 #include "platform/db/Transaction.h"
 #include "tests/bills/PostingSupport.h"
+#include "tests/support/TestDb.h"
 
 #include <cstdio>
 #include <functional>
@@ -132,7 +133,7 @@ public:
     {
         std::vector<pid_t> children;
         for (int n = 0; n < 2; ++n) {
-            const pid_t child = fork();
+            const pid_t child = testdb::ForkAlone();
             ASSERT_GE(child, 0);
             if (child == 0) {
                 auto conn = fresh->openAnother();
@@ -374,7 +375,7 @@ TEST_P(OperationLocks, AModifyAndASaveOfTheSameGoodsNeverWaitForEachOther)
     db::Transaction tx(*holder);
     ASSERT_TRUE(keylocks::Take(*holder, {keylocks::Goods(QStringLiteral("G1"))}));
     const auto inChild = [&](const std::function<bool(BillOps&)>& work) {
-        const pid_t child = fork();
+        const pid_t child = testdb::ForkAlone();
         if (child == 0) {
             auto conn = fresh->openAnother();
             msgbox::SetScripted(true);

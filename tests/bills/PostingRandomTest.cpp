@@ -7,6 +7,7 @@
 #include "goods/StockLedger.h"
 #include "platform/db/Recordset.h"
 #include "tests/bills/PostingSupport.h"
+#include "tests/support/TestDb.h"
 
 #include <algorithm>
 #include <cmath>
@@ -527,7 +528,7 @@ TEST_P(PostingTest, KilledSaveLeavesNoPartialBill)
     ASSERT_FALSE(bill(s, "R1").isEmpty());
     const double costBefore = cost(s, "G1");
 
-    const pid_t child = fork();
+    const pid_t child = testdb::ForkAlone();
     ASSERT_GE(child, 0);
     if (child == 0) {
         auto conn = fresh->openAnother();

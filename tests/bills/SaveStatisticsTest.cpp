@@ -1,14 +1,19 @@
 // A ledger that grew past the planner's statistics (a set first opened empty,
 // then months of bills) gets them with a bill saved, without the set being
-// opened again, on a server whose autovacuum does not run too.
+// opened again, on a server whose autovacuum does not run too; the save does
+// not wait for them: they are taken aside, after the saved message.
 #include "bills/BillOps.h"
 #include "bills/clsOrder.h"
 #include "goods/clsMtl.h"
+#include "platform/db/Aside.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Statements.h"
 #include "tests/bills/PostingSupport.h"
 #include "tests/support/TestDb.h"
 
 #include <QString>
+#include <QRegularExpression>
+#include <QStringList>
 
 namespace {
 
@@ -42,7 +47,17 @@ TEST_P(SaveStatistics, ASaveTakesTheStatisticsOfAGrownLedger)
     BillLines lines;
     lines.goods.push_back(GoodsLine(QStringLiteral("G1"), 3));
     TotalOf(receipt, lines);
+    QStringList own, aside;
+    db::Connection::SetStatementHook([&own](const QString& sql) { own << sql; });
+    db::SetAsideStatementHook([&aside](const QString& sql) { aside << sql; });
     ASSERT_TRUE(ops.Save(receipt, lines).done);
+    db::Connection::SetStatementHook({});
+    db::WaitAside();
+    db::SetAsideStatementHook({});
+    for (const QString& sql : own)
+        EXPECT_FALSE(sql.startsWith(QLatin1String("ANALYZE"), Qt::CaseInsensitive)) << sql.toStdString();
+    EXPECT_FALSE(aside.filter(QRegularExpression(QStringLiteral("^ANALYZE.*JXC_IOCKCJB"), QRegularExpression::CaseInsensitiveOption)).isEmpty())
+        << aside.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(testdb::HasStatistics(acc(), ledger));
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "foundation/StringUtil.h"
+#include "platform/db/Aside.h"
 #include "platform/db/Recordset.h"
 #include "startup/AccountConnection.h"
 #include "startup/AccountSets.h"
@@ -435,7 +436,10 @@ TEST_P(AccountSetData, OpeningBackupAndRestoreKeepThePlannerStatistics)
     };
     ASSERT_FALSE(statistics(*gDbAdo));
 
+    db::WaitAside();
     ASSERT_TRUE(DBAdoConnect(gDbAdo));
+    // Taken aside: the log-in does not wait for them.
+    EXPECT_EQ(db::WaitAside(), 1);
     EXPECT_TRUE(statistics(*gDbAdo));
     if (!env->server()) {
         QString plan;
@@ -473,6 +477,8 @@ TEST_P(AccountSetData, OpeningBackupAndRestoreKeepThePlannerStatistics)
 // whose ledger grew past what it held when they were taken gets them anew.
 TEST_P(AccountSetData, ALoginTakesStatisticsOnlyOfWhatGrewSinceTheLast)
 {
+    // The statistics of the set's first log-in are taken before it grows.
+    db::WaitAside();
     ASSERT_TRUE(testdb::AutovacuumOff(*gDbAdo));
     const auto addLines = [](int from, int count) {
         ASSERT_TRUE(gDbAdo->Execute(QStringLiteral(
@@ -482,16 +488,26 @@ TEST_P(AccountSetData, ALoginTakesStatisticsOnlyOfWhatGrewSinceTheLast)
         if (gDbAdo->isServer())
             ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("SELECT pg_stat_force_next_flush()")));
     };
+    // The ANALYZE statements of a log-in: none of its own, those of the
+    // work it started aside.
     const auto analysesOfLogin = [] {
-        QStringList sent;
-        db::Connection::SetStatementHook([&sent](const QString& sql) {
-            if (sql.startsWith(QLatin1String("ANALYZE"), Qt::CaseInsensitive))
-                sent << sql;
-        });
+        db::WaitAside();
+        QStringList own, aside;
+        const auto into = [](QStringList& sent) {
+            return [&sent](const QString& sql) {
+                if (sql.startsWith(QLatin1String("ANALYZE"), Qt::CaseInsensitive))
+                    sent << sql;
+            };
+        };
+        db::Connection::SetStatementHook(into(own));
+        db::SetAsideStatementHook(into(aside));
         const bool connected = DBAdoConnect(gDbAdo);
         db::Connection::SetStatementHook({});
+        db::WaitAside();
+        db::SetAsideStatementHook({});
         EXPECT_TRUE(connected);
-        return sent;
+        EXPECT_EQ(own, QStringList());
+        return aside;
     };
     addLines(1, 2000);
     EXPECT_FALSE(analysesOfLogin().isEmpty());

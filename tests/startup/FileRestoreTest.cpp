@@ -5,6 +5,7 @@
 #include "platform/db/Recordset.h"
 #include "startup/BackupRestore.h"
 #include "tests/startup/StartupEnv.h"
+#include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -113,7 +114,7 @@ protected:
     {
         int pipeEnds[2];
         EXPECT_EQ(pipe(pipeEnds), 0);
-        const pid_t child = fork();
+        const pid_t child = testdb::ForkAlone();
         if (child == 0) {
             close(pipeEnds[0]);
             const auto tell = [&] { (void)!write(pipeEnds[1], "x", 1); };

@@ -1,5 +1,7 @@
 #include "tests/support/TestDb.h"
 
+#include "platform/db/Aside.h"
+
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDir>
@@ -8,6 +10,8 @@
 #include <QThread>
 #include <QTemporaryDir>
 #include <QUuid>
+
+#include <unistd.h>
 
 namespace testdb {
 
@@ -141,6 +145,12 @@ Fresh::~Fresh()
         if (admin)
             admin->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(mName));
     }
+}
+
+int ForkAlone()
+{
+    db::WaitAside();
+    return fork();
 }
 
 std::unique_ptr<db::Connection> Fresh::openAnother() const

@@ -53,6 +53,11 @@ qint64 AnalysedRows(db::Connection& c, const QString& table);
 // only the statistics the program takes are there; nothing on a file.
 bool AutovacuumOff(db::Connection& c);
 
+// fork() once the work started aside has ended: a thread that holds a lock
+// (the heap's, the database library's) at the fork leaves it held for good
+// in the child.
+int ForkAlone();
+
 // Skips the current test when the back end is missing (fails instead when
 // SHOP_TEST_REQUIRE_PG is set).
 #define SKIP_UNLESS_BACKEND(kind)                                                   \

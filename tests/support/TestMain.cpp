@@ -1,6 +1,8 @@
 // Test programs run with a QApplication (offscreen), message boxes scripted
 // and the per-user key tree in a throwaway file of each test's own, so that a
-// setting one test saves never reaches the next when a program runs them all.
+// setting one test saves never reaches the next when a program runs them all;
+// work a test started aside ends with it.
+#include "platform/db/Aside.h"
 #include "platform/msgbox/MsgBox.h"
 #include "platform/registry/Registry.h"
 
@@ -24,6 +26,11 @@ private:
     int mCount = 0;
 };
 
+class AsideWorkEnds : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestEnd(const ::testing::TestInfo&) override { db::WaitAside(); }
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -36,5 +43,6 @@ int main(int argc, char** argv)
     msgbox::SetScripted(true);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshKeyTree(home));
+    ::testing::UnitTest::GetInstance()->listeners().Append(new AsideWorkEnds);
     return RUN_ALL_TESTS();
 }

@@ -3,8 +3,11 @@
 #include "bills/window/OrderHeadBinding.h"
 #include "tests/bills/window/BillWindowEnv.h"
 
+#include "platform/db/Connection.h"
+
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStringList>
 
 using billwin::Messages;
 
@@ -88,6 +91,42 @@ TEST_P(OrderHeadChecks, TheChecksAndRulesOfEachBillType)
         Messages();
     }
     EXPECT_FALSE(bills::SaveOrderControls(*std::make_unique<clsOrder>(), nullptr, *gDbAdo));
+}
+
+// The salesman's code comes from the employee of that name; a bill without a
+// salesman looks no employee up (an employee record without a name is none).
+TEST_P(OrderHeadChecks, TheSalesmansCodeComesFromTheEmployeeNamed)
+{
+    Exec(QStringLiteral("Insert Into RS_Employee (ID, Code, Name) Values (901, 'E0', ''), (902, 'E5', '王五')"));
+    const struct {
+        const char* salesman;
+        const char* code;
+    } cases[] = {{"王五", "E5"}, {"", ""}, {"赵六", ""}};
+    for (const auto& c : cases) {
+        dlgOrder& w = Open(41, 0);
+        ASSERT_NE(w.Field(QStringLiteral("empman")), nullptr);
+        Set(w, QStringLiteral("customer"), QStringLiteral("张先生"));
+        Set(w, QStringLiteral("outck"), QStringLiteral("门店仓"));
+        // Typed, no entry of the list chosen.
+        if (QComboBox* box = w.Field(QStringLiteral("empman"))->cmbBox)
+            box->setCurrentIndex(-1);
+        Set(w, QStringLiteral("empman"), QString::fromUtf8(c.salesman));
+        Messages();
+        clsOrder head;
+        head.SetOrderType(w.Kind().orderType);
+        head.InOutType = w.Kind().outType;
+        QStringList sent;
+        db::Connection::SetStatementHook([&sent](const QString& sql) { sent << sql; });
+        EXPECT_TRUE(bills::SaveOrderControls(head, w.Head(), *gDbAdo));
+        db::Connection::SetStatementHook({});
+        EXPECT_EQ(head.EmpMan, QString::fromUtf8(c.salesman));
+        EXPECT_EQ(head.EmpCode, QString::fromUtf8(c.code)) << c.salesman;
+        EXPECT_EQ(sent.filter(QStringLiteral("RS_Employee")).isEmpty(), QString::fromUtf8(c.salesman).isEmpty())
+            << c.salesman;
+        msgbox::ScriptAnswers({msgbox::Answer::No});
+        w.close();
+        Messages();
+    }
 }
 
 TEST_P(OrderHeadChecks, AHeadIsShownInTheFieldsOfItsLayout)

@@ -1,13 +1,16 @@
 // The planner's statistics as the database layer keeps them: refreshed on
 // demand on both back ends, and taken again where a table holds rows without
 // them or grew past its bound, with nothing more than a look otherwise.
+#include "platform/db/Aside.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/Statements.h"
 #include "platform/db/Transaction.h"
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -127,6 +130,55 @@ TEST_P(Statistics, KeepingLooksPastSparseKeysOfAnotherRunsStatistics)
     ASSERT_TRUE(later && later->IsOpen());
     for (int look = 0; look < 2; ++look)
         EXPECT_EQ(analysesOf([&] { return db::KeepStatistics(*later); }), QStringList()) << look;
+}
+
+// Statistics kept aside are taken on a connection of their own, not on the
+// caller's, which goes on at once; the caller's planner reads them at its
+// next look (a file's planner reads another connection's only so), and a
+// look that finds nothing grown starts nothing.
+TEST_P(Statistics, KeptAsideTheyAreTakenElsewhereAndReadByTheCaller)
+{
+    ASSERT_TRUE(db::RefreshStatistics(c()));
+    ASSERT_TRUE(c().Execute(QStringLiteral("CREATE TABLE Pick (ID INTEGER NOT NULL, A INTEGER, B INTEGER, PRIMARY KEY (ID))")));
+    ASSERT_TRUE(c().Execute(QStringLiteral("CREATE INDEX ix_Pick_A ON Pick (A)")));
+    ASSERT_TRUE(c().Execute(QStringLiteral("CREATE INDEX ix_Pick_B ON Pick (B)")));
+    ASSERT_TRUE(testdb::AutovacuumOff(c()));
+    // A tells the rows apart, B does not: only the statistics say so.
+    ASSERT_TRUE(c().Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                                           "INSERT INTO Pick (ID, A, B) SELECT i, i, 1 FROM n")));
+    if (server()) {
+        ASSERT_TRUE(c().Execute(QStringLiteral("SELECT pg_stat_force_next_flush()")));
+    }
+    const auto plan = [this] {
+        QString steps;
+        auto rs = c().OpenRecordset(QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM Pick WHERE A = 5 AND B = 1"));
+        for (; rs && !rs->Eof(); rs->MoveNext())
+            steps += rs->Text(QStringLiteral("detail"));
+        return steps;
+    };
+    if (!server()) {
+        ASSERT_TRUE(plan().contains(QLatin1String("ix_Pick_B"))) << plan().toStdString();
+    }
+
+    db::WaitAside();
+    QStringList aside;
+    db::SetAsideStatementHook([&aside](const QString& sql) { aside << sql; });
+    EXPECT_TRUE(analysesOf([&] {
+                    db::KeepStatisticsAside(c());
+                    return true;
+                }).isEmpty());
+    EXPECT_EQ(db::WaitAside(), 1);
+    db::SetAsideStatementHook({});
+    EXPECT_EQ(aside.filter(QRegularExpression(QStringLiteral("^ANALYZE"), QRegularExpression::CaseInsensitiveOption)).size(), 1)
+        << aside.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(has(QStringLiteral("Pick")));
+    EXPECT_TRUE(db::KeepStatistics(c()));
+    if (!server()) {
+        EXPECT_TRUE(plan().contains(QLatin1String("ix_Pick_A"))) << plan().toStdString();
+    }
+
+    db::KeepStatisticsAside(c());
+    EXPECT_EQ(db::WaitAside(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Statistics, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -170,7 +170,7 @@ TEST(FileBusy, ASecondWriterWaitsForTheFileAndIsToldWhenItStaysBusy)
     const auto holdFor = [&fresh](int ms) {
         int ready[2];
         EXPECT_EQ(pipe(ready), 0);
-        const pid_t child = fork();
+        const pid_t child = testdb::ForkAlone();
         if (child == 0) {
             auto other = fresh.openAnother();
             db::Transaction tx(*other);

@@ -1,0 +1,285 @@
+#include "platform/db/RowStore.h"
+
+#include "platform/db/RowView.h"
+
+#include <QMetaType>
+
+#include <algorithm>
+#include <mutex>
+
+namespace db {
+
+namespace {
+
+constexpr int kMaxCompactType = 0xffff;
+
+}  // namespace
+
+// The blocks of stores that went, kept for the next stores.
+struct SpareBlocks {
+    static constexpr size_t kMaxBytes = size_t(64) << 20;
+    std::mutex lock;
+    std::vector<std::vector<RowStore::Cell>> cells;
+    std::vector<std::vector<char16_t>> chars;
+    size_t bytes = 0;
+
+    static SpareBlocks& get()
+    {
+        // Never destroyed: stores held by globals go after every static.
+        static auto* spare = new SpareBlocks;
+        return *spare;
+    }
+
+    // Keeps a block of the full size while the bound allows.
+    template <typename T>
+    static void give(std::vector<T>& block, size_t fullSize, std::vector<std::vector<T>>& kept, size_t& bytes)
+    {
+        const size_t size = fullSize * sizeof(T);
+        if (block.capacity() != fullSize || bytes + size > kMaxBytes)
+            return;
+        block.clear();
+        kept.push_back(std::move(block));
+        bytes += size;
+    }
+
+    // A kept block, or an empty vector.
+    template <typename T>
+    static std::vector<T> take(size_t fullSize, std::vector<std::vector<T>>& kept, size_t& bytes)
+    {
+        std::vector<T> block;
+        if (!kept.empty()) {
+            block = std::move(kept.back());
+            kept.pop_back();
+            bytes -= fullSize * sizeof(T);
+        }
+        return block;
+    }
+};
+
+RowStore::~RowStore()
+{
+    giveBack();
+}
+
+void RowStore::giveBack()
+{
+    if (!mCells.empty() || !mText.empty()) {
+        SpareBlocks& spare = SpareBlocks::get();
+        std::lock_guard guard(spare.lock);
+        for (std::vector<Cell>& block : mCells)
+            SpareBlocks::give(block, kBlockCells, spare.cells, spare.bytes);
+        for (std::vector<char16_t>& block : mText)
+            SpareBlocks::give(block, kBlockChars, spare.chars, spare.bytes);
+    }
+    mCells.clear();
+    mText.clear();
+}
+
+std::vector<RowStore::Cell> RowStore::cellBlock()
+{
+    std::vector<Cell> block;
+    {
+        SpareBlocks& spare = SpareBlocks::get();
+        std::lock_guard guard(spare.lock);
+        block = SpareBlocks::take(kBlockCells, spare.cells, spare.bytes);
+    }
+    block.reserve(kBlockCells);
+    return block;
+}
+
+std::vector<char16_t> RowStore::charBlock(size_t chars)
+{
+    std::vector<char16_t> block;
+    if (chars <= kBlockChars) {
+        SpareBlocks& spare = SpareBlocks::get();
+        std::lock_guard guard(spare.lock);
+        block = SpareBlocks::take(kBlockChars, spare.chars, spare.bytes);
+    }
+    block.reserve(std::max(chars, kBlockChars));
+    return block;
+}
+
+int RowStore::appendRow()
+{
+    if (mColumns == 0)
+        return mRows++;
+    for (int i = 0; i < mColumns; ++i) {
+        if (mCells.empty() || mCells.back().size() == kBlockCells)
+            mCells.push_back(cellBlock());
+        mCells.back().emplace_back();
+    }
+    mCount += static_cast<size_t>(mColumns);
+    return rows() - 1;
+}
+
+void RowStore::append(const QVariant& value)
+{
+    if (mCells.empty() || mCells.back().size() == kBlockCells)
+        mCells.push_back(cellBlock());
+    mCells.back().push_back(make(value));
+    ++mCount;
+}
+
+void RowStore::keepText(Cell& c, const QString& text)
+{
+    const auto n = static_cast<size_t>(text.size());
+    if (mText.empty() || mText.back().capacity() - mText.back().size() < n)
+        mText.push_back(charBlock(n));
+    std::vector<char16_t>& block = mText.back();
+    c.chars = {static_cast<quint32>(mText.size() - 1), static_cast<quint32>(block.size())};
+    const auto* chars = reinterpret_cast<const char16_t*>(text.constData());
+    block.insert(block.end(), chars, chars + n);
+}
+
+RowStore::Cell RowStore::make(const QVariant& value)
+{
+    Cell c;
+    const int type = value.typeId();
+    if (type > kMaxCompactType) {
+        c.kind = Kind::Other;
+    } else if (value.isNull()) {
+        c.kind = Kind::Null;
+    } else {
+        switch (type) {
+        case QMetaType::Int:
+            c.kind = Kind::Whole;
+            c.whole = *static_cast<const int*>(value.constData());
+            break;
+        case QMetaType::LongLong:
+            c.kind = Kind::Whole;
+            c.whole = *static_cast<const qlonglong*>(value.constData());
+            break;
+        case QMetaType::Double:
+            c.kind = Kind::Real;
+            c.real = *static_cast<const double*>(value.constData());
+            break;
+        case QMetaType::QString: {
+            const QString& s = *static_cast<const QString*>(value.constData());
+            c.kind = Kind::Text;
+            c.size = s.isNull() ? -1 : static_cast<qint32>(s.size());
+            keepText(c, s);
+            break;
+        }
+        default:
+            c.kind = Kind::Other;
+        }
+    }
+    if (c.kind == Kind::Other) {
+        c.other = static_cast<qint64>(mOther.size());
+        mOther.push_back(value);
+    } else {
+        c.type = static_cast<std::uint16_t>(type);
+    }
+    return c;
+}
+
+void RowStore::set(int row, int column, const QVariant& value)
+{
+    cellAt(static_cast<size_t>(row) * mColumns + column) = make(value);
+}
+
+QVariant RowStore::value(int row, int column) const
+{
+    const Cell& c = cell(row, column);
+    switch (c.kind) {
+    case Kind::Null:
+        return QVariant(QMetaType(c.type));
+    case Kind::Whole:
+        return c.type == QMetaType::Int ? QVariant(static_cast<int>(c.whole)) : QVariant(static_cast<qlonglong>(c.whole));
+    case Kind::Real:
+        return QVariant(c.real);
+    case Kind::Text:
+        return QVariant(text(row, column));
+    case Kind::Other:
+        break;
+    }
+    return mOther[static_cast<size_t>(c.other)];
+}
+
+QString RowStore::text(int row, int column) const
+{
+    const Cell& c = cell(row, column);
+    switch (c.kind) {
+    case Kind::Null:
+        return {};
+    case Kind::Whole:
+        return QString::number(c.whole);
+    case Kind::Text:
+        if (c.size < 0)
+            return {};
+        if (c.size == 0)
+            return QStringLiteral("");
+        return QString(charsOf(c), c.size);
+    default:
+        return CellText(value(row, column));
+    }
+}
+
+bool RowStore::isNull(int row, int column) const
+{
+    const Cell& c = cell(row, column);
+    return c.kind == Kind::Null || (c.kind == Kind::Other && mOther[static_cast<size_t>(c.other)].isNull());
+}
+
+bool RowStore::textView(int row, int column, QStringView& out) const
+{
+    const Cell& c = cell(row, column);
+    if (c.kind != Kind::Text)
+        return false;
+    out = c.size > 0 ? QStringView(charsOf(c), c.size) : QStringView();
+    return true;
+}
+
+bool RowStore::number(int row, int column, double& out) const
+{
+    const Cell& c = cell(row, column);
+    if (c.kind == Kind::Whole)
+        out = static_cast<double>(c.whole);
+    else if (c.kind == Kind::Real)
+        out = c.real;
+    else
+        return false;
+    return true;
+}
+
+std::vector<QVariant> RowStore::row(int r) const
+{
+    std::vector<QVariant> out;
+    out.reserve(mColumns);
+    for (int i = 0; i < mColumns; ++i)
+        out.push_back(value(r, i));
+    return out;
+}
+
+void RowStore::setRow(int r, const std::vector<QVariant>& values)
+{
+    for (int i = 0; i < mColumns && i < static_cast<int>(values.size()); ++i)
+        set(r, i, values[i]);
+}
+
+void RowStore::eraseRow(int r)
+{
+    if (mColumns == 0) {
+        --mRows;
+        return;
+    }
+    // The cells after the row's move up; the last ones go.
+    for (size_t i = static_cast<size_t>(r + 1) * mColumns; i < mCount; ++i)
+        cellAt(i - mColumns) = cellAt(i);
+    for (int i = 0; i < mColumns; ++i) {
+        mCells.back().pop_back();
+        if (mCells.back().empty())
+            mCells.pop_back();
+    }
+    mCount -= static_cast<size_t>(mColumns);
+}
+
+void RowStore::clear()
+{
+    giveBack();
+    mRows = 0;
+    mCount = 0;
+    mOther.clear();
+}
+
+}  // namespace db

@@ -1,0 +1,99 @@
+#pragma once
+// The rows of a record set, compact: one small cell per value, whole numbers
+// and doubles in the cell, the texts' characters side by side, any other
+// value (dates, bytes) kept as it came. A value read back is what was stored,
+// of the same type. Cells and characters are kept in blocks of a few dozen
+// kilobytes, so that growing never copies what is there; the blocks of a
+// store that goes are kept for the next stores (up to a bound), so that a
+// large read does not take fresh pages from the system each time, which
+// costs more than the read.
+
+#include <QString>
+#include <QStringView>
+#include <QVariant>
+
+#include <cstdint>
+#include <vector>
+
+namespace db {
+
+class RowStore {
+public:
+    explicit RowStore(int columns = 0) : mColumns(columns) {}
+    ~RowStore();
+    RowStore(const RowStore&) = default;
+    RowStore& operator=(const RowStore&) = default;
+    RowStore(RowStore&&) noexcept = default;
+    RowStore& operator=(RowStore&&) noexcept = default;
+
+    int columns() const { return mColumns; }
+    int rows() const { return mColumns > 0 ? static_cast<int>(mCount / mColumns) : mRows; }
+
+    // Appends a row of invalid values; its index.
+    int appendRow();
+    // Appends the next value of the row being filled (a row of all its
+    // columns' values is there once its last value is).
+    void append(const QVariant& value);
+    void set(int row, int column, const QVariant& value);
+    QVariant value(int row, int column) const;
+    // The text form of the value, as CellText gives it.
+    QString text(int row, int column) const;
+    bool isNull(int row, int column) const;
+    // A text value's characters; false for a value of another type.
+    bool textView(int row, int column, QStringView& out) const;
+    // A whole number or double value as a double; false for one of another type.
+    bool number(int row, int column, double& out) const;
+
+    std::vector<QVariant> row(int r) const;
+    void setRow(int r, const std::vector<QVariant>& values);
+    void eraseRow(int r);
+    void clear();
+
+private:
+    enum class Kind : std::uint8_t { Null, Whole, Real, Text, Other };
+    // Where a text's characters are.
+    struct Chars {
+        quint32 block;
+        quint32 offset;
+    };
+    struct Cell {
+        union {
+            qint64 whole = 0;
+            double real;
+            Chars chars;
+            qint64 other;  // the index of the kept value
+        };
+        qint32 size = 0;         // Text: its length, -1 for a null text
+        std::uint16_t type = 0;  // the QMetaType id (Null: the type of the null value)
+        Kind kind = Kind::Null;
+    };
+    static_assert(sizeof(Cell) == 16);
+
+    Cell& cellAt(size_t i) { return mCells[i / kBlockCells][i % kBlockCells]; }
+    const Cell& cellAt(size_t i) const { return mCells[i / kBlockCells][i % kBlockCells]; }
+    const Cell& cell(int row, int column) const { return cellAt(static_cast<size_t>(row) * mColumns + column); }
+    const QChar* charsOf(const Cell& c) const
+    {
+        return reinterpret_cast<const QChar*>(mText[c.chars.block].data() + c.chars.offset);
+    }
+    Cell make(const QVariant& value);
+    void keepText(Cell& c, const QString& text);
+    // A new empty block, a spare one when there is one.
+    static std::vector<Cell> cellBlock();
+    static std::vector<char16_t> charBlock(size_t chars);
+    // Hands the blocks to the next stores, leaving none.
+    void giveBack();
+
+    static constexpr size_t kBlockCells = 4096;
+    static constexpr size_t kBlockChars = 16384;
+    friend struct SpareBlocks;
+
+    int mColumns = 0;
+    int mRows = 0;       // the rows of a store without columns
+    size_t mCount = 0;   // the cells
+    std::vector<std::vector<Cell>> mCells;  // blocks of kBlockCells, the last one filling
+    std::vector<std::vector<char16_t>> mText;  // blocks of at least kBlockChars, the last one filling
+    std::vector<QVariant> mOther;
+};
+
+}  // namespace db

@@ -1,0 +1,172 @@
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/RowStore.h"
+#include "platform/db/RowView.h"
+#include "tests/support/TestDb.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <vector>
+
+namespace {
+
+// Every kind of value a driver hands over, and what an edit stores.
+std::vector<QVariant> sampleValues()
+{
+    return {QVariant(),
+            QVariant(QMetaType::fromType<QString>()),
+            QVariant(QMetaType::fromType<qlonglong>()),
+            QVariant(QMetaType::fromType<QDateTime>()),
+            QVariant(42),
+            QVariant(-7LL),
+            QVariant(Q_INT64_C(9007199254740993)),
+            QVariant(2.5),
+            QVariant(-0.1),
+            QVariant(QString()),
+            QVariant(QStringLiteral("")),
+            QVariant(QStringLiteral("G0001")),
+            QVariant(QStringLiteral(" 12.5元")),
+            QVariant(QStringLiteral("镜架 镜片")),
+            QVariant(QDate(2026, 3, 1)),
+            QVariant(QDateTime(QDate(2026, 3, 1), QTime(9, 30))),
+            QVariant(QByteArray("\x01\x02", 2)),
+            QVariant(true),
+            QVariant(7u)};
+}
+
+void expectSame(const db::RowStore& store, int row, int col, const QVariant& v)
+{
+    const QVariant back = store.value(row, col);
+    EXPECT_EQ(back.metaType(), v.metaType()) << row << "," << col;
+    EXPECT_EQ(back.isNull(), v.isNull()) << row << "," << col;
+    EXPECT_EQ(back, v) << row << "," << col;
+    EXPECT_EQ(store.isNull(row, col), v.isNull()) << row << "," << col;
+    EXPECT_EQ(store.text(row, col), db::CellText(v)) << row << "," << col;
+    EXPECT_EQ(store.text(row, col).isNull(), db::CellText(v).isNull()) << row << "," << col;
+}
+
+}  // namespace
+
+TEST(RowStore, EveryValueReadsBackAsStoredWithItsTypeAndText)
+{
+    const std::vector<QVariant> values = sampleValues();
+    db::RowStore store(static_cast<int>(values.size()));
+    const int row = store.appendRow();
+    for (int c = 0; c < static_cast<int>(values.size()); ++c)
+        store.set(row, c, values[c]);
+    for (int c = 0; c < static_cast<int>(values.size()); ++c)
+        expectSame(store, row, c, values[c]);
+    // A value changed in place, text to number and back.
+    store.set(row, 11, 3);
+    expectSame(store, row, 11, QVariant(3));
+    store.set(row, 11, QStringLiteral("G0002"));
+    expectSame(store, row, 11, QVariant(QStringLiteral("G0002")));
+}
+
+// Rows far past a block of cells, a text longer than a block of characters,
+// and a row taken out of the middle: the rows after it move up whole.
+TEST(RowStore, ManyRowsKeepTheirValuesWhenOneGoes)
+{
+    constexpr int kRows = 9000;
+    const QString longText(40000, QChar(u'镜'));
+    const auto rowValues = [&](int r) {
+        return std::vector<QVariant>{r, QStringLiteral("G%1").arg(r), r * 0.5, r == 4321 ? QVariant(longText) : QVariant()};
+    };
+    db::RowStore store(4);
+    for (int r = 0; r < kRows; ++r)
+        store.setRow(store.appendRow(), rowValues(r));
+    ASSERT_EQ(store.rows(), kRows);
+    store.eraseRow(1000);
+    ASSERT_EQ(store.rows(), kRows - 1);
+    for (int r = 0; r < kRows - 1; ++r) {
+        const std::vector<QVariant> want = rowValues(r < 1000 ? r : r + 1);
+        ASSERT_EQ(store.row(r), want) << r;
+    }
+    store.eraseRow(kRows - 2);
+    EXPECT_EQ(store.rows(), kRows - 2);
+    EXPECT_EQ(store.row(kRows - 3), rowValues(kRows - 2));
+}
+
+// A copy is a store of its own; stores made after others went (on their
+// blocks) hold only what they are given.
+TEST(RowStore, ACopyAndALaterStoreHoldOnlyTheirOwnValues)
+{
+    auto first = std::make_unique<db::RowStore>(2);
+    for (int r = 0; r < 5000; ++r)
+        first->setRow(first->appendRow(), {r, QStringLiteral("old %1").arg(r)});
+    db::RowStore copy = *first;
+    copy.set(0, 1, QStringLiteral("changed"));
+    copy.setRow(copy.appendRow(), {-1, QStringLiteral("added")});
+    EXPECT_EQ(first->value(0, 1), QVariant(QStringLiteral("old 0")));
+    EXPECT_EQ(first->rows(), 5000);
+    first.reset();
+    EXPECT_EQ(copy.value(4999, 1), QVariant(QStringLiteral("old 4999")));
+    EXPECT_EQ(copy.value(5000, 1), QVariant(QStringLiteral("added")));
+
+    db::RowStore later(2);
+    for (int r = 0; r < 5000; ++r) {
+        const int row = later.appendRow();
+        EXPECT_EQ(later.value(row, 0), QVariant()) << r;
+        later.set(row, 1, QStringLiteral("new %1").arg(r));
+    }
+    EXPECT_EQ(later.value(4999, 1), QVariant(QStringLiteral("new 4999")));
+    later.clear();
+    EXPECT_EQ(later.rows(), 0);
+}
+
+class RowStoreDbTest : public ::testing::TestWithParam<db::Kind> {
+protected:
+    void SetUp() override
+    {
+        SKIP_UNLESS_BACKEND(GetParam());
+        fresh = std::make_unique<testdb::Fresh>(GetParam());
+        ASSERT_TRUE(c().IsOpen()) << c().LastErrorText().toStdString();
+    }
+    db::Connection& c() { return fresh->conn(); }
+    std::unique_ptr<testdb::Fresh> fresh;
+};
+
+// Whatever the driver hands over for a row reads the same through a record
+// set: type, value, nulls and text, over enough rows to fill many blocks.
+TEST_P(RowStoreDbTest, ARecordsetGivesWhatTheDriverGives)
+{
+    ASSERT_TRUE(c().Execute(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, Code VARCHAR(40), Name VARCHAR(100), "
+                                           "Price NUMERIC(18,4), Qty INTEGER, Rate DOUBLE PRECISION, Memo TEXT, "
+                                           "BillDate VARCHAR(19))")));
+    ASSERT_TRUE(c().Execute(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+        "INSERT INTO T SELECT i, 'G' || i, CASE WHEN i % 7 = 0 THEN '' ELSE '镜架 ' || i END, i * 0.25, "
+        "CASE WHEN i % 5 = 0 THEN NULL ELSE i % 17 END, i / 3.0, CASE WHEN i % 3 = 0 THEN NULL ELSE 'm' END, "
+        "'2026-01-02 10:00:00' FROM n")));
+    const QString sql = QStringLiteral("SELECT * FROM T ORDER BY ID");
+    auto rs = c().OpenRecordset(sql);
+    ASSERT_TRUE(rs) << c().LastErrorText().toStdString();
+    QSqlQuery q(c().handle());
+    q.setForwardOnly(true);
+    ASSERT_TRUE(q.exec(sql));
+    int rows = 0;
+    for (; q.next(); rs->MoveNext(), ++rows) {
+        ASSERT_FALSE(rs->Eof());
+        for (int i = 0; i < q.record().count(); ++i) {
+            const QVariant want = q.value(i);
+            const QVariant got = rs->Value(i);
+            ASSERT_EQ(got.metaType(), want.metaType()) << rows << "," << i;
+            ASSERT_EQ(got, want) << rows << "," << i;
+            ASSERT_EQ(got.isNull(), want.isNull()) << rows << "," << i;
+            ASSERT_EQ(rs->Text(i), db::CellText(want)) << rows << "," << i;
+        }
+    }
+    EXPECT_TRUE(rs->Eof());
+    EXPECT_EQ(rows, 3000);
+    rs->MoveFirst();
+    EXPECT_DOUBLE_EQ(rs->Number(QStringLiteral("Price")), 0.25);
+    EXPECT_EQ(rs->Int(QStringLiteral("qty")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RowStoreDbTest, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
