@@ -1233,6 +1233,9 @@ void frmReport::PopupCommand(int id)
     }
     case 12:
     case 11:
+        // A style file is an export: it asks the export right (importing asks an administrator).
+        if (id == 12 && IsInvalidOperMsg(mlngMsgID, 7))
+            return;
         GridDispImpExp(id == 11 ? 1 : -1, grdPage, mlngGridType, 0, 0);
         return;
     case 17:

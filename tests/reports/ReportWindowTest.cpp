@@ -26,6 +26,7 @@
 #include "shell/Dispatcher.h"
 #include "shell/frmPlaceholder.h"
 #include "tests/support/Placeholders.h"
+#include "tests/support/StyleExportStandIn.h"
 #include "tests/reports/ReportsData.h"
 #include "tests/support/PdfText.h"
 #include "startup/MachineSettings.h"
@@ -47,6 +48,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QTemporaryDir>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -1056,6 +1058,30 @@ TEST_P(ReportWindow, AWarehouseRightNarrowsEveryReportAndNoCostShows)
     EXPECT_TRUE(shown("SumPrice"));
     for (const char* key : {"SumCostPrice", "SumGain", "IncSumGain", "PerSumGain"})
         EXPECT_FALSE(shown(key)) << key;
+}
+
+// 导出网格样式 writes a style file only for a user with the export right.
+TEST_P(ReportWindow, TheGridStyleExportAsksTheExportRight)
+{
+    QTemporaryDir dir;
+    const QScopedValueRollback<QString> program(gProgramPath);
+    testenv::StyleExportStandIn style(dir.path(), dir.filePath(QStringLiteral("report.grd")));
+    ASSERT_TRUE(style.ready);
+    ASSERT_TRUE(w->SelectReport(74));
+    msgbox::TakeShown();
+    for (const bool right : {false, true}) {
+        SCOPED_TRACE(right ? "with the export right" : "without");
+        if (right)
+            testenv::SetRight(kReportCentreCommand, 0);
+        else
+            testenv::DenyAlso(kReportCentreCommand, 7);
+        style.asked = 0;
+        w->PopupCommand(12);
+        const auto shown = msgbox::TakeShown();
+        EXPECT_EQ(style.asked, right ? 1 : 0);
+        EXPECT_EQ(QFileInfo::exists(dir.filePath(QStringLiteral("report.grd"))), right);
+        EXPECT_EQ(!shown.isEmpty() && shown.first().text.startsWith(QStringLiteral("用户Admin没有对该操作的权限")), !right);
+    }
 }
 
 TEST_P(ReportWindow, PrintAndExportNeedTheWindowsRightAndDesignAnAdministrator)
