@@ -269,6 +269,8 @@ private:
     void saveRemark();
     void InitDynamicControl(int layoutId);
     bool SerialControls(bool load);
+    // Reads the record's row as stored into mAdoRs.
+    void readStoredRow(const QVariant& recordId);
     void ClearRecordView();
     void ctrlItemValidate(forms::ControlItem* item);
     void ShowPane(bool toggle);

@@ -285,8 +285,7 @@ void dlgCustomer::LoadPropDisp(const records::clsProp& tab)
 
 void dlgCustomer::LoadProp(int page, qint64 recordId)
 {
-    if (db::sql::IsIdentifier(mstrTableName))
-        mAdoRs = conn().OpenRecordset(QStringLiteral("Select * From ") + mstrTableName + QStringLiteral(" Where ID = ?"), {recordId});
+    readStoredRow(recordId);
     const auto tab = tabAt(page);
     if (!tab)
         return;
@@ -439,14 +438,18 @@ bool dlgCustomer::SerialControls(bool load)
     }
     forms::NoteLoaded(*mCtrlItems);
     // The page shows the row as stored, with what bills posted to it meanwhile.
-    auto stored = conn().OpenRecordset(QStringLiteral("Select * From ") + mstrTableName + QStringLiteral(" Where ID = ?"),
-                                       {mAdoRs->Value(QStringLiteral("ID"))});
-    if (stored && stored->RecordCount() > 0) {
-        mAdoRs = std::move(stored);
+    readStoredRow(mAdoRs->Value(QStringLiteral("ID")));
+    if (mAdoRs && mAdoRs->RecordCount() > 0) {
         mAdoRs->MoveFirst();
         forms::SerialRecord(mCtrlItems.get(), mAdoRs.get(), mstrTableName, true);
     }
     return true;
+}
+
+void dlgCustomer::readStoredRow(const QVariant& recordId)
+{
+    if (db::sql::IsIdentifier(mstrTableName))
+        mAdoRs = conn().OpenRecordset(QStringLiteral("Select * From ") + mstrTableName + QStringLiteral(" Where ID = ?"), {recordId});
 }
 
 void dlgCustomer::ClearRecordView()
