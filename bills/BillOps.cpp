@@ -1035,18 +1035,15 @@ std::unique_ptr<clsOrder> BillOps::FollowUpHead(const clsOrder& source, int requ
         head->Remark = source.OrderCaption + QStringLiteral("[") + source.Code + QStringLiteral("在") + source.BillDate
                      + QStringLiteral("]产生");
         ck = head->InOutType == 1 ? head->InCK : head->OutCK;
-    } else if (requestedType == 33) {
-        head->OutCK = source.InCK;
-        head->InCK.clear();
+    } else if (requestedType == 33 || requestedType == 42) {
+        // A return moves the goods back through the warehouse the source moved them through.
+        const bool purchase = requestedType == 33;
+        QString& through = purchase ? head->OutCK : head->InCK;
+        through = purchase ? source.InCK : source.OutCK;
+        (purchase ? head->InCK : head->OutCK).clear();
         head->InOutType = -source.InOutType;
         head->Remark = source.OrderCaption + QStringLiteral("[") + source.BillDate + QStringLiteral("]产生");
-        ck = head->OutCK;
-    } else if (requestedType == 42) {
-        head->InCK = source.OutCK;
-        head->OutCK.clear();
-        head->InOutType = -source.InOutType;
-        head->Remark = source.OrderCaption + QStringLiteral("[") + source.BillDate + QStringLiteral("]产生");
-        ck = head->InCK;
+        ck = through;
     } else {
         head->OutCK = source.InCK;
         head->InCK.clear();

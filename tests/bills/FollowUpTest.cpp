@@ -2,6 +2,7 @@
 #include "bills/BillOps.h"
 #include "bills/BillPrintData.h"
 #include "bills/clsOrder.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "tests/bills/PostingSupport.h"
 
@@ -59,6 +60,38 @@ TEST_P(PostingTest, FollowUpReceiptReplacesOnlyTheOneGeneratedBefore)
     ASSERT_TRUE(ops.Load(r9, 31, QStringLiteral("R9")));
     BillLines none;
     EXPECT_FALSE(ops.BuildRelOrder(r9, 41, none).done);
+}
+
+// A return made from a receipt or an issue takes the goods back through the
+// warehouse they came in or went out by, in the other direction.
+TEST(FollowUpHead, AReturnGoesBackThroughTheSourcesWarehouse)
+{
+    const struct {
+        int sourceType, sourceDirection, returnType;
+        const char *inCK, *outCK;  // the source's
+        const char *wantIn, *wantOut;
+    } cases[] = {
+        {31, 1, 33, "W1", "", "", "W1"},
+        {41, -1, 42, "", "W2", "W2", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.returnType);
+        clsOrder source;
+        source.SetOrderType(c.sourceType);
+        source.InOutType = c.sourceDirection;
+        source.InCK = QString::fromLatin1(c.inCK);
+        source.OutCK = QString::fromLatin1(c.outCK);
+        source.Code = QStringLiteral("S1");
+        db::Connection none;
+        QString lineWarehouse;
+        const auto head = BillOps(none, EngineOptions{}, nullptr).FollowUpHead(source, c.returnType, &lineWarehouse);
+        ASSERT_TRUE(head);
+        EXPECT_EQ(head->InCK, QString::fromLatin1(c.wantIn));
+        EXPECT_EQ(head->OutCK, QString::fromLatin1(c.wantOut));
+        EXPECT_EQ(head->InOutType, -c.sourceDirection);
+        EXPECT_EQ(lineWarehouse, QString::fromLatin1(c.wantIn).isEmpty() ? QString::fromLatin1(c.wantOut) : QString::fromLatin1(c.wantIn));
+        EXPECT_EQ(head->OldCode, QStringLiteral("S1"));
+    }
 }
 
 TEST_P(PostingTest, PrintDataOfABill)
