@@ -271,6 +271,9 @@ private:
     bool SerialControls(bool load);
     // Reads the record's row as stored into mAdoRs.
     void readStoredRow(const QVariant& recordId);
+    // Why the record may not take the name typed into its grid row (empty
+    // when it may, or when the column is not the name).
+    QString nameChangeRefusal(const QString& key, qint64 id, const QString& newName);
     void ClearRecordView();
     void ctrlItemValidate(forms::ControlItem* item);
     void ShowPane(bool toggle);

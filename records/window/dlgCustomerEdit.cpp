@@ -233,6 +233,21 @@ bool dlgCustomer::inPlaceEditAllowed(int col)
     return false;
 }
 
+QString dlgCustomer::nameChangeRefusal(const QString& key, qint64 id, const QString& newName)
+{
+    // The code is never edited in place; bills find parties by their name too.
+    if (key.compare(QLatin1String("Name"), Qt::CaseInsensitive) != 0 || !db::sql::IsIdentifier(mstrTableName))
+        return {};
+    const auto stored = conn().OpenRecordset(QStringLiteral("Select Code, Name From ") + mstrTableName
+                                                 + QStringLiteral(" Where ID = ?"),
+                                             {id});
+    if (!stored || stored->RecordCount() < 1)
+        return {};
+    const QString code = stored->Text(QStringLiteral("Code"));
+    return records::KeyChangeRefusal(conn(), mstrTableName, int(id), code, stored->Text(QStringLiteral("Name")), code,
+                                     newName);
+}
+
 void dlgCustomer::grdPageValidateEdit(int row, int col, bool& cancel)
 {
     const QString key = grdPage->ColKey(col);
@@ -252,6 +267,11 @@ void dlgCustomer::grdPageValidateEdit(int row, int col, bool& cancel)
     const auto value = records::CellValue(key, grdPage->ColDataType(col), grdPage->EditText(), item);
     if (!value) {
         msgbox::Warn(QStringLiteral("输入的内容格式不正确，请重新输入！"), this);
+        cancel = true;
+        return;
+    }
+    if (const QString why = nameChangeRefusal(key, id, grdPage->EditText()); !why.isEmpty()) {
+        msgbox::Warn(why, this);
         cancel = true;
         return;
     }

@@ -8,6 +8,7 @@
 #include "forms/ControlItems.h"
 #include "foundation/SettingsStore.h"
 #include "platform/db/Transaction.h"
+#include "platform/grid/Grid.h"
 #include "records/RecordsWindows.h"
 #include "records/window/dlgCustomer.h"
 #include "records/window/dlgCustomerShared.h"
@@ -400,8 +401,8 @@ TEST_P(RecordSaveTotals, ANewRecordStoresItsStartingValues)
 }
 
 // Bills find a party by its code and name: the details page, as the entry
-// window, keeps both for a party that bills use, and says why.
-TEST_P(RecordSaveTotals, ThePartyABillUsesKeepsItsCodeAndNameOnTheDetailsPage)
+// window, keeps both for a party that bills use, and says why; so does its list.
+TEST_P(RecordSaveTotals, ThePartyABillUsesKeepsItsCodeAndNameInTheRecordsWindow)
 {
     const struct {
         int softId, msgId;
@@ -425,6 +426,21 @@ TEST_P(RecordSaveTotals, ThePartyABillUsesKeepsItsCodeAndNameOnTheDetailsPage)
         EXPECT_EQ(Scalar(QStringLiteral("Select %1 From %2").arg(field, table)).toString(), before);
         delete w;
     }
+    // Typed into the name's cell of the list, the same.
+    dlgCustomer* w = openKind(2, 1242);
+    grid::Grid& g = *w->grdPage;
+    g.SetRow(g.FixedRows());
+    g.setFocus();
+    g.SetCol(g.ColIndex(QStringLiteral("Name")));
+    QTest::keyClick(&g, Qt::Key_Backspace);
+    ASSERT_TRUE(g.IsEditing());
+    g.SetEditText(QStringLiteral("Renamed"));
+    g.FinishEditing();
+    const QStringList shown = shownTexts();
+    ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(shown.first().contains(QStringLiteral("不能修改编码和名称"))) << shown.first().toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("Select Name From Pub_Customer")).toString(), QStringLiteral("Cust"));
+    delete w;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RecordSaveTotals, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
