@@ -192,6 +192,38 @@ QVariant toStored(const QVariant& v)
     }
 }
 
+bool CopyDatabaseFile(const QString& from, const QString& to, QString& error)
+{
+    sqlite3* source = nullptr;
+    sqlite3* target = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(from).constData(), &source, SQLITE_OPEN_READONLY, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_open_v2(QFile::encodeName(to).constData(), &target,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
+        if (!backup) {
+            rc = sqlite3_errcode(target);
+        } else {
+            const int stepped = sqlite3_backup_step(backup, -1);
+            const int finished = sqlite3_backup_finish(backup);
+            rc = stepped == SQLITE_DONE ? finished : stepped;
+        }
+    }
+    // The copied header may still say write-ahead.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(target, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        error = QString::fromUtf8(sqlite3_errstr(rc));
+    sqlite3_close(target);
+    sqlite3_close(source);
+    if (rc != SQLITE_OK) {
+        QFile::remove(to);
+        QFile::remove(to + QStringLiteral("-journal"));
+    }
+    return rc == SQLITE_OK;
+}
+
 void SplitServer(const QString& server, QString& host, int& port)
 {
     host = server.trimmed();
@@ -403,6 +435,7 @@ void Connection::Close()
 {
     forgetTables();
     mStatistics = {};
+    mProgress = nullptr;
     mTxDepth = 0;
     mTxFailed = false;
     mHeldLocks.clear();
@@ -564,6 +597,14 @@ bool Connection::RestoreFrom(const QString& file)
         close();
         return false;
     }
+    // In the program's own journal mode before the mark goes in: a file in
+    // write-ahead mode would keep its header, and the mark, in a log beside
+    // it, and so would the live file after the copy.
+    if (sqlite3_exec(source, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        fail(what, QString::fromUtf8(sqlite3_errmsg(source)));
+        close();
+        return false;
+    }
     // A mark other than the one the file carries now.
     quint32 mark = 0;
     while (mark == 0 || mark == restoreMarkOnDisk())
@@ -604,6 +645,20 @@ bool Connection::RestoreFrom(const QString& file)
     }
     noteFileIdentity();
     return true;
+}
+
+void Connection::SetProgress(std::function<bool()> step)
+{
+    mProgress = std::move(step);
+    sqlite3* h = isServer() ? nullptr : sqliteHandle(mDb);
+    if (!h)
+        return;
+    if (!mProgress) {
+        sqlite3_progress_handler(h, 0, nullptr, nullptr);
+        return;
+    }
+    sqlite3_progress_handler(
+        h, 10000, [](void* self) { return static_cast<Connection*>(self)->mProgress() ? 0 : 1; }, this);
 }
 
 QSqlQuery* Connection::prepared(const QString& sql)

@@ -71,6 +71,10 @@ public:
     // finds it replaced. False, with nothing written, when the file stayed
     // busy (LastErrorWasBusy) or the copy failed.
     bool RestoreFrom(const QString& file);
+    // File: `step` is called now and then while a statement runs (every few
+    // thousand steps of the database's engine); a false result stops the
+    // statement, which then fails. An empty function ends the calls.
+    void SetProgress(std::function<bool()> step);
 
     // The statement's rows, all fetched at once; nullptr when the statement
     // fails. A statement with parameters keeps its prepared plan for the next
@@ -265,7 +269,15 @@ private:
     };
     QHash<QString, Kept> mKept;  // OpenKept: statement and values -> rows
     StatisticsMarks mStatistics;
+    std::function<bool()> mProgress;
 };
+
+// File: writes the database file `from`, as its program would read it (with
+// what a write-ahead log beside it holds) and without changing it, into the
+// new file `to`, in the program's own journal mode. Pages are copied as they
+// are: nothing of the database runs. False, with the reason, when `from` is
+// no database or a step fails (`to` is then removed).
+bool CopyDatabaseFile(const QString& from, const QString& to, QString& error);
 
 // Host and port of a server text ("host", "host:port" or "host,port"; port 5432
 // when none is given).

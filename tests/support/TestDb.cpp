@@ -30,6 +30,14 @@ void ServerSettings(db::Connection& c, const QString& database)
     c.Password = qEnvironmentVariable("SHOP_TEST_PG_PASSWORD");
 }
 
+bool SuperuserSettings(db::Connection& c, const QString& database)
+{
+    ServerSettings(c, database);
+    c.User = qEnvironmentVariable("SHOP_TEST_PG_SUPERUSER");
+    c.Password = qEnvironmentVariable("SHOP_TEST_PG_SUPERUSER_PASSWORD");
+    return !c.User.isEmpty();
+}
+
 db::Connection* Admin(db::Connection& own)
 {
     struct Kept {
