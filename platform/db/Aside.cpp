@@ -43,8 +43,11 @@ void runOn(const Settings& s, const Connection::StatementHook& hook, const std::
     conn.Database = s.database;
     conn.User = s.user;
     conn.Password = s.password;
-    if (conn.Open())
+    // Work no one waits for gives way to a writer that waits.
+    if (conn.Open()) {
+        conn.SetGivesWay(true);
         work(conn);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/RowView.h"
 #include "platform/db/Statements.h"
+#include "platform/db/WriterTurn.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -12,6 +13,8 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QThread>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -149,6 +152,9 @@ sqlite3* sqliteHandle(const QSqlDatabase& db)
         return nullptr;
     return *static_cast<sqlite3* const*>(v.constData());
 }
+
+// How long a writer waits for a file that other writers keep busy.
+constexpr int kBusyMs = 5000;
 
 // The file's header field that carries a restore's mark: the user version,
 // which nothing else sets.
@@ -321,7 +327,7 @@ bool Connection::Open()
         }
         mDb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), mName);
         mDb.setDatabaseName(Server);
-        mDb.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        mDb.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyMs));
     }
     if (!mDb.open()) {
         mLastError = mDb.lastError().text();
@@ -332,8 +338,14 @@ bool Connection::Open()
     mReplaced = false;
     mLost = false;
     mBusy = false;
-    if (!isServer())
+    if (!isServer()) {
         noteFileIdentity();
+        // The wait for the write lock looks at it every millisecond, not in
+        // ever longer sleeps: the writer with the turn takes it once it is free.
+        if (sqlite3* h = sqliteHandle(mDb))
+            sqlite3_busy_handler(h, &Connection::busyWait, this);
+        mTurn = std::make_unique<WriterTurn>(Server);
+    }
     if (isServer()) {
         // A connection that is being opened never reconnects.
         const bool reconnecting = std::exchange(mReconnecting, true);
@@ -436,6 +448,7 @@ void Connection::Close()
     forgetTables();
     mStatistics = {};
     mProgress = nullptr;
+    mTurn.reset();
     mTxDepth = 0;
     mTxFailed = false;
     mHeldLocks.clear();
@@ -619,6 +632,17 @@ bool Connection::RestoreFrom(const QString& file)
     forgetPrepared();
     forgetTables();
     mStatistics = {};
+    // In turn with the other writers of the file.
+    if (mTurn && !mTurn->Take(kBusyMs)) {
+        close();
+        fail(what, BusyText());
+        mBusy = true;
+        return false;
+    }
+    const auto giveTurn = qScopeGuard([this] {
+        if (mTurn)
+            mTurn->Give();
+    });
     sent(what);
     const auto copy = [&] {
         // All pages in one step: one transaction of the target, journaled as any other.
@@ -650,15 +674,39 @@ bool Connection::RestoreFrom(const QString& file)
 void Connection::SetProgress(std::function<bool()> step)
 {
     mProgress = std::move(step);
+    installProgress();
+}
+
+void Connection::SetGivesWay(bool on)
+{
+    mGivesWay = on;
+    installProgress();
+}
+
+void Connection::installProgress()
+{
     sqlite3* h = isServer() ? nullptr : sqliteHandle(mDb);
-    if (!h)
-        return;
-    if (!mProgress) {
-        sqlite3_progress_handler(h, 0, nullptr, nullptr);
-        return;
-    }
-    sqlite3_progress_handler(
-        h, 10000, [](void* self) { return static_cast<Connection*>(self)->mProgress() ? 0 : 1; }, this);
+    if (h)
+        sqlite3_progress_handler(h, (mProgress || mGivesWay) ? 10000 : 0, &Connection::progressStep, this);
+}
+
+int Connection::progressStep(void* self)
+{
+    auto* c = static_cast<Connection*>(self);
+    if (c->mGivesWay && c->mTxDepth > 0 && c->mTurn && c->mTurn->OthersWait())
+        return 1;
+    return c->mProgress && !c->mProgress() ? 1 : 0;
+}
+
+int Connection::busyWait(void* self, int count)
+{
+    auto* c = static_cast<Connection*>(self);
+    if (count == 0)
+        c->mBusySince.start();
+    if (c->mBusySince.hasExpired(kBusyMs))
+        return 0;
+    QThread::usleep(1000);
+    return 1;
 }
 
 QSqlQuery* Connection::prepared(const QString& sql)
@@ -1045,8 +1093,18 @@ bool Connection::beginOnce()
         return true;
     }
     // The write lock at once, so that a second writer waits for it (the busy
-    // timeout) instead of failing when it first writes.
+    // timeout) instead of failing when it first writes; in turn with the
+    // other writers of the file.
     const QString begin = QStringLiteral("BEGIN IMMEDIATE");
+    if (mTurn && !mTurn->Take(kBusyMs)) {
+        fail(begin, BusyText());
+        mBusy = true;
+        return false;
+    }
+    const auto giveTurn = qScopeGuard([this] {
+        if (mTurn)
+            mTurn->Give();
+    });
     sent(begin);
     {
         QSqlQuery q(mDb);

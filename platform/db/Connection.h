@@ -24,6 +24,7 @@ namespace db {
 
 class Recordset;
 class RowView;
+class WriterTurn;
 
 enum class Kind { File = 0, Server = 1 };
 
@@ -75,6 +76,10 @@ public:
     // thousand steps of the database's engine); a false result stops the
     // statement, which then fails. An empty function ends the calls.
     void SetProgress(std::function<bool()> step);
+    // File: a write transaction of this connection gives way (its statement
+    // fails and the transaction goes) as soon as another writer waits for
+    // the file: for work no one waits for (the planner's statistics).
+    void SetGivesWay(bool on);
 
     // The statement's rows, all fetched at once; nullptr when the statement
     // fails. A statement with parameters keeps its prepared plan for the next
@@ -270,6 +275,14 @@ private:
     QHash<QString, Kept> mKept;  // OpenKept: statement and values -> rows
     StatisticsMarks mStatistics;
     std::function<bool()> mProgress;
+    bool mGivesWay = false;
+    // File: the writers' turn (db/WriterTurn.h), and when the wait for the
+    // file's write lock began.
+    std::unique_ptr<WriterTurn> mTurn;
+    QElapsedTimer mBusySince;
+    void installProgress();
+    static int busyWait(void* self, int count);
+    static int progressStep(void* self);
 };
 
 // File: writes the database file `from`, as its program would read it (with
