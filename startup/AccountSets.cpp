@@ -4,6 +4,7 @@
 #include "foundation/Globals.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
+#include "platform/db/WriterTurn.h"
 #include "startup/BackupRestore.h"
 #include "startup/NewAccountSet.h"
 #include "startup/PgTools.h"
@@ -175,6 +176,7 @@ QString RemoveAccountSet(const QString& code, const QString& location, bool serv
     if (!server) {
         if (QFileInfo::exists(location) && !QFile::remove(location))
             return QStringLiteral("cannot delete %1").arg(location);
+        QFile::remove(db::WriterTurn::FileOf(location));
         return {};
     }
     if (!IsDatabaseCode(code))

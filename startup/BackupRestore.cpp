@@ -314,6 +314,7 @@ QString DBRestoreFile(const QString& backup, const QString& target, bool* refuse
     // mode and the other programs on it are told.
     db::Connection live;
     live.Server = target;
+    live.Shared = true;
     if (!live.Open() || !live.RestoreFrom(tmp))
         return live.LastErrorText();
     return {};

@@ -344,7 +344,8 @@ bool Connection::Open()
         // ever longer sleeps: the writer with the turn takes it once it is free.
         if (sqlite3* h = sqliteHandle(mDb))
             sqlite3_busy_handler(h, &Connection::busyWait, this);
-        mTurn = std::make_unique<WriterTurn>(Server);
+        if (Shared)
+            mTurn = std::make_unique<WriterTurn>(Server);
     }
     if (isServer()) {
         // A connection that is being opened never reconnects.

@@ -45,6 +45,9 @@ public:
     QString Database;
     QString User;
     QString Password;
+    // File: several programs write the file (an account set): their writers
+    // take turns (db/WriterTurn.h). Set before Open.
+    bool Shared = false;
 
     bool isServer() const { return DBKind == static_cast<int>(Kind::Server); }
     // A data-source text for the print preview (never holds the password).

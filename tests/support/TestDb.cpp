@@ -169,6 +169,7 @@ std::unique_ptr<db::Connection> Fresh::openAnother() const
     c->Database = mConn->Database;
     c->User = mConn->User;
     c->Password = mConn->Password;
+    c->Shared = mConn->Shared;
     c->Open();
     return c;
 }
