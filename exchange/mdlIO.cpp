@@ -74,13 +74,6 @@ void exportFailed(QWidget* window, const QString& procName, const QString& error
     msgbox::Warn(QStringLiteral("导出失败：") + error, window);
 }
 
-// The condition of the user's data rights on a table's field; "1=0" when none is allowed.
-QString rightsCondition(const QString& table, const QString& field)
-{
-    const std::optional<QString> f = GetDataPermFilter(table, field, 0);
-    return f ? *f : QStringLiteral("1=0");
-}
-
 QStringList hiddenFields()
 {
     if (IsAdministrator())
@@ -116,11 +109,11 @@ bool exportDatabase(QWidget* window, const QString& path, QString& error)
     const QString groupTable = group.toString();
     bool ok = true;
     if (db::sql::IsIdentifier(groupTable)) {
-        groups.where = rightsCondition(groupTable, QStringLiteral("ID"));
+        groups.where = GetDataPermFilter(groupTable, QStringLiteral("ID"));
         ok = CopyTable(-1, *gDbAdo, target, groupTable, QString(), groups);
     }
     CopyFilter records = groups;
-    records.where = rightsCondition(main.toString(), QStringLiteral("GroupID"));
+    records.where = GetDataPermFilter(main.toString(), QStringLiteral("GroupID"));
     ok = ok && CopyTable(-1, *gDbAdo, target, main.toString(), props.toString(), records);
     if (!ok)
         error = QStringLiteral("复制数据时出错，详见错误日志。");

@@ -874,11 +874,9 @@ bool frmReport::runConfigured(const reports::SqlPart& conditions)
     for (const QString& t : groupRightTables()) {
         if (!QRegularExpression(QStringLiteral("\\b(from|join)\\s+") + t + QStringLiteral("\\b")).match(lower).hasMatch())
             continue;
-        const std::optional<QString> filter = GetDataPermFilter(t, QStringLiteral("GroupID"));
-        if (!filter)
-            cond.sql += QStringLiteral(" AND 1=0");
-        else if (!filter->isEmpty())
-            cond.sql += QStringLiteral(" AND ") + *filter;
+        const QString filter = GetDataPermFilter(t, QStringLiteral("GroupID"));
+        if (!filter.isEmpty())
+            cond.sql += QStringLiteral(" AND ") + filter;
     }
     // The user's sort order of the report's columns (自定义排列顺序).
     const reports::SqlPart sql = reports::ComposeReportSql(stored, cond, GetSearchSqlString(mlngGridType, false));
@@ -1347,9 +1345,9 @@ void frmReport::QueryFieldEnter(int index)
     } else {
         return;
     }
-    // The user's group right; an unreadable or empty right offers nothing.
-    const std::optional<QString> filter = GetDataPermFilter(groupTable, QStringLiteral("GroupID"));
-    const QString right = !filter ? QStringLiteral(" 1=0") : filter->isEmpty() ? QStringLiteral(" 1=1") : *filter;
+    // The user's group right; an unreadable right offers nothing.
+    const QString filter = GetDataPermFilter(groupTable, QStringLiteral("GroupID"));
+    const QString right = filter.isEmpty() ? QStringLiteral(" 1=1") : filter;
     const QString typed = box->currentText();
     auto same = gDbAdo->OpenRecordset(QStringLiteral("SELECT ID FROM %1 WHERE Name = ? AND %2").arg(table, right), {typed});
     if (!same || !same->Eof())

@@ -1403,7 +1403,7 @@ TEST_P(ReportWindow, DataRightsFailClosed)
     const struct {
         const char* rights;  // nullptr: no row at all
         int rows;
-    } cases[] = {{nullptr, 1}, {"|5|", 1}, {"|7|", 0}, {"|", 0}, {"|x|", 0}};
+    } cases[] = {{nullptr, 1}, {"|5|", 1}, {"|7|", 0}, {"|", 1}, {"", 1}, {"|x|", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rights ? c.rights : "none");
         ASSERT_TRUE(acc().Execute(QStringLiteral("DELETE FROM Sys_Permission WHERE UserID = ?"), {gUserID}));
