@@ -304,11 +304,11 @@ TEST_P(PermWindow, NoChangeLeavesTheAccountSetWithoutAnAdministrator)
     EXPECT_TRUE(rights::DeleteUser(*gDbAdo, 2));
 }
 
-TEST_P(PermWindow, DeletingAUserRemovesHisRightsAndConfidentialFields)
+TEST_P(PermWindow, DeletingAUserRemovesHisRights)
 {
     ASSERT_TRUE(fresh->conn().Execute(QStringLiteral(
         "INSERT INTO Sys_Permission (UserID, RoleID, PermString) VALUES (4, 1084, 'AXXXXXXXXX'), (4, 100060, '|2|')")));
-    ASSERT_TRUE(SaveSecretFields(*gDbAdo, 4, QStringLiteral("|Code|")));
+    ASSERT_TRUE(SaveSecretFields(*gDbAdo, QStringLiteral("|Code|")));
     auto w = open();
     const struct {
         int id;
@@ -330,7 +330,8 @@ TEST_P(PermWindow, DeletingAUserRemovesHisRightsAndConfidentialFields)
     EXPECT_EQ(FindTreeNode(w->treeUser, 4), nullptr);
     EXPECT_EQ(fresh->conn().Scalar(QStringLiteral("SELECT count(*) FROM Sys_Users WHERE ID = 4")).toInt(), 0);
     EXPECT_EQ(rowCount(4), 0);
-    EXPECT_TRUE(StoredSecretFields(fresh->conn(), 4).isEmpty());
+    // The account set's confidential-field choice is no user's own.
+    EXPECT_EQ(StoredSecretFields(fresh->conn()), QStringLiteral("|Code|"));
 }
 
 // "Admin" is kept even when another administrator deletes; a user named
