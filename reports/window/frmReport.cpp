@@ -94,6 +94,9 @@
 namespace {
 
 constexpr int kFields = 6;
+// 库存预警 and the name of its row of the whole shop's stock per goods.
+constexpr int kStockWarningReport = 9407;
+const QString kAllWarehousesRow = QStringLiteral("全部仓库");
 
 // The menu of the query button: the ready-made periods.
 const QList<QPair<QString, QString>>& quickRanges()
@@ -739,11 +742,19 @@ bool frmReport::ownFiguresOnly(const QString& key) const
 
 reports::SqlPart frmReport::ownFigures() const
 {
+    reports::SqlPart own;
     // A salesman sees only his own figures in the salesman reports, whatever the period.
     for (const QComboBox* box : cmbField)
-        if (const QString key = box->property("key").toString(); ownFiguresOnly(key))
-            return {QStringLiteral(" AND %1 = ?").arg(key), {gUserName}};
-    return {};
+        if (const QString key = box->property("key").toString(); ownFiguresOnly(key)) {
+            own += reports::SqlPart{QStringLiteral(" AND %1 = ?").arg(key), {gUserName}};
+            break;
+        }
+    // A user held to some warehouses is warned of their stock against their own
+    // limits: the whole shop's row, held against the goods' own limits, sums
+    // stock the user does not see.
+    if (mlngAnlyType == kStockWarningReport && PermittedWarehouseIds())
+        own += reports::SqlPart{QStringLiteral(" AND CKName <> ?"), {kAllWarehousesRow}};
+    return own;
 }
 
 int frmReport::fieldType(int index) const

@@ -6,6 +6,7 @@
 #include "foundation/SettingsStore.h"
 #include "platform/grid/GridTypes.h"
 #include "grids/GridDispStore.h"
+#include "grids/GridSetup.h"
 #include "grids/GridSums.h"
 #include "grids/clsGridDisp.h"
 #include "grids/dlgGridSet.h"
@@ -1835,6 +1836,60 @@ TEST_P(ClerkReports, EveryReportShowsTheRowsOfTheClerksWarehouseOnly)
     for (int id : {51, 52, 61, 62, 63, 64, 65, 71, 72, 73, 74, 75, 76, 81, 82, 83, 84, 210, 305, 306, 313, 315, 318, 405,
                    413, 415, 420, 423, 505, 9404, 9406, 9408, 9409})
         EXPECT_NE(held.at(id), everything.at(id)) << "report " << id;
+}
+
+// A clerk held to W2 is warned of W2's stock against W2's limits, not of the
+// shop's stock against the goods' own limits (a sum of what the clerk sees);
+// the totals of the cost columns withheld from the clerk hold nothing, like their rows.
+TEST_P(ClerkReports, NoWholeShopStockWarningNorCostTotalForTheClerk)
+{
+    const QString w2Name = QStringLiteral("W2");
+    const double shop = acc().Scalar(QStringLiteral("SELECT SUM(Amount) FROM JXC_CKCJB WHERE CLCode = 'G1'")).toDouble();
+    const double inW2 =
+        acc().Scalar(QStringLiteral("SELECT SUM(Amount) FROM JXC_CKCJB WHERE CLCode = 'G1' AND CKName = ?"), {w2Name}).toDouble();
+    ASSERT_GT(inW2, 0);
+    ASSERT_LT(inW2, shop);
+    // The shop holds G1's own lower limit exactly; W2 holds less than its own.
+    ASSERT_TRUE(acc().Execute(QStringLiteral("UPDATE Pub_CJB SET DownAmount = ? WHERE Code = 'G1'"), {shop}));
+    ASSERT_TRUE(acc().Execute(QStringLiteral("UPDATE JXC_CKCJB SET DownAmount = ? WHERE CLCode = 'G1' AND CKName = ?"),
+                              {inW2 + 1, w2Name}));
+    const auto warnings = [&] {
+        run(9407);
+        QStringList listed;
+        const grid::Grid& g = *w->grdPage;
+        for (int r = g.FixedRows(); r < g.Rows(); ++r)
+            if (!IsSumRow(g, r))
+                listed << g.TextMatrix(r, g.ColIndex(QStringLiteral("CLCode"))) + QLatin1Char('|')
+                              + g.TextMatrix(r, g.ColIndex(QStringLiteral("CKName")));
+        return listed;
+    };
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held);
+        holdToW2(held);
+        const QStringList listed = warnings();
+        EXPECT_TRUE(listed.contains(QStringLiteral("G1|W2")));
+        EXPECT_FALSE(listed.contains(QStringLiteral("G1|全部仓库")));
+        if (held)
+            EXPECT_TRUE(listed.filter(QStringLiteral("|全部仓库")).isEmpty()) << listed.join(QLatin1Char(' ')).toStdString();
+    }
+
+    for (const int id : {53, 318}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(w->SelectReport(id));
+        w->chkShowZJ->setChecked(true);
+        run(id);
+        const grid::Grid& g = *w->grdPage;
+        const int total = g.Rows() - 1;
+        ASSERT_GE(total, g.FixedRows());
+        ASSERT_EQ(g.TextMatrix(total, SumCaptionCol(g)), kTotalCaption);
+        int withheld = 0;
+        for (int c = g.FixedCols(); c < g.Cols(); ++c)
+            if (IsWithheldCostColumn(g, c)) {
+                ++withheld;
+                EXPECT_EQ(g.TextMatrix(total, c), QString()) << g.ColKey(c).toStdString();
+            }
+        EXPECT_GT(withheld, 0);
+    }
 }
 
 // What the clerk is owed at the end is what the clerk's own ageing says is open.
