@@ -172,7 +172,11 @@ void frmGoods::buildUi()
     if (auto* b = qobject_cast<QToolButton*>(tbrGroup->widgetForAction(open)))
         b->setPopupMode(QToolButton::MenuButtonPopup);
     connect(openMenu, &QMenu::triggered, this, [this](QAction* a) { onGroupButton(a->objectName()); });
-    connect(tbrGroup, &QToolBar::actionTriggered, this, [this](QAction* a) { onGroupButton(a->objectName()); });
+    connect(tbrGroup, &QToolBar::actionTriggered, this, [this](QAction* a) {
+        // The bar reports its buttons' menu entries too: they run through the menu's connection.
+        if (tbrGroup->actions().contains(a))
+            onGroupButton(a->objectName());
+    });
     treeGroup = new dict::GroupTree(left);
     treeGroup->setObjectName(QStringLiteral("treeGroup"));
     treeGroup->SetTag(QStringLiteral("Pub_CJGroup"));

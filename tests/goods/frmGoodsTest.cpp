@@ -9,6 +9,7 @@
 #include "dictionary/GroupIndex.h"
 #include "dictionary/GroupMaintain.h"
 #include "dictionary/GroupTree.h"
+#include "goods/GoodsCatalogue.h"
 #include "goods/MtlArg.h"
 #include "goods/MtlGrid.h"
 #include "records/dlgReCode.h"
@@ -16,11 +17,13 @@
 #include "grids/PopCodeList.h"
 #include "shell/WindowClasses.h"
 #include "tests/goods/GoodsEnv.h"
+#include "tests/support/DropDown.h"
 #include "tests/support/InputAnswers.h"
 #include "tests/support/Placeholders.h"
 
 #include <QAction>
 #include <QUrl>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QInputDialog>
 #include <QImage>
@@ -32,6 +35,7 @@
 #include <QSplitter>
 #include <QRadioButton>
 #include <QDate>
+#include <QDir>
 #include <QDateEdit>
 #include <QPoint>
 #include <QPointer>
@@ -695,6 +699,52 @@ static void pressPictureButton(frmGoods& w, const char* key)
 // The goods' pictures are copies in the picture folder, named when added,
 // several at once; they outlive their originals, and a workstation without
 // the copy opens them from the account set on the server.
+TEST_P(GoodsWindow, EntriesOfTheOpenButtonsMenuRunOnce)
+{
+    struct Restore {
+        int runInfo = gRunInfo;
+        ~Restore() { gRunInfo = runInfo; }
+    } restore;
+    gRunInfo = 0;
+    QDir(programDir.path()).mkpath(QStringLiteral("Data"));
+    ASSERT_TRUE(data::WriteTemplateFile(goods::GoodsLibraryTemplate(), data::TemplateKind::GoodsLibrary));
+    testenv::GrantAdministrator();
+    const QString library = programDir.path() + QStringLiteral("/商品库.mtl");
+    int asked = 0;
+    SetFileDialogHook([&](const FileDialogRequest&) {
+        ++asked;
+        return QStringList{library};
+    });
+    frmGoods& w = open(0, nullptr);
+    QToolButton* openButton = nullptr;
+    for (QAction* a : w.tbrGroup->actions())
+        if (a->objectName() == QLatin1String("Open"))
+            openButton = qobject_cast<QToolButton*>(w.tbrGroup->widgetForAction(a));
+    ASSERT_NE(openButton, nullptr);
+    const auto texts = [] {
+        QStringList out;
+        for (const auto& m : msgbox::TakeShown())
+            out << m.text;
+        return out;
+    };
+    texts();
+
+    // 另存为商品库: one save dialog, one file written.
+    testui::PickFromDropDown(*openButton, QStringLiteral("Save"));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("保存成功!")});
+    ASSERT_TRUE(QFileInfo::exists(library));
+
+    // 导入商品库: one file dialog, one question, one import.
+    asked = 0;
+    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    testui::PickFromDropDown(*openButton, QStringLiteral("ImpMtl"));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("导入商品库将替换当前的全部商品分组、商品资料和物料清单，确定要导入吗？"),
+                                    QStringLiteral("导入成功，请退出该界面后，再重新开启！")}));
+    SetFileDialogHook(nullptr);
+}
+
 TEST_P(GoodsWindow, PicturesAreCopiedNamedAndOutliveTheirOriginals)
 {
     gDftPathPhoto = programDir.path() + QStringLiteral("/Image");
