@@ -6,7 +6,6 @@
 #include "print/frmPreview.h"
 #include "platform/msgbox/MsgBox.h"
 #include "startup/Edition.h"
-#include "startup/Services.h"
 
 #include "dictionary/GroupIndex.h"
 #include "dictionary/GroupMaintain.h"
@@ -20,6 +19,7 @@
 #include "tests/goods/GoodsEnv.h"
 #include "tests/support/InputAnswers.h"
 #include "tests/support/Placeholders.h"
+#include "tests/support/ProgressLog.h"
 
 #include <QAction>
 #include <QUrl>
@@ -668,16 +668,13 @@ TEST_P(GoodsWindow, PinyinCodesOfTheListedGoodsAreWrittenWithProgressAndANote)
     frmGoods& w = open(0, nullptr);
     emit w.treeGroup->itemClicked(node(QStringLiteral("镜架")), 0);
     ASSERT_EQ(codes(), (QStringList{"J1", "J2"}));
-    QStringList progress;
-    auto& services = startup::services();
-    const auto keepOn = services.progressOn;
-    const auto keepOff = services.progressOff;
-    services.progressOn = [&progress](const QString& text) { progress << text; };
-    services.progressOff = [&progress] { progress << QStringLiteral("off"); };
     msgbox::TakeShown();
-    w.WinCmdMsg(3351);
-    services.progressOn = keepOn;
-    services.progressOff = keepOff;
+    QStringList progress;
+    {
+        testenv::ProgressLog log;
+        w.WinCmdMsg(3351);
+        progress = log.shown;
+    }
     EXPECT_EQ(acc().Scalar(QStringLiteral("Select SName From Pub_CJB Where ID = 1")).toString(),
               GetPinyinInitials(QStringLiteral("钛架")));
     EXPECT_EQ(acc().Scalar(QStringLiteral("Select SName From Pub_CJB Where ID = 2")).toString(), QStringLiteral("BCJ"));

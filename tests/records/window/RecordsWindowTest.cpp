@@ -35,10 +35,10 @@
 #include "shell/WindowClasses.h"
 #include "startup/MachineSettings.h"
 #include "startup/ParmSet.h"
-#include "startup/Services.h"
 #include "startup/SystemDb.h"
 #include "tests/records/entry/EntryEnv.h"
 #include "tests/support/Placeholders.h"
+#include "tests/support/ProgressLog.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/TestEnv.h"
 
@@ -905,16 +905,13 @@ TEST_P(RecordsWindow, PinyinCodesAreWrittenForTheRecordsShown)
 {
     // The rebuild runs behind the main window's progress display.
     dlgCustomer* w = openKind(2, nullptr, 1242);
-    QStringList progress;
-    auto& services = startup::services();
-    const auto keepOn = services.progressOn;
-    const auto keepOff = services.progressOff;
-    services.progressOn = [&progress](const QString& text) { progress << text; };
-    services.progressOff = [&progress] { progress << QStringLiteral("off"); };
     msgbox::TakeShown();
-    w->WinCmdMsg(3351);
-    services.progressOn = keepOn;
-    services.progressOff = keepOff;
+    QStringList progress;
+    {
+        testenv::ProgressLog log;
+        w->WinCmdMsg(3351);
+        progress = log.shown;
+    }
     EXPECT_EQ(scalar(QStringLiteral("Select SName From Pub_Customer Where ID = 1")), QStringLiteral("ZS"));
     EXPECT_EQ(scalar(QStringLiteral("Select SName From Pub_Customer Where ID = 3")), QString()) << "not shown";
     EXPECT_EQ(progress, (QStringList{QStringLiteral("开始转换，请耐心等待！"), QStringLiteral("off")}));
