@@ -2,6 +2,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/Globals.h"
 #include "foundation/ShellUtil.h"
+#include "foundation/StringUtil.h"
 #include "print/frmPreview.h"
 #include "platform/msgbox/MsgBox.h"
 #include "startup/Edition.h"
@@ -20,6 +21,7 @@
 #include "tests/support/DropDown.h"
 #include "tests/support/InputAnswers.h"
 #include "tests/support/Placeholders.h"
+#include "tests/support/ProgressLog.h"
 
 #include <QAction>
 #include <QUrl>
@@ -660,6 +662,33 @@ TEST_P(GoodsWindow, RecountCommandHealsTheStoredStock)
     w.WinCmdMsg(11);
     EXPECT_EQ(acc().Scalar(QStringLiteral("Select Amount From JXC_CKCJB Where CLCode='J1'")).toDouble(), 6);
     EXPECT_EQ(acc().Scalar(QStringLiteral("Select Amount From JXC_CKCJB Where CLCode='J2'")).toDouble(), 2);
+}
+
+// The pinyin command writes the short names of the listed goods into the
+// table and their rows, behind the main window's progress display, and says
+// when it is done.
+TEST_P(GoodsWindow, PinyinCodesOfTheListedGoodsAreWrittenWithProgressAndANote)
+{
+    frmGoods& w = open(0, nullptr);
+    emit w.treeGroup->itemClicked(node(QStringLiteral("镜架")), 0);
+    ASSERT_EQ(codes(), (QStringList{"J1", "J2"}));
+    msgbox::TakeShown();
+    QStringList progress;
+    {
+        testenv::ProgressLog log;
+        w.WinCmdMsg(3351);
+        progress = log.shown;
+    }
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select SName From Pub_CJB Where ID = 1")).toString(),
+              GetPinyinInitials(QStringLiteral("钛架")));
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select SName From Pub_CJB Where ID = 2")).toString(), QStringLiteral("BCJ"));
+    ASSERT_TRUE(frmGoods::FindGridRow(*w.grdPage, QStringLiteral("Code"), QStringLiteral("J2")));
+    EXPECT_EQ(goods::RowMtl(*w.grdPage, w.grdPage->Row())->sName, QStringLiteral("BCJ"));
+    EXPECT_EQ(progress, (QStringList{QStringLiteral("开始转换，请耐心等待！"), QStringLiteral("off")}));
+    QStringList shown;
+    for (const auto& m : msgbox::TakeShown())
+        shown << m.text;
+    EXPECT_EQ(shown, QStringList{QStringLiteral("拼音码生成成功！")});
 }
 
 // After a goods edit, names that cannot reach the bill lines are reported.

@@ -38,6 +38,7 @@
 #include "startup/SystemDb.h"
 #include "tests/records/entry/EntryEnv.h"
 #include "tests/support/Placeholders.h"
+#include "tests/support/ProgressLog.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/TestEnv.h"
 
@@ -902,10 +903,21 @@ TEST_P(RecordsWindow, TheGroupRightsOpenForTheAdministratorAndClose)
 
 TEST_P(RecordsWindow, PinyinCodesAreWrittenForTheRecordsShown)
 {
+    // The rebuild runs behind the main window's progress display.
     dlgCustomer* w = openKind(2, nullptr, 1242);
-    w->WinCmdMsg(3351);
+    msgbox::TakeShown();
+    QStringList progress;
+    {
+        testenv::ProgressLog log;
+        w->WinCmdMsg(3351);
+        progress = log.shown;
+    }
     EXPECT_EQ(scalar(QStringLiteral("Select SName From Pub_Customer Where ID = 1")), QStringLiteral("ZS"));
     EXPECT_EQ(scalar(QStringLiteral("Select SName From Pub_Customer Where ID = 3")), QString()) << "not shown";
+    EXPECT_EQ(progress, (QStringList{QStringLiteral("开始转换，请耐心等待！"), QStringLiteral("off")}));
+    const auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first().text, QStringLiteral("拼音码生成成功！"));
 }
 
 TEST_P(RecordsWindow, PrescriptionsWithoutGroupsShowTheNewestAndTheFieldViewFollows)
