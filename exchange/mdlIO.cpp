@@ -90,8 +90,9 @@ QStringList hiddenFields()
 
 // The database kind: a fresh copy of the account-set template (an SQLite
 // file) holding the window's group table, main table and the tables of its
-// records' child rows, within the rights.
-bool exportDatabase(QWidget* window, const QString& path, QString& error)
+// records' child rows, within the rights. `note` names the rows the file
+// refused.
+bool exportDatabase(QWidget* window, const QString& path, QString& error, QString& note)
 {
     QVariant group, main, props;
     shell::CallMethod(window, "GetTableGroup", {}, &group);
@@ -115,15 +116,20 @@ bool exportDatabase(QWidget* window, const QString& path, QString& error)
     groups.blankFields = hiddenFields();
     const QString groupTable = group.toString();
     bool ok = true;
+    CopySkips groupSkips;
     if (db::sql::IsIdentifier(groupTable)) {
         groups.where = rightsCondition(groupTable, QStringLiteral("ID"));
-        ok = CopyTable(-1, *gDbAdo, target, groupTable, QString(), groups);
+        ok = CopyTable(-1, *gDbAdo, target, groupTable, QString(), groups, &groupSkips);
     }
     CopyFilter records = groups;
     records.where = rightsCondition(main.toString(), QStringLiteral("GroupID"));
-    ok = ok && CopyTable(-1, *gDbAdo, target, main.toString(), props.toString(), records);
+    CopySkips skips;
+    ok = ok && CopyTable(-1, *gDbAdo, target, main.toString(), props.toString(), records, &skips);
     if (!ok)
         error = QStringLiteral("复制数据时出错，详见错误日志。");
+    skips.existing += groupSkips.existing;
+    skips.refused += groupSkips.refused;
+    note = SkipsText(skips, QStringLiteral("导出"));
     return ok;
 }
 
@@ -157,7 +163,7 @@ void exportThroughWizard(QWidget* window, const std::function<GridRows()>& take,
     if (!askWizard(wizard, window, caption))
         return;
     const QString path = wizard.TargetFile();
-    QString error;
+    QString error, note;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool ok = false;
     const int kind = wizard.mlngExportType;
@@ -167,7 +173,7 @@ void exportThroughWizard(QWidget* window, const std::function<GridRows()>& take,
             msgbox::Show(noDatabaseExport(), msgbox::Buttons::Ok, msgbox::Icon::None, window);
             return;
         }
-        ok = exportDatabase(window, path, error);
+        ok = exportDatabase(window, path, error, note);
     } else {
         GridRows rows = take();
         if (kind == kExportSheet && !wizard.chkExcelType->isChecked()) {
@@ -182,6 +188,8 @@ void exportThroughWizard(QWidget* window, const std::function<GridRows()>& take,
         exportFailed(window, QStringLiteral("ProcExport"), error);
         return;
     }
+    if (!note.isEmpty())
+        msgbox::Warn(note, window);
     offerToOpen(path, kind == kExportSheet, window);
 }
 
@@ -367,6 +375,8 @@ void ProcImportTable(const QString& groupTable, const QString& mainTable, const 
         startup::services().addLog(QStringLiteral("ProcImportTable"), QStringLiteral("导入操作"),
                                    QStringLiteral("导入") + groupTable + QLatin1Char('|') + mainTable, 0);
     bool ok = true;
+    // Rows the account set refuses are passed over and named afterwards.
+    CopySkips skips;
     if (!groupTable.isEmpty()) {
         if (!db::sql::IsIdentifier(groupTable))
             return;
@@ -376,8 +386,12 @@ void ProcImportTable(const QString& groupTable, const QString& mainTable, const 
             return;
         // The groups and the records they hold are replaced together, or not at all.
         db::Transaction tx(*gDbAdo);
-        ok = tx.IsActive() && CopyTable(-1, *file, *gDbAdo, groupTable, QString())
-             && CopyTable(-1, *file, *gDbAdo, mainTable, propList);
+        CopySkips groups;
+        ok = tx.IsActive() && CopyTable(-1, *file, *gDbAdo, groupTable, QString(), {}, &groups)
+             && CopyTable(-1, *file, *gDbAdo, mainTable, propList, {}, &skips);
+        // Groups passed over are named with the records.
+        skips.existing += groups.existing;
+        skips.refused += groups.refused;
         if (ok && !tx.Commit()) {
             WriteErrLog(QStringLiteral("mdlIO"), QStringLiteral("ProcImportTable"), {}, gDbAdo->LastErrorText());
             ok = false;
@@ -389,10 +403,12 @@ void ProcImportTable(const QString& groupTable, const QString& mainTable, const 
             f.mapGroups = true;
             f.groupMap = GroupMap(*file, *gDbAdo, mapGroupTable);
         }
-        ok = CopyTable(1, *file, *gDbAdo, mainTable, propList, f);
+        ok = CopyTable(1, *file, *gDbAdo, mainTable, propList, f, &skips);
     }
     if (!ok)
         msgbox::Warn(QStringLiteral("导入失败，详见错误日志。"));
+    else if (skips.any())
+        msgbox::Warn(SkipsText(skips, QStringLiteral("导入")));
 }
 
 void RegisterExchangeRoutines()

@@ -38,6 +38,7 @@
 #include "startup/SystemDb.h"
 #include "tests/records/entry/EntryEnv.h"
 #include "tests/support/Placeholders.h"
+#include "tests/support/ProgressLog.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/TestEnv.h"
 
@@ -931,10 +932,21 @@ TEST_P(RecordsWindow, TheGroupRightsOpenForTheAdministratorAndClose)
 
 TEST_P(RecordsWindow, PinyinCodesAreWrittenForTheRecordsShown)
 {
+    // The rebuild runs behind the main window's progress display.
     dlgCustomer* w = openKind(2, nullptr, 1242);
-    w->WinCmdMsg(3351);
+    msgbox::TakeShown();
+    QStringList progress;
+    {
+        testenv::ProgressLog log;
+        w->WinCmdMsg(3351);
+        progress = log.shown;
+    }
     EXPECT_EQ(scalar(QStringLiteral("Select SName From Pub_Customer Where ID = 1")), QStringLiteral("ZS"));
     EXPECT_EQ(scalar(QStringLiteral("Select SName From Pub_Customer Where ID = 3")), QString()) << "not shown";
+    EXPECT_EQ(progress, (QStringList{QStringLiteral("开始转换，请耐心等待！"), QStringLiteral("off")}));
+    const auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first().text, QStringLiteral("拼音码生成成功！"));
 }
 
 TEST_P(RecordsWindow, PrescriptionsWithoutGroupsShowTheNewestAndTheFieldViewFollows)
@@ -1024,6 +1036,62 @@ TEST_P(RecordsWindow, AnAddedVendorShowsItsDetailsAtOnce)
     ASSERT_EQ(w->grdPage->Rows() - w->grdPage->FixedRows(), 2);
     for (int row = w->grdPage->FixedRows(); row < w->grdPage->Rows(); ++row)
         EXPECT_EQ(w->grdPage->TextMatrix(row, 0), QString::number(row - w->grdPage->FixedRows() + 1));
+}
+
+// Scrapping an asset (command 1341 of the assets' records window, a kind no
+// menu of this edition opens): the asset is edited in the scrapping layout,
+// then copied into the scrapped assets, each value as its field takes it.
+TEST_P(RecordsWindow, ScrappingCopiesTheAssetOnceWithNoDateAsNoValue)
+{
+    // The kind's list (its grid and view) and the scrapping layout.
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Insert Into GridList (GridType, SoftID, FixRows, RowHeight, WordWrap, tblName, "
+                                               "ChineseName) Values (6001, 60, 1, 300, 0, 'EquipMent', '固定资产')")));
+    int n = 0;
+    for (const char* key : {"ID", "Code", "Name"})
+        ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Insert Into GridDisp (ID, GridType, Key, Caption, Name, Width, DataType, "
+                                                   "OrderNo, IsSys) Values (?, 6001, ?, ?, ?, 1200, 8, ?, 1)"),
+                                    {600100 + ++n, QString::fromLatin1(key), QString::fromLatin1(key),
+                                     QString::fromLatin1(key), n}));
+    gColGridDisp.clear();
+    InitGridDispFromDB();
+    entrytest::InsertLayout(5010, QStringLiteral("EquipMent"), {{"Name"}});
+    exec(QStringLiteral("Delete From Equip_Group"));
+    exec(QStringLiteral("Insert Into Equip_Group (ID, ParentID, Code, Name) Values (1, 0, '', '固定资产'), (2, 1, '01', '设备')"));
+    exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, GroupID, BillDate, BuildDate, BeginDate, UseYears, DayRent) "
+                        "Values (7, 'SB7', '验光仪', 2, '2026-03-01', '', '不详', Null, 12.5)"));
+    SaveSettingValue(QStringLiteral("dlgCustomerCurGroupIndex6001"), 2);
+    dlgCustomer* w = openKind(6, nullptr, 1341);
+    ASSERT_EQ(column(*w, QStringLiteral("Code")), QStringList{QStringLiteral("SB7")});
+    w->grdPage->SetRow(w->grdPage->FixedRows());
+    const auto scrap = [&](const QString& name) {
+        entrytest::WhenEntryShown([name](records::dlgInputEx& dlg) {
+            entrytest::Type(dlg, QStringLiteral("Name"), name);
+            entrytest::Press(dlg, QStringLiteral("OK"));
+        });
+        msgbox::ScriptAnswers({msgbox::Answer::Yes});
+        w->WinCmdMsg(1341);
+    };
+    scrap(QStringLiteral("旧验光仪"));
+    scrap(QStringLiteral("报废验光仪"));
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Equip_BF")), QStringLiteral("1"));
+    auto rs = gDbAdo->OpenRecordset(QStringLiteral("Select * From Equip_BF Where ID = 7"));
+    ASSERT_TRUE(rs && rs->RecordCount() == 1);
+    rs->MoveFirst();
+    EXPECT_EQ(rs->Text(QStringLiteral("Name")), QStringLiteral("报废验光仪"));
+    EXPECT_EQ(rs->Text(QStringLiteral("Code")), QStringLiteral("SB7"));
+    EXPECT_EQ(rs->Text(QStringLiteral("BillDate")), QStringLiteral("2026-03-01"));
+    EXPECT_TRUE(rs->Value(QStringLiteral("BuildDate")).isNull());
+    EXPECT_TRUE(rs->Value(QStringLiteral("BeginDate")).isNull());
+    EXPECT_TRUE(rs->Value(QStringLiteral("UseYears")).isNull());
+    EXPECT_DOUBLE_EQ(rs->Number(QStringLiteral("DayRent")), 12.5);
+
+    // Without the right to delete: the refusal, and no entry window.
+    deny(1341, 4);
+    msgbox::TakeShown();
+    w->WinCmdMsg(1341);
+    const auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().text.startsWith(QStringLiteral("用户admin没有对该操作的权限")));
 }
 
 TEST_P(RecordsWindow, OneWindowObjectReopenedForAnotherKindShowsThatKindOnly)
