@@ -369,8 +369,9 @@ TEST_P(DbTest, CatalogueLookUps)
 // the program's statements read.
 TEST_P(DbTest, TheServerDoesNotCompileStatements)
 {
-    if (GetParam() == Kind::Server)
+    if (GetParam() == Kind::Server) {
         EXPECT_EQ(c().Scalar(QStringLiteral("SHOW jit")).toString(), QStringLiteral("off"));
+    }
 }
 
 TEST_P(DbTest, UniqueColumnsAreThoseOfOneColumnPlainUniqueIndexes)
