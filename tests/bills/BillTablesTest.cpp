@@ -1,6 +1,7 @@
 // Bill tables by bill type and the small answers about bill types.
 #include "bills/BillEngine.h"
 #include "bills/BillLookups.h"
+#include "forms/RequiredFields.h"
 #include "lists/BillNumber.h"
 
 #include <QLatin1String>
@@ -52,8 +53,8 @@ TEST(BillTables, AnswersAboutBillTypes)
     EXPECT_TRUE(IsLoadCmbListField(QStringLiteral("ZZCXType")));
     EXPECT_FALSE(IsLoadCmbListField(QStringLiteral("empman")));
     EXPECT_FALSE(IsLoadCmbListField(QString()));
-    EXPECT_EQ(GetDateInterval(QStringLiteral("月")), QStringLiteral("m"));
-    EXPECT_EQ(GetDateInterval(QStringLiteral("周")), QString());
+    EXPECT_EQ(forms::GetDateInterval(QStringLiteral("月")), QStringLiteral("m"));
+    EXPECT_EQ(forms::GetDateInterval(QStringLiteral("周")), QString());
 }
 
 }  // namespace
