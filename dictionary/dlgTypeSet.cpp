@@ -491,7 +491,10 @@ void dlgTypeSet::OnValidateEdit(int row, int col, bool& cancel)
     const QString key = update.column;
     if (key == QStringLiteral("ChangeType") || key == QStringLiteral("InOutType"))
         update.typeId = dict::GroupTree::KeyId(mstrKey);
-    if (key == QStringLiteral("Name") && mlngGridType == 12 && mstrTableName.toLower() == kTypeDetail.toLower())
+    // The standard category grid keeps the pinyin initials beside the name,
+    // in every item table that has them (employees and customers too).
+    if (key == QStringLiteral("Name") && mlngGridType == 12
+        && mDbAdo->TableColumns(mstrTableName).contains(QStringLiteral("SName"), Qt::CaseInsensitive))
         update.alsoSet.append({QStringLiteral("SName"), GetPinyinInitials(text)});
     if (!dict::WriteCellOrSay(*mDbAdo, update, this, proc)) {
         cancel = true;

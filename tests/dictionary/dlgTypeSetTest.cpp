@@ -215,6 +215,29 @@ TEST_P(TypeSetWindow, ATableOfItsOwnAndTheWarehouseRightsEntry)
               QStringList{"1"});
 }
 
+// The standard category grid writes the pinyin initials beside a new name in
+// every item table that has them; a table without them takes the name alone.
+TEST_P(TypeSetWindow, ANewNameCarriesItsInitialsWhereTheTableKeepsThem)
+{
+    ASSERT_TRUE(ado().Execute(QStringLiteral("INSERT INTO RS_Employee (ID, Code, Name, SName) VALUES (901, 'E9', '王五', 'WW')")));
+    ASSERT_TRUE(Open(QStringLiteral("618K")));
+    ASSERT_EQ(w->ItemTable(), QStringLiteral("RS_Employee"));
+    ASSERT_EQ(w->GridType(), 12);
+    grid::Grid& g = *w->grdPage;
+    const int row = GridColumn(g, QStringLiteral("Name")).indexOf(QStringLiteral("王五")) + g.FixedRows();
+    ASSERT_GE(row, g.FixedRows());
+    TypeInto(g, row, QStringLiteral("Name"), QStringLiteral("李四"));
+    EXPECT_EQ(Column(ado(), QStringLiteral("SELECT Name || ':' || SName FROM RS_Employee WHERE ID = 901")),
+              QStringList{"李四:LS"});
+    w->close();
+
+    ASSERT_TRUE(Open(QStringLiteral("616K")));
+    ASSERT_EQ(w->ItemTable(), QStringLiteral("Mem_CardType"));
+    TypeInto(*w->grdPage, w->grdPage->FixedRows(), QStringLiteral("Name"), QStringLiteral("普通会员卡"));
+    EXPECT_EQ(Column(ado(), QStringLiteral("SELECT Name FROM Mem_CardType WHERE ID = 1")), QStringList{"普通会员卡"});
+    EXPECT_TRUE(ShownTexts().isEmpty());
+}
+
 // With the type tree the window keeps the tree pane's width per type key in
 // RegPostion; without it, the item grid's column widths.
 TEST_P(TypeSetWindow, TheTypePaneKeepsItsWidthPerTypeKey)
