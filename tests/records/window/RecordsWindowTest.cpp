@@ -309,6 +309,35 @@ TEST_P(RecordsWindow, EditInPlaceWritesPlainFieldsOnly)
     EXPECT_DOUBLE_EQ(gDbAdo->Scalar(QStringLiteral("Select TotalJE From Pub_Customer Where ID = 1")).toDouble(), 100);
 }
 
+// Enter in the list walks on by the machine setting KeyEnter: one column to
+// the right (the list has no goods code or quantity), or nowhere with "不移动".
+TEST_P(RecordsWindow, EnterWalksOnByTheKeyEnterSetting)
+{
+    dlgCustomer* w = openKind(2, nullptr, 1242);
+    grid::Grid& g = *w->grdPage;
+    const int kept = gKeyEnter;
+    const int code = g.ColIndex(QStringLiteral("Code"));
+    int next = code + 1;
+    while (g.ColHidden(next))
+        ++next;
+    struct Case {
+        int mode;
+        int col;
+    } cases[] = {{0, next}, {1, next}, {2, next}, {3, code}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        gKeyEnter = c.mode;
+        g.SetRow(1);
+        g.SetCol(code);
+        g.setFocus();
+        QTest::keyClick(&g, Qt::Key_Return);
+        EXPECT_EQ(g.Row(), 1);
+        EXPECT_EQ(g.Col(), c.col);
+        EXPECT_FALSE(g.IsEditing());
+    }
+    gKeyEnter = kept;
+}
+
 // A party's totals sum every warehouse's bills: a clerk held to a warehouse
 // sees none of them, in the list, on the details page or in the entry
 // window, and a record the clerk saves keeps them as stored.
