@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace mdlHotel {
@@ -264,10 +265,13 @@ bool FrontDeskPayPanel::IsCanJZ()
         msgbox::Warn(QStringLiteral("卡片处于不可用状态，不能结账！"), this);
         return false;
     }
+    // The card pays what the deposit, the signed and the voucher amounts leave
+    // (the member's recount takes that off the balance).
     const double balance = LeadingNumber(rs->Text(QStringLiteral("TotalJE")));
-    if (mRoom.TotalPrice > balance) {
+    const double debit = std::max(0.0, mRoom.SSMoney());
+    if (debit > balance) {
         msgbox::Warn(QStringLiteral("卡内余额为[") + GeneralNumberText(balance) + QStringLiteral("]<当前消费金额[") +
-                         GeneralNumberText(mRoom.TotalPrice) + QStringLiteral("]"),
+                         GeneralNumberText(debit) + QStringLiteral("]"),
                      this);
         return false;
     }

@@ -841,13 +841,13 @@ TEST_P(FrontDeskWindowTest, PayKindsSetTheSettlementAndTheSaveChecksThem)
     Set(o, QStringLiteral("skmode"), QStringLiteral("储值卡扣除"));
     EXPECT_FALSE(ok(o));
     EXPECT_EQ(Messages(), QStringList{QStringLiteral("储值卡扣除时，卡号不能为空！")});
-    // A card short of money is refused with its balance.
-    ASSERT_GT(desk(o).Room().TotalPrice, 10);
+    // A card short of what it would pay is refused with its balance.
+    ASSERT_GT(desk(o).Room().SSMoney(), 10);
     Exec(QStringLiteral("Update Member Set TotalJE=10 Where Code='M001'"));
     Set(o, QStringLiteral("customercode"), QStringLiteral("M001"));
     EXPECT_FALSE(ok(o));
     EXPECT_EQ(Messages(), QStringList{QStringLiteral("卡内余额为[10]<当前消费金额[") +
-                                      GeneralNumberText(desk(o).Room().TotalPrice) + QStringLiteral("]")});
+                                      GeneralNumberText(desk(o).Room().SSMoney()) + QStringLiteral("]")});
 }
 
 // A head number field holding no number stops the save with a message and
