@@ -95,7 +95,19 @@ void firstInTabOrder(QWidget& window, QWidget& widget)
         QWidget::setTabOrder(stops[i - 1], stops[i]);
 }
 
-const QString kRelOperCheckOut = QStringLiteral("chkRelOper") + QString::number(shell::StepId(FrontDeskStep::CheckOut));
+// The check-out's follow-up option ("结帐后立刻打印账单") keeps the machine
+// setting's own name; a value stored under the step's command id by an
+// earlier build is taken over until the option is stored again.
+const QString kRelOperCheckOut = QStringLiteral("chkRelOper1166");
+const QString kRelOperCheckOutBefore = QStringLiteral("chkRelOper") + QString::number(shell::StepId(FrontDeskStep::CheckOut));
+
+int relOperCheckOut()
+{
+    const QVariant stored = GetSettingValue(kRelOperCheckOut);
+    if (stored.isValid() && !stored.toString().isEmpty())
+        return static_cast<int>(LeadingNumber(stored.toString()));
+    return setting(kRelOperCheckOutBefore, 0);
+}
 
 }  // namespace
 
@@ -359,7 +371,7 @@ void FrontDeskWindow::Load()
     case FrontDeskStep::CheckOut: {
         chkRelOper->setText(QStringLiteral("结帐后立刻打印账单"));
         chkRelOper->setVisible(true);
-        chkRelOper->setChecked(setting(kRelOperCheckOut, 0) == 1);
+        chkRelOper->setChecked(relOperCheckOut() == 1);
         mPay = new FrontDeskPayPanel(mHotel, mWindow.Head(), [this] { ShowRoom(); }, &mWindow);
         mWindow.AddPanel(mPay);
         mPay->chkBCard->setChecked(mBCard == 1);
