@@ -77,13 +77,13 @@ TEST_P(FrontDeskStockTest, ConsumedGoodsLeaveStockAndACancelledBillGivesThemBack
     EXPECT_EQ(stock(QStringLiteral("G1")), QStringLiteral("8|8"));
 }
 
-// A line returned at the check-out gives its goods back; a line deleted
-// before it was stored takes none.
+// A line returned at the check-out gives its goods back.
 TEST_P(FrontDeskStockTest, AReturnAtTheCheckOutGivesTheGoodsBack)
 {
     receive(QStringLiteral("G1"), 10);
     ASSERT_FALSE(openRoom(QStringLiteral("101")).isEmpty());
     ASSERT_TRUE(consume(QStringLiteral("101"), QStringLiteral("G1"), QStringLiteral("3")));
+    ASSERT_EQ(stock(QStringLiteral("G1")), QStringLiteral("7|7"));
     dlgOrder& o = open(room(QStringLiteral("101")), FrontDeskStep::CheckOut);
     grid::Grid& g = *o.Lines()->grdPage;
     g.SetRow(lineRow(g, QStringLiteral("G1")));
