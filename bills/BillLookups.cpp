@@ -120,8 +120,3 @@ double GetBaseUnitEx(const QString& currency, QString& baseCurrency)
     baseCurrency = currency;
     return 1;
 }
-
-bool IsLoadCmbListField(const QString& fieldName)
-{
-    return fieldName.toLower() == QStringLiteral("zzcxtype");
-}

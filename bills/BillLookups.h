@@ -30,5 +30,3 @@ double GetUnitRate(const QString& from, const QString& to);
 // Factor of a unit (currency) to its base, which is handed back.
 double GetBaseUnit(const QString& unit, QString& baseUnit);
 double GetBaseUnitEx(const QString& currency, QString& baseCurrency);
-// Whether the input forms fill the combo list of the field when built.
-bool IsLoadCmbListField(const QString& fieldName);
