@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -48,9 +49,26 @@ CopyFilter childFilter(const QString& parent, const CopyFilter& parentFilter)
     return f;
 }
 
+// Where one table's copy stands: the source ids of the rows passed over
+// (whose child rows go with them) and the count for the person.
+struct RowSkips {
+    QSet<int> ids;
+    CopySkips* report = nullptr;
+};
+
+// Whether a failed insert ended more than its own row: the transaction, the
+// connection or the file's lock went with it.
+bool failedBeyondTheRow(const db::Connection& target)
+{
+    return target.TransactionFailed() || target.LastErrorWasLostConnection() || target.LastErrorWasBusy();
+}
+
 // Copies the rows of one table; `idShift` moves ID, `objShift` moves ObjID.
+// A row the target refuses is passed over and noted in `skipped`, and so is
+// a row under a parent passed over (`parentsSkipped`); `main` names the rows
+// of the table the person chose by code in the report.
 bool copyRows(db::Connection& source, db::Connection& target, const QString& table, const CopyFilter& filter,
-              int idShift, int objShift)
+              int idShift, int objShift, const QSet<int>& parentsSkipped, RowSkips& skipped, bool main)
 {
     const QStringList targetFields = target.TableColumns(table);
     if (targetFields.isEmpty()) {
@@ -75,13 +93,25 @@ bool copyRows(db::Connection& source, db::Connection& target, const QString& tab
             from << at;
         }
     }
+    const int idAt = rs->FieldIndex(QStringLiteral("ID"));
+    const int objAt = rs->FieldIndex(QStringLiteral("ObjID"));
+    const int codeAt = rs->FieldIndex(QStringLiteral("Code"));
     QStringList marks(fields.size(), QStringLiteral("?"));
     const QString sql = QStringLiteral("Insert Into ") + table + QStringLiteral(" (") + fields.join(QStringLiteral(", "))
                         + QStringLiteral(") Values (") + marks.join(QStringLiteral(", ")) + QStringLiteral(")");
     startup::SetProgressOn(QStringLiteral("开始复制数据"));
     const int total = rs->RecordCount();
     int done = 0;
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext(), ++done) {
+        startup::SetProgressValue(total ? (done + 1) * 100 / total : 100);
+        if (done % 256 == 255)
+            QCoreApplication::processEvents();
+        const QString rowName = table + QStringLiteral(" ID=") + rs->Text(QStringLiteral("ID"));
+        if (objAt >= 0 && !parentsSkipped.isEmpty() && parentsSkipped.contains(intAt(*rs, objAt))) {
+            if (skipped.report)
+                ++skipped.report->childRows;
+            continue;
+        }
         QVariantList values;
         for (int i = 0; i < fields.size(); ++i) {
             const QString lower = fields.at(i).toLower();
@@ -101,21 +131,34 @@ bool copyRows(db::Connection& source, db::Connection& target, const QString& tab
             if (v.typeId() == QMetaType::QString) {
                 QString text = v.toString();
                 if (TakeOutNul(text, QStringLiteral("mdlIO"), QStringLiteral("CopyTable"),
-                               table + QStringLiteral(" ID=") + rs->Text(QStringLiteral("ID")) + QLatin1Char(' ')
-                                   + fields.at(i)))
+                               rowName + QLatin1Char(' ') + fields.at(i)))
                     v = text;
             }
             values << v;
         }
-        if (!target.Execute(sql, values)) {
-            logCopy(table, target.LastErrorText());
+        if (target.ExecuteIsolated(sql, values)) {
+            if (main && skipped.report)
+                ++skipped.report->copied;
+            continue;
+        }
+        logCopy(rowName, target.LastErrorText());
+        if (failedBeyondTheRow(target)) {
             startup::SetProgressOff();
             return false;
         }
-        ++done;
-        startup::SetProgressValue(total ? done * 100 / total : 100);
-        if (done % 256 == 0)
-            QCoreApplication::processEvents();
+        // The target refused this row alone: it is passed over, the others go on.
+        if (idAt >= 0)
+            skipped.ids.insert(intAt(*rs, idAt));
+        if (!skipped.report)
+            continue;
+        if (!main) {
+            ++skipped.report->childRows;
+            continue;
+        }
+        const QString code = codeAt >= 0 && !rs->Text(codeAt).isEmpty()
+                                 ? rs->Text(codeAt)
+                                 : QStringLiteral("ID=") + rs->Text(QStringLiteral("ID"));
+        (target.LastErrorWasUniqueViolation() ? skipped.report->existing : skipped.report->refused) << code;
     }
     startup::SetProgressOff();
     return true;
@@ -136,7 +179,7 @@ int minOf(db::Connection& conn, const QString& table, const CopyFilter& filter)
 
 }  // namespace
 
-GridRows TakeGridRows(const grid::Grid& g)
+GridRows TakeGridRows(const grid::Grid& g, const QStringList& blankKeys)
 {
     GridRows out;
     out.headerRows = g.FixedRows();
@@ -156,7 +199,9 @@ GridRows TakeGridRows(const grid::Grid& g)
         QStringList row;
         row.reserve(cols.size());
         for (int c : cols)
-            row << (r < g.FixedRows() ? g.TextMatrix(r, c) : g.DisplayText(r, c));
+            row << (r < g.FixedRows() ? g.TextMatrix(r, c)
+                    : blankKeys.contains(g.ColKey(c), Qt::CaseInsensitive) ? QString()
+                                                                           : g.DisplayText(r, c));
         out.rows << row;
     }
     return out;
@@ -231,7 +276,7 @@ QHash<int, int> GroupMap(db::Connection& source, db::Connection& target, const Q
 }
 
 bool CopyTable(int mode, db::Connection& source, db::Connection& target, const QString& table,
-               const QString& childList, const CopyFilter& filter)
+               const QString& childList, const CopyFilter& filter, CopySkips* skips)
 {
     if (!db::sql::IsIdentifier(table)) {
         logCopy(table, QStringLiteral("no table name"));
@@ -246,6 +291,10 @@ bool CopyTable(int mode, db::Connection& source, db::Connection& target, const Q
             children << c;
     }
     db::Transaction tx(target);
+    if (!tx.IsActive()) {
+        logCopy(table, target.LastErrorText());
+        return false;
+    }
     int shift = 0;
     if (mode == -1) {
         for (const QString& t : QStringList{table} + children)
@@ -256,12 +305,16 @@ bool CopyTable(int mode, db::Connection& source, db::Connection& target, const Q
     } else if (mode == 1) {
         shift = maxOf(target, table) - minOf(source, table, filter) + 1;
     }
-    if (!copyRows(source, target, table, filter, shift, 0))
+    // A copy that reports nothing still passes rows over; the count goes nowhere.
+    CopySkips counted;
+    RowSkips parents{{}, skips ? skips : &counted};
+    if (!copyRows(source, target, table, filter, shift, 0, {}, parents, true))
         return false;
     for (const QString& child : children) {
         const CopyFilter f = childFilter(table, filter);
         const int childShift = mode == 1 ? maxOf(target, child) - minOf(source, child, f) + 1 : 0;
-        if (!copyRows(source, target, child, f, childShift, shift))
+        RowSkips own{{}, parents.report};
+        if (!copyRows(source, target, child, f, childShift, shift, parents.ids, own, false))
             return false;
     }
     if (!tx.Commit()) {
@@ -269,6 +322,28 @@ bool CopyTable(int mode, db::Connection& source, db::Connection& target, const Q
         return false;
     }
     return true;
+}
+
+QString SkipsText(const CopySkips& skips, const QString& verb)
+{
+    if (!skips.any())
+        return {};
+    // A long list is cut: the error log holds every row.
+    const auto listed = [](const QStringList& codes) {
+        constexpr int kShown = 20;
+        QString text = codes.mid(0, kShown).join(QLatin1Char(','));
+        if (codes.size() > kShown)
+            text += QStringLiteral(" 等") + QString::number(codes.size()) + QStringLiteral("条");
+        return text;
+    };
+    QString text = QStringLiteral("成功") + verb + QString::number(skips.copied) + QStringLiteral("条记录!");
+    if (!skips.existing.isEmpty())
+        text += QStringLiteral("\r\n以下编码 ") + listed(skips.existing) + QStringLiteral(" 已经存在，未能") + verb;
+    if (!skips.refused.isEmpty())
+        text += QStringLiteral("\r\n以下记录 ") + listed(skips.refused) + QStringLiteral(" 无法写入，未能") + verb;
+    if (skips.childRows > 0)
+        text += QStringLiteral("\r\n另有") + QString::number(skips.childRows) + QStringLiteral("条明细记录未能") + verb;
+    return text + QStringLiteral("，详见错误日志。");
 }
 
 }  // namespace exchange

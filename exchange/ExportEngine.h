@@ -26,6 +26,7 @@ enum ExportKind { kExportSheet = 0, kExportDatabase = 1, kExportCsv = 2 };
 
 // The cells of a grid as the screen shows them: its header rows, then its data
 // rows; hidden columns are left out, so nothing the screen hides is written.
+// The data cells of the columns keyed in `blankKeys` (ignoring case) are empty.
 struct GridRows {
     sheet::Rows rows;
     int headerRows = 0;
@@ -34,7 +35,7 @@ struct GridRows {
     QList<double> widths;  // characters
     double rowHeight = 0;  // points
 };
-GridRows TakeGridRows(const grid::Grid& grid);
+GridRows TakeGridRows(const grid::Grid& grid, const QStringList& blankKeys = {});
 // A header row and rows of text (a record set's fields, say) as grid rows.
 GridRows TableRows(const QStringList& header, const sheet::Rows& rows);
 
@@ -57,6 +58,16 @@ struct CopyFilter {
     bool mapGroups = false;
 };
 
+// The rows a copy passed over because the target refused them (a code it
+// holds already, say), each logged with the reason.
+struct CopySkips {
+    int copied = 0;         // rows of the main table copied
+    QStringList existing;   // main-table rows whose code or key the target holds, by code
+    QStringList refused;    // main-table rows refused otherwise, by code (or "ID=n")
+    int childRows = 0;      // child rows passed over, with their parents or on their own
+    bool any() const { return !existing.isEmpty() || !refused.isEmpty() || childRows > 0; }
+};
+
 // Copies `table` and each table of `childList` ("A|B|C", every entry; one
 // named twice, or the table itself, is copied once) from
 // source to target, in one transaction on the target:
@@ -64,10 +75,16 @@ struct CopyFilter {
 //   1 appends: ids follow the target's largest id, child rows keep pointing
 //     at their moved parents; the source is never changed;
 //   other values copy as they are.
-// The child rows copied are those of the copied parents. False (logged) when
-// anything failed; then the target is as it was.
+// The child rows copied are those of the copied parents. A row the target
+// refuses is passed over (with its child rows) and counted in `skips`; the
+// others are copied. False (logged) when anything else failed; then the
+// target is as it was.
 bool CopyTable(int mode, db::Connection& source, db::Connection& target, const QString& table,
-               const QString& childList, const CopyFilter& filter = {});
+               const QString& childList, const CopyFilter& filter = {}, CopySkips* skips = nullptr);
+
+// What a person is told of a copy that passed rows over (empty when none was):
+// how many were copied and which were not; `verb` is "导入" or "导出".
+QString SkipsText(const CopySkips& skips, const QString& verb);
 
 // Source group id -> the target's id of the group with the same name (0 when none).
 QHash<int, int> GroupMap(db::Connection& source, db::Connection& target, const QString& groupTable);

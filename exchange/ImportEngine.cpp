@@ -11,6 +11,7 @@
 #include "platform/db/Statements.h"
 #include "platform/msgbox/MsgBox.h"
 #include "platform/text/NumberRead.h"
+#include "records/ColumnKinds.h"
 #include "records/mdlDoc.h"
 #include "security/DataPermission.h"
 #include "security/PasswordHash.h"
@@ -33,74 +34,14 @@ namespace exchange {
 
 namespace {
 
-constexpr int kText = 0;
-constexpr int kNumber = 1;
-constexpr int kDate = 2;
-constexpr int kBool = 3;
-constexpr int kInteger = 4;
+using records::FieldInfo;
+using records::kBool;
+using records::kDate;
+using records::kInteger;
+using records::kNumber;
+using records::kText;
 
 const QString kSource = QStringLiteral("dlgImpData");
-
-struct FieldInfo {
-    int kind = kText;
-    int length = 0;  // characters a text field takes; 0 without a limit
-};
-
-int kindOfType(const QString& type, int length, const QString& name)
-{
-    const QString t = type.toLower();
-    if (t.contains(QLatin1String("bool")))
-        return kBool;
-    if (t.contains(QLatin1String("int")) || t == QLatin1String("serial") || t == QLatin1String("bigserial"))
-        return kInteger;
-    if (t.contains(QLatin1String("numeric")) || t.contains(QLatin1String("decimal")) || t.contains(QLatin1String("real"))
-        || t.contains(QLatin1String("double")) || t.contains(QLatin1String("float")) || t.contains(QLatin1String("money")))
-        return kNumber;
-    if (t.contains(QLatin1String("date")) || t.contains(QLatin1String("time")))
-        return kDate;
-    // Dates are kept as text of 20 characters in fields named after a date.
-    if (length == 20 && name.endsWith(QLatin1String("date"), Qt::CaseInsensitive))
-        return kDate;
-    return kText;
-}
-
-bool isCharType(const QString& type)
-{
-    const QString t = type.toLower();
-    return t.contains(QLatin1String("char")) || t.contains(QLatin1String("text"));
-}
-
-// The fields of a table by lower-case name: their class and, for text of a
-// declared length, that length (the file database holds the same limits as
-// the server, so both take the same values).
-QHash<QString, FieldInfo> fieldInfo(db::Connection& conn, const QString& table)
-{
-    QHash<QString, FieldInfo> out;
-    if (!db::sql::IsIdentifier(table))
-        return out;
-    if (conn.isServer()) {
-        const auto rs = conn.OpenRecordset(
-            QStringLiteral("Select column_name, data_type, character_maximum_length From information_schema.columns "
-                           "Where table_schema = current_schema() And table_name = ?"),
-            {table.toLower()});
-        for (; rs && !rs->Eof(); rs->MoveNext()) {
-            const int length = rs->Text(2).toInt();
-            out.insert(rs->Text(0).toLower(),
-                       {kindOfType(rs->Text(1), length, rs->Text(0)), isCharType(rs->Text(1)) ? length : 0});
-        }
-        return out;
-    }
-    const auto rs = conn.OpenRecordset(QStringLiteral("PRAGMA table_info(") + table + QStringLiteral(")"));
-    static const QRegularExpression lengthOf(QStringLiteral("\\((\\d+)\\)"));
-    for (; rs && !rs->Eof(); rs->MoveNext()) {
-        const QString type = rs->Text(QStringLiteral("type"));
-        const auto m = lengthOf.match(type);
-        const int length = m.hasMatch() ? m.captured(1).toInt() : 0;
-        out.insert(rs->Text(QStringLiteral("name")).toLower(),
-                   {kindOfType(type, length, rs->Text(QStringLiteral("name"))), isCharType(type) ? length : 0});
-    }
-    return out;
-}
 
 int column(const ImportRows& in, const QString& key)
 {
@@ -133,7 +74,7 @@ struct Target {
     QHash<QString, QString> byLower;
     QHash<QString, FieldInfo> info;
     explicit Target(db::Connection& conn, const QString& table)
-        : order(conn.TableColumns(table)), info(fieldInfo(conn, table))
+        : order(conn.TableColumns(table)), info(records::FieldInfos(conn, table))
     {
         for (const QString& f : order)
             byLower.insert(f.toLower(), f);
@@ -146,7 +87,7 @@ QString visibleRecords(const QString& table, const Target& t)
 {
     if (!t.byLower.contains(QStringLiteral("groupid")) || GetDataPermRole(table) == 0)
         return {};
-    return GetDataPermFilter(table, QStringLiteral("GroupID"), 0).value_or(QStringLiteral("1=0"));
+    return GetDataPermFilter(table, QStringLiteral("GroupID"), 0);
 }
 
 // Codes, names and payments of the rows prepared since the last batch was
@@ -363,15 +304,6 @@ QString SummaryText(const ImportOutcome& o)
     return text;
 }
 
-QHash<QString, int> FieldKinds(db::Connection& conn, const QString& table)
-{
-    QHash<QString, int> out;
-    const QHash<QString, FieldInfo> info = fieldInfo(conn, table);
-    for (auto it = info.cbegin(); it != info.cend(); ++it)
-        out.insert(it.key(), it->kind);
-    return out;
-}
-
 bool TakeOutNul(QString& text, const QString& module, const QString& procName, const QString& context)
 {
     const QChar nul(0);
@@ -380,52 +312,6 @@ bool TakeOutNul(QString& text, const QString& module, const QString& procName, c
     text.remove(nul);
     WriteErrLog(module, procName, context, QStringLiteral("值中的空字符(NUL)已去掉"));
     return true;
-}
-
-QString ReadDate(const QString& text)
-{
-    static const QRegularExpression re(
-        QStringLiteral("^\\s*(\\d{4})[-/.年](\\d{1,2})[-/.月](\\d{1,2})日?(?:[ T]+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?\\s*$"));
-    const auto m = re.match(text);
-    if (!m.hasMatch())
-        return {};
-    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    if (!d.isValid())
-        return {};
-    if (m.captured(4).isEmpty())
-        return d.toString(QStringLiteral("yyyy-MM-dd"));
-    const QTime t(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-    if (!t.isValid())
-        return {};
-    return QDateTime(d, t).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-QVariant ConvertCell(const QString& text, int kind, bool emptyNumberIsNull, bool todayForBadDate)
-{
-    switch (kind) {
-    case kNumber:
-    case kInteger: {
-        if (text.trimmed().isEmpty())
-            return emptyNumberIsNull ? QVariant(QMetaType::fromType<double>()) : QVariant(0.0);
-        const numread::Read r = numread::Leading(text);
-        const double v = r.found && r.inRange && std::isfinite(r.value) ? r.value : 0.0;
-        if (kind == kInteger)
-            return std::fabs(v) < 2147483647.0 ? QVariant(static_cast<int>(std::lround(v))) : QVariant(0);
-        return v;
-    }
-    case kDate: {
-        const QString d = ReadDate(text);
-        if (!d.isEmpty())
-            return d;
-        if (todayForBadDate)
-            return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-        return QVariant(QMetaType::fromType<QString>());
-    }
-    case kBool:
-        return records::StrToBoolSafe(text) ? 1 : 0;
-    default:
-        return text;
-    }
 }
 
 int GetIDByCode(db::Connection& conn, const QString& table, const QString& code, const QString& condition)

@@ -13,8 +13,10 @@
 // user's data rights.
 
 #include "foundation/CalcParm.h"
+#include "records/ColumnKinds.h"
 
 #include <functional>
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -65,12 +67,10 @@ struct ImportOutcome {
 // Asks the person a Yes/No (or OK/Cancel) question; true to go on.
 using AskFn = std::function<bool(const QString& text, bool okCancel)>;
 
-// The class of a field by its declared type: 0 text, 1 number, 2 date, 3 truth value.
-QHash<QString, int> FieldKinds(db::Connection& conn, const QString& table);
-// A cell converted for its field class; an invalid QVariant of the field's kind stands for Null.
-QVariant ConvertCell(const QString& text, int kind, bool emptyNumberIsNull, bool todayForBadDate);
-// The text as a stored date ("yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss"), empty when it is no date.
-QString ReadDate(const QString& text);
+// Field classes, cell conversion and dates: records/ColumnKinds.h.
+using records::ConvertCell;
+using records::FieldKinds;
+using records::ReadDate;
 // Takes the NUL characters (a workbook's "_x0000_") out of a text bound for
 // the database: the server takes no text with one, and both back ends are to
 // store the same. Logs the cleaning (module + procedure, context); false when

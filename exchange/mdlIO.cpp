@@ -74,24 +74,27 @@ void exportFailed(QWidget* window, const QString& procName, const QString& error
     msgbox::Warn(QStringLiteral("导出失败：") + error, window);
 }
 
-// The condition of the user's data rights on a table's field; "1=0" when none is allowed.
-QString rightsCondition(const QString& table, const QString& field)
+// Whether the window lists the records whose fields an administrator may make confidential.
+bool listsRecords(QWidget* window)
 {
-    const std::optional<QString> f = GetDataPermFilter(table, field, 0);
-    return f ? *f : QStringLiteral("1=0");
+    const QString name = shell::WindowName(window);
+    return name == QLatin1String("dlgCustomer") || name == QLatin1String("frmDocument");
 }
 
-QStringList hiddenFields()
+// The confidential fields a records window's exports leave empty for a user
+// who is not an administrator.
+QStringList confidentialFields(QWidget* window)
 {
-    if (IsAdministrator())
+    if (!listsRecords(window) || IsAdministrator())
         return {};
     return gSecretFieldList.split(QLatin1Char('|'), Qt::SkipEmptyParts);
 }
 
 // The database kind: a fresh copy of the account-set template (an SQLite
 // file) holding the window's group table, main table and the tables of its
-// records' child rows, within the rights.
-bool exportDatabase(QWidget* window, const QString& path, QString& error)
+// records' child rows, within the rights. `note` names the rows the file
+// refused.
+bool exportDatabase(QWidget* window, const QString& path, QString& error, QString& note)
 {
     QVariant group, main, props;
     shell::CallMethod(window, "GetTableGroup", {}, &group);
@@ -112,27 +115,30 @@ bool exportDatabase(QWidget* window, const QString& path, QString& error)
         return false;
     }
     CopyFilter groups;
-    groups.blankFields = hiddenFields();
+    groups.blankFields = confidentialFields(window);
     const QString groupTable = group.toString();
     bool ok = true;
+    CopySkips groupSkips;
     if (db::sql::IsIdentifier(groupTable)) {
-        groups.where = rightsCondition(groupTable, QStringLiteral("ID"));
-        ok = CopyTable(-1, *gDbAdo, target, groupTable, QString(), groups);
+        groups.where = GetDataPermFilter(groupTable, QStringLiteral("ID"));
+        ok = CopyTable(-1, *gDbAdo, target, groupTable, QString(), groups, &groupSkips);
     }
     CopyFilter records = groups;
-    records.where = rightsCondition(main.toString(), QStringLiteral("GroupID"));
-    ok = ok && CopyTable(-1, *gDbAdo, target, main.toString(), props.toString(), records);
+    records.where = GetDataPermFilter(main.toString(), QStringLiteral("GroupID"));
+    CopySkips skips;
+    ok = ok && CopyTable(-1, *gDbAdo, target, main.toString(), props.toString(), records, &skips);
     if (!ok)
         error = QStringLiteral("复制数据时出错，详见错误日志。");
+    skips.existing += groupSkips.existing;
+    skips.refused += groupSkips.refused;
+    note = SkipsText(skips, QStringLiteral("导出"));
     return ok;
 }
 
 // Whether the window may export to the database kind.
 bool canExportDatabase(QWidget* window)
 {
-    const QString name = shell::WindowName(window);
-    return (name == QLatin1String("dlgCustomer") || name == QLatin1String("frmDocument"))
-           && shell::HasMethod(window, "GetTableName", 0);
+    return listsRecords(window) && shell::HasMethod(window, "GetTableName", 0);
 }
 
 // The owner of a dialog: the window it was opened from, so that window stays
@@ -157,7 +163,7 @@ void exportThroughWizard(QWidget* window, const std::function<GridRows()>& take,
     if (!askWizard(wizard, window, caption))
         return;
     const QString path = wizard.TargetFile();
-    QString error;
+    QString error, note;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool ok = false;
     const int kind = wizard.mlngExportType;
@@ -167,7 +173,7 @@ void exportThroughWizard(QWidget* window, const std::function<GridRows()>& take,
             msgbox::Show(noDatabaseExport(), msgbox::Buttons::Ok, msgbox::Icon::None, window);
             return;
         }
-        ok = exportDatabase(window, path, error);
+        ok = exportDatabase(window, path, error, note);
     } else {
         GridRows rows = take();
         if (kind == kExportSheet && !wizard.chkExcelType->isChecked()) {
@@ -182,6 +188,8 @@ void exportThroughWizard(QWidget* window, const std::function<GridRows()>& take,
         exportFailed(window, QStringLiteral("ProcExport"), error);
         return;
     }
+    if (!note.isEmpty())
+        msgbox::Warn(note, window);
     offerToOpen(path, kind == kExportSheet, window);
 }
 
@@ -222,7 +230,8 @@ void ProcExport(QWidget* window, grid::Grid* grid, const QString& caption)
 {
     if (!grid)
         return;
-    exportThroughWizard(window, [grid] { return TakeGridRows(*grid); }, caption, true);
+    exportThroughWizard(window, [grid, blank = confidentialFields(window)] { return TakeGridRows(*grid, blank); },
+                        caption, true);
 }
 
 void ExportRows(QWidget* window, const QStringList& header, const sheet::Rows& rows, const QString& caption)
@@ -240,7 +249,8 @@ void ProcExportExcel(QWidget* window, grid::Grid* grid)
         return;
     QString error;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = WriteRowsFile(TakeGridRows(*grid), file.path, file.csv ? kExportCsv : kExportSheet, error);
+    const bool ok = WriteRowsFile(TakeGridRows(*grid, confidentialFields(window)), file.path,
+                                  file.csv ? kExportCsv : kExportSheet, error);
     QApplication::restoreOverrideCursor();
     startup::SetProgressOff();
     if (!ok) {
@@ -260,14 +270,17 @@ void ProcExportToFile(QWidget* window, grid::Grid* grid, const QString& caption)
     input.SetMsg(QStringLiteral("请选择要导出的字段,在下面输入每行的列数"));
     input.cmbField->clear();
     const int header = std::max(0, grid->FixedRows() - 1);
+    const QStringList confidential = confidentialFields(window);
     for (int c = grid->FixedCols(); c < grid->Cols(); ++c)
-        input.cmbField->addItem(grid->ColKey(c) + QLatin1Char('|') + grid->TextMatrix(header, c));
+        if (!confidential.contains(grid->ColKey(c), Qt::CaseInsensitive))
+            input.cmbField->addItem(grid->ColKey(c) + QLatin1Char('|') + grid->TextMatrix(header, c));
     input.RegLoadCmbField();
     input.txtEdit->setText(QStringLiteral("3"));
     runModal(input);
     if (input.mRet != 1)
         return;
-    const int col = grid->ColIndex(input.FieldKey());
+    // A confidential field is never written, whatever was typed.
+    const int col = confidential.contains(input.FieldKey(), Qt::CaseInsensitive) ? -1 : grid->ColIndex(input.FieldKey());
     const int count = std::max(1, input.txtEdit->text().trimmed().toInt());
     input.Unload();
     dlgExport wizard(ownerFor(window));
@@ -367,6 +380,8 @@ void ProcImportTable(const QString& groupTable, const QString& mainTable, const 
         startup::services().addLog(QStringLiteral("ProcImportTable"), QStringLiteral("导入操作"),
                                    QStringLiteral("导入") + groupTable + QLatin1Char('|') + mainTable, 0);
     bool ok = true;
+    // Rows the account set refuses are passed over and named afterwards.
+    CopySkips skips;
     if (!groupTable.isEmpty()) {
         if (!db::sql::IsIdentifier(groupTable))
             return;
@@ -376,8 +391,12 @@ void ProcImportTable(const QString& groupTable, const QString& mainTable, const 
             return;
         // The groups and the records they hold are replaced together, or not at all.
         db::Transaction tx(*gDbAdo);
-        ok = tx.IsActive() && CopyTable(-1, *file, *gDbAdo, groupTable, QString())
-             && CopyTable(-1, *file, *gDbAdo, mainTable, propList);
+        CopySkips groups;
+        ok = tx.IsActive() && CopyTable(-1, *file, *gDbAdo, groupTable, QString(), {}, &groups)
+             && CopyTable(-1, *file, *gDbAdo, mainTable, propList, {}, &skips);
+        // Groups passed over are named with the records.
+        skips.existing += groups.existing;
+        skips.refused += groups.refused;
         if (ok && !tx.Commit()) {
             WriteErrLog(QStringLiteral("mdlIO"), QStringLiteral("ProcImportTable"), {}, gDbAdo->LastErrorText());
             ok = false;
@@ -389,10 +408,12 @@ void ProcImportTable(const QString& groupTable, const QString& mainTable, const 
             f.mapGroups = true;
             f.groupMap = GroupMap(*file, *gDbAdo, mapGroupTable);
         }
-        ok = CopyTable(1, *file, *gDbAdo, mainTable, propList, f);
+        ok = CopyTable(1, *file, *gDbAdo, mainTable, propList, f, &skips);
     }
     if (!ok)
         msgbox::Warn(QStringLiteral("导入失败，详见错误日志。"));
+    else if (skips.any())
+        msgbox::Warn(SkipsText(skips, QStringLiteral("导入")));
 }
 
 void RegisterExchangeRoutines()

@@ -172,7 +172,11 @@ void frmGoods::buildUi()
     if (auto* b = qobject_cast<QToolButton*>(tbrGroup->widgetForAction(open)))
         b->setPopupMode(QToolButton::MenuButtonPopup);
     connect(openMenu, &QMenu::triggered, this, [this](QAction* a) { onGroupButton(a->objectName()); });
-    connect(tbrGroup, &QToolBar::actionTriggered, this, [this](QAction* a) { onGroupButton(a->objectName()); });
+    connect(tbrGroup, &QToolBar::actionTriggered, this, [this](QAction* a) {
+        // The bar reports its buttons' menu entries too: they run through the menu's connection.
+        if (tbrGroup->actions().contains(a))
+            onGroupButton(a->objectName());
+    });
     treeGroup = new dict::GroupTree(left);
     treeGroup->setObjectName(QStringLiteral("treeGroup"));
     treeGroup->SetTag(QStringLiteral("Pub_CJGroup"));
@@ -1229,17 +1233,36 @@ void frmGoods::ProcSetDftPrice()
 
 void frmGoods::ProcPinyin()
 {
-    if (denied(3))
+    if (denied(3) || (!mFileConn && !gDbAdo))
         return;
-    for (int r = grdPage->FixedRows(); r < grdPage->Rows(); ++r) {
-        auto m = goods::RowMtl(*grdPage, r);
-        if (!m || m->ID < 1)
-            continue;
-        m->sName = GetPinyinInitials(m->Name);
-        if (!gDbAdo->Execute(QStringLiteral("Update Pub_CJB Set SName = ? Where ID = ?"), {m->sName, m->ID}))
-            break;
-        goods::UpdateMtlToGrid(*grdPage, m, r);
-    }
+    // The listed goods as the rebuild reads and writes them: each row's goods
+    // line holds its id, name and short name.
+    struct Rows : PinyinGrid {
+        grid::Grid& g;
+        explicit Rows(grid::Grid& grid) : g(grid) {}
+        std::shared_ptr<clsMtl> mtl(int row) const { return goods::RowMtl(g, row + g.FixedRows()); }
+        int DataRowCount() const override { return g.Rows() - g.FixedRows(); }
+        bool HasColumn(const QString& key) const override
+        {
+            return key == QLatin1String("ID") || key == QLatin1String("Name") || key == QLatin1String("SName");
+        }
+        QString CellText(int row, const QString& key) const override
+        {
+            const auto m = mtl(row);
+            if (!m || m->ID < 1)
+                return {};
+            return key == QLatin1String("ID") ? QString::number(m->ID) : key == QLatin1String("Name") ? m->Name : m->sName;
+        }
+        void SetCellText(int row, const QString& key, const QString& text) override
+        {
+            const auto m = mtl(row);
+            if (!m || key != QLatin1String("SName"))
+                return;
+            m->sName = text;
+            goods::UpdateMtlToGrid(g, m, row + g.FixedRows());
+        }
+    } rows(*grdPage);
+    BuildPinyinCodes(rows, QStringLiteral("Pub_CJB"), conn(), startup::MainWindowProgress());
 }
 
 void frmGoods::UpdateMtlIO(const QString& field)

@@ -163,11 +163,11 @@ QString ForcedLogoutMessage(const QString& userName, const QString& ip)
          + QStringLiteral("]上登录！您将被迫下线！");
 }
 
-LaterLogin FindLaterLogin(db::Connection& c, const QString& runId, const QString& userName)
+LaterLogin FindLaterLogin(db::Connection& c, const QString& runId, const QString& userName, const QString& ip)
 {
     LaterLogin later;
     // Rows are ordered by the server's own numbering, so the computers' clocks
-    // do not matter; the latest login is the one named.
+    // do not matter; the latest login from another address is the one named.
     std::unique_ptr<db::Recordset> rs;
     if (!runId.isEmpty()) {
         rs = c.OpenRecordset(
@@ -184,9 +184,15 @@ LaterLogin FindLaterLogin(db::Connection& c, const QString& runId, const QString
         later.readFailed = true;
         return later;
     }
-    if (rs->RecordCount() > 0) {
+    // A login from this address goes on beside this run; a row without an
+    // address counts as this address, an empty one as another.
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const QVariant from = rs->Value(QStringLiteral("ComputerIP"));
+        if (from.isNull() || from.toString() == ip)
+            continue;
         later.found = true;
-        later.ip = rs->Text(QStringLiteral("ComputerIP"));
+        later.ip = from.toString();
+        break;
     }
     return later;
 }
@@ -208,7 +214,7 @@ bool IsValidLogin(QString userName)
         return true;
     }
     toldUnreachable = false;
-    const LaterLogin later = FindLaterLogin(*gDbAdo, currentRunId(), userName);
+    const LaterLogin later = FindLaterLogin(*gDbAdo, currentRunId(), userName, gLocalIP);
     if (later.readFailed)
         return true;
     if (later.found)

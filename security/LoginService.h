@@ -37,16 +37,18 @@ bool InsertLoginRow(db::Connection& c, const QString& userName);
 bool SetLoginResult(const QString& userName, int result);
 // The same on the login row of a given run id.
 bool SetRunResult(const QString& runId, int result);
-// A later login of the same user by another program run than `runId`; with
-// no run id, any login after the start of this run.
+// A later login of the same user by another program run than `runId`, from
+// another address than `ip` (the latest such); with no run id, any login after
+// the start of this run.
 struct LaterLogin {
     bool readFailed = false;
     bool found = false;
     QString ip;  // where that login came from
 };
-LaterLogin FindLaterLogin(db::Connection& c, const QString& runId, const QString& userName);
-// False when the same user has logged in later in another program run, from
-// this computer or another (after telling the person). A lost connection is
+LaterLogin FindLaterLogin(db::Connection& c, const QString& runId, const QString& userName, const QString& ip);
+// False when the same user has logged in later in another program run from
+// another computer's address (after telling the person); a later login from
+// this address goes on beside this run. A lost connection is
 // opened again; when the server cannot be reached the person is told once.
 bool IsValidLogin(QString userName = {});
 // The forced-logout message of IsValidLogin.

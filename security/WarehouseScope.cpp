@@ -50,6 +50,10 @@ namespace {
 constexpr int kViewDepth = 8;
 
 const QString kMoneyHead = QStringLiteral("jxc_sfb");
+// The money lines' states and the money bills' shares, worked out once for a
+// statement that reads them.
+const QString kLines = QStringLiteral("wscope_lines");
+const QString kShares = QStringLiteral("wscope_shares");
 const QString kMoneyLines = QStringLiteral("jxc_sfdetail");
 // The amounts of a money bill that go with the share of its lines that count.
 const QStringList kMoneyAmounts{QStringLiteral("totalprice"), QStringLiteral("yusfk"),  QStringLiteral("realsfmoney"),
@@ -208,6 +212,26 @@ const QSet<QString>& notAlias()
     return w;
 }
 
+// Clause words that may also name a relation's alias where one stands (after
+// a FROM item or its AS): on the server SET, VALUES and UPDATE, which start
+// no clause there; on the file database WINDOW, OFFSET, FETCH and FOR (only
+// WINDOW starts a clause there, as "WINDOW name AS (").
+bool aliasWord(const QString& word, bool server, const QString& nextWord, const QString& afterNext)
+{
+    if (server)
+        return word == QLatin1String("set") || word == QLatin1String("values") || word == QLatin1String("update");
+    if (word == QLatin1String("window"))
+        return nextWord.isEmpty() || afterNext != QLatin1String("as");
+    return word == QLatin1String("offset") || word == QLatin1String("fetch") || word == QLatin1String("for");
+}
+
+// Whether a word starts a query where a FROM clause names a table: SELECT,
+// and VALUES before its rows (otherwise it names a relation).
+bool startsQuery(const QString& word, bool beforeBracket)
+{
+    return word == QLatin1String("select") || (word == QLatin1String("values") && beforeBracket);
+}
+
 // Words after which TABLE starts a query ("TABLE t" reads as "SELECT * FROM t").
 const QSet<QString>& queryStarts()
 {
@@ -241,6 +265,59 @@ bool holdsSamples(const QString& name)
            || name.startsWith(QLatin1String("sqlite_stat"));
 }
 
+// The statement with `definitions` ("name AS (…), …") among the common table
+// expressions of its query: before a statement a WITH may lead, or before
+// its first SELECT or VALUES outside brackets (CREATE … AS SELECT), or
+// first in a WITH there; nullopt when it has no such place.
+std::optional<QString> withQuery(const QString& s, const QString& definitions, bool server)
+{
+    static const QSet<QString> leads{QStringLiteral("select"), QStringLiteral("values"), QStringLiteral("insert"),
+                                     QStringLiteral("update"), QStringLiteral("delete"), QStringLiteral("replace")};
+    const int n = static_cast<int>(s.size());
+    int depth = 0;
+    bool first = true;
+    for (int i = 0; i < n;) {
+        const QChar c = s.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || (!server && c == QLatin1Char('['))) {
+            i = quotedEnd(s, i, c == QLatin1Char('[') ? QLatin1Char(']') : c);
+            if (i < 0)
+                return std::nullopt;
+            first = false;
+            continue;
+        }
+        if (const int e = commentEnd(s, i); e != i) {
+            i = e;
+            continue;
+        }
+        if (!identStart(c)) {
+            if (c == QLatin1Char('('))
+                ++depth;
+            else if (c == QLatin1Char(')'))
+                --depth;
+            if (!c.isSpace())
+                first = false;
+            ++i;
+            continue;
+        }
+        QString text, word;
+        const int e = readPart(s, i, server, text, word);
+        if (depth == 0 && word == QLatin1String("with")) {
+            // First in the list, after RECURSIVE when it is there.
+            int at = e;
+            QString nextText, next;
+            const int k = skipBlank(s, e);
+            if (readPart(s, k, server, nextText, next) != k && next == QLatin1String("recursive"))
+                at = k + static_cast<int>(nextText.size());
+            return s.left(at) + QLatin1Char(' ') + definitions + QLatin1Char(',') + s.mid(at);
+        }
+        if (depth == 0 && (word == QLatin1String("select") || word == QLatin1String("values") || (first && leads.contains(word))))
+            return s.left(i) + QStringLiteral("WITH ") + definitions + QLatin1Char(' ') + s.mid(i);
+        first = false;
+        i = e;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 WarehouseScope::WarehouseScope(db::Connection& conn, std::optional<QList<int>> ids) : mConn(conn), mIds(std::move(ids))
@@ -252,16 +329,6 @@ std::nullopt_t WarehouseScope::refuse(const QString& what, const QString& sql)
     mRefusal = QStringLiteral("报表语句的写法（") + what + QStringLiteral("）无法按仓库权限读取");
     WriteErrLog(errlog::kSystem, QStringLiteral("WarehouseScope"), sql, mRefusal);
     return std::nullopt;
-}
-
-std::optional<QString> WarehouseScope::Apply(const QString& sql)
-{
-    mRefusal.clear();
-    if (!Narrows())
-        return sql;
-    if (!makeConditions())
-        return std::nullopt;
-    return apply(sql, 0);
 }
 
 bool WarehouseScope::makeConditions()
@@ -321,24 +388,76 @@ struct Conditions {
                     : QStringLiteral("(%1 OR %2 OR (COALESCE(InCK, '') = '' AND COALESCE(OutCK, '') = ''))")
                           .arg(in(QStringLiteral("InCK")), in(QStringLiteral("OutCK")));
     }
-    // 1 when the money line `d` counts: the bill it settles names a permitted
-    // warehouse, or, settling none that names one, its own bill does.
+    // Whether any of the bills the money line settles, joined as i_, o_
+    // and q_ (JXC_IOCK, JXC_Order, JXC_SQD by code), names a permitted
+    // warehouse (`permitted`) or any warehouse.
+    QString settles(bool permitted) const
+    {
+        QStringList any;
+        for (const QString& alias : kSettledAliases)
+            any << (permitted ? permittedHead(alias + QLatin1Char('.')) : named(alias + QLatin1Char('.')));
+        return QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    }
+    // The joins of the bills the money line `d` settles (codes are unique in each table).
+    static QString settledJoins(const QString& d)
+    {
+        QStringList joins;
+        for (int i = 0; i < ReferencedBillTables().size(); ++i)
+            joins << QStringLiteral("LEFT JOIN %1 %2 ON %2.Code = %3.RelBillCode").arg(ReferencedBillTables().at(i), kSettledAliases.at(i), d);
+        return joins.join(QLatin1Char(' '));
+    }
+    // 2 when the bill the money line settles names a permitted warehouse, 1
+    // when it names another, 0 when it names none or is not there.
+    QString settledState() const
+    {
+        return QStringLiteral("CASE WHEN %1 THEN 2 WHEN %2 THEN 1 ELSE 0 END").arg(settles(true), settles(false));
+    }
+    // The money lines with the state of the bills they settle (s_) and
+    // their amounts (m_), and per money bill its lines by that state: how
+    // many and how much in all (n_, t_), of those settling a permitted
+    // warehouse's bill (n2_, c2_), and of those settling none that names one
+    // (n0_, c0_), which count when the money bill itself names a permitted
+    // warehouse. Worked out once for a statement, as common table
+    // expressions named kLines and kShares.
+    QString shares() const
+    {
+        return QStringLiteral("%1 AS MATERIALIZED (SELECT d_.BillCode, COALESCE(d_.BCSFMoney, 0) AS m_, %2 AS s_ "
+                              "FROM JXC_SFDetail d_ %3), %4 AS (SELECT l_.BillCode, COUNT(*) AS n_, SUM(l_.m_) AS t_, "
+                              "SUM(CASE WHEN l_.s_ = 2 THEN 1 ELSE 0 END) AS n2_, SUM(CASE WHEN l_.s_ = 2 THEN l_.m_ ELSE 0 END) AS c2_, "
+                              "SUM(CASE WHEN l_.s_ = 0 THEN 1 ELSE 0 END) AS n0_, SUM(CASE WHEN l_.s_ = 0 THEN l_.m_ ELSE 0 END) AS c0_ "
+                              "FROM %1 l_ GROUP BY l_.BillCode)")
+            .arg(kLines, settledState(), settledJoins(QStringLiteral("d_")), kShares);
+    }
+    // Whether the money line `d` (with its settled bills joined) counts: the
+    // bill it settles names a permitted warehouse, or, settling none that
+    // names one, its own bill does.
     QString counted(const QString& d) const
     {
-        QStringList bills;
-        for (const QString& t : ReferencedBillTables())
-            bills << QStringLiteral("SELECT Code, InCK, OutCK FROM ") + t;
-        const QString settled = QStringLiteral("(SELECT MAX(CASE WHEN %1 THEN 2 WHEN %2 THEN 1 ELSE 0 END) FROM (%3) b_ "
-                                               "WHERE b_.Code = %4.RelBillCode)")
-                                    .arg(permittedHead(QStringLiteral("b_.")), named(QStringLiteral("b_.")),
-                                         bills.join(QStringLiteral(" UNION ALL ")), d);
-        return QStringLiteral("CASE COALESCE(%1, 0) WHEN 2 THEN 1 WHEN 0 THEN CASE WHEN %2.BillCode IN (SELECT m_.Code "
-                              "FROM JXC_SFB m_ WHERE %3) THEN 1 ELSE 0 END ELSE 0 END")
-            .arg(settled, d, permittedHead(QStringLiteral("m_.")));
+        return QStringLiteral("(%1 OR (NOT %2 AND %3.BillCode IN (SELECT m_.Code FROM JXC_SFB m_ WHERE %4)))")
+            .arg(settles(true), settles(false), d, permittedHead(QStringLiteral("m_.")));
     }
+
+    static inline const QStringList kSettledAliases{QStringLiteral("i_"), QStringLiteral("o_"), QStringLiteral("q_")};
 };
 
 }  // namespace
+
+std::optional<QString> WarehouseScope::Apply(const QString& sql)
+{
+    mRefusal.clear();
+    if (!Narrows())
+        return sql;
+    if (!makeConditions())
+        return std::nullopt;
+    const std::optional<QString> narrowed = apply(sql, 0);
+    if (!narrowed || !narrowed->contains(kShares))
+        return narrowed;
+    const Conditions c{mList, mIds->isEmpty()};
+    const std::optional<QString> with = withQuery(*narrowed, c.shares(), mConn.isServer());
+    if (!with)
+        return refuse(QStringLiteral("语句开头"), sql);
+    return with;
+}
 
 std::optional<QStringList> WarehouseScope::columnsOf(const QString& table)
 {
@@ -357,7 +476,8 @@ std::optional<QStringList> WarehouseScope::columnsOf(const QString& table)
 QString WarehouseScope::moneyLine(const QString& source) const
 {
     const Conditions c{mList, mIds->isEmpty()};
-    return QStringLiteral("(SELECT d_.* FROM %1 d_ WHERE %2 = 1)").arg(source, c.counted(QStringLiteral("d_")));
+    return QStringLiteral("(SELECT d_.* FROM %1 d_ %2 WHERE %3)")
+        .arg(source, Conditions::settledJoins(QStringLiteral("d_")), c.none ? QStringLiteral("1=0") : c.counted(QStringLiteral("d_")));
 }
 
 std::optional<QString> WarehouseScope::moneyHead(const QString& source)
@@ -366,26 +486,25 @@ std::optional<QString> WarehouseScope::moneyHead(const QString& source)
     if (!columns)
         return std::nullopt;
     const Conditions c{mList, mIds->isEmpty()};
+    const QString permitted = c.none ? QStringLiteral("1=0") : c.permittedHead(QStringLiteral("h_."));
     // A bill's amounts go with the share of its lines that count; a bill
     // without lines counts by its own warehouses.
+    const QString own = QStringLiteral("CASE WHEN %1 THEN 1 ELSE 0 END").arg(permitted);
+    const QString lines = QStringLiteral("(COALESCE(s_.n2_, 0) + %1 * COALESCE(s_.n0_, 0))").arg(own);
+    const QString money = QStringLiteral("(COALESCE(s_.c2_, 0) + %1 * COALESCE(s_.c0_, 0))").arg(own);
     QStringList select;
     for (const QString& col : *columns) {
         if (!kMoneyAmounts.contains(col.toLower())) {
             select << QStringLiteral("h_.") + col;
             continue;
         }
-        select << QStringLiteral("CASE WHEN COALESCE(s_.n_, 0) = COALESCE(s_.nc_, 0) THEN h_.%1 WHEN COALESCE(s_.t_, 0) = 0 "
-                                 "THEN 0 ELSE 1.0 * h_.%1 * s_.c_ / s_.t_ END AS %1")
-                      .arg(col);
+        select << QStringLiteral("CASE WHEN COALESCE(s_.n_, 0) = %2 THEN h_.%1 WHEN COALESCE(s_.t_, 0) = 0 "
+                                 "THEN 0 ELSE 1.0 * h_.%1 * %3 / s_.t_ END AS %1")
+                      .arg(col, lines, money);
     }
-    const QString lines = QStringLiteral("(SELECT l_.BillCode, COUNT(*) AS n_, SUM(l_.k_) AS nc_, SUM(COALESCE(l_.BCSFMoney, 0)) AS t_, "
-                                         "SUM(l_.k_ * COALESCE(l_.BCSFMoney, 0)) AS c_ FROM (SELECT d_.BillCode, d_.BCSFMoney, %1 AS k_ "
-                                         "FROM JXC_SFDetail d_) l_ GROUP BY l_.BillCode)")
-                              .arg(c.counted(QStringLiteral("d_")));
-    return QStringLiteral("(SELECT %1 FROM %2 h_ LEFT JOIN %3 s_ ON s_.BillCode = h_.Code WHERE COALESCE(s_.nc_, 0) > 0 "
-                          "OR (s_.BillCode IS NULL AND %4))")
-        .arg(select.join(QStringLiteral(", ")), source, lines,
-             c.none ? QStringLiteral("1=0") : c.permittedHead(QStringLiteral("h_.")));
+    return QStringLiteral("(SELECT %1 FROM %2 h_ LEFT JOIN %3 s_ ON s_.BillCode = h_.Code WHERE %4 > 0 "
+                          "OR (s_.BillCode IS NULL AND %5))")
+        .arg(select.join(QStringLiteral(", ")), source, kShares, lines, permitted);
 }
 
 std::optional<QString> WarehouseScope::party(const QString& name, const QString& source)
@@ -428,36 +547,65 @@ bool WarehouseScope::loadViews()
 {
     if (mViewsLoaded)
         return true;
-    const QString query = mConn.isServer()
-        ? QStringLiteral("SELECT viewname AS Name, definition AS Body, 0 AS Stored FROM pg_views WHERE schemaname = current_schema() "
-                         "UNION ALL SELECT matviewname, '', 1 FROM pg_matviews")
-        : QStringLiteral("SELECT name AS Name, sql AS Body, 0 AS Stored FROM sqlite_master WHERE type = 'view'");
+    // Every schema's views, and the schemas an unqualified name is looked up in, in order.
+    const bool server = mConn.isServer();
+    const QString query = server
+        ? QStringLiteral("SELECT schemaname AS SchemaName, viewname AS Name, definition AS Body, 0 AS Stored FROM pg_views "
+                         "WHERE schemaname NOT IN ('pg_catalog', 'information_schema') "
+                         "UNION ALL SELECT schemaname, matviewname, '', 1 FROM pg_matviews")
+        : QStringLiteral("SELECT 'main' AS SchemaName, name AS Name, sql AS Body, 0 AS Stored FROM sqlite_master WHERE type = 'view' "
+                         "UNION ALL SELECT 'temp', name, sql, 0 FROM sqlite_temp_master WHERE type = 'view'");
+    const QString path = server ? QStringLiteral("SELECT s AS Name FROM unnest(current_schemas(false)) WITH ORDINALITY AS p(s, n) "
+                                                 "ORDER BY n")
+                                : QString();
     auto rs = mConn.OpenRecordset(query);
-    if (!rs) {
-        WriteErrLog(errlog::kSystem, QStringLiteral("WarehouseScope"), query, mConn.LastErrorText());
+    auto order = server ? mConn.OpenRecordset(path) : nullptr;
+    if (!rs || (server && !order)) {
+        WriteErrLog(errlog::kSystem, QStringLiteral("WarehouseScope"), rs ? path : query, mConn.LastErrorText());
         return false;
     }
+    mSearchPath = server ? QStringList{} : QStringList{QStringLiteral("temp"), QStringLiteral("main")};
+    for (; order && !order->Eof(); order->MoveNext())
+        mSearchPath << order->Text(QStringLiteral("Name")).toLower();
     // The file database keeps the statement that made the view.
     static const QRegularExpression head(
         QStringLiteral("^\\s*create\\s+(?:temp\\w*\\s+)?view\\s+(?:if\\s+not\\s+exists\\s+)?\\S+\\s+as\\s"),
         QRegularExpression::CaseInsensitiveOption);
     for (; !rs->Eof(); rs->MoveNext()) {
-        const QString name = rs->Text(QStringLiteral("Name")).toLower();
+        const QString key = rs->Text(QStringLiteral("SchemaName")).toLower() + QLatin1Char('.') + rs->Text(QStringLiteral("Name")).toLower();
         if (rs->Int(QStringLiteral("Stored")) == 1) {
-            mStoredViews.insert(name);
+            mStoredViews.insert(key);
             continue;
         }
         QString body = rs->Text(QStringLiteral("Body")).trimmed();
-        if (!mConn.isServer()) {
+        if (!server) {
             const QRegularExpressionMatch m = head.match(body);
             body = m.hasMatch() ? body.mid(m.capturedEnd()) : QString();
         }
         while (body.endsWith(QLatin1Char(';')))
             body.chop(1);
-        mViewBodies.insert(name, body);
+        mViewBodies.insert(key, body);
     }
     mViewsLoaded = true;
     return true;
+}
+
+std::optional<QString> WarehouseScope::viewKey(const QString& qualifier, const QString& name)
+{
+    if (!loadViews())
+        return std::nullopt;
+    const auto known = [&](const QString& key) { return mViewBodies.contains(key) || mStoredViews.contains(key); };
+    if (!qualifier.isEmpty()) {
+        // The file database holds no schema but its own (and the connection's temporary one).
+        if (!mConn.isServer() && !mSearchPath.contains(qualifier))
+            return refuse(qualifier + QLatin1Char('.') + name, name);
+        const QString key = qualifier + QLatin1Char('.') + name;
+        return known(key) ? key : QString();
+    }
+    for (const QString& schema : mSearchPath)
+        if (const QString key = schema + QLatin1Char('.') + name; known(key))
+            return key;
+    return QString();
 }
 
 std::optional<QString> WarehouseScope::narrowedView(const QString& lowerName, int depth)
@@ -486,14 +634,14 @@ std::optional<QString> WarehouseScope::narrowedView(const QString& lowerName, in
     return result;
 }
 
-std::optional<QString> WarehouseScope::narrowedRelation(const QString& name, const QString& chain, const QString& only,
-                                                        int depth)
+std::optional<QString> WarehouseScope::narrowedRelation(const QString& qualifier, const QString& name, const QString& chain,
+                                                        const QString& only, int depth)
 {
     static const QSet<QString> lines = lowerSet(WarehouseLineTables());
     static const QSet<QString> heads = lowerSet(WarehouseHeadTables());
     const Conditions c{mList, mIds->isEmpty()};
     const QString source = only + chain;
-    if (holdsSamples(name))
+    if (holdsSamples(name) || name == kLines || name == kShares)
         return refuse(name, chain);
     if (name == kMoneyHead)
         return moneyHead(source);
@@ -505,7 +653,12 @@ std::optional<QString> WarehouseScope::narrowedRelation(const QString& name, con
         return QStringLiteral("(SELECT * FROM %1 WHERE %2)").arg(source, c.head());
     if (!WholeShopColumns(name).isEmpty())
         return party(name, source);
-    const std::optional<QString> view = narrowedView(name, depth);
+    const std::optional<QString> key = viewKey(qualifier, name);
+    if (!key)
+        return std::nullopt;
+    if (key->isEmpty())
+        return QString();
+    const std::optional<QString> view = narrowedView(*key, depth);
     if (!view || view->isEmpty())
         return view;
     return QLatin1Char('(') + *view + QLatin1Char(')');
@@ -518,19 +671,41 @@ std::optional<QString> WarehouseScope::apply(const QString& s, int depth)
         return refuse(*why, s);
     QString out;
     out.reserve(s.size());
-    // The clause each bracket level is in, and the token before the current one.
+    // The clause each bracket level is in, whether the bracket is a FROM item
+    // (an alias may follow it), and the token before the current one.
     QList<QString> clause{QString()};
+    QList<bool> fromItem{false};
     QString previous;
+    // Whether the next word stands where a FROM item's alias may: after the
+    // item, or after its AS.
+    bool aliasNext = false;
+    // Whether the last word called a function where a FROM clause names a table.
+    bool callAtTable = false;
     // Where an ONLY before a table's name stands in `out`; -1 when none does.
     int onlyAt = -1;
     // Whether the token after `previous` stands where a FROM clause names a table.
     const auto tablePlace = [&] {
-        return previous == QLatin1String("from") || previous == QLatin1String("join")
+        return previous == QLatin1String("from") || previous == QLatin1String("join") || previous == QLatin1String("lateral")
                || ((previous == QLatin1String(",") || previous == QLatin1String("(")) && clause.last() == QLatin1String("from"));
     };
     // Or where a name can only be a table's: after ONLY, or USING of a DELETE or MERGE.
     const auto namePlace = [&] {
         return tablePlace() || previous == QLatin1String("only") || previous == QLatin1String("using");
+    };
+    // The plain word (lower case) that starts at or after blanks from i; empty for none.
+    const auto wordAt = [&](int i, int* end = nullptr) {
+        QString text, name;
+        const int k = skipBlank(s, i);
+        const int e = k < s.size() && identStart(s.at(k)) ? readPart(s, k, server, text, name) : k;
+        if (end)
+            *end = e;
+        return e == k ? QString() : name;
+    };
+    // Whether the clause word at i, standing where an alias may, names the alias.
+    const auto isAlias = [&](const QString& word, int i) {
+        int e = 0;
+        const QString next = wordAt(i, &e);
+        return aliasWord(word, server, next, next.isEmpty() ? QString() : wordAt(e));
     };
     const int n = static_cast<int>(s.size());
     int i = 0;
@@ -543,6 +718,7 @@ std::optional<QString> WarehouseScope::apply(const QString& s, int depth)
             const int e = quotedEnd(s, i, c);
             out += s.mid(i, e - i);
             previous = QStringLiteral("'");
+            aliasNext = callAtTable = false;
             i = e;
             continue;
         }
@@ -562,6 +738,7 @@ std::optional<QString> WarehouseScope::apply(const QString& s, int depth)
                 ++e;
             out += s.mid(i, e - i);
             previous = QStringLiteral("0");
+            aliasNext = callAtTable = false;
             i = e;
             continue;
         }
@@ -570,19 +747,27 @@ std::optional<QString> WarehouseScope::apply(const QString& s, int depth)
         if (e == i) {
             // Punctuation: a bracket opened right after FROM, JOIN or a comma of
             // the FROM clause groups tables; another one holds an expression or a query.
-            if (c == QLatin1Char('('))
-                clause.append(tablePlace() || previous == QLatin1String("only") ? QStringLiteral("from") : QString());
-            else if (c == QLatin1Char(')') && clause.size() > 1)
+            if (c == QLatin1Char('(')) {
+                const bool grouping = tablePlace() || previous == QLatin1String("only");
+                clause.append(grouping ? QStringLiteral("from") : QString());
+                fromItem.append(grouping || callAtTable);
+                aliasNext = false;
+            } else if (c == QLatin1Char(')') && clause.size() > 1) {
+                aliasNext = fromItem.takeLast();
                 clause.removeLast();
+            } else {
+                aliasNext = false;
+            }
             out += c;
             previous = QString(c);
             onlyAt = -1;
+            callAtTable = false;
             ++i;
             continue;
         }
         // A name with its qualifiers, blanks and comments around the dots
         // included: "t", "main.t", "public . t", "h.Code".
-        QString last = name, lastText = text;
+        QString last = name, lastText = text, qualifier;
         int parts = 1;
         const bool quoted = text.startsWith(QLatin1Char('"')) || text.startsWith(QLatin1Char('['));
         for (;;) {
@@ -594,6 +779,7 @@ std::optional<QString> WarehouseScope::apply(const QString& s, int depth)
             const int pe = readPart(s, k, server, partText, partName);
             if (pe == k)
                 break;
+            qualifier = last;
             last = partName;
             lastText = partText;
             ++parts;
@@ -611,31 +797,41 @@ std::optional<QString> WarehouseScope::apply(const QString& s, int depth)
                 return refuse(last + QStringLiteral("()"), s);
         }
         const bool plainWord = parts == 1 && !quoted;
+        const bool atTable = tablePlace();
+        const bool atAlias = aliasNext && clause.last() == QLatin1String("from");
+        callAtTable = call && atTable;
         if (plainWord && name == QLatin1String("table") && queryStarts().contains(previous)) {
             out += QStringLiteral("SELECT * FROM");
             clause.last() = previous = QStringLiteral("from");
             onlyAt = -1;
+            aliasNext = false;
             continue;
         }
-        if (plainWord && name == QLatin1String("only") && tablePlace()) {
+        if (plainWord && name == QLatin1String("only") && atTable) {
             onlyAt = static_cast<int>(out.size());
             out += chain;
             previous = name;
+            aliasNext = false;
             continue;
         }
         const bool relation = namePlace() && !call && !(next < n && s.at(next) == QLatin1Char('.'));
         const bool only = onlyAt >= 0 && previous == QLatin1String("only");
         if (plainWord) {
-            // A key word moves the clause of its level.
-            if (name == QLatin1String("from") || clauseWords().contains(name))
+            // A key word moves the clause of its level, unless it names a table
+            // or an alias there.
+            const bool clauseWord = name == QLatin1String("from") || clauseWords().contains(name);
+            if (clauseWord && !(atTable && !startsQuery(name, call)) && !(atAlias && isAlias(name, e)))
                 clause.last() = name;
             previous = name;
         } else {
             previous = QStringLiteral("name");
         }
+        // After a FROM item may stand its alias, also after AS.
+        aliasNext = (relation && atTable) || (atAlias && plainWord && name == QLatin1String("as"));
         std::optional<QString> source = QString();
         if (relation) {
-            source = narrowedRelation(last, chain, only ? QStringLiteral("ONLY ") : QString(), depth);
+            source = narrowedRelation(parts > 1 ? qualifier : QString(), last, chain, only ? QStringLiteral("ONLY ") : QString(),
+                                      depth);
             if (!source)
                 return std::nullopt;
         }
@@ -651,8 +847,10 @@ std::optional<QString> WarehouseScope::apply(const QString& s, int depth)
         out += *source;
         // Without an alias the rows keep the table's name, for the columns it qualifies.
         QString aliasText, aliasName;
-        const bool alias = readPart(s, next, server, aliasText, aliasName) != next
-                           && (aliasText.startsWith(QLatin1Char('"')) || !notAlias().contains(aliasName) || aliasName == QLatin1String("as"));
+        const int aliasEnd = readPart(s, next, server, aliasText, aliasName);
+        const bool alias = aliasEnd != next
+                           && (aliasText.startsWith(QLatin1Char('"')) || !notAlias().contains(aliasName)
+                               || aliasName == QLatin1String("as") || (clauseWords().contains(aliasName) && isAlias(aliasName, aliasEnd)));
         if (!alias)
             out += QLatin1Char(' ') + lastText;
         previous = QStringLiteral("name");

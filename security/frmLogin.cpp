@@ -128,6 +128,7 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
         loadHistory();
     cmbUserID->setEditText(GetSettingValue(gWinUserName + QStringLiteral("UserName"), QStringLiteral("Admin")).toString());
     cmbBranch->setEditText(GetSettingValue(gWinUserName + QStringLiteral("Branch"), QStringLiteral("总部")).toString());
+    chkIsSave->setChecked(setting(QStringLiteral("IsSave")) != QLatin1String("0"));
     fillRememberedPassword();
     mLoaded = true;
 }
@@ -165,24 +166,22 @@ void frmLogin::loadHistory()
 
 void frmLogin::fillRememberedPassword()
 {
-    // "记住密码" is ticked for the one login this person chose to have
-    // remembered, and only that login's password box is filled; while someone
-    // is logged in (switching user) no other user's is.
+    // With "记住密码" ticked, only the one login this person chose to have
+    // remembered fills the password box; while someone is logged in
+    // (switching user) no other user's does.
     const bool wasToken = mUsingToken;
     mUsingToken = false;
     mToken.clear();
     const auto r = login::Remembered();
     const QString name = cmbUserID->currentText().trimmed();
-    const bool mine = r && r->name.compare(name, Qt::CaseInsensitive) == 0
+    const bool mine = chkIsSave->isChecked() && r && r->name.compare(name, Qt::CaseInsensitive) == 0
                    && (gUserID == 0 || gUserName.compare(r->name, Qt::CaseInsensitive) == 0);
     if (mine) {
-        chkIsSave->setChecked(true);
         mToken = r->token;
         mUsingToken = true;
         txtPwd->setText(kTokenMask);
     } else if (wasToken) {
         // Another name: the remembered login no longer applies.
-        chkIsSave->setChecked(false);
         txtPwd->clear();
     }
 }
@@ -265,6 +264,7 @@ void frmLogin::finishLogin(int userId, const QString& name, const QString& typed
     Modal = 1;
     login::InsertLoginRow(*gDbAdo, name);
     SaveSettingValue(gWinUserName + QStringLiteral("UserName"), typedName);
+    SaveSettingValue(gWinUserName + QStringLiteral("IsSave"), chkIsSave->isChecked() ? 1 : 0);
     // Nothing of a remembered login stays in the shared settings.
     const QString shared = gWinUserName + QStringLiteral("UserPwd") + typedName;
     if (!GetSettingValue(shared, QString()).toString().isEmpty())
@@ -296,10 +296,8 @@ bool frmLogin::eventFilter(QObject* watched, QEvent* e)
     // or more then loses its ninth entry.
     if (watched == cmbUserID->lineEdit() && e->type() == QEvent::FocusOut) {
         const QString text = cmbUserID->currentText();
-        if (!text.isEmpty() && cmbUserID->findText(text, Qt::MatchFixedString) < 0) {
-            cmbUserID->insertItem(0, text);
-            if (cmbUserID->count() >= 9)
-                cmbUserID->removeItem(8);
+        if (!text.isEmpty()) {
+            AddToComboBoxList(cmbUserID, text);
             cmbUserID->setEditText(text);
         }
     }

@@ -36,6 +36,12 @@ void SetProgressOff()
         services().progressOff();
 }
 
+PinyinProgress MainWindowProgress()
+{
+    return {[](const QString& text) { SetProgressOn(text); }, [](int value) { SetProgressValue(value); },
+            [](const QString&) { SetProgressOff(); }};
+}
+
 void EndProgram(int code)
 {
     if (services().endProgram)

@@ -4,6 +4,8 @@
 // these in once at start; each one that is left empty has a plain fallback,
 // so start-up also runs (and is tested) without those subsystems.
 
+#include "foundation/StringUtil.h"
+
 #include <QString>
 #include <functional>
 
@@ -72,6 +74,8 @@ QWidget* MainWindow();
 void SetProgressOn(const QString& text);
 void SetProgressValue(int value);
 void SetProgressOff();
+// The main window's progress display as the pinyin-code rebuild drives it.
+PinyinProgress MainWindowProgress();
 
 // Ends the process at once (the fatal start-up conditions). Tests replace the
 // ending with an exception of this type.

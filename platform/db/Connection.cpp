@@ -319,7 +319,9 @@ bool Connection::Open()
         mDb.setDatabaseName(Database.isEmpty() ? QStringLiteral("postgres") : Database);
         mDb.setUserName(User);
         mDb.setPassword(Password);
-        mDb.setConnectOptions(QStringLiteral("connect_timeout=10"));
+        // No JIT compiling: the program's statements read at most some hundred
+        // thousand rows, which compiling makes slower, not faster.
+        mDb.setConnectOptions(QStringLiteral("connect_timeout=10;options='-c jit=off'"));
     } else {
         if (!QFileInfo::exists(Server)) {
             mLastError = QStringLiteral("file not found: %1").arg(Server);
@@ -440,6 +442,7 @@ void Connection::forgetPrepared()
 void Connection::forgetTables()
 {
     mKeys.clear();
+    mUnique.clear();
     mShapes.clear();
     mKept.clear();
 }
@@ -1074,6 +1077,49 @@ QStringList Connection::PrimaryKey(const QString& table)
             cols << idx.fieldName(i);
     }
     mKeys.insert(key, cols);
+    return cols;
+}
+
+QStringList Connection::UniqueColumns(const QString& table)
+{
+    const QString key = table.toLower();
+    auto it = mUnique.constFind(key);
+    if (it != mUnique.constEnd())
+        return *it;
+    QStringList cols;
+    if (!IsOpen() || !sql::IsIdentifier(table))
+        return cols;
+    if (isServer()) {
+        // Plain column indexes only: one of an expression (lower(Code)) or a
+        // condition does not make the column's values unique.
+        auto rs = OpenRecordset(
+            QStringLiteral("SELECT a.attname FROM pg_index i JOIN pg_class c ON c.oid = i.indrelid "
+                           "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum = i.indkey[0] "
+                           "WHERE c.relname = ? AND pg_table_is_visible(c.oid) AND i.indisunique "
+                           "AND i.indnatts = 1 AND i.indexprs IS NULL AND i.indpred IS NULL"),
+            {key});
+        if (!rs)
+            return cols;
+        for (; !rs->Eof(); rs->MoveNext())
+            cols << rs->Text(0).toLower();
+    } else {
+        auto indexes = OpenRecordset(QStringLiteral("PRAGMA index_list(") + table + QLatin1Char(')'));
+        if (!indexes)
+            return cols;
+        for (; !indexes->Eof(); indexes->MoveNext()) {
+            if (indexes->Int(QStringLiteral("unique")) != 1 || indexes->Int(QStringLiteral("partial")) != 0)
+                continue;
+            const QString index = indexes->Text(QStringLiteral("name"));
+            auto parts = OpenRecordset(QStringLiteral("SELECT name FROM pragma_index_info(?)"), {index});
+            if (parts && parts->RecordCount() == 1 && !parts->Value(0).isNull())
+                cols << parts->Text(0).toLower();
+        }
+        // An INTEGER PRIMARY KEY is the row id, listed by no index.
+        const QStringList key = PrimaryKey(table);
+        if (key.size() == 1 && !cols.contains(key.first().toLower()))
+            cols << key.first().toLower();
+    }
+    mUnique.insert(key, cols);
     return cols;
 }
 

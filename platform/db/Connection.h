@@ -119,6 +119,10 @@ public:
     QStringList TableColumns(const QString& table);
     // The primary-key columns of a table (cached).
     QStringList PrimaryKey(const QString& table);
+    // The columns of a table that each hold a value once: those of its
+    // one-column unique indexes (the primary key's included), in lower case
+    // (cached).
+    QStringList UniqueColumns(const QString& table);
     // An empty record set of the table's columns to add rows to; its shape is
     // read once and kept (as the key is), so that adding rows sends nothing
     // before their insert. Null when the table cannot be read.
@@ -152,6 +156,8 @@ public:
         QHash<QString, qint64> base;
         QElapsedTimer looked;
         std::shared_ptr<std::atomic<bool>> takenAside;
+        // Server: tables given a first look only, whose full statistics are still to take.
+        QStringList firstLookOnly;
     };
     StatisticsMarks& Statistics() { return mStatistics; }
 
@@ -265,6 +271,7 @@ private:
     QHash<QString, QSqlQuery*> mPrepared;
     std::vector<QSqlQuery*> mRetired;
     QHash<QString, QStringList> mKeys;
+    QHash<QString, QStringList> mUnique;  // lower-case table -> its unique columns
     struct Shape {
         QStringList fields;
         QList<QMetaType> types;

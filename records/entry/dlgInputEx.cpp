@@ -666,7 +666,7 @@ void dlgInputEx::PrepareSerialLoad(db::Recordset* rs)
              || lower == QLatin1String("mem_group") || lower == QLatin1String("ht_group")
              || lower == QLatin1String("rs_empgroup"))
             && mlngGridType != 6082)
-            filter = GetDataPermFilter(mstrTableGroup, QStringLiteral("ID"), 0).value_or(QString());
+            filter = GetDataPermFilter(mstrTableGroup, QStringLiteral("ID"), 0);
         const QString sql = filter.isEmpty()
                                 ? QStringLiteral("Select * From ") + mstrTableGroup + QStringLiteral("  Order By ParentID,OrderNo")
                                 : QStringLiteral("Select * From ") + mstrTableGroup + QStringLiteral(" Where ") + filter
@@ -1033,6 +1033,12 @@ bool dlgInputEx::IsValidCrm()
         }
         if (rs->RecordCount() > 0) {
             rs->MoveFirst();
+            // A value the table holds once cannot be entered again: refused, not asked.
+            if (isUniqueField(name)) {
+                msgbox::Warn(takenText(name, rs->Text(name)), this);
+                item->SetFocus();
+                return false;
+            }
             if (!msgbox::AskYesNo(name + QLatin1Char('[') + rs->Text(name) + QStringLiteral("]资料已经存在，是否继续录入？"),
                                   this)) {
                 item->SetFocus();
@@ -1041,6 +1047,36 @@ bool dlgInputEx::IsValidCrm()
         }
     }
     return true;
+}
+
+bool dlgInputEx::isUniqueField(const QString& field) const
+{
+    return conn().UniqueColumns(mstrTableName).contains(field.toLower());
+}
+
+QString dlgInputEx::takenValueText(int ownId, forms::ControlItem*& at) const
+{
+    at = nullptr;
+    for (const QString& field : conn().UniqueColumns(mstrTableName)) {
+        forms::ControlItem* item = mCtrlItems->GetItem(field);
+        if (field == QLatin1String("id") || !item || item->Text().isEmpty())
+            continue;
+        const QVariant other = conn().Scalar(QStringLiteral("Select ID From ") + mstrTableName + QStringLiteral(" Where ")
+                                                 + field + QStringLiteral("=? And ID<>?"),
+                                             {item->Text(), ownId});
+        if (other.isNull())
+            continue;
+        at = item;
+        return takenText(item->FieldName, item->Text());
+    }
+    return {};
+}
+
+QString dlgInputEx::takenText(const QString& field, const QString& value)
+{
+    if (field.compare(QLatin1String("Code"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("编码[") + value + QStringLiteral("]已存在，请重新输入！");
+    return field + QLatin1Char('[') + value + QStringLiteral("]资料已经存在，请重新输入！");
 }
 
 // ------------------------------------------------------------------ saving
@@ -1111,9 +1147,16 @@ bool dlgInputEx::SaveData(bool bHide)
             auto found = conn().OpenRecordset(QStringLiteral("Select ID From ") + mstrTableName
                                                   + QStringLiteral(" Where Code=?"),
                                               {code});
-            if (found && found->RecordCount() > 0
-                && !msgbox::AskYesNo(QStringLiteral("编码[") + code + QStringLiteral("]已存在，是否继续增加？"), this))
-                return false;
+            if (found && found->RecordCount() > 0) {
+                // Where the table holds each code once, a taken code is refused, not asked about.
+                if (isUniqueField(QStringLiteral("Code"))) {
+                    msgbox::Warn(takenText(QStringLiteral("Code"), code), this);
+                    mCtrlItems->GetItem(QStringLiteral("Code"))->SetFocus();
+                    return false;
+                }
+                if (!msgbox::AskYesNo(QStringLiteral("编码[") + code + QStringLiteral("]已存在，是否继续增加？"), this))
+                    return false;
+            }
         }
 
         if (!KeyChangeAllowed())
@@ -1159,11 +1202,22 @@ bool dlgInputEx::SaveData(bool bHide)
             ok = tx.Commit();
         if (!ok) {
             const QString error = conn().LastErrorText();
+            const bool repeated = conn().LastErrorWasUniqueViolation();
             tx.Rollback();
-            // The input stays; the window stays open and says why.
+            // The input stays; the window stays open and says why: a value
+            // another record holds in the window's words, else the failure.
+            forms::ControlItem* taken = nullptr;
+            const QString takenText = repeated && mSaveProblem.isEmpty()
+                                          ? takenValueText(oldOper == 2 || oldOper == 8 ? 0 : mlngID, taken)
+                                          : QString();
             if (oldOper == 2 || oldOper == 8)
                 mlngID = 0;
-            msgbox::Warn(mSaveProblem.isEmpty() ? QStringLiteral("保存失败：") + error : mSaveProblem, this);
+            msgbox::Warn(!takenText.isEmpty()    ? takenText
+                         : mSaveProblem.isEmpty() ? QStringLiteral("保存失败：") + error
+                                                  : mSaveProblem,
+                         this);
+            if (taken)
+                taken->SetFocus();
             return false;
         }
         mDeletedChildIds.clear();

@@ -181,6 +181,14 @@ private:
     QVariant ConfidentialOriginal(const QString& field) const;
     void HideConfidentialCells(grid::Grid& grid, int row) const;
     bool IsValidCrm();
+    // Whether the record table holds each value of the field once.
+    bool isUniqueField(const QString& field) const;
+    // After a save refused for a repeated value: the window's words for the
+    // first unique field whose value a record other than `ownId` holds (its
+    // control in `at`); empty when none is found.
+    QString takenValueText(int ownId, forms::ControlItem*& at) const;
+    // The refusal of a value of a unique field that another record holds.
+    static QString takenText(const QString& field, const QString& value);
     bool WriteRecord();
     void ReReadRecord();
     void LoadProp();

@@ -8,10 +8,12 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "platform/text/TypedNumber.h"
+#include "records/ColumnKinds.h"
 #include "security/PasswordHash.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QMetaType>
 
 #include <functional>
@@ -225,12 +227,17 @@ bool CopyAssetToScrapped(db::Connection& conn, qint64 assetId)
         return false;
     copy->SetUpdateTable(QStringLiteral("Equip_BF"));
     copy->AddNew();
+    // Each value as its field's class takes it: an empty number or a text
+    // that is no date is no value (Null), an empty truth value is false.
+    const QHash<QString, int> kinds = FieldKinds(conn, QStringLiteral("EquipMent"));
     for (int f = 0; f < asset->FieldCount(); ++f) {
         const QString name = asset->FieldName(f);
         if (!copy->HasField(name))
             continue;
         const QVariant v = asset->Value(f);
-        copy->SetValue(name, v);
+        const int kind = kinds.value(name.toLower(), kText);
+        const bool asItIs = kind == kText || v.typeId() == QMetaType::QByteArray;
+        copy->SetValue(name, asItIs ? v : ConvertCell(v.isNull() ? QString() : v.toString(), kind, true, false));
     }
     copy->SetValue(QStringLiteral("ID"), assetId);
     if (!copy->Update()) {

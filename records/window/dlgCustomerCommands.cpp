@@ -215,7 +215,7 @@ void dlgCustomer::WinCmdMsg(int iMsgID, const QVariant&, const QVariant&)
                     g.SetTextMatrix(row + g.FixedRows(), c, text);
             }
         } rows(*grdPage);
-        BuildPinyinCodes(rows, mstrTableName, conn());
+        BuildPinyinCodes(rows, mstrTableName, conn(), startup::MainWindowProgress());
         break;
     }
     case 1515:

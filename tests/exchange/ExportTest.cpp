@@ -12,6 +12,7 @@
 #include "platform/sheet/CsvFile.h"
 #include "platform/sheet/SheetRead.h"
 #include "security/DataPermission.h"
+#include "security/Permission.h"
 #include "shell/WindowClasses.h"
 #include "startup/DeploySettings.h"
 #include "tests/support/FileSizeLimit.h"
@@ -440,28 +441,103 @@ TEST_P(Export, ExchangeFileGoesOutAndComesBackForAdministratorsOnly)
     gRunInfo = 1;
 }
 
+// The administrator's confidential fields are one choice for the account set:
+// a clerk's exports of a records window leave them empty, whichever kind; an
+// administrator's keep them.
+TEST_P(Export, AClerksRecordExportsLeaveTheConfidentialFieldsEmpty)
+{
+    QString error;
+    gRunInfo = 0;
+    ASSERT_TRUE(QDir(gProgramPath).mkpath(QStringLiteral("Data")));
+    ASSERT_TRUE(data::WriteTemplateFile(QDir(gProgramPath).filePath(QStringLiteral("Data/qrtmp.sys")),
+                                        data::TemplateKind::Account, &error));
+    exec(QStringLiteral("Insert Into CRM_Perm (UserID, FieldList) Values (2, '|Name|')"));
+    RecordsStandIn window;
+    grid::Grid g(&window);
+    g.SetCols(3);
+    g.SetFixedRows(1);
+    g.SetRows(2);
+    g.SetColKey(1, QStringLiteral("Code"));
+    g.SetColKey(2, QStringLiteral("Name"));
+    g.SetTextMatrix(0, 1, QStringLiteral("编号"));
+    g.SetTextMatrix(0, 2, QStringLiteral("名称"));
+    g.SetTextMatrix(1, 1, QStringLiteral("HY005"));
+    g.SetTextMatrix(1, 2, QStringLiteral("会员甲"));
+    const QString storedName = scalar(QStringLiteral("Select Name From Member Where ID = 5"));
+    ASSERT_FALSE(storedName.isEmpty());
+    for (const bool clerk : {true, false}) {
+        SCOPED_TRACE(clerk ? "clerk" : "administrator");
+        // The choice loads with the rights of whoever logs in (user 1 here).
+        InitUserPerm(0);
+        if (clerk)
+            testenv::DenyAlso(1249, 1);
+        else
+            testenv::GrantAdministrator();
+        const QString name = clerk ? QString() : QStringLiteral("会员甲");
+        answerWizard(2, clerk ? QStringLiteral("c") : QStringLiteral("a"));
+        msgbox::ScriptAnswers({msgbox::Answer::No});
+        exchange::ProcExport(&window, &g, QStringLiteral("会员"));
+        sheet::Rows rows;
+        ASSERT_TRUE(sheet::ReadSheet(out.filePath(clerk ? QStringLiteral("c.csv") : QStringLiteral("a.csv")), 0, rows, error))
+            << error.toStdString();
+        ASSERT_EQ(rows.size(), 2);
+        EXPECT_EQ(rows.at(0).mid(1), (QStringList{QStringLiteral("编号"), QStringLiteral("名称")}));
+        EXPECT_EQ(rows.at(1).mid(1), (QStringList{QStringLiteral("HY005"), name}));
+
+        answerWizard(1, clerk ? QStringLiteral("c") : QStringLiteral("a"));
+        msgbox::ScriptAnswers({msgbox::Answer::No});
+        exchange::ProcExport(&window, &g, QStringLiteral("会员"));
+        db::Connection file;
+        file.Server = out.filePath(clerk ? QStringLiteral("c.db") : QStringLiteral("a.db"));
+        ASSERT_TRUE(file.Open());
+        EXPECT_EQ(file.Scalar(QStringLiteral("Select Name From Member Where ID = 5")).toString(),
+                  clerk ? QString() : storedName);
+    }
+    gRunInfo = 1;
+}
+
 TEST_P(Export, GroupsAndRecordsFromAFileAreReplacedTogetherOrNotAtAll)
 {
-    // The file's groups are new; its members repeat a code, which the account set refuses.
+    // The file's groups are new; two of its members share a code, which the
+    // account set refuses: the second is passed over with its child row and named.
     auto file = exchangeFile(QStringLiteral("g.mdb"));
     ASSERT_TRUE(file->Execute(QStringLiteral("Delete From Mem_Group")));
     ASSERT_TRUE(file->Execute(QStringLiteral("Insert Into Mem_Group (ID, ParentID, Name) Values (40, 0, '新分组')")));
     ASSERT_TRUE(file->Execute(QStringLiteral("Drop Index ux_Member_Code")));
+    ASSERT_TRUE(file->Execute(QStringLiteral("Delete From Mem_Pay")));
     ASSERT_TRUE(file->Execute(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID) Values (1, 'HY1', '甲', 40), "
-                                             "(2, 'HY1', '乙', 40)")));
+                                             "(2, 'HY1', '乙', 40), (3, 'HY3', '丙', 40)")));
+    ASSERT_TRUE(file->Execute(QStringLiteral("Insert Into Mem_Pay (ID, ObjID) Values (1, 1), (2, 2), (3, 3)")));
     const QString path = file->Server;
     file.reset();
-    const QString groupsBefore = scalar(QStringLiteral("Select Count(*) From Mem_Group"));
     SetFileDialogHook([&](const FileDialogRequest&) { return QStringList{path}; });
     msgbox::ScriptAnswers({msgbox::Answer::Ok});
     msgbox::TakeShown();
     exchange::ProcImportTable(QStringLiteral("Mem_Group"), QStringLiteral("Member"), QStringLiteral("Mem_Pay|Mem_Optometry"));
+    EXPECT_EQ(msgbox::TakeShown().last().text,
+              QStringLiteral("成功导入2条记录!\r\n以下编码 HY1 已经存在，未能导入\r\n另有1条明细记录未能导入，详见错误日志。"));
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Group")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("Select Name From Member Where Code = 'HY1'")), QStringLiteral("甲"));
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Member")).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Pay Where ObjID In (1, 3)")).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Pay")).toInt(), 2);
+    EXPECT_TRUE(logHas(QStringLiteral("mdlIOCopyTable(Member ID=2)")));
+
+    // A file that lacks a child table imports nothing at all.
+    exec(QStringLiteral("Insert Into Member (ID, Code, Name) Values (9, 'HY9', '丁')"));
+    file = exchangeFile(QStringLiteral("h.mdb"));
+    ASSERT_TRUE(file->Execute(QStringLiteral("Drop Table Mem_Optometry")));
+    const QString lacking = file->Server;
+    file.reset();
+    exec(QStringLiteral("Delete From Mem_Group"));
+    SetFileDialogHook([&](const FileDialogRequest&) { return QStringList{lacking}; });
+    msgbox::ScriptAnswers({msgbox::Answer::Ok});
+    exchange::ProcImportTable(QStringLiteral("Mem_Group"), QStringLiteral("Member"), QStringLiteral("Mem_Pay|Mem_Optometry"));
     SetFileDialogHook({});
     EXPECT_EQ(msgbox::TakeShown().last().text, QStringLiteral("导入失败，详见错误日志。"));
-    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Group")), groupsBefore);
-    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Group Where ID = 40")).toInt(), 0);
-    EXPECT_EQ(scalar(QStringLiteral("Select Name From Member Where ID = 5")), QStringLiteral("会员甲"));
-    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Pay")).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Group")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("Select Name From Member Where ID = 9")), QStringLiteral("丁"));
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Member")).toInt(), 3);
 }
 
 TEST_P(Export, AnAccessFileThatCannotBeCopiedImportsNothingAndSaysSo)

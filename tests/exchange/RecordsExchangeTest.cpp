@@ -44,13 +44,14 @@ struct Kind {
     const char* table;
     const char* groupTable;
     const char* childTable;  // the kind's own child rows; empty: none
+    bool uniqueCode;         // the account set holds each code once
 };
 
 const Kind kKinds[] = {
-    {2, "客户资料", "Pub_Customer", "Pub_CusGroup", "CRM_RelInfo"},
-    {1, "供应商资料", "Pub_Vender", "Pub_VenGroup", ""},
-    {3, "会员资料", "Member", "Mem_Group", "Mem_Pay"},
-    {7, "员工资料", "RS_Employee", "RS_EmpGroup", ""},
+    {2, "客户资料", "Pub_Customer", "Pub_CusGroup", "CRM_RelInfo", true},
+    {1, "供应商资料", "Pub_Vender", "Pub_VenGroup", "", true},
+    {3, "会员资料", "Member", "Mem_Group", "Mem_Pay", true},
+    {7, "员工资料", "RS_Employee", "RS_EmpGroup", "", false},
 };
 
 class RecordsExchange : public ExchangeDb {
@@ -169,18 +170,27 @@ TEST_P(RecordsExchange, EveryRecordsWindowWritesItsExchangeFileAndReadsItBack)
             EXPECT_EQ(copy.Scalar(QStringLiteral("Select Count(*) From JXC_IOCK")).toInt(), 0);
         }
 
-        // 导入数据: the file's records come after the account set's own.
-        exec(QStringLiteral("Update ") + table + QStringLiteral(" Set Code = Code || 'X'"));
+        // 导入数据 into the same set: the record deleted meanwhile comes back
+        // after the set's own ids with its child rows; where codes are
+        // unique, the record still there is passed over and named.
+        exec(QStringLiteral("Delete From ") + table + QStringLiteral(" Where Code = 'A6'"));
+        if (!child.isEmpty())
+            exec(QStringLiteral("Delete From ") + child + QStringLiteral(" Where ObjID = 6"));
         importFrom(*w, QStringLiteral("导入数据"), file);
-        EXPECT_EQ(shown(), QStringList{});
-        EXPECT_EQ(count(QStringLiteral("Select Count(*) From ") + table), 4);
-        const int moved = count(QStringLiteral("Select ID From ") + table + QStringLiteral(" Where Code = 'A5'"));
+        const QString named = QStringLiteral("成功导入1条记录!\r\n以下编码 A5 已经存在，未能导入")
+                              + (child.isEmpty() ? QString() : QStringLiteral("\r\n另有2条明细记录未能导入"))
+                              + QStringLiteral("，详见错误日志。");
+        EXPECT_EQ(shown(), k.uniqueCode ? QStringList{named} : QStringList{});
+        EXPECT_EQ(count(QStringLiteral("Select Count(*) From ") + table), k.uniqueCode ? 2 : 3);
+        EXPECT_EQ(count(QStringLiteral("Select Count(*) From ") + table + QStringLiteral(" Where Code = 'A5'")),
+                  k.uniqueCode ? 1 : 2);
+        const int moved = count(QStringLiteral("Select ID From ") + table + QStringLiteral(" Where Code = 'A6'"));
         EXPECT_GT(moved, 6);
         if (!child.isEmpty()) {
-            EXPECT_EQ(count(QStringLiteral("Select Count(*) From ") + child), 6);
+            EXPECT_EQ(count(QStringLiteral("Select Count(*) From ") + child), 3);
             EXPECT_EQ(count(QStringLiteral("Select Count(*) From ") + child + QStringLiteral(" Where ObjID = ")
                             + QString::number(moved)),
-                      2);
+                      1);
         }
 
         // 导入主表信息: the groups and records are the file's again.

@@ -2,6 +2,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/Globals.h"
 #include "foundation/ShellUtil.h"
+#include "foundation/StringUtil.h"
 #include "print/frmPreview.h"
 #include "platform/msgbox/MsgBox.h"
 #include "startup/Edition.h"
@@ -9,6 +10,7 @@
 #include "dictionary/GroupIndex.h"
 #include "dictionary/GroupMaintain.h"
 #include "dictionary/GroupTree.h"
+#include "goods/GoodsCatalogue.h"
 #include "goods/MtlArg.h"
 #include "goods/MtlGrid.h"
 #include "records/dlgReCode.h"
@@ -16,11 +18,14 @@
 #include "grids/PopCodeList.h"
 #include "shell/WindowClasses.h"
 #include "tests/goods/GoodsEnv.h"
+#include "tests/support/DropDown.h"
 #include "tests/support/InputAnswers.h"
 #include "tests/support/Placeholders.h"
+#include "tests/support/ProgressLog.h"
 
 #include <QAction>
 #include <QUrl>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QInputDialog>
 #include <QImage>
@@ -32,6 +37,7 @@
 #include <QSplitter>
 #include <QRadioButton>
 #include <QDate>
+#include <QDir>
 #include <QDateEdit>
 #include <QPoint>
 #include <QPointer>
@@ -658,6 +664,33 @@ TEST_P(GoodsWindow, RecountCommandHealsTheStoredStock)
     EXPECT_EQ(acc().Scalar(QStringLiteral("Select Amount From JXC_CKCJB Where CLCode='J2'")).toDouble(), 2);
 }
 
+// The pinyin command writes the short names of the listed goods into the
+// table and their rows, behind the main window's progress display, and says
+// when it is done.
+TEST_P(GoodsWindow, PinyinCodesOfTheListedGoodsAreWrittenWithProgressAndANote)
+{
+    frmGoods& w = open(0, nullptr);
+    emit w.treeGroup->itemClicked(node(QStringLiteral("镜架")), 0);
+    ASSERT_EQ(codes(), (QStringList{"J1", "J2"}));
+    msgbox::TakeShown();
+    QStringList progress;
+    {
+        testenv::ProgressLog log;
+        w.WinCmdMsg(3351);
+        progress = log.shown;
+    }
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select SName From Pub_CJB Where ID = 1")).toString(),
+              GetPinyinInitials(QStringLiteral("钛架")));
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select SName From Pub_CJB Where ID = 2")).toString(), QStringLiteral("BCJ"));
+    ASSERT_TRUE(frmGoods::FindGridRow(*w.grdPage, QStringLiteral("Code"), QStringLiteral("J2")));
+    EXPECT_EQ(goods::RowMtl(*w.grdPage, w.grdPage->Row())->sName, QStringLiteral("BCJ"));
+    EXPECT_EQ(progress, (QStringList{QStringLiteral("开始转换，请耐心等待！"), QStringLiteral("off")}));
+    QStringList shown;
+    for (const auto& m : msgbox::TakeShown())
+        shown << m.text;
+    EXPECT_EQ(shown, QStringList{QStringLiteral("拼音码生成成功！")});
+}
+
 // After a goods edit, names that cannot reach the bill lines are reported.
 TEST_P(GoodsWindow, AFailedSyncOfTheBillLinesIsReported)
 {
@@ -695,6 +728,52 @@ static void pressPictureButton(frmGoods& w, const char* key)
 // The goods' pictures are copies in the picture folder, named when added,
 // several at once; they outlive their originals, and a workstation without
 // the copy opens them from the account set on the server.
+TEST_P(GoodsWindow, EntriesOfTheOpenButtonsMenuRunOnce)
+{
+    struct Restore {
+        int runInfo = gRunInfo;
+        ~Restore() { gRunInfo = runInfo; }
+    } restore;
+    gRunInfo = 0;
+    QDir(programDir.path()).mkpath(QStringLiteral("Data"));
+    ASSERT_TRUE(data::WriteTemplateFile(goods::GoodsLibraryTemplate(), data::TemplateKind::GoodsLibrary));
+    testenv::GrantAdministrator();
+    const QString library = programDir.path() + QStringLiteral("/商品库.mtl");
+    int asked = 0;
+    SetFileDialogHook([&](const FileDialogRequest&) {
+        ++asked;
+        return QStringList{library};
+    });
+    frmGoods& w = open(0, nullptr);
+    QToolButton* openButton = nullptr;
+    for (QAction* a : w.tbrGroup->actions())
+        if (a->objectName() == QLatin1String("Open"))
+            openButton = qobject_cast<QToolButton*>(w.tbrGroup->widgetForAction(a));
+    ASSERT_NE(openButton, nullptr);
+    const auto texts = [] {
+        QStringList out;
+        for (const auto& m : msgbox::TakeShown())
+            out << m.text;
+        return out;
+    };
+    texts();
+
+    // 另存为商品库: one save dialog, one file written.
+    testui::PickFromDropDown(*openButton, QStringLiteral("Save"));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("保存成功!")});
+    ASSERT_TRUE(QFileInfo::exists(library));
+
+    // 导入商品库: one file dialog, one question, one import.
+    asked = 0;
+    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    testui::PickFromDropDown(*openButton, QStringLiteral("ImpMtl"));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("导入商品库将替换当前的全部商品分组、商品资料和物料清单，确定要导入吗？"),
+                                    QStringLiteral("导入成功，请退出该界面后，再重新开启！")}));
+    SetFileDialogHook(nullptr);
+}
+
 TEST_P(GoodsWindow, PicturesAreCopiedNamedAndOutliveTheirOriginals)
 {
     gDftPathPhoto = programDir.path() + QStringLiteral("/Image");

@@ -7,6 +7,7 @@
 #include "lists/RecordSearch.h"
 #include "security/Permission.h"
 #include "tests/lists/ListsEnv.h"
+#include "tests/support/ComboTexts.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -24,14 +25,6 @@
 namespace {
 
 using listtest::AccountSet;
-
-QStringList texts(const QComboBox& box)
-{
-    QStringList out;
-    for (int i = 0; i < box.count(); ++i)
-        out << box.itemText(i);
-    return out;
-}
 
 QList<int> values(const QComboBox& box)
 {
@@ -109,7 +102,7 @@ TEST_P(ComboLists, BuiltInListsCarryTheirValues)
         SCOPED_TRACE(c.field.toStdString() + " " + std::to_string(c.gridType));
         QComboBox box;
         LoadCmbList(&box, c.field, true, c.gridType);
-        EXPECT_EQ(texts(box), c.texts);
+        EXPECT_EQ(testui::ComboTexts(box), c.texts);
         EXPECT_EQ(values(box), c.values);
         EXPECT_EQ(box.currentIndex(), c.selected);
     }
@@ -145,7 +138,7 @@ TEST_P(ComboLists, DefinitionsFillItemsAndTagTheBox)
         QComboBox box;
         SetComboTag(&box, QStringLiteral("keep"));
         LoadCmbList(&box, c.field, true, 0);
-        EXPECT_EQ(texts(box), c.texts);
+        EXPECT_EQ(testui::ComboTexts(box), c.texts);
         EXPECT_EQ(ComboTag(&box), c.tag);
         EXPECT_EQ(box.currentIndex(), c.selected);
     }
@@ -171,18 +164,18 @@ TEST_P(ComboLists, RecordListsTakeIdsAndTheUsersOwnWarehouses)
 
     QComboBox stores;
     LoadCmbList(&stores, QStringLiteral("outck"), true, 0);
-    EXPECT_EQ(texts(stores), (QStringList{"门店仓", "加工仓", "隐形眼镜仓"}));
+    EXPECT_EQ(testui::ComboTexts(stores), (QStringList{"门店仓", "加工仓", "隐形眼镜仓"}));
     EXPECT_EQ(values(stores), (QList<int>{1, 2, 3}));
 
     // A user allowed only the second warehouse gets a fresh box, even without clearing.
     Exec(QStringLiteral("INSERT INTO Sys_Permission (UserID, RoleID, PermString) VALUES (?, 102060, '|2|')"), {gUserID});
     LoadCmbList(&stores, QStringLiteral("inck"), false, 0);
-    EXPECT_EQ(texts(stores), QStringList{QStringLiteral("加工仓")});
+    EXPECT_EQ(testui::ComboTexts(stores), QStringList{QStringLiteral("加工仓")});
     EXPECT_EQ(stores.currentIndex(), 0);
 
     QComboBox vendors;
     LoadCmbList(&vendors, QStringLiteral("jsdw"), true, 0);
-    EXPECT_EQ(texts(vendors), QStringList{QStringLiteral("镜片厂")});
+    EXPECT_EQ(testui::ComboTexts(vendors), QStringList{QStringLiteral("镜片厂")});
     EXPECT_EQ(values(vendors), QList<int>{1});
 }
 
@@ -273,12 +266,52 @@ TEST_P(ComboLists, ARefilledBoxDropsTheRecordSearch)
     box->setFocus();
     QTest::keyClicks(box->lineEdit(), QStringLiteral("e0"));  // the employee E01
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(texts(*box), (QStringList{"加急", "顾客自带镜架", "复查"}));
+    EXPECT_EQ(testui::ComboTexts(*box), (QStringList{"加急", "顾客自带镜架", "复查"}));
     for (QWidget* w : QApplication::topLevelWidgets())  // no employees offered
         EXPECT_FALSE(qobject_cast<QAbstractItemView*>(w) && w->isVisible());
 
     LoadCmbList(box, QStringLiteral("customer"), true, 0);
     EXPECT_NE(RecordSearch::Of(box), nullptr);
+}
+
+// Lists from SQL append to what the box holds and take the remembered
+// choice, within the list; a query that fails is logged and adds nothing.
+TEST_P(ComboLists, SqlListsAppendTheirRowsAndTakeTheRememberedChoice)
+{
+    for (int id = 1; id <= 5; ++id)
+        Exec(QStringLiteral("INSERT INTO RS_Employee (ID, Code, Name) VALUES (?, ?, ?)"),
+             {id, QStringLiteral("E%1").arg(id), QStringLiteral("员工%1").arg(id)});
+    const QString sql = QStringLiteral("Select * From RS_Employee Order By ID");
+    const QString key = QStringLiteral("ComboFillTestChoice");
+    QComboBox box;
+    box.setEditable(true);
+    LoadComboListBySqlEx(&box, acc(), sql, QStringLiteral("Name"), key, false);
+    LoadComboListBySqlEx(&box, acc(), sql, QStringLiteral("Name"), key, false);
+    EXPECT_EQ(box.count(), 10);
+    EXPECT_EQ(values(box), (QList<int>{1, 2, 3, 4, 5, 1, 2, 3, 4, 5}));
+
+    struct Case {
+        int remembered;
+        int selected;
+    } cases[] = {{7, 4}, {-1, 0}, {2, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.remembered);
+        SaveSettingValue(key, c.remembered);
+        QComboBox fresh;
+        LoadComboListBySqlEx(&fresh, acc(), sql, QStringLiteral("Name"), key, true);
+        EXPECT_EQ(fresh.currentIndex(), c.selected);
+    }
+    SaveSettingValue(key, QString());
+
+    QComboBox failed;
+    failed.addItem(QStringLiteral("留下"), 9);
+    const QString bad = QStringLiteral("Select * From NoSuchTable Order By ID");
+    LoadComboListBySqlEx(&failed, acc(), bad, QStringLiteral("Name"), key, true);
+    EXPECT_EQ(testui::ComboTexts(failed), QStringList{QStringLiteral("留下")});
+    const QStringList log = listtest::LogLines();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log.first().contains(QStringLiteral("mdlControlLoadComboListBySql")));
+    EXPECT_TRUE(log.first().contains(QStringLiteral("Name|") + bad));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ComboLists, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

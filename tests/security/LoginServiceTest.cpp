@@ -184,14 +184,16 @@ TEST_P(LoginDb, TwoSessionsFromOneAddressAreTwoLogins)
     const QString secondRun = login::RunId();
     ASSERT_NE(firstRun, secondRun);
 
-    const login::LaterLogin seenByFirst = login::FindLaterLogin(*first, firstRun, QStringLiteral("lisi"));
-    EXPECT_TRUE(seenByFirst.found);
-    EXPECT_EQ(seenByFirst.ip, QStringLiteral("10.0.0.1"));
-    EXPECT_FALSE(login::FindLaterLogin(*second, secondRun, QStringLiteral("lisi")).found);
-    EXPECT_FALSE(login::FindLaterLogin(*first, firstRun, QStringLiteral("wang")).found);
+    // Seen from another address the second run is a later login; from its own it is not.
+    const login::LaterLogin seenElsewhere = login::FindLaterLogin(*first, firstRun, QStringLiteral("lisi"), QStringLiteral("10.0.0.2"));
+    EXPECT_TRUE(seenElsewhere.found);
+    EXPECT_EQ(seenElsewhere.ip, QStringLiteral("10.0.0.1"));
+    EXPECT_FALSE(login::FindLaterLogin(*first, firstRun, QStringLiteral("lisi"), gLocalIP).found);
+    EXPECT_FALSE(login::FindLaterLogin(*second, secondRun, QStringLiteral("lisi"), QStringLiteral("10.0.0.2")).found);
+    EXPECT_FALSE(login::FindLaterLogin(*first, firstRun, QStringLiteral("wang"), QStringLiteral("10.0.0.2")).found);
 }
 
-TEST_P(LoginDb, LoginWatchEndsThisRunOnEveryLaterLoginOfTheUser)
+TEST_P(LoginDb, LoginWatchEndsThisRunOnALaterLoginOfTheUserFromAnotherAddress)
 {
     gDbAdo = fresh->openAnother();
     gUserName = QStringLiteral("lisi");
@@ -228,9 +230,13 @@ TEST_P(LoginDb, LoginWatchEndsThisRunOnEveryLaterLoginOfTheUser)
         {"another user", {{"wang", "10.0.0.9", "1", "Login", "b"}}, true, ""},
         {"a failed login", {{"lisi", "10.0.0.9", "0", "Login", "b"}}, true, ""},
         {"an operation row", {{"lisi", "10.0.0.9", "1", "增加操作", "b"}}, true, ""},
-        {"a second run on this computer", {{"lisi", "10.0.0.1", "1", "Login", "b"}}, false, "10.0.0.1"},
+        {"a second run on this computer", {{"lisi", "10.0.0.1", "1", "Login", "b"}}, true, ""},
+        {"a second run whose address is unknown", {{"lisi", nullptr, "1", "Login", "b"}}, true, ""},
         {"a run here, then one elsewhere",
          {{"lisi", "10.0.0.1", "1", "Login", "b"}, {"lisi", "10.0.0.9", "1", "Login", "c"}}, false, "10.0.0.9"},
+        {"a run elsewhere, then one here",
+         {{"lisi", "10.0.0.9", "1", "Login", "b"}, {"lisi", "10.0.0.1", "1", "Login", "c"}}, false, "10.0.0.9"},
+        {"a run from an empty address", {{"lisi", "", "1", "Login", "b"}}, false, ""},
         // The other computer's clock is behind: its run id sorts before this one.
         {"another computer's clock", {{"lisi", "10.0.0.7", "1", "Login", "2000-01-01 00:00:00.000.0001"}}, false,
          "10.0.0.7"},
@@ -238,8 +244,9 @@ TEST_P(LoginDb, LoginWatchEndsThisRunOnEveryLaterLoginOfTheUser)
     for (const Case& k : cases) {
         for (const Row& r : k.rows) {
             const QString code = QString::fromUtf8(r.code);
-            loginRow(code.size() > 1 ? code : mine + code, QString::fromUtf8(r.user), QString::fromUtf8(r.ip),
-                     QString::fromUtf8(r.result), QString::fromUtf8(r.action));
+            loginRow(code.size() > 1 ? code : mine + code, QString::fromUtf8(r.user),
+                     r.ip ? QString::fromUtf8(r.ip) : QString(), QString::fromUtf8(r.result),
+                     QString::fromUtf8(r.action));
         }
         EXPECT_EQ(login::IsValidLogin(), k.valid) << k.what;
         const auto shown = msgbox::TakeShown();

@@ -66,7 +66,7 @@ TEST_F(LoginWindow, FirstShowingOffersAdminAndTheAccountSetsUsers)
     frmLogin w;
     EXPECT_EQ(w.windowTitle(), QStringLiteral("登录"));
     EXPECT_TRUE(w.chkLoadDB->isChecked());
-    EXPECT_FALSE(w.chkIsSave->isChecked());  // remembering is the person's choice
+    EXPECT_TRUE(w.chkIsSave->isChecked());
     EXPECT_EQ(w.cmbUserID->currentText(), QStringLiteral("Admin"));
     EXPECT_TRUE(w.txtPwd->text().isEmpty());
     QStringList names;
@@ -100,7 +100,7 @@ TEST_F(LoginWindow, RememberedLoginNeverStoresThePassword)
         frmLogin w;
         w.show();
         type(w, QStringLiteral(" lisi "), QStringLiteral("Secret1"));
-        QTest::mouseClick(w.chkIsSave, Qt::LeftButton);
+        ASSERT_TRUE(w.chkIsSave->isChecked());
         w.cmdOK->click();
         EXPECT_EQ(w.Modal, 1);
         EXPECT_EQ(w.mstrUserName, QStringLiteral("lisi"));
@@ -157,6 +157,10 @@ TEST_F(LoginWindow, RememberedLoginNeverStoresThePassword)
     third.cmdOK->click();
     EXPECT_EQ(third.Modal, 1);
     EXPECT_FALSE(login::Remembered());
+    // ... and the next showing keeps that choice.
+    frmLogin fourth;
+    EXPECT_FALSE(fourth.chkIsSave->isChecked());
+    EXPECT_TRUE(fourth.txtPwd->text().isEmpty());
 }
 
 TEST_F(LoginWindow, AnotherUsersRememberedPasswordIsNeverFilledIn)
@@ -165,7 +169,6 @@ TEST_F(LoginWindow, AnotherUsersRememberedPasswordIsNeverFilledIn)
         frmLogin w;
         w.show();
         type(w, QStringLiteral("lisi"), QStringLiteral("Secret1"));
-        QTest::mouseClick(w.chkIsSave, Qt::LeftButton);
         w.cmdOK->click();
         ASSERT_EQ(w.Modal, 1);
     }
@@ -176,7 +179,7 @@ TEST_F(LoginWindow, AnotherUsersRememberedPasswordIsNeverFilledIn)
     w.cmbUserID->setCurrentIndex(w.cmbUserID->findText(QStringLiteral("wang")));
     emit w.cmbUserID->activated(w.cmbUserID->currentIndex());
     EXPECT_TRUE(w.txtPwd->text().isEmpty());
-    EXPECT_FALSE(w.chkIsSave->isChecked());
+    EXPECT_TRUE(w.chkIsSave->isChecked());  // the person's choice stays
     w.cmbUserID->lineEdit()->clear();
     QTest::keyClicks(w.cmbUserID->lineEdit(), QStringLiteral("lisi"));
     EXPECT_FALSE(w.txtPwd->text().isEmpty());
@@ -190,7 +193,6 @@ TEST_F(LoginWindow, AnotherUsersRememberedPasswordIsNeverFilledIn)
     switching.show();
     EXPECT_EQ(switching.cmbUserID->currentText(), QStringLiteral("lisi"));
     EXPECT_TRUE(switching.txtPwd->text().isEmpty());
-    EXPECT_FALSE(switching.chkIsSave->isChecked());
     switching.cmdOK->click();
     EXPECT_EQ(switching.Modal, 2);
 }

@@ -19,7 +19,12 @@ class BillLayoutTest : public BillWindow {
 protected:
     void TearDown() override
     {
-        // The system database is shared by the suite: widths and panes go back.
+        // The system database is shared by the suite: widths and panes go
+        // back (a variant skipped for want of its server opened none).
+        if (!gDbSys) {
+            BillWindow::TearDown();
+            return;
+        }
         for (const auto& [gridType, key, width] : savedWidths)
             gDbSys->Execute(QStringLiteral("Update GridDisp Set Width=? Where GridType=? And Key=?"), {width, gridType, key});
         gDbSys->Execute(QStringLiteral("Delete From RegPostion Where Name Like 'dlgOrderelcGrid%' "

@@ -365,6 +365,34 @@ TEST_P(DbTest, CatalogueLookUps)
     }
 }
 
+// Compiling a statement costs seconds and pays only on far more rows than
+// the program's statements read.
+TEST_P(DbTest, TheServerDoesNotCompileStatements)
+{
+    if (GetParam() == Kind::Server) {
+        EXPECT_EQ(c().Scalar(QStringLiteral("SHOW jit")).toString(), QStringLiteral("off"));
+    }
+}
+
+TEST_P(DbTest, UniqueColumnsAreThoseOfOneColumnPlainUniqueIndexes)
+{
+    ASSERT_TRUE(c().Execute(QStringLiteral("CREATE TABLE Party (ID INTEGER PRIMARY KEY, Code VARCHAR(20), "
+                                           "Name VARCHAR(20), Tel VARCHAR(20), A VARCHAR(5), B VARCHAR(5), Kind INTEGER)")));
+    ASSERT_TRUE(c().Execute(QStringLiteral("CREATE UNIQUE INDEX ux_Party_Code ON Party (Code)")));
+    ASSERT_TRUE(c().Execute(QStringLiteral("CREATE UNIQUE INDEX ux_Party_Name ON Party (lower(Name))")));
+    ASSERT_TRUE(c().Execute(QStringLiteral("CREATE UNIQUE INDEX ux_Party_Tel ON Party (Tel) WHERE Kind = 1")));
+    ASSERT_TRUE(c().Execute(QStringLiteral("CREATE UNIQUE INDEX ux_Party_AB ON Party (A, B)")));
+    ASSERT_TRUE(c().Execute(QStringLiteral("CREATE INDEX ix_Party_Kind ON Party (Kind)")));
+    QStringList unique = c().UniqueColumns(QStringLiteral("party"));
+    unique.sort();
+    EXPECT_EQ(unique, (QStringList{QStringLiteral("code"), QStringLiteral("id")}));
+    QStringList goods = c().UniqueColumns(QStringLiteral("Goods"));
+    goods.sort();
+    EXPECT_EQ(goods, (QStringList{QStringLiteral("code"), QStringLiteral("id")}));
+    EXPECT_TRUE(c().UniqueColumns(QStringLiteral("NoSuchTable")).isEmpty());
+    EXPECT_TRUE(c().UniqueColumns(QStringLiteral("Goods; DROP TABLE Goods")).isEmpty());
+}
+
 TEST_P(DbTest, SchemaChangeDropsStalePreparedStatements)
 {
     const QString ins = QStringLiteral("INSERT INTO T2 VALUES (?)");

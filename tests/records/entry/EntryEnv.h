@@ -136,6 +136,32 @@ struct F {
     int button = 0;
 };
 
+// A layout of the table in the system database, one field a row; `rel` is
+// the table its picked lines come from.
+inline void InsertLayout(int id, const QString& table, const std::vector<F>& fields, const QString& rel = {})
+{
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Delete From DBTblField Where ObjID=?"), {id}));
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Delete From DBTblList Where ID=?"), {id}));
+    ASSERT_TRUE(gDbSys->Execute(
+        QStringLiteral("Insert Into DBTblList (ID, ParentID, SoftID, GridType, tblName, Caption, Name, Rows, Cols, RowHeight, "
+                       "ColWidth, lblWidth, SpaceColWidth, SpaceRowHeight, AutoCode, PreCode, Format, DateField, RptFileName, "
+                       "ParentPath, NeedAuth, MsgID, TableView, TGField, PropType, TableGroup, GridTypeC, StrNavIndex) "
+                       "Values (?, 0, 0, ?, ?, ?, ?, ?, 2, 300, 2000, 1000, 100, 60, 0, '', '000000', '', '', '', 0, 0, '', '', "
+                       "0, '', 0, '')"),
+        {id, id, table, table, table, int(fields.size())}));
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Update DBTblList Set TableRel=? Where ID=?"), {rel, id}));
+    int row = 0;
+    for (const F& f : fields) {
+        ++row;
+        ASSERT_TRUE(gDbSys->Execute(
+            QStringLiteral("Insert Into DBTblField (ID, ObjID, GridType, Row, Col, Title, Field, Code, Style, RowCount, ColCount, "
+                           "HasButton, IsMultiLine, CmbStyle, IsLocked, \"notnull\", DataFormat, DataType) "
+                           "Values (?, ?, ?, ?, 2, ?, ?, ?, ?, 1, 1, ?, 0, 0, 0, 0, 0, 0)"),
+            {id * 100 + row, id, id, row, QString::fromLatin1(f.code), QString::fromLatin1(f.code),
+             QString::fromLatin1(f.code), f.style, f.button}));
+    }
+}
+
 class EntryDb : public ::testing::TestWithParam<db::Kind> {
 protected:
     void SetUp() override
@@ -181,26 +207,7 @@ protected:
     // picked lines come from.
     void Layout(int id, const QString& table, const std::vector<F>& fields, const QString& rel = {})
     {
-        ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Delete From DBTblField Where ObjID=?"), {id}));
-        ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Delete From DBTblList Where ID=?"), {id}));
-        ASSERT_TRUE(gDbSys->Execute(
-            QStringLiteral("Insert Into DBTblList (ID, ParentID, SoftID, GridType, tblName, Caption, Name, Rows, Cols, RowHeight, "
-                           "ColWidth, lblWidth, SpaceColWidth, SpaceRowHeight, AutoCode, PreCode, Format, DateField, RptFileName, "
-                           "ParentPath, NeedAuth, MsgID, TableView, TGField, PropType, TableGroup, GridTypeC, StrNavIndex) "
-                           "Values (?, 0, 0, ?, ?, ?, ?, ?, 2, 300, 2000, 1000, 100, 60, 0, '', '000000', '', '', '', 0, 0, '', '', "
-                           "0, '', 0, '')"),
-            {id, id, table, table, table, int(fields.size())}));
-        ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Update DBTblList Set TableRel=? Where ID=?"), {rel, id}));
-        int row = 0;
-        for (const F& f : fields) {
-            ++row;
-            ASSERT_TRUE(gDbSys->Execute(
-                QStringLiteral("Insert Into DBTblField (ID, ObjID, GridType, Row, Col, Title, Field, Code, Style, RowCount, ColCount, "
-                               "HasButton, IsMultiLine, CmbStyle, IsLocked, \"notnull\", DataFormat, DataType) "
-                               "Values (?, ?, ?, ?, 2, ?, ?, ?, ?, 1, 1, ?, 0, 0, 0, 0, 0, 0)"),
-                {id * 100 + row, id, id, row, QString::fromLatin1(f.code), QString::fromLatin1(f.code),
-                 QString::fromLatin1(f.code), f.style, f.button}));
-        }
+        InsertLayout(id, table, fields, rel);
     }
     db::Connection& acc() { return *gDbAdo; }
     void Exec(const QString& sql, const QVariantList& params = {})

@@ -230,24 +230,58 @@ TEST_P(EntryWindow, DuplicateValueAsksAndNoKeepsTheWindowOpen)
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Pub_Customer")), 1);
 }
 
-TEST_P(EntryWindow, ExistingCodeAsksBeforeAdding)
+TEST_P(EntryWindow, AnExistingCodeIsRefusedWhereCodesAreUniqueAndAskedAboutElsewhere)
 {
     AddCustomer(1, QStringLiteral("X1"), QStringLiteral("甲"));
+    Exec(QStringLiteral("Insert Into RS_Employee (ID, Code, Name) Values (1, 'X1', '甲')"));
+    // No duplicate question of the field list: with the code check off, the save itself meets the code.
     ASSERT_TRUE(SetParmValue(QStringLiteral("fieldlistPub_Customer"), QStringLiteral("Name|")));
-    msgbox::ScriptAnswers({msgbox::Answer::No});
-    QStringList asked;
-    bool open = false;
-    WhenEntryShown([&](records::dlgInputEx& dlg) {
-        Type(dlg, QStringLiteral("Code"), QStringLiteral("X1"));
-        Type(dlg, QStringLiteral("Name"), QStringLiteral("乙"));
-        Press(dlg, QStringLiteral("OK"));
-        asked = Shown();
-        open = dlg.isVisible();
-    });
-    EXPECT_EQ(addCustomer(), 2);
-    EXPECT_EQ(asked, QStringList{QStringLiteral("编码[X1]已存在，是否继续增加？")});
-    EXPECT_TRUE(open);
-    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Pub_Customer")), 1);
+    struct Case {
+        const char* what;
+        int layout;
+        const char* table;
+        const char* groupTable;
+        bool checkCode;  // 编码校验
+        msgbox::Answer answer;
+        const char* shown;
+        int rows;  // rows of the code afterwards
+    } cases[] = {
+        {"customer, code check on", 3001, "Pub_Customer", "Pub_CusGroup", true, msgbox::Answer::Yes,
+         "编码[X1]已存在，请重新输入！", 1},
+        {"customer, code check off", 3001, "Pub_Customer", "Pub_CusGroup", false, msgbox::Answer::Yes,
+         "编码[X1]已存在，请重新输入！", 1},
+        {"employee, answered no", 7001, "RS_Employee", "RS_EmpGroup", true, msgbox::Answer::No,
+         "编码[X1]已存在，是否继续增加？", 1},
+        {"employee, answered yes", 7001, "RS_Employee", "RS_EmpGroup", true, msgbox::Answer::Yes,
+         "编码[X1]已存在，是否继续增加？", 2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        msgbox::ScriptAnswers({k.answer});
+        QStringList shown;
+        bool open = false;
+        bool codeFocused = false;
+        WhenEntryShown([&](records::dlgInputEx& dlg) {
+            dlg.chkCheckCode->setChecked(k.checkCode);
+            Type(dlg, QStringLiteral("Code"), QStringLiteral("X1"));
+            Type(dlg, QStringLiteral("Name"), QStringLiteral("乙"));
+            Press(dlg, QStringLiteral("OK"));
+            shown = Shown();
+            open = dlg.isVisible();
+            codeFocused = dlg.focusWidget() && dlg.focusWidget() == Field(dlg, QStringLiteral("Code"))->txtBox;
+            if (open)
+                Press(dlg, QStringLiteral("Cancel"));
+        });
+        records::ObjectAddEdit(2, 1, nullptr, k.layout, QString::fromLatin1(k.table), QString(), nullptr,
+                               QString::fromLatin1(k.groupTable), 0);
+        EXPECT_EQ(shown, QStringList{QString::fromUtf8(k.shown)});
+        EXPECT_EQ(open, k.rows == 1);
+        if (k.answer == msgbox::Answer::Yes && k.rows == 1)
+            EXPECT_TRUE(codeFocused);
+        EXPECT_EQ(Count(QStringLiteral("Select Count(*) From ") + QString::fromLatin1(k.table)
+                        + QStringLiteral(" Where Code = 'X1'")),
+                  k.rows);
+    }
 }
 
 TEST_P(EntryWindow, ContinuousAddWritesOneRowPerOkWithFreshCodes)

@@ -38,6 +38,7 @@
 #include "startup/SystemDb.h"
 #include "tests/records/entry/EntryEnv.h"
 #include "tests/support/Placeholders.h"
+#include "tests/support/ProgressLog.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/TestEnv.h"
 
@@ -280,6 +281,31 @@ TEST_P(RecordsWindow, DropOnAGroupOutsideTheDataRightsMovesNothing)
     EXPECT_FALSE(msgbox::TakeShown().isEmpty());
 }
 
+// A group right saved with no group ticked ("|") lists every group's records,
+// as no right at all does; one group ticked lists that group's.
+TEST_P(RecordsWindow, AGroupRightWithNoGroupTickedListsEveryRecord)
+{
+    const int all = scalar(QStringLiteral("Select Count(*) From Pub_Customer")).toInt();
+    const int retail = scalar(QStringLiteral("Select Count(*) From Pub_Customer Where GroupID = 2")).toInt();
+    ASSERT_LT(retail, all);
+    const struct {
+        const char* rights;
+        int rows;
+    } cases[] = {{"|", all}, {"", all}, {"|2|", retail}};
+    for (const auto& c : cases) {
+        exec(QStringLiteral("Delete From Sys_Permission Where UserID = ? And RoleID = 120060"), {gUserID});
+        exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (?, 120060, ?)"),
+             {gUserID, QString::fromLatin1(c.rights)});
+        dlgCustomer* w = openKind(2, nullptr, 1242);
+        // The person clicks the top of the group tree: every group's records.
+        QTreeWidgetItem* top = w->treeGroup->topLevelItem(0);
+        ASSERT_NE(top, nullptr);
+        QTest::mouseClick(w->treeGroup->viewport(), Qt::LeftButton, {}, w->treeGroup->visualItemRect(top).center());
+        EXPECT_EQ(column(*w, QStringLiteral("Code")).size(), c.rows) << c.rights << " " << top->text(0).toStdString();
+        w->close();
+    }
+}
+
 TEST_P(RecordsWindow, EditInPlaceWritesPlainFieldsOnly)
 {
     dlgCustomer* w = openKind(2, nullptr, 1242);
@@ -306,6 +332,35 @@ TEST_P(RecordsWindow, EditInPlaceWritesPlainFieldsOnly)
     }
     EXPECT_EQ(scalar(QStringLiteral("Select Code From Pub_Customer Where ID = 1")), QStringLiteral("KH001"));
     EXPECT_DOUBLE_EQ(gDbAdo->Scalar(QStringLiteral("Select TotalJE From Pub_Customer Where ID = 1")).toDouble(), 100);
+}
+
+// Enter in the list walks on by the machine setting KeyEnter: one column to
+// the right (the list has no goods code or quantity), or nowhere with "不移动".
+TEST_P(RecordsWindow, EnterWalksOnByTheKeyEnterSetting)
+{
+    dlgCustomer* w = openKind(2, nullptr, 1242);
+    grid::Grid& g = *w->grdPage;
+    const int kept = gKeyEnter;
+    const int code = g.ColIndex(QStringLiteral("Code"));
+    int next = code + 1;
+    while (g.ColHidden(next))
+        ++next;
+    struct Case {
+        int mode;
+        int col;
+    } cases[] = {{0, next}, {1, next}, {2, next}, {3, code}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        gKeyEnter = c.mode;
+        g.SetRow(1);
+        g.SetCol(code);
+        g.setFocus();
+        QTest::keyClick(&g, Qt::Key_Return);
+        EXPECT_EQ(g.Row(), 1);
+        EXPECT_EQ(g.Col(), c.col);
+        EXPECT_FALSE(g.IsEditing());
+    }
+    gKeyEnter = kept;
 }
 
 // A party's totals sum every warehouse's bills: a clerk held to a warehouse
@@ -902,10 +957,21 @@ TEST_P(RecordsWindow, TheGroupRightsOpenForTheAdministratorAndClose)
 
 TEST_P(RecordsWindow, PinyinCodesAreWrittenForTheRecordsShown)
 {
+    // The rebuild runs behind the main window's progress display.
     dlgCustomer* w = openKind(2, nullptr, 1242);
-    w->WinCmdMsg(3351);
+    msgbox::TakeShown();
+    QStringList progress;
+    {
+        testenv::ProgressLog log;
+        w->WinCmdMsg(3351);
+        progress = log.shown;
+    }
     EXPECT_EQ(scalar(QStringLiteral("Select SName From Pub_Customer Where ID = 1")), QStringLiteral("ZS"));
     EXPECT_EQ(scalar(QStringLiteral("Select SName From Pub_Customer Where ID = 3")), QString()) << "not shown";
+    EXPECT_EQ(progress, (QStringList{QStringLiteral("开始转换，请耐心等待！"), QStringLiteral("off")}));
+    const auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first().text, QStringLiteral("拼音码生成成功！"));
 }
 
 TEST_P(RecordsWindow, PrescriptionsWithoutGroupsShowTheNewestAndTheFieldViewFollows)
@@ -995,6 +1061,62 @@ TEST_P(RecordsWindow, AnAddedVendorShowsItsDetailsAtOnce)
     ASSERT_EQ(w->grdPage->Rows() - w->grdPage->FixedRows(), 2);
     for (int row = w->grdPage->FixedRows(); row < w->grdPage->Rows(); ++row)
         EXPECT_EQ(w->grdPage->TextMatrix(row, 0), QString::number(row - w->grdPage->FixedRows() + 1));
+}
+
+// Scrapping an asset (command 1341 of the assets' records window, a kind no
+// menu of this edition opens): the asset is edited in the scrapping layout,
+// then copied into the scrapped assets, each value as its field takes it.
+TEST_P(RecordsWindow, ScrappingCopiesTheAssetOnceWithNoDateAsNoValue)
+{
+    // The kind's list (its grid and view) and the scrapping layout.
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Insert Into GridList (GridType, SoftID, FixRows, RowHeight, WordWrap, tblName, "
+                                               "ChineseName) Values (6001, 60, 1, 300, 0, 'EquipMent', '固定资产')")));
+    int n = 0;
+    for (const char* key : {"ID", "Code", "Name"})
+        ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Insert Into GridDisp (ID, GridType, Key, Caption, Name, Width, DataType, "
+                                                   "OrderNo, IsSys) Values (?, 6001, ?, ?, ?, 1200, 8, ?, 1)"),
+                                    {600100 + ++n, QString::fromLatin1(key), QString::fromLatin1(key),
+                                     QString::fromLatin1(key), n}));
+    gColGridDisp.clear();
+    InitGridDispFromDB();
+    entrytest::InsertLayout(5010, QStringLiteral("EquipMent"), {{"Name"}});
+    exec(QStringLiteral("Delete From Equip_Group"));
+    exec(QStringLiteral("Insert Into Equip_Group (ID, ParentID, Code, Name) Values (1, 0, '', '固定资产'), (2, 1, '01', '设备')"));
+    exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, GroupID, BillDate, BuildDate, BeginDate, UseYears, DayRent) "
+                        "Values (7, 'SB7', '验光仪', 2, '2026-03-01', '', '不详', Null, 12.5)"));
+    SaveSettingValue(QStringLiteral("dlgCustomerCurGroupIndex6001"), 2);
+    dlgCustomer* w = openKind(6, nullptr, 1341);
+    ASSERT_EQ(column(*w, QStringLiteral("Code")), QStringList{QStringLiteral("SB7")});
+    w->grdPage->SetRow(w->grdPage->FixedRows());
+    const auto scrap = [&](const QString& name) {
+        entrytest::WhenEntryShown([name](records::dlgInputEx& dlg) {
+            entrytest::Type(dlg, QStringLiteral("Name"), name);
+            entrytest::Press(dlg, QStringLiteral("OK"));
+        });
+        msgbox::ScriptAnswers({msgbox::Answer::Yes});
+        w->WinCmdMsg(1341);
+    };
+    scrap(QStringLiteral("旧验光仪"));
+    scrap(QStringLiteral("报废验光仪"));
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Equip_BF")), QStringLiteral("1"));
+    auto rs = gDbAdo->OpenRecordset(QStringLiteral("Select * From Equip_BF Where ID = 7"));
+    ASSERT_TRUE(rs && rs->RecordCount() == 1);
+    rs->MoveFirst();
+    EXPECT_EQ(rs->Text(QStringLiteral("Name")), QStringLiteral("报废验光仪"));
+    EXPECT_EQ(rs->Text(QStringLiteral("Code")), QStringLiteral("SB7"));
+    EXPECT_EQ(rs->Text(QStringLiteral("BillDate")), QStringLiteral("2026-03-01"));
+    EXPECT_TRUE(rs->Value(QStringLiteral("BuildDate")).isNull());
+    EXPECT_TRUE(rs->Value(QStringLiteral("BeginDate")).isNull());
+    EXPECT_TRUE(rs->Value(QStringLiteral("UseYears")).isNull());
+    EXPECT_DOUBLE_EQ(rs->Number(QStringLiteral("DayRent")), 12.5);
+
+    // Without the right to delete: the refusal, and no entry window.
+    deny(1341, 4);
+    msgbox::TakeShown();
+    w->WinCmdMsg(1341);
+    const auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().text.startsWith(QStringLiteral("用户admin没有对该操作的权限")));
 }
 
 TEST_P(RecordsWindow, OneWindowObjectReopenedForAnotherKindShowsThatKindOnly)
