@@ -131,10 +131,9 @@ bool MakeAccountSetLogin(db::Connection& admin, const QString& name, const QStri
 
 void OfferAccountSetLogin()
 {
-    static bool told = false;
-    if (told || !gDbMng || !gDbMng->isServer() || !gDbMng->IsOpen() || !LoginIsPrivileged(*gDbMng))
+    if (gLoginOfferShown || !gDbMng || !gDbMng->isServer() || !gDbMng->IsOpen() || !LoginIsPrivileged(*gDbMng))
         return;
-    told = true;
+    gLoginOfferShown = true;
     if (!msgbox::AskYesNo(
             QStringLiteral("数据库登录[") + gDBUser
             + QStringLiteral("]是超级用户，可以读写数据库服务器上的文件、运行服务器上的程序：帐套中的视图、默认值和报表中的语句都会带着这些权限运行，"

@@ -16,6 +16,9 @@ namespace db { class Connection; }
 
 namespace startup {
 
+// Whether this run has told of a privileged login already.
+inline bool gLoginOfferShown = false;
+
 // Whether the login of `conn` has rights over the server's files or
 // programs; false when they cannot be read (`read`, when given, says which).
 bool LoginIsPrivileged(db::Connection& conn, bool* read = nullptr);

@@ -137,6 +137,18 @@ bool isLostConnection(const QSqlError& e)
     return false;
 }
 
+// A lost connection where the statement cannot have run: the server ended
+// the session instead of running it, or the client sent nothing.
+bool notTaken(const QSqlError& e)
+{
+    const QString code = e.nativeErrorCode();
+    const QString text = e.text();
+    return code == QLatin1String("57P01") || code == QLatin1String("57P02") || code == QLatin1String("57P03")
+        || text.contains(QLatin1String("FATAL:  terminating connection"))
+        || text.contains(QLatin1String("FATAL:  the database system is"))
+        || text.contains(QLatin1String("no connection to the server"), Qt::CaseInsensitive);
+}
+
 // A file database that another connection keeps locked past the wait.
 bool isBusy(const QSqlError& e)
 {
@@ -288,6 +300,11 @@ QString Connection::ReplacedText()
     return QStringLiteral("帐套数据库已经被恢复（替换），本机的连接已经断开，没有保存到恢复后的帐套中，请重新登录！");
 }
 
+QString Connection::UncertainText()
+{
+    return QStringLiteral("与数据库服务器的连接在执行时断开了，不能确定这次修改是否已经保存，请查看后再操作！");
+}
+
 QString Connection::BusyText()
 {
     return QStringLiteral("帐套正在被另一个程序使用，请稍后再试！");
@@ -420,6 +437,18 @@ bool Connection::mayReconnect() const
     return isServer() && mTxDepth == 0 && !mReconnecting && (!mIdentity.isEmpty() || mReplaced);
 }
 
+bool Connection::resendAfterLoss(const QString& sql)
+{
+    if (mLostMet && !mNotTaken && !isRead(sql) && mayReconnect()) {
+        // The server may have run it, and only its reply was lost: a write
+        // is not sent twice. The next statement connects again.
+        mLost = true;
+        mLastError = UncertainText() + QStringLiteral(" (") + mLastError + QLatin1Char(')');
+        return false;
+    }
+    return retryAfterLoss();
+}
+
 bool Connection::retryAfterLoss()
 {
     const bool met = mLostMet;
@@ -490,6 +519,7 @@ void Connection::fail(const QString& sql, const QSqlError& error)
          isUniqueViolation(error));
     mBusy = busy;
     mLostMet = isServer() && isLostConnection(error);
+    mNotTaken = mLostMet && notTaken(error);
     if (mTxDepth > 0 && !mTxFailed && transactionGone(mLostMet))
         endTransaction(error.text());
 }
@@ -500,6 +530,7 @@ void Connection::fail(const QString& sql, const QString& error, bool unique)
     mUniqueViolation = unique;
     mLost = false;
     mLostMet = false;
+    mNotTaken = false;
     mBusy = false;
     if (failureHook())
         failureHook()(sql, error);
@@ -794,7 +825,7 @@ std::unique_ptr<Recordset> Connection::OpenRecordset(const QString& sql, const Q
         return rs;
     }
     auto rs = openRecordsetOnce(sql, params, plan);
-    if (!rs && retryAfterLoss())
+    if (!rs && resendAfterLoss(sql))
         rs = openRecordsetOnce(sql, params, plan);
     return rs;
 }
@@ -805,6 +836,7 @@ void Connection::failNotOpen(const QString& sql)
     mLost = mReplaced;
     // A server connection closed by a loss is opened again on demand.
     mLostMet = isServer() && (!mIdentity.isEmpty() || mReplaced);
+    mNotTaken = true;
 }
 
 QSqlQuery* Connection::openQuery(const QString& sql, const QVariantList& params, std::optional<QSqlQuery>& local,
@@ -839,7 +871,7 @@ bool Connection::ForEachRow(const QString& sql, const QVariantList& params,
 {
     std::optional<QSqlQuery> local;
     QSqlQuery* q = openQuery(sql, params, local);
-    if (!q && retryAfterLoss())
+    if (!q && resendAfterLoss(sql))
         q = openQuery(sql, params, local);
     if (!q)
         return false;
@@ -893,7 +925,7 @@ bool Connection::Execute(const QString& sql, const QVariantList& params)
 {
     if (writesOutsideTransaction(sql))
         return inOwnTransaction([&] { return executeOnce(sql, params); });
-    return executeOnce(sql, params) || (retryAfterLoss() && executeOnce(sql, params));
+    return executeOnce(sql, params) || (resendAfterLoss(sql) && executeOnce(sql, params));
 }
 
 bool Connection::executeOnce(const QString& sql, const QVariantList& params)

@@ -140,6 +140,9 @@ public:
     bool LastErrorWasLostConnection() const { return mLost; }
     // What a statement that met an unreachable server reports.
     static QString UnreachableText();
+    // What a write reports whose connection broke while it ran: the server
+    // may have run it, so it is not sent again (a lost connection also).
+    static QString UncertainText();
     // What a statement reports once the database was replaced.
     static QString ReplacedText();
     // True when the last failure was a file that another program kept busy
@@ -219,6 +222,9 @@ private:
     // Outside a transaction, a statement that met a lost server connection
     // (or a connection left closed by one) reconnects once and runs again.
     bool retryAfterLoss();
+    // The same for a statement sent once already: only where that sending
+    // cannot have taken effect (a read, or one the server never ran).
+    bool resendAfterLoss(const QString& sql);
     bool mayReconnect() const;
     void failNotOpen(const QString& sql);
     bool beginOnce();
@@ -254,6 +260,7 @@ private:
     bool mUniqueViolation = false;
     bool mLost = false;          // the last failure was a lost connection
     bool mLostMet = false;       // a statement just met a lost connection
+    bool mNotTaken = false;      // ... which cannot have run
     bool mReconnecting = false;
     bool mReplaced = false;
     QString mIdentity;           // the server database this connection belongs to
