@@ -215,6 +215,14 @@ void OrderLines::AppendStoredLine(const std::shared_ptr<clsMtl>& line)
     RefreshRowNo(*grdPage);
 }
 
+void OrderLines::LoadReviews()
+{
+    if (mState.detailGridType != 92 || !mState.order)
+        return;
+    LoadOrderAuth(conn(), *grdDetail, *mState.order);
+    UpdateSumGrid(*grdDetail, *grdDetailSum);
+}
+
 bool OrderLines::LoadProp()
 {
     ClearLines();

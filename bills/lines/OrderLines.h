@@ -72,6 +72,8 @@ public:
     void Prepare();
     // Fills the grids from the stored lines of the state's bill.
     bool LoadProp();
+    // The bill's review rows again, where the detail grid shows them.
+    void LoadReviews();
     // Returns the current consumption line: it is marked returned and a
     // negative copy goes below it; the bill's totals follow.
     void ReturnLine();
