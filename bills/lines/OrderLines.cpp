@@ -748,6 +748,19 @@ void OrderLines::UpdateAllMtlByField(const QString& field, const QVariant& value
     CalcOrderMtlPrice();
 }
 
+void OrderLines::SetLinesMoneyType(const QString& currency)
+{
+    if (!isGoods())
+        return;
+    const int col = grdPage->ColIndex(QStringLiteral("MoneyType"));
+    for (int r = grdPage->FixedRows(); r < grdPage->Rows(); ++r) {
+        if (auto m = rowMtl(r))
+            m->MoneyType = currency;
+        if (col > 0)
+            grdPage->SetTextMatrix(r, col, currency);
+    }
+}
+
 void OrderLines::ProcBacthEdit(const QString& key)
 {
     if (grdPage->SelectedRows() < 1 || currentDataRow() < 0) {

@@ -104,6 +104,9 @@ public:
     double TotalBeforeDiscount() const { return mTotalBeforeDiscount; }
     // Writes one head value into every goods line ("Agio": the discount).
     void UpdateAllMtlByField(const QString& field, const QVariant& value);
+    // The head's currency on every goods line, and in its column when the
+    // grid has one.
+    void SetLinesMoneyType(const QString& currency);
     // 5: focus into the barcode box, emptied; 6: edit the current row's quantity.
     void SetInputFocus(int which);
     // The bill-of-materials components of a goods become the lines.

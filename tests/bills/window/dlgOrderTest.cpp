@@ -11,6 +11,7 @@
 #include "foundation/Globals.h"
 #include "goods/MtlArg.h"
 #include "goods/MtlLookup.h"
+#include "lists/UnitMoney.h"
 #include "lists/dlgInput.h"
 #include "print/PrintData.h"
 #include "print/frmPreview.h"
@@ -1432,4 +1433,39 @@ TEST_P(BillWindowTest, AReviewLeavesTheLinesBeingEdited)
         }
         EXPECT_TRUE(Messages().isEmpty());
     }
+}
+
+// A currency chosen in the head goes onto every goods line and is stored
+// with them; goods entered later take it too.
+TEST_P(BillWindowTest, TheHeadsCurrencyGoesOntoTheLines)
+{
+    const QString before = gDftMoneyType;
+    const auto restore = qScopeGuard([&] { gDftMoneyType = before; });
+    Exec(QStringLiteral("Insert Into Pub_TypeDetail (ID, ObjID, Code, Name, OrderNo) Values (9901, 613, '02', '美元', 2)"));
+    dlgOrder& w = Open(1, 1221);
+    Set(w, QStringLiteral("vender"), QStringLiteral("明光眼镜厂"));
+    w.InsertMtl(goods::MtlArg(goods::GetMtlFromDBByCode(QStringLiteral("G1"), 1)), true);
+    forms::ControlItem* currency = w.Field(QStringLiteral("MoneyType"));
+    ASSERT_NE(currency, nullptr);
+    ASSERT_NE(currency->cmbBox, nullptr);
+    forms::LoadCtrlItemsComboList(*w.Head(), *currency, 0);
+    const int dollar = currency->cmbBox->findText(QStringLiteral("美元"));
+    ASSERT_GE(dollar, 0);
+    currency->cmbBox->setCurrentIndex(dollar);
+    emit currency->cmbBox->activated(dollar);
+    EXPECT_EQ(gDftMoneyType, QStringLiteral("美元"));
+    w.InsertMtl(goods::MtlArg(goods::GetMtlFromDBByCode(QStringLiteral("G2"), 1)), true);
+    // Each line's quantity typed as a person does.
+    grid::Grid& g = *w.Lines()->grdPage;
+    g.setFocus();
+    for (int r = g.FixedRows(); r < g.Rows(); ++r) {
+        g.Select(r, g.ColIndex(QStringLiteral("Amount")));
+        QTest::keyClick(&g, Qt::Key_2);
+        ASSERT_TRUE(g.IsEditing());
+        QTest::keyClick(g.EditWindow(), Qt::Key_Return);
+    }
+    w.ClickButton(QStringLiteral("Save"));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("已经成功保存到数据库中!")});
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_OrderCJB")), QStringLiteral("2"));
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_OrderCJB Where MoneyType='美元'")), QStringLiteral("2"));
 }
