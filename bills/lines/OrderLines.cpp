@@ -496,6 +496,7 @@ void OrderLines::SetMtl(const QVariant& mtl)
     setHeadText(QStringLiteral("XHType"), m->XHType);
     setHeadText(QStringLiteral("JGAmount"), lineNumText(m->Amount()));
     setHeadText(QStringLiteral("Amount"), lineNumText(m->Amount()));
+    mHost.HeadGoodsChosen(*m);
     m->SetAmount(1);
     mCurMtl = lines::CopyLine(*m);
     if (mState.gridType != 0)

@@ -92,6 +92,7 @@ public:
     void ProcPrintPreview(int mode, bool direct, bool mergeEqualCodes, int frontDesk) override;
     void ProcAuth(int mode) override;
     void HeadTotalsChanged() override;
+    void HeadGoodsChosen(const clsMtl& goods) override;
     bool RoomCellEdited(int row, const QString& key, const QString& text, const QVariant& itemData) override;
     void RoomsTakeField(const QString& key, double value) override;
     void SetLineTiming(int value) override;

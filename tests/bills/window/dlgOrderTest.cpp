@@ -11,6 +11,7 @@
 #include "foundation/Globals.h"
 #include "goods/MtlArg.h"
 #include "goods/MtlLookup.h"
+#include "foundation/NumberText.h"
 #include "lists/UnitMoney.h"
 #include "lists/dlgInput.h"
 #include "print/PrintData.h"
@@ -1468,4 +1469,34 @@ TEST_P(BillWindowTest, TheHeadsCurrencyGoesOntoTheLines)
     EXPECT_EQ(Messages(), QStringList{QStringLiteral("已经成功保存到数据库中!")});
     EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_OrderCJB")), QStringLiteral("2"));
     EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_OrderCJB Where MoneyType='美元'")), QStringLiteral("2"));
+}
+
+// An assembly's goods picked in the head is the goods its quantity scales:
+// the components follow the picked goods, not the one typed before it.
+TEST_P(BillWindowTest, AnAssemblysPickedGoodsIsTheOneItsQuantityScales)
+{
+    Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, CostPrice, Unit) Values "
+                        "(11, 'P1', '成品甲', 0, '副'), (12, 'P2', '成品乙', 0, '副'), "
+                        "(13, 'C1', '部件甲', 5, '个'), (14, 'C2', '部件乙', 7, '个')"));
+    Exec(QStringLiteral("Insert Into SC_BOM (ID, ParentCode, Code, Amount, OrderNo) Values "
+                        "(1, 'P1', 'C1', 2, 1), (2, 'P2', 'C2', 3, 1)"));
+    dlgOrder& w = Open(58, 1092);
+    forms::ControlItem* code = w.Field(QStringLiteral("clcode"));
+    forms::ControlItem* amount = w.Field(QStringLiteral("amount"));
+    ASSERT_TRUE(code && code->txtBox && amount && amount->txtBox);
+    code->txtBox->setText(QStringLiteral("P1"));
+    QTest::keyClick(code->txtBox, Qt::Key_Return);
+    grid::Grid& g = *w.Lines()->grdPage;
+    ASSERT_EQ(g.Rows(), g.FixedRows() + 1);
+    EXPECT_EQ(g.TextMatrix(g.FixedRows(), g.ColIndex(QStringLiteral("CLCode"))), QStringLiteral("C1"));
+    // The goods window hands the picked goods back.
+    w.SetMtl(goods::MtlArg(goods::GetMtlFromDBByCode(QStringLiteral("P2"), 1)));
+    EXPECT_EQ(code->Text(), QStringLiteral("P2"));
+    amount->txtBox->setText(QStringLiteral("2"));
+    QTest::keyClick(amount->txtBox, Qt::Key_Return);
+    ASSERT_EQ(g.Rows(), g.FixedRows() + 1);
+    EXPECT_EQ(g.TextMatrix(g.FixedRows(), g.ColIndex(QStringLiteral("CLCode"))), QStringLiteral("C2"));
+    EXPECT_EQ(LeadingNumber(g.TextMatrix(g.FixedRows(), g.ColIndex(QStringLiteral("Amount")))), 6);
+    EXPECT_EQ(w.AssembledGoods()->Code, QStringLiteral("P2"));
+    Messages();
 }
