@@ -201,6 +201,9 @@ private:
     // Follow-up bills of the "操作" drop-down.
     void initOperMenu();
     void updateOperMenu();
+    // The print command: a changed bill is saved first, after asking when
+    // `offerSave` (the print keys) or at the front desk.
+    void printPreview(bool offerSave);
     // The layout designer; a stored change rebuilds the head.
     void openDesigner();
     void buildFollowUp(int type);

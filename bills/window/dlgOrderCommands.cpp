@@ -79,18 +79,7 @@ void dlgOrder::buttonClick(const QString& key)
             w->show();
         }
     } else if (key == QLatin1String("PrintPreview")) {
-        bool go = true;
-        if (Changed() && mcOrder && (mcOrder->CheckFlag == 0 || mbHotelMode)) {
-            if (msgbox::Show(QStringLiteral("单据已经改变，需先保存修改才能打印，是否保存当前单据?"), msgbox::Buttons::YesNo,
-                             msgbox::Icon::Question, this) != msgbox::Answer::Yes
-                || !ProcSaveOrder(0))
-                go = false;
-        }
-        if (go) {
-            mlngPrintDirect = chkPriintDirect->isChecked() ? 1 : 0;
-            mlngPrintMergeCode = chkMergeCode->isChecked() ? 1 : 0;
-            ProcPrintPreview(0, mlngPrintDirect == 1, mlngPrintMergeCode == 1, 0);
-        }
+        printPreview(false);
     } else if (key == QLatin1String("Export") || key == QLatin1String("Excel")) {
         bool go = true;
         if (Changed() && mcOrder && mcOrder->CheckFlag == 0) {
@@ -119,6 +108,24 @@ void dlgOrder::buttonClick(const QString& key)
     if (guard && (key == QLatin1String("Delete") || key == QLatin1String("Audit") || key == QLatin1String("Oper")
                   || key == QLatin1String("Edit") || key == QLatin1String("Excel") || key == QLatin1String("PrintPreview")))
         guard->setEnabled(mcOrder != nullptr);
+}
+
+void dlgOrder::printPreview(bool offerSave)
+{
+    // The print button saves a changed bill first; the print key offers it.
+    // The front desk asks either way.
+    if (Changed() && mcOrder && (mcOrder->CheckFlag == 0 || mbHotelMode)) {
+        if (offerSave || mbHotelMode) {
+            if (msgbox::Show(QStringLiteral("单据已经改变，需先保存修改才能打印，是否保存当前单据?"), msgbox::Buttons::YesNo,
+                             msgbox::Icon::Question, this) != msgbox::Answer::Yes)
+                return;
+        }
+        if (!ProcSaveOrder(0))
+            return;
+    }
+    mlngPrintDirect = chkPriintDirect->isChecked() ? 1 : 0;
+    mlngPrintMergeCode = chkMergeCode->isChecked() ? 1 : 0;
+    ProcPrintPreview(0, mlngPrintDirect == 1, mlngPrintMergeCode == 1, 0);
 }
 
 void dlgOrder::openDesigner()
@@ -282,11 +289,11 @@ void dlgOrder::keyPressEvent(QKeyEvent* event)
         if (ProcSaveOrder(0))
             mRet = 1;
         return;
-    case Qt::Key_F10: buttonClick(QStringLiteral("PrintPreview")); return;
+    case Qt::Key_F10: printPreview(true); return;
     case Qt::Key_Escape: close(); return;
     case Qt::Key_P:
         if (event->modifiers() & Qt::ControlModifier) {
-            buttonClick(QStringLiteral("PrintPreview"));
+            printPreview(true);
             return;
         }
         break;

@@ -618,7 +618,6 @@ TEST_P(BillWindowTest, ALineChangeIsAChangeOfTheBillForEveryGuard)
         {"close", "Exit", msgbox::Answer::Cancel, QStringLiteral("单据已经改变，是否保存当前单据?")},
         {"navigation", "Next", msgbox::Answer::No, QStringLiteral("单据已经改变，是否保存当前单据?")},
         {"new bill", "Add", msgbox::Answer::No, QStringLiteral("单据已经改变，是否保存当前单据?")},
-        {"print", "PrintPreview", msgbox::Answer::No, saveFirst},
         {"export", "Excel", msgbox::Answer::No, saveFirst},
     };
     for (const auto& c : guards) {
@@ -1152,10 +1151,14 @@ TEST_P(BillWindowTest, PrintingSavesFirstOnlyWhenAskedAndMarksNothingUntilPrinte
 {
     const PrintSettings settings;
     dlgOrder& w = SavedSale();
+    // The print key offers to save a changed bill; declined, nothing prints.
     Set(w, QStringLiteral("remark"), QStringLiteral("改"));
     msgbox::ScriptAnswers({msgbox::Answer::No});
-    w.ClickButton(QStringLiteral("PrintPreview"));
+    QTest::keyClick(&w, Qt::Key_F10);
     EXPECT_EQ(Messages(), QStringList{QStringLiteral("单据已经改变，需先保存修改才能打印，是否保存当前单据?")});
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<frmPreview*>(top) && top->isVisible());
+    EXPECT_NE(Value(QStringLiteral("Select Remark From JXC_IOCK")), QStringLiteral("改"));
     w.SetChanged(false);
     // Previewed from the kind's template, with the bill's head and lines; not printed, not marked.
     w.ClickButton(QStringLiteral("PrintPreview"));
@@ -1499,4 +1502,28 @@ TEST_P(BillWindowTest, AnAssemblysPickedGoodsIsTheOneItsQuantityScales)
     EXPECT_EQ(LeadingNumber(g.TextMatrix(g.FixedRows(), g.ColIndex(QStringLiteral("Amount")))), 6);
     EXPECT_EQ(w.AssembledGoods()->Code, QStringLiteral("P2"));
     Messages();
+}
+
+// The print button saves a changed bill before printing, without asking;
+// the export button asks first.
+TEST_P(BillWindowTest, ThePrintButtonSavesAChangedBillWithoutAsking)
+{
+    const PrintSettings settings;
+    dlgOrder& w = SavedSale();
+    Set(w, QStringLiteral("remark"), QStringLiteral("改"));
+    QTest::mouseClick(w.Button(QStringLiteral("PrintPreview")), Qt::LeftButton);
+    const QStringList shown = Messages();
+    EXPECT_TRUE(shown.contains(QStringLiteral("保存或修改单据成功！"))) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("单据已经改变，需先保存修改才能打印，是否保存当前单据?")));
+    EXPECT_EQ(Value(QStringLiteral("Select Remark From JXC_IOCK")), QStringLiteral("改"));
+    EXPECT_FALSE(w.Changed());
+    auto* preview = qobject_cast<frmPreview*>(shell::GetActiveFormByName(QStringLiteral("frmPreview")));
+    ASSERT_NE(preview, nullptr);
+    preview->close();
+    // Export asks; declined, nothing is saved.
+    Set(w, QStringLiteral("remark"), QStringLiteral("再改"));
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    QTest::mouseClick(w.Button(QStringLiteral("Excel")), Qt::LeftButton);
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("单据已经改变，需先保存修改才能打印，是否保存当前单据?")});
+    EXPECT_EQ(Value(QStringLiteral("Select Remark From JXC_IOCK")), QStringLiteral("改"));
 }
