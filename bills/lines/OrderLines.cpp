@@ -311,6 +311,17 @@ void OrderLines::MarkStockLimits(const QStringList& goods)
             grdPage->SetCellBackColor(r, grdPage->FixedCols(), r, grdPage->Cols() - 1, kLimit);
 }
 
+void OrderLines::GoToZeroLine(const QString& code)
+{
+    for (int r = grdPage->Rows() - 1; r >= grdPage->FixedRows(); --r) {
+        const auto m = rowMtl(r);
+        if (m && m->Code == code && m->Amount() == 0) {
+            grdPage->SetRow(r);
+            return;
+        }
+    }
+}
+
 bool OrderLines::CollectLines(BillLines& out)
 {
     out.goods.clear();

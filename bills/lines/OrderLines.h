@@ -96,6 +96,8 @@ public:
     // Colours the lines of these goods: their new stock leaves a
     // warehouse's limits.
     void MarkStockLimits(const QStringList& goods);
+    // Makes the lowest line of the goods without a quantity the current row.
+    void GoToZeroLine(const QString& code);
     // Recomputes the head totals from the lines.
     void CalcOrderMtlPrice();
     void CalcOrderFeePrice();

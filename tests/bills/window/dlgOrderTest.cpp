@@ -22,6 +22,7 @@
 #include "shell/WindowProtocol.h"
 #include "shell/WindowClasses.h"
 #include "shell/frmPlaceholder.h"
+#include "startup/MachineSettings.h"
 #include "startup/ParmSet.h"
 #include "tests/bills/window/BillWindowEnv.h"
 #include "tests/support/Placeholders.h"
@@ -1526,4 +1527,25 @@ TEST_P(BillWindowTest, ThePrintButtonSavesAChangedBillWithoutAsking)
     QTest::mouseClick(w.Button(QStringLiteral("Excel")), Qt::LeftButton);
     EXPECT_EQ(Messages(), QStringList{QStringLiteral("单据已经改变，需先保存修改才能打印，是否保存当前单据?")});
     EXPECT_EQ(Value(QStringLiteral("Select Remark From JXC_IOCK")), QStringLiteral("改"));
+}
+
+// A save refused for a line without a quantity names the lowest such line
+// and makes it the current row.
+TEST_P(BillWindowTest, ALineWithoutQuantityIsNamedAndBecomesTheCurrentRow)
+{
+    const int tip = gAutoCKTip;
+    const auto restore = qScopeGuard([tip] { gAutoCKTip = tip; });
+    gAutoCKTip = 1;
+    dlgOrder& w = Open(41, 1084);
+    Set(w, QStringLiteral("customer"), QStringLiteral("张先生"));
+    Set(w, QStringLiteral("outck"), QStringLiteral("门店仓"));
+    w.InsertMtl(goods::MtlArg(goods::GetMtlFromDBByCode(QStringLiteral("G1"), 2)), true);
+    w.InsertMtl(goods::MtlArg(goods::GetMtlFromDBByCode(QStringLiteral("G2"), 2)), true);
+    grid::Grid& g = *w.Lines()->grdPage;
+    ASSERT_EQ(g.Rows(), g.FixedRows() + 2);
+    g.SetRow(g.FixedRows());
+    w.ClickButton(QStringLiteral("Save"));
+    EXPECT_EQ(Messages(), QStringList{ZeroAmountMessage(QStringLiteral("G2"))});
+    EXPECT_EQ(g.Row(), g.FixedRows() + 1);
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCK")), QStringLiteral("0"));
 }
