@@ -113,19 +113,26 @@ void dlgOrder::buttonClick(const QString& key)
 void dlgOrder::printPreview(bool offerSave)
 {
     // The print button saves a changed bill first; the print key offers it.
-    // The front desk asks either way.
+    // The front desk asks either way, and its stored step then closes the
+    // window, printed already.
+    bool stepStored = false;
     if (Changed() && mcOrder && (mcOrder->CheckFlag == 0 || mbHotelMode)) {
-        if (offerSave || mbHotelMode) {
-            if (msgbox::Show(QStringLiteral("单据已经改变，需先保存修改才能打印，是否保存当前单据?"), msgbox::Buttons::YesNo,
-                             msgbox::Icon::Question, this) != msgbox::Answer::Yes)
-                return;
-        }
-        if (!ProcSaveOrder(0))
+        if ((offerSave || mbHotelMode)
+            && msgbox::Show(QStringLiteral("单据已经改变，需先保存修改才能打印，是否保存当前单据?"), msgbox::Buttons::YesNo,
+                            msgbox::Icon::Question, this) != msgbox::Answer::Yes)
             return;
+        if (mFrontDesk) {
+            if (!(stepStored = saveFrontDeskStep()))
+                return;
+        } else if (!ProcSaveOrder(0)) {
+            return;
+        }
     }
     mlngPrintDirect = chkPriintDirect->isChecked() ? 1 : 0;
     mlngPrintMergeCode = chkMergeCode->isChecked() ? 1 : 0;
     ProcPrintPreview(0, mlngPrintDirect == 1, mlngPrintMergeCode == 1, 0);
+    if (stepStored)
+        finishFrontDeskStep(true);
 }
 
 void dlgOrder::openDesigner()
@@ -292,8 +299,10 @@ void dlgOrder::keyPressEvent(QKeyEvent* event)
     case Qt::Key_F10: printPreview(true); return;
     case Qt::Key_Escape: close(); return;
     case Qt::Key_P:
+        // Command 8: the print of the bill as it is stored (at the front
+        // desk: of the consumption added, stored first).
         if (event->modifiers() & Qt::ControlModifier) {
-            printPreview(true);
+            mLines->RunCommand(8);
             return;
         }
         break;
@@ -305,13 +314,8 @@ void dlgOrder::keyPressEvent(QKeyEvent* event)
 void dlgOrder::ProcOK()
 {
     if (mFrontDesk) {
-        if (mCtrlItems && !forms::CheckNotNull(*mCtrlItems))
-            return;
-        if (!mFrontDesk->Save())
-            return;
-        mRet = 1;
-        mFrontDesk->AfterOK();
-        close();
+        if (saveFrontDeskStep())
+            finishFrontDeskStep(false);
         return;
     }
     if (!ProcSaveOrder(0))
