@@ -217,7 +217,8 @@ int ObjectAddExec(grid::Grid* grid, const QString& planTable, int parentId, cons
     dlg.Init(2, gridType, parentId, nullptr, rs.get(), detailText, nullptr, QString(), 0);
     dlg.SetRelID(relId);
     const int ret = ShowEntry(dlg);
-    startup::AddLogInfoEx(QString(), QString(), QStringLiteral("增加"), 0);
+    if (ret == 1)
+        startup::AddLogInfoEx(QString(), QString(), QStringLiteral("增加"), 0);
     return ret;
 }
 

@@ -39,6 +39,8 @@ int ObjectAddEdit(int operation, int parentId, grid::Grid* grid, int gridType, c
                   const QString& detailText, db::Recordset* parentRs, const QString& groupTable, int commandId,
                   db::Connection* conn = nullptr, int addChild = 0, int relId = 0);
 int ObjectEditFind(grid::Grid* grid, db::Connection* conn, int commandId);
+// A repair (plan table Equip_WXJH) or inspection record (Equip_JYJH) made
+// from the grid's current plan row, which becomes its RelID; logged when saved.
 int ObjectAddExec(grid::Grid* grid, const QString& planTable, int parentId, const QString& detailText);
 
 // One property tab of a record kind: its table (rows point to the record by
