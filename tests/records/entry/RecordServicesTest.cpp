@@ -190,6 +190,18 @@ TEST_P(RecordServices, DeleteNullRemovesOnlyNamelessRecords)
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Pub_Customer")), 1);
     EXPECT_EQ(list->Rows(), 2);
     EXPECT_TRUE(Shown().isEmpty());
+
+    // A nameless customer that a bill names stays, and the user is told.
+    AddCustomer(3, QStringLiteral("KH3"), QString());
+    AddCustomer(4, QStringLiteral("KH4"), QString());
+    Exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, CustomerCode) Values (1, 'XS001', 41, 'KH3')"));
+    Show({{1, QStringLiteral("KH1"), QStringLiteral("甲")}, {3, QStringLiteral("KH3"), QString()},
+          {4, QStringLiteral("KH4"), QString()}});
+    EXPECT_TRUE(records::ObjectDelNull(*list, QStringLiteral("Pub_Customer"), QStringLiteral("Name")));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Pub_Customer Where ID=3")), 1);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Pub_Customer Where ID=4")), 0);
+    EXPECT_EQ(list->Rows(), 3);
+    EXPECT_EQ(Shown(), QStringList{QStringLiteral("[KH3]已被单据[XS001]使用，不能删除！")});
 }
 
 // ------------------------------------------------------------------ re-coding
