@@ -281,6 +281,31 @@ TEST_P(RecordsWindow, DropOnAGroupOutsideTheDataRightsMovesNothing)
     EXPECT_FALSE(msgbox::TakeShown().isEmpty());
 }
 
+// A group right saved with no group ticked ("|") lists every group's records,
+// as no right at all does; one group ticked lists that group's.
+TEST_P(RecordsWindow, AGroupRightWithNoGroupTickedListsEveryRecord)
+{
+    const int all = scalar(QStringLiteral("Select Count(*) From Pub_Customer")).toInt();
+    const int retail = scalar(QStringLiteral("Select Count(*) From Pub_Customer Where GroupID = 2")).toInt();
+    ASSERT_LT(retail, all);
+    const struct {
+        const char* rights;
+        int rows;
+    } cases[] = {{"|", all}, {"", all}, {"|2|", retail}};
+    for (const auto& c : cases) {
+        exec(QStringLiteral("Delete From Sys_Permission Where UserID = ? And RoleID = 120060"), {gUserID});
+        exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (?, 120060, ?)"),
+             {gUserID, QString::fromLatin1(c.rights)});
+        dlgCustomer* w = openKind(2, nullptr, 1242);
+        // The person clicks the top of the group tree: every group's records.
+        QTreeWidgetItem* top = w->treeGroup->topLevelItem(0);
+        ASSERT_NE(top, nullptr);
+        QTest::mouseClick(w->treeGroup->viewport(), Qt::LeftButton, {}, w->treeGroup->visualItemRect(top).center());
+        EXPECT_EQ(column(*w, QStringLiteral("Code")).size(), c.rows) << c.rights << " " << top->text(0).toStdString();
+        w->close();
+    }
+}
+
 TEST_P(RecordsWindow, EditInPlaceWritesPlainFieldsOnly)
 {
     dlgCustomer* w = openKind(2, nullptr, 1242);
