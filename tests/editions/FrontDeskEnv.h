@@ -280,6 +280,9 @@ protected:
                 if (!g || g->Rows() <= g->FixedRows())
                     continue;
                 title = top->windowTitle();
+                if (next == 0 && !qEnvironmentVariable("SHOP_SHOT_DIR").isEmpty())
+                    top->grab().save(qEnvironmentVariable("SHOP_SHOT_DIR") + QStringLiteral("/list-") + title +
+                                     QStringLiteral(".png"));
                 if (next < codes.size()) {
                     g->SetRow(g->FindRow(codes[next++], g->FixedRows(), g->ColIndex(QStringLiteral("Code"))));
                     // After this tick: what the pick opens is driven by the next ones.
