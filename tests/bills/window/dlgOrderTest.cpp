@@ -1296,6 +1296,36 @@ TEST_P(BillWindowTest, AFollowUpBillAsksTheRightsOfItsOwnKindAndWarehouse)
     EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCK Where OldCode=?"), {source}), QStringLiteral("0"));
 }
 
+// A sales issue generated from a sales order keeps the order's salesman, in
+// the stored bill and in the window it opens in.
+TEST_P(BillWindowTest, AFollowUpSalesIssueKeepsTheOrdersSalesman)
+{
+    Exec(QStringLiteral("Insert Into RS_Employee (ID, Code, Name) Values (902, 'E5', '王五')"));
+    dlgOrder& order = Open(2, 1083);
+    Set(order, QStringLiteral("customer"), QStringLiteral("张先生"));
+    Set(order, QStringLiteral("empman"), QStringLiteral("王五"));
+    ASSERT_TRUE(Save(order, Goods(QStringLiteral("G1"), 2, 50)));
+    const QString source = order.txtCode->text();
+    ASSERT_EQ(Value(QStringLiteral("Select EmpMan From JXC_Order Where Code=?"), {source}), QStringLiteral("王五"));
+    // The order names no warehouse: the issue opens to be completed.
+    Messages();
+    order.ClickMenu(QStringLiteral("buildxsckd"));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("出库仓库不能为空")});
+    dlgOrder* issue = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* w = qobject_cast<dlgOrder*>(top); w && w->isVisible() && w->Kind().id == 41)
+            issue = w;
+    ASSERT_NE(issue, nullptr);
+    EXPECT_EQ(Get(*issue, QStringLiteral("empman")), QStringLiteral("王五"));
+    EXPECT_EQ(Get(*issue, QStringLiteral("customer")), QStringLiteral("张先生"));
+    EXPECT_NE(issue->txtCode->text(), source);
+    Set(*issue, QStringLiteral("outck"), QStringLiteral("门店仓"));
+    issue->ClickButton(QStringLiteral("Save"));
+    EXPECT_EQ(Value(QStringLiteral("Select EmpMan From JXC_IOCK Where OrderType=41")), QStringLiteral("王五"))
+        << Messages().join(QLatin1Char(' ')).toStdString();
+    issue->close();
+}
+
 // The follow-up entries by bill type, and which the finished flag of a
 // processing bill enables.
 TEST(FollowUpMenu, EntriesByBillType)
