@@ -173,8 +173,18 @@ void dlgOrder::SetModal()
     mState.modal = true;
 }
 
+void dlgOrder::UserSwitched()
+{
+    mOps.reset();
+    if (mLines)
+        mLines->UserSwitched();
+}
+
 BillOps& dlgOrder::ops()
 {
+    // The operations run as the user logged in now.
+    if (mOps && (mOps->engine().options().UserID != gUserID || mOps->engine().options().UserName != gUserName))
+        mOps.reset();
     if (!mOps) {
         mOps = std::make_unique<BillOps>(*gDbAdo, EngineOptions::FromGlobals(), gDbSys.get());
         // The anti-counterfeit codes of the detail grid go with the bill.

@@ -1296,6 +1296,27 @@ TEST_P(BillWindowTest, AFollowUpBillAsksTheRightsOfItsOwnKindAndWarehouse)
     EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCK Where OldCode=?"), {source}), QStringLiteral("0"));
 }
 
+// A window open across a change of user runs its operations as the user
+// logged in now: its checks and its log are the new user's.
+TEST_P(BillWindowTest, ItsOperationsRunAsTheUserLoggedInNow)
+{
+    dlgOrder& receipt = Open(31, 1078);
+    Set(receipt, QStringLiteral("vender"), QStringLiteral("明光眼镜厂"));
+    Set(receipt, QStringLiteral("inck"), QStringLiteral("门店仓"));
+    ASSERT_TRUE(Save(receipt, Goods(QStringLiteral("G1"), 4, 50)));
+    const int other = Value(QStringLiteral("Select ID From JXC_CK Where Name='配镜加工仓'")).toInt();
+    Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (7, 102060, ?)"),
+         {QStringLiteral("|%1|").arg(other)});
+    gUserID = 7;
+    gUserName = QStringLiteral("clerk");
+    Messages();
+    receipt.ClickMenu(QStringLiteral("buildcgthd"));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("用户clerk没有仓库[门店仓]的权限，请重新选择仓库！")});
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType=33")), QStringLiteral("0"));
+    gUserID = 1;
+    gUserName = QStringLiteral("admin");
+}
+
 // A sales issue generated from a sales order keeps the order's salesman, in
 // the stored bill and in the window it opens in.
 TEST_P(BillWindowTest, AFollowUpSalesIssueKeepsTheOrdersSalesman)
