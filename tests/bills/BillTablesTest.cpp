@@ -2,6 +2,7 @@
 #include "bills/BillEngine.h"
 #include "bills/BillLookups.h"
 #include "forms/InitControls.h"
+#include "forms/RequiredFields.h"
 #include "lists/BillNumber.h"
 
 #include <QLatin1String>
@@ -53,8 +54,8 @@ TEST(BillTables, AnswersAboutBillTypes)
     EXPECT_TRUE(forms::IsLoadCmbListField(QStringLiteral("ZZCXType")));
     EXPECT_FALSE(forms::IsLoadCmbListField(QStringLiteral("empman")));
     EXPECT_FALSE(forms::IsLoadCmbListField(QString()));
-    EXPECT_EQ(GetDateInterval(QStringLiteral("月")), QStringLiteral("m"));
-    EXPECT_EQ(GetDateInterval(QStringLiteral("周")), QString());
+    EXPECT_EQ(forms::GetDateInterval(QStringLiteral("月")), QStringLiteral("m"));
+    EXPECT_EQ(forms::GetDateInterval(QStringLiteral("周")), QString());
 }
 
 }  // namespace
