@@ -150,6 +150,12 @@ void OrderLines::feesChanged()
 
 // --- Set-up, loading and collecting ------------------------------------------------
 
+void OrderLines::UserSwitched()
+{
+    for (grid::Grid* g : {grdPage, grdSum, grdDetail, grdDetailSum})
+        HideWithheldColumns(*g);
+}
+
 void OrderLines::Prepare()
 {
     const int kind = LineKindOf(mState.orderType);

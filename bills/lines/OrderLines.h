@@ -70,6 +70,9 @@ public:
     void RestorePanes();
     // Sets the grids up for the state's grid types and line kind.
     void Prepare();
+    // Another user logged in while the window stayed open: the lines show
+    // only what the new user may see.
+    void UserSwitched();
     // Fills the grids from the stored lines of the state's bill.
     bool LoadProp();
     // The bill's review rows again, where the detail grid shows them.
