@@ -157,6 +157,13 @@ QString CreateServerAccountSet(const QString& code)
         error.clear();
         if (data::CloneServerDatabase(*admin, code, templateDb, &error))
             break;
+        // A template another login made may not be copied: the set is made from the text.
+        if (error.contains(QLatin1String("permission denied"))) {
+            error.clear();
+            if (!data::CreateServerDatabase(*admin, code, data::TemplateKind::Account, &error))
+                return error;
+            break;
+        }
         if (attempt == 50 || !admin->DatabaseExists(templateDb) || admin->DatabaseExists(code))
             return error;
         QThread::msleep(100);

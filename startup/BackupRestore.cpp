@@ -32,16 +32,21 @@ bool IsDatabaseCode(const QString& code)
     return code.size() <= 50 && db::sql::IsIdentifier(code);
 }
 
-std::unique_ptr<db::Connection> OpenServerAdmin(const QString& database)
+std::unique_ptr<db::Connection> OpenServerAs(const QString& user, const QString& password, const QString& database)
 {
     auto c = std::make_unique<db::Connection>();
     c->DBKind = 1;
     c->Server = gDBSource;
-    c->User = gDBUser;
-    c->Password = gDBPwd;
+    c->User = user;
+    c->Password = password;
     c->Database = database;
     c->Open();
     return c;
+}
+
+std::unique_ptr<db::Connection> OpenServerAdmin(const QString& database)
+{
+    return OpenServerAs(gDBUser, gDBPwd, database);
 }
 
 QStringList OtherSessions(const QString& database, db::Connection* own)

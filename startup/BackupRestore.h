@@ -44,6 +44,8 @@ namespace startup {
 // A connection to a database of the server (by default its maintenance
 // database), with the program-wide settings.
 std::unique_ptr<db::Connection> OpenServerAdmin(const QString& database = QStringLiteral("postgres"));
+// The same as another login.
+std::unique_ptr<db::Connection> OpenServerAs(const QString& user, const QString& password, const QString& database);
 // A database name that may be put into SQL: letters, digits and underscores,
 // not beginning with a digit.
 bool IsDatabaseCode(const QString& code);

@@ -53,16 +53,10 @@ bool giveObjects(const QString& database, const QString& role, QString& error)
 
 bool logsIn(const QString& name, const QString& password, QString& error)
 {
-    db::Connection probe;
-    probe.DBKind = 1;
-    probe.Server = gDBSource;
-    probe.User = name;
-    probe.Password = password;
-    probe.Database = QStringLiteral("postgres");
-    if (probe.Open())
-        return true;
-    error = probe.LastErrorText();
-    return false;
+    const auto probe = OpenServerAs(name, password, QStringLiteral("postgres"));
+    if (!probe->IsOpen())
+        error = probe->LastErrorText();
+    return probe->IsOpen();
 }
 
 // The account sets and the management database this login works on.

@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QScopeGuard>
 #include <QThread>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -116,6 +115,25 @@ bool runsAlone(const QString& sql)
     for (const char* word : {"VACUUM", "PRAGMA", "BEGIN", "COMMIT", "END", "ROLLBACK", "SAVEPOINT", "RELEASE",
                              "ATTACH", "DETACH"})
         if (head.startsWith(QLatin1String(word), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// A setting of the session, which may be sent again at will.
+bool setsSession(const QString& sql)
+{
+    const QString head = sql.simplified().left(6).toUpper();
+    return head.startsWith(QLatin1String("SET ")) || head.startsWith(QLatin1String("RESET "));
+}
+
+// Server statements that cannot run inside a transaction block.
+bool runsOutsideTransactions(const QString& sql)
+{
+    const QString head = sql.simplified().left(40).toUpper();
+    for (const char* start : {"CREATE DATABASE", "DROP DATABASE", "ALTER DATABASE", "ALTER SYSTEM", "CREATE TABLESPACE",
+                              "DROP TABLESPACE", "REINDEX", "CLUSTER", "CREATE INDEX CONCURRENTLY",
+                              "CREATE UNIQUE INDEX CONCURRENTLY", "DROP INDEX CONCURRENTLY", "CHECKPOINT"})
+        if (head.startsWith(QLatin1String(start)))
             return true;
     return false;
 }
@@ -439,7 +457,7 @@ bool Connection::mayReconnect() const
 
 bool Connection::resendAfterLoss(const QString& sql)
 {
-    if (mLostMet && !mNotTaken && !isRead(sql) && mayReconnect()) {
+    if (mLostMet && !mNotTaken && !isRead(sql) && !setsSession(sql) && mayReconnect()) {
         // The server may have run it, and only its reply was lost: a write
         // is not sent twice. The next statement connects again.
         mLost = true;
@@ -668,16 +686,11 @@ bool Connection::RestoreFrom(const QString& file)
     forgetTables();
     mStatistics = {};
     // In turn with the other writers of the file.
-    if (mTurn && !mTurn->Take(kBusyMs)) {
+    const auto turn = takeTurn(what);
+    if (!turn) {
         close();
-        fail(what, BusyText());
-        mBusy = true;
         return false;
     }
-    const auto giveTurn = qScopeGuard([this] {
-        if (mTurn)
-            mTurn->Give();
-    });
     sent(what);
     const auto copy = [&] {
         // All pages in one step: one transaction of the target, journaled as any other.
@@ -710,6 +723,20 @@ void Connection::SetProgress(std::function<bool()> step)
 {
     mProgress = std::move(step);
     installProgress();
+}
+
+std::shared_ptr<void> Connection::takeTurn(const QString& what)
+{
+    if (mTurn && !mTurn->Take(kBusyMs)) {
+        fail(what, BusyText());
+        mBusy = true;
+        return nullptr;
+    }
+    // Given up when the holder goes; a connection closed meanwhile has none.
+    return std::shared_ptr<void>(this, [this](void*) {
+        if (mTurn)
+            mTurn->Give();
+    });
 }
 
 void Connection::SetGivesWay(bool on)
@@ -786,7 +813,11 @@ bool Connection::run(QSqlQuery& q, const QString& sql, const QVariantList& param
 
 bool Connection::writesOutsideTransaction(const QString& sql)
 {
-    if (isServer() || mTxDepth > 0 || !IsOpen() || isRead(sql) || runsAlone(sql))
+    if (mTxDepth > 0 || isRead(sql) || runsAlone(sql))
+        return false;
+    if (isServer())
+        return !runsOutsideTransactions(sql) && !setsSession(sql);
+    if (!IsOpen())
         return false;
     // As the file's own library judges the statement; one it cannot prepare fails as it stands.
     sqlite3* h = sqliteHandle(mDb);
@@ -800,20 +831,32 @@ bool Connection::writesOutsideTransaction(const QString& sql)
 
 bool Connection::inOwnTransaction(const std::function<bool()>& statement)
 {
-    if (!BeginTrans())
-        return false;
-    if (!statement()) {
+    for (int attempt = 0;; ++attempt) {
+        if (!BeginTrans())
+            return false;
+        if (statement()) {
+            if (CommitTrans())
+                return true;
+            // The server may have committed it and only its answer was lost.
+            if (isServer() && mLostMet) {
+                mLost = true;
+                mLastError = UncertainText() + QStringLiteral(" (") + mLastError + QLatin1Char(')');
+            }
+            return false;
+        }
         // The failure stays what the statement said.
         const QString error = mLastError;
-        const bool unique = mUniqueViolation, busy = mBusy, lost = mLost;
+        const bool unique = mUniqueViolation, busy = mBusy, lost = mLost, lostMet = mLostMet;
         RollbackTrans();
         mLastError = error;
         mUniqueViolation = unique;
         mBusy = busy;
         mLost = lost;
-        return false;
+        // A server transaction whose connection broke before its commit took
+        // nothing: it runs once more on a new connection.
+        if (!isServer() || !lostMet || attempt > 0 || !mayReconnect() || !Reconnect())
+            return false;
     }
-    return CommitTrans();
 }
 
 std::unique_ptr<Recordset> Connection::OpenRecordset(const QString& sql, const QVariantList& params, Plan plan)
@@ -1175,15 +1218,9 @@ bool Connection::beginOnce()
     // timeout) instead of failing when it first writes; in turn with the
     // other writers of the file.
     const QString begin = QStringLiteral("BEGIN IMMEDIATE");
-    if (mTurn && !mTurn->Take(kBusyMs)) {
-        fail(begin, BusyText());
-        mBusy = true;
+    const auto turn = takeTurn(begin);
+    if (!turn)
         return false;
-    }
-    const auto giveTurn = qScopeGuard([this] {
-        if (mTurn)
-            mTurn->Give();
-    });
     sent(begin);
     {
         QSqlQuery q(mDb);

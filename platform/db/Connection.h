@@ -213,10 +213,12 @@ private:
     void forgetPrepared();
     // The tables' keys and shapes kept, for after the schema may have changed.
     void forgetTables();
-    // File, outside a transaction: whether the statement may write. Such a
-    // statement runs in a transaction of its own, so that the restore mark
-    // is looked at once the write lock is held: a restore written between
-    // the look and the statement would otherwise take the statement.
+    // Outside a transaction: whether the statement may write. Such a
+    // statement runs in a transaction of its own. On a file, so that the
+    // restore mark is looked at once the write lock is held: a restore
+    // written between the look and the statement would otherwise take the
+    // statement. On the server, so that a connection lost before its commit
+    // is known to have written nothing, and the whole runs once more.
     bool writesOutsideTransaction(const QString& sql);
     bool inOwnTransaction(const std::function<bool()>& statement);
     // Outside a transaction, a statement that met a lost server connection
@@ -298,6 +300,9 @@ private:
     std::unique_ptr<WriterTurn> mTurn;
     QElapsedTimer mBusySince;
     void installProgress();
+    // File: waits for the writers' turn before `what` and keeps it while the
+    // result lives; null (told as busy) when the turn does not come.
+    std::shared_ptr<void> takeTurn(const QString& what);
     static int busyWait(void* self, int count);
     static int progressStep(void* self);
 };

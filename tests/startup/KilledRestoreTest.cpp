@@ -43,6 +43,9 @@ protected:
         SKIP_UNLESS_BACKEND(GetParam());
         env = std::make_unique<StartupEnv>(GetParam());
         env->Init();
+        code = StartupEnv::CodeStem() + QStringLiteral("k1");
+        env->MakeAccountSet(code);
+        ASSERT_TRUE(gDbAdo && gDbAdo->IsOpen());
         if (server()) {
             // A deployment that names the superuser: the restore makes a login of its own.
             db::Connection super;
@@ -51,9 +54,6 @@ protected:
             gDBUser = super.User;
             gDBPwd = super.Password;
         }
-        code = StartupEnv::CodeStem() + QStringLiteral("k1");
-        env->MakeAccountSet(code);
-        ASSERT_TRUE(gDbAdo && gDbAdo->IsOpen());
         ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name) Values (1, 'JJ001', 'backup')")));
         backup = env->path(QStringLiteral("set.bak"));
         ASSERT_EQ(DBBackupDatabase(backup, code, *gDbAdo, false), QString());

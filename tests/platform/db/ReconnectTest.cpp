@@ -157,11 +157,13 @@ TEST_F(Reconnect, ADatabaseReplacedUnderTheSameNameIsNeverJoined)
     EXPECT_TRUE(c().Execute(QStringLiteral("CREATE TABLE kept (n INTEGER)")));
 }
 
-// The connection breaks after the server ran a write, before its reply came
-// back: the write is not sent again (it would be written twice), the caller
-// is told that it may have been saved, and the next statement reconnects. A
-// read that meets the same is read again.
-TEST_F(Reconnect, AWriteWhoseReplyWasLostIsNotSentAgain)
+// The connection breaks while a single write runs. Before its commit:
+// nothing of it was kept, it runs once more on a new connection and is
+// written once. At its commit: the server may have kept it and only the
+// answer was lost, so it is not sent again (it would be written twice), the
+// caller is told that it may have been saved, and the next statement
+// reconnects. A read that meets the same is read again.
+TEST_F(Reconnect, AWriteIsSentAgainOnlyWhereItCannotHaveTakenEffect)
 {
     testdb::LossyProxy proxy(c().Server);
     db::Connection via;
@@ -170,26 +172,28 @@ TEST_F(Reconnect, AWriteWhoseReplyWasLostIsNotSentAgain)
     ASSERT_TRUE(via.Open()) << via.LastErrorText().toStdString();
 
     proxy.LoseReplyTo("VALUES (4242)");
-    EXPECT_FALSE(via.Execute(QStringLiteral("INSERT INTO kept VALUES (4242)")));
+    EXPECT_TRUE(via.Execute(QStringLiteral("INSERT INTO kept VALUES (4242)"))) << via.LastErrorText().toStdString();
     EXPECT_TRUE(proxy.Lost());
-    EXPECT_TRUE(via.LastErrorWasLostConnection());
-    EXPECT_TRUE(via.LastErrorText().startsWith(db::Connection::UncertainText())) << via.LastErrorText().toStdString();
     EXPECT_EQ(kept(), 1);
-
-    // The same with its values bound.
     proxy.LoseReplyTo("4343");
-    EXPECT_FALSE(via.Execute(QStringLiteral("INSERT INTO kept VALUES (?)"), {4343}));
+    EXPECT_TRUE(via.Execute(QStringLiteral("INSERT INTO kept VALUES (?)"), {4343})) << via.LastErrorText().toStdString();
     EXPECT_TRUE(proxy.Lost());
     EXPECT_EQ(kept(), 2);
 
-    // Connected again (the failed write left the connection closed), a read
-    // whose reply is lost is read again.
+    proxy.LoseReplyTo("COMMIT");
+    EXPECT_FALSE(via.Execute(QStringLiteral("INSERT INTO kept VALUES (?)"), {4444}));
+    EXPECT_TRUE(proxy.Lost());
+    EXPECT_TRUE(via.LastErrorWasLostConnection());
+    EXPECT_TRUE(via.LastErrorText().startsWith(db::Connection::UncertainText())) << via.LastErrorText().toStdString();
+    EXPECT_EQ(kept(), 3);
+
+    // Connected again by the next statement; a read whose reply is lost is read again.
     ASSERT_TRUE(via.Scalar(QStringLiteral("SELECT 1")).isValid()) << via.LastErrorText().toStdString();
-    proxy.LoseReplyTo("count(*) + 4444");
-    EXPECT_EQ(via.Scalar(QStringLiteral("SELECT count(*) + 4444 FROM kept")).toInt(), 4446);
+    proxy.LoseReplyTo("count(*) + 5555");
+    EXPECT_EQ(via.Scalar(QStringLiteral("SELECT count(*) + 5555 FROM kept")).toInt(), 5558);
     EXPECT_TRUE(proxy.Lost());
     EXPECT_TRUE(via.Execute(QStringLiteral("INSERT INTO kept VALUES (5)"))) << via.LastErrorText().toStdString();
-    EXPECT_EQ(kept(), 3);
+    EXPECT_EQ(kept(), 4);
 }
 
 }  // namespace

@@ -15,11 +15,23 @@
 #include <QVariant>
 
 #include <atomic>
+#include <memory>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
+
+// An account-set file, shared by programs, with a table to save into.
+std::unique_ptr<testdb::Fresh> sharedFile()
+{
+    auto fresh = std::make_unique<testdb::Fresh>(db::Kind::File);
+    db::Connection& c = fresh->conn();
+    c.Shared = true;
+    EXPECT_TRUE(c.Open());
+    EXPECT_TRUE(c.Execute(QStringLiteral("CREATE TABLE saved (n INTEGER)")));
+    return fresh;
+}
 
 bool save(db::Connection& c, int n)
 {
@@ -34,16 +46,13 @@ bool save(db::Connection& c, int n)
 // file is busy.
 TEST(SharedFileWriters, ASaveWaitsItsTurnWhileTheOtherProgramSavesWithoutPause)
 {
-    testdb::Fresh fresh(db::Kind::File);
-    db::Connection& c = fresh.conn();
-    c.Shared = true;  // an account set
-    ASSERT_TRUE(c.Open());
-    ASSERT_TRUE(c.Execute(QStringLiteral("CREATE TABLE saved (n INTEGER)")));
+    const auto fresh = sharedFile();
+    db::Connection& c = fresh->conn();
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const pid_t other = testdb::ForkAlone();
     if (other == 0) {
-        auto conn = fresh.openAnother();
+        auto conn = fresh->openAnother();
         bool told = false;
         for (int n = 100000;; ++n) {
             db::Transaction tx(*conn);
@@ -79,11 +88,8 @@ TEST(SharedFileWriters, ASaveWaitsItsTurnWhileTheOtherProgramSavesWithoutPause)
 // waits: the save is not kept waiting until the work is done.
 TEST(SharedFileWriters, WorkRunAsideGivesWayToASave)
 {
-    testdb::Fresh fresh(db::Kind::File);
-    db::Connection& c = fresh.conn();
-    c.Shared = true;  // an account set
-    ASSERT_TRUE(c.Open());
-    ASSERT_TRUE(c.Execute(QStringLiteral("CREATE TABLE saved (n INTEGER)")));
+    const auto fresh = sharedFile();
+    db::Connection& c = fresh->conn();
     std::atomic<bool> writing = false;
     std::atomic<bool> done = false;
     ASSERT_TRUE(db::RunAside(c, [&](db::Connection& aside) {
