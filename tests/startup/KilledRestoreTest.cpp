@@ -31,6 +31,7 @@
 #include <QVariant>
 
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <vector>
 #include <sys/wait.h>
@@ -101,15 +102,16 @@ protected:
         return points;
     }
 
-    // A restore in another process, killed just before its statement `at`.
-    void killedAt(int at)
+    // A restore in another process, killed just before its statement `at`,
+    // or before the first for which `here` holds.
+    void killedAt(int at, const std::function<bool(const QString&)>& here = {})
     {
         db::WaitAside();
         const pid_t child = testdb::ForkAlone();
         if (child == 0) {
             int sent = 0;
-            db::Connection::SetStatementHook([&sent, at](const QString&) {
-                if (++sent == at)
+            db::Connection::SetStatementHook([&sent, at, &here](const QString& sql) {
+                if (here ? here(sql) : ++sent == at)
                     _exit(9);
             });
             restore();
@@ -184,21 +186,11 @@ TEST_P(KilledRestore, ASwapLeftHalfDoneIsFinishedAtTheNextLogIn)
     if (!server())
         GTEST_SKIP() << "server only";
     gDbAdo->Close();
-    int renames = 0;
-    int at = 0;
-    int sent = 0;
-    db::Connection::SetStatementHook([&](const QString& sql) {
-        ++sent;
-        if (sql.startsWith(QLatin1String("ALTER DATABASE")) && sql.contains(QLatin1String("RENAME")) && ++renames == 2)
-            at = sent;
+    // The second rename: the restored database to the set's name.
+    const QString restoredToName = QStringLiteral("RENAME TO \"%1\"").arg(code);
+    killedAt(0, [&](const QString& sql) {
+        return sql.startsWith(QLatin1String("ALTER DATABASE")) && sql.endsWith(restoredToName);
     });
-    ASSERT_EQ(restore(), QString());
-    db::Connection::SetStatementHook({});
-    ASSERT_GT(at, 0);
-    ASSERT_TRUE(DBAdoConnect(gDbAdo));
-    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Update Pub_CJB Set Name = 'live'")));
-    gDbAdo->Close();
-    killedAt(at);
     auto admin = startup::OpenServerAdmin();
     EXPECT_FALSE(admin->DatabaseExists(code));
     EXPECT_TRUE(admin->DatabaseExists(startup::AsideName(code)));

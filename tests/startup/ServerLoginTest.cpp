@@ -5,6 +5,7 @@
 #include "tests/startup/StartupEnv.h"
 
 #include "foundation/Globals.h"
+#include "data/TemplateDb.h"
 #include "foundation/IniFile.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -84,10 +85,19 @@ TEST(ServerLogin, ASuperuserIsToldOnceAndTheProgramWorksAsALoginOfTheAccountSets
     EXPECT_FALSE(startup::MakeAccountSetLogin(*gDbMng, super.User, super.Password, {}, error));
     EXPECT_FALSE(startup::MakeAccountSetLogin(*gDbMng, QStringLiteral("x; DROP ROLE y"), QStringLiteral("p"), {}, error));
 
-    // What the test made goes, as the superuser.
+    // What the test made goes, as the superuser; what the new login was given
+    // of the server's shared databases (the template of new sets) goes back.
     gDbMng->Close();
     auto admin = startup::OpenServerAdmin();
     admin->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1mng WITH (FORCE)").arg(StartupEnv::CodeStem()));
-    admin->Execute(QStringLiteral("DROP OWNED BY %1").arg(role));
+    db::Connection own;
+    testdb::ServerSettings(own, {});
+    for (const QString& database : {QString::fromLatin1(data::kServerAccountTemplateDb), QStringLiteral("postgres")}) {
+        if (!admin->DatabaseExists(database))
+            continue;
+        auto in = startup::OpenServerAdmin(database);
+        EXPECT_TRUE(in->Execute(QStringLiteral("REASSIGN OWNED BY %1 TO %2").arg(role, own.User)))
+            << in->LastErrorText().toStdString();
+    }
     EXPECT_TRUE(admin->Execute(QStringLiteral("DROP ROLE %1").arg(role))) << admin->LastErrorText().toStdString();
 }
