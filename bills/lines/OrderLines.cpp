@@ -150,6 +150,12 @@ void OrderLines::feesChanged()
 
 // --- Set-up, loading and collecting ------------------------------------------------
 
+void OrderLines::UserSwitched()
+{
+    for (grid::Grid* g : {grdPage, grdSum, grdDetail, grdDetailSum})
+        HideWithheldColumns(*g);
+}
+
 void OrderLines::Prepare()
 {
     const int kind = LineKindOf(mState.orderType);
@@ -410,41 +416,18 @@ void OrderLines::fillStockTake(clsMtl& mtl, int row)
         WriteErrLog(this, QStringLiteral("InsertMtl"), {}, QStringLiteral("单据没有盘点仓库字段"));
         return;
     }
-    QString sql = QStringLiteral("Select Sum(Amount*IOType) As SumAmount From v_cjkc Where CKName=? And CLCode=?");
-    QVariantList params{ck, mtl.Code};
-    if (mState.order && !mState.order->Code.isEmpty()) {
-        sql += QStringLiteral(" And BillCode<>?");
-        params << mState.order->Code;
-    }
-    QString date = mState.order ? mState.order->BillDate.trimmed() : QString();
-    if (!date.isEmpty()) {
-        if (date.size() <= 10)
-            date += QStringLiteral(" 23:59:59");
-        sql += QStringLiteral(" And BillDate<=?");
-        params << date;
-    }
-    auto rs = conn().OpenRecordset(sql, params);
-    if (!rs) {
-        WriteErrLog(this, QStringLiteral("UpdateCKKC"), mtl.Code, conn().LastErrorText());
-        return;
-    }
-    const double book = rs->RecordCount() > 0 ? LeadingNumber(rs->Text(0)) : 0;
-    mtl.QMAmount = book;
-    // A line not counted yet starts from the book stock.
-    if (mtl.PDAmount == 0)
-        mtl.PDAmount = book;
-    mtl.SetAmount(mtl.PDAmount - book);
-    HealStoredStock(conn(), ck, mtl.Code);
-    if (row >= grdPage->FixedRows()) {
-        const auto put = [this, row](const char* key, double v) {
-            const int c = grdPage->ColIndex(QString::fromLatin1(key));
-            if (c > 0)
-                grdPage->SetTextMatrix(row, c, lineNumText(v));
-        };
-        put("QMAmount", mtl.QMAmount);
-        put("PDAmount", mtl.PDAmount);
-        put("Amount", mtl.Amount());
-    }
+    UpdateCKKC(conn(), grdPage, ck, mtl, row, stockTakeBill(), stockTakeDay());
+}
+
+QString OrderLines::stockTakeBill() const
+{
+    return mState.order ? mState.order->Code : QString();
+}
+
+QString OrderLines::stockTakeDay() const
+{
+    // The book stock of a stock-take is the stock on its bill date.
+    return mState.order ? mState.order->BillDate.trimmed() : QString();
 }
 
 void OrderLines::InsertMtl(const QVariant& mtl)

@@ -70,6 +70,9 @@ public:
     void RestorePanes();
     // Sets the grids up for the state's grid types and line kind.
     void Prepare();
+    // Another user logged in while the window stayed open: the lines show
+    // only what the new user may see.
+    void UserSwitched();
     // Fills the grids from the stored lines of the state's bill.
     bool LoadProp();
     // Returns the current consumption line: it is marked returned and a
@@ -256,6 +259,9 @@ private:
     int insertLine(const clsMtl& mtl, bool bAddRow, bool keepPrice);
     // Stock-take line: the book stock as at the bill's date.
     void fillStockTake(clsMtl& mtl, int row);
+    // The stock-take's own bill, left out of its book stock, and its date.
+    QString stockTakeBill() const;
+    QString stockTakeDay() const;
     int findRow(const QString& key, const QString& text) const;
     bool relBillTaken(const QString& code) const;
     // The column sums of the line grid, kept while goods are scanned so that

@@ -68,6 +68,10 @@ public:
     Q_INVOKABLE int GetMsgID() const { return mState.msgId; }
     Q_INVOKABLE void SetSeeMode(int lSeeMode);
     Q_INVOKABLE void SetModal();
+    // Another user logged in while the window stayed open (it was asked to
+    // close and kept its unsaved bill): from now on it acts, checks and logs
+    // as the new user and shows what the new user may see.
+    Q_INVOKABLE void UserSwitched();
 
     // Picker callbacks, by name.
     Q_INVOKABLE void SetControlText(const QString& sCode, const QString& sText, int lID = 0, double dPrice = 0);

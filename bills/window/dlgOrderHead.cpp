@@ -79,7 +79,7 @@ void dlgOrder::LoadUIFromOrder(clsOrder& o)
     showStatus();
     mbLoaded = false;
     if (mCtrlItems) {
-        bills::LoadOrderControls(o, *mCtrlItems, *gDbAdo);
+        bills::SerilaControl(o, true, mCtrlItems.get(), *gDbAdo);
         if (forms::ControlItem* c = Field(QStringLiteral("code")))
             c->SetText(o.Code);
         for (const auto& item : *mCtrlItems)

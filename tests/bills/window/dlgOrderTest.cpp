@@ -1296,6 +1296,57 @@ TEST_P(BillWindowTest, AFollowUpBillAsksTheRightsOfItsOwnKindAndWarehouse)
     EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCK Where OldCode=?"), {source}), QStringLiteral("0"));
 }
 
+// A window open across a change of user runs its operations as the user
+// logged in now: its checks and its log are the new user's.
+TEST_P(BillWindowTest, ItsOperationsRunAsTheUserLoggedInNow)
+{
+    dlgOrder& receipt = Open(31, 1078);
+    Set(receipt, QStringLiteral("vender"), QStringLiteral("明光眼镜厂"));
+    Set(receipt, QStringLiteral("inck"), QStringLiteral("门店仓"));
+    ASSERT_TRUE(Save(receipt, Goods(QStringLiteral("G1"), 4, 50)));
+    const int other = Value(QStringLiteral("Select ID From JXC_CK Where Name='配镜加工仓'")).toInt();
+    Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (7, 102060, ?)"),
+         {QStringLiteral("|%1|").arg(other)});
+    gUserID = 7;
+    gUserName = QStringLiteral("clerk");
+    Messages();
+    receipt.ClickMenu(QStringLiteral("buildcgthd"));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("用户clerk没有仓库[门店仓]的权限，请重新选择仓库！")});
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType=33")), QStringLiteral("0"));
+    gUserID = 1;
+    gUserName = QStringLiteral("admin");
+}
+
+// A sales issue generated from a sales order keeps the order's salesman, in
+// the stored bill and in the window it opens in.
+TEST_P(BillWindowTest, AFollowUpSalesIssueKeepsTheOrdersSalesman)
+{
+    Exec(QStringLiteral("Insert Into RS_Employee (ID, Code, Name) Values (902, 'E5', '王五')"));
+    dlgOrder& order = Open(2, 1083);
+    Set(order, QStringLiteral("customer"), QStringLiteral("张先生"));
+    Set(order, QStringLiteral("empman"), QStringLiteral("王五"));
+    ASSERT_TRUE(Save(order, Goods(QStringLiteral("G1"), 2, 50)));
+    const QString source = order.txtCode->text();
+    ASSERT_EQ(Value(QStringLiteral("Select EmpMan From JXC_Order Where Code=?"), {source}), QStringLiteral("王五"));
+    // The order names no warehouse: the issue opens to be completed.
+    Messages();
+    order.ClickMenu(QStringLiteral("buildxsckd"));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("出库仓库不能为空")});
+    dlgOrder* issue = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* w = qobject_cast<dlgOrder*>(top); w && w->isVisible() && w->Kind().id == 41)
+            issue = w;
+    ASSERT_NE(issue, nullptr);
+    EXPECT_EQ(Get(*issue, QStringLiteral("empman")), QStringLiteral("王五"));
+    EXPECT_EQ(Get(*issue, QStringLiteral("customer")), QStringLiteral("张先生"));
+    EXPECT_NE(issue->txtCode->text(), source);
+    Set(*issue, QStringLiteral("outck"), QStringLiteral("门店仓"));
+    issue->ClickButton(QStringLiteral("Save"));
+    EXPECT_EQ(Value(QStringLiteral("Select EmpMan From JXC_IOCK Where OrderType=41")), QStringLiteral("王五"))
+        << Messages().join(QLatin1Char(' ')).toStdString();
+    issue->close();
+}
+
 // The follow-up entries by bill type, and which the finished flag of a
 // processing bill enables.
 TEST(FollowUpMenu, EntriesByBillType)
