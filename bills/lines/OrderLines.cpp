@@ -220,6 +220,14 @@ void OrderLines::AppendStoredLine(const std::shared_ptr<clsMtl>& line)
     RefreshRowNo(*grdPage);
 }
 
+void OrderLines::LoadReviews()
+{
+    if (mState.detailGridType != 92 || !mState.order)
+        return;
+    LoadOrderAuth(conn(), *grdDetail, *mState.order);
+    UpdateSumGrid(*grdDetail, *grdDetailSum);
+}
+
 bool OrderLines::LoadProp()
 {
     ClearLines();
@@ -306,6 +314,17 @@ void OrderLines::MarkStockLimits(const QStringList& goods)
     for (int r = grdPage->FixedRows(); r < grdPage->Rows(); ++r)
         if (goods.contains(grdPage->TextMatrix(r, code)))
             grdPage->SetCellBackColor(r, grdPage->FixedCols(), r, grdPage->Cols() - 1, kLimit);
+}
+
+void OrderLines::GoToZeroLine(const QString& code)
+{
+    for (int r = grdPage->Rows() - 1; r >= grdPage->FixedRows(); --r) {
+        const auto m = rowMtl(r);
+        if (m && m->Code == code && m->Amount() == 0) {
+            grdPage->SetRow(r);
+            return;
+        }
+    }
 }
 
 bool OrderLines::CollectLines(BillLines& out)
@@ -470,6 +489,7 @@ void OrderLines::SetMtl(const QVariant& mtl)
     setHeadText(QStringLiteral("XHType"), m->XHType);
     setHeadText(QStringLiteral("JGAmount"), lineNumText(m->Amount()));
     setHeadText(QStringLiteral("Amount"), lineNumText(m->Amount()));
+    mHost.HeadGoodsChosen(*m);
     m->SetAmount(1);
     mCurMtl = lines::CopyLine(*m);
     if (mState.gridType != 0)
@@ -708,6 +728,19 @@ void OrderLines::UpdateAllMtlByField(const QString& field, const QVariant& value
         mState.changed = true;
     }
     CalcOrderMtlPrice();
+}
+
+void OrderLines::SetLinesMoneyType(const QString& currency)
+{
+    if (!isGoods())
+        return;
+    const int col = grdPage->ColIndex(QStringLiteral("MoneyType"));
+    for (int r = grdPage->FixedRows(); r < grdPage->Rows(); ++r) {
+        if (auto m = rowMtl(r))
+            m->MoneyType = currency;
+        if (col > 0)
+            grdPage->SetTextMatrix(r, col, currency);
+    }
 }
 
 void OrderLines::ProcBacthEdit(const QString& key)

@@ -75,6 +75,8 @@ public:
     void UserSwitched();
     // Fills the grids from the stored lines of the state's bill.
     bool LoadProp();
+    // The bill's review rows again, where the detail grid shows them.
+    void LoadReviews();
     // Returns the current consumption line: it is marked returned and a
     // negative copy goes below it; the bill's totals follow.
     void ReturnLine();
@@ -97,6 +99,8 @@ public:
     // Colours the lines of these goods: their new stock leaves a
     // warehouse's limits.
     void MarkStockLimits(const QStringList& goods);
+    // Makes the lowest line of the goods without a quantity the current row.
+    void GoToZeroLine(const QString& code);
     // Recomputes the head totals from the lines.
     void CalcOrderMtlPrice();
     void CalcOrderFeePrice();
@@ -105,6 +109,9 @@ public:
     double TotalBeforeDiscount() const { return mTotalBeforeDiscount; }
     // Writes one head value into every goods line ("Agio": the discount).
     void UpdateAllMtlByField(const QString& field, const QVariant& value);
+    // The head's currency on every goods line, and in its column when the
+    // grid has one.
+    void SetLinesMoneyType(const QString& currency);
     // 5: focus into the barcode box, emptied; 6: edit the current row's quantity.
     void SetInputFocus(int which);
     // The bill-of-materials components of a goods become the lines.

@@ -96,6 +96,7 @@ public:
     void ProcPrintPreview(int mode, bool direct, bool mergeEqualCodes, int frontDesk) override;
     void ProcAuth(int mode) override;
     void HeadTotalsChanged() override;
+    void HeadGoodsChosen(const clsMtl& goods) override;
     bool RoomCellEdited(int row, const QString& key, const QString& text, const QVariant& itemData) override;
     void RoomsTakeField(const QString& key, double value) override;
     void SetLineTiming(int value) override;
@@ -215,6 +216,9 @@ private:
     // Follow-up bills of the "操作" drop-down.
     void initOperMenu();
     void updateOperMenu();
+    // The print command: a changed bill is saved first, after asking when
+    // `offerSave` (the print key F10) or at the front desk.
+    void printPreview(bool offerSave);
     // The layout designer; a stored change rebuilds the head.
     void openDesigner();
     void buildFollowUp(int type);

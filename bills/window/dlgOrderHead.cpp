@@ -306,6 +306,11 @@ bool dlgOrder::UpdateByCustomerCode(const QString& sCusCode)
     return partyFill().UpdateByCustomerCode(sCusCode);
 }
 
+void dlgOrder::HeadGoodsChosen(const clsMtl& goods)
+{
+    mcMtl = std::shared_ptr<clsMtl>(goods.Clone());
+}
+
 void dlgOrder::HeadTotalsChanged()
 {
     if (!mcOrder || !mCtrlItems)

@@ -155,6 +155,9 @@ bool dlgOrder::SaveWithLines(BillLines& lines, bool newAfter)
     QApplication::restoreOverrideCursor();
     if (!out.done) {
         mLines->MarkStockLimits(out.limitGoods);
+        for (const BillEvent& e : out.events)
+            if (e.kind == QLatin1String("refused") && e.reason == QLatin1String("zero_amount"))
+                mLines->GoToZeroLine(e.goods);
         return false;
     }
     clsOrder reread;

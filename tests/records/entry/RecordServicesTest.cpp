@@ -773,3 +773,30 @@ TEST_P(RecordServices, DetailTextDuplicatesAndFoundRecords)
 INSTANTIATE_TEST_SUITE_P(Backends, RecordServices, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 }  // namespace
+
+// A record's detail text: one "caption: value" line per shown column, dates
+// as year-month-day, neither the group's name nor the worked-out age.
+TEST_P(RecordServices, RecordTextListsDatesAsDaysWithoutGroupOrAge)
+{
+    Exec(QStringLiteral("Insert Into RS_Employee (ID, Code, Name, Birthday, RZDate, Age, Remark) Values "
+                        "(1, 'E1', '王工', '1990-05-06', '2020-03-01 08:30:00', 34, '老员工')"));
+    auto staff = acc().OpenRecordset(QStringLiteral("Select * From RS_Employee Where ID=1"));
+    ASSERT_TRUE(staff);
+    staff->MoveFirst();
+    const QStringList lines = records::RecordText(*staff, 7001).split(QStringLiteral("\r\n"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("姓名: 王工"))) << lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("出生日期: 1990-05-06")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("入职日期: 2020-03-01")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("备注: 老员工")));
+    for (const QString& line : lines)
+        EXPECT_FALSE(line.startsWith(QStringLiteral("年龄"))) << line.toStdString();
+
+    Exec(QStringLiteral("Insert Into Pub_CJGroup (ID, Code, Name) Values (1, '01', '镜架')"));
+    Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, GroupID) Values (1, 'G1', '钛架', 1)"));
+    auto goods = acc().OpenRecordset(QStringLiteral("Select * From v_PubCJB Where Code='G1'"));
+    ASSERT_TRUE(goods);
+    goods->MoveFirst();
+    const QString text = records::RecordText(*goods, 4);
+    EXPECT_TRUE(text.contains(QStringLiteral("钛架")));
+    EXPECT_FALSE(text.contains(QStringLiteral("镜架"))) << text.toStdString();
+}
