@@ -78,7 +78,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressDialog>
-#include <QRegularExpression>
 #include <QTabBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -156,14 +155,6 @@ QString remindSetting() { return QStringLiteral("ShowRemind") + QString::number(
 
 // The catalogue's width and the condition band's height.
 QString paneRow() { return QStringLiteral("frmReportelcMain"); }
-
-// Source tables of configured reports that carry the user's group data right.
-const QStringList& groupRightTables()
-{
-    static const QStringList t{QStringLiteral("pub_customer"), QStringLiteral("member"), QStringLiteral("equipment"),
-                               QStringLiteral("htb"), QStringLiteral("rs_employee"), QStringLiteral("pub_cjb")};
-    return t;
-}
 
 }  // namespace
 
@@ -879,27 +870,19 @@ bool frmReport::runConfigured(const reports::SqlPart& conditions)
         stored = txtSql->toPlainText();
     if (stored.trimmed().isEmpty())
         return false;
-    reports::SqlPart cond = conditions;
-    // The user's group right on the records the report lists; an unreadable right shows nothing.
-    const QString lower = stored.toLower();
-    for (const QString& t : groupRightTables()) {
-        if (!QRegularExpression(QStringLiteral("\\b(from|join)\\s+") + t + QStringLiteral("\\b")).match(lower).hasMatch())
-            continue;
-        const QString filter = GetDataPermFilter(t, QStringLiteral("GroupID"));
-        if (!filter.isEmpty())
-            cond.sql += QStringLiteral(" AND ") + filter;
-    }
     // The user's sort order of the report's columns (自定义排列顺序).
-    const reports::SqlPart sql = reports::ComposeReportSql(stored, cond, GetSearchSqlString(mlngGridType, false));
+    const reports::SqlPart sql = reports::ComposeReportSql(stored, conditions, GetSearchSqlString(mlngGridType, false));
     // The ledger may have grown past its statistics since they were taken.
     db::KeepStatistics(*gDbAdo);
-    // The rows of the user's warehouses only, whatever the report reads.
+    // The rows of the user's warehouses and groups only, whatever the report
+    // reads and however it names it; an unreadable right shows nothing.
     WarehouseScope scope(*gDbAdo, PermittedWarehouseIds());
+    scope.NarrowRows(reports::GroupRestrictions());
     const std::optional<QString> scoped = scope.Apply(sql.sql);
     auto rs = scoped ? gDbAdo->OpenRecordset(*scoped, sql.params) : nullptr;
     if (!rs) {
         const QString error = scoped                      ? gDbAdo->LastErrorText()
-                              : scope.Refusal().isEmpty() ? QStringLiteral("读取仓库权限失败")
+                              : scope.Refusal().isEmpty() ? QStringLiteral("读取数据权限失败")
                                                           : scope.Refusal();
         WriteErrLog(this, QStringLiteral("LoadRsToGrid"), scoped.value_or(sql.sql), error);
         msgbox::Warn(QStringLiteral("查询失败：") + error, this);
@@ -941,6 +924,7 @@ bool frmReport::runAnalysis()
         own.dateCode = mReport.dateCode;
         in.composed =
             reports::ComposeReportSql(mReport.sqlQuery, reports::DateCondition(own, f, fieldConditions()) + ownFigures());
+        in.groupRights = reports::GroupRestrictions();
     }
 
     QProgressDialog progress(QStringLiteral("正在统计..."), QStringLiteral("取消"), 0, 100, this);

@@ -1473,6 +1473,50 @@ TEST_P(ReportWindow, DataRightsFailClosed)
     EXPECT_EQ(w->mRs->RecordCount(), 0);
 }
 
+// A group right holds however a configured report names the table: behind a
+// comment, quoted, qualified, in a comma list or through a view; a statement
+// the window cannot read surely is refused.
+TEST_P(ReportWindow, AGroupRightHoldsHoweverTheReportNamesTheTable)
+{
+    ASSERT_TRUE(acc().Execute(QStringLiteral("UPDATE Pub_Customer SET GroupID = 5")));
+    grantReports(QStringLiteral("|9490|"));
+    const QString schema = acc().isServer() ? QStringLiteral("public") : QStringLiteral("main");
+    const QStringList statements{
+        QStringLiteral("select code, name from/**/pub_customer"),
+        QStringLiteral("select code, name from\n-- 客户\npub_customer"),
+        QStringLiteral("select code, name from \"pub_customer\""),
+        QStringLiteral("select code, name from %1.pub_customer").arg(schema),
+        QStringLiteral("select c.code, c.name from (select 1 as k) x, pub_customer c"),
+        QStringLiteral("select code, name from v_pub_customer"),
+        QStringLiteral("select code, name from pub_customer c where exists (select 1 from pub_customer d where d.id = c.id)"),
+    };
+    const auto run = [&](const QString& sql) {
+        EXPECT_TRUE(gDbSys->Execute(QStringLiteral("DELETE FROM AnlyList WHERE ID = 9490")));
+        EXPECT_TRUE(gDbSys->Execute(
+            QStringLiteral("INSERT INTO AnlyList (ID, ParentID, OrderNo, Name, GridType, BuildType, SqlQuery, SqlConType, IsHide) "
+                           "VALUES (9490, 5, 99, '客户名单', 0, 0, ?, -1, 0)"),
+            {sql}));
+        EXPECT_TRUE(w->SelectReport(9490));
+        return w->RunReport() ? w->mRs->RecordCount() : -1;
+    };
+    // Every statement lists the customers to a user who sees every group.
+    for (const QString& sql : statements) {
+        SCOPED_TRACE(sql.toStdString());
+        EXPECT_GT(run(sql), 0);
+    }
+    ASSERT_TRUE(acc().Execute(QStringLiteral("INSERT INTO Sys_Permission (UserID, RoleID, PermString) VALUES (?, ?, '|7|')"),
+                              {gUserID, GetDataPermRole(QStringLiteral("Pub_Customer")) + gSoftID}));
+    for (const QString& sql : statements) {
+        SCOPED_TRACE(sql.toStdString());
+        EXPECT_EQ(run(sql), 0);
+    }
+    msgbox::TakeShown();
+    EXPECT_EQ(run(QStringLiteral("select code, name from pub_customer where name <> $$x$$")), -1);
+    const auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().text.contains(QStringLiteral("无法按数据权限读取"))) << shown.first().text.toStdString();
+}
+
 // A configured report ending in a comment keeps the group right and the
 // conditions appended after it; a clause word inside a comment is no clause.
 TEST_P(ReportWindow, AReportEndingInACommentKeepsTheRightsAndConditions)
