@@ -2245,6 +2245,18 @@ TEST_P(ReportWindow, AMissingTemplateIsNamedByItsPath)
     EXPECT_TRUE(testenv::ErrorLogLines().join(QLatin1Char('\n')).contains(QStringLiteral("LoadCharToGrid")));
 }
 
+// The ageing lists its partners without a total row.
+TEST_P(ReportWindow, TheAgeingHasNoTotalRow)
+{
+    grantReports(QStringLiteral("|81|"));
+    ASSERT_TRUE(w->SelectReport(81));
+    ASSERT_TRUE(w->RunReport());
+    grid::Grid& g = *w->grdPage;
+    ASSERT_EQ(dataRows(), w->mRs->RecordCount());
+    for (int r = g.FixedRows(); r < g.Rows(); ++r)
+        EXPECT_FALSE(IsSumRow(g, r)) << r;
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ClerkReports, testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 INSTANTIATE_TEST_SUITE_P(Backends, ReportWindow, testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 INSTANTIATE_TEST_SUITE_P(Backends, ReportOpeners, testing::ValuesIn(testdb::Backends()), testdb::BackendName);
