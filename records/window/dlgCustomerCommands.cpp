@@ -300,10 +300,8 @@ void dlgCustomer::WinCmdMsg(int iMsgID, const QVariant&, const QVariant&)
             runRoutine(QStringLiteral("ShowReport"), {-1, true});
         break;
     case 13:
-        if (hasCurrentRow() && grdPage->ColIndex(QStringLiteral("FilePath")) > 0) {
-            QString target = grdPage->TextMatrix(grdPage->Row(), grdPage->ColIndex(QStringLiteral("FilePath")));
-            GoWebURL(target);
-        }
+        if (hasCurrentRow() && grdPage->ColIndex(QStringLiteral("FilePath")) > 0)
+            records::TellNotOpened(records::OpenGridFile(*grdPage, QString(), mstrTableName), this);
         break;
     case 1290:
         SendEmail(0);

@@ -33,6 +33,8 @@
 #include "security/Permission.h"
 #include "shell/Dispatcher.h"
 #include "shell/WindowClasses.h"
+#include "startup/DeploySettings.h"
+#include "startup/Edition.h"
 #include "startup/MachineSettings.h"
 #include "startup/ParmSet.h"
 #include "startup/SystemDb.h"
@@ -539,6 +541,62 @@ TEST_P(RecordsWindow, DeleteNeedsBothRightsAndRefusesRecordsWithBills)
     EXPECT_EQ(column(*w, QStringLiteral("Code")), (QStringList{QStringLiteral("KH001"), QStringLiteral("KH003")}));
 }
 
+// A records grid with a file column (no layout of this edition has one):
+// "查看附件" opens the record's file where the shared folder keeps it.
+TEST_P(RecordsWindow, TheAttachmentOfARecordOpensFromTheSharedFolder)
+{
+    exec(QStringLiteral("Alter Table Pub_Customer Add FilePath varchar(255)"));
+    // The server fixes a view's columns when it is made.
+    exec(QStringLiteral("Drop View v_pub_customer"));
+    exec(QStringLiteral("Create View v_pub_customer As Select G.Code As GroupCode, G.Name As GroupName, M.* "
+                        "From Pub_Customer M Left Join Pub_CusGroup G On G.ID = M.GroupID"));
+    int n = 0;
+    for (const char* key : {"FilePath", "RelPath"})
+        ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Insert Into GridDisp (ID, GridType, Key, Caption, Name, Width, DataType, "
+                                                   "OrderNo) Values (?, 3001, ?, ?, ?, 1200, 8, ?)"),
+                                    {300190 + ++n, QString::fromLatin1(key), QString::fromLatin1(key), QString::fromLatin1(key),
+                                     90 + n}));
+    gColGridDisp.clear();
+    InitGridDispFromDB();
+    exec(QStringLiteral("Update Pub_Customer Set FilePath = ?, RelPath = ? Where ID = 1"),
+         {QStringLiteral("C:\\docs\\合同.pdf"), QStringLiteral("客户/KH001")});
+    const QString folder = programDir.filePath(QStringLiteral("share/客户/KH001"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QByteArray content("%PDF-1.4\n% contract\n");
+    {
+        QFile f(folder + QStringLiteral("/合同.pdf"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    const QString keepShare = gServerSharePath, keepUse = gUseServerShare;
+    gServerSharePath = programDir.filePath(QStringLiteral("share"));
+    gUseServerShare = QStringLiteral("1");
+    QStringList opened;
+    const UrlOpener previous = SetUrlOpener([&](const QUrl& url) {
+        opened << url.toLocalFile();
+        return true;
+    });
+    dlgCustomer* w = openKind(2, nullptr, 1242);
+    w->grdPage->SetRow(w->grdPage->FixedRows());
+    ASSERT_EQ(w->grdPage->TextMatrix(w->grdPage->Row(), w->grdPage->ColIndex(QStringLiteral("Code"))), QStringLiteral("KH001"));
+    QMenu* menu = w->BuildPopupMenu(1);
+    QAction* view = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == QStringLiteral("查看附件"))
+            view = a;
+    ASSERT_NE(view, nullptr);
+    view->trigger();
+    delete menu;
+    ASSERT_EQ(opened.size(), 1);
+    QFile shown(opened.first());
+    ASSERT_TRUE(shown.open(QIODevice::ReadOnly)) << opened.first().toStdString();
+    EXPECT_EQ(shown.readAll(), content);
+    EXPECT_TRUE(opened.first().endsWith(QStringLiteral("/合同.pdf")));
+    SetUrlOpener(previous);
+    gServerSharePath = keepShare;
+    gUseServerShare = keepUse;
+}
+
 TEST_P(RecordsWindow, EmailGoesToTheSelectedAddresses)
 {
     QList<QUrl> opened;
@@ -673,10 +731,16 @@ TEST_P(RecordsWindow, AGroupsEntryLayoutIsTheOneChosenInTheDesigner)
     EXPECT_TRUE(row->run(1242).isEmpty());
     auto* w = qobject_cast<dlgCustomer*>(shell::GetActiveFormByName(QStringLiteral("dlgCustomer")));
     ASSERT_NE(w, nullptr);
-    w->treeGroup->NodeClick(node(*w->treeGroup, QStringLiteral("单位客户")));
+    QTreeWidgetItem* company = node(*w->treeGroup, QStringLiteral("单位客户"));
+    ASSERT_NE(company, nullptr);
+    QTest::mouseClick(w->treeGroup->viewport(), Qt::LeftButton, {}, w->treeGroup->visualItemRect(company).center());
+    ASSERT_EQ(w->mCurGroupIndex, 3);
     // Without the administrator's rights the designer stays shut.
     w->WinCmdMsg(1903);
-    EXPECT_EQ(msgbox::TakeShown().size(), 1);
+    const auto refused = msgbox::TakeShown();
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_EQ(refused.first().text, QStringLiteral("用户admin没有对该操作的权限，请联系管理员为您开通权限！\n\n"
+                                                   "您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！"));
     makeAdmin();
     // In the designer: add the group's own layout and confirm it.
     QString message;
@@ -694,6 +758,25 @@ TEST_P(RecordsWindow, AGroupsEntryLayoutIsTheOneChosenInTheDesigner)
     EXPECT_EQ(gDbSys->Scalar(QStringLiteral("Select ParentID From DBTblList Where ID = 300101")).toInt(), 3001);
     // Another group keeps its own layout.
     EXPECT_NE(scalar(QStringLiteral("Select GridType From Pub_CusGroup Where ID = 2")), QStringLiteral("300101"));
+    // The designer opens on the group's layout as stored, and a group table
+    // that cannot tell it says why.
+    const auto closeDesigner = [&message] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<dlgDBStyle*>(top); d && d->isVisible()) {
+                message = d->Message();
+                d->close();
+            }
+    };
+    msgbox::TakeShown();
+    QTimer::singleShot(0, closeDesigner);
+    w->WinCmdMsg(1903);
+    EXPECT_EQ(message, QStringLiteral("请为分组【单位客户】选择录入界面格式【300101】"));
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+    exec(QStringLiteral("Alter Table Pub_CusGroup Rename Column GridType To GridTypeOld"));
+    QTimer::singleShot(0, closeDesigner);
+    w->WinCmdMsg(1903);
+    EXPECT_EQ(message, QStringLiteral("请为分组【单位客户】选择录入界面格式【3001】"));
+    EXPECT_EQ(msgbox::TakeShown().size(), 1);
 }
 
 // Tabs no layout of this edition has: a detail page of the member, one of
@@ -1137,6 +1220,36 @@ TEST_P(RecordsWindow, OneWindowObjectReopenedForAnotherKindShowsThatKindOnly)
     EXPECT_EQ(node(*w->treeNavigate, QStringLiteral("网络")), nullptr);
     EXPECT_EQ(w->TabPropEx->count(), 1);
     EXPECT_GT(w->elcMain->sizes().value(0), 0);
+}
+
+TEST_P(RecordsWindow, WithDebuggingOnOpeningReadsTheEditionRowAgain)
+{
+    const int debugBefore = gShowDebug;
+    const QString indexBefore = gRptStrIndex;
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Update SoftParm Set RptStrIndex = '9,8' Where SoftID = ?"), {gSoftID}));
+    struct Case {
+        int showDebug;
+        bool rowThere;
+        QString index;
+        int warnings;
+    };
+    for (const Case& c : {Case{0, true, QStringLiteral("old"), 0}, Case{1, true, QStringLiteral("9,8"), 0},
+                          Case{1, false, QStringLiteral("old"), 1}}) {
+        if (!c.rowThere)
+            ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Delete From SoftParm Where SoftID = ?"), {gSoftID}));
+        gShowDebug = c.showDebug;
+        gRptStrIndex = QStringLiteral("old");
+        msgbox::TakeShown();
+        dlgCustomer* w = openKind(2, nullptr, 1242);
+        EXPECT_EQ(gRptStrIndex, c.index) << c.showDebug;
+        EXPECT_EQ(msgbox::TakeShown().size(), c.warnings) << c.showDebug;
+        // The window opens whatever the edition row gave.
+        EXPECT_EQ(column(*w, QStringLiteral("Code")).size(), 2);
+        w->close();
+        delete w;
+    }
+    gShowDebug = debugBefore;
+    gRptStrIndex = indexBefore;
 }
 
 TEST_P(RecordsWindow, PropertyRowsAreDeletedButBillsOnlyInTheBillWindow)
