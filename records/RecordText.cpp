@@ -2,6 +2,7 @@
 
 #include "grids/clsGridDisp.h"
 #include "platform/db/Recordset.h"
+#include "platform/grid/CellFormat.h"
 
 #include <QDate>
 #include <QPlainTextEdit>
@@ -12,25 +13,28 @@ namespace records {
 
 namespace {
 
-QString ValueText(const db::Recordset& rs, const QString& field)
+// A date (a date value, or the text of a date column) as its day.
+QString ValueText(const db::Recordset& rs, const clsGridCol& col)
 {
-    const QVariant v = rs.Value(field);
+    const QVariant v = rs.Value(col.Key);
     if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
         return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    return rs.Text(field);
+    if (col.DataType == 7)
+        return grid::FormatCellText(rs.Text(col.Key), 7, QStringLiteral("yyyy-mm-dd"));
+    return rs.Text(col.Key);
 }
 
 }  // namespace
 
-QString RecordText(const db::Recordset& rs, int gridType)
+QString RecordText(const db::Recordset& rs, int gridType, const QStringList& leaveOut)
 {
     if (rs.RecordCount() == 0 || rs.Eof())
         return {};
     QStringList lines;
     for (const clsGridCol& col : GridDispOf(gridType)) {
-        if (col.Hidden || !rs.HasField(col.Key))
+        if (col.Hidden || !rs.HasField(col.Key) || leaveOut.contains(col.Key, Qt::CaseInsensitive))
             continue;
-        lines << col.Caption + QStringLiteral(": ") + ValueText(rs, col.Key);
+        lines << col.Caption + QStringLiteral(": ") + ValueText(rs, col);
     }
     return lines.join(QStringLiteral("\r\n"));
 }
@@ -45,7 +49,7 @@ void FillDetailInfo(const db::Recordset* rs, int gridType, QPlainTextEdit* first
         ++index;
         if (col.Hidden || col.Key == QLatin1String("groupname") || !rs->HasField(col.Key))
             continue;
-        const QString line = col.Caption + QStringLiteral(": ") + ValueText(*rs, col.Key) + QStringLiteral("\r\n");
+        const QString line = col.Caption + QStringLiteral(": ") + ValueText(*rs, col) + QStringLiteral("\r\n");
         (index < 20 ? a : b) += line;
     }
     if (first)

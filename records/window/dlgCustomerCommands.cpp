@@ -321,7 +321,7 @@ void dlgCustomer::WinCmdMsg(int iMsgID, const QVariant&, const QVariant&)
         break;
     case 1270:
     case 1360:
-        if (!ExportDenied())
+        if (!ExportDenied(false))
             runRoutine(QStringLiteral("ProcExport"), {shell::ObjectArg(this), shell::ObjectArg(grdPage), mstrCaption});
         break;
     case 2:

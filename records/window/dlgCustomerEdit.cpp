@@ -55,6 +55,7 @@
 #include "foundation/FileUtil.h"
 #include "records/StoredFiles.h"
 #include "records/RecordPictures.h"
+#include "records/RecordText.h"
 #include "records/window/PropRows.h"
 #include "records/window/RecordOps.h"
 #include "records/window/dlgPropSet.h"
@@ -458,15 +459,12 @@ QString dlgCustomer::GetDetailInfo()
     if (!rs || rs->RecordCount() < 1)
         return {};
     mAdoRs = std::move(rs);
-    QStringList lines;
-    const QStringList unseen = forms::UnseenColumns(mstrTableName);
-    for (int c = 1; c < grdPage->Cols(); ++c) {
-        const QString key = grdPage->ColKey(c);
-        if (grdPage->ColHidden(c) || !mAdoRs->HasField(key) || unseen.contains(key, Qt::CaseInsensitive))
-            continue;
-        lines << grdPage->TextMatrix(0, c) + QStringLiteral("：") + mAdoRs->Text(key).left(19);
-    }
-    return lines.join(QLatin1Char('\n'));
+    // What the grid keeps from this user stays out of the text as well.
+    QStringList leaveOut = forms::UnseenColumns(mstrTableName);
+    for (int c = 1; c < grdPage->Cols(); ++c)
+        if (grdPage->ColHidden(c))
+            leaveOut << grdPage->ColKey(c);
+    return records::RecordText(*mAdoRs, mlngGridType, leaveOut);
 }
 
 // --- Picker ------------------------------------------------------------------------

@@ -597,6 +597,26 @@ TEST_P(RecordsWindow, TheAttachmentOfARecordOpensFromTheSharedFolder)
     gUseServerShare = keepUse;
 }
 
+// The detail text an entry window shows beside a record's rows: every field
+// the grid shows, whole, dates as days.
+TEST_P(RecordsWindow, TheDetailTextHoldsWholeValuesAndDays)
+{
+    const QString address = QStringLiteral("北京市朝阳区建国路八十八号现代城三号楼一单元二零一室");
+    exec(QStringLiteral("Update Pub_Customer Set CorpAddress = ?, LastRelDate = ? Where ID = 1"),
+         {address, QStringLiteral("2026-03-05 10:30:00")});
+    dlgCustomer* w = openKind(2, nullptr, 1242);
+    w->grdPage->SetRow(w->grdPage->FixedRows());
+    ASSERT_EQ(w->mlngCurID, 1);
+    const QStringList lines = w->GetDetailInfo().split(QStringLiteral("\r\n"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("地址: ") + address)) << lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("最近联系: 2026-03-05"))) << lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("名称: 张三")));
+    // Nothing current: no text, and the record set stays.
+    w->grdPage->SetRows(w->grdPage->FixedRows());
+    EXPECT_TRUE(w->GetDetailInfo().isEmpty());
+    ASSERT_TRUE(w->mAdoRs);
+}
+
 TEST_P(RecordsWindow, EmailGoesToTheSelectedAddresses)
 {
     QList<QUrl> opened;
@@ -999,6 +1019,7 @@ TEST_P(RecordsWindow, CommandsRefuseWithoutTheirRights)
         {"import needs execute", 1242, 6, 1271, "才能批量导入数据"},
         {"export needs operator management", 1272, 7, 1270, "才能导出数据"},
         {"export needs the permission window", 1249, 1, 1360, "才能导出数据"},
+        {"export needs the window's own export right", 1242, 7, 1270, "才能导出数据"},
         {"group rights need an administrator", 1249, 1, 1281, "没有对该操作的权限"},
         {"design of the group layout needs an administrator", 1272, 1, 1903, "管理员"},
     };
@@ -1014,6 +1035,15 @@ TEST_P(RecordsWindow, CommandsRefuseWithoutTheirRights)
         ASSERT_EQ(shown.size(), 1);
         EXPECT_TRUE(shown.first().text.contains(QString::fromUtf8(c.expected))) << shown.first().text.toStdString();
     }
+    // The toolbar's export asks the window's own right first, in the standard words.
+    gDicPerm.clear();
+    makeAdmin();
+    deny(1242, 7);
+    msgbox::TakeShown();
+    w->ToolbarClick(QStringLiteral("Export"));
+    const auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().text.startsWith(QStringLiteral("用户admin没有对该操作的权限"))) << shown.first().text.toStdString();
 }
 
 // The administrator's way to the groups' visibility: the rights window opens
