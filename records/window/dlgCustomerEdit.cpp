@@ -190,7 +190,21 @@ void dlgCustomer::grdPageDblClick()
     const int operation = mlngAuthState == 1 ? 5 : 3;
     if (IsInvalidOperMsg(rightId(), operation == 5 ? 1 : 3))
         return;
-    if (records::ObjectAddEdit(operation, mCurGroupIndex, grdPage, mlngGridType, mstrTableName, QString(), nullptr,
+    // Without the left pane the record's owner (its ObjID in the group table)
+    // goes to the entry window, with its text in the group's layout.
+    QString detail;
+    std::unique_ptr<db::Recordset> owner;
+    if (!mbShowNav && db::sql::IsIdentifier(mstrTableGroup)) {
+        readStoredRow(mlngCurID);
+        if (mAdoRs && mAdoRs->RecordCount() > 0 && mAdoRs->HasField(QStringLiteral("ObjID"))) {
+            mAdoRs->MoveFirst();
+            owner = conn().OpenRecordset(QStringLiteral("Select * From ") + mstrTableGroup + QStringLiteral(" Where ID = ?"),
+                                         {mAdoRs->Value(QStringLiteral("ObjID")).toLongLong()});
+            if (owner && owner->RecordCount() > 0)
+                detail = records::RecordText(*owner, mlngGridTypeG);
+        }
+    }
+    if (records::ObjectAddEdit(operation, mCurGroupIndex, grdPage, mlngGridType, mstrTableName, detail, owner.get(),
                                mstrTableGroup, rightId(), nullptr, 0, 0)
         == 1)
         onRowChange(-1, grdPage->Row());  // the details page shows what was saved

@@ -617,6 +617,33 @@ TEST_P(RecordsWindow, TheDetailTextHoldsWholeValuesAndDays)
     ASSERT_TRUE(w->mAdoRs);
 }
 
+// A kind opened without its left pane whose records belong to a record of
+// another table (no layout of this edition is one): prescriptions kept by
+// member. Opening one shows its member beside it, in the members' layout.
+TEST_P(RecordsWindow, ARecordOpenedWithoutTheLeftPaneShowsItsOwner)
+{
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Update DBTblList Set TableGroup = 'Member', TGField = 'ObjID', GridTypeG = 3002 "
+                                               "Where ID = 9001")));
+    exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID) Values (5, 'HY005', '王五', 2)"));
+    exec(QStringLiteral("Insert Into Mem_Optometry (ID, ObjID, Code, BillDate) Values (1, 5, 'YG001', '2026-03-01')"));
+    auto* w = new dlgCustomer;
+    w->InitEx(9001, QStringLiteral("DBTblList"), nullptr);
+    w->SetMsgID(1714);
+    w->show();
+    ASSERT_EQ(column(*w, QStringLiteral("Code")), QStringList{QStringLiteral("YG001")});
+    w->grdPage->SetRow(w->grdPage->FixedRows());
+    QApplication::processEvents();
+    QString detail;
+    entrytest::WhenEntryShown([&detail](records::dlgInputEx& dlg) {
+        detail = dlg.txtDetail->toPlainText();
+        dlg.CancelClose();
+    });
+    const QRect cell = w->grdPage->CellRectPixels(w->grdPage->FixedRows(), w->grdPage->ColIndex(QStringLiteral("Code")));
+    QTest::mouseDClick(w->grdPage->viewport(), Qt::LeftButton, {}, w->grdPage->viewport()->mapFrom(w->grdPage, cell.center()));
+    EXPECT_TRUE(detail.contains(QStringLiteral("王五"))) << detail.toStdString();
+    EXPECT_TRUE(detail.contains(QStringLiteral("HY005"))) << detail.toStdString();
+}
+
 TEST_P(RecordsWindow, EmailGoesToTheSelectedAddresses)
 {
     QList<QUrl> opened;
