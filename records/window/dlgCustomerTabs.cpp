@@ -502,7 +502,8 @@ void dlgCustomer::ProcProp(int operation)
                 return;
             if (!msgbox::AskYesNo(QStringLiteral("确定要删除选定的记录吗？"), this))
                 return;
-            if (!records::DeletePropRows(conn(), tab->TableName, ids, mlngCurID))
+            if (!records::DeletePropRows(conn(), tab->TableName, ids, mlngCurID,
+                                         tab->GridChild != 0 ? tab->ChildTableName : QString()))
                 msgbox::Warn(QStringLiteral("删除失败！"), this);
             LoadProp(mcurPropPage, mlngCurID);
             showMainRow();

@@ -1334,6 +1334,34 @@ TEST_P(RecordsWindow, PropertyRowsAreDeletedButBillsOnlyInTheBillWindow)
     EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Pay")), QStringLiteral("1"));
 }
 
+// A tab of rows with lines of their own (no tab of this edition has them):
+// deleting a row takes its lines along.
+TEST_P(RecordsWindow, APropertyRowIsDeletedWithItsLines)
+{
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral(
+        "Insert Into TabPropInfo (ID, SoftID, ObjID, OrderNo, TabData, GridType, GridChild, HasToolBar, TabVisible,"
+        " TabCaption, TableName, ChildTableName, ViewName, GridChildWidth, ControlType, OrderType) Values"
+        " (905, 2, 0, 9, 0, 3005, 9, 1, 1, '跟进', 'CRM_RelInfo', 'Equip_SYD', '', 4000, 5, 0)")));
+    exec(QStringLiteral("Insert Into CRM_RelInfo (ID, ObjID) Values (5, 1), (6, 1)"));
+    exec(QStringLiteral("Insert Into Equip_SYD (ID, PID, ObjID) Values (1, 5, 0), (2, 5, 0), (3, 6, 0)"));
+    dlgCustomer* w = openKind(2, nullptr, 1242);
+    w->grdPage->SetRow(w->grdPage->FixedRows());
+    ASSERT_EQ(w->mlngCurID, 1);
+    int tab = -1;
+    for (int i = 0; i < w->TabPropEx->count(); ++i)
+        if (w->TabPropEx->tabText(i) == QStringLiteral("跟进"))
+            tab = i;
+    ASSERT_GE(tab, 0);
+    w->TabPropEx->setCurrentIndex(tab);
+    ASSERT_EQ(w->grdProp->Rows() - w->grdProp->FixedRows(), 2);
+    const int row = w->grdProp->FindRow(QStringLiteral("5"), -1, w->grdProp->ColIndex(QStringLiteral("ID")));
+    ASSERT_GE(row, w->grdProp->FixedRows());
+    deleteTabRow(*w, *w->grdProp, row);
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From CRM_RelInfo")), QStringLiteral("1"));
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Equip_SYD Where PID = 5")), QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Equip_SYD Where PID = 6")), QStringLiteral("1"));
+}
+
 TEST_P(RecordsWindow, ATabImportsOnlyWithTheRightItsAddNeeds)
 {
     exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID) Values (1, 'HY001', '王五', 2)"));
