@@ -1334,6 +1334,33 @@ TEST_P(RecordsWindow, PropertyRowsAreDeletedButBillsOnlyInTheBillWindow)
     EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Pay")), QStringLiteral("1"));
 }
 
+TEST_P(RecordsWindow, ABillChosenOnABillsTabShowsItsLines)
+{
+    exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID) Values (1, 'HY001', '王五', 2)"));
+    exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, ObjID) Values (1, 'PJ1', 48, 1), (2, 'PJ2', 48, 1)"));
+    exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, CLName) Values (1, 'PJ1', 'J1', '钛架'), "
+                        "(2, 'PJ1', 'P1', '镜片'), (3, 'PJ2', 'P2', '染色镜片')"));
+    dlgCustomer* w = openKind(3, nullptr, 1704);
+    w->grdPage->SetRow(w->grdPage->FixedRows());
+    int tab = -1;
+    for (int i = 0; i < w->TabPropEx->count(); ++i)
+        if (w->TabPropEx->tabText(i) == QStringLiteral("配镜单"))
+            tab = i;
+    ASSERT_GE(tab, 0);
+    w->TabPropEx->setCurrentIndex(tab);
+    ASSERT_EQ(w->grdProp->Rows() - w->grdProp->FixedRows(), 2);
+    const auto lines = [w] {
+        QStringList names;
+        for (int r = w->grdPropEx->FixedRows(); r < w->grdPropEx->Rows(); ++r)
+            names << w->grdPropEx->TextMatrix(r, w->grdPropEx->ColIndex(QStringLiteral("CLName")));
+        return names;
+    };
+    w->grdProp->SetRow(w->grdProp->FindRow(QStringLiteral("PJ2"), -1, w->grdProp->ColIndex(QStringLiteral("Code"))));
+    EXPECT_EQ(lines(), QStringList{QStringLiteral("染色镜片")});
+    w->grdProp->SetRow(w->grdProp->FindRow(QStringLiteral("PJ1"), -1, w->grdProp->ColIndex(QStringLiteral("Code"))));
+    EXPECT_EQ(lines(), (QStringList{QStringLiteral("钛架"), QStringLiteral("镜片")}));
+}
+
 // A tab of rows with lines of their own (no tab of this edition has them):
 // deleting a row takes its lines along.
 TEST_P(RecordsWindow, APropertyRowIsDeletedWithItsLines)
