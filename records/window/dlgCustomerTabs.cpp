@@ -233,7 +233,9 @@ void dlgCustomer::LoadPropDisp(const records::clsProp& tab)
     } else {
         grdPropEx->hide();
     }
-    tbrPropEx->setVisible(tab.HasToolBar || gRunInfo != 0);
+    // The field and remark pages always have their toolbar, the detail page never.
+    const int kind = tab.ControlType;
+    tbrPropEx->setVisible(kind <= 3 || kind == 7 || ((kind != 4 && kind != 9) && (tab.HasToolBar || gRunInfo != 0)));
     showToolKey(tbrPropEx, QStringLiteral("ReName"), false);
     showToolKey(tbrPropEx, QStringLiteral("Find"), false);
     if (QAction* edit = toolAction(tbrPropEx, QStringLiteral("Edit")))

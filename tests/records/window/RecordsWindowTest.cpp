@@ -868,6 +868,11 @@ TEST_P(FixtureTabs, TheDetailPageSplitsItsLinesAndFollowsTheNamedRecord)
     w->grdPage->SetRow(1);
     ASSERT_GE(tabOf(*w, QStringLiteral("详细")), 0);
     w->TabPropEx->setCurrentIndex(tabOf(*w, QStringLiteral("详细")));
+    // A detail page has nothing to add or delete: no tab toolbar; the remark page has its own.
+    EXPECT_FALSE(w->tbrPropEx->isVisibleTo(w));
+    w->TabPropEx->setCurrentIndex(tabOf(*w, QStringLiteral("备注")));
+    EXPECT_TRUE(w->tbrPropEx->isVisibleTo(w));
+    w->TabPropEx->setCurrentIndex(tabOf(*w, QStringLiteral("详细")));
     // Definitions 1 to 19 on the left, the rest on the right.
     EXPECT_TRUE(w->txtDetail->toPlainText().contains(QStringLiteral("姓名: 王五"))) << w->txtDetail->toPlainText().toStdString();
     EXPECT_FALSE(w->txtDetail->toPlainText().contains(QStringLiteral("住址")));
