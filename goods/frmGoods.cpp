@@ -1750,6 +1750,8 @@ void RegisterGoodsWindows()
             g.SetRowObject(row, m);
         }
         UpdateGridRowToMtl(g, row, *m);
+        // The amounts shown follow the quantity and prices just read.
+        UpdateTailGridByRow(g, row);
     };
     hooks.findGoods = [](const QString& value, const QString& field) {
         return ToGoodsItem(*GetMtlFromDBByCode(value, kBusinessSale, field));

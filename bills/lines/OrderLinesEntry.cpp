@@ -190,7 +190,7 @@ void OrderLines::InsertMtlByCodeOne(const QString& code, double quantity)
             } else {
                 m->SetAmount(quantity);
             }
-            m->BarCode = code;
+            // The line keeps the goods' own barcode: every label is an item of its own.
         }
         const bool track = sumsCurrent();
         const int at = insertLine(*m, true, keepPrice);

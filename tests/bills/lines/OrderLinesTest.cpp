@@ -331,6 +331,26 @@ TEST_P(GoodsLines, ScannedBarcodes)
     EXPECT_EQ(DataRows(), 4);
 }
 
+// Each scale label is the weighed item of its own: the same label scanned
+// twice gives two lines of its weight, never its weight plus one.
+TEST_P(GoodsLines, EachScaleLabelAddsItsOwnWeight)
+{
+    Open(linestest::kSalesIssue);
+    for (int i = 0; i < 2; ++i) {
+        lines->txtBarCode->setText(QStringLiteral("2100101001507"));
+        QTest::keyClick(lines->txtBarCode, Qt::Key_Return);
+    }
+    double quantity = 0;
+    for (int r = First(); r < First() + DataRows(); ++r) {
+        EXPECT_EQ(Line(r)->Code, QStringLiteral("00101"));
+        EXPECT_DOUBLE_EQ(Line(r)->Amount(), 1.5);
+        quantity += Line(r)->Amount();
+    }
+    EXPECT_EQ(DataRows(), 2);
+    EXPECT_DOUBLE_EQ(quantity, 3);
+    EXPECT_DOUBLE_EQ(order->TotalPrice, 2 * 1.5 * 10);
+}
+
 // Enter in an empty barcode box, or a blank line in a list, adds nothing:
 // neither a line without a barcode nor goods whose barcode is empty.
 TEST_P(GoodsLines, EmptyBarcodeAddsNothing)
