@@ -62,8 +62,7 @@ void OrderLines::codeBoxEnter()
 {
     for (int tries = 0; tries < 2; ++tries) {
         const auto m = goods::GetMtlFromDBByCode(txtCLCode->text(), 1, QStringLiteral("Code"));
-        if (cmbUnit->count() == 0)
-            LoadCmbList(cmbUnit, QStringLiteral("unit"), true, 0);
+        fillUnits();
         cmbUnit->setEditText(m->Unit);
         txtCLName->setText(m->Name);
         txtPrice->setText(GeneralNumberText(mState.outType == 1 ? goods::CostAsPrice(*m) : m->SalePrice));
@@ -77,6 +76,13 @@ void OrderLines::codeBoxEnter()
             return;
         txtCLCode->setText(code);
     }
+}
+
+void OrderLines::fillUnits()
+{
+    // The list is keyed by the field's own name, "Unit".
+    if (cmbUnit->count() == 0)
+        LoadCmbList(cmbUnit, QStringLiteral("Unit"), true, 0);
 }
 
 void OrderLines::InsertInputMtl()

@@ -11,6 +11,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QString>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QRadioButton>
 #include <QTest>
 #include <QWidget>
 
@@ -390,6 +394,21 @@ TEST_P(GoodsLines, QuickEntryKeepsTheTypedPrice)
     EXPECT_DOUBLE_EQ(Line(First())->Price(), 95);
     EXPECT_DOUBLE_EQ(order->TotalPrice, 190);
     EXPECT_TRUE(lines->txtCLCode->text().isEmpty());
+}
+
+// The quick-entry panel's unit box offers the units as soon as it is entered,
+// before any goods code was looked up.
+TEST_P(GoodsLines, TheUnitBoxOffersTheUnitsWhenEntered)
+{
+    Exec(QStringLiteral("Insert Into Pub_TypeDetail (ID, ObjID, Code, Name, OrderNo) Values (9101, 611, '01', '副', 0)"));
+    Open(linestest::kSalesIssue);
+    lines->chkShowFZInPut->click();
+    lines->optInputMode[1]->click();
+    ASSERT_EQ(lines->cmbUnit->count(), 0);
+    QFocusEvent tabbedIn(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(lines->cmbUnit, &tabbedIn);
+    EXPECT_GT(lines->cmbUnit->count(), 0);
+    EXPECT_GE(lines->cmbUnit->findText(QStringLiteral("副")), 0);
 }
 
 // Head values: the discount goes to discountable lines by the head's group

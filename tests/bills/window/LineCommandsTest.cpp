@@ -120,6 +120,40 @@ TEST_P(LineCommands, BatchEditOfTheQuantityRecomputesTheAmounts)
     EXPECT_EQ(Stock(QStringLiteral("门店仓"), QStringLiteral("G1")), 3);
 }
 
+// The line toolbar's 增加 and 删除 act on a voucher's lines as on goods lines
+// (the voucher window is reached by no menu of this edition).
+TEST_P(LineCommands, TheLineToolbarAddsAndDeletesVoucherLines)
+{
+    dlgOrder& w = Open(5101);
+    bills::OrderLines& lines = *w.Lines();
+    grid::Grid& g = *lines.grdPage;
+    ASSERT_GT(g.ColIndex(QStringLiteral("SubCode")), 0);
+    const auto click = [&lines](const char* key) {
+        for (QAction* a : lines.tbrProp->actions())
+            if (a->objectName() == QLatin1String(key))
+                a->trigger();
+    };
+    Messages();
+    click("Add");
+    click("Add");
+    ASSERT_EQ(g.Rows() - g.FixedRows(), 2);
+    EXPECT_EQ(g.TextMatrix(g.FixedRows() + 1, 0), QStringLiteral("2"));
+    // An empty line goes at once; one with an entry after the question.
+    g.Select(g.FixedRows(), 1);
+    click("Delete");
+    EXPECT_EQ(g.Rows() - g.FixedRows(), 1);
+    EXPECT_EQ(Messages(), QStringList());
+    g.SetTextMatrix(g.FixedRows(), g.ColIndex(QStringLiteral("SubCode")), QStringLiteral("1001"));
+    g.Select(g.FixedRows(), 1);
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    click("Delete");
+    EXPECT_EQ(g.Rows() - g.FixedRows(), 1);
+    EXPECT_EQ(Messages().size(), 1);
+    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    click("Delete");
+    EXPECT_EQ(g.Rows() - g.FixedRows(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, LineCommands, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 }  // namespace
