@@ -1175,6 +1175,55 @@ TEST_P(RecordsWindow, OneWindowObjectReopenedForAnotherKindShowsThatKindOnly)
     EXPECT_GT(w->elcMain->sizes().value(0), 0);
 }
 
+// The panes are remembered as shares of their window: closed while
+// maximised, the window comes back with its list, tree and tabs as they were
+// shared out, however often, and at whatever size it opens first.
+TEST_P(RecordsWindow, PanesKeepTheirSharesWhenClosedMaximised)
+{
+    const auto share = [](const QSplitter* s) {
+        const QList<int> sizes = s->sizes();
+        const int total = sizes.value(0) + sizes.value(1);
+        return total > 0 ? double(sizes.value(0)) / total : 0.0;
+    };
+    for (int kind : {2, 1}) {
+        SCOPED_TRACE(kind);
+        double list = 0, tree = 0, left = 0;
+        {
+            dlgCustomer* w = openKind(kind);
+            w->showNormal();
+            w->resize(560, 480);
+            QApplication::processEvents();
+            w->showMaximized();
+            QApplication::processEvents();
+            // Shared out in the maximised window, as a person drags them.
+            const int rightTotal = w->elcRight->sizes().value(0) + w->elcRight->sizes().value(1);
+            w->elcRight->setSizes({rightTotal * 2 / 3, rightTotal - rightTotal * 2 / 3});
+            const int mainTotal = w->elcMain->sizes().value(0) + w->elcMain->sizes().value(1);
+            w->elcMain->setSizes({mainTotal / 4, mainTotal - mainTotal / 4});
+            list = share(w->elcRight);
+            tree = share(w->elcMain);
+            left = share(w->elcLeft);
+            ASSERT_GT(list, 0.6);
+            ASSERT_TRUE(w->isMaximized());
+            w->close();
+            delete w;
+        }
+        for (int round = 1; round <= 3; ++round) {
+            SCOPED_TRACE(round);
+            dlgCustomer* w = openKind(kind);
+            QApplication::processEvents();
+            EXPECT_TRUE(w->isMaximized());
+            EXPECT_NEAR(share(w->elcRight), list, 0.02);
+            EXPECT_NEAR(share(w->elcMain), tree, 0.02);
+            EXPECT_NEAR(share(w->elcLeft), left, 0.02);
+            EXPECT_GT(w->grdPage->height(), 200);
+            EXPECT_GT(w->treeGroup->width(), 100);
+            w->close();
+            delete w;
+        }
+    }
+}
+
 TEST_P(RecordsWindow, PropertyRowsAreDeletedButBillsOnlyInTheBillWindow)
 {
     exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID) Values (1, 'HY001', '王五', 2)"));
