@@ -26,6 +26,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include "foundation/ShellUtil.h"
+#include <QUrl>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QTemporaryDir>
@@ -299,6 +301,33 @@ TEST_F(Preview, ExportWritesAWorkbookAndAFailureSaysSo)
     ASSERT_EQ(shown.size(), 2);
     EXPECT_TRUE(shown[0].startsWith(QStringLiteral("导出失败！")));
     EXPECT_TRUE(shown[1].startsWith(QStringLiteral("导出失败！")));
+}
+
+// 导出 → 是 opens the written workbook with the desktop's program; without one
+// the person is told, and the preview stays open.
+TEST_F(Preview, OpeningTheExportedWorkbookSaysWhenNoProgramOpensIt)
+{
+    for (const bool program : {true, false}) {
+        SCOPED_TRACE(program ? "a program" : "no program");
+        QStringList asked;
+        const UrlOpener previous = SetUrlOpener([&](const QUrl& url) {
+            asked << url.toLocalFile();
+            return program;
+        });
+        delete w;
+        w = nullptr;
+        const QString book = dir.filePath(QStringLiteral("导出.xls"));
+        msgbox::ScriptAnswers({msgbox::Answer::Yes});
+        open(0, path, head(), lines(4));
+        w->SetExportExcel(1, book);
+        w->OpenRptFile();
+        SetUrlOpener(previous);
+        EXPECT_EQ(asked, QStringList{QFileInfo(book + QLatin1Char('x')).absoluteFilePath()});
+        QStringList expected{QStringLiteral("已成功导出,是否打开相应的文件? 单击是打开相应的文件！")};
+        if (!program)
+            expected << QStringLiteral("本机没有可以打开【导出.xlsx】的程序！");
+        EXPECT_EQ(shownTexts(), expected);
+    }
 }
 
 TEST_F(Preview, AnExportWritesTheTypeItsNameSays)
