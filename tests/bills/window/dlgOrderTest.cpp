@@ -127,6 +127,27 @@ TEST_P(BillWindowTest, EveryNewBillCommandOpensTheWindowOnItsKind)
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('\n')).toStdString();
 }
 
+// A new bill that nobody touched closes without asking whether to save it,
+// whatever its kind, also after the window has been shown a while.
+TEST_P(BillWindowTest, AnUntouchedNewBillClosesWithoutAQuestion)
+{
+    for (const int command : {1221, 1083, 1078, 1084, 1090, 1049, 1055, 1093, 1094, 1092, 1063, 1062, 1082, 1085}) {
+        const shell::DispatchRow* row = shell::FindDispatchRow(command);
+        if (!row)
+            continue;
+        ASSERT_EQ(row->run(command), QString()) << command;
+        auto* w = qobject_cast<dlgOrder*>(shell::GetActiveFormByName(QStringLiteral("dlgOrder")));
+        ASSERT_NE(w, nullptr) << command;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w)) << command;
+        QTest::qWait(50);
+        EXPECT_FALSE(w->Changed()) << command;
+        msgbox::TakeShown();
+        EXPECT_TRUE(w->close()) << command;
+        EXPECT_TRUE(Messages().isEmpty()) << command << " " << Messages().join(QLatin1Char('\n')).toStdString();
+        QApplication::processEvents();
+    }
+}
+
 // The toolbars show the shared picture of each button's key above its caption.
 TEST_P(BillWindowTest, ToolbarButtonsShowTheirPictures)
 {
