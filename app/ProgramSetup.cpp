@@ -9,6 +9,7 @@
 #include "forms/FormsWindows.h"
 #include "foundation/Globals.h"
 #include "goods/frmGoods.h"
+#include "grids/GridDelete.h"
 #include "grids/GridLoad.h"
 #include "grids/GridRowOrder.h"
 #include "grids/GridSetup.h"
@@ -62,6 +63,7 @@ void RegisterProgram()
     log.load = [](grid::Grid& g, db::Connection& c, const QString& sql, const QVariantList& params) {
         return LoadGridBySQL(g, c, sql, true, 0, true, params);
     };
+    log.deleteRows = [](grid::Grid& g, db::Connection& c, const QString& table) { GridDelFromDB(g, c, table); };
     log.columnSettings = [](grid::Grid& g, int gridType, QWidget* owner) {
         auto* d = new dlgGridSet(owner);
         d->setAttribute(Qt::WA_DeleteOnClose);

@@ -75,19 +75,6 @@ double GetValueBySql(db::Connection& conn, const QString& sql)
     return rs->Number(rs->FieldName(0));
 }
 
-QString GetDateInterval(const QString& word)
-{
-    if (word == QStringLiteral("年"))
-        return QStringLiteral("yyyy");
-    if (word == QStringLiteral("月"))
-        return QStringLiteral("m");
-    if (word == QStringLiteral("日"))
-        return QStringLiteral("d");
-    if (word == QStringLiteral("小时"))
-        return QStringLiteral("h");
-    return {};
-}
-
 double GetUnitRate(const QString& from, const QString& to)
 {
     const clsUnit* t = unitOf(gDicUnit, to);
@@ -119,9 +106,4 @@ double GetBaseUnitEx(const QString& currency, QString& baseCurrency)
     }
     baseCurrency = currency;
     return 1;
-}
-
-bool IsLoadCmbListField(const QString& fieldName)
-{
-    return fieldName.toLower() == QStringLiteral("zzcxtype");
 }

@@ -22,13 +22,9 @@ QString GetValueByName(db::Connection& conn, int id, const QString& table, const
 // The number in the first column of the first row of a trusted statement; 0
 // without a row or on failure.
 double GetValueBySql(db::Connection& conn, const QString& sql);
-// Interval code of date arithmetic for a time-unit word; empty for others.
-QString GetDateInterval(const QString& word);
 // Factor from unit `from` to unit `to` over the unit dictionary: 0 when they
 // do not share a base unit. A unit not in the dictionary is its own base with factor 1.
 double GetUnitRate(const QString& from, const QString& to);
 // Factor of a unit (currency) to its base, which is handed back.
 double GetBaseUnit(const QString& unit, QString& baseUnit);
 double GetBaseUnitEx(const QString& currency, QString& baseCurrency);
-// Whether the input forms fill the combo list of the field when built.
-bool IsLoadCmbListField(const QString& fieldName);

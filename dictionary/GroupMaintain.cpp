@@ -393,11 +393,12 @@ void IndexMove(GroupTree& tree, db::Connection& conn, int direction)
 
 bool IndexUpdateOrderNo(GroupTree& tree, QTreeWidgetItem* node, db::Connection& conn)
 {
+    if (!node || node->childCount() == 0)
+        return true;  // no node, or no group under it: nothing to number
     if (!tableNamed(tree, QStringLiteral("IndexUpdateOrderNo")))
         return false;
-    QTreeWidgetItem* owner = node ? node : tree.invisibleRootItem();
     db::Transaction tx(conn);
-    if (!WriteChildOrder(tree, owner, conn) || !tx.Commit()) {
+    if (!WriteChildOrder(tree, node, conn) || !tx.Commit()) {
         WriteErrLog(kMaintainModule, QStringLiteral("IndexUpdateOrderNo"), QString(), conn.LastErrorText());
         return false;
     }

@@ -52,8 +52,9 @@ void IndexReNameEx(GroupTree& tree, db::Connection& conn, const QString& memberT
 // Moves the selected group one place down (direction 1 or more) or up among
 // its siblings and writes the siblings' order numbers.
 void IndexMove(GroupTree& tree, db::Connection& conn, int direction);
-// Writes OrderNo 0, 1, 2 ... of the node's group children in tree order
-// (nullptr: the top level). False when writing failed (nothing written).
+// Writes OrderNo 0, 1, 2 ... of the node's group children in tree order;
+// no node, or one without children, writes nothing. False when writing
+// failed (nothing written).
 bool IndexUpdateOrderNo(GroupTree& tree, QTreeWidgetItem* node, db::Connection& conn);
 
 // Adds the group under `parent` (its row: the parent's RelKey), shown as

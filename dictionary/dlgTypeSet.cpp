@@ -7,6 +7,7 @@
 #include "dictionary/ItemGrid.h"
 #include "dictionary/ListCache.h"
 #include "dictionary/TreeIcons.h"
+#include "forms/FormUtil.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/FileUtil.h"
 #include "foundation/FormPosition.h"
@@ -308,9 +309,8 @@ void dlgTypeSet::FormLoad()
     }
     // The type-tree pane: its remembered width, or narrowed away without navigation.
     if (mbShowNav) {
-        const int width = GetSettingValue(windowName() + QStringLiteral("elcMain") + mstrKey, 0).toInt();
-        if (width > 0)
-            elcMain->setSizes({width, qMax(100, elcMain->width() - width)});
+        int state = 1;
+        forms::RegLoadSaveElasticPos(PaneRowName(), elcMain, forms::kPaneColWidth, 0, state);
     } else {
         elcMain->setSizes({0, elcMain->width()});
     }
@@ -330,15 +330,17 @@ void dlgTypeSet::FormUnload()
     SaveFormPosEx(this, mstrKey);
     SaveSettingValue(QStringLiteral("ObjID"), mstrKey);
     SaveSettingValue(windowName() + QStringLiteral("ShowCode"), mlngShowCode);
-    if (mbShowNav) {
-        const QList<int> sizes = elcMain->sizes();
-        if (!sizes.isEmpty() && sizes[0] > 20)
-            SaveSettingValue(windowName() + QStringLiteral("elcMain") + mstrKey, sizes[0]);
-    } else if (mlngGridType > 0) {
+    if (mbShowNav)
+        forms::RegSaveElasticPos(PaneRowName(), elcMain, forms::kPaneColWidth, 0, 1);
+    else if (mlngGridType > 0)
         SaveGridColWidth(grdPage, mlngGridType);
-    }
     if (gDbAdo)
         InitYHType();
+}
+
+QString dlgTypeSet::PaneRowName() const
+{
+    return windowName() + QStringLiteral("elcMain") + mstrKey;
 }
 
 void dlgTypeSet::ConfirmAndHide()
@@ -489,7 +491,10 @@ void dlgTypeSet::OnValidateEdit(int row, int col, bool& cancel)
     const QString key = update.column;
     if (key == QStringLiteral("ChangeType") || key == QStringLiteral("InOutType"))
         update.typeId = dict::GroupTree::KeyId(mstrKey);
-    if (key == QStringLiteral("Name") && mlngGridType == 12 && mstrTableName.toLower() == kTypeDetail.toLower())
+    // The standard category grid keeps the pinyin initials beside the name,
+    // in every item table that has them (employees and customers too).
+    if (key == QStringLiteral("Name") && mlngGridType == 12
+        && mDbAdo->TableColumns(mstrTableName).contains(QStringLiteral("SName"), Qt::CaseInsensitive))
         update.alsoSet.append({QStringLiteral("SName"), GetPinyinInitials(text)});
     if (!dict::WriteCellOrSay(*mDbAdo, update, this, proc)) {
         cancel = true;

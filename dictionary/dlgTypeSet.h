@@ -94,6 +94,8 @@ private:
     void FormLoad();
     void FormUnload();
     void ConfirmAndHide();
+    // The RegPostion row of the type-tree pane's width, per type key.
+    QString PaneRowName() const;
     void NodeClick(QTreeWidgetItem* node);
     void LoadTypeInfo(qint64 typeId);
     bool IsNodeKeyExist(const QString& key) const;

@@ -8,6 +8,7 @@
 #include "dictionary/ListCache.h"
 #include "dictionary/SalaryItems.h"
 #include "dictionary/TreeIcons.h"
+#include "forms/FormUtil.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/FormPosition.h"
 #include "foundation/Globals.h"
@@ -248,10 +249,21 @@ void dlgTypeSetEx::FormLoad()
     InitGridComboList(*grdLeft, mlngGridTypeG, false);
     setWindowTitle(mstrTypeName);
     LoadFormPosEx(this, suffix);
-    const QString sizeKey = kTypeSetExName + QStringLiteral("elcMain") + suffix + (mlngShowType == 0 ? "H1" : "W0");
-    const int size = GetSettingValue(sizeKey, 0).toInt();
-    if (size > 20)
-        elcMain->setSizes({size, qMax(100, (mlngShowType == 0 ? elcMain->height() : elcMain->width()) - size)});
+    int state = 1;
+    forms::RegLoadSaveElasticPos(PaneRowName(), elcMain, PaneSetting(), 0, state);
+}
+
+// The groups' pane: the height of the group row in grid mode, the width of
+// the tree column in tree mode, each remembered per grid type.
+QString dlgTypeSetEx::PaneRowName() const
+{
+    return kTypeSetExName + QStringLiteral("elcMain") + QString::number(mlngGridType)
+           + (mlngPageIndex == 0 ? QStringLiteral("H1") : QStringLiteral("W0"));
+}
+
+int dlgTypeSetEx::PaneSetting() const
+{
+    return mlngPageIndex == 0 ? forms::kPaneRowHeight : forms::kPaneColWidth;
 }
 
 void dlgTypeSetEx::closeEvent(QCloseEvent* event)
@@ -268,9 +280,7 @@ void dlgTypeSetEx::FormUnload()
     const QString suffix = QString::number(mlngGridType);
     SaveFormPosEx(this, suffix);
     SaveSettingValue(QStringLiteral("ObjID"), mlngCurTypeID);
-    const QList<int> sizes = elcMain->sizes();
-    if (!sizes.isEmpty() && sizes[0] > 20)
-        SaveSettingValue(kTypeSetExName + QStringLiteral("elcMain") + suffix + (mlngShowType == 0 ? "H1" : "W0"), sizes[0]);
+    forms::RegSaveElasticPos(PaneRowName(), elcMain, PaneSetting(), 0, 1);
 }
 
 // --- Groups ----------------------------------------------------------------------
@@ -292,9 +302,10 @@ void dlgTypeSetEx::LoadGridInfo(qint64 id)
                   true, 0, true, {id});
 }
 
-void dlgTypeSetEx::OnGroupRowChange(int oldRow, int, int newRow, int)
+// Every move of the current cell, also within a row, reads the group's items afresh.
+void dlgTypeSetEx::OnGroupRowChange(int, int, int newRow, int)
 {
-    if (newRow < grdLeft->FixedRows() || newRow == oldRow)
+    if (newRow < grdLeft->FixedRows())
         return;
     const int col = grdLeft->ColIndex(QStringLiteral("ID"));
     const auto id = col >= 0 ? ReadWholeNumber(grdLeft->TextMatrix(newRow, col)) : std::nullopt;

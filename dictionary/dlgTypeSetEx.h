@@ -76,6 +76,9 @@ private:
     void FormLoad();
     void FormUnload();
     void LoadGridInfo(qint64 id);
+    // The RegPostion row and the kind of size of the groups' pane.
+    QString PaneRowName() const;
+    int PaneSetting() const;
     void ShowPopupMenu(int mode);
     // Denied (and told) that operation on the items by the opening command's rights.
     bool ItemRefused(int position) const;

@@ -179,7 +179,7 @@ int minOf(db::Connection& conn, const QString& table, const CopyFilter& filter)
 
 }  // namespace
 
-GridRows TakeGridRows(const grid::Grid& g)
+GridRows TakeGridRows(const grid::Grid& g, const QStringList& blankKeys)
 {
     GridRows out;
     out.headerRows = g.FixedRows();
@@ -199,7 +199,9 @@ GridRows TakeGridRows(const grid::Grid& g)
         QStringList row;
         row.reserve(cols.size());
         for (int c : cols)
-            row << (r < g.FixedRows() ? g.TextMatrix(r, c) : g.DisplayText(r, c));
+            row << (r < g.FixedRows() ? g.TextMatrix(r, c)
+                    : blankKeys.contains(g.ColKey(c), Qt::CaseInsensitive) ? QString()
+                                                                           : g.DisplayText(r, c));
         out.rows << row;
     }
     return out;

@@ -26,6 +26,7 @@ enum ExportKind { kExportSheet = 0, kExportDatabase = 1, kExportCsv = 2 };
 
 // The cells of a grid as the screen shows them: its header rows, then its data
 // rows; hidden columns are left out, so nothing the screen hides is written.
+// The data cells of the columns keyed in `blankKeys` (ignoring case) are empty.
 struct GridRows {
     sheet::Rows rows;
     int headerRows = 0;
@@ -34,7 +35,7 @@ struct GridRows {
     QList<double> widths;  // characters
     double rowHeight = 0;  // points
 };
-GridRows TakeGridRows(const grid::Grid& grid);
+GridRows TakeGridRows(const grid::Grid& grid, const QStringList& blankKeys = {});
 // A header row and rows of text (a record set's fields, say) as grid rows.
 GridRows TableRows(const QStringList& header, const sheet::Rows& rows);
 

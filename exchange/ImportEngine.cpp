@@ -87,7 +87,7 @@ QString visibleRecords(const QString& table, const Target& t)
 {
     if (!t.byLower.contains(QStringLiteral("groupid")) || GetDataPermRole(table) == 0)
         return {};
-    return GetDataPermFilter(table, QStringLiteral("GroupID"), 0).value_or(QStringLiteral("1=0"));
+    return GetDataPermFilter(table, QStringLiteral("GroupID"), 0);
 }
 
 // Codes, names and payments of the rows prepared since the last batch was

@@ -60,12 +60,10 @@ std::optional<QString> groupQuery(const QString& table)
 {
     if (!db::sql::IsIdentifier(table))
         return std::nullopt;
-    const std::optional<QString> filter = GetDataPermFilter(table, QStringLiteral("ID"), 0);
-    if (!filter)
-        return QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=0");
-    if (filter->isEmpty())
+    const QString filter = GetDataPermFilter(table, QStringLiteral("ID"), 0);
+    if (filter.isEmpty())
         return QStringLiteral("Select * From ") + table + QStringLiteral("  Order By OrderNo");
-    return QStringLiteral("Select * From ") + table + QStringLiteral(" Where ") + *filter
+    return QStringLiteral("Select * From ") + table + QStringLiteral(" Where ") + filter
            + QStringLiteral("  Order By  OrderNo");
 }
 

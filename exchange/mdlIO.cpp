@@ -74,16 +74,18 @@ void exportFailed(QWidget* window, const QString& procName, const QString& error
     msgbox::Warn(QStringLiteral("导出失败：") + error, window);
 }
 
-// The condition of the user's data rights on a table's field; "1=0" when none is allowed.
-QString rightsCondition(const QString& table, const QString& field)
+// Whether the window lists the records whose fields an administrator may make confidential.
+bool listsRecords(QWidget* window)
 {
-    const std::optional<QString> f = GetDataPermFilter(table, field, 0);
-    return f ? *f : QStringLiteral("1=0");
+    const QString name = shell::WindowName(window);
+    return name == QLatin1String("dlgCustomer") || name == QLatin1String("frmDocument");
 }
 
-QStringList hiddenFields()
+// The confidential fields a records window's exports leave empty for a user
+// who is not an administrator.
+QStringList confidentialFields(QWidget* window)
 {
-    if (IsAdministrator())
+    if (!listsRecords(window) || IsAdministrator())
         return {};
     return gSecretFieldList.split(QLatin1Char('|'), Qt::SkipEmptyParts);
 }
@@ -113,16 +115,16 @@ bool exportDatabase(QWidget* window, const QString& path, QString& error, QStrin
         return false;
     }
     CopyFilter groups;
-    groups.blankFields = hiddenFields();
+    groups.blankFields = confidentialFields(window);
     const QString groupTable = group.toString();
     bool ok = true;
     CopySkips groupSkips;
     if (db::sql::IsIdentifier(groupTable)) {
-        groups.where = rightsCondition(groupTable, QStringLiteral("ID"));
+        groups.where = GetDataPermFilter(groupTable, QStringLiteral("ID"));
         ok = CopyTable(-1, *gDbAdo, target, groupTable, QString(), groups, &groupSkips);
     }
     CopyFilter records = groups;
-    records.where = rightsCondition(main.toString(), QStringLiteral("GroupID"));
+    records.where = GetDataPermFilter(main.toString(), QStringLiteral("GroupID"));
     CopySkips skips;
     ok = ok && CopyTable(-1, *gDbAdo, target, main.toString(), props.toString(), records, &skips);
     if (!ok)
@@ -136,9 +138,7 @@ bool exportDatabase(QWidget* window, const QString& path, QString& error, QStrin
 // Whether the window may export to the database kind.
 bool canExportDatabase(QWidget* window)
 {
-    const QString name = shell::WindowName(window);
-    return (name == QLatin1String("dlgCustomer") || name == QLatin1String("frmDocument"))
-           && shell::HasMethod(window, "GetTableName", 0);
+    return listsRecords(window) && shell::HasMethod(window, "GetTableName", 0);
 }
 
 // The owner of a dialog: the window it was opened from, so that window stays
@@ -230,7 +230,8 @@ void ProcExport(QWidget* window, grid::Grid* grid, const QString& caption)
 {
     if (!grid)
         return;
-    exportThroughWizard(window, [grid] { return TakeGridRows(*grid); }, caption, true);
+    exportThroughWizard(window, [grid, blank = confidentialFields(window)] { return TakeGridRows(*grid, blank); },
+                        caption, true);
 }
 
 void ExportRows(QWidget* window, const QStringList& header, const sheet::Rows& rows, const QString& caption)
@@ -248,7 +249,8 @@ void ProcExportExcel(QWidget* window, grid::Grid* grid)
         return;
     QString error;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = WriteRowsFile(TakeGridRows(*grid), file.path, file.csv ? kExportCsv : kExportSheet, error);
+    const bool ok = WriteRowsFile(TakeGridRows(*grid, confidentialFields(window)), file.path,
+                                  file.csv ? kExportCsv : kExportSheet, error);
     QApplication::restoreOverrideCursor();
     startup::SetProgressOff();
     if (!ok) {
@@ -268,14 +270,17 @@ void ProcExportToFile(QWidget* window, grid::Grid* grid, const QString& caption)
     input.SetMsg(QStringLiteral("请选择要导出的字段,在下面输入每行的列数"));
     input.cmbField->clear();
     const int header = std::max(0, grid->FixedRows() - 1);
+    const QStringList confidential = confidentialFields(window);
     for (int c = grid->FixedCols(); c < grid->Cols(); ++c)
-        input.cmbField->addItem(grid->ColKey(c) + QLatin1Char('|') + grid->TextMatrix(header, c));
+        if (!confidential.contains(grid->ColKey(c), Qt::CaseInsensitive))
+            input.cmbField->addItem(grid->ColKey(c) + QLatin1Char('|') + grid->TextMatrix(header, c));
     input.RegLoadCmbField();
     input.txtEdit->setText(QStringLiteral("3"));
     runModal(input);
     if (input.mRet != 1)
         return;
-    const int col = grid->ColIndex(input.FieldKey());
+    // A confidential field is never written, whatever was typed.
+    const int col = confidential.contains(input.FieldKey(), Qt::CaseInsensitive) ? -1 : grid->ColIndex(input.FieldKey());
     const int count = std::max(1, input.txtEdit->text().trimmed().toInt());
     input.Unload();
     dlgExport wizard(ownerFor(window));

@@ -112,7 +112,7 @@ void FillDiscountTypes(ControlItems& items, QComboBox* box, int cardKind)
 
 QString GroupRightCondition(const QString& groupTable)
 {
-    const QString condition = DataPermCondition(groupTable, QStringLiteral("GroupID"));
+    const QString condition = GetDataPermFilter(groupTable, QStringLiteral("GroupID"));
     return condition.isEmpty() ? QStringLiteral(" 1=1") : QStringLiteral("(") + condition + QStringLiteral(")");
 }
 

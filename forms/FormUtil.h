@@ -20,10 +20,6 @@ int WidthToShow(const QWidget* box, const QString& text);
 // padding, in pixels.
 int ButtonWidthToShow(const QPushButton* button, const QString& text);
 
-// Puts the text first in the list unless it is there already (ignoring
-// case); keeps at most 8 entries of the newest nine. Returns the text's index.
-int AddToComboBoxList(QComboBox* box, const QString& text);
-
 // Empties every text box of the window and sets every date picker to now.
 void ClearFormInputs(QWidget* window);
 

@@ -20,11 +20,9 @@ const QString kNotVoid = QStringLiteral(" And COALESCE(FlagE,0)>-1");
 
 void UpdateMemberGradeByPoints(RollupQuery& q, int memberId, double points)
 {
-    auto rs = q.Open(QStringLiteral("Select Name, Agio From Mem_Grade Where Data < ? Order By Data Desc")
-                         + db::sql::Limit(1),
-                     {points});
-    if (rs && rs->RecordCount() == 0)
-        rs = q.Open(QStringLiteral("Select Name, Agio From Mem_Grade Order By Data") + db::sql::Limit(1));
+    const auto rs = q.Open(QStringLiteral("Select Name, Agio From Mem_Grade Where Data < ? Order By Data Desc")
+                               + db::sql::Limit(1),
+                           {points});
     if (!rs || rs->RecordCount() == 0)
         return;
     q.Exec(QStringLiteral("Update Member Set YHAgio=?, MemGrade=? Where ID=?"),

@@ -14,8 +14,9 @@ class RollupQuery;
 void UpdateMemberTotals(RollupQuery& q, int memberId);
 
 // Gives the member the grade of the highest threshold (Mem_Grade.Data) that
-// lies strictly below the points, with its discount; points that reach no
-// threshold give the lowest grade. Without grades nothing changes.
+// lies strictly below the points, with its discount. Points that exceed no
+// threshold leave the grade and discount as they are (a grade given by hand
+// stays).
 void UpdateMemberGradeByPoints(RollupQuery& q, int memberId, double points);
 
 }  // namespace forms

@@ -393,7 +393,7 @@ bool popParms::LoadMtlByGroup()
             groupCondition = QStringLiteral(" GroupID=?");
         }
         QString stockCondition = QStringLiteral(" (DownAmount<>0 Or UpAmount<>0) ");
-        const QString right = DataPermCondition(QStringLiteral("JXC_CK"), QStringLiteral("ID"));
+        const QString right = GetDataPermFilter(QStringLiteral("JXC_CK"), QStringLiteral("ID"));
         if (!right.isEmpty())
             stockCondition += QStringLiteral("  And  CKName In (Select Name From JXC_CK Where ") + right
                               + QStringLiteral(")");
@@ -447,7 +447,7 @@ void popParms::LoadProp(int tab, const QString& goodsCode)
     if (tab == 0) {
         grid::Grid& stock = *mProp[0];
         stock.SetRows(stock.FixedRows());
-        const QString right = DataPermCondition(QStringLiteral("JXC_CK"), QStringLiteral("ID"));
+        const QString right = GetDataPermFilter(QStringLiteral("JXC_CK"), QStringLiteral("ID"));
         const QString sql = right.isEmpty()
                                 ? QStringLiteral("Select * From JXC_CK   Order By OrderNo")
                                 : QStringLiteral("Select * From JXC_CK where ") + right

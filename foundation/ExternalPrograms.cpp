@@ -60,7 +60,7 @@ ProgramStarter SetProgramStarter(ProgramStarter s)
 
 QString ExternToolPath()
 {
-    return ProgramPath() + QStringLiteral("/RuZori");
+    return ProgramPath() + QStringLiteral("/shop-tools");
 }
 
 QString ExternToolArgument(int commandId)
@@ -71,6 +71,7 @@ QString ExternToolArgument(int commandId)
     case 1278: return QStringLiteral("3");
     case 1280: return QStringLiteral("1");
     case 1358: return QStringLiteral("5");
+    case kCalculatorCommand: return QStringLiteral("6");
     default: return {};
     }
 }
@@ -114,9 +115,10 @@ QString CalculatorPath()
 
 void RunCalculator()
 {
+    // The desktop's own calculator, else the tool program's.
     const QString path = CalculatorPath();
     if (path.isEmpty()) {
-        msgbox::Warn(QStringLiteral("没有找到计算器程序，请先安装计算器（gnome-calculator、kcalc 或 xcalc）！"));
+        RunExternTool(kCalculatorCommand);
         return;
     }
     startNamed(QStringLiteral("RunCalculator"), path, {});

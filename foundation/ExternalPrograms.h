@@ -9,8 +9,10 @@
 
 // The tool program of the product series, in the program folder.
 QString ExternToolPath();
+// The command id of 计算器, whose page the tool also has.
+inline constexpr int kCalculatorCommand = 1274;
 // The tool's argument for a main-window command id (1276, 1277, 1278, 1280,
-// 1358); empty for any other id.
+// 1358, and 1274 for its calculator); empty for any other id.
 QString ExternToolArgument(int commandId);
 // Starts the tool for the command id; other ids do nothing.
 void RunExternTool(int commandId);
@@ -21,6 +23,7 @@ void RunUpdater();
 
 // The desktop calculator: the first of a fixed list of calculators on the PATH.
 QString CalculatorPath();
+// Starts the desktop calculator, or the tool program's calculator when there is none.
 void RunCalculator();
 
 // Starts a program of a fixed name with its arguments in `workDir` (empty:

@@ -232,4 +232,18 @@ void LoadComboHistory(QWidget* window, QComboBox* combo)
     }
 }
 
+int AddToComboBoxList(QComboBox* box, const QString& text)
+{
+    if (!box)
+        return 0;
+    const QString upper = text.toUpper();
+    for (int i = 0; i < box->count(); ++i)
+        if (box->itemText(i).toUpper() == upper)
+            return i;
+    box->insertItem(0, text);
+    if (box->count() > 8)
+        box->removeItem(8);
+    return 0;
+}
+
 void FormOpenHook(QWidget* window, const QString& name, const QString& caption) {}

@@ -21,14 +21,11 @@ namespace {
 
 const QString kCatalogueSource = QStringLiteral("frmGoods.");
 
-// The group data rights on `field`, parenthesised; "1=0" when the rights
-// cannot be read or allow no group.
+// The group data rights on `field`, parenthesised; "" for every group.
 QString groupRight(const QString& field)
 {
-    const auto f = GetDataPermFilter(QStringLiteral("Pub_CJGroup"), field);
-    if (!f)
-        return QStringLiteral("(1=0)");
-    return f->isEmpty() ? QString() : QLatin1Char('(') + *f + QLatin1Char(')');
+    const QString f = GetDataPermFilter(QStringLiteral("Pub_CJGroup"), field);
+    return f.isEmpty() ? QString() : QLatin1Char('(') + f + QLatin1Char(')');
 }
 
 QString idList(const QList<int>& ids)
@@ -184,7 +181,7 @@ Statement StockStatement(const QString& code)
                            " From JXC_CK K Left Join JXC_CKCJB S On S.CKName = K.Name And S.CLCode = ?");
     s.params << code;
     // The permitted warehouses; a list without ids permits every one.
-    const QString ck = DataPermCondition(QStringLiteral("JXC_CK"), QStringLiteral("K.ID"));
+    const QString ck = GetDataPermFilter(QStringLiteral("JXC_CK"), QStringLiteral("K.ID"));
     if (!ck.isEmpty())
         s.sql += QStringLiteral(" Where (") + ck + QLatin1Char(')');
     s.sql += QStringLiteral(" Order By K.OrderNo, K.ID");

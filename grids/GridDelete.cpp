@@ -99,7 +99,9 @@ bool DeleteWithRecords(grid::Grid& grid, db::Connection& conn, const QString& ta
         grid.RemoveItem(r);
     if (totals)
         UpdateGridSumRow(grid);
-    RefreshOrderNo(grid, 0, 0, true, &conn, table);
+    // A table without an order (the operation log) keeps its rows as they are.
+    if (conn.TableColumns(table).contains(QStringLiteral("OrderNo"), Qt::CaseInsensitive))
+        RefreshOrderNo(grid, 0, 0, true, &conn, table);
     return true;
 }
 

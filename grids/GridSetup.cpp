@@ -102,15 +102,19 @@ void ApplyDecimalOptions(grid::Grid& grid)
     }
 }
 
+bool IsWithheldCostColumn(const grid::Grid& grid, int col)
+{
+    if (col < 1 || MaySeeCost())
+        return false;
+    const QVariant own = grid.property(kCostColumnsProperty);
+    return own.isValid() ? own.toStringList().contains(grid.ColKey(col), Qt::CaseInsensitive)
+                         : IsCostColumn(grid.Tag().toInt(), grid.ColKey(col));
+}
+
 void HideCostColumns(grid::Grid& grid)
 {
-    if (MaySeeCost())
-        return;
-    const QVariant own = grid.property(kCostColumnsProperty);
-    const QStringList keys = own.toStringList();
-    const int gridType = grid.Tag().toInt();
     for (int c = 1; c < grid.Cols(); ++c)
-        if (own.isValid() ? keys.contains(grid.ColKey(c), Qt::CaseInsensitive) : IsCostColumn(gridType, grid.ColKey(c)))
+        if (IsWithheldCostColumn(grid, c))
             grid.SetColHidden(c, true);
 }
 

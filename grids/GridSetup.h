@@ -38,6 +38,8 @@ void ApplyDecimalOptions(grid::Grid& grid);
 // Hides every cost column from users without the cost right: the grid's own
 // (SetCostColumns), else those of the cost keys of its grid type (IsCostColumn).
 void HideCostColumns(grid::Grid& grid);
+// Whether HideCostColumns withholds the column from the logged-in user.
+bool IsWithheldCostColumn(const grid::Grid& grid, int col);
 // Names a grid's cost columns, for a window that knows them: they take the
 // place of the cost keys whenever the grid is set up again. nullopt goes back
 // to the cost keys.

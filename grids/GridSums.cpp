@@ -149,6 +149,10 @@ void FinishSumRow(grid::Grid& grid, int row, const grid::Grid& types)
         if (IsNumberCol(types, c) && c != caption)
             if (const QString rule = SumRuleOf(types, c); !rule.isEmpty())
                 grid.SetTextMatrix(row, c, RuleValue(grid, row, rule));
+    // A withheld cost column totals nothing, as its rows hold nothing.
+    for (int c = types.FixedCols(); c < types.Cols(); ++c)
+        if (IsWithheldCostColumn(types, c))
+            grid.SetTextMatrix(row, c, QString());
 }
 
 void SetCaption(grid::Grid& grid, int row, const QString& caption)

@@ -159,7 +159,7 @@ void fillParties(QComboBox* box, const QString& table, int rows, const QString& 
 
 void fillWarehouses(QComboBox* box)
 {
-    const QString filter = DataPermCondition(QStringLiteral("JXC_CK"), QStringLiteral("ID"), 0);
+    const QString filter = GetDataPermFilter(QStringLiteral("JXC_CK"), QStringLiteral("ID"), 0);
     if (filter.isEmpty()) {
         fillRows(box, QStringLiteral("Select * From JXC_CK   Order By OrderNo"));
         return;

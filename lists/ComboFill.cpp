@@ -1,5 +1,6 @@
 #include "lists/ComboFill.h"
 
+#include "foundation/ErrorLog.h"
 #include "foundation/FormPosition.h"
 #include "foundation/SettingsStore.h"
 #include "platform/db/Connection.h"
@@ -8,6 +9,7 @@
 
 #include <QComboBox>
 #include <QHash>
+#include <QLatin1Char>
 #include <QSignalBlocker>
 #include <cmath>
 
@@ -79,7 +81,12 @@ void LoadComboListBySqlEx(QComboBox* box, db::Connection& conn, const QString& s
     if (!box)
         return;
     const auto rs = conn.OpenRecordset(sql, params);
-    if (!rs || rs->Eof())
+    if (!rs) {
+        WriteErrLog(QStringLiteral("mdlControl"), QStringLiteral("LoadComboListBySql"),
+                    textColumn + QLatin1Char('|') + sql, conn.LastErrorText());
+        return;
+    }
+    if (rs->Eof())
         return;
     for (; !rs->Eof(); rs->MoveNext())
         AddComboItem(box, rs->Text(textColumn), static_cast<int>(std::lround(rs->Number(QStringLiteral("ID")))));

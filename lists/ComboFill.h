@@ -36,7 +36,7 @@ QString SharedListCode(const QString& kind);
 // whole-number ID as value. With `restore`, then selects the index saved in
 // the machine setting `settingKey` (empty: the box's window name followed by
 // the box's name; a missing setting selects the first item, an index past the
-// end the last). A failed query or no rows adds and selects nothing.
+// end the last). A failed query (logged) or no rows adds and selects nothing.
 void LoadComboListBySqlEx(QComboBox* box, db::Connection& conn, const QString& sql, const QString& textColumn,
                           const QString& settingKey, bool restore, const QVariantList& params = {});
 // The same over every row of the table in OrderNo order.

@@ -38,11 +38,11 @@ void SetSecretFields()
         const int bar = text.indexOf(QLatin1Char('|'));
         list += QLatin1Char('|') + (bar < 0 ? text : text.left(bar + 1));
     }
-    // Kept under the user who chose; a failed write is logged and told, and the
-    // choice still holds for this run.
-    if (!gDbAdo || !SaveSecretFields(*gDbAdo, gUserID, list))
+    // One choice for the account set, whoever chose; a failed write is logged
+    // and told, and the choice still holds for this run.
+    if (!gDbAdo || !SaveSecretFields(*gDbAdo, list))
         msgbox::Warn(QStringLiteral("保存失败：") + (gDbAdo ? gDbAdo->LastErrorText() : QString()));
-    const QString key = QString::number(gUserID) + QLatin1Char('K');
+    const QString key = QString::number(kSecretFieldOwner) + QLatin1Char('K');
     gDicSecretField.remove(key);
     gDicSecretField.insert(key, list);
     gSecretFieldList = list;

@@ -138,30 +138,24 @@ QString GetPermIdList(int roleBase, int offset, bool* failed)
     return s;
 }
 
-std::optional<QString> GetDataPermFilter(const QString& tableName, const QString& conditionField, int offset)
+QString GetDataPermFilter(const QString& tableName, const QString& conditionField, int offset)
 {
     bool failed = false;
     const QString list = GetPermIdList(GetDataPermRole(tableName), offset, &failed);
     if (failed)
         return kNoRecord;
-    if (list.isEmpty())
-        return std::nullopt;
-    if (list == QLatin1String("all"))
-        return QString();
+    // A list without ids ("|": nothing ticked) allows every record, like "all".
+    if (list == QLatin1String("all") || list.split(QLatin1Char(','), Qt::SkipEmptyParts).isEmpty())
+        return {};
     // Only whole numbers reach the condition; anything else in a stored list is dropped.
     const QList<int> ids = listIds(list, QLatin1Char(','));
     if (ids.isEmpty())
-        return std::nullopt;
+        return kNoRecord;
     if (!isFieldName(conditionField)) {
         WriteErrLog(errlog::kSystem, QStringLiteral("GetDataPermFilter"), conditionField, QStringLiteral("not a field name"));
         return kNoRecord;
     }
     return conditionField + QStringLiteral(" In (") + joinIds(ids) + QStringLiteral(",0)");
-}
-
-QString DataPermCondition(const QString& tableName, const QString& conditionField, int offset)
-{
-    return GetDataPermFilter(tableName, conditionField, offset).value_or(QString());
 }
 
 OnlySeeMeFilter GetOnlySeeMeFilter(int /*gridType*/, int msgId)
@@ -238,7 +232,7 @@ QString WarehouseNameCondition(const QString& nameField, const std::optional<QLi
 
 QString InitUserStoreList()
 {
-    const QString condition = DataPermCondition(QStringLiteral("JXC_CK"), QStringLiteral("ID"));
+    const QString condition = GetDataPermFilter(QStringLiteral("JXC_CK"), QStringLiteral("ID"));
     // Rights that cannot be read leave the list as it was (an empty one would allow every warehouse).
     if (condition == kNoRecord)
         return {};

@@ -29,11 +29,10 @@ std::optional<QString> StoredPermString(int userId, int roleId, bool* failed = n
 QString GetPermString(int userId, int roleId, bool* failed = nullptr);
 // The logged-in user's ids for role base + offset (base + edition when offset is 0), comma-separated, or "all".
 QString GetPermIdList(int roleBase, int offset = 0, bool* failed = nullptr);
-// field + " In (ids,0)"; "" when everything is allowed; nullopt when the list holds no id.
-// When the rights cannot be read the condition admits no record.
-std::optional<QString> GetDataPermFilter(const QString& tableName, const QString& conditionField, int offset = 0);
-// The data-right filter as a plain text: "" both for "all" and for a list without ids.
-QString DataPermCondition(const QString& tableName, const QString& conditionField, int offset = 0);
+// field + " In (ids,0)"; "" when every record is allowed: no row, an empty
+// list or a list without ids ("|", nothing ticked). When the rights cannot be
+// read the condition admits no record ("1=0").
+QString GetDataPermFilter(const QString& tableName, const QString& conditionField, int offset = 0);
 // "billman = ?" with the user name when the user lacks operation 5 of the command; "" otherwise.
 // The returned pair is the condition and its one bound value.
 struct OnlySeeMeFilter {

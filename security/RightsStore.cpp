@@ -235,11 +235,9 @@ bool CopyGroupRights(db::Connection& c, int groupId, int userId, QString* error)
 bool DeleteUser(db::Connection& c, int userId, QString* error)
 {
     const bool tokens = c.TableExists(QStringLiteral("Sys_UserToken"));
-    const bool secret = c.TableExists(QStringLiteral("CRM_Perm"));
     db::Transaction tx(c);
     const bool ok = c.Execute(QStringLiteral("DELETE FROM Sys_Users WHERE ID = ?"), {userId})
                  && c.Execute(QStringLiteral("DELETE FROM Sys_Permission WHERE UserID = ?"), {userId})
-                 && (!secret || c.Execute(QStringLiteral("DELETE FROM CRM_Perm WHERE UserID = ?"), {userId}))
                  && (!tokens || c.Execute(QStringLiteral("DELETE FROM Sys_UserToken WHERE UserID = ?"), {userId}));
     if (!ok)
         return rightsFail(c, QStringLiteral("UserDel"), error);

@@ -64,8 +64,8 @@ bool SaveRights(db::Connection& c, int userId, const QList<Change>& changes,
 // transaction; the user's own data rights stay. On failure the user's rows
 // stay as they were.
 bool CopyGroupRights(db::Connection& c, int groupId, int userId, QString* error = nullptr);
-// Removes a user or group row with its rights, confidential-field choice and
-// remembered logins, in one transaction.
+// Removes a user or group row with its rights and remembered logins, in one
+// transaction (the account set's confidential-field choice stays).
 bool DeleteUser(db::Connection& c, int userId, QString* error = nullptr);
 
 }  // namespace rights

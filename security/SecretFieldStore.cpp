@@ -7,22 +7,22 @@
 #include "platform/db/Transaction.h"
 #include "security/DataPermission.h"
 
-bool SaveSecretFields(db::Connection& c, int userId, const QString& list)
+bool SaveSecretFields(db::Connection& c, const QString& list)
 {
     db::Transaction tx(c);
-    const bool ok = c.Execute(QStringLiteral("DELETE FROM CRM_Perm WHERE UserID = ?"), {userId})
-                 && c.Execute(QStringLiteral("INSERT INTO CRM_Perm (UserID, FieldList) VALUES (?, ?)"), {userId, list})
+    const bool ok = c.Execute(QStringLiteral("DELETE FROM CRM_Perm WHERE UserID = ?"), {kSecretFieldOwner})
+                 && c.Execute(QStringLiteral("INSERT INTO CRM_Perm (UserID, FieldList) VALUES (?, ?)"), {kSecretFieldOwner, list})
                  && tx.Commit();
     if (!ok)
         WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("SetSecretFields"), list, c.LastErrorText());
     return ok;
 }
 
-QString StoredSecretFields(db::Connection& c, int userId)
+QString StoredSecretFields(db::Connection& c)
 {
     if (!c.TableExists(QStringLiteral("CRM_Perm")))
         return {};
-    auto rs = c.OpenRecordset(QStringLiteral("SELECT FieldList FROM CRM_Perm WHERE UserID = ?"), {userId});
+    auto rs = c.OpenRecordset(QStringLiteral("SELECT FieldList FROM CRM_Perm WHERE UserID = ?"), {kSecretFieldOwner});
     if (!rs) {
         WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("LoadSecretFields"), {}, c.LastErrorText());
         return {};
@@ -32,5 +32,5 @@ QString StoredSecretFields(db::Connection& c, int userId)
 
 void LoadSecretFields()
 {
-    gSecretFieldList = gDbAdo ? StoredSecretFields(*gDbAdo, gUserID) : QString();
+    gSecretFieldList = gDbAdo ? StoredSecretFields(*gDbAdo) : QString();
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The confidential-field choice of each user, kept in CRM_Perm under the
-// user's id and read back when the user's rights load.
+// The confidential-field choice of the account set: an administrator's one
+// choice, kept in CRM_Perm under the fixed owner id and read back for every
+// user when the rights load.
 
 #include <QString>
 
@@ -8,9 +9,12 @@ namespace db {
 class Connection;
 }
 
-// Replaces the user's stored choice ("|Code||Name|") in one transaction.
-bool SaveSecretFields(db::Connection& c, int userId, const QString& list);
-// The user's stored choice; empty when there is none or it cannot be read.
-QString StoredSecretFields(db::Connection& c, int userId);
-// Sets gSecretFieldList from the logged-in user's stored choice.
+// The CRM_Perm user id the account set's choice is kept under, whoever chose.
+inline constexpr int kSecretFieldOwner = 2;
+
+// Replaces the stored choice ("|Code||Name|") in one transaction.
+bool SaveSecretFields(db::Connection& c, const QString& list);
+// The stored choice; empty when there is none or it cannot be read.
+QString StoredSecretFields(db::Connection& c);
+// Sets gSecretFieldList from the stored choice.
 void LoadSecretFields();

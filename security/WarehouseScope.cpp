@@ -208,6 +208,26 @@ const QSet<QString>& notAlias()
     return w;
 }
 
+// Clause words that may also name a relation's alias where one stands (after
+// a FROM item or its AS): on the server SET, VALUES and UPDATE, which start
+// no clause there; on the file database WINDOW, OFFSET, FETCH and FOR (only
+// WINDOW starts a clause there, as "WINDOW name AS (").
+bool aliasWord(const QString& word, bool server, const QString& nextWord, const QString& afterNext)
+{
+    if (server)
+        return word == QLatin1String("set") || word == QLatin1String("values") || word == QLatin1String("update");
+    if (word == QLatin1String("window"))
+        return nextWord.isEmpty() || afterNext != QLatin1String("as");
+    return word == QLatin1String("offset") || word == QLatin1String("fetch") || word == QLatin1String("for");
+}
+
+// Whether a word starts a query where a FROM clause names a table: SELECT,
+// and VALUES before its rows (otherwise it names a relation).
+bool startsQuery(const QString& word, bool beforeBracket)
+{
+    return word == QLatin1String("select") || (word == QLatin1String("values") && beforeBracket);
+}
+
 // Words after which TABLE starts a query ("TABLE t" reads as "SELECT * FROM t").
 const QSet<QString>& queryStarts()
 {
@@ -428,36 +448,65 @@ bool WarehouseScope::loadViews()
 {
     if (mViewsLoaded)
         return true;
-    const QString query = mConn.isServer()
-        ? QStringLiteral("SELECT viewname AS Name, definition AS Body, 0 AS Stored FROM pg_views WHERE schemaname = current_schema() "
-                         "UNION ALL SELECT matviewname, '', 1 FROM pg_matviews")
-        : QStringLiteral("SELECT name AS Name, sql AS Body, 0 AS Stored FROM sqlite_master WHERE type = 'view'");
+    // Every schema's views, and the schemas an unqualified name is looked up in, in order.
+    const bool server = mConn.isServer();
+    const QString query = server
+        ? QStringLiteral("SELECT schemaname AS SchemaName, viewname AS Name, definition AS Body, 0 AS Stored FROM pg_views "
+                         "WHERE schemaname NOT IN ('pg_catalog', 'information_schema') "
+                         "UNION ALL SELECT schemaname, matviewname, '', 1 FROM pg_matviews")
+        : QStringLiteral("SELECT 'main' AS SchemaName, name AS Name, sql AS Body, 0 AS Stored FROM sqlite_master WHERE type = 'view' "
+                         "UNION ALL SELECT 'temp', name, sql, 0 FROM sqlite_temp_master WHERE type = 'view'");
+    const QString path = server ? QStringLiteral("SELECT s AS Name FROM unnest(current_schemas(false)) WITH ORDINALITY AS p(s, n) "
+                                                 "ORDER BY n")
+                                : QString();
     auto rs = mConn.OpenRecordset(query);
-    if (!rs) {
-        WriteErrLog(errlog::kSystem, QStringLiteral("WarehouseScope"), query, mConn.LastErrorText());
+    auto order = server ? mConn.OpenRecordset(path) : nullptr;
+    if (!rs || (server && !order)) {
+        WriteErrLog(errlog::kSystem, QStringLiteral("WarehouseScope"), rs ? path : query, mConn.LastErrorText());
         return false;
     }
+    mSearchPath = server ? QStringList{} : QStringList{QStringLiteral("temp"), QStringLiteral("main")};
+    for (; order && !order->Eof(); order->MoveNext())
+        mSearchPath << order->Text(QStringLiteral("Name")).toLower();
     // The file database keeps the statement that made the view.
     static const QRegularExpression head(
         QStringLiteral("^\\s*create\\s+(?:temp\\w*\\s+)?view\\s+(?:if\\s+not\\s+exists\\s+)?\\S+\\s+as\\s"),
         QRegularExpression::CaseInsensitiveOption);
     for (; !rs->Eof(); rs->MoveNext()) {
-        const QString name = rs->Text(QStringLiteral("Name")).toLower();
+        const QString key = rs->Text(QStringLiteral("SchemaName")).toLower() + QLatin1Char('.') + rs->Text(QStringLiteral("Name")).toLower();
         if (rs->Int(QStringLiteral("Stored")) == 1) {
-            mStoredViews.insert(name);
+            mStoredViews.insert(key);
             continue;
         }
         QString body = rs->Text(QStringLiteral("Body")).trimmed();
-        if (!mConn.isServer()) {
+        if (!server) {
             const QRegularExpressionMatch m = head.match(body);
             body = m.hasMatch() ? body.mid(m.capturedEnd()) : QString();
         }
         while (body.endsWith(QLatin1Char(';')))
             body.chop(1);
-        mViewBodies.insert(name, body);
+        mViewBodies.insert(key, body);
     }
     mViewsLoaded = true;
     return true;
+}
+
+std::optional<QString> WarehouseScope::viewKey(const QString& qualifier, const QString& name)
+{
+    if (!loadViews())
+        return std::nullopt;
+    const auto known = [&](const QString& key) { return mViewBodies.contains(key) || mStoredViews.contains(key); };
+    if (!qualifier.isEmpty()) {
+        // The file database holds no schema but its own (and the connection's temporary one).
+        if (!mConn.isServer() && !mSearchPath.contains(qualifier))
+            return refuse(qualifier + QLatin1Char('.') + name, name);
+        const QString key = qualifier + QLatin1Char('.') + name;
+        return known(key) ? key : QString();
+    }
+    for (const QString& schema : mSearchPath)
+        if (const QString key = schema + QLatin1Char('.') + name; known(key))
+            return key;
+    return QString();
 }
 
 std::optional<QString> WarehouseScope::narrowedView(const QString& lowerName, int depth)
@@ -486,8 +535,8 @@ std::optional<QString> WarehouseScope::narrowedView(const QString& lowerName, in
     return result;
 }
 
-std::optional<QString> WarehouseScope::narrowedRelation(const QString& name, const QString& chain, const QString& only,
-                                                        int depth)
+std::optional<QString> WarehouseScope::narrowedRelation(const QString& qualifier, const QString& name, const QString& chain,
+                                                        const QString& only, int depth)
 {
     static const QSet<QString> lines = lowerSet(WarehouseLineTables());
     static const QSet<QString> heads = lowerSet(WarehouseHeadTables());
@@ -505,7 +554,12 @@ std::optional<QString> WarehouseScope::narrowedRelation(const QString& name, con
         return QStringLiteral("(SELECT * FROM %1 WHERE %2)").arg(source, c.head());
     if (!WholeShopColumns(name).isEmpty())
         return party(name, source);
-    const std::optional<QString> view = narrowedView(name, depth);
+    const std::optional<QString> key = viewKey(qualifier, name);
+    if (!key)
+        return std::nullopt;
+    if (key->isEmpty())
+        return QString();
+    const std::optional<QString> view = narrowedView(*key, depth);
     if (!view || view->isEmpty())
         return view;
     return QLatin1Char('(') + *view + QLatin1Char(')');
@@ -518,19 +572,41 @@ std::optional<QString> WarehouseScope::apply(const QString& s, int depth)
         return refuse(*why, s);
     QString out;
     out.reserve(s.size());
-    // The clause each bracket level is in, and the token before the current one.
+    // The clause each bracket level is in, whether the bracket is a FROM item
+    // (an alias may follow it), and the token before the current one.
     QList<QString> clause{QString()};
+    QList<bool> fromItem{false};
     QString previous;
+    // Whether the next word stands where a FROM item's alias may: after the
+    // item, or after its AS.
+    bool aliasNext = false;
+    // Whether the last word called a function where a FROM clause names a table.
+    bool callAtTable = false;
     // Where an ONLY before a table's name stands in `out`; -1 when none does.
     int onlyAt = -1;
     // Whether the token after `previous` stands where a FROM clause names a table.
     const auto tablePlace = [&] {
-        return previous == QLatin1String("from") || previous == QLatin1String("join")
+        return previous == QLatin1String("from") || previous == QLatin1String("join") || previous == QLatin1String("lateral")
                || ((previous == QLatin1String(",") || previous == QLatin1String("(")) && clause.last() == QLatin1String("from"));
     };
     // Or where a name can only be a table's: after ONLY, or USING of a DELETE or MERGE.
     const auto namePlace = [&] {
         return tablePlace() || previous == QLatin1String("only") || previous == QLatin1String("using");
+    };
+    // The plain word (lower case) that starts at or after blanks from i; empty for none.
+    const auto wordAt = [&](int i, int* end = nullptr) {
+        QString text, name;
+        const int k = skipBlank(s, i);
+        const int e = k < s.size() && identStart(s.at(k)) ? readPart(s, k, server, text, name) : k;
+        if (end)
+            *end = e;
+        return e == k ? QString() : name;
+    };
+    // Whether the clause word at i, standing where an alias may, names the alias.
+    const auto isAlias = [&](const QString& word, int i) {
+        int e = 0;
+        const QString next = wordAt(i, &e);
+        return aliasWord(word, server, next, next.isEmpty() ? QString() : wordAt(e));
     };
     const int n = static_cast<int>(s.size());
     int i = 0;
@@ -543,6 +619,7 @@ std::optional<QString> WarehouseScope::apply(const QString& s, int depth)
             const int e = quotedEnd(s, i, c);
             out += s.mid(i, e - i);
             previous = QStringLiteral("'");
+            aliasNext = callAtTable = false;
             i = e;
             continue;
         }
@@ -562,6 +639,7 @@ std::optional<QString> WarehouseScope::apply(const QString& s, int depth)
                 ++e;
             out += s.mid(i, e - i);
             previous = QStringLiteral("0");
+            aliasNext = callAtTable = false;
             i = e;
             continue;
         }
@@ -570,19 +648,27 @@ std::optional<QString> WarehouseScope::apply(const QString& s, int depth)
         if (e == i) {
             // Punctuation: a bracket opened right after FROM, JOIN or a comma of
             // the FROM clause groups tables; another one holds an expression or a query.
-            if (c == QLatin1Char('('))
-                clause.append(tablePlace() || previous == QLatin1String("only") ? QStringLiteral("from") : QString());
-            else if (c == QLatin1Char(')') && clause.size() > 1)
+            if (c == QLatin1Char('(')) {
+                const bool grouping = tablePlace() || previous == QLatin1String("only");
+                clause.append(grouping ? QStringLiteral("from") : QString());
+                fromItem.append(grouping || callAtTable);
+                aliasNext = false;
+            } else if (c == QLatin1Char(')') && clause.size() > 1) {
+                aliasNext = fromItem.takeLast();
                 clause.removeLast();
+            } else {
+                aliasNext = false;
+            }
             out += c;
             previous = QString(c);
             onlyAt = -1;
+            callAtTable = false;
             ++i;
             continue;
         }
         // A name with its qualifiers, blanks and comments around the dots
         // included: "t", "main.t", "public . t", "h.Code".
-        QString last = name, lastText = text;
+        QString last = name, lastText = text, qualifier;
         int parts = 1;
         const bool quoted = text.startsWith(QLatin1Char('"')) || text.startsWith(QLatin1Char('['));
         for (;;) {
@@ -594,6 +680,7 @@ std::optional<QString> WarehouseScope::apply(const QString& s, int depth)
             const int pe = readPart(s, k, server, partText, partName);
             if (pe == k)
                 break;
+            qualifier = last;
             last = partName;
             lastText = partText;
             ++parts;
@@ -611,31 +698,41 @@ std::optional<QString> WarehouseScope::apply(const QString& s, int depth)
                 return refuse(last + QStringLiteral("()"), s);
         }
         const bool plainWord = parts == 1 && !quoted;
+        const bool atTable = tablePlace();
+        const bool atAlias = aliasNext && clause.last() == QLatin1String("from");
+        callAtTable = call && atTable;
         if (plainWord && name == QLatin1String("table") && queryStarts().contains(previous)) {
             out += QStringLiteral("SELECT * FROM");
             clause.last() = previous = QStringLiteral("from");
             onlyAt = -1;
+            aliasNext = false;
             continue;
         }
-        if (plainWord && name == QLatin1String("only") && tablePlace()) {
+        if (plainWord && name == QLatin1String("only") && atTable) {
             onlyAt = static_cast<int>(out.size());
             out += chain;
             previous = name;
+            aliasNext = false;
             continue;
         }
         const bool relation = namePlace() && !call && !(next < n && s.at(next) == QLatin1Char('.'));
         const bool only = onlyAt >= 0 && previous == QLatin1String("only");
         if (plainWord) {
-            // A key word moves the clause of its level.
-            if (name == QLatin1String("from") || clauseWords().contains(name))
+            // A key word moves the clause of its level, unless it names a table
+            // or an alias there.
+            const bool clauseWord = name == QLatin1String("from") || clauseWords().contains(name);
+            if (clauseWord && !(atTable && !startsQuery(name, call)) && !(atAlias && isAlias(name, e)))
                 clause.last() = name;
             previous = name;
         } else {
             previous = QStringLiteral("name");
         }
+        // After a FROM item may stand its alias, also after AS.
+        aliasNext = (relation && atTable) || (atAlias && plainWord && name == QLatin1String("as"));
         std::optional<QString> source = QString();
         if (relation) {
-            source = narrowedRelation(last, chain, only ? QStringLiteral("ONLY ") : QString(), depth);
+            source = narrowedRelation(parts > 1 ? qualifier : QString(), last, chain, only ? QStringLiteral("ONLY ") : QString(),
+                                      depth);
             if (!source)
                 return std::nullopt;
         }
@@ -651,8 +748,10 @@ std::optional<QString> WarehouseScope::apply(const QString& s, int depth)
         out += *source;
         // Without an alias the rows keep the table's name, for the columns it qualifies.
         QString aliasText, aliasName;
-        const bool alias = readPart(s, next, server, aliasText, aliasName) != next
-                           && (aliasText.startsWith(QLatin1Char('"')) || !notAlias().contains(aliasName) || aliasName == QLatin1String("as"));
+        const int aliasEnd = readPart(s, next, server, aliasText, aliasName);
+        const bool alias = aliasEnd != next
+                           && (aliasText.startsWith(QLatin1Char('"')) || !notAlias().contains(aliasName)
+                               || aliasName == QLatin1String("as") || (clauseWords().contains(aliasName) && isAlias(aliasName, aliasEnd)));
         if (!alias)
             out += QLatin1Char(' ') + lastText;
         previous = QStringLiteral("name");

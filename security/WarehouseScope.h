@@ -52,15 +52,22 @@ public:
 
 private:
     std::optional<QString> apply(const QString& sql, int depth);
-    // The narrowed definition of a view, empty when it reads no such table.
-    std::optional<QString> narrowedView(const QString& lowerName, int depth);
+    // The narrowed definition of a view ("schema.name"), empty when it reads no such table.
+    std::optional<QString> narrowedView(const QString& key, int depth);
     bool loadViews();
+    // The view a relation name stands for ("schema.name"), looked up as the
+    // database looks it up (an unqualified name along the search path); empty
+    // for no view; nullopt when the views cannot be read or the schema is one
+    // the scope does not read.
+    std::optional<QString> viewKey(const QString& qualifier, const QString& name);
     // The conditions on the permitted warehouses' names; false when they cannot be read (logged).
     bool makeConditions();
     // The narrowed rows of a relation named `chain` (with `only` "ONLY " or
-    // empty) whose unquoted lower-case name is `name`; empty for a relation
-    // that is not narrowed; nullopt when it cannot be read.
-    std::optional<QString> narrowedRelation(const QString& name, const QString& chain, const QString& only, int depth);
+    // empty) whose unquoted lower-case name is `name` in the schema
+    // `qualifier` (empty when the name has none); empty for a relation that is
+    // not narrowed; nullopt when it cannot be read.
+    std::optional<QString> narrowedRelation(const QString& qualifier, const QString& name, const QString& chain,
+                                            const QString& only, int depth);
     std::optional<QString> moneyHead(const QString& source);
     QString moneyLine(const QString& source) const;
     std::optional<QString> party(const QString& name, const QString& source);
@@ -76,9 +83,10 @@ private:
     QString mList;  // the permitted warehouses' names as literals, "" for none
     bool mConditions = false;
     bool mViewsLoaded = false;
-    QHash<QString, QString> mViewBodies;   // lower-case name -> definition
-    QSet<QString> mStoredViews;            // lower-case names of views that hold rows of their own
-    QHash<QString, QString> mNarrowed;     // lower-case name -> narrowed definition or ""
+    QHash<QString, QString> mViewBodies;   // "schema.name" (lower case) -> definition
+    QSet<QString> mStoredViews;            // "schema.name" of views that hold rows of their own
+    QStringList mSearchPath;               // the schemas an unqualified name is looked up in, in order
+    QHash<QString, QString> mNarrowed;     // "schema.name" -> narrowed definition or ""
     QHash<QString, QStringList> mColumns;  // lower-case table name -> its columns
     std::optional<QSet<QString>> mOwnFunctions;
     QString mRefusal;

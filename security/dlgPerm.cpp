@@ -442,6 +442,10 @@ void dlgPerm::UserDel(QTreeWidget* treeIndex, bool bAllow)
         msgbox::Warn(QStringLiteral("不能删除管理员分组,请先删除该分组的用户!\r\n\r\n"), this);
         return;
     }
+    if (node->text(0) == QLatin1String("Admin")) {
+        msgbox::Warn(QStringLiteral("系统管理员不能删除!\r\n\r\n"), this);
+        return;
+    }
     if (TreeKeyId(node) == gUserID) {
         msgbox::Warn(QStringLiteral("不能删除当前登录的用户!\r\n\r\n"), this);
         return;

@@ -257,6 +257,10 @@ void dlgSysLog::deleteRows()
     }
     if (!gDbAdo)
         return;
+    if (sysLogGridHooks().deleteRows) {
+        sysLogGridHooks().deleteRows(*grdPage, *gDbAdo, mTableName);
+        return;
+    }
     grid::Grid& g = *grdPage;
     const int idCol = g.ColIndex(QStringLiteral("ID"));
     QList<int> rows;

@@ -31,6 +31,8 @@ struct SysLogGridHooks {
     std::function<void(grid::Grid&, int gridType, QWidget* owner)> columnSettings;
     // Writes the grid to a spreadsheet file; empty while there is no spreadsheet export.
     std::function<void(QWidget* owner, grid::Grid&, const QString& caption)> exportGrid;
+    // Asks about the selected rows and deletes them from the table by their ID.
+    std::function<void(grid::Grid&, db::Connection&, const QString& table)> deleteRows;
 };
 SysLogGridHooks& sysLogGridHooks();
 

@@ -296,10 +296,8 @@ bool frmLogin::eventFilter(QObject* watched, QEvent* e)
     // or more then loses its ninth entry.
     if (watched == cmbUserID->lineEdit() && e->type() == QEvent::FocusOut) {
         const QString text = cmbUserID->currentText();
-        if (!text.isEmpty() && cmbUserID->findText(text, Qt::MatchFixedString) < 0) {
-            cmbUserID->insertItem(0, text);
-            if (cmbUserID->count() >= 9)
-                cmbUserID->removeItem(8);
+        if (!text.isEmpty()) {
+            AddToComboBoxList(cmbUserID, text);
             cmbUserID->setEditText(text);
         }
     }

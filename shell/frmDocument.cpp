@@ -172,14 +172,6 @@ void frmDocument::addTabs()
     }
 }
 
-void frmDocument::removeEditionTabs()
-{
-    // This edition offers neither payroll nor personnel: designed tabs 8, then 7.
-    for (int position : {8, 7})
-        delete TabMain->takeItem(position);
-    gSoftID = 60;
-}
-
 int frmDocument::TabPage(int position) const
 {
     const QListWidgetItem* item = TabMain->item(position);
@@ -209,7 +201,7 @@ void frmDocument::Load()
         return;
     mLoaded = true;
     InitSoftInfo();
-    removeEditionTabs();
+    InitDocTabs(TabMain);
     lstNav->SetTag(QStringLiteral("ListViewPos"));
     lstRelFunc->SetTag(QStringLiteral("ListRelViewPos"));
 

@@ -61,7 +61,6 @@ protected:
 
 private:
     void addTabs();
-    void removeEditionTabs();
     void tabChanged(int position);
     void functionClicked(const QString& key);
     void reportClicked(QListWidgetItem* item);

@@ -8,7 +8,7 @@
 #include "startup/Services.h"
 #include "startup/TextNumber.h"
 
-#include <QTabWidget>
+#include <QListWidget>
 
 void InitSoftInfo()
 {
@@ -22,16 +22,12 @@ void InitSoftInfo()
     msgbox::SetAppTitle(gAppTitle);
 }
 
-void InitDocTabs(QTabWidget* tabs)
+void InitDocTabs(QListWidget* tabs)
 {
-    if (tabs) {
-        if (tabs->count() > 8)
-            tabs->removeTab(8);
-        if (tabs->count() > 7)
-            tabs->removeTab(7);
-        while (tabs->count() > 7)
-            tabs->removeTab(tabs->count() - 1);
-    }
+    // Neither payroll nor personnel: the designed tabs 8, then 7.
+    if (tabs)
+        for (int position : {8, 7})
+            delete tabs->takeItem(position);
     gSoftID = 60;
 }
 

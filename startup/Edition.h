@@ -4,7 +4,7 @@
 
 #include <QString>
 
-class QTabWidget;
+class QListWidget;
 
 // Edition switches: no bill-of-materials entry; no purchase-quotation references.
 inline int gHideBom = 1;
@@ -23,7 +23,8 @@ inline int gColorObjID = 0;
 
 // Edition number, brand, company, caption and the application title.
 void InitSoftInfo();
-// Trims the home page's tab set to the edition's seven tabs.
-void InitDocTabs(QTabWidget* tabs);
+// Removes from the home page's tab strip the designed tabs this edition does
+// not offer (positions 8 and 7: payroll and personnel).
+void InitDocTabs(QListWidget* tabs);
 // Reads the edition's SoftParm row; ends the program when it cannot.
 void InitSoftParm();

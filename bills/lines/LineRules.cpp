@@ -278,6 +278,14 @@ bool GoodsCellEditable(const QString& key, bool isSaved, int mtlType)
     return !closed.contains(key);
 }
 
+QString MoneyCellRefusal(const QString& key, const QString& relCaption)
+{
+    if (key.compare(QLatin1String("RelBillCode"), Qt::CaseInsensitive) != 0)
+        return {};
+    return QStringLiteral("单据编号不能直接输入，请单击【") + (relCaption.isEmpty() ? QStringLiteral("引用") : relCaption)
+           + QStringLiteral("】选择要结算的单据！");
+}
+
 bool FrontDeskCellEditable(const QString& key)
 {
     const QString k = key.toLower();

@@ -588,6 +588,15 @@ void OrderLines::onBeforeEdit(int row, int col, bool& cancel)
         cancel = !lines::GoodsCellEditable(key, m->IsSaved, m->MtlType);
         break;
     }
+    case 2: {
+        QString caption;
+        GetRelButtonCaption(mState.orderType, caption);
+        if (const QString why = lines::MoneyCellRefusal(key, caption); !why.isEmpty()) {
+            cancel = true;
+            msgbox::Warn(why, mHost.window());
+        }
+        break;
+    }
     case 3:
         cancel = !lines::FrontDeskCellEditable(key);
         break;

@@ -666,7 +666,7 @@ void dlgInputEx::PrepareSerialLoad(db::Recordset* rs)
              || lower == QLatin1String("mem_group") || lower == QLatin1String("ht_group")
              || lower == QLatin1String("rs_empgroup"))
             && mlngGridType != 6082)
-            filter = GetDataPermFilter(mstrTableGroup, QStringLiteral("ID"), 0).value_or(QString());
+            filter = GetDataPermFilter(mstrTableGroup, QStringLiteral("ID"), 0);
         const QString sql = filter.isEmpty()
                                 ? QStringLiteral("Select * From ") + mstrTableGroup + QStringLiteral("  Order By ParentID,OrderNo")
                                 : QStringLiteral("Select * From ") + mstrTableGroup + QStringLiteral(" Where ") + filter

@@ -236,6 +236,7 @@ private:
     void onRowChange(int oldRow, int newRow);
     void grdPageDblClick();
     void grdPageKeyDown(int& keyCode, int shift);
+    void grdPageKeyUp(int& keyCode, int shift);
     void grdPageValidateEdit(int row, int col, bool& cancel);
     bool inPlaceEditAllowed(int col);
     void showMainRow();

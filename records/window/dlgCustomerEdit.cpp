@@ -29,6 +29,7 @@
 #include "foundation/ToolbarIcons.h"
 #include "grids/GridBatchEdit.h"
 #include "grids/GridDatePicker.h"
+#include "grids/GridKeyEnter.h"
 #include "grids/GridColors.h"
 #include "grids/GridComboLists.h"
 #include "grids/GridLoad.h"
@@ -204,6 +205,13 @@ void dlgCustomer::grdPageKeyDown(int& keyCode, int shift)
         ObjectAddDel(2);
     else if (keyCode == 40 && grdPage->Row() == grdPage->Rows() - 1 && gKeyDownAppend != 0)
         ObjectAddDel(2);
+}
+
+void dlgCustomer::grdPageKeyUp(int& keyCode, int)
+{
+    // Enter walks on as the machine setting KeyEnter says.
+    if (keyCode == 13)
+        GridKeyEnter(*grdPage, gKeyEnter);
 }
 
 // The date picker takes over a date cell: each picked date is written at

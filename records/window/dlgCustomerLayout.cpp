@@ -287,6 +287,7 @@ void dlgCustomer::buildUi()
     connect(grdPage, &grid::Grid::ValidateEdit, this,
             [this](int row, int col, bool& cancel) { grdPageValidateEdit(row, col, cancel); });
     connect(grdPage, &grid::Grid::KeyDown, this, [this](int& key, int shift) { grdPageKeyDown(key, shift); });
+    connect(grdPage, &grid::Grid::KeyUp, this, [this](int& key, int shift) { grdPageKeyUp(key, shift); });
     connect(grdPage, &grid::Grid::MouseDown, this, [this](int button, int, int, int) {
         if (button == 2) {
             ShowPopupMenu(mfrmParent ? 5 : 1);

@@ -154,11 +154,9 @@ bool dlgCustomer::LoadRecords(const records::SqlCond& condition, int rowLimit)
         static const QStringList views{QStringLiteral("v_pub_customer"), QStringLiteral("v_equipment"), QStringLiteral("v_member"),
                                        QStringLiteral("v_htb"), QStringLiteral("v_rs_employee"), QStringLiteral("v_pub_cjb")};
         if (views.contains(mstrViewName.toLower())) {
-            const auto filter = GetDataPermFilter(mstrTableGroup, records::Column(QStringLiteral("GroupID"), a), 0);
-            if (!filter)
-                spec.extraFilter = {QStringLiteral("1=0"), {}};
-            else if (!filter->isEmpty())
-                spec.extraFilter = {*filter, {}};
+            const QString filter = GetDataPermFilter(mstrTableGroup, records::Column(QStringLiteral("GroupID"), a), 0);
+            if (!filter.isEmpty())
+                spec.extraFilter = {filter, {}};
         }
     }
     bool ok = false;
@@ -389,11 +387,9 @@ void dlgCustomer::LoadNavigate()
                                  QStringLiteral("ObjID"), typeNode, false, QStringLiteral("Name"));
         } else if (tbl == QStringLiteral("HTB Where SBIOType<>1")) {
             QString sql = QStringLiteral("Select * From HTB Where SBIOType<>1");
-            const auto filter = GetDataPermFilter(QStringLiteral("HTB"), QStringLiteral("GroupID"), 82);
-            if (!filter)
-                sql += QStringLiteral(" And 1=0");
-            else if (!filter->isEmpty())
-                sql += QStringLiteral(" And ") + *filter;
+            const QString filter = GetDataPermFilter(QStringLiteral("HTB"), QStringLiteral("GroupID"), 82);
+            if (!filter.isEmpty())
+                sql += QStringLiteral(" And ") + filter;
             dict::LoadIndexChild(*treeNavigate, conn(), sql, QStringLiteral("ObjID"), typeNode, false, QStringLiteral("Name"));
         } else if (tbl == QStringLiteral("Equip_TypeX")) {
             dict::LoadIndexChild(*treeNavigate, conn(), QStringLiteral("Select * From Equip_TypeX Where Data<>1"),

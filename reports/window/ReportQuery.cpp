@@ -28,17 +28,48 @@ SqlPart between(const QString& column, const QString& from, const QString& to)
     return {QStringLiteral(" AND %1 >= ? AND %1 <= ?").arg(column), {from, to}};
 }
 
-// Top-level position of a key word (outside brackets and quotes), or -1.
+// The end of the quoted text, comment or bracketed name that starts at i
+// (a doubled quote stays inside; an unclosed one runs to the end), or i when
+// none starts there. `open` tells whether a block comment was left open.
+int skipped(const QString& s, int i, bool* open = nullptr)
+{
+    const int n = static_cast<int>(s.size());
+    if (s.mid(i, 2) == QLatin1String("--")) {
+        const int e = static_cast<int>(s.indexOf(QLatin1Char('\n'), i));
+        return e < 0 ? n : e;
+    }
+    if (s.mid(i, 2) == QLatin1String("/*")) {
+        const int e = static_cast<int>(s.indexOf(QLatin1String("*/"), i + 2));
+        if (e < 0 && open)
+            *open = true;
+        return e < 0 ? n : e + 2;
+    }
+    const QChar c = i < n ? s.at(i) : QChar();
+    if (c != QLatin1Char('\'') && c != QLatin1Char('"') && c != QLatin1Char('['))
+        return i;
+    const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+    for (int j = i + 1; j < n; ++j) {
+        if (s.at(j) != close)
+            continue;
+        if (close != QLatin1Char(']') && j + 1 < n && s.at(j + 1) == close) {
+            ++j;
+            continue;
+        }
+        return j + 1;
+    }
+    return n;
+}
+
+// Top-level position of a key word (outside brackets, quotes and comments), or -1.
 int topLevel(const QString& lower, const QString& word, int from = 0)
 {
     int depth = 0;
-    bool quoted = false;
-    for (int i = from; i < lower.size(); ++i) {
-        const QChar c = lower.at(i);
-        if (c == QLatin1Char('\''))
-            quoted = !quoted;
-        if (quoted)
+    for (int i = from; i < lower.size();) {
+        if (const int e = skipped(lower, i); e != i) {
+            i = e;
             continue;
+        }
+        const QChar c = lower.at(i);
         if (c == QLatin1Char('('))
             ++depth;
         else if (c == QLatin1Char(')'))
@@ -46,8 +77,21 @@ int topLevel(const QString& lower, const QString& word, int from = 0)
         else if (depth == 0 && lower.mid(i, word.size()) == word && (i == 0 || !lower.at(i - 1).isLetterOrNumber()) &&
                  (i + word.size() >= lower.size() || !lower.at(i + word.size()).isLetterOrNumber()))
             return i;
+        ++i;
     }
     return -1;
+}
+
+// The text ended so that what follows on a new line is read: a block comment
+// left open is closed (a line comment ends with the line).
+QString ended(const QString& text)
+{
+    bool open = false;
+    for (int i = 0; i < text.size();) {
+        const int e = skipped(text, i, &open);
+        i = e == i ? i + 1 : e;
+    }
+    return open ? text + QStringLiteral("*/") : text;
 }
 
 }  // namespace
@@ -204,14 +248,16 @@ SqlPart FieldCondition(const QString& column, const QString& value, bool like)
     if (value.isEmpty() || value == QStringLiteral("所有") || !db::sql::IsIdentifier(column))
         return {};
     if (value.contains(QLatin1Char(';'))) {
-        // Alternatives, each found anywhere in the column.
+        // Alternatives, each found anywhere in the column; an empty one would
+        // match every row and is dropped.
         SqlPart any;
         QStringList tests;
-        for (const QString& part : value.split(QLatin1Char(';'))) {
+        for (const QString& part : value.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             tests << QStringLiteral("%1 LIKE %2").arg(column, db::sql::LikeEscaped());
             any.params << db::sql::ContainsPattern(part);
         }
-        any.sql = QStringLiteral(" AND (%1)").arg(tests.join(QStringLiteral(" OR ")));
+        if (!tests.isEmpty())
+            any.sql = QStringLiteral(" AND (%1)").arg(tests.join(QStringLiteral(" OR ")));
         return any;
     }
     if (like)
@@ -236,20 +282,20 @@ SqlPart ComposeReportSql(const QString& stored, const SqlPart& conditions, const
         if (at >= 0)
             tail = std::min(tail, at);
     }
-    // The user's sort replaces the stored one.
-    const QString rest = userSort.trimmed().isEmpty() ? stored.mid(tail)
-                         : (order >= 0 ? stored.mid(tail, order - tail) : stored.mid(tail)) + userSort;
+    // The user's sort replaces the stored one. Each part starts on a line of
+    // its own, so that no comment of the stored text takes in what follows.
+    QString rest = userSort.trimmed().isEmpty() ? stored.mid(tail)
+                   : ended(order >= 0 ? stored.mid(tail, order - tail) : stored.mid(tail)) + QLatin1Char('\n') + userSort.trimmed();
     const int where = topLevel(lower.left(tail), QStringLiteral("where"));
-    QString head = stored.left(tail).trimmed();
-    QString cond = conditions.sql.trimmed();
-    if (!cond.isEmpty()) {
-        // Each condition begins with "AND": the first one opens the WHERE clause.
-        if (where < 0)
-            cond = QStringLiteral(" WHERE 1=1 ") + cond;
-        else
-            cond = QLatin1Char(' ') + cond;
-    }
-    return {head + cond + QLatin1Char(' ') + rest, conditions.params};
+    QString sql = ended(stored.left(tail).trimmed());
+    const QString cond = conditions.sql.trimmed();
+    // Each condition begins with "AND": the first one opens the WHERE clause.
+    if (!cond.isEmpty())
+        sql += (where < 0 ? QStringLiteral("\nWHERE 1=1 ") : QStringLiteral("\n")) + cond;
+    rest = rest.trimmed();
+    if (!rest.isEmpty())
+        sql += QLatin1Char('\n') + rest;
+    return {sql, conditions.params};
 }
 
 void WithholdCost(db::Recordset& rs, int gridType)

@@ -94,6 +94,9 @@
 namespace {
 
 constexpr int kFields = 6;
+// 库存预警 and the name of its row of the whole shop's stock per goods.
+constexpr int kStockWarningReport = 9407;
+const QString kAllWarehousesRow = QStringLiteral("全部仓库");
 
 // The menu of the query button: the ready-made periods.
 const QList<QPair<QString, QString>>& quickRanges()
@@ -739,11 +742,19 @@ bool frmReport::ownFiguresOnly(const QString& key) const
 
 reports::SqlPart frmReport::ownFigures() const
 {
+    reports::SqlPart own;
     // A salesman sees only his own figures in the salesman reports, whatever the period.
     for (const QComboBox* box : cmbField)
-        if (const QString key = box->property("key").toString(); ownFiguresOnly(key))
-            return {QStringLiteral(" AND %1 = ?").arg(key), {gUserName}};
-    return {};
+        if (const QString key = box->property("key").toString(); ownFiguresOnly(key)) {
+            own += reports::SqlPart{QStringLiteral(" AND %1 = ?").arg(key), {gUserName}};
+            break;
+        }
+    // A user held to some warehouses is warned of their stock against their own
+    // limits: the whole shop's row, held against the goods' own limits, sums
+    // stock the user does not see.
+    if (mlngAnlyType == kStockWarningReport && PermittedWarehouseIds())
+        own += reports::SqlPart{QStringLiteral(" AND CKName <> ?"), {kAllWarehousesRow}};
+    return own;
 }
 
 int frmReport::fieldType(int index) const
@@ -874,11 +885,9 @@ bool frmReport::runConfigured(const reports::SqlPart& conditions)
     for (const QString& t : groupRightTables()) {
         if (!QRegularExpression(QStringLiteral("\\b(from|join)\\s+") + t + QStringLiteral("\\b")).match(lower).hasMatch())
             continue;
-        const std::optional<QString> filter = GetDataPermFilter(t, QStringLiteral("GroupID"));
-        if (!filter)
-            cond.sql += QStringLiteral(" AND 1=0");
-        else if (!filter->isEmpty())
-            cond.sql += QStringLiteral(" AND ") + *filter;
+        const QString filter = GetDataPermFilter(t, QStringLiteral("GroupID"));
+        if (!filter.isEmpty())
+            cond.sql += QStringLiteral(" AND ") + filter;
     }
     // The user's sort order of the report's columns (自定义排列顺序).
     const reports::SqlPart sql = reports::ComposeReportSql(stored, cond, GetSearchSqlString(mlngGridType, false));
@@ -1347,9 +1356,9 @@ void frmReport::QueryFieldEnter(int index)
     } else {
         return;
     }
-    // The user's group right; an unreadable or empty right offers nothing.
-    const std::optional<QString> filter = GetDataPermFilter(groupTable, QStringLiteral("GroupID"));
-    const QString right = !filter ? QStringLiteral(" 1=0") : filter->isEmpty() ? QStringLiteral(" 1=1") : *filter;
+    // The user's group right; an unreadable right offers nothing.
+    const QString filter = GetDataPermFilter(groupTable, QStringLiteral("GroupID"));
+    const QString right = filter.isEmpty() ? QStringLiteral(" 1=1") : filter;
     const QString typed = box->currentText();
     auto same = gDbAdo->OpenRecordset(QStringLiteral("SELECT ID FROM %1 WHERE Name = ? AND %2").arg(table, right), {typed});
     if (!same || !same->Eof())

@@ -1,6 +1,8 @@
 // Bill tables by bill type and the small answers about bill types.
 #include "bills/BillEngine.h"
 #include "bills/BillLookups.h"
+#include "forms/InitControls.h"
+#include "forms/RequiredFields.h"
 #include "lists/BillNumber.h"
 
 #include <QLatin1String>
@@ -49,11 +51,11 @@ TEST(BillTables, AnswersAboutBillTypes)
     EXPECT_EQ(LineKindOf(5101), 4);
     EXPECT_EQ(LineKindOf(60), 0);
     EXPECT_EQ(LineKindOf(4702), 1);
-    EXPECT_TRUE(IsLoadCmbListField(QStringLiteral("ZZCXType")));
-    EXPECT_FALSE(IsLoadCmbListField(QStringLiteral("empman")));
-    EXPECT_FALSE(IsLoadCmbListField(QString()));
-    EXPECT_EQ(GetDateInterval(QStringLiteral("月")), QStringLiteral("m"));
-    EXPECT_EQ(GetDateInterval(QStringLiteral("周")), QString());
+    EXPECT_TRUE(forms::IsLoadCmbListField(QStringLiteral("ZZCXType")));
+    EXPECT_FALSE(forms::IsLoadCmbListField(QStringLiteral("empman")));
+    EXPECT_FALSE(forms::IsLoadCmbListField(QString()));
+    EXPECT_EQ(forms::GetDateInterval(QStringLiteral("月")), QStringLiteral("m"));
+    EXPECT_EQ(forms::GetDateInterval(QStringLiteral("周")), QString());
 }
 
 }  // namespace

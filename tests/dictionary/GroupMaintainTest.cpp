@@ -267,6 +267,22 @@ TEST_P(GroupMaintain, MovingReordersSiblingsAndTheOrderSurvivesAReload)
     EXPECT_EQ(Order(1), (QStringList{"Alpha:0", "Beta:1", "Gamma:2"}));
 }
 
+TEST_P(GroupMaintain, RenumberingWritesTheChildrenOfTheNodeOnly)
+{
+    Standard();
+    ASSERT_TRUE(conn().Execute(QStringLiteral("UPDATE Grp SET OrderNo = 7")));
+    // No node: nothing is numbered, the top level included.
+    EXPECT_TRUE(dict::IndexUpdateOrderNo(tree, nullptr, conn()));
+    // A node whose level is not read yet has no child to number.
+    EXPECT_TRUE(dict::IndexUpdateOrderNo(tree, tree.Node(QStringLiteral("11K")), conn()));
+    EXPECT_EQ(Order(0), (QStringList{"所有:7", "Second:7"}));
+    EXPECT_EQ(Order(11), QStringList{"Beta one:7"});
+    // The children of 所有, in tree order.
+    EXPECT_TRUE(dict::IndexUpdateOrderNo(tree, tree.Node(QStringLiteral("1K")), conn()));
+    EXPECT_EQ(Order(1), (QStringList{"Alpha:0", "Beta:1", "Gamma:2"}));
+    EXPECT_EQ(Order(0), (QStringList{"所有:7", "Second:7"}));
+}
+
 TEST_P(GroupMaintain, AFailedOrderWriteLeavesTreeAndTableAsTheyWere)
 {
     Standard();

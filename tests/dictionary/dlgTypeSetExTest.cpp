@@ -5,11 +5,14 @@
 #include "data/TemplateDb.h"
 #include "tests/support/TemplateSets.h"
 #include "grids/GridTree.h"
+#include "platform/grid/Units.h"
 #include "tests/dictionary/WindowDb.h"
 #include "tests/grids/GridDrive.h"
 
 #include <memory>
 #include <QAction>
+#include <QList>
+#include <QSplitter>
 #include <QMenu>
 #include <QString>
 #include <QStringList>
@@ -148,6 +151,54 @@ TEST_P(TypeSetExWindow, GroupsAsAGridWithItemsBelow)
 
     std::unique_ptr<QMenu> menu(w->BuildPopupMenu(0));
     EXPECT_EQ(menu->actions().size(), 4);  // no regeneration outside salary sets
+}
+
+// A move of the group grid's current cell, also within the row, reads the
+// group's items again.
+TEST_P(TypeSetExWindow, EveryCellMoveInTheGroupGridReadsItsItemsAgain)
+{
+    RoomType();
+    ASSERT_TRUE(Open(990, nullptr, 0));
+    grid::Grid& groups = *w->grdLeft;
+    groups.SetRow(1);
+    groups.SetCol(groups.ColIndex(QStringLiteral("Name")));
+    EXPECT_EQ(GridColumn(*w->grdPage, QStringLiteral("Name")), (QStringList{"房间101", "房间102"}));
+    ASSERT_TRUE(ado().Execute(QStringLiteral("INSERT INTO Room (ID, ObjID, Code, Name, OrderNo) VALUES (9, 1, 'A020', '房间105', 5)")));
+    QTest::keyClick(&groups, Qt::Key_Right);
+    ASSERT_EQ(groups.Row(), 1);
+    EXPECT_EQ(GridColumn(*w->grdPage, QStringLiteral("Name")), (QStringList{"房间101", "房间102", "房间105"}));
+}
+
+// The groups' pane keeps its size per grid type: the group row's height in
+// grid mode, the tree column's width in tree mode, in RegPostion.
+TEST_P(TypeSetExWindow, TheGroupPaneKeepsItsSizeForTheGridTypeAndMode)
+{
+    RoomType();
+    struct Case {
+        int type;
+        db::Connection* conn;
+        int showType;
+        const char* row;
+        const char* column;
+    };
+    for (const Case& c : {Case{990, nullptr, 0, "dlgTypeSetExelcMain99001H1", "Height"},
+                          Case{30, gDbSys.get(), 1, "dlgTypeSetExelcMain9551W0", "Width"}}) {
+        SCOPED_TRACE(c.row);
+        ASSERT_TRUE(Open(c.type, c.conn, c.showType));
+        QList<int> sizes = w->elcMain->sizes();
+        ASSERT_EQ(sizes.size(), 2);
+        const int total = sizes[0] + sizes[1];
+        w->elcMain->setSizes({120, total - 120});
+        const int kept = w->elcMain->sizes()[0];
+        w->close();
+        EXPECT_EQ(Column(*gDbSys, QStringLiteral("SELECT State || ':' || ") + QString::fromLatin1(c.column)
+                                      + QStringLiteral(" FROM RegPostion WHERE Name = ?"),
+                         {QString::fromLatin1(c.row)}),
+                  QStringList{QStringLiteral("1:") + QString::number(grid::PixelsToTwips(kept))});
+        ASSERT_TRUE(Open(c.type, c.conn, c.showType));
+        EXPECT_NEAR(w->elcMain->sizes()[0], kept, 1);
+        w->close();
+    }
 }
 
 // Group rows shown as a tree open one level at a time: a group with subgroups

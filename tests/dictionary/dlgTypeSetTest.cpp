@@ -2,11 +2,14 @@
 #include "dictionary/GroupTree.h"
 #include "dictionary/dlgTypeSet.h"
 #include "foundation/SettingsStore.h"
+#include "platform/grid/Units.h"
 #include "tests/dictionary/WindowDb.h"
 #include "tests/grids/GridDrive.h"
 
 #include <memory>
 #include <QAction>
+#include <QList>
+#include <QSplitter>
 #include <QMenu>
 #include <QString>
 #include <QStringList>
@@ -210,6 +213,61 @@ TEST_P(TypeSetWindow, ATableOfItsOwnAndTheWarehouseRightsEntry)
     TypeInto(*w->grdPage, w->grdPage->Row(), QStringLiteral("Name"), QStringLiteral("新仓库"));
     EXPECT_EQ(Column(ado(), QStringLiteral("SELECT COUNT(*) FROM JXC_CK WHERE Name = ?"), {QStringLiteral("新仓库")}),
               QStringList{"1"});
+}
+
+// The standard category grid writes the pinyin initials beside a new name in
+// every item table that has them; a table without them takes the name alone.
+TEST_P(TypeSetWindow, ANewNameCarriesItsInitialsWhereTheTableKeepsThem)
+{
+    ASSERT_TRUE(ado().Execute(QStringLiteral("INSERT INTO RS_Employee (ID, Code, Name, SName) VALUES (901, 'E9', '王五', 'WW')")));
+    ASSERT_TRUE(Open(QStringLiteral("618K")));
+    ASSERT_EQ(w->ItemTable(), QStringLiteral("RS_Employee"));
+    ASSERT_EQ(w->GridType(), 12);
+    grid::Grid& g = *w->grdPage;
+    const int row = GridColumn(g, QStringLiteral("Name")).indexOf(QStringLiteral("王五")) + g.FixedRows();
+    ASSERT_GE(row, g.FixedRows());
+    TypeInto(g, row, QStringLiteral("Name"), QStringLiteral("李四"));
+    EXPECT_EQ(Column(ado(), QStringLiteral("SELECT Name || ':' || SName FROM RS_Employee WHERE ID = 901")),
+              QStringList{"李四:LS"});
+    w->close();
+
+    ASSERT_TRUE(Open(QStringLiteral("616K")));
+    ASSERT_EQ(w->ItemTable(), QStringLiteral("Mem_CardType"));
+    TypeInto(*w->grdPage, w->grdPage->FixedRows(), QStringLiteral("Name"), QStringLiteral("普通会员卡"));
+    EXPECT_EQ(Column(ado(), QStringLiteral("SELECT Name FROM Mem_CardType WHERE ID = 1")), QStringList{"普通会员卡"});
+    EXPECT_TRUE(ShownTexts().isEmpty());
+}
+
+// With the type tree the window keeps the tree pane's width per type key in
+// RegPostion; without it, the item grid's column widths.
+TEST_P(TypeSetWindow, TheTypePaneKeepsItsWidthPerTypeKey)
+{
+    ASSERT_TRUE(Open(QStringLiteral("42K")));
+    QList<int> sizes = w->elcMain->sizes();
+    ASSERT_EQ(sizes.size(), 2);
+    w->elcMain->setSizes({150, sizes[0] + sizes[1] - 150});
+    const int kept = w->elcMain->sizes()[0];
+    w->close();
+    const QString row = QStringLiteral("SELECT State || ':' || Width FROM RegPostion WHERE Name = ?");
+    EXPECT_EQ(Column(*gDbSys, row, {QStringLiteral("dlgTypeSetelcMain42K")}),
+              QStringList{QStringLiteral("1:") + QString::number(grid::PixelsToTwips(kept))});
+    ASSERT_TRUE(Open(QStringLiteral("42K")));
+    EXPECT_NEAR(w->elcMain->sizes()[0], kept, 1);
+    w->close();
+
+    // A stored state other than 1 collapses the pane.
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral("UPDATE RegPostion SET State = 0 WHERE Name = ?"),
+                                {QStringLiteral("dlgTypeSetelcMain42K")}));
+    ASSERT_TRUE(Open(QStringLiteral("42K")));
+    EXPECT_EQ(w->elcMain->sizes()[0], 0);
+    w->close();
+
+    // Without the type tree nothing is stored for the pane.
+    ASSERT_TRUE(Open(QStringLiteral("51K"), false));
+    w->close();
+    EXPECT_EQ(Column(*gDbSys, QStringLiteral("SELECT COUNT(*) FROM RegPostion WHERE Name = ?"),
+                     {QStringLiteral("dlgTypeSetelcMain51K")}),
+              QStringList{"0"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TypeSetWindow, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -12,6 +12,7 @@
 #include "platform/sheet/CsvFile.h"
 #include "platform/sheet/SheetRead.h"
 #include "security/DataPermission.h"
+#include "security/Permission.h"
 #include "shell/WindowClasses.h"
 #include "startup/DeploySettings.h"
 #include "tests/support/FileSizeLimit.h"
@@ -437,6 +438,61 @@ TEST_P(Export, ExchangeFileGoesOutAndComesBackForAdministratorsOnly)
     exchange::ProcImportTable(QString(), QStringLiteral("Member"), QString());
     EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("不是有效的mdb文件，无法导入！"));
     SetFileDialogHook({});
+    gRunInfo = 1;
+}
+
+// The administrator's confidential fields are one choice for the account set:
+// a clerk's exports of a records window leave them empty, whichever kind; an
+// administrator's keep them.
+TEST_P(Export, AClerksRecordExportsLeaveTheConfidentialFieldsEmpty)
+{
+    QString error;
+    gRunInfo = 0;
+    ASSERT_TRUE(QDir(gProgramPath).mkpath(QStringLiteral("Data")));
+    ASSERT_TRUE(data::WriteTemplateFile(QDir(gProgramPath).filePath(QStringLiteral("Data/qrtmp.sys")),
+                                        data::TemplateKind::Account, &error));
+    exec(QStringLiteral("Insert Into CRM_Perm (UserID, FieldList) Values (2, '|Name|')"));
+    RecordsStandIn window;
+    grid::Grid g(&window);
+    g.SetCols(3);
+    g.SetFixedRows(1);
+    g.SetRows(2);
+    g.SetColKey(1, QStringLiteral("Code"));
+    g.SetColKey(2, QStringLiteral("Name"));
+    g.SetTextMatrix(0, 1, QStringLiteral("编号"));
+    g.SetTextMatrix(0, 2, QStringLiteral("名称"));
+    g.SetTextMatrix(1, 1, QStringLiteral("HY005"));
+    g.SetTextMatrix(1, 2, QStringLiteral("会员甲"));
+    const QString storedName = scalar(QStringLiteral("Select Name From Member Where ID = 5"));
+    ASSERT_FALSE(storedName.isEmpty());
+    for (const bool clerk : {true, false}) {
+        SCOPED_TRACE(clerk ? "clerk" : "administrator");
+        // The choice loads with the rights of whoever logs in (user 1 here).
+        InitUserPerm(0);
+        if (clerk)
+            testenv::DenyAlso(1249, 1);
+        else
+            testenv::GrantAdministrator();
+        const QString name = clerk ? QString() : QStringLiteral("会员甲");
+        answerWizard(2, clerk ? QStringLiteral("c") : QStringLiteral("a"));
+        msgbox::ScriptAnswers({msgbox::Answer::No});
+        exchange::ProcExport(&window, &g, QStringLiteral("会员"));
+        sheet::Rows rows;
+        ASSERT_TRUE(sheet::ReadSheet(out.filePath(clerk ? QStringLiteral("c.csv") : QStringLiteral("a.csv")), 0, rows, error))
+            << error.toStdString();
+        ASSERT_EQ(rows.size(), 2);
+        EXPECT_EQ(rows.at(0).mid(1), (QStringList{QStringLiteral("编号"), QStringLiteral("名称")}));
+        EXPECT_EQ(rows.at(1).mid(1), (QStringList{QStringLiteral("HY005"), name}));
+
+        answerWizard(1, clerk ? QStringLiteral("c") : QStringLiteral("a"));
+        msgbox::ScriptAnswers({msgbox::Answer::No});
+        exchange::ProcExport(&window, &g, QStringLiteral("会员"));
+        db::Connection file;
+        file.Server = out.filePath(clerk ? QStringLiteral("c.db") : QStringLiteral("a.db"));
+        ASSERT_TRUE(file.Open());
+        EXPECT_EQ(file.Scalar(QStringLiteral("Select Name From Member Where ID = 5")).toString(),
+                  clerk ? QString() : storedName);
+    }
     gRunInfo = 1;
 }
 

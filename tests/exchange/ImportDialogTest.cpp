@@ -201,6 +201,16 @@ TEST_P(ImportDialog, GroupsFollowTheDataRights)
                QStringLiteral("客户资料"));
     ASSERT_EQ(other.cmbGroup->count(), 1);
     EXPECT_EQ(other.cmbGroup->itemText(0), QStringLiteral("单位客户"));
+    {
+        // No group ticked ("|") offers every group.
+        exec(QStringLiteral("Update Sys_Permission Set PermString = '|' Where UserID = 1 And RoleID = ?"), {120000 + gSoftID});
+        dlgImpData all;
+        all.Init(nullptr, 3, 3001, QStringLiteral("Pub_CusGroup"), QStringLiteral("Pub_Customer"), &target,
+                 QStringLiteral("客户资料"));
+        EXPECT_EQ(all.cmbGroup->count(), scalar(QStringLiteral("Select Count(*) From Pub_CusGroup")).toInt());
+        EXPECT_GT(all.cmbGroup->count(), 1);
+        exec(QStringLiteral("Update Sys_Permission Set PermString = '3' Where UserID = 1 And RoleID = ?"), {120000 + gSoftID});
+    }
     // Grouping by name finds no group outside the rights.
     QString error;
     sheet::Rows rows{{QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("分组")},

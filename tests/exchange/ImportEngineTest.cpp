@@ -420,6 +420,14 @@ TEST_P(Import, MergingFindsOnlyRecordsWithinTheDataRights)
     EXPECT_EQ(scalar(QStringLiteral("Select Name From Pub_Customer Where ID = 120")), QStringLiteral("张三"));
     EXPECT_EQ(scalar(QStringLiteral("Select GroupID From Pub_Customer Where ID = 120")).toInt(), 2);
     EXPECT_EQ(scalar(QStringLiteral("Select Name From Pub_Customer Where ID = 121")), QStringLiteral("李四新"));
+
+    // No group ticked ("|"): every record is within the rights.
+    exec(QStringLiteral("Update Sys_Permission Set PermString = '|' Where UserID = 1 And RoleID = ?"), {120000 + gSoftID});
+    asked.clear();
+    in.rows = {{QStringLiteral("KH001"), QStringLiteral("改名")}};
+    EXPECT_EQ(run(in, o).saved, 1);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("已经存在记录[KH001]是否继续导入！")});
+    EXPECT_EQ(scalar(QStringLiteral("Select Name From Pub_Customer Where ID = 120")), QStringLiteral("改名"));
 }
 
 class Payments : public ExchangeDb {

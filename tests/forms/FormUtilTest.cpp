@@ -35,32 +35,6 @@ QStringList Entries(const QComboBox& box)
     return list;
 }
 
-TEST(FormUtil, RecentListsKeepEightNewestFirst)
-{
-    QComboBox box;
-    box.addItems({QStringLiteral("B"), QStringLiteral("A")});
-    EXPECT_EQ(AddToComboBoxList(&box, QStringLiteral("a")), 1);
-    EXPECT_EQ(Entries(box), (QStringList{QStringLiteral("B"), QStringLiteral("A")}));
-    EXPECT_EQ(AddToComboBoxList(&box, QStringLiteral("C")), 0);
-    EXPECT_EQ(Entries(box), (QStringList{QStringLiteral("C"), QStringLiteral("B"), QStringLiteral("A")}));
-
-    QComboBox eight;
-    for (int i = 1; i <= 8; ++i)
-        eight.addItem(QString::number(i));
-    AddToComboBoxList(&eight, QStringLiteral("new"));
-    EXPECT_EQ(eight.count(), 8);
-    EXPECT_EQ(eight.itemText(0), QStringLiteral("new"));
-    EXPECT_EQ(eight.itemText(7), QStringLiteral("7"));
-
-    QComboBox twelve;
-    for (int i = 0; i < 12; ++i)
-        twelve.addItem(QString::number(i));
-    AddToComboBoxList(&twelve, QStringLiteral("x"));
-    EXPECT_EQ(twelve.count(), 12);
-    EXPECT_EQ(twelve.findText(QStringLiteral("7")), -1);  // the entry at index 8 after the insertion
-    EXPECT_EQ(twelve.itemText(11), QStringLiteral("11"));
-}
-
 TEST(FormUtil, ClearFormInputsEmptiesTextAndResetsDates)
 {
     QWidget window;

@@ -125,7 +125,7 @@ TEST_P(Rollups, MemberTotalsFollowPaymentsBillsAndFrontDesk)
     }
 }
 
-TEST_P(Rollups, MemberGradeFollowsThePointsBothWays)
+TEST_P(Rollups, MemberGradeFollowsThePointsAndStaysBelowEveryThreshold)
 {
     Run({"Insert Into Member (ID, Code, Name, MemGrade, YHAgio) Values (7, 'M7', '张三', '', 1)",
          "Insert Into Mem_Pay (ID, ObjID, JFValue, JF) Values (1, 7, 0, 6000)"});
@@ -139,11 +139,12 @@ TEST_P(Rollups, MemberGradeFollowsThePointsBothWays)
     EXPECT_EQ(Text("Select MemGrade From Member Where ID=7"), QStringLiteral("银卡会员"));
     EXPECT_DOUBLE_EQ(Number("Select YHAgio From Member Where ID=7"), 0.95);
 
-    // Below every threshold: the lowest grade.
+    // Points that exceed no threshold leave grade and discount as they are.
     Run({"Update JXC_IOCK Set TotalJF=7000 Where ID=1"});
     ASSERT_TRUE(Roll("jxc_iock", 7));
     EXPECT_DOUBLE_EQ(Number("Select TotalJF From Member Where ID=7"), -1000);
-    EXPECT_EQ(Text("Select MemGrade From Member Where ID=7"), QStringLiteral("普通会员"));
+    EXPECT_EQ(Text("Select MemGrade From Member Where ID=7"), QStringLiteral("银卡会员"));
+    EXPECT_DOUBLE_EQ(Number("Select YHAgio From Member Where ID=7"), 0.95);
 }
 
 TEST_P(Rollups, UnknownTablesAndMissingParentsWriteNothing)

@@ -59,7 +59,7 @@ TEST_F(ExternalProgramsTest, ToolStartsWithTheArgumentOfTheCommand)
 {
     makeProgram(ExternToolPath());
     const std::pair<int, const char*> cases[] = {
-        {1276, "4"}, {1277, "2"}, {1278, "3"}, {1280, "1"}, {1358, "5"}, {1279, nullptr}, {0, nullptr},
+        {1276, "4"}, {1277, "2"}, {1278, "3"}, {1280, "1"}, {1358, "5"}, {1274, "6"}, {1279, nullptr}, {0, nullptr},
     };
     for (const auto& [command, arg] : cases) {
         SCOPED_TRACE(command);
@@ -70,7 +70,7 @@ TEST_F(ExternalProgramsTest, ToolStartsWithTheArgumentOfTheCommand)
             continue;
         }
         ASSERT_EQ(started.size(), 1u);
-        EXPECT_EQ(started[0].program, dir.path() + QStringLiteral("/RuZori"));
+        EXPECT_EQ(started[0].program, dir.path() + QStringLiteral("/shop-tools"));
         EXPECT_EQ(started[0].args, QStringList{QString::fromLatin1(arg)});
         EXPECT_EQ(started[0].workDir, dir.path());
     }
@@ -85,7 +85,7 @@ TEST_F(ExternalProgramsTest, MissingProgramsAreReported)
     EXPECT_TRUE(started.empty());
     const auto shown = msgbox::TakeShown();
     ASSERT_EQ(shown.size(), 2);
-    EXPECT_EQ(shown[0].text, QStringLiteral("文件[") + dir.path() + QStringLiteral("/RuZori]丢失，请重装或者修复后再运行！"));
+    EXPECT_EQ(shown[0].text, QStringLiteral("文件[") + dir.path() + QStringLiteral("/shop-tools]丢失，请重装或者修复后再运行！"));
     EXPECT_EQ(shown[0].icon, msgbox::Icon::Exclamation);
     EXPECT_EQ(shown[1].text, QStringLiteral("文件[") + dir.path() + QStringLiteral("/update]丢失，请重装或者修复后再运行！"));
 }
@@ -98,15 +98,19 @@ TEST_F(ExternalProgramsTest, UpdaterAndCalculator)
     EXPECT_EQ(started[0].program, dir.path() + QStringLiteral("/update"));
     EXPECT_EQ(started[0].args, QStringList{QStringLiteral("1")});
 
+    // Without a desktop calculator the tool program's calculator opens.
     const QByteArray oldPathEnv = qgetenv("PATH");
     qputenv("PATH", dir.path().toLocal8Bit());
+    makeProgram(ExternToolPath());
     RunCalculator();
-    EXPECT_EQ(started.size(), 1u);
-    EXPECT_EQ(msgbox::TakeShown().size(), 1);
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_EQ(started[1].program, ExternToolPath());
+    EXPECT_EQ(started[1].args, QStringList{QStringLiteral("6")});
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
     makeProgram(dir.filePath(QStringLiteral("xcalc")));
     RunCalculator();
     qputenv("PATH", oldPathEnv);
-    ASSERT_EQ(started.size(), 2u);
-    EXPECT_EQ(started[1].program, dir.filePath(QStringLiteral("xcalc")));
-    EXPECT_TRUE(started[1].args.isEmpty());
+    ASSERT_EQ(started.size(), 3u);
+    EXPECT_EQ(started[2].program, dir.filePath(QStringLiteral("xcalc")));
+    EXPECT_TRUE(started[2].args.isEmpty());
 }

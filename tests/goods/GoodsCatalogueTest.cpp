@@ -80,6 +80,12 @@ TEST_P(GoodsCatalogue, QueriesFindByAnyFieldWithinTheGroupRights)
     const auto same = goods::FindSameStatement(QStringLiteral("v_Pub_CJB"), QStringLiteral("Name"));
     ASSERT_TRUE(same);
     EXPECT_TRUE(codes(*same).isEmpty());
+
+    // No group ticked ("|") allows every group, as the permission window's label says.
+    Exec(QStringLiteral("Delete From Sys_Permission Where RoleID = 105060"));
+    RestrictGroups(QStringLiteral("|"));
+    EXPECT_EQ(list(F{}), (QStringList{"J1", "J2", "P1"}));
+    EXPECT_EQ(list(field("Code", QStringLiteral("J"))), (QStringList{"J1", "J2"}));
 }
 
 TEST_P(GoodsCatalogue, StockLimitFilterAndDuplicateSearch)

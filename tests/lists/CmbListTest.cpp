@@ -281,6 +281,46 @@ TEST_P(ComboLists, ARefilledBoxDropsTheRecordSearch)
     EXPECT_NE(RecordSearch::Of(box), nullptr);
 }
 
+// Lists from SQL append to what the box holds and take the remembered
+// choice, within the list; a query that fails is logged and adds nothing.
+TEST_P(ComboLists, SqlListsAppendTheirRowsAndTakeTheRememberedChoice)
+{
+    for (int id = 1; id <= 5; ++id)
+        Exec(QStringLiteral("INSERT INTO RS_Employee (ID, Code, Name) VALUES (?, ?, ?)"),
+             {id, QStringLiteral("E%1").arg(id), QStringLiteral("员工%1").arg(id)});
+    const QString sql = QStringLiteral("Select * From RS_Employee Order By ID");
+    const QString key = QStringLiteral("ComboFillTestChoice");
+    QComboBox box;
+    box.setEditable(true);
+    LoadComboListBySqlEx(&box, acc(), sql, QStringLiteral("Name"), key, false);
+    LoadComboListBySqlEx(&box, acc(), sql, QStringLiteral("Name"), key, false);
+    EXPECT_EQ(box.count(), 10);
+    EXPECT_EQ(values(box), (QList<int>{1, 2, 3, 4, 5, 1, 2, 3, 4, 5}));
+
+    struct Case {
+        int remembered;
+        int selected;
+    } cases[] = {{7, 4}, {-1, 0}, {2, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.remembered);
+        SaveSettingValue(key, c.remembered);
+        QComboBox fresh;
+        LoadComboListBySqlEx(&fresh, acc(), sql, QStringLiteral("Name"), key, true);
+        EXPECT_EQ(fresh.currentIndex(), c.selected);
+    }
+    SaveSettingValue(key, QString());
+
+    QComboBox failed;
+    failed.addItem(QStringLiteral("留下"), 9);
+    const QString bad = QStringLiteral("Select * From NoSuchTable Order By ID");
+    LoadComboListBySqlEx(&failed, acc(), bad, QStringLiteral("Name"), key, true);
+    EXPECT_EQ(texts(failed), QStringList{QStringLiteral("留下")});
+    const QStringList log = listtest::LogLines();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log.first().contains(QStringLiteral("mdlControlLoadComboListBySql")));
+    EXPECT_TRUE(log.first().contains(QStringLiteral("Name|") + bad));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ComboLists, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 }  // namespace

@@ -348,10 +348,10 @@ void answerSecretBox(const QStringList& keys, bool ok)
 
 TEST_P(InputBox, ConfidentialFieldsAreChosenByAnAdministratorOnly)
 {
-    // The choice is kept under the user who makes it.
+    // One choice for the account set, kept under the fixed owner id whoever chooses.
     gUserID = 5;
     const auto stored = [this] {
-        return acc().Scalar(QStringLiteral("Select FieldList From CRM_Perm Where UserID=5")).toString();
+        return acc().Scalar(QStringLiteral("Select FieldList From CRM_Perm Where UserID=2")).toString();
     };
 
     // The administrator holds both operator-management rights.
@@ -373,11 +373,16 @@ TEST_P(InputBox, ConfidentialFieldsAreChosenByAnAdministratorOnly)
     SetSecretFields();
     EXPECT_EQ(gSecretFieldList, QStringLiteral("|Code||Name|"));
     EXPECT_EQ(stored(), QStringLiteral("|Code||Name|"));
-    EXPECT_EQ(gDicSecretField.value(QStringLiteral("5K")), QStringLiteral("|Code||Name|"));
-    // It comes back when the user's rights load at the next login.
-    gSecretFieldList.clear();
-    LoadSecretFields();
-    EXPECT_EQ(gSecretFieldList, QStringLiteral("|Code||Name|"));
+    EXPECT_EQ(gDicSecretField.value(QStringLiteral("2K")), QStringLiteral("|Code||Name|"));
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From CRM_Perm")).toInt(), 1);
+    // It comes back when the rights of any user load at the next login.
+    for (const int user : {5, 7}) {
+        gUserID = user;
+        gSecretFieldList.clear();
+        LoadSecretFields();
+        EXPECT_EQ(gSecretFieldList, QStringLiteral("|Code||Name|")) << user;
+    }
+    gUserID = 5;
     dlgInput again;
     again.Init(8);
     EXPECT_EQ(checkedRows(again.lstBox), (QStringList{QStringLiteral("Code|编号"), QStringLiteral("Name|名称")}));

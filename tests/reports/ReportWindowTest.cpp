@@ -6,6 +6,7 @@
 #include "foundation/SettingsStore.h"
 #include "platform/grid/GridTypes.h"
 #include "grids/GridDispStore.h"
+#include "grids/GridSetup.h"
 #include "grids/GridSums.h"
 #include "grids/clsGridDisp.h"
 #include "grids/dlgGridSet.h"
@@ -662,6 +663,28 @@ TEST_P(ReportWindow, StockTotalsCountEachGoodsOnceAndNoLimits)
     EXPECT_EQ(total("UpAmount"), QString());
 }
 
+// Alternatives typed with ";" find each; an empty one, as a trailing ";"
+// leaves, finds nothing more.
+TEST_P(ReportWindow, AnEmptyAlternativeOfAFieldFindsNothingMore)
+{
+    grantReports(QStringLiteral("|315|"));
+    ASSERT_TRUE(w->SelectReport(315));
+    const auto codes = [&] {
+        QStringList listed;
+        const grid::Grid& g = *w->grdPage;
+        for (int r = g.FixedRows(); r < g.Rows(); ++r)
+            listed << g.TextMatrix(r, g.ColIndex(QStringLiteral("CLCode")));
+        listed.removeDuplicates();
+        listed.removeAll(QString());  // the total row
+        return listed;
+    };
+    for (const char* typed : {"G1;", ";G1", "G1;;"}) {
+        fieldOf(QStringLiteral("CLCode"))->setEditText(QString::fromLatin1(typed));
+        ASSERT_TRUE(w->RunReport());
+        EXPECT_EQ(codes(), QStringList{QStringLiteral("G1")}) << typed;
+    }
+}
+
 // The openers of the report window as the main window, the home page and the
 // records window call them; the fixture's own window is gone.
 class ReportOpeners : public ReportWindow {
@@ -1178,11 +1201,22 @@ TEST(ReportQuery, ConditionsAreBoundValues)
     const auto any = reports::FieldCondition(QStringLiteral("CLCode"), QStringLiteral("G1;G2"), false);
     EXPECT_EQ(any.sql.count(QStringLiteral(" OR ")), 1);
     EXPECT_EQ(any.params.size(), 2);
+    // An empty alternative is dropped: it would match every row.
+    const struct {
+        const char* value;
+        QVariantList params;
+    } alternatives[] = {{"x;", {QStringLiteral("%x%")}}, {";x", {QStringLiteral("%x%")}}, {"x;;y", {QStringLiteral("%x%"), QStringLiteral("%y%")}},
+                        {";", {}}, {";;", {}}};
+    for (const auto& a : alternatives) {
+        const auto c = reports::FieldCondition(QStringLiteral("CLCode"), QString::fromLatin1(a.value), false);
+        EXPECT_EQ(c.params, a.params) << a.value;
+        EXPECT_EQ(c.sql.count(QStringLiteral("LIKE")), a.params.size()) << a.value;
+    }
 
     const auto s = reports::ComposeReportSql(
         QStringLiteral("select a from (select x as a from t where y = 1) t group by a order by a"),
         {QStringLiteral(" AND a = ?"), {1}});
-    EXPECT_EQ(s.sql, QStringLiteral("select a from (select x as a from t where y = 1) t WHERE 1=1 AND a = ? group by a order by a"));
+    EXPECT_EQ(s.sql, QStringLiteral("select a from (select x as a from t where y = 1) t\nWHERE 1=1 AND a = ?\ngroup by a order by a"));
 
     // A year frame without a month gives no condition at all, neither the period nor the fields'.
     reports::PeriodRule rule{QStringLiteral("BillDate"), 1};
@@ -1201,11 +1235,30 @@ TEST(ReportQuery, ConditionsAreBoundValues)
     // The user's sort takes the place of the stored one.
     EXPECT_EQ(reports::ComposeReportSql(QStringLiteral("select a, b from t order by a"), {}, QStringLiteral(" Order By b,a"))
                   .sql,
-              QStringLiteral("select a, b from t  Order By b,a"));
+              QStringLiteral("select a, b from t\nOrder By b,a"));
     EXPECT_EQ(reports::ComposeReportSql(QStringLiteral("select a from t group by a"), {QStringLiteral(" AND a = ?"), {1}},
                                         QStringLiteral(" Order By a"))
                   .sql,
-              QStringLiteral("select a from t WHERE 1=1 AND a = ? group by a Order By a"));
+              QStringLiteral("select a from t\nWHERE 1=1 AND a = ?\ngroup by a\nOrder By a"));
+
+    // Comments neither take in what is appended nor count as clauses.
+    const reports::SqlPart cond{QStringLiteral(" AND a = ?"), {1}};
+    const struct {
+        const char* stored;
+        const char* sort;
+        const char* composed;
+    } comments[] = {
+        {"select a from t -- all", "", "select a from t -- all\nWHERE 1=1 AND a = ?"},
+        {"select a from t /* where */", "", "select a from t /* where */\nWHERE 1=1 AND a = ?"},
+        {"select a from t where b = 1 /* note", "", "select a from t where b = 1 /* note*/\nAND a = ?"},
+        {"select a from t -- group by a", "", "select a from t -- group by a\nWHERE 1=1 AND a = ?"},
+        {"select a from t\ngroup by a -- by a", " Order By a", "select a from t\nWHERE 1=1 AND a = ?\ngroup by a -- by a\nOrder By a"},
+        {"select \"order by\" from t", "", "select \"order by\" from t\nWHERE 1=1 AND a = ?"},
+    };
+    for (const auto& c : comments)
+        EXPECT_EQ(reports::ComposeReportSql(QString::fromUtf8(c.stored), cond, QString::fromUtf8(c.sort)).sql,
+                  QString::fromUtf8(c.composed))
+            << c.stored;
 }
 
 TEST(ReportQuery, BirthdaysOnTheTwentyNinthOfFebruary)
@@ -1409,7 +1462,7 @@ TEST_P(ReportWindow, DataRightsFailClosed)
     const struct {
         const char* rights;  // nullptr: no row at all
         int rows;
-    } cases[] = {{nullptr, 1}, {"|5|", 1}, {"|7|", 0}, {"|", 0}, {"|x|", 0}};
+    } cases[] = {{nullptr, 1}, {"|5|", 1}, {"|7|", 0}, {"|", 1}, {"", 1}, {"|x|", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rights ? c.rights : "none");
         ASSERT_TRUE(acc().Execute(QStringLiteral("DELETE FROM Sys_Permission WHERE UserID = ?"), {gUserID}));
@@ -1424,6 +1477,27 @@ TEST_P(ReportWindow, DataRightsFailClosed)
     ASSERT_TRUE(acc().Execute(QStringLiteral("DROP TABLE Sys_Permission")));
     ASSERT_TRUE(w->RunReport());
     EXPECT_EQ(w->mRs->RecordCount(), 0);
+}
+
+// A configured report ending in a comment keeps the group right and the
+// conditions appended after it; a clause word inside a comment is no clause.
+TEST_P(ReportWindow, AReportEndingInACommentKeepsTheRightsAndConditions)
+{
+    ASSERT_TRUE(acc().Execute(QStringLiteral("UPDATE Pub_Customer SET GroupID = 5")));
+    ASSERT_TRUE(acc().Execute(QStringLiteral("INSERT INTO Sys_Permission (UserID, RoleID, PermString) VALUES (?, ?, '|7|')"),
+                              {gUserID, GetDataPermRole(QStringLiteral("Pub_Customer")) + gSoftID}));
+    grantReports(QStringLiteral("|9490|"));
+    for (const char* tail : {" -- 客户名单", " /* where */", "\n-- group by code"}) {
+        SCOPED_TRACE(tail);
+        ASSERT_TRUE(gDbSys->Execute(QStringLiteral("DELETE FROM AnlyList WHERE ID = 9490")));
+        ASSERT_TRUE(gDbSys->Execute(
+            QStringLiteral("INSERT INTO AnlyList (ID, ParentID, OrderNo, Name, GridType, BuildType, SqlQuery, SqlConType, IsHide) "
+                           "VALUES (9490, 5, 99, '客户名单', 0, 0, ?, -1, 0)"),
+            {QStringLiteral("select code, name from pub_customer") + QString::fromUtf8(tail)}));
+        ASSERT_TRUE(w->SelectReport(9490));
+        ASSERT_TRUE(w->RunReport());
+        EXPECT_EQ(w->mRs->RecordCount(), 0);
+    }
 }
 
 TEST_P(ReportWindow, ActivityCountsListEveryUser)
@@ -1768,6 +1842,60 @@ TEST_P(ClerkReports, EveryReportShowsTheRowsOfTheClerksWarehouseOnly)
     for (int id : {51, 52, 61, 62, 63, 64, 65, 71, 72, 73, 74, 75, 76, 81, 82, 83, 84, 210, 305, 306, 313, 315, 318, 405,
                    413, 415, 420, 423, 505, 9404, 9406, 9408, 9409})
         EXPECT_NE(held.at(id), everything.at(id)) << "report " << id;
+}
+
+// A clerk held to W2 is warned of W2's stock against W2's limits, not of the
+// shop's stock against the goods' own limits (a sum of what the clerk sees);
+// the totals of the cost columns withheld from the clerk hold nothing, like their rows.
+TEST_P(ClerkReports, NoWholeShopStockWarningNorCostTotalForTheClerk)
+{
+    const QString w2Name = QStringLiteral("W2");
+    const double shop = acc().Scalar(QStringLiteral("SELECT SUM(Amount) FROM JXC_CKCJB WHERE CLCode = 'G1'")).toDouble();
+    const double inW2 =
+        acc().Scalar(QStringLiteral("SELECT SUM(Amount) FROM JXC_CKCJB WHERE CLCode = 'G1' AND CKName = ?"), {w2Name}).toDouble();
+    ASSERT_GT(inW2, 0);
+    ASSERT_LT(inW2, shop);
+    // The shop holds G1's own lower limit exactly; W2 holds less than its own.
+    ASSERT_TRUE(acc().Execute(QStringLiteral("UPDATE Pub_CJB SET DownAmount = ? WHERE Code = 'G1'"), {shop}));
+    ASSERT_TRUE(acc().Execute(QStringLiteral("UPDATE JXC_CKCJB SET DownAmount = ? WHERE CLCode = 'G1' AND CKName = ?"),
+                              {inW2 + 1, w2Name}));
+    const auto warnings = [&] {
+        run(9407);
+        QStringList listed;
+        const grid::Grid& g = *w->grdPage;
+        for (int r = g.FixedRows(); r < g.Rows(); ++r)
+            if (!IsSumRow(g, r))
+                listed << g.TextMatrix(r, g.ColIndex(QStringLiteral("CLCode"))) + QLatin1Char('|')
+                              + g.TextMatrix(r, g.ColIndex(QStringLiteral("CKName")));
+        return listed;
+    };
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held);
+        holdToW2(held);
+        const QStringList listed = warnings();
+        EXPECT_TRUE(listed.contains(QStringLiteral("G1|W2")));
+        EXPECT_FALSE(listed.contains(QStringLiteral("G1|全部仓库")));
+        if (held)
+            EXPECT_TRUE(listed.filter(QStringLiteral("|全部仓库")).isEmpty()) << listed.join(QLatin1Char(' ')).toStdString();
+    }
+
+    for (const int id : {53, 318}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(w->SelectReport(id));
+        w->chkShowZJ->setChecked(true);
+        run(id);
+        const grid::Grid& g = *w->grdPage;
+        const int total = g.Rows() - 1;
+        ASSERT_GE(total, g.FixedRows());
+        ASSERT_EQ(g.TextMatrix(total, SumCaptionCol(g)), kTotalCaption);
+        int withheld = 0;
+        for (int c = g.FixedCols(); c < g.Cols(); ++c)
+            if (IsWithheldCostColumn(g, c)) {
+                ++withheld;
+                EXPECT_EQ(g.TextMatrix(total, c), QString()) << g.ColKey(c).toStdString();
+            }
+        EXPECT_GT(withheld, 0);
+    }
 }
 
 // What the clerk is owed at the end is what the clerk's own ageing says is open.

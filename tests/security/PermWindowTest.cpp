@@ -8,6 +8,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
 #include "security/Permission.h"
+#include "security/CostRight.h"
 #include "security/RightsStore.h"
 #include "security/SecretFieldStore.h"
 #include "security/TableTree.h"
@@ -303,16 +304,16 @@ TEST_P(PermWindow, NoChangeLeavesTheAccountSetWithoutAnAdministrator)
     EXPECT_TRUE(rights::DeleteUser(*gDbAdo, 2));
 }
 
-TEST_P(PermWindow, DeletingAUserRemovesHisRightsAndConfidentialFields)
+TEST_P(PermWindow, DeletingAUserRemovesHisRights)
 {
     ASSERT_TRUE(fresh->conn().Execute(QStringLiteral(
         "INSERT INTO Sys_Permission (UserID, RoleID, PermString) VALUES (4, 1084, 'AXXXXXXXXX'), (4, 100060, '|2|')")));
-    ASSERT_TRUE(SaveSecretFields(*gDbAdo, 4, QStringLiteral("|Code|")));
+    ASSERT_TRUE(SaveSecretFields(*gDbAdo, QStringLiteral("|Code|")));
     auto w = open();
     const struct {
         int id;
         const char* message;
-    } refused[] = {{1, "根目录不能删除！"}, {2, "不能删除当前登录的用户!\r\n\r\n"}};
+    } refused[] = {{1, "根目录不能删除！"}, {2, "系统管理员不能删除!\r\n\r\n"}};
     for (const auto& r : refused) {
         w->treeUser->setCurrentItem(nodeOf(w->treeUser, r.id));
         w->RunUserTool(QStringLiteral("DelUser"));
@@ -329,7 +330,79 @@ TEST_P(PermWindow, DeletingAUserRemovesHisRightsAndConfidentialFields)
     EXPECT_EQ(FindTreeNode(w->treeUser, 4), nullptr);
     EXPECT_EQ(fresh->conn().Scalar(QStringLiteral("SELECT count(*) FROM Sys_Users WHERE ID = 4")).toInt(), 0);
     EXPECT_EQ(rowCount(4), 0);
-    EXPECT_TRUE(StoredSecretFields(fresh->conn(), 4).isEmpty());
+    // The account set's confidential-field choice is no user's own.
+    EXPECT_EQ(StoredSecretFields(fresh->conn()), QStringLiteral("|Code|"));
+}
+
+// "Admin" is kept even when another administrator deletes; a user named
+// otherwise (also "admin") is not protected by the name.
+TEST_P(PermWindow, TheAdministratorAdminIsNotDeleted)
+{
+    ASSERT_TRUE(rights::SaveRights(*gDbAdo, 4, {{1249, QStringLiteral("AAAAAAAAAA")}, {1272, QStringLiteral("AAAAAAAAAA")}},
+                                   std::nullopt));
+    loginAs(4, QStringLiteral("lisi"));
+    ASSERT_TRUE(IsAdministrator());
+    auto w = open();
+    const struct {
+        int id;
+        const char* message;
+    } refused[] = {{2, "系统管理员不能删除!\r\n\r\n"}, {4, "不能删除当前登录的用户!\r\n\r\n"}};
+    for (const auto& r : refused) {
+        w->treeUser->setCurrentItem(nodeOf(w->treeUser, r.id));
+        w->RunUserTool(QStringLiteral("DelUser"));
+        EXPECT_EQ(msgbox::TakeShown().value(0).text, QString::fromUtf8(r.message)) << r.id;
+        EXPECT_EQ(fresh->conn().Scalar(QStringLiteral("SELECT count(*) FROM Sys_Users WHERE ID = ?"), {r.id}).toInt(), 1);
+    }
+    ASSERT_TRUE(fresh->conn().Execute(QStringLiteral("UPDATE Sys_Users SET Name = 'admin' WHERE ID = 5")));
+    w.reset();
+    w = open();
+    w->treeUser->setCurrentItem(nodeOf(w->treeUser, 5));
+    w->RunUserTool(QStringLiteral("DelUser"));
+    EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("确实要删除用户：\r\n\r\nadmin"));
+    EXPECT_EQ(fresh->conn().Scalar(QStringLiteral("SELECT count(*) FROM Sys_Users WHERE ID = 5")).toInt(), 0);
+}
+
+// A user added in the window starts without the administrative functions and
+// without the cost right, and the window shows them so; an administrator grants them.
+TEST_P(PermWindow, ANewUserStartsWithoutAdministrativeFunctionsOrCost)
+{
+    auto w = open();
+    w->treeUser->setCurrentItem(nodeOf(w->treeUser, 3));
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<dlgAddUser*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->txtUserName->setText(QStringLiteral("zhao"));
+        QTest::mouseClick(d->cmdOk, Qt::LeftButton);
+    });
+    w->RunUserTool(QStringLiteral("AddUser"));
+    QTreeWidgetItem* zhao = nodeOf(w->treeUser, 3)->child(1);
+    ASSERT_NE(zhao, nullptr);
+    ASSERT_EQ(zhao->text(0), QStringLiteral("zhao"));
+    w->treeUser->setCurrentItem(zhao);
+    grid::Grid* g = w->grdPage;
+    // Backup, restore, options, operators, the log, clearing and compaction.
+    for (int code : {1247, 1248, 1266, 1279, 1249, 1272, 1293, 1359, 1363})
+        EXPECT_EQ(ticks(g, rowOf(g, code)), QStringLiteral("00000000")) << code;
+    EXPECT_EQ(ticks(g, rowOf(g, 1245)), QStringLiteral("11111010"));
+    EXPECT_EQ(ticks(g, rowOf(g, 1084)), QStringLiteral("11111110"));
+
+    loginAs(TreeKeyId(zhao), QStringLiteral("zhao"));
+    for (int code : {1247, 1248, 1266, 1279, 1293, 1359, 1363})
+        EXPECT_TRUE(IsInvalidOper(code, 1)) << code;
+    EXPECT_FALSE(IsAdministrator());
+    EXPECT_FALSE(MaySeeCost());
+    EXPECT_FALSE(IsInvalidOper(1084, 4));
+
+    // Granted by an administrator, they hold at the next login.
+    loginAs(2, QStringLiteral("Admin"));
+    w->treeUser->setCurrentItem(nodeOf(w->treeUser, 4));
+    w->treeUser->setCurrentItem(zhao);
+    toggle(g, rowOf(g, 1247), "R1");
+    toggle(g, rowOf(g, 1245), "R6");
+    w->RunSelTool(QStringLiteral("Save"));
+    loginAs(TreeKeyId(zhao), QStringLiteral("zhao"));
+    EXPECT_FALSE(IsInvalidOper(1247, 1));
+    EXPECT_TRUE(MaySeeCost());
 }
 
 TEST_P(PermWindow, GroupsAndUsersAreAddedRenamedAndMoved)

@@ -219,11 +219,10 @@ TEST_P(PermissionDb, StoredRightsOfAnotherUserAreReadFromTheTable)
 
 TEST_P(PermissionDb, DataFiltersFollowTheStoredLists)
 {
-    EXPECT_EQ(GetDataPermFilter(QStringLiteral("pub_customer"), QStringLiteral("GroupID")),
-              std::optional<QString>(QStringLiteral("GroupID In (3,5,0)")));
-    EXPECT_EQ(GetDataPermFilter(QStringLiteral("Pub_VenGroup"), QStringLiteral("GroupID")), std::nullopt);
-    EXPECT_EQ(GetDataPermFilter(QStringLiteral("Pub_CJB"), QStringLiteral("GroupID")),
-              std::optional<QString>(QString()));
+    EXPECT_EQ(GetDataPermFilter(QStringLiteral("pub_customer"), QStringLiteral("GroupID")), QStringLiteral("GroupID In (3,5,0)"));
+    // Nothing ticked ("|") allows every group, like no row.
+    EXPECT_EQ(GetDataPermFilter(QStringLiteral("Pub_VenGroup"), QStringLiteral("GroupID")), QString());
+    EXPECT_EQ(GetDataPermFilter(QStringLiteral("Pub_CJB"), QStringLiteral("GroupID")), QString());
     EXPECT_EQ(GetPermIdList(120000), QStringLiteral("3,5"));
     EXPECT_EQ(GetPermIdList(120000, 82), QStringLiteral("all"));
     InitUserPerm(0);
@@ -236,11 +235,11 @@ TEST_P(PermissionDb, DataRightsThatCannotBeReadAdmitNoRecord)
     InitUserPerm(0);
     ASSERT_EQ(gUserStoreList, QStringList{QStringLiteral("门店'仓")});
     // A condition field that is no field name never reaches the query.
-    EXPECT_EQ(DataPermCondition(QStringLiteral("pub_customer"), QStringLiteral("GroupID) Or (1=1")),
+    EXPECT_EQ(GetDataPermFilter(QStringLiteral("pub_customer"), QStringLiteral("GroupID) Or (1=1")),
               QStringLiteral("1=0"));
     ASSERT_TRUE(fresh->conn().Execute(QStringLiteral("DROP TABLE Sys_Permission")));
     for (const char* table : {"pub_customer", "Pub_CJB", "JXC_CK"})
-        EXPECT_EQ(DataPermCondition(QString::fromLatin1(table), QStringLiteral("GroupID")), QStringLiteral("1=0"))
+        EXPECT_EQ(GetDataPermFilter(QString::fromLatin1(table), QStringLiteral("GroupID")), QStringLiteral("1=0"))
             << table;
     InitUserStoreList();
     EXPECT_EQ(gUserStoreList, QStringList{QStringLiteral("门店'仓")});  // not widened to every warehouse

@@ -200,6 +200,48 @@ TEST_P(WarehouseScopeTest, AStatementTheScopeCannotReadSurelyIsRefused)
     }
 }
 
+// A clause word the database reads as an alias does not end the FROM clause,
+// and a view is read wherever it lives: the tables after it are narrowed.
+TEST_P(WarehouseScopeTest, ClauseWordsAsAliasesAndViewsOfOtherSchemasAreNarrowed)
+{
+    const bool server = GetParam() == db::Kind::Server;
+    QStringList cases;
+    const QStringList words = server ? QStringList{"set", "values", "update"} : QStringList{"window", "for", "offset", "fetch"};
+    for (const QString& w : words)
+        cases << QStringLiteral("select count(*) from (select 1 as one) %1, jxc_iock h").arg(w)
+              << QStringLiteral("select count(*) from (select 1 as one) as %1, jxc_iock h").arg(w)
+              << QStringLiteral("select count(*) from (select 1 as one) %1 join jxc_iock h on 1 = 1").arg(w)
+              << QStringLiteral("select count(*) from jxc_iock %1 where %1.code <> ''").arg(w)
+              << QStringLiteral("select count(*) from jxc_iock as %1").arg(w);
+    if (server) {
+        cases << QStringLiteral("select count(*) from (select 1 as one) set(x), jxc_iock h")
+              << QStringLiteral("with set as (select 1 as one) select count(*) from set, jxc_iock h")
+              << QStringLiteral("with values as (select 1 as one) select count(*) from values, jxc_iock h")
+              << QStringLiteral("select count(*) from (select 1 as one) a, lateral (select * from jxc_iock) update, jxc_iock h "
+                                "where update.code = h.code");
+        ASSERT_TRUE(conn().Execute(QStringLiteral("CREATE SCHEMA other")));
+        ASSERT_TRUE(conn().Execute(QStringLiteral("CREATE VIEW other.bills AS SELECT code FROM jxc_iock")));
+        cases << QStringLiteral("select count(*) from other.bills") << QStringLiteral("select count(*) from \"other\".bills b");
+    } else {
+        cases << QStringLiteral("select count(*) from (select 1 as one) window, jxc_iock h window w as (order by h.code)");
+        ASSERT_TRUE(conn().Execute(QStringLiteral("CREATE TEMP VIEW bills AS SELECT code FROM jxc_iock")));
+        cases << QStringLiteral("select count(*) from bills") << QStringLiteral("select count(*) from temp.bills b");
+    }
+    WarehouseScope held(conn(), QList<int>{902});
+    for (const QString& sql : cases) {
+        SCOPED_TRACE(sql.toStdString());
+        EXPECT_EQ(rows(sql), QStringLiteral("3"));
+        const std::optional<QString> scoped = held.Apply(sql);
+        ASSERT_TRUE(scoped) << held.Refusal().toStdString();
+        EXPECT_EQ(rows(*scoped), QStringLiteral("2")) << scoped->toStdString();
+    }
+    // A schema the file database does not hold is not read.
+    if (!server) {
+        EXPECT_FALSE(held.Apply(QStringLiteral("select count(*) from other.bills")));
+        EXPECT_FALSE(held.Refusal().isEmpty());
+    }
+}
+
 // Money goes with the bill it settles: a receipt of bills of both warehouses
 // shows the held user its share; money that settles nothing shows nobody held.
 TEST_P(WarehouseScopeTest, MoneyCountsForTheWarehouseOfTheBillItSettles)

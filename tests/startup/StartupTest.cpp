@@ -30,7 +30,8 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
-#include <QTabWidget>
+#include <QListWidget>
+#include <QListWidgetItem>
 #include <QWidget>
 
 namespace {
@@ -75,12 +76,17 @@ TEST(Edition, FixedValuesAndTitle)
     EXPECT_EQ(gHideBom, 1);
     EXPECT_EQ(gPurchaseQuoteMode, 0);
 
-    QTabWidget tabs;
-    for (int i = 0; i < 9; ++i)
-        tabs.addTab(new QWidget, QString::number(i));
+    // The home page's eleven designed tabs lose payroll (8) and personnel (7) only.
+    QListWidget tabs;
+    for (int i = 0; i < 11; ++i)
+        tabs.addItem(QString::number(i));
+    gSoftID = 0;
     InitDocTabs(&tabs);
-    ASSERT_EQ(tabs.count(), 7);
-    EXPECT_EQ(tabs.tabText(6), QStringLiteral("6"));
+    EXPECT_EQ(gSoftID, 60);
+    QStringList left;
+    for (int i = 0; i < tabs.count(); ++i)
+        left << tabs.item(i)->text();
+    EXPECT_EQ(left.join(QLatin1Char(',')), QStringLiteral("0,1,2,3,4,5,6,9,10"));
 }
 
 TEST(Edition, SoftParmRowIsReadAndItsAbsenceEndsTheProgram)

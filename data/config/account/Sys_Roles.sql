@@ -4,9 +4,12 @@
 -- whose rights the front-desk mode checks. Groups 90011-90013 hold the remaining command ids
 -- (main-window commands, commands handled inside windows, other editions' functions); they stay
 -- outside the tree, so no right is loaded for them and they are allowed.
--- Default rights: "AAAAAAAXXX" (open, add, modify, delete, audit, execute, print); the two
--- operator-management functions 1272 and 1249 default to denied, so only users given them
--- count as administrators. Row 100060 is the report-rights entry.
+-- Default rights: "AAAAAAAXXX" (open, add, modify, delete, audit, execute, print). A new user
+-- starts without the administrative functions, which an administrator grants: the two
+-- operator-management functions 1272 and 1249 (so only users given them count as
+-- administrators), backup 1247, restore 1248, the options 1266 and 1279, the log 1293,
+-- clearing 1359 and compaction 1363; and without the cost right (1245, position 6).
+-- Row 100060 is the report-rights entry.
 
 INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES
   (90001, 0, '0', '采购管理', '', 1),
@@ -61,7 +64,7 @@ INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES
   (1242, 90006, '1242', '客户资料', 'AAAAAAAXXX', 1),
   (1243, 90006, '1243', '供应商', 'AAAAAAAXXX', 2),
   (1244, 90006, '1244', '员工资料', 'AAAAAAAXXX', 3),
-  (1245, 90006, '1245', '商品资料', 'AAAAAAAXXX', 4),
+  (1245, 90006, '1245', '商品资料', 'AAAAAXAXXX', 4),
   (1246, 90006, '1246', '选项...', 'AAAAAAAXXX', 5),
   (1294, 90006, '1294', '公司信息', 'AAAAAAAXXX', 6),
   (1357, 90006, '1357', '地区类别设置', 'AAAAAAAXXX', 7),
@@ -70,16 +73,16 @@ INSERT INTO Sys_Roles (ID, ParentID, Code, Name, PermString, OrderNo) VALUES
   (1331, 90006, '1331', '资料维护', 'AAAAAAAXXX', 10),
   (1281, 90006, '1281', '分组管理', 'AAAAAAAXXX', 11),
   (90007, 0, '0', '系统维护', '', 7),
-  (1247, 90007, '1247', '备份', 'AAAAAAAXXX', 1),
-  (1248, 90007, '1248', '恢复', 'AAAAAAAXXX', 2),
+  (1247, 90007, '1247', '备份', 'XXXXXXXXXX', 1),
+  (1248, 90007, '1248', '恢复', 'XXXXXXXXXX', 2),
   (1249, 90007, '1249', '操作员管理', 'XXXXXXXXXX', 3),
   (1272, 90007, '1272', '用户设置', 'XXXXXXXXXX', 4),
-  (1266, 90007, '1266', '系统设置', 'AAAAAAAXXX', 5),
-  (1279, 90007, '1279', '系统选项', 'AAAAAAAXXX', 6),
+  (1266, 90007, '1266', '系统设置', 'XXXXXXXXXX', 5),
+  (1279, 90007, '1279', '系统选项', 'XXXXXXXXXX', 6),
   (1292, 90007, '1292', '设置口令', 'AAAAAAAXXX', 7),
-  (1293, 90007, '1293', '系统日志', 'AAAAAAAXXX', 8),
-  (1359, 90007, '1359', '清空数据', 'AAAAAAAXXX', 9),
-  (1363, 90007, '1363', '压缩数据库', 'AAAAAAAXXX', 10),
+  (1293, 90007, '1293', '系统日志', 'XXXXXXXXXX', 8),
+  (1359, 90007, '1359', '清空数据', 'XXXXXXXXXX', 9),
+  (1363, 90007, '1363', '压缩数据库', 'XXXXXXXXXX', 10),
   (1269, 90007, '1269', '切换用户', 'AAAAAAAXXX', 11),
   (1260, 90007, '1260', '界面方案', 'AAAAAAAXXX', 12),
   (57665, 90007, '57665', '退出', 'AAAAAAAXXX', 13),

@@ -859,11 +859,24 @@ TEST_P(MoneyLines, TakeOverAndRefuseTooMuch)
     Type(First() + 1, "BCSFMoney", QStringLiteral("1000"));
     EXPECT_DOUBLE_EQ(order->TotalPrice, 1150);
 
+    // The settled bill is not typed: the window says so and the line keeps
+    // what it had, on screen and in what is saved.
+    msgbox::TakeShown();
+    for (const int row : {First(), First() + 1}) {
+        const QString before = Cell(row, "RelBillCode");
+        Type(row, "RelBillCode", QStringLiteral("XSCK9"));
+        const auto told = msgbox::TakeShown();
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_EQ(told[0].text, QStringLiteral("单据编号不能直接输入，请单击【引用销售出库单】选择要结算的单据！"));
+        EXPECT_EQ(Cell(row, "RelBillCode"), before);
+    }
+
     BillLines out;
     ASSERT_TRUE(lines->CollectLines(out));
     ASSERT_EQ(out.fees.size(), 2u);
     EXPECT_DOUBLE_EQ(out.fees[0]->BCSFMoney, 150);
     EXPECT_EQ(out.fees[0]->RelBillCode, "XSCK1");
+    EXPECT_EQ(out.fees[1]->RelBillCode, QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, MoneyLines, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

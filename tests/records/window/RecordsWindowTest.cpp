@@ -282,6 +282,31 @@ TEST_P(RecordsWindow, DropOnAGroupOutsideTheDataRightsMovesNothing)
     EXPECT_FALSE(msgbox::TakeShown().isEmpty());
 }
 
+// A group right saved with no group ticked ("|") lists every group's records,
+// as no right at all does; one group ticked lists that group's.
+TEST_P(RecordsWindow, AGroupRightWithNoGroupTickedListsEveryRecord)
+{
+    const int all = scalar(QStringLiteral("Select Count(*) From Pub_Customer")).toInt();
+    const int retail = scalar(QStringLiteral("Select Count(*) From Pub_Customer Where GroupID = 2")).toInt();
+    ASSERT_LT(retail, all);
+    const struct {
+        const char* rights;
+        int rows;
+    } cases[] = {{"|", all}, {"", all}, {"|2|", retail}};
+    for (const auto& c : cases) {
+        exec(QStringLiteral("Delete From Sys_Permission Where UserID = ? And RoleID = 120060"), {gUserID});
+        exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (?, 120060, ?)"),
+             {gUserID, QString::fromLatin1(c.rights)});
+        dlgCustomer* w = openKind(2, nullptr, 1242);
+        // The person clicks the top of the group tree: every group's records.
+        QTreeWidgetItem* top = w->treeGroup->topLevelItem(0);
+        ASSERT_NE(top, nullptr);
+        QTest::mouseClick(w->treeGroup->viewport(), Qt::LeftButton, {}, w->treeGroup->visualItemRect(top).center());
+        EXPECT_EQ(column(*w, QStringLiteral("Code")).size(), c.rows) << c.rights << " " << top->text(0).toStdString();
+        w->close();
+    }
+}
+
 TEST_P(RecordsWindow, EditInPlaceWritesPlainFieldsOnly)
 {
     dlgCustomer* w = openKind(2, nullptr, 1242);
@@ -308,6 +333,35 @@ TEST_P(RecordsWindow, EditInPlaceWritesPlainFieldsOnly)
     }
     EXPECT_EQ(scalar(QStringLiteral("Select Code From Pub_Customer Where ID = 1")), QStringLiteral("KH001"));
     EXPECT_DOUBLE_EQ(gDbAdo->Scalar(QStringLiteral("Select TotalJE From Pub_Customer Where ID = 1")).toDouble(), 100);
+}
+
+// Enter in the list walks on by the machine setting KeyEnter: one column to
+// the right (the list has no goods code or quantity), or nowhere with "不移动".
+TEST_P(RecordsWindow, EnterWalksOnByTheKeyEnterSetting)
+{
+    dlgCustomer* w = openKind(2, nullptr, 1242);
+    grid::Grid& g = *w->grdPage;
+    const int kept = gKeyEnter;
+    const int code = g.ColIndex(QStringLiteral("Code"));
+    int next = code + 1;
+    while (g.ColHidden(next))
+        ++next;
+    struct Case {
+        int mode;
+        int col;
+    } cases[] = {{0, next}, {1, next}, {2, next}, {3, code}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        gKeyEnter = c.mode;
+        g.SetRow(1);
+        g.SetCol(code);
+        g.setFocus();
+        QTest::keyClick(&g, Qt::Key_Return);
+        EXPECT_EQ(g.Row(), 1);
+        EXPECT_EQ(g.Col(), c.col);
+        EXPECT_FALSE(g.IsEditing());
+    }
+    gKeyEnter = kept;
 }
 
 // A party's totals sum every warehouse's bills: a clerk held to a warehouse
