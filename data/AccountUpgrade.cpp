@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace data {
 
@@ -24,6 +25,27 @@ constexpr AddedColumn kAdded[] = {
     {"JXC_SQDetail", "OrderNo", "INTEGER DEFAULT 0", "v_JXC_SQDetail"},
     {"CW_CertDetail", "OrderNo", "INTEGER DEFAULT 0", nullptr},
 };
+
+// Views whose shipped definition grew: an account set whose view does not
+// name the mark yet gets the shipped one.
+struct ChangedView {
+    const char* view;
+    const char* mark;
+};
+
+// Goods consumed at the front desk leave stock.
+constexpr ChangedView kChangedViews[] = {
+    {"v_cjkc", "Hotel_XFMX"},
+};
+
+// The stored text of a view, empty when there is none.
+QString storedView(db::Connection& conn, const QString& view)
+{
+    const QString sql = conn.isServer()
+                            ? QStringLiteral("Select definition From pg_views Where lower(viewname)=lower(?)")
+                            : QStringLiteral("Select sql From sqlite_master Where type='view' And lower(name)=lower(?)");
+    return conn.Scalar(sql, {view}).toString();
+}
 
 // The shipped statement that creates the view.
 QString viewStatement(const QString& view)
@@ -55,6 +77,17 @@ bool UpgradeAccountSet(db::Connection& conn)
         } else {
             steps << QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(table, QLatin1String(a.column), QLatin1String(a.type));
         }
+    }
+    for (const ChangedView& c : kChangedViews) {
+        const QString view = QLatin1String(c.view);
+        const QString stored = storedView(conn, view);
+        if (stored.isEmpty() || stored.contains(QLatin1String(c.mark), Qt::CaseInsensitive))
+            continue;
+        const QString create = viewStatement(view);
+        if (create.isEmpty())
+            continue;
+        steps << QStringLiteral("DROP VIEW IF EXISTS ") + view;
+        steps << create;
     }
     if (steps.isEmpty())
         return true;

@@ -160,6 +160,26 @@ void ShowDBTblPicker(QWidget* owner)
                {"SetShowProp", {false}}});
 }
 
+void ShowTechnicianPicker(QWidget* owner)
+{
+    RunPicker(kRecordsWindow, QStringLiteral("选择技师"),
+              {{"InitEx", {kPickTechnicians, QString(), shell::ObjectArg(owner)}},
+               {"SetShowNav", {true}},
+               {"SetLoadAll", {1}},
+               {"SetHideToolBar", {1}},
+               {"SetShowProp", {false}}});
+}
+
+void ShowRoomPicker(QWidget* owner)
+{
+    RunPicker(kRecordsWindow, QStringLiteral("选择包房"),
+              {{"InitEx", {kPickRooms, QString(), shell::ObjectArg(owner)}},
+               {"SetShowNav", {true}},
+               {"SetLoadAll", {1}},
+               {"SetHideToolBar", {1}},
+               {"SetShowProp", {false}}});
+}
+
 void ShowGoodsPicker(QWidget* owner, int showMode)
 {
     RunPicker(kGoodsWindow, QStringLiteral("选择商品"),

@@ -22,6 +22,9 @@ inline constexpr int kPickMembers = 3;
 inline constexpr int kPickAssets = 6;
 inline constexpr int kPickEmployees = 7;
 inline constexpr int kPickMovementAssets = 38;
+// Kinds of the type list the front desk picks from.
+inline constexpr int kPickTechnicians = 262;
+inline constexpr int kPickRooms = 264;
 
 void ShowVenderPicker(QWidget* owner, int mulInsert);
 void ShowCustomerPicker(QWidget* owner, int mulInsert);
@@ -31,6 +34,10 @@ void ShowAssetPicker(QWidget* owner, int mulInsert);
 // by the condition (with its values bound) when one is given.
 void ShowMovementAssetPicker(QWidget* owner, const QString& condition, const QVariantList& params);
 void ShowDBTblPicker(QWidget* owner);
+// The front desk's technicians (only a free one may be picked) and rooms
+// (only a free one), each handed back to the owner's InsertMtlEx.
+void ShowTechnicianPicker(QWidget* owner);
+void ShowRoomPicker(QWidget* owner);
 // The goods window handing one goods back to SetMtl: modal (show mode 1), or
 // left open for further picks (0).
 void ShowGoodsPicker(QWidget* owner, int showMode = 1);

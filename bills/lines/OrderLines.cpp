@@ -8,6 +8,7 @@
 #include "bills/lines/LineRules.h"
 #include "forms/ControlItem.h"
 #include "forms/ControlItems.h"
+#include "forms/Pickers.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "foundation/NumberText.h"
@@ -33,8 +34,6 @@
 #include "lists/dlgInput.h"
 #include "security/CostRight.h"
 #include "security/Permission.h"
-#include "shell/WindowClasses.h"
-#include "shell/WindowProtocol.h"
 #include "startup/Edition.h"
 #include "startup/MachineSettings.h"
 
@@ -533,30 +532,18 @@ void OrderLines::PickGoods(const QString& code)
     if (!m || m->Code.isEmpty())
         return;
     if (m->MtlType == 1 || m->MtlType == 2) {
-        // A service waits for its technician, a room fee for its room.
+        // A service waits for its technician, a room fee for its room: each
+        // is picked from its list and comes back through InsertMtlEx.
         mPick = m->MtlType == 1 ? QStringLiteral("js") : QStringLiteral("fj");
         mPickMtl = m->Clone();
         if (m->MtlType == 1)
-            openTechnicianPicker();
+            forms::ShowTechnicianPicker(mHost.window());
+        else
+            forms::ShowRoomPicker(mHost.window());
         return;
     }
     m->SetAmount(1);
     InsertMtl(goods::MtlArg(m), true);
-}
-
-void OrderLines::openTechnicianPicker()
-{
-    if (!shell::HasWindowClass(QStringLiteral("dlgCustomer")))
-        return;
-    QWidget* picker = shell::NewWindow(QStringLiteral("dlgCustomer"), shell::MainWindow());
-    if (!picker)
-        return;
-    if (!shell::CallInit(picker, "Init", {262, shell::ObjectArg(mHost.window())})) {
-        shell::UnloadWindow(picker);
-        return;
-    }
-    shell::SetModality(picker, true);
-    picker->show();
 }
 
 void OrderLines::InsertMtlEx(const QString& code, const QString& name, const QVariant& parm)

@@ -243,7 +243,6 @@ private:
     struct ConsumptionTexts {
         QString noLine, ownRoom, reasonPrompt, reasonDefault, again;
     };
-    void openTechnicianPicker();
     QString mPick;                      // pending pick: "js" technician, "fj" room
     std::shared_ptr<clsMtl> mPickMtl;   // template line of the pending pick
     std::shared_ptr<clsMtl> reversibleLine(const ConsumptionTexts& t, int& row);

@@ -31,9 +31,9 @@ public:
     // The OK command: checks, asks and writes the step's records. False
     // leaves the window open.
     virtual bool Save() = 0;
-    // After a successful OK, before the window closes: printing and the
-    // following step.
-    virtual void AfterOK() = 0;
+    // After the step was stored, before the window closes: printing (unless
+    // `printed` already) and the following step.
+    virtual void AfterOK(bool printed) = 0;
     // Enter in a head field: the room takes the head back first; true when
     // the field is one of the room's own (days, discount, amounts), which
     // then acted on the room. Other fields go on as in any bill.

@@ -230,6 +230,7 @@ void dlgOrder::formLoad()
     if (layout())
         layout()->activate();
     restoreHeadPane();
+    restoreLeftPane();
     mLines->RestorePanes();
     loadOptions();
     chkMergeCode->setVisible(mKind.lineKind == 1);
@@ -444,6 +445,7 @@ void dlgOrder::closeEvent(QCloseEvent* event)
         SaveFormPosEx(this, positionKey());
         mLines->SaveSettings();
         forms::RegSaveElasticPos(optionKey("elcRight", mKind.id), mSplit, forms::kPaneRowHeight, 0, 1);
+        saveLeftPane();
         saveOptions();
         UpdateOrderNumber(mKind.orderType, -1);
     }

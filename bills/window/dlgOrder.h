@@ -177,6 +177,12 @@ protected:
 private:
     void buildUi();
     QToolButton* addButton(const QString& key, const QString& caption, const QString& tip);
+    // Front desk: the step is checked and stored once (any save after it
+    // stores nothing); the window then closes as OK closes it, after the
+    // step's printing and the next step (printed: the bill was printed
+    // already). False leaves the window open.
+    bool saveFrontDeskStep();
+    void finishFrontDeskStep(bool printed);
     // The print commands in front-desk mode; printNew stores the lines and
     // prints those not printed yet.
     void ProcPrintFrontDesk(int mode, bool direct, bool printNew);
@@ -192,6 +198,11 @@ private:
     void initToolbar();
     // The divider between head and lines where it was left for the kind.
     void restoreHeadPane();
+    // Front desk: the left pane (tree or room grid) as wide as it was left
+    // for the kind, where the step shows it.
+    QSplitter* leftPaneSplit() const;
+    void restoreLeftPane();
+    void saveLeftPane();
     void loadOptions();
     void saveOptions();
     void loadTemplates();
@@ -264,6 +275,8 @@ private:
     bool mbFormLoaded = false;
     bool mbHotelMode = false;
     bool mbInited = false;
+    bool mFrontDeskStored = false;
+    bool mFrontDeskFinished = false;
     int mlngObjID = 0;
     int mlngOrderID = 0;
     int mlngPrintDirect = 0;

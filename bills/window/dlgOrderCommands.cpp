@@ -80,17 +80,24 @@ void dlgOrder::buttonClick(const QString& key)
         }
     } else if (key == QLatin1String("PrintPreview")) {
         bool go = true;
+        bool stepStored = false;
         if (Changed() && mcOrder && (mcOrder->CheckFlag == 0 || mbHotelMode)) {
             if (msgbox::Show(QStringLiteral("单据已经改变，需先保存修改才能打印，是否保存当前单据?"), msgbox::Buttons::YesNo,
-                             msgbox::Icon::Question, this) != msgbox::Answer::Yes
-                || !ProcSaveOrder(0))
+                             msgbox::Icon::Question, this) != msgbox::Answer::Yes)
                 go = false;
+            else if (mFrontDesk)
+                go = stepStored = saveFrontDeskStep();
+            else
+                go = ProcSaveOrder(0);
         }
         if (go) {
             mlngPrintDirect = chkPriintDirect->isChecked() ? 1 : 0;
             mlngPrintMergeCode = chkMergeCode->isChecked() ? 1 : 0;
             ProcPrintPreview(0, mlngPrintDirect == 1, mlngPrintMergeCode == 1, 0);
         }
+        // The stored step closes the window, printed already.
+        if (stepStored)
+            finishFrontDeskStep(true);
     } else if (key == QLatin1String("Export") || key == QLatin1String("Excel")) {
         bool go = true;
         if (Changed() && mcOrder && mcOrder->CheckFlag == 0) {
@@ -285,8 +292,10 @@ void dlgOrder::keyPressEvent(QKeyEvent* event)
     case Qt::Key_F10: buttonClick(QStringLiteral("PrintPreview")); return;
     case Qt::Key_Escape: close(); return;
     case Qt::Key_P:
+        // Command 8: the print of the bill as it is stored (at the front
+        // desk: of the consumption added, stored first).
         if (event->modifiers() & Qt::ControlModifier) {
-            buttonClick(QStringLiteral("PrintPreview"));
+            mLines->RunCommand(8);
             return;
         }
         break;
@@ -298,13 +307,8 @@ void dlgOrder::keyPressEvent(QKeyEvent* event)
 void dlgOrder::ProcOK()
 {
     if (mFrontDesk) {
-        if (mCtrlItems && !forms::CheckNotNull(*mCtrlItems))
-            return;
-        if (!mFrontDesk->Save())
-            return;
-        mRet = 1;
-        mFrontDesk->AfterOK();
-        close();
+        if (saveFrontDeskStep())
+            finishFrontDeskStep(false);
         return;
     }
     if (!ProcSaveOrder(0))

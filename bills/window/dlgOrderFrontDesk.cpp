@@ -6,6 +6,8 @@
 #include "bills/window/FrontDeskMode.h"
 #include "bills/window/dlgOrderShared.h"
 #include "foundation/ErrorLog.h"
+#include "forms/FormUtil.h"
+#include "forms/RequiredFields.h"
 #include "foundation/Globals.h"
 #include "goods/MtlGrid.h"
 #include "goods/clsMtl.h"
@@ -25,8 +27,12 @@
 #include <QComboBox>
 #include <QPointer>
 #include <QFrame>
+#include <QMetaObject>
 #include <QSplitter>
 #include <QVBoxLayout>
+
+using bills::order_window::kSource;
+using bills::order_window::optionKey;
 
 // ---------------------------------------------------------------- front desk
 
@@ -43,6 +49,31 @@ void markLinesPrinted(grid::Grid* lines)
 }
 
 }  // namespace
+
+bool dlgOrder::saveFrontDeskStep()
+{
+    if (mFrontDeskStored)
+        return true;
+    if (mCtrlItems && !forms::CheckNotNull(*mCtrlItems))
+        return false;
+    if (!mFrontDesk->Save())
+        return false;
+    mFrontDeskStored = true;
+    mRet = 1;
+    // Saved by F9, the print's question or the close's: the step is done and
+    // the window goes as after OK, so that no later save stores it again.
+    QMetaObject::invokeMethod(this, [this] { finishFrontDeskStep(false); }, Qt::QueuedConnection);
+    return true;
+}
+
+void dlgOrder::finishFrontDeskStep(bool printed)
+{
+    if (mFrontDeskFinished)
+        return;
+    mFrontDeskFinished = true;
+    mFrontDesk->AfterOK(printed);
+    close();
+}
 
 void dlgOrder::AddPanel(QWidget* panel)
 {
@@ -63,6 +94,27 @@ void dlgOrder::AddLeftPanel(QWidget* panel)
     split->addWidget(lines);
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
+}
+
+QSplitter* dlgOrder::leftPaneSplit() const
+{
+    // The left pane counts only where the step shows it.
+    auto* split = findChild<QSplitter*>(QStringLiteral("splitLeft"));
+    return split && split->count() > 1 && split->widget(0)->isVisibleTo(this) ? split : nullptr;
+}
+
+void dlgOrder::restoreLeftPane()
+{
+    if (QSplitter* split = leftPaneSplit()) {
+        int state = 1;
+        forms::RegLoadSaveElasticPos(optionKey("elcBottom", mKind.id), split, forms::kPaneColWidth, 0, state);
+    }
+}
+
+void dlgOrder::saveLeftPane()
+{
+    if (QSplitter* split = leftPaneSplit())
+        forms::RegSaveElasticPos(optionKey("elcBottom", mKind.id), split, forms::kPaneColWidth, 0, 1);
 }
 
 bool dlgOrder::RoomCellEdited(int row, const QString& key, const QString& text, const QVariant& itemData)
@@ -135,11 +187,13 @@ void dlgOrder::ProcPrintFrontDesk(int mode, bool direct, bool printNew)
 {
     if (IsInvalidOperMsg(mState.msgId, 7))
         return;
-    // New lines print once they are stored on the guest bill.
-    if (printNew && mode != 1 && !mFrontDesk->SaveConsumption())
+    // The consumption added prints once it is stored on the guest bill; the
+    // other steps print their bill as it is.
+    const bool newLines = printNew && mode != 1 && mState.msgId == shell::StepId(shell::FrontDeskStep::AddConsumption);
+    if (newLines && !mFrontDesk->SaveConsumption())
         return;
     FrontDeskPrint desk = mFrontDesk->PrintData();
-    desk.unprintedOnly = printNew;
+    desk.unprintedOnly = newLines;
     PrintFrontDesk(std::move(desk), mode, direct);
 }
 

@@ -95,6 +95,8 @@ bool dlgOrder::saveUIToOrder(clsOrder& o)
 
 bool dlgOrder::ProcSaveOrder(int flag)
 {
+    if (mFrontDesk)
+        return saveFrontDeskStep();
     BillLines lines;
     if (!mLines->CollectLines(lines))
         return false;
@@ -107,7 +109,7 @@ bool dlgOrder::SaveWithLines(BillLines& lines, bool newAfter)
         startNewOrder();
     clsOrder& o = *mcOrder;
     if (mFrontDesk)
-        return mFrontDesk->Save();
+        return saveFrontDeskStep();
     const bool isStored = o.ID != 0 && stored(o);
     if (IsInvalidOperMsg(mState.msgId, isStored ? 3 : 2))
         return false;

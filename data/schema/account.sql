@@ -4065,7 +4065,9 @@ LEFT JOIN Pub_CJGroup G ON G.ID = M.GroupID;
 -- item in a warehouse is Sum(Amount * IOType). A transfer has an outgoing and
 -- an incoming line. Void bills and removed lines are left out, and so are the
 -- bill types that move no goods: consignment settlements (45; the goods left
--- with the consignment) and price adjustments (54).
+-- with the consignment) and price adjustments (54). Goods consumed at the
+-- front desk (consumption lines of goods, not rooms, room fees or services)
+-- leave stock on their consumption day, at the cost they were sold at.
 CREATE VIEW v_cjkc AS
 SELECT L.CKName, L.CLCode, L.CLName, L.Unit, L.XHType, L.CodeEx, L.Color, L.SizeEx,
        L.PinPai, L.PiHao, L.BarCode, L.BillCode, L.OrderNo, H.BillDate, H.OrderType,
@@ -4077,7 +4079,19 @@ SELECT L.CKName, L.CLCode, L.CLName, L.Unit, L.XHType, L.CodeEx, L.Color, L.Size
 FROM JXC_IOCKCJB L
 INNER JOIN JXC_IOCK H ON H.Code = L.BillCode
 WHERE COALESCE(H.FlagE, 0) > -1 AND COALESCE(L.EditFlag, 0) > -1
-  AND H.OrderType NOT IN (45, 54);
+  AND H.OrderType NOT IN (45, 54)
+UNION ALL
+SELECT X.CKName, X.CLCode, X.CLName, X.Unit, X.XHType, X.CodeEx, X.Color, X.SizeEx,
+       X.PinPai, X.PiHao, X.BarCode, X.BillCode, X.OrderNo, X.XFDate, 0, '消费',
+       (SELECT MAX(B.Customer) FROM Hotel_BKKD B WHERE B.BillCode = X.BillCode), NULL,
+       (SELECT MAX(B.CustomerCode) FROM Hotel_BKKD B WHERE B.BillCode = X.BillCode), -1, X.Amount,
+       X.CostPrice, X.Price, X.CJPrice, X.OriginPrice, X.SumP, X.SumCess,
+       X.CusVal1, X.CusVal2, X.CusVal3, X.CusText1, X.CusText2, X.CusText3,
+       X.FCode, X.PosCode, X.CusText4, X.CusText5, X.Memos, X.Remark,
+       NULL, NULL
+FROM Hotel_XFMX X
+WHERE COALESCE(X.IsRoom, 0) = 0 AND COALESCE(X.MtlType, 0) NOT IN (1, 2, 6)
+  AND X.CLCode IN (SELECT Code FROM Pub_CJB);
 
 -- Every line of a valid stock bill with its head (stock check, references,
 -- batch numbers, printing). Lines of types 45 and 54 are kept but move

@@ -23,7 +23,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace mdlHotel {
 
@@ -121,6 +123,7 @@ void FrontDeskPayPanel::fkClick(int index, bool on)
 {
     auto set = [this](int i, bool value) { chkFkType[i]->setChecked(value); };
     bool payKindCleared = false;
+    bool payKindSet = false;
     switch (index) {
     case 0:
         frameQD->setVisible(on);
@@ -156,8 +159,10 @@ void FrontDeskPayPanel::fkClick(int index, bool on)
             set(1, false);
             // The state first: the refund box is enabled only while one is set.
             mRoom.JSState = index == 2 ? kFree : kCancelled;
-            if (index == 2)
+            if (index == 2) {
                 mRoom.SKMode = kFree;
+                payKindSet = true;
+            }
             chkFkType[4]->setEnabled(true);
             set(4, true);
             mRoom.BKZFMoney = 0;
@@ -179,14 +184,22 @@ void FrontDeskPayPanel::fkClick(int index, bool on)
     default: break;
     }
     chkFkType[4]->setEnabled(!mRoom.JSState.isEmpty());
-    QString custom[4];
-    for (int i = 0; i < 4; ++i)
-        custom[i] = headText(QStringLiteral("Custom%1").arg(i + 1));
+    // The room shows its settlement again; whatever the clerk typed into the
+    // head without Enter (a card number, a remark, the custom fields) stays,
+    // and the room takes it at the save.
+    std::vector<std::pair<forms::ControlItem*, QString>> typed;
+    if (mHead)
+        for (const auto& item : *mHead) {
+            const QString field = item->FieldName.toLower();
+            if (field == QLatin1String("ssmoney") || field == QLatin1String("bkzfmoney") ||
+                field == QLatin1String("zlmoney") || (field == QLatin1String("skmode") && payKindSet))
+                continue;
+            typed.emplace_back(item.get(), item->Text());
+        }
     if (mShowRoom)
         mShowRoom();
-    for (int i = 0; i < 4; ++i)
-        if (mHead && mHead->GetItem(QStringLiteral("Custom%1").arg(i + 1)))
-            setHead(QStringLiteral("Custom%1").arg(i + 1), custom[i]);
+    for (const auto& [item, text] : typed)
+        item->SetText(text);
     if (payKindCleared)
         setHead(QStringLiteral("SKMode"), QString());
     showAmounts();
@@ -264,10 +277,13 @@ bool FrontDeskPayPanel::IsCanJZ()
         msgbox::Warn(QStringLiteral("卡片处于不可用状态，不能结账！"), this);
         return false;
     }
+    // The card pays what the deposit, the signed and the voucher amounts leave
+    // (the member's recount takes that off the balance).
     const double balance = LeadingNumber(rs->Text(QStringLiteral("TotalJE")));
-    if (mRoom.TotalPrice > balance) {
+    const double debit = std::max(0.0, mRoom.SSMoney());
+    if (debit > balance) {
         msgbox::Warn(QStringLiteral("卡内余额为[") + GeneralNumberText(balance) + QStringLiteral("]<当前消费金额[") +
-                         GeneralNumberText(mRoom.TotalPrice) + QStringLiteral("]"),
+                         GeneralNumberText(debit) + QStringLiteral("]"),
                      this);
         return false;
     }

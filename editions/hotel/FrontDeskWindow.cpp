@@ -9,6 +9,7 @@
 #include "editions/hotel/FrontDeskRecords.h"
 #include "editions/hotel/HotelCheckout.h"
 #include "editions/hotel/HotelRoomMoves.h"
+#include "editions/hotel/HotelRoomState.h"
 #include "editions/hotel/HotelDeposits.h"
 #include "forms/ControlItem.h"
 #include "forms/ControlItems.h"
@@ -94,7 +95,19 @@ void firstInTabOrder(QWidget& window, QWidget& widget)
         QWidget::setTabOrder(stops[i - 1], stops[i]);
 }
 
-const QString kRelOperCheckOut = QStringLiteral("chkRelOper") + QString::number(shell::StepId(FrontDeskStep::CheckOut));
+// The check-out's follow-up option ("结帐后立刻打印账单") keeps the machine
+// setting's own name; a value stored under the step's command id by an
+// earlier build is taken over until the option is stored again.
+const QString kRelOperCheckOut = QStringLiteral("chkRelOper1166");
+const QString kRelOperCheckOutBefore = QStringLiteral("chkRelOper") + QString::number(shell::StepId(FrontDeskStep::CheckOut));
+
+int relOperCheckOut()
+{
+    const QVariant stored = GetSettingValue(kRelOperCheckOut);
+    if (stored.isValid() && !stored.toString().isEmpty())
+        return static_cast<int>(LeadingNumber(stored.toString()));
+    return setting(kRelOperCheckOutBefore, 0);
+}
 
 }  // namespace
 
@@ -358,7 +371,7 @@ void FrontDeskWindow::Load()
     case FrontDeskStep::CheckOut: {
         chkRelOper->setText(QStringLiteral("结帐后立刻打印账单"));
         chkRelOper->setVisible(true);
-        chkRelOper->setChecked(setting(kRelOperCheckOut, 0) == 1);
+        chkRelOper->setChecked(relOperCheckOut() == 1);
         mPay = new FrontDeskPayPanel(mHotel, mWindow.Head(), [this] { ShowRoom(); }, &mWindow);
         mWindow.AddPanel(mPay);
         mPay->chkBCard->setChecked(mBCard == 1);
@@ -761,7 +774,9 @@ bool FrontDeskWindow::joinRooms()
         return false;
     if (mHotel.Code == mHotelSrc->Code)
         return true;
-    const auto main = GetHotelByCode(mHotel.Code, mWindow.Kind().tableName);
+    // The main room is one of the room table's, which the join writes (the
+    // kind's own table names hotel rooms for hand tags too).
+    const auto main = GetHotelByCode(mHotel.Code, mRoomTable);
     if (!main) {
         // The typed main room is unknown: the working room stays as it was.
         msgbox::Warn(mRoomWord + QStringLiteral("号") + mHotel.Code + QStringLiteral(" 不存在，请重新输入！"), &mWindow);
@@ -1046,6 +1061,16 @@ FrontDeskPrint FrontDeskWindow::PrintData()
     desk.room.TotalSumHK = mHotel.TotalSumHK;
     desk.room.TotalPrice = mHotel.TotalPrice;
     desk.sourceBillCode = mHotelSrc->BillCode;
+    // The rooms joined to the room, and the guest bills the check-out settles.
+    clsHotel handed = mHotelSrc->Clone();
+    desk.room.ChildCodeList = GetChildCodeList(handed);
+    for (const CheckoutRoom& r : mCheckoutRooms)
+        if (!desk.leftBillCodes.contains(r.BillCode))
+            desk.leftBillCodes << r.BillCode;
+    // The rooms of an opening or a booking, as the line grid lists them.
+    if (const grid::Grid* g = lineGrid(); g && g->ColIndex(QStringLiteral("Code")) > 0)
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            desk.lineCodes << g->TextMatrix(r, g->ColIndex(QStringLiteral("Code")));
     if (desk.msgId == static_cast<int>(FrontDeskStep::CheckOut) && gDbAdo)
         desk.saved = gDbAdo->Scalar(QStringLiteral("Select Count(*) From Hotel_SFB Where BillCode=?"),
                                     {mHotel.BillCode}).toInt() > 0;
@@ -1074,10 +1099,13 @@ bool FrontDeskWindow::SaveConsumption()
     return true;
 }
 
-void FrontDeskWindow::AfterOK()
+void FrontDeskWindow::AfterOK(bool printed)
 {
     const FrontDeskStep step = Step();
-    auto print = [this] { mWindow.ProcPrintPreview(0, mWindow.chkPriintDirect->isChecked(), false, 0); };
+    auto print = [this, printed] {
+        if (!printed)
+            mWindow.ProcPrintPreview(0, mWindow.chkPriintDirect->isChecked(), false, 0);
+    };
     if (step == FrontDeskStep::OpenRoom || step == FrontDeskStep::AddConsumption) {
         if (mPrintOrder == 1)
             print();

@@ -41,7 +41,7 @@ public:
 
     void Load() override;
     bool Save() override;
-    void AfterOK() override;
+    void AfterOK(bool printed) override;
     bool Enter(forms::ControlItem& item) override;
     void TakeGuest(db::Recordset& rs) override;
     void Click(forms::ControlItem& item) override;

@@ -1,17 +1,16 @@
 #include "editions/hotel/HotelCheckout.h"
 
+#include "editions/hotel/ConsumedStock.h"
 #include "editions/hotel/HotelDeposits.h"
 #include "editions/hotel/mdlHotel.h"
 #include "editions/hotel/FrontDeskLog.h"
 #include "foundation/Globals.h"
 #include "foundation/NewId.h"
 #include "goods/RecordMapping.h"
-#include "goods/StockLedger.h"
 #include "goods/clsMtl.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
-#include "startup/MachineSettings.h"
 
 #include <QStringList>
 #include <QVariant>
@@ -34,8 +33,7 @@ bool refundsDeposit(const clsHotel& h)
 
 // The lines as the desk left them: a changed line keeps its final values and
 // its timing stops, a line returned keeps its mark, a line added at the desk
-// (a return's negative copy among them) joins its guest bill; goods changed
-// recount their stock.
+// (a return's negative copy among them) joins its guest bill.
 bool storeLines(db::Connection& conn, const CheckoutSave& s)
 {
     const QString addedTo = s.rooms.empty() ? s.handed->BillCode : s.rooms.front().BillCode;
@@ -57,12 +55,8 @@ bool storeLines(db::Connection& conn, const CheckoutSave& s)
                           {line->Amount(), line->Agio(), line->OriginPrice(), line->CJPrice(), line->Price(),
                            line->SumP(), line->TDFlag, line->Remark, line->ID, line->Code, line->BillCode}))
             return false;
-        if (conn.RowsAffected() == 0) {
-            if (!AddXFMXLine(*line, line->BillCode.isEmpty() ? addedTo : line->BillCode))
-                return false;
-        } else if (IsGoodsLine(*line) && !RecalcMtlStockInCK(conn, gDftCK, *line)) {
+        if (conn.RowsAffected() == 0 && !AddXFMXLine(*line, line->BillCode.isEmpty() ? addedTo : line->BillCode))
             return false;
-        }
     }
     return true;
 }
@@ -84,6 +78,16 @@ bool departStay(db::Connection& conn, const clsHotel& h, const QString& now, con
 bool writeCheckout(db::Connection& conn, const CheckoutSave& s, clsHotel& h)
 {
     const clsHotel& handed = *s.handed;
+    // The guest bills settled: each room's, and the one the window was opened for.
+    QStringList bills;
+    for (const CheckoutRoom& room : s.rooms)
+        if (!bills.contains(room.BillCode))
+            bills << room.BillCode;
+    if (!bills.contains(handed.BillCode))
+        bills << handed.BillCode;
+    ConsumedStock stock;
+    if (!stock.Begin(conn, bills, s.lines))
+        return false;
     if (!conn.Execute(QStringLiteral("Delete From ") + s.table + QStringLiteral(" Where BillCode=?"), {h.BillCode}))
         return false;
     auto rs = conn.OpenRecordset(QStringLiteral("Select * From ") + s.table + QStringLiteral(" Where 1=-1"));
@@ -118,6 +122,7 @@ bool writeCheckout(db::Connection& conn, const CheckoutSave& s, clsHotel& h)
     if (!rs->Update())
         return false;
     const QString now = mapping::NowText();
+    const bool cancelled = h.JSState == QStringLiteral("退单");
     for (const CheckoutRoom& room : s.rooms) {
         if (s.flagF != 3 &&
             !conn.Execute(QStringLiteral("Update ") + s.roomTable +
@@ -126,24 +131,22 @@ bool writeCheckout(db::Connection& conn, const CheckoutSave& s, clsHotel& h)
             return false;
         if (!departStay(conn, h, now, room.BillCode))
             return false;
-        // A cancelled bill of several rooms loses the lines of each room's bill,
-        // and each stay owes nothing any more.
-        if (h.JSState == QStringLiteral("退单") &&
-            (!conn.Execute(QStringLiteral("Delete From Hotel_XFMX Where BillCode=?"), {room.BillCode}) ||
-             !CalcHotel(room.BillCode, nullptr)))
-            return false;
     }
-    if (!storeLines(conn, s))
+    // A cancelled bill keeps no line, changed at the desk or not: a group
+    // loses the lines of every room's bill.
+    if (cancelled) {
+        for (const QString& bill : bills)
+            if (!conn.Execute(QStringLiteral("Delete From Hotel_XFMX Where BillCode=?"), {bill}))
+                return false;
+    } else if (!storeLines(conn, s)) {
         return false;
-    // Each stay adds up to its lines as the check-out left them.
-    QStringList stays;
-    for (const CheckoutRoom& room : s.rooms)
-        if (!stays.contains(room.BillCode))
-            stays << room.BillCode;
-    for (const QString& stay : stays)
-        if (!CalcHotel(stay, nullptr))
+    }
+    // Each stay adds up to its lines as the check-out left them (a cancelled
+    // one to nothing); the goods consumed, or given back, are counted again.
+    for (const QString& bill : bills)
+        if (!CalcHotel(bill, nullptr))
             return false;
-    return true;
+    return stock.Recount(conn);
 }
 
 }  // namespace

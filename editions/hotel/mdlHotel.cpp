@@ -1,10 +1,11 @@
 #include "editions/hotel/mdlHotel.h"
 
+#include "editions/hotel/ConsumedStock.h"
+
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "foundation/NewId.h"
 #include "foundation/NumberText.h"
-#include "goods/StockLedger.h"
 #include "goods/clsMtl.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -36,12 +37,6 @@ bool run(const QString& proc, const QString& sql, const QVariantList& params = {
 }
 
 }  // namespace
-
-bool IsGoodsLine(const clsMtl& line)
-{
-    return line.IsRoom == 0 && line.MtlType != kLineTechnician && line.MtlType != kLineRoom &&
-           line.MtlType != kLineRoomFee;
-}
 
 FrontDeskStep NextStep(FrontDeskStep done)
 {
@@ -239,7 +234,8 @@ namespace {
 
 // One consumption line as a new row of the guest bill, then what its kind
 // moves: a technician taken in rotation for the first time goes to the back
-// of the queue, a free room taken is occupied, goods recount their stock.
+// of the queue, a free room taken is occupied. (Goods take their stock
+// through the ledger, counted again by the caller.)
 bool storeLine(db::Connection& conn, db::Recordset& rs, clsMtl& line, const QString& billCode, int orderNo)
 {
     const QString proc = QStringLiteral("SaveXFMX");
@@ -271,8 +267,6 @@ bool storeLine(db::Connection& conn, db::Recordset& rs, clsMtl& line, const QStr
     if (line.MtlType == kLineRoom)
         return run(proc, QStringLiteral("Update YL_Hotel Set State=1, BillCode=? Where Code=? And State=0"),
                    {billCode, line.Code});
-    if (IsGoodsLine(line) && !RecalcMtlStockInCK(conn, gDftCK, line))
-        return logged(proc, conn.LastErrorText());
     return true;
 }
 
@@ -287,6 +281,9 @@ bool SaveXFMX(const std::vector<clsMtl*>& lines, const clsHotel& room, int first
     db::Transaction tx(conn);
     if (!tx.IsActive())
         return logged(proc, conn.LastErrorText());
+    ConsumedStock stock;
+    if (!stock.Begin(conn, {room.BillCode}, lines))
+        return false;
     if (!run(proc, QStringLiteral("Delete From Hotel_XFMX Where BillCode=?"), {room.BillCode}))
         return false;
     auto rs = conn.OpenRecordset(QStringLiteral("Select * From Hotel_XFMX Where 1=-1"));
@@ -296,7 +293,8 @@ bool SaveXFMX(const std::vector<clsMtl*>& lines, const clsHotel& room, int first
     for (clsMtl* line : lines)
         if (line && !storeLine(conn, *rs, *line, room.BillCode, orderNo++))
             return false;
-    if (!CalcHotel(room.BillCode, nullptr))
+    // The goods consumed leave stock, and goods no longer consumed come back.
+    if (!stock.Recount(conn) || !CalcHotel(room.BillCode, nullptr))
         return false;
     if (!tx.Commit())
         return logged(proc, conn.LastErrorText());

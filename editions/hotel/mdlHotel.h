@@ -32,10 +32,6 @@ FrontDeskStep NextStep(FrontDeskStep done);
 // Consumption-line kinds.
 enum LineKind { kLineTechnician = 1, kLineRoom = 2, kLineRoomFee = 6 };
 
-// Goods, dishes and fees: no room, room fee or technician's service. Their
-// stock follows the consumption.
-bool IsGoodsLine(const clsMtl& line);
-
 // The pay state of a stay put on account.
 inline const QString kOnAccount = QStringLiteral("挂账");
 
@@ -77,12 +73,14 @@ void SetTechFree(const QString& techCode);
 
 // Rewrites the guest bill's consumption lines from the lines given in grid
 // order (the first gets `firstOrderNo`), in one transaction: occupies the
-// free rooms taken, moves new rotation technicians back, recounts the goods'
-// stock, then the bill's totals. False (logged, nothing written) on failure.
+// free rooms taken, moves new rotation technicians back, counts again the
+// stock of the goods consumed before and now, then the bill's totals. False (logged, nothing written) on failure.
 bool SaveXFMX(const std::vector<clsMtl*>& lines, const clsHotel& room, int firstOrderNo);
 
-// One more consumption line at the foot of a guest bill, with what its kind
-// moves (see SaveXFMX), inside the caller's transaction. False (logged) on failure.
+// One more consumption line at the foot of a guest bill, with the room or
+// technician it takes (see SaveXFMX), inside the caller's transaction; the
+// stock of its goods is the caller's to count (ConsumedStock). False (logged)
+// on failure.
 bool AddXFMXLine(clsMtl& line, const QString& billCode);
 
 // Stops (1) or restarts (0) the timing of a stored line of a room, a room fee

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <utility>
+#include <vector>
 
 namespace tools {
 
@@ -36,6 +37,18 @@ QChar checkCharacter(const QString& digits17)
     for (int i = 0; i < 17; ++i)
         sum += digits17.at(i).digitValue() * weights[size_t(i)];
     return characters.at(sum % 11);
+}
+
+// A table of codes (separated by blanks) and the name they stand for.
+using CodeTable = std::vector<std::pair<const char*, const char*>>;
+
+// The name whose codes hold the prefix; empty when none does.
+QString nameOf(const CodeTable& table, const QString& prefix)
+{
+    for (const auto& [codes, name] : table)
+        if (QString::fromLatin1(codes).split(QLatin1Char(' ')).contains(prefix))
+            return QString::fromUtf8(name);
+    return {};
 }
 
 int wholeYears(const QDate& birth, const QDate& today)
@@ -98,7 +111,7 @@ MobileInfo ReadMobile(const QString& text)
         return info;
     }
     // The carriers by the first three digits of the number.
-    static const std::pair<const char*, const char*> segments[] = {
+    static const CodeTable segments = {
         {"134 135 136 137 138 139 147 148 150 151 152 157 158 159 172 178 182 183 184 187 188 195 197 198", "中国移动"},
         {"130 131 132 145 146 155 156 166 175 176 185 186 196", "中国联通"},
         {"133 149 153 173 177 180 181 189 190 191 193 199", "中国电信"},
@@ -106,13 +119,12 @@ MobileInfo ReadMobile(const QString& text)
         {"162 165 167 170 171", "虚拟运营商"},
     };
     const QString prefix = n.left(3);
-    for (const auto& [list, carrier] : segments)
-        if (QString::fromLatin1(list).split(QLatin1Char(' ')).contains(prefix)) {
-            info.valid = true;
-            info.number = n;
-            info.carrier = QString::fromUtf8(carrier);
-            return info;
-        }
+    info.carrier = nameOf(segments, prefix);
+    if (!info.carrier.isEmpty()) {
+        info.valid = true;
+        info.number = n;
+        return info;
+    }
     info.message = QStringLiteral("没有找到号段[") + prefix + QStringLiteral("]的运营商，请检查号码是否输错！");
     return info;
 }
@@ -127,7 +139,7 @@ PostcodeInfo ReadPostcode(const QString& text)
         return info;
     }
     // The provinces by the first two digits of the postcode.
-    static const std::pair<const char*, const char*> areas[] = {
+    static const CodeTable areas = {
         {"10", "北京市"},       {"30", "天津市"},   {"05 06 07", "河北省"},    {"03 04", "山西省"},
         {"01 02", "内蒙古自治区"}, {"11 12", "辽宁省"}, {"13", "吉林省"},     {"15 16", "黑龙江省"},
         {"20", "上海市"},       {"21 22", "江苏省"}, {"31 32", "浙江省"},     {"23 24", "安徽省"},
@@ -137,13 +149,11 @@ PostcodeInfo ReadPostcode(const QString& text)
         {"65 66 67", "云南省"}, {"85 86", "西藏自治区"}, {"71 72", "陕西省"}, {"73 74", "甘肃省"},
         {"81", "青海省"},       {"75", "宁夏回族自治区"}, {"83 84", "新疆维吾尔自治区"},
     };
-    const QString prefix = n.left(2);
-    for (const auto& [list, province] : areas)
-        if (QString::fromLatin1(list).split(QLatin1Char(' ')).contains(prefix)) {
-            info.valid = true;
-            info.province = QString::fromUtf8(province);
-            return info;
-        }
+    info.province = nameOf(areas, n.left(2));
+    if (!info.province.isEmpty()) {
+        info.valid = true;
+        return info;
+    }
     info.message = QStringLiteral("没有找到邮政编码[") + n + QStringLiteral("]所在的地区，请检查编码是否输错！");
     return info;
 }

@@ -8,7 +8,6 @@
 // that the refusal guards. Only the commands that no part of the program
 // handles show the notice that their module is not installed.
 
-#include "app/ProgramSetup.h"
 #include "foundation/ExternalPrograms.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Globals.h"
@@ -29,6 +28,7 @@
 #include "shell/frmPlaceholder.h"
 #include "startup/Edition.h"
 #include "startup/ParmSet.h"
+#include "tests/app/ProgramOnTemplates.h"
 #include "tests/support/TemplateSets.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/TestEnv.h"
@@ -101,39 +101,13 @@ const Guarded kGuarded[] = {
     {"dlgTypeSet", "导出(Export)", "dlgExport"},
 };
 
-class CommandWalk : public ::testing::TestWithParam<db::Kind> {
+class CommandWalk : public ProgramOnTemplates {
 protected:
     void SetUp() override
     {
-        SKIP_UNLESS_BACKEND(GetParam());
-        static bool registered = false;
-        if (!registered) {
-            RegisterProgram();
-            registered = true;
-        }
-        ASSERT_TRUE(program.Enter());
-        registry::SetFile(settingsDir.filePath(QStringLiteral("registry.ini")));
-        ResetSettingsStore();
-        account = testenv::MakeTemplate(GetParam(), data::TemplateKind::Account);
-        system = testenv::MakeTemplate(GetParam(), data::TemplateKind::System);
-        gDbAdo = account->openAnother();
-        gDbSys = system->openAnother();
-        gSoftID = 60;
-        InitSoftInfo();
-        // The administrator of the template; OpenFile reads the user's rights.
-        gUserID = 2;
-        gUserName = QStringLiteral("Admin");
-        // The edition's row of SoftParm, as start-up reads it: the rights tree among it.
-        savedEdition = {gTableGroup, gStrIndex, gRoleStrIndex, gStrGridListIndex, gRptStrIndex, gDftDBMtlFile,
-                        gTableColor, gDftCfgFile};
-        savedColorObjID = gColorObjID;
-        InitSoftParm();
-        gDftPathOutput = program.path();
-        gDicPerm.clear();
-        gColGridDisp.clear();
-        InitGridDispFromDB();
-        msgbox::TakeShown();
-        msgbox::ScriptAnswers({});
+        ProgramOnTemplates::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         // Nothing leaves the test: no file is chosen, no page or program is started.
         SetFileDialogHook([this](const FileDialogRequest&) {
             ++fileDialogs;
@@ -162,24 +136,7 @@ protected:
         SetFileDialogHook(nullptr);
         SetUrlOpener(previousOpener);
         SetProgramStarter(previousStarter);
-        gDicPerm.clear();
-        gUserStoreList.clear();
-        gSecretFieldList.clear();
-        gColGridDisp.clear();
-        gTableGroup = savedEdition.value(0);
-        gStrIndex = savedEdition.value(1);
-        gRoleStrIndex = savedEdition.value(2);
-        gStrGridListIndex = savedEdition.value(3);
-        gRptStrIndex = savedEdition.value(4);
-        gDftDBMtlFile = savedEdition.value(5);
-        gTableColor = savedEdition.value(6);
-        gDftCfgFile = savedEdition.value(7);
-        gColorObjID = savedColorObjID;
-        gDbAdo.reset();
-        gDbSys.reset();
-        gProgramPath.clear();
-        gDftPathOutput.clear();
-        msgbox::ScriptAnswers({});
+        ProgramOnTemplates::TearDown();
     }
 
     // Runs one command and notes what it did and the notice it showed.
@@ -426,9 +383,6 @@ protected:
         gUserName = QStringLiteral("店员");
     }
 
-    testenv::ProgramFolder program;
-    QTemporaryDir settingsDir;
-    std::unique_ptr<testdb::Fresh> account, system;
     std::unique_ptr<frmMain> main;
     QTimer closer;
     UrlOpener previousOpener;
@@ -438,8 +392,6 @@ protected:
     QSet<QString> walkedWindows;
     QList<Outcome> outcomes;
     QStringList modalsSeen;
-    QStringList savedEdition;
-    int savedColorObjID = 0;
     int fileDialogs = 0;
 };
 

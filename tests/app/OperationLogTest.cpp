@@ -2,22 +2,12 @@
 // configurable grids registered: the administrator deletes rows through the
 // grids' deletion, which lists the rows and asks before anything goes.
 
-#include "app/ProgramSetup.h"
-#include "foundation/Globals.h"
-#include "foundation/SettingsStore.h"
-#include "grids/clsGridDisp.h"
 #include "platform/grid/Grid.h"
-#include "platform/msgbox/MsgBox.h"
-#include "platform/registry/Registry.h"
-#include "security/Permission.h"
 #include "security/dlgSysLog.h"
 #include "shell/Dispatcher.h"
 #include "shell/WindowClasses.h"
 #include "shell/frmMain.h"
-#include "startup/Edition.h"
-#include "tests/support/TemplateSets.h"
-#include "tests/support/TestDb.h"
-#include "tests/support/TestEnv.h"
+#include "tests/app/ProgramOnTemplates.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -28,43 +18,25 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QTime>
 
 #include <memory>
 
 namespace {
 
-class OperationLog : public ::testing::TestWithParam<db::Kind> {
+class OperationLog : public ProgramOnTemplates {
 protected:
     void SetUp() override
     {
-        SKIP_UNLESS_BACKEND(GetParam());
-        static bool registered = false;
-        if (!registered) {
-            RegisterProgram();
-            registered = true;
-        }
-        ASSERT_TRUE(program.Enter());
-        registry::SetFile(settingsDir.filePath(QStringLiteral("registry.ini")));
-        ResetSettingsStore();
-        account = testenv::MakeTemplate(GetParam(), data::TemplateKind::Account);
-        system = testenv::MakeTemplate(GetParam(), data::TemplateKind::System);
+        ProgramOnTemplates::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         for (const char* op : {"增加操作", "修改操作", "删除操作"})
             ASSERT_TRUE(account->conn().Execute(
                 QStringLiteral("INSERT INTO Sys_Log (OccurTime, Action, Operation, LoginUserName) VALUES (?, ?, ?, 'Admin')"),
                 {QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 10:00:00"),
                  QString::fromUtf8(op), QString::fromUtf8(op)}));
-        gDbAdo = account->openAnother();
-        gDbSys = system->openAnother();
-        InitSoftInfo();
-        savedRoles = gRoleStrIndex;
-        InitSoftParm();
-        gUserID = 2;
-        gUserName = QStringLiteral("Admin");
         InitUserPerm(0);
-        gColGridDisp.clear();
-        InitGridDispFromDB();
         main = std::make_unique<frmMain>();
         msgbox::TakeShown();
     }
@@ -74,15 +46,7 @@ protected:
             delete log.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         main.reset();
-        gDicPerm.clear();
-        gColGridDisp.clear();
-        gRoleStrIndex = savedRoles;
-        gDbAdo.reset();
-        gDbSys.reset();
-        gProgramPath.clear();
-        gUserID = 0;
-        gUserName.clear();
-        msgbox::ScriptAnswers({});
+        ProgramOnTemplates::TearDown();
     }
     int logRows() { return account->conn().Scalar(QStringLiteral("SELECT count(*) FROM Sys_Log")).toInt(); }
     QString errorLog() const
@@ -91,12 +55,8 @@ protected:
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 
-    testenv::ProgramFolder program;
-    QTemporaryDir settingsDir;
-    std::unique_ptr<testdb::Fresh> account, system;
     std::unique_ptr<frmMain> main;
     QPointer<dlgSysLog> log;
-    QString savedRoles;
 };
 
 TEST_P(OperationLog, DeletingListsTheRowsAndAsksBeforeTheyGo)

@@ -22,6 +22,7 @@
 #include "platform/grid/Grid.h"
 #include "print/clsPrint.h"
 #include "print/frmPreview.h"
+#include "records/window/dlgCustomer.h"
 #include "security/PasswordHash.h"
 #include "shell/WindowClasses.h"
 #include "startup/MachineSettings.h"
@@ -31,6 +32,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -49,6 +52,7 @@
 #include <QToolButton>
 #include <QTreeWidgetItem>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -164,6 +168,16 @@ protected:
         return w;
     }
     static mdlHotel::FrontDeskLeftPanel& left(dlgOrder& w) { return *desk(w).LeftPanel(); }
+    // Closes a window still open and lets it go, as the clerk closing it
+    // without a save.
+    static void closeUnsaved(const QPointer<dlgOrder>& w)
+    {
+        if (w) {
+            msgbox::ScriptAnswers({msgbox::Answer::No});
+            w->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     // Double-clicks the tree entry that reads `text`; false when there is none.
     static bool dblClickNode(dlgOrder& w, const QString& text)
     {
@@ -242,6 +256,48 @@ protected:
         QApplication::processEvents();
         return offered;
     }
+    // Runs `start`, which opens the records window as a pick list, and
+    // double-clicks there the rows of the codes given, one after the other (a
+    // pick refused leaves the list open for the next); an input box that
+    // comes up is cancelled. The list's title, empty when none showed.
+    static QString pickFromList(const std::function<void()>& start, const QStringList& codes)
+    {
+        shell::RegisterWindowClass(QStringLiteral("dlgCustomer"), [](QWidget* owner) { return new dlgCustomer(owner); });
+        const auto unregister = qScopeGuard([] { shell::UnregisterWindowClass(QStringLiteral("dlgCustomer")); });
+        QString title;
+        qsizetype next = 0;
+        int tries = 0;
+        QTimer picker;
+        QObject::connect(&picker, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<dlgInput*>(QApplication::activeModalWidget())) {
+                QTest::mouseClick(box->cmdCancel, Qt::LeftButton);
+                return;
+            }
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (top->objectName() != QStringLiteral("dlgCustomer") || !top->isVisible())
+                    continue;
+                auto* g = top->findChild<grid::Grid*>(QStringLiteral("grdPage"));
+                if (!g || g->Rows() <= g->FixedRows())
+                    continue;
+                title = top->windowTitle();
+                if (next < codes.size()) {
+                    g->SetRow(g->FindRow(codes[next++], g->FixedRows(), g->ColIndex(QStringLiteral("Code"))));
+                    // After this tick: what the pick opens is driven by the next ones.
+                    QMetaObject::invokeMethod(g, [g] { emit g->DblClick(); }, Qt::QueuedConnection);
+                    return;
+                }
+            }
+            if (++tries > 300)
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (top->objectName() == QStringLiteral("dlgCustomer"))
+                        top->close();
+        });
+        picker.start(10);
+        start();
+        picker.stop();
+        return title;
+    }
+
     // A stored room-fee line of the guest bill.
     void addRoomFeeLine(int id, const QString& bill, const QString& room, int kind)
     {

@@ -51,16 +51,6 @@ protected:
                 return w;
         return nullptr;
     }
-    // Closes a window still open and lets it go, as the clerk closing it
-    // without a save.
-    static void closeUnsaved(const QPointer<dlgOrder>& w)
-    {
-        if (w) {
-            msgbox::ScriptAnswers({msgbox::Answer::No});
-            w->close();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 };
 
 // A stay opened for a guest keeps the guest, the head count and the days

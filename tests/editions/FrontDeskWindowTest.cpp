@@ -281,12 +281,15 @@ TEST_P(FrontDeskWindowTest, ALineGivenFreeAtTheCheckOutIsWrittenBack)
 }
 
 // Goods picked into the consumption come in one line each, quantity 1; a
-// service waits for its technician, who arrives through the records
-// window's callback and is named on the room; a room fee waits for its room.
+// service is taken with a free technician from the technicians' list, who is
+// named on the room; a room fee with a free room from the rooms' list.
 TEST_P(FrontDeskWindowTest, PickedGoodsAndATechnicianBecomeConsumptionLines)
 {
     Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, CostPrice, SalePrice, Unit, MtlType) Values "
                         "(3, 'S1', '足浴', 0, 120, '次', 1), (4, 'F1', '钟点房', 0, 50, '小时', 2)"));
+    Exec(QStringLiteral("Insert Into YL_JS (ID, Code, Name, JSState, OrderNo) Values "
+                        "(1, 'J01', '小王', '闲', 3), (2, 'J02', '小李', '忙', 1)"));
+    Exec(QStringLiteral("Insert Into YL_Hotel (ID, Code, State) Values (1, 'K1', 0), (2, 'K2', 1)"));
     const QString bill = openRoom(QStringLiteral("101"));
     ASSERT_FALSE(bill.isEmpty());
     dlgOrder& c = open(room(QStringLiteral("101")), FrontDeskStep::AddConsumption);
@@ -303,36 +306,40 @@ TEST_P(FrontDeskWindowTest, PickedGoodsAndATechnicianBecomeConsumptionLines)
     c.Lines()->PickGoods(QStringLiteral("G1"));
     c.Lines()->PickGoods(QStringLiteral("G1"));
     EXPECT_EQ(lines(), (QStringList{QStringLiteral("G1x1"), QStringLiteral("G1x1")}));
-    c.Lines()->PickGoods(QStringLiteral("S1"));
-    EXPECT_EQ(lines().size(), 2);
-    c.InsertMtlEx(QStringLiteral("J01"), QStringLiteral("小王"), 3);
+    // A busy technician is refused; the free one serves.
+    Messages();
+    EXPECT_EQ(pickFromList([&] { c.Lines()->PickGoods(QStringLiteral("S1")); },
+                           {QStringLiteral("J02"), QStringLiteral("J01")}),
+              QStringLiteral("技师"));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("只有处于闲状态的技师才能够上钟！")});
     ASSERT_EQ(lines().size(), 3);
     const auto served = goods::MtlFromArg(g->RowData(g->Rows() - 1));
     ASSERT_NE(served, nullptr);
+    EXPECT_EQ(served->Code, QStringLiteral("S1"));
     EXPECT_EQ(served->CodeEx, QStringLiteral("J01"));
     EXPECT_EQ(served->CusText2, QStringLiteral("小王"));
     EXPECT_EQ(served->OrderNo, 3);
     EXPECT_EQ(Get(c, QStringLiteral("totalprice")), QStringLiteral("320"));
     EXPECT_TRUE(Get(c, QStringLiteral("remark")).startsWith(QStringLiteral("技师:J01预离:")));
 
-    // A room fee waits for its room; a cancelled choice of rate still adds it.
-    c.Lines()->PickGoods(QStringLiteral("F1"));
-    QTimer::singleShot(0, [] {
-        auto* box = qobject_cast<dlgInput*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        QTest::mouseClick(box->cmdCancel, Qt::LeftButton);
-    });
-    c.InsertMtlEx(QStringLiteral("102"), QStringLiteral("102房"));
+    // A room in use is refused; a free one is taken, and a cancelled choice
+    // of rate still adds it.
+    EXPECT_EQ(pickFromList([&] { c.Lines()->PickGoods(QStringLiteral("F1")); },
+                           {QStringLiteral("K2"), QStringLiteral("K1")}),
+              QStringLiteral("包房"));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("该房间已经处于占用状态，非可供状态，不能选用！")});
     ASSERT_EQ(lines().size(), 4);
     const auto fee = goods::MtlFromArg(g->RowData(g->Rows() - 1));
     ASSERT_NE(fee, nullptr);
-    EXPECT_EQ(fee->Code, QStringLiteral("102"));
+    EXPECT_EQ(fee->Code, QStringLiteral("K1"));
     EXPECT_EQ(fee->Name, QStringLiteral("房间费"));
     EXPECT_EQ(fee->IsRoom, 1);
     EXPECT_EQ(fee->MtlType, 2);
     EXPECT_EQ(fee->HourJF, 1);
     ASSERT_TRUE(ok(c)) << Messages().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Hotel_XFMX Where BillCode=?"), {bill}), QStringLiteral("4"));
+    // The room taken is occupied by the guest bill.
+    EXPECT_EQ(Value(QStringLiteral("Select BillCode From YL_Hotel Where Code='K1'")), bill);
 }
 
 // "打印" in the consumption step stores the new lines, prints only the lines
@@ -841,13 +848,13 @@ TEST_P(FrontDeskWindowTest, PayKindsSetTheSettlementAndTheSaveChecksThem)
     Set(o, QStringLiteral("skmode"), QStringLiteral("储值卡扣除"));
     EXPECT_FALSE(ok(o));
     EXPECT_EQ(Messages(), QStringList{QStringLiteral("储值卡扣除时，卡号不能为空！")});
-    // A card short of money is refused with its balance.
-    ASSERT_GT(desk(o).Room().TotalPrice, 10);
+    // A card short of what it would pay is refused with its balance.
+    ASSERT_GT(desk(o).Room().SSMoney(), 10);
     Exec(QStringLiteral("Update Member Set TotalJE=10 Where Code='M001'"));
     Set(o, QStringLiteral("customercode"), QStringLiteral("M001"));
     EXPECT_FALSE(ok(o));
     EXPECT_EQ(Messages(), QStringList{QStringLiteral("卡内余额为[10]<当前消费金额[") +
-                                      GeneralNumberText(desk(o).Room().TotalPrice) + QStringLiteral("]")});
+                                      GeneralNumberText(desk(o).Room().SSMoney()) + QStringLiteral("]")});
 }
 
 // A head number field holding no number stops the save with a message and

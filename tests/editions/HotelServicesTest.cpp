@@ -214,11 +214,14 @@ TEST_P(HotelLineSave, RoomsAreTakenOnlyWhenFreeAndRoomFeesMakeNoStockRows)
     Make(kLineRoom, QStringLiteral("K2"), false);
     Make(kLineRoomFee, QStringLiteral("R1"), false, 0, 1);
     Make(0, QStringLiteral("G1"), false);
+    Run({QStringLiteral("Insert Into Pub_CJB (ID, Code, Name) Values (1, 'G1', 'G1')")});
     ASSERT_TRUE(SaveXFMX(Ptrs(), Bill(), 1));
     EXPECT_EQ(Text(QStringLiteral("Select State || BillCode From YL_Hotel Where ID=1")), QStringLiteral("1B1"));
     EXPECT_EQ(Text(QStringLiteral("Select State || BillCode From YL_Hotel Where ID=2")), QStringLiteral("2OLD"));
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From JXC_CKCJB Where CLCode In ('R1', 'K1')")), 0);
+    // The goods leave the default warehouse.
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From JXC_CKCJB Where CLCode='G1'")), 1);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select Amount From JXC_CKCJB Where CKName='总仓' And CLCode='G1'")), -1);
 }
 
 TEST_P(HotelLineSave, ANewRotationTechnicianLeavesHisOwnPlace)

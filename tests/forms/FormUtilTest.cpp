@@ -27,14 +27,6 @@ using namespace forms;
 
 namespace {
 
-QStringList Entries(const QComboBox& box)
-{
-    QStringList list;
-    for (int i = 0; i < box.count(); ++i)
-        list << box.itemText(i);
-    return list;
-}
-
 TEST(FormUtil, ClearFormInputsEmptiesTextAndResetsDates)
 {
     QWidget window;

@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/registry/Registry.h"
+#include "tests/support/ComboTexts.h"
 #include "tests/support/TestDb.h"
 
 #include <QComboBox>
@@ -383,26 +384,14 @@ INSTANTIATE_TEST_SUITE_P(Backends, TablePositionTest, ::testing::ValuesIn(testdb
 
 #include "FormPositionTest.moc"
 
-namespace {
-
-QStringList Entries(const QComboBox& box)
-{
-    QStringList list;
-    for (int i = 0; i < box.count(); ++i)
-        list << box.itemText(i);
-    return list;
-}
-
-}  // namespace
-
 TEST(ComboHistory, RecentListsKeepEightNewestFirst)
 {
     QComboBox box;
     box.addItems({QStringLiteral("B"), QStringLiteral("A")});
     EXPECT_EQ(AddToComboBoxList(&box, QStringLiteral("a")), 1);
-    EXPECT_EQ(Entries(box), (QStringList{QStringLiteral("B"), QStringLiteral("A")}));
+    EXPECT_EQ(testui::ComboTexts(box), (QStringList{QStringLiteral("B"), QStringLiteral("A")}));
     EXPECT_EQ(AddToComboBoxList(&box, QStringLiteral("C")), 0);
-    EXPECT_EQ(Entries(box), (QStringList{QStringLiteral("C"), QStringLiteral("B"), QStringLiteral("A")}));
+    EXPECT_EQ(testui::ComboTexts(box), (QStringList{QStringLiteral("C"), QStringLiteral("B"), QStringLiteral("A")}));
 
     QComboBox eight;
     for (int i = 1; i <= 8; ++i)

@@ -7,6 +7,7 @@
 #include "lists/RecordSearch.h"
 #include "security/Permission.h"
 #include "tests/lists/ListsEnv.h"
+#include "tests/support/ComboTexts.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -24,14 +25,6 @@
 namespace {
 
 using listtest::AccountSet;
-
-QStringList texts(const QComboBox& box)
-{
-    QStringList out;
-    for (int i = 0; i < box.count(); ++i)
-        out << box.itemText(i);
-    return out;
-}
 
 QList<int> values(const QComboBox& box)
 {
@@ -109,7 +102,7 @@ TEST_P(ComboLists, BuiltInListsCarryTheirValues)
         SCOPED_TRACE(c.field.toStdString() + " " + std::to_string(c.gridType));
         QComboBox box;
         LoadCmbList(&box, c.field, true, c.gridType);
-        EXPECT_EQ(texts(box), c.texts);
+        EXPECT_EQ(testui::ComboTexts(box), c.texts);
         EXPECT_EQ(values(box), c.values);
         EXPECT_EQ(box.currentIndex(), c.selected);
     }
@@ -145,7 +138,7 @@ TEST_P(ComboLists, DefinitionsFillItemsAndTagTheBox)
         QComboBox box;
         SetComboTag(&box, QStringLiteral("keep"));
         LoadCmbList(&box, c.field, true, 0);
-        EXPECT_EQ(texts(box), c.texts);
+        EXPECT_EQ(testui::ComboTexts(box), c.texts);
         EXPECT_EQ(ComboTag(&box), c.tag);
         EXPECT_EQ(box.currentIndex(), c.selected);
     }
@@ -171,18 +164,18 @@ TEST_P(ComboLists, RecordListsTakeIdsAndTheUsersOwnWarehouses)
 
     QComboBox stores;
     LoadCmbList(&stores, QStringLiteral("outck"), true, 0);
-    EXPECT_EQ(texts(stores), (QStringList{"门店仓", "加工仓", "隐形眼镜仓"}));
+    EXPECT_EQ(testui::ComboTexts(stores), (QStringList{"门店仓", "加工仓", "隐形眼镜仓"}));
     EXPECT_EQ(values(stores), (QList<int>{1, 2, 3}));
 
     // A user allowed only the second warehouse gets a fresh box, even without clearing.
     Exec(QStringLiteral("INSERT INTO Sys_Permission (UserID, RoleID, PermString) VALUES (?, 102060, '|2|')"), {gUserID});
     LoadCmbList(&stores, QStringLiteral("inck"), false, 0);
-    EXPECT_EQ(texts(stores), QStringList{QStringLiteral("加工仓")});
+    EXPECT_EQ(testui::ComboTexts(stores), QStringList{QStringLiteral("加工仓")});
     EXPECT_EQ(stores.currentIndex(), 0);
 
     QComboBox vendors;
     LoadCmbList(&vendors, QStringLiteral("jsdw"), true, 0);
-    EXPECT_EQ(texts(vendors), QStringList{QStringLiteral("镜片厂")});
+    EXPECT_EQ(testui::ComboTexts(vendors), QStringList{QStringLiteral("镜片厂")});
     EXPECT_EQ(values(vendors), QList<int>{1});
 }
 
@@ -273,7 +266,7 @@ TEST_P(ComboLists, ARefilledBoxDropsTheRecordSearch)
     box->setFocus();
     QTest::keyClicks(box->lineEdit(), QStringLiteral("e0"));  // the employee E01
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(texts(*box), (QStringList{"加急", "顾客自带镜架", "复查"}));
+    EXPECT_EQ(testui::ComboTexts(*box), (QStringList{"加急", "顾客自带镜架", "复查"}));
     for (QWidget* w : QApplication::topLevelWidgets())  // no employees offered
         EXPECT_FALSE(qobject_cast<QAbstractItemView*>(w) && w->isVisible());
 
@@ -314,7 +307,7 @@ TEST_P(ComboLists, SqlListsAppendTheirRowsAndTakeTheRememberedChoice)
     failed.addItem(QStringLiteral("留下"), 9);
     const QString bad = QStringLiteral("Select * From NoSuchTable Order By ID");
     LoadComboListBySqlEx(&failed, acc(), bad, QStringLiteral("Name"), key, true);
-    EXPECT_EQ(texts(failed), QStringList{QStringLiteral("留下")});
+    EXPECT_EQ(testui::ComboTexts(failed), QStringList{QStringLiteral("留下")});
     const QStringList log = listtest::LogLines();
     ASSERT_EQ(log.size(), 1);
     EXPECT_TRUE(log.first().contains(QStringLiteral("mdlControlLoadComboListBySql")));

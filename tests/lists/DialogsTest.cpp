@@ -14,6 +14,7 @@
 #include "security/DataPermission.h"
 #include "security/Permission.h"
 #include "tests/lists/ListsEnv.h"
+#include "tests/support/ComboTexts.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -37,14 +38,6 @@
 namespace {
 
 using listtest::AccountSet;
-
-QStringList texts(const QComboBox* box)
-{
-    QStringList out;
-    for (int i = 0; i < box->count(); ++i)
-        out << box->itemText(i);
-    return out;
-}
 
 QStringList checkedRows(const QListWidget* list)
 {
@@ -157,7 +150,7 @@ TEST_P(InputBox, ModesFillTheirControls)
 
     dlgInput deletion;
     deletion.Init(10, QStringLiteral("Admin"));
-    EXPECT_EQ(texts(deletion.cmbField), QStringList{QStringLiteral("Admin")});
+    EXPECT_EQ(testui::ComboTexts(*deletion.cmbField), QStringList{QStringLiteral("Admin")});
     EXPECT_EQ(deletion.cmbField->currentText(), QStringLiteral("Admin"));
     EXPECT_EQ(deletion.txtEdit->echoMode(), QLineEdit::Password);
 
@@ -168,7 +161,7 @@ TEST_P(InputBox, ModesFillTheirControls)
     grid.setFont(font);
     dlgInput fonts;
     fonts.Init(12, QVariant::fromValue<QObject*>(&grid));
-    EXPECT_EQ(texts(fonts.cmbField), (QStringList{"常规", "粗体"}));
+    EXPECT_EQ(testui::ComboTexts(*fonts.cmbField), (QStringList{"常规", "粗体"}));
     EXPECT_EQ(fonts.cmbField->currentIndex(), 1);
     EXPECT_EQ(fonts.cmbEdit->currentText(), QStringLiteral("12"));
     dlgInput noGrid;
@@ -176,7 +169,7 @@ TEST_P(InputBox, ModesFillTheirControls)
 
     dlgInput opinion;
     opinion.Init(16, QStringLiteral("不同意"));
-    EXPECT_EQ(texts(opinion.cmbEdit), (QStringList{"同意", "不同意", "退回修改"}));
+    EXPECT_EQ(testui::ComboTexts(*opinion.cmbEdit), (QStringList{"同意", "不同意", "退回修改"}));
     EXPECT_EQ(opinion.cmbEdit->currentIndex(), 1);
 
     dlgInput vendor;
@@ -186,7 +179,7 @@ TEST_P(InputBox, ModesFillTheirControls)
 
     dlgInput taker;
     taker.Init(18);
-    EXPECT_EQ(texts(taker.cmbEdit), QStringList{QStringLiteral("王验光")});
+    EXPECT_EQ(testui::ComboTexts(*taker.cmbEdit), QStringList{QStringLiteral("王验光")});
 
     dlgInput kinds;
     kinds.Init(14);
@@ -243,9 +236,9 @@ TEST_P(InputBox, BatchEditRemembersTheFieldPerGridType)
         box.cmbField->setFocus();
         QTest::keyClick(box.cmbField, Qt::Key_Down);
         EXPECT_EQ(box.FieldKey(), QStringLiteral("Remark"));
-        EXPECT_EQ(texts(box.cmbEdit), (QStringList{"加急", "顾客自带镜架", "复查"}));
+        EXPECT_EQ(testui::ComboTexts(*box.cmbEdit), (QStringList{"加急", "顾客自带镜架", "复查"}));
         QTest::keyClick(box.cmbField, Qt::Key_Down);
-        EXPECT_EQ(texts(box.cmbEdit), (QStringList{"所有", "门店会员", "团体会员"}));  // groups of the table
+        EXPECT_EQ(testui::ComboTexts(*box.cmbEdit), (QStringList{"所有", "门店会员", "团体会员"}));  // groups of the table
         QTest::mouseClick(box.cmdOK, Qt::LeftButton);
         EXPECT_EQ(box.mRet, 1);
         EXPECT_FALSE(box.isVisible());

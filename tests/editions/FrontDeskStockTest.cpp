@@ -1,0 +1,115 @@
+// Goods consumed at the front desk leave stock as a sale would: the stock
+// row and the stock ledger follow the consumption, the counter sale and a
+// cancelled bill, and an account set made before keeps its ledger in step.
+#include "data/AccountUpgrade.h"
+#include "tests/editions/FrontDeskEnv.h"
+
+namespace {
+
+using billwin::Messages;
+using mdlHotel::FrontDeskStep;
+
+class FrontDeskStockTest : public frontdesktest::FrontDesk {
+protected:
+    // A purchase receipt of the goods into the shop's warehouse, as a stock
+    // bill stores it.
+    void receive(const QString& code, double amount)
+    {
+        Exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, BillDate, InCK, InOutType) "
+                            "Values (1, 'RK1', 31, '2026-01-02 09:00:00', '门店仓', 1)"));
+        Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, OrderNo, CLCode, CLName, CKName, IOType, Amount, "
+                            "CostPrice, Price) Values (1, 'RK1', 1, ?, '钛架', '门店仓', 1, ?, 50, 50)"),
+             {code, amount});
+        Exec(QStringLiteral("Insert Into JXC_CKCJB (CKName, CLCode, Amount, GG) Values ('门店仓', ?, ?, '1')"),
+             {code, amount});
+    }
+    // The stock row and the ledger of the goods in the shop's warehouse.
+    QString stock(const QString& code)
+    {
+        return GeneralNumberText(Stock(QStringLiteral("门店仓"), code)) + QLatin1Char('|') +
+               GeneralNumberText(Value(QStringLiteral("Select Sum(Amount*IOType) From v_cjkc Where CKName='门店仓' "
+                                                      "And CLCode=?"),
+                                       {code})
+                                     .toDouble());
+    }
+    static int lineRow(const grid::Grid& g, const QString& code)
+    {
+        return g.FindRow(code, g.FixedRows(), g.ColIndex(QStringLiteral("CLCode")));
+    }
+    // Consumption of the goods on the room's open bill, as the clerk adds it.
+    bool consume(const QString& room, const QString& code, const QString& amount)
+    {
+        dlgOrder& c = open(this->room(room), FrontDeskStep::AddConsumption);
+        c.Lines()->PickGoods(code);
+        grid::Grid& g = *c.Lines()->grdPage;
+        editCell(g, g.Rows() - 1, QStringLiteral("Amount"), amount);
+        return ok(c);
+    }
+};
+
+// Goods consumed in a room and sold over the counter leave the warehouse at
+// the goods' cost; a bill cancelled at the check-out gives its goods back.
+TEST_P(FrontDeskStockTest, ConsumedGoodsLeaveStockAndACancelledBillGivesThemBack)
+{
+    receive(QStringLiteral("G1"), 10);
+    const QString bill = openRoom(QStringLiteral("101"));
+    ASSERT_FALSE(bill.isEmpty());
+    ASSERT_TRUE(consume(QStringLiteral("101"), QStringLiteral("G1"), QStringLiteral("3")))
+        << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(stock(QStringLiteral("G1")), QStringLiteral("7|7"));
+    EXPECT_DOUBLE_EQ(Value(QStringLiteral("Select CostPrice From Hotel_XFMX Where BillCode=? And CLCode='G1'"), {bill})
+                         .toDouble(),
+                     50);
+    // Stored again unchanged, the consumption takes nothing more.
+    ASSERT_TRUE(ok(open(room(QStringLiteral("101")), FrontDeskStep::AddConsumption)));
+    EXPECT_EQ(stock(QStringLiteral("G1")), QStringLiteral("7|7"));
+
+    dlgOrder& s = open(room(QStringLiteral("102")), FrontDeskStep::CounterSale);
+    s.Lines()->PickGoods(QStringLiteral("G1"));
+    editCell(*s.Lines()->grdPage, s.Lines()->grdPage->Rows() - 1, QStringLiteral("Amount"), QStringLiteral("2"));
+    ASSERT_TRUE(ok(s)) << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(stock(QStringLiteral("G1")), QStringLiteral("5|5"));
+
+    dlgOrder& o = open(room(QStringLiteral("101")), FrontDeskStep::CheckOut);
+    desk(o).PayPanel()->chkFkType[3]->setChecked(true);  // 退单
+    Set(o, QStringLiteral("remark"), QStringLiteral("客人取消"));
+    ASSERT_TRUE(ok(o)) << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(stock(QStringLiteral("G1")), QStringLiteral("8|8"));
+}
+
+// A line returned at the check-out gives its goods back.
+TEST_P(FrontDeskStockTest, AReturnAtTheCheckOutGivesTheGoodsBack)
+{
+    receive(QStringLiteral("G1"), 10);
+    ASSERT_FALSE(openRoom(QStringLiteral("101")).isEmpty());
+    ASSERT_TRUE(consume(QStringLiteral("101"), QStringLiteral("G1"), QStringLiteral("3")));
+    ASSERT_EQ(stock(QStringLiteral("G1")), QStringLiteral("7|7"));
+    dlgOrder& o = open(room(QStringLiteral("101")), FrontDeskStep::CheckOut);
+    grid::Grid& g = *o.Lines()->grdPage;
+    g.SetRow(lineRow(g, QStringLiteral("G1")));
+    o.Lines()->RunCommand(11);  // 消费退单
+    ASSERT_TRUE(ok(o)) << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(stock(QStringLiteral("G1")), QStringLiteral("10|10"));
+}
+
+// An account set whose stock ledger was made before goods consumed at the
+// front desk counted gets the ledger that counts them when it is opened.
+TEST_P(FrontDeskStockTest, AnOlderAccountSetsLedgerCountsTheConsumption)
+{
+    receive(QStringLiteral("G1"), 10);
+    Exec(QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, CKName, MtlType, Amount) "
+                        "Values (1, 'KD1', 1, 'G1', '钛架', '门店仓', 0, 3)"));
+    Exec(QStringLiteral("Drop View v_cjkc"));
+    Exec(QStringLiteral("Create View v_cjkc As Select L.CKName, L.CLCode, L.IOType, L.Amount, L.BillCode "
+                        "From JXC_IOCKCJB L"));
+    auto fresh = account->openAnother();
+    ASSERT_TRUE(data::UpgradeAccountSet(*fresh));
+    const QString ledger = QStringLiteral("Select Sum(Amount*IOType) From v_cjkc Where CLCode='G1'");
+    EXPECT_DOUBLE_EQ(fresh->Scalar(ledger).toDouble(), 7);
+    EXPECT_TRUE(data::UpgradeAccountSet(*fresh));
+    EXPECT_DOUBLE_EQ(fresh->Scalar(ledger).toDouble(), 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, FrontDeskStockTest, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+
+}  // namespace
