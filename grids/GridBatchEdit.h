@@ -27,11 +27,12 @@ struct BatchEditChoice {
 
 // Whether the logged-in user may not see the column: the cost columns without
 // the cost right, the grid type's confidential columns without right 6 on the
-// command id the grid was set up with.
-bool IsWithheldColumn(const grid::Grid& grid, const QString& key);
+// command id the grid was set up with, and the whole-shop totals of the
+// grid's table to a user held to some warehouses.
+bool IsWithheldColumn(const grid::Grid& grid, const QString& key, const QString& table = {});
 // The fields offered: "key|caption" per column from the first data column on,
 // hidden columns included, withheld ones left out.
-QStringList BatchEditFields(const grid::Grid& grid);
+QStringList BatchEditFields(const grid::Grid& grid, const QString& table = {});
 
 // Asks for the field and the value, then updates the records of the table
 // behind the selected rows (by their ID column) and shows the value in the

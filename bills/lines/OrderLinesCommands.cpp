@@ -18,6 +18,7 @@
 #include "goods/MtlGrid.h"
 #include "goods/MtlLookup.h"
 #include "goods/MtlPriceFile.h"
+#include "goods/StockLedger.h"
 #include "grids/GridBatchEdit.h"
 #include "grids/GridDelete.h"
 #include "grids/GridRowOps.h"
@@ -523,15 +524,18 @@ void OrderLines::RunCommand(int id, const QString& caption)
         }
         if (mState.order)
             mState.order->InCK = ck;
-        if (id == 33)
+        if (id == 33) {
             ProcStockTakeFill(ck);
-        else
+        } else {
             for (int r = grdPage->FixedRows(); r < grdPage->Rows(); ++r)
-                if (auto m = rowMtl(r)) {
-                    fillStockTake(*m, r);
+                rowMtl(r);
+            UpdateCKKCAll(conn(), *grdPage, ck, stockTakeBill(), stockTakeDay());
+            for (int r = grdPage->FixedRows(); r < grdPage->Rows(); ++r)
+                if (auto m = goods::RowMtl(*grdPage, r)) {
                     m->IsSaved = false;
                     goods::UpdateTailGridByRow(*grdPage, r);
                 }
+        }
         linesChanged();
         break;
     }
@@ -619,11 +623,11 @@ void OrderLines::ProcStockTakeFill(const QString& ck)
     const QString groups = kStockTakeGroups.join(QStringLiteral(", "));
     QString sql = QStringLiteral("Select %1, Sum(Amount*IOType) As SumAmount From v_cjkc Where CKName = ?").arg(groups);
     QVariantList params{ck};
-    if (mState.order && !mState.order->Code.isEmpty()) {
+    if (const QString bill = stockTakeBill(); !bill.isEmpty()) {
         sql += QStringLiteral(" And BillCode<>?");
-        params << mState.order->Code;
+        params << bill;
     }
-    QString date = mState.order ? mState.order->BillDate.trimmed() : QString();
+    QString date = stockTakeDay();
     if (!date.isEmpty()) {
         if (date.size() <= 10)
             date += QStringLiteral(" 23:59:59");

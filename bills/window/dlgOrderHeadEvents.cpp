@@ -375,7 +375,7 @@ void dlgOrder::onClick(forms::ControlItem* item)
             }
         } else if (name == QLatin1String("moneytype")) {
             gDftMoneyType = box ? box->currentText() : item->Text();
-            mLines->UpdateAllMtlByField(QStringLiteral("MoneyType"), gDftMoneyType);
+            mLines->SetLinesMoneyType(gDftMoneyType);
         } else if (name != QLatin1String("inouttype") && name != QLatin1String("agio") && name != QLatin1String("member")
                    && name != QLatin1String("realsfmoney") && name != QLatin1String("ydsd")) {
             forms::CtrlItems_Click(*mCtrlItems, *item);

@@ -17,6 +17,7 @@
 #include "foundation/ShellUtil.h"
 #include "grids/GoodsItem.h"
 #include "grids/GoodsLineHooks.h"
+#include "grids/GridBatchEdit.h"
 #include "grids/clsGridDisp.h"
 #include "lists/dlgInput.h"
 #include "platform/db/Connection.h"
@@ -303,6 +304,45 @@ TEST_P(RecordsWindow, AGroupRightWithNoGroupTickedListsEveryRecord)
         ASSERT_NE(top, nullptr);
         QTest::mouseClick(w->treeGroup->viewport(), Qt::LeftButton, {}, w->treeGroup->visualItemRect(top).center());
         EXPECT_EQ(column(*w, QStringLiteral("Code")).size(), c.rows) << c.rights << " " << top->text(0).toStdString();
+        w->close();
+    }
+}
+
+// A party's totals sum every warehouse's bills: batch edit neither offers nor
+// writes them for a user held to some warehouses, and offers them otherwise.
+TEST_P(RecordsWindow, BatchEditLeavesWholeShopTotalsToUsersOfEveryWarehouse)
+{
+    const QStringList totals{QStringLiteral("TotalJE"), QStringLiteral("TotalYSFMoney"), QStringLiteral("TotalWSFMoney")};
+    const int warehouse = scalar(QStringLiteral("Select Min(ID) From JXC_CK")).toInt();
+    exec(QStringLiteral("Update Pub_Customer Set TotalJE = 100, TotalYSFMoney = 40 Where ID = 1"));
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held);
+        if (held)
+            exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (?, 102060, ?)"),
+                 {gUserID, QStringLiteral("|%1|").arg(warehouse)});
+        dlgCustomer* w = openKind(2, nullptr, 1242);
+        selectRows(*w->grdPage, {1});
+        QStringList offered;
+        QTimer::singleShot(50, [&offered] {
+            auto* box = qobject_cast<dlgInput*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            for (int i = 0; i < box->cmbField->count(); ++i)
+                offered << box->cmbField->itemText(i).section(QLatin1Char('|'), 0, 0);
+            // Typed in by hand, a total is not written either.
+            box->cmbField->setEditText(QStringLiteral("TotalJE|销售总额"));
+            box->cmbEdit->setEditText(QStringLiteral("0"));
+            QTest::mouseClick(box->cmdOK, Qt::LeftButton);
+        });
+        w->WinCmdMsg(-2);
+        ASSERT_FALSE(offered.isEmpty());
+        for (const QString& key : totals)
+            EXPECT_EQ(offered.contains(key, Qt::CaseInsensitive), !held) << key.toStdString();
+        EXPECT_DOUBLE_EQ(gDbAdo->Scalar(QStringLiteral("Select TotalJE From Pub_Customer Where ID = 1")).toDouble(),
+                         held ? 100 : 0);
+        EXPECT_EQ(GridBatchEditApply(*w->grdPage, QStringLiteral("Pub_Customer"), {"TotalYSFMoney", "7", -1, {}}), !held);
+        EXPECT_DOUBLE_EQ(gDbAdo->Scalar(QStringLiteral("Select TotalYSFMoney From Pub_Customer Where ID = 1")).toDouble(),
+                         held ? 40 : 7);
+        exec(QStringLiteral("Update Pub_Customer Set TotalJE = 100, TotalYSFMoney = 40 Where ID = 1"));
         w->close();
     }
 }
