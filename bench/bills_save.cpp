@@ -33,6 +33,7 @@
 
 #include <benchmark/benchmark.h>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLatin1String>
 #include <QRegularExpression>
 #include <QString>
@@ -72,9 +73,30 @@ struct History {
     }
 };
 
+const QString kNumbers = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ");
+
+// The receipts of ledger lines [from, to) (100 lines of 1 000 units each into W1).
+bool addReceipts(db::Connection& c, int from, int to)
+{
+    const int first = from / kLinesPerBill;
+    const int last = (to + kLinesPerBill - 1) / kLinesPerBill;
+    return c.Execute(kNumbers.arg(last - first - 1)
+                     + QStringLiteral("INSERT INTO JXC_IOCK (ID, Code, OrderType, InOutType, InCK, CustomerCode, Vender, "
+                                      "TotalPrice, BillDate) SELECT %1 + i + 1, 'H' || (%1 + i), 31, 1, 'W1', 'V1', 'Vendor', "
+                                      "1000000, '2025-01-01 10:00:00' FROM n")
+                           .arg(first))
+           && c.Execute(kNumbers.arg(to - from - 1)
+                        + QStringLiteral("INSERT INTO JXC_IOCKCJB (ID, BillCode, OrderNo, CLCode, CLName, CKName, IOType, Amount, "
+                                         "Price, CostPrice, SumP) SELECT %3 + i + 1, 'H' || ((%3 + i) / %1), (%3 + i) % %1 + 1, "
+                                         "'G' || ((%3 + i) % %2 + 1), 'Goods ' || ((%3 + i) % %2 + 1), 'W1', 1, 1000, 10, 10, 10000 FROM n")
+                              .arg(kLinesPerBill)
+                              .arg(kGoods)
+                              .arg(from));
+}
+
 bool fill(db::Connection& c, const History& h)
 {
-    const QString numbers = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ");
+    const QString& numbers = kNumbers;
     db::Transaction tx(c);
     bool ok = c.Execute(numbers.arg(kGoods - 1)
                         + QStringLiteral("INSERT INTO Pub_CJB (ID, Code, Name, CostPrice, SalePrice, MtlType) "
@@ -85,16 +107,7 @@ bool fill(db::Connection& c, const History& h)
            && c.Execute(QStringLiteral("INSERT INTO JXC_CK (ID, Code, Name) SELECT COALESCE(Max(ID), 0) + 1, 'W1', 'W1' FROM JXC_CK"));
     // Receipts of 100 lines of 1 000 units each into W1.
     const int receipts = (h.ledgerLines + kLinesPerBill - 1) / kLinesPerBill;
-    ok = ok && c.Execute(numbers.arg(receipts - 1)
-                         + QStringLiteral("INSERT INTO JXC_IOCK (ID, Code, OrderType, InOutType, InCK, CustomerCode, Vender, "
-                                          "TotalPrice, BillDate) SELECT i + 1, 'H' || i, 31, 1, 'W1', 'V1', 'Vendor', "
-                                          "1000000, '2025-01-01 10:00:00' FROM n"))
-         && c.Execute(numbers.arg(h.ledgerLines - 1)
-                      + QStringLiteral("INSERT INTO JXC_IOCKCJB (ID, BillCode, OrderNo, CLCode, CLName, CKName, IOType, Amount, "
-                                       "Price, CostPrice, SumP) SELECT i + 1, 'H' || (i / %1), i % %1 + 1, 'G' || (i % %2 + 1), "
-                                       "'Goods ' || (i % %2 + 1), 'W1', 1, 1000, 10, 10, 10000 FROM n")
-                            .arg(kLinesPerBill)
-                            .arg(kGoods));
+    ok = ok && addReceipts(c, 0, h.ledgerLines);
     // One-line sales issues of one unit on one party or member.
     int id = receipts + 1;
     int lineId = h.ledgerLines + 1;
@@ -235,34 +248,9 @@ void newIssue(clsOrder& order, BillLines& lines, const QString& party, const QSt
     }
 }
 
-void saveLikeWindow(benchmark::State& state, db::Kind kind, const History& h, const QString& party, const QString& name,
-                    int member)
-{
-    db::Connection* c = ready(state, kind, h);
-    if (!c)
-        return;
-    msgbox::SetScripted(true);
-    BillOps ops(*c, EngineOptions{}, &systemDb());
-    likeWindow(ops);
-    long statements = 0;
-    for (auto _ : state) {
-        clsOrder order;
-        BillLines lines;
-        newIssue(order, lines, party, name, member);
-        StatementCount count;
-        if (!ops.Save(order, lines).done)
-            state.SkipWithError("the save failed");
-        // The window reads the saved head back.
-        clsOrder reread;
-        if (!ops.Load(reread, 41, order.Code, true))
-            state.SkipWithError("the saved bill could not be read");
-        statements = count.n;
-        msgbox::TakeShown();
-    }
-    state.counters["statements"] = static_cast<double>(statements);
-}
-
-int gRawId = 50'000'000;
+// The ids and numbers of rows written by hand: below every id the program
+// takes (the next above the largest), so that the two never meet.
+int gRawId = -100'000'000;
 
 // Rows of one table as the program stored them, written again by one
 // multi-row insert (a statement prepared once).
@@ -351,12 +339,13 @@ StoredRows storedRows(db::Connection& c, const InsertedColumns& written, const Q
 }
 
 // The party's totals as the program moves them.
-bool movePartyTotals(db::Connection& c, double volume, double paid)
+bool movePartyTotals(db::Connection& c, double volume, double paid, const QString& party = QStringLiteral("C1"),
+                     const QString& name = QStringLiteral("Cust"))
 {
     return c.Execute(QStringLiteral("Update Pub_Customer Set TotalJE=COALESCE(TotalJE,0)+?, "
                                     "TotalYSFMoney=COALESCE(TotalYSFMoney,0)+?, "
                                     "TotalWSFMoney=COALESCE(TotalJE,0)+?-COALESCE(TotalYSFMoney,0)-? Where Code=? And Name=?"),
-                     {volume, paid, volume, paid, QStringLiteral("C1"), QStringLiteral("Cust")});
+                     {volume, paid, volume, paid, party, name});
 }
 
 void failOn(benchmark::State& state, db::Connection& c, bool ok)
@@ -367,58 +356,108 @@ void failOn(benchmark::State& state, db::Connection& c, bool ok)
 
 // The rows a window save writes, by hand in the fewest statements: the rows
 // of one bill saved through the window's calls beforehand (its head, log
-// row and lines, every column the program writes),
-// each table's in one insert, and the stock of its goods and the party's
-// totals each moved by one update.
-void rawInserts(benchmark::State& state, db::Kind kind, const History& h)
+// row and lines, every column the program writes), each table's in one
+// insert, and the stock of its goods and the party's totals each moved by
+// one update.
+class RawSave {
+public:
+    // Saves the model bill; false (the benchmark skipped) when it cannot.
+    bool prepare(benchmark::State& state, db::Connection& c, BillOps& ops, const QString& party, const QString& name,
+                 int member)
+    {
+        mParty = party;
+        mName = name;
+        clsOrder order;
+        BillLines lines;
+        newIssue(order, lines, party, name, member);
+        InsertedColumns written;
+        const bool saved = ops.Save(order, lines).done;
+        db::Connection::SetStatementHook({});
+        msgbox::TakeShown();
+        if (!saved) {
+            state.SkipWithError("the model bill could not be saved");
+            return false;
+        }
+        mHead = storedRows(c, written, QStringLiteral("JXC_IOCK"), QStringLiteral("Code"), order.Code);
+        mLog = storedRows(c, written, QStringLiteral("Sys_Log"), QStringLiteral("BillCode"), order.Code);
+        mGoods = storedRows(c, written, QStringLiteral("JXC_IOCKCJB"), QStringLiteral("BillCode"), order.Code);
+        if (mHead.rows.size() != 1 || mLog.rows.size() != 1 || mGoods.rows.size() != 10) {
+            state.SkipWithError("the model bill's rows could not be read");
+            return false;
+        }
+        // The stock of each line's goods in its warehouse, one issued.
+        QStringList stockValues;
+        for (const QVariantList& line : mGoods.rows) {
+            stockValues << QStringLiteral("(?,?,CAST(? AS NUMERIC))");
+            mStockParams << line.value(mGoods.column(QStringLiteral("ckname")))
+                         << line.value(mGoods.column(QStringLiteral("clcode")))
+                         << line.value(mGoods.column(QStringLiteral("amount")));
+        }
+        mStock = QStringLiteral("Update JXC_CKCJB Set GG='1', Amount=JXC_CKCJB.Amount-v.column3 From (Values ")
+                 + stockValues.join(QLatin1Char(','))
+                 + QStringLiteral(") As v Where JXC_CKCJB.CKName=v.column1 And JXC_CKCJB.CLCode=v.column2");
+        return true;
+    }
+
+    // The rows of one more bill.
+    void run(benchmark::State& state, db::Connection& c) const
+    {
+        db::Transaction tx(c);
+        const QString code = QStringLiteral("RAW%1").arg(++gRawId);
+        const QString bill = QStringLiteral("billcode");
+        failOn(state, c,
+               mHead.insert(c, QStringLiteral("code"), code) && mLog.insert(c, bill, code) && mGoods.insert(c, bill, code)
+                   && c.Execute(mStock, mStockParams) && movePartyTotals(c, 150, 0, mParty, mName) && tx.Commit());
+    }
+
+private:
+    StoredRows mHead, mLog, mGoods;
+    QString mStock;
+    QVariantList mStockParams;
+    QString mParty, mName;
+};
+
+// A new 10-line sales issue saved as the window saves it (the head read back
+// afterwards), beside the raw inserts of the same rows, in turns.
+void saveLikeWindow(benchmark::State& state, db::Kind kind, const History& h, const QString& party, const QString& name,
+                    int member)
 {
     db::Connection* c = ready(state, kind, h);
     if (!c)
         return;
     msgbox::SetScripted(true);
-    clsOrder order;
-    BillLines lines;
-    newIssue(order, lines, QStringLiteral("C1"), QStringLiteral("Cust"), 0);
     BillOps ops(*c, EngineOptions{}, &systemDb());
     likeWindow(ops);
-    InsertedColumns written;
-    const bool saved = ops.Save(order, lines).done;
-    db::Connection::SetStatementHook({});
-    if (!saved) {
-        state.SkipWithError("the model bill could not be saved");
+    RawSave raw;
+    if (!raw.prepare(state, *c, ops, party, name, member))
         return;
-    }
-    msgbox::TakeShown();
-    const StoredRows head = storedRows(*c, written, QStringLiteral("JXC_IOCK"), QStringLiteral("Code"), order.Code);
-    const StoredRows log = storedRows(*c, written, QStringLiteral("Sys_Log"), QStringLiteral("BillCode"), order.Code);
-    const StoredRows goods = storedRows(*c, written, QStringLiteral("JXC_IOCKCJB"), QStringLiteral("BillCode"), order.Code);
-    if (head.rows.size() != 1 || log.rows.size() != 1 || goods.rows.size() != 10) {
-        state.SkipWithError("the model bill's rows could not be read");
-        return;
-    }
-    // The stock of each line's goods in its warehouse, one issued.
-    QStringList stockValues;
-    QVariantList stockParams;
-    for (const QVariantList& line : goods.rows) {
-        stockValues << QStringLiteral("(?,?,CAST(? AS NUMERIC))");
-        stockParams << line.value(goods.column(QStringLiteral("ckname"))) << line.value(goods.column(QStringLiteral("clcode")))
-                    << line.value(goods.column(QStringLiteral("amount")));
-    }
-    const QString stock = QStringLiteral("Update JXC_CKCJB Set GG='1', Amount=JXC_CKCJB.Amount-v.column3 From (Values ")
-                          + stockValues.join(QLatin1Char(','))
-                          + QStringLiteral(") As v Where JXC_CKCJB.CKName=v.column1 And JXC_CKCJB.CLCode=v.column2");
-    // New ids above every id the model bill took.
-    for (const char* table : {"JXC_IOCK", "JXC_IOCKCJB"})
-        gRawId = std::max(gRawId, c->Scalar(QStringLiteral("Select Max(ID) From ") + QLatin1String(table)).toInt());
-    for (auto _ : state) {
-        db::Transaction tx(*c);
-        const QString code = QStringLiteral("RAW%1").arg(++gRawId);
-        const QString bill = QStringLiteral("billcode");
-        failOn(state, *c,
-               head.insert(*c, QStringLiteral("code"), code) && log.insert(*c, bill, code) && goods.insert(*c, bill, code)
-                   && c->Execute(stock, stockParams) && movePartyTotals(*c, 150, 0)
-                   && tx.Commit());
-    }
+    long statements = 0;
+    const auto save = [&] {
+        clsOrder order;
+        BillLines lines;
+        newIssue(order, lines, party, name, member);
+        StatementCount count;
+        const double seconds = benchpair::SecondsOf([&] {
+            if (!ops.Save(order, lines).done)
+                state.SkipWithError("the save failed");
+            // The window reads the saved head back.
+            clsOrder reread;
+            if (!ops.Load(reread, 41, order.Code, true))
+                state.SkipWithError("the saved bill could not be read");
+        });
+        statements = count.n;
+        msgbox::TakeShown();
+        return seconds;
+    };
+    benchpair::Compare(state,
+                       QStringLiteral("window save / raw inserts (%1, %2 ledger lines, %3 bills of the party, %4 of the member)")
+                           .arg(kind == db::Kind::Server ? QStringLiteral("server") : QStringLiteral("file"))
+                           .arg(h.ledgerLines)
+                           .arg(h.customerBills)
+                           .arg(h.memberBills)
+                           .toStdString(),
+                       {{}, benchpair::Timed([&] { raw.run(state, *c); }), save});
+    state.counters["statements"] = static_cast<double>(statements);
 }
 
 db::Kind kindOf(const benchmark::State& state)
@@ -432,20 +471,6 @@ void BM_WindowSave(benchmark::State& state)
                    QStringLiteral("Cust"), 0);
 }
 
-// Makes the ledger's statistics stale as another program's growth would: on
-// a file this connection's marks say it held one line when they were taken;
-// on a server every line is changed.
-bool makeLedgerStale(db::Connection& c)
-{
-    c.Statistics().looked.invalidate();
-    if (!c.isServer()) {
-        c.Statistics().base.insert(QStringLiteral("JXC_IOCKCJB"), 1);
-        return true;
-    }
-    return c.Execute(QStringLiteral("UPDATE JXC_IOCKCJB SET EditFlag = EditFlag"))
-           && c.Execute(QStringLiteral("SELECT pg_stat_force_next_flush()"));
-}
-
 // The look at the tables' statistics that a save ends with, alone.
 void BM_StatisticsLook(benchmark::State& state)
 {
@@ -457,41 +482,111 @@ void BM_StatisticsLook(benchmark::State& state)
             state.SkipWithError("the look failed");
 }
 
-// A save right after another program grew the ledger past its statistics
-// (its marks on this connection say it held one line; the statistics
-// taken aside end untimed), beside a save that finds nothing to take, in
-// turns: what the person waits for, up to the saved message.
-void BM_WindowSaveStaleStatistics(benchmark::State& state)
+// The planner's statistics of a set a person logs in to: none taken (its
+// ledger bulk-loaded, restored or upgraded, before anything analysed it),
+// taken when it held a hundredth of its lines, or current.
+enum class Stats { None, Outgrown, Current };
+
+std::map<std::tuple<int, Stats, int>, std::unique_ptr<testdb::Fresh>> gStatsSets;
+
+// An account set of `lines` ledger lines whose statistics are as `stats` says,
+// made once and left closed, for copies.
+testdb::Fresh* statsSet(db::Kind kind, Stats stats, int lines)
 {
-    const db::Kind kind = kindOf(state);
-    db::Connection* c = ready(state, kind, {scaled(static_cast<int>(state.range(1))), 0, 0});
-    if (!c)
-        return;
-    msgbox::SetScripted(true);
+    std::unique_ptr<testdb::Fresh>& slot = gStatsSets[{static_cast<int>(kind), stats, lines}];
+    if (slot)
+        return slot.get();
+    auto fresh = std::make_unique<testdb::Fresh>(kind);
+    db::Connection& c = fresh->conn();
+    QString error;
+    const int before = stats == Stats::Outgrown ? lines / 100 : lines;
+    bool ok = data::CreateTemplateDatabase(c, data::TemplateKind::Account, &error) && testdb::AutovacuumOff(c)
+              && fill(c, {before, 0, 0}) && (stats == Stats::None || db::RefreshStatistics(c));
+    if (ok && stats == Stats::Outgrown)
+        ok = addReceipts(c, before, lines) && c.Execute(QStringLiteral("DELETE FROM JXC_CKCJB"))
+             && c.Execute(QStringLiteral("INSERT INTO JXC_CKCJB (CKName, CLCode, Amount) "
+                                         "SELECT CKName, CLCode, Sum(Amount*IOType) FROM JXC_IOCKCJB GROUP BY CKName, CLCode"))
+             && BillEngine(c, EngineOptions{}).RecountAllTotals();
+    if (!ok) {
+        std::fprintf(stderr, "%s%s\n", qPrintable(error), qPrintable(c.LastErrorText()));
+        return nullptr;
+    }
+    c.Close();
+    slot = std::move(fresh);
+    return slot.get();
+}
+
+// A copy of a made set, closed; null when it cannot be made.
+std::unique_ptr<testdb::Fresh> copyOf(testdb::Fresh& made)
+{
+    auto copy = std::make_unique<testdb::Fresh>(made.kind());
+    db::Connection& c = copy->conn();
+    c.Close();
+    if (made.kind() == db::Kind::File)
+        return QFile::remove(c.Server) && QFile::copy(made.conn().Server, c.Server) ? std::move(copy) : nullptr;
+    db::Connection own;
+    db::Connection* admin = testdb::Admin(own);
+    const bool copied = admin && admin->Execute(QStringLiteral("DROP DATABASE IF EXISTS ") + copy->name())
+                        && admin->Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY")
+                                              .arg(copy->name(), made.name()));
+    return copied ? std::move(copy) : nullptr;
+}
+
+// The first save after logging in to a copy of `made`, as the window saves
+// it: what the person waits for, up to the saved message. The statistics the
+// log-in takes aside end untimed.
+double firstSaveAfterLogIn(benchmark::State& state, testdb::Fresh& made)
+{
+    const std::unique_ptr<testdb::Fresh> copy = copyOf(made);
+    std::unique_ptr<db::Connection> c = copy ? OpenAsProgram(copy->conn()) : nullptr;
+    if (!c) {
+        state.SkipWithError("the copy could not be made or opened");
+        return 0;
+    }
     BillOps ops(*c, EngineOptions{}, &systemDb());
     likeWindow(ops);
-    const auto save = [&](bool stale) {
-        db::WaitAside();
-        if (stale && !makeLedgerStale(*c))
-            state.SkipWithError("the ledger could not be made stale");
-        clsOrder order;
-        BillLines lines;
-        newIssue(order, lines, QStringLiteral("C1"), QStringLiteral("Cust"), 0);
-        const double seconds = benchpair::SecondsOf([&] {
+    clsOrder order;
+    BillLines lines;
+    newIssue(order, lines, QStringLiteral("C1"), QStringLiteral("Cust"), 0);
+    double seconds = 0;
+    {
+        StatementCount count;
+        seconds = benchpair::SecondsOf([&] {
             if (!ops.Save(order, lines).done)
                 state.SkipWithError("the save failed");
         });
-        msgbox::TakeShown();
-        db::WaitAside();
-        return seconds;
-    };
-    benchpair::Compare(state, QStringLiteral("save after the ledger grew / save (%1)").arg(kind == db::Kind::Server ? "server" : "file").toStdString(),
-                       {{}, [&] { return save(false); }, [&] { return save(true); }});
+    }
+    msgbox::TakeShown();
+    db::WaitAside();
+    return seconds;
 }
 
-void BM_RawInserts(benchmark::State& state)
+// The first save after logging in to a set whose ledger has no statistics
+// (state 0) or outgrew them a hundredfold (state 1), beside the first save
+// after logging in to the same set with its statistics current, in turns.
+void BM_FirstSaveAfterLogIn(benchmark::State& state)
 {
-    rawInserts(state, kindOf(state), {scaled(static_cast<int>(state.range(1))), 0, 0});
+    const db::Kind kind = kindOf(state);
+    if (kind == db::Kind::Server && !testdb::ServerAvailable()) {
+        state.SkipWithError("no PostgreSQL (SHOP_TEST_PG unset)");
+        return;
+    }
+    const Stats stats = state.range(1) == 0 ? Stats::None : Stats::Outgrown;
+    const int lines = scaled(1'000'000);
+    msgbox::SetScripted(true);
+    testdb::Fresh* stale = statsSet(kind, stats, lines);
+    testdb::Fresh* current = statsSet(kind, Stats::Current, lines);
+    if (!stale || !current) {
+        state.SkipWithError("the account sets could not be made");
+        return;
+    }
+    benchpair::Compare(state,
+                       QStringLiteral("first save after log-in, ledger %1 / with current statistics (%2, %3 lines)")
+                           .arg(stats == Stats::None ? QStringLiteral("never analysed") : QStringLiteral("outgrew its statistics"))
+                           .arg(kind == db::Kind::Server ? QStringLiteral("server") : QStringLiteral("file"))
+                           .arg(lines)
+                           .toStdString(),
+                       {{}, [&] { return firstSaveAfterLogIn(state, *current); }, [&] { return firstSaveAfterLogIn(state, *stale); }});
 }
 
 // 10 000 ledger lines and the customer's (or member's) earlier bills.
@@ -550,9 +645,6 @@ void BM_BatchSettlement(benchmark::State& state)
         state.SkipWithError("the model settlement's rows could not be read");
         return;
     }
-    // Ids below every id the program takes (it takes the next above the
-    // largest), so that the two never meet.
-    gRawId = -100'000'000;
     const int settledColumn = paid.column(QStringLiteral("relbillcode"));
     const QString settle = QStringLiteral("Update JXC_IOCK Set YSFMoney=COALESCE(YSFMoney,0)+1 Where Code In (")
                            + db::sql::Marks(100) + QLatin1Char(')');
@@ -599,17 +691,24 @@ void kindsAndSizes(benchmark::internal::Benchmark* b, std::initializer_list<int>
     b->ArgNames({"pg", "n"})->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(BM_WindowSave)->Apply([](auto* b) { kindsAndSizes(b, {10'000, 100'000, 1'000'000}); });
+BENCHMARK(BM_WindowSave)->Apply([](auto* b) { kindsAndSizes(b, {10'000, 100'000, 1'000'000}); })->UseManualTime()->Iterations(20);
 BENCHMARK(BM_StatisticsLook)->Apply([](auto* b) { kindsAndSizes(b, {10'000, 100'000, 1'000'000}); });
-BENCHMARK(BM_WindowSaveStaleStatistics)->Apply([](auto* b) { kindsAndSizes(b, {1'000'000}); })->UseManualTime()->Iterations(3);
-BENCHMARK(BM_RawInserts)->Apply([](auto* b) { kindsAndSizes(b, {10'000, 100'000, 1'000'000}); });
-BENCHMARK(BM_WindowSaveCustomerHistory)->Apply([](auto* b) { kindsAndSizes(b, {50'000}); });
-BENCHMARK(BM_WindowSaveMemberHistory)->Apply([](auto* b) { kindsAndSizes(b, {50'000}); });
+BENCHMARK(BM_FirstSaveAfterLogIn)
+    ->ArgNames({"pg", "outgrown"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+BENCHMARK(BM_WindowSaveCustomerHistory)->Apply([](auto* b) { kindsAndSizes(b, {50'000}); })->UseManualTime()->Iterations(20);
+BENCHMARK(BM_WindowSaveMemberHistory)->Apply([](auto* b) { kindsAndSizes(b, {50'000}); })->UseManualTime()->Iterations(20);
 BENCHMARK(BM_BatchSettlement)->Apply([](auto* b) { kindsAndSizes(b, {100}); })->UseManualTime()->Iterations(10);
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    return RunGuiBenchmarks(argc, argv, [] { gSets.clear(); });
+    return RunGuiBenchmarks(argc, argv, [] {
+        gSets.clear();
+        gStatsSets.clear();
+    });
 }

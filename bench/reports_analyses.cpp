@@ -23,6 +23,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <map>
+#include <utility>
 #include <memory>
 #include <optional>
 #include <QCoreApplication>
@@ -112,28 +114,103 @@ reports::AnalysisInput input(int gridType)
     return in;
 }
 
-// The account sets, made once and dropped before the application goes.
-Account gFile, gServer;
+// The money of a shop of kMoneyLedgerLines ledger lines, five to a bill:
+// sales issues (two bills in three) and purchase receipts, in the three
+// warehouses; every sales issue of a customer on account and every purchase
+// receipt settled in part by a line of a receipt or payment of two of the
+// party's bills (in cash or to the bank), and other income of one warehouse
+// without lines.
+const int kMoneyLedgerLines = qEnvironmentVariableIsSet("REPORTS_BENCH_MONEY_LINES")
+                                  ? qEnvironmentVariableIntValue("REPORTS_BENCH_MONEY_LINES")
+                                  : 220'000;
+constexpr int kLinesPerMoneyBill = 2;
 
-db::Connection* account(db::Kind kind)
+bool fillMoney(db::Connection& c)
 {
-    Account& slot = kind == db::Kind::File ? gFile : gServer;
+    const db::Kind kind = c.isServer() ? db::Kind::Server : db::Kind::File;
+    const QString day = kind == db::Kind::File ? QStringLiteral("date('2025-01-01', '+' || (i % 730) || ' days')")
+                                               : QStringLiteral("to_char(date '2025-01-01' + (i % 730), 'YYYY-MM-DD')");
+    const QString numbers = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ");
+    const int bills = kMoneyLedgerLines / 5;
+    // Bill i: a sales issue out of W((i / 3) % 3) unless i % 3 = 2, a
+    // purchase receipt into it then; those of i % 3 = 1 are paid at once.
+    const QString sale = QStringLiteral("i % 3 <> 2");
+    // Money line j settles the sales issue 3 * (j / 2) when j is even, the
+    // purchase receipt 3 * (j / 2) + 2 when odd; two to a receipt (R) or a payment (P).
+    const QString settled = QStringLiteral("3 * (i / 2) + 2 * (i % 2)");
+    const bool ok =
+        c.Execute(QStringLiteral("INSERT INTO JXC_CK (ID, Code, Name) VALUES (%1, 'W0', 'W0'), (%2, 'W1', 'W1'), (%3, 'W2', 'W2')")
+                      .arg(kWarehouseIds[0])
+                      .arg(kWarehouseIds[1])
+                      .arg(kWarehouseIds[2])) &&
+        c.Execute(numbers.arg(bills - 1) +
+                  QStringLiteral("INSERT INTO JXC_IOCK (ID, Code, OrderType, InOutType, BillDate, FlagE, Customer, Vender, "
+                                 "CustomerCode, InCK, OutCK, TotalPrice, YSFMoney) "
+                                 "SELECT i + 1, 'S' || i, CASE WHEN %2 THEN 41 ELSE 31 END, CASE WHEN %2 THEN -1 ELSE 1 END, "
+                                 "%1 || ' 10:00:00', 0, CASE WHEN %2 THEN 'C' || (i / 6 % 97) END, "
+                                 "CASE WHEN NOT (%2) THEN 'V' || (i / 6 % 97) END, CASE WHEN %2 THEN 'C' ELSE 'V' END || (i / 6 % 97), CASE WHEN NOT (%2) THEN 'W' || ((i / 3) % 3) END, "
+                                 "CASE WHEN %2 THEN 'W' || ((i / 3) % 3) END, 100 + i % 50, CASE WHEN i % 3 = 1 THEN 100 + i % 50 ELSE 0 END FROM n")
+                      .arg(day, sale)) &&
+        c.Execute(numbers.arg(kMoneyLedgerLines - 1) +
+                  QStringLiteral("INSERT INTO JXC_IOCKCJB (ID, BillCode, CKName, CLCode, CLName, Unit, IOType, Amount, CostPrice, Price, SumP) "
+                                 "SELECT i + 1, 'S' || (i / 5), 'W' || ((i / 15) % 3), 'G' || (i % 997), 'Goods ' || (i % 997), 'pcs', "
+                                 "CASE WHEN (i / 5) % 3 <> 2 THEN -1 ELSE 1 END, 1, 12, 20, 20 FROM n")) &&
+        c.Execute(numbers.arg(2 * ((bills + 2) / 3) - 1) +
+                  QStringLiteral("INSERT INTO JXC_SFDetail (ID, BillCode, RelBillCode, RelOrderType, BCSFMoney, OrderNo) "
+                                 "SELECT i + 1, CASE WHEN i % 2 = 0 THEN 'R' ELSE 'P' END || (i / %1), 'S' || (%2), "
+                                 "CASE WHEN i % 2 = 0 THEN 41 ELSE 31 END, 50 + i % 30, i / 2 % %3 + 1 FROM n WHERE %2 < %4")
+                      .arg(2 * kLinesPerMoneyBill)
+                      .arg(settled)
+                      .arg(kLinesPerMoneyBill)
+                      .arg(bills)) &&
+        // Receipt R k settles the sales issues 6k and 6k + 3 of one customer
+        // on account, payment P k the purchase receipts 6k + 2 and 6k + 5.
+        c.Execute(QStringLiteral("INSERT INTO JXC_SFB (ID, Code, OrderType, BillDate, FlagE, Customer, Vender, CustomerCode, "
+                                 "InAccount, OutAccount, TotalPrice, RealSFMoney) "
+                                 "SELECT ROW_NUMBER() OVER (ORDER BY code), code, CASE WHEN r = 1 THEN 81 ELSE 71 END, %1 || ' 11:00:00', 0, "
+                                 "CASE WHEN r = 1 THEN 'C' || (k % 97) END, CASE WHEN r = 0 THEN 'V' || (k % 97) END, "
+                                 "CASE WHEN r = 1 THEN 'C' ELSE 'V' END || (k % 97), "
+                                 "CASE WHEN r = 1 THEN CASE WHEN k % 2 = 0 THEN '现金' ELSE '银行存款' END END, "
+                                 "CASE WHEN r = 0 THEN CASE WHEN k % 2 = 0 THEN '现金' ELSE '银行存款' END END, s, s "
+                                 "FROM (SELECT BillCode AS code, k, r, 6 * k + 2 * (1 - r) AS i, s FROM (SELECT BillCode, "
+                                 "CAST(substr(BillCode, 2) AS INTEGER) AS k, CASE WHEN BillCode LIKE 'R%' THEN 1 ELSE 0 END AS r, "
+                                 "SUM(BCSFMoney) AS s FROM JXC_SFDetail GROUP BY BillCode) g) t")
+                      .arg(day)) &&
+        c.Execute(numbers.arg(bills / 50 - 1) +
+                  QStringLiteral("INSERT INTO JXC_SFB (ID, Code, OrderType, BillDate, FlagE, InAccount, InCK, TotalPrice, RealSFMoney) "
+                                 "SELECT 10000000 + i, 'Q' || i, 82, %1 || ' 12:00:00', 0, '现金', 'W' || (i % 3), 20, 20 FROM n")
+                      .arg(day)) &&
+        (kind == db::Kind::File || c.Execute(QStringLiteral("SELECT pg_stat_force_next_flush()")));
+    if (!ok)
+        std::fprintf(stderr, "%s\n", qPrintable(c.LastErrorText()));
+    return ok;
+}
+
+// The account sets, made once and dropped before the application goes: by
+// back end, the stock ledger's and the money's.
+enum class Data { Ledger, Money };
+std::map<std::pair<db::Kind, Data>, Account> gAccounts;
+
+db::Connection* account(db::Kind kind, Data data = Data::Ledger)
+{
+    Account& slot = gAccounts[{kind, data}];
     if (!slot.made) {
         // Opened while its ledger is empty, as a new shop's set is; the
         // ledger then grows with nothing reopening it.
         slot.made = makeAccount(kind);
         if (slot.made)
             slot.opened = OpenAsProgram(slot.made->conn());
-        if (slot.opened && fill(slot.made->conn())) {
+        if (slot.opened && (data == Data::Ledger ? fill(slot.made->conn()) : fillMoney(slot.made->conn()))) {
             // The first report after the growth takes the statistics.
             QElapsedTimer clock;
             clock.start();
-            const auto r = reports::RunAnalysis(*slot.opened, input(73));
+            const auto r = reports::RunAnalysis(*slot.opened, input(data == Data::Ledger ? 73 : 83));
             const qint64 report = clock.elapsed();
             // Its statistics upkeep runs aside; nothing is timed beside it.
             db::WaitAside();
-            std::fprintf(stderr, "%s: the first stock ledger after the growth %lld ms, its statistics upkeep aside done after %lld ms\n",
-                         kind == db::Kind::File ? "file" : "server", report, clock.elapsed());
+            std::fprintf(stderr, "%s: the first %s after the growth %lld ms, its statistics upkeep aside done after %lld ms\n",
+                         kind == db::Kind::File ? "file" : "server", data == Data::Ledger ? "stock ledger" : "receivables",
+                         report, clock.elapsed());
             if (!r.ok())
                 slot.opened.reset();
         } else {
@@ -143,14 +220,14 @@ db::Connection* account(db::Kind kind)
     return slot.opened.get();
 }
 
-bool backend(benchmark::State& state, db::Connection*& c)
+bool backend(benchmark::State& state, db::Connection*& c, Data data = Data::Ledger)
 {
     const auto kind = static_cast<db::Kind>(state.range(0));
     if (kind == db::Kind::Server && !testdb::ServerAvailable()) {
         state.SkipWithError("no test PostgreSQL server (SHOP_TEST_PG unset)");
         return false;
     }
-    c = account(kind);
+    c = account(kind, data);
     if (!c)
         state.SkipWithError("the account set could not be made");
     return c != nullptr;
@@ -350,6 +427,33 @@ void StockLedgerBesideOwnProcess(benchmark::State& state, bool program)
 void StockLedgerBesideBareProcess(benchmark::State& state) { StockLedgerBesideOwnProcess(state, true); }
 void BareStatementHereBesideBareProcess(benchmark::State& state) { StockLedgerBesideOwnProcess(state, false); }
 
+// A money report of a clerk held to warehouse W1 beside the administrator's,
+// in turns, over kMoneyLedgerLines ledger lines: the money that settles W1's
+// bills (and other income of W1) against all of it.
+void MoneyReportHeld(benchmark::State& state)
+{
+    db::Connection* c = nullptr;
+    if (!backend(state, c, Data::Money))
+        return;
+    const int gridType = static_cast<int>(state.range(1));
+    const auto report = [&](std::optional<QList<int>> warehouses) {
+        reports::AnalysisInput in = input(gridType);
+        in.warehouses = std::move(warehouses);
+        return benchpair::SecondsOf([&] {
+            const auto r = reports::RunAnalysis(*c, in);
+            if (!r.ok())
+                state.SkipWithError(qPrintable(r.error));
+        });
+    };
+    benchpair::Compare(state,
+                       QStringLiteral("report %1 held to one warehouse / administrator's (%2, %3 ledger lines)")
+                           .arg(gridType)
+                           .arg(c->isServer() ? QStringLiteral("server") : QStringLiteral("file"))
+                           .arg(kMoneyLedgerLines)
+                           .toStdString(),
+                       {{}, [&] { return report(std::nullopt); }, [&] { return report(QList<int>{kWarehouseIds[1]}); }});
+}
+
 void backends(benchmark::internal::Benchmark* b)
 {
     b->ArgName("server")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -363,6 +467,12 @@ BENCHMARK(StockLedgerOneWarehouse)->Apply(backends);
 BENCHMARK(StockLedgerOneWarehouseHandSql)->Apply(backends);
 BENCHMARK(StockLedgerBesideBareProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
 BENCHMARK(BareStatementHereBesideBareProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
+BENCHMARK(MoneyReportHeld)
+    ->ArgNames({"server", "report"})
+    ->ArgsProduct({{0, 1}, {505, 83, 84}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 BENCHMARK(SalesCostGain)->Apply(backends);
 BENCHMARK(SalesCostGainHandSql)->Apply(backends);
 
@@ -370,10 +480,5 @@ int main(int argc, char** argv)
 {
     // An application as the program's (its database drivers listed and
     // loaded as the program's first connection does).
-    return RunGuiBenchmarks(argc, argv, [] {
-        for (Account* a : {&gFile, &gServer}) {
-            a->opened.reset();
-            a->made.reset();
-        }
-    });
+    return RunGuiBenchmarks(argc, argv, [] { gAccounts.clear(); });
 }

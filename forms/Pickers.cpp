@@ -160,24 +160,29 @@ void ShowDBTblPicker(QWidget* owner)
                {"SetShowProp", {false}}});
 }
 
-void ShowTechnicianPicker(QWidget* owner)
+namespace {
+
+// A kind of the type list, every record listed at once.
+void ShowTypeListPicker(QWidget* owner, int kind, const QString& caption)
 {
-    RunPicker(kRecordsWindow, QStringLiteral("选择技师"),
-              {{"InitEx", {kPickTechnicians, QString(), shell::ObjectArg(owner)}},
+    RunPicker(kRecordsWindow, caption,
+              {{"InitEx", {kind, QString(), shell::ObjectArg(owner)}},
                {"SetShowNav", {true}},
                {"SetLoadAll", {1}},
                {"SetHideToolBar", {1}},
                {"SetShowProp", {false}}});
 }
 
+}  // namespace
+
+void ShowTechnicianPicker(QWidget* owner)
+{
+    ShowTypeListPicker(owner, kPickTechnicians, QStringLiteral("选择技师"));
+}
+
 void ShowRoomPicker(QWidget* owner)
 {
-    RunPicker(kRecordsWindow, QStringLiteral("选择包房"),
-              {{"InitEx", {kPickRooms, QString(), shell::ObjectArg(owner)}},
-               {"SetShowNav", {true}},
-               {"SetLoadAll", {1}},
-               {"SetHideToolBar", {1}},
-               {"SetShowProp", {false}}});
+    ShowTypeListPicker(owner, kPickRooms, QStringLiteral("选择包房"));
 }
 
 void ShowGoodsPicker(QWidget* owner, int showMode)

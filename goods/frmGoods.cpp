@@ -1552,7 +1552,7 @@ bool frmGoods::SaveBOM()
     QStringList cycles;
     if (!goods::SaveBomLines(conn(), mcPropMtl->Code, lines, &cycles)) {
         if (!cycles.isEmpty())
-            msgbox::Warn(QStringLiteral("该物料清单存在循环引用问题！\r") + cycles.join(QStringLiteral("\r")), this);
+            msgbox::Warn(goods::BomCycleMessage(cycles), this);
         else
             msgbox::Warn(QStringLiteral("保存物料清单失败！"), this);
         return false;

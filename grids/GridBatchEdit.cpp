@@ -3,6 +3,7 @@
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "foundation/NumberText.h"
+#include "foundation/TypedInput.h"
 #include "grids/FieldTypes.h"
 #include "grids/GoodsLineHooks.h"
 #include "grids/GridRowOps.h"
@@ -15,6 +16,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
 #include "security/Permission.h"
+#include "security/WarehouseScope.h"
 #include "startup/ParmSet.h"
 
 #include <QComboBox>
@@ -34,13 +36,13 @@ bool IsCodeField(const QString& field)
 }
 
 // Shows the batch-modify box for the grid; the choice, or nothing when cancelled.
-std::optional<BatchEditChoice> AskChoice(grid::Grid& grid, int gridType, const QString& groupTable)
+std::optional<BatchEditChoice> AskChoice(grid::Grid& grid, int gridType, const QString& table, const QString& groupTable)
 {
     dlgInput box(grid.window());
     if (!box.Init(3, gridType, groupTable))
         return std::nullopt;
     box.cmbField->clear();
-    box.cmbField->addItems(BatchEditFields(grid));
+    box.cmbField->addItems(BatchEditFields(grid, table));
     box.RegLoadCmbField();
     box.exec();
     std::optional<BatchEditChoice> choice;
@@ -61,9 +63,11 @@ std::optional<BatchEditChoice> AskChoice(grid::Grid& grid, int gridType, const Q
 
 }  // namespace
 
-bool IsWithheldColumn(const grid::Grid& grid, const QString& key)
+bool IsWithheldColumn(const grid::Grid& grid, const QString& key, const QString& table)
 {
     if (IsCostKey(key) && !MaySeeCost())
+        return true;
+    if (WithheldWholeShopColumns(table).contains(key, Qt::CaseInsensitive))
         return true;
     if (!IsInvalidOper(GridCommandId(grid), kHiddenColumnsRight))
         return false;
@@ -75,13 +79,13 @@ bool IsWithheldColumn(const grid::Grid& grid, const QString& key)
     return false;
 }
 
-QStringList BatchEditFields(const grid::Grid& grid)
+QStringList BatchEditFields(const grid::Grid& grid, const QString& table)
 {
     QStringList fields;
     const int captionRow = grid.FixedRows() - 1;
     for (int c = grid.FixedCols(); c < grid.Cols(); ++c) {
         const QString key = grid.ColKey(c);
-        if (IsWithheldColumn(grid, key))
+        if (IsWithheldColumn(grid, key, table))
             continue;
         fields << key + QLatin1Char('|') + (captionRow >= 0 ? grid.TextMatrix(captionRow, c) : QString());
     }
@@ -90,7 +94,7 @@ QStringList BatchEditFields(const grid::Grid& grid)
 
 void GridBatchEdit(grid::Grid& grid, const QString& table, const QString& groupTable)
 {
-    if (const auto choice = AskChoice(grid, GridTypeOf(grid), groupTable))
+    if (const auto choice = AskChoice(grid, GridTypeOf(grid), table, groupTable))
         GridBatchEditApply(grid, table, *choice);
 }
 
@@ -100,7 +104,7 @@ bool GridBatchEditApply(grid::Grid& grid, const QString& table, const BatchEditC
     const QString& field = choice.field;
     const int col = grid.ColIndex(field);
     if (!gDbAdo || !db::sql::IsIdentifier(table) || !db::sql::IsIdentifier(field) || col < grid.FixedCols() ||
-        IsWithheldColumn(grid, field)) {
+        IsWithheldColumn(grid, field, table)) {
         WriteErrLog(errlog::kGridEx, proc, table, QStringLiteral("field not offered: ") + field);
         return false;
     }
@@ -147,23 +151,32 @@ bool GridBatchEditApply(grid::Grid& grid, const QString& table, const BatchEditC
     return true;
 }
 
-void GridBatchEditMtl(grid::Grid& grid, int gridType)
+void GridBatchEditMtl(grid::Grid& grid, int gridType, const CellRuleOf& ruleOf)
 {
-    if (const auto choice = AskChoice(grid, gridType, QString()))
-        GridBatchEditMtlApply(grid, *choice);
+    if (const auto choice = AskChoice(grid, gridType, QString(), QString()))
+        GridBatchEditMtlApply(grid, *choice, ruleOf);
 }
 
-void GridBatchEditMtlApply(grid::Grid& grid, const BatchEditChoice& choice)
+bool GridBatchEditMtlApply(grid::Grid& grid, const BatchEditChoice& choice, const CellRuleOf& ruleOf)
 {
     const int col = grid.ColIndex(choice.field);
     if (col < grid.FixedCols() || IsWithheldColumn(grid, choice.field)) {
         WriteErrLog(errlog::kGridEx, QStringLiteral("GridBatchEditMtl"), {}, QStringLiteral("field not offered: ") + choice.field);
-        return;
+        return false;
+    }
+    // A number the cells keep within a rule is held to it here too, as a cell typed in.
+    QString text = choice.valueText;
+    if (const auto rule = ruleOf ? ruleOf(choice.field) : std::nullopt) {
+        const std::optional<double> typed = TypedNumberOrTell(text, *rule, grid.window());
+        if (!typed)
+            return false;
+        text = GeneralNumberText(*typed);
     }
     const auto& readRowToLine = grids::goodsLineHooks().readRowToLine;
     for (const int r : SelectedRowList(grid)) {
-        grid.SetTextMatrix(r, col, choice.valueText);
+        grid.SetTextMatrix(r, col, text);
         if (readRowToLine)
             readRowToLine(grid, r);
     }
+    return true;
 }

@@ -1,9 +1,11 @@
 #include "records/RecordText.h"
 
+#include "forms/ControlItem.h"
 #include "grids/clsGridDisp.h"
 #include "platform/db/Recordset.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QPlainTextEdit>
 #include <QStringList>
 #include <QVariant>
@@ -28,9 +30,17 @@ QString RecordText(const db::Recordset& rs, int gridType)
         return {};
     QStringList lines;
     for (const clsGridCol& col : GridDispOf(gridType)) {
-        if (col.Hidden || !rs.HasField(col.Key))
+        // The group's name and the age (worked out from the birthday) are left out.
+        if (col.Hidden || col.Key.compare(QLatin1String("groupname"), Qt::CaseInsensitive) == 0
+            || col.Key == QLatin1String("Age") || !rs.HasField(col.Key))
             continue;
-        lines << col.Caption + QStringLiteral(": ") + ValueText(rs, col.Key);
+        QString value = ValueText(rs, col.Key);
+        if (col.DataType == 7) {
+            const QDateTime d = forms::ParseFormDate(value);
+            if (d.isValid())
+                value = d.date().toString(QStringLiteral("yyyy-MM-dd"));
+        }
+        lines << col.Caption + QStringLiteral(": ") + value;
     }
     return lines.join(QStringLiteral("\r\n"));
 }

@@ -5,6 +5,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Statements.h"
+#include "security/DataPermission.h"
 
 #include <QRegularExpression>
 #include <QVariantList>
@@ -44,12 +45,21 @@ QStringList WholeShopColumns(const QString& table)
     return {};
 }
 
+QStringList WithheldWholeShopColumns(const QString& table)
+{
+    return PermittedWarehouseIds() ? WholeShopColumns(table) : QStringList();
+}
+
 namespace {
 
 // Views read as views of views at most this deep.
 constexpr int kViewDepth = 8;
 
 const QString kMoneyHead = QStringLiteral("jxc_sfb");
+// The money lines' states and the money bills' shares, worked out once for a
+// statement that reads them.
+const QString kLines = QStringLiteral("wscope_lines");
+const QString kShares = QStringLiteral("wscope_shares");
 const QString kMoneyLines = QStringLiteral("jxc_sfdetail");
 // The amounts of a money bill that go with the share of its lines that count.
 const QStringList kMoneyAmounts{QStringLiteral("totalprice"), QStringLiteral("yusfk"),  QStringLiteral("realsfmoney"),
@@ -261,6 +271,59 @@ bool holdsSamples(const QString& name)
            || name.startsWith(QLatin1String("sqlite_stat"));
 }
 
+// The statement with `definitions` ("name AS (…), …") among the common table
+// expressions of its query: before a statement a WITH may lead, or before
+// its first SELECT or VALUES outside brackets (CREATE … AS SELECT), or
+// first in a WITH there; nullopt when it has no such place.
+std::optional<QString> withQuery(const QString& s, const QString& definitions, bool server)
+{
+    static const QSet<QString> leads{QStringLiteral("select"), QStringLiteral("values"), QStringLiteral("insert"),
+                                     QStringLiteral("update"), QStringLiteral("delete"), QStringLiteral("replace")};
+    const int n = static_cast<int>(s.size());
+    int depth = 0;
+    bool first = true;
+    for (int i = 0; i < n;) {
+        const QChar c = s.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || (!server && c == QLatin1Char('['))) {
+            i = quotedEnd(s, i, c == QLatin1Char('[') ? QLatin1Char(']') : c);
+            if (i < 0)
+                return std::nullopt;
+            first = false;
+            continue;
+        }
+        if (const int e = commentEnd(s, i); e != i) {
+            i = e;
+            continue;
+        }
+        if (!identStart(c)) {
+            if (c == QLatin1Char('('))
+                ++depth;
+            else if (c == QLatin1Char(')'))
+                --depth;
+            if (!c.isSpace())
+                first = false;
+            ++i;
+            continue;
+        }
+        QString text, word;
+        const int e = readPart(s, i, server, text, word);
+        if (depth == 0 && word == QLatin1String("with")) {
+            // First in the list, after RECURSIVE when it is there.
+            int at = e;
+            QString nextText, next;
+            const int k = skipBlank(s, e);
+            if (readPart(s, k, server, nextText, next) != k && next == QLatin1String("recursive"))
+                at = k + static_cast<int>(nextText.size());
+            return s.left(at) + QLatin1Char(' ') + definitions + QLatin1Char(',') + s.mid(at);
+        }
+        if (depth == 0 && (word == QLatin1String("select") || word == QLatin1String("values") || (first && leads.contains(word))))
+            return s.left(i) + QStringLiteral("WITH ") + definitions + QLatin1Char(' ') + s.mid(i);
+        first = false;
+        i = e;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 WarehouseScope::WarehouseScope(db::Connection& conn, std::optional<QList<int>> ids) : mConn(conn), mIds(std::move(ids))
@@ -272,16 +335,6 @@ std::nullopt_t WarehouseScope::refuse(const QString& what, const QString& sql)
     mRefusal = QStringLiteral("报表语句的写法（") + what + QStringLiteral("）无法按仓库权限读取");
     WriteErrLog(errlog::kSystem, QStringLiteral("WarehouseScope"), sql, mRefusal);
     return std::nullopt;
-}
-
-std::optional<QString> WarehouseScope::Apply(const QString& sql)
-{
-    mRefusal.clear();
-    if (!Narrows())
-        return sql;
-    if (!makeConditions())
-        return std::nullopt;
-    return apply(sql, 0);
 }
 
 bool WarehouseScope::makeConditions()
@@ -341,24 +394,76 @@ struct Conditions {
                     : QStringLiteral("(%1 OR %2 OR (COALESCE(InCK, '') = '' AND COALESCE(OutCK, '') = ''))")
                           .arg(in(QStringLiteral("InCK")), in(QStringLiteral("OutCK")));
     }
-    // 1 when the money line `d` counts: the bill it settles names a permitted
-    // warehouse, or, settling none that names one, its own bill does.
+    // Whether any of the bills the money line settles, joined as i_, o_
+    // and q_ (JXC_IOCK, JXC_Order, JXC_SQD by code), names a permitted
+    // warehouse (`permitted`) or any warehouse.
+    QString settles(bool permitted) const
+    {
+        QStringList any;
+        for (const QString& alias : kSettledAliases)
+            any << (permitted ? permittedHead(alias + QLatin1Char('.')) : named(alias + QLatin1Char('.')));
+        return QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    }
+    // The joins of the bills the money line `d` settles (codes are unique in each table).
+    static QString settledJoins(const QString& d)
+    {
+        QStringList joins;
+        for (int i = 0; i < ReferencedBillTables().size(); ++i)
+            joins << QStringLiteral("LEFT JOIN %1 %2 ON %2.Code = %3.RelBillCode").arg(ReferencedBillTables().at(i), kSettledAliases.at(i), d);
+        return joins.join(QLatin1Char(' '));
+    }
+    // 2 when the bill the money line settles names a permitted warehouse, 1
+    // when it names another, 0 when it names none or is not there.
+    QString settledState() const
+    {
+        return QStringLiteral("CASE WHEN %1 THEN 2 WHEN %2 THEN 1 ELSE 0 END").arg(settles(true), settles(false));
+    }
+    // The money lines with the state of the bills they settle (s_) and
+    // their amounts (m_), and per money bill its lines by that state: how
+    // many and how much in all (n_, t_), of those settling a permitted
+    // warehouse's bill (n2_, c2_), and of those settling none that names one
+    // (n0_, c0_), which count when the money bill itself names a permitted
+    // warehouse. Worked out once for a statement, as common table
+    // expressions named kLines and kShares.
+    QString shares() const
+    {
+        return QStringLiteral("%1 AS MATERIALIZED (SELECT d_.BillCode, COALESCE(d_.BCSFMoney, 0) AS m_, %2 AS s_ "
+                              "FROM JXC_SFDetail d_ %3), %4 AS (SELECT l_.BillCode, COUNT(*) AS n_, SUM(l_.m_) AS t_, "
+                              "SUM(CASE WHEN l_.s_ = 2 THEN 1 ELSE 0 END) AS n2_, SUM(CASE WHEN l_.s_ = 2 THEN l_.m_ ELSE 0 END) AS c2_, "
+                              "SUM(CASE WHEN l_.s_ = 0 THEN 1 ELSE 0 END) AS n0_, SUM(CASE WHEN l_.s_ = 0 THEN l_.m_ ELSE 0 END) AS c0_ "
+                              "FROM %1 l_ GROUP BY l_.BillCode)")
+            .arg(kLines, settledState(), settledJoins(QStringLiteral("d_")), kShares);
+    }
+    // Whether the money line `d` (with its settled bills joined) counts: the
+    // bill it settles names a permitted warehouse, or, settling none that
+    // names one, its own bill does.
     QString counted(const QString& d) const
     {
-        QStringList bills;
-        for (const QString& t : ReferencedBillTables())
-            bills << QStringLiteral("SELECT Code, InCK, OutCK FROM ") + t;
-        const QString settled = QStringLiteral("(SELECT MAX(CASE WHEN %1 THEN 2 WHEN %2 THEN 1 ELSE 0 END) FROM (%3) b_ "
-                                               "WHERE b_.Code = %4.RelBillCode)")
-                                    .arg(permittedHead(QStringLiteral("b_.")), named(QStringLiteral("b_.")),
-                                         bills.join(QStringLiteral(" UNION ALL ")), d);
-        return QStringLiteral("CASE COALESCE(%1, 0) WHEN 2 THEN 1 WHEN 0 THEN CASE WHEN %2.BillCode IN (SELECT m_.Code "
-                              "FROM JXC_SFB m_ WHERE %3) THEN 1 ELSE 0 END ELSE 0 END")
-            .arg(settled, d, permittedHead(QStringLiteral("m_.")));
+        return QStringLiteral("(%1 OR (NOT %2 AND %3.BillCode IN (SELECT m_.Code FROM JXC_SFB m_ WHERE %4)))")
+            .arg(settles(true), settles(false), d, permittedHead(QStringLiteral("m_.")));
     }
+
+    static inline const QStringList kSettledAliases{QStringLiteral("i_"), QStringLiteral("o_"), QStringLiteral("q_")};
 };
 
 }  // namespace
+
+std::optional<QString> WarehouseScope::Apply(const QString& sql)
+{
+    mRefusal.clear();
+    if (!Narrows())
+        return sql;
+    if (!makeConditions())
+        return std::nullopt;
+    const std::optional<QString> narrowed = apply(sql, 0);
+    if (!narrowed || !narrowed->contains(kShares))
+        return narrowed;
+    const Conditions c{mList, mIds->isEmpty()};
+    const std::optional<QString> with = withQuery(*narrowed, c.shares(), mConn.isServer());
+    if (!with)
+        return refuse(QStringLiteral("语句开头"), sql);
+    return with;
+}
 
 std::optional<QStringList> WarehouseScope::columnsOf(const QString& table)
 {
@@ -377,7 +482,8 @@ std::optional<QStringList> WarehouseScope::columnsOf(const QString& table)
 QString WarehouseScope::moneyLine(const QString& source) const
 {
     const Conditions c{mList, mIds->isEmpty()};
-    return QStringLiteral("(SELECT d_.* FROM %1 d_ WHERE %2 = 1)").arg(source, c.counted(QStringLiteral("d_")));
+    return QStringLiteral("(SELECT d_.* FROM %1 d_ %2 WHERE %3)")
+        .arg(source, Conditions::settledJoins(QStringLiteral("d_")), c.none ? QStringLiteral("1=0") : c.counted(QStringLiteral("d_")));
 }
 
 std::optional<QString> WarehouseScope::moneyHead(const QString& source)
@@ -386,26 +492,25 @@ std::optional<QString> WarehouseScope::moneyHead(const QString& source)
     if (!columns)
         return std::nullopt;
     const Conditions c{mList, mIds->isEmpty()};
+    const QString permitted = c.none ? QStringLiteral("1=0") : c.permittedHead(QStringLiteral("h_."));
     // A bill's amounts go with the share of its lines that count; a bill
     // without lines counts by its own warehouses.
+    const QString own = QStringLiteral("CASE WHEN %1 THEN 1 ELSE 0 END").arg(permitted);
+    const QString lines = QStringLiteral("(COALESCE(s_.n2_, 0) + %1 * COALESCE(s_.n0_, 0))").arg(own);
+    const QString money = QStringLiteral("(COALESCE(s_.c2_, 0) + %1 * COALESCE(s_.c0_, 0))").arg(own);
     QStringList select;
     for (const QString& col : *columns) {
         if (!kMoneyAmounts.contains(col.toLower())) {
             select << QStringLiteral("h_.") + col;
             continue;
         }
-        select << QStringLiteral("CASE WHEN COALESCE(s_.n_, 0) = COALESCE(s_.nc_, 0) THEN h_.%1 WHEN COALESCE(s_.t_, 0) = 0 "
-                                 "THEN 0 ELSE 1.0 * h_.%1 * s_.c_ / s_.t_ END AS %1")
-                      .arg(col);
+        select << QStringLiteral("CASE WHEN COALESCE(s_.n_, 0) = %2 THEN h_.%1 WHEN COALESCE(s_.t_, 0) = 0 "
+                                 "THEN 0 ELSE 1.0 * h_.%1 * %3 / s_.t_ END AS %1")
+                      .arg(col, lines, money);
     }
-    const QString lines = QStringLiteral("(SELECT l_.BillCode, COUNT(*) AS n_, SUM(l_.k_) AS nc_, SUM(COALESCE(l_.BCSFMoney, 0)) AS t_, "
-                                         "SUM(l_.k_ * COALESCE(l_.BCSFMoney, 0)) AS c_ FROM (SELECT d_.BillCode, d_.BCSFMoney, %1 AS k_ "
-                                         "FROM JXC_SFDetail d_) l_ GROUP BY l_.BillCode)")
-                              .arg(c.counted(QStringLiteral("d_")));
-    return QStringLiteral("(SELECT %1 FROM %2 h_ LEFT JOIN %3 s_ ON s_.BillCode = h_.Code WHERE COALESCE(s_.nc_, 0) > 0 "
-                          "OR (s_.BillCode IS NULL AND %4))")
-        .arg(select.join(QStringLiteral(", ")), source, lines,
-             c.none ? QStringLiteral("1=0") : c.permittedHead(QStringLiteral("h_.")));
+    return QStringLiteral("(SELECT %1 FROM %2 h_ LEFT JOIN %3 s_ ON s_.BillCode = h_.Code WHERE %4 > 0 "
+                          "OR (s_.BillCode IS NULL AND %5))")
+        .arg(select.join(QStringLiteral(", ")), source, kShares, lines, permitted);
 }
 
 std::optional<QString> WarehouseScope::party(const QString& name, const QString& source)
@@ -542,7 +647,7 @@ std::optional<QString> WarehouseScope::narrowedRelation(const QString& qualifier
     static const QSet<QString> heads = lowerSet(WarehouseHeadTables());
     const Conditions c{mList, mIds->isEmpty()};
     const QString source = only + chain;
-    if (holdsSamples(name))
+    if (holdsSamples(name) || name == kLines || name == kShares)
         return refuse(name, chain);
     if (name == kMoneyHead)
         return moneyHead(source);

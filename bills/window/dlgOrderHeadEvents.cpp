@@ -67,7 +67,10 @@ void dlgOrder::onValidate(forms::ControlItem* item, bool&)
 {
     if (!mbLoaded || !item)
         return;
-    if (item->ControlType == forms::kCtrlTextBox || item->ControlType == forms::kCtrlDatePicker)
+    // Passing through a text box changes nothing; a text that differs from
+    // the one it had when it took the focus does.
+    const bool passedThrough = item->txtBox && item->Text() == item->TextOnEntry();
+    if ((item->ControlType == forms::kCtrlTextBox || item->ControlType == forms::kCtrlDatePicker) && !passedThrough)
         SetChanged(true);
 }
 
@@ -372,7 +375,7 @@ void dlgOrder::onClick(forms::ControlItem* item)
             }
         } else if (name == QLatin1String("moneytype")) {
             gDftMoneyType = box ? box->currentText() : item->Text();
-            mLines->UpdateAllMtlByField(QStringLiteral("MoneyType"), gDftMoneyType);
+            mLines->SetLinesMoneyType(gDftMoneyType);
         } else if (name != QLatin1String("inouttype") && name != QLatin1String("agio") && name != QLatin1String("member")
                    && name != QLatin1String("realsfmoney") && name != QLatin1String("ydsd")) {
             forms::CtrlItems_Click(*mCtrlItems, *item);

@@ -281,7 +281,9 @@ bool Connection::Open()
         mDb.setDatabaseName(Database.isEmpty() ? QStringLiteral("postgres") : Database);
         mDb.setUserName(User);
         mDb.setPassword(Password);
-        mDb.setConnectOptions(QStringLiteral("connect_timeout=10"));
+        // No JIT compiling: the program's statements read at most some hundred
+        // thousand rows, which compiling makes slower, not faster.
+        mDb.setConnectOptions(QStringLiteral("connect_timeout=10;options='-c jit=off'"));
     } else {
         if (!QFileInfo::exists(Server)) {
             mLastError = QStringLiteral("file not found: %1").arg(Server);

@@ -144,6 +144,8 @@ public:
         QHash<QString, qint64> base;
         QElapsedTimer looked;
         std::shared_ptr<std::atomic<bool>> takenAside;
+        // Server: tables given a first look only, whose full statistics are still to take.
+        QStringList firstLookOnly;
     };
     StatisticsMarks& Statistics() { return mStatistics; }
 

@@ -24,6 +24,8 @@ namespace {
 // A table's statistics are taken again once it gained more rows than it had
 // then, and more than this many.
 constexpr qint64 kFewRows = 1000;
+// Server: the pages the planner takes a table it has no size of for.
+constexpr int kGuessedPages = 10;
 
 QString quotedName(QString name)
 {
@@ -152,23 +154,55 @@ bool keepFileStatistics(Connection& conn)
 
 // Server: the tables of the account set that hold rows and were never
 // analysed (a restore, a bulk load, statistics lost in a crash), or that
-// changed more than they held since, as names to put in a statement. The
-// server counts a session's changes when it is idle, a moment after them.
-QStringList staleServerTables(Connection& conn)
+// changed more than they held since, as names to put in a statement; in
+// `unsized` those of them the planner has no size of (never analysed, or
+// analysed while empty, and holding more pages than the planner guesses then:
+// the counts of changes are lost with a crash or a copy of the database). The server counts a
+// session's changes when it is idle, a moment after them.
+QStringList staleServerTables(Connection& conn, QStringList* unsized = nullptr)
 {
     QStringList tables;
     auto rs = conn.OpenRecordset(
-        QStringLiteral("SELECT quote_ident(c.relname) FROM pg_class c WHERE c.relkind = 'r' "
-                       "AND c.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema()) "
-                       "AND CASE WHEN pg_stat_get_last_analyze_time(c.oid) IS NULL "
-                       "AND pg_stat_get_last_autoanalyze_time(c.oid) IS NULL "
-                       "THEN c.reltuples > 0 OR pg_stat_get_live_tuples(c.oid) > 0 "
-                       "ELSE pg_stat_get_mod_since_analyze(c.oid) > GREATEST(c.reltuples, %1) END ORDER BY 1")
-            .arg(kFewRows),
+        QStringLiteral("SELECT quote_ident(r.relname), r.unsized FROM (SELECT c.oid, c.relname, c.reltuples, "
+                       "c.relpages = 0 AND pg_relation_size(c.oid) > %2 * current_setting('block_size')::int AS unsized "
+                       "FROM pg_class c WHERE c.relkind = 'r' "
+                       "AND c.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema())) r "
+                       "WHERE r.unsized OR CASE WHEN pg_stat_get_last_analyze_time(r.oid) IS NULL "
+                       "AND pg_stat_get_last_autoanalyze_time(r.oid) IS NULL "
+                       "THEN r.reltuples > 0 OR pg_stat_get_live_tuples(r.oid) > 0 "
+                       "ELSE pg_stat_get_mod_since_analyze(r.oid) > GREATEST(r.reltuples, %1) END ORDER BY 1")
+            .arg(kFewRows)
+            .arg(kGuessedPages),
         {}, Plan::Kept);
-    for (; rs && !rs->Eof(); rs->MoveNext())
+    for (; rs && !rs->Eof(); rs->MoveNext()) {
         tables << rs->Text(0);
+        if (unsized && rs->Value(1).toBool())
+            *unsized << rs->Text(0);
+    }
     return tables;
+}
+
+// Server: the stale tables and those given a first look only since.
+QStringList serverTablesToTake(Connection& conn, QStringList* unsized = nullptr)
+{
+    QStringList tables = staleServerTables(conn, unsized);
+    for (const QString& table : std::as_const(conn.Statistics().firstLookOnly))
+        if (!tables.contains(table))
+            tables << table;
+    return tables;
+}
+
+// Server: a first look at tables the planner has no size of, from a few
+// hundred rows each, in milliseconds at any size. Without it the server
+// takes a table of wide rows for one of a single row and may read a whole
+// ledger for one bill's lines; the full statistics follow aside.
+void sizeServerTables(Connection& conn, const QStringList& tables)
+{
+    if (tables.isEmpty())
+        return;
+    conn.Execute(QStringLiteral("SET default_statistics_target TO 1"));
+    conn.Execute(QStringLiteral("ANALYZE ") + tables.join(QStringLiteral(", ")));
+    conn.Execute(QStringLiteral("RESET default_statistics_target"));
 }
 
 // Whether a look is due: never inside a transaction, nor within `notWithinMs`
@@ -222,8 +256,13 @@ bool KeepStatistics(Connection& conn, qint64 notWithinMs)
         return true;
     if (!conn.isServer())
         return keepFileStatistics(conn);
-    const QStringList stale = staleServerTables(conn);
-    return stale.isEmpty() || conn.Execute(QStringLiteral("ANALYZE ") + stale.join(QStringLiteral(", ")));
+    const QStringList stale = serverTablesToTake(conn);
+    if (stale.isEmpty())
+        return true;
+    if (!conn.Execute(QStringLiteral("ANALYZE ") + stale.join(QStringLiteral(", "))))
+        return false;
+    conn.Statistics().firstLookOnly.clear();
+    return true;
 }
 
 void KeepStatisticsAside(Connection& conn, qint64 notWithinMs)
@@ -232,9 +271,15 @@ void KeepStatisticsAside(Connection& conn, qint64 notWithinMs)
     if (!lookDue(conn, notWithinMs))
         return;
     if (conn.isServer()) {
-        const QStringList stale = staleServerTables(conn);
-        if (!stale.isEmpty())
-            RunAside(conn, [stale](Connection& c) { c.Execute(QStringLiteral("ANALYZE ") + stale.join(QStringLiteral(", "))); });
+        QStringList unsized;
+        const QStringList stale = serverTablesToTake(conn, &unsized);
+        sizeServerTables(conn, unsized);
+        QStringList& pending = conn.Statistics().firstLookOnly;
+        if (stale.isEmpty()
+            || RunAside(conn, [stale](Connection& c) { c.Execute(QStringLiteral("ANALYZE ") + stale.join(QStringLiteral(", "))); }))
+            pending.clear();
+        else
+            pending = stale;
         return;
     }
     QHash<QString, qint64> sizes;

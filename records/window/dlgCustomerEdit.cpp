@@ -59,6 +59,7 @@
 #include "records/window/RecordOps.h"
 #include "records/window/dlgPropSet.h"
 #include "security/DataPermission.h"
+#include "security/WarehouseScope.h"
 #include "security/Permission.h"
 #include "security/dlgPerm.h"
 #include "security/dlgSysLog.h"
@@ -459,7 +460,7 @@ QString dlgCustomer::GetDetailInfo()
         return {};
     mAdoRs = std::move(rs);
     QStringList lines;
-    const QStringList unseen = forms::UnseenColumns(mstrTableName);
+    const QStringList unseen = WithheldWholeShopColumns(mstrTableName);
     for (int c = 1; c < grdPage->Cols(); ++c) {
         const QString key = grdPage->ColKey(c);
         if (grdPage->ColHidden(c) || !mAdoRs->HasField(key) || unseen.contains(key, Qt::CaseInsensitive))

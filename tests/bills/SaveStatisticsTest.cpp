@@ -1,7 +1,9 @@
 // A ledger that grew past the planner's statistics (a set first opened empty,
 // then months of bills) gets them with a bill saved, without the set being
 // opened again, on a server whose autovacuum does not run too; the save does
-// not wait for them: they are taken aside, after the saved message.
+// not wait for them: they are taken aside, after the saved message. A set
+// whose ledger the server has never sized is sized at once from a few
+// hundred rows, so that no statement is planned on a ledger of one row.
 #include "bills/BillOps.h"
 #include "bills/clsOrder.h"
 #include "goods/clsMtl.h"
@@ -12,8 +14,11 @@
 #include "tests/support/TestDb.h"
 
 #include <QString>
+#include <QVariant>
 #include <QRegularExpression>
 #include <QStringList>
+
+#include <future>
 
 namespace {
 
@@ -54,10 +59,54 @@ TEST_P(SaveStatistics, ASaveTakesTheStatisticsOfAGrownLedger)
     db::Connection::SetStatementHook({});
     db::WaitAside();
     db::SetAsideStatementHook({});
-    for (const QString& sql : own)
-        EXPECT_FALSE(sql.startsWith(QLatin1String("ANALYZE"), Qt::CaseInsensitive)) << sql.toStdString();
+    // At most a first look from a few rows of a ledger the server has no size of.
+    for (int i = 0; i < own.size(); ++i)
+        if (own.at(i).startsWith(QLatin1String("ANALYZE"), Qt::CaseInsensitive))
+            EXPECT_TRUE(i > 0 && own.at(i - 1) == QLatin1String("SET default_statistics_target TO 1")) << own.at(i).toStdString();
     EXPECT_FALSE(aside.filter(QRegularExpression(QStringLiteral("^ANALYZE.*JXC_IOCKCJB"), QRegularExpression::CaseInsensitiveOption)).isEmpty())
         << aside.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(testdb::HasStatistics(acc(), ledger));
+}
+
+// The rows the server's planner takes a table for.
+double plannedRows(db::Connection& c, const QString& table)
+{
+    const QString plan = c.Scalar(QStringLiteral("EXPLAIN SELECT * FROM ") + table).toString();
+    return QRegularExpression(QStringLiteral("rows=(\\d+)")).match(plan).captured(1).toDouble();
+}
+
+// A set whose ledger was loaded in bulk and never analysed, logged in to:
+// the first save plans on the ledger's size even while its statistics are
+// still being taken aside (the server takes a table of wide rows without
+// them for one of a single row, and may read the whole ledger for one bill).
+TEST_P(SaveStatistics, TheFirstSaveAfterLogInKnowsTheLedgersSize)
+{
+    if (GetParam() != db::Kind::Server)
+        GTEST_SKIP() << "the file database plans without statistics on its own measures";
+    run(R"({"goods": [{"code": "G1", "cost_price": 10, "sale_price": 15}], "warehouses": ["W1"], "ops": []})");
+    ASSERT_TRUE(testdb::AutovacuumOff(acc()));
+    const QString ledger = QStringLiteral("JXC_IOCKCJB");
+    ASSERT_TRUE(acc().Execute(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+        "INSERT INTO JXC_IOCKCJB (ID, BillCode, CLCode, CKName, IOType, Amount) SELECT i, 'B' || (i / 50), 'G1', 'W1', 1, 1 FROM n")));
+    ASSERT_TRUE(acc().Execute(QStringLiteral("SELECT pg_stat_force_next_flush()")));
+    ASSERT_LT(plannedRows(acc(), ledger), 100);
+
+    // The log-in's look, its statistics held aside until the sizes are read here.
+    db::WaitAside();
+    std::promise<void> read;
+    std::shared_future<void> released = read.get_future().share();
+    db::SetAsideStatementHook([released](const QString& sql) {
+        if (sql.startsWith(QLatin1String("ANALYZE"), Qt::CaseInsensitive))
+            released.wait();
+    });
+    db::KeepStatisticsAside(acc());
+    const double rows = plannedRows(acc(), ledger);
+    read.set_value();
+    db::WaitAside();
+    db::SetAsideStatementHook({});
+    EXPECT_GT(rows, 10000);
+    EXPECT_LT(rows, 40000);
     EXPECT_TRUE(testdb::HasStatistics(acc(), ledger));
 }
 

@@ -280,6 +280,9 @@ protected:
                 if (!g || g->Rows() <= g->FixedRows())
                     continue;
                 title = top->windowTitle();
+                if (next == 0 && !qEnvironmentVariable("SHOP_SHOT_DIR").isEmpty())
+                    top->grab().save(qEnvironmentVariable("SHOP_SHOT_DIR") + QStringLiteral("/list-") + title +
+                                     QStringLiteral(".png"));
                 if (next < codes.size()) {
                     g->SetRow(g->FindRow(codes[next++], g->FixedRows(), g->ColIndex(QStringLiteral("Code"))));
                     // After this tick: what the pick opens is driven by the next ones.
@@ -313,6 +316,17 @@ protected:
         Exec(QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, MtlType, Amount, OriginPrice, "
                             "Price, SumP) Values (?, ?, 1, ?, ?, 0, ?, ?, ?, ?)"),
              {id, bill, code, name, amount, price, price, amount * price});
+    }
+    // The room opened with G1 3 at 100 and G2 1 at 60 on its guest bill (ids
+    // 1 and 2); the bill's code, empty when the opening failed.
+    QString openRoomWithGoods(const QString& code)
+    {
+        const QString bill = openRoom(code);
+        if (!bill.isEmpty()) {
+            addGoodsLine(1, bill, QStringLiteral("G1"), 3, 100);
+            addGoodsLine(2, bill, QStringLiteral("G2"), 1, 60);
+        }
+        return bill;
     }
     // Rooms 101 and 102 opened, 102 joined to 101, and a line on each guest
     // bill (G1 on 101, G2 on 102, ids from `firstId`); false when an opening failed.

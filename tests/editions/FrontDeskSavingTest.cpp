@@ -59,10 +59,8 @@ protected:
 // returned keeps no line and owes nothing.
 TEST_P(FrontDeskSavingTest, ACancelledCheckOutKeepsNoLineOfItsBill)
 {
-    const QString bill = openRoom(QStringLiteral("101"));
+    const QString bill = openRoomWithGoods(QStringLiteral("101"));
     ASSERT_FALSE(bill.isEmpty());
-    addGoodsLine(1, bill, QStringLiteral("G1"), 3, 100);
-    addGoodsLine(2, bill, QStringLiteral("G2"), 1, 60);
     dlgOrder& o = open(room(QStringLiteral("101")), FrontDeskStep::CheckOut);
     grid::Grid& g = *o.Lines()->grdPage;
     editCell(g, lineRow(g, QStringLiteral("G1")), QStringLiteral("Amount"), QStringLiteral("2"));

@@ -134,10 +134,8 @@ TEST_P(FrontDeskWindowTest, AGuestMovesToAFreeRoom)
 // total counts the return at once and both lines are stored.
 TEST_P(FrontDeskWindowTest, AReturnedLineLeavesANegativeCopyAndTheTotalFollows)
 {
-    const QString bill = openRoom(QStringLiteral("101"));
+    const QString bill = openRoomWithGoods(QStringLiteral("101"));
     ASSERT_FALSE(bill.isEmpty());
-    addGoodsLine(1, bill, QStringLiteral("G1"), 3, 100);
-    addGoodsLine(2, bill, QStringLiteral("G2"), 1, 60);
     dlgOrder& c = open(room(QStringLiteral("101")), FrontDeskStep::AddConsumption);
     // The consumption's own buttons stand in for the goods toolbar.
     bills::OrderLines& lines = *c.Lines();

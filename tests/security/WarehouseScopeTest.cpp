@@ -56,6 +56,27 @@ protected:
         return out.join(QLatin1Char(','));
     }
 
+    // Receipts K1 of bill A (W1), K2 of A and B (W2), K3 of nothing, Y2 of
+    // nothing that is a bill but itself of W2.
+    void addMoney()
+    {
+        for (const char* sql : {
+                 "UPDATE JXC_IOCK SET TotalPrice = 100 WHERE Code = 'A'",
+                 "UPDATE JXC_IOCK SET TotalPrice = 50 WHERE Code = 'B'",
+                 "INSERT INTO JXC_SFB (ID, Code, OrderType, TotalPrice, RealSFMoney) VALUES (2, 'K1', 81, 60, 60)",
+                 "INSERT INTO JXC_SFB (ID, Code, OrderType, TotalPrice, RealSFMoney) VALUES (3, 'K2', 81, 70, 70)",
+                 "INSERT INTO JXC_SFB (ID, Code, OrderType, TotalPrice, RealSFMoney) VALUES (4, 'K3', 81, 20, 20)",
+                 "INSERT INTO JXC_SFB (ID, Code, OrderType, TotalPrice, RealSFMoney, InCK) VALUES (5, 'Y2', 82, 9, 9, 'W2')",
+                 "INSERT INTO JXC_SFDetail (ID, BillCode, RelBillCode, BCSFMoney) VALUES (1, 'K1', 'A', 60)",
+                 "INSERT INTO JXC_SFDetail (ID, BillCode, RelBillCode, BCSFMoney) VALUES (2, 'K2', 'A', 30)",
+                 "INSERT INTO JXC_SFDetail (ID, BillCode, RelBillCode, BCSFMoney) VALUES (3, 'K2', 'B', 40)",
+                 "INSERT INTO JXC_SFDetail (ID, BillCode, RelBillCode, BCSFMoney) VALUES (4, 'K3', '', 20)",
+                 "INSERT INTO JXC_SFDetail (ID, BillCode, RelBillCode, BCSFMoney) VALUES (5, 'Y2', 'O', 9)"})
+            ASSERT_TRUE(conn().Execute(QString::fromUtf8(sql))) << sql;
+    }
+    // Figures without trailing zeros after the point.
+    static QString numbers(QString t) { return t.replace(QRegularExpression(QStringLiteral("\\.0+(?=,|$)")), QString()); }
+
     testenv::ProgramFolder folder;
     std::unique_ptr<testdb::Fresh> fresh;
 };
@@ -246,19 +267,7 @@ TEST_P(WarehouseScopeTest, ClauseWordsAsAliasesAndViewsOfOtherSchemasAreNarrowed
 // shows the held user its share; money that settles nothing shows nobody held.
 TEST_P(WarehouseScopeTest, MoneyCountsForTheWarehouseOfTheBillItSettles)
 {
-    for (const char* sql : {
-             "UPDATE JXC_IOCK SET TotalPrice = 100 WHERE Code = 'A'",
-             "UPDATE JXC_IOCK SET TotalPrice = 50 WHERE Code = 'B'",
-             "INSERT INTO JXC_SFB (ID, Code, OrderType, TotalPrice, RealSFMoney) VALUES (2, 'K1', 81, 60, 60)",
-             "INSERT INTO JXC_SFB (ID, Code, OrderType, TotalPrice, RealSFMoney) VALUES (3, 'K2', 81, 70, 70)",
-             "INSERT INTO JXC_SFB (ID, Code, OrderType, TotalPrice, RealSFMoney) VALUES (4, 'K3', 81, 20, 20)",
-             "INSERT INTO JXC_SFB (ID, Code, OrderType, TotalPrice, RealSFMoney, InCK) VALUES (5, 'Y2', 82, 9, 9, 'W2')",
-             "INSERT INTO JXC_SFDetail (ID, BillCode, RelBillCode, BCSFMoney) VALUES (1, 'K1', 'A', 60)",
-             "INSERT INTO JXC_SFDetail (ID, BillCode, RelBillCode, BCSFMoney) VALUES (2, 'K2', 'A', 30)",
-             "INSERT INTO JXC_SFDetail (ID, BillCode, RelBillCode, BCSFMoney) VALUES (3, 'K2', 'B', 40)",
-             "INSERT INTO JXC_SFDetail (ID, BillCode, RelBillCode, BCSFMoney) VALUES (4, 'K3', '', 20)",
-             "INSERT INTO JXC_SFDetail (ID, BillCode, RelBillCode, BCSFMoney) VALUES (5, 'Y2', 'O', 9)"})
-        ASSERT_TRUE(conn().Execute(QString::fromUtf8(sql))) << sql;
+    addMoney();
     const struct {
         QString sql;
         const char* all;
@@ -276,9 +285,44 @@ TEST_P(WarehouseScopeTest, MoneyCountsForTheWarehouseOfTheBillItSettles)
         SCOPED_TRACE(c.sql.toStdString());
         const std::optional<QString> scoped = held.Apply(c.sql);
         ASSERT_TRUE(scoped) << held.Refusal().toStdString();
-        const auto numbers = [](QString t) { return t.replace(QRegularExpression(QStringLiteral("\\.0+(?=,|$)")), QString()); };
         EXPECT_EQ(numbers(rows(c.sql)), QString::fromUtf8(c.all));
         EXPECT_EQ(numbers(rows(*scoped)), QString::fromUtf8(c.held)) << scoped->toStdString();
+    }
+}
+
+// The money bills' shares are worked out once for the statement, whatever
+// form it takes and however often it reads them; the statement cannot read
+// every warehouse's shares by their name.
+TEST_P(WarehouseScopeTest, MoneyIsNarrowedInEveryFormOfStatement)
+{
+    addMoney();
+    WarehouseScope held(conn(), QList<int>{902});
+    const auto run = [&](const char* sql) {
+        const std::optional<QString> scoped = held.Apply(QString::fromUtf8(sql));
+        EXPECT_TRUE(scoped) << sql << ": " << held.Refusal().toStdString();
+        EXPECT_TRUE(scoped && conn().Execute(*scoped)) << sql << ": " << conn().LastErrorText().toStdString();
+    };
+    const auto shown = [&](const char* sql) {
+        const std::optional<QString> scoped = held.Apply(QString::fromUtf8(sql));
+        return scoped ? numbers(rows(*scoped)) : QStringLiteral("refused");
+    };
+    // K2's 40 of 70 and Y2's 9, read once or twice in one statement.
+    EXPECT_EQ(shown("select sum(totalprice) from jxc_sfb"), QStringLiteral("49"));
+    EXPECT_EQ(shown("select (select sum(totalprice) from jxc_sfb) + (select sum(realsfmoney) from jxc_sfb h where h.code <> 'Y2')"),
+              QStringLiteral("89"));
+    EXPECT_EQ(shown("with recursive n(i) as (select 1 union all select i + 1 from n where i < 2) "
+                    "select count(*), sum(h.totalprice) from n, jxc_sfb h"),
+              QStringLiteral("4,98"));
+    EXPECT_EQ(shown("select sum(totalpriceout) from v_ysfb where ordertype = 81"), QStringLiteral("40"));
+    run("create temp table scope_money as select code, totalprice from jxc_sfb where code = 'K2'");
+    run("insert into scope_money (code, totalprice) select code, totalprice from jxc_sfb where code = 'Y2'");
+    EXPECT_EQ(numbers(rows(QStringLiteral("select code, totalprice from scope_money order by code"))), QStringLiteral("K2,40,Y2,9"));
+    run("update scope_money set totalprice = (select sum(totalprice) from jxc_sfb) where code = 'Y2'");
+    run("delete from scope_money where totalprice < (select max(totalprice) from jxc_sfb)");
+    EXPECT_EQ(numbers(rows(QStringLiteral("select code, totalprice from scope_money order by code"))), QStringLiteral("K2,40,Y2,49"));
+    for (const char* sql : {"select * from wscope_shares", "select * from wscope_lines"}) {
+        EXPECT_FALSE(held.Apply(QString::fromUtf8(sql))) << sql;
+        EXPECT_FALSE(held.Refusal().isEmpty());
     }
 }
 

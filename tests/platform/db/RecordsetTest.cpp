@@ -365,6 +365,15 @@ TEST_P(DbTest, CatalogueLookUps)
     }
 }
 
+// Compiling a statement costs seconds and pays only on far more rows than
+// the program's statements read.
+TEST_P(DbTest, TheServerDoesNotCompileStatements)
+{
+    if (GetParam() == Kind::Server) {
+        EXPECT_EQ(c().Scalar(QStringLiteral("SHOW jit")).toString(), QStringLiteral("off"));
+    }
+}
+
 TEST_P(DbTest, UniqueColumnsAreThoseOfOneColumnPlainUniqueIndexes)
 {
     ASSERT_TRUE(c().Execute(QStringLiteral("CREATE TABLE Party (ID INTEGER PRIMARY KEY, Code VARCHAR(20), "

@@ -163,10 +163,13 @@ TEST_P(Statistics, KeptAsideTheyAreTakenElsewhereAndReadByTheCaller)
     db::WaitAside();
     QStringList aside;
     db::SetAsideStatementHook([&aside](const QString& sql) { aside << sql; });
-    EXPECT_TRUE(analysesOf([&] {
-                    db::KeepStatisticsAside(c());
-                    return true;
-                }).isEmpty());
+    // Here at most a first look from a few rows at a table the server has
+    // no size of (Pick, never analysed); the statistics are taken aside.
+    const QStringList here = analysesOf([&] {
+        db::KeepStatisticsAside(c());
+        return true;
+    });
+    EXPECT_EQ(here, server() ? QStringList{QStringLiteral("ANALYZE pick")} : QStringList()) << here.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(db::WaitAside(), 1);
     db::SetAsideStatementHook({});
     EXPECT_EQ(aside.filter(QRegularExpression(QStringLiteral("^ANALYZE"), QRegularExpression::CaseInsensitiveOption)).size(), 1)
