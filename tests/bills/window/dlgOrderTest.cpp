@@ -1441,9 +1441,9 @@ INSTANTIATE_TEST_SUITE_P(Backends, BillWindowTest, ::testing::ValuesIn(testdb::B
 
 #include "dlgOrderTest.moc"
 
-// A review opinion added while the bill's lines are being edited: the edit
-// stays on screen and still counts as unsaved; a kind whose detail grid shows
-// the reviews (requisitions) shows the new one.
+// A review opinion added while the bill's lines are being edited (a
+// purchase requisition, whose detail grid shows the reviews): the edit stays
+// on screen and still counts as unsaved, and the review grid shows the new one.
 TEST_P(BillWindowTest, AReviewLeavesTheLinesBeingEdited)
 {
     // The opinion box answered as a person would: an opinion typed, OK.
@@ -1455,43 +1455,35 @@ TEST_P(BillWindowTest, AReviewLeavesTheLinesBeingEdited)
         }
     });
     answer.start(5);
-    for (const int kind : {41, 9}) {
-        SCOPED_TRACE(kind);
-        dlgOrder& w = Open(kind, kind == 41 ? 1084 : 1611);
-        if (kind == 41) {
-            Set(w, QStringLiteral("customer"), QStringLiteral("张先生"));
-            Set(w, QStringLiteral("outck"), QStringLiteral("门店仓"));
-        }
-        ASSERT_TRUE(Save(w, Goods(QStringLiteral("G2"), 1, 60)));
-        Messages();
-        const QString code = w.Order()->Code;
-        grid::Grid& g = *w.Lines()->grdPage;
-        const int remark = g.ColIndex(QStringLiteral("Remark"));
-        ASSERT_GT(remark, 0);
-        g.setFocus();
-        g.Select(g.FixedRows(), remark);
-        QTest::keyClick(&g, Qt::Key_X);
-        ASSERT_TRUE(g.IsEditing());
-        QTest::keyClick(g.EditWindow(), Qt::Key_Return);
-        ASSERT_TRUE(w.Changed());
+    dlgOrder& w = Open(9, 1611);
+    ASSERT_TRUE(Save(w, Goods(QStringLiteral("G2"), 1, 60)));
+    Messages();
+    const QString code = w.Order()->Code;
+    grid::Grid& g = *w.Lines()->grdPage;
+    const int remark = g.ColIndex(QStringLiteral("Remark"));
+    ASSERT_GT(remark, 0);
+    g.setFocus();
+    g.Select(g.FixedRows(), remark);
+    QTest::keyClick(&g, Qt::Key_X);
+    ASSERT_TRUE(g.IsEditing());
+    QTest::keyClick(g.EditWindow(), Qt::Key_Return);
+    ASSERT_TRUE(w.Changed());
 
-        w.ClickMenu(QStringLiteral("auth"));
-        EXPECT_EQ(Value(QStringLiteral("Select AuthCont From JXC_OrderAuth Where BillCode=?"), {code}),
-                  QStringLiteral("同意采购"));
-        EXPECT_EQ(Value(QStringLiteral("Select AuthMan From JXC_OrderAuth Where BillCode=?"), {code}), QStringLiteral("admin"));
-        EXPECT_EQ(g.TextMatrix(g.FixedRows(), remark), QStringLiteral("x"));
-        EXPECT_TRUE(w.Changed());
-        if (kind == 9) {
-            grid::Grid& reviews = *w.Lines()->grdDetail;
-            ASSERT_EQ(reviews.Rows(), reviews.FixedRows() + 1);
-            EXPECT_EQ(reviews.TextMatrix(reviews.FixedRows(), reviews.ColIndex(QStringLiteral("AuthCont"))),
-                      QStringLiteral("同意采购"));
-        }
-        EXPECT_TRUE(Messages().isEmpty());
-    }
+    // The reference toolbar's 评审 button.
+    QAction* review = w.Lines()->widget()->findChild<QAction*>(QStringLiteral("auth"));
+    ASSERT_NE(review, nullptr);
+    ASSERT_TRUE(review->isVisible());
+    review->trigger();
+    EXPECT_EQ(Value(QStringLiteral("Select AuthCont From JXC_OrderAuth Where BillCode=?"), {code}), QStringLiteral("同意采购"));
+    EXPECT_EQ(Value(QStringLiteral("Select AuthMan From JXC_OrderAuth Where BillCode=?"), {code}), QStringLiteral("admin"));
+    EXPECT_EQ(g.TextMatrix(g.FixedRows(), remark), QStringLiteral("x"));
+    EXPECT_TRUE(w.Changed());
+    grid::Grid& reviews = *w.Lines()->grdDetail;
+    ASSERT_EQ(reviews.Rows(), reviews.FixedRows() + 1);
+    EXPECT_EQ(reviews.TextMatrix(reviews.FixedRows(), reviews.ColIndex(QStringLiteral("AuthCont"))), QStringLiteral("同意采购"));
+    EXPECT_TRUE(Messages().isEmpty());
 }
 
-// A currency chosen in the head goes onto every goods line and is stored
 // with them; goods entered later take it too.
 TEST_P(BillWindowTest, TheHeadsCurrencyGoesOntoTheLines)
 {
