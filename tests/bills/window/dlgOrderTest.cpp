@@ -1592,3 +1592,20 @@ TEST_P(BillWindowTest, ALineWithoutQuantityIsNamedAndBecomesTheCurrentRow)
     EXPECT_EQ(g.Row(), g.FixedRows() + 1);
     EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCK")), QStringLiteral("0"));
 }
+
+// 增加 on a new bill not saved yet does nothing and asks nothing: what was
+// typed stays.
+TEST_P(BillWindowTest, AddOnANewUnsavedBillKeepsItAsTyped)
+{
+    dlgOrder& w = Open(41, 1084);
+    const QString code = w.txtCode->text();
+    Set(w, QStringLiteral("customer"), QStringLiteral("张先生"));
+    Set(w, QStringLiteral("remark"), QStringLiteral("待定"));
+    ASSERT_TRUE(w.Changed());
+    w.ClickButton(QStringLiteral("Add"));
+    EXPECT_TRUE(Messages().isEmpty());
+    EXPECT_EQ(w.txtCode->text(), code);
+    EXPECT_EQ(Get(w, QStringLiteral("remark")), QStringLiteral("待定"));
+    EXPECT_TRUE(w.Changed());
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCK")), QStringLiteral("0"));
+}
