@@ -3,6 +3,7 @@
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "foundation/NumberText.h"
+#include "foundation/TypedInput.h"
 #include "grids/FieldTypes.h"
 #include "grids/GoodsLineHooks.h"
 #include "grids/GridRowOps.h"
@@ -150,23 +151,32 @@ bool GridBatchEditApply(grid::Grid& grid, const QString& table, const BatchEditC
     return true;
 }
 
-void GridBatchEditMtl(grid::Grid& grid, int gridType)
+void GridBatchEditMtl(grid::Grid& grid, int gridType, const CellRuleOf& ruleOf)
 {
     if (const auto choice = AskChoice(grid, gridType, QString(), QString()))
-        GridBatchEditMtlApply(grid, *choice);
+        GridBatchEditMtlApply(grid, *choice, ruleOf);
 }
 
-void GridBatchEditMtlApply(grid::Grid& grid, const BatchEditChoice& choice)
+bool GridBatchEditMtlApply(grid::Grid& grid, const BatchEditChoice& choice, const CellRuleOf& ruleOf)
 {
     const int col = grid.ColIndex(choice.field);
     if (col < grid.FixedCols() || IsWithheldColumn(grid, choice.field)) {
         WriteErrLog(errlog::kGridEx, QStringLiteral("GridBatchEditMtl"), {}, QStringLiteral("field not offered: ") + choice.field);
-        return;
+        return false;
+    }
+    // A number the cells keep within a rule is held to it here too, as a cell typed in.
+    QString text = choice.valueText;
+    if (const auto rule = ruleOf ? ruleOf(choice.field) : std::nullopt) {
+        const std::optional<double> typed = TypedNumberOrTell(text, *rule, grid.window());
+        if (!typed)
+            return false;
+        text = GeneralNumberText(*typed);
     }
     const auto& readRowToLine = grids::goodsLineHooks().readRowToLine;
     for (const int r : SelectedRowList(grid)) {
-        grid.SetTextMatrix(r, col, choice.valueText);
+        grid.SetTextMatrix(r, col, text);
         if (readRowToLine)
             readRowToLine(grid, r);
     }
+    return true;
 }

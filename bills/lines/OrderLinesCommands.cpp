@@ -546,7 +546,8 @@ void OrderLines::RunCommand(int id, const QString& caption)
         ProcAddDelMtl(2);
         break;
     case 1061:
-        GridBatchEditMtl(*grdPage, mState.gridType);
+        GridBatchEditMtl(*grdPage, mState.gridType,
+                         [this](const QString& field) { return lines::LineCellRule(field, mState.orderType); });
         linesChanged();
         break;
     case 1062:

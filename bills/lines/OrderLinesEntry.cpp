@@ -14,6 +14,7 @@
 #include "foundation/Globals.h"
 #include "foundation/NumberText.h"
 #include "foundation/ScaleBarcode.h"
+#include "foundation/ShellUtil.h"
 #include "goods/MtlGrid.h"
 #include "goods/MtlLookup.h"
 #include "grids/GridRowOps.h"
@@ -34,13 +35,11 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QIODevice>
 #include <QLineEdit>
 #include <QStringList>
-#include <QUrl>
 
 #include <cmath>
 
@@ -485,8 +484,10 @@ void OrderLines::GridImpMtlByBarCode(QObject* grdSrcObject)
         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             f.write((messages + QStringLiteral("\r\n")).toLocal8Bit());
         f.close();
-        if (!messages.isEmpty() && !msgbox::IsScripted())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        if (!messages.isEmpty() && !msgbox::IsScripted()) {
+            QString log = path;
+            GoWebURL(log);
+        }
         msgbox::Info(QStringLiteral("成功导入%1条记录!").arg(count), mHost.window());
     }
     startup::SetProgressOff();

@@ -68,7 +68,10 @@ void dlgOrder::onValidate(forms::ControlItem* item, bool&)
 {
     if (!mbLoaded || !item)
         return;
-    if (item->ControlType == forms::kCtrlTextBox || item->ControlType == forms::kCtrlDatePicker)
+    // Passing through a text box changes nothing; a text that differs from
+    // the one it had when it took the focus does.
+    const bool passedThrough = item->txtBox && item->Text() == item->TextOnEntry();
+    if ((item->ControlType == forms::kCtrlTextBox || item->ControlType == forms::kCtrlDatePicker) && !passedThrough)
         SetChanged(true);
 }
 

@@ -269,6 +269,46 @@ TEST_P(GoodsWindow, StockTabWritesNothingAndLimitsGoToEverySelectedGoods)
     EXPECT_FALSE(stock.IsEditing());
 }
 
+// An upper stock limit below the lower one (each other than 0, which is no
+// limit) is refused with a word, for every selected goods; nothing changes.
+TEST_P(GoodsWindow, AnUpperStockLimitBelowTheLowerIsRefused)
+{
+    frmGoods& w = open(0, nullptr);
+    emit w.treeGroup->itemClicked(node(QStringLiteral("镜架")), 0);
+    w.TabProp->setCurrentIndex(0);
+    grid::Grid& stock = *w.grdProp[0];
+    ASSERT_GT(stock.Rows(), stock.FixedRows());
+    w.grdPage->Select(1, 1, 2);
+    const auto type = [&](const char* key, const char* text) {
+        stock.Select(1, stock.ColIndex(QString::fromLatin1(key)));
+        stock.EditCell();
+        stock.SetEditText(QString::fromLatin1(text));
+        stock.FinishEditing();
+        QStringList shown;
+        for (const auto& m : msgbox::TakeShown())
+            shown << m.text;
+        return shown;
+    };
+    const auto count = [&](double up, double down) {
+        return acc()
+            .Scalar(QStringLiteral("Select Count(*) From JXC_CKCJB Where UpAmount = ? And DownAmount = ?"), {up, down})
+            .toInt();
+    };
+    msgbox::TakeShown();
+    EXPECT_TRUE(type("DownAmount", "20").isEmpty());
+    EXPECT_EQ(count(0, 20), 2);  // no upper limit yet
+    const QStringList refused = type("UpAmount", "10");
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_TRUE(refused.first().contains(QStringLiteral("上限"))) << refused.first().toStdString();
+    EXPECT_EQ(count(0, 20), 2);
+    EXPECT_TRUE(type("UpAmount", "30").isEmpty());
+    EXPECT_EQ(count(30, 20), 2);
+    EXPECT_EQ(type("DownAmount", "40").size(), 1);
+    EXPECT_EQ(count(30, 20), 2);
+    EXPECT_TRUE(type("UpAmount", "0").isEmpty());  // no upper limit
+    EXPECT_EQ(count(0, 20), 2);
+}
+
 TEST_P(GoodsWindow, PickerHandsGoodsBackToItsOpener)
 {
     StandIn bill;

@@ -2,6 +2,7 @@
 #include "bills/clsFee.h"
 #include "goods/MtlArg.h"
 #include "goods/MtlLookup.h"
+#include "lists/dlgInput.h"
 #include "security/Permission.h"
 #include "tests/bills/lines/LinesEnv.h"
 #include "tests/support/Placeholders.h"
@@ -10,6 +11,9 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QString>
 #include <QTest>
 #include <QWidget>
@@ -118,6 +122,39 @@ struct EditCase {
     double cjPrice;
     bool refused = false;  // told in a message; the cell keeps its text
 };
+
+// 批量修改 of the line grid's menu holds a discount to the rule a typed
+// discount cell keeps: from 0 to 1; a refused value is told and changes no line.
+TEST_P(GoodsLines, BatchEditOfTheDiscountKeepsTheCellsRule)
+{
+    Open(linestest::kSalesIssue);
+    for (const char* code : {"A001", "A002"}) {
+        const int row = AddEmptyLine();
+        Type(row, "CLCode", QString::fromLatin1(code));
+    }
+    const int first = First();
+    msgbox::TakeShown();
+    const QStringList before{Cell(first, "Agio"), Cell(first + 1, "Agio")};
+    for (const char* value : {"200.2", "-0.5", "０.8"}) {
+        SCOPED_TRACE(value);
+        for (int r = first; r < lines->grdPage->Rows(); ++r)
+            lines->grdPage->SetIsSelected(r, !Cell(r, "CLCode").isEmpty());
+        QTimer::singleShot(0, [value] {
+            auto* box = qobject_cast<dlgInput*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            for (int i = 0; i < box->cmbField->count(); ++i)
+                if (box->cmbField->itemText(i).startsWith(QStringLiteral("Agio|")))
+                    box->cmbField->setCurrentIndex(i);
+            box->cmbEdit->setEditText(QString::fromUtf8(value));
+            QTest::mouseClick(box->cmdOK, Qt::LeftButton);
+        });
+        lines->RunCommand(1061);
+        const bool refused = QString::fromUtf8(value) != QStringLiteral("０.8");
+        EXPECT_EQ(msgbox::TakeShown().size(), refused ? 1 : 0);
+        for (int r = first; r < first + 2; ++r)
+            EXPECT_EQ(Cell(r, "Agio"), refused ? before.value(r - first) : QStringLiteral("0.8")) << r;
+    }
+}
 
 class GoodsCellEdits : public GoodsLines {};
 

@@ -6,6 +6,7 @@
 #include "bills/window/ReportRequisition.h"
 #include "platform/grid/Grid.h"
 #include "bills/lines/OrderLines.h"
+#include "forms/ControlItem.h"
 #include "bills/window/OrderPartyFill.h"
 #include "bills/window/OrderPrintJob.h"
 #include "foundation/Globals.h"
@@ -129,6 +130,56 @@ TEST_P(BillWindowTest, EveryNewBillCommandOpensTheWindowOnItsKind)
         QApplication::processEvents();
     }
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('\n')).toStdString();
+}
+
+// A new bill that nobody touched closes without asking whether to save it,
+// whatever its kind, also after the window has been shown a while.
+TEST_P(BillWindowTest, AnUntouchedNewBillClosesWithoutAQuestion)
+{
+    for (const int command : {1221, 1083, 1078, 1084, 1090, 1049, 1055, 1093, 1094, 1092, 1063, 1062, 1082, 1085}) {
+        const shell::DispatchRow* row = shell::FindDispatchRow(command);
+        if (!row)
+            continue;
+        ASSERT_EQ(row->run(command), QString()) << command;
+        auto* w = qobject_cast<dlgOrder*>(shell::GetActiveFormByName(QStringLiteral("dlgOrder")));
+        ASSERT_NE(w, nullptr) << command;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w)) << command;
+        QTest::qWait(50);
+        EXPECT_FALSE(w->Changed()) << command;
+        msgbox::TakeShown();
+        EXPECT_TRUE(w->close()) << command;
+        EXPECT_TRUE(Messages().isEmpty()) << command << " " << Messages().join(QLatin1Char('\n')).toStdString();
+        QApplication::processEvents();
+    }
+    // An assembly bill whose head fields a person passes through, typing
+    // nothing, is untouched still; one typed into is changed.
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "typed" : "passed through");
+        const shell::DispatchRow* row = shell::FindDispatchRow(1092);
+        ASSERT_NE(row, nullptr);
+        ASSERT_EQ(row->run(1092), QString());
+        auto* w = qobject_cast<dlgOrder*>(shell::GetActiveFormByName(QStringLiteral("dlgOrder")));
+        ASSERT_NE(w, nullptr);
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        for (const char* field : {"CLCode", "Amount", "Price", "Remark"}) {
+            forms::ControlItem* item = w->Field(QString::fromLatin1(field));
+            ASSERT_NE(item, nullptr) << field;
+            ASSERT_NE(item->txtBox, nullptr) << field;
+            item->txtBox->setFocus();
+            QApplication::processEvents();
+            if (typed && QByteArray(field) == "Remark")
+                QTest::keyClicks(item->txtBox, QStringLiteral("note"));
+        }
+        w->Lines()->grdPage->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(w->Changed(), typed);
+        msgbox::ScriptAnswers({msgbox::Answer::No});
+        EXPECT_TRUE(w->close());
+        const QStringList asked = Messages();
+        EXPECT_EQ(asked.size(), typed ? 1 : 0) << asked.join(QLatin1Char('\n')).toStdString();
+        QApplication::processEvents();
+    }
 }
 
 // The toolbars show the shared picture of each button's key above its caption.
