@@ -1021,6 +1021,9 @@ std::unique_ptr<clsOrder> BillOps::FollowUpHead(const clsOrder& source, int requ
     const int st = source.OrderType();
     auto head = source.Clone();
     const OrderInfo info = mSys ? InitOrderInfo(*mSys, requestedType) : OrderInfo{};
+    // A new bill: no number or id of its own yet.
+    head->ID = 0;
+    head->Code.clear();
     head->SetOrderType(requestedType);
     head->OrderCaption = info.Caption;
     head->OldCode = source.Code;

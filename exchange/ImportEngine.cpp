@@ -15,6 +15,7 @@
 #include "records/mdlDoc.h"
 #include "security/DataPermission.h"
 #include "security/PasswordHash.h"
+#include "security/WarehouseScope.h"
 #include "startup/Services.h"
 
 #include <QCoreApplication>
@@ -385,9 +386,11 @@ ImportOutcome ImportRecords(db::Connection& conn, const ImportRows& given, const
         return static_cast<int>(fields.size()) - 1;
     };
     QString idField;
+    // A party's totals sum every warehouse's bills: not written for a user held to some.
+    const QStringList withheld = WithheldWholeShopColumns(o.table);
     for (const QString& field : t.order) {
         const QString lower = field.toLower();
-        const int col = column(in, field);
+        const int col = withheld.contains(field, Qt::CaseInsensitive) ? -1 : column(in, field);
         if (lower == QLatin1String("id")) {
             idField = field;
             if (!o.merge)
@@ -433,8 +436,11 @@ ImportOutcome ImportRecords(db::Connection& conn, const ImportRows& given, const
         p.line = line;
         if (o.merge) {
             p.recordId = GetIDByCode(conn, o.table, cell(row, codeCol), visible);
-            if (p.recordId < 1)
+            if (p.recordId < 1) {
+                refuseRow(procName, line,
+                          QStringLiteral("没有编号为[") + cell(row, codeCol) + QStringLiteral("]的记录可以合并，该行没有导入"), out);
                 continue;
+            }
         }
         // The questions come once per row, before anything is written.
         const QString name = cell(row, nameCol);

@@ -18,6 +18,7 @@
 #include "platform/sheet/MdbRead.h"
 #include "platform/sheet/SheetRead.h"
 #include "security/DataPermission.h"
+#include "security/WarehouseScope.h"
 #include "shell/WindowProtocol.h"
 
 #include <QAction>
@@ -199,6 +200,7 @@ void dlgImpData::Init(QObject* frmP, int lngParentID, int lngGridType, const QSt
     mGrid = qobject_cast<grid::Grid*>(Grid);
     mDicField.Clear();
     mstrComboList = QStringLiteral("无|") + GetGridDispList(lngGridType, mDicField, QStringLiteral("Caption"));
+    withholdFields();
     ModalResult = 2;
     if (strCaption != mstrCaption)
         setCaptionText(strCaption);
@@ -218,6 +220,24 @@ void dlgImpData::InitEx(QObject* frmP, QObject* Grid, int lngGridType, const QSt
     ModalResult = 2;
     if (!mLoaded)
         formLoad();
+}
+
+void dlgImpData::withholdFields()
+{
+    // A party's totals sum every warehouse's bills: not offered to a user held to some.
+    const QStringList withheld = WithheldWholeShopColumns(mstrTable);
+    if (withheld.isEmpty())
+        return;
+    CalcParmDic kept;
+    QStringList captions = mstrComboList.split(QLatin1Char('|'));
+    for (const auto& [key, item] : mDicField) {
+        if (withheld.contains(key, Qt::CaseInsensitive))
+            captions.removeAll(item.Name);
+        else
+            kept.Add(key, item);
+    }
+    mDicField = kept;
+    mstrComboList = captions.join(QLatin1Char('|'));
 }
 
 void dlgImpData::setCaptionText(const QString& caption)

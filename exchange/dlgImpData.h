@@ -88,6 +88,8 @@ protected:
 private:
     void formLoad();
     void fillGroups();
+    // Leaves out of the column choices the fields the user may not write.
+    void withholdFields();
     void setCaptionText(const QString& caption);
     void browse();
     void fillGrid(const QList<QStringList>& rows);

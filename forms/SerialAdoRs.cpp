@@ -9,7 +9,6 @@
 #include "lists/ComboFill.h"
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
-#include "security/DataPermission.h"
 #include "security/PasswordHash.h"
 #include "security/WarehouseScope.h"
 
@@ -356,14 +355,9 @@ void NoteLoaded(ControlItems& items)
         item->LoadedText = item->Text();
 }
 
-QStringList UnseenColumns(const QString& table)
-{
-    return PermittedWarehouseIds() ? WholeShopColumns(table) : QStringList();
-}
-
 bool SerialRecord(ControlItems* items, db::Recordset* rs, const QString& table, bool bLoad, QString* problem)
 {
-    const QStringList unseen = UnseenColumns(table);
+    const QStringList unseen = WithheldWholeShopColumns(table);
     if (!bLoad)
         return SerialStoredRecord(items, rs, table, unseen, problem);
     if (!SerialAdoRs(items, rs, true, problem))

@@ -49,9 +49,6 @@ bool SerialStoredRecord(ControlItems* items, db::Recordset* rs, const QString& t
 // they show is stored.
 void NoteLoaded(ControlItems& items);
 
-// The columns of a record table the logged-in user does not see: a party's
-// totals, summed over every warehouse, to a user held to some.
-QStringList UnseenColumns(const QString& table);
 // For a stored row of `table`: loading as SerialAdoRs, the columns the user
 // does not see blank; saving as SerialStoredRecord, those columns kept.
 bool SerialRecord(ControlItems* items, db::Recordset* rs, const QString& table, bool bLoad, QString* problem = nullptr);

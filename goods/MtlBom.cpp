@@ -30,33 +30,44 @@ class BomWalk {
 public:
     explicit BomWalk(db::Connection& conn) : mConn(conn) {}
 
-    QStringList children(const QString& code)
+    // The stored components of `code`; false when they cannot be read.
+    bool children(const QString& code, QStringList& list)
     {
         auto it = mChildren.constFind(code);
-        if (it != mChildren.constEnd())
-            return *it;
-        QStringList list;
+        if (it != mChildren.constEnd()) {
+            list = *it;
+            return true;
+        }
+        list.clear();
         auto rs = mConn.OpenRecordset(QStringLiteral("Select Code From SC_BOM Where ParentCode = ? Order By OrderNo, ID"),
                                       {code});
-        if (rs)
-            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
-                list << rs->Text(0);
+        if (!rs) {
+            WriteErrLog(kBomModule, QStringLiteral("IsValidBOMCode"), code, mConn.LastErrorText());
+            return false;
+        }
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+            list << rs->Text(0);
         mChildren.insert(code, list);
-        return list;
+        return true;
     }
 
-    // Depth-first from `code`, whose ancestors are `path`.
-    void walk(const QString& code, QStringList& path, QStringList& report)
+    // Depth-first from `code`, whose ancestors are `path`; false when a
+    // stored list could not be read.
+    bool walk(const QString& code, QStringList& path, QStringList& report)
     {
         if (path.contains(code)) {
             report << (path + QStringList{code}).join(QStringLiteral("->"));
-            return;
+            return true;
         }
+        QStringList components;
+        if (!children(code, components))
+            return false;
         path << code;
-        for (const QString& child : children(code))
-            if (!child.isEmpty())
-                walk(child, path, report);
+        for (const QString& child : std::as_const(components))
+            if (!child.isEmpty() && !walk(child, path, report))
+                return false;
         path.removeLast();
+        return true;
     }
 
 private:
@@ -71,15 +82,21 @@ const QString kComponentSql = QStringLiteral(
 
 }  // namespace
 
-QStringList FindBomCycles(db::Connection& conn, const QString& parentCode, const QStringList& componentCodes)
+std::optional<QStringList> FindBomCycles(db::Connection& conn, const QString& parentCode,
+                                         const QStringList& componentCodes)
 {
     BomWalk w(conn);
     QStringList report;
     QStringList path{parentCode};
     for (const QString& code : componentCodes)
-        if (!code.isEmpty())
-            w.walk(code, path, report);
+        if (!code.isEmpty() && !w.walk(code, path, report))
+            return std::nullopt;
     return report;
+}
+
+QString BomCycleMessage(const QStringList& cycles)
+{
+    return QStringLiteral("该物料清单存在循环引用问题！") + QStringLiteral("\r") + cycles.join(QStringLiteral("\r"));
 }
 
 bool IsValidBOM(const grid::Grid& grid, const QString& parentCode, db::Connection* conn)
@@ -92,10 +109,12 @@ bool IsValidBOM(const grid::Grid& grid, const QString& parentCode, db::Connectio
     if (col > 0)
         for (int r = grid.FixedRows(); r < grid.Rows(); ++r)
             codes << grid.TextMatrix(r, col).trimmed();
-    const QStringList cycles = FindBomCycles(*c, parentCode, codes);
-    if (cycles.isEmpty())
+    const std::optional<QStringList> cycles = FindBomCycles(*c, parentCode, codes);
+    if (!cycles)
+        return false;
+    if (cycles->isEmpty())
         return true;
-    msgbox::Warn(QStringLiteral("该物料清单存在循环引用问题！") + QStringLiteral("\r") + cycles.join(QStringLiteral("\r")));
+    msgbox::Warn(BomCycleMessage(*cycles));
     return false;
 }
 
@@ -168,10 +187,12 @@ bool SaveBomLines(db::Connection& conn, const QString& parentCode,
     for (const auto& m : lines)
         if (m && !m->Code.trimmed().isEmpty())
             codes << m->Code.trimmed();
-    const QStringList found = FindBomCycles(conn, parentCode, codes);
+    const std::optional<QStringList> found = FindBomCycles(conn, parentCode, codes);
+    if (!found)
+        return false;
     if (cycles)
-        *cycles = found;
-    if (!found.isEmpty())
+        *cycles = *found;
+    if (!found->isEmpty())
         return false;
     db::Transaction tx(conn);
     const auto fail = [&](const QString& text) {

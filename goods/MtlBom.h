@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -23,11 +24,16 @@ namespace goods {
 // Every cycle that the components would close through the stored lists of
 // the connection, one path per entry ("P->A->P"); empty when there is none.
 // The path names the goods itself first and the code that closes the cycle
-// last. Codes compare whole.
-QStringList FindBomCycles(db::Connection& conn, const QString& parentCode, const QStringList& componentCodes);
+// last. Codes compare whole. Nothing when a stored list cannot be read
+// (logged).
+std::optional<QStringList> FindBomCycles(db::Connection& conn, const QString& parentCode,
+                                         const QStringList& componentCodes);
+// "该物料清单存在循环引用问题！" and the paths, one a line.
+QString BomCycleMessage(const QStringList& cycles);
 
 // The grid's "Code" column as the components of `parentCode`: true when no
-// cycle is found, otherwise shows every path and answers false.
+// cycle is found, otherwise shows every path and answers false; false too
+// when the stored lists cannot be read (logged, nothing shown).
 bool IsValidBOM(const grid::Grid& grid, const QString& parentCode, db::Connection* conn = nullptr);
 
 // The component lines of a goods for `amount` units of it, in list order:

@@ -8,6 +8,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
+#include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
 
 #include <QChar>
@@ -35,13 +36,17 @@ bool ledgerSum(db::Connection& conn, const QString& sql, const QVariantList& par
 }  // namespace
 
 bool LedgerStock(db::Connection& conn, const QString& ckName, const QString& code, const QString& exceptBill,
-                 double& stock)
+                 double& stock, const QString& upTo)
 {
     QString sql = QStringLiteral("Select Sum(Amount*IOType) as SumAmount From v_cjkc Where CKName=? And CLCode=?");
     QVariantList params{ckName, code};
     if (!exceptBill.isEmpty()) {
         sql += QStringLiteral(" And BillCode<>?");
         params << exceptBill;
+    }
+    if (const QString day = upTo.trimmed(); !day.isEmpty()) {
+        sql += QStringLiteral(" And BillDate<=?");
+        params << (day.size() <= 10 ? day + QStringLiteral(" 23:59:59") : day);
     }
     return ledgerSum(conn, sql, params, stock);
 }
@@ -435,7 +440,7 @@ bool StockPosting::storeMany(const std::vector<std::pair<QString, clsMtl*>>& tar
     return true;
 }
 
-bool HealStoredStock(db::Connection& conn, const QString& ckName, const QString& code)
+bool HealStoredStock(db::Connection& conn, const QString& ckName, const QString& code, bool addMissing)
 {
     db::Transaction tx(conn);
     double s = 0;
@@ -446,7 +451,7 @@ bool HealStoredStock(db::Connection& conn, const QString& ckName, const QString&
         WriteErrLog(kStockModule, QStringLiteral("UpdateCKKC"), code, conn.LastErrorText());
         return false;
     }
-    if (!StoreStock(conn, ckName, code, s, false))
+    if (!StoreStock(conn, ckName, code, s, addMissing && s != 0))
         return false;
     if (!tx.Commit()) {
         WriteErrLog(kStockModule, QStringLiteral("UpdateCKKC"), code, conn.LastErrorText());
@@ -455,18 +460,39 @@ bool HealStoredStock(db::Connection& conn, const QString& ckName, const QString&
     return true;
 }
 
-bool UpdateCKKC(db::Connection& conn, const QString& ckName, clsMtl& line, const QString& billCode)
+bool UpdateCKKC(db::Connection& conn, grid::Grid* grid, const QString& ckName, clsMtl& line, int row,
+                const QString& billCode, const QString& upTo)
 {
     double b = 0;
-    if (!LedgerStock(conn, ckName, line.Code, billCode, b)) {
+    if (!LedgerStock(conn, ckName, line.Code, billCode, b, upTo)) {
         WriteErrLog(kStockModule, QStringLiteral("UpdateCKKC"), line.Code, conn.LastErrorText());
         return false;
     }
+    // The difference is always taken against the book stock just read.
     line.QMAmount = b;
     if (line.PDAmount == 0)
         line.PDAmount = b;
     line.SetAmount(line.PDAmount - line.QMAmount);
+    if (grid && row >= grid->FixedRows() && row < grid->Rows()) {
+        const auto show = [grid, row](const char* key, double v) {
+            if (const int c = grid->ColIndex(QString::fromLatin1(key)); c > 0)
+                grid->SetTextMatrix(row, c, GeneralNumberText(v));
+        };
+        show("QMAmount", line.QMAmount);
+        show("PDAmount", line.PDAmount);
+        show("Amount", line.Amount());
+    }
     // The book stock without this bill is no stored stock: the stored stock
     // is healed from the whole ledger instead.
     return HealStoredStock(conn, ckName, line.Code);
+}
+
+bool UpdateCKKCAll(db::Connection& conn, grid::Grid& grid, const QString& ckName, const QString& billCode,
+                   const QString& upTo)
+{
+    bool all = true;
+    for (int r = grid.FixedRows(); r < grid.Rows(); ++r)
+        if (const auto line = grid.RowObject<clsMtl>(r))
+            all = UpdateCKKC(conn, &grid, ckName, *line, r, billCode, upTo) && all;
+    return all;
 }

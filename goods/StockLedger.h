@@ -17,6 +17,9 @@ namespace db {
 class Connection;
 class Recordset;
 }
+namespace grid {
+class Grid;
+}
 class clsMtl;
 
 // What the stock check found for one goods item in one warehouse.
@@ -41,9 +44,10 @@ StockCheckResult CheckLineStock(db::Connection& conn, const QString& ckName, cls
 bool IsValidMtlEx(db::Connection& conn, const QString& ckName, clsMtl& line, int direction, int allowZeroKC);
 
 // Book stock of the goods in the warehouse from the ledger, leaving out the
-// bill `exceptBill` when it is not empty; nullopt-like failure gives false.
+// bill `exceptBill` when it is not empty and the bills dated after `upTo`
+// when it is not empty (a day alone counts whole); false when the query failed.
 bool LedgerStock(db::Connection& conn, const QString& ckName, const QString& code, const QString& exceptBill,
-                 double& stock);
+                 double& stock, const QString& upTo = {});
 
 // Recounts the stored stock of the line's goods in the warehouse (blanks cut)
 // from the ledger, adding the row when missing. Sets CurCkSumAmount. False
@@ -126,11 +130,19 @@ bool StoreStock(db::Connection& conn, const QString& ckName, const QString& code
 
 // Rewrites the stored stock of one goods in one warehouse from its whole
 // ledger, in a transaction that holds the goods' posting lock on a server
-// (a bill posting the goods meanwhile waits). No row is added. False when a
+// (a bill posting the goods meanwhile waits). A missing row is added only
+// with `addMissing` and when the ledger holds stock there. False when a
 // statement failed (logged).
-bool HealStoredStock(db::Connection& conn, const QString& ckName, const QString& code);
+bool HealStoredStock(db::Connection& conn, const QString& ckName, const QString& code, bool addMissing = false);
 
-// A stocktaking line: book stock (without the bill `billCode`) into
-// QMAmount, the count preset to it while 0, the difference into Amount; the
-// stored stock is healed from the whole ledger. False when a statement failed.
-bool UpdateCKKC(db::Connection& conn, const QString& ckName, clsMtl& line, const QString& billCode);
+// A stocktaking line: book stock (without the bill `billCode`, up to the
+// date `upTo`) into QMAmount, the count preset to it while 0, the difference
+// into Amount; with a grid, the row's "QMAmount", "PDAmount" and "Amount"
+// cells show them. The stored stock is healed from the whole ledger. False
+// when a statement failed (logged).
+bool UpdateCKKC(db::Connection& conn, grid::Grid* grid, const QString& ckName, clsMtl& line, int row,
+                const QString& billCode, const QString& upTo = {});
+// UpdateCKKC for the goods line of every data row of the grid; a row that
+// fails does not stop the others. False when any row failed.
+bool UpdateCKKCAll(db::Connection& conn, grid::Grid& grid, const QString& ckName, const QString& billCode,
+                   const QString& upTo = {});

@@ -118,6 +118,12 @@ void HideCostColumns(grid::Grid& grid)
             grid.SetColHidden(c, true);
 }
 
+void HideWithheldColumns(grid::Grid& grid)
+{
+    HideCostColumns(grid);
+    HideCryptColumns(grid, GridTypeOf(grid), GridCommandId(grid));
+}
+
 void SetCostColumns(grid::Grid& grid, const std::optional<QStringList>& keys)
 {
     grid.setProperty(kCostColumnsProperty, keys ? QVariant(*keys) : QVariant());

@@ -40,6 +40,9 @@ void ApplyDecimalOptions(grid::Grid& grid);
 void HideCostColumns(grid::Grid& grid);
 // Whether HideCostColumns withholds the column from the logged-in user.
 bool IsWithheldCostColumn(const grid::Grid& grid, int col);
+// Hides, in a grid set up before, what the logged-in user (another one by
+// now) may not see: its cost columns and its confidential columns.
+void HideWithheldColumns(grid::Grid& grid);
 // Names a grid's cost columns, for a window that knows them: they take the
 // place of the cost keys whenever the grid is set up again. nullopt goes back
 // to the cost keys.

@@ -116,8 +116,11 @@ bool ReCodeRows(grid::Grid& grid, const QString& table, const ReCodeOptions& o, 
         return false;
     QList<int> rows;
     if (o.range == 0) {
-        for (int r = grid.FixedRows(); r < grid.Rows(); ++r)
+        // All rows: every data row is selected and re-coded.
+        for (int r = grid.FixedRows(); r < grid.Rows(); ++r) {
+            grid.SetIsSelected(r, true);
             rows << r;
+        }
     } else {
         for (int i = 0; i < grid.SelectedRows(); ++i)
             if (grid.SelectedRow(i) >= grid.FixedRows())
@@ -205,7 +208,7 @@ bool ReCodeRows(grid::Grid& grid, const QString& table, const ReCodeOptions& o, 
         grid.SetColPosition(oldCol, codeCol);
         if (!shell::RunRoutine(QStringLiteral("ProcExportExcel"), {QVariant::fromValue<QObject*>(grid.window()),
                                                                    QVariant::fromValue<QObject*>(&grid)}))
-            msgbox::Info(QStringLiteral("导出功能暂未提供！"), grid.window());
+            WriteErrLog(QStringLiteral("mdlDoc"), QStringLiteral("ObjectReCode"), {}, QStringLiteral("no ProcExportExcel"));
         const int at = grid.ColIndex(QStringLiteral("OldCode_1_1_1"));
         grid.SetColPosition(at, grid.Cols() - 1);
         grid.SetCols(grid.Cols() - 1);

@@ -8,6 +8,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QIODevice>
 #include <QStringList>
@@ -41,6 +42,7 @@ void LoadHttpPic(QTextBrowser* browser, grid::Grid* grid, db::Recordset* rows)
 {
     if (!rows)
         return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     if (grid)
         LoadGridByRs(*grid, *rows, true, 0, false);
     const QString page = PicturePageHtml(*rows, gServerHTTP);
@@ -48,11 +50,13 @@ void LoadHttpPic(QTextBrowser* browser, grid::Grid* grid, db::Recordset* rows)
     QFile::remove(path);
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
+        QApplication::restoreOverrideCursor();
         WriteErrLog(QStringLiteral("mdlDraw"), QStringLiteral("LoadHttpPic"), path, f.errorString());
         return;
     }
     f.write(page.toUtf8());
     f.close();
+    QApplication::restoreOverrideCursor();
     if (auto* pictures = qobject_cast<PictureBrowser*>(browser))
         pictures->RetryFailed();
     if (browser) {

@@ -1,10 +1,12 @@
 #include "records/RecordText.h"
 
+#include "forms/ControlItem.h"
 #include "grids/clsGridDisp.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/CellFormat.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QPlainTextEdit>
 #include <QStringList>
 #include <QVariant>
@@ -32,9 +34,23 @@ QString RecordText(const db::Recordset& rs, int gridType, const QStringList& lea
         return {};
     QStringList lines;
     for (const clsGridCol& col : GridDispOf(gridType)) {
+<<<<<<< HEAD
         if (col.Hidden || !rs.HasField(col.Key) || leaveOut.contains(col.Key, Qt::CaseInsensitive))
             continue;
         lines << col.Caption + QStringLiteral(": ") + ValueText(rs, col);
+=======
+        // The group's name and the age (worked out from the birthday) are left out.
+        if (col.Hidden || col.Key.compare(QLatin1String("groupname"), Qt::CaseInsensitive) == 0
+            || col.Key == QLatin1String("Age") || !rs.HasField(col.Key))
+            continue;
+        QString value = ValueText(rs, col.Key);
+        if (col.DataType == 7) {
+            const QDateTime d = forms::ParseFormDate(value);
+            if (d.isValid())
+                value = d.date().toString(QStringLiteral("yyyy-MM-dd"));
+        }
+        lines << col.Caption + QStringLiteral(": ") + value;
+>>>>>>> main
     }
     return lines.join(QStringLiteral("\r\n"));
 }

@@ -66,11 +66,18 @@ dlgAdvSql::dlgAdvSql(QWidget* parent) : QDialog(parent)
     tbrTop = new QToolBar(this);
     tbrTop->setObjectName(QStringLiteral("tbrTop"));
     tbrTop->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const std::pair<const char*, const char*> buttons[] = {
-        {"Set", "设置"}, {"Design", "设计"}, {"OK", "确定"}, {"Cancel", "取消"}};
-    for (const auto& [key, caption] : buttons) {
+    const struct {
+        const char* key;
+        const char* caption;
+        const char* tip;
+    } buttons[] = {{"Set", "设置", "报表设置"},
+                   {"Design", "设计", "设计输入表格形式"},
+                   {"OK", "确定", "确定操作"},
+                   {"Cancel", "取消", "取消操作"}};
+    for (const auto& [key, caption, tip] : buttons) {
         QAction* a = tbrTop->addAction(QString::fromUtf8(caption));
         a->setObjectName(QString::fromLatin1(key));
+        a->setToolTip(QString::fromUtf8(tip));
         const QString k = QString::fromLatin1(key);
         connect(a, &QAction::triggered, this, [this, k] {
             if (k == QLatin1String("OK"))

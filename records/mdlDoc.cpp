@@ -84,6 +84,25 @@ bool CheckedName(const QString& name)
     return false;
 }
 
+// Why a record may not be deleted ("[code name]已被单据[bill]使用"), empty when
+// it may: bills keep the records they use.
+QString UseRefusal(db::Connection& conn, const QString& table, int id, const QString& code, const QString& name,
+                   const QList<PropTab>& tabs)
+{
+    const auto bill = BillUsingRecord(conn, table, id, code, tabs);
+    if (!bill)
+        return QStringLiteral("[") + code + name + QStringLiteral("]无法检查单据使用情况");
+    if (!bill->isEmpty())
+        return QStringLiteral("[") + code + name + QStringLiteral("]已被单据[") + *bill + QStringLiteral("]使用");
+    return {};
+}
+
+void TellKept(const QStringList& refused, QWidget* owner)
+{
+    if (!refused.isEmpty())
+        msgbox::Warn(refused.join(QStringLiteral("\r\n")) + QStringLiteral("，不能删除！"), owner);
+}
+
 // Whether a layout of the data dictionary names the table.
 bool IsConfiguredRecordTable(const QString& table)
 {
@@ -217,7 +236,8 @@ int ObjectAddExec(grid::Grid* grid, const QString& planTable, int parentId, cons
     dlg.Init(2, gridType, parentId, nullptr, rs.get(), detailText, nullptr, QString(), 0);
     dlg.SetRelID(relId);
     const int ret = ShowEntry(dlg);
-    startup::AddLogInfoEx(QString(), QString(), QStringLiteral("增加"), 0);
+    if (ret == 1)
+        startup::AddLogInfoEx(QString(), QString(), QStringLiteral("增加"), 0);
     return ret;
 }
 
@@ -343,16 +363,13 @@ bool ObjectDel(int gridType, grid::Grid& grid, const QString& table, bool withDe
     std::sort(rows.begin(), rows.end(), std::greater<int>());
     for (int row : rows) {
         const Doomed d{row, DocCell(grid, row, "ID").toInt(), DocCell(grid, row, "Code"), DocCell(grid, row, "Name")};
-        const auto bill = BillUsingRecord(conn, table, d.id, d.code, tabs);
-        if (!bill)
-            refused << QStringLiteral("[") + d.code + d.name + QStringLiteral("]无法检查单据使用情况");
-        else if (!bill->isEmpty())
-            refused << QStringLiteral("[") + d.code + d.name + QStringLiteral("]已被单据[") + *bill + QStringLiteral("]使用");
-        else
+        const QString why = UseRefusal(conn, table, d.id, d.code, d.name, tabs);
+        if (why.isEmpty())
             doomed << d;
+        else
+            refused << why;
     }
-    if (!refused.isEmpty())
-        msgbox::Warn(refused.join(QStringLiteral("\r\n")) + QStringLiteral("，不能删除！"), grid.window());
+    TellKept(refused, grid.window());
     if (doomed.isEmpty())
         return false;
 
@@ -406,9 +423,18 @@ bool ObjectDelNull(grid::Grid& grid, const QString& table, const QString& colKey
         return false;
     db::Connection& conn = *gDbAdo;
     QList<int> rows;
-    for (int r = grid.Rows() - 1; r >= grid.FixedRows(); --r)
-        if (grid.TextMatrix(r, col).isEmpty())
+    QStringList refused;
+    for (int r = grid.Rows() - 1; r >= grid.FixedRows(); --r) {
+        if (!grid.TextMatrix(r, col).isEmpty())
+            continue;
+        const QString why =
+            UseRefusal(conn, table, DocCell(grid, r, "ID").toInt(), DocCell(grid, r, "Code"), DocCell(grid, r, "Name"), {});
+        if (why.isEmpty())
             rows << r;
+        else
+            refused << why;
+    }
+    TellKept(refused, grid.window());
     db::Transaction tx(conn);
     for (int r : rows)
         if (!conn.Execute(QStringLiteral("Delete From ") + table + QStringLiteral(" Where ID=?"),

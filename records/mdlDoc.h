@@ -39,6 +39,8 @@ int ObjectAddEdit(int operation, int parentId, grid::Grid* grid, int gridType, c
                   const QString& detailText, db::Recordset* parentRs, const QString& groupTable, int commandId,
                   db::Connection* conn = nullptr, int addChild = 0, int relId = 0);
 int ObjectEditFind(grid::Grid* grid, db::Connection* conn, int commandId);
+// A repair (plan table Equip_WXJH) or inspection record (Equip_JYJH) made
+// from the grid's current plan row, which becomes its RelID; logged when saved.
 int ObjectAddExec(grid::Grid* grid, const QString& planTable, int parentId, const QString& detailText);
 
 // One property tab of a record kind: its table (rows point to the record by
@@ -59,8 +61,9 @@ bool ObjectDel(int gridType, grid::Grid& grid, const QString& table, bool withDe
                const QList<PropTab>& tabs = {}, const QString& childTable = {}, db::Connection* conn = nullptr);
 // The SysTblRel step for one record; false when a statement failed.
 bool ObjectDelRel(db::Connection& conn, int kind, int recordId);
-// Deletes, without asking, every record whose cell in the column is empty.
-// Nothing happens when the grid lacks the column.
+// Deletes, without asking, every record whose cell in the column is empty;
+// records that bills use are kept, and the user is told which. Nothing
+// happens when the grid lacks the column.
 bool ObjectDelNull(grid::Grid& grid, const QString& table, const QString& colKey);
 // The bill that uses the record (its code), empty when none does, nothing
 // when the check itself failed.

@@ -5,6 +5,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Statements.h"
+#include "security/DataPermission.h"
 
 #include <QRegularExpression>
 #include <QVariantList>
@@ -42,6 +43,11 @@ QStringList WholeShopColumns(const QString& table)
     if (t == QLatin1String("pub_customer") || t == QLatin1String("pub_vender"))
         return {QStringLiteral("TotalJE"), QStringLiteral("TotalYSFMoney"), QStringLiteral("TotalWSFMoney")};
     return {};
+}
+
+QStringList WithheldWholeShopColumns(const QString& table)
+{
+    return PermittedWarehouseIds() ? WholeShopColumns(table) : QStringList();
 }
 
 namespace {

@@ -33,6 +33,10 @@ const QStringList& ReferencedBillTables();
 // totals), which a user held to some warehouses does not see; none for
 // other tables (names compared ignoring case).
 QStringList WholeShopColumns(const QString& table);
+// Those columns of a table withheld from the logged-in user: none unless the
+// user is held to some warehouses. Such a user is neither shown nor offered
+// them, and no path writes them for that user.
+QStringList WithheldWholeShopColumns(const QString& table);
 
 class WarehouseScope {
 public:

@@ -5,6 +5,7 @@
 #include "foundation/ShellUtil.h"
 #include "platform/msgbox/MsgBox.h"
 #include "security/LoginFlow.h"
+#include "security/Permission.h"
 #include "shell/Dispatcher.h"
 #include "shell/frmMain.h"
 #include "shell/WindowProtocol.h"
@@ -124,9 +125,15 @@ bool RunMainCommand(frmMain& main, int id)
 
 void SwitchUser(frmMain& main)
 {
+    const int previous = gUserID;
     // The login window records the previous user's logout.
     if (!::SwitchUser(&main))
         return;
+    // The windows of another user close; what they save is saved as the new user.
+    if (gUserID != previous) {
+        InitUserPerm(0);
+        main.CloseWindowsOfPreviousUser();
+    }
     // The new session runs on the account set as it is now, as at a login.
     if (main.GetActiveDoc()) {
         main.ReadAccountSet();

@@ -558,7 +558,7 @@ void frmMain::AccountSetRestored()
         mRestoredLater->start();
         return;
     }
-    if (!closeOtherWindows()) {
+    if (!closeOtherWindows().isEmpty()) {
         mReturningToLogin = false;
         UpdateCommands();
         return;
@@ -585,7 +585,7 @@ void frmMain::closeEvent(QCloseEvent* event)
     }
     // A window that would not close (it asked about its unsaved work and was
     // told to stay) keeps the program open rather than being torn down with it.
-    if (!closeOtherWindows()) {
+    if (!closeOtherWindows().isEmpty()) {
         event->ignore();
         UpdateCommands();
         return;
@@ -594,18 +594,25 @@ void frmMain::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-bool frmMain::closeOtherWindows()
+QList<QWidget*> frmMain::closeOtherWindows()
 {
     // Guarded: a window may release another as it closes.
     QList<QPointer<QWidget>> windows;
     for (QWidget* w : shell::LoadedWindows())
         if (w != this)
             windows << w;
-    bool refused = false;
+    QList<QWidget*> stayed;
     for (const QPointer<QWidget>& w : windows)
         if (w && !shell::UnloadWindow(w))
-            refused = true;
-    return !refused;
+            stayed << w;
+    return stayed;
+}
+
+void frmMain::CloseWindowsOfPreviousUser()
+{
+    for (QWidget* w : closeOtherWindows())
+        shell::CallIfPresent(w, "UserSwitched");
+    UpdateCommands();
 }
 
 // Keyboard lock lights --------------------------------------------------------

@@ -85,6 +85,12 @@ public:
     // that the set was restored), looked at again every half second.
     void AccountSetRestored();
     int UpdateTickCount() const { return mUpdateTicks; }
+    // Another user logged in: nothing opened for the previous one acts for
+    // the new one. Every window but this one closes (each asks about its
+    // unsaved work, which is saved as the new user); a window that stays is
+    // told through its UserSwitched method, to act, check and log as the new
+    // user from then on. The new user's rights must be loaded first.
+    void CloseWindowsOfPreviousUser();
 
     // A docking pane of that id; id 2 hosts the navigation pane.
     QDockWidget* AttachPane(int id);
@@ -106,8 +112,8 @@ private:
     QAction* addCommand(QWidget* bar, int id, const QString& caption);
     void fillWindowList(QMenu* menu);
     void refreshLockKeys();
-    // Closes every window but this one; false when one would not close.
-    bool closeOtherWindows();
+    // Closes every window but this one; the windows that would not close.
+    QList<QWidget*> closeOtherWindows();
 
     QMdiArea* mClient = nullptr;
     QPointer<frmDocument> mDoc;

@@ -150,6 +150,12 @@ void OrderLines::feesChanged()
 
 // --- Set-up, loading and collecting ------------------------------------------------
 
+void OrderLines::UserSwitched()
+{
+    for (grid::Grid* g : {grdPage, grdSum, grdDetail, grdDetailSum})
+        HideWithheldColumns(*g);
+}
+
 void OrderLines::Prepare()
 {
     const int kind = LineKindOf(mState.orderType);
@@ -212,6 +218,14 @@ void OrderLines::AppendStoredLine(const std::shared_ptr<clsMtl>& line)
     grdPage->SetRows(row + 1);
     goods::UpdateMtlToGrid(*grdPage, line, row, true);
     RefreshRowNo(*grdPage);
+}
+
+void OrderLines::LoadReviews()
+{
+    if (mState.detailGridType != 92 || !mState.order)
+        return;
+    LoadOrderAuth(conn(), *grdDetail, *mState.order);
+    UpdateSumGrid(*grdDetail, *grdDetailSum);
 }
 
 bool OrderLines::LoadProp()
@@ -300,6 +314,17 @@ void OrderLines::MarkStockLimits(const QStringList& goods)
     for (int r = grdPage->FixedRows(); r < grdPage->Rows(); ++r)
         if (goods.contains(grdPage->TextMatrix(r, code)))
             grdPage->SetCellBackColor(r, grdPage->FixedCols(), r, grdPage->Cols() - 1, kLimit);
+}
+
+void OrderLines::GoToZeroLine(const QString& code)
+{
+    for (int r = grdPage->Rows() - 1; r >= grdPage->FixedRows(); --r) {
+        const auto m = rowMtl(r);
+        if (m && m->Code == code && m->Amount() == 0) {
+            grdPage->SetRow(r);
+            return;
+        }
+    }
 }
 
 bool OrderLines::CollectLines(BillLines& out)
@@ -410,41 +435,18 @@ void OrderLines::fillStockTake(clsMtl& mtl, int row)
         WriteErrLog(this, QStringLiteral("InsertMtl"), {}, QStringLiteral("单据没有盘点仓库字段"));
         return;
     }
-    QString sql = QStringLiteral("Select Sum(Amount*IOType) As SumAmount From v_cjkc Where CKName=? And CLCode=?");
-    QVariantList params{ck, mtl.Code};
-    if (mState.order && !mState.order->Code.isEmpty()) {
-        sql += QStringLiteral(" And BillCode<>?");
-        params << mState.order->Code;
-    }
-    QString date = mState.order ? mState.order->BillDate.trimmed() : QString();
-    if (!date.isEmpty()) {
-        if (date.size() <= 10)
-            date += QStringLiteral(" 23:59:59");
-        sql += QStringLiteral(" And BillDate<=?");
-        params << date;
-    }
-    auto rs = conn().OpenRecordset(sql, params);
-    if (!rs) {
-        WriteErrLog(this, QStringLiteral("UpdateCKKC"), mtl.Code, conn().LastErrorText());
-        return;
-    }
-    const double book = rs->RecordCount() > 0 ? LeadingNumber(rs->Text(0)) : 0;
-    mtl.QMAmount = book;
-    // A line not counted yet starts from the book stock.
-    if (mtl.PDAmount == 0)
-        mtl.PDAmount = book;
-    mtl.SetAmount(mtl.PDAmount - book);
-    HealStoredStock(conn(), ck, mtl.Code);
-    if (row >= grdPage->FixedRows()) {
-        const auto put = [this, row](const char* key, double v) {
-            const int c = grdPage->ColIndex(QString::fromLatin1(key));
-            if (c > 0)
-                grdPage->SetTextMatrix(row, c, lineNumText(v));
-        };
-        put("QMAmount", mtl.QMAmount);
-        put("PDAmount", mtl.PDAmount);
-        put("Amount", mtl.Amount());
-    }
+    UpdateCKKC(conn(), grdPage, ck, mtl, row, stockTakeBill(), stockTakeDay());
+}
+
+QString OrderLines::stockTakeBill() const
+{
+    return mState.order ? mState.order->Code : QString();
+}
+
+QString OrderLines::stockTakeDay() const
+{
+    // The book stock of a stock-take is the stock on its bill date.
+    return mState.order ? mState.order->BillDate.trimmed() : QString();
 }
 
 void OrderLines::InsertMtl(const QVariant& mtl)
@@ -487,6 +489,7 @@ void OrderLines::SetMtl(const QVariant& mtl)
     setHeadText(QStringLiteral("XHType"), m->XHType);
     setHeadText(QStringLiteral("JGAmount"), lineNumText(m->Amount()));
     setHeadText(QStringLiteral("Amount"), lineNumText(m->Amount()));
+    mHost.HeadGoodsChosen(*m);
     m->SetAmount(1);
     mCurMtl = lines::CopyLine(*m);
     if (mState.gridType != 0)
@@ -587,7 +590,7 @@ void OrderLines::ProcAddDelLine(int operation)
 {
     if (isMoney())
         ProcAddDelFee(operation);
-    else if (isGoods())
+    else if (isGoods() || mState.lineKind == 4)  // voucher rows are added and deleted as goods rows
         ProcAddDelMtl(operation);
 }
 
@@ -620,11 +623,18 @@ void OrderLines::ProcAddDelMtl(int operation)
             }
         }
     }
-    // Lines without goods hold nothing to lose: they go without the question.
+    // Lines without goods (voucher lines without any entry) hold nothing to
+    // lose: they go without the question.
     bool empty = true;
     for (int i = 0; i < grdPage->SelectedRows() && empty; ++i) {
-        const auto m = goods::RowMtl(*grdPage, grdPage->SelectedRow(i));
-        empty = !m || m->Code.trimmed().isEmpty();
+        const int r = grdPage->SelectedRow(i);
+        if (mState.lineKind == 4) {
+            for (int c = 1; c < grdPage->Cols() && empty; ++c)
+                empty = grdPage->ColKey(c) == QLatin1String("ID") || grdPage->TextMatrix(r, c).trimmed().isEmpty();
+        } else {
+            const auto m = goods::RowMtl(*grdPage, r);
+            empty = !m || m->Code.trimmed().isEmpty();
+        }
     }
     if (GridDelSelRows(*grdPage, {}, 0, !empty))
         linesChanged();
@@ -725,6 +735,19 @@ void OrderLines::UpdateAllMtlByField(const QString& field, const QVariant& value
         mState.changed = true;
     }
     CalcOrderMtlPrice();
+}
+
+void OrderLines::SetLinesMoneyType(const QString& currency)
+{
+    if (!isGoods())
+        return;
+    const int col = grdPage->ColIndex(QStringLiteral("MoneyType"));
+    for (int r = grdPage->FixedRows(); r < grdPage->Rows(); ++r) {
+        if (auto m = rowMtl(r))
+            m->MoneyType = currency;
+        if (col > 0)
+            grdPage->SetTextMatrix(r, col, currency);
+    }
 }
 
 void OrderLines::ProcBacthEdit(const QString& key)

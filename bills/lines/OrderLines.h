@@ -70,8 +70,13 @@ public:
     void RestorePanes();
     // Sets the grids up for the state's grid types and line kind.
     void Prepare();
+    // Another user logged in while the window stayed open: the lines show
+    // only what the new user may see.
+    void UserSwitched();
     // Fills the grids from the stored lines of the state's bill.
     bool LoadProp();
+    // The bill's review rows again, where the detail grid shows them.
+    void LoadReviews();
     // Returns the current consumption line: it is marked returned and a
     // negative copy goes below it; the bill's totals follow.
     void ReturnLine();
@@ -94,6 +99,8 @@ public:
     // Colours the lines of these goods: their new stock leaves a
     // warehouse's limits.
     void MarkStockLimits(const QStringList& goods);
+    // Makes the lowest line of the goods without a quantity the current row.
+    void GoToZeroLine(const QString& code);
     // Recomputes the head totals from the lines.
     void CalcOrderMtlPrice();
     void CalcOrderFeePrice();
@@ -102,6 +109,9 @@ public:
     double TotalBeforeDiscount() const { return mTotalBeforeDiscount; }
     // Writes one head value into every goods line ("Agio": the discount).
     void UpdateAllMtlByField(const QString& field, const QVariant& value);
+    // The head's currency on every goods line, and in its column when the
+    // grid has one.
+    void SetLinesMoneyType(const QString& currency);
     // 5: focus into the barcode box, emptied; 6: edit the current row's quantity.
     void SetInputFocus(int which);
     // The bill-of-materials components of a goods become the lines.
@@ -256,6 +266,9 @@ private:
     int insertLine(const clsMtl& mtl, bool bAddRow, bool keepPrice);
     // Stock-take line: the book stock as at the bill's date.
     void fillStockTake(clsMtl& mtl, int row);
+    // The stock-take's own bill, left out of its book stock, and its date.
+    QString stockTakeBill() const;
+    QString stockTakeDay() const;
     int findRow(const QString& key, const QString& text) const;
     bool relBillTaken(const QString& code) const;
     // The column sums of the line grid, kept while goods are scanned so that
@@ -296,6 +309,8 @@ private:
 
     // Quick-entry events.
     void codeBoxEnter();
+    // The unit box's list, filled once with the units.
+    void fillUnits();
     void showStrip();
     void showDetail();
     void chooseInputMode(int index);

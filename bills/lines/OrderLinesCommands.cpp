@@ -18,6 +18,7 @@
 #include "goods/MtlGrid.h"
 #include "goods/MtlLookup.h"
 #include "goods/MtlPriceFile.h"
+#include "goods/StockLedger.h"
 #include "grids/GridBatchEdit.h"
 #include "grids/GridDelete.h"
 #include "grids/GridRowOps.h"
@@ -317,6 +318,8 @@ void OrderLines::PropButton(const QString& keyText)
         if (!shell::RunRoutine(QStringLiteral("ProcImportGrid"),
                                {shell::ObjectArg(shell::MainWindow()), shell::ObjectArg(grdPage), mState.gridType}))
             shell::ShowPlaceholder(0, QStringLiteral("ProcImportGrid"), mHost.window(), false, QStringLiteral("导入"));
+        // The dialog adds its rows later: the save recomputes the totals first.
+        mState.calcTotal = true;
     } else if (key == QLatin1String("expprice")) {
         goods::ImpExpMtlPrice(*grdPage, -1);
     } else if (key == QLatin1String("impprice")) {
@@ -523,15 +526,18 @@ void OrderLines::RunCommand(int id, const QString& caption)
         }
         if (mState.order)
             mState.order->InCK = ck;
-        if (id == 33)
+        if (id == 33) {
             ProcStockTakeFill(ck);
-        else
+        } else {
             for (int r = grdPage->FixedRows(); r < grdPage->Rows(); ++r)
-                if (auto m = rowMtl(r)) {
-                    fillStockTake(*m, r);
+                rowMtl(r);
+            UpdateCKKCAll(conn(), *grdPage, ck, stockTakeBill(), stockTakeDay());
+            for (int r = grdPage->FixedRows(); r < grdPage->Rows(); ++r)
+                if (auto m = goods::RowMtl(*grdPage, r)) {
                     m->IsSaved = false;
                     goods::UpdateTailGridByRow(*grdPage, r);
                 }
+        }
         linesChanged();
         break;
     }
@@ -542,7 +548,8 @@ void OrderLines::RunCommand(int id, const QString& caption)
         ProcAddDelMtl(2);
         break;
     case 1061:
-        GridBatchEditMtl(*grdPage, mState.gridType);
+        GridBatchEditMtl(*grdPage, mState.gridType,
+                         [this](const QString& field) { return lines::LineCellRule(field, mState.orderType); });
         linesChanged();
         break;
     case 1062:
@@ -618,11 +625,11 @@ void OrderLines::ProcStockTakeFill(const QString& ck)
     const QString groups = kStockTakeGroups.join(QStringLiteral(", "));
     QString sql = QStringLiteral("Select %1, Sum(Amount*IOType) As SumAmount From v_cjkc Where CKName = ?").arg(groups);
     QVariantList params{ck};
-    if (mState.order && !mState.order->Code.isEmpty()) {
+    if (const QString bill = stockTakeBill(); !bill.isEmpty()) {
         sql += QStringLiteral(" And BillCode<>?");
-        params << mState.order->Code;
+        params << bill;
     }
-    QString date = mState.order ? mState.order->BillDate.trimmed() : QString();
+    QString date = stockTakeDay();
     if (!date.isEmpty()) {
         if (date.size() <= 10)
             date += QStringLiteral(" 23:59:59");

@@ -104,7 +104,7 @@ void warn(const QString& text)
 
 }  // namespace
 
-bool LoadOrderControls(clsOrder& o, forms::ControlItems& items, db::Connection& conn)
+bool LoadControls(clsOrder& o, forms::ControlItems& items, db::Connection& conn)
 {
     static const QSet<QString> lists = {QStringLiteral("sktype"), QStringLiteral("fktype"), QStringLiteral("tktype"),
                                         QStringLiteral("jstype"), QStringLiteral("inouttype"), QStringLiteral("zzcxtype"),
@@ -219,7 +219,7 @@ bool LoadOrderControls(clsOrder& o, forms::ControlItems& items, db::Connection& 
     return true;
 }
 
-bool SaveOrderControls(clsOrder& o, forms::ControlItems* items, db::Connection& conn)
+bool SaveControls(clsOrder& o, forms::ControlItems* items, db::Connection& conn)
 {
     if (!items)
         return false;
@@ -379,6 +379,13 @@ bool SaveOrderControls(clsOrder& o, forms::ControlItems* items, db::Connection& 
         return false;
     }
     return true;
+}
+
+bool SerilaControl(clsOrder& o, bool bLoad, forms::ControlItems* items, db::Connection& conn)
+{
+    if (!bLoad)
+        return SaveControls(o, items, conn);
+    return items && LoadControls(o, *items, conn);
 }
 
 bool ApplyHeadRules(clsOrder& o, QString& refusal)

@@ -8,6 +8,7 @@
 #include <QVariant>
 
 class QWidget;
+class clsMtl;
 class clsOrder;
 namespace db {
 class Connection;
@@ -61,6 +62,9 @@ public:
     virtual void ProcAuth(int mode) = 0;
     // The head's totals changed: the head fields that show them are refreshed.
     virtual void HeadTotalsChanged() = 0;
+    // Goods picked for the head (an assembly's or processing bill's goods),
+    // with the quantity the head shows: the goods the head's quantity scales.
+    virtual void HeadGoodsChosen(const clsMtl& goods) {}
 
     // Front desk, where the line grid holds rooms (line kind 3): an accepted
     // edit of a room row's cell (the typed text, and the item data of the

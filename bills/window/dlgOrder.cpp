@@ -173,8 +173,18 @@ void dlgOrder::SetModal()
     mState.modal = true;
 }
 
+void dlgOrder::UserSwitched()
+{
+    mOps.reset();
+    if (mLines)
+        mLines->UserSwitched();
+}
+
 BillOps& dlgOrder::ops()
 {
+    // The operations run as the user logged in now.
+    if (mOps && (mOps->engine().options().UserID != gUserID || mOps->engine().options().UserName != gUserName))
+        mOps.reset();
     if (!mOps) {
         mOps = std::make_unique<BillOps>(*gDbAdo, EngineOptions::FromGlobals(), gDbSys.get());
         // The anti-counterfeit codes of the detail grid go with the bill.
@@ -363,9 +373,11 @@ void dlgOrder::procOpenOrder()
         clsOrder& o = *mcOrder;
         o.SetOrderType(mKind.orderType);
         if (!loadHead(o, o.Code) || o.ID == 0) {
-            // The bill is gone: a new bill with its party, discount, grade and remark.
+            // No such bill (gone, or a new one made from another): a new bill
+            // with its party, discount, grade, remark, salesman and warehouses.
             const QString customer = o.Customer, code = o.CustomerCode, vender = o.Vender, grade = o.MemGrade,
-                          remark = o.Remark, oldCode = o.OldCode;
+                          remark = o.Remark, oldCode = o.OldCode, empMan = o.EmpMan, empCode = o.EmpCode,
+                          inCK = o.InCK, outCK = o.OutCK;
             const double agio = o.Agio;
             mcOrder.reset();
             ProcOrder(2, 1);
@@ -377,6 +389,11 @@ void dlgOrder::procOpenOrder()
                 mcOrder->Agio = agio;
                 mcOrder->MemGrade = grade;
                 mcOrder->Remark = remark;
+                // Given ones take the place of the new bill's own defaults.
+                for (const auto& [given, field] : {std::pair{empMan, &clsOrder::EmpMan}, std::pair{empCode, &clsOrder::EmpCode},
+                                                   std::pair{inCK, &clsOrder::InCK}, std::pair{outCK, &clsOrder::OutCK}})
+                    if (!given.isEmpty())
+                        (*mcOrder).*field = given;
                 LoadUIFromOrder(*mcOrder);
             }
         } else {

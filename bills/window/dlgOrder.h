@@ -68,6 +68,10 @@ public:
     Q_INVOKABLE int GetMsgID() const { return mState.msgId; }
     Q_INVOKABLE void SetSeeMode(int lSeeMode);
     Q_INVOKABLE void SetModal();
+    // Another user logged in while the window stayed open (it was asked to
+    // close and kept its unsaved bill): from now on it acts, checks and logs
+    // as the new user and shows what the new user may see.
+    Q_INVOKABLE void UserSwitched();
 
     // Picker callbacks, by name.
     Q_INVOKABLE void SetControlText(const QString& sCode, const QString& sText, int lID = 0, double dPrice = 0);
@@ -92,6 +96,7 @@ public:
     void ProcPrintPreview(int mode, bool direct, bool mergeEqualCodes, int frontDesk) override;
     void ProcAuth(int mode) override;
     void HeadTotalsChanged() override;
+    void HeadGoodsChosen(const clsMtl& goods) override;
     bool RoomCellEdited(int row, const QString& key, const QString& text, const QVariant& itemData) override;
     void RoomsTakeField(const QString& key, double value) override;
     void SetLineTiming(int value) override;
@@ -211,6 +216,9 @@ private:
     // Follow-up bills of the "操作" drop-down.
     void initOperMenu();
     void updateOperMenu();
+    // The print command: a changed bill is saved first, after asking when
+    // `offerSave` (the print key F10) or at the front desk.
+    void printPreview(bool offerSave);
     // The layout designer; a stored change rebuilds the head.
     void openDesigner();
     void buildFollowUp(int type);

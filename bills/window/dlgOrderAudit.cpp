@@ -131,7 +131,6 @@ void dlgOrder::ProcAuth(int mode)
     if (!typed)
         return;
     const QString opinion = *typed;
-    const QString now = forms::FormDateText(QDateTime::currentDateTime());
     if (mode == 2) {
         if (!gDbAdo->Execute(QStringLiteral("Insert Into JXC_OrderAuth (ID, BillCode, AuthMan, AuthDate, AuthCont) "
                                             "Select Coalesce(Max(ID),0)+1, ?, ?, ?, ? From JXC_OrderAuth"),
@@ -142,8 +141,8 @@ void dlgOrder::ProcAuth(int mode)
                              {opinion, QDateTime::currentDateTime(), rowId, gUserName}))
             WriteErrLog(kSource, QStringLiteral("ProcAuth"), QStringLiteral("cOrder"), gDbAdo->LastErrorText());
     }
-    Q_UNUSED(now);
-    mLines->LoadProp();
+    // Only the review rows are read again: lines being edited stay as typed.
+    mLines->LoadReviews();
     showStatus();
 }
 

@@ -79,25 +79,7 @@ void dlgOrder::buttonClick(const QString& key)
             w->show();
         }
     } else if (key == QLatin1String("PrintPreview")) {
-        bool go = true;
-        bool stepStored = false;
-        if (Changed() && mcOrder && (mcOrder->CheckFlag == 0 || mbHotelMode)) {
-            if (msgbox::Show(QStringLiteral("单据已经改变，需先保存修改才能打印，是否保存当前单据?"), msgbox::Buttons::YesNo,
-                             msgbox::Icon::Question, this) != msgbox::Answer::Yes)
-                go = false;
-            else if (mFrontDesk)
-                go = stepStored = saveFrontDeskStep();
-            else
-                go = ProcSaveOrder(0);
-        }
-        if (go) {
-            mlngPrintDirect = chkPriintDirect->isChecked() ? 1 : 0;
-            mlngPrintMergeCode = chkMergeCode->isChecked() ? 1 : 0;
-            ProcPrintPreview(0, mlngPrintDirect == 1, mlngPrintMergeCode == 1, 0);
-        }
-        // The stored step closes the window, printed already.
-        if (stepStored)
-            finishFrontDeskStep(true);
+        printPreview(false);
     } else if (key == QLatin1String("Export") || key == QLatin1String("Excel")) {
         bool go = true;
         if (Changed() && mcOrder && mcOrder->CheckFlag == 0) {
@@ -126,6 +108,31 @@ void dlgOrder::buttonClick(const QString& key)
     if (guard && (key == QLatin1String("Delete") || key == QLatin1String("Audit") || key == QLatin1String("Oper")
                   || key == QLatin1String("Edit") || key == QLatin1String("Excel") || key == QLatin1String("PrintPreview")))
         guard->setEnabled(mcOrder != nullptr);
+}
+
+void dlgOrder::printPreview(bool offerSave)
+{
+    // The print button saves a changed bill first; the print key offers it.
+    // The front desk asks either way, and its stored step then closes the
+    // window, printed already.
+    bool stepStored = false;
+    if (Changed() && mcOrder && (mcOrder->CheckFlag == 0 || mbHotelMode)) {
+        if ((offerSave || mbHotelMode)
+            && msgbox::Show(QStringLiteral("单据已经改变，需先保存修改才能打印，是否保存当前单据?"), msgbox::Buttons::YesNo,
+                            msgbox::Icon::Question, this) != msgbox::Answer::Yes)
+            return;
+        if (mFrontDesk) {
+            if (!(stepStored = saveFrontDeskStep()))
+                return;
+        } else if (!ProcSaveOrder(0)) {
+            return;
+        }
+    }
+    mlngPrintDirect = chkPriintDirect->isChecked() ? 1 : 0;
+    mlngPrintMergeCode = chkMergeCode->isChecked() ? 1 : 0;
+    ProcPrintPreview(0, mlngPrintDirect == 1, mlngPrintMergeCode == 1, 0);
+    if (stepStored)
+        finishFrontDeskStep(true);
 }
 
 void dlgOrder::openDesigner()
@@ -289,7 +296,7 @@ void dlgOrder::keyPressEvent(QKeyEvent* event)
         if (ProcSaveOrder(0))
             mRet = 1;
         return;
-    case Qt::Key_F10: buttonClick(QStringLiteral("PrintPreview")); return;
+    case Qt::Key_F10: printPreview(true); return;
     case Qt::Key_Escape: close(); return;
     case Qt::Key_P:
         // Command 8: the print of the bill as it is stored (at the front

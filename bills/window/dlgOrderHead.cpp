@@ -79,7 +79,7 @@ void dlgOrder::LoadUIFromOrder(clsOrder& o)
     showStatus();
     mbLoaded = false;
     if (mCtrlItems) {
-        bills::LoadOrderControls(o, *mCtrlItems, *gDbAdo);
+        bills::SerilaControl(o, true, mCtrlItems.get(), *gDbAdo);
         if (forms::ControlItem* c = Field(QStringLiteral("code")))
             c->SetText(o.Code);
         for (const auto& item : *mCtrlItems)
@@ -304,6 +304,11 @@ bool dlgOrder::UpdateByCustomerCode(const QString& sCusCode)
     if (!mcOrder)
         return false;
     return partyFill().UpdateByCustomerCode(sCusCode);
+}
+
+void dlgOrder::HeadGoodsChosen(const clsMtl& goods)
+{
+    mcMtl = std::shared_ptr<clsMtl>(goods.Clone());
 }
 
 void dlgOrder::HeadTotalsChanged()

@@ -78,7 +78,7 @@ bool dlgOrder::saveUIToOrder(clsOrder& o)
     o.BillMan = gUserName;
     o.Branch = gBranch;
     o.OrderCaption = mKind.caption;
-    const bool ok = bills::SaveOrderControls(o, mCtrlItems.get(), *gDbAdo);
+    const bool ok = bills::SaveControls(o, mCtrlItems.get(), *gDbAdo);
     o.RealSFMoney = o.TotalPrice * (o.Agio == 0 ? 1 : o.Agio);
     if (o.TotalPrice == 0 && ok) {
         if (mKind.orderType == 71) {
@@ -155,6 +155,9 @@ bool dlgOrder::SaveWithLines(BillLines& lines, bool newAfter)
     QApplication::restoreOverrideCursor();
     if (!out.done) {
         mLines->MarkStockLimits(out.limitGoods);
+        for (const BillEvent& e : out.events)
+            if (e.kind == QLatin1String("refused") && e.reason == QLatin1String("zero_amount"))
+                mLines->GoToZeroLine(e.goods);
         return false;
     }
     clsOrder reread;
@@ -204,7 +207,8 @@ void dlgOrder::ProcOrder(int operation, int flag)
     if (IsInvalidOperMsg(mState.msgId, operation == 9 ? 4 : operation))
         return;
     if (operation == 2) {
-        if (mcOrder && !mcOrder->Code.isEmpty() && mcOrder->ID == 0 && !Changed() && !stored(*mcOrder))
+        // A new bill not saved yet stays as it is, typed entries and all.
+        if (mcOrder && !mcOrder->Code.isEmpty() && mcOrder->ID == 0 && !stored(*mcOrder))
             return;
         if (Changed() && mcOrder && mcOrder->CheckFlag == 0) {
             if (msgbox::Show(QStringLiteral("单据已经改变，是否保存当前单据?"), msgbox::Buttons::YesNo,

@@ -44,6 +44,7 @@
 #include "print/RecordPrint.h"
 #include "security/CostRight.h"
 #include "security/DataPermission.h"
+#include "security/WarehouseScope.h"
 #include "security/Permission.h"
 #include "shell/WindowClasses.h"
 #include "shell/WindowProtocol.h"
@@ -965,7 +966,7 @@ QStringList dlgInputEx::MaskedFields() const
         for (const auto& item : *mCtrlItems)
             if (IsCostKey(item->FieldName) && !fields.contains(item->FieldName, Qt::CaseInsensitive))
                 fields << item->FieldName;
-    for (const QString& f : forms::UnseenColumns(mstrTableName))
+    for (const QString& f : WithheldWholeShopColumns(mstrTableName))
         if (!fields.contains(f, Qt::CaseInsensitive))
             fields << f;
     return fields;

@@ -60,6 +60,7 @@
 #include "records/window/RecordOps.h"
 #include "records/window/dlgPropSet.h"
 #include "security/DataPermission.h"
+#include "security/WarehouseScope.h"
 #include "security/Permission.h"
 #include "security/dlgPerm.h"
 #include "security/dlgSysLog.h"
@@ -473,12 +474,24 @@ QString dlgCustomer::GetDetailInfo()
     if (!rs || rs->RecordCount() < 1)
         return {};
     mAdoRs = std::move(rs);
+<<<<<<< HEAD
     // What the grid keeps from this user stays out of the text as well.
     QStringList leaveOut = forms::UnseenColumns(mstrTableName);
     for (int c = 1; c < grdPage->Cols(); ++c)
         if (grdPage->ColHidden(c))
             leaveOut << grdPage->ColKey(c);
     return records::RecordText(*mAdoRs, mlngGridType, leaveOut);
+=======
+    QStringList lines;
+    const QStringList unseen = WithheldWholeShopColumns(mstrTableName);
+    for (int c = 1; c < grdPage->Cols(); ++c) {
+        const QString key = grdPage->ColKey(c);
+        if (grdPage->ColHidden(c) || !mAdoRs->HasField(key) || unseen.contains(key, Qt::CaseInsensitive))
+            continue;
+        lines << grdPage->TextMatrix(0, c) + QStringLiteral("：") + mAdoRs->Text(key).left(19);
+    }
+    return lines.join(QLatin1Char('\n'));
+>>>>>>> main
 }
 
 // --- Picker ------------------------------------------------------------------------

@@ -108,7 +108,10 @@ TEST_P(ImportDialog, AThousandCustomersFromAWorkbookThenMergedFromGbkText)
     dlg->ProcImpData();
     EXPECT_EQ(count(), 1000);
     EXPECT_EQ(scalar(QStringLiteral("Select Name From Pub_Customer Where Code = 'KH1000'")), QStringLiteral("客户新1000"));
-    EXPECT_EQ(msgbox::TakeShown().last().text, QStringLiteral("已成功导入11记录！对于重复记录系统会自动加上后缀字母"));
+    // The nine codes beyond the first file's match no record: said, not passed over.
+    const QString told = msgbox::TakeShown().last().text;
+    EXPECT_TRUE(told.startsWith(QStringLiteral("已成功导入11记录！对于重复记录系统会自动加上后缀字母\r有9行没有导入："))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("没有编号为[KH1001]的记录可以合并，该行没有导入"))) << told.toStdString();
 }
 
 // Customers written to a CSV file as an export writes them, imported into an
@@ -225,6 +228,35 @@ TEST_P(ImportDialog, GroupsFollowTheDataRights)
     other.ProcImpData();
     EXPECT_EQ(scalar(QStringLiteral("Select GroupID From Pub_Customer Where Code = 'KH1'")).toInt(), 0);
     EXPECT_EQ(scalar(QStringLiteral("Select GroupID From Pub_Customer Where Code = 'KH2'")).toInt(), 3);
+}
+
+// A party's totals are no column choice of a user held to some warehouses:
+// a column named like one matches nothing and is not imported.
+TEST_P(ImportDialog, WholeShopTotalsAreNoChoiceOfAHeldUser)
+{
+    QString error;
+    sheet::Rows rows{{QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("销售总额")},
+                     {QStringLiteral("KH1"), QStringLiteral("甲"), QStringLiteral("992")}};
+    ASSERT_TRUE(sheet::WriteCsvFile(dir.filePath(QStringLiteral("t.csv")), rows, error));
+    const int warehouse = scalar(QStringLiteral("Select Min(ID) From JXC_CK")).toInt();
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held);
+        if (held)
+            exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (1, 102060, ?)"),
+                 {QStringLiteral("|%1|").arg(warehouse)});
+        dlgImpData d;
+        d.Init(nullptr, 2, 3001, QStringLiteral("Pub_CusGroup"), QStringLiteral("Pub_Customer"), &target,
+               QStringLiteral("客户资料"));
+        d.optDbType[2]->setChecked(true);
+        d.txtFile->setText(dir.filePath(QStringLiteral("t.csv")));
+        d.LoadImpFile(false);
+        EXPECT_EQ(d.grdTbl->ColKey(3), held ? QString() : QStringLiteral("TotalJE"));
+        // The choices the first row's cell opens with.
+        bool cancel = false;
+        emit d.grdTbl->BeforeEdit(1, 3, cancel);
+        EXPECT_EQ(d.grdTbl->ColComboList(3).split(QLatin1Char('|')).contains(QStringLiteral("销售总额")), !held);
+        EXPECT_TRUE(d.grdTbl->ColComboList(3).split(QLatin1Char('|')).contains(QStringLiteral("电话")));
+    }
 }
 
 // A member's password is stored as the entry form stores it, as its hash, so

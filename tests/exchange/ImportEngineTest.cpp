@@ -104,6 +104,63 @@ TEST_P(Import, NewRecordsTakeNewIdsAndIgnoreIdColumns)
     EXPECT_EQ(shown.last().text, exchange::ImportedText(2));
 }
 
+// A party's totals sum every warehouse's bills: an import by a user held to
+// some warehouses writes the other fields and leaves the totals; a user of
+// every warehouse writes them.
+TEST_P(Import, AUserHeldToSomeWarehousesWritesNoWholeShopTotals)
+{
+    exec(QStringLiteral("Update Pub_Customer Set TotalJE = 992, TotalYSFMoney = 900, TotalWSFMoney = 92 Where ID = 120"));
+    const int warehouse = scalar(QStringLiteral("Select Min(ID) From JXC_CK")).toInt();
+    ImportRows in;
+    in.keys = {QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("TotalJE"), QStringLiteral("TotalYSFMoney"),
+               QStringLiteral("TotalWSFMoney")};
+    const auto totals = [&](int id) {
+        QStringList t;
+        for (const char* key : {"TotalJE", "TotalYSFMoney", "TotalWSFMoney"})
+            t << QString::number(number(QStringLiteral("Select %1 From Pub_Customer Where ID = ?").arg(QLatin1String(key)), {id}));
+        return t.join(QLatin1Char(','));
+    };
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held);
+        exec(QStringLiteral("Delete From Sys_Permission Where UserID = 1 And RoleID = 102060"));
+        if (held)
+            exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (1, 102060, ?)"),
+                 {QStringLiteral("|%1|").arg(warehouse)});
+        ImportOptions o = customers();
+        o.merge = true;
+        in.rows = {{QStringLiteral("KH001"), held ? QStringLiteral("甲") : QStringLiteral("乙"), QStringLiteral("1"),
+                    QStringLiteral("2"), QStringLiteral("3")}};
+        EXPECT_EQ(run(in, o).saved, 1);
+        EXPECT_EQ(scalar(QStringLiteral("Select Name From Pub_Customer Where ID = 120")),
+                  held ? QStringLiteral("甲") : QStringLiteral("乙"));
+        EXPECT_EQ(totals(120), held ? QStringLiteral("992,900,92") : QStringLiteral("1,2,3"));
+        // A new record starts without totals for the held user.
+        in.rows = {{held ? QStringLiteral("KH008") : QStringLiteral("KH009"), QStringLiteral("新"), QStringLiteral("1"),
+                    QStringLiteral("2"), QStringLiteral("3")}};
+        const auto added = run(in, customers());
+        ASSERT_EQ(added.newIds.size(), 1);
+        EXPECT_EQ(totals(added.newIds.first()), held ? QStringLiteral("0,0,0") : QStringLiteral("1,2,3"));
+    }
+}
+
+// A row that merges onto no record is not imported, and the count says which and why.
+TEST_P(Import, AMergeRowThatMatchesNoRecordIsToldWhy)
+{
+    ImportRows in;
+    in.keys = {QStringLiteral("Code"), QStringLiteral("Name")};
+    in.rows = {{QStringLiteral("KH404"), QStringLiteral("无此人")}, {QStringLiteral("KH001"), QStringLiteral("张三丰")}};
+    ImportOptions o = customers();
+    o.merge = true;
+    msgbox::TakeShown();
+    const auto out = run(in, o);
+    EXPECT_EQ(out.saved, 1);
+    EXPECT_EQ(out.refusedRows, 1);
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Pub_Customer Where Code = 'KH404'")).toInt(), 0);
+    const auto shown = msgbox::TakeShown();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.last().text, exchange::ImportedText(1) + QStringLiteral("\r有1行没有导入：\r第1行：没有编号为[KH404]的记录可以合并，该行没有导入"));
+}
+
 // An import that stores rows leaves the planner's statistics of its table
 // fresh, on a server whose autovacuum does not run too; one that stores
 // nothing does not write them.

@@ -74,6 +74,16 @@ TEST_P(GoodsBom, IsValidBomShowsEveryPath)
     EXPECT_EQ(shown[0].text, QStringLiteral("该物料清单存在循环引用问题！\rP->A->P"));
     g->SetTextMatrix(1, 1, QStringLiteral("C"));
     EXPECT_TRUE(goods::IsValidBOM(*g, QStringLiteral("P")));
+
+    // Stored lists that cannot be read prove nothing: the list is refused.
+    Exec(QStringLiteral("Drop Table SC_BOM"));
+    EXPECT_FALSE(goods::IsValidBOM(*g, QStringLiteral("P")));
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+    auto line = std::make_shared<clsMtl>();
+    line->Code = QStringLiteral("C");
+    QStringList cycles;
+    EXPECT_FALSE(goods::SaveBomLines(acc(), QStringLiteral("P"), {line}, &cycles));
+    EXPECT_TRUE(cycles.isEmpty());
 }
 
 // Expansion: one level, component quantity times the line's, cost price as

@@ -1,11 +1,16 @@
+#include "goods/MtlGrid.h"
 #include "goods/MtlLookup.h"
 #include "goods/MtlWrite.h"
 
 #include "lists/UnitMoney.h"
+#include "platform/grid/Grid.h"
 #include "startup/MachineSettings.h"
 #include "tests/goods/GoodsEnv.h"
+#include "tests/support/ProgressLog.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -144,6 +149,38 @@ TEST_P(GoodsLookup, WritingGoodsRecordsNeverMovesIds)
     EXPECT_DOUBLE_EQ(rs->Number(QStringLiteral("SalePrice")), 77.0);
     EXPECT_FALSE(goods::AddEditRsMtl(cus, QStringLiteral("No_Such_Table")));
     EXPECT_FALSE(goods::AddEditRsMtl(cus, QStringLiteral("Cus_Goods Where 1=1")));
+}
+
+// The goods list fills from a query behind the progress bar: 12, 25 ... 100
+// for eight goods; loaded rows are saved lines without totals, the first
+// row current. A query that fails leaves the fixed rows only.
+TEST_P(GoodsLookup, GoodsGridLoadsFromAQueryWithProgress)
+{
+    for (int id = 4; id <= 8; ++id)
+        Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, SalePrice) Values (?, ?, '片', 9)"),
+             {id, QStringLiteral("B%1").arg(id)});
+    auto g = goodstest::KeyedGrid({QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("SumP")}, 0);
+    QList<int> values;
+    testenv::ProgressLog progress;
+    const auto keepValue = startup::services().progressValue;
+    startup::services().progressValue = [&values](int v) { values << v; };
+    const bool loaded = goods::LoadMtlRsToGrid(*g, acc(), QStringLiteral("Select * From v_PubCJB Order By ID"));
+    const bool failed = goods::LoadMtlRsToGrid(*g, acc(), QStringLiteral("Select * From No_Such_Goods"));
+    startup::services().progressValue = keepValue;
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(values, (QList<int>{12, 25, 38, 50, 62, 75, 88, 100}));
+    EXPECT_EQ(progress.shown, (QStringList{QStringLiteral("正在加载分部分项数据到网格"), QStringLiteral("off"),
+                                           QStringLiteral("正在加载分部分项数据到网格"), QStringLiteral("off")}));
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(g->Rows(), g->FixedRows());
+
+    ASSERT_TRUE(goods::LoadMtlRsToGrid(*g, acc(), QStringLiteral("Select * From v_PubCJB Order By ID")));
+    ASSERT_EQ(g->Rows(), 9);
+    EXPECT_EQ(g->Row(), 1);
+    EXPECT_EQ(g->TextMatrix(8, 0), QStringLiteral("8"));
+    EXPECT_EQ(goodstest::Cell(*g, 1, QStringLiteral("Code")), QStringLiteral("A1"));
+    EXPECT_TRUE(goodstest::Cell(*g, 1, QStringLiteral("SumP")).isEmpty());
+    EXPECT_TRUE(goods::RowMtl(*g, 1)->IsSaved);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, GoodsLookup, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -2,12 +2,14 @@
 #include "goods/StockLedger.h"
 #include "goods/StockTip.h"
 #include "goods/clsMtl.h"
+#include "platform/grid/Grid.h"
 #include "security/Permission.h"
 #include "tests/goods/GoodsEnv.h"
 
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -99,13 +101,43 @@ TEST_P(StockLedger, StocktakingLinePresetsTheCountAndHealsTheStoredStock)
         clsMtl m;
         m.Code = QString::fromLatin1(c.code);
         m.PDAmount = c.count;
-        ASSERT_TRUE(UpdateCKKC(acc(), QStringLiteral("W1"), m, QString::fromLatin1(c.except)));
+        ASSERT_TRUE(UpdateCKKC(acc(), nullptr, QStringLiteral("W1"), m, 0, QString::fromLatin1(c.except)));
         EXPECT_DOUBLE_EQ(m.QMAmount, c.book) << c.code << c.except;
         EXPECT_DOUBLE_EQ(m.PDAmount, c.counted) << c.code << c.except;
         EXPECT_DOUBLE_EQ(m.Amount(), c.diff) << c.code << c.except;
         EXPECT_DOUBLE_EQ(Stored("W1", "G1"), 7) << c.code << c.except;
     }
     EXPECT_EQ(Rows(), 1);
+}
+
+// Every line of a stock-take grid takes its book stock on the bill's day;
+// the rows show book stock, count and difference.
+TEST_P(StockLedger, StocktakingGridShowsBookStockCountAndDifference)
+{
+    auto g = goodstest::KeyedGrid({QStringLiteral("CLCode"), QStringLiteral("QMAmount"), QStringLiteral("PDAmount"),
+                                   QStringLiteral("Amount")},
+                                  2);
+    const auto line = [&g](int row, const char* code, double count) {
+        auto m = std::make_shared<clsMtl>();
+        m->Code = QString::fromLatin1(code);
+        m->PDAmount = count;
+        g->SetRowObject(row, m);
+        return m;
+    };
+    const auto g1 = line(1, "G1", 8);
+    const auto g2 = line(2, "G2", 0);
+    // The first of December: 10 in, the issue of the second not yet.
+    ASSERT_TRUE(UpdateCKKCAll(acc(), *g, QStringLiteral("W1"), QString(), QStringLiteral("2026-12-01")));
+    EXPECT_EQ(goodstest::Cell(*g, 1, QStringLiteral("QMAmount")), QStringLiteral("10"));
+    EXPECT_EQ(goodstest::Cell(*g, 1, QStringLiteral("PDAmount")), QStringLiteral("8"));
+    EXPECT_EQ(goodstest::Cell(*g, 1, QStringLiteral("Amount")), QStringLiteral("-2"));
+    EXPECT_DOUBLE_EQ(g1->Amount(), -2);
+    EXPECT_EQ(goodstest::Cell(*g, 2, QStringLiteral("QMAmount")), QStringLiteral("0"));
+    EXPECT_DOUBLE_EQ(g2->Amount(), 0);
+    // Without a day every bill counts.
+    ASSERT_TRUE(UpdateCKKCAll(acc(), *g, QStringLiteral("W1"), QString()));
+    EXPECT_EQ(goodstest::Cell(*g, 1, QStringLiteral("QMAmount")), QStringLiteral("7"));
+    EXPECT_EQ(goodstest::Cell(*g, 1, QStringLiteral("Amount")), QStringLiteral("1"));
 }
 
 // The stock tip: one line per listed warehouse with stock, in the

@@ -64,7 +64,7 @@ TEST_P(OrderHeadChecks, TheChecksAndRulesOfEachBillType)
         head.TotalPrice = 500;
         head.SetOrderType(w.Kind().orderType);
         head.InOutType = w.Kind().outType;
-        const bool ok = bills::SaveOrderControls(head, w.Head(), *gDbAdo);
+        const bool ok = bills::SaveControls(head, w.Head(), *gDbAdo);
         const QString what = QString::number(c.kind) + QLatin1Char(' ') + QString::fromUtf8(c.message);
         EXPECT_EQ(ok, c.ok) << what.toStdString();
         const QStringList shown = Messages();
@@ -90,7 +90,7 @@ TEST_P(OrderHeadChecks, TheChecksAndRulesOfEachBillType)
         w.close();
         Messages();
     }
-    EXPECT_FALSE(bills::SaveOrderControls(*std::make_unique<clsOrder>(), nullptr, *gDbAdo));
+    EXPECT_FALSE(bills::SaveControls(*std::make_unique<clsOrder>(), nullptr, *gDbAdo));
 }
 
 // The salesman's code comes from the employee of that name; a bill without a
@@ -117,7 +117,7 @@ TEST_P(OrderHeadChecks, TheSalesmansCodeComesFromTheEmployeeNamed)
         head.InOutType = w.Kind().outType;
         QStringList sent;
         db::Connection::SetStatementHook([&sent](const QString& sql) { sent << sql; });
-        EXPECT_TRUE(bills::SaveOrderControls(head, w.Head(), *gDbAdo));
+        EXPECT_TRUE(bills::SaveControls(head, w.Head(), *gDbAdo));
         db::Connection::SetStatementHook({});
         EXPECT_EQ(head.EmpMan, QString::fromUtf8(c.salesman));
         EXPECT_EQ(head.EmpCode, QString::fromUtf8(c.code)) << c.salesman;
@@ -140,14 +140,16 @@ TEST_P(OrderHeadChecks, AHeadIsShownInTheFieldsOfItsLayout)
     o.TotalPrice = 1234.5;
     o.BillMan = QStringLiteral("admin");
     o.Remark = QStringLiteral("盘亏");
-    ASSERT_TRUE(bills::LoadOrderControls(o, *w.Head(), *gDbAdo));
+    ASSERT_TRUE(bills::LoadControls(o, *w.Head(), *gDbAdo));
     EXPECT_EQ(Get(w, QStringLiteral("inck")), QStringLiteral("加工仓"));  // the issuing warehouse of an issue
     EXPECT_EQ(Get(w, QStringLiteral("inouttype")), QStringLiteral("出仓类"));
     EXPECT_EQ(Get(w, QStringLiteral("totalprice")), QStringLiteral("1234.5"));
     EXPECT_EQ(Get(w, QStringLiteral("remark")), QStringLiteral("盘亏"));
     o.InOutType = 1;
-    bills::LoadOrderControls(o, *w.Head(), *gDbAdo);
+    EXPECT_TRUE(bills::SerilaControl(o, true, w.Head(), *gDbAdo));
     EXPECT_EQ(Get(w, QStringLiteral("inck")), QStringLiteral("门店仓"));
+    EXPECT_FALSE(bills::SerilaControl(o, true, nullptr, *gDbAdo));
+    EXPECT_FALSE(bills::SerilaControl(o, false, nullptr, *gDbAdo));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, OrderHeadChecks, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

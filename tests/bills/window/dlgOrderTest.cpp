@@ -6,11 +6,15 @@
 #include "bills/window/ReportRequisition.h"
 #include "platform/grid/Grid.h"
 #include "bills/lines/OrderLines.h"
+#include "forms/ControlItem.h"
 #include "bills/window/OrderPartyFill.h"
 #include "bills/window/OrderPrintJob.h"
 #include "foundation/Globals.h"
 #include "goods/MtlArg.h"
 #include "goods/MtlLookup.h"
+#include "foundation/NumberText.h"
+#include "lists/UnitMoney.h"
+#include "lists/dlgInput.h"
 #include "print/PrintData.h"
 #include "print/frmPreview.h"
 #include "foundation/SettingsStore.h"
@@ -19,6 +23,7 @@
 #include "shell/WindowProtocol.h"
 #include "shell/WindowClasses.h"
 #include "shell/frmPlaceholder.h"
+#include "startup/MachineSettings.h"
 #include "startup/ParmSet.h"
 #include "tests/bills/window/BillWindowEnv.h"
 #include "tests/support/Placeholders.h"
@@ -125,6 +130,56 @@ TEST_P(BillWindowTest, EveryNewBillCommandOpensTheWindowOnItsKind)
         QApplication::processEvents();
     }
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('\n')).toStdString();
+}
+
+// A new bill that nobody touched closes without asking whether to save it,
+// whatever its kind, also after the window has been shown a while.
+TEST_P(BillWindowTest, AnUntouchedNewBillClosesWithoutAQuestion)
+{
+    for (const int command : {1221, 1083, 1078, 1084, 1090, 1049, 1055, 1093, 1094, 1092, 1063, 1062, 1082, 1085}) {
+        const shell::DispatchRow* row = shell::FindDispatchRow(command);
+        if (!row)
+            continue;
+        ASSERT_EQ(row->run(command), QString()) << command;
+        auto* w = qobject_cast<dlgOrder*>(shell::GetActiveFormByName(QStringLiteral("dlgOrder")));
+        ASSERT_NE(w, nullptr) << command;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w)) << command;
+        QTest::qWait(50);
+        EXPECT_FALSE(w->Changed()) << command;
+        msgbox::TakeShown();
+        EXPECT_TRUE(w->close()) << command;
+        EXPECT_TRUE(Messages().isEmpty()) << command << " " << Messages().join(QLatin1Char('\n')).toStdString();
+        QApplication::processEvents();
+    }
+    // An assembly bill whose head fields a person passes through, typing
+    // nothing, is untouched still; one typed into is changed.
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "typed" : "passed through");
+        const shell::DispatchRow* row = shell::FindDispatchRow(1092);
+        ASSERT_NE(row, nullptr);
+        ASSERT_EQ(row->run(1092), QString());
+        auto* w = qobject_cast<dlgOrder*>(shell::GetActiveFormByName(QStringLiteral("dlgOrder")));
+        ASSERT_NE(w, nullptr);
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        for (const char* field : {"CLCode", "Amount", "Price", "Remark"}) {
+            forms::ControlItem* item = w->Field(QString::fromLatin1(field));
+            ASSERT_NE(item, nullptr) << field;
+            ASSERT_NE(item->txtBox, nullptr) << field;
+            item->txtBox->setFocus();
+            QApplication::processEvents();
+            if (typed && QByteArray(field) == "Remark")
+                QTest::keyClicks(item->txtBox, QStringLiteral("note"));
+        }
+        w->Lines()->grdPage->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(w->Changed(), typed);
+        msgbox::ScriptAnswers({msgbox::Answer::No});
+        EXPECT_TRUE(w->close());
+        const QStringList asked = Messages();
+        EXPECT_EQ(asked.size(), typed ? 1 : 0) << asked.join(QLatin1Char('\n')).toStdString();
+        QApplication::processEvents();
+    }
 }
 
 // The toolbars show the shared picture of each button's key above its caption.
@@ -615,7 +670,6 @@ TEST_P(BillWindowTest, ALineChangeIsAChangeOfTheBillForEveryGuard)
         {"close", "Exit", msgbox::Answer::Cancel, QStringLiteral("单据已经改变，是否保存当前单据?")},
         {"navigation", "Next", msgbox::Answer::No, QStringLiteral("单据已经改变，是否保存当前单据?")},
         {"new bill", "Add", msgbox::Answer::No, QStringLiteral("单据已经改变，是否保存当前单据?")},
-        {"print", "PrintPreview", msgbox::Answer::No, saveFirst},
         {"export", "Excel", msgbox::Answer::No, saveFirst},
     };
     for (const auto& c : guards) {
@@ -1149,10 +1203,14 @@ TEST_P(BillWindowTest, PrintingSavesFirstOnlyWhenAskedAndMarksNothingUntilPrinte
 {
     const PrintSettings settings;
     dlgOrder& w = SavedSale();
+    // The print key offers to save a changed bill; declined, nothing prints.
     Set(w, QStringLiteral("remark"), QStringLiteral("改"));
     msgbox::ScriptAnswers({msgbox::Answer::No});
-    w.ClickButton(QStringLiteral("PrintPreview"));
+    QTest::keyClick(&w, Qt::Key_F10);
     EXPECT_EQ(Messages(), QStringList{QStringLiteral("单据已经改变，需先保存修改才能打印，是否保存当前单据?")});
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<frmPreview*>(top) && top->isVisible());
+    EXPECT_NE(Value(QStringLiteral("Select Remark From JXC_IOCK")), QStringLiteral("改"));
     w.SetChanged(false);
     // Previewed from the kind's template, with the bill's head and lines; not printed, not marked.
     w.ClickButton(QStringLiteral("PrintPreview"));
@@ -1296,6 +1354,57 @@ TEST_P(BillWindowTest, AFollowUpBillAsksTheRightsOfItsOwnKindAndWarehouse)
     EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCK Where OldCode=?"), {source}), QStringLiteral("0"));
 }
 
+// A window open across a change of user runs its operations as the user
+// logged in now: its checks and its log are the new user's.
+TEST_P(BillWindowTest, ItsOperationsRunAsTheUserLoggedInNow)
+{
+    dlgOrder& receipt = Open(31, 1078);
+    Set(receipt, QStringLiteral("vender"), QStringLiteral("明光眼镜厂"));
+    Set(receipt, QStringLiteral("inck"), QStringLiteral("门店仓"));
+    ASSERT_TRUE(Save(receipt, Goods(QStringLiteral("G1"), 4, 50)));
+    const int other = Value(QStringLiteral("Select ID From JXC_CK Where Name='配镜加工仓'")).toInt();
+    Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (7, 102060, ?)"),
+         {QStringLiteral("|%1|").arg(other)});
+    gUserID = 7;
+    gUserName = QStringLiteral("clerk");
+    Messages();
+    receipt.ClickMenu(QStringLiteral("buildcgthd"));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("用户clerk没有仓库[门店仓]的权限，请重新选择仓库！")});
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType=33")), QStringLiteral("0"));
+    gUserID = 1;
+    gUserName = QStringLiteral("admin");
+}
+
+// A sales issue generated from a sales order keeps the order's salesman, in
+// the stored bill and in the window it opens in.
+TEST_P(BillWindowTest, AFollowUpSalesIssueKeepsTheOrdersSalesman)
+{
+    Exec(QStringLiteral("Insert Into RS_Employee (ID, Code, Name) Values (902, 'E5', '王五')"));
+    dlgOrder& order = Open(2, 1083);
+    Set(order, QStringLiteral("customer"), QStringLiteral("张先生"));
+    Set(order, QStringLiteral("empman"), QStringLiteral("王五"));
+    ASSERT_TRUE(Save(order, Goods(QStringLiteral("G1"), 2, 50)));
+    const QString source = order.txtCode->text();
+    ASSERT_EQ(Value(QStringLiteral("Select EmpMan From JXC_Order Where Code=?"), {source}), QStringLiteral("王五"));
+    // The order names no warehouse: the issue opens to be completed.
+    Messages();
+    order.ClickMenu(QStringLiteral("buildxsckd"));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("出库仓库不能为空")});
+    dlgOrder* issue = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* w = qobject_cast<dlgOrder*>(top); w && w->isVisible() && w->Kind().id == 41)
+            issue = w;
+    ASSERT_NE(issue, nullptr);
+    EXPECT_EQ(Get(*issue, QStringLiteral("empman")), QStringLiteral("王五"));
+    EXPECT_EQ(Get(*issue, QStringLiteral("customer")), QStringLiteral("张先生"));
+    EXPECT_NE(issue->txtCode->text(), source);
+    Set(*issue, QStringLiteral("outck"), QStringLiteral("门店仓"));
+    issue->ClickButton(QStringLiteral("Save"));
+    EXPECT_EQ(Value(QStringLiteral("Select EmpMan From JXC_IOCK Where OrderType=41")), QStringLiteral("王五"))
+        << Messages().join(QLatin1Char(' ')).toStdString();
+    issue->close();
+}
+
 // The follow-up entries by bill type, and which the finished flag of a
 // processing bill enables.
 TEST(FollowUpMenu, EntriesByBillType)
@@ -1382,3 +1491,172 @@ INSTANTIATE_TEST_SUITE_P(Backends, BillWindowTest, ::testing::ValuesIn(testdb::B
 }  // namespace
 
 #include "dlgOrderTest.moc"
+
+// A review opinion added while the bill's lines are being edited (a
+// purchase requisition, whose detail grid shows the reviews): the edit stays
+// on screen and still counts as unsaved, and the review grid shows the new one.
+TEST_P(BillWindowTest, AReviewLeavesTheLinesBeingEdited)
+{
+    // The opinion box answered as a person would: an opinion typed, OK.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<dlgInput*>(QApplication::activeModalWidget()); box && box->isVisible()) {
+            box->cmbEdit->setCurrentText(QStringLiteral("同意采购"));
+            box->cmdOK->click();
+        }
+    });
+    answer.start(5);
+    dlgOrder& w = Open(9, 1611);
+    ASSERT_TRUE(Save(w, Goods(QStringLiteral("G2"), 1, 60)));
+    Messages();
+    const QString code = w.Order()->Code;
+    grid::Grid& g = *w.Lines()->grdPage;
+    const int remark = g.ColIndex(QStringLiteral("Remark"));
+    ASSERT_GT(remark, 0);
+    g.setFocus();
+    g.Select(g.FixedRows(), remark);
+    QTest::keyClick(&g, Qt::Key_X);
+    ASSERT_TRUE(g.IsEditing());
+    QTest::keyClick(g.EditWindow(), Qt::Key_Return);
+    ASSERT_TRUE(w.Changed());
+
+    // The reference toolbar's 评审 button.
+    QAction* review = w.Lines()->widget()->findChild<QAction*>(QStringLiteral("auth"));
+    ASSERT_NE(review, nullptr);
+    ASSERT_TRUE(review->isVisible());
+    review->trigger();
+    EXPECT_EQ(Value(QStringLiteral("Select AuthCont From JXC_OrderAuth Where BillCode=?"), {code}), QStringLiteral("同意采购"));
+    EXPECT_EQ(Value(QStringLiteral("Select AuthMan From JXC_OrderAuth Where BillCode=?"), {code}), QStringLiteral("admin"));
+    EXPECT_EQ(g.TextMatrix(g.FixedRows(), remark), QStringLiteral("x"));
+    EXPECT_TRUE(w.Changed());
+    grid::Grid& reviews = *w.Lines()->grdDetail;
+    ASSERT_EQ(reviews.Rows(), reviews.FixedRows() + 1);
+    EXPECT_EQ(reviews.TextMatrix(reviews.FixedRows(), reviews.ColIndex(QStringLiteral("AuthCont"))), QStringLiteral("同意采购"));
+    EXPECT_TRUE(Messages().isEmpty());
+}
+
+// with them; goods entered later take it too.
+TEST_P(BillWindowTest, TheHeadsCurrencyGoesOntoTheLines)
+{
+    const QString before = gDftMoneyType;
+    const auto restore = qScopeGuard([&] { gDftMoneyType = before; });
+    Exec(QStringLiteral("Insert Into Pub_TypeDetail (ID, ObjID, Code, Name, OrderNo) Values (9901, 613, '02', '美元', 2)"));
+    dlgOrder& w = Open(1, 1221);
+    Set(w, QStringLiteral("vender"), QStringLiteral("明光眼镜厂"));
+    w.InsertMtl(goods::MtlArg(goods::GetMtlFromDBByCode(QStringLiteral("G1"), 1)), true);
+    forms::ControlItem* currency = w.Field(QStringLiteral("MoneyType"));
+    ASSERT_NE(currency, nullptr);
+    ASSERT_NE(currency->cmbBox, nullptr);
+    forms::LoadCtrlItemsComboList(*w.Head(), *currency, 0);
+    const int dollar = currency->cmbBox->findText(QStringLiteral("美元"));
+    ASSERT_GE(dollar, 0);
+    currency->cmbBox->setCurrentIndex(dollar);
+    emit currency->cmbBox->activated(dollar);
+    EXPECT_EQ(gDftMoneyType, QStringLiteral("美元"));
+    w.InsertMtl(goods::MtlArg(goods::GetMtlFromDBByCode(QStringLiteral("G2"), 1)), true);
+    // Each line's quantity typed as a person does.
+    grid::Grid& g = *w.Lines()->grdPage;
+    g.setFocus();
+    for (int r = g.FixedRows(); r < g.Rows(); ++r) {
+        g.Select(r, g.ColIndex(QStringLiteral("Amount")));
+        QTest::keyClick(&g, Qt::Key_2);
+        ASSERT_TRUE(g.IsEditing());
+        QTest::keyClick(g.EditWindow(), Qt::Key_Return);
+    }
+    w.ClickButton(QStringLiteral("Save"));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("已经成功保存到数据库中!")});
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_OrderCJB")), QStringLiteral("2"));
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_OrderCJB Where MoneyType='美元'")), QStringLiteral("2"));
+}
+
+// An assembly's goods picked in the head is the goods its quantity scales:
+// the components follow the picked goods, not the one typed before it.
+TEST_P(BillWindowTest, AnAssemblysPickedGoodsIsTheOneItsQuantityScales)
+{
+    Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, CostPrice, Unit) Values "
+                        "(11, 'P1', '成品甲', 0, '副'), (12, 'P2', '成品乙', 0, '副'), "
+                        "(13, 'C1', '部件甲', 5, '个'), (14, 'C2', '部件乙', 7, '个')"));
+    Exec(QStringLiteral("Insert Into SC_BOM (ID, ParentCode, Code, Amount, OrderNo) Values "
+                        "(1, 'P1', 'C1', 2, 1), (2, 'P2', 'C2', 3, 1)"));
+    dlgOrder& w = Open(58, 1092);
+    forms::ControlItem* code = w.Field(QStringLiteral("clcode"));
+    forms::ControlItem* amount = w.Field(QStringLiteral("amount"));
+    ASSERT_TRUE(code && code->txtBox && amount && amount->txtBox);
+    code->txtBox->setText(QStringLiteral("P1"));
+    QTest::keyClick(code->txtBox, Qt::Key_Return);
+    grid::Grid& g = *w.Lines()->grdPage;
+    ASSERT_EQ(g.Rows(), g.FixedRows() + 1);
+    EXPECT_EQ(g.TextMatrix(g.FixedRows(), g.ColIndex(QStringLiteral("CLCode"))), QStringLiteral("C1"));
+    // The goods window hands the picked goods back.
+    w.SetMtl(goods::MtlArg(goods::GetMtlFromDBByCode(QStringLiteral("P2"), 1)));
+    EXPECT_EQ(code->Text(), QStringLiteral("P2"));
+    amount->txtBox->setText(QStringLiteral("2"));
+    QTest::keyClick(amount->txtBox, Qt::Key_Return);
+    ASSERT_EQ(g.Rows(), g.FixedRows() + 1);
+    EXPECT_EQ(g.TextMatrix(g.FixedRows(), g.ColIndex(QStringLiteral("CLCode"))), QStringLiteral("C2"));
+    EXPECT_EQ(LeadingNumber(g.TextMatrix(g.FixedRows(), g.ColIndex(QStringLiteral("Amount")))), 6);
+    EXPECT_EQ(w.AssembledGoods()->Code, QStringLiteral("P2"));
+    Messages();
+}
+
+// The print button saves a changed bill before printing, without asking;
+// the export button asks first.
+TEST_P(BillWindowTest, ThePrintButtonSavesAChangedBillWithoutAsking)
+{
+    const PrintSettings settings;
+    dlgOrder& w = SavedSale();
+    Set(w, QStringLiteral("remark"), QStringLiteral("改"));
+    QTest::mouseClick(w.Button(QStringLiteral("PrintPreview")), Qt::LeftButton);
+    const QStringList shown = Messages();
+    EXPECT_TRUE(shown.contains(QStringLiteral("保存或修改单据成功！"))) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("单据已经改变，需先保存修改才能打印，是否保存当前单据?")));
+    EXPECT_EQ(Value(QStringLiteral("Select Remark From JXC_IOCK")), QStringLiteral("改"));
+    EXPECT_FALSE(w.Changed());
+    auto* preview = qobject_cast<frmPreview*>(shell::GetActiveFormByName(QStringLiteral("frmPreview")));
+    ASSERT_NE(preview, nullptr);
+    preview->close();
+    // Export asks; declined, nothing is saved.
+    Set(w, QStringLiteral("remark"), QStringLiteral("再改"));
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    QTest::mouseClick(w.Button(QStringLiteral("Excel")), Qt::LeftButton);
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("单据已经改变，需先保存修改才能打印，是否保存当前单据?")});
+    EXPECT_EQ(Value(QStringLiteral("Select Remark From JXC_IOCK")), QStringLiteral("改"));
+}
+
+// A save refused for a line without a quantity names the lowest such line
+// and makes it the current row.
+TEST_P(BillWindowTest, ALineWithoutQuantityIsNamedAndBecomesTheCurrentRow)
+{
+    const int tip = gAutoCKTip;
+    const auto restore = qScopeGuard([tip] { gAutoCKTip = tip; });
+    gAutoCKTip = 1;
+    dlgOrder& w = Open(41, 1084);
+    Set(w, QStringLiteral("customer"), QStringLiteral("张先生"));
+    Set(w, QStringLiteral("outck"), QStringLiteral("门店仓"));
+    w.InsertMtl(goods::MtlArg(goods::GetMtlFromDBByCode(QStringLiteral("G1"), 2)), true);
+    w.InsertMtl(goods::MtlArg(goods::GetMtlFromDBByCode(QStringLiteral("G2"), 2)), true);
+    grid::Grid& g = *w.Lines()->grdPage;
+    ASSERT_EQ(g.Rows(), g.FixedRows() + 2);
+    g.SetRow(g.FixedRows());
+    w.ClickButton(QStringLiteral("Save"));
+    EXPECT_EQ(Messages(), QStringList{ZeroAmountMessage(QStringLiteral("G2"))});
+    EXPECT_EQ(g.Row(), g.FixedRows() + 1);
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCK")), QStringLiteral("0"));
+}
+
+// 增加 on a new bill not saved yet does nothing and asks nothing: what was
+// typed stays.
+TEST_P(BillWindowTest, AddOnANewUnsavedBillKeepsItAsTyped)
+{
+    dlgOrder& w = Open(41, 1084);
+    const QString code = w.txtCode->text();
+    Set(w, QStringLiteral("customer"), QStringLiteral("张先生"));
+    Set(w, QStringLiteral("remark"), QStringLiteral("待定"));
+    ASSERT_TRUE(w.Changed());
+    w.ClickButton(QStringLiteral("Add"));
+    EXPECT_TRUE(Messages().isEmpty());
+    EXPECT_EQ(w.txtCode->text(), code);
+    EXPECT_EQ(Get(w, QStringLiteral("remark")), QStringLiteral("待定"));
+    EXPECT_TRUE(w.Changed());
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCK")), QStringLiteral("0"));
+}

@@ -520,6 +520,38 @@ TEST_P(EntryWindow, ACopyOfAnotherUsersRecordIsMine)
     EXPECT_EQ(Scalar(QStringLiteral("Select BillMan From Pub_Customer Where ID=4")).toString(), QStringLiteral("李四"));
 }
 
+// An inspection plan row (any letter case of the plan table) becomes a new
+// inspection record of layout 6022 that refers to the plan row; only a saved
+// record is logged.
+TEST_P(EntryWindow, APlanRowBecomesAnInspectionRecordThatRefersToIt)
+{
+    Layout(6022, QStringLiteral("Equip_JYJLM"), {{"BillCode"}, {"JYState"}});
+    auto plans = ListGrid({QStringLiteral("ID"), QStringLiteral("Code")}, 1);
+    SetGridText(*plans, 1, QStringLiteral("ID"), QStringLiteral("7"));
+    plans->SetRow(1);
+    const auto logged = [&] {
+        return Count(QStringLiteral("Select Count(*) From Sys_Log Where Action=?"), {QStringLiteral("增加")});
+    };
+    QString caption;
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        caption = dlg.windowTitle();
+        Press(dlg, QStringLiteral("Cancel"));
+    });
+    EXPECT_EQ(records::ObjectAddExec(plans.get(), QStringLiteral("equip_jyjh"), 3, QString()), 2);
+    EXPECT_TRUE(caption.endsWith(QStringLiteral("_增加"))) << caption.toStdString();
+    EXPECT_EQ(logged(), 0);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Equip_JYJLM")), 0);
+
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        Type(dlg, QStringLiteral("JYState"), QStringLiteral("合格"));
+        Press(dlg, QStringLiteral("OK"));
+    });
+    EXPECT_EQ(records::ObjectAddExec(plans.get(), QStringLiteral("equip_jyjh"), 3, QString()), 1);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Equip_JYJLM Where RelID=7")), 1);
+    EXPECT_EQ(logged(), 1);
+    EXPECT_EQ(records::ObjectAddExec(plans.get(), QStringLiteral("Equip_Other"), 3, QString()), 0);
+}
+
 TEST_P(EntryWindow, AChildGoesOnlyUnderATopLevelRow)
 {
     AddCustomer(1, QStringLiteral("KH1"), QStringLiteral("总店"), QStringLiteral("张三"));

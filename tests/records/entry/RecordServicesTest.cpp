@@ -14,12 +14,14 @@
 #include "startup/ParmSet.h"
 #include "platform/db/Dialect.h"
 #include "shell/FrontDeskCommands.h"
+#include "shell/WindowClasses.h"
 #include "tests/records/entry/EntryEnv.h"
 #include "tests/support/PictureHead.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QWidget>
@@ -34,6 +36,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QImage>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QUrl>
@@ -187,6 +190,18 @@ TEST_P(RecordServices, DeleteNullRemovesOnlyNamelessRecords)
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Pub_Customer")), 1);
     EXPECT_EQ(list->Rows(), 2);
     EXPECT_TRUE(Shown().isEmpty());
+
+    // A nameless customer that a bill names stays, and the user is told.
+    AddCustomer(3, QStringLiteral("KH3"), QString());
+    AddCustomer(4, QStringLiteral("KH4"), QString());
+    Exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, CustomerCode) Values (1, 'XS001', 41, 'KH3')"));
+    Show({{1, QStringLiteral("KH1"), QStringLiteral("甲")}, {3, QStringLiteral("KH3"), QString()},
+          {4, QStringLiteral("KH4"), QString()}});
+    EXPECT_TRUE(records::ObjectDelNull(*list, QStringLiteral("Pub_Customer"), QStringLiteral("Name")));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Pub_Customer Where ID=3")), 1);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Pub_Customer Where ID=4")), 0);
+    EXPECT_EQ(list->Rows(), 3);
+    EXPECT_EQ(Shown(), QStringList{QStringLiteral("[KH3]已被单据[XS001]使用，不能删除！")});
 }
 
 // ------------------------------------------------------------------ re-coding
@@ -228,6 +243,47 @@ TEST_P(RecordServices, ReCodeRulesWriteTableAndGridTogether)
     }
     EXPECT_EQ(records::NumberedCode(QStringLiteral("A"), 1234567, 6), QStringLiteral("A1234567"));
     EXPECT_EQ(records::NumberedCode(QStringLiteral("B"), 12, 0), QStringLiteral("B12"));
+}
+
+// With the export on, the export sees each old code beside its new one; the
+// grid keeps its columns afterwards.
+TEST_P(RecordServices, ReCodeExportShowsOldCodesBesideTheNewOnes)
+{
+    Exec(QStringLiteral("Insert Into Pub_Customer (ID, Code, Name) Values (1, 'C1', 'a'), (2, 'C2', 'b')"));
+    Show({{1, QStringLiteral("C1"), QStringLiteral("a")}, {2, QStringLiteral("C2"), QStringLiteral("b")}});
+    const int cols = list->Cols();
+    QStringList keys, captions;
+    QList<QStringList> rows;
+    shell::RegisterRoutine(QStringLiteral("ProcExportExcel"), [&](const QVariantList& a) {
+        auto* g = qobject_cast<grid::Grid*>(a.value(1).value<QObject*>());
+        ASSERT_NE(g, nullptr);
+        for (int c = 1; c < g->Cols(); ++c) {
+            keys << g->ColKey(c);
+            captions << g->TextMatrix(0, c);
+        }
+        for (int r = 1; r < g->Rows(); ++r)
+            rows << QStringList{g->TextMatrix(r, g->ColIndex(QStringLiteral("OldCode_1_1_1"))),
+                                g->TextMatrix(r, g->ColIndex(QStringLiteral("Code")))};
+    });
+    records::ReCodeOptions o;
+    o.exportCodes = true;
+    const bool ok = records::ReCodeRows(*list, QStringLiteral("Pub_Customer"), o);
+    shell::UnregisterRoutine(QStringLiteral("ProcExportExcel"));
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(keys, (QStringList{QStringLiteral("ID"), QStringLiteral("OldCode_1_1_1"), QStringLiteral("Code"),
+                                 QStringLiteral("Name")}));
+    EXPECT_EQ(captions.value(1), QStringLiteral("旧编码"));
+    EXPECT_EQ(rows, (QList<QStringList>{{QStringLiteral("C1"), QStringLiteral("A000001")},
+                                        {QStringLiteral("C2"), QStringLiteral("A000002")}}));
+    EXPECT_EQ(list->Cols(), cols);
+    EXPECT_EQ(list->ColIndex(QStringLiteral("OldCode_1_1_1")), -1);
+    // Every row was re-coded, and every row is shown selected.
+    EXPECT_TRUE(list->IsSelected(1) && list->IsSelected(2));
+
+    // Without an export routine the codes are still stored and nothing is said.
+    EXPECT_TRUE(records::ReCodeRows(*list, QStringLiteral("Pub_Customer"), o));
+    EXPECT_EQ(Shown(), QStringList{});
+    EXPECT_EQ(list->Cols(), cols);
 }
 
 TEST_P(RecordServices, AFailedReCodeChangesNeitherTableNorGrid)
@@ -391,6 +447,37 @@ TEST_P(RecordServices, AdvancedQueryWindowBuildsFromTheGridTypeAndCancels)
     EXPECT_TRUE(empty.mstrSqlCont.isEmpty());
 }
 
+// A field without a drop-down list (the code) offers only "所有" and is typed
+// into; the typed text becomes its condition.
+TEST_P(RecordServices, AdvancedQueryFieldWithoutAListIsTypedInto)
+{
+    records::dlgAdvSql dlg;
+    dlg.InitEx(9001, QStringLiteral("Mem_Optometry"), QString());
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    forms::ControlItem* code = dlg.Items() ? dlg.Items()->GetItem(QStringLiteral("Code")) : nullptr;
+    ASSERT_NE(code, nullptr);
+    ASSERT_NE(code->cmbBox, nullptr);
+    code->cmbBox->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(code->IsLoadList);
+    EXPECT_EQ(code->cmbBox->count(), 1);
+    EXPECT_EQ(code->cmbBox->itemText(0), QStringLiteral("所有"));
+    EXPECT_TRUE(code->cmbBox->isEditable());
+    code->cmbBox->lineEdit()->selectAll();
+    QTest::keyClicks(code->cmbBox, QStringLiteral("YG1"));
+    // Focus leaving and coming back keeps what was typed.
+    dlg.chkSelType->setFocus();
+    code->cmbBox->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(code->Text(), QStringLiteral("YG1"));
+    EXPECT_EQ(dlg.tbrTop->findChild<QAction*>(QStringLiteral("OK"))->toolTip(), QStringLiteral("确定操作"));
+    dlg.tbrTop->findChild<QAction*>(QStringLiteral("OK"))->trigger();
+    EXPECT_EQ(dlg.mRet, 1);
+    EXPECT_TRUE(dlg.mstrSqlCont.contains(QStringLiteral(" and Code=?"))) << dlg.mstrSqlCont.toStdString();
+    EXPECT_TRUE(dlg.mSqlParams.contains(QStringLiteral("YG1")));
+}
+
 TEST_P(RecordServices, AdvancedQueryDesignOpensTheLayoutForAdministratorsOnly)
 {
     dict::RegisterDictionaryWindows();
@@ -479,6 +566,12 @@ TEST(RecordFiles, OnlyDocumentsAndPicturesOpen)
     const QByteArray flatpak("[Flatpak Ref]\nName=org.x.App\nUrl=http://x/repo\n");
     const QByteArray elf("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0", 16);
     const QChar invisible(0x200B);
+    // A drawing with a script, packed as .svgz files are.
+    const QByteArray svgz("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xb3\x29\x2e\x4b\x57\xa8\xc8\xcd\xc9\x2b\xb6\x55"
+                          "\xca\x28\x29\x29\xb0\xd2\xd7\x2f\x2f\x2f\xd7\x2b\x37\xd6\xcb\x2f\x4a\xd7\x37\x32\x30\x30"
+                          "\xd0\x07\xaa\x50\xb2\xb3\x29\x4e\x2e\xca\x2c\x28\xd1\xb7\xb3\x01\xf1\xed\xb8\x00\xdd\xaa"
+                          "\x39\xd1\x38\x00\x00\x00",
+                          72);
     const struct {
         QString name;
         QByteArray content;
@@ -499,6 +592,10 @@ TEST(RecordFiles, OnlyDocumentsAndPicturesOpen)
         {QStringLiteral("report.pdf") + invisible, "%PDF-1.4\n", false},
         {QStringLiteral("page.html"), "<html><script>alert(1)</script></html>\n", false},
         {QStringLiteral("drawing.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\"><script/></svg>\n", false},
+        // ... and packed, under either name.
+        {QStringLiteral("drawing.svgz"), svgz, false},
+        {QStringLiteral("drawing.svg.gz"), svgz, false},
+        {QStringLiteral("photo.png"), svgz, false},
         // A document's name over a launcher or a program: the content decides.
         {QStringLiteral("photo.jpg"), launcher, false},
         {QStringLiteral("notes.txt"), elf, false},
@@ -686,3 +783,30 @@ TEST_P(RecordServices, DetailTextDuplicatesAndFoundRecords)
 INSTANTIATE_TEST_SUITE_P(Backends, RecordServices, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 }  // namespace
+
+// A record's detail text: one "caption: value" line per shown column, dates
+// as year-month-day, neither the group's name nor the worked-out age.
+TEST_P(RecordServices, RecordTextListsDatesAsDaysWithoutGroupOrAge)
+{
+    Exec(QStringLiteral("Insert Into RS_Employee (ID, Code, Name, Birthday, RZDate, Age, Remark) Values "
+                        "(1, 'E1', '王工', '1990-05-06', '2020-03-01 08:30:00', 34, '老员工')"));
+    auto staff = acc().OpenRecordset(QStringLiteral("Select * From RS_Employee Where ID=1"));
+    ASSERT_TRUE(staff);
+    staff->MoveFirst();
+    const QStringList lines = records::RecordText(*staff, 7001).split(QStringLiteral("\r\n"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("姓名: 王工"))) << lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("出生日期: 1990-05-06")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("入职日期: 2020-03-01")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("备注: 老员工")));
+    for (const QString& line : lines)
+        EXPECT_FALSE(line.startsWith(QStringLiteral("年龄"))) << line.toStdString();
+
+    Exec(QStringLiteral("Insert Into Pub_CJGroup (ID, Code, Name) Values (1, '01', '镜架')"));
+    Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, GroupID) Values (1, 'G1', '钛架', 1)"));
+    auto goods = acc().OpenRecordset(QStringLiteral("Select * From v_PubCJB Where Code='G1'"));
+    ASSERT_TRUE(goods);
+    goods->MoveFirst();
+    const QString text = records::RecordText(*goods, 4);
+    EXPECT_TRUE(text.contains(QStringLiteral("钛架")));
+    EXPECT_FALSE(text.contains(QStringLiteral("镜架"))) << text.toStdString();
+}
