@@ -3,7 +3,6 @@
 #include "forms/ControlItem.h"
 #include "grids/clsGridDisp.h"
 #include "platform/db/Recordset.h"
-#include "platform/grid/CellFormat.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -21,9 +20,11 @@ QString ValueText(const db::Recordset& rs, const clsGridCol& col)
     const QVariant v = rs.Value(col.Key);
     if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
         return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString text = rs.Text(col.Key);
     if (col.DataType == 7)
-        return grid::FormatCellText(rs.Text(col.Key), 7, QStringLiteral("yyyy-mm-dd"));
-    return rs.Text(col.Key);
+        if (const QDateTime d = forms::ParseFormDate(text); d.isValid())
+            return d.date().toString(QStringLiteral("yyyy-MM-dd"));
+    return text;
 }
 
 }  // namespace
@@ -34,23 +35,11 @@ QString RecordText(const db::Recordset& rs, int gridType, const QStringList& lea
         return {};
     QStringList lines;
     for (const clsGridCol& col : GridDispOf(gridType)) {
-<<<<<<< HEAD
-        if (col.Hidden || !rs.HasField(col.Key) || leaveOut.contains(col.Key, Qt::CaseInsensitive))
-            continue;
-        lines << col.Caption + QStringLiteral(": ") + ValueText(rs, col);
-=======
         // The group's name and the age (worked out from the birthday) are left out.
         if (col.Hidden || col.Key.compare(QLatin1String("groupname"), Qt::CaseInsensitive) == 0
-            || col.Key == QLatin1String("Age") || !rs.HasField(col.Key))
+            || col.Key == QLatin1String("Age") || !rs.HasField(col.Key) || leaveOut.contains(col.Key, Qt::CaseInsensitive))
             continue;
-        QString value = ValueText(rs, col.Key);
-        if (col.DataType == 7) {
-            const QDateTime d = forms::ParseFormDate(value);
-            if (d.isValid())
-                value = d.date().toString(QStringLiteral("yyyy-MM-dd"));
-        }
-        lines << col.Caption + QStringLiteral(": ") + value;
->>>>>>> main
+        lines << col.Caption + QStringLiteral(": ") + ValueText(rs, col);
     }
     return lines.join(QStringLiteral("\r\n"));
 }

@@ -474,24 +474,12 @@ QString dlgCustomer::GetDetailInfo()
     if (!rs || rs->RecordCount() < 1)
         return {};
     mAdoRs = std::move(rs);
-<<<<<<< HEAD
     // What the grid keeps from this user stays out of the text as well.
-    QStringList leaveOut = forms::UnseenColumns(mstrTableName);
+    QStringList leaveOut = WithheldWholeShopColumns(mstrTableName);
     for (int c = 1; c < grdPage->Cols(); ++c)
         if (grdPage->ColHidden(c))
             leaveOut << grdPage->ColKey(c);
     return records::RecordText(*mAdoRs, mlngGridType, leaveOut);
-=======
-    QStringList lines;
-    const QStringList unseen = WithheldWholeShopColumns(mstrTableName);
-    for (int c = 1; c < grdPage->Cols(); ++c) {
-        const QString key = grdPage->ColKey(c);
-        if (grdPage->ColHidden(c) || !mAdoRs->HasField(key) || unseen.contains(key, Qt::CaseInsensitive))
-            continue;
-        lines << grdPage->TextMatrix(0, c) + QStringLiteral("：") + mAdoRs->Text(key).left(19);
-    }
-    return lines.join(QLatin1Char('\n'));
->>>>>>> main
 }
 
 // --- Picker ------------------------------------------------------------------------
