@@ -548,8 +548,10 @@ void OrderLines::RunCommand(int id, const QString& caption)
         ProcAddDelMtl(2);
         break;
     case 1061:
-        GridBatchEditMtl(*grdPage, mState.gridType,
-                         [this](const QString& field) { return lines::LineCellRule(field, mState.orderType); });
+        GridBatchEditMtl(
+            *grdPage, mState.gridType,
+            [this](const QString& field) { return lines::LineCellRule(field, mState.orderType); },
+            [this](const QString& field) { return !isGoods() || lines::GoodsCellEditable(field, false, 0); });
         linesChanged();
         break;
     case 1062:
