@@ -7,12 +7,16 @@
 #include "bench/PairedRuns.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/RowStore.h"
 #include "platform/db/Transaction.h"
 #include "tests/support/TestDb.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QLatin1Char>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -23,12 +27,15 @@
 #include <utility>
 #include <vector>
 
+#include <cstdio>
 #include <iostream>
 #include <map>
 
 namespace {
 
 constexpr int kRows = 100000;
+// Longer than the record sets keep spare blocks.
+constexpr int kKeepMs = 3500;
 
 const QString kInsert = QStringLiteral(
     "INSERT INTO BenchRows (ID, Code, Name, Price, Qty, BillDate) VALUES (?, ?, ?, ?, ?, ?)");
@@ -160,6 +167,17 @@ void benchRead(benchmark::State& state, db::Kind kind, const std::string& label)
                                benchpair::Timed([&] { sum += readLayer(c); })});
     state.SetItemsProcessed(state.iterations() * kRows);
     benchmark::DoNotOptimize(sum);
+    // The blocks the reads' stores left: kept for the next read, given back
+    // once no read took them within the keep time (the program idle).
+    state.counters["spare_mb"] = double(db::SpareRowBytes()) / (1 << 20);
+    QElapsedTimer idle;
+    idle.start();
+    QEventLoop loop;
+    QTimer::singleShot(kKeepMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    state.counters["spare_mb_idle"] = double(db::SpareRowBytes()) / (1 << 20);
+    std::fprintf(stderr, "Read/%s: %.1f MB of blocks kept after the reads, %.1f MB after %lld ms idle\n", label.c_str(),
+                 state.counters["spare_mb"].value, state.counters["spare_mb_idle"].value, idle.elapsed());
 }
 
 }  // namespace

@@ -2,10 +2,19 @@
 
 #include "platform/db/RowView.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMetaType>
+#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace db {
 
@@ -15,46 +24,124 @@ constexpr int kMaxCompactType = 0xffff;
 
 }  // namespace
 
-// The blocks of stores that went, kept for the next stores.
+// The blocks of stores that went, kept for the next stores: the newest last,
+// each with the time it came. Blocks that wait longer than the keep time go
+// back to the system, on the next use of the blocks or at the timer the
+// program's thread runs for it.
 struct SpareBlocks {
     static constexpr size_t kMaxBytes = size_t(64) << 20;
     std::mutex lock;
-    std::vector<std::vector<RowStore::Cell>> cells;
-    std::vector<std::vector<char16_t>> chars;
+    template <typename T>
+    struct Kept {
+        std::vector<T> block;
+        qint64 since = 0;
+    };
+    std::vector<Kept<RowStore::Cell>> cells;
+    std::vector<Kept<char16_t>> chars;
     size_t bytes = 0;
+    int keepMs = 3000;
+    QElapsedTimer clock;
+    qint64 trimDue = -1;  // when the timer set last runs; -1 for none
 
     static SpareBlocks& get()
     {
         // Never destroyed: stores held by globals go after every static.
-        static auto* spare = new SpareBlocks;
+        static auto* spare = [] {
+            auto* s = new SpareBlocks;
+            s->clock.start();
+            return s;
+        }();
         return *spare;
     }
 
     // Keeps a block of the full size while the bound allows.
     template <typename T>
-    static void give(std::vector<T>& block, size_t fullSize, std::vector<std::vector<T>>& kept, size_t& bytes)
+    void give(std::vector<T>& block, size_t fullSize, std::vector<Kept<T>>& kept)
     {
         const size_t size = fullSize * sizeof(T);
         if (block.capacity() != fullSize || bytes + size > kMaxBytes)
             return;
         block.clear();
-        kept.push_back(std::move(block));
+        kept.push_back({std::move(block), clock.elapsed()});
         bytes += size;
     }
 
-    // A kept block, or an empty vector.
+    // The newest kept block, or an empty vector.
     template <typename T>
-    static std::vector<T> take(size_t fullSize, std::vector<std::vector<T>>& kept, size_t& bytes)
+    std::vector<T> take(size_t fullSize, std::vector<Kept<T>>& kept)
     {
         std::vector<T> block;
         if (!kept.empty()) {
-            block = std::move(kept.back());
+            block = std::move(kept.back().block);
             kept.pop_back();
             bytes -= fullSize * sizeof(T);
         }
         return block;
     }
+
+    // Lets the blocks that waited past the keep time go; whether any did.
+    template <typename T>
+    bool dropOld(size_t fullSize, std::vector<Kept<T>>& kept, qint64 now)
+    {
+        const auto young = std::find_if(kept.begin(), kept.end(), [&](const Kept<T>& k) { return now - k.since < keepMs; });
+        const auto old = young - kept.begin();
+        kept.erase(kept.begin(), young);
+        bytes -= size_t(old) * fullSize * sizeof(T);
+        return old > 0;
+    }
+
+    // Under the lock. The system gets the pages of what went back.
+    void trim()
+    {
+        const qint64 now = clock.elapsed();
+        const bool dropped = dropOld(RowStore::kBlockCells, cells, now) | dropOld(RowStore::kBlockChars, chars, now);
+#if defined(__GLIBC__)
+        if (dropped)
+            malloc_trim(0);
+#else
+        Q_UNUSED(dropped);
+#endif
+    }
+
+    // Under the lock: a timer on the program's thread for when the oldest
+    // block kept has waited its time, unless one set runs by then.
+    void queueTrim()
+    {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (bytes == 0 || !app || QThread::currentThread() != app->thread())
+            return;
+        qint64 oldest = clock.elapsed();
+        if (!cells.empty())
+            oldest = std::min(oldest, cells.front().since);
+        if (!chars.empty())
+            oldest = std::min(oldest, chars.front().since);
+        const qint64 due = oldest + keepMs;
+        if (trimDue >= 0 && trimDue <= due)
+            return;
+        trimDue = due;
+        QTimer::singleShot(std::max<qint64>(0, due - clock.elapsed()), Qt::PreciseTimer, app, [] {
+            SpareBlocks& spare = get();
+            std::lock_guard guard(spare.lock);
+            spare.trimDue = -1;
+            spare.trim();
+            spare.queueTrim();
+        });
+    }
 };
+
+size_t SpareRowBytes()
+{
+    SpareBlocks& spare = SpareBlocks::get();
+    std::lock_guard guard(spare.lock);
+    return spare.bytes;
+}
+
+int SetSpareRowKeepMs(int ms)
+{
+    SpareBlocks& spare = SpareBlocks::get();
+    std::lock_guard guard(spare.lock);
+    return std::exchange(spare.keepMs, ms);
+}
 
 RowStore::~RowStore()
 {
@@ -66,10 +153,12 @@ void RowStore::giveBack()
     if (!mCells.empty() || !mText.empty()) {
         SpareBlocks& spare = SpareBlocks::get();
         std::lock_guard guard(spare.lock);
+        spare.trim();
         for (std::vector<Cell>& block : mCells)
-            SpareBlocks::give(block, kBlockCells, spare.cells, spare.bytes);
+            spare.give(block, kBlockCells, spare.cells);
         for (std::vector<char16_t>& block : mText)
-            SpareBlocks::give(block, kBlockChars, spare.chars, spare.bytes);
+            spare.give(block, kBlockChars, spare.chars);
+        spare.queueTrim();
     }
     mCells.clear();
     mText.clear();
@@ -81,7 +170,7 @@ std::vector<RowStore::Cell> RowStore::cellBlock()
     {
         SpareBlocks& spare = SpareBlocks::get();
         std::lock_guard guard(spare.lock);
-        block = SpareBlocks::take(kBlockCells, spare.cells, spare.bytes);
+        block = spare.take(kBlockCells, spare.cells);
     }
     block.reserve(kBlockCells);
     return block;
@@ -93,7 +182,7 @@ std::vector<char16_t> RowStore::charBlock(size_t chars)
     if (chars <= kBlockChars) {
         SpareBlocks& spare = SpareBlocks::get();
         std::lock_guard guard(spare.lock);
-        block = SpareBlocks::take(kBlockChars, spare.chars, spare.bytes);
+        block = spare.take(kBlockChars, spare.chars);
     }
     block.reserve(std::max(chars, kBlockChars));
     return block;

@@ -4,9 +4,10 @@
 // value (dates, bytes) kept as it came. A value read back is what was stored,
 // of the same type. Cells and characters are kept in blocks of a few dozen
 // kilobytes, so that growing never copies what is there; the blocks of a
-// store that goes are kept for the next stores (up to a bound), so that a
-// large read does not take fresh pages from the system each time, which
-// costs more than the read.
+// store that goes are kept for the next stores (up to a bound), so that
+// reads following each other do not take fresh pages from the system each
+// time, which costs more than the read. Blocks no store took again within
+// a few seconds go back to the system.
 
 #include <QString>
 #include <QStringView>
@@ -16,6 +17,12 @@
 #include <vector>
 
 namespace db {
+
+// The bytes of blocks kept for the next stores.
+size_t SpareRowBytes();
+// Tests: how long a kept block waits for a store before it goes back (the
+// bound's default is a few seconds); returns the one before.
+int SetSpareRowKeepMs(int ms);
 
 class RowStore {
 public:

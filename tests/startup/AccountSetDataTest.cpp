@@ -488,25 +488,25 @@ TEST_P(AccountSetData, ALoginTakesStatisticsOnlyOfWhatGrewSinceTheLast)
         if (gDbAdo->isServer())
             ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("SELECT pg_stat_force_next_flush()")));
     };
-    // The ANALYZE statements of a log-in: none of its own, those of the
-    // work it started aside.
+    // The ANALYZE statements of a log-in: of its own at most a first look
+    // from a few rows at a table the server has no size of, the statistics
+    // in the work it started aside.
     const auto analysesOfLogin = [] {
         db::WaitAside();
         QStringList own, aside;
-        const auto into = [](QStringList& sent) {
-            return [&sent](const QString& sql) {
-                if (sql.startsWith(QLatin1String("ANALYZE"), Qt::CaseInsensitive))
-                    sent << sql;
-            };
-        };
-        db::Connection::SetStatementHook(into(own));
-        db::SetAsideStatementHook(into(aside));
+        db::Connection::SetStatementHook([&own](const QString& sql) { own << sql; });
+        db::SetAsideStatementHook([&aside](const QString& sql) {
+            if (sql.startsWith(QLatin1String("ANALYZE"), Qt::CaseInsensitive))
+                aside << sql;
+        });
         const bool connected = DBAdoConnect(gDbAdo);
         db::Connection::SetStatementHook({});
         db::WaitAside();
         db::SetAsideStatementHook({});
         EXPECT_TRUE(connected);
-        EXPECT_EQ(own, QStringList());
+        for (int i = 0; i < own.size(); ++i)
+            if (own.at(i).startsWith(QLatin1String("ANALYZE"), Qt::CaseInsensitive))
+                EXPECT_TRUE(i > 0 && own.at(i - 1) == QLatin1String("SET default_statistics_target TO 1")) << own.at(i).toStdString();
         return aside;
     };
     addLines(1, 2000);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QSqlQuery>
@@ -118,6 +119,37 @@ TEST(RowStore, ACopyAndALaterStoreHoldOnlyTheirOwnValues)
     EXPECT_EQ(later.value(4999, 1), QVariant(QStringLiteral("new 4999")));
     later.clear();
     EXPECT_EQ(later.rows(), 0);
+}
+
+// The blocks of a store that went serve the next store; those no store takes
+// within the keep time go back to the system, the program idle meanwhile.
+TEST(RowStore, BlocksNoStoreTakesGoBack)
+{
+    const int keep = db::SetSpareRowKeepMs(60'000);
+    const auto fill = [](db::RowStore& store, int rows) {
+        for (int r = 0; r < rows; ++r)
+            store.setRow(store.appendRow(), {r, QStringLiteral("goods %1").arg(r)});
+    };
+    auto large = std::make_unique<db::RowStore>(2);
+    fill(*large, 50'000);
+    const size_t before = db::SpareRowBytes();
+    large.reset();
+    const size_t kept = db::SpareRowBytes();
+    EXPECT_GT(kept, before + size_t(1'000'000));
+    {
+        db::RowStore next(2);
+        fill(next, 1000);
+        EXPECT_LT(db::SpareRowBytes(), kept);
+    }
+
+    db::SetSpareRowKeepMs(0);
+    auto another = std::make_unique<db::RowStore>(2);
+    fill(*another, 50'000);
+    another.reset();
+    // The timer the store's going set, and nothing else: every block goes.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(db::SpareRowBytes(), 0u);
+    db::SetSpareRowKeepMs(keep);
 }
 
 class RowStoreDbTest : public ::testing::TestWithParam<db::Kind> {
