@@ -119,11 +119,13 @@ bool runsAlone(const QString& sql)
     return false;
 }
 
-// A setting of the session, which may be sent again at will.
-bool setsSession(const QString& sql)
+// A statement that may be sent again at will: a setting of the session, or
+// the planner's statistics taken.
+bool repeatable(const QString& sql)
 {
-    const QString head = sql.simplified().left(6).toUpper();
-    return head.startsWith(QLatin1String("SET ")) || head.startsWith(QLatin1String("RESET "));
+    const QString head = sql.simplified().left(8).toUpper();
+    return head.startsWith(QLatin1String("SET ")) || head.startsWith(QLatin1String("RESET "))
+        || head.startsWith(QLatin1String("ANALYZE"));
 }
 
 // Server statements that cannot run inside a transaction block.
@@ -457,7 +459,7 @@ bool Connection::mayReconnect() const
 
 bool Connection::resendAfterLoss(const QString& sql)
 {
-    if (mLostMet && !mNotTaken && !isRead(sql) && !setsSession(sql) && mayReconnect()) {
+    if (mLostMet && !mNotTaken && !isRead(sql) && !repeatable(sql) && mayReconnect()) {
         // The server may have run it, and only its reply was lost: a write
         // is not sent twice. The next statement connects again.
         mLost = true;
@@ -816,7 +818,7 @@ bool Connection::writesOutsideTransaction(const QString& sql)
     if (mTxDepth > 0 || isRead(sql) || runsAlone(sql))
         return false;
     if (isServer())
-        return !runsOutsideTransactions(sql) && !setsSession(sql);
+        return !runsOutsideTransactions(sql) && !repeatable(sql);
     if (!IsOpen())
         return false;
     // As the file's own library judges the statement; one it cannot prepare fails as it stands.
