@@ -455,3 +455,33 @@ TEST_F(Designer, PrintPreviewShowsTheEditsAndKeepsThem)
     ASSERT_TRUE(report::ReadTabFile(path, onDisk));
     EXPECT_FALSE(onDisk.At(3, 1).bold);
 }
+
+// Closing the designer with changes not saved asks first: No drops them,
+// Yes writes the template.
+TEST_F(Designer, ClosingWithChangesAsksWhetherToSave)
+{
+    select(3, 1, 3, 1);
+    click(QStringLiteral("Bold"));
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    w->close();
+    auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QStringLiteral("报表已经修改,是否保存更改?"));
+    report::Sheet onDisk;
+    ASSERT_TRUE(report::ReadTabFile(path, onDisk));
+    EXPECT_FALSE(onDisk.At(3, 1).bold);
+
+    w->show();
+    select(3, 2, 3, 2);
+    click(QStringLiteral("Italic"));
+    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    ASSERT_TRUE(report::ReadTabFile(path, onDisk));
+    EXPECT_TRUE(onDisk.At(3, 2).italic);
+    // Nothing changed since: closing asks nothing.
+    msgbox::TakeShown();
+    w->show();
+    w->close();
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+}
