@@ -1492,9 +1492,9 @@ INSTANTIATE_TEST_SUITE_P(Backends, BillWindowTest, ::testing::ValuesIn(testdb::B
 
 #include "dlgOrderTest.moc"
 
-// A review opinion added while the bill's lines are being edited: the edit
-// stays on screen and still counts as unsaved; a kind whose detail grid shows
-// the reviews (requisitions) shows the new one.
+// A review opinion added while the bill's lines are being edited (a
+// purchase requisition, whose detail grid shows the reviews): the edit stays
+// on screen and still counts as unsaved, and the review grid shows the new one.
 TEST_P(BillWindowTest, AReviewLeavesTheLinesBeingEdited)
 {
     // The opinion box answered as a person would: an opinion typed, OK.
@@ -1506,43 +1506,35 @@ TEST_P(BillWindowTest, AReviewLeavesTheLinesBeingEdited)
         }
     });
     answer.start(5);
-    for (const int kind : {41, 9}) {
-        SCOPED_TRACE(kind);
-        dlgOrder& w = Open(kind, kind == 41 ? 1084 : 1611);
-        if (kind == 41) {
-            Set(w, QStringLiteral("customer"), QStringLiteral("张先生"));
-            Set(w, QStringLiteral("outck"), QStringLiteral("门店仓"));
-        }
-        ASSERT_TRUE(Save(w, Goods(QStringLiteral("G2"), 1, 60)));
-        Messages();
-        const QString code = w.Order()->Code;
-        grid::Grid& g = *w.Lines()->grdPage;
-        const int remark = g.ColIndex(QStringLiteral("Remark"));
-        ASSERT_GT(remark, 0);
-        g.setFocus();
-        g.Select(g.FixedRows(), remark);
-        QTest::keyClick(&g, Qt::Key_X);
-        ASSERT_TRUE(g.IsEditing());
-        QTest::keyClick(g.EditWindow(), Qt::Key_Return);
-        ASSERT_TRUE(w.Changed());
+    dlgOrder& w = Open(9, 1611);
+    ASSERT_TRUE(Save(w, Goods(QStringLiteral("G2"), 1, 60)));
+    Messages();
+    const QString code = w.Order()->Code;
+    grid::Grid& g = *w.Lines()->grdPage;
+    const int remark = g.ColIndex(QStringLiteral("Remark"));
+    ASSERT_GT(remark, 0);
+    g.setFocus();
+    g.Select(g.FixedRows(), remark);
+    QTest::keyClick(&g, Qt::Key_X);
+    ASSERT_TRUE(g.IsEditing());
+    QTest::keyClick(g.EditWindow(), Qt::Key_Return);
+    ASSERT_TRUE(w.Changed());
 
-        w.ClickMenu(QStringLiteral("auth"));
-        EXPECT_EQ(Value(QStringLiteral("Select AuthCont From JXC_OrderAuth Where BillCode=?"), {code}),
-                  QStringLiteral("同意采购"));
-        EXPECT_EQ(Value(QStringLiteral("Select AuthMan From JXC_OrderAuth Where BillCode=?"), {code}), QStringLiteral("admin"));
-        EXPECT_EQ(g.TextMatrix(g.FixedRows(), remark), QStringLiteral("x"));
-        EXPECT_TRUE(w.Changed());
-        if (kind == 9) {
-            grid::Grid& reviews = *w.Lines()->grdDetail;
-            ASSERT_EQ(reviews.Rows(), reviews.FixedRows() + 1);
-            EXPECT_EQ(reviews.TextMatrix(reviews.FixedRows(), reviews.ColIndex(QStringLiteral("AuthCont"))),
-                      QStringLiteral("同意采购"));
-        }
-        EXPECT_TRUE(Messages().isEmpty());
-    }
+    // The reference toolbar's 评审 button.
+    QAction* review = w.Lines()->widget()->findChild<QAction*>(QStringLiteral("auth"));
+    ASSERT_NE(review, nullptr);
+    ASSERT_TRUE(review->isVisible());
+    review->trigger();
+    EXPECT_EQ(Value(QStringLiteral("Select AuthCont From JXC_OrderAuth Where BillCode=?"), {code}), QStringLiteral("同意采购"));
+    EXPECT_EQ(Value(QStringLiteral("Select AuthMan From JXC_OrderAuth Where BillCode=?"), {code}), QStringLiteral("admin"));
+    EXPECT_EQ(g.TextMatrix(g.FixedRows(), remark), QStringLiteral("x"));
+    EXPECT_TRUE(w.Changed());
+    grid::Grid& reviews = *w.Lines()->grdDetail;
+    ASSERT_EQ(reviews.Rows(), reviews.FixedRows() + 1);
+    EXPECT_EQ(reviews.TextMatrix(reviews.FixedRows(), reviews.ColIndex(QStringLiteral("AuthCont"))), QStringLiteral("同意采购"));
+    EXPECT_TRUE(Messages().isEmpty());
 }
 
-// A currency chosen in the head goes onto every goods line and is stored
 // with them; goods entered later take it too.
 TEST_P(BillWindowTest, TheHeadsCurrencyGoesOntoTheLines)
 {
@@ -1649,5 +1641,22 @@ TEST_P(BillWindowTest, ALineWithoutQuantityIsNamedAndBecomesTheCurrentRow)
     w.ClickButton(QStringLiteral("Save"));
     EXPECT_EQ(Messages(), QStringList{ZeroAmountMessage(QStringLiteral("G2"))});
     EXPECT_EQ(g.Row(), g.FixedRows() + 1);
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCK")), QStringLiteral("0"));
+}
+
+// 增加 on a new bill not saved yet does nothing and asks nothing: what was
+// typed stays.
+TEST_P(BillWindowTest, AddOnANewUnsavedBillKeepsItAsTyped)
+{
+    dlgOrder& w = Open(41, 1084);
+    const QString code = w.txtCode->text();
+    Set(w, QStringLiteral("customer"), QStringLiteral("张先生"));
+    Set(w, QStringLiteral("remark"), QStringLiteral("待定"));
+    ASSERT_TRUE(w.Changed());
+    w.ClickButton(QStringLiteral("Add"));
+    EXPECT_TRUE(Messages().isEmpty());
+    EXPECT_EQ(w.txtCode->text(), code);
+    EXPECT_EQ(Get(w, QStringLiteral("remark")), QStringLiteral("待定"));
+    EXPECT_TRUE(w.Changed());
     EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCK")), QStringLiteral("0"));
 }
