@@ -218,6 +218,13 @@ protected:
         QFile f(dir.path() + QLatin1Char('/') + name);
         return dir.isValid() && f.open(QIODevice::WriteOnly) && f.write("invoice") > 0 ? f.fileName() : QString();
     }
+    // The picker of a sales issue of customer Alpha: its sales orders.
+    static void openIssuePicker(dlgRelOrder& picker, QObject* opener)
+    {
+        picker.Init(QString(), QStringLiteral("Alpha"), 41, 9301, opener);
+        picker.SetRelOrderType(0);
+        picker.show();
+    }
     static void click(QWidget* w, const char* key)
     {
         w->findChild<QToolBar*>(QStringLiteral("tbrTop"))->findChild<QAction*>(QLatin1String(key))->trigger();
@@ -520,9 +527,7 @@ TEST_P(BillListWindowTest, PickerHandsCandidatesAndLinesToItsOpener)
 {
     StandInOpener opener;
     dlgRelOrder picker;
-    picker.Init(QString(), QStringLiteral("Alpha"), 41, 9301, &opener);
-    picker.SetRelOrderType(0);
-    picker.show();
+    openIssuePicker(picker, &opener);
     grid::Grid* g = picker.Page();
     ASSERT_EQ(g->Rows() - g->FixedRows(), 1);
     EXPECT_EQ(g->TextMatrix(g->FixedRows(), g->ColIndex(QStringLiteral("Code"))), QStringLiteral("SO1"));
@@ -558,9 +563,7 @@ TEST_P(BillListWindowTest, AHandOverToAWindowWithoutItsMethodIsLogged)
     QDir(dir.path()).mkpath(QStringLiteral("Log"));
     QWidget opener;
     dlgRelOrder picker;
-    picker.Init(QString(), QStringLiteral("Alpha"), 41, 9301, &opener);
-    picker.SetRelOrderType(0);
-    picker.show();
+    openIssuePicker(picker, &opener);
     grid::Grid* g = picker.Page();
     ASSERT_EQ(g->Rows() - g->FixedRows(), 1);
     g->Select(g->FixedRows(), 1);
