@@ -1180,8 +1180,9 @@ bool dlgInputEx::SaveData(bool bHide)
         bool ok = SerialControls(false);
         if (ok && mlngGridTypeC > 0)
             ok = SaveProp();
-        // The owner's summary fields follow, in the same transaction.
-        if (ok && mlngParentID > 0 && forms::HasParentTotals(mstrTableName)) {
+        // The owner's summary fields follow, in the same transaction; a
+        // contract recomputes its own sums even without an owner.
+        if (ok && forms::HasParentTotals(mstrTableName)) {
             const bool own = mlngGridType == 4077 || mlngGridType == 4106;
             ok = forms::UpdateParentTotals(mCtrlItems.get(), mstrTableName, mlngParentID, own ? 0 : mlngID, &conn());
         }
