@@ -138,6 +138,8 @@ public:
     grid::Grid* grdAuth = nullptr;
     QLabel* lblStepNo = nullptr;
     QLabel* lblAuthing = nullptr;
+    QLabel* lblAuthResult = nullptr;
+    QLabel* lblAuthsug = nullptr;
     QComboBox* cmbAuthResult = nullptr;
     QComboBox* cmbAuthNote = nullptr;
     // The last step number of a layout's approval flow (0 when it has none).
@@ -157,11 +159,16 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void done(int result) override;
     void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildWindow();
+    void CompleteOpening();
+    void LayOutPanes();
+    QString PaneSetting() const;
+    void SaveWindowState();
     void InitDynamicControl();
     void LoadReportFiles();
     bool SerialControls(bool bLoad);
@@ -254,6 +261,8 @@ private:
     int mlngJYEdit = 0;  // 1 once the inspection state allows the certificate and cost cells
     grids::GridDatePicker* mDatePick = nullptr;
     bool mbLoaded = false;
+    bool mbOpened = false;      // the opening got past showing the record's values
+    bool mbStateSaved = false;  // the window's settings were kept on its way out
     bool mbInitEx = false;
     bool mbLayoutReady = false;
     bool mbChanged = false;

@@ -225,6 +225,25 @@ TEST_P(EntryRules, AContractSavedWithoutAGroupRecomputesItsOwnSums)
     }
 }
 
+// An inspection record takes its lines from its plan: it has no barcode box,
+// even where its layout row names lines of assets.
+TEST_P(EntryRules, AnInspectionRecordHasNoBarcodeBox)
+{
+    struct Case {
+        int layout;
+        const char* table;
+        bool barcode;
+    };
+    for (const Case& c : {Case{6022, "Equip_JYJLM", false}, Case{6027, "Equip_IOM", true}}) {
+        SCOPED_TRACE(c.layout);
+        Layout(c.layout, QString::fromLatin1(c.table), {{"BillCode"}});
+        ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Update DBTblList Set PropType=6, GridTypeC=6028 Where ID=?"), {c.layout}));
+        auto dlg = Open(2, c.layout, QString::fromLatin1(c.table));
+        EXPECT_EQ(dlg->txtBarCode->isVisible(), c.barcode);
+        EXPECT_EQ(dlg->grdPage->isVisible(), true);
+    }
+}
+
 TEST_P(EntryRules, EnterOnAStaffCodeFillsTheNameAndDepartment)
 {
     Exec(QStringLiteral("Insert Into RS_Employee (ID, Code, Name, NewDepartMent) Values (4, 'RY004', '周验光', '验光部')"));
