@@ -23,6 +23,7 @@
 #include "foundation/Globals.h"
 #include "foundation/NewId.h"
 #include "foundation/NumberText.h"
+#include "foundation/PointerGuard.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/ToolbarIcons.h"
 #include "foundation/StringUtil.h"
@@ -84,6 +85,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <optional>
 #include <tuple>
 
 namespace records {
@@ -1226,6 +1228,7 @@ bool dlgInputEx::SaveData(bool bHide)
         }
 
         // The record, its child rows, the roll-up and the asset rules go together or not at all.
+        std::optional<PointerGuard> wait(std::in_place, Qt::WaitCursor);
         mSaveProblem.clear();
         db::Transaction tx(conn());
         const int oldOper = mlngOperType;
@@ -1258,6 +1261,7 @@ bool dlgInputEx::SaveData(bool bHide)
             const QString error = conn().LastErrorText();
             const bool repeated = conn().LastErrorWasUniqueViolation();
             tx.Rollback();
+            wait.reset();
             // The input stays; the window stays open and says why: a value
             // another record holds in the window's words, else the failure.
             forms::ControlItem* taken = nullptr;
@@ -1274,6 +1278,7 @@ bool dlgInputEx::SaveData(bool bHide)
                 taken->SetFocus();
             return false;
         }
+        wait.reset();
         mDeletedChildIds.clear();
         forms::NoteLoaded(*mCtrlItems);
         AfterAssetSave();
