@@ -244,7 +244,7 @@ void ProcExportExcel(QWidget* window, grid::Grid* grid)
     if (!grid)
         return;
     const QString caption = window ? window->windowTitle() : QString();
-    const ExportFile file = SelectExportFile(JoinPath(gDftPathOutput, caption));
+    const ExportFile file = SelectExportFile(JoinPath(gDftPathOutput, ExportBaseName(caption)));
     if (file.path.isEmpty())
         return;
     QString error;

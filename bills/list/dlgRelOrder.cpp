@@ -2,6 +2,8 @@
 
 #include "bills/window/OrderArg.h"
 #include "bills/list/RelOrderQuery.h"
+#include "forms/ControlItems.h"
+#include "forms/FormUtil.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/FormPosition.h"
 #include "foundation/Globals.h"
@@ -107,7 +109,8 @@ void dlgRelOrder::buildUi()
         cmbField[i]->setMinimumWidth(160);
         cmdField[i] = new QPushButton(QStringLiteral("..."), this);
         cmdField[i]->setObjectName(QStringLiteral("cmdField%1").arg(i));
-        cmdField[i]->setMaximumWidth(28);
+        cmdField[i]->setProperty(forms::kFieldButton, true);
+        cmdField[i]->setFixedWidth(forms::ButtonWidthToShow(cmdField[i], cmdField[i]->text()));
         connect(cmdField[i], &QPushButton::clicked, this, [this, i] { PickField(i); });
         const int r = i / 2;
         const int c = (i % 2) * 3;

@@ -428,19 +428,20 @@ void dlgCustomer::ApplyPaneLayout()
     const QString base = kCustomerForm + QString::number(mlngGridType);
     int state = 1;
     elcPropEx->setVisible(mbShowProp);
-    if (mbShowProp) {
-        forms::RegLoadSaveElasticPos(base + QStringLiteral("elcRight"), elcRight, forms::kPaneRowHeight, 1, state);
-        mlngElcState = state;
-    }
     elcLeft->setVisible(mbShowNav && (!mstrTableGroup.isEmpty() || !mstrNavIndex.isEmpty()));
     treeGroup->setVisible(!mstrTableGroup.isEmpty());
-    // A pane hidden for the previous kind comes back with a usable size.
+    // A pane hidden for the previous kind comes back with a usable size,
+    // unless its remembered size follows.
     if (elcLeft->isVisibleTo(this) && elcMain->sizes().value(0) < 40)
         elcMain->setSizes({220, qMax(400, width() - 220)});
     if (treeGroup->isVisibleTo(this) && elcLeft->sizes().value(0) < 40)
         elcLeft->setSizes({qMax(200, elcLeft->height() * 3 / 5), qMax(120, elcLeft->height() * 2 / 5)});
     if (mbShowProp && elcRight->sizes().value(1) < 40)
         elcRight->setSizes({qMax(200, height() * 3 / 5), qMax(150, height() * 2 / 5)});
+    if (mbShowProp) {
+        forms::RegLoadSaveElasticPos(base + QStringLiteral("elcRight"), elcRight, forms::kPaneRowHeight, 1, state);
+        mlngElcState = state;
+    }
     if (mbShowNav)
         forms::RegLoadSaveElasticPos(base + QStringLiteral("elcMain"), elcMain, forms::kPaneColWidth, 0, state);
     forms::RegLoadSaveElasticPos(base + QStringLiteral("elcLeft"), elcLeft, forms::kPaneRowHeight, 1, state);

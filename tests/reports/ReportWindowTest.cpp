@@ -867,7 +867,12 @@ TEST_P(ReportWindow, ClosingWritesTheReminderSettingsAndKeepsThePanes)
     EXPECT_FALSE(w->chkShowRemind->isVisibleTo(w.get()));
     w->elcMain->setSizes({300, 900});
     w->elcSqlCont->setSizes({150, 500});
-    const int catalogue = w->elcMain->sizes().value(0), band = w->elcSqlCont->sizes().value(0);
+    // Panes come back as the same shares of the window, whatever its size.
+    const auto share = [](const QSplitter* s) {
+        const QList<int> sizes = s->sizes();
+        return double(sizes.value(0)) / (sizes.value(0) + sizes.value(1));
+    };
+    const double catalogue = share(w->elcMain), band = share(w->elcSqlCont);
     w->close();
     EXPECT_EQ(GetSettingValue(remind, 0).toInt(), 1);
     // Closed without a report, the opening id is the next reminder.
@@ -876,8 +881,9 @@ TEST_P(ReportWindow, ClosingWritesTheReminderSettingsAndKeepsThePanes)
     frmReport again;
     again.Init(-1, QStringLiteral("AnlyList"), QString(), true);
     again.show();
-    EXPECT_NEAR(again.elcMain->sizes().value(0), catalogue, 2);
-    EXPECT_NEAR(again.elcSqlCont->sizes().value(0), band, 2);
+    QApplication::processEvents();
+    EXPECT_NEAR(share(again.elcMain), catalogue, 0.01);
+    EXPECT_NEAR(share(again.elcSqlCont), band, 0.01);
 }
 
 TEST_P(ReportWindow, ClickRunsModeRunsAReportAtOnce)

@@ -4,6 +4,7 @@
 #include "bills/PostScenario.h"
 #include "bills/list/dlgFindOrder.h"
 #include "bills/list/dlgRelOrder.h"
+#include "tests/support/WholeButton.h"
 #include "bills/window/OrderArg.h"
 #include "bills/list/ProjectAudit.h"
 #include "data/TemplateDb.h"
@@ -57,6 +58,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QDialog>
 #include <QTest>
@@ -542,6 +544,30 @@ TEST_P(BillListWindowTest, PickerHandsCandidatesAndLinesToItsOpener)
     none.Init(QString(), QString(), 9, 0, &opener);
     none.show();
     EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("该类型订单无相关订单信息"));
+}
+
+// The picker's query fields have picker buttons ("...") that show their
+// caption whole, plain and skinned.
+TEST_P(BillListWindowTest, ThePickersFieldButtonsShowTheirCaption)
+{
+    StandInOpener opener;
+    const QString skin = testui::ShippedSkinSheet(QStringLiteral(SHOP_SOURCE_DIR));
+    ASSERT_FALSE(skin.isEmpty());
+    const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    for (const QString& sheet : {QString(), skin}) {
+        qApp->setStyleSheet(sheet);
+        dlgRelOrder picker;
+        picker.Init(QString(), QStringLiteral("Alpha"), 41, 9301, &opener);
+        picker.show();
+        QApplication::processEvents();
+        int shown = 0;
+        for (QPushButton* b : picker.findChildren<QPushButton*>())
+            if (b->objectName().startsWith(QStringLiteral("cmdField")) && b->isVisibleTo(&picker)) {
+                ++shown;
+                EXPECT_EQ(testui::ButtonFault(*b), QString()) << b->objectName().toStdString();
+            }
+        EXPECT_GT(shown, 0);
+    }
 }
 
 // The picker lists the bills of the user's warehouses only, as the bill list does.

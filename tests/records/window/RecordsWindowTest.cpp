@@ -15,6 +15,7 @@
 #include "foundation/Globals.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/ShellUtil.h"
+#include "grids/GoodsItem.h"
 #include "grids/GoodsLineHooks.h"
 #include "grids/GridBatchEdit.h"
 #include "grids/clsGridDisp.h"
@@ -930,6 +931,95 @@ TEST_P(RecordsWindow, ABillAddedOnARecordsTabNamesTheRecord)
     EXPECT_TRUE(bill.value(QStringLiteral("Code")).toString().isEmpty());
 }
 
+// The bill of a property row opens in a bill window of its own beside the
+// records window, within the right of the bill kind's command.
+TEST_P(RecordsWindow, TheBillOfAPropertyRowOpensInABillWindowBesideIt)
+{
+    BillWindowStandIn::opened.clear();
+    const shell::WindowFactory previous = shell::RegisterWindowClass(
+        QStringLiteral("dlgOrder"), [](QWidget* owner) { return new BillWindowStandIn(owner); });
+    makeAdmin();
+    exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID) Values (1, 'HY001', '王五', 2)"));
+    exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, ObjID, CustomerCode, Customer) Values "
+                        "(7, 'PJ7', 48, 1, 'HY001', '王五'), (8, 'PJ8', 48, 1, 'HY001', '王五')"));
+    dlgCustomer* w = openKind(3, nullptr, 1704);
+    w->grdPage->SetRow(1);
+    for (int i = 0; i < w->TabPropEx->count(); ++i)
+        if (w->TabPropEx->tabText(i) == QStringLiteral("配镜单"))
+            w->TabPropEx->setCurrentIndex(i);
+    ASSERT_EQ(w->grdProp->Rows() - w->grdProp->FixedRows(), 2);
+    selectRows(*w->grdProp, {w->grdProp->FixedRows() + 1});
+    w->ProcSeeOrder(48);
+    ASSERT_EQ(BillWindowStandIn::opened.size(), 1);
+    const QVariantList& call = BillWindowStandIn::opened.first();
+    const QVariantMap bill = call.value(0).toMap();
+    EXPECT_EQ(bill.value(QStringLiteral("Code")).toString(), QStringLiteral("PJ8"));
+    EXPECT_EQ(bill.value(QStringLiteral("ID")).toInt(), 8);
+    EXPECT_EQ(call.value(1).toInt(), 48);
+    EXPECT_EQ(call.value(2).toInt(), 0);  // not modal
+    EXPECT_FALSE(QApplication::activeModalWidget());
+
+    // Without the use right of the bill kind's command: the refusal only.
+    deny(shell::GetOrderCmdID(41), 1);
+    msgbox::TakeShown();
+    w->ProcSeeOrder(41);
+    EXPECT_EQ(BillWindowStandIn::opened.size(), 1);
+    EXPECT_EQ(msgbox::TakeShown().size(), 1);
+    if (previous)
+        shell::RegisterWindowClass(QStringLiteral("dlgOrder"), previous);
+    else
+        shell::UnregisterWindowClass(QStringLiteral("dlgOrder"));
+}
+
+// Goods picked for a goods tab (the picker calls InsertMtl by name): each
+// goods is stored once as the current record's line and shows in the tab.
+TEST_P(RecordsWindow, GoodsPickedForAGoodsTabAreStoredOncePerRecord)
+{
+    exec(QStringLiteral("Create Table Cus_Goods (ID Integer Primary Key, ObjID Integer, CustomerID Integer, "
+                        "CLCode Varchar(40), CLName Varchar(80), Unit Varchar(10), SalePrice Numeric, OriginPrice Numeric)"));
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral(
+        "Insert Into TabPropInfo (ID, SoftID, ObjID, OrderNo, TabData, GridType, GridChild, HasToolBar, TabVisible, "
+        "TabCaption, TableName, ChildTableName, ViewName, GridChildWidth, ControlType, OrderType) "
+        "Values (90, 2, 0, 9, 0, 3091, 0, 1, 1, '常购商品', 'Cus_Goods', '', '', 4000, 5, 0)")));
+    int n = 0;
+    for (const char* key : {"ID", "CLCode", "CLName", "OriginPrice"})
+        ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Insert Into GridDisp (ID, GridType, Key, Caption, Name, Width, DataType, "
+                                                   "OrderNo, IsSys) Values (?, 3091, ?, ?, ?, 1200, 8, ?, 1)"),
+                                    {309100 + ++n, QString::fromLatin1(key), QString::fromLatin1(key),
+                                     QString::fromLatin1(key), n}));
+    gColGridDisp.clear();
+    InitGridDispFromDB();
+    makeAdmin();
+    dlgCustomer* w = openKind(2, nullptr, 1242);
+    for (int i = 0; i < w->TabPropEx->count(); ++i)
+        if (w->TabPropEx->tabText(i) == QStringLiteral("常购商品"))
+            w->TabPropEx->setCurrentIndex(i);
+    grids::GoodsItem frame;
+    frame.Code = QStringLiteral("J1");
+    frame.Name = QStringLiteral("钛架");
+    frame.SalePrice = 100;
+    frame.CostPrice = 50;
+    const auto pick = [&](const grids::GoodsItem& item) {
+        ASSERT_EQ(shell::CallMethod(w, "InsertMtl", {QVariant::fromValue(item)}), shell::CallStatus::Done);
+    };
+    const auto rowsOf = [&] { return w->grdProp->Rows() - w->grdProp->FixedRows(); };
+    for (int record : {1, 2}) {
+        w->grdPage->SetRow(record);
+        pick(frame);
+        pick(frame);
+        EXPECT_EQ(rowsOf(), 1) << record;
+    }
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Cus_Goods")), QStringLiteral("2"));
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Cus_Goods Where CLCode = 'J1' And ObjID = 2 And CustomerID = 2")),
+              QStringLiteral("1"));
+    EXPECT_EQ(scalar(QStringLiteral("Select OriginPrice From Cus_Goods Where ObjID = 1")).toDouble(), 100.0);
+    // Shown again from the table when the record is current again.
+    w->grdPage->SetRow(1);
+    ASSERT_EQ(rowsOf(), 1);
+    EXPECT_EQ(w->grdProp->TextMatrix(w->grdProp->FixedRows(), w->grdProp->ColIndex(QStringLiteral("CLName"))),
+              QStringLiteral("钛架"));
+}
+
 TEST_P(RecordsWindow, WithoutTheAddRightNoRecordIsAdded)
 {
     dlgCustomer* w = openKind(2, nullptr, 1242);
@@ -1177,6 +1267,55 @@ TEST_P(RecordsWindow, OneWindowObjectReopenedForAnotherKindShowsThatKindOnly)
     EXPECT_EQ(node(*w->treeNavigate, QStringLiteral("网络")), nullptr);
     EXPECT_EQ(w->TabPropEx->count(), 1);
     EXPECT_GT(w->elcMain->sizes().value(0), 0);
+}
+
+// The panes are remembered as shares of their window: closed while
+// maximised, the window comes back with its list, tree and tabs as they were
+// shared out, however often, and at whatever size it opens first.
+TEST_P(RecordsWindow, PanesKeepTheirSharesWhenClosedMaximised)
+{
+    const auto share = [](const QSplitter* s) {
+        const QList<int> sizes = s->sizes();
+        const int total = sizes.value(0) + sizes.value(1);
+        return total > 0 ? double(sizes.value(0)) / total : 0.0;
+    };
+    for (int kind : {2, 1}) {
+        SCOPED_TRACE(kind);
+        double list = 0, tree = 0, left = 0;
+        {
+            dlgCustomer* w = openKind(kind);
+            w->showNormal();
+            w->resize(560, 480);
+            QApplication::processEvents();
+            w->showMaximized();
+            QApplication::processEvents();
+            // Shared out in the maximised window, as a person drags them.
+            const int rightTotal = w->elcRight->sizes().value(0) + w->elcRight->sizes().value(1);
+            w->elcRight->setSizes({rightTotal * 2 / 3, rightTotal - rightTotal * 2 / 3});
+            const int mainTotal = w->elcMain->sizes().value(0) + w->elcMain->sizes().value(1);
+            w->elcMain->setSizes({mainTotal / 4, mainTotal - mainTotal / 4});
+            list = share(w->elcRight);
+            tree = share(w->elcMain);
+            left = share(w->elcLeft);
+            ASSERT_GT(list, 0.6);
+            ASSERT_TRUE(w->isMaximized());
+            w->close();
+            delete w;
+        }
+        for (int round = 1; round <= 3; ++round) {
+            SCOPED_TRACE(round);
+            dlgCustomer* w = openKind(kind);
+            QApplication::processEvents();
+            EXPECT_TRUE(w->isMaximized());
+            EXPECT_NEAR(share(w->elcRight), list, 0.02);
+            EXPECT_NEAR(share(w->elcMain), tree, 0.02);
+            EXPECT_NEAR(share(w->elcLeft), left, 0.02);
+            EXPECT_GT(w->grdPage->height(), 200);
+            EXPECT_GT(w->treeGroup->width(), 100);
+            w->close();
+            delete w;
+        }
+    }
 }
 
 TEST_P(RecordsWindow, PropertyRowsAreDeletedButBillsOnlyInTheBillWindow)
