@@ -256,6 +256,7 @@ void dlgInputEx::buildWindow()
     main->addWidget(elcTop, 1);
 
     auto* bottom = new QHBoxLayout;
+    bottomRow = bottom;
     cmdAddLike = new QPushButton(QStringLiteral("复制增加"), this);
     cmdAddLike->setObjectName(QStringLiteral("cmdAddLike"));
     cmdAddLike->hide();  // shown by the return rule of the issue layout only
@@ -531,7 +532,9 @@ void dlgInputEx::LayOutPanes()
     txtDetail->setVisible(mlngShowNav == -1);
     // The form's fields fit without scrolling where the screen allows.
     const int detailWidth = mlngShowNav == -1 ? 180 : 0;
-    const int wantWidth = frameParent->minimumWidth() + detailWidth + 40;
+    // Wide enough for the fields and for every button of the bottom row.
+    bottomRow->invalidate();
+    const int wantWidth = std::max(frameParent->minimumWidth() + detailWidth + 40, bottomRow->sizeHint().width() + 16);
     const int wantHeight = frameParent->minimumHeight() + (tabs ? 260 : 0) + 90;
     const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1280, 800);
     resize(std::min(std::max(width(), wantWidth), screen.width() - 40),

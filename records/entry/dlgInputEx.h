@@ -22,6 +22,7 @@
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -243,6 +244,7 @@ private:
     db::Connection* mDbAdo = nullptr;
     QSplitter* elcTop = nullptr;
     QSplitter* elcRight = nullptr;
+    QHBoxLayout* bottomRow = nullptr;  // the check boxes, the report file and the toolbar
     QScrollArea* scrollArea = nullptr;
     QPushButton* cmdSelObj = nullptr;
 
