@@ -34,17 +34,17 @@ bool IsCodeField(const QString& field)
     return codes.contains(field.toLower());
 }
 
-// A goods line's record id is the save's to give: batch edit leaves it alone.
-bool IsLineIdKey(const QString& key)
+// Whether batch edit offers the field for goods lines: not the line's record
+// id, which the save gives, nor a field no line takes typed input in.
+bool OfferedForLines(const QString& key, const FieldTest& typable)
 {
-    return key == QLatin1String("ID");
+    return key != QLatin1String("ID") && (!typable || typable(key));
 }
 
-// The fields offered for the goods lines of a bill.
-QStringList BatchEditMtlFields(const grid::Grid& grid)
+QStringList BatchEditMtlFields(const grid::Grid& grid, const FieldTest& typable)
 {
     QStringList fields = BatchEditFields(grid);
-    fields.removeIf([](const QString& f) { return IsLineIdKey(f.section(QLatin1Char('|'), 0, 0)); });
+    fields.removeIf([&typable](const QString& f) { return !OfferedForLines(f.section(QLatin1Char('|'), 0, 0), typable); });
     return fields;
 }
 
@@ -166,16 +166,17 @@ bool GridBatchEditApply(grid::Grid& grid, const QString& table, const BatchEditC
     return true;
 }
 
-void GridBatchEditMtl(grid::Grid& grid, int gridType, const CellRuleOf& ruleOf)
+void GridBatchEditMtl(grid::Grid& grid, int gridType, const CellRuleOf& ruleOf, const FieldTest& typable)
 {
-    if (const auto choice = AskChoice(grid, gridType, BatchEditMtlFields(grid), QString()))
-        GridBatchEditMtlApply(grid, *choice, ruleOf);
+    if (const auto choice = AskChoice(grid, gridType, BatchEditMtlFields(grid, typable), QString()))
+        GridBatchEditMtlApply(grid, *choice, ruleOf, typable);
 }
 
-bool GridBatchEditMtlApply(grid::Grid& grid, const BatchEditChoice& choice, const CellRuleOf& ruleOf)
+bool GridBatchEditMtlApply(grid::Grid& grid, const BatchEditChoice& choice, const CellRuleOf& ruleOf,
+                           const FieldTest& typable)
 {
     const int col = grid.ColIndex(choice.field);
-    if (col < grid.FixedCols() || IsWithheldColumn(grid, choice.field) || IsLineIdKey(choice.field)) {
+    if (col < grid.FixedCols() || IsWithheldColumn(grid, choice.field) || !OfferedForLines(choice.field, typable)) {
         WriteErrLog(errlog::kGridEx, QStringLiteral("GridBatchEditMtl"), {}, QStringLiteral("field not offered: ") + choice.field);
         return false;
     }

@@ -548,8 +548,10 @@ void OrderLines::RunCommand(int id, const QString& caption)
         ProcAddDelMtl(2);
         break;
     case 1061:
-        GridBatchEditMtl(*grdPage, mState.gridType,
-                         [this](const QString& field) { return lines::LineCellRule(field, mState.orderType); });
+        GridBatchEditMtl(
+            *grdPage, mState.gridType,
+            [this](const QString& field) { return lines::LineCellRule(field, mState.orderType); },
+            [this](const QString& field) { return !isGoods() || lines::GoodsCellEditable(field, false, 0); });
         linesChanged();
         break;
     case 1062:
@@ -636,7 +638,10 @@ void OrderLines::ProcStockTakeFill(const QString& ck)
         sql += QStringLiteral(" And BillDate<=?");
         params << date;
     }
-    sql += QStringLiteral(" Group By %1 Order By CLCode, CLName, Unit, Color, SizeEx").arg(groups);
+    // The lines by goods group, then by goods.
+    sql += QStringLiteral(" Group By %1 Order By (Select Min(g.GroupID) From Pub_CJB g Where g.Code = v_cjkc.CLCode), "
+                          "CLCode, CLName, Unit, Color, SizeEx")
+               .arg(groups);
     auto rs = conn().OpenRecordset(sql, params);
     if (!rs) {
         WriteErrLog(this, QStringLiteral("AnlyPDCKCJB"), ck, conn().LastErrorText());

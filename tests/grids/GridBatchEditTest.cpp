@@ -166,6 +166,9 @@ TEST_P(GridBatchEditTest, GoodsLinesTakeTheValueAsTyped)
     EXPECT_EQ(Stored("Amount").value(2).toDouble(), 1);
     EXPECT_FALSE(GridBatchEditMtlApply(g, {"ID", "7", -1, {}}));
     EXPECT_EQ(g.TextMatrix(1, 1), QStringLiteral("1"));
+    const FieldTest notName = [](const QString& f) { return f != QLatin1String("Name"); };
+    EXPECT_FALSE(GridBatchEditMtlApply(g, {"Name", "x", -1, {}}, {}, notName));
+    EXPECT_EQ(g.TextMatrix(1, 3), QStringLiteral("N1"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, GridBatchEditTest, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -84,7 +84,8 @@ protected:
 
 // Two lines selected, their quantity set to 3 in one go: each line's amount
 // follows as though 3 were typed into its cell, and so do the sum strip, the
-// head's total and the stored bill. The line's record id is not offered.
+// head's total and the stored bill. The line's record id is not offered, nor
+// the amounts no line lets a person type.
 TEST_P(LineCommands, BatchEditOfTheQuantityRecomputesTheAmounts)
 {
     dlgOrder& w = OpenReceipt();
@@ -99,7 +100,11 @@ TEST_P(LineCommands, BatchEditOfTheQuantityRecomputesTheAmounts)
 
     const QStringList offered = BatchEdit(w, QStringLiteral("Amount|数量"), QStringLiteral("3"));
     EXPECT_TRUE(offered.contains(QStringLiteral("Amount|数量")));
+    EXPECT_TRUE(offered.contains(QStringLiteral("Remark|备注")));
+    // Not the record id, nor the columns no line takes typed input in.
     EXPECT_FALSE(offered.contains(QStringLiteral("ID|ID")));
+    EXPECT_FALSE(offered.contains(QStringLiteral("SumP|金额")));
+    EXPECT_FALSE(offered.contains(QStringLiteral("CLName|商品名称")));
 
     for (const auto& [row, price] : {std::pair{first, 50.0}, std::pair{second, 20.0}}) {
         EXPECT_EQ(Cell(g, row, "Amount").toDouble(), 3);
