@@ -34,6 +34,8 @@ namespace db {
 namespace {
 
 QAtomicInt gConnectionCounter;
+// File: the most of the file read through a map of it.
+constexpr qint64 kFileMapBytes = qint64(1) << 30;
 
 Connection::StatementHook& statementHook()
 {
@@ -302,8 +304,12 @@ bool Connection::Open()
     mReplaced = false;
     mLost = false;
     mBusy = false;
-    if (!isServer())
+    if (!isServer()) {
         noteFileIdentity();
+        // Pages read through a map of the file, not copied by a call each:
+        // a long list or report reads the whole ledger.
+        Execute(QStringLiteral("PRAGMA mmap_size = %1").arg(kFileMapBytes));
+    }
     if (isServer()) {
         // A connection that is being opened never reconnects.
         const bool reconnecting = std::exchange(mReconnecting, true);
