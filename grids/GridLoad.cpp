@@ -57,6 +57,7 @@ struct PagedFeed {
     int outlineLevel = 0;
     bool nodeRows = true;
     std::function<void(int, int)> pageLoaded;
+    std::function<void(grid::Grid&, db::Recordset&, int)> writeRow;
 
     // Appends the rows of the next `wanted` keys (rows gone since are left
     // out); whether keys are left. A failed read ends the list (logged).
@@ -92,13 +93,17 @@ struct PagedFeed {
             grid.SetRows(row + static_cast<int>(found.size()));
             for (int position : found) {
                 rs->SetAbsolutePosition(position);
-                WriteNewRow(grid, *rs, map, row++, outlineLevel, nodeRows);
+                if (writeRow)
+                    writeRow(grid, *rs, row++);
+                else
+                    WriteNewRow(grid, *rs, map, row++, outlineLevel, nodeRows);
             }
             next = to;
         }
         next = std::max(next, end);
         if (grid.Rows() > first) {
-            FitFigures(grid, first);
+            if (!writeRow)
+                FitFigures(grid, first);
             if (pageLoaded)
                 pageLoaded(first, grid.Rows() - 1);
         }
@@ -122,7 +127,9 @@ bool LoadGridPaged(grid::Grid& grid, db::Connection& conn, const PagedList& list
         has.insert(c.toLower());
     QStringList columns{list.key};
     QSet<QString> named{list.key.toLower()};
-    for (int c = grid.FixedCols(); c < grid.Cols(); ++c) {
+    if (list.everyColumn)
+        columns << QStringLiteral("*");
+    for (int c = grid.FixedCols(); c < grid.Cols() && !list.everyColumn; ++c) {
         const QString key = grid.ColKey(c);
         if (has.contains(key.toLower()) && db::sql::IsIdentifier(key) && !named.contains(key.toLower())) {
             columns << key;
@@ -142,6 +149,7 @@ bool LoadGridPaged(grid::Grid& grid, db::Connection& conn, const PagedList& list
     feed->outlineLevel = outlineLevel;
     feed->nodeRows = nodeRows;
     feed->pageLoaded = list.pageLoaded;
+    feed->writeRow = list.writeRow;
     QStringList read{list.key};
     read += list.sums;
     std::vector<double> totals(list.sums.size(), 0.0);

@@ -30,20 +30,25 @@ bool LoadGridBySQL(grid::Grid& grid, db::Connection& conn, const QString& sql, b
 // nears its end (Grid::SetRowFeed), so that a long list opens as fast as a
 // short one and holds only the rows looked at.
 struct PagedList {
-    QString table;         // the table or view read (a plain name)
-    QString key;           // its column that tells the rows apart (a whole number)
-    QString where;         // the conditions of the rows, "" for every row; "?" takes `params`
-    QVariantList params;
-    QString orderBy;       // the ORDER BY list, "" for none; the key comes last
-    std::vector<std::pair<QString, QString>> computed;  // further columns: expression, name
+    QString table = {};  // the table or view read (a plain name)
+    QString key = {};  // its column that tells the rows apart (a whole number)
+    QString where = {};  // the conditions of the rows, "" for every row; "?" takes `params`
+    QVariantList params = {};
+    QString orderBy = {};  // the ORDER BY list, "" for none; the key comes last
+    std::vector<std::pair<QString, QString>> computed = {};  // further columns: expression, name
     // After each page: the grid rows it filled.
-    std::function<void(int first, int last)> pageLoaded;
+    std::function<void(int first, int last)> pageLoaded = {};
     // The connection later pages are read on (the window's current one, which
     // may be opened anew meanwhile); none: the one the list was opened on.
-    std::function<db::Connection*()> connection;
+    std::function<db::Connection*()> connection = {};
+    // Pages read every column of the table (for the rows' objects), and a
+    // row is written by `writeRow` from its record (in place of its fields
+    // into the columns of the same keys, its number and widened figures).
+    bool everyColumn = false;
+    std::function<void(grid::Grid&, db::Recordset&, int row)> writeRow = {};
     // Expressions summed over every row of the list as its keys are read
     // (a sum strip's figures), into `totals`.
-    QStringList sums;
+    QStringList sums = {};
     std::vector<double>* totals = nullptr;
 };
 // Empties the grid and loads the first page as LoadGridBySQL loads its rows
