@@ -8,6 +8,7 @@
 // started, the window just opened), each turn a process of its own. Also
 // looking one goods up by code and by barcode, in an account set made from
 // the shipped template.
+#include "bench/Filled.h"
 #include "bench/GridBench.h"
 #include "bench/GuiBenchmarks.h"
 #include "bench/PairedRuns.h"
@@ -58,15 +59,17 @@ db::Connection& Account()
     made = true;
     data::CreateTemplateDatabase(conn, data::TemplateKind::Account);
     conn.BeginTrans();
-    for (int g = 1; g <= 20; ++g)
-        conn.Execute(QStringLiteral("Insert Into Pub_CJGroup (ID, ParentID, Code, Name) Values (?, 0, ?, ?)"),
-                     {g, QStringLiteral("%1").arg(g, 2, 10, QLatin1Char('0')), QStringLiteral("分组%1").arg(g)});
+    // Twenty groups after the template's own.
+    const int group = benchfill::NextId(conn, QStringLiteral("Pub_CJGroup"));
+    for (int g = 0; g < 20; ++g)
+        benchfill::Run(conn, QStringLiteral("Insert Into Pub_CJGroup (ID, ParentID, Code, Name) Values (?, 0, ?, ?)"),
+                       {group + g, QStringLiteral("B%1").arg(g, 2, 10, QLatin1Char('0')), QStringLiteral("分组%1").arg(g)});
     for (int r = 1; r <= kGoods; ++r)
-        conn.Execute(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, SName, BarCode, GroupID, Unit, FZUnit, XHType,"
+        benchfill::Run(conn, QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, SName, BarCode, GroupID, Unit, FZUnit, XHType,"
                                     " CostPrice, SalePrice, Price1, Cess, AgioFlag) Values (?,?,?,?,?,?,?,?,?,?,?,?,?,1)"),
                      {r, QStringLiteral("G%1").arg(r, 6, 10, QLatin1Char('0')), QStringLiteral("镜架 %1").arg(r % 977),
                       QStringLiteral("JJ%1").arg(r % 977), QStringLiteral("69%1").arg(r, 11, 10, QLatin1Char('0')),
-                      1 + r % 20, QStringLiteral("副"), QStringLiteral("盒/箱=12=144"),
+                      group + r % 20, QStringLiteral("副"), QStringLiteral("盒/箱=12=144"),
                       QStringLiteral("规格%1").arg(r % 13), (r % 400) * 0.75, (r % 400) * 1.25, (r % 400) * 1.1, 13});
     conn.CommitTrans();
     return conn;
