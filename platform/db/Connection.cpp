@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <mutex>
 #include <optional>
+#include <atomic>
 #include <utility>
 #include <vector>
 #include <set>
@@ -36,6 +37,8 @@ namespace {
 QAtomicInt gConnectionCounter;
 // File: the most of the file read through a map of it.
 constexpr qint64 kFileMapBytes = qint64(1) << 30;
+// File: how long a statement waits for another program's lock.
+std::atomic<int> gFileBusyWaitMs{5000};
 
 Connection::StatementHook& statementHook()
 {
@@ -293,7 +296,8 @@ bool Connection::Open()
         }
         mDb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), mName);
         mDb.setDatabaseName(Server);
-        mDb.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        mBusyWaitMs = gFileBusyWaitMs.load();
+        mDb.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(mBusyWaitMs));
     }
     if (!mDb.open()) {
         mLastError = mDb.lastError().text();
@@ -635,9 +639,26 @@ QSqlQuery* Connection::prepared(const QString& sql)
     return q;
 }
 
+int Connection::SetFileBusyWaitMs(int ms)
+{
+    return gFileBusyWaitMs.exchange(ms);
+}
+
+void Connection::applyBusyWait()
+{
+    const int ms = gFileBusyWaitMs.load();
+    if (isServer() || ms == mBusyWaitMs)
+        return;
+    if (sqlite3* h = sqliteHandle(mDb)) {
+        sqlite3_busy_timeout(h, ms);
+        mBusyWaitMs = ms;
+    }
+}
+
 bool Connection::run(QSqlQuery& q, const QString& sql, const QVariantList& params, bool isPrepared)
 {
     bool ok;
+    applyBusyWait();
     sent(sql);
     if (!isPrepared) {
         ok = q.exec(sql);
@@ -1044,6 +1065,7 @@ bool Connection::beginOnce()
     // The write lock at once, so that a second writer waits for it (the busy
     // timeout) instead of failing when it first writes.
     const QString begin = QStringLiteral("BEGIN IMMEDIATE");
+    applyBusyWait();
     sent(begin);
     {
         QSqlQuery q(mDb);
