@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -236,6 +237,17 @@ QString ExportFileName(const QString& folder, const QString& typedName, int kind
     if (dot > 0)
         base.truncate(dot);
     return JoinPath(folder, base + KindExtension(kind));
+}
+
+QString ExportBaseName(const QString& caption)
+{
+    QString name = caption;
+    const qsizetype remark = name.indexOf(QRegularExpression(QStringLiteral("[(（]")));
+    if (remark > 0)
+        name.truncate(remark);
+    name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]")), QStringLiteral("_"));
+    name = name.trimmed();
+    return name.isEmpty() ? QStringLiteral("导出") : name;
 }
 
 bool WriteRowsFile(const GridRows& rows, const QString& path, int kind, QString& error)

@@ -42,6 +42,10 @@ GridRows TableRows(const QStringList& header, const sheet::Rows& rows);
 // The file name of an export: the folder, the typed name's base name (no
 // folder, no last extension) and the kind's extension.
 QString ExportFileName(const QString& folder, const QString& typedName, int kind);
+// The file name a window's caption proposes for its export: the caption
+// without the remark in brackets that may follow it ("商品管理(注意 …)" gives
+// 商品管理) and without characters no file name takes; "导出" when nothing is left.
+QString ExportBaseName(const QString& caption);
 QString KindExtension(int kind);
 
 // Writes the rows as a workbook (kind 0) or a CSV file (kind 2).

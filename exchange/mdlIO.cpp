@@ -248,7 +248,7 @@ void ProcExportExcel(QWidget* window, grid::Grid* grid)
     // Every row of a list read as it is scrolled to.
     grid->FetchAll();
     const QString caption = window ? window->windowTitle() : QString();
-    const ExportFile file = SelectExportFile(JoinPath(gDftPathOutput, caption));
+    const ExportFile file = SelectExportFile(JoinPath(gDftPathOutput, ExportBaseName(caption)));
     if (file.path.isEmpty())
         return;
     QString error;

@@ -104,6 +104,9 @@ public:
     // gives false; the text stays for correcting.
     bool CheckTyped();
 
+    // A text box's text when it last took the focus.
+    QString TextOnEntry() const { return mTextOnEntry; }
+
     // The set the item belongs to.
     ControlItems* Parent() const { return mParent; }
     // Stops passing the control's events on (the item is leaving its set).

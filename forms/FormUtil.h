@@ -35,10 +35,12 @@ inline constexpr int kPaneRowHeight = 4;
 inline constexpr int kPaneColWidth = 5;
 
 // Restores one pane from the RegPostion row of that name (system database):
-// open at its stored size (state 1) or collapsed to 0. Without a row the pane
-// keeps its size and state is 1.
+// open at its stored share of the container (state 1) or collapsed to 0.
+// Without a row the pane keeps its size and state is 1.
 void RegLoadSaveElasticPos(const QString& rowName, QSplitter* container, int setting, int index, int& state);
-// Stores the pane's state, and its size when it is more than 20 twips.
+// Stores the pane's state, and its size when it is more than 20 twips with
+// the container's length (a row's in Top, a column's in left), so that the
+// pane keeps its share whatever size the window has when it is saved or opened.
 void RegSaveElasticPos(const QString& rowName, QSplitter* container, int setting, int index, int state);
 
 // The home page's list: its icons can be moved with the mouse (drag mode 0)

@@ -1,6 +1,7 @@
 #include "foundation/NumberText.h"
 
 #include "platform/text/NumberRead.h"
+#include "platform/text/NumberRound.h"
 
 #include <QRegularExpression>
 
@@ -9,20 +10,6 @@
 #include <cmath>
 #include <string>
 
-namespace {
-
-// The 15 significant digits and the decimal exponent of |value| (not 0, finite).
-void significantDigits(double value, std::string& digits, int& exponent)
-{
-    char buf[40];
-    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
-    const std::string s(buf, res.ptr);
-    digits = s.substr(0, 1) + s.substr(2, 14);
-    const auto e = s.find('e');
-    std::from_chars(s.data() + e + (s[e + 1] == '+' ? 2 : 1), s.data() + s.size(), exponent);
-}
-
-}  // namespace
 
 double LeadingNumber(const QString& text, bool* ok)
 {
@@ -46,30 +33,7 @@ std::optional<double> StrictNumber(const QString& text)
 
 double RoundHalfEven(double value, int decimals)
 {
-    if (value == 0.0 || !std::isfinite(value))
-        return value;
-    std::string digits;
-    int exponent = 0;
-    significantDigits(value, digits, exponent);
-    // Digits before the rounding place; wide, so that any `decimals` is safe.
-    const long long keep = static_cast<long long>(exponent) + decimals + 1;
-    if (keep >= static_cast<long long>(digits.size()))
-        return value;
-    if (keep < 0)
-        return 0.0;
-    const auto at = static_cast<size_t>(keep);
-    long long kept = at > 0 ? std::stoll(digits.substr(0, at)) : 0;
-    const std::string rest = digits.substr(at);
-    bool up;
-    if (rest[0] != '5')
-        up = rest[0] > '5';
-    else
-        up = rest.find_first_not_of('0', 1) != std::string::npos || kept % 2 != 0;
-    if (up)
-        ++kept;
-    double result = 0.0;
-    numread::ParseDecimal(std::to_string(kept) + "e" + std::to_string(-decimals), result);
-    return value < 0 ? -result : result;
+    return numround::HalfEven(value, decimals);
 }
 
 std::optional<int> RoundToInt32(double value)
@@ -88,7 +52,7 @@ QString GeneralNumberText(double value)
         return QString::number(value);
     std::string digits;
     int exponent = 0;
-    significantDigits(value, digits, exponent);
+    numround::detail::significantDigits(value, digits, exponent);
     digits.erase(digits.find_last_not_of('0') + 1);
 
     std::string out = value < 0 ? "-" : "";

@@ -6,6 +6,7 @@
 #include "foundation/Globals.h"
 #include "foundation/MachineInfo.h"
 #include "foundation/ScreenFit.h"
+#include "foundation/ShellUtil.h"
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
 #include "platform/report/GridImport.h"
@@ -27,7 +28,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -43,7 +43,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -275,7 +274,9 @@ void frmPreview::OpenRptFile()
         if (ExportExcel(mExportFile)
             && msgbox::Show(QStringLiteral("已成功导出,是否打开相应的文件? 单击是打开相应的文件！"), msgbox::Buttons::YesNo,
                             msgbox::Icon::Question, this) == msgbox::Answer::Yes) {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(mExportFile));
+            // The desktop's program for the file; without one the person is told.
+            QString written = mExportFile;
+            GoWebURL(written);
             mEdited = false;
             QApplication::restoreOverrideCursor();
             close();

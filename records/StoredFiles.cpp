@@ -42,8 +42,11 @@ bool isDocumentType(const QMimeType& type)
     static const QStringList families{QStringLiteral("application/vnd.openxmlformats-officedocument."),
                                       QStringLiteral("application/vnd.oasis.opendocument.")};
     const QString name = type.name();
+    // A drawing of SVG may carry scripts, packed (.svgz, .svg.gz) or not.
+    if (name.startsWith(QLatin1String("image/svg")) || type.inherits(QStringLiteral("image/svg+xml")))
+        return false;
     if (name.startsWith(QLatin1String("image/")))
-        return name != QLatin1String("image/svg+xml");  // a drawing that may carry scripts
+        return true;
     if (documents.contains(name))
         return true;
     for (const QString& family : families)

@@ -14,6 +14,7 @@
 #include "foundation/Globals.h"
 #include "foundation/NumberText.h"
 #include "foundation/ScaleBarcode.h"
+#include "foundation/ShellUtil.h"
 #include "goods/MtlGrid.h"
 #include "goods/MtlLookup.h"
 #include "grids/GridRowOps.h"
@@ -34,13 +35,11 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QIODevice>
 #include <QLineEdit>
 #include <QStringList>
-#include <QUrl>
 
 #include <cmath>
 
@@ -62,8 +61,7 @@ void OrderLines::codeBoxEnter()
 {
     for (int tries = 0; tries < 2; ++tries) {
         const auto m = goods::GetMtlFromDBByCode(txtCLCode->text(), 1, QStringLiteral("Code"));
-        if (cmbUnit->count() == 0)
-            LoadCmbList(cmbUnit, QStringLiteral("unit"), true, 0);
+        fillUnits();
         cmbUnit->setEditText(m->Unit);
         txtCLName->setText(m->Name);
         txtPrice->setText(GeneralNumberText(mState.outType == 1 ? goods::CostAsPrice(*m) : m->SalePrice));
@@ -77,6 +75,13 @@ void OrderLines::codeBoxEnter()
             return;
         txtCLCode->setText(code);
     }
+}
+
+void OrderLines::fillUnits()
+{
+    // The list is keyed by the field's own name, "Unit".
+    if (cmbUnit->count() == 0)
+        LoadCmbList(cmbUnit, QStringLiteral("Unit"), true, 0);
 }
 
 void OrderLines::InsertInputMtl()
@@ -190,7 +195,7 @@ void OrderLines::InsertMtlByCodeOne(const QString& code, double quantity)
             } else {
                 m->SetAmount(quantity);
             }
-            m->BarCode = code;
+            // The line keeps the goods' own barcode: every label is an item of its own.
         }
         const bool track = sumsCurrent();
         const int at = insertLine(*m, true, keepPrice);
@@ -485,8 +490,10 @@ void OrderLines::GridImpMtlByBarCode(QObject* grdSrcObject)
         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             f.write((messages + QStringLiteral("\r\n")).toLocal8Bit());
         f.close();
-        if (!messages.isEmpty() && !msgbox::IsScripted())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        if (!messages.isEmpty() && !msgbox::IsScripted()) {
+            QString log = path;
+            GoWebURL(log);
+        }
         msgbox::Info(QStringLiteral("成功导入%1条记录!").arg(count), mHost.window());
     }
     startup::SetProgressOff();

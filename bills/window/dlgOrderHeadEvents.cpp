@@ -15,6 +15,7 @@
 #include "grids/PopCodeList.h"
 #include "lists/CmbList.h"
 #include "lists/ComboFill.h"
+#include "lists/DropDownCheck.h"
 #include "lists/UnitMoney.h"
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
@@ -67,7 +68,10 @@ void dlgOrder::onValidate(forms::ControlItem* item, bool&)
 {
     if (!mbLoaded || !item)
         return;
-    if (item->ControlType == forms::kCtrlTextBox || item->ControlType == forms::kCtrlDatePicker)
+    // Passing through a text box changes nothing; a text that differs from
+    // the one it had when it took the focus does.
+    const bool passedThrough = item->txtBox && item->Text() == item->TextOnEntry();
+    if ((item->ControlType == forms::kCtrlTextBox || item->ControlType == forms::kCtrlDatePicker) && !passedThrough)
         SetChanged(true);
 }
 
@@ -415,6 +419,10 @@ void dlgOrder::onClick(forms::ControlItem* item)
             pending(name);
         // The field's own list: the category window on its items.
         if (forms::ControlItem* field = Field(item->FieldName); field && field->cmbBox) {
+            // The field's list is known before its right is asked, also when
+            // the list was never opened.
+            if (LeadingNumber(ComboTag(field->cmbBox)) == 0)
+                field->SetTag(QString::number(CheckDropDownContent(field->FieldName)));
             // Warehouses and their change types are kept under the category right.
             const QString tag = ComboTag(field->cmbBox);
             if ((tag == QLatin1String("41") || tag == QLatin1String("42")) && IsInvalidOperMsg(kCategoryFunction, 1))

@@ -207,7 +207,8 @@ void dlgOrder::ProcOrder(int operation, int flag)
     if (IsInvalidOperMsg(mState.msgId, operation == 9 ? 4 : operation))
         return;
     if (operation == 2) {
-        if (mcOrder && !mcOrder->Code.isEmpty() && mcOrder->ID == 0 && !Changed() && !stored(*mcOrder))
+        // A new bill not saved yet stays as it is, typed entries and all.
+        if (mcOrder && !mcOrder->Code.isEmpty() && mcOrder->ID == 0 && !stored(*mcOrder))
             return;
         if (Changed() && mcOrder && mcOrder->CheckFlag == 0) {
             if (msgbox::Show(QStringLiteral("单据已经改变，是否保存当前单据?"), msgbox::Buttons::YesNo,

@@ -2,6 +2,7 @@
 
 #include "platform/grid/GridTypes.h"
 #include "platform/text/NumberRead.h"
+#include "platform/text/NumberRound.h"
 
 #include <cmath>
 #include <QDate>
@@ -178,7 +179,7 @@ QString FormatNumber(const QString& text, const QString& format)
     const int maxDec = int(fracPattern.count(QLatin1Char('0')) + fracPattern.count(QLatin1Char('#')));
     const int minDec = int(fracPattern.count(QLatin1Char('0')));
     const int minInt = int(intPattern.count(QLatin1Char('0')));
-    QString number = QString::number(std::fabs(value), 'f', maxDec);
+    QString number = numround::FixedText(std::fabs(value), maxDec);
     QString intPart = number.section(QLatin1Char('.'), 0, 0);
     QString fracPart = number.section(QLatin1Char('.'), 1);
     while (fracPart.size() > minDec && fracPart.endsWith(QLatin1Char('0')))

@@ -148,6 +148,20 @@ QString FitText(const QString& text, const QFontMetrics& metrics, int lineWidth,
     return out;
 }
 
+namespace {
+
+// A box asked for by a window not shown (yet) stands over the first shown
+// window that owns it, else over none: over a hidden window it would open
+// where that window would have been, at the screen's corner.
+QWidget* shownOwner(QWidget* parent)
+{
+    while (parent && !parent->isVisible())
+        parent = parent->parentWidget();
+    return parent;
+}
+
+}  // namespace
+
 Answer Show(const QString& text, Buttons buttons, Icon icon, QWidget* parent, const QString& caption)
 {
     State& s = state();
@@ -158,6 +172,7 @@ Answer Show(const QString& text, Buttons buttons, Icon icon, QWidget* parent, co
             s.onShow(s.shown.last());
         return s.answers.isEmpty() ? firstButton(buttons) : s.answers.takeFirst();
     }
+    parent = shownOwner(parent);
     QMessageBox box(standardIcon(icon), title, QString(), standardButtons(buttons), parent);
     box.setTextFormat(Qt::PlainText);
     // Long texts wrap within half the screen's width and keep the box within

@@ -1,6 +1,7 @@
 #include "platform/report/FillEngine.h"
 
 #include "platform/sheet/SheetTable.h"
+#include "platform/text/NumberRound.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -154,7 +155,7 @@ QString formatNumber(double d, const QString& format)
     const int dot = body.indexOf(QLatin1Char('.'));
     const QString decimals = dot < 0 ? QString() : body.mid(dot + 1);
     const int always = static_cast<int>(decimals.count(QLatin1Char('0')));
-    QString s = QString::number(d, 'f', static_cast<int>(decimals.size()));
+    QString s = numround::FixedText(d, static_cast<int>(decimals.size()));
     for (int extra = static_cast<int>(decimals.size()) - always; extra > 0 && s.endsWith(QLatin1Char('0')); --extra)
         s.chop(1);
     if (s.endsWith(QLatin1Char('.')))
@@ -207,7 +208,7 @@ QString FormatValue(const QVariant& value, const QString& format)
     const double d = *number;
     if (format.startsWith(QLatin1Char('0')) || format.startsWith(QLatin1Char('#')))
         return formatNumber(d, format);
-    QString s = QString::number(d, 'f', 4);
+    QString s = numround::FixedText(d, 4);
     while (s.endsWith(QLatin1Char('0')))
         s.chop(1);
     if (s.endsWith(QLatin1Char('.')))

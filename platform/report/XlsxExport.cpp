@@ -2,6 +2,7 @@
 
 #include "platform/report/FillEngine.h"
 #include "platform/sheet/XlsxWrite.h"
+#include "platform/text/NumberRound.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -122,6 +123,22 @@ std::optional<double> shownNumber(const Cell& cell, const QString& text)
     return percent ? v / 100 : v;
 }
 
+// A number as a cell of the pattern shows it: rounded to the pattern's
+// decimals, so that a spreadsheet program shows and sums what the preview
+// shows (it would round a half the other way).
+double asShown(double value, const QString& pattern)
+{
+    const qsizetype dot = pattern.indexOf(QLatin1Char('.'));
+    int decimals = 0;
+    if (dot >= 0)
+        for (qsizetype i = dot + 1; i < pattern.size(); ++i)
+            if (pattern[i] == QLatin1Char('0') || pattern[i] == QLatin1Char('#'))
+                ++decimals;
+    if (pattern.endsWith(QLatin1Char('%')))
+        decimals += 2;
+    return numround::HalfEven(value, decimals);
+}
+
 // The number a cell holds and the format that shows it as the preview does:
 // a filled number in full, with its format (the format of a cell without one
 // shows at most four decimals); a formula's result in full, with the cell's
@@ -133,13 +150,14 @@ std::pair<std::optional<double>, QString> cellNumber(const Report& rep, int r, i
         const QString& format = filled->format;
         if (format.isEmpty() || isNumberPattern(format)) {
             const QString pattern = format.isEmpty() ? QStringLiteral("0.####") : format;
-            return {filled->value, sheet::XlsxNumberFormat(pattern, filled->value)};
+            const double value = asShown(filled->value, pattern);
+            return {value, sheet::XlsxNumberFormat(pattern, value)};
         }
     } else if (cell.text.startsWith(QLatin1Char('=')) && isNumberPattern(cell.format)) {
         bool ok = false;
         const double value = EvaluateFormula(rep, 0, cell.text).toDouble(&ok);
         if (ok)
-            return {value, sheet::XlsxNumberFormat(cell.format, value)};
+            return {asShown(value, cell.format), sheet::XlsxNumberFormat(cell.format, asShown(value, cell.format))};
     }
     const std::optional<double> number = shownNumber(cell, text);
     return {number, number && isNumberPattern(cell.format) ? sheet::XlsxNumberFormat(cell.format, *number) : QString()};

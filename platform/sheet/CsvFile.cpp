@@ -76,6 +76,38 @@ bool decodeGb18030(const QByteArray& data, QString& text)
     return text.count(QChar::ReplacementCharacter) == data.count(QByteArray("\x84\x31\xA4\x37", 4));
 }
 
+// Chinese text in GBK keeps mostly to the common characters (GB2312: both
+// bytes from A1 on, the first up to F7); the rarer ones of the extension come
+// now and then, in a name. Text in another encoding read as GBK (Latin-1
+// letters among ASCII ones, "M\xFCller"; Shift-JIS) reads as rare characters
+// nearly throughout. The first line with a rare character when they are most
+// of the file's, 0 otherwise.
+qsizetype unlikelyGbkLine(const QByteArray& data)
+{
+    const auto* b = reinterpret_cast<const uchar*>(data.data());
+    const qsizetype n = data.size();
+    qsizetype line = 1, firstRare = 0, total = 0, rare = 0;
+    for (qsizetype i = 0; i < n;) {
+        const uchar c = b[i];
+        if (c < 0x81 || c == 0xFF) {
+            line += c == '\n';
+            ++i;
+            continue;
+        }
+        const uchar next = i + 1 < n ? b[i + 1] : 0;
+        const bool fourBytes = next >= 0x30 && next <= 0x39;
+        const bool common = !fourBytes && c >= 0xA1 && c <= 0xF7 && next >= 0xA1;
+        ++total;
+        if (!common) {
+            ++rare;
+            if (!firstRare)
+                firstRare = line;
+        }
+        i += fourBytes ? 4 : 2;
+    }
+    return rare * 2 > total ? firstRare : 0;
+}
+
 // Characters that make a spreadsheet program run a cell as a formula.
 bool formulaStart(QChar c)
 {
@@ -211,8 +243,16 @@ bool DecodeText(const QByteArray& bytes, QString& text, QString& error)
                     .arg(otherLine);
         return false;
     }
-    if (decodeGb18030(data, text))
-        return true;
+    if (decodeGb18030(data, text)) {
+        const qsizetype line = unlikelyGbkLine(data);
+        if (!line)
+            return true;
+        text.clear();
+        error = QStringLiteral("文件第%1行的文字不像是GBK编码的中文（可能是西文或日文等其他编码），无法读取！"
+                               "请将文件另存为UTF-8编码后再导入。")
+                    .arg(line);
+        return false;
+    }
     text.clear();
     error = QStringLiteral("文件的字符编码既不是有效的UTF-8，也不是有效的GBK，无法读取！");
     return false;

@@ -2,13 +2,19 @@
 
 #include "foundation/ErrorLog.h"
 #include "foundation/NewId.h"
+#include "grids/GoodsItem.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "records/window/clsProp.h"
 
+#include <QList>
 #include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <utility>
 
 namespace records {
 
@@ -95,6 +101,65 @@ std::optional<int> CopyPropRows(db::Connection& conn, const QString& table, cons
     if (!tx.Commit())
         return std::nullopt;
     return written;
+}
+
+std::optional<qint64> StoreGoodsLine(db::Connection& conn, const QString& table, qint64 recordId,
+                                     const grids::GoodsItem& item)
+{
+    const auto failed = [&](const QString& why) {
+        WriteErrLog(QStringLiteral("dlgCustomer"), QStringLiteral("InsertMtl"), table + QLatin1Char(' ') + item.Code, why);
+        return std::nullopt;
+    };
+    QStringList columns;
+    for (const QString& c : conn.TableColumns(table))
+        columns << c.toLower();
+    if (!db::sql::IsIdentifier(table) || !columns.contains(QStringLiteral("objid")))
+        return failed(QStringLiteral("no rows table of records"));
+    const bool lineKeys = columns.contains(QStringLiteral("clcode"));
+    const QString codeField = lineKeys ? QStringLiteral("CLCode") : QStringLiteral("Code");
+    const QList<std::pair<QString, QVariant>> values{
+        {QStringLiteral("ObjID"), recordId},
+        {QStringLiteral("CustomerID"), recordId},
+        {codeField, item.Code},
+        {lineKeys ? QStringLiteral("CLName") : QStringLiteral("Name"), item.Name},
+        {QStringLiteral("Unit"), item.Unit},
+        {QStringLiteral("XHType"), item.XHType},
+        {QStringLiteral("ProductArea"), item.ProductArea},
+        {QStringLiteral("BarCode"), item.BarCode},
+        {QStringLiteral("CostPrice"), item.CostPrice},
+        {QStringLiteral("SalePrice"), item.SalePrice},
+        {QStringLiteral("OriginPrice"), item.OriginPrice},
+    };
+    QStringList fields;
+    QVariantList params;
+    for (const auto& [field, value] : values)
+        if (columns.contains(field.toLower())) {
+            fields << field;
+            params << value;
+        }
+    db::Transaction tx(conn);
+    const QVariant existing = conn.Scalar(QStringLiteral("Select ID From ") + table + QStringLiteral(" Where ObjID = ? And ")
+                                              + codeField + QStringLiteral(" = ?"),
+                                          {recordId, item.Code});
+    qint64 id = existing.toLongLong();
+    bool ok = false;
+    if (!existing.isNull()) {
+        params << id;
+        ok = conn.Execute(QStringLiteral("Update ") + table + QStringLiteral(" Set ") + fields.join(QStringLiteral(" = ?, "))
+                              + QStringLiteral(" = ? Where ID = ?"),
+                          params);
+    } else if (const std::optional<int> newId = GetNewID(conn, table, QStringLiteral("ID"))) {
+        id = *newId;
+        params.prepend(id);
+        fields.prepend(QStringLiteral("ID"));
+        const QStringList marks(fields.size(), QStringLiteral("?"));
+        ok = conn.Execute(QStringLiteral("Insert Into ") + table + QStringLiteral(" (") + fields.join(QStringLiteral(", "))
+                              + QStringLiteral(") Values (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                          params);
+    }
+    if (!ok || !tx.Commit())
+        return failed(conn.LastErrorText());
+    return id;
 }
 
 bool SaveRemark(db::Connection& conn, const QString& table, qint64 recordId, const QString& text)

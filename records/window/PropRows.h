@@ -12,6 +12,9 @@
 namespace db {
 class Connection;
 }
+namespace grids {
+struct GoodsItem;
+}
 
 namespace records {
 
@@ -29,6 +32,13 @@ std::optional<SqlCond> PropRowsSql(const clsProp& tab, qint64 recordId, const QS
 // written, or nothing after a failure (then nothing is written).
 std::optional<int> CopyPropRows(db::Connection& conn, const QString& table, const QList<qint64>& sourceIds,
                                 const QList<qint64>& targetIds, qint64 currentId);
+
+// Stores a goods line in a rows tab's table as the record's row of that goods
+// (found by the record and the goods code, in CLCode or else Code; added when
+// missing): the fields the table has of the goods, the record's id in ObjID
+// and CustomerID. The row's id, or nothing after a failure (logged).
+std::optional<qint64> StoreGoodsLine(db::Connection& conn, const QString& table, qint64 recordId,
+                                     const grids::GoodsItem& item);
 
 // Writes the record's Remark.
 bool SaveRemark(db::Connection& conn, const QString& table, qint64 recordId, const QString& text);

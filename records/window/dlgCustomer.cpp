@@ -64,6 +64,7 @@
 #include "shell/WindowProtocol.h"
 #include "shell/frmPlaceholder.h"
 #include "startup/DeploySettings.h"
+#include "startup/Edition.h"
 #include "startup/MachineSettings.h"
 #include "startup/Services.h"
 #include "startup/SystemDb.h"
@@ -332,6 +333,10 @@ void dlgCustomer::InitDisp()
             TabPropEx->removeTab(0);
     }
     grdProp->SetRows(grdProp->FixedRows());
+    // With debugging on, edits of the edition's row show without a restart.
+    if (gShowDebug == 1)
+        if (const auto error = ReadSoftParm())
+            msgbox::Warn(*error);
     setWindowTitle(mstrCaption);
     mlngShowSum = GetSettingValue(kCustomerForm + QStringLiteral("chkShowSum"), 0).toInt();
     mlngShowPropSum = GetSettingValue(kCustomerForm + QStringLiteral("chkShowPropSum"), 0).toInt();
@@ -428,19 +433,20 @@ void dlgCustomer::ApplyPaneLayout()
     const QString base = kCustomerForm + QString::number(mlngGridType);
     int state = 1;
     elcPropEx->setVisible(mbShowProp);
-    if (mbShowProp) {
-        forms::RegLoadSaveElasticPos(base + QStringLiteral("elcRight"), elcRight, forms::kPaneRowHeight, 1, state);
-        mlngElcState = state;
-    }
     elcLeft->setVisible(mbShowNav && (!mstrTableGroup.isEmpty() || !mstrNavIndex.isEmpty()));
     treeGroup->setVisible(!mstrTableGroup.isEmpty());
-    // A pane hidden for the previous kind comes back with a usable size.
+    // A pane hidden for the previous kind comes back with a usable size,
+    // unless its remembered size follows.
     if (elcLeft->isVisibleTo(this) && elcMain->sizes().value(0) < 40)
         elcMain->setSizes({220, qMax(400, width() - 220)});
     if (treeGroup->isVisibleTo(this) && elcLeft->sizes().value(0) < 40)
         elcLeft->setSizes({qMax(200, elcLeft->height() * 3 / 5), qMax(120, elcLeft->height() * 2 / 5)});
     if (mbShowProp && elcRight->sizes().value(1) < 40)
         elcRight->setSizes({qMax(200, height() * 3 / 5), qMax(150, height() * 2 / 5)});
+    if (mbShowProp) {
+        forms::RegLoadSaveElasticPos(base + QStringLiteral("elcRight"), elcRight, forms::kPaneRowHeight, 1, state);
+        mlngElcState = state;
+    }
     if (mbShowNav)
         forms::RegLoadSaveElasticPos(base + QStringLiteral("elcMain"), elcMain, forms::kPaneColWidth, 0, state);
     forms::RegLoadSaveElasticPos(base + QStringLiteral("elcLeft"), elcLeft, forms::kPaneRowHeight, 1, state);

@@ -9,6 +9,7 @@
 // modal as the picker of the opening window, which gets the chosen records
 // through its SetControlText (or InsertMtlEx for technicians and rooms).
 
+#include "grids/GoodsItem.h"
 #include "records/window/RecordQuery.h"
 #include "records/window/clsProp.h"
 
@@ -108,6 +109,14 @@ public:
     Q_INVOKABLE void RefreshMainRow(const QString& tableName);
     // A bill opened from a bills tab was saved.
     Q_INVOKABLE void LoadOrderToGridByRow(const QVariant& cOrder, int iMsgID);
+    // Shows the bill of the first selected property row, of the bill type, in
+    // a new bill window beside this one.
+    Q_INVOKABLE void ProcSeeOrder(int billType);
+    // Opens the goods window as the picker of the property tab's goods lines.
+    Q_INVOKABLE void ProcSelectMtl();
+    // A goods picked for the property tab: stored as the current record's
+    // line in the tab's table (once per goods) and shown in the tab.
+    Q_INVOKABLE void InsertMtl(const grids::GoodsItem& tMtl);
     // Loads the records of the condition (see RecordQuery.h).
     bool LoadRecords(const records::SqlCond& condition = {}, int rowLimit = 0);
     // A statement on the window's records as the user may read it; nullopt when it cannot be (logged).
@@ -278,7 +287,8 @@ private:
     void ClearRecordView();
     void ctrlItemValidate(forms::ControlItem* item);
     void ShowPane(bool toggle);
-    bool ExportDenied();
+    // Whether exporting the records is denied (and told).
+    bool ExportDenied(bool toolbar);
     void openPlaceholder(const QString& what);
     // The layout designer on an entry layout (the window's, or a tab's), modally.
     void openDesigner(int layoutId);

@@ -58,6 +58,7 @@
 #include "records/StoredFiles.h"
 #include "records/PicturePage.h"
 #include "records/RecordPictures.h"
+#include "records/entry/ChildLines.h"
 #include "records/window/PropRows.h"
 #include "records/window/RecordOps.h"
 #include "records/window/dlgPropSet.h"
@@ -233,7 +234,9 @@ void dlgCustomer::LoadPropDisp(const records::clsProp& tab)
     } else {
         grdPropEx->hide();
     }
-    tbrPropEx->setVisible(tab.HasToolBar || gRunInfo != 0);
+    // The field and remark pages always have their toolbar, the detail page never.
+    const int kind = tab.ControlType;
+    tbrPropEx->setVisible(kind <= 3 || kind == 7 || ((kind != 4 && kind != 9) && (tab.HasToolBar || gRunInfo != 0)));
     showToolKey(tbrPropEx, QStringLiteral("ReName"), false);
     showToolKey(tbrPropEx, QStringLiteral("Find"), false);
     if (QAction* edit = toolAction(tbrPropEx, QStringLiteral("Edit")))
@@ -502,7 +505,8 @@ void dlgCustomer::ProcProp(int operation)
                 return;
             if (!msgbox::AskYesNo(QStringLiteral("确定要删除选定的记录吗？"), this))
                 return;
-            if (!records::DeletePropRows(conn(), tab->TableName, ids, mlngCurID))
+            if (!records::DeletePropRows(conn(), tab->TableName, ids, mlngCurID,
+                                         tab->GridChild != 0 ? tab->ChildTableName : QString()))
                 msgbox::Warn(QStringLiteral("删除失败！"), this);
             LoadProp(mcurPropPage, mlngCurID);
             showMainRow();
@@ -730,6 +734,77 @@ void dlgCustomer::LoadOrderToGridByRow(const QVariant&, int)
     // The saved bill shows when the tab is loaded again.
     LoadProp(mcurPropPage, mlngCurID);
     RefreshMainRow(QStringLiteral("jxc_iock"));
+}
+
+void dlgCustomer::ProcSeeOrder(int billType)
+{
+    int row = -1;
+    for (int r = grdProp->FixedRows(); r < grdProp->Rows() && row < 0; ++r)
+        if (grdProp->IsSelected(r))
+            row = r;
+    if (row < 0) {
+        WriteErrLog(this, QStringLiteral("ProcSeeOrder"), QString::number(billType), QStringLiteral("没有选定的行"));
+        return;
+    }
+    // The bill kind's own command is the key of the bill window's rights.
+    const int command = shell::GetOrderCmdID(billType);
+    if (command != 0 && IsInvalidOperMsg(command, 1))
+        return;
+    QVariantMap head;
+    head.insert(QStringLiteral("ID"), grdProp->TextMatrix(row, grdProp->ColIndex(QStringLiteral("ID"))).toLongLong());
+    head.insert(QStringLiteral("Code"), grdProp->TextMatrix(row, grdProp->ColIndex(QStringLiteral("Code"))));
+    head.insert(QStringLiteral("OrderType"), billType);
+    shell::UnloadDlg(QStringLiteral("dlgOrder"));
+    QWidget* w = shell::NewWindow(QStringLiteral("dlgOrder"), shell::MainWindow());
+    if (!w)
+        return;
+    QString why;
+    if (!shell::CallInit(w, "Init", {head, billType, 0, 0, QString()}, &why)) {
+        WriteErrLog(this, QStringLiteral("ProcSeeOrder"), QString::number(billType), why);
+        shell::UnloadWindow(w);
+        return;
+    }
+    shell::CallIfPresent(w, "SetMsgID", {command});
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->show();
+}
+
+void dlgCustomer::ProcSelectMtl()
+{
+    forms::ShowGoodsLinePicker(this);
+}
+
+void dlgCustomer::InsertMtl(const grids::GoodsItem& tMtl)
+{
+    grids::GoodsItem line = tMtl;
+    line.OriginPrice = line.SalePrice;
+    const auto tab = tabAt(mcurPropPage);
+    // A goods line belongs to a record: without a current one nothing is added.
+    if (!tab || tab->ControlType != 5 || mlngCurID <= 0 || line.Code.isEmpty())
+        return;
+    for (const char* key : {"CLCode", "Code"}) {
+        const int col = grdProp->ColIndex(QString::fromLatin1(key));
+        if (col < 0)
+            continue;
+        for (int r = grdProp->FixedRows(); r < grdProp->Rows(); ++r)
+            if (grdProp->TextMatrix(r, col) == line.Code)
+                return;
+        break;
+    }
+    if (propAddDenied(*tab))
+        return;
+    const std::optional<qint64> id = records::StoreGoodsLine(conn(), tab->TableName, mlngCurID, line);
+    if (!id) {
+        msgbox::Warn(QStringLiteral("商品[") + line.Code + QStringLiteral("]没有保存，详见错误日志！"), this);
+        return;
+    }
+    const int row = GridAddRow(grdProp, true);
+    if (row <= 0)
+        return;
+    records::ChildLines::WriteGoodsLine(*grdProp, row, line);
+    if (const int idCol = grdProp->ColIndex(QStringLiteral("ID")); idCol >= 0)
+        grdProp->SetTextMatrix(row, idCol, QString::number(*id));
+    UpdateSumGrid(*grdProp, *grdPropSum);
 }
 
 void dlgCustomer::PropPropCopy()

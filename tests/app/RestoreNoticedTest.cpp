@@ -4,22 +4,17 @@
 // saving it says that the set was restored, and once the dialog is closed the
 // windows close and the login opens on the restored set.
 
-#include "app/ProgramSetup.h"
 #include "foundation/Globals.h"
 #include "platform/msgbox/MsgBox.h"
 #include "records/entry/dlgInputEx.h"
 #include "records/window/dlgCustomer.h"
-#include "security/PasswordHash.h"
 #include "security/frmLogin.h"
 #include "shell/WindowClasses.h"
-#include "shell/frmMain.h"
 #include "startup/BackupRestore.h"
+#include "tests/app/WholeProgram.h"
 #include "tests/records/entry/EntryEnv.h"
 #include "tests/startup/ModalScript.h"
-#include "tests/startup/StartupEnv.h"
-#include "tests/support/AccountOptions.h"
 #include "tests/support/LogIn.h"
-#include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -30,45 +25,7 @@
 
 namespace {
 
-class RestoreNoticed : public ::testing::TestWithParam<db::Kind> {
-protected:
-    void SetUp() override
-    {
-        SKIP_UNLESS_BACKEND(GetParam());
-        env = std::make_unique<StartupEnv>(GetParam());
-        env->Init();
-        RegisterProgram();
-        env->MakeAccountSet(StartupEnv::CodeStem() + QStringLiteral("r"));
-        ASSERT_TRUE(gDbAdo && gDbAdo->IsOpen());
-        gDBChineseName = QStringLiteral("明光眼镜店");
-        gUserName = QStringLiteral("Admin");
-        gUserID = 2;
-        password::UseMinimalCost(true);
-        ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("UPDATE Sys_Users SET Pwd = ? WHERE Name = 'Admin'"),
-                                    {password::Hash(QStringLiteral("Secret1"))}));
-        main = std::make_unique<frmMain>();
-        ASSERT_EQ(main->OpenFile(), 0);
-        env->Messages();
-    }
-    void TearDown() override
-    {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* w : shell::LoadedWindows())
-            if (w != main.get())
-                windows << w;
-        for (const QPointer<QWidget>& w : windows)
-            delete w.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        main.reset();
-        msgbox::ScriptAnswers({});
-        env.reset();
-        testenv::ForgetAccountOptions();
-        password::UseMinimalCost(false);
-    }
-
-    std::unique_ptr<StartupEnv> env;
-    std::unique_ptr<frmMain> main;
-};
+class RestoreNoticed : public WholeProgram {};
 
 TEST_P(RestoreNoticed, ADialogOpenKeepsItsInputAndTheWindowsCloseOnceItIsGone)
 {

@@ -2,7 +2,6 @@
 // another warehouse, without the cost right, logs in. The window closes; kept
 // open with unsaved work, it acts, checks and shows as the clerk.
 
-#include "app/ProgramSetup.h"
 #include "bills/BillOps.h"
 #include "bills/BillLines.h"
 #include "bills/clsOrder.h"
@@ -15,12 +14,9 @@
 #include "security/PasswordHash.h"
 #include "security/frmLogin.h"
 #include "shell/WindowClasses.h"
-#include "shell/frmMain.h"
+#include "tests/app/WholeProgram.h"
 #include "tests/startup/ModalScript.h"
-#include "tests/startup/StartupEnv.h"
-#include "tests/support/AccountOptions.h"
 #include "tests/support/LogIn.h"
-#include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -31,28 +27,19 @@
 
 namespace {
 
-class UserSwitch : public ::testing::TestWithParam<db::Kind> {
+class UserSwitch : public WholeProgram {
 protected:
     void SetUp() override
     {
-        SKIP_UNLESS_BACKEND(GetParam());
-        env = std::make_unique<StartupEnv>(GetParam());
-        env->Init();
-        RegisterProgram();
-        env->MakeAccountSet(StartupEnv::CodeStem() + QStringLiteral("u"));
-        ASSERT_TRUE(gDbAdo && gDbAdo->IsOpen());
-        gUserName = QStringLiteral("Admin");
-        gUserID = 2;
-        password::UseMinimalCost(true);
-        // Admin, and a clerk of the second warehouse (加工仓) with a new user's rights.
-        exec(QStringLiteral("UPDATE Sys_Users SET Pwd = ? WHERE Name = 'Admin'"), {password::Hash(QStringLiteral("Secret1"))});
+        WholeProgram::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // A clerk of the second warehouse (加工仓) with a new user's rights.
         exec(QStringLiteral("INSERT INTO Sys_Users (ID, Name, Pwd, ParentID, IsGroup, OrderNo) VALUES (9, 'clerk', ?, 1, 0, 9)"),
              {password::Hash(QStringLiteral("Clerk1"))});
         exec(QStringLiteral("INSERT INTO Sys_Permission (UserID, RoleID, PermString) VALUES (9, 102060, '|2|')"));
         exec(QStringLiteral("INSERT INTO Pub_CJB (ID, Code, Name, CostPrice, SalePrice, Unit) VALUES (1, 'G1', '钛架', 50, 100, '副')"));
         exec(QStringLiteral("INSERT INTO Pub_Customer (ID, Code, Name) VALUES (1, 'C01', '张先生')"));
-        main = std::make_unique<frmMain>();
-        ASSERT_EQ(main->OpenFile(), 0);
         // Admin's sale out of the first warehouse (门店仓).
         EngineOptions o = EngineOptions::FromGlobals();
         o.AllowZeroKC = 1;
@@ -76,21 +63,6 @@ protected:
         ASSERT_TRUE(ops.Save(sale, lines).done);
         saleCode = sale.Code;
         env->Messages();
-    }
-    void TearDown() override
-    {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* w : shell::LoadedWindows())
-            if (w != main.get())
-                windows << w;
-        for (const QPointer<QWidget>& w : windows)
-            delete w.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        main.reset();
-        msgbox::ScriptAnswers({});
-        env.reset();
-        testenv::ForgetAccountOptions();
-        password::UseMinimalCost(false);
     }
     void exec(const QString& sql, const QVariantList& params = {})
     {
@@ -131,8 +103,6 @@ protected:
         return c > 0 && !g.ColHidden(c);
     }
 
-    std::unique_ptr<StartupEnv> env;
-    std::unique_ptr<frmMain> main;
     QString saleCode;
 };
 

@@ -58,6 +58,22 @@ TEST(ExportNames, BaseNameAndKindExtension)
             << c.typed;
 }
 
+TEST(ExportNames, ACaptionProposesAFileName)
+{
+    const struct {
+        const char* caption;
+        const char* name;
+    } cases[] = {{"商品管理(注意 自动编码Code不能相同)", "商品管理"},
+                 {"客户资料（会员）", "客户资料"},
+                 {"采购月报", "采购月报"},
+                 {"a/b:c", "a_b_c"},
+                 {"(全部)", "(全部)"},
+                 {"", "导出"},
+                 {"  ", "导出"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(exchange::ExportBaseName(QString::fromUtf8(c.caption)), QString::fromUtf8(c.name)) << c.caption;
+}
+
 class Export : public ExchangeDb {
 protected:
     void SetUp() override
@@ -249,9 +265,18 @@ TEST_P(Export, TheSaveDialogsNameDecidesWhatIsWritten)
     grid::Grid g;
     oneFrame(g);
     QString chosen = out.filePath(QStringLiteral("商品列表.csv"));
-    SetFileDialogHook([&](const FileDialogRequest&) { return QStringList{chosen}; });
+    QString proposed;
+    SetFileDialogHook([&](const FileDialogRequest& r) {
+        proposed = r.fileName;
+        return QStringList{chosen};
+    });
+    // The goods window's caption carries a remark, which the proposed name leaves out.
+    QWidget goodsWindow;
+    goodsWindow.setWindowTitle(QStringLiteral("商品管理(注意 自动编码Code不能相同)"));
     msgbox::ScriptAnswers({msgbox::Answer::No});
-    exchange::ProcExportExcel(nullptr, &g);
+    exchange::ProcExportExcel(&goodsWindow, &g);
+    EXPECT_TRUE(proposed.startsWith(QStringLiteral("商品管理"))) << proposed.toStdString();
+    EXPECT_FALSE(proposed.contains(QLatin1Char('('))) << proposed.toStdString();
     EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("已成功导出,是否打开相应的目录? 单击是打开相应的文件夹目录！"));
     sheet::Rows rows;
     QString error;

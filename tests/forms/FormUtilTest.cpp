@@ -14,6 +14,7 @@
 #include <QDateTimeEdit>
 #include <QIcon>
 #include <QLineEdit>
+#include <QSize>
 #include <QSplitter>
 #include <QString>
 #include <QStringList>
@@ -155,6 +156,49 @@ TEST_P(Panes, StoredSizeAndStateComeBack)
     RegLoadSaveElasticPos(QStringLiteral("frmTestelcMain"), &splitter, kPaneColWidth, 0, state);
     EXPECT_EQ(state, 1);
     EXPECT_NEAR(splitter.sizes()[0], 200, 1);
+}
+
+// A pane comes back as its share of the container whatever the size it is
+// saved and restored at, and keeps that share when the container is then
+// resized (a window maximised or restored), stretch factors or not; a row
+// and a column pane stored in one row keep their own lengths.
+TEST_P(Panes, APaneKeepsItsShareWhateverTheSizeItIsSavedAndRestoredAt)
+{
+    QSplitter rows(Qt::Vertical);
+    rows.addWidget(new QWidget);
+    rows.addWidget(new QWidget);
+    rows.setStretchFactor(0, 3);
+    rows.setStretchFactor(1, 2);
+    rows.resize(300, 900);
+    rows.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&rows));
+    splitter.setStretchFactor(1, 1);
+    splitter.resize(1200, 400);
+    QApplication::processEvents();
+    splitter.setSizes({300, 900});
+    rows.setSizes({600, 300});
+    RegSaveElasticPos(QStringLiteral("frmTestelcMain"), &splitter, kPaneColWidth, 0, 1);
+    RegSaveElasticPos(QStringLiteral("frmTestelcMain"), &rows, kPaneRowHeight, 1, 1);
+    const auto share = [](const QSplitter& s) { return double(s.sizes()[0]) / (s.sizes()[0] + s.sizes()[1]); };
+    for (const QSize& size : {QSize(400, 300), QSize(1600, 1000)}) {
+        splitter.resize(size);
+        rows.resize(size);
+        QApplication::processEvents();
+        int state = 0;
+        RegLoadSaveElasticPos(QStringLiteral("frmTestelcMain"), &splitter, kPaneColWidth, 0, state);
+        RegLoadSaveElasticPos(QStringLiteral("frmTestelcMain"), &rows, kPaneRowHeight, 1, state);
+        QApplication::processEvents();
+        EXPECT_NEAR(share(splitter), 0.25, 0.01) << size.width();
+        EXPECT_NEAR(share(rows), 2.0 / 3, 0.01) << size.width();
+        // Resized afterwards, three times over.
+        for (const QSize& next : {QSize(900, 700), QSize(500, 350), QSize(1700, 1100)}) {
+            splitter.resize(next);
+            rows.resize(next);
+            QApplication::processEvents();
+            EXPECT_NEAR(share(splitter), 0.25, 0.01) << next.width();
+            EXPECT_NEAR(share(rows), 2.0 / 3, 0.01) << next.width();
+        }
+    }
 }
 
 TEST_P(Panes, ASmallPaneStoresOnlyItsStateAndCollapses)

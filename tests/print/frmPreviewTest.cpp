@@ -26,6 +26,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include "foundation/ShellUtil.h"
+#include <QUrl>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QTemporaryDir>
@@ -301,6 +303,33 @@ TEST_F(Preview, ExportWritesAWorkbookAndAFailureSaysSo)
     EXPECT_TRUE(shown[1].startsWith(QStringLiteral("导出失败！")));
 }
 
+// 导出 → 是 opens the written workbook with the desktop's program; without one
+// the person is told, and the preview stays open.
+TEST_F(Preview, OpeningTheExportedWorkbookSaysWhenNoProgramOpensIt)
+{
+    for (const bool program : {true, false}) {
+        SCOPED_TRACE(program ? "a program" : "no program");
+        QStringList asked;
+        const UrlOpener previous = SetUrlOpener([&](const QUrl& url) {
+            asked << url.toLocalFile();
+            return program;
+        });
+        delete w;
+        w = nullptr;
+        const QString book = dir.filePath(QStringLiteral("导出.xls"));
+        msgbox::ScriptAnswers({msgbox::Answer::Yes});
+        open(0, path, head(), lines(4));
+        w->SetExportExcel(1, book);
+        w->OpenRptFile();
+        SetUrlOpener(previous);
+        EXPECT_EQ(asked, QStringList{QFileInfo(book + QLatin1Char('x')).absoluteFilePath()});
+        QStringList expected{QStringLiteral("已成功导出,是否打开相应的文件? 单击是打开相应的文件！")};
+        if (!program)
+            expected << QStringLiteral("本机没有可以打开【导出.xlsx】的程序！");
+        EXPECT_EQ(shownTexts(), expected);
+    }
+}
+
 TEST_F(Preview, AnExportWritesTheTypeItsNameSays)
 {
     // The bar's export with a CSV file chosen, and an export asked for under a CSV name.
@@ -346,8 +375,10 @@ TEST_F(Preview, AnExportWritesTheTypeItsNameSays)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("单.xlsx"))));
 }
 
-// A workbook holds the numbers in full, each in the format that shows it as
-// the preview does; a CSV file holds them as shown, without grouping commas.
+// A workbook holds the numbers as the preview shows them (a half to the even
+// neighbour), each in the format that shows it, so that a spreadsheet program
+// shows and sums the same; a CSV file holds them as shown, without grouping
+// commas.
 TEST_F(Preview, ExportsHoldTheNumbersAPersonSums)
 {
     report::Sheet s(4, 4);
@@ -369,15 +400,16 @@ TEST_F(Preview, ExportsHoldTheNumbersAPersonSums)
     d.rows.append({QStringLiteral("镜架"), 12.0, 4.25, 51.0});
     open(0, file, std::nullopt, d)->OpenRptFile();
     // The total counts the amount of a thousand and more that it shows with a separator.
-    EXPECT_EQ(report::CellText(w->Filled(), 0, 4, 4), QStringLiteral("1,829.13"));
+    EXPECT_EQ(report::CellText(w->Filled(), 0, 2, 4), QStringLiteral("1,778.12"));
+    EXPECT_EQ(report::CellText(w->Filled(), 0, 4, 4), QStringLiteral("1,829.12"));
     const QString book = dir.filePath(QStringLiteral("出库.xlsx"));
     ASSERT_TRUE(w->ExportExcel(book));
     const struct {
         const char* ref;
         const char* value;
         const char* format;
-    } cells[] = {{"B2", "0.125", "0.00"},       {"C2", "4", "0"},          {"D2", "1778.125", "#,##0.00"},
-                 {"C3", "4.25", "0.##"},        {"D3", "51", "#,##0.00"},  {"D4", "1829.13", "#,##0.00"},
+    } cells[] = {{"B2", "0.12", "0.00"},        {"C2", "4", "0"},          {"D2", "1778.12", "#,##0.00"},
+                 {"C3", "4.25", "0.##"},        {"D3", "51", "#,##0.00"},  {"D4", "1829.12", "#,##0.00"},
                  {"C5", "4", "0.0#"}};
     for (const auto& c : cells) {
         SCOPED_TRACE(c.ref);
@@ -392,9 +424,9 @@ TEST_F(Preview, ExportsHoldTheNumbersAPersonSums)
     QString error;
     ASSERT_TRUE(sheet::ReadCsvFile(csv, rows, error)) << error.toStdString();
     ASSERT_GE(rows.size(), 4);
-    EXPECT_EQ(rows.at(1), (QStringList{QStringLiteral("镜片"), QStringLiteral("0.13"), QStringLiteral("4"),
-                                       QStringLiteral("1778.13")}));
-    EXPECT_EQ(rows.at(3).value(3), QStringLiteral("1829.13"));
+    EXPECT_EQ(rows.at(1), (QStringList{QStringLiteral("镜片"), QStringLiteral("0.12"), QStringLiteral("4"),
+                                       QStringLiteral("1778.12")}));
+    EXPECT_EQ(rows.at(3).value(3), QStringLiteral("1829.12"));
 }
 
 TEST_F(Preview, DesignerChangesAndSaves)

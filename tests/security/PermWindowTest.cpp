@@ -78,6 +78,17 @@ void toggle(grid::Grid* g, int row, const char* key)
     QTest::keyClick(g, Qt::Key_Space);
 }
 
+// Answers the add-user dialog that the next command opens: the name, then OK.
+void answerAddUser(const QString& name)
+{
+    QTimer::singleShot(0, [name] {
+        auto* d = qobject_cast<dlgAddUser*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->txtUserName->setText(name);
+        QTest::mouseClick(d->cmdOk, Qt::LeftButton);
+    });
+}
+
 }  // namespace
 
 class PermWindow : public ::testing::TestWithParam<db::Kind> {
@@ -368,12 +379,7 @@ TEST_P(PermWindow, ANewUserStartsWithoutAdministrativeFunctionsOrCost)
 {
     auto w = open();
     w->treeUser->setCurrentItem(nodeOf(w->treeUser, 3));
-    QTimer::singleShot(0, [] {
-        auto* d = qobject_cast<dlgAddUser*>(QApplication::activeModalWidget());
-        ASSERT_NE(d, nullptr);
-        d->txtUserName->setText(QStringLiteral("zhao"));
-        QTest::mouseClick(d->cmdOk, Qt::LeftButton);
-    });
+    answerAddUser(QStringLiteral("zhao"));
     w->RunUserTool(QStringLiteral("AddUser"));
     QTreeWidgetItem* zhao = nodeOf(w->treeUser, 3)->child(1);
     ASSERT_NE(zhao, nullptr);
@@ -409,24 +415,14 @@ TEST_P(PermWindow, GroupsAndUsersAreAddedRenamedAndMoved)
 {
     auto w = open();
     w->treeUser->setCurrentItem(nodeOf(w->treeUser, 1));
-    QTimer::singleShot(0, [] {
-        auto* d = qobject_cast<dlgAddUser*>(QApplication::activeModalWidget());
-        ASSERT_NE(d, nullptr);
-        d->txtUserName->setText(QStringLiteral("财务组"));
-        QTest::mouseClick(d->cmdOk, Qt::LeftButton);
-    });
+    answerAddUser(QStringLiteral("财务组"));
     w->RunUserMenu(1282);
     QTreeWidgetItem* group = w->treeUser->topLevelItem(w->treeUser->topLevelItemCount() - 1);
     ASSERT_EQ(group->text(0), QStringLiteral("财务组"));
     EXPECT_EQ(TreeNodeLevel(group), 1);
 
     w->treeUser->setCurrentItem(group);
-    QTimer::singleShot(0, [] {
-        auto* d = qobject_cast<dlgAddUser*>(QApplication::activeModalWidget());
-        ASSERT_NE(d, nullptr);
-        d->txtUserName->setText(QStringLiteral("zhao"));
-        QTest::mouseClick(d->cmdOk, Qt::LeftButton);
-    });
+    answerAddUser(QStringLiteral("zhao"));
     w->RunUserTool(QStringLiteral("AddUser"));
     ASSERT_EQ(group->childCount(), 1);
     const int zhao = TreeKeyId(group->child(0));

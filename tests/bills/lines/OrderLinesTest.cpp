@@ -2,6 +2,7 @@
 #include "bills/clsFee.h"
 #include "goods/MtlArg.h"
 #include "goods/MtlLookup.h"
+#include "lists/dlgInput.h"
 #include "security/Permission.h"
 #include "tests/bills/lines/LinesEnv.h"
 #include "tests/support/Placeholders.h"
@@ -10,7 +11,14 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QString>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QRadioButton>
 #include <QTest>
 #include <QWidget>
 
@@ -118,6 +126,39 @@ struct EditCase {
     double cjPrice;
     bool refused = false;  // told in a message; the cell keeps its text
 };
+
+// 批量修改 of the line grid's menu holds a discount to the rule a typed
+// discount cell keeps: from 0 to 1; a refused value is told and changes no line.
+TEST_P(GoodsLines, BatchEditOfTheDiscountKeepsTheCellsRule)
+{
+    Open(linestest::kSalesIssue);
+    for (const char* code : {"A001", "A002"}) {
+        const int row = AddEmptyLine();
+        Type(row, "CLCode", QString::fromLatin1(code));
+    }
+    const int first = First();
+    msgbox::TakeShown();
+    const QStringList before{Cell(first, "Agio"), Cell(first + 1, "Agio")};
+    for (const char* value : {"200.2", "-0.5", "０.8"}) {
+        SCOPED_TRACE(value);
+        for (int r = first; r < lines->grdPage->Rows(); ++r)
+            lines->grdPage->SetIsSelected(r, !Cell(r, "CLCode").isEmpty());
+        QTimer::singleShot(0, [value] {
+            auto* box = qobject_cast<dlgInput*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            for (int i = 0; i < box->cmbField->count(); ++i)
+                if (box->cmbField->itemText(i).startsWith(QStringLiteral("Agio|")))
+                    box->cmbField->setCurrentIndex(i);
+            box->cmbEdit->setEditText(QString::fromUtf8(value));
+            QTest::mouseClick(box->cmdOK, Qt::LeftButton);
+        });
+        lines->RunCommand(1061);
+        const bool refused = QString::fromUtf8(value) != QStringLiteral("０.8");
+        EXPECT_EQ(msgbox::TakeShown().size(), refused ? 1 : 0);
+        for (int r = first; r < first + 2; ++r)
+            EXPECT_EQ(Cell(r, "Agio"), refused ? before.value(r - first) : QStringLiteral("0.8")) << r;
+    }
+}
 
 class GoodsCellEdits : public GoodsLines {};
 
@@ -331,6 +372,26 @@ TEST_P(GoodsLines, ScannedBarcodes)
     EXPECT_EQ(DataRows(), 4);
 }
 
+// Each scale label is the weighed item of its own: the same label scanned
+// twice gives two lines of its weight, never its weight plus one.
+TEST_P(GoodsLines, EachScaleLabelAddsItsOwnWeight)
+{
+    Open(linestest::kSalesIssue);
+    for (int i = 0; i < 2; ++i) {
+        lines->txtBarCode->setText(QStringLiteral("2100101001507"));
+        QTest::keyClick(lines->txtBarCode, Qt::Key_Return);
+    }
+    double quantity = 0;
+    for (int r = First(); r < First() + DataRows(); ++r) {
+        EXPECT_EQ(Line(r)->Code, QStringLiteral("00101"));
+        EXPECT_DOUBLE_EQ(Line(r)->Amount(), 1.5);
+        quantity += Line(r)->Amount();
+    }
+    EXPECT_EQ(DataRows(), 2);
+    EXPECT_DOUBLE_EQ(quantity, 3);
+    EXPECT_DOUBLE_EQ(order->TotalPrice, 2 * 1.5 * 10);
+}
+
 // Enter in an empty barcode box, or a blank line in a list, adds nothing:
 // neither a line without a barcode nor goods whose barcode is empty.
 TEST_P(GoodsLines, EmptyBarcodeAddsNothing)
@@ -370,6 +431,21 @@ TEST_P(GoodsLines, QuickEntryKeepsTheTypedPrice)
     EXPECT_DOUBLE_EQ(Line(First())->Price(), 95);
     EXPECT_DOUBLE_EQ(order->TotalPrice, 190);
     EXPECT_TRUE(lines->txtCLCode->text().isEmpty());
+}
+
+// The quick-entry panel's unit box offers the units as soon as it is entered,
+// before any goods code was looked up.
+TEST_P(GoodsLines, TheUnitBoxOffersTheUnitsWhenEntered)
+{
+    Exec(QStringLiteral("Insert Into Pub_TypeDetail (ID, ObjID, Code, Name, OrderNo) Values (9101, 611, '01', '副', 0)"));
+    Open(linestest::kSalesIssue);
+    lines->chkShowFZInPut->click();
+    lines->optInputMode[1]->click();
+    ASSERT_EQ(lines->cmbUnit->count(), 0);
+    QFocusEvent tabbedIn(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(lines->cmbUnit, &tabbedIn);
+    EXPECT_GT(lines->cmbUnit->count(), 0);
+    EXPECT_GE(lines->cmbUnit->findText(QStringLiteral("副")), 0);
 }
 
 // Head values: the discount goes to discountable lines by the head's group
@@ -636,6 +712,22 @@ TEST_P(GoodsLines, StockTakeFilledAgainKeepsTheCounts)
     auto m = Line(First());
     EXPECT_DOUBLE_EQ(m->QMAmount, 12);
     EXPECT_DOUBLE_EQ(m->PDAmount, 8);
+}
+
+// The book stock comes in the order of the goods' groups, then of their codes.
+TEST_P(GoodsLines, StockTakeLinesComeByGoodsGroup)
+{
+    Exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, BillDate, FlagE) Values (1, 'R1', 31, "
+                        "'2026-12-01 10:00:00', 0)"));
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, CKName, Amount, IOType, EditFlag) Values "
+                        "(1, 'R1', 'A001', '门店仓', 10, 1, 0), (2, 'R1', 'A002', '门店仓', 5, 1, 0)"));
+    Exec(QStringLiteral("Update Pub_CJB Set GroupID = 9 Where Code = 'A001'"));
+    Exec(QStringLiteral("Update Pub_CJB Set GroupID = 2 Where Code = 'A002'"));
+    Open(linestest::kStockTake);
+    lines->ProcStockTakeFill(QStringLiteral("门店仓"));
+    ASSERT_EQ(DataRows(), 2);
+    EXPECT_EQ(Line(First())->Code, QStringLiteral("A002"));
+    EXPECT_EQ(Line(First() + 1)->Code, QStringLiteral("A001"));
 }
 
 // The book stock comes per goods, unit, colour and size kept in the warehouse,

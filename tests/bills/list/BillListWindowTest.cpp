@@ -4,10 +4,12 @@
 #include "bills/PostScenario.h"
 #include "bills/list/dlgFindOrder.h"
 #include "bills/list/dlgRelOrder.h"
+#include "tests/support/WholeButton.h"
 #include "bills/window/OrderArg.h"
 #include "bills/list/ProjectAudit.h"
 #include "data/TemplateDb.h"
 #include "tests/support/TemplateSets.h"
+#include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "foundation/ShellUtil.h"
 #include "goods/MtlArg.h"
@@ -57,6 +59,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSet>
 #include <QShowEvent>
@@ -216,6 +219,13 @@ protected:
     {
         QFile f(dir.path() + QLatin1Char('/') + name);
         return dir.isValid() && f.open(QIODevice::WriteOnly) && f.write("invoice") > 0 ? f.fileName() : QString();
+    }
+    // The picker of a sales issue of customer Alpha: its sales orders.
+    static void openIssuePicker(dlgRelOrder& picker, QObject* opener)
+    {
+        picker.Init(QString(), QStringLiteral("Alpha"), 41, 9301, opener);
+        picker.SetRelOrderType(0);
+        picker.show();
     }
     static void click(QWidget* w, const char* key)
     {
@@ -588,9 +598,7 @@ TEST_P(BillListWindowTest, PickerHandsCandidatesAndLinesToItsOpener)
 {
     StandInOpener opener;
     dlgRelOrder picker;
-    picker.Init(QString(), QStringLiteral("Alpha"), 41, 9301, &opener);
-    picker.SetRelOrderType(0);
-    picker.show();
+    openIssuePicker(picker, &opener);
     grid::Grid* g = picker.Page();
     ASSERT_EQ(g->Rows() - g->FixedRows(), 1);
     EXPECT_EQ(g->TextMatrix(g->FixedRows(), g->ColIndex(QStringLiteral("Code"))), QStringLiteral("SO1"));
@@ -613,6 +621,62 @@ TEST_P(BillListWindowTest, PickerHandsCandidatesAndLinesToItsOpener)
     none.Init(QString(), QString(), 9, 0, &opener);
     none.show();
     EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("该类型订单无相关订单信息"));
+}
+
+// An opener without the method a hand-over calls gets nothing; the picker
+// notes it in the error log under the hand-over's name and stays open.
+TEST_P(BillListWindowTest, AHandOverToAWindowWithoutItsMethodIsLogged)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString keepPath = gProgramPath;
+    gProgramPath = dir.path();
+    QDir(dir.path()).mkpath(QStringLiteral("Log"));
+    QWidget opener;
+    dlgRelOrder picker;
+    openIssuePicker(picker, &opener);
+    grid::Grid* g = picker.Page();
+    ASSERT_EQ(g->Rows() - g->FixedRows(), 1);
+    g->Select(g->FixedRows(), 1);
+    picker.RunCommand(1);
+    grid::Grid* lines = picker.Prop();
+    lines->Select(lines->FixedRows(), 1, lines->Rows() - 1);
+    picker.RunCommand(3);
+    picker.ProcInsert();
+    QFile log(ErrLogPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    for (const char* proc : {"ProcInsertRelOrder", "ProcInsertMtl", "ProcInsert("})
+        EXPECT_TRUE(text.contains(QLatin1String("dlgRelOrder.") + QLatin1String(proc))) << proc << text.toStdString();
+    // One line per hand-over: the lines' hand-over ends at the first it cannot make.
+    EXPECT_EQ(text.count(QStringLiteral("ProcInsertMtl")), 1);
+    EXPECT_TRUE(picker.isVisible());
+    picker.close();
+    gProgramPath = keepPath;
+}
+
+// The picker's query fields have picker buttons ("...") that show their
+// caption whole, plain and skinned.
+TEST_P(BillListWindowTest, ThePickersFieldButtonsShowTheirCaption)
+{
+    StandInOpener opener;
+    const QString skin = testui::ShippedSkinSheet(QStringLiteral(SHOP_SOURCE_DIR));
+    ASSERT_FALSE(skin.isEmpty());
+    const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    for (const QString& sheet : {QString(), skin}) {
+        qApp->setStyleSheet(sheet);
+        dlgRelOrder picker;
+        picker.Init(QString(), QStringLiteral("Alpha"), 41, 9301, &opener);
+        picker.show();
+        QApplication::processEvents();
+        int shown = 0;
+        for (QPushButton* b : picker.findChildren<QPushButton*>())
+            if (b->objectName().startsWith(QStringLiteral("cmdField")) && b->isVisibleTo(&picker)) {
+                ++shown;
+                EXPECT_EQ(testui::ButtonFault(*b), QString()) << b->objectName().toStdString();
+            }
+        EXPECT_GT(shown, 0);
+    }
 }
 
 // The picker lists the bills of the user's warehouses only, as the bill list does.

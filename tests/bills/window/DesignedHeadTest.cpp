@@ -5,12 +5,15 @@
 #include "tests/bills/window/BillWindowEnv.h"
 #include "tests/support/Placeholders.h"
 #include "shell/WindowProtocol.h"
+#include "shell/frmPlaceholder.h"
 
 #include "tests/support/GridInput.h"
 
 #include <QComboBox>
 #include <QRect>
 #include <QTest>
+#include <QTimer>
+#include <QApplication>
 #include <QPushButton>
 #include <utility>
 
@@ -96,6 +99,38 @@ TEST_P(DesignedHead, APickedContractFillsItsHeadFields)
     EXPECT_EQ(Get(bill, QStringLiteral("projname")), QStringLiteral("二号工程"));
     EXPECT_EQ(Get(bill, QStringLiteral("prjmanager")), QStringLiteral("李工"));
     EXPECT_EQ(bill.Order()->HTCode, QStringLiteral("HT002"));
+}
+
+// A warehouse field given a "..." button asks for the category right before
+// its list opens, whether or not its list was opened before.
+TEST_P(DesignedHead, AWarehouseFieldsButtonAsksForTheCategoryRight)
+{
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral("UPDATE OrderField SET HasButton = 1 WHERE ObjID = 41 AND Code = 'outck'")));
+    dlgOrder& bill = Open(41, 1084);
+    auto* button = bill.findChild<QPushButton*>(QStringLiteral("cmdframeLineoutck"));
+    ASSERT_NE(button, nullptr);
+    // Category windows that open are counted and closed.
+    int opened = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&opened] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible()
+                && (top->objectName() == QLatin1String("dlgTypeSet") || qobject_cast<frmPlaceholder*>(top))) {
+                ++opened;
+                top->close();
+            }
+    });
+    closer.start(5);
+    testenv::DenyAlso(kCategoryFunction, 1);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(billwin::Messages(), QStringList{NoRightMessage(gUserName)});
+    QTest::qWait(50);
+    EXPECT_EQ(opened, 0);
+    gDicPerm.clear();
+    testenv::GrantAdministrator();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_COMPARE(opened, 1);
+    billwin::Messages();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DesignedHead, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -6,6 +6,7 @@
 #include "bills/window/ReportRequisition.h"
 #include "platform/grid/Grid.h"
 #include "bills/lines/OrderLines.h"
+#include "forms/ControlItem.h"
 #include "bills/window/OrderPartyFill.h"
 #include "bills/window/OrderPrintJob.h"
 #include "foundation/Globals.h"
@@ -129,6 +130,56 @@ TEST_P(BillWindowTest, EveryNewBillCommandOpensTheWindowOnItsKind)
         QApplication::processEvents();
     }
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('\n')).toStdString();
+}
+
+// A new bill that nobody touched closes without asking whether to save it,
+// whatever its kind, also after the window has been shown a while.
+TEST_P(BillWindowTest, AnUntouchedNewBillClosesWithoutAQuestion)
+{
+    for (const int command : {1221, 1083, 1078, 1084, 1090, 1049, 1055, 1093, 1094, 1092, 1063, 1062, 1082, 1085}) {
+        const shell::DispatchRow* row = shell::FindDispatchRow(command);
+        if (!row)
+            continue;
+        ASSERT_EQ(row->run(command), QString()) << command;
+        auto* w = qobject_cast<dlgOrder*>(shell::GetActiveFormByName(QStringLiteral("dlgOrder")));
+        ASSERT_NE(w, nullptr) << command;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w)) << command;
+        QTest::qWait(50);
+        EXPECT_FALSE(w->Changed()) << command;
+        msgbox::TakeShown();
+        EXPECT_TRUE(w->close()) << command;
+        EXPECT_TRUE(Messages().isEmpty()) << command << " " << Messages().join(QLatin1Char('\n')).toStdString();
+        QApplication::processEvents();
+    }
+    // An assembly bill whose head fields a person passes through, typing
+    // nothing, is untouched still; one typed into is changed.
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "typed" : "passed through");
+        const shell::DispatchRow* row = shell::FindDispatchRow(1092);
+        ASSERT_NE(row, nullptr);
+        ASSERT_EQ(row->run(1092), QString());
+        auto* w = qobject_cast<dlgOrder*>(shell::GetActiveFormByName(QStringLiteral("dlgOrder")));
+        ASSERT_NE(w, nullptr);
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        for (const char* field : {"CLCode", "Amount", "Price", "Remark"}) {
+            forms::ControlItem* item = w->Field(QString::fromLatin1(field));
+            ASSERT_NE(item, nullptr) << field;
+            ASSERT_NE(item->txtBox, nullptr) << field;
+            item->txtBox->setFocus();
+            QApplication::processEvents();
+            if (typed && QByteArray(field) == "Remark")
+                QTest::keyClicks(item->txtBox, QStringLiteral("note"));
+        }
+        w->Lines()->grdPage->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(w->Changed(), typed);
+        msgbox::ScriptAnswers({msgbox::Answer::No});
+        EXPECT_TRUE(w->close());
+        const QStringList asked = Messages();
+        EXPECT_EQ(asked.size(), typed ? 1 : 0) << asked.join(QLatin1Char('\n')).toStdString();
+        QApplication::processEvents();
+    }
 }
 
 // The toolbars show the shared picture of each button's key above its caption.
@@ -1441,9 +1492,9 @@ INSTANTIATE_TEST_SUITE_P(Backends, BillWindowTest, ::testing::ValuesIn(testdb::B
 
 #include "dlgOrderTest.moc"
 
-// A review opinion added while the bill's lines are being edited: the edit
-// stays on screen and still counts as unsaved; a kind whose detail grid shows
-// the reviews (requisitions) shows the new one.
+// A review opinion added while the bill's lines are being edited (a
+// purchase requisition, whose detail grid shows the reviews): the edit stays
+// on screen and still counts as unsaved, and the review grid shows the new one.
 TEST_P(BillWindowTest, AReviewLeavesTheLinesBeingEdited)
 {
     // The opinion box answered as a person would: an opinion typed, OK.
@@ -1455,43 +1506,35 @@ TEST_P(BillWindowTest, AReviewLeavesTheLinesBeingEdited)
         }
     });
     answer.start(5);
-    for (const int kind : {41, 9}) {
-        SCOPED_TRACE(kind);
-        dlgOrder& w = Open(kind, kind == 41 ? 1084 : 1611);
-        if (kind == 41) {
-            Set(w, QStringLiteral("customer"), QStringLiteral("张先生"));
-            Set(w, QStringLiteral("outck"), QStringLiteral("门店仓"));
-        }
-        ASSERT_TRUE(Save(w, Goods(QStringLiteral("G2"), 1, 60)));
-        Messages();
-        const QString code = w.Order()->Code;
-        grid::Grid& g = *w.Lines()->grdPage;
-        const int remark = g.ColIndex(QStringLiteral("Remark"));
-        ASSERT_GT(remark, 0);
-        g.setFocus();
-        g.Select(g.FixedRows(), remark);
-        QTest::keyClick(&g, Qt::Key_X);
-        ASSERT_TRUE(g.IsEditing());
-        QTest::keyClick(g.EditWindow(), Qt::Key_Return);
-        ASSERT_TRUE(w.Changed());
+    dlgOrder& w = Open(9, 1611);
+    ASSERT_TRUE(Save(w, Goods(QStringLiteral("G2"), 1, 60)));
+    Messages();
+    const QString code = w.Order()->Code;
+    grid::Grid& g = *w.Lines()->grdPage;
+    const int remark = g.ColIndex(QStringLiteral("Remark"));
+    ASSERT_GT(remark, 0);
+    g.setFocus();
+    g.Select(g.FixedRows(), remark);
+    QTest::keyClick(&g, Qt::Key_X);
+    ASSERT_TRUE(g.IsEditing());
+    QTest::keyClick(g.EditWindow(), Qt::Key_Return);
+    ASSERT_TRUE(w.Changed());
 
-        w.ClickMenu(QStringLiteral("auth"));
-        EXPECT_EQ(Value(QStringLiteral("Select AuthCont From JXC_OrderAuth Where BillCode=?"), {code}),
-                  QStringLiteral("同意采购"));
-        EXPECT_EQ(Value(QStringLiteral("Select AuthMan From JXC_OrderAuth Where BillCode=?"), {code}), QStringLiteral("admin"));
-        EXPECT_EQ(g.TextMatrix(g.FixedRows(), remark), QStringLiteral("x"));
-        EXPECT_TRUE(w.Changed());
-        if (kind == 9) {
-            grid::Grid& reviews = *w.Lines()->grdDetail;
-            ASSERT_EQ(reviews.Rows(), reviews.FixedRows() + 1);
-            EXPECT_EQ(reviews.TextMatrix(reviews.FixedRows(), reviews.ColIndex(QStringLiteral("AuthCont"))),
-                      QStringLiteral("同意采购"));
-        }
-        EXPECT_TRUE(Messages().isEmpty());
-    }
+    // The reference toolbar's 评审 button.
+    QAction* review = w.Lines()->widget()->findChild<QAction*>(QStringLiteral("auth"));
+    ASSERT_NE(review, nullptr);
+    ASSERT_TRUE(review->isVisible());
+    review->trigger();
+    EXPECT_EQ(Value(QStringLiteral("Select AuthCont From JXC_OrderAuth Where BillCode=?"), {code}), QStringLiteral("同意采购"));
+    EXPECT_EQ(Value(QStringLiteral("Select AuthMan From JXC_OrderAuth Where BillCode=?"), {code}), QStringLiteral("admin"));
+    EXPECT_EQ(g.TextMatrix(g.FixedRows(), remark), QStringLiteral("x"));
+    EXPECT_TRUE(w.Changed());
+    grid::Grid& reviews = *w.Lines()->grdDetail;
+    ASSERT_EQ(reviews.Rows(), reviews.FixedRows() + 1);
+    EXPECT_EQ(reviews.TextMatrix(reviews.FixedRows(), reviews.ColIndex(QStringLiteral("AuthCont"))), QStringLiteral("同意采购"));
+    EXPECT_TRUE(Messages().isEmpty());
 }
 
-// A currency chosen in the head goes onto every goods line and is stored
 // with them; goods entered later take it too.
 TEST_P(BillWindowTest, TheHeadsCurrencyGoesOntoTheLines)
 {
@@ -1598,5 +1641,22 @@ TEST_P(BillWindowTest, ALineWithoutQuantityIsNamedAndBecomesTheCurrentRow)
     w.ClickButton(QStringLiteral("Save"));
     EXPECT_EQ(Messages(), QStringList{ZeroAmountMessage(QStringLiteral("G2"))});
     EXPECT_EQ(g.Row(), g.FixedRows() + 1);
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCK")), QStringLiteral("0"));
+}
+
+// 增加 on a new bill not saved yet does nothing and asks nothing: what was
+// typed stays.
+TEST_P(BillWindowTest, AddOnANewUnsavedBillKeepsItAsTyped)
+{
+    dlgOrder& w = Open(41, 1084);
+    const QString code = w.txtCode->text();
+    Set(w, QStringLiteral("customer"), QStringLiteral("张先生"));
+    Set(w, QStringLiteral("remark"), QStringLiteral("待定"));
+    ASSERT_TRUE(w.Changed());
+    w.ClickButton(QStringLiteral("Add"));
+    EXPECT_TRUE(Messages().isEmpty());
+    EXPECT_EQ(w.txtCode->text(), code);
+    EXPECT_EQ(Get(w, QStringLiteral("remark")), QStringLiteral("待定"));
+    EXPECT_TRUE(w.Changed());
     EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCK")), QStringLiteral("0"));
 }

@@ -116,6 +116,11 @@ TEST(GridCells, FormatsAndTypesDecideTheShownText)
         {DataType::Double, "#,##0.00", "-0.004", "0.00"},
         {DataType::Double, "0.00", "-12.5", "-12.50"},
         {DataType::Double, "0.##", "2.50", "2.5"},
+        // An amount shows one way everywhere: a half goes to the even neighbour.
+        {DataType::Double, "#,##0.00", "1194.125", "1,194.12"},
+        {DataType::Double, "0.00", "896.135", "896.14"},
+        {DataType::Double, "0.00", "2.675", "2.68"},
+        {DataType::Long, "0", "2.5", "2"},
         {DataType::Long, "0", "7.6", "8"},
         {DataType::Double, "0.00%", "0.125", "12.50%"},
         {DataType::Double, "Standard", "1000", "1,000.00"},

@@ -127,4 +127,33 @@ TEST_F(MsgBoxOnScreen, ABoxOfNoWindowStaysAboveTheSplash)
     }
 }
 
+// A box asked for by a window not shown yet (a preview exporting before it
+// shows) stands over the shown window that owns it, not at the screen's corner.
+TEST_F(MsgBoxOnScreen, ABoxOfAWindowNotShownStandsOverItsShownOwner)
+{
+    QWidget owner;
+    owner.setGeometry(400, 300, 600, 400);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    QWidget preview(&owner, Qt::Window);  // owned, never shown
+    QWidget* parentOfBox = nullptr;
+    QRect box;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!shown || !shown->isVisible())
+            return;
+        poll.stop();
+        parentOfBox = shown->parentWidget();
+        box = shown->frameGeometry();
+        shown->button(QMessageBox::No)->click();
+    });
+    poll.start();
+    msgbox::Show(QStringLiteral("已成功导出,是否打开相应的文件? 单击是打开相应的文件！"), msgbox::Buttons::YesNo,
+                 msgbox::Icon::Question, &preview);
+    EXPECT_EQ(parentOfBox, &owner);
+    EXPECT_TRUE(owner.frameGeometry().contains(box.center())) << box.x() << "," << box.y();
+}
+
 }  // namespace

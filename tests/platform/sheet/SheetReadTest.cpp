@@ -128,6 +128,17 @@ TEST_F(SheetRead, CsvEncodingIsDecidedNotGuessed)
                      {QStringLiteral("KH2"), QStringLiteral("石强")},
                      {QStringLiteral("KH3"), QStringLiteral("魏伟")},
                      {QStringLiteral("KH4"), QStringLiteral("张三")}};
+    // ASCII lines and one in Latin-1 (Müller), and Japanese in Shift-JIS
+    // (コード,名前 / A1,山田): both read as GBK, as rare characters.
+    const QByteArray latin1Line("Code,Name\r\nC001,Smith\r\nC002,M\xFCller\r\n");
+    const QByteArray shiftJis("\x83\x52\x81\x5B\x83\x68,\x96\xBC\x91\x4F\r\nA1,\x8E\x52\x93\x63\r\n");
+    // A GBK name with a rarer character (朱镕基): GBK still.
+    const QByteArray rareName("KH1,\xD6\xEC\xE9\x46\xBB\xF9\r\n");
+    auto notGbk = [](int line) {
+        return QStringLiteral("文件第%1行的文字不像是GBK编码的中文（可能是西文或日文等其他编码），无法读取！"
+                              "请将文件另存为UTF-8编码后再导入。")
+            .arg(line);
+    };
     auto mixed = [](int utf8Line, int otherLine) {
         return QStringLiteral("文件的字符编码前后不一致（第%1行是UTF-8编码，第%2行不是），无法读取！请将文件另存为同一种编码后再导入。")
             .arg(utf8Line)
@@ -152,6 +163,9 @@ TEST_F(SheetRead, CsvEncodingIsDecidedNotGuessed)
         // Whatever the script: accented Latin letters are UTF-8 as Chinese ones are.
         {"utf-8 latin names with a latin-1 line", latin, {}, mixed(2, 3)},
         {"gbk names that read as other letters", gbkNames, names, {}},
+        {"ascii lines with a latin-1 line", latin1Line, {}, notGbk(3)},
+        {"shift-jis", shiftJis, {}, notGbk(1)},
+        {"gbk with a rare character in a name", rareName, {{QStringLiteral("KH1"), QStringLiteral("朱镕基")}}, {}},
         // A GBK line that happens to be valid UTF-8 too (鏂囦腑 in GBK is
         // 文中 in UTF-8) among many: GBK.
         {"gbk with a line that also reads as utf-8", gbk + QByteArray("KH9,\xE6\x96\x87\xE4\xB8\xAD\r\n") + gbkRows,

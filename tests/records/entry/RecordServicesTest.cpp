@@ -566,6 +566,12 @@ TEST(RecordFiles, OnlyDocumentsAndPicturesOpen)
     const QByteArray flatpak("[Flatpak Ref]\nName=org.x.App\nUrl=http://x/repo\n");
     const QByteArray elf("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0", 16);
     const QChar invisible(0x200B);
+    // A drawing with a script, packed as .svgz files are.
+    const QByteArray svgz("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xb3\x29\x2e\x4b\x57\xa8\xc8\xcd\xc9\x2b\xb6\x55"
+                          "\xca\x28\x29\x29\xb0\xd2\xd7\x2f\x2f\x2f\xd7\x2b\x37\xd6\xcb\x2f\x4a\xd7\x37\x32\x30\x30"
+                          "\xd0\x07\xaa\x50\xb2\xb3\x29\x4e\x2e\xca\x2c\x28\xd1\xb7\xb3\x01\xf1\xed\xb8\x00\xdd\xaa"
+                          "\x39\xd1\x38\x00\x00\x00",
+                          72);
     const struct {
         QString name;
         QByteArray content;
@@ -586,6 +592,10 @@ TEST(RecordFiles, OnlyDocumentsAndPicturesOpen)
         {QStringLiteral("report.pdf") + invisible, "%PDF-1.4\n", false},
         {QStringLiteral("page.html"), "<html><script>alert(1)</script></html>\n", false},
         {QStringLiteral("drawing.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\"><script/></svg>\n", false},
+        // ... and packed, under either name.
+        {QStringLiteral("drawing.svgz"), svgz, false},
+        {QStringLiteral("drawing.svg.gz"), svgz, false},
+        {QStringLiteral("photo.png"), svgz, false},
         // A document's name over a launcher or a program: the content decides.
         {QStringLiteral("photo.jpg"), launcher, false},
         {QStringLiteral("notes.txt"), elf, false},

@@ -15,6 +15,7 @@
 #include "foundation/Globals.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/ShellUtil.h"
+#include "grids/GoodsItem.h"
 #include "grids/GoodsLineHooks.h"
 #include "grids/GridBatchEdit.h"
 #include "grids/clsGridDisp.h"
@@ -34,6 +35,8 @@
 #include "security/Permission.h"
 #include "shell/Dispatcher.h"
 #include "shell/WindowClasses.h"
+#include "startup/DeploySettings.h"
+#include "startup/Edition.h"
 #include "startup/MachineSettings.h"
 #include "startup/ParmSet.h"
 #include "startup/SystemDb.h"
@@ -178,6 +181,13 @@ protected:
         for (int r = w.grdPage->FixedRows(); r < w.grdPage->Rows(); ++r)
             out << w.grdPage->TextMatrix(r, c);
         return out;
+    }
+    static int tabOf(const dlgCustomer& w, const QString& caption)
+    {
+        for (int i = 0; i < w.TabPropEx->count(); ++i)
+            if (w.TabPropEx->tabText(i) == caption)
+                return i;
+        return -1;
     }
     static QTreeWidgetItem* node(const dict::GroupTree& tree, const QString& text)
     {
@@ -579,6 +589,109 @@ TEST_P(RecordsWindow, DeleteNeedsBothRightsAndRefusesRecordsWithBills)
     EXPECT_EQ(column(*w, QStringLiteral("Code")), (QStringList{QStringLiteral("KH001"), QStringLiteral("KH003")}));
 }
 
+// A records grid with a file column (no layout of this edition has one):
+// "查看附件" opens the record's file where the shared folder keeps it.
+TEST_P(RecordsWindow, TheAttachmentOfARecordOpensFromTheSharedFolder)
+{
+    exec(QStringLiteral("Alter Table Pub_Customer Add FilePath varchar(255)"));
+    // The server fixes a view's columns when it is made.
+    exec(QStringLiteral("Drop View v_pub_customer"));
+    exec(QStringLiteral("Create View v_pub_customer As Select G.Code As GroupCode, G.Name As GroupName, M.* "
+                        "From Pub_Customer M Left Join Pub_CusGroup G On G.ID = M.GroupID"));
+    int n = 0;
+    for (const char* key : {"FilePath", "RelPath"})
+        ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Insert Into GridDisp (ID, GridType, Key, Caption, Name, Width, DataType, "
+                                                   "OrderNo) Values (?, 3001, ?, ?, ?, 1200, 8, ?)"),
+                                    {300190 + ++n, QString::fromLatin1(key), QString::fromLatin1(key), QString::fromLatin1(key),
+                                     90 + n}));
+    gColGridDisp.clear();
+    InitGridDispFromDB();
+    exec(QStringLiteral("Update Pub_Customer Set FilePath = ?, RelPath = ? Where ID = 1"),
+         {QStringLiteral("C:\\docs\\合同.pdf"), QStringLiteral("客户/KH001")});
+    const QString folder = programDir.filePath(QStringLiteral("share/客户/KH001"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QByteArray content("%PDF-1.4\n% contract\n");
+    {
+        QFile f(folder + QStringLiteral("/合同.pdf"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    const QString keepShare = gServerSharePath, keepUse = gUseServerShare;
+    gServerSharePath = programDir.filePath(QStringLiteral("share"));
+    gUseServerShare = QStringLiteral("1");
+    QStringList opened;
+    const UrlOpener previous = SetUrlOpener([&](const QUrl& url) {
+        opened << url.toLocalFile();
+        return true;
+    });
+    dlgCustomer* w = openKind(2, nullptr, 1242);
+    w->grdPage->SetRow(w->grdPage->FixedRows());
+    ASSERT_EQ(w->grdPage->TextMatrix(w->grdPage->Row(), w->grdPage->ColIndex(QStringLiteral("Code"))), QStringLiteral("KH001"));
+    QMenu* menu = w->BuildPopupMenu(1);
+    QAction* view = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == QStringLiteral("查看附件"))
+            view = a;
+    ASSERT_NE(view, nullptr);
+    view->trigger();
+    delete menu;
+    ASSERT_EQ(opened.size(), 1);
+    QFile shown(opened.first());
+    ASSERT_TRUE(shown.open(QIODevice::ReadOnly)) << opened.first().toStdString();
+    EXPECT_EQ(shown.readAll(), content);
+    EXPECT_TRUE(opened.first().endsWith(QStringLiteral("/合同.pdf")));
+    SetUrlOpener(previous);
+    gServerSharePath = keepShare;
+    gUseServerShare = keepUse;
+}
+
+// The detail text an entry window shows beside a record's rows: every field
+// the grid shows, whole, dates as days.
+TEST_P(RecordsWindow, TheDetailTextHoldsWholeValuesAndDays)
+{
+    const QString address = QStringLiteral("北京市朝阳区建国路八十八号现代城三号楼一单元二零一室");
+    exec(QStringLiteral("Update Pub_Customer Set CorpAddress = ?, LastRelDate = ? Where ID = 1"),
+         {address, QStringLiteral("2026-03-05 10:30:00")});
+    dlgCustomer* w = openKind(2, nullptr, 1242);
+    w->grdPage->SetRow(w->grdPage->FixedRows());
+    ASSERT_EQ(w->mlngCurID, 1);
+    const QStringList lines = w->GetDetailInfo().split(QStringLiteral("\r\n"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("地址: ") + address)) << lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("最近联系: 2026-03-05"))) << lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("名称: 张三")));
+    // Nothing current: no text, and the record set stays.
+    w->grdPage->SetRows(w->grdPage->FixedRows());
+    EXPECT_TRUE(w->GetDetailInfo().isEmpty());
+    ASSERT_TRUE(w->mAdoRs);
+}
+
+// A kind opened without its left pane whose records belong to a record of
+// another table (no layout of this edition is one): prescriptions kept by
+// member. Opening one shows its member beside it, in the members' layout.
+TEST_P(RecordsWindow, ARecordOpenedWithoutTheLeftPaneShowsItsOwner)
+{
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Update DBTblList Set TableGroup = 'Member', TGField = 'ObjID', GridTypeG = 3002 "
+                                               "Where ID = 9001")));
+    exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID) Values (5, 'HY005', '王五', 2)"));
+    exec(QStringLiteral("Insert Into Mem_Optometry (ID, ObjID, Code, BillDate) Values (1, 5, 'YG001', '2026-03-01')"));
+    auto* w = new dlgCustomer;
+    w->InitEx(9001, QStringLiteral("DBTblList"), nullptr);
+    w->SetMsgID(1714);
+    w->show();
+    ASSERT_EQ(column(*w, QStringLiteral("Code")), QStringList{QStringLiteral("YG001")});
+    w->grdPage->SetRow(w->grdPage->FixedRows());
+    QApplication::processEvents();
+    QString detail;
+    entrytest::WhenEntryShown([&detail](records::dlgInputEx& dlg) {
+        detail = dlg.txtDetail->toPlainText();
+        dlg.CancelClose();
+    });
+    const QRect cell = w->grdPage->CellRectPixels(w->grdPage->FixedRows(), w->grdPage->ColIndex(QStringLiteral("Code")));
+    QTest::mouseDClick(w->grdPage->viewport(), Qt::LeftButton, {}, w->grdPage->viewport()->mapFrom(w->grdPage, cell.center()));
+    EXPECT_TRUE(detail.contains(QStringLiteral("王五"))) << detail.toStdString();
+    EXPECT_TRUE(detail.contains(QStringLiteral("HY005"))) << detail.toStdString();
+}
+
 TEST_P(RecordsWindow, EmailGoesToTheSelectedAddresses)
 {
     QList<QUrl> opened;
@@ -713,10 +826,16 @@ TEST_P(RecordsWindow, AGroupsEntryLayoutIsTheOneChosenInTheDesigner)
     EXPECT_TRUE(row->run(1242).isEmpty());
     auto* w = qobject_cast<dlgCustomer*>(shell::GetActiveFormByName(QStringLiteral("dlgCustomer")));
     ASSERT_NE(w, nullptr);
-    w->treeGroup->NodeClick(node(*w->treeGroup, QStringLiteral("单位客户")));
+    QTreeWidgetItem* company = node(*w->treeGroup, QStringLiteral("单位客户"));
+    ASSERT_NE(company, nullptr);
+    QTest::mouseClick(w->treeGroup->viewport(), Qt::LeftButton, {}, w->treeGroup->visualItemRect(company).center());
+    ASSERT_EQ(w->mCurGroupIndex, 3);
     // Without the administrator's rights the designer stays shut.
     w->WinCmdMsg(1903);
-    EXPECT_EQ(msgbox::TakeShown().size(), 1);
+    const auto refused = msgbox::TakeShown();
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_EQ(refused.first().text, QStringLiteral("用户admin没有对该操作的权限，请联系管理员为您开通权限！\n\n"
+                                                   "您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！"));
     makeAdmin();
     // In the designer: add the group's own layout and confirm it.
     QString message;
@@ -734,6 +853,25 @@ TEST_P(RecordsWindow, AGroupsEntryLayoutIsTheOneChosenInTheDesigner)
     EXPECT_EQ(gDbSys->Scalar(QStringLiteral("Select ParentID From DBTblList Where ID = 300101")).toInt(), 3001);
     // Another group keeps its own layout.
     EXPECT_NE(scalar(QStringLiteral("Select GridType From Pub_CusGroup Where ID = 2")), QStringLiteral("300101"));
+    // The designer opens on the group's layout as stored, and a group table
+    // that cannot tell it says why.
+    const auto closeDesigner = [&message] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<dlgDBStyle*>(top); d && d->isVisible()) {
+                message = d->Message();
+                d->close();
+            }
+    };
+    msgbox::TakeShown();
+    QTimer::singleShot(0, closeDesigner);
+    w->WinCmdMsg(1903);
+    EXPECT_EQ(message, QStringLiteral("请为分组【单位客户】选择录入界面格式【300101】"));
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+    exec(QStringLiteral("Alter Table Pub_CusGroup Rename Column GridType To GridTypeOld"));
+    QTimer::singleShot(0, closeDesigner);
+    w->WinCmdMsg(1903);
+    EXPECT_EQ(message, QStringLiteral("请为分组【单位客户】选择录入界面格式【3001】"));
+    EXPECT_EQ(msgbox::TakeShown().size(), 1);
 }
 
 // Tabs no layout of this edition has: a detail page of the member, one of
@@ -763,13 +901,6 @@ protected:
         grids::goodsLineHooks().stockTip = nullptr;
         RecordsWindow::TearDown();
     }
-    static int tabOf(const dlgCustomer& w, const QString& caption)
-    {
-        for (int i = 0; i < w.TabPropEx->count(); ++i)
-            if (w.TabPropEx->tabText(i) == caption)
-                return i;
-        return -1;
-    }
 };
 
 TEST_P(FixtureTabs, TheDetailPageSplitsItsLinesAndFollowsTheNamedRecord)
@@ -777,6 +908,11 @@ TEST_P(FixtureTabs, TheDetailPageSplitsItsLinesAndFollowsTheNamedRecord)
     dlgCustomer* w = openKind(3, nullptr, 1704);
     w->grdPage->SetRow(1);
     ASSERT_GE(tabOf(*w, QStringLiteral("详细")), 0);
+    w->TabPropEx->setCurrentIndex(tabOf(*w, QStringLiteral("详细")));
+    // A detail page has nothing to add or delete: no tab toolbar; the remark page has its own.
+    EXPECT_FALSE(w->tbrPropEx->isVisibleTo(w));
+    w->TabPropEx->setCurrentIndex(tabOf(*w, QStringLiteral("备注")));
+    EXPECT_TRUE(w->tbrPropEx->isVisibleTo(w));
     w->TabPropEx->setCurrentIndex(tabOf(*w, QStringLiteral("详细")));
     // Definitions 1 to 19 on the left, the rest on the right.
     EXPECT_TRUE(w->txtDetail->toPlainText().contains(QStringLiteral("姓名: 王五"))) << w->txtDetail->toPlainText().toStdString();
@@ -930,6 +1066,95 @@ TEST_P(RecordsWindow, ABillAddedOnARecordsTabNamesTheRecord)
     EXPECT_TRUE(bill.value(QStringLiteral("Code")).toString().isEmpty());
 }
 
+// The bill of a property row opens in a bill window of its own beside the
+// records window, within the right of the bill kind's command.
+TEST_P(RecordsWindow, TheBillOfAPropertyRowOpensInABillWindowBesideIt)
+{
+    BillWindowStandIn::opened.clear();
+    const shell::WindowFactory previous = shell::RegisterWindowClass(
+        QStringLiteral("dlgOrder"), [](QWidget* owner) { return new BillWindowStandIn(owner); });
+    makeAdmin();
+    exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID) Values (1, 'HY001', '王五', 2)"));
+    exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, ObjID, CustomerCode, Customer) Values "
+                        "(7, 'PJ7', 48, 1, 'HY001', '王五'), (8, 'PJ8', 48, 1, 'HY001', '王五')"));
+    dlgCustomer* w = openKind(3, nullptr, 1704);
+    w->grdPage->SetRow(1);
+    for (int i = 0; i < w->TabPropEx->count(); ++i)
+        if (w->TabPropEx->tabText(i) == QStringLiteral("配镜单"))
+            w->TabPropEx->setCurrentIndex(i);
+    ASSERT_EQ(w->grdProp->Rows() - w->grdProp->FixedRows(), 2);
+    selectRows(*w->grdProp, {w->grdProp->FixedRows() + 1});
+    w->ProcSeeOrder(48);
+    ASSERT_EQ(BillWindowStandIn::opened.size(), 1);
+    const QVariantList& call = BillWindowStandIn::opened.first();
+    const QVariantMap bill = call.value(0).toMap();
+    EXPECT_EQ(bill.value(QStringLiteral("Code")).toString(), QStringLiteral("PJ8"));
+    EXPECT_EQ(bill.value(QStringLiteral("ID")).toInt(), 8);
+    EXPECT_EQ(call.value(1).toInt(), 48);
+    EXPECT_EQ(call.value(2).toInt(), 0);  // not modal
+    EXPECT_FALSE(QApplication::activeModalWidget());
+
+    // Without the use right of the bill kind's command: the refusal only.
+    deny(shell::GetOrderCmdID(41), 1);
+    msgbox::TakeShown();
+    w->ProcSeeOrder(41);
+    EXPECT_EQ(BillWindowStandIn::opened.size(), 1);
+    EXPECT_EQ(msgbox::TakeShown().size(), 1);
+    if (previous)
+        shell::RegisterWindowClass(QStringLiteral("dlgOrder"), previous);
+    else
+        shell::UnregisterWindowClass(QStringLiteral("dlgOrder"));
+}
+
+// Goods picked for a goods tab (the picker calls InsertMtl by name): each
+// goods is stored once as the current record's line and shows in the tab.
+TEST_P(RecordsWindow, GoodsPickedForAGoodsTabAreStoredOncePerRecord)
+{
+    exec(QStringLiteral("Create Table Cus_Goods (ID Integer Primary Key, ObjID Integer, CustomerID Integer, "
+                        "CLCode Varchar(40), CLName Varchar(80), Unit Varchar(10), SalePrice Numeric, OriginPrice Numeric)"));
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral(
+        "Insert Into TabPropInfo (ID, SoftID, ObjID, OrderNo, TabData, GridType, GridChild, HasToolBar, TabVisible, "
+        "TabCaption, TableName, ChildTableName, ViewName, GridChildWidth, ControlType, OrderType) "
+        "Values (90, 2, 0, 9, 0, 3091, 0, 1, 1, '常购商品', 'Cus_Goods', '', '', 4000, 5, 0)")));
+    int n = 0;
+    for (const char* key : {"ID", "CLCode", "CLName", "OriginPrice"})
+        ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Insert Into GridDisp (ID, GridType, Key, Caption, Name, Width, DataType, "
+                                                   "OrderNo, IsSys) Values (?, 3091, ?, ?, ?, 1200, 8, ?, 1)"),
+                                    {309100 + ++n, QString::fromLatin1(key), QString::fromLatin1(key),
+                                     QString::fromLatin1(key), n}));
+    gColGridDisp.clear();
+    InitGridDispFromDB();
+    makeAdmin();
+    dlgCustomer* w = openKind(2, nullptr, 1242);
+    for (int i = 0; i < w->TabPropEx->count(); ++i)
+        if (w->TabPropEx->tabText(i) == QStringLiteral("常购商品"))
+            w->TabPropEx->setCurrentIndex(i);
+    grids::GoodsItem frame;
+    frame.Code = QStringLiteral("J1");
+    frame.Name = QStringLiteral("钛架");
+    frame.SalePrice = 100;
+    frame.CostPrice = 50;
+    const auto pick = [&](const grids::GoodsItem& item) {
+        ASSERT_EQ(shell::CallMethod(w, "InsertMtl", {QVariant::fromValue(item)}), shell::CallStatus::Done);
+    };
+    const auto rowsOf = [&] { return w->grdProp->Rows() - w->grdProp->FixedRows(); };
+    for (int record : {1, 2}) {
+        w->grdPage->SetRow(record);
+        pick(frame);
+        pick(frame);
+        EXPECT_EQ(rowsOf(), 1) << record;
+    }
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Cus_Goods")), QStringLiteral("2"));
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Cus_Goods Where CLCode = 'J1' And ObjID = 2 And CustomerID = 2")),
+              QStringLiteral("1"));
+    EXPECT_EQ(scalar(QStringLiteral("Select OriginPrice From Cus_Goods Where ObjID = 1")).toDouble(), 100.0);
+    // Shown again from the table when the record is current again.
+    w->grdPage->SetRow(1);
+    ASSERT_EQ(rowsOf(), 1);
+    EXPECT_EQ(w->grdProp->TextMatrix(w->grdProp->FixedRows(), w->grdProp->ColIndex(QStringLiteral("CLName"))),
+              QStringLiteral("钛架"));
+}
+
 TEST_P(RecordsWindow, WithoutTheAddRightNoRecordIsAdded)
 {
     dlgCustomer* w = openKind(2, nullptr, 1242);
@@ -956,6 +1181,7 @@ TEST_P(RecordsWindow, CommandsRefuseWithoutTheirRights)
         {"import needs execute", 1242, 6, 1271, "才能批量导入数据"},
         {"export needs operator management", 1272, 7, 1270, "才能导出数据"},
         {"export needs the permission window", 1249, 1, 1360, "才能导出数据"},
+        {"export needs the window's own export right", 1242, 7, 1270, "才能导出数据"},
         {"group rights need an administrator", 1249, 1, 1281, "没有对该操作的权限"},
         {"design of the group layout needs an administrator", 1272, 1, 1903, "管理员"},
     };
@@ -971,6 +1197,15 @@ TEST_P(RecordsWindow, CommandsRefuseWithoutTheirRights)
         ASSERT_EQ(shown.size(), 1);
         EXPECT_TRUE(shown.first().text.contains(QString::fromUtf8(c.expected))) << shown.first().text.toStdString();
     }
+    // The toolbar's export asks the window's own right first, in the standard words.
+    gDicPerm.clear();
+    makeAdmin();
+    deny(1242, 7);
+    msgbox::TakeShown();
+    w->ToolbarClick(QStringLiteral("Export"));
+    const auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().text.startsWith(QStringLiteral("用户admin没有对该操作的权限"))) << shown.first().text.toStdString();
 }
 
 // The administrator's way to the groups' visibility: the rights window opens
@@ -1179,6 +1414,85 @@ TEST_P(RecordsWindow, OneWindowObjectReopenedForAnotherKindShowsThatKindOnly)
     EXPECT_GT(w->elcMain->sizes().value(0), 0);
 }
 
+TEST_P(RecordsWindow, WithDebuggingOnOpeningReadsTheEditionRowAgain)
+{
+    const int debugBefore = gShowDebug;
+    const QString indexBefore = gRptStrIndex;
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Update SoftParm Set RptStrIndex = '9,8' Where SoftID = ?"), {gSoftID}));
+    struct Case {
+        int showDebug;
+        bool rowThere;
+        QString index;
+        int warnings;
+    };
+    for (const Case& c : {Case{0, true, QStringLiteral("old"), 0}, Case{1, true, QStringLiteral("9,8"), 0},
+                          Case{1, false, QStringLiteral("old"), 1}}) {
+        if (!c.rowThere)
+            ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Delete From SoftParm Where SoftID = ?"), {gSoftID}));
+        gShowDebug = c.showDebug;
+        gRptStrIndex = QStringLiteral("old");
+        msgbox::TakeShown();
+        dlgCustomer* w = openKind(2, nullptr, 1242);
+        EXPECT_EQ(gRptStrIndex, c.index) << c.showDebug;
+        EXPECT_EQ(msgbox::TakeShown().size(), c.warnings) << c.showDebug;
+        // The window opens whatever the edition row gave.
+        EXPECT_EQ(column(*w, QStringLiteral("Code")).size(), 2);
+        w->close();
+        delete w;
+    }
+    gShowDebug = debugBefore;
+    gRptStrIndex = indexBefore;
+}
+
+// The panes are remembered as shares of their window: closed while
+// maximised, the window comes back with its list, tree and tabs as they were
+// shared out, however often, and at whatever size it opens first.
+TEST_P(RecordsWindow, PanesKeepTheirSharesWhenClosedMaximised)
+{
+    const auto share = [](const QSplitter* s) {
+        const QList<int> sizes = s->sizes();
+        const int total = sizes.value(0) + sizes.value(1);
+        return total > 0 ? double(sizes.value(0)) / total : 0.0;
+    };
+    for (int kind : {2, 1}) {
+        SCOPED_TRACE(kind);
+        double list = 0, tree = 0, left = 0;
+        {
+            dlgCustomer* w = openKind(kind);
+            w->showNormal();
+            w->resize(560, 480);
+            QApplication::processEvents();
+            w->showMaximized();
+            QApplication::processEvents();
+            // Shared out in the maximised window, as a person drags them.
+            const int rightTotal = w->elcRight->sizes().value(0) + w->elcRight->sizes().value(1);
+            w->elcRight->setSizes({rightTotal * 2 / 3, rightTotal - rightTotal * 2 / 3});
+            const int mainTotal = w->elcMain->sizes().value(0) + w->elcMain->sizes().value(1);
+            w->elcMain->setSizes({mainTotal / 4, mainTotal - mainTotal / 4});
+            list = share(w->elcRight);
+            tree = share(w->elcMain);
+            left = share(w->elcLeft);
+            ASSERT_GT(list, 0.6);
+            ASSERT_TRUE(w->isMaximized());
+            w->close();
+            delete w;
+        }
+        for (int round = 1; round <= 3; ++round) {
+            SCOPED_TRACE(round);
+            dlgCustomer* w = openKind(kind);
+            QApplication::processEvents();
+            EXPECT_TRUE(w->isMaximized());
+            EXPECT_NEAR(share(w->elcRight), list, 0.02);
+            EXPECT_NEAR(share(w->elcMain), tree, 0.02);
+            EXPECT_NEAR(share(w->elcLeft), left, 0.02);
+            EXPECT_GT(w->grdPage->height(), 200);
+            EXPECT_GT(w->treeGroup->width(), 100);
+            w->close();
+            delete w;
+        }
+    }
+}
+
 TEST_P(RecordsWindow, PropertyRowsAreDeletedButBillsOnlyInTheBillWindow)
 {
     exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID) Values (1, 'HY001', '王五', 2)"));
@@ -1202,6 +1516,55 @@ TEST_P(RecordsWindow, PropertyRowsAreDeletedButBillsOnlyInTheBillWindow)
     selectRows(*w->grdProp, {1});
     w->WinCmdMsg(1322);
     EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Pay")), QStringLiteral("1"));
+}
+
+TEST_P(RecordsWindow, ABillChosenOnABillsTabShowsItsLines)
+{
+    exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID) Values (1, 'HY001', '王五', 2)"));
+    exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, ObjID) Values (1, 'PJ1', 48, 1), (2, 'PJ2', 48, 1)"));
+    exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, CLName) Values (1, 'PJ1', 'J1', '钛架'), "
+                        "(2, 'PJ1', 'P1', '镜片'), (3, 'PJ2', 'P2', '染色镜片')"));
+    dlgCustomer* w = openKind(3, nullptr, 1704);
+    w->grdPage->SetRow(w->grdPage->FixedRows());
+    const int tab = tabOf(*w, QStringLiteral("配镜单"));
+    ASSERT_GE(tab, 0);
+    w->TabPropEx->setCurrentIndex(tab);
+    ASSERT_EQ(w->grdProp->Rows() - w->grdProp->FixedRows(), 2);
+    const auto lines = [w] {
+        QStringList names;
+        for (int r = w->grdPropEx->FixedRows(); r < w->grdPropEx->Rows(); ++r)
+            names << w->grdPropEx->TextMatrix(r, w->grdPropEx->ColIndex(QStringLiteral("CLName")));
+        return names;
+    };
+    w->grdProp->SetRow(w->grdProp->FindRow(QStringLiteral("PJ2"), -1, w->grdProp->ColIndex(QStringLiteral("Code"))));
+    EXPECT_EQ(lines(), QStringList{QStringLiteral("染色镜片")});
+    w->grdProp->SetRow(w->grdProp->FindRow(QStringLiteral("PJ1"), -1, w->grdProp->ColIndex(QStringLiteral("Code"))));
+    EXPECT_EQ(lines(), (QStringList{QStringLiteral("钛架"), QStringLiteral("镜片")}));
+}
+
+// A tab of rows with lines of their own (no tab of this edition has them):
+// deleting a row takes its lines along.
+TEST_P(RecordsWindow, APropertyRowIsDeletedWithItsLines)
+{
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral(
+        "Insert Into TabPropInfo (ID, SoftID, ObjID, OrderNo, TabData, GridType, GridChild, HasToolBar, TabVisible,"
+        " TabCaption, TableName, ChildTableName, ViewName, GridChildWidth, ControlType, OrderType) Values"
+        " (905, 2, 0, 9, 0, 3005, 9, 1, 1, '跟进', 'CRM_RelInfo', 'Equip_SYD', '', 4000, 5, 0)")));
+    exec(QStringLiteral("Insert Into CRM_RelInfo (ID, ObjID) Values (5, 1), (6, 1)"));
+    exec(QStringLiteral("Insert Into Equip_SYD (ID, PID, ObjID) Values (1, 5, 0), (2, 5, 0), (3, 6, 0)"));
+    dlgCustomer* w = openKind(2, nullptr, 1242);
+    w->grdPage->SetRow(w->grdPage->FixedRows());
+    ASSERT_EQ(w->mlngCurID, 1);
+    const int tab = tabOf(*w, QStringLiteral("跟进"));
+    ASSERT_GE(tab, 0);
+    w->TabPropEx->setCurrentIndex(tab);
+    ASSERT_EQ(w->grdProp->Rows() - w->grdProp->FixedRows(), 2);
+    const int row = w->grdProp->FindRow(QStringLiteral("5"), -1, w->grdProp->ColIndex(QStringLiteral("ID")));
+    ASSERT_GE(row, w->grdProp->FixedRows());
+    deleteTabRow(*w, *w->grdProp, row);
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From CRM_RelInfo")), QStringLiteral("1"));
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Equip_SYD Where PID = 5")), QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Equip_SYD Where PID = 6")), QStringLiteral("1"));
 }
 
 TEST_P(RecordsWindow, ATabImportsOnlyWithTheRightItsAddNeeds)
