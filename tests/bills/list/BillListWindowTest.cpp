@@ -11,6 +11,7 @@
 #include "tests/support/TemplateSets.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
+#include "foundation/SettingsStore.h"
 #include "foundation/ShellUtil.h"
 #include "goods/MtlArg.h"
 #include "grids/clsGridDisp.h"
@@ -903,6 +904,24 @@ TEST_P(BillListWindowTest, PrintingTheChosenBillsAndTheList)
     EXPECT_TRUE(msgbox::TakeShown().isEmpty());
     w->close();
     gDftPathRpt = rptWas;
+}
+
+// A template choice remembered beyond the type's list (a template row was
+// taken away since) chooses the last template, as every remembered list does.
+TEST_P(BillListWindowTest, ATemplateRememberedBeyondTheListChoosesTheLast)
+{
+    const QString key = QStringLiteral("dlgFindOrdercmbFile41");
+    const QVariant was = GetSettingValue(key, 0);
+    SaveSettingValue(key, 9);
+    auto* w = new dlgFindOrder;
+    w->Init(nullptr, 41);
+    w->show();
+    auto* file = w->findChild<QComboBox*>(QStringLiteral("cmbFile"));
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->count(), 2);
+    EXPECT_EQ(file->currentText(), QStringLiteral("销售出库单(套打)"));
+    w->close();
+    SaveSettingValue(key, was);
 }
 
 TEST_P(BillListWindowTest, RelatedListHandsGoodsToTheBillWindow)
