@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <mutex>
 #include <optional>
+#include <atomic>
 #include <utility>
 #include <vector>
 #include <set>
@@ -36,6 +37,10 @@ namespace db {
 namespace {
 
 QAtomicInt gConnectionCounter;
+// File: the most of the file read through a map of it.
+constexpr qint64 kFileMapBytes = qint64(1) << 30;
+// File: how long a statement waits for another program's lock.
+std::atomic<int> gFileBusyWaitMs{5000};
 
 Connection::StatementHook& statementHook()
 {
@@ -184,9 +189,6 @@ sqlite3* sqliteHandle(const QSqlDatabase& db)
         return nullptr;
     return *static_cast<sqlite3* const*>(v.constData());
 }
-
-// How long a writer waits for a file that other writers keep busy.
-constexpr int kBusyMs = 5000;
 
 // The file's header field that carries a restore's mark: the user version,
 // which nothing else sets.
@@ -366,7 +368,8 @@ bool Connection::Open()
         }
         mDb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), mName);
         mDb.setDatabaseName(Server);
-        mDb.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyMs));
+        mBusyWaitMs = gFileBusyWaitMs.load();
+        mDb.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(mBusyWaitMs));
     }
     if (!mDb.open()) {
         mLastError = mDb.lastError().text();
@@ -385,6 +388,9 @@ bool Connection::Open()
             sqlite3_busy_handler(h, &Connection::busyWait, this);
         if (Shared)
             mTurn = std::make_unique<WriterTurn>(Server);
+        // Pages read through a map of the file, not copied by a call each:
+        // a long list or report reads the whole ledger.
+        Execute(QStringLiteral("PRAGMA mmap_size = %1").arg(kFileMapBytes));
     }
     if (isServer()) {
         // A connection that is being opened never reconnects.
@@ -688,6 +694,7 @@ bool Connection::RestoreFrom(const QString& file)
     forgetTables();
     mStatistics = {};
     // In turn with the other writers of the file.
+    applyBusyWait();
     const auto turn = takeTurn(what);
     if (!turn) {
         close();
@@ -729,7 +736,7 @@ void Connection::SetProgress(std::function<bool()> step)
 
 std::shared_ptr<void> Connection::takeTurn(const QString& what)
 {
-    if (mTurn && !mTurn->Take(kBusyMs)) {
+    if (mTurn && !mTurn->Take(mBusyWaitMs)) {
         fail(what, BusyText());
         mBusy = true;
         return nullptr;
@@ -767,7 +774,7 @@ int Connection::busyWait(void* self, int count)
     auto* c = static_cast<Connection*>(self);
     if (count == 0)
         c->mBusySince.start();
-    if (c->mBusySince.hasExpired(kBusyMs))
+    if (c->mBusySince.hasExpired(c->mBusyWaitMs))
         return 0;
     QThread::usleep(1000);
     return 1;
@@ -793,9 +800,22 @@ QSqlQuery* Connection::prepared(const QString& sql)
     return q;
 }
 
+int Connection::SetFileBusyWaitMs(int ms)
+{
+    return gFileBusyWaitMs.exchange(ms);
+}
+
+void Connection::applyBusyWait()
+{
+    // The connection's own busy handler (busyWait) reads it.
+    if (!isServer())
+        mBusyWaitMs = gFileBusyWaitMs.load();
+}
+
 bool Connection::run(QSqlQuery& q, const QString& sql, const QVariantList& params, bool isPrepared)
 {
     bool ok;
+    applyBusyWait();
     sent(sql);
     if (!isPrepared) {
         ok = q.exec(sql);
@@ -1220,6 +1240,7 @@ bool Connection::beginOnce()
     // timeout) instead of failing when it first writes; in turn with the
     // other writers of the file.
     const QString begin = QStringLiteral("BEGIN IMMEDIATE");
+    applyBusyWait();
     const auto turn = takeTurn(begin);
     if (!turn)
         return false;
