@@ -102,14 +102,18 @@ TEST_P(FrontDeskStockTest, AReturnAtTheCheckOutGivesTheGoodsBack)
 // up to its stock.
 TEST_P(FrontDeskStockTest, BillsCountWhatTheDeskTook)
 {
+    // Moving-average cost; stock below zero refused, with its message.
     const int calcWas = gGoodsPriceCalcType;
+    const int zeroWas = gAllowZeroKC;
     const int tipWas = gAutoCKTip;
     gGoodsPriceCalcType = 1;
+    gAllowZeroKC = 0;
     gAutoCKTip = 1;
     StockPosting::verify = true;
     StockPosting::mismatches = 0;
-    const auto restore = qScopeGuard([calcWas, tipWas] {
+    const auto restore = qScopeGuard([calcWas, zeroWas, tipWas] {
         gGoodsPriceCalcType = calcWas;
+        gAllowZeroKC = zeroWas;
         gAutoCKTip = tipWas;
         StockPosting::verify = false;
     });
