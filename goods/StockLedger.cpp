@@ -448,7 +448,7 @@ bool StockPosting::storeMany(const std::vector<std::pair<QString, clsMtl*>>& tar
     return true;
 }
 
-bool HealStoredStock(db::Connection& conn, const QString& ckName, const QString& code)
+bool HealStoredStock(db::Connection& conn, const QString& ckName, const QString& code, bool addMissing)
 {
     db::Transaction tx(conn);
     double s = 0;
@@ -459,7 +459,7 @@ bool HealStoredStock(db::Connection& conn, const QString& ckName, const QString&
         WriteErrLog(kStockModule, QStringLiteral("UpdateCKKC"), code, conn.LastErrorText());
         return false;
     }
-    if (!StoreStock(conn, ckName, code, s, false))
+    if (!StoreStock(conn, ckName, code, s, addMissing && s != 0))
         return false;
     if (!tx.Commit()) {
         WriteErrLog(kStockModule, QStringLiteral("UpdateCKKC"), code, conn.LastErrorText());

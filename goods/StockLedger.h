@@ -137,9 +137,10 @@ bool StoreStock(db::Connection& conn, const QString& ckName, const QString& code
 
 // Rewrites the stored stock of one goods in one warehouse from its whole
 // ledger, in a transaction that holds the goods' posting lock on a server
-// (a bill posting the goods meanwhile waits). No row is added. False when a
+// (a bill posting the goods meanwhile waits). A missing row is added only
+// with `addMissing` and when the ledger holds stock there. False when a
 // statement failed (logged).
-bool HealStoredStock(db::Connection& conn, const QString& ckName, const QString& code);
+bool HealStoredStock(db::Connection& conn, const QString& ckName, const QString& code, bool addMissing = false);
 
 // A stocktaking line: book stock (without the bill `billCode`, up to the
 // date `upTo`) into QMAmount, the count preset to it while 0, the difference

@@ -208,7 +208,7 @@ void frmGoods::buildUi()
     tbrTop->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     for (const auto& [key, caption] : std::initializer_list<std::pair<const char*, const char*>>{
              {"Add", "增加"}, {"AddSame", "复制增加"}, {"Edit", "修改"}, {"Delete", "删除"}, {"", ""},
-             {"Up", "上移"}, {"Down", "下移"}, {"", ""}, {"Import", "导入"}, {"Excel", "导出"}, {"Export", "导出价格"},
+             {"Up", "上移"}, {"Down", "下移"}, {"", ""}, {"Import", "导入"}, {"Export", "导出"}, {"ExpPrice", "导出价格"},
              {"", ""}, {"Set", "类别"}, {"ReCode", "重新编码"}, {"Exit", "退出"}}) {
         if (!*key)
             tbrTop->addSeparator();
@@ -475,6 +475,7 @@ void frmGoods::showEvent(QShowEvent* event)
 void frmGoods::loadSettings()
 {
     mlngShowCode = GetSettingValue(settingKey("ShowCode"), 1).toInt();
+    mlngExpandAll = GetSettingValue(settingKey("ExpandAll"), 0).toInt();
     mlngShowCK = qRound(LeadingNumber(GetSettingValue(settingKey("ShowCK"), 0).toString())) == 1 ? 1 : 0;
     chkShowCK->setChecked(mlngShowCK == 1);
 }
@@ -487,6 +488,7 @@ void frmGoods::closeEvent(QCloseEvent* event)
         else
             SaveFormPos(this);
         SaveSettingValue(settingKey("ShowCode"), mlngShowCode);
+        SaveSettingValue(settingKey("ExpandAll"), mlngExpandAll);
         SaveSettingValue(settingKey("ShowCK"), mlngShowCK);
         SaveSettingValue(settingKey("ShowPiHao"), 0);
         SaveGridColWidth(grdPage, kGridType);
@@ -961,7 +963,7 @@ void frmGoods::ShowPopupMenu(int kind)
         {{1, "插入商品", false}, {2, "替换商品", false}, {8, "显示隐藏列", true}},
         {{1321, "增加价格", false}, {1322, "删除", false}, {1329, "显示隐藏列", false}, {1323, "设置为当前缺省价格", false}},
         {{1329, "显示隐藏列", false}},
-        {{11, "刷新库存", false}, {1329, "显示隐藏列", false}},
+        {{11, "重算并刷新库存", false}, {1329, "显示隐藏列", false}},
     };
     if (kind < 0 || kind >= menus.size())
         return;
@@ -1048,7 +1050,7 @@ void frmGoods::onTopButton(const QString& keyText)
         WinCmdMsg(1061);
     } else if (key == QStringLiteral("delete")) {
         ProcDelMtlInfo();
-    } else if (key == QStringLiteral("export")) {
+    } else if (key == QStringLiteral("expprice")) {
         if (!denied(7))
             goods::ImpExpMtlPrice(*grdPage, -1);
     } else if (key == QStringLiteral("import")) {
@@ -1056,7 +1058,7 @@ void frmGoods::onTopButton(const QString& keyText)
             shell::RunRoutine(QStringLiteral("ProcImport"),
                               {shell::ObjectArg(this), qMax(0, mCurGroupIndex), kGridType, QStringLiteral("Pub_CJGroup"),
                                QStringLiteral("Pub_CJB"), shell::ObjectArg(grdPage), QStringLiteral("商品资料")});
-    } else if (key == QStringLiteral("excel")) {
+    } else if (key == QStringLiteral("export")) {
         if (!denied(7))
             shell::RunRoutine(QStringLiteral("ProcExportExcel"), {shell::ObjectArg(this), shell::ObjectArg(grdPage)});
     } else if (key == QStringLiteral("up") || key == QStringLiteral("down") || key == QStringLiteral("top")
@@ -1301,17 +1303,16 @@ void frmGoods::UpdateMtlIO(const QString& field)
 
 void frmGoods::ProcRecalcStock()
 {
-    QString error;
-    bool ok = false;
-    {
-        grids::ProgressGuard progress(QStringLiteral("正在重算库存，请耐心等待！"));
-        ok = RecountAllStock(*gDbAdo, [](int done, int total) {
-            grids::ProgressValue(total > 0 ? done * 100 / total : 100);
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        }, &error);
+    // The current goods, in every warehouse its stock tab lists.
+    const int ck = grdProp[0]->ColIndex(QStringLiteral("CKName"));
+    QStringList failed;
+    for (int r = grdProp[0]->FixedRows(); mcMtl && ck > 0 && r < grdProp[0]->Rows(); ++r) {
+        const QString warehouse = grdProp[0]->TextMatrix(r, ck);
+        if (!HealStoredStock(*gDbAdo, warehouse, mcMtl->Code, true))
+            failed << warehouse;
     }
-    if (!ok)
-        msgbox::Warn(QStringLiteral("重算库存失败：") + error, this);
+    if (!failed.isEmpty())
+        msgbox::Warn(QStringLiteral("重算库存失败：") + failed.join(QStringLiteral("、")), this);
     if (mcMtl)
         LoadProp(0, mcMtl);
 }
@@ -1576,8 +1577,10 @@ void frmGoods::onPropButton(const QString& key)
     } else if (key == QStringLiteral("Import")) {
         // Rows come in through the import dialog of the data exchange.
         grid::Grid* bom = grdProp[qBound(0, mlngCurTab, 2)];
-        if (!shell::RunRoutine(QStringLiteral("ProcImportGrid"), {QVariant::fromValue<QObject*>(this),
-                                                                  QVariant::fromValue<QObject*>(bom), GridTypeOf(*bom)}))
+        if (shell::RunRoutine(QStringLiteral("ProcImportGrid"), {QVariant::fromValue<QObject*>(this),
+                                                                 QVariant::fromValue<QObject*>(bom), GridTypeOf(*bom)}))
+            mbBomChanged = true;  // the dialog adds its rows later: the next save stores them
+        else
             shell::ShowPlaceholder(mlngMsgID, QStringLiteral("ProcImportGrid"), this, false, QStringLiteral("导入"));
     } else if (moves.contains(key)) {
         if (GridMoveRow(*grdProp[qBound(0, mlngCurTab, 2)], moves.value(key)))
@@ -1750,6 +1753,8 @@ void RegisterGoodsWindows()
             g.SetRowObject(row, m);
         }
         UpdateGridRowToMtl(g, row, *m);
+        // The amounts shown follow the quantity and prices just read.
+        UpdateTailGridByRow(g, row);
     };
     hooks.findGoods = [](const QString& value, const QString& field) {
         return ToGoodsItem(*GetMtlFromDBByCode(value, kBusinessSale, field));

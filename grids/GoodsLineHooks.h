@@ -30,7 +30,8 @@ struct GoodsLineHooks {
     std::function<void(grid::Grid& grid, int row, const QString& code, const GoodsLineOverrides& overrides)>
         loadLineByCode;
     // Reads the row's cells into the row's goods line, making a new empty line
-    // in the data slot when the row has none.
+    // in the data slot when the row has none, and rewrites the row's amounts
+    // from the line.
     std::function<void(grid::Grid& grid, int row)> readRowToLine;
     // The goods whose `field` ("Code", "BarCode") equals the value, priced
     // as for a sale; Code empty when there is none.

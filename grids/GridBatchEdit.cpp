@@ -5,7 +5,6 @@
 #include "foundation/NumberText.h"
 #include "foundation/TypedInput.h"
 #include "grids/FieldTypes.h"
-#include "grids/GoodsLineHooks.h"
 #include "grids/GridRowOps.h"
 #include "grids/GridSetup.h"
 #include "lists/dlgInput.h"
@@ -35,14 +34,30 @@ bool IsCodeField(const QString& field)
     return codes.contains(field.toLower());
 }
 
-// Shows the batch-modify box for the grid; the choice, or nothing when cancelled.
-std::optional<BatchEditChoice> AskChoice(grid::Grid& grid, int gridType, const QString& table, const QString& groupTable)
+// Whether batch edit offers the field for goods lines: not the line's record
+// id, which the save gives, nor a field no line takes typed input in.
+bool OfferedForLines(const QString& key, const FieldTest& typable)
+{
+    return key != QLatin1String("ID") && (!typable || typable(key));
+}
+
+QStringList BatchEditMtlFields(const grid::Grid& grid, const FieldTest& typable)
+{
+    QStringList fields = BatchEditFields(grid);
+    fields.removeIf([&typable](const QString& f) { return !OfferedForLines(f.section(QLatin1Char('|'), 0, 0), typable); });
+    return fields;
+}
+
+// Shows the batch-modify box with the fields offered; the choice, or nothing
+// when cancelled.
+std::optional<BatchEditChoice> AskChoice(grid::Grid& grid, int gridType, const QStringList& fields,
+                                         const QString& groupTable)
 {
     dlgInput box(grid.window());
     if (!box.Init(3, gridType, groupTable))
         return std::nullopt;
     box.cmbField->clear();
-    box.cmbField->addItems(BatchEditFields(grid, table));
+    box.cmbField->addItems(fields);
     box.RegLoadCmbField();
     box.exec();
     std::optional<BatchEditChoice> choice;
@@ -94,7 +109,7 @@ QStringList BatchEditFields(const grid::Grid& grid, const QString& table)
 
 void GridBatchEdit(grid::Grid& grid, const QString& table, const QString& groupTable)
 {
-    if (const auto choice = AskChoice(grid, GridTypeOf(grid), table, groupTable))
+    if (const auto choice = AskChoice(grid, GridTypeOf(grid), BatchEditFields(grid, table), groupTable))
         GridBatchEditApply(grid, table, *choice);
 }
 
@@ -151,16 +166,17 @@ bool GridBatchEditApply(grid::Grid& grid, const QString& table, const BatchEditC
     return true;
 }
 
-void GridBatchEditMtl(grid::Grid& grid, int gridType, const CellRuleOf& ruleOf)
+void GridBatchEditMtl(grid::Grid& grid, int gridType, const CellRuleOf& ruleOf, const FieldTest& typable)
 {
-    if (const auto choice = AskChoice(grid, gridType, QString(), QString()))
-        GridBatchEditMtlApply(grid, *choice, ruleOf);
+    if (const auto choice = AskChoice(grid, gridType, BatchEditMtlFields(grid, typable), QString()))
+        GridBatchEditMtlApply(grid, *choice, ruleOf, typable);
 }
 
-bool GridBatchEditMtlApply(grid::Grid& grid, const BatchEditChoice& choice, const CellRuleOf& ruleOf)
+bool GridBatchEditMtlApply(grid::Grid& grid, const BatchEditChoice& choice, const CellRuleOf& ruleOf,
+                           const FieldTest& typable)
 {
     const int col = grid.ColIndex(choice.field);
-    if (col < grid.FixedCols() || IsWithheldColumn(grid, choice.field)) {
+    if (col < grid.FixedCols() || IsWithheldColumn(grid, choice.field) || !OfferedForLines(choice.field, typable)) {
         WriteErrLog(errlog::kGridEx, QStringLiteral("GridBatchEditMtl"), {}, QStringLiteral("field not offered: ") + choice.field);
         return false;
     }
@@ -172,11 +188,9 @@ bool GridBatchEditMtlApply(grid::Grid& grid, const BatchEditChoice& choice, cons
             return false;
         text = GeneralNumberText(*typed);
     }
-    const auto& readRowToLine = grids::goodsLineHooks().readRowToLine;
-    for (const int r : SelectedRowList(grid)) {
-        grid.SetTextMatrix(r, col, text);
-        if (readRowToLine)
-            readRowToLine(grid, r);
-    }
+    // Each row takes the value as though it were typed into its cell: the
+    // grid's own checks and the line's recomputation follow.
+    for (const int r : SelectedRowList(grid))
+        grid.CommitCell(r, col, text);
     return true;
 }

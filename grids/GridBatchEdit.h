@@ -45,11 +45,16 @@ void GridBatchEdit(grid::Grid& grid, const QString& table, const QString& groupT
 // field is withheld or not a field of the table, or when a statement fails
 // (then a message says so). False when nothing was written.
 bool GridBatchEditApply(grid::Grid& grid, const QString& table, const BatchEditChoice& choice);
-// The same on the goods lines of a bill's line grid: the cells and each row's
-// goods line change; nothing is written to the database. `ruleOf` gives the
-// rule a field's typed number keeps in the grid's cells (a discount from 0 to
-// 1, say): a value it refuses is told and changes nothing. False when nothing
-// changed.
+// The same on the goods lines of a bill's line grid: each selected row takes
+// the value as though it were typed into its cell (Grid::CommitCell), so the
+// grid's edit checks and the line's recomputation run for it; nothing is
+// written to the database. The line's record id is not offered, nor a field
+// `typable` refuses (the columns no line lets a person type into). `ruleOf`
+// gives the rule a field's typed number keeps in the grid's cells (a discount
+// from 0 to 1, say): a value it refuses is told and changes nothing. False
+// when nothing changed.
 using CellRuleOf = std::function<std::optional<numread::TypedRule>(const QString& field)>;
-void GridBatchEditMtl(grid::Grid& grid, int gridType, const CellRuleOf& ruleOf = {});
-bool GridBatchEditMtlApply(grid::Grid& grid, const BatchEditChoice& choice, const CellRuleOf& ruleOf = {});
+using FieldTest = std::function<bool(const QString& field)>;
+void GridBatchEditMtl(grid::Grid& grid, int gridType, const CellRuleOf& ruleOf = {}, const FieldTest& typable = {});
+bool GridBatchEditMtlApply(grid::Grid& grid, const BatchEditChoice& choice, const CellRuleOf& ruleOf = {},
+                           const FieldTest& typable = {});

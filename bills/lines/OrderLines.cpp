@@ -590,7 +590,7 @@ void OrderLines::ProcAddDelLine(int operation)
 {
     if (isMoney())
         ProcAddDelFee(operation);
-    else if (isGoods())
+    else if (isGoods() || mState.lineKind == 4)  // voucher rows are added and deleted as goods rows
         ProcAddDelMtl(operation);
 }
 
@@ -623,11 +623,18 @@ void OrderLines::ProcAddDelMtl(int operation)
             }
         }
     }
-    // Lines without goods hold nothing to lose: they go without the question.
+    // Lines without goods (voucher lines without any entry) hold nothing to
+    // lose: they go without the question.
     bool empty = true;
     for (int i = 0; i < grdPage->SelectedRows() && empty; ++i) {
-        const auto m = goods::RowMtl(*grdPage, grdPage->SelectedRow(i));
-        empty = !m || m->Code.trimmed().isEmpty();
+        const int r = grdPage->SelectedRow(i);
+        if (mState.lineKind == 4) {
+            for (int c = 1; c < grdPage->Cols() && empty; ++c)
+                empty = grdPage->ColKey(c) == QLatin1String("ID") || grdPage->TextMatrix(r, c).trimmed().isEmpty();
+        } else {
+            const auto m = goods::RowMtl(*grdPage, r);
+            empty = !m || m->Code.trimmed().isEmpty();
+        }
     }
     if (GridDelSelRows(*grdPage, {}, 0, !empty))
         linesChanged();

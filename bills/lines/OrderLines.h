@@ -309,6 +309,8 @@ private:
 
     // Quick-entry events.
     void codeBoxEnter();
+    // The unit box's list, filled once with the units.
+    void fillUnits();
     void showStrip();
     void showDetail();
     void chooseInputMode(int index);

@@ -318,6 +318,8 @@ void OrderLines::PropButton(const QString& keyText)
         if (!shell::RunRoutine(QStringLiteral("ProcImportGrid"),
                                {shell::ObjectArg(shell::MainWindow()), shell::ObjectArg(grdPage), mState.gridType}))
             shell::ShowPlaceholder(0, QStringLiteral("ProcImportGrid"), mHost.window(), false, QStringLiteral("导入"));
+        // The dialog adds its rows later: the save recomputes the totals first.
+        mState.calcTotal = true;
     } else if (key == QLatin1String("expprice")) {
         goods::ImpExpMtlPrice(*grdPage, -1);
     } else if (key == QLatin1String("impprice")) {
@@ -546,8 +548,10 @@ void OrderLines::RunCommand(int id, const QString& caption)
         ProcAddDelMtl(2);
         break;
     case 1061:
-        GridBatchEditMtl(*grdPage, mState.gridType,
-                         [this](const QString& field) { return lines::LineCellRule(field, mState.orderType); });
+        GridBatchEditMtl(
+            *grdPage, mState.gridType,
+            [this](const QString& field) { return lines::LineCellRule(field, mState.orderType); },
+            [this](const QString& field) { return !isGoods() || lines::GoodsCellEditable(field, false, 0); });
         linesChanged();
         break;
     case 1062:
@@ -634,7 +638,10 @@ void OrderLines::ProcStockTakeFill(const QString& ck)
         sql += QStringLiteral(" And BillDate<=?");
         params << date;
     }
-    sql += QStringLiteral(" Group By %1 Order By CLCode, CLName, Unit, Color, SizeEx").arg(groups);
+    // The lines by goods group, then by goods.
+    sql += QStringLiteral(" Group By %1 Order By (Select Min(g.GroupID) From Pub_CJB g Where g.Code = v_cjkc.CLCode), "
+                          "CLCode, CLName, Unit, Color, SizeEx")
+               .arg(groups);
     auto rs = conn().OpenRecordset(sql, params);
     if (!rs) {
         WriteErrLog(this, QStringLiteral("AnlyPDCKCJB"), ck, conn().LastErrorText());

@@ -61,8 +61,7 @@ void OrderLines::codeBoxEnter()
 {
     for (int tries = 0; tries < 2; ++tries) {
         const auto m = goods::GetMtlFromDBByCode(txtCLCode->text(), 1, QStringLiteral("Code"));
-        if (cmbUnit->count() == 0)
-            LoadCmbList(cmbUnit, QStringLiteral("unit"), true, 0);
+        fillUnits();
         cmbUnit->setEditText(m->Unit);
         txtCLName->setText(m->Name);
         txtPrice->setText(GeneralNumberText(mState.outType == 1 ? goods::CostAsPrice(*m) : m->SalePrice));
@@ -76,6 +75,13 @@ void OrderLines::codeBoxEnter()
             return;
         txtCLCode->setText(code);
     }
+}
+
+void OrderLines::fillUnits()
+{
+    // The list is keyed by the field's own name, "Unit".
+    if (cmbUnit->count() == 0)
+        LoadCmbList(cmbUnit, QStringLiteral("Unit"), true, 0);
 }
 
 void OrderLines::InsertInputMtl()
@@ -189,7 +195,7 @@ void OrderLines::InsertMtlByCodeOne(const QString& code, double quantity)
             } else {
                 m->SetAmount(quantity);
             }
-            m->BarCode = code;
+            // The line keeps the goods' own barcode: every label is an item of its own.
         }
         const bool track = sumsCurrent();
         const int at = insertLine(*m, true, keepPrice);

@@ -93,6 +93,23 @@ QString cellNumberText(const QString& text)
     return GeneralNumberText(LeadingNumber(text));
 }
 
+// Runs a function when the watched control gets the focus.
+class FocusInFilter : public QObject {
+public:
+    FocusInFilter(QObject* parent, std::function<void()> onFocus) : QObject(parent), mFocus(std::move(onFocus)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            mFocus();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> mFocus;
+};
+
 // Passes the date picker's Enter, Esc and lost focus to the line area.
 class PickFilter : public QObject {
 public:
@@ -300,6 +317,7 @@ void OrderLines::buildUi()
     cmbUnit = new QComboBox(frameInput[1]);
     cmbUnit->setObjectName(QStringLiteral("cmbUnit"));
     cmbUnit->setEditable(true);
+    cmbUnit->installEventFilter(new FocusInFilter(cmbUnit, [this] { fillUnits(); }));
     fi->addWidget(cmbUnit);
     QWidget::setTabOrder(txtCLCode, txtAmount);
     QWidget::setTabOrder(txtAmount, txtPrice);

@@ -257,6 +257,11 @@ public:
     void SetEditText(const QString& text);
     // Ends an open edit, storing its text unless cancelled.
     void FinishEditing(bool cancel = false);
+    // Stores a text in a data cell as though it were typed there: BeforeEdit
+    // may refuse the edit, ValidateEdit may change or refuse the text, and
+    // AfterEdit follows a stored one. A text that a drop-down entry of the
+    // column shows stores that entry. False when nothing was stored.
+    bool CommitCell(int row, int col, const QString& text);
     // The drop-down entry chosen in the edit (-1 none) and its stored value.
     int ComboIndex() const;
     QString ComboData(int index = -1) const;
@@ -386,6 +391,9 @@ private:
     void scrollAction(QScrollBar* bar);
     // The list the cell's edit uses: the edit's own, else the column's.
     const ComboList& editCombo(int col) const;
+    // The column whose list the drop-down accessors read: the one being
+    // stored, else the one being edited, else the current one.
+    int comboCol() const;
     void clickCellButton(int row, int col);
     QWidget* createEditor(QWidget* parent);
     void commitEditor(QWidget* editor);
@@ -447,6 +455,7 @@ private:
     bool mEditPopup = false;
     bool mCommitting = false;
     QString mCommitText;
+    int mCommitCol = -1;
     int mCommitComboIndex = -1;
     bool mAfterEditPending = false;
 

@@ -696,6 +696,7 @@ bool Grid::commitValue(int row, int col, const QString& text, int comboIndex)
     if (mCommitting)
         return false;  // a message box shown while validating takes the focus away
     QScopedValueRollback committing(mCommitting, true);
+    QScopedValueRollback committingCol(mCommitCol, col);
     mCommitText = text;
     mCommitComboIndex = comboIndex;
     const bool fromEditor = mEditor && row == mEditRow && col == mEditCol;
@@ -725,6 +726,24 @@ bool Grid::commitValue(int row, int col, const QString& text, int comboIndex)
             value = combo.Entries().at(i).value;
     }
     SetTextMatrix(row, col, value);
+    return true;
+}
+
+bool Grid::CommitCell(int row, int col, const QString& text)
+{
+    if (mEditor)
+        FinishEditing(false);
+    if (!isDataCell(row, col))
+        return false;
+    bool cancel = false;
+    emit BeforeEdit(row, col, cancel);
+    if (cancel || !isDataCell(row, col))
+        return false;
+    const ComboList& combo = mStore.Col(col).combo;
+    const int comboIndex = combo.IsEmpty() || combo.IsButton() ? -1 : combo.IndexOfText(text);
+    if (!commitValue(row, col, text, comboIndex))
+        return false;
+    emit AfterEdit(row, col);
     return true;
 }
 
@@ -817,9 +836,14 @@ int Grid::ComboIndex() const
     return -1;
 }
 
+int Grid::comboCol() const
+{
+    return mCommitting ? mCommitCol : mEditCol >= 0 ? mEditCol : mCol;
+}
+
 QString Grid::ComboData(int index) const
 {
-    const int col = mEditCol >= 0 ? mEditCol : mCol;
+    const int col = comboCol();
     if (!mStore.ValidCol(col))
         return {};
     const QList<ComboEntry>& entries = editCombo(col).Entries();
@@ -830,13 +854,13 @@ QString Grid::ComboData(int index) const
 
 int Grid::ComboCount() const
 {
-    const int col = mEditCol >= 0 ? mEditCol : mCol;
+    const int col = comboCol();
     return mStore.ValidCol(col) ? int(editCombo(col).Entries().size()) : 0;
 }
 
 QString Grid::ComboItem(int index) const
 {
-    const int col = mEditCol >= 0 ? mEditCol : mCol;
+    const int col = comboCol();
     if (!mStore.ValidCol(col))
         return {};
     const QList<ComboEntry>& entries = editCombo(col).Entries();

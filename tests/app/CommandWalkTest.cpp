@@ -97,7 +97,7 @@ const Guarded kGuarded[] = {
     {"dlgCustomer", "导出(Export)", "dlgExport"},
     {"dlgOrder", "设计(Design)", "dlgDBStyle"},
     {"dlgOrder", "导入设计样式(styleimp)", nullptr},
-    {"frmGoods", "导出(Excel)", nullptr},
+    {"frmGoods", "导出(Export)", nullptr},
     {"dlgTypeSet", "导出(Export)", "dlgExport"},
 };
 

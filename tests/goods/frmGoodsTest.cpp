@@ -13,6 +13,7 @@
 #include "goods/GoodsCatalogue.h"
 #include "goods/MtlArg.h"
 #include "goods/MtlGrid.h"
+#include "goods/MtlLookup.h"
 #include "records/dlgReCode.h"
 #include "grids/clsGridDisp.h"
 #include "grids/PopCodeList.h"
@@ -49,6 +50,7 @@
 #include <QToolButton>
 #include <QVariantList>
 #include <QLineEdit>
+#include <QMenu>
 #include <QString>
 #include <QStringList>
 #include <QTabWidget>
@@ -726,18 +728,150 @@ TEST_P(GoodsWindow, ComponentRowsMoveToTheTopAndBottom)
     EXPECT_TRUE(testenv::CloseShownPlaceholder());
 }
 
-// The stock recount command heals the stored stock of every goods from the
-// bills.
-TEST_P(GoodsWindow, RecountCommandHealsTheStoredStock)
+// A right click on the widget and the menu it shows, read while it shows:
+// its entries come back (the checked ones in `checked`) and the entry of that
+// caption, if any, is chosen.
+QStringList popupEntries(QWidget* viewport, const QString& choose = {}, QStringList* checked = nullptr)
+{
+    QStringList entries;
+    auto* poll = new QTimer;
+    int tries = 0;
+    QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) {
+            if (++tries > 200) {
+                ADD_FAILURE() << "no menu";
+                poll->stop();
+            }
+            return;
+        }
+        poll->stop();
+        QAction* chosen = nullptr;
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator())
+                continue;
+            entries << a->text();
+            if (checked && a->isChecked())
+                *checked << a->text();
+            if (a->text() == choose)
+                chosen = a;
+        }
+        if (chosen)
+            menu->setActiveAction(chosen);
+        QTest::keyClick(menu, chosen ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    poll->start(10);
+    QTest::mouseClick(viewport, Qt::RightButton, {}, QPoint(5, 5));
+    QTest::qWait(20);
+    delete poll;
+    return entries;
+}
+
+// Components imported on the bill-of-materials tab are stored by the next
+// 保存, though the import dialog adds them after the button was pressed.
+TEST_P(GoodsWindow, ImportedComponentsAreSavedWithTheList)
+{
+    struct Restore {
+        int hideBom = gHideBom;
+        ~Restore()
+        {
+            gHideBom = hideBom;
+            shell::UnregisterRoutine(QStringLiteral("ProcImportGrid"));
+        }
+    } restore;
+    gHideBom = 0;
+    // The import dialog as the button opens it; the person imports one row a little later.
+    shell::RegisterRoutine(QStringLiteral("ProcImportGrid"), [](const QVariantList& args) {
+        QPointer<grid::Grid> g = qobject_cast<grid::Grid*>(args.value(1).value<QObject*>());
+        QTimer::singleShot(0, [g] {
+            if (!g)
+                return;
+            auto m = goods::GetMtlFromDBByCode(QStringLiteral("J2"), 0);
+            m->SetAmount(2);
+            const int row = g->Rows();
+            g->SetRows(row + 1);
+            goods::UpdateMtlToGrid(*g, m, row, true);
+        });
+    });
+    frmGoods& w = open(0, nullptr);
+    emit w.treeGroup->itemClicked(node(QStringLiteral("金属架")), 0);
+    w.TabProp->setCurrentIndex(2);
+    const auto click = [&w](const char* key) {
+        for (QAction* a : w.tbrProp->actions())
+            if (a->objectName() == QLatin1String(key))
+                a->trigger();
+    };
+    click("Import");
+    QApplication::processEvents();
+    ASSERT_EQ(w.grdProp[2]->Rows(), w.grdProp[2]->FixedRows() + 1);
+    click("Save");
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Code From SC_BOM Where ParentCode='J1'")).toString(),
+              QStringLiteral("J2"));
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Amount From SC_BOM Where ParentCode='J1'")).toDouble(), 2);
+}
+
+// The toolbar's 导出 (key "Export") hands the goods grid to the spreadsheet
+// export.
+TEST_P(GoodsWindow, TheExportButtonExportsTheGoodsGrid)
+{
+    QObject* exported = nullptr;
+    shell::RegisterRoutine(QStringLiteral("ProcExportExcel"),
+                           [&exported](const QVariantList& args) { exported = args.value(1).value<QObject*>(); });
+    frmGoods& w = open(0, nullptr);
+    for (QAction* a : w.tbrTop->actions())
+        if (a->objectName().compare(QStringLiteral("export"), Qt::CaseInsensitive) == 0) {
+            EXPECT_EQ(a->text(), QStringLiteral("导出"));
+            a->trigger();
+        }
+    shell::UnregisterRoutine(QStringLiteral("ProcExportExcel"));
+    EXPECT_EQ(exported, w.grdPage);
+}
+
+// 重算并刷新库存 on the stock tab recounts the shown goods from the bills in
+// every warehouse the tab lists, adding the stock row where the bills hold
+// stock; the other goods stay as they are.
+TEST_P(GoodsWindow, RecountCommandHealsTheStockOfTheShownGoods)
 {
     Exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, FlagE) Values (1, 'R1', 31, 0)"));
     Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, CKName, Amount, IOType, EditFlag) Values "
-                        "(1, 'R1', 'J1', '门店仓', 6, 1, 0), (2, 'R1', 'J2', '门店仓', 2, 1, 0)"));
-    Exec(QStringLiteral("Insert Into JXC_CKCJB (CKName, CLCode, Amount) Values ('门店仓', 'J1', 40)"));
+                        "(1, 'R1', 'J1', '门店仓', 6, 1, 0), (2, 'R1', 'J2', '门店仓', 2, 1, 0), "
+                        "(3, 'R1', 'J1', '加工仓', 3, 1, 0)"));
+    Exec(QStringLiteral("Insert Into JXC_CKCJB (CKName, CLCode, Amount) Values ('门店仓', 'J1', 40), ('门店仓', 'J2', 9)"));
     frmGoods& w = open(0, nullptr);
-    w.WinCmdMsg(11);
-    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Amount From JXC_CKCJB Where CLCode='J1'")).toDouble(), 6);
-    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Amount From JXC_CKCJB Where CLCode='J2'")).toDouble(), 2);
+    emit w.treeGroup->itemClicked(node(QStringLiteral("金属架")), 0);
+    ASSERT_EQ(codes(), QStringList{"J1"});
+    w.TabProp->setCurrentIndex(0);
+    const QStringList entries = popupEntries(w.grdProp[0]->viewport(), QStringLiteral("重算并刷新库存"));
+    EXPECT_EQ(entries, (QStringList{"重算并刷新库存", "显示隐藏列"}));
+    const auto stock = [this](const char* ck, const char* code) {
+        return acc().Scalar(QStringLiteral("Select Amount From JXC_CKCJB Where CKName=? And CLCode=?"),
+                            {QString::fromUtf8(ck), QString::fromLatin1(code)});
+    };
+    EXPECT_EQ(stock("门店仓", "J1").toDouble(), 6);
+    EXPECT_EQ(stock("加工仓", "J1").toDouble(), 3);
+    EXPECT_EQ(stock("门店仓", "J2").toDouble(), 9) << "only the shown goods is recounted";
+    const int row = frmGoods::FindGridRow(*w.grdProp[0], QStringLiteral("CKName"), QStringLiteral("门店仓"))
+                        ? w.grdProp[0]->Row() : -1;
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(goodstest::Cell(*w.grdProp[0], row, QStringLiteral("Amount")).toDouble(), 6);
+}
+
+// 显示所有 is a remembered switch: its check mark comes back with the window.
+TEST_P(GoodsWindow, TheExpandAllSwitchIsRemembered)
+{
+    frmGoods& w = open(0, nullptr);
+    QStringList checked;
+    const auto treeMenu = [this, &checked](const QString& choose) {
+        checked.clear();
+        popupEntries(win->treeGroup->viewport(), choose, &checked);
+    };
+    treeMenu(QStringLiteral("显示所有"));
+    EXPECT_FALSE(checked.contains(QStringLiteral("显示所有")));
+    w.close();
+    open(0, nullptr);
+    treeMenu({});
+    EXPECT_TRUE(checked.contains(QStringLiteral("显示所有")));
+    EXPECT_TRUE(checked.contains(QStringLiteral("显示编码")));
 }
 
 // The pinyin command writes the short names of the listed goods into the

@@ -147,15 +147,28 @@ TEST_P(GridBatchEditTest, ThePersonPicksFieldAndValueInTheBox)
     }
 }
 
-TEST_P(GridBatchEditTest, GoodsLinesChangeInTheGridOnly)
+// Goods lines take the value row by row through the grid's edit events, as
+// typed; a row the grid refuses keeps its value; the record id is not theirs
+// to change; nothing reaches the table.
+TEST_P(GridBatchEditTest, GoodsLinesTakeTheValueAsTyped)
 {
-    QList<int> read;
-    grids::goodsLineHooks().readRowToLine = [&](grid::Grid&, int row) { read << row; };
-    GridBatchEditMtlApply(g, {"Amount", "3", -1, {}});
-    EXPECT_EQ(read, (QList<int>{1, 3, 4}));
-    EXPECT_EQ(g.TextMatrix(3, 6), QStringLiteral("3"));
+    QList<int> validated;
+    QObject::connect(&g, &grid::Grid::BeforeEdit, &g, [](int row, int, bool& cancel) { cancel = row == 4; });
+    QObject::connect(&g, &grid::Grid::ValidateEdit, &g, [&](int row, int, bool&) {
+        validated << row;
+        g.SetEditText(g.EditText() + QStringLiteral(".0"));
+    });
+    EXPECT_TRUE(GridBatchEditMtlApply(g, {"Amount", "3", -1, {}}));
+    EXPECT_EQ(validated, (QList<int>{1, 3}));
+    EXPECT_EQ(g.TextMatrix(3, 6), QStringLiteral("3.0"));
     EXPECT_EQ(g.TextMatrix(2, 6), QStringLiteral("1"));
+    EXPECT_EQ(g.TextMatrix(4, 6), QStringLiteral("1"));
     EXPECT_EQ(Stored("Amount").value(2).toDouble(), 1);
+    EXPECT_FALSE(GridBatchEditMtlApply(g, {"ID", "7", -1, {}}));
+    EXPECT_EQ(g.TextMatrix(1, 1), QStringLiteral("1"));
+    const FieldTest notName = [](const QString& f) { return f != QLatin1String("Name"); };
+    EXPECT_FALSE(GridBatchEditMtlApply(g, {"Name", "x", -1, {}}, {}, notName));
+    EXPECT_EQ(g.TextMatrix(1, 3), QStringLiteral("N1"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, GridBatchEditTest, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

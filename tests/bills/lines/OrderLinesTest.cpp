@@ -16,6 +16,10 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QString>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QRadioButton>
 #include <QTest>
 #include <QWidget>
 
@@ -369,6 +373,26 @@ TEST_P(GoodsLines, ScannedBarcodes)
     EXPECT_EQ(DataRows(), 4);
 }
 
+// Each scale label is the weighed item of its own: the same label scanned
+// twice gives two lines of its weight, never its weight plus one.
+TEST_P(GoodsLines, EachScaleLabelAddsItsOwnWeight)
+{
+    Open(linestest::kSalesIssue);
+    for (int i = 0; i < 2; ++i) {
+        lines->txtBarCode->setText(QStringLiteral("2100101001507"));
+        QTest::keyClick(lines->txtBarCode, Qt::Key_Return);
+    }
+    double quantity = 0;
+    for (int r = First(); r < First() + DataRows(); ++r) {
+        EXPECT_EQ(Line(r)->Code, QStringLiteral("00101"));
+        EXPECT_DOUBLE_EQ(Line(r)->Amount(), 1.5);
+        quantity += Line(r)->Amount();
+    }
+    EXPECT_EQ(DataRows(), 2);
+    EXPECT_DOUBLE_EQ(quantity, 3);
+    EXPECT_DOUBLE_EQ(order->TotalPrice, 2 * 1.5 * 10);
+}
+
 // Enter in an empty barcode box, or a blank line in a list, adds nothing:
 // neither a line without a barcode nor goods whose barcode is empty.
 TEST_P(GoodsLines, EmptyBarcodeAddsNothing)
@@ -408,6 +432,21 @@ TEST_P(GoodsLines, QuickEntryKeepsTheTypedPrice)
     EXPECT_DOUBLE_EQ(Line(First())->Price(), 95);
     EXPECT_DOUBLE_EQ(order->TotalPrice, 190);
     EXPECT_TRUE(lines->txtCLCode->text().isEmpty());
+}
+
+// The quick-entry panel's unit box offers the units as soon as it is entered,
+// before any goods code was looked up.
+TEST_P(GoodsLines, TheUnitBoxOffersTheUnitsWhenEntered)
+{
+    Exec(QStringLiteral("Insert Into Pub_TypeDetail (ID, ObjID, Code, Name, OrderNo) Values (9101, 611, '01', '副', 0)"));
+    Open(linestest::kSalesIssue);
+    lines->chkShowFZInPut->click();
+    lines->optInputMode[1]->click();
+    ASSERT_EQ(lines->cmbUnit->count(), 0);
+    QFocusEvent tabbedIn(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(lines->cmbUnit, &tabbedIn);
+    EXPECT_GT(lines->cmbUnit->count(), 0);
+    EXPECT_GE(lines->cmbUnit->findText(QStringLiteral("副")), 0);
 }
 
 // Head values: the discount goes to discountable lines by the head's group
@@ -674,6 +713,22 @@ TEST_P(GoodsLines, StockTakeFilledAgainKeepsTheCounts)
     auto m = Line(First());
     EXPECT_DOUBLE_EQ(m->QMAmount, 12);
     EXPECT_DOUBLE_EQ(m->PDAmount, 8);
+}
+
+// The book stock comes in the order of the goods' groups, then of their codes.
+TEST_P(GoodsLines, StockTakeLinesComeByGoodsGroup)
+{
+    Exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, BillDate, FlagE) Values (1, 'R1', 31, "
+                        "'2026-12-01 10:00:00', 0)"));
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, CKName, Amount, IOType, EditFlag) Values "
+                        "(1, 'R1', 'A001', '门店仓', 10, 1, 0), (2, 'R1', 'A002', '门店仓', 5, 1, 0)"));
+    Exec(QStringLiteral("Update Pub_CJB Set GroupID = 9 Where Code = 'A001'"));
+    Exec(QStringLiteral("Update Pub_CJB Set GroupID = 2 Where Code = 'A002'"));
+    Open(linestest::kStockTake);
+    lines->ProcStockTakeFill(QStringLiteral("门店仓"));
+    ASSERT_EQ(DataRows(), 2);
+    EXPECT_EQ(Line(First())->Code, QStringLiteral("A002"));
+    EXPECT_EQ(Line(First() + 1)->Code, QStringLiteral("A001"));
 }
 
 // The book stock comes per goods, unit, colour and size kept in the warehouse,

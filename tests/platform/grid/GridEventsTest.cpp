@@ -201,6 +201,34 @@ TEST_F(GridEvents, RefusedEditsLeaveTheCellAlone)
     EXPECT_EQ(g.TextMatrix(2, Code), QStringLiteral("X9"));
 }
 
+// A text stored from code goes the way of a typed one: BeforeEdit may refuse
+// it, ValidateEdit sees it (with the list entry it names) and may change or
+// refuse it, AfterEdit follows; the current cell stays where it was.
+TEST_F(GridEvents, ACommittedTextGoesTheWayOfATypedOne)
+{
+    QString data;
+    QObject::connect(&g, &Grid::ValidateEdit, &g, [&](int, int, bool&) { data = g.ComboData(); });
+    EXPECT_TRUE(g.CommitCell(3, Code, QStringLiteral("B3")));
+    EXPECT_EQ(g.TextMatrix(3, Code), QStringLiteral("B3"));
+    EXPECT_TRUE(g.CommitCell(4, State, QStringLiteral("预订")));
+    EXPECT_EQ(g.TextMatrix(4, State), QStringLiteral("2"));
+    EXPECT_EQ(data, QStringLiteral("2"));
+    EXPECT_EQ(Take(), (QStringList{"BeforeEdit 3,1", "Validate 3,1 B3", "AfterEdit 3,1", "BeforeEdit 4,3",
+                                   "Validate 4,3 预订", "AfterEdit 4,3"}));
+    EXPECT_EQ(g.Row(), 1);
+
+    refuseEdit = true;
+    EXPECT_FALSE(g.CommitCell(5, Code, QStringLiteral("X")));
+    refuseEdit = false;
+    refuseValue = true;
+    EXPECT_FALSE(g.CommitCell(5, Code, QStringLiteral("X")));
+    EXPECT_EQ(g.TextMatrix(5, Code), QStringLiteral("A5"));
+    EXPECT_EQ(Take(), (QStringList{"BeforeEdit 5,1", "BeforeEdit 5,1", "Validate 5,1 X"}));
+    refuseValue = false;
+    EXPECT_FALSE(g.CommitCell(0, Code, QStringLiteral("X"))) << "a header cell takes nothing";
+    EXPECT_TRUE(Take().isEmpty());
+}
+
 TEST_F(GridEvents, DoubleClickReachesTheWindow)
 {
     g.SetEditable(Edit::None);
