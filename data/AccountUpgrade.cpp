@@ -93,8 +93,11 @@ bool UpgradeAccountSet(db::Connection& conn)
         QStringList creates;
         for (const ChangedView& c : kChangedViews) {
             const QString create = viewStatement(QLatin1String(c.view));
-            if (create.isEmpty())
+            if (create.isEmpty()) {
+                WriteErrLog(QStringLiteral("AccountUpgrade"), QStringLiteral("UpgradeAccountSet"), QLatin1String(c.view),
+                            QStringLiteral("no such view in the template"));
                 return false;
+            }
             creates << create;
         }
         for (auto c = std::rbegin(kChangedViews); c != std::rend(kChangedViews); ++c)
