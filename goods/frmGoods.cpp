@@ -1681,9 +1681,12 @@ void frmGoods::ProcSaveDBFile()
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString error;
-    const bool ok = goods::ExportGoodsLibrary(conn(), path, &error);
+    goods::LibrarySkips skips;
+    const bool ok = goods::ExportGoodsLibrary(conn(), path, &error, &skips);
     QApplication::restoreOverrideCursor();
-    msgbox::Warn(ok ? QStringLiteral("保存成功!") : QStringLiteral("保存失败：") + error, this);
+    msgbox::Warn(ok ? QStringLiteral("保存成功!") + goods::LibrarySkipsText(skips, QStringLiteral("保存"))
+                    : QStringLiteral("保存失败：") + error,
+                 this);
 }
 
 void frmGoods::ProcImpMtlFile()
@@ -1699,13 +1702,15 @@ void frmGoods::ProcImpMtlFile()
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString error;
-    const bool ok = goods::ImportGoodsLibrary(conn(), path, &error);
+    goods::LibrarySkips skips;
+    const bool ok = goods::ImportGoodsLibrary(conn(), path, &error, &skips);
     QApplication::restoreOverrideCursor();
     if (!ok) {
         msgbox::Warn(QStringLiteral("导入失败，没有改变任何数据：") + error, this);
         return;
     }
-    msgbox::Warn(QStringLiteral("导入成功，请退出该界面后，再重新开启！"), this);
+    msgbox::Warn(QStringLiteral("导入成功，请退出该界面后，再重新开启！") + goods::LibrarySkipsText(skips, QStringLiteral("导入")),
+                 this);
 }
 
 namespace goods {

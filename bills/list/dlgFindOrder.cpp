@@ -37,6 +37,7 @@
 #include "platform/grid/GridTypes.h"
 #include "platform/grid/GridWithSum.h"
 #include "platform/msgbox/MsgBox.h"
+#include "print/mdlRpt.h"
 #include "records/StoredFiles.h"
 #include "records/mdlDoc.h"
 #include "security/Permission.h"
@@ -535,16 +536,7 @@ int dlgFindOrder::gridTypeByOrderType(int id)
 void dlgFindOrder::loadTemplates()
 {
     cmbFile->clear();
-    if (gDbSys) {
-        if (auto rs = gDbSys->OpenRecordset(
-                QStringLiteral("Select * From OrderDftRpt Where ObjID=? Order By OrderNo"), {mlngOrderType}))
-            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
-                cmbFile->addItem(rs->Text(QStringLiteral("FileName")));
-    }
-    if (cmbFile->count() == 0 && !mstrRptFile.isEmpty())
-        cmbFile->addItem(mstrRptFile);
-    const int index = GetSettingValue(kWindow + QStringLiteral("cmbFile") + QString::number(mlngOrderType), 0).toInt();
-    cmbFile->setCurrentIndex(index >= 0 && index < cmbFile->count() ? index : (cmbFile->count() ? 0 : -1));
+    mdlRpt::LoadOrderDftRpt(mlngOrderType, mstrRptFile, cmbFile);
     if (cmbFile->currentIndex() >= 0)
         mstrRptFile = cmbFile->currentText();
 }

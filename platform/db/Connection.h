@@ -166,6 +166,10 @@ public:
     // statement of it is refused and its commit fails; the outermost
     // rollback ends the state.
     bool TransactionFailed() const { return mTxFailed; }
+    // True when the last failure took more than its own statement: the open
+    // transaction, the connection or the file's lock went with it. A row
+    // refused alone (a unique code, a value the column does not take) is not.
+    bool LastFailureEndedMore() const { return mTxFailed || mLost || mBusy; }
     // Locks held to the end of the open transaction, by the name their taker
     // gives them: those taken inside a savepoint go when it is rolled back.
     bool HoldsLock(const QString& name) const { return mHeldLocks.contains(name); }

@@ -9,7 +9,9 @@
 #include "bills/list/ProjectAudit.h"
 #include "data/TemplateDb.h"
 #include "tests/support/TemplateSets.h"
+#include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
+#include "foundation/SettingsStore.h"
 #include "foundation/ShellUtil.h"
 #include "goods/MtlArg.h"
 #include "grids/clsGridDisp.h"
@@ -216,6 +218,13 @@ protected:
     {
         QFile f(dir.path() + QLatin1Char('/') + name);
         return dir.isValid() && f.open(QIODevice::WriteOnly) && f.write("invoice") > 0 ? f.fileName() : QString();
+    }
+    // The picker of a sales issue of customer Alpha: its sales orders.
+    static void openIssuePicker(dlgRelOrder& picker, QObject* opener)
+    {
+        picker.Init(QString(), QStringLiteral("Alpha"), 41, 9301, opener);
+        picker.SetRelOrderType(0);
+        picker.show();
     }
     static void click(QWidget* w, const char* key)
     {
@@ -519,9 +528,7 @@ TEST_P(BillListWindowTest, PickerHandsCandidatesAndLinesToItsOpener)
 {
     StandInOpener opener;
     dlgRelOrder picker;
-    picker.Init(QString(), QStringLiteral("Alpha"), 41, 9301, &opener);
-    picker.SetRelOrderType(0);
-    picker.show();
+    openIssuePicker(picker, &opener);
     grid::Grid* g = picker.Page();
     ASSERT_EQ(g->Rows() - g->FixedRows(), 1);
     EXPECT_EQ(g->TextMatrix(g->FixedRows(), g->ColIndex(QStringLiteral("Code"))), QStringLiteral("SO1"));
@@ -544,6 +551,38 @@ TEST_P(BillListWindowTest, PickerHandsCandidatesAndLinesToItsOpener)
     none.Init(QString(), QString(), 9, 0, &opener);
     none.show();
     EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("该类型订单无相关订单信息"));
+}
+
+// An opener without the method a hand-over calls gets nothing; the picker
+// notes it in the error log under the hand-over's name and stays open.
+TEST_P(BillListWindowTest, AHandOverToAWindowWithoutItsMethodIsLogged)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString keepPath = gProgramPath;
+    gProgramPath = dir.path();
+    QDir(dir.path()).mkpath(QStringLiteral("Log"));
+    QWidget opener;
+    dlgRelOrder picker;
+    openIssuePicker(picker, &opener);
+    grid::Grid* g = picker.Page();
+    ASSERT_EQ(g->Rows() - g->FixedRows(), 1);
+    g->Select(g->FixedRows(), 1);
+    picker.RunCommand(1);
+    grid::Grid* lines = picker.Prop();
+    lines->Select(lines->FixedRows(), 1, lines->Rows() - 1);
+    picker.RunCommand(3);
+    picker.ProcInsert();
+    QFile log(ErrLogPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    for (const char* proc : {"ProcInsertRelOrder", "ProcInsertMtl", "ProcInsert("})
+        EXPECT_TRUE(text.contains(QLatin1String("dlgRelOrder.") + QLatin1String(proc))) << proc << text.toStdString();
+    // One line per hand-over: the lines' hand-over ends at the first it cannot make.
+    EXPECT_EQ(text.count(QStringLiteral("ProcInsertMtl")), 1);
+    EXPECT_TRUE(picker.isVisible());
+    picker.close();
+    gProgramPath = keepPath;
 }
 
 // The picker's query fields have picker buttons ("...") that show their
@@ -794,6 +833,24 @@ TEST_P(BillListWindowTest, PrintingTheChosenBillsAndTheList)
     EXPECT_TRUE(msgbox::TakeShown().isEmpty());
     w->close();
     gDftPathRpt = rptWas;
+}
+
+// A template choice remembered beyond the type's list (a template row was
+// taken away since) chooses the last template, as every remembered list does.
+TEST_P(BillListWindowTest, ATemplateRememberedBeyondTheListChoosesTheLast)
+{
+    const QString key = QStringLiteral("dlgFindOrdercmbFile41");
+    const QVariant was = GetSettingValue(key, 0);
+    SaveSettingValue(key, 9);
+    auto* w = new dlgFindOrder;
+    w->Init(nullptr, 41);
+    w->show();
+    auto* file = w->findChild<QComboBox*>(QStringLiteral("cmbFile"));
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->count(), 2);
+    EXPECT_EQ(file->currentText(), QStringLiteral("销售出库单(套打)"));
+    w->close();
+    SaveSettingValue(key, was);
 }
 
 TEST_P(BillListWindowTest, RelatedListHandsGoodsToTheBillWindow)
