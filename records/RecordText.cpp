@@ -14,17 +14,22 @@ namespace records {
 
 namespace {
 
-QString ValueText(const db::Recordset& rs, const QString& field)
+// A date (a date value, or the text of a date column) as its day.
+QString ValueText(const db::Recordset& rs, const clsGridCol& col)
 {
-    const QVariant v = rs.Value(field);
+    const QVariant v = rs.Value(col.Key);
     if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
         return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    return rs.Text(field);
+    const QString text = rs.Text(col.Key);
+    if (col.DataType == 7)
+        if (const QDateTime d = forms::ParseFormDate(text); d.isValid())
+            return d.date().toString(QStringLiteral("yyyy-MM-dd"));
+    return text;
 }
 
 }  // namespace
 
-QString RecordText(const db::Recordset& rs, int gridType)
+QString RecordText(const db::Recordset& rs, int gridType, const QStringList& leaveOut)
 {
     if (rs.RecordCount() == 0 || rs.Eof())
         return {};
@@ -32,15 +37,9 @@ QString RecordText(const db::Recordset& rs, int gridType)
     for (const clsGridCol& col : GridDispOf(gridType)) {
         // The group's name and the age (worked out from the birthday) are left out.
         if (col.Hidden || col.Key.compare(QLatin1String("groupname"), Qt::CaseInsensitive) == 0
-            || col.Key == QLatin1String("Age") || !rs.HasField(col.Key))
+            || col.Key == QLatin1String("Age") || !rs.HasField(col.Key) || leaveOut.contains(col.Key, Qt::CaseInsensitive))
             continue;
-        QString value = ValueText(rs, col.Key);
-        if (col.DataType == 7) {
-            const QDateTime d = forms::ParseFormDate(value);
-            if (d.isValid())
-                value = d.date().toString(QStringLiteral("yyyy-MM-dd"));
-        }
-        lines << col.Caption + QStringLiteral(": ") + value;
+        lines << col.Caption + QStringLiteral(": ") + ValueText(rs, col);
     }
     return lines.join(QStringLiteral("\r\n"));
 }
@@ -55,7 +54,7 @@ void FillDetailInfo(const db::Recordset* rs, int gridType, QPlainTextEdit* first
         ++index;
         if (col.Hidden || col.Key == QLatin1String("groupname") || !rs->HasField(col.Key))
             continue;
-        const QString line = col.Caption + QStringLiteral(": ") + ValueText(*rs, col.Key) + QStringLiteral("\r\n");
+        const QString line = col.Caption + QStringLiteral(": ") + ValueText(*rs, col) + QStringLiteral("\r\n");
         (index < 20 ? a : b) += line;
     }
     if (first)

@@ -3,6 +3,7 @@
 // value per visible column of its grid definition).
 
 #include <QString>
+#include <QStringList>
 
 class QPlainTextEdit;
 
@@ -13,8 +14,8 @@ class Recordset;
 namespace records {
 
 // "Caption: value" lines of the current row, one per visible column of the
-// grid type (dates as yyyy-MM-dd).
-QString RecordText(const db::Recordset& rs, int gridType);
+// grid type (dates as yyyy-MM-dd), leaving out the columns named.
+QString RecordText(const db::Recordset& rs, int gridType, const QStringList& leaveOut = {});
 // The detail pane of the records window: lines of the definitions 1 to 19 in
 // the first box, the rest in the second. A record set without rows changes
 // nothing.

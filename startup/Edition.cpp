@@ -42,15 +42,15 @@ namespace {
 
 }  // namespace
 
-void InitSoftParm()
+std::optional<QString> ReadSoftParm()
 {
     if (!gDbSys || !gDbSys->IsOpen())
-        failSoftParm(QStringLiteral("gDbSys 错误数据库访问出错！%1").arg(gSoftID));
+        return QStringLiteral("gDbSys 错误数据库访问出错！%1").arg(gSoftID);
     auto rs = gDbSys->OpenRecordset(QStringLiteral("select * From SoftParm where SoftID= ?"), {gSoftID});
     if (!rs)
-        failSoftParm(QStringLiteral("rs 为空 数据库访问出错！%1%2").arg(gSoftID).arg(gDbSys->LastErrorText()));
+        return QStringLiteral("rs 为空 数据库访问出错！%1%2").arg(gSoftID).arg(gDbSys->LastErrorText());
     if (rs->RecordCount() == 0)
-        failSoftParm(QStringLiteral("无法读取软件配置信息"));
+        return QStringLiteral("无法读取软件配置信息");
 
     // A missing column leaves its value as it was.
     const auto read = [&rs](const char* column, QString& target) {
@@ -67,4 +67,11 @@ void InitSoftParm()
     read("DftCfgFile", gDftCfgFile);
     if (rs->HasField(QStringLiteral("ColorObjID")))
         gColorObjID = startup::RoundHalfEven(LeadingNumber(rs->Text(QStringLiteral("ColorObjID"))));
+    return std::nullopt;
+}
+
+void InitSoftParm()
+{
+    if (const auto error = ReadSoftParm())
+        failSoftParm(*error);
 }

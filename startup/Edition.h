@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QListWidget;
 
 // Edition switches: no bill-of-materials entry; no purchase-quotation references.
@@ -26,5 +28,8 @@ void InitSoftInfo();
 // Removes from the home page's tab strip the designed tabs this edition does
 // not offer (positions 8 and 7: payroll and personnel).
 void InitDocTabs(QListWidget* tabs);
-// Reads the edition's SoftParm row; ends the program when it cannot.
+// Reads the edition's SoftParm row into the values above; the reason when it
+// cannot (the values then stay as they were).
+std::optional<QString> ReadSoftParm();
+// ReadSoftParm at start-up: ends the program when the row cannot be read.
 void InitSoftParm();

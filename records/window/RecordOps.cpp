@@ -111,19 +111,25 @@ bool SetCardState(db::Connection& conn, const QString& table, qint64 memberId, c
     return conn.RowsAffected() == 1;
 }
 
-bool DeletePropRows(db::Connection& conn, const QString& table, const QList<qint64>& ids, qint64 parentId)
+bool DeletePropRows(db::Connection& conn, const QString& table, const QList<qint64>& ids, qint64 parentId,
+                    const QString& childTable)
 {
-    if (!db::sql::IsIdentifier(table))
+    if (!db::sql::IsIdentifier(table) || (!childTable.isEmpty() && !db::sql::IsIdentifier(childTable)))
         return false;
     if (ids.isEmpty())
         return true;
     db::Transaction tx(conn);
-    const QString sql = QStringLiteral("Delete From ") + table + QStringLiteral(" Where ID In (") + recordIdList(ids)
-                        + QLatin1Char(')');
-    if (!conn.Execute(sql)) {
-        logRecordOpFailure(QStringLiteral("ProcProp"), sql, conn.LastErrorText());
-        return false;
-    }
+    QStringList statements;
+    if (!childTable.isEmpty())
+        statements << QStringLiteral("Delete From ") + childTable + QStringLiteral(" Where PID In (") + recordIdList(ids)
+                          + QLatin1Char(')');
+    statements << QStringLiteral("Delete From ") + table + QStringLiteral(" Where ID In (") + recordIdList(ids)
+                      + QLatin1Char(')');
+    for (const QString& sql : statements)
+        if (!conn.Execute(sql)) {
+            logRecordOpFailure(QStringLiteral("ProcProp"), sql, conn.LastErrorText());
+            return false;
+        }
     if (!forms::UpdateParentTotals(nullptr, table, static_cast<int>(parentId), 0, &conn))
         return false;
     return tx.Commit();

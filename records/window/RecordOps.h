@@ -38,10 +38,12 @@ bool MemberPasswordMatches(const QString& stored, const QString& typed);
 // Writes the member's card state.
 bool SetCardState(db::Connection& conn, const QString& table, qint64 memberId, const QString& state);
 
-// Deletes rows of a property tab (not bills) and recounts the record's totals
-// that the table rolls up, in one transaction. False (nothing deleted) after a
-// failure, which is in the error log.
-bool DeletePropRows(db::Connection& conn, const QString& table, const QList<qint64>& ids, qint64 parentId);
+// Deletes rows of a property tab (not bills) with their lines in the tab's
+// child table (by PID; none when `childTable` is empty) and recounts the
+// record's totals that the table rolls up, in one transaction. False (nothing
+// deleted) after a failure, which is in the error log.
+bool DeletePropRows(db::Connection& conn, const QString& table, const QList<qint64>& ids, qint64 parentId,
+                    const QString& childTable = {});
 
 // Why an in-place edit of the column is refused, or empty when it may be
 // edited: totals that a roll-up writes, codes, the card state, and fields

@@ -37,7 +37,7 @@ using PropList = QList<std::shared_ptr<clsProp>>;
 
 // The tabs of a record kind in OrderNo order: table "TabPropM" or
 // "TabPropInfo"; objId 1 or more: only the extra tabs of that main tab.
-// A row that cannot be read ends the list there (logged).
+// An empty column reads as 0 or the empty text.
 PropList ReadPropTabs(db::Connection& sys, const QString& table, int softId, int objId = 0);
 
 }  // namespace records

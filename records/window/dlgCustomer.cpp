@@ -64,6 +64,7 @@
 #include "shell/WindowProtocol.h"
 #include "shell/frmPlaceholder.h"
 #include "startup/DeploySettings.h"
+#include "startup/Edition.h"
 #include "startup/MachineSettings.h"
 #include "startup/Services.h"
 #include "startup/SystemDb.h"
@@ -332,6 +333,10 @@ void dlgCustomer::InitDisp()
             TabPropEx->removeTab(0);
     }
     grdProp->SetRows(grdProp->FixedRows());
+    // With debugging on, edits of the edition's row show without a restart.
+    if (gShowDebug == 1)
+        if (const auto error = ReadSoftParm())
+            msgbox::Warn(*error);
     setWindowTitle(mstrCaption);
     mlngShowSum = GetSettingValue(kCustomerForm + QStringLiteral("chkShowSum"), 0).toInt();
     mlngShowPropSum = GetSettingValue(kCustomerForm + QStringLiteral("chkShowPropSum"), 0).toInt();

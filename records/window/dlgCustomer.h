@@ -287,7 +287,8 @@ private:
     void ClearRecordView();
     void ctrlItemValidate(forms::ControlItem* item);
     void ShowPane(bool toggle);
-    bool ExportDenied();
+    // Whether exporting the records is denied (and told).
+    bool ExportDenied(bool toolbar);
     void openPlaceholder(const QString& what);
     // The layout designer on an entry layout (the window's, or a tab's), modally.
     void openDesigner(int layoutId);

@@ -300,10 +300,8 @@ void dlgCustomer::WinCmdMsg(int iMsgID, const QVariant&, const QVariant&)
             runRoutine(QStringLiteral("ShowReport"), {-1, true});
         break;
     case 13:
-        if (hasCurrentRow() && grdPage->ColIndex(QStringLiteral("FilePath")) > 0) {
-            QString target = grdPage->TextMatrix(grdPage->Row(), grdPage->ColIndex(QStringLiteral("FilePath")));
-            GoWebURL(target);
-        }
+        if (hasCurrentRow() && grdPage->ColIndex(QStringLiteral("FilePath")) > 0)
+            records::TellNotOpened(records::OpenGridFile(*grdPage, QString(), mstrTableName), this);
         break;
     case 1290:
         SendEmail(0);
@@ -323,7 +321,7 @@ void dlgCustomer::WinCmdMsg(int iMsgID, const QVariant&, const QVariant&)
         break;
     case 1270:
     case 1360:
-        if (!ExportDenied())
+        if (!ExportDenied(false))
             runRoutine(QStringLiteral("ProcExport"), {shell::ObjectArg(this), shell::ObjectArg(grdPage), mstrCaption});
         break;
     case 2:

@@ -55,6 +55,7 @@
 #include "foundation/FileUtil.h"
 #include "records/StoredFiles.h"
 #include "records/RecordPictures.h"
+#include "records/RecordText.h"
 #include "records/window/PropRows.h"
 #include "records/window/RecordOps.h"
 #include "records/window/dlgPropSet.h"
@@ -190,7 +191,21 @@ void dlgCustomer::grdPageDblClick()
     const int operation = mlngAuthState == 1 ? 5 : 3;
     if (IsInvalidOperMsg(rightId(), operation == 5 ? 1 : 3))
         return;
-    if (records::ObjectAddEdit(operation, mCurGroupIndex, grdPage, mlngGridType, mstrTableName, QString(), nullptr,
+    // Without the left pane the record's owner (its ObjID in the group table)
+    // goes to the entry window, with its text in the group's layout.
+    QString detail;
+    std::unique_ptr<db::Recordset> owner;
+    if (!mbShowNav && db::sql::IsIdentifier(mstrTableGroup)) {
+        readStoredRow(mlngCurID);
+        if (mAdoRs && mAdoRs->RecordCount() > 0 && mAdoRs->HasField(QStringLiteral("ObjID"))) {
+            mAdoRs->MoveFirst();
+            owner = conn().OpenRecordset(QStringLiteral("Select * From ") + mstrTableGroup + QStringLiteral(" Where ID = ?"),
+                                         {mAdoRs->Value(QStringLiteral("ObjID")).toLongLong()});
+            if (owner && owner->RecordCount() > 0)
+                detail = records::RecordText(*owner, mlngGridTypeG);
+        }
+    }
+    if (records::ObjectAddEdit(operation, mCurGroupIndex, grdPage, mlngGridType, mstrTableName, detail, owner.get(),
                                mstrTableGroup, rightId(), nullptr, 0, 0)
         == 1)
         onRowChange(-1, grdPage->Row());  // the details page shows what was saved
@@ -459,15 +474,12 @@ QString dlgCustomer::GetDetailInfo()
     if (!rs || rs->RecordCount() < 1)
         return {};
     mAdoRs = std::move(rs);
-    QStringList lines;
-    const QStringList unseen = WithheldWholeShopColumns(mstrTableName);
-    for (int c = 1; c < grdPage->Cols(); ++c) {
-        const QString key = grdPage->ColKey(c);
-        if (grdPage->ColHidden(c) || !mAdoRs->HasField(key) || unseen.contains(key, Qt::CaseInsensitive))
-            continue;
-        lines << grdPage->TextMatrix(0, c) + QStringLiteral("：") + mAdoRs->Text(key).left(19);
-    }
-    return lines.join(QLatin1Char('\n'));
+    // What the grid keeps from this user stays out of the text as well.
+    QStringList leaveOut = WithheldWholeShopColumns(mstrTableName);
+    for (int c = 1; c < grdPage->Cols(); ++c)
+        if (grdPage->ColHidden(c))
+            leaveOut << grdPage->ColKey(c);
+    return records::RecordText(*mAdoRs, mlngGridType, leaveOut);
 }
 
 // --- Picker ------------------------------------------------------------------------

@@ -138,17 +138,21 @@ void dlgCustomer::buildUi()
     addToolKey(tbrTop[0], QStringLiteral("SearchOrder"), QStringLiteral("排序设置"), QStringLiteral("对当前表格内容自定义排序顺序"));
     addToolKey(tbrTop[0], QStringLiteral("ReCode"), QStringLiteral("重新编码"), QStringLiteral("按一定规律重新编码"));
     tbrTop[1] = new QToolBar(toolRow);
-    const std::pair<const char*, const char*> buttons[] = {
-        {"Add", "增加"}, {"AddLike", "类似"}, {"Edit", "修改"}, {"Delete", "删除"}, {"DelNull", "删空"}, {"", ""},
-        {"First", "首项"}, {"Pre", "前项"}, {"Next", "下项"}, {"Last", "末项"}, {"impSep", ""},
-        {"Import", "导入"}, {"Export", "导出"}, {"PrintPreview", "打印"}, {"Audit", "审核"}, {"", ""},
-        {"Set", "设置"}, {"Design", "设计"}, {"Exit", "退出"}};
-    for (const auto& [key, caption] : buttons) {
-        if (!*caption) {
+    struct Button {
+        const char *key, *caption, *tip;
+    };
+    const Button buttons[] = {
+        {"Add", "增加", "增加"}, {"AddLike", "类似", "增加相似记录"}, {"Edit", "修改", "修改记录"}, {"Delete", "删除", "删除"},
+        {"DelNull", "删空", "删除姓名为空"}, {"", "", ""}, {"First", "首项", ""}, {"Pre", "前项", ""}, {"Next", "下项", ""},
+        {"Last", "末项", ""}, {"impSep", "", ""}, {"Import", "导入", ""}, {"Export", "导出", "导出到Excel"},
+        {"PrintPreview", "打印", ""}, {"Audit", "审核", ""}, {"", "", ""}, {"Set", "设置", ""}, {"Design", "设计", ""},
+        {"Exit", "退出", ""}};
+    for (const Button& b : buttons) {
+        if (!*b.caption) {
             QAction* sep = tbrTop[1]->addSeparator();
-            sep->setObjectName(QString::fromLatin1(key));
+            sep->setObjectName(QString::fromLatin1(b.key));
         } else {
-            addToolKey(tbrTop[1], QString::fromLatin1(key), QString::fromUtf8(caption));
+            addToolKey(tbrTop[1], QString::fromLatin1(b.key), QString::fromUtf8(b.caption), QString::fromUtf8(b.tip));
         }
     }
     showToolKey(tbrTop[1], QStringLiteral("Audit"), false);
@@ -323,11 +327,12 @@ void dlgCustomer::buildUi()
     auto* propTools = new QHBoxLayout;
     tbrPropEx = new QToolBar(elcPropEx);
     tbrPropEx->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    const std::pair<const char*, const char*> propButtons[] = {
-        {"Add", "增加"}, {"Edit", "修改"}, {"ReName", "更名"}, {"Delete", "删除"}, {"Find", "查看"},
-        {"Import", "导入"}, {"Export", "导出"}, {"Design", "设计"}};
-    for (const auto& [key, caption] : propButtons)
-        addToolKey(tbrPropEx, QString::fromLatin1(key), QString::fromUtf8(caption));
+    const Button propButtons[] = {
+        {"Add", "增加", "增加记录"}, {"Edit", "修改", "修改记录"}, {"ReName", "更名", ""}, {"Delete", "删除", "删除记录"},
+        {"Find", "查看", "点击查看大图"}, {"Import", "导入", ""}, {"Export", "导出", "导出到Excel"},
+        {"Design", "设计", "设计输入框形式"}};
+    for (const Button& b : propButtons)
+        addToolKey(tbrPropEx, QString::fromLatin1(b.key), QString::fromUtf8(b.caption), QString::fromUtf8(b.tip));
     connect(tbrPropEx, &QToolBar::actionTriggered, this, [this](QAction* a) { propToolbar(a->objectName()); });
     chkShowPropSum = new QCheckBox(QStringLiteral("显示汇总"), elcPropEx);
     connect(chkShowPropSum, &QCheckBox::toggled, this, [this](bool on) {

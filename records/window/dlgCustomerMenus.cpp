@@ -143,9 +143,10 @@ void dlgCustomer::runRoutine(const QString& routine, const QVariantList& args)
         openPlaceholder(routine);
 }
 
-bool dlgCustomer::ExportDenied()
+bool dlgCustomer::ExportDenied(bool toolbar)
 {
-    if (IsInvalidOperMsg(rightId(), 7))
+    // The toolbar tells the window's own export right in the standard words first.
+    if (toolbar && IsInvalidOperMsg(rightId(), 7))
         return true;
     if (IsInvalidOper(rightId(), 7) || IsInvalidOper(1272, 7) || IsInvalidOper(1249, 1)) {
         msgbox::Warn(rightRefusalText(QStringLiteral("需要有操作员管理权限,才能导出数据！")), this);
@@ -169,7 +170,7 @@ void dlgCustomer::ToolbarClick(const QString& key)
     } else if (k == QStringLiteral("delnull")) {
         WinCmdMsg(1343);
     } else if (k == QStringLiteral("excel") || k == QStringLiteral("export")) {
-        if (!ExportDenied())
+        if (!ExportDenied(true))
             runRoutine(QStringLiteral("ProcExport"), {shell::ObjectArg(this), shell::ObjectArg(grdPage), mstrCaption});
     } else if (k == QStringLiteral("import")) {
         WinCmdMsg(1271);

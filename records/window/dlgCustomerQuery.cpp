@@ -447,14 +447,13 @@ void dlgCustomer::SetNavigate()
 
 void dlgCustomer::GroupdSetGridType(int flag)
 {
+    QTreeWidgetItem* selected = treeGroup->SelectedNode();
+    const QString groupName = selected ? selected->text(0) : QString();
+    const int current = GetGridTypeByID(mstrTableGroup, mCurGroupIndex);
     if (!IsAdministrator()) {
-        msgbox::Warn(rightRefusalText(QStringLiteral("需要有管理员权限,才能设置分组的输入界面！")), this);
+        msgbox::Warn(rightRefusalText(QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限！")), this);
         return;
     }
-    const QString groupName = conn().Scalar(QStringLiteral("SELECT Name FROM %1 WHERE ID = ?").arg(mstrTableGroup),
-                                            {mCurGroupIndex}).toString();
-    const int current = conn().Scalar(QStringLiteral("SELECT GridType FROM %1 WHERE ID = ?").arg(mstrTableGroup),
-                                      {mCurGroupIndex}).toInt();
     QPointer<QWidget> designer = shell::NewWindow(QStringLiteral("dlgDBStyle"), shell::MainWindow());
     if (!designer) {
         openPlaceholder(QStringLiteral("dlgDBStyle"));
@@ -463,7 +462,8 @@ void dlgCustomer::GroupdSetGridType(int flag)
     if (shell::CallInit(designer, "InitEx", {mlngGridType, mSoftID, QStringLiteral("DBTblDftRpt")})
         && shell::CallInit(designer, "SetGroupType", {mlngGridTypeBase, current, groupName})) {
         forms::RunModalWindow(designer);
-        if (designer && shell::WindowResult(designer) == shell::kResultOk) {
+        // A group table that is no name was told by GetGridTypeByID.
+        if (designer && shell::WindowResult(designer) == shell::kResultOk && db::sql::IsIdentifier(mstrTableGroup)) {
             QVariant chosen;
             shell::CallMethod(designer, "GetSelObj", {}, &chosen);
             QString sql = QStringLiteral("UPDATE %1 SET GridType = ?").arg(mstrTableGroup);

@@ -234,7 +234,9 @@ void dlgCustomer::LoadPropDisp(const records::clsProp& tab)
     } else {
         grdPropEx->hide();
     }
-    tbrPropEx->setVisible(tab.HasToolBar || gRunInfo != 0);
+    // The field and remark pages always have their toolbar, the detail page never.
+    const int kind = tab.ControlType;
+    tbrPropEx->setVisible(kind <= 3 || kind == 7 || ((kind != 4 && kind != 9) && (tab.HasToolBar || gRunInfo != 0)));
     showToolKey(tbrPropEx, QStringLiteral("ReName"), false);
     showToolKey(tbrPropEx, QStringLiteral("Find"), false);
     if (QAction* edit = toolAction(tbrPropEx, QStringLiteral("Edit")))
@@ -503,7 +505,8 @@ void dlgCustomer::ProcProp(int operation)
                 return;
             if (!msgbox::AskYesNo(QStringLiteral("确定要删除选定的记录吗？"), this))
                 return;
-            if (!records::DeletePropRows(conn(), tab->TableName, ids, mlngCurID))
+            if (!records::DeletePropRows(conn(), tab->TableName, ids, mlngCurID,
+                                         tab->GridChild != 0 ? tab->ChildTableName : QString()))
                 msgbox::Warn(QStringLiteral("删除失败！"), this);
             LoadProp(mcurPropPage, mlngCurID);
             showMainRow();

@@ -35,6 +35,8 @@
 #include "security/Permission.h"
 #include "shell/Dispatcher.h"
 #include "shell/WindowClasses.h"
+#include "startup/DeploySettings.h"
+#include "startup/Edition.h"
 #include "startup/MachineSettings.h"
 #include "startup/ParmSet.h"
 #include "startup/SystemDb.h"
@@ -580,6 +582,109 @@ TEST_P(RecordsWindow, DeleteNeedsBothRightsAndRefusesRecordsWithBills)
     EXPECT_EQ(column(*w, QStringLiteral("Code")), (QStringList{QStringLiteral("KH001"), QStringLiteral("KH003")}));
 }
 
+// A records grid with a file column (no layout of this edition has one):
+// "查看附件" opens the record's file where the shared folder keeps it.
+TEST_P(RecordsWindow, TheAttachmentOfARecordOpensFromTheSharedFolder)
+{
+    exec(QStringLiteral("Alter Table Pub_Customer Add FilePath varchar(255)"));
+    // The server fixes a view's columns when it is made.
+    exec(QStringLiteral("Drop View v_pub_customer"));
+    exec(QStringLiteral("Create View v_pub_customer As Select G.Code As GroupCode, G.Name As GroupName, M.* "
+                        "From Pub_Customer M Left Join Pub_CusGroup G On G.ID = M.GroupID"));
+    int n = 0;
+    for (const char* key : {"FilePath", "RelPath"})
+        ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Insert Into GridDisp (ID, GridType, Key, Caption, Name, Width, DataType, "
+                                                   "OrderNo) Values (?, 3001, ?, ?, ?, 1200, 8, ?)"),
+                                    {300190 + ++n, QString::fromLatin1(key), QString::fromLatin1(key), QString::fromLatin1(key),
+                                     90 + n}));
+    gColGridDisp.clear();
+    InitGridDispFromDB();
+    exec(QStringLiteral("Update Pub_Customer Set FilePath = ?, RelPath = ? Where ID = 1"),
+         {QStringLiteral("C:\\docs\\合同.pdf"), QStringLiteral("客户/KH001")});
+    const QString folder = programDir.filePath(QStringLiteral("share/客户/KH001"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QByteArray content("%PDF-1.4\n% contract\n");
+    {
+        QFile f(folder + QStringLiteral("/合同.pdf"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    const QString keepShare = gServerSharePath, keepUse = gUseServerShare;
+    gServerSharePath = programDir.filePath(QStringLiteral("share"));
+    gUseServerShare = QStringLiteral("1");
+    QStringList opened;
+    const UrlOpener previous = SetUrlOpener([&](const QUrl& url) {
+        opened << url.toLocalFile();
+        return true;
+    });
+    dlgCustomer* w = openKind(2, nullptr, 1242);
+    w->grdPage->SetRow(w->grdPage->FixedRows());
+    ASSERT_EQ(w->grdPage->TextMatrix(w->grdPage->Row(), w->grdPage->ColIndex(QStringLiteral("Code"))), QStringLiteral("KH001"));
+    QMenu* menu = w->BuildPopupMenu(1);
+    QAction* view = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == QStringLiteral("查看附件"))
+            view = a;
+    ASSERT_NE(view, nullptr);
+    view->trigger();
+    delete menu;
+    ASSERT_EQ(opened.size(), 1);
+    QFile shown(opened.first());
+    ASSERT_TRUE(shown.open(QIODevice::ReadOnly)) << opened.first().toStdString();
+    EXPECT_EQ(shown.readAll(), content);
+    EXPECT_TRUE(opened.first().endsWith(QStringLiteral("/合同.pdf")));
+    SetUrlOpener(previous);
+    gServerSharePath = keepShare;
+    gUseServerShare = keepUse;
+}
+
+// The detail text an entry window shows beside a record's rows: every field
+// the grid shows, whole, dates as days.
+TEST_P(RecordsWindow, TheDetailTextHoldsWholeValuesAndDays)
+{
+    const QString address = QStringLiteral("北京市朝阳区建国路八十八号现代城三号楼一单元二零一室");
+    exec(QStringLiteral("Update Pub_Customer Set CorpAddress = ?, LastRelDate = ? Where ID = 1"),
+         {address, QStringLiteral("2026-03-05 10:30:00")});
+    dlgCustomer* w = openKind(2, nullptr, 1242);
+    w->grdPage->SetRow(w->grdPage->FixedRows());
+    ASSERT_EQ(w->mlngCurID, 1);
+    const QStringList lines = w->GetDetailInfo().split(QStringLiteral("\r\n"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("地址: ") + address)) << lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("最近联系: 2026-03-05"))) << lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("名称: 张三")));
+    // Nothing current: no text, and the record set stays.
+    w->grdPage->SetRows(w->grdPage->FixedRows());
+    EXPECT_TRUE(w->GetDetailInfo().isEmpty());
+    ASSERT_TRUE(w->mAdoRs);
+}
+
+// A kind opened without its left pane whose records belong to a record of
+// another table (no layout of this edition is one): prescriptions kept by
+// member. Opening one shows its member beside it, in the members' layout.
+TEST_P(RecordsWindow, ARecordOpenedWithoutTheLeftPaneShowsItsOwner)
+{
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Update DBTblList Set TableGroup = 'Member', TGField = 'ObjID', GridTypeG = 3002 "
+                                               "Where ID = 9001")));
+    exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID) Values (5, 'HY005', '王五', 2)"));
+    exec(QStringLiteral("Insert Into Mem_Optometry (ID, ObjID, Code, BillDate) Values (1, 5, 'YG001', '2026-03-01')"));
+    auto* w = new dlgCustomer;
+    w->InitEx(9001, QStringLiteral("DBTblList"), nullptr);
+    w->SetMsgID(1714);
+    w->show();
+    ASSERT_EQ(column(*w, QStringLiteral("Code")), QStringList{QStringLiteral("YG001")});
+    w->grdPage->SetRow(w->grdPage->FixedRows());
+    QApplication::processEvents();
+    QString detail;
+    entrytest::WhenEntryShown([&detail](records::dlgInputEx& dlg) {
+        detail = dlg.txtDetail->toPlainText();
+        dlg.CancelClose();
+    });
+    const QRect cell = w->grdPage->CellRectPixels(w->grdPage->FixedRows(), w->grdPage->ColIndex(QStringLiteral("Code")));
+    QTest::mouseDClick(w->grdPage->viewport(), Qt::LeftButton, {}, w->grdPage->viewport()->mapFrom(w->grdPage, cell.center()));
+    EXPECT_TRUE(detail.contains(QStringLiteral("王五"))) << detail.toStdString();
+    EXPECT_TRUE(detail.contains(QStringLiteral("HY005"))) << detail.toStdString();
+}
+
 TEST_P(RecordsWindow, EmailGoesToTheSelectedAddresses)
 {
     QList<QUrl> opened;
@@ -714,10 +819,16 @@ TEST_P(RecordsWindow, AGroupsEntryLayoutIsTheOneChosenInTheDesigner)
     EXPECT_TRUE(row->run(1242).isEmpty());
     auto* w = qobject_cast<dlgCustomer*>(shell::GetActiveFormByName(QStringLiteral("dlgCustomer")));
     ASSERT_NE(w, nullptr);
-    w->treeGroup->NodeClick(node(*w->treeGroup, QStringLiteral("单位客户")));
+    QTreeWidgetItem* company = node(*w->treeGroup, QStringLiteral("单位客户"));
+    ASSERT_NE(company, nullptr);
+    QTest::mouseClick(w->treeGroup->viewport(), Qt::LeftButton, {}, w->treeGroup->visualItemRect(company).center());
+    ASSERT_EQ(w->mCurGroupIndex, 3);
     // Without the administrator's rights the designer stays shut.
     w->WinCmdMsg(1903);
-    EXPECT_EQ(msgbox::TakeShown().size(), 1);
+    const auto refused = msgbox::TakeShown();
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_EQ(refused.first().text, QStringLiteral("用户admin没有对该操作的权限，请联系管理员为您开通权限！\n\n"
+                                                   "您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！"));
     makeAdmin();
     // In the designer: add the group's own layout and confirm it.
     QString message;
@@ -735,6 +846,25 @@ TEST_P(RecordsWindow, AGroupsEntryLayoutIsTheOneChosenInTheDesigner)
     EXPECT_EQ(gDbSys->Scalar(QStringLiteral("Select ParentID From DBTblList Where ID = 300101")).toInt(), 3001);
     // Another group keeps its own layout.
     EXPECT_NE(scalar(QStringLiteral("Select GridType From Pub_CusGroup Where ID = 2")), QStringLiteral("300101"));
+    // The designer opens on the group's layout as stored, and a group table
+    // that cannot tell it says why.
+    const auto closeDesigner = [&message] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<dlgDBStyle*>(top); d && d->isVisible()) {
+                message = d->Message();
+                d->close();
+            }
+    };
+    msgbox::TakeShown();
+    QTimer::singleShot(0, closeDesigner);
+    w->WinCmdMsg(1903);
+    EXPECT_EQ(message, QStringLiteral("请为分组【单位客户】选择录入界面格式【300101】"));
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+    exec(QStringLiteral("Alter Table Pub_CusGroup Rename Column GridType To GridTypeOld"));
+    QTimer::singleShot(0, closeDesigner);
+    w->WinCmdMsg(1903);
+    EXPECT_EQ(message, QStringLiteral("请为分组【单位客户】选择录入界面格式【3001】"));
+    EXPECT_EQ(msgbox::TakeShown().size(), 1);
 }
 
 // Tabs no layout of this edition has: a detail page of the member, one of
@@ -778,6 +908,11 @@ TEST_P(FixtureTabs, TheDetailPageSplitsItsLinesAndFollowsTheNamedRecord)
     dlgCustomer* w = openKind(3, nullptr, 1704);
     w->grdPage->SetRow(1);
     ASSERT_GE(tabOf(*w, QStringLiteral("详细")), 0);
+    w->TabPropEx->setCurrentIndex(tabOf(*w, QStringLiteral("详细")));
+    // A detail page has nothing to add or delete: no tab toolbar; the remark page has its own.
+    EXPECT_FALSE(w->tbrPropEx->isVisibleTo(w));
+    w->TabPropEx->setCurrentIndex(tabOf(*w, QStringLiteral("备注")));
+    EXPECT_TRUE(w->tbrPropEx->isVisibleTo(w));
     w->TabPropEx->setCurrentIndex(tabOf(*w, QStringLiteral("详细")));
     // Definitions 1 to 19 on the left, the rest on the right.
     EXPECT_TRUE(w->txtDetail->toPlainText().contains(QStringLiteral("姓名: 王五"))) << w->txtDetail->toPlainText().toStdString();
@@ -1046,6 +1181,7 @@ TEST_P(RecordsWindow, CommandsRefuseWithoutTheirRights)
         {"import needs execute", 1242, 6, 1271, "才能批量导入数据"},
         {"export needs operator management", 1272, 7, 1270, "才能导出数据"},
         {"export needs the permission window", 1249, 1, 1360, "才能导出数据"},
+        {"export needs the window's own export right", 1242, 7, 1270, "才能导出数据"},
         {"group rights need an administrator", 1249, 1, 1281, "没有对该操作的权限"},
         {"design of the group layout needs an administrator", 1272, 1, 1903, "管理员"},
     };
@@ -1061,6 +1197,15 @@ TEST_P(RecordsWindow, CommandsRefuseWithoutTheirRights)
         ASSERT_EQ(shown.size(), 1);
         EXPECT_TRUE(shown.first().text.contains(QString::fromUtf8(c.expected))) << shown.first().text.toStdString();
     }
+    // The toolbar's export asks the window's own right first, in the standard words.
+    gDicPerm.clear();
+    makeAdmin();
+    deny(1242, 7);
+    msgbox::TakeShown();
+    w->ToolbarClick(QStringLiteral("Export"));
+    const auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().text.startsWith(QStringLiteral("用户admin没有对该操作的权限"))) << shown.first().text.toStdString();
 }
 
 // The administrator's way to the groups' visibility: the rights window opens
@@ -1269,6 +1414,36 @@ TEST_P(RecordsWindow, OneWindowObjectReopenedForAnotherKindShowsThatKindOnly)
     EXPECT_GT(w->elcMain->sizes().value(0), 0);
 }
 
+TEST_P(RecordsWindow, WithDebuggingOnOpeningReadsTheEditionRowAgain)
+{
+    const int debugBefore = gShowDebug;
+    const QString indexBefore = gRptStrIndex;
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Update SoftParm Set RptStrIndex = '9,8' Where SoftID = ?"), {gSoftID}));
+    struct Case {
+        int showDebug;
+        bool rowThere;
+        QString index;
+        int warnings;
+    };
+    for (const Case& c : {Case{0, true, QStringLiteral("old"), 0}, Case{1, true, QStringLiteral("9,8"), 0},
+                          Case{1, false, QStringLiteral("old"), 1}}) {
+        if (!c.rowThere)
+            ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Delete From SoftParm Where SoftID = ?"), {gSoftID}));
+        gShowDebug = c.showDebug;
+        gRptStrIndex = QStringLiteral("old");
+        msgbox::TakeShown();
+        dlgCustomer* w = openKind(2, nullptr, 1242);
+        EXPECT_EQ(gRptStrIndex, c.index) << c.showDebug;
+        EXPECT_EQ(msgbox::TakeShown().size(), c.warnings) << c.showDebug;
+        // The window opens whatever the edition row gave.
+        EXPECT_EQ(column(*w, QStringLiteral("Code")).size(), 2);
+        w->close();
+        delete w;
+    }
+    gShowDebug = debugBefore;
+    gRptStrIndex = indexBefore;
+}
+
 // The panes are remembered as shares of their window: closed while
 // maximised, the window comes back with its list, tree and tabs as they were
 // shared out, however often, and at whatever size it opens first.
@@ -1341,6 +1516,61 @@ TEST_P(RecordsWindow, PropertyRowsAreDeletedButBillsOnlyInTheBillWindow)
     selectRows(*w->grdProp, {1});
     w->WinCmdMsg(1322);
     EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Pay")), QStringLiteral("1"));
+}
+
+TEST_P(RecordsWindow, ABillChosenOnABillsTabShowsItsLines)
+{
+    exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID) Values (1, 'HY001', '王五', 2)"));
+    exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, ObjID) Values (1, 'PJ1', 48, 1), (2, 'PJ2', 48, 1)"));
+    exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, CLName) Values (1, 'PJ1', 'J1', '钛架'), "
+                        "(2, 'PJ1', 'P1', '镜片'), (3, 'PJ2', 'P2', '染色镜片')"));
+    dlgCustomer* w = openKind(3, nullptr, 1704);
+    w->grdPage->SetRow(w->grdPage->FixedRows());
+    int tab = -1;
+    for (int i = 0; i < w->TabPropEx->count(); ++i)
+        if (w->TabPropEx->tabText(i) == QStringLiteral("配镜单"))
+            tab = i;
+    ASSERT_GE(tab, 0);
+    w->TabPropEx->setCurrentIndex(tab);
+    ASSERT_EQ(w->grdProp->Rows() - w->grdProp->FixedRows(), 2);
+    const auto lines = [w] {
+        QStringList names;
+        for (int r = w->grdPropEx->FixedRows(); r < w->grdPropEx->Rows(); ++r)
+            names << w->grdPropEx->TextMatrix(r, w->grdPropEx->ColIndex(QStringLiteral("CLName")));
+        return names;
+    };
+    w->grdProp->SetRow(w->grdProp->FindRow(QStringLiteral("PJ2"), -1, w->grdProp->ColIndex(QStringLiteral("Code"))));
+    EXPECT_EQ(lines(), QStringList{QStringLiteral("染色镜片")});
+    w->grdProp->SetRow(w->grdProp->FindRow(QStringLiteral("PJ1"), -1, w->grdProp->ColIndex(QStringLiteral("Code"))));
+    EXPECT_EQ(lines(), (QStringList{QStringLiteral("钛架"), QStringLiteral("镜片")}));
+}
+
+// A tab of rows with lines of their own (no tab of this edition has them):
+// deleting a row takes its lines along.
+TEST_P(RecordsWindow, APropertyRowIsDeletedWithItsLines)
+{
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral(
+        "Insert Into TabPropInfo (ID, SoftID, ObjID, OrderNo, TabData, GridType, GridChild, HasToolBar, TabVisible,"
+        " TabCaption, TableName, ChildTableName, ViewName, GridChildWidth, ControlType, OrderType) Values"
+        " (905, 2, 0, 9, 0, 3005, 9, 1, 1, '跟进', 'CRM_RelInfo', 'Equip_SYD', '', 4000, 5, 0)")));
+    exec(QStringLiteral("Insert Into CRM_RelInfo (ID, ObjID) Values (5, 1), (6, 1)"));
+    exec(QStringLiteral("Insert Into Equip_SYD (ID, PID, ObjID) Values (1, 5, 0), (2, 5, 0), (3, 6, 0)"));
+    dlgCustomer* w = openKind(2, nullptr, 1242);
+    w->grdPage->SetRow(w->grdPage->FixedRows());
+    ASSERT_EQ(w->mlngCurID, 1);
+    int tab = -1;
+    for (int i = 0; i < w->TabPropEx->count(); ++i)
+        if (w->TabPropEx->tabText(i) == QStringLiteral("跟进"))
+            tab = i;
+    ASSERT_GE(tab, 0);
+    w->TabPropEx->setCurrentIndex(tab);
+    ASSERT_EQ(w->grdProp->Rows() - w->grdProp->FixedRows(), 2);
+    const int row = w->grdProp->FindRow(QStringLiteral("5"), -1, w->grdProp->ColIndex(QStringLiteral("ID")));
+    ASSERT_GE(row, w->grdProp->FixedRows());
+    deleteTabRow(*w, *w->grdProp, row);
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From CRM_RelInfo")), QStringLiteral("1"));
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Equip_SYD Where PID = 5")), QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Equip_SYD Where PID = 6")), QStringLiteral("1"));
 }
 
 TEST_P(RecordsWindow, ATabImportsOnlyWithTheRightItsAddNeeds)
