@@ -3,6 +3,7 @@
 #include "editions/Approval.h"
 #include "editions/AssetRules.h"
 #include "editions/DailyJobs.h"
+#include "editions/EquipPlans.h"
 #include "editions/EquipStats.h"
 #include "editions/dlgImpSet.h"
 #include "editions/dlgWzdGZ.h"
@@ -11,6 +12,7 @@
 #include "shell/WindowClasses.h"
 
 #include <QString>
+#include <QTreeWidget>
 #include <QVariant>
 #include <QVariantList>
 #include <QWidget>
@@ -45,6 +47,10 @@ void RegisterEditionsWindows()
     });
     shell::RegisterRoutine(QStringLiteral("ProcSendMsg"), [](const QVariantList&) { mdlSystem::ProcSendMsg(); });
     RegisterApprovalHooks();
+    // (tree): the reminder counts after the nodes' captions.
+    shell::RegisterRoutine(QStringLiteral("MarkRemindCounts"), [](const QVariantList& a) {
+        mdlRpt::MarkRemindCounts(qobject_cast<QTreeWidget*>(a.value(0).value<QObject*>()));
+    });
     // (year, month, condition)
     shell::RegisterRoutine(QStringLiteral("CalcAllEquipTJ"), [](const QVariantList& a) {
         mdlRpt::CalcAllEquipTJ(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toString());

@@ -4,6 +4,7 @@
 #include "editions/EditionDates.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
+#include "foundation/TreeKey.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
@@ -244,7 +245,7 @@ void MarkRemindCounts(QTreeWidget* tree)
     if (!tree)
         return;
     for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-        const QString key = (*it)->data(0, Qt::UserRole).toString();
+        const QString key = TreeKey(*it);
         if (RemindCounts().contains(key))
             (*it)->setText(0, (*it)->text(0) + QStringLiteral("[%1]").arg(RemindCounts().value(key)));
     }

@@ -110,23 +110,17 @@ Counts CountLines(db::Connection& conn, int periodId, int setId)
     return c;
 }
 
+bool DropLinesWithoutId(db::Connection& conn)
+{
+    return conn.Execute(QStringLiteral("Delete From GZ_GZDetail Where ID=0")) || failed(conn, QStringLiteral("ProcOpenFile"));
+}
+
 bool AddMissingLines(db::Connection& conn, int periodId, int setId)
 {
     const QString proc = QStringLiteral("AddMissingLines");
     db::Transaction tx(conn);
-    if (!conn.Execute(QStringLiteral("Delete From GZ_GZDetail Where ID=0")) || !insertMissing(conn, periodId, setId, proc))
+    if (!insertMissing(conn, periodId, setId, proc))
         return false;
-    return tx.Commit() || failed(conn, proc);
-}
-
-bool DeletePeriods(db::Connection& conn, const QList<int>& periodIds)
-{
-    const QString proc = QStringLiteral("DeletePeriods");
-    db::Transaction tx(conn);
-    for (int id : periodIds)
-        if (!conn.Execute(QStringLiteral("Delete From GZ_GZDetail Where ObjID=?"), {id}) ||
-            !conn.Execute(QStringLiteral("Delete From GZ_GZZT Where ID=?"), {id}))
-            return failed(conn, proc);
     return tx.Commit() || failed(conn, proc);
 }
 

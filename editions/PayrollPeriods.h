@@ -2,7 +2,6 @@
 // Payroll periods of a payroll set (GZ_GZZT) with one payroll line per member
 // (GZ_GZDetail); the salary columns of the lines are not touched here.
 
-#include <QList>
 #include <QString>
 
 namespace db {
@@ -27,11 +26,11 @@ struct Counts {
 };
 Counts CountLines(db::Connection& conn, int periodId, int setId);
 
+// Removes the payroll lines that have no id (ID 0), before a period's lines are counted.
+bool DropLinesWithoutId(db::Connection& conn);
+
 // Adds a line for each member (still an employee) that the period lacks; false on failure.
 bool AddMissingLines(db::Connection& conn, int periodId, int setId);
-
-// Deletes the periods and all of their lines in one transaction.
-bool DeletePeriods(db::Connection& conn, const QList<int>& periodIds);
 
 // Stores a period's number of days from typed text; false with `error` when it is no number.
 bool SetQQDays(db::Connection& conn, int periodId, const QString& text, QString* error);

@@ -6,8 +6,8 @@
 #include "foundation/Globals.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/ToolbarIcons.h"
+#include "grids/GridDelete.h"
 #include "grids/GridLoad.h"
-#include "grids/GridRowOps.h"
 #include "grids/GridSetup.h"
 #include "grids/dlgGridSet.h"
 #include "lists/ComboFill.h"
@@ -22,7 +22,6 @@
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QList>
 #include <QMenu>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -202,6 +201,7 @@ void dlgWzdGZ::openPeriod()
     mlngGZZTID = currentPeriod();
     mlngIsJZ = cell(row, QStringLiteral("IsJZ")).toInt();
     FileName = cell(row, QStringLiteral("Name"));
+    payroll::DropLinesWithoutId(*gDbAdo);
     const payroll::Counts c = payroll::CountLines(*gDbAdo, mlngGZZTID, mlngZTID);
     if (c.members > c.lines &&
         msgbox::AskYesNo(QStringLiteral("帐套的员工数[%1]大于工资表的员工数[%2]，是否把那些员工加入到工资表中？")
@@ -231,25 +231,10 @@ void dlgWzdGZ::addPeriod()
 
 void dlgWzdGZ::deletePeriods()
 {
-    if (IsInvalidOperMsg(kCommand, 4))
+    if (IsInvalidOperMsg(kCommand, 4) || currentPeriod() == 0)
         return;
-    QList<int> ids;
-    for (int row : SelectedRowList(*grdPage))
-        if (const int id = cell(row, QStringLiteral("ID")).toInt(); id > 0)
-            ids << id;
-    if (ids.isEmpty() && currentPeriod() > 0)
-        ids << currentPeriod();
-    if (ids.isEmpty())
-        return;
-    QStringList names;
-    for (int row = grdPage->FixedRows(); row < grdPage->Rows(); ++row)
-        if (ids.contains(cell(row, QStringLiteral("ID")).toInt()))
-            names << cell(row, QStringLiteral("Name"));
-    if (!msgbox::AskYesNo(QStringLiteral("确实要删除下列工资帐套及其工资数据吗？\r") + names.join(QStringLiteral("\r")), this))
-        return;
-    if (!payroll::DeletePeriods(*gDbAdo, ids))
-        msgbox::Warn(QStringLiteral("删除失败：") + gDbAdo->LastErrorText(), this);
-    chooseSet();
+    // The selected periods go with their payroll lines, after the question.
+    GridDelFromDBEx(*grdPage, *gDbAdo, mstrTable, QStringLiteral("GZ_GZDetail"));
 }
 
 void dlgWzdGZ::ProcAudit(int closed)

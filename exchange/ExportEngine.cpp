@@ -4,6 +4,7 @@
 #include "foundation/ErrorLog.h"
 #include "foundation/FileUtil.h"
 #include "foundation/NewId.h"
+#include "foundation/StringUtil.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
@@ -56,13 +57,6 @@ struct RowSkips {
     QSet<int> ids;
     CopySkips* report = nullptr;
 };
-
-// Whether a failed insert ended more than its own row: the transaction, the
-// connection or the file's lock went with it.
-bool failedBeyondTheRow(const db::Connection& target)
-{
-    return target.TransactionFailed() || target.LastErrorWasLostConnection() || target.LastErrorWasBusy();
-}
 
 // Copies the rows of one table; `idShift` moves ID, `objShift` moves ObjID.
 // A row the target refuses is passed over and noted in `skipped`, and so is
@@ -143,7 +137,7 @@ bool copyRows(db::Connection& source, db::Connection& target, const QString& tab
             continue;
         }
         logCopy(rowName, target.LastErrorText());
-        if (failedBeyondTheRow(target)) {
+        if (target.LastFailureEndedMore()) {
             startup::SetProgressOff();
             return false;
         }
@@ -340,19 +334,11 @@ QString SkipsText(const CopySkips& skips, const QString& verb)
 {
     if (!skips.any())
         return {};
-    // A long list is cut: the error log holds every row.
-    const auto listed = [](const QStringList& codes) {
-        constexpr int kShown = 20;
-        QString text = codes.mid(0, kShown).join(QLatin1Char(','));
-        if (codes.size() > kShown)
-            text += QStringLiteral(" 等") + QString::number(codes.size()) + QStringLiteral("条");
-        return text;
-    };
     QString text = QStringLiteral("成功") + verb + QString::number(skips.copied) + QStringLiteral("条记录!");
     if (!skips.existing.isEmpty())
-        text += QStringLiteral("\r\n以下编码 ") + listed(skips.existing) + QStringLiteral(" 已经存在，未能") + verb;
+        text += QStringLiteral("\r\n以下编码 ") + ListedCodes(skips.existing) + QStringLiteral(" 已经存在，未能") + verb;
     if (!skips.refused.isEmpty())
-        text += QStringLiteral("\r\n以下记录 ") + listed(skips.refused) + QStringLiteral(" 无法写入，未能") + verb;
+        text += QStringLiteral("\r\n以下记录 ") + ListedCodes(skips.refused) + QStringLiteral(" 无法写入，未能") + verb;
     if (skips.childRows > 0)
         text += QStringLiteral("\r\n另有") + QString::number(skips.childRows) + QStringLiteral("条明细记录未能") + verb;
     return text + QStringLiteral("，详见错误日志。");

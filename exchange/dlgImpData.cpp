@@ -204,8 +204,12 @@ void dlgImpData::Init(QObject* frmP, int lngParentID, int lngGridType, const QSt
     ModalResult = 2;
     if (strCaption != mstrCaption)
         setCaptionText(strCaption);
+    // A window already loaded keeps its options and rows, but its group list
+    // is the new target's, with the new parent chosen.
     if (!mLoaded)
         formLoad();
+    else
+        showTarget();
 }
 
 void dlgImpData::InitEx(QObject* frmP, QObject* Grid, int lngGridType, const QString& strField)
@@ -218,8 +222,13 @@ void dlgImpData::InitEx(QObject* frmP, QObject* Grid, int lngGridType, const QSt
     mlImpType = 1;
     mstrField = strField;
     ModalResult = 2;
-    if (!mLoaded)
+    if (!mLoaded) {
         formLoad();
+        return;
+    }
+    // A window that imported records before names no table now.
+    setCaptionText(QString());
+    showTarget();
 }
 
 void dlgImpData::withholdFields()
@@ -255,12 +264,16 @@ void dlgImpData::formLoad()
     optRang[GetSettingValue(QStringLiteral("ImportDataRang"), 0).toInt() == 1 ? 1 : 0]->setChecked(true);
     for (QCheckBox* box : {chkCheck, chkCheckName, chkCodeAuto, chkDftDate, chkAutoGroup})
         box->setChecked(GetSettingValue(kName + box->objectName(), 0).toInt() == 1);
-    fillGroups();
-    const bool gridImport = mlImpType == 1;
-    cmbGroup->setVisible(!gridImport);
-    cmbGroup->setEnabled(!chkAutoGroup->isChecked());
+    showTarget();
     ModalResult = 2;
     LoadFormPosEx(this, QString::number(mlngGridType));
+}
+
+void dlgImpData::showTarget()
+{
+    fillGroups();
+    cmbGroup->setVisible(mlImpType != 1);
+    cmbGroup->setEnabled(!chkAutoGroup->isChecked());
 }
 
 void dlgImpData::fillGroups()

@@ -88,6 +88,8 @@ protected:
 private:
     void formLoad();
     void fillGroups();
+    // The group list and its visibility for the target of the last Init.
+    void showTarget();
     // Leaves out of the column choices the fields the user may not write.
     void withholdFields();
     void setCaptionText(const QString& caption);

@@ -6,6 +6,7 @@
 #include "platform/msgbox/MsgBox.h"
 
 #include <QRandomGenerator>
+#include <QStringList>
 
 #include <algorithm>
 #include <array>
@@ -299,4 +300,13 @@ void BuildPinyinCodes(PinyinGrid& grid, const QString& tableName, db::Connection
         msgbox::Warn(QStringLiteral("拼音码生成完毕，其中%1条记录未能更新，详见错误日志！").arg(failed));
     if (progress.off)
         progress.off(QString());
+}
+
+QString ListedCodes(const QStringList& codes)
+{
+    constexpr int kShown = 20;
+    QString text = codes.mid(0, kShown).join(QLatin1Char(','));
+    if (codes.size() > kShown)
+        text += QStringLiteral(" 等") + QString::number(codes.size()) + QStringLiteral("条");
+    return text;
 }

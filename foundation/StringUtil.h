@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace db {
@@ -36,6 +37,9 @@ QString DecodePwd(const QString& text);
 QString IncCodeNo(const QString& code);
 // The text from its first double-byte character on: "0102 行政部" gives "行政部".
 QString GetDbcsTail(const QString& text);
+// Codes for a message, joined by ","; past the first 20, " 等" and the count
+// ("A1,A2 … A20 等25条"): the error log holds every one.
+QString ListedCodes(const QStringList& codes);
 
 // The list grid whose rows BuildPinyinCodes converts: its data rows (header
 // rows not counted) and their cells by column key.

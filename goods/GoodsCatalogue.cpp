@@ -2,6 +2,7 @@
 
 #include "foundation/ErrorLog.h"
 #include "foundation/NumberText.h"
+#include "foundation/StringUtil.h"
 #include "goods/MtlPriceFile.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
@@ -45,9 +46,11 @@ bool setError(QString* error, const QString& text, const QString& proc)
 }
 
 // Appends every row of the source statement to the target table, field by
-// field by name; `hidden` lists fields written empty (Null) instead.
+// field by name; `hidden` lists fields written empty (Null) instead. A row
+// the target refuses alone is logged and passed over, its code (or id) added
+// to `skipped`; a failure beyond the row ends the copy.
 bool copyRows(db::Connection& source, const Statement& from, db::Connection& target, const QString& table,
-              const QStringList& hidden, QString* error, const QString& step)
+              const QStringList& hidden, QString* error, const QString& step, QStringList& skipped)
 {
     auto src = source.OpenRecordset(from.sql, from.params);
     if (!src)
@@ -55,9 +58,11 @@ bool copyRows(db::Connection& source, const Statement& from, db::Connection& tar
     auto dst = target.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=0"));
     if (!dst)
         return setError(error, step + QStringLiteral("：") + target.LastErrorText(), QStringLiteral("CopyTable"));
+    dst->IsolateAdds();
     QList<int> fields;
     for (int i = 0; i < src->FieldCount(); ++i)
         fields << (dst->HasField(src->FieldName(i)) ? i : -1);
+    const int codeAt = src->FieldIndex(QStringLiteral("Code"));
     for (src->MoveFirst(); !src->Eof(); src->MoveNext()) {
         dst->AddNew();
         for (int i : fields) {
@@ -67,8 +72,16 @@ bool copyRows(db::Connection& source, const Statement& from, db::Connection& tar
             const bool hide = hidden.contains(name, Qt::CaseInsensitive);
             dst->SetValue(name, hide ? QVariant() : src->Value(i));
         }
-        if (!dst->Update())
+        if (dst->Update())
+            continue;
+        const QString row = codeAt >= 0 && !src->Text(codeAt).isEmpty()
+                                ? src->Text(codeAt)
+                                : QStringLiteral("ID=") + src->Text(QStringLiteral("ID"));
+        dst->CancelUpdate();
+        if (target.LastFailureEndedMore())
             return setError(error, step + QStringLiteral("：") + target.LastErrorText(), QStringLiteral("CopyTable"));
+        WriteErrLog(kCatalogueSource, QStringLiteral("CopyTable"), table + QLatin1Char(' ') + row, target.LastErrorText());
+        skipped << row;
     }
     return true;
 }
@@ -130,7 +143,7 @@ std::optional<Statement> CatalogueStatement(const CatalogueFilter& f)
         s.sql += f.orderBy;
         return s;
     }
-    s.sql = QStringLiteral("Select * From ") + f.view + QStringLiteral(" Where 1=1");
+    QString where = QStringLiteral("1=1");
     QString query;
     if (!f.field.isEmpty() && f.dateRange) {
         query = QLatin1Char('(') + f.field + QStringLiteral(" >= ? And ") + f.field + QStringLiteral(" <= ?)");
@@ -149,13 +162,18 @@ std::optional<Statement> CatalogueStatement(const CatalogueFilter& f)
     }
     // A query searches every group; without one the grid lists the group.
     if (!query.isEmpty())
-        s.sql += QStringLiteral(" And ") + query;
+        where += QStringLiteral(" And ") + query;
     else if (!groups.isEmpty())
-        s.sql += QStringLiteral(" And ") + groups;
+        where += QStringLiteral(" And ") + groups;
     const QString right = groupRight(QStringLiteral("GroupID"));
     if (!right.isEmpty())
-        s.sql += QStringLiteral(" And ") + right;
-    s.sql += f.orderBy;
+        where += QStringLiteral(" And ") + right;
+    s.sql = QStringLiteral("Select * From ") + f.view + QStringLiteral(" Where ") + where + f.orderBy;
+    s.table = f.view;
+    s.where = where;
+    s.orderBy = f.orderBy.trimmed();
+    if (s.orderBy.startsWith(QStringLiteral("Order By "), Qt::CaseInsensitive))
+        s.orderBy = s.orderBy.mid(9).trimmed();
     return s;
 }
 
@@ -305,7 +323,21 @@ bool SyncBillLines(db::Connection& conn, const QString& field, const QString& co
     return true;
 }
 
-bool ExportGoodsLibrary(db::Connection& source, const QString& path, QString* error)
+QString LibrarySkipsText(const LibrarySkips& skips, const QString& verb)
+{
+    if (!skips.any())
+        return {};
+    QString text;
+    if (!skips.groups.isEmpty())
+        text += QStringLiteral("\r\n以下分组 ") + ListedCodes(skips.groups) + QStringLiteral(" 未能") + verb;
+    if (!skips.goods.isEmpty())
+        text += QStringLiteral("\r\n以下商品 ") + ListedCodes(skips.goods) + QStringLiteral(" 未能") + verb;
+    if (skips.bomRows > 0)
+        text += QStringLiteral("\r\n另有") + QString::number(skips.bomRows) + QStringLiteral("条物料清单未能") + verb;
+    return text + QStringLiteral("，详见错误日志。");
+}
+
+bool ExportGoodsLibrary(db::Connection& source, const QString& path, QString* error, LibrarySkips* skips)
 {
     if (path.isEmpty())
         return setError(error, QStringLiteral("没有选择文件"), QStringLiteral("ProcSaveDBFile"));
@@ -319,6 +351,7 @@ bool ExportGoodsLibrary(db::Connection& source, const QString& path, QString* er
     const QString goodsRights = groupRight(QStringLiteral("GroupID"));
     const QStringList hidden = MaySeeCostPrice() ? QStringList() : QStringList{QStringLiteral("CostPrice")};
     bool ok = false;
+    QStringList groups, goods, bom;
     {
         db::Connection file;
         if (!OpenGoodsFile(file, temp)) {
@@ -337,14 +370,14 @@ bool ExportGoodsLibrary(db::Connection& source, const QString& path, QString* er
                            + (groupRights.isEmpty() ? QString() : QStringLiteral(" Where ") + groupRights)
                            + QStringLiteral(" Order By ID"),
                        {}},
-                      file, QStringLiteral("Pub_CJGroup"), {}, error, QStringLiteral("复制分组"))
+                      file, QStringLiteral("Pub_CJGroup"), {}, error, QStringLiteral("复制分组"), groups)
           && copyRows(source, {QStringLiteral("Select * From Pub_CJB") + goodsWhere + QStringLiteral(" Order By ID"), {}},
-                      file, QStringLiteral("Pub_CJB"), hidden, error, QStringLiteral("复制商品"))
+                      file, QStringLiteral("Pub_CJB"), hidden, error, QStringLiteral("复制商品"), goods)
           && copyRows(source,
                       {QStringLiteral("Select * From SC_BOM Where ParentCode In (Select Code From Pub_CJB")
                            + goodsWhere + QStringLiteral(") Order By ID"),
                        {}},
-                      file, QStringLiteral("SC_BOM"), hidden, error, QStringLiteral("复制物料清单"));
+                      file, QStringLiteral("SC_BOM"), hidden, error, QStringLiteral("复制物料清单"), bom);
         ok = ok && tx.Commit();
         file.Close();
     }
@@ -354,10 +387,12 @@ bool ExportGoodsLibrary(db::Connection& source, const QString& path, QString* er
     }
     if (!SwapInFile(temp, path))
         return setError(error, QStringLiteral("不能写入文件 ") + path, QStringLiteral("ProcSaveDBFile"));
+    if (skips)
+        *skips = LibrarySkips{groups, goods, static_cast<int>(bom.size())};
     return true;
 }
 
-bool ImportGoodsLibrary(db::Connection& target, const QString& path, QString* error)
+bool ImportGoodsLibrary(db::Connection& target, const QString& path, QString* error, LibrarySkips* skips)
 {
     db::Connection file;
     if (!OpenGoodsFile(file, path))
@@ -376,17 +411,20 @@ bool ImportGoodsLibrary(db::Connection& target, const QString& path, QString* er
         if (!target.ClearTable(table))
             return setError(error, QStringLiteral("清空") + table + QStringLiteral("失败：") + target.LastErrorText(),
                             QStringLiteral("ProcImpMtlFile"));
+    QStringList groups, goods, bom;
     if (!copyRows(file, {QStringLiteral("Select * From Pub_CJGroup Order By ID"), {}}, target,
-                  QStringLiteral("Pub_CJGroup"), {}, error, QStringLiteral("导入分组"))
+                  QStringLiteral("Pub_CJGroup"), {}, error, QStringLiteral("导入分组"), groups)
         || !copyRows(file, {QStringLiteral("Select * From Pub_CJB Order By ID"), {}}, target, QStringLiteral("Pub_CJB"),
-                     {}, error, QStringLiteral("导入商品"))
+                     {}, error, QStringLiteral("导入商品"), goods)
         || !copyRows(file, {QStringLiteral("Select * From SC_BOM Order By ID"), {}}, target, QStringLiteral("SC_BOM"),
-                     {}, error, QStringLiteral("导入物料清单"))
+                     {}, error, QStringLiteral("导入物料清单"), bom)
         || !restoreCosts(target, QStringLiteral("Pub_CJB"), QStringLiteral("Code"), goodsCost, error)
         || !restoreCosts(target, QStringLiteral("SC_BOM"), bomKeySql(QStringLiteral("%1")), bomCost, error))
         return false;
     if (!tx.Commit())
         return setError(error, target.LastErrorText(), QStringLiteral("ProcImpMtlFile"));
+    if (skips)
+        *skips = LibrarySkips{groups, goods, static_cast<int>(bom.size())};
     return true;
 }
 

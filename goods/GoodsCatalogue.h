@@ -23,6 +23,11 @@ inline constexpr int kGoodsCommand = 1245;
 struct Statement {
     QString sql;
     QVariantList params;
+    // Of a statement of one view's rows: the view, the conditions (after
+    // WHERE) and the order (after ORDER BY), for a list read page by page.
+    QString table = {};
+    QString where = {};
+    QString orderBy = {};
 };
 
 // What the goods grid lists.
@@ -78,12 +83,28 @@ bool SyncBillLines(db::Connection& conn, const QString& field, const QString& co
                    const QString& name, const QString& xhType, const QString& codeEx, const QString& pinPai,
                    const QString& color, QString* error = nullptr);
 
+// The rows of a goods-library copy that the target refused alone (a code it
+// holds twice, a value its column does not take), each logged with the
+// reason; the other rows were copied.
+struct LibrarySkips {
+    QStringList groups;  // group codes (or "ID=n")
+    QStringList goods;   // goods codes (or "ID=n")
+    int bomRows = 0;
+    bool any() const { return !groups.isEmpty() || !goods.isEmpty() || bomRows > 0; }
+};
+// What a person is told of the rows passed over (empty when none was), after
+// "保存" or "导入".
+QString LibrarySkipsText(const LibrarySkips& skips, const QString& verb);
+
 // Goods-library file: the permitted groups, their goods and bills of
 // materials, written beside the file and swapped in when complete. Cost
 // prices are left out for users who may not see them.
-bool ExportGoodsLibrary(db::Connection& source, const QString& path, QString* error = nullptr);
+bool ExportGoodsLibrary(db::Connection& source, const QString& path, QString* error = nullptr,
+                        LibrarySkips* skips = nullptr);
 // Replaces the groups, goods and bills of materials of `target` by the file's,
-// in one transaction; `error` names the step that failed.
-bool ImportGoodsLibrary(db::Connection& target, const QString& path, QString* error = nullptr);
+// in one transaction; `error` names the step that failed. A row the target
+// refuses is passed over (and named in `skips`); any other failure changes nothing.
+bool ImportGoodsLibrary(db::Connection& target, const QString& path, QString* error = nullptr,
+                        LibrarySkips* skips = nullptr);
 
 }  // namespace goods

@@ -492,6 +492,16 @@ void frmPreview::SwitchTab(int tab)
 
 void frmPreview::closeEvent(QCloseEvent* event)
 {
+    // Template changes not saved yet are not dropped without a word.
+    if (mMode == 1 && mDesign->Modified()) {
+        if (msgbox::Show(QStringLiteral("报表已经修改,是否保存更改?"), msgbox::Buttons::YesNo, msgbox::Icon::Question, this)
+                == msgbox::Answer::Yes
+            && !SaveTemplate()) {
+            event->ignore();
+            return;
+        }
+        mDesign->SetModified(false);
+    }
     SaveFormPos(this);
     mEdited = false;
     Timer1->stop();

@@ -132,6 +132,8 @@ private:
     void insertPicture(bool inCell);
     void chartWizard();
     void openTemplate();
+    // 打印预览 of the design tab.
+    void showPrintPreview();
     void setFormula(const QString& formula, bool below);
     void askNumber(const QString& key);
     // Logs and says that an export failed; false.

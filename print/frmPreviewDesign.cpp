@@ -6,6 +6,7 @@
 #include "foundation/Globals.h"
 #include "foundation/MachineInfo.h"
 #include "platform/msgbox/MsgBox.h"
+#include "platform/report/Renderer.h"
 #include "platform/report/SheetView.h"
 #include "platform/report/TabFile.h"
 #include "platform/report/TemplatePictures.h"
@@ -33,6 +34,8 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -439,6 +442,20 @@ void frmPreview::chartWizard()
     mDesign->Changed();
 }
 
+void frmPreview::showPrintPreview()
+{
+    // The template as the sheet holds it, edits included, filled; the sheet
+    // and its edits stay in the design tab.
+    if (!buildReport())
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    report::ApplyPageLayout(mReport, printer);
+    QPrintPreviewDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Quellar打印预览"));
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, &frmPreview::paintPreview);
+    dialog.exec();
+}
+
 void frmPreview::openTemplate()
 {
     if (mDesign->Modified()
@@ -489,10 +506,7 @@ void frmPreview::RunCommand(const QString& key)
         if (!path.isEmpty())
             SaveTemplateAs(path);
     } else if (key == QLatin1String("PrintPreview")) {
-        mSyncing = true;
-        tabRpt->setCurrentIndex(0);
-        mSyncing = false;
-        SwitchTab(0);
+        showPrintPreview();
     } else if (key == QLatin1String("Print")) {
         printPreviewEx(0);
         PrintNow();

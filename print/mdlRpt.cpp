@@ -1,6 +1,7 @@
 #include "print/mdlRpt.h"
 
 #include "foundation/ErrorLog.h"
+#include "foundation/FormPosition.h"
 #include "foundation/Globals.h"
 #include "lists/ComboFill.h"
 #include "platform/db/Connection.h"
@@ -45,8 +46,10 @@ void LoadOrderDftRpt(int billType, const QString& defaultName, QComboBox* box)
     if (!box)
         return;
     if (gDbSys && gDbSys->IsOpen()) {
-        const QString key = (box->window() ? box->window()->objectName() : QString()) + box->objectName()
-                            + QString::number(billType);
+        // The window's name as the window gives it ("dlgOrder"), else its class.
+        const QWidget* window = box->window();
+        const QString form = window->objectName().isEmpty() ? FormName(window) : window->objectName();
+        const QString key = form + box->objectName() + QString::number(billType);
         LoadComboListBySqlEx(box, *gDbSys,
                              QStringLiteral("Select * From OrderDftRpt Where ObjID=? Order By OrderNo"),
                              QStringLiteral("FileName"), key, true, {billType});

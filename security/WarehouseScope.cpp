@@ -330,9 +330,18 @@ WarehouseScope::WarehouseScope(db::Connection& conn, std::optional<QList<int>> i
 {
 }
 
+void WarehouseScope::NarrowRows(const QHash<QString, QString>& conditions)
+{
+    mRowConditions.clear();
+    for (auto it = conditions.constBegin(); it != conditions.constEnd(); ++it)
+        mRowConditions.insert(it.key().toLower(), it.value());
+    // Views read before are read anew.
+    mNarrowed.clear();
+}
+
 std::nullopt_t WarehouseScope::refuse(const QString& what, const QString& sql)
 {
-    mRefusal = QStringLiteral("报表语句的写法（") + what + QStringLiteral("）无法按仓库权限读取");
+    mRefusal = QStringLiteral("报表语句的写法（") + what + QStringLiteral("）无法按数据权限读取");
     WriteErrLog(errlog::kSystem, QStringLiteral("WarehouseScope"), sql, mRefusal);
     return std::nullopt;
 }
@@ -453,10 +462,10 @@ std::optional<QString> WarehouseScope::Apply(const QString& sql)
     mRefusal.clear();
     if (!Narrows())
         return sql;
-    if (!makeConditions())
+    if (mIds && !makeConditions())
         return std::nullopt;
     const std::optional<QString> narrowed = apply(sql, 0);
-    if (!narrowed || !narrowed->contains(kShares))
+    if (!narrowed || !mIds || !narrowed->contains(kShares))
         return narrowed;
     const Conditions c{mList, mIds->isEmpty()};
     const std::optional<QString> with = withQuery(*narrowed, c.shares(), mConn.isServer());
@@ -640,15 +649,13 @@ std::optional<QString> WarehouseScope::narrowedView(const QString& lowerName, in
     return result;
 }
 
-std::optional<QString> WarehouseScope::narrowedRelation(const QString& qualifier, const QString& name, const QString& chain,
-                                                        const QString& only, int depth)
+std::optional<QString> WarehouseScope::warehouseRows(const QString& name, const QString& source)
 {
     static const QSet<QString> lines = lowerSet(WarehouseLineTables());
     static const QSet<QString> heads = lowerSet(WarehouseHeadTables());
+    if (!mIds)
+        return QString();
     const Conditions c{mList, mIds->isEmpty()};
-    const QString source = only + chain;
-    if (holdsSamples(name) || name == kLines || name == kShares)
-        return refuse(name, chain);
     if (name == kMoneyHead)
         return moneyHead(source);
     if (name == kMoneyLines)
@@ -659,15 +666,34 @@ std::optional<QString> WarehouseScope::narrowedRelation(const QString& qualifier
         return QStringLiteral("(SELECT * FROM %1 WHERE %2)").arg(source, c.head());
     if (!WholeShopColumns(name).isEmpty())
         return party(name, source);
+    return QString();
+}
+
+std::optional<QString> WarehouseScope::viewRows(const QString& qualifier, const QString& name, int depth)
+{
     const std::optional<QString> key = viewKey(qualifier, name);
-    if (!key)
-        return std::nullopt;
-    if (key->isEmpty())
-        return QString();
+    if (!key || key->isEmpty())
+        return key;
     const std::optional<QString> view = narrowedView(*key, depth);
     if (!view || view->isEmpty())
         return view;
     return QLatin1Char('(') + *view + QLatin1Char(')');
+}
+
+std::optional<QString> WarehouseScope::narrowedRelation(const QString& qualifier, const QString& name, const QString& chain,
+                                                        const QString& only, int depth)
+{
+    if (holdsSamples(name) || name == kLines || name == kShares)
+        return refuse(name, chain);
+    const QString source = only + chain;
+    std::optional<QString> rows = warehouseRows(name, source);
+    if (rows && rows->isEmpty())
+        rows = viewRows(qualifier, name, depth);
+    const auto condition = mRowConditions.constFind(name);
+    if (!rows || condition == mRowConditions.constEnd())
+        return rows;
+    // The table's own condition holds over what the warehouse right leaves of it.
+    return QStringLiteral("(SELECT * FROM %1 WHERE %2)").arg(rows->isEmpty() ? source : *rows + QStringLiteral(" r_"), *condition);
 }
 
 std::optional<QString> WarehouseScope::apply(const QString& s, int depth)

@@ -8,9 +8,11 @@
 // none that names one, when its own bill does), and a money bill shows the
 // share of its lines that count. A party's totals, summed over every
 // warehouse, read as NULL. A view over such tables is read as its own
-// definition over the narrowed tables. So a statement reads only what the
-// user may see, whatever it selects and however it names its columns; a
-// statement written in a form the scope does not read surely is refused.
+// definition over the narrowed tables. Rows of further tables may be
+// narrowed by conditions of their own (a group data right, NarrowRows). So a
+// statement reads only what the user may see, whatever it selects and however
+// it names its tables and columns; a statement written in a form the scope
+// does not read surely is refused.
 
 #include <QHash>
 #include <QList>
@@ -44,8 +46,13 @@ public:
     // every warehouse, an empty list for none.
     WarehouseScope(db::Connection& conn, std::optional<QList<int>> ids);
 
-    // Whether statements change: the user is held to some warehouses.
-    bool Narrows() const { return mIds.has_value(); }
+    // Rows of these tables (by name, any case) are read as those meeting the
+    // condition on their own columns, wherever a statement or a view it reads
+    // names them, beside the warehouse right.
+    void NarrowRows(const QHash<QString, QString>& conditions);
+    // Whether statements change: the user is held to some warehouses, or to
+    // some rows of a table.
+    bool Narrows() const { return mIds.has_value() || !mRowConditions.isEmpty(); }
     // The statement reading only the rows of the permitted warehouses;
     // nullopt when the statement is written in a form the scope does not read
     // (Refusal() tells which) or the account set's views or rights cannot be
@@ -72,6 +79,11 @@ private:
     // not narrowed; nullopt when it cannot be read.
     std::optional<QString> narrowedRelation(const QString& qualifier, const QString& name, const QString& chain,
                                             const QString& only, int depth);
+    // The rows of a table the warehouse right narrows; empty for another table
+    // or a user held to no warehouse.
+    std::optional<QString> warehouseRows(const QString& name, const QString& source);
+    // The narrowed rows of a view; empty when it is none or reads nothing narrowed.
+    std::optional<QString> viewRows(const QString& qualifier, const QString& name, int depth);
     std::optional<QString> moneyHead(const QString& source);
     QString moneyLine(const QString& source) const;
     std::optional<QString> party(const QString& name, const QString& source);
@@ -84,6 +96,7 @@ private:
 
     db::Connection& mConn;
     std::optional<QList<int>> mIds;
+    QHash<QString, QString> mRowConditions;  // lower-case table name -> condition
     QString mList;  // the permitted warehouses' names as literals, "" for none
     bool mConditions = false;
     bool mViewsLoaded = false;

@@ -638,7 +638,10 @@ void OrderLines::ProcStockTakeFill(const QString& ck)
         sql += QStringLiteral(" And BillDate<=?");
         params << date;
     }
-    sql += QStringLiteral(" Group By %1 Order By CLCode, CLName, Unit, Color, SizeEx").arg(groups);
+    // The lines by goods group, then by goods.
+    sql += QStringLiteral(" Group By %1 Order By (Select Min(g.GroupID) From Pub_CJB g Where g.Code = v_cjkc.CLCode), "
+                          "CLCode, CLName, Unit, Color, SizeEx")
+               .arg(groups);
     auto rs = conn().OpenRecordset(sql, params);
     if (!rs) {
         WriteErrLog(this, QStringLiteral("AnlyPDCKCJB"), ck, conn().LastErrorText());

@@ -392,9 +392,18 @@ int dlgRelOrder::candidateType(int row) const
     return t > 0 ? t : mlngRelOrderType;
 }
 
+bool dlgRelOrder::handOver(const char* proc, const char* method, const QVariantList& args)
+{
+    if (shell::CallIfPresent(mfrmParent, method, args))
+        return true;
+    WriteErrLog(this, QLatin1String(proc), QString(),
+                QStringLiteral("调用窗口没有方法 ") + QLatin1String(method));
+    return false;
+}
+
 void dlgRelOrder::ProcInsert()
 {
-    shell::CallIfPresent(mfrmParent, "InsertRelOrderInfo", {shell::ObjectArg(grdPage)});
+    handOver("ProcInsert", "InsertRelOrderInfo", {shell::ObjectArg(grdPage)});
 }
 
 void dlgRelOrder::ProcInsertRelOrder()
@@ -403,8 +412,9 @@ void dlgRelOrder::ProcInsertRelOrder()
         const int r = grdPage->SelectedRow(i);
         if (r < grdPage->FixedRows())
             continue;
-        shell::CallIfPresent(mfrmParent, "InsertMtlByRelOrder",
-                             {relCell(*grdPage, r, QStringLiteral("Code")), candidateType(r)});
+        if (!handOver("ProcInsertRelOrder", "InsertMtlByRelOrder",
+                      {relCell(*grdPage, r, QStringLiteral("Code")), candidateType(r)}))
+            return;
     }
 }
 
@@ -420,13 +430,15 @@ void dlgRelOrder::ProcInsertMtl()
             continue;
         if (mlngGridTypeDetail == 120) {
             // The line keeps the type of the bill it came from.
-            shell::CallIfPresent(mfrmParent, "InsertMtlByRelOrder",
-                                 {code, candidateType(current), relCell(*grdProp, r, QStringLiteral("CLCode")),
-                                  static_cast<int>(LeadingNumber(relCell(*grdProp, r, QStringLiteral("ID"))))});
+            if (!handOver("ProcInsertMtl", "InsertMtlByRelOrder",
+                          {code, candidateType(current), relCell(*grdProp, r, QStringLiteral("CLCode")),
+                           static_cast<int>(LeadingNumber(relCell(*grdProp, r, QStringLiteral("ID"))))}))
+                return;
         } else if (mlngGridTypeDetail == 37) {
-            shell::CallIfPresent(mfrmParent, "InsertFeeBySQD",
-                                 {relCell(*grdProp, r, QStringLiteral("RelBillCode")),
-                                  static_cast<int>(LeadingNumber(relCell(*grdProp, r, QStringLiteral("RelOrderType"))))});
+            if (!handOver("ProcInsertMtl", "InsertFeeBySQD",
+                          {relCell(*grdProp, r, QStringLiteral("RelBillCode")),
+                           static_cast<int>(LeadingNumber(relCell(*grdProp, r, QStringLiteral("RelOrderType"))))}))
+                return;
         }
     }
 }

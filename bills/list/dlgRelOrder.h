@@ -62,6 +62,9 @@ protected:
     void done(int r) override;
 
 private:
+    // Calls the opener's method by name; an opener without it gets nothing
+    // and the procedure's failure goes to the error log (false).
+    bool handOver(const char* proc, const char* method, const QVariantList& args);
     void buildUi();
     void loadQueryFields(int gridType);
     void showPopup(int menu);

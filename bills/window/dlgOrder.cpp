@@ -17,6 +17,7 @@
 #include "lists/BillNumber.h"
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
+#include "print/mdlRpt.h"
 #include "startup/ParmSet.h"
 #include "bills/window/dlgOrderShared.h"
 #include "bills/lines/LineRules.h"
@@ -274,18 +275,7 @@ void dlgOrder::updateCaption()
 void dlgOrder::loadTemplates()
 {
     cmbFile->clear();
-    if (const auto rs = gDbSys->OpenRecordset(
-            QStringLiteral("Select FileName From OrderDftRpt Where ObjID=? Order By OrderNo"), {mKind.orderType}))
-        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
-            cmbFile->addItem(rs->Text(0));
-    if (cmbFile->count() == 0) {
-        cmbFile->addItem(mKind.rptFileName);
-        cmbFile->setCurrentIndex(0);
-        return;
-    }
-    int index = static_cast<int>(LeadingNumber(GetSettingValue(optionKey("cmbFile", mKind.orderType), 0).toString()));
-    index = std::clamp(index, 0, cmbFile->count() - 1);
-    cmbFile->setCurrentIndex(index);
+    mdlRpt::LoadOrderDftRpt(mKind.orderType, mKind.rptFileName, cmbFile);
 }
 
 void dlgOrder::loadOptions()

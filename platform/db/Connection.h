@@ -134,6 +134,11 @@ public:
     // past the wait; LastErrorText then says so (BusyText).
     bool LastErrorWasBusy() const { return mBusy; }
     static QString BusyText();
+    // File: how long a statement waits for another program's lock on the
+    // file before it is told so (five seconds); tests that meet a busy file
+    // set it shorter. Every connection takes it at its next statement; the
+    // one before.
+    static int SetFileBusyWaitMs(int ms);
 
     // Kept by the statistics functions (Statements.h): each table's largest
     // row id when this connection last took a file's planner statistics,
@@ -166,6 +171,10 @@ public:
     // statement of it is refused and its commit fails; the outermost
     // rollback ends the state.
     bool TransactionFailed() const { return mTxFailed; }
+    // True when the last failure took more than its own statement: the open
+    // transaction, the connection or the file's lock went with it. A row
+    // refused alone (a unique code, a value the column does not take) is not.
+    bool LastFailureEndedMore() const { return mTxFailed || mLost || mBusy; }
     // Locks held to the end of the open transaction, by the name their taker
     // gives them: those taken inside a savepoint go when it is rolled back.
     bool HoldsLock(const QString& name) const { return mHeldLocks.contains(name); }
@@ -210,6 +219,8 @@ private:
     bool mayReconnect() const;
     void failNotOpen(const QString& sql);
     bool beginOnce();
+    // File: the busy wait set, if it changed since it was given.
+    void applyBusyWait();
     // After a failed statement in a transaction: whether the transaction is gone.
     bool transactionGone(bool lost) const;
     void endTransaction(const QString& why);
@@ -253,6 +264,7 @@ private:
     bool mTxFailedBusy = false;  // ... was a busy file
     QHash<QString, int> mHeldLocks;  // lock name -> transaction level that took it
     bool mBusy = false;          // the last failure was a busy file
+    int mBusyWaitMs = -1;        // file: the wait the library was given last
     quint64 mFileDevice = 0;     // the file's identity when it was opened
     quint64 mFileInode = 0;
     quint32 mRestoreMark = 0;    // ... and its restore mark

@@ -218,9 +218,9 @@ bool Recordset::Update()
         QStringList marks;
         for (qsizetype i = 0; i < names.size(); ++i)
             marks << QStringLiteral("?");
-        ok = mConn->Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(mTable, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                            values);
+        const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                   .arg(mTable, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        ok = mIsolateAdds ? mConn->ExecuteIsolated(insert, values) : mConn->Execute(insert, values);
     } else {
         QString where;
         QVariantList keys;

@@ -62,6 +62,10 @@ public:
     // statement each; false when a write failed.
     void HoldAdds() { mHoldAdds = true; }
     bool FlushAdds();
+    // While set, each added row is inserted in a savepoint of its own
+    // (Connection::ExecuteIsolated): a row the database refuses is rolled
+    // back alone and the open transaction goes on.
+    void IsolateAdds() { mIsolateAdds = true; }
     // Deletes the current row by its key; false for a table whose key the
     // record set lacks, or when the row is no longer there.
     bool Delete();
@@ -110,6 +114,7 @@ private:
     std::vector<bool> mDirty;
     // Added rows held back: their columns and values.
     bool mHoldAdds = false;
+    bool mIsolateAdds = false;
     std::vector<std::pair<QStringList, QVariantList>> mHeld;
 };
 

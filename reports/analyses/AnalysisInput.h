@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -34,6 +35,9 @@ struct AnalysisInput {
     SqlPart condition;
     // The report's composed SQL (reports that read their own query).
     SqlPart composed;
+    // The user's group rights on the records that query reads, by table name
+    // (a condition on the table's own columns), held however it names them.
+    QHash<QString, QString> groupRights;
     bool subtotals = false;
     bool total = true;
     bool colorSize = false;

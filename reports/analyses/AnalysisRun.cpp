@@ -12,6 +12,7 @@ namespace reports {
 AnalysisRun::AnalysisRun(db::Connection& conn, QString procedure, const AnalysisInput& in, Progress progress)
     : mConn(conn), mProcedure(std::move(procedure)), mProgress(std::move(progress)), mScope(conn, in.warehouses), mCost(in.cost)
 {
+    mScope.NarrowRows(in.groupRights);
 }
 
 QString AnalysisRun::costFigure(const QString& expr) const
@@ -39,7 +40,7 @@ std::optional<QString> AnalysisRun::scoped(const QString& sql)
 {
     std::optional<QString> s = mScope.Apply(sql);
     if (!s)
-        fail(sql, mScope.Refusal().isEmpty() ? QStringLiteral("读取仓库权限失败") : mScope.Refusal());
+        fail(sql, mScope.Refusal().isEmpty() ? QStringLiteral("读取数据权限失败") : mScope.Refusal());
     return s;
 }
 

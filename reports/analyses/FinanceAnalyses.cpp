@@ -73,8 +73,9 @@ AnalysisResult OverdueAgeing(AnalysisRun& run, const AnalysisInput& in, int dire
             row.params << v;
         run.exec(row);
     }
+    // The partners' rows alone, without a total row.
     auto rs = run.open({QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(w, p)});
-    return run.finish(std::move(rs), GridLoad::Sums, false, true);
+    return run.finish(std::move(rs), GridLoad::Plain, false, false);
 }
 
 AnalysisResult BankAccounts(AnalysisRun& run, const AnalysisInput& in)

@@ -146,8 +146,10 @@ AnalysisResult StockLedger(AnalysisRun& run, const AnalysisInput& in)
     if (unitMode) {
         QStringList sel, grp;
         for (const QString& c : g) {
-            const QString e = c == QLatin1String("Unit") ? QStringLiteral("COALESCE(u.BaseUnit, A.Unit)")
-                                                         : QStringLiteral("A.") + c;
+            // A unit that converts by a factor other than 1 counts in its base unit.
+            const QString e = c == QLatin1String("Unit")
+                                  ? QStringLiteral("CASE WHEN COALESCE(NULLIF(u.XS, 0), 1) <> 1 THEN u.BaseUnit ELSE A.Unit END")
+                                  : QStringLiteral("A.") + c;
             sel << e + QStringLiteral(" AS ") + c;
             grp << e;
         }
@@ -290,16 +292,19 @@ AnalysisResult StockByMonth(AnalysisRun& run, const AnalysisInput& in)
 {
     run.step(QStringLiteral("正在进行商品计算分析"));
     const QString gl = ColumnList(in.groupFields);
-    // What the year's movements built up by a month's end; earlier years do not count.
+    // What the year's movements built up by a month's end; earlier years do
+    // not count, and a month before the goods' first movement stays empty.
+    const auto upTo = [](const QString& figure, int m) {
+        return QStringLiteral("CASE WHEN MIN(mo) <= %1 THEN %2 END")
+            .arg(m)
+            .arg(SumOf(QStringLiteral("%1 * CASE WHEN mo <= %2 THEN 1 ELSE 0 END").arg(figure).arg(m)));
+    };
     QStringList cols;
     for (int m = 1; m <= 12; ++m)
-        cols << QStringLiteral("%1 AS Amount%2").arg(SumOf(QStringLiteral("q * CASE WHEN mo <= %1 THEN 1 ELSE 0 END").arg(m)))
-                    .arg(m);
+        cols << QStringLiteral("%1 AS Amount%2").arg(upTo(QStringLiteral("q"), m)).arg(m);
     // The values are the lines' amounts: receipts' at purchase price.
     for (int m = 1; m <= 12; ++m)
-        cols << QStringLiteral("%1 AS Sum%2")
-                    .arg(run.costFigure(SumOf(QStringLiteral("s * CASE WHEN mo <= %1 THEN 1 ELSE 0 END").arg(m))))
-                    .arg(m);
+        cols << QStringLiteral("%1 AS Sum%2").arg(run.costFigure(upTo(QStringLiteral("s"), m))).arg(m);
     SqlPart q{QStringLiteral("SELECT %1, %2 FROM (SELECT %1, COALESCE(Amount, 0) * IOType AS q, "
                              "COALESCE(SumP, 0) * IOType AS s, %3 AS mo "
                              "FROM v_cjkc WHERE BillDate >= ? AND BillDate < ?) t GROUP BY %1 ORDER BY %1")

@@ -100,12 +100,12 @@ AnalysisResult TradeByMonth(AnalysisRun& run, const AnalysisInput& in, int direc
     const QString gl = ColumnList(in.groupFields);
     const QString s = QString::number(direction);
     const QStringList cost = TradeByMonthCostColumns(direction);
+    // A month without a line of the goods stays empty.
     QStringList cols;
     for (int m = 1; m <= 12; ++m)
-        cols << QStringLiteral("%1 AS Amount%2").arg(SumOf(QStringLiteral("CASE WHEN mo = %1 THEN q ELSE 0 END").arg(m))).arg(m);
+        cols << QStringLiteral("SUM(CASE WHEN mo = %1 THEN q END) AS Amount%1").arg(m);
     for (int m = 1; m <= 12; ++m)
-        cols << run.column(SumOf(QStringLiteral("CASE WHEN mo = %1 THEN p ELSE 0 END").arg(m)), QStringLiteral("Sum%1").arg(m),
-                           cost);
+        cols << run.column(QStringLiteral("SUM(CASE WHEN mo = %1 THEN p END)").arg(m), QStringLiteral("Sum%1").arg(m), cost);
     cols << SumOf(QStringLiteral("q")) + QStringLiteral(" AS Amount")
          << run.column(SumOf(QStringLiteral("p")), QStringLiteral("TotalPrice"), cost);
     SqlPart q{QStringLiteral("SELECT %1, %2 FROM (SELECT %1, %3 * COALESCE(Amount, 0) * IOType AS q, "
@@ -245,14 +245,14 @@ AnalysisResult TotalsByCurrency(AnalysisRun& run, const AnalysisInput& in, int d
     const QString f = QStringLiteral("COALESCE(NULLIF(m.XS, 0), 1)");
     const QStringList cost = TotalsByCurrencyCostColumns(direction);
     SqlPart q{QStringLiteral("SELECT COALESCE(s.CorpCode, '') AS CorpCode, COALESCE(m.BaseUnit, s.MoneyType, '') AS MoneyType, "
-                             "s.%1 AS %1, %2 AS SumAmountEx, %3, %4, %5 FROM (")
+                             "COALESCE(s.%1, '') AS %1, %2 AS SumAmountEx, %3, %4, %5 FROM (")
                   .arg(partner, SumOf(QStringLiteral("s.SumAmount")),
                        run.column(SumOf(QStringLiteral("s.SumHK * ") + f), QStringLiteral("SumHKEx"), cost),
                        run.column(SumOf(QStringLiteral("s.SumCessP * ") + f), QStringLiteral("SumCessPEx"), cost),
                        run.column(SumOf(QStringLiteral("s.SumPrice * ") + f), QStringLiteral("SumPriceEx"), cost))};
     q += in.composed;
     q.sql += QStringLiteral(") s LEFT JOIN Sys_MoneyTran m ON m.Name = s.MoneyType GROUP BY COALESCE(s.CorpCode, ''), "
-                            "COALESCE(m.BaseUnit, s.MoneyType, ''), s.%1 ORDER BY 1, 2, 3")
+                            "COALESCE(m.BaseUnit, s.MoneyType, ''), COALESCE(s.%1, '') ORDER BY 1, 2, 3")
                  .arg(partner);
     auto rs = run.open(q);
     return run.finish(std::move(rs), GridLoad::Sums, false, true);

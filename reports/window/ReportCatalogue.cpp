@@ -78,7 +78,8 @@ QList<ReportDef> ChildReports(db::Connection& sys, const QString& table, int par
         if (!marks.isEmpty())
             sql += QStringLiteral(" AND A.ID IN (%1)").arg(marks.join(QLatin1Char(',')));
     }
-    if (!showHidden)
+    // The root level shows its hidden rows too.
+    if (!showHidden && parentId != 0)
         sql += QStringLiteral(" AND COALESCE(A.IsHide, 0) = 0");
     if (remindersOnly)
         sql += QStringLiteral(" AND A.IsTip = 1");

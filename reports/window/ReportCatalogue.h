@@ -38,8 +38,8 @@ bool IsCatalogueTable(const QString& table);
 // One report row; nothing when missing or unreadable.
 std::optional<ReportDef> LoadReport(db::Connection& sys, const QString& table, int id);
 // The rows below a parent (0: the roots, narrowed to `rootIndex`, a comma list
-// of ids, when given), in catalogue order; hidden rows only with `showHidden`,
-// only reminders with `remindersOnly`.
+// of ids, when given), in catalogue order; hidden rows below the roots only
+// with `showHidden`, only reminders with `remindersOnly`.
 QList<ReportDef> ChildReports(db::Connection& sys, const QString& table, int parentId, const QString& rootIndex,
                               bool showHidden, bool remindersOnly);
 

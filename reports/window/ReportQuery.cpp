@@ -3,6 +3,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "security/CostRight.h"
+#include "security/DataPermission.h"
 
 #include <QStringList>
 #include <QTime>
@@ -305,6 +306,33 @@ void WithholdCost(db::Recordset& rs, int gridType)
     for (int c = 0; c < rs.FieldCount(); ++c)
         if (IsCostColumn(gridType, rs.FieldName(c)))
             rs.ClearField(c);
+}
+
+namespace {
+
+const QStringList& groupKeyedTables()
+{
+    static const QStringList t{QStringLiteral("pub_customer"), QStringLiteral("equipment"),   QStringLiteral("member"),
+                               QStringLiteral("htb"),          QStringLiteral("rs_employee"), QStringLiteral("pub_cjb")};
+    return t;
+}
+
+}  // namespace
+
+QString GetGroupRestriction(const QString& table)
+{
+    if (!groupKeyedTables().contains(table.toLower()))
+        return {};
+    return GetDataPermFilter(table, QStringLiteral("GroupID"));
+}
+
+QHash<QString, QString> GroupRestrictions()
+{
+    QHash<QString, QString> rights;
+    for (const QString& t : groupKeyedTables())
+        if (const QString r = GetGroupRestriction(t); !r.isEmpty())
+            rights.insert(t, r);
+    return rights;
 }
 
 }  // namespace reports

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -71,5 +72,12 @@ void FrameBounds(const PeriodRule& rule, const FrameValues& frame, QString& star
 // that the cost keys name (IsCostColumn) are emptied, so that neither the grid
 // nor an export or a print made from the result carries them.
 void WithholdCost(db::Recordset& rs, int gridType);
+// The logged-in user's group data right on a group-keyed record table a
+// report reads (customers, equipment, members, contracts, employees, goods):
+// "GroupID In (ids,0)"; empty for another table or one the user sees whole.
+QString GetGroupRestriction(const QString& table);
+// Those rights for every such table the user does not see whole, by table
+// name: the rows a report reads of them, however it names them.
+QHash<QString, QString> GroupRestrictions();
 
 }  // namespace reports

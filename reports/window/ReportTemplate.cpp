@@ -13,11 +13,8 @@ QString TemplateBaseName(const QString& rptFileName)
     return f.suffix().compare(QLatin1String("tab"), Qt::CaseInsensitive) == 0 ? f.completeBaseName() : f.fileName();
 }
 
-QString ReportTemplatePath(db::Connection& sys, const QString& table, const ReportDef& def, const QString& templateRoot)
+QString ReportTemplateGroupPath(db::Connection& sys, const QString& table, const ReportDef& def, const QString& templateRoot)
 {
-    const QString base = TemplateBaseName(def.rptFileName);
-    if (base.isEmpty() || templateRoot.isEmpty())
-        return {};
     // The first-level group by ids, never by a caption shown in the tree.
     ReportDef top = def;
     QSet<int> seen{top.id};
@@ -28,11 +25,19 @@ QString ReportTemplatePath(db::Connection& sys, const QString& table, const Repo
             break;
         top = *parent;
     }
-    const QString file = base + QStringLiteral(".tab");
-    const QString inGroup = QDir(templateRoot).filePath(top.name + QLatin1Char('/') + file);
-    if (top.id != def.id && QFileInfo(inGroup).isFile())
+    const QString file = TemplateBaseName(def.rptFileName) + QStringLiteral(".tab");
+    return QDir(templateRoot).filePath(top.id != def.id ? top.name + QLatin1Char('/') + file : file);
+}
+
+QString ReportTemplatePath(db::Connection& sys, const QString& table, const ReportDef& def, const QString& templateRoot)
+{
+    const QString base = TemplateBaseName(def.rptFileName);
+    if (base.isEmpty() || templateRoot.isEmpty())
+        return {};
+    const QString inGroup = ReportTemplateGroupPath(sys, table, def, templateRoot);
+    if (def.parentId != 0 && QFileInfo(inGroup).isFile())
         return inGroup;
-    QDirIterator it(templateRoot, {file}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(templateRoot, {base + QStringLiteral(".tab")}, QDir::Files, QDirIterator::Subdirectories);
     return it.hasNext() ? it.next() : QString();
 }
 

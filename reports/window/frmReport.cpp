@@ -14,6 +14,7 @@
 #include "foundation/SettingsStore.h"
 #include "foundation/ToolbarIcons.h"
 #include "goods/MtlArg.h"
+#include "grids/GridComboLists.h"
 #include "grids/GridLoad.h"
 #include "grids/GridRowOps.h"
 #include "grids/PopCodeList.h"
@@ -70,6 +71,7 @@
 #include <QAbstractItemView>
 #include <QDateTimeEdit>
 #include <QCursor>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -78,7 +80,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressDialog>
-#include <QRegularExpression>
 #include <QTabBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -156,14 +157,6 @@ QString remindSetting() { return QStringLiteral("ShowRemind") + QString::number(
 
 // The catalogue's width and the condition band's height.
 QString paneRow() { return QStringLiteral("frmReportelcMain"); }
-
-// Source tables of configured reports that carry the user's group data right.
-const QStringList& groupRightTables()
-{
-    static const QStringList t{QStringLiteral("pub_customer"), QStringLiteral("member"), QStringLiteral("equipment"),
-                               QStringLiteral("htb"), QStringLiteral("rs_employee"), QStringLiteral("pub_cjb")};
-    return t;
-}
 
 }  // namespace
 
@@ -359,6 +352,8 @@ void frmReport::buildUi()
     connect(treeGroup, &dict::GroupTree::NodeClick, this, [this](QTreeWidgetItem* item) {
         if (!item || item->childCount() > 0 || dict::GroupTree::NodeId(item) == mlngAnlyType)
             return;
+        // The widths the user gave the columns stay with the report's grid.
+        SaveGridColWidth(grdPage, mlngGridType);
         // In reminder and click-runs mode a click runs the report at once.
         if (SelectReport(static_cast<int>(dict::GroupTree::NodeId(item))) && (mlngRemindFlag == 1 || mlngClickSql == 1))
             RunReport();
@@ -372,6 +367,14 @@ void frmReport::buildUi()
             ShowPopupMenu(0);
     });
     connect(grdPage, &grid::Grid::DblClick, this, [this] { SeeOrder(grdPage->Row()); });
+    // Only the identifying cells take typing (to copy a code or a name); the grid saves nothing.
+    grdPage->SetEditable(grid::Edit::Keyboard);
+    connect(grdPage, &grid::Grid::BeforeEdit, this, [this](int, int col, bool& cancel) {
+        static const QStringList editable{QStringLiteral("Code"),   QStringLiteral("BillCode"), QStringLiteral("Name"),
+                                          QStringLiteral("CLCode"), QStringLiteral("CLName"),   QStringLiteral("BY1"),
+                                          QStringLiteral("BY2")};
+        cancel = cancel || !editable.contains(grdPage->ColKey(col));
+    });
     connect(treeGroup, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
         if (item && item->childCount() == 0 && SelectReport(static_cast<int>(dict::GroupTree::NodeId(item))))
             RunReport();
@@ -382,9 +385,26 @@ void frmReport::setDefaults()
 {
     const QDate today = QDate::currentDate();
     const QTime dayStart = QTime::fromString(mstrDayTimeStart, QStringLiteral("HH:mm:ss"));
-    dtpStart->setDateTime(QDateTime(today.addDays(-30), dayStart));
-    dtpEnd->setDateTime(QDateTime(today.addDays(1), dayStart).addSecs(-1));
-    txtYear->setValue(today.year());
+    const QDateTime dayEnd = QDateTime(today.addDays(1), dayStart).addSecs(-1);
+    const QDateTime now(today, QTime(0, 0));
+    mFrames.clear();
+    for (int t = 0; t <= 6; ++t) {
+        FrameState f{now, now, today.year(), 0};
+        if (t == 0)
+            f = {QDateTime(today.addDays(-30), dayStart), dayEnd, today.year(), 0};
+        else if (t == 2)
+            f = {QDateTime(today, dayStart), dayEnd, today.year(), 0};
+        else if (t == 4)
+            f = {QDateTime(QDate(1900, 1, 1), QTime(0, 0)), dayEnd, today.year(), 0};
+        else if (t == 6)
+            f.period = (today.month() - 1) / 3;
+        mFrames.insert(t, f);
+    }
+    mShownFrame = -1;
+    const FrameState& f = mFrames[0];
+    dtpStart->setDateTime(f.start);
+    dtpEnd->setDateTime(f.end);
+    txtYear->setValue(f.year);
 }
 
 void frmReport::setQuickRange(const QString& key)
@@ -477,6 +497,8 @@ void frmReport::formLoad()
     setDefaults();
     treeGroup->parentWidget()->setVisible(mbShowNav);
     loadTree();
+    if (mlngClickSql == 1)
+        shell::RunRoutine(QStringLiteral("MarkRemindCounts"), {QVariant::fromValue<QObject*>(treeGroup)});
     const int id = mlngAnlyType;
     if (id > 0 && SelectReport(id) && !mbShowNav)
         setWindowTitle(mReport.name);
@@ -504,8 +526,11 @@ void frmReport::restorePanes()
 void frmReport::SetControlText(const QString&, const QString& text, const QVariant&)
 {
     for (int k = 0; k < kFields; ++k)
-        if (cmbField[k]->isVisibleTo(this) && cmbField[k]->property("key").toString() == mstrQueryField)
+        if (!mstrQueryField.isEmpty()
+            && cmbField[k]->property("key").toString().compare(mstrQueryField, Qt::CaseInsensitive) == 0) {
             putText(cmbField[k], text);
+            return;
+        }
 }
 
 void frmReport::SetMtl(const QVariant& mtl)
@@ -529,7 +554,8 @@ void frmReport::loadTree()
     if (!gDbSys)
         return;
     addChildren(nullptr, 0, 1);
-    treeGroup->expandToDepth(0);
+    // The roots and the level below them open.
+    treeGroup->expandToDepth(1);
 }
 
 void frmReport::addChildren(QTreeWidgetItem* parent, int parentId, int level)
@@ -552,11 +578,18 @@ bool frmReport::SelectReport(int id)
     if (!gDbSys)
         return false;
     const auto def = reports::LoadReport(*gDbSys, mstrTablName, id);
-    if (!def)
+    if (!def) {
+        // No such row: no frame and no chart; the report shown before stays loaded.
+        frameSql->setVisible(false);
+        tabRpt->setCurrentIndex(0);
+        tabRpt->tabBar()->setVisible(false);
         return false;
+    }
     if (def->hasChildren || (def->gridType == 0 && def->sqlQuery.trimmed().isEmpty()))
         return false;  // a group
     if (def->sqlConType > 6) {
+        WriteErrLog(this, QStringLiteral("InitAnlyInfo"), QString::number(id),
+                    QStringLiteral("SqlConType %1 names no query frame").arg(def->sqlConType));
         msgbox::Warn(QStringLiteral("报表的查询条件类型设置错误！"), this);
         return false;
     }
@@ -572,6 +605,7 @@ bool frmReport::SelectReport(int id)
     // A built-in analysis names its own cost figures.
     SetCostColumns(*grdPage, def->buildType == 1 ? reports::CostFigures(mlngGridType) : std::nullopt);
     InitGrid(*grdPage, mlngGridType);
+    InitGridComboList(*grdPage, mlngGridType);
     mGridMerge = grdPage->MergeCells();
     chkShowXJ->setChecked(def->showXJ == 1);
     chkShowZJ->setChecked(def->showZJ == 1);
@@ -592,12 +626,13 @@ bool frmReport::SelectReport(int id)
     loadTemplates();
     // The stored SQL is shown for tracing; only an administrator may change it.
     txtSql->setPlainText(def->sqlQuery);
-    txtSql->setVisible(mlngShowDebug != 0 && def->buildType != 1);
+    txtSql->document()->setModified(false);
+    txtSql->setVisible(mlngShowDebug == 1);
     txtSql->setReadOnly(!IsAdministrator());
     const bool chart = def->chartType != 0;
     tabRpt->tabBar()->setVisible(chart);
     tabRpt->setCurrentIndex(0);
-    if ((mlngRemindFlag == 1 || def->isTip == 1) && def->sqlConType >= 0) {
+    if (def->isTip == 1 && def->sqlConType >= 0) {
         dtpStart->setDateTime(QDateTime::currentDateTime());
         dtpEnd->setDateTime(QDateTime::currentDateTime());
     }
@@ -691,7 +726,11 @@ void frmReport::rememberTemplate()
 
 void frmReport::showFrame()
 {
+    // Each frame keeps its own values while another one shows.
+    if (mShownFrame >= 0)
+        mFrames[mShownFrame] = {dtpStart->dateTime(), dtpEnd->dateTime(), txtYear->value(), cmbPeriod->currentIndex()};
     const int t = mReport.sqlConType;
+    mShownFrame = t >= 0 && t <= 6 ? t : -1;
     frameSql->setVisible(t >= 0);
     const bool dates = t == 0 || t == 2 || t == 3 || t == 4;
     dtpStart->setVisible(dates && t != 4);
@@ -712,12 +751,14 @@ void frmReport::showFrame()
     } else if (t == 6) {
         for (int q = 1; q <= 4; ++q)
             cmbPeriod->addItem(QString::number(q) + QStringLiteral("季度"), q);
-        cmbPeriod->setCurrentIndex((QDate::currentDate().month() - 1) / 3);
     }
-    if (t == 2) {
-        const QTime dayStart = QTime::fromString(mstrDayTimeStart, QStringLiteral("HH:mm:ss"));
-        dtpStart->setDateTime(QDateTime(QDate::currentDate(), dayStart));
-    }
+    if (mShownFrame < 0)
+        return;
+    const FrameState& f = mFrames[mShownFrame];
+    dtpStart->setDateTime(f.start);
+    dtpEnd->setDateTime(f.end);
+    txtYear->setValue(f.year);
+    cmbPeriod->setCurrentIndex(std::min(f.period, static_cast<int>(cmbPeriod->count()) - 1));
 }
 
 reports::FrameValues frmReport::frameValues() const
@@ -865,41 +906,34 @@ bool frmReport::RunReport()
     if (!IsInvalidRptMsg(mlngAnlyType) || !checkFieldValues())
         return false;
     mParms.clear();
-    if (mReport.buildType == 1 && reports::HasAnalysis(mlngGridType))
-        return runAnalysis();
-    reports::PeriodRule rule{mReport.dateCode, mReport.sqlConType, mReport.tipDays, mReport.isTip == 1 || mlngRemindFlag == 1,
-                             mstrDayTimeStart, QDate::currentDate()};
+    if (mReport.buildType == 1)
+        return reports::HasAnalysis(mlngGridType) && runAnalysis();
+    reports::PeriodRule rule{mReport.dateCode, mReport.sqlConType, mReport.tipDays, mReport.isTip == 1, mstrDayTimeStart,
+                             QDate::currentDate()};
     return runConfigured(reports::DateCondition(rule, frameValues(), fieldConditions()) + ownFigures());
 }
 
 bool frmReport::runConfigured(const reports::SqlPart& conditions)
 {
-    QString stored = mReport.sqlQuery;
-    if (txtSql->isVisible() && IsAdministrator())
-        stored = txtSql->toPlainText();
+    // The text of the SQL box takes effect when the report is chosen again.
+    const QString stored = mReport.sqlQuery;
     if (stored.trimmed().isEmpty())
         return false;
-    reports::SqlPart cond = conditions;
-    // The user's group right on the records the report lists; an unreadable right shows nothing.
-    const QString lower = stored.toLower();
-    for (const QString& t : groupRightTables()) {
-        if (!QRegularExpression(QStringLiteral("\\b(from|join)\\s+") + t + QStringLiteral("\\b")).match(lower).hasMatch())
-            continue;
-        const QString filter = GetDataPermFilter(t, QStringLiteral("GroupID"));
-        if (!filter.isEmpty())
-            cond.sql += QStringLiteral(" AND ") + filter;
-    }
     // The user's sort order of the report's columns (自定义排列顺序).
-    const reports::SqlPart sql = reports::ComposeReportSql(stored, cond, GetSearchSqlString(mlngGridType, false));
+    const reports::SqlPart sql = reports::ComposeReportSql(stored, conditions, GetSearchSqlString(mlngGridType, false));
     // The ledger may have grown past its statistics since they were taken.
     db::KeepStatistics(*gDbAdo);
-    // The rows of the user's warehouses only, whatever the report reads.
+    // The rows of the user's warehouses and groups only, whatever the report
+    // reads and however it names it; an unreadable right shows nothing.
     WarehouseScope scope(*gDbAdo, PermittedWarehouseIds());
+    scope.NarrowRows(reports::GroupRestrictions());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     const std::optional<QString> scoped = scope.Apply(sql.sql);
     auto rs = scoped ? gDbAdo->OpenRecordset(*scoped, sql.params) : nullptr;
+    QApplication::restoreOverrideCursor();
     if (!rs) {
         const QString error = scoped                      ? gDbAdo->LastErrorText()
-                              : scope.Refusal().isEmpty() ? QStringLiteral("读取仓库权限失败")
+                              : scope.Refusal().isEmpty() ? QStringLiteral("读取数据权限失败")
                                                           : scope.Refusal();
         WriteErrLog(this, QStringLiteral("LoadRsToGrid"), scoped.value_or(sql.sql), error);
         msgbox::Warn(QStringLiteral("查询失败：") + error, this);
@@ -908,9 +942,10 @@ bool frmReport::runConfigured(const reports::SqlPart& conditions)
     mRs = std::move(rs);
     reports::WithholdCost(*mRs, mlngGridType);
     showResult(chkShowXJ->isChecked(), chkShowZJ->isChecked(), 0);
-    if (mReport.chartType > 0)
-        reports::LoadChart(*msChartRpt->chart(), *mRs, mReport.name,
-                           grdPage->ColFormat(grdPage->ColIndex(QStringLiteral("SumCount"))));
+    if (mReport.chartType > 0 && mRs->RecordCount() > 0
+        && !reports::LoadChart(*msChartRpt->chart(), *mRs, mReport.name,
+                               grdPage->ColFormat(grdPage->ColIndex(QStringLiteral("SumCount")))))
+        WriteErrLog(this, QStringLiteral("LoadCharToGrid"), mReport.name, QStringLiteral("the result has no Name or SumCount"));
     return true;
 }
 
@@ -941,6 +976,7 @@ bool frmReport::runAnalysis()
         own.dateCode = mReport.dateCode;
         in.composed =
             reports::ComposeReportSql(mReport.sqlQuery, reports::DateCondition(own, f, fieldConditions()) + ownFigures());
+        in.groupRights = reports::GroupRestrictions();
     }
 
     QProgressDialog progress(QStringLiteral("正在统计..."), QStringLiteral("取消"), 0, 100, this);
@@ -1019,8 +1055,9 @@ void frmReport::PrintReport(int mode)
         chosen.rptFileName = mstrRptFileName;
     const QString path = reports::ReportTemplatePath(*gDbSys, mstrTablName, chosen, gDftPathRpt);
     if (path.isEmpty()) {
-        msgbox::Warn(QStringLiteral("报表文件[") + reports::TemplateBaseName(chosen.rptFileName) +
-                         QStringLiteral(".tab]不存在，请选择相应的报表文件！"),
+        const QString expected = reports::ReportTemplateGroupPath(*gDbSys, mstrTablName, chosen, gDftPathRpt);
+        msgbox::Warn(QStringLiteral("报表文件[") + QDir::toNativeSeparators(expected) +
+                         QStringLiteral("]不存在，请选择相应的报表文件！"),
                      this);
         return;
     }

@@ -8,6 +8,8 @@
 #include "reports/window/ReportCatalogue.h"
 
 #include <functional>
+#include <QDateTime>
+#include <QHash>
 #include <memory>
 #include <optional>
 #include <QList>
@@ -87,7 +89,7 @@ public:
     // Prints the result (mode 0) or opens its template for design (1) in the
     // preview with the print header and parameters; the chart when it shows.
     void PrintReport(int mode = 0);
-    // The one place that exports the result; the data exchange is not installed yet.
+    // Exports the result grid through the data exchange's export dialog.
     void ExportReport();
 
     // Toolbar and menu commands by key (any case): find, export, printpreview,
@@ -203,4 +205,13 @@ private:
     QString mstrQueryField;
     bool mLoaded = false;
     int mGridMerge = 0;
+    // What each query frame (0-6) holds while another one shows.
+    struct FrameState {
+        QDateTime start;
+        QDateTime end;
+        int year = 0;
+        int period = 0;  // index in the period box
+    };
+    QHash<int, FrameState> mFrames;
+    int mShownFrame = -1;
 };

@@ -1,9 +1,13 @@
 // Asset states, maintenance marks and plan dates and states.
 #include "editions/EquipPlans.h"
+#include "foundation/TreeKey.h"
 #include "tests/editions/EditionsEnv.h"
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
 
 namespace equip_plans_test {
 
@@ -14,6 +18,21 @@ TEST(EquipPlanStates, DatePlansByDaysAhead)
     const int cases[][2] = {{-5, 2}, {-1, 2}, {0, 3}, {1, 4}, {2, 5}, {30, 5}, {31, 6}, {400, 6}};
     for (const auto& c : cases)
         EXPECT_EQ(DatePlanState(c[0]), c[1]) << c[0];
+}
+
+// A node of a catalogue tree, known by its key, shows its reminder count after its caption.
+TEST(EquipPlanStates, ReminderCountsFollowTheCaptionsOfTheirNodes)
+{
+    QTreeWidget tree;
+    auto* counted = new QTreeWidgetItem(&tree, QStringList{QStringLiteral("会员生日提醒")});
+    auto* other = new QTreeWidgetItem(&tree, QStringList{QStringLiteral("库存预警")});
+    SetTreeKey(counted, QStringLiteral("9401K"));
+    SetTreeKey(other, QStringLiteral("9407K"));
+    RemindCounts().insert(QStringLiteral("9401K"), 3);
+    MarkRemindCounts(&tree);
+    RemindCounts().clear();
+    EXPECT_EQ(counted->text(0), QStringLiteral("会员生日提醒[3]"));
+    EXPECT_EQ(other->text(0), QStringLiteral("库存预警"));
 }
 
 class EquipPlans : public editionstest::EditionsDb {

@@ -55,7 +55,7 @@ TEST_P(Payroll, ANewPeriodHasALineForEachMemberWhoIsAnEmployee)
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From GZ_GZZT")), 2);
 }
 
-TEST_P(Payroll, MissingLinesAreAddedAndDeletedPeriodsTakeTheirLines)
+TEST_P(Payroll, MissingLinesAreAddedToThatPeriodOnly)
 {
     QString error;
     const int a = payroll::AddPeriod(acc(), 1, 2024, 1, &error);
@@ -67,9 +67,7 @@ TEST_P(Payroll, MissingLinesAreAddedAndDeletedPeriodsTakeTheirLines)
     EXPECT_EQ(c.lines, 2);
     ASSERT_TRUE(payroll::AddMissingLines(acc(), a, 1));
     EXPECT_EQ(Lines(a), 3);
-    ASSERT_TRUE(payroll::DeletePeriods(acc(), {a, b}));
-    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From GZ_GZDetail")), 0);
-    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From GZ_GZZT")), 0);
+    EXPECT_EQ(Lines(b), 2);
 }
 
 TEST_P(Payroll, TypedDaysMustBeANumber)
@@ -152,13 +150,31 @@ TEST_P(Payroll, TheOpenWindowAddsAndDeletesPeriodsWithTheRights)
     run.Click("Add");
     EXPECT_FALSE(asked);
     EXPECT_EQ(msgbox::TakeShown().size(), 1);
-    // Delete, answered Yes: the period and its lines go.
+    // Delete asks about the rows selected; No keeps the period and its lines.
     run.w.grdPage->SetRow(row);
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    run.Click("Delete");
+    auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("是否删除下列行？删除后数据将不可恢复：")));
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("2024年6月")));
+    EXPECT_EQ(Lines(id), 2);
+    // Yes: every period selected goes with its lines; another set's period stays.
+    QString error;
+    const int july = payroll::AddPeriod(acc(), 1, 2024, 7, &error);
+    const int other = payroll::AddPeriod(acc(), 2, 2024, 7, &error);
+    run.w.cmbZT->setCurrentIndex(0);
+    emit run.w.cmbZT->activated(0);
+    run.w.grdPage->SetRow(run.RowOf(QStringLiteral("2024年6月")));
+    run.w.grdPage->SetRowSel(run.RowOf(QStringLiteral("2024年7月")));
     msgbox::ScriptAnswers({msgbox::Answer::Yes});
     run.Click("Delete");
-    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From GZ_GZZT")), 0);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From GZ_GZZT Where ZTID=1")), 0);
     EXPECT_EQ(Lines(id), 0);
+    EXPECT_EQ(Lines(july), 0);
+    EXPECT_EQ(Lines(other), 1);
     EXPECT_EQ(run.RowOf(QStringLiteral("2024年6月")), -1);
+    EXPECT_EQ(run.RowOf(QStringLiteral("2024年7月")), -1);
 }
 
 TEST_P(Payroll, OpeningAPeriodOffersTheMissingMembers)
@@ -177,6 +193,25 @@ TEST_P(Payroll, OpeningAPeriodOffersTheMissingMembers)
     EXPECT_EQ(run.w.ModalResult, 1);
     EXPECT_EQ(run.w.mlngGZZTID, id);
     EXPECT_EQ(run.w.FileName, QStringLiteral("2024年7月"));
+}
+
+// A payroll line without an id is removed before the lines are counted, so
+// the member it stood for is offered again.
+TEST_P(Payroll, ALineWithoutAnIdIsDroppedBeforeTheCount)
+{
+    QString error;
+    const int id = payroll::AddPeriod(acc(), 1, 2024, 8, &error);
+    Run({QStringLiteral("Delete From GZ_GZDetail Where EmpID=2")});
+    Exec(acc(), QStringLiteral("Insert Into GZ_GZDetail (ID, ObjID, EmpID) Values (0, ?, 2)"), {id});
+    WindowRun run(0);
+    run.w.grdPage->SetRow(run.RowOf(QStringLiteral("2024年8月")));
+    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    run.Click("OK");
+    const auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QStringLiteral("帐套的员工数[2]大于工资表的员工数[1]，是否把那些员工加入到工资表中？"));
+    EXPECT_EQ(Lines(id), 2);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From GZ_GZDetail Where ID=0")), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Payroll, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -230,6 +230,31 @@ TEST_P(ImportDialog, GroupsFollowTheDataRights)
     EXPECT_EQ(scalar(QStringLiteral("Select GroupID From Pub_Customer Where Code = 'KH2'")).toInt(), 3);
 }
 
+// The one import dialog, opened again for another target, lists that
+// target's groups with the new parent chosen; its options stay as they were.
+TEST_P(ImportDialog, OpenedAgainItListsTheNewTargetsGroups)
+{
+    dlg->Init(nullptr, 2, 3001, QStringLiteral("Pub_CusGroup"), QStringLiteral("Pub_Customer"), &target,
+              QStringLiteral("客户资料"));
+    EXPECT_EQ(dlg->cmbGroup->currentText(), QStringLiteral("零售客户"));
+    dlg->chkCheck->setChecked(true);
+    dlg->ProcCancel();
+    dlg->Init(nullptr, 4, 2001, QStringLiteral("Pub_VenGroup"), QStringLiteral("Pub_Vender"), &target,
+              QStringLiteral("供应商资料"));
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("导入记录[供应商资料]"));
+    EXPECT_EQ(dlg->cmbGroup->count(), scalar(QStringLiteral("Select Count(*) From Pub_VenGroup")).toInt());
+    EXPECT_EQ(dlg->cmbGroup->currentText(), QStringLiteral("隐形眼镜供应商"));
+    EXPECT_TRUE(dlg->chkCheck->isChecked());
+    // The bill window's line import: no group list, no table in the caption.
+    dlg->InitEx(nullptr, &target, 120, QString());
+    EXPECT_TRUE(dlg->cmbGroup->isHidden());
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("导入记录"));
+    dlg->Init(nullptr, 3, 3001, QStringLiteral("Pub_CusGroup"), QStringLiteral("Pub_Customer"), &target,
+              QStringLiteral("客户资料"));
+    EXPECT_FALSE(dlg->cmbGroup->isHidden());
+    EXPECT_EQ(dlg->cmbGroup->currentText(), QStringLiteral("单位客户"));
+}
+
 // A party's totals are no column choice of a user held to some warehouses:
 // a column named like one matches nothing and is not imported.
 TEST_P(ImportDialog, WholeShopTotalsAreNoChoiceOfAHeldUser)

@@ -204,6 +204,43 @@ TEST_P(GoodsCatalogue, LibraryFileRoundTripReplacesGoodsGroupsAndBoms)
     gRunInfo = savedRunInfo;
 }
 
+// A library file made elsewhere may hold a row the account set refuses (a
+// goods code twice): that row is passed over and named, the others come in.
+TEST_P(GoodsCatalogue, ARowTheAccountSetRefusesIsPassedOverAndNamed)
+{
+    const int savedRunInfo = gRunInfo;
+    gRunInfo = 0;
+    QDir(programDir.path()).mkpath(QStringLiteral("Data"));
+    ASSERT_TRUE(data::WriteTemplateFile(goods::GoodsLibraryTemplate(), data::TemplateKind::GoodsLibrary));
+    Exec(QStringLiteral("Insert Into SC_BOM (ID, ParentCode, Code, Amount) Values (1, 'J1', 'P1', 2)"));
+    const QString file = programDir.filePath(QStringLiteral("他处.mtl"));
+    QString error;
+    ASSERT_TRUE(goods::ExportGoodsLibrary(acc(), file, &error)) << error.toStdString();
+    {
+        db::Connection f;
+        ASSERT_TRUE(goods::OpenGoodsFile(f, file));
+        ASSERT_TRUE(f.Execute(QStringLiteral("Drop Index ux_Pub_CJB_Code")));
+        ASSERT_TRUE(f.Execute(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, GroupID) Values (7, 'J2', '重复镜架', 1)")));
+        ASSERT_TRUE(f.Execute(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, GroupID) Values (8, 'K8', '新镜架', 1)")));
+        f.Close();
+    }
+    goods::LibrarySkips skips;
+    ASSERT_TRUE(goods::ImportGoodsLibrary(acc(), file, &error, &skips)) << error.toStdString();
+    EXPECT_EQ(skips.goods, QStringList{QStringLiteral("J2")});
+    EXPECT_TRUE(skips.groups.isEmpty());
+    EXPECT_EQ(skips.bomRows, 0);
+    // Every other row came in, the one after the refused row too.
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From Pub_CJB")).toInt(), 4);
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Name From Pub_CJB Where Code='J2'")).toString(), QStringLiteral("板材镜架"));
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From Pub_CJB Where Code='K8'")).toInt(), 1);
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From SC_BOM")).toInt(), 1);
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From Pub_CJGroup")).toInt(), 2);
+    EXPECT_EQ(goods::LibrarySkipsText(skips, QStringLiteral("导入")),
+              QStringLiteral("\r\n以下商品 J2 未能导入，详见错误日志。"));
+    EXPECT_TRUE(goods::LibrarySkipsText({}, QStringLiteral("导入")).isEmpty());
+    gRunInfo = savedRunInfo;
+}
+
 // A file exported without the cost right carries no cost, and importing it
 // keeps the costs the account set has; goods new to it start at 0.
 TEST_P(GoodsCatalogue, ARoundTripWithoutTheCostRightKeepsEveryCost)

@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -419,4 +420,68 @@ TEST_F(Designer, OpenTakesAnotherTemplateAndAsksFirstAboutChanges)
     report::Sheet first;
     ASSERT_TRUE(report::ReadTabFile(path, first));
     EXPECT_FALSE(first.At(2, 1).bold);  // "No" kept the file as it was
+}
+
+// 打印预览 fills the template as the sheet holds it, edits included, in a
+// preview window of its own; it asks nothing and the edits stay unsaved in
+// the design tab.
+TEST_F(Designer, PrintPreviewShowsTheEditsAndKeepsThem)
+{
+    select(3, 1, 3, 1);
+    click(QStringLiteral("Bold"));
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        shown = true;
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Quellar打印预览"));
+        d->reject();
+    });
+    click(QStringLiteral("PrintPreview"));
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+    EXPECT_EQ(w->Mode(), 1);
+    EXPECT_TRUE(w->TemplateSheet().At(3, 1).bold);
+    EXPECT_EQ(w->TemplateSheet().Text(4, 1), QStringLiteral("[Name]"));
+    const report::Sheet& filled = w->Filled().sheet;
+    bool boldHead = false, line = false;
+    for (int r = 1; r <= filled.Rows(); ++r) {
+        boldHead = boldHead || (filled.Text(r, 1) == QStringLiteral("名称") && filled.At(r, 1).bold);
+        line = line || filled.Text(r, 1) == QStringLiteral("镜片");
+    }
+    EXPECT_TRUE(boldHead);
+    EXPECT_TRUE(line);
+    report::Sheet onDisk;
+    ASSERT_TRUE(report::ReadTabFile(path, onDisk));
+    EXPECT_FALSE(onDisk.At(3, 1).bold);
+}
+
+// Closing the designer with changes not saved asks first: No drops them,
+// Yes writes the template.
+TEST_F(Designer, ClosingWithChangesAsksWhetherToSave)
+{
+    select(3, 1, 3, 1);
+    click(QStringLiteral("Bold"));
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    w->close();
+    auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QStringLiteral("报表已经修改,是否保存更改?"));
+    report::Sheet onDisk;
+    ASSERT_TRUE(report::ReadTabFile(path, onDisk));
+    EXPECT_FALSE(onDisk.At(3, 1).bold);
+
+    w->show();
+    select(3, 2, 3, 2);
+    click(QStringLiteral("Italic"));
+    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    ASSERT_TRUE(report::ReadTabFile(path, onDisk));
+    EXPECT_TRUE(onDisk.At(3, 2).italic);
+    // Nothing changed since: closing asks nothing.
+    msgbox::TakeShown();
+    w->show();
+    w->close();
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
 }

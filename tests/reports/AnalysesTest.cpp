@@ -711,6 +711,60 @@ TEST_P(UnevenDay, ActivityGridRunsTheSalesPeriodComparison)
     EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", "X", "SumAmount"), 2);
 }
 
+// A month before a goods' first movement of the year, or one without a line
+// of it, stays empty.
+TEST_P(UnevenDay, MonthsWithoutMovementStayEmpty)
+{
+    auto r = reports::RunAnalysis(acc(), march(72));
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_TRUE(cellText(*r.rs, "CLCode", "X", "Amount1").isEmpty());
+    EXPECT_TRUE(cellText(*r.rs, "CLCode", "X", "Sum1").isEmpty());
+    EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", "X", "Amount2"), 3);
+    // Purchases: X in February and March only.
+    r = reports::RunAnalysis(acc(), march(52));
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_TRUE(cellText(*r.rs, "CLCode", "X", "Amount1").isEmpty());
+    EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", "X", "Amount2"), 6);
+    EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", "X", "Amount3"), 1);
+    EXPECT_TRUE(cellText(*r.rs, "CLCode", "X", "Sum4").isEmpty());
+    EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", "X", "Amount"), 7);
+}
+
+// In base units a unit that converts by 1 keeps its name; one that converts
+// by a factor counts in its base unit.
+TEST_P(UnevenDay, BaseUnitsReplaceOnlyUnitsThatConvert)
+{
+    const QString unit = QStringLiteral("盒");
+    ASSERT_TRUE(acc().Execute(QStringLiteral("UPDATE JXC_IOCKCJB SET Unit = ? WHERE CLCode = 'Y'"), {unit}));
+    const struct {
+        double factor;
+        const char* shown;
+        double closing;
+    } cases[] = {{1, nullptr, 4}, {6, "箱底", 24}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.factor);
+        ASSERT_TRUE(acc().Execute(QStringLiteral("DELETE FROM Sys_UnitTran WHERE Name = ?"), {unit}));
+        ASSERT_TRUE(acc().Execute(QStringLiteral("INSERT INTO Sys_UnitTran (Name, BaseUnit, XS) VALUES (?, '箱底', ?)"),
+                                  {unit, c.factor}));
+        auto r = reports::RunAnalysis(acc(), march(76));
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        EXPECT_EQ(cellText(*r.rs, "CLCode", "Y", "Unit"), c.shown ? QString::fromUtf8(c.shown) : unit);
+        EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", "Y", "SumQMAmount"), c.closing);
+    }
+}
+
+// Rows of the report's own query without a partner name total as one.
+TEST_P(UnevenDay, CurrencyTotalsGroupNamelessPartnersTogether)
+{
+    auto in = march(313);
+    in.composed = {QStringLiteral("SELECT 'C1' AS CorpCode, NULL AS Customer, 'RMB' AS MoneyType, 1 AS SumAmount, 2 AS SumHK, "
+                                  "0 AS SumCessP, 2 AS SumPrice UNION ALL SELECT 'C1', '', 'RMB', 1, 3, 0, 3")};
+    auto r = reports::RunAnalysis(acc(), in);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    ASSERT_EQ(r.rs->RecordCount(), 1);
+    EXPECT_DOUBLE_EQ(r.rs->Number("SumPriceEx"), 5);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, UnevenDay, testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 }  // namespace

@@ -50,6 +50,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
+#include <QScopeGuard>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -1479,6 +1481,50 @@ TEST_P(ReportWindow, DataRightsFailClosed)
     EXPECT_EQ(w->mRs->RecordCount(), 0);
 }
 
+// A group right holds however a configured report names the table: behind a
+// comment, quoted, qualified, in a comma list or through a view; a statement
+// the window cannot read surely is refused.
+TEST_P(ReportWindow, AGroupRightHoldsHoweverTheReportNamesTheTable)
+{
+    ASSERT_TRUE(acc().Execute(QStringLiteral("UPDATE Pub_Customer SET GroupID = 5")));
+    grantReports(QStringLiteral("|9490|"));
+    const QString schema = acc().isServer() ? QStringLiteral("public") : QStringLiteral("main");
+    const QStringList statements{
+        QStringLiteral("select code, name from/**/pub_customer"),
+        QStringLiteral("select code, name from\n-- 客户\npub_customer"),
+        QStringLiteral("select code, name from \"pub_customer\""),
+        QStringLiteral("select code, name from %1.pub_customer").arg(schema),
+        QStringLiteral("select c.code, c.name from (select 1 as k) x, pub_customer c"),
+        QStringLiteral("select code, name from v_pub_customer"),
+        QStringLiteral("select code, name from pub_customer c where exists (select 1 from pub_customer d where d.id = c.id)"),
+    };
+    const auto run = [&](const QString& sql) {
+        EXPECT_TRUE(gDbSys->Execute(QStringLiteral("DELETE FROM AnlyList WHERE ID = 9490")));
+        EXPECT_TRUE(gDbSys->Execute(
+            QStringLiteral("INSERT INTO AnlyList (ID, ParentID, OrderNo, Name, GridType, BuildType, SqlQuery, SqlConType, IsHide) "
+                           "VALUES (9490, 5, 99, '客户名单', 0, 0, ?, -1, 0)"),
+            {sql}));
+        EXPECT_TRUE(w->SelectReport(9490));
+        return w->RunReport() ? w->mRs->RecordCount() : -1;
+    };
+    // Every statement lists the customers to a user who sees every group.
+    for (const QString& sql : statements) {
+        SCOPED_TRACE(sql.toStdString());
+        EXPECT_GT(run(sql), 0);
+    }
+    ASSERT_TRUE(acc().Execute(QStringLiteral("INSERT INTO Sys_Permission (UserID, RoleID, PermString) VALUES (?, ?, '|7|')"),
+                              {gUserID, GetDataPermRole(QStringLiteral("Pub_Customer")) + gSoftID}));
+    for (const QString& sql : statements) {
+        SCOPED_TRACE(sql.toStdString());
+        EXPECT_EQ(run(sql), 0);
+    }
+    msgbox::TakeShown();
+    EXPECT_EQ(run(QStringLiteral("select code, name from pub_customer where name <> $$x$$")), -1);
+    const auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().text.contains(QStringLiteral("无法按数据权限读取"))) << shown.first().text.toStdString();
+}
+
 // A configured report ending in a comment keeps the group right and the
 // conditions appended after it; a clause word inside a comment is no clause.
 TEST_P(ReportWindow, AReportEndingInACommentKeepsTheRightsAndConditions)
@@ -2022,6 +2068,199 @@ TEST_P(ClerkReports, NoFigureAtCostOrPurchasePriceShowsButSalesDo)
             EXPECT_EQ(g.TextMatrix(r, g.ColIndex(QString::fromLatin1(key))).isEmpty(), !sale)
                 << bill.toStdString() << " " << key;
     }
+}
+
+// The catalogue shows a hidden root, opens two levels, and a report that is
+// gone leaves no frame and no chart.
+TEST_P(ReportWindow, TheCatalogueShowsItsRootsAndOpensTwoLevels)
+{
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral("UPDATE AnlyList SET IsHide = 1 WHERE ID = 4")));
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral(
+        "INSERT INTO AnlyList (ID, ParentID, OrderNo, Name, GridType, BuildType, SqlQuery, SqlConType, IsHide) VALUES "
+        "(9491, 3, 98, '分组', 0, 0, '', -1, 0), (9492, 9491, 1, '下级报表', 73, 1, '', 0, 0)")));
+    w->close();
+    w->Init(-1, QStringLiteral("AnlyList"), QString(), true);
+    w->show();
+    ASSERT_TRUE(node(4));
+    ASSERT_TRUE(node(9491));
+    EXPECT_TRUE(node(9491)->isExpanded());
+    ASSERT_TRUE(node(9492));
+
+    grantReports(QStringLiteral("|9408|"));
+    ASSERT_TRUE(w->SelectReport(9408));
+    EXPECT_TRUE(w->tabRpt->tabBar()->isVisibleTo(w.get()));
+    EXPECT_TRUE(w->frameSql->isVisibleTo(w.get()));
+    EXPECT_FALSE(w->SelectReport(99999));
+    EXPECT_FALSE(w->tabRpt->tabBar()->isVisibleTo(w.get()));
+    EXPECT_FALSE(w->frameSql->isVisibleTo(w.get()));
+    EXPECT_EQ(w->mlngAnlyType, 9408);
+}
+
+// Leaving a report by a click keeps the widths its columns were given.
+TEST_P(ReportWindow, LeavingAReportKeepsItsColumnWidths)
+{
+    QTreeWidgetItem* item = node(73);
+    ASSERT_TRUE(item);
+    const auto click = [this](QTreeWidgetItem* n) {
+        w->treeGroup->scrollToItem(n);
+        QTest::mouseClick(w->treeGroup->viewport(), Qt::LeftButton, {}, w->treeGroup->visualItemRect(n).center());
+    };
+    click(item);
+    ASSERT_EQ(w->mlngAnlyType, 73);
+    const int col = w->grdPage->ColIndex(QStringLiteral("CLName"));
+    ASSERT_GT(col, 0);
+    w->grdPage->SetColWidth(col, 3210);
+    click(node(74));
+    ASSERT_EQ(w->mlngAnlyType, 74);
+    EXPECT_EQ(gDbSys->Scalar(QStringLiteral("SELECT Width FROM GridDisp WHERE GridType = 73 AND Key = 'CLName'")).toInt(),
+              3210);
+}
+
+// A reminder view on an ordinary report leaves its period as it is; the
+// reminder reports start at the present moment.
+TEST_P(ReportOpeners, OnlyReminderReportsStartAtThePresentMoment)
+{
+    grantReports(QStringLiteral("|73|9401|"));
+    SaveSettingValue(QStringLiteral("ShowRemind") + QString::number(gSoftID), 1);
+    SaveSettingValue(QStringLiteral("TipAnlyType"), 73);
+    ASSERT_TRUE(shell::RunRoutine(QStringLiteral("ShowRemind")));
+    frmReport* r = opened(QStringLiteral("提醒显示"));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->dtpStart->date(), QDate::currentDate().addDays(-30));
+    ASSERT_TRUE(r->SelectReport(9401));
+    EXPECT_EQ(r->dtpStart->date(), QDate::currentDate());
+    closeWindow(r);
+}
+
+// Each query frame keeps its own values while another report's frame shows;
+// the month frame starts at this month.
+TEST_P(ReportWindow, EachQueryFrameKeepsItsOwnValues)
+{
+    addReport(9493, QStringLiteral("select code, name from pub_customer"), {{"Code", "编号", 8, 0}});
+    addReport(9494, QStringLiteral("select code, name from pub_customer"), {{"Code", "编号", 8, 0}});
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral("UPDATE AnlyList SET SqlConType = 2 WHERE ID = 9493")));
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral("UPDATE AnlyList SET SqlConType = 3 WHERE ID = 9494")));
+    grantReports(QStringLiteral("|73|9493|9494|"));
+    const QDate today = QDate::currentDate();
+    ASSERT_TRUE(w->SelectReport(73));
+    EXPECT_EQ(w->dtpStart->date(), today.addDays(-30));
+    const QDateTime chosen(QDate(2026, 3, 1), QTime(0, 0));
+    w->dtpStart->setDateTime(chosen);
+    ASSERT_TRUE(w->SelectReport(9493));
+    EXPECT_EQ(w->dtpStart->dateTime(), QDateTime(today, QTime(0, 0)));
+    ASSERT_TRUE(w->SelectReport(9494));
+    EXPECT_EQ(w->dtpStart->date(), today);
+    ASSERT_TRUE(w->SelectReport(73));
+    EXPECT_EQ(w->dtpStart->dateTime(), chosen);
+}
+
+// Click-runs mode marks the catalogue's captions with the reminder counts.
+TEST_P(ReportWindow, ClickRunsModeMarksTheReminderCounts)
+{
+    QTreeWidget* marked = nullptr;
+    shell::RegisterRoutine(QStringLiteral("MarkRemindCounts"),
+                           [&marked](const QVariantList& a) { marked = qobject_cast<QTreeWidget*>(a.value(0).value<QObject*>()); });
+    const auto unregister = qScopeGuard([] { shell::UnregisterRoutine(QStringLiteral("MarkRemindCounts")); });
+    w->close();
+    w->Init(-1, QStringLiteral("AnlyList"), QString(), true);
+    w->show();
+    EXPECT_FALSE(marked);
+    w->close();
+    w->Init(-1, QStringLiteral("AnlyList"), QString(), true);
+    w->SetClickSql();
+    w->show();
+    EXPECT_EQ(marked, w->treeGroup);
+}
+
+// A built-in report whose analysis does not exist runs nothing, whatever SQL its row holds.
+TEST_P(ReportWindow, ABuiltInReportWithoutItsAnalysisRunsNothing)
+{
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral(
+        "INSERT INTO AnlyList (ID, ParentID, OrderNo, Name, GridType, BuildType, SqlQuery, SqlConType, IsHide) "
+        "VALUES (5026, 3, 99, '空分析', 5026, 1, 'select code, name from pub_customer', -1, 0)")));
+    grantReports(QStringLiteral("|5026|"));
+    ASSERT_TRUE(w->SelectReport(5026));
+    const int rows = dataRows();
+    msgbox::TakeShown();
+    EXPECT_FALSE(w->RunReport());
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+    EXPECT_FALSE(w->mRs);
+    EXPECT_EQ(dataRows(), rows);
+}
+
+// The traced SQL shows for every report; an edited text runs once the report is chosen again.
+TEST_P(ReportWindow, AnEditedReportSqlRunsWhenTheReportIsChosenAgain)
+{
+    testenv::GrantAdministrator();
+    addReport(9495, QStringLiteral("select code, name from pub_customer"), {{"Code", "编号", 8, 0}});
+    grantReports(QStringLiteral("|73|9495|"));
+    w->SetParm(1);
+    ASSERT_TRUE(w->SelectReport(73));
+    EXPECT_TRUE(w->txtSql->isVisibleTo(w.get()));
+    ASSERT_TRUE(w->SelectReport(9495));
+    w->txtSql->setPlainText(QStringLiteral("select code, name from pub_customer where 1 = 0"));
+    w->txtSql->document()->setModified(true);
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(w->txtSql, &out);
+    ASSERT_TRUE(w->RunReport());
+    EXPECT_GT(w->mRs->RecordCount(), 0);
+    ASSERT_TRUE(w->SelectReport(9495));
+    ASSERT_TRUE(w->RunReport());
+    EXPECT_EQ(w->mRs->RecordCount(), 0);
+}
+
+// Coded columns show their list's text; only identifying cells take typing.
+TEST_P(ReportWindow, CodedColumnsShowTheirTextAndOnlyCodesAndNamesTakeTyping)
+{
+    addReport(9496, QStringLiteral("select code, name, 0 as zzstate, 5 as amount from pub_customer"),
+              {{"Code", "编号", 8, 0}, {"Name", "名称", 8, 0}, {"ZZState", "状态", 8, 0}, {"Amount", "数量", 5, 0}});
+    ASSERT_TRUE(w->SelectReport(9496));
+    ASSERT_TRUE(w->RunReport());
+    grid::Grid& g = *w->grdPage;
+    const int row = g.FixedRows();
+    EXPECT_EQ(g.DisplayText(row, g.ColIndex(QStringLiteral("ZZState"))), QStringLiteral("在职"));
+    g.SetRow(row);
+    g.SetCol(g.ColIndex(QStringLiteral("Amount")));
+    g.EditCell();
+    EXPECT_FALSE(g.IsEditing());
+    g.SetCol(g.ColIndex(QStringLiteral("Name")));
+    g.EditCell();
+    EXPECT_TRUE(g.IsEditing());
+}
+
+// A missing template is named by where it is looked for; a chart without its
+// columns is logged.
+TEST_P(ReportWindow, AMissingTemplateIsNamedByItsPath)
+{
+    QTemporaryDir empty;
+    const QString was = gDftPathRpt;
+    gDftPathRpt = empty.path();
+    ASSERT_TRUE(w->SelectReport(74));
+    msgbox::TakeShown();
+    w->PrintReport();
+    gDftPathRpt = was;
+    const auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().text.contains(QDir::toNativeSeparators(empty.path() + QStringLiteral("/库存报表/"))))
+        << shown.first().text.toStdString();
+
+    addReport(9497, QStringLiteral("select code, name from pub_customer"), {{"Code", "编号", 8, 0}});
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral("UPDATE AnlyList SET ChartType = 1 WHERE ID = 9497")));
+    ASSERT_TRUE(w->SelectReport(9497));
+    ASSERT_TRUE(w->RunReport());
+    EXPECT_TRUE(testenv::ErrorLogLines().join(QLatin1Char('\n')).contains(QStringLiteral("LoadCharToGrid")));
+}
+
+// The ageing lists its partners without a total row.
+TEST_P(ReportWindow, TheAgeingHasNoTotalRow)
+{
+    grantReports(QStringLiteral("|81|"));
+    ASSERT_TRUE(w->SelectReport(81));
+    ASSERT_TRUE(w->RunReport());
+    grid::Grid& g = *w->grdPage;
+    ASSERT_EQ(dataRows(), w->mRs->RecordCount());
+    for (int r = g.FixedRows(); r < g.Rows(); ++r)
+        EXPECT_FALSE(IsSumRow(g, r)) << r;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ClerkReports, testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -7,6 +7,7 @@
 #include "tests/support/TestDb.h"
 #include "tests/support/TestEnv.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QString>
@@ -338,6 +339,28 @@ TEST_P(WarehouseScopeTest, APartysTotalsAreNothingToAHeldUser)
     WarehouseScope held(conn(), QList<int>{902});
     EXPECT_EQ(rows(*all.Apply(sql)).remove(QStringLiteral(".0")), QStringLiteral("Cust9,540,40,500,Cust9,540,,"));
     EXPECT_EQ(rows(*held.Apply(sql)), QStringLiteral("Cust9,,,"));
+}
+
+// A table's own condition (a group right) holds wherever a statement or a view
+// names it, alone and beside the warehouse right.
+TEST_P(WarehouseScopeTest, RowsOfATableKeepToItsOwnCondition)
+{
+    ASSERT_TRUE(conn().Execute(QStringLiteral("INSERT INTO Pub_Customer (ID, Code, Name, GroupID, TotalJE) VALUES "
+                                              "(901, 'C1', 'Cust1', 5, 10), (902, 'C2', 'Cust2', 7, 20)")));
+    const QString sql = QStringLiteral("select name, totalje from v_pub_customer union all "
+                                       "select c.name, c.totalje from jxc_ck k, /* c */ Pub_Customer c where k.name = 'W1' "
+                                       "order by 1");
+    const QHash<QString, QString> rights{{QStringLiteral("PUB_CUSTOMER"), QStringLiteral("GroupID In (7,0)")}};
+    WarehouseScope group(conn(), std::nullopt);
+    group.NarrowRows(rights);
+    EXPECT_TRUE(group.Narrows());
+    EXPECT_EQ(numbers(rows(*group.Apply(sql))), QStringLiteral("Cust2,20,Cust2,20"));
+    WarehouseScope both(conn(), QList<int>{902});
+    both.NarrowRows(rights);
+    EXPECT_EQ(rows(*both.Apply(sql)), QStringLiteral("Cust2,,Cust2,"));
+    // Tables without a condition of their own stay as they are.
+    EXPECT_EQ(group.Apply(QStringLiteral("select count(*) from jxc_iock")), QStringLiteral("select count(*) from jxc_iock"));
+    EXPECT_FALSE(group.Apply(QStringLiteral("select name from pub_customer where name <> E'x'")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, WarehouseScopeTest, testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -714,6 +714,22 @@ TEST_P(GoodsLines, StockTakeFilledAgainKeepsTheCounts)
     EXPECT_DOUBLE_EQ(m->PDAmount, 8);
 }
 
+// The book stock comes in the order of the goods' groups, then of their codes.
+TEST_P(GoodsLines, StockTakeLinesComeByGoodsGroup)
+{
+    Exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, BillDate, FlagE) Values (1, 'R1', 31, "
+                        "'2026-12-01 10:00:00', 0)"));
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, CKName, Amount, IOType, EditFlag) Values "
+                        "(1, 'R1', 'A001', '门店仓', 10, 1, 0), (2, 'R1', 'A002', '门店仓', 5, 1, 0)"));
+    Exec(QStringLiteral("Update Pub_CJB Set GroupID = 9 Where Code = 'A001'"));
+    Exec(QStringLiteral("Update Pub_CJB Set GroupID = 2 Where Code = 'A002'"));
+    Open(linestest::kStockTake);
+    lines->ProcStockTakeFill(QStringLiteral("门店仓"));
+    ASSERT_EQ(DataRows(), 2);
+    EXPECT_EQ(Line(First())->Code, QStringLiteral("A002"));
+    EXPECT_EQ(Line(First() + 1)->Code, QStringLiteral("A001"));
+}
+
 // The book stock comes per goods, unit, colour and size kept in the warehouse,
 // each line priced at cost in its unit.
 TEST_P(GoodsLines, StockTakeFillsOneLinePerUnitColourAndSize)

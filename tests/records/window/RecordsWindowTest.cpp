@@ -182,6 +182,13 @@ protected:
             out << w.grdPage->TextMatrix(r, c);
         return out;
     }
+    static int tabOf(const dlgCustomer& w, const QString& caption)
+    {
+        for (int i = 0; i < w.TabPropEx->count(); ++i)
+            if (w.TabPropEx->tabText(i) == caption)
+                return i;
+        return -1;
+    }
     static QTreeWidgetItem* node(const dict::GroupTree& tree, const QString& text)
     {
         const auto found = tree.findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
@@ -894,13 +901,6 @@ protected:
         grids::goodsLineHooks().stockTip = nullptr;
         RecordsWindow::TearDown();
     }
-    static int tabOf(const dlgCustomer& w, const QString& caption)
-    {
-        for (int i = 0; i < w.TabPropEx->count(); ++i)
-            if (w.TabPropEx->tabText(i) == caption)
-                return i;
-        return -1;
-    }
 };
 
 TEST_P(FixtureTabs, TheDetailPageSplitsItsLinesAndFollowsTheNamedRecord)
@@ -1526,10 +1526,7 @@ TEST_P(RecordsWindow, ABillChosenOnABillsTabShowsItsLines)
                         "(2, 'PJ1', 'P1', '镜片'), (3, 'PJ2', 'P2', '染色镜片')"));
     dlgCustomer* w = openKind(3, nullptr, 1704);
     w->grdPage->SetRow(w->grdPage->FixedRows());
-    int tab = -1;
-    for (int i = 0; i < w->TabPropEx->count(); ++i)
-        if (w->TabPropEx->tabText(i) == QStringLiteral("配镜单"))
-            tab = i;
+    const int tab = tabOf(*w, QStringLiteral("配镜单"));
     ASSERT_GE(tab, 0);
     w->TabPropEx->setCurrentIndex(tab);
     ASSERT_EQ(w->grdProp->Rows() - w->grdProp->FixedRows(), 2);
@@ -1558,10 +1555,7 @@ TEST_P(RecordsWindow, APropertyRowIsDeletedWithItsLines)
     dlgCustomer* w = openKind(2, nullptr, 1242);
     w->grdPage->SetRow(w->grdPage->FixedRows());
     ASSERT_EQ(w->mlngCurID, 1);
-    int tab = -1;
-    for (int i = 0; i < w->TabPropEx->count(); ++i)
-        if (w->TabPropEx->tabText(i) == QStringLiteral("跟进"))
-            tab = i;
+    const int tab = tabOf(*w, QStringLiteral("跟进"));
     ASSERT_GE(tab, 0);
     w->TabPropEx->setCurrentIndex(tab);
     ASSERT_EQ(w->grdProp->Rows() - w->grdProp->FixedRows(), 2);
