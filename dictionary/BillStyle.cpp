@@ -8,7 +8,7 @@ namespace dict {
 
 bool LoadBillStyle(db::Connection& sys, int orderType, BillStyle& style)
 {
-    auto head = sys.OpenRecordset(QStringLiteral("SELECT OrderCaption FROM OrderList WHERE OrderType = ? ORDER BY ID"), {orderType});
+    auto head = sys.OpenRecordset(QStringLiteral("SELECT Caption FROM OrderList WHERE OrderType = ? ORDER BY ID"), {orderType});
     if (!head || head->Eof())
         return false;
     auto rs = sys.OpenRecordset(
@@ -16,7 +16,7 @@ bool LoadBillStyle(db::Connection& sys, int orderType, BillStyle& style)
     if (!rs)
         return false;
     style = BillStyle{};
-    style.caption = head->Text(QStringLiteral("OrderCaption"));
+    style.caption = head->Text(QStringLiteral("Caption"));
     for (; !rs->Eof(); rs->MoveNext()) {
         const int no = rs->Int(QStringLiteral("FieldNo"));
         if (no < 0 || no >= kStyleRows * kStylePairs)

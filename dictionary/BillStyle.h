@@ -1,8 +1,8 @@
 #pragma once
 // The print style of a bill type: twelve title and content cells (four rows
-// of three pairs) in OrderStyle, and the bill kind's print caption
-// (OrderList.OrderCaption). Read and written on the system database, a save
-// in one transaction.
+// of three pairs) in OrderStyle, and the bill kind's caption, shown from
+// OrderList.Caption and saved as its print caption OrderList.OrderCaption.
+// Read and written on the system database, a save in one transaction.
 
 #include "platform/db/Connection.h"
 

@@ -284,7 +284,18 @@ bool SetLayoutValue(db::Connection& sys, const QString& listTable, qint64 id, co
     if (texts.contains(key)) {
         value = text;
     } else if (key == QLatin1String("AutoCode")) {
-        value = LeadingNumber(text) == 1 ? 1 : 0;
+        // The check box gives True or False; a typed entry must be a number, 1 for on.
+        const QString entry = text.trimmed();
+        bool ok = false;
+        const double n = entry.toDouble(&ok);
+        if (entry.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+            value = 1;
+        else if (entry.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+            value = 0;
+        else if (ok)
+            value = n == 1 ? 1 : 0;
+        else
+            return fail(QStringLiteral("请输入数字！"));
     } else {
         bool ok = false;
         const qint64 n = text.trimmed().toLongLong(&ok);

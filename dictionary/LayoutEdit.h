@@ -62,7 +62,8 @@ bool SetCellProperty(db::Connection& sys, const QString& fieldTable, qint64 id, 
                      const QString& text, const QString& chosenCode = {});
 
 // Writes a value of a layout's own row edited in the list. Texts are stored
-// as typed; AutoCode is on for 1; the number columns take only a number.
+// as typed; AutoCode is on for 1 or True, off for another number or False;
+// the number columns take only a number.
 // ID, ParentID, GridType and Name are not editable here. False (`error`
 // says why) when nothing was written.
 bool IsLayoutColumnEditable(const QString& key);

@@ -12,6 +12,8 @@
 #include "foundation/Globals.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/NumberText.h"
+#include "foundation/PointerGuard.h"
+#include "foundation/ToolbarIcons.h"
 #include "grids/GridLoad.h"
 #include "grids/GridDelete.h"
 #include "grids/GridRowOps.h"
@@ -25,6 +27,7 @@
 #include "security/Permission.h"
 #include "shell/WindowClasses.h"
 #include "shell/WindowProtocol.h"
+#include "startup/AdminCheck.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -84,7 +87,7 @@ dlgDBStyle::dlgDBStyle(QWidget* parent) : QDialog(parent)
     lblMsg->hide();
     tbrToolBar = new QToolBar(this);
     tbrToolBar->setObjectName(QStringLiteral("tbrToolBar"));
-    tbrToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tbrToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     addDesignerButtons(tbrToolBar, {{"预览", "PrintPreview"}, {"增加", "Add"}, {"删除", "Delete"}, {"确定", "OK"}, {"帮助", "Help"},
                             {"关闭", "Close"}},
                [this](const QString& k) { ToolbarClick(k); });
@@ -255,6 +258,7 @@ void dlgDBStyle::showEvent(QShowEvent* event)
         return;
     mLoaded = true;
     showPreviewButton();
+    LoadToolbarLayout(tbrToolBar);
     InitGrid(*grdPage, mlngGridType, true);
     grdPage->SetColComboList(grdPage->ColIndex(QStringLiteral("Format")),
                              QStringLiteral("|yyyymmdd|yymmdd|yyyy0000|_yyyymmdd_|yyyymm0000|yyyymm-0000|"
@@ -292,6 +296,9 @@ void dlgDBStyle::closeEvent(QCloseEvent* event)
 
 void dlgDBStyle::done(int result)
 {
+    // OK and Close keep the window's place, list widths and page too.
+    saveState();
+    mLoaded = false;
     // The design database is the window's own: it goes when the window does.
     mDesignDb.reset();
     QDialog::done(result);
@@ -330,6 +337,7 @@ void dlgDBStyle::LoadTableList(int module)
     db::Connection* sys = Sys();
     if (!sys)
         return;
+    PointerGuard wait(Qt::WaitCursor);
     mFilling = true;
     grdPage->SetRows(grdPage->FixedRows());
     std::unique_ptr<db::Recordset> rs;
@@ -573,16 +581,14 @@ void dlgDBStyle::procDel(int mode)
     if (!sys || r < grdField->FixedRows() || c < grdField->FixedCols())
         return;
     if (mode == 4) {
-        std::vector<int> rows;
-        QStringList names;
-        for (int i = 0; i < grdField->SelectedRows(); ++i)
-            rows.push_back(grdField->SelectedRow(i));
-        if (rows.empty())
-            rows.push_back(r);
-        for (int x : rows)
-            names << QString::number(x);
-        if (!msgbox::AskYesNo(QStringLiteral("确定要删除第%1行吗？").arg(names.join(QStringLiteral("，"))), this))
+        // The current row counts as selected when none is.
+        if (grdField->SelectedRows() == 0)
+            grdField->SetIsSelected(r, true);
+        QString prompt;
+        QList<int> selected;
+        if (!ShowDelMsg(*grdField, prompt, selected))
             return;
+        const std::vector<int> rows(selected.cbegin(), selected.cend());
         if (!dict::DeleteLayoutRows(*sys, mstrFieldTable, mlngObjID, rows))
             return failed(QStringLiteral("ProcDel"), sys->LastErrorText());
     } else {
@@ -740,7 +746,7 @@ QMenu* dlgDBStyle::BuildPopupMenu(int kind)
         if (mlngGroupMode == 1) {
             item(QStringLiteral("增加录入界面样式"), 6);
             const int r = grdPage->Row();
-            if (r >= grdPage->FixedRows() && r < grdPage->Rows() && grdPage->RowOutlineLevel(r) >= 1)
+            if (r > grdPage->FixedRows() && r < grdPage->Rows() && grdPage->RowOutlineLevel(r) >= 1)
                 item(QStringLiteral("删除界面录入样式"), 7);
         }
     } else if (kind == 1) {
@@ -754,8 +760,15 @@ QMenu* dlgDBStyle::BuildPopupMenu(int kind)
 
 void dlgDBStyle::WinCmdMsg(int id)
 {
-    if (!allowed())
+    // Deriving and deleting a group's layouts answer a non-administrator in their own words.
+    if (id == 6 || id == 7) {
+        if (!IsAdministrator()) {
+            msgbox::Warn(AdministratorOnlyMessage(), this);
+            return;
+        }
+    } else if (!allowed()) {
         return;
+    }
     switch (id) {
     case 1: showGridSet(grdPage, mlngGridType); break;
     case 2: autoFill(); break;

@@ -6,6 +6,7 @@
 #include "foundation/FormPosition.h"
 #include "foundation/Globals.h"
 #include "foundation/NumberText.h"
+#include "foundation/ToolbarIcons.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
@@ -40,7 +41,7 @@ dlgStyle::dlgStyle(QWidget* parent) : QDialog(parent)
 
     tbrToolBar = new QToolBar(this);
     tbrToolBar->setObjectName(QStringLiteral("tbrToolBar"));
-    tbrToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tbrToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     for (const auto& [caption, key] : std::initializer_list<std::pair<const char*, const char*>>{
              {"添加", "Insert"}, {"删除", "Del"}, {"另存", "SaveAs"}, {"确定", "OK"}, {"关闭", "Close"}}) {
         QAction* a = tbrToolBar->addAction(QString::fromUtf8(caption));
@@ -151,6 +152,7 @@ void dlgStyle::showEvent(QShowEvent* event)
     if (mLoaded)
         return;
     mLoaded = true;
+    LoadToolbarLayout(tbrToolBar);
     const int index = cmbType->findData(mlngBusinessType);
     cmbType->setCurrentIndex(index);
     if (index >= 0)
@@ -161,11 +163,23 @@ void dlgStyle::showEvent(QShowEvent* event)
 
 void dlgStyle::closeEvent(QCloseEvent* event)
 {
+    leave();
+    QDialog::closeEvent(event);
+}
+
+void dlgStyle::done(int result)
+{
+    leave();
+    QDialog::done(result);
+}
+
+// However the window goes: its place is kept, unsaved style edits are dropped.
+void dlgStyle::leave()
+{
     if (mLoaded)
         SaveFormPos(this);
     mLoaded = false;
     mblnModified = false;
-    QDialog::closeEvent(event);
 }
 
 void dlgStyle::loadOrderList(int businessType)

@@ -44,8 +44,10 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void done(int result) override;
 
 private:
+    void leave();
     bool allowed();
     void loadOrderList(int businessType);
     void loadOrderStyle(int orderType);

@@ -52,6 +52,8 @@ constexpr IconSource kSources[] = {
     {"Oper", "system-run", QStyle::SP_MediaPlay},
     {"Preview", "document-print-preview", QStyle::SP_FileDialogContentsView},
     {"PrintPreview", "document-print", QStyle::SP_FileDialogContentsView},
+    {"Print", "document-print", QStyle::SP_FileDialogContentsView},
+    {"Help", "help-contents", QStyle::SP_DialogHelpButton},
     {"UnAudit", "object-unlocked", QStyle::SP_DialogNoButton},
     {"Set", "configure", QStyle::SP_FileDialogDetailedView},
     {"SaveAdd", "document-save-all", QStyle::SP_DialogSaveButton},

@@ -4,9 +4,13 @@
 
 #include <functional>
 
+#include <QString>
+
 class QWidget;
 
 bool IsAdministratorUser();
+// What a non-administrator is told.
+QString AdministratorOnlyMessage();
 // True for an administrator; anyone else is told so and gets false.
 bool CheckAdministrator(QWidget* parent);
 

@@ -16,13 +16,16 @@
 #include "forms/CtrlItemsClick.h"
 #include "forms/CtrlItemsComboList.h"
 #include "forms/ParentTotals.h"
+#include "forms/FormUtil.h"
 #include "forms/Pickers.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/FormPosition.h"
 #include "foundation/Globals.h"
 #include "foundation/NewId.h"
 #include "foundation/NumberText.h"
+#include "foundation/PointerGuard.h"
 #include "foundation/SettingsStore.h"
+#include "foundation/ToolbarIcons.h"
 #include "foundation/StringUtil.h"
 #include "grids/FieldTypes.h"
 #include "grids/GridComboLists.h"
@@ -49,6 +52,7 @@
 #include "shell/WindowClasses.h"
 #include "shell/WindowProtocol.h"
 #include "startup/ParmSet.h"
+#include "startup/SystemDb.h"
 #include "startup/TableCopy.h"
 
 #include <QAction>
@@ -74,11 +78,15 @@
 #include <QSet>
 #include <QShowEvent>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <optional>
+#include <tuple>
 
 namespace records {
 
@@ -151,7 +159,11 @@ void dlgInputEx::buildWindow()
     cmdSelObj->setObjectName(QStringLiteral("cmdSelObj"));
     cmdSelObj->hide();
     connect(cmdSelObj, &QPushButton::clicked, this, [this] {
-        if (EntryLower(mstrTableGroup) == QLatin1String("equipment")) {
+        const QString group = EntryLower(mstrTableGroup);
+        // A project picked for it would fill the contract fields.
+        if (group == QLatin1String("htb"))
+            mstrSelField = QStringLiteral("objid");
+        if (group == QLatin1String("equipment")) {
             mstrSelField = QStringLiteral("objid");
             QWidget* picker = shell::NewWindow(QStringLiteral("dlgCustomer"), shell::MainWindow());
             if (picker && shell::CallInit(picker, "Init", {6, shell::ObjectArg(this)})) {
@@ -188,11 +200,13 @@ void dlgInputEx::buildWindow()
     auto* pageLayout = new QVBoxLayout(page);
     auto* propBar = new QHBoxLayout;
     tbrProp = new QToolBar(page);
-    const std::pair<const char*, const char*> propButtons[] = {
-        {"Add", "增加"}, {"Sel", "引用"}, {"Edit", "修改"}, {"Delete", "删除"}, {"Export", "导出"}};
-    for (const auto& [key, caption] : propButtons) {
+    // The buttons that act (key, caption, tip).
+    const std::tuple<const char*, const char*, const char*> propButtons[] = {
+        {"Add", "增加", "增加记录"}, {"Sel", "引用", ""}, {"Delete", "删除", "删除记录"}, {"Export", "导出", "导出到Excel"}};
+    for (const auto& [key, caption, tip] : propButtons) {
         QAction* a = tbrProp->addAction(QString::fromUtf8(caption));
         a->setObjectName(QString::fromLatin1(key));
+        a->setToolTip(QString::fromUtf8(*tip ? tip : caption));
         connect(a, &QAction::triggered, this, [this, k = QString::fromLatin1(key)] { PropCommand(k); });
     }
     propBar->addWidget(tbrProp);
@@ -222,12 +236,16 @@ void dlgInputEx::buildWindow()
     lblStepNo->setStyleSheet(QStringLiteral("color: palette(highlight);"));
     authLayout->addWidget(lblStepNo);
     auto* resultRow = new QHBoxLayout;
-    resultRow->addWidget(new QLabel(QStringLiteral("审核结果"), authPage));
+    lblAuthResult = new QLabel(QStringLiteral("审核结果"), authPage);
+    lblAuthResult->setObjectName(QStringLiteral("lblAuthResult"));
+    resultRow->addWidget(lblAuthResult);
     cmbAuthResult = new QComboBox(authPage);
     cmbAuthResult->setObjectName(QStringLiteral("cmbAuthResult"));
     cmbAuthResult->setEditable(true);
     resultRow->addWidget(cmbAuthResult, 1);
-    resultRow->addWidget(new QLabel(QStringLiteral("审核建议"), authPage));
+    lblAuthsug = new QLabel(QStringLiteral("审核建议"), authPage);
+    lblAuthsug->setObjectName(QStringLiteral("lblAuthsug"));
+    resultRow->addWidget(lblAuthsug);
     cmbAuthNote = new QComboBox(authPage);
     cmbAuthNote->setObjectName(QStringLiteral("cmbAuthNote"));
     cmbAuthNote->setEditable(true);
@@ -238,8 +256,10 @@ void dlgInputEx::buildWindow()
     main->addWidget(elcTop, 1);
 
     auto* bottom = new QHBoxLayout;
+    bottomRow = bottom;
     cmdAddLike = new QPushButton(QStringLiteral("复制增加"), this);
     cmdAddLike->setObjectName(QStringLiteral("cmdAddLike"));
+    cmdAddLike->hide();  // shown by the return rule of the issue layout only
     connect(cmdAddLike, &QPushButton::clicked, this, [this] { OnAddLike(); });
     chkCheckCode = new QCheckBox(QStringLiteral("编码校验"), this);
     chkCheckCode->setObjectName(QStringLiteral("chkCheckCode"));
@@ -258,14 +278,15 @@ void dlgInputEx::buildWindow()
     bottom->addWidget(cmbFile);
     tbrTop = new QToolBar(this);
     tbrTop->setObjectName(QStringLiteral("tbrTop"));
-    tbrTop->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const std::pair<const char*, const char*> topButtons[] = {{"Print", "打印"}, {"Excel", "导出"},
-                                                              {"Set", "设置"},   {"Design", "设计"},
-                                                              {"Audit", "审核"}, {"OK", "确定"},
-                                                              {"Cancel", "取消"}};
-    for (const auto& [key, caption] : topButtons) {
+    tbrTop->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    const std::tuple<const char*, const char*, const char*> topButtons[] = {
+        {"Print", "打印", "打印预览单据"}, {"Excel", "导出", ""},     {"Set", "设置", "报表设置"},
+        {"Design", "设计", "设计输入表格形式"}, {"Audit", "审核", ""}, {"OK", "确定", "确定操作"},
+        {"Cancel", "取消", "取消操作"}};
+    for (const auto& [key, caption, tip] : topButtons) {
         QAction* a = tbrTop->addAction(QString::fromUtf8(caption));
         a->setObjectName(QString::fromLatin1(key));
+        a->setToolTip(QString::fromUtf8(*tip ? tip : caption));
         connect(a, &QAction::triggered, this, [this, k = QString::fromLatin1(key)] { ToolbarCommand(k); });
     }
     // The drop-down menus: direct print and template design under print,
@@ -285,7 +306,7 @@ void dlgInputEx::buildWindow()
         if (auto* b = qobject_cast<QToolButton*>(tbrTop->widgetForAction(owner))) {
             b->setPopupMode(QToolButton::MenuButtonPopup);
             // Room for the caption beside the drop-down arrow.
-            b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 34);
+            b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + b->iconSize().width() + 40);
         }
     };
     addMenu(QStringLiteral("Print"), {{"PrintDirect", "直接打印"}, {"PrintSet", "报表设置"}});
@@ -417,11 +438,14 @@ void dlgInputEx::Load()
     if (mbLoaded)
         return;
     mbLoaded = true;
+    mbOpened = false;
+    mbStateSaved = false;
     mbChanged = false;
     mbCancelClose = false;
     txtDetail->setPlainText(mstrObjDetail);
     InitDynamicControl();
     LoadReportFiles();
+    LoadToolbarLayout(tbrTop);
     LoadFormPosEx(this, mstrTableName + QString::number(mlngGridType));
 
     if (mlngParentID == -1 || mlngParentID == -2 || mlngParentID == -3) {
@@ -436,7 +460,25 @@ void dlgInputEx::Load()
     if (mlngParentID == -3)
         Button(QStringLiteral("OK"))->setVisible(false);
 
-    cmdAddLike->hide();
+    // A record whose values cannot be shown (no layout, a finished approval
+    // flow) ends the opening here: the window stays as far as it was built.
+    if (SerialControls(true))
+        CompleteOpening();
+    LayOutPanes();
+}
+
+// What the opening does once the record's values are shown.
+void dlgInputEx::CompleteOpening()
+{
+    mbOpened = true;
+    if (mlngGridTypeC >= 1) {
+        InitGrid(*grdPage, mlngGridTypeC, true, 0);
+        InitGridComboList(*grdPage, mlngGridTypeC, false);
+        if (mlngOperType == 3)
+            LoadProp();
+        LoadPropPlan();
+    }
+
     if (mlngGridType == 6027)
         cmdAddLike->setText(QStringLiteral("入库确定"));
     // A caller by name reads back one saved record: no continuous adding then.
@@ -453,22 +495,13 @@ void dlgInputEx::Load()
     mstrFieldCrypt = GetParmValue(QStringLiteral("fieldcrypt") + QString::number(mlngGridType), QString());
     mstrFieldStrict = GetParmValue(QStringLiteral("fieldstrict") + QString::number(mlngGridType), QString());
 
-    const bool loaded = SerialControls(true);
-    if (loaded && mlngGridTypeC >= 1) {
-        InitGrid(*grdPage, mlngGridTypeC, true, 0);
-        InitGridComboList(*grdPage, mlngGridTypeC, false);
-        if (mlngOperType == 3)
-            LoadProp();
-        LoadPropPlan();
-    }
+    // An inspection record takes its lines from its plan, never by barcode.
+    const bool barcode = mlngPropType > 0 && mlngGridType != 6022;
+    lblTXM->setVisible(barcode);
+    txtBarCode->setVisible(barcode);
     for (QAction* a : tbrProp->actions())
         if (a->objectName() == QLatin1String("Add"))
             a->setVisible(mlngGridType != 6022 && mlngGridType != 6027);
-    lblTXM->setVisible(mlngPropType > 0);
-    txtBarCode->setVisible(mlngPropType > 0);
-    TabProp->setVisible(mlngGridTypeC >= 1 || mlngAuthMode > 0);
-    TabProp->setTabVisible(0, mlngGridTypeC >= 1);
-    TabProp->setTabVisible(1, mlngAuthMode > 0);
     if (mlngAuthMode > 0) {
         InitGrid(*grdAuth, 95, true, 0);
         Button(QStringLiteral("Design"))->setVisible(false);
@@ -481,16 +514,27 @@ void dlgInputEx::Load()
             cmbAuthResult->addItems({QStringLiteral("通过"), QStringLiteral("不通过")});
         cmbAuthResult->setCurrentIndex(-1);
         cmbAuthNote->setCurrentIndex(-1);
-        TabProp->setCurrentIndex(mlngGridTypeC >= 1 ? 0 : 1);
     }
-    if (mlngShowNav != -1)
-        txtDetail->hide();
-    if (loaded)
-        ApplyFieldRights();
-    // The form's fields fit without scrolling where the screen allows.
+    ApplyFieldRights();
+}
+
+// The panes: the detail pane at its remembered width (collapsed for layouts
+// that show none), the tab area of the child lines and the approval page at
+// its remembered height, hidden when there is neither.
+void dlgInputEx::LayOutPanes()
+{
     const bool tabs = mlngGridTypeC >= 1 || mlngAuthMode > 0;
-    const int detailWidth = txtDetail->isHidden() ? 0 : 180;
-    const int wantWidth = frameParent->minimumWidth() + detailWidth + 40;
+    TabProp->setVisible(tabs);
+    TabProp->setTabVisible(0, mlngGridTypeC >= 1);
+    TabProp->setTabVisible(1, mlngAuthMode > 0);
+    TabProp->setCurrentIndex(mlngGridTypeC >= 1 ? 0 : 1);
+    TabProp->tabBar()->setVisible(mlngGridTypeC >= 1 && mlngAuthMode > 0);
+    txtDetail->setVisible(mlngShowNav == -1);
+    // The form's fields fit without scrolling where the screen allows.
+    const int detailWidth = mlngShowNav == -1 ? 180 : 0;
+    // Wide enough for the fields and for every button of the bottom row.
+    bottomRow->invalidate();
+    const int wantWidth = std::max(frameParent->minimumWidth() + detailWidth + 40, bottomRow->sizeHint().width() + 16);
     const int wantHeight = frameParent->minimumHeight() + (tabs ? 260 : 0) + 90;
     const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1280, 800);
     resize(std::min(std::max(width(), wantWidth), screen.width() - 40),
@@ -499,7 +543,18 @@ void dlgInputEx::Load()
     elcRight->setSizes({frameParent->minimumHeight() + 10, tabs ? 260 : 0});
     if (width() < 8658 / kTwipsPerPixel)
         resize(9200 / kTwipsPerPixel, height());
+    int state = 1;
+    if (mlngShowNav == -1)
+        forms::RegLoadSaveElasticPos(PaneSetting(), elcTop, forms::kPaneColWidth, 0, state);
+    if (tabs) {
+        forms::RegLoadSaveElasticPos(PaneSetting(), elcRight, forms::kPaneRowHeight, 1, state);
+        // A tab area never stored comes back at its designed height.
+        if (elcRight->sizes().value(1) < 40)
+            elcRight->setSizes({frameParent->minimumHeight() + 10, 260});
+    }
 }
+
+QString dlgInputEx::PaneSetting() const { return QStringLiteral("dlgInputExelcTop") + QString::number(mlngGridType); }
 
 void dlgInputEx::InitDynamicControl()
 {
@@ -534,7 +589,9 @@ void dlgInputEx::InitDynamicControl()
         const QString v = layout->Text(QString::fromLatin1(field));
         return v.isEmpty() || db::sql::IsIdentifier(v) ? v : QString();
     };
-    if (layout->HasField(QStringLiteral("TableView"))) {
+    // The child table, the view read back and the layout's command come
+    // with the newer configuration only.
+    if (gSysVer >= 1 && layout->HasField(QStringLiteral("TableView"))) {
         mstrTableView = name("TableView");
         mstrTableSub = name("TableSub");
         mstrTableSubView = name("TableSubView");
@@ -549,9 +606,9 @@ void dlgInputEx::InitDynamicControl()
         mlngPropType = layout->Int(QStringLiteral("PropType"));
         if (mstrTableGroup.isEmpty())
             mstrTableGroup = name("TableGroup");
+        if (layout->Int(QStringLiteral("MsgID")) > 0)
+            mlngMsgID = layout->Int(QStringLiteral("MsgID"));
     }
-    if (layout->Int(QStringLiteral("MsgID")) > 0)
-        mlngMsgID = layout->Int(QStringLiteral("MsgID"));
     if (mlngParentID == -3)
         setWindowTitle(mstrCaption + QStringLiteral("查看"));
 
@@ -1174,14 +1231,16 @@ bool dlgInputEx::SaveData(bool bHide)
         }
 
         // The record, its child rows, the roll-up and the asset rules go together or not at all.
+        std::optional<PointerGuard> wait(std::in_place, Qt::WaitCursor);
         mSaveProblem.clear();
         db::Transaction tx(conn());
         const int oldOper = mlngOperType;
         bool ok = SerialControls(false);
         if (ok && mlngGridTypeC > 0)
             ok = SaveProp();
-        // The owner's summary fields follow, in the same transaction.
-        if (ok && mlngParentID > 0 && forms::HasParentTotals(mstrTableName)) {
+        // The owner's summary fields follow, in the same transaction; a
+        // contract recomputes its own sums even without an owner.
+        if (ok && forms::HasParentTotals(mstrTableName)) {
             const bool own = mlngGridType == 4077 || mlngGridType == 4106;
             ok = forms::UpdateParentTotals(mCtrlItems.get(), mstrTableName, mlngParentID, own ? 0 : mlngID, &conn());
         }
@@ -1205,6 +1264,7 @@ bool dlgInputEx::SaveData(bool bHide)
             const QString error = conn().LastErrorText();
             const bool repeated = conn().LastErrorWasUniqueViolation();
             tx.Rollback();
+            wait.reset();
             // The input stays; the window stays open and says why: a value
             // another record holds in the window's words, else the failure.
             forms::ControlItem* taken = nullptr;
@@ -1221,6 +1281,7 @@ bool dlgInputEx::SaveData(bool bHide)
                 taken->SetFocus();
             return false;
         }
+        wait.reset();
         mDeletedChildIds.clear();
         forms::NoteLoaded(*mCtrlItems);
         AfterAssetSave();
@@ -1334,13 +1395,39 @@ void dlgInputEx::closeEvent(QCloseEvent* event)
             }
         }
     }
-    if (!mbInitEx)
-        SaveSettingValue(QStringLiteral("AddType") + QString::number(mlngGridType), chkAddType->isChecked() ? 1 : 0);
-    SaveFormPosEx(this, mstrTableName + QString::number(mlngGridType));
-    SaveSettingValue(QStringLiteral("dlgInputExCheckCode") + QString::number(mlngGridType),
-                     chkCheckCode->isChecked() ? 1 : 0);
     event->accept();
     done(mRet == 1 ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void dlgInputEx::done(int result)
+{
+    SaveWindowState();
+    QDialog::done(result);
+}
+
+// What the window keeps when it goes, however it is closed: the choices of
+// its bottom row, its place and size, its pane sizes and the child grid's
+// column widths.
+void dlgInputEx::SaveWindowState()
+{
+    if (!mbLoaded || mbStateSaved)
+        return;
+    mbStateSaved = true;
+    // The choices were read only when the record's values were shown.
+    if (mbOpened) {
+        if (!mbInitEx)
+            SaveSettingValue(QStringLiteral("AddType") + QString::number(mlngGridType), chkAddType->isChecked() ? 1 : 0);
+        SaveSettingValue(QStringLiteral("dlgInputExCheckCode") + QString::number(mlngGridType),
+                         chkCheckCode->isChecked() ? 1 : 0);
+    }
+    SaveFormPosEx(this, mstrTableName + QString::number(mlngGridType));
+    if (mlngShowNav == -1)
+        forms::RegSaveElasticPos(PaneSetting(), elcTop, forms::kPaneColWidth, 0, 1);
+    if (mlngGridTypeC >= 1 || mlngAuthMode > 0) {
+        forms::RegSaveElasticPos(PaneSetting(), elcRight, forms::kPaneRowHeight, 1, 1);
+        if (mlngGridTypeC >= 1)
+            SaveGridColWidth(grdPage, mlngGridTypeC);
+    }
 }
 
 // ------------------------------------------------------------------ commands
@@ -1364,8 +1451,10 @@ void dlgInputEx::ToolbarCommand(const QString& key)
         }
         QWidget* designer = shell::NewWindow(QStringLiteral("dlgDBStyle"), shell::MainWindow());
         if (!designer || !shell::CallInit(designer, "InitEx", {mlngGridType, gSoftID, QStringLiteral("DBTblDftRpt")})) {
+            if (!designer)
+                WriteErrLog(this, QStringLiteral("tbrTop_ButtonClick"), QStringLiteral("Design"),
+                            QStringLiteral("no layout designer"));
             delete designer;
-            msgbox::Info(QStringLiteral("布局设计功能暂未提供！"), this);
             return;
         }
         if (auto* d = qobject_cast<QDialog*>(designer))
@@ -1611,7 +1700,7 @@ void dlgInputEx::PickUsers()
 {
     QWidget* picker = shell::NewWindow(QStringLiteral("dlgCustomer"), shell::MainWindow());
     if (!picker) {
-        msgbox::Info(QStringLiteral("用户选择功能暂未提供！"), this);
+        WriteErrLog(this, QStringLiteral("mCtrlItems_Click"), QStringLiteral("authmanlist"), QStringLiteral("no users picker"));
         return;
     }
     if (shell::CallInit(picker, "InitEx", {80, QString(), shell::ObjectArg(this)})) {
@@ -1814,8 +1903,8 @@ void dlgInputEx::LoadAuthInfo()
     lblStepNo->setText(QStringLiteral("已经审核通过"));
     lblAuthing->setText(QStringLiteral("已经审核通过,请点击取消或者关闭按钮退出审核界面"));
     Button(QStringLiteral("OK"))->setEnabled(false);
-    cmbAuthResult->setVisible(false);
-    cmbAuthNote->setVisible(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{lblAuthResult, cmbAuthResult, lblAuthsug, cmbAuthNote})
+        w->setVisible(false);
 }
 
 bool dlgInputEx::SaveAuthInfo()

@@ -22,6 +22,7 @@
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -138,6 +139,8 @@ public:
     grid::Grid* grdAuth = nullptr;
     QLabel* lblStepNo = nullptr;
     QLabel* lblAuthing = nullptr;
+    QLabel* lblAuthResult = nullptr;
+    QLabel* lblAuthsug = nullptr;
     QComboBox* cmbAuthResult = nullptr;
     QComboBox* cmbAuthNote = nullptr;
     // The last step number of a layout's approval flow (0 when it has none).
@@ -157,11 +160,16 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void done(int result) override;
     void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildWindow();
+    void CompleteOpening();
+    void LayOutPanes();
+    QString PaneSetting() const;
+    void SaveWindowState();
     void InitDynamicControl();
     void LoadReportFiles();
     bool SerialControls(bool bLoad);
@@ -236,6 +244,7 @@ private:
     db::Connection* mDbAdo = nullptr;
     QSplitter* elcTop = nullptr;
     QSplitter* elcRight = nullptr;
+    QHBoxLayout* bottomRow = nullptr;  // the check boxes, the report file and the toolbar
     QScrollArea* scrollArea = nullptr;
     QPushButton* cmdSelObj = nullptr;
 
@@ -254,6 +263,8 @@ private:
     int mlngJYEdit = 0;  // 1 once the inspection state allows the certificate and cost cells
     grids::GridDatePicker* mDatePick = nullptr;
     bool mbLoaded = false;
+    bool mbOpened = false;      // the opening got past showing the record's values
+    bool mbStateSaved = false;  // the window's settings were kept on its way out
     bool mbInitEx = false;
     bool mbLayoutReady = false;
     bool mbChanged = false;

@@ -187,7 +187,9 @@ void dlgInputEx::PropCommand(const QString& key)
         DelProp();
     } else if (key == QLatin1String("Sel")) {
         static const QList<int> movements{6026, 6027, 6053, 6073, 6074};
-        if (mlngGridType == 6003 || mlngPropType == 1) {
+        // Spare parts of a repair come from the goods catalogue; goods lines
+        // of other layouts from their related table.
+        if (mlngGridType == 6003) {
             ProcSelMtl();
         } else if (movements.contains(mlngGridType)) {
             // A transfer offers the assets of the department they leave.
@@ -210,7 +212,8 @@ void dlgInputEx::PropCommand(const QString& key)
                 if (auto* d = qobject_cast<QDialog*>(picker))
                     d->exec();
             } else if (!picker) {
-                msgbox::Info(QStringLiteral("引用功能暂未提供！"), this);
+                WriteErrLog(this, QStringLiteral("tbrProp_ButtonClick"), QStringLiteral("Sel"),
+                            QStringLiteral("no related-record picker"));
             }
             delete picker;
         }
@@ -218,7 +221,8 @@ void dlgInputEx::PropCommand(const QString& key)
         if (!IsInvalidOperMsg(mlngMsgID, 7)
             && !shell::RunRoutine(QStringLiteral("ProcExport"),
                                   {shell::ObjectArg(this), shell::ObjectArg(grdPage), windowTitle()}))
-            msgbox::Info(QStringLiteral("导出功能暂未提供！"), this);
+            WriteErrLog(this, QStringLiteral("tbrProp_ButtonClick"), QStringLiteral("Export"),
+                        QStringLiteral("no export routine"));
     }
 }
 
@@ -476,6 +480,10 @@ QString dlgInputEx::ChildSource() const
 
 void dlgInputEx::LoadProp()
 {
+    // A record not stored yet has no child rows.
+    const int id = mlngID > 0 ? mlngID : (mAdoRs && mAdoRs->RecordCount() > 0 ? mAdoRs->Int(QStringLiteral("ID")) : 0);
+    if (id <= 0)
+        return;
     const QString source = ChildSource();
     if (source.isEmpty() || mstrRelField.isEmpty() || !db::sql::IsIdentifier(source)
         || !db::sql::IsIdentifier(mstrRelField))
@@ -483,7 +491,7 @@ void dlgInputEx::LoadProp()
     LoadGridBySQL(*grdPage, conn(),
                   QStringLiteral("Select * From ") + source + QStringLiteral(" Where ") + mstrRelField
                       + QStringLiteral("=? Order By ID"),
-                  true, 0, false, {mlngID > 0 ? mlngID : (mAdoRs ? mAdoRs->Int(QStringLiteral("ID")) : 0)});
+                  true, 0, false, {id});
 }
 
 void dlgInputEx::LoadPropPlan()

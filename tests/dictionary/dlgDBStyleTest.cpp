@@ -34,6 +34,7 @@
 #include <QStringList>
 #include <QTabWidget>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -519,19 +520,105 @@ TEST_P(DesignerDb, EveryLayoutRowIsNumberedAndABillHeadOffersNoPreview)
     gDbAdo.reset();
 }
 
+// However the designer closes (its close box, OK or Close), it keeps its page
+// for the next opening.
 TEST_P(DesignerDb, TheWindowRemembersItsPageForTheNextOpening)
 {
+    const std::function<void(dlgDBStyle&)> closes[] = {
+        [](dlgDBStyle& d) { d.close(); },
+        [](dlgDBStyle& d) { d.ToolbarClick(QStringLiteral("OK")); },
+        [](dlgDBStyle& d) { d.ToolbarClick(QStringLiteral("Close")); },
+    };
+    int page = 0;
+    for (const auto& close : closes) {
+        open(false, 3001, 2);
+        auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("TabPropEx"));
+        ASSERT_TRUE(tabs);
+        EXPECT_EQ(tabs->currentIndex(), page);
+        page = 1 - page;
+        tabs->setCurrentIndex(page);
+        close(*w);
+        delete w;
+    }
     open(false, 3001, 2);
-    auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("TabPropEx"));
-    ASSERT_TRUE(tabs);
-    tabs->setCurrentIndex(1);
+    EXPECT_EQ(w->findChild<QTabWidget*>(QStringLiteral("TabPropEx"))->currentIndex(), page);
+    w->findChild<QTabWidget*>(QStringLiteral("TabPropEx"))->setCurrentIndex(0);
     w->close();
-    delete w;
+}
+
+// 自动编号 is a check box of the layout list: ticked it stores 1, cleared 0; a
+// typed entry must be a number, on only for 1.
+TEST_P(DesignerDb, AutoCodeIsOnForATickOrOne)
+{
+    ASSERT_TRUE(sys().Execute(QStringLiteral("UPDATE DBTblList SET AutoCode = NULL WHERE ID = 3001")));
     open(false, 3001, 2);
-    tabs = w->findChild<QTabWidget*>(QStringLiteral("TabPropEx"));
-    EXPECT_EQ(tabs->currentIndex(), 1);
-    tabs->setCurrentIndex(0);
-    w->close();
+    grid::Grid& list = *w->LayoutList();
+    const int col = list.ColIndex(QStringLiteral("AutoCode"));
+    ASSERT_GT(col, 0);
+    const QString stored = QStringLiteral("SELECT AutoCode FROM DBTblList WHERE ID = 3001");
+    list.Select(list.Row(), col);
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_Space);
+    EXPECT_EQ(sys().Scalar(stored).toInt(), 1);
+    QTest::keyClick(&list, Qt::Key_Space);
+    EXPECT_EQ(sys().Scalar(stored).toInt(), 0);
+    struct Case {
+        const char* entry;
+        bool written;
+        int value;
+    };
+    const Case cases[] = {{"1", true, 1}, {"-1", true, 0}, {"True", true, 1}, {"0", true, 0}, {"是", false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        EXPECT_EQ(dict::SetLayoutValue(sys(), QStringLiteral("DBTblList"), 3001, QStringLiteral("AutoCode"),
+                                       QString::fromUtf8(c.entry)),
+                  c.written);
+        EXPECT_EQ(sys().Scalar(stored).toInt(), c.value);
+    }
+}
+
+// 删除选定行 asks the grids' one question, listing the rows, and deletes
+// only after Yes; the rows below move up.
+TEST_P(DesignerDb, DeletingLayoutRowsListsThemFirst)
+{
+    open(false, 3001, 2);
+    grid::Grid& cells = *w->Cells();
+    const QString inRow2 = QStringLiteral("SELECT COUNT(*) FROM DBTblField WHERE ObjID = 3001 AND Row = 2");
+    const QString inRow3 = QStringLiteral("SELECT Title FROM DBTblField WHERE ObjID = 3001 AND Row = 3 AND Col = 2");
+    const QString title3 = sys().Scalar(inRow3).toString();
+    ASSERT_GT(sys().Scalar(inRow2).toInt(), 0);
+    for (const msgbox::Answer answer : {msgbox::Answer::No, msgbox::Answer::Yes}) {
+        cells.Select(2, 2);
+        msgbox::TakeShown();
+        msgbox::ScriptAnswers({answer});
+        w->WinCmdMsg(4);
+        const auto shown = msgbox::TakeShown();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown.first().text.startsWith(QStringLiteral("是否删除下列行？删除后数据将不可恢复：")))
+            << shown.first().text.toStdString();
+    }
+    EXPECT_EQ(sys().Scalar(QStringLiteral("SELECT Title FROM DBTblField WHERE ObjID = 3001 AND Row = 2 AND Col = 2")).toString(),
+              title3);
+}
+
+// Adding or deleting a group's layouts tells someone who is no longer an
+// administrator so in the words of the administrator windows.
+TEST_P(DesignerDb, DerivingALayoutNeedsAnAdministrator)
+{
+    w = new dlgDBStyle;
+    ASSERT_TRUE(w->InitEx(3001, 2, QStringLiteral("DBTblDftRpt")));
+    w->SetGroupType(3001, 0, QStringLiteral("批发客户"));
+    w->show();
+    gDicPerm.clear();
+    msgbox::TakeShown();
+    for (const int id : {6, 7}) {
+        w->WinCmdMsg(id);
+        const auto shown = msgbox::TakeShown();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown.first().text,
+                  QStringLiteral("您没有权限执行此项操作，只有管理员才有此权限！在【文件】-【操作员管理】或【用户管理】可以设置权限管理！"));
+    }
+    EXPECT_EQ(sys().Scalar(QStringLiteral("SELECT COUNT(*) FROM DBTblList WHERE ParentID = 3001")).toInt(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DesignerDb, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -70,13 +70,15 @@ TEST_P(StyleDb, TheSalesIssueStyleIsShownEditedAndSavedWithItsFieldCodes)
     EXPECT_EQ(style(41, no, "Code"), QStringLiteral("empman"));
     EXPECT_EQ(style(41, 8, "Code"), QString());
 
-    // Reopened: the caption and the cells as saved (read from where they were written).
+    // The box's text went into the print caption; the bill kind's own caption,
+    // which the box shows on the next opening, stays.
+    EXPECT_EQ(sys().Scalar(QStringLiteral("SELECT OrderCaption FROM OrderList WHERE ID = 41")).toString(),
+              QStringLiteral("销售出库单'); DELETE FROM OrderStyle; --"));
+    ASSERT_TRUE(sys().Execute(QStringLiteral("UPDATE OrderList SET Caption = '销售出库' WHERE ID = 41")));
     delete w;
     open(41, 2);
-    EXPECT_EQ(w->CaptionBox()->text(), QStringLiteral("销售出库单'); DELETE FROM OrderStyle; --"));
+    EXPECT_EQ(w->CaptionBox()->text(), QStringLiteral("销售出库"));
     EXPECT_EQ(w->Style()->TextMatrix(3, 4), QStringLiteral("营业员's"));
-    EXPECT_EQ(sys().Scalar(QStringLiteral("SELECT Caption FROM OrderList WHERE ID = 41")).toString(),
-              QStringLiteral("销售出库单"));
 }
 
 TEST_P(StyleDb, ChoosingAnotherBillKindSavesAnEditedStyleAndTheListWritesItsTexts)
@@ -137,6 +139,17 @@ TEST_P(StyleDb, AFailedSaveLeavesTheOldStyleAndSaysSo)
     EXPECT_EQ(sys().Scalar(QStringLiteral("SELECT COUNT(*) FROM OrderStyle WHERE OrderType = 41")).toInt(), 12);
     EXPECT_EQ(sys().Scalar(QStringLiteral("SELECT OrderCaption FROM OrderList WHERE ID = 41")).toString(),
               QStringLiteral("销售出库单"));
+}
+
+// The window keeps its size however it closes.
+TEST_P(StyleDb, TheWindowKeepsItsSizeWhenClosedWithOk)
+{
+    open(41, 2);
+    w->resize(700, 480);
+    w->ToolbarClick(QStringLiteral("OK"));
+    delete w;
+    open(41, 2);
+    EXPECT_EQ(w->size(), QSize(700, 480));
 }
 
 TEST_P(StyleDb, OnlyAnAdministratorOpensIt)

@@ -11,8 +11,8 @@
 TEST(ToolbarIcons, EveryKeyHasAPicture)
 {
     const QStringList keys = ToolbarIconKeys();
-    EXPECT_EQ(keys.size(), 65);
-    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 65);
+    EXPECT_EQ(keys.size(), 67);
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 67);
     for (const QString& key : keys)
         EXPECT_FALSE(ToolbarIcon(key).isNull()) << key.toStdString();
     EXPECT_TRUE(ToolbarIcon(QStringLiteral("save")).isNull()) << "keys match exactly";

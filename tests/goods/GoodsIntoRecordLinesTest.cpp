@@ -9,6 +9,7 @@
 #include "records/entry/dlgInputEx.h"
 #include "records/mdlDoc.h"
 #include "shell/WindowProtocol.h"
+#include "startup/SystemDb.h"
 #include "tests/goods/GoodsEnv.h"
 #include "tests/support/TemplateSets.h"
 
@@ -35,8 +36,13 @@ protected:
         system = testenv::MakeTemplate(db::Kind::File, data::TemplateKind::System);
         ASSERT_FALSE(HasFailure());
         gDbSys = system->openAnother();
-        ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Update DBTblList Set TableSub='SC_FYDetail', TableSubView='', "
-                                                   "GridTypeC=9950, RelField='ObjID', PropType=1 Where ID=3002")));
+        gSysVer = 2;
+        // The member's fields as the layout of a repair, whose spare parts
+        // are picked in the goods window.
+        ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Update DBTblList Set ID=6003, GridType=6003, TableSub='SC_FYDetail', "
+                                                   "TableSubView='', GridTypeC=9950, RelField='ObjID', PropType=1 "
+                                                   "Where ID=3002")));
+        ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Update DBTblField Set ObjID=6003 Where ObjID=3002")));
         const char* keys[] = {"CLCode", "CLName", "BarCode", "Unit", "Amount", "Price", "SumP"};
         int n = 0;
         for (const char* key : keys) {
@@ -65,6 +71,7 @@ protected:
     {
         gColGridDisp.clear();
         gDbSys.reset();
+        gSysVer = 0;
         AccountSet::TearDown();
     }
     QString Line(const QString& code, const char* field)
@@ -114,7 +121,7 @@ TEST_P(GoodsIntoRecord, PickedAndScannedGoodsBecomeSavedLines)
             if (a->objectName() == QLatin1String("OK"))
                 a->trigger();
     });
-    EXPECT_EQ(records::ObjectAddEdit(3, 2, list.get(), 3002, QStringLiteral("Member"), QString(), nullptr,
+    EXPECT_EQ(records::ObjectAddEdit(3, 2, list.get(), 6003, QStringLiteral("Member"), QString(), nullptr,
                                      QStringLiteral("Mem_Group"), 1704),
               1);
     EXPECT_EQ(inPicker, (QStringList{"J1", "J2"}));

@@ -19,6 +19,7 @@
 #include "security/Permission.h"
 #include "startup/MachineSettings.h"
 #include "startup/ParmSet.h"
+#include "startup/SystemDb.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/TestEnv.h"
 
@@ -176,6 +177,7 @@ protected:
         ASSERT_TRUE(testenv::CreateFromTemplate(sysDb->conn(), data::TemplateKind::System, &error))
             << error.toStdString();
         gDbSys = sysDb->openAnother();
+        gSysVer = 2;  // the configuration level of the shipped system database
         account = std::make_unique<testdb::Fresh>(GetParam());
         ASSERT_TRUE(testenv::CreateFromTemplate(account->conn(), data::TemplateKind::Account, &error))
             << error.toStdString();
@@ -198,6 +200,7 @@ protected:
         gDicParm.clear();
         gDbAdo.reset();
         gDbSys.reset();
+        gSysVer = 0;
         gProgramPath.clear();
         gDftPathPhoto.clear();
         msgbox::ScriptAnswers({});

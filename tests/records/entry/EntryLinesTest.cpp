@@ -4,10 +4,14 @@
 #include "grids/GoodsLineHooks.h"
 #include "grids/GridDatePicker.h"
 #include "records/mdlDoc.h"
+#include "shell/WindowClasses.h"
 
 #include "tests/records/entry/EntryEnv.h"
 
 #include <QCheckBox>
+#include <QDialog>
+#include <QShowEvent>
+#include <QTimer>
 #include <QDateTimeEdit>
 #include <QMenu>
 #include <QToolBar>
@@ -15,6 +19,27 @@
 namespace {
 
 using namespace entrytest;
+
+// The pickers the 引用 button may open, standing in for the goods window and
+// the related-record picker: each notes how it was prepared and closes.
+class StandInLinePicker : public QDialog {
+    Q_OBJECT
+public:
+    static inline QStringList calls;
+    using QDialog::QDialog;
+    Q_INVOKABLE void Init(int kind, QObject*, const QVariant&) { calls << QStringLiteral("goods%1").arg(kind); }
+    Q_INVOKABLE void InitRel(const QString& table, const QString& dateField, int gridType, QObject*)
+    {
+        calls << QStringLiteral("InitRel(%1,%2,%3)").arg(table, dateField).arg(gridType);
+    }
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QDialog::showEvent(e);
+        QTimer::singleShot(0, this, [this] { done(0); });
+    }
+};
 
 constexpr int kLines = 9950;
 
@@ -74,6 +99,68 @@ grids::GoodsItem Goods(const QString& code, double amount = 0, double cost = 0)
     g.CostPrice = cost;
     g.SalePrice = cost * 2;
     return g;
+}
+
+// The child lines a layout row names come with the newer configuration only.
+TEST_P(EntryLines, AnOlderConfigurationReadsNoChildLinesFromTheLayoutRow)
+{
+    Lines(1, QStringLiteral("SC_FYDetail"), QStringLiteral("ObjID"), {"CLCode", "Amount"});
+    for (const int sysVer : {2, 0}) {
+        SCOPED_TRACE(sysVer);
+        gSysVer = sysVer;
+        bool lines = !sysVer;
+        int cols = -1;
+        WhenEntryShown([&](records::dlgInputEx& dlg) {
+            lines = dlg.TabProp->isVisible();
+            cols = dlg.grdPage->ColIndex(QStringLiteral("CLCode"));
+            Press(dlg, QStringLiteral("Cancel"));
+        });
+        editMember();
+        EXPECT_EQ(lines, sysVer >= 1);
+        EXPECT_EQ(cols > 0, sysVer >= 1);
+    }
+}
+
+// 引用 opens the goods window for the spare parts of a repair and the
+// related-record picker of the layout for other lines, goods lines too.
+TEST_P(EntryLines, TheSelButtonOpensThePickerOfTheLayout)
+{
+    for (const char* cls : {"frmGoods", "dlgRelOrder"})
+        shell::RegisterWindowClass(QString::fromLatin1(cls), [](QWidget* o) { return new StandInLinePicker(o); });
+    Lines(1, QStringLiteral("SC_FYDetail"), QStringLiteral("ObjID"), {"CLCode", "Amount"});
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Update DBTblList Set TableRel='v_pub_cjb', DateCode='BillDate' Where ID=3002")));
+    StandInLinePicker::calls.clear();
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        dlg.PropCommand(QStringLiteral("Sel"));
+        Press(dlg, QStringLiteral("Cancel"));
+    });
+    editMember();
+    // The repair layout: the same lines, picked from the goods window.
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Update DBTblList Set ID=6003, GridType=6003 Where ID=3002")));
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Update DBTblField Set ObjID=6003 Where ObjID=3002")));
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        dlg.PropCommand(QStringLiteral("Sel"));
+        Press(dlg, QStringLiteral("Cancel"));
+    });
+    records::ObjectAddEdit(3, 2, list.get(), 6003, QStringLiteral("Member"), QString(), nullptr,
+                           QStringLiteral("Mem_Group"), 1704);
+    for (const char* cls : {"frmGoods", "dlgRelOrder"})
+        shell::UnregisterWindowClass(QString::fromLatin1(cls));
+    EXPECT_EQ(StandInLinePicker::calls, (QStringList{"InitRel(v_pub_cjb,BillDate,9951)", "goods1"}));
+}
+
+// The child grid's column widths go back into its grid definition when the
+// window goes.
+TEST_P(EntryLines, TheChildGridsColumnWidthsAreKept)
+{
+    Lines(1, QStringLiteral("SC_FYDetail"), QStringLiteral("ObjID"), {"CLCode", "Amount"});
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        dlg.grdPage->SetColWidth(dlg.grdPage->ColIndex(QStringLiteral("Amount")), 2400);
+        Press(dlg, QStringLiteral("Cancel"));
+    });
+    editMember();
+    EXPECT_EQ(gDbSys->Scalar(QStringLiteral("Select Width From GridDisp Where GridType=? And Key='Amount'"), {kLines}).toInt(),
+              2400);
 }
 
 TEST_P(EntryLines, TypedQuantityAndPriceGiveTheLineSum)
@@ -393,3 +480,5 @@ TEST_P(EntryLines, ADateCellThatHoldsNoDateIsSavedAsNoDate)
 INSTANTIATE_TEST_SUITE_P(Backends, EntryLines, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 }  // namespace
+
+#include "EntryLinesTest.moc"

@@ -421,16 +421,21 @@ TEST_P(EntryApproval, StepsAdvanceOnlyWithARealResultAndTheRightApprover)
     EXPECT_EQ(Scalar(QStringLiteral("Select AuthStatus From Member Where ID=5")).toString(), QStringLiteral("办理审结"));
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From OA_AuthStep Where DBID=3002 And ObjID=5")), 4);
 
-    // Every step passed: OK is off.
+    // Every step passed: OK is off, and nothing is left to choose.
     bool okEnabled = true;
+    QStringList choices;
     WhenEntryShown([&](records::dlgInputEx& dlg) {
         step = dlg.lblStepNo->text();
         okEnabled = dlg.Button(QStringLiteral("OK"))->isEnabled();
+        for (const char* name : {"lblAuthResult", "cmbAuthResult", "lblAuthsug", "cmbAuthNote"})
+            if (QWidget* w = dlg.findChild<QWidget*>(QString::fromLatin1(name)); !w || w->isVisible())
+                choices << QString::fromLatin1(name);
         Press(dlg, QStringLiteral("Cancel"));
     });
     EXPECT_EQ(editMember(5), 2);
     EXPECT_EQ(step, QStringLiteral("已经审核通过"));
     EXPECT_FALSE(okEnabled);
+    EXPECT_EQ(choices, QStringList());
 }
 
 TEST_P(EntryApproval, ApprovingNeedsTheApproveRight)

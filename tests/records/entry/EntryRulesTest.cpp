@@ -195,6 +195,55 @@ TEST_P(EntryRules, APaymentLeavesThePlanLinesBalance)
     EXPECT_EQ(Field(*dlg, QStringLiteral("WSFMoney"))->Text(), QStringLiteral("649.5"));
 }
 
+// A contract's own sums follow its settlements and payments whenever it is
+// saved, also when it belongs to no group.
+TEST_P(EntryRules, AContractSavedWithoutAGroupRecomputesItsOwnSums)
+{
+    Layout(4992, QStringLiteral("HTB"), {{"Code"}, {"Name"}, {"TotalPrice"}});
+    for (const int owner : {0, -1, 3}) {
+        SCOPED_TRACE(owner);
+        Exec(QStringLiteral("Delete From HTB"));
+        Exec(QStringLiteral("Delete From HT_YJS"));
+        Exec(QStringLiteral("Delete From HT_SFB"));
+        Exec(QStringLiteral("Insert Into HTB (ID, Code, Name, GroupID, TotalPrice, GCJSQK) Values (7, 'HT7', '七号工程', ?, 900, '旧')"),
+             {owner > 0 ? owner : 0});
+        Exec(QStringLiteral("Insert Into HT_YJS (ID, ObjID, JSMoney) Values (1, 7, 300), (2, 7, 200), (3, 8, 50)"));
+        Exec(QStringLiteral("Insert Into HT_SFB (ID, ObjID, SSMoney) Values (1, 7, 400), (2, 8, 60)"));
+        auto dlg = Open(3, 4992, QStringLiteral("HTB"), 7, owner);
+        Type(*dlg, QStringLiteral("Name"), QStringLiteral("七号工程二期"));
+        Press(*dlg, QStringLiteral("OK"));
+        EXPECT_EQ(dlg->mRet, 1);
+        auto rs = acc().OpenRecordset(QStringLiteral("Select * From HTB Where ID=7"));
+        ASSERT_TRUE(rs && rs->RecordCount() == 1);
+        rs->MoveFirst();
+        EXPECT_EQ(rs->Text(QStringLiteral("Name")), QStringLiteral("七号工程二期"));
+        EXPECT_DOUBLE_EQ(rs->Number(QStringLiteral("SumJSMoney")), 500);
+        EXPECT_DOUBLE_EQ(rs->Number(QStringLiteral("SumWJSMoney")), 400);
+        EXPECT_DOUBLE_EQ(rs->Number(QStringLiteral("SumYSFMoney")), 400);
+        EXPECT_DOUBLE_EQ(rs->Number(QStringLiteral("SumWSFMoney")), 500);
+        EXPECT_EQ(rs->Text(QStringLiteral("GCJSQK")), QString());
+    }
+}
+
+// An inspection record takes its lines from its plan: it has no barcode box,
+// even where its layout row names lines of assets.
+TEST_P(EntryRules, AnInspectionRecordHasNoBarcodeBox)
+{
+    struct Case {
+        int layout;
+        const char* table;
+        bool barcode;
+    };
+    for (const Case& c : {Case{6022, "Equip_JYJLM", false}, Case{6027, "Equip_IOM", true}}) {
+        SCOPED_TRACE(c.layout);
+        Layout(c.layout, QString::fromLatin1(c.table), {{"BillCode"}});
+        ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Update DBTblList Set PropType=6, GridTypeC=6028 Where ID=?"), {c.layout}));
+        auto dlg = Open(2, c.layout, QString::fromLatin1(c.table));
+        EXPECT_EQ(dlg->txtBarCode->isVisible(), c.barcode);
+        EXPECT_EQ(dlg->grdPage->isVisible(), true);
+    }
+}
+
 TEST_P(EntryRules, EnterOnAStaffCodeFillsTheNameAndDepartment)
 {
     Exec(QStringLiteral("Insert Into RS_Employee (ID, Code, Name, NewDepartMent) Values (4, 'RY004', '周验光', '验光部')"));

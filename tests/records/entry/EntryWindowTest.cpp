@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QIODevice>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSplitter>
 #include <QString>
 #include <QStringList>
 
@@ -177,19 +179,95 @@ TEST_P(EntryWindow, ModifyRightIsTestedOnSave)
     EXPECT_EQ(Scalar(QStringLiteral("Select Name From Pub_Customer Where ID=3")).toString(), QStringLiteral("甲"));
 }
 
+// The layout row's command stands in for a command id of 0, where the
+// configuration is new enough to carry it.
 TEST_P(EntryWindow, CommandIdZeroFallsBackToTheLayoutsCommand)
 {
     Deny(1242, 2);  // the customer layout's own command
-    QStringList afterOk;
-    WhenEntryShown([&](records::dlgInputEx& dlg) {
-        Type(dlg, QStringLiteral("Name"), QStringLiteral("丙"));
-        Press(dlg, QStringLiteral("OK"));
-        afterOk = Shown();
+    struct Case {
+        int sysVer;
+        bool refused;
+    };
+    for (const Case c : {Case{2, true}, Case{0, false}}) {
+        SCOPED_TRACE(c.sysVer);
+        gSysVer = c.sysVer;
+        Exec(QStringLiteral("Delete From Pub_Customer"));
+        QStringList afterOk;
+        WhenEntryShown([&](records::dlgInputEx& dlg) {
+            Type(dlg, QStringLiteral("Name"), QStringLiteral("丙"));
+            Press(dlg, QStringLiteral("OK"));
+            afterOk = Shown();
+        });
+        EXPECT_EQ(addCustomer(0), c.refused ? 2 : 1);
+        EXPECT_EQ(afterOk.size(), c.refused ? 1 : 0);
+        if (c.refused && !afterOk.isEmpty())
+            EXPECT_TRUE(afterOk.first().contains(QStringLiteral("没有对该操作的权限")));
+        EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Pub_Customer")), c.refused ? 0 : 1);
+    }
+}
+
+// However the window goes (OK, Cancel or its close box), it keeps the choices
+// of its bottom row and the width of its detail pane for the next opening.
+TEST_P(EntryWindow, TheWindowKeepsItsChoicesAndPanesHoweverItCloses)
+{
+    struct Seen {
+        bool addType = false;
+        bool checkCode = true;
+        int detail = 0;
+    };
+    const auto open = [&](std::function<void(records::dlgInputEx&)> act) {
+        Seen seen;
+        WhenEntryShown([&](records::dlgInputEx& dlg) {
+            seen = {dlg.chkAddType->isChecked(), dlg.chkCheckCode->isChecked(), dlg.txtDetail->width()};
+            act(dlg);
+        });
+        addCustomer();
+        return seen;
+    };
+    const auto choose = [](bool addType, bool checkCode, int detail) {
+        return [=](records::dlgInputEx& dlg) {
+            dlg.chkAddType->setChecked(addType);
+            dlg.chkCheckCode->setChecked(checkCode);
+            auto* panes = qobject_cast<QSplitter*>(dlg.txtDetail->parentWidget());
+            ASSERT_NE(panes, nullptr);
+            panes->setSizes({detail, panes->width() - detail});
+        };
+    };
+    const Seen first = open([&](records::dlgInputEx& dlg) {
+        choose(true, false, 240)(dlg);
+        Press(dlg, QStringLiteral("Cancel"));
     });
-    EXPECT_EQ(addCustomer(0), 2);
-    ASSERT_EQ(afterOk.size(), 1);
-    EXPECT_TRUE(afterOk.first().contains(QStringLiteral("没有对该操作的权限")));
-    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Pub_Customer")), 0);
+    EXPECT_FALSE(first.addType);
+    EXPECT_TRUE(first.checkCode);
+    const Seen second = open([&](records::dlgInputEx& dlg) {
+        choose(false, true, 300)(dlg);
+        Type(dlg, QStringLiteral("Name"), QStringLiteral("丁"));
+        Press(dlg, QStringLiteral("OK"));
+    });
+    EXPECT_TRUE(second.addType);
+    EXPECT_FALSE(second.checkCode);
+    EXPECT_NEAR(second.detail, 240, 2);
+    const Seen third = open([&](records::dlgInputEx& dlg) { dlg.close(); });
+    EXPECT_FALSE(third.addType);
+    EXPECT_TRUE(third.checkCode);
+    EXPECT_NEAR(third.detail, 300, 2);
+}
+
+// A layout without fields shows its message and goes no further: its field
+// protection options are not made.
+TEST_P(EntryWindow, ALayoutWithoutFieldsStopsAtItsMessage)
+{
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Delete From DBTblField Where ObjID=3001")));
+    auto empty = acc().OpenRecordset(QStringLiteral("Select * From Pub_Customer Where ID=-1"));
+    records::dlgInputEx dlg;
+    dlg.Init(2, 3001, 2, nullptr, empty.get(), QString(), nullptr, QStringLiteral("Pub_CusGroup"), 1242);
+    dlg.Load();
+    EXPECT_EQ(Shown(), QStringList{QStringLiteral("系统无相关设置配置，请检查系统文件或者重新配置！")});
+    EXPECT_EQ(dlg.Items(), nullptr);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Pub_ParmSet Where Code In (?, ?, ?)"),
+                    {QStringLiteral("fieldlistPub_Customer"), QStringLiteral("fieldcrypt3001"),
+                     QStringLiteral("fieldstrict3001")}),
+              0);
 }
 
 TEST_P(EntryWindow, AnotherUsersRecordNeedsTheAuditRight)
