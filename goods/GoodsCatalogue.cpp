@@ -143,7 +143,7 @@ std::optional<Statement> CatalogueStatement(const CatalogueFilter& f)
         s.sql += f.orderBy;
         return s;
     }
-    s.sql = QStringLiteral("Select * From ") + f.view + QStringLiteral(" Where 1=1");
+    QString where = QStringLiteral("1=1");
     QString query;
     if (!f.field.isEmpty() && f.dateRange) {
         query = QLatin1Char('(') + f.field + QStringLiteral(" >= ? And ") + f.field + QStringLiteral(" <= ?)");
@@ -162,13 +162,18 @@ std::optional<Statement> CatalogueStatement(const CatalogueFilter& f)
     }
     // A query searches every group; without one the grid lists the group.
     if (!query.isEmpty())
-        s.sql += QStringLiteral(" And ") + query;
+        where += QStringLiteral(" And ") + query;
     else if (!groups.isEmpty())
-        s.sql += QStringLiteral(" And ") + groups;
+        where += QStringLiteral(" And ") + groups;
     const QString right = groupRight(QStringLiteral("GroupID"));
     if (!right.isEmpty())
-        s.sql += QStringLiteral(" And ") + right;
-    s.sql += f.orderBy;
+        where += QStringLiteral(" And ") + right;
+    s.sql = QStringLiteral("Select * From ") + f.view + QStringLiteral(" Where ") + where + f.orderBy;
+    s.table = f.view;
+    s.where = where;
+    s.orderBy = f.orderBy.trimmed();
+    if (s.orderBy.startsWith(QStringLiteral("Order By "), Qt::CaseInsensitive))
+        s.orderBy = s.orderBy.mid(9).trimmed();
     return s;
 }
 

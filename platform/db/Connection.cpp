@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <mutex>
 #include <optional>
+#include <atomic>
 #include <utility>
 #include <vector>
 #include <set>
@@ -34,6 +35,10 @@ namespace db {
 namespace {
 
 QAtomicInt gConnectionCounter;
+// File: the most of the file read through a map of it.
+constexpr qint64 kFileMapBytes = qint64(1) << 30;
+// File: how long a statement waits for another program's lock.
+std::atomic<int> gFileBusyWaitMs{5000};
 
 Connection::StatementHook& statementHook()
 {
@@ -291,7 +296,8 @@ bool Connection::Open()
         }
         mDb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), mName);
         mDb.setDatabaseName(Server);
-        mDb.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        mBusyWaitMs = gFileBusyWaitMs.load();
+        mDb.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(mBusyWaitMs));
     }
     if (!mDb.open()) {
         mLastError = mDb.lastError().text();
@@ -302,8 +308,12 @@ bool Connection::Open()
     mReplaced = false;
     mLost = false;
     mBusy = false;
-    if (!isServer())
+    if (!isServer()) {
         noteFileIdentity();
+        // Pages read through a map of the file, not copied by a call each:
+        // a long list or report reads the whole ledger.
+        Execute(QStringLiteral("PRAGMA mmap_size = %1").arg(kFileMapBytes));
+    }
     if (isServer()) {
         // A connection that is being opened never reconnects.
         const bool reconnecting = std::exchange(mReconnecting, true);
@@ -629,9 +639,26 @@ QSqlQuery* Connection::prepared(const QString& sql)
     return q;
 }
 
+int Connection::SetFileBusyWaitMs(int ms)
+{
+    return gFileBusyWaitMs.exchange(ms);
+}
+
+void Connection::applyBusyWait()
+{
+    const int ms = gFileBusyWaitMs.load();
+    if (isServer() || ms == mBusyWaitMs)
+        return;
+    if (sqlite3* h = sqliteHandle(mDb)) {
+        sqlite3_busy_timeout(h, ms);
+        mBusyWaitMs = ms;
+    }
+}
+
 bool Connection::run(QSqlQuery& q, const QString& sql, const QVariantList& params, bool isPrepared)
 {
     bool ok;
+    applyBusyWait();
     sent(sql);
     if (!isPrepared) {
         ok = q.exec(sql);
@@ -1038,6 +1065,7 @@ bool Connection::beginOnce()
     // The write lock at once, so that a second writer waits for it (the busy
     // timeout) instead of failing when it first writes.
     const QString begin = QStringLiteral("BEGIN IMMEDIATE");
+    applyBusyWait();
     sent(begin);
     {
         QSqlQuery q(mDb);

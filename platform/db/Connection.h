@@ -134,6 +134,11 @@ public:
     // past the wait; LastErrorText then says so (BusyText).
     bool LastErrorWasBusy() const { return mBusy; }
     static QString BusyText();
+    // File: how long a statement waits for another program's lock on the
+    // file before it is told so (five seconds); tests that meet a busy file
+    // set it shorter. Every connection takes it at its next statement; the
+    // one before.
+    static int SetFileBusyWaitMs(int ms);
 
     // Kept by the statistics functions (Statements.h): each table's largest
     // row id when this connection last took a file's planner statistics,
@@ -214,6 +219,8 @@ private:
     bool mayReconnect() const;
     void failNotOpen(const QString& sql);
     bool beginOnce();
+    // File: the busy wait set, if it changed since it was given.
+    void applyBusyWait();
     // After a failed statement in a transaction: whether the transaction is gone.
     bool transactionGone(bool lost) const;
     void endTransaction(const QString& why);
@@ -257,6 +264,7 @@ private:
     bool mTxFailedBusy = false;  // ... was a busy file
     QHash<QString, int> mHeldLocks;  // lock name -> transaction level that took it
     bool mBusy = false;          // the last failure was a busy file
+    int mBusyWaitMs = -1;        // file: the wait the library was given last
     quint64 mFileDevice = 0;     // the file's identity when it was opened
     quint64 mFileInode = 0;
     quint32 mRestoreMark = 0;    // ... and its restore mark

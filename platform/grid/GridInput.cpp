@@ -301,6 +301,7 @@ void Grid::keyPressEvent(QKeyEvent* event)
         }
     }
     if (event->matches(QKeySequence::SelectAll) && mAllowSelection && Rows() > FixedRows()) {
+        FetchAll();
         const int oldRowSel = mRowSel;
         const int oldColSel = mColSel;
         const quint64 oldVersion = mStore.SelectionVersion();

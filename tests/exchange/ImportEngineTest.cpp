@@ -403,6 +403,7 @@ TEST_P(Import, TheSummaryNamesTheRefusedRowsAndWhy)
 // COMMIT; the file database cannot commit while another connection reads.
 TEST_P(Import, AFailedCommitStopsTheImportAndTellsTheRowsStored)
 {
+    const testdb::ShortFileWait wait(200);
     auto other = account->openAnother();
     ImportRows in = numberedCustomers(250);
     in.rows[149][0] = QStringLiteral("KH001");  // asks, between the first and the second batch

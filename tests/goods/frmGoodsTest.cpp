@@ -865,6 +865,36 @@ TEST_P(GoodsWindow, PinyinCodesOfTheListedGoodsAreWrittenWithProgressAndANote)
     EXPECT_EQ(shown, QStringList{QStringLiteral("拼音码生成成功！")});
 }
 
+// Many goods are listed as the grid is scrolled to: the first listing reads a
+// page, a goods looked for by its code is read up to; the pinyin codes of
+// the listed goods reach every goods of the list, read or not yet.
+TEST_P(GoodsWindow, ManyGoodsAreReadAsTheyAreScrolledTo)
+{
+    Exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 900) "
+                        "Insert Into Pub_CJB (ID, Code, Name, GroupID, CostPrice, SalePrice) "
+                        "SELECT 100 + i, 'M' || (1000 + i), '镜片' || i, 2, 10, 20 FROM n"));
+    frmGoods& w = open(0, nullptr);
+    emit w.treeGroup->itemClicked(node(QStringLiteral("镜架")), 0);
+    grid::Grid& g = *w.grdPage;
+    EXPECT_LT(g.Rows() - g.FixedRows(), 902);
+    EXPECT_TRUE(g.HasMoreRows());
+    // Each row read carries its goods.
+    EXPECT_TRUE(goods::RowMtl(g, g.Rows() - 1));
+    ASSERT_TRUE(frmGoods::FindGridRow(g, QStringLiteral("Code"), QStringLiteral("M1900")));
+    EXPECT_EQ(goods::RowMtl(g, g.Row())->Code, QStringLiteral("M1900"));
+    EXPECT_FALSE(frmGoods::FindGridRow(g, QStringLiteral("Code"), QStringLiteral("NONE")));
+    EXPECT_EQ(g.Rows() - g.FixedRows(), 902);
+
+    w.treeGroup->setCurrentItem(node(QStringLiteral("金属架")));
+    emit w.treeGroup->itemClicked(node(QStringLiteral("金属架")), 0);
+    ASSERT_TRUE(g.HasMoreRows());
+    msgbox::TakeShown();
+    w.WinCmdMsg(3351);
+    msgbox::TakeShown();
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select SName From Pub_CJB Where ID = 1000")).toString(),
+              GetPinyinInitials(QStringLiteral("镜片900")));
+}
+
 // After a goods edit, names that cannot reach the bill lines are reported.
 TEST_P(GoodsWindow, AFailedSyncOfTheBillLinesIsReported)
 {

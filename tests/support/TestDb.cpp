@@ -5,6 +5,7 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QIODevice>
 #include <QThread>
@@ -145,6 +146,23 @@ Fresh::~Fresh()
         if (admin)
             admin->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(mName));
     }
+}
+
+bool WaitForLockWaiters(db::Connection& c, int n)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!waited.hasExpired(30'000)) {
+        // A transaction reads the server's activity once unless told to read it again.
+        c.Execute(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
+        if (c.Scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                    "AND wait_event_type = 'Lock'"))
+                .toInt()
+            >= n)
+            return true;
+        QThread::msleep(2);
+    }
+    return false;
 }
 
 int ForkAlone()

@@ -53,6 +53,24 @@ qint64 AnalysedRows(db::Connection& c, const QString& table);
 // only the statistics the program takes are there; nothing on a file.
 bool AutovacuumOff(db::Connection& c);
 
+// While it lives, a statement on a file database waits `ms` only for another
+// program's lock before it is told the file is busy.
+class ShortFileWait {
+public:
+    explicit ShortFileWait(int ms) : mBefore(db::Connection::SetFileBusyWaitMs(ms)) {}
+    ~ShortFileWait() { db::Connection::SetFileBusyWaitMs(mBefore); }
+    ShortFileWait(const ShortFileWait&) = delete;
+    ShortFileWait& operator=(const ShortFileWait&) = delete;
+
+private:
+    int mBefore;
+};
+
+// Server: waits until `n` sessions of the connection's database wait for a
+// lock (another workstation blocked on what a test holds); false when they
+// do not within half a minute.
+bool WaitForLockWaiters(db::Connection& c, int n = 1);
+
 // fork() once the work started aside has ended: a thread that holds a lock
 // (the heap's, the database library's) at the fork leaves it held for good
 // in the child.
