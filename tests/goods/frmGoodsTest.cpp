@@ -489,6 +489,42 @@ TEST_P(GoodsWindow, GroupTreeAddsRenamesAndTakesDraggedGoods)
 
 // A date cell of the price list opens a date picker; its date is written at
 // once, Esc closes it.
+// Cost follows one right, operation 6 of the goods command: without it no
+// cost shows in the goods window and none is set from a price row. Without
+// the goods audit right (5) only the goods list leaves its cost column out.
+TEST_P(GoodsWindow, CostFollowsTheCostRightAlone)
+{
+    Exec(QStringLiteral("Insert Into Pub_CJPrice (ID, Code, OrderNo, Unit, CostPrice, SalePrice) "
+                        "Values (7, 'J1', 1, '副', 30, 90)"));
+    struct Case {
+        int denied;
+        bool listShowsCost, pricesShowCost;
+        double costAfterDefault;
+    };
+    for (const Case& c : {Case{5, false, true, 30}, Case{6, false, false, 50}}) {
+        gDicPerm.clear();
+        Deny(1245, c.denied);
+        Exec(QStringLiteral("Update Pub_CJB Set CostPrice=50 Where Code='J1'"));
+        frmGoods& w = open(0, nullptr);
+        w.treeGroup->SetSelectedNode(node(QStringLiteral("金属架")));
+        emit w.treeGroup->itemClicked(node(QStringLiteral("金属架")), 0);
+        w.TabProp->setCurrentIndex(1);
+        grid::Grid& prices = *w.grdProp[1];
+        ASSERT_EQ(prices.Rows(), prices.FixedRows() + 1);
+        EXPECT_EQ(w.grdPage->ColHidden(w.grdPage->ColIndex(QStringLiteral("CostPrice"))), !c.listShowsCost) << c.denied;
+        EXPECT_EQ(prices.ColHidden(prices.ColIndex(QStringLiteral("CostPrice"))), !c.pricesShowCost) << c.denied;
+        prices.SetRow(prices.FixedRows());
+        msgbox::TakeShown();
+        w.WinCmdMsg(1323);
+        EXPECT_EQ(msgbox::TakeShown().size(), c.pricesShowCost ? 0u : 1u) << c.denied;
+        EXPECT_DOUBLE_EQ(acc().Scalar(QStringLiteral("Select CostPrice From Pub_CJB Where Code='J1'")).toDouble(),
+                         c.costAfterDefault)
+            << c.denied;
+        win.reset();
+    }
+    gDicPerm.clear();
+}
+
 TEST_P(GoodsWindow, PriceDatesAreChosenInADatePickerAndWrittenAtOnce)
 {
     Exec(QStringLiteral("Insert Into Pub_CJPrice (ID, Code, OrderNo, Unit, SalePrice) Values (7, 'J1', 1, '副', 100)"));
