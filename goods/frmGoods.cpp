@@ -82,7 +82,6 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QListWidget>
 #include <QListWidgetItem>
 #include <QMimeData>
@@ -368,9 +367,7 @@ void frmGoods::buildUi()
     lstProp->setObjectName(QStringLiteral("lstProp"));
     // The thumbnails of the goods pictures are kept apart from other lists'.
     lstProp->setProperty("Tag", QStringLiteral("Pub_CJImg"));
-    lstProp->setViewMode(QListView::IconMode);
-    lstProp->setIconSize(QSize(96, 96));
-    lstProp->setResizeMode(QListView::Adjust);
+    records::SetUpThumbnailList(*lstProp);
     connect(lstProp, &QListWidget::itemDoubleClicked, this, [this] { onPictureButton(QStringLiteral("Find")); });
     picsLayout->addWidget(tbrPropEx);
     picsLayout->addWidget(lstProp);
