@@ -358,7 +358,8 @@ void frmGoods::buildUi()
     auto* picsLayout = new QVBoxLayout(pics);
     picsLayout->setContentsMargins(0, 0, 0, 0);
     tbrPropEx = new QToolBar(pics);
-    tbrPropEx->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // Captions under the icons: the four buttons fit above one thumbnail.
+    tbrPropEx->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     for (const auto& [key, caption] : std::initializer_list<std::pair<const char*, const char*>>{
              {"Add", "增加"}, {"ReName", "更名"}, {"Delete", "删除"}, {"Find", "查看"}})
         addButton(tbrPropEx, QString::fromLatin1(key), QString::fromUtf8(caption));
@@ -384,6 +385,8 @@ void frmGoods::buildUi()
     layout->addWidget(split);
     for (QToolBar* bar : {tbrGroup, tbrTop, tbrProp, tbrPropEx})
         LoadToolbarLayout(bar);
+    // The picture pane keeps room for a whole thumbnail and every picture button.
+    pics->setMinimumWidth(std::max(lstProp->minimumWidth(), tbrPropEx->sizeHint().width()));
     resize(1100, 720);
 }
 

@@ -1015,7 +1015,8 @@ TEST_P(GoodsWindow, PicturesAreCopiedNamedAndOutliveTheirOriginals)
 }
 
 // A goods picture shows whole in the picture pane: its thumbnail is not cut
-// off by the pane's edge or the scroll bar, however the window is sized.
+// off by the pane's edge or the scroll bar, nor are the picture buttons,
+// however the window is sized.
 TEST_P(GoodsWindow, AGoodsPictureShowsWholeInThePicturePane)
 {
     gDftPathPhoto = programDir.path() + QStringLiteral("/Image");
@@ -1042,6 +1043,13 @@ TEST_P(GoodsWindow, AGoodsPictureShowsWholeInThePicturePane)
         EXPECT_EQ(w.lstProp->iconSize(), QSize(128, 128));
         EXPECT_TRUE(shown.contains(item)) << item.x() << "," << item.y() << " " << item.width() << "x" << item.height()
                                           << " in " << shown.width() << "x" << shown.height();
+        // Every picture button is within reach above it.
+        for (QAction* a : w.tbrPropEx->actions()) {
+            const QWidget* button = w.tbrPropEx->widgetForAction(a);
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(button->isVisible() && w.tbrPropEx->rect().contains(button->geometry()))
+                << a->text().toStdString();
+        }
     }
     gDftPathPhoto.clear();
 }
