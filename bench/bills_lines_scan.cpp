@@ -17,6 +17,7 @@
 #include "startup/ParmSet.h"
 #include "tests/support/TestDb.h"
 
+#include "bench/Filled.h"
 #include "bench/GuiBenchmarks.h"
 
 #include <QLineEdit>
@@ -59,7 +60,7 @@ void prepare()
         db::Connection& c = gAccount->conn();
         db::Transaction tx(c);
         for (int g = 1; g <= kGoods; ++g)
-            c.Execute(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, CostPrice, SalePrice, BarCode, AgioFlag) "
+            benchfill::Run(c, QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, CostPrice, SalePrice, BarCode, AgioFlag) "
                                      "Values (?,?,?,10,15,?,1)"),
                       {g, QStringLiteral("G%1").arg(g), QStringLiteral("G%1").arg(g),
                        QStringLiteral("69%1").arg(g, 11, 10, QLatin1Char('0'))});

@@ -1,12 +1,17 @@
 // The receivables list (the bill list of sales issues) over 100 000 issues
-// dated across the last two years: the window opened as a person opens it,
-// its filter left as it starts (the last thirty days, every state) or its
-// start date set two years back (the whole range, all 100 000 issues), and its
-// "查找" run, so that it loads the issues into its own grid and sum strip.
-// Beside it the same statement with the same bound values loaded into a plain
-// QSqlQueryModel shown by a QTableView, both from one SQLite account set. The
-// argument is the number of days the filter covers.
+// dated across the last two years (BILLS_LIST_BENCH_BILLS sets another
+// number, e.g. 1000000): the window opened as a person opens it, its filter
+// left as it starts (the last thirty days, every state) or its start date set
+// two years back (the whole range, every issue), and its "查找" run, so that
+// it shows the issues in its own grid with the sum strip of the whole list.
+// Beside it, in turns, the same statement with the same bound values in a
+// plain QSqlQueryModel shown by a QTableView, as Qt reads it (the rows shown
+// first, the others as they are scrolled to), on the same SQLite account set.
+// The argument is the number of days the filter covers. Also the memory the
+// process holds after the list opened, beside before it first opened.
+#include "bench/GridBench.h"
 #include "bench/GuiBenchmarks.h"
+#include "bench/PairedRuns.h"
 #include "bench/WindowBench.h"
 #include "bills/list/dlgFindOrder.h"
 #include "data/TemplateDb.h"
@@ -20,6 +25,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QDateEdit>
+#include <QFile>
 #include <QLatin1Char>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -27,12 +33,14 @@
 #include <QTableView>
 #include <QVariant>
 
+#include <cstdio>
 #include <iostream>
 #include <memory>
 
 namespace {
 
-constexpr int kBills = 100000;
+const int kBills = qEnvironmentVariableIsSet("BILLS_LIST_BENCH_BILLS") ? qEnvironmentVariableIntValue("BILLS_LIST_BENCH_BILLS")
+                                                                       : 100'000;
 constexpr int kDays = 730;
 
 std::unique_ptr<testdb::Fresh>& accountFresh()
@@ -40,6 +48,21 @@ std::unique_ptr<testdb::Fresh>& accountFresh()
     static std::unique_ptr<testdb::Fresh> f;
     return f;
 }
+
+// The memory the process holds of its own (not pages of files it maps, the
+// system's cache), in MB.
+double residentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("RssAnon:"))
+            return line.mid(8).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
+double gBeforeFirstOpen = 0;
 
 // The account set, opened as the program opens it for the logged-in Admin.
 void OpenAccount()
@@ -53,19 +76,20 @@ void OpenAccount()
     if (!data::CreateTemplateDatabase(acc->conn(), data::TemplateKind::Account, &error))
         std::cerr << error.toStdString() << '\n';
     db::Connection& c = acc->conn();
-    db::Transaction tx(c);
-    const QDate today = QDate::currentDate();
-    for (int b = 0; b < kBills; ++b) {
-        const int party = b % 40;
-        c.Execute(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, InOutType, BillDate, CustomerCode, Customer, "
-                                 "OutCK, TotalPrice, YSFMoney, YTMoney, BillMan, CheckFlag, FlagE) "
-                                 "Values (?,?,41,-1,?,?,?,'W1',?,0,0,'Admin',0,0)"),
-                  {b + 1, QStringLiteral("XS%1").arg(b, 7, 10, QLatin1Char('0')),
-                   today.addDays(-(b % kDays)).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 10:00:00"),
-                   QStringLiteral("C%1").arg(party), QStringLiteral("客户%1").arg(party), (b % 500) * 3.5});
-    }
-    tx.Commit();
+    // Issue b: party b % 40, dated b % 730 days back, 3.5 * (b % 500) open.
+    const bool ok = c.Execute(
+        QStringLiteral("WITH RECURSIVE n(b) AS (SELECT 0 UNION ALL SELECT b + 1 FROM n WHERE b < %1) "
+                       "INSERT INTO JXC_IOCK (ID, Code, OrderType, InOutType, BillDate, CustomerCode, Customer, OutCK, "
+                       "TotalPrice, YSFMoney, YTMoney, BillMan, CheckFlag, FlagE) "
+                       "SELECT b + 1, 'XS' || substr('0000000' || b, -7), 41, -1, date(?, '-' || (b % %2) || ' days') || ' 10:00:00', "
+                       "'C' || (b % 40), '客户' || (b % 40), 'W1', (b % 500) * 3.5, 0, 0, 'Admin', 0, 0 FROM n")
+            .arg(kBills - 1)
+            .arg(kDays),
+        {QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))});
+    if (!ok)
+        std::cerr << c.LastErrorText().toStdString() << '\n';
     gDbAdo = acc->openAnother();
+    gBeforeFirstOpen = residentMb();
 }
 
 // The receivables list as its command opens it, its start date set `days` back.
@@ -83,49 +107,49 @@ std::unique_ptr<bills::dlgFindOrder> OpenList(int days)
     return w;
 }
 
-void BM_BillList(benchmark::State& state)
+// The statement in a plain model and view, read as Qt reads it; the rows it holds.
+int QueryModel(const QString& sql, const QVariantList& params)
 {
-    auto w = OpenList(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        w->LoadRsOrderToGrid();
-        QCoreApplication::processEvents();
-        w->Page()->viewport()->repaint();
-    }
-    state.counters["rows"] = w->Page()->Rows() - w->Page()->FixedRows();
+    QSqlQuery query(gDbAdo->handle());
+    query.prepare(sql);
+    for (const QVariant& v : params)
+        query.addBindValue(v);
+    query.exec();
+    QSqlQueryModel model;
+    model.setQuery(std::move(query));
+    QTableView view;
+    view.setModel(&model);
+    benchgrid::Show(view);
+    benchgrid::Paint(view);
+    return model.rowCount();
 }
 
-void BM_QueryModel(benchmark::State& state)
+void BM_BillList(benchmark::State& state)
 {
-    auto w = OpenList(static_cast<int>(state.range(0)));
+    const int days = static_cast<int>(state.range(0));
+    auto w = OpenList(days);
     w->LoadRsOrderToGrid();
     const QString sql = w->LastSql();
     const QVariantList params = w->LastParams();
-    w.reset();
-    int rows = 0;
-    for (auto _ : state) {
-        QSqlQuery query(gDbAdo->handle());
-        query.prepare(sql);
-        for (const QVariant& v : params)
-            query.addBindValue(v);
-        query.exec();
-        QSqlQueryModel model;
-        model.setQuery(std::move(query));
-        while (model.canFetchMore())
-            model.fetchMore();
-        QTableView view;
-        view.setModel(&model);
-        view.resize(1000, 700);
-        view.show();
-        QCoreApplication::processEvents();
-        view.viewport()->repaint();
-        rows = model.rowCount();
-    }
-    state.counters["rows"] = rows;
+    int shown = 0;
+    benchpair::Compare(state,
+                       QStringLiteral("receivables list, %1 days of %2 issues / QSqlQueryModel").arg(days).arg(kBills).toStdString(),
+                       {{},
+                        benchpair::Timed([&] { QueryModel(sql, params); }),
+                        benchpair::Timed([&] {
+                            w->LoadRsOrderToGrid();
+                            benchgrid::Paint(*w->Page());
+                            shown = w->Page()->Rows() - w->Page()->FixedRows();
+                        })});
+    state.counters["rows_read"] = shown;
+    const double held = residentMb() - gBeforeFirstOpen;
+    state.counters["mb_held"] = held;
+    std::fprintf(stderr, "receivables list, %d days of %d issues: %d rows read at first, %.1f MB held beside before the first list\n",
+                 days, kBills, shown, held);
 }
 
 // The starting filter's thirty days, and the whole range.
-BENCHMARK(BM_BillList)->ArgName("days")->Arg(30)->Arg(kDays)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_QueryModel)->ArgName("days")->Arg(30)->Arg(kDays)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BillList)->ArgName("days")->Arg(30)->Arg(kDays)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 }  // namespace
 

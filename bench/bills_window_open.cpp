@@ -10,6 +10,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/msgbox/MsgBox.h"
 #include "tests/support/TestDb.h"
+#include "bench/Filled.h"
 #include "bench/GuiBenchmarks.h"
 
 #include <benchmark/benchmark.h>
@@ -41,13 +42,13 @@ void prepare()
         std::cerr << error.toStdString() << '\n';
     db::Connection& c = account->conn();
     db::Transaction tx(c);
-    c.Execute(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, InOutType, InCK, Vender, BillDate) "
+    benchfill::Run(c, QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, InOutType, InCK, Vender, BillDate) "
                              "Values (1, ?, 31, 1, '门店仓', 'V', '2026-01-02')"),
               {kBill});
     for (int i = 1; i <= 200; ++i) {
-        c.Execute(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, CostPrice, SalePrice) Values (?,?,?,10,15)"),
+        benchfill::Run(c, QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, CostPrice, SalePrice) Values (?,?,?,10,15)"),
                   {i, QStringLiteral("G%1").arg(i), QStringLiteral("Goods %1").arg(i)});
-        c.Execute(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, OrderNo, CLCode, CLName, CKName, IOType, Amount, "
+        benchfill::Run(c, QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, OrderNo, CLCode, CLName, CKName, IOType, Amount, "
                                  "Price) Values (?,?,?,?,?,'门店仓',1,5,10)"),
                   {i, kBill, i, QStringLiteral("G%1").arg(i), QStringLiteral("Goods %1").arg(i)});
     }

@@ -5,6 +5,7 @@
 // beside a plain QTreeWidget given the same number of rows without a query.
 // The tree should cost at most one and a half times the queries (the ratio
 // printed by the benchmark that runs both in turns).
+#include "bench/Filled.h"
 #include "bench/GuiBenchmarks.h"
 #include "bench/PairedRuns.h"
 #include "dictionary/GroupIndex.h"
@@ -32,20 +33,20 @@ db::Connection& Database()
     db::Connection& conn = file.conn();
     if (conn.TableExists(QStringLiteral("Grp")))
         return conn;
-    conn.Execute(QStringLiteral("CREATE TABLE Grp (ID INTEGER PRIMARY KEY, ParentID INTEGER, Code VARCHAR(20), "
+    benchfill::Run(conn, QStringLiteral("CREATE TABLE Grp (ID INTEGER PRIMARY KEY, ParentID INTEGER, Code VARCHAR(20), "
                                 "Name VARCHAR(50), OrderNo INTEGER, IsHide INTEGER, RelKey VARCHAR(255))"));
-    conn.Execute(QStringLiteral("CREATE INDEX ix_Grp_ParentID ON Grp (ParentID)"));
+    benchfill::Run(conn, QStringLiteral("CREATE INDEX ix_Grp_ParentID ON Grp (ParentID)"));
     conn.BeginTrans();
-    conn.Execute(QStringLiteral("INSERT INTO Grp VALUES (1, 0, '', '所有', 0, 0, '')"));
+    benchfill::Run(conn, QStringLiteral("INSERT INTO Grp VALUES (1, 0, '', '所有', 0, 0, '')"));
     // The root's groups; every tenth has a subgroup of its own.
     int id = 2;
     for (int i = 0; i < kGroups; ++i) {
         const int group = id++;
-        conn.Execute(QStringLiteral("INSERT INTO Grp VALUES (?, 1, ?, ?, ?, 0, ?)"),
+        benchfill::Run(conn, QStringLiteral("INSERT INTO Grp VALUES (?, 1, ?, ?, ?, 0, ?)"),
                      {group, QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("分组 %1").arg(i), i,
                       QStringLiteral(",%1").arg(group)});
         if (i % 10 == 0)
-            conn.Execute(QStringLiteral("INSERT INTO Grp VALUES (?, ?, '', '子分组', 0, 0, '')"), {id++, group});
+            benchfill::Run(conn, QStringLiteral("INSERT INTO Grp VALUES (?, ?, '', '子分组', 0, 0, '')"), {id++, group});
     }
     conn.CommitTrans();
     return conn;

@@ -1,6 +1,7 @@
 // Import and export of 100 000 customers, each beside the bare libraries
-// doing the same work:
-//  - writing the workbook and the CSV file, against libxlsxwriter alone;
+// doing the same work, in turns, with the ratio printed:
+//  - writing the workbook, against libxlsxwriter alone; the CSV file,
+//    against the same file written by hand;
 //  - reading the workbook, against unpacking its parts (zlib) and walking
 //    their XML with QXmlStreamReader into rows, nothing else;
 //  - the record import (the checks of every row, ids once per batch, several
@@ -12,6 +13,7 @@
 // The import pairs run on the file database, and on the server when
 // SHOP_TEST_PG names one (argument 1).
 
+#include "bench/PairedRuns.h"
 #include "data/TemplateDb.h"
 #include "exchange/ExportEngine.h"
 #include "exchange/ImportEngine.h"
@@ -32,6 +34,8 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 #include <iostream>
 #include <memory>
 
@@ -81,49 +85,77 @@ QString workbook()
     return path;
 }
 
-void BM_ExportWorkbook(benchmark::State& state)
-{
-    exchange::GridRows rows = exchange::TableRows(customerRows().first(), customerRows().mid(1));
-    rows.numeric = {false, false, false, false, true};
-    const QString path = folder().filePath(QStringLiteral("export.xlsx"));
-    for (auto _ : state) {
-        QString error;
-        if (!exchange::WriteRowsFile(rows, path, exchange::kExportSheet, error))
-            state.SkipWithError(error.toStdString().c_str());
-    }
-    rowsPerSecond(state);
-}
-
-void BM_BareLibraryWorkbook(benchmark::State& state)
+// The bare library writing the same rows: texts, and numbers in the last column.
+bool bareWorkbook(const QString& file)
 {
     const sheet::Rows& rows = customerRows();
-    const QByteArray path = QFile::encodeName(folder().filePath(QStringLiteral("bare.xlsx")));
-    for (auto _ : state) {
-        lxw_workbook_options options = {};
-        options.constant_memory = LXW_TRUE;
-        lxw_workbook* book = workbook_new_opt(path.constData(), &options);
-        lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
-        for (int r = 0; r < rows.size(); ++r)
-            for (int c = 0; c < rows.at(r).size(); ++c) {
-                if (r > 0 && c == 4)
-                    worksheet_write_number(sheet, r, c, rows.at(r).at(c).toDouble(), nullptr);
-                else
-                    worksheet_write_string(sheet, r, c, rows.at(r).at(c).toUtf8().constData(), nullptr);
-            }
-        workbook_close(book);
+    const QByteArray path = QFile::encodeName(file);
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* book = workbook_new_opt(path.constData(), &options);
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows.at(r).size(); ++c) {
+            if (r > 0 && c == 4)
+                worksheet_write_number(sheet, r, c, rows.at(r).at(c).toDouble(), nullptr);
+            else
+                worksheet_write_string(sheet, r, c, rows.at(r).at(c).toUtf8().constData(), nullptr);
+        }
+    return workbook_close(book) == LXW_NO_ERROR;
+}
+
+// The same rows written by hand as a CSV file a spreadsheet program opens:
+// a byte-order mark, fields quoted where they hold a comma, quote or line
+// break, CRLF line ends.
+bool bareCsv(const QString& file)
+{
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QByteArray text("\xEF\xBB\xBF");
+    for (const QStringList& row : customerRows()) {
+        QStringList fields;
+        for (const QString& f : row)
+            fields << (f.contains(QLatin1Char(',')) || f.contains(QLatin1Char('"')) || f.contains(QLatin1Char('\n'))
+                           ? QLatin1Char('"') + QString(f).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"')
+                           : f);
+        text += fields.join(QLatin1Char(',')).toUtf8() + "\r\n";
     }
+    return out.write(text) == text.size();
+}
+
+// The program's export of the rows as the kind's file, beside `bare`, in turns.
+void exportBeside(benchmark::State& state, const char* what, int kind, bool numbers,
+                  const std::function<bool(const QString&)>& bare, const QString& suffix)
+{
+    exchange::GridRows rows = exchange::TableRows(customerRows().first(), customerRows().mid(1));
+    if (numbers)
+        rows.numeric = {false, false, false, false, true};
+    const QString path = folder().filePath(QStringLiteral("export.") + suffix);
+    const QString barePath = folder().filePath(QStringLiteral("bare.") + suffix);
+    benchpair::Compare(state, what,
+                       {{},
+                        benchpair::Timed([&] {
+                            if (!bare(barePath))
+                                state.SkipWithError("the bare write failed");
+                        }),
+                        benchpair::Timed([&] {
+                            QString error;
+                            if (!exchange::WriteRowsFile(rows, path, kind, error))
+                                state.SkipWithError(error.toStdString().c_str());
+                        })});
     rowsPerSecond(state);
 }
 
-void BM_ExportCsv(benchmark::State& state)
+void BM_ExportWorkbookBesideLibrary(benchmark::State& state)
 {
-    const exchange::GridRows rows = exchange::TableRows(customerRows().first(), customerRows().mid(1));
-    const QString path = folder().filePath(QStringLiteral("export.csv"));
-    for (auto _ : state) {
-        QString error;
-        exchange::WriteRowsFile(rows, path, exchange::kExportCsv, error);
-    }
-    rowsPerSecond(state);
+    exportBeside(state, "workbook export / libxlsxwriter", exchange::kExportSheet, true, bareWorkbook,
+                 QStringLiteral("xlsx"));
+}
+
+void BM_ExportCsvBesideHand(benchmark::State& state)
+{
+    exportBeside(state, "CSV export / written by hand", exchange::kExportCsv, false, bareCsv, QStringLiteral("csv"));
 }
 
 // ----------------------------------------------------------------- reading
@@ -172,25 +204,21 @@ bool bareRead(sheet::Rows& rows)
     return !r.hasError() && rows.size() == kRows + 1;
 }
 
-void BM_ReadWorkbook(benchmark::State& state)
+void BM_ReadWorkbookBesideBare(benchmark::State& state)
 {
     workbook();
-    for (auto _ : state) {
-        sheet::Rows rows;
-        if (!programRead(rows))
-            state.SkipWithError("read failed");
-    }
-    rowsPerSecond(state);
-}
-
-void BM_BareReadWorkbook(benchmark::State& state)
-{
-    workbook();
-    for (auto _ : state) {
-        sheet::Rows rows;
-        if (!bareRead(rows))
-            state.SkipWithError("bare read failed");
-    }
+    benchpair::Compare(state, "workbook read / unpacked and walked bare",
+                       {{},
+                        benchpair::Timed([&] {
+                            sheet::Rows rows;
+                            if (!bareRead(rows))
+                                state.SkipWithError("bare read failed");
+                        }),
+                        benchpair::Timed([&] {
+                            sheet::Rows rows;
+                            if (!programRead(rows))
+                                state.SkipWithError("read failed");
+                        })});
     rowsPerSecond(state);
 }
 
@@ -289,68 +317,55 @@ bool bareInserts(const db::Connection& target, const sheet::Rows& rows)
     return ok;
 }
 
-// Runs `work` on a fresh account set per iteration, timing only the work.
-template <typename Work>
-void onFreshSets(benchmark::State& state, Work work)
+// `program` and `bare` on fresh account sets, in turns, timing only the work.
+void onFreshSets(benchmark::State& state, const char* what, const std::function<bool(db::Connection&)>& bare,
+                 const std::function<bool(db::Connection&)>& program)
 {
     const db::Kind kind = kindOf(state);
     if (kind == db::Kind::Server && !testdb::ServerAvailable()) {
         state.SkipWithError("no server (SHOP_TEST_PG unset)");
         return;
     }
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto set = freshAccountSet(kind);
-        state.ResumeTiming();
-        const bool done = work(set->conn());
-        state.PauseTiming();
-        if (!done) {
-            state.SkipWithError("rows missing");
-            break;
-        }
-        set.reset();
-        state.ResumeTiming();
-    }
+    std::unique_ptr<testdb::Fresh> set;
+    const auto on = [&](const std::function<bool(db::Connection&)>& work) {
+        return benchpair::SecondsOf([&] {
+            if (!work(set->conn()))
+                state.SkipWithError("rows missing");
+        });
+    };
+    benchpair::Compare(state, std::string(what) + (kind == db::Kind::Server ? " (server)" : " (file)"),
+                       {[&] { set = freshAccountSet(kind); }, [&] { return on(bare); }, [&] { return on(program); }});
+    set.reset();
     rowsPerSecond(state);
 }
 
-void BM_ImportRecords(benchmark::State& state)
+void BM_ImportRecordsBesideInserts(benchmark::State& state)
 {
-    onFreshSets(state, [](db::Connection& c) { return programImport(c, customerRows()); });
+    onFreshSets(state, "record import / bare inserts", [](db::Connection& c) { return bareInserts(c, customerRows()); },
+                [](db::Connection& c) { return programImport(c, customerRows()); });
 }
 
-void BM_BareInserts(benchmark::State& state)
+void BM_ReadAndImportBesideBare(benchmark::State& state)
 {
-    onFreshSets(state, [](db::Connection& c) { return bareInserts(c, customerRows()); });
-}
-
-void BM_ReadAndImportWorkbook(benchmark::State& state)
-{
-    onFreshSets(state, [](db::Connection& c) {
-        sheet::Rows rows;
-        return programRead(rows) && programImport(c, rows);
-    });
-}
-
-void BM_BareReadAndInserts(benchmark::State& state)
-{
-    onFreshSets(state, [](db::Connection& c) {
-        sheet::Rows rows;
-        return bareRead(rows) && bareInserts(c, rows);
-    });
+    onFreshSets(
+        state, "workbook read and import / bare read and inserts",
+        [](db::Connection& c) {
+            sheet::Rows rows;
+            return bareRead(rows) && bareInserts(c, rows);
+        },
+        [](db::Connection& c) {
+            sheet::Rows rows;
+            return programRead(rows) && programImport(c, rows);
+        });
 }
 
 }  // namespace
 
-BENCHMARK(BM_ExportWorkbook)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_BareLibraryWorkbook)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_ExportCsv)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_ReadWorkbook)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_BareReadWorkbook)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_ImportRecords)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(0)->Arg(1);
-BENCHMARK(BM_BareInserts)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(0)->Arg(1);
-BENCHMARK(BM_ReadAndImportWorkbook)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(0)->Arg(1);
-BENCHMARK(BM_BareReadAndInserts)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(0)->Arg(1);
+BENCHMARK(BM_ExportWorkbookBesideLibrary)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_ExportCsvBesideHand)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_ReadWorkbookBesideBare)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_ImportRecordsBesideInserts)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Arg(0)->Arg(1);
+BENCHMARK(BM_ReadAndImportBesideBare)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3)->Arg(0)->Arg(1);
 
 int main(int argc, char** argv)
 {

@@ -1,10 +1,14 @@
 // The goods catalogue on 100 000 goods: the goods window opened as its
 // command opens it, listing every goods into its own configured grid (the
 // window's own load, as a click on the top group runs it), beside the same
-// statement with the same bound values loaded whole into a plain
-// QSqlQueryModel shown by a QTableView, in turns, with the ratio printed (it
-// should stay at most 2); and looking one goods up by code and by barcode,
-// in an account set made from the shipped template.
+// statement with the same bound values in a plain QSqlQueryModel shown by a
+// QTableView as Qt reads it (the rows shown first, the others as they are
+// scrolled to), in turns, with the ratio printed: in this process again and
+// again, and as the first listing of a fresh process (the program just
+// started, the window just opened), each turn a process of its own. Also
+// looking one goods up by code and by barcode, in an account set made from
+// the shipped template.
+#include "bench/Filled.h"
 #include "bench/GridBench.h"
 #include "bench/GuiBenchmarks.h"
 #include "bench/PairedRuns.h"
@@ -22,9 +26,15 @@
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QTableView>
 #include <QLatin1Char>
 #include <QString>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -49,15 +59,17 @@ db::Connection& Account()
     made = true;
     data::CreateTemplateDatabase(conn, data::TemplateKind::Account);
     conn.BeginTrans();
-    for (int g = 1; g <= 20; ++g)
-        conn.Execute(QStringLiteral("Insert Into Pub_CJGroup (ID, ParentID, Code, Name) Values (?, 0, ?, ?)"),
-                     {g, QStringLiteral("%1").arg(g, 2, 10, QLatin1Char('0')), QStringLiteral("分组%1").arg(g)});
+    // Twenty groups after the template's own.
+    const int group = benchfill::NextId(conn, QStringLiteral("Pub_CJGroup"));
+    for (int g = 0; g < 20; ++g)
+        benchfill::Run(conn, QStringLiteral("Insert Into Pub_CJGroup (ID, ParentID, Code, Name) Values (?, 0, ?, ?)"),
+                       {group + g, QStringLiteral("B%1").arg(g, 2, 10, QLatin1Char('0')), QStringLiteral("分组%1").arg(g)});
     for (int r = 1; r <= kGoods; ++r)
-        conn.Execute(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, SName, BarCode, GroupID, Unit, FZUnit, XHType,"
+        benchfill::Run(conn, QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, SName, BarCode, GroupID, Unit, FZUnit, XHType,"
                                     " CostPrice, SalePrice, Price1, Cess, AgioFlag) Values (?,?,?,?,?,?,?,?,?,?,?,?,?,1)"),
                      {r, QStringLiteral("G%1").arg(r, 6, 10, QLatin1Char('0')), QStringLiteral("镜架 %1").arg(r % 977),
                       QStringLiteral("JJ%1").arg(r % 977), QStringLiteral("69%1").arg(r, 11, 10, QLatin1Char('0')),
-                      1 + r % 20, QStringLiteral("副"), QStringLiteral("盒/箱=12=144"),
+                      group + r % 20, QStringLiteral("副"), QStringLiteral("盒/箱=12=144"),
                       QStringLiteral("规格%1").arg(r % 13), (r % 400) * 0.75, (r % 400) * 1.25, (r % 400) * 1.1, 13});
     conn.CommitTrans();
     return conn;
@@ -95,23 +107,112 @@ goods::Statement CatalogueQuery()
     return goods::CatalogueStatement(f).value_or(goods::Statement{});
 }
 
+// The memory the process holds of its own (not pages of files it maps), in MB.
+double residentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("RssAnon:"))
+            return line.mid(8).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
+// The statement in a plain model and view, read as Qt reads it.
+void QueryModel(const goods::Statement& s)
+{
+    QSqlQuery query(gDbAdo->handle());
+    query.prepare(s.sql);
+    for (const QVariant& v : s.params)
+        query.addBindValue(v);
+    query.exec();
+    QSqlQueryModel model;
+    model.setQuery(std::move(query));
+    QTableView view;
+    view.setModel(&model);
+    benchgrid::Show(view);
+    benchgrid::Paint(view);
+}
+
 // The window's load beside the query model, in turns.
 void BM_GoodsWindowLoad(benchmark::State& state)
 {
+    const double before = residentMb();
     auto w = OpenWindow();
     const goods::Statement s = CatalogueQuery();
     benchpair::Compare(state, "goods window load / QSqlQueryModel",
                        {{},
-                        benchpair::Timed([&] {
-                            if (benchgrid::LoadIntoQueryModel(s.sql, gDbAdo->handle(), s.params) != kGoods)
-                                state.SkipWithError("rows missing");
-                        }),
+                        benchpair::Timed([&] { QueryModel(s); }),
                         benchpair::Timed([&] {
                             w->LoadMainRSToGrid();
                             benchgrid::Paint(*w->grdPage);
-                            if (w->grdPage->Rows() != w->grdPage->FixedRows() + kGoods)
+                            if (w->grdPage->Rows() <= w->grdPage->FixedRows())
                                 state.SkipWithError("rows missing");
                         })});
+    state.counters["rows_read"] = w->grdPage->Rows() - w->grdPage->FixedRows();
+    state.counters["mb_held"] = residentMb() - before;
+    std::fprintf(stderr, "goods window: %d rows read at first, %.1f MB held beside before the window\n",
+                 w->grdPage->Rows() - w->grdPage->FixedRows(), residentMb() - before);
+}
+
+// A fresh process: the program started on the account set, the goods window
+// opened as its command opens it, and then (timed) the window's first listing
+// of every goods, or the same statement in the plain model; its seconds on
+// standard output.
+int FirstListing(const QString& file, bool window)
+{
+    benchwin::Start();
+    auto conn = std::make_unique<db::Connection>();
+    conn->DBKind = 0;
+    conn->Server = file;
+    if (!conn->Open())
+        return 1;
+    gDbAdo = std::move(conn);
+    InitGridDispFromDB();
+    auto w = std::make_unique<frmGoods>();
+    w->Init(0, nullptr, {});
+    w->SetMsgID(goods::kGoodsCommand);
+    w->resize(1000, 700);
+    w->show();
+    QCoreApplication::processEvents();
+    const goods::Statement s = CatalogueQuery();
+    const double seconds = benchpair::SecondsOf([&] {
+        if (window) {
+            w->LoadMainRSToGrid();
+            benchgrid::Paint(*w->grdPage);
+        } else {
+            QueryModel(s);
+        }
+    });
+    std::printf("%.6f\n", seconds);
+    w.reset();
+    benchwin::Stop();
+    return 0;
+}
+
+// Seconds of a first listing in a process of its own, or -1.
+double FirstListingProcess(bool window)
+{
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(),
+            {window ? QStringLiteral("--first-listing") : QStringLiteral("--first-model"), Account().Server});
+    if (!p.waitForFinished(-1) || p.exitCode() != 0)
+        return -1;
+    return QString::fromLatin1(p.readAllStandardOutput()).trimmed().toDouble();
+}
+
+void BM_GoodsFirstListingFreshProcess(benchmark::State& state)
+{
+    OpenAccount();
+    const auto run = [&](bool window) {
+        const double seconds = FirstListingProcess(window);
+        if (seconds < 0)
+            state.SkipWithError("the listing's process failed");
+        return seconds;
+    };
+    benchpair::Compare(state, "first goods listing of a fresh process / QSqlQueryModel's",
+                       {{}, [&] { return run(false); }, [&] { return run(true); }});
 }
 
 void BM_LookupByCode(benchmark::State& state)
@@ -139,6 +240,7 @@ void BM_LookupByBarCode(benchmark::State& state)
 }
 
 BENCHMARK(BM_GoodsWindowLoad)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_GoodsFirstListingFreshProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_LookupByCode)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LookupByBarCode)->Unit(benchmark::kMicrosecond);
 
@@ -146,5 +248,10 @@ BENCHMARK(BM_LookupByBarCode)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && (qstrcmp(argv[1], "--first-listing") == 0 || qstrcmp(argv[1], "--first-model") == 0)) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        return FirstListing(QString::fromLocal8Bit(argv[2]), qstrcmp(argv[1], "--first-listing") == 0);
+    }
     return RunGuiBenchmarks(argc, argv, benchwin::Stop);
 }

@@ -1,6 +1,8 @@
 // Loading 100 000 rows of 10 columns into the grid and scrolling through them,
-// beside the same rows in a plain QStandardItemModel shown by a QTableView.
+// beside the same rows in a plain QStandardItemModel shown by a QTableView,
+// in turns, with the ratio printed.
 #include "bench/GuiBenchmarks.h"
+#include "bench/PairedRuns.h"
 #include "platform/grid/Grid.h"
 
 #include <benchmark/benchmark.h>
@@ -97,49 +99,42 @@ void ScrollThrough(QTableView& view)
     }
 }
 
-void BM_GridLoad(benchmark::State& state)
+// The grid made, shown, loaded and painted; the same rows in a plain model
+// and view; in turns.
+void BM_GridLoadBesideStandardModel(benchmark::State& state)
 {
     Texts();
-    for (auto _ : state) {
-        grid::Grid g;
-        Shape(g);
-        g.resize(1000, 700);
-        g.show();
-        Load(g);
-        QCoreApplication::processEvents();
-        g.viewport()->repaint();
-    }
+    benchpair::Compare(state, "grid load / QStandardItemModel load",
+                       {{},
+                        benchpair::Timed([] {
+                            QStandardItemModel model;
+                            LoadModel(model);
+                            QTableView view;
+                            view.setModel(&model);
+                            view.resize(1000, 700);
+                            view.show();
+                            QCoreApplication::processEvents();
+                            view.viewport()->repaint();
+                        }),
+                        benchpair::Timed([] {
+                            grid::Grid g;
+                            Shape(g);
+                            g.resize(1000, 700);
+                            g.show();
+                            Load(g);
+                            QCoreApplication::processEvents();
+                            g.viewport()->repaint();
+                        })});
 }
 
-void BM_StandardModelLoad(benchmark::State& state)
-{
-    Texts();
-    for (auto _ : state) {
-        QStandardItemModel model;
-        LoadModel(model);
-        QTableView view;
-        view.setModel(&model);
-        view.resize(1000, 700);
-        view.show();
-        QCoreApplication::processEvents();
-        view.viewport()->repaint();
-    }
-}
-
-void BM_GridScroll(benchmark::State& state)
+// Scrolling through the loaded rows of each, in turns.
+void BM_GridScrollBesideStandardModel(benchmark::State& state)
 {
     grid::Grid g;
     Shape(g);
     g.resize(1000, 700);
     g.show();
     Load(g);
-    QCoreApplication::processEvents();
-    for (auto _ : state)
-        ScrollThrough(g);
-}
-
-void BM_StandardModelScroll(benchmark::State& state)
-{
     QStandardItemModel model;
     LoadModel(model);
     QTableView view;
@@ -147,14 +142,12 @@ void BM_StandardModelScroll(benchmark::State& state)
     view.resize(1000, 700);
     view.show();
     QCoreApplication::processEvents();
-    for (auto _ : state)
-        ScrollThrough(view);
+    benchpair::Compare(state, "grid scroll / QStandardItemModel scroll",
+                       {{}, benchpair::Timed([&] { ScrollThrough(view); }), benchpair::Timed([&] { ScrollThrough(g); })});
 }
 
-BENCHMARK(BM_GridLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_StandardModelLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_GridScroll)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_StandardModelScroll)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_GridLoadBesideStandardModel)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_GridScrollBesideStandardModel)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 }  // namespace
 

@@ -1,8 +1,10 @@
 // Loading 100 000 rows of a query into a grid through LoadGridBySQL, beside
 // the same query loaded whole into a plain QSqlQueryModel shown by a
 // QTableView, both from one SQLite file.
+#include "bench/Filled.h"
 #include "bench/GridBench.h"
 #include "bench/GuiBenchmarks.h"
+#include "bench/PairedRuns.h"
 #include "grids/GridLoad.h"
 #include "platform/db/Connection.h"
 #include "platform/grid/Grid.h"
@@ -35,13 +37,13 @@ db::Connection& Database()
     db::Connection& conn = file->conn();
     if (conn.TableExists(QStringLiteral("Lines")))
         return conn;
-    conn.Execute(QStringLiteral(
+    benchfill::Run(conn, QStringLiteral(
         "CREATE TABLE Lines (ID INTEGER PRIMARY KEY, CLCode VARCHAR(20), CLName VARCHAR(50), XHType VARCHAR(20), "
         "Unit VARCHAR(10), Amount NUMERIC, Price NUMERIC, SumP NUMERIC, BillDate VARCHAR(19), IsUse INTEGER, "
         "Remark TEXT)"));
     conn.BeginTrans();
     for (int r = 0; r < kRows; ++r)
-        conn.Execute(QStringLiteral("INSERT INTO Lines VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
+        benchfill::Run(conn, QStringLiteral("INSERT INTO Lines VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
                      {r + 1, QStringLiteral("G%1").arg(r, 6, 10, QLatin1Char('0')),
                       QStringLiteral("商品名称 %1").arg(r % 977), QStringLiteral("规格%1").arg(r % 13),
                       QStringLiteral("副"), r % 50, (r % 400) * 1.25, (r % 50) * (r % 400) * 1.25,
@@ -60,31 +62,29 @@ void Shape(grid::Grid& g)
     g.SetColDataType(9, grid::DataType::Boolean);
 }
 
-void BM_LoadGridBySQL(benchmark::State& state)
+// The grid filled by LoadGridBySQL beside the same statement whole in a
+// plain QSqlQueryModel, in turns.
+void BM_LoadGridBySQLBesideQueryModel(benchmark::State& state)
 {
     db::Connection& conn = Database();
-    for (auto _ : state) {
-        grid::Grid g;
-        Shape(g);
-        benchgrid::Show(g);
-        LoadGridBySQL(g, conn, kQuery);
-        benchgrid::Paint(g);
-        if (g.Rows() != kRows + 1)
-            state.SkipWithError("rows missing");
-    }
+    benchpair::Compare(state, "LoadGridBySQL / QSqlQueryModel",
+                       {{},
+                        benchpair::Timed([&] {
+                            if (benchgrid::LoadIntoQueryModel(kQuery, conn.handle()) != kRows)
+                                state.SkipWithError("rows missing");
+                        }),
+                        benchpair::Timed([&] {
+                            grid::Grid g;
+                            Shape(g);
+                            benchgrid::Show(g);
+                            LoadGridBySQL(g, conn, kQuery);
+                            benchgrid::Paint(g);
+                            if (g.Rows() != kRows + 1)
+                                state.SkipWithError("rows missing");
+                        })});
 }
 
-void BM_QueryModel(benchmark::State& state)
-{
-    db::Connection& conn = Database();
-    for (auto _ : state) {
-        if (benchgrid::LoadIntoQueryModel(kQuery, conn.handle()) != kRows)
-            state.SkipWithError("rows missing");
-    }
-}
-
-BENCHMARK(BM_LoadGridBySQL)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_QueryModel)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LoadGridBySQLBesideQueryModel)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 }  // namespace
 

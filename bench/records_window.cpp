@@ -2,7 +2,9 @@
 // (root group) beside the same statement loaded whole into a plain
 // QSqlQueryModel shown by a QTableView, and searching them by a name fragment
 // through the query panel, in an account set made from the shipped template.
+#include "bench/Filled.h"
 #include "bench/GuiBenchmarks.h"
+#include "bench/PairedRuns.h"
 #include "data/TemplateDb.h"
 #include "foundation/Globals.h"
 #include "grids/clsGridDisp.h"
@@ -46,7 +48,7 @@ Env& Setup()
     db::Connection& conn = env->account.conn();
     conn.BeginTrans();
     for (int r = 1; r <= kCustomers; ++r)
-        conn.Execute(QStringLiteral("Insert Into Pub_Customer (ID, Code, Name, GroupID, MobileTel, LinkMan, TotalJE)"
+        benchfill::Run(conn, QStringLiteral("Insert Into Pub_Customer (ID, Code, Name, GroupID, MobileTel, LinkMan, TotalJE)"
                                     " Values (?, ?, ?, ?, ?, ?, ?)"),
                      {r, QStringLiteral("KH%1").arg(r, 6, 10, QLatin1Char('0')), QStringLiteral("客户%1").arg(r),
                       2 + r % 2, QStringLiteral("138%1").arg(r, 8, 10, QLatin1Char('0')), QStringLiteral("联系人%1").arg(r % 97),
@@ -65,40 +67,39 @@ Env& Setup()
     return *env;
 }
 
-void BM_RecordsWindowLoadAll(benchmark::State& state)
+// The window's listing of every customer beside the same statement whole in
+// a plain QSqlQueryModel, in turns.
+void BM_RecordsWindowLoadAllBesideQueryModel(benchmark::State& state)
 {
     Env& env = Setup();
     dlgCustomer& w = *env.window;
-    for (auto _ : state) {
-        w.mstrNodeIndexs.clear();
-        w.LoadRecords();
-        QCoreApplication::processEvents();
-        w.grdPage->viewport()->repaint();
-        if (w.grdPage->Rows() != kCustomers + w.grdPage->FixedRows())
-            state.SkipWithError("rows missing");
-    }
-}
-
-void BM_QueryModel(benchmark::State& state)
-{
-    Env& env = Setup();
-    env.window->mstrNodeIndexs.clear();
-    env.window->LoadRecords();
-    const QString sql = env.window->mLastLoad.text;
-    for (auto _ : state) {
-        QSqlQueryModel model;
-        model.setQuery(QSqlQuery(sql, gDbAdo->handle()));
-        while (model.canFetchMore())
-            model.fetchMore();
-        QTableView view;
-        view.setModel(&model);
-        view.resize(1000, 700);
-        view.show();
-        QCoreApplication::processEvents();
-        view.viewport()->repaint();
-        if (model.rowCount() != kCustomers)
-            state.SkipWithError("rows missing");
-    }
+    w.mstrNodeIndexs.clear();
+    w.LoadRecords();
+    const QString sql = w.mLastLoad.text;
+    benchpair::Compare(state, "records window listing / QSqlQueryModel",
+                       {{},
+                        benchpair::Timed([&] {
+                            QSqlQueryModel model;
+                            model.setQuery(QSqlQuery(sql, gDbAdo->handle()));
+                            while (model.canFetchMore())
+                                model.fetchMore();
+                            QTableView view;
+                            view.setModel(&model);
+                            view.resize(1000, 700);
+                            view.show();
+                            QCoreApplication::processEvents();
+                            view.viewport()->repaint();
+                            if (model.rowCount() != kCustomers)
+                                state.SkipWithError("rows missing");
+                        }),
+                        benchpair::Timed([&] {
+                            w.mstrNodeIndexs.clear();
+                            w.LoadRecords();
+                            QCoreApplication::processEvents();
+                            w.grdPage->viewport()->repaint();
+                            if (w.grdPage->Rows() != kCustomers + w.grdPage->FixedRows())
+                                state.SkipWithError("rows missing");
+                        })});
 }
 
 void BM_SearchNameFragment(benchmark::State& state)
@@ -116,8 +117,7 @@ void BM_SearchNameFragment(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_RecordsWindowLoadAll)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_QueryModel)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RecordsWindowLoadAllBesideQueryModel)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_SearchNameFragment)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

@@ -233,38 +233,31 @@ bool backend(benchmark::State& state, db::Connection*& c, Data data = Data::Ledg
     return c != nullptr;
 }
 
-void run(benchmark::State& state, int gridType, std::optional<QList<int>> warehouses = std::nullopt)
+// An analysis as the report window runs it (as a user held to `warehouses`)
+// beside a hand-written statement of the same figures, in turns.
+void besideHand(benchmark::State& state, const char* what, int gridType, const QString& sql, const QVariantList& params,
+                std::optional<QList<int>> warehouses = std::nullopt)
 {
     db::Connection* c = nullptr;
     if (!backend(state, c))
         return;
     reports::AnalysisInput in = input(gridType);
     in.warehouses = std::move(warehouses);
-    for (auto _ : state) {
-        auto r = reports::RunAnalysis(*c, in);
-        if (!r.ok())
-            state.SkipWithError(qPrintable(r.error));
-        benchmark::DoNotOptimize(r.rs.get());
-    }
+    benchpair::Compare(state,
+                       QStringLiteral("%1 / hand-written statement (%2)")
+                           .arg(QLatin1String(what), c->isServer() ? QStringLiteral("server") : QStringLiteral("file"))
+                           .toStdString(),
+                       {{},
+                        benchpair::Timed([&] {
+                            if (!c->OpenRecordset(sql, params))
+                                state.SkipWithError(qPrintable(c->LastErrorText()));
+                        }),
+                        benchpair::Timed([&] {
+                            const auto r = reports::RunAnalysis(*c, in);
+                            if (!r.ok())
+                                state.SkipWithError(qPrintable(r.error));
+                        })});
 }
-
-void hand(benchmark::State& state, const QString& sql, const QVariantList& params)
-{
-    db::Connection* c = nullptr;
-    if (!backend(state, c))
-        return;
-    for (auto _ : state) {
-        auto rs = c->OpenRecordset(sql, params);
-        if (!rs)
-            state.SkipWithError(qPrintable(c->LastErrorText()));
-        benchmark::DoNotOptimize(rs.get());
-    }
-}
-
-void StockLedger(benchmark::State& state) { run(state, 73); }
-
-// The ledger of a user held to warehouse W1: every statement narrowed to its rows.
-void StockLedgerOneWarehouse(benchmark::State& state) { run(state, 73, QList<int>{kWarehouseIds[1]}); }
 
 // The lines and bills a user held to one warehouse sees, as the program
 // narrows them (WarehouseScope): the warehouse's lines and lines of none, on
@@ -304,17 +297,13 @@ QString handLedgerSql(const QString& warehouse = {})
         .replace(QStringLiteral(":e"), QStringLiteral("'2025-12-31 23:59:59'"));
 }
 
-void StockLedgerHandSql(benchmark::State& state)
-{
-    hand(state, handLedgerSql(), {});
-}
+void StockLedgerBesideHand(benchmark::State& state) { besideHand(state, "stock ledger", 73, handLedgerSql(), {}); }
 
-void StockLedgerOneWarehouseHandSql(benchmark::State& state)
+void StockLedgerOneWarehouseBesideHand(benchmark::State& state)
 {
-    hand(state, handLedgerSql(QStringLiteral("W1")), {});
+    besideHand(state, "stock ledger of one warehouse", 73, handLedgerSql(QStringLiteral("W1")), {},
+               QList<int>{kWarehouseIds[1]});
 }
-
-void SalesCostGain(benchmark::State& state) { run(state, 64); }
 
 // The report's figures by month in one grouped statement; the gain is the
 // sales with tax less their cost, as the report works it out.
@@ -346,7 +335,7 @@ bool sameGains(db::Connection& c)
     return true;
 }
 
-void SalesCostGainHandSql(benchmark::State& state)
+void SalesCostGainBesideHand(benchmark::State& state)
 {
     db::Connection* c = nullptr;
     if (!backend(state, c))
@@ -355,7 +344,7 @@ void SalesCostGainHandSql(benchmark::State& state)
         state.SkipWithError("the statement's gains are not the report's");
         return;
     }
-    hand(state, kGainSql, kGainParams);
+    besideHand(state, "sales cost and gain", 64, kGainSql, kGainParams);
 }
 
 // The hand-written ledger aggregate run by the bare C program (bare/
@@ -454,17 +443,15 @@ void MoneyReportHeld(benchmark::State& state)
                        {{}, [&] { return report(std::nullopt); }, [&] { return report(QList<int>{kWarehouseIds[1]}); }});
 }
 
-void backends(benchmark::internal::Benchmark* b)
+void pairedBackends(benchmark::internal::Benchmark* b)
 {
-    b->ArgName("server")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+    b->ArgName("server")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 }
 
 }  // namespace
 
-BENCHMARK(StockLedger)->Apply(backends);
-BENCHMARK(StockLedgerHandSql)->Apply(backends);
-BENCHMARK(StockLedgerOneWarehouse)->Apply(backends);
-BENCHMARK(StockLedgerOneWarehouseHandSql)->Apply(backends);
+BENCHMARK(StockLedgerBesideHand)->Apply(pairedBackends);
+BENCHMARK(StockLedgerOneWarehouseBesideHand)->Apply(pairedBackends);
 BENCHMARK(StockLedgerBesideBareProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
 BENCHMARK(BareStatementHereBesideBareProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
 BENCHMARK(MoneyReportHeld)
@@ -473,8 +460,7 @@ BENCHMARK(MoneyReportHeld)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(5);
-BENCHMARK(SalesCostGain)->Apply(backends);
-BENCHMARK(SalesCostGainHandSql)->Apply(backends);
+BENCHMARK(SalesCostGainBesideHand)->Apply(pairedBackends);
 
 int main(int argc, char** argv)
 {

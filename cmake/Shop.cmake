@@ -20,6 +20,13 @@ endfunction()
 # n-th test by GoogleTest's sharding, so the tests of a program share a process
 # and must leave no state behind. A failing shard's output names the test.
 set(SHOP_TEST_SHARD_SECONDS 20)
+# The tests' files (file databases and their journals, program folders) are
+# kept in memory where the system has a memory file system: on a disk every
+# commit of a file database waits for the disk, which a shared machine keeps
+# busy. SHOP_TEST_TMPDIR= (empty) keeps them in the system's temporary folder.
+if(NOT DEFINED SHOP_TEST_TMPDIR AND IS_DIRECTORY /dev/shm)
+  set(SHOP_TEST_TMPDIR /dev/shm)
+endif()
 function(shop_test name)
   cmake_parse_arguments(ARG "" "SECONDS" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -44,7 +51,7 @@ function(shop_test name)
     add_test(NAME ${test} COMMAND ${name})
     # Test databases are copied from template databases made once (tests/support/TemplateSets.h).
     set_tests_properties(${test} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SHOP_TEST_CACHE=${CMAKE_BINARY_DIR}/test-cache;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SHOP_TEST_CACHE=${CMAKE_BINARY_DIR}/test-cache;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}$<$<BOOL:${SHOP_TEST_TMPDIR}>:;TMPDIR=${SHOP_TEST_TMPDIR}>"
       COST ${cost}
       LABELS ${name})
   endforeach()

@@ -230,6 +230,8 @@ void ProcExport(QWidget* window, grid::Grid* grid, const QString& caption)
 {
     if (!grid)
         return;
+    // Every row of a list read as it is scrolled to.
+    grid->FetchAll();
     exportThroughWizard(window, [grid, blank = confidentialFields(window)] { return TakeGridRows(*grid, blank); },
                         caption, true);
 }
@@ -243,6 +245,8 @@ void ProcExportExcel(QWidget* window, grid::Grid* grid)
 {
     if (!grid)
         return;
+    // Every row of a list read as it is scrolled to.
+    grid->FetchAll();
     const QString caption = window ? window->windowTitle() : QString();
     const ExportFile file = SelectExportFile(JoinPath(gDftPathOutput, ExportBaseName(caption)));
     if (file.path.isEmpty())
@@ -264,6 +268,8 @@ void ProcExportToFile(QWidget* window, grid::Grid* grid, const QString& caption)
 {
     if (!grid)
         return;
+    // Every row of a list read as it is scrolled to.
+    grid->FetchAll();
     dlgInput input(ownerFor(window));
     if (!input.Init(9, grid->Tag(), QString()))
         return;

@@ -8,6 +8,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
+#include "security/CostRight.h"
 #include "security/DataPermission.h"
 
 #include <QHash>
@@ -143,7 +144,7 @@ std::optional<Statement> CatalogueStatement(const CatalogueFilter& f)
         s.sql += f.orderBy;
         return s;
     }
-    s.sql = QStringLiteral("Select * From ") + f.view + QStringLiteral(" Where 1=1");
+    QString where = QStringLiteral("1=1");
     QString query;
     if (!f.field.isEmpty() && f.dateRange) {
         query = QLatin1Char('(') + f.field + QStringLiteral(" >= ? And ") + f.field + QStringLiteral(" <= ?)");
@@ -162,13 +163,18 @@ std::optional<Statement> CatalogueStatement(const CatalogueFilter& f)
     }
     // A query searches every group; without one the grid lists the group.
     if (!query.isEmpty())
-        s.sql += QStringLiteral(" And ") + query;
+        where += QStringLiteral(" And ") + query;
     else if (!groups.isEmpty())
-        s.sql += QStringLiteral(" And ") + groups;
+        where += QStringLiteral(" And ") + groups;
     const QString right = groupRight(QStringLiteral("GroupID"));
     if (!right.isEmpty())
-        s.sql += QStringLiteral(" And ") + right;
-    s.sql += f.orderBy;
+        where += QStringLiteral(" And ") + right;
+    s.sql = QStringLiteral("Select * From ") + f.view + QStringLiteral(" Where ") + where + f.orderBy;
+    s.table = f.view;
+    s.where = where;
+    s.orderBy = f.orderBy.trimmed();
+    if (s.orderBy.startsWith(QStringLiteral("Order By "), Qt::CaseInsensitive))
+        s.orderBy = s.orderBy.mid(9).trimmed();
     return s;
 }
 
@@ -344,7 +350,7 @@ bool ExportGoodsLibrary(db::Connection& source, const QString& path, QString* er
     QFile::setPermissions(temp, QFile::permissions(temp) | QFileDevice::WriteOwner);
     const QString groupRights = groupRight(QStringLiteral("ID"));
     const QString goodsRights = groupRight(QStringLiteral("GroupID"));
-    const QStringList hidden = MaySeeCostPrice() ? QStringList() : QStringList{QStringLiteral("CostPrice")};
+    const QStringList hidden = MaySeeCost() ? QStringList() : QStringList{QStringLiteral("CostPrice")};
     bool ok = false;
     QStringList groups, goods, bom;
     {

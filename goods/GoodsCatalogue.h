@@ -23,6 +23,11 @@ inline constexpr int kGoodsCommand = 1245;
 struct Statement {
     QString sql;
     QVariantList params;
+    // Of a statement of one view's rows: the view, the conditions (after
+    // WHERE) and the order (after ORDER BY), for a list read page by page.
+    QString table = {};
+    QString where = {};
+    QString orderBy = {};
 };
 
 // What the goods grid lists.

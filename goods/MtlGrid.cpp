@@ -3,6 +3,7 @@
 #include "foundation/ErrorLog.h"
 #include "foundation/NumberText.h"
 #include "foundation/Percent.h"
+#include "grids/GridLoad.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
@@ -292,6 +293,25 @@ bool LoadMtlRsToGrid(grid::Grid& grid, db::Connection& conn, const QString& sql,
         grid.ShowCell(grid.Row(), grid.Col());
     }
     return finish(true);
+}
+
+bool LoadMtlGridPaged(grid::Grid& grid, db::Connection& conn, const QString& table, const QString& where,
+                      const QVariantList& params, const QString& orderBy, std::function<db::Connection*()> current)
+{
+    PagedList list{table, QStringLiteral("ID"), where, params, orderBy};
+    list.everyColumn = true;
+    list.writeRow = [cols = rowColumns(grid)](grid::Grid& g, db::Recordset& rs, int row) {
+        auto mtl = std::make_shared<clsMtl>();
+        mtl->Serial(true, rs);
+        mtl->IsSaved = true;
+        writeRow(g, mtl, row, cols);
+    };
+    list.connection = std::move(current);
+    if (!LoadGridPaged(grid, conn, list, 0, false) || grid.Rows() <= grid.FixedRows())
+        return false;
+    grid.SetRow(grid.FixedRows());
+    grid.ShowCell(grid.Row(), grid.Col());
+    return true;
 }
 
 void UpdateGridRowToMtl(const grid::Grid& grid, int row, clsMtl& mtl)

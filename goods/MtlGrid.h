@@ -9,6 +9,7 @@
 #include <memory>
 #include <QColor>
 #include <QString>
+#include <functional>
 #include <QVariant>
 #include <QVariantList>
 
@@ -45,6 +46,11 @@ void UpdateTailGridByRow(grid::Grid& grid, int row);
 // query (values bound to its "?" placeholders). The first row becomes current.
 // False when the query failed or found nothing.
 bool LoadMtlRsToGrid(grid::Grid& grid, db::Connection& conn, const QString& sql, const QVariantList& params = {});
+// The same for the goods of a view's rows, read as the grid is scrolled to
+// (LoadGridPaged): `table`, `where` (after WHERE, "?" bound to params) and
+// `orderBy` (after ORDER BY); later pages on the connection `current` gives.
+bool LoadMtlGridPaged(grid::Grid& grid, db::Connection& conn, const QString& table, const QString& where,
+                      const QVariantList& params, const QString& orderBy, std::function<db::Connection*()> current);
 
 // Reads the goods columns of the row into the line. Prices go back through the
 // line's setters, only where the cell differs from what the line shows: the

@@ -52,6 +52,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
+#include "security/CostRight.h"
 #include "security/DataPermission.h"
 #include "security/Permission.h"
 #include "security/dlgPerm.h"
@@ -113,6 +114,8 @@ namespace {
 
 const QString kForm = QStringLiteral("frmGoods");
 constexpr int kGridType = 4;
+// The goods read at a time while a row is looked for.
+constexpr int kFindRows = 1000;
 const int kPropGridTypes[3] = {21, 22, 154};
 constexpr int kGroupCommand = 1281;
 // The command whose placeholder stands in for the advanced query window.
@@ -436,14 +439,13 @@ void frmGoods::showEvent(QShowEvent* event)
         grdPage->SetColComboList(c, QStringLiteral("|") + gSizeGroupList);
     if (const int c = grdPage->ColIndex(QStringLiteral("ColorGroupID")); c > 0)
         grdPage->SetColComboList(c, gColorGroupList);
-    if (const int c = grdPage->ColIndex(QStringLiteral("CostPrice")); c > 0 && !goods::MaySeeCostPrice())
+    // Without the goods audit right the goods list shows no cost either.
+    if (const int c = grdPage->ColIndex(QStringLiteral("CostPrice")); c > 0 && IsInvalidOper(kCostRightCommand, 5))
         grdPage->SetColHidden(c, true);
     for (int i = 0; i < 3; ++i) {
         InitGrid(*grdProp[i], kPropGridTypes[i], true, rightId());
         grdProp[i]->SetEditable(grid::Edit::KeyboardMouse);
     }
-    if (const int c = grdProp[1]->ColIndex(QStringLiteral("CostPrice")); c > 0 && !goods::MaySeeCostPrice())
-        grdProp[1]->SetColHidden(c, true);
     loadGroups();
     fillQueryFields();
     const int tab = qBound(0, GetSettingValue(settingKey("TabPropCurTab"), 0).toInt(), 3);
@@ -620,7 +622,11 @@ bool frmGoods::loadCatalogue(const QString& advCondition, const QVariantList& ad
     f.advParams = advParams;
     bool ok = false;
     if (const auto s = goods::CatalogueStatement(f)) {
-        ok = goods::LoadMtlRsToGrid(*grdPage, conn(), s->sql, s->params);
+        // A view's goods are read as they are scrolled to: a first listing of
+        // every goods shows at once and holds only the goods looked at.
+        ok = s->table.isEmpty() ? goods::LoadMtlRsToGrid(*grdPage, conn(), s->sql, s->params)
+                                : goods::LoadMtlGridPaged(*grdPage, conn(), s->table, s->where, s->params, s->orderBy,
+                                                          [this] { return &conn(); });
         if (!ok && grdPage->Rows() <= grdPage->FixedRows()) {
             mcMtl.reset();
             LoadProp(mlngCurTab, nullptr);
@@ -827,13 +833,16 @@ bool frmGoods::FindGridRow(grid::Grid& grid, const QString& key, const QString& 
     const int col = grid.ColIndex(key);
     if (col < 0)
         return false;
-    for (int r = grid.FixedRows(); r < grid.Rows(); ++r)
+    // Rows not read yet are read until the row is found.
+    for (int r = grid.FixedRows();; ++r) {
+        if (r >= grid.Rows() && !grid.FetchMoreRows(kFindRows) && r >= grid.Rows())
+            return false;
         if (grid.TextMatrix(r, col).compare(text, Qt::CaseInsensitive) == 0) {
             grid.SetRow(r);
             grid.ShowCell(r, col);
             return true;
         }
-    return false;
+    }
 }
 
 std::shared_ptr<clsMtl> frmGoods::currentMtl() const
@@ -1213,7 +1222,7 @@ void frmGoods::ProcSetDftPrice()
 {
     if (denied(3))
         return;
-    if (!goods::MaySeeCostPrice()) {
+    if (!MaySeeCost()) {
         msgbox::Warn(NoRightMessage(gUserName), this);
         return;
     }
@@ -1264,6 +1273,7 @@ void frmGoods::ProcPinyin()
             goods::UpdateMtlToGrid(g, m, row + g.FixedRows());
         }
     } rows(*grdPage);
+    grdPage->FetchAll();
     BuildPinyinCodes(rows, QStringLiteral("Pub_CJB"), conn(), startup::MainWindowProgress());
 }
 
@@ -1373,7 +1383,7 @@ void frmGoods::onPropValidate(int index, int row, int col, bool& cancel)
     } else if (index == 1) {
         if (text == g.TextMatrix(row, col))
             return;
-        if (denied(3) || (key.compare(QStringLiteral("CostPrice"), Qt::CaseInsensitive) == 0 && !goods::MaySeeCostPrice())) {
+        if (denied(3) || (key.compare(QStringLiteral("CostPrice"), Qt::CaseInsensitive) == 0 && !MaySeeCost())) {
             cancel = true;
             return;
         }

@@ -9,10 +9,16 @@
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 
+#include "platform/db/Dialect.h"
+#include "platform/db/RowView.h"
+
+#include <QHash>
 #include <QSet>
 #include <QVariant>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -25,7 +31,147 @@ void WriteRow(grid::Grid& grid, const db::Recordset& rs, const QList<int>& map, 
             grid.SetTextMatrix(row, first + i, rs.Text(map[i]));
 }
 
+// The rows a list reads at first: more than a window shows.
+constexpr int kFirstPage = 200;
+// The most keys one page statement names.
+constexpr int kKeysPerStatement = 500;
+
+// Writes a record into a new row's cells: its number, its fields, its
+// outline level and node flag.
+void WriteNewRow(grid::Grid& grid, const db::Recordset& rs, const QList<int>& map, int row, int outlineLevel, bool nodeRows)
+{
+    grid.SetTextMatrix(row, 0, QString::number(row));
+    WriteRow(grid, rs, map, row);
+    if (nodeRows)
+        grid.SetIsSubtotal(row, true);
+    if (outlineLevel != 0)
+        grid.SetRowOutlineLevel(row, outlineLevel);
+}
+
+// The feed of a paged list: its keys and how far they are read.
+struct PagedFeed {
+    std::function<db::Connection*()> conn;
+    QString select;  // "Select … From table Where key In (" without the marks
+    std::vector<qint64> keys;
+    size_t next = 0;
+    int outlineLevel = 0;
+    bool nodeRows = true;
+    std::function<void(int, int)> pageLoaded;
+    std::function<void(grid::Grid&, db::Recordset&, int)> writeRow;
+
+    // Appends the rows of the next `wanted` keys (rows gone since are left
+    // out); whether keys are left. A failed read ends the list (logged).
+    bool more(grid::Grid& grid, int wanted)
+    {
+        const size_t end = std::min(keys.size(), next + static_cast<size_t>(std::max(1, wanted)));
+        const int first = grid.Rows();
+        const bool redraw = grid.Redraw();
+        grid.SetRedraw(false);
+        for (size_t from = next; from < end; from += kKeysPerStatement) {
+            const size_t to = std::min(end, from + kKeysPerStatement);
+            QVariantList params;
+            for (size_t i = from; i < to; ++i)
+                params << keys[i];
+            const QString sql = select + db::sql::Marks(static_cast<int>(params.size())) + QLatin1Char(')');
+            db::Connection* c = conn();
+            auto rs = c ? c->OpenRecordset(sql, params) : nullptr;
+            if (!rs) {
+                WriteErrLog(errlog::kGridEx, QStringLiteral("LoadGridPaged"), sql, c ? c->LastErrorText() : QString());
+                next = keys.size();
+                break;
+            }
+            // The rows in the list's order.
+            QHash<qint64, int> at;
+            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+                at.insert(rs->Value(0).toLongLong(), rs->AbsolutePosition());
+            const QList<int> map = ColumnFieldMap(grid, *rs);
+            std::vector<int> found;
+            for (size_t i = from; i < to; ++i)
+                if (const auto it = at.constFind(keys[i]); it != at.constEnd())
+                    found.push_back(*it);
+            int row = grid.Rows();
+            grid.SetRows(row + static_cast<int>(found.size()));
+            for (int position : found) {
+                rs->SetAbsolutePosition(position);
+                if (writeRow)
+                    writeRow(grid, *rs, row++);
+                else
+                    WriteNewRow(grid, *rs, map, row++, outlineLevel, nodeRows);
+            }
+            next = to;
+        }
+        next = std::max(next, end);
+        if (grid.Rows() > first) {
+            if (!writeRow)
+                FitFigures(grid, first);
+            if (pageLoaded)
+                pageLoaded(first, grid.Rows() - 1);
+        }
+        grid.SetRedraw(redraw);
+        return next < keys.size();
+    }
+};
+
 }  // namespace
+
+bool LoadGridPaged(grid::Grid& grid, db::Connection& conn, const PagedList& list, int outlineLevel, bool nodeRows)
+{
+    grid.SetRows(grid.FixedRows());
+    if (!db::sql::IsIdentifier(list.table) || !db::sql::IsIdentifier(list.key)) {
+        WriteErrLog(errlog::kGridEx, QStringLiteral("LoadGridPaged"), list.table, QStringLiteral("not a plain name"));
+        return false;
+    }
+    // The grid's columns that the table has, the key first, and the computed ones.
+    QSet<QString> has;
+    for (const QString& c : conn.TableColumns(list.table))
+        has.insert(c.toLower());
+    QStringList columns{list.key};
+    QSet<QString> named{list.key.toLower()};
+    if (list.everyColumn)
+        columns << QStringLiteral("*");
+    for (int c = grid.FixedCols(); c < grid.Cols() && !list.everyColumn; ++c) {
+        const QString key = grid.ColKey(c);
+        if (has.contains(key.toLower()) && db::sql::IsIdentifier(key) && !named.contains(key.toLower())) {
+            columns << key;
+            named.insert(key.toLower());
+        }
+    }
+    for (const auto& [expression, name] : list.computed)
+        columns << expression + QStringLiteral(" As ") + name;
+    const QString where = list.where.trimmed().isEmpty() ? QString() : QStringLiteral(" Where ") + list.where;
+    QString order = list.orderBy.trimmed();
+    order = QStringLiteral(" Order By ") + (order.isEmpty() ? list.key : order + QStringLiteral(", ") + list.key);
+    auto feed = std::make_shared<PagedFeed>();
+    db::Connection* opened = &conn;
+    feed->conn = list.connection ? list.connection : [opened] { return opened; };
+    feed->select = QStringLiteral("Select ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" From ") + list.table
+                   + QStringLiteral(" Where ") + list.key + QStringLiteral(" In (");
+    feed->outlineLevel = outlineLevel;
+    feed->nodeRows = nodeRows;
+    feed->pageLoaded = list.pageLoaded;
+    feed->writeRow = list.writeRow;
+    QStringList read{list.key};
+    read += list.sums;
+    std::vector<double> totals(list.sums.size(), 0.0);
+    const QString keys = QStringLiteral("Select ") + read.join(QStringLiteral(", ")) + QStringLiteral(" From ") + list.table
+                         + where + order;
+    const bool ok = conn.ForEachRow(keys, list.params, [&](const db::RowView& row) {
+        feed->keys.push_back(row.Value(0).toLongLong());
+        for (size_t i = 0; i < totals.size(); ++i)
+            totals[i] += row.Value(static_cast<int>(i) + 1).toDouble();
+    });
+    if (list.totals)
+        *list.totals = totals;
+    if (!ok) {
+        WriteErrLog(errlog::kGridEx, QStringLiteral("LoadGridPaged"), keys, conn.LastErrorText());
+        return false;
+    }
+    feed->keys.shrink_to_fit();
+    grid::Grid* target = &grid;
+    if (feed->more(grid, kFirstPage))
+        grid.SetRowFeed([feed, target](int wanted) { return feed->more(*target, wanted); });
+    return true;
+}
 
 QList<int> ColumnFieldMap(const grid::Grid& grid, const db::Recordset& rs)
 {
@@ -67,13 +213,7 @@ void LoadGridByRs(grid::Grid& grid, db::Recordset& rs, bool clearFirst, int outl
     int loaded = 0;
     int shown = -1;
     for (; !rs.Eof(); rs.MoveNext()) {
-        const int r = first + loaded;
-        grid.SetTextMatrix(r, 0, QString::number(r));
-        WriteRow(grid, rs, map, r);
-        if (nodeRows)
-            grid.SetIsSubtotal(r, true);
-        if (outlineLevel != 0)
-            grid.SetRowOutlineLevel(r, outlineLevel);
+        WriteNewRow(grid, rs, map, first + loaded, outlineLevel, nodeRows);
         ++loaded;
         const int percent = PercentOf(loaded, count);
         if (percent != shown) {

@@ -4,8 +4,13 @@
 // field stay empty and fields without a column are ignored.
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace db {
 class Connection;
@@ -19,6 +24,40 @@ class Grid;
 // with LoadGridByRs. False when the query failed (logged; the grid is untouched).
 bool LoadGridBySQL(grid::Grid& grid, db::Connection& conn, const QString& sql, bool clearFirst = true,
                    int outlineLevel = 0, bool nodeRows = true, const QVariantList& params = {});
+// A list read as it is scrolled to: the keys of its rows, in its order, are
+// read at once; the columns of the grid that the table has (and the computed
+// ones) are read for a page of rows at a time, by their keys, as the view
+// nears its end (Grid::SetRowFeed), so that a long list opens as fast as a
+// short one and holds only the rows looked at.
+struct PagedList {
+    QString table = {};  // the table or view read (a plain name)
+    QString key = {};  // its column that tells the rows apart (a whole number)
+    QString where = {};  // the conditions of the rows, "" for every row; "?" takes `params`
+    QVariantList params = {};
+    QString orderBy = {};  // the ORDER BY list, "" for none; the key comes last
+    std::vector<std::pair<QString, QString>> computed = {};  // further columns: expression, name
+    // After each page: the grid rows it filled.
+    std::function<void(int first, int last)> pageLoaded = {};
+    // The connection later pages are read on (the window's current one, which
+    // may be opened anew meanwhile); none: the one the list was opened on.
+    std::function<db::Connection*()> connection = {};
+    // Pages read every column of the table (for the rows' objects), and a
+    // row is written by `writeRow` from its record (in place of its fields
+    // into the columns of the same keys, its number and widened figures).
+    bool everyColumn = false;
+    std::function<void(grid::Grid&, db::Recordset&, int row)> writeRow = {};
+    // Expressions summed over every row of the list as its keys are read
+    // (a sum strip's figures), into `totals`.
+    QStringList sums = {};
+    std::vector<double>* totals = nullptr;
+};
+// Empties the grid and loads the first page as LoadGridBySQL loads its rows
+// (row numbers, outline level, node flags, figures widening their columns),
+// leaving the rest to the grid's feed. False when a statement failed (logged;
+// the grid is left empty).
+bool LoadGridPaged(grid::Grid& grid, db::Connection& conn, const PagedList& list, int outlineLevel = 0,
+                   bool nodeRows = true);
+
 // Appends one row per record from the record set's first record: its index in
 // column 0, its fields, the outline level and the node flag; number and date
 // columns widen to what they show. Leaves the record set at its end.

@@ -118,18 +118,19 @@ QStringList BillListOwnColumns(const QString& table)
     return columns << QStringLiteral("SFKFlag") << QStringLiteral("BCSFMoney");
 }
 
-BillListSql BuildBillListSql(const BillListFilter& f)
+BillListParts BillListQueryParts(const BillListFilter& f)
 {
-    BillListSql out;
+    BillListParts out;
     if (!db::sql::IsIdentifier(f.table)) {
         out.error = QStringLiteral("单据表名无效：") + f.table;
         return out;
     }
-    const QString range = QStringLiteral(" BillDate>=? And BillDate<=?");
+    out.table = f.table;
+    const QString range = QStringLiteral("BillDate>=? And BillDate<=?");
     if (f.auditMode) {
-        out.sql = QStringLiteral("Select * From ") + f.table + QStringLiteral(" Where") + range
-                + QStringLiteral(" Order By BillDate Desc");
+        out.where = range;
         out.params << RangeStartText(f.start) << RangeEndText(f.end);
+        out.orderBy = QStringLiteral("BillDate Desc");
         return out;
     }
     const BillListSql cond = BillListConditions(f);
@@ -137,15 +138,31 @@ BillListSql BuildBillListSql(const BillListFilter& f)
         out.error = cond.error;
         return out;
     }
-    const QString open = IsBillHead(f.table)
-        ? QStringLiteral(", (COALESCE(TotalPrice,0)-COALESCE(YSFMoney,0)-COALESCE(YTMoney,0)) As WSFMoney")
-        : QString();
-    out.sql = QStringLiteral("Select *") + open + QStringLiteral(" From ") + f.table
-            + QStringLiteral(" Where OrderType=? And") + range + cond.sql;
+    if (IsBillHead(f.table))
+        out.computed.emplace_back(QStringLiteral("(COALESCE(TotalPrice,0)-COALESCE(YSFMoney,0)-COALESCE(YTMoney,0))"),
+                                  QStringLiteral("WSFMoney"));
+    out.where = QStringLiteral("OrderType=? And ") + range + cond.sql;
     out.params << f.orderType << RangeStartText(f.start) << RangeEndText(f.end);
     out.params += cond.params;
     if (f.msgId != 0)
-        out.sql += QStringLiteral(" Order By CustomerCode, Customer,Vender, BillDate");
+        out.orderBy = QStringLiteral("CustomerCode, Customer,Vender, BillDate");
+    return out;
+}
+
+BillListSql BuildBillListSql(const BillListFilter& f)
+{
+    const BillListParts parts = BillListQueryParts(f);
+    BillListSql out;
+    out.error = parts.error;
+    if (!out.error.isEmpty())
+        return out;
+    out.sql = QStringLiteral("Select *");
+    for (const auto& [expression, name] : parts.computed)
+        out.sql += QStringLiteral(", ") + expression + QStringLiteral(" As ") + name;
+    out.sql += QStringLiteral(" From ") + parts.table + QStringLiteral(" Where ") + parts.where;
+    if (!parts.orderBy.isEmpty())
+        out.sql += QStringLiteral(" Order By ") + parts.orderBy;
+    out.params = parts.params;
     return out;
 }
 

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <utility>
 #include <vector>
 
 namespace bills {
@@ -52,7 +53,19 @@ bool IsNumericListField(const QString& name);
 // The filter conditions in order, each beginning with " And ".
 BillListSql BillListConditions(const BillListFilter& f);
 
-// The whole query of the list.
+// The list's query in parts: the table, its conditions with their values,
+// its order and the columns it works out.
+struct BillListParts {
+    QString table;
+    QString where;  // after WHERE, "?" bound to params
+    QVariantList params;
+    QString orderBy;  // after ORDER BY, "" for none
+    std::vector<std::pair<QString, QString>> computed;  // expression, name
+    QString error;  // as BillListSql's
+};
+BillListParts BillListQueryParts(const BillListFilter& f);
+
+// The whole query of the list, every column of the table.
 BillListSql BuildBillListSql(const BillListFilter& f);
 
 // The columns a list of the table shows beside the table's fields: what is

@@ -49,6 +49,8 @@ void dlgFindOrder::PrintOrderList(bool selectAll, int mode)
     }
     startup::SetProgressOn(QStringLiteral("开始套打"));
     if (selectAll)
+        g.FetchAll();
+    if (selectAll)
         for (int r = g.FixedRows(); r < g.Rows(); ++r)
             g.SetIsSelected(r, true);
     report::Sheet tpl;
@@ -117,6 +119,7 @@ void dlgFindOrder::ProcPrintPreview(int viewType)
         if (!mstrSql.isEmpty())
             request.detail = print::OpenDataSet(*gDbAdo, mstrSql, mSqlParams, QStringLiteral("ProcPrintPreview"));
     }
+    Page()->FetchAll();
     request.grid = Page();
     if (!QFileInfo::exists(file)) {
         msgbox::Warn(QStringLiteral("报表文件[") + file + QStringLiteral("]不存在，请选择相应的报表文件！"), this);

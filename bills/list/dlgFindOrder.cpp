@@ -71,6 +71,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <QVariantList>
 #include <algorithm>
@@ -700,11 +701,36 @@ void dlgFindOrder::LoadRsOrderToGrid()
     }
     mstrSql = q.sql;
     mSqlParams = q.params;
-    if (!LoadGridBySQL(*Page(), *gDbAdo, q.sql, true, 0, true, q.params))
-        return;
-    if (mlngMsgID != 0 && mlngFindType != 1) {
-        UpdateWSFMoney();
-        UpdateSumGrid(*Page(), *Sum());
+    const bool settling = mlngMsgID != 0 && mlngFindType != 1;
+    const BillListParts parts = BillListQueryParts(f);
+    mListSums.clear();
+    if (!gDbAdo->TableColumns(parts.table).contains(QStringLiteral("ID"), Qt::CaseInsensitive)) {
+        if (!LoadGridBySQL(*Page(), *gDbAdo, q.sql, true, 0, true, q.params))
+            return;
+        if (settling)
+            markOpenMoney(Page()->FixedRows(), Page()->Rows() - 1);
+    } else {
+        // Read as it is scrolled to: a period of a million bills opens as
+        // fast as a day's, holding only the rows looked at; the sum strip's
+        // figures are summed over the whole list as it is read.
+        PagedList list{parts.table, QStringLiteral("ID"), parts.where, parts.params, parts.orderBy, parts.computed};
+        if (settling)
+            list.pageLoaded = [this](int first, int last) { markOpenMoney(first, last); };
+        list.connection = [] { return gDbAdo.get(); };
+        QStringList keys;
+        std::vector<double> totals;
+        if (settling) {
+            keys = listSummed(parts, list.sums);
+            list.totals = &totals;
+        }
+        if (!LoadGridPaged(*Page(), *gDbAdo, list))
+            return;
+        for (int i = 0; i < keys.size() && i < static_cast<int>(totals.size()); ++i)
+            mListSums[keys.at(i)] = totals[static_cast<size_t>(i)];
+    }
+    if (settling) {
+        showSettlementColumns();
+        writeSums();
     }
 }
 
@@ -712,9 +738,14 @@ void dlgFindOrder::LoadRsOrderToGrid()
 
 void dlgFindOrder::UpdateWSFMoney()
 {
+    showSettlementColumns();
+    markOpenMoney(Page()->FixedRows(), Page()->Rows() - 1);
+}
+
+void dlgFindOrder::showSettlementColumns()
+{
     grid::Grid& g = *Page();
     const int flag = g.ColIndex(QStringLiteral("SFKFlag"));
-    const int wsf = g.ColIndex(QStringLiteral("WSFMoney"));
     const int bc = g.ColIndex(QStringLiteral("BCSFMoney"));
     if (flag < 0) {
         WriteErrLog(this, QStringLiteral("UpdateWSFMoney"), QStringLiteral("SFKFlag"));
@@ -724,11 +755,21 @@ void dlgFindOrder::UpdateWSFMoney()
     if (bc > 0)
         g.SetColHidden(bc, false);
     g.SetEditable(grid::Edit::KeyboardMouse);
+}
+
+void dlgFindOrder::markOpenMoney(int first, int last)
+{
+    grid::Grid& g = *Page();
+    const int flag = g.ColIndex(QStringLiteral("SFKFlag"));
+    const int wsf = g.ColIndex(QStringLiteral("WSFMoney"));
+    const int bc = g.ColIndex(QStringLiteral("BCSFMoney"));
+    if (flag < 0)
+        return;
     const int total = g.ColIndex(QStringLiteral("TotalPrice"));
     const int paid = g.ColIndex(QStringLiteral("YSFMoney"));
     const int returned = g.ColIndex(QStringLiteral("YTMoney"));
     const auto number = [&g](int r, int c) { return c < 0 ? 0.0 : LeadingNumber(g.TextMatrix(r, c)); };
-    for (int r = g.FixedRows(); r < g.Rows(); ++r) {
+    for (int r = std::max(first, g.FixedRows()); r <= last && r < g.Rows(); ++r) {
         if (wsf > 0) {
             const double open = number(r, total) - number(r, paid) - number(r, returned);
             g.SetTextMatrix(r, wsf, GeneralNumberText(RoundHalfEven(open, 2)));
@@ -739,6 +780,49 @@ void dlgFindOrder::UpdateWSFMoney()
         if (bc > 0)
             g.SetTextMatrix(r, bc, QString());
     }
+}
+
+QStringList dlgFindOrder::listSummed(const BillListParts& q, QStringList& sums) const
+{
+    grid::Grid& g = *Page();
+    QSet<QString> has;
+    for (const QString& c : gDbAdo->TableColumns(q.table))
+        has.insert(c.toLower());
+    QHash<QString, QString> computed;
+    for (const auto& [expression, name] : q.computed)
+        computed.insert(name.toLower(), expression);
+    QStringList keys;
+    for (int c : SumStripCols(g)) {
+        const QString key = g.ColKey(c).toLower();
+        if (computed.contains(key))
+            sums << computed.value(key);
+        else if (has.contains(key) && db::sql::IsIdentifier(key))
+            sums << QStringLiteral("COALESCE(%1, 0)").arg(key);
+        else
+            continue;
+        keys << key;
+    }
+    return keys;
+}
+
+void dlgFindOrder::writeSums()
+{
+    grid::Grid& g = *Page();
+    const std::vector<int> cols = SumStripCols(g);
+    std::vector<double> sums;
+    for (int c : cols) {
+        const auto listed = mListSums.find(g.ColKey(c).toLower());
+        double sum = 0;
+        if (listed != mListSums.end()) {
+            sum = listed->second;
+        } else {
+            // The settlement's own columns hold figures only in rows read.
+            for (int r = g.FixedRows(); r < g.Rows(); ++r)
+                sum += LeadingNumber(g.TextMatrix(r, c));
+        }
+        sums.push_back(sum);
+    }
+    WriteSumStrip(g, *Sum(), cols, sums);
 }
 
 void dlgFindOrder::beforeEdit(int, int col, bool& cancel)
@@ -778,7 +862,7 @@ void dlgFindOrder::validateEdit(int row, int col, bool& cancel)
         }
         g.SetEditText(GeneralNumberText(n));
         g.SetTextMatrix(row, col, GeneralNumberText(n));
-        UpdateSumGrid(g, *Sum());
+        writeSums();
     } else if (key == QStringLiteral("sfkflag")) {
         const bool ticked = LeadingNumber(g.EditText()) != 0 || g.EditText().compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0;
         if (ticked && open > 0) {
@@ -792,7 +876,7 @@ void dlgFindOrder::validateEdit(int row, int col, bool& cancel)
         } else if (bc > 0) {
             g.SetTextMatrix(row, bc, QString());
         }
-        UpdateSumGrid(g, *Sum());
+        writeSums();
     }
 }
 

@@ -5,6 +5,7 @@
 // (with batch settlement), the list of earlier bills a bill window takes goods
 // from, and the project settlement audit.
 
+#include <map>
 #include <memory>
 #include <QPointer>
 #include <QString>
@@ -36,6 +37,7 @@ class ControlItems;
 namespace bills {
 
 struct BillListFilter;
+struct BillListParts;
 
 class dlgFindOrder : public QWidget {
     Q_OBJECT
@@ -125,6 +127,16 @@ private:
     // The list itself printed from the template.
     void ProcPrintPreview(int viewType);
     QString templateFile() const;
+    // The settlement's columns shown and editable; the open money of rows
+    // first … last marked and their settlement emptied.
+    void showSettlementColumns();
+    void markOpenMoney(int first, int last);
+    // The sum strip: the whole list's sums of the table's columns (read with
+    // the list's keys, mListSums) and the rows' own columns summed over the
+    // rows read. listSummed: the keys of the strip's columns the list sums
+    // as it reads its keys, their expressions into `sums`.
+    QStringList listSummed(const BillListParts& q, QStringList& sums) const;
+    void writeSums();
     std::shared_ptr<clsOrder> loadSelectedBill(int row);
     bool billRightDenied(const clsOrder& order, int right) const;
 
@@ -148,6 +160,7 @@ private:
     QString mstrGCType;
     QString mstrSql;
     QVariantList mSqlParams;  // bound values of mstrSql
+    std::map<QString, double> mListSums;  // lower-case column key -> the whole list's sum
     std::unique_ptr<forms::ControlItems> mCtrlItems;
     bool mLoaded = false;
 

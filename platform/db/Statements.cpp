@@ -236,6 +236,19 @@ bool RefreshStatistics(Connection& conn, const QStringList& tables)
             names << table;
     if (names.isEmpty() != tables.isEmpty())
         return true;
+    if (conn.isServer() && names.isEmpty()) {
+        // The account set's own tables: the server's shared catalogues are
+        // not the login's to analyse.
+        auto rs = conn.OpenRecordset(QStringLiteral("SELECT quote_ident(relname) FROM pg_class WHERE relkind = 'r' "
+                                                    "AND relnamespace = (SELECT oid FROM pg_namespace "
+                                                    "WHERE nspname = current_schema()) ORDER BY 1"));
+        if (!rs)
+            return false;
+        for (; !rs->Eof(); rs->MoveNext())
+            names << rs->Text(0);
+        if (names.isEmpty())
+            return true;
+    }
     if (conn.isServer())
         return conn.Execute(QStringLiteral("ANALYZE ") + names.join(QStringLiteral(", ")));
     if (!analyseFile(conn, names))

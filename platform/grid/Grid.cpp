@@ -24,6 +24,8 @@ namespace grid {
 namespace {
 
 constexpr int kDefaultColPixels = 80;
+// The rows FetchAll asks the feed for at a time.
+constexpr int kFetchAllRows = 5000;
 
 }  // namespace
 
@@ -95,7 +97,7 @@ void Grid::markDirty(int what)
     }, Qt::QueuedConnection);
 }
 
-void Grid::flush()
+void Grid::flush(bool appended)
 {
     if (mDirty == 0)
         return;
@@ -105,7 +107,7 @@ void Grid::flush()
     const int dirty = mDirty;
     mDirty = 0;
     if (dirty & DirtyStructure) {
-        mModel->Rebuild();
+        mModel->Rebuild(appended);
         mHasTree = false;
         for (int r = FixedRows(); r + 1 < Rows() && !mHasTree; ++r)
             mHasTree = mStore.HasChildren(r);
@@ -251,8 +253,10 @@ void Grid::FollowColumnsOf(Grid* master)
 void Grid::SetRows(int count)
 {
     const int before = Rows();
-    if (qMax(0, count) < before)
+    if (qMax(0, count) < before) {
         editRowsShift(qMax(0, count), qMax(0, count) - before);
+        mFeed = {};
+    }
     mStore.SetRows(count);
     if (Rows() == before)
         return;
@@ -944,10 +948,36 @@ int Grid::FindRow(const QString& text, int startRow, int col, bool caseSensitive
     return mStore.FindRow(text, startRow, col, caseSensitive, fullMatch);
 }
 
+void Grid::SetRowFeed(RowFeed more)
+{
+    mFeed = std::move(more);
+}
+
+bool Grid::FetchMoreRows(int wanted)
+{
+    if (!mFeed)
+        return false;
+    // The view in step first, so that what follows is rows added at the end.
+    flush();
+    const RowFeed feed = mFeed;
+    const bool more = feed(wanted);
+    if (!more)
+        mFeed = {};
+    flush(true);
+    return more;
+}
+
+void Grid::FetchAll()
+{
+    while (FetchMoreRows(kFetchAllRows)) {
+    }
+}
+
 void Grid::Sort(int col, bool ascending)
 {
     if (!mStore.ValidCol(col))
         return;
+    FetchAll();
     FinishEditing(false);
     mStore.Sort(col, ascending);
     ++mRowsVersion;

@@ -239,6 +239,19 @@ public:
     int FindRow(const QString& text, int startRow = -1, int col = -1, bool caseSensitive = true,
                 bool fullMatch = true) const;
 
+    // --- Rows read as they are scrolled to ------------------------------------------
+    // A list too long to read at once gives its rows as the view nears its
+    // end: `more` appends up to the rows asked and returns whether any are
+    // left. Work on every row reads the rest first (FetchAll): sorting and
+    // selecting every row here, printing and exporting where they are asked.
+    // Rows taken away (SetRows below the count) end the feed.
+    using RowFeed = std::function<bool(int wanted)>;
+    void SetRowFeed(RowFeed more);
+    bool HasMoreRows() const { return static_cast<bool>(mFeed); }
+    // Appends up to `wanted` rows from the feed; false when none are left.
+    bool FetchMoreRows(int wanted);
+    void FetchAll();
+
     // Header clicks sort by the column when not 0.
     int ExplorerBar() const { return mExplorerBar; }
     void SetExplorerBar(int mode) { mExplorerBar = mode; }
@@ -349,7 +362,8 @@ private:
 
     // Keeping the view in step.
     void markDirty(int what);
-    void flush();
+    // `appended`: the rows changed only by rows added at the end.
+    void flush(bool appended = false);
     void applyColumns();
     void applyRowHeights();
     void layFollowersOut();
@@ -386,6 +400,9 @@ private:
     // Editing.
     bool startEdit(int row, int col, std::optional<QString> initial, bool popup);
     bool toggleCheck(int row, int col);
+    // A text stored through the edit events (BeforeEdit, StartEdit when asked,
+    // ValidateEdit, AfterEdit) without an editor.
+    bool storeAsTyped(int row, int col, const QString& text, bool startEdit);
     // The column whose right border lies under x in the header, -1 for none.
     int headerHandleAt(int x) const;
     void scrollAction(QScrollBar* bar);
@@ -415,6 +432,7 @@ private:
     int mDirty = 0;
     quint64 mRowsVersion = 0;        // goes up whenever rows are added, removed or reordered
     bool mFlushQueued = false;
+    RowFeed mFeed;
     bool mRedraw = true;
     bool mSyncing = false;           // setting the view's current index from ours
     bool mApplyingColumns = false;   // setting section sizes from ours

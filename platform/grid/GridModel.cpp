@@ -11,16 +11,44 @@
 
 namespace grid {
 
+namespace {
+
+// The rows read for the view at a time.
+constexpr int kFetchRows = 200;
+
+}  // namespace
+
 GridModel::GridModel(Grid* grid) : QAbstractTableModel(grid), mGrid(grid) {}
 
-void GridModel::Rebuild()
+void GridModel::Rebuild(bool appended)
 {
-    beginResetModel();
     const GridStore& store = mGrid->mStore;
+    std::vector<int> shown;
     // Rows set lower than a pixel (tree placeholders) are not shown.
-    store.VisibleRows(mShown, [](const GridRow& row) { return row.height >= 0 && TwipsToPixels(row.height) < 1; });
-    mColumns = qMax(0, store.Cols() - store.FixedCols());
+    store.VisibleRows(shown, [](const GridRow& row) { return row.height >= 0 && TwipsToPixels(row.height) < 1; });
+    const int columns = qMax(0, store.Cols() - store.FixedCols());
+    if (appended && columns == mColumns && shown.size() > mShown.size()
+        && std::equal(mShown.begin(), mShown.end(), shown.begin())) {
+        beginInsertRows({}, int(mShown.size()), int(shown.size()) - 1);
+        mShown = std::move(shown);
+        endInsertRows();
+        return;
+    }
+    beginResetModel();
+    mShown = std::move(shown);
+    mColumns = columns;
     endResetModel();
+}
+
+bool GridModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && mGrid->HasMoreRows();
+}
+
+void GridModel::fetchMore(const QModelIndex& parent)
+{
+    if (!parent.isValid())
+        mGrid->FetchMoreRows(kFetchRows);
 }
 
 int GridModel::DataRow(int viewRow) const

@@ -19,8 +19,9 @@ class GridModel : public QAbstractTableModel {
 public:
     explicit GridModel(Grid* grid);
 
-    // Re-reads which rows are shown; resets the view.
-    void Rebuild();
+    // Re-reads which rows are shown; resets the view, or with `appended` (the
+    // rows changed only by rows added at the end) tells it of the new rows.
+    void Rebuild(bool appended = false);
     // The grid row of a view row, -1 when out of range.
     int DataRow(int viewRow) const;
     // The view row of a grid row, -1 when the row is not shown.
@@ -32,6 +33,9 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // The grid's feed: the view asks for more rows as it is scrolled to its end.
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
 
 private:
     Grid* mGrid;

@@ -353,7 +353,9 @@ void frmReport::buildUi()
         if (!item || item->childCount() > 0 || dict::GroupTree::NodeId(item) == mlngAnlyType)
             return;
         // The widths the user gave the columns stay with the report's grid.
-        SaveGridColWidth(grdPage, mlngGridType);
+        if (mWidthsChanged)
+            SaveGridColWidth(grdPage, mlngGridType);
+        mWidthsChanged = false;
         // In reminder and click-runs mode a click runs the report at once.
         if (SelectReport(static_cast<int>(dict::GroupTree::NodeId(item))) && (mlngRemindFlag == 1 || mlngClickSql == 1))
             RunReport();
@@ -367,6 +369,7 @@ void frmReport::buildUi()
             ShowPopupMenu(0);
     });
     connect(grdPage, &grid::Grid::DblClick, this, [this] { SeeOrder(grdPage->Row()); });
+    connect(grdPage, &grid::Grid::AfterUserResize, this, [this](int, int col) { mWidthsChanged = mWidthsChanged || col >= 0; });
     // Only the identifying cells take typing (to copy a code or a name); the grid saves nothing.
     grdPage->SetEditable(grid::Edit::Keyboard);
     connect(grdPage, &grid::Grid::BeforeEdit, this, [this](int, int col, bool& cancel) {
@@ -386,10 +389,10 @@ void frmReport::setDefaults()
     const QDate today = QDate::currentDate();
     const QTime dayStart = QTime::fromString(mstrDayTimeStart, QStringLiteral("HH:mm:ss"));
     const QDateTime dayEnd = QDateTime(today.addDays(1), dayStart).addSecs(-1);
-    const QDateTime now(today, QTime(0, 0));
+    const QDateTime midnight(today, QTime(0, 0));
     mFrames.clear();
     for (int t = 0; t <= 6; ++t) {
-        FrameState f{now, now, today.year(), 0};
+        FrameState f{midnight, midnight, today.year(), 0};
         if (t == 0)
             f = {QDateTime(today.addDays(-30), dayStart), dayEnd, today.year(), 0};
         else if (t == 2)
@@ -606,6 +609,7 @@ bool frmReport::SelectReport(int id)
     SetCostColumns(*grdPage, def->buildType == 1 ? reports::CostFigures(mlngGridType) : std::nullopt);
     InitGrid(*grdPage, mlngGridType);
     InitGridComboList(*grdPage, mlngGridType);
+    mWidthsChanged = false;
     mGridMerge = grdPage->MergeCells();
     chkShowXJ->setChecked(def->showXJ == 1);
     chkShowZJ->setChecked(def->showZJ == 1);

@@ -214,4 +214,6 @@ private:
     };
     QHash<int, FrameState> mFrames;
     int mShownFrame = -1;
+    // The user resized a column of the result since the report was chosen.
+    bool mWidthsChanged = false;
 };

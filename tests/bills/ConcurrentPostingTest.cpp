@@ -206,7 +206,7 @@ TEST_P(ConcurrentPostingTest, PartyRecountsWaitForThePartyLock)
             BillOps ops(*conn, EngineOptions{}, nullptr);
             _exit(c.operation(ops));
         }
-        usleep(1500 * 1000);
+        EXPECT_TRUE(testdb::WaitForLockWaiters(*holder)) << "the operation did not wait for the lock";
         int status = 0;
         EXPECT_EQ(waitpid(child, &status, WNOHANG), 0) << "the operation did not wait for the lock";
         tx.Commit();
@@ -270,7 +270,7 @@ TEST_P(ConcurrentPostingTest, MemberRecountsAtOnceLoseNothing)
                      && forms::UpdateParentTotals(nullptr, QStringLiteral("JXC_IOCK"), 1, 0, conn.get()) && sale.Commit();
         _exit(ok ? 0 : 1);
     }
-    usleep(1500 * 1000);
+    EXPECT_TRUE(testdb::WaitForLockWaiters(*first)) << "the second recount did not wait for the member";
     ASSERT_TRUE(tx.Commit());
     int status = 0;
     waitpid(child, &status, 0);

@@ -160,18 +160,6 @@ public:
             EXPECT_EQ(WEXITSTATUS(status), 0) << "saves failed";
         }
     }
-    // Waits until `n` advisory locks are waited for on the server.
-    bool waiters(db::Connection& admin, int n)
-    {
-        for (int i = 0; i < 200; ++i) {
-            if (admin.Scalar(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted"))
-                    .toInt()
-                >= n)
-                return true;
-            usleep(50 * 1000);
-        }
-        return false;
-    }
 };
 
 // Each operation on a stored bill sends one lock statement, before its first
@@ -394,7 +382,7 @@ TEST_P(OperationLocks, AModifyAndASaveOfTheSameGoodsNeverWaitForEachOther)
         TotalOf(o, lines);
         return ops.Save(o, lines).done;
     }));
-    ASSERT_TRUE(waiters(*admin, 1));
+    ASSERT_TRUE(testdb::WaitForLockWaiters(*admin, 1));
     children.push_back(inChild([](BillOps& ops) {
         clsOrder o;
         BillLines lines;
@@ -404,7 +392,7 @@ TEST_P(OperationLocks, AModifyAndASaveOfTheSameGoodsNeverWaitForEachOther)
         TotalOf(o, lines);
         return ops.Save(o, lines).done;
     }));
-    ASSERT_TRUE(waiters(*admin, 2));
+    ASSERT_TRUE(testdb::WaitForLockWaiters(*admin, 2));
     tx.Commit();
     for (pid_t child : children) {
         int status = 0;

@@ -238,6 +238,7 @@ TEST_P(SaveFailure, ASaveWhileAnotherProgramWritesSaysTheAccountSetIsBusy)
 {
     if (server())
         GTEST_SKIP() << "the server lets every workstation write";
+    const testdb::ShortFileWait wait(200);
     auto other = fresh->openAnother();
     const QString before = state();
     db::Transaction tx(*other);

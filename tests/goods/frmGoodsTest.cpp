@@ -128,7 +128,15 @@ protected:
     {
         win.reset();
         gDbSys.reset();
+        gHideBom = savedHideBom;
         AccountSet::TearDown();
+    }
+    // A button of the property toolbar, clicked.
+    void clickProp(const char* key)
+    {
+        for (QAction* a : win->tbrProp->actions())
+            if (a->objectName() == QLatin1String(key))
+                a->trigger();
     }
     frmGoods& open(int type, QObject* parent)
     {
@@ -153,6 +161,7 @@ protected:
     }
     std::unique_ptr<testdb::Fresh> system;
     std::unique_ptr<frmGoods> win;
+    int savedHideBom = gHideBom;  // tests that show the components' tab set it
 };
 
 TEST_P(GoodsWindow, GroupsListTheirGoodsAndQueriesSearchAllGroups)
@@ -490,6 +499,42 @@ TEST_P(GoodsWindow, GroupTreeAddsRenamesAndTakesDraggedGoods)
 
 // A date cell of the price list opens a date picker; its date is written at
 // once, Esc closes it.
+// Cost follows one right, operation 6 of the goods command: without it no
+// cost shows in the goods window and none is set from a price row. Without
+// the goods audit right (5) only the goods list leaves its cost column out.
+TEST_P(GoodsWindow, CostFollowsTheCostRightAlone)
+{
+    Exec(QStringLiteral("Insert Into Pub_CJPrice (ID, Code, OrderNo, Unit, CostPrice, SalePrice) "
+                        "Values (7, 'J1', 1, '副', 30, 90)"));
+    struct Case {
+        int denied;
+        bool listShowsCost, pricesShowCost;
+        double costAfterDefault;
+    };
+    for (const Case& c : {Case{5, false, true, 30}, Case{6, false, false, 50}}) {
+        gDicPerm.clear();
+        Deny(1245, c.denied);
+        Exec(QStringLiteral("Update Pub_CJB Set CostPrice=50 Where Code='J1'"));
+        frmGoods& w = open(0, nullptr);
+        w.treeGroup->SetSelectedNode(node(QStringLiteral("金属架")));
+        emit w.treeGroup->itemClicked(node(QStringLiteral("金属架")), 0);
+        w.TabProp->setCurrentIndex(1);
+        grid::Grid& prices = *w.grdProp[1];
+        ASSERT_EQ(prices.Rows(), prices.FixedRows() + 1);
+        EXPECT_EQ(w.grdPage->ColHidden(w.grdPage->ColIndex(QStringLiteral("CostPrice"))), !c.listShowsCost) << c.denied;
+        EXPECT_EQ(prices.ColHidden(prices.ColIndex(QStringLiteral("CostPrice"))), !c.pricesShowCost) << c.denied;
+        prices.SetRow(prices.FixedRows());
+        msgbox::TakeShown();
+        w.WinCmdMsg(1323);
+        EXPECT_EQ(msgbox::TakeShown().size(), c.pricesShowCost ? 0u : 1u) << c.denied;
+        EXPECT_DOUBLE_EQ(acc().Scalar(QStringLiteral("Select CostPrice From Pub_CJB Where Code='J1'")).toDouble(),
+                         c.costAfterDefault)
+            << c.denied;
+        win.reset();
+    }
+    gDicPerm.clear();
+}
+
 TEST_P(GoodsWindow, PriceDatesAreChosenInADatePickerAndWrittenAtOnce)
 {
     Exec(QStringLiteral("Insert Into Pub_CJPrice (ID, Code, OrderNo, Unit, SalePrice) Values (7, 'J1', 1, '副', 100)"));
@@ -672,11 +717,7 @@ TEST_P(GoodsWindow, ComponentRowsMoveToTheTopAndBottom)
             o += g.TextMatrix(first + i, 1);
         return o;
     };
-    const auto click = [&w](const char* key) {
-        for (QAction* a : w.tbrProp->actions())
-            if (a->objectName() == QLatin1String(key))
-                a->trigger();
-    };
+    const auto click = [this](const char* key) { clickProp(key); };
     g.SetRow(first + 2);
     click("First");
     EXPECT_EQ(order(), QStringLiteral("CAB"));
@@ -737,12 +778,7 @@ QStringList popupEntries(QWidget* viewport, const QString& choose = {}, QStringL
 TEST_P(GoodsWindow, ImportedComponentsAreSavedWithTheList)
 {
     struct Restore {
-        int hideBom = gHideBom;
-        ~Restore()
-        {
-            gHideBom = hideBom;
-            shell::UnregisterRoutine(QStringLiteral("ProcImportGrid"));
-        }
+        ~Restore() { shell::UnregisterRoutine(QStringLiteral("ProcImportGrid")); }
     } restore;
     gHideBom = 0;
     // The import dialog as the button opens it; the person imports one row a little later.
@@ -761,15 +797,10 @@ TEST_P(GoodsWindow, ImportedComponentsAreSavedWithTheList)
     frmGoods& w = open(0, nullptr);
     emit w.treeGroup->itemClicked(node(QStringLiteral("金属架")), 0);
     w.TabProp->setCurrentIndex(2);
-    const auto click = [&w](const char* key) {
-        for (QAction* a : w.tbrProp->actions())
-            if (a->objectName() == QLatin1String(key))
-                a->trigger();
-    };
-    click("Import");
+    clickProp("Import");
     QApplication::processEvents();
     ASSERT_EQ(w.grdProp[2]->Rows(), w.grdProp[2]->FixedRows() + 1);
-    click("Save");
+    clickProp("Save");
     EXPECT_EQ(acc().Scalar(QStringLiteral("Select Code From SC_BOM Where ParentCode='J1'")).toString(),
               QStringLiteral("J2"));
     EXPECT_EQ(acc().Scalar(QStringLiteral("Select Amount From SC_BOM Where ParentCode='J1'")).toDouble(), 2);
@@ -864,6 +895,36 @@ TEST_P(GoodsWindow, PinyinCodesOfTheListedGoodsAreWrittenWithProgressAndANote)
     for (const auto& m : msgbox::TakeShown())
         shown << m.text;
     EXPECT_EQ(shown, QStringList{QStringLiteral("拼音码生成成功！")});
+}
+
+// Many goods are listed as the grid is scrolled to: the first listing reads a
+// page, a goods looked for by its code is read up to; the pinyin codes of
+// the listed goods reach every goods of the list, read or not yet.
+TEST_P(GoodsWindow, ManyGoodsAreReadAsTheyAreScrolledTo)
+{
+    Exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 900) "
+                        "Insert Into Pub_CJB (ID, Code, Name, GroupID, CostPrice, SalePrice) "
+                        "SELECT 100 + i, 'M' || (1000 + i), '镜片' || i, 2, 10, 20 FROM n"));
+    frmGoods& w = open(0, nullptr);
+    emit w.treeGroup->itemClicked(node(QStringLiteral("镜架")), 0);
+    grid::Grid& g = *w.grdPage;
+    EXPECT_LT(g.Rows() - g.FixedRows(), 902);
+    EXPECT_TRUE(g.HasMoreRows());
+    // Each row read carries its goods.
+    EXPECT_TRUE(goods::RowMtl(g, g.Rows() - 1));
+    ASSERT_TRUE(frmGoods::FindGridRow(g, QStringLiteral("Code"), QStringLiteral("M1900")));
+    EXPECT_EQ(goods::RowMtl(g, g.Row())->Code, QStringLiteral("M1900"));
+    EXPECT_FALSE(frmGoods::FindGridRow(g, QStringLiteral("Code"), QStringLiteral("NONE")));
+    EXPECT_EQ(g.Rows() - g.FixedRows(), 902);
+
+    w.treeGroup->setCurrentItem(node(QStringLiteral("金属架")));
+    emit w.treeGroup->itemClicked(node(QStringLiteral("金属架")), 0);
+    ASSERT_TRUE(g.HasMoreRows());
+    msgbox::TakeShown();
+    w.WinCmdMsg(3351);
+    msgbox::TakeShown();
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select SName From Pub_CJB Where ID = 1000")).toString(),
+              GetPinyinInitials(QStringLiteral("镜片900")));
 }
 
 // After a goods edit, names that cannot reach the bill lines are reported.

@@ -54,6 +54,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPieSeries>
 #include <QPlainTextEdit>
@@ -2109,11 +2110,15 @@ TEST_P(ReportWindow, LeavingAReportKeepsItsColumnWidths)
     ASSERT_EQ(w->mlngAnlyType, 73);
     const int col = w->grdPage->ColIndex(QStringLiteral("CLName"));
     ASSERT_GT(col, 0);
-    w->grdPage->SetColWidth(col, 3210);
+    // The user drags the column wider.
+    const QString width = QStringLiteral("SELECT Width FROM GridDisp WHERE GridType = 73 AND Key = 'CLName'");
+    const int before = gDbSys->Scalar(width).toInt();
+    w->grdPage->horizontalHeader()->resizeSection(col - w->grdPage->FixedCols(), 333);
+    const int dragged = w->grdPage->ColWidth(col);
+    ASSERT_NE(dragged, before);
     click(node(74));
     ASSERT_EQ(w->mlngAnlyType, 74);
-    EXPECT_EQ(gDbSys->Scalar(QStringLiteral("SELECT Width FROM GridDisp WHERE GridType = 73 AND Key = 'CLName'")).toInt(),
-              3210);
+    EXPECT_EQ(gDbSys->Scalar(width).toInt(), dragged);
 }
 
 // A reminder view on an ordinary report leaves its period as it is; the

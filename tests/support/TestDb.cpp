@@ -5,6 +5,7 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QIODevice>
 #include <QThread>
@@ -28,6 +29,14 @@ void ServerSettings(db::Connection& c, const QString& database)
     c.Database = database;
     c.User = qEnvironmentVariable("SHOP_TEST_PG_USER", QStringLiteral("postgres"));
     c.Password = qEnvironmentVariable("SHOP_TEST_PG_PASSWORD");
+}
+
+bool SuperuserSettings(db::Connection& c, const QString& database)
+{
+    ServerSettings(c, database);
+    c.User = qEnvironmentVariable("SHOP_TEST_PG_SUPERUSER");
+    c.Password = qEnvironmentVariable("SHOP_TEST_PG_SUPERUSER_PASSWORD");
+    return !c.User.isEmpty();
 }
 
 db::Connection* Admin(db::Connection& own)
@@ -147,6 +156,23 @@ Fresh::~Fresh()
     }
 }
 
+bool WaitForLockWaiters(db::Connection& c, int n)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!waited.hasExpired(30'000)) {
+        // A transaction reads the server's activity once unless told to read it again.
+        c.Execute(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
+        if (c.Scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                    "AND wait_event_type = 'Lock'"))
+                .toInt()
+            >= n)
+            return true;
+        QThread::msleep(2);
+    }
+    return false;
+}
+
 int ForkAlone()
 {
     db::WaitAside();
@@ -161,6 +187,7 @@ std::unique_ptr<db::Connection> Fresh::openAnother() const
     c->Database = mConn->Database;
     c->User = mConn->User;
     c->Password = mConn->Password;
+    c->Shared = mConn->Shared;
     c->Open();
     return c;
 }

@@ -36,8 +36,13 @@ private:
     std::unique_ptr<db::Connection> mConn;
 };
 
-// Fills a connection's fields for the test server (database may be empty).
+// Fills a connection's fields for the test server (database may be empty):
+// the login the program works as, without superuser rights.
 void ServerSettings(db::Connection& c, const QString& database);
+// The same for the server's superuser (SHOP_TEST_PG_SUPERUSER), for a
+// deployment that names one and for backups made elsewhere; false when the
+// test server names none.
+bool SuperuserSettings(db::Connection& c, const QString& database);
 // A connection to the test server's maintenance database: one opened once
 // and kept for the process by the thread that first asks, or on another
 // thread `own`, opened; null when the server cannot be reached.
@@ -52,6 +57,24 @@ qint64 AnalysedRows(db::Connection& c, const QString& table);
 // Server: autovacuum off on every table of the connection's database, so that
 // only the statistics the program takes are there; nothing on a file.
 bool AutovacuumOff(db::Connection& c);
+
+// While it lives, a statement on a file database waits `ms` only for another
+// program's lock before it is told the file is busy.
+class ShortFileWait {
+public:
+    explicit ShortFileWait(int ms) : mBefore(db::Connection::SetFileBusyWaitMs(ms)) {}
+    ~ShortFileWait() { db::Connection::SetFileBusyWaitMs(mBefore); }
+    ShortFileWait(const ShortFileWait&) = delete;
+    ShortFileWait& operator=(const ShortFileWait&) = delete;
+
+private:
+    int mBefore;
+};
+
+// Server: waits until `n` sessions of the connection's database wait for a
+// lock (another workstation blocked on what a test holds); false when they
+// do not within half a minute.
+bool WaitForLockWaiters(db::Connection& c, int n = 1);
 
 // fork() once the work started aside has ended: a thread that holds a lock
 // (the heap's, the database library's) at the fork leaves it held for good

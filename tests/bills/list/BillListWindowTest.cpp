@@ -61,6 +61,8 @@
 #include <QTemporaryDir>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
+#include <QSet>
 #include <QShowEvent>
 #include <QDialog>
 #include <QTest>
@@ -315,6 +317,75 @@ TEST_P(BillListWindowTest, ReceivablesSettleThreeIssuesWithOneReceipt)
     click(w, "FindOrder");
     EXPECT_EQ(row(g, "S1"), -1);
     EXPECT_GT(row(g, "S2"), 0);
+    w->close();
+}
+
+// A long list opens with its first rows and reads the others as it is
+// scrolled to, in the list's order, each once; the sum strip totals the whole
+// list from the start, and a bill read late is settled as one read first.
+TEST_P(BillListWindowTest, ALongListIsReadAsItIsScrolledTo)
+{
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
+        "INSERT INTO JXC_IOCK (ID, Code, OrderType, InOutType, BillDate, CustomerCode, Customer, OutCK, TotalPrice, "
+        "YSFMoney, YTMoney, CheckFlag, FlagE, BillMan) SELECT 1000 + i, 'L' || (1000 + i), 41, -1, ? || ' 12:00:00', "
+        "'C' || (i % 3), 'Party ' || (i % 3), 'W1', i, i % 7, 0, 0, 0, 'Admin' FROM n"),
+        {today}));
+    const int total = static_cast<int>(num(QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType=41 And FlagE>-1")));
+    ASSERT_GT(total, 600);
+    auto* w = new dlgFindOrder;
+    w->Init(nullptr, 41);
+    w->SetMsgID(1404);
+    w->resize(1000, 700);
+    w->show();
+    w->findChild<QCheckBox*>(QStringLiteral("chkShowDel"))->setChecked(false);
+    w->findChild<QCheckBox*>(QStringLiteral("chkShowWSF"))->setChecked(false);
+    w->findChild<QComboBox*>(QStringLiteral("cmbAutdit"))->setCurrentIndex(0);
+    click(w, "FindOrder");
+    QCoreApplication::processEvents();
+    grid::Grid* g = w->Page();
+    EXPECT_LT(g->Rows() - g->FixedRows(), total);
+    EXPECT_TRUE(g->HasMoreRows());
+    // The sum strip: every bill of the list, read or not.
+    const int price = g->ColIndex(QStringLiteral("TotalPrice"));
+    const int open = g->ColIndex(QStringLiteral("WSFMoney"));
+    ASSERT_GT(price, 0);
+    ASSERT_GT(open, 0);
+    const double sum = num(QStringLiteral("Select Sum(TotalPrice) From JXC_IOCK Where OrderType=41 And FlagE>-1"));
+    const double owed = num(QStringLiteral("Select Sum(TotalPrice-YSFMoney-YTMoney) From JXC_IOCK Where OrderType=41 And FlagE>-1"));
+    EXPECT_DOUBLE_EQ(w->Sum()->TextMatrix(0, price).toDouble(), sum);
+    EXPECT_DOUBLE_EQ(w->Sum()->TextMatrix(0, open).toDouble(), owed);
+
+    // Scrolled to the end, page after page, as a person drags the bar down.
+    for (int i = 0; i < 50 && g->HasMoreRows(); ++i) {
+        g->verticalScrollBar()->setValue(g->verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(g->Rows() - g->FixedRows(), total);
+    QStringList codes, order;
+    const int code = g->ColIndex(QStringLiteral("Code"));
+    const int party = g->ColIndex(QStringLiteral("CustomerCode"));
+    for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+        codes << g->TextMatrix(r, code);
+        order << g->TextMatrix(r, party);
+    }
+    EXPECT_EQ(QSet<QString>(codes.begin(), codes.end()).size(), total);
+    QStringList sorted = order;
+    sorted.sort();
+    EXPECT_EQ(order, sorted);
+    // The open money of the last bill read, marked as the first's is.
+    const int last = g->Rows() - 1;
+    EXPECT_DOUBLE_EQ(g->TextMatrix(last, open).toDouble(),
+                     g->TextMatrix(last, price).toDouble() - g->TextMatrix(last, g->ColIndex(QStringLiteral("YSFMoney"))).toDouble());
+    EXPECT_EQ(g->TextMatrix(last, g->ColIndex(QStringLiteral("SFKFlag"))), QStringLiteral("0"));
+    const int bc = g->ColIndex(QStringLiteral("BCSFMoney"));
+    g->Select(last, bc);
+    g->EditCell();
+    g->SetEditText(QStringLiteral("1"));
+    g->FinishEditing();
+    EXPECT_EQ(w->Sum()->TextMatrix(0, bc), QStringLiteral("1"));
+    EXPECT_DOUBLE_EQ(w->Sum()->TextMatrix(0, price).toDouble(), sum);
     w->close();
 }
 

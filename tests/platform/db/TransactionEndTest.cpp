@@ -163,11 +163,15 @@ TEST_P(TransactionEnd, AFailureKeptToASavepointLeavesTheTransactionStanding)
 // same file: a transaction waits for it, and says so when it stays busy.
 TEST(FileBusy, ASecondWriterWaitsForTheFileAndIsToldWhenItStaysBusy)
 {
+    const testdb::ShortFileWait wait(500);
     testdb::Fresh fresh(db::Kind::File);
     db::Connection& c = fresh.conn();
     ASSERT_TRUE(c.Execute(QStringLiteral("CREATE TABLE kept (n INTEGER)")));
-    // Holds the file's write lock for `ms`, then commits one row.
-    const auto holdFor = [&fresh](int ms) {
+    // Holds the file's write lock for `ms`, or until told through `release`
+    // (ms < 0), then commits one row.
+    int release[2];
+    ASSERT_EQ(pipe(release), 0);
+    const auto holdFor = [&fresh, &release](int ms) {
         int ready[2];
         EXPECT_EQ(pipe(ready), 0);
         const pid_t child = testdb::ForkAlone();
@@ -176,7 +180,11 @@ TEST(FileBusy, ASecondWriterWaitsForTheFileAndIsToldWhenItStaysBusy)
             db::Transaction tx(*other);
             const bool ok = tx.IsActive() && other->Execute(QStringLiteral("INSERT INTO kept VALUES (100)"));
             (void)!write(ready[1], "x", 1);
-            usleep(ms * 1000);
+            char x;
+            if (ms >= 0)
+                usleep(ms * 1000);
+            else
+                (void)!read(release[0], &x, 1);
             _exit(ok && tx.Commit() ? 0 : 1);
         }
         char x;
@@ -185,14 +193,14 @@ TEST(FileBusy, ASecondWriterWaitsForTheFileAndIsToldWhenItStaysBusy)
         close(ready[1]);
         return child;
     };
-    const auto wait = [](pid_t child) {
+    const auto finished = [](pid_t child) {
         int status = 0;
         waitpid(child, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     };
 
     // Short work of the other program: this one waits and writes after it.
-    pid_t child = holdFor(800);
+    pid_t child = holdFor(100);
     {
         db::Transaction tx(c);
         ASSERT_TRUE(tx.IsActive()) << c.LastErrorText().toStdString();
@@ -200,18 +208,21 @@ TEST(FileBusy, ASecondWriterWaitsForTheFileAndIsToldWhenItStaysBusy)
         EXPECT_TRUE(c.Execute(QStringLiteral("INSERT INTO kept VALUES (1)"))) << c.LastErrorText().toStdString();
         EXPECT_TRUE(tx.Commit()) << c.LastErrorText().toStdString();
     }
-    wait(child);
+    finished(child);
     EXPECT_EQ(c.Scalar(QStringLiteral("SELECT count(*) FROM kept")).toInt(), 2);
 
     // Longer than the wait: the person is told who holds the file.
-    child = holdFor(6500);
+    child = holdFor(-1);
     {
         db::Transaction tx(c);
         EXPECT_FALSE(tx.IsActive());
         EXPECT_TRUE(c.LastErrorWasBusy());
         EXPECT_TRUE(c.LastErrorText().startsWith(db::Connection::BusyText())) << c.LastErrorText().toStdString();
     }
-    wait(child);
+    (void)!write(release[1], "x", 1);
+    finished(child);
+    close(release[0]);
+    close(release[1]);
     EXPECT_EQ(c.Scalar(QStringLiteral("SELECT count(*) FROM kept")).toInt(), 3);
 }
 

@@ -616,3 +616,84 @@ TEST(GridWithSumStrip, TheStripFollowsTheGridsColumnsAndScrolling)
     EXPECT_EQ(sum->CellRectPixels(0, 5).left(), page->CellRectPixels(1, 5).left());
     EXPECT_EQ(sum->TextMatrix(0, 1), QStringLiteral("合计："));
 }
+
+namespace {
+
+// A grid given its rows by a feed of `total` rows, `page` at a time; how often it was asked.
+struct FedGrid {
+    Grid g;
+    int total = 0;
+    int asked = 0;
+
+    explicit FedGrid(int rows) : total(rows)
+    {
+        g.SetCols(2);
+        g.SetFixedCols(1);
+        g.SetFixedRows(1);
+        g.SetColKey(1, QStringLiteral("Code"));
+        g.SetRows(1);
+        g.resize(400, 300);
+        feed(50);
+        g.SetRowFeed([this](int wanted) { return feed(wanted); });
+        g.show();
+        QCoreApplication::processEvents();
+    }
+    bool feed(int wanted)
+    {
+        ++asked;
+        const int first = g.Rows();
+        const int count = std::min(wanted, total - (first - 1));
+        g.SetRows(first + count);
+        for (int r = first; r < first + count; ++r)
+            g.SetTextMatrix(r, 1, QStringLiteral("B%1").arg(total - r, 4, 10, QLatin1Char('0')));
+        return g.Rows() - 1 < total;
+    }
+    // The view scrolled to its last row, as a person drags the bar down.
+    void scrollToEnd()
+    {
+        QCoreApplication::processEvents();
+        g.verticalScrollBar()->setValue(g.verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+    }
+};
+
+}  // namespace
+
+// A long list gives its rows as the view reaches its end; the rows read keep
+// their place and the current row; work on every row reads the rest first.
+TEST(GridFeed, RowsComeAsTheViewReachesTheEndAndEveryRowForWorkOnAll)
+{
+    FedGrid f(1000);
+    EXPECT_EQ(f.g.Rows() - 1, 50);
+    f.g.SetRow(20);
+    f.scrollToEnd();
+    EXPECT_GT(f.g.Rows() - 1, 50);
+    EXPECT_LT(f.g.Rows() - 1, 1000);
+    EXPECT_EQ(f.g.Row(), 20);
+    EXPECT_EQ(f.g.TextMatrix(20, 1), QStringLiteral("B0980"));
+    for (int i = 0; i < 100 && f.g.HasMoreRows(); ++i)
+        f.scrollToEnd();
+    EXPECT_EQ(f.g.Rows() - 1, 1000);
+    EXPECT_FALSE(f.g.HasMoreRows());
+
+    // Sorting sorts every row, not those read so far.
+    FedGrid sorted(1000);
+    sorted.g.Sort(1, true);
+    EXPECT_EQ(sorted.g.Rows() - 1, 1000);
+    EXPECT_EQ(sorted.g.TextMatrix(1, 1), QStringLiteral("B0000"));
+
+    // Selecting every row selects every row.
+    FedGrid all(1000);
+    all.g.setFocus();
+    QTest::keyClick(&all.g, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(all.g.Rows() - 1, 1000);
+    EXPECT_EQ(all.g.SelectedRows(), 1000);
+
+    // Rows taken away end the feed: a new list is read anew.
+    FedGrid cleared(1000);
+    cleared.g.SetRows(1);
+    const int asked = cleared.asked;
+    cleared.g.FetchAll();
+    EXPECT_EQ(cleared.asked, asked);
+    EXPECT_EQ(cleared.g.Rows(), 1);
+}
