@@ -156,9 +156,10 @@ bool keepFileStatistics(Connection& conn)
 // analysed (a restore, a bulk load, statistics lost in a crash), or that
 // changed more than they held since, as names to put in a statement; in
 // `unsized` those of them the planner has no size of (never analysed, or
-// analysed while empty, and holding more pages than the planner guesses then:
-// the counts of changes are lost with a crash or a copy of the database). The server counts a
-// session's changes when it is idle, a moment after them.
+// analysed while empty) that hold more pages than it guesses then, read
+// from the files since the counts of changes are lost with a crash or a
+// copy of the database. The server counts a session's changes when it is
+// idle, a moment after them.
 QStringList staleServerTables(Connection& conn, QStringList* unsized = nullptr)
 {
     QStringList tables;
