@@ -127,7 +127,15 @@ protected:
     {
         win.reset();
         gDbSys.reset();
+        gHideBom = savedHideBom;
         AccountSet::TearDown();
+    }
+    // A button of the property toolbar, clicked.
+    void clickProp(const char* key)
+    {
+        for (QAction* a : win->tbrProp->actions())
+            if (a->objectName() == QLatin1String(key))
+                a->trigger();
     }
     frmGoods& open(int type, QObject* parent)
     {
@@ -152,6 +160,7 @@ protected:
     }
     std::unique_ptr<testdb::Fresh> system;
     std::unique_ptr<frmGoods> win;
+    int savedHideBom = gHideBom;  // tests that show the components' tab set it
 };
 
 TEST_P(GoodsWindow, GroupsListTheirGoodsAndQueriesSearchAllGroups)
@@ -707,11 +716,7 @@ TEST_P(GoodsWindow, ComponentRowsMoveToTheTopAndBottom)
             o += g.TextMatrix(first + i, 1);
         return o;
     };
-    const auto click = [&w](const char* key) {
-        for (QAction* a : w.tbrProp->actions())
-            if (a->objectName() == QLatin1String(key))
-                a->trigger();
-    };
+    const auto click = [this](const char* key) { clickProp(key); };
     g.SetRow(first + 2);
     click("First");
     EXPECT_EQ(order(), QStringLiteral("CAB"));
@@ -772,12 +777,7 @@ QStringList popupEntries(QWidget* viewport, const QString& choose = {}, QStringL
 TEST_P(GoodsWindow, ImportedComponentsAreSavedWithTheList)
 {
     struct Restore {
-        int hideBom = gHideBom;
-        ~Restore()
-        {
-            gHideBom = hideBom;
-            shell::UnregisterRoutine(QStringLiteral("ProcImportGrid"));
-        }
+        ~Restore() { shell::UnregisterRoutine(QStringLiteral("ProcImportGrid")); }
     } restore;
     gHideBom = 0;
     // The import dialog as the button opens it; the person imports one row a little later.
@@ -796,15 +796,10 @@ TEST_P(GoodsWindow, ImportedComponentsAreSavedWithTheList)
     frmGoods& w = open(0, nullptr);
     emit w.treeGroup->itemClicked(node(QStringLiteral("金属架")), 0);
     w.TabProp->setCurrentIndex(2);
-    const auto click = [&w](const char* key) {
-        for (QAction* a : w.tbrProp->actions())
-            if (a->objectName() == QLatin1String(key))
-                a->trigger();
-    };
-    click("Import");
+    clickProp("Import");
     QApplication::processEvents();
     ASSERT_EQ(w.grdProp[2]->Rows(), w.grdProp[2]->FixedRows() + 1);
-    click("Save");
+    clickProp("Save");
     EXPECT_EQ(acc().Scalar(QStringLiteral("Select Code From SC_BOM Where ParentCode='J1'")).toString(),
               QStringLiteral("J2"));
     EXPECT_EQ(acc().Scalar(QStringLiteral("Select Amount From SC_BOM Where ParentCode='J1'")).toDouble(), 2);
