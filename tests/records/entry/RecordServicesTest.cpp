@@ -17,6 +17,7 @@
 #include "shell/FrontDeskCommands.h"
 #include "shell/WindowClasses.h"
 #include "tests/records/entry/EntryEnv.h"
+#include "tests/support/ComboTexts.h"
 #include "tests/support/PictureHead.h"
 
 #include <QAction>
@@ -477,6 +478,23 @@ TEST_P(RecordServices, AdvancedQueryFieldWithoutAListIsTypedInto)
     EXPECT_EQ(dlg.mRet, 1);
     EXPECT_TRUE(dlg.mstrSqlCont.contains(QStringLiteral(" and Code=?"))) << dlg.mstrSqlCont.toStdString();
     EXPECT_TRUE(dlg.mSqlParams.contains(QStringLiteral("YG1")));
+}
+
+// A field with a drop-down list offers its entries below "所有" once it gets the focus.
+TEST_P(RecordServices, AdvancedQueryListFieldOffersItsEntries)
+{
+    records::dlgAdvSql dlg;
+    dlg.InitEx(3002, QStringLiteral("Member"), QStringLiteral("Mem_Group"));
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    forms::ControlItem* source = dlg.Items() ? dlg.Items()->GetItem(QStringLiteral("CusSource")) : nullptr;
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(source->cmbBox, nullptr);
+    source->cmbBox->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(testui::ComboTexts(*source->cmbBox),
+              (QStringList{"所有", "自然进店", "老客介绍", "网络", "活动"}));
+    EXPECT_EQ(source->Text(), QStringLiteral("所有"));
 }
 
 TEST_P(RecordServices, AdvancedQueryDesignOpensTheLayoutForAdministratorsOnly)
