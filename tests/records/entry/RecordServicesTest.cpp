@@ -13,6 +13,7 @@
 #include "grids/dlgGridSet.h"
 #include "startup/ParmSet.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/FieldKinds.h"
 #include "shell/FrontDeskCommands.h"
 #include "shell/WindowClasses.h"
 #include "tests/records/entry/EntryEnv.h"
@@ -382,7 +383,7 @@ TEST_P(RecordServices, AdvancedQueryConditionsAreBoundAndFindTheRows)
             items,
             [&](const QString& f) {
                 const int i = table->FieldIndex(f);
-                return i < 0 || records::IsNumericFieldType(records::FieldDataType(*table, i))
+                return i < 0 || db::IsNumericFieldType(db::FieldDataType(*table, i))
                        || f.compare(QLatin1String("GroupID"), Qt::CaseInsensitive) == 0;
             },
             c.fuzzy);
@@ -544,11 +545,11 @@ TEST(RecordFieldTypes, ClassifiesTheDataTypes)
 {
     const std::pair<int, int> kinds[] = {{131, 1}, {3, 1}, {20, 1}, {135, 2}, {7, 2}, {11, 3}, {202, 0}, {205, 0}};
     for (const auto& [type, kind] : kinds)
-        EXPECT_EQ(records::GetFieldTypeKind(type), kind) << type;
+        EXPECT_EQ(db::GetFieldTypeKind(type), kind) << type;
     const std::pair<const char*, bool> texts[] = {{"", false}, {"1", true}, {"-1", true}, {"0", false},
                                                   {"True", true}, {"yes", false}, {"abc", false}};
     for (const auto& [text, value] : texts)
-        EXPECT_EQ(records::StrToBoolSafe(QString::fromLatin1(text)), value) << text;
+        EXPECT_EQ(db::StrToBoolSafe(QString::fromLatin1(text)), value) << text;
     using shell::FrontDeskStep;
     EXPECT_EQ(records::MapEditionMsgID(shell::StepId(FrontDeskStep::AddConsumption), 1), 2103);
     EXPECT_EQ(records::MapEditionMsgID(shell::StepId(FrontDeskStep::AddConsumption), 0), 2603);
