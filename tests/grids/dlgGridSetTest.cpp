@@ -252,6 +252,27 @@ TEST_P(dlgGridSetTest, AddAndDeleteReachTheDatabaseAtOnce)
     EXPECT_EQ(Stored(), (QStringList{"Code|编号|1200|1|0", "Name|名称|1800|1|0", "||1000|1|", "Amount|数量|900|7|0"}));
 }
 
+TEST_P(dlgGridSetTest, DeleteWithNoLineSelectedSaysSo)
+{
+    dlgGridSet& w = Open();
+    grid::Grid& list = *w.grdCols;
+    ClickCell(list, RemarkLine, Col("Key"));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, CellCenter(list, RemarkLine, Col("Key")));
+    ASSERT_EQ(list.SelectedRows(), 0);
+    ClickTool(*w.tbrTop, QStringLiteral("Delete"));
+    EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("没有选中行，无法删除!"));
+    EXPECT_EQ(list.Rows(), 5);
+    EXPECT_EQ(Stored().size(), 4);
+
+    // A grid type without columns has no line to delete.
+    dlgGridSet& empty = Open(99);
+    ClickTool(*empty.tbrTop, QStringLiteral("Delete"));
+    const auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QStringLiteral("没有选中行，无法删除!"));
+    EXPECT_EQ(shown[0].icon, msgbox::Icon::Exclamation);
+}
+
 TEST_P(dlgGridSetTest, HidingUnshownLinesAndWhatClosingKeeps)
 {
     SaveSettingValue(QStringLiteral("chkShow12"), 1);
