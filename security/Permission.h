@@ -74,3 +74,6 @@ bool PermissionsUnread();
 QString NoRightMessage(const QString& userName);
 // A refusal: "用户" + the name + what is refused, then where rights are granted.
 QString RefusalMessage(const QString& userName, const QString& what);
+// The refusal of moving a group (or a node of the user tree) without the
+// modify right of group management.
+QString GroupMoveRefusal(const QString& userName);
