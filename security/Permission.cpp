@@ -281,7 +281,7 @@ void InitUserPerm(int parentId)
     gPermUnread = false;
     // Without an open account set there are no rights to read and no data to guard.
     if (!gDbAdo || !gDbAdo->IsOpen()) {
-        gUserStoreList.clear();
+        gUserStoreList.reset();
         LoadSecretFields();
         return;
     }
