@@ -6,6 +6,7 @@
 #include "foundation/Globals.h"
 #include "foundation/IniFile.h"
 #include "foundation/MachineInfo.h"
+#include "foundation/PasswordBox.h"
 #include "foundation/StringUtil.h"
 #include "platform/db/Connection.h"
 #include "foundation/NumberText.h"
@@ -372,7 +373,7 @@ QWidget* dlgSysSet::buildFilePage()
     txtServerHttp = new QLineEdit(ftp);
     txtFtpUser = new QLineEdit(ftp);
     txtFtpPwd = new QLineEdit(ftp);
-    txtFtpPwd->setEchoMode(QLineEdit::Password);
+    SetPasswordBox(txtFtpPwd);
     cmbImgPath = new QComboBox(ftp);
     cmbImgPath->addItems({QStringLiteral("材料类别"), QStringLiteral("姓名/材料类别"), QStringLiteral("姓名_出生日期")});
     grid->addWidget(new QLabel(QStringLiteral("图片保存模式"), ftp), 0, 0);
@@ -529,7 +530,7 @@ QWidget* dlgSysSet::buildVersionPage()
     txtServer = new QLineEdit(connectBox);
     txtUserName = new QLineEdit(connectBox);
     txtPwd = new QLineEdit(connectBox);
-    txtPwd->setEchoMode(QLineEdit::Password);
+    SetPasswordBox(txtPwd);
     txtDBName = new QLineEdit(connectBox);
     cmdTest = new QPushButton(QStringLiteral("测试连接"), connectBox);
     cmdTest->setAutoDefault(false);

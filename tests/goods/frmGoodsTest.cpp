@@ -43,6 +43,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QSize>
 #include <QDialog>
 #include <QShowEvent>
 #include <QTimer>
@@ -127,7 +128,15 @@ protected:
     {
         win.reset();
         gDbSys.reset();
+        gHideBom = savedHideBom;
         AccountSet::TearDown();
+    }
+    // A button of the property toolbar, clicked.
+    void clickProp(const char* key)
+    {
+        for (QAction* a : win->tbrProp->actions())
+            if (a->objectName() == QLatin1String(key))
+                a->trigger();
     }
     frmGoods& open(int type, QObject* parent)
     {
@@ -152,6 +161,7 @@ protected:
     }
     std::unique_ptr<testdb::Fresh> system;
     std::unique_ptr<frmGoods> win;
+    int savedHideBom = gHideBom;  // tests that show the components' tab set it
 };
 
 TEST_P(GoodsWindow, GroupsListTheirGoodsAndQueriesSearchAllGroups)
@@ -707,11 +717,7 @@ TEST_P(GoodsWindow, ComponentRowsMoveToTheTopAndBottom)
             o += g.TextMatrix(first + i, 1);
         return o;
     };
-    const auto click = [&w](const char* key) {
-        for (QAction* a : w.tbrProp->actions())
-            if (a->objectName() == QLatin1String(key))
-                a->trigger();
-    };
+    const auto click = [this](const char* key) { clickProp(key); };
     g.SetRow(first + 2);
     click("First");
     EXPECT_EQ(order(), QStringLiteral("CAB"));
@@ -772,12 +778,7 @@ QStringList popupEntries(QWidget* viewport, const QString& choose = {}, QStringL
 TEST_P(GoodsWindow, ImportedComponentsAreSavedWithTheList)
 {
     struct Restore {
-        int hideBom = gHideBom;
-        ~Restore()
-        {
-            gHideBom = hideBom;
-            shell::UnregisterRoutine(QStringLiteral("ProcImportGrid"));
-        }
+        ~Restore() { shell::UnregisterRoutine(QStringLiteral("ProcImportGrid")); }
     } restore;
     gHideBom = 0;
     // The import dialog as the button opens it; the person imports one row a little later.
@@ -796,15 +797,10 @@ TEST_P(GoodsWindow, ImportedComponentsAreSavedWithTheList)
     frmGoods& w = open(0, nullptr);
     emit w.treeGroup->itemClicked(node(QStringLiteral("金属架")), 0);
     w.TabProp->setCurrentIndex(2);
-    const auto click = [&w](const char* key) {
-        for (QAction* a : w.tbrProp->actions())
-            if (a->objectName() == QLatin1String(key))
-                a->trigger();
-    };
-    click("Import");
+    clickProp("Import");
     QApplication::processEvents();
     ASSERT_EQ(w.grdProp[2]->Rows(), w.grdProp[2]->FixedRows() + 1);
-    click("Save");
+    clickProp("Save");
     EXPECT_EQ(acc().Scalar(QStringLiteral("Select Code From SC_BOM Where ParentCode='J1'")).toString(),
               QStringLiteral("J2"));
     EXPECT_EQ(acc().Scalar(QStringLiteral("Select Amount From SC_BOM Where ParentCode='J1'")).toDouble(), 2);
@@ -1076,6 +1072,46 @@ TEST_P(GoodsWindow, PicturesAreCopiedNamedAndOutliveTheirOriginals)
         EXPECT_EQ(msgbox::TakeShown().size(), 1);
     }
     SetUrlOpener(previous);
+    gDftPathPhoto.clear();
+}
+
+// A goods picture shows whole in the picture pane: its thumbnail is not cut
+// off by the pane's edge or the scroll bar, nor are the picture buttons,
+// however the window is sized.
+TEST_P(GoodsWindow, AGoodsPictureShowsWholeInThePicturePane)
+{
+    gDftPathPhoto = programDir.path() + QStringLiteral("/Image");
+    QDir().mkpath(gDftPathPhoto);
+    QImage photo(400, 300, QImage::Format_RGB32);
+    photo.fill(Qt::blue);
+    const QString file = programDir.path() + QStringLiteral("/frame.png");
+    ASSERT_TRUE(photo.save(file));
+    SetFileDialogHook([&](const FileDialogRequest&) { return QStringList{file}; });
+    frmGoods& w = open(0, nullptr);
+    emit w.treeGroup->itemClicked(node(QStringLiteral("金属架")), 0);
+    w.grdPage->Select(1, 1);
+    testenv::InputAnswers names({QStringLiteral("正面")});
+    pressPictureButton(w, "Add");
+    SetFileDialogHook(nullptr);
+    ASSERT_EQ(w.lstProp->count(), 1);
+    for (const QSize size : {QSize(1100, 720), QSize(760, 560)}) {
+        SCOPED_TRACE(size.width());
+        w.resize(size);
+        QApplication::processEvents();
+        const QRect item = w.lstProp->visualItemRect(w.lstProp->item(0));
+        const QRect shown = w.lstProp->viewport()->rect();
+        EXPECT_GE(item.width(), w.lstProp->iconSize().width());
+        EXPECT_EQ(w.lstProp->iconSize(), QSize(128, 128));
+        EXPECT_TRUE(shown.contains(item)) << item.x() << "," << item.y() << " " << item.width() << "x" << item.height()
+                                          << " in " << shown.width() << "x" << shown.height();
+        // Every picture button is within reach above it.
+        for (QAction* a : w.tbrPropEx->actions()) {
+            const QWidget* button = w.tbrPropEx->widgetForAction(a);
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(button->isVisible() && w.tbrPropEx->rect().contains(button->geometry()))
+                << a->text().toStdString();
+        }
+    }
     gDftPathPhoto.clear();
 }
 

@@ -589,6 +589,43 @@ TEST_P(RecordsWindow, DeleteNeedsBothRightsAndRefusesRecordsWithBills)
     EXPECT_EQ(column(*w, QStringLiteral("Code")), (QStringList{QStringLiteral("KH001"), QStringLiteral("KH003")}));
 }
 
+// After a delete the details below the list show the record that is now
+// current, marked in the list; with the last record gone they show none.
+TEST_P(RecordsWindow, ADeletedRecordsDetailsGiveWayToTheRecordNowCurrent)
+{
+    dlgCustomer* w = openKind(2, nullptr, 1242);
+    w->treeGroup->NodeClick(node(*w->treeGroup, QStringLiteral("所有")));
+    ASSERT_TRUE(w->mCtrlItems);
+    forms::ControlItem* code = w->mCtrlItems->GetItem(QStringLiteral("Code"));
+    ASSERT_NE(code, nullptr);
+    grid::Grid& g = *w->grdPage;
+    const int first = g.FixedRows();
+    QStringList codes = column(*w, QStringLiteral("Code"));
+    ASSERT_EQ(codes.size(), 3);
+    const auto remove = [&](int row) {
+        selectRows(g, {row});
+        msgbox::ScriptAnswers({msgbox::Answer::Yes});
+        w->WinCmdMsg(1342);
+        msgbox::TakeShown();
+    };
+    // The middle one: the one below takes its row.
+    remove(first + 1);
+    EXPECT_EQ(column(*w, QStringLiteral("Code")), (QStringList{codes[0], codes[2]}));
+    EXPECT_EQ(code->Text(), codes[2]);
+    EXPECT_EQ(g.Row(), first + 1);
+    EXPECT_TRUE(g.IsSelected(first + 1));
+    // The last one: the one above becomes current.
+    remove(first + 1);
+    EXPECT_EQ(code->Text(), codes[0]);
+    EXPECT_EQ(g.Row(), first);
+    // The only one: nothing is shown.
+    remove(first);
+    EXPECT_TRUE(column(*w, QStringLiteral("Code")).isEmpty());
+    EXPECT_EQ(code->Text(), QString());
+    EXPECT_EQ(w->mlngCurID, -1);
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Pub_Customer")), QStringLiteral("0"));
+}
+
 // A records grid with a file column (no layout of this edition has one):
 // "查看附件" opens the record's file where the shared folder keeps it.
 TEST_P(RecordsWindow, TheAttachmentOfARecordOpensFromTheSharedFolder)
