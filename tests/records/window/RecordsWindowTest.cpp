@@ -6,6 +6,7 @@
 #include "dictionary/GroupIndex.h"
 #include "dictionary/dlgDBStyle.h"
 #include "dictionary/GroupTree.h"
+#include "dictionary/ListCache.h"
 #include "forms/ControlItem.h"
 #include "forms/ControlItems.h"
 #include "forms/Pickers.h"
@@ -23,6 +24,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
+#include "platform/grid/Units.h"
 #include "platform/msgbox/MsgBox.h"
 #include "records/RecordPictures.h"
 #include "records/RecordsWindows.h"
@@ -750,6 +752,25 @@ TEST_P(RecordsWindow, EmailGoesToTheSelectedAddresses)
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_EQ(shown.last().text, QStringLiteral("在选定的用户中没有Email，请重新选择！"));
     SetUrlOpener(previous);
+}
+
+TEST_P(RecordsWindow, MembersShowTheColourTheirSourceWasGiven)
+{
+    exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID, CusSource) Values (1, 'HY001', '王五', 2, '老客介绍'), "
+                        "(2, 'HY002', '赵六', 2, '网络')"));
+    // A colour given to the source "老客介绍" in the category window.
+    const qint64 green = 0xCCFFCC;
+    exec(QStringLiteral("Update Pub_TypeDetail Set BackColor = ? Where Name = '老客介绍'"), {green});
+    dict::RefreshCachedLists(QStringLiteral("Pub_TypeDetail"), QStringLiteral("CusSource"));
+    dlgCustomer* w = openKind(3, nullptr, 1704);
+    const grid::Grid& g = *w->grdPage;
+    ASSERT_EQ(column(*w, QStringLiteral("CusSource")), (QStringList{QStringLiteral("老客介绍"), QStringLiteral("网络")}));
+    for (int c = g.FixedCols(); c < g.Cols(); ++c) {
+        EXPECT_EQ(g.CellBackColor(1, c), grid::ColorFromWin(green)) << c;
+        EXPECT_NE(g.CellBackColor(2, c), grid::ColorFromWin(green)) << c;
+    }
+    EXPECT_NE(g.CellBackColor(1, 0), grid::ColorFromWin(green));
+    dict::RefreshCachedLists(QStringLiteral("Pub_TypeDetail"), QStringLiteral("CusSource"));
 }
 
 TEST_P(RecordsWindow, MemberTabsShowPaymentsAndCardActionsCheckThePassword)
