@@ -65,6 +65,15 @@ QString viewStatement(const QString& view)
 
 }  // namespace
 
+bool IsUpgradeColumn(const QString& table, const QString& column)
+{
+    for (const AddedColumn& a : kAdded)
+        if (table.compare(QLatin1String(a.table), Qt::CaseInsensitive) == 0
+            && column.compare(QLatin1String(a.column), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 bool UpgradeAccountSet(db::Connection& conn)
 {
     QStringList steps;
