@@ -9,6 +9,7 @@
 #include "platform/registry/Registry.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QMetaObject>
 #include <QObject>
 #include <QStringList>
@@ -61,6 +62,18 @@ void apply(QWidget* w, const Geometry& g, bool sizeOnly, const QString& name)
     FormOpenHook(w, name, w->windowTitle());
 }
 
+// A window without a stored place keeps the place its own code gave it; one
+// not yet on the screen (restored before or while it is shown) and not placed
+// opens centred over its owner, not where the window system would put it (the
+// screen's corner). Dialogs centre themselves.
+void placeUnstored(QWidget* w, const QString& name)
+{
+    if (w->isWindow() && !w->testAttribute(Qt::WA_Mapped) && !w->testAttribute(Qt::WA_Moved)
+        && !qobject_cast<QDialog*>(w))
+        PlaceOverOwner(w);
+    FormOpenHook(w, name, w->windowTitle());
+}
+
 // The key of a position name, which also holds the window's combo histories.
 QString windowKey(const QString& name)
 {
@@ -93,20 +106,30 @@ QString windowKeyTakingOver(const QString& name, const QString& old)
 
 // Key tree ----------------------------------------------------------------
 
-void loadFromKeyTree(QWidget* w, const QString& name, const QString& old, bool sizeOnly, const Geometry& given)
+bool loadFromKeyTree(QWidget* w, const QString& name, const QString& old, bool sizeOnly, const Geometry& given)
 {
     Geometry g = current(w);
+    bool placed = false;
     for (int i = 0; i < 5; ++i)
-        if (given[i] != 0)
+        if (given[i] != 0) {
             g[i] = given[i];
+            placed = true;
+        }
     const QString key = windowKeyTakingOver(name, old);
     for (int i = 0; i < 5; ++i) {
         bool ok = false;
         const int v = ReadRegValue(key, QLatin1String(kNames[i]), QVariant(), true).toString().toInt(&ok);
-        if (ok)
+        if (ok) {
             g[i] = v;
+            placed = true;
+        }
+    }
+    if (!placed) {
+        placeUnstored(w, name);
+        return false;
     }
     apply(w, g, sizeOnly, name);
+    return true;
 }
 
 void saveToKeyTree(QWidget* w, const QString& name, const QString& old)
@@ -128,7 +151,8 @@ std::unique_ptr<db::Recordset> queryRow(db::Connection& db, const QString& name,
     auto rs = db.OpenRecordset(sql, {name});
     if (!rs || rs->RecordCount() > 0 || old.isEmpty())
         return rs;
-    if (!db.Execute(QStringLiteral("UPDATE RegPostion SET Name = ? WHERE Name = ?"), {name, old}) || db.RowsAffected() == 0)
+    if (!db.Execute(QStringLiteral("UPDATE RegPostion SET Name = ? WHERE Name = ?"), {name, old})
+        || db.RowsAffected() == 0)
         return rs;
     return db.OpenRecordset(sql, {name});
 }
@@ -162,7 +186,7 @@ void writeRow(db::Connection& db, const db::Recordset& rs, const QString& name, 
                values);
 }
 
-void loadFromTable(db::Connection& db, QWidget* w, const QString& name, const QString& old)
+bool loadFromTable(db::Connection& db, QWidget* w, const QString& name, const QString& old)
 {
     Geometry g = current(w);
     const auto rs = queryRow(db, name, old);
@@ -175,14 +199,14 @@ void loadFromTable(db::Connection& db, QWidget* w, const QString& name, const QS
                 g[i] = *v;
         }
     } else {
-        // No stored place: the window keeps its own, which for a window not
-        // yet shown is the window system's choice, not the corner it starts at.
+        // No stored place: a window its own code placed records that place.
         if (rs && w->testAttribute(Qt::WA_Moved))
             writeRow(db, *rs, name, g, 5);
-        FormOpenHook(w, name, w->windowTitle());
-        return;
+        placeUnstored(w, name);
+        return false;
     }
     apply(w, g, false, name);
+    return true;
 }
 
 void saveToTable(db::Connection& db, QWidget* w, const QString& name, const QString& old)
@@ -203,13 +227,12 @@ std::pair<QString, QString> positionNames(const QWidget* w, const QString& suffi
     return {FormName(w) + suffix, old.isEmpty() ? QString() : old + suffix};
 }
 
-void load(QWidget* w, const QString& suffix, bool sizeOnly, const Geometry& given)
+bool load(QWidget* w, const QString& suffix, bool sizeOnly, const Geometry& given)
 {
     const auto [name, old] = positionNames(w, suffix);
     if (db::Connection* db = PositionDb())
-        loadFromTable(*db, w, name, old);
-    else
-        loadFromKeyTree(w, name, old, sizeOnly, given);
+        return loadFromTable(*db, w, name, old);
+    return loadFromKeyTree(w, name, old, sizeOnly, given);
 }
 
 void save(QWidget* w, const QString& suffix)
@@ -249,16 +272,15 @@ QVariant GetFormSetting(const QWidget* window, const QString& suffix, const QVar
     return earlier;
 }
 
-void LoadFormPos(QWidget* window, bool sizeOnly, int left, int top, int width, int height, int state)
+bool LoadFormPos(QWidget* window, bool sizeOnly, int left, int top, int width, int height, int state)
 {
-    LoadFormPosEx(window, QString(), sizeOnly, left, top, width, height, state);
+    return LoadFormPosEx(window, QString(), sizeOnly, left, top, width, height, state);
 }
 
-void LoadFormPosEx(QWidget* window, const QString& suffix, bool sizeOnly, int left, int top, int width, int height,
+bool LoadFormPosEx(QWidget* window, const QString& suffix, bool sizeOnly, int left, int top, int width, int height,
                    int state)
 {
-    if (window)
-        load(window, suffix, sizeOnly, Geometry{state, left, top, width, height});
+    return window && load(window, suffix, sizeOnly, Geometry{state, left, top, width, height});
 }
 
 void SaveFormPos(QWidget* window)
