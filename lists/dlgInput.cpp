@@ -4,6 +4,7 @@
 #include "foundation/Globals.h"
 #include "foundation/MachineInfo.h"
 #include "foundation/NumberText.h"
+#include "foundation/PasswordBox.h"
 #include "foundation/SettingsStore.h"
 #include "lists/CmbList.h"
 #include "lists/ComboFill.h"
@@ -78,8 +79,6 @@ dlgInput::dlgInput(QWidget* parent) : QDialog(parent)
     }
     txtEdit = new QLineEdit(this);
     txtEdit->setObjectName(QStringLiteral("txtEdit"));
-    // A masked text shows "*" for every character.
-    txtEdit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     lstBox = new QListWidget(this);
     lstBox->setObjectName(QStringLiteral("lstBox"));
     lstBox->hide();
@@ -261,7 +260,7 @@ bool dlgInput::LoadEx(int mode, const QVariant& message)
     case 2:
         texts(QStringLiteral("请输入密码"), mMessage);
         shown({txtEdit}, {cmbField, cmbEdit});
-        txtEdit->setEchoMode(QLineEdit::Password);
+        SetPasswordBox(txtEdit);
         break;
     case 3:
         mGridType = gridTypeOf(message);
@@ -318,7 +317,7 @@ bool dlgInput::LoadEx(int mode, const QVariant& message)
         cmbField->setEditText(mMessage);
         if (mode == 11)
             txtEdit->clear();
-        txtEdit->setEchoMode(QLineEdit::Password);
+        SetPasswordBox(txtEdit);
         break;
     case 12: {
         texts(kCaption, QStringLiteral("请选择字体"));

@@ -174,7 +174,13 @@ void dlgCustomer::onRowChange(int oldRow, int newRow)
 {
     if (newRow <= 0 || newRow >= grdPage->Rows() || oldRow == newRow || newRow < grdPage->FixedRows())
         return;
-    mlngCurID = grdPage->TextMatrix(newRow, grdPage->ColIndex(QStringLiteral("ID"))).toLongLong();
+    showRowRecord(newRow);
+}
+
+void dlgCustomer::showRowRecord(int row)
+{
+    const bool data = row >= grdPage->FixedRows() && row < grdPage->Rows();
+    mlngCurID = data ? grdPage->TextMatrix(row, grdPage->ColIndex(QStringLiteral("ID"))).toLongLong() : -1;
     LoadProp(mcurPropPage, mlngCurID);
 }
 
@@ -365,6 +371,11 @@ void dlgCustomer::DeleteSelected()
         return;
     if (mlngShowSum == 1)
         UpdateSumGrid(*grdPage, *grdSum);
+    // The rows moved up under the current row: the details follow the record
+    // that is current now (marked as such), or show none when no row is left.
+    if (hasCurrentRow())
+        grdPage->SetRow(grdPage->Row());
+    showRowRecord(grdPage->Row());
 }
 
 // --- E-mail, scrapping, member cards --------------------------------------------

@@ -1,3 +1,4 @@
+#include "foundation/ExternalPrograms.h"
 #include "foundation/FormPosition.h"
 #include "foundation/Globals.h"
 #include "foundation/SettingsStore.h"
@@ -20,6 +21,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDate>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -260,6 +262,36 @@ TEST_F(MainWindow, HelpAddressesThatAreNotSetAreSaidToBeMissing)
         c.address->clear();
     }
     SetUrlOpener(before);
+}
+
+// 在线更新 from the help menu starts the update program that is built beside
+// the program, with "1", in the program folder; nothing is said to be missing.
+TEST_F(MainWindow, OnlineUpdateStartsTheUpdateProgramBesideTheProgram)
+{
+    const QString bin = QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")).canonicalFilePath();
+    ASSERT_FALSE(bin.isEmpty());
+    const QString savedPath = gProgramPath;
+    gProgramPath = bin;
+    struct Start {
+        QString program;
+        QStringList args;
+        QString workDir;
+    };
+    std::vector<Start> started;
+    const ProgramStarter before = SetProgramStarter([&](const QString& p, const QStringList& a, const QString& w) {
+        started.push_back({p, a, w});
+        return true;
+    });
+    main->ExecuteCommand(1234);
+    SetProgramStarter(before);
+    gProgramPath = savedPath;
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].program, bin + QStringLiteral("/shop-update"));
+    EXPECT_EQ(started[0].args, QStringList{QStringLiteral("1")});
+    EXPECT_EQ(started[0].workDir, bin);
+    const QFileInfo program(started[0].program);
+    EXPECT_TRUE(program.isFile() && program.isExecutable());
 }
 
 TEST_F(MainWindow, TheHomePageFillsTheMainWindowWhateverWasStored)
