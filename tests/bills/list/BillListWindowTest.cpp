@@ -235,19 +235,26 @@ protected:
     {
         w->findChild<QToolBar*>(QStringLiteral("tbrTop"))->findChild<QAction*>(QLatin1String(key))->trigger();
     }
+    // The receivables list as its command opens it, every bill but the void ones listed.
+    static dlgFindOrder* receivables()
+    {
+        auto* w = new dlgFindOrder;
+        w->Init(nullptr, 41);
+        w->SetMsgID(1404);
+        w->resize(1000, 700);
+        w->show();
+        w->findChild<QCheckBox*>(QStringLiteral("chkShowDel"))->setChecked(false);
+        w->findChild<QCheckBox*>(QStringLiteral("chkShowWSF"))->setChecked(false);
+        w->findChild<QComboBox*>(QStringLiteral("cmbAutdit"))->setCurrentIndex(0);
+        return w;
+    }
     std::unique_ptr<testdb::Fresh> fresh;
     shell::WindowFactory realBillWindow;
 };
 
 TEST_P(BillListWindowTest, ReceivablesSettleThreeIssuesWithOneReceipt)
 {
-    auto* w = new dlgFindOrder;
-    w->Init(nullptr, 41);
-    w->SetMsgID(1404);
-    w->show();
-    w->findChild<QCheckBox*>(QStringLiteral("chkShowDel"))->setChecked(false);
-    w->findChild<QCheckBox*>(QStringLiteral("chkShowWSF"))->setChecked(false);
-    w->findChild<QComboBox*>(QStringLiteral("cmbAutdit"))->setCurrentIndex(0);
+    auto* w = receivables();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("应收管理"));
     EXPECT_TRUE(w->findChild<QCheckBox*>(QStringLiteral("chkShowWSF"))->isVisible());
     EXPECT_EQ(w->PopupCaptions(0), (QStringList{"查看", "显示隐藏列", "生成收款单", "作废", "附件管理"}));
@@ -337,14 +344,7 @@ TEST_P(BillListWindowTest, ALongListIsReadAsItIsScrolledTo)
         {today}));
     const int total = static_cast<int>(num(QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType=41 And FlagE>-1")));
     ASSERT_GT(total, 600);
-    auto* w = new dlgFindOrder;
-    w->Init(nullptr, 41);
-    w->SetMsgID(1404);
-    w->resize(1000, 700);
-    w->show();
-    w->findChild<QCheckBox*>(QStringLiteral("chkShowDel"))->setChecked(false);
-    w->findChild<QCheckBox*>(QStringLiteral("chkShowWSF"))->setChecked(false);
-    w->findChild<QComboBox*>(QStringLiteral("cmbAutdit"))->setCurrentIndex(0);
+    auto* w = receivables();
     QSignalSpy summed(w, &dlgFindOrder::ListSummed);
     click(w, "FindOrder");
     grid::Grid* g = w->Page();
@@ -399,12 +399,7 @@ TEST_P(BillListWindowTest, ALongListIsReadAsItIsScrolledTo)
 // the strip shows those of the list it holds.
 TEST_P(BillListWindowTest, TheSumsOfAListSearchedAgainNeverShow)
 {
-    auto* w = new dlgFindOrder;
-    w->Init(nullptr, 41);
-    w->SetMsgID(1404);
-    w->show();
-    w->findChild<QCheckBox*>(QStringLiteral("chkShowDel"))->setChecked(false);
-    w->findChild<QComboBox*>(QStringLiteral("cmbAutdit"))->setCurrentIndex(0);
+    auto* w = receivables();
     QSignalSpy summed(w, &dlgFindOrder::ListSummed);
     click(w, "FindOrder");
     w->findChild<QLineEdit*>(QStringLiteral("txtCode"))->setText(QStringLiteral("S2"));
@@ -426,12 +421,7 @@ TEST_P(BillListWindowTest, TheSumsOfAListSearchedAgainNeverShow)
 TEST_P(BillListWindowTest, AnAccountSetWithoutTheListsIndexListsAndGetsIt)
 {
     const auto listed = [&] {
-        auto* w = new dlgFindOrder;
-        w->Init(nullptr, 41);
-        w->SetMsgID(1404);
-        w->show();
-        w->findChild<QCheckBox*>(QStringLiteral("chkShowDel"))->setChecked(false);
-        w->findChild<QComboBox*>(QStringLiteral("cmbAutdit"))->setCurrentIndex(0);
+        auto* w = receivables();
         click(w, "FindOrder");
         QStringList codes;
         grid::Grid* g = w->Page();
