@@ -12,7 +12,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Units.h"
-#include "security/DataPermission.h"
+#include "security/SecretFieldStore.h"
 #include "shell/WindowClasses.h"
 
 #include <QComboBox>
@@ -25,6 +25,7 @@
 #include <QListWidgetItem>
 #include <QPushButton>
 #include <QString>
+#include <QStringList>
 
 namespace {
 
@@ -295,9 +296,10 @@ bool dlgInput::LoadEx(int mode, const QVariant& message)
         const auto rs = gDbSys ? gDbSys->OpenRecordset(
                                      QStringLiteral("Select * From GridDisp Where GridType=3 Order By OrderNo"))
                                : nullptr;
+        const QStringList chosen = SecretFieldKeys();
         for (; rs && !rs->Eof(); rs->MoveNext()) {
-            const QString key = rs->Text(QStringLiteral("Key")) + QLatin1Char('|');
-            addRow(lstBox, key + rs->Text(QStringLiteral("Caption")), 0, gSecretFieldList.contains(key));
+            const QString key = rs->Text(QStringLiteral("Key"));
+            addRow(lstBox, key + QLatin1Char('|') + rs->Text(QStringLiteral("Caption")), 0, chosen.contains(key));
         }
         break;
     }

@@ -4,6 +4,7 @@
 #include "foundation/SettingsStore.h"
 #include "foundation/ShellUtil.h"
 #include "platform/msgbox/MsgBox.h"
+#include "security/Permission.h"
 #include "shell/CommandCatalogue.h"
 #include "shell/Dispatcher.h"
 #include "shell/frmDocument.h"
@@ -374,6 +375,44 @@ TEST_F(MainWindow, LeavingAsksAndUnloadsEveryWindow)
     EXPECT_FALSE(main->isVisible());
     EXPECT_EQ(shell::GetActiveFormByName(QStringLiteral("dlgCustomer")), nullptr);
     EXPECT_EQ(main->GetActiveDoc(), nullptr);
+}
+
+// 退出 is a command like any other: without its add right it is refused and
+// nothing closes; the close box still asks the closing question.
+TEST_F(MainWindow, ExitDeniedIsRefusedButTheCloseBoxStillAsks)
+{
+    main->show();
+    main->OpenFile();
+    SetRight(57665, QStringLiteral("AXAAAAAXXX"));
+    main->ExecuteCommand(57665);
+    auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, NoRightMessage(gUserName));
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_NE(main->GetActiveDoc(), nullptr);
+
+    msgbox::ScriptAnswers({msgbox::Answer::Cancel});
+    EXPECT_FALSE(main->close());
+    shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QStringLiteral("确定要退出系统吗？"));
+    EXPECT_TRUE(main->isVisible());
+}
+
+// The language settings are offered only where the deployment debugs languages.
+TEST_F(MainWindow, SystemMaintenanceEndsWithLanguageSettingsOnlyWhenAsked)
+{
+    for (int lanDebug : {0, 1}) {
+        gLanDebug = lanDebug;
+        frmMain fresh;
+        QStringList items;
+        for (QAction* a : fresh.Menu(1030)->actions())
+            if (a->isVisible() && !a->isSeparator())
+                items << a->text();
+        EXPECT_EQ(items.last(), lanDebug == 1 ? QStringLiteral("语言设置") : QStringLiteral("选项...")) << lanDebug;
+        EXPECT_EQ(fresh.CommandActions(1902).size(), lanDebug) << lanDebug;
+    }
+    gLanDebug = 0;
 }
 
 TEST_F(MainWindow, AWindowThatWillNotCloseKeepsTheProgramOpen)
