@@ -361,7 +361,9 @@ void dlgCustomer::ObjectAddDel(int operation)
 
 void dlgCustomer::DeleteSelected()
 {
-    if (selectedIds(*grdPage).isEmpty())
+    // Selected rows that name no record (a total row) delete nothing; with no
+    // row selected the question's routine says so.
+    if (grdPage->SelectedRows() > 0 && selectedIds(*grdPage).isEmpty())
         return;
     QList<records::PropTab> tabs;
     for (const auto& tab : mColProp)

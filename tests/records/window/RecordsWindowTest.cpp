@@ -591,6 +591,32 @@ TEST_P(RecordsWindow, DeleteNeedsBothRightsAndRefusesRecordsWithBills)
     EXPECT_EQ(column(*w, QStringLiteral("Code")), (QStringList{QStringLiteral("KH001"), QStringLiteral("KH003")}));
 }
 
+TEST_P(RecordsWindow, DeleteWithNoRowSelectedSaysSo)
+{
+    dlgCustomer* w = openKind(2, nullptr, 1242);
+    w->treeGroup->NodeClick(node(*w->treeGroup, QStringLiteral("所有")));
+    grid::Grid& g = *w->grdPage;
+    ASSERT_EQ(g.Rows() - g.FixedRows(), 3);
+    msgbox::TakeShown();
+    g.SetRow(g.FixedRows());
+    g.SetIsSelected(g.FixedRows(), false);
+    w->WinCmdMsg(1342);
+    EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("没有选中行，无法删除!"));
+
+    // A list without records.
+    w->close();
+    exec(QStringLiteral("Delete From Pub_Customer"));
+    dlgCustomer* empty = openKind(2, nullptr, 1242);
+    empty->treeGroup->NodeClick(node(*empty->treeGroup, QStringLiteral("所有")));
+    ASSERT_EQ(empty->grdPage->Rows(), empty->grdPage->FixedRows());
+    msgbox::TakeShown();
+    empty->WinCmdMsg(1342);
+    const auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QStringLiteral("没有选中行，无法删除!"));
+    EXPECT_EQ(shown[0].icon, msgbox::Icon::Exclamation);
+}
+
 // After a delete the details below the list show the record that is now
 // current, marked in the list; with the last record gone they show none.
 TEST_P(RecordsWindow, ADeletedRecordsDetailsGiveWayToTheRecordNowCurrent)
