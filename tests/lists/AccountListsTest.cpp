@@ -165,6 +165,13 @@ TEST_P(OpeningLists, SizeGroupsHoldTheirSizesInSizeOrder)
     EXPECT_TRUE(gDicColorGroup.IsEmpty());
 }
 
+TEST_P(OpeningLists, DefinitionIdsAreFoundWhateverTheCaseOfTheCode)
+{
+    for (const char* code : {"Remark", "remark", "REMARK"})
+        EXPECT_EQ(GetTypeListID(QString::fromLatin1(code)), 615) << code;
+    EXPECT_EQ(GetTypeListID(QStringLiteral("NoSuchList")), 0);
+}
+
 TEST_P(OpeningLists, MissingDefinitionsAreAddedBelowEveryIdAfterConsent)
 {
     struct Case {
@@ -174,6 +181,7 @@ TEST_P(OpeningLists, MissingDefinitionsAreAddedBelowEveryIdAfterConsent)
     };
     const Case cases[] = {
         {"olddepartment", msgbox::Answer::Ok, 601},  // existing: nothing asked
+        {"REMARK", msgbox::Answer::Ok, 615},         // codes match whatever their case
         {"inck", msgbox::Answer::Ok, 41},
         {"Brand", msgbox::Answer::Cancel, 0},
         {"Brand", msgbox::Answer::Ok, -1},  // never 0, below the lowest id 1
