@@ -34,11 +34,18 @@ bool IsCodeField(const QString& field)
     return codes.contains(field.toLower());
 }
 
-// Whether batch edit offers the field for goods lines: not the line's record
-// id, which the save gives, nor a field no line takes typed input in.
+// The column holding the row's record key: rows and the records that refer
+// to them are found by it, so batch edit never changes it.
+bool IsRecordKey(const QString& key)
+{
+    return key.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0;
+}
+
+// Whether batch edit offers the field for goods lines: not a field no line
+// takes typed input in.
 bool OfferedForLines(const QString& key, const FieldTest& typable)
 {
-    return key != QLatin1String("ID") && (!typable || typable(key));
+    return !typable || typable(key);
 }
 
 QStringList BatchEditMtlFields(const grid::Grid& grid, const FieldTest& typable)
@@ -100,7 +107,7 @@ QStringList BatchEditFields(const grid::Grid& grid, const QString& table)
     const int captionRow = grid.FixedRows() - 1;
     for (int c = grid.FixedCols(); c < grid.Cols(); ++c) {
         const QString key = grid.ColKey(c);
-        if (IsWithheldColumn(grid, key, table))
+        if (IsRecordKey(key) || IsWithheldColumn(grid, key, table))
             continue;
         fields << key + QLatin1Char('|') + (captionRow >= 0 ? grid.TextMatrix(captionRow, c) : QString());
     }
@@ -119,7 +126,7 @@ bool GridBatchEditApply(grid::Grid& grid, const QString& table, const BatchEditC
     const QString& field = choice.field;
     const int col = grid.ColIndex(field);
     if (!gDbAdo || !db::sql::IsIdentifier(table) || !db::sql::IsIdentifier(field) || col < grid.FixedCols() ||
-        IsWithheldColumn(grid, field, table)) {
+        IsRecordKey(field) || IsWithheldColumn(grid, field, table)) {
         WriteErrLog(errlog::kGridEx, proc, table, QStringLiteral("field not offered: ") + field);
         return false;
     }
@@ -176,7 +183,8 @@ bool GridBatchEditMtlApply(grid::Grid& grid, const BatchEditChoice& choice, cons
                            const FieldTest& typable)
 {
     const int col = grid.ColIndex(choice.field);
-    if (col < grid.FixedCols() || IsWithheldColumn(grid, choice.field) || !OfferedForLines(choice.field, typable)) {
+    if (col < grid.FixedCols() || IsRecordKey(choice.field) || IsWithheldColumn(grid, choice.field) ||
+        !OfferedForLines(choice.field, typable)) {
         WriteErrLog(errlog::kGridEx, QStringLiteral("GridBatchEditMtl"), {}, QStringLiteral("field not offered: ") + choice.field);
         return false;
     }

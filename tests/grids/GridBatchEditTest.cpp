@@ -112,7 +112,7 @@ TEST_P(GridBatchEditTest, WithheldColumnsAreNotOffered)
     AddList(12);
     AddCols(12, {{"ID", "ID"}, {"Name", "名称"}, {"MemCardType", "卡类"}, {"CostPrice", "成本价"}});
     gDicParm.insert(QStringLiteral("fieldcrypt12"), QStringLiteral("MemCardType|Name|"));
-    const QStringList all{"ID|ID", "Name|名称", "MemCardType|卡类", "CostPrice|成本价"};
+    const QStringList all{"Name|名称", "MemCardType|卡类", "CostPrice|成本价"};
     grid::Grid secret;
     InitGrid(secret, 12, true, 88);
     secret.SetColHidden(2, true);  // hidden columns are offered
@@ -122,9 +122,9 @@ TEST_P(GridBatchEditTest, WithheldColumnsAreNotOffered)
     Deny(88, kHiddenColumnsRight);
     grid::Grid plain;
     InitGrid(plain, 12, true, 0);
-    EXPECT_EQ(BatchEditFields(plain), all.mid(0, 3)) << "command id 0 withholds only the cost";
+    EXPECT_EQ(BatchEditFields(plain), all.mid(0, 2)) << "command id 0 withholds only the cost";
     InitGrid(secret, 12, true, 88);
-    EXPECT_EQ(BatchEditFields(secret), QStringList{"ID|ID"});
+    EXPECT_EQ(BatchEditFields(secret), QStringList{});
     Fill(secret, {{"1", "N1", "", ""}});
     secret.SetIsSelected(1, true);
     EXPECT_FALSE(GridBatchEditApply(secret, QStringLiteral("Items"), {"Name", "x", -1, {}}));

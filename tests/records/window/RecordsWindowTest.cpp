@@ -358,6 +358,60 @@ TEST_P(RecordsWindow, BatchEditLeavesWholeShopTotalsToUsersOfEveryWarehouse)
     }
 }
 
+// Bills, tabs and pictures find a record by its ID: batch edit neither offers
+// nor writes it, chosen in the box or passed to the routine, while the other
+// hidden columns stay offered.
+TEST_P(RecordsWindow, BatchEditNeverRenumbersARecord)
+{
+    exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID) Values (1, 'HY001', '王五', 2), (2, 'HY002', '赵六', 2)"));
+    const struct {
+        int kind;
+        int msgId;
+        const char* table;
+        QStringList hidden;  // hidden columns still offered
+    } kinds[] = {{2, 1242, "Pub_Customer", {"SName", "GroupID"}}, {3, 1704, "Member", {"GroupID", "IDClass"}}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.table);
+        const QString table = QString::fromLatin1(k.table);
+        const QString ids = QStringLiteral("Select ID From %1 Order By ID").arg(table);
+        const auto stored = [&] {
+            QStringList out;
+            for (auto rs = gDbAdo->OpenRecordset(ids); rs && !rs->Eof(); rs->MoveNext())
+                out << rs->Text(0);
+            return out;
+        };
+        const QStringList before = stored();
+        dlgCustomer* w = openKind(k.kind, nullptr, k.msgId);
+        grid::Grid& g = *w->grdPage;
+        ASSERT_GE(g.Rows(), 3);
+        selectRows(g, {1});
+        QStringList offered;
+        QTimer::singleShot(50, [&offered] {
+            auto* box = qobject_cast<dlgInput*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            for (int i = 0; i < box->cmbField->count(); ++i)
+                offered << box->cmbField->itemText(i).section(QLatin1Char('|'), 0, 0);
+            box->cmbField->setEditText(QStringLiteral("ID|ID"));
+            box->cmbEdit->setEditText(QStringLiteral("99"));
+            QTest::mouseClick(box->cmdOK, Qt::LeftButton);
+        });
+        w->WinCmdMsg(-2);
+        EXPECT_FALSE(offered.contains(QStringLiteral("ID"), Qt::CaseInsensitive)) << offered.join(u',').toStdString();
+        for (const QString& hidden : k.hidden)
+            EXPECT_TRUE(offered.contains(hidden)) << hidden.toStdString();
+        EXPECT_EQ(stored(), before);
+        const QString shownId = g.TextMatrix(1, g.ColIndex(QStringLiteral("ID")));
+        EXPECT_EQ(shownId, before.first());
+        // Passed straight to the routine, in any case and on several rows.
+        selectRows(g, {1, 2});
+        for (const char* key : {"ID", "id"})
+            EXPECT_FALSE(GridBatchEditApply(g, table, {QString::fromLatin1(key), "99", -1, {}})) << key;
+        EXPECT_EQ(stored(), before);
+        EXPECT_EQ(g.TextMatrix(1, g.ColIndex(QStringLiteral("ID"))), shownId);
+        w->close();
+    }
+}
+
 TEST_P(RecordsWindow, EditInPlaceWritesPlainFieldsOnly)
 {
     dlgCustomer* w = openKind(2, nullptr, 1242);
