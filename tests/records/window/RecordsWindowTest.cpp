@@ -287,11 +287,21 @@ TEST_P(RecordsWindow, DropOnAGroupOutsideTheDataRightsMovesNothing)
          {gUserID, role, QStringLiteral("2")});
     dlgCustomer* w = openKind(2, nullptr, 1242);
     ASSERT_EQ(column(*w, QStringLiteral("Code")).size(), 2);
-    selectRows(*w->grdPage, {1});
-    dict::gDragSource = w->grdPage;
-    w->DropOnGroup(node(*w->treeGroup, QStringLiteral("单位客户")));
-    EXPECT_EQ(scalar(QStringLiteral("Select GroupID From Pub_Customer Where ID = 1")), QStringLiteral("2"));
-    EXPECT_FALSE(msgbox::TakeShown().isEmpty());
+    const auto dropFirstOnCompanies = [&] {
+        selectRows(*w->grdPage, {1});
+        dict::gDragSource = w->grdPage;
+        w->DropOnGroup(node(*w->treeGroup, QStringLiteral("单位客户")));
+        EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Pub_Customer Where GroupID = 3")), QStringLiteral("1"));
+        const auto shown = msgbox::TakeShown();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].text, QStringLiteral("您没有该分组的权限，不能移动到该分组！"));
+    };
+    dropFirstOnCompanies();
+    // Rights that cannot be read allow no group either.
+    w->treeGroup->NodeClick(node(*w->treeGroup, QStringLiteral("零售客户")));
+    ASSERT_EQ(column(*w, QStringLiteral("Code")).size(), 2);
+    exec(QStringLiteral("Drop Table Sys_Permission"));
+    dropFirstOnCompanies();
 }
 
 // A group right saved with no group ticked ("|") lists every group's records,
