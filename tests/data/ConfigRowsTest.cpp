@@ -187,6 +187,32 @@ TEST_P(ConfigRowsTest, RecordKindsNameExistingTablesLayoutsAndGrids)
     EXPECT_EQ(sys().Scalar("SELECT StrNavIndex FROM DBTblList WHERE GridType = 3002").toString(), "627");
 }
 
+// A rows tab of the records window lists what it reads (its view, else its
+// table): every column its grid shows is a column there, or it stays blank.
+TEST_P(ConfigRowsTest, EveryRowsTabShowsColumnsOfWhatItReads)
+{
+    auto tabs = sys().OpenRecordset("SELECT TabCaption, TableName, ViewName, GridType, OrderType FROM TabPropInfo "
+                                    "WHERE ControlType = 5 ORDER BY ID");
+    ASSERT_TRUE(tabs && tabs->RecordCount() > 0);
+    for (; !tabs->Eof(); tabs->MoveNext()) {
+        const QString view = tabs->Text("ViewName");
+        const QString source = tabs->Int("OrderType") == 0 && !view.isEmpty() ? view : tabs->Text("TableName");
+        auto rows = acc().OpenRecordset("SELECT * FROM " + source + " WHERE 1 = 0");
+        ASSERT_TRUE(rows) << source.toStdString();
+        QSet<QString> fields;
+        for (int i = 0; i < rows->FieldCount(); ++i)
+            fields.insert(rows->FieldName(i).toLower());
+        const QStringList shown = column(sys(), "SELECT Key FROM GridDisp WHERE IsHidden = 0 AND GridType = "
+                                                    + tabs->Text("GridType"));
+        ASSERT_FALSE(shown.isEmpty()) << tabs->Text("TabCaption").toStdString();
+        for (const QString& key : shown) {
+            EXPECT_TRUE(fields.contains(key.toLower()))
+                << tabs->Text("TabCaption").toStdString() << ": " << key.toStdString() << " is not in "
+                << source.toStdString();
+        }
+    }
+}
+
 TEST_P(ConfigRowsTest, EveryCommandHasARoleAndTheAdministratorHoldsTheEdition)
 {
     QSet<QString> codes;
