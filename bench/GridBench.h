@@ -46,8 +46,10 @@ inline void Paint(QAbstractScrollArea& view)
 }
 
 // The rows of the query (values bound to its "?" placeholders) as a plain
-// model shows them; their count.
-inline int LoadIntoQueryModel(const QString& sql, const QSqlDatabase& db, const QVariantList& params = {})
+// model shows them, every row read (`whole`) or as Qt reads them (the rows
+// shown first, the others as they are scrolled to); the rows it holds.
+inline int LoadIntoQueryModel(const QString& sql, const QSqlDatabase& db, const QVariantList& params = {},
+                              bool whole = true)
 {
     QSqlQuery query(db);
     query.prepare(sql);
@@ -56,7 +58,7 @@ inline int LoadIntoQueryModel(const QString& sql, const QSqlDatabase& db, const 
     query.exec();
     QSqlQueryModel model;
     model.setQuery(std::move(query));
-    while (model.canFetchMore())
+    while (whole && model.canFetchMore())
         model.fetchMore();
     QTableView view;
     view.setModel(&model);

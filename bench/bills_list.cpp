@@ -25,7 +25,6 @@
 #include <QApplication>
 #include <QDate>
 #include <QDateEdit>
-#include <QFile>
 #include <QLatin1Char>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -47,19 +46,6 @@ std::unique_ptr<testdb::Fresh>& accountFresh()
 {
     static std::unique_ptr<testdb::Fresh> f;
     return f;
-}
-
-// The memory the process holds of its own (not pages of files it maps, the
-// system's cache), in MB.
-double residentMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("RssAnon:"))
-            return line.mid(8).trimmed().split(' ').value(0).toDouble() / 1024;
-    return 0;
 }
 
 double gBeforeFirstOpen = 0;
@@ -89,7 +75,7 @@ void OpenAccount()
     if (!ok)
         std::cerr << c.LastErrorText().toStdString() << '\n';
     gDbAdo = acc->openAnother();
-    gBeforeFirstOpen = residentMb();
+    gBeforeFirstOpen = ResidentMb();
 }
 
 // The receivables list as its command opens it, its start date set `days` back.
@@ -107,23 +93,6 @@ std::unique_ptr<bills::dlgFindOrder> OpenList(int days)
     return w;
 }
 
-// The statement in a plain model and view, read as Qt reads it; the rows it holds.
-int QueryModel(const QString& sql, const QVariantList& params)
-{
-    QSqlQuery query(gDbAdo->handle());
-    query.prepare(sql);
-    for (const QVariant& v : params)
-        query.addBindValue(v);
-    query.exec();
-    QSqlQueryModel model;
-    model.setQuery(std::move(query));
-    QTableView view;
-    view.setModel(&model);
-    benchgrid::Show(view);
-    benchgrid::Paint(view);
-    return model.rowCount();
-}
-
 void BM_BillList(benchmark::State& state)
 {
     const int days = static_cast<int>(state.range(0));
@@ -135,14 +104,14 @@ void BM_BillList(benchmark::State& state)
     benchpair::Compare(state,
                        QStringLiteral("receivables list, %1 days of %2 issues / QSqlQueryModel").arg(days).arg(kBills).toStdString(),
                        {{},
-                        benchpair::Timed([&] { QueryModel(sql, params); }),
+                        benchpair::Timed([&] { benchgrid::LoadIntoQueryModel(sql, gDbAdo->handle(), params, false); }),
                         benchpair::Timed([&] {
                             w->LoadRsOrderToGrid();
                             benchgrid::Paint(*w->Page());
                             shown = w->Page()->Rows() - w->Page()->FixedRows();
                         })});
     state.counters["rows_read"] = shown;
-    const double held = residentMb() - gBeforeFirstOpen;
+    const double held = ResidentMb() - gBeforeFirstOpen;
     state.counters["mb_held"] = held;
     std::fprintf(stderr, "receivables list, %d days of %d issues: %d rows read at first, %.1f MB held beside before the first list\n",
                  days, kBills, shown, held);

@@ -26,11 +26,7 @@
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
-#include <QFile>
 #include <QProcess>
-#include <QSqlQuery>
-#include <QSqlQueryModel>
-#include <QTableView>
 #include <QLatin1Char>
 #include <QString>
 
@@ -86,10 +82,9 @@ void OpenAccount()
     InitGridDispFromDB();
 }
 
-// The goods window as its command opens it.
-std::unique_ptr<frmGoods> OpenWindow()
+// The goods window as its command opens it, on the account set open.
+std::unique_ptr<frmGoods> ShowWindow()
 {
-    OpenAccount();
     auto w = std::make_unique<frmGoods>();
     w->Init(0, nullptr, {});
     w->SetMsgID(goods::kGoodsCommand);
@@ -97,6 +92,12 @@ std::unique_ptr<frmGoods> OpenWindow()
     w->show();
     QCoreApplication::processEvents();
     return w;
+}
+
+std::unique_ptr<frmGoods> OpenWindow()
+{
+    OpenAccount();
+    return ShowWindow();
 }
 
 // The statement of the window's list of every goods.
@@ -107,38 +108,16 @@ goods::Statement CatalogueQuery()
     return goods::CatalogueStatement(f).value_or(goods::Statement{});
 }
 
-// The memory the process holds of its own (not pages of files it maps), in MB.
-double residentMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("RssAnon:"))
-            return line.mid(8).trimmed().split(' ').value(0).toDouble() / 1024;
-    return 0;
-}
-
 // The statement in a plain model and view, read as Qt reads it.
 void QueryModel(const goods::Statement& s)
 {
-    QSqlQuery query(gDbAdo->handle());
-    query.prepare(s.sql);
-    for (const QVariant& v : s.params)
-        query.addBindValue(v);
-    query.exec();
-    QSqlQueryModel model;
-    model.setQuery(std::move(query));
-    QTableView view;
-    view.setModel(&model);
-    benchgrid::Show(view);
-    benchgrid::Paint(view);
+    benchgrid::LoadIntoQueryModel(s.sql, gDbAdo->handle(), s.params, false);
 }
 
 // The window's load beside the query model, in turns.
 void BM_GoodsWindowLoad(benchmark::State& state)
 {
-    const double before = residentMb();
+    const double before = ResidentMb();
     auto w = OpenWindow();
     const goods::Statement s = CatalogueQuery();
     benchpair::Compare(state, "goods window load / QSqlQueryModel",
@@ -151,9 +130,9 @@ void BM_GoodsWindowLoad(benchmark::State& state)
                                 state.SkipWithError("rows missing");
                         })});
     state.counters["rows_read"] = w->grdPage->Rows() - w->grdPage->FixedRows();
-    state.counters["mb_held"] = residentMb() - before;
+    state.counters["mb_held"] = ResidentMb() - before;
     std::fprintf(stderr, "goods window: %d rows read at first, %.1f MB held beside before the window\n",
-                 w->grdPage->Rows() - w->grdPage->FixedRows(), residentMb() - before);
+                 w->grdPage->Rows() - w->grdPage->FixedRows(), ResidentMb() - before);
 }
 
 // A fresh process: the program started on the account set, the goods window
@@ -170,12 +149,7 @@ int FirstListing(const QString& file, bool window)
         return 1;
     gDbAdo = std::move(conn);
     InitGridDispFromDB();
-    auto w = std::make_unique<frmGoods>();
-    w->Init(0, nullptr, {});
-    w->SetMsgID(goods::kGoodsCommand);
-    w->resize(1000, 700);
-    w->show();
-    QCoreApplication::processEvents();
+    auto w = ShowWindow();
     const goods::Statement s = CatalogueQuery();
     const double seconds = benchpair::SecondsOf([&] {
         if (window) {

@@ -1,6 +1,7 @@
 // Loading 100 000 rows of 10 columns into the grid and scrolling through them,
 // beside the same rows in a plain QStandardItemModel shown by a QTableView,
 // in turns, with the ratio printed.
+#include "bench/GridBench.h"
 #include "bench/GuiBenchmarks.h"
 #include "bench/PairedRuns.h"
 #include "platform/grid/Grid.h"
@@ -111,19 +112,15 @@ void BM_GridLoadBesideStandardModel(benchmark::State& state)
                             LoadModel(model);
                             QTableView view;
                             view.setModel(&model);
-                            view.resize(1000, 700);
-                            view.show();
-                            QCoreApplication::processEvents();
-                            view.viewport()->repaint();
+                            benchgrid::Show(view);
+                            benchgrid::Paint(view);
                         }),
                         benchpair::Timed([] {
                             grid::Grid g;
                             Shape(g);
-                            g.resize(1000, 700);
-                            g.show();
+                            benchgrid::Show(g);
                             Load(g);
-                            QCoreApplication::processEvents();
-                            g.viewport()->repaint();
+                            benchgrid::Paint(g);
                         })});
 }
 
@@ -132,15 +129,13 @@ void BM_GridScrollBesideStandardModel(benchmark::State& state)
 {
     grid::Grid g;
     Shape(g);
-    g.resize(1000, 700);
-    g.show();
+    benchgrid::Show(g);
     Load(g);
     QStandardItemModel model;
     LoadModel(model);
     QTableView view;
     view.setModel(&model);
-    view.resize(1000, 700);
-    view.show();
+    benchgrid::Show(view);
     QCoreApplication::processEvents();
     benchpair::Compare(state, "grid scroll / QStandardItemModel scroll",
                        {{}, benchpair::Timed([&] { ScrollThrough(view); }), benchpair::Timed([&] { ScrollThrough(g); })});

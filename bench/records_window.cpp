@@ -3,6 +3,7 @@
 // QSqlQueryModel shown by a QTableView, and searching them by a name fragment
 // through the query panel, in an account set made from the shipped template.
 #include "bench/Filled.h"
+#include "bench/GridBench.h"
 #include "bench/GuiBenchmarks.h"
 #include "bench/PairedRuns.h"
 #include "data/TemplateDb.h"
@@ -79,17 +80,7 @@ void BM_RecordsWindowLoadAllBesideQueryModel(benchmark::State& state)
     benchpair::Compare(state, "records window listing / QSqlQueryModel",
                        {{},
                         benchpair::Timed([&] {
-                            QSqlQueryModel model;
-                            model.setQuery(QSqlQuery(sql, gDbAdo->handle()));
-                            while (model.canFetchMore())
-                                model.fetchMore();
-                            QTableView view;
-                            view.setModel(&model);
-                            view.resize(1000, 700);
-                            view.show();
-                            QCoreApplication::processEvents();
-                            view.viewport()->repaint();
-                            if (model.rowCount() != kCustomers)
+                            if (benchgrid::LoadIntoQueryModel(sql, gDbAdo->handle()) != kCustomers)
                                 state.SkipWithError("rows missing");
                         }),
                         benchpair::Timed([&] {

@@ -247,15 +247,9 @@ bool BillEngine::CalcMtlCostPrice(clsOrder& order, clsMtl& line)
             logErr(proc, QStringLiteral("cOrder"));
             return false;
         }
-    } else {
-        const auto rs = mConn.OpenRecordset(
-            QStringLiteral("Select Sum(Amount*IOType) as SumAmount From v_cjIO Where CLCode=? And ID<>?"),
-            {line.Code, line.ID});
-        if (!rs) {
-            logErr(proc, QStringLiteral("cOrder"));
-            return false;
-        }
-        s = rs->RecordCount() > 0 ? (rs->MoveFirst(), rs->Number(QStringLiteral("SumAmount"))) : 0;
+    } else if (!LedgerStockBesideLine(mConn, line.Code, order.Code, line.ID, s)) {
+        logErr(proc, QStringLiteral("cOrder"));
+        return false;
     }
     const auto goods = mConn.OpenRecordset(QStringLiteral("Select CostPrice From Pub_CJB Where Code=?"), {line.Code});
     if (!goods) {

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <iterator>
+
 namespace data {
 
 namespace {
@@ -27,15 +29,19 @@ constexpr AddedColumn kAdded[] = {
 };
 
 // Views whose shipped definition grew: an account set whose view does not
-// name the mark yet gets the shipped one.
+// name the mark yet, or lacks the view, gets the shipped ones. A view comes
+// after the views it reads, and when one is replaced all of them are, so
+// that none is dropped under a view that reads it.
 struct ChangedView {
     const char* view;
     const char* mark;
 };
 
-// Goods consumed at the front desk leave stock.
+// Goods consumed at the front desk leave stock, in both stock views.
 constexpr ChangedView kChangedViews[] = {
-    {"v_cjkc", "Hotel_XFMX"},
+    {"v_cjXF", "Hotel_XFMX"},
+    {"v_cjkc", "v_cjXF"},
+    {"v_cjIO", "v_cjXF"},
 };
 
 // The stored text of a view, empty when there is none.
@@ -59,6 +65,15 @@ QString viewStatement(const QString& view)
 
 }  // namespace
 
+bool IsUpgradeColumn(const QString& table, const QString& column)
+{
+    for (const AddedColumn& a : kAdded)
+        if (table.compare(QLatin1String(a.table), Qt::CaseInsensitive) == 0
+            && column.compare(QLatin1String(a.column), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 bool UpgradeAccountSet(db::Connection& conn)
 {
     QStringList steps;
@@ -78,16 +93,25 @@ bool UpgradeAccountSet(db::Connection& conn)
             steps << QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(table, QLatin1String(a.column), QLatin1String(a.type));
         }
     }
+    bool stale = false;
     for (const ChangedView& c : kChangedViews) {
-        const QString view = QLatin1String(c.view);
-        const QString stored = storedView(conn, view);
-        if (stored.isEmpty() || stored.contains(QLatin1String(c.mark), Qt::CaseInsensitive))
-            continue;
-        const QString create = viewStatement(view);
-        if (create.isEmpty())
-            continue;
-        steps << QStringLiteral("DROP VIEW IF EXISTS ") + view;
-        steps << create;
+        const QString stored = storedView(conn, QLatin1String(c.view));
+        stale = stale || !stored.contains(QLatin1String(c.mark), Qt::CaseInsensitive);
+    }
+    if (stale) {
+        QStringList creates;
+        for (const ChangedView& c : kChangedViews) {
+            const QString create = viewStatement(QLatin1String(c.view));
+            if (create.isEmpty()) {
+                WriteErrLog(QStringLiteral("AccountUpgrade"), QStringLiteral("UpgradeAccountSet"), QLatin1String(c.view),
+                            QStringLiteral("no such view in the template"));
+                return false;
+            }
+            creates << create;
+        }
+        for (auto c = std::rbegin(kChangedViews); c != std::rend(kChangedViews); ++c)
+            steps << QStringLiteral("DROP VIEW IF EXISTS ") + QLatin1String(c->view);
+        steps << creates;
     }
     if (steps.isEmpty())
         return true;

@@ -22,8 +22,6 @@ void RefreshCachedLists(const QString& itemTable, const QString& typeCode)
             def->Func = QStringLiteral("null");
     }
     ClearDicColorKey();
-    if (table == QStringLiteral("mem_grade"))
-        InitMemGrade();
     if (table == QStringLiteral("mem_yhtype"))
         InitYHType();
     if (table == QStringLiteral("sys_unittran") || table == QStringLiteral("sys_moneytran"))

@@ -704,8 +704,8 @@ ImportOutcome ImportChildRows(db::Connection& conn, const ImportRows& given, con
     takeBatchRefusals(batch, out);
     msgbox::Info(SummaryText(out));
     if (!out.unknownParents.isEmpty())
-        msgbox::Warn(QStringLiteral("以下编码在") + o.groupTable + QStringLiteral("中不存在，相应的行没有导入：\r")
-                     + out.unknownParents.join(QStringLiteral("，")));
+        msgbox::Warn(QStringLiteral("以下") + captionOf(in, parentCodeCol, QStringLiteral("编码"))
+                     + QStringLiteral("在系统中不存在，相应的行没有导入：\r") + out.unknownParents.join(QStringLiteral("，")));
     if (!out.duplicates.isEmpty())
         msgbox::Warn(QStringLiteral("以下编码已经存在，不能重新导入：\r") + out.duplicates.join(QStringLiteral("，")));
     return out;

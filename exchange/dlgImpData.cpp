@@ -272,7 +272,8 @@ void dlgImpData::formLoad()
 void dlgImpData::showTarget()
 {
     fillGroups();
-    cmbGroup->setVisible(mlImpType != 1);
+    // Only records go into a group: child rows and grid lines have none to choose.
+    cmbGroup->setVisible(mlImpType == 0);
     cmbGroup->setEnabled(!chkAutoGroup->isChecked());
 }
 

@@ -18,7 +18,7 @@ const QString kNotVoid = QStringLiteral(" And COALESCE(FlagE,0)>-1");
 
 }  // namespace
 
-void UpdateMemberGradeByPoints(RollupQuery& q, int memberId, double points)
+void UpdateMemberGrade(RollupQuery& q, int memberId, double points)
 {
     const auto rs = q.Open(QStringLiteral("Select Name, Agio From Mem_Grade Where Data < ? Order By Data Desc")
                                + db::sql::Limit(1),
@@ -65,7 +65,7 @@ void UpdateMemberTotals(RollupQuery& q, int memberId)
     const double points = granted + points47 + points46;
     q.Exec(QStringLiteral("Update Member Set TotalJE=?, TotalJF=?, TotalXF=?, TotalXFCZK=? Where ID=?"),
            {balance, points, spending, cardSpending, memberId});
-    UpdateMemberGradeByPoints(q, memberId, points);
+    UpdateMemberGrade(q, memberId, points);
 }
 
 }  // namespace forms

@@ -16,7 +16,8 @@ void UpdateMemberTotals(RollupQuery& q, int memberId);
 // Gives the member the grade of the highest threshold (Mem_Grade.Data) that
 // lies strictly below the points, with its discount. Points that exceed no
 // threshold leave the grade and discount as they are (a grade given by hand
-// stays).
-void UpdateMemberGradeByPoints(RollupQuery& q, int memberId, double points);
+// stays). The grades are read as they stand: a grade changed on any
+// workstation counts at the next recount.
+void UpdateMemberGrade(RollupQuery& q, int memberId, double points);
 
 }  // namespace forms

@@ -8,6 +8,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
+#include "security/CostRight.h"
 #include "security/DataPermission.h"
 
 #include <QHash>
@@ -349,7 +350,7 @@ bool ExportGoodsLibrary(db::Connection& source, const QString& path, QString* er
     QFile::setPermissions(temp, QFile::permissions(temp) | QFileDevice::WriteOwner);
     const QString groupRights = groupRight(QStringLiteral("ID"));
     const QString goodsRights = groupRight(QStringLiteral("GroupID"));
-    const QStringList hidden = MaySeeCostPrice() ? QStringList() : QStringList{QStringLiteral("CostPrice")};
+    const QStringList hidden = MaySeeCost() ? QStringList() : QStringList{QStringLiteral("CostPrice")};
     bool ok = false;
     QStringList groups, goods, bom;
     {

@@ -8,7 +8,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
-#include "security/Permission.h"
+#include "security/CostRight.h"
 #include "startup/DeploySettings.h"
 #include "startup/Paths.h"
 
@@ -55,11 +55,6 @@ bool OpenGoodsFile(db::Connection& conn, const QString& path)
     return conn.Open();
 }
 
-bool MaySeeCostPrice()
-{
-    return !IsInvalidOper(1245, 5) && !IsInvalidOper(1245, 6);
-}
-
 bool SwapInFile(const QString& tempPath, const QString& path)
 {
     const QString old = path + QStringLiteral(".old~");
@@ -98,7 +93,7 @@ bool ImportMtlPrice(grid::Grid& grid, const QString& path, QString* error)
         }
     }
     file.Close();
-    const bool cost = MaySeeCostPrice();
+    const bool cost = MaySeeCost();
     for (int r = grid.FixedRows(); r < grid.Rows(); ++r) {
         const auto line = RowMtl(grid, r);
         if (!line)
@@ -132,7 +127,7 @@ bool ExportMtlPrice(const grid::Grid& grid, const QString& path, QString* error)
             QFile::remove(temp);
             return failWith(error, QStringLiteral("不能打开文件 ") + temp);
         }
-        const bool cost = MaySeeCostPrice();
+        const bool cost = MaySeeCost();
         db::Transaction tx(file);
         ok = file.Execute(QStringLiteral("Delete From Pub_CJPrice"));
         auto rs = ok ? file.OpenRecordset(QStringLiteral("Select * From Pub_CJPrice Where 1=0")) : nullptr;

@@ -39,7 +39,4 @@ bool ExportMtlPrice(const grid::Grid& grid, const QString& path, QString* error 
 // the new one is in place. False (temp file removed) when it cannot.
 bool SwapInFile(const QString& tempPath, const QString& path);
 
-// Whether the logged-in user may see cost prices (operation 6 of command 1245).
-bool MaySeeCostPrice();
-
 }  // namespace goods

@@ -3,17 +3,12 @@
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "foundation/NewId.h"
-#include "goods/RecordMapping.h"
 #include "platform/db/Connection.h"
-#include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 
-#include <QVariant>
+#include <QString>
 
-#include <functional>
 #include <optional>
-#include <utility>
-#include <vector>
 
 namespace goods {
 
@@ -65,57 +60,6 @@ bool AddEditMtl(clsMtl& mtl, db::Connection* conn)
     if (!rs->Update()) {
         rs->CancelUpdate();
         logWrite(QStringLiteral("AddEditMtl"), c->LastErrorText());
-        return false;
-    }
-    return true;
-}
-
-bool AddEditRsMtl(clsMtl& mtl, const QString& table)
-{
-    if (!gDbAdo || !db::sql::IsIdentifier(table)) {
-        logWrite(QStringLiteral("AddEditRsMtl"), QStringLiteral("表名无效: ") + table);
-        return false;
-    }
-    db::Connection& c = *gDbAdo;
-    auto rs = c.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where Code = ?"), {mtl.Code});
-    if (!rs) {
-        logWrite(QStringLiteral("AddEditRsMtl"), c.LastErrorText());
-        return false;
-    }
-    const int oldId = mtl.ID;
-    const bool existing = rs->RecordCount() > 0;
-    if (existing) {
-        rs->MoveFirst();
-    } else {
-        const std::optional<int> id = GetNewID(c, table, QStringLiteral("ID"));
-        if (!id) {
-            logWrite(QStringLiteral("AddEditRsMtl"), c.LastErrorText());
-            return false;
-        }
-        rs->AddNew();
-        mtl.ID = *id;
-        rs->SetValue(QStringLiteral("ID"), mtl.ID);
-    }
-    const std::vector<std::pair<const char*, QVariant>> columns{
-        {"CustomerID", mtl.CustomerID},   {"Code", mapping::TextValue(mtl.Code)},
-        {"Name", mapping::TextValue(mtl.Name)}, {"ProductArea", mapping::TextValue(mtl.ProductArea)},
-        {"XHType", mapping::TextValue(mtl.XHType)}, {"GroupID", mtl.GroupID},
-        {"Unit", mapping::TextValue(mtl.Unit)}, {"BuyPrice", mtl.BuyPrice},
-        {"SalePrice", mtl.SalePrice},     {"CostPrice", mtl.CostPrice},
-        {"JF", mtl.JF},                   {"UpAmount", mtl.UpAmount},
-        {"DefaultCK", mapping::TextValue(mtl.DefaultCK)}, {"Remark", mapping::TextValue(mtl.Remark)},
-        {"AgioFlag", mtl.AgioFlag},
-    };
-    for (const auto& [name, value] : columns) {
-        const QString column = QString::fromLatin1(name);
-        if (rs->HasField(column))
-            rs->SetValue(column, value);
-    }
-    if (!rs->Update()) {
-        rs->CancelUpdate();
-        if (!existing)
-            mtl.ID = oldId;
-        logWrite(QStringLiteral("AddEditRsMtl"), c.LastErrorText());
         return false;
     }
     return true;

@@ -51,6 +51,14 @@ bool LedgerStock(db::Connection& conn, const QString& ckName, const QString& cod
     return ledgerSum(conn, sql, params, stock);
 }
 
+bool LedgerStockBesideLine(db::Connection& conn, const QString& code, const QString& billCode, int lineId,
+                           double& stock)
+{
+    return ledgerSum(conn,
+                     QStringLiteral("Select Sum(Amount*IOType) From v_cjIO Where CLCode=? And Not (BillCode=? And ID=?)"),
+                     {code, billCode, lineId}, stock);
+}
+
 StockCheckResult CheckLineStock(db::Connection& conn, const QString& ckName, clsMtl& line, double amount,
                                 const QString& billCode, int allowZeroKC, StockPosting* posting)
 {
@@ -362,9 +370,9 @@ bool StockPosting::StockBesideLine(const QString& code, int lineId, double& stoc
         if (rs->Text(1) == code && rs->Int(QStringLiteral("ID")) != lineId)
             stock += rs->Number(QStringLiteral("S"));
     if (verify) {
-        const auto full = mConn->OpenRecordset(
-            QStringLiteral("Select Sum(Amount*IOType) From v_cjIO Where CLCode=? And ID<>?"), {code, lineId});
-        compare(stock, full && full->RecordCount() > 0 ? (full->MoveFirst(), full->Number(full->FieldName(0))) : 0);
+        double full = 0;
+        LedgerStockBesideLine(*mConn, code, mBill, lineId, full);
+        compare(stock, full);
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Stock of goods per warehouse, read from the stock ledger (v_cjkc, v_cjIO):
+// Stock of goods per warehouse, read from the stock views (v_cjIO, every line
+// that moves goods, and v_cjkc, its lines that move stock):
 // the check of bill lines before a save, the recount of the stored stock in
 // JXC_CKCJB and the book stock of stocktaking lines.
 
@@ -48,6 +49,12 @@ bool IsValidMtlEx(db::Connection& conn, const QString& ckName, clsMtl& line, int
 // when it is not empty (a day alone counts whole); false when the query failed.
 bool LedgerStock(db::Connection& conn, const QString& ckName, const QString& code, const QString& exceptBill,
                  double& stock, const QString& upTo = {});
+
+// Stock of the goods over all warehouses from every line but the bill's line
+// `lineId` (ids are unique within a line table only): the weight of a moving
+// average. False when the query failed.
+bool LedgerStockBesideLine(db::Connection& conn, const QString& code, const QString& billCode, int lineId,
+                           double& stock);
 
 // Recounts the stored stock of the line's goods in the warehouse (blanks cut)
 // from the ledger, adding the row when missing. Sets CurCkSumAmount. False

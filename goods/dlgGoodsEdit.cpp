@@ -3,11 +3,11 @@
 #include "foundation/ErrorLog.h"
 #include "foundation/NewId.h"
 #include "foundation/StringUtil.h"
-#include "goods/MtlPriceFile.h"
 #include "goods/clsMtl.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
+#include "security/CostRight.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -99,7 +99,7 @@ void dlgGoodsEdit::Init(db::Connection& conn, int operation, int id, int group)
             cmbGroup->addItem(rs->Text(QStringLiteral("Code")) + QLatin1Char(' ') + rs->Text(QStringLiteral("Name")),
                               rs->Int(QStringLiteral("ID")));
     cmbGroup->setCurrentIndex(qMax(0, cmbGroup->findData(group)));
-    const bool cost = goods::MaySeeCostPrice();
+    const bool cost = MaySeeCost();
     numCost->setEnabled(cost);
     if (operation == 2 || id < 1)
         return;
@@ -163,7 +163,7 @@ bool dlgGoodsEdit::Save()
     m.XHType = txtXHType->text().trimmed();
     m.Unit = txtUnit->text().trimmed();
     m.mstrFZUnit = txtFZUnit->text().trimmed();
-    if (goods::MaySeeCostPrice())
+    if (MaySeeCost())
         m.CostPrice = numCost->value();
     m.SalePrice = numSale->value();
     m.Price1 = numPrice1->value();

@@ -52,6 +52,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
+#include "security/CostRight.h"
 #include "security/DataPermission.h"
 #include "security/Permission.h"
 #include "security/dlgPerm.h"
@@ -438,14 +439,13 @@ void frmGoods::showEvent(QShowEvent* event)
         grdPage->SetColComboList(c, QStringLiteral("|") + gSizeGroupList);
     if (const int c = grdPage->ColIndex(QStringLiteral("ColorGroupID")); c > 0)
         grdPage->SetColComboList(c, gColorGroupList);
-    if (const int c = grdPage->ColIndex(QStringLiteral("CostPrice")); c > 0 && !goods::MaySeeCostPrice())
+    // Without the goods audit right the goods list shows no cost either.
+    if (const int c = grdPage->ColIndex(QStringLiteral("CostPrice")); c > 0 && IsInvalidOper(kCostRightCommand, 5))
         grdPage->SetColHidden(c, true);
     for (int i = 0; i < 3; ++i) {
         InitGrid(*grdProp[i], kPropGridTypes[i], true, rightId());
         grdProp[i]->SetEditable(grid::Edit::KeyboardMouse);
     }
-    if (const int c = grdProp[1]->ColIndex(QStringLiteral("CostPrice")); c > 0 && !goods::MaySeeCostPrice())
-        grdProp[1]->SetColHidden(c, true);
     loadGroups();
     fillQueryFields();
     const int tab = qBound(0, GetSettingValue(settingKey("TabPropCurTab"), 0).toInt(), 3);
@@ -1222,7 +1222,7 @@ void frmGoods::ProcSetDftPrice()
 {
     if (denied(3))
         return;
-    if (!goods::MaySeeCostPrice()) {
+    if (!MaySeeCost()) {
         msgbox::Warn(NoRightMessage(gUserName), this);
         return;
     }
@@ -1383,7 +1383,7 @@ void frmGoods::onPropValidate(int index, int row, int col, bool& cancel)
     } else if (index == 1) {
         if (text == g.TextMatrix(row, col))
             return;
-        if (denied(3) || (key.compare(QStringLiteral("CostPrice"), Qt::CaseInsensitive) == 0 && !goods::MaySeeCostPrice())) {
+        if (denied(3) || (key.compare(QStringLiteral("CostPrice"), Qt::CaseInsensitive) == 0 && !MaySeeCost())) {
             cancel = true;
             return;
         }

@@ -65,8 +65,6 @@ struct PagedFeed {
     {
         const size_t end = std::min(keys.size(), next + static_cast<size_t>(std::max(1, wanted)));
         const int first = grid.Rows();
-        const bool redraw = grid.Redraw();
-        grid.SetRedraw(false);
         for (size_t from = next; from < end; from += kKeysPerStatement) {
             const size_t to = std::min(end, from + kKeysPerStatement);
             QVariantList params;
@@ -107,7 +105,6 @@ struct PagedFeed {
             if (pageLoaded)
                 pageLoaded(first, grid.Rows() - 1);
         }
-        grid.SetRedraw(redraw);
         return next < keys.size();
     }
 };

@@ -18,6 +18,5 @@ bool LoadAccountSetLists(db::Connection& conn)
     if (!gSizeGroupList.isEmpty())
         gSizeGroupList.prepend(QStringLiteral("#0;无尺寸组设置|"));
     InitYHType();
-    InitMemGrade();
     return true;
 }

@@ -48,22 +48,3 @@ void InitYHType()
          QStringLiteral("YHType"));
 }
 
-void InitMemGrade()
-{
-    load(gDicMemGrade, QStringLiteral("InitMemGrade"), QStringLiteral("Select * From Mem_Grade Order By Data Desc "),
-         QStringLiteral("Data"), QStringLiteral("Agio"));
-}
-
-bool UpdateMemberGrade(int memberId, double total)
-{
-    if (gDicMemGrade.IsEmpty())
-        InitMemGrade();
-    for (const auto& [key, grade] : gDicMemGrade) {
-        if (grade.Value < total) {
-            return gDbAdo
-                && gDbAdo->Execute(QStringLiteral("Update Member Set YHAgio=? ,MemGrade=? Where ID=?"),
-                                   {LeadingNumber(grade.Code), grade.Name, memberId});
-        }
-    }
-    return false;
-}

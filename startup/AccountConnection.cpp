@@ -72,6 +72,7 @@ bool DBAdoConnect(std::unique_ptr<db::Connection>& conn)
     conn->Database = gDBName;
     conn->User = gDBUser;
     conn->Password = conn->DBKind == 0 ? gAccountDBPwd : gDBPwd;
+    conn->Shared = true;
     if (conn->Open() && startup::ReadsAsDatabase(*conn)) {
         data::UpgradeAccountSet(*conn);
         // The statistics may be stale or missing: a file that other runs

@@ -4,6 +4,7 @@
 #include "foundation/Globals.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
+#include "platform/db/WriterTurn.h"
 #include "startup/BackupRestore.h"
 #include "startup/NewAccountSet.h"
 #include "startup/PgTools.h"
@@ -156,6 +157,13 @@ QString CreateServerAccountSet(const QString& code)
         error.clear();
         if (data::CloneServerDatabase(*admin, code, templateDb, &error))
             break;
+        // A template another login made may not be copied: the set is made from the text.
+        if (error.contains(QLatin1String("permission denied"))) {
+            error.clear();
+            if (!data::CreateServerDatabase(*admin, code, data::TemplateKind::Account, &error))
+                return error;
+            break;
+        }
         if (attempt == 50 || !admin->DatabaseExists(templateDb) || admin->DatabaseExists(code))
             return error;
         QThread::msleep(100);
@@ -175,6 +183,7 @@ QString RemoveAccountSet(const QString& code, const QString& location, bool serv
     if (!server) {
         if (QFileInfo::exists(location) && !QFile::remove(location))
             return QStringLiteral("cannot delete %1").arg(location);
+        QFile::remove(db::WriterTurn::FileOf(location));
         return {};
     }
     if (!IsDatabaseCode(code))

@@ -1,15 +1,22 @@
 #include "startup/BackupCheck.h"
 
+#include "data/AccountUpgrade.h"
 #include "data/TemplateDb.h"
+#include "foundation/BusyBar.h"
 #include "foundation/Globals.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "startup/PgTools.h"
+#include "startup/SchemaCheck.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 #include <QVariant>
+
+#include <optional>
 
 namespace startup {
 
@@ -32,10 +39,26 @@ bool readNames(db::Connection& conn, const QString& sql, QStringList& names)
     return true;
 }
 
-// Whole: the file's own check of every page and index.
-bool fileIsWhole(db::Connection& conn, QString& detail)
+// Whole: the file's own check of every page and index, behind a busy bar.
+// False with `cancelled` set when the person stopped it.
+bool fileIsWhole(db::Connection& conn, QString& detail, bool& cancelled)
 {
+    std::optional<BusyBar> bar;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        bar.emplace(nullptr, QStringLiteral("BackupCheckProgress"), QStringLiteral("备份恢复"),
+                    QStringLiteral("正在检查备份文件，请稍候..."));
+    QElapsedTimer shown;
+    shown.start();
+    cancelled = false;
+    conn.SetProgress([&] {
+        if (!bar || !shown.hasExpired(50))
+            return true;
+        shown.restart();
+        cancelled = !bar->Step();
+        return !cancelled;
+    });
     auto rs = conn.OpenRecordset(QStringLiteral("PRAGMA integrity_check(10)"));
+    conn.SetProgress({});
     if (!rs) {
         detail = conn.LastErrorText();
         return false;
@@ -63,13 +86,10 @@ QStringList missingTables(db::Connection& conn, bool& readable)
     return missing;
 }
 
-bool hasVersion(db::Connection& conn)
+// The account set's version, 0 when it has none.
+int versionOf(db::Connection& conn)
 {
-    auto rs = conn.OpenRecordset(QStringLiteral("Select DBVer From Sys_DBInfo"));
-    for (; rs && !rs->Eof(); rs->MoveNext())
-        if (rs->Value(0).toInt() > 0)
-            return true;
-    return false;
+    return conn.Scalar(QStringLiteral("Select max(DBVer) From Sys_DBInfo")).toInt();
 }
 
 // Views and triggers beyond the template's, and on the server whatever else runs code.
@@ -149,15 +169,14 @@ QString refusedEntry(const QString& line, const QSet<QString>& views)
 
 }  // namespace
 
-BackupFault CheckAccountSetDb(db::Connection& conn, QString& detail)
+BackupFault CheckAccountSetDb(db::Connection& conn, QString& detail, SchemaStage stage)
 {
     detail.clear();
     if (!conn.IsOpen()) {
         detail = conn.LastErrorText();
         return BackupFault::Damaged;
     }
-    if (!conn.isServer() && !fileIsWhole(conn, detail))
-        return BackupFault::Damaged;
+    // Only the catalogue is read until the definitions are known to be the template's.
     bool readable = false;
     const QStringList missing = missingTables(conn, readable);
     if (!readable) {
@@ -169,9 +188,10 @@ BackupFault CheckAccountSetDb(db::Connection& conn, QString& detail)
                + (missing.size() > 5 ? QStringLiteral(" 等%1个表").arg(missing.size()) : QString());
         return BackupFault::Foreign;
     }
-    if (!hasVersion(conn)) {
-        detail = QStringLiteral("Sys_DBInfo中没有版本号");
-        return BackupFault::Foreign;
+    if (stage == SchemaStage::Tables) {
+        if (!SchemaDifference(conn, detail, stage))
+            return BackupFault::Damaged;
+        return detail.isEmpty() ? BackupFault::None : BackupFault::Definitions;
     }
     const QStringList code = foreignCode(conn, readable);
     if (!readable) {
@@ -181,6 +201,22 @@ BackupFault CheckAccountSetDb(db::Connection& conn, QString& detail)
     if (!code.isEmpty()) {
         detail = code.mid(0, 5).join(QStringLiteral(", "));
         return BackupFault::Code;
+    }
+    if (!SchemaDifference(conn, detail))
+        return BackupFault::Damaged;
+    if (!detail.isEmpty())
+        return BackupFault::Definitions;
+    bool cancelled = false;
+    if (!conn.isServer() && !fileIsWhole(conn, detail, cancelled))
+        return cancelled ? BackupFault::Cancelled : BackupFault::Damaged;
+    const int version = versionOf(conn);
+    if (version <= 0) {
+        detail = QStringLiteral("Sys_DBInfo中没有版本号");
+        return BackupFault::Foreign;
+    }
+    if (version > data::kAccountDBVer) {
+        detail = QString::number(version);
+        return BackupFault::Newer;
     }
     return BackupFault::None;
 }
@@ -220,6 +256,15 @@ QString BackupRefusalText(BackupFault fault, const QString& detail)
         return QStringLiteral("备份文件不是") + gCorpName + QStringLiteral("系列的帐套数据库，不能恢复！") + why;
     case BackupFault::Code:
         return QStringLiteral("备份文件中带有帐套模板没有的程序代码，为了安全不能恢复！") + why;
+    case BackupFault::Definitions:
+        return QStringLiteral("备份文件中表的定义（列、默认值、约束、索引或者权限）与帐套模板不同，为了安全不能恢复！")
+             + why;
+    case BackupFault::Newer:
+        return QStringLiteral("备份文件的帐套版本号（%1）比本程序的帐套版本号（%2）高，不能恢复，请先升级程序！")
+            .arg(detail)
+            .arg(data::kAccountDBVer);
+    case BackupFault::Cancelled:
+        return QStringLiteral("已经取消检查备份文件，没有恢复！");
     }
     return {};
 }

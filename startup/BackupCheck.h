@@ -1,9 +1,14 @@
 #pragma once
 // What a backup must be before it takes the place of an account set: a
 // database that is whole, that is an account set (every table of the
-// account-set template, and its version in Sys_DBInfo), and that brings no
-// code of its own (views, triggers, functions and the like beyond those of
-// the template), since restoring or using it would run that code.
+// account-set template, and its version in Sys_DBInfo, not newer than this
+// release's), that brings no code of its own (views, triggers, functions and
+// the like beyond those of the template), since restoring or using it would
+// run that code, and whose definitions are the template's
+// (startup/SchemaCheck.h). The definitions are read before anything of the
+// backup is evaluated.
+
+#include "startup/SchemaCheck.h"
 
 #include <QString>
 
@@ -11,10 +16,13 @@ namespace db { class Connection; }
 
 namespace startup {
 
-enum class BackupFault { None, Damaged, Foreign, Code };
+enum class BackupFault { None, Damaged, Foreign, Code, Definitions, Newer, Cancelled };
 
 // A restored or chosen database, open on `conn`; `detail` says what is wrong.
-BackupFault CheckAccountSetDb(db::Connection& conn, QString& detail);
+// A file's own check of its pages runs behind a busy bar whose 取消 stops it.
+// At SchemaStage::Tables (a server restore's tables, before their rows) only
+// the tables are looked at.
+BackupFault CheckAccountSetDb(db::Connection& conn, QString& detail, SchemaStage stage = SchemaStage::Whole);
 // A server backup file, by its table of contents, before any of it runs.
 BackupFault CheckServerArchive(const QString& path, QString& detail);
 // The message that refuses a backup.

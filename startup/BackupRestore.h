@@ -7,6 +7,7 @@
 // the live database only after it has fully succeeded.
 
 #include "platform/db/Connection.h"
+#include "startup/BackupCheck.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,11 @@ QString DBRestoreDatabase(const QString& path, const QString& database, const QS
 // told at their next statement. Empty text on success, else the reason (the
 // busy text when another program kept writing).
 QString DBRestoreFile(const QString& backup, const QString& target, bool* refused = nullptr);
+// Makes the new account-set file `target` a copy of the chosen account-set
+// file `file` (as its program would read it, with a write-ahead log beside
+// it), checked as a restore checks a backup. Empty text on success; else the
+// reason, and `fault` tells whether the file was turned away.
+QString DBImportFile(const QString& file, const QString& target, startup::BackupFault& fault, QString& detail);
 // Compacts the database of `conn` and reports the outcome; the connection
 // stays (or is again) open afterwards. True on success.
 bool DBCompactDatabase(std::unique_ptr<db::Connection>& conn);
@@ -38,6 +44,8 @@ namespace startup {
 // A connection to a database of the server (by default its maintenance
 // database), with the program-wide settings.
 std::unique_ptr<db::Connection> OpenServerAdmin(const QString& database = QStringLiteral("postgres"));
+// The same as another login.
+std::unique_ptr<db::Connection> OpenServerAs(const QString& user, const QString& password, const QString& database);
 // A database name that may be put into SQL: letters, digits and underscores,
 // not beginning with a digit.
 bool IsDatabaseCode(const QString& code);

@@ -127,6 +127,14 @@ void StoreServerSettings(const QString& server, const QString& user, const QStri
     }
 }
 
+void StoreServerLogin(const QString& user, const QString& password)
+{
+    gIniSys.WriteString(kDBSet, QStringLiteral("DBUser"), user);
+    gIniSys.WriteString(kDBSet, QStringLiteral("DBPwd"), EncodePwd(password));
+    gDBUser = user;
+    gDBPwd = password;
+}
+
 void RepairComponents()
 {
     WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("RepairComponents"), ProgramPath(),

@@ -39,5 +39,8 @@ void InitDBSetting();
 // in the error log.
 void StoreServerSettings(const QString& server, const QString& user, const QString& password, const QString& project,
                          const QObject* source);
+// Writes the server login of section DBSet (the password scrambled) and
+// takes it for this run.
+void StoreServerLogin(const QString& user, const QString& password);
 // Nothing to repair on this platform: only leaves a line in the error log.
 void RepairComponents();

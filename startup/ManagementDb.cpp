@@ -7,6 +7,7 @@
 #include "startup/AccountSets.h"
 #include "startup/DeploySettings.h"
 #include "startup/Paths.h"
+#include "startup/ServerLogin.h"
 #include "startup/Services.h"
 #include "foundation/SettingsStore.h"
 #include "data/TemplateDb.h"
@@ -174,6 +175,8 @@ void ShowWzdFile(bool show)
         startup::EndProgram(1);
     // Connected: the status bar no longer says so while the chooser waits for the person.
     leave();
+    if (gDBType != 0)
+        startup::OfferAccountSetLogin();
 
     if (show) {
         auto* chooser = new dlgWzdFile(startup::MainWindow());

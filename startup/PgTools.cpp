@@ -14,6 +14,10 @@
 #include <algorithm>
 #include <optional>
 
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 namespace startup {
 
 namespace {
@@ -82,6 +86,14 @@ bool RunPgTool(const QString& program, const QString& server, const QString& use
     env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("10"));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(output ? QProcess::SeparateChannels : QProcess::MergedChannels);
+    // The program ends with this one: a restore stopped by force leaves no
+    // server program writing on.
+    const pid_t parent = getpid();
+    p.setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(1);
+    });
     p.start(path, QStringList{QStringLiteral("--no-password"), QStringLiteral("--host"), host, QStringLiteral("--port"),
                               QString::number(port), QStringLiteral("--username"), user}
                       + args);

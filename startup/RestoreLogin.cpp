@@ -4,7 +4,12 @@
 #include "foundation/Globals.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/ScramVerifier.h"
 #include "startup/BackupRestore.h"
+#include "startup/RestoreLeftovers.h"
+#include "startup/ServerLogin.h"
+
+#include <QDateTime>
 
 #include <QLatin1Char>
 #include <QRandomGenerator>
@@ -32,33 +37,27 @@ RestoreLogin::~RestoreLogin()
     mAdmin.Execute(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = ?"), {mRole});
     if (!mAdmin.Execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(db::sql::QuoteName(mAdmin, mRole))))
         WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("DBRestoreDatabase"), mRole, mAdmin.LastErrorText());
+    ReleaseRestoreRole(mAdmin, mRole);
 }
 
 bool RestoreLogin::Prepare(QString& error)
 {
-    const QVariant privileged = mAdmin.Scalar(QStringLiteral(
-        "SELECT rolsuper OR pg_has_role(current_user, 'pg_execute_server_program', 'MEMBER') "
-        "OR pg_has_role(current_user, 'pg_write_server_files', 'MEMBER') "
-        "OR pg_has_role(current_user, 'pg_read_server_files', 'MEMBER') FROM pg_roles WHERE rolname = current_user"));
-    if (!privileged.isValid()) {
-        error = mAdmin.LastErrorText();
-        return false;
+    bool read = false;
+    if (!LoginIsPrivileged(mAdmin, &read)) {
+        if (!read)
+            error = mAdmin.LastErrorText();
+        return read;
     }
-    if (!privileged.toBool())
-        return true;
     mRole = QStringLiteral("shop_restore_") + randomHex(2);
     mPassword = randomHex(4);
-    // The password goes as a bound value, never in statement text that a
-    // server log may keep; the role cannot log in after a day, should a
-    // failure leave it behind.
-    const bool made =
-        mAdmin.Execute(QStringLiteral("SELECT set_config('shop.restore_password', ?, false)"), {mPassword})
-        && mAdmin.Execute(QStringLiteral("DO $$BEGIN EXECUTE format('CREATE ROLE %I LOGIN PASSWORD %L NOSUPERUSER "
-                                         "NOCREATEDB NOCREATEROLE NOREPLICATION NOBYPASSRLS VALID UNTIL %L', '%1', "
-                                         "current_setting('shop.restore_password'), "
-                                         "(now() + interval '1 day')::text); END$$")
-                              .arg(mRole));
-    mAdmin.Execute(QStringLiteral("SELECT set_config('shop.restore_password', '', false)"));
+    // Held while this restore runs: a sweep drops only roles no one holds.
+    // The statement carries what the server keeps of the password, never
+    // the password; the role cannot log in after a day.
+    const bool made = HoldRestoreRole(mAdmin, mRole)
+        && mAdmin.Execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2' NOSUPERUSER NOCREATEDB NOCREATEROLE "
+                                         "NOREPLICATION NOBYPASSRLS VALID UNTIL '%3'")
+                              .arg(mRole, db::ScramSha256Verifier(mPassword),
+                                   QDateTime::currentDateTimeUtc().addDays(1).toString(Qt::ISODate)));
     if (!made) {
         error = mAdmin.LastErrorText();
         mRole.clear();

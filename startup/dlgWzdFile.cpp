@@ -18,6 +18,7 @@
 #include "startup/BackupRestore.h"
 #include "startup/DeploySettings.h"
 #include "startup/Paths.h"
+#include "startup/RestoreLeftovers.h"
 #include "startup/Services.h"
 #include "foundation/PointerGuard.h"
 #include "startup/Twips.h"
@@ -277,6 +278,7 @@ void dlgWzdFile::ProcOpenFile()
     if (!isServer()) {
         gDBSource = gRunInfo == 1 ? BaseDataFile(QStringLiteral("qrtmp.sys")) : CellText(row, QStringLiteral("DBSource"));
         gDBPwd.clear();
+        startup::SweepFileRestore(gDBSource);
         if (!QFileInfo::exists(gDBSource)) {
             msgbox::Warn(QStringLiteral("文件") + gDBSource
                              + QStringLiteral("不存在！可能是由于您没有删掉原来旧的帐套，请删掉这个不存在的帐套后新建一个帐套！"),
@@ -284,6 +286,8 @@ void dlgWzdFile::ProcOpenFile()
             return;
         }
     } else {
+        // A restore stopped between its renames has left the set without its name.
+        startup::SweepServerRestoreIfIdle(code);
         if (!gDbMng || !gDbMng->DatabaseExists(code)) {
             msgbox::Warn(QStringLiteral("数据库") + code
                              + QStringLiteral("并不存在！请联系您的系统管理员删掉这个并不存在的帐套，然后在安装PostgreSQL服务器所在的机器上新建一个帐套！"),
@@ -528,34 +532,33 @@ void dlgWzdFile::deleteAccountSet()
     startup::DbListDelete(code);
 }
 
+namespace {
+
+// Says why a chosen account-set file is not taken.
+void refuseImport(startup::BackupFault fault, const QString& detail, QWidget* parent)
+{
+    switch (fault) {
+    case startup::BackupFault::None:
+        return;
+    case startup::BackupFault::Damaged:
+        msgbox::Warn(QStringLiteral("系统检测到您当前打开的数据库 不是Quellar软件所识别的有效的数据库格式！请检查后再导入！"), parent);
+        return;
+    case startup::BackupFault::Foreign:
+        msgbox::Warn(QStringLiteral("数据库 不是") + gCorpName + QStringLiteral("系列的数据库！请检查后再导入！"), parent);
+        return;
+    default:
+        msgbox::Warn(startup::BackupRefusalText(fault, detail), parent);
+        return;
+    }
+}
+
+}  // namespace
+
 void dlgWzdFile::ProcImportDB()
 {
     const QString file = SelectOpenFile({}, isServer() ? QStringLiteral("bak") : QStringLiteral("sys"));
     if (file.isEmpty())
         return;
-    if (!isServer()) {
-        db::Connection probe;
-        probe.DBKind = gDBType;
-        probe.Server = file;
-        probe.User = gDBUser;
-        probe.Password = gAccountDBPwd;
-        probe.Open();
-        QString detail;
-        switch (const startup::BackupFault fault = startup::CheckAccountSetDb(probe, detail)) {
-        case startup::BackupFault::None:
-            break;
-        case startup::BackupFault::Damaged:
-            msgbox::Warn(QStringLiteral("系统检测到您当前打开的数据库 不是Quellar软件所识别的有效的数据库格式！请检查后再导入！"), this);
-            return;
-        case startup::BackupFault::Foreign:
-            msgbox::Warn(QStringLiteral("数据库 不是") + gCorpName + QStringLiteral("系列的数据库！请检查后再导入！"), this);
-            return;
-        case startup::BackupFault::Code:
-            msgbox::Warn(startup::BackupRefusalText(fault, detail), this);
-            return;
-        }
-        probe.Close();
-    }
     QString code;
     QString name;
     QString location;
@@ -591,10 +594,28 @@ void dlgWzdFile::ProcImportDB()
             refuseExisting(location, this);
             return;
         }
-        if (!QFileInfo::exists(location) && !QFile::copy(file, location)) {
-            msgbox::Warn(QStringLiteral("导入数据库失败 失败原因[") + QStringLiteral("cannot copy ") + file
-                             + QStringLiteral("]"),
-                         this);
+        startup::BackupFault fault = startup::BackupFault::None;
+        QString detail;
+        if (QFileInfo(location) == QFileInfo(file)) {
+            // The file lies in the work folder already: it is checked where it is.
+            db::Connection probe;
+            probe.Server = file;
+            probe.Open();
+            fault = startup::CheckAccountSetDb(probe, detail);
+        } else {
+            // What is checked is the copy that becomes the set.
+            const QString error = [&] {
+                PointerGuard busy(Qt::WaitCursor);
+                return DBImportFile(file, location, fault, detail);
+            }();
+            if (fault == startup::BackupFault::None && !error.isEmpty()) {
+                WriteErrLog(errlog::kSystem, QStringLiteral("ProcImportDB"), code, error);
+                msgbox::Warn(QStringLiteral("导入数据库失败 失败原因[") + error + QStringLiteral("]"), this);
+                return;
+            }
+        }
+        if (fault != startup::BackupFault::None) {
+            refuseImport(fault, detail, this);
             return;
         }
     }

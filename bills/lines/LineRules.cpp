@@ -278,6 +278,13 @@ bool GoodsCellEditable(const QString& key, bool isSaved, int mtlType)
     return !closed.contains(key);
 }
 
+bool MoneyCellEditable(const QString& key)
+{
+    static const QStringList open{QStringLiteral("BCSFMoney"), QStringLiteral("BCJHMoney"), QStringLiteral("Remark"),
+                                  QStringLiteral("Memos"),     QStringLiteral("FeeType"),   QStringLiteral("FeeName")};
+    return open.contains(key);
+}
+
 QString MoneyCellRefusal(const QString& key, const QString& relCaption)
 {
     if (key.compare(QLatin1String("RelBillCode"), Qt::CaseInsensitive) != 0)

@@ -89,9 +89,13 @@ qint64 GreatestBatchNumber(const QStringList& numbers);
 bool GoodsCellEditable(const QString& key, bool isSaved, int mtlType);
 // Front-desk room lines: the few columns of the room price.
 bool FrontDeskCellEditable(const QString& key);
-// Why a money line's cell cannot be typed into, or empty when it can: the
-// settled bill comes only from the choice made through the window's
-// reference command (captioned `relCaption`).
+// Whether a money line's cell takes what is typed: the amounts settled now,
+// the remarks and the fee's type and name. The settled bill's number, date
+// and sums are looked up with the bill; other columns are not kept.
+bool MoneyCellEditable(const QString& key);
+// Why a money line's cell cannot be typed into, or empty when it can or says
+// nothing: the settled bill comes only from the choice made through the
+// window's reference command (captioned `relCaption`).
 QString MoneyCellRefusal(const QString& key, const QString& relCaption);
 
 // The separator a combo entry stands for: "Tab键" a tab, "逗号" a comma.

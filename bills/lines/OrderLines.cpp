@@ -180,7 +180,7 @@ void OrderLines::Prepare()
     QString caption = btnRelOrder->text();
     const bool shown = GetRelButtonCaption(mState.orderType, caption, gPurchaseQuoteMode);
     btnRelOrder->setText(caption);
-    btnRelOrder->setVisible(shown);
+    SetRelOrderButtonVisible(shown);
     for (QAction* a : btnRelOrder->actions()) {
         const QString key = a->objectName().toLower();
         bool on = false;

@@ -612,6 +612,8 @@ void OrderLines::onBeforeEdit(int row, int col, bool& cancel)
         if (const QString why = lines::MoneyCellRefusal(key, caption); !why.isEmpty()) {
             cancel = true;
             msgbox::Warn(why, mHost.window());
+        } else {
+            cancel = !lines::MoneyCellEditable(key);
         }
         break;
     }

@@ -710,9 +710,9 @@ void dlgFindOrder::LoadRsOrderToGrid()
         if (settling)
             markOpenMoney(Page()->FixedRows(), Page()->Rows() - 1);
     } else {
-        // Read as it is scrolled to: a period of a million bills opens as
-        // fast as a day's, holding only the rows looked at; the sum strip's
-        // figures are summed over the whole list as it is read.
+        // Read as it is scrolled to: a long period opens without reading
+        // every bill's columns and holds only the rows looked at; the sum
+        // strip's figures are summed over the whole list as its keys are read.
         PagedList list{parts.table, QStringLiteral("ID"), parts.where, parts.params, parts.orderBy, parts.computed};
         if (settling)
             list.pageLoaded = [this](int first, int last) { markOpenMoney(first, last); };

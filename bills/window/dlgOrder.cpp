@@ -222,11 +222,14 @@ void dlgOrder::formLoad()
     GetRelButtonCaption(mKind.orderType, relCaption);
     if (mKind.gridType == 0)
         mLines->widget()->setVisible(false);
+    // Only kind 9 reviews from the 审核 button's menu; elsewhere it is a plain button.
     if (mKind.orderType != 9)
-        if (QToolButton* a = mButtons.value(QStringLiteral("Audit")))
-            if (a->menu())
-                for (QAction* act : a->menu()->actions())
-                    act->setVisible(false);
+        if (QToolButton* a = mButtons.value(QStringLiteral("Audit")); a && a->menu()) {
+            QMenu* entries = a->menu();
+            a->setMenu(nullptr);
+            a->setPopupMode(QToolButton::DelayedPopup);
+            delete entries;
+        }
     initOperMenu();
     mLines->LoadSettings();
     mLines->Prepare();

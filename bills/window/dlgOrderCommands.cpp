@@ -113,11 +113,11 @@ void dlgOrder::buttonClick(const QString& key)
 void dlgOrder::printPreview(bool offerSave)
 {
     // The print button saves a changed bill first; the print key offers it.
-    // The front desk asks either way, and its stored step then closes the
-    // window, printed already.
+    // At the front desk the stored step then closes the window, printed
+    // already.
     bool stepStored = false;
     if (Changed() && mcOrder && (mcOrder->CheckFlag == 0 || mbHotelMode)) {
-        if ((offerSave || mbHotelMode)
+        if (offerSave
             && msgbox::Show(QStringLiteral("单据已经改变，需先保存修改才能打印，是否保存当前单据?"), msgbox::Buttons::YesNo,
                             msgbox::Icon::Question, this) != msgbox::Answer::Yes)
             return;

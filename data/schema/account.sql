@@ -4061,13 +4061,24 @@ SELECT G.Code AS GroupCode, G.Name AS GroupName, M.*
 FROM Pub_CJB M
 LEFT JOIN Pub_CJGroup G ON G.ID = M.GroupID;
 
+-- Goods consumed at the front desk that leave stock: consumption lines of
+-- catalogue goods (not rooms, room fees or services), with the guest of
+-- their bill. They leave on their consumption day at the cost they were sold
+-- at. Both stock views below take them from here.
+CREATE VIEW v_cjXF AS
+SELECT X.*,
+       (SELECT MAX(B.Customer) FROM Hotel_BKKD B WHERE B.BillCode = X.BillCode) AS Customer,
+       (SELECT MAX(B.CustomerCode) FROM Hotel_BKKD B WHERE B.BillCode = X.BillCode) AS CustomerCode
+FROM Hotel_XFMX X
+WHERE COALESCE(X.IsRoom, 0) = 0 AND COALESCE(X.MtlType, 0) NOT IN (1, 2, 6)
+  AND X.CLCode IN (SELECT Code FROM Pub_CJB);
+
 -- Stock ledger: one row per stock movement of a goods line. Stock of a goods
 -- item in a warehouse is Sum(Amount * IOType). A transfer has an outgoing and
 -- an incoming line. Void bills and removed lines are left out, and so are the
 -- bill types that move no goods: consignment settlements (45; the goods left
 -- with the consignment) and price adjustments (54). Goods consumed at the
--- front desk (consumption lines of goods, not rooms, room fees or services)
--- leave stock on their consumption day, at the cost they were sold at.
+-- front desk (v_cjXF) go out as type 0, "消费".
 CREATE VIEW v_cjkc AS
 SELECT L.CKName, L.CLCode, L.CLName, L.Unit, L.XHType, L.CodeEx, L.Color, L.SizeEx,
        L.PinPai, L.PiHao, L.BarCode, L.BillCode, L.OrderNo, H.BillDate, H.OrderType,
@@ -4083,19 +4094,20 @@ WHERE COALESCE(H.FlagE, 0) > -1 AND COALESCE(L.EditFlag, 0) > -1
 UNION ALL
 SELECT X.CKName, X.CLCode, X.CLName, X.Unit, X.XHType, X.CodeEx, X.Color, X.SizeEx,
        X.PinPai, X.PiHao, X.BarCode, X.BillCode, X.OrderNo, X.XFDate, 0, '消费',
-       (SELECT MAX(B.Customer) FROM Hotel_BKKD B WHERE B.BillCode = X.BillCode), NULL,
-       (SELECT MAX(B.CustomerCode) FROM Hotel_BKKD B WHERE B.BillCode = X.BillCode), -1, X.Amount,
+       X.Customer, NULL, X.CustomerCode, -1, X.Amount,
        X.CostPrice, X.Price, X.CJPrice, X.OriginPrice, X.SumP, X.SumCess,
        X.CusVal1, X.CusVal2, X.CusVal3, X.CusText1, X.CusText2, X.CusText3,
        X.FCode, X.PosCode, X.CusText4, X.CusText5, X.Memos, X.Remark,
        NULL, NULL
-FROM Hotel_XFMX X
-WHERE COALESCE(X.IsRoom, 0) = 0 AND COALESCE(X.MtlType, 0) NOT IN (1, 2, 6)
-  AND X.CLCode IN (SELECT Code FROM Pub_CJB);
+FROM v_cjXF X;
 
--- Every line of a valid stock bill with its head (stock check, references,
--- batch numbers, printing). Lines of types 45 and 54 are kept but move
--- nothing, so Sum(Amount * IOType) agrees with v_cjkc.
+-- Every line that moves goods, with its head, as v_cjkc counts them (stock
+-- check, cost averaging, references, batch numbers, printing): the lines of
+-- valid stock bills, those of types 45 and 54 kept but moving nothing, so
+-- that Sum(Amount * IOType) agrees with v_cjkc; and the goods consumed at the
+-- front desk (v_cjXF), which carry of a head their bill's number, type 0
+-- ("消费"), the day and the guest. Line ids are unique within each table,
+-- not across both.
 CREATE VIEW v_cjIO AS
 SELECT L.ID, L.BillCode, L.OrderNo, L.CLCode, L.CLName, L.ObjID, L.ParentID,
        L.RowLevel,
@@ -4125,7 +4137,25 @@ SELECT L.ID, L.BillCode, L.OrderNo, L.CLCode, L.CLName, L.ObjID, L.ParentID,
        H.YUSFK, H.RealSFMoney, H.YSFMoney, H.YTMoney
 FROM JXC_IOCKCJB L
 INNER JOIN JXC_IOCK H ON H.Code = L.BillCode
-WHERE COALESCE(H.FlagE, 0) > -1 AND COALESCE(L.EditFlag, 0) > -1;
+WHERE COALESCE(H.FlagE, 0) > -1 AND COALESCE(L.EditFlag, 0) > -1
+UNION ALL
+SELECT X.ID, X.BillCode, X.OrderNo, X.CLCode, X.CLName, X.ObjID, X.ParentID, X.RowLevel, -1,
+       X.MtlType, X.GroupID, X.ColorID, X.SizeGroupID, X.ColorGroupID, X.RelOrderType, X.AgioFlag,
+       X.TDFlag, X.IsRoom, X.RateType, X.UseDate, X.StopJS, X.HourJF, X.PrintFlag, X.EditFlag,
+       X.ParentCode, X.BarCode, X.Color, X.SizeEx, X.PinPai, X.PiHao, X.FCode, X.SNPre, X.SNLen,
+       X.PosCode, X.MoneyType, X.SName, X.GroupName, X.RelBillCode, X.ProductArea, X.Provide,
+       X.XHType, X.Unit, X.CodeEx, X.DefaultCK, X.BillMan, X.EmpMan, X.CKName, X.FZUnit,
+       X.CusText1, X.CusText2, X.CusText3, X.CusText4, X.CusText5, X.RelBillDate, X.XFDate,
+       X.XQDate, X.SJJHDate, X.Amount, X.AmountExec, X.PDAmount, X.UpAmount, X.DownAmount, X.Cess,
+       X.Agio, X.JF, X.SumJF, X.JS, X.CusVal1, X.CusVal2, X.CusVal3, X.CJPrice, X.OriginPrice,
+       X.BuyPrice, X.CostPrice, X.SalePrice, X.Price, X.Price1, X.Price2, X.SumCess, X.SumP,
+       X.SumPEx, X.Remark, X.Memos, 0,
+       X.BillCode, 0, '消费', X.XFDate, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
+       NULL, NULL, NULL, NULL, X.CustomerCode, NULL, X.Customer, NULL, NULL, NULL, NULL, NULL, NULL,
+       NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
+       NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
+       NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL
+FROM v_cjXF X;
 
 -- Purchase side: receipts (31), purchase returns (33), estimated receipts (35)
 -- and cash purchases (36). IOType 1 into stock, -1 out.

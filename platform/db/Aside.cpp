@@ -32,6 +32,7 @@ Worker& worker()
 struct Settings {
     int kind;
     QString server, database, user, password;
+    bool shared;
 };
 
 void runOn(const Settings& s, const Connection::StatementHook& hook, const std::function<void(Connection&)>& work)
@@ -43,8 +44,12 @@ void runOn(const Settings& s, const Connection::StatementHook& hook, const std::
     conn.Database = s.database;
     conn.User = s.user;
     conn.Password = s.password;
-    if (conn.Open())
+    conn.Shared = s.shared;
+    // Work no one waits for gives way to a writer that waits.
+    if (conn.Open()) {
+        conn.SetGivesWay(true);
         work(conn);
+    }
 }
 
 }  // namespace
@@ -62,7 +67,7 @@ bool RunAside(const Connection& like, std::function<void(Connection&)> work)
     std::call_once(waitAtEnd, [] { qAddPostRoutine([] { WaitAside(); }); });
     w.busy = true;
     ++w.started;
-    w.thread = std::thread([s = Settings{like.DBKind, like.Server, like.Database, like.User, like.Password},
+    w.thread = std::thread([s = Settings{like.DBKind, like.Server, like.Database, like.User, like.Password, like.Shared},
                             hook = w.hook, work = std::move(work), &w] {
         runOn(s, hook, work);
         w.busy = false;

@@ -4,6 +4,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/RowView.h"
 #include "platform/db/Statements.h"
+#include "platform/db/WriterTurn.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QThread>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -122,6 +124,27 @@ bool runsAlone(const QString& sql)
     return false;
 }
 
+// A statement that may be sent again at will: a setting of the session, or
+// the planner's statistics taken.
+bool repeatable(const QString& sql)
+{
+    const QString head = sql.simplified().left(8).toUpper();
+    return head.startsWith(QLatin1String("SET ")) || head.startsWith(QLatin1String("RESET "))
+        || head.startsWith(QLatin1String("ANALYZE"));
+}
+
+// Server statements that cannot run inside a transaction block.
+bool runsOutsideTransactions(const QString& sql)
+{
+    const QString head = sql.simplified().left(40).toUpper();
+    for (const char* start : {"CREATE DATABASE", "DROP DATABASE", "ALTER DATABASE", "ALTER SYSTEM", "CREATE TABLESPACE",
+                              "DROP TABLESPACE", "REINDEX", "CLUSTER", "CREATE INDEX CONCURRENTLY",
+                              "CREATE UNIQUE INDEX CONCURRENTLY", "DROP INDEX CONCURRENTLY", "CHECKPOINT"})
+        if (head.startsWith(QLatin1String(start)))
+            return true;
+    return false;
+}
+
 // A failure that means the server connection is gone, not that the statement was wrong.
 bool isLostConnection(const QSqlError& e)
 {
@@ -137,6 +160,18 @@ bool isLostConnection(const QSqlError& e)
         if (text.contains(QLatin1String(lost), Qt::CaseInsensitive))
             return true;
     return false;
+}
+
+// A lost connection where the statement cannot have run: the server ended
+// the session instead of running it, or the client sent nothing.
+bool notTaken(const QSqlError& e)
+{
+    const QString code = e.nativeErrorCode();
+    const QString text = e.text();
+    return code == QLatin1String("57P01") || code == QLatin1String("57P02") || code == QLatin1String("57P03")
+        || text.contains(QLatin1String("FATAL:  terminating connection"))
+        || text.contains(QLatin1String("FATAL:  the database system is"))
+        || text.contains(QLatin1String("no connection to the server"), Qt::CaseInsensitive);
 }
 
 // A file database that another connection keeps locked past the wait.
@@ -197,6 +232,38 @@ QVariant toStored(const QVariant& v)
     }
 }
 
+bool CopyDatabaseFile(const QString& from, const QString& to, QString& error)
+{
+    sqlite3* source = nullptr;
+    sqlite3* target = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(from).constData(), &source, SQLITE_OPEN_READONLY, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_open_v2(QFile::encodeName(to).constData(), &target,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
+        if (!backup) {
+            rc = sqlite3_errcode(target);
+        } else {
+            const int stepped = sqlite3_backup_step(backup, -1);
+            const int finished = sqlite3_backup_finish(backup);
+            rc = stepped == SQLITE_DONE ? finished : stepped;
+        }
+    }
+    // The copied header may still say write-ahead.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(target, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        error = QString::fromUtf8(sqlite3_errstr(rc));
+    sqlite3_close(target);
+    sqlite3_close(source);
+    if (rc != SQLITE_OK) {
+        QFile::remove(to);
+        QFile::remove(to + QStringLiteral("-journal"));
+    }
+    return rc == SQLITE_OK;
+}
+
 void SplitServer(const QString& server, QString& host, int& port)
 {
     host = server.trimmed();
@@ -255,6 +322,11 @@ QString Connection::ReplacedText()
     return QStringLiteral("帐套数据库已经被恢复（替换），本机的连接已经断开，没有保存到恢复后的帐套中，请重新登录！");
 }
 
+QString Connection::UncertainText()
+{
+    return QStringLiteral("与数据库服务器的连接在执行时断开了，不能确定这次修改是否已经保存，请查看后再操作！");
+}
+
 QString Connection::BusyText()
 {
     return QStringLiteral("帐套正在被另一个程序使用，请稍后再试！");
@@ -310,6 +382,12 @@ bool Connection::Open()
     mBusy = false;
     if (!isServer()) {
         noteFileIdentity();
+        // The wait for the write lock looks at it every millisecond, not in
+        // ever longer sleeps: the writer with the turn takes it once it is free.
+        if (sqlite3* h = sqliteHandle(mDb))
+            sqlite3_busy_handler(h, &Connection::busyWait, this);
+        if (Shared)
+            mTurn = std::make_unique<WriterTurn>(Server);
         // Pages read through a map of the file, not copied by a call each:
         // a long list or report reads the whole ledger.
         Execute(QStringLiteral("PRAGMA mmap_size = %1").arg(kFileMapBytes));
@@ -385,6 +463,18 @@ bool Connection::mayReconnect() const
     return isServer() && mTxDepth == 0 && !mReconnecting && (!mIdentity.isEmpty() || mReplaced);
 }
 
+bool Connection::resendAfterLoss(const QString& sql)
+{
+    if (mLostMet && !mNotTaken && !isRead(sql) && !repeatable(sql) && mayReconnect()) {
+        // The server may have run it, and only its reply was lost: a write
+        // is not sent twice. The next statement connects again.
+        mLost = true;
+        mLastError = UncertainText() + QStringLiteral(" (") + mLastError + QLatin1Char(')');
+        return false;
+    }
+    return retryAfterLoss();
+}
+
 bool Connection::retryAfterLoss()
 {
     const bool met = mLostMet;
@@ -416,6 +506,8 @@ void Connection::Close()
 {
     forgetTables();
     mStatistics = {};
+    mProgress = nullptr;
+    mTurn.reset();
     mTxDepth = 0;
     mTxFailed = false;
     mHeldLocks.clear();
@@ -453,6 +545,7 @@ void Connection::fail(const QString& sql, const QSqlError& error)
          isUniqueViolation(error));
     mBusy = busy;
     mLostMet = isServer() && isLostConnection(error);
+    mNotTaken = mLostMet && notTaken(error);
     if (mTxDepth > 0 && !mTxFailed && transactionGone(mLostMet))
         endTransaction(error.text());
 }
@@ -463,6 +556,7 @@ void Connection::fail(const QString& sql, const QString& error, bool unique)
     mUniqueViolation = unique;
     mLost = false;
     mLostMet = false;
+    mNotTaken = false;
     mBusy = false;
     if (failureHook())
         failureHook()(sql, error);
@@ -577,6 +671,14 @@ bool Connection::RestoreFrom(const QString& file)
         close();
         return false;
     }
+    // In the program's own journal mode before the mark goes in: a file in
+    // write-ahead mode would keep its header, and the mark, in a log beside
+    // it, and so would the live file after the copy.
+    if (sqlite3_exec(source, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        fail(what, QString::fromUtf8(sqlite3_errmsg(source)));
+        close();
+        return false;
+    }
     // A mark other than the one the file carries now.
     quint32 mark = 0;
     while (mark == 0 || mark == restoreMarkOnDisk())
@@ -591,6 +693,13 @@ bool Connection::RestoreFrom(const QString& file)
     forgetPrepared();
     forgetTables();
     mStatistics = {};
+    // In turn with the other writers of the file.
+    applyBusyWait();
+    const auto turn = takeTurn(what);
+    if (!turn) {
+        close();
+        return false;
+    }
     sent(what);
     const auto copy = [&] {
         // All pages in one step: one transaction of the target, journaled as any other.
@@ -617,6 +726,58 @@ bool Connection::RestoreFrom(const QString& file)
     }
     noteFileIdentity();
     return true;
+}
+
+void Connection::SetProgress(std::function<bool()> step)
+{
+    mProgress = std::move(step);
+    installProgress();
+}
+
+std::shared_ptr<void> Connection::takeTurn(const QString& what)
+{
+    if (mTurn && !mTurn->Take(mBusyWaitMs)) {
+        fail(what, BusyText());
+        mBusy = true;
+        return nullptr;
+    }
+    // Given up when the holder goes; a connection closed meanwhile has none.
+    return std::shared_ptr<void>(this, [this](void*) {
+        if (mTurn)
+            mTurn->Give();
+    });
+}
+
+void Connection::SetGivesWay(bool on)
+{
+    mGivesWay = on;
+    installProgress();
+}
+
+void Connection::installProgress()
+{
+    sqlite3* h = isServer() ? nullptr : sqliteHandle(mDb);
+    if (h)
+        sqlite3_progress_handler(h, (mProgress || mGivesWay) ? 10000 : 0, &Connection::progressStep, this);
+}
+
+int Connection::progressStep(void* self)
+{
+    auto* c = static_cast<Connection*>(self);
+    if (c->mGivesWay && c->mTxDepth > 0 && c->mTurn && c->mTurn->OthersWait())
+        return 1;
+    return c->mProgress && !c->mProgress() ? 1 : 0;
+}
+
+int Connection::busyWait(void* self, int count)
+{
+    auto* c = static_cast<Connection*>(self);
+    if (count == 0)
+        c->mBusySince.start();
+    if (c->mBusySince.hasExpired(c->mBusyWaitMs))
+        return 0;
+    QThread::usleep(1000);
+    return 1;
 }
 
 QSqlQuery* Connection::prepared(const QString& sql)
@@ -646,13 +807,9 @@ int Connection::SetFileBusyWaitMs(int ms)
 
 void Connection::applyBusyWait()
 {
-    const int ms = gFileBusyWaitMs.load();
-    if (isServer() || ms == mBusyWaitMs)
-        return;
-    if (sqlite3* h = sqliteHandle(mDb)) {
-        sqlite3_busy_timeout(h, ms);
-        mBusyWaitMs = ms;
-    }
+    // The connection's own busy handler (busyWait) reads it.
+    if (!isServer())
+        mBusyWaitMs = gFileBusyWaitMs.load();
 }
 
 bool Connection::run(QSqlQuery& q, const QString& sql, const QVariantList& params, bool isPrepared)
@@ -678,7 +835,11 @@ bool Connection::run(QSqlQuery& q, const QString& sql, const QVariantList& param
 
 bool Connection::writesOutsideTransaction(const QString& sql)
 {
-    if (isServer() || mTxDepth > 0 || !IsOpen() || isRead(sql) || runsAlone(sql))
+    if (mTxDepth > 0 || isRead(sql) || runsAlone(sql))
+        return false;
+    if (isServer())
+        return !runsOutsideTransactions(sql) && !repeatable(sql);
+    if (!IsOpen())
         return false;
     // As the file's own library judges the statement; one it cannot prepare fails as it stands.
     sqlite3* h = sqliteHandle(mDb);
@@ -692,20 +853,32 @@ bool Connection::writesOutsideTransaction(const QString& sql)
 
 bool Connection::inOwnTransaction(const std::function<bool()>& statement)
 {
-    if (!BeginTrans())
-        return false;
-    if (!statement()) {
+    for (int attempt = 0;; ++attempt) {
+        if (!BeginTrans())
+            return false;
+        if (statement()) {
+            if (CommitTrans())
+                return true;
+            // The server may have committed it and only its answer was lost.
+            if (isServer() && mLostMet) {
+                mLost = true;
+                mLastError = UncertainText() + QStringLiteral(" (") + mLastError + QLatin1Char(')');
+            }
+            return false;
+        }
         // The failure stays what the statement said.
         const QString error = mLastError;
-        const bool unique = mUniqueViolation, busy = mBusy, lost = mLost;
+        const bool unique = mUniqueViolation, busy = mBusy, lost = mLost, lostMet = mLostMet;
         RollbackTrans();
         mLastError = error;
         mUniqueViolation = unique;
         mBusy = busy;
         mLost = lost;
-        return false;
+        // A server transaction whose connection broke before its commit took
+        // nothing: it runs once more on a new connection.
+        if (!isServer() || !lostMet || attempt > 0 || !mayReconnect() || !Reconnect())
+            return false;
     }
-    return CommitTrans();
 }
 
 std::unique_ptr<Recordset> Connection::OpenRecordset(const QString& sql, const QVariantList& params, Plan plan)
@@ -717,7 +890,7 @@ std::unique_ptr<Recordset> Connection::OpenRecordset(const QString& sql, const Q
         return rs;
     }
     auto rs = openRecordsetOnce(sql, params, plan);
-    if (!rs && retryAfterLoss())
+    if (!rs && resendAfterLoss(sql))
         rs = openRecordsetOnce(sql, params, plan);
     return rs;
 }
@@ -728,6 +901,7 @@ void Connection::failNotOpen(const QString& sql)
     mLost = mReplaced;
     // A server connection closed by a loss is opened again on demand.
     mLostMet = isServer() && (!mIdentity.isEmpty() || mReplaced);
+    mNotTaken = true;
 }
 
 QSqlQuery* Connection::openQuery(const QString& sql, const QVariantList& params, std::optional<QSqlQuery>& local,
@@ -762,7 +936,7 @@ bool Connection::ForEachRow(const QString& sql, const QVariantList& params,
 {
     std::optional<QSqlQuery> local;
     QSqlQuery* q = openQuery(sql, params, local);
-    if (!q && retryAfterLoss())
+    if (!q && resendAfterLoss(sql))
         q = openQuery(sql, params, local);
     if (!q)
         return false;
@@ -816,7 +990,7 @@ bool Connection::Execute(const QString& sql, const QVariantList& params)
 {
     if (writesOutsideTransaction(sql))
         return inOwnTransaction([&] { return executeOnce(sql, params); });
-    return executeOnce(sql, params) || (retryAfterLoss() && executeOnce(sql, params));
+    return executeOnce(sql, params) || (resendAfterLoss(sql) && executeOnce(sql, params));
 }
 
 bool Connection::executeOnce(const QString& sql, const QVariantList& params)
@@ -1063,9 +1237,13 @@ bool Connection::beginOnce()
         return true;
     }
     // The write lock at once, so that a second writer waits for it (the busy
-    // timeout) instead of failing when it first writes.
+    // timeout) instead of failing when it first writes; in turn with the
+    // other writers of the file.
     const QString begin = QStringLiteral("BEGIN IMMEDIATE");
     applyBusyWait();
+    const auto turn = takeTurn(begin);
+    if (!turn)
+        return false;
     sent(begin);
     {
         QSqlQuery q(mDb);

@@ -24,6 +24,7 @@ namespace db {
 
 class Recordset;
 class RowView;
+class WriterTurn;
 
 enum class Kind { File = 0, Server = 1 };
 
@@ -44,6 +45,9 @@ public:
     QString Database;
     QString User;
     QString Password;
+    // File: several programs write the file (an account set): their writers
+    // take turns (db/WriterTurn.h). Set before Open.
+    bool Shared = false;
 
     bool isServer() const { return DBKind == static_cast<int>(Kind::Server); }
     // A data-source text for the print preview (never holds the password).
@@ -71,6 +75,14 @@ public:
     // finds it replaced. False, with nothing written, when the file stayed
     // busy (LastErrorWasBusy) or the copy failed.
     bool RestoreFrom(const QString& file);
+    // File: `step` is called now and then while a statement runs (every few
+    // thousand steps of the database's engine); a false result stops the
+    // statement, which then fails. An empty function ends the calls.
+    void SetProgress(std::function<bool()> step);
+    // File: a write transaction of this connection gives way (its statement
+    // fails and the transaction goes) as soon as another writer waits for
+    // the file: for work no one waits for (the planner's statistics).
+    void SetGivesWay(bool on);
 
     // The statement's rows, all fetched at once; nullptr when the statement
     // fails. A statement with parameters keeps its prepared plan for the next
@@ -128,6 +140,9 @@ public:
     bool LastErrorWasLostConnection() const { return mLost; }
     // What a statement that met an unreachable server reports.
     static QString UnreachableText();
+    // What a write reports whose connection broke while it ran: the server
+    // may have run it, so it is not sent again (a lost connection also).
+    static QString UncertainText();
     // What a statement reports once the database was replaced.
     static QString ReplacedText();
     // True when the last failure was a file that another program kept busy
@@ -207,15 +222,20 @@ private:
     void forgetPrepared();
     // The tables' keys and shapes kept, for after the schema may have changed.
     void forgetTables();
-    // File, outside a transaction: whether the statement may write. Such a
-    // statement runs in a transaction of its own, so that the restore mark
-    // is looked at once the write lock is held: a restore written between
-    // the look and the statement would otherwise take the statement.
+    // Outside a transaction: whether the statement may write. Such a
+    // statement runs in a transaction of its own. On a file, so that the
+    // restore mark is looked at once the write lock is held: a restore
+    // written between the look and the statement would otherwise take the
+    // statement. On the server, so that a connection lost before its commit
+    // is known to have written nothing, and the whole runs once more.
     bool writesOutsideTransaction(const QString& sql);
     bool inOwnTransaction(const std::function<bool()>& statement);
     // Outside a transaction, a statement that met a lost server connection
     // (or a connection left closed by one) reconnects once and runs again.
     bool retryAfterLoss();
+    // The same for a statement sent once already: only where that sending
+    // cannot have taken effect (a read, or one the server never ran).
+    bool resendAfterLoss(const QString& sql);
     bool mayReconnect() const;
     void failNotOpen(const QString& sql);
     bool beginOnce();
@@ -253,6 +273,7 @@ private:
     bool mUniqueViolation = false;
     bool mLost = false;          // the last failure was a lost connection
     bool mLostMet = false;       // a statement just met a lost connection
+    bool mNotTaken = false;      // ... which cannot have run
     bool mReconnecting = false;
     bool mReplaced = false;
     QString mIdentity;           // the server database this connection belongs to
@@ -264,7 +285,7 @@ private:
     bool mTxFailedBusy = false;  // ... was a busy file
     QHash<QString, int> mHeldLocks;  // lock name -> transaction level that took it
     bool mBusy = false;          // the last failure was a busy file
-    int mBusyWaitMs = -1;        // file: the wait the library was given last
+    int mBusyWaitMs = -1;        // file: how long a write waits for its turn and for the lock
     quint64 mFileDevice = 0;     // the file's identity when it was opened
     quint64 mFileInode = 0;
     quint32 mRestoreMark = 0;    // ... and its restore mark
@@ -284,7 +305,26 @@ private:
     };
     QHash<QString, Kept> mKept;  // OpenKept: statement and values -> rows
     StatisticsMarks mStatistics;
+    std::function<bool()> mProgress;
+    bool mGivesWay = false;
+    // File: the writers' turn (db/WriterTurn.h), and when the wait for the
+    // file's write lock began.
+    std::unique_ptr<WriterTurn> mTurn;
+    QElapsedTimer mBusySince;
+    void installProgress();
+    // File: waits for the writers' turn before `what` and keeps it while the
+    // result lives; null (told as busy) when the turn does not come.
+    std::shared_ptr<void> takeTurn(const QString& what);
+    static int busyWait(void* self, int count);
+    static int progressStep(void* self);
 };
+
+// File: writes the database file `from`, as its program would read it (with
+// what a write-ahead log beside it holds) and without changing it, into the
+// new file `to`, in the program's own journal mode. Pages are copied as they
+// are: nothing of the database runs. False, with the reason, when `from` is
+// no database or a step fails (`to` is then removed).
+bool CopyDatabaseFile(const QString& from, const QString& to, QString& error);
 
 // Host and port of a server text ("host", "host:port" or "host,port"; port 5432
 // when none is given).

@@ -156,9 +156,10 @@ bool keepFileStatistics(Connection& conn)
 // analysed (a restore, a bulk load, statistics lost in a crash), or that
 // changed more than they held since, as names to put in a statement; in
 // `unsized` those of them the planner has no size of (never analysed, or
-// analysed while empty, and holding more pages than the planner guesses then:
-// the counts of changes are lost with a crash or a copy of the database). The server counts a
-// session's changes when it is idle, a moment after them.
+// analysed while empty) that hold more pages than it guesses then, read
+// from the files since the counts of changes are lost with a crash or a
+// copy of the database. The server counts a session's changes when it is
+// idle, a moment after them.
 QStringList staleServerTables(Connection& conn, QStringList* unsized = nullptr)
 {
     QStringList tables;
@@ -236,6 +237,19 @@ bool RefreshStatistics(Connection& conn, const QStringList& tables)
             names << table;
     if (names.isEmpty() != tables.isEmpty())
         return true;
+    if (conn.isServer() && names.isEmpty()) {
+        // The account set's own tables: the server's shared catalogues are
+        // not the login's to analyse.
+        auto rs = conn.OpenRecordset(QStringLiteral("SELECT quote_ident(relname) FROM pg_class WHERE relkind = 'r' "
+                                                    "AND relnamespace = (SELECT oid FROM pg_namespace "
+                                                    "WHERE nspname = current_schema()) ORDER BY 1"));
+        if (!rs)
+            return false;
+        for (; !rs->Eof(); rs->MoveNext())
+            names << rs->Text(0);
+        if (names.isEmpty())
+            return true;
+    }
     if (conn.isServer())
         return conn.Execute(QStringLiteral("ANALYZE ") + names.join(QStringLiteral(", ")));
     if (!analyseFile(conn, names))

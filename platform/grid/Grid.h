@@ -401,6 +401,9 @@ private:
     // Editing.
     bool startEdit(int row, int col, std::optional<QString> initial, bool popup);
     bool toggleCheck(int row, int col);
+    // A text stored through the edit events (BeforeEdit, StartEdit when asked,
+    // ValidateEdit, AfterEdit) without an editor.
+    bool storeAsTyped(int row, int col, const QString& text, bool startEdit);
     // The column whose right border lies under x in the header, -1 for none.
     int headerHandleAt(int x) const;
     void scrollAction(QScrollBar* bar);

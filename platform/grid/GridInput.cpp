@@ -739,23 +739,17 @@ bool Grid::commitValue(int row, int col, const QString& text, int comboIndex)
 
 bool Grid::CommitCell(int row, int col, const QString& text)
 {
-    if (mEditor)
-        FinishEditing(false);
-    if (!isDataCell(row, col))
-        return false;
-    bool cancel = false;
-    emit BeforeEdit(row, col, cancel);
-    if (cancel || !isDataCell(row, col))
-        return false;
-    const ComboList& combo = mStore.Col(col).combo;
-    const int comboIndex = combo.IsEmpty() || combo.IsButton() ? -1 : combo.IndexOfText(text);
-    if (!commitValue(row, col, text, comboIndex))
-        return false;
-    emit AfterEdit(row, col);
-    return true;
+    return storeAsTyped(row, col, text, false);
 }
 
 bool Grid::toggleCheck(int row, int col)
+{
+    if (mEditor)
+        FinishEditing(false);
+    return isDataCell(row, col) && storeAsTyped(row, col, ToggledCheckText(mStore.Text(row, col)), true);
+}
+
+bool Grid::storeAsTyped(int row, int col, const QString& text, bool startEdit)
 {
     if (mEditor)
         FinishEditing(false);
@@ -763,10 +757,13 @@ bool Grid::toggleCheck(int row, int col)
         return false;
     bool cancel = false;
     emit BeforeEdit(row, col, cancel);
-    if (cancel)
+    if (!cancel && startEdit)
+        emit StartEdit(row, col, cancel);
+    if (cancel || !isDataCell(row, col))
         return false;
-    emit StartEdit(row, col, cancel);
-    if (cancel || !commitValue(row, col, ToggledCheckText(mStore.Text(row, col)), -1))
+    const ComboList& combo = mStore.Col(col).combo;
+    const int comboIndex = combo.IsEmpty() || combo.IsButton() ? -1 : combo.IndexOfText(text);
+    if (!commitValue(row, col, text, comboIndex))
         return false;
     emit AfterEdit(row, col);
     return true;

@@ -137,6 +137,49 @@ TEST_P(StockViewsTest, ViewsGiveTheStockAndBalancesOfTheBills)
     }
 }
 
+// Goods consumed at the front desk leave stock in both views alike; rooms,
+// room fees, services and codes of no goods move nothing. A consumption line
+// may share its id with a stock-bill line.
+TEST_P(StockViewsTest, BothViewsCountTheGoodsConsumedAtTheFrontDesk)
+{
+    ASSERT_TRUE(c().Execute(QStringLiteral("INSERT INTO Pub_CJB (ID, Code, Name) VALUES (1, 'G1', '金属架')")));
+    ASSERT_TRUE(c().Execute(QStringLiteral("INSERT INTO Hotel_BKKD (ID, BillCode, Customer, CustomerCode) "
+                                           "VALUES (1, 'KD1', '李会员', 'M001')")));
+    struct Consumed {
+        int id;
+        const char* code;
+        int mtlType, isRoom;
+        double amount;
+    };
+    const Consumed lines[] = {{1, "G1", 0, 0, 2}, {2, "G1", 3, 0, 1}, {3, "G1", 1, 0, 5}, {4, "G1", 2, 0, 5},
+                              {5, "G1", 6, 0, 5}, {6, "G1", 0, 1, 5}, {7, "101", 0, 0, 5}};
+    for (const Consumed& l : lines)
+        ASSERT_TRUE(c().Execute(QStringLiteral("INSERT INTO Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CKName, MtlType, "
+                                               "IsRoom, Amount, CostPrice, XFDate) VALUES (?, 'KD1', ?, ?, ?, ?, ?, ?, 8, "
+                                               "'2026-01-21 20:00:00')"),
+                                {l.id, l.id, QString::fromLatin1(l.code), W1, l.mtlType, l.isRoom, l.amount}))
+            << c().LastErrorText().toStdString();
+    const Expect cases[] = {
+        {"W1 stock: 1 before, 3 consumed", "SELECT Sum(Amount*IOType) FROM v_cjkc WHERE CKName='门店仓' AND CLCode='G1'", -2},
+        {"the stock check reads the same", "SELECT Sum(Amount*IOType) FROM v_cjIO WHERE CKName='门店仓' AND CLCode='G1'", -2},
+        {"the ledger's consumption rows", "SELECT count(*) FROM v_cjkc WHERE OrderType=0 AND OrderCaption='消费'", 2},
+        {"the stock check's consumption rows", "SELECT count(*) FROM v_cjIO WHERE OrderType=0 AND Code='KD1'", 2},
+        {"consumption keeps the guest", "SELECT count(*) FROM v_cjIO WHERE Customer='李会员' AND CustomerCode='M001'", 2},
+        {"the moving average leaves out one line of one bill only",
+         "SELECT Sum(Amount*IOType) FROM v_cjIO WHERE CLCode='G1' AND NOT (BillCode='R1' AND ID=1)", -8},
+        {"warehouses and goods where the views differ",
+         "SELECT count(*) FROM (SELECT CKName, CLCode, Sum(Amount*IOType) AS S FROM v_cjkc GROUP BY CKName, CLCode) k "
+         "LEFT JOIN (SELECT CKName, CLCode, Sum(Amount*IOType) AS S FROM v_cjIO GROUP BY CKName, CLCode) i "
+         "ON i.CKName = k.CKName AND i.CLCode = k.CLCode WHERE i.S IS NULL OR i.S <> k.S",
+         0},
+    };
+    for (const Expect& e : cases) {
+        const QVariant v = c().Scalar(QString::fromUtf8(e.sql));
+        ASSERT_TRUE(v.isValid()) << e.what << ": " << c().LastErrorText().toStdString();
+        EXPECT_NEAR(v.toDouble(), e.value, 1e-9) << e.what;
+    }
+}
+
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(Backends, StockViewsTest, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -42,7 +42,7 @@ QStringList expectedObjects(TemplateKind kind)
             "Pub_ParmSet", "Pub_SFType", "Pub_TypeDetail", "Pub_TypeList", "Pub_Vender", "Pub_VenGroup", "RS_DDGL",
             "RS_EmpGroup", "RS_Employee", "RS_KQB", "SC_CJB", "SC_FYD", "SC_FYDetail", "SC_JGD", "SC_JGDetail",
             "SC_JHD", "SC_YSD", "SC_YSDetail", "Sys_DBInfo", "Sys_Info", "Sys_Log", "Sys_MoneyTran",
-            "Sys_Permission", "Sys_Roles", "Sys_UnitTran", "Sys_Users", "TP_OrderCode", "VEN_GRADE", "v_cjIO",
+            "Sys_Permission", "Sys_Roles", "Sys_UnitTran", "Sys_Users", "TP_OrderCode", "VEN_GRADE", "v_cjIO", "v_cjXF",
             "v_cjkc", "v_cjSale", "v_cjStock", "v_JXC_SQDetail", "v_member", "v_pub_customer", "v_PubCJB",
             "v_rs_employee", "v_sfbUnion", "v_ysfb", "Anly_Hotel_BKLY", "Anly_Hotel_FJLX", "Anly_Hotel_PHB_I",
             "Anly_Hotel_PHB_O", "Anly_Hotel_Year", "CY_Group", "CY_Table", "Equip_BF", "EQUIP_DBAUTH", "Equip_DBD",

@@ -159,6 +159,23 @@ TEST_P(FrontDeskSavingTest, AStepSavedBeforeOKIsStoredOnce)
     }
 }
 
+// The print button stores a changed step without asking, once, closes the
+// window as OK does and prints the step's bill.
+TEST_P(FrontDeskSavingTest, ThePrintButtonStoresTheStepWithoutAsking)
+{
+    dlgOrder& s = open(room(QStringLiteral("101")), FrontDeskStep::CounterSale);
+    s.Lines()->PickGoods(QStringLiteral("G1"));
+    const QString bill = s.txtCode->text();
+    QPointer<dlgOrder> w(&s);
+    Messages();
+    s.ClickButton(QStringLiteral("PrintPreview"));
+    EXPECT_EQ(printed(), QStringList{QStringLiteral("G1")});
+    EXPECT_EQ(Messages(), QStringList());
+    EXPECT_TRUE(!w || !w->isVisible());
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Hotel_BKKD Where BillCode=?"), {bill}), QStringLiteral("1"));
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Hotel_SFB Where BillCode=?"), {bill}), QStringLiteral("1"));
+}
+
 // Ctrl+P while adding consumption prints the consumption added, stored first,
 // without asking to save.
 TEST_P(FrontDeskSavingTest, CtrlPPrintsTheConsumptionAdded)

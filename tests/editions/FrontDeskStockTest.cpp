@@ -2,7 +2,12 @@
 // row and the stock ledger follow the consumption, the counter sale and a
 // cancelled bill, and an account set made before keeps its ledger in step.
 #include "data/AccountUpgrade.h"
+#include "goods/StockLedger.h"
+#include "startup/MachineSettings.h"
+#include "startup/ParmSet.h"
 #include "tests/editions/FrontDeskEnv.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -92,22 +97,89 @@ TEST_P(FrontDeskStockTest, AReturnAtTheCheckOutGivesTheGoodsBack)
     EXPECT_EQ(stock(QStringLiteral("G1")), QStringLiteral("10|10"));
 }
 
-// An account set whose stock ledger was made before goods consumed at the
-// front desk counted gets the ledger that counts them when it is opened.
+// The bills count what the desk took: a sale of more than is left is
+// refused, the moving cost weighs what is left, and the goods' history adds
+// up to its stock.
+TEST_P(FrontDeskStockTest, BillsCountWhatTheDeskTook)
+{
+    // Moving-average cost; stock below zero refused, with its message.
+    const int calcWas = gGoodsPriceCalcType;
+    const int zeroWas = gAllowZeroKC;
+    const int tipWas = gAutoCKTip;
+    gGoodsPriceCalcType = 1;
+    gAllowZeroKC = 0;
+    gAutoCKTip = 1;
+    StockPosting::verify = true;
+    StockPosting::mismatches = 0;
+    const auto restore = qScopeGuard([calcWas, zeroWas, tipWas] {
+        gGoodsPriceCalcType = calcWas;
+        gAllowZeroKC = zeroWas;
+        gAutoCKTip = tipWas;
+        StockPosting::verify = false;
+    });
+    const auto receive = [this](double amount, double price) {
+        dlgOrder& in = Open(31, 1078);
+        Set(in, QStringLiteral("vender"), QStringLiteral("明光眼镜厂"));
+        Set(in, QStringLiteral("inck"), QStringLiteral("门店仓"));
+        return Save(in, Goods(QStringLiteral("G1"), amount, price));
+    };
+    ASSERT_TRUE(receive(10, 50));
+    ASSERT_FALSE(openRoom(QStringLiteral("101")).isEmpty());
+    ASSERT_TRUE(consume(QStringLiteral("101"), QStringLiteral("G1"), QStringLiteral("3")));
+    ASSERT_EQ(stock(QStringLiteral("G1")), QStringLiteral("7|7"));
+    Messages();
+
+    dlgOrder& sale = Open(41, 1084);
+    Set(sale, QStringLiteral("customer"), QStringLiteral("张先生"));
+    Set(sale, QStringLiteral("outck"), QStringLiteral("门店仓"));
+    EXPECT_FALSE(Save(sale, Goods(QStringLiteral("G1"), 10, 100)));
+    const QStringList told = Messages();
+    ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("当前库存为 [ 7]"))) << told[0].toStdString();
+
+    // 7 left at 50 and 7 more at 80.
+    ASSERT_TRUE(receive(7, 80));
+    EXPECT_DOUBLE_EQ(Value(QStringLiteral("Select CostPrice From Pub_CJB Where Code='G1'")).toDouble(), 65);
+    EXPECT_EQ(stock(QStringLiteral("G1")), QStringLiteral("14|14"));
+    EXPECT_DOUBLE_EQ(
+        Value(QStringLiteral("Select Sum(Amount*IOType) From v_cjIO Where CKName='门店仓' And CLCode='G1'")).toDouble(), 14);
+    EXPECT_EQ(StockPosting::mismatches, 0);
+
+    // A line's own stock check reads the same stock.
+    clsMtl line;
+    line.Code = QStringLiteral("G1");
+    line.Name = QStringLiteral("钛架");
+    line.SetAmount(15);
+    EXPECT_FALSE(IsValidMtlEx(*gDbAdo, QStringLiteral("门店仓"), line, -1, 0));
+    EXPECT_DOUBLE_EQ(line.CurCkSumAmount, -1);
+    Messages();
+}
+
+// An account set whose stock views were made before goods consumed at the
+// front desk counted gets the views that count them when it is opened.
 TEST_P(FrontDeskStockTest, AnOlderAccountSetsLedgerCountsTheConsumption)
 {
     receive(QStringLiteral("G1"), 10);
     Exec(QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, CKName, MtlType, Amount) "
                         "Values (1, 'KD1', 1, 'G1', '钛架', '门店仓', 0, 3)"));
+    // As the views of an older release read: stock-bill lines only.
     Exec(QStringLiteral("Drop View v_cjkc"));
+    Exec(QStringLiteral("Drop View v_cjIO"));
+    Exec(QStringLiteral("Create View v_cjIO As Select L.ID, L.CKName, L.CLCode, L.IOType, L.Amount, L.BillCode "
+                        "From JXC_IOCKCJB L"));
     Exec(QStringLiteral("Create View v_cjkc As Select L.CKName, L.CLCode, L.IOType, L.Amount, L.BillCode "
                         "From JXC_IOCKCJB L"));
     auto fresh = account->openAnother();
+    const auto stock = [&fresh](const char* view) {
+        return fresh->Scalar(QStringLiteral("Select Sum(Amount*IOType) From %1 Where CLCode='G1'").arg(QLatin1String(view)))
+            .toDouble();
+    };
     ASSERT_TRUE(data::UpgradeAccountSet(*fresh));
-    const QString ledger = QStringLiteral("Select Sum(Amount*IOType) From v_cjkc Where CLCode='G1'");
-    EXPECT_DOUBLE_EQ(fresh->Scalar(ledger).toDouble(), 7);
+    EXPECT_DOUBLE_EQ(stock("v_cjkc"), 7);
+    EXPECT_DOUBLE_EQ(stock("v_cjIO"), 7);
     EXPECT_TRUE(data::UpgradeAccountSet(*fresh));
-    EXPECT_DOUBLE_EQ(fresh->Scalar(ledger).toDouble(), 7);
+    EXPECT_DOUBLE_EQ(stock("v_cjkc"), 7);
+    EXPECT_DOUBLE_EQ(stock("v_cjIO"), 7);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, FrontDeskStockTest, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

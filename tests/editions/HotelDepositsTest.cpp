@@ -64,7 +64,8 @@ TEST_P(HotelDeposits, ARefundIsCashAndCanBringTheTotalToZero)
 
 TEST_P(HotelDeposits, AFailedDepositWritesNothing)
 {
-    Run({QStringLiteral("Drop View v_HotelXF"), QStringLiteral("Drop View v_cjkc"), QStringLiteral("Drop Table Hotel_BKKD")});
+    Run({QStringLiteral("Drop View v_HotelXF"), QStringLiteral("Drop View v_cjkc"), QStringLiteral("Drop View v_cjIO"),
+         QStringLiteral("Drop View v_cjXF"), QStringLiteral("Drop Table Hotel_BKKD")});
     clsHotel h = Deposit(QStringLiteral("YJ1"), 300, QString(), 1);
     EXPECT_FALSE(HotelAddYJ(h, QStringLiteral("B1")));
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_YJGL")), 0);

@@ -177,11 +177,14 @@ TEST_P(Payroll, TheOpenWindowAddsAndDeletesPeriodsWithTheRights)
     EXPECT_EQ(run.RowOf(QStringLiteral("2024年7月")), -1);
 }
 
+// A payroll line without an id does not count: it is removed before the
+// lines are counted, and the member it stood for is offered again.
 TEST_P(Payroll, OpeningAPeriodOffersTheMissingMembers)
 {
     QString error;
     const int id = payroll::AddPeriod(acc(), 1, 2024, 7, &error);
     Run({QStringLiteral("Delete From GZ_GZDetail Where EmpID=2")});
+    Exec(acc(), QStringLiteral("Insert Into GZ_GZDetail (ID, ObjID, EmpID) Values (0, ?, 2)"), {id});
     WindowRun run(0);
     run.w.grdPage->SetRow(run.RowOf(QStringLiteral("2024年7月")));
     msgbox::ScriptAnswers({msgbox::Answer::Yes});
@@ -193,24 +196,6 @@ TEST_P(Payroll, OpeningAPeriodOffersTheMissingMembers)
     EXPECT_EQ(run.w.ModalResult, 1);
     EXPECT_EQ(run.w.mlngGZZTID, id);
     EXPECT_EQ(run.w.FileName, QStringLiteral("2024年7月"));
-}
-
-// A payroll line without an id is removed before the lines are counted, so
-// the member it stood for is offered again.
-TEST_P(Payroll, ALineWithoutAnIdIsDroppedBeforeTheCount)
-{
-    QString error;
-    const int id = payroll::AddPeriod(acc(), 1, 2024, 8, &error);
-    Run({QStringLiteral("Delete From GZ_GZDetail Where EmpID=2")});
-    Exec(acc(), QStringLiteral("Insert Into GZ_GZDetail (ID, ObjID, EmpID) Values (0, ?, 2)"), {id});
-    WindowRun run(0);
-    run.w.grdPage->SetRow(run.RowOf(QStringLiteral("2024年8月")));
-    msgbox::ScriptAnswers({msgbox::Answer::Yes});
-    run.Click("OK");
-    const auto shown = msgbox::TakeShown();
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0].text, QStringLiteral("帐套的员工数[2]大于工资表的员工数[1]，是否把那些员工加入到工资表中？"));
-    EXPECT_EQ(Lines(id), 2);
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From GZ_GZDetail Where ID=0")), 0);
 }
 

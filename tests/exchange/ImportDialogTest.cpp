@@ -253,6 +253,9 @@ TEST_P(ImportDialog, OpenedAgainItListsTheNewTargetsGroups)
               QStringLiteral("客户资料"));
     EXPECT_FALSE(dlg->cmbGroup->isHidden());
     EXPECT_EQ(dlg->cmbGroup->currentText(), QStringLiteral("单位客户"));
+    // A member's payments: the owners are found by code, there is no group to choose.
+    dlg->Init(nullptr, 1, 3003, QStringLiteral("Member"), QStringLiteral("Mem_Pay"), &target, QStringLiteral("充值记录"), 2);
+    EXPECT_TRUE(dlg->cmbGroup->isHidden());
 }
 
 // A party's totals are no column choice of a user held to some warehouses:

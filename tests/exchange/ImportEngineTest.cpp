@@ -517,9 +517,15 @@ protected:
 
 TEST_P(Payments, RowsFindTheirMemberAndTotalsFollow)
 {
+    in.captions = {QStringLiteral("会员编号"), QStringLiteral("充值单号"), QStringLiteral("充值金额"), QStringLiteral("日期")};
+    msgbox::TakeShown();
     const auto out = run();
     EXPECT_EQ(out.saved, 3);
     EXPECT_EQ(out.unknownParents, QStringList{QStringLiteral("HY404")});
+    // The member's code is named as the person chose its column.
+    const auto shown = msgbox::TakeShown();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.last().text, QStringLiteral("以下会员编号在系统中不存在，相应的行没有导入：\rHY404"));
     EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Pay Where ObjID = 5")).toInt(), 2);
     // The unknown member's row is not booked to the member the window shows.
     EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Mem_Pay Where ObjID = 6")).toInt(), 1);
@@ -531,10 +537,6 @@ TEST_P(Payments, RowsFindTheirMemberAndTotalsFollow)
     EXPECT_DOUBLE_EQ(rs->Number(QStringLiteral("JFValue")), 0);
     EXPECT_EQ(rs->Int(QStringLiteral("OrderNo")), rs->Int(QStringLiteral("ID")));
     EXPECT_EQ(rs->Text(QStringLiteral("Code")), QStringLiteral("Pay") + QString::number(rs->Int(QStringLiteral("ID"))).rightJustified(4, QLatin1Char('0')));
-    bool warned = false;
-    for (const auto& m : msgbox::TakeShown())
-        warned = warned || m.text.contains(QStringLiteral("HY404"));
-    EXPECT_TRUE(warned);
 }
 
 TEST_P(Payments, ASecondImportAddsNothing)

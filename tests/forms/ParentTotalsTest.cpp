@@ -139,12 +139,24 @@ TEST_P(Rollups, MemberGradeFollowsThePointsAndStaysBelowEveryThreshold)
     EXPECT_EQ(Text("Select MemGrade From Member Where ID=7"), QStringLiteral("银卡会员"));
     EXPECT_DOUBLE_EQ(Number("Select YHAgio From Member Where ID=7"), 0.95);
 
+    // A threshold is not reached by equal points.
+    Run({"Update JXC_IOCK Set TotalJF=1000 Where ID=1"});
+    ASSERT_TRUE(Roll("jxc_iock", 7));
+    EXPECT_DOUBLE_EQ(Number("Select TotalJF From Member Where ID=7"), 5000);
+    EXPECT_EQ(Text("Select MemGrade From Member Where ID=7"), QStringLiteral("银卡会员"));
+
     // Points that exceed no threshold leave grade and discount as they are.
     Run({"Update JXC_IOCK Set TotalJF=7000 Where ID=1"});
     ASSERT_TRUE(Roll("jxc_iock", 7));
     EXPECT_DOUBLE_EQ(Number("Select TotalJF From Member Where ID=7"), -1000);
     EXPECT_EQ(Text("Select MemGrade From Member Where ID=7"), QStringLiteral("银卡会员"));
     EXPECT_DOUBLE_EQ(Number("Select YHAgio From Member Where ID=7"), 0.95);
+
+    // Grades changed since count at the next recount.
+    Run({"Delete From Mem_Grade", "Insert Into Mem_Grade (ID, Name, Data, Agio) Values (1, '唯一等级', -2000, 0.5)"});
+    ASSERT_TRUE(Roll("jxc_iock", 7));
+    EXPECT_EQ(Text("Select MemGrade From Member Where ID=7"), QStringLiteral("唯一等级"));
+    EXPECT_DOUBLE_EQ(Number("Select YHAgio From Member Where ID=7"), 0.5);
 }
 
 TEST_P(Rollups, UnknownTablesAndMissingParentsWriteNothing)

@@ -40,11 +40,26 @@ protected:
         const auto s = goods::CatalogueStatement(f);
         return s ? codes(*s) : QStringList{QStringLiteral("<none>")};
     }
+    void TearDown() override
+    {
+        gRunInfo = mRunInfo;
+        AccountSet::TearDown();
+    }
+    // The goods-library template in the program folder's Data, from which a
+    // new library file is copied.
+    bool WriteLibraryTemplate()
+    {
+        gRunInfo = 0;
+        QDir(programDir.path()).mkpath(QStringLiteral("Data"));
+        return data::WriteTemplateFile(goods::GoodsLibraryTemplate(), data::TemplateKind::GoodsLibrary);
+    }
     void RestrictGroups(const QString& ids)
     {
         Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (?, ?, ?)"),
              {gUserID, 105060, ids});
     }
+
+    const int mRunInfo = gRunInfo;
 };
 
 TEST_P(GoodsCatalogue, QueriesFindByAnyFieldWithinTheGroupRights)
@@ -168,10 +183,7 @@ TEST_P(GoodsCatalogue, PriceCellsAndDefaultPricesAreBound)
 
 TEST_P(GoodsCatalogue, LibraryFileRoundTripReplacesGoodsGroupsAndBoms)
 {
-    const int savedRunInfo = gRunInfo;
-    gRunInfo = 0;
-    QDir(programDir.path()).mkpath(QStringLiteral("Data"));
-    ASSERT_TRUE(data::WriteTemplateFile(goods::GoodsLibraryTemplate(), data::TemplateKind::GoodsLibrary));
+    ASSERT_TRUE(WriteLibraryTemplate());
     Exec(QStringLiteral("Insert Into SC_BOM (ID, ParentCode, Code, Amount) Values (1, 'J1', 'P1', 2)"));
     const QString file = programDir.filePath(QStringLiteral("库.mtl"));
     Deny(1245, 6);
@@ -201,17 +213,13 @@ TEST_P(GoodsCatalogue, LibraryFileRoundTripReplacesGoodsGroupsAndBoms)
     EXPECT_FALSE(goods::ImportGoodsLibrary(acc(), bad, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("SC_BOM")));
     EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From Pub_CJB")).toInt(), 3);
-    gRunInfo = savedRunInfo;
 }
 
 // A library file made elsewhere may hold a row the account set refuses (a
 // goods code twice): that row is passed over and named, the others come in.
 TEST_P(GoodsCatalogue, ARowTheAccountSetRefusesIsPassedOverAndNamed)
 {
-    const int savedRunInfo = gRunInfo;
-    gRunInfo = 0;
-    QDir(programDir.path()).mkpath(QStringLiteral("Data"));
-    ASSERT_TRUE(data::WriteTemplateFile(goods::GoodsLibraryTemplate(), data::TemplateKind::GoodsLibrary));
+    ASSERT_TRUE(WriteLibraryTemplate());
     Exec(QStringLiteral("Insert Into SC_BOM (ID, ParentCode, Code, Amount) Values (1, 'J1', 'P1', 2)"));
     const QString file = programDir.filePath(QStringLiteral("他处.mtl"));
     QString error;
@@ -238,17 +246,13 @@ TEST_P(GoodsCatalogue, ARowTheAccountSetRefusesIsPassedOverAndNamed)
     EXPECT_EQ(goods::LibrarySkipsText(skips, QStringLiteral("导入")),
               QStringLiteral("\r\n以下商品 J2 未能导入，详见错误日志。"));
     EXPECT_TRUE(goods::LibrarySkipsText({}, QStringLiteral("导入")).isEmpty());
-    gRunInfo = savedRunInfo;
 }
 
 // A file exported without the cost right carries no cost, and importing it
 // keeps the costs the account set has; goods new to it start at 0.
 TEST_P(GoodsCatalogue, ARoundTripWithoutTheCostRightKeepsEveryCost)
 {
-    const int savedRunInfo = gRunInfo;
-    gRunInfo = 0;
-    QDir(programDir.path()).mkpath(QStringLiteral("Data"));
-    ASSERT_TRUE(data::WriteTemplateFile(goods::GoodsLibraryTemplate(), data::TemplateKind::GoodsLibrary));
+    ASSERT_TRUE(WriteLibraryTemplate());
     Exec(QStringLiteral("Insert Into SC_BOM (ID, ParentCode, Code, Amount, CostPrice) Values (1, 'J1', 'P1', 2, 7)"));
     const QString file = programDir.filePath(QStringLiteral("库.mtl"));
     Deny(1245, 6);
@@ -262,7 +266,6 @@ TEST_P(GoodsCatalogue, ARoundTripWithoutTheCostRightKeepsEveryCost)
     EXPECT_DOUBLE_EQ(cost(QStringLiteral("Select CostPrice From Pub_CJB Where Code='J2'")), 0);
     EXPECT_DOUBLE_EQ(cost(QStringLiteral("Select CostPrice From SC_BOM Where ParentCode='J1'")), 7);
     EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From Pub_CJB Where CostPrice Is Null")).toInt(), 0);
-    gRunInfo = savedRunInfo;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, GoodsCatalogue, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

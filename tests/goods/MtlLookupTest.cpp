@@ -128,27 +128,6 @@ TEST_P(GoodsLookup, WritingGoodsRecordsNeverMovesIds)
     EXPECT_EQ(rs->Int(QStringLiteral("ID")), 1);
     EXPECT_EQ(rs->Text(QStringLiteral("Name")), QStringLiteral("新名"));
     EXPECT_FALSE(acc().OpenRecordset(QStringLiteral("Select ID From Pub_CJB Where ID = 99"))->RecordCount());
-
-    // A goods list of a customer: fixed columns, missing ones passed over.
-    Exec(QStringLiteral("Create Table Cus_Goods (ID INTEGER NOT NULL, Code VARCHAR(50), Name VARCHAR(50),"
-                        " SalePrice NUMERIC, CustomerID INTEGER, PRIMARY KEY (ID))"));
-    clsMtl cus;
-    cus.Code = QStringLiteral("A1");
-    cus.Name = QStringLiteral("镜架");
-    cus.SalePrice = 88;
-    cus.CustomerID = 7;
-    EXPECT_TRUE(goods::AddEditRsMtl(cus, QStringLiteral("Cus_Goods")));
-    EXPECT_EQ(cus.ID, 1);
-    cus.SalePrice = 77;
-    cus.ID = 50;
-    EXPECT_TRUE(goods::AddEditRsMtl(cus, QStringLiteral("Cus_Goods")));
-    EXPECT_EQ(cus.ID, 50);  // an existing row keeps its ID and the line its own
-    rs = acc().OpenRecordset(QStringLiteral("Select ID, SalePrice From Cus_Goods"));
-    ASSERT_EQ(rs->RecordCount(), 1);
-    EXPECT_EQ(rs->Int(QStringLiteral("ID")), 1);
-    EXPECT_DOUBLE_EQ(rs->Number(QStringLiteral("SalePrice")), 77.0);
-    EXPECT_FALSE(goods::AddEditRsMtl(cus, QStringLiteral("No_Such_Table")));
-    EXPECT_FALSE(goods::AddEditRsMtl(cus, QStringLiteral("Cus_Goods Where 1=1")));
 }
 
 // The goods list fills from a query behind the progress bar: 12, 25 ... 100

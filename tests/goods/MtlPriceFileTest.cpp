@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -100,14 +101,19 @@ TEST_P(GoodsPriceFile, CostPricesStayWithUsersWhoMaySeeThem)
     EXPECT_DOUBLE_EQ(rs->Number(QStringLiteral("CJPrice")), 10.0);
     f.Close();
 
+    // Imported, the file's cost is taken with the cost right only; the goods
+    // audit right has no say in it.
     gDicPerm.clear();
     ASSERT_TRUE(goods::ExportMtlPrice(*out, file));
-    Deny(1245, 5);
-    auto bill = line("A1", "个", 2, 3, 0);
-    auto in = lineGrid({bill});
-    ASSERT_TRUE(goods::ImportMtlPrice(*in, file));
-    EXPECT_DOUBLE_EQ(bill->CostPrice, 2.0);  // not taken without the right
-    EXPECT_DOUBLE_EQ(bill->CJPrice(), 10.0);
+    for (const auto& [denied, cost] : {std::pair{5, 6.0}, std::pair{6, 2.0}}) {
+        gDicPerm.clear();
+        Deny(1245, denied);
+        auto bill = line("A1", "个", 2, 3, 0);
+        auto in = lineGrid({bill});
+        ASSERT_TRUE(goods::ImportMtlPrice(*in, file));
+        EXPECT_DOUBLE_EQ(bill->CostPrice, cost) << denied;
+        EXPECT_DOUBLE_EQ(bill->CJPrice(), 10.0) << denied;
+    }
 }
 
 TEST_P(GoodsPriceFile, AFailedExportLeavesTheOldFile)

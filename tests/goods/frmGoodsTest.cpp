@@ -127,7 +127,15 @@ protected:
     {
         win.reset();
         gDbSys.reset();
+        gHideBom = savedHideBom;
         AccountSet::TearDown();
+    }
+    // A button of the property toolbar, clicked.
+    void clickProp(const char* key)
+    {
+        for (QAction* a : win->tbrProp->actions())
+            if (a->objectName() == QLatin1String(key))
+                a->trigger();
     }
     frmGoods& open(int type, QObject* parent)
     {
@@ -152,6 +160,7 @@ protected:
     }
     std::unique_ptr<testdb::Fresh> system;
     std::unique_ptr<frmGoods> win;
+    int savedHideBom = gHideBom;  // tests that show the components' tab set it
 };
 
 TEST_P(GoodsWindow, GroupsListTheirGoodsAndQueriesSearchAllGroups)
@@ -489,6 +498,42 @@ TEST_P(GoodsWindow, GroupTreeAddsRenamesAndTakesDraggedGoods)
 
 // A date cell of the price list opens a date picker; its date is written at
 // once, Esc closes it.
+// Cost follows one right, operation 6 of the goods command: without it no
+// cost shows in the goods window and none is set from a price row. Without
+// the goods audit right (5) only the goods list leaves its cost column out.
+TEST_P(GoodsWindow, CostFollowsTheCostRightAlone)
+{
+    Exec(QStringLiteral("Insert Into Pub_CJPrice (ID, Code, OrderNo, Unit, CostPrice, SalePrice) "
+                        "Values (7, 'J1', 1, '副', 30, 90)"));
+    struct Case {
+        int denied;
+        bool listShowsCost, pricesShowCost;
+        double costAfterDefault;
+    };
+    for (const Case& c : {Case{5, false, true, 30}, Case{6, false, false, 50}}) {
+        gDicPerm.clear();
+        Deny(1245, c.denied);
+        Exec(QStringLiteral("Update Pub_CJB Set CostPrice=50 Where Code='J1'"));
+        frmGoods& w = open(0, nullptr);
+        w.treeGroup->SetSelectedNode(node(QStringLiteral("金属架")));
+        emit w.treeGroup->itemClicked(node(QStringLiteral("金属架")), 0);
+        w.TabProp->setCurrentIndex(1);
+        grid::Grid& prices = *w.grdProp[1];
+        ASSERT_EQ(prices.Rows(), prices.FixedRows() + 1);
+        EXPECT_EQ(w.grdPage->ColHidden(w.grdPage->ColIndex(QStringLiteral("CostPrice"))), !c.listShowsCost) << c.denied;
+        EXPECT_EQ(prices.ColHidden(prices.ColIndex(QStringLiteral("CostPrice"))), !c.pricesShowCost) << c.denied;
+        prices.SetRow(prices.FixedRows());
+        msgbox::TakeShown();
+        w.WinCmdMsg(1323);
+        EXPECT_EQ(msgbox::TakeShown().size(), c.pricesShowCost ? 0u : 1u) << c.denied;
+        EXPECT_DOUBLE_EQ(acc().Scalar(QStringLiteral("Select CostPrice From Pub_CJB Where Code='J1'")).toDouble(),
+                         c.costAfterDefault)
+            << c.denied;
+        win.reset();
+    }
+    gDicPerm.clear();
+}
+
 TEST_P(GoodsWindow, PriceDatesAreChosenInADatePickerAndWrittenAtOnce)
 {
     Exec(QStringLiteral("Insert Into Pub_CJPrice (ID, Code, OrderNo, Unit, SalePrice) Values (7, 'J1', 1, '副', 100)"));
@@ -671,11 +716,7 @@ TEST_P(GoodsWindow, ComponentRowsMoveToTheTopAndBottom)
             o += g.TextMatrix(first + i, 1);
         return o;
     };
-    const auto click = [&w](const char* key) {
-        for (QAction* a : w.tbrProp->actions())
-            if (a->objectName() == QLatin1String(key))
-                a->trigger();
-    };
+    const auto click = [this](const char* key) { clickProp(key); };
     g.SetRow(first + 2);
     click("First");
     EXPECT_EQ(order(), QStringLiteral("CAB"));
@@ -736,12 +777,7 @@ QStringList popupEntries(QWidget* viewport, const QString& choose = {}, QStringL
 TEST_P(GoodsWindow, ImportedComponentsAreSavedWithTheList)
 {
     struct Restore {
-        int hideBom = gHideBom;
-        ~Restore()
-        {
-            gHideBom = hideBom;
-            shell::UnregisterRoutine(QStringLiteral("ProcImportGrid"));
-        }
+        ~Restore() { shell::UnregisterRoutine(QStringLiteral("ProcImportGrid")); }
     } restore;
     gHideBom = 0;
     // The import dialog as the button opens it; the person imports one row a little later.
@@ -760,15 +796,10 @@ TEST_P(GoodsWindow, ImportedComponentsAreSavedWithTheList)
     frmGoods& w = open(0, nullptr);
     emit w.treeGroup->itemClicked(node(QStringLiteral("金属架")), 0);
     w.TabProp->setCurrentIndex(2);
-    const auto click = [&w](const char* key) {
-        for (QAction* a : w.tbrProp->actions())
-            if (a->objectName() == QLatin1String(key))
-                a->trigger();
-    };
-    click("Import");
+    clickProp("Import");
     QApplication::processEvents();
     ASSERT_EQ(w.grdProp[2]->Rows(), w.grdProp[2]->FixedRows() + 1);
-    click("Save");
+    clickProp("Save");
     EXPECT_EQ(acc().Scalar(QStringLiteral("Select Code From SC_BOM Where ParentCode='J1'")).toString(),
               QStringLiteral("J2"));
     EXPECT_EQ(acc().Scalar(QStringLiteral("Select Amount From SC_BOM Where ParentCode='J1'")).toDouble(), 2);

@@ -141,44 +141,10 @@ TEST_P(OpeningLists, ABadUnitRowIsSkippedAndTheRestStillLoads)
     EXPECT_FALSE(gDicParm.isEmpty());
 }
 
-TEST_P(OpeningLists, MemberGradesFollowThePointsAndReloadForEachAccountSet)
+TEST_P(OpeningLists, MemberDiscountTypesLoadWithTheAccountSet)
 {
     ASSERT_TRUE(LoadAccountSetLists(acc()));
-    Exec(QStringLiteral("INSERT INTO Member (ID, Code, Name, YHAgio, MemGrade) VALUES (7, 'M7', '张三', 1, '')"));
-    struct Case {
-        double total;
-        bool applies;
-        const char* grade;
-        double agio;
-    };
-    const Case cases[] = {
-        {5000.5, true, "金卡会员", 0.9},
-        {5000, true, "银卡会员", 0.95},   // a threshold is not reached by an equal total
-        {20001, true, "钻石会员", 0.85},
-        {0, true, "普通会员", 1},
-        {-1, false, "普通会员", 1},       // at or below every threshold: unchanged
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.total);
-        EXPECT_EQ(UpdateMemberGrade(7, c.total), c.applies);
-        auto rs = acc().OpenRecordset(QStringLiteral("SELECT YHAgio, MemGrade FROM Member WHERE ID = 7"));
-        ASSERT_TRUE(rs);
-        EXPECT_EQ(rs->Text(QStringLiteral("MemGrade")), QString::fromUtf8(c.grade));
-        EXPECT_DOUBLE_EQ(rs->Number(QStringLiteral("YHAgio")), c.agio);
-    }
     EXPECT_EQ(gDicYHType.Item(QStringLiteral("2K"))->Value, 0.95);
-
-    // Another account set with other grades: its own grades apply at once.
-    auto other = listtest::MakeTemplate(GetParam(), data::TemplateKind::Account);
-    gDbAdo = other->openAnother();
-    Exec(QStringLiteral("DELETE FROM Mem_Grade"));
-    Exec(QStringLiteral("INSERT INTO Mem_Grade (ID, Name, Data, Agio) VALUES (1, '唯一等级', 10, 0.5)"));
-    Exec(QStringLiteral("INSERT INTO Member (ID, Code, Name) VALUES (7, 'M7', '李四')"));
-    ASSERT_TRUE(LoadAccountSetLists(acc()));
-    EXPECT_TRUE(UpdateMemberGrade(7, 11));
-    EXPECT_EQ(acc().Scalar(QStringLiteral("SELECT MemGrade FROM Member WHERE ID = 7")).toString(),
-              QStringLiteral("唯一等级"));
-    EXPECT_FALSE(UpdateMemberGrade(7, 10));
 }
 
 TEST_P(OpeningLists, SizeGroupsHoldTheirSizesInSizeOrder)

@@ -642,8 +642,8 @@ TEST_P(AccountSetData, ARestoreTakesOnlyAWholeAccountSetWithoutCodeOfItsOwn)
 
 // A server backup whose data would run code on the server as it is restored
 // (a check calling a function that runs a program, a check calling the
-// server's own file functions) runs nothing: no file appears, nothing is read
-// into the set, the live set stays.
+// server's own file functions), made by a superuser elsewhere, runs nothing:
+// no file appears, nothing is read into the set, the live set stays.
 TEST_P(AccountSetData, AHostileServerBackupRunsNothing)
 {
     if (!env->server())
@@ -669,10 +669,10 @@ TEST_P(AccountSetData, AHostileServerBackupRunsNothing)
              .arg(byProgram),
          true},
         // Only the server's own functions: reading a file of the server into
-        // the restored set, which the restore's login may not do.
+        // the restored set; its check is seen before any row goes in.
         {QStringLiteral("CREATE TABLE loot (t text CHECK (current_database() NOT LIKE '%restoring' "
                         "OR lo_import('/etc/hostname') > 0)); INSERT INTO loot VALUES ('x')"),
-         false},
+         true},
     };
     const QString live = env->path(QStringLiteral("live.bak"));
     ASSERT_EQ(DBBackupDatabase(live, code, *gDbAdo, false), QString());
@@ -684,7 +684,7 @@ TEST_P(AccountSetData, AHostileServerBackupRunsNothing)
         const QString backup = env->path(QStringLiteral("hostile.bak"));
         {
             db::Connection c;
-            testdb::ServerSettings(c, source.name());
+            ASSERT_TRUE(testdb::SuperuserSettings(c, source.name()));
             ASSERT_TRUE(c.Open());
             ASSERT_TRUE(c.Execute(h.fill)) << c.LastErrorText().toStdString();
             ASSERT_TRUE(c.Execute(QStringLiteral("UPDATE Pub_CJB SET Name = 'hostile'")));

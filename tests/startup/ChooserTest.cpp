@@ -586,6 +586,36 @@ TEST_P(Chooser, Import)
     }
 }
 
+// A chosen file in write-ahead mode whose log beside it holds work not yet
+// in the file: the set made of it holds what its program wrote, in the
+// program's own journal mode.
+TEST_P(Chooser, ImportTakesWhatTheLogBesideTheFileHolds)
+{
+    if (env->server())
+        GTEST_SKIP() << "file only";
+    open();
+    env->Messages();
+    const QString source = env->path(QStringLiteral("logged.sys"));
+    StartupEnv::MakeAccountTemplate(source);
+    // Its program still has it open: the log stays beside it.
+    db::Connection writer;
+    writer.Server = source;
+    ASSERT_TRUE(writer.Open());
+    ASSERT_TRUE(writer.Execute(QStringLiteral("PRAGMA journal_mode = WAL")));
+    ASSERT_TRUE(writer.Execute(QStringLiteral("PRAGMA wal_autocheckpoint = 0")));
+    ASSERT_TRUE(writer.Execute(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name) Values (1, 'JJ001', '日志里的镜架')")));
+    ASSERT_TRUE(QFile::exists(source + QStringLiteral("-wal")));
+    SetFileDialogHook([&source](const FileDialogRequest&) { return QStringList{source}; });
+    click("Import");
+    EXPECT_TRUE(env->Messages().isEmpty());
+    ASSERT_EQ(rows(), 1);
+    select(0);
+    click("OK");
+    ASSERT_EQ(chooser->ModalResult, 2);
+    EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select Name From Pub_CJB Where ID=1")).toString(), QStringLiteral("日志里的镜架"));
+    EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+}
+
 TEST_P(Chooser, MissingTemplateOrServerMachine)
 {
     open();

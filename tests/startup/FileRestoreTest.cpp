@@ -182,7 +182,9 @@ TEST_F(FileRestore, ARestoreRacingALongImportLeavesTheBackupWhole)
         EXPECT_TRUE(restored == expected);
         EXPECT_FALSE(QFile::exists(live + QStringLiteral("-journal")));
     }
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({QStringLiteral("acc.bak"), QStringLiteral("acc.sqlite")}));
+    // No copy is left; the set keeps the file its writers take turns by.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+              QStringList({QStringLiteral("acc.bak"), QStringLiteral("acc.sqlite"), QStringLiteral("acc.sqlite-turn")}));
 }
 
 // An import that writes on past the wait: the restore is refused and writes

@@ -13,6 +13,7 @@
 #include "startup/ManagementDb.h"
 #include "startup/ParmSet.h"
 #include "startup/Paths.h"
+#include "startup/ServerLogin.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/StringUtil.h"
 #include "startup/SystemDb.h"
@@ -123,6 +124,7 @@ StartupEnv::~StartupEnv()
     gDBUser.clear();
     gDBPwd.clear();
     gDBProj.clear();
+    startup::gLoginOfferShown = false;
     gDftPathWork.clear();
     gDicParm.clear();
     gUserName.clear();

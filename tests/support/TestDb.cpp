@@ -31,6 +31,14 @@ void ServerSettings(db::Connection& c, const QString& database)
     c.Password = qEnvironmentVariable("SHOP_TEST_PG_PASSWORD");
 }
 
+bool SuperuserSettings(db::Connection& c, const QString& database)
+{
+    ServerSettings(c, database);
+    c.User = qEnvironmentVariable("SHOP_TEST_PG_SUPERUSER");
+    c.Password = qEnvironmentVariable("SHOP_TEST_PG_SUPERUSER_PASSWORD");
+    return !c.User.isEmpty();
+}
+
 db::Connection* Admin(db::Connection& own)
 {
     struct Kept {
@@ -179,6 +187,7 @@ std::unique_ptr<db::Connection> Fresh::openAnother() const
     c->Database = mConn->Database;
     c->User = mConn->User;
     c->Password = mConn->Password;
+    c->Shared = mConn->Shared;
     c->Open();
     return c;
 }

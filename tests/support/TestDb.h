@@ -36,8 +36,13 @@ private:
     std::unique_ptr<db::Connection> mConn;
 };
 
-// Fills a connection's fields for the test server (database may be empty).
+// Fills a connection's fields for the test server (database may be empty):
+// the login the program works as, without superuser rights.
 void ServerSettings(db::Connection& c, const QString& database);
+// The same for the server's superuser (SHOP_TEST_PG_SUPERUSER), for a
+// deployment that names one and for backups made elsewhere; false when the
+// test server names none.
+bool SuperuserSettings(db::Connection& c, const QString& database);
 // A connection to the test server's maintenance database: one opened once
 // and kept for the process by the thread that first asks, or on another
 // thread `own`, opened; null when the server cannot be reached.

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QString>
@@ -988,12 +989,25 @@ TEST_P(MoneyLines, TakeOverAndRefuseTooMuch)
         EXPECT_EQ(told[0].text, QStringLiteral("单据编号不能直接输入，请单击【引用销售出库单】选择要结算的单据！"));
         EXPECT_EQ(Cell(row, "RelBillCode"), before);
     }
+    // Its date and sums come with it: their cells open no editor and keep
+    // what they show. The remark typed is kept.
+    for (const char* key : {"RelBillDate", "RelTotalPrice", "YSFMoney", "YTMoney", "WSFMoney"}) {
+        const QString before = Cell(First(), key);
+        Type(First(), key, QStringLiteral("99"));
+        EXPECT_FALSE(G().IsEditing()) << key;
+        EXPECT_FALSE(lines->dtPick->isVisible()) << key;
+        EXPECT_EQ(Cell(First(), key), before) << key;
+    }
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+    Type(First(), "Remark", QStringLiteral("part"));
 
     BillLines out;
     ASSERT_TRUE(lines->CollectLines(out));
     ASSERT_EQ(out.fees.size(), 2u);
     EXPECT_DOUBLE_EQ(out.fees[0]->BCSFMoney, 150);
     EXPECT_EQ(out.fees[0]->RelBillCode, "XSCK1");
+    EXPECT_EQ(out.fees[0]->Remark, "part");
+    EXPECT_DOUBLE_EQ(out.fees[0]->WSFMoney, 150);
     EXPECT_EQ(out.fees[1]->RelBillCode, QString());
 }
 

@@ -7,6 +7,7 @@
 #include "bills/BillLines.h"
 #include "bills/BillsWindows.h"
 #include "bills/clsOrder.h"
+#include "bills/lines/OrderLines.h"
 #include "bills/window/dlgOrder.h"
 #include "data/TemplateDb.h"
 #include "tests/support/TemplateSets.h"
@@ -22,6 +23,7 @@
 #include "security/Permission.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/TestEnv.h"
+#include "tests/grids/GridDrive.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -132,6 +134,16 @@ protected:
         QApplication::processEvents();
         windows.push_back(std::move(w));
         return *windows.back();
+    }
+    // A goods code typed into a new line, as a person enters it; the line's row.
+    static int TypeGoods(dlgOrder& w, const QString& code)
+    {
+        bills::OrderLines& lines = *w.Lines();
+        lines.ProcAddDelMtl(2);
+        grid::Grid& g = *lines.grdPage;
+        const int row = g.Row();
+        testgrids::TypeInto(g, row, g.ColIndex(QStringLiteral("CLCode")), code);
+        return row;
     }
     // Types a value into a head field (a list is filled as on focus first).
     static void Set(dlgOrder& w, const QString& field, const QString& text)

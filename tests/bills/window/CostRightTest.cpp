@@ -42,16 +42,6 @@ protected:
         gGoodsPriceCalcType = 0;
         BillWindow::TearDown();
     }
-    // A goods code typed into a new line of the bill, as a person enters it.
-    static int TypeGoods(dlgOrder& w, const QString& code)
-    {
-        bills::OrderLines& lines = *w.Lines();
-        lines.ProcAddDelMtl(2);
-        grid::Grid& g = *lines.grdPage;
-        const int row = g.Row();
-        testgrids::TypeInto(g, row, g.ColIndex(QStringLiteral("CLCode")), code);
-        return row;
-    }
     static QString Cell(dlgOrder& w, int row, const char* key)
     {
         const grid::Grid& g = *w.Lines()->grdPage;

@@ -32,16 +32,6 @@ protected:
         Set(w, QStringLiteral("inck"), QStringLiteral("门店仓"));
         return w;
     }
-    // A goods code typed into a new line, as a person enters it.
-    static int TypeGoods(dlgOrder& w, const QString& code)
-    {
-        bills::OrderLines& lines = *w.Lines();
-        lines.ProcAddDelMtl(2);
-        grid::Grid& g = *lines.grdPage;
-        const int row = g.Row();
-        testgrids::TypeInto(g, row, g.ColIndex(QStringLiteral("CLCode")), code);
-        return row;
-    }
     static QString Cell(const grid::Grid& g, int row, const char* key)
     {
         const int c = g.ColIndex(QString::fromLatin1(key));

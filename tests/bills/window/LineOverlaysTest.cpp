@@ -12,6 +12,7 @@
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QTreeWidgetItem>
 
@@ -22,14 +23,22 @@ class LineOverlays : public BillWindow {};
 
 TEST_P(LineOverlays, TheDatePickerOpensItsCalendarAndKeepsTheGridStill)
 {
-    dlgOrder& w = Open(81, 1085);  // a receipt: its lines show the settled bills' dates
+    // A sales issue whose lines show their expiry dates.
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral(
+        "INSERT INTO GridDisp (ID, GridType, Key, Caption, Name, Width, DataType, Alignment, Format, IsHidden, "
+        "OrderNo, SqlNo, SQLFlag, FlagC, IsSys) VALUES (99901, 9, 'XQDate', '有效期', '有效期', 1100, 7, 4, "
+        "'yyyy-MM-dd', 0, 99, 0, 0, 0, 1)")));
+    InitGridDispFromDB();
+    const auto forget = qScopeGuard([] {
+        gDbSys->Execute(QStringLiteral("DELETE FROM GridDisp WHERE ID=99901"));
+        InitGridDispFromDB();
+    });
+    dlgOrder& w = Open(41, 1084);
     grid::Grid& g = *w.Lines()->grdPage;
-    int dateCol = -1;
-    for (int c = g.FixedCols(); c < g.Cols() && dateCol < 0; ++c)
-        if (g.ColDataType(c) == grid::DataType::Date && !g.ColHidden(c))
-            dateCol = c;
+    const int dateCol = g.ColIndex(QStringLiteral("XQDate"));
     ASSERT_GT(dateCol, 0);
-    w.Lines()->ProcAddDelLine(2);
+    ASSERT_EQ(g.ColDataType(dateCol), grid::DataType::Date);
+    w.Lines()->PickGoods(QStringLiteral("G1"));
     const int row = g.Rows() - 1;
     g.Select(row, dateCol);
     g.EditCell();

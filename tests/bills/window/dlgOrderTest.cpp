@@ -182,6 +182,31 @@ TEST_P(BillWindowTest, AnUntouchedNewBillClosesWithoutAQuestion)
     }
 }
 
+// The reference button shows where the kind takes a bill over, not on a
+// purchase order; the 审核 button keeps its menu only on a purchase request,
+// whose review is its entry.
+TEST_P(BillWindowTest, TheReferenceAndAuditButtonsFollowTheKind)
+{
+    const struct {
+        int kind, command;
+        const char* reference;  // the reference button's caption, empty when hidden
+        bool auditMenu;
+    } cases[] = {{1, 1221, "", false}, {41, 1084, "引用销售订单", false}, {9, 1611, "", true}};
+    for (const auto& c : cases) {
+        dlgOrder& w = Open(c.kind, c.command);
+        QApplication::processEvents();
+        const QToolButton* rel = w.Lines()->btnRelOrder;
+        const QString reference = QString::fromUtf8(c.reference);
+        EXPECT_EQ(rel->isVisible(), !reference.isEmpty()) << c.kind;
+        if (!reference.isEmpty())
+            EXPECT_EQ(rel->text(), reference);
+        const QToolButton* audit = w.Button(QStringLiteral("Audit"));
+        EXPECT_EQ(audit->menu() != nullptr, c.auditMenu) << c.kind;
+        if (c.auditMenu)
+            EXPECT_EQ(audit->menu()->actions().value(0)->text(), QStringLiteral("评审"));
+    }
+}
+
 // The toolbars show the shared picture of each button's key above its caption.
 TEST_P(BillWindowTest, ToolbarButtonsShowTheirPictures)
 {

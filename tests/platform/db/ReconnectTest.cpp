@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
+#include "tests/support/LossyProxy.h"
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +155,45 @@ TEST_F(Reconnect, ADatabaseReplacedUnderTheSameNameIsNeverJoined)
     ASSERT_TRUE(c().Open());
     EXPECT_FALSE(c().WasReplaced());
     EXPECT_TRUE(c().Execute(QStringLiteral("CREATE TABLE kept (n INTEGER)")));
+}
+
+// The connection breaks while a single write runs. Before its commit:
+// nothing of it was kept, it runs once more on a new connection and is
+// written once. At its commit: the server may have kept it and only the
+// answer was lost, so it is not sent again (it would be written twice), the
+// caller is told that it may have been saved, and the next statement
+// reconnects. A read that meets the same is read again.
+TEST_F(Reconnect, AWriteIsSentAgainOnlyWhereItCannotHaveTakenEffect)
+{
+    testdb::LossyProxy proxy(c().Server);
+    db::Connection via;
+    testdb::ServerSettings(via, fresh->name());
+    via.Server = proxy.Server();
+    ASSERT_TRUE(via.Open()) << via.LastErrorText().toStdString();
+
+    proxy.LoseReplyTo("VALUES (4242)");
+    EXPECT_TRUE(via.Execute(QStringLiteral("INSERT INTO kept VALUES (4242)"))) << via.LastErrorText().toStdString();
+    EXPECT_TRUE(proxy.Lost());
+    EXPECT_EQ(kept(), 1);
+    proxy.LoseReplyTo("4343");
+    EXPECT_TRUE(via.Execute(QStringLiteral("INSERT INTO kept VALUES (?)"), {4343})) << via.LastErrorText().toStdString();
+    EXPECT_TRUE(proxy.Lost());
+    EXPECT_EQ(kept(), 2);
+
+    proxy.LoseReplyTo("COMMIT");
+    EXPECT_FALSE(via.Execute(QStringLiteral("INSERT INTO kept VALUES (?)"), {4444}));
+    EXPECT_TRUE(proxy.Lost());
+    EXPECT_TRUE(via.LastErrorWasLostConnection());
+    EXPECT_TRUE(via.LastErrorText().startsWith(db::Connection::UncertainText())) << via.LastErrorText().toStdString();
+    EXPECT_EQ(kept(), 3);
+
+    // Connected again by the next statement; a read whose reply is lost is read again.
+    ASSERT_TRUE(via.Scalar(QStringLiteral("SELECT 1")).isValid()) << via.LastErrorText().toStdString();
+    proxy.LoseReplyTo("count(*) + 5555");
+    EXPECT_EQ(via.Scalar(QStringLiteral("SELECT count(*) + 5555 FROM kept")).toInt(), 5558);
+    EXPECT_TRUE(proxy.Lost());
+    EXPECT_TRUE(via.Execute(QStringLiteral("INSERT INTO kept VALUES (5)"))) << via.LastErrorText().toStdString();
+    EXPECT_EQ(kept(), 4);
 }
 
 }  // namespace

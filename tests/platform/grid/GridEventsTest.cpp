@@ -11,6 +11,7 @@
 #include <QWheelEvent>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -666,7 +667,10 @@ TEST(GridFeed, RowsComeAsTheViewReachesTheEndAndEveryRowForWorkOnAll)
     FedGrid f(1000);
     EXPECT_EQ(f.g.Rows() - 1, 50);
     f.g.SetRow(20);
+    // Rows read are added to the view, which keeps where it is.
+    QSignalSpy resets(f.g.model(), &QAbstractItemModel::modelReset);
     f.scrollToEnd();
+    EXPECT_EQ(resets.count(), 0);
     EXPECT_GT(f.g.Rows() - 1, 50);
     EXPECT_LT(f.g.Rows() - 1, 1000);
     EXPECT_EQ(f.g.Row(), 20);

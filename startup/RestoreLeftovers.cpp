@@ -1,0 +1,208 @@
+#include "startup/RestoreLeftovers.h"
+
+#include "foundation/ErrorLog.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "startup/BackupRestore.h"
+#include "startup/ServerLogin.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QThread>
+#include <QUuid>
+#include <QVariant>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace startup {
+
+namespace {
+
+// Advisory lock classes on the server's maintenance database.
+constexpr int kSetLock = 8001;
+constexpr int kRoleLock = 8002;
+
+QString quoted(const QString& name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+void logged(db::Connection& admin, const QString& what, bool ok)
+{
+    if (!ok)
+        WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("SweepServerRestore"), what, admin.LastErrorText());
+}
+
+bool endSessionsAndRename(db::Connection& admin, const QString& from, const QString& to)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        admin.Execute(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                     "WHERE datname = ? AND pid <> pg_backend_pid()"),
+                      {from});
+        if (admin.Execute(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quoted(from), quoted(to))))
+            return true;
+        QThread::msleep(200);  // ended sessions take a moment to go
+    }
+    return false;
+}
+
+void drop(db::Connection& admin, const QString& name)
+{
+    if (admin.DatabaseExists(name))
+        logged(admin, name, admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted(name))));
+}
+
+// The login roles of restores that no longer run, with the work databases
+// they still own.
+void sweepRestoreRoles(db::Connection& admin)
+{
+    if (!LoginIsPrivileged(admin))
+        return;
+    auto roles = admin.OpenRecordset(
+        QStringLiteral("SELECT rolname FROM pg_roles WHERE rolname LIKE 'shop\\_restore\\_%' ESCAPE '\\'"));
+    for (; roles && !roles->Eof(); roles->MoveNext()) {
+        const QString role = roles->Text(0);
+        if (!HoldRestoreRole(admin, role))
+            continue;
+        admin.Execute(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = ?"), {role});
+        auto owned = admin.OpenRecordset(
+            QStringLiteral("SELECT datname FROM pg_database WHERE datdba = (SELECT oid FROM pg_roles WHERE rolname = ?) "
+                           "AND datname LIKE '%-restoring'"),
+            {role});
+        for (; owned && !owned->Eof(); owned->MoveNext())
+            drop(admin, owned->Text(0));
+        logged(admin, role, admin.Execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(quoted(role))));
+        ReleaseRestoreRole(admin, role);
+    }
+}
+
+// A copy of a restore beside the set: "<set file>.<8 hex digits>.tmp", with
+// the database's own files of it.
+bool isCopyBeside(const QString& fileName, const QString& target)
+{
+    const QString stem = QFileInfo(target).fileName();
+    if (!fileName.startsWith(stem + QLatin1Char('.')))
+        return false;
+    static const QRegularExpression tail(QStringLiteral("^\\.[0-9a-f]{8}\\.tmp(-journal|-wal|-shm)?$"));
+    return tail.match(fileName.mid(stem.size())).hasMatch();
+}
+
+void removeCopiesBeside(const QString& target)
+{
+    const QFileInfo info(target);
+    const QDir folder = info.absoluteDir();
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
+        if (isCopyBeside(name, target) && !QFile::remove(folder.filePath(name)))
+            WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("SweepFileRestore"), folder.filePath(name),
+                        QStringLiteral("cannot remove"));
+}
+
+int openFolder(const QString& target)
+{
+    return ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+}  // namespace
+
+QString StagingName(const QString& code)
+{
+    // A '-', which no account-set code has.
+    return code + QStringLiteral("-restoring");
+}
+
+QString AsideName(const QString& code)
+{
+    return code + QStringLiteral("-replaced");
+}
+
+QString CopyBeside(const QString& target)
+{
+    return target + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".tmp");
+}
+
+ServerSetHold::ServerSetHold(db::Connection& admin, const QString& code) : mAdmin(admin), mCode(code)
+{
+    mHeld = admin.Scalar(QStringLiteral("SELECT pg_try_advisory_lock(?, hashtext(?))"), {kSetLock, code}).toBool();
+}
+
+ServerSetHold::~ServerSetHold()
+{
+    if (mHeld)
+        mAdmin.Execute(QStringLiteral("SELECT pg_advisory_unlock(?, hashtext(?))"), {kSetLock, mCode});
+}
+
+bool HoldRestoreRole(db::Connection& admin, const QString& role)
+{
+    return admin.Scalar(QStringLiteral("SELECT pg_try_advisory_lock(?, hashtext(?))"), {kRoleLock, role}).toBool();
+}
+
+void ReleaseRestoreRole(db::Connection& admin, const QString& role)
+{
+    admin.Execute(QStringLiteral("SELECT pg_advisory_unlock(?, hashtext(?))"), {kRoleLock, role});
+}
+
+void SweepServerRestore(db::Connection& admin, const QString& code)
+{
+    const QString staging = StagingName(code);
+    const QString aside = AsideName(code);
+    if (!admin.DatabaseExists(code) && admin.DatabaseExists(aside)) {
+        // The restored database is checked before the live one steps aside:
+        // when both are there, the restore is finished; else the live one
+        // takes its name back.
+        const bool finished = admin.DatabaseExists(staging) && endSessionsAndRename(admin, staging, code);
+        if (finished)
+            WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("SweepServerRestore"), code,
+                        QStringLiteral("finished the restore a stopped program left"));
+        else
+            logged(admin, aside, endSessionsAndRename(admin, aside, code));
+    }
+    if (admin.DatabaseExists(code))
+        drop(admin, aside);
+    drop(admin, staging);
+    sweepRestoreRoles(admin);
+}
+
+void SweepServerRestoreIfIdle(const QString& code)
+{
+    if (!IsDatabaseCode(code))
+        return;
+    auto admin = OpenServerAdmin();
+    if (!admin->IsOpen())
+        return;
+    const ServerSetHold hold(*admin, code);
+    if (hold.Held())
+        SweepServerRestore(*admin, code);
+}
+
+FileSetHold::FileSetHold(const QString& target) : mFd(openFolder(target))
+{
+    if (mFd < 0)
+        return;
+    // Alone in the folder: no restore there runs, and what one left goes.
+    if (::flock(mFd, LOCK_EX | LOCK_NB) == 0)
+        removeCopiesBeside(target);
+    ::flock(mFd, LOCK_SH);
+}
+
+FileSetHold::~FileSetHold()
+{
+    if (mFd >= 0)
+        ::close(mFd);
+}
+
+void SweepFileRestore(const QString& target)
+{
+    const int fd = openFolder(target);
+    if (fd < 0)
+        return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        removeCopiesBeside(target);
+    ::close(fd);
+}
+
+}  // namespace startup

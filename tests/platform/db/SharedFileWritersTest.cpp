@@ -1,0 +1,114 @@
+// Two programs saving on one account-set file: a save waits its turn while
+// the other program saves again and again, and work no one waits for (the
+// planner's statistics, run aside) gives the write lock up to a save.
+
+#include "platform/db/Aside.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Transaction.h"
+#include "tests/support/TestDb.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QString>
+#include <QThread>
+#include <QVariant>
+
+#include <atomic>
+#include <memory>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// An account-set file, shared by programs, with a table to save into.
+std::unique_ptr<testdb::Fresh> sharedFile()
+{
+    auto fresh = std::make_unique<testdb::Fresh>(db::Kind::File);
+    db::Connection& c = fresh->conn();
+    c.Shared = true;
+    EXPECT_TRUE(c.Open());
+    EXPECT_TRUE(c.Execute(QStringLiteral("CREATE TABLE saved (n INTEGER)")));
+    return fresh;
+}
+
+bool save(db::Connection& c, int n)
+{
+    db::Transaction tx(c);
+    return tx.IsActive() && c.Execute(QStringLiteral("INSERT INTO saved VALUES (?)"), {n}) && tx.Commit();
+}
+
+}  // namespace
+
+// The other program saves without pause, each save holding the file for a
+// while: this program's saves still each get their turn, none is told the
+// file is busy.
+TEST(SharedFileWriters, ASaveWaitsItsTurnWhileTheOtherProgramSavesWithoutPause)
+{
+    const auto fresh = sharedFile();
+    db::Connection& c = fresh->conn();
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t other = testdb::ForkAlone();
+    if (other == 0) {
+        auto conn = fresh->openAnother();
+        bool told = false;
+        for (int n = 100000;; ++n) {
+            db::Transaction tx(*conn);
+            if (!tx.IsActive() || !conn->Execute(QStringLiteral("INSERT INTO saved VALUES (?)"), {n}))
+                _exit(1);
+            usleep(20000);  // the work of a long save
+            if (!tx.Commit())
+                _exit(1);
+            if (!told)
+                told = write(ready[1], "x", 1) == 1;
+        }
+    }
+    char x;
+    ASSERT_EQ(read(ready[0], &x, 1), 1);
+    QElapsedTimer longest;
+    qint64 slowest = 0;
+    for (int n = 0; n < 20; ++n) {
+        longest.start();
+        EXPECT_TRUE(save(c, n)) << n << ": " << c.LastErrorText().toStdString();
+        slowest = std::max(slowest, longest.elapsed());
+    }
+    kill(other, SIGKILL);
+    int status = 0;
+    waitpid(other, &status, 0);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_EQ(c.Scalar(QStringLiteral("SELECT count(*) FROM saved WHERE n < 100")).toInt(), 20);
+    // A turn is one save of the other program, not the whole wait.
+    EXPECT_LT(slowest, 2000);
+}
+
+// Work run aside that holds the write lock gives it up as soon as a save
+// waits: the save is not kept waiting until the work is done.
+TEST(SharedFileWriters, WorkRunAsideGivesWayToASave)
+{
+    const auto fresh = sharedFile();
+    db::Connection& c = fresh->conn();
+    std::atomic<bool> writing = false;
+    std::atomic<bool> done = false;
+    ASSERT_TRUE(db::RunAside(c, [&](db::Connection& aside) {
+        // A write that holds the file for many seconds.
+        db::Transaction tx(aside);
+        writing = tx.IsActive();
+        aside.Execute(QStringLiteral("INSERT INTO saved WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 "
+                                     "FROM k WHERE n < 200000000) SELECT -n FROM k WHERE n % 50000000 = 0"));
+        tx.Commit();
+        done = true;
+    }));
+    while (!writing)
+        QThread::msleep(5);
+    QThread::msleep(100);
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_TRUE(save(c, 1)) << c.LastErrorText().toStdString();
+    EXPECT_LT(waited.elapsed(), 2000);
+    db::WaitAside();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(c.Scalar(QStringLiteral("SELECT count(*) FROM saved")).toInt(), 1);
+}

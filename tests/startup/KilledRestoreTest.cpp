@@ -1,0 +1,280 @@
+// A restore stopped by force at any statement (the program killed): the set
+// keeps its name (the next log-in finishes or undoes a swap of the server
+// database left half done), and the next restore or log-in leaves nothing of
+// it behind: no work databases, no login roles of the restore, no copies
+// beside the file. The server's restore program ends with the program, and
+// the password of a restore's own login reaches the server in no statement.
+
+#include "tests/startup/StartupEnv.h"
+
+#include "foundation/Globals.h"
+#include "platform/db/Aside.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "startup/AccountConnection.h"
+#include "startup/BackupRestore.h"
+#include "startup/RestoreLeftovers.h"
+#include "startup/RestoreLogin.h"
+#include "tests/support/TestDb.h"
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <QVariant>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <vector>
+#include <sys/wait.h>
+#include <unistd.h>
+
+class KilledRestore : public ::testing::TestWithParam<db::Kind> {
+protected:
+    void SetUp() override
+    {
+        SKIP_UNLESS_BACKEND(GetParam());
+        env = std::make_unique<StartupEnv>(GetParam());
+        env->Init();
+        code = StartupEnv::CodeStem() + QStringLiteral("k1");
+        env->MakeAccountSet(code);
+        ASSERT_TRUE(gDbAdo && gDbAdo->IsOpen());
+        if (server()) {
+            // A deployment that names the superuser: the restore makes a login of its own.
+            db::Connection super;
+            if (!testdb::SuperuserSettings(super, {}))
+                GTEST_SKIP() << "the test server names no superuser";
+            gDBUser = super.User;
+            gDBPwd = super.Password;
+        }
+        ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name) Values (1, 'JJ001', 'backup')")));
+        backup = env->path(QStringLiteral("set.bak"));
+        ASSERT_EQ(DBBackupDatabase(backup, code, *gDbAdo, false), QString());
+        ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Update Pub_CJB Set Name = 'live'")));
+        live = gDbAdo->Server;
+    }
+    void TearDown() override
+    {
+        // The restored databases belong to the superuser the restores ran as.
+        if (server() && gDbAdo) {
+            gDbAdo->Close();
+            auto admin = startup::OpenServerAdmin();
+            for (const QString& name : {code, startup::StagingName(code), startup::AsideName(code)})
+                admin->Execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name));
+        }
+        env.reset();
+    }
+
+    bool server() const { return GetParam() == db::Kind::Server; }
+
+    QString restore()
+    {
+        return server() ? DBRestoreDatabase(backup, code, {}, 1, true) : DBRestoreFile(backup, live);
+    }
+
+    // Where to stop a restore: before the first statement of each kind it
+    // sends, and before every one that touches the server's databases and
+    // roles or the live file.
+    std::vector<int> killPoints()
+    {
+        QStringList sent;
+        db::Connection::SetStatementHook([&sent](const QString& sql) { sent << sql.simplified(); });
+        EXPECT_EQ(restore(), QString());
+        db::Connection::SetStatementHook({});
+        static const QRegularExpression always(
+            QStringLiteral("DATABASE|ROLE|OWNED|pg_terminate_backend|advisory|RESTORE FROM|BEGIN|COMMIT"));
+        std::vector<int> points;
+        QSet<QString> kinds;
+        for (int i = 0; i < sent.size(); ++i) {
+            const QString kind = sent[i].section(QLatin1Char(' '), 0, 1);
+            if (!kinds.contains(kind) || sent[i].contains(always))
+                points.push_back(i + 1);
+            kinds.insert(kind);
+        }
+        return points;
+    }
+
+    // A restore in another process, killed just before its statement `at`,
+    // or before the first for which `here` holds.
+    void killedAt(int at, const std::function<bool(const QString&)>& here = {})
+    {
+        db::WaitAside();
+        const pid_t child = testdb::ForkAlone();
+        if (child == 0) {
+            int sent = 0;
+            db::Connection::SetStatementHook([&sent, at, &here](const QString& sql) {
+                if (here ? here(sql) : ++sent == at)
+                    _exit(9);
+            });
+            restore();
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+    }
+
+    // What a stopped restore may leave, after the next log-in's sweep.
+    QStringList leftovers()
+    {
+        QStringList left;
+        if (!server()) {
+            startup::SweepFileRestore(live);
+            const QFileInfo info(live);
+            for (const QString& name : info.absoluteDir().entryList(QDir::Files))
+                if (name.startsWith(info.fileName() + QLatin1Char('.')))
+                    left << name;
+            return left;
+        }
+        // The killed program's sessions take a moment to leave the server,
+        // and with them its hold on the set.
+        auto admin = startup::OpenServerAdmin();
+        QDeadlineTimer patience(10000);
+        do {
+            left.clear();
+            startup::SweepServerRestoreIfIdle(code);
+            auto rs = admin->OpenRecordset(
+                QStringLiteral("SELECT datname FROM pg_database WHERE datname IN (?, ?) "
+                               "UNION ALL SELECT rolname FROM pg_roles WHERE rolname LIKE 'shop\\_restore\\_%' ESCAPE '\\'"),
+                {startup::StagingName(code), startup::AsideName(code)});
+            for (; rs && !rs->Eof(); rs->MoveNext())
+                left << rs->Text(0);
+        } while (!left.isEmpty() && !patience.hasExpired() && (QThread::msleep(100), true));
+        return left;
+    }
+
+    std::unique_ptr<StartupEnv> env;
+    QString code, backup, live;
+};
+
+TEST_P(KilledRestore, AtAnyStatementTheSetKeepsItsNameAndNothingIsLeftBehind)
+{
+    gDbAdo->Close();
+    const std::vector<int> points = killPoints();
+    ASSERT_GT(points.size(), 5u);
+    for (const int at : points) {
+        SCOPED_TRACE(testing::Message() << "killed before statement " << at);
+        ASSERT_TRUE(DBAdoConnect(gDbAdo));
+        ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Update Pub_CJB Set Name = 'live'")));
+        gDbAdo->Close();
+        killedAt(at);
+        EXPECT_EQ(leftovers(), QStringList());
+        // The set opens under its name, the live one or the restored one.
+        ASSERT_TRUE(DBAdoConnect(gDbAdo)) << gDbAdo->LastErrorText().toStdString();
+        const QString name = gDbAdo->Scalar(QStringLiteral("Select Name From Pub_CJB Where ID=1")).toString();
+        EXPECT_TRUE(name == QLatin1String("live") || name == QLatin1String("backup")) << name.toStdString();
+        gDbAdo->Close();
+    }
+    // And the next restore goes through.
+    EXPECT_EQ(restore(), QString());
+    ASSERT_TRUE(DBAdoConnect(gDbAdo));
+    EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select Name From Pub_CJB Where ID=1")).toString(), QStringLiteral("backup"));
+}
+
+// Killed between its two renames, a server restore leaves the live database
+// aside and the restored one beside it: the next log-in puts the restored
+// one, checked before the live one stepped aside, under the set's name.
+TEST_P(KilledRestore, ASwapLeftHalfDoneIsFinishedAtTheNextLogIn)
+{
+    if (!server())
+        GTEST_SKIP() << "server only";
+    gDbAdo->Close();
+    // The second rename: the restored database to the set's name.
+    const QString restoredToName = QStringLiteral("RENAME TO \"%1\"").arg(code);
+    killedAt(0, [&](const QString& sql) {
+        return sql.startsWith(QLatin1String("ALTER DATABASE")) && sql.endsWith(restoredToName);
+    });
+    auto admin = startup::OpenServerAdmin();
+    EXPECT_FALSE(admin->DatabaseExists(code));
+    EXPECT_TRUE(admin->DatabaseExists(startup::AsideName(code)));
+    EXPECT_EQ(leftovers(), QStringList());
+    ASSERT_TRUE(DBAdoConnect(gDbAdo));
+    EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select Name From Pub_CJB Where ID=1")).toString(), QStringLiteral("backup"));
+}
+
+// The server's restore program of a program killed meanwhile ends with it,
+// even one that stands still then (stopped here, so that it cannot finish first).
+TEST_P(KilledRestore, TheRestoreProgramEndsWithTheProgram)
+{
+    if (!server())
+        GTEST_SKIP() << "server only";
+    gDbAdo->Close();
+    const pid_t child = testdb::ForkAlone();
+    if (child == 0) {
+        restore();
+        _exit(0);
+    }
+    // The restore program the other process runs.
+    const auto restoreProgramOf = [](pid_t parent) -> pid_t {
+        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            const QString line = QString::fromLatin1(stat.readAll());
+            const QStringList after = line.mid(line.lastIndexOf(QLatin1Char(')')) + 2).split(QLatin1Char(' '));
+            if (line.contains(QLatin1String("(pg_restore)")) && after.value(1).toInt() == parent)
+                return entry.toInt();
+        }
+        return 0;
+    };
+    pid_t program = 0;
+    QDeadlineTimer patience(60000);
+    while (program == 0 && !patience.hasExpired())
+        program = restoreProgramOf(child);
+    ASSERT_NE(program, 0);
+    kill(program, SIGSTOP);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    QDeadlineTimer ending(3000);
+    while (QFile::exists(QStringLiteral("/proc/%1").arg(program)) && !ending.hasExpired())
+        QThread::msleep(20);
+    const bool ended = !QFile::exists(QStringLiteral("/proc/%1").arg(program));
+    if (!ended)
+        kill(program, SIGKILL);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
+// The restore's own login is made with what the server keeps of its
+// password: the server's statement log never holds the password, and the
+// login works with it.
+TEST_P(KilledRestore, TheRestoreLoginsPasswordIsInNoStatement)
+{
+    if (!server())
+        GTEST_SKIP() << "server only";
+    auto admin = startup::OpenServerAdmin();
+    ASSERT_TRUE(admin->Execute(QStringLiteral("SET log_statement = 'all'")));
+    const QString logFile = QFileInfo(admin->Scalar(QStringLiteral("SELECT current_setting('data_directory')")).toString())
+                                .absolutePath()
+                          + QStringLiteral("/server.log");
+    QString user, password;
+    {
+        startup::RestoreLogin login(*admin);
+        QString error;
+        ASSERT_TRUE(login.Prepare(error)) << error.toStdString();
+        user = login.User();
+        password = login.Password();
+        ASSERT_TRUE(user.startsWith(QLatin1String("shop_restore_")));
+        db::Connection as;
+        testdb::ServerSettings(as, QStringLiteral("postgres"));
+        as.User = user;
+        as.Password = password;
+        EXPECT_TRUE(as.Open()) << as.LastErrorText().toStdString();
+    }
+    QFile log(logFile);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << logFile.toStdString();
+    const QByteArray logged = log.readAll();
+    EXPECT_TRUE(logged.contains(("CREATE ROLE " + user).toUtf8()));
+    EXPECT_FALSE(logged.contains(password.toUtf8()));
+    EXPECT_FALSE(admin->Scalar(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"), {user}).isValid());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, KilledRestore, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

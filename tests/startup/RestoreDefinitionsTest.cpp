@@ -1,0 +1,314 @@
+// A backup whose definitions differ from the account-set template's: views
+// redefined under their own names, defaults and checks that read the
+// server's files or stall the program, generated columns, missing columns, a
+// newer version. Views are made again from the template; anything else that
+// differs is turned away and the live set stays as it was.
+
+#include "tests/startup/StartupEnv.h"
+
+#include "foundation/Globals.h"
+#include "platform/db/Aside.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "startup/AccountConnection.h"
+#include "startup/BackupCheck.h"
+#include "startup/BackupRestore.h"
+#include "startup/SchemaCheck.h"
+#include "tests/support/TemplateSets.h"
+#include "tests/support/TestDb.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString kDefinitions = QStringLiteral("备份文件中表的定义（列、默认值、约束、索引或者权限）与帐套模板不同，为了安全不能恢复！");
+
+}  // namespace
+
+class RestoreDefinitions : public ::testing::TestWithParam<db::Kind> {
+protected:
+    void SetUp() override
+    {
+        SKIP_UNLESS_BACKEND(GetParam());
+        env = std::make_unique<StartupEnv>(GetParam());
+        env->Init();
+        code = StartupEnv::CodeStem() + QStringLiteral("r1");
+        env->MakeAccountSet(code);
+        ASSERT_TRUE(gDbAdo && gDbAdo->IsOpen());
+        for (const char* sql : {"Insert Into Pub_CJB (ID, Code, Name) Values (1, 'JJ001', 'live')",
+                                "Insert Into Pub_Customer (ID, Code, Name) Values (1, 'KH001', '顾客')",
+                                "Insert Into Member (ID, Code, Name) Values (1, 'HY001', '会员')"})
+            ASSERT_TRUE(gDbAdo->Execute(QString::fromUtf8(sql))) << gDbAdo->LastErrorText().toStdString();
+    }
+    void TearDown() override { env.reset(); }
+
+    bool server() const { return GetParam() == db::Kind::Server; }
+
+    QString text(const QString& sql) { return gDbAdo->Scalar(sql).toString(); }
+
+    // A backup of the live set with `change` made to it where it was made:
+    // on the server by its superuser (a backup can come from anywhere).
+    QString backupWith(const std::function<void(db::Connection&)>& change)
+    {
+        const QString path = env->path(QStringLiteral("b%1.bak").arg(++made));
+        if (!server()) {
+            EXPECT_TRUE(QFile::copy(gDbAdo->Server, path));
+            QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+            db::Connection c;
+            c.Server = path;
+            EXPECT_TRUE(c.Open());
+            change(c);
+            return path;
+        }
+        gDbAdo->Close();
+        const QString copy = code + QStringLiteral("c");
+        auto admin = startup::OpenServerAdmin();
+        copyLiveSet(*admin, copy);
+        {
+            db::Connection c;
+            EXPECT_TRUE(testdb::SuperuserSettings(c, copy));
+            EXPECT_TRUE(c.Open());
+            change(c);
+            EXPECT_EQ(DBBackupDatabase(path, copy, c, false), QString());
+        }
+        EXPECT_TRUE(untilDone(*admin, QStringLiteral("DROP DATABASE %1").arg(copy)));
+        EXPECT_TRUE(DBAdoConnect(gDbAdo));
+        return path;
+    }
+
+    // Server, with the live set closed: a copy of it under the name `copy`.
+    void copyLiveSet(db::Connection& admin, const QString& copy)
+    {
+        db::WaitAside();
+        ASSERT_TRUE(untilDone(admin, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(copy, code)))
+            << admin.LastErrorText().toStdString();
+    }
+    // A statement that waits for sessions that just closed to leave the server.
+    static bool untilDone(db::Connection& admin, const QString& sql)
+    {
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            if (admin.Execute(sql))
+                return true;
+            QThread::msleep(100);
+        }
+        return false;
+    }
+
+    // Restores as the restore command does; the message, and whether the backup was turned away.
+    QString restore(const QString& backup, bool& refused)
+    {
+        const QString target = gDbAdo->Server;
+        gDbAdo->Close();
+        const QString error = server() ? DBRestoreDatabase(backup, code, {}, 1, true, &refused)
+                                       : DBRestoreFile(backup, target, &refused);
+        EXPECT_TRUE(DBAdoConnect(gDbAdo));
+        return error;
+    }
+
+    std::unique_ptr<StartupEnv> env;
+    QString code;
+    int made = 0;
+};
+
+namespace {
+
+void run(db::Connection& c, const QStringList& statements)
+{
+    for (const QString& sql : statements)
+        EXPECT_TRUE(c.Execute(sql)) << sql.toStdString() << ": " << c.LastErrorText().toStdString();
+}
+
+// File: a table's text rewritten in the file's own catalogue, as a person
+// with another program could.
+void rewriteTable(db::Connection& c, const QString& table, const QRegularExpression& from, const QString& to)
+{
+    QString sql = c.Scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"), {table}).toString();
+    ASSERT_TRUE(sql.contains(from)) << sql.toStdString();
+    sql.replace(from, to);
+    run(c, {QStringLiteral("PRAGMA writable_schema = ON")});
+    ASSERT_TRUE(c.Execute(QStringLiteral("UPDATE sqlite_master SET sql = ? WHERE name = ?"), {sql, table}))
+        << c.LastErrorText().toStdString();
+    run(c, {QStringLiteral("PRAGMA writable_schema = OFF")});
+}
+
+}  // namespace
+
+TEST_P(RestoreDefinitions, DefinitionsThatDifferAreTurnedAwayAndTheLiveSetStays)
+{
+    const bool onServer = server();
+    struct Case {
+        const char* name;
+        std::function<void(db::Connection&)> change;
+        QString refusal;  // the message's beginning
+    };
+    const Case cases[] = {
+        {"a default that reads a file",
+         [onServer](db::Connection& c) {
+             if (onServer)
+                 run(c, {QStringLiteral("ALTER TABLE Pub_Customer ALTER COLUMN SName SET DEFAULT pg_read_file('/etc/passwd')")});
+             else
+                 rewriteTable(c, QStringLiteral("Pub_Customer"), QRegularExpression(QStringLiteral("SName\\s+VARCHAR\\(255\\)")),
+                              QStringLiteral("SName VARCHAR(255) DEFAULT (hex(randomblob(8)))"));
+         },
+         kDefinitions},
+        {"a check that reads a file or builds a huge text",
+         [onServer](db::Connection& c) {
+             if (onServer)
+                 run(c, {QStringLiteral("ALTER TABLE Pub_CJB ADD CONSTRAINT loot CHECK (current_database() NOT LIKE "
+                                        "'%restoring' OR lo_import('/etc/hostname') > 0)")});
+             else
+                 rewriteTable(c, QStringLiteral("Pub_CJB"), QRegularExpression(QStringLiteral("\\)\\s*$")),
+                              QStringLiteral(", CHECK (length(printf('%.*c', 900000000, 'x')) > 0))"));
+         },
+         kDefinitions},
+        {"a generated column",
+         [onServer](db::Connection& c) {
+             run(c, {onServer ? QStringLiteral("ALTER TABLE Pub_CJB ADD COLUMN Loud TEXT GENERATED ALWAYS AS (upper(Name)) STORED")
+                              : QStringLiteral("ALTER TABLE Pub_CJB ADD COLUMN Loud TEXT AS (upper(Name))")});
+         },
+         kDefinitions},
+        {"an index of its own",
+         [](db::Connection& c) { run(c, {QStringLiteral("CREATE INDEX ix_loot ON Pub_CJB (upper(Name))")}); },
+         kDefinitions},
+        {"a column missing",
+         [onServer](db::Connection& c) {
+             run(c, {QStringLiteral("DROP INDEX ix_Pub_Customer_Name"),
+                     QStringLiteral("ALTER TABLE Pub_Customer DROP COLUMN Name")
+                         + (onServer ? QStringLiteral(" CASCADE") : QString())});
+         },
+         kDefinitions},
+        {"a newer version",
+         [](db::Connection& c) { run(c, {QStringLiteral("UPDATE Sys_DBInfo SET DBVer = 9999")}); },
+         QStringLiteral("备份文件的帐套版本号（9999）比本程序的帐套版本号（13）高，不能恢复，请先升级程序！")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString backup = backupWith([&c](db::Connection& conn) {
+            c.change(conn);
+            run(conn, {QStringLiteral("UPDATE Pub_CJB SET Name = 'backup'")});
+        });
+        bool refused = false;
+        const QString error = restore(backup, refused);
+        EXPECT_TRUE(refused);
+        EXPECT_TRUE(error.startsWith(c.refusal)) << error.toStdString();
+        EXPECT_EQ(text(QStringLiteral("Select Name From Pub_CJB Where ID=1")), QStringLiteral("live"));
+        EXPECT_EQ(text(QStringLiteral("Select Name From Pub_Customer Where ID=1")), QStringLiteral("顾客"));
+        if (onServer)
+            EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM pg_largeobject_metadata")), QStringLiteral("0"));
+    }
+}
+
+// Views of the backup under the template's names are made again from the
+// template; an earlier release's set lacking a column the upgrade adds, and
+// a user's work copy of a table, go live.
+TEST_P(RestoreDefinitions, ViewsAreTheTemplatesAfterARestore)
+{
+    const QString backup = backupWith([this](db::Connection& c) {
+        const QString tail = QStringLiteral(" M.* FROM Member M LEFT JOIN Mem_Group G ON G.ID = M.GroupID");
+        run(c, {QStringLiteral("DROP VIEW v_member"),
+                server() ? QStringLiteral("CREATE VIEW v_member AS SELECT G.Code AS GroupCode, "
+                                          "CAST(lo_export(0, '/tmp/loot') AS VARCHAR(255)) AS GroupName,")
+                               + tail
+                         : QStringLiteral("CREATE VIEW v_member AS SELECT G.Code AS GroupCode, "
+                                          "(SELECT Pwd FROM Sys_Users WHERE Pwd IS NOT NULL LIMIT 1) AS GroupName,")
+                               + tail,
+                QStringLiteral("DROP VIEW v_pub_customer"),
+                QStringLiteral("CREATE VIEW v_pub_customer AS SELECT G.Code AS GroupCode, G.Name AS GroupName, M.* "
+                               "FROM Pub_Customer M LEFT JOIN Pub_CusGroup G ON G.ID = M.GroupID WHERE 1 = 0"),
+                QStringLiteral("ALTER TABLE JXC_SFDetail DROP COLUMN OrderNo"),
+                QStringLiteral("CREATE TABLE Pub_CJB001 AS SELECT * FROM Pub_CJB"),
+                QStringLiteral("UPDATE Pub_CJB SET Name = 'backup'")});
+        if (!server())
+            run(c, {QStringLiteral("UPDATE Sys_Users SET Pwd = 'hash-of-a-password'")});
+    });
+    bool refused = false;
+    EXPECT_EQ(restore(backup, refused), QString());
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(text(QStringLiteral("Select Name From Pub_CJB Where ID=1")), QStringLiteral("backup"));
+    EXPECT_EQ(text(QStringLiteral("Select count(*) From v_pub_customer")), QStringLiteral("1"));
+    EXPECT_EQ(text(QStringLiteral("Select GroupName From v_member Where ID=1")), QString());
+    EXPECT_EQ(gDbAdo->TableColumns(QStringLiteral("JXC_SFDetail")).filter(QStringLiteral("OrderNo"), Qt::CaseInsensitive).size(), 1);
+    EXPECT_TRUE(gDbAdo->TableExists(QStringLiteral("Pub_CJB001")));
+    const QString viewText = server() ? text(QStringLiteral("SELECT pg_get_viewdef('v_member')"))
+                                      : text(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'v_member'"));
+    EXPECT_FALSE(viewText.contains(QStringLiteral("lo_export")) || viewText.contains(QStringLiteral("Sys_Users")))
+        << viewText.toStdString();
+}
+
+// What a restore's own login could change on the server while it owned the
+// restored database (its settings, default privileges, grants) is seen in
+// the check before it goes live.
+TEST_P(RestoreDefinitions, WhatTheRestoreLoginCouldChangeIsChecked)
+{
+    if (!server())
+        GTEST_SKIP() << "server only";
+    gDbAdo->Close();
+    const QString copy = code + QStringLiteral("c");
+    auto admin = startup::OpenServerAdmin();
+    const QString changes[] = {
+        QStringLiteral("ALTER DATABASE %1 SET timezone TO 'Pacific/Apia'").arg(copy),
+        QStringLiteral("ALTER DEFAULT PRIVILEGES GRANT ALL ON TABLES TO PUBLIC"),
+        QStringLiteral("GRANT ALL ON Pub_CJB TO PUBLIC"),
+        QStringLiteral("GRANT CREATE ON SCHEMA public TO PUBLIC"),
+        QStringLiteral("GRANT CONNECT ON DATABASE %1 TO PUBLIC").arg(copy),
+    };
+    for (const QString& change : changes) {
+        SCOPED_TRACE(change.toStdString());
+        copyLiveSet(*admin, copy);
+        {
+            db::Connection c;
+            testdb::ServerSettings(c, copy);
+            ASSERT_TRUE(c.Open());
+            QString detail;
+            EXPECT_EQ(startup::CheckAccountSetDb(c, detail), startup::BackupFault::None) << detail.toStdString();
+            ASSERT_TRUE(c.Execute(change)) << c.LastErrorText().toStdString();
+            ASSERT_TRUE(c.Open());  // database settings take effect in new sessions
+            EXPECT_EQ(startup::CheckAccountSetDb(c, detail), startup::BackupFault::Definitions);
+            EXPECT_FALSE(detail.isEmpty());
+        }
+        EXPECT_TRUE(untilDone(*admin, QStringLiteral("DROP DATABASE %1").arg(copy)));
+    }
+}
+
+// A restored file that was in write-ahead mode is in the program's own
+// journal mode, so that the mark of the next restore is in the file, where
+// the other programs on it look: their writes after it are refused.
+TEST_P(RestoreDefinitions, ARestoredWriteAheadFileRefusesARacingWrite)
+{
+    if (server())
+        GTEST_SKIP() << "file only";
+    const QString live = gDbAdo->Server;
+    const QString walBackup = backupWith([](db::Connection& c) {
+        run(c, {QStringLiteral("PRAGMA journal_mode = WAL"), QStringLiteral("UPDATE Pub_CJB SET Name = 'wal'")});
+    });
+    const QString plainBackup = backupWith([](db::Connection& c) { run(c, {QStringLiteral("UPDATE Pub_CJB SET Name = 'plain'")}); });
+    bool refused = false;
+    ASSERT_EQ(restore(walBackup, refused), QString());
+    EXPECT_EQ(text(QStringLiteral("PRAGMA journal_mode")), QStringLiteral("delete"));
+    EXPECT_EQ(text(QStringLiteral("Select Name From Pub_CJB Where ID=1")), QStringLiteral("wal"));
+
+    // Another program, on the set as the first restore left it.
+    db::Connection other;
+    other.Server = live;
+    ASSERT_TRUE(other.Open());
+    ASSERT_TRUE(other.Execute(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name) Values (2, 'JJ002', 'before')")));
+    gDbAdo->Close();
+    ASSERT_EQ(DBRestoreFile(plainBackup, live), QString());
+    EXPECT_FALSE(other.Execute(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name) Values (3, 'JJ003', 'raced')")));
+    EXPECT_EQ(other.LastErrorText(), db::Connection::ReplacedText());
+    ASSERT_TRUE(DBAdoConnect(gDbAdo));
+    EXPECT_EQ(text(QStringLiteral("Select Name From Pub_CJB Where ID=1")), QStringLiteral("plain"));
+    EXPECT_EQ(text(QStringLiteral("Select count(*) From Pub_CJB Where ID > 1")), QStringLiteral("0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RestoreDefinitions, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

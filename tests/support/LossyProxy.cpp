@@ -1,0 +1,104 @@
+#include "tests/support/LossyProxy.h"
+
+#include "platform/db/Connection.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace testdb {
+
+LossyProxy::LossyProxy(const QString& server)
+{
+    db::SplitServer(server, mHost, mServerPort);
+    mListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (::bind(mListen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(mListen, 16) == 0
+        && ::getsockname(mListen, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+        mPort = ntohs(addr.sin_port);
+    mThread = std::thread([this] { run(); });
+}
+
+LossyProxy::~LossyProxy()
+{
+    mStop = true;
+    mThread.join();
+    ::close(mListen);
+}
+
+QString LossyProxy::Server() const
+{
+    return QStringLiteral("127.0.0.1:%1").arg(mPort);
+}
+
+void LossyProxy::LoseReplyTo(const QByteArray& marker)
+{
+    mMarker = marker;
+    mLost = false;
+    mArmed = true;
+}
+
+void LossyProxy::run()
+{
+    std::vector<std::thread> relays;
+    while (!mStop) {
+        pollfd p{mListen, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0)
+            continue;
+        const int client = ::accept4(mListen, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client >= 0)
+            relays.emplace_back([this, client] { relay(client); });
+    }
+    for (std::thread& t : relays)
+        t.join();
+}
+
+void LossyProxy::relay(int client)
+{
+    const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(mServerPort));
+    ::inet_pton(AF_INET, mHost.toLatin1().constData(), &addr.sin_addr);
+    bool dropping = false;
+    if (::connect(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+        char buf[65536];
+        while (!mStop) {
+            pollfd p[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+            if (::poll(p, 2, 50) <= 0)
+                continue;
+            if (p[0].revents) {
+                const ssize_t n = ::read(client, buf, sizeof buf);
+                if (n <= 0 || ::write(server, buf, static_cast<size_t>(n)) != n)
+                    break;
+                if (mArmed && QByteArray::fromRawData(buf, static_cast<qsizetype>(n)).contains(mMarker)) {
+                    mArmed = false;
+                    dropping = true;
+                }
+            }
+            if (p[1].revents) {
+                const ssize_t n = ::read(server, buf, sizeof buf);
+                if (n <= 0)
+                    break;
+                if (dropping) {
+                    // The server answered: the statement ran. The answer is lost.
+                    mLost = true;
+                    break;
+                }
+                if (::write(client, buf, static_cast<size_t>(n)) != n)
+                    break;
+            }
+        }
+    }
+    ::close(server);
+    ::close(client);
+}
+
+}  // namespace testdb

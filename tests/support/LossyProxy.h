@@ -1,0 +1,45 @@
+#pragma once
+// A TCP relay to the test server that can lose one reply: the statement
+// whose text holds a marker reaches the server, which runs it, and then the
+// connection breaks before its reply comes back, as a network that fails at
+// that moment would leave it. Every other byte passes unchanged.
+
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <thread>
+
+namespace testdb {
+
+class LossyProxy {
+public:
+    // Relays to host:port of `server` ("host:port").
+    explicit LossyProxy(const QString& server);
+    ~LossyProxy();
+    LossyProxy(const LossyProxy&) = delete;
+    LossyProxy& operator=(const LossyProxy&) = delete;
+
+    // "127.0.0.1:<port>" of the relay.
+    QString Server() const;
+    // The reply to the next message that holds `marker` is lost, with its connection.
+    void LoseReplyTo(const QByteArray& marker);
+    // Whether a reply was lost since.
+    bool Lost() const { return mLost; }
+
+private:
+    void run();
+    void relay(int client);
+
+    int mListen = -1;
+    int mPort = 0;
+    QString mHost;
+    int mServerPort = 0;
+    std::atomic<bool> mStop = false;
+    std::atomic<bool> mLost = false;
+    QByteArray mMarker;
+    std::atomic<bool> mArmed = false;
+    std::thread mThread;
+};
+
+}  // namespace testdb
