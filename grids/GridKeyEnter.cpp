@@ -64,7 +64,7 @@ void GridKeyEnter(grid::Grid& grid, int mode, const QString& quantityKey)
     const QString key = grid.ColKey(current);
     if (key == QLatin1String("CLCode"))
         MoveToColumn(grid, quantityKey);
-    else if (key == quantityKey && mode == 1)
+    else if (key == quantityKey && mode == 1 && grid.ColIndex(QStringLiteral("CJPrice")) > 0)
         MoveToColumn(grid, QStringLiteral("CJPrice"));
     else if (key == quantityKey || key == QLatin1String("CJPrice"))
         MoveToNextLine(grid);

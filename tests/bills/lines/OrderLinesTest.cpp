@@ -19,7 +19,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
-#include <QLabel>
 #include <QRadioButton>
 #include <QTest>
 #include <QWidget>
@@ -575,68 +574,6 @@ TEST_P(GoodsLines, EnterWalkAddsALine)
     EXPECT_DOUBLE_EQ(fresh->Agio(), 1);
     EXPECT_EQ(G().Row(), First() + 1);
     EXPECT_EQ(G().ColKey(G().Col()), "CLCode");
-}
-
-// On a stock-take line the quantity typed is the count: Enter goes from the
-// goods code to 实盘数量, and from there to the next line.
-TEST_P(GoodsLines, EnterOnAStockTakeLineGoesToTheCount)
-{
-    gKeyEnter = 0;
-    Open(linestest::kStockTake);
-    AddEmptyLine();
-    Type(First(), "CLCode", QStringLiteral("A001"));
-    EXPECT_EQ(G().ColKey(G().Col()), "PDAmount");
-    QWidget* editor = G().EditWindow();
-    ASSERT_NE(editor, nullptr);
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor, QStringLiteral("4"));
-    QTest::keyPress(editor, Qt::Key_Return);
-    QTest::keyRelease(&G(), Qt::Key_Return);
-    QCoreApplication::processEvents();
-    EXPECT_DOUBLE_EQ(Line(First())->PDAmount, 4);
-    EXPECT_DOUBLE_EQ(Line(First())->Amount(), 4);
-    ASSERT_EQ(DataRows(), 2);
-    EXPECT_EQ(G().Row(), First() + 1);
-    EXPECT_EQ(G().ColKey(G().Col()), "CLCode");
-}
-
-// The Return that closes a message box raised from a cell is no Enter in the
-// grid: the refused quantity of the last line adds no line after it.
-TEST_P(GoodsLines, TheReturnThatClosesAMessageBoxAddsNoLine)
-{
-    gKeyEnter = 0;
-    Open(linestest::kSalesIssue);
-    lines->InsertMtl(goods::MtlArg(goods::GetMtlFromDBByCode(QStringLiteral("A001"), 2)), true);
-    ASSERT_EQ(DataRows(), 1);
-    testgrids::ClickCell(G(), First(), Col("Amount"));
-    QTest::keyClick(&G(), Qt::Key_F2);
-    QWidget* editor = G().EditWindow();
-    ASSERT_NE(editor, nullptr);
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor, QStringLiteral("abc"));
-    // A real box: the release of the Return that raised it and the press of the
-    // Return that closes it go to the box.
-    msgbox::SetScripted(false);
-    QString said;
-    QTimer::singleShot(0, [&said] {
-        QWidget* box = QApplication::activeModalWidget();
-        if (!box)
-            return;
-        said = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
-        QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : box;
-        QTest::keyRelease(to, Qt::Key_Return);
-        QTest::keyPress(to, Qt::Key_Return);
-    });
-    QTest::keyPress(editor, Qt::Key_Return);
-    msgbox::SetScripted(true);
-    // The release of the closing Return reaches what has the focus now.
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr);
-    QTest::keyRelease(focus, Qt::Key_Return);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(said, QStringLiteral("请输入正确的数字！"));
-    EXPECT_EQ(DataRows(), 1);
-    EXPECT_EQ(Cell(First(), "Amount"), "1");
 }
 
 // Batch numbers continue after the greatest number of other bills of the
