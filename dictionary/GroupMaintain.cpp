@@ -25,8 +25,6 @@ namespace dict {
 namespace {
 
 const QString kMaintainModule = QStringLiteral("mdlIndex");
-const QString kContactText =
-    QStringLiteral("\r\n\r\n您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！");
 
 GroupPrompts defaultPrompts()
 {
@@ -357,8 +355,7 @@ void IndexReNameEx(GroupTree& tree, db::Connection& conn, const QString& memberT
 void IndexMove(GroupTree& tree, db::Connection& conn, int direction)
 {
     if (IsInvalidOper(kGroupRightCommand, 3)) {
-        msgbox::Warn(QStringLiteral("用户") + gUserName
-                     + QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限,需要有分组管理修改权限！") + kContactText);
+        msgbox::Warn(GroupMoveRefusal(gUserName));
         return;
     }
     QTreeWidgetItem* node = tree.SelectedNode();

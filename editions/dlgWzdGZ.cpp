@@ -231,9 +231,12 @@ void dlgWzdGZ::addPeriod()
 
 void dlgWzdGZ::deletePeriods()
 {
-    if (IsInvalidOperMsg(kCommand, 4) || currentPeriod() == 0)
+    if (IsInvalidOperMsg(kCommand, 4))
         return;
-    // The selected periods go with their payroll lines, after the question.
+    if (grdPage->Row() >= grdPage->FixedRows() && currentPeriod() == 0)
+        return;
+    // The selected periods go with their payroll lines, after the question
+    // (which says so when no period is selected).
     GridDelFromDBEx(*grdPage, *gDbAdo, mstrTable, QStringLiteral("GZ_GZDetail"));
 }
 

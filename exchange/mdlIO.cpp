@@ -19,6 +19,7 @@
 #include "platform/sheet/MdbRead.h"
 #include "security/DataPermission.h"
 #include "security/Permission.h"
+#include "security/SecretFieldStore.h"
 #include "shell/WindowClasses.h"
 #include "shell/WindowProtocol.h"
 #include "startup/Paths.h"
@@ -87,7 +88,7 @@ QStringList confidentialFields(QWidget* window)
 {
     if (!listsRecords(window) || IsAdministrator())
         return {};
-    return gSecretFieldList.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    return SecretFieldKeys();
 }
 
 // The database kind: a fresh copy of the account-set template (an SQLite

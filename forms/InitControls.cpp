@@ -4,6 +4,7 @@
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "foundation/NumberText.h"
+#include "foundation/PasswordBox.h"
 #include "lists/CmbList.h"
 #include "platform/grid/Units.h"
 #include "platform/db/Recordset.h"
@@ -177,7 +178,7 @@ void InitControls(ControlItems& items, db::Recordset& rows)
                 const QString lower = fieldCode.toLower();
                 if (auto* box = qobject_cast<QLineEdit*>(ctl);
                     box && (lower == QLatin1String("pwd") || lower == QLatin1String("pwdex")))
-                    box->setEchoMode(QLineEdit::Password);
+                    SetPasswordBox(box);
                 break;
             }
             case 1: {

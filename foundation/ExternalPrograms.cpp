@@ -90,7 +90,7 @@ void RunExternTool(int commandId)
 
 QString UpdaterPath()
 {
-    return ProgramPath() + QStringLiteral("/update");
+    return ProgramPath() + QStringLiteral("/shop-update");
 }
 
 void RunUpdater()

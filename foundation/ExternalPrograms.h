@@ -17,7 +17,8 @@ QString ExternToolArgument(int commandId);
 // Starts the tool for the command id; other ids do nothing.
 void RunExternTool(int commandId);
 
-// The updater in the program folder, started with "1" in the program folder.
+// The update program (shop-update) in the program folder, started with "1"
+// in the program folder.
 QString UpdaterPath();
 void RunUpdater();
 

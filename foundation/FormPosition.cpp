@@ -8,6 +8,7 @@
 #include "platform/db/Recordset.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QStringList>
 #include <QVariant>
 #include <QRect>
@@ -57,6 +58,18 @@ void apply(QWidget* w, const Geometry& g, bool sizeOnly, const QString& name)
     FormOpenHook(w, name, w->windowTitle());
 }
 
+// A window without a stored place keeps the place its own code gave it; one
+// not yet on the screen (restored before or while it is shown) and not placed
+// opens centred over its owner, not where the window system would put it (the
+// screen's corner). Dialogs centre themselves.
+void placeUnstored(QWidget* w, const QString& name)
+{
+    if (w->isWindow() && !w->testAttribute(Qt::WA_Mapped) && !w->testAttribute(Qt::WA_Moved)
+        && !qobject_cast<QDialog*>(w))
+        PlaceOverOwner(w);
+    FormOpenHook(w, name, w->windowTitle());
+}
+
 // The key of a position name, which also holds the window's combo histories.
 QString windowKey(const QString& name)
 {
@@ -65,20 +78,30 @@ QString windowKey(const QString& name)
 
 // Key tree ----------------------------------------------------------------
 
-void loadFromKeyTree(QWidget* w, const QString& name, bool sizeOnly, const Geometry& given)
+bool loadFromKeyTree(QWidget* w, const QString& name, bool sizeOnly, const Geometry& given)
 {
     Geometry g = current(w);
+    bool placed = false;
     for (int i = 0; i < 5; ++i)
-        if (given[i] != 0)
+        if (given[i] != 0) {
             g[i] = given[i];
+            placed = true;
+        }
     const QString key = windowKey(name);
     for (int i = 0; i < 5; ++i) {
         bool ok = false;
         const int v = ReadRegValue(key, QLatin1String(kNames[i]), QVariant(), true).toString().toInt(&ok);
-        if (ok)
+        if (ok) {
             g[i] = v;
+            placed = true;
+        }
+    }
+    if (!placed) {
+        placeUnstored(w, name);
+        return false;
     }
     apply(w, g, sizeOnly, name);
+    return true;
 }
 
 void saveToKeyTree(QWidget* w, const QString& name)
@@ -126,7 +149,7 @@ void writeRow(db::Connection& db, const db::Recordset& rs, const QString& name, 
                values);
 }
 
-void loadFromTable(db::Connection& db, QWidget* w, const QString& name)
+bool loadFromTable(db::Connection& db, QWidget* w, const QString& name)
 {
     Geometry g = current(w);
     const auto rs = queryRow(db, name);
@@ -139,14 +162,14 @@ void loadFromTable(db::Connection& db, QWidget* w, const QString& name)
                 g[i] = *v;
         }
     } else {
-        // No stored place: the window keeps its own, which for a window not
-        // yet shown is the window system's choice, not the corner it starts at.
+        // No stored place: a window its own code placed records that place.
         if (rs && w->testAttribute(Qt::WA_Moved))
             writeRow(db, *rs, name, g, 5);
-        FormOpenHook(w, name, w->windowTitle());
-        return;
+        placeUnstored(w, name);
+        return false;
     }
     apply(w, g, false, name);
+    return true;
 }
 
 void saveToTable(db::Connection& db, QWidget* w, const QString& name)
@@ -159,14 +182,13 @@ void saveToTable(db::Connection& db, QWidget* w, const QString& name)
     writeRow(db, *rs, name, g, g[State] == 0 || rs->RecordCount() == 0 ? 5 : 1);
 }
 
-void load(QWidget* w, const QString& name, bool sizeOnly, const Geometry& given)
+bool load(QWidget* w, const QString& name, bool sizeOnly, const Geometry& given)
 {
     if (!w)
-        return;
+        return false;
     if (db::Connection* db = PositionDb())
-        loadFromTable(*db, w, name);
-    else
-        loadFromKeyTree(w, name, sizeOnly, given);
+        return loadFromTable(*db, w, name);
+    return loadFromKeyTree(w, name, sizeOnly, given);
 }
 
 void save(QWidget* w, const QString& name)
@@ -186,16 +208,15 @@ QString FormName(const QWidget* window)
     return QString::fromLatin1(window->metaObject()->className());
 }
 
-void LoadFormPos(QWidget* window, bool sizeOnly, int left, int top, int width, int height, int state)
+bool LoadFormPos(QWidget* window, bool sizeOnly, int left, int top, int width, int height, int state)
 {
-    LoadFormPosEx(window, QString(), sizeOnly, left, top, width, height, state);
+    return LoadFormPosEx(window, QString(), sizeOnly, left, top, width, height, state);
 }
 
-void LoadFormPosEx(QWidget* window, const QString& suffix, bool sizeOnly, int left, int top, int width, int height,
+bool LoadFormPosEx(QWidget* window, const QString& suffix, bool sizeOnly, int left, int top, int width, int height,
                    int state)
 {
-    if (window)
-        load(window, FormName(window) + suffix, sizeOnly, Geometry{state, left, top, width, height});
+    return window && load(window, FormName(window) + suffix, sizeOnly, Geometry{state, left, top, width, height});
 }
 
 void SaveFormPos(QWidget* window)

@@ -8,7 +8,8 @@
 // key until UseDbPositions (SettingsStore.h), then in table RegPostion. A
 // window closed while minimised or maximised keeps its last normal geometry;
 // one restored as minimised opens normal; one that would lie beyond the
-// screen is moved onto it. Combo histories always live in the key tree, under
+// screen is moved onto it; one with no stored place opens centred over its
+// owner (dialogs centre themselves). Combo histories always live in the key tree, under
 // the positions key and the window name, one value per combo box named after
 // it.
 
@@ -20,10 +21,11 @@ class QWidget;
 // Restores a window. Non-zero arguments replace the window's own values as
 // start values (key tree only; the table store ignores them); sizeOnly keeps
 // the window where it is. A window's first restore in the table records its
-// current geometry.
-void LoadFormPos(QWidget* window, bool sizeOnly = false, int left = 0, int top = 0, int width = 0,
+// current geometry when its own code placed it. True when a stored place (or
+// a start value) was applied.
+bool LoadFormPos(QWidget* window, bool sizeOnly = false, int left = 0, int top = 0, int width = 0,
                  int height = 0, int state = 0);
-void LoadFormPosEx(QWidget* window, const QString& suffix, bool sizeOnly = false, int left = 0, int top = 0,
+bool LoadFormPosEx(QWidget* window, const QString& suffix, bool sizeOnly = false, int left = 0, int top = 0,
                    int width = 0, int height = 0, int state = 0);
 void SaveFormPos(QWidget* window);
 void SaveFormPosEx(QWidget* window, const QString& suffix);

@@ -121,6 +121,27 @@ void PlaceOnScreenCentre(QWidget* window, double share)
     window->setGeometry(QRect(area.center() - QPoint(size.width() / 2, size.height() / 2), size));
 }
 
+void PlaceOverOwner(QWidget* window)
+{
+    if (!window || !window->isWindow())
+        return;
+    // A window not resized in code takes its size hint when it is shown.
+    const QSize size = window->testAttribute(Qt::WA_Resized) ? window->size()
+                                                             : window->sizeHint().expandedTo(window->minimumSize());
+    const QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    QRect over;
+    if (owner && owner->isVisible()) {
+        over = owner->frameGeometry();
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        over = screen->availableGeometry();
+    } else {
+        return;
+    }
+    QRect r(QPoint(), size);
+    r.moveCenter(over.center());
+    window->move(MovedOntoScreen(r).topLeft());
+}
+
 QObject* KeepWindowsInsideScreen(QApplication& app)
 {
     auto* fitter = new WindowFitter(&app);

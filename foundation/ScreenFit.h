@@ -26,6 +26,11 @@ void FitIntoScreen(QWidget* window);
 // screen (or the primary screen), centred there.
 void PlaceOnScreenCentre(QWidget* window, double share = 0.85);
 
+// A window that remembers no place yet, before it is shown: centred over the
+// window that owns it when that one is shown, else in the middle of the
+// screen, at the size it will show with; never beyond the screen.
+void PlaceOverOwner(QWidget* window);
+
 // Fits every top-level window each time it is shown, once it has been placed
 // and framed. Deleting the returned filter (owned
 // by the application) stops it.

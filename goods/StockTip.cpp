@@ -71,7 +71,7 @@ QString GetCKAmountInfo(db::Connection& conn, clsMtl& line, bool refresh, int mo
     QHash<QString, int> order;
     for (const Warehouse& w : cache()) {
         // The user's warehouse right: only the permitted warehouses' stock shows.
-        if (!gUserStoreList.isEmpty() && !gUserStoreList.contains(w.name))
+        if (gUserStoreList && !gUserStoreList->contains(w.name))
             continue;
         marks << QStringLiteral("?");
         params << w.name;

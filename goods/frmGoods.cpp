@@ -83,7 +83,6 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QListWidget>
 #include <QListWidgetItem>
 #include <QMimeData>
@@ -362,7 +361,8 @@ void frmGoods::buildUi()
     auto* picsLayout = new QVBoxLayout(pics);
     picsLayout->setContentsMargins(0, 0, 0, 0);
     tbrPropEx = new QToolBar(pics);
-    tbrPropEx->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // Captions under the icons: the four buttons fit above one thumbnail.
+    tbrPropEx->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     for (const auto& [key, caption] : std::initializer_list<std::pair<const char*, const char*>>{
              {"Add", "增加"}, {"ReName", "更名"}, {"Delete", "删除"}, {"Find", "查看"}})
         addButton(tbrPropEx, QString::fromLatin1(key), QString::fromUtf8(caption));
@@ -371,9 +371,7 @@ void frmGoods::buildUi()
     lstProp->setObjectName(QStringLiteral("lstProp"));
     // The thumbnails of the goods pictures are kept apart from other lists'.
     lstProp->setProperty("Tag", QStringLiteral("Pub_CJImg"));
-    lstProp->setViewMode(QListView::IconMode);
-    lstProp->setIconSize(QSize(96, 96));
-    lstProp->setResizeMode(QListView::Adjust);
+    records::SetUpThumbnailList(*lstProp);
     connect(lstProp, &QListWidget::itemDoubleClicked, this, [this] { onPictureButton(QStringLiteral("Find")); });
     picsLayout->addWidget(tbrPropEx);
     picsLayout->addWidget(lstProp);
@@ -390,6 +388,8 @@ void frmGoods::buildUi()
     layout->addWidget(split);
     for (QToolBar* bar : {tbrGroup, tbrTop, tbrProp, tbrPropEx})
         LoadToolbarLayout(bar);
+    // The picture pane keeps room for a whole thumbnail and every picture button.
+    pics->setMinimumWidth(std::max(lstProp->minimumWidth(), tbrPropEx->sizeHint().width()));
     resize(1100, 720);
 }
 

@@ -159,9 +159,8 @@ bool GridDelSelRows(grid::Grid& grid, const QString& message, int colIndex, bool
 
 bool ShowDelMsg(grid::Grid& grid, QString& message, QList<int>& rows)
 {
-    if (grid.SelectedRows() == 0)
-        return false;
-    if (grid.Rows() <= grid.FixedRows()) {
+    // Nothing to delete: no data row, or none selected (header rows never are).
+    if (grid.SelectedRows() == 0 || grid.Rows() <= grid.FixedRows()) {
         msgbox::Warn(QStringLiteral("没有选中行，无法删除!"), grid.window());
         return false;
     }

@@ -22,7 +22,8 @@ void SelectChildRows(grid::Grid& grid, bool select);
 // the rows go without the question (rows that hold nothing). True when rows
 // went.
 bool GridDelSelRows(grid::Grid& grid, const QString& message = {}, int colIndex = 0, bool ask = true);
-// Asks whether the selected rows may be deleted together with their data. In:
+// Asks whether the selected rows may be deleted together with their data
+// ("没有选中行，无法删除!" when no data row is selected). In:
 // the heading, empty for the default; out: the rows as listed. On Yes, rows
 // holds every selected row in ascending order and the result is true.
 bool ShowDelMsg(grid::Grid& grid, QString& message, QList<int>& rows);

@@ -72,8 +72,11 @@ void GridMarkRow(grid::Grid& grid, db::Connection& conn, const QString& table)
             return;
         const qint64 id = MarkedRecordId(grid, row);
         auto rs = conn.OpenRecordset(QStringLiteral("Select * From ") + tableName + QStringLiteral(" Where ID=?"), {id});
-        if (!rs)
+        if (!rs) {
+            // A record that cannot be read shows no mark.
+            GridShowMark(grid, row, 0);
             continue;
+        }
         if (!rs->HasField(QStringLiteral("MarkF")))
             return;  // the table keeps no marks
         int mark = 0;

@@ -172,9 +172,10 @@ bool RefreshOrderNo(grid::Grid& grid, int firstRow, int lastRow, bool save, db::
     for (int r = firstRow; r <= lastRow; ++r) {
         grid.SetTextMatrix(r, 0, QString::number(r));
         if (save) {
-            // Every row must reach its record, or none is written.
+            // Every row that names a record must reach it, or none is written;
+            // a row naming none (a total row) finds nothing to renumber.
             const qint64 id = RowRecordId(grid, r);
-            if (!conn->Execute(update, {r, id}) || conn->RowsAffected() == 0) {
+            if (!conn->Execute(update, {r, id}) || (id != 0 && conn->RowsAffected() == 0)) {
                 WriteErrLog(errlog::kGridEx, QStringLiteral("RefreshOrderNo"), tableName,
                             QStringLiteral("ID=%1: ").arg(id) + conn->LastErrorText());
                 return false;

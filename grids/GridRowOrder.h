@@ -19,7 +19,8 @@ bool ProcGridMove(grid::Grid& grid, int moveType, bool save, db::Connection* con
 // Writes each row's index into column 0 and, with save, into OrderNo of its
 // record. firstRow 0: the first data row; lastRow 0: the last row; an empty
 // table: the cell data of cell (1, 1). With save, every row's record or none
-// is written; false (logged) when one could not be.
+// is written (a row naming no record, such as a total row, has none);
+// false (logged) when one could not be.
 bool RefreshOrderNo(grid::Grid& grid, int firstRow, int lastRow, bool save, db::Connection* conn,
                     const QString& table);
 // Moves the current row ("first"/"top", "pre"/"up", "next"/"down",

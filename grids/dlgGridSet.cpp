@@ -420,9 +420,9 @@ void dlgGridSet::AddLine()
 void dlgGridSet::DeleteLines()
 {
     grid::Grid& g = *grdCols;
-    if (!gDbSys || g.Row() < g.FixedRows())
+    if (!gDbSys)
         return;
-    if (IsSystemColumn(g.TextMatrix(g.Row(), Col("Key")))) {
+    if (g.Row() >= g.FixedRows() && IsSystemColumn(g.TextMatrix(g.Row(), Col("Key")))) {
         msgbox::Warn(QStringLiteral(" ID GroupID OrderN Code Name等字段为系统字段，不允许删除，如果不想显示这些字段可"
                                     "以隐藏，因为删除可能会导致意外的错误！"),
                      this);

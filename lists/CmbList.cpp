@@ -253,10 +253,13 @@ std::optional<Then> recordList(QComboBox* box, const QString& kind, int gridType
 
 // ---- Definitions ---------------------------------------------------------------
 
-// Appends the items of the definition coded `listCode`; values from Data when `fromData`.
+// Appends the items of the definition coded `listCode`, whatever the case of
+// either (a field asks in lower case for "CusSource"); values from Data when
+// `fromData`.
 void fillFromDefinition(QComboBox* box, const QString& listCode, bool fromData)
 {
-    const auto def = gDbAdo->OpenRecordset(QStringLiteral("Select * From Pub_TypeList Where Code =?"), {listCode});
+    const auto def =
+        gDbAdo->OpenRecordset(QStringLiteral("Select * From Pub_TypeList Where lower(Code) = lower(?)"), {listCode});
     if (!def || def->Eof())
         return;
     const QString table = def->Text(QStringLiteral("tblName")).trimmed();
@@ -267,7 +270,7 @@ void fillFromDefinition(QComboBox* box, const QString& listCode, bool fromData)
         sql = QStringLiteral("SELECT * From ") + table + QStringLiteral(" Order By  OrderNo");
     } else {
         sql = QStringLiteral("SELECT D.*, L.Code FROM Pub_TypeDetail AS D INNER JOIN Pub_TypeList AS L ON D.ObjID = L.ID "
-                             " Where L.Code =? Order By L.OrderNo,D.OrderNo");
+                             " Where lower(L.Code) = lower(?) Order By L.OrderNo,D.OrderNo");
         params = {listCode};
     }
     const auto rs = db::sql::IsIdentifier(table) || table.isEmpty() ? gDbAdo->OpenRecordset(sql, params) : nullptr;

@@ -4,6 +4,7 @@
 #include "foundation/Globals.h"
 #include "foundation/MachineInfo.h"
 #include "foundation/NumberText.h"
+#include "foundation/PasswordBox.h"
 #include "foundation/SettingsStore.h"
 #include "lists/CmbList.h"
 #include "lists/ComboFill.h"
@@ -11,7 +12,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Units.h"
-#include "security/DataPermission.h"
+#include "security/SecretFieldStore.h"
 #include "shell/WindowClasses.h"
 
 #include <QComboBox>
@@ -24,6 +25,7 @@
 #include <QListWidgetItem>
 #include <QPushButton>
 #include <QString>
+#include <QStringList>
 
 namespace {
 
@@ -78,8 +80,6 @@ dlgInput::dlgInput(QWidget* parent) : QDialog(parent)
     }
     txtEdit = new QLineEdit(this);
     txtEdit->setObjectName(QStringLiteral("txtEdit"));
-    // A masked text shows "*" for every character.
-    txtEdit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     lstBox = new QListWidget(this);
     lstBox->setObjectName(QStringLiteral("lstBox"));
     lstBox->hide();
@@ -261,7 +261,7 @@ bool dlgInput::LoadEx(int mode, const QVariant& message)
     case 2:
         texts(QStringLiteral("请输入密码"), mMessage);
         shown({txtEdit}, {cmbField, cmbEdit});
-        txtEdit->setEchoMode(QLineEdit::Password);
+        SetPasswordBox(txtEdit);
         break;
     case 3:
         mGridType = gridTypeOf(message);
@@ -296,9 +296,10 @@ bool dlgInput::LoadEx(int mode, const QVariant& message)
         const auto rs = gDbSys ? gDbSys->OpenRecordset(
                                      QStringLiteral("Select * From GridDisp Where GridType=3 Order By OrderNo"))
                                : nullptr;
+        const QStringList chosen = SecretFieldKeys();
         for (; rs && !rs->Eof(); rs->MoveNext()) {
-            const QString key = rs->Text(QStringLiteral("Key")) + QLatin1Char('|');
-            addRow(lstBox, key + rs->Text(QStringLiteral("Caption")), 0, gSecretFieldList.contains(key));
+            const QString key = rs->Text(QStringLiteral("Key"));
+            addRow(lstBox, key + QLatin1Char('|') + rs->Text(QStringLiteral("Caption")), 0, chosen.contains(key));
         }
         break;
     }
@@ -318,7 +319,7 @@ bool dlgInput::LoadEx(int mode, const QVariant& message)
         cmbField->setEditText(mMessage);
         if (mode == 11)
             txtEdit->clear();
-        txtEdit->setEchoMode(QLineEdit::Password);
+        SetPasswordBox(txtEdit);
         break;
     case 12: {
         texts(kCaption, QStringLiteral("请选择字体"));

@@ -540,9 +540,7 @@ frmPreview* ShowPreview(PreviewRequest request)
         return guard;
     }
     // Where it was last, or most of the screen the first time; always wholly on the screen.
-    const QRect unplaced = w->geometry();
-    LoadFormPos(w);
-    if (w->geometry() == unplaced)
+    if (!LoadFormPos(w))
         PlaceOnScreenCentre(w);
     w->show();
     FitIntoScreen(w);

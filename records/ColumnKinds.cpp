@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/FieldKinds.h"
 #include "platform/db/Recordset.h"
 #include "platform/text/NumberRead.h"
 #include "records/mdlDoc.h"
@@ -122,7 +123,7 @@ QVariant ConvertCell(const QString& text, int kind, bool emptyNumberIsNull, bool
         return QVariant(QMetaType::fromType<QString>());
     }
     case kBool:
-        return StrToBoolSafe(text) ? 1 : 0;
+        return db::StrToBoolSafe(text) ? 1 : 0;
     default:
         return text;
     }

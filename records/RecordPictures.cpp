@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHash>
 #include <QIcon>
 #include <QImage>
@@ -26,6 +27,8 @@
 #include <QListWidget>
 #include <QListWidgetItem>
 #include <QSet>
+#include <QSize>
+#include <QStyle>
 #include <QVariant>
 
 namespace records {
@@ -169,6 +172,20 @@ QString PictureCopyPath(const QString& sourcePath, const QString& folder)
     for (int n = 1; QFileInfo::exists(copy); ++n)
         copy = folder + QLatin1Char('/') + base + QLatin1Char('_') + QString::number(n) + QLatin1Char('.') + source.suffix();
     return copy;
+}
+
+void SetUpThumbnailList(QListWidget& list)
+{
+    list.setViewMode(QListView::IconMode);
+    list.setIconSize(QSize(kThumb, kThumb));
+    list.setResizeMode(QListView::Adjust);
+    list.setMovement(QListView::Static);
+    list.setTextElideMode(Qt::ElideMiddle);
+    const int margin = 8;
+    const QSize cell(kThumb + 2 * margin, kThumb + list.fontMetrics().height() + 2 * margin);
+    list.setGridSize(cell);
+    const int scrollBar = list.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &list);
+    list.setMinimumWidth(cell.width() + 2 * list.frameWidth() + scrollBar + 2 * list.spacing());
 }
 
 void LoadListViewPic(QListWidget& list, db::Recordset& rows)

@@ -31,6 +31,10 @@ QPixmap DrawPicture(const QString& path, const QByteArray& stored, int width, in
 // "." + extension while that name is taken. The file itself when it already
 // lies in the picture folder under its name.
 QString PictureCopyPath(const QString& sourcePath, const QString& folder);
+// Sets a list up for thumbnails: icon mode, cells of one thumbnail with its
+// name below (elided), and at least the width that shows one whole
+// thumbnail beside the scroll bar, however narrow its pane is made.
+void SetUpThumbnailList(QListWidget& list);
 // Fills the list with the rows' thumbnails (icon mode); the list's "Tag"
 // property (else its objectName) stands for the view's tag in the thumbnail keys.
 void LoadListViewPic(QListWidget& list, db::Recordset& rows);

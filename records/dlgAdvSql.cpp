@@ -17,6 +17,7 @@
 #include "lists/ComboFill.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/FieldKinds.h"
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
 #include "security/Permission.h"
@@ -244,7 +245,7 @@ bool dlgAdvSql::IsNumericField(const QString& name) const
     const int index = mRs->FieldIndex(name);
     if (index < 0)
         return true;
-    return IsNumericFieldType(FieldDataType(*mRs, index));
+    return db::IsNumericFieldType(db::FieldDataType(*mRs, index));
 }
 
 void dlgAdvSql::ProcOK()

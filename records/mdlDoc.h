@@ -84,14 +84,6 @@ QString FormKeyChangeRefusal(db::Connection& conn, const QString& table, db::Rec
 // Rows of the table whose value in the column occurs more than once.
 void GetDupSql(const QString& colKey, grid::Grid& grid, const QString& table);
 
-// Field types by their classic data-type numbers.
-bool IsNumericFieldType(int dataType);
-bool IsDateFieldType(int dataType);
-// 1 numeric, 2 date, 3 truth value, 0 other.
-int GetFieldTypeKind(int dataType);
-// The classic data-type number of a record set's column.
-int FieldDataType(const db::Recordset& rs, int fieldIndex);
-bool StrToBoolSafe(const QString& text);
 int MapEditionMsgID(int commandId, int hotelFlag);
 
 // The ids of the assets issued to the project (ObjID of v_Equip_IODOut), in

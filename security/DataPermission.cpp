@@ -233,23 +233,23 @@ QString WarehouseNameCondition(const QString& nameField, const std::optional<QLi
 QString InitUserStoreList()
 {
     const QString condition = GetDataPermFilter(QStringLiteral("JXC_CK"), QStringLiteral("ID"));
-    // Rights that cannot be read leave the list as it was (an empty one would allow every warehouse).
-    if (condition == kNoRecord)
-        return {};
-    if (condition.isEmpty() || !gDbAdo) {
-        gUserStoreList.clear();
+    if (condition.isEmpty()) {
+        gUserStoreList.reset();
         return {};
     }
+    // Rights that cannot be read admit no warehouse, and so does a right
+    // whose warehouses are all gone: it never turns into every warehouse.
+    gUserStoreList = QStringList();
+    if (condition == kNoRecord || !gDbAdo)
+        return {};
     auto rs = gDbAdo->OpenRecordset(QStringLiteral("SELECT Name FROM JXC_CK WHERE ") + condition
                                     + QStringLiteral(" ORDER BY OrderNo"));
     if (!rs) {
         WriteErrLog(errlog::kSystem, QStringLiteral("InitUserStoreList"), {}, gDbAdo->LastErrorText());
         return {};
     }
-    QStringList names;
     for (; !rs->Eof(); rs->MoveNext())
-        names << rs->Text(QStringLiteral("Name"));
-    gUserStoreList = names;
+        gUserStoreList->append(rs->Text(QStringLiteral("Name")));
     return {};
 }
 

@@ -55,7 +55,8 @@ std::optional<QList<int>> PermittedWarehouseIds();
 // ("CKName In (Select Name From JXC_CK Where ID In (2,0))"): "" for every
 // warehouse, "1=0" for none.
 QString WarehouseNameCondition(const QString& nameField, const std::optional<QList<int>>& ids);
-// Sets gUserStoreList from the user's warehouse right.
+// Sets gUserStoreList from the user's warehouse right: no value when every
+// warehouse is allowed, else the names of the permitted warehouses that exist.
 QString InitUserStoreList();
 
 // The department a query field on departments ("OutDepartMent") searches for:

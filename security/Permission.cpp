@@ -204,6 +204,12 @@ QString NoRightMessage(const QString& userName)
     return RefusalMessage(userName, QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限！"));
 }
 
+QString GroupMoveRefusal(const QString& userName)
+{
+    return RefusalMessage(userName,
+                          QStringLiteral("没有对该操作的权限，请联系管理员为您开通权限,需要有分组管理修改权限！"));
+}
+
 bool IsInvalidOperMsg(int msgId, int position)
 {
     const bool denied = IsInvalidOper(msgId, position);
@@ -275,7 +281,7 @@ void InitUserPerm(int parentId)
     gPermUnread = false;
     // Without an open account set there are no rights to read and no data to guard.
     if (!gDbAdo || !gDbAdo->IsOpen()) {
-        gUserStoreList.clear();
+        gUserStoreList.reset();
         LoadSecretFields();
         return;
     }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // One right of one user on one catalogue entry.
 struct clsPerm {
     int UserID = 0;
@@ -29,9 +31,10 @@ QString PermKey(int userId, int msgId);
 
 // The permission cache of the logged-in user.
 inline QHash<QString, clsPerm> gDicPerm;
-// Warehouse names the user may use, as stored (a query binds each one as a
-// value); empty for all.
-inline QStringList gUserStoreList;
+// Warehouse names the user may use (a query binds each one as a value): no
+// value for every warehouse; an empty list for none (the user is held to
+// warehouses that are gone, or the right cannot be read).
+inline std::optional<QStringList> gUserStoreList;
 
 // The category maintenance function of the rights grid (the home page's
 // 类别维护): every way into the category window is guarded by it.
@@ -74,3 +77,6 @@ bool PermissionsUnread();
 QString NoRightMessage(const QString& userName);
 // A refusal: "用户" + the name + what is refused, then where rights are granted.
 QString RefusalMessage(const QString& userName, const QString& what);
+// The refusal of moving a group (or a node of the user tree) without the
+// modify right of group management.
+QString GroupMoveRefusal(const QString& userName);

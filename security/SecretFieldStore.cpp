@@ -34,3 +34,8 @@ void LoadSecretFields()
 {
     gSecretFieldList = gDbAdo ? StoredSecretFields(*gDbAdo) : QString();
 }
+
+QStringList SecretFieldKeys()
+{
+    return gSecretFieldList.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+}

@@ -4,6 +4,7 @@
 // user when the rights load.
 
 #include <QString>
+#include <QStringList>
 
 namespace db {
 class Connection;
@@ -18,3 +19,5 @@ bool SaveSecretFields(db::Connection& c, const QString& list);
 QString StoredSecretFields(db::Connection& c);
 // Sets gSecretFieldList from the stored choice.
 void LoadSecretFields();
+// The keys of gSecretFieldList, each whole ("Name" is not in "|SName|").
+QStringList SecretFieldKeys();

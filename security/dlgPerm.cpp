@@ -502,8 +502,13 @@ void dlgPerm::renameNode()
 
 void dlgPerm::moveNode(int direction)
 {
+    // Moving needs the modify right of group management, as every group tree does.
+    if (IsInvalidOper(1281, 3)) {
+        msgbox::Warn(GroupMoveRefusal(gUserName), this);
+        return;
+    }
     QTreeWidgetItem* node = treeUser->currentItem();
-    if (!node || IsInvalidOperMsg(1281, 3) || !requireAdmin() || !gDbAdo || TreeKey(node) == QLatin1String("0K"))
+    if (!node || !requireAdmin() || !gDbAdo || TreeKey(node) == QLatin1String("0K"))
         return;
     QTreeWidgetItem* parent = node->parent();
     const int index = parent ? parent->indexOfChild(node) : treeUser->indexOfTopLevelItem(node);

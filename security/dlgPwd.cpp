@@ -2,6 +2,7 @@
 
 #include "foundation/FormPosition.h"
 #include "foundation/Globals.h"
+#include "foundation/PasswordBox.h"
 #include "platform/msgbox/MsgBox.h"
 #include "security/LoginService.h"
 
@@ -17,7 +18,7 @@ namespace {
 QLineEdit* passwordBox(QWidget* parent)
 {
     auto* e = new QLineEdit(parent);
-    e->setEchoMode(QLineEdit::Password);
+    SetPasswordBox(e);
     return e;
 }
 

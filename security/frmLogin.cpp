@@ -3,6 +3,7 @@
 #include "foundation/ErrorLog.h"
 #include "foundation/FormPosition.h"
 #include "foundation/Globals.h"
+#include "foundation/PasswordBox.h"
 #include "foundation/PointerGuard.h"
 #include "foundation/SettingsStore.h"
 #include "platform/db/Recordset.h"
@@ -71,7 +72,7 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
     cmbUserID->setInsertPolicy(QComboBox::NoInsert);
     Label2 = new QLabel(QStringLiteral("密  码："), this);
     txtPwd = new QLineEdit(this);
-    txtPwd->setEchoMode(QLineEdit::Password);
+    SetPasswordBox(txtPwd);
     txtPwd->setMaxLength(20);
     chkIsSave = new QCheckBox(QStringLiteral("记住密码"), this);
     chkLoadDB = new QCheckBox(QStringLiteral("从帐套中读用户名"), this);

@@ -4,6 +4,7 @@
 #include "foundation/Globals.h"
 #include "foundation/NumberText.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/FieldKinds.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "startup/Services.h"
@@ -28,39 +29,12 @@ bool validNames(std::initializer_list<QString> names)
     return true;
 }
 
-// Value kinds of the source field's type: 1 number, 2 date, 3 Boolean, 0 other.
-int fieldTypeKind(const QMetaType& type)
-{
-    switch (type.id()) {
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Int: case QMetaType::UInt:
-    case QMetaType::Long: case QMetaType::ULong: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Float: case QMetaType::Double: case QMetaType::Char: case QMetaType::SChar:
-    case QMetaType::UChar:
-        return 1;
-    case QMetaType::QDate: case QMetaType::QTime: case QMetaType::QDateTime:
-        return 2;
-    case QMetaType::Bool:
-        return 3;
-    default:
-        return 0;
-    }
-}
-
-bool boolText(const QString& text)
-{
-    const QString t = text.trimmed().toLower();
-    if (t == QLatin1String("true"))
-        return true;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok && v != 0;
-}
-
-QVariant converted(const QVariant& value, const QMetaType& type)
+// The source value by the kind of its column's type.
+QVariant converted(const QVariant& value, int dataType)
 {
     // A null value reads as the empty text, which is written as such (not as null).
     const QString text = value.isNull() ? QStringLiteral("") : value.toString();
-    switch (fieldTypeKind(type)) {
+    switch (db::GetFieldTypeKind(dataType)) {
     case 1:
         return text.isEmpty() ? QVariant() : QVariant(LeadingNumber(text));
     case 2: {
@@ -70,7 +44,7 @@ QVariant converted(const QVariant& value, const QMetaType& type)
         return QVariant();
     }
     case 3:
-        return boolText(text);
+        return db::StrToBoolSafe(text);
     default:
         return text;
     }
@@ -111,7 +85,7 @@ bool copyRows(db::Recordset& source, db::Recordset& target, CopyMode mode, const
                     continue;
                 target.SetValue(name, source.Value(i));
             } else {
-                target.SetValue(name, converted(source.Value(i), source.FieldType(i)));
+                target.SetValue(name, converted(source.Value(i), db::FieldDataType(source, i)));
             }
         }
         if (mode == CopyMode::WithIds)

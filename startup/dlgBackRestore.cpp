@@ -5,6 +5,7 @@
 #include "foundation/Globals.h"
 #include "foundation/PointerGuard.h"
 #include "foundation/ShellUtil.h"
+#include "platform/db/Aside.h"
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
 #include "startup/BackupRestore.h"
@@ -294,6 +295,9 @@ void dlgBackRestore::Restore()
         return;
     }
     PointerGuard busy(Qt::WaitCursor);
+    // The program's own work aside (the planner's statistics) ends first:
+    // it is no other session, and what it reads is about to be replaced.
+    db::WaitAside();
     const QString source = txtFileName->text();
     QString error;
     QString target;

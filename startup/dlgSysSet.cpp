@@ -6,6 +6,7 @@
 #include "foundation/Globals.h"
 #include "foundation/IniFile.h"
 #include "foundation/MachineInfo.h"
+#include "foundation/PasswordBox.h"
 #include "foundation/StringUtil.h"
 #include "platform/db/Connection.h"
 #include "foundation/NumberText.h"
@@ -33,6 +34,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,6 +42,7 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QStringList>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
@@ -372,7 +375,7 @@ QWidget* dlgSysSet::buildFilePage()
     txtServerHttp = new QLineEdit(ftp);
     txtFtpUser = new QLineEdit(ftp);
     txtFtpPwd = new QLineEdit(ftp);
-    txtFtpPwd->setEchoMode(QLineEdit::Password);
+    SetPasswordBox(txtFtpPwd);
     cmbImgPath = new QComboBox(ftp);
     cmbImgPath->addItems({QStringLiteral("材料类别"), QStringLiteral("姓名/材料类别"), QStringLiteral("姓名_出生日期")});
     grid->addWidget(new QLabel(QStringLiteral("图片保存模式"), ftp), 0, 0);
@@ -529,7 +532,7 @@ QWidget* dlgSysSet::buildVersionPage()
     txtServer = new QLineEdit(connectBox);
     txtUserName = new QLineEdit(connectBox);
     txtPwd = new QLineEdit(connectBox);
-    txtPwd->setEchoMode(QLineEdit::Password);
+    SetPasswordBox(txtPwd);
     txtDBName = new QLineEdit(connectBox);
     cmdTest = new QPushButton(QStringLiteral("测试连接"), connectBox);
     cmdTest->setAutoDefault(false);
@@ -635,6 +638,11 @@ void dlgSysSet::nodeClicked(QTreeWidgetItem* node)
     mstrCurSysKey = node->data(0, Qt::UserRole + 1).toString();
 }
 
+QIcon dlgSysSet::nodePicture(int index) const
+{
+    return style()->standardIcon(index == 0 ? QStyle::SP_DirClosedIcon : QStyle::SP_DirOpenIcon);
+}
+
 void dlgSysSet::showReminders()
 {
     chkShowRemind->setChecked(gShowRemind != 0);
@@ -649,16 +657,25 @@ void dlgSysSet::InitSetting()
         mstrCurSysKey = GetSettingValue(kSysKey, QStringLiteral("01K")).toString();
 
         treeNavigate->clear();
-        auto group = [this](const QString& key, const QString& text) {
+        // Groups show the first picture; pages the first, and the second while chosen.
+        const QIcon groupIcon = nodePicture(0);
+        QIcon pageIcon;
+        for (const int size : {16, 24, 32}) {
+            pageIcon.addPixmap(groupIcon.pixmap(size), QIcon::Normal);
+            pageIcon.addPixmap(nodePicture(1).pixmap(size), QIcon::Selected);
+        }
+        auto group = [this, &groupIcon](const QString& key, const QString& text) {
             auto* n = new QTreeWidgetItem(treeNavigate, {text});
             n->setData(0, kTagRole, -1);
             n->setData(0, Qt::UserRole + 1, key);
+            n->setIcon(0, groupIcon);
             return n;
         };
-        auto leaf = [](QTreeWidgetItem* parent, const QString& key, const QString& text) {
+        auto leaf = [&pageIcon](QTreeWidgetItem* parent, const QString& key, const QString& text) {
             auto* n = new QTreeWidgetItem(parent, {text});
             n->setData(0, kTagRole, 0);
             n->setData(0, Qt::UserRole + 1, key);
+            n->setIcon(0, pageIcon);
         };
         QTreeWidgetItem* general = group(QStringLiteral("0K"), QStringLiteral("常规选项"));
         leaf(general, QStringLiteral("01K"), QStringLiteral("进销存设置"));

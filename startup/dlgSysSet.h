@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QDialog>
+#include <QIcon>
 #include <QString>
 
 #include <functional>
@@ -186,5 +187,7 @@ private:
     void fillPrinterPage();
     void savePrinterPage();
     void showReminders();
+    // The tree's pictures: 0 for every node, 1 for a chosen page.
+    QIcon nodePicture(int index) const;
     bool mLoaded = false;
 };

@@ -1,6 +1,7 @@
 #include "startup/frmLoginDB.h"
 
 #include "foundation/ErrorLog.h"
+#include "foundation/PasswordBox.h"
 #include "platform/db/Connection.h"
 #include "platform/msgbox/MsgBox.h"
 #include "startup/AccountConnection.h"
@@ -57,7 +58,7 @@ frmLoginDB::frmLoginDB(QWidget* parent) : QDialog(parent)
     txtServer = edit("txtServer", this);
     txtUserName = edit("txtUserName", this);
     txtPwd = edit("txtPwd", this);
-    txtPwd->setEchoMode(QLineEdit::Password);
+    SetPasswordBox(txtPwd);
     txtDBName = edit("txtDBName", this);
     cmdTest = button(QStringLiteral("测试连接"), "cmdTest", this);
     cmdOK = button(QStringLiteral("确  定"), "cmdOK", this);

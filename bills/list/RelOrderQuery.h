@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <optional>
 #include <vector>
 
 namespace bills {
@@ -26,7 +27,7 @@ struct RelOrderOptions {
     int yyCheck = 0;       // 1: only audited bills are candidates
     int dbVer = 13;        // above 10: voided bills are left out
     QString billMan;       // "" for any
-    QStringList stores;    // not empty: the warehouses the user is held to (UserStores)
+    std::optional<QStringList> stores;  // the warehouses the user is held to (UserStores); no value for all
 };
 
 struct RelQueryField {

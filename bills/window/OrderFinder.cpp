@@ -38,10 +38,12 @@ FindScope UserScope(const QString& tableName, int orderType, int msgId)
     return scope;
 }
 
-QStringList UserStores()
+std::optional<QStringList> UserStores()
 {
+    if (!gUserStoreList)
+        return std::nullopt;
     QStringList stores;
-    for (QString s : gUserStoreList) {
+    for (QString s : *gUserStoreList) {
         s = s.trimmed();
         if (s.startsWith(QLatin1Char('\'')) && s.endsWith(QLatin1Char('\'')) && s.size() >= 2)
             s = s.mid(1, s.size() - 2);
@@ -57,18 +59,29 @@ void AppendScope(const FindScope& scope, QString& sql, QVariantList& params)
         sql += QStringLiteral(" And BillMan=?");
         params << scope.onlyBillMan;
     }
-    if (scope.stores.isEmpty())
+    if (!scope.stores)
         return;
     const QString table = scope.tableName.toLower();
-    const QString in = db::sql::Marks(scope.stores.size());
-    if (table == QLatin1String("jxc_iock")) {
+    const bool bills = table == QLatin1String("jxc_iock");
+    // The stock bills' lines, each of its own warehouse.
+    const bool lines =
+        table == QLatin1String("v_cjio") || table == QLatin1String("v_cjstock") || table == QLatin1String("v_cjsale");
+    if (!bills && !lines)
+        return;
+    const QStringList& stores = *scope.stores;
+    if (stores.isEmpty()) {
+        sql += QStringLiteral(" And 1=0");
+        return;
+    }
+    const QString in = db::sql::Marks(stores.size());
+    const QVariantList values(stores.cbegin(), stores.cend());
+    if (bills) {
         sql += QStringLiteral(" And (InCK In (") + in + QStringLiteral(") Or OutCK In (") + in + QStringLiteral("))");
-        params += QVariantList(scope.stores.cbegin(), scope.stores.cend());
-        params += QVariantList(scope.stores.cbegin(), scope.stores.cend());
-    } else if (table == QLatin1String("v_cjio") || table == QLatin1String("v_cjstock") || table == QLatin1String("v_cjsale")) {
-        // The stock bills' lines, each of its own warehouse.
+        params += values;
+        params += values;
+    } else {
         sql += QStringLiteral(" And CKName In (") + in + QStringLiteral(")");
-        params += QVariantList(scope.stores.cbegin(), scope.stores.cend());
+        params += values;
     }
 }
 

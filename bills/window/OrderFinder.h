@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <optional>
+
 namespace db {
 class Connection;
 }
@@ -17,7 +19,9 @@ struct FindScope {
     QString tableName;      // head table
     int orderType = 0;
     QString onlyBillMan;    // not empty: only bills made by this user
-    QStringList stores;     // not empty (stock bills and their lines): only those of these warehouses
+    // Stock bills and their lines: only those of these warehouses (none when
+    // the list is empty); no value for every warehouse.
+    std::optional<QStringList> stores;
 };
 
 enum class FindDirection { First = 0, Previous = 1, Next = 2, Last = 3 };
@@ -32,8 +36,8 @@ struct FindResult {
 // command): only his own when the own-bills option is on and he lacks the
 // kind's audit right, only his warehouses when his rights name some.
 FindScope UserScope(const QString& tableName, int orderType, int msgId);
-// The warehouses the logged-in user is held to; empty for every warehouse.
-QStringList UserStores();
+// The warehouses the logged-in user is held to; no value for every warehouse.
+std::optional<QStringList> UserStores();
 // The scope's conditions, each beginning with " And ", with their values.
 void AppendScope(const FindScope& scope, QString& sql, QVariantList& params);
 

@@ -6,6 +6,7 @@
 #include "forms/ControlItems.h"
 #include "foundation/Globals.h"
 #include "foundation/NumberText.h"
+#include "foundation/PasswordBox.h"
 #include "lists/dlgInput.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -81,7 +82,7 @@ FrontDeskPayPanel::FrontDeskPayPanel(clsHotel& room, forms::ControlItems* head, 
     txtUser->setObjectName(QStringLiteral("txtUser"));
     txtPwd = new QLineEdit(frameQD);
     txtPwd->setObjectName(QStringLiteral("txtPwd"));
-    txtPwd->setEchoMode(QLineEdit::Password);
+    SetPasswordBox(txtPwd);
     txtQDMoney = new QLineEdit(frameQD);
     txtQDMoney->setObjectName(QStringLiteral("txtQDMoney"));
     qd->addWidget(new QLabel(QStringLiteral("用户"), frameQD), 0, 0);

@@ -1,5 +1,6 @@
 #include "records/entry/dlgInputEx.h"
 
+#include "foundation/PasswordBox.h"
 #include "records/entry/ApprovalHooks.h"
 #include "records/entry/AssetRules.h"
 #include "records/entry/EntryRules.h"
@@ -1018,7 +1019,7 @@ void dlgInputEx::ApplyFieldRights()
             if (i->txtBox) {
                 // The value never reaches the form: the box shows a mask only.
                 i->txtBox->setText(QStringLiteral("******"));
-                i->txtBox->setEchoMode(QLineEdit::Password);
+                SetPasswordBox(i->txtBox);
             } else {
                 i->SetVisible(false);
             }

@@ -234,6 +234,8 @@ private:
     void GroupdSetGridType(int flag);
     void ProcAdvSearch();
     void onRowChange(int oldRow, int newRow);
+    // The current record and its property tabs follow the row (none: no record).
+    void showRowRecord(int row);
     void grdPageDblClick();
     void grdPageKeyDown(int& keyCode, int shift);
     void grdPageKeyUp(int& keyCode, int shift);

@@ -174,7 +174,13 @@ void dlgCustomer::onRowChange(int oldRow, int newRow)
 {
     if (newRow <= 0 || newRow >= grdPage->Rows() || oldRow == newRow || newRow < grdPage->FixedRows())
         return;
-    mlngCurID = grdPage->TextMatrix(newRow, grdPage->ColIndex(QStringLiteral("ID"))).toLongLong();
+    showRowRecord(newRow);
+}
+
+void dlgCustomer::showRowRecord(int row)
+{
+    const bool data = row >= grdPage->FixedRows() && row < grdPage->Rows();
+    mlngCurID = data ? grdPage->TextMatrix(row, grdPage->ColIndex(QStringLiteral("ID"))).toLongLong() : -1;
     LoadProp(mcurPropPage, mlngCurID);
 }
 
@@ -355,7 +361,9 @@ void dlgCustomer::ObjectAddDel(int operation)
 
 void dlgCustomer::DeleteSelected()
 {
-    if (selectedIds(*grdPage).isEmpty())
+    // Selected rows that name no record (a total row) delete nothing; with no
+    // row selected the question's routine says so.
+    if (grdPage->SelectedRows() > 0 && selectedIds(*grdPage).isEmpty())
         return;
     QList<records::PropTab> tabs;
     for (const auto& tab : mColProp)
@@ -365,6 +373,11 @@ void dlgCustomer::DeleteSelected()
         return;
     if (mlngShowSum == 1)
         UpdateSumGrid(*grdPage, *grdSum);
+    // The rows moved up under the current row: the details follow the record
+    // that is current now (marked as such), or show none when no row is left.
+    if (hasCurrentRow())
+        grdPage->SetRow(grdPage->Row());
+    showRowRecord(grdPage->Row());
 }
 
 // --- E-mail, scrapping, member cards --------------------------------------------

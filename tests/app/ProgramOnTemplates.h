@@ -61,7 +61,7 @@ protected:
     void TearDown() override
     {
         gDicPerm.clear();
-        gUserStoreList.clear();
+        gUserStoreList.reset();
         gSecretFieldList.clear();
         gColGridDisp.clear();
         gTableGroup = savedEdition.value(0);

@@ -175,6 +175,11 @@ TEST_P(Payroll, TheOpenWindowAddsAndDeletesPeriodsWithTheRights)
     EXPECT_EQ(Lines(other), 1);
     EXPECT_EQ(run.RowOf(QStringLiteral("2024年6月")), -1);
     EXPECT_EQ(run.RowOf(QStringLiteral("2024年7月")), -1);
+    // With no period left there is no row to delete, and the user is told.
+    ASSERT_EQ(run.w.grdPage->Rows(), run.w.grdPage->FixedRows());
+    msgbox::TakeShown();
+    run.Click("Delete");
+    EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("没有选中行，无法删除!"));
 }
 
 // A payroll line without an id does not count: it is removed before the

@@ -87,7 +87,7 @@ TEST_F(ExternalProgramsTest, MissingProgramsAreReported)
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[0].text, QStringLiteral("文件[") + dir.path() + QStringLiteral("/shop-tools]丢失，请重装或者修复后再运行！"));
     EXPECT_EQ(shown[0].icon, msgbox::Icon::Exclamation);
-    EXPECT_EQ(shown[1].text, QStringLiteral("文件[") + dir.path() + QStringLiteral("/update]丢失，请重装或者修复后再运行！"));
+    EXPECT_EQ(shown[1].text, QStringLiteral("文件[") + dir.path() + QStringLiteral("/shop-update]丢失，请重装或者修复后再运行！"));
 }
 
 TEST_F(ExternalProgramsTest, UpdaterAndCalculator)
@@ -95,7 +95,7 @@ TEST_F(ExternalProgramsTest, UpdaterAndCalculator)
     makeProgram(UpdaterPath());
     RunUpdater();
     ASSERT_EQ(started.size(), 1u);
-    EXPECT_EQ(started[0].program, dir.path() + QStringLiteral("/update"));
+    EXPECT_EQ(started[0].program, dir.path() + QStringLiteral("/shop-update"));
     EXPECT_EQ(started[0].args, QStringList{QStringLiteral("1")});
 
     // Without a desktop calculator the tool program's calculator opens.

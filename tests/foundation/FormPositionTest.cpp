@@ -16,6 +16,8 @@
 #include <memory>
 #include <QComboBox>
 #include <QLatin1Char>
+#include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -266,15 +268,27 @@ TEST_P(TablePositionTest, FirstRestoreRecordsTheDesignedGeometryAndIgnoresDefaul
     EXPECT_FALSE(registry::KeyExists(kWindowKey));
 }
 
-// A window never placed and never stored is left for the window system to
-// place; pinning it at its starting corner hid its title bar off screen.
-TEST_P(TablePositionTest, AWindowWithNoStoredPlaceIsNotPinnedToTheCorner)
+// A window never placed and never stored opens at its own size in the middle
+// of its owner when that is shown, else of the screen; not at the corner
+// where the window system puts it, and nothing is stored until it closes.
+TEST_P(TablePositionTest, AWindowWithNoStoredPlaceOpensOverItsOwner)
 {
-    dlgSample w;
-    w.resize(400, 300);
-    LoadFormPos(&w);
-    EXPECT_FALSE(w.testAttribute(Qt::WA_Moved));
-    EXPECT_EQ(w.size(), QSize(400, 300));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    dlgSample alone;
+    alone.resize(400, 300);
+    EXPECT_FALSE(LoadFormPos(&alone));
+    EXPECT_EQ(alone.geometry(), QRect(screen.center() - QPoint(199, 149), QSize(400, 300)));
+
+    QWidget owner;
+    owner.setGeometry(100, 120, 500, 400);
+    owner.show();
+    auto* w = new dlgSample;
+    w->setParent(&owner, Qt::Window);
+    w->resize(300, 200);
+    EXPECT_FALSE(LoadFormPos(w));
+    EXPECT_EQ(w->geometry().center(), owner.geometry().center());
+    EXPECT_EQ(w->size(), QSize(300, 200));
+    EXPECT_TRUE(rows(QStringLiteral("dlgSample")).isEmpty());
 }
 
 TEST_P(TablePositionTest, SavedPlacesComeBackAndMaximisedKeepsTheNormalGeometry)

@@ -7,9 +7,11 @@
 #include "tests/goods/GoodsEnv.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -167,7 +169,7 @@ TEST_P(StockLedger, StockTipListsEveryWarehouseWithStock)
     EXPECT_EQ(goods::GetMtlStockTip(acc(), none, false), QStringLiteral("G2|镜片\r\n"));
 
     // A user limited to W2 sees W2's stock only.
-    const QStringList before = gUserStoreList;
+    const std::optional<QStringList> before = gUserStoreList;
     gUserStoreList = {QStringLiteral("W2")};
     Exec(QStringLiteral("Update JXC_CKCJB Set Amount=4 Where CKName='W2'"));
     EXPECT_EQ(goods::GetCKAmountInfo(acc(), m, true, 0), QStringLiteral("G1|镜架\r\n仓库:W2|当前库存：4\r\n"));

@@ -43,6 +43,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QSize>
 #include <QDialog>
 #include <QShowEvent>
 #include <QTimer>
@@ -1071,6 +1072,46 @@ TEST_P(GoodsWindow, PicturesAreCopiedNamedAndOutliveTheirOriginals)
         EXPECT_EQ(msgbox::TakeShown().size(), 1);
     }
     SetUrlOpener(previous);
+    gDftPathPhoto.clear();
+}
+
+// A goods picture shows whole in the picture pane: its thumbnail is not cut
+// off by the pane's edge or the scroll bar, nor are the picture buttons,
+// however the window is sized.
+TEST_P(GoodsWindow, AGoodsPictureShowsWholeInThePicturePane)
+{
+    gDftPathPhoto = programDir.path() + QStringLiteral("/Image");
+    QDir().mkpath(gDftPathPhoto);
+    QImage photo(400, 300, QImage::Format_RGB32);
+    photo.fill(Qt::blue);
+    const QString file = programDir.path() + QStringLiteral("/frame.png");
+    ASSERT_TRUE(photo.save(file));
+    SetFileDialogHook([&](const FileDialogRequest&) { return QStringList{file}; });
+    frmGoods& w = open(0, nullptr);
+    emit w.treeGroup->itemClicked(node(QStringLiteral("金属架")), 0);
+    w.grdPage->Select(1, 1);
+    testenv::InputAnswers names({QStringLiteral("正面")});
+    pressPictureButton(w, "Add");
+    SetFileDialogHook(nullptr);
+    ASSERT_EQ(w.lstProp->count(), 1);
+    for (const QSize size : {QSize(1100, 720), QSize(760, 560)}) {
+        SCOPED_TRACE(size.width());
+        w.resize(size);
+        QApplication::processEvents();
+        const QRect item = w.lstProp->visualItemRect(w.lstProp->item(0));
+        const QRect shown = w.lstProp->viewport()->rect();
+        EXPECT_GE(item.width(), w.lstProp->iconSize().width());
+        EXPECT_EQ(w.lstProp->iconSize(), QSize(128, 128));
+        EXPECT_TRUE(shown.contains(item)) << item.x() << "," << item.y() << " " << item.width() << "x" << item.height()
+                                          << " in " << shown.width() << "x" << shown.height();
+        // Every picture button is within reach above it.
+        for (QAction* a : w.tbrPropEx->actions()) {
+            const QWidget* button = w.tbrPropEx->widgetForAction(a);
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(button->isVisible() && w.tbrPropEx->rect().contains(button->geometry()))
+                << a->text().toStdString();
+        }
+    }
     gDftPathPhoto.clear();
 }
 

@@ -226,6 +226,8 @@ TEST_P(GridDelFromDBTest, NoLeavesEverythingAndTotalsAreRecomputed)
     EXPECT_EQ(g.Rows(), 6);
     EXPECT_EQ(g.TextMatrix(5, 1), kTotalCaption);
     EXPECT_DOUBLE_EQ(g.TextMatrix(5, 4).toDouble(), 180);
+    // The total row names no record: the remaining records are renumbered all the same.
+    EXPECT_EQ(Stored(QStringLiteral("Recs"), QStringLiteral("OrderNo")), (QStringList{"1", "2", "3", "4"}));
 }
 
 TEST_P(GridDelFromDBTest, ShowDelMsgListsVisibleColumnsUpToTen)

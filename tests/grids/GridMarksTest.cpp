@@ -72,6 +72,23 @@ TEST_P(GridMarks, SelectedRowsToggleEachByItself)
     EXPECT_EQ(Pictures(), "0000");
 }
 
+TEST_P(GridMarks, ARowWhoseRecordCannotBeReadOrIsGoneShowsNoMark)
+{
+    // Its records cannot be read by their ID.
+    ASSERT_TRUE(sys().Execute(QStringLiteral("CREATE TABLE NoKey (Name VARCHAR(20), MarkF INTEGER)")));
+    GridShowMark(g, 1, 1);
+    GridShowMark(g, 2, 1);
+    g.SetIsSelected(1, true);
+    g.SetIsSelected(2, true);
+    GridMarkRow(g, sys(), "NoKey");
+    EXPECT_EQ(Pictures(), "0000");
+
+    GridShowMark(g, 2, 1);
+    ASSERT_TRUE(sys().Execute(QStringLiteral("DELETE FROM Cust WHERE ID = 2")));
+    GridMarkRow(g, sys(), "Cust");
+    EXPECT_EQ(Pictures(), "1000");
+}
+
 TEST_P(GridMarks, GoingToThePreviousAndNextMark)
 {
     GridShowMark(g, 1, 1);

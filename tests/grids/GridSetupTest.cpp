@@ -183,6 +183,41 @@ TEST_P(GridSetup, DefinitionGoesOntoAGridWhoseColumnsWereMoved)
     EXPECT_TRUE(other.Redraw());
 }
 
+// A grid whose columns stand in the definition's order takes the settings
+// and captions where its columns stand; its rows and shape stay.
+TEST_P(GridSetup, DefinitionGoesOntoColumnsWhereTheyStand)
+{
+    Define(2);
+    grid::Grid other;
+    other.SetCols(4);  // the definition's first three columns only
+    other.SetFixedCols(1);
+    other.SetRows(5);
+    other.SetFixedRows(2);
+    other.SetColWidth(0, 600);
+    other.SetTextMatrix(3, 1, QStringLiteral("A-1"));
+    FindGridDisp(12)->CreatePage(12);
+    FindGridDisp(12)->UpdateGridDisp(other);
+
+    EXPECT_EQ(other.Cols(), 4);
+    EXPECT_EQ(other.Rows(), 5);
+    EXPECT_EQ(other.FixedRows(), 2);
+    EXPECT_EQ(other.ColWidth(0), 600);
+    EXPECT_EQ(other.TextMatrix(3, 1), QStringLiteral("A-1"));
+    const QString captions[] = {"编号", "数量", "成本价"};
+    for (int c = 1; c <= 3; ++c)
+        for (int r = 0; r < 2; ++r)
+            EXPECT_EQ(other.TextMatrix(r, c), captions[c - 1]) << r << "," << c;
+    EXPECT_EQ(other.ColKey(2), QStringLiteral("Amount"));
+    EXPECT_EQ(other.ColWidth(2), 900);
+    EXPECT_EQ(other.ColFormat(2), QStringLiteral("#,##0.00"));
+    EXPECT_EQ(other.ColAlignment(2), 7);
+    EXPECT_EQ(other.RowHeight(0), 250);
+    EXPECT_EQ(other.RowHeight(1), 250);
+    EXPECT_EQ(other.RowHeightMin(), 320);
+    EXPECT_TRUE(other.WordWrap());
+    EXPECT_EQ(other.MergeCells(), grid::Merge::FixedOnly);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, GridSetup, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 }  // namespace

@@ -252,6 +252,27 @@ TEST_P(dlgGridSetTest, AddAndDeleteReachTheDatabaseAtOnce)
     EXPECT_EQ(Stored(), (QStringList{"Code|编号|1200|1|0", "Name|名称|1800|1|0", "||1000|1|", "Amount|数量|900|7|0"}));
 }
 
+TEST_P(dlgGridSetTest, DeleteWithNoLineSelectedSaysSo)
+{
+    dlgGridSet& w = Open();
+    grid::Grid& list = *w.grdCols;
+    ClickCell(list, RemarkLine, Col("Key"));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, CellCenter(list, RemarkLine, Col("Key")));
+    ASSERT_EQ(list.SelectedRows(), 0);
+    ClickTool(*w.tbrTop, QStringLiteral("Delete"));
+    EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("没有选中行，无法删除!"));
+    EXPECT_EQ(list.Rows(), 5);
+    EXPECT_EQ(Stored().size(), 4);
+
+    // A grid type without columns has no line to delete.
+    dlgGridSet& empty = Open(99);
+    ClickTool(*empty.tbrTop, QStringLiteral("Delete"));
+    const auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QStringLiteral("没有选中行，无法删除!"));
+    EXPECT_EQ(shown[0].icon, msgbox::Icon::Exclamation);
+}
+
 TEST_P(dlgGridSetTest, HidingUnshownLinesAndWhatClosingKeeps)
 {
     SaveSettingValue(QStringLiteral("chkShow12"), 1);
@@ -343,6 +364,51 @@ TEST_P(dlgGridSetTest, TheTotalsStripFollowsAndConfidentialColumnsStayHidden)
         EXPECT_TRUE(shown->ColHidden(shown->ColIndex(QStringLiteral("Remark"))));
         EXPECT_EQ(shown->ColWidth(shown->ColIndex(QStringLiteral("Amount"))), 1111);
     }
+}
+
+// Adding and dropping a field of the account set's table (nothing in the
+// program calls them).
+TEST_P(dlgGridSetTest, FieldsAreAddedToAndDroppedFromTheGridsTable)
+{
+    dlgGridSet& w = Open();
+    const auto has = [](const char* field) {
+        return gDbAdo->TableColumns(QStringLiteral("Items")).contains(QString::fromLatin1(field), Qt::CaseInsensitive);
+    };
+    struct Case {
+        const char* field;
+        int type;
+        bool added;
+    } cases[] = {{"Qty", 3, true},       {"Made", 7, true},       {"Rate", 14, true},     {"Note", 200, true},
+                 {"Other", 5, false},    {"GroupName", 3, false}, {"a b", 3, false}};
+    for (const Case& c : cases) {
+        EXPECT_FALSE(w.RsFieldAdd(QString::fromLatin1(c.field), c.type, QStringLiteral("Items")));
+        EXPECT_EQ(has(c.field), c.added) << c.field;
+    }
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("INSERT INTO Items (ID, Made) VALUES (1, '2026-05-06 07:08:09')")));
+    EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("SELECT Made FROM Items WHERE ID = 1")).toString(),
+              QStringLiteral("2026-05-06 07:08:09"));
+    EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("SELECT Qty FROM Items WHERE ID = 1")).toInt(), 0);
+
+    EXPECT_FALSE(w.RsFeildDelete(QStringLiteral("Note"), QStringLiteral("Items")));
+    EXPECT_FALSE(has("Note"));
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+
+    // Only an administrator changes a table.
+    Deny(1249, 1);
+    w.RsFieldAdd(QStringLiteral("Late"), 3, QStringLiteral("Items"));
+    w.RsFeildDelete(QStringLiteral("Qty"), QStringLiteral("Items"));
+    EXPECT_FALSE(has("Late"));
+    EXPECT_TRUE(has("Qty"));
+    EXPECT_EQ(msgbox::TakeShown().size(), 2);
+}
+
+// A window over a bill table adds no field to any table.
+TEST_P(dlgGridSetTest, NoFieldIsAddedFromABillTablesWindow)
+{
+    ASSERT_TRUE(sys().Execute(QStringLiteral("UPDATE GridList SET tblName = 'JXC_IOCKCJB' WHERE GridType = 12")));
+    dlgGridSet& w = Open();
+    w.RsFieldAdd(QStringLiteral("Qty"), 3, QStringLiteral("Items"));
+    EXPECT_FALSE(gDbAdo->TableColumns(QStringLiteral("Items")).contains(QStringLiteral("Qty"), Qt::CaseInsensitive));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, dlgGridSetTest, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -126,7 +126,9 @@ TEST_P(ComboLists, DefinitionsFillItemsAndTagTheBox)
         {"DepartMent", {"门店", "验光室", "加工室", "财务部"}, "601", -1},
         {"jsdepartment", {"门店", "验光室", "加工室", "财务部"}, "601", -1},
         {"Remark", {"加急", "顾客自带镜架", "复查"}, "615", -1},
-        {"remark", {}, "keep", -1},  // the code keeps the caller's case
+        // Codes match whatever their case, as the field names asking for them are spelled.
+        {"remark", {"加急", "顾客自带镜架", "复查"}, "615", -1},
+        {"pyzw", {"店长", "验光师", "配镜师", "营业员", "收银员"}, "602", -1},
         {"fkmode", {"现金", "刷卡", "微信", "支付宝", "储值卡扣除", "转账", "挂账"}, "53", 0},
         {"AgioType", {" ", "无折扣", "会员九五折", "会员九折", "镜架八折"}, "612", 0},
         {"Bank", {"现金", "银行存款", "微信收款", "支付宝收款"}, "0", -1},  // rows of another table

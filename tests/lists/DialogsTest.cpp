@@ -32,6 +32,7 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -188,10 +189,17 @@ TEST_P(InputBox, ModesFillTheirControls)
     EXPECT_EQ(checkedRows(kinds.lstBox).size(), hiddenKinds);
     EXPECT_GT(hiddenKinds, 0);
 
-    gSecretFieldList = QStringLiteral("Name|");
-    dlgInput secret;
-    secret.Init(8);
-    EXPECT_EQ(checkedRows(secret.lstBox), QStringList{QStringLiteral("Name|名称")});
+    // A chosen key is ticked whole: Name is not in the choice of a longer key ending in it.
+    for (const auto& [chosen, ticked] : std::initializer_list<std::pair<const char*, QStringList>>{
+             {"Name|", {QStringLiteral("Name|名称")}},
+             {"|SName||Code|", {QStringLiteral("Code|编号")}},
+             {"|CorpName|", {}},
+         }) {
+        gSecretFieldList = QString::fromLatin1(chosen);
+        dlgInput secret;
+        secret.Init(8);
+        EXPECT_EQ(checkedRows(secret.lstBox), ticked) << chosen;
+    }
 
     dlgInput strict;
     strict.SetGridType(3);

@@ -286,6 +286,35 @@ TEST_F(LoginWindow, AdministratorsFirstLoginAsksForAPassword)
     EXPECT_TRUE(password::IsHash(stored));
 }
 
+// Every password box shows a "*" for each typed character, whatever the
+// style, with or without a skin's style sheet on the program.
+TEST_F(LoginWindow, PasswordBoxesShowAStarForEachCharacter)
+{
+    for (const char* skin : {"", "QLineEdit { border: 1px solid #8fb2e0; padding: 1px 3px; background: white; }"}) {
+        SCOPED_TRACE(skin);
+        qApp->setStyleSheet(QString::fromLatin1(skin));
+        frmLogin w;
+        w.show();
+        type(w, QStringLiteral("Admin"), QStringLiteral("ab c1"));
+        EXPECT_EQ(w.txtPwd->displayText(), QStringLiteral("*****"));
+        // The first login asks for a password.
+        w.txtPwd->clear();
+        w.cmdOK->click();
+        auto* pwd = w.findChild<dlgPwd*>();
+        ASSERT_NE(pwd, nullptr);
+        // The user the permission window adds.
+        dlgAddUser add;
+        add.show();
+        for (QLineEdit* box : {pwd->txtPwdOld, pwd->txtPwdNew, pwd->txtPwdCheck, add.txtPwdNew, add.txtPwdCheck}) {
+            box->setEnabled(true);
+            QTest::keyClicks(box, QStringLiteral("Pw1"));
+            EXPECT_EQ(box->displayText(), QStringLiteral("***"));
+        }
+        msgbox::TakeShown();
+    }
+    qApp->setStyleSheet(QString());
+}
+
 TEST_F(LoginWindow, LeavingTheNameBoxKeepsTheAccountSetsUsers)
 {
     for (int i = 0; i < 12; ++i)

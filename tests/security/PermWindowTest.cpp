@@ -462,6 +462,46 @@ TEST_P(PermWindow, GroupsAndUsersAreAddedRenamedAndMoved)
     EXPECT_EQ(TreeKeyId(nodeOf(again->treeUser, 1)->child(0)), 4);
 }
 
+// Renaming and moving a node need the modify right of group management, even
+// for an administrator; moving is refused as every group tree refuses it.
+TEST_P(PermWindow, RenamingAndMovingNeedTheGroupManagementRight)
+{
+    ASSERT_TRUE(fresh->conn().Execute(QStringLiteral("UPDATE Sys_Permission SET PermString = 'AAXAAAAXXX' "
+                                                     "WHERE UserID = 2 AND RoleID = (SELECT ID FROM Sys_Roles "
+                                                     "WHERE Code = '1281')")));
+    ASSERT_GT(rowCount(2), 0);
+    loginAs(2, QStringLiteral("Admin"));
+    ASSERT_TRUE(IsAdministrator());
+    ASSERT_TRUE(IsInvalidOper(1281, 3));
+    auto w = open();
+    w->treeUser->setCurrentItem(nodeOf(w->treeUser, 4));
+    bool asked = false;
+    w->mAskText = [&asked](const QString&, const QString&) {
+        asked = true;
+        return QStringLiteral("lisi2");
+    };
+    const QString contact = QStringLiteral("\r\n\r\n您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！");
+    struct Case {
+        int command;
+        QString refusal;
+    } cases[] = {
+        {1289, QStringLiteral("用户Admin没有对该操作的权限，请联系管理员为您开通权限！") + contact},
+        {1288, QStringLiteral("用户Admin没有对该操作的权限，请联系管理员为您开通权限,需要有分组管理修改权限！") + contact},
+        {1287, QStringLiteral("用户Admin没有对该操作的权限，请联系管理员为您开通权限,需要有分组管理修改权限！") + contact},
+    };
+    for (const Case& c : cases) {
+        w->RunUserMenu(c.command);
+        const auto shown = msgbox::TakeShown();
+        ASSERT_EQ(shown.size(), 1) << c.command;
+        EXPECT_EQ(shown[0].text, c.refusal) << c.command;
+        EXPECT_EQ(shown[0].icon, msgbox::Icon::Exclamation) << c.command;
+    }
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(nodeOf(w->treeUser, 4)->text(0), QStringLiteral("lisi"));
+    EXPECT_EQ(TreeKeyId(nodeOf(w->treeUser, 1)->child(0)), 2);
+    EXPECT_EQ(fresh->conn().Scalar(QStringLiteral("SELECT OrderNo FROM Sys_Users WHERE ID = 4")).toInt(), 2);
+}
+
 TEST_P(PermWindow, OnlyAnAdministratorOpensOrSaves)
 {
     loginAs(4, QStringLiteral("lisi"));

@@ -121,7 +121,7 @@ protected:
     {
         gDbAdo.reset();
         gDicPerm.clear();
-        gUserStoreList.clear();
+        gUserStoreList.reset();
     }
     std::unique_ptr<testdb::Fresh> fresh;
 };
@@ -143,7 +143,7 @@ TEST_P(PermissionDb, CacheTakesDefaultsThenTheUsersOwnRows)
     InitUserPerm(0);
     EXPECT_TRUE(IsInvalidOper(1084, 1));
     EXPECT_TRUE(IsAdministrator());  // the defaults allow both operator commands
-    EXPECT_TRUE(gUserStoreList.isEmpty());
+    EXPECT_FALSE(gUserStoreList.has_value());
 }
 
 TEST_P(PermissionDb, RightsThatCannotBeReadAdmitNothing)
@@ -230,6 +230,18 @@ TEST_P(PermissionDb, DataFiltersFollowTheStoredLists)
     EXPECT_EQ(GetOnlySeeMeFilter(6082, 1300).condition, QString());
 }
 
+// A user held to warehouses that are all gone may use none of the others.
+TEST_P(PermissionDb, AWarehouseRightWhoseWarehousesAreGoneAdmitsNone)
+{
+    ASSERT_TRUE(fresh->conn().Execute(QStringLiteral("DELETE FROM JXC_CK WHERE ID = 2")));
+    InitUserPerm(0);
+    ASSERT_TRUE(gUserStoreList.has_value());
+    EXPECT_TRUE(gUserStoreList->isEmpty());
+    gUserID = 6;  // no warehouse right: every warehouse
+    InitUserPerm(0);
+    EXPECT_FALSE(gUserStoreList.has_value());
+}
+
 TEST_P(PermissionDb, DataRightsThatCannotBeReadAdmitNoRecord)
 {
     InitUserPerm(0);
@@ -242,7 +254,7 @@ TEST_P(PermissionDb, DataRightsThatCannotBeReadAdmitNoRecord)
         EXPECT_EQ(GetDataPermFilter(QString::fromLatin1(table), QStringLiteral("GroupID")), QStringLiteral("1=0"))
             << table;
     InitUserStoreList();
-    EXPECT_EQ(gUserStoreList, QStringList{QStringLiteral("门店'仓")});  // not widened to every warehouse
+    EXPECT_EQ(gUserStoreList, QStringList());  // no warehouse, not every warehouse
 }
 
 TEST_P(PermissionDb, SupervisorApprovalChecksNameAndPasswordThenTheStoredRight)

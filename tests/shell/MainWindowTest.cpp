@@ -1,8 +1,10 @@
+#include "foundation/ExternalPrograms.h"
 #include "foundation/FormPosition.h"
 #include "foundation/Globals.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/ShellUtil.h"
 #include "platform/msgbox/MsgBox.h"
+#include "security/Permission.h"
 #include "shell/CommandCatalogue.h"
 #include "shell/Dispatcher.h"
 #include "shell/frmDocument.h"
@@ -20,6 +22,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDate>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -262,6 +265,36 @@ TEST_F(MainWindow, HelpAddressesThatAreNotSetAreSaidToBeMissing)
     SetUrlOpener(before);
 }
 
+// 在线更新 from the help menu starts the update program that is built beside
+// the program, with "1", in the program folder; nothing is said to be missing.
+TEST_F(MainWindow, OnlineUpdateStartsTheUpdateProgramBesideTheProgram)
+{
+    const QString bin = QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")).canonicalFilePath();
+    ASSERT_FALSE(bin.isEmpty());
+    const QString savedPath = gProgramPath;
+    gProgramPath = bin;
+    struct Start {
+        QString program;
+        QStringList args;
+        QString workDir;
+    };
+    std::vector<Start> started;
+    const ProgramStarter before = SetProgramStarter([&](const QString& p, const QStringList& a, const QString& w) {
+        started.push_back({p, a, w});
+        return true;
+    });
+    main->ExecuteCommand(1234);
+    SetProgramStarter(before);
+    gProgramPath = savedPath;
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].program, bin + QStringLiteral("/shop-update"));
+    EXPECT_EQ(started[0].args, QStringList{QStringLiteral("1")});
+    EXPECT_EQ(started[0].workDir, bin);
+    const QFileInfo program(started[0].program);
+    EXPECT_TRUE(program.isFile() && program.isExecutable());
+}
+
 TEST_F(MainWindow, TheHomePageFillsTheMainWindowWhateverWasStored)
 {
     // A home page stored small and normal in the corner, as an older run left it.
@@ -342,6 +375,44 @@ TEST_F(MainWindow, LeavingAsksAndUnloadsEveryWindow)
     EXPECT_FALSE(main->isVisible());
     EXPECT_EQ(shell::GetActiveFormByName(QStringLiteral("dlgCustomer")), nullptr);
     EXPECT_EQ(main->GetActiveDoc(), nullptr);
+}
+
+// 退出 is a command like any other: without its add right it is refused and
+// nothing closes; the close box still asks the closing question.
+TEST_F(MainWindow, ExitDeniedIsRefusedButTheCloseBoxStillAsks)
+{
+    main->show();
+    main->OpenFile();
+    SetRight(57665, QStringLiteral("AXAAAAAXXX"));
+    main->ExecuteCommand(57665);
+    auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, NoRightMessage(gUserName));
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_NE(main->GetActiveDoc(), nullptr);
+
+    msgbox::ScriptAnswers({msgbox::Answer::Cancel});
+    EXPECT_FALSE(main->close());
+    shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QStringLiteral("确定要退出系统吗？"));
+    EXPECT_TRUE(main->isVisible());
+}
+
+// The language settings are offered only where the deployment debugs languages.
+TEST_F(MainWindow, SystemMaintenanceEndsWithLanguageSettingsOnlyWhenAsked)
+{
+    for (int lanDebug : {0, 1}) {
+        gLanDebug = lanDebug;
+        frmMain fresh;
+        QStringList items;
+        for (QAction* a : fresh.Menu(1030)->actions())
+            if (a->isVisible() && !a->isSeparator())
+                items << a->text();
+        EXPECT_EQ(items.last(), lanDebug == 1 ? QStringLiteral("语言设置") : QStringLiteral("选项...")) << lanDebug;
+        EXPECT_EQ(fresh.CommandActions(1902).size(), lanDebug) << lanDebug;
+    }
+    gLanDebug = 0;
 }
 
 TEST_F(MainWindow, AWindowThatWillNotCloseKeepsTheProgramOpen)

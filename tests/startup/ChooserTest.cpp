@@ -448,6 +448,7 @@ TEST_P(Chooser, ServerSettingsShowWhatIsInForceAndOpeningSaysWhyItFailed)
     settings([](frmLoginDB* dlg) {
         dlg->txtUserName->setText(QStringLiteral("shopclerk"));
         dlg->txtPwd->setText(QStringLiteral(" new pw "));
+        EXPECT_EQ(dlg->txtPwd->displayText(), QStringLiteral("********"));
         QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
     });
     EXPECT_EQ(gDBUser, QStringLiteral("shopclerk"));

@@ -62,6 +62,9 @@ protected:
     {
         const QString path = env->path(QStringLiteral("b%1.bak").arg(++made));
         if (!server()) {
+            // The statistics taken aside at log-in may still be writing the
+            // live file: a plain copy meanwhile would be torn.
+            db::WaitAside();
             EXPECT_TRUE(QFile::copy(gDbAdo->Server, path));
             QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
             db::Connection c;

@@ -18,6 +18,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -28,6 +30,8 @@
 #include <QStringList>
 #include <QTest>
 #include <QTreeWidget>
+#include <QTreeWidgetItem>
+#include <QPixmap>
 #include <QTreeWidgetItemIterator>
 #include <QVariant>
 
@@ -123,6 +127,21 @@ TEST_P(SysOptions, PageChoiceAndItsMemory)
     EXPECT_TRUE(dlg->lblCaption->text().isEmpty());
     QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
     EXPECT_EQ(GetSettingValue(QStringLiteral("SysKey")).toString(), QStringLiteral("08K"));
+}
+
+TEST_P(SysOptions, TreeNodesShowTheirPictures)
+{
+    open(QStringLiteral("01K"));
+    const QTreeWidgetItem* general = dlg->treeNavigate->topLevelItem(0);
+    const QTreeWidgetItem* page = general->child(0);
+    const QImage first = general->icon(0).pixmap(16).toImage();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(dlg->treeNavigate->topLevelItem(1)->icon(0).pixmap(16).toImage(), first);
+    // A page shows the first picture, and the second while it is the chosen one.
+    EXPECT_EQ(page->icon(0).pixmap(16, QIcon::Normal).toImage(), first);
+    const QImage chosen = page->icon(0).pixmap(16, QIcon::Selected).toImage();
+    EXPECT_FALSE(chosen.isNull());
+    EXPECT_NE(chosen, general->icon(0).pixmap(16, QIcon::Selected).toImage());
 }
 
 TEST_P(SysOptions, OnlyAdministratorsOpenIt)

@@ -7,6 +7,7 @@
 #include "foundation/Globals.h"
 #include "foundation/IniFile.h"
 #include "foundation/StringUtil.h"
+#include "platform/db/Aside.h"
 #include "platform/db/Recordset.h"
 #include "startup/AccountConnection.h"
 #include "startup/BackupRestore.h"
@@ -25,6 +26,7 @@
 #include "tests/support/TestDb.h"
 
 #include <algorithm>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
 #include <QApplication>
@@ -57,6 +59,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTest>
+#include <QThread>
 #include <QWidgetList>
 
 using msgbox::Answer;
@@ -270,6 +273,37 @@ TEST_P(BackupWindow, FailedRestoreKeepsTheLiveSet)
     EXPECT_TRUE(shown[0].startsWith(QStringLiteral("备份文件已经损坏或者不是数据库备份，不能恢复！"))) << shown[0].toStdString();
     ASSERT_TRUE(gDbAdo->IsOpen());
     EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select Name From Pub_CJB Where ID=1")).toString(), QStringLiteral("saved"));
+}
+
+// The program's own work aside (the planner's statistics taken at log-in) is
+// no other session: the restore waits for it and asks nothing about it.
+TEST_P(BackupWindow, WorkAsideIsNoOtherSession)
+{
+    const QString bad = env->path(QStringLiteral("bad.bak"));
+    QFile f(bad);
+    f.open(QIODevice::WriteOnly);
+    f.write("not a backup");
+    f.close();
+    db::WaitAside();
+    std::atomic<bool> started = false;
+    ASSERT_TRUE(db::RunAside(*gDbAdo, [&started](db::Connection&) {
+        started = true;
+        QThread::msleep(300);
+    }));
+    QElapsedTimer waited;
+    waited.start();
+    while (!started && !waited.hasExpired(10000))
+        QThread::msleep(5);
+    if (env->server())
+        ASSERT_EQ(startup::OtherSessions(code, gDbAdo.get()).size(), 1);
+    dlgBackRestore dlg;
+    dlg.Init(gDbAdo.get(), 1);
+    dlg.show();
+    dlg.txtFileName->setText(bad);
+    QTest::mouseClick(dlg.cmdRestore, Qt::LeftButton);
+    const QStringList shown = env->Messages();
+    ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("备份文件已经损坏或者不是数据库备份，不能恢复！"))) << shown[0].toStdString();
 }
 
 // A server that takes the backup's connection and then says nothing: the

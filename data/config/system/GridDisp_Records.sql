@@ -1,6 +1,7 @@
 -- Record grids of the record kinds (and the candidate fields of their entry layouts): vendors,
 -- customers, members, member payments, customer contacts, card replacement, staff and
--- prescriptions. SqlNo orders searches; SQLFlag offers a column as a query field.
+-- prescriptions. SqlNo orders searches; SQLFlag offers a column as a query field; FlagC paints
+-- a row in the colour its entry has in the list of the column's code (members by their source).
 
 INSERT INTO GridList (GridType, SoftID, FixRows, RowHeight, WordWrap, tblName, ChineseName) VALUES
   (2001, 60, 1, 300, 0, 'Pub_Vender', '供应商'),
@@ -61,7 +62,7 @@ INSERT INTO GridDisp (ID, GridType, Key, Caption, Name, Width, DataType, Alignme
   (300214, 3002, 'TotalXF', '消费总额', '消费总额', 1100, 5, 7, '#,##0.00', 0, 14, 0, 0, 0, 1),
   (300215, 3002, 'TotalXFCZK', '储值消费', '储值消费', 1100, 5, 7, '#,##0.00', 0, 15, 0, 0, 0, 1),
   (300216, 3002, 'UseFlag', '状态', '状态', 800, 8, 1, '', 0, 16, 0, 0, 0, 1),
-  (300217, 3002, 'CusSource', '客户来源', '客户来源', 1200, 8, 1, '', 0, 17, 0, 1, 0, 1),
+  (300217, 3002, 'CusSource', '客户来源', '客户来源', 1200, 8, 1, '', 0, 17, 0, 1, 1, 1),
   (300218, 3002, 'IDClass', '证件类型', '证件类型', 1200, 8, 1, '', 1, 18, 0, 0, 0, 1),
   (300219, 3002, 'IDNumber', '证件号码', '证件号码', 2200, 8, 1, '', 0, 19, 0, 0, 0, 1),
   (300220, 3002, 'HomeAddress', '住址', '住址', 2200, 8, 1, '', 0, 20, 0, 0, 0, 1),

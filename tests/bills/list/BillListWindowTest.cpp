@@ -177,7 +177,7 @@ protected:
     }
     void TearDown() override
     {
-        gUserStoreList.clear();
+        gUserStoreList.reset();
         gOnlySeeMe = 0;
         gDicPerm.clear();
         for (const QPointer<StandInOpener>& w : std::as_const(gStandIns))
@@ -800,6 +800,13 @@ TEST_P(BillListWindowTest, TheListShowsOnlyWhatTheUserMaySee)
     ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Update JXC_IOCK Set BillMan='Admin' Where Code='S2'")));
     auto* w = openIssueList();
     grid::Grid* g = w->Page();
+    // Held by the stored right to a warehouse that is gone: none, not every one.
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) "
+                                               "Values (1, ?, '|903|')"),
+                                {102000 + gSoftID}));  // the warehouses' data role
+    InitUserPerm(0);
+    click(w, "FindOrder");
+    EXPECT_EQ(g->Rows() - g->FixedRows(), 0);
     // Another warehouse than the bills': none.
     gUserStoreList = {QStringLiteral("'W9'")};
     click(w, "FindOrder");

@@ -13,9 +13,11 @@
 #include "grids/dlgGridSet.h"
 #include "startup/ParmSet.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/FieldKinds.h"
 #include "shell/FrontDeskCommands.h"
 #include "shell/WindowClasses.h"
 #include "tests/records/entry/EntryEnv.h"
+#include "tests/support/ComboTexts.h"
 #include "tests/support/PictureHead.h"
 
 #include <QAction>
@@ -381,7 +383,7 @@ TEST_P(RecordServices, AdvancedQueryConditionsAreBoundAndFindTheRows)
             items,
             [&](const QString& f) {
                 const int i = table->FieldIndex(f);
-                return i < 0 || records::IsNumericFieldType(records::FieldDataType(*table, i))
+                return i < 0 || db::IsNumericFieldType(db::FieldDataType(*table, i))
                        || f.compare(QLatin1String("GroupID"), Qt::CaseInsensitive) == 0;
             },
             c.fuzzy);
@@ -478,6 +480,23 @@ TEST_P(RecordServices, AdvancedQueryFieldWithoutAListIsTypedInto)
     EXPECT_TRUE(dlg.mSqlParams.contains(QStringLiteral("YG1")));
 }
 
+// A field with a drop-down list offers its entries below "所有" once it gets the focus.
+TEST_P(RecordServices, AdvancedQueryListFieldOffersItsEntries)
+{
+    records::dlgAdvSql dlg;
+    dlg.InitEx(3002, QStringLiteral("Member"), QStringLiteral("Mem_Group"));
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    forms::ControlItem* source = dlg.Items() ? dlg.Items()->GetItem(QStringLiteral("CusSource")) : nullptr;
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(source->cmbBox, nullptr);
+    source->cmbBox->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(testui::ComboTexts(*source->cmbBox),
+              (QStringList{"所有", "自然进店", "老客介绍", "网络", "活动"}));
+    EXPECT_EQ(source->Text(), QStringLiteral("所有"));
+}
+
 TEST_P(RecordServices, AdvancedQueryDesignOpensTheLayoutForAdministratorsOnly)
 {
     dict::RegisterDictionaryWindows();
@@ -526,11 +545,11 @@ TEST(RecordFieldTypes, ClassifiesTheDataTypes)
 {
     const std::pair<int, int> kinds[] = {{131, 1}, {3, 1}, {20, 1}, {135, 2}, {7, 2}, {11, 3}, {202, 0}, {205, 0}};
     for (const auto& [type, kind] : kinds)
-        EXPECT_EQ(records::GetFieldTypeKind(type), kind) << type;
+        EXPECT_EQ(db::GetFieldTypeKind(type), kind) << type;
     const std::pair<const char*, bool> texts[] = {{"", false}, {"1", true}, {"-1", true}, {"0", false},
                                                   {"True", true}, {"yes", false}, {"abc", false}};
     for (const auto& [text, value] : texts)
-        EXPECT_EQ(records::StrToBoolSafe(QString::fromLatin1(text)), value) << text;
+        EXPECT_EQ(db::StrToBoolSafe(QString::fromLatin1(text)), value) << text;
     using shell::FrontDeskStep;
     EXPECT_EQ(records::MapEditionMsgID(shell::StepId(FrontDeskStep::AddConsumption), 1), 2103);
     EXPECT_EQ(records::MapEditionMsgID(shell::StepId(FrontDeskStep::AddConsumption), 0), 2603);

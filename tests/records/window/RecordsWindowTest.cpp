@@ -6,6 +6,7 @@
 #include "dictionary/GroupIndex.h"
 #include "dictionary/dlgDBStyle.h"
 #include "dictionary/GroupTree.h"
+#include "dictionary/ListCache.h"
 #include "forms/ControlItem.h"
 #include "forms/ControlItems.h"
 #include "forms/Pickers.h"
@@ -23,6 +24,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
+#include "platform/grid/Units.h"
 #include "platform/msgbox/MsgBox.h"
 #include "records/RecordPictures.h"
 #include "records/RecordsWindows.h"
@@ -589,6 +591,69 @@ TEST_P(RecordsWindow, DeleteNeedsBothRightsAndRefusesRecordsWithBills)
     EXPECT_EQ(column(*w, QStringLiteral("Code")), (QStringList{QStringLiteral("KH001"), QStringLiteral("KH003")}));
 }
 
+TEST_P(RecordsWindow, DeleteWithNoRowSelectedSaysSo)
+{
+    dlgCustomer* w = openKind(2, nullptr, 1242);
+    w->treeGroup->NodeClick(node(*w->treeGroup, QStringLiteral("所有")));
+    grid::Grid& g = *w->grdPage;
+    ASSERT_EQ(g.Rows() - g.FixedRows(), 3);
+    msgbox::TakeShown();
+    g.SetRow(g.FixedRows());
+    g.SetIsSelected(g.FixedRows(), false);
+    w->WinCmdMsg(1342);
+    EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("没有选中行，无法删除!"));
+
+    // A list without records.
+    w->close();
+    exec(QStringLiteral("Delete From Pub_Customer"));
+    dlgCustomer* empty = openKind(2, nullptr, 1242);
+    empty->treeGroup->NodeClick(node(*empty->treeGroup, QStringLiteral("所有")));
+    ASSERT_EQ(empty->grdPage->Rows(), empty->grdPage->FixedRows());
+    msgbox::TakeShown();
+    empty->WinCmdMsg(1342);
+    const auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QStringLiteral("没有选中行，无法删除!"));
+    EXPECT_EQ(shown[0].icon, msgbox::Icon::Exclamation);
+}
+
+// After a delete the details below the list show the record that is now
+// current, marked in the list; with the last record gone they show none.
+TEST_P(RecordsWindow, ADeletedRecordsDetailsGiveWayToTheRecordNowCurrent)
+{
+    dlgCustomer* w = openKind(2, nullptr, 1242);
+    w->treeGroup->NodeClick(node(*w->treeGroup, QStringLiteral("所有")));
+    ASSERT_TRUE(w->mCtrlItems);
+    forms::ControlItem* code = w->mCtrlItems->GetItem(QStringLiteral("Code"));
+    ASSERT_NE(code, nullptr);
+    grid::Grid& g = *w->grdPage;
+    const int first = g.FixedRows();
+    QStringList codes = column(*w, QStringLiteral("Code"));
+    ASSERT_EQ(codes.size(), 3);
+    const auto remove = [&](int row) {
+        selectRows(g, {row});
+        msgbox::ScriptAnswers({msgbox::Answer::Yes});
+        w->WinCmdMsg(1342);
+        msgbox::TakeShown();
+    };
+    // The middle one: the one below takes its row.
+    remove(first + 1);
+    EXPECT_EQ(column(*w, QStringLiteral("Code")), (QStringList{codes[0], codes[2]}));
+    EXPECT_EQ(code->Text(), codes[2]);
+    EXPECT_EQ(g.Row(), first + 1);
+    EXPECT_TRUE(g.IsSelected(first + 1));
+    // The last one: the one above becomes current.
+    remove(first + 1);
+    EXPECT_EQ(code->Text(), codes[0]);
+    EXPECT_EQ(g.Row(), first);
+    // The only one: nothing is shown.
+    remove(first);
+    EXPECT_TRUE(column(*w, QStringLiteral("Code")).isEmpty());
+    EXPECT_EQ(code->Text(), QString());
+    EXPECT_EQ(w->mlngCurID, -1);
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Pub_Customer")), QStringLiteral("0"));
+}
+
 // A records grid with a file column (no layout of this edition has one):
 // "查看附件" opens the record's file where the shared folder keeps it.
 TEST_P(RecordsWindow, TheAttachmentOfARecordOpensFromTheSharedFolder)
@@ -713,6 +778,25 @@ TEST_P(RecordsWindow, EmailGoesToTheSelectedAddresses)
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_EQ(shown.last().text, QStringLiteral("在选定的用户中没有Email，请重新选择！"));
     SetUrlOpener(previous);
+}
+
+TEST_P(RecordsWindow, MembersShowTheColourTheirSourceWasGiven)
+{
+    exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID, CusSource) Values (1, 'HY001', '王五', 2, '老客介绍'), "
+                        "(2, 'HY002', '赵六', 2, '网络')"));
+    // A colour given to the source "老客介绍" in the category window.
+    const qint64 green = 0xCCFFCC;
+    exec(QStringLiteral("Update Pub_TypeDetail Set BackColor = ? Where Name = '老客介绍'"), {green});
+    dict::RefreshCachedLists(QStringLiteral("Pub_TypeDetail"), QStringLiteral("CusSource"));
+    dlgCustomer* w = openKind(3, nullptr, 1704);
+    const grid::Grid& g = *w->grdPage;
+    ASSERT_EQ(column(*w, QStringLiteral("CusSource")), (QStringList{QStringLiteral("老客介绍"), QStringLiteral("网络")}));
+    for (int c = g.FixedCols(); c < g.Cols(); ++c) {
+        EXPECT_EQ(g.CellBackColor(1, c), grid::ColorFromWin(green)) << c;
+        EXPECT_NE(g.CellBackColor(2, c), grid::ColorFromWin(green)) << c;
+    }
+    EXPECT_NE(g.CellBackColor(1, 0), grid::ColorFromWin(green));
+    dict::RefreshCachedLists(QStringLiteral("Pub_TypeDetail"), QStringLiteral("CusSource"));
 }
 
 TEST_P(RecordsWindow, MemberTabsShowPaymentsAndCardActionsCheckThePassword)
