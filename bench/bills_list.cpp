@@ -3,7 +3,8 @@
 // number, e.g. 1000000): the window opened as a person opens it, its filter
 // left as it starts (the last thirty days, every state) or its start date set
 // two years back (the whole range, every issue), and its "查找" run, so that
-// it shows the issues in its own grid with the sum strip of the whole list.
+// it shows the issues in its own grid, timed to its first page; the sum strip
+// of the whole list, read aside, is timed apart to when it is filled.
 // Beside it, in turns, the same statement with the same bound values in a
 // plain QSqlQueryModel shown by a QTableView, as Qt reads it (the rows shown
 // first, the others as they are scrolled to), on the same SQLite account set.
@@ -25,6 +26,9 @@
 #include <QApplication>
 #include <QDate>
 #include <QDateEdit>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QObject>
 #include <QLatin1Char>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -101,16 +105,32 @@ void BM_BillList(benchmark::State& state)
     const QString sql = w->LastSql();
     const QVariantList params = w->LastParams();
     int shown = 0;
+    double summed = 0;
+    int runs = 0;
     benchpair::Compare(state,
                        QStringLiteral("receivables list, %1 days of %2 issues / QSqlQueryModel").arg(days).arg(kBills).toStdString(),
                        {{},
                         benchpair::Timed([&] { benchgrid::LoadIntoQueryModel(sql, gDbAdo->handle(), params, false); }),
-                        benchpair::Timed([&] {
+                        [&] {
+                            // Timed to the first page shown; then, apart, to the sum strip
+                            // filled, which the next run does not overlap.
+                            QElapsedTimer clock;
+                            clock.start();
+                            QEventLoop sums;
+                            QObject::connect(w.get(), &bills::dlgFindOrder::ListSummed, &sums, &QEventLoop::quit);
                             w->LoadRsOrderToGrid();
                             benchgrid::Paint(*w->Page());
+                            const double first = clock.nsecsElapsed() / 1e9;
                             shown = w->Page()->Rows() - w->Page()->FixedRows();
-                        })});
+                            sums.exec();
+                            summed += clock.nsecsElapsed() / 1e6;
+                            ++runs;
+                            return first;
+                        }});
     state.counters["rows_read"] = shown;
+    state.counters["sums_ms"] = runs ? summed / runs : 0;
+    std::fprintf(stderr, "receivables list, %d days of %d issues: the sum strip filled after %.1f ms (mean of %d)\n", days,
+                 kBills, runs ? summed / runs : 0, runs);
     const double held = ResidentMb() - gBeforeFirstOpen;
     state.counters["mb_held"] = held;
     std::fprintf(stderr, "receivables list, %d days of %d issues: %d rows read at first, %.1f MB held beside before the first list\n",

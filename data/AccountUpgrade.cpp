@@ -44,6 +44,18 @@ constexpr ChangedView kChangedViews[] = {
     {"v_cjIO", "v_cjXF"},
 };
 
+// Indexes added since: an account set that lacks one gets the shipped one.
+// Receivables and payables lists read their bills in the partners' order.
+constexpr const char* kAddedIndexes[] = {"ix_JXC_IOCK_Partner"};
+
+bool hasIndex(db::Connection& conn, const QString& index)
+{
+    const QString sql = conn.isServer()
+                            ? QStringLiteral("Select Count(*) From pg_indexes Where schemaname=current_schema() And lower(indexname)=lower(?)")
+                            : QStringLiteral("Select Count(*) From sqlite_master Where type='index' And lower(name)=lower(?)");
+    return conn.Scalar(sql, {index}).toInt() > 0;
+}
+
 // The stored text of a view, empty when there is none.
 QString storedView(db::Connection& conn, const QString& view)
 {
@@ -53,10 +65,10 @@ QString storedView(db::Connection& conn, const QString& view)
     return conn.Scalar(sql, {view}).toString();
 }
 
-// The shipped statement that creates the view.
-QString viewStatement(const QString& view)
+// The shipped statement that creates the view (`kind` "VIEW") or index ("INDEX").
+QString shippedStatement(const QString& name, const QString& kind = QStringLiteral("VIEW"))
 {
-    const QString head = QStringLiteral("CREATE VIEW ") + view + QLatin1Char(' ');
+    const QString head = QStringLiteral("CREATE %1 ").arg(kind) + name + QLatin1Char(' ');
     for (const QString& st : TemplateSchemaStatements(TemplateKind::Account))
         if (st.trimmed().startsWith(head, Qt::CaseInsensitive))
             return st;
@@ -83,7 +95,7 @@ bool UpgradeAccountSet(db::Connection& conn)
         if (cols.isEmpty() || cols.contains(QLatin1String(a.column), Qt::CaseInsensitive))
             continue;
         if (a.view) {
-            const QString create = viewStatement(QLatin1String(a.view));
+            const QString create = shippedStatement(QLatin1String(a.view));
             if (create.isEmpty())
                 continue;
             steps << QStringLiteral("DROP VIEW IF EXISTS ") + QLatin1String(a.view);
@@ -101,7 +113,7 @@ bool UpgradeAccountSet(db::Connection& conn)
     if (stale) {
         QStringList creates;
         for (const ChangedView& c : kChangedViews) {
-            const QString create = viewStatement(QLatin1String(c.view));
+            const QString create = shippedStatement(QLatin1String(c.view));
             if (create.isEmpty()) {
                 WriteErrLog(QStringLiteral("AccountUpgrade"), QStringLiteral("UpgradeAccountSet"), QLatin1String(c.view),
                             QStringLiteral("no such view in the template"));
@@ -112,6 +124,11 @@ bool UpgradeAccountSet(db::Connection& conn)
         for (auto c = std::rbegin(kChangedViews); c != std::rend(kChangedViews); ++c)
             steps << QStringLiteral("DROP VIEW IF EXISTS ") + QLatin1String(c->view);
         steps << creates;
+    }
+    for (const char* index : kAddedIndexes) {
+        const QString create = shippedStatement(QLatin1String(index), QStringLiteral("INDEX"));
+        if (!create.isEmpty() && !hasIndex(conn, QLatin1String(index)))
+            steps << create;
     }
     if (steps.isEmpty())
         return true;

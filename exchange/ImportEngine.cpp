@@ -690,6 +690,8 @@ ImportOutcome ImportChildRows(db::Connection& conn, const ImportRows& given, con
     }
     if (!stopped && !write())
         stopped = true;
+    for (const auto& [id, memberCode] : touched)
+        out.parentIds << id;
     // Member totals follow member payments only, and only members'; also
     // after a stop, for the payments that were stored.
     if ((!stopped || out.saved > 0) && o.groupTable.compare(QLatin1String("Member"), Qt::CaseInsensitive) == 0) {

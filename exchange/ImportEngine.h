@@ -60,6 +60,7 @@ struct ImportOutcome {
     int refusedFields = 0;    // values left out because their field does not take them
     QStringList refusals;     // why, per row or value: "第3行：名称不能为空"
     QList<int> newIds;        // ids of the records added
+    QList<int> parentIds;     // child rows: the records that received rows, in the order met
     QStringList unknownParents;  // parent codes not found (rows skipped)
     QStringList duplicates;      // payments imported before (rows skipped)
 };

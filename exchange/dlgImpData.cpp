@@ -597,6 +597,13 @@ void dlgImpData::importTable(const QList<int>& rows)
                                                   {*minmax.first, *minmax.second}))
             LoadGridByRs(*mGrid, *rs, false, 0, false);
     }
+    // The window shows the owners' totals and rows as stored now.
+    if (mlImpType == 2 && out.saved > 0) {
+        QVariantList ids;
+        for (int id : out.parentIds)
+            ids << id;
+        shell::CallIfPresent(mfrmP, "RefreshRecords", {QVariant(ids)});
+    }
 }
 
 void dlgImpData::ProcCancel()

@@ -1,5 +1,6 @@
 #include "foundation/ErrorLog.h"
 
+#include "foundation/FormPosition.h"
 #include "foundation/Globals.h"
 
 #include <QDateTime>
@@ -48,6 +49,6 @@ void WriteErrLog(const QString& module, const QString& procName, const QString& 
 void WriteErrLog(const QObject* source, const QString& procName, const QString& context, const QString& errText,
                  int errNumber)
 {
-    const QString type = source ? QString::fromLatin1(source->metaObject()->className()) : QString();
+    const QString type = source ? FormName(source) : QString();
     append(ErrLogLine(type + QLatin1Char('.') + procName, context, errText, errNumber));
 }

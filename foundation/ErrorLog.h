@@ -10,7 +10,8 @@ class QObject;
 // ("mdlSystem" + "ShowWzdFile").
 void WriteErrLog(const QString& module, const QString& procName, const QString& context = {},
                  const QString& errText = {}, int errNumber = 0);
-// An object source: its class name, ".", then the procedure name.
+// An object source: its class name without namespace, ".", then the
+// procedure name.
 void WriteErrLog(const QObject* source, const QString& procName, const QString& context = {},
                  const QString& errText = {}, int errNumber = 0);
 

@@ -6,9 +6,12 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
+#include "platform/registry/Registry.h"
 
 #include <QComboBox>
 #include <QDialog>
+#include <QMetaObject>
+#include <QObject>
 #include <QStringList>
 #include <QVariant>
 #include <QRect>
@@ -17,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -76,9 +80,33 @@ QString windowKey(const QString& name)
     return RegPositionsKey() + QLatin1Char('\\') + name;
 }
 
+// The class name with its namespace, under which earlier releases kept a
+// window's positions, histories and settings; empty for a class without one.
+QString namespacedName(const QWidget* w)
+{
+    const QString full = QString::fromLatin1(w->metaObject()->className());
+    return full.contains(QLatin1String("::")) ? full : QString();
+}
+
+// The window key of `name`. While it does not exist, the values of the key of
+// `old` (when given) move to it.
+QString windowKeyTakingOver(const QString& name, const QString& old)
+{
+    const QString key = windowKey(name);
+    if (old.isEmpty() || registry::KeyExists(key))
+        return key;
+    const QString oldKey = windowKey(old);
+    if (!registry::KeyExists(oldKey))
+        return key;
+    for (const QString& value : registry::ValueNames(oldKey))
+        registry::SetValue(key, value, registry::GetValue(oldKey, value));
+    registry::DeleteKey(oldKey);
+    return key;
+}
+
 // Key tree ----------------------------------------------------------------
 
-bool loadFromKeyTree(QWidget* w, const QString& name, bool sizeOnly, const Geometry& given)
+bool loadFromKeyTree(QWidget* w, const QString& name, const QString& old, bool sizeOnly, const Geometry& given)
 {
     Geometry g = current(w);
     bool placed = false;
@@ -87,7 +115,7 @@ bool loadFromKeyTree(QWidget* w, const QString& name, bool sizeOnly, const Geome
             g[i] = given[i];
             placed = true;
         }
-    const QString key = windowKey(name);
+    const QString key = windowKeyTakingOver(name, old);
     for (int i = 0; i < 5; ++i) {
         bool ok = false;
         const int v = ReadRegValue(key, QLatin1String(kNames[i]), QVariant(), true).toString().toInt(&ok);
@@ -104,10 +132,10 @@ bool loadFromKeyTree(QWidget* w, const QString& name, bool sizeOnly, const Geome
     return true;
 }
 
-void saveToKeyTree(QWidget* w, const QString& name)
+void saveToKeyTree(QWidget* w, const QString& name, const QString& old)
 {
     const Geometry g = current(w);
-    const QString key = windowKey(name);
+    const QString key = windowKeyTakingOver(name, old);
     const int count = g[State] == 0 ? 5 : 1;
     for (int i = 0; i < count; ++i)
         WriteRegValue(key, QLatin1String(kNames[i]), g[i], true);
@@ -115,9 +143,18 @@ void saveToKeyTree(QWidget* w, const QString& name)
 
 // Table RegPostion ----------------------------------------------------------
 
-std::unique_ptr<db::Recordset> queryRow(db::Connection& db, const QString& name)
+// The row of `name`. While there is none, the row of `old` (when given) is
+// renamed to it.
+std::unique_ptr<db::Recordset> queryRow(db::Connection& db, const QString& name, const QString& old)
 {
-    return db.OpenRecordset(QStringLiteral("SELECT * FROM RegPostion WHERE Name = ?"), {name});
+    const QString sql = QStringLiteral("SELECT * FROM RegPostion WHERE Name = ?");
+    auto rs = db.OpenRecordset(sql, {name});
+    if (!rs || rs->RecordCount() > 0 || old.isEmpty())
+        return rs;
+    if (!db.Execute(QStringLiteral("UPDATE RegPostion SET Name = ? WHERE Name = ?"), {name, old})
+        || db.RowsAffected() == 0)
+        return rs;
+    return db.OpenRecordset(sql, {name});
 }
 
 // The table's own spelling of a column, quoted ("Left" is a reserved word on the server).
@@ -149,10 +186,10 @@ void writeRow(db::Connection& db, const db::Recordset& rs, const QString& name, 
                values);
 }
 
-bool loadFromTable(db::Connection& db, QWidget* w, const QString& name)
+bool loadFromTable(db::Connection& db, QWidget* w, const QString& name, const QString& old)
 {
     Geometry g = current(w);
-    const auto rs = queryRow(db, name);
+    const auto rs = queryRow(db, name, old);
     if (rs && rs->RecordCount() > 0) {
         // A value beyond the whole-number range keeps the window's own, and so
         // does a size that is none (a row that holds only a state).
@@ -172,9 +209,9 @@ bool loadFromTable(db::Connection& db, QWidget* w, const QString& name)
     return true;
 }
 
-void saveToTable(db::Connection& db, QWidget* w, const QString& name)
+void saveToTable(db::Connection& db, QWidget* w, const QString& name, const QString& old)
 {
-    const auto rs = queryRow(db, name);
+    const auto rs = queryRow(db, name, old);
     if (!rs)
         return;
     const Geometry g = current(w);
@@ -182,30 +219,57 @@ void saveToTable(db::Connection& db, QWidget* w, const QString& name)
     writeRow(db, *rs, name, g, g[State] == 0 || rs->RecordCount() == 0 ? 5 : 1);
 }
 
-bool load(QWidget* w, const QString& name, bool sizeOnly, const Geometry& given)
+// The position name of the window with the suffix, and the one earlier
+// releases used (empty when the same).
+std::pair<QString, QString> positionNames(const QWidget* w, const QString& suffix)
 {
-    if (!w)
-        return false;
-    if (db::Connection* db = PositionDb())
-        return loadFromTable(*db, w, name);
-    return loadFromKeyTree(w, name, sizeOnly, given);
+    const QString old = namespacedName(w);
+    return {FormName(w) + suffix, old.isEmpty() ? QString() : old + suffix};
 }
 
-void save(QWidget* w, const QString& name)
+bool load(QWidget* w, const QString& suffix, bool sizeOnly, const Geometry& given)
 {
-    if (!w)
-        return;
+    const auto [name, old] = positionNames(w, suffix);
     if (db::Connection* db = PositionDb())
-        saveToTable(*db, w, name);
+        return loadFromTable(*db, w, name, old);
+    return loadFromKeyTree(w, name, old, sizeOnly, given);
+}
+
+void save(QWidget* w, const QString& suffix)
+{
+    const auto [name, old] = positionNames(w, suffix);
+    if (db::Connection* db = PositionDb())
+        saveToTable(*db, w, name, old);
     else
-        saveToKeyTree(w, name);
+        saveToKeyTree(w, name, old);
 }
 
 }  // namespace
 
-QString FormName(const QWidget* window)
+QString FormName(const QObject* window)
 {
-    return QString::fromLatin1(window->metaObject()->className());
+    const QString name = QString::fromLatin1(window->metaObject()->className());
+    const qsizetype cut = name.lastIndexOf(QLatin1String("::"));
+    return cut < 0 ? name : name.mid(cut + 2);
+}
+
+QVariant GetFormSetting(const QWidget* window, const QString& suffix, const QVariant& def)
+{
+    if (!window)
+        return def;
+    const auto blank = [](const QVariant& v) { return !v.isValid() || v.toString().trimmed().isEmpty(); };
+    const QString name = FormName(window) + suffix;
+    const QVariant v = GetSettingValue(name, QVariant());
+    if (!blank(v))
+        return v;
+    const QString old = namespacedName(window);
+    if (old.isEmpty())
+        return def;
+    const QVariant earlier = GetSettingValue(old + suffix, QVariant());
+    if (blank(earlier))
+        return def;
+    SaveSettingValue(name, earlier);
+    return earlier;
 }
 
 bool LoadFormPos(QWidget* window, bool sizeOnly, int left, int top, int width, int height, int state)
@@ -216,7 +280,7 @@ bool LoadFormPos(QWidget* window, bool sizeOnly, int left, int top, int width, i
 bool LoadFormPosEx(QWidget* window, const QString& suffix, bool sizeOnly, int left, int top, int width, int height,
                    int state)
 {
-    return window && load(window, FormName(window) + suffix, sizeOnly, Geometry{state, left, top, width, height});
+    return window && load(window, suffix, sizeOnly, Geometry{state, left, top, width, height});
 }
 
 void SaveFormPos(QWidget* window)
@@ -227,7 +291,7 @@ void SaveFormPos(QWidget* window)
 void SaveFormPosEx(QWidget* window, const QString& suffix)
 {
     if (window)
-        save(window, FormName(window) + suffix);
+        save(window, suffix);
 }
 
 void SaveComboHistory(QWidget* window, QComboBox* combo)
@@ -237,7 +301,7 @@ void SaveComboHistory(QWidget* window, QComboBox* combo)
     QString text;
     for (int i = 0; i < combo->count(); ++i)
         text += combo->itemText(i) + QLatin1Char('\r');
-    WriteRegValue(windowKey(FormName(window)), combo->objectName(), text, true);
+    WriteRegValue(windowKeyTakingOver(FormName(window), namespacedName(window)), combo->objectName(), text, true);
 }
 
 void LoadComboHistory(QWidget* window, QComboBox* combo)
@@ -245,7 +309,8 @@ void LoadComboHistory(QWidget* window, QComboBox* combo)
     if (!window || !combo)
         return;
     // A missing history reads as "0", which holds no item.
-    const QString text = ReadRegValue(windowKey(FormName(window)), combo->objectName(), 0, true).toString();
+    const QString key = windowKeyTakingOver(FormName(window), namespacedName(window));
+    const QString text = ReadRegValue(key, combo->objectName(), 0, true).toString();
     qsizetype start = 0;
     for (qsizetype cr = text.indexOf(QLatin1Char('\r')); cr >= 0; cr = text.indexOf(QLatin1Char('\r'), start)) {
         combo->addItem(text.mid(start, cr - start));

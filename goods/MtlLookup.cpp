@@ -86,6 +86,10 @@ std::shared_ptr<clsMtl> GetMtlFromDBByCode(const QString& value, int businessTyp
     if (!rs)
         return mtl;
     mtl->Serial(true, *rs);
+    // Goods stored without a discount (empty, or 0 as an import leaves it)
+    // sell at none; 0 already counts as 1 in every price.
+    if (mtl->Agio() == 0)
+        mtl->SetAgio(1);
     if (businessType == kBusinessSale) {
         if (gDftPriceType == 1)
             mtl->SalePrice = mtl->Price1;

@@ -25,8 +25,8 @@ double CostAsPrice(const clsMtl& mtl);
 // A new line from the goods view row whose `field` equals the value (whole
 // value, never a prefix), priced for the bill's direction: a sale takes the
 // sale price of the machine's price level as list price, anything else the
-// cost price (CostAsPrice). The currency is the default one. Not found: an
-// empty line (Code empty).
+// cost price (CostAsPrice). A goods stored without a discount takes 1. The
+// currency is the default one. Not found: an empty line (Code empty).
 std::shared_ptr<clsMtl> GetMtlFromDBByCode(const QString& value, int businessType,
                                            const QString& field = QStringLiteral("Code"));
 // A new line from the first row of `table` with that barcode; prices as stored.

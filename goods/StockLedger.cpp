@@ -154,45 +154,6 @@ bool RecalcMtlStockInCK(db::Connection& conn, const QString& ckName, clsMtl& lin
     return StoreStock(conn, ckName, line.Code, s);
 }
 
-bool RecountAllStock(db::Connection& conn, const std::function<void(int, int)>& progress, QString* error)
-{
-    const auto fail = [&conn, error](const QString& context) {
-        const QString text = conn.LastErrorText();
-        WriteErrLog(kStockModule, QStringLiteral("ProcRecalcStock"), context, text);
-        if (error)
-            *error = text;
-        return false;
-    };
-    db::Transaction tx(conn);
-    if (!tx.IsActive())
-        return fail(QStringLiteral("BeginTrans"));
-    // Waits for the bills posting stock now and holds the next ones back.
-    if (conn.isServer() && !conn.Execute(QStringLiteral("LOCK TABLE JXC_CKCJB IN ACCESS EXCLUSIVE MODE")))
-        return fail(QStringLiteral("JXC_CKCJB"));
-    const auto rs = conn.OpenRecordset(QStringLiteral(
-        "Select CKName, CLCode, Sum(Amount*IOType) As S From v_cjkc Group By CKName, CLCode Order By CLCode, CKName"));
-    if (!rs)
-        return fail(QStringLiteral("v_cjkc"));
-    if (!conn.Execute(QStringLiteral("Update JXC_CKCJB Set Amount=0, GG='1'")))
-        return fail(QStringLiteral("JXC_CKCJB"));
-    const int total = rs->RecordCount();
-    int done = 0;
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext(), ++done) {
-        if (progress && done % 200 == 0)
-            progress(done, total);
-        const QString code = rs->Text(1);
-        if (code.isEmpty())
-            continue;
-        if (!StoreStock(conn, rs->Text(0), code, rs->Number(QStringLiteral("S"))))
-            return fail(code);
-    }
-    if (!tx.Commit())
-        return fail(QStringLiteral("CommitTrans"));
-    if (progress)
-        progress(total, total);
-    return true;
-}
-
 // ---------------------------------------------------------------- postings of one bill
 
 namespace {

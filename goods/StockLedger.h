@@ -9,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -60,14 +59,6 @@ bool LedgerStockBesideLine(db::Connection& conn, const QString& code, const QStr
 // from the ledger, adding the row when missing. Sets CurCkSumAmount. False
 // when a statement failed (logged).
 bool RecalcMtlStockInCK(db::Connection& conn, const QString& ckName, clsMtl& line);
-
-// Recounts the stored stock of every goods in every warehouse from the
-// ledger, in one transaction: rows without movements become 0, missing rows
-// are added. On a server the stock table is locked for the recount, so no
-// bill posts stock meanwhile. `progress` gets (done, total) now and then.
-// False when a statement failed (logged, nothing changed).
-bool RecountAllStock(db::Connection& conn, const std::function<void(int done, int total)>& progress = {},
-                     QString* error = nullptr);
 
 // The stock postings of one bill in one operation. What the bill moved
 // before the operation is taken first; the stock of every other bill in a

@@ -5,6 +5,7 @@
 #include "foundation/Percent.h"
 #include "grids/GridFigures.h"
 #include "grids/GridServices.h"
+#include "platform/db/Aside.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
@@ -13,6 +14,7 @@
 #include "platform/db/RowView.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QSet>
 #include <QVariant>
 
@@ -30,6 +32,9 @@ void WriteRow(grid::Grid& grid, const db::Recordset& rs, const QList<int>& map, 
         if (map[i] >= 0)
             grid.SetTextMatrix(row, first + i, rs.Text(map[i]));
 }
+
+// The grid's property that counts its paged loads.
+constexpr const char* kPagedLoad = "pagedListLoad";
 
 // The rows a list reads at first: more than a window shows.
 constexpr int kFirstPage = 200;
@@ -147,21 +152,41 @@ bool LoadGridPaged(grid::Grid& grid, db::Connection& conn, const PagedList& list
     feed->nodeRows = nodeRows;
     feed->pageLoaded = list.pageLoaded;
     feed->writeRow = list.writeRow;
-    QStringList read{list.key};
-    read += list.sums;
-    std::vector<double> totals(list.sums.size(), 0.0);
-    const QString keys = QStringLiteral("Select ") + read.join(QStringLiteral(", ")) + QStringLiteral(" From ") + list.table
-                         + where + order;
-    const bool ok = conn.ForEachRow(keys, list.params, [&](const db::RowView& row) {
-        feed->keys.push_back(row.Value(0).toLongLong());
-        for (size_t i = 0; i < totals.size(); ++i)
-            totals[i] += row.Value(static_cast<int>(i) + 1).toDouble();
-    });
-    if (list.totals)
-        *list.totals = totals;
+    // Each load of the grid is told apart, so that sums asked for by an earlier one are dropped.
+    const int load = grid.property(kPagedLoad).toInt() + 1;
+    grid.setProperty(kPagedLoad, load);
+    QString from = list.table;
+    if (!list.orderIndex.isEmpty() && !conn.isServer() && db::sql::IsIdentifier(list.orderIndex)
+        && conn.Scalar(QStringLiteral("Select Count(*) From sqlite_master Where type='index' And tbl_name=? And name=?"),
+                       {list.table, list.orderIndex})
+                   .toInt()
+               == 1)
+        from += QStringLiteral(" Indexed By ") + list.orderIndex;
+    const QString keys = QStringLiteral("Select ") + list.key + QStringLiteral(" From ") + from + where + order;
+    const bool ok = conn.ForEachRow(keys, list.params, [&](const db::RowView& row) { feed->keys.push_back(row.Value(0).toLongLong()); });
     if (!ok) {
         WriteErrLog(errlog::kGridEx, QStringLiteral("LoadGridPaged"), keys, conn.LastErrorText());
         return false;
+    }
+    if (!list.sums.isEmpty() && list.summed) {
+        QStringList sums;
+        for (const QString& e : list.sums)
+            sums << QStringLiteral("Sum(%1)").arg(e);
+        const QString sql = QStringLiteral("Select ") + sums.join(QStringLiteral(", ")) + QStringLiteral(" From ") + list.table + where;
+        QPointer<grid::Grid> target = &grid;
+        db::ReadAside(conn, sql, list.params, QPointer<QObject>(&grid), [target, load, sql, summed = list.summed](const QVariantList& row, const QString& error) {
+            if (target->property(kPagedLoad).toInt() != load)
+                return;
+            if (!error.isEmpty()) {
+                WriteErrLog(errlog::kGridEx, QStringLiteral("LoadGridPaged"), sql, error);
+                summed(std::nullopt);
+                return;
+            }
+            std::vector<double> totals;
+            for (const QVariant& v : row)
+                totals.push_back(v.toDouble());
+            summed(totals);
+        });
     }
     feed->keys.shrink_to_fit();
     grid::Grid* target = &grid;

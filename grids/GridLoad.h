@@ -9,6 +9,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -46,10 +47,16 @@ struct PagedList {
     // into the columns of the same keys, its number and widened figures).
     bool everyColumn = false;
     std::function<void(grid::Grid&, db::Recordset&, int row)> writeRow = {};
-    // Expressions summed over every row of the list as its keys are read
-    // (a sum strip's figures), into `totals`.
+    // An index of the table in the list's order (its columns, then the key):
+    // the file database reads the keys along it rather than sorting them.
+    QString orderIndex = {};
+    // Expressions summed over every row of the list (a sum strip's figures),
+    // read aside on a connection of their own so that the first page does
+    // not wait for them: `summed` takes them on the program's thread when
+    // they arrive, unless the grid is gone or loaded again by then; nullopt
+    // when they could not be read (logged).
     QStringList sums = {};
-    std::vector<double>* totals = nullptr;
+    std::function<void(const std::optional<std::vector<double>>&)> summed = {};
 };
 // Empties the grid and loads the first page as LoadGridBySQL loads its rows
 // (row numbers, outline level, node flags, figures widening their columns),

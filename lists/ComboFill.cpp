@@ -92,8 +92,9 @@ void LoadComboListBySqlEx(QComboBox* box, db::Connection& conn, const QString& s
         AddComboItem(box, rs->Text(textColumn), static_cast<int>(std::lround(rs->Number(QStringLiteral("ID")))));
     if (!restore)
         return;
-    const QString name = settingKey.isEmpty() ? FormName(box->window()) + box->objectName() : settingKey;
-    const int saved = std::max(0, GetSettingValue(name, 0).toInt());
+    const QVariant stored = settingKey.isEmpty() ? GetFormSetting(box->window(), box->objectName(), 0)
+                                                 : GetSettingValue(settingKey, 0);
+    const int saved = std::max(0, stored.toInt());
     if (box->count() > 0)
         box->setCurrentIndex(std::min(saved, box->count() - 1));
 }

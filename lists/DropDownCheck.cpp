@@ -41,7 +41,7 @@ int CheckDropDownContent(const QString& fieldName)
         return 0;
     db::Connection& conn = *gDbAdo;
     const QString code = DropDownListCode(fieldName);
-    const auto rs = conn.OpenRecordset(QStringLiteral("Select * From Pub_TypeList  Where Code=?"), {code});
+    const auto rs = conn.OpenRecordset(QStringLiteral("Select * From Pub_TypeList Where lower(Code) = lower(?)"), {code});
     if (!rs)
         return 0;
     if (!rs->Eof())

@@ -4,7 +4,8 @@
 #include <QString>
 
 // The id of the Pub_TypeList row of the field's list code (the field name,
-// or the code that fields of its kind share). When there is none the user is
+// or the code that fields of its kind share), matched without regard to
+// case. When there is none the user is
 // asked whether to add one; on OK a definition with GridType 12, Code and
 // Name the list code, is added below every existing id (never 0) and its id
 // returned. 0 when the user declines or the look-up or the addition fails.

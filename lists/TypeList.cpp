@@ -66,7 +66,7 @@ int GetTypeListID(const QString& code)
 {
     if (!gDbAdo)
         return 0;
-    const auto rs = gDbAdo->OpenRecordset(QStringLiteral("Select * From Pub_TypeList Where Code=?"), {code});
+    const auto rs = gDbAdo->OpenRecordset(QStringLiteral("Select * From Pub_TypeList Where lower(Code) = lower(?)"), {code});
     if (!rs || rs->Eof())
         return 0;
     return qRound(rs->Number(QStringLiteral("ID")));

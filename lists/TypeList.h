@@ -33,7 +33,8 @@ bool InitSysComboList(db::Connection& conn, int dbVer);
 // The message of the version check.
 QString NewerProgramMessage();
 
-// ID of the definition with that code on gDbAdo; 0 when there is none.
+// ID of the definition with that code on gDbAdo, matched without regard to
+// case as the cache keys it; 0 when there is none.
 int GetTypeListID(const QString& code);
 // The grid drop-down text of a list: "|" followed by "|" + Name of every item
 // ("||A|B"; "|" for none). With a table name the table's rows by OrderNo,

@@ -414,8 +414,18 @@ int OrderLines::insertLine(const clsMtl& mtl, bool bAddRow, bool keepPrice)
     if (row < grdPage->FixedRows())
         return -1;
     m->AgioFlag = goods::GetMtlAgioFlag(m->Code);
-    if (!keepPrice)
-        m->SetAgio(1);
+    if (!keepPrice) {
+        // At the front desk a room always takes the room's discount, other
+        // goods only where their discount flag allows it.
+        double agio = 1;
+        if (mState.hotelMode) {
+            const double room = mHost.RoomAgio();
+            agio = room == 0 ? 1 : room;
+            if (m->IsRoom == 1)
+                m->AgioFlag = 1;
+        }
+        m->SetAgio(m->AgioFlag == 1 ? agio : 1);
+    }
     m->IsSaved = false;
     goods::UpdateMtlToGrid(*grdPage, m, row, true);
     if (mState.orderType == 56) {

@@ -144,8 +144,11 @@ BillListParts BillListQueryParts(const BillListFilter& f)
     out.where = QStringLiteral("OrderType=? And ") + range + cond.sql;
     out.params << f.orderType << RangeStartText(f.start) << RangeEndText(f.end);
     out.params += cond.params;
-    if (f.msgId != 0)
+    if (f.msgId != 0) {
         out.orderBy = QStringLiteral("CustomerCode, Customer,Vender, BillDate");
+        if (f.table.compare(QLatin1String("JXC_IOCK"), Qt::CaseInsensitive) == 0)
+            out.orderIndex = QStringLiteral("ix_JXC_IOCK_Partner");
+    }
     return out;
 }
 

@@ -60,6 +60,7 @@ struct BillListParts {
     QString where;  // after WHERE, "?" bound to params
     QVariantList params;
     QString orderBy;  // after ORDER BY, "" for none
+    QString orderIndex;  // an index of the table in that order, "" for none
     std::vector<std::pair<QString, QString>> computed;  // expression, name
     QString error;  // as BillListSql's
 };

@@ -704,6 +704,7 @@ void dlgFindOrder::LoadRsOrderToGrid()
     const bool settling = mlngMsgID != 0 && mlngFindType != 1;
     const BillListParts parts = BillListQueryParts(f);
     mListSums.clear();
+    mPendingSums.clear();
     if (!gDbAdo->TableColumns(parts.table).contains(QStringLiteral("ID"), Qt::CaseInsensitive)) {
         if (!LoadGridBySQL(*Page(), *gDbAdo, q.sql, true, 0, true, q.params))
             return;
@@ -717,16 +718,21 @@ void dlgFindOrder::LoadRsOrderToGrid()
         if (settling)
             list.pageLoaded = [this](int first, int last) { markOpenMoney(first, last); };
         list.connection = [] { return gDbAdo.get(); };
-        QStringList keys;
-        std::vector<double> totals;
+        list.orderIndex = parts.orderIndex;
         if (settling) {
-            keys = listSummed(parts, list.sums);
-            list.totals = &totals;
+            // The sum strip shows the whole list's sums when they arrive.
+            const QStringList keys = listSummed(parts, list.sums);
+            mPendingSums = keys;
+            list.summed = [this, keys](const std::optional<std::vector<double>>& totals) {
+                for (int i = 0; totals && i < keys.size() && i < static_cast<int>(totals->size()); ++i)
+                    mListSums[keys.at(i)] = (*totals)[static_cast<size_t>(i)];
+                mPendingSums.clear();
+                writeSums();
+                emit ListSummed();
+            };
         }
         if (!LoadGridPaged(*Page(), *gDbAdo, list))
             return;
-        for (int i = 0; i < keys.size() && i < static_cast<int>(totals.size()); ++i)
-            mListSums[keys.at(i)] = totals[static_cast<size_t>(i)];
     }
     if (settling) {
         showSettlementColumns();
@@ -810,10 +816,14 @@ void dlgFindOrder::writeSums()
     grid::Grid& g = *Page();
     const std::vector<int> cols = SumStripCols(g);
     std::vector<double> sums;
+    std::vector<int> pending;
     for (int c : cols) {
-        const auto listed = mListSums.find(g.ColKey(c).toLower());
+        const QString key = g.ColKey(c).toLower();
+        const auto listed = mListSums.find(key);
         double sum = 0;
-        if (listed != mListSums.end()) {
+        if (mPendingSums.contains(key)) {
+            pending.push_back(c);
+        } else if (listed != mListSums.end()) {
             sum = listed->second;
         } else {
             // The settlement's own columns hold figures only in rows read.
@@ -823,6 +833,9 @@ void dlgFindOrder::writeSums()
         sums.push_back(sum);
     }
     WriteSumStrip(g, *Sum(), cols, sums);
+    // A sum still being read, or one that could not be, shows nothing.
+    for (int c : pending)
+        Sum()->SetTextMatrix(0, c, QString());
 }
 
 void dlgFindOrder::beforeEdit(int, int col, bool& cancel)

@@ -86,6 +86,10 @@ public:
 
     int mRet = 2;
 
+signals:
+    // The sum strip shows the whole list's sums, read after its first rows.
+    void ListSummed();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -131,10 +135,10 @@ private:
     // first … last marked and their settlement emptied.
     void showSettlementColumns();
     void markOpenMoney(int first, int last);
-    // The sum strip: the whole list's sums of the table's columns (read with
-    // the list's keys, mListSums) and the rows' own columns summed over the
-    // rows read. listSummed: the keys of the strip's columns the list sums
-    // as it reads its keys, their expressions into `sums`.
+    // The sum strip: the whole list's sums of the table's columns (read
+    // aside after the list's keys, mListSums; blank while mPendingSums) and
+    // the rows' own columns summed over the rows read. listSummed: the keys
+    // of the strip's columns the list sums, their expressions into `sums`.
     QStringList listSummed(const BillListParts& q, QStringList& sums) const;
     void writeSums();
     std::shared_ptr<clsOrder> loadSelectedBill(int row);
@@ -161,6 +165,7 @@ private:
     QString mstrSql;
     QVariantList mSqlParams;  // bound values of mstrSql
     std::map<QString, double> mListSums;  // lower-case column key -> the whole list's sum
+    QStringList mPendingSums;             // lower-case column keys whose sums are still read
     std::unique_ptr<forms::ControlItems> mCtrlItems;
     bool mLoaded = false;
 

@@ -49,6 +49,8 @@ public:
     // head value for every room (see OrderHost).
     virtual bool RoomCellEdited(int row, const QString& key, const QString& text, const QVariant& itemData) = 0;
     virtual void RoomsTakeField(const QString& key, double value) = 0;
+    // The discount of the room served, which new lines take.
+    virtual double RoomAgio() const = 0;
     // Stops (1) or starts again (0) the timing of the current consumption line.
     virtual void SetLineTiming(int value) = 0;
     // What the print of the guest bill shows of the room now.

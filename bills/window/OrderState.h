@@ -76,6 +76,8 @@ public:
         return false;
     }
     virtual void RoomsTakeField(const QString& key, double value) {}
+    // Front desk: the discount of the room served (0 when it has none).
+    virtual double RoomAgio() { return 0; }
     // Front desk: the timing of the current consumption line stops (1) or
     // starts again (0).
     virtual void SetLineTiming(int value) {}

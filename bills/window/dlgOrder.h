@@ -99,6 +99,7 @@ public:
     void HeadGoodsChosen(const clsMtl& goods) override;
     bool RoomCellEdited(int row, const QString& key, const QString& text, const QVariant& itemData) override;
     void RoomsTakeField(const QString& key, double value) override;
+    double RoomAgio() override;
     void SetLineTiming(int value) override;
 
     // The save with the lines given (the line area's rows, or lines a caller

@@ -128,6 +128,11 @@ void dlgOrder::RoomsTakeField(const QString& key, double value)
         mFrontDesk->RoomsTakeField(key, value);
 }
 
+double dlgOrder::RoomAgio()
+{
+    return mFrontDesk ? mFrontDesk->RoomAgio() : 0;
+}
+
 void dlgOrder::SetLineTiming(int value)
 {
     if (mFrontDesk)

@@ -4019,6 +4019,8 @@ CREATE INDEX ix_JXC_OrderAuth_BillCode ON JXC_OrderAuth (BillCode);
 
 CREATE UNIQUE INDEX ux_JXC_IOCK_Code ON JXC_IOCK (Code);
 CREATE INDEX ix_JXC_IOCK_OrderType ON JXC_IOCK (OrderType, BillDate);
+-- Receivables and payables lists read their bills in the partners' order.
+CREATE INDEX ix_JXC_IOCK_Partner ON JXC_IOCK (OrderType, CustomerCode, Customer, Vender, BillDate, ID, FlagE);
 CREATE INDEX ix_JXC_IOCK_RelBillCode ON JXC_IOCK (RelBillCode);
 CREATE INDEX ix_JXC_IOCK_CustomerCode ON JXC_IOCK (CustomerCode);
 CREATE INDEX ix_JXC_IOCK_ObjID ON JXC_IOCK (ObjID);

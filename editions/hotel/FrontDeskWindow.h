@@ -48,6 +48,7 @@ public:
     void TotalsChanged(double total, double totalBeforeDiscount) override;
     bool RoomCellEdited(int row, const QString& key, const QString& text, const QVariant& itemData) override;
     void RoomsTakeField(const QString& key, double value) override;
+    double RoomAgio() const override { return mHotel.Agio; }
     void SetLineTiming(int value) override;
     FrontDeskPrint PrintData() override;
     bool SaveConsumption() override;

@@ -2,10 +2,15 @@
 
 #include "platform/db/Connection.h"
 
+#include "platform/db/RowView.h"
+
 #include <QCoreApplication>
+#include <QMetaObject>
 #include <QString>
 
 #include <atomic>
+#include <list>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -20,6 +25,8 @@ struct Worker {
     std::atomic<bool> busy = false;
     int started = 0;
     Connection::StatementHook hook;
+    // The reads started, each with whether it has ended.
+    std::list<std::pair<std::thread, std::shared_ptr<std::atomic<bool>>>> reads;
 };
 
 Worker& worker()
@@ -34,6 +41,13 @@ struct Settings {
     QString server, database, user, password;
     bool shared;
 };
+
+// Routines added later run first: before the connections still open are closed.
+void waitAtEnd()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { qAddPostRoutine([] { WaitAside(); }); });
+}
 
 void runOn(const Settings& s, const Connection::StatementHook& hook, const std::function<void(Connection&)>& work)
 {
@@ -62,9 +76,7 @@ bool RunAside(const Connection& like, std::function<void(Connection&)> work)
         return false;
     if (w.thread.joinable())
         w.thread.join();
-    // Routines added later run first: before the connections still open are closed.
-    static std::once_flag waitAtEnd;
-    std::call_once(waitAtEnd, [] { qAddPostRoutine([] { WaitAside(); }); });
+    waitAtEnd();
     w.busy = true;
     ++w.started;
     w.thread = std::thread([s = Settings{like.DBKind, like.Server, like.Database, like.User, like.Password, like.Shared},
@@ -73,6 +85,48 @@ bool RunAside(const Connection& like, std::function<void(Connection&)> work)
         w.busy = false;
     });
     return true;
+}
+
+void ReadAside(const Connection& like, const QString& sql, const QVariantList& params, QPointer<QObject> receiver,
+               std::function<void(const QVariantList& row, const QString& error)> done)
+{
+    Worker& w = worker();
+    std::lock_guard guard(w.lock);
+    waitAtEnd();
+    for (auto it = w.reads.begin(); it != w.reads.end();) {
+        if (!*it->second) {
+            ++it;
+            continue;
+        }
+        it->first.join();
+        it = w.reads.erase(it);
+    }
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    std::thread read([s = Settings{like.DBKind, like.Server, like.Database, like.User, like.Password, like.Shared},
+                      hook = w.hook, sql, params, receiver, done = std::move(done), ended] {
+        QVariantList row;
+        QString error = QStringLiteral("no connection");
+        runOn(s, hook, [&](Connection& conn) {
+            bool first = true;
+            if (conn.ForEachRow(sql, params, [&](const RowView& r) {
+                    if (first)
+                        row = r.Values();
+                    first = false;
+                }))
+                error.clear();
+            else
+                error = conn.LastErrorText();
+        });
+        // The receiver is looked at on the program's thread only.
+        QMetaObject::invokeMethod(
+            qApp, [receiver, done, row, error] {
+                if (receiver)
+                    done(error.isEmpty() ? row : QVariantList{}, error);
+            },
+            Qt::QueuedConnection);
+        *ended = true;
+    });
+    w.reads.emplace_back(std::move(read), std::move(ended));
 }
 
 void SetAsideStatementHook(Connection::StatementHook hook)
@@ -86,14 +140,18 @@ int WaitAside()
 {
     Worker& w = worker();
     std::thread done;
+    std::list<std::pair<std::thread, std::shared_ptr<std::atomic<bool>>>> reads;
     int started = 0;
     {
         std::lock_guard guard(w.lock);
         done = std::exchange(w.thread, {});
+        reads = std::exchange(w.reads, {});
         started = std::exchange(w.started, 0);
     }
     if (done.joinable())
         done.join();
+    for (auto& [thread, ended] : reads)
+        thread.join();
     return started;
 }
 

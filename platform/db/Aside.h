@@ -1,10 +1,18 @@
 #pragma once
 // Work on a database that no one waits for (the planner's statistics): run
-// on a connection of its own, in a thread of its own, one at a time.
+// on a connection of its own, in a thread of its own, one at a time. And
+// reads a window shows when they arrive (the sums of a long list), each on a
+// connection and in a thread of its own.
 
 #include "platform/db/Connection.h"
 
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+
 #include <functional>
+
+class QObject;
 
 namespace db {
 
@@ -13,9 +21,15 @@ namespace db {
 // runs. A file database's work takes the file's locks as another program's
 // would: a save meanwhile waits for them as it waits for another program.
 bool RunAside(const Connection& like, std::function<void(Connection&)> work);
-// Waits until the work started aside has ended (its connection closed);
-// how many works were started since the last wait. The program waits so
-// before its database drivers go.
+// Reads the first row of `sql` (with `params`) on a new connection to the
+// database `like` is open on, in a thread of its own, and hands it to `done`
+// on the program's thread; not at all when `receiver` is gone by then. A
+// failed read hands an empty row and the error's text.
+void ReadAside(const Connection& like, const QString& sql, const QVariantList& params, QPointer<QObject> receiver,
+               std::function<void(const QVariantList& row, const QString& error)> done);
+// Waits until the work and the reads started aside have ended (their
+// connections closed); how many works (not reads) were started since the
+// last wait. The program waits so before its database drivers go.
 int WaitAside();
 // Tests: the statement hook (Connection::SetStatementHook) of the work
 // started aside from now on, called on its thread; read what it gathers

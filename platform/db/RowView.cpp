@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace db {
 
@@ -25,6 +26,15 @@ QString CellText(const QVariant& v)
 QVariant RowView::Value(int index) const
 {
     return mQuery.value(index);
+}
+
+QVariantList RowView::Values() const
+{
+    QVariantList values;
+    const int count = mQuery.record().count();
+    for (int i = 0; i < count; ++i)
+        values << mQuery.value(i);
+    return values;
 }
 
 bool RowView::IsNull(int index) const

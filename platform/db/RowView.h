@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 
 class QSqlQuery;
 
@@ -17,6 +18,7 @@ public:
     explicit RowView(const QSqlQuery& query) : mQuery(query) {}
 
     QVariant Value(int index) const;
+    QVariantList Values() const;  // every column's, in order
     QString Text(int index) const { return CellText(Value(index)); }
     bool IsNull(int index) const;
 

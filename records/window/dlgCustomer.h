@@ -107,6 +107,9 @@ public:
     Q_INVOKABLE void ProcSelectObj();
     Q_INVOKABLE void SetControlText(const QString& sCode, const QString& sText, const QVariant& lID = {});
     Q_INVOKABLE void RefreshMainRow(const QString& tableName);
+    // The rows of these records (ids), the sum row and the current tab read
+    // again: their stored values changed behind the window.
+    Q_INVOKABLE void RefreshRecords(const QVariantList& ids);
     // A bill opened from a bills tab was saved.
     Q_INVOKABLE void LoadOrderToGridByRow(const QVariant& cOrder, int iMsgID);
     // Shows the bill of the first selected property row, of the bill type, in

@@ -97,6 +97,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QStringList>
+#include <QSet>
 #include <QVariantMap>
 #include <QScrollArea>
 #include <QSplitter>
@@ -557,6 +558,32 @@ void dlgCustomer::RefreshMainRow(const QString& tableName)
 {
     forms::UpdateParentTotals(nullptr, tableName, mlngCurID, 0, &conn());
     showMainRow();
+}
+
+void dlgCustomer::RefreshRecords(const QVariantList& ids)
+{
+    const int idCol = grdPage->ColIndex(QStringLiteral("ID"));
+    if (idCol < 0 || !db::sql::IsIdentifier(mstrTableName))
+        return;
+    const QString source = mstrViewName.isEmpty() ? mstrTableName : mstrViewName;
+    const std::optional<QString> sql = readable(QStringLiteral("Select * From ") + source + QStringLiteral(" Where ID = ?"));
+    if (!sql)
+        return;
+    QSet<qint64> wanted;
+    for (const QVariant& id : ids)
+        wanted.insert(id.toLongLong());
+    for (int r = grdPage->FixedRows(); r < grdPage->Rows(); ++r) {
+        const qint64 id = grdPage->TextMatrix(r, idCol).trimmed().toLongLong();
+        if (!wanted.contains(id))
+            continue;
+        auto rs = conn().OpenRecordset(*sql, {id});
+        if (rs && rs->RecordCount() > 0)
+            LoadGridRowByRs(grdPage, *rs, r);
+    }
+    if (mlngShowSum == 1)
+        UpdateSumGrid(*grdPage, *grdSum);
+    if (hasCurrentRow())
+        LoadProp(mcurPropPage, mlngCurID);
 }
 
 void dlgCustomer::showMainRow()

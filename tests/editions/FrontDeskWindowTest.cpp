@@ -340,6 +340,49 @@ TEST_P(FrontDeskWindowTest, PickedGoodsAndATechnicianBecomeConsumptionLines)
     EXPECT_EQ(Value(QStringLiteral("Select BillCode From YL_Hotel Where Code='K1'")), bill);
 }
 
+// Consumption picked for a room opened at a discount takes the room's
+// discount where the goods allow one; a room fee always takes it; goods
+// without the discount flag sell at none. The lines are stored so.
+TEST_P(FrontDeskWindowTest, ConsumptionTakesTheRoomsDiscountWhereTheGoodsAllowIt)
+{
+    Exec(QStringLiteral("Update Pub_CJB Set AgioFlag=1 Where Code='G1'"));
+    Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, CostPrice, SalePrice, Unit, MtlType) Values "
+                        "(4, 'F1', '钟点房', 0, 50, '小时', 2)"));
+    Exec(QStringLiteral("Insert Into YL_Hotel (ID, Code, State) Values (1, 'K1', 0)"));
+    dlgOrder& w = open(room(QStringLiteral("101")), FrontDeskStep::OpenRoom);
+    enter(w, QStringLiteral("agio"), QStringLiteral("0.8"));
+    const QString bill = w.txtCode->text();
+    ASSERT_TRUE(ok(w)) << Messages().join(QLatin1Char('|')).toStdString();
+
+    dlgOrder& c = open(room(QStringLiteral("101")), FrontDeskStep::AddConsumption);
+    c.Lines()->PickGoods(QStringLiteral("G1"));
+    c.Lines()->PickGoods(QStringLiteral("G2"));
+    pickFromList([&] { c.Lines()->PickGoods(QStringLiteral("F1")); }, {QStringLiteral("K1")});
+    const grid::Grid& g = *c.Lines()->grdPage;
+    const struct {
+        const char* code;
+        double agio;
+        double price;
+    } cases[] = {{"G1", 0.8, 80}, {"G2", 1, 60}, {"K1", 0.8, 40}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.code);
+        const int row = g.FindRow(QString::fromLatin1(k.code), g.FixedRows(), g.ColIndex(QStringLiteral("CLCode")));
+        ASSERT_GE(row, g.FixedRows());
+        const auto line = goods::RowMtl(g, row);
+        ASSERT_NE(line, nullptr);
+        EXPECT_DOUBLE_EQ(line->Agio(), k.agio);
+        EXPECT_DOUBLE_EQ(line->SumP(), k.price);
+    }
+    EXPECT_EQ(Get(c, QStringLiteral("totalprice")), QStringLiteral("180"));
+    ASSERT_TRUE(ok(c)) << Messages().join(QLatin1Char('|')).toStdString();
+    for (const auto& k : cases)
+        EXPECT_DOUBLE_EQ(Value(QStringLiteral("Select SumP From Hotel_XFMX Where BillCode=? And CLCode=?"),
+                               {bill, QString::fromLatin1(k.code)})
+                             .toDouble(),
+                         k.price)
+            << k.code;
+}
+
 // "打印" in the consumption step stores the new lines, prints only the lines
 // not printed yet (by goods group when asked) and marks them once printed.
 TEST_P(FrontDeskWindowTest, PrintingNewConsumptionStoresItPrintsOnlyTheNewLinesAndMarksThem)

@@ -16,6 +16,12 @@
 
 #include <gtest/gtest.h>
 
+namespace stock {
+class dlgLogged : public QObject {
+    Q_OBJECT
+};
+}  // namespace stock
+
 namespace {
 
 class ErrorLogTest : public ::testing::Test {
@@ -57,6 +63,7 @@ protected:
 TEST_F(ErrorLogTest, EachCallAppendsOneQuotedRecordInTheLogFormat)
 {
     const QObject object;
+    const stock::dlgLogged named;
     struct Case {
         const char* what;
         std::function<void()> write;
@@ -67,6 +74,9 @@ TEST_F(ErrorLogTest, EachCallAppendsOneQuotedRecordInTheLogFormat)
         {"an object source with an error number and quotes in the text",
          [&object] { WriteErrLog(&object, QStringLiteral("Form_Load"), {}, QStringLiteral("说 \"不\""), 70); },
          QStringLiteral(" QObject.Form_Load() Err(70):说 \"不\"")},
+        {"a window of a namespace, by its name alone",
+         [&named] { WriteErrLog(&named, QStringLiteral("ProcSave"), QStringLiteral("41")); },
+         QStringLiteral(" dlgLogged.ProcSave(41) Err(0): : ")},
     };
     for (const Case& c : cases)
         c.write();
@@ -96,3 +106,5 @@ TEST_F(ErrorLogTest, AMissingLogFolderLosesTheRecordQuietly)
 }
 
 }  // namespace
+
+#include "ErrorLogTest.moc"

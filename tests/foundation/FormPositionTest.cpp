@@ -28,6 +28,12 @@ class dlgSample : public QWidget {
     Q_OBJECT
 };
 
+namespace bills {
+class dlgNamed : public QWidget {
+    Q_OBJECT
+};
+}  // namespace bills
+
 namespace {
 
 const QString kBase = QStringLiteral("SOFTWARE\\QRSoft\\qrJXCYJ");
@@ -229,6 +235,82 @@ TEST_F(KeyTreePositionTest, ComboHistoriesRoundTripAndSplitAtCarriageReturns)
     }
 }
 
+TEST(FormNameTest, IsTheClassNameWithoutItsNamespace)
+{
+    dlgSample plain;
+    bills::dlgNamed named;
+    EXPECT_EQ(FormName(&plain), QStringLiteral("dlgSample"));
+    EXPECT_EQ(FormName(&named), QStringLiteral("dlgNamed"));
+}
+
+// Earlier releases kept a window's place and histories under its class name
+// with the namespace: they move to the window's name, on a load or a save,
+// unless that name holds its own already.
+TEST_F(KeyTreePositionTest, PlacesAndHistoriesUnderTheNamespacedNameAreTakenOver)
+{
+    const QString oldKey = kBase + QStringLiteral("\\Postion\\bills::dlgNamed");
+    const QString newKey = kBase + QStringLiteral("\\Postion\\dlgNamed");
+    const auto storeOld = [&] {
+        registry::DeleteKey(oldKey);
+        registry::DeleteKey(newKey);
+        registry::SetValue(oldKey, QStringLiteral("Left"), QStringLiteral("300"));
+        registry::SetValue(oldKey, QStringLiteral("Width"), QStringLiteral("7500"));
+        registry::SetValue(oldKey, QStringLiteral("cmbFile"), QStringLiteral("旧\r"));
+    };
+    UseIniSettings(QStringLiteral("/nonexistent/qrcfg.ini"));
+    {
+        SCOPED_TRACE("a load");
+        storeOld();
+        bills::dlgNamed w;
+        setPlace(w, designed);
+        LoadFormPos(&w);
+        EXPECT_EQ(placeOf(w), (Place{0, 300, 1500, 7500, 4500}));
+        QComboBox combo(&w);
+        combo.setObjectName(QStringLiteral("cmbFile"));
+        LoadComboHistory(&w, &combo);
+        EXPECT_EQ(testui::ComboTexts(combo), QStringList{QStringLiteral("旧")});
+        EXPECT_FALSE(registry::KeyExists(oldKey));
+        EXPECT_EQ(registry::GetValue(newKey, QStringLiteral("Left")), QStringLiteral("300"));
+    }
+    {
+        SCOPED_TRACE("a save before any load keeps the history");
+        storeOld();
+        bills::dlgNamed w;
+        setPlace(w, designed);
+        SaveFormPos(&w);
+        EXPECT_FALSE(registry::KeyExists(oldKey));
+        EXPECT_EQ(registry::GetValue(newKey, QStringLiteral("Left")), QStringLiteral("1500"));
+        EXPECT_EQ(registry::GetValue(newKey, QStringLiteral("cmbFile")), QStringLiteral("旧\r"));
+    }
+    {
+        SCOPED_TRACE("the window's own name wins");
+        storeOld();
+        registry::SetValue(newKey, QStringLiteral("cmbFile"), QString());
+        bills::dlgNamed w;
+        setPlace(w, designed);
+        LoadFormPos(&w);
+        EXPECT_EQ(placeOf(w), designed);
+        QComboBox combo(&w);
+        combo.setObjectName(QStringLiteral("cmbFile"));
+        LoadComboHistory(&w, &combo);
+        EXPECT_EQ(combo.count(), 0);
+        EXPECT_TRUE(registry::KeyExists(oldKey));
+    }
+}
+
+// A setting of a window (a remembered choice) stored under the namespaced
+// name is found and stored again under the window's name.
+TEST_F(KeyTreePositionTest, WindowSettingsUnderTheNamespacedNameAreTakenOver)
+{
+    bills::dlgNamed w;
+    SaveSettingValue(QStringLiteral("bills::dlgNamedcmbKind"), 2);
+    EXPECT_EQ(GetFormSetting(&w, QStringLiteral("cmbKind"), 0).toInt(), 2);
+    EXPECT_EQ(GetSettingValue(QStringLiteral("dlgNamedcmbKind"), 0).toInt(), 2);
+    SaveSettingValue(QStringLiteral("dlgNamedcmbKind"), 3);
+    EXPECT_EQ(GetFormSetting(&w, QStringLiteral("cmbKind"), 0).toInt(), 3);
+    EXPECT_EQ(GetFormSetting(&w, QStringLiteral("cmbOther"), 7).toInt(), 7);
+}
+
 // Positions in table RegPostion, on both back ends.
 class TablePositionTest : public ::testing::TestWithParam<db::Kind>, protected StoreFixture {
 protected:
@@ -390,6 +472,34 @@ TEST_P(TablePositionTest, AMissingTableLeavesTheWindowAsItIs)
     LoadFormPos(&w);
     SaveFormPos(&w);
     EXPECT_EQ(placeOf(w), designed);
+}
+
+// A namespaced row becomes the window's; a row of the window's own name wins.
+TEST_P(TablePositionTest, RowsUnderTheNamespacedNameAreTakenOver)
+{
+    ASSERT_TRUE(c().Execute(QStringLiteral("INSERT INTO RegPostion (Name, State, \"Left\", Top, Width, Height) VALUES "
+                                           "('bills::dlgNamed', 0, 300, 450, 7500, 6000), "
+                                           "('bills::dlgNamed41', 0, 600, 600, 9000, 9000)")));
+    bills::dlgNamed w;
+    setPlace(w, designed);
+    LoadFormPos(&w);
+    EXPECT_EQ(placeOf(w), (Place{0, 300, 450, 7500, 6000}));
+    EXPECT_EQ(rows(QStringLiteral("dlgNamed")), QList<Place>{placeOf(w)});
+    EXPECT_TRUE(rows(QStringLiteral("bills::dlgNamed")).isEmpty());
+
+    // Saved before it is loaded: the row moves, not a second one.
+    setPlace(w, designed);
+    SaveFormPosEx(&w, QStringLiteral("41"));
+    EXPECT_EQ(rows(QStringLiteral("dlgNamed41")), QList<Place>{designed});
+    EXPECT_TRUE(rows(QStringLiteral("bills::dlgNamed41")).isEmpty());
+
+    ASSERT_TRUE(c().Execute(QStringLiteral("INSERT INTO RegPostion (Name, State, \"Left\", Top, Width, Height) VALUES "
+                                           "('bills::dlgNamed', 0, 0, 0, 3000, 3000)")));
+    bills::dlgNamed again;
+    setPlace(again, designed);
+    LoadFormPos(&again);
+    EXPECT_EQ(placeOf(again), (Place{0, 300, 450, 7500, 6000}));
+    EXPECT_EQ(rows(QStringLiteral("bills::dlgNamed")).size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TablePositionTest, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -41,49 +41,50 @@ protected:
     int Rows() { return acc().Scalar(QStringLiteral("Select Count(*) From JXC_CKCJB")).toInt(); }
 };
 
-// Wrong, stray and missing rows of the stored stock all come back to the
-// ledger; void bills count for nothing.
-TEST_P(StockLedger, FullRecountHealsEveryGoodsAndWarehouse)
+// The stored stock of one goods in one warehouse comes back to the ledger:
+// a wrong row is healed (its limits kept), a missing row is added under the
+// name without blanks, a row without movements becomes 0; void bills count
+// for nothing, and no row is made for a warehouse without a name.
+TEST_P(StockLedger, RecountHealsTheStoredStockOfAGoodsInAWarehouse)
 {
     Exec(QStringLiteral("Insert Into JXC_CKCJB (CKName, CLCode, Amount, UpAmount) Values "
                         "('W1', 'G1', 99, 30), ('W3', 'G1', 5, 0)"));
-    std::vector<std::pair<int, int>> steps;
-    QString error;
-    ASSERT_TRUE(RecountAllStock(acc(), [&steps](int done, int total) { steps.emplace_back(done, total); }, &error))
-        << error.toStdString();
-    EXPECT_DOUBLE_EQ(Stored("W1", "G1"), 7);
-    EXPECT_DOUBLE_EQ(Stored("W2", "G2"), 4);
-    EXPECT_DOUBLE_EQ(Stored("W3", "G1"), 0);
-    EXPECT_EQ(Rows(), 3);
-    // The limits stay.
-    EXPECT_EQ(acc().Scalar(QStringLiteral("Select UpAmount From JXC_CKCJB Where CKName='W1'")).toDouble(), 30);
-    ASSERT_FALSE(steps.empty());
-    EXPECT_EQ(steps.back(), std::make_pair(2, 2));
-}
-
-// A line of an older bill that names no warehouse gives no stock row of none.
-TEST_P(StockLedger, NoStockRowIsMadeForALineWithoutAWarehouse)
-{
+    // A line of an older bill that names no warehouse.
     Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, CKName, Amount, IOType, EditFlag) Values "
-                        "(5, 'R1', 'G1', '', 2, 1, 0), (6, 'R1', 'G2', NULL, 1, 1, 0)"));
-    QString error;
-    ASSERT_TRUE(RecountAllStock(acc(), {}, &error)) << error.toStdString();
+                        "(5, 'R1', 'G1', '', 2, 1, 0)"));
+    struct Case {
+        const char* ck;
+        const char* storedAs;  // nullptr: no row
+        const char* code;
+        double stock;
+        int rows;  // stock rows afterwards
+    };
+    for (const Case& c : {Case{"W1", "W1", "G1", 7, 2}, Case{" W2 ", "W2", "G2", 4, 3}, Case{"W3", "W3", "G1", 0, 3},
+                          Case{"", nullptr, "G1", 2, 3}}) {
+        SCOPED_TRACE(QStringLiteral("%1/%2").arg(QString::fromLatin1(c.ck), QString::fromLatin1(c.code)).toStdString());
+        clsMtl m;
+        m.Code = QString::fromLatin1(c.code);
+        ASSERT_TRUE(RecalcMtlStockInCK(acc(), QString::fromLatin1(c.ck), m));
+        EXPECT_DOUBLE_EQ(m.CurCkSumAmount, c.stock);
+        if (c.storedAs)
+            EXPECT_DOUBLE_EQ(Stored(c.storedAs, c.code), c.stock);
+        EXPECT_EQ(Rows(), c.rows);
+    }
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select UpAmount From JXC_CKCJB Where CKName='W1'")).toDouble(), 30);
     EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From JXC_CKCJB Where COALESCE(CKName, '') = ''")).toInt(), 0);
-    EXPECT_DOUBLE_EQ(Stored("W1", "G1"), 7);
-    EXPECT_EQ(Rows(), 2);
 }
 
-// A recount that cannot finish leaves the stored stock as it was.
-TEST_P(StockLedger, AFailedRecountChangesNothing)
+// A stock row that cannot be written fails the recount.
+TEST_P(StockLedger, ARecountThatCannotStoreFails)
 {
     Exec(QStringLiteral("Insert Into JXC_CKCJB (CKName, CLCode, Amount) Values ('W1', 'G1', 99)"));
-    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, CKName, Amount, IOType, EditFlag) Values "
-                        "(5, 'R1', 'G3', 'W1', 1, 1, 0)"));
-    // One row per warehouse: the row for G3 in W1 cannot be added.
+    // One row per warehouse: the row for G2 in W1 cannot be added.
     Exec(QStringLiteral("Create Unique Index ix_test_one_per_ck On JXC_CKCJB (CKName)"));
-    QString error;
-    EXPECT_FALSE(RecountAllStock(acc(), {}, &error));
-    EXPECT_FALSE(error.isEmpty());
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, CKName, Amount, IOType, EditFlag) Values "
+                        "(5, 'R1', 'G2', 'W1', 1, 1, 0)"));
+    clsMtl m;
+    m.Code = QStringLiteral("G2");
+    EXPECT_FALSE(RecalcMtlStockInCK(acc(), QStringLiteral("W1"), m));
     EXPECT_DOUBLE_EQ(Stored("W1", "G1"), 99);
 }
 

@@ -18,6 +18,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -174,6 +175,8 @@ TEST_P(OpeningLists, MissingDefinitionsAreAddedBelowEveryIdAfterConsent)
     };
     const Case cases[] = {
         {"olddepartment", msgbox::Answer::Ok, 601},  // existing: nothing asked
+        {"pyzw", msgbox::Answer::Cancel, 602},       // "headship" is the definition "HeadShip"
+        {"REMARK", msgbox::Answer::Cancel, 615},
         {"inck", msgbox::Answer::Ok, 41},
         {"Brand", msgbox::Answer::Cancel, 0},
         {"Brand", msgbox::Answer::Ok, -1},  // never 0, below the lowest id 1
@@ -198,6 +201,16 @@ TEST_P(OpeningLists, MissingDefinitionsAreAddedBelowEveryIdAfterConsent)
     EXPECT_EQ(rs->Int(QStringLiteral("GridType")), 12);
     rs->MoveNext();
     EXPECT_EQ(rs->Text(QStringLiteral("Name")), QStringLiteral("Brand"));
+}
+
+// A code finds its definition whatever its case, as the cache keys it; a
+// grid column "remark" picks from the items of "Remark".
+TEST_P(OpeningLists, DefinitionIdsAreFoundWhateverTheCaseOfTheCode)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"Remark", 615}, {"remark", 615}, {"HEADSHIP", 602}, {"Brand", 0}};
+    for (const auto& [code, id] : cases)
+        EXPECT_EQ(GetTypeListID(QString::fromLatin1(code)), id) << code;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, OpeningLists, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

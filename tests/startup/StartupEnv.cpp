@@ -130,6 +130,7 @@ StartupEnv::~StartupEnv()
     gUserName.clear();
     gUserID = 0;
     gRunInfo = 1;
+    gShowDebug = 1;
     gProgramPath.clear();
     startup::services() = startup::Services{};
     SetUrlOpener(mOpener);

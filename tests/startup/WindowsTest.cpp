@@ -161,6 +161,22 @@ protected:
         SetFileDialogHook({});
         env.reset();
     }
+    // Restores a file that is no backup through the window, as a person
+    // would; the messages shown.
+    QStringList restoreNoBackup()
+    {
+        const QString bad = env->path(QStringLiteral("bad.bak"));
+        QFile f(bad);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a backup");
+        f.close();
+        dlgBackRestore dlg;
+        dlg.Init(gDbAdo.get(), 1);
+        dlg.show();
+        dlg.txtFileName->setText(bad);
+        QTest::mouseClick(dlg.cmdRestore, Qt::LeftButton);
+        return env->Messages();
+    }
     std::unique_ptr<StartupEnv> env;
     QString code;
 };
@@ -258,17 +274,7 @@ TEST_P(BackupWindow, ABackupIsReadableByItsOwnerOnly)
 
 TEST_P(BackupWindow, FailedRestoreKeepsTheLiveSet)
 {
-    const QString bad = env->path(QStringLiteral("bad.bak"));
-    QFile f(bad);
-    f.open(QIODevice::WriteOnly);
-    f.write("not a backup");
-    f.close();
-    dlgBackRestore dlg;
-    dlg.Init(gDbAdo.get(), 1);
-    dlg.show();
-    dlg.txtFileName->setText(bad);
-    QTest::mouseClick(dlg.cmdRestore, Qt::LeftButton);
-    const QStringList shown = env->Messages();
+    const QStringList shown = restoreNoBackup();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].startsWith(QStringLiteral("备份文件已经损坏或者不是数据库备份，不能恢复！"))) << shown[0].toStdString();
     ASSERT_TRUE(gDbAdo->IsOpen());
@@ -279,11 +285,6 @@ TEST_P(BackupWindow, FailedRestoreKeepsTheLiveSet)
 // no other session: the restore waits for it and asks nothing about it.
 TEST_P(BackupWindow, WorkAsideIsNoOtherSession)
 {
-    const QString bad = env->path(QStringLiteral("bad.bak"));
-    QFile f(bad);
-    f.open(QIODevice::WriteOnly);
-    f.write("not a backup");
-    f.close();
     db::WaitAside();
     std::atomic<bool> started = false;
     ASSERT_TRUE(db::RunAside(*gDbAdo, [&started](db::Connection&) {
@@ -296,12 +297,7 @@ TEST_P(BackupWindow, WorkAsideIsNoOtherSession)
         QThread::msleep(5);
     if (env->server())
         ASSERT_EQ(startup::OtherSessions(code, gDbAdo.get()).size(), 1);
-    dlgBackRestore dlg;
-    dlg.Init(gDbAdo.get(), 1);
-    dlg.show();
-    dlg.txtFileName->setText(bad);
-    QTest::mouseClick(dlg.cmdRestore, Qt::LeftButton);
-    const QStringList shown = env->Messages();
+    const QStringList shown = restoreNoBackup();
     ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(shown[0].startsWith(QStringLiteral("备份文件已经损坏或者不是数据库备份，不能恢复！"))) << shown[0].toStdString();
 }

@@ -7,6 +7,7 @@
 #include "tests/support/WholeButton.h"
 #include "bills/window/OrderArg.h"
 #include "bills/list/ProjectAudit.h"
+#include "data/AccountUpgrade.h"
 #include "data/TemplateDb.h"
 #include "tests/support/TemplateSets.h"
 #include "foundation/ErrorLog.h"
@@ -16,6 +17,7 @@
 #include "goods/MtlArg.h"
 #include "grids/clsGridDisp.h"
 #include "grids/dlgGridSet.h"
+#include "platform/db/Aside.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
@@ -64,6 +66,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QShowEvent>
+#include <QSignalSpy>
 #include <QDialog>
 #include <QTest>
 #include <QTimer>
@@ -232,19 +235,26 @@ protected:
     {
         w->findChild<QToolBar*>(QStringLiteral("tbrTop"))->findChild<QAction*>(QLatin1String(key))->trigger();
     }
+    // The receivables list as its command opens it, every bill but the void ones listed.
+    static dlgFindOrder* receivables()
+    {
+        auto* w = new dlgFindOrder;
+        w->Init(nullptr, 41);
+        w->SetMsgID(1404);
+        w->resize(1000, 700);
+        w->show();
+        w->findChild<QCheckBox*>(QStringLiteral("chkShowDel"))->setChecked(false);
+        w->findChild<QCheckBox*>(QStringLiteral("chkShowWSF"))->setChecked(false);
+        w->findChild<QComboBox*>(QStringLiteral("cmbAutdit"))->setCurrentIndex(0);
+        return w;
+    }
     std::unique_ptr<testdb::Fresh> fresh;
     shell::WindowFactory realBillWindow;
 };
 
 TEST_P(BillListWindowTest, ReceivablesSettleThreeIssuesWithOneReceipt)
 {
-    auto* w = new dlgFindOrder;
-    w->Init(nullptr, 41);
-    w->SetMsgID(1404);
-    w->show();
-    w->findChild<QCheckBox*>(QStringLiteral("chkShowDel"))->setChecked(false);
-    w->findChild<QCheckBox*>(QStringLiteral("chkShowWSF"))->setChecked(false);
-    w->findChild<QComboBox*>(QStringLiteral("cmbAutdit"))->setCurrentIndex(0);
+    auto* w = receivables();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("应收管理"));
     EXPECT_TRUE(w->findChild<QCheckBox*>(QStringLiteral("chkShowWSF"))->isVisible());
     EXPECT_EQ(w->PopupCaptions(0), (QStringList{"查看", "显示隐藏列", "生成收款单", "作废", "附件管理"}));
@@ -334,24 +344,20 @@ TEST_P(BillListWindowTest, ALongListIsReadAsItIsScrolledTo)
         {today}));
     const int total = static_cast<int>(num(QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType=41 And FlagE>-1")));
     ASSERT_GT(total, 600);
-    auto* w = new dlgFindOrder;
-    w->Init(nullptr, 41);
-    w->SetMsgID(1404);
-    w->resize(1000, 700);
-    w->show();
-    w->findChild<QCheckBox*>(QStringLiteral("chkShowDel"))->setChecked(false);
-    w->findChild<QCheckBox*>(QStringLiteral("chkShowWSF"))->setChecked(false);
-    w->findChild<QComboBox*>(QStringLiteral("cmbAutdit"))->setCurrentIndex(0);
+    auto* w = receivables();
+    QSignalSpy summed(w, &dlgFindOrder::ListSummed);
     click(w, "FindOrder");
-    QCoreApplication::processEvents();
     grid::Grid* g = w->Page();
     EXPECT_LT(g->Rows() - g->FixedRows(), total);
     EXPECT_TRUE(g->HasMoreRows());
-    // The sum strip: every bill of the list, read or not.
+    // The first rows are shown before the whole list's sums are read; the
+    // sum strip shows them when they arrive: every bill of the list, read or not.
     const int price = g->ColIndex(QStringLiteral("TotalPrice"));
     const int open = g->ColIndex(QStringLiteral("WSFMoney"));
     ASSERT_GT(price, 0);
     ASSERT_GT(open, 0);
+    EXPECT_TRUE(w->Sum()->TextMatrix(0, price).isEmpty());
+    ASSERT_TRUE(summed.wait(10000));
     const double sum = num(QStringLiteral("Select Sum(TotalPrice) From JXC_IOCK Where OrderType=41 And FlagE>-1"));
     const double owed = num(QStringLiteral("Select Sum(TotalPrice-YSFMoney-YTMoney) From JXC_IOCK Where OrderType=41 And FlagE>-1"));
     EXPECT_DOUBLE_EQ(w->Sum()->TextMatrix(0, price).toDouble(), sum);
@@ -387,6 +393,54 @@ TEST_P(BillListWindowTest, ALongListIsReadAsItIsScrolledTo)
     EXPECT_EQ(w->Sum()->TextMatrix(0, bc), QStringLiteral("1"));
     EXPECT_DOUBLE_EQ(w->Sum()->TextMatrix(0, price).toDouble(), sum);
     w->close();
+}
+
+// Sums asked for by a list searched again before they arrive never show:
+// the strip shows those of the list it holds.
+TEST_P(BillListWindowTest, TheSumsOfAListSearchedAgainNeverShow)
+{
+    auto* w = receivables();
+    QSignalSpy summed(w, &dlgFindOrder::ListSummed);
+    click(w, "FindOrder");
+    w->findChild<QLineEdit*>(QStringLiteral("txtCode"))->setText(QStringLiteral("S2"));
+    click(w, "FindOrder");
+    ASSERT_TRUE(summed.wait(10000));
+    // Both reads have ended; only the second's sums were taken.
+    db::WaitAside();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(summed.count(), 1);
+    grid::Grid* g = w->Page();
+    ASSERT_EQ(g->Rows() - g->FixedRows(), 1);
+    EXPECT_DOUBLE_EQ(w->Sum()->TextMatrix(0, g->ColIndex(QStringLiteral("TotalPrice"))).toDouble(),
+                     num(QStringLiteral("Select TotalPrice From JXC_IOCK Where Code='S2'")));
+    w->close();
+}
+
+// An account set made before the lists' own index lists as before without
+// it (in the same order), and gets it when it is opened by this release.
+TEST_P(BillListWindowTest, AnAccountSetWithoutTheListsIndexListsAndGetsIt)
+{
+    const auto listed = [&] {
+        auto* w = receivables();
+        click(w, "FindOrder");
+        QStringList codes;
+        grid::Grid* g = w->Page();
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            codes << g->TextMatrix(r, g->ColIndex(QStringLiteral("Code")));
+        w->close();
+        return codes;
+    };
+    const QStringList before = listed();
+    ASSERT_EQ(before.size(), 4);
+    const QString count = GetParam() == db::Kind::Server
+                              ? QStringLiteral("Select Count(*) From pg_indexes Where indexname='ix_jxc_iock_partner'")
+                              : QStringLiteral("Select Count(*) From sqlite_master Where name='ix_JXC_IOCK_Partner'");
+    ASSERT_EQ(num(count), 1);
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Drop Index ix_JXC_IOCK_Partner")));
+    EXPECT_EQ(listed(), before);
+    ASSERT_TRUE(data::UpgradeAccountSet(*gDbAdo));
+    EXPECT_EQ(num(count), 1);
+    EXPECT_EQ(listed(), before);
 }
 
 // The column settings of a bill list, opened from the list's menu, check the

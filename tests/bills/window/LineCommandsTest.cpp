@@ -149,6 +149,50 @@ TEST_P(LineCommands, TheLineToolbarAddsAndDeletesVoucherLines)
     EXPECT_EQ(g.Rows() - g.FixedRows(), 0);
 }
 
+// Goods typed by code on a sales issue take the discount the catalogue
+// stores; a goods stored with none (empty, or 0 as an import of a file
+// without a discount column left it) sells at no discount, shown and saved
+// as 1, its amount the full price.
+TEST_P(LineCommands, GoodsStoredWithoutADiscountAreEnteredAtNone)
+{
+    Exec(QStringLiteral("Update Pub_CJB Set Agio=0 Where Code='G1'"));
+    Exec(QStringLiteral("Update Pub_CJB Set Agio=NULL Where Code='G2'"));
+    Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, CostPrice, SalePrice, Unit, Agio) Values "
+                        "(3, 'G3', '太阳镜', 80, 200, '副', 0.9)"));
+    dlgOrder& w = Open(41, 1084);
+    Set(w, QStringLiteral("customer"), QStringLiteral("张先生"));
+    Set(w, QStringLiteral("outck"), QStringLiteral("门店仓"));
+    grid::Grid& g = *w.Lines()->grdPage;
+    const struct {
+        const char* code;
+        double agio;
+        double price;
+    } cases[] = {{"G1", 1, 100}, {"G2", 1, 60}, {"G3", 0.9, 180}};
+    for (const auto& c : cases) {
+        const int row = TypeGoods(w, QString::fromLatin1(c.code));
+        EXPECT_DOUBLE_EQ(Cell(g, row, "Agio").toDouble(), c.agio) << c.code;
+        EXPECT_DOUBLE_EQ(Cell(g, row, "Price").toDouble(), c.price) << c.code;
+        EXPECT_DOUBLE_EQ(Cell(g, row, "SumP").toDouble(), c.price) << c.code;
+    }
+    EXPECT_EQ(Get(w, QStringLiteral("totalprice")).toDouble(), 340);
+
+    w.ClickButton(QStringLiteral("Save"));
+    ASSERT_NE(w.Order(), nullptr) << Messages().join(QLatin1Char('|')).toStdString();
+    const QString code = w.Order()->Code;
+    for (const auto& c : cases) {
+        const QVariantList key{code, QString::fromLatin1(c.code)};
+        EXPECT_DOUBLE_EQ(Value(QStringLiteral("Select Agio From JXC_IOCKCJB Where BillCode=? And CLCode=?"), key)
+                             .toDouble(),
+                         c.agio)
+            << c.code;
+        EXPECT_DOUBLE_EQ(Value(QStringLiteral("Select SumP From JXC_IOCKCJB Where BillCode=? And CLCode=?"), key)
+                             .toDouble(),
+                         c.price)
+            << c.code;
+    }
+    EXPECT_EQ(Value(QStringLiteral("Select TotalPrice From JXC_IOCK Where Code=?"), {code}).toDouble(), 340);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, LineCommands, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 }  // namespace
