@@ -50,9 +50,10 @@ constexpr const char* kAddedIndexes[] = {"ix_JXC_IOCK_Partner"};
 
 bool hasIndex(db::Connection& conn, const QString& index)
 {
-    const QString sql = conn.isServer()
-                            ? QStringLiteral("Select Count(*) From pg_indexes Where schemaname=current_schema() And lower(indexname)=lower(?)")
-                            : QStringLiteral("Select Count(*) From sqlite_master Where type='index' And lower(name)=lower(?)");
+    const QString sql =
+        conn.isServer()
+            ? QStringLiteral("Select Count(*) From pg_indexes Where schemaname=current_schema() And lower(indexname)=lower(?)")
+            : QStringLiteral("Select Count(*) From sqlite_master Where type='index' And lower(name)=lower(?)");
     return conn.Scalar(sql, {index}).toInt() > 0;
 }
 

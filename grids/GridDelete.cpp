@@ -118,9 +118,11 @@ void SelectChildRows(grid::Grid& grid, bool select)
 
 bool GridDelSelRows(grid::Grid& grid, const QString& message, int colIndex, bool ask)
 {
-    if (grid.Editable() == grid::Edit::None || grid.SelectedRows() == 0)
+    if (grid.Editable() == grid::Edit::None)
         return false;
-    if (grid.Row() < grid.FixedRows()) {
+    // Nothing to delete: a header row current, or no data row selected
+    // (header rows never are).
+    if (grid.SelectedRows() == 0 || grid.Row() < grid.FixedRows()) {
         msgbox::Warn(QStringLiteral("请选定要删除的行！"), grid.window());
         return false;
     }

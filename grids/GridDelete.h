@@ -17,15 +17,15 @@ class Grid;
 void SelectChildRows(grid::Grid& grid, bool select);
 
 // Asks (heading: the message, or "删除下列行：") and removes the selected rows,
-// a node row with its subtree, from the last to the first. The column index
-// names the column listed per row (0: the row's visible cells). Without `ask`
-// the rows go without the question (rows that hold nothing). True when rows
-// went.
+// a node row with its subtree, from the last to the first ("请选定要删除的行！"
+// when no data row is selected). The column index names the column listed per
+// row (0: the row's visible cells). Without `ask` the rows go without the
+// question (rows that hold nothing). True when rows went.
 bool GridDelSelRows(grid::Grid& grid, const QString& message = {}, int colIndex = 0, bool ask = true);
 // Asks whether the selected rows may be deleted together with their data
-// ("没有选中行，无法删除!" when no data row is selected). In:
-// the heading, empty for the default; out: the rows as listed. On Yes, rows
-// holds every selected row in ascending order and the result is true.
+// ("没有选中行，无法删除!" when no data row is selected). In: the heading,
+// empty for the default; out: the rows as listed. On Yes, rows holds every
+// selected row in ascending order and the result is true.
 bool ShowDelMsg(grid::Grid& grid, QString& message, QList<int>& rows);
 // Deletes the selected rows and their records of the table (named by each
 // row's ID column) after ShowDelMsg. Every row is checked first: an ID that is

@@ -163,7 +163,8 @@ bool LoadGridPaged(grid::Grid& grid, db::Connection& conn, const PagedList& list
                == 1)
         from += QStringLiteral(" Indexed By ") + list.orderIndex;
     const QString keys = QStringLiteral("Select ") + list.key + QStringLiteral(" From ") + from + where + order;
-    const bool ok = conn.ForEachRow(keys, list.params, [&](const db::RowView& row) { feed->keys.push_back(row.Value(0).toLongLong()); });
+    const bool ok =
+        conn.ForEachRow(keys, list.params, [&](const db::RowView& row) { feed->keys.push_back(row.Value(0).toLongLong()); });
     if (!ok) {
         WriteErrLog(errlog::kGridEx, QStringLiteral("LoadGridPaged"), keys, conn.LastErrorText());
         return false;
@@ -172,9 +173,10 @@ bool LoadGridPaged(grid::Grid& grid, db::Connection& conn, const PagedList& list
         QStringList sums;
         for (const QString& e : list.sums)
             sums << QStringLiteral("Sum(%1)").arg(e);
-        const QString sql = QStringLiteral("Select ") + sums.join(QStringLiteral(", ")) + QStringLiteral(" From ") + list.table + where;
+        const QString sql =
+            QStringLiteral("Select ") + sums.join(QStringLiteral(", ")) + QStringLiteral(" From ") + list.table + where;
         QPointer<grid::Grid> target = &grid;
-        db::ReadAside(conn, sql, list.params, QPointer<QObject>(&grid), [target, load, sql, summed = list.summed](const QVariantList& row, const QString& error) {
+        const auto arrived = [target, load, sql, summed = list.summed](const QVariantList& row, const QString& error) {
             if (target->property(kPagedLoad).toInt() != load)
                 return;
             if (!error.isEmpty()) {
@@ -186,7 +188,8 @@ bool LoadGridPaged(grid::Grid& grid, db::Connection& conn, const PagedList& list
             for (const QVariant& v : row)
                 totals.push_back(v.toDouble());
             summed(totals);
-        });
+        };
+        db::ReadAside(conn, sql, list.params, QPointer<QObject>(&grid), arrived);
     }
     feed->keys.shrink_to_fit();
     grid::Grid* target = &grid;

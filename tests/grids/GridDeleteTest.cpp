@@ -61,6 +61,17 @@ TEST_F(GridDelSelRowsTest, ReadOnlyOrHeaderRowDeletesNothing)
     EXPECT_FALSE(GridDelSelRows(g));
     EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("请选定要删除的行！"));
     EXPECT_EQ(g.Rows(), 11);
+
+    // No row selected, or none there: the person is told the same.
+    SelectOnly(g, {2});
+    g.SetIsSelected(2, false);
+    EXPECT_FALSE(GridDelSelRows(g));
+    g.SetRows(g.FixedRows());
+    EXPECT_FALSE(GridDelSelRows(g));
+    const auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 2);
+    for (const auto& m : shown)
+        EXPECT_EQ(m.text, QStringLiteral("请选定要删除的行！"));
 }
 
 TEST_F(GridDelSelRowsTest, ListsEightRowsAndRemovesOnYesOnly)

@@ -323,6 +323,26 @@ TEST_P(GoodsLines, DeletingAnEmptyLineAsksNothing)
     EXPECT_EQ(DataRows(), 1);
 }
 
+// With no line, or none selected, the person is told to choose one.
+TEST_P(GoodsLines, DeletingWithNoLineSelectedSaysSo)
+{
+    Open(linestest::kSalesIssue);
+    Type(AddEmptyLine(), "CLCode", QStringLiteral("A001"));
+    msgbox::TakeShown();
+    G().Select(First(), Col("CLCode"));
+    G().SetIsSelected(First(), false);
+    lines->ProcAddDelMtl(4);
+    EXPECT_EQ(DataRows(), 1);
+    G().SetRows(G().FixedRows());
+    lines->ProcAddDelMtl(4);
+    const auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 2);
+    for (const auto& m : shown) {
+        EXPECT_EQ(m.text, QStringLiteral("请选定要删除的行！"));
+        EXPECT_EQ(m.icon, msgbox::Icon::Exclamation);
+    }
+}
+
 // Barcodes: a plain one adds a line and raises it when scanned again; with a
 // quantity after the separator; a scale code; a list of codes; a bad quantity
 // stops the entry and leaves the text.
