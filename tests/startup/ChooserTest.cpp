@@ -7,11 +7,13 @@
 #include "foundation/Globals.h"
 #include "foundation/IniFile.h"
 #include "foundation/MachineInfo.h"
+#include "platform/db/Aside.h"
 #include "platform/db/Recordset.h"
 #include "startup/AccountSets.h"
 #include "startup/BackupRestore.h"
 #include "startup/DeploySettings.h"
 #include "startup/ManagementDb.h"
+#include "startup/RestoreLeftovers.h"
 #include "startup/Paths.h"
 #include "startup/dlgBackRestore.h"
 #include "startup/dlgInputDB.h"
@@ -38,6 +40,7 @@
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 #include "platform/grid/CellFormat.h"
 #include "platform/grid/Grid.h"
 #include <QTest>
@@ -425,6 +428,57 @@ TEST_P(Chooser, OpeningErrors)
     EXPECT_EQ(env->Messages(), QStringList{QStringLiteral("请选定要删除的帐套！")});
     chooser->ProcChangeName();
     EXPECT_EQ(env->Messages(), QStringList{QStringLiteral("还未选择帐套，请选定要修改的帐套！")});
+}
+
+// A restore stopped by force (the program killed) left the server's set
+// without its name, the restored database checked beside the live one, or a
+// copy beside the file: opening the set in the chooser finishes the swap or
+// removes the copy before the set is connected.
+TEST_P(Chooser, OpeningASetClearsWhatAStoppedRestoreLeft)
+{
+    open();
+    const QString code = add(QStringLiteral("总店"));
+    env->Messages();
+    if (gDbAdo)
+        gDbAdo->Close();
+    db::WaitAside();
+    QString copy;
+    if (env->server()) {
+        // Sessions that just closed take a moment to leave the server.
+        const auto untilDone = [](const QString& sql) {
+            for (int attempt = 0; attempt < 50; ++attempt) {
+                if (gDbMng->Execute(sql))
+                    return true;
+                QThread::msleep(100);
+            }
+            return false;
+        };
+        const QString staging = startup::StagingName(code);
+        ASSERT_TRUE(untilDone(QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE \"%2\"").arg(staging, code)));
+        {
+            db::Connection restored;
+            testdb::ServerSettings(restored, staging);
+            ASSERT_TRUE(restored.Open());
+            ASSERT_TRUE(restored.Execute(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name) Values (900001, 'R1', 'restored')")));
+        }
+        ASSERT_TRUE(untilDone(QStringLiteral("ALTER DATABASE \"%1\" RENAME TO \"%2\"").arg(code, startup::AsideName(code))));
+        ASSERT_FALSE(gDbMng->DatabaseExists(code));
+    } else {
+        copy = startup::CopyBeside(startup::AccountSetFile(code));
+        ASSERT_TRUE(QFile::copy(startup::AccountSetFile(code), copy));
+    }
+    select(current());
+    click("OK");
+    EXPECT_TRUE(env->Messages().isEmpty());
+    ASSERT_EQ(chooser->ModalResult, 2);
+    ASSERT_TRUE(gDbAdo && gDbAdo->IsOpen());
+    if (env->server()) {
+        EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select Name From Pub_CJB Where ID = 900001")).toString(), QStringLiteral("restored"));
+        EXPECT_FALSE(gDbMng->DatabaseExists(startup::AsideName(code)));
+        EXPECT_FALSE(gDbMng->DatabaseExists(startup::StagingName(code)));
+    } else {
+        EXPECT_FALSE(QFileInfo::exists(copy));
+    }
 }
 
 TEST_P(Chooser, ServerSettingsShowWhatIsInForceAndOpeningSaysWhyItFailed)
