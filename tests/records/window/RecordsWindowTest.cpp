@@ -868,6 +868,28 @@ TEST_P(RecordsWindow, MemberTabsShowPaymentsAndCardActionsCheckThePassword)
     EXPECT_EQ(scalar(QStringLiteral("Select UseFlag From Member Where ID = 1")), QStringLiteral("可用"));
 }
 
+// The prescriptions tab shows each prescription with its member's card number, name and phone.
+TEST_P(RecordsWindow, ThePrescriptionTabNamesTheMember)
+{
+    exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID, Phone) Values (1, 'HY001', '王五', 2, '0571-8800'), "
+                        "(2, 'HY002', '赵六', 2, '0571-9900')"));
+    exec(QStringLiteral("Insert Into Mem_Optometry (ID, ObjID, Code, R_SPH) Values (1, 1, 'YG1', -1.25), (2, 2, 'YG2', -2), "
+                        "(3, 1, 'YG3', -1.5)"));
+    dlgCustomer* w = openKind(3, nullptr, 1704);
+    w->grdPage->SetRow(1);
+    const int optometry = tabOf(*w, QStringLiteral("验光记录"));
+    ASSERT_GE(optometry, 0);
+    w->TabPropEx->setCurrentIndex(optometry);
+    const grid::Grid& g = *w->grdProp;
+    ASSERT_EQ(g.Rows() - g.FixedRows(), 2);
+    for (int r = g.FixedRows(); r < g.Rows(); ++r) {
+        EXPECT_EQ(g.TextMatrix(r, g.ColIndex(QStringLiteral("MemCode"))), QStringLiteral("HY001")) << r;
+        EXPECT_EQ(g.TextMatrix(r, g.ColIndex(QStringLiteral("MemName"))), QStringLiteral("王五")) << r;
+        EXPECT_EQ(g.TextMatrix(r, g.ColIndex(QStringLiteral("Phone"))), QStringLiteral("0571-8800")) << r;
+    }
+    EXPECT_EQ(g.TextMatrix(g.FixedRows(), g.ColIndex(QStringLiteral("Code"))), QStringLiteral("YG1"));
+}
+
 TEST_P(RecordsWindow, MemberMenuOffersTheCardActionsFirst)
 {
     dlgCustomer* w = openKind(3, nullptr, 1704);
