@@ -95,10 +95,10 @@ void LoadItem(ControlItems& items, db::Recordset& rs, ControlItem& item)
             SerialComboBox(true, rs, item, value);
         break;
     case kCtrlDatePicker: {
-        QDateTime date = ParseFormDate(value);
+        const QDateTime date = ParseFormDate(value);
         if (!date.isValid())
-            date = QDateTime(QDate::fromString(QString::fromLatin1(kNoDateText), Qt::ISODate), QTime(0, 0));
-        if (item.dtp)
+            ShowNoDate(item);
+        else if (item.dtp)
             item.dtp->setDateTime(date);
         break;
     }
@@ -221,6 +221,12 @@ bool serialItems(ControlItems* items, db::Recordset* rs, bool bLoad, QString* pr
 }
 
 }  // namespace
+
+void ShowNoDate(ControlItem& item)
+{
+    if (item.dtp)
+        item.dtp->setDateTime(QDateTime(QDate::fromString(QString::fromLatin1(kNoDateText), Qt::ISODate), QTime(0, 0)));
+}
 
 int FieldClassOf(const db::Recordset& rs, int fieldIndex)
 {

@@ -22,6 +22,8 @@ int FieldClassOf(const db::Recordset& rs, int fieldIndex);
 
 // The date that stands for "no date" in a date picker.
 inline constexpr char kNoDateText[] = "1901-01-01";
+// Shows "no date" in the item's date picker: saved, it stores no value.
+void ShowNoDate(ControlItem& item);
 
 // The four field names that are never copied.
 bool IsSkipSerialField(const QString& fieldName);

@@ -550,7 +550,11 @@ void frmGoods::loadGroups()
     mCurGroupIndex = 0;
     mNodeIndexs.clear();
     // A goods-library file shows all its groups; the account set those the user may see.
-    mstrPermIdList = mFileConn ? QString() : GetPermIdList(GetDataPermRole(QStringLiteral("Pub_CJGroup")), 0);
+    bool unread = false;
+    mstrPermIdList = mFileConn ? QString() : GetPermIdList(GetDataPermRole(QStringLiteral("Pub_CJGroup")), 0, &unread);
+    // Rights that cannot be read show no group.
+    if (unread)
+        return;
     if (mstrPermIdList == QStringLiteral("all"))
         mstrPermIdList.clear();
     dict::LoadIndex(*treeGroup, conn(), nullptr, 0, mlngShowCode != 0, mstrPermIdList);

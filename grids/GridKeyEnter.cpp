@@ -42,7 +42,7 @@ void MoveToNextLine(grid::Grid& grid)
 
 }  // namespace
 
-void GridKeyEnter(grid::Grid& grid, int mode)
+void GridKeyEnter(grid::Grid& grid, int mode, const QString& quantityKey)
 {
     if (mode == 2) {
         SendKey(grid, Qt::Key_Right);
@@ -63,10 +63,10 @@ void GridKeyEnter(grid::Grid& grid, int mode)
     }
     const QString key = grid.ColKey(current);
     if (key == QLatin1String("CLCode"))
-        MoveToColumn(grid, QStringLiteral("Amount"));
-    else if (key == QLatin1String("Amount") && mode == 1)
+        MoveToColumn(grid, quantityKey);
+    else if (key == quantityKey && mode == 1 && grid.ColIndex(QStringLiteral("CJPrice")) > 0)
         MoveToColumn(grid, QStringLiteral("CJPrice"));
-    else if (key == QLatin1String("Amount") || key == QLatin1String("CJPrice"))
+    else if (key == quantityKey || key == QLatin1String("CJPrice"))
         MoveToNextLine(grid);
     else
         SendKey(grid, Qt::Key_Right);

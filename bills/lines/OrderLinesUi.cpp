@@ -1129,8 +1129,10 @@ void OrderLines::onKeyDown(int& keyCode, int shift)
 
 void OrderLines::onKeyUp(int& keyCode, int)
 {
+    // A stock-take's quantity typed is the count; the difference follows from it.
     if (keyCode == 13 && isGoods())
-        GridKeyEnter(*grdPage, gKeyEnter);
+        GridKeyEnter(*grdPage, gKeyEnter,
+                     mState.orderType == 56 ? QStringLiteral("PDAmount") : QStringLiteral("Amount"));
 }
 
 void OrderLines::onCellButton(int row, int col)

@@ -46,6 +46,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QTableView>
 #include <QVariant>
@@ -447,6 +448,10 @@ private:
     int mMouseCol = -1;
     bool mDragSelecting = false;
     Qt::KeyboardModifiers mInputModifiers;
+    // Keys pressed in the grid or its cell editor, until they are released or
+    // the window gives way to another (a message box a key's press raised
+    // takes the release of the key that closes it).
+    QSet<int> mKeysHeld;
     bool mAllowSelection = true;
     bool mAllowBigSelection = true;
 

@@ -64,6 +64,8 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return QStyledItemDelegate::eventFilter(object, event);
     auto* key = static_cast<QKeyEvent*>(event);
+    if (!key->isAutoRepeat())
+        mGrid->mKeysHeld.insert(key->key());
     auto* combo = qobject_cast<QComboBox*>(editor);
     switch (key->key()) {
     case Qt::Key_Return:

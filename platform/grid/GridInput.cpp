@@ -167,6 +167,9 @@ bool Grid::event(QEvent* event)
     case QEvent::InputMethod:
         flush();
         break;
+    case QEvent::WindowDeactivate:
+        mKeysHeld.clear();
+        break;
     default:
         break;
     }
@@ -259,6 +262,8 @@ int Grid::headerHandleAt(int x) const
 
 void Grid::keyPressEvent(QKeyEvent* event)
 {
+    if (!event->isAutoRepeat())
+        mKeysHeld.insert(event->key());
     mInputModifiers = event->modifiers();
     const int shift = ShiftCode(event->modifiers());
     if (int code = KeyCode(event)) {
@@ -321,7 +326,9 @@ void Grid::keyPressEvent(QKeyEvent* event)
 
 void Grid::keyReleaseEvent(QKeyEvent* event)
 {
-    if (event->isAutoRepeat())
+    // Only the release of a key pressed here: not that of the Enter that
+    // closed a message box and left the focus to the grid.
+    if (event->isAutoRepeat() || !mKeysHeld.remove(event->key()))
         return;
     if (int code = KeyCode(event))
         emit KeyUp(code, ShiftCode(event->modifiers()));

@@ -678,6 +678,12 @@ void dlgInputEx::setText(const QString& field, const QString& value)
 
 bool dlgInputEx::hasCtrl(const QString& field) const { return mCtrlItems && mCtrlItems->GetItem(field); }
 
+bool dlgInputEx::StartsAtNow(const forms::ControlItem& item) const
+{
+    const QString lower = EntryLower(item.FieldName);
+    return item.DateType == 1 || IsDateFieldName(lower) || lower == EntryLower(mstrDateField);
+}
+
 bool dlgInputEx::SerialControls(bool bLoad)
 {
     if (!mCtrlItems)
@@ -765,6 +771,11 @@ void dlgInputEx::PrepareSerialLoad(db::Recordset* rs)
 
 bool dlgInputEx::PreLoadSerialControl()
 {
+    // A date nobody enters (a birthday, a next visit) is stored as no date;
+    // only the record's own date and dates with a time start at now.
+    for (const auto& item : *mCtrlItems)
+        if (item->dtp && !StartsAtNow(*item))
+            forms::ShowNoDate(*item);
     setText(QStringLiteral("BillMan"), gUserName);
     setText(QStringLiteral("EmpMan"), gUserName);
     if (hasCtrl(QStringLiteral("LJYZHours")) && assetHooks().runningHours) {

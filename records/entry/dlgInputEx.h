@@ -235,6 +235,10 @@ private:
     QString text(const QString& field) const;
     void setText(const QString& field, const QString& value);
     bool hasCtrl(const QString& field) const;
+    // A new record's date picker that starts at the current date: the
+    // record's own date (its code's date field, the entry dates the save
+    // fills) and a date with a time.
+    bool StartsAtNow(const forms::ControlItem& item) const;
     // The save adds a row (a new record or a copy), not an edit of a stored one.
     bool isNewRow() const { return mlngOperType == 2 || mlngOperType == 8; }
 

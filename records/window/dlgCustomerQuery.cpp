@@ -345,10 +345,12 @@ void dlgCustomer::DropOnGroup(QTreeWidgetItem* target)
 {
     if (target && dict::gDragSource == grdPage) {
         const qint64 groupId = dict::GroupTree::NodeId(target);
-        const QString allowed = GetPermIdList(GetDataPermRole(mstrTableGroup), 0);
+        bool unread = false;
+        const QString allowed = GetPermIdList(GetDataPermRole(mstrTableGroup), 0, &unread);
         // The column the kind groups its records by.
         const QString field = mstrParentKey.isEmpty() ? QStringLiteral("GroupID") : mstrParentKey;
-        if (!records::GroupAllowed(allowed, groupId)) {
+        // Rights that cannot be read allow no group.
+        if (unread || !records::GroupAllowed(allowed, groupId)) {
             msgbox::Warn(QStringLiteral("您没有该分组的权限，不能移动到该分组！"), this);
         } else {
             const auto moved = records::MoveRecordsToGroup(conn(), mstrTableName, field, selectedIds(*grdPage), groupId, allowed);

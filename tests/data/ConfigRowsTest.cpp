@@ -187,6 +187,42 @@ TEST_P(ConfigRowsTest, RecordKindsNameExistingTablesLayoutsAndGrids)
     EXPECT_EQ(sys().Scalar("SELECT StrNavIndex FROM DBTblList WHERE GridType = 3002").toString(), "627");
 }
 
+// Every property tab reads tables the account set has, and a rows tab's grid
+// shows columns of what it reads (its view, else its table), or they would
+// stay blank. The lines of a bills tab's selected bill show in the bill
+// window's line grid, whose sums the lines work out.
+TEST_P(ConfigRowsTest, EveryPropertyTabShowsColumnsOfWhatItReads)
+{
+    const auto fieldsOf = [this](const QString& source) {
+        QSet<QString> fields;
+        auto rows = acc().OpenRecordset("SELECT * FROM " + source + " WHERE 1 = 0");
+        for (int i = 0; rows && i < rows->FieldCount(); ++i)
+            fields.insert(rows->FieldName(i).toLower());
+        return fields;
+    };
+    auto tabs = sys().OpenRecordset("SELECT TabCaption, TableName, ChildTableName, ViewName, GridType, GridChild, "
+                                    "OrderType, ControlType FROM TabPropInfo ORDER BY ID");
+    ASSERT_TRUE(tabs && tabs->RecordCount() > 0);
+    for (; !tabs->Eof(); tabs->MoveNext()) {
+        const QString tab = tabs->Text("TabCaption");
+        const QString table = tabs->Text("TableName");
+        EXPECT_FALSE(fieldsOf(table).isEmpty()) << tab.toStdString() << ": no table " << table.toStdString();
+        if (tabs->Int("ControlType") != 5)
+            continue;
+        const QString view = tabs->Text("ViewName");
+        const QString source = tabs->Int("OrderType") == 0 && !view.isEmpty() ? view : table;
+        const QSet<QString> fields = fieldsOf(source);
+        const QStringList shown =
+            column(sys(), "SELECT Key FROM GridDisp WHERE IsHidden = 0 AND GridType = " + tabs->Text("GridType"));
+        EXPECT_FALSE(shown.isEmpty()) << tab.toStdString();
+        for (const QString& key : shown)
+            EXPECT_TRUE(fields.contains(key.toLower()))
+                << tab.toStdString() << ": " << key.toStdString() << " is not in " << source.toStdString();
+        if (tabs->Int("GridChild") != 0)
+            EXPECT_FALSE(fieldsOf(tabs->Text("ChildTableName")).isEmpty()) << tab.toStdString();
+    }
+}
+
 TEST_P(ConfigRowsTest, EveryCommandHasARoleAndTheAdministratorHoldsTheEdition)
 {
     QSet<QString> codes;

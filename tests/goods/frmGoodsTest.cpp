@@ -15,6 +15,7 @@
 #include "goods/MtlGrid.h"
 #include "goods/MtlLookup.h"
 #include "records/dlgReCode.h"
+#include "security/DataPermission.h"
 #include "grids/clsGridDisp.h"
 #include "grids/PopCodeList.h"
 #include "shell/WindowClasses.h"
@@ -58,6 +59,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
+#include <QTreeWidgetItemIterator>
 #include <QVariant>
 
 #include <memory>
@@ -495,6 +497,41 @@ TEST_P(GoodsWindow, GroupTreeAddsRenamesAndTakesDraggedGoods)
     EXPECT_EQ(tree.SelectedNode(), target);
     EXPECT_EQ(codes().size(), 2);  // the target group lists them
     EXPECT_EQ(dict::gDragSource.data(), nullptr);
+}
+
+// The group tree holds the groups of the user's group right; rights that
+// cannot be read show no group and no goods.
+TEST_P(GoodsWindow, TheGroupTreeFollowsTheGroupRightAndShowsNothingWhenItCannotBeRead)
+{
+    const int role = GetDataPermRole(QStringLiteral("Pub_CJGroup")) + gSoftID;
+    const auto groups = [this] {
+        QStringList names;
+        for (QTreeWidgetItemIterator it(win->treeGroup); *it; ++it)
+            names << (*it)->text(0).section(QLatin1Char('|'), -1);
+        return names;
+    };
+    const struct {
+        const char* rights;  // nullptr: no row; "-": the rights table cannot be read
+        QStringList groups;
+    } cases[] = {
+        {nullptr, {QStringLiteral("镜架"), QStringLiteral("金属架")}},
+        {"|1|", {QStringLiteral("镜架")}},
+        {"-", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rights ? c.rights : "none");
+        if (c.rights && QLatin1String(c.rights) == QLatin1String("-")) {
+            Exec(QStringLiteral("Drop Table Sys_Permission"));
+        } else {
+            Exec(QStringLiteral("Delete From Sys_Permission Where UserID = ? And RoleID = ?"), {gUserID, role});
+            if (c.rights)
+                Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (?, ?, ?)"),
+                     {gUserID, role, QString::fromLatin1(c.rights)});
+        }
+        open(0, nullptr);
+        EXPECT_EQ(groups(), c.groups);
+    }
+    EXPECT_TRUE(codes().isEmpty());
 }
 
 // A date cell of the price list opens a date picker; its date is written at

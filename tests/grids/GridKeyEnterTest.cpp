@@ -108,6 +108,16 @@ TEST_F(GridKeyEnter, MissingColumnsAndKeysOfAnotherCase)
     EXPECT_EQ(g.Rows(), 4);
     EXPECT_EQ(g.Row(), 3);
     EXPECT_EQ(g.Col(), 2);
+
+    Lines({"CLCode", "Amount", "Remark"});
+    mode = 1;
+    g.setFocus();
+    g.Select(1, 2);
+    QTest::keyClick(&g, Qt::Key_Return);  // no price column: on to the next line
+    EXPECT_EQ(g.Row(), 2);
+    EXPECT_EQ(g.ColKey(g.Col()), "CLCode");
+    EXPECT_TRUE(g.IsEditing());
+    g.FinishEditing(true);
 }
 
 }  // namespace

@@ -3,11 +3,12 @@
 -- customers their contact notes. Bill tabs sit on the member only, because deleting
 -- a record deletes the rows its tabs list. A tab of ControlType 5 or 6 is guarded by the
 -- right GridType + 10000. TabData 8 marks a bills tab whose selected bill shows its lines
--- (JXC_IOCKCJB) in the child grid.
+-- (JXC_IOCKCJB) in the child grid. A rows tab whose grid shows columns of a view reads
+-- that view (ViewName): the prescriptions show the member's card number, name and phone.
 
 INSERT INTO TabPropInfo (ID, SoftID, ObjID, OrderNo, TabData, GridType, GridChild, HasToolBar, TabVisible, TabCaption, TableName, ChildTableName, ViewName, GridChildWidth, ControlType, OrderType) VALUES
   (1, 3, 0, 1, 0, 3002, 0, 1, 1, '基本信息', 'Member', '', '', 4000, 0, 0),
-  (2, 3, 0, 2, 0, 9001, 0, 1, 1, '验光记录', 'Mem_Optometry', '', '', 4000, 5, 0),
+  (2, 3, 0, 2, 0, 9001, 0, 1, 1, '验光记录', 'Mem_Optometry', '', 'v_mem_optometry', 4000, 5, 0),
   (3, 3, 0, 3, 8, 9641, 9, 1, 1, '配镜单', 'JXC_IOCK', 'JXC_IOCKCJB', '', 4000, 5, 48),
   (4, 3, 0, 4, 8, 9646, 9, 1, 1, '消费记录', 'JXC_IOCK', 'JXC_IOCKCJB', '', 4000, 5, 46),
   (5, 3, 0, 5, 8, 9647, 9, 1, 1, '积分兑换', 'JXC_IOCK', 'JXC_IOCKCJB', '', 4000, 5, 47),

@@ -1,3 +1,4 @@
+#include "forms/SerialAdoRs.h"
 #include "records/RecordsWindows.h"
 #include "records/mdlDoc.h"
 #include "shell/WindowClasses.h"
@@ -8,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QDialog>
 #include <QFile>
 #include <QIODevice>
@@ -467,6 +469,60 @@ TEST_P(EntryWindow, PrescriptionIsAChildOfItsMember)
     EXPECT_EQ(rs->Int(QStringLiteral("ObjID")), 5);
     EXPECT_DOUBLE_EQ(rs->Number(QStringLiteral("R_SPH")), -2.25);
     EXPECT_TRUE(rs->Text(QStringLiteral("Code")).startsWith(QStringLiteral("YG")));
+}
+
+// A new record's dates that nobody sets are stored as no date; the record's
+// own date (and a date with its time) starts at today and is stored so.
+TEST_P(EntryWindow, ADateLeftUntouchedInANewRecordIsStoredAsNoDate)
+{
+    Exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID) Values (5, 'HY000005', '刘一', 2)"));
+    struct Kind {
+        int layout;
+        const char* table;
+        int parent;
+        const char* group;
+        const char* field;  // a field typed so that the record may be saved
+        const char* text;
+        QStringList unset;  // dates that stay empty
+        QStringList today;  // dates that start at today
+    };
+    const Kind kinds[] = {
+        {3002, "Member", 2, "Mem_Group", "Name", "王五", {"Birthday"}, {"BillDate"}},
+        {7001, "RS_Employee", 1, "", "Name", "赵六", {"Birthday", "RZDate"}, {}},
+        {9001, "Mem_Optometry", 5, "Member", "R_SPH", "-1.5", {"NextDate"}, {"BillDate"}},
+        {3005, "CRM_RelInfo", 1, "", "RelMan", "孙七", {"NextRelDate"}, {"RelBeginTime"}},
+        {3004, "Mem_Pay", 5, "", "JFValue", "100", {}, {"JFDate"}},
+    };
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    for (const Kind& k : kinds) {
+        const QString table = QString::fromLatin1(k.table);
+        QStringList shown;
+        WhenEntryShown([&](records::dlgInputEx& dlg) {
+            for (const QStringList* fields : {&k.unset, &k.today})
+                for (const QString& f : *fields)
+                    shown << (Field(dlg, f) ? Field(dlg, f)->Text().left(10) : QStringLiteral("no field"));
+            Type(dlg, QString::fromLatin1(k.field), QString::fromUtf8(k.text));
+            Press(dlg, QStringLiteral("OK"));
+        });
+        ASSERT_EQ(records::ObjectAddEdit(2, k.parent, nullptr, k.layout, table, QString(), nullptr,
+                                         QString::fromLatin1(k.group), 0),
+                  1)
+            << k.layout << ": " << Shown().join(' ').toStdString();
+        QStringList expected;
+        for (int i = 0; i < k.unset.size(); ++i)
+            expected << QString::fromLatin1(forms::kNoDateText);
+        for (int i = 0; i < k.today.size(); ++i)
+            expected << today;
+        EXPECT_EQ(shown.join(' '), expected.join(' ')) << k.layout;
+        auto rs = acc().OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Order By ID Desc"));
+        ASSERT_TRUE(rs && rs->RecordCount() > 0) << k.layout;
+        rs->MoveFirst();
+        for (const QString& f : k.unset)
+            EXPECT_TRUE(rs->Value(f).isNull()) << k.layout << " " << f.toStdString() << " = "
+                                               << rs->Text(f).toStdString();
+        for (const QString& f : k.today)
+            EXPECT_EQ(rs->Text(f).left(10), today) << k.layout << " " << f.toStdString();
+    }
 }
 
 // A refused print or export leaves the record as typed: nothing is stored on its way.

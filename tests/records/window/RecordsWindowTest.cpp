@@ -287,11 +287,21 @@ TEST_P(RecordsWindow, DropOnAGroupOutsideTheDataRightsMovesNothing)
          {gUserID, role, QStringLiteral("2")});
     dlgCustomer* w = openKind(2, nullptr, 1242);
     ASSERT_EQ(column(*w, QStringLiteral("Code")).size(), 2);
-    selectRows(*w->grdPage, {1});
-    dict::gDragSource = w->grdPage;
-    w->DropOnGroup(node(*w->treeGroup, QStringLiteral("单位客户")));
-    EXPECT_EQ(scalar(QStringLiteral("Select GroupID From Pub_Customer Where ID = 1")), QStringLiteral("2"));
-    EXPECT_FALSE(msgbox::TakeShown().isEmpty());
+    const auto dropFirstOnCompanies = [&] {
+        selectRows(*w->grdPage, {1});
+        dict::gDragSource = w->grdPage;
+        w->DropOnGroup(node(*w->treeGroup, QStringLiteral("单位客户")));
+        EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Pub_Customer Where GroupID = 3")), QStringLiteral("1"));
+        const auto shown = msgbox::TakeShown();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].text, QStringLiteral("您没有该分组的权限，不能移动到该分组！"));
+    };
+    dropFirstOnCompanies();
+    // Rights that cannot be read allow no group either.
+    w->treeGroup->NodeClick(node(*w->treeGroup, QStringLiteral("零售客户")));
+    ASSERT_EQ(column(*w, QStringLiteral("Code")).size(), 2);
+    exec(QStringLiteral("Drop Table Sys_Permission"));
+    dropFirstOnCompanies();
 }
 
 // A group right saved with no group ticked ("|") lists every group's records,
@@ -910,6 +920,28 @@ TEST_P(RecordsWindow, MemberTabsShowPaymentsAndCardActionsCheckThePassword)
     answer(QStringLiteral("1234"));
     w->WinCmdMsg(20032);
     EXPECT_EQ(scalar(QStringLiteral("Select UseFlag From Member Where ID = 1")), QStringLiteral("可用"));
+}
+
+// The prescriptions tab shows each prescription with its member's card number, name and phone.
+TEST_P(RecordsWindow, ThePrescriptionTabNamesTheMember)
+{
+    exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID, Phone) Values (1, 'HY001', '王五', 2, '0571-8800'), "
+                        "(2, 'HY002', '赵六', 2, '0571-9900')"));
+    exec(QStringLiteral("Insert Into Mem_Optometry (ID, ObjID, Code, R_SPH) Values (1, 1, 'YG1', -1.25), (2, 2, 'YG2', -2), "
+                        "(3, 1, 'YG3', -1.5)"));
+    dlgCustomer* w = openKind(3, nullptr, 1704);
+    w->grdPage->SetRow(1);
+    const int optometry = tabOf(*w, QStringLiteral("验光记录"));
+    ASSERT_GE(optometry, 0);
+    w->TabPropEx->setCurrentIndex(optometry);
+    const grid::Grid& g = *w->grdProp;
+    ASSERT_EQ(g.Rows() - g.FixedRows(), 2);
+    for (int r = g.FixedRows(); r < g.Rows(); ++r) {
+        EXPECT_EQ(g.TextMatrix(r, g.ColIndex(QStringLiteral("MemCode"))), QStringLiteral("HY001")) << r;
+        EXPECT_EQ(g.TextMatrix(r, g.ColIndex(QStringLiteral("MemName"))), QStringLiteral("王五")) << r;
+        EXPECT_EQ(g.TextMatrix(r, g.ColIndex(QStringLiteral("Phone"))), QStringLiteral("0571-8800")) << r;
+    }
+    EXPECT_EQ(g.TextMatrix(g.FixedRows(), g.ColIndex(QStringLiteral("Code"))), QStringLiteral("YG1"));
 }
 
 TEST_P(RecordsWindow, MemberMenuOffersTheCardActionsFirst)
