@@ -202,6 +202,23 @@ protected:
         for (int r = g.FixedRows(); r < g.Rows(); ++r)
             g.SetIsSelected(r, rows.contains(r));
     }
+    // 批量修改 with the field entry typed into the box and the value; the keys
+    // of the fields the box offered.
+    static QStringList batchEdit(dlgCustomer& w, const QString& fieldEntry, const QString& value)
+    {
+        QStringList offered;
+        QTimer::singleShot(50, [&] {
+            auto* box = qobject_cast<dlgInput*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            for (int i = 0; i < box->cmbField->count(); ++i)
+                offered << box->cmbField->itemText(i).section(QLatin1Char('|'), 0, 0);
+            box->cmbField->setEditText(fieldEntry);
+            box->cmbEdit->setEditText(value);
+            QTest::mouseClick(box->cmdOK, Qt::LeftButton);
+        });
+        w.WinCmdMsg(-2);
+        return offered;
+    }
     // Deletes a row of the current property tab, answering yes.
     static void deleteTabRow(dlgCustomer& w, grid::Grid& tab, int row)
     {
@@ -343,18 +360,8 @@ TEST_P(RecordsWindow, BatchEditLeavesWholeShopTotalsToUsersOfEveryWarehouse)
                  {gUserID, QStringLiteral("|%1|").arg(warehouse)});
         dlgCustomer* w = openKind(2, nullptr, 1242);
         selectRows(*w->grdPage, {1});
-        QStringList offered;
-        QTimer::singleShot(50, [&offered] {
-            auto* box = qobject_cast<dlgInput*>(QApplication::activeModalWidget());
-            ASSERT_NE(box, nullptr);
-            for (int i = 0; i < box->cmbField->count(); ++i)
-                offered << box->cmbField->itemText(i).section(QLatin1Char('|'), 0, 0);
-            // Typed in by hand, a total is not written either.
-            box->cmbField->setEditText(QStringLiteral("TotalJE|销售总额"));
-            box->cmbEdit->setEditText(QStringLiteral("0"));
-            QTest::mouseClick(box->cmdOK, Qt::LeftButton);
-        });
-        w->WinCmdMsg(-2);
+        // Typed in by hand, a total is not written either.
+        const QStringList offered = batchEdit(*w, QStringLiteral("TotalJE|销售总额"), QStringLiteral("0"));
         ASSERT_FALSE(offered.isEmpty());
         for (const QString& key : totals)
             EXPECT_EQ(offered.contains(key, Qt::CaseInsensitive), !held) << key.toStdString();
@@ -395,17 +402,7 @@ TEST_P(RecordsWindow, BatchEditNeverRenumbersARecord)
         grid::Grid& g = *w->grdPage;
         ASSERT_GE(g.Rows(), 3);
         selectRows(g, {1});
-        QStringList offered;
-        QTimer::singleShot(50, [&offered] {
-            auto* box = qobject_cast<dlgInput*>(QApplication::activeModalWidget());
-            ASSERT_NE(box, nullptr);
-            for (int i = 0; i < box->cmbField->count(); ++i)
-                offered << box->cmbField->itemText(i).section(QLatin1Char('|'), 0, 0);
-            box->cmbField->setEditText(QStringLiteral("ID|ID"));
-            box->cmbEdit->setEditText(QStringLiteral("99"));
-            QTest::mouseClick(box->cmdOK, Qt::LeftButton);
-        });
-        w->WinCmdMsg(-2);
+        const QStringList offered = batchEdit(*w, QStringLiteral("ID|ID"), QStringLiteral("99"));
         EXPECT_FALSE(offered.contains(QStringLiteral("ID"), Qt::CaseInsensitive)) << offered.join(u',').toStdString();
         for (const QString& hidden : k.hidden)
             EXPECT_TRUE(offered.contains(hidden)) << hidden.toStdString();
