@@ -272,10 +272,16 @@ void dlgAdvSql::ProcCancel()
 
 void dlgAdvSql::closeEvent(QCloseEvent* event)
 {
-    SaveFormPosEx(this, QString::number(mlngGridType));
-    SaveSettingValue(QStringLiteral("dlgAdvSqlchkSelType"), chkSelType->isChecked() ? 1 : 0);
     event->accept();
     done(mRet == 1 ? QDialog::Accepted : QDialog::Rejected);
+}
+
+// Every way out (OK, 取消, the close box, Esc) keeps the place and the tick.
+void dlgAdvSql::done(int result)
+{
+    SaveFormPosEx(this, QString::number(mlngGridType));
+    SaveSettingValue(QStringLiteral("dlgAdvSqlchkSelType"), chkSelType->isChecked() ? 1 : 0);
+    QDialog::done(result);
 }
 
 }  // namespace records

@@ -480,6 +480,31 @@ TEST_P(RecordServices, AdvancedQueryFieldWithoutAListIsTypedInto)
     EXPECT_TRUE(dlg.mSqlParams.contains(QStringLiteral("YG1")));
 }
 
+// Esc closes the window as its close box does: the tick of 模糊查询 is kept
+// for the next opening, and nothing is asked for.
+TEST_P(RecordServices, AdvancedQueryClosedWithEscapeKeepsTheFuzzyTick)
+{
+    for (const bool tick : {true, false}) {
+        SCOPED_TRACE(tick);
+        records::dlgAdvSql dlg;
+        dlg.InitEx(9001, QStringLiteral("Mem_Optometry"), QString());
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        QTest::mouseClick(dlg.chkSelType, Qt::LeftButton);
+        if (dlg.chkSelType->isChecked() != tick)
+            QTest::mouseClick(dlg.chkSelType, Qt::LeftButton);
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(dlg.mRet, 2);
+        EXPECT_TRUE(dlg.mstrSqlCont.isEmpty());
+        records::dlgAdvSql again;
+        again.InitEx(9001, QStringLiteral("Mem_Optometry"), QString());
+        again.show();
+        EXPECT_EQ(again.chkSelType->isChecked(), tick);
+        again.ProcCancel();
+    }
+}
+
 // A field with a drop-down list offers its entries below "所有" once it gets the focus.
 TEST_P(RecordServices, AdvancedQueryListFieldOffersItsEntries)
 {
