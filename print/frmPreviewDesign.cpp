@@ -631,7 +631,18 @@ void frmPreview::RunCommand(const QString& key)
         dlgFunctionList dialog(sel.r1, sel.c1, mTemplate.Text(sel.r1, sel.c1), this);
         if (dialog.exec() == QDialog::Accepted && !dialog.Formula().isEmpty())
             setFormula(dialog.Formula(), false);
-    } else if (key == QLatin1String("Sum") || key == QLatin1String("SumVert")) {
+    } else if (key == QLatin1String("Sum")) {
+        // A sum of the selected rows under each selected column; the selection keeps its cells.
+        if (sel.r2 + 1 > mTemplate.Rows())
+            mTemplate.SetRows(sel.r2 + 1);
+        for (int c = sel.c1; c <= sel.c2; ++c) {
+            const QString col = report::ColumnLetters(c);
+            mTemplate.SetText(sel.r2 + 1, c,
+                              QStringLiteral("=Sum(") + col + QString::number(sel.r1) + QLatin1Char(':') + col
+                                  + QString::number(sel.r2) + QLatin1Char(')'));
+        }
+        mDesign->Changed();
+    } else if (key == QLatin1String("SumVert")) {
         const QString col = report::ColumnLetters(sel.c1);
         setFormula(QStringLiteral("=Sum(") + col + QString::number(sel.r1) + QLatin1Char(':') + col + QStringLiteral("0)"), true);
     } else if (key == QLatin1String("FieldPageCount")) {

@@ -431,6 +431,8 @@ void dlgFindOrder::formLoad()
         cmbType->clear();
         cmbType->addItem(QStringLiteral("相关订单"), mlngOrderType);
         cmbType->setCurrentIndex(0);
+        // The templates of the bill type; the related list's own table and grid follow.
+        typeChosen();
         build->setVisible(false);
         cmbType->setVisible(false);
         lblType->setVisible(false);
@@ -514,8 +516,6 @@ void dlgFindOrder::typeChosen()
     cmdSql->setText(QStringLiteral("设置过滤条件"));
     if (mCtrlItems)
         mCtrlItems->Clear();
-    if (mlngFindType == 1)
-        return;
     mlngGridType = gridTypeByOrderType(mlngOrderType);
     InitGrid(*Page(), mlngGridType, true, rightsId());
     InitGrid(*Sum(), mlngGridType, false, rightsId());

@@ -23,6 +23,7 @@
 
 #include <QKeyEvent>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -45,7 +46,16 @@ void dlgOrder::buttonClick(const QString& key)
     QToolButton* b = mButtons.value(key);
     if (b)
         b->setEnabled(false);
+    // The button is usable again however its command ends.
     const QPointer<QToolButton> guard(b);
+    const auto reenable = qScopeGuard([this, guard, key] {
+        if (!guard)
+            return;
+        const bool needsBill = key == QLatin1String("Delete") || key == QLatin1String("Audit")
+                            || key == QLatin1String("Oper") || key == QLatin1String("Edit")
+                            || key == QLatin1String("Excel") || key == QLatin1String("PrintPreview");
+        guard->setEnabled(!needsBill || mcOrder != nullptr);
+    });
     if (key == QLatin1String("Add")) {
         ProcOrder(2, 1);
     } else if (key == QLatin1String("Edit")) {
@@ -103,11 +113,6 @@ void dlgOrder::buttonClick(const QString& key)
     } else if (key == QLatin1String("Design")) {
         openDesigner();
     }
-    if (guard)
-        guard->setEnabled(true);
-    if (guard && (key == QLatin1String("Delete") || key == QLatin1String("Audit") || key == QLatin1String("Oper")
-                  || key == QLatin1String("Edit") || key == QLatin1String("Excel") || key == QLatin1String("PrintPreview")))
-        guard->setEnabled(mcOrder != nullptr);
 }
 
 void dlgOrder::printPreview(bool offerSave)

@@ -173,6 +173,10 @@ Answer Show(const QString& text, Buttons buttons, Icon icon, QWidget* parent, co
         return s.answers.isEmpty() ? firstButton(buttons) : s.answers.takeFirst();
     }
     parent = shownOwner(parent);
+    // A carriage return alone breaks the line too, as in the messages' texts.
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QMessageBox box(standardIcon(icon), title, QString(), standardButtons(buttons), parent);
     box.setTextFormat(Qt::PlainText);
     // Long texts wrap within half the screen's width and keep the box within
@@ -182,9 +186,9 @@ Answer Show(const QString& text, Buttons buttons, Icon icon, QWidget* parent, co
         const QFontMetrics metrics(box.font());
         const int lineWidth = std::min(area.width() / 2, 500);
         const int maxLines = std::max(3, (area.height() * 2 / 3 - 150) / std::max(1, metrics.lineSpacing()));
-        box.setText(FitText(text, metrics, lineWidth, maxLines));
+        box.setText(FitText(shown, metrics, lineWidth, maxLines));
     } else {
-        box.setText(text);
+        box.setText(shown);
     }
     nameButtons(box);
     // A box of no window must not open behind a window that stays on top

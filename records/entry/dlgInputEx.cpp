@@ -1395,7 +1395,9 @@ void dlgInputEx::reject()
 
 void dlgInputEx::closeEvent(QCloseEvent* event)
 {
-    if (mbChanged && !mbCancelClose && mRet != 1) {
+    // A record typed after an earlier save (continuous add) is asked about
+    // too: closing must not drop it unasked.
+    if (mbChanged && !mbCancelClose) {
         raise();
         const bool yes = msgbox::AskYesNo(QStringLiteral("单据已经改变，是否保存当前单据?"), this);
         mbChanged = false;

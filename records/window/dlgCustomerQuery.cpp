@@ -141,6 +141,7 @@ bool dlgCustomer::LoadRecords(const records::SqlCond& condition, int rowLimit)
     ClearRecordView();
     grdProp->SetRows(grdProp->FixedRows());
     grdPropPic->SetRows(grdPropPic->FixedRows());
+    lstProp->clear();
     mlngCurID = -1;
     grdPage->SetRows(grdPage->FixedRows());
     records::LoadSpec spec = loadSpec(rowLimit);

@@ -56,6 +56,7 @@
 #include "shell/frmPlaceholder.h"
 #include "bills/BillsWindows.h"
 
+#include <initializer_list>
 #include <optional>
 
 #include <QAction>
@@ -244,15 +245,15 @@ void frmReport::buildUi()
         GuardTypedDate(d);
         d->setMinimumWidth(d->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 40);
     }
-    lblYear = new QLabel(QStringLiteral("年份"), frameSql);
+    lblStart = new QLabel(QStringLiteral("起始日期："), frameSql);
+    lblEnd = new QLabel(QStringLiteral("终止日期："), frameSql);
+    lblYear = new QLabel(QStringLiteral("年份："), frameSql);
     txtYear = new QSpinBox(frameSql);
     txtYear->setRange(1900, 9999);
+    lblPeriod = new QLabel(QStringLiteral("时期："), frameSql);
     cmbPeriod = new QComboBox(frameSql);
-    frameBox->addWidget(dtpStart);
-    frameBox->addWidget(dtpEnd);
-    frameBox->addWidget(lblYear);
-    frameBox->addWidget(txtYear);
-    frameBox->addWidget(cmbPeriod);
+    for (QWidget* part : std::initializer_list<QWidget*>{lblStart, dtpStart, lblEnd, dtpEnd, lblYear, txtYear, lblPeriod, cmbPeriod})
+        frameBox->addWidget(part);
     frameBox->addStretch();
     frameSql->setVisible(false);
     rightBox->addWidget(frameSql);
@@ -737,13 +738,16 @@ void frmReport::showFrame()
     mShownFrame = t >= 0 && t <= 6 ? t : -1;
     frameSql->setVisible(t >= 0);
     const bool dates = t == 0 || t == 2 || t == 3 || t == 4;
+    lblStart->setVisible(dates && t != 4);
     dtpStart->setVisible(dates && t != 4);
+    lblEnd->setVisible(dates);
     dtpEnd->setVisible(dates);
     const QString fmt = t == 3 ? QStringLiteral("yyyy-MM") : QStringLiteral("yyyy-MM-dd HH:mm:ss");
     dtpStart->setDisplayFormat(fmt);
     dtpEnd->setDisplayFormat(fmt);
     lblYear->setVisible(t == 1 || t == 5 || t == 6);
     txtYear->setVisible(t == 1 || t == 5 || t == 6);
+    lblPeriod->setVisible(t == 1 || t == 6);
     cmbPeriod->setVisible(t == 1 || t == 6);
     cmbPeriod->clear();
     if (t == 1) {

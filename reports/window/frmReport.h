@@ -136,10 +136,13 @@ public:
     QToolBar* tbrTop = nullptr;
     QComboBox* cmbFile = nullptr;
     QWidget* frameSql = nullptr;
+    QLabel* lblStart = nullptr;
     QDateTimeEdit* dtpStart = nullptr;
+    QLabel* lblEnd = nullptr;
     QDateTimeEdit* dtpEnd = nullptr;
     QLabel* lblYear = nullptr;
     QSpinBox* txtYear = nullptr;
+    QLabel* lblPeriod = nullptr;
     QComboBox* cmbPeriod = nullptr;
     QList<QLabel*> lblField;
     QList<QComboBox*> cmbField;

@@ -313,6 +313,34 @@ TEST_F(Designer, FormulasFromTheListAndUserValuesAnywhere)
     EXPECT_EQ(report::CellText(rep, 0, 8, 1), QStringLiteral("共1页")) << back.Text(6, 1).toStdString();
 }
 
+TEST_F(Designer, TheSumButtonSumsEachSelectedColumnBelowTheSelection)
+{
+    const struct {
+        int r1, c1, r2, c2;
+        QStringList below;  // the formulas of the row under the selection, from its first column
+    } cases[] = {
+        {3, 2, 4, 2, {QStringLiteral("=Sum(B3:B4)")}},
+        {4, 2, 4, 3, {QStringLiteral("=Sum(B4:B4)"), QStringLiteral("=Sum(C4:C4)")}},
+        {8, 1, 8, 1, {QStringLiteral("=Sum(A8:A8)")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.r1 * 10 + c.c1);
+        select(c.r1, c.c1, c.r2, c.c2);
+        click(QStringLiteral("Sum"));
+        const report::Sheet& t = w->TemplateSheet();
+        for (int i = 0; i < c.below.size(); ++i)
+            EXPECT_EQ(t.Text(c.r2 + 1, c.c1 + i), c.below[i]);
+        // The selected cells keep what they held.
+        EXPECT_EQ(t.Text(4, 2), QStringLiteral("[Qty]"));
+        EXPECT_EQ(t.Text(3, 2), QStringLiteral("数量"));
+    }
+    const report::Sheet back = saved();
+    EXPECT_EQ(back.Rows(), 9);
+    const report::DataSet h = designertest::head();
+    const report::Report rep = report::Fill(back, &h, designertest::lines());
+    EXPECT_EQ(report::CellText(rep, 0, 7, 2), QStringLiteral("10"));
+}
+
 TEST_F(Designer, PicturesGoIntoCellsAndPrint)
 {
     const QString png = dir.filePath(QStringLiteral("标志.png"));

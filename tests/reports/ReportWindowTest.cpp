@@ -55,6 +55,8 @@
 #include <QTemporaryDir>
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPieSeries>
 #include <QPlainTextEdit>
@@ -2157,6 +2159,40 @@ TEST_P(ReportWindow, EachQueryFrameKeepsItsOwnValues)
     EXPECT_EQ(w->dtpStart->date(), today);
     ASSERT_TRUE(w->SelectReport(73));
     EXPECT_EQ(w->dtpStart->dateTime(), chosen);
+}
+
+// Each query frame names the controls it reads, and shows no caption of another frame's.
+TEST_P(ReportWindow, EachQueryFrameNamesItsControls)
+{
+    addReport(9495, QStringLiteral("select code, name from pub_customer"), {{"Code", "编号", 8, 0}});
+    grantReports(QStringLiteral("|73|9495|"));
+    struct Case {
+        int frame;
+        QStringList captions;
+    };
+    const Case cases[] = {
+        {0, {"起始日期：", "终止日期："}}, {2, {"起始日期：", "终止日期："}}, {3, {"起始日期：", "终止日期："}},
+        {4, {"终止日期："}},            {1, {"年份：", "时期："}},        {5, {"年份："}},
+        {6, {"年份：", "时期："}},        {-1, {}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(gDbSys->Execute(QStringLiteral("UPDATE AnlyList SET SqlConType = ? WHERE ID = 9495"), {c.frame}));
+        ASSERT_TRUE(w->SelectReport(73));
+        ASSERT_TRUE(w->SelectReport(9495));
+        QStringList shown;
+        for (QLabel* l : w->frameSql->findChildren<QLabel*>())
+            if (l->isVisibleTo(w.get()))
+                shown << l->text();
+        EXPECT_EQ(shown, c.captions) << c.frame;
+        // A caption stands right before the control it names.
+        const auto* box = w->frameSql->layout();
+        for (QLabel* l : {w->lblStart, w->lblEnd, w->lblYear, w->lblPeriod})
+            if (l->isVisibleTo(w.get())) {
+                QWidget* next = box->itemAt(box->indexOf(l) + 1)->widget();
+                ASSERT_TRUE(next) << c.frame;
+                EXPECT_TRUE(next->isVisibleTo(w.get())) << c.frame << l->text().toStdString();
+            }
+    }
 }
 
 // Click-runs mode marks the catalogue's captions with the reminder counts.

@@ -993,6 +993,10 @@ TEST_P(BillListWindowTest, RelatedListHandsGoodsToTheBillWindow)
     w->show();
     EXPECT_EQ(w->TableName(), QStringLiteral("v_cjSale"));
     EXPECT_EQ(w->GridType(), 319);
+    // The bills listed print with the templates of their type.
+    auto* file = w->findChild<QComboBox*>(QStringLiteral("cmbFile"));
+    EXPECT_EQ(file->count(), 2);
+    EXPECT_FALSE(file->currentText().isEmpty());
     EXPECT_EQ(w->PopupCaptions(0), (QStringList{"插入", "查看", "显示隐藏列"}));
     w->findChild<QCheckBox*>(QStringLiteral("chkShowDel"))->setChecked(false);
     w->findChild<QComboBox*>(QStringLiteral("cmbAutdit"))->setCurrentIndex(0);

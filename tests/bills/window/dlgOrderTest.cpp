@@ -808,12 +808,16 @@ TEST_P(BillWindowTest, TheSettingsButtonAsksForTheCategoryRight)
             }
         return n;
     };
+    QToolButton* set = w.Button(QStringLiteral("Set"));
+    ASSERT_NE(set, nullptr);
     Deny(kCategoryFunction, 1);
-    w.ClickButton(QStringLiteral("Set"));
+    QTest::mouseClick(set, Qt::LeftButton);
     EXPECT_EQ(Messages(), QStringList{NoRightMessage(gUserName)});
     EXPECT_EQ(categoryWindows(), 0);
+    // The refused button stays usable: once the right is given it opens the window.
+    EXPECT_TRUE(set->isEnabled());
     gDicPerm.clear();
-    w.ClickButton(QStringLiteral("Set"));
+    QTest::mouseClick(set, Qt::LeftButton);
     EXPECT_EQ(categoryWindows(), 1);
 }
 

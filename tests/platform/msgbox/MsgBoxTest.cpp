@@ -156,4 +156,42 @@ TEST_F(MsgBoxOnScreen, ABoxOfAWindowNotShownStandsOverItsShownOwner)
     EXPECT_TRUE(owner.frameGeometry().contains(box.center())) << box.x() << "," << box.y();
 }
 
+// Texts break their lines with a carriage return alone (the negative-stock
+// refusal of a bill line, the refusals of audited bills): the box shows the
+// breaks, as it does for line feeds.
+TEST_F(MsgBoxOnScreen, ACarriageReturnAloneBreaksTheLine)
+{
+    const QString paragraphs[] = {QStringLiteral("  商品[001  镜片]在仓库 [总店]中当前库存为 [ 0],将出现负库存-1小于零!"),
+                                  QStringLiteral(" 因为您在系统选项中设置了不允许零库存出库"),
+                                  QStringLiteral("您可以在【系统选项】中设置")};
+    struct Case {
+        const char* what;
+        QString text;
+    } const cases[] = {
+        {"carriage returns", paragraphs[0] + QStringLiteral("\r\r") + paragraphs[1] + QStringLiteral("\r\r") + paragraphs[2]},
+        {"carriage return and line feed",
+         paragraphs[0] + QStringLiteral("\r\n\r\n") + paragraphs[1] + QStringLiteral("\r\n\r\n") + paragraphs[2]},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList shownLines;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            poll.stop();
+            shownLines = box->text().split(QLatin1Char('\n'));
+            box->button(QMessageBox::Ok)->click();
+        });
+        poll.start();
+        msgbox::Show(c.text, msgbox::Buttons::Ok, msgbox::Icon::Exclamation);
+        ASSERT_EQ(shownLines.size(), 5) << shownLines.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(shownLines[1].isEmpty());
+        EXPECT_TRUE(shownLines[4].startsWith(QStringLiteral("您可以")));
+        EXPECT_FALSE(shownLines.join(QString()).contains(QLatin1Char('\r')));
+    }
+}
+
 }  // namespace

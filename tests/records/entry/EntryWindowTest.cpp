@@ -400,6 +400,24 @@ TEST_P(EntryWindow, ClosingAChangedRecordAsksAndYesSaves)
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Pub_Customer Where Name=?"), {QStringLiteral("关窗保存")}), 1);
 }
 
+TEST_P(EntryWindow, ARecordTypedAfterAContinuousSaveIsAskedAboutOnClosing)
+{
+    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    QStringList asked;
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        dlg.chkAddType->setChecked(true);
+        Type(dlg, QStringLiteral("Name"), QStringLiteral("先存"));
+        Press(dlg, QStringLiteral("OK"));
+        Type(dlg, QStringLiteral("Name"), QStringLiteral("后关"));
+        dlg.close();
+        asked = Shown();
+    });
+    EXPECT_EQ(addCustomer(), 1);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("单据已经改变，是否保存当前单据?")});
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Pub_Customer Where Name=?"), {QStringLiteral("后关")}), 1);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Pub_Customer")), 2);
+}
+
 TEST_P(EntryWindow, AFailedSaveKeepsTheWindowOpenAndSaysWhy)
 {
     // The table goes away while the window is open: the write fails.

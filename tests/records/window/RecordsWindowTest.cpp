@@ -1871,6 +1871,21 @@ TEST_P(RecordPictures, PicturesAreAddedNamedRenamedOpenedAndDeleted)
     ASSERT_EQ(w->lstProp->count(), 2);
     EXPECT_EQ(w->lstProp->item(0)->text(), QStringLiteral("正面照"));
     EXPECT_EQ(w->lstProp->item(1)->text(), QStringLiteral("side"));
+    // A query that finds no member leaves no picture of the last one in the list.
+    {
+        for (int i = 0; i < w->cmbField->count(); ++i)
+            if (w->cmbField->itemData(i).toList().value(0).toString() == QStringLiteral("Code"))
+                w->cmbField->setCurrentIndex(i);
+        ASSERT_TRUE(w->txtValue->isVisibleTo(w));
+        w->txtValue->setText(QStringLiteral("HY999"));
+        QTest::keyClick(w->txtValue, Qt::Key_Return);
+        EXPECT_EQ(w->grdPage->Rows(), w->grdPage->FixedRows());
+        EXPECT_EQ(w->lstProp->count(), 0);
+        w->txtValue->clear();
+        QTest::keyClick(w->txtValue, Qt::Key_Return);
+        w->grdPage->SetRow(1);
+        ASSERT_EQ(w->lstProp->count(), 2);
+    }
 
     // 修改 and 更名 both rename the selected picture.
     w->lstProp->setCurrentRow(1);
