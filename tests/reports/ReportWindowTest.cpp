@@ -1410,6 +1410,19 @@ TEST_P(ReportWindow, ToolbarSetsLeadDaysAndTheBusinessDay)
     w->ToolbarCommand(QStringLiteral("setbc"));
     EXPECT_EQ(msgbox::TakeShown().size(), 1);
     EXPECT_EQ(w->mstrDayTimeStart, QStringLiteral("00:00:00"));
+    // Any time of day is taken, kept with two digits each.
+    const std::pair<const char*, const char*> typed[] = {{"8:00:00", "08:00:00"}, {" 7:30 ", "07:30:00"}};
+    for (const auto& [text, kept] : typed) {
+        start = QString::fromLatin1(text);
+        w->ToolbarCommand(QStringLiteral("setbc"));
+        EXPECT_TRUE(msgbox::TakeShown().isEmpty()) << text;
+        EXPECT_EQ(w->mstrDayTimeStart, QString::fromLatin1(kept));
+        EXPECT_EQ(GetSettingValue(QStringLiteral("DayTimeStart"), QString()).toString(), QString::fromLatin1(kept));
+    }
+    start = QStringLiteral("abc");
+    w->ToolbarCommand(QStringLiteral("setbc"));
+    EXPECT_EQ(msgbox::TakeShown().size(), 1);
+    EXPECT_EQ(w->mstrDayTimeStart, QStringLiteral("07:30:00"));
     start = QStringLiteral("  02:00:00 ");
     w->ToolbarCommand(QStringLiteral("setbc"));
     EXPECT_EQ(w->mstrDayTimeStart, QStringLiteral("02:00:00"));
