@@ -632,7 +632,11 @@ void dlgTypeSet::IndexAddDlg(dict::GroupTree& tree, db::Connection& conn, int ad
     }
     auto row = conn.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where ID = ?"),
                                   {dict::GroupTree::NodeId(parent)});
-    if (!row || row->Eof())
+    if (!row) {
+        WriteErrLog(QStringLiteral("mdlIndex"), QStringLiteral("IndexAdd"), QString(), conn.LastErrorText());
+        return;
+    }
+    if (row->Eof())
         return;
     if (dict::GroupTree::NodeTagNumber(parent) == 5) {
         msgbox::Show(QStringLiteral("当前目录已是最底层，不能在此下面增加目录："), msgbox::Buttons::Ok,

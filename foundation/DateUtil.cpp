@@ -20,7 +20,11 @@ int daysIn(long long year, int month)
     return month == 2 && isLeap(year) ? 29 : kDays[month - 1];
 }
 
-QTime parseDayStart(const QString& text)
+const char kMenuName[] = "DateRangeMenu";
+
+}  // namespace
+
+QTime ParseDayStart(const QString& text)
 {
     const QString t = text.trimmed();
     for (const char* format : {"H:m:s", "H:m"}) {
@@ -30,10 +34,6 @@ QTime parseDayStart(const QString& text)
     }
     return {};
 }
-
-const char kMenuName[] = "DateRangeMenu";
-
-}  // namespace
 
 const DateRangeEntry kDateRanges[13] = {
     {"daycur", "当日报表"},    {"daypre", "昨日报表"},   {"dayprepre", "前日报表"}, {"daythree", "近三日报表"},
@@ -64,7 +64,7 @@ bool DateRangeOf(const QString& key, const QDate& today, const QString& dayStart
         end = QDateTime(monday, QTime(0, 0)).addSecs(-1);
         return true;
     }
-    const QTime s = parseDayStart(dayStart);
+    const QTime s = ParseDayStart(dayStart);
     if (!s.isValid())
         return false;
     const QDate tomorrow = today.addDays(1);

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QTime>
 
 class QDateTimeEdit;
 class QToolButton;
@@ -22,6 +23,10 @@ struct DateRangeEntry {
     const char* caption;
 };
 extern const DateRangeEntry kDateRanges[13];
+
+// The time of day a business day starts, typed as "8:00:00", "08:00" and the
+// like; an invalid time when the text is none.
+QTime ParseDayStart(const QString& text);
 
 // Start and end of the range named by the key (any case) on the given day with
 // the given day start; the end is the last second of the range. False for an

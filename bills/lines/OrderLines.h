@@ -30,6 +30,7 @@ class QCheckBox;
 class QComboBox;
 class QDialog;
 class QDateEdit;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -201,7 +202,7 @@ public:
     QCheckBox* chkShowCode = nullptr;
     QCheckBox* chkBarCodeMode = nullptr;
     QRadioButton* optInputMode[2] = {};
-    QWidget* frameInput[2] = {};
+    QGroupBox* frameInput[2] = {};
     QWidget* mStrip = nullptr;
     QWidget* mDetailPane = nullptr;
     QSplitter* mSplit = nullptr;

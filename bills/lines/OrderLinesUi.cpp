@@ -57,6 +57,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -274,9 +275,8 @@ void OrderLines::buildUi()
     }
     strip->addWidget(frame1);
 
-    frameInput[0] = new QWidget(mStrip);
+    frameInput[0] = new QGroupBox(QStringLiteral("F3定位条码输入,F4定位数量"), mStrip);
     frameInput[0]->setObjectName(QStringLiteral("frameInput0"));
-    frameInput[0]->setToolTip(QStringLiteral("F3定位条码输入,F4定位数量"));
     auto* f0 = new QHBoxLayout(frameInput[0]);
     f0->addWidget(new QLabel(QStringLiteral("条码"), frameInput[0]));
     txtBarCode = new QLineEdit(frameInput[0]);
@@ -293,9 +293,8 @@ void OrderLines::buildUi()
     f0->addWidget(chkBarCodeMode);
     strip->addWidget(frameInput[0], 1);
 
-    frameInput[1] = new QWidget(mStrip);
+    frameInput[1] = new QGroupBox(QStringLiteral("条码输入 请将光标移动到条码框"), mStrip);
     frameInput[1]->setObjectName(QStringLiteral("frameInput1"));
-    frameInput[1]->setToolTip(QStringLiteral("条码输入 请将光标移动到条码框"));
     auto* fi = new QHBoxLayout(frameInput[1]);
     const auto labelled = [fi, this](const char* label, const char* name) {
         fi->addWidget(new QLabel(QString::fromUtf8(label), frameInput[1]));

@@ -379,16 +379,12 @@ void frmReport::buildUi()
                                           QStringLiteral("BY2")};
         cancel = cancel || !editable.contains(grdPage->ColKey(col));
     });
-    connect(treeGroup, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
-        if (item && item->childCount() == 0 && SelectReport(static_cast<int>(dict::GroupTree::NodeId(item))))
-            RunReport();
-    });
 }
 
 void frmReport::setDefaults()
 {
     const QDate today = QDate::currentDate();
-    const QTime dayStart = QTime::fromString(mstrDayTimeStart, QStringLiteral("HH:mm:ss"));
+    const QTime dayStart = ParseDayStart(mstrDayTimeStart);
     const QDateTime dayEnd = QDateTime(today.addDays(1), dayStart).addSecs(-1);
     const QDateTime midnight(today, QTime(0, 0));
     mFrames.clear();
@@ -1183,13 +1179,14 @@ void frmReport::setDayStart()
     text = text.trimmed();
     if (text.isEmpty())
         return;
-    const QTime t = QTime::fromString(text, QStringLiteral("HH:mm:ss"));
+    const QTime t = ParseDayStart(text);
     if (!t.isValid()) {
         msgbox::Warn(QStringLiteral("输入的不是有效的时间格式，请重新输入！"), this);
         return;
     }
-    mstrDayTimeStart = text;
-    SaveSettingValue(QStringLiteral("DayTimeStart"), text);
+    // Kept with two digits each: the period bounds compare as date texts.
+    mstrDayTimeStart = t.toString(QStringLiteral("HH:mm:ss"));
+    SaveSettingValue(QStringLiteral("DayTimeStart"), mstrDayTimeStart);
 }
 
 QList<QPair<int, QString>> frmReport::PopupItems(int kind) const

@@ -905,6 +905,30 @@ TEST_P(ReportWindow, ClickRunsModeRunsAReportAtOnce)
     EXPECT_TRUE(w->mRs);
 }
 
+// A double-click on a report is two clicks: it runs the report once in click-runs
+// mode, and not at all in normal mode, where the toolbar runs it.
+TEST_P(ReportWindow, ADoubleClickOnAReportRunsItNoMoreThanAClick)
+{
+    for (const bool clickRuns : {false, true}) {
+        SCOPED_TRACE(clickRuns);
+        w->close();
+        w->Init(-1, QStringLiteral("AnlyList"), QString(), true);
+        if (clickRuns)
+            w->SetClickSql();
+        w->show();
+        QTreeWidgetItem* item = node(73);
+        ASSERT_TRUE(item);
+        w->treeGroup->scrollToItem(item);
+        const QPoint at = w->treeGroup->visualItemRect(item).center();
+        QTest::mouseClick(w->treeGroup->viewport(), Qt::LeftButton, {}, at);
+        ASSERT_EQ(w->mlngAnlyType, 73);
+        const db::Recordset* afterClick = w->mRs.get();
+        EXPECT_EQ(afterClick != nullptr, clickRuns);
+        QTest::mouseDClick(w->treeGroup->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(w->mRs.get(), afterClick);
+    }
+}
+
 // The bill lines' quantity as a number field and their assembly mark as a yes/no field.
 TEST_P(ReportWindow, NumberAndYesNoFieldsMatchAsSuch)
 {
@@ -1410,6 +1434,19 @@ TEST_P(ReportWindow, ToolbarSetsLeadDaysAndTheBusinessDay)
     w->ToolbarCommand(QStringLiteral("setbc"));
     EXPECT_EQ(msgbox::TakeShown().size(), 1);
     EXPECT_EQ(w->mstrDayTimeStart, QStringLiteral("00:00:00"));
+    // Any time of day is taken, kept with two digits each.
+    const std::pair<const char*, const char*> typed[] = {{"8:00:00", "08:00:00"}, {" 7:30 ", "07:30:00"}};
+    for (const auto& [text, kept] : typed) {
+        start = QString::fromLatin1(text);
+        w->ToolbarCommand(QStringLiteral("setbc"));
+        EXPECT_TRUE(msgbox::TakeShown().isEmpty()) << text;
+        EXPECT_EQ(w->mstrDayTimeStart, QString::fromLatin1(kept));
+        EXPECT_EQ(GetSettingValue(QStringLiteral("DayTimeStart"), QString()).toString(), QString::fromLatin1(kept));
+    }
+    start = QStringLiteral("abc");
+    w->ToolbarCommand(QStringLiteral("setbc"));
+    EXPECT_EQ(msgbox::TakeShown().size(), 1);
+    EXPECT_EQ(w->mstrDayTimeStart, QStringLiteral("07:30:00"));
     start = QStringLiteral("  02:00:00 ");
     w->ToolbarCommand(QStringLiteral("setbc"));
     EXPECT_EQ(w->mstrDayTimeStart, QStringLiteral("02:00:00"));

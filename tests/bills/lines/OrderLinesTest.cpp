@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QGroupBox>
 #include <QRadioButton>
 #include <QTest>
 #include <QWidget>
@@ -452,6 +453,27 @@ TEST_P(GoodsLines, QuickEntryKeepsTheTypedPrice)
     EXPECT_DOUBLE_EQ(Line(First())->Price(), 95);
     EXPECT_DOUBLE_EQ(order->TotalPrice, 190);
     EXPECT_TRUE(lines->txtCLCode->text().isEmpty());
+}
+
+// Each quick-entry panel shows its caption, with the keys or the place it
+// tells the user of, when its mode is chosen.
+TEST_P(GoodsLines, QuickEntryPanelsShowTheirCaptions)
+{
+    Open(linestest::kSalesIssue);
+    lines->chkShowFZInPut->click();
+    const struct {
+        int mode;
+        QString caption;
+    } cases[] = {{1, QStringLiteral("条码输入 请将光标移动到条码框")}, {0, QStringLiteral("F3定位条码输入,F4定位数量")}};
+    for (const auto& c : cases) {
+        lines->optInputMode[c.mode]->click();
+        const QWidget* window = lines->frameInput[c.mode]->window();
+        EXPECT_TRUE(lines->frameInput[c.mode]->isVisibleTo(window)) << c.mode;
+        EXPECT_FALSE(lines->frameInput[1 - c.mode]->isVisibleTo(window)) << c.mode;
+        const auto* box = qobject_cast<const QGroupBox*>(lines->frameInput[c.mode]);
+        ASSERT_TRUE(box) << c.mode;
+        EXPECT_EQ(box->title(), c.caption) << c.mode;
+    }
 }
 
 // The quick-entry panel's unit box offers the units as soon as it is entered,

@@ -6,12 +6,14 @@
 
 #include "dictionary/GroupTree.h"
 #include "dictionary/dlgTypeSet.h"
+#include "foundation/ErrorLog.h"
 #include "foundation/SettingsStore.h"
 #include "records/RecordsWindows.h"
 
 #include "tests/records/entry/EntryEnv.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QStackedWidget>
 #include <QTreeWidgetItem>
 
@@ -137,6 +139,27 @@ TEST_P(NestedCategory, RefusalsOpenNoEntryWindow)
     EXPECT_EQ(Shown(), QStringList{"当前目录已是最底层，不能在此下面增加目录："});
     EXPECT_EQ(rows(), before);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// The parent's row cannot be read (its table went away under the open window):
+// nothing is entered, nothing is shown, and the failure is in the error log.
+TEST_P(NestedCategory, AnUnreadableParentRowIsLogged)
+{
+    node(1)->setExpanded(true);
+    tree().SetSelectedNode(node(2));
+    const auto logged = [] {
+        QFile log(ErrLogPath());
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()).count(QStringLiteral("mdlIndexIndexAdd"))
+                                             : 0;
+    };
+    const int before = logged();
+    Exec(QStringLiteral("Alter Table CW_SubjectNew Rename To CW_SubjectGone"));
+    w->WinCmdMsg(1282);
+    Exec(QStringLiteral("Alter Table CW_SubjectGone Rename To CW_SubjectNew"));
+    EXPECT_EQ(logged(), before + 1);
+    EXPECT_TRUE(Shown().isEmpty());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(children(node(1)), (QStringList{"1001|现金:2", "1002|银行存款:2"}));
 }
 
 TEST_P(NestedCategory, ADoubleClickConfirmsOnlyACategoryWithoutSubcategories)
