@@ -379,10 +379,6 @@ void frmReport::buildUi()
                                           QStringLiteral("BY2")};
         cancel = cancel || !editable.contains(grdPage->ColKey(col));
     });
-    connect(treeGroup, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
-        if (item && item->childCount() == 0 && SelectReport(static_cast<int>(dict::GroupTree::NodeId(item))))
-            RunReport();
-    });
 }
 
 void frmReport::setDefaults()

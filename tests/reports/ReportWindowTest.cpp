@@ -905,6 +905,30 @@ TEST_P(ReportWindow, ClickRunsModeRunsAReportAtOnce)
     EXPECT_TRUE(w->mRs);
 }
 
+// A double-click on a report is two clicks: it runs the report once in click-runs
+// mode, and not at all in normal mode, where the toolbar runs it.
+TEST_P(ReportWindow, ADoubleClickOnAReportRunsItNoMoreThanAClick)
+{
+    for (const bool clickRuns : {false, true}) {
+        SCOPED_TRACE(clickRuns);
+        w->close();
+        w->Init(-1, QStringLiteral("AnlyList"), QString(), true);
+        if (clickRuns)
+            w->SetClickSql();
+        w->show();
+        QTreeWidgetItem* item = node(73);
+        ASSERT_TRUE(item);
+        w->treeGroup->scrollToItem(item);
+        const QPoint at = w->treeGroup->visualItemRect(item).center();
+        QTest::mouseClick(w->treeGroup->viewport(), Qt::LeftButton, {}, at);
+        ASSERT_EQ(w->mlngAnlyType, 73);
+        const db::Recordset* afterClick = w->mRs.get();
+        EXPECT_EQ(afterClick != nullptr, clickRuns);
+        QTest::mouseDClick(w->treeGroup->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(w->mRs.get(), afterClick);
+    }
+}
+
 // The bill lines' quantity as a number field and their assembly mark as a yes/no field.
 TEST_P(ReportWindow, NumberAndYesNoFieldsMatchAsSuch)
 {
