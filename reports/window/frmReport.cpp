@@ -203,6 +203,7 @@ void frmReport::buildUi()
     cmbFile = new QComboBox(tbrTop);
     cmbFile->setObjectName(QStringLiteral("cmbFile"));
     cmbFile->setEditable(true);
+    cmbFile->setInsertPolicy(QComboBox::NoInsert);
     cmbFile->setFixedWidth(160);
     tbrTop->addWidget(cmbFile);
     addButton(QStringLiteral("设置"), QStringLiteral("Set"),
@@ -273,6 +274,8 @@ void frmReport::buildUi()
         auto* c = new QComboBox(right);
         auto* b = new QToolButton(right);
         c->setEditable(true);
+        // Typing filters; it adds nothing to the field's list.
+        c->setInsertPolicy(QComboBox::NoInsert);
         c->setMinimumWidth(240);
         b->setText(QStringLiteral("..."));
         for (QWidget* part : {static_cast<QWidget*>(l), static_cast<QWidget*>(c), static_cast<QWidget*>(b)})

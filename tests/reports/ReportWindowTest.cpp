@@ -929,6 +929,27 @@ TEST_P(ReportWindow, ADoubleClickOnAReportRunsItNoMoreThanAClick)
     }
 }
 
+// Enter in a query field or the template box keeps the typed text and adds no entry to the list.
+TEST_P(ReportWindow, EnterAddsNothingToAQueryFieldsList)
+{
+    const QString customer = acc().Scalar(QStringLiteral("SELECT Name FROM Pub_Customer ORDER BY ID")).toString();
+    ASSERT_FALSE(customer.isEmpty());
+    addReport(9496, QStringLiteral("select customer, clname from v_cjsale"), {{"Customer", "客户", 8, 1}, {"CLName", "商品名称", 8, 1}});
+    ASSERT_TRUE(w->SelectReport(9496));
+    const std::pair<QComboBox*, QString> typed[] = {
+        {w->cmbField[0], customer}, {w->cmbField[1], QStringLiteral("镜片")}, {w->cmbFile, QStringLiteral("另一模板")}};
+    for (const auto& [box, text] : typed) {
+        SCOPED_TRACE(text.toStdString());
+        const int entries = box->count();
+        box->lineEdit()->selectAll();
+        QTest::keyClick(box->lineEdit(), Qt::Key_Delete);
+        box->lineEdit()->insert(text);
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        EXPECT_EQ(box->count(), entries);
+        EXPECT_EQ(box->currentText(), text);
+    }
+}
+
 // The bill lines' quantity as a number field and their assembly mark as a yes/no field.
 TEST_P(ReportWindow, NumberAndYesNoFieldsMatchAsSuch)
 {
