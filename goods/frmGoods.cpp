@@ -232,16 +232,27 @@ void frmGoods::buildUi()
     dtpEnd->setCalendarPopup(true);
     GuardTypedDate(dtpStart);
     GuardTypedDate(dtpEnd);
-    dtpStart->hide();
-    dtpEnd->hide();
     auto* find = new QToolButton(top);
     find->setText(QStringLiteral("查询"));
     chkShowCK = new QCheckBox(QStringLiteral("仅显示仓库商品"), top);
     query->addWidget(cmbField);
-    query->addWidget(cmbValue);
-    query->addWidget(txtValue);
-    query->addWidget(dtpStart);
-    query->addWidget(dtpEnd);
+    // The date range of a date field, or the value of any other; each with its caption.
+    const auto frame = [top, query](const char* name, std::initializer_list<std::pair<const char*, QWidget*>> parts) {
+        auto* f = new QWidget(top);
+        f->setObjectName(QString::fromLatin1(name));
+        auto* l = new QHBoxLayout(f);
+        l->setContentsMargins(0, 0, 0, 0);
+        for (const auto& [caption, control] : parts) {
+            l->addWidget(new QLabel(QString::fromUtf8(caption), f));
+            l->addWidget(control);
+        }
+        query->addWidget(f);
+        return f;
+    };
+    frameSql[0] = frame("frameSql0", {{"起始日期：", dtpStart}, {"终止日期：", dtpEnd}});
+    frameSql[1] = frame("frameSql1", {{"请选择查询条件", cmbValue}});
+    frameSql[1]->layout()->addWidget(txtValue);
+    frameSql[0]->hide();
     query->addWidget(find);
     query->addStretch();
     query->addWidget(chkShowCK);
@@ -589,8 +600,8 @@ void frmGoods::chooseField(int index)
             if (disp->Item(i) && disp->Item(i)->Key == key)
                 dataType = disp->Item(i)->DataType;
     const bool date = dataType == 7;
-    dtpStart->setVisible(date);
-    dtpEnd->setVisible(date);
+    frameSql[0]->setVisible(date);
+    frameSql[1]->setVisible(!date);
     cmbValue->clear();
     cmbValue->addItem(QStringLiteral("所有"));
     LoadCmbList(cmbValue, key, false, 0);
@@ -616,7 +627,7 @@ bool frmGoods::loadCatalogue(const QString& advCondition, const QVariantList& ad
     f.showCK = mlngShowCK == 1 && !mFileConn;
     f.orderBy = GetSearchSqlString(kGridType, true);
     f.field = cmbField->currentData().toString();
-    f.dateRange = dtpStart->isVisible();
+    f.dateRange = !frameSql[0]->isHidden();
     f.from = dtpStart->date();
     f.to = dtpEnd->date();
     f.text = txtValue->isVisible() ? txtValue->text().trimmed() : cmbValue->currentText().trimmed();

@@ -92,6 +92,7 @@ public:
     QLineEdit* txtValue = nullptr;
     QDateEdit* dtpStart = nullptr;
     QDateEdit* dtpEnd = nullptr;
+    QWidget* frameSql[2] = {};  // date range; value
     QCheckBox* chkShowCK = nullptr;
     QToolBar* tbrTop = nullptr;
     QToolBar* tbrGroup = nullptr;

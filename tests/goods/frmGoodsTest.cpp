@@ -51,6 +51,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVariantList>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QString>
@@ -183,6 +184,44 @@ TEST_P(GoodsWindow, GroupsListTheirGoodsAndQueriesSearchAllGroups)
     w.txtValue->setText(QStringLiteral("板材"));
     QTest::keyClick(w.txtValue, Qt::Key_Return);
     EXPECT_EQ(codes(), QStringList{"J2"});
+}
+
+// The query bar names what it asks for: a value, or the two ends of a date range.
+TEST_P(GoodsWindow, TheQueryBarCaptionsWhatItAsksFor)
+{
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Insert Into GridDisp (ID, GridType, Key, Caption, Name, Width, DataType,"
+                                               " OrderNo, SQLFlag) Values (99001, 4, 'BeginDate', '启用日期', 'BeginDate',"
+                                               " 1200, 7, 99, 1)")));
+    InitGridDispFromDB();
+    frmGoods& w = open(0, nullptr);
+    const auto shownCaptions = [&w] {
+        QStringList shown;
+        for (const QLabel* label : w.findChildren<QLabel*>())
+            if (label->isVisibleTo(&w))
+                shown << label->text();
+        return shown;
+    };
+    const struct {
+        const char* field;
+        QWidget* control;
+        QStringList captions;
+        QStringList hidden;
+    } cases[] = {
+        {"商品名称", w.txtValue, {QStringLiteral("请选择查询条件")}, {QStringLiteral("起始日期："), QStringLiteral("终止日期：")}},
+        {"启用日期", w.dtpStart, {QStringLiteral("起始日期："), QStringLiteral("终止日期：")}, {QStringLiteral("请选择查询条件")}},
+    };
+    for (const auto& c : cases) {
+        const int index = w.cmbField->findText(QString::fromUtf8(c.field));
+        ASSERT_GE(index, 0) << c.field;
+        w.cmbField->setCurrentIndex(index);
+        emit w.cmbField->activated(index);
+        EXPECT_TRUE(c.control->isVisibleTo(&w)) << c.field;
+        const QStringList shown = shownCaptions();
+        for (const QString& caption : c.captions)
+            EXPECT_TRUE(shown.contains(caption)) << c.field << ' ' << caption.toStdString();
+        for (const QString& caption : c.hidden)
+            EXPECT_FALSE(shown.contains(caption)) << c.field << ' ' << caption.toStdString();
+    }
 }
 
 TEST_P(GoodsWindow, PrintTakesTheTemplateOfTheLoadedTabWithTheComponentsAndItsMenuOpensTheDesigner)
