@@ -17,6 +17,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -62,6 +64,28 @@ TEST(MsgBoxFit, ShortensOnlyWhatWouldNotFit)
     EXPECT_TRUE(msgbox::FitText(cases[3].text, fm, width, maxLines).startsWith(QStringLiteral("第0行\n第1行")));
 }
 
+// Hands the first message box that shows from now on to `answer`, which
+// must close it.
+class BoxWatch {
+public:
+    explicit BoxWatch(std::function<void(QMessageBox&)> answer) : mAnswer(std::move(answer))
+    {
+        mPoll.setInterval(10);
+        QObject::connect(&mPoll, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            mPoll.stop();
+            mAnswer(*box);
+        });
+        mPoll.start();
+    }
+
+private:
+    std::function<void(QMessageBox&)> mAnswer;
+    QTimer mPoll;
+};
+
 // Shows real boxes and checks where they and their buttons lie.
 class MsgBoxOnScreen : public ::testing::Test {
 protected:
@@ -79,15 +103,9 @@ TEST_F(MsgBoxOnScreen, LongTextsKeepTheBoxAndItsButtonsOnTheScreen)
     };
     for (const QString& text : texts) {
         bool checked = false;
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            poll.stop();
-            QAbstractButton* ok = box->button(QMessageBox::Ok);
-            const QRect frame = box->frameGeometry();
+        BoxWatch watch([&](QMessageBox& box) {
+            QAbstractButton* ok = box.button(QMessageBox::Ok);
+            const QRect frame = box.frameGeometry();
             EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
                                                 << frame.height() << " on " << screen.width() << "x" << screen.height();
             ASSERT_TRUE(ok);
@@ -96,7 +114,6 @@ TEST_F(MsgBoxOnScreen, LongTextsKeepTheBoxAndItsButtonsOnTheScreen)
             checked = true;
             ok->click();
         });
-        poll.start();
         EXPECT_EQ(msgbox::Show(text, msgbox::Buttons::Ok, msgbox::Icon::Exclamation), msgbox::Answer::Ok);
         EXPECT_TRUE(checked);
     }
@@ -111,17 +128,10 @@ TEST_F(MsgBoxOnScreen, ABoxOfNoWindowStaysAboveTheSplash)
         if (splashShown)
             splash.show();
         bool onTop = !splashShown;
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            poll.stop();
-            onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-            box->button(QMessageBox::Ok)->click();
+        BoxWatch watch([&](QMessageBox& box) {
+            onTop = box.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            box.button(QMessageBox::Ok)->click();
         });
-        poll.start();
         msgbox::Show(QStringLiteral("打开系统文件失败"), msgbox::Buttons::Ok, msgbox::Icon::Exclamation);
         EXPECT_EQ(onTop, splashShown);
     }
@@ -138,18 +148,11 @@ TEST_F(MsgBoxOnScreen, ABoxOfAWindowNotShownStandsOverItsShownOwner)
     QWidget preview(&owner, Qt::Window);  // owned, never shown
     QWidget* parentOfBox = nullptr;
     QRect box;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!shown || !shown->isVisible())
-            return;
-        poll.stop();
-        parentOfBox = shown->parentWidget();
-        box = shown->frameGeometry();
-        shown->button(QMessageBox::No)->click();
+    BoxWatch watch([&](QMessageBox& shown) {
+        parentOfBox = shown.parentWidget();
+        box = shown.frameGeometry();
+        shown.button(QMessageBox::No)->click();
     });
-    poll.start();
     msgbox::Show(QStringLiteral("已成功导出,是否打开相应的文件? 单击是打开相应的文件！"), msgbox::Buttons::YesNo,
                  msgbox::Icon::Question, &preview);
     EXPECT_EQ(parentOfBox, &owner);
@@ -175,17 +178,10 @@ TEST_F(MsgBoxOnScreen, ACarriageReturnAloneBreaksTheLine)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QStringList shownLines;
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            poll.stop();
-            shownLines = box->text().split(QLatin1Char('\n'));
-            box->button(QMessageBox::Ok)->click();
+        BoxWatch watch([&](QMessageBox& box) {
+            shownLines = box.text().split(QLatin1Char('\n'));
+            box.button(QMessageBox::Ok)->click();
         });
-        poll.start();
         msgbox::Show(c.text, msgbox::Buttons::Ok, msgbox::Icon::Exclamation);
         ASSERT_EQ(shownLines.size(), 5) << shownLines.join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(shownLines[1].isEmpty());
