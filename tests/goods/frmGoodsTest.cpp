@@ -155,6 +155,14 @@ protected:
         const auto found = win->treeGroup->findItems(name, Qt::MatchContains | Qt::MatchRecursive);
         return found.isEmpty() ? nullptr : found.first();
     }
+    // The goods window listing the frames, on its stock tab.
+    grid::Grid& framesStockTab()
+    {
+        frmGoods& w = open(0, nullptr);
+        emit w.treeGroup->itemClicked(node(QStringLiteral("镜架")), 0);
+        w.TabProp->setCurrentIndex(0);
+        return *w.grdProp[0];
+    }
     QStringList codes()
     {
         QStringList list;
@@ -298,10 +306,8 @@ TEST_P(GoodsWindow, PrintTakesTheTemplateOfTheLoadedTabWithTheComponentsAndItsMe
 
 TEST_P(GoodsWindow, StockTabWritesNothingAndLimitsGoToEverySelectedGoods)
 {
-    frmGoods& w = open(0, nullptr);
-    emit w.treeGroup->itemClicked(node(QStringLiteral("镜架")), 0);
-    w.TabProp->setCurrentIndex(0);
-    grid::Grid& stock = *w.grdProp[0];
+    grid::Grid& stock = framesStockTab();
+    frmGoods& w = *win;
     ASSERT_GT(stock.Rows(), stock.FixedRows());
     EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From JXC_CKCJB")).toInt(), 0);
 
@@ -326,10 +332,8 @@ TEST_P(GoodsWindow, StockTabWritesNothingAndLimitsGoToEverySelectedGoods)
 // limit) is refused with a word, for every selected goods; nothing changes.
 TEST_P(GoodsWindow, AnUpperStockLimitBelowTheLowerIsRefused)
 {
-    frmGoods& w = open(0, nullptr);
-    emit w.treeGroup->itemClicked(node(QStringLiteral("镜架")), 0);
-    w.TabProp->setCurrentIndex(0);
-    grid::Grid& stock = *w.grdProp[0];
+    grid::Grid& stock = framesStockTab();
+    frmGoods& w = *win;
     ASSERT_GT(stock.Rows(), stock.FixedRows());
     w.grdPage->Select(1, 1, 2);
     const auto type = [&](const char* key, const char* text) {
