@@ -86,6 +86,7 @@ inline bool CloneDatabase(db::Connection& conn, data::TemplateKind kind, QString
         return error && !error->isEmpty() ? false : Failed(error, admin.LastErrorText());
     const QString name = conn.Database;
     conn.Close();
+    testdb::EndSessions(admin, name);
     if (!admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name)) ||
         !admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(name, source)))
         return Failed(error, admin.LastErrorText());
