@@ -10,9 +10,12 @@
 #include <QFile>
 #include <QHash>
 #include <QIODevice>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariant>
 
 #include <optional>
 
@@ -224,22 +227,42 @@ std::optional<Definitions> fileReference()
     return reference;
 }
 
-// Server: the template's definitions, made for the comparison in a schema of
-// the database's own and dropped again.
+// Server: the template's definitions at both stages, made in a schema of the
+// database's own inside a transaction that is rolled back (nothing of it
+// stays), and read once per server and server release.
 std::optional<Definitions> serverReference(db::Connection& conn, SchemaStage stage)
 {
-    const QString schema = QStringLiteral("shop_reference");
-    conn.Execute(QStringLiteral("DROP SCHEMA IF EXISTS shop_reference CASCADE"));
-    std::optional<Definitions> defs;
-    if (conn.Execute(QStringLiteral("CREATE SCHEMA shop_reference"))
-        && conn.Execute(QStringLiteral("SET search_path TO shop_reference"))) {
-        const bool made = data::RunSqlScripts(conn, templateSchema());
-        conn.Execute(QStringLiteral("RESET search_path"));
-        if (made)
-            defs = serverDefinitions(conn, schema, stage);
+    struct Reference {
+        Definitions tables, whole;
+    };
+    static QMutex guard;
+    static QHash<QString, Reference> read;
+    const QVariant release = conn.Scalar(QStringLiteral("SELECT current_setting('server_version_num')"));
+    if (!release.isValid())
+        return std::nullopt;
+    const QString key = conn.Server + QChar(0x1f) + release.toString();
+    const auto of = [stage](const Reference& r) { return stage == SchemaStage::Tables ? r.tables : r.whole; };
+    {
+        const QMutexLocker locked(&guard);
+        if (const auto it = read.constFind(key); it != read.constEnd())
+            return of(*it);
     }
-    conn.Execute(QStringLiteral("DROP SCHEMA IF EXISTS shop_reference CASCADE"));
-    return defs;
+    const QString schema = QStringLiteral("shop_reference");
+    db::Transaction made(conn);
+    if (!made.IsActive() || !conn.Execute(QStringLiteral("DROP SCHEMA IF EXISTS shop_reference CASCADE"))
+        || !conn.Execute(QStringLiteral("CREATE SCHEMA shop_reference"))
+        || !conn.Execute(QStringLiteral("SET LOCAL search_path TO shop_reference"))
+        || !data::RunSqlScripts(conn, templateSchema()))
+        return std::nullopt;
+    std::optional<Definitions> tables = serverDefinitions(conn, schema, SchemaStage::Tables);
+    std::optional<Definitions> whole = tables ? serverDefinitions(conn, schema, SchemaStage::Whole) : std::nullopt;
+    made.Rollback();
+    if (!whole)
+        return std::nullopt;
+    const Reference reference{std::move(*tables), std::move(*whole)};
+    const QMutexLocker locked(&guard);
+    read.insert(key, reference);
+    return of(reference);
 }
 
 QString kindText(const QString& kind)

@@ -3,6 +3,7 @@
 
 #include "foundation/NewId.h"
 #include "lists/BillNumber.h"
+#include "platform/db/Statements.h"
 #include "platform/db/Transaction.h"
 #include "tests/lists/ListsEnv.h"
 
@@ -180,6 +181,9 @@ TEST_P(BillNumbers, UsersSavingAtOnceNeverShareANumber)
         GTEST_SKIP() << "one user at a time on the file database";
     constexpr int kUsers = 8;
     constexpr int kBills = 1000;
+    // The users come to a set whose statistics a log-in took, not to a table
+    // the planner has never sized (where every max(ID) reads a whole index).
+    ASSERT_TRUE(db::RefreshStatistics(acc(), {QStringLiteral("JXC_IOCK")}));
     Exec(QStringLiteral("DELETE FROM JXC_IOCK"));
     std::vector<QStringList> taken(kUsers);
     std::vector<int> failures(kUsers, 0);

@@ -85,6 +85,9 @@ protected:
     // roles or the live file.
     std::vector<int> killPoints()
     {
+        // A program reads the template's definitions at its first restore
+        // and keeps them: the restores stopped here come after one.
+        EXPECT_EQ(restore(), QString());
         QStringList sent;
         db::Connection::SetStatementHook([&sent](const QString& sql) { sent << sql.simplified(); });
         EXPECT_EQ(restore(), QString());
