@@ -197,6 +197,8 @@ TEST_F(FileRestore, ARestoreIsRefusedWhileAnotherProgramKeepsWriting)
     char x;
     ASSERT_EQ(read(ready, &x, 1), 1);
     close(ready);
+    // The restore's wait for the file, shortened: the importer writes on past any.
+    const testdb::ShortFileWait shortWait(300);
     const QString error = DBRestoreFile(backup, live);
     kill(importer, SIGKILL);
     waitpid(importer, nullptr, 0);

@@ -311,8 +311,9 @@ TEST_P(BackupWindow, AServerThatStopsAnsweringIsLeftAtTheLimitOrWhenTold)
         GTEST_SKIP() << "server backup only";
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    const quint16 port = silent.serverPort();
     const QString server = gDbAdo->Server;
-    gDbAdo->Server = QStringLiteral("127.0.0.1:%1").arg(silent.serverPort());
+    gDbAdo->Server = QStringLiteral("127.0.0.1:%1").arg(port);
     const int limit = startup::PgToolSeconds();
     struct Case {
         const char* name;
@@ -324,7 +325,12 @@ TEST_P(BackupWindow, AServerThatStopsAnsweringIsLeftAtTheLimitOrWhenTold)
         startup::SetPgToolSeconds(c.seconds);
         QPointer<dlgBackRestore> dlg = new dlgBackRestore;
         dlg->Init(gDbAdo.get(), 0);
+        // The window lists the server's databases as it opens; the server is
+        // away then (refused at once, as a silent one is at its connect
+        // time-out), and says nothing once the backup runs.
+        silent.close();
         dlg->show();
+        ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, port));
         const QString backup = gDftPathBackup + QLatin1Char('/') + dlg->txtFileName->text();
         int ticks = 0;
         bool barShown = false;

@@ -102,9 +102,12 @@ inline bool CloneDatabase(db::Connection& conn, data::TemplateKind kind, QString
     db::Connection* admin = testdb::Admin(own);
     const QString name = conn.Database;
     conn.Close();
-    if (!admin || !admin->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name))
+    if (!admin)
+        return Failed(error, QStringLiteral("the test server cannot be reached"));
+    testdb::EndSessions(*admin, name);
+    if (!admin->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name))
         || !admin->Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(name, source)))
-        return Failed(error, admin ? admin->LastErrorText() : QStringLiteral("the test server cannot be reached"));
+        return Failed(error, admin->LastErrorText());
     return conn.Open() || Failed(error, conn.LastErrorText());
 }
 

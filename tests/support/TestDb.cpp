@@ -58,6 +58,18 @@ db::Connection* Admin(db::Connection& own)
     return own.Open() ? &own : nullptr;
 }
 
+void EndSessions(db::Connection& admin, const QString& database)
+{
+    const QString sessions = QStringLiteral("FROM pg_stat_activity WHERE datname = ? AND usename = current_user "
+                                            "AND pid <> pg_backend_pid()");
+    admin.Execute(QStringLiteral("SELECT pg_terminate_backend(pid) ") + sessions, {database});
+    QElapsedTimer waited;
+    waited.start();
+    while (!waited.hasExpired(5'000)
+           && admin.Scalar(QStringLiteral("SELECT count(*) ") + sessions, {database}).toInt() > 0)
+        QThread::msleep(1);
+}
+
 bool HasStatistics(db::Connection& c, const QString& table)
 {
     if (c.isServer())
@@ -152,8 +164,10 @@ Fresh::~Fresh()
     } else {
         db::Connection own;
         db::Connection* admin = Admin(own);
-        if (admin)
+        if (admin) {
+            EndSessions(*admin, mName);
             admin->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(mName));
+        }
     }
 }
 

@@ -50,6 +50,11 @@ bool SuperuserSettings(db::Connection& c, const QString& database);
 // thread `own`, opened; null when the server cannot be reached.
 db::Connection* Admin(db::Connection& own);
 
+// Server: ends the sessions of the login on the database and returns once
+// they have left the server, so that a DROP, RENAME or copy of it that follows
+// finds none (the server looks again for sessions only every tenth of a second).
+void EndSessions(db::Connection& admin, const QString& database);
+
 // Whether the query planner holds statistics of the table (one analysed
 // while empty has none).
 bool HasStatistics(db::Connection& c, const QString& table);
