@@ -169,7 +169,7 @@ bool runReader(const QStringList& arguments, const QString& table, Rows& rows, Q
             if (!reading.GoOn(table, rows.size()))
                 break;
         }
-        if (reading.RemainingMs() <= 0 || quiet.elapsed() >= limits.quietSeconds * 1000LL) {
+        if (reading.RemainingMs() <= 0 || quiet.elapsed() >= limits.quietMs) {
             stopped = true;
             break;
         }
@@ -203,7 +203,7 @@ bool runReader(const QStringList& arguments, const QString& table, Rows& rows, Q
 }  // namespace
 
 MdbReading::MdbReading(Progress progress)
-    : mDeadline(static_cast<qint64>(reader().waitSeconds) * 1000), mProgress(std::move(progress))
+    : mDeadline(reader().waitMs), mProgress(std::move(progress))
 {
 }
 

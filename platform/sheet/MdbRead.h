@@ -56,8 +56,8 @@ struct MdbReader {
     QString program;  // empty: shop-mdbread beside the program
     qint64 memoryBytes = 512LL * 1024 * 1024;
     int cpuSeconds = 60;    // processor time of one run
-    int waitSeconds = 60;   // all the runs of one reading together
-    int quietSeconds = 10;  // a run handing over nothing this long is stuck
+    int waitMs = 60'000;    // all the runs of one reading together
+    int quietMs = 10'000;   // a run handing over nothing this long is stuck
 };
 MdbReader CurrentMdbReader();
 // Tests put a stand-in in place of the reader; they restore the one they found.

@@ -42,17 +42,17 @@ TEST(AccessReading, AFileOfManyTablesHasOneTimeBudget)
     const QString file = dir.filePath(QStringLiteral("五表.mdb"));
     ASSERT_TRUE(testenv::WriteJetHead(file));
     const QString runs = dir.filePath(QStringLiteral("runs"));
-    // Five tables; each takes a second to read (its field names come at once).
+    // Five tables; each takes half a second to read (its field names come at once).
     testenv::MdbStandIn reader(dir.path(),
                                "echo \"$1\" >> '" + runs.toUtf8() + "'\n"
                                "if [ \"$1\" = tables ]; then\n"
                                "  for t in 1 2 3 4 5; do printf '\\001\\000\\000\\000\\002\\000\\000\\000t%s' $t; done\n"
                                "else\n"
                                "  printf '\\001\\000\\000\\000\\002\\000\\000\\000ID'\n"
-                               "  sleep 1\n"
+                               "  sleep 0.5\n"
                                "fi\n"
                                "printf '\\377\\377\\377\\377'",
-                               {{}, 64LL * 1024 * 1024, 5, 2, 60});
+                               {{}, 64LL * 1024 * 1024, 5, 900, 60'000});
     QString error;
     EXPECT_EQ(exchange::OpenExchangeFile(file, error), nullptr);
     EXPECT_EQ(error, sheet::MdbTimeOutText());
@@ -86,7 +86,7 @@ TEST(AccessReading, ATableThatCannotBeReadOrNamedIsPassedOverWithALogLine)
                                "  printf '\\001\\000\\000\\000\\001\\000\\000\\000x'\n"
                                "fi\n"
                                "printf '\\377\\377\\377\\377'",
-                               {{}, 64LL * 1024 * 1024, 5, 20, 10});
+                               {{}, 64LL * 1024 * 1024, 5, 20'000, 10'000});
     QString error;
     QStringList lines;
     const auto conn = openLogged(file, error, lines);
@@ -118,7 +118,7 @@ TEST(AccessReading, ACopyThatCannotBeWrittenIsRefusedWhole)
     ASSERT_TRUE(temp.isValid());
     for (const int rows : {20, 120}) {
         SCOPED_TRACE(rows);
-        testenv::MdbStandIn reader(dir.path(), testenv::WideRowsScript("t1", rows), {{}, 256LL * 1024 * 1024, 20, 60, 20});
+        testenv::MdbStandIn reader(dir.path(), testenv::WideRowsScript("t1", rows), {{}, 256LL * 1024 * 1024, 20, 60'000, 20'000});
         QString error;
         QStringList lines;
         std::shared_ptr<db::Connection> conn;

@@ -571,7 +571,7 @@ TEST_P(Export, AnAccessFileThatCannotBeCopiedImportsNothingAndSaysSo)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("满.mdb"));
     ASSERT_TRUE(testenv::WriteJetHead(path));
-    testenv::MdbStandIn reader(dir.path(), testenv::WideRowsScript("Member", 20), {{}, 256LL * 1024 * 1024, 20, 60, 20});
+    testenv::MdbStandIn reader(dir.path(), testenv::WideRowsScript("Member", 20), {{}, 256LL * 1024 * 1024, 20, 60'000, 20'000});
     const QString membersBefore = scalar(QStringLiteral("Select Count(*) From Member"));
     SetFileDialogHook([&](const FileDialogRequest&) { return QStringList{path}; });
     msgbox::TakeShown();

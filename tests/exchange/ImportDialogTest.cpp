@@ -407,7 +407,7 @@ TEST_P(ImportDialog, AnAccessFileIsReadBehindABarThatStopsIt)
                                "echo $$ > '" + pid.toUtf8() + "'\n"
                                "printf '\\001\\000\\000\\000\\002\\000\\000\\000ID'\n"
                                "exec sleep 600",
-                               {{}, 64LL * 1024 * 1024, 60, 5, 60});
+                               {{}, 64LL * 1024 * 1024, 60, 5'000, 60'000});
     // A person presses 取消 once the bar shows (which takes the window answering while it reads).
     bool barShown = false;
     QTimer clock;

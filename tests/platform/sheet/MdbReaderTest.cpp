@@ -31,10 +31,10 @@ protected:
     }
 
     // A stand-in reader: a shell script that ignores its arguments.
-    void standIn(const QByteArray& script, int cpuSeconds = 1, int waitSeconds = 60, int quietSeconds = 60)
+    void standIn(const QByteArray& script, int cpuSeconds = 1, int waitMs = 60'000, int quietMs = 60'000)
     {
         reader.reset();
-        reader.emplace(dir.path(), script, sheet::MdbReader{{}, 64 * testenv::kMiB, cpuSeconds, waitSeconds, quietSeconds});
+        reader.emplace(dir.path(), script, sheet::MdbReader{{}, 64 * testenv::kMiB, cpuSeconds, waitMs, quietMs});
     }
     QString mdb() const { return dir.filePath(QStringLiteral("a.mdb")); }
 
@@ -64,14 +64,14 @@ TEST_F(MdbReaderTest, ReadersThatGoWrongAreRefusals)
         const char* name;
         QByteArray script;
         QString error;
-        int waitSeconds = 60;
+        int waitMs = 60'000;
     } cases[] = {
         // Takes memory without end: ended at its memory limit.
         {"memory", "exec tail /dev/zero", sheet::BadFileText()},
         // Works without end: ended at its processor time.
         {"processor", "while :; do :; done", sheet::BadFileText()},
         // Waits without end: ended when the time is up.
-        {"waits", "exec sleep 600", QStringLiteral("读取文件超时，文件可能已损坏，无法读取！"), 2},
+        {"waits", "exec sleep 600", QStringLiteral("读取文件超时，文件可能已损坏，无法读取！"), 300},
         // Writes empty rows without end: ended past the rows a sheet may have.
         {"endless rows", "exec cat /dev/zero", sheet::TooLargeText()},
         // Writes no rows: a row of 65 535 cells.
@@ -85,7 +85,7 @@ TEST_F(MdbReaderTest, ReadersThatGoWrongAreRefusals)
         if (c.script.isEmpty())
             reader.reset();
         else
-            standIn(c.script, 1, c.waitSeconds);
+            standIn(c.script, 1, c.waitMs);
         sheet::Rows rows;
         QString error;
         bool ok = true;
@@ -100,7 +100,7 @@ TEST_F(MdbReaderTest, ReadersThatGoWrongAreRefusals)
 
 TEST_F(MdbReaderTest, MissingReaderIsSaid)
 {
-    sheet::SetMdbReader({dir.filePath(QStringLiteral("none")), 64 * testenv::kMiB, 1, 2});
+    sheet::SetMdbReader({dir.filePath(QStringLiteral("none")), 64 * testenv::kMiB, 1, 2'000});
     QStringList names;
     QString error;
     EXPECT_FALSE(sheet::MdbTableNames(mdb(), names, error));
@@ -114,7 +114,7 @@ namespace sheettest {
 TEST_F(MdbReaderTest, AReaderHandingOverNothingIsStopped)
 {
     // Waits without end, well within the time of the whole reading.
-    standIn("exec sleep 600", 1, 600, 1);
+    standIn("exec sleep 600", 1, 600'000, 300);
     sheet::Rows rows;
     QString error;
     bool ok = true;
@@ -126,13 +126,14 @@ TEST_F(MdbReaderTest, AReaderHandingOverNothingIsStopped)
 
 TEST_F(MdbReaderTest, OneReadingHasOneTimeForAllItsReaders)
 {
-    // Each run hands over its field names, works a second and a half, and ends.
+    // Each run hands over its field names, works half a second, and ends; the
+    // reading has time for one run, not for two.
     const QString runs = dir.filePath(QStringLiteral("runs"));
     standIn("echo run >> '" + runs.toUtf8() + "'\n"
             "printf '\\001\\000\\000\\000\\002\\000\\000\\000ID'\n"
-            "sleep 1.5\n"
+            "sleep 0.5\n"
             "printf '\\377\\377\\377\\377'",
-            1, 2, 60);
+            1, 900, 60'000);
     sheet::MdbReading reading;
     sheet::Rows rows;
     QString error;
@@ -151,8 +152,8 @@ TEST_F(MdbReaderTest, OneReadingHasOneTimeForAllItsReaders)
 TEST_F(MdbReaderTest, TheCallerStopsTheReadingAndTheReaderEnds)
 {
     const QString pid = dir.filePath(QStringLiteral("pid"));
-    standIn("echo $$ > '" + pid.toUtf8() + "'\nprintf '\\001\\000\\000\\000\\002\\000\\000\\000ID'\nexec sleep 600", 1, 600,
-            600);
+    standIn("echo $$ > '" + pid.toUtf8() + "'\nprintf '\\001\\000\\000\\000\\002\\000\\000\\000ID'\nexec sleep 600", 1, 600'000,
+            600'000);
     int asked = 0;
     QString asking;
     qint64 rowsSeen = -1;
