@@ -94,9 +94,8 @@ protected:
         SKIP_UNLESS_BACKEND(GetParam());
         msgbox::SetScripted(true);
         msgbox::TakeShown();
-        fresh = std::make_unique<testdb::Fresh>(GetParam());
         QString error;
-        ASSERT_TRUE(testenv::CreateFromTemplate(acc(), data::TemplateKind::Account, &error)) << error.toStdString();
+        ASSERT_TRUE(testenv::MakeFromTemplate(fresh, GetParam(), data::TemplateKind::Account, &error)) << error.toStdString();
     }
     db::Connection& acc() { return fresh->conn(); }
 

@@ -23,9 +23,8 @@ protected:
     void SetUp() override
     {
         SKIP_UNLESS_BACKEND(GetParam());
-        fresh = std::make_unique<testdb::Fresh>(GetParam());
         QString error;
-        ASSERT_TRUE(testenv::CreateFromTemplate(fresh->conn(), data::TemplateKind::System, &error)) << error.toStdString();
+        ASSERT_TRUE(testenv::MakeFromTemplate(fresh, GetParam(), data::TemplateKind::System, &error)) << error.toStdString();
         gDbSys = fresh->openAnother();
         gColGridDisp.clear();
         gDicTypeList.Clear();

@@ -17,9 +17,8 @@ protected:
     void SetUp() override
     {
         SKIP_UNLESS_BACKEND(GetParam());
-        fresh = std::make_unique<testdb::Fresh>(GetParam());
         QString error;
-        ASSERT_TRUE(testenv::CreateFromTemplate(sys(), data::TemplateKind::System, &error)) << error.toStdString();
+        ASSERT_TRUE(testenv::MakeFromTemplate(fresh, GetParam(), data::TemplateKind::System, &error)) << error.toStdString();
         for (const char* table : {"GridList", "GridDisp", "DBTblList", "DBTblField", "DBTblDftRpt", "OrderList", "OrderField"})
             ASSERT_TRUE(sys().ClearTable(QLatin1String(table))) << table;
     }

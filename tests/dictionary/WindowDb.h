@@ -37,8 +37,7 @@ protected:
         QString error;
         ASSERT_TRUE(testenv::CreateFromTemplate(sysDb->conn(), data::TemplateKind::System, &error)) << error.toStdString();
         gDbSys = sysDb->openAnother();
-        account = std::make_unique<testdb::Fresh>(GetParam());
-        ASSERT_TRUE(testenv::CreateFromTemplate(account->conn(), data::TemplateKind::Account, &error))
+        ASSERT_TRUE(testenv::MakeFromTemplate(account, GetParam(), data::TemplateKind::Account, &error))
             << error.toStdString();
         gDbAdo = account->openAnother();
         gColGridDisp.clear();

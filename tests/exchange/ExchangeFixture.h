@@ -23,12 +23,10 @@ protected:
     {
         SKIP_UNLESS_BACKEND(GetParam());
         ASSERT_TRUE(program.Enter());
-        account = std::make_unique<testdb::Fresh>(GetParam());
-        system = std::make_unique<testdb::Fresh>(GetParam());
         QString error;
-        ASSERT_TRUE(testenv::CreateFromTemplate(account->conn(), data::TemplateKind::Account, &error))
+        ASSERT_TRUE(testenv::MakeFromTemplate(account, GetParam(), data::TemplateKind::Account, &error))
             << error.toStdString();
-        ASSERT_TRUE(testenv::CreateFromTemplate(system->conn(), data::TemplateKind::System, &error))
+        ASSERT_TRUE(testenv::MakeFromTemplate(system, GetParam(), data::TemplateKind::System, &error))
             << error.toStdString();
         gDbAdo = account->openAnother();
         gDbSys = system->openAnother();

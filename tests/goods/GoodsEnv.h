@@ -77,9 +77,8 @@ protected:
         ASSERT_TRUE(programDir.isValid());
         gProgramPath = programDir.path();
         QDir(programDir.path()).mkpath(QStringLiteral("Log"));
-        account = std::make_unique<testdb::Fresh>(GetParam());
         QString error;
-        ASSERT_TRUE(testenv::CreateFromTemplate(account->conn(), data::TemplateKind::Account, &error))
+        ASSERT_TRUE(testenv::MakeFromTemplate(account, GetParam(), data::TemplateKind::Account, &error))
             << error.toStdString();
         gDbAdo = account->openAnother();
         gUserID = 1;

@@ -118,9 +118,8 @@ protected:
         AccountSet::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        system = std::make_unique<testdb::Fresh>(GetParam());
         QString error;
-        ASSERT_TRUE(testenv::CreateFromTemplate(system->conn(), data::TemplateKind::System, &error));
+        ASSERT_TRUE(testenv::MakeFromTemplate(system, GetParam(), data::TemplateKind::System, &error));
         gDbSys = system->openAnother();
         InitGridDispFromDB();
         Exec(QStringLiteral("Insert Into Pub_CJGroup (ID, ParentID, Code, Name) Values (1, 0, '01', '镜架'), (2, 1, '0101', '金属架')"));

@@ -45,9 +45,8 @@ protected:
         QDir(dir.path()).mkpath(QStringLiteral("Data"));
         QDir(dir.path()).mkpath(QStringLiteral("bin"));
         ASSERT_TRUE(data::WriteTemplateFile(StyleTemplatePath(), data::TemplateKind::Style));
-        fresh = std::make_unique<testdb::Fresh>(GetParam());
         QString error;
-        ASSERT_TRUE(testenv::CreateFromTemplate(fresh->conn(), data::TemplateKind::Style, &error))
+        ASSERT_TRUE(testenv::MakeFromTemplate(fresh, GetParam(), data::TemplateKind::Style, &error))
             << error.toStdString();
         gDbSys = fresh->openAnother();
         gSoftID = 60;

@@ -32,11 +32,9 @@ protected:
     {
         SKIP_UNLESS_BACKEND(GetParam());
         ASSERT_TRUE(programDir.Enter());
-        system = std::make_unique<testdb::Fresh>(GetParam());
-        account = std::make_unique<testdb::Fresh>(GetParam());
         QString error;
-        ASSERT_TRUE(testenv::CreateFromTemplate(system->conn(), data::TemplateKind::System, &error)) << error.toStdString();
-        ASSERT_TRUE(testenv::CreateFromTemplate(account->conn(), data::TemplateKind::Account, &error))
+        ASSERT_TRUE(testenv::MakeFromTemplate(system, GetParam(), data::TemplateKind::System, &error)) << error.toStdString();
+        ASSERT_TRUE(testenv::MakeFromTemplate(account, GetParam(), data::TemplateKind::Account, &error))
             << error.toStdString();
         gDbSys = system->openAnother();
         gDbAdo = account->openAnother();

@@ -84,9 +84,8 @@ protected:
         SKIP_UNLESS_BACKEND(GetParam());
         ASSERT_TRUE(folder.Enter());
         msgbox::SetScripted(true);
-        fresh = std::make_unique<testdb::Fresh>(GetParam());
         QString error;
-        ASSERT_TRUE(testenv::CreateFromTemplate(acc(), data::TemplateKind::Account, &error)) << error.toStdString();
+        ASSERT_TRUE(testenv::MakeFromTemplate(fresh, GetParam(), data::TemplateKind::Account, &error)) << error.toStdString();
         exec("INSERT INTO Hotel_Group (ID, Name) VALUES (1, '标准间'), (2, '大床房')");
         int id = 0;
         for (const char* code : {"101", "102", "103", "104"})

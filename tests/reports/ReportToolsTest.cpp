@@ -173,9 +173,8 @@ protected:
     {
         SKIP_UNLESS_BACKEND(GetParam());
         ASSERT_TRUE(folder.Enter());
-        fresh = std::make_unique<testdb::Fresh>(GetParam());
         QString error;
-        ASSERT_TRUE(testenv::CreateFromTemplate(fresh->conn(), data::TemplateKind::Account, &error)) << error.toStdString();
+        ASSERT_TRUE(testenv::MakeFromTemplate(fresh, GetParam(), data::TemplateKind::Account, &error)) << error.toStdString();
     }
     db::Connection& acc() { return fresh->conn(); }
     int logRows(const QString& user, int year, int month)

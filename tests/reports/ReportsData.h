@@ -151,9 +151,8 @@ protected:
         SKIP_UNLESS_BACKEND(GetParam());
         ASSERT_TRUE(folder.Enter());
         msgbox::SetScripted(true);
-        fresh = std::make_unique<testdb::Fresh>(GetParam());
         QString error;
-        ASSERT_TRUE(testenv::CreateFromTemplate(acc(), data::TemplateKind::Account, &error)) << error.toStdString();
+        ASSERT_TRUE(testenv::MakeFromTemplate(fresh, GetParam(), data::TemplateKind::Account, &error)) << error.toStdString();
         const post::Result r = post::Run(acc(), posting::SystemDb(), QJsonDocument::fromJson(QByteArray(scenario())).object());
         ASSERT_EQ(r.exitCode, 0) << r.error.toStdString();
         auto rs = acc().OpenRecordset(QStringLiteral(

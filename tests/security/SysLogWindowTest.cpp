@@ -27,9 +27,8 @@ protected:
     void SetUp() override
     {
         SKIP_UNLESS_BACKEND(GetParam());
-        fresh = std::make_unique<testdb::Fresh>(GetParam());
         QString error;
-        ASSERT_TRUE(testenv::CreateFromTemplate(fresh->conn(), data::TemplateKind::Account, &error))
+        ASSERT_TRUE(testenv::MakeFromTemplate(fresh, GetParam(), data::TemplateKind::Account, &error))
             << error.toStdString();
         const QVariantList rows[] = {
             {"2026-03-01 08:00:00", "登陆", "before"},  {"2026-03-01 09:00:00", "增加操作", "at start"},

@@ -17,9 +17,8 @@ protected:
     void SetUp() override
     {
         SKIP_UNLESS_BACKEND(GetParam());
-        fresh = std::make_unique<testdb::Fresh>(GetParam());
         QString error;
-        ASSERT_TRUE(testenv::CreateFromTemplate(fresh->conn(), data::TemplateKind::Account, &error))
+        ASSERT_TRUE(testenv::MakeFromTemplate(fresh, GetParam(), data::TemplateKind::Account, &error))
             << error.toStdString();
     }
     void TearDown() override

@@ -66,14 +66,16 @@ inline bool CopyFile(db::Connection& conn, data::TemplateKind kind, const QStrin
     return conn.Open() || Failed(error, conn.LastErrorText());
 }
 
-// Server: the empty database replaced by a clone of the kind's template
-// database on the test server, made by the first program that needs it.
-inline bool CloneDatabase(db::Connection& conn, data::TemplateKind kind, QString* error)
+// Server: the kind's template database on the test server, made by the
+// first program that needs it; empty, with the reason, when it cannot be.
+inline QString ServerTemplate(data::TemplateKind kind, QString* error)
 {
     db::Connection own;
     db::Connection* kept = testdb::Admin(own);
-    if (!kept)
-        return Failed(error, QStringLiteral("the test server cannot be reached"));
+    if (!kept) {
+        Failed(error, QStringLiteral("the test server cannot be reached"));
+        return {};
+    }
     db::Connection& admin = *kept;
     const QString key = TemplateKey(kind);
     const QString source = QStringLiteral("shoptpl_") + key;
@@ -82,14 +84,30 @@ inline bool CloneDatabase(db::Connection& conn, data::TemplateKind kind, QString
     if (made && !admin.DatabaseExists(source))
         made = data::CreateServerDatabase(admin, source, kind, error);
     admin.Execute(QStringLiteral("SELECT pg_advisory_unlock(?)"), {lock});
-    if (!made)
-        return error && !error->isEmpty() ? false : Failed(error, admin.LastErrorText());
+    if (!made) {
+        if (!error || error->isEmpty())
+            Failed(error, admin.LastErrorText());
+        return {};
+    }
+    return source;
+}
+
+// Server: the empty database replaced by a clone of the kind's template database.
+inline bool CloneDatabase(db::Connection& conn, data::TemplateKind kind, QString* error)
+{
+    const QString source = ServerTemplate(kind, error);
+    if (source.isEmpty())
+        return false;
+    db::Connection own;
+    db::Connection* admin = testdb::Admin(own);
     const QString name = conn.Database;
     conn.Close();
-    testdb::EndSessions(admin, name);
-    if (!admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name)) ||
-        !admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(name, source)))
-        return Failed(error, admin.LastErrorText());
+    if (!admin)
+        return Failed(error, QStringLiteral("the test server cannot be reached"));
+    testdb::EndSessions(*admin, name);
+    if (!admin->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name))
+        || !admin->Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(name, source)))
+        return Failed(error, admin->LastErrorText());
     return conn.Open() || Failed(error, conn.LastErrorText());
 }
 
@@ -108,13 +126,28 @@ inline bool CreateFromTemplate(db::Connection& conn, data::TemplateKind kind, QS
     return conn.isServer() ? detail::CloneDatabase(conn, kind, error) : detail::CopyFile(conn, kind, folder, error);
 }
 
-// A database of the kind made from the template; a failure fails the test.
+// A database of the kind made from the template into `made`; false, with
+// the reason, when it cannot be. A server one is made as a copy of the
+// template database at once.
+inline bool MakeFromTemplate(std::unique_ptr<testdb::Fresh>& made, db::Kind kind, data::TemplateKind what,
+                             QString* error = nullptr)
+{
+    if (kind == db::Kind::Server && !qEnvironmentVariableIsEmpty("SHOP_TEST_CACHE")) {
+        const QString source = detail::ServerTemplate(what, error);
+        made = std::make_unique<testdb::Fresh>(kind, source);
+        return !source.isEmpty() && (made->conn().IsOpen() || detail::Failed(error, made->conn().LastErrorText()));
+    }
+    made = std::make_unique<testdb::Fresh>(kind);
+    return CreateFromTemplate(made->conn(), what, error);
+}
+
+// The same, a failure failing the test.
 inline std::unique_ptr<testdb::Fresh> MakeTemplate(db::Kind kind, data::TemplateKind what)
 {
-    auto fresh = std::make_unique<testdb::Fresh>(kind);
+    std::unique_ptr<testdb::Fresh> made;
     QString error;
-    EXPECT_TRUE(CreateFromTemplate(fresh->conn(), what, &error)) << error.toStdString();
-    return fresh;
+    EXPECT_TRUE(MakeFromTemplate(made, kind, what, &error)) << error.toStdString();
+    return made;
 }
 
 }  // namespace testenv

@@ -136,7 +136,7 @@ std::string BackendName(const ::testing::TestParamInfo<db::Kind>& info)
     return info.param == db::Kind::Server ? "Server" : "File";
 }
 
-Fresh::Fresh(db::Kind kind) : mKind(kind), mConn(std::make_unique<db::Connection>())
+Fresh::Fresh(db::Kind kind, const QString& serverTemplate) : mKind(kind), mConn(std::make_unique<db::Connection>())
 {
     static QAtomicInt counter;
     if (kind == db::Kind::File) {
@@ -157,7 +157,8 @@ Fresh::Fresh(db::Kind kind) : mKind(kind), mConn(std::make_unique<db::Connection
         if (admin) {
             admin->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(mName));
             // A file copy of the small template takes a tenth of the time of its logged copy.
-            admin->Execute(QStringLiteral("CREATE DATABASE %1 STRATEGY FILE_COPY").arg(mName));
+            const QString from = serverTemplate.isEmpty() ? QString() : QStringLiteral(" TEMPLATE ") + serverTemplate;
+            admin->Execute(QStringLiteral("CREATE DATABASE %1%2 STRATEGY FILE_COPY").arg(mName, from));
         }
         ServerSettings(*mConn, mName);
     }

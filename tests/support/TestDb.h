@@ -21,7 +21,9 @@ std::string BackendName(const ::testing::TestParamInfo<db::Kind>& info);
 // A new empty database of the kind; dropped or deleted when the object goes.
 class Fresh {
 public:
-    explicit Fresh(db::Kind kind);
+    // On the server, `serverTemplate` names a database to copy (else the
+    // database is empty).
+    explicit Fresh(db::Kind kind, const QString& serverTemplate = {});
     ~Fresh();
     db::Connection& conn() { return *mConn; }
     // Another connection to the same database.

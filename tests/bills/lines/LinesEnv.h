@@ -89,11 +89,10 @@ protected:
         gProgramPath = programDir.path();
         QDir(gProgramPath).mkpath(QStringLiteral("Log"));
         system = std::make_unique<testdb::Fresh>(db::Kind::File);
-        account = std::make_unique<testdb::Fresh>(GetParam());
         QString error;
         ASSERT_TRUE(testenv::CreateFromTemplate(system->conn(), data::TemplateKind::System, &error))
             << error.toStdString();
-        ASSERT_TRUE(testenv::CreateFromTemplate(account->conn(), data::TemplateKind::Account, &error))
+        ASSERT_TRUE(testenv::MakeFromTemplate(account, GetParam(), data::TemplateKind::Account, &error))
             << error.toStdString();
         gDbSys = system->openAnother();
         gDbAdo = account->openAnother();

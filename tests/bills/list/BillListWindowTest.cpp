@@ -156,9 +156,8 @@ protected:
         SKIP_UNLESS_BACKEND(GetParam());
         msgbox::SetScripted(true);
         msgbox::TakeShown();
-        fresh = std::make_unique<testdb::Fresh>(GetParam());
         QString error;
-        ASSERT_TRUE(testenv::CreateFromTemplate(fresh->conn(), data::TemplateKind::Account, &error));
+        ASSERT_TRUE(testenv::MakeFromTemplate(fresh, GetParam(), data::TemplateKind::Account, &error));
         QByteArray text(kBills);
         text.replace("TODAY", QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1());
         const post::Result r = post::Run(fresh->conn(), systemDbOfWindows(), QJsonDocument::fromJson(text).object());

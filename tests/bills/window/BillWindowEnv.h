@@ -75,9 +75,8 @@ protected:
         QDir(programDir.path()).mkpath(QStringLiteral("Log"));
         msgbox::SetScripted(true);
         msgbox::TakeShown();
-        account = std::make_unique<testdb::Fresh>(GetParam());
         QString error;
-        ASSERT_TRUE(testenv::CreateFromTemplate(account->conn(), data::TemplateKind::Account, &error))
+        ASSERT_TRUE(testenv::MakeFromTemplate(account, GetParam(), data::TemplateKind::Account, &error))
             << error.toStdString();
         gDbAdo = account->openAnother();
         gDbSys = SystemDb().openAnother();

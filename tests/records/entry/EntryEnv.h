@@ -178,8 +178,7 @@ protected:
             << error.toStdString();
         gDbSys = sysDb->openAnother();
         gSysVer = 2;  // the configuration level of the shipped system database
-        account = std::make_unique<testdb::Fresh>(GetParam());
-        ASSERT_TRUE(testenv::CreateFromTemplate(account->conn(), data::TemplateKind::Account, &error))
+        ASSERT_TRUE(testenv::MakeFromTemplate(account, GetParam(), data::TemplateKind::Account, &error))
             << error.toStdString();
         gDbAdo = account->openAnother();
         InitParmSet();

@@ -113,11 +113,9 @@ protected:
         ASSERT_TRUE(programDir.isValid());
         gProgramPath = programDir.path();
         QDir(programDir.path()).mkpath(QStringLiteral("Log"));
-        account = std::make_unique<testdb::Fresh>(GetParam());
-        system = std::make_unique<testdb::Fresh>(GetParam());
         QString error;
-        ASSERT_TRUE(testenv::CreateFromTemplate(account->conn(), data::TemplateKind::Account, &error)) << error.toStdString();
-        ASSERT_TRUE(testenv::CreateFromTemplate(system->conn(), data::TemplateKind::System, &error)) << error.toStdString();
+        ASSERT_TRUE(testenv::MakeFromTemplate(account, GetParam(), data::TemplateKind::Account, &error)) << error.toStdString();
+        ASSERT_TRUE(testenv::MakeFromTemplate(system, GetParam(), data::TemplateKind::System, &error)) << error.toStdString();
         gDbAdo = account->openAnother();
         gDbSys = system->openAnother();
         gSysVer = 2;
