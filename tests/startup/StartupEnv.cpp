@@ -51,10 +51,8 @@ void dropServerDatabases()
         return;
     auto rs = admin.OpenRecordset(QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE ?"),
                                   {StartupEnv::CodeStem() + QStringLiteral("%")});
-    for (; rs && !rs->Eof(); rs->MoveNext()) {
-        testdb::EndSessions(admin, rs->Text(0));
-        admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(rs->Text(0)));
-    }
+    for (; rs && !rs->Eof(); rs->MoveNext())
+        testdb::DropDatabase(admin, rs->Text(0));
 }
 
 }  // namespace

@@ -70,6 +70,15 @@ void EndSessions(db::Connection& admin, const QString& database)
         QThread::msleep(1);
 }
 
+bool DropDatabase(db::Connection& admin, const QString& database)
+{
+    EndSessions(admin, database);
+    const QString drop = QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(database);
+    // FORCE may not end an autovacuum worker on the database; the plain
+    // statement has it stop.
+    return admin.Execute(drop + QStringLiteral(" WITH (FORCE)")) || admin.Execute(drop);
+}
+
 bool HasStatistics(db::Connection& c, const QString& table)
 {
     if (c.isServer())
@@ -164,10 +173,8 @@ Fresh::~Fresh()
     } else {
         db::Connection own;
         db::Connection* admin = Admin(own);
-        if (admin) {
-            EndSessions(*admin, mName);
-            admin->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(mName));
-        }
+        if (admin)
+            DropDatabase(*admin, mName);
     }
 }
 

@@ -54,6 +54,9 @@ db::Connection* Admin(db::Connection& own);
 // they have left the server, so that a DROP, RENAME or copy of it that follows
 // finds none (the server looks again for sessions only every tenth of a second).
 void EndSessions(db::Connection& admin, const QString& database);
+// Server: drops the database if it is there, its sessions ended first; false
+// when it stays.
+bool DropDatabase(db::Connection& admin, const QString& database);
 
 // Whether the query planner holds statistics of the table (one analysed
 // while empty has none).
