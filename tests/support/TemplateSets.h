@@ -104,8 +104,7 @@ inline bool CloneDatabase(db::Connection& conn, data::TemplateKind kind, QString
     conn.Close();
     if (!admin)
         return Failed(error, QStringLiteral("the test server cannot be reached"));
-    testdb::EndSessions(*admin, name);
-    if (!admin->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name))
+    if (!testdb::DropDatabase(*admin, name)
         || !admin->Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(name, source)))
         return Failed(error, admin->LastErrorText());
     return conn.Open() || Failed(error, conn.LastErrorText());
