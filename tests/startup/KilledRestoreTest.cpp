@@ -162,9 +162,9 @@ TEST_P(KilledRestore, AtAnyStatementTheSetKeepsItsNameAndNothingIsLeftBehind)
     gDbAdo->Close();
     const std::vector<int> points = killPoints();
     ASSERT_GT(points.size(), 5u);
+    ASSERT_TRUE(DBAdoConnect(gDbAdo));
     for (const int at : points) {
         SCOPED_TRACE(testing::Message() << "killed before statement " << at);
-        ASSERT_TRUE(DBAdoConnect(gDbAdo));
         ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Update Pub_CJB Set Name = 'live'")));
         gDbAdo->Close();
         killedAt(at);
@@ -173,8 +173,8 @@ TEST_P(KilledRestore, AtAnyStatementTheSetKeepsItsNameAndNothingIsLeftBehind)
         ASSERT_TRUE(DBAdoConnect(gDbAdo)) << gDbAdo->LastErrorText().toStdString();
         const QString name = gDbAdo->Scalar(QStringLiteral("Select Name From Pub_CJB Where ID=1")).toString();
         EXPECT_TRUE(name == QLatin1String("live") || name == QLatin1String("backup")) << name.toStdString();
-        gDbAdo->Close();
     }
+    gDbAdo->Close();
     // And the next restore goes through.
     EXPECT_EQ(restore(), QString());
     ASSERT_TRUE(DBAdoConnect(gDbAdo));
