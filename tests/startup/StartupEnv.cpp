@@ -18,6 +18,7 @@
 #include "foundation/StringUtil.h"
 #include "startup/SystemDb.h"
 #include "data/TemplateDb.h"
+#include "tests/support/TemplateSets.h"
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -29,14 +30,17 @@
 
 namespace {
 
-// Template files are written once per process and copied.
+// Template files are written once for every test program (once per process
+// without the tests' cache folder) and copied.
 void makeFile(const QString& path, data::TemplateKind kind)
 {
-    static QTemporaryDir cache;
-    const QString cached = cache.filePath(data::TemplateFileName(kind));
-    if (!QFile::exists(cached)) {
+    QString cached = testenv::CachedTemplateFile(kind);
+    if (cached.isEmpty()) {
+        static QTemporaryDir cache;
+        cached = cache.filePath(data::TemplateFileName(kind));
         QString error;
-        ASSERT_TRUE(data::WriteTemplateFile(cached, kind, &error)) << error.toStdString();
+        if (!QFile::exists(cached))
+            ASSERT_TRUE(data::WriteTemplateFile(cached, kind, &error)) << error.toStdString();
     }
     QFile::remove(path);
     QFile::copy(cached, path);

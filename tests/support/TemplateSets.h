@@ -41,8 +41,9 @@ inline bool Failed(QString* error, const QString& why)
     return false;
 }
 
-// File: the empty database file replaced by a copy of the kind's file in `folder`.
-inline bool CopyFile(db::Connection& conn, data::TemplateKind kind, const QString& folder, QString* error)
+// The kind's file in `folder`, written by the first program that needs it;
+// empty, with the reason, when it cannot be.
+inline QString CachedFile(data::TemplateKind kind, const QString& folder, QString* error)
 {
     const QString cached = QDir(folder).filePath(TemplateKey(kind) + QStringLiteral(".sys"));
     if (!QFile::exists(cached)) {
@@ -51,12 +52,22 @@ inline bool CopyFile(db::Connection& conn, data::TemplateKind kind, const QStrin
         QDir().mkpath(folder);
         const QString own = cached + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
         if (!data::WriteTemplateFile(own, kind, error))
-            return false;
+            return {};
         if (std::rename(QFile::encodeName(own).constData(), QFile::encodeName(cached).constData()) != 0) {
             QFile::remove(own);
-            return Failed(error, QStringLiteral("cannot keep %1").arg(cached));
+            Failed(error, QStringLiteral("cannot keep %1").arg(cached));
+            return {};
         }
     }
+    return cached;
+}
+
+// File: the empty database file replaced by a copy of the kind's file in `folder`.
+inline bool CopyFile(db::Connection& conn, data::TemplateKind kind, const QString& folder, QString* error)
+{
+    const QString cached = CachedFile(kind, folder, error);
+    if (cached.isEmpty())
+        return false;
     const QString path = conn.Server;
     conn.Close();
     QFile::remove(path);
@@ -111,6 +122,14 @@ inline bool CloneDatabase(db::Connection& conn, data::TemplateKind kind, QString
 }
 
 }  // namespace detail
+
+// The kind's template file, written once for every test program into the
+// folder SHOP_TEST_CACHE names; empty when it names none or the file cannot be made.
+inline QString CachedTemplateFile(data::TemplateKind kind, QString* error = nullptr)
+{
+    const QString folder = qEnvironmentVariable("SHOP_TEST_CACHE");
+    return folder.isEmpty() ? QString() : detail::CachedFile(kind, folder, error);
+}
 
 // Fills an open, empty test database as data::CreateTemplateDatabase does.
 // When SHOP_TEST_CACHE names a folder (CTest sets it to test-cache/ in the
