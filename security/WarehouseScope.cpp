@@ -119,6 +119,15 @@ int skipBlank(const QString& s, int i)
     }
 }
 
+// A view's query without the blanks and semicolons around it.
+QString selectOf(const QString& definition)
+{
+    QString body = definition.trimmed();
+    while (body.endsWith(QLatin1Char(';')))
+        body.chop(1);
+    return body;
+}
+
 // What makes a statement unreadable for the scope, for the user; nullopt when
 // it is read surely: texts only as '…' and names only as plain words, "…"
 // (or […] on the file database), no comment inside a comment, one statement.
@@ -562,14 +571,16 @@ bool WarehouseScope::loadViews()
 {
     if (mViewsLoaded)
         return true;
-    // Every schema's views, and the schemas an unqualified name is looked up in, in order.
+    // Every schema's views, and the schemas an unqualified name is looked up in,
+    // in order. The server's definitions are read as the statement meets them.
     const bool server = mConn.isServer();
     const QString query = server
-        ? QStringLiteral("SELECT schemaname AS SchemaName, viewname AS Name, definition AS Body, 0 AS Stored FROM pg_views "
-                         "WHERE schemaname NOT IN ('pg_catalog', 'information_schema') "
-                         "UNION ALL SELECT schemaname, matviewname, '', 1 FROM pg_matviews")
-        : QStringLiteral("SELECT 'main' AS SchemaName, name AS Name, sql AS Body, 0 AS Stored FROM sqlite_master WHERE type = 'view' "
-                         "UNION ALL SELECT 'temp', name, sql, 0 FROM sqlite_temp_master WHERE type = 'view'");
+        ? QStringLiteral("SELECT n.nspname AS SchemaName, c.relname AS Name, CAST(c.oid AS BIGINT) AS Oid, '' AS Body, "
+                         "CASE WHEN c.relkind = 'm' THEN 1 ELSE 0 END AS Stored FROM pg_class c "
+                         "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                         "WHERE c.relkind IN ('v', 'm') AND n.nspname NOT IN ('pg_catalog', 'information_schema')")
+        : QStringLiteral("SELECT 'main' AS SchemaName, name AS Name, 0 AS Oid, sql AS Body, 0 AS Stored FROM sqlite_master "
+                         "WHERE type = 'view' UNION ALL SELECT 'temp', name, 0, sql, 0 FROM sqlite_temp_master WHERE type = 'view'");
     const QString path = server ? QStringLiteral("SELECT s AS Name FROM unnest(current_schemas(false)) WITH ORDINALITY AS p(s, n) "
                                                  "ORDER BY n")
                                 : QString();
@@ -592,24 +603,44 @@ bool WarehouseScope::loadViews()
             mStoredViews.insert(key);
             continue;
         }
-        QString body = rs->Text(QStringLiteral("Body")).trimmed();
-        if (!server) {
-            const QRegularExpressionMatch m = head.match(body);
-            body = m.hasMatch() ? body.mid(m.capturedEnd()) : QString();
+        if (server) {
+            mViewOids.insert(key, rs->Value(QStringLiteral("Oid")).toLongLong());
+            continue;
         }
-        while (body.endsWith(QLatin1Char(';')))
-            body.chop(1);
-        mViewBodies.insert(key, body);
+        const QString body = rs->Text(QStringLiteral("Body")).trimmed();
+        const QRegularExpressionMatch m = head.match(body);
+        mViewBodies.insert(key, selectOf(m.hasMatch() ? body.mid(m.capturedEnd()) : QString()));
     }
     mViewsLoaded = true;
     return true;
+}
+
+std::optional<QString> WarehouseScope::viewBody(const QString& key)
+{
+    if (const auto it = mViewBodies.constFind(key); it != mViewBodies.constEnd())
+        return *it;
+    const auto oid = mViewOids.constFind(key);
+    if (oid == mViewOids.constEnd())
+        return QString();
+    const QString query = QStringLiteral("SELECT pg_get_viewdef(CAST(? AS oid)) AS Body");
+    auto rs = mConn.OpenRecordset(query, {*oid});
+    if (!rs) {
+        WriteErrLog(errlog::kSystem, QStringLiteral("WarehouseScope"), query, mConn.LastErrorText());
+        return std::nullopt;
+    }
+    // A view dropped since it was listed has no definition.
+    const QString body = rs->Eof() ? QString() : selectOf(rs->Text(QStringLiteral("Body")));
+    mViewBodies.insert(key, body);
+    return body;
 }
 
 std::optional<QString> WarehouseScope::viewKey(const QString& qualifier, const QString& name)
 {
     if (!loadViews())
         return std::nullopt;
-    const auto known = [&](const QString& key) { return mViewBodies.contains(key) || mStoredViews.contains(key); };
+    const auto known = [&](const QString& key) {
+        return mViewBodies.contains(key) || mViewOids.contains(key) || mStoredViews.contains(key);
+    };
     if (!qualifier.isEmpty()) {
         // The file database holds no schema but its own (and the connection's temporary one).
         if (!mConn.isServer() && !mSearchPath.contains(qualifier))
@@ -631,11 +662,13 @@ std::optional<QString> WarehouseScope::narrowedView(const QString& lowerName, in
         return std::nullopt;
     if (mStoredViews.contains(lowerName))
         return refuse(QStringLiteral("物化视图") + lowerName, lowerName);
-    const auto body = mViewBodies.constFind(lowerName);
-    if (body == mViewBodies.constEnd()) {
+    if (!mViewBodies.contains(lowerName) && !mViewOids.contains(lowerName)) {
         mNarrowed.insert(lowerName, QString());
         return QString();
     }
+    const std::optional<QString> body = viewBody(lowerName);
+    if (!body)
+        return std::nullopt;
     if (body->isEmpty() || depth >= kViewDepth) {
         WriteErrLog(errlog::kSystem, QStringLiteral("WarehouseScope"), lowerName, QStringLiteral("view definition not readable"));
         return std::nullopt;

@@ -66,6 +66,9 @@ private:
     // The narrowed definition of a view ("schema.name"), empty when it reads no such table.
     std::optional<QString> narrowedView(const QString& key, int depth);
     bool loadViews();
+    // The definition of a listed view ("schema.name"), read once; empty for
+    // none; nullopt when it cannot be read (logged).
+    std::optional<QString> viewBody(const QString& key);
     // The view a relation name stands for ("schema.name"), looked up as the
     // database looks it up (an unqualified name along the search path); empty
     // for no view; nullopt when the views cannot be read or the schema is one
@@ -100,7 +103,8 @@ private:
     QString mList;  // the permitted warehouses' names as literals, "" for none
     bool mConditions = false;
     bool mViewsLoaded = false;
-    QHash<QString, QString> mViewBodies;   // "schema.name" (lower case) -> definition
+    QHash<QString, QString> mViewBodies;   // "schema.name" (lower case) -> definition (server: once read)
+    QHash<QString, qlonglong> mViewOids;   // server: "schema.name" -> the view's oid
     QSet<QString> mStoredViews;            // "schema.name" of views that hold rows of their own
     QStringList mSearchPath;               // the schemas an unqualified name is looked up in, in order
     QHash<QString, QString> mNarrowed;     // "schema.name" -> narrowed definition or ""
