@@ -6,6 +6,7 @@
 #include "platform/grid/Grid.h"
 #include "platform/sheet/CsvFile.h"
 #include "records/window/dlgCustomer.h"
+#include "records/window/dlgCustomerShared.h"
 #include "shell/WindowClasses.h"
 #include "tests/app/WholeProgram.h"
 
@@ -65,10 +66,7 @@ TEST_P(MemberPaymentImport, TheMembersRowsShowTheTotalsStored)
     w->TabPropEx->setCurrentIndex(pay);
     ASSERT_EQ(w->grdProp->Rows(), w->grdProp->FixedRows());
 
-    QAction* import = nullptr;
-    for (QAction* a : w->tbrPropEx->actions())
-        if (a->objectName() == QStringLiteral("Import"))
-            import = a;
+    QAction* import = customerwin::toolAction(w->tbrPropEx, QStringLiteral("Import"));
     ASSERT_NE(import, nullptr);
     import->trigger();
     auto* d = qobject_cast<dlgImpData*>(shell::GetActiveFormByName(QStringLiteral("dlgImpData")));

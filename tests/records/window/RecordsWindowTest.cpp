@@ -1163,10 +1163,7 @@ TEST_P(RecordsWindow, ATabsDesignButtonDesignsTheTabsLayout)
     exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID) Values (1, 'HY001', '王五', 2)"));
     dlgCustomer* w = openKind(3, nullptr, 1704);
     w->grdPage->SetRow(1);
-    int optometry = -1;
-    for (int i = 0; i < w->TabPropEx->count(); ++i)
-        if (w->TabPropEx->tabText(i) == QStringLiteral("验光记录"))
-            optometry = i;
+    const int optometry = tabOf(*w, QStringLiteral("验光记录"));
     ASSERT_GE(optometry, 0);
     w->TabPropEx->setCurrentIndex(optometry);
     QAction* design = customerwin::toolAction(w->tbrPropEx, QStringLiteral("Design"));
@@ -1209,10 +1206,7 @@ TEST_P(RecordsWindow, ABillAddedOnARecordsTabNamesTheRecord)
     exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID, MemGrade) Values (1, 'HY001', '王五', 2, '金卡会员')"));
     dlgCustomer* w = openKind(3, nullptr, 1704);
     w->grdPage->SetRow(1);
-    int redemption = -1;
-    for (int i = 0; i < w->TabPropEx->count(); ++i)
-        if (w->TabPropEx->tabText(i) == QStringLiteral("积分兑换"))
-            redemption = i;
+    const int redemption = tabOf(*w, QStringLiteral("积分兑换"));
     ASSERT_GE(redemption, 0);
     w->TabPropEx->setCurrentIndex(redemption);
     w->WinCmdMsg(1321);
@@ -1244,9 +1238,7 @@ TEST_P(RecordsWindow, TheBillOfAPropertyRowOpensInABillWindowBesideIt)
                         "(7, 'PJ7', 48, 1, 'HY001', '王五'), (8, 'PJ8', 48, 1, 'HY001', '王五')"));
     dlgCustomer* w = openKind(3, nullptr, 1704);
     w->grdPage->SetRow(1);
-    for (int i = 0; i < w->TabPropEx->count(); ++i)
-        if (w->TabPropEx->tabText(i) == QStringLiteral("配镜单"))
-            w->TabPropEx->setCurrentIndex(i);
+    w->TabPropEx->setCurrentIndex(tabOf(*w, QStringLiteral("配镜单")));
     ASSERT_EQ(w->grdProp->Rows() - w->grdProp->FixedRows(), 2);
     selectRows(*w->grdProp, {w->grdProp->FixedRows() + 1});
     w->ProcSeeOrder(48);
@@ -1291,9 +1283,7 @@ TEST_P(RecordsWindow, GoodsPickedForAGoodsTabAreStoredOncePerRecord)
     InitGridDispFromDB();
     makeAdmin();
     dlgCustomer* w = openKind(2, nullptr, 1242);
-    for (int i = 0; i < w->TabPropEx->count(); ++i)
-        if (w->TabPropEx->tabText(i) == QStringLiteral("常购商品"))
-            w->TabPropEx->setCurrentIndex(i);
+    w->TabPropEx->setCurrentIndex(tabOf(*w, QStringLiteral("常购商品")));
     grids::GoodsItem frame;
     frame.Code = QStringLiteral("J1");
     frame.Name = QStringLiteral("钛架");
