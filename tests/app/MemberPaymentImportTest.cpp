@@ -9,6 +9,7 @@
 #include "records/window/dlgCustomerShared.h"
 #include "shell/WindowClasses.h"
 #include "tests/app/WholeProgram.h"
+#include "tests/support/TabOf.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -58,10 +59,7 @@ TEST_P(MemberPaymentImport, TheMembersRowsShowTheTotalsStored)
     grid::Grid& members = *w->grdPage;
     ASSERT_EQ(cell(members, QStringLiteral("HY901"), "TotalJE"), QStringLiteral("0"));
     members.SetRow(members.FindRow(QStringLiteral("HY901"), members.FixedRows(), members.ColIndex(QStringLiteral("Code"))));
-    int pay = -1;
-    for (int i = 0; i < w->TabPropEx->count(); ++i)
-        if (w->TabPropEx->tabText(i) == QStringLiteral("充值记录"))
-            pay = i;
+    const int pay = testui::TabOf(*w->TabPropEx, QStringLiteral("充值记录"));
     ASSERT_GE(pay, 0);
     w->TabPropEx->setCurrentIndex(pay);
     ASSERT_EQ(w->grdProp->Rows(), w->grdProp->FixedRows());

@@ -1,6 +1,7 @@
 #include "records/window/dlgCustomer.h"
 
 #include "data/TemplateDb.h"
+#include "tests/support/TabOf.h"
 #include "tests/support/TemplateSets.h"
 #include "dictionary/DictionaryWindows.h"
 #include "dictionary/GroupIndex.h"
@@ -181,13 +182,6 @@ protected:
         for (int r = w.grdPage->FixedRows(); r < w.grdPage->Rows(); ++r)
             out << w.grdPage->TextMatrix(r, c);
         return out;
-    }
-    static int tabOf(const dlgCustomer& w, const QString& caption)
-    {
-        for (int i = 0; i < w.TabPropEx->count(); ++i)
-            if (w.TabPropEx->tabText(i) == caption)
-                return i;
-        return -1;
     }
     static QTreeWidgetItem* node(const dict::GroupTree& tree, const QString& text)
     {
@@ -926,7 +920,7 @@ TEST_P(RecordsWindow, ThePrescriptionTabNamesTheMember)
                         "(3, 1, 'YG3', -1.5)"));
     dlgCustomer* w = openKind(3, nullptr, 1704);
     w->grdPage->SetRow(1);
-    const int optometry = tabOf(*w, QStringLiteral("验光记录"));
+    const int optometry = testui::TabOf(*w->TabPropEx, QStringLiteral("验光记录"));
     ASSERT_GE(optometry, 0);
     w->TabPropEx->setCurrentIndex(optometry);
     const grid::Grid& g = *w->grdProp;
@@ -1072,20 +1066,20 @@ TEST_P(FixtureTabs, TheDetailPageSplitsItsLinesAndFollowsTheNamedRecord)
 {
     dlgCustomer* w = openKind(3, nullptr, 1704);
     w->grdPage->SetRow(1);
-    ASSERT_GE(tabOf(*w, QStringLiteral("详细")), 0);
-    w->TabPropEx->setCurrentIndex(tabOf(*w, QStringLiteral("详细")));
+    ASSERT_GE(testui::TabOf(*w->TabPropEx, QStringLiteral("详细")), 0);
+    w->TabPropEx->setCurrentIndex(testui::TabOf(*w->TabPropEx, QStringLiteral("详细")));
     // A detail page has nothing to add or delete: no tab toolbar; the remark page has its own.
     EXPECT_FALSE(w->tbrPropEx->isVisibleTo(w));
-    w->TabPropEx->setCurrentIndex(tabOf(*w, QStringLiteral("备注")));
+    w->TabPropEx->setCurrentIndex(testui::TabOf(*w->TabPropEx, QStringLiteral("备注")));
     EXPECT_TRUE(w->tbrPropEx->isVisibleTo(w));
-    w->TabPropEx->setCurrentIndex(tabOf(*w, QStringLiteral("详细")));
+    w->TabPropEx->setCurrentIndex(testui::TabOf(*w->TabPropEx, QStringLiteral("详细")));
     // Definitions 1 to 19 on the left, the rest on the right.
     EXPECT_TRUE(w->txtDetail->toPlainText().contains(QStringLiteral("姓名: 王五"))) << w->txtDetail->toPlainText().toStdString();
     EXPECT_FALSE(w->txtDetail->toPlainText().contains(QStringLiteral("住址")));
     EXPECT_TRUE(w->txtDetailEx->toPlainText().contains(QStringLiteral("住址: 长安街1号")))
         << w->txtDetailEx->toPlainText().toStdString();
     // The staff member the member's 经办人 names.
-    w->TabPropEx->setCurrentIndex(tabOf(*w, QStringLiteral("经办人")));
+    w->TabPropEx->setCurrentIndex(testui::TabOf(*w->TabPropEx, QStringLiteral("经办人")));
     EXPECT_TRUE(w->txtDetail->toPlainText().contains(QStringLiteral("RY001"))) << w->txtDetail->toPlainText().toStdString();
     EXPECT_FALSE(w->txtDetail->toPlainText().contains(QStringLiteral("王五")));
     // A member without one shows nothing, not the last member's.
@@ -1104,7 +1098,7 @@ TEST_P(FixtureTabs, AGoodsNameShowsItsStockBesideIt)
     dlgCustomer* w = openKind(3, nullptr, 1704);
     w->resize(1200, 900);
     w->grdPage->SetRow(1);
-    w->TabPropEx->setCurrentIndex(tabOf(*w, QStringLiteral("商品")));
+    w->TabPropEx->setCurrentIndex(testui::TabOf(*w->TabPropEx, QStringLiteral("商品")));
     grid::Grid& g = *w->grdProp;
     ASSERT_EQ(g.Rows() - g.FixedRows(), 1);
     ASSERT_GT(g.ColIndex(QStringLiteral("CLName")), 0);
@@ -1124,7 +1118,7 @@ TEST_P(FixtureTabs, TheRemarkIsWrittenBackOnLeavingIt)
     dlgCustomer* w = openKind(3, nullptr, 1704);
     w->activateWindow();
     w->grdPage->SetRow(1);
-    w->TabPropEx->setCurrentIndex(tabOf(*w, QStringLiteral("备注")));
+    w->TabPropEx->setCurrentIndex(testui::TabOf(*w->TabPropEx, QStringLiteral("备注")));
     EXPECT_EQ(w->rtfProp->toPlainText(), QStringLiteral("老顾客"));
     w->rtfProp->setFocus();
     QApplication::processEvents();
@@ -1163,7 +1157,7 @@ TEST_P(RecordsWindow, ATabsDesignButtonDesignsTheTabsLayout)
     exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID) Values (1, 'HY001', '王五', 2)"));
     dlgCustomer* w = openKind(3, nullptr, 1704);
     w->grdPage->SetRow(1);
-    const int optometry = tabOf(*w, QStringLiteral("验光记录"));
+    const int optometry = testui::TabOf(*w->TabPropEx, QStringLiteral("验光记录"));
     ASSERT_GE(optometry, 0);
     w->TabPropEx->setCurrentIndex(optometry);
     QAction* design = customerwin::toolAction(w->tbrPropEx, QStringLiteral("Design"));
@@ -1206,7 +1200,7 @@ TEST_P(RecordsWindow, ABillAddedOnARecordsTabNamesTheRecord)
     exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID, MemGrade) Values (1, 'HY001', '王五', 2, '金卡会员')"));
     dlgCustomer* w = openKind(3, nullptr, 1704);
     w->grdPage->SetRow(1);
-    const int redemption = tabOf(*w, QStringLiteral("积分兑换"));
+    const int redemption = testui::TabOf(*w->TabPropEx, QStringLiteral("积分兑换"));
     ASSERT_GE(redemption, 0);
     w->TabPropEx->setCurrentIndex(redemption);
     w->WinCmdMsg(1321);
@@ -1238,7 +1232,7 @@ TEST_P(RecordsWindow, TheBillOfAPropertyRowOpensInABillWindowBesideIt)
                         "(7, 'PJ7', 48, 1, 'HY001', '王五'), (8, 'PJ8', 48, 1, 'HY001', '王五')"));
     dlgCustomer* w = openKind(3, nullptr, 1704);
     w->grdPage->SetRow(1);
-    w->TabPropEx->setCurrentIndex(tabOf(*w, QStringLiteral("配镜单")));
+    w->TabPropEx->setCurrentIndex(testui::TabOf(*w->TabPropEx, QStringLiteral("配镜单")));
     ASSERT_EQ(w->grdProp->Rows() - w->grdProp->FixedRows(), 2);
     selectRows(*w->grdProp, {w->grdProp->FixedRows() + 1});
     w->ProcSeeOrder(48);
@@ -1283,7 +1277,7 @@ TEST_P(RecordsWindow, GoodsPickedForAGoodsTabAreStoredOncePerRecord)
     InitGridDispFromDB();
     makeAdmin();
     dlgCustomer* w = openKind(2, nullptr, 1242);
-    w->TabPropEx->setCurrentIndex(tabOf(*w, QStringLiteral("常购商品")));
+    w->TabPropEx->setCurrentIndex(testui::TabOf(*w->TabPropEx, QStringLiteral("常购商品")));
     grids::GoodsItem frame;
     frame.Code = QStringLiteral("J1");
     frame.Name = QStringLiteral("钛架");
@@ -1681,7 +1675,7 @@ TEST_P(RecordsWindow, ABillChosenOnABillsTabShowsItsLines)
                         "(2, 'PJ1', 'P1', '镜片'), (3, 'PJ2', 'P2', '染色镜片')"));
     dlgCustomer* w = openKind(3, nullptr, 1704);
     w->grdPage->SetRow(w->grdPage->FixedRows());
-    const int tab = tabOf(*w, QStringLiteral("配镜单"));
+    const int tab = testui::TabOf(*w->TabPropEx, QStringLiteral("配镜单"));
     ASSERT_GE(tab, 0);
     w->TabPropEx->setCurrentIndex(tab);
     ASSERT_EQ(w->grdProp->Rows() - w->grdProp->FixedRows(), 2);
@@ -1710,7 +1704,7 @@ TEST_P(RecordsWindow, APropertyRowIsDeletedWithItsLines)
     dlgCustomer* w = openKind(2, nullptr, 1242);
     w->grdPage->SetRow(w->grdPage->FixedRows());
     ASSERT_EQ(w->mlngCurID, 1);
-    const int tab = tabOf(*w, QStringLiteral("跟进"));
+    const int tab = testui::TabOf(*w->TabPropEx, QStringLiteral("跟进"));
     ASSERT_GE(tab, 0);
     w->TabPropEx->setCurrentIndex(tab);
     ASSERT_EQ(w->grdProp->Rows() - w->grdProp->FixedRows(), 2);
