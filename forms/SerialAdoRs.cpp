@@ -7,6 +7,7 @@
 #include "foundation/NumberText.h"
 #include "lists/CmbList.h"
 #include "lists/ComboFill.h"
+#include "platform/db/FieldKinds.h"
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
 #include "security/PasswordHash.h"
@@ -30,6 +31,7 @@ namespace forms {
 
 namespace {
 
+// The kinds of db::GetFieldTypeKind.
 enum FieldClass { kClassText = 0, kClassNumber = 1, kClassDate = 2, kClassBool = 3 };
 
 // A copy that cannot go on; the message names the field.
@@ -230,26 +232,7 @@ void ShowNoDate(ControlItem& item)
 
 int FieldClassOf(const db::Recordset& rs, int fieldIndex)
 {
-    switch (rs.FieldType(fieldIndex).id()) {
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Float:
-    case QMetaType::Double:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar: return kClassNumber;
-    case QMetaType::QDate:
-    case QMetaType::QTime:
-    case QMetaType::QDateTime: return kClassDate;
-    case QMetaType::Bool: return kClassBool;
-    default: return kClassText;
-    }
+    return db::GetFieldTypeKind(db::FieldDataType(rs, fieldIndex));
 }
 
 bool IsSkipSerialField(const QString& fieldName)

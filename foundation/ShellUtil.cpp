@@ -40,6 +40,13 @@ std::optional<QUrl> localFileUrl(const QString& path)
 
 }  // namespace
 
+bool IsWebAddress(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+           && !url.host().isEmpty();
+}
+
 std::optional<QUrl> SafeOpenUrl(const QString& target)
 {
     const QString t = target.trimmed();
@@ -49,11 +56,8 @@ std::optional<QUrl> SafeOpenUrl(const QString& target)
         return SafeOpenUrl(QStringLiteral("http://") + t);
     const QUrl url(t, QUrl::TolerantMode);
     const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
-        if (url.isValid() && !url.host().isEmpty())
-            return url;
-        return std::nullopt;
-    }
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        return IsWebAddress(url) ? std::optional<QUrl>(url) : std::nullopt;
     if (scheme == QLatin1String("mailto"))
         return url.isValid() && !url.path().isEmpty() ? std::optional<QUrl>(url) : std::nullopt;
     if (scheme == QLatin1String("file"))

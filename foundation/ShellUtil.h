@@ -12,6 +12,9 @@ namespace db {
 class Recordset;
 }
 
+// An http or https address with a host: a web page.
+bool IsWebAddress(const QUrl& url);
+
 // What GoWebURL may open: an http(s) or mailto address ("www." gets "http://"),
 // or a file or folder that exists and is no program. Nothing for anything else.
 std::optional<QUrl> SafeOpenUrl(const QString& target);

@@ -14,6 +14,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
+#include "security/DataPermission.h"
 #include "security/Permission.h"
 #include "security/WarehouseScope.h"
 #include "startup/ParmSet.h"
@@ -57,6 +58,23 @@ QStringList BatchEditMtlFields(const grid::Grid& grid, const FieldTest& typable)
 
 // Shows the batch-modify box with the fields offered; the choice, or nothing
 // when cancelled.
+// Whether the user's group right on the group table takes the group (its id):
+// any group when the right lists none, else a listed group that exists.
+bool InGroupRight(db::Connection& conn, const QString& groupTable, const QString& group)
+{
+    const QString filter = GetDataPermFilter(groupTable, QStringLiteral("ID"));
+    if (filter.isEmpty())
+        return true;
+    const auto id = ReadWholeNumber(group);
+    if (!id || !db::sql::IsIdentifier(groupTable))
+        return false;
+    const QVariant found = conn.Scalar(
+        QStringLiteral("Select Count(*) From ") + groupTable + QStringLiteral(" Where ID = ? And ") + filter, {*id});
+    if (!found.isValid())
+        WriteErrLog(errlog::kGridEx, QStringLiteral("GridBatchEdit"), groupTable, conn.LastErrorText());
+    return found.toInt() > 0;
+}
+
 std::optional<BatchEditChoice> AskChoice(grid::Grid& grid, int gridType, const QStringList& fields,
                                          const QString& groupTable)
 {
@@ -117,10 +135,11 @@ QStringList BatchEditFields(const grid::Grid& grid, const QString& table)
 void GridBatchEdit(grid::Grid& grid, const QString& table, const QString& groupTable)
 {
     if (const auto choice = AskChoice(grid, GridTypeOf(grid), BatchEditFields(grid, table), groupTable))
-        GridBatchEditApply(grid, table, *choice);
+        GridBatchEditApply(grid, table, *choice, groupTable);
 }
 
-bool GridBatchEditApply(grid::Grid& grid, const QString& table, const BatchEditChoice& choice)
+bool GridBatchEditApply(grid::Grid& grid, const QString& table, const BatchEditChoice& choice,
+                        const QString& groupTable)
 {
     const QString proc = QStringLiteral("GridBatchEdit");
     const QString& field = choice.field;
@@ -151,6 +170,11 @@ bool GridBatchEditApply(grid::Grid& grid, const QString& table, const BatchEditC
     QString stored = choice.valueText;
     if (IsCodeField(field) && choice.index >= 0)
         stored = choice.itemData.toString();
+    if (!groupTable.isEmpty() && field.compare(QLatin1String("GroupID"), Qt::CaseInsensitive) == 0 &&
+        !InGroupRight(conn, groupTable, stored)) {
+        msgbox::Warn(QStringLiteral("您没有该分组的权限，不能移动到该分组！"), grid.window());
+        return false;
+    }
     // A text field stores the text as shown, also for a code field.
     const QVariant value = NumericColumns(conn, table).contains(field.toLower()) ? QVariant(LeadingNumber(stored))
                                                                                   : QVariant(choice.valueText);

@@ -43,8 +43,11 @@ void GridBatchEdit(grid::Grid& grid, const QString& table, const QString& groupT
 // item data (or the typed text), a numeric field the number. Every row's ID
 // is checked first; nothing is written when one is not a number, when the
 // field is the record key ID, withheld or not a field of the table, or when a
-// statement fails (then a message says so). False when nothing was written.
-bool GridBatchEditApply(grid::Grid& grid, const QString& table, const BatchEditChoice& choice);
+// statement fails (then a message says so). With the group table, a GroupID
+// value must be a group of the user's group right (a message says so
+// otherwise). False when nothing was written.
+bool GridBatchEditApply(grid::Grid& grid, const QString& table, const BatchEditChoice& choice,
+                        const QString& groupTable = {});
 // The same on the goods lines of a bill's line grid: each selected row takes
 // the value as though it were typed into its cell (Grid::CommitCell), so the
 // grid's edit checks and the line's recomputation run for it; nothing is

@@ -2,6 +2,7 @@
 
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
+#include "lists/TypeList.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/Units.h"
@@ -28,11 +29,7 @@ std::optional<DicColorKey> GetDicColorKey(const QString& code)
         return *cached;
     if (!gDbAdo)
         return std::nullopt;
-    auto rs = gDbAdo->OpenRecordset(
-        QStringLiteral("SELECT Pub_TypeDetail.*, Pub_TypeList.Code FROM Pub_TypeDetail INNER JOIN Pub_TypeList "
-                       "ON Pub_TypeDetail.ObjID = Pub_TypeList.ID  Where lower(Pub_TypeList.Code) = lower(?) "
-                       "Order By Pub_TypeDetail.OrderNo"),
-        {code});
+    auto rs = OpenTypeDetails(*gDbAdo, code);
     if (!rs) {
         WriteErrLog(QStringLiteral("mdlGridEx"), QStringLiteral("GetDicColorKey"), {}, gDbAdo->LastErrorText());
         return std::nullopt;

@@ -5,12 +5,14 @@
 #include "foundation/NumberText.h"
 #include "lists/ComboFill.h"
 #include "lists/RecordSearch.h"
+#include "lists/TypeList.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "security/DataPermission.h"
 #include "startup/DeploySettings.h"
 
+#include <memory>
 #include <optional>
 #include <QComboBox>
 #include <QDate>
@@ -258,26 +260,21 @@ std::optional<Then> recordList(QComboBox* box, const QString& kind, int gridType
 // `fromData`.
 void fillFromDefinition(QComboBox* box, const QString& listCode, bool fromData)
 {
-    const auto def =
-        gDbAdo->OpenRecordset(QStringLiteral("Select * From Pub_TypeList Where lower(Code) = lower(?)"), {listCode});
+    const auto def = OpenTypeList(*gDbAdo, listCode);
     if (!def || def->Eof())
         return;
     const QString table = def->Text(QStringLiteral("tblName")).trimmed();
     const bool detailItems = table.isEmpty() || table.compare(QLatin1String("pub_typedetail"), Qt::CaseInsensitive) == 0;
-    QString sql;
-    QVariantList params;
-    if (!table.isEmpty()) {
-        sql = QStringLiteral("SELECT * From ") + table + QStringLiteral(" Order By  OrderNo");
-    } else {
-        sql = QStringLiteral("SELECT D.*, L.Code FROM Pub_TypeDetail AS D INNER JOIN Pub_TypeList AS L ON D.ObjID = L.ID "
-                             " Where lower(L.Code) = lower(?) Order By L.OrderNo,D.OrderNo");
-        params = {listCode};
-    }
-    const auto rs = db::sql::IsIdentifier(table) || table.isEmpty() ? gDbAdo->OpenRecordset(sql, params) : nullptr;
+    // The definition's own items, or the rows of the table it names.
+    const QString sql =
+        table.isEmpty() ? QString() : QStringLiteral("SELECT * From ") + table + QStringLiteral(" Order By  OrderNo");
+    const bool named = table.isEmpty() || db::sql::IsIdentifier(table);
+    std::unique_ptr<db::Recordset> rs;
+    if (named)
+        rs = table.isEmpty() ? OpenTypeDetails(*gDbAdo, listCode) : gDbAdo->OpenRecordset(sql);
     if (!rs) {
-        WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("LoadCmbList"), sql,
-                    table.isEmpty() || db::sql::IsIdentifier(table) ? gDbAdo->LastErrorText()
-                                                                     : QStringLiteral("表名不合法"));
+        WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("LoadCmbList"), table.isEmpty() ? listCode : sql,
+                    named ? gDbAdo->LastErrorText() : QStringLiteral("表名不合法"));
         return;
     }
     // A number that is no 32-bit whole number leaves the item without a value.

@@ -4,6 +4,7 @@
 #include "foundation/Globals.h"
 #include "foundation/NewId.h"
 #include "lists/ComboFill.h"
+#include "lists/TypeList.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
@@ -41,7 +42,7 @@ int CheckDropDownContent(const QString& fieldName)
         return 0;
     db::Connection& conn = *gDbAdo;
     const QString code = DropDownListCode(fieldName);
-    const auto rs = conn.OpenRecordset(QStringLiteral("Select * From Pub_TypeList Where lower(Code) = lower(?)"), {code});
+    const auto rs = OpenTypeList(conn, code);
     if (!rs)
         return 0;
     if (!rs->Eof())

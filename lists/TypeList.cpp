@@ -62,11 +62,24 @@ bool InitSysComboList(db::Connection& conn, int dbVer)
     return false;
 }
 
+std::unique_ptr<db::Recordset> OpenTypeList(db::Connection& conn, const QString& code)
+{
+    return conn.OpenRecordset(QStringLiteral("Select * From Pub_TypeList Where lower(Code) = lower(?)"), {code});
+}
+
+std::unique_ptr<db::Recordset> OpenTypeDetails(db::Connection& conn, const QString& code)
+{
+    return conn.OpenRecordset(
+        QStringLiteral("SELECT D.*, L.Code FROM Pub_TypeDetail AS D INNER JOIN Pub_TypeList AS L ON D.ObjID = L.ID "
+                       "Where lower(L.Code) = lower(?) Order By D.OrderNo"),
+        {code});
+}
+
 int GetTypeListID(const QString& code)
 {
     if (!gDbAdo)
         return 0;
-    const auto rs = gDbAdo->OpenRecordset(QStringLiteral("Select * From Pub_TypeList Where lower(Code) = lower(?)"), {code});
+    const auto rs = OpenTypeList(*gDbAdo, code);
     if (!rs || rs->Eof())
         return 0;
     return qRound(rs->Number(QStringLiteral("ID")));
@@ -82,11 +95,7 @@ QString GetTypeDetailList(const QString& code, const QString& tableName)
             return {};
         rs = gDbAdo->OpenRecordset(QStringLiteral("Select *  From ") + tableName + QStringLiteral(" Order By OrderNo"));
     } else {
-        rs = gDbAdo->OpenRecordset(
-            QStringLiteral("SELECT Pub_TypeDetail.*, Pub_TypeList.Code FROM Pub_TypeDetail INNER JOIN Pub_TypeList "
-                           "ON Pub_TypeDetail.ObjID = Pub_TypeList.ID Where lower(Pub_TypeList.Code) = lower(?) "
-                           "Order By Pub_TypeDetail.OrderNo"),
-            {code});
+        rs = OpenTypeDetails(*gDbAdo, code);
     }
     if (!rs)
         return {};

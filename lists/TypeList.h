@@ -7,8 +7,11 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace db {
 class Connection;
+class Recordset;
 }
 
 using CalcParmDic = Dictionary<clsCalcParm>;
@@ -33,8 +36,15 @@ bool InitSysComboList(db::Connection& conn, int dbVer);
 // The message of the version check.
 QString NewerProgramMessage();
 
-// ID of the definition with that code on gDbAdo, matched without regard to
-// case as the cache keys it; 0 when there is none.
+// The definition coded `code` (its Pub_TypeList row), matched without regard
+// to case as the cache keys it; null when the statement failed.
+std::unique_ptr<db::Recordset> OpenTypeList(db::Connection& conn, const QString& code);
+// The items of the definition coded `code` (Pub_TypeDetail rows with the
+// definition's Code), matched as OpenTypeList matches, in their order; null
+// when the statement failed.
+std::unique_ptr<db::Recordset> OpenTypeDetails(db::Connection& conn, const QString& code);
+// ID of the definition with that code on gDbAdo (OpenTypeList); 0 when there
+// is none.
 int GetTypeListID(const QString& code);
 // The grid drop-down text of a list: "|" followed by "|" + Name of every item
 // ("||A|B"; "|" for none). With a table name the table's rows by OrderNo,

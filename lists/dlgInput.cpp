@@ -12,6 +12,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Units.h"
+#include "security/DataPermission.h"
 #include "security/SecretFieldStore.h"
 #include "shell/WindowClasses.h"
 
@@ -416,9 +417,14 @@ void dlgInput::OnFieldClick()
     if (key != QLatin1String("GroupID"))
         return;
     cmbEdit->clear();
-    if (gDbAdo && db::sql::IsIdentifier(mTableName))
-        LoadComboListBySqlEx(cmbEdit, *gDbAdo, QStringLiteral("Select * From ") + mTableName, QStringLiteral("Name"),
-                             QString(), true);
+    if (gDbAdo && db::sql::IsIdentifier(mTableName)) {
+        // The groups of the user's group right.
+        const QString right = GetDataPermFilter(mTableName, QStringLiteral("ID"));
+        LoadComboListBySqlEx(cmbEdit, *gDbAdo,
+                             QStringLiteral("Select * From ") + mTableName +
+                                 (right.isEmpty() ? QString() : QStringLiteral(" Where ") + right),
+                             QStringLiteral("Name"), QString(), true);
+    }
 }
 
 std::optional<QString> AskReviewOpinion()

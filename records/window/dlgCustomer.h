@@ -245,6 +245,11 @@ private:
     void grdPageValidateEdit(int row, int col, bool& cancel);
     bool inPlaceEditAllowed(int col);
     void showMainRow();
+    // The statement reading one record's row by its ID as the user may read
+    // it; nullopt when it cannot be.
+    std::optional<QString> recordRowStatement();
+    // Reads the record of the ID again into the row.
+    void reloadRow(const QString& statement, int row, qint64 id);
     void showDatePicker(int row, int col);
     grids::GridDatePicker* dtPick = nullptr;
     void ProcPictures(int operation, const records::clsProp& tab);

@@ -560,13 +560,25 @@ void dlgCustomer::RefreshMainRow(const QString& tableName)
     showMainRow();
 }
 
+std::optional<QString> dlgCustomer::recordRowStatement()
+{
+    if (!db::sql::IsIdentifier(mstrTableName))
+        return std::nullopt;
+    const QString source = mstrViewName.isEmpty() ? mstrTableName : mstrViewName;
+    return readable(QStringLiteral("Select * From ") + source + QStringLiteral(" Where ID = ?"));
+}
+
+void dlgCustomer::reloadRow(const QString& statement, int row, qint64 id)
+{
+    auto rs = conn().OpenRecordset(statement, {id});
+    if (rs && rs->RecordCount() > 0)
+        LoadGridRowByRs(grdPage, *rs, row);
+}
+
 void dlgCustomer::RefreshRecords(const QVariantList& ids)
 {
     const int idCol = grdPage->ColIndex(QStringLiteral("ID"));
-    if (idCol < 0 || !db::sql::IsIdentifier(mstrTableName))
-        return;
-    const QString source = mstrViewName.isEmpty() ? mstrTableName : mstrViewName;
-    const std::optional<QString> sql = readable(QStringLiteral("Select * From ") + source + QStringLiteral(" Where ID = ?"));
+    const std::optional<QString> sql = idCol < 0 ? std::nullopt : recordRowStatement();
     if (!sql)
         return;
     QSet<qint64> wanted;
@@ -574,11 +586,8 @@ void dlgCustomer::RefreshRecords(const QVariantList& ids)
         wanted.insert(id.toLongLong());
     for (int r = grdPage->FixedRows(); r < grdPage->Rows(); ++r) {
         const qint64 id = grdPage->TextMatrix(r, idCol).trimmed().toLongLong();
-        if (!wanted.contains(id))
-            continue;
-        auto rs = conn().OpenRecordset(*sql, {id});
-        if (rs && rs->RecordCount() > 0)
-            LoadGridRowByRs(grdPage, *rs, r);
+        if (wanted.contains(id))
+            reloadRow(*sql, r, id);
     }
     if (mlngShowSum == 1)
         UpdateSumGrid(*grdPage, *grdSum);
@@ -590,11 +599,8 @@ void dlgCustomer::showMainRow()
 {
     if (!hasCurrentRow() || !db::sql::IsIdentifier(mstrTableName))
         return;
-    const QString source = mstrViewName.isEmpty() ? mstrTableName : mstrViewName;
-    const std::optional<QString> sql = readable(QStringLiteral("Select * From ") + source + QStringLiteral(" Where ID = ?"));
-    auto rs = sql ? conn().OpenRecordset(*sql, {mlngCurID}) : nullptr;
-    if (rs && rs->RecordCount() > 0)
-        LoadGridRowByRs(grdPage, *rs, grdPage->Row());
+    if (const std::optional<QString> sql = recordRowStatement())
+        reloadRow(*sql, grdPage->Row(), mlngCurID);
     if (mlngShowSum == 1)
         UpdateSumGrid(*grdPage, *grdSum);
 }

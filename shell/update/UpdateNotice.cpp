@@ -2,6 +2,7 @@
 
 #include "foundation/Globals.h"
 #include "foundation/IniFile.h"
+#include "foundation/ShellUtil.h"
 
 #include <QHash>
 #include <QList>
@@ -11,13 +12,6 @@
 namespace update {
 
 namespace {
-
-bool isWebAddress(const QUrl& url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-           && !url.host().isEmpty();
-}
 
 // The "key=value" lines, keys in lower case; the first of a key wins.
 QHash<QString, QString> readLines(const QByteArray& text)
@@ -70,7 +64,7 @@ Address CheckAddress(const QString& text)
     if (t.isEmpty())
         return {std::nullopt, QStringLiteral("还没有设置在线更新的地址！")};
     const QUrl url(t, QUrl::StrictMode);
-    if (!isWebAddress(url))
+    if (!IsWebAddress(url))
         return {std::nullopt, QStringLiteral("在线更新的地址[") + t + QStringLiteral("]不正确，应以http://或https://开头！")};
     return {url, {}};
 }
@@ -98,7 +92,7 @@ Notice ReadNotice(const QByteArray& text, const QUrl& address)
         return refused(QStringLiteral("更新信息中没有下载页面的地址！"));
     // Only a web page is opened: an address of the notice never names a file or program of this machine.
     const QUrl page = address.resolved(QUrl(pageText, QUrl::StrictMode));
-    if (!isWebAddress(page))
+    if (!IsWebAddress(page))
         return refused(QStringLiteral("更新信息中的下载页面[") + pageText + QStringLiteral("]不是网页地址！"));
     Notice n;
     n.valid = true;

@@ -3,12 +3,11 @@
 // 4 IP查询, 5 身份证查询, 6 计算器).
 
 #include "foundation/QtTranslations.h"
+#include "foundation/ScreenFit.h"
 #include "shell/ShellIcons.h"
 #include "shell/tools/frmTools.h"
 
 #include <QApplication>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QString>
 #include <QStringList>
 
@@ -20,8 +19,7 @@ int main(int argc, char** argv)
     frmTools w(args.size() > 1 ? args.at(1).toInt() : int(frmTools::Postcode));
     w.setWindowIcon(shell::ApplicationIcon());
     // In the middle of the screen, over the program that started it.
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        w.move(screen->availableGeometry().center() - w.rect().center());
+    PlaceOverOwner(&w);
     w.show();
     return app.exec();
 }

@@ -4,14 +4,13 @@
 
 #include "foundation/Globals.h"
 #include "foundation/QtTranslations.h"
+#include "foundation/ScreenFit.h"
 #include "shell/ShellIcons.h"
 #include "shell/update/frmUpdate.h"
 #include "startup/DeploySettings.h"
 #include "startup/Edition.h"
 
 #include <QApplication>
-#include <QGuiApplication>
-#include <QScreen>
 
 int main(int argc, char** argv)
 {
@@ -23,8 +22,7 @@ int main(int argc, char** argv)
     if (!w.Start(update::ReadAddressSetting(DeployIniPath())))
         return 0;
     // In the middle of the screen, over the program that started it.
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        w.move(screen->availableGeometry().center() - w.rect().center());
+    PlaceOverOwner(&w);
     w.show();
     return app.exec();
 }

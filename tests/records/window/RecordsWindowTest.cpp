@@ -1,6 +1,7 @@
 #include "records/window/dlgCustomer.h"
 
 #include "data/TemplateDb.h"
+#include "tests/support/ComboTexts.h"
 #include "tests/support/TabOf.h"
 #include "tests/support/TemplateSets.h"
 #include "dictionary/DictionaryWindows.h"
@@ -363,6 +364,58 @@ TEST_P(RecordsWindow, BatchEditLeavesWholeShopTotalsToUsersOfEveryWarehouse)
         EXPECT_DOUBLE_EQ(gDbAdo->Scalar(QStringLiteral("Select TotalYSFMoney From Pub_Customer Where ID = 1")).toDouble(),
                          held ? 40 : 7);
         exec(QStringLiteral("Update Pub_Customer Set TotalJE = 100, TotalYSFMoney = 40 Where ID = 1"));
+        w->close();
+    }
+}
+
+// Batch edit moves records only into groups of the user's group right, as a
+// drop does: the box lists those groups, and a group typed by its id outside
+// the right is refused with the drop's words.
+TEST_P(RecordsWindow, BatchEditMovesRecordsOnlyIntoGroupsOfTheGroupRight)
+{
+    const struct {
+        const char* rights;  // nullptr: no group right held
+        QStringList listed;
+        bool moved;
+    } cases[] = {
+        {nullptr, {QStringLiteral("所有"), QStringLiteral("零售客户"), QStringLiteral("单位客户")}, true},
+        {"2", {QStringLiteral("零售客户")}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rights ? c.rights : "none");
+        exec(QStringLiteral("Update Pub_Customer Set GroupID = 2 Where ID = 1"));
+        exec(QStringLiteral("Delete From Sys_Permission Where UserID = ? And RoleID = 120060"), {gUserID});
+        if (c.rights)
+            exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (?, 120060, ?)"),
+                 {gUserID, QString::fromLatin1(c.rights)});
+        dlgCustomer* w = openKind(2, nullptr, 1242);
+        w->treeGroup->NodeClick(node(*w->treeGroup, QStringLiteral("零售客户")));
+        const int row = w->grdPage->FindRow(QStringLiteral("1"), -1, w->grdPage->ColIndex(QStringLiteral("ID")));
+        ASSERT_GE(row, w->grdPage->FixedRows());
+        selectRows(*w->grdPage, {row});
+        QStringList listed;
+        QTimer::singleShot(50, [&] {
+            auto* box = qobject_cast<dlgInput*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            for (int i = 0; i < box->cmbField->count(); ++i)
+                if (box->cmbField->itemText(i).startsWith(QStringLiteral("GroupID|")))
+                    box->cmbField->setCurrentIndex(i);
+            ASSERT_EQ(box->FieldKey(), QStringLiteral("GroupID"));
+            listed = testui::ComboTexts(*box->cmbEdit);
+            box->cmbEdit->setEditText(QStringLiteral("3"));
+            QTest::mouseClick(box->cmdOK, Qt::LeftButton);
+        });
+        w->WinCmdMsg(-2);
+        EXPECT_EQ(listed, c.listed);
+        EXPECT_EQ(scalar(QStringLiteral("Select GroupID From Pub_Customer Where ID = 1")),
+                  c.moved ? QStringLiteral("3") : QStringLiteral("2"));
+        const auto shown = msgbox::TakeShown();
+        if (c.moved) {
+            EXPECT_TRUE(shown.isEmpty());
+        } else {
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_EQ(shown[0].text, QStringLiteral("您没有该分组的权限，不能移动到该分组！"));
+        }
         w->close();
     }
 }
