@@ -413,16 +413,13 @@ int OrderLines::insertLine(const clsMtl& mtl, bool bAddRow, bool keepPrice)
     const int row = GridAddRow(grdPage, bAddRow);
     if (row < grdPage->FixedRows())
         return -1;
-    m->AgioFlag = goods::GetMtlAgioFlag(m->Code);
+    readAgioFlag(*m);
     if (!keepPrice) {
-        // At the front desk a room always takes the room's discount, other
-        // goods only where their discount flag allows it.
+        // At the front desk the room's discount, where the line takes one.
         double agio = 1;
         if (mState.hotelMode) {
             const double room = mHost.RoomAgio();
             agio = room == 0 ? 1 : room;
-            if (m->IsRoom == 1)
-                m->AgioFlag = 1;
         }
         m->SetAgio(m->AgioFlag == 1 ? agio : 1);
     }
@@ -434,6 +431,13 @@ int OrderLines::insertLine(const clsMtl& mtl, bool bAddRow, bool keepPrice)
     }
     goods::UpdateTailGridByRow(*grdPage, row);
     return row;
+}
+
+void OrderLines::readAgioFlag(clsMtl& mtl) const
+{
+    mtl.AgioFlag = goods::GetMtlAgioFlag(mtl.Code);
+    if (mState.hotelMode && mtl.IsRoom == 1)
+        mtl.AgioFlag = 1;
 }
 
 void OrderLines::fillStockTake(clsMtl& mtl, int row)
@@ -724,10 +728,7 @@ void OrderLines::UpdateAllMtlByField(const QString& field, const QVariant& value
             if (field == QLatin1String("Cess")) {
                 m->Cess = v;
             } else if (field == QLatin1String("Agio")) {
-                m->AgioFlag = goods::GetMtlAgioFlag(m->Code);
-                // At the front desk a room's fee always takes the discount.
-                if (mState.hotelMode && m->IsRoom == 1)
-                    m->AgioFlag = 1;
+                readAgioFlag(*m);
                 if (m->AgioFlag == 1) {
                     m->SetAgio(v);
                     if (mState.order)

@@ -265,6 +265,9 @@ private:
     void feesChanged();
     // Adds the goods line as a new row; `keepPrice` keeps the caller's prices.
     int insertLine(const clsMtl& mtl, bool bAddRow, bool keepPrice);
+    // The line's discount flag read afresh from its goods; at the front desk a
+    // room's fee always takes the discount.
+    void readAgioFlag(clsMtl& mtl) const;
     // Stock-take line: the book stock as at the bill's date.
     void fillStockTake(clsMtl& mtl, int row);
     // The stock-take's own bill, left out of its book stock, and its date.

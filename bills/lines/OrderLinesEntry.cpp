@@ -400,8 +400,8 @@ void OrderLines::InsertMtlByAntiCodeEx(const QString& code)
 
 void OrderLines::ProcImpBarCodeList()
 {
-    // The import dialog belongs to the data exchange; until it exists the
-    // shell's notice says so.
+    // The data exchange's import dialog reads the codes and hands them back
+    // through GridImpMtlByBarCode.
     startup::SetProgressOn(QStringLiteral("开始导入卡号"));
     QWidget* dlg = shell::GetActiveFormByName(QStringLiteral("dlgImpData"));
     if (!dlg)

@@ -411,7 +411,7 @@ void dlgFindOrder::formLoad()
         cmbType->clear();
         cmbType->addItem(rec ? QStringLiteral("销售出库单") : QStringLiteral("采购入库单"), mlngOrderType);
         cmbType->setCurrentIndex(0);
-        typeChosen();
+        takeType();
         cmbType->setVisible(false);
         lblType->setVisible(false);
         chkShowWSF->setVisible(true);
@@ -421,7 +421,7 @@ void dlgFindOrder::formLoad()
         cmbType->clear();
         cmbType->addItem(windowTitle(), mlngOrderType);
         cmbType->setCurrentIndex(0);
-        typeChosen();
+        takeType();
         cmbType->setVisible(false);
         lblType->setVisible(false);
         chkShowWSF->setVisible(false);
@@ -432,7 +432,7 @@ void dlgFindOrder::formLoad()
         cmbType->addItem(QStringLiteral("相关订单"), mlngOrderType);
         cmbType->setCurrentIndex(0);
         // The templates of the bill type; the related list's own table and grid follow.
-        typeChosen();
+        takeType();
         build->setVisible(false);
         cmbType->setVisible(false);
         lblType->setVisible(false);
@@ -502,11 +502,10 @@ void dlgFindOrder::loadOrderList()
             selected = cmbType->count() - 1;
     }
     cmbType->setCurrentIndex(selected);
-    if (selected >= 0)
-        typeChosen();
+    takeType();
 }
 
-void dlgFindOrder::typeChosen()
+void dlgFindOrder::takeType()
 {
     if (cmbType->currentIndex() < 0)
         return;
@@ -517,9 +516,16 @@ void dlgFindOrder::typeChosen()
     if (mCtrlItems)
         mCtrlItems->Clear();
     mlngGridType = gridTypeByOrderType(mlngOrderType);
+    loadTemplates();
+}
+
+void dlgFindOrder::typeChosen()
+{
+    if (cmbType->currentIndex() < 0)
+        return;
+    takeType();
     InitGrid(*Page(), mlngGridType, true, rightsId());
     InitGrid(*Sum(), mlngGridType, false, rightsId());
-    loadTemplates();
 }
 
 int dlgFindOrder::gridTypeByOrderType(int id)

@@ -101,6 +101,9 @@ private:
     void formLoad();
     void formUnload();
     void loadOrderList();
+    // The bill type chosen: its grid type, templates and an empty filter;
+    // typeChosen also lays the grids out for it (formLoad does that once, last).
+    void takeType();
     void typeChosen();
     int gridTypeByOrderType(int id);
     void loadTemplates();

@@ -40,17 +40,7 @@ FindScope UserScope(const QString& tableName, int orderType, int msgId)
 
 std::optional<QStringList> UserStores()
 {
-    if (!gUserStoreList)
-        return std::nullopt;
-    QStringList stores;
-    for (QString s : *gUserStoreList) {
-        s = s.trimmed();
-        if (s.startsWith(QLatin1Char('\'')) && s.endsWith(QLatin1Char('\'')) && s.size() >= 2)
-            s = s.mid(1, s.size() - 2);
-        if (!s.isEmpty())
-            stores << s;
-    }
-    return stores;
+    return gUserStoreList;
 }
 
 void AppendScope(const FindScope& scope, QString& sql, QVariantList& params)

@@ -402,11 +402,18 @@ void dlgOrder::procOpenOrder()
     }
 }
 
+const QStringList& dlgOrder::billButtons()
+{
+    static const QStringList keys{QStringLiteral("Audit"), QStringLiteral("Oper"),  QStringLiteral("Delete"),
+                                  QStringLiteral("Edit"),  QStringLiteral("Excel"), QStringLiteral("PrintPreview")};
+    return keys;
+}
+
 void dlgOrder::initToolbar()
 {
     const bool shown = mcOrder != nullptr;
-    for (const char* k : {"Audit", "Oper", "Delete", "Edit", "Excel", "PrintPreview"})
-        mButtons.value(QLatin1String(k))->setEnabled(shown);
+    for (const QString& k : billButtons())
+        mButtons.value(k)->setEnabled(shown);
     const bool modal = mState.modal;
     for (const char* k : {"Save", "Add", "Delete", "Audit", "Oper", "First", "Pre", "Next", "Last"})
         mButtons.value(QLatin1String(k))->setVisible(!modal);

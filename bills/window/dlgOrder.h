@@ -15,6 +15,7 @@
 #include <memory>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QWidget>
 
@@ -202,6 +203,8 @@ private:
     void formLoad();
     void procOpenOrder();
     void initToolbar();
+    // The toolbar buttons that act on the bill shown: usable only with one.
+    static const QStringList& billButtons();
     // The divider between head and lines where it was left for the kind.
     void restoreHeadPane();
     // Front desk: the left pane (tree or room grid) as wide as it was left

@@ -49,12 +49,8 @@ void dlgOrder::buttonClick(const QString& key)
     // The button is usable again however its command ends.
     const QPointer<QToolButton> guard(b);
     const auto reenable = qScopeGuard([this, guard, key] {
-        if (!guard)
-            return;
-        const bool needsBill = key == QLatin1String("Delete") || key == QLatin1String("Audit")
-                            || key == QLatin1String("Oper") || key == QLatin1String("Edit")
-                            || key == QLatin1String("Excel") || key == QLatin1String("PrintPreview");
-        guard->setEnabled(!needsBill || mcOrder != nullptr);
+        if (guard)
+            guard->setEnabled(mcOrder != nullptr || !billButtons().contains(key));
     });
     if (key == QLatin1String("Add")) {
         ProcOrder(2, 1);

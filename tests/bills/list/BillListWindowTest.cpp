@@ -752,9 +752,9 @@ TEST_P(BillListWindowTest, ThePickerKeepsToTheUsersWarehouses)
         return codes;
     };
     EXPECT_EQ(candidates(), (QStringList{QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3")}));
-    gUserStoreList = {QStringLiteral("'W2'")};
+    gUserStoreList = {QStringLiteral("W2")};
     EXPECT_EQ(candidates(), QStringList{QStringLiteral("S2")});
-    gUserStoreList = {QStringLiteral("'W9'")};
+    gUserStoreList = {QStringLiteral("W9")};
     EXPECT_EQ(candidates(), QStringList());
 }
 
@@ -861,11 +861,11 @@ TEST_P(BillListWindowTest, TheListShowsOnlyWhatTheUserMaySee)
     click(w, "FindOrder");
     EXPECT_EQ(g->Rows() - g->FixedRows(), 0);
     // Another warehouse than the bills': none.
-    gUserStoreList = {QStringLiteral("'W9'")};
+    gUserStoreList = {QStringLiteral("W9")};
     click(w, "FindOrder");
     EXPECT_EQ(g->Rows() - g->FixedRows(), 0);
     // Own bills only, for a user without the audit right: his one bill.
-    gUserStoreList = {QStringLiteral("'W1'")};
+    gUserStoreList = {QStringLiteral("W1")};
     gOnlySeeMe = 1;
     gDicPerm.insert(PermKey(1, 1084), clsPerm{1, QStringLiteral("Admin"), {}, {}, QStringLiteral("AAAAXAXXXX"), {}, 1084});
     click(w, "FindOrder");
@@ -1019,7 +1019,7 @@ TEST_P(BillListWindowTest, RelatedListHandsGoodsToTheBillWindow)
     ASSERT_TRUE(gLastBill);
     EXPECT_EQ(gLastBill->calls.value(0), QStringLiteral("Init S2 41 41"));
     // Lines of another warehouse than the user's are not listed.
-    gUserStoreList = {QStringLiteral("'W9'")};
+    gUserStoreList = {QStringLiteral("W9")};
     click(w, "FindOrder");
     EXPECT_EQ(g->Rows() - g->FixedRows(), 0) << w->LastSql().toStdString();
     w->close();
