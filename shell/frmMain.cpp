@@ -516,7 +516,8 @@ void frmMain::UpdateTick()
 
 void frmMain::LoginCheckTick()
 {
-    if (!mbFileOpened)
+    // Not while this program replaces the set itself.
+    if (!mbFileOpened || (gDbAdo && gDbAdo->HeldClosed()))
         return;
     // Single-user mode: only whether another program restored the file.
     if (gDBType == 0) {

@@ -312,7 +312,7 @@ void dlgBackRestore::Restore()
             msgbox::Warn(QStringLiteral("所选择的库不存在，请重新选择！"), this);
             return;
         }
-        conn->Close();
+        conn->HoldClosed();
         bool refused = false;
         error = DBRestoreFile(source, target, &refused);
         if (!error.isEmpty()) {
@@ -347,7 +347,7 @@ void dlgBackRestore::Restore()
                                  this))
             return;
         if (own)
-            conn->Close();
+            conn->HoldClosed();
         bool refused = false;
         error = DBRestoreDatabase(source, target, {}, 1, true, &refused);
         if (!error.isEmpty()) {

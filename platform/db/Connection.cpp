@@ -347,6 +347,7 @@ QString Connection::SourceText() const
 bool Connection::Open()
 {
     Close();
+    mHeldClosed = false;
     mLastError.clear();
     if (isServer()) {
         mDb = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), mName);
@@ -418,7 +419,7 @@ QString Connection::readIdentity()
 
 bool Connection::Reconnect()
 {
-    if (!isServer() || mTxDepth > 0)
+    if (!isServer() || mTxDepth > 0 || mHeldClosed)
         return IsOpen();
     if (mReplaced) {
         mLost = true;
@@ -460,7 +461,7 @@ bool Connection::Reconnect()
 
 bool Connection::mayReconnect() const
 {
-    return isServer() && mTxDepth == 0 && !mReconnecting && (!mIdentity.isEmpty() || mReplaced);
+    return isServer() && mTxDepth == 0 && !mReconnecting && !mHeldClosed && (!mIdentity.isEmpty() || mReplaced);
 }
 
 bool Connection::resendAfterLoss(const QString& sql)

@@ -61,6 +61,11 @@ public:
     // database leaves the connection closed for good (WasReplaced) and calls
     // the replaced hook once.
     bool Reconnect();
+    // A connection closed while its owner replaces the database (a restore
+    // of this set) is held closed: on the server neither a statement nor
+    // Reconnect opens it again until Open().
+    void HoldClosed() { Close(); mHeldClosed = true; }
+    bool HeldClosed() const { return mHeldClosed; }
     bool WasReplaced() const { return mReplaced; }
     // File: whether the file at the path is still the one opened. A file put
     // in its place, or a restore written into it by another program, closes
@@ -275,6 +280,7 @@ private:
     bool mLostMet = false;       // a statement just met a lost connection
     bool mNotTaken = false;      // ... which cannot have run
     bool mReconnecting = false;
+    bool mHeldClosed = false;
     bool mReplaced = false;
     QString mIdentity;           // the server database this connection belongs to
     QString mIdentityOf;         // the server and database name it was read for

@@ -1,6 +1,7 @@
 // The main window on an account set made from the shipped template, after
 // start-up as the program runs it: the opening, the home page with the
 // shipped rows, the data-version check and the login watch.
+#include "foundation/FileUtil.h"
 #include "foundation/Globals.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/ShellUtil.h"
@@ -19,6 +20,7 @@
 #include "startup/BackupRestore.h"
 #include "startup/DeploySettings.h"
 #include "startup/ParmSet.h"
+#include "startup/dlgBackRestore.h"
 #include "startup/Services.h"
 #include "tests/shell/FakeWindows.h"
 #include "tests/startup/ModalScript.h"
@@ -38,6 +40,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QUrl>
 
 namespace {
@@ -233,6 +236,39 @@ TEST_P(AccountSet, SwitchingUserReadsTheAccountSetsOptionsAsALoginDoes)
     EXPECT_EQ(main->PanelText(5), QStringLiteral("当前用户：Admin"));
     EXPECT_NE(main->GetActiveDoc(), nullptr);
     EXPECT_TRUE(messages().isEmpty());
+}
+
+// This program restores its own set: the login watch, ticking meanwhile,
+// neither opens the set being replaced nor takes the restore for one made elsewhere.
+TEST_P(AccountSet, TheLoginWatchLeavesThisProgramsOwnRestoreAlone)
+{
+    main->OpenFile();
+    gDBType = env->server() ? 1 : 0;
+    const QString backup = env->path(QStringLiteral("own.bak"));
+    ASSERT_EQ(DBBackupDatabase(backup, gDbAdo->Database, *gDbAdo, false), QString());
+    const QString database = env->server() ? gDbAdo->Database : gDbAdo->Server;
+    auto* restore = new dlgBackRestore(main.get());
+    restore->Init(gDbAdo.get(), 1);
+    restore->show();
+    SetFileDialogHook([&backup](const FileDialogRequest&) { return QStringList{backup}; });
+    QTest::mouseClick(restore->cmbBrow, Qt::LeftButton);
+    bool ticked = false;
+    bool opened = false;
+    db::Connection::SetStatementHook([&](const QString&) {
+        if (ticked || gDbAdo->IsOpen())
+            return;
+        ticked = true;
+        main->LoginCheckTick();
+        opened = gDbAdo->IsOpen();
+    });
+    EXPECT_THROW(restore->Restore(), startup::ProgramEnded);
+    db::Connection::SetStatementHook({});
+    SetFileDialogHook({});
+    EXPECT_TRUE(ticked);
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(gDbAdo->WasReplaced());
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("数据库") + database + QStringLiteral("恢复成功！请重新启动系统 使恢复的数据生效！")});
+    delete restore;
 }
 
 // Another workstation (or, in single-user mode, another program on the same
