@@ -56,8 +56,6 @@ QStringList BatchEditMtlFields(const grid::Grid& grid, const FieldTest& typable)
     return fields;
 }
 
-// Shows the batch-modify box with the fields offered; the choice, or nothing
-// when cancelled.
 // Whether the user's group right on the group table takes the group (its id):
 // any group when the right lists none, else a listed group that exists.
 bool InGroupRight(db::Connection& conn, const QString& groupTable, const QString& group)
@@ -75,6 +73,8 @@ bool InGroupRight(db::Connection& conn, const QString& groupTable, const QString
     return found.toInt() > 0;
 }
 
+// Shows the batch-modify box with the fields offered; the choice, or nothing
+// when cancelled.
 std::optional<BatchEditChoice> AskChoice(grid::Grid& grid, int gridType, const QStringList& fields,
                                          const QString& groupTable)
 {
