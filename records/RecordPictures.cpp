@@ -140,7 +140,10 @@ QPixmap fitted(const QImage& image, int width, int height)
 {
     if (image.isNull())
         return {};
-    return QPixmap::fromImage(image.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    // A picture of one bit a pixel keeps its two colours only when scaled in
+    // full colour (scaled down as it is, it turns into black-and-white dots).
+    const QImage colours = image.depth() < 8 ? image.convertToFormat(QImage::Format_ARGB32) : image;
+    return QPixmap::fromImage(colours.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 }  // namespace

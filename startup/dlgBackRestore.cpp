@@ -8,6 +8,7 @@
 #include "platform/db/Aside.h"
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
+#include "startup/AccountSets.h"
 #include "startup/BackupRestore.h"
 #include "startup/MachineSettings.h"
 #include "startup/Services.h"
@@ -330,6 +331,12 @@ void dlgBackRestore::Restore()
             return;
         }
         const bool own = target == conn->Database;
+        // The list holds every database of the server; a backup goes only
+        // into an account set, never over the list of sets or another database.
+        if (!own && !startup::DbListHas(target)) {
+            msgbox::Warn(QStringLiteral("所选择的库不是帐套，请重新选择！"), this);
+            return;
+        }
         // Other people working in the database lose their sessions: they are
         // named first, and nothing is ended unless the person agrees.
         const QStringList others = startup::OtherSessions(target, own ? conn : nullptr);

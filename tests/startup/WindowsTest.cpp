@@ -4,17 +4,20 @@
 #include "tests/startup/StartupEnv.h"
 
 #include "foundation/FileUtil.h"
+#include "data/TemplateDb.h"
 #include "foundation/Globals.h"
 #include "foundation/IniFile.h"
 #include "foundation/StringUtil.h"
 #include "platform/db/Aside.h"
 #include "platform/db/Recordset.h"
 #include "startup/AccountConnection.h"
+#include "startup/AccountSets.h"
 #include "startup/BackupRestore.h"
 #include "startup/CSystrayIcon.h"
 #include "startup/DeploySettings.h"
 #include "startup/Edition.h"
 #include "startup/MachineSettings.h"
+#include "startup/ManagementDb.h"
 #include "startup/Paths.h"
 #include "startup/PgTools.h"
 #include "startup/Startup.h"
@@ -404,6 +407,48 @@ TEST_P(BackupWindow, RestoreNamesOtherSessionsAndEndsThemOnlyWhenTold)
     EXPECT_FALSE(other.Execute(QStringLiteral("Update Pub_CJB Set Name='later'")));
     ASSERT_TRUE(DBAdoConnect(gDbAdo));
     EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select Name From Pub_CJB Where ID=1")).toString(), QStringLiteral("saved"));
+    delete dlg;
+}
+
+// The server's list holds every database the login may see; a backup goes
+// only into an account set, never over the list of sets or another database.
+TEST_P(BackupWindow, ARestoreGoesOnlyIntoAnAccountSet)
+{
+    if (!env->server())
+        GTEST_SKIP() << "server restore only";
+    const QString backup = env->path(QStringLiteral("set.bak"));
+    ASSERT_EQ(DBBackupDatabase(backup, code, *gDbAdo, false), QString());
+    // The program keeps the list of sets open once a set is chosen.
+    {
+        auto admin = startup::OpenServerAdmin();
+        QString error;
+        ASSERT_TRUE(data::CreateServerDatabase(*admin, gDBProj, data::TemplateKind::Management, &error))
+            << error.toStdString();
+    }
+    ShowWzdFile(false);
+    ASSERT_TRUE(gDbMng && gDbMng->IsOpen());
+    ASSERT_TRUE(startup::DbListInsert(code, QStringLiteral("总店"), gDbMng->Server));
+    const QString management = gDbMng->Database;
+    auto* dlg = new dlgBackRestore;
+    dlg->Init(gDbAdo.get(), 1);
+    dlg->show();
+    for (const QString& target : {management, QStringLiteral("postgres")}) {
+        SCOPED_TRACE(target.toStdString());
+        const int index = dlg->cmbDB->findText(target);
+        ASSERT_GE(index, 0);
+        dlg->cmbDB->setCurrentIndex(index);
+        dlg->txtFileName->setText(backup);
+        QTest::mouseClick(dlg->cmdRestore, Qt::LeftButton);
+        EXPECT_EQ(env->Messages(), QStringList{QStringLiteral("所选择的库不是帐套，请重新选择！")});
+        ASSERT_TRUE(gDbMng->IsOpen() || gDbMng->Open());
+        EXPECT_TRUE(gDbMng->Scalar(QStringLiteral("Select count(*) From DBList")).isValid()) << gDbMng->LastErrorText().toStdString();
+        ASSERT_TRUE(gDbAdo->IsOpen());
+    }
+    // The set itself still goes.
+    dlg->cmbDB->setCurrentIndex(dlg->cmbDB->findText(code));
+    dlg->txtFileName->setText(backup);
+    EXPECT_THROW(dlg->Restore(), startup::ProgramEnded);
+    EXPECT_EQ(env->Messages(), QStringList{QStringLiteral("数据库") + code + QStringLiteral("恢复成功！请重新启动系统 使恢复的数据生效！")});
     delete dlg;
 }
 

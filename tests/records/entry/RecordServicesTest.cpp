@@ -37,7 +37,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QColor>
 #include <QImage>
+#include <QPixmap>
+#include <QPoint>
+#include <QSize>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -598,6 +602,38 @@ TEST(RecordFilePaths, NamesAndFoldersCannotLeaveTheirRoot)
     EXPECT_EQ(records::BuildFtpPath(QStringLiteral("n"), QString(), QStringLiteral("照片"), 2), QStringLiteral("_n"));
     EXPECT_EQ(records::BuildFtpPath(QStringLiteral("n"), QStringLiteral("c"), QStringLiteral("照片"), 1), QStringLiteral("照片/n"));
     EXPECT_TRUE(records::BuildFtpPath(QStringLiteral("n"), QStringLiteral("c"), QStringLiteral("照片"), 3).isEmpty());
+}
+
+// A picture is drawn in its own colours whatever its pixel format, read from
+// its file or from the content stored for it, also one of two colours.
+TEST(RecordFiles, PicturesAreDrawnInTheirOwnColours)
+{
+    // Larger than the box: drawn smaller.
+    QImage twoColours(400, 300, QImage::Format_Mono);
+    twoColours.setColorTable({QColor(Qt::blue).rgb(), QColor(Qt::white).rgb()});
+    twoColours.fill(0);
+    QImage palette(400, 300, QImage::Format_Indexed8);
+    palette.setColorTable({QColor(Qt::white).rgb(), QColor(Qt::blue).rgb()});
+    palette.fill(1);
+    QImage full(400, 300, QImage::Format_RGB32);
+    full.fill(Qt::blue);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const auto& [name, image] : {std::pair{"mono.png", twoColours}, {"indexed.png", palette}, {"rgb.png", full}}) {
+        SCOPED_TRACE(name);
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(image.save(path));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray stored = file.readAll();
+        for (const QPixmap& drawn : {records::DrawImageFile(path, 128, 128),
+                                     records::DrawPicture(dir.filePath(QStringLiteral("elsewhere.png")), stored, 128, 128)}) {
+            ASSERT_EQ(drawn.size(), QSize(128, 96));
+            const QImage shown = drawn.toImage();
+            for (const QPoint at : {QPoint(0, 0), QPoint(64, 48), QPoint(127, 95)})
+                EXPECT_EQ(shown.pixelColor(at), QColor(Qt::blue)) << at.x() << "," << at.y();
+        }
+    }
 }
 
 // Attachments open when their name and their content are of a document or
