@@ -2,43 +2,17 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
-
-#include <QSqlField>
-#include <QSqlQuery>
-#include <QSqlRecord>
-
-namespace {
-
-bool IsNumericMetaType(int id)
-{
-    switch (id) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
-}  // namespace
+#include "platform/db/FieldKinds.h"
+#include "platform/db/Recordset.h"
 
 QSet<QString> NumericColumns(db::Connection& conn, const QString& table)
 {
     QSet<QString> names;
     if (!db::sql::IsIdentifier(table))
         return names;
-    QSqlQuery q(conn.handle());
-    if (!q.exec(QStringLiteral("Select * From %1 Where 1=-1").arg(table)))
-        return names;
-    const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i)
-        if (IsNumericMetaType(rec.field(i).metaType().id()))
-            names.insert(rec.fieldName(i).toLower());
+    const auto rs = conn.OpenRecordset(QStringLiteral("Select * From %1 Where 1=-1").arg(table));
+    for (int i = 0; rs && i < rs->FieldCount(); ++i)
+        if (db::IsNumericFieldType(db::FieldDataType(*rs, i)))
+            names.insert(rs->FieldName(i).toLower());
     return names;
 }

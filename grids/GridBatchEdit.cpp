@@ -4,12 +4,12 @@
 #include "foundation/Globals.h"
 #include "foundation/NumberText.h"
 #include "foundation/TypedInput.h"
-#include "grids/FieldTypes.h"
 #include "grids/GridRowOps.h"
 #include "grids/GridSetup.h"
 #include "lists/dlgInput.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/FieldKinds.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
@@ -56,8 +56,6 @@ QStringList BatchEditMtlFields(const grid::Grid& grid, const FieldTest& typable)
     return fields;
 }
 
-// Shows the batch-modify box with the fields offered; the choice, or nothing
-// when cancelled.
 // Whether the user's group right on the group table takes the group (its id):
 // any group when the right lists none, else a listed group that exists.
 bool InGroupRight(db::Connection& conn, const QString& groupTable, const QString& group)
@@ -75,6 +73,8 @@ bool InGroupRight(db::Connection& conn, const QString& groupTable, const QString
     return found.toInt() > 0;
 }
 
+// Shows the batch-modify box with the fields offered; the choice, or nothing
+// when cancelled.
 std::optional<BatchEditChoice> AskChoice(grid::Grid& grid, int gridType, const QStringList& fields,
                                          const QString& groupTable)
 {
@@ -176,8 +176,8 @@ bool GridBatchEditApply(grid::Grid& grid, const QString& table, const BatchEditC
         return false;
     }
     // A text field stores the text as shown, also for a code field.
-    const QVariant value = NumericColumns(conn, table).contains(field.toLower()) ? QVariant(LeadingNumber(stored))
-                                                                                  : QVariant(choice.valueText);
+    const bool numeric = db::IsNumericFieldType(db::FieldDataType(*fields, fields->FieldIndex(field)));
+    const QVariant value = numeric ? QVariant(LeadingNumber(stored)) : QVariant(choice.valueText);
 
     const QString sql =
         QStringLiteral("Update %1 Set %2 = ? Where ID = ?").arg(table, db::sql::QuoteName(conn, field.toLower()));

@@ -5,7 +5,6 @@
 #include "platform/db/FieldKinds.h"
 #include "platform/db/Recordset.h"
 #include "platform/text/NumberRead.h"
-#include "records/mdlDoc.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,7 +1,6 @@
 #include "records/dlgAdvSql.h"
 
 #include "records/AdvSqlCondition.h"
-#include "records/mdlDoc.h"
 
 #include "forms/ControlItem.h"
 #include "forms/ControlItems.h"

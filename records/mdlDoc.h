@@ -2,7 +2,7 @@
 // Record services shared by the list windows: opening the record entry window
 // for one record of a list (add, edit and view, the record behind a bill-list
 // row, a new record from a plan row), deleting records with their dependent
-// rows, the duplicate query, field-type tests and the category picker. Each
+// rows, the duplicate query and the category picker. Each
 // opening prepares the window, shows it modally and returns its result
 // (1 saved, 2 not saved; 0 when no window was shown).
 

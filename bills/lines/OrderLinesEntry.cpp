@@ -40,6 +40,7 @@
 #include <QIODevice>
 #include <QLineEdit>
 #include <QStringList>
+#include <QVariantList>
 
 #include <cmath>
 
@@ -403,18 +404,12 @@ void OrderLines::ProcImpBarCodeList()
     // The data exchange's import dialog reads the codes and hands them back
     // through GridImpMtlByBarCode.
     startup::SetProgressOn(QStringLiteral("开始导入卡号"));
-    QWidget* dlg = shell::GetActiveFormByName(QStringLiteral("dlgImpData"));
-    if (!dlg)
-        dlg = shell::NewWindow(QStringLiteral("dlgImpData"), shell::MainWindow());
-    startup::SetProgressOff();
-    if (!dlg) {
-        shell::ShowPlaceholder(0, QStringLiteral("dlgImpData"), mHost.window(), false, QStringLiteral("导入卡号"));
-        return;
-    }
     QObject* target = mHost.window() ? static_cast<QObject*>(mHost.window()) : this;
-    shell::CallMethod(dlg, "InitEx",
-                      {shell::ObjectArg(target), shell::ObjectArg(grdPage), mState.gridType, QStringLiteral("BarCode")});
-    dlg->show();
+    const QVariantList args{shell::ObjectArg(target), shell::ObjectArg(grdPage), mState.gridType, QStringLiteral("BarCode")};
+    const bool opened = shell::RunRoutine(QStringLiteral("ProcImportGrid"), args);
+    startup::SetProgressOff();
+    if (!opened)
+        shell::ShowPlaceholder(0, QStringLiteral("ProcImportGrid"), mHost.window(), false, QStringLiteral("导入卡号"));
 }
 
 void OrderLines::GridImpMtlByBarCode(QObject* grdSrcObject)

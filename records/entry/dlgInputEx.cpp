@@ -41,6 +41,7 @@
 #include "lists/dlgInput.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/FieldKinds.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/Grid.h"
@@ -579,8 +580,7 @@ void dlgInputEx::InitDynamicControl()
     mstrCaption = layout->Text(QStringLiteral("Caption"));
     mstrParentPath = layout->Text(QStringLiteral("ParentPath"));
     mstrRptFileName = layout->Text(QStringLiteral("RptFileName"));
-    const QString autoCode = layout->Text(QStringLiteral("AutoCode"));
-    mbAutoCode = autoCode.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || autoCode.toDouble() != 0;
+    mbAutoCode = db::StrToBoolSafe(layout->Text(QStringLiteral("AutoCode")));
     mstrPreCode = layout->Text(QStringLiteral("PreCode"));
     mstrDateField = layout->Text(QStringLiteral("DateField"));
     mstrFormat = layout->Text(QStringLiteral("Format"));

@@ -375,11 +375,13 @@ TEST_P(RecordsWindow, BatchEditMovesRecordsOnlyIntoGroupsOfTheGroupRight)
 {
     const struct {
         const char* rights;  // nullptr: no group right held
+        bool picked;         // 单位客户 chosen in the list, else its id typed
         QStringList listed;
         bool moved;
     } cases[] = {
-        {nullptr, {QStringLiteral("所有"), QStringLiteral("零售客户"), QStringLiteral("单位客户")}, true},
-        {"2", {QStringLiteral("零售客户")}, false},
+        {nullptr, false, {QStringLiteral("所有"), QStringLiteral("零售客户"), QStringLiteral("单位客户")}, true},
+        {"2", false, {QStringLiteral("零售客户")}, false},
+        {"|2|3|", true, {QStringLiteral("零售客户"), QStringLiteral("单位客户")}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rights ? c.rights : "none");
@@ -402,7 +404,10 @@ TEST_P(RecordsWindow, BatchEditMovesRecordsOnlyIntoGroupsOfTheGroupRight)
                     box->cmbField->setCurrentIndex(i);
             ASSERT_EQ(box->FieldKey(), QStringLiteral("GroupID"));
             listed = testui::ComboTexts(*box->cmbEdit);
-            box->cmbEdit->setEditText(QStringLiteral("3"));
+            if (c.picked)
+                box->cmbEdit->setCurrentIndex(box->cmbEdit->findText(QStringLiteral("单位客户")));
+            else
+                box->cmbEdit->setEditText(QStringLiteral("3"));
             QTest::mouseClick(box->cmdOK, Qt::LeftButton);
         });
         w->WinCmdMsg(-2);
