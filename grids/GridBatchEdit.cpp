@@ -56,23 +56,6 @@ QStringList BatchEditMtlFields(const grid::Grid& grid, const FieldTest& typable)
     return fields;
 }
 
-// Whether the user's group right on the group table takes the group (its id):
-// any group when the right lists none, else a listed group that exists.
-bool InGroupRight(db::Connection& conn, const QString& groupTable, const QString& group)
-{
-    const QString filter = GetDataPermFilter(groupTable, QStringLiteral("ID"));
-    if (filter.isEmpty())
-        return true;
-    const auto id = ReadWholeNumber(group);
-    if (!id || !db::sql::IsIdentifier(groupTable))
-        return false;
-    const QVariant found = conn.Scalar(
-        QStringLiteral("Select Count(*) From ") + groupTable + QStringLiteral(" Where ID = ? And ") + filter, {*id});
-    if (!found.isValid())
-        WriteErrLog(errlog::kGridEx, QStringLiteral("GridBatchEdit"), groupTable, conn.LastErrorText());
-    return found.toInt() > 0;
-}
-
 // Shows the batch-modify box with the fields offered; the choice, or nothing
 // when cancelled.
 std::optional<BatchEditChoice> AskChoice(grid::Grid& grid, int gridType, const QStringList& fields,
@@ -170,8 +153,10 @@ bool GridBatchEditApply(grid::Grid& grid, const QString& table, const BatchEditC
     QString stored = choice.valueText;
     if (IsCodeField(field) && choice.index >= 0)
         stored = choice.itemData.toString();
+    // A record moves only into a group of the user's group right.
+    const auto group = ReadWholeNumber(stored);
     if (!groupTable.isEmpty() && field.compare(QLatin1String("GroupID"), Qt::CaseInsensitive) == 0 &&
-        !InGroupRight(conn, groupTable, stored)) {
+        !(group && DataPermTakes(groupTable, *group))) {
         msgbox::Warn(QStringLiteral("您没有该分组的权限，不能移动到该分组！"), grid.window());
         return false;
     }

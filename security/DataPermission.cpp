@@ -138,6 +138,26 @@ QString GetPermIdList(int roleBase, int offset, bool* failed)
     return s;
 }
 
+bool PermListTakes(const QString& list, qint64 id)
+{
+    const QString l = list.trimmed();
+    if (l.isEmpty() || l == QLatin1String("all"))
+        return true;
+    for (const QString& part : l.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        if (part.trimmed().toLongLong(&ok) == id && ok)
+            return true;
+    }
+    return false;
+}
+
+bool DataPermTakes(const QString& tableName, qint64 id, int offset)
+{
+    bool failed = false;
+    const QString list = GetPermIdList(GetDataPermRole(tableName), offset, &failed);
+    return !failed && PermListTakes(list, id);
+}
+
 QString GetDataPermFilter(const QString& tableName, const QString& conditionField, int offset)
 {
     bool failed = false;

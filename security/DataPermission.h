@@ -29,6 +29,11 @@ std::optional<QString> StoredPermString(int userId, int roleId, bool* failed = n
 QString GetPermString(int userId, int roleId, bool* failed = nullptr);
 // The logged-in user's ids for role base + offset (base + edition when offset is 0), comma-separated, or "all".
 QString GetPermIdList(int roleBase, int offset = 0, bool* failed = nullptr);
+// Whether such a list ("" or "all": every id; else a comma list) takes the id.
+bool PermListTakes(const QString& list, qint64 id);
+// Whether the logged-in user's data right on the table takes the id (a
+// group's, a warehouse's); rights that cannot be read take none.
+bool DataPermTakes(const QString& tableName, qint64 id, int offset = 0);
 // field + " In (ids,0)"; "" when every record is allowed: no row, an empty
 // list or a list without ids ("|", nothing ticked). When the rights cannot be
 // read the condition admits no record ("1=0").

@@ -9,6 +9,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/text/TypedNumber.h"
 #include "records/ColumnKinds.h"
+#include "security/DataPermission.h"
 #include "security/PasswordHash.h"
 
 #include <QDate>
@@ -55,25 +56,12 @@ std::optional<QString> storedDateText(const QString& text)
 
 }  // namespace
 
-bool GroupAllowed(const QString& allowedList, qint64 groupId)
-{
-    const QString list = allowedList.trimmed();
-    if (list.isEmpty() || list == QStringLiteral("all"))
-        return true;
-    for (const QString& part : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        if (part.trimmed().toLongLong(&ok) == groupId && ok)
-            return true;
-    }
-    return false;
-}
-
 std::optional<int> MoveRecordsToGroup(db::Connection& conn, const QString& table, const QString& groupField,
                                       const QList<qint64>& recordIds, qint64 groupId, const QString& allowedList)
 {
     if (!db::sql::IsIdentifier(table) || !db::sql::IsIdentifier(groupField))
         return std::nullopt;
-    if (!GroupAllowed(allowedList, groupId))
+    if (!PermListTakes(allowedList, groupId))
         return 0;
     db::Transaction tx(conn);
     int moved = 0;

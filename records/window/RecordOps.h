@@ -17,10 +17,6 @@ class Connection;
 
 namespace records {
 
-// Whether the user's allowed groups ("" or "all": every group; else a comma
-// list) take the group.
-bool GroupAllowed(const QString& allowedList, qint64 groupId);
-
 // Moves the records into the group (the kind's group column), those the
 // allowed list takes, in one transaction. The number moved, or nothing after
 // a failure (then none moved).

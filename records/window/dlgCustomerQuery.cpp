@@ -351,7 +351,7 @@ void dlgCustomer::DropOnGroup(QTreeWidgetItem* target)
         // The column the kind groups its records by.
         const QString field = mstrParentKey.isEmpty() ? QStringLiteral("GroupID") : mstrParentKey;
         // Rights that cannot be read allow no group.
-        if (unread || !records::GroupAllowed(allowed, groupId)) {
+        if (unread || !PermListTakes(allowed, groupId)) {
             msgbox::Warn(QStringLiteral("您没有该分组的权限，不能移动到该分组！"), this);
         } else {
             const auto moved = records::MoveRecordsToGroup(conn(), mstrTableName, field, selectedIds(*grdPage), groupId, allowed);

@@ -1,5 +1,6 @@
 #include "records/window/RecordQuery.h"
 #include "records/window/RecordOps.h"
+#include "security/DataPermission.h"
 
 #include <gtest/gtest.h>
 #include <QString>
@@ -161,11 +162,11 @@ TEST(RecordOps, EmailListKeepsLaterGaps)
 
 TEST(RecordOps, GroupRightsList)
 {
-    EXPECT_TRUE(records::GroupAllowed(QString(), 2));
-    EXPECT_TRUE(records::GroupAllowed(QStringLiteral("all"), 2));
-    EXPECT_TRUE(records::GroupAllowed(QStringLiteral("12,5"), 5));
-    EXPECT_FALSE(records::GroupAllowed(QStringLiteral("12,5"), 2));
-    EXPECT_FALSE(records::GroupAllowed(QStringLiteral("12,5"), 1));
+    EXPECT_TRUE(PermListTakes(QString(), 2));
+    EXPECT_TRUE(PermListTakes(QStringLiteral("all"), 2));
+    EXPECT_TRUE(PermListTakes(QStringLiteral("12,5"), 5));
+    EXPECT_FALSE(PermListTakes(QStringLiteral("12,5"), 2));
+    EXPECT_FALSE(PermListTakes(QStringLiteral("12,5"), 1));
 }
 
 TEST(RecordOps, CellValuesAreCheckedBeforeTheyAreWritten)
