@@ -3,6 +3,7 @@
 #include "data/TemplateDb.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
+#include "foundation/PasswordBox.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
@@ -71,9 +72,14 @@ QStringList ownDatabases()
 
 QString ask(const QString& label, QLineEdit::EchoMode mode, const QString& preset = {})
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(MainWindow(), gAppTitle, label, mode, preset, &ok);
-    return ok ? text : QString();
+    QInputDialog box(MainWindow());
+    box.setWindowTitle(gAppTitle);
+    box.setLabelText(label);
+    box.setTextEchoMode(mode);
+    box.setTextValue(preset);
+    if (mode == QLineEdit::Password)
+        SetPasswordBox(box.findChild<QLineEdit*>());
+    return box.exec() == QDialog::Accepted ? box.textValue() : QString();
 }
 
 }  // namespace

@@ -52,6 +52,8 @@ TEST(ServerLogin, ASuperuserIsToldOnceAndTheProgramWorksAsALoginOfTheAccountSets
         testenv::InputAnswers typed({role, QStringLiteral("pw 1"), QStringLiteral("pw 1")});
         env.InitWithManagement();
         EXPECT_TRUE(typed.AllAnswered());
+        // The passwords show a "*" for each character, as every password box does.
+        EXPECT_EQ(typed.Shown(), (QStringList{role, QStringLiteral("****"), QStringLiteral("****")}));
     }
     const QStringList shown = env.Messages();
     ASSERT_EQ(shown.size(), 2) << shown.join(QLatin1Char('\n')).toStdString();

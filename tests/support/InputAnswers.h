@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -29,6 +30,8 @@ public:
                 box->reject();
             } else {
                 box->setTextValue(text);
+                if (auto* line = box->findChild<QLineEdit*>())
+                    mShown << line->displayText();
                 box->accept();
             }
         });
@@ -37,9 +40,11 @@ public:
     bool AllAnswered() const { return mAnswers.isEmpty(); }
     // The prompts of the questions answered so far.
     QStringList Prompts() const { return mPrompts; }
+    // What the answered questions' boxes showed of the typed texts.
+    QStringList Shown() const { return mShown; }
 
 private:
-    QStringList mAnswers, mPrompts;
+    QStringList mAnswers, mPrompts, mShown;
     QTimer mPoll;
     QPointer<QInputDialog> mLast;
 };
