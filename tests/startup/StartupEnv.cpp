@@ -164,6 +164,11 @@ void StartupEnv::Init()
 void StartupEnv::InitWithManagement()
 {
     Init();
+    OpenManagement();
+}
+
+void StartupEnv::OpenManagement()
+{
     if (server()) {
         auto admin = startup::OpenServerAdmin();
         QString error;

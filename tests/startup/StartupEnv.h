@@ -29,8 +29,10 @@ public:
     void WriteIni(const QString& text);
     // Settings, machine settings, system database and edition row, as start-up does.
     void Init();
-    // Init, then connects the management database as the chooser needs it.
+    // Init, then OpenManagement.
     void InitWithManagement();
+    // Connects the management database as the chooser needs it (made first on a server).
+    void OpenManagement();
 
     // A new account set of the env's kind under the code, opened into gDbAdo
     // as the chooser opens one; its location (file path or server).

@@ -419,14 +419,7 @@ TEST_P(BackupWindow, ARestoreGoesOnlyIntoAnAccountSet)
     const QString backup = env->path(QStringLiteral("set.bak"));
     ASSERT_EQ(DBBackupDatabase(backup, code, *gDbAdo, false), QString());
     // The program keeps the list of sets open once a set is chosen.
-    {
-        auto admin = startup::OpenServerAdmin();
-        QString error;
-        ASSERT_TRUE(data::CreateServerDatabase(*admin, gDBProj, data::TemplateKind::Management, &error))
-            << error.toStdString();
-    }
-    ShowWzdFile(false);
-    ASSERT_TRUE(gDbMng && gDbMng->IsOpen());
+    env->OpenManagement();
     ASSERT_TRUE(startup::DbListInsert(code, QStringLiteral("总店"), gDbMng->Server));
     const QString management = gDbMng->Database;
     auto* dlg = new dlgBackRestore;
