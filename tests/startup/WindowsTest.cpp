@@ -4,7 +4,6 @@
 #include "tests/startup/StartupEnv.h"
 
 #include "foundation/FileUtil.h"
-#include "data/TemplateDb.h"
 #include "foundation/Globals.h"
 #include "foundation/IniFile.h"
 #include "foundation/StringUtil.h"
@@ -17,7 +16,6 @@
 #include "startup/DeploySettings.h"
 #include "startup/Edition.h"
 #include "startup/MachineSettings.h"
-#include "startup/ManagementDb.h"
 #include "startup/Paths.h"
 #include "startup/PgTools.h"
 #include "startup/Startup.h"
