@@ -26,6 +26,7 @@
 #include "foundation/NumberText.h"
 #include "foundation/PointerGuard.h"
 #include "foundation/SettingsStore.h"
+#include "foundation/StockLimits.h"
 #include "foundation/ToolbarIcons.h"
 #include "foundation/StringUtil.h"
 #include "grids/FieldTypes.h"
@@ -1211,6 +1212,16 @@ bool dlgInputEx::SaveData(bool bHide)
                                          + QStringLiteral("]，是否强制执行本次操作？"),
                                      this))
                 return false;
+        }
+        if (mstrTableName.compare(QLatin1String("Pub_CJB"), Qt::CaseInsensitive) == 0
+            && hasCtrl(QStringLiteral("UpAmount")) && hasCtrl(QStringLiteral("DownAmount"))) {
+            const double up = EntryRules::Number(text(QStringLiteral("UpAmount")));
+            const double down = EntryRules::Number(text(QStringLiteral("DownAmount")));
+            if (!StockLimitsAgree(up, down)) {
+                msgbox::Warn(StockLimitsRefusal(up, down), this);
+                mCtrlItems->GetItem(QStringLiteral("UpAmount"))->SetFocus();
+                return false;
+            }
         }
         if ((mlngOperType == 2 || mlngOperType == 8) && mstrCheckCode.toInt() == 1 && hasCtrl(QStringLiteral("Code"))) {
             const QString code = text(QStringLiteral("Code"));
