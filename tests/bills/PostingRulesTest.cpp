@@ -185,6 +185,8 @@ TEST_P(PostingTest, ConsignmentSettlementMovesNoGoods)
     }
 }
 
+// A sales issue or a purchase receipt stays while money lines settle it (an
+// order does not, see above).
 TEST_P(PostingTest, BillsNamedByMoneyLinesStay)
 {
     struct Case {
@@ -193,16 +195,17 @@ TEST_P(PostingTest, BillsNamedByMoneyLinesStay)
         const char* by;
         const char* order;
     } const cases[] = {
-        {"a sales order with a receipt",
-         R"([{"op":"new","bill":{"code":"SO1","type":2,"party":"C1"},"lines":[{"code":"G1","amount":10,"origin_price":30}]},
-             {"op":"new","bill":{"code":"K1","type":81,"party":"C1"},"money_lines":[{"rel_bill":"SO1","amount":50}]},
-             {"op":"delete","code":"SO1"},{"op":"void","code":"SO1"}])",
-         "81 K1", "SO1"},
-        {"a purchase order with a payment",
-         R"([{"op":"new","bill":{"code":"PO1","type":1,"party":"V1"},"lines":[{"code":"G1","amount":10,"origin_price":3}]},
-             {"op":"new","bill":{"code":"F1","type":71,"party":"V1"},"money_lines":[{"rel_bill":"PO1","amount":20}]},
-             {"op":"delete","code":"PO1"},{"op":"void","code":"PO1"}])",
-         "71 F1", "PO1"},
+        {"a sales issue with a receipt",
+         R"([{"op":"new","bill":{"code":"R0","type":31,"party":"V1","in_ck":"W1"},"lines":[{"code":"G1","amount":10}]},
+             {"op":"new","bill":{"code":"SI1","type":41,"party":"C1","out_ck":"W1"},"lines":[{"code":"G1","amount":2,"origin_price":30}]},
+             {"op":"new","bill":{"code":"K1","type":81,"party":"C1"},"money_lines":[{"rel_bill":"SI1","amount":50}]},
+             {"op":"delete","code":"SI1"},{"op":"void","code":"SI1"}])",
+         "81 K1", "SI1"},
+        {"a purchase receipt with a payment",
+         R"([{"op":"new","bill":{"code":"R1","type":31,"party":"V1","in_ck":"W1"},"lines":[{"code":"G1","amount":10,"origin_price":3}]},
+             {"op":"new","bill":{"code":"F1","type":71,"party":"V1"},"money_lines":[{"rel_bill":"R1","amount":20}]},
+             {"op":"delete","code":"R1"},{"op":"void","code":"R1"}])",
+         "71 F1", "R1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
