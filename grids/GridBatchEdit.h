@@ -43,10 +43,10 @@ void GridBatchEdit(grid::Grid& grid, const QString& table, const QString& groupT
 // transaction, and then into the grid. A code field stores the chosen entry's
 // item data (or the typed text), a numeric field the number. Every row's ID
 // is checked first; nothing is written when one is not a number, when the
-// field is the record key ID, a bill total, withheld or not a field of the table, or when a
-// statement fails (then a message says so). With the group table, a GroupID
-// value must be a group of the user's group right (a message says so
-// otherwise). False when nothing was written.
+// field is the record key ID, a bill total, withheld or not a field of the
+// table, or when a statement fails (then a message says so). With the group
+// table, a GroupID value must be a group of the user's group right (a message
+// says so otherwise). False when nothing was written.
 bool GridBatchEditApply(grid::Grid& grid, const QString& table, const BatchEditChoice& choice,
                         const QString& groupTable = {});
 // The same on the goods lines of a bill's line grid: each selected row takes
