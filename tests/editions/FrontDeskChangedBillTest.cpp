@@ -104,6 +104,7 @@ TEST_P(FrontDeskChangedBill, AStepRefusesToWriteOverAGuestBillChangedSinceItLoad
             otherDeskAddsG2(bill);
         Messages();
         EXPECT_FALSE(ok(w));
+        shot(w, QStringLiteral("refused-") + QString::fromUtf8(c.name).replace(QLatin1Char(' '), QLatin1Char('-')));
         EXPECT_EQ(Messages().join(QLatin1Char('|')).toStdString(), mdlHotel::kStayChanged.toStdString());
         EXPECT_EQ(lines(bill).toStdString(), c.left);
         EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Hotel_SFB")), QStringLiteral("0"));
@@ -161,6 +162,7 @@ TEST_P(FrontDeskChangedBill, AMoveToAnotherTypeIsChargedTheNewRoomsPrice)
         if (c.enterCode) {
             enter(m, QStringLiteral("code"), QStringLiteral("103"));
             EXPECT_EQ(Get(m, QStringLiteral("price")), QStringLiteral("380"));
+            shot(m, QStringLiteral("change-room-") + QString::fromUtf8(c.typed));
         } else {
             Set(m, QStringLiteral("code"), QStringLiteral("103"));
         }
