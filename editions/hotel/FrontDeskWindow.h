@@ -146,8 +146,10 @@ private:
 QVariant RoomArg(const std::shared_ptr<clsHotel>& room);
 // The bill window takes rooms through this mode from now on.
 void RegisterFrontDeskMode();
-// One front-desk step on a room: the bill kind follows the step and the
-// room's kind; the window opens over `owner`. nullptr after a message.
+// One front-desk step on a room: a front-desk window open on the same guest
+// bill closes first (one per guest bill); the bill kind follows the step and
+// the room's kind; the window opens over `owner`. nullptr after a message,
+// or when the open window stays open.
 dlgOrder* OpenHotelOrder(const std::shared_ptr<clsHotel>& room, FrontDeskStep step, QWidget* owner = nullptr);
 
 }  // namespace mdlHotel
