@@ -300,6 +300,28 @@ TEST_P(HotelCheckout, ACheckOutCutAtItsCommitLeavesTheMembersTotalsRight)
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select TotalXF From Member")), 260);
 }
 
+// On a server the stay bills are held from the check to the commit: a
+// second desk's check-out waits for them and cannot slip in between.
+TEST_P(HotelCheckout, ASecondDeskCannotTakeTheStaysHeldByTheFirst)
+{
+    if (GetParam() != db::Kind::Server)
+        GTEST_SKIP() << "the file's write turn already keeps writers apart";
+    StayStamp seen;
+    ASSERT_TRUE(seen.Take(acc(), {QStringLiteral("G2"), QStringLiteral("G1")}));
+    auto other = account->openAnother();
+    ASSERT_TRUE(other->BeginTrans());
+    EXPECT_EQ(seen.Holds(*other), StayStamp::Seen::Same);
+    ASSERT_TRUE(acc().Execute(QStringLiteral("SET lock_timeout = '300ms'")));
+    save.seen = &seen;
+    EXPECT_FALSE(CheckOut(save));
+    EXPECT_FALSE(save.changed);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_SFB")), 0);
+    other->RollbackTrans();
+    ASSERT_TRUE(acc().Execute(QStringLiteral("SET lock_timeout = 0")));
+    EXPECT_TRUE(CheckOut(save)) << acc().LastErrorText().toStdString();
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_SFB")), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, HotelCheckout, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 }  // namespace hotel_checkout_test
