@@ -91,6 +91,10 @@ public:
     // told through its UserSwitched method, to act, check and log as the new
     // user from then on. The new user's rights must be loaded first.
     void CloseWindowsOfPreviousUser();
+    // Before a switch of user: every window but this one closes, each asking
+    // about its unsaved work, which is saved as the user who typed it. False
+    // when one stays (the person cancelled, or its save failed).
+    bool SettleWindows();
 
     // A docking pane of that id; id 2 hosts the navigation pane.
     QDockWidget* AttachPane(int id);
@@ -112,8 +116,8 @@ private:
     QAction* addCommand(QWidget* bar, int id, const QString& caption);
     void fillWindowList(QMenu* menu);
     void refreshLockKeys();
-    // Closes every window but this one; the windows that would not close.
-    QList<QWidget*> closeOtherWindows();
+    // Closes every window but this one (and `keep`); the windows that would not close.
+    QList<QWidget*> closeOtherWindows(const QWidget* keep = nullptr);
 
     QMdiArea* mClient = nullptr;
     QPointer<frmDocument> mDoc;
