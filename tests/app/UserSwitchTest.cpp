@@ -73,18 +73,24 @@ protected:
     {
         ASSERT_TRUE(gDbAdo->Execute(sql, params)) << sql.toStdString() << ": " << gDbAdo->LastErrorText().toStdString();
     }
-    // 销售开单 opened from the main window, showing Admin's sale.
-    QPointer<dlgOrder> openSale()
+    // 销售开单 opened from the main window, on a new bill.
+    QPointer<dlgOrder> openSaleWindow()
     {
         main->ExecuteCommand(1084);
         QPointer<dlgOrder> w;
         for (QWidget* top : shell::LoadedWindows())
             if (auto* o = qobject_cast<dlgOrder*>(top))
                 w = o;
-        if (!w) {
+        if (!w)
             ADD_FAILURE() << "no bill window";
+        return w;
+    }
+    // 销售开单 showing Admin's sale.
+    QPointer<dlgOrder> openSale()
+    {
+        QPointer<dlgOrder> w = openSaleWindow();
+        if (!w)
             return w;
-        }
         w->ClickButton(QStringLiteral("Last"));
         EXPECT_EQ(w->txtCode->text(), saleCode);
         return w;
@@ -117,15 +123,9 @@ protected:
     // warehouse and one line of G1.
     QPointer<dlgOrder> typeNewSale(const QString& customer)
     {
-        main->ExecuteCommand(1084);
-        QPointer<dlgOrder> w;
-        for (QWidget* top : shell::LoadedWindows())
-            if (auto* o = qobject_cast<dlgOrder*>(top))
-                w = o;
-        if (!w) {
-            ADD_FAILURE() << "no bill window";
+        QPointer<dlgOrder> w = openSaleWindow();
+        if (!w)
             return w;
-        }
         const auto set = [&](const QString& field, const QString& text) {
             forms::ControlItem* it = w->Field(field);
             if (!it) {

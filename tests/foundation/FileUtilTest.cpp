@@ -255,8 +255,8 @@ TEST_F(FileUtilTest, TheSaveDialogAsksAboutAnExistingFileOnce)
         ASSERT_TRUE(WriteTextFile(QStringLiteral("x"), p, false));
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
     // Types the names into the dialog, one each time it shows.
-    std::function<void(QStringList)> type = [&type](QStringList names) {
-        QTimer::singleShot(0, [&type, names]() mutable {
+    std::function<void(QStringList, int)> type = [&type](QStringList names, int delay) {
+        QTimer::singleShot(delay, [&type, names]() mutable {
             auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dlg, nullptr);  // no other question in between
             auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -264,11 +264,12 @@ TEST_F(FileUtilTest, TheSaveDialogAsksAboutAnExistingFileOnce)
             name->clear();
             QTest::keyClicks(name, names.takeFirst());
             QTest::keyClick(name, Qt::Key_Return);
+            // The next name waits for the dialog to show again.
             if (!names.isEmpty())
-                type(names);
+                type(names, 500);
         });
     };
-    type({QStringLiteral("locked")});
+    type({QStringLiteral("locked")}, 0);
     msgbox::ScriptAnswers({msgbox::Answer::Yes});
     EXPECT_EQ(SelectSaveFile(dir.path() + QLatin1Char('/'), QStringLiteral("xls")), locked);
     auto shown = msgbox::TakeShown();
@@ -276,7 +277,7 @@ TEST_F(FileUtilTest, TheSaveDialogAsksAboutAnExistingFileOnce)
     EXPECT_EQ(shown[0].text, QLatin1Char('[') + locked + QStringLiteral("]是一个只读文件,是否强行覆盖它?"));
 
     // Cancel on the plain file: the dialog again, where another name is typed.
-    type({QStringLiteral("taken"), QStringLiteral("new")});
+    type({QStringLiteral("taken"), QStringLiteral("new")}, 0);
     msgbox::ScriptAnswers({msgbox::Answer::Cancel});
     EXPECT_EQ(SelectSaveFile(dir.path() + QLatin1Char('/'), QStringLiteral("xls")),
               dir.filePath(QStringLiteral("new.xlsx")));
