@@ -188,9 +188,10 @@ DispatchRow companion(int id)
     return {id, QStringLiteral("companion"), 0, [](int cmd) {
                 const QString path = CompanionProgramPath(cmd);
                 const QFileInfo file(path);
-                if (file.isFile() && file.isExecutable())
-                    return StartProgram(path, {}, file.absolutePath()) ? QString()
-                                                                        : QStringLiteral("cannot start ") + path;
+                if (file.isFile() && file.isExecutable()) {
+                    StartProgram(path, {}, file.absolutePath());  // a failure is said and logged there
+                    return QString();
+                }
                 if (cmd == 1711) {
                     QString error;
                     OpenWindow(cmd, {kRecords, false, {{"Init", {34, Null}}, {"SetMsgID", {1711}}}}, &error);

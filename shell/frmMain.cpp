@@ -595,18 +595,36 @@ void frmMain::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-QList<QWidget*> frmMain::closeOtherWindows()
+QList<QWidget*> frmMain::closeOtherWindows(const QWidget* keep)
 {
     // Guarded: a window may release another as it closes.
     QList<QPointer<QWidget>> windows;
     for (QWidget* w : shell::LoadedWindows())
-        if (w != this)
+        if (w != this && w != keep)
             windows << w;
     QList<QWidget*> stayed;
     for (const QPointer<QWidget>& w : windows)
         if (w && !shell::UnloadWindow(w))
             stayed << w;
     return stayed;
+}
+
+bool frmMain::SettleWindows()
+{
+    bool settled = true;
+    // The home page holds no work of its own; it stays for a login that is cancelled.
+    for (QWidget* w : closeOtherWindows(GetActiveDoc())) {
+        // A bill window stays open after its save to show how it went; saved,
+        // it closes now without asking again.
+        QVariant unsaved(true);
+        if (shell::CallMethod(w, "HasUnsavedWork", {}, &unsaved) != shell::CallStatus::Done || unsaved.toBool()
+            || !shell::UnloadWindow(w)) {
+            settled = false;
+            break;
+        }
+    }
+    UpdateCommands();
+    return settled;
 }
 
 void frmMain::CloseWindowsOfPreviousUser()

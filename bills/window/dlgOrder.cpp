@@ -441,10 +441,15 @@ void dlgOrder::initToolbar()
 
 // ---------------------------------------------------------------- close
 
-void dlgOrder::closeEvent(QCloseEvent* event)
+bool dlgOrder::HasUnsavedWork() const
 {
     static const QList<int> silent = {2105, 2109, 2110, 2205, 2210};
-    if (mcOrder && mcOrder->CheckFlag == 0 && Changed() && !silent.contains(mKind.orderType) && mState.seeMode == 0) {
+    return mcOrder && mcOrder->CheckFlag == 0 && Changed() && !silent.contains(mKind.orderType) && mState.seeMode == 0;
+}
+
+void dlgOrder::closeEvent(QCloseEvent* event)
+{
+    if (HasUnsavedWork()) {
         const auto a = msgbox::Show(QStringLiteral("单据已经改变，是否保存当前单据?"), msgbox::Buttons::YesNoCancel,
                                     msgbox::Icon::Question, this);
         if (a == msgbox::Answer::Cancel) {

@@ -73,6 +73,8 @@ public:
     // close and kept its unsaved bill): from now on it acts, checks and logs
     // as the new user and shows what the new user may see.
     Q_INVOKABLE void UserSwitched();
+    // Whether closing would ask about the bill's unsaved changes.
+    Q_INVOKABLE bool HasUnsavedWork() const;
 
     // Picker callbacks, by name.
     Q_INVOKABLE void SetControlText(const QString& sCode, const QString& sText, int lID = 0, double dPrice = 0);

@@ -94,9 +94,15 @@ TEST_F(Dispatcher, ACompanionProgramIsStartedThroughTheOneStarter)
     });
     shell::WinCmdMsg(1712);
     SetProgramStarter(previous);
-    gProgramPath.clear();
     EXPECT_EQ(started, (QStringList{path, dir.path()}));
     EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+
+    // Through the real starter the empty file cannot start: the person is told.
+    shell::WinCmdMsg(1712);
+    gProgramPath.clear();
+    const auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QStringLiteral("程序[") + path + QStringLiteral("]无法启动"));
 }
 
 TEST_F(Dispatcher, EveryCommandIdHasARowAndAnUnbuiltWindowOpensItsPlaceholder)
