@@ -1,0 +1,88 @@
+// A window chosen again from the menu while it is open: it shows, and writes
+// to, what it shows, whether opened for the same command or another.
+
+#include "dictionary/dlgTypeSet.h"
+#include "dictionary/dlgTypeSetEx.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/Grid.h"
+#include "records/window/dlgCustomer.h"
+#include "tests/app/ProgramWithMain.h"
+#include "tests/grids/GridDrive.h"
+
+#include <gtest/gtest.h>
+#include <QPointer>
+#include <QStringList>
+
+namespace {
+
+class ReopenedWindow : public ProgramWithMain {
+protected:
+    static QStringList Column(const QString& sql, db::Connection* c = gDbAdo.get())
+    {
+        QStringList out;
+        auto rs = c->OpenRecordset(sql);
+        for (; rs && !rs->Eof(); rs->MoveNext())
+            out << rs->Text(0);
+        return out;
+    }
+};
+
+TEST_P(ReopenedWindow, TheWarehousesOpenedTwiceAddAWarehouse)
+{
+    const QStringList changeTypes = Column(QStringLiteral("SELECT Name FROM Pub_TypeDetail WHERE ObjID = 42 ORDER BY OrderNo, ID"));
+    QPointer<dlgTypeSet> w = opened<dlgTypeSet>(1295);
+    ASSERT_TRUE(w);
+    ASSERT_EQ(w->ItemTable(), QStringLiteral("JXC_CK"));
+    ASSERT_EQ(opened<dlgTypeSet>(1295), w.data());
+    EXPECT_EQ(w->ItemTable(), QStringLiteral("JXC_CK"));
+    grid::Grid& g = *w->grdPage;
+    const int before = g.Rows();
+    g.SetRow(g.Rows() - 1);
+    w->ToolbarClick(QStringLiteral("Add"));
+    ASSERT_EQ(g.Rows(), before + 1);
+    testgrids::TypeInto(g, g.Row(), g.ColIndex(QStringLiteral("Name")), QStringLiteral("二号仓"));
+    EXPECT_EQ(Column(QStringLiteral("SELECT COUNT(*) FROM JXC_CK WHERE Name = '二号仓'")), QStringList{"1"});
+    EXPECT_EQ(Column(QStringLiteral("SELECT COUNT(*) FROM Pub_TypeDetail WHERE Name = '二号仓' OR ObjID = 41")),
+              QStringList{"0"});
+    EXPECT_EQ(Column(QStringLiteral("SELECT Name FROM Pub_TypeDetail WHERE ObjID = 42 ORDER BY OrderNo, ID")), changeTypes);
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+}
+
+// One window class opened for one command, then for another: the window
+// shown is the second command's.
+TEST_P(ReopenedWindow, AnotherCommandShowsItsOwnTable)
+{
+    {
+        SCOPED_TRACE("category window");
+        ASSERT_TRUE(opened<dlgTypeSet>(1295));
+        dlgTypeSet* w = opened<dlgTypeSet>(1296);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->CurrentKey(), QStringLiteral("42K"));
+        EXPECT_EQ(w->ItemTable(), QStringLiteral("Pub_TypeDetail"));
+        EXPECT_EQ(testgrids::GridColumn(*w->grdPage, QStringLiteral("Name")),
+                  Column(QStringLiteral("SELECT Name FROM Pub_TypeDetail WHERE ObjID = 42 ORDER BY OrderNo, ID")));
+    }
+    {
+        SCOPED_TRACE("two-level type window");
+        dlgTypeSetEx* first = opened<dlgTypeSetEx>(1303);
+        ASSERT_TRUE(first);
+        const QString firstTitle = first->windowTitle();
+        dlgTypeSetEx* w = opened<dlgTypeSetEx>(1355);
+        ASSERT_TRUE(w);
+        EXPECT_NE(w->windowTitle(), firstTitle);
+        EXPECT_EQ(w->windowTitle(), Column(QStringLiteral("SELECT Name FROM TypeList WHERE ID = 27"), gDbSys.get()).value(0));
+    }
+    {
+        SCOPED_TRACE("records window");
+        ASSERT_TRUE(opened<dlgCustomer>(1243));
+        dlgCustomer* w = opened<dlgCustomer>(1242);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->windowTitle(),
+                  Column(QStringLiteral("SELECT Caption FROM SoftParm WHERE SoftID = 2"), gDbSys.get()).value(0));
+    }
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ReopenedWindow, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+
+}  // namespace
