@@ -26,8 +26,6 @@ namespace {
 
 // Marks a window made anew for one command; the first other window of its class is the single instance.
 constexpr const char* kFresh = "shellFreshInstance";
-// The calls that prepared a single instance, as openingKey gives them.
-constexpr const char* kOpening = "shellOpening";
 
 const QVariant Null;
 
@@ -42,26 +40,6 @@ QWidget* singleInstance(const QString& cls)
         if (WindowName(w) == cls && !w->property(kFresh).toBool())
             return w;
     return nullptr;
-}
-
-// The calls of an opening as one text; connections and other objects by address.
-QString openingKey(const WindowOpening& how)
-{
-    QString key;
-    for (const MethodCall& call : how.calls) {
-        key += QLatin1String(call.name) + QLatin1Char('(');
-        for (const QVariant& arg : call.args) {
-            if (arg.isNull())
-                key += QStringLiteral("null");
-            else if (arg.metaType().flags() & QMetaType::IsPointer)
-                key += QStringLiteral("@%1").arg(quintptr(*static_cast<void* const*>(arg.constData())), 0, 16);
-            else
-                key += QLatin1String(arg.typeName()) + QLatin1Char(':') + arg.toString();
-            key += QLatin1Char(',');
-        }
-        key += QLatin1Char(')');
-    }
-    return key;
 }
 
 void showWindow(QWidget* w, ShowMode mode)
@@ -378,13 +356,11 @@ QWidget* OpenWindow(int commandId, const WindowOpening& how, QString* error)
         ShowPlaceholder(commandId, how.cls, MainWindow(), how.show == ShowMode::Modal);
         return nullptr;
     }
-    const QString opening = openingKey(how);
     if (QWidget* open = how.fresh ? nullptr : singleInstance(how.cls)) {
-        // Opened again as it was, a shown window keeps showing (and writing)
-        // what it shows; otherwise it is closed and made anew, since preparing
-        // calls take effect at a window's first showing only.
-        const bool same = open->isVisible() && open->property(kOpening).toString() == opening;
-        if (same || !UnloadWindow(open)) {
+        // Opened again, a shown window comes to the front as it is: it keeps
+        // showing, and writing to, what it shows (preparing calls take effect
+        // at a window's first showing only). One that is hidden is made anew.
+        if (open->isVisible() || !UnloadWindow(open)) {
             if (how.beforeShow)
                 how.beforeShow();
             showWindow(open, how.show);
@@ -397,7 +373,8 @@ QWidget* OpenWindow(int commandId, const WindowOpening& how, QString* error)
             *error = how.cls + QStringLiteral(": the window could not be made");
         return nullptr;
     }
-    w->setProperty(how.fresh ? kFresh : kOpening, how.fresh ? QVariant(true) : QVariant(opening));
+    if (how.fresh)
+        w->setProperty(kFresh, true);
     for (const MethodCall& call : how.calls) {
         QString why;
         if (!CallInit(w, call.name, call.args, &why)) {

@@ -1,11 +1,10 @@
 // A window chosen again from the menu while it is open: it shows, and writes
-// to, what it shows, whether opened for the same command or another.
+// to, what it shows, whether chosen for the same command or another.
 
 #include "dictionary/dlgTypeSet.h"
 #include "dictionary/dlgTypeSetEx.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
-#include "records/window/dlgCustomer.h"
 #include "tests/app/ProgramWithMain.h"
 #include "tests/grids/GridDrive.h"
 
@@ -48,37 +47,32 @@ TEST_P(ReopenedWindow, TheWarehousesOpenedTwiceAddAWarehouse)
     EXPECT_TRUE(msgbox::TakeShown().isEmpty());
 }
 
-// One window class opened for one command, then for another: the window
-// shown is the second command's.
-TEST_P(ReopenedWindow, AnotherCommandShowsItsOwnTable)
+// One window class opened for one command, then for another while it shows:
+// it comes to the front showing, and writing to, what it showed.
+TEST_P(ReopenedWindow, AnotherCommandKeepsWhatTheWindowShows)
 {
     {
         SCOPED_TRACE("category window");
-        ASSERT_TRUE(opened<dlgTypeSet>(1295));
-        dlgTypeSet* w = opened<dlgTypeSet>(1296);
+        QPointer<dlgTypeSet> w = opened<dlgTypeSet>(1295);
         ASSERT_TRUE(w);
-        EXPECT_EQ(w->CurrentKey(), QStringLiteral("42K"));
-        EXPECT_EQ(w->ItemTable(), QStringLiteral("Pub_TypeDetail"));
+        ASSERT_EQ(opened<dlgTypeSet>(1296), w.data());
+        EXPECT_EQ(w->CurrentKey(), QStringLiteral("41K"));
+        EXPECT_EQ(w->ItemTable(), QStringLiteral("JXC_CK"));
         EXPECT_EQ(testgrids::GridColumn(*w->grdPage, QStringLiteral("Name")),
-                  Column(QStringLiteral("SELECT Name FROM Pub_TypeDetail WHERE ObjID = 42 ORDER BY OrderNo, ID")));
+                  Column(QStringLiteral("SELECT Name FROM JXC_CK ORDER BY OrderNo, ID")));
     }
     {
         SCOPED_TRACE("two-level type window");
-        dlgTypeSetEx* first = opened<dlgTypeSetEx>(1303);
-        ASSERT_TRUE(first);
-        const QString firstTitle = first->windowTitle();
-        dlgTypeSetEx* w = opened<dlgTypeSetEx>(1355);
+        QPointer<dlgTypeSetEx> w = opened<dlgTypeSetEx>(1303);
         ASSERT_TRUE(w);
-        EXPECT_NE(w->windowTitle(), firstTitle);
-        EXPECT_EQ(w->windowTitle(), Column(QStringLiteral("SELECT Name FROM TypeList WHERE ID = 27"), gDbSys.get()).value(0));
-    }
-    {
-        SCOPED_TRACE("records window");
-        ASSERT_TRUE(opened<dlgCustomer>(1243));
-        dlgCustomer* w = opened<dlgCustomer>(1242);
-        ASSERT_TRUE(w);
-        EXPECT_EQ(w->windowTitle(),
-                  Column(QStringLiteral("SELECT Caption FROM SoftParm WHERE SoftID = 2"), gDbSys.get()).value(0));
+        const QString title = w->windowTitle();
+        ASSERT_EQ(opened<dlgTypeSetEx>(1355), w.data());
+        EXPECT_EQ(w->windowTitle(), title);
+        // Closed, the other command opens on its own type.
+        w->close();
+        dlgTypeSetEx* other = opened<dlgTypeSetEx>(1355);
+        ASSERT_TRUE(other);
+        EXPECT_EQ(other->windowTitle(), Column(QStringLiteral("SELECT Name FROM TypeList WHERE ID = 27"), gDbSys.get()).value(0));
     }
     EXPECT_TRUE(msgbox::TakeShown().isEmpty());
 }

@@ -263,7 +263,8 @@ TEST_P(ReportWindow, TiedLinesComeInBillAndLineOrder)
     auto exec = [&](const QString& sql, const QVariantList& params) {
         ASSERT_TRUE(gDbAdo->Execute(sql, params)) << sql.toStdString() << gDbAdo->LastErrorText().toStdString();
     };
-    // Per report: its bills' table and kind; the later-numbered bill's lines are stored first, out of id order.
+    // Per report: its bills' table and kind; the later-numbered bill's lines
+    // are stored first, out of id order. The salesman's list shows the user's own sales.
     struct Case {
         int report;
         const char* heads;
@@ -277,7 +278,7 @@ TEST_P(ReportWindow, TiedLinesComeInBillAndLineOrder)
         const QString prefix = QStringLiteral("T%1").arg(c.report);
         for (const char* bill : {"B2", "B1"})
             exec(QStringLiteral("INSERT INTO %1 (ID, Code, OrderType, BillDate, EmpMan, FlagE) "
-                                "VALUES (?, ?, ?, '2026-03-25 10:00:00', '小李', 0)")
+                                "VALUES (?, ?, ?, '2026-03-25 10:00:00', 'Admin', 0)")
                      .arg(QLatin1String(c.heads)),
                  {++id, prefix + QLatin1String(bill), c.kind});
         for (const auto& [line, bill, amount] :
@@ -1334,10 +1335,10 @@ TEST(ReportQuery, ConditionsAreBoundValues)
     rule.conType = -1;
     EXPECT_EQ(reports::DateCondition(rule, f, fields).sql, fields.sql);
 
-    // The user's sort takes the place of the stored one.
-    EXPECT_EQ(reports::ComposeReportSql(QStringLiteral("select a, b from t order by a"), {}, QStringLiteral(" Order By b,a"))
+    // The user's sort comes first; the stored one orders what it leaves tied.
+    EXPECT_EQ(reports::ComposeReportSql(QStringLiteral("select a, b from t order by a, id"), {}, QStringLiteral(" Order By b,a"))
                   .sql,
-              QStringLiteral("select a, b from t\nOrder By b,a"));
+              QStringLiteral("select a, b from t\nOrder By b,a,\na, id"));
     EXPECT_EQ(reports::ComposeReportSql(QStringLiteral("select a from t group by a"), {QStringLiteral(" AND a = ?"), {1}},
                                         QStringLiteral(" Order By a"))
                   .sql,
