@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QStandardPaths>
+#include <QStringList>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -99,7 +101,12 @@ constexpr IconSource kSources[] = {
 // The theme's file of an icon name, at the first size that has it; empty when none.
 QString themeFile(const QString& name)
 {
-    for (const QString& root : QIcon::themeSearchPaths()) {
+    // The platform's icon folders, and the shared data folders' (where no
+    // platform theme names any).
+    QStringList roots = QIcon::themeSearchPaths();
+    for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        roots << data + QStringLiteral("/icons");
+    for (const QString& root : roots) {
         const QDir theme(root + QLatin1Char('/') + QLatin1String(kTheme));
         if (!theme.exists())
             continue;

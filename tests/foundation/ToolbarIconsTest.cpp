@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <QAction>
-#include <QFileInfo>
 #include <QIcon>
 #include <QImage>
 #include <QSet>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QToolBar>
@@ -61,11 +61,8 @@ TEST(ToolbarIcons, ButtonsGetThePictureOfTheirKey)
 TEST(ToolbarIcons, ThePicturesAreTheSameWhateverTheDesktopsIconTheme)
 {
     const auto breezeFile = [](const QString& name) {
-        for (const QString& root : QIcon::themeSearchPaths())
-            if (const QString f = root + QStringLiteral("/breeze/actions/22/") + name + QStringLiteral(".svg");
-                QFileInfo::exists(f))
-                return f;
-        return QString();
+        return QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                      QStringLiteral("icons/breeze/actions/22/") + name + QStringLiteral(".svg"));
     };
     const QString desktopTheme = QIcon::themeName();
     for (const QString& theme : {QStringLiteral("Adwaita"), QStringLiteral("hicolor"), QStringLiteral("breeze-dark")}) {
