@@ -542,8 +542,12 @@ void frmMain::AccountSetRestored()
 {
     if (mReturningToLogin || !gDbAdo || !gDbAdo->WasReplaced())
         return;
+    for (const QPointer<QWidget>& w : mKeptAfterRestore)
+        if (w && w->isVisible())
+            return;
+    mKeptAfterRestore.clear();
     mReturningToLogin = true;
-    if (!mRestoredWaiting)
+    if (!std::exchange(mRestoreTold, true))
         msgbox::Warn(QStringLiteral("帐套【") + gDBChineseName
                          + (gDbAdo->isServer() ? QStringLiteral("】已经在服务器上被恢复")
                                                : QStringLiteral("】已经被另一个程序恢复"))
@@ -559,7 +563,12 @@ void frmMain::AccountSetRestored()
         mRestoredLater->start();
         return;
     }
-    if (!closeOtherWindows().isEmpty()) {
+    if (const QList<QWidget*> kept = closeOtherWindows(); !kept.isEmpty()) {
+        // Back to the login once the last of them has closed.
+        for (QWidget* w : kept) {
+            mKeptAfterRestore << w;
+            connect(w, &QObject::destroyed, mRestoredLater, qOverload<>(&QTimer::start), Qt::UniqueConnection);
+        }
         mReturningToLogin = false;
         UpdateCommands();
         return;
@@ -571,6 +580,7 @@ void frmMain::AccountSetRestored()
         startup::EndProgram(0);
     }
     mReturningToLogin = false;
+    mRestoreTold = false;
     shell::SwitchUser(*this);
     if (!mbFileOpened)
         startup::EndProgram(0);

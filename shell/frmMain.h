@@ -134,4 +134,8 @@ private:
     // A restore noticed while a dialog was open, told once, waits here.
     bool mRestoredWaiting = false;
     QTimer* mRestoredLater = nullptr;
+    // The restore has been told; until the login it is not told again.
+    bool mRestoreTold = false;
+    // Windows kept open with unsaved work after the restore: the login waits for them.
+    QList<QPointer<QWidget>> mKeptAfterRestore;
 };

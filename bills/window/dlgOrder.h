@@ -58,6 +58,9 @@ public:
     explicit dlgOrder(QWidget* parent = nullptr);
     ~dlgOrder() override;
 
+    // Closing with unsaved work after the account set was restored under the window.
+    static QString RestoredCloseQuestion();
+
     // Prepares the window for the bill kind and, when cOrder carries a bill
     // (a shared clsOrder, its number as text, or a map holding its "Code"),
     // for that bill. False, after a message, for a kind that cannot be opened.

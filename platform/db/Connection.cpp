@@ -1,5 +1,6 @@
 #include "platform/db/Connection.h"
 
+#include "platform/db/ClientName.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/RowView.h"
@@ -334,7 +335,7 @@ QString Connection::BusyText()
 
 void Connection::SetClientName(const QString& name)
 {
-    clientName() = name;
+    clientName() = EncodeClientName(name);
 }
 
 QString Connection::SourceText() const

@@ -13,6 +13,8 @@
 #include <QStringList>
 
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -219,6 +221,33 @@ TEST_P(ShopDay, DetailLedgerRowsLeaveWhatTheyDoNotCarryEmpty)
         }
         EXPECT_GE(openings, 2);
         EXPECT_EQ(emptyClosings, 1);
+    }
+}
+
+// Movements of one day and type come in bill and line order on both back
+// ends, whatever order the lines were stored in: the ledger prints one way.
+TEST_P(ShopDay, DetailLedgersOrderTiedMovementsByBillAndLine)
+{
+    // Two sales of one day, the later-numbered bill's lines stored first.
+    for (const auto& [id, code] : {std::pair{901, "B2"}, {902, "B1"}})
+        ASSERT_TRUE(acc().Execute(QStringLiteral("INSERT INTO JXC_IOCK (ID, Code, OrderType, BillDate, FlagE) "
+                                                 "VALUES (?, ?, 41, '2026-03-25 10:00:00', 0)"),
+                                  {id, QString::fromLatin1(code)}));
+    for (const auto& [id, code, amount] : {std::tuple{913, "B2", 3}, {911, "B2", 1}, {912, "B2", 2}, {915, "B1", 5}, {914, "B1", 4}})
+        ASSERT_TRUE(acc().Execute(
+            QStringLiteral("INSERT INTO JXC_IOCKCJB (ID, BillCode, CLCode, CLName, Unit, XHType, CodeEx, CKName, IOType, "
+                           "Amount, Price, CJPrice, SumP, CostPrice, EditFlag) SELECT ?, ?, CLCode, CLName, Unit, XHType, "
+                           "CodeEx, CKName, -1, ?, 8, 8, 8, 5, 0 FROM JXC_IOCKCJB WHERE BillCode = 'R1' AND CLCode = 'G1'"),
+            {id, QString::fromLatin1(code), amount}));
+    for (const int gridType : {405, 413, 415}) {
+        SCOPED_TRACE(gridType);
+        auto r = reports::RunAnalysis(acc(), march(gridType));
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        QStringList rows;
+        for (r.rs->MoveFirst(); !r.rs->Eof(); r.rs->MoveNext())
+            if (r.rs->Text("BillCode").startsWith(QLatin1Char('B')))
+                rows << r.rs->Text("BillCode") + QLatin1Char(':') + QString::number(r.rs->Number("Amount"));
+        EXPECT_EQ(rows, (QStringList{"B1:-4", "B1:-5", "B2:-1", "B2:-2", "B2:-3"}));
     }
 }
 

@@ -70,6 +70,9 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <cmath>
+#include <tuple>
+
 namespace {
 
 class ReportWindow : public reportsdata::ShopDay {
@@ -251,6 +254,56 @@ TEST_P(ReportWindow, ConfiguredReportWithChartAndConditions)
     w->chkSqlLike->setChecked(false);
     ASSERT_TRUE(w->RunReport());
     EXPECT_LT(w->grdPage->Rows(), rows);
+}
+
+// Lines of one bill, and bills that tie on the reports' ordering, come in
+// bill and line order on both back ends: the listing prints one way.
+TEST_P(ReportWindow, TiedLinesComeInBillAndLineOrder)
+{
+    auto exec = [&](const QString& sql, const QVariantList& params) {
+        ASSERT_TRUE(gDbAdo->Execute(sql, params)) << sql.toStdString() << gDbAdo->LastErrorText().toStdString();
+    };
+    // Per report: its bills' table and kind; the later-numbered bill's lines
+    // are stored first, out of id order. The salesman's list shows the user's own sales.
+    struct Case {
+        int report;
+        const char* heads;
+        const char* lines;
+        int kind;
+    };
+    const Case cases[] = {{202, "JXC_Order", "JXC_OrderCJB", 2}, {310, "JXC_Order", "JXC_OrderCJB", 1},
+                          {305, "JXC_IOCK", "JXC_IOCKCJB", 41}};
+    int id = 950;
+    for (const Case& c : cases) {
+        const QString prefix = QStringLiteral("T%1").arg(c.report);
+        for (const char* bill : {"B2", "B1"})
+            exec(QStringLiteral("INSERT INTO %1 (ID, Code, OrderType, BillDate, EmpMan, FlagE) "
+                                "VALUES (?, ?, ?, '2026-03-25 10:00:00', 'Admin', 0)")
+                     .arg(QLatin1String(c.heads)),
+                 {++id, prefix + QLatin1String(bill), c.kind});
+        for (const auto& [line, bill, amount] :
+             {std::tuple{913, "B2", 3}, {911, "B2", 1}, {912, "B2", 2}, {915, "B1", 5}, {914, "B1", 4}})
+            exec(QStringLiteral("INSERT INTO %1 (ID, BillCode, CLCode, CLName, Unit, IOType, Amount, SumP, EditFlag) "
+                                "VALUES (?, ?, 'G1', '镜架', '副', -1, ?, 10, 0)")
+                     .arg(QLatin1String(c.lines)),
+                 {c.report * 10 + line, prefix + QLatin1String(bill), amount});
+    }
+    grantReports(QStringLiteral("|202|305|310|"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        const QString prefix = QStringLiteral("T%1").arg(c.report);
+        ASSERT_TRUE(w->SelectReport(c.report));
+        march();
+        ASSERT_TRUE(w->RunReport());
+        grid::Grid& g = *w->grdPage;
+        const int code = g.ColIndex(QStringLiteral("Code")), amount = g.ColIndex(QStringLiteral("Amount"));
+        QStringList rows;
+        for (int r = g.FixedRows(); r < g.Rows(); ++r)
+            if (g.TextMatrix(r, code).startsWith(prefix))
+                rows << g.TextMatrix(r, code).mid(prefix.size()) + QLatin1Char(':')
+                            + QString::number(std::abs(g.TextMatrix(r, amount).toDouble()));
+        EXPECT_EQ(rows, (QStringList{"B1:4", "B1:5", "B2:1", "B2:2", "B2:3"}));
+    }
 }
 
 TEST_P(ReportWindow, RightsAndDebugSql)
@@ -1282,10 +1335,10 @@ TEST(ReportQuery, ConditionsAreBoundValues)
     rule.conType = -1;
     EXPECT_EQ(reports::DateCondition(rule, f, fields).sql, fields.sql);
 
-    // The user's sort takes the place of the stored one.
-    EXPECT_EQ(reports::ComposeReportSql(QStringLiteral("select a, b from t order by a"), {}, QStringLiteral(" Order By b,a"))
+    // The user's sort comes first; the stored one orders what it leaves tied.
+    EXPECT_EQ(reports::ComposeReportSql(QStringLiteral("select a, b from t order by a, id"), {}, QStringLiteral(" Order By b,a"))
                   .sql,
-              QStringLiteral("select a, b from t\nOrder By b,a"));
+              QStringLiteral("select a, b from t\nOrder By b,a,\na, id"));
     EXPECT_EQ(reports::ComposeReportSql(QStringLiteral("select a from t group by a"), {QStringLiteral(" AND a = ?"), {1}},
                                         QStringLiteral(" Order By a"))
                   .sql,
