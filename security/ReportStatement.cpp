@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QStringList>
 
+#include <optional>
+
 using namespace sqltext;
 
 namespace {
@@ -79,9 +81,9 @@ QString refusedCall(const QString& s, bool server)
     return QString();
 }
 
-}  // namespace
-
-std::optional<QString> ReportStatementRefusal(const QString& sql, bool server)
+// What keeps the statement from running as a report, for the user; nullopt
+// when it may run.
+std::optional<QString> refusal(const QString& sql, bool server)
 {
     const auto refused = [](const QString& what) {
         return QStringLiteral("报表语句只能是一条读取数据的查询（") + what + QStringLiteral("）");
@@ -97,6 +99,8 @@ std::optional<QString> ReportStatementRefusal(const QString& sql, bool server)
     return std::nullopt;
 }
 
+}  // namespace
+
 std::unique_ptr<db::Recordset> OpenReportStatement(db::Connection& conn, WarehouseScope& scope, const QString& sql,
                                                    const QVariantList& params, QString& error)
 {
@@ -105,7 +109,7 @@ std::unique_ptr<db::Recordset> OpenReportStatement(db::Connection& conn, Warehou
         error = scope.Refusal().isEmpty() ? QStringLiteral("读取数据权限失败") : scope.Refusal();
         return nullptr;
     }
-    if (const std::optional<QString> why = ReportStatementRefusal(sql, conn.isServer())) {
+    if (const std::optional<QString> why = refusal(sql, conn.isServer())) {
         error = *why;
         return nullptr;
     }

@@ -11,17 +11,12 @@
 #include <QVariantList>
 
 #include <memory>
-#include <optional>
 
 namespace db {
 class Connection;
 class Recordset;
 }
 class WarehouseScope;
-
-// What keeps the statement from running as a report, for the user; nullopt
-// when it may run.
-std::optional<QString> ReportStatementRefusal(const QString& sql, bool server);
 
 // The statement's rows, of those `scope` lets the user see; nullptr when it
 // is refused or fails, with the reason for the user in `error` (logged by

@@ -937,7 +937,7 @@ QString deniedAction(int action)
     case SQLITE_FUNCTION:
         return QStringLiteral("load_extension");
     default:
-        return QStringLiteral("%1").arg(action);
+        return QStringLiteral("写入");
     }
 }
 
