@@ -545,6 +545,7 @@ void Connection::fail(const QString& sql, const QSqlError& error)
     const bool busy = !isServer() && isBusy(error);
     fail(sql, busy ? BusyText() + QStringLiteral(" (") + error.text() + QLatin1Char(')') : error.text(),
          isUniqueViolation(error));
+    mWriteRefused = isServer() && error.nativeErrorCode() == QLatin1String("25006");
     mBusy = busy;
     mLostMet = isServer() && isLostConnection(error);
     mNotTaken = mLostMet && notTaken(error);
@@ -556,6 +557,7 @@ void Connection::fail(const QString& sql, const QString& error, bool unique)
 {
     mLastError = error;
     mUniqueViolation = unique;
+    mWriteRefused = false;
     mLost = false;
     mLostMet = false;
     mNotTaken = false;
@@ -894,6 +896,92 @@ std::unique_ptr<Recordset> Connection::OpenRecordset(const QString& sql, const Q
     auto rs = openRecordsetOnce(sql, params, plan);
     if (!rs && resendAfterLoss(sql))
         rs = openRecordsetOnce(sql, params, plan);
+    return rs;
+}
+
+QString Connection::WriteRefusedText()
+{
+    return QStringLiteral("只能读取数据的语句要修改数据或数据库，没有执行");
+}
+
+namespace {
+
+// Lets a statement being prepared read and call functions only; the action
+// refused goes into `denied`.
+int readOnlyAuthorizer(void* denied, int action, const char*, const char* name, const char*, const char*)
+{
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    case SQLITE_FUNCTION:
+        if (qstricmp(name, "load_extension") != 0)
+            return SQLITE_OK;
+        break;
+    default:
+        break;
+    }
+    *static_cast<int*>(denied) = action;
+    return SQLITE_DENY;
+}
+
+QString deniedAction(int action)
+{
+    switch (action) {
+    case SQLITE_ATTACH:
+        return QStringLiteral("ATTACH");
+    case SQLITE_DETACH:
+        return QStringLiteral("DETACH");
+    case SQLITE_PRAGMA:
+        return QStringLiteral("PRAGMA");
+    case SQLITE_FUNCTION:
+        return QStringLiteral("load_extension");
+    default:
+        return QStringLiteral("写入");
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<Recordset> Connection::OpenReadOnly(const QString& sql, const QVariantList& params)
+{
+    if (mTxDepth > 0) {
+        fail(sql, QStringLiteral("a read-only statement runs outside transactions"));
+        return nullptr;
+    }
+    // Prepared here, under the rules of this read.
+    if (QSqlQuery* q = mPrepared.take(sql))
+        retire(q);
+    if (!isServer()) {
+        sqlite3* h = sqliteHandle(mDb);
+        if (!h) {
+            failNotOpen(sql);
+            return nullptr;
+        }
+        int denied = 0;
+        sqlite3_set_authorizer(h, &readOnlyAuthorizer, &denied);
+        auto rs = openRecordsetOnce(sql, params, Plan::Once);
+        sqlite3_set_authorizer(h, nullptr, nullptr);
+        if (QSqlQuery* q = mPrepared.take(sql))
+            retire(q);
+        if (!rs && denied != 0)
+            mLastError = WriteRefusedText() + QStringLiteral(" (") + deniedAction(denied) + QLatin1Char(')');
+        return rs;
+    }
+    if (!BeginTrans())
+        return nullptr;
+    std::unique_ptr<Recordset> rs;
+    if (Execute(QStringLiteral("SET TRANSACTION READ ONLY")))
+        rs = openRecordsetOnce(sql, params, Plan::Once);
+    const QString error = mWriteRefused ? WriteRefusedText() : mLastError;
+    const bool lost = mLost, lostMet = mLostMet;
+    RollbackTrans();
+    if (!rs) {
+        mLastError = error;
+        mLost = lost;
+        mLostMet = lostMet;
+    }
     return rs;
 }
 

@@ -94,6 +94,13 @@ public:
     // run; one without does with Plan::Kept (for a text that carries no
     // values and runs again and again).
     std::unique_ptr<Recordset> OpenRecordset(const QString& sql, const QVariantList& params = {}, Plan plan = Plan::Once);
+    // The rows of one statement run so that it changes nothing: on the
+    // server inside a read-only transaction that is rolled back after it; on
+    // a file allowed to read only (no write, ATTACH, DETACH or PRAGMA).
+    // Outside transactions only. nullptr when the statement fails or is
+    // refused; a refused write says WriteRefusedText().
+    std::unique_ptr<Recordset> OpenReadOnly(const QString& sql, const QVariantList& params = {});
+    static QString WriteRefusedText();
     // Reads the statement's rows one at a time without keeping them, for
     // long lists read once; false when the statement fails. The visitor
     // runs no statement on this connection while it reads.
@@ -276,6 +283,7 @@ private:
     QString mName;
     QString mLastError;
     bool mUniqueViolation = false;
+    bool mWriteRefused = false;  // the last failure: a read-only transaction refused a write
     bool mLost = false;          // the last failure was a lost connection
     bool mLostMet = false;       // a statement just met a lost connection
     bool mNotTaken = false;      // ... which cannot have run

@@ -414,6 +414,30 @@ TEST_P(ShopDay, BankAndCurrencyTotals)
     EXPECT_DOUBLE_EQ(r.rs->Number("SumPriceEx"), 77);
 }
 
+TEST_P(ShopDay, TheTotalsByCurrencyReadTheReportsQueryAndChangeNothing)
+{
+    const bool server = GetParam() == db::Kind::Server;
+    const int warehouses = acc().Scalar(QStringLiteral("SELECT count(*) FROM JXC_CK")).toInt();
+    ASSERT_GT(warehouses, 0);
+    const QString columns = QStringLiteral("'V1' AS CorpCode, 'Vendor' AS Vender, 'USD' AS MoneyType, 3 AS SumAmount, "
+                                           "10 AS SumHK, 1 AS SumCessP, 11 AS SumPrice");
+    // The report's query is read inside another statement: what it closes and opens there is refused too.
+    QStringList hostile{QStringLiteral("SELECT %1) s, JXC_CK k; DELETE FROM JXC_CK; SELECT * FROM (SELECT %1").arg(columns)};
+    if (server)
+        hostile << QStringLiteral("SELECT %1 FROM pg_stat_activity WHERE pid = -1 AND pg_terminate_backend(pid)").arg(columns)
+                << QStringLiteral("SELECT %1 FROM JXC_CK FOR UPDATE").arg(columns);
+    for (const QString& sql : hostile) {
+        SCOPED_TRACE(sql.toStdString());
+        auto in = march(210);
+        in.composed = {sql};
+        const auto r = reports::RunAnalysis(acc(), in);
+        EXPECT_FALSE(r.ok());
+        EXPECT_FALSE(r.error.isEmpty());
+    }
+    EXPECT_EQ(acc().Scalar(QStringLiteral("SELECT count(*) FROM JXC_CK")).toInt(), warehouses);
+    EXPECT_EQ(acc().TransactionDepth(), 0);
+}
+
 TEST_P(ShopDay, WorkTablesBelongToTheSession)
 {
     auto r = reports::RunAnalysis(acc(), march(73));

@@ -335,6 +335,71 @@ TEST_P(ReportWindow, RightsAndDebugSql)
 
 }
 
+TEST_P(ReportWindow, AnAdministratorsReportReadsItsOwnSetAndChangesNothing)
+{
+    const bool server = GetParam() == db::Kind::Server;
+    testenv::GrantAdministrator();
+    // Another account set of the same login, with a session of its own.
+    testdb::Fresh other(GetParam());
+    ASSERT_TRUE(other.conn().IsOpen());
+    const QVariant otherSession = server ? other.conn().Scalar(QStringLiteral("SELECT pg_backend_pid()")) : QVariant();
+    const QString made = other.name() + QStringLiteral("_made");
+    const int warehouses = acc().Scalar(QStringLiteral("SELECT count(*) FROM JXC_CK")).toInt();
+    ASSERT_GT(warehouses, 0);
+    QStringList hostile{QStringLiteral("UPDATE JXC_CK SET Name = 'x'"),
+                        QStringLiteral("INSERT INTO JXC_CK (ID, Code, Name) VALUES (999, 'X', 'X')"),
+                        QStringLiteral("select name from jxc_ck; delete from jxc_ck"),
+                        QStringLiteral("select name from jxc_ck;\ndelete from jxc_ck;")};
+    if (server)
+        hostile << QStringLiteral("DROP DATABASE \"%1\" WITH (FORCE)").arg(other.name())
+                << QStringLiteral("ALTER DATABASE \"%1\" SET work_mem = '8MB'").arg(other.name())
+                << QStringLiteral("ALTER ROLE CURRENT_USER SET work_mem = '8MB'")
+                << QStringLiteral("CREATE DATABASE \"%1\"").arg(made)
+                << QStringLiteral("select pg_terminate_backend(pid) as name from pg_stat_activity where datname = '%1'").arg(other.name())
+                << QStringLiteral("select pg_catalog . \"pg_terminate_backend\" (pid) as name from pg_stat_activity where datname = '%1'")
+                       .arg(other.name())
+                << QStringLiteral("select query_to_xml('select pg_terminate_backend(1)', true, false, '') as name")
+                << QStringLiteral("with d as (delete from jxc_ck returning name) select name from d")
+                << QStringLiteral("select name from jxc_ck for update")
+                << QStringLiteral("DO $$BEGIN DELETE FROM jxc_ck; END$$");
+    else
+        hostile << QStringLiteral("ATTACH DATABASE '%1' AS o").arg(other.conn().Server)
+                << QStringLiteral("PRAGMA writable_schema = 1")
+                << QStringLiteral("select load_extension('x') as name");
+    for (int i = 0; i < hostile.size(); ++i) {
+        SCOPED_TRACE(hostile[i].toStdString());
+        addReport(9500 + i, hostile[i], {{"Name", "名称", 0, 1}});
+        ASSERT_TRUE(w->SelectReport(9500 + i));
+        msgbox::TakeShown();
+        EXPECT_FALSE(w->RunReport());
+        const auto shown = msgbox::TakeShown();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("查询失败：报表语句只能是一条读取数据的查询（"))
+                    || shown[0].text == QStringLiteral("查询失败：") + db::Connection::WriteRefusedText())
+            << shown[0].text.toStdString();
+    }
+    EXPECT_EQ(acc().Scalar(QStringLiteral("SELECT count(*) FROM JXC_CK")).toInt(), warehouses);
+    EXPECT_EQ(acc().Scalar(QStringLiteral("SELECT count(*) FROM JXC_CK WHERE Name = 'x'")).toInt(), 0);
+    if (server) {
+        EXPECT_TRUE(acc().DatabaseExists(other.name()));
+        EXPECT_FALSE(acc().DatabaseExists(made));
+        EXPECT_FALSE(acc().Scalar(QStringLiteral("SELECT 1 FROM pg_db_role_setting WHERE array_to_string(setconfig, ',') "
+                                                 "LIKE '%work_mem=8MB%'")).isValid());
+        EXPECT_EQ(other.conn().Scalar(QStringLiteral("SELECT pg_backend_pid()")), otherSession);
+    } else {
+        auto attached = gDbAdo->OpenRecordset(QStringLiteral("PRAGMA database_list"));
+        ASSERT_TRUE(attached);
+        EXPECT_EQ(attached->RecordCount(), 1);
+        EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("PRAGMA writable_schema")).toInt(), 0);
+    }
+    // A report that reads runs as before, on the connection as it was.
+    addReport(9600, QStringLiteral("select name from jxc_ck order by name"), {{"Name", "名称", 0, 1}});
+    ASSERT_TRUE(w->SelectReport(9600));
+    ASSERT_TRUE(w->RunReport());
+    EXPECT_GE(dataRows(), warehouses);
+    EXPECT_EQ(gDbAdo->TransactionDepth(), 0);
+}
+
 TEST_P(ReportWindow, PrintingFindsTheTemplateOfTheReportsGroup)
 {
     const QString root = QStringLiteral(SHOP_SOURCE_DIR "/data/report");
