@@ -916,7 +916,7 @@ bool FrontDeskWindow::writeRoomRecords()
     default: return true;
     }
     if (!ok)
-        msgbox::Warn(QStringLiteral("保存失败：") + gDbAdo->LastErrorText(), &mWindow);
+        msgbox::Warn(gDbAdo->FailureMessageWithReason(QStringLiteral("保存失败")), &mWindow);
     return ok;
 }
 
@@ -1023,9 +1023,10 @@ bool FrontDeskWindow::writeRecords()
     if (!ok || !tx.Commit()) {
         // Rolled back before the clerk is told: nothing stays locked behind the message.
         const QString error = conn.LastErrorText();
+        const QString told = conn.FailureMessageWithReason(QStringLiteral("保存失败"));
         tx.Rollback();
         WriteErrLog(kWindowSource, QStringLiteral("SaveOrderEx"), {}, error);
-        msgbox::Warn(QStringLiteral("保存失败：") + error, &mWindow);
+        msgbox::Warn(told, &mWindow);
         return false;
     }
     return true;
@@ -1077,7 +1078,7 @@ bool FrontDeskWindow::Save()
         return false;
     if (Step() == FrontDeskStep::Deposit) {
         if (!HotelAddYJ(mHotel, mHotelSrc->BillCode)) {
-            msgbox::Warn(QStringLiteral("押金保存失败！"), &mWindow);
+            msgbox::Warn(gDbAdo->FailureMessage(QStringLiteral("押金保存失败！")), &mWindow);
             return false;
         }
     } else if (!writeRecords()) {
