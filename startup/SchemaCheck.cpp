@@ -397,10 +397,8 @@ bool SchemaDifference(db::Connection& conn, QString& difference, SchemaStage sta
 
 bool RebuildFromTemplate(db::Connection& conn, QString& error)
 {
-    if (!data::UpgradeAccountSet(conn)) {
-        error = conn.LastErrorText();
+    if (!data::UpgradeAccountSet(conn, &error))
         return false;
-    }
     QStringList views;
     auto rs = conn.OpenRecordset(conn.isServer()
                                      ? QStringLiteral("SELECT quote_ident(viewname) FROM pg_views "

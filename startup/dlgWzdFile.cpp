@@ -297,11 +297,12 @@ void dlgWzdFile::ProcOpenFile()
         if (gRunInfo == 1)
             gDBName = QStringLiteral("tmpbv");
     }
-    if (!DBAdoConnect(gDbAdo)) {
+    if (bool told = false; !DBAdoConnect(gDbAdo, &told)) {
         // A server says why: a refused login, no server, or no such database.
-        msgbox::Warn(gDbAdo ? startup::ConnectFailureMessage(*gDbAdo)
-                            : QStringLiteral("连接数据库 ") + gDBSource + QStringLiteral(" 失败！"),
-                     this);
+        if (!told)
+            msgbox::Warn(gDbAdo ? startup::ConnectFailureMessage(*gDbAdo)
+                                : QStringLiteral("连接数据库 ") + gDBSource + QStringLiteral(" 失败！"),
+                         this);
         return;
     }
     startup::LoginResult login;
