@@ -26,6 +26,8 @@ constexpr AddedColumn kAdded[] = {
     {"JXC_SFDetail", "OrderNo", "INTEGER DEFAULT 0", nullptr},
     {"JXC_SQDetail", "OrderNo", "INTEGER DEFAULT 0", "v_JXC_SQDetail"},
     {"CW_CertDetail", "OrderNo", "INTEGER DEFAULT 0", nullptr},
+    // The stock detail ledgers order a bill's lines by their ids.
+    {"Anly_CJMX", "LineID", "INTEGER", nullptr},
 };
 
 // Views whose shipped definition grew: an account set whose view does not
@@ -37,10 +39,11 @@ struct ChangedView {
     const char* mark;
 };
 
-// Goods consumed at the front desk leave stock, in both stock views.
+// Goods consumed at the front desk leave stock, in both stock views; the
+// stock ledger names each line's id.
 constexpr ChangedView kChangedViews[] = {
     {"v_cjXF", "Hotel_XFMX"},
-    {"v_cjkc", "v_cjXF"},
+    {"v_cjkc", "LineID"},
     {"v_cjIO", "v_cjXF"},
 };
 

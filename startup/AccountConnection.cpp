@@ -23,9 +23,8 @@ QString ConnectFailureReason(const db::Connection& conn)
 {
     const QString error = conn.LastErrorText();
     const auto has = [&error](const char* text) { return error.contains(QLatin1String(text), Qt::CaseInsensitive); };
-    if (has("password authentication failed") || has("no password supplied") || has("authentication failed")
-        || has("pg_hba.conf") || (has("role \"") && has("does not exist")))
-        return QStringLiteral("数据库服务器拒绝了用户名或者密码，请核对数据库连接设置中的用户名和密码！");
+    if (const QString refusal = db::Connection::ServerRefusalWords(error); !refusal.isEmpty())
+        return refusal;
     if (has("database \"") && has("does not exist"))
         return QStringLiteral("数据库服务器上没有数据库") + conn.Database + QStringLiteral("！");
     if (error.isEmpty() || has("connection refused") || has("could not connect") || has("timeout expired")

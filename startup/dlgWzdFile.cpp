@@ -619,10 +619,20 @@ void dlgWzdFile::ProcImportDB()
             return;
         }
     }
-    if (startup::DbListInsert(code, name, location))
-        addListRow(code, name, location);
-    else
-        WriteErrLog(errlog::kSystem, QStringLiteral("ProcImportDB"), code, gDbMng ? gDbMng->LastErrorText() : QString());
+    if (!startup::DbListInsert(code, name, location)) {
+        // A set the list does not hold would be lost from sight: what this
+        // import made goes again, never a file that was there before.
+        const QString error = gDbMng ? gDbMng->LastErrorText() : QString();
+        WriteErrLog(errlog::kSystem, QStringLiteral("ProcImportDB"), code, error);
+        if (isServer() || QFileInfo(location) != QFileInfo(file)) {
+            const QString removed = startup::RemoveAccountSet(code, location, isServer());
+            if (!removed.isEmpty())
+                WriteErrLog(errlog::kSystem, QStringLiteral("ProcImportDB"), code, removed);
+        }
+        msgbox::Warn(QStringLiteral("导入数据库失败 失败原因[") + error + QStringLiteral("]"), this);
+        return;
+    }
+    addListRow(code, name, location);
 }
 
 void dlgWzdFile::ProcChangeName()

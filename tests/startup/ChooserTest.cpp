@@ -641,6 +641,37 @@ TEST_P(Chooser, Import)
     }
 }
 
+// An import the list cannot hold says why and leaves no set behind, while the
+// chosen file stays where it was.
+TEST_P(Chooser, AnImportTheListCannotHoldSaysSoAndLeavesNothing)
+{
+    open();
+    QString chosen = env->path(QStringLiteral("other.sys"));
+    StartupEnv::MakeAccountTemplate(chosen);
+    if (env->server()) {
+        const QString from = stem() + QStringLiteral("src");
+        ASSERT_EQ(startup::CreateServerAccountSet(from), QString());
+        db::Connection c;
+        testdb::ServerSettings(c, from);
+        ASSERT_TRUE(c.Open());
+        chosen = env->path(QStringLiteral("other.bak"));
+        ASSERT_EQ(DBBackupDatabase(chosen, from, c, false), QString());
+    }
+    SetFileDialogHook([chosen](const FileDialogRequest&) { return QStringList{chosen}; });
+    ASSERT_TRUE(gDbMng->Execute(QStringLiteral("Drop Table DBList")));
+    env->Messages();
+    ModalScript script;
+    if (env->server())
+        script.then(nameDialog({}, QStringLiteral("导入店")));
+    click("Import");
+    const QStringList shown = env->Messages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("导入数据库失败 失败原因["))) << shown[0].toStdString();
+    EXPECT_EQ(rows(), 0);
+    EXPECT_FALSE(setExists(stem() + QStringLiteral("1")));
+    EXPECT_TRUE(QFileInfo::exists(chosen));
+}
+
 // A chosen file in write-ahead mode whose log beside it holds work not yet
 // in the file: the set made of it holds what its program wrote, in the
 // program's own journal mode.
