@@ -726,6 +726,7 @@ void dlgFindOrder::LoadRsOrderToGrid()
             list.pageLoaded = [this](int first, int last) { markOpenMoney(first, last); };
         list.connection = [] { return gDbAdo.get(); };
         list.orderIndex = parts.orderIndex;
+        list.counted = true;
         if (settling) {
             // The sum strip shows the whole list's sums when they arrive.
             const QStringList keys = listSummed(parts, list.sums);
