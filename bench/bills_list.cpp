@@ -3,7 +3,7 @@
 // number, e.g. 1000000): the window opened as a person opens it, its filter
 // left as it starts (the last thirty days, every state) or its start date set
 // two years back (the whole range, every issue), and its "查找" run, so that
-// it shows the issues in its own grid, timed to its first page; the sum strip
+// it shows the issues in its own grid, timed to its first page painted; the sum strip
 // of the whole list, read aside, is timed apart to when it is filled.
 // Beside it, in turns, the same statement (on the index the list reads its
 // order along) with the same bound values in a plain QSqlQueryModel shown by
@@ -160,9 +160,13 @@ void BM_BillList(benchmark::State& state)
                             QEventLoop sums;
                             QObject::connect(w.get(), &bills::dlgFindOrder::ListSummed, &sums, &QEventLoop::quit);
                             w->LoadRsOrderToGrid();
-                            benchgrid::Paint(*w->Page());
+                            // The first page as the window paints it, before the
+                            // program goes idle (a long list's count comes then).
+                            w->Page()->Refresh();
+                            w->Page()->viewport()->repaint();
                             const double first = clock.nsecsElapsed() / 1e9;
                             shown = w->Page()->Rows() - w->Page()->FixedRows();
+                            benchgrid::Paint(*w->Page());
                             sums.exec();
                             summed += clock.nsecsElapsed() / 1e6;
                             ++runs;

@@ -463,6 +463,11 @@ TEST_P(BillListWindowTest, OneDragReachesTheLastBillOfALongList)
     db::Connection::SetStatementHook({});
     ASSERT_EQ(g->Rows() - g->FixedRows(), total);
     EXPECT_LE(keyed, 2);
+    // The sum strip and the open amounts look at the rows read, not at every bill.
+    int read = 0;
+    for (int r = g->FixedRows(); r < g->Rows(); ++r)
+        read += g->IsRowRead(r) ? 1 : 0;
+    EXPECT_LE(read, 200 + 200);
     const auto rs = gDbAdo->OpenRecordset(QStringLiteral(
         "Select Code From JXC_IOCK Where OrderType=41 And FlagE>-1 Order By CustomerCode Desc, Customer Desc, Vender Desc, BillDate Desc, ID Desc"));
     ASSERT_TRUE(rs && !rs->Eof());
