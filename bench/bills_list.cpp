@@ -138,6 +138,22 @@ void Settle(bills::dlgFindOrder& w)
     }
 }
 
+// The whole range searched and counted, and the statement it runs.
+struct WholeList {
+    std::unique_ptr<bills::dlgFindOrder> window;
+    QString sql;
+    QVariantList params;
+};
+WholeList OpenWholeList()
+{
+    auto w = OpenList(kDays);
+    w->LoadRsOrderToGrid();
+    Settle(*w);
+    const QString sql = OnItsIndex(w->LastSql());
+    const QVariantList params = w->LastParams();
+    return {std::move(w), sql, params};
+}
+
 void BM_BillList(benchmark::State& state)
 {
     const int days = static_cast<int>(state.range(0));
@@ -188,12 +204,8 @@ BENCHMARK(BM_BillList)->ArgName("days")->Arg(30)->Arg(kDays)->Unit(benchmark::kM
 // One drag of the scroll bar from the top to the end of the whole list.
 void BM_BillListDragToEnd(benchmark::State& state)
 {
-    auto w = OpenList(kDays);
-    w->LoadRsOrderToGrid();
-    Settle(*w);
+    auto [w, sql, params] = OpenWholeList();
     grid::Grid& g = *w->Page();
-    const QString sql = OnItsIndex(w->LastSql());
-    const QVariantList params = w->LastParams();
     int rows = 0;
     benchpair::Compare(state, QStringLiteral("receivables list of %1 issues, one drag to its end / last page").arg(kBills).toStdString(),
                        {[&] {
@@ -224,12 +236,8 @@ BENCHMARK(BM_BillListDragToEnd)->Unit(benchmark::kMillisecond)->UseManualTime()-
 void BM_BillListSelectAllExport(benchmark::State& state)
 {
     QTemporaryDir out;
-    auto w = OpenList(kDays);
-    w->LoadRsOrderToGrid();
-    Settle(*w);
+    auto [w, sql, params] = OpenWholeList();
     grid::Grid& g = *w->Page();
-    const QString sql = OnItsIndex(w->LastSql());
-    const QVariantList params = w->LastParams();
     exchange::SetDialogRunner([&out](QDialog& d) {
         auto& wizard = static_cast<dlgExport&>(d);
         wizard.lstType->setCurrentRow(2);

@@ -40,8 +40,8 @@ struct GridRows {
 GridRows TakeGridRows(const grid::Grid& grid, const QStringList& blankKeys = {});
 // Writes the grid's rows as WriteRowsFile writes TakeGridRows' (widths and
 // row height left out unless `widths`), reading them a page at a time: rows a
-// list reads as they are shown are given back after their page, and a CSV
-// file is written as it goes. `step` hears each page (rows done, rows in
+// list reads as they are shown are given back after their page; a CSV file
+// is written as it goes, a workbook from every row's texts at the end. `step` hears each page (rows done, rows in
 // all); its false stops the export, writing nothing. False with `error` when
 // it failed, with an empty `error` when it was stopped.
 bool WriteGridFile(grid::Grid& grid, const QStringList& blankKeys, const QString& path, int kind, bool widths,

@@ -963,6 +963,8 @@ int Grid::CellHeight()
 
 int Grid::FindRow(const QString& text, int startRow, int col, bool caseSensitive, bool fullMatch) const
 {
+    // Rows a source has not read yet are looked at too.
+    ReadRows(startRow < 0 ? FixedRows() : startRow, Rows() - 1);
     return mStore.FindRow(text, startRow, col, caseSensitive, fullMatch);
 }
 

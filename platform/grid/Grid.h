@@ -245,7 +245,8 @@ public:
     // A list too long to read at once gives its rows as the view nears its
     // end: `more` appends up to the rows asked and returns whether any are
     // left. Work on every row reads the rest first (FetchAll): sorting and
-    // selecting every row here, printing and exporting where they are asked.
+    // selecting every row here, printing where it is asked; an export reads
+    // them a page at a time.
     // Rows taken away (SetRows below the count) end the feed.
     using RowFeed = std::function<bool(int wanted)>;
     void SetRowFeed(RowFeed more);
@@ -268,7 +269,6 @@ public:
         std::function<bool(int col, bool ascending)> sort;
     };
     void SetRowSource(RowSource source);
-    bool HasRowSource() const { return static_cast<bool>(mSource.read); }
     // Appends rows to be read later, at an outline level, node rows or not.
     void AppendUnreadRows(int count, int level, bool node);
     bool IsRowRead(int row) const;

@@ -271,6 +271,11 @@ protected:
             QCoreApplication::processEvents();
         return w;
     }
+    // Counts the statements that read bills by their keys, until the hook is taken off.
+    static void countKeyedReads(int& keyed)
+    {
+        db::Connection::SetStatementHook([&keyed](const QString& sql) { keyed += sql.contains(QStringLiteral(" In (")) ? 1 : 0; });
+    }
     std::unique_ptr<testdb::Fresh> fresh;
     shell::WindowFactory realBillWindow;
 };
@@ -456,7 +461,7 @@ TEST_P(BillListWindowTest, OneDragReachesTheLastBillOfALongList)
     auto* w = longReceivables();
     grid::Grid* g = w->Page();
     int keyed = 0;
-    db::Connection::SetStatementHook([&keyed](const QString& sql) { keyed += sql.contains(QStringLiteral(" In (")) ? 1 : 0; });
+    countKeyedReads(keyed);
     g->verticalScrollBar()->setValue(g->verticalScrollBar()->maximum());
     QCoreApplication::processEvents();
     g->viewport()->repaint();
@@ -482,7 +487,7 @@ TEST_P(BillListWindowTest, SelectingEveryBillOfALongListReadsNone)
     auto* w = longReceivables();
     grid::Grid* g = w->Page();
     int keyed = 0;
-    db::Connection::SetStatementHook([&keyed](const QString& sql) { keyed += sql.contains(QStringLiteral(" In (")) ? 1 : 0; });
+    countKeyedReads(keyed);
     g->setFocus();
     QTest::keyClick(g, Qt::Key_A, Qt::ControlModifier);
     db::Connection::SetStatementHook({});
