@@ -172,8 +172,10 @@ AnalysisResult StockLedger(AnalysisRun& run, const AnalysisInput& in)
     }
     add(QStringLiteral("QCSumP"), when(QStringLiteral("o = 1"), QStringLiteral("p")));
 
-    // The plain ledger is read as it is grouped, without the work table.
-    if (!unitMode && groupMode == 0) {
+    // The plain ledger on a file is read as it is grouped, without the work
+    // table; the server groups it into the table, where it may use parallel
+    // workers, and sorts the groups as they are read.
+    if (!unitMode && groupMode == 0 && !run.conn().isServer()) {
         auto rs = run.open(ledgerRows(run, g, cols, exprs, moves, in.hideZeroClosing));
         return run.finish(std::move(rs), GridLoad::Sums, in.subtotals, in.total);
     }
@@ -206,10 +208,12 @@ AnalysisResult StockLedger(AnalysisRun& run, const AnalysisInput& in)
         result.sql = QStringLiteral("SELECT A.*, %1 AS CostPrice, C.SalePrice, C.GroupName, C.GroupID FROM %2 A "
                                     "LEFT JOIN v_PubCJB C ON A.CLCode = C.Code ORDER BY C.GroupID, A.CLCode, A.CLName, A.Unit")
                          .arg(run.costFigure(QStringLiteral("C.CostPrice")), w);
-    } else {
+    } else if (groupMode == 2) {
         result.sql = QStringLiteral("SELECT C.GroupName, C.GroupID, %1 FROM %2 A LEFT JOIN v_PubCJB C ON A.CLCode = C.Code "
                                     "GROUP BY C.GroupName, C.GroupID ORDER BY C.GroupID")
                          .arg(ledgerSums(QStringLiteral("1")), w);
+    } else {
+        result.sql = QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(w, gl);
     }
     auto rs = run.open(result);
     return run.finish(std::move(rs), GridLoad::Sums, in.subtotals, in.total);
