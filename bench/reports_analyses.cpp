@@ -8,7 +8,9 @@
 // Runs on SQLite, and on PostgreSQL when SHOP_TEST_PG is set. On the file,
 // the ledger is also timed beside the hand-written aggregate run by a bare C
 // program in a process of its own (bench/bare/), and that statement in this
-// process beside the other.
+// process beside the other. The stock ledger's window (its 查询 and the
+// filling of its grid) is timed over the lines of 100 000 goods beside the
+// hand-written aggregate.
 #include "bench/AccountBench.h"
 #include "bench/GuiBenchmarks.h"
 #include "bench/PairedRuns.h"
@@ -20,8 +22,8 @@
 #include "platform/db/Aside.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
-#include "reports/analyses/Analyses.h"
 #include "platform/grid/Grid.h"
+#include "reports/analyses/Analyses.h"
 #include "reports/window/frmReport.h"
 #include "security/Permission.h"
 #include "startup/Edition.h"
