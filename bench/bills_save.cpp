@@ -11,7 +11,8 @@
 // customer with 10 000 bills. Each save's statements are counted
 // ("statements" per iteration). Runs on SQLite, and on PostgreSQL when
 // SHOP_TEST_PG is set (scripts/with-pg build/bench/bills_save).
-// BILLS_BENCH_DIVIDE=N divides every size by N for a quick look.
+// BILLS_BENCH_DIVIDE=N divides every size by N for a quick look. Two
+// programs saving on one file without pause count their saves as it grows.
 
 #include "bench/AccountBench.h"
 #include "bench/GuiBenchmarks.h"
@@ -33,10 +34,15 @@
 
 #include <benchmark/benchmark.h>
 #include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QLatin1String>
 #include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QtGlobal>
 
@@ -703,10 +709,104 @@ BENCHMARK(BM_WindowSaveCustomerHistory)->Apply([](auto* b) { kindsAndSizes(b, {5
 BENCHMARK(BM_WindowSaveMemberHistory)->Apply([](auto* b) { kindsAndSizes(b, {50'000}); })->UseManualTime()->Iterations(20);
 BENCHMARK(BM_BatchSettlement)->Apply([](auto* b) { kindsAndSizes(b, {100}); })->UseManualTime()->Iterations(10);
 
+// Two programs saving new sales issues on one account-set file without
+// pause: each its saves per slice of kSoakSliceSeconds as the file grows.
+// BILLS_SOAK_SECONDS sets how long (two minutes when unset); the second
+// program is this one started again with BILLS_SOAK_JOIN naming the file.
+constexpr int kSoakSliceSeconds = 10;
+
+int soakSeconds()
+{
+    return qEnvironmentVariableIsSet("BILLS_SOAK_SECONDS") ? qEnvironmentVariableIntValue("BILLS_SOAK_SECONDS") : 120;
+}
+
+// Saves until the time is up; the saves of each slice.
+std::vector<int> saveWithoutPause(db::Connection& c)
+{
+    msgbox::SetScripted(true);
+    BillOps ops(c, EngineOptions{}, &systemDb());
+    likeWindow(ops);
+    std::vector<int> slices;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < soakSeconds() * 1000LL) {
+        clsOrder order;
+        BillLines lines;
+        newIssue(order, lines, QStringLiteral("C1"), QStringLiteral("Cust"), 0);
+        const bool saved = ops.Save(order, lines).done;
+        msgbox::TakeShown();
+        const auto slice = static_cast<size_t>(clock.elapsed() / (kSoakSliceSeconds * 1000));
+        if (slices.size() <= slice)
+            slices.resize(slice + 1);
+        if (saved)
+            ++slices[slice];
+    }
+    db::WaitAside();
+    return slices;
+}
+
+QString slicesText(const std::vector<int>& slices)
+{
+    QStringList parts;
+    for (int n : slices)
+        parts << QString::number(n);
+    return parts.join(QLatin1Char(' '));
+}
+
+// The second program: opens the file as the program does and saves.
+int joinSoak(const QString& file)
+{
+    db::Connection spec;
+    spec.DBKind = static_cast<int>(db::Kind::File);
+    spec.Server = file;
+    std::unique_ptr<db::Connection> c = OpenAsProgram(spec);
+    if (!c)
+        return 1;
+    std::printf("%s\n", qPrintable(slicesText(saveWithoutPause(*c))));
+    c.reset();
+    return 0;
+}
+
+void BM_TwoProgramsSaving(benchmark::State& state)
+{
+    db::Connection* c = ready(state, db::Kind::File, {scaled(10'000), 0, 0});
+    if (!c)
+        return;
+    const QString file = c->Server;
+    for (auto _ : state) {
+        QProcess other;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("BILLS_SOAK_JOIN"), file);
+        other.setProcessEnvironment(env);
+        other.start(QCoreApplication::applicationFilePath(), {});
+        if (!other.waitForStarted()) {
+            state.SkipWithError("the second program did not start");
+            return;
+        }
+        const std::vector<int> own = saveWithoutPause(*c);
+        other.waitForFinished(-1);
+        const QString theirs = QString::fromLatin1(other.readAllStandardOutput()).trimmed();
+        std::fprintf(stderr, "saves per %d s, this program: %s\n", kSoakSliceSeconds, qPrintable(slicesText(own)));
+        std::fprintf(stderr, "saves per %d s, the other:    %s\n", kSoakSliceSeconds, qPrintable(theirs));
+        std::fprintf(stderr, "ledger lines at the end: %s, file %.1f MB\n",
+                     qPrintable(c->Scalar(QStringLiteral("SELECT count(*) FROM JXC_IOCKCJB")).toString()),
+                     QFileInfo(file).size() / 1048576.0);
+        if (other.exitCode() != 0)
+            state.SkipWithError("the second program failed");
+    }
+}
+BENCHMARK(BM_TwoProgramsSaving)->Unit(benchmark::kSecond)->Iterations(1);
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsSet("BILLS_SOAK_JOIN")) {
+        QApplication app(argc, argv);
+        const int code = joinSoak(qEnvironmentVariable("BILLS_SOAK_JOIN"));
+        gSets.clear();
+        return code;
+    }
     return RunGuiBenchmarks(argc, argv, [] {
         gSets.clear();
         gStatsSets.clear();

@@ -8,16 +8,25 @@
 // Runs on SQLite, and on PostgreSQL when SHOP_TEST_PG is set. On the file,
 // the ledger is also timed beside the hand-written aggregate run by a bare C
 // program in a process of its own (bench/bare/), and that statement in this
-// process beside the other.
+// process beside the other. The stock ledger's window (its 查询 and the
+// filling of its grid) is timed over the lines of 100 000 goods beside the
+// hand-written aggregate.
 #include "bench/AccountBench.h"
 #include "bench/GuiBenchmarks.h"
 #include "bench/PairedRuns.h"
+#include "bench/WindowBench.h"
 #include "bench/bare/BareStatement.h"
 #include "data/TemplateDb.h"
+#include "foundation/Globals.h"
+#include "grids/clsGridDisp.h"
 #include "platform/db/Aside.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/grid/Grid.h"
 #include "reports/analyses/Analyses.h"
+#include "reports/window/frmReport.h"
+#include "security/Permission.h"
+#include "startup/Edition.h"
 #include "tests/support/TestDb.h"
 
 #include <benchmark/benchmark.h>
@@ -32,6 +41,7 @@
 #include <QProcess>
 #include <QTemporaryFile>
 #include <QDate>
+#include <QDateTimeEdit>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QtGlobal>
@@ -44,6 +54,8 @@ namespace {
 const int kLines = qEnvironmentVariableIsSet("REPORTS_BENCH_LINES") ? qEnvironmentVariableIntValue("REPORTS_BENCH_LINES") : 1'000'000;
 constexpr int kLinesPerBill = 50;
 constexpr int kGoods = 2000;
+// The goods of a large shop, for the window's run of the ledger.
+constexpr int kManyGoods = 100'000;
 // Warehouses W0, W1 and W2; each bill and its lines are in one of them.
 constexpr int kWarehouseIds[] = {9000, 9001, 9002};
 
@@ -65,7 +77,7 @@ std::unique_ptr<testdb::Fresh> makeAccount(db::Kind kind)
     return fresh;
 }
 
-bool fill(db::Connection& c)
+bool fill(db::Connection& c, int goods)
 {
     const db::Kind kind = c.isServer() ? db::Kind::Server : db::Kind::File;
     // Bills of 50 lines each, two years of days; receipts, issues, purchase and
@@ -93,7 +105,7 @@ bool fill(db::Connection& c)
                       "1 + i % 5, 10 + g % 40, 15 + g % 60, (15 + g % 60) / 1.13, (1 + i % 5) * (15 + g % 60), "
                       "(1 + i % 5) * (15 + g % 60) * 0.13 / 1.13, 0 "
                       "FROM (SELECT i, ((i % %1) * 7919) % %1 AS g, i / %2 AS b FROM n) t")
-                      .arg(kGoods)
+                      .arg(goods)
                       .arg(kLinesPerBill)) &&
         // The server counts a session's changes once it idles, within seconds;
         // the report comes later.
@@ -188,7 +200,7 @@ bool fillMoney(db::Connection& c)
 
 // The account sets, made once and dropped before the application goes: by
 // back end, the stock ledger's and the money's.
-enum class Data { Ledger, Money };
+enum class Data { Ledger, Money, ManyGoods };
 std::map<std::pair<db::Kind, Data>, Account> gAccounts;
 
 db::Connection* account(db::Kind kind, Data data = Data::Ledger)
@@ -200,16 +212,18 @@ db::Connection* account(db::Kind kind, Data data = Data::Ledger)
         slot.made = makeAccount(kind);
         if (slot.made)
             slot.opened = OpenAsProgram(slot.made->conn());
-        if (slot.opened && (data == Data::Ledger ? fill(slot.made->conn()) : fillMoney(slot.made->conn()))) {
+        const bool money = data == Data::Money;
+        if (slot.opened && (money ? fillMoney(slot.made->conn())
+                                  : fill(slot.made->conn(), data == Data::ManyGoods ? kManyGoods : kGoods))) {
             // The first report after the growth takes the statistics.
             QElapsedTimer clock;
             clock.start();
-            const auto r = reports::RunAnalysis(*slot.opened, input(data == Data::Ledger ? 73 : 83));
+            const auto r = reports::RunAnalysis(*slot.opened, input(money ? 83 : 73));
             const qint64 report = clock.elapsed();
             // Its statistics upkeep runs aside; nothing is timed beside it.
             db::WaitAside();
             std::fprintf(stderr, "%s: the first %s after the growth %lld ms, its statistics upkeep aside done after %lld ms\n",
-                         kind == db::Kind::File ? "file" : "server", data == Data::Ledger ? "stock ledger" : "receivables",
+                         kind == db::Kind::File ? "file" : "server", money ? "receivables" : "stock ledger",
                          report, clock.elapsed());
             if (!r.ok())
                 slot.opened.reset();
@@ -443,6 +457,63 @@ void MoneyReportHeld(benchmark::State& state)
                        {{}, [&] { return report(std::nullopt); }, [&] { return report(QList<int>{kWarehouseIds[1]}); }});
 }
 
+// 商品进销存汇总 as its window runs it and fills its grid, over the lines of
+// kManyGoods goods, beside the hand-written statement of the same figures:
+// the administrator's 查询 of the half year in the report window.
+void StockLedgerWindowBesideHand(benchmark::State& state)
+{
+    db::Connection* c = nullptr;
+    if (!backend(state, c, Data::ManyGoods))
+        return;
+    benchwin::Start();
+    gDbAdo = OpenAsProgram(gAccounts[{c->isServer() ? db::Kind::Server : db::Kind::File, Data::ManyGoods}].made->conn());
+    if (!gDbAdo) {
+        state.SkipWithError("the account set could not be opened");
+        return;
+    }
+    gSoftID = 60;
+    gStrGridListIndex = QStringLiteral("60");
+    gColGridDisp.clear();
+    InitGridDispFromDB();
+    clsPerm rights;
+    rights.UserID = gUserID;
+    rights.MsgID = ReportRightsRole();
+    rights.PermString = QStringLiteral("|73|");
+    gDicPerm.insert(PermKey(gUserID, ReportRightsRole()), rights);
+    {
+        frmReport w;
+        w.Init(-1, QStringLiteral("AnlyList"), QString(), true);
+        w.show();
+        if (!w.SelectReport(73)) {
+            state.SkipWithError("the window has no stock ledger");
+        } else {
+            w.dtpStart->setDateTime(QDateTime(QDate(2025, 7, 1), QTime(0, 0)));
+            w.dtpEnd->setDateTime(QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59)));
+            const QString sql = handLedgerSql();
+            int rows = 0;
+            benchpair::Compare(state,
+                               QStringLiteral("stock ledger window of %1 goods / hand-written statement (%2)")
+                                   .arg(kManyGoods)
+                                   .arg(c->isServer() ? QStringLiteral("server") : QStringLiteral("file"))
+                                   .toStdString(),
+                               {{},
+                                benchpair::Timed([&] {
+                                    if (!gDbAdo->OpenRecordset(sql))
+                                        state.SkipWithError(qPrintable(gDbAdo->LastErrorText()));
+                                }),
+                                benchpair::Timed([&] {
+                                    if (!w.RunReport())
+                                        state.SkipWithError("the window's 查询 failed");
+                                    rows = w.grdPage->Rows();
+                                })});
+            state.counters["grid_rows"] = rows;
+        }
+    }
+    gDicPerm.clear();
+    gColGridDisp.clear();
+    gDbAdo.reset();
+}
+
 void pairedBackends(benchmark::internal::Benchmark* b)
 {
     b->ArgName("server")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
@@ -461,10 +532,14 @@ BENCHMARK(MoneyReportHeld)
     ->UseManualTime()
     ->Iterations(5);
 BENCHMARK(SalesCostGainBesideHand)->Apply(pairedBackends);
+BENCHMARK(StockLedgerWindowBesideHand)->ArgName("server")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 int main(int argc, char** argv)
 {
     // An application as the program's (its database drivers listed and
     // loaded as the program's first connection does).
-    return RunGuiBenchmarks(argc, argv, [] { gAccounts.clear(); });
+    return RunGuiBenchmarks(argc, argv, [] {
+        gAccounts.clear();
+        benchwin::Stop();
+    });
 }

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <utility>
 
@@ -292,7 +293,10 @@ QString RowStore::text(int row, int column) const
     case Kind::Null:
         return {};
     case Kind::Whole:
-        return QString::number(c.whole);
+        // Zero, the commonest figure, takes no memory of its own.
+        return c.whole == 0 ? QStringLiteral("0") : QString::number(c.whole);
+    case Kind::Real:
+        return c.real == 0 && !std::signbit(c.real) ? QStringLiteral("0") : QString::number(c.real, 'g', 15);
     case Kind::Text:
         if (c.size < 0)
             return {};

@@ -42,6 +42,45 @@ QString ledgerSums(const QString& factor)
     return s.join(QStringLiteral(", "));
 }
 
+// The ledger's rows grouped by `groups`, with every column of its work table
+// in the table's order, as the table would give them back: the figures as its
+// numeric columns hold them, a column not worked out or withheld empty, and
+// without the goods whose closing quantity is 0 when `hideZeroClosing`.
+// `exprs` work out `cols`.
+SqlPart ledgerRows(AnalysisRun& run, const QStringList& groups, const QStringList& cols, const QStringList& exprs,
+                   const SqlPart& moves, bool hideZeroClosing)
+{
+    const QString gl = ColumnList(groups);
+    const auto shape = run.conn().NewRows(QStringLiteral("Anly_CKCJB"));
+    // Without the table the statement fails as reading it would.
+    if (!shape)
+        return {QStringLiteral("SELECT * FROM Anly_CKCJB WHERE 1=2")};
+    const QStringList cost = LedgerCostColumns();
+    const auto figure = [&](const QString& name) {
+        qsizetype i = 0;
+        while (cols.at(i).compare(name, Qt::CaseInsensitive) != 0)
+            ++i;
+        const QString expr = exprs.at(i);
+        return QStringLiteral("CAST(%1 AS NUMERIC)").arg(cost.contains(name, Qt::CaseInsensitive) ? run.costFigure(expr) : expr);
+    };
+    QStringList select;
+    for (const QString& name : shape->FieldNames()) {
+        QString expr = QStringLiteral("NULL");
+        if (groups.contains(name, Qt::CaseInsensitive))
+            expr = name;
+        else if (cols.contains(name, Qt::CaseInsensitive))
+            expr = figure(name);
+        select << expr + QStringLiteral(" AS ") + name;
+    }
+    SqlPart rows{QStringLiteral("SELECT %1 FROM (").arg(select.join(QStringLiteral(", ")))};
+    rows += moves;
+    rows.sql += QStringLiteral(") t GROUP BY ") + gl;
+    if (hideZeroClosing)
+        rows.sql += QStringLiteral(" HAVING %1 <> 0").arg(figure(QStringLiteral("QMAmount")));
+    rows.sql += QStringLiteral(" ORDER BY ") + gl;
+    return rows;
+}
+
 }  // namespace
 
 QStringList LedgerCostColumns()
@@ -83,7 +122,6 @@ AnalysisResult StockLedger(AnalysisRun& run, const AnalysisInput& in)
     const QString gl = ColumnList(g);
 
     run.step(QStringLiteral("正在进行商品库存统计"));
-    const QString w = run.workTable(QStringLiteral("Anly_CKCJB"));
 
     // o: before the period; i: a movement in (purchase returns lower it);
     // the rest of the period's lines go out (sales returns lower that).
@@ -103,11 +141,12 @@ AnalysisResult StockLedger(AnalysisRun& run, const AnalysisInput& in)
                          .arg(WarehouseNameCondition(QStringLiteral("InCK"), in.warehouses),
                               WarehouseNameCondition(QStringLiteral("OutCK"), in.warehouses));
 
-    QStringList cols = g, vals;
+    QStringList cols = g, vals, exprs = g;
     for (const QString& c : g)
         vals << c;
     auto add = [&](const QString& col, const QString& expr) {
         cols << col;
+        exprs << expr;
         vals << expr + QStringLiteral(" AS ") + col;
     };
     const QStringList fig{QStringLiteral("Amount"), QStringLiteral("SumPrice"), QStringLiteral("CusVal1"),
@@ -133,6 +172,15 @@ AnalysisResult StockLedger(AnalysisRun& run, const AnalysisInput& in)
     }
     add(QStringLiteral("QCSumP"), when(QStringLiteral("o = 1"), QStringLiteral("p")));
 
+    // The plain ledger on a file is read as it is grouped, without the work
+    // table; the server groups it into the table, where it may use parallel
+    // workers, and sorts the groups as they are read.
+    if (!unitMode && groupMode == 0 && !run.conn().isServer()) {
+        auto rs = run.open(ledgerRows(run, g, cols, exprs, moves, in.hideZeroClosing));
+        return run.finish(std::move(rs), GridLoad::Sums, in.subtotals, in.total);
+    }
+
+    const QString w = run.workTable(QStringLiteral("Anly_CKCJB"));
     SqlPart grouped{QStringLiteral("SELECT %1 FROM (").arg(vals.join(QStringLiteral(", ")))};
     grouped += moves;
     grouped.sql += QStringLiteral(") t GROUP BY ") + gl;

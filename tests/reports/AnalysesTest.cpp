@@ -122,6 +122,31 @@ TEST_P(ShopDay, StockLedgerOptionsAndConditions)
     EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", "G1", "SumQMAmount"), 15);
 }
 
+// Without the cost right the ledger's rows keep their quantities and lose
+// every value at cost or purchase price, also per warehouse and with the
+// goods of no closing stock left out.
+TEST_P(ShopDay, StockLedgerWithoutTheCostRightHoldsQuantitiesOnly)
+{
+    for (const int gridType : {73, 74}) {
+        auto in = march(gridType);
+        in.cost = false;
+        in.hideZeroClosing = gridType == 74;
+        const auto r = reports::RunAnalysis(acc(), in);
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        ASSERT_GT(r.rs->RecordCount(), 0);
+        double closing = 0;
+        for (r.rs->MoveFirst(); !r.rs->Eof(); r.rs->MoveNext()) {
+            for (const QString& c : reports::LedgerCostColumns())
+                EXPECT_TRUE(r.rs->IsNull(c)) << gridType << ' ' << c.toStdString();
+            if (in.hideZeroClosing)
+                EXPECT_NE(r.rs->Number("QMAmount"), 0) << r.rs->Text("CLCode").toStdString();
+            if (r.rs->Text("CLCode") == QLatin1String("G1"))
+                closing += r.rs->Number("QMAmount");
+        }
+        EXPECT_DOUBLE_EQ(closing, 15) << gridType;
+    }
+}
+
 TEST_P(ShopDay, StockLedgerKeepsRowsThatDifferOnlyInANullColumn)
 {
     // Two lines of G1 that differ only in a NULL colour against an empty one are two rows, neither losing its figures.
