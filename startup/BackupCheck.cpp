@@ -92,6 +92,14 @@ int versionOf(db::Connection& conn)
     return conn.Scalar(QStringLiteral("Select max(DBVer) From Sys_DBInfo")).toInt();
 }
 
+// A database that lacks the template's tables `missing` is no account set.
+BackupFault missingFault(const QStringList& missing, QString& detail)
+{
+    detail = QStringLiteral("缺少表 ") + missing.mid(0, 5).join(QStringLiteral(", "))
+           + (missing.size() > 5 ? QStringLiteral(" 等%1个表").arg(missing.size()) : QString());
+    return BackupFault::Foreign;
+}
+
 // Views and triggers beyond the template's, and on the server whatever else runs code.
 QStringList foreignCode(db::Connection& conn, bool& readable)
 {
@@ -169,7 +177,7 @@ QString refusedEntry(const QString& line, const QSet<QString>& views)
 
 }  // namespace
 
-BackupFault CheckAccountSetDb(db::Connection& conn, QString& detail, SchemaStage stage)
+BackupFault CheckAccountSetDb(db::Connection& conn, QString& detail)
 {
     detail.clear();
     if (!conn.IsOpen()) {
@@ -183,16 +191,8 @@ BackupFault CheckAccountSetDb(db::Connection& conn, QString& detail, SchemaStage
         detail = conn.LastErrorText();
         return BackupFault::Damaged;
     }
-    if (!missing.isEmpty()) {
-        detail = QStringLiteral("缺少表 ") + missing.mid(0, 5).join(QStringLiteral(", "))
-               + (missing.size() > 5 ? QStringLiteral(" 等%1个表").arg(missing.size()) : QString());
-        return BackupFault::Foreign;
-    }
-    if (stage == SchemaStage::Tables) {
-        if (!SchemaDifference(conn, detail, stage))
-            return BackupFault::Damaged;
-        return detail.isEmpty() ? BackupFault::None : BackupFault::Definitions;
-    }
+    if (!missing.isEmpty())
+        return missingFault(missing, detail);
     const QStringList code = foreignCode(conn, readable);
     if (!readable) {
         detail = conn.LastErrorText();
@@ -221,14 +221,18 @@ BackupFault CheckAccountSetDb(db::Connection& conn, QString& detail, SchemaStage
     return BackupFault::None;
 }
 
-BackupFault CheckServerArchive(const QString& path, QString& detail)
+BackupFault CheckServerArchive(const QString& path, QString& detail, QString* contents)
 {
     detail.clear();
     QString list;
     // Reads the file only: no server is asked.
     if (!RunPgTool(QStringLiteral("pg_restore"), {}, {}, {}, {QStringLiteral("--list"), path}, detail, &list))
         return BackupFault::Damaged;
+    if (contents)
+        *contents = list;
     const QSet<QString> views = templateNames("VIEW");
+    QSet<QString> tables = templateNames("TABLE");
+    static const QRegularExpression table(QStringLiteral("^\\d+; \\d+ \\d+ TABLE public (\\S+) "));
     QStringList refused;
     for (const QString& line : list.split(QLatin1Char('\n'))) {
         const QString l = line.trimmed();
@@ -237,11 +241,16 @@ BackupFault CheckServerArchive(const QString& path, QString& detail)
         const QString entry = refusedEntry(l, views);
         if (!entry.isEmpty())
             refused << entry;
+        if (const QRegularExpressionMatch m = table.match(l); m.hasMatch())
+            tables.remove(m.captured(1));
     }
-    if (refused.isEmpty())
-        return BackupFault::None;
-    detail = refused.mid(0, 5).join(QStringLiteral(", "));
-    return BackupFault::Code;
+    if (!refused.isEmpty()) {
+        detail = refused.mid(0, 5).join(QStringLiteral(", "));
+        return BackupFault::Code;
+    }
+    QStringList missing(tables.begin(), tables.end());
+    missing.sort();
+    return missing.isEmpty() ? BackupFault::None : missingFault(missing, detail);
 }
 
 QString BackupRefusalText(BackupFault fault, const QString& detail)
