@@ -655,9 +655,9 @@ bool BillEngine::RecountAllTotals()
 bool BillEngine::IsHasYY(const clsOrder& order, QString& text, int* byType, QString* byCode)
 {
     text.clear();
-    // Money lines may name any bill (an order's deposit, a receipt's
-    // payment): such a bill stays while they do.
-    {
+    // Money lines hold the stock bills they settle; an order's own advance
+    // bill does not hold it, auditing the order again replaces that bill.
+    if (order.OrderType() == 31 || order.OrderType() == 41) {
         const auto rs = mConn.OpenRecordset(
             QStringLiteral("SELECT S.OrderCaption, S.Code, S.OrderType FROM JXC_SFB AS S INNER JOIN JXC_SFDetail AS D "
                            "ON S.Code = D.BillCode Where D.RelBillCode=? Order By D.ID"),

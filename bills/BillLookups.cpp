@@ -66,8 +66,10 @@ QString GetValueByName(db::Connection& conn, int id, const QString& table, const
     return firstText(rs.get(), field);
 }
 
-double GetValueBySql(db::Connection& conn, const QString& sql)
+double GetValueBySql(db::Connection& conn, QString& sql)
 {
+    // Dates written between "#" signs are read between quotes by both back ends.
+    sql.replace(QLatin1Char('#'), QLatin1Char('\''));
     const auto rs = conn.OpenRecordset(sql);
     if (!rs || rs->RecordCount() == 0)
         return 0;

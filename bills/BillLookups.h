@@ -20,8 +20,9 @@ std::unique_ptr<db::Recordset> GetRsByName(db::Connection& conn, const QString& 
 QString GetValueByNameEx(db::Connection& conn, const QString& name, const QString& table, const QString& field);
 QString GetValueByName(db::Connection& conn, int id, const QString& table, const QString& field);
 // The number in the first column of the first row of a trusted statement; 0
-// without a row or on failure.
-double GetValueBySql(db::Connection& conn, const QString& sql);
+// without a row or on failure. Every "#" of the text becomes "'" first, in the
+// caller's text too, so that "#date#" literals read as dates.
+double GetValueBySql(db::Connection& conn, QString& sql);
 // Factor from unit `from` to unit `to` over the unit dictionary: 0 when they
 // do not share a base unit. A unit not in the dictionary is its own base with factor 1.
 double GetUnitRate(const QString& from, const QString& to);

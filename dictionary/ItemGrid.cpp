@@ -156,7 +156,7 @@ void ExportGrid(QWidget* owner, grid::Grid& grid, const QString& caption)
 {
     if (!shell::RunRoutine(QStringLiteral("ProcExport"),
                            {QVariant::fromValue<QObject*>(owner), QVariant::fromValue<QObject*>(&grid), caption}))
-        msgbox::Info(QStringLiteral("导出到Excel的功能尚不可用。"), owner);
+        WriteErrLog(owner, QStringLiteral("ExportGrid"), caption, QStringLiteral("没有登记导出的例程"));
 }
 
 }  // namespace dict

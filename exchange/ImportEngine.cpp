@@ -4,6 +4,7 @@
 #include "forms/ParentTotals.h"
 #include "forms/RequiredFields.h"
 #include "forms/SerialAdoRs.h"
+#include "foundation/BillTotalColumns.h"
 #include "foundation/ErrorLog.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
@@ -15,7 +16,6 @@
 #include "records/mdlDoc.h"
 #include "security/DataPermission.h"
 #include "security/PasswordHash.h"
-#include "security/WarehouseScope.h"
 #include "startup/Services.h"
 
 #include <QCoreApplication>
@@ -386,8 +386,8 @@ ImportOutcome ImportRecords(db::Connection& conn, const ImportRows& given, const
         return static_cast<int>(fields.size()) - 1;
     };
     QString idField;
-    // A party's totals sum every warehouse's bills: not written for a user held to some.
-    const QStringList withheld = WithheldWholeShopColumns(o.table);
+    // The totals bills roll up are left to their recounts, for every user.
+    const QStringList withheld = BillTotalColumns(o.table);
     for (const QString& field : t.order) {
         const QString lower = field.toLower();
         const int col = withheld.contains(field, Qt::CaseInsensitive) ? -1 : column(in, field);

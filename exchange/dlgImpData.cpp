@@ -3,6 +3,7 @@
 #include "exchange/ExchangeFile.h"
 #include "exchange/ImportEngine.h"
 #include "exchange/ReadProgress.h"
+#include "foundation/BillTotalColumns.h"
 #include "foundation/FileUtil.h"
 #include "foundation/FormPosition.h"
 #include "foundation/Globals.h"
@@ -18,7 +19,6 @@
 #include "platform/sheet/MdbRead.h"
 #include "platform/sheet/SheetRead.h"
 #include "security/DataPermission.h"
-#include "security/WarehouseScope.h"
 #include "shell/WindowProtocol.h"
 
 #include <QAction>
@@ -233,8 +233,8 @@ void dlgImpData::InitEx(QObject* frmP, QObject* Grid, int lngGridType, const QSt
 
 void dlgImpData::withholdFields()
 {
-    // A party's totals sum every warehouse's bills: not offered to a user held to some.
-    const QStringList withheld = WithheldWholeShopColumns(mstrTable);
+    // The totals bills roll up are left to their recounts: never offered.
+    const QStringList withheld = BillTotalColumns(mstrTable);
     if (withheld.isEmpty())
         return;
     CalcParmDic kept;

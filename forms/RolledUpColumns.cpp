@@ -1,5 +1,7 @@
 #include "forms/RolledUpColumns.h"
 
+#include "foundation/BillTotalColumns.h"
+
 #include <QHash>
 #include <QStringList>
 
@@ -8,15 +10,11 @@ namespace forms {
 bool IsRolledUpColumn(const QString& table, const QString& column)
 {
     static const QHash<QString, QStringList> columns{
-        // Sales and purchase bills, receipts and payments; contact and grading records.
-        {QStringLiteral("pub_customer"), {QStringLiteral("totalje"), QStringLiteral("totalysfmoney"),
-                                          QStringLiteral("totalwsfmoney"), QStringLiteral("lastreldate")}},
-        {QStringLiteral("pub_vender"), {QStringLiteral("totalje"), QStringLiteral("totalysfmoney"),
-                                        QStringLiteral("totalwsfmoney"), QStringLiteral("sumgrade"),
-                                        QStringLiteral("lastgradedate")}},
-        // Member bills and payments; the grade follows the points.
-        {QStringLiteral("member"), {QStringLiteral("totalje"), QStringLiteral("totaljf"), QStringLiteral("totalxf"),
-                                    QStringLiteral("totalxfczk"), QStringLiteral("yhagio"), QStringLiteral("memgrade")}},
+        // Contact and grading records (the bill totals are added below).
+        {QStringLiteral("pub_customer"), {QStringLiteral("lastreldate")}},
+        {QStringLiteral("pub_vender"), {QStringLiteral("sumgrade"), QStringLiteral("lastgradedate")}},
+        // The member's grade follows the points.
+        {QStringLiteral("member"), {QStringLiteral("yhagio"), QStringLiteral("memgrade")}},
         // Receipts, stock-takes and production receipts move the cost; price bills the sale price.
         {QStringLiteral("pub_cjb"), {QStringLiteral("costprice"), QStringLiteral("saleprice")}},
         // Transfer and attendance records.
@@ -39,7 +37,7 @@ bool IsRolledUpColumn(const QString& table, const QString& column)
                               QStringLiteral("kgdate"), QStringLiteral("jdmemo"), QStringLiteral("perexec"),
                               QStringLiteral("zllist"), QStringLiteral("lr")}
                       .contains(k);
-    return columns.value(t).contains(k);
+    return columns.value(t).contains(k) || BillTotalColumns(t).contains(k, Qt::CaseInsensitive);
 }
 
 }  // namespace forms

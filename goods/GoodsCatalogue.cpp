@@ -2,6 +2,7 @@
 
 #include "foundation/ErrorLog.h"
 #include "foundation/NumberText.h"
+#include "foundation/StockLimits.h"
 #include "foundation/StringUtil.h"
 #include "goods/MtlPriceFile.h"
 #include "platform/db/Connection.h"
@@ -218,17 +219,15 @@ bool SetStockLimit(db::Connection& conn, const QString& warehouse, const QString
     for (const QString& code : codes) {
         if (code.isEmpty())
             continue;
-        // An upper limit below the lower one (0 is no limit) could never be kept.
         const QVariant other = conn.Scalar(QStringLiteral("Select ") + (upper ? QStringLiteral("DownAmount") : QStringLiteral("UpAmount"))
                                                + QStringLiteral(" From JXC_CKCJB Where CKName = ? And CLCode = ?"),
                                            {warehouse, code});
         const double up = upper ? value : other.toDouble();
         const double down = upper ? other.toDouble() : value;
-        if (up != 0 && down != 0 && up < down)
+        if (!StockLimitsAgree(up, down))
             return setError(error,
-                            QStringLiteral("商品[") + code + QStringLiteral("]在仓库[") + warehouse + QStringLiteral("]中的库存上限[")
-                                + GeneralNumberText(up) + QStringLiteral("]不能小于库存下限[") + GeneralNumberText(down)
-                                + QStringLiteral("]！"),
+                            QStringLiteral("商品[") + code + QStringLiteral("]在仓库[") + warehouse + QStringLiteral("]中的")
+                                + StockLimitsRefusal(up, down),
                             QStringLiteral("grdProp_ValidateEdit"));
         const QVariant n = conn.Scalar(QStringLiteral("Select Count(*) From JXC_CKCJB Where CKName = ? And CLCode = ?"),
                                        {warehouse, code});

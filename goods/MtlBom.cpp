@@ -118,14 +118,15 @@ bool IsValidBOM(const grid::Grid& grid, const QString& parentCode, db::Connectio
     return false;
 }
 
-std::vector<std::shared_ptr<clsMtl>> BomComponentLines(db::Connection& conn, const QString& code, double amount)
+std::optional<std::vector<std::shared_ptr<clsMtl>>> BomComponentLines(db::Connection& conn, const QString& code,
+                                                                      double amount)
 {
-    std::vector<std::shared_ptr<clsMtl>> lines;
     auto rs = conn.OpenRecordset(kComponentSql, {code});
     if (!rs) {
         WriteErrLog(kBomModule, QStringLiteral("BomComponentLines"), code, conn.LastErrorText());
-        return lines;
+        return std::nullopt;
     }
+    std::vector<std::shared_ptr<clsMtl>> lines;
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         auto m = std::make_shared<clsMtl>();
         m->Serial(true, *rs);
@@ -136,6 +137,15 @@ std::vector<std::shared_ptr<clsMtl>> BomComponentLines(db::Connection& conn, con
     }
     return lines;
 }
+
+namespace {
+
+void tellUnread(const QString& code)
+{
+    msgbox::Warn(QStringLiteral("读取商品[") + code + QStringLiteral("]的物料清单失败，单据行没有改变！"));
+}
+
+}  // namespace
 
 void ProcBacthEdit(grid::Grid& grid)
 {
@@ -148,10 +158,14 @@ void ProcBacthEdit(grid::Grid& grid)
         if (!line)
             continue;
         auto parts = BomComponentLines(*gDbAdo, line->Code, line->Amount());
-        if (parts.empty())
+        if (!parts) {
+            tellUnread(line->Code);
+            return;
+        }
+        if (parts->empty())
             continue;
         replaced.push_back(r);
-        for (auto& p : parts)
+        for (auto& p : *parts)
             components.push_back(std::move(p));
     }
     if (components.empty())
@@ -171,10 +185,14 @@ void LoadBomRowsToGrid(grid::Grid& grid, const clsMtl& head)
     if (!gDbAdo)
         return;
     const auto parts = BomComponentLines(*gDbAdo, head.Code, head.Amount());
-    if (parts.empty())
+    if (!parts) {
+        tellUnread(head.Code);
+        return;
+    }
+    if (parts->empty())
         return;
     grid.SetRows(grid.FixedRows());
-    for (const auto& m : parts) {
+    for (const auto& m : *parts) {
         grid.SetRows(grid.Rows() + 1);
         UpdateMtlToGrid(grid, m, grid.Rows() - 1, true);
     }

@@ -39,14 +39,18 @@ bool IsValidBOM(const grid::Grid& grid, const QString& parentCode, db::Connectio
 // The component lines of a goods for `amount` units of it, in list order:
 // each loaded from the goods table, priced at its cost price, with the
 // component quantity times `amount` and the list row's remark as BarCode.
-std::vector<std::shared_ptr<clsMtl>> BomComponentLines(db::Connection& conn, const QString& code, double amount);
+// Nothing when the list cannot be read (logged).
+std::optional<std::vector<std::shared_ptr<clsMtl>>> BomComponentLines(db::Connection& conn, const QString& code,
+                                                                      double amount);
 
 // Replaces every line of the grid whose goods has a bill of materials by its
-// component lines (one level), appended after the remaining rows.
+// component lines (one level), appended after the remaining rows. A list that
+// cannot be read leaves every line as it was and is told.
 void ProcBacthEdit(grid::Grid& grid);
 
 // Fills the grid with the components of the head goods for its quantity; a
-// goods without components leaves the grid as it was.
+// goods without components, or whose list cannot be read (told), leaves the
+// grid as it was.
 void LoadBomRowsToGrid(grid::Grid& grid, const clsMtl& head);
 
 // Saves the lines as the whole list of `parentCode` in one transaction:

@@ -1,5 +1,6 @@
 #include "grids/GridBatchEdit.h"
 
+#include "foundation/BillTotalColumns.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "foundation/NumberText.h"
@@ -40,6 +41,12 @@ bool IsCodeField(const QString& field)
 bool IsRecordKey(const QString& key)
 {
     return key.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0;
+}
+
+// The totals bills roll up into the table's records: their recounts alone write them.
+bool IsBillTotal(const QString& table, const QString& key)
+{
+    return BillTotalColumns(table).contains(key, Qt::CaseInsensitive);
 }
 
 // Whether batch edit offers the field for goods lines: not a field no line
@@ -108,7 +115,7 @@ QStringList BatchEditFields(const grid::Grid& grid, const QString& table)
     const int captionRow = grid.FixedRows() - 1;
     for (int c = grid.FixedCols(); c < grid.Cols(); ++c) {
         const QString key = grid.ColKey(c);
-        if (IsRecordKey(key) || IsWithheldColumn(grid, key, table))
+        if (IsRecordKey(key) || IsWithheldColumn(grid, key, table) || IsBillTotal(table, key))
             continue;
         fields << key + QLatin1Char('|') + (captionRow >= 0 ? grid.TextMatrix(captionRow, c) : QString());
     }
@@ -128,7 +135,7 @@ bool GridBatchEditApply(grid::Grid& grid, const QString& table, const BatchEditC
     const QString& field = choice.field;
     const int col = grid.ColIndex(field);
     if (!gDbAdo || !db::sql::IsIdentifier(table) || !db::sql::IsIdentifier(field) || col < grid.FixedCols() ||
-        IsRecordKey(field) || IsWithheldColumn(grid, field, table)) {
+        IsRecordKey(field) || IsWithheldColumn(grid, field, table) || IsBillTotal(table, field)) {
         WriteErrLog(errlog::kGridEx, proc, table, QStringLiteral("field not offered: ") + field);
         return false;
     }

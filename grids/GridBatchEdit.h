@@ -31,7 +31,8 @@ struct BatchEditChoice {
 // grid's table to a user held to some warehouses.
 bool IsWithheldColumn(const grid::Grid& grid, const QString& key, const QString& table = {});
 // The fields offered: "key|caption" per column from the first data column on,
-// hidden columns included, withheld ones and the record key ID left out.
+// hidden columns included, withheld ones, the record key ID and the totals
+// bills roll up into the table's records left out.
 QStringList BatchEditFields(const grid::Grid& grid, const QString& table = {});
 
 // Asks for the field and the value, then updates the records of the table
@@ -42,10 +43,10 @@ void GridBatchEdit(grid::Grid& grid, const QString& table, const QString& groupT
 // transaction, and then into the grid. A code field stores the chosen entry's
 // item data (or the typed text), a numeric field the number. Every row's ID
 // is checked first; nothing is written when one is not a number, when the
-// field is the record key ID, withheld or not a field of the table, or when a
-// statement fails (then a message says so). With the group table, a GroupID
-// value must be a group of the user's group right (a message says so
-// otherwise). False when nothing was written.
+// field is the record key ID, a bill total, withheld or not a field of the
+// table, or when a statement fails (then a message says so). With the group
+// table, a GroupID value must be a group of the user's group right (a message
+// says so otherwise). False when nothing was written.
 bool GridBatchEditApply(grid::Grid& grid, const QString& table, const BatchEditChoice& choice,
                         const QString& groupTable = {});
 // The same on the goods lines of a bill's line grid: each selected row takes

@@ -1,9 +1,6 @@
 #include "security/SysLogQuery.h"
 
-#include "foundation/ErrorLog.h"
-#include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
-#include "platform/db/Transaction.h"
 
 #include <cmath>
 
@@ -31,24 +28,6 @@ int RowCount(const QString& text)
     if (!ok || !std::isfinite(v) || std::fabs(v) > 1e9)
         return 0;
     return static_cast<int>(std::lround(v));
-}
-
-bool DeleteRows(db::Connection& c, const QList<qint64>& ids, QString* error)
-{
-    db::Transaction tx(c);
-    for (qint64 id : ids)
-        if (!c.Execute(QStringLiteral("DELETE FROM Sys_Log WHERE ID = ?"), {id})) {
-            if (error)
-                *error = c.LastErrorText();
-            WriteErrLog(QStringLiteral("dlgSysLog"), QStringLiteral("tbrTop_ButtonClick"), QStringLiteral("delete"),
-                        c.LastErrorText());
-            return false;
-        }
-    if (tx.Commit())
-        return true;
-    if (error)
-        *error = c.LastErrorText();
-    return false;
 }
 
 QString DeleteRefusal(const QString& userName)

@@ -1,15 +1,10 @@
 #pragma once
-// The rows of the operation log in a time range, and their removal. No windows here.
+// The rows of the operation log in a time range, and who may remove them. No windows here.
 
 #include <QDateTime>
-#include <QList>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
-
-namespace db {
-class Connection;
-}
 
 namespace logview {
 
@@ -23,8 +18,6 @@ struct Query {
 Query RangeQuery(const QDateTime& start, const QDateTime& end, int count);
 // The row count typed in the window: the text read as a number, rounded; 0 when it is none.
 int RowCount(const QString& text);
-// Deletes the log rows of those ids in one transaction.
-bool DeleteRows(db::Connection& c, const QList<qint64>& ids, QString* error = nullptr);
 // The refusals of the administrator-only commands.
 QString DeleteRefusal(const QString& userName);
 QString ExportRefusal(const QString& userName);

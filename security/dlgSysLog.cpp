@@ -68,8 +68,6 @@ QAction* logButton(QToolBar* bar, const QString& caption, const QString& key, co
     return a;
 }
 
-const QString kNotAvailable = QStringLiteral("导出到Excel的功能尚未提供！");
-
 }  // namespace
 
 SysLogGridHooks& sysLogGridHooks()
@@ -257,38 +255,11 @@ void dlgSysLog::deleteRows()
     }
     if (!gDbAdo)
         return;
-    if (sysLogGridHooks().deleteRows) {
-        sysLogGridHooks().deleteRows(*grdPage, *gDbAdo, mTableName);
+    if (!sysLogGridHooks().deleteRows) {
+        WriteErrLog(this, QStringLiteral("deleteRows"), {}, QStringLiteral("没有登记删除日志的例程"));
         return;
     }
-    grid::Grid& g = *grdPage;
-    const int idCol = g.ColIndex(QStringLiteral("ID"));
-    QList<int> rows;
-    for (int i = 0; i < g.SelectedRows(); ++i)
-        if (g.SelectedRow(i) >= g.FixedRows())
-            rows << g.SelectedRow(i);
-    if (rows.isEmpty() && g.Row() >= g.FixedRows())
-        rows << g.Row();
-    QList<qint64> ids;
-    for (int r : rows) {
-        bool ok = false;
-        const qint64 id = g.TextMatrix(r, idCol).toLongLong(&ok);
-        if (ok)
-            ids << id;
-    }
-    if (ids.isEmpty())
-        return;
-    if (!msgbox::AskOkCancel(QStringLiteral("确实要删除选定的") + QString::number(ids.size())
-                                 + QStringLiteral("条日志吗？"),
-                             this))
-        return;
-    QString error;
-    if (!logview::DeleteRows(*gDbAdo, ids, &error)) {
-        msgbox::Warn(QStringLiteral("删除日志失败！") + error, this);
-        return;
-    }
-    for (int i = rows.size() - 1; i >= 0; --i)
-        g.RemoveItem(rows[i]);
+    sysLogGridHooks().deleteRows(*grdPage, *gDbAdo, mTableName);
 }
 
 void dlgSysLog::exportRows()
@@ -298,7 +269,7 @@ void dlgSysLog::exportRows()
         return;
     }
     if (!sysLogGridHooks().exportGrid) {
-        msgbox::Warn(kNotAvailable, this);
+        WriteErrLog(this, QStringLiteral("exportRows"), {}, QStringLiteral("没有登记导出的例程"));
         return;
     }
     sysLogGridHooks().exportGrid(this, *grdPage, windowTitle());

@@ -60,8 +60,7 @@ void fillValues()
     gServerFTP = text("ServerFTP");
     gServerHTTP = text("ServerHTTP");
     gFtpUser = text("FtpUser");
-    // Stored scrambled, as the server password is.
-    gFtpPwd = DecodePwd(text("FtpPwd"));
+    gFtpPwd = ClearSecretParm(text("FtpPwd"));
     whole("ImgPath", gImgPath);
     gServerSharePath = text("ServerSharePath");
     gSoftVerPath = text("SoftVerPath");
@@ -178,4 +177,19 @@ void CreateParmSetTable()
                                    "Code varchar(50) NULL, Name varchar(50) NULL, OrderNo int NULL DEFAULT 0, "
                                    "Value varchar(255) NULL, IsSys int NULL)"));
     msgbox::Show(QStringLiteral("系统参数表不存在，请联系开发商索取最新版本数据库！"));
+}
+
+namespace {
+// Not a letter of the scramble's alphabet.
+const QString kScrambledMark = QStringLiteral("*");
+}  // namespace
+
+QString StoredSecretParm(const QString& clear)
+{
+    return clear.isEmpty() ? QString() : kScrambledMark + EncodePwd(clear);
+}
+
+QString ClearSecretParm(const QString& stored)
+{
+    return stored.startsWith(kScrambledMark) ? DecodePwd(stored.mid(kScrambledMark.size())) : stored;
 }

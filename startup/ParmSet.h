@@ -49,6 +49,12 @@ QString GetParmValue(const QString& code, const QString& def);
 bool SetParmValue(const QString& code, const QString& value);
 // Writes the option to the given connection only; false (logged) on failure.
 bool SetParmValueEx(db::Connection& conn, const QString& code, const QString& value);
+// A password option as stored: scrambled behind a mark, so that a value an
+// earlier release stored in the clear is never taken for a scrambled one.
+QString StoredSecretParm(const QString& clear);
+// The clear text of a stored password option: a marked value unscrambled, any
+// other value as it stands.
+QString ClearSecretParm(const QString& stored);
 // Creates Pub_ParmSet when missing, or adds the default rows to it.
 void CreateParmSetTable();
 // Appends one option row through an open record set of Pub_ParmSet.

@@ -6,6 +6,7 @@
 #include "platform/db/Connection.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridTypes.h"
+#include "foundation/ErrorLog.h"
 #include "platform/msgbox/MsgBox.h"
 #include "startup/AdminCheck.h"
 #include "startup/Services.h"
@@ -262,7 +263,7 @@ void dlgSysInfo::exportGrid()
     if (startup::services().exportGrid)
         startup::services().exportGrid(this, *grdPage, windowTitle());
     else
-        msgbox::Warn(QStringLiteral("导出到Excel的功能尚未提供！"), this);
+        WriteErrLog(this, QStringLiteral("exportGrid"), {}, QStringLiteral("没有登记导出的例程"));
 }
 
 void dlgSysInfo::closeEvent(QCloseEvent* event)

@@ -423,11 +423,8 @@ void dlgSysSet::fillFilePage()
     txtServerFTP->setText(parm(QStringLiteral("ServerFTP"), QString()));
     txtServerHttp->setText(parm(QStringLiteral("ServerHTTP"), QString()));
     txtFtpUser->setText(parm(QStringLiteral("FtpUser"), QString()));
-    // The FTP password is kept scrambled, as the server password is; one
-    // stored in the clear before is taken as it stands (and scrambled on apply).
-    const QString ftpPwd = parm(QStringLiteral("FtpPwd"), QString());
-    const QString clear = DecodePwd(ftpPwd);
-    txtFtpPwd->setText(clear.isEmpty() ? ftpPwd : clear);
+    // Kept scrambled; one stored in the clear before is taken as it stands (and scrambled on apply).
+    txtFtpPwd->setText(ClearSecretParm(parm(QStringLiteral("FtpPwd"), QString())));
     const int path = sysSetNumber(parm(QStringLiteral("ImgPath")));
     cmbImgPath->setCurrentIndex(path >= 0 && path < cmbImgPath->count() ? path : -1);
 }
@@ -778,7 +775,7 @@ void dlgSysSet::SaveParmSetting()
     SetParmValue(QStringLiteral("ServerFTP"), txtServerFTP->text());
     SetParmValue(QStringLiteral("ServerHTTP"), txtServerHttp->text());
     SetParmValue(QStringLiteral("FtpUser"), txtFtpUser->text());
-    SetParmValue(QStringLiteral("FtpPwd"), txtFtpPwd->text().isEmpty() ? QString() : EncodePwd(txtFtpPwd->text()));
+    SetParmValue(QStringLiteral("FtpPwd"), StoredSecretParm(txtFtpPwd->text()));
     SetParmValue(QStringLiteral("ImgPath"), cmbImgPath->currentIndex() < 0 ? parm(QStringLiteral("ImgPath"))
                                                                           : QString::number(cmbImgPath->currentIndex()));
     SetParmValue(QStringLiteral("ServerSharePath"), txtServerSharePath->text());

@@ -45,6 +45,7 @@
 #include "shell/frmPlaceholder.h"
 #include "shell/WindowClasses.h"
 #include "shell/WindowProtocol.h"
+#include "startup/ParmSet.h"
 #include "foundation/TypedDate.h"
 
 #include <QPointer>
@@ -783,8 +784,9 @@ void dlgFindOrder::markOpenMoney(int first, int last)
     const auto number = [&g](int r, int c) { return c < 0 ? 0.0 : LeadingNumber(g.TextMatrix(r, c)); };
     for (int r = std::max(first, g.FixedRows()); r <= last && r < g.Rows(); ++r) {
         if (wsf > 0) {
-            const double open = number(r, total) - number(r, paid) - number(r, returned);
-            g.SetTextMatrix(r, wsf, GeneralNumberText(RoundHalfEven(open, 2)));
+            // Rounded as every amount, so that a tick settles all that is open.
+            const double open = RoundHalfEven(number(r, total) - number(r, paid) - number(r, returned), gMoneyLen);
+            g.SetTextMatrix(r, wsf, GeneralNumberText(open));
             if (open > 0)
                 g.SetCellBackColor(r, wsf, QColor(255, 0, 0));
         }
@@ -874,7 +876,7 @@ void dlgFindOrder::validateEdit(int row, int col, bool& cancel)
             return;
         }
         const double n = *typed;
-        if (n > open + 0.005) {
+        if (n > open + 1e-9) {
             msgbox::Warn(QStringLiteral("收付款金额不能大于未收付金额，请重新输入！"), this);
             cancel = true;
             return;

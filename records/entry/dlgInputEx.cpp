@@ -26,6 +26,7 @@
 #include "foundation/NumberText.h"
 #include "foundation/PointerGuard.h"
 #include "foundation/SettingsStore.h"
+#include "foundation/StockLimits.h"
 #include "foundation/ToolbarIcons.h"
 #include "foundation/StringUtil.h"
 #include "grids/FieldTypes.h"
@@ -1212,6 +1213,16 @@ bool dlgInputEx::SaveData(bool bHide)
                                      this))
                 return false;
         }
+        if (mstrTableName.compare(QLatin1String("Pub_CJB"), Qt::CaseInsensitive) == 0
+            && hasCtrl(QStringLiteral("UpAmount")) && hasCtrl(QStringLiteral("DownAmount"))) {
+            const double up = EntryRules::Number(text(QStringLiteral("UpAmount")));
+            const double down = EntryRules::Number(text(QStringLiteral("DownAmount")));
+            if (!StockLimitsAgree(up, down)) {
+                msgbox::Warn(StockLimitsRefusal(up, down), this);
+                mCtrlItems->GetItem(QStringLiteral("UpAmount"))->SetFocus();
+                return false;
+            }
+        }
         if ((mlngOperType == 2 || mlngOperType == 8) && mstrCheckCode.toInt() == 1 && hasCtrl(QStringLiteral("Code"))) {
             const QString code = text(QStringLiteral("Code"));
             auto found = conn().OpenRecordset(QStringLiteral("Select ID From ") + mstrTableName
@@ -1905,15 +1916,20 @@ void dlgInputEx::LoadAuthInfo()
     auto rs = gDbAdo->OpenRecordset(QStringLiteral("select b.* from OA_FlowDB a,OA_FlowStep b where a.FlowID=b.ObjID "
                                                    "and a.DBID=? and b.StepNo=?"),
                                     {mlngGridType, step});
+    if (!rs) {
+        // Unknown step: the page keeps its design texts and OK records nothing.
+        const QString error = gDbAdo->LastErrorText();
+        WriteErrLog(this, QStringLiteral("LoadAuthInfo"), {}, error);
+        msgbox::Warn(QStringLiteral("读取审核步骤失败：") + error, this);
+        return;
+    }
     lblStepNo->setProperty("Tag", step);
-    if (rs && rs->RecordCount() > 0) {
+    if (rs->RecordCount() > 0) {
         rs->MoveFirst();
         lblStepNo->setText(rs->Text(QStringLiteral("Name")));
         lblStepNo->setProperty("Approver", rs->Text(QStringLiteral("AuthMan")));
         return;
     }
-    if (!rs)
-        WriteErrLog(this, QStringLiteral("LoadAuthInfo"), {}, gDbAdo->LastErrorText());
     lblStepNo->setText(QStringLiteral("已经审核通过"));
     lblAuthing->setText(QStringLiteral("已经审核通过,请点击取消或者关闭按钮退出审核界面"));
     Button(QStringLiteral("OK"))->setEnabled(false);

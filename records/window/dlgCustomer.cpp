@@ -305,8 +305,9 @@ void dlgCustomer::FormLoad()
     // The kind's daily job (ages of employees, lease states) runs at the first load of a day.
     shell::RunRoutine(QStringLiteral("RunDailyCalc"), {mstrTableName, false, QVariant::fromValue<QObject*>(this)});
     InitUserRptPermEx(GetDataPermRole(mstrTableGroup), gUserID);
-    // A kind without groups has no group to start from: it starts as a window without the left pane.
-    if (!mbShowNav || mstrTableGroup.isEmpty()) {
+    // A kind without groups has no group to start from: it starts as a window
+    // without the left pane, unless the layout step has loaded every record.
+    if (!mbShowNav || (mstrTableGroup.isEmpty() && mlngLoadAll != 1)) {
         mstrNodeIndexs.clear();
         if (!mstrSqlCont.isEmpty())
             LoadRecords();

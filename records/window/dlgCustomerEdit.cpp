@@ -440,9 +440,9 @@ bool dlgCustomer::CheckMemberPwd()
     if (mSoftID != 3 || !mAdoRs || mAdoRs->RecordCount() < 1)
         return false;
     dlgInput box(this);
+    // The member's own password is asked; an empty entry passes only a card without one.
     const QString prompt = QStringLiteral("会员卡号:") + mAdoRs->Text(QStringLiteral("Code")) + QStringLiteral("  会员姓名：")
-                         + mAdoRs->Text(QStringLiteral("Name")) + QStringLiteral("\r\n\r\n")
-                         + QStringLiteral("注意密码为空则默认是当前登陆操作员的密码");
+                         + mAdoRs->Text(QStringLiteral("Name"));
     if (!box.Init(2, prompt))
         return false;
     box.exec();
@@ -478,6 +478,8 @@ void dlgCustomer::MemberCardState(bool lost)
     }
     if (col > 0)
         grdPage->SetTextMatrix(grdPage->Row(), col, state);
+    // The details pane shows the stored record.
+    showRowRecord(grdPage->Row());
 }
 
 QString dlgCustomer::GetDetailInfo()

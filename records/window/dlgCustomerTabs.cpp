@@ -404,6 +404,13 @@ void dlgCustomer::InitDynamicControl(int layoutId)
     mCtrlItems->SetForm(this, frameProp2);
     mCtrlItems->SetRemarkTextBox(this, 3);
     forms::InitControls(*mCtrlItems, *rows);
+    // A date the record does not hold shows blank, as it is stored.
+    for (const auto& item : *mCtrlItems)
+        if (item->dtp) {
+            item->dtp->setMinimumDateTime(
+                QDateTime(QDate::fromString(QString::fromLatin1(forms::kNoDateText), Qt::ISODate), QTime(0, 0)));
+            item->dtp->setSpecialValueText(QStringLiteral(" "));
+        }
     connect(mCtrlItems.get(), &forms::ControlItems::Validate, this,
             [this](forms::ControlItem* item, bool&) { ctrlItemValidate(item); });
     connect(mCtrlItems.get(), &forms::ControlItems::Click, this, [this](forms::ControlItem* item) {

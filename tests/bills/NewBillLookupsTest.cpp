@@ -3,6 +3,7 @@
 // takes are still cleared, a number without any is written without clearing,
 // and a change of the bill kind's numbering is seen by the next save.
 #include "bills/BillEngine.h"
+#include "bills/BillLookups.h"
 #include "bills/BillGridHelpers.h"
 #include "bills/BillOps.h"
 #include "bills/clsOrder.h"
@@ -233,6 +234,17 @@ TEST_P(NewBillLookups, ASettlementClearsMoneyLinesLeftUnderItsNumberAndOnlyThen)
         EXPECT_EQ(cleared, left);
         EXPECT_EQ(acc().Scalar(QStringLiteral("Select Max(ID) From JXC_SFDetail")).toInt(), left ? 900002 : 1);
     }
+}
+
+// A value look-up reads a date written between "#" signs on both back ends,
+// and the caller's text shows the quotes afterwards.
+TEST_P(NewBillLookups, ValueLookUpReadsHashDates)
+{
+    QString sql = QStringLiteral("Select 7 Where #2024-01-05# > #2024-01-04#");
+    EXPECT_EQ(GetValueBySql(acc(), sql), 7);
+    EXPECT_EQ(sql, QStringLiteral("Select 7 Where '2024-01-05' > '2024-01-04'"));
+    QString none = QStringLiteral("Select 7 Where #2024-01-05# < #2024-01-04#");
+    EXPECT_EQ(GetValueBySql(acc(), none), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, NewBillLookups, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

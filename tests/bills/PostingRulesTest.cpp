@@ -95,6 +95,47 @@ TEST_P(PostingTest, TakingTheAuditBackLeavesTheAdvanceBill)
     EXPECT_EQ(party(t, "C1").value(QStringLiteral("TotalYSFMoney")).toDouble(), 100);
 }
 
+// An order's own advance bill, or a receipt naming it, does not hold it: once
+// the audit is taken back it can be changed, voided and deleted.
+TEST_P(PostingTest, AnOrderIsNotHeldByTheMoneyLinesNamingIt)
+{
+    const struct {
+        const char* step;
+        const char* field;  // of the order's head, or of its first line for Amount; none: the bill is gone
+        double value;
+    } steps[] = {
+        {R"({"op":"modify","code":"O1","lines":[{"code":"G1","amount":4,"origin_price":30}]})", "Amount", 4},
+        {R"({"op":"void","code":"O1"})", "FlagE", -1},
+        {R"({"op":"delete","code":"O1"})", nullptr, 0},
+    };
+    for (const auto& c : steps) {
+        for (const int type : {1, 2}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(type).arg(QLatin1String(c.step)).toStdString());
+            SetUp();
+            const QByteArray ops = QStringLiteral(R"([
+              {"op":"new","bill":{"code":"O1","type":%1,"party":"%2","YUSFK":100},"lines":[{"code":"G1","amount":10,"origin_price":30}]},
+              {"op":"new","bill":{"code":"K9","type":%3,"party":"%2"},"money_lines":[{"rel_bill":"O1","amount":50}]},
+              {"op":"audit","code":"O1","flag":1},
+              {"op":"audit","code":"O1","flag":0},
+              %4])")
+                                       .arg(type)
+                                       .arg(type == 2 ? QLatin1String("C1") : QLatin1String("V1"))
+                                       .arg(type == 2 ? 81 : 71)
+                                       .arg(QLatin1String(c.step))
+                                       .toUtf8();
+            const QJsonObject s = run(scenario(ops.constData()));
+            EXPECT_FALSE(reasons(events(s)).join(u',').contains(QLatin1String("referenced")))
+                << reasons(events(s)).join(u',').toStdString();
+            if (!c.field)
+                EXPECT_TRUE(bill(s, "O1").isEmpty());
+            else if (QLatin1String(c.field) == QLatin1String("Amount"))
+                EXPECT_EQ(line(s, "O1", 0, c.field), c.value);
+            else
+                EXPECT_EQ(head(s, "O1", c.field), c.value);
+        }
+    }
+}
+
 TEST_P(PostingTest, PointsExchangeTakesItsPointsFromTheLines)
 {
     const QJsonObject s = run(scenario(R"([
@@ -144,6 +185,8 @@ TEST_P(PostingTest, ConsignmentSettlementMovesNoGoods)
     }
 }
 
+// A sales issue or a purchase receipt stays while money lines settle it (an
+// order does not, see above).
 TEST_P(PostingTest, BillsNamedByMoneyLinesStay)
 {
     struct Case {
@@ -152,16 +195,17 @@ TEST_P(PostingTest, BillsNamedByMoneyLinesStay)
         const char* by;
         const char* order;
     } const cases[] = {
-        {"a sales order with a receipt",
-         R"([{"op":"new","bill":{"code":"SO1","type":2,"party":"C1"},"lines":[{"code":"G1","amount":10,"origin_price":30}]},
-             {"op":"new","bill":{"code":"K1","type":81,"party":"C1"},"money_lines":[{"rel_bill":"SO1","amount":50}]},
-             {"op":"delete","code":"SO1"},{"op":"void","code":"SO1"}])",
-         "81 K1", "SO1"},
-        {"a purchase order with a payment",
-         R"([{"op":"new","bill":{"code":"PO1","type":1,"party":"V1"},"lines":[{"code":"G1","amount":10,"origin_price":3}]},
-             {"op":"new","bill":{"code":"F1","type":71,"party":"V1"},"money_lines":[{"rel_bill":"PO1","amount":20}]},
-             {"op":"delete","code":"PO1"},{"op":"void","code":"PO1"}])",
-         "71 F1", "PO1"},
+        {"a sales issue with a receipt",
+         R"([{"op":"new","bill":{"code":"R0","type":31,"party":"V1","in_ck":"W1"},"lines":[{"code":"G1","amount":10}]},
+             {"op":"new","bill":{"code":"SI1","type":41,"party":"C1","out_ck":"W1"},"lines":[{"code":"G1","amount":2,"origin_price":30}]},
+             {"op":"new","bill":{"code":"K1","type":81,"party":"C1"},"money_lines":[{"rel_bill":"SI1","amount":50}]},
+             {"op":"delete","code":"SI1"},{"op":"void","code":"SI1"}])",
+         "81 K1", "SI1"},
+        {"a purchase receipt with a payment",
+         R"([{"op":"new","bill":{"code":"R1","type":31,"party":"V1","in_ck":"W1"},"lines":[{"code":"G1","amount":10,"origin_price":3}]},
+             {"op":"new","bill":{"code":"F1","type":71,"party":"V1"},"money_lines":[{"rel_bill":"R1","amount":20}]},
+             {"op":"delete","code":"R1"},{"op":"void","code":"R1"}])",
+         "71 F1", "R1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

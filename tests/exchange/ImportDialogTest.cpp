@@ -258,9 +258,10 @@ TEST_P(ImportDialog, OpenedAgainItListsTheNewTargetsGroups)
     EXPECT_TRUE(dlg->cmbGroup->isHidden());
 }
 
-// A party's totals are no column choice of a user held to some warehouses:
-// a column named like one matches nothing and is not imported.
-TEST_P(ImportDialog, WholeShopTotalsAreNoChoiceOfAHeldUser)
+// The totals bills roll up are no column choice of any user, held to some
+// warehouses or not: a column named like one matches nothing and is not
+// imported.
+TEST_P(ImportDialog, BillTotalsAreNoColumnChoice)
 {
     QString error;
     sheet::Rows rows{{QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("销售总额")},
@@ -278,11 +279,11 @@ TEST_P(ImportDialog, WholeShopTotalsAreNoChoiceOfAHeldUser)
         d.optDbType[2]->setChecked(true);
         d.txtFile->setText(dir.filePath(QStringLiteral("t.csv")));
         d.LoadImpFile(false);
-        EXPECT_EQ(d.grdTbl->ColKey(3), held ? QString() : QStringLiteral("TotalJE"));
+        EXPECT_EQ(d.grdTbl->ColKey(3), QString());
         // The choices the first row's cell opens with.
         bool cancel = false;
         emit d.grdTbl->BeforeEdit(1, 3, cancel);
-        EXPECT_EQ(d.grdTbl->ColComboList(3).split(QLatin1Char('|')).contains(QStringLiteral("销售总额")), !held);
+        EXPECT_FALSE(d.grdTbl->ColComboList(3).split(QLatin1Char('|')).contains(QStringLiteral("销售总额")));
         EXPECT_TRUE(d.grdTbl->ColComboList(3).split(QLatin1Char('|')).contains(QStringLiteral("电话")));
     }
 }

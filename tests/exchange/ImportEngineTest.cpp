@@ -95,8 +95,9 @@ TEST_P(Import, NewRecordsTakeNewIdsAndIgnoreIdColumns)
     EXPECT_EQ(scalar(QStringLiteral("Select Name From Pub_Customer Where ID = 121")), QStringLiteral("O'Brien"));
     EXPECT_EQ(scalar(QStringLiteral("Select GroupID From Pub_Customer Where ID = 121")).toInt(), 2);
     EXPECT_EQ(scalar(QStringLiteral("Select ObjID From Pub_Customer Where ID = 121")).toInt(), 2);
-    EXPECT_DOUBLE_EQ(number(QStringLiteral("Select TotalJE From Pub_Customer Where ID = 121")), 12.5);
-    EXPECT_TRUE(gDbAdo->Scalar(QStringLiteral("Select TotalJE From Pub_Customer Where ID = 122")).isNull());
+    // The sales total is the bills' to write: a new record starts without one.
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("Select TotalJE From Pub_Customer Where ID = 121")), 0);
+    EXPECT_DOUBLE_EQ(number(QStringLiteral("Select TotalJE From Pub_Customer Where ID = 122")), 0);
     EXPECT_EQ(scalar(QStringLiteral("Select Phone From Pub_Customer Where ID = 121")),
               QStringLiteral("x'); Drop Table Pub_Customer;--"));
     const auto shown = msgbox::TakeShown();
@@ -104,42 +105,64 @@ TEST_P(Import, NewRecordsTakeNewIdsAndIgnoreIdColumns)
     EXPECT_EQ(shown.last().text, exchange::ImportedText(2));
 }
 
-// A party's totals sum every warehouse's bills: an import by a user held to
-// some warehouses writes the other fields and leaves the totals; a user of
-// every warehouse writes them.
-TEST_P(Import, AUserHeldToSomeWarehousesWritesNoWholeShopTotals)
+// The totals bills roll up into a party's or a member's record (for a member,
+// the stored-value card balance among them) are their recounts' alone: an
+// import writes the other fields, onto a record or into a new one, and leaves
+// them, whether the user is held to some warehouses or not.
+TEST_P(Import, NoImportWritesTheTotalsBillsRollUp)
 {
     exec(QStringLiteral("Update Pub_Customer Set TotalJE = 992, TotalYSFMoney = 900, TotalWSFMoney = 92 Where ID = 120"));
+    exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID, TotalJE, TotalJF, TotalXF, TotalXFCZK) Values "
+                        "(120, 'KH001', '王五', 2, 992, 900, 92, 50)"));
     const int warehouse = scalar(QStringLiteral("Select Min(ID) From JXC_CK")).toInt();
-    ImportRows in;
-    in.keys = {QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("TotalJE"), QStringLiteral("TotalYSFMoney"),
-               QStringLiteral("TotalWSFMoney")};
-    const auto totals = [&](int id) {
-        QStringList t;
-        for (const char* key : {"TotalJE", "TotalYSFMoney", "TotalWSFMoney"})
-            t << QString::number(number(QStringLiteral("Select %1 From Pub_Customer Where ID = ?").arg(QLatin1String(key)), {id}));
-        return t.join(QLatin1Char(','));
+    const struct {
+        const char* table;
+        const char* groupTable;
+        QStringList totals;
+        const char* stored;
+        const char* fresh;
+    } kinds[] = {
+        {"Pub_Customer", "Pub_CusGroup", {"TotalJE", "TotalYSFMoney", "TotalWSFMoney"}, "992,900,92", "0,0,0"},
+        {"Member", "Mem_Group", {"TotalJE", "TotalJF", "TotalXF", "TotalXFCZK"}, "992,900,92,50", "0,0,0,0"},
     };
-    for (const bool held : {true, false}) {
-        SCOPED_TRACE(held);
-        exec(QStringLiteral("Delete From Sys_Permission Where UserID = 1 And RoleID = 102060"));
-        if (held)
-            exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (1, 102060, ?)"),
-                 {QStringLiteral("|%1|").arg(warehouse)});
-        ImportOptions o = customers();
-        o.merge = true;
-        in.rows = {{QStringLiteral("KH001"), held ? QStringLiteral("甲") : QStringLiteral("乙"), QStringLiteral("1"),
-                    QStringLiteral("2"), QStringLiteral("3")}};
-        EXPECT_EQ(run(in, o).saved, 1);
-        EXPECT_EQ(scalar(QStringLiteral("Select Name From Pub_Customer Where ID = 120")),
-                  held ? QStringLiteral("甲") : QStringLiteral("乙"));
-        EXPECT_EQ(totals(120), held ? QStringLiteral("992,900,92") : QStringLiteral("1,2,3"));
-        // A new record starts without totals for the held user.
-        in.rows = {{held ? QStringLiteral("KH008") : QStringLiteral("KH009"), QStringLiteral("新"), QStringLiteral("1"),
-                    QStringLiteral("2"), QStringLiteral("3")}};
-        const auto added = run(in, customers());
-        ASSERT_EQ(added.newIds.size(), 1);
-        EXPECT_EQ(totals(added.newIds.first()), held ? QStringLiteral("0,0,0") : QStringLiteral("1,2,3"));
+    int serial = 0;
+    for (const auto& k : kinds) {
+        const QString table = QString::fromLatin1(k.table);
+        ImportRows in;
+        in.keys = QStringList{QStringLiteral("Code"), QStringLiteral("Name")} + k.totals;
+        const auto totals = [&](int id) {
+            QStringList t;
+            for (const QString& key : k.totals)
+                t << QString::number(number(QStringLiteral("Select %1 From %2 Where ID = ?").arg(key, table), {id}));
+            return t.join(QLatin1Char(','));
+        };
+        const auto row = [&](const QString& code, const QString& name) {
+            QStringList r{code, name};
+            for (qsizetype i = 0; i < k.totals.size(); ++i)
+                r << QString::number(88888 + i);
+            return r;
+        };
+        for (const bool held : {true, false}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(table).arg(held).toStdString());
+            exec(QStringLiteral("Delete From Sys_Permission Where UserID = 1 And RoleID = 102060"));
+            if (held)
+                exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (1, 102060, ?)"),
+                     {QStringLiteral("|%1|").arg(warehouse)});
+            ImportOptions o = customers();
+            o.table = table;
+            o.groupTable = QString::fromLatin1(k.groupTable);
+            o.merge = true;
+            const QString name = held ? QStringLiteral("甲") : QStringLiteral("乙");
+            in.rows = {row(QStringLiteral("KH001"), name)};
+            EXPECT_EQ(run(in, o).saved, 1);
+            EXPECT_EQ(scalar(QStringLiteral("Select Name From %1 Where ID = 120").arg(table)), name);
+            EXPECT_EQ(totals(120), QLatin1String(k.stored));
+            o.merge = false;
+            in.rows = {row(QStringLiteral("KH30%1").arg(++serial), QStringLiteral("新"))};
+            const auto added = run(in, o);
+            ASSERT_EQ(added.newIds.size(), 1);
+            EXPECT_EQ(totals(added.newIds.first()), QLatin1String(k.fresh));
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include "goods/MtlBom.h"
 #include "goods/MtlGrid.h"
+#include "platform/db/Connection.h"
+#include "platform/msgbox/MsgBox.h"
 
 #include "tests/goods/GoodsEnv.h"
 
@@ -7,6 +9,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -123,6 +126,49 @@ TEST_P(GoodsBom, BillLinesExpandIntoTheirComponents)
     head->Code = QStringLiteral("D");  // no components: the grid stays
     goods::LoadBomRowsToGrid(*g, *head);
     EXPECT_EQ(g->Rows(), 2);
+}
+
+// A list that cannot be read mid-scan expands no line at all, and says so.
+TEST_P(GoodsBom, AListThatCannotBeReadChangesNoLine)
+{
+    Bom(QStringLiteral("P"), QStringLiteral("B"), 1, 1);
+    Bom(QStringLiteral("A"), QStringLiteral("C"), 5, 1);
+    auto g = KeyedGrid({"Code", "Amount"}, 2);
+    for (const auto& [row, code] : {std::pair{1, "P"}, std::pair{2, "A"}}) {
+        auto m = std::make_shared<clsMtl>();
+        m->Code = QString::fromLatin1(code);
+        m->SetAmount(1);
+        goods::UpdateMtlToGrid(*g, m, row);
+    }
+    // The second line's list goes away while the first is being read.
+    int reads = 0;
+    bool inHook = false;
+    db::Connection::SetStatementHook([&](const QString& sql) {
+        if (inHook || !sql.contains(QStringLiteral("SC_BOM AS B")) || ++reads != 2)
+            return;
+        inHook = true;
+        Exec(QStringLiteral("Alter Table SC_BOM Rename To SC_BOM_Gone"));
+        inHook = false;
+    });
+    goods::ProcBacthEdit(*g);
+    db::Connection::SetStatementHook({});
+    Exec(QStringLiteral("Alter Table SC_BOM_Gone Rename To SC_BOM"));
+    ASSERT_EQ(g->Rows(), 3);
+    EXPECT_EQ(Cell(*g, 1, "Code"), QStringLiteral("P"));
+    EXPECT_EQ(Cell(*g, 2, "Code"), QStringLiteral("A"));
+    const auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("[A]"))) << shown[0].text.toStdString();
+
+    // The head goods of an assembly bill: the grid stays as it was.
+    Exec(QStringLiteral("Alter Table SC_BOM Rename To SC_BOM_Gone"));
+    auto head = std::make_shared<clsMtl>();
+    head->Code = QStringLiteral("A");
+    head->SetAmount(1);
+    goods::LoadBomRowsToGrid(*g, *head);
+    Exec(QStringLiteral("Alter Table SC_BOM_Gone Rename To SC_BOM"));
+    EXPECT_EQ(g->Rows(), 3);
+    EXPECT_EQ(msgbox::TakeShown().size(), 1u);
 }
 
 TEST_P(GoodsBom, SavingReplacesTheListInOneGoSkipsEmptyCodesAndRefusesCycles)

@@ -129,21 +129,20 @@ TEST_P(SysLogWindow, OnlyAnAdministratorDeletesOrExports)
     EXPECT_EQ(refusals[3].text, refusals[2].text);
     EXPECT_EQ(logRows(), 6);
 
-    // The administrator deletes the selected rows after confirming; export is not there yet.
+    // The administrator reaches the program's own delete and export.
+    QStringList reached;
+    SysLogGridHooks& hooks = sysLogGridHooks();
+    const SysLogGridHooks saved = hooks;
+    hooks.deleteRows = [&](grid::Grid&, db::Connection&, const QString& table) { reached << QStringLiteral("delete ") + table; };
+    hooks.exportGrid = [&](QWidget*, grid::Grid&, const QString& caption) { reached << QStringLiteral("export ") + caption; };
     gUserID = 2;
     gUserName = QStringLiteral("Admin");
     InitUserPerm(0);
-    w.grdPage->Select(1, 1, 2);
-    msgbox::ScriptAnswers({msgbox::Answer::Cancel});
     w.RunPopupCommand(1);
-    EXPECT_EQ(logRows(), 6);
-    msgbox::ScriptAnswers({msgbox::Answer::Ok});
-    w.RunCommand(QStringLiteral("delete"));
-    EXPECT_EQ(logRows(), 4);
-    EXPECT_EQ(shown(w), (QStringList{"inside later", "inside", "at start", "before"}));
-    msgbox::TakeShown();
     w.RunCommand(QStringLiteral("export"));
-    EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("导出到Excel的功能尚未提供！"));
+    hooks = saved;
+    EXPECT_EQ(reached, (QStringList{QStringLiteral("delete Sys_Log"), QStringLiteral("export 系统日志")}));
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
     // Keys without an action do nothing.
     for (const char* key : {"PrintPreview", "Cancel", "Save"})
         w.RunCommand(QString::fromLatin1(key));

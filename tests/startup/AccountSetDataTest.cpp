@@ -204,10 +204,19 @@ TEST_P(AccountSetData, SecretsAreScrambledAndTheSettingsFilePrivate)
                                           | QFileDevice::WriteOther;
     EXPECT_EQ(QFile::permissions(DeployIniPath()) & others, QFileDevice::Permissions());
     // The FTP password is stored scrambled and read in the clear.
-    ASSERT_TRUE(SetParmValue(QStringLiteral("FtpPwd"), EncodePwd(QStringLiteral("ftp-secret"))));
+    ASSERT_TRUE(SetParmValue(QStringLiteral("FtpPwd"), StoredSecretParm(QStringLiteral("ftp-secret"))));
     EXPECT_NE(text(QStringLiteral("Select Value From Pub_ParmSet Where Code='FtpPwd'")), QStringLiteral("ftp-secret"));
     InitParmSet();
     EXPECT_EQ(gFtpPwd, QStringLiteral("ftp-secret"));
+    // Values an earlier release stored in the clear stay as they are, also
+    // those that would unscramble to something.
+    ASSERT_FALSE(DecodePwd(QStringLiteral("8888")).isEmpty());
+    for (const QString& plain : {QStringLiteral("8888"), QStringLiteral("lrS7"), QStringLiteral("ftp secret")}) {
+        ASSERT_TRUE(SetParmValue(QStringLiteral("FtpPwd"), plain));
+        InitParmSet();
+        EXPECT_EQ(gFtpPwd, plain);
+        EXPECT_EQ(ClearSecretParm(StoredSecretParm(plain)), plain);
+    }
 }
 
 TEST_P(AccountSetData, AnOptionThatIsNotWrittenKeepsItsValue)

@@ -135,8 +135,9 @@ TEST_P(FileSettingsPage, ShareAndPictureOptionsGoBackOnApply)
     SetParmValue(QStringLiteral("ImgSaveMode"), QStringLiteral("1"));
     SetParmValue(QStringLiteral("ImgPath"), QStringLiteral("2"));
     SetParmValue(QStringLiteral("ServerFTP"), QStringLiteral("ftp.shop.lan"));
-    // A password stored in the clear before is taken as it stands.
-    SetParmValue(QStringLiteral("FtpPwd"), QStringLiteral("ftp secret"));
+    // A password stored in the clear before is taken as it stands, even one
+    // that would unscramble.
+    SetParmValue(QStringLiteral("FtpPwd"), QStringLiteral("8888"));
     open();
     EXPECT_TRUE(dlg->chkUseServerShare->isChecked());
     EXPECT_EQ(dlg->txtServerSharePath->text(), QStringLiteral("//filesrv/shop"));
@@ -144,7 +145,8 @@ TEST_P(FileSettingsPage, ShareAndPictureOptionsGoBackOnApply)
     EXPECT_TRUE(dlg->optImgSaveMode[1]->isChecked());
     EXPECT_EQ(dlg->cmbImgPath->currentIndex(), 2);
     EXPECT_EQ(dlg->txtFtpPwd->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(dlg->txtFtpPwd->text(), QStringLiteral("ftp secret"));
+    EXPECT_EQ(dlg->txtFtpPwd->text(), QStringLiteral("8888"));
+    dlg->txtFtpPwd->setText(QStringLiteral("ftp secret"));
 
     dlg->chkFileSaveDB->setChecked(true);
     QTest::mouseClick(dlg->cmdApply, Qt::LeftButton);
@@ -157,7 +159,7 @@ TEST_P(FileSettingsPage, ShareAndPictureOptionsGoBackOnApply)
     // Stored scrambled, read back in the clear.
     const QString pwd = stored(QStringLiteral("FtpPwd"));
     EXPECT_FALSE(pwd.contains(QStringLiteral("secret")));
-    EXPECT_EQ(DecodePwd(pwd), QStringLiteral("ftp secret"));
+    EXPECT_EQ(ClearSecretParm(pwd), QStringLiteral("ftp secret"));
     delete dlg.data();
     InitParmSet();
     open();

@@ -12,6 +12,7 @@
 #include "tests/support/TemplateSets.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
+#include "foundation/NumberText.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/ShellUtil.h"
 #include "goods/MtlArg.h"
@@ -327,6 +328,43 @@ TEST_P(BillListWindowTest, ReceivablesSettleThreeIssuesWithOneReceipt)
     EXPECT_EQ(row(g, "S1"), -1);
     EXPECT_GT(row(g, "S2"), 0);
     w->close();
+}
+
+// The open amount keeps the account set's money decimals: a tick settles all
+// that is open, and a typed amount above it is refused by any fraction.
+TEST_P(BillListWindowTest, TheOpenAmountKeepsTheMoneyDecimals)
+{
+    const int kept = gMoneyLen;
+    const auto restore = qScopeGuard([kept] { gMoneyLen = kept; });
+    const struct {
+        int decimals;
+        const char* open;
+    } cases[] = {{2, "20.13"}, {3, "20.125"}, {4, "20.1254"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.decimals);
+        gMoneyLen = c.decimals;
+        ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Update JXC_IOCK Set TotalPrice = 20.1254, YSFMoney = 0 Where Code = 'S4'")));
+        auto* w = receivables();
+        click(w, "FindOrder");
+        grid::Grid* g = w->Page();
+        const int r = row(g, "S4");
+        ASSERT_GT(r, 0);
+        const int bc = g->ColIndex(QStringLiteral("BCSFMoney"));
+        EXPECT_EQ(g->TextMatrix(r, g->ColIndex(QStringLiteral("WSFMoney"))), QString::fromLatin1(c.open));
+        // The tick, by Space as a person would.
+        g->Select(r, g->ColIndex(QStringLiteral("SFKFlag")));
+        QTest::keyClick(g, Qt::Key_Space);
+        EXPECT_EQ(g->TextMatrix(r, bc), QString::fromLatin1(c.open));
+        // A typed amount a ten-thousandth above the open one.
+        g->Select(r, bc);
+        g->EditCell();
+        g->SetEditText(GeneralNumberText(QString::fromLatin1(c.open).toDouble() + 0.0001));
+        g->FinishEditing();
+        EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("收付款金额不能大于未收付金额，请重新输入！"));
+        g->FinishEditing(true);
+        w->close();
+        delete w;
+    }
 }
 
 // A long list opens with its first rows and reads the others as it is

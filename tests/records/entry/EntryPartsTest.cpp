@@ -438,6 +438,30 @@ TEST_P(EntryApproval, StepsAdvanceOnlyWithARealResultAndTheRightApprover)
     EXPECT_EQ(choices, QStringList());
 }
 
+TEST_P(EntryApproval, AStepThatCannotBeReadIsNotTakenForTheLast)
+{
+    Exec(QStringLiteral("Alter Table OA_FlowStep Rename To OA_FlowStepGone"));
+    QString step;
+    bool okEnabled = false;
+    QStringList opened;
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        opened = Shown();
+        step = dlg.lblStepNo->text();
+        okEnabled = dlg.Button(QStringLiteral("OK"))->isEnabled();
+        dlg.cmbAuthResult->setCurrentText(QStringLiteral("通过"));
+        Press(dlg, QStringLiteral("OK"));
+        Press(dlg, QStringLiteral("Cancel"));
+    });
+    editMember(5);
+    Exec(QStringLiteral("Alter Table OA_FlowStepGone Rename To OA_FlowStep"));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened.first().startsWith(QStringLiteral("读取审核步骤失败："))) << opened.first().toStdString();
+    EXPECT_NE(step, QStringLiteral("已经审核通过"));
+    EXPECT_TRUE(okEnabled);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From OA_AuthStep")), 0);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Member Where ID=5 And AuthStepNo > 0")), 0);
+}
+
 TEST_P(EntryApproval, ApprovingNeedsTheApproveRight)
 {
     Deny(1704, 5);

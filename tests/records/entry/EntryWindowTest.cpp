@@ -648,6 +648,47 @@ TEST_P(EntryWindow, WithoutTheCostRightTheGoodsCostIsNeitherShownNorLost)
     EXPECT_EQ(GridText(*list, list->Row(), QStringLiteral("Code")), QStringLiteral("J8"));
 }
 
+// The goods form keeps the stock grid's rule: an upper limit below the lower
+// one is refused with the grid's words and the input stays; 0 is no limit.
+TEST_P(EntryWindow, TheGoodsFormRefusesAnUpperStockLimitBelowTheLowerOne)
+{
+    Exec(QStringLiteral("Insert Into Pub_CJGroup (ID, ParentID, Code, Name) Values (1, 0, '01', '镜架')"));
+    Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit, GroupID, UpAmount, DownAmount) "
+                        "Values (7, 'J7', '钛架', '副', 1, 0, 0)"));
+    const struct {
+        const char* up;
+        const char* down;
+        bool saved;
+    } cases[] = {{"5", "10", false}, {"10", "5", true}, {"0", "10", true}, {"5", "0", true}, {"10", "10", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.up) + " " + c.down);
+        Exec(QStringLiteral("Update Pub_CJB Set UpAmount = 0, DownAmount = 0 Where ID = 7"));
+        list->SetRows(2);
+        SetGridText(*list, 1, QStringLiteral("ID"), QStringLiteral("7"));
+        list->SetRow(1);
+        QStringList afterOk;
+        bool stillOpen = false;
+        WhenEntryShown([&](records::dlgInputEx& dlg) {
+            Type(dlg, QStringLiteral("UpAmount"), QLatin1String(c.up));
+            Type(dlg, QStringLiteral("DownAmount"), QLatin1String(c.down));
+            Press(dlg, QStringLiteral("OK"));
+            afterOk = Shown();
+            stillOpen = dlg.isVisible();
+            if (stillOpen)
+                Press(dlg, QStringLiteral("Cancel"));
+        });
+        records::ObjectAddEdit(3, 1, list.get(), 4, QStringLiteral("Pub_CJB"), QString(), nullptr,
+                               QStringLiteral("Pub_CJGroup"), 1245);
+        Shown();
+        EXPECT_EQ(stillOpen, !c.saved);
+        EXPECT_EQ(afterOk, c.saved ? QStringList{} : QStringList{QStringLiteral("库存上限[5]不能小于库存下限[10]！")});
+        EXPECT_DOUBLE_EQ(Scalar(QStringLiteral("Select UpAmount From Pub_CJB Where ID = 7")).toDouble(),
+                         c.saved ? QString::fromLatin1(c.up).toDouble() : 0);
+        EXPECT_DOUBLE_EQ(Scalar(QStringLiteral("Select DownAmount From Pub_CJB Where ID = 7")).toDouble(),
+                         c.saved ? QString::fromLatin1(c.down).toDouble() : 0);
+    }
+}
+
 TEST_P(EntryWindow, ACopyOfAnotherUsersRecordIsMine)
 {
     AddCustomer(4, QStringLiteral("KH4"), QStringLiteral("原"), QStringLiteral("李四"));

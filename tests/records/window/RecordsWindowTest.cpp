@@ -339,32 +339,54 @@ TEST_P(RecordsWindow, AGroupRightWithNoGroupTickedListsEveryRecord)
     }
 }
 
-// A party's totals sum every warehouse's bills: batch edit neither offers nor
-// writes them for a user held to some warehouses, and offers them otherwise.
-TEST_P(RecordsWindow, BatchEditLeavesWholeShopTotalsToUsersOfEveryWarehouse)
+// The totals bills roll up into a party's or a member's record (for a member,
+// the stored-value card balance among them) are their recounts' alone: batch
+// edit neither offers nor writes them, whether the user is held to some
+// warehouses or not, chosen in the box or passed to the routine.
+TEST_P(RecordsWindow, BatchEditNeverWritesTheTotalsBillsRollUp)
 {
-    const QStringList totals{QStringLiteral("TotalJE"), QStringLiteral("TotalYSFMoney"), QStringLiteral("TotalWSFMoney")};
+    exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID, TotalJE, TotalJF, TotalXF, TotalXFCZK) Values "
+                        "(1, 'HY001', '王五', 2, 100, 40, 30, 20)"));
+    exec(QStringLiteral("Update Pub_Customer Set TotalJE = 100, TotalYSFMoney = 40, TotalWSFMoney = 60 Where ID = 1"));
     const int warehouse = scalar(QStringLiteral("Select Min(ID) From JXC_CK")).toInt();
-    exec(QStringLiteral("Update Pub_Customer Set TotalJE = 100, TotalYSFMoney = 40 Where ID = 1"));
-    for (const bool held : {false, true}) {
-        SCOPED_TRACE(held);
-        if (held)
-            exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (?, 102060, ?)"),
-                 {gUserID, QStringLiteral("|%1|").arg(warehouse)});
-        dlgCustomer* w = openKind(2, nullptr, 1242);
-        selectRows(*w->grdPage, {1});
-        // Typed in by hand, a total is not written either.
-        const QStringList offered = batchEdit(*w, QStringLiteral("TotalJE|销售总额"), QStringLiteral("0"));
-        ASSERT_FALSE(offered.isEmpty());
-        for (const QString& key : totals)
-            EXPECT_EQ(offered.contains(key, Qt::CaseInsensitive), !held) << key.toStdString();
-        EXPECT_DOUBLE_EQ(gDbAdo->Scalar(QStringLiteral("Select TotalJE From Pub_Customer Where ID = 1")).toDouble(),
-                         held ? 100 : 0);
-        EXPECT_EQ(GridBatchEditApply(*w->grdPage, QStringLiteral("Pub_Customer"), {"TotalYSFMoney", "7", -1, {}}), !held);
-        EXPECT_DOUBLE_EQ(gDbAdo->Scalar(QStringLiteral("Select TotalYSFMoney From Pub_Customer Where ID = 1")).toDouble(),
-                         held ? 40 : 7);
-        exec(QStringLiteral("Update Pub_Customer Set TotalJE = 100, TotalYSFMoney = 40 Where ID = 1"));
-        w->close();
+    const struct {
+        int kind;
+        int msgId;
+        const char* table;
+        QStringList totals;
+    } kinds[] = {
+        {2, 1242, "Pub_Customer", {"TotalJE", "TotalYSFMoney", "TotalWSFMoney"}},
+        {3, 1704, "Member", {"TotalJE", "TotalJF", "TotalXF", "TotalXFCZK"}},
+    };
+    for (const auto& k : kinds) {
+        const QString table = QString::fromLatin1(k.table);
+        const auto stored = [&] {
+            QStringList t;
+            for (const QString& key : k.totals)
+                t << scalar(QStringLiteral("Select %1 From %2 Where ID = 1").arg(key, table));
+            return t.join(u',');
+        };
+        const QString before = stored();
+        for (const bool held : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(table).arg(held).toStdString());
+            exec(QStringLiteral("Delete From Sys_Permission Where UserID = ? And RoleID = 102060"), {gUserID});
+            if (held)
+                exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (?, 102060, ?)"),
+                     {gUserID, QStringLiteral("|%1|").arg(warehouse)});
+            dlgCustomer* w = openKind(k.kind, nullptr, k.msgId);
+            const int row = w->grdPage->FindRow(QStringLiteral("1"), -1, w->grdPage->ColIndex(QStringLiteral("ID")));
+            ASSERT_GE(row, w->grdPage->FixedRows());
+            selectRows(*w->grdPage, {row});
+            // Typed in by hand, a total is not written either.
+            const QStringList offered = batchEdit(*w, QStringLiteral("TotalJE|销售总额"), QStringLiteral("99999"));
+            ASSERT_FALSE(offered.isEmpty());
+            for (const QString& key : k.totals) {
+                EXPECT_FALSE(offered.contains(key, Qt::CaseInsensitive)) << key.toStdString();
+                EXPECT_FALSE(GridBatchEditApply(*w->grdPage, table, {key, "88888", -1, {}})) << key.toStdString();
+            }
+            EXPECT_EQ(stored(), before);
+            w->close();
+        }
     }
 }
 
@@ -658,6 +680,33 @@ TEST_P(RecordsWindow, PickerHandsSelectedRowsBackAndCloses)
     w->WinCmdMsg(1347);
     EXPECT_EQ(opener.picked, (QStringList{QStringLiteral("KH001|张三|1"), QStringLiteral("KH003|李四眼镜公司|3")}));
     EXPECT_FALSE(w->isVisible());
+}
+
+// The room picker of the front desk lists every room, read once, though its
+// kind has no groups: not the newest 15 read after them.
+TEST_P(RecordsWindow, TheRoomPickerListsEveryRoomReadOnce)
+{
+    for (int i = 1; i <= 20; ++i)
+        exec(QStringLiteral("Insert Into YL_Hotel (ID, Code, State) Values (?, ?, 0)"),
+             {i, QStringLiteral("R%1").arg(i, 2, 10, QLatin1Char('0'))});
+    QStringList reads;
+    db::Connection::SetStatementHook([&](const QString& sql) {
+        // The record lists; the current row's own read aside.
+        if (sql.contains(QLatin1String("From YL_Hotel"), Qt::CaseInsensitive) && !sql.contains(QLatin1String("ID = ?")))
+            reads << sql;
+    });
+    int listed = -1;
+    StandIn desk;
+    {
+        recordstest::FirstRowChoice choice([&](dlgCustomer& w) {
+            listed = w.grdPage->Rows() - w.grdPage->FixedRows();
+            db::Connection::SetStatementHook({});
+        });
+        forms::ShowRoomPicker(&desk);
+    }
+    db::Connection::SetStatementHook({});
+    EXPECT_EQ(listed, 20);
+    EXPECT_EQ(reads.size(), 1) << reads.join(u'\n').toStdString();
 }
 
 TEST_P(RecordsWindow, MultiplePickerStaysOpenAndDropsHandedRows)
@@ -967,6 +1016,43 @@ TEST_P(RecordsWindow, MemberTabsShowPaymentsAndCardActionsCheckThePassword)
     answer(QStringLiteral("1234"));
     w->WinCmdMsg(20032);
     EXPECT_EQ(scalar(QStringLiteral("Select UseFlag From Member Where ID = 1")), QStringLiteral("可用"));
+}
+
+// 会员卡挂失 asks for the member's password with a prompt shown whole that
+// promises nothing the check does not keep; after it the details pane shows
+// the stored state, and dates the record does not hold show blank.
+TEST_P(RecordsWindow, CardLossShowsItsWholePromptAndThePaneShowsTheStoredRecord)
+{
+    exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID, UseFlag, Pwd) Values (1, 'HY001', '王五', 2, '可用', ?)"),
+         {password::Hash(QStringLiteral("1234"))});
+    dlgCustomer* w = openKind(3, nullptr, 1704);
+    w->grdPage->SetRow(1);
+    w->TabPropEx->setCurrentIndex(testui::TabOf(*w->TabPropEx, QStringLiteral("基本信息")));
+    ASSERT_TRUE(w->mCtrlItems);
+    forms::ControlItem* state = w->mCtrlItems->GetItem(QStringLiteral("UseFlag"));
+    forms::ControlItem* birthday = w->mCtrlItems->GetItem(QStringLiteral("Birthday"));
+    ASSERT_TRUE(state && birthday && birthday->dtp);
+    EXPECT_EQ(state->Text(), QStringLiteral("可用"));
+    EXPECT_EQ(birthday->dtp->text().trimmed(), QString());
+
+    QString prompt;
+    bool whole = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<dlgInput*>(top); box && box->isVisible()) {
+                prompt = box->lblInput->text();
+                whole = box->lblInput->heightForWidth(box->lblInput->width()) <= box->lblInput->height();
+                box->txtEdit->setText(QStringLiteral("1234"));
+                box->cmdOK->click();
+            }
+    });
+    w->WinCmdMsg(20031);
+    EXPECT_EQ(prompt, QStringLiteral("会员卡号:HY001  会员姓名：王五"));
+    EXPECT_TRUE(whole);
+    EXPECT_EQ(scalar(QStringLiteral("Select UseFlag From Member Where ID = 1")), QStringLiteral("不可用"));
+    state = w->mCtrlItems->GetItem(QStringLiteral("UseFlag"));
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->Text(), QStringLiteral("不可用"));
 }
 
 // The prescriptions tab shows each prescription with its member's card number, name and phone.
