@@ -24,7 +24,7 @@
 #include <QIODevice>
 #include <QThread>
 #include <QScopeGuard>
-#include <QTemporaryFile>
+#include <QTemporaryDir>
 #include <QVariant>
 
 #include <cstdio>
@@ -191,18 +191,6 @@ startup::BackupFault prepareFileCopy(const QString& from, const QString& target,
     return fault;
 }
 
-// Server: a private file for a dump the program makes; empty, with the
-// reason, when none can be made.
-QString privateDumpFile(QTemporaryFile& file, QString& error)
-{
-    if (!file.open()) {
-        error = QStringLiteral("cannot write a temporary file in %1: %2").arg(QDir::tempPath(), file.errorString());
-        return {};
-    }
-    file.close();
-    return file.fileName();
-}
-
 // Server: the entries of `list` (a file of pg_restore --list lines) of the
 // archive `file` into `database`, as the restore's login.
 bool restoreEntries(const startup::RestoreLogin& login, const QString& database, const QString& file,
@@ -296,11 +284,11 @@ QString DBRestoreDatabase(const QString& path, const QString& database, const QS
     // where nothing else of the backup is kept; the set that goes live is
     // made from the template again and takes them through a dump the
     // program makes itself, so that no statement of the backup's reaches it.
-    QTemporaryFile listFile, dumpFile;
-    const QString list = privateDumpFile(listFile, error);
-    const QString dump = list.isEmpty() ? QString() : privateDumpFile(dumpFile, error);
-    if (dump.isEmpty())
-        return error;
+    const QTemporaryDir work;  // the owner's only
+    if (!work.isValid())
+        return QStringLiteral("cannot make a temporary folder in %1: %2").arg(QDir::tempPath(), work.errorString());
+    const QString list = work.filePath(QStringLiteral("reading.list"));
+    const QString dump = work.filePath(QStringLiteral("rows.dump"));
     if (QFile out(list); !out.open(QIODevice::WriteOnly) || out.write(startup::ServerReadingList(contents).toUtf8()) < 0)
         return QStringLiteral("cannot write %1").arg(list);
     if (!makeFromTemplate(*admin, login, reading, {}, error)
