@@ -284,7 +284,7 @@ QString DBRestoreDatabase(const QString& path, const QString& database, const QS
     // where nothing else of the backup is kept; the set that goes live is
     // made from the template again and takes them through a dump the
     // program makes itself, so that no statement of the backup's reaches it.
-    const QTemporaryDir work;  // the owner's only
+    const QTemporaryDir work(startup::RestoreWorkTemplate(database));  // the owner's only
     if (!work.isValid())
         return QStringLiteral("cannot make a temporary folder in %1: %2").arg(QDir::tempPath(), work.errorString());
     const QString list = work.filePath(QStringLiteral("reading.list"));

@@ -100,6 +100,16 @@ void removeCopiesBeside(const QString& target)
                         QStringLiteral("cannot remove"));
 }
 
+// The temporary folders of killed restores of the set on this machine.
+void removeWorkFolders(const QString& code)
+{
+    const QDir temp = QDir::temp();
+    for (const QString& name : temp.entryList({RestoreWorkPattern(code)}, QDir::Dirs | QDir::Hidden))
+        if (!QDir(temp.filePath(name)).removeRecursively())
+            WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("SweepServerRestore"), temp.filePath(name),
+                        QStringLiteral("cannot remove"));
+}
+
 int openFolder(const QString& target)
 {
     return ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -121,6 +131,16 @@ QString StagingName(const QString& code)
 QString AsideName(const QString& code)
 {
     return code + QStringLiteral("-replaced");
+}
+
+QString RestoreWorkPattern(const QString& code)
+{
+    return QStringLiteral("shop-restore-") + code + QStringLiteral("-??????");
+}
+
+QString RestoreWorkTemplate(const QString& code)
+{
+    return QDir::temp().filePath(QStringLiteral("shop-restore-") + code + QStringLiteral("-XXXXXX"));
 }
 
 QString CopyBeside(const QString& target)
@@ -176,6 +196,7 @@ void SweepServerRestore(db::Connection& admin, const QString& code)
     drop(admin, staging);
     drop(admin, ReadingName(code));
     sweepRestoreRoles(admin);
+    removeWorkFolders(code);
 }
 
 void SweepServerRestoreIfIdle(const QString& code)

@@ -2,8 +2,8 @@
 // What a restore keeps while it runs, and what one that was killed leaves:
 // on the server the work names of the set's database ("-reading" for the
 // backup's rows, "-restoring" beside it, "-replaced" for the live one
-// stepping aside) and the login roles a
-// restore makes for itself; beside a file set the copy being checked. A
+// stepping aside), the login roles a restore makes for itself and its
+// temporary folder on the machine; beside a file set the copy being checked. A
 // running restore holds its set by a lock that ends with its process; the
 // next restore or log-in of the set sweeps what no restore holds, and
 // finishes (or undoes) a swap of the server database left half done, so
@@ -21,6 +21,10 @@ QString StagingName(const QString& code);
 QString AsideName(const QString& code);
 // A new name for a copy beside the file `target`, of the kind a sweep removes.
 QString CopyBeside(const QString& target);
+// Server: the name pattern of the temporary folders a restore of the set
+// keeps its work files in on this machine, and a template for a new one.
+QString RestoreWorkPattern(const QString& code);
+QString RestoreWorkTemplate(const QString& code);
 
 // Server: the set `code` held for a restore, on the session of `admin` (the
 // server's maintenance database), while the object lives; Held() is false

@@ -150,6 +150,8 @@ protected:
                 {startup::ReadingName(code), startup::StagingName(code), startup::AsideName(code)});
             for (; rs && !rs->Eof(); rs->MoveNext())
                 left << rs->Text(0);
+            // The backup's list and the rows dump of the set, on this machine.
+            left << QDir::temp().entryList({startup::RestoreWorkPattern(code)}, QDir::AllEntries | QDir::Hidden);
         } while (!left.isEmpty() && !patience.hasExpired() && (QThread::msleep(100), true));
         return left;
     }
