@@ -94,14 +94,13 @@ void BillOps::refuse(OpOutcome& out, const QString& reason, const QString& messa
 void BillOps::failed(OpOutcome& out, const QString& proc, QString message)
 {
     WriteErrLog(kOpsSource, proc, QStringLiteral("cOrder"), mConn.LastErrorText());
-    // A server that stays out of reach, a restored account set or a file
-    // that another program keeps busy is named.
-    if (mConn.LastErrorWasLostConnection() || mConn.LastErrorWasBusy())
-        message = message + QStringLiteral("：") + mConn.LastErrorText();
+    // A lost or uncertain change, a restored account set or a file that
+    // another program keeps busy is named.
+    message = mConn.FailureMessage(message);
     out.messages.emplace_back(message, msgbox::Icon::Exclamation);
     BillEvent e;
     e.kind = QStringLiteral("failed");
-    e.reason = QStringLiteral("error");
+    e.reason = mConn.LastErrorWasUncertain() ? QStringLiteral("uncertain") : QStringLiteral("error");
     e.message = message;
     out.events.push_back(e);
     out.done = false;

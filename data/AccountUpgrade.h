@@ -11,15 +11,23 @@ class Connection;
 
 namespace data {
 
-// The account-set version (Sys_DBInfo.DBVer) of this release's template.
-inline constexpr int kAccountDBVer = 13;
+// The account-set version (Sys_DBInfo.DBVer) of this release: a new set's,
+// and what the upgrade brings an older set to. Every change of the schema
+// raises it, so that an older program refuses the set and its backups.
+inline constexpr int kAccountDBVer = 14;
+
+// The account set's version, 0 when it has none or it cannot be read.
+int AccountSetVersion(db::Connection& conn);
 
 // Whether the upgrade adds the column to the table (names in any case): an
 // account set of an earlier release may lack it.
 bool IsUpgradeColumn(const QString& table, const QString& column);
 
-// Adds what the account set lacks, in one transaction; false (logged) when a
-// step fails, and then nothing is changed.
-bool UpgradeAccountSet(db::Connection& conn);
+// Adds what the account set lacks and raises its version, in one
+// transaction: the stored stock is recounted where the new stock views count
+// more, and users keep the rights that the older defaults gave them. False
+// (logged, the database's error in *error) when a step fails, and then
+// nothing is changed. A database without a version is left as it is.
+bool UpgradeAccountSet(db::Connection& conn, QString* error = nullptr);
 
 }  // namespace data

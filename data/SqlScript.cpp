@@ -1,5 +1,7 @@
 #include "data/SqlScript.h"
 
+#include "data/AccountUpgrade.h"
+
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Transaction.h"
@@ -60,6 +62,7 @@ QString ApplyMarkers(const db::Connection& conn, const QString& text, QString* e
     s.replace(QStringLiteral("{IDENTITY}"), db::sql::IdentityType(conn));
     s.replace(QStringLiteral("{NOW}"), QLatin1Char('(') + db::sql::Now(conn) + QLatin1Char(')'));
     s.replace(QStringLiteral("{BLOB}"), conn.isServer() ? QStringLiteral("BYTEA") : QStringLiteral("BLOB"));
+    s.replace(QStringLiteral("{ACCOUNT_DB_VER}"), QString::number(kAccountDBVer));
     static const QRegularExpression unknown(QStringLiteral("\\{[A-Z_]+\\}"));
     const QRegularExpressionMatch m = unknown.match(s);
     if (m.hasMatch() && error)
@@ -78,13 +81,10 @@ bool RunSqlScripts(db::Connection& conn, const QList<SqlScript>& scripts, QStrin
     if (!tx.IsActive())
         return failed(QStringLiteral("cannot begin a transaction: %1").arg(conn.LastErrorText()));
     for (const SqlScript& script : scripts) {
-        QString text = script.text;
-        if (script.schema) {
-            QString markerError;
-            text = ApplyMarkers(conn, text, &markerError);
-            if (!markerError.isEmpty())
-                return failed(QStringLiteral("%1: %2").arg(script.name, markerError));
-        }
+        QString markerError;
+        const QString text = ApplyMarkers(conn, script.text, &markerError);
+        if (!markerError.isEmpty())
+            return failed(QStringLiteral("%1: %2").arg(script.name, markerError));
         for (const QString& statement : SplitStatements(text)) {
             if (!conn.Execute(statement))
                 return failed(QStringLiteral("%1: %2\n%3").arg(script.name, conn.LastErrorText(), statement));

@@ -12,7 +12,7 @@ class Connection;
 namespace data {
 
 // One text of statements; a schema text may hold the markers {IDENTITY},
-// {NOW} and {BLOB}, a row text is run as it stands.
+// {NOW} and {BLOB}, any text {ACCOUNT_DB_VER} (the account-set version).
 struct SqlScript {
     QString name;  // shown in error messages
     QString text;

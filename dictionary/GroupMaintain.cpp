@@ -65,17 +65,16 @@ QTreeWidgetItem* ownerOf(GroupTree& tree, QTreeWidgetItem* node)
 
 // Rolls the transaction back before anyone is told: on a server the
 // session is unusable until then.
-void saveFailed(const QString& proc, const QString& error)
+void saveFailed(const QString& proc, const db::Connection& conn)
 {
-    WriteErrLog(kMaintainModule, proc, QString(), error);
-    msgbox::Warn(QStringLiteral("保存失败：") + error);
+    WriteErrLog(kMaintainModule, proc, QString(), conn.LastErrorText());
+    msgbox::Warn(conn.FailureMessageWithReason(QStringLiteral("保存失败")));
 }
 
 void saveFailed(const QString& proc, db::Connection& conn, db::Transaction& tx)
 {
-    const QString error = conn.LastErrorText();
     tx.Rollback();
-    saveFailed(proc, error);
+    saveFailed(proc, conn);
 }
 
 void addGroup(GroupTree& tree, db::Connection& conn, int kind, const QString& proc)
@@ -335,7 +334,7 @@ void IndexHide(GroupTree& tree, db::Connection& conn, const QString&, int flag)
         return;
     if (!conn.Execute(QStringLiteral("Update ") + tree.Tag() + QStringLiteral(" Set IsHide = ? Where ID = ?"),
                       {flag, GroupTree::NodeId(node)})) {
-        saveFailed(QStringLiteral("IndexHide"), conn.LastErrorText());
+        saveFailed(QStringLiteral("IndexHide"), conn);
         return;
     }
     if (flag == 1)
@@ -377,12 +376,11 @@ void IndexMove(GroupTree& tree, db::Connection& conn, int direction)
     owner->insertChild(to, owner->takeChild(from));
     db::Transaction tx(conn);
     if (!WriteChildOrder(tree, owner, conn) || !tx.Commit()) {
-        const QString error = conn.LastErrorText();
         tx.Rollback();
         QTreeWidgetItem* back = owner->takeChild(to);
         owner->insertChild(from, back);
         tree.SetSelectedNode(back);
-        saveFailed(QStringLiteral("IndexMove"), error);
+        saveFailed(QStringLiteral("IndexMove"), conn);
         return;
     }
     tree.SetSelectedNode(node);

@@ -13,6 +13,7 @@
 #include "foundation/FormPosition.h"
 #include "foundation/Globals.h"
 #include "foundation/NewId.h"
+#include "foundation/NumberText.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/StringUtil.h"
 #include "foundation/ToolbarIcons.h"
@@ -436,16 +437,18 @@ void dlgTypeSet::NodeClick(QTreeWidgetItem* node)
     }
     InitGridComboList(*grdPage, mlngGridType, false);
     const int colorCol = grdPage->ColIndex(QStringLiteral("BackColor"));
-    if (colorCol > 0) {
-        for (int r = grdPage->FixedRows(); r < grdPage->Rows(); ++r) {
-            const QString text = grdPage->TextMatrix(r, colorCol).trimmed();
-            if (text.isEmpty())
-                continue;
-            const QColor color = grid::ColorFromWin(text.toLongLong());
-            grdPage->SetCellBackColor(r, colorCol, color);
-            grdPage->SetCellForeColor(r, colorCol, color);
-        }
-    }
+    if (colorCol > 0)
+        for (int r = grdPage->FixedRows(); r < grdPage->Rows(); ++r)
+            ShowColorCell(r, colorCol, qint64(LeadingNumber(grdPage->TextMatrix(r, colorCol))));
+}
+
+// 0 (or Null) is no colour: an empty cell without a swatch.
+void dlgTypeSet::ShowColorCell(int row, int col, qint64 color)
+{
+    const QColor swatch = color == 0 ? QColor() : grid::ColorFromWin(color);
+    grdPage->SetTextMatrix(row, col, color == 0 ? QString() : QString::number(color));
+    grdPage->SetCellBackColor(row, col, swatch);
+    grdPage->SetCellForeColor(row, col, swatch);
 }
 
 // --- Item grid editing ----------------------------------------------------------
@@ -517,6 +520,7 @@ void dlgTypeSet::OnCellButtonClick(int row, int col)
     const QString lower = key.toLower();
     dict::CellUpdate update{mstrTableName, key, QVariant(), id, std::nullopt, {}};
     QString shown;
+    std::optional<qint64> color;
     if (lower == QStringLiteral("filename")) {
         const QString path = SelectOpenFile(grdPage->TextMatrix(row, col), QStringLiteral("tab"));
         if (path.isEmpty())
@@ -524,17 +528,20 @@ void dlgTypeSet::OnCellButtonClick(int row, int col)
         shown = path;
         update.value = QFileInfo(path).completeBaseName();
     } else if (lower == QStringLiteral("forecolor") || lower == QStringLiteral("backcolor")) {
-        qint64 color = 0;
-        if (!PickGridColor(*grdPage, row, col, color))
-            return;  // cancelled: the colour stays
-        shown = QString::number(color);
-        update.value = color;
+        // Cancelling or choosing black (0) removes the colour: Null.
+        qint64 picked = 0;
+        if (PickGridColor(*grdPage, row, col, picked) && picked != 0)
+            update.value = picked;
+        color = update.value.isNull() ? 0 : picked;
     } else {
         return;
     }
     if (!dict::WriteCellOrSay(*mDbAdo, update, this, QStringLiteral("grdPage_ValidateEdit")))
         return;
-    grdPage->SetTextMatrix(row, col, shown);
+    if (color)
+        ShowColorCell(row, col, *color);
+    else
+        grdPage->SetTextMatrix(row, col, shown);
     ItemsChanged();
 }
 

@@ -111,6 +111,7 @@ private:
     void OnValidateEdit(int row, int col, bool& cancel);
     void OnCellButtonClick(int row, int col);
     bool ReadRowId(int row, qint64& id) const;
+    void ShowColorCell(int row, int col, qint64 color);
 
     QString mstrTableName;
     QString mstrTableGroup;

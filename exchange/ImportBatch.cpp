@@ -71,7 +71,10 @@ ImportBatch::ImportBatch(db::Connection& conn, const QString& table, const QStri
 
 void ImportBatch::fail(const QString& error, int line)
 {
-    mError = error;
+    // A lost or uncertain connection is told in the person's words; the
+    // database's own text goes to the log.
+    const QString words = mConn.LastFailureWords();
+    mError = words.isEmpty() ? error : words;
     WriteErrLog(QStringLiteral("dlgImpData"), QStringLiteral(".") + mProcName,
                 line > 0 ? QStringLiteral("第%1行").arg(line) : QString(), error);
 }
@@ -113,6 +116,8 @@ bool ImportBatch::Write()
         ok = writeGroup(group, ids, saved);
     }
     if (!tx.Commit()) {
+        if (mConn.LastErrorWasUncertain())
+            mUncertain = saved;
         fail(mConn.LastErrorText(), 0);
         return false;
     }

@@ -46,9 +46,10 @@ public:
     int Pending() const { return static_cast<int>(mRows.size()); }
 
     // Writes the rows added since the last call in one transaction. False
-    // after a failure that ends the import (logged; Error() says what): the
-    // rows that transaction wrote before the failure are kept when it still
-    // commits, and none of them when the commit itself fails.
+    // after a failure that ends the import (logged; Error() says what, in a
+    // person's words when the connection broke): the rows that transaction
+    // wrote before the failure are kept when it still commits, and none of
+    // them when the commit itself fails (unless its answer was lost).
     bool Write();
 
     int Stored() const { return mStored; }            // rows committed
@@ -56,6 +57,9 @@ public:
     const QList<int>& RefusedLines() const { return mRefusedLines; }
     const QList<int>& NewIds() const { return mNewIds; }  // committed new records
     QString Error() const { return mError; }
+    // Rows of the last transaction whose commit lost its answer: they may
+    // have been stored.
+    int Uncertain() const { return mUncertain; }
 
 private:
     enum class Saved { Yes, Refused, Failed };
@@ -72,6 +76,7 @@ private:
     AssignId mAssignId;
     QList<PreparedRow> mRows;
     int mStored = 0;
+    int mUncertain = 0;
     QList<int> mRefusedLines;
     QList<int> mNewIds;
     QString mError;

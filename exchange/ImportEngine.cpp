@@ -274,8 +274,11 @@ bool batchWritten(bool ok, const ImportBatch& batch, ImportOutcome& out)
     if (ok)
         return true;
     out.ended = true;
-    msgbox::Warn(QStringLiteral("导入中止：") + batch.Error() + QStringLiteral("\r已导入") + QString::number(out.saved)
-                 + QStringLiteral("记录，后面的记录没有导入，详见错误日志。"));
+    QString text = QStringLiteral("导入中止：") + batch.Error() + QStringLiteral("\r已导入") + QString::number(out.saved)
+                 + QStringLiteral("记录");
+    if (batch.Uncertain() > 0)
+        text += QStringLiteral("，另有") + QString::number(batch.Uncertain()) + QStringLiteral("记录不能确定是否已经导入");
+    msgbox::Warn(text + QStringLiteral("，后面的记录没有导入，详见错误日志。"));
     return false;
 }
 

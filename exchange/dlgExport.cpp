@@ -134,14 +134,7 @@ QString dlgExport::TargetFile() const
 
 void dlgExport::selectFolder(const QString& folder)
 {
-    int at = cmbFilePath->findText(folder, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (at < 0) {
-        cmbFilePath->insertItem(0, folder);
-        while (cmbFilePath->count() > 8)
-            cmbFilePath->removeItem(cmbFilePath->count() - 1);
-        at = 0;
-    }
-    cmbFilePath->setCurrentIndex(at);
+    cmbFilePath->setCurrentIndex(AddToComboBoxList(cmbFilePath, folder, Qt::CaseSensitive));
 }
 
 QString dlgExport::chosenFolder(QString& name)

@@ -4,7 +4,9 @@
 #include "foundation/Globals.h"
 #include "platform/msgbox/MsgBox.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QObject>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -12,10 +14,14 @@
 
 namespace {
 
+// How long a started program is watched for an end at once.
+constexpr int kStartWaitMs = 500;
+
 ProgramStarter& starter()
 {
     static ProgramStarter s = [](const QString& program, const QStringList& args, const QString& workDir) {
-        return QProcess::startDetached(program, args, workDir);
+        const ProgramRun run = RunBriefly(program, args, workDir, kStartWaitMs);
+        return run.started && (!run.ended || run.exitCode == 0);
     };
     return s;
 }
@@ -30,6 +36,7 @@ bool startNamed(const QString& proc, const QString& program, const QStringList& 
     if (starter() && starter()(program, args, workDir.isEmpty() ? ProgramPath() : workDir))
         return true;
     WriteErrLog(QStringLiteral("mdlSystem"), proc, program, QStringLiteral("程序启动失败"));
+    msgbox::Warn(QStringLiteral("程序[") + QDir::toNativeSeparators(program) + QStringLiteral("]无法启动"));
     return false;
 }
 
@@ -40,6 +47,38 @@ bool isProgram(const QString& path)
 }
 
 }  // namespace
+
+ProgramRun RunBriefly(const QString& program, const QStringList& args, const QString& workDir, int waitMs,
+                      std::function<void(int exitCode)> lateFailure)
+{
+    auto* process = new QProcess;
+    process->setProgram(program);
+    process->setArguments(args);
+    process->setWorkingDirectory(workDir);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    ProgramRun run;
+    process->start();
+    run.started = process->waitForStarted();
+    if (!run.started) {
+        delete process;
+        return run;
+    }
+    if (process->waitForFinished(waitMs)) {
+        run.ended = true;
+        run.exitCode = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
+        delete process;
+        return run;
+    }
+    // Left to run: the object goes when the program ends, never ending it.
+    QObject::connect(process, &QProcess::finished, [process, lateFailure](int code, QProcess::ExitStatus status) {
+        if (lateFailure && (status != QProcess::NormalExit || code != 0))
+            lateFailure(status == QProcess::NormalExit ? code : -1);
+        process->deleteLater();
+    });
+    return run;
+}
 
 bool StartProgram(const QString& program, const QStringList& args, const QString& workDir)
 {

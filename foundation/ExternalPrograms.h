@@ -1,7 +1,8 @@
 #pragma once
 // The few outside programs the main window starts. Each has a fixed name;
 // it is started directly with its arguments (never through a shell) and the
-// program does not wait for it. A missing program is reported in a message.
+// program waits only a moment, to see that it did not end at once with an
+// error. A missing program, or one that cannot start, is reported in a message.
 
 #include <QString>
 #include <QStringList>
@@ -28,8 +29,23 @@ QString CalculatorPath();
 void RunCalculator();
 
 // Starts a program of a fixed name with its arguments in `workDir` (empty:
-// the program's own folder) and does not wait; false (logged) when it did not start.
+// the program's own folder) and does not wait for it beyond a moment; false
+// when it did not start or ended at once with an error (logged, and
+// "程序[…]无法启动" said).
 bool StartProgram(const QString& program, const QStringList& args = {}, const QString& workDir = {});
+// How a program run briefly went: whether it started, and whether it ended
+// within the wait, with its exit code (-1 when it crashed).
+struct ProgramRun {
+    bool started = false;
+    bool ended = false;
+    int exitCode = 0;
+};
+// Starts the program (no input, output thrown away) and waits up to `waitMs`
+// for it to end. One still running is left to run, never ended by this
+// program; a later failing end goes to `lateFailure`.
+ProgramRun RunBriefly(const QString& program, const QStringList& args, const QString& workDir, int waitMs,
+                      std::function<void(int exitCode)> lateFailure = {});
+
 // Tells that a program file is missing ("文件[…]丢失…").
 void TellMissingProgram(const QString& path);
 

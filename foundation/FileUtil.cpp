@@ -125,6 +125,12 @@ QString filterSuffix(const QString& nameFilter)
     return pattern.match(nameFilter).captured(1);
 }
 
+bool isReadOnly(const QString& path)
+{
+    const QFileInfo fi(path);
+    return fi.exists() && !(fi.permissions() & QFileDevice::WriteOwner);
+}
+
 // The chosen paths; `nameFilter`, when given, gets the type chosen in the dialog's list
 // (empty when a hook answered).
 QStringList ask(const FileDialogRequest& r, QWidget* owner = nullptr, QString* nameFilter = nullptr)
@@ -144,23 +150,30 @@ QStringList ask(const FileDialogRequest& r, QWidget* owner = nullptr, QString* n
     dlg.setDefaultSuffix(r.defaultSuffix);
     if (!r.fileName.isEmpty())
         dlg.selectFile(r.fileName);
-    if (dlg.exec() != QDialog::Accepted)
-        return {};
+    // The program asks about an existing file itself, once: a read-only one
+    // by its own question, any other here, back to the dialog on No.
+    dlg.setOption(QFileDialog::DontConfirmOverwrite);
+    for (;;) {
+        if (dlg.exec() != QDialog::Accepted)
+            return {};
+        const QString chosen = dlg.selectedFiles().value(0);
+        if (r.kind != K::Save || isReadOnly(chosen) || ConfirmOverwrite(chosen, &dlg))
+            break;
+    }
     if (nameFilter)
         *nameFilter = dlg.selectedNameFilter();
     return dlg.selectedFiles();
 }
 
-bool isReadOnly(const QString& path)
-{
-    const QFileInfo fi(path);
-    return fi.exists() && !(fi.permissions() & QFileDevice::WriteOwner);
-}
-
-// True when the person agrees to overwrite the read-only file.
+// True when the person agrees to overwrite the read-only file, which is then
+// made writable for the caller's writing.
 bool askOverwriteReadOnly(const QString& path)
 {
-    return msgbox::AskYesNo(QLatin1Char('[') + path + QStringLiteral("]是一个只读文件,是否强行覆盖它?"));
+    if (!msgbox::AskYesNo(QLatin1Char('[') + path + QStringLiteral("]是一个只读文件,是否强行覆盖它?")))
+        return false;
+    if (!QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner))
+        WriteErrLog(errlog::kSystem, QStringLiteral("SelectSaveFile"), path, QStringLiteral("无法去掉只读属性"));
+    return true;
 }
 
 }  // namespace

@@ -318,13 +318,15 @@ void LoadComboHistory(QWidget* window, QComboBox* combo)
     }
 }
 
-int AddToComboBoxList(QComboBox* box, const QString& text)
+int AddToComboBoxList(QComboBox* box, const QString& text, Qt::CaseSensitivity cs)
 {
     if (!box)
         return 0;
-    const QString upper = text.toUpper();
+    const auto same = [cs](const QString& a, const QString& b) {
+        return cs == Qt::CaseSensitive ? a == b : a.toUpper() == b.toUpper();
+    };
     for (int i = 0; i < box->count(); ++i)
-        if (box->itemText(i).toUpper() == upper)
+        if (same(box->itemText(i), text))
             return i;
     box->insertItem(0, text);
     if (box->count() > 8)

@@ -38,8 +38,9 @@ void SaveComboHistory(QWidget* window, QComboBox* combo);
 // Appends the stored items to the combo box's list.
 void LoadComboHistory(QWidget* window, QComboBox* combo);
 // Puts the text first in the list unless it is there already (ignoring
-// case); keeps at most 8 entries of the newest nine. Returns the text's index.
-int AddToComboBoxList(QComboBox* box, const QString& text);
+// case, unless told otherwise: folder lists, as file names keep their case);
+// keeps at most 8 entries of the newest nine. Returns the text's index.
+int AddToComboBoxList(QComboBox* box, const QString& text, Qt::CaseSensitivity cs = Qt::CaseInsensitive);
 
 // Called at the end of every restore; does nothing.
 void FormOpenHook(QWidget* window, const QString& name, const QString& caption);

@@ -1,6 +1,7 @@
 #include "foundation/ShellUtil.h"
 
 #include "foundation/ErrorLog.h"
+#include "foundation/ExternalPrograms.h"
 #include "foundation/Globals.h"
 #include "foundation/NumberText.h"
 #include "foundation/PointerGuard.h"
@@ -15,15 +16,51 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QIODevice>
+#include <QStandardPaths>
 #include <QVariant>
 
 #include <utility>
 
 namespace {
 
+// How long the desktop's opener is waited for. It hands the target to the
+// program and ends at once, or (without a desktop session) runs the program
+// itself and ends with it.
+constexpr int kOpenerWaitMs = 3000;
+
+// xdg-open's answer where no program on this machine opens the target.
+constexpr int kNoMethodAvailable = 3;
+
+// Opens through xdg-open and takes its answer: 0 opened; 3 no method
+// available, 4 the program failed, 1 and 2 a bad request. Still running after
+// the wait, it is trying the programs it knows, or runs one: taken as opened;
+// a later failure is logged, and a later "no method" still said.
+bool openWithXdgOpen(const QString& xdgOpen, const QUrl& url)
+{
+    const QString target = url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded);
+    const auto logFailure = [target](int code) {
+        WriteErrLog(errlog::kSystem, QStringLiteral("GoWebURL"), target, QStringLiteral("xdg-open 结束代码 %1").arg(code));
+    };
+    const auto lateFailure = [logFailure, url](int code) {
+        logFailure(code);
+        if (code == kNoMethodAvailable)
+            msgbox::Warn(NoProgramText(url));
+    };
+    const ProgramRun run = RunBriefly(xdgOpen, {target}, QString(), kOpenerWaitMs, lateFailure);
+    if (run.ended && run.exitCode != 0)
+        logFailure(run.exitCode);
+    return run.started && (!run.ended || run.exitCode == 0);
+}
+
+bool openWithDesktop(const QUrl& url)
+{
+    const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    return xdgOpen.isEmpty() ? QDesktopServices::openUrl(url) : openWithXdgOpen(xdgOpen, url);
+}
+
 UrlOpener& urlOpener()
 {
-    static UrlOpener opener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    static UrlOpener opener = openWithDesktop;
     return opener;
 }
 

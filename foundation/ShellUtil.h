@@ -33,8 +33,9 @@ OpenResult GoWebURL(QString& target);
 // its name, a folder by its path, an address as it stands.
 QString NoProgramText(const QUrl& url);
 
-// The desktop opener behind GoWebURL; tests put in one that opens nothing.
-// Returns the opener that was in place.
+// The desktop opener behind GoWebURL: xdg-open, whose answer tells whether a
+// program took the target (the desktop's own call where there is none); tests
+// put in one that opens nothing. Returns the opener that was in place.
 using UrlOpener = std::function<bool(const QUrl&)>;
 UrlOpener SetUrlOpener(UrlOpener opener);
 

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cmath>
 #include <iconv.h>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -149,6 +150,37 @@ bool isAsciiDigit(QChar c)
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
+// The code page that holds every character, whose bytes for the characters
+// of code page 936 are those of 936 (but for the euro sign).
+constexpr char kWholeCodePage[] = "GB18030";
+
+// `in` converted whole; nullopt when a character or byte does not convert.
+std::optional<QByteArray> convertedWhole(const QByteArray& in, const char* to, const char* from)
+{
+    Converter conv(to, from);
+    if (!conv.ok())
+        return std::nullopt;
+    const char* src = in.constData();
+    size_t inLeft = static_cast<size_t>(in.size());
+    QByteArray out(in.size() * 4 + 8, '\0');
+    char* dst = out.data();
+    size_t outLeft = static_cast<size_t>(out.size());
+    if (!conv.convert(src, inLeft, dst, outLeft) || inLeft != 0)
+        return std::nullopt;
+    out.truncate(dst - out.data());
+    return out;
+}
+
+QByteArray utf16Bytes(const QString& text)
+{
+    return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
+QString fromUtf16Bytes(const QByteArray& bytes)
+{
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+}
+
 }  // namespace
 
 QByteArray ToCp936(const QString& text)
@@ -207,7 +239,11 @@ QString EncodePwd(const QString& text)
 {
     if (text.isEmpty())
         return {};
-    const QByteArray bytes = ToCp936(text);
+    // A text that code page 936 cannot hold keeps every character in the
+    // code page that holds them all.
+    QByteArray bytes = ToCp936(text);
+    if (FromCp936(bytes) != text)
+        bytes = convertedWhole(utf16Bytes(text), kWholeCodePage, "UTF-16LE").value_or(bytes);
     QString out;
     out.reserve(bytes.size() * 2);
     for (const char ch : bytes) {
@@ -234,6 +270,11 @@ QString DecodePwd(const QString& text)
             return {};
         bytes.append(static_cast<char>(value ^ (k % 8)));
     }
+    // Bytes that are not code page 936 come from the code page that holds every character.
+    if (const auto whole = convertedWhole(bytes, "UTF-16LE", kCodePage))
+        return fromUtf16Bytes(*whole);
+    if (const auto whole = convertedWhole(bytes, "UTF-16LE", kWholeCodePage))
+        return fromUtf16Bytes(*whole);
     return FromCp936(bytes);
 }
 

@@ -2,26 +2,32 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
+#include <QStandardPaths>
+#include <QStringList>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 
 namespace {
 
-// Installed with the program (Debian's breeze-icon-theme), for desktops whose
-// own theme lacks the freedesktop names below.
-constexpr char kFallbackTheme[] = "breeze";
+// Installed with the program (Debian's breeze-icon-theme). Its files are read
+// directly, at one size, so that every workstation shows the same pictures
+// whatever its desktop's icon theme and screen.
+constexpr char kTheme[] = "breeze";
+constexpr const char* kContexts[] = {"actions", "status", "places", "apps", "devices", "mimetypes", "categories"};
+constexpr const char* kSizes[] = {"22", "16", "32", "48"};
 
 struct IconSource {
     const char* key;
-    const char* themeName;  // desktop icon theme name
+    const char* themeName;  // freedesktop icon name
     QStyle::StandardPixmap fallback;
 };
 
-// The pictures come from the desktop's icon theme, else from the icon theme
-// the program installs with (kFallbackTheme), else from the style. Every key
-// has a picture of its own.
+// The pictures come from the icon theme the program installs with (kTheme),
+// else from the style. Every key has a picture of its own.
 constexpr IconSource kSources[] = {
     {"Delete", "edit-delete", QStyle::SP_TrashIcon},
     {"Card", "wallet-open", QStyle::SP_FileDialogInfoView},
@@ -92,16 +98,38 @@ constexpr IconSource kSources[] = {
     {"Customer", "system-users", QStyle::SP_DesktopIcon},
 };
 
+// The theme's file of an icon name, at the first size that has it; empty when none.
+QString themeFile(const QString& name)
+{
+    // The platform's icon folders, and the shared data folders' (where no
+    // platform theme names any).
+    QStringList roots = QIcon::themeSearchPaths();
+    for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        roots << data + QStringLiteral("/icons");
+    for (const QString& root : roots) {
+        const QDir theme(root + QLatin1Char('/') + QLatin1String(kTheme));
+        if (!theme.exists())
+            continue;
+        for (const char* size : kSizes)
+            for (const char* context : kContexts) {
+                const QString file =
+                    theme.filePath(QStringLiteral("%1/%2/%3.svg").arg(QLatin1String(context), QLatin1String(size), name));
+                if (QFileInfo::exists(file))
+                    return file;
+            }
+    }
+    return {};
+}
+
 const QHash<QString, QIcon>& icons()
 {
     static const QHash<QString, QIcon> list = [] {
         QHash<QString, QIcon> h;
-        if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QLatin1String("hicolor"))
-            QIcon::setFallbackThemeName(QString::fromLatin1(kFallbackTheme));
         QStyle* style = QApplication::style();
         for (const IconSource& s : kSources) {
-            const QIcon fallback = style ? style->standardIcon(s.fallback) : QIcon();
-            h.insert(QString::fromLatin1(s.key), QIcon::fromTheme(QString::fromLatin1(s.themeName), fallback));
+            const QString file = themeFile(QString::fromLatin1(s.themeName));
+            h.insert(QString::fromLatin1(s.key),
+                     !file.isEmpty() ? QIcon(file) : style ? style->standardIcon(s.fallback) : QIcon());
         }
         return h;
     }();

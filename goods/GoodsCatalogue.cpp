@@ -149,8 +149,12 @@ std::optional<Statement> CatalogueStatement(const CatalogueFilter& f)
     QString query;
     if (!f.field.isEmpty() && f.dateRange) {
         query = QLatin1Char('(') + f.field + QStringLiteral(" >= ? And ") + f.field + QStringLiteral(" <= ?)");
-        s.params << f.from.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00")
+        // Dates are text: the bare start day sorts before that day with or without a time.
+        s.params << f.from.toString(QStringLiteral("yyyy-MM-dd"))
                  << f.to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
+    } else if (!f.field.isEmpty() && f.value.isValid()) {
+        query = QLatin1Char('(') + f.field + QStringLiteral(" = ?)");
+        s.params << f.value;
     } else if (!f.field.isEmpty() && !f.text.isEmpty()) {
         query = QLatin1Char('(') + f.field + QStringLiteral(" Like ") + db::sql::LikeEscaped() + QLatin1Char(')');
         s.params << db::sql::ContainsPattern(f.text);

@@ -35,6 +35,7 @@ struct CatalogueFilter {
     QString view = QStringLiteral("v_Pub_CJB");
     QString field;       // query field; empty: no query
     QString text;        // typed value, found anywhere in the field
+    QVariant value;      // a list entry's data, matched exactly (member card type)
     bool dateRange = false;
     QDate from, to;      // with dateRange
     QList<int> groupIds; // the clicked group and its loaded subgroups; empty: every group

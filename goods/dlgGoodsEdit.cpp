@@ -173,7 +173,7 @@ bool dlgGoodsEdit::Save()
     m.Serial(false, *rs);
     if (!rs->Update()) {
         WriteErrLog(this, QStringLiteral("Save"), code, mConn->LastErrorText());
-        msgbox::Warn(QStringLiteral("保存失败：") + mConn->LastErrorText(), this);
+        msgbox::Warn(mConn->FailureMessageWithReason(QStringLiteral("保存失败")), this);
         return false;
     }
     mId = m.ID;

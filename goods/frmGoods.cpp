@@ -233,6 +233,7 @@ void frmGoods::buildUi()
     GuardTypedDate(dtpStart);
     GuardTypedDate(dtpEnd);
     auto* find = new QToolButton(top);
+    find->setObjectName(QStringLiteral("Find"));
     find->setText(QStringLiteral("查询"));
     chkShowCK = new QCheckBox(QStringLiteral("仅显示仓库商品"), top);
     query->addWidget(cmbField);
@@ -633,6 +634,11 @@ bool frmGoods::loadCatalogue(const QString& advCondition, const QVariantList& ad
     f.text = txtValue->isVisible() ? txtValue->text().trimmed() : cmbValue->currentText().trimmed();
     if (!f.dateRange && (f.text == QStringLiteral("所有") || f.text.isEmpty()))
         f.field.clear();
+    // A member card type is matched by the chosen entry's id.
+    if (!f.field.isEmpty() && !f.dateRange && !txtValue->isVisible()
+        && f.field.compare(QStringLiteral("MemCardType"), Qt::CaseInsensitive) == 0)
+        if (const int at = cmbValue->findText(f.text); at > 0)
+            f.value = cmbValue->itemData(at);
     f.advCondition = advCondition;
     f.advParams = advParams;
     bool ok = false;

@@ -2,8 +2,10 @@
 
 #include "foundation/ErrorLog.h"
 #include "platform/msgbox/MsgBox.h"
+#include "platform/report/FillEngine.h"
 #include "platform/report/PdfTextLayer.h"
 #include "platform/report/Renderer.h"
+#include "print/PrintServer.h"
 #include "print/clsPrint.h"
 
 #include <QLatin1Char>
@@ -11,8 +13,8 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QPrinter>
-#include <QPrinterInfo>
+#include <QDir>
+#include <QTemporaryFile>
 #include <QStringList>
 
 namespace print {
@@ -40,12 +42,31 @@ QString printerOrSay(const QString& templatePrinter, const QString& preferred, Q
     return name;
 }
 
-// Logs and tells a failed print on a printer; false.
-bool printFailed(const QString& procedure, const QString& printer, QWidget* owner)
+// Logs and tells a failed print on a printer, with the reason when there is one; false.
+bool printFailed(const QString& procedure, const QString& printer, const QString& reason, QWidget* owner)
 {
-    WriteErrLog(QStringLiteral("mdlRpt"), procedure, printer, QStringLiteral("打印失败"));
-    msgbox::Show(QStringLiteral("打印失败！打印机：") + printer, msgbox::Buttons::Ok, msgbox::Icon::Critical, owner);
+    WriteErrLog(QStringLiteral("mdlRpt"), procedure, printer,
+                reason.isEmpty() ? QStringLiteral("打印失败") : QStringLiteral("打印失败：") + reason);
+    msgbox::Show(QStringLiteral("打印失败！打印机：") + printer + (reason.isEmpty() ? QString() : QLatin1Char('\n') + reason),
+                 msgbox::Buttons::Ok, msgbox::Icon::Critical, owner);
     return false;
+}
+
+// Writes the pages into a PDF file and hands it to the printer's queue;
+// printed only when the print server took the job.
+bool printThroughServer(const QString& procedure, const QString& printer, const QString& title, int copies,
+                        QWidget* owner, const std::function<bool(const QString& pdf, QString* error)>& write)
+{
+    QTemporaryFile pdf(QDir::tempPath() + QStringLiteral("/shop-print-XXXXXX.pdf"));
+    QString error;
+    if (!pdf.open()) {
+        error = pdf.errorString();
+    } else {
+        pdf.close();
+        if (write(pdf.fileName(), &error) && Server().Submit(printer, pdf.fileName(), title, copies, &error) > 0)
+            return true;
+    }
+    return printFailed(procedure, printer, error, owner);
 }
 
 // Logs and tells a print into the file that could not be written; false.
@@ -64,7 +85,7 @@ QString PrintToFile() { return gPrintToFile; }
 
 QString PrinterToUse(const QString& templatePrinter, const QString& preferred)
 {
-    const QStringList installed = QPrinterInfo::availablePrinterNames();
+    const QStringList installed = Server().Queues();
     for (const QString& name : {templatePrinter, preferred})
         if (!name.isEmpty() && installed.contains(name))
             return name;
@@ -81,10 +102,8 @@ bool PrintReport(const report::Report& rep, const QString& printer, const QStrin
     const QString name = printerOrSay(printer, preferred, owner);
     if (name.isEmpty())
         return false;
-    QPrinter out(QPrinter::HighResolution);
-    out.setPrinterName(name);
-    out.setDocName(docName);
-    return (out.isValid() && report::Print(rep, out)) || printFailed(QStringLiteral("PrintDirect"), name, owner);
+    return printThroughServer(QStringLiteral("PrintDirect"), name, docName, rep.sheet.page.copies, owner,
+                              [&rep](const QString& pdf, QString* error) { return report::WritePdf(rep, pdf, error); });
 }
 
 bool PrintPicture(const QSizeF& pixels, QWidget* owner,
@@ -92,28 +111,22 @@ bool PrintPicture(const QSizeF& pixels, QWidget* owner,
 {
     const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(12, 12, 12, 12),
                              QPageLayout::Millimeter);
-    if (!gPrintToFile.isEmpty()) {
-        QString error;
-        const bool ok = report::WritePdfPage(
-            gPrintToFile, layout, 300,
+    const auto writePicture = [&](const QString& pdf, QString* error) {
+        return report::WritePdfPage(
+            pdf, layout, 300,
             [&](QPainter& painter, report::TextLog& log) {
                 paint(painter, fitted(pixels, layout.paintRectPixels(300), 300), log);
             },
-            &error);
-        return ok || fileFailed(QStringLiteral("PrintPicture"), error, owner);
+            error);
+    };
+    if (!gPrintToFile.isEmpty()) {
+        QString error;
+        return writePicture(gPrintToFile, &error) || fileFailed(QStringLiteral("PrintPicture"), error, owner);
     }
     const QString name = printerOrSay({}, {}, owner);
     if (name.isEmpty())
         return false;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPrinterName(name);
-    printer.setPageLayout(layout);
-    QPainter painter;
-    report::TextLog log;
-    if (!printer.isValid() || !painter.begin(&printer))
-        return printFailed(QStringLiteral("PrintPicture"), name, owner);
-    paint(painter, fitted(pixels, printer.pageLayout().paintRectPixels(printer.resolution()), printer.resolution()), log);
-    return painter.end();
+    return printThroughServer(QStringLiteral("PrintPicture"), name, QString(), 1, owner, writePicture);
 }
 
 }  // namespace print

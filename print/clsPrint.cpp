@@ -1,12 +1,13 @@
 #include "print/clsPrint.h"
 
+#include "print/PrintServer.h"
+
 #include <QComboBox>
-#include <QPrinterInfo>
 #include <QStringList>
 
 QString clsPrint::GetDftPrintName()
 {
-    mCurrent = QPrinterInfo::defaultPrinterName();
+    mCurrent = print::Server().DefaultQueue();
     return mCurrent;
 }
 
@@ -14,7 +15,7 @@ bool clsPrint::SetPrinterAsDefault(const QString& name)
 {
     if (name == mCurrent && !name.isEmpty())
         return true;
-    if (name.isEmpty() || !QPrinterInfo::availablePrinterNames().contains(name))
+    if (name.isEmpty() || !print::Server().Queues().contains(name))
         return false;
     mCurrent = name;
     return true;
@@ -26,7 +27,7 @@ void clsPrint::LoadCmbPrint(QComboBox* box)
         return;
     const QString current = mCurrent.isEmpty() ? GetDftPrintName() : mCurrent;
     box->clear();
-    for (const QString& name : QPrinterInfo::availablePrinterNames())
+    for (const QString& name : print::Server().Queues())
         if (!name.trimmed().isEmpty())
             box->addItem(name);
     box->setCurrentIndex(box->findText(current, Qt::MatchExactly));
@@ -36,7 +37,7 @@ QString clsPrint::GetCmbListString() const
 {
     // Printer names as listed, so that a stored choice matches the list.
     QString out;
-    for (const QString& name : QPrinterInfo::availablePrinterNames())
+    for (const QString& name : print::Server().Queues())
         out += name + QLatin1Char('|');
     return out + QLatin1Char('|');
 }

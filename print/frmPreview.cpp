@@ -28,6 +28,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -121,13 +122,13 @@ void frmPreview::buildUi()
     tbPreview->addSeparator();
     tbPreview->addAction(QStringLiteral("导出PDF"), this, [this] {
         const QString path = SelectSaveFile(QFileInfo(mFileName).completeBaseName() + QStringLiteral(".pdf"), QStringLiteral("pdf"));
-        if (!path.isEmpty())
-            ExportPdf(path);
+        if (!path.isEmpty() && ExportPdf(path))
+            tellExported(path);
     });
     tbPreview->addAction(QStringLiteral("导出电子表格"), this, [this] {
         const ExportFile file = SelectExportFile(QFileInfo(mFileName).completeBaseName() + QStringLiteral(".xlsx"));
-        if (!file.path.isEmpty())
-            ExportExcel(file.path);
+        if (!file.path.isEmpty() && ExportExcel(file.path))
+            tellExported(mExportFile);
     });
     tbPreview->addSeparator();
     tbPreview->addAction(QStringLiteral("放大"), this, [this] { mPreview->zoomIn(); });
@@ -221,6 +222,7 @@ void frmPreview::AddParm(const QString& sKey, const QString& sValue) { mParms.in
 void frmPreview::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    mEverShown = true;
     if (!mLoaded)
         QTimer::singleShot(0, this, [this] {
             if (!mLoaded)
@@ -396,6 +398,12 @@ bool frmPreview::exportFailed(const QString& procedure, const QString& path, con
     return false;
 }
 
+void frmPreview::tellExported(const QString& path)
+{
+    msgbox::Show(QStringLiteral("已经成功导出到【") + QDir::toNativeSeparators(path) + QStringLiteral("】！"),
+                 msgbox::Buttons::Ok, msgbox::Icon::Information, this);
+}
+
 bool frmPreview::ExportPdf(const QString& path)
 {
     QString error;
@@ -502,7 +510,8 @@ void frmPreview::closeEvent(QCloseEvent* event)
         }
         mDesign->SetModified(false);
     }
-    SaveFormPos(this);
+    if (mEverShown)
+        SaveFormPos(this);
     mEdited = false;
     Timer1->stop();
     QWidget::closeEvent(event);
@@ -511,6 +520,14 @@ void frmPreview::closeEvent(QCloseEvent* event)
 // ------------------------------------------------------------------ entry
 
 namespace print {
+
+namespace {
+
+// The least size of a stored place the preview opens at.
+constexpr int kUsableWidth = 400;
+constexpr int kUsableHeight = 300;
+
+}  // namespace
 
 frmPreview* ShowPreview(PreviewRequest request)
 {
@@ -539,8 +556,9 @@ frmPreview* ShowPreview(PreviewRequest request)
         w->OpenRptFile();
         return guard;
     }
-    // Where it was last, or most of the screen the first time; always wholly on the screen.
-    if (!LoadFormPos(w))
+    // Where it was last, or most of the screen the first time or when the
+    // stored place is too small to use; always wholly on the screen.
+    if (!LoadFormPos(w) || w->width() < kUsableWidth || w->height() < kUsableHeight)
         PlaceOnScreenCentre(w);
     w->show();
     FitIntoScreen(w);

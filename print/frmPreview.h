@@ -137,6 +137,8 @@ private:
     void setFormula(const QString& formula, bool below);
     void askNumber(const QString& key);
     // Logs and says that an export failed; false.
+    // Says where a bar's export saved the file.
+    void tellExported(const QString& path);
     bool exportFailed(const QString& procedure, const QString& path, const QString& error);
     QString ask(const QString& title, const QString& prompt, const QString& value, bool* ok);
 
@@ -156,6 +158,7 @@ private:
     bool mExport = false;
     QString mExportFile;
     bool mLoaded = false;
+    bool mEverShown = false;  // a window never shown keeps no place
     bool mEdited = false;
     bool mReadOnlyTemplate = false;  // a file of another kind: never written back
     report::Sheet mTemplate;

@@ -4,6 +4,7 @@
 #include "foundation/Globals.h"
 #include "foundation/NewId.h"
 #include "foundation/StringUtil.h"
+#include "platform/db/ClientName.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
@@ -133,7 +134,7 @@ bool InsertLoginRow(db::Connection& c, const QString& userName)
     const QString client = userName + QLatin1Char('@') + gComputerName;
     db::Connection::SetClientName(client);
     if (c.isServer())
-        c.Execute(QStringLiteral("SELECT set_config('application_name', ?, false)"), {client});
+        c.Execute(QStringLiteral("SELECT set_config('application_name', ?, false)"), {db::EncodeClientName(client)});
     if (ok) {
         currentRunId() = id;
     } else {

@@ -6,6 +6,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Statements.h"
 #include "security/DataPermission.h"
+#include "security/SqlText.h"
 
 #include <QRegularExpression>
 #include <QVariantList>
@@ -50,6 +51,8 @@ QStringList WithheldWholeShopColumns(const QString& table)
     return PermittedWarehouseIds() ? WholeShopColumns(table) : QStringList();
 }
 
+using namespace sqltext;
+
 namespace {
 
 // Views read as views of views at most this deep.
@@ -73,52 +76,6 @@ QSet<QString> lowerSet(const QStringList& names)
     return s;
 }
 
-bool identStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
-bool identChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
-
-// The end of the text quoted by s[i] (a doubled quote stays inside); -1 when
-// the quote is not closed.
-int quotedEnd(const QString& s, int i, QChar close)
-{
-    for (int j = i + 1; j < s.size(); ++j) {
-        if (s.at(j) != close)
-            continue;
-        if (close != QLatin1Char(']') && j + 1 < s.size() && s.at(j + 1) == close) {
-            ++j;
-            continue;
-        }
-        return j + 1;
-    }
-    return -1;
-}
-
-// The end of a comment starting at i, or i when none starts there. The
-// statement has been read by unreadable(): every comment ends, none nests.
-int commentEnd(const QString& s, int i)
-{
-    if (s.mid(i, 2) == QLatin1String("--")) {
-        const auto e = s.indexOf(QLatin1Char('\n'), i);
-        return e < 0 ? static_cast<int>(s.size()) : static_cast<int>(e);
-    }
-    if (s.mid(i, 2) == QLatin1String("/*")) {
-        const auto e = s.indexOf(QLatin1String("*/"), i + 2);
-        return e < 0 ? static_cast<int>(s.size()) : static_cast<int>(e) + 2;
-    }
-    return i;
-}
-
-int skipBlank(const QString& s, int i)
-{
-    for (;;) {
-        while (i < s.size() && s.at(i).isSpace())
-            ++i;
-        const int c = commentEnd(s, i);
-        if (c == i)
-            return i;
-        i = c;
-    }
-}
-
 // A view's query without the blanks and semicolons around it.
 QString selectOf(const QString& definition)
 {
@@ -126,80 +83,6 @@ QString selectOf(const QString& definition)
     while (body.endsWith(QLatin1Char(';')))
         body.chop(1);
     return body;
-}
-
-// What makes a statement unreadable for the scope, for the user; nullopt when
-// it is read surely: texts only as '…' and names only as plain words, "…"
-// (or […] on the file database), no comment inside a comment, one statement.
-std::optional<QString> unreadable(const QString& s, bool server)
-{
-    const int n = static_cast<int>(s.size());
-    int i = 0;
-    while (i < n) {
-        const QChar c = s.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || (!server && c == QLatin1Char('['))) {
-            const int e = quotedEnd(s, i, c == QLatin1Char('[') ? QLatin1Char(']') : c);
-            if (e < 0)
-                return QStringLiteral("引号没有结束");
-            i = e;
-        } else if (s.mid(i, 2) == QLatin1String("--")) {
-            i = commentEnd(s, i);
-        } else if (s.mid(i, 2) == QLatin1String("/*")) {
-            const auto e = s.indexOf(QLatin1String("*/"), i + 2);
-            if (e < 0)
-                return QStringLiteral("注释没有结束");
-            if (s.mid(i + 2, e - i - 2).contains(QLatin1String("/*")))
-                return QStringLiteral("注释中套有注释");
-            i = static_cast<int>(e) + 2;
-        } else if (identStart(c)) {
-            int e = i;
-            while (e < n && identChar(s.at(e)))
-                ++e;
-            // E'…' reads escapes, U&'…' and U&"…" code points: their ends are not where the quotes say.
-            const QString word = s.mid(i, e - i).toLower();
-            if (e < n && s.at(e) == QLatin1Char('\'') && word == QLatin1String("e"))
-                return QStringLiteral("E'…'文字");
-            if (word == QLatin1String("u") && e + 1 < n && s.at(e) == QLatin1Char('&')
-                && (s.at(e + 1) == QLatin1Char('\'') || s.at(e + 1) == QLatin1Char('"')))
-                return QStringLiteral("U&\"…\"写法");
-            i = e;
-        } else if (c == QLatin1Char('$')) {
-            return QStringLiteral("$符号");
-        } else if (c == QLatin1Char('`')) {
-            return QStringLiteral("`…`名称");
-        } else if (c == QLatin1Char(';')) {
-            if (skipBlank(s, i + 1) < n)
-                return QStringLiteral("多条语句");
-            ++i;
-        } else {
-            ++i;
-        }
-    }
-    return std::nullopt;
-}
-
-// One part of a name as written ("JXC_IOCK", "\"jxc_iock\"", "[JXC_IOCK]" on the
-// file database) and its unquoted lower-case form; the end of the part, or i
-// when none starts there.
-int readPart(const QString& s, int i, bool server, QString& text, QString& name)
-{
-    if (i >= s.size())
-        return i;
-    const QChar c = s.at(i);
-    int end = i;
-    if (c == QLatin1Char('"') || (!server && c == QLatin1Char('['))) {
-        end = quotedEnd(s, i, c == QLatin1Char('"') ? QLatin1Char('"') : QLatin1Char(']'));
-        text = s.mid(i, end - i);
-        name = text.mid(1, text.size() - 2).toLower();
-        return end;
-    }
-    if (!identStart(c))
-        return i;
-    while (end < s.size() && identChar(s.at(end)))
-        ++end;
-    text = s.mid(i, end - i);
-    name = text.toLower();
-    return end;
 }
 
 // Words that end the FROM clause of their level, or start another clause.
@@ -254,23 +137,6 @@ const QSet<QString>& queryStarts()
                                  QStringLiteral("intersect"), QStringLiteral("except"), QStringLiteral("all"),
                                  QStringLiteral("distinct"),  QStringLiteral("as")};
     return w;
-}
-
-// Functions that run SQL text or read a table named in a text.
-bool runsSql(const QString& name)
-{
-    static const QStringList prefixes{QStringLiteral("query_to_xml"),  QStringLiteral("cursor_to_xml"),
-                                      QStringLiteral("table_to_xml"),  QStringLiteral("schema_to_xml"),
-                                      QStringLiteral("database_to_xml"), QStringLiteral("dblink"),
-                                      QStringLiteral("crosstab")};
-    static const QSet<QString> names{QStringLiteral("ts_stat"), QStringLiteral("ts_rewrite"), QStringLiteral("xpath_table"),
-                                     QStringLiteral("connectby"), QStringLiteral("load_extension")};
-    if (names.contains(name))
-        return true;
-    for (const QString& p : prefixes)
-        if (name.startsWith(p))
-            return true;
-    return false;
 }
 
 // Catalogue relations that hold values of the tables' rows.
@@ -781,11 +647,15 @@ std::optional<QString> WarehouseScope::apply(const QString& s, int depth)
             if (namePlace())
                 return refuse(QStringLiteral("'…'表名"), s);
             const int e = quotedEnd(s, i, c);
-            out += s.mid(i, e - i);
-            previous = QStringLiteral("'");
-            aliasNext = callAtTable = false;
-            i = e;
-            continue;
+            // There a text before a dot is also the first part of a name.
+            const int after = skipBlank(s, e);
+            if (server || after >= n || s.at(after) != QLatin1Char('.')) {
+                out += s.mid(i, e - i);
+                previous = QStringLiteral("'");
+                aliasNext = callAtTable = false;
+                i = e;
+                continue;
+            }
         }
         if (const int e = commentEnd(s, i); e != i) {
             out += s.mid(i, e - i);
@@ -808,7 +678,7 @@ std::optional<QString> WarehouseScope::apply(const QString& s, int depth)
             continue;
         }
         QString text, name;
-        int e = readPart(s, i, server, text, name);
+        int e = readPart(s, i, server, text, name, !server);
         if (e == i) {
             // Punctuation: a bracket opened right after FROM, JOIN or a comma of
             // the FROM clause groups tables; another one holds an expression or a query.
@@ -834,14 +704,14 @@ std::optional<QString> WarehouseScope::apply(const QString& s, int depth)
         // included: "t", "main.t", "public . t", "h.Code".
         QString last = name, lastText = text, qualifier;
         int parts = 1;
-        const bool quoted = text.startsWith(QLatin1Char('"')) || text.startsWith(QLatin1Char('['));
+        const bool quoted = !identStart(text.at(0));
         for (;;) {
             const int dot = skipBlank(s, e);
             if (dot >= n || s.at(dot) != QLatin1Char('.'))
                 break;
             const int k = skipBlank(s, dot + 1);
             QString partText, partName;
-            const int pe = readPart(s, k, server, partText, partName);
+            const int pe = readPart(s, k, server, partText, partName, !server);
             if (pe == k)
                 break;
             qualifier = last;

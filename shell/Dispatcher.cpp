@@ -188,9 +188,10 @@ DispatchRow companion(int id)
     return {id, QStringLiteral("companion"), 0, [](int cmd) {
                 const QString path = CompanionProgramPath(cmd);
                 const QFileInfo file(path);
-                if (file.isFile() && file.isExecutable())
-                    return StartProgram(path, {}, file.absolutePath()) ? QString()
-                                                                        : QStringLiteral("cannot start ") + path;
+                if (file.isFile() && file.isExecutable()) {
+                    StartProgram(path, {}, file.absolutePath());  // a failure is said and logged there
+                    return QString();
+                }
                 if (cmd == 1711) {
                     QString error;
                     OpenWindow(cmd, {kRecords, false, {{"Init", {34, Null}}, {"SetMsgID", {1711}}}}, &error);
@@ -356,26 +357,32 @@ QWidget* OpenWindow(int commandId, const WindowOpening& how, QString* error)
         ShowPlaceholder(commandId, how.cls, MainWindow(), how.show == ShowMode::Modal);
         return nullptr;
     }
-    QWidget* w = how.fresh ? nullptr : singleInstance(how.cls);
-    const bool created = !w;
-    if (created) {
-        w = NewWindow(how.cls, owner);
-        if (!w) {
-            if (error)
-                *error = how.cls + QStringLiteral(": the window could not be made");
-            return nullptr;
+    if (QWidget* open = how.fresh ? nullptr : singleInstance(how.cls)) {
+        // Opened again, a shown window comes to the front as it is: it keeps
+        // showing, and writing to, what it shows (preparing calls take effect
+        // at a window's first showing only). One that is hidden is made anew.
+        if (open->isVisible() || !UnloadWindow(open)) {
+            if (how.beforeShow)
+                how.beforeShow();
+            showWindow(open, how.show);
+            return open;
         }
-        if (how.fresh)
-            w->setProperty(kFresh, true);
     }
+    QWidget* w = NewWindow(how.cls, owner);
+    if (!w) {
+        if (error)
+            *error = how.cls + QStringLiteral(": the window could not be made");
+        return nullptr;
+    }
+    if (how.fresh)
+        w->setProperty(kFresh, true);
     for (const MethodCall& call : how.calls) {
         QString why;
         if (!CallInit(w, call.name, call.args, &why)) {
             // A window that could not be prepared is not shown.
             if (error)
                 *error = how.cls + QStringLiteral(": ") + why;
-            if (created)
-                UnloadWindow(w);
+            UnloadWindow(w);
             return nullptr;
         }
     }

@@ -126,10 +126,14 @@ bool RunMainCommand(frmMain& main, int id)
 void SwitchUser(frmMain& main)
 {
     const int previous = gUserID;
-    // The login window records the previous user's logout.
+    // The open windows are settled first, their work saved as the user who
+    // typed it; a window that stays cancels the switch.
+    if (!main.SettleWindows())
+        return;
+    // The login window records the previous user's logout; cancelled, the
+    // previous user stays logged in.
     if (!::SwitchUser(&main))
         return;
-    // The windows of another user close; what they save is saved as the new user.
     if (gUserID != previous) {
         InitUserPerm(0);
         main.CloseWindowsOfPreviousUser();

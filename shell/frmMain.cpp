@@ -542,8 +542,12 @@ void frmMain::AccountSetRestored()
 {
     if (mReturningToLogin || !gDbAdo || !gDbAdo->WasReplaced())
         return;
+    for (const QPointer<QWidget>& w : mKeptAfterRestore)
+        if (w && w->isVisible())
+            return;
+    mKeptAfterRestore.clear();
     mReturningToLogin = true;
-    if (!mRestoredWaiting)
+    if (!std::exchange(mRestoreTold, true))
         msgbox::Warn(QStringLiteral("帐套【") + gDBChineseName
                          + (gDbAdo->isServer() ? QStringLiteral("】已经在服务器上被恢复")
                                                : QStringLiteral("】已经被另一个程序恢复"))
@@ -559,7 +563,12 @@ void frmMain::AccountSetRestored()
         mRestoredLater->start();
         return;
     }
-    if (!closeOtherWindows().isEmpty()) {
+    if (const QList<QWidget*> kept = closeOtherWindows(); !kept.isEmpty()) {
+        // Back to the login once the last of them has closed.
+        for (QWidget* w : kept) {
+            mKeptAfterRestore << w;
+            connect(w, &QObject::destroyed, mRestoredLater, qOverload<>(&QTimer::start), Qt::UniqueConnection);
+        }
         mReturningToLogin = false;
         UpdateCommands();
         return;
@@ -571,6 +580,7 @@ void frmMain::AccountSetRestored()
         startup::EndProgram(0);
     }
     mReturningToLogin = false;
+    mRestoreTold = false;
     shell::SwitchUser(*this);
     if (!mbFileOpened)
         startup::EndProgram(0);
@@ -595,18 +605,36 @@ void frmMain::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-QList<QWidget*> frmMain::closeOtherWindows()
+QList<QWidget*> frmMain::closeOtherWindows(const QWidget* keep)
 {
     // Guarded: a window may release another as it closes.
     QList<QPointer<QWidget>> windows;
     for (QWidget* w : shell::LoadedWindows())
-        if (w != this)
+        if (w != this && w != keep)
             windows << w;
     QList<QWidget*> stayed;
     for (const QPointer<QWidget>& w : windows)
         if (w && !shell::UnloadWindow(w))
             stayed << w;
     return stayed;
+}
+
+bool frmMain::SettleWindows()
+{
+    bool settled = true;
+    // The home page holds no work of its own; it stays for a login that is cancelled.
+    for (QWidget* w : closeOtherWindows(GetActiveDoc())) {
+        // A bill window stays open after its save to show how it went; saved,
+        // it closes now without asking again.
+        QVariant unsaved(true);
+        if (shell::CallMethod(w, "HasUnsavedWork", {}, &unsaved) != shell::CallStatus::Done || unsaved.toBool()
+            || !shell::UnloadWindow(w)) {
+            settled = false;
+            break;
+        }
+    }
+    UpdateCommands();
+    return settled;
 }
 
 void frmMain::CloseWindowsOfPreviousUser()

@@ -86,11 +86,15 @@ public:
     void AccountSetRestored();
     int UpdateTickCount() const { return mUpdateTicks; }
     // Another user logged in: nothing opened for the previous one acts for
-    // the new one. Every window but this one closes (each asks about its
-    // unsaved work, which is saved as the new user); a window that stays is
-    // told through its UserSwitched method, to act, check and log as the new
-    // user from then on. The new user's rights must be loaded first.
+    // the new one. Every window but this one closes (their work was settled
+    // before the login, see SettleWindows); a window that stays is told
+    // through its UserSwitched method, to act, check and log as the new user
+    // from then on. The new user's rights must be loaded first.
     void CloseWindowsOfPreviousUser();
+    // Before a switch of user: every window but this one closes, each asking
+    // about its unsaved work, which is saved as the user who typed it. False
+    // when one stays (the person cancelled, or its save failed).
+    bool SettleWindows();
 
     // A docking pane of that id; id 2 hosts the navigation pane.
     QDockWidget* AttachPane(int id);
@@ -112,8 +116,8 @@ private:
     QAction* addCommand(QWidget* bar, int id, const QString& caption);
     void fillWindowList(QMenu* menu);
     void refreshLockKeys();
-    // Closes every window but this one; the windows that would not close.
-    QList<QWidget*> closeOtherWindows();
+    // Closes every window but this one (and `keep`); the windows that would not close.
+    QList<QWidget*> closeOtherWindows(const QWidget* keep = nullptr);
 
     QMdiArea* mClient = nullptr;
     QPointer<frmDocument> mDoc;
@@ -130,4 +134,8 @@ private:
     // A restore noticed while a dialog was open, told once, waits here.
     bool mRestoredWaiting = false;
     QTimer* mRestoredLater = nullptr;
+    // The restore has been told; until the login it is not told again.
+    bool mRestoreTold = false;
+    // Windows kept open with unsaved work after the restore: the login waits for them.
+    QList<QPointer<QWidget>> mKeptAfterRestore;
 };

@@ -23,9 +23,8 @@ QString ConnectFailureReason(const db::Connection& conn)
 {
     const QString error = conn.LastErrorText();
     const auto has = [&error](const char* text) { return error.contains(QLatin1String(text), Qt::CaseInsensitive); };
-    if (has("password authentication failed") || has("no password supplied") || has("authentication failed")
-        || has("pg_hba.conf") || (has("role \"") && has("does not exist")))
-        return QStringLiteral("数据库服务器拒绝了用户名或者密码，请核对数据库连接设置中的用户名和密码！");
+    if (const QString refusal = db::Connection::ServerRefusalWords(error); !refusal.isEmpty())
+        return refusal;
     if (has("database \"") && has("does not exist"))
         return QStringLiteral("数据库服务器上没有数据库") + conn.Database + QStringLiteral("！");
     if (error.isEmpty() || has("connection refused") || has("could not connect") || has("timeout expired")
@@ -64,8 +63,31 @@ bool EnsureAccountConnection()
 }
 }  // namespace startup
 
-bool DBAdoConnect(std::unique_ptr<db::Connection>& conn)
+namespace {
+
+// Why the account set is not opened: a newer program's set, or an upgrade
+// that failed and changed nothing. Empty when it is this program's now.
+QString upgradeRefusal(db::Connection& conn)
 {
+    const int version = data::AccountSetVersion(conn);
+    if (version > data::kAccountDBVer)
+        return QStringLiteral("帐套的版本号（%1）比本程序的帐套版本号（%2）高，不能打开，请先升级程序！")
+            .arg(version)
+            .arg(data::kAccountDBVer);
+    QString error;
+    if (!data::UpgradeAccountSet(conn, &error))
+        return QStringLiteral("帐套升级到本程序的版本（%1）失败，帐套没有改动，也没有打开！错误信息：")
+                   .arg(data::kAccountDBVer)
+             + error;
+    return {};
+}
+
+}  // namespace
+
+bool DBAdoConnect(std::unique_ptr<db::Connection>& conn, bool* told)
+{
+    if (told)
+        *told = false;
     conn = std::make_unique<db::Connection>();
     conn->DBKind = gDBType;
     conn->Server = gDBSource;
@@ -74,7 +96,14 @@ bool DBAdoConnect(std::unique_ptr<db::Connection>& conn)
     conn->Password = conn->DBKind == 0 ? gAccountDBPwd : gDBPwd;
     conn->Shared = true;
     if (conn->Open() && startup::ReadsAsDatabase(*conn)) {
-        data::UpgradeAccountSet(*conn);
+        if (const QString refusal = upgradeRefusal(*conn); !refusal.isEmpty()) {
+            msgbox::Warn(refusal);
+            conn->Close();
+            conn.reset();
+            if (told)
+                *told = true;
+            return false;
+        }
         // The statistics may be stale or missing: a file that other runs
         // filled, a set restored or loaded that nothing analysed yet. A file
         // never analysed has no statistics table: every table is taken. They

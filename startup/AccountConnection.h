@@ -36,4 +36,6 @@ void TestServerConnection(const QString& server, const QString& user, const QStr
 // Replaces `conn` by a new connection and opens it; true when it is open.
 // A file that does not open as a database is reported and `conn` cleared; a
 // server that cannot be reached leaves the unopened connection, silently.
-bool DBAdoConnect(std::unique_ptr<db::Connection>& conn);
+// The set is upgraded to this program's version; a newer program's set, or
+// one whose upgrade fails, is reported, `conn` cleared and *told set.
+bool DBAdoConnect(std::unique_ptr<db::Connection>& conn, bool* told = nullptr);

@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
 #include <optional>
 
 namespace startup {
@@ -86,10 +87,25 @@ QStringList missingTables(db::Connection& conn, bool& readable)
     return missing;
 }
 
-// The account set's version, 0 when it has none.
-int versionOf(db::Connection& conn)
+// The version that the rows of Sys_DBInfo in a server backup file hold, 0
+// when none can be read.
+int archiveVersion(const QString& path)
 {
-    return conn.Scalar(QStringLiteral("Select max(DBVer) From Sys_DBInfo")).toInt();
+    QString error, rows;
+    if (!RunPgTool(QStringLiteral("pg_restore"), {}, {}, {},
+                   {QStringLiteral("--data-only"), QStringLiteral("--table=sys_dbinfo"), QStringLiteral("--file=-"), path}, error, &rows))
+        return 0;
+    int version = 0;
+    bool copying = false;
+    for (const QString& line : rows.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("COPY ")))
+            copying = true;
+        else if (line == QLatin1String("\\."))
+            copying = false;
+        else if (copying)
+            version = std::max(version, line.trimmed().toInt());
+    }
+    return version;
 }
 
 // A database that lacks the template's tables `missing` is no account set.
@@ -193,6 +209,13 @@ BackupFault CheckAccountSetDb(db::Connection& conn, QString& detail)
     }
     if (!missing.isEmpty())
         return missingFault(missing, detail);
+    // A newer set is told as newer before its views and definitions, which
+    // are then not this program's.
+    const int version = data::AccountSetVersion(conn);
+    if (version > data::kAccountDBVer) {
+        detail = QString::number(version);
+        return BackupFault::Newer;
+    }
     const QStringList code = foreignCode(conn, readable);
     if (!readable) {
         detail = conn.LastErrorText();
@@ -209,14 +232,9 @@ BackupFault CheckAccountSetDb(db::Connection& conn, QString& detail)
     bool cancelled = false;
     if (!conn.isServer() && !fileIsWhole(conn, detail, cancelled))
         return cancelled ? BackupFault::Cancelled : BackupFault::Damaged;
-    const int version = versionOf(conn);
     if (version <= 0) {
         detail = QStringLiteral("Sys_DBInfo中没有版本号");
         return BackupFault::Foreign;
-    }
-    if (version > data::kAccountDBVer) {
-        detail = QString::number(version);
-        return BackupFault::Newer;
     }
     return BackupFault::None;
 }
@@ -230,6 +248,10 @@ BackupFault CheckServerArchive(const QString& path, QString& detail, QString* co
         return BackupFault::Damaged;
     if (contents)
         *contents = list;
+    if (const int version = archiveVersion(path); version > data::kAccountDBVer) {
+        detail = QString::number(version);
+        return BackupFault::Newer;
+    }
     const QSet<QString> views = templateNames("VIEW");
     QSet<QString> tables = templateNames("TABLE");
     static const QRegularExpression table(QStringLiteral("^\\d+; \\d+ \\d+ TABLE public (\\S+) "));

@@ -4,6 +4,7 @@
 #include "data/TemplateDb.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
+#include "platform/db/ClientName.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Statements.h"
@@ -69,7 +70,7 @@ QStringList OtherSessions(const QString& database, db::Connection* own)
         return sessions;
     }
     for (; !rs->Eof(); rs->MoveNext()) {
-        const QString who = rs->Text(QStringLiteral("application_name"));
+        const QString who = db::DecodeClientName(rs->Text(QStringLiteral("application_name")));
         const QString address = rs->Text(QStringLiteral("address"));
         sessions << (who.isEmpty() ? rs->Text(QStringLiteral("usename")) : who) + QStringLiteral(" (")
                         + (address.isEmpty() ? QStringLiteral("本机") : address) + QLatin1Char(')');

@@ -22,12 +22,15 @@ namespace startup {
 
 namespace {
 
-// Whether the role has rights over the server's files or programs.
+// Whether the role has rights over the server's files or programs, over
+// other roles (which lets it take those rights), or over every database's data.
 QString privilegedSql(const QString& role)
 {
-    return QStringLiteral("SELECT rolsuper OR pg_has_role(%1, 'pg_execute_server_program', 'MEMBER') "
+    return QStringLiteral("SELECT rolsuper OR rolcreaterole OR pg_has_role(%1, 'pg_execute_server_program', 'MEMBER') "
                           "OR pg_has_role(%1, 'pg_write_server_files', 'MEMBER') "
-                          "OR pg_has_role(%1, 'pg_read_server_files', 'MEMBER') FROM pg_roles WHERE rolname = %1")
+                          "OR pg_has_role(%1, 'pg_read_server_files', 'MEMBER') "
+                          "OR pg_has_role(%1, 'pg_read_all_data', 'MEMBER') "
+                          "OR pg_has_role(%1, 'pg_write_all_data', 'MEMBER') FROM pg_roles WHERE rolname = %1")
         .arg(role);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The login the program works as on the database server. It should have no
 // rights beyond its account sets: a superuser (or a login that may read or
-// write the server's files or run its programs) lends those rights to every
+// write the server's files or run its programs, make roles, which gives it
+// those rights, or read or write every database's data) lends those rights to every
 // statement an account set holds (a view, a column default, a report an
 // administrator typed) and lets one account set read every other. Such a
 // login is told once a run, and the program offers to work as a login of the
@@ -20,7 +21,8 @@ namespace startup {
 inline bool gLoginOfferShown = false;
 
 // Whether the login of `conn` has rights over the server's files or
-// programs; false when they cannot be read (`read`, when given, says which).
+// programs, over roles or over every database's data; false when they
+// cannot be read (`read`, when given, says which).
 bool LoginIsPrivileged(db::Connection& conn, bool* read = nullptr);
 
 // Network mode, with the management database connected (gDbMng): says so

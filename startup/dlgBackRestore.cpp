@@ -39,19 +39,6 @@
 
 namespace {
 
-// Puts the text first in the list unless it is there (compared without case);
-// keeps at most 8 entries. The entry's index.
-int addToComboBoxList(QComboBox* combo, const QString& text)
-{
-    for (int i = 0; i < combo->count(); ++i)
-        if (combo->itemText(i).compare(text, Qt::CaseInsensitive) == 0)
-            return i;
-    combo->insertItem(0, text);
-    while (combo->count() > 8)
-        combo->removeItem(8);
-    return 0;
-}
-
 QString fileNamePart(const QString& text)
 {
     const qsizetype slash = std::max(text.lastIndexOf(QLatin1Char('/')), text.lastIndexOf(QLatin1Char('\\')));
@@ -184,7 +171,7 @@ void dlgBackRestore::formLoad()
             cmbFilePath->setCurrentIndex(-1);
     }
     if (cmbFilePath->currentIndex() < 0) {
-        addToComboBoxList(cmbFilePath, gDftPathBackup);
+        AddToComboBoxList(cmbFilePath, gDftPathBackup, Qt::CaseSensitive);
         cmbFilePath->setCurrentIndex(0);
     }
     const bool restore = mOperType != 0;
@@ -244,7 +231,7 @@ void dlgBackRestore::chooseFolder()
 {
     const QString folder = BrowseFolder(this, QStringLiteral("浏览其他文件夹："));
     if (!folder.isEmpty())
-        cmbFilePath->setCurrentIndex(addToComboBoxList(cmbFilePath, folder));
+        cmbFilePath->setCurrentIndex(AddToComboBoxList(cmbFilePath, folder, Qt::CaseSensitive));
 }
 
 void dlgBackRestore::Backup()

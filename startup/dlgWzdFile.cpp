@@ -297,11 +297,12 @@ void dlgWzdFile::ProcOpenFile()
         if (gRunInfo == 1)
             gDBName = QStringLiteral("tmpbv");
     }
-    if (!DBAdoConnect(gDbAdo)) {
+    if (bool told = false; !DBAdoConnect(gDbAdo, &told)) {
         // A server says why: a refused login, no server, or no such database.
-        msgbox::Warn(gDbAdo ? startup::ConnectFailureMessage(*gDbAdo)
-                            : QStringLiteral("连接数据库 ") + gDBSource + QStringLiteral(" 失败！"),
-                     this);
+        if (!told)
+            msgbox::Warn(gDbAdo ? startup::ConnectFailureMessage(*gDbAdo)
+                                : QStringLiteral("连接数据库 ") + gDBSource + QStringLiteral(" 失败！"),
+                         this);
         return;
     }
     startup::LoginResult login;
@@ -619,10 +620,20 @@ void dlgWzdFile::ProcImportDB()
             return;
         }
     }
-    if (startup::DbListInsert(code, name, location))
-        addListRow(code, name, location);
-    else
-        WriteErrLog(errlog::kSystem, QStringLiteral("ProcImportDB"), code, gDbMng ? gDbMng->LastErrorText() : QString());
+    if (!startup::DbListInsert(code, name, location)) {
+        // A set the list does not hold would be lost from sight: what this
+        // import made goes again, never a file that was there before.
+        const QString error = gDbMng ? gDbMng->LastErrorText() : QString();
+        WriteErrLog(errlog::kSystem, QStringLiteral("ProcImportDB"), code, error);
+        if (isServer() || QFileInfo(location) != QFileInfo(file)) {
+            const QString removed = startup::RemoveAccountSet(code, location, isServer());
+            if (!removed.isEmpty())
+                WriteErrLog(errlog::kSystem, QStringLiteral("ProcImportDB"), code, removed);
+        }
+        msgbox::Warn(QStringLiteral("导入数据库失败 失败原因[") + error + QStringLiteral("]"), this);
+        return;
+    }
+    addListRow(code, name, location);
 }
 
 void dlgWzdFile::ProcChangeName()

@@ -66,10 +66,18 @@ SettleResult BatchSettlement::Run(bool receivables, const std::vector<SettleRow>
         out.message = message;
         return out;
     };
-    // A failure of the database: logged with what the database said.
+    // A failure of the database: logged with what the database said. A
+    // settlement that may have been kept names the bills it wrote.
     const auto failed = [&](const QString& context) {
         WriteErrLog(QStringLiteral("dlgFindOrder"), proc, context, mConn.LastErrorText());
-        return fail(QStringLiteral("生成") + Word(receivables) + QStringLiteral("单失败！"));
+        const QStringList written = out.madeCodes;
+        fail(mConn.FailureMessage(QStringLiteral("生成") + Word(receivables) + QStringLiteral("单失败！")));
+        if (mConn.LastErrorWasUncertain() && !written.isEmpty()) {
+            out.madeCodes = written;
+            out.message += QStringLiteral("\n本次写入的") + Word(receivables) + QStringLiteral("单：")
+                         + written.join(QStringLiteral("、"));
+        }
+        return out;
     };
 
     // The party totals move by the bills made here alone.

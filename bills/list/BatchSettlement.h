@@ -32,7 +32,9 @@ struct SettleRow {
 struct SettleResult {
     bool done = false;       // the settlement was committed
     bool nothing = false;    // no row had an amount above 0
-    QStringList madeCodes;   // numbers of the bills made, in order
+    // Numbers of the bills made, in order; after a failure, those written
+    // by a settlement that may have been kept (its commit's answer lost).
+    QStringList madeCodes;
     double total = 0;        // sum of the amounts settled
     QString message;         // why it failed, for the person
 };

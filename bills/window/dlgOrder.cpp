@@ -441,10 +441,28 @@ void dlgOrder::initToolbar()
 
 // ---------------------------------------------------------------- close
 
-void dlgOrder::closeEvent(QCloseEvent* event)
+bool dlgOrder::HasUnsavedWork() const
 {
     static const QList<int> silent = {2105, 2109, 2110, 2205, 2210};
-    if (mcOrder && mcOrder->CheckFlag == 0 && Changed() && !silent.contains(mKind.orderType) && mState.seeMode == 0) {
+    return mcOrder && mcOrder->CheckFlag == 0 && Changed() && !silent.contains(mKind.orderType) && mState.seeMode == 0;
+}
+
+QString dlgOrder::RestoredCloseQuestion()
+{
+    return QStringLiteral("帐套已经被恢复，当前单据不能再保存，关闭后未保存的内容将丢失！\n"
+                          "需要保留时请先打印、导出或复制单据的内容。确实要关闭吗?");
+}
+
+void dlgOrder::closeEvent(QCloseEvent* event)
+{
+    const bool unsaved = HasUnsavedWork();
+    if (unsaved && gDbAdo && gDbAdo->WasReplaced()) {
+        // The account set was restored under the window: no save can succeed.
+        if (!msgbox::AskYesNo(RestoredCloseQuestion(), this)) {
+            event->ignore();
+            return;
+        }
+    } else if (unsaved) {
         const auto a = msgbox::Show(QStringLiteral("单据已经改变，是否保存当前单据?"), msgbox::Buttons::YesNoCancel,
                                     msgbox::Icon::Question, this);
         if (a == msgbox::Answer::Cancel) {

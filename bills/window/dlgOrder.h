@@ -58,6 +58,9 @@ public:
     explicit dlgOrder(QWidget* parent = nullptr);
     ~dlgOrder() override;
 
+    // Closing with unsaved work after the account set was restored under the window.
+    static QString RestoredCloseQuestion();
+
     // Prepares the window for the bill kind and, when cOrder carries a bill
     // (a shared clsOrder, its number as text, or a map holding its "Code"),
     // for that bill. False, after a message, for a kind that cannot be opened.
@@ -73,6 +76,8 @@ public:
     // close and kept its unsaved bill): from now on it acts, checks and logs
     // as the new user and shows what the new user may see.
     Q_INVOKABLE void UserSwitched();
+    // Whether closing would ask about the bill's unsaved changes.
+    Q_INVOKABLE bool HasUnsavedWork() const;
 
     // Picker callbacks, by name.
     Q_INVOKABLE void SetControlText(const QString& sCode, const QString& sText, int lID = 0, double dPrice = 0);

@@ -44,7 +44,8 @@ CREATE TABLE Anly_CJMX (
     CusText3      VARCHAR(255),
     CostPrice     NUMERIC DEFAULT 0,
     Price         NUMERIC DEFAULT 0,
-    CJPrice       NUMERIC DEFAULT 0
+    CJPrice       NUMERIC DEFAULT 0,
+    LineID        INTEGER
 );
 
 CREATE TABLE Anly_CKCJB (
@@ -4080,7 +4081,8 @@ WHERE COALESCE(X.IsRoom, 0) = 0 AND COALESCE(X.MtlType, 0) NOT IN (1, 2, 6)
 -- an incoming line. Void bills and removed lines are left out, and so are the
 -- bill types that move no goods: consignment settlements (45; the goods left
 -- with the consignment) and price adjustments (54). Goods consumed at the
--- front desk (v_cjXF) go out as type 0, "消费".
+-- front desk (v_cjXF) go out as type 0, "消费". LineID is the line's own id
+-- (unique within its bill).
 CREATE VIEW v_cjkc AS
 SELECT L.CKName, L.CLCode, L.CLName, L.Unit, L.XHType, L.CodeEx, L.Color, L.SizeEx,
        L.PinPai, L.PiHao, L.BarCode, L.BillCode, L.OrderNo, H.BillDate, H.OrderType,
@@ -4088,7 +4090,7 @@ SELECT L.CKName, L.CLCode, L.CLName, L.Unit, L.XHType, L.CodeEx, L.Color, L.Size
        L.CostPrice, L.Price, L.CJPrice, L.OriginPrice, L.SumP, L.SumCess,
        L.CusVal1, L.CusVal2, L.CusVal3, L.CusText1, L.CusText2, L.CusText3,
        L.FCode, L.PosCode, L.CusText4, L.CusText5, L.Memos, L.Remark,
-       H.InDepartMent, H.OutDepartMent
+       H.InDepartMent, H.OutDepartMent, L.ID AS LineID
 FROM JXC_IOCKCJB L
 INNER JOIN JXC_IOCK H ON H.Code = L.BillCode
 WHERE COALESCE(H.FlagE, 0) > -1 AND COALESCE(L.EditFlag, 0) > -1
@@ -4100,7 +4102,7 @@ SELECT X.CKName, X.CLCode, X.CLName, X.Unit, X.XHType, X.CodeEx, X.Color, X.Size
        X.CostPrice, X.Price, X.CJPrice, X.OriginPrice, X.SumP, X.SumCess,
        X.CusVal1, X.CusVal2, X.CusVal3, X.CusText1, X.CusText2, X.CusText3,
        X.FCode, X.PosCode, X.CusText4, X.CusText5, X.Memos, X.Remark,
-       NULL, NULL
+       NULL, NULL, X.ID
 FROM v_cjXF X;
 
 -- Every line that moves goods, with its head, as v_cjkc counts them (stock

@@ -31,7 +31,9 @@
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
 #include "records/mdlDoc.h"
+#include "shell/WindowClasses.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDateTimeEdit>
@@ -284,6 +286,17 @@ void FrontDeskWindow::loadLines(const QStringList& billCodes)
         }
     }
     lines->CalcOrderMtlPrice();
+    mSeen.Take(*gDbAdo, billCodes);
+}
+
+QString FrontDeskWindow::changedSinceLoad(db::Connection& conn) const
+{
+    switch (mSeen.Holds(conn)) {
+    case StayStamp::Seen::Same: return {};
+    case StayStamp::Seen::Changed: return kStayChanged;
+    case StayStamp::Seen::Failed: break;
+    }
+    return QStringLiteral("保存失败：") + conn.LastErrorText();
 }
 
 void FrontDeskWindow::Load()
@@ -298,7 +311,7 @@ void FrontDeskWindow::Load()
     case FrontDeskStep::JoinRooms:
         if (mHotelSrc->JSState.isEmpty())
             LoadStay(mHotel);
-        mStayPrice = mHotel.Price;
+        mStayPrice = mShownPrice = mHotel.Price;
         break;
     default: break;
     }
@@ -642,6 +655,11 @@ bool FrontDeskWindow::Enter(forms::ControlItem& item)
         ShowRoom();
     } else if (key == QLatin1String("totalprice")) {
         ShowRoom();
+    } else if (key == QLatin1String("code") && Step() == FrontDeskStep::ChangeRoom) {
+        // A price the clerk typed stays.
+        if (const auto target = GetHotelByCode(mHotel.Code, mWindow.Kind().tableGroupEx);
+            target && (mHotel.Price == 0 || mHotel.Price == mShownPrice))
+            showNewRoomPrice(*target);
     } else {
         return false;
     }
@@ -809,17 +827,32 @@ bool FrontDeskWindow::changeRoom()
                      &mWindow);
         return false;
     }
+    // A room of another type is charged at the price typed, else at the
+    // room list's, shown before the question; one of the same type keeps the
+    // stay's fee lines.
+    const bool otherType = ChangeRoomAsks(mHotel, *mHotelSrc);
+    if (otherType) {
+        const bool typed = typedPrice != 0 && typedPrice != mShownPrice;
+        showNewRoomPrice(mHotel);
+        if (typed) {
+            mHotel.Price = typedPrice;
+            setHead(QStringLiteral("Price"), GeneralNumberText(typedPrice));
+        }
+    }
     if (msgbox::Show(QStringLiteral("确认要换") + word + QStringLiteral("吗？"), msgbox::Buttons::YesNo,
                      msgbox::Icon::Question, &mWindow) != msgbox::Answer::Yes)
         return false;
-    // A room of another type is charged at the price typed, else at the
-    // stay's price; one of the same type keeps the stay's fee lines.
-    const bool otherType = ChangeRoomAsks(mHotel, *mHotelSrc);
-    if (otherType)
-        mHotel.Price = typedPrice != 0 ? typedPrice : mStayPrice;
     mDropOldFees = otherType && msgbox::Show(kChangeRoomQuestion, msgbox::Buttons::YesNo, msgbox::Icon::Question,
                                              &mWindow) == msgbox::Answer::Yes;
     return true;
+}
+
+void FrontDeskWindow::showNewRoomPrice(const clsHotel& target)
+{
+    const bool otherType = !target.GroupName.isEmpty() && ChangeRoomAsks(target, *mHotelSrc);
+    mHotel.Price = otherType ? target.PriceDay : mStayPrice;
+    mShownPrice = mHotel.Price;
+    setHead(QStringLiteral("Price"), GeneralNumberText(mHotel.Price));
 }
 
 bool FrontDeskWindow::writeRoomRecords()
@@ -853,7 +886,12 @@ bool FrontDeskWindow::writeRoomRecords()
                     shown.push_back(std::move(line));
         for (const auto& line : shown)
             c.lines.push_back(line.get());
+        c.seen = &mSeen;
         ok = CheckOut(c);
+        if (c.changed) {
+            msgbox::Warn(kStayChanged, &mWindow);
+            return false;
+        }
         break;
     }
     case FrontDeskStep::JoinRooms: {
@@ -878,7 +916,7 @@ bool FrontDeskWindow::writeRoomRecords()
     default: return true;
     }
     if (!ok)
-        msgbox::Warn(QStringLiteral("保存失败：") + gDbAdo->LastErrorText(), &mWindow);
+        msgbox::Warn(gDbAdo->FailureMessageWithReason(QStringLiteral("保存失败")), &mWindow);
     return ok;
 }
 
@@ -949,6 +987,12 @@ bool FrontDeskWindow::writeRecords()
     db::Transaction tx(conn);
     if (!tx.IsActive())
         return false;
+    if (s.step == FrontDeskStep::AddConsumption)
+        if (const QString refusal = changedSinceLoad(conn); !refusal.isEmpty()) {
+            tx.Rollback();
+            msgbox::Warn(refusal, &mWindow);
+            return false;
+        }
     bool ok = true;
     if (s.step == FrontDeskStep::AddConsumption) {
         // The stay bill takes the room's columns but keeps its own id, its
@@ -979,9 +1023,10 @@ bool FrontDeskWindow::writeRecords()
     if (!ok || !tx.Commit()) {
         // Rolled back before the clerk is told: nothing stays locked behind the message.
         const QString error = conn.LastErrorText();
+        const QString told = conn.FailureMessageWithReason(QStringLiteral("保存失败"));
         tx.Rollback();
         WriteErrLog(kWindowSource, QStringLiteral("SaveOrderEx"), {}, error);
-        msgbox::Warn(QStringLiteral("保存失败：") + error, &mWindow);
+        msgbox::Warn(told, &mWindow);
         return false;
     }
     return true;
@@ -1033,7 +1078,7 @@ bool FrontDeskWindow::Save()
         return false;
     if (Step() == FrontDeskStep::Deposit) {
         if (!HotelAddYJ(mHotel, mHotelSrc->BillCode)) {
-            msgbox::Warn(QStringLiteral("押金保存失败！"), &mWindow);
+            msgbox::Warn(gDbAdo->FailureMessage(QStringLiteral("押金保存失败！")), &mWindow);
             return false;
         }
     } else if (!writeRecords()) {
@@ -1079,7 +1124,7 @@ FrontDeskPrint FrontDeskWindow::PrintData()
 
 bool FrontDeskWindow::SaveConsumption()
 {
-    if (!validLines(false))
+    if (!gDbAdo || !validLines(false))
         return false;
     BillLines collected;
     if (bills::OrderLines* lines = mWindow.Lines(); lines && !lines->CollectLines(collected))
@@ -1087,8 +1132,18 @@ bool FrontDeskWindow::SaveConsumption()
     std::vector<clsMtl*> lines;
     for (const auto& line : collected.goods)
         lines.push_back(line.get());
-    if (!SaveXFMX(lines, mHotel, 1)) {
-        msgbox::Warn(QStringLiteral("消费明细保存失败，无法打印！"), &mWindow);
+    const QString failed = QStringLiteral("消费明细保存失败，无法打印！");
+    QString refusal;
+    {
+        db::Transaction tx(*gDbAdo);
+        refusal = tx.IsActive() ? changedSinceLoad(*gDbAdo) : failed;
+        // The lines stored now are what a later save writes over.
+        if (refusal.isEmpty() &&
+            (!SaveXFMX(lines, mHotel, 1) || !mSeen.Take(*gDbAdo, {mHotel.BillCode}) || !tx.Commit()))
+            refusal = failed;
+    }
+    if (!refusal.isEmpty()) {
+        msgbox::Warn(refusal, &mWindow);
         return false;
     }
     // Stored lines keep their printed mark and are taken back by a return, not deleted.
@@ -1139,9 +1194,31 @@ void RegisterFrontDeskMode()
     });
 }
 
+namespace {
+
+// One front-desk window per guest bill (a room without one: per room): the
+// window open on it is closed first; false when it stays open.
+bool unloadWindowOn(const clsHotel& room)
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* w = qobject_cast<dlgOrder*>(top);
+        const auto* open = w && w->isVisible() ? dynamic_cast<const FrontDeskWindow*>(w->FrontDesk()) : nullptr;
+        if (!open)
+            continue;
+        const clsHotel& other = open->Handed();
+        const bool same = room.BillCode.isEmpty() ? other.BillCode.isEmpty() && other.Code == room.Code
+                                                  : other.BillCode == room.BillCode;
+        if (same && !shell::UnloadWindow(w))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 dlgOrder* OpenHotelOrder(const std::shared_ptr<clsHotel>& room, FrontDeskStep step, QWidget* owner)
 {
-    if (!room || step == FrontDeskStep::None)
+    if (!room || !unloadWindowOn(*room) || step == FrontDeskStep::None)
         return nullptr;
     const int kind = records::MapEditionMsgID(static_cast<int>(step), room->IsHotel);
     auto* w = new dlgOrder(owner);

@@ -6,6 +6,7 @@
 
 #include "bills/window/FrontDeskMode.h"
 #include "editions/hotel/HotelCheckout.h"
+#include "editions/hotel/StayStamp.h"
 #include "editions/hotel/clsHotel.h"
 #include "editions/hotel/mdlHotel.h"
 
@@ -23,6 +24,9 @@ class QTimer;
 class QWidget;
 class dlgOrder;
 
+namespace db {
+class Connection;
+}
 namespace grid {
 class Grid;
 }
@@ -82,6 +86,9 @@ private:
     bool collect();
     bool saveStep();
     bool changeRoom();
+    // Change of room: the new room's price (of another type: the room list's,
+    // else the stay's) into the head, as the price the change charges.
+    void showNewRoomPrice(const clsHotel& target);
     bool joinRooms();
     bool checkOutChecks();
     // The consumption lines of the line grid may be stored (with
@@ -91,8 +98,13 @@ private:
     bool writeRecords();
     // Check-out, joining and releasing rooms, the change of room.
     bool writeRoomRecords();
-    // The consumption lines of the guest bills, in that order.
+    // The consumption lines of the guest bills, in that order; the bills as
+    // loaded are what the step writes over.
     void loadLines(const QStringList& billCodes);
+    // Inside the step's transaction: why the step may not write over the
+    // guest bills (they changed since they were loaded, or cannot be read);
+    // empty when it may.
+    QString changedSinceLoad(db::Connection& conn) const;
     // Opening and booking: the room of the step as the first row of the line grid.
     void loadRoomRows();
     // The line grid, or nullptr when the kind has none.
@@ -118,6 +130,7 @@ private:
     int mIsHotel = 0;
     int mPrintOrder = 0;
     double mStayPrice = 0;  // the price of the stay, as opened (change of room)
+    double mShownPrice = 0;  // change of room: the price shown, the stay's and then the new room's
     int mBCard = 0;  // the door-card option ("结账时自动退房卡" at check-out)
     int mPropType = 1;
     FrontDeskPayPanel* mPay = nullptr;
@@ -125,6 +138,7 @@ private:
     QWidget* mOptions = nullptr;
     QTimer* mClock = nullptr;
     std::vector<CheckoutRoom> mCheckoutRooms;
+    StayStamp mSeen;  // the guest bills as the lines were loaded (consumption, check-out)
 };
 
 // The room argument of dlgOrder::InitEx: the caller's room, which the window
@@ -132,8 +146,10 @@ private:
 QVariant RoomArg(const std::shared_ptr<clsHotel>& room);
 // The bill window takes rooms through this mode from now on.
 void RegisterFrontDeskMode();
-// One front-desk step on a room: the bill kind follows the step and the
-// room's kind; the window opens over `owner`. nullptr after a message.
+// One front-desk step on a room: a front-desk window open on the same guest
+// bill closes first (one per guest bill); the bill kind follows the step and
+// the room's kind; the window opens over `owner`. nullptr after a message,
+// or when the open window stays open.
 dlgOrder* OpenHotelOrder(const std::shared_ptr<clsHotel>& room, FrontDeskStep step, QWidget* owner = nullptr);
 
 }  // namespace mdlHotel

@@ -48,15 +48,21 @@ bool storeLines(db::Connection& conn, const CheckoutSave& s)
                 return false;
             continue;
         }
-        // A line of the guest bill is the stored row it names; any other is new.
+        // A loaded line names its stored row and guest bill, and is never
+        // stored a second time; any other was added at the desk.
+        if (line->ID == 0 || line->BillCode.isEmpty()) {
+            if (!AddXFMXLine(*line, line->BillCode.isEmpty() ? addedTo : line->BillCode))
+                return false;
+            continue;
+        }
         if (!conn.Execute(QStringLiteral("Update ") + s.lineTable +
                               QStringLiteral(" Set StopJS=1, Amount=?, Agio=?, OriginPrice=?, CJPrice=?, Price=?, "
                                              "SumP=?, TDFlag=?, Remark=? Where ID=? And CLCode=? And BillCode=?"),
                           {line->Amount(), line->Agio(), line->OriginPrice(), line->CJPrice(), line->Price(),
                            line->SumP(), line->TDFlag, line->Remark, line->ID, line->Code, line->BillCode}))
             return false;
-        if (conn.RowsAffected() == 0 && !AddXFMXLine(*line, line->BillCode.isEmpty() ? addedTo : line->BillCode))
-            return false;
+        if (conn.RowsAffected() == 0)
+            return SavePropExFailed(QStringLiteral("line %1 of %2 is gone").arg(line->ID).arg(line->BillCode));
     }
     return true;
 }
@@ -96,12 +102,30 @@ bool writeCheckout(db::Connection& conn, const CheckoutSave& s, clsHotel& h)
         return false;
     h.ID = *id;
     if (refundsDeposit(h)) {
-        h.YJMoney = -h.YJMoney;
-        clsHotel refund = h.Clone();
-        refund.XZDays = 0;  // a refund adds no days to the stay
-        if (!HotelAddYJ(refund, handed.BillCode))
-            return false;
-        h.YJMoney = refund.YJMoney;
+        // Each stay gets back the deposit paid on it.
+        double left = 0;
+        for (const QString& bill : bills) {
+            auto stay = conn.OpenRecordset(QStringLiteral("Select YJMoney From Hotel_BKKD Where BillCode=? Order By ID"),
+                                           {bill});
+            if (!stay)
+                return false;
+            double paid = 0;
+            if (stay->RecordCount() > 0) {
+                stay->MoveFirst();
+                paid = stay->Number(QStringLiteral("YJMoney"));
+            }
+            if (paid <= 0) {
+                left += paid;
+                continue;
+            }
+            clsHotel refund = h.Clone();
+            refund.YJMoney = -paid;
+            refund.XZDays = 0;  // a refund adds no days to the stay
+            if (!HotelAddYJ(refund, bill))
+                return false;
+            left += refund.YJMoney;
+        }
+        h.YJMoney = left;
     }
     if (h.JSState.isEmpty())
         h.JSState = kSettled;
@@ -159,14 +183,24 @@ bool CheckOut(CheckoutSave& s)
     db::Transaction tx(conn);
     if (!tx.IsActive())
         return SavePropExFailed(conn.LastErrorText());
-    // The window's record changes only with a check-out that went through.
+    s.changed = false;
+    if (s.seen) {
+        const StayStamp::Seen seen = s.seen->Holds(conn);
+        if (seen == StayStamp::Seen::Failed)
+            return SavePropExFailed(conn.LastErrorText());
+        if (seen == StayStamp::Seen::Changed) {
+            s.changed = true;
+            return false;
+        }
+    }
+    // The window's record changes only with a check-out that went through;
+    // the member's card balance is recounted with it.
     clsHotel h = s.hotel->Clone();
-    if (!writeCheckout(conn, s, h) || !tx.Commit())
+    const bool recount = s.handed->JSState.isEmpty() && !h.CustomerCode.isEmpty();
+    if (!writeCheckout(conn, s, h) || (recount && !UpdateMemberTotalsEx(QStringLiteral("jxc_iock"), h.CustomerCode)) ||
+        !tx.Commit())
         return SavePropExFailed(conn.LastErrorText());
     *s.hotel = h;
-    // The member's recount logs its own failure; the check-out stands.
-    if (s.handed->JSState.isEmpty() && !h.CustomerCode.isEmpty())
-        UpdateMemberTotalsEx(QStringLiteral("jxc_iock"), h.CustomerCode);
     return true;
 }
 

@@ -3,6 +3,7 @@
 // settling of an earlier on-account check-out, the rooms freed, the stay bills
 // departed, the final values of lines changed at the desk and the member's totals.
 
+#include "editions/hotel/StayStamp.h"
 #include "editions/hotel/clsHotel.h"
 
 #include <QString>
@@ -29,9 +30,13 @@ struct CheckoutSave {
     bool hasPayKindField = true;       // the head shows a pay-kind field ("SKMode")
     std::vector<CheckoutRoom> rooms;   // the main room and the rooms joined to it
     std::vector<clsMtl*> lines;        // the consumption lines shown at the check-out
+    const StayStamp* seen = nullptr;   // the guest bills as the window loaded them
+    bool changed = false;              // refused: the guest bills changed since
 };
 
-// Writes the check-out in one transaction. False (logged, nothing written) on failure.
+// Writes the check-out in one transaction, the member's recount with it.
+// False (logged, nothing written) on failure, and when the guest bills
+// changed since they were seen (`changed`).
 bool CheckOut(CheckoutSave& s);
 
 }  // namespace mdlHotel

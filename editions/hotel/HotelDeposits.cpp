@@ -34,8 +34,10 @@ bool HotelAddYJ(clsHotel& hotel, const QString& guestBill)
     const auto fail = [&] { return failed(proc, conn.LastErrorText()); };
     if (!tx.IsActive())
         return fail();
-    // A deposit saved again replaces its earlier row.
-    if (!conn.Execute(QStringLiteral("Delete From Hotel_YJGL Where BillCode=?"), {hotel.BillCode}))
+    // A deposit saved again replaces its earlier row of the stay (a group's
+    // check-out refunds each stay under the check-out's one number).
+    if (!conn.Execute(QStringLiteral("Delete From Hotel_YJGL Where BillCode=? And RelBillCode=?"),
+                      {hotel.BillCode, guestBill}))
         return fail();
     auto rs = conn.OpenRecordset(QStringLiteral("Select * From Hotel_YJGL Where 1=-1"));
     const auto id = GetNewID(conn, QStringLiteral("Hotel_YJGL"));

@@ -1,9 +1,11 @@
 #include "platform/db/Connection.h"
 
+#include "platform/db/ClientName.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/RowView.h"
 #include "platform/db/Statements.h"
+#include "platform/db/StatementWatch.h"
 #include "platform/db/WriterTurn.h"
 
 #include <QAtomicInt>
@@ -41,6 +43,9 @@ QAtomicInt gConnectionCounter;
 constexpr qint64 kFileMapBytes = qint64(1) << 30;
 // File: how long a statement waits for another program's lock.
 std::atomic<int> gFileBusyWaitMs{5000};
+// Server: how long a read and any other statement may run.
+std::atomic<int> gReadLimitMs{300 * 1000};
+std::atomic<int> gWriteLimitMs{600 * 1000};
 
 Connection::StatementHook& statementHook()
 {
@@ -327,6 +332,52 @@ QString Connection::UncertainText()
     return QStringLiteral("与数据库服务器的连接在执行时断开了，不能确定这次修改是否已经保存，请查看后再操作！");
 }
 
+QString Connection::ServerRefusalWords(const QString& error)
+{
+    const auto has = [&error](const char* text) { return error.contains(QLatin1String(text), Qt::CaseInsensitive); };
+    if (has("password authentication failed") || has("no password supplied") || has("authentication failed")
+        || has("pg_hba.conf") || (has("role \"") && has("does not exist")))
+        return QStringLiteral("数据库服务器拒绝了用户名或者密码，请核对数据库连接设置中的用户名和密码！");
+    if (has("the database system is starting up") || has("the database system is in recovery mode")
+        || has("the database system is not yet accepting connections"))
+        return QStringLiteral("数据库服务器正在启动，请稍后再试！");
+    return {};
+}
+
+QString Connection::LastFailureWords() const
+{
+    if (mUncertain)
+        return UncertainText();
+    if (mReplaced && mLost)
+        return ReplacedText();
+    if (mBusy)
+        return BusyText();
+    if (mTimedOut)
+        return QStringLiteral("数据库服务器在限定的时间内没有完成这次操作，操作已经中止！");
+    const QString refusal = ServerRefusalWords(mLastError);
+    if (mLostInTx)
+        return QStringLiteral("与数据库服务器的连接断开了，这次修改没有保存！") + refusal;
+    if (mLost)
+        return refusal.isEmpty() ? UnreachableText() : refusal;
+    return {};
+}
+
+QString Connection::FailureMessage(const QString& own) const
+{
+    if (mUncertain)
+        return UncertainText();
+    const QString words = LastFailureWords();
+    if (words.isEmpty())
+        return own;
+    const bool ended = own.endsWith(QStringLiteral("！")) || own.endsWith(QLatin1Char('!'));
+    return own + (ended ? QString() : QStringLiteral("：")) + words;
+}
+
+QString Connection::FailureMessageWithReason(const QString& own) const
+{
+    return LastFailureWords().isEmpty() ? own + QStringLiteral("：") + mLastError : FailureMessage(own);
+}
+
 QString Connection::BusyText()
 {
     return QStringLiteral("帐套正在被另一个程序使用，请稍后再试！");
@@ -334,7 +385,7 @@ QString Connection::BusyText()
 
 void Connection::SetClientName(const QString& name)
 {
-    clientName() = name;
+    clientName() = EncodeClientName(name);
 }
 
 QString Connection::SourceText() const
@@ -360,8 +411,15 @@ bool Connection::Open()
         mDb.setUserName(User);
         mDb.setPassword(Password);
         // No JIT compiling: the program's statements read at most some hundred
-        // thousand rows, which compiling makes slower, not faster.
-        mDb.setConnectOptions(QStringLiteral("connect_timeout=10;options='-c jit=off'"));
+        // thousand rows, which compiling makes slower, not faster. The server
+        // ends a statement past the limit of a write (a read's shorter one is
+        // watched here), and a peer that is gone is noticed by the socket's
+        // keep-alive.
+        mReadLimitMs = gReadLimitMs.load();
+        mDb.setConnectOptions(QStringLiteral("connect_timeout=10;keepalives=1;keepalives_idle=30;"
+                                             "keepalives_interval=10;keepalives_count=3;tcp_user_timeout=60000;"
+                                             "options='-c jit=off -c statement_timeout=%1'")
+                                  .arg(gWriteLimitMs.load()));
     } else {
         if (!QFileInfo::exists(Server)) {
             mLastError = QStringLiteral("file not found: %1").arg(Server);
@@ -380,6 +438,8 @@ bool Connection::Open()
     }
     mReplaced = false;
     mLost = false;
+    mUncertain = false;
+    mLostInTx = false;
     mBusy = false;
     if (!isServer()) {
         noteFileIdentity();
@@ -394,6 +454,9 @@ bool Connection::Open()
         Execute(QStringLiteral("PRAGMA mmap_size = %1").arg(kFileMapBytes));
     }
     if (isServer()) {
+        const QVariant handle = mDb.driver()->handle();
+        if (qstrcmp(handle.typeName(), "PGconn*") == 0)
+            mWatch = std::make_unique<StatementWatch>(*static_cast<void* const*>(handle.constData()));
         // A connection that is being opened never reconnects.
         const bool reconnecting = std::exchange(mReconnecting, true);
         Execute(QStringLiteral("SET client_min_messages TO warning"));
@@ -469,8 +532,7 @@ bool Connection::resendAfterLoss(const QString& sql)
     if (mLostMet && !mNotTaken && !isRead(sql) && !repeatable(sql) && mayReconnect()) {
         // The server may have run it, and only its reply was lost: a write
         // is not sent twice. The next statement connects again.
-        mLost = true;
-        mLastError = UncertainText() + QStringLiteral(" (") + mLastError + QLatin1Char(')');
+        markUncertain();
         return false;
     }
     return retryAfterLoss();
@@ -509,6 +571,7 @@ void Connection::Close()
     mStatistics = {};
     mProgress = nullptr;
     mTurn.reset();
+    mWatch.reset();
     mTxDepth = 0;
     mTxFailed = false;
     mHeldLocks.clear();
@@ -544,18 +607,33 @@ void Connection::fail(const QString& sql, const QSqlError& error)
     const bool busy = !isServer() && isBusy(error);
     fail(sql, busy ? BusyText() + QStringLiteral(" (") + error.text() + QLatin1Char(')') : error.text(),
          isUniqueViolation(error));
+    mWriteRefused = isServer() && error.nativeErrorCode() == QLatin1String("25006");
     mBusy = busy;
     mLostMet = isServer() && isLostConnection(error);
     mNotTaken = mLostMet && notTaken(error);
+    mLostInTx = mLostMet && mTxDepth > 0;
+    mTimedOut = isServer() && error.nativeErrorCode() == QLatin1String("57014");
     if (mTxDepth > 0 && !mTxFailed && transactionGone(mLostMet))
         endTransaction(error.text());
+}
+
+void Connection::markUncertain()
+{
+    mLost = true;
+    mUncertain = true;
+    mLostInTx = false;
+    mLastError = UncertainText() + QStringLiteral(" (") + mLastError + QLatin1Char(')');
 }
 
 void Connection::fail(const QString& sql, const QString& error, bool unique)
 {
     mLastError = error;
     mUniqueViolation = unique;
+    mWriteRefused = false;
     mLost = false;
+    mUncertain = false;
+    mLostInTx = false;
+    mTimedOut = false;
     mLostMet = false;
     mNotTaken = false;
     mBusy = false;
@@ -579,6 +657,8 @@ void Connection::endTransaction(const QString& why)
     mTxFailed = true;
     mTxFailure = why;
     mTxFailedBusy = mBusy;
+    mTxFailedLost = mLostInTx;
+    mTxFailedTimedOut = mTimedOut;
 }
 
 bool Connection::refusedInFailedTransaction(const QString& sql)
@@ -589,6 +669,8 @@ bool Connection::refusedInFailedTransaction(const QString& sql)
     fail(sql, QStringLiteral("事务已经因为前面的错误而结束，没有执行：") + failure);
     // The person is told what ended it.
     mBusy = mTxFailedBusy;
+    mLostInTx = mTxFailedLost;
+    mTimedOut = mTxFailedTimedOut;
     return true;
 }
 
@@ -801,6 +883,12 @@ QSqlQuery* Connection::prepared(const QString& sql)
     return q;
 }
 
+void Connection::SetStatementLimits(int readMs, int writeMs)
+{
+    gReadLimitMs = readMs;
+    gWriteLimitMs = writeMs;
+}
+
 int Connection::SetFileBusyWaitMs(int ms)
 {
     return gFileBusyWaitMs.exchange(ms);
@@ -818,6 +906,9 @@ bool Connection::run(QSqlQuery& q, const QString& sql, const QVariantList& param
     bool ok;
     applyBusyWait();
     sent(sql);
+    const bool watched = mWatch && isRead(sql);
+    if (watched)
+        mWatch->Start(mReadLimitMs);
     if (!isPrepared) {
         ok = q.exec(sql);
     } else {
@@ -825,6 +916,8 @@ bool Connection::run(QSqlQuery& q, const QString& sql, const QVariantList& param
             q.bindValue(i, toStored(params.at(i)));
         ok = q.exec();
     }
+    if (watched)
+        mWatch->Done();
     if (!ok) {
         fail(sql, q.lastError());
         // A statement that failed on the server may leave its plan unusable.
@@ -857,24 +950,17 @@ bool Connection::inOwnTransaction(const std::function<bool()>& statement)
     for (int attempt = 0;; ++attempt) {
         if (!BeginTrans())
             return false;
-        if (statement()) {
-            if (CommitTrans())
-                return true;
-            // The server may have committed it and only its answer was lost.
-            if (isServer() && mLostMet) {
-                mLost = true;
-                mLastError = UncertainText() + QStringLiteral(" (") + mLastError + QLatin1Char(')');
-            }
-            return false;
-        }
+        if (statement())
+            return CommitTrans();
         // The failure stays what the statement said.
         const QString error = mLastError;
-        const bool unique = mUniqueViolation, busy = mBusy, lost = mLost, lostMet = mLostMet;
+        const bool unique = mUniqueViolation, busy = mBusy, lost = mLost, lostMet = mLostMet, lostInTx = mLostInTx;
         RollbackTrans();
         mLastError = error;
         mUniqueViolation = unique;
         mBusy = busy;
         mLost = lost;
+        mLostInTx = lostInTx;
         // A server transaction whose connection broke before its commit took
         // nothing: it runs once more on a new connection.
         if (!isServer() || !lostMet || attempt > 0 || !mayReconnect() || !Reconnect())
@@ -893,6 +979,92 @@ std::unique_ptr<Recordset> Connection::OpenRecordset(const QString& sql, const Q
     auto rs = openRecordsetOnce(sql, params, plan);
     if (!rs && resendAfterLoss(sql))
         rs = openRecordsetOnce(sql, params, plan);
+    return rs;
+}
+
+QString Connection::WriteRefusedText()
+{
+    return QStringLiteral("只能读取数据的语句要修改数据或数据库，没有执行");
+}
+
+namespace {
+
+// Lets a statement being prepared read and call functions only; the action
+// refused goes into `denied`.
+int readOnlyAuthorizer(void* denied, int action, const char*, const char* name, const char*, const char*)
+{
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    case SQLITE_FUNCTION:
+        if (qstricmp(name, "load_extension") != 0)
+            return SQLITE_OK;
+        break;
+    default:
+        break;
+    }
+    *static_cast<int*>(denied) = action;
+    return SQLITE_DENY;
+}
+
+QString deniedAction(int action)
+{
+    switch (action) {
+    case SQLITE_ATTACH:
+        return QStringLiteral("ATTACH");
+    case SQLITE_DETACH:
+        return QStringLiteral("DETACH");
+    case SQLITE_PRAGMA:
+        return QStringLiteral("PRAGMA");
+    case SQLITE_FUNCTION:
+        return QStringLiteral("load_extension");
+    default:
+        return QStringLiteral("写入");
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<Recordset> Connection::OpenReadOnly(const QString& sql, const QVariantList& params)
+{
+    if (mTxDepth > 0) {
+        fail(sql, QStringLiteral("a read-only statement runs outside transactions"));
+        return nullptr;
+    }
+    // Prepared here, under the rules of this read.
+    if (QSqlQuery* q = mPrepared.take(sql))
+        retire(q);
+    if (!isServer()) {
+        sqlite3* h = sqliteHandle(mDb);
+        if (!h) {
+            failNotOpen(sql);
+            return nullptr;
+        }
+        int denied = 0;
+        sqlite3_set_authorizer(h, &readOnlyAuthorizer, &denied);
+        auto rs = openRecordsetOnce(sql, params, Plan::Once);
+        sqlite3_set_authorizer(h, nullptr, nullptr);
+        if (QSqlQuery* q = mPrepared.take(sql))
+            retire(q);
+        if (!rs && denied != 0)
+            mLastError = WriteRefusedText() + QStringLiteral(" (") + deniedAction(denied) + QLatin1Char(')');
+        return rs;
+    }
+    if (!BeginTrans())
+        return nullptr;
+    std::unique_ptr<Recordset> rs;
+    if (Execute(QStringLiteral("SET TRANSACTION READ ONLY")))
+        rs = openRecordsetOnce(sql, params, Plan::Once);
+    const QString error = mWriteRefused ? WriteRefusedText() : mLastError;
+    const bool lost = mLost, lostMet = mLostMet;
+    RollbackTrans();
+    if (!rs) {
+        mLastError = error;
+        mLost = lost;
+        mLostMet = lostMet;
+    }
     return rs;
 }
 
@@ -1316,6 +1488,12 @@ bool Connection::CommitTrans()
     const bool ok = mDb.commit();
     if (!ok) {
         fail(QStringLiteral("COMMIT"), mDb.lastError());
+        // The server may have kept it and only its answer was lost; one
+        // that ended the session instead kept nothing.
+        if (mLostMet && !mNotTaken)
+            markUncertain();
+        else if (mLostMet)
+            mLostInTx = true;
         mDb.rollback();
     }
     dropRetired();

@@ -24,6 +24,7 @@ namespace db {
 
 class Recordset;
 class RowView;
+class StatementWatch;
 class WriterTurn;
 
 enum class Kind { File = 0, Server = 1 };
@@ -94,6 +95,13 @@ public:
     // run; one without does with Plan::Kept (for a text that carries no
     // values and runs again and again).
     std::unique_ptr<Recordset> OpenRecordset(const QString& sql, const QVariantList& params = {}, Plan plan = Plan::Once);
+    // The rows of one statement run so that it changes nothing: on the
+    // server inside a read-only transaction that is rolled back after it; on
+    // a file allowed to read only (no write, ATTACH, DETACH or PRAGMA).
+    // Outside transactions only. nullptr when the statement fails or is
+    // refused; a refused write says WriteRefusedText().
+    std::unique_ptr<Recordset> OpenReadOnly(const QString& sql, const QVariantList& params = {});
+    static QString WriteRefusedText();
     // Reads the statement's rows one at a time without keeping them, for
     // long lists read once; false when the statement fails. The visitor
     // runs no statement on this connection while it reads.
@@ -150,6 +158,26 @@ public:
     static QString UncertainText();
     // What a statement reports once the database was replaced.
     static QString ReplacedText();
+    // True when the last failure was a change whose commit reached the
+    // server but whose answer was lost: it may have been kept. LastErrorText
+    // then starts with UncertainText; the connection is lost as well.
+    bool LastErrorWasUncertain() const { return mUncertain; }
+    // True when the connection broke inside the open transaction: nothing
+    // of it was kept.
+    bool LastErrorBrokeTransaction() const { return mLostInTx; }
+    // What a person is told of the last failure when it was more than the
+    // statement's own (lost or uncertain, a busy file, a replaced database),
+    // without the server's own text; empty otherwise.
+    QString LastFailureWords() const;
+    // The message of a failed change for a person: the uncertain text alone,
+    // `own` followed by LastFailureWords, or `own` as it is.
+    QString FailureMessage(const QString& own) const;
+    // The same, but a statement's own failure is told with the database's
+    // text after `own` and a colon.
+    QString FailureMessageWithReason(const QString& own) const;
+    // A server's refusal of the login, or a server still starting, in a
+    // person's words; empty for any other failure text.
+    static QString ServerRefusalWords(const QString& error);
     // True when the last failure was a file that another program kept busy
     // past the wait; LastErrorText then says so (BusyText).
     bool LastErrorWasBusy() const { return mBusy; }
@@ -159,6 +187,12 @@ public:
     // set it shorter. Every connection takes it at its next statement; the
     // one before.
     static int SetFileBusyWaitMs(int ms);
+    // Server: how long a read (five minutes) and any other statement (ten)
+    // may run before it is ended; tests set them shorter. Taken by the
+    // connections opened from then on.
+    static void SetStatementLimits(int readMs, int writeMs);
+    // True when the last failure was a statement ended at its limit.
+    bool LastErrorWasTimeout() const { return mTimedOut; }
 
     // Kept by the statistics functions (Statements.h): each table's largest
     // row id when this connection last took a file's planner statistics,
@@ -243,6 +277,8 @@ private:
     bool resendAfterLoss(const QString& sql);
     bool mayReconnect() const;
     void failNotOpen(const QString& sql);
+    // A commit that reached the server lost its answer: told as uncertain.
+    void markUncertain();
     bool beginOnce();
     // File: the busy wait set, if it changed since it was given.
     void applyBusyWait();
@@ -276,7 +312,13 @@ private:
     QString mName;
     QString mLastError;
     bool mUniqueViolation = false;
+    bool mWriteRefused = false;  // the last failure: a read-only transaction refused a write
     bool mLost = false;          // the last failure was a lost connection
+    bool mUncertain = false;     // ... at a commit whose answer was lost
+    bool mLostInTx = false;      // ... inside a transaction, which went with it
+    bool mTimedOut = false;      // the last failure was a statement ended at its limit
+    int mReadLimitMs = 0;        // server: the limits taken when opened
+    std::unique_ptr<StatementWatch> mWatch;
     bool mLostMet = false;       // a statement just met a lost connection
     bool mNotTaken = false;      // ... which cannot have run
     bool mReconnecting = false;
@@ -289,6 +331,8 @@ private:
     bool mTxFailed = false;
     QString mTxFailure;          // the failure that ended the transaction
     bool mTxFailedBusy = false;  // ... was a busy file
+    bool mTxFailedLost = false;  // ... was a lost connection
+    bool mTxFailedTimedOut = false;  // ... was a statement ended at its limit
     QHash<QString, int> mHeldLocks;  // lock name -> transaction level that took it
     bool mBusy = false;          // the last failure was a busy file
     int mBusyWaitMs = -1;        // file: how long a write waits for its turn and for the lock

@@ -1284,7 +1284,8 @@ bool dlgInputEx::SaveData(bool bHide)
         if (ok)
             ok = tx.Commit();
         if (!ok) {
-            const QString error = conn().LastErrorText();
+            const QString error = conn().FailureMessageWithReason(QStringLiteral("保存失败"));
+            WriteErrLog(this, QStringLiteral("SaveData"), mstrTableName, conn().LastErrorText());
             const bool repeated = conn().LastErrorWasUniqueViolation();
             tx.Rollback();
             wait.reset();
@@ -1297,7 +1298,7 @@ bool dlgInputEx::SaveData(bool bHide)
             if (oldOper == 2 || oldOper == 8)
                 mlngID = 0;
             msgbox::Warn(!takenText.isEmpty()    ? takenText
-                         : mSaveProblem.isEmpty() ? QStringLiteral("保存失败：") + error
+                         : mSaveProblem.isEmpty() ? error
                                                   : mSaveProblem,
                          this);
             if (taken)
@@ -1989,10 +1990,10 @@ bool dlgInputEx::SaveAuthInfo()
                            {now, newStep, gUserName, stepName, result, status, QString(), id})
         && tx.Commit();
     if (!ok) {
-        const QString error = gDbAdo->LastErrorText();
+        const QString told = gDbAdo->FailureMessageWithReason(QStringLiteral("审核失败"));
+        WriteErrLog(this, QStringLiteral("SaveAuthInfo"), {}, gDbAdo->LastErrorText());
         tx.Rollback();
-        WriteErrLog(this, QStringLiteral("SaveAuthInfo"), {}, error);
-        msgbox::Warn(QStringLiteral("审核失败：") + error, this);
+        msgbox::Warn(told, this);
         return false;
     }
     return true;

@@ -246,7 +246,8 @@ void dlgCustomer::showDatePicker(int row, int col)
             const qint64 id = grdPage->TextMatrix(r, grdPage->ColIndex(QStringLiteral("ID"))).toLongLong();
             const auto value = records::CellValue(grdPage->ColKey(c), 7, text, {});
             if (!value || !records::WriteField(conn(), mstrTableName, grdPage->ColKey(c), id, *value)) {
-                msgbox::Warn(QStringLiteral("保存失败：") + conn().LastErrorText(), this);
+                WriteErrLog(this, QStringLiteral("dtPick_Change"), grdPage->ColKey(c), conn().LastErrorText());
+                msgbox::Warn(conn().FailureMessageWithReason(QStringLiteral("保存失败")), this);
                 return false;
             }
             grdPage->SetTextMatrix(r, c, text);
@@ -307,7 +308,8 @@ void dlgCustomer::grdPageValidateEdit(int row, int col, bool& cancel)
         return;
     }
     if (!records::WriteField(conn(), mstrTableName, key, id, *value)) {
-        msgbox::Warn(QStringLiteral("保存失败：") + conn().LastErrorText(), this);
+        WriteErrLog(this, QStringLiteral("grdPage_ValidateEdit"), key, conn().LastErrorText());
+        msgbox::Warn(conn().FailureMessageWithReason(QStringLiteral("保存失败")), this);
         cancel = true;
         return;
     }
@@ -473,7 +475,8 @@ void dlgCustomer::MemberCardState(bool lost)
     }
     const QString state = lost ? records::kCardLost : records::kCardUsable;
     if (!records::SetCardState(conn(), mstrTableName, mlngCurID, state)) {
-        msgbox::Warn(QStringLiteral("保存失败！"), this);
+        WriteErrLog(this, QStringLiteral("SetCardState"), QString::number(mlngCurID), conn().LastErrorText());
+        msgbox::Warn(conn().FailureMessage(QStringLiteral("保存失败！")), this);
         return;
     }
     if (col > 0)

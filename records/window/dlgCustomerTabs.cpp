@@ -389,7 +389,7 @@ void dlgCustomer::saveRemark()
         return;
     if (!records::SaveRemark(conn(), mstrTableName, mlngCurID, rtfProp->toPlainText())) {
         WriteErrLog(this, QStringLiteral("rtfProp_Validate"), QString::number(mlngCurID), conn().LastErrorText());
-        msgbox::Warn(QStringLiteral("保存失败！"), this);
+        msgbox::Warn(conn().FailureMessage(QStringLiteral("保存失败！")), this);
     }
 }
 
@@ -443,7 +443,8 @@ bool dlgCustomer::SerialControls(bool load)
     if (!forms::SerialRecord(mCtrlItems.get(), mAdoRs.get(), mstrTableName, false))
         return false;
     if (!mAdoRs->Update()) {
-        msgbox::Warn(QStringLiteral("保存失败：") + conn().LastErrorText(), this);
+        WriteErrLog(this, QStringLiteral("SaveData"), mstrTableName, conn().LastErrorText());
+        msgbox::Warn(conn().FailureMessageWithReason(QStringLiteral("保存失败")), this);
         return false;
     }
     forms::NoteLoaded(*mCtrlItems);
@@ -532,8 +533,10 @@ void dlgCustomer::ProcProp(int operation)
     } else if (t == 6) {
         ProcPictures(operation, *tab);
     } else if (t == 7) {
-        if (!records::SaveRemark(conn(), mstrTableName, mlngCurID, rtfProp->toPlainText()))
-            msgbox::Warn(QStringLiteral("保存失败！"), this);
+        if (!records::SaveRemark(conn(), mstrTableName, mlngCurID, rtfProp->toPlainText())) {
+            WriteErrLog(this, QStringLiteral("ProcProp"), QString::number(mlngCurID), conn().LastErrorText());
+            msgbox::Warn(conn().FailureMessage(QStringLiteral("保存失败！")), this);
+        }
     }
 }
 

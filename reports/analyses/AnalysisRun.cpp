@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Statements.h"
+#include "security/ReportStatement.h"
 
 #include <utility>
 
@@ -89,8 +90,25 @@ bool AnalysisRun::exec(const SqlPart& statement)
 
 std::unique_ptr<db::Recordset> AnalysisRun::open(const SqlPart& query)
 {
+    return opened(query, false);
+}
+
+std::unique_ptr<db::Recordset> AnalysisRun::openReport(const SqlPart& query)
+{
+    return opened(query, true);
+}
+
+std::unique_ptr<db::Recordset> AnalysisRun::opened(const SqlPart& query, bool report)
+{
     if (failed() || mCancelled)
         return nullptr;
+    if (report) {
+        QString error;
+        auto rs = OpenReportStatement(mConn, mScope, query.sql, query.params, error);
+        if (!rs)
+            fail(query.sql, error);
+        return rs;
+    }
     const std::optional<QString> sql = scoped(query.sql);
     if (!sql)
         return nullptr;

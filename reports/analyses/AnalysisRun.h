@@ -37,6 +37,9 @@ public:
     bool exec(const SqlPart& statement);
     // Opens a query; nullptr (and the run failed) when it cannot be opened.
     std::unique_ptr<db::Recordset> open(const SqlPart& query);
+    // Opens a query that holds a configured report's statement: as every
+    // report's statement runs (ReportStatement.h).
+    std::unique_ptr<db::Recordset> openReport(const SqlPart& query);
     // `expr` as a result column, or NULL for a user without the cost right.
     QString costFigure(const QString& expr) const;
     // "expr AS name" for a select list; NULL in place of expr when `cost`
@@ -59,6 +62,7 @@ private:
     void fail(const QString& sql, const QString& error);
     // The statement kept to the user's warehouses; nullopt (and the run failed) when that cannot be done.
     std::optional<QString> scoped(const QString& sql);
+    std::unique_ptr<db::Recordset> opened(const SqlPart& query, bool report);
 
     db::Connection& mConn;
     QString mProcedure;

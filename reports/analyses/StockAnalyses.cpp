@@ -233,10 +233,10 @@ AnalysisResult StockDetailLedger(AnalysisRun& run, const AnalysisInput& in)
     const QString fl = QStringLiteral("CKName, ") + ColumnList(f);
     SqlPart moves{QStringLiteral("INSERT INTO %1 (Customer, Vender, CorpName, BillCode, OrderType, OrderCaption, BillDate, %2, "
                                  "BarCode, Amount, CusVal1, CusVal2, CusVal3, CusText1, CusText2, CusText3, CostPrice, Price, "
-                                 "CJPrice, SumP, SumPrice, SumHK) SELECT Customer, Vender, %3, BillCode, OrderType, "
+                                 "CJPrice, SumP, SumPrice, SumHK, LineID) SELECT Customer, Vender, %3, BillCode, OrderType, "
                                  "OrderCaption, BillDate, %2, BarCode, q, COALESCE(CusVal1, 0) * IOType, "
                                  "COALESCE(CusVal2, 0) * IOType, COALESCE(CusVal3, 0) * IOType, CusText1, CusText2, CusText3, "
-                                 "CostPrice, Price, CJPrice, v * IOType, p * IOType, hk * IOType FROM (SELECT *, %4 FROM %5) m "
+                                 "CostPrice, Price, CJPrice, v * IOType, p * IOType, hk * IOType, LineID FROM (SELECT *, %4 FROM %5) m "
                                  "WHERE BillDate >= ? AND BillDate <= ?")
                       .arg(w, fl,
                            db::sql::Concat({QStringLiteral("COALESCE(Customer, '')"), QStringLiteral("COALESCE(Vender, '')")}),
@@ -252,7 +252,9 @@ AnalysisResult StockDetailLedger(AnalysisRun& run, const AnalysisInput& in)
         run.exec({QStringLiteral("DELETE FROM %1 WHERE CLCode NOT IN (SELECT CLCode FROM %1 WHERE BillCode IS NOT NULL "
                                  "AND CLCode IS NOT NULL)")
                       .arg(w)});
-    auto rs = run.open({QStringLiteral("SELECT * FROM %1 ORDER BY %2, BillDate, COALESCE(OrderType, 0)").arg(w, kl)});
+    // Movements of one day and type in bill and line order, the same on every back end.
+    auto rs = run.open(
+        {QStringLiteral("SELECT * FROM %1 ORDER BY %2, BillDate, COALESCE(OrderType, 0), BillCode, LineID").arg(w, kl)});
     run.step(QStringLiteral("正在进行商品库存明细统计"), 100);
     return run.finish(std::move(rs), GridLoad::Plain, false, false);
 }

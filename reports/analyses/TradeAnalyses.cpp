@@ -254,7 +254,7 @@ AnalysisResult TotalsByCurrency(AnalysisRun& run, const AnalysisInput& in, int d
     q.sql += QStringLiteral(") s LEFT JOIN Sys_MoneyTran m ON m.Name = s.MoneyType GROUP BY COALESCE(s.CorpCode, ''), "
                             "COALESCE(m.BaseUnit, s.MoneyType, ''), COALESCE(s.%1, '') ORDER BY 1, 2, 3")
                  .arg(partner);
-    auto rs = run.open(q);
+    auto rs = run.openReport(q);
     return run.finish(std::move(rs), GridLoad::Sums, false, true);
 }
 

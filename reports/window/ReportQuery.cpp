@@ -283,10 +283,14 @@ SqlPart ComposeReportSql(const QString& stored, const SqlPart& conditions, const
         if (at >= 0)
             tail = std::min(tail, at);
     }
-    // The user's sort replaces the stored one. Each part starts on a line of
-    // its own, so that no comment of the stored text takes in what follows.
-    QString rest = userSort.trimmed().isEmpty() ? stored.mid(tail)
-                   : ended(order >= 0 ? stored.mid(tail, order - tail) : stored.mid(tail)) + QLatin1Char('\n') + userSort.trimmed();
+    // The user's sort goes first; the stored one (which ends in a unique key)
+    // orders what it leaves tied. Each part starts on a line of its own, so
+    // that no comment of the stored text takes in what follows.
+    const QString storedOrder = order >= 0 ? stored.mid(order + 8).trimmed() : QString();
+    QString rest = userSort.trimmed().isEmpty()
+                       ? stored.mid(tail)
+                       : ended(order >= 0 ? stored.mid(tail, order - tail) : stored.mid(tail)) + QLatin1Char('\n')
+                             + userSort.trimmed() + (storedOrder.isEmpty() ? QString() : QStringLiteral(",\n") + ended(storedOrder));
     const int where = topLevel(lower.left(tail), QStringLiteral("where"));
     QString sql = ended(stored.left(tail).trimmed());
     const QString cond = conditions.sql.trimmed();

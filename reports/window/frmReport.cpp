@@ -52,6 +52,7 @@
 #include "startup/MachineSettings.h"
 #include "security/DataPermission.h"
 #include "security/Permission.h"
+#include "security/ReportStatement.h"
 #include "security/WarehouseScope.h"
 #include "shell/frmPlaceholder.h"
 #include "bills/BillsWindows.h"
@@ -935,14 +936,11 @@ bool frmReport::runConfigured(const reports::SqlPart& conditions)
     WarehouseScope scope(*gDbAdo, PermittedWarehouseIds());
     scope.NarrowRows(reports::GroupRestrictions());
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const std::optional<QString> scoped = scope.Apply(sql.sql);
-    auto rs = scoped ? gDbAdo->OpenRecordset(*scoped, sql.params) : nullptr;
+    QString error;
+    auto rs = OpenReportStatement(*gDbAdo, scope, sql.sql, sql.params, error);
     QApplication::restoreOverrideCursor();
     if (!rs) {
-        const QString error = scoped                      ? gDbAdo->LastErrorText()
-                              : scope.Refusal().isEmpty() ? QStringLiteral("读取数据权限失败")
-                                                          : scope.Refusal();
-        WriteErrLog(this, QStringLiteral("LoadRsToGrid"), scoped.value_or(sql.sql), error);
+        WriteErrLog(this, QStringLiteral("LoadRsToGrid"), sql.sql, error);
         msgbox::Warn(QStringLiteral("查询失败：") + error, this);
         return false;
     }

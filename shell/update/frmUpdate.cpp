@@ -59,22 +59,38 @@ bool frmUpdate::Start(const QString& address)
         mNet = new QNetworkAccessManager(this);
     QNetworkRequest request(mAddress);
     request.setTransferTimeout(kTimeoutMs);
+    mAnswer.clear();
     QNetworkReply* reply = mNet->get(request);
-    // A long answer is no notice: it is not read to its end.
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
-        if (received > update::kMaxNoticeBytes || total > update::kMaxNoticeBytes) {
+    // A long answer is no notice: it is not read to its end, nor held beyond
+    // the longest notice.
+    reply->setReadBufferSize(update::kMaxNoticeBytes + 1);
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64, qint64 total) {
+        if (total > update::kMaxNoticeBytes) {
             reply->setProperty("tooLong", true);
             reply->abort();
         }
     });
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { take(reply); });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { finished(reply); });
     return true;
+}
+
+bool frmUpdate::take(QNetworkReply* reply)
+{
+    if (reply->property("tooLong").toBool())
+        return false;
+    mAnswer += reply->read(update::kMaxNoticeBytes + 1 - mAnswer.size());
+    if (mAnswer.size() <= update::kMaxNoticeBytes)
+        return true;
+    reply->setProperty("tooLong", true);
+    reply->abort();
+    return false;
 }
 
 void frmUpdate::finished(QNetworkReply* reply)
 {
     reply->deleteLater();
-    if (reply->property("tooLong").toBool()) {
+    if (!take(reply)) {
         tell(update::TooLongText(), true);
         return;
     }
@@ -83,7 +99,7 @@ void frmUpdate::finished(QNetworkReply* reply)
         tell(QStringLiteral("无法取得更新信息（") + mAddress.toString() + QStringLiteral("）：") + reply->errorString(), true);
         return;
     }
-    mNotice = update::ReadNotice(reply->read(update::kMaxNoticeBytes + 1), mAddress);
+    mNotice = update::ReadNotice(mAnswer, mAddress);
     if (!mNotice.valid) {
         WriteErrLog(this, QStringLiteral("Check"), mAddress.toString(), mNotice.message);
         tell(mNotice.message, true);

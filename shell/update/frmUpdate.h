@@ -5,6 +5,7 @@
 
 #include "shell/update/UpdateNotice.h"
 
+#include <QByteArray>
 #include <QDialog>
 #include <QString>
 
@@ -34,9 +35,13 @@ signals:
 
 private:
     void finished(QNetworkReply* reply);
+    // Takes what has come of the answer; false (the reply aborted) when it is
+    // longer than a notice.
+    bool take(QNetworkReply* reply);
     void tell(const QString& text, bool failed, bool newer = false);
 
     QNetworkAccessManager* mNet = nullptr;
     QUrl mAddress;
     update::Notice mNotice;
+    QByteArray mAnswer;  // what has come of the answer so far
 };

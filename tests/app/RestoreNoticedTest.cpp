@@ -4,6 +4,7 @@
 // saving it says that the set was restored, and once the dialog is closed the
 // windows close and the login opens on the restored set.
 
+#include "bills/window/dlgOrder.h"
 #include "foundation/Globals.h"
 #include "platform/msgbox/MsgBox.h"
 #include "records/entry/dlgInputEx.h"
@@ -82,6 +83,57 @@ TEST_P(RestoreNoticed, ADialogOpenKeepsItsInputAndTheWindowsCloseOnceItIsGone)
     ASSERT_TRUE(gDbAdo && gDbAdo->IsOpen());
     EXPECT_FALSE(gDbAdo->WasReplaced());
     EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("SELECT count(*) FROM Pub_Vender WHERE Name = ?"), {typed}).toInt(), 0);
+    gDBType = 0;
+}
+
+// A bill window with typed lines, kept open through the restore: the notice
+// comes once, and closing the window asks once, offering no save that
+// cannot succeed; the login follows.
+TEST_P(RestoreNoticed, AKeptBillWindowClosesWithOneQuestion)
+{
+    gDBType = env->server() ? 1 : 0;
+    const QString backup = env->path(QStringLiteral("set.bak"));
+    ASSERT_EQ(DBBackupDatabase(backup, gDbAdo->Database, *gDbAdo, false), QString());
+    main->ExecuteCommand(1084);
+    QPointer<dlgOrder> bill;
+    for (QWidget* w : shell::LoadedWindows())
+        if (auto* o = qobject_cast<dlgOrder*>(w))
+            bill = o;
+    ASSERT_TRUE(bill);
+    bill->SetChanged(true);
+    env->Messages();
+
+    ASSERT_EQ(env->server() ? DBRestoreDatabase(backup, gDbAdo->Database, {}, 1, true)
+                            : DBRestoreFile(backup, gDbAdo->Server),
+              QString());
+    const QString question = dlgOrder::RestoredCloseQuestion();
+    // The notice, then the question: the window is kept.
+    msgbox::ScriptAnswers({msgbox::Answer::Ok, msgbox::Answer::No});
+    main->LoginCheckTick();
+    ASSERT_TRUE(bill);
+    EXPECT_TRUE(bill->isVisible());
+    QStringList shown = env->Messages();
+    ASSERT_EQ(shown.size(), 2) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("恢复"))) << shown[0].toStdString();
+    EXPECT_EQ(shown[1], question);
+    // Later checks, and a statement that finds the set restored, tell nothing more.
+    main->LoginCheckTick();
+    EXPECT_FALSE(gDbAdo->Execute(QStringLiteral("UPDATE Pub_CJB SET Name = Name")));
+    QTest::qWait(700);
+    ASSERT_TRUE(bill);
+    EXPECT_TRUE(env->Messages().isEmpty());
+
+    ModalScript script;
+    script.then([](QWidget* w) {
+        auto* login = qobject_cast<frmLogin*>(w);
+        ASSERT_NE(login, nullptr);
+        testenv::LogIn(*login, QStringLiteral("Admin"), QStringLiteral("Secret1"));
+    });
+    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    bill->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return script.handled() == 1 && !bill; }, 10000));
+    EXPECT_EQ(env->Messages(), QStringList{question});
+    EXPECT_FALSE(gDbAdo->WasReplaced());
     gDBType = 0;
 }
 

@@ -4,10 +4,8 @@
 
 #include "foundation/SettingsStore.h"
 #include "security/dlgSysLog.h"
-#include "shell/Dispatcher.h"
 #include "shell/WindowClasses.h"
-#include "shell/frmMain.h"
-#include "tests/app/ProgramOnTemplates.h"
+#include "tests/app/ProgramWithMain.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -20,17 +18,13 @@
 
 namespace {
 
-class WindowPlace : public ProgramOnTemplates {
+class WindowPlace : public ProgramWithMain {
 protected:
     void SetUp() override
     {
-        ProgramOnTemplates::SetUp();
+        ProgramWithMain::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        InitUserPerm(0);
-        main = std::make_unique<frmMain>();
-        main->show();
-        QApplication::processEvents();
         // Away from the corner of the test screen (800 × 600), room around it.
         main->setWindowState(Qt::WindowNoState);
         main->setGeometry(50, 100, 700, 400);
@@ -40,30 +34,13 @@ protected:
     void TearDown() override
     {
         UseDbPositions(nullptr);
-        for (QWidget* w : shell::LoadedWindows())
-            if (w != main.get())
-                shell::UnloadWindow(w);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        main.reset();
-        ProgramOnTemplates::TearDown();
-    }
-    template <class W>
-    W* opened(int command)
-    {
-        shell::WinCmdMsg(command);
-        QApplication::processEvents();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* found = qobject_cast<W*>(w); found && found->isVisible())
-                return found;
-        return nullptr;
+        ProgramWithMain::TearDown();
     }
     // How far the window's middle lies from the main window's.
     int offCentre(const QWidget& w) const
     {
         return (w.geometry().center() - main->geometry().center()).manhattanLength();
     }
-
-    std::unique_ptr<frmMain> main;
 };
 
 TEST_P(WindowPlace, AWindowWithNoStoredPlaceOpensOverTheMainWindowThenWhereItWasLeft)

@@ -6,6 +6,7 @@
 #include "goods/clsMtl.h"
 #include "platform/db/Transaction.h"
 #include "tests/bills/PostingSupport.h"
+#include "tests/support/LossyProxy.h"
 
 #include <functional>
 #include <memory>
@@ -250,9 +251,96 @@ TEST_P(SaveFailure, ASaveWhileAnotherProgramWritesSaysTheAccountSetIsBusy)
     tx.Rollback();
     EXPECT_FALSE(out.done);
     ASSERT_FALSE(out.messages.empty());
-    EXPECT_EQ(out.messages.back().first, QStringLiteral("保存失败：") + acc().LastErrorText());
-    EXPECT_TRUE(out.messages.back().first.startsWith(QStringLiteral("保存失败：") + db::Connection::BusyText()));
+    EXPECT_TRUE(acc().LastErrorWasBusy());
+    EXPECT_EQ(out.messages.back().first, QStringLiteral("保存失败：") + db::Connection::BusyText());
     EXPECT_EQ(state(), before);
+}
+
+// A connection that breaks inside an operation or at its commit: one told
+// failed wrote nothing and says so; one whose commit lost its answer was
+// kept and is told that it may have been.
+TEST_P(SaveFailure, AnOperationIsToldAsItEndedWhenTheConnectionBreaks)
+{
+    if (!server())
+        GTEST_SKIP() << "a lost answer is the server's";
+    testdb::LossyProxy proxy(acc().Server);
+    const auto through = proxy.Connect(fresh->name());
+    ASSERT_TRUE(through->IsOpen()) << through->LastErrorText().toStdString();
+    struct Case {
+        const char* name;
+        std::function<OpOutcome(BillOps&, const QString&)> run;
+        QString failure;
+    };
+    const auto storedIssue = [this] {
+        BillOps ops(acc(), EngineOptions{}, &posting::SystemDb());
+        BillLines lines;
+        lines.goods.push_back(GoodsLine(QStringLiteral("G3"), 2));
+        QString code;
+        EXPECT_TRUE(newIssue(ops, lines, &code).done);
+        msgbox::TakeShown();
+        return code;
+    };
+    const auto stored = [](int type, const QString& code) {
+        clsOrder o;
+        o.SetOrderType(type);
+        o.Code = code;
+        return o;
+    };
+    const Case cases[] = {
+        {"a new issue",
+         [](BillOps& ops, const QString&) {
+             BillLines lines;
+             lines.goods.push_back(GoodsLine(QStringLiteral("G1"), 1));
+             return newIssue(ops, lines);
+         },
+         QStringLiteral("保存失败")},
+        {"an issue edited",
+         [](BillOps& ops, const QString&) {
+             clsOrder o;
+             BillLines lines;
+             EXPECT_TRUE(ops.Load(o, 41, QStringLiteral("SI2")) && ops.engine().LoadLines(o, lines));
+             lines.goods.front()->SetAmount(lines.goods.front()->Amount() + 1);
+             TotalOf(o, lines);
+             return ops.Modify(o, lines);
+         },
+         QStringLiteral("保存失败")},
+        {"a deleted issue", [&](BillOps& ops, const QString& code) {
+             clsOrder o = stored(41, code);
+             return ops.Delete(o);
+         },
+         QStringLiteral("删除失败")},
+        {"a voided issue", [&](BillOps& ops, const QString& code) {
+             clsOrder o = stored(41, code);
+             return ops.Void(o);
+         },
+         QStringLiteral("作废失败")},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (const QByteArray marker : {QByteArray("pg_advisory_xact_lock"), QByteArray("COMMIT")}) {
+            SCOPED_TRACE(marker.constData());
+            const QString code = storedIssue();
+            const QString before = state();
+            BillOps ops(*through, EngineOptions{}, &posting::SystemDb());
+            proxy.LoseReplyTo(marker);
+            const OpOutcome out = k.run(ops, code);
+            msgbox::TakeShown();
+            EXPECT_TRUE(proxy.Lost());
+            EXPECT_FALSE(out.done);
+            ASSERT_FALSE(out.messages.empty());
+            ASSERT_FALSE(out.events.empty());
+            if (marker == "COMMIT") {
+                EXPECT_EQ(out.messages.back().first, db::Connection::UncertainText());
+                EXPECT_EQ(out.events.back().reason, QStringLiteral("uncertain"));
+                EXPECT_NE(state(), before);
+            } else {
+                EXPECT_EQ(out.messages.back().first,
+                          k.failure + QStringLiteral("：与数据库服务器的连接断开了，这次修改没有保存！"));
+                EXPECT_EQ(out.events.back().reason, QStringLiteral("error"));
+                EXPECT_EQ(state(), before);
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SaveFailure, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

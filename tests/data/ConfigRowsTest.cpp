@@ -1,3 +1,4 @@
+#include "data/AccountUpgrade.h"
 #include "data/TemplateDb.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -129,7 +130,7 @@ TEST_P(ConfigRowsTest, EveryTemplateLoadsWithItsRows)
             continue;  // loaded by the fixture
         load(kind);
     }
-    EXPECT_EQ(acc().Scalar("SELECT DBVer FROM Sys_DBInfo").toInt(), 13);
+    EXPECT_EQ(acc().Scalar("SELECT DBVer FROM Sys_DBInfo").toInt(), data::kAccountDBVer);
     EXPECT_EQ(sys().Scalar("SELECT ValueF FROM SysInfo").toInt(), 1);
     EXPECT_EQ(sys().Scalar("SELECT max(DBSysVer) FROM DBInfo").toInt(), 2);
     EXPECT_EQ(sys().Scalar("SELECT max(ValueF) FROM SysVer").toInt(), 2);

@@ -1,3 +1,4 @@
+#include "data/AccountUpgrade.h"
 #include "data/TemplateDb.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -5,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -182,6 +184,19 @@ TEST(TemplateFiles, CopyOfTheAccountTemplateOpensAsAnAccountSet)
     EXPECT_TRUE(c.TableExists(QStringLiteral("Sys_DBInfo")));
     EXPECT_EQ(c.Scalar(QStringLiteral("SELECT count(*) FROM Pub_SFType")).toInt(), 4);
     EXPECT_EQ(c.Scalar(QStringLiteral("SELECT Sum(Amount * IOType) FROM v_cjkc")).toDouble(), 0.0);
+}
+
+// The account-set schema changes only with its version, so that an older
+// program refuses a newer set or backup as newer. Whoever changes the schema
+// raises data::kAccountDBVer, brings older sets up in the upgrade and
+// records here the version with the schema's new key.
+TEST(TemplateFiles, TheAccountSchemaChangesWithItsVersion)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const QString& statement : data::TemplateSchemaStatements(TemplateKind::Account))
+        hash.addData(statement.simplified().toUtf8());
+    const QString key = QString::fromLatin1(hash.result().toHex().left(16));
+    EXPECT_EQ(QStringLiteral("%1 %2").arg(data::kAccountDBVer).arg(key).toStdString(), "14 8a609eaddff4a9a9");
 }
 
 // Writing again replaces the file and leaves no temporary file behind.

@@ -15,6 +15,7 @@
 #include "security/Permission.h"
 #include "startup/Edition.h"
 #include "tests/dictionary/DictDb.h"
+#include "tests/grids/GridDrive.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -78,14 +79,7 @@ protected:
     }
 
     // The texts of a grid column from the first data row on.
-    static QStringList GridColumn(const grid::Grid& g, const QString& key)
-    {
-        QStringList out;
-        const int col = g.ColIndex(key);
-        for (int r = g.FixedRows(); col >= 0 && r < g.Rows(); ++r)
-            out << g.TextMatrix(r, col);
-        return out;
-    }
+    static QStringList GridColumn(const grid::Grid& g, const QString& key) { return testgrids::GridColumn(g, key); }
 
     // Types a text into a cell as a person does.
     static void TypeInto(grid::Grid& g, int row, const QString& key, const QString& text)

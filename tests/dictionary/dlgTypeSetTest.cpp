@@ -2,17 +2,24 @@
 #include "dictionary/GroupTree.h"
 #include "dictionary/dlgTypeSet.h"
 #include "foundation/SettingsStore.h"
+#include "platform/grid/Grid.h"
 #include "platform/grid/Units.h"
 #include "tests/dictionary/WindowDb.h"
 #include "tests/grids/GridDrive.h"
 
 #include <memory>
+#include <optional>
 #include <QAction>
+#include <QApplication>
+#include <QColorDialog>
+#include <QCoreApplication>
 #include <QList>
 #include <QSplitter>
 #include <QMenu>
 #include <QString>
 #include <QStringList>
+#include <QTest>
+#include <QTimer>
 #include <QTreeWidgetItem>
 
 using namespace testdict;
@@ -268,6 +275,109 @@ TEST_P(TypeSetWindow, TheTypePaneKeepsItsWidthPerTypeKey)
     EXPECT_EQ(Column(*gDbSys, QStringLiteral("SELECT COUNT(*) FROM RegPostion WHERE Name = ?"),
                      {QStringLiteral("dlgTypeSetelcMain51K")}),
               QStringList{"0"});
+}
+
+// Type 86 lists the keepers of assets: one who still keeps an asset is not
+// deleted; given away, the keeper goes with the usual question. Other types
+// never look at the assets.
+TEST_P(TypeSetWindow, AKeeperOfAssetsIsNotDeleted)
+{
+    ASSERT_TRUE(ado().Execute(QStringLiteral("INSERT INTO Pub_TypeList (ID, ParentID, Code, Name, GridType, OrderNo)"
+                                             " VALUES (86, 1, 'BGMan', '保管员', 0, 99)")));
+    ASSERT_TRUE(ado().Execute(QStringLiteral("INSERT INTO Pub_TypeDetail (ID, ObjID, Code, Name, OrderNo) VALUES"
+                                             " (9001, 86, '01', '李雷', 1), (9002, 86, '02', 'O''Brien', 2),"
+                                             " (9003, 86, '03', '韩梅', 3)")));
+    ASSERT_TRUE(ado().Execute(QStringLiteral("INSERT INTO EquipMent (ID, Code, Name, BGMan) VALUES"
+                                             " (1, 'A1', '验光仪', '李雷'), (2, 'A2', '磨边机', 'O''Brien')")));
+    ASSERT_TRUE(Open(QStringLiteral("86K")));
+    grid::Grid& g = *w->grdPage;
+    const QString keepers = QStringLiteral("SELECT Name FROM Pub_TypeDetail WHERE ObjID = 86 ORDER BY OrderNo");
+    const auto remove = [&](const QString& name) {
+        const int row = GridColumn(g, QStringLiteral("Name")).indexOf(name) + g.FixedRows();
+        g.Select(row, g.ColIndex(QStringLiteral("Name")));
+        msgbox::ScriptAnswers({msgbox::Answer::Yes});
+        w->ToolbarClick(QStringLiteral("Delete"));
+        msgbox::ScriptAnswers({});
+        return ShownTexts();
+    };
+    const auto refusal = [](const QString& name) {
+        return QStringList{QStringLiteral("保管员【") + name
+                           + QStringLiteral("】还有在保管的资产，请先把该保管员名下的资产转移给别人保管，再删除该保管员")};
+    };
+    EXPECT_EQ(remove(QStringLiteral("李雷")), refusal(QStringLiteral("李雷")));
+    EXPECT_EQ(remove(QStringLiteral("O'Brien")), refusal(QStringLiteral("O'Brien")));
+    EXPECT_EQ(Column(ado(), keepers), (QStringList{"李雷", "O'Brien", "韩梅"}));
+
+    // Given to 韩梅, 李雷 goes; 韩梅 now keeps it.
+    ASSERT_TRUE(ado().Execute(QStringLiteral("UPDATE EquipMent SET BGMan = '韩梅' WHERE ID = 1")));
+    remove(QStringLiteral("李雷"));
+    EXPECT_EQ(Column(ado(), keepers), (QStringList{"O'Brien", "韩梅"}));
+    EXPECT_EQ(remove(QStringLiteral("韩梅")), refusal(QStringLiteral("韩梅")));
+    w->close();
+
+    // An item of another type named like a keeper is deleted as usual.
+    ASSERT_TRUE(ado().Execute(QStringLiteral("UPDATE Pub_TypeDetail SET Name = '韩梅' WHERE ID = 1")));
+    ASSERT_TRUE(Open(QStringLiteral("42K")));
+    w->grdPage->Select(w->grdPage->FixedRows(), w->grdPage->ColIndex(QStringLiteral("Name")));
+    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    w->ToolbarClick(QStringLiteral("Delete"));
+    msgbox::TakeShown();
+    EXPECT_EQ(Column(ado(), QStringLiteral("SELECT COUNT(*) FROM Pub_TypeDetail WHERE ID = 1")), QStringList{"0"});
+}
+
+// 0 or Null in a colour column is no colour: an empty cell without a swatch.
+// The cell's button picks a colour; cancelling or choosing black removes it.
+TEST_P(TypeSetWindow, ColourCellsShowNoSwatchForNoColourAndPickOrRemoveOne)
+{
+    const QColor red(255, 0, 0);
+    ASSERT_TRUE(ado().Execute(QStringLiteral("UPDATE Pub_TypeDetail SET BackColor = 0 WHERE ID = 1")));
+    ASSERT_TRUE(ado().Execute(QStringLiteral("UPDATE Pub_TypeDetail SET BackColor = ? WHERE ID = 2"),
+                              {grid::ColorToWin(red)}));
+    ASSERT_TRUE(ado().Execute(QStringLiteral("UPDATE Pub_TypeDetail SET BackColor = NULL WHERE ID = 3")));
+    ASSERT_TRUE(Open(QStringLiteral("42K")));
+    grid::Grid& g = *w->grdPage;
+    const int col = g.ColIndex(QStringLiteral("BackColor"));
+    ASSERT_GT(col, 0);
+    const int first = g.FixedRows();
+    EXPECT_EQ(g.TextMatrix(first, col), QString());
+    EXPECT_FALSE(g.CellBackColor(first, col).isValid());
+    EXPECT_EQ(g.CellBackColor(first + 1, col), red);
+    EXPECT_FALSE(g.CellBackColor(first + 2, col).isValid());
+
+    const auto pick = [&](int row, std::optional<QColor> chosen) {
+        testgrids::ClickCell(g, row, col);
+        g.EditCell();  // the cell gets its button
+        QTest::keyClick(&g, Qt::Key_Escape);
+        QTimer::singleShot(0, [chosen] {
+            auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            if (chosen)
+                dialog->setCurrentColor(*chosen);
+            chosen ? dialog->accept() : dialog->reject();
+        });
+        QTest::keyClick(&g, Qt::Key_F4);
+        QCoreApplication::processEvents();
+    };
+    const QString stored = QStringLiteral("SELECT Coalesce(Cast(BackColor As VARCHAR(20)), 'null') FROM Pub_TypeDetail WHERE ID = ?");
+    const QColor green(0, 128, 0);
+    const struct {
+        int id;
+        std::optional<QColor> chosen;
+        QString text;
+    } cases[] = {
+        {1, green, QString::number(grid::ColorToWin(green))},
+        {2, std::nullopt, QString()},   // cancelled
+        {1, QColor(Qt::black), QString()},
+    };
+    for (const auto& c : cases) {
+        const int row = first + c.id - 1;
+        pick(row, c.chosen);
+        EXPECT_EQ(g.TextMatrix(row, col), c.text) << c.id;
+        EXPECT_EQ(Column(ado(), stored, {c.id}), QStringList{c.text.isEmpty() ? QStringLiteral("null") : c.text}) << c.id;
+        EXPECT_EQ(g.CellBackColor(row, col).isValid(), !c.text.isEmpty()) << c.id;
+    }
+    EXPECT_TRUE(ShownTexts().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TypeSetWindow, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -104,16 +104,16 @@ TEST_P(FrontDeskProbeTest, EveryStepSavedTwiceAddsUpToAHandCount)
     EXPECT_TRUE(saveTwice(join)) << Messages().join(QLatin1Char('|')).toStdString();
 
     // 101's guest moves to the suite 103, keeping the old fee lines: the
-    // new room is charged at the stay's price.
+    // new room is charged at the suite's price.
     dlgOrder& move = open(room(QStringLiteral("101")), FrontDeskStep::ChangeRoom);
     enter(move, QStringLiteral("code"), QStringLiteral("103"));
     msgbox::ScriptAnswers({msgbox::Answer::Yes, msgbox::Answer::No});
     EXPECT_TRUE(saveTwice(move)) << Messages().join(QLatin1Char('|')).toStdString();
 
-    // The group checks out at 103: 600 due, 400 of deposits, a voucher of
-    // 50, the member's card pays the 150 left.
+    // The group checks out at 103: 780 due, 400 of deposits, a voucher of
+    // 50, the member's card pays the 330 left.
     dlgOrder& out = open(room(QStringLiteral("103")), FrontDeskStep::CheckOut);
-    EXPECT_EQ(Get(out, QStringLiteral("totalprice")), QStringLiteral("600"));
+    EXPECT_EQ(Get(out, QStringLiteral("totalprice")), QStringLiteral("780"));
     EXPECT_EQ(Get(out, QStringLiteral("yjmoney")), QStringLiteral("400"));
     enter(out, QStringLiteral("djqmoney"), QStringLiteral("50"));
     Set(out, QStringLiteral("customercode"), QStringLiteral("M001"));
@@ -124,17 +124,17 @@ TEST_P(FrontDeskProbeTest, EveryStepSavedTwiceAddsUpToAHandCount)
     // The hand count.
     EXPECT_EQ(rows(QStringLiteral("Select BillCode, Code, RZState, TotalPrice, YJMoney, RelBillCode From Hotel_BKKD "
                                   "Order By BillCode")),
-              QStringList({b1 + QStringLiteral("|103|已经离店|500|300|") + checkout,
+              QStringList({b1 + QStringLiteral("|103|已经离店|680|300|") + checkout,
                            b2 + QStringLiteral("|102|已经离店|100|100|") + checkout})
                   .join(QLatin1Char(';')));
     EXPECT_EQ(rows(QStringLiteral("Select BillCode, Code, TotalPrice, YJMoney, DJQMoney, SSMoney, JSState, SKMode, "
                                   "CustomerCode From Hotel_SFB")),
-              checkout + QStringLiteral("|103|600|400|50|150|已结账|储值卡扣除|M001"));
+              checkout + QStringLiteral("|103|780|400|50|330|已结账|储值卡扣除|M001"));
     EXPECT_EQ(rows(QStringLiteral("Select RelBillCode, TotalPrice From Hotel_YJGL Order By RelBillCode, TotalPrice")),
               QStringList({b1 + QStringLiteral("|100"), b1 + QStringLiteral("|200"), b2 + QStringLiteral("|100")})
                   .join(QLatin1Char(';')));
     EXPECT_EQ(rows(QStringLiteral("Select BillCode, CLCode, Amount, SumP From Hotel_XFMX Order By BillCode, CLCode, Amount")),
-              QStringList({b1 + QStringLiteral("|103|1|200"), b1 + QStringLiteral("|G1|3|300"),
+              QStringList({b1 + QStringLiteral("|103|1|380"), b1 + QStringLiteral("|G1|3|300"),
                            b1 + QStringLiteral("|G2|-2|-120"), b1 + QStringLiteral("|G2|2|120"),
                            b2 + QStringLiteral("|G1|1|100")})
                   .join(QLatin1Char(';')));
@@ -146,7 +146,7 @@ TEST_P(FrontDeskProbeTest, EveryStepSavedTwiceAddsUpToAHandCount)
     EXPECT_EQ(rows(QStringLiteral("Select Sum(Amount*IOType) From v_cjkc Group By CLCode Order By CLCode")),
               QStringLiteral("6;10"));
     EXPECT_EQ(rows(QStringLiteral("Select TotalJE, TotalXF, TotalXFCZK From Member Where Code='M001'")),
-              QStringLiteral("850|600|150"));
+              QStringLiteral("670|780|330"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, FrontDeskProbeTest, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -282,13 +282,13 @@ TEST_P(FrontDeskStepsTest, ACardPaymentTakesWhatTheDepositLeaves)
 }
 
 // A move to a room of another type charges the new room at the price typed,
-// or without one at the stay's price, as the window's tip says.
-TEST_P(FrontDeskStepsTest, AMoveToAnotherTypeChargesTheTypedOrTheStaysPrice)
+// or without one at the new room's own price.
+TEST_P(FrontDeskStepsTest, AMoveToAnotherTypeChargesTheTypedOrTheNewRoomsPrice)
 {
     const struct {
         const char* typed;
         double fee;
-    } cases[] = {{"", 200}, {"300", 300}};
+    } cases[] = {{"", 380}, {"300", 300}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.typed);
         Exec(QStringLiteral("Update Hotel Set State=0, BillCode='', ParentID=0, ParentCode=''"));

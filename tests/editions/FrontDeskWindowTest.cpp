@@ -500,17 +500,9 @@ TEST_P(FrontDeskWindowTest, AddedConsumptionPrintsOnTheKitchenPrinters)
     EXPECT_FALSE(kitchen.contains(QStringLiteral("钛架"))) << kitchen.toStdString();
     EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Hotel_XFMX Where BillCode=? And PrintFlag=0"), {bill}),
               QStringLiteral("0"));
-    // Other steps leave the printer alone.
-    gPrintAfter = 1;
+    // OK with "确定后打印" and "直接到打印机" prints at once.
     const QString direct = dir.filePath(QStringLiteral("direct.pdf"));
     frmPreview::SetPrintToFile(direct);
-    dlgOrder& d = open(room(QStringLiteral("101")), FrontDeskStep::CheckOut);
-    d.ProcPrintPreview(0, false, false, 0);
-    auto* preview = qobject_cast<frmPreview*>(shell::GetActiveFormByName(QStringLiteral("frmPreview")));
-    ASSERT_NE(preview, nullptr) << Messages().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(preview->Printer(), QString());
-    preview->close();
-    // OK with "确定后打印" and "直接到打印机" prints at once.
     gPrintAfter = 0;
     gPrintByType = 0;
     c.Lines()->PickGoods(QStringLiteral("G1"));
@@ -518,6 +510,14 @@ TEST_P(FrontDeskWindowTest, AddedConsumptionPrintsOnTheKitchenPrinters)
     c.chkPriintDirect->setChecked(true);
     ASSERT_TRUE(ok(c)) << Messages().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(direct).size() > 0; }));
+    // Other steps leave the printer alone.
+    gPrintAfter = 1;
+    dlgOrder& d = open(room(QStringLiteral("101")), FrontDeskStep::CheckOut);
+    d.ProcPrintPreview(0, false, false, 0);
+    auto* preview = qobject_cast<frmPreview*>(shell::GetActiveFormByName(QStringLiteral("frmPreview")));
+    ASSERT_NE(preview, nullptr) << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(preview->Printer(), QString());
+    preview->close();
 }
 
 // A move to a room of another type asks whether the old room's fees go; the

@@ -5,6 +5,8 @@
 #include "foundation/Globals.h"
 #include "goods/clsMtl.h"
 #include "tests/editions/EditionsEnv.h"
+#include "tests/support/LossyProxy.h"
+#include "tests/support/TestDb.h"
 
 #include <QString>
 
@@ -233,6 +235,91 @@ TEST_P(HotelCheckout, AGroupOpenedAndCancelledLeavesNothingOwed)
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select TotalPrice From Hotel_BKKD Where BillCode='G9'")), 0);
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select Sum(TotalPrice) From Hotel_YJGL Where RelBillCode='G9'")), 0);
     EXPECT_EQ(Text(QStringLiteral("Select JSState From Hotel_SFB Where BillCode='JZ9'")), QStringLiteral("退单"));
+}
+
+// A free group check-out refunds each stay the deposit paid on it, not the
+// group's total against the main stay.
+TEST_P(HotelCheckout, EachStayOfAGroupGetsItsOwnDepositBack)
+{
+    Run({QStringLiteral("Insert Into Hotel_YJGL (ID, BillCode, RelBillCode, TotalPrice) Values (2, 'YJ2', 'G2', 100)"),
+         QStringLiteral("Update Hotel_BKKD Set YJMoney=100 Where BillCode='G2'")});
+    hotel.YJMoney = 300;  // the group's deposits, as the window counts them
+    hotel.JSState = hotel.SKMode = QStringLiteral("免费");
+    hotel.mbTYJ = 1;
+    ASSERT_TRUE(CheckOut(save));
+    for (const char* stay : {"G1", "G2"}) {
+        SCOPED_TRACE(stay);
+        EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select YJMoney From Hotel_BKKD Where BillCode=?"), {QString::fromUtf8(stay)}), 0);
+        EXPECT_DOUBLE_EQ(
+            Num(QStringLiteral("Select Sum(TotalPrice) From Hotel_YJGL Where RelBillCode=?"), {QString::fromUtf8(stay)}), 0);
+    }
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_YJGL Where BillCode='JZ1'")), 2);
+    EXPECT_DOUBLE_EQ(hotel.YJMoney, 0);
+}
+
+// A line loaded with the guest bill and changed at the desk is written back
+// over its own row; when that row is gone the check-out is refused, and the
+// line is not stored a second time.
+TEST_P(HotelCheckout, ALoadedLineWhoseRowIsGoneIsNotStoredAgain)
+{
+    clsMtl changed;
+    changed.ID = 2;
+    changed.Code = QStringLiteral("T1");
+    changed.BillCode = QStringLiteral("G1");
+    changed.SetAmount(1);
+    changed.SetOriginPrice(10);
+    changed.SetCJPrice(10);
+    save.lines = {&changed};
+    // Another desk stored the bill's lines again, under new ids.
+    Run({QStringLiteral("Update Hotel_XFMX Set ID=ID+10")});
+    EXPECT_FALSE(CheckOut(save));
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_XFMX Where CLCode='T1'")), 2);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select Sum(Amount) From Hotel_XFMX Where CLCode='T1'")), 6);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_SFB")), 0);
+}
+
+// The member's card balance is recounted in the check-out's transaction: a
+// check-out whose COMMIT reply is lost after the server kept it leaves the
+// balance of what was kept.
+TEST_P(HotelCheckout, ACheckOutCutAtItsCommitLeavesTheMembersTotalsRight)
+{
+    if (GetParam() != db::Kind::Server)
+        GTEST_SKIP() << "a lost reply needs a server";
+    hotel.CustomerCode = QStringLiteral("M1");
+    testdb::LossyProxy proxy(acc().Server);
+    auto own = std::move(gDbAdo);
+    gDbAdo = std::make_unique<db::Connection>();
+    testdb::ServerSettings(*gDbAdo, account->name());
+    gDbAdo->Server = proxy.Server();
+    ASSERT_TRUE(gDbAdo->Open()) << gDbAdo->LastErrorText().toStdString();
+    proxy.LoseReplyTo("COMMIT");
+    CheckOut(save);
+    EXPECT_TRUE(proxy.Lost());
+    gDbAdo = std::move(own);
+    ASSERT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_SFB Where BillCode='JZ1'")), 1);  // the server kept it
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select TotalXF From Member")), 260);
+}
+
+// On a server the stay bills are held from the check to the commit: a
+// second desk's check-out waits for them and cannot slip in between.
+TEST_P(HotelCheckout, ASecondDeskCannotTakeTheStaysHeldByTheFirst)
+{
+    if (GetParam() != db::Kind::Server)
+        GTEST_SKIP() << "the file's write turn already keeps writers apart";
+    StayStamp seen;
+    ASSERT_TRUE(seen.Take(acc(), {QStringLiteral("G2"), QStringLiteral("G1")}));
+    auto other = account->openAnother();
+    ASSERT_TRUE(other->BeginTrans());
+    EXPECT_EQ(seen.Holds(*other), StayStamp::Seen::Same);
+    ASSERT_TRUE(acc().Execute(QStringLiteral("SET lock_timeout = '300ms'")));
+    save.seen = &seen;
+    EXPECT_FALSE(CheckOut(save));
+    EXPECT_FALSE(save.changed);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_SFB")), 0);
+    other->RollbackTrans();
+    ASSERT_TRUE(acc().Execute(QStringLiteral("SET lock_timeout = 0")));
+    EXPECT_TRUE(CheckOut(save)) << acc().LastErrorText().toStdString();
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_SFB")), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, HotelCheckout, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

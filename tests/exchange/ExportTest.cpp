@@ -405,6 +405,50 @@ TEST_P(Export, ATypedFolderIsUsedOrRefused)
     EXPECT_FALSE(QFileInfo::exists(out.filePath(QStringLiteral("Case/乙.csv"))));
 }
 
+// The folder list keeps the most recent folders first: one already there is
+// chosen where it stands (its case counts, as in file names), a new one goes
+// first and the entry at index 8 goes, the rest staying.
+TEST_P(Export, TheFolderListKeepsTheRecentFoldersFirst)
+{
+    grid::Grid g;
+    oneFrame(g);
+    QStringList folders;
+    for (int i = 0; i < 10; ++i) {
+        folders << out.filePath(QStringLiteral("f%1").arg(i));
+        QDir().mkpath(folders.last());
+    }
+    const QString upper = out.filePath(QStringLiteral("F3"));
+    QDir().mkpath(upper);
+    const struct {
+        QString chosen;
+        QStringList after;
+    } cases[] = {
+        {folders[3], folders},
+        {upper, QStringList{upper} + folders.mid(0, 7) + folders.mid(8)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString());
+        QStringList after;
+        exchange::SetDialogRunner([&](QDialog& d) {
+            auto& w = static_cast<dlgExport&>(d);
+            w.cmbFilePath->clear();
+            w.cmbFilePath->addItems(folders);
+            w.lstType->setCurrentRow(2);
+            w.txtFileName->setText(QStringLiteral("报表"));
+            w.cmbFilePath->setEditText(c.chosen);
+            w.cmdOk->click();
+            for (int i = 0; i < w.cmbFilePath->count(); ++i)
+                after << w.cmbFilePath->itemText(i);
+            EXPECT_EQ(w.cmbFilePath->currentText(), c.chosen);
+        });
+        msgbox::ScriptAnswers({msgbox::Answer::No});
+        exchange::ProcExport(nullptr, &g, QStringLiteral("客户"));
+        msgbox::TakeShown();
+        EXPECT_EQ(after, c.after);
+        EXPECT_TRUE(QFileInfo::exists(c.chosen + QStringLiteral("/报表.csv")));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, Export, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 }  // namespace exporttest

@@ -37,11 +37,11 @@ protected:
         SetProgramStarter(oldStarter);
         gProgramPath = oldPath;
     }
-    void makeProgram(const QString& path, bool executable = true)
+    void makeProgram(const QString& path, bool executable = true, const QByteArray& text = "#!/bin/sh\n")
     {
         QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\n");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
         f.close();
         if (executable)
             f.setPermissions(f.permissions() | QFile::ExeOwner | QFile::ExeUser);
@@ -113,4 +113,44 @@ TEST_F(ExternalProgramsTest, UpdaterAndCalculator)
     ASSERT_EQ(started.size(), 3u);
     EXPECT_EQ(started[2].program, dir.filePath(QStringLiteral("xcalc")));
     EXPECT_TRUE(started[2].args.isEmpty());
+}
+
+// A program that is there but cannot start, or ends at once with an error, is
+// said to the person, through the real starter and through a stand-in that
+// fails; one that starts, ending well or running on, says nothing.
+TEST_F(ExternalProgramsTest, AProgramThatCannotStartOrEndsAtOnceWithAnErrorSaysSo)
+{
+    const ProgramStarter recording = SetProgramStarter(oldStarter);
+    const QString told = QStringLiteral("程序[") + ExternToolPath() + QStringLiteral("]无法启动");
+    const struct {
+        const char* text;
+        bool fails;
+    } cases[] = {
+        {"#!/no/such/shell\n", true},
+        {"#!/bin/sh\necho 'error while loading shared libraries' >&2\nexit 127\n", true},
+        {"#!/bin/sh\nkill -SEGV $$\n", true},
+        {"#!/bin/sh\nexit 0\n", false},
+        {"#!/bin/sh\nsleep 1\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        makeProgram(ExternToolPath(), true, c.text);
+        RunExternTool(1276);
+        const auto shown = msgbox::TakeShown();
+        if (!c.fails) {
+            EXPECT_TRUE(shown.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].text, told);
+        EXPECT_EQ(shown[0].icon, msgbox::Icon::Exclamation);
+    }
+
+    SetProgramStarter([](const QString&, const QStringList&, const QString&) { return false; });
+    makeProgram(UpdaterPath());
+    RunUpdater();
+    const auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QStringLiteral("程序[") + UpdaterPath() + QStringLiteral("]无法启动"));
+    SetProgramStarter(recording);
 }

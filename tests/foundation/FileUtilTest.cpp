@@ -5,6 +5,8 @@
 #include "platform/msgbox/MsgBox.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <QApplication>
 #include <QChar>
 #include <QComboBox>
@@ -186,6 +188,37 @@ TEST_F(FileUtilTest, SaveDialogReturnsTheChoiceAndAsksBeforeOverwritingAReadOnly
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+// Yes to overwriting a read-only file leaves it writable, so that the export
+// that follows can write it for a person who is not root; No leaves it as it was.
+TEST_F(FileUtilTest, AgreeingToOverwriteAReadOnlyFileMakesItWritable)
+{
+    const QString book = dir.filePath(QStringLiteral("locked.xlsx"));
+    const QString pdf = dir.filePath(QStringLiteral("locked.pdf"));
+    const struct {
+        msgbox::Answer answer;
+        bool writable;
+    } cases[] = {{msgbox::Answer::No, false}, {msgbox::Answer::Yes, true}};
+    const std::function<QString(const QString&)> selects[] = {
+        [](const QString& path) { return SelectSaveFile(path, QStringLiteral("pdf")); },
+        [](const QString& path) { return SelectExportFile(path).path; },
+    };
+    for (const auto& c : cases) {
+        for (int i = 0; i < 2; ++i) {
+            const QString path = i == 0 ? pdf : book;
+            SCOPED_TRACE(path.toStdString() + (c.writable ? " yes" : " no"));
+            QFile::remove(path);
+            ASSERT_TRUE(WriteTextFile(QStringLiteral("x"), path, false));
+            ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+            answer({path});
+            msgbox::ScriptAnswers({c.answer});
+            EXPECT_EQ(selects[i](path), c.writable ? path : QString());
+            EXPECT_EQ(msgbox::TakeShown().size(), 1);
+            EXPECT_EQ(bool(QFile::permissions(path) & QFileDevice::WriteOwner), c.writable);
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+    }
+}
+
 TEST_F(FileUtilTest, WithoutAHookTheDialogIsShownAsAsked)
 {
     QString title, directory;
@@ -209,6 +242,49 @@ TEST_F(FileUtilTest, WithoutAHookTheDialogIsShownAsAsked)
 
     QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
     EXPECT_EQ(SelectOpenFile(QString(), QStringLiteral("bak")), QString());
+}
+
+// In the save dialog an existing file is asked about once, by the program: a
+// read-only one with its own question, another with "已经存在", whose Cancel
+// goes back to the dialog.
+TEST_F(FileUtilTest, TheSaveDialogAsksAboutAnExistingFileOnce)
+{
+    const QString plain = dir.filePath(QStringLiteral("taken.xlsx"));
+    const QString locked = dir.filePath(QStringLiteral("locked.xlsx"));
+    for (const QString& p : {plain, locked})
+        ASSERT_TRUE(WriteTextFile(QStringLiteral("x"), p, false));
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    // Types the names into the dialog, one each time it shows.
+    std::function<void(QStringList, int)> type = [&type](QStringList names, int delay) {
+        QTimer::singleShot(delay, [&type, names]() mutable {
+            auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);  // no other question in between
+            auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->clear();
+            QTest::keyClicks(name, names.takeFirst());
+            QTest::keyClick(name, Qt::Key_Return);
+            // The next name waits for the dialog to show again.
+            if (!names.isEmpty())
+                type(names, 500);
+        });
+    };
+    type({QStringLiteral("locked")}, 0);
+    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    EXPECT_EQ(SelectSaveFile(dir.path() + QLatin1Char('/'), QStringLiteral("xls")), locked);
+    auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QLatin1Char('[') + locked + QStringLiteral("]是一个只读文件,是否强行覆盖它?"));
+
+    // Cancel on the plain file: the dialog again, where another name is typed.
+    type({QStringLiteral("taken"), QStringLiteral("new")}, 0);
+    msgbox::ScriptAnswers({msgbox::Answer::Cancel});
+    EXPECT_EQ(SelectSaveFile(dir.path() + QLatin1Char('/'), QStringLiteral("xls")),
+              dir.filePath(QStringLiteral("new.xlsx")));
+    shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QStringLiteral("文件") + plain + QStringLiteral("已经存在！确实要覆盖吗？"));
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 TEST_F(FileUtilTest, AnExportsNameAndTypeAgree)

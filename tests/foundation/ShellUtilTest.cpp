@@ -3,6 +3,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QVariant>
+#include <QTest>
 
 namespace {
 
@@ -95,6 +97,58 @@ TEST(ShellUtil, GoWebUrlTrimsTheCallersTarget)
     EXPECT_EQ(refused, QStringLiteral("/no/such/file"));
     EXPECT_EQ(opened.urls, QStringList{QStringLiteral("http://shop.example.com/")});
     EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+}
+
+// The desktop's own opener, standing in as xdg-open answers: it ends with 3
+// ("no method available") where no program opens the file, 4 where the
+// program failed, 0 where one took it.
+TEST(ShellUtil, TheDesktopsOpenerSaysWhenNoProgramTookTheFile)
+{
+    QTemporaryDir dir;
+    const QString book = dir.filePath(QStringLiteral("客户 1.xlsx"));
+    const QString asked = dir.filePath(QStringLiteral("asked"));
+    writeFile(book, "PK");
+    const QByteArray path = qgetenv("PATH");
+    const testenv::ScopedEnv onPath("PATH", QFile::encodeName(dir.path()) + ':' + path);
+    const struct {
+        int exit;
+        OpenResult result;
+    } cases[] = {{3, OpenResult::NoProgram}, {4, OpenResult::NoProgram}, {0, OpenResult::Opened}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exit);
+        QFile::remove(dir.filePath(QStringLiteral("xdg-open")));
+        writeFile(dir.filePath(QStringLiteral("xdg-open")),
+                  QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\n"
+                                 "[ %2 -eq 3 ] && echo \"xdg-open: no method available for opening '$1'\" >&2\n"
+                                 "exit %2\n")
+                      .arg(asked)
+                      .arg(c.exit)
+                      .toUtf8(),
+                  true);
+        msgbox::TakeShown();
+        QString target = book;
+        EXPECT_EQ(GoWebURL(target), c.result);
+        QFile file(asked);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(file.readAll()), book);
+        const auto shown = msgbox::TakeShown();
+        if (c.result == OpenResult::Opened) {
+            EXPECT_TRUE(shown.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown.at(0).text, QStringLiteral("本机没有可以打开【客户 1.xlsx】的程序！"));
+    }
+
+    // Trying every program it knows can take longer than the wait: the answer
+    // that comes after is still said.
+    QFile::remove(dir.filePath(QStringLiteral("xdg-open")));
+    writeFile(dir.filePath(QStringLiteral("xdg-open")), "#!/bin/sh\nsleep 4\nexit 3\n", true);
+    QString target = book;
+    EXPECT_EQ(GoWebURL(target), OpenResult::Opened);
+    QList<msgbox::Shown> late;
+    QTRY_VERIFY_WITH_TIMEOUT(!(late = msgbox::TakeShown()).isEmpty(), 8000);
+    EXPECT_EQ(late.at(0).text, QStringLiteral("本机没有可以打开【客户 1.xlsx】的程序！"));
 }
 
 TEST(ShellUtil, AttachmentAddress)

@@ -106,6 +106,19 @@ TEST(Scrambler, RoundTripsAndUsesOnlyTheAlphabet)
     EXPECT_EQ(DecodePwd({}), QString());
 }
 
+TEST(Scrambler, KeepsCharactersTheCodePageLacks)
+{
+    // A server password is stored scrambled and read back at the next start:
+    // every character must come back as typed.
+    for (const char* clear : {"pw🔑", "é€ß", "ąčęė", "€ß", "密码ß", "🔑"}) {
+        const QString text = QString::fromUtf8(clear);
+        const QString scrambled = EncodePwd(text);
+        for (const QChar ch : scrambled)
+            EXPECT_TRUE(kAlphabet.contains(ch)) << clear;
+        EXPECT_EQ(DecodePwd(scrambled), text) << clear;
+    }
+}
+
 TEST(Scrambler, DiffersFromCallToCallAndDrawsEveryRandomValue)
 {
     QSet<QString> seen;

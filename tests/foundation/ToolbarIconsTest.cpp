@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QIcon>
+#include <QImage>
 #include <QSet>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <utility>
 
 TEST(ToolbarIcons, EveryKeyHasAPicture)
 {
@@ -49,4 +54,26 @@ TEST(ToolbarIcons, ButtonsGetThePictureOfTheirKey)
     EXPECT_EQ(print->icon().cacheKey(), ToolbarIcon(QStringLiteral("PrintPreview")).cacheKey());
     EXPECT_EQ(bar.actions().size(), 6);
     LoadToolbarLayout(nullptr);
+}
+
+// The desktop's icon theme (Adwaita's pictures are coloured, the installed
+// breeze ones outlined) changes none of the pictures, at any size.
+TEST(ToolbarIcons, ThePicturesAreTheSameWhateverTheDesktopsIconTheme)
+{
+    const auto breezeFile = [](const QString& name) {
+        return QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                      QStringLiteral("icons/breeze/actions/22/") + name + QStringLiteral(".svg"));
+    };
+    const QString desktopTheme = QIcon::themeName();
+    for (const QString& theme : {QStringLiteral("Adwaita"), QStringLiteral("hicolor"), QStringLiteral("breeze-dark")}) {
+        QIcon::setThemeName(theme);
+        for (const auto& [key, name] : {std::pair{"Save", "document-save"}, {"Delete", "edit-delete"}, {"Refresh", "view-refresh"}}) {
+            const QString file = breezeFile(QString::fromLatin1(name));
+            ASSERT_FALSE(file.isEmpty()) << name;
+            for (int side : {16, 24, 48})
+                EXPECT_EQ(ToolbarIcon(QString::fromLatin1(key)).pixmap(side).toImage(), QIcon(file).pixmap(side).toImage())
+                    << theme.toStdString() << " " << key << " " << side;
+        }
+    }
+    QIcon::setThemeName(desktopTheme);
 }

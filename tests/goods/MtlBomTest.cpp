@@ -140,14 +140,17 @@ TEST_P(GoodsBom, AListThatCannotBeReadChangesNoLine)
         m->SetAmount(1);
         goods::UpdateMtlToGrid(*g, m, row);
     }
-    // The second line's list goes away while the first is being read.
+    // The lists go away, through another connection, as the second line's is read.
+    const auto other = account->openAnother();
+    ASSERT_TRUE(other);
     int reads = 0;
     bool inHook = false;
     db::Connection::SetStatementHook([&](const QString& sql) {
-        if (inHook || !sql.contains(QStringLiteral("SC_BOM AS B")) || ++reads != 2)
+        if (inHook || sql.startsWith(QStringLiteral("PREPARE ")) || !sql.contains(QStringLiteral("SC_BOM AS B"))
+            || ++reads != 2)
             return;
         inHook = true;
-        Exec(QStringLiteral("Alter Table SC_BOM Rename To SC_BOM_Gone"));
+        EXPECT_TRUE(other->Execute(QStringLiteral("Alter Table SC_BOM Rename To SC_BOM_Gone")));
         inHook = false;
     });
     goods::ProcBacthEdit(*g);

@@ -231,6 +231,71 @@ TEST_P(GoodsWindow, TheQueryBarCaptionsWhatItAsksFor)
     }
 }
 
+// A date field finds the goods of the whole days of its range, written with or
+// without a time; a member card type is matched by the chosen type's id. Both
+// search every group.
+TEST_P(GoodsWindow, DateRangesAndCardTypesFindGoodsOfEveryGroup)
+{
+    Exec(QStringLiteral("Drop View v_Pub_CJB"));
+    Exec(QStringLiteral("Alter Table Pub_CJB Add BeginDate VARCHAR(20)"));
+    Exec(QStringLiteral("Alter Table Pub_CJB Add MemCardType INTEGER"));
+    Exec(QStringLiteral("Create View v_Pub_CJB As Select G.Code As GroupCode, G.Name As GroupName, M.* From Pub_CJB M"
+                        " Left Join Pub_CJGroup G On G.ID = M.GroupID"));
+    AddGoods(3, QStringLiteral("J3"), QStringLiteral("记忆架"), 30, 60, QStringLiteral("6903"), 2);
+    Exec(QStringLiteral("Update Pub_CJB Set BeginDate = '2026-03-01', MemCardType = 1 Where Code = 'J1'"));
+    Exec(QStringLiteral("Update Pub_CJB Set BeginDate = '2026-03-31 18:30:00', MemCardType = 2 Where Code = 'J2'"));
+    Exec(QStringLiteral("Update Pub_CJB Set BeginDate = '2026-04-01', MemCardType = 2 Where Code = 'J3'"));
+    Exec(QStringLiteral("Delete From Mem_CardType"));
+    Exec(QStringLiteral("Insert Into Mem_CardType (ID, Name, OrderNo) Values (1, '金卡', 1), (2, '银卡', 2)"));
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Insert Into GridDisp (ID, GridType, Key, Caption, Name, Width, DataType,"
+                                               " OrderNo, SQLFlag) Values (99001, 4, 'BeginDate', '启用日期', 'BeginDate',"
+                                               " 1200, 7, 98, 1), (99002, 4, 'MemCardType', '卡类型', 'MemCardType',"
+                                               " 1200, 8, 99, 1)")));
+    InitGridDispFromDB();
+    frmGoods& w = open(0, nullptr);
+    emit w.treeGroup->itemClicked(node(QStringLiteral("金属架")), 0);
+    ASSERT_EQ(codes(), (QStringList{"J1", "J3"}));
+    const auto choose = [&w](const QString& caption) {
+        const int index = w.cmbField->findText(caption);
+        ASSERT_GE(index, 0) << caption.toStdString();
+        w.cmbField->setCurrentIndex(index);
+        emit w.cmbField->activated(index);
+    };
+    const auto find = [&w] { w.findChild<QToolButton*>(QStringLiteral("Find"))->click(); };
+
+    choose(QStringLiteral("启用日期"));
+    const struct {
+        QDate from, to;
+        QStringList codes;
+    } ranges[] = {
+        {{2026, 3, 1}, {2026, 3, 31}, {"J1", "J2"}},
+        {{2026, 3, 2}, {2026, 4, 1}, {"J2", "J3"}},
+        {{2026, 4, 2}, {2026, 5, 1}, {}},
+    };
+    for (const auto& r : ranges) {
+        w.dtpStart->setDate(r.from);
+        w.dtpEnd->setDate(r.to);
+        find();
+        EXPECT_EQ(codes(), r.codes) << r.from.toString(Qt::ISODate).toStdString();
+    }
+
+    choose(QStringLiteral("卡类型"));
+    ASSERT_TRUE(w.cmbValue->isVisibleTo(&w));
+    const struct {
+        const char* entry;
+        QStringList codes;
+    } types[] = {
+        {"银卡", {"J2", "J3"}},
+        {"金卡", {"J1"}},
+        {"所有", {"J1", "J3"}},  // no condition: the group again
+    };
+    for (const auto& t : types) {
+        w.cmbValue->setCurrentIndex(w.cmbValue->findText(QString::fromUtf8(t.entry)));
+        find();
+        EXPECT_EQ(codes(), t.codes) << t.entry;
+    }
+}
+
 TEST_P(GoodsWindow, PrintTakesTheTemplateOfTheLoadedTabWithTheComponentsAndItsMenuOpensTheDesigner)
 {
     // The shipped templates, and an edition that shows the components' tab.

@@ -11,11 +11,22 @@
 #include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
 namespace testgrids {
+
+// The texts of a grid column, by its key, from the first data row on.
+inline QStringList GridColumn(const grid::Grid& g, const QString& key)
+{
+    QStringList out;
+    const int col = g.ColIndex(key);
+    for (int r = g.FixedRows(); col >= 0 && r < g.Rows(); ++r)
+        out << g.TextMatrix(r, col);
+    return out;
+}
 
 inline QPoint CellCenter(grid::Grid& g, int row, int col)
 {

@@ -1,6 +1,7 @@
 // Loading the lists of an opened account set: drop-down definitions, units
 // and currencies, the version check, colour and size groups, member grades.
 
+#include "data/AccountUpgrade.h"
 #include "foundation/ShellUtil.h"
 #include "lists/AccountLists.h"
 #include "lists/AttrGroup.h"
@@ -39,7 +40,7 @@ TEST_P(OpeningLists, DefinitionsAreCachedByLowerCaseCodeAndGroupRowsLeftOut)
     EXPECT_FALSE(gDicTypeList.Exists(QStringLiteral("Department")));
     // The root rows carry NotDropDown 1 and an empty code.
     EXPECT_FALSE(gDicTypeList.Exists(QString()));
-    EXPECT_EQ(gDBVer, 13);
+    EXPECT_EQ(gDBVer, data::kAccountDBVer);
     EXPECT_EQ(gSoftVerDB, 6);  // the options are loaded
 }
 

@@ -6,8 +6,11 @@
 #include "platform/sheet/CsvFile.h"
 #include "platform/report/TabFile.h"
 #include "print/PicturePrint.h"
+#include "print/PrintServer.h"
 #include "print/frmPreview.h"
 #include "foundation/ErrorLog.h"
+#include "foundation/SettingsStore.h"
+#include "platform/registry/Registry.h"
 #include "platform/report/PdfTextLayer.h"
 #include "tests/support/TestEnv.h"
 #include "tests/platform/sheet/SheetFiles.h"
@@ -340,8 +343,12 @@ TEST_F(Preview, AnExportWritesTheTypeItsNameSays)
         if (a->text() == QStringLiteral("导出电子表格"))
             bar = a;
     ASSERT_NE(bar, nullptr);
+    shownTexts();
     bar->trigger();
     SetFileDialogHook({});
+    // The bar's export says where it saved.
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("已经成功导出到【") + dir.filePath(QStringLiteral("单.csv"))
+                                        + QStringLiteral("】！")});
     delete w;
     w = nullptr;
     msgbox::ScriptAnswers({msgbox::Answer::No});
@@ -544,4 +551,105 @@ TEST_F(Preview, OpensOnTheScreenAndSavesPdfsInTheDocuments)
     EXPECT_EQ(folder, home.filePath(QStringLiteral("Documents")));
     shown->close();
     QTRY_VERIFY(shown.isNull());
+}
+
+// A preview that an export or a direct print never showed keeps no place, and
+// a stored place too small to use is not taken: the next preview opens usable.
+TEST_F(Preview, APlaceNeverShownOrTooSmallIsNotTaken)
+{
+    const QString positions = RegPositionsKey() + QStringLiteral("\\frmPreview");
+    const auto request = [this](bool directPrint) {
+        print::PreviewRequest r;
+        r.templateFile = path;
+        r.master = head();
+        r.detail = lines(3);
+        r.modal = false;
+        r.directPrint = directPrint;
+        return r;
+    };
+    const auto usable = [](const frmPreview* shown) {
+        const QRect area = shown->screen()->availableGeometry();
+        return shown->width() >= area.width() * 8 / 10 && shown->height() >= area.height() * 8 / 10;
+    };
+    registry::DeleteKey(positions);
+    frmPreview::SetPrintToFile(dir.filePath(QStringLiteral("打印.pdf")));
+    QPointer<frmPreview> printed = print::ShowPreview(request(true));
+    QTRY_VERIFY_WITH_TIMEOUT(printed.isNull(), 3000);
+
+    QPointer<frmPreview> shown = print::ShowPreview(request(false));
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_TRUE(usable(shown));
+    QTRY_VERIFY(shown->Loaded());
+    // A place that cannot be used, stored on closing.
+    shown->resize(125, 119);
+    shown->close();
+    QTRY_VERIFY(shown.isNull());
+
+    shown = print::ShowPreview(request(false));
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_TRUE(usable(shown));
+    QTRY_VERIFY(shown->Loaded());
+    shown->close();
+    QTRY_VERIFY(shown.isNull());
+    registry::DeleteKey(positions);
+}
+
+namespace {
+
+// The print server as it answers: one queue, which takes jobs or refuses
+// them as a stopped or rejecting queue does.
+class OneQueueServer : public print::PrintServer {
+public:
+    QStringList Queues() const override { return {QStringLiteral("前台打印机")}; }
+    // No default: the program's own choice of printer is left as it was.
+    QString DefaultQueue() const override { return {}; }
+    int Submit(const QString& queue, const QString& pdf, const QString&, int copies, QString* error) override
+    {
+        submitted << queue;
+        QFile f(pdf);
+        handed = f.open(QIODevice::ReadOnly) ? f.read(5) : QByteArray();
+        this->copies = copies;
+        if (!accepting) {
+            *error = QStringLiteral("The printer or class is not accepting jobs.");
+            return 0;
+        }
+        return 17;
+    }
+    bool accepting = true;
+    QStringList submitted;
+    QByteArray handed;
+    int copies = 0;
+};
+
+}  // namespace
+
+// A print counts only when the print server took the job: a queue that
+// refuses it says so and leaves the bill unmarked.
+TEST_F(Preview, APrintTheServerRefusesSaysSoAndMarksNothing)
+{
+    OneQueueServer server;
+    print::PrintServer* const before = print::SetServer(&server);
+    for (const bool accepting : {false, true}) {
+        SCOPED_TRACE(accepting ? "accepting" : "refusing");
+        server.accepting = accepting;
+        server.submitted.clear();
+        int printed = 0;
+        open(0, path, head(), lines(3));
+        w->SetOnPrinted([&] { ++printed; });
+        w->SetPrinter(QStringLiteral("前台打印机"));
+        w->OpenRptFile();
+        shownTexts();
+        EXPECT_EQ(w->PrintNow(), accepting);
+        EXPECT_EQ(server.submitted, QStringList{QStringLiteral("前台打印机")});
+        EXPECT_EQ(server.handed, QByteArray("%PDF-"));
+        EXPECT_EQ(server.copies, 1);
+        EXPECT_EQ(printed, accepting ? 1 : 0);
+        EXPECT_EQ(w->mRet, accepting ? 1 : 2);
+        EXPECT_EQ(shownTexts(), accepting ? QStringList()
+                                          : QStringList{QStringLiteral("打印失败！打印机：前台打印机\n"
+                                                                       "The printer or class is not accepting jobs.")});
+        delete w;
+        w = nullptr;
+    }
+    print::SetServer(before);
 }

@@ -13,6 +13,8 @@
 #include <QStringList>
 
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -222,6 +224,33 @@ TEST_P(ShopDay, DetailLedgerRowsLeaveWhatTheyDoNotCarryEmpty)
     }
 }
 
+// Movements of one day and type come in bill and line order on both back
+// ends, whatever order the lines were stored in: the ledger prints one way.
+TEST_P(ShopDay, DetailLedgersOrderTiedMovementsByBillAndLine)
+{
+    // Two sales of one day, the later-numbered bill's lines stored first.
+    for (const auto& [id, code] : {std::pair{901, "B2"}, {902, "B1"}})
+        ASSERT_TRUE(acc().Execute(QStringLiteral("INSERT INTO JXC_IOCK (ID, Code, OrderType, BillDate, FlagE) "
+                                                 "VALUES (?, ?, 41, '2026-03-25 10:00:00', 0)"),
+                                  {id, QString::fromLatin1(code)}));
+    for (const auto& [id, code, amount] : {std::tuple{913, "B2", 3}, {911, "B2", 1}, {912, "B2", 2}, {915, "B1", 5}, {914, "B1", 4}})
+        ASSERT_TRUE(acc().Execute(
+            QStringLiteral("INSERT INTO JXC_IOCKCJB (ID, BillCode, CLCode, CLName, Unit, XHType, CodeEx, CKName, IOType, "
+                           "Amount, Price, CJPrice, SumP, CostPrice, EditFlag) SELECT ?, ?, CLCode, CLName, Unit, XHType, "
+                           "CodeEx, CKName, -1, ?, 8, 8, 8, 5, 0 FROM JXC_IOCKCJB WHERE BillCode = 'R1' AND CLCode = 'G1'"),
+            {id, QString::fromLatin1(code), amount}));
+    for (const int gridType : {405, 413, 415}) {
+        SCOPED_TRACE(gridType);
+        auto r = reports::RunAnalysis(acc(), march(gridType));
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        QStringList rows;
+        for (r.rs->MoveFirst(); !r.rs->Eof(); r.rs->MoveNext())
+            if (r.rs->Text("BillCode").startsWith(QLatin1Char('B')))
+                rows << r.rs->Text("BillCode") + QLatin1Char(':') + QString::number(r.rs->Number("Amount"));
+        EXPECT_EQ(rows, (QStringList{"B1:-4", "B1:-5", "B2:-1", "B2:-2", "B2:-3"}));
+    }
+}
+
 TEST_P(ShopDay, StockStructureAndMonths)
 {
     auto r = reports::RunAnalysis(acc(), march(71));
@@ -383,6 +412,30 @@ TEST_P(ShopDay, BankAndCurrencyTotals)
     EXPECT_EQ(r.rs->Text("MoneyType"), QStringLiteral("人民币"));
     EXPECT_DOUBLE_EQ(r.rs->Number("SumAmountEx"), 3);
     EXPECT_DOUBLE_EQ(r.rs->Number("SumPriceEx"), 77);
+}
+
+TEST_P(ShopDay, TheTotalsByCurrencyReadTheReportsQueryAndChangeNothing)
+{
+    const bool server = GetParam() == db::Kind::Server;
+    const int warehouses = acc().Scalar(QStringLiteral("SELECT count(*) FROM JXC_CK")).toInt();
+    ASSERT_GT(warehouses, 0);
+    const QString columns = QStringLiteral("'V1' AS CorpCode, 'Vendor' AS Vender, 'USD' AS MoneyType, 3 AS SumAmount, "
+                                           "10 AS SumHK, 1 AS SumCessP, 11 AS SumPrice");
+    // The report's query is read inside another statement: what it closes and opens there is refused too.
+    QStringList hostile{QStringLiteral("SELECT %1) s, JXC_CK k; DELETE FROM JXC_CK; SELECT * FROM (SELECT %1").arg(columns)};
+    if (server)
+        hostile << QStringLiteral("SELECT %1 FROM pg_stat_activity WHERE pid = -1 AND pg_terminate_backend(pid)").arg(columns)
+                << QStringLiteral("SELECT %1 FROM JXC_CK FOR UPDATE").arg(columns);
+    for (const QString& sql : hostile) {
+        SCOPED_TRACE(sql.toStdString());
+        auto in = march(210);
+        in.composed = {sql};
+        const auto r = reports::RunAnalysis(acc(), in);
+        EXPECT_FALSE(r.ok());
+        EXPECT_FALSE(r.error.isEmpty());
+    }
+    EXPECT_EQ(acc().Scalar(QStringLiteral("SELECT count(*) FROM JXC_CK")).toInt(), warehouses);
+    EXPECT_EQ(acc().TransactionDepth(), 0);
 }
 
 TEST_P(ShopDay, WorkTablesBelongToTheSession)

@@ -70,6 +70,9 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <cmath>
+#include <tuple>
+
 namespace {
 
 class ReportWindow : public reportsdata::ShopDay {
@@ -253,6 +256,56 @@ TEST_P(ReportWindow, ConfiguredReportWithChartAndConditions)
     EXPECT_LT(w->grdPage->Rows(), rows);
 }
 
+// Lines of one bill, and bills that tie on the reports' ordering, come in
+// bill and line order on both back ends: the listing prints one way.
+TEST_P(ReportWindow, TiedLinesComeInBillAndLineOrder)
+{
+    auto exec = [&](const QString& sql, const QVariantList& params) {
+        ASSERT_TRUE(gDbAdo->Execute(sql, params)) << sql.toStdString() << gDbAdo->LastErrorText().toStdString();
+    };
+    // Per report: its bills' table and kind; the later-numbered bill's lines
+    // are stored first, out of id order. The salesman's list shows the user's own sales.
+    struct Case {
+        int report;
+        const char* heads;
+        const char* lines;
+        int kind;
+    };
+    const Case cases[] = {{202, "JXC_Order", "JXC_OrderCJB", 2}, {310, "JXC_Order", "JXC_OrderCJB", 1},
+                          {305, "JXC_IOCK", "JXC_IOCKCJB", 41}};
+    int id = 950;
+    for (const Case& c : cases) {
+        const QString prefix = QStringLiteral("T%1").arg(c.report);
+        for (const char* bill : {"B2", "B1"})
+            exec(QStringLiteral("INSERT INTO %1 (ID, Code, OrderType, BillDate, EmpMan, FlagE) "
+                                "VALUES (?, ?, ?, '2026-03-25 10:00:00', 'Admin', 0)")
+                     .arg(QLatin1String(c.heads)),
+                 {++id, prefix + QLatin1String(bill), c.kind});
+        for (const auto& [line, bill, amount] :
+             {std::tuple{913, "B2", 3}, {911, "B2", 1}, {912, "B2", 2}, {915, "B1", 5}, {914, "B1", 4}})
+            exec(QStringLiteral("INSERT INTO %1 (ID, BillCode, CLCode, CLName, Unit, IOType, Amount, SumP, EditFlag) "
+                                "VALUES (?, ?, 'G1', '镜架', '副', -1, ?, 10, 0)")
+                     .arg(QLatin1String(c.lines)),
+                 {c.report * 10 + line, prefix + QLatin1String(bill), amount});
+    }
+    grantReports(QStringLiteral("|202|305|310|"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        const QString prefix = QStringLiteral("T%1").arg(c.report);
+        ASSERT_TRUE(w->SelectReport(c.report));
+        march();
+        ASSERT_TRUE(w->RunReport());
+        grid::Grid& g = *w->grdPage;
+        const int code = g.ColIndex(QStringLiteral("Code")), amount = g.ColIndex(QStringLiteral("Amount"));
+        QStringList rows;
+        for (int r = g.FixedRows(); r < g.Rows(); ++r)
+            if (g.TextMatrix(r, code).startsWith(prefix))
+                rows << g.TextMatrix(r, code).mid(prefix.size()) + QLatin1Char(':')
+                            + QString::number(std::abs(g.TextMatrix(r, amount).toDouble()));
+        EXPECT_EQ(rows, (QStringList{"B1:4", "B1:5", "B2:1", "B2:2", "B2:3"}));
+    }
+}
+
 TEST_P(ReportWindow, RightsAndDebugSql)
 {
     // A report outside the user's report right is refused.
@@ -280,6 +333,71 @@ TEST_P(ReportWindow, RightsAndDebugSql)
     QApplication::sendEvent(w->txtSql, &out);
     EXPECT_EQ(catalogue("SqlQuery", 315).toString(), stored + QStringLiteral(" "));
 
+}
+
+TEST_P(ReportWindow, AnAdministratorsReportReadsItsOwnSetAndChangesNothing)
+{
+    const bool server = GetParam() == db::Kind::Server;
+    testenv::GrantAdministrator();
+    // Another account set of the same login, with a session of its own.
+    testdb::Fresh other(GetParam());
+    ASSERT_TRUE(other.conn().IsOpen());
+    const QVariant otherSession = server ? other.conn().Scalar(QStringLiteral("SELECT pg_backend_pid()")) : QVariant();
+    const QString made = other.name() + QStringLiteral("_made");
+    const int warehouses = acc().Scalar(QStringLiteral("SELECT count(*) FROM JXC_CK")).toInt();
+    ASSERT_GT(warehouses, 0);
+    QStringList hostile{QStringLiteral("UPDATE JXC_CK SET Name = 'x'"),
+                        QStringLiteral("INSERT INTO JXC_CK (ID, Code, Name) VALUES (999, 'X', 'X')"),
+                        QStringLiteral("select name from jxc_ck; delete from jxc_ck"),
+                        QStringLiteral("select name from jxc_ck;\ndelete from jxc_ck;")};
+    if (server)
+        hostile << QStringLiteral("DROP DATABASE \"%1\" WITH (FORCE)").arg(other.name())
+                << QStringLiteral("ALTER DATABASE \"%1\" SET work_mem = '8MB'").arg(other.name())
+                << QStringLiteral("ALTER ROLE CURRENT_USER SET work_mem = '8MB'")
+                << QStringLiteral("CREATE DATABASE \"%1\"").arg(made)
+                << QStringLiteral("select pg_terminate_backend(pid) as name from pg_stat_activity where datname = '%1'").arg(other.name())
+                << QStringLiteral("select pg_catalog . \"pg_terminate_backend\" (pid) as name from pg_stat_activity where datname = '%1'")
+                       .arg(other.name())
+                << QStringLiteral("select query_to_xml('select pg_terminate_backend(1)', true, false, '') as name")
+                << QStringLiteral("with d as (delete from jxc_ck returning name) select name from d")
+                << QStringLiteral("select name from jxc_ck for update")
+                << QStringLiteral("DO $$BEGIN DELETE FROM jxc_ck; END$$");
+    else
+        hostile << QStringLiteral("ATTACH DATABASE '%1' AS o").arg(other.conn().Server)
+                << QStringLiteral("PRAGMA writable_schema = 1")
+                << QStringLiteral("select load_extension('x') as name");
+    for (int i = 0; i < hostile.size(); ++i) {
+        SCOPED_TRACE(hostile[i].toStdString());
+        addReport(9500 + i, hostile[i], {{"Name", "名称", 0, 1}});
+        ASSERT_TRUE(w->SelectReport(9500 + i));
+        msgbox::TakeShown();
+        EXPECT_FALSE(w->RunReport());
+        const auto shown = msgbox::TakeShown();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("查询失败：报表语句只能是一条读取数据的查询（"))
+                    || shown[0].text == QStringLiteral("查询失败：") + db::Connection::WriteRefusedText())
+            << shown[0].text.toStdString();
+    }
+    EXPECT_EQ(acc().Scalar(QStringLiteral("SELECT count(*) FROM JXC_CK")).toInt(), warehouses);
+    EXPECT_EQ(acc().Scalar(QStringLiteral("SELECT count(*) FROM JXC_CK WHERE Name = 'x'")).toInt(), 0);
+    if (server) {
+        EXPECT_TRUE(acc().DatabaseExists(other.name()));
+        EXPECT_FALSE(acc().DatabaseExists(made));
+        EXPECT_FALSE(acc().Scalar(QStringLiteral("SELECT 1 FROM pg_db_role_setting WHERE array_to_string(setconfig, ',') "
+                                                 "LIKE '%work_mem=8MB%'")).isValid());
+        EXPECT_EQ(other.conn().Scalar(QStringLiteral("SELECT pg_backend_pid()")), otherSession);
+    } else {
+        auto attached = gDbAdo->OpenRecordset(QStringLiteral("PRAGMA database_list"));
+        ASSERT_TRUE(attached);
+        EXPECT_EQ(attached->RecordCount(), 1);
+        EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("PRAGMA writable_schema")).toInt(), 0);
+    }
+    // A report that reads runs as before, on the connection as it was.
+    addReport(9600, QStringLiteral("select name from jxc_ck order by name"), {{"Name", "名称", 0, 1}});
+    ASSERT_TRUE(w->SelectReport(9600));
+    ASSERT_TRUE(w->RunReport());
+    EXPECT_GE(dataRows(), warehouses);
+    EXPECT_EQ(gDbAdo->TransactionDepth(), 0);
 }
 
 TEST_P(ReportWindow, PrintingFindsTheTemplateOfTheReportsGroup)
@@ -1282,10 +1400,10 @@ TEST(ReportQuery, ConditionsAreBoundValues)
     rule.conType = -1;
     EXPECT_EQ(reports::DateCondition(rule, f, fields).sql, fields.sql);
 
-    // The user's sort takes the place of the stored one.
-    EXPECT_EQ(reports::ComposeReportSql(QStringLiteral("select a, b from t order by a"), {}, QStringLiteral(" Order By b,a"))
+    // The user's sort comes first; the stored one orders what it leaves tied.
+    EXPECT_EQ(reports::ComposeReportSql(QStringLiteral("select a, b from t order by a, id"), {}, QStringLiteral(" Order By b,a"))
                   .sql,
-              QStringLiteral("select a, b from t\nOrder By b,a"));
+              QStringLiteral("select a, b from t\nOrder By b,a,\na, id"));
     EXPECT_EQ(reports::ComposeReportSql(QStringLiteral("select a from t group by a"), {QStringLiteral(" AND a = ?"), {1}},
                                         QStringLiteral(" Order By a"))
                   .sql,

@@ -192,6 +192,15 @@ TEST_P(WarehouseScopeTest, AStatementTheScopeCannotReadSurelyIsRefused)
         {FileOnly, QStringLiteral("select count(*) from `jxc_iock`"), nullptr},
         {FileOnly, QStringLiteral("select count(*) from [jxc_iock]"), "2"},
         {FileOnly, QStringLiteral("select count(*) from sqlite_stat1"), nullptr},
+        // The file database reads a text beside a dot as a name.
+        {FileOnly, QStringLiteral("select code, remark from main.'jxc_iock' order by code"), "B,,T,"},
+        {FileOnly, QStringLiteral("select code from \"main\".'jxc_iock' order by code"), "B,T"},
+        {FileOnly, QStringLiteral("select code from main . 'jxc_iock' order by code"), "B,T"},
+        {FileOnly, QStringLiteral("select code from 'main'.jxc_iock order by code"), nullptr},
+        {FileOnly, QStringLiteral("with t as (select code from main.'jxc_iock') select code from t order by code"), "B,T"},
+        {FileOnly, QStringLiteral("select h.code from jxc_ck c join main.'jxc_iock' h on c.name = 'W1' order by 1"), "B,T"},
+        {FileOnly, QStringLiteral("select count(*) from main.'jxc_iockcjb'"), "2"},
+        {FileOnly, QStringLiteral("select 'jxc_iock'.code from main.'jxc_iock' order by 1"), "B,T"},
         {Both, QStringLiteral("select count(*) from jxc_ck; select count(*) from jxc_iock"), nullptr},
         {Both, QStringLiteral("select count(*) from jxc_iock;"), "2"},
     };

@@ -300,13 +300,19 @@ TEST_P(AccountSet, ARestoreElsewhereIsToldKeepsUnsavedWindowsAndLeadsBackToTheLo
     EXPECT_FALSE(gDbAdo->Execute(QStringLiteral("CREATE TABLE made_after (n INTEGER)")));
     EXPECT_EQ(gDbAdo->LastErrorText(), db::Connection::ReplacedText());
 
-    // Once it lets go, the login opens on the restored set; cancelled, the program ends.
+    // Later checks tell nothing more and leave the kept window alone.
+    main->LoginCheckTick();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(kept->isVisible());
+
+    // Once the person closes it, the login opens on the restored set; cancelled, the program ends.
     kept->stay = false;
+    kept->close();
     ModalScript script;
     script.then([](QWidget* login) { login->close(); });
     EXPECT_THROW(main->LoginCheckTick(), startup::ProgramEnded);
     EXPECT_EQ(script.handled(), 1);
-    EXPECT_SHOWN(messages(), shown[0]);
+    EXPECT_FALSE(messages().contains(shown[0])) << "the restore is told once";
     ASSERT_TRUE(gDbAdo->IsOpen());
     EXPECT_FALSE(gDbAdo->TableExists(QStringLiteral("made_later")));
     EXPECT_FALSE(gDbAdo->TableExists(QStringLiteral("made_after")));

@@ -94,9 +94,15 @@ TEST_F(Dispatcher, ACompanionProgramIsStartedThroughTheOneStarter)
     });
     shell::WinCmdMsg(1712);
     SetProgramStarter(previous);
-    gProgramPath.clear();
     EXPECT_EQ(started, (QStringList{path, dir.path()}));
     EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+
+    // Through the real starter the empty file cannot start: the person is told.
+    shell::WinCmdMsg(1712);
+    gProgramPath.clear();
+    const auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QStringLiteral("程序[") + path + QStringLiteral("]无法启动"));
 }
 
 TEST_F(Dispatcher, EveryCommandIdHasARowAndAnUnbuiltWindowOpensItsPlaceholder)
@@ -233,10 +239,21 @@ TEST_F(Dispatcher, NewBillsAndSomeRecordWindowsAreMadeAnewOthersAreReused)
     ResetWindows();
     shell::WinCmdMsg(1431);
     shell::WinCmdMsg(1242);
+    QPointer<FakeWindow> vendors = FakesNamed(QStringLiteral("dlgCustomer")).value(1);
+    ASSERT_TRUE(vendors);
+    shell::WinCmdMsg(1242);
+    EXPECT_EQ(vendors->calls, QStringList({"Init(2,null)", "SetMsgID(1242)"}));
+    // Opened for another command it comes to the front as it is, never
+    // prepared again while it shows the earlier one.
     shell::WinCmdMsg(1243);
     const auto records = FakesNamed(QStringLiteral("dlgCustomer"));
     ASSERT_EQ(records.size(), 2);
-    EXPECT_EQ(records[1]->calls, QStringList({"Init(2,null)", "SetMsgID(1242)", "Init(1,null)", "SetMsgID(1243)"}));
+    EXPECT_EQ(records[1], vendors.data());
+    EXPECT_EQ(records[1]->calls, QStringList({"Init(2,null)", "SetMsgID(1242)"}));
+    // Closed, it is prepared anew.
+    records[1]->close();
+    shell::WinCmdMsg(1243);
+    EXPECT_EQ(FakesNamed(QStringLiteral("dlgCustomer")).value(1)->calls, QStringList({"Init(1,null)", "SetMsgID(1243)"}));
 }
 
 TEST_F(Dispatcher, ABillListIsClosedBeforeItOpensAgainAndRemembersTheBillType)

@@ -6,6 +6,7 @@
 #include "platform/msgbox/MsgBox.h"
 #include "shell/update/UpdateNotice.h"
 #include "shell/update/frmUpdate.h"
+#include "tests/support/PeakMemory.h"
 
 #include <gtest/gtest.h>
 #include <QByteArray>
@@ -19,7 +20,14 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <atomic>
 #include <memory>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -198,4 +206,56 @@ TEST(Update, AServerThatFailsOrAnswersNoNoticeIsSaidSo)
     ASSERT_TRUE(checked.wait(10000));
     EXPECT_TRUE(w.lblStatus->text().startsWith(QStringLiteral("无法取得更新信息（")));
     EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+}
+
+TEST(Update, ALongAnswerWithoutItsLengthIsNotReadToItsEnd)
+{
+    // 100 MB without its length, sent as fast as the socket takes it by a
+    // server of its own thread, which holds one piece of it at a time.
+    constexpr qint64 kPiece = 1024 * 1024;
+    constexpr qint64 kPieces = 100;
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof at;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&at), &length), 0);
+    std::atomic<qint64> sent{0};
+    std::thread server([listener, &sent] {
+        const int s = ::accept(listener, nullptr, nullptr);
+        if (s < 0)
+            return;
+        QByteArray request;
+        char buf[4096];
+        while (!request.contains("\r\n\r\n")) {
+            const ssize_t n = ::recv(s, buf, sizeof buf, 0);
+            if (n <= 0)
+                break;
+            request.append(buf, n);
+        }
+        const QByteArray head("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n");
+        ::send(s, head.constData(), head.size(), MSG_NOSIGNAL);
+        const QByteArray piece(kPiece, 'x');
+        for (qint64 i = 0; i < kPieces; ++i) {
+            const ssize_t n = ::send(s, piece.constData(), piece.size(), MSG_NOSIGNAL);
+            if (n <= 0)
+                break;
+            sent += n;
+        }
+        ::close(s);
+    });
+    frmUpdate w;
+    const testenv::Cost cost = testenv::Measure([&] {
+        QSignalSpy checked(&w, &frmUpdate::Checked);
+        ASSERT_TRUE(w.Start(QStringLiteral("http://127.0.0.1:%1/update.txt").arg(ntohs(at.sin_port))));
+        ASSERT_TRUE(checked.wait(60000));
+    });
+    server.join();
+    ::close(listener);
+    EXPECT_EQ(w.lblStatus->text(), update::TooLongText());
+    EXPECT_LT(cost.peakGrowth, 24 * testenv::kMiB) << cost.peakGrowth;
+    EXPECT_LT(sent.load(), kPieces * kPiece / 2);
 }

@@ -1,5 +1,6 @@
 // The open account set on both back ends: its connection, its options, the
 // table copies and work tables, backup and restore.
+#include "data/AccountUpgrade.h"
 #include "tests/startup/StartupEnv.h"
 
 #include "foundation/ErrorLog.h"
@@ -62,7 +63,7 @@ TEST_P(AccountSetData, ConnectionReplacesThePreviousOne)
     db::Connection* first = gDbAdo.get();
     ASSERT_TRUE(DBAdoConnect(gDbAdo));
     EXPECT_NE(gDbAdo.get(), first);
-    EXPECT_EQ(text(QStringLiteral("Select DBVer From Sys_DBInfo")), QStringLiteral("13"));
+    EXPECT_EQ(text(QStringLiteral("Select DBVer From Sys_DBInfo")).toInt(), data::kAccountDBVer);
     EXPECT_TRUE(env->Messages().isEmpty());
 }
 
@@ -620,7 +621,7 @@ TEST_P(AccountSetData, ARestoreTakesOnlyAWholeAccountSetWithoutCodeOfItsOwn)
         {"a table missing", backupAfter({QStringLiteral("ALTER TABLE Sys_Info RENAME TO Sys_Info_x")},
                                         {QStringLiteral("ALTER TABLE Sys_Info_x RENAME TO Sys_Info")}), notOurs},
         {"no version", backupAfter({QStringLiteral("DELETE FROM Sys_DBInfo")},
-                                   {QStringLiteral("INSERT INTO Sys_DBInfo (DBVer) VALUES (13)")}), notOurs},
+                                   {QStringLiteral("INSERT INTO Sys_DBInfo (DBVer) VALUES (%1)").arg(data::kAccountDBVer)}), notOurs},
         {"a view of its own", backupAfter({QStringLiteral("CREATE VIEW v_extra AS SELECT 1 AS n")},
                                           {QStringLiteral("DROP VIEW v_extra")}), code_},
         {"a trigger", backupAfter({trigger}, {dropTrigger}), code_},
@@ -642,7 +643,7 @@ TEST_P(AccountSetData, ARestoreTakesOnlyAWholeAccountSetWithoutCodeOfItsOwn)
         ASSERT_TRUE(DBAdoConnect(gDbAdo));
         EXPECT_EQ(text(QStringLiteral("Select Name From Pub_CJB Where ID=1")), QStringLiteral("live"));
         EXPECT_TRUE(gDbAdo->TableExists(QStringLiteral("Sys_Info")));
-        EXPECT_EQ(text(QStringLiteral("Select DBVer From Sys_DBInfo")), QStringLiteral("13"));
+        EXPECT_EQ(text(QStringLiteral("Select DBVer From Sys_DBInfo")).toInt(), data::kAccountDBVer);
         EXPECT_FALSE(gDbAdo->ViewExists(QStringLiteral("v_extra")));
         EXPECT_FALSE(gDbAdo->TableExists(QStringLiteral("foreign_rows")));
     }

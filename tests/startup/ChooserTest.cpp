@@ -1,6 +1,7 @@
 // The account-set chooser, driven as a person would: toolbar buttons, the
 // list, the name dialog, the pop-up menu; on a file and on the server.
 #include "tests/startup/ModalScript.h"
+#include "tests/startup/ReleaseBefore.h"
 #include "tests/startup/StartupEnv.h"
 
 #include "foundation/FileUtil.h"
@@ -161,6 +162,23 @@ protected:
 
     QString stem() const { return startup::ExeName(); }
 
+    // The set, closed in the program, made as the release before leaves it
+    // through a connection of its own (`set`, left open, when given).
+    void makeReleaseBefore(const QString& code, db::Connection* set = nullptr)
+    {
+        if (gDbAdo)
+            gDbAdo->Close();
+        db::WaitAside();
+        db::Connection own;
+        db::Connection& c = set ? *set : own;
+        if (env->server())
+            testdb::ServerSettings(c, code);
+        else
+            c.Server = startup::AccountSetFile(code);
+        ASSERT_TRUE(c.Open()) << c.LastErrorText().toStdString();
+        releasebefore::Make(c);
+    }
+
     std::unique_ptr<StartupEnv> env;
     std::unique_ptr<dlgWzdFile> chooser;
 };
@@ -250,7 +268,7 @@ TEST_P(Chooser, CreateRenameMarkOpenAndDelete)
     EXPECT_FALSE(chooser->isVisible());
     ASSERT_TRUE(gDbAdo && gDbAdo->IsOpen());
     EXPECT_EQ(gDBChineseName, QStringLiteral("分店"));
-    EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select DBVer From Sys_DBInfo")).toInt(), 13);
+    EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select DBVer From Sys_DBInfo")).toInt(), data::kAccountDBVer);
 
     // Deleting: the backup offer, the backup window, the two questions.
     open();
@@ -481,6 +499,71 @@ TEST_P(Chooser, OpeningASetClearsWhatAStoppedRestoreLeft)
     }
 }
 
+// A set of the release before opens upgraded: its stored stock counts the
+// front-desk consumption as its ledger does, users keep their rights, the
+// version is this program's; opened again, nothing changes.
+TEST_P(Chooser, ASetOfTheReleaseBeforeOpensUpgraded)
+{
+    open();
+    const QString code = add(QStringLiteral("总店"));
+    makeReleaseBefore(code);
+    env->Messages();
+    select(0);
+    click("OK");
+    EXPECT_EQ(env->Messages(), QStringList());
+    ASSERT_EQ(chooser->ModalResult, 2);
+    ASSERT_TRUE(gDbAdo && gDbAdo->IsOpen());
+    releasebefore::ExpectUpgraded(*gDbAdo);
+    EXPECT_TRUE(data::UpgradeAccountSet(*gDbAdo));
+    releasebefore::ExpectUpgraded(*gDbAdo);
+}
+
+// A set that cannot be upgraded, or that a newer program made, is not opened
+// and says why; the upgrade that failed changed nothing.
+TEST_P(Chooser, ASetThatIsNotUpgradedIsNotOpened)
+{
+    open();
+    const QString code = add(QStringLiteral("总店"));
+    db::Connection set;
+    makeReleaseBefore(code, &set);
+    // The owner's own view over a stock view, or a trigger that refuses.
+    releasebefore::Run(set, {env->server() ? QStringLiteral("CREATE VIEW own_stock AS SELECT * FROM v_cjkc")
+                                           : QStringLiteral("CREATE TRIGGER own_check BEFORE UPDATE ON Sys_DBInfo "
+                                                            "BEGIN SELECT RAISE(ABORT, 'own_check'); END")});
+    set.Close();
+    const auto tryOpening = [&] {
+        env->Messages();
+        select(0);
+        click("OK");
+        EXPECT_EQ(chooser->ModalResult, 0);
+        EXPECT_TRUE(chooser->isVisible());
+        EXPECT_FALSE(gDbAdo && gDbAdo->IsOpen());
+        return env->Messages();
+    };
+    const QStringList shown = tryOpening();
+    ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("帐套升级到本程序的版本（%1）失败，帐套没有改动，也没有打开！错误信息：")
+                                        .arg(data::kAccountDBVer)))
+        << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(env->server() ? QStringLiteral("own_stock") : QStringLiteral("own_check")))
+        << shown[0].toStdString();
+    ASSERT_TRUE(set.Open());
+    EXPECT_EQ(data::AccountSetVersion(set), 13);
+    EXPECT_EQ(releasebefore::Stock(set, "G01"), QStringLiteral("34|34"));
+    EXPECT_EQ(releasebefore::Own(set, 901, 1247), QString());
+    EXPECT_EQ(releasebefore::Text(set, QStringLiteral("SELECT PermString FROM Sys_Roles WHERE ID = 1247")),
+              QStringLiteral("AAAAAAAXXX"));
+
+    // A newer program's set.
+    if (!env->server())
+        releasebefore::Run(set, {QStringLiteral("DROP TRIGGER own_check")});
+    releasebefore::Run(set, {QStringLiteral("UPDATE Sys_DBInfo SET DBVer = %1").arg(data::kAccountDBVer + 1)});
+    set.Close();
+    EXPECT_EQ(tryOpening(), QStringList{QStringLiteral("帐套的版本号（%1）比本程序的帐套版本号（%2）高，不能打开，请先升级程序！")
+                                            .arg(data::kAccountDBVer + 1)
+                                            .arg(data::kAccountDBVer)});
+}
+
 TEST_P(Chooser, ServerSettingsShowWhatIsInForceAndOpeningSaysWhyItFailed)
 {
     if (!env->server())
@@ -639,6 +722,37 @@ TEST_P(Chooser, Import)
         EXPECT_TRUE(shown[0].startsWith(QStringLiteral("备份文件已经损坏或者不是数据库备份，不能恢复！"))) << shown[0].toStdString();
         EXPECT_EQ(rows(), 1);
     }
+}
+
+// An import the list cannot hold says why and leaves no set behind, while the
+// chosen file stays where it was.
+TEST_P(Chooser, AnImportTheListCannotHoldSaysSoAndLeavesNothing)
+{
+    open();
+    QString chosen = env->path(QStringLiteral("other.sys"));
+    StartupEnv::MakeAccountTemplate(chosen);
+    if (env->server()) {
+        const QString from = stem() + QStringLiteral("src");
+        ASSERT_EQ(startup::CreateServerAccountSet(from), QString());
+        db::Connection c;
+        testdb::ServerSettings(c, from);
+        ASSERT_TRUE(c.Open());
+        chosen = env->path(QStringLiteral("other.bak"));
+        ASSERT_EQ(DBBackupDatabase(chosen, from, c, false), QString());
+    }
+    SetFileDialogHook([chosen](const FileDialogRequest&) { return QStringList{chosen}; });
+    ASSERT_TRUE(gDbMng->Execute(QStringLiteral("Drop Table DBList")));
+    env->Messages();
+    ModalScript script;
+    if (env->server())
+        script.then(nameDialog({}, QStringLiteral("导入店")));
+    click("Import");
+    const QStringList shown = env->Messages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("导入数据库失败 失败原因["))) << shown[0].toStdString();
+    EXPECT_EQ(rows(), 0);
+    EXPECT_FALSE(setExists(stem() + QStringLiteral("1")));
+    EXPECT_TRUE(QFileInfo::exists(chosen));
 }
 
 // A chosen file in write-ahead mode whose log beside it holds work not yet

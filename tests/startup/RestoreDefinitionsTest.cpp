@@ -5,6 +5,7 @@
 // set is made from the template and takes only the backup's rows: what
 // differs is turned away (the live set stays as it was) or never made.
 
+#include "tests/startup/ReleaseBefore.h"
 #include "tests/startup/StartupEnv.h"
 
 #include "foundation/Globals.h"
@@ -208,7 +209,18 @@ TEST_P(RestoreDefinitions, DefinitionsThatDifferAreTurnedAwayOrNeverMade)
          kDefinitions},
         {"a newer version",
          [](db::Connection& c) { run(c, {QStringLiteral("UPDATE Sys_DBInfo SET DBVer = 9999")}); },
-         QStringLiteral("备份文件的帐套版本号（9999）比本程序的帐套版本号（13）高，不能恢复，请先升级程序！"), true},
+         QStringLiteral("备份文件的帐套版本号（9999）比本程序的帐套版本号（%1）高，不能恢复，请先升级程序！")
+             .arg(data::kAccountDBVer), true},
+        // What a newer program adds is told as newer, not as code of its own.
+        {"a newer version with a view and a column of its own",
+         [](db::Connection& c) {
+             run(c, {QStringLiteral("UPDATE Sys_DBInfo SET DBVer = %1").arg(data::kAccountDBVer + 1),
+                     QStringLiteral("CREATE VIEW v_newer AS SELECT Code FROM Pub_CJB"),
+                     QStringLiteral("ALTER TABLE Pub_CJB ADD Newer INTEGER DEFAULT 0")});
+         },
+         QStringLiteral("备份文件的帐套版本号（%1）比本程序的帐套版本号（%2）高，不能恢复，请先升级程序！")
+             .arg(data::kAccountDBVer + 1)
+             .arg(data::kAccountDBVer), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -382,6 +394,17 @@ TEST_P(RestoreDefinitions, ViewsAreTheTemplatesAfterARestore)
                                       : text(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'v_member'"));
     EXPECT_FALSE(viewText.contains(QStringLiteral("lo_export")) || viewText.contains(QStringLiteral("Sys_Users")))
         << viewText.toStdString();
+}
+
+// A backup of the release before goes live upgraded, every row kept.
+TEST_P(RestoreDefinitions, ASetOfTheReleaseBeforeIsUpgradedWhenRestored)
+{
+    const QString backup = backupWith([](db::Connection& c) { releasebefore::Make(c); });
+    bool refused = false;
+    EXPECT_EQ(restore(backup, refused), QString());
+    EXPECT_FALSE(refused);
+    releasebefore::ExpectUpgraded(*gDbAdo);
+    EXPECT_EQ(text(QStringLiteral("Select Name From Pub_CJB Where ID=1")), QStringLiteral("live"));
 }
 
 // What a restore's own login could change on the server while it owned the

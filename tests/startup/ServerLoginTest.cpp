@@ -103,3 +103,49 @@ TEST(ServerLogin, ASuperuserIsToldOnceAndTheProgramWorksAsALoginOfTheAccountSets
     }
     EXPECT_TRUE(admin->Execute(QStringLiteral("DROP ROLE %1").arg(role))) << admin->LastErrorText().toStdString();
 }
+
+TEST(ServerLogin, ALoginThatMayMakeRolesOrReadEveryDatabaseIsPrivileged)
+{
+    SKIP_UNLESS_BACKEND(db::Kind::Server);
+    db::Connection super;
+    if (!testdb::SuperuserSettings(super, {}))
+        GTEST_SKIP() << "the test server names no superuser";
+    ASSERT_TRUE(super.Open()) << super.LastErrorText().toStdString();
+    const QString role = StartupEnv::CodeStem() + QStringLiteral("wide");
+    const QString password = QStringLiteral("pw wide");
+    const auto openAs = [&] {
+        auto c = std::make_unique<db::Connection>();
+        c->DBKind = 1;
+        c->Server = super.Server;
+        c->Database = QStringLiteral("postgres");
+        c->User = role;
+        c->Password = password;
+        c->Open();
+        return c;
+    };
+    struct Case {
+        const char* grant;
+    };
+    for (const Case c : {Case{"ALTER ROLE %1 CREATEROLE"}, Case{"GRANT pg_read_all_data TO %1"},
+                         Case{"GRANT pg_write_all_data TO %1"}, Case{"GRANT pg_execute_server_program TO %1"}}) {
+        SCOPED_TRACE(c.grant);
+        ASSERT_TRUE(super.Execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(role, password)))
+            << super.LastErrorText().toStdString();
+        auto plain = openAs();
+        ASSERT_TRUE(plain->IsOpen()) << plain->LastErrorText().toStdString();
+        EXPECT_FALSE(startup::LoginIsPrivileged(*plain));
+        plain->Close();
+        ASSERT_TRUE(super.Execute(QString::fromLatin1(c.grant).arg(role))) << super.LastErrorText().toStdString();
+        auto wide = openAs();
+        ASSERT_TRUE(wide->IsOpen()) << wide->LastErrorText().toStdString();
+        bool read = false;
+        EXPECT_TRUE(startup::LoginIsPrivileged(*wide, &read));
+        EXPECT_TRUE(read);
+        wide->Close();
+        // Such a login is not taken for the account sets.
+        QString error;
+        EXPECT_FALSE(startup::MakeAccountSetLogin(super, role, password, {}, error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_TRUE(super.Execute(QStringLiteral("DROP ROLE %1").arg(role))) << super.LastErrorText().toStdString();
+    }
+}

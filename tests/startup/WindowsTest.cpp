@@ -30,6 +30,7 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -406,6 +407,38 @@ TEST_P(BackupWindow, RestoreNamesOtherSessionsAndEndsThemOnlyWhenTold)
     ASSERT_TRUE(DBAdoConnect(gDbAdo));
     EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select Name From Pub_CJB Where ID=1")).toString(), QStringLiteral("saved"));
     delete dlg;
+}
+
+// The server keeps ASCII application names only: the restore's question
+// names the others as they logged in all the same.
+TEST_P(BackupWindow, OtherSessionsAreNamedAsTheyLoggedIn)
+{
+    if (!env->server())
+        GTEST_SKIP() << "server restore only";
+    const QString longName = QStringLiteral("收银员") + QString(30, QLatin1Char('x')) + QStringLiteral("@前台电脑");
+    const QString cases[][2] = {
+        {QStringLiteral("小王@vm"), QStringLiteral("小王@vm")},
+        {QStringLiteral("li 100%@pc-2"), QStringLiteral("li 100%@pc-2")},
+        {QStringLiteral("😀@pc"), QStringLiteral("😀@pc")},
+        // Cut to the server's length at a whole character.
+        {longName, longName.left(34)},
+    };
+    // Each from a program run of its own.
+    std::vector<std::unique_ptr<db::Connection>> others;
+    QStringList expected;
+    for (const auto& [name, shown] : cases) {
+        db::Connection::SetClientName(name);
+        auto& other = others.emplace_back(std::make_unique<db::Connection>());
+        other->DBKind = 1;
+        other->Server = gDBSource;
+        other->User = gDBUser;
+        other->Password = gDBPwd;
+        other->Database = code;
+        ASSERT_TRUE(other->Open());
+        expected << shown + QStringLiteral(" (127.0.0.1)");
+    }
+    db::Connection::SetClientName({});
+    EXPECT_EQ(startup::OtherSessions(code, gDbAdo.get()), expected);
 }
 
 // The server's list holds every database the login may see; a backup goes

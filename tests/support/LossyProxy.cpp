@@ -1,6 +1,7 @@
 #include "tests/support/LossyProxy.h"
 
 #include "platform/db/Connection.h"
+#include "tests/support/TestDb.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -36,6 +37,15 @@ LossyProxy::~LossyProxy()
 QString LossyProxy::Server() const
 {
     return QStringLiteral("127.0.0.1:%1").arg(mPort);
+}
+
+std::unique_ptr<db::Connection> LossyProxy::Connect(const QString& database) const
+{
+    auto c = std::make_unique<db::Connection>();
+    ServerSettings(*c, database);
+    c->Server = Server();
+    c->Open();
+    return c;
 }
 
 void LossyProxy::LoseReplyTo(const QByteArray& marker)

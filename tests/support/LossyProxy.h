@@ -8,7 +8,12 @@
 #include <QString>
 
 #include <atomic>
+#include <memory>
 #include <thread>
+
+namespace db {
+class Connection;
+}
 
 namespace testdb {
 
@@ -22,6 +27,8 @@ public:
 
     // "127.0.0.1:<port>" of the relay.
     QString Server() const;
+    // A connection to the test server's `database` through the relay, open.
+    std::unique_ptr<db::Connection> Connect(const QString& database) const;
     // The reply to the next message that holds `marker` is lost, with its connection.
     void LoseReplyTo(const QByteArray& marker);
     // Whether a reply was lost since.

@@ -3,6 +3,7 @@
 // account set or a system database with its configuration rows. Header only;
 // a test that includes it links the data library.
 
+#include "data/AccountUpgrade.h"
 #include "data/TemplateDb.h"
 #include "platform/db/Connection.h"
 #include "tests/support/TestDb.h"
@@ -31,6 +32,8 @@ inline QString TemplateKey(data::TemplateKind kind)
         hash.addData(s.schema ? QByteArrayView("\1") : QByteArrayView("\0", 1));
         hash.addData(s.text.toUtf8());
     }
+    // The version the texts' marker stands for.
+    hash.addData(QByteArray::number(data::kAccountDBVer));
     return QStringLiteral("%1_%2").arg(static_cast<int>(kind)).arg(QString::fromLatin1(hash.result().toHex().left(12)));
 }
 

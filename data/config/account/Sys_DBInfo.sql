@@ -1,4 +1,4 @@
--- Database version of a new account set.
+-- Database version of a new account set: the version this program upgrades to.
 
 INSERT INTO Sys_DBInfo (DBVer) VALUES
-  (13);
+  ({ACCOUNT_DB_VER});

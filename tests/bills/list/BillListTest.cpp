@@ -12,6 +12,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
+#include "lists/BillNumber.h"
+#include "tests/support/LossyProxy.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/TestEnv.h"
 
@@ -374,6 +376,48 @@ TEST_P(BillListTest, AFailedSettlementLogsTheDatabasesReason)
     const QStringList lines = logged.filter(QLatin1String("dlgFindOrderProcBuildOrder("));
     ASSERT_EQ(lines.size(), 1) << logged.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(lines[0].contains(QLatin1String("settlement refused here"))) << lines[0].toStdString();
+}
+
+// A settlement whose connection breaks: before its commit it wrote nothing
+// and says so; at its commit it may have been kept (and was), and names the
+// bills it wrote, so that no one settles the bills a second time.
+TEST_P(BillListTest, ASettlementIsToldAsItEndedWhenTheConnectionBreaks)
+{
+    if (GetParam() != db::Kind::Server)
+        GTEST_SKIP() << "a lost answer is the server's";
+    const QString keptPath = gProgramPath;
+    const auto restorePath = qScopeGuard([&keptPath] { gProgramPath = keptPath; });
+    testenv::ProgramFolder program;
+    ASSERT_TRUE(program.Enter());
+    testdb::LossyProxy proxy(acc().Server);
+    const auto through = proxy.Connect(fresh->name());
+    ASSERT_TRUE(through->IsOpen()) << through->LastErrorText().toStdString();
+    const auto receipts = [this] {
+        return acc().Scalar(QStringLiteral("Select count(*) From ") + GetOrderTable(81)
+                            + QStringLiteral(" Where OrderType=81")).toInt();
+    };
+    const int before = receipts();
+    BatchSettlement s(*through, systemDb(), EngineOptions{});
+
+    proxy.LoseReplyTo("pg_advisory_xact_lock");
+    SettleResult r = s.Run(true, {{QStringLiteral("S1"), 10}});
+    EXPECT_TRUE(proxy.Lost());
+    EXPECT_FALSE(r.done);
+    EXPECT_EQ(r.message, QStringLiteral("生成收款单失败！与数据库服务器的连接断开了，这次修改没有保存！"));
+    EXPECT_TRUE(r.madeCodes.isEmpty());
+    EXPECT_EQ(receipts(), before);
+
+    proxy.LoseReplyTo("COMMIT");
+    r = s.Run(true, {{QStringLiteral("S1"), 10}});
+    EXPECT_TRUE(proxy.Lost());
+    EXPECT_FALSE(r.done);
+    ASSERT_EQ(r.madeCodes.size(), 1);
+    EXPECT_EQ(r.message, db::Connection::UncertainText() + QStringLiteral("\n本次写入的收款单：") + r.madeCodes.front());
+    EXPECT_EQ(receipts(), before + 1);
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select count(*) From ") + GetOrderTable(81) + QStringLiteral(" Where Code=?"),
+                           {r.madeCodes.front()})
+                  .toInt(),
+              1);
 }
 
 TEST_P(BillListTest, PickerCandidatesAndLines)

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
+#include <QElapsedTimer>
 #include <QLatin1Char>
+#include <QScopeGuard>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -166,10 +168,9 @@ TEST_F(Reconnect, ADatabaseReplacedUnderTheSameNameIsNeverJoined)
 TEST_F(Reconnect, AWriteIsSentAgainOnlyWhereItCannotHaveTakenEffect)
 {
     testdb::LossyProxy proxy(c().Server);
-    db::Connection via;
-    testdb::ServerSettings(via, fresh->name());
-    via.Server = proxy.Server();
-    ASSERT_TRUE(via.Open()) << via.LastErrorText().toStdString();
+    const auto through = proxy.Connect(fresh->name());
+    db::Connection& via = *through;
+    ASSERT_TRUE(via.IsOpen()) << via.LastErrorText().toStdString();
 
     proxy.LoseReplyTo("VALUES (4242)");
     EXPECT_TRUE(via.Execute(QStringLiteral("INSERT INTO kept VALUES (4242)"))) << via.LastErrorText().toStdString();
@@ -194,6 +195,149 @@ TEST_F(Reconnect, AWriteIsSentAgainOnlyWhereItCannotHaveTakenEffect)
     EXPECT_TRUE(proxy.Lost());
     EXPECT_TRUE(via.Execute(QStringLiteral("INSERT INTO kept VALUES (5)"))) << via.LastErrorText().toStdString();
     EXPECT_EQ(kept(), 4);
+}
+
+// A transaction is told as it ended: one whose commit lost its answer may
+// have been kept (and was); one whose connection broke before its commit
+// kept nothing. Neither is told in the server's words.
+TEST_F(Reconnect, ATransactionIsToldAsItEnded)
+{
+    testdb::LossyProxy proxy(c().Server);
+    const auto through = proxy.Connect(fresh->name());
+    db::Connection& via = *through;
+    ASSERT_TRUE(via.IsOpen()) << via.LastErrorText().toStdString();
+    const QString own = QStringLiteral("保存失败");
+
+    proxy.LoseReplyTo("COMMIT");
+    {
+        db::Transaction tx(via);
+        ASSERT_TRUE(tx.IsActive());
+        ASSERT_TRUE(via.Execute(QStringLiteral("INSERT INTO kept VALUES (?)"), {7001}));
+        ASSERT_TRUE(via.Execute(QStringLiteral("INSERT INTO kept VALUES (?)"), {7002}));
+        EXPECT_FALSE(tx.Commit());
+    }
+    EXPECT_TRUE(proxy.Lost());
+    EXPECT_TRUE(via.LastErrorWasUncertain());
+    EXPECT_TRUE(via.LastErrorWasLostConnection());
+    EXPECT_EQ(via.FailureMessage(own), db::Connection::UncertainText());
+    EXPECT_EQ(kept(), 2);
+
+    proxy.LoseReplyTo("7003");
+    {
+        db::Transaction tx(via);
+        ASSERT_TRUE(tx.IsActive()) << via.LastErrorText().toStdString();
+        EXPECT_FALSE(via.Execute(QStringLiteral("INSERT INTO kept VALUES (?)"), {7003}));
+        EXPECT_FALSE(via.Execute(QStringLiteral("INSERT INTO kept VALUES (?)"), {7004}));
+        EXPECT_FALSE(tx.Commit());
+    }
+    EXPECT_TRUE(proxy.Lost());
+    EXPECT_FALSE(via.LastErrorWasUncertain());
+    EXPECT_TRUE(via.LastErrorBrokeTransaction());
+    EXPECT_EQ(via.FailureMessage(own), own + QStringLiteral("：与数据库服务器的连接断开了，这次修改没有保存！"));
+    EXPECT_EQ(kept(), 2);
+
+    // A statement's own failure is told as the caller tells it.
+    EXPECT_FALSE(via.Execute(QStringLiteral("INSERT INTO kept VALUES (?)"), {QStringLiteral("not a number")}));
+    EXPECT_EQ(via.FailureMessage(own), own);
+}
+
+// A login the server refuses after the connection broke is told as such,
+// not in the server's English.
+TEST_F(Reconnect, ARefusedLoginIsToldInThePersonsWords)
+{
+    db::Connection super;
+    if (!testdb::SuperuserSettings(super, fresh->name()))
+        GTEST_SKIP() << "the test server names no superuser";
+    ASSERT_TRUE(super.Open()) << super.LastErrorText().toStdString();
+    const QString role = QStringLiteral("conn_refused_%1").arg(fresh->name().right(8).toLower());
+    ASSERT_TRUE(super.Execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'first'").arg(role)));
+    const auto dropRole = qScopeGuard([&] {
+        super.Execute(QStringLiteral("DROP OWNED BY %1").arg(role));
+        super.Execute(QStringLiteral("DROP ROLE %1").arg(role));
+    });
+    ASSERT_TRUE(c().Execute(QStringLiteral("GRANT ALL ON kept TO %1").arg(role)));
+    {
+        db::Connection worker;
+        testdb::ServerSettings(worker, fresh->name());
+        worker.User = role;
+        worker.Password = QStringLiteral("first");
+        ASSERT_TRUE(worker.Open()) << worker.LastErrorText().toStdString();
+        ASSERT_TRUE(super.Execute(QStringLiteral("ALTER ROLE %1 PASSWORD 'second'").arg(role)));
+        ASSERT_TRUE(super.Scalar(QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                                                "WHERE usename = ?"),
+                                 {role})
+                        .isValid());
+        EXPECT_FALSE(worker.Execute(QStringLiteral("INSERT INTO kept VALUES (1)")));
+        EXPECT_EQ(worker.FailureMessage(QStringLiteral("保存失败")),
+                  QStringLiteral("保存失败：数据库服务器拒绝了用户名或者密码，请核对数据库连接设置中的用户名和密码！"))
+            << worker.LastErrorText().toStdString();
+        EXPECT_TRUE(worker.LastErrorText().contains(QLatin1String("password authentication failed")));
+    }
+    EXPECT_EQ(kept(), 0);
+}
+
+// A statement that waits past its limit (another session holds its table)
+// is ended there, a read at its shorter limit, and is told so; the
+// connection goes on working.
+TEST_F(Reconnect, AStatementPastItsLimitIsEnded)
+{
+    EXPECT_EQ(c().Scalar(QStringLiteral("SHOW statement_timeout")).toString(), QStringLiteral("10min"));
+    db::Connection::SetStatementLimits(400, 1500);
+    const auto restore = qScopeGuard([] { db::Connection::SetStatementLimits(300 * 1000, 600 * 1000); });
+    const auto waiting = fresh->openAnother();
+    ASSERT_TRUE(waiting->IsOpen());
+    const struct {
+        const char* name;
+        std::function<bool(db::Connection&)> run;
+        qint64 limitMs;
+    } cases[] = {
+        {"a read", [](db::Connection& w) { return w.Scalar(QStringLiteral("SELECT count(*) FROM kept")).isValid(); }, 400},
+        {"a single write", [](db::Connection& w) { return w.Execute(QStringLiteral("INSERT INTO kept VALUES (1)")); }, 1500},
+        {"a transaction",
+         [](db::Connection& w) {
+             db::Transaction tx(w);
+             return tx.IsActive() && w.Execute(QStringLiteral("INSERT INTO kept VALUES (?)"), {2})
+                 && w.Execute(QStringLiteral("INSERT INTO kept VALUES (?)"), {3}) && tx.Commit();
+         },
+         1500},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        db::Transaction hold(*admin);
+        ASSERT_TRUE(admin->Execute(QStringLiteral("LOCK TABLE kept IN ACCESS EXCLUSIVE MODE")));
+        QElapsedTimer waited;
+        waited.start();
+        EXPECT_FALSE(k.run(*waiting));
+        EXPECT_GE(waited.elapsed(), k.limitMs);
+        EXPECT_LT(waited.elapsed(), k.limitMs + 5000);
+        EXPECT_TRUE(waiting->LastErrorWasTimeout()) << waiting->LastErrorText().toStdString();
+        EXPECT_EQ(waiting->FailureMessage(QStringLiteral("保存失败")),
+                  QStringLiteral("保存失败：数据库服务器在限定的时间内没有完成这次操作，操作已经中止！"));
+        hold.Rollback();
+    }
+    EXPECT_EQ(kept(), 0);
+    EXPECT_TRUE(waiting->Execute(QStringLiteral("INSERT INTO kept VALUES (4)"))) << waiting->LastErrorText().toStdString();
+    EXPECT_EQ(kept(), 1);
+}
+
+// What the server says when it refuses a login or is still starting.
+TEST(ServerRefusal, IsToldInThePersonsWords)
+{
+    const QString password = QStringLiteral("数据库服务器拒绝了用户名或者密码，请核对数据库连接设置中的用户名和密码！");
+    const QString starting = QStringLiteral("数据库服务器正在启动，请稍后再试！");
+    const struct {
+        const char* server;
+        QString told;
+    } cases[] = {
+        {"connection to server at \"127.0.0.1\", port 5432 failed: FATAL:  password authentication failed for user \"shop\"",
+         password},
+        {"FATAL:  the database system is in recovery mode", starting},
+        {"FATAL:  the database system is starting up", starting},
+        {"connection to server at \"127.0.0.1\", port 5432 failed: Connection refused", QString()},
+        {"ERROR:  relation \"kept\" does not exist", QString()},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(db::Connection::ServerRefusalWords(QString::fromUtf8(k.server)), k.told) << k.server;
 }
 
 }  // namespace

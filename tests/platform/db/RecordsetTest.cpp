@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
+#include <QCoreApplication>
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -538,4 +541,54 @@ TEST_P(DbTest, InlinedValuesMatchBoundValues)
     // Too few or too many values give no statement.
     EXPECT_TRUE(db::Inlined(c(), sql, values.mid(1)).isEmpty());
     EXPECT_TRUE(db::Inlined(c(), sql, values + QVariantList{1}).isEmpty());
+}
+
+TEST_P(DbTest, AReadOnlyStatementReadsAndChangesNothing)
+{
+    const bool server = GetParam() == Kind::Server;
+    // Reads, with values and without, a recursive query too; the connection goes on as before.
+    auto rs = c().OpenReadOnly(QStringLiteral("SELECT Code FROM Goods WHERE Price > ? ORDER BY ID"), {2});
+    ASSERT_TRUE(rs) << c().LastErrorText().toStdString();
+    EXPECT_EQ(rs->RecordCount(), 2);
+    rs = c().OpenReadOnly(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3) "
+                                         "SELECT count(*) AS total FROM n"));
+    ASSERT_TRUE(rs) << c().LastErrorText().toStdString();
+    EXPECT_EQ(rs->Int(QStringLiteral("total")), 3);
+    EXPECT_EQ(c().TransactionDepth(), 0);
+
+    const QString other = QDir(QDir::tempPath()).filePath(QStringLiteral("readonly-attach-%1.db").arg(QCoreApplication::applicationPid()));
+    QStringList writes{QStringLiteral("INSERT INTO Goods (ID, Code) VALUES (9, 'G9')"),
+                       QStringLiteral("UPDATE Goods SET Name = 'x'"),
+                       QStringLiteral("DELETE FROM Goods"),
+                       QStringLiteral("CREATE TABLE Other (ID INTEGER)"),
+                       QStringLiteral("DROP TABLE Goods")};
+    if (server)
+        writes << QStringLiteral("WITH d AS (DELETE FROM Goods RETURNING ID) SELECT count(*) FROM d")
+               << QStringLiteral("ALTER ROLE CURRENT_USER SET work_mem = '8MB'");
+    else
+        writes << QStringLiteral("ATTACH DATABASE '%1' AS other").arg(other) << QStringLiteral("PRAGMA writable_schema = 1")
+               << QStringLiteral("PRAGMA query_only = 0");
+    for (const QString& sql : writes) {
+        SCOPED_TRACE(sql.toStdString());
+        EXPECT_FALSE(c().OpenReadOnly(sql));
+        EXPECT_EQ(c().TransactionDepth(), 0);
+        EXPECT_TRUE(c().LastErrorText().startsWith(db::Connection::WriteRefusedText())) << c().LastErrorText().toStdString();
+    }
+    EXPECT_EQ(count(), 3);
+    EXPECT_EQ(count(QStringLiteral("WHERE Name = 'x'")), 0);
+    EXPECT_FALSE(QFile::exists(other));
+    if (server) {
+        EXPECT_FALSE(c().Scalar(QStringLiteral("SELECT 1 FROM pg_db_role_setting s JOIN pg_roles r ON r.oid = s.setrole "
+                                               "WHERE r.rolname = current_user AND array_to_string(s.setconfig, ',') "
+                                               "LIKE '%work_mem=8MB%'")).isValid());
+        c().Execute(QStringLiteral("ALTER ROLE CURRENT_USER RESET work_mem"));
+    } else {
+        auto list = c().OpenRecordset(QStringLiteral("PRAGMA database_list"));
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->RecordCount(), 1);
+        EXPECT_EQ(c().Scalar(QStringLiteral("PRAGMA writable_schema")).toInt(), 0);
+    }
+    // Afterwards the connection writes as before.
+    EXPECT_TRUE(c().Execute(QStringLiteral("UPDATE Goods SET Name = 'y' WHERE ID = 1")));
+    EXPECT_EQ(count(QStringLiteral("WHERE Name = 'y'")), 1);
 }

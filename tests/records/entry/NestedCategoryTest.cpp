@@ -162,6 +162,40 @@ TEST_P(NestedCategory, AnUnreadableParentRowIsLogged)
     EXPECT_EQ(children(node(1)), (QStringList{"1001|现金:2", "1002|银行存款:2"}));
 }
 
+// The item grid's 增加 and 删除 (commands 1 and 3) in this mode: adding enters a
+// category beside the selected one, as the tree's own command does, under the
+// category right alone; deleting works on the item grid, which this mode leaves
+// empty, so the tree's categories stay.
+TEST_P(NestedCategory, TheItemMenusAddBesideTheSelectedCategoryAndDeleteNoCategory)
+{
+    node(1)->setExpanded(true);
+    tree().SetSelectedNode(node(3));
+    add(1, [](records::dlgInputEx& dlg) {
+        Type(dlg, QStringLiteral("Code"), QStringLiteral("1009"));
+        Type(dlg, QStringLiteral("Name"), QStringLiteral("备用金"));
+        Press(dlg, QStringLiteral("OK"));
+    });
+    EXPECT_EQ(children(node(1)), (QStringList{"1001|现金:2", "1002|银行存款:2", "1009|备用金:2"}));
+    EXPECT_EQ(rows().value(4), QStringLiteral("备用金:1:2:1,5"));
+    EXPECT_TRUE(Shown().isEmpty());
+
+    // Without the add right of the category functions nothing opens.
+    Deny(1362, 2);
+    const QStringList before = rows();
+    w->WinCmdMsg(1);
+    EXPECT_EQ(Shown().size(), 1);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(rows(), before);
+
+    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    tree().SetSelectedNode(node(5));
+    w->WinCmdMsg(3);
+    Shown();
+    msgbox::ScriptAnswers({});
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(children(node(1)), (QStringList{"1001|现金:2", "1002|银行存款:2", "1009|备用金:2"}));
+}
+
 TEST_P(NestedCategory, ADoubleClickConfirmsOnlyACategoryWithoutSubcategories)
 {
     // 资产 has subcategories not read yet: they count.

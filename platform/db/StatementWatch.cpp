@@ -1,0 +1,103 @@
+#include "platform/db/StatementWatch.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include <libpq-fe.h>
+
+namespace db {
+
+using Clock = std::chrono::steady_clock;
+
+struct StatementWatch::Entry {
+    PGcancel* cancel = nullptr;
+    bool running = false;
+    Clock::time_point deadline;
+};
+
+namespace {
+
+// The watching thread and the statements it watches; never destroyed, so
+// that no statement outlives it at exit.
+struct Watcher {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::set<std::shared_ptr<StatementWatch::Entry>> running;
+
+    Watcher()
+    {
+        std::thread([this] { run(); }).detach();
+    }
+
+    void run()
+    {
+        std::unique_lock guard(lock);
+        for (;;) {
+            auto next = Clock::time_point::max();
+            for (auto it = running.begin(); it != running.end();) {
+                const auto& e = *it;
+                if (e->deadline <= Clock::now()) {
+                    char error[256];
+                    PQcancel(e->cancel, error, sizeof error);
+                    e->running = false;
+                    it = running.erase(it);
+                    continue;
+                }
+                next = std::min(next, e->deadline);
+                ++it;
+            }
+            if (next == Clock::time_point::max())
+                changed.wait(guard);
+            else
+                changed.wait_until(guard, next);
+        }
+    }
+};
+
+Watcher& watcher()
+{
+    static auto* w = new Watcher;
+    return *w;
+}
+
+}  // namespace
+
+StatementWatch::StatementWatch(void* pgconn)
+    : mEntry(std::make_shared<Entry>())
+{
+    mEntry->cancel = pgconn ? PQgetCancel(static_cast<PGconn*>(pgconn)) : nullptr;
+}
+
+StatementWatch::~StatementWatch()
+{
+    Done();
+    if (mEntry->cancel)
+        PQfreeCancel(mEntry->cancel);
+}
+
+void StatementWatch::Start(int limitMs)
+{
+    if (!mEntry->cancel || limitMs <= 0)
+        return;
+    Watcher& w = watcher();
+    std::lock_guard guard(w.lock);
+    mEntry->deadline = Clock::now() + std::chrono::milliseconds(limitMs);
+    mEntry->running = true;
+    w.running.insert(mEntry);
+    w.changed.notify_one();
+}
+
+void StatementWatch::Done()
+{
+    if (!mEntry->cancel)
+        return;
+    Watcher& w = watcher();
+    std::lock_guard guard(w.lock);
+    mEntry->running = false;
+    w.running.erase(mEntry);
+}
+
+}  // namespace db

@@ -1,0 +1,120 @@
+#include "security/ReportStatement.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "security/SqlText.h"
+#include "security/WarehouseScope.h"
+
+#include <QSet>
+#include <QStringList>
+
+#include <optional>
+
+using namespace sqltext;
+
+namespace {
+
+// The server's functions that act beyond the statement: on other sessions,
+// the server's files, its configuration, backups and replication, or locks
+// that outlast the transaction.
+bool administrative(const QString& name)
+{
+    static const QStringList starts{
+        QStringLiteral("pg_cancel_backend"),    QStringLiteral("pg_terminate_backend"), QStringLiteral("pg_reload_conf"),
+        QStringLiteral("pg_rotate_logfile"),    QStringLiteral("pg_promote"),           QStringLiteral("pg_switch_wal"),
+        QStringLiteral("pg_log_backend_"),      QStringLiteral("pg_read_file"),         QStringLiteral("pg_read_binary_file"),
+        QStringLiteral("pg_stat_file"),         QStringLiteral("pg_ls_"),               QStringLiteral("pg_file_"),
+        QStringLiteral("pg_import_system_"),    QStringLiteral("pg_backup_"),           QStringLiteral("pg_start_backup"),
+        QStringLiteral("pg_stop_backup"),       QStringLiteral("pg_wal_replay_"),       QStringLiteral("pg_create_"),
+        QStringLiteral("pg_drop_replication_"), QStringLiteral("pg_copy_"),             QStringLiteral("pg_logical_"),
+        QStringLiteral("pg_replication_"),      QStringLiteral("pg_advisory_"),         QStringLiteral("pg_try_advisory_"),
+        QStringLiteral("lo_")};
+    return startsAny(name, starts);
+}
+
+// The statement's first word, or "(" for a bracket.
+QString firstWord(const QString& s, bool server)
+{
+    const int i = skipBlank(s, 0);
+    if (i < s.size() && s.at(i) == QLatin1Char('('))
+        return QStringLiteral("(");
+    QString text, name;
+    return readPart(s, i, server, text, name) == i ? QString() : name;
+}
+
+// The first function the statement calls that is refused; empty for none.
+QString refusedCall(const QString& s, bool server)
+{
+    const int n = static_cast<int>(s.size());
+    for (int i = 0; i < n;) {
+        const QChar c = s.at(i);
+        if (c == QLatin1Char('\'')) {
+            i = quotedEnd(s, i, c);
+            continue;
+        }
+        if (const int e = commentEnd(s, i); e != i) {
+            i = e;
+            continue;
+        }
+        QString text, name;
+        int e = readPart(s, i, server, text, name);
+        if (e == i) {
+            ++i;
+            continue;
+        }
+        // The last part of a qualified name names the function.
+        for (;;) {
+            const int dot = skipBlank(s, e);
+            QString partText, partName;
+            const int k = dot < n && s.at(dot) == QLatin1Char('.') ? skipBlank(s, dot + 1) : dot;
+            const int pe = k == dot ? k : readPart(s, k, server, partText, partName);
+            if (pe == k)
+                break;
+            name = partName;
+            e = pe;
+        }
+        i = e;
+        const int next = skipBlank(s, e);
+        if (next < n && s.at(next) == QLatin1Char('(') && (runsSql(name) || (server && administrative(name))))
+            return name;
+    }
+    return QString();
+}
+
+// What keeps the statement from running as a report, for the user; nullopt
+// when it may run.
+std::optional<QString> refusal(const QString& sql, bool server)
+{
+    const auto refused = [](const QString& what) {
+        return QStringLiteral("报表语句只能是一条读取数据的查询（") + what + QStringLiteral("）");
+    };
+    if (const std::optional<QString> why = unreadable(sql, server))
+        return refused(*why);
+    static const QSet<QString> queries{QStringLiteral("select"), QStringLiteral("with"), QStringLiteral("values"),
+                                       QStringLiteral("table"), QStringLiteral("(")};
+    if (const QString word = firstWord(sql, server); !queries.contains(word))
+        return refused(word.isEmpty() ? QStringLiteral("没有查询") : word.toUpper());
+    if (const QString call = refusedCall(sql, server); !call.isEmpty())
+        return refused(call + QStringLiteral("()"));
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::unique_ptr<db::Recordset> OpenReportStatement(db::Connection& conn, WarehouseScope& scope, const QString& sql,
+                                                   const QVariantList& params, QString& error)
+{
+    const std::optional<QString> scoped = scope.Apply(sql);
+    if (!scoped) {
+        error = scope.Refusal().isEmpty() ? QStringLiteral("读取数据权限失败") : scope.Refusal();
+        return nullptr;
+    }
+    if (const std::optional<QString> why = refusal(sql, conn.isServer())) {
+        error = *why;
+        return nullptr;
+    }
+    auto rs = conn.OpenReadOnly(*scoped, params);
+    if (!rs)
+        error = conn.LastErrorText();
+    return rs;
+}

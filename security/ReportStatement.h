@@ -1,0 +1,25 @@
+#pragma once
+// The one way a configured report's statement runs (the report window and
+// what it prints and exports, reminders, the analyses over a report's query):
+// one query that reads, which changes nothing of the account set, of another
+// set or of the database server. A second statement, a statement other than
+// a query, a function that runs SQL text and, on the server, its
+// administrative functions (ending sessions, files, settings) are refused
+// before it runs; a write inside a query is refused by the database.
+
+#include <QString>
+#include <QVariantList>
+
+#include <memory>
+
+namespace db {
+class Connection;
+class Recordset;
+}
+class WarehouseScope;
+
+// The statement's rows, of those `scope` lets the user see; nullptr when it
+// is refused or fails, with the reason for the user in `error` (logged by
+// the caller).
+std::unique_ptr<db::Recordset> OpenReportStatement(db::Connection& conn, WarehouseScope& scope, const QString& sql,
+                                                   const QVariantList& params, QString& error);
