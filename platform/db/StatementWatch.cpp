@@ -3,8 +3,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <set>
 #include <thread>
+
+#include <pthread.h>
+#include <unistd.h>
 
 #include <libpq-fe.h>
 
@@ -21,14 +25,33 @@ struct StatementWatch::Entry {
 namespace {
 
 // The watching thread and the statements it watches; never destroyed, so
-// that no statement outlives it at exit.
+// that no statement outlives it at exit. A process made by fork() has no
+// thread of its own and must not inherit the lock held: it makes its own
+// thread when it first needs one.
 struct Watcher {
     std::mutex lock;
     std::condition_variable changed;
     std::set<std::shared_ptr<StatementWatch::Entry>> running;
+    pid_t owner = 0;  // the process whose thread watches
 
     Watcher()
     {
+        pthread_atfork([] { watcher().lock.lock(); }, [] { watcher().lock.unlock(); },
+                       [] {
+                           Watcher& w = watcher();
+                           // The parent's statements and its thread are not here.
+                           w.running.clear();
+                           new (&w.changed) std::condition_variable;
+                           w.lock.unlock();
+                       });
+    }
+
+    // Under the lock.
+    void ensureThread()
+    {
+        if (owner == getpid())
+            return;
+        owner = getpid();
         std::thread([this] { run(); }).detach();
     }
 
@@ -55,12 +78,19 @@ struct Watcher {
                 changed.wait_until(guard, next);
         }
     }
+
+    static Watcher& watcher();
 };
 
-Watcher& watcher()
+Watcher& Watcher::watcher()
 {
     static auto* w = new Watcher;
     return *w;
+}
+
+Watcher& watcher()
+{
+    return Watcher::watcher();
 }
 
 }  // namespace
@@ -84,6 +114,7 @@ void StatementWatch::Start(int limitMs)
         return;
     Watcher& w = watcher();
     std::lock_guard guard(w.lock);
+    w.ensureThread();
     mEntry->deadline = Clock::now() + std::chrono::milliseconds(limitMs);
     mEntry->running = true;
     w.running.insert(mEntry);

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QIODevice>
 #include <QThread>
+#include <QThreadPool>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -198,6 +199,8 @@ bool WaitForLockWaiters(db::Connection& c, int n)
 int ForkAlone()
 {
     db::WaitAside();
+    // Qt paints with the global pool's threads, which a child would wait for forever.
+    QThreadPool::globalInstance()->waitForDone();
     return fork();
 }
 

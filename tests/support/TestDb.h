@@ -86,9 +86,10 @@ private:
 // do not within half a minute.
 bool WaitForLockWaiters(db::Connection& c, int n = 1);
 
-// fork() once the work started aside has ended: a thread that holds a lock
-// (the heap's, the database library's) at the fork leaves it held for good
-// in the child.
+// fork() once the work started aside has ended and the global thread pool
+// has let its threads go: a thread that holds a lock (the heap's, the
+// database library's) at the fork leaves it held for good in the child, and
+// work handed to a pool thread that is not there is waited for forever.
 int ForkAlone();
 
 // Skips the current test when the back end is missing (fails instead when
