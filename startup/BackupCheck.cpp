@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStringList>
 #include <QVariant>
@@ -58,6 +59,9 @@ bool fileIsWhole(db::Connection& conn, QString& detail, bool& cancelled)
         cancelled = !bar->Step();
         return !cancelled;
     });
+    // The file's own checks are not run: they are its definitions, not the template's.
+    conn.Execute(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+    const auto checksBack = qScopeGuard([&conn] { conn.Execute(QStringLiteral("PRAGMA ignore_check_constraints = OFF")); });
     auto rs = conn.OpenRecordset(QStringLiteral("PRAGMA integrity_check(10)"));
     conn.SetProgress({});
     if (!rs) {
@@ -193,7 +197,7 @@ QString refusedEntry(const QString& line, const QSet<QString>& views)
 
 }  // namespace
 
-BackupFault CheckAccountSetDb(db::Connection& conn, QString& detail)
+BackupFault CheckAccountSetDb(db::Connection& conn, QString& detail, OwnTableUse own)
 {
     detail.clear();
     if (!conn.IsOpen()) {
@@ -225,7 +229,7 @@ BackupFault CheckAccountSetDb(db::Connection& conn, QString& detail)
         detail = code.mid(0, 5).join(QStringLiteral(", "));
         return BackupFault::Code;
     }
-    if (!SchemaDifference(conn, detail))
+    if (!SchemaDifference(conn, detail, own))
         return BackupFault::Damaged;
     if (!detail.isEmpty())
         return BackupFault::Definitions;

@@ -20,7 +20,8 @@ enum class BackupFault { None, Damaged, Foreign, Code, Definitions, Newer, Cance
 
 // A restored or chosen database, open on `conn`; `detail` says what is wrong.
 // A file's own check of its pages runs behind a busy bar whose 取消 stops it.
-BackupFault CheckAccountSetDb(db::Connection& conn, QString& detail);
+// `own` says what becomes of the tables of its own (startup/SchemaCheck.h).
+BackupFault CheckAccountSetDb(db::Connection& conn, QString& detail, OwnTableUse own = OwnTableUse::Kept);
 // A server backup file, by its table of contents, before any of it runs: it
 // holds every table of the template, and nothing that runs code. `contents`
 // (when given) receives the table of contents.

@@ -145,6 +145,13 @@ QString refusal(startup::BackupFault fault, const QString& detail, bool* refused
     return startup::BackupRefusalText(fault, detail);
 }
 
+// Why a restored set of an earlier release did not go live: its upgrade,
+// with the database's `error`, failed.
+QString upgradeFailure(const QString& error)
+{
+    return QStringLiteral("帐套升级到本程序的版本（%1）失败，没有恢复！错误信息：").arg(data::kAccountDBVer) + error;
+}
+
 // File: `copy` (beside `target`) made from the template, with the rows of
 // the backup file `from`, once that is checked as an account set, and
 // upgraded. None with `error` empty when it may go live; a fault (with
@@ -166,7 +173,8 @@ startup::BackupFault prepareFileCopy(const QString& from, const QString& target,
         db::Connection probe;
         probe.Server = read;
         probe.Open();
-        if (const startup::BackupFault fault = startup::CheckAccountSetDb(probe, detail);
+        // Its own tables come over with their plain columns only.
+        if (const startup::BackupFault fault = startup::CheckAccountSetDb(probe, detail, startup::OwnTableUse::MadePlain);
             fault != startup::BackupFault::None)
             return fault;
     }
@@ -185,10 +193,12 @@ startup::BackupFault prepareFileCopy(const QString& from, const QString& target,
     const startup::BackupFault fault = startup::CopyBackupFileRows(made, read, detail, error);
     if (fault != startup::BackupFault::None || !error.isEmpty())
         return fault;
-    if (!data::UpgradeAccountSet(made))
-        error = made.LastErrorText();
-    else  // so that the restored set plans well at once (a failure, logged, leaves it to its opening)
-        db::RefreshStatistics(made);
+    if (!data::UpgradeAccountSet(made, &error)) {
+        error = upgradeFailure(error);
+        return fault;
+    }
+    // So that the restored set plans well at once (a failure, logged, leaves it to its opening).
+    db::RefreshStatistics(made);
     return fault;
 }
 
@@ -209,6 +219,13 @@ bool restoreEntries(const startup::RestoreLogin& login, const QString& database,
     if (error.isEmpty())
         error = QStringLiteral("restore failed");
     return false;
+}
+
+// `text` into the file `path`, made anew.
+bool writeFile(const QString& path, const QString& text)
+{
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly) && out.write(text.toUtf8()) == text.toUtf8().size();
 }
 
 // Server: the database `name`, made for the restore's login, holding the
@@ -288,21 +305,39 @@ QString DBRestoreDatabase(const QString& path, const QString& database, const QS
     const QTemporaryDir work(startup::RestoreWorkTemplate(database));  // the owner's only
     if (!work.isValid())
         return QStringLiteral("cannot make a temporary folder in %1: %2").arg(QDir::tempPath(), work.errorString());
-    const QString list = work.filePath(QStringLiteral("reading.list"));
     const QString dump = work.filePath(QStringLiteral("rows.dump"));
-    if (QFile out(list); !out.open(QIODevice::WriteOnly) || out.write(startup::ServerReadingList(contents).toUtf8()) < 0)
-        return QStringLiteral("cannot write %1").arg(list);
-    if (!makeFromTemplate(*admin, login, reading, {}, error)
-        || !restoreEntries(login, reading, file, list, false, error))
-        return failed(error);
+    // A table of the backup's own is first made alone, in a database that
+    // takes no rows, only to learn its columns: its rows are then read into
+    // it made again with those columns plain, and nothing else of it.
     QStringList ownNames, ownTables;
+    if (const QString entries = startup::OwnTableEntries(contents); !entries.isEmpty()) {
+        const QString list = work.filePath(QStringLiteral("own.list"));
+        if (!writeFile(list, entries))
+            return failed(QStringLiteral("cannot write %1").arg(list));
+        if (!makeFromTemplate(*admin, login, reading, {}, error))
+            return failed(error);
+        if (!restoreEntries(login, reading, file, list, false, error)) {
+            WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("DBRestoreDatabase"), database, error);
+            return failed(refusal(startup::BackupFault::Definitions, QStringLiteral("多出的表不能只按普通的列读出"), refused));
+        }
+        {
+            auto read = startup::OpenServerAdmin(reading);
+            if (!startup::OwnTables(*read, ownNames, ownTables, error))
+                return failed(error);
+        }
+        drop(reading);
+    }
+    const QString list = work.filePath(QStringLiteral("rows.list"));
+    if (!writeFile(list, startup::RowEntries(contents, ownNames)))
+        return failed(QStringLiteral("cannot write %1").arg(list));
+    if (!makeFromTemplate(*admin, login, reading, ownTables, error)
+        || !restoreEntries(login, reading, file, list, true, error))
+        return failed(error);
     {
         auto read = startup::OpenServerAdmin(reading);
         const startup::BackupFault fault = startup::CheckAccountSetDb(*read, detail);
         if (fault != startup::BackupFault::None)
             return failed(refusal(fault, detail, refused));
-        if (!startup::OwnTables(*read, ownNames, ownTables, error))
-            return failed(error);
     }
     QStringList args{QStringLiteral("--data-only"), QStringLiteral("--format=custom"), QStringLiteral("--file"), dump};
     for (const QString& table : data::TemplateObjectNames(data::TemplateKind::Account, QStringLiteral("TABLE")) + ownNames)
@@ -324,8 +359,8 @@ QString DBRestoreDatabase(const QString& path, const QString& database, const QS
     {
         // Upgraded as an account set of an earlier release is at its opening.
         auto restored = startup::OpenServerAdmin(staging);
-        if (!data::UpgradeAccountSet(*restored))
-            return failed(restored->LastErrorText());
+        if (!data::UpgradeAccountSet(*restored, &error))
+            return failed(upgradeFailure(error));
         // A dump carries no planner statistics: the restored set is analysed
         // before it goes live (a failure, logged, leaves it to the next opening).
         db::RefreshStatistics(*restored);

@@ -281,7 +281,7 @@ QString where(const Definition& d)
     return kindText(d.kind) + QLatin1Char(' ') + at;
 }
 
-QStringList differences(const Definitions& reference, const Definitions& backup)
+QStringList differences(const Definitions& reference, const Definitions& backup, OwnTableUse own)
 {
     QHash<QString, bool> templateTables;
     for (const Definition& r : reference)
@@ -292,6 +292,8 @@ QStringList differences(const Definitions& reference, const Definitions& backup)
         if (r != reference.constEnd()) {
             if (r->text != b.text)
                 found << where(b) + QStringLiteral(" 与模板不同");
+        } else if (own == OwnTableUse::MadePlain && !b.table.isEmpty() && !templateTables.contains(b.table)) {
+            continue;  // not kept
         } else if (templateTables.contains(b.table) || b.kind != QLatin1String("column") || !b.plain) {
             // A table of the backup's own holds plain columns only.
             found << QStringLiteral("多出") + where(b);
@@ -355,7 +357,7 @@ QString NormalizedSql(const QString& sql)
     return out.trimmed();
 }
 
-bool SchemaDifference(db::Connection& conn, QString& difference)
+bool SchemaDifference(db::Connection& conn, QString& difference, OwnTableUse own)
 {
     difference.clear();
     std::optional<Definitions> reference, backup;
@@ -377,7 +379,7 @@ bool SchemaDifference(db::Connection& conn, QString& difference)
         difference = reference ? conn.LastErrorText() : QStringLiteral("帐套模板的定义不能读出");
         return false;
     }
-    const QStringList found = differences(*reference, *backup);
+    const QStringList found = differences(*reference, *backup, own);
     difference = found.mid(0, 5).join(QStringLiteral("，"))
                + (found.size() > 5 ? QStringLiteral(" 等%1处").arg(found.size()) : QString());
     return true;

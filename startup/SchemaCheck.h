@@ -15,11 +15,16 @@ namespace db { class Connection; }
 
 namespace startup {
 
+// What becomes of a table the template lacks (a user's work copy): kept as
+// it is (a set used where it lies), or made again with its plain columns
+// only (a restore), so that its other definitions do not matter.
+enum class OwnTableUse { Kept, MadePlain };
+
 // Whether the definitions of the database on `conn` are the template's (an
 // account set of an earlier release may lack the columns the upgrade adds);
 // `difference` holds the first differences, for a message. False, with the
 // reason in `difference`, when the definitions cannot be read.
-bool SchemaDifference(db::Connection& conn, QString& difference);
+bool SchemaDifference(db::Connection& conn, QString& difference, OwnTableUse own = OwnTableUse::Kept);
 
 // The text with blanks collapsed, names unquoted and everything outside
 // string literals in lower case, for comparing definitions as written.

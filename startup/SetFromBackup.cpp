@@ -12,10 +12,11 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <functional>
+
 namespace startup {
 
 namespace {
-
 
 QString quotedList(const QStringList& names)
 {
@@ -58,16 +59,18 @@ QString affinity(const QString& declared)
     return QStringLiteral("NUMERIC");
 }
 
-// The backup's tables (plain ones, with whether each is virtual), by name in lower case.
-bool backupTables(db::Connection& made, QHash<QString, QPair<QString, bool>>& tables)
+// The backup's tables and views with their kind as SQLite itself tells
+// them apart ("table", "view", "virtual" or a virtual table's "shadow"), by
+// name in lower case.
+bool backupTables(db::Connection& made, QHash<QString, QPair<QString, QString>>& tables)
 {
     auto rs = made.OpenRecordset(QStringLiteral(
-        "SELECT name, type = 'table' AND sql NOT LIKE 'CREATE VIRTUAL%' FROM backup.sqlite_master "
-        "WHERE type IN ('table', 'view') AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
+        "SELECT name, type FROM pragma_table_list WHERE schema = 'backup' "
+        "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
     if (!rs)
         return false;
     for (; !rs->Eof(); rs->MoveNext())
-        tables.insert(rs->Text(0).toLower(), {rs->Text(0), rs->Value(1).toInt() != 0});
+        tables.insert(rs->Text(0).toLower(), {rs->Text(0), rs->Text(1)});
     return true;
 }
 
@@ -86,7 +89,7 @@ QStringList madeTables(db::Connection& made)
 // of the backup would compute on reading.
 BackupFault fileCopySteps(db::Connection& made, QStringList& steps, QString& detail, QString& error)
 {
-    QHash<QString, QPair<QString, bool>> there;
+    QHash<QString, QPair<QString, QString>> there;
     if (!backupTables(made, there)) {
         error = made.LastErrorText();
         return BackupFault::None;
@@ -97,7 +100,7 @@ BackupFault fileCopySteps(db::Connection& made, QStringList& steps, QString& det
         const auto source = there.constFind(table.toLower());
         if (source == there.constEnd())
             continue;  // a table an earlier release lacks
-        if (!source->second) {
+        if (source->second != QLatin1String("table")) {
             detail = table + QStringLiteral(" 不是表");
             return BackupFault::Definitions;
         }
@@ -126,10 +129,16 @@ BackupFault fileCopySteps(db::Connection& made, QStringList& steps, QString& det
         steps << QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM backup.%3")
                      .arg(db::sql::QuotedIdentifier(table), quotedList(names), db::sql::QuotedIdentifier(source->first));
     }
-    // A table of the backup's own (a user's work copy) with its plain columns.
-    for (const auto& [name, plain] : std::as_const(there)) {
-        if (templateTables.contains(name.toLower()) || !plain || !db::sql::IsIdentifier(name))
+    // A table of the backup's own (a user's work copy) with its plain columns;
+    // a virtual table of its own (or one's shadow) would compute on reading.
+    // Views are the template's, or turned away before.
+    for (const auto& [name, kind] : std::as_const(there)) {
+        if (templateTables.contains(name.toLower()) || kind == QLatin1String("view") || !db::sql::IsIdentifier(name))
             continue;
+        if (kind != QLatin1String("table")) {
+            detail = name + QStringLiteral(" 不是表");
+            return BackupFault::Definitions;
+        }
         QList<BackupColumn> columns;
         if (!backupColumns(made, name, columns)) {
             error = made.LastErrorText();
@@ -148,6 +157,26 @@ BackupFault fileCopySteps(db::Connection& made, QStringList& steps, QString& det
         steps << QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM backup.%1").arg(db::sql::QuotedIdentifier(name), quotedList(names));
     }
     return BackupFault::None;
+}
+
+// The lines of an archive's table of contents whose kind ("TABLE" or
+// "TABLE DATA") and table in the public schema `keep` takes.
+QString tocEntries(const QString& contents, const std::function<bool(bool data, const QString& table)>& keep)
+{
+    static const QRegularExpression entry(QStringLiteral("^\\d+; \\d+ \\d+ (TABLE|TABLE DATA) public (\\S+) "));
+    QStringList read;
+    for (const QString& line : contents.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = entry.match(line.trimmed());
+        if (m.hasMatch() && keep(m.captured(1) == QLatin1String("TABLE DATA"), m.captured(2)))
+            read << line.trimmed();
+    }
+    return read.isEmpty() ? QString() : read.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+QSet<QString> templateTableNames()
+{
+    const QStringList names = data::TemplateObjectNames(data::TemplateKind::Account, QStringLiteral("TABLE"));
+    return QSet<QString>(names.begin(), names.end());
 }
 
 }  // namespace
@@ -179,23 +208,21 @@ BackupFault CopyBackupFileRows(db::Connection& made, const QString& backup, QStr
     return fault;
 }
 
-QString ServerReadingList(const QString& contents)
+QString OwnTableEntries(const QString& contents)
 {
-    const QStringList names = data::TemplateObjectNames(data::TemplateKind::Account, QStringLiteral("TABLE"));
-    const QSet<QString> templateTables(names.begin(), names.end());
-    static const QRegularExpression entry(QStringLiteral("^\\d+; \\d+ \\d+ (TABLE|TABLE DATA) public (\\S+) "));
-    QStringList read;
-    for (const QString& line : contents.split(QLatin1Char('\n'))) {
-        const QRegularExpressionMatch m = entry.match(line.trimmed());
-        if (!m.hasMatch())
-            continue;
-        const bool data = m.captured(1) == QLatin1String("TABLE DATA");
-        const bool known = templateTables.contains(m.captured(2));
-        // A table of its own only when plainly named (its rows are dumped by name again).
-        if (known ? data : db::sql::IsIdentifier(m.captured(2)) && m.captured(2) == m.captured(2).toLower())
-            read << line.trimmed();
-    }
-    return read.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    const QSet<QString> known = templateTableNames();
+    // Only plainly named: their rows are dumped by name again.
+    return tocEntries(contents, [&known](bool data, const QString& table) {
+        return !data && !known.contains(table) && db::sql::IsIdentifier(table) && table == table.toLower();
+    });
+}
+
+QString RowEntries(const QString& contents, const QStringList& own)
+{
+    const QSet<QString> known = templateTableNames();
+    return tocEntries(contents, [&](bool data, const QString& table) {
+        return data && (known.contains(table) || own.contains(table));
+    });
 }
 
 bool MakeFromTemplate(db::Connection& conn, const QStringList& own, QString& error)

@@ -23,9 +23,13 @@ namespace startup {
 BackupFault CopyBackupFileRows(db::Connection& made, const QString& backup, QString& detail, QString& error);
 
 // Server: of an archive's table of contents (pg_restore --list), the
-// entries to read into a database made from the template: the rows of the
-// template's tables, and the tables of the backup's own with their rows.
-QString ServerReadingList(const QString& contents);
+// entries that make the tables of the backup's own (a user's work copies),
+// made alone in a database without rows only to learn their columns.
+QString OwnTableEntries(const QString& contents);
+// Server: the entries of the rows of the template's tables and of the
+// tables `own` of the backup's own, to read into a database made from the
+// template with those tables' plain columns (OwnTables).
+QString RowEntries(const QString& contents, const QStringList& own);
 // Server: on `conn`, an open empty database, the template's tables and views
 // with none of its rows, and the tables `own` makes (each a statement of
 // OwnTables); all or nothing.

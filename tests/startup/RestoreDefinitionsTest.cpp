@@ -158,6 +158,19 @@ void remakeTable(db::Connection& c, const QString& table, const QRegularExpressi
             QStringLiteral("INSERT INTO %1 SELECT * FROM old_%1").arg(table), QStringLiteral("DROP TABLE old_%1").arg(table)});
 }
 
+// A restored work copy of a user's: its two plain columns and its row, and
+// none of its checks or defaults (a new row goes in as it is).
+void expectPlainWorkCopy(db::Connection& c)
+{
+    QStringList columns = c.TableColumns(QStringLiteral("work_copy"));
+    for (QString& column : columns)
+        column = column.toLower();
+    EXPECT_EQ(columns, (QStringList{QStringLiteral("id"), QStringLiteral("name")}));
+    EXPECT_EQ(c.Scalar(QStringLiteral("SELECT Name FROM work_copy WHERE ID = 1")).toString(), QStringLiteral("own"));
+    run(c, {QStringLiteral("INSERT INTO work_copy (ID) VALUES (2)")});
+    EXPECT_TRUE(c.Scalar(QStringLiteral("SELECT Name FROM work_copy WHERE ID = 2")).isNull());
+}
+
 }  // namespace
 
 TEST_P(RestoreDefinitions, DefinitionsThatDifferAreTurnedAwayOrNeverMade)
@@ -297,6 +310,21 @@ TEST_P(RestoreDefinitions, ARestoredSetHasTheTemplatesDefinitionsAndEveryRow)
         {"a table without row ids",
          [&](db::Connection& c) { remakeTable(c, QStringLiteral("Pub_Customer"), QRegularExpression(QStringLiteral("\\)\\s*$")), QStringLiteral(") WITHOUT ROWID")); },
          [](db::Connection& c) { EXPECT_TRUE(c.Scalar(QStringLiteral("SELECT rowid FROM Pub_Customer WHERE ID = 1")).isValid()); }},
+        // A user's work copy: a check its row breaks fails if it runs on reading.
+        {"a table of its own with a check, a default and a generated column",
+         [](db::Connection& c) {
+             run(c, {QStringLiteral("CREATE TABLE work_copy (ID INTEGER, Name TEXT)"), QStringLiteral("INSERT INTO work_copy VALUES (1, 'own')")});
+             rewriteTable(c, QStringLiteral("work_copy"), QRegularExpression(QStringLiteral("Name TEXT")),
+                          QStringLiteral("Name TEXT DEFAULT (hex(randomblob(8))) CHECK (ID < 0), Loud TEXT AS (upper(Name))"));
+         },
+         [](db::Connection& c) { expectPlainWorkCopy(c); }},
+        {"a virtual table of its own",
+         [](db::Connection& c) {
+             run(c, {QStringLiteral("CREATE VIRTUAL TABLE work_box USING rtree(ID, X0, X1)"),
+                     QStringLiteral("INSERT INTO work_box VALUES (1, 2, 3)")});
+         },
+         [](db::Connection& c) { EXPECT_FALSE(c.TableExists(QStringLiteral("work_box"))); },
+         true},
     };
     const std::vector<Case> serverCases = {
         {"an unlogged goods table",
@@ -313,6 +341,7 @@ TEST_P(RestoreDefinitions, ARestoredSetHasTheTemplatesDefinitionsAndEveryRow)
                  run(c, {QStringLiteral("INSERT INTO Sys_Log (BillCode) VALUES ('after')")});
              EXPECT_EQ(c.Scalar(QStringLiteral("SELECT count(DISTINCT ID) FROM Sys_Log WHERE BillCode IN ('before', 'after')")).toInt(), 4);
          }},
+        // A table of its own comes over with its plain columns only.
         {"a table that inherits the goods",
          [](db::Connection& c) {
              run(c, {QStringLiteral("CREATE TABLE Pub_CJB_Extra (Extra INTEGER) INHERITS (Pub_CJB)"),
@@ -321,8 +350,22 @@ TEST_P(RestoreDefinitions, ARestoredSetHasTheTemplatesDefinitionsAndEveryRow)
          [](db::Connection& c) {
              EXPECT_EQ(c.Scalar(QStringLiteral("SELECT count(*) FROM Pub_CJB WHERE ID = 1")).toInt(), 1);
              EXPECT_EQ(c.Scalar(QStringLiteral("SELECT count(*) FROM pg_inherits")).toInt(), 0);
+             EXPECT_EQ(c.Scalar(QStringLiteral("SELECT Name FROM Pub_CJB_Extra WHERE Extra = 1")).toString(), QStringLiteral("inherited"));
+         }},
+        // Its check would call a server function while its rows are read.
+        {"a table of its own with a check, a default and a generated column",
+         [copy = code + QStringLiteral("c")](db::Connection& c) {
+             run(c, {QStringLiteral("CREATE UNLOGGED TABLE work_copy (ID INTEGER CHECK (current_database() = '%1' "
+                                    "OR lo_import('/etc/hostname') > 0), Name TEXT DEFAULT pg_read_file('/etc/hostname'), "
+                                    "Loud TEXT GENERATED ALWAYS AS (upper(Name)) STORED)")
+                         .arg(copy),
+                     QStringLiteral("INSERT INTO work_copy (ID, Name) VALUES (1, 'own')")});
          },
-         true},
+         [](db::Connection& c) {
+             expectPlainWorkCopy(c);
+             EXPECT_EQ(c.Scalar(QStringLiteral("SELECT relpersistence FROM pg_class WHERE relname = 'work_copy'")).toString(), QStringLiteral("p"));
+             EXPECT_EQ(c.Scalar(QStringLiteral("SELECT count(*) FROM pg_largeobject_metadata")).toInt(), 0);
+         }},
     };
     // The restored set's table texts, to compare with the template's.
     const auto tableTexts = [this](db::Connection& c) {
