@@ -391,7 +391,9 @@ TEST_P(RestoreDefinitions, ARestoredSetHasTheTemplatesDefinitionsAndEveryRow)
             c.after(*gDbAdo);
             continue;
         }
-        ASSERT_EQ(error, QString());
+        EXPECT_EQ(error, QString());
+        if (!error.isEmpty())
+            continue;
         const QStringList restored = tableTexts(*gDbAdo);
         for (const QString& t : made)
             EXPECT_TRUE(restored.contains(t)) << t.toStdString();
