@@ -328,7 +328,7 @@ QString DBRestoreDatabase(const QString& path, const QString& database, const QS
         drop(reading);
     }
     const QString list = work.filePath(QStringLiteral("rows.list"));
-    if (!writeFile(list, startup::RowEntries(contents, ownNames)))
+    if (!writeFile(list, startup::RowEntries(contents)))
         return failed(QStringLiteral("cannot write %1").arg(list));
     if (!makeFromTemplate(*admin, login, reading, ownTables, error)
         || !restoreEntries(login, reading, file, list, true, error))

@@ -133,7 +133,7 @@ BackupFault fileCopySteps(db::Connection& made, QStringList& steps, QString& det
     // a virtual table of its own (or one's shadow) would compute on reading.
     // Views are the template's, or turned away before.
     for (const auto& [name, kind] : std::as_const(there)) {
-        if (templateTables.contains(name.toLower()) || kind == QLatin1String("view") || !db::sql::IsIdentifier(name))
+        if (templateTables.contains(name.toLower()) || kind == QLatin1String("view"))
             continue;
         if (kind != QLatin1String("table")) {
             detail = name + QStringLiteral(" 不是表");
@@ -146,7 +146,7 @@ BackupFault fileCopySteps(db::Connection& made, QStringList& steps, QString& det
         }
         QStringList defs, names;
         for (const BackupColumn& c : columns) {
-            if (!c.plain || !db::sql::IsIdentifier(c.name))
+            if (!c.plain)
                 continue;
             defs << db::sql::QuotedIdentifier(c.name) + QLatin1Char(' ') + affinity(c.type);
             names << c.name;
@@ -211,18 +211,13 @@ BackupFault CopyBackupFileRows(db::Connection& made, const QString& backup, QStr
 QString OwnTableEntries(const QString& contents)
 {
     const QSet<QString> known = templateTableNames();
-    // Only plainly named: their rows are dumped by name again.
-    return tocEntries(contents, [&known](bool data, const QString& table) {
-        return !data && !known.contains(table) && db::sql::IsIdentifier(table) && table == table.toLower();
-    });
+    return tocEntries(contents, [&known](bool data, const QString& table) { return !data && !known.contains(table); });
 }
 
-QString RowEntries(const QString& contents, const QStringList& own)
+QString RowEntries(const QString& contents)
 {
-    const QSet<QString> known = templateTableNames();
-    return tocEntries(contents, [&](bool data, const QString& table) {
-        return data && (known.contains(table) || own.contains(table));
-    });
+    // Every table's: a table of its own is made (plain) before its rows are read.
+    return tocEntries(contents, [](bool data, const QString&) { return data; });
 }
 
 bool MakeFromTemplate(db::Connection& conn, const QStringList& own, QString& error)
@@ -251,8 +246,8 @@ bool OwnTables(db::Connection& conn, QStringList& names, QStringList& creates, Q
     auto rs = conn.OpenRecordset(QStringLiteral(
         "SELECT c.relname, a.attname, CASE WHEN t.typnamespace = 'pg_catalog'::regnamespace "
         "THEN format_type(a.atttypid, a.atttypmod) ELSE 'text' END "
-        "FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
-        "AND a.attgenerated = '' JOIN pg_type t ON t.oid = a.atttypid "
+        "FROM pg_class c LEFT JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+        "AND a.attgenerated = '' LEFT JOIN pg_type t ON t.oid = a.atttypid "
         "WHERE c.relnamespace = 'public'::regnamespace AND c.relkind IN ('r', 'p') ORDER BY c.relname, a.attnum"));
     if (!rs) {
         error = conn.LastErrorText();
@@ -261,7 +256,7 @@ bool OwnTables(db::Connection& conn, QStringList& names, QStringList& creates, Q
     QStringList columns;
     QString table;
     const auto flush = [&] {
-        if (!table.isEmpty() && !columns.isEmpty()) {
+        if (!table.isEmpty()) {
             names << table;
             creates << QStringLiteral("CREATE TABLE %1 (%2)").arg(db::sql::QuotedIdentifier(table), columns.join(QStringLiteral(", ")));
         }
@@ -269,13 +264,13 @@ bool OwnTables(db::Connection& conn, QStringList& names, QStringList& creates, Q
     };
     for (; !rs->Eof(); rs->MoveNext()) {
         const QString name = rs->Text(0);
-        if (known.contains(name) || !db::sql::IsIdentifier(name))
+        if (known.contains(name))
             continue;
         if (name != table) {
             flush();
             table = name;
         }
-        if (db::sql::IsIdentifier(rs->Text(1)))
+        if (!rs->Value(1).isNull())  // a table without a plain column has none
             columns << db::sql::QuotedIdentifier(rs->Text(1)) + QLatin1Char(' ') + rs->Text(2);
     }
     flush();

@@ -26,10 +26,10 @@ BackupFault CopyBackupFileRows(db::Connection& made, const QString& backup, QStr
 // entries that make the tables of the backup's own (a user's work copies),
 // made alone in a database without rows only to learn their columns.
 QString OwnTableEntries(const QString& contents);
-// Server: the entries of the rows of the template's tables and of the
-// tables `own` of the backup's own, to read into a database made from the
-// template with those tables' plain columns (OwnTables).
-QString RowEntries(const QString& contents, const QStringList& own);
+// Server: the entries of the rows of every table, to read into a database
+// made from the template with the tables of the backup's own made plain
+// (OwnTables).
+QString RowEntries(const QString& contents);
 // Server: on `conn`, an open empty database, the template's tables and views
 // with none of its rows, and the tables `own` makes (each a statement of
 // OwnTables); all or nothing.

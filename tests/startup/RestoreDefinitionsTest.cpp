@@ -406,7 +406,7 @@ TEST_P(RestoreDefinitions, ARestoredSetHasTheTemplatesDefinitionsAndEveryRow)
 
 // Views of the backup under the template's names are made again from the
 // template; an earlier release's set lacking a column the upgrade adds, and
-// a user's work copy of a table, go live.
+// a user's work copies of a table (one named in words of its own), go live.
 TEST_P(RestoreDefinitions, ViewsAreTheTemplatesAfterARestore)
 {
     const QString backup = backupWith([this](db::Connection& c) {
@@ -423,6 +423,7 @@ TEST_P(RestoreDefinitions, ViewsAreTheTemplatesAfterARestore)
                                "FROM Pub_Customer M LEFT JOIN Pub_CusGroup G ON G.ID = M.GroupID WHERE 1 = 0"),
                 QStringLiteral("ALTER TABLE JXC_SFDetail DROP COLUMN OrderNo"),
                 QStringLiteral("CREATE TABLE Pub_CJB001 AS SELECT * FROM Pub_CJB"),
+                QStringLiteral("CREATE TABLE \"商品 备份\" AS SELECT ID AS \"编号\", Name AS \"品 名\" FROM Pub_CJB"),
                 QStringLiteral("UPDATE Pub_CJB SET Name = 'backup'")});
         if (!server())
             run(c, {QStringLiteral("UPDATE Sys_Users SET Pwd = 'hash-of-a-password'")});
@@ -435,6 +436,7 @@ TEST_P(RestoreDefinitions, ViewsAreTheTemplatesAfterARestore)
     EXPECT_EQ(text(QStringLiteral("Select GroupName From v_member Where ID=1")), QString());
     EXPECT_EQ(gDbAdo->TableColumns(QStringLiteral("JXC_SFDetail")).filter(QStringLiteral("OrderNo"), Qt::CaseInsensitive).size(), 1);
     EXPECT_TRUE(gDbAdo->TableExists(QStringLiteral("Pub_CJB001")));
+    EXPECT_EQ(text(QStringLiteral("Select \"品 名\" From \"商品 备份\" Where \"编号\" = 1")), QStringLiteral("live"));
     const QString viewText = server() ? text(QStringLiteral("SELECT pg_get_viewdef('v_member')"))
                                       : text(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'v_member'"));
     EXPECT_FALSE(viewText.contains(QStringLiteral("lo_export")) || viewText.contains(QStringLiteral("Sys_Users")))
