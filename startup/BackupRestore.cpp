@@ -23,6 +23,7 @@
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QDeadlineTimer>
 #include <QThread>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -282,8 +283,17 @@ QString DBRestoreDatabase(const QString& path, const QString& database, const QS
     // Restore beside the live database first; it is replaced only when this worked.
     const QString staging = startup::StagingName(database);
     const QString aside = startup::AsideName(database);
+    // A session that just closed may linger on the server a moment: the
+    // drop tries again for a while. True once the database is gone.
     const auto drop = [&admin](const QString& name) {
-        admin->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db::sql::QuotedIdentifier(name)));
+        const QDeadlineTimer patience(10000);
+        for (;;) {
+            if (admin->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db::sql::QuotedIdentifier(name))))
+                return true;
+            if (patience.hasExpired() || !admin->IsOpen())
+                return false;
+            QThread::msleep(200);
+        }
     };
     const auto rename = [&admin](const QString& from, const QString& to) {
         return admin->Execute(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(db::sql::QuotedIdentifier(from), db::sql::QuotedIdentifier(to)));
@@ -325,7 +335,8 @@ QString DBRestoreDatabase(const QString& path, const QString& database, const QS
             if (!startup::OwnTables(*read, ownNames, ownTables, error))
                 return failed(error);
         }
-        drop(reading);
+        if (!drop(reading))
+            return failed(admin->LastErrorText());
     }
     const QString list = work.filePath(QStringLiteral("rows.list"));
     if (!writeFile(list, startup::RowEntries(contents)))
