@@ -18,8 +18,8 @@ namespace startup {
 // rows by the template's columns that the backup has, and each plain table
 // of the backup's own with its plain columns. A template table that would
 // compute on reading (a view or a virtual table in its place, a generated
-// column) turns the backup away before any row is read (Definitions, with
-// `detail`). All rows or none; `error` says why a copy failed.
+// column), or a virtual table of its own, turns the backup away before any
+// row is read (Definitions, with `detail`). All rows or none; `error` says why a copy failed.
 BackupFault CopyBackupFileRows(db::Connection& made, const QString& backup, QString& detail, QString& error);
 
 // Server: of an archive's table of contents (pg_restore --list), the
