@@ -14,6 +14,7 @@ class QPushButton;
 namespace busy {
 
 class BusyBar : public QDialog {
+    Q_OBJECT
 public:
     BusyBar(std::function<void()> cancelStatement, QWidget* parent);
 

@@ -491,7 +491,8 @@ bool Connection::Open()
     }
     if (isServer()) {
         const QVariant handle = mDb.driver()->handle();
-        if (qstrcmp(handle.typeName(), "PGconn*") == 0)
+        // The driver names the type by its structure.
+        if (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0)
             mWatch = std::make_unique<StatementWatch>(*static_cast<void* const*>(handle.constData()));
         // A connection that is being opened never reconnects.
         const bool reconnecting = std::exchange(mReconnecting, true);
