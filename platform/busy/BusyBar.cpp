@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace busy {
 
 BusyBar::BusyBar(std::function<void()> cancelStatement, QWidget* parent)
