@@ -4,15 +4,14 @@
 #include "platform/db/DriverThread.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QObject>
+#include <QPointer>
 #include <QScopeGuard>
 
 #include <functional>
-#include <memory>
 #include <utility>
 
 namespace busy {
@@ -47,17 +46,21 @@ void waitServingWindows(const std::function<bool(int)>& done, const std::functio
     const TimerHold hold;
     QElapsedTimer waited;
     waited.start();
-    std::unique_ptr<BusyBar> bar;
+    // Held weakly: the window it belongs to takes it along if it goes first.
+    QPointer<BusyBar> bar;
+    const auto removeBar = qScopeGuard([&bar] { delete bar.data(); });
+    bool shown = false;
     while (!done(kServeMs)) {
-        if (!bar && waited.elapsed() >= gBarAfterMs) {
-            bar = std::make_unique<BusyBar>(cancel, QApplication::activeWindow());
+        if (!shown && waited.elapsed() >= gBarAfterMs) {
+            shown = true;
+            bar = new BusyBar(cancel, QApplication::activeWindow());
             bar->show();
         }
         if (bar)
             bar->Step(waited.elapsed());
         // Input goes to the bar alone once it shows (it is modal); before,
         // it waits for the end.
-        QCoreApplication::processEvents(bar ? QEventLoop::ExcludeSocketNotifiers
+        QCoreApplication::processEvents(shown ? QEventLoop::ExcludeSocketNotifiers
                                             : QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
     }
 }
