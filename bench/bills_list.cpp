@@ -3,23 +3,35 @@
 // number, e.g. 1000000): the window opened as a person opens it, its filter
 // left as it starts (the last thirty days, every state) or its start date set
 // two years back (the whole range, every issue), and its "查找" run, so that
-// it shows the issues in its own grid, timed to its first page; the sum strip
+// it shows the issues in its own grid, timed to its first page painted; the sum strip
 // of the whole list, read aside, is timed apart to when it is filled.
-// Beside it, in turns, the same statement with the same bound values in a
-// plain QSqlQueryModel shown by a QTableView, as Qt reads it (the rows shown
-// first, the others as they are scrolled to), on the same SQLite account set.
+// Beside it, in turns, the same statement (on the index the list reads its
+// order along) with the same bound values in a plain QSqlQueryModel shown by
+// a QTableView, as Qt reads it (the rows shown first, the others as they are
+// scrolled to), on the same SQLite account set.
 // The argument is the number of days the filter covers. Also the memory the
 // process holds after the list opened, beside before it first opened.
+//
+// The whole range once more, as a person works through the whole list: one
+// drag of the scroll bar to its end (timed to the last bill painted, beside
+// the statement's last page read by a plain query); Ctrl+A and 导出 to a CSV
+// file (beside the statement's rows written by a plain query into the same
+// CSV text, a thousand at a time), with the memory the process took above
+// the open list; and the memory held after the window closed.
 #include "bench/GridBench.h"
 #include "bench/GuiBenchmarks.h"
 #include "bench/PairedRuns.h"
 #include "bench/WindowBench.h"
 #include "bills/list/dlgFindOrder.h"
+#include "exchange/dlgExport.h"
+#include "exchange/mdlIO.h"
 #include "data/TemplateDb.h"
 #include "foundation/Globals.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
+#include "platform/msgbox/MsgBox.h"
 #include "platform/grid/Grid.h"
+#include "platform/sheet/CsvFile.h"
 #include "tests/support/TestDb.h"
 
 #include <benchmark/benchmark.h>
@@ -28,9 +40,19 @@
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QComboBox>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QObject>
 #include <QLatin1Char>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QFileInfo>
 #include <QSqlQueryModel>
 #include <QString>
 #include <QTableView>
@@ -97,12 +119,47 @@ std::unique_ptr<bills::dlgFindOrder> OpenList(int days)
     return w;
 }
 
+// The list's statement on the index the window reads its order along.
+QString OnItsIndex(QString sql)
+{
+    const QString from = QStringLiteral(" From JXC_IOCK Where ");
+    if (!sql.contains(from))
+        std::cerr << "the list's statement reads no JXC_IOCK: " << sql.toStdString() << '\n';
+    return sql.replace(from, QStringLiteral(" From JXC_IOCK Indexed By ix_JXC_IOCK_Partner Where "));
+}
+
+// Runs the events until the list is counted and its sums are in.
+void Settle(bills::dlgFindOrder& w)
+{
+    for (int i = 0; i < 50; ++i) {
+        QCoreApplication::processEvents();
+        if (!w.Page()->HasMoreRows())
+            break;
+    }
+}
+
+// The whole range searched and counted, and the statement it runs.
+struct WholeList {
+    std::unique_ptr<bills::dlgFindOrder> window;
+    QString sql;
+    QVariantList params;
+};
+WholeList OpenWholeList()
+{
+    auto w = OpenList(kDays);
+    w->LoadRsOrderToGrid();
+    Settle(*w);
+    const QString sql = OnItsIndex(w->LastSql());
+    const QVariantList params = w->LastParams();
+    return {std::move(w), sql, params};
+}
+
 void BM_BillList(benchmark::State& state)
 {
     const int days = static_cast<int>(state.range(0));
     auto w = OpenList(days);
     w->LoadRsOrderToGrid();
-    const QString sql = w->LastSql();
+    const QString sql = OnItsIndex(w->LastSql());
     const QVariantList params = w->LastParams();
     int shown = 0;
     double summed = 0;
@@ -119,9 +176,13 @@ void BM_BillList(benchmark::State& state)
                             QEventLoop sums;
                             QObject::connect(w.get(), &bills::dlgFindOrder::ListSummed, &sums, &QEventLoop::quit);
                             w->LoadRsOrderToGrid();
-                            benchgrid::Paint(*w->Page());
+                            // The first page as the window paints it, before the
+                            // program goes idle (a long list's count comes then).
+                            w->Page()->Refresh();
+                            w->Page()->viewport()->repaint();
                             const double first = clock.nsecsElapsed() / 1e9;
                             shown = w->Page()->Rows() - w->Page()->FixedRows();
+                            benchgrid::Paint(*w->Page());
                             sums.exec();
                             summed += clock.nsecsElapsed() / 1e6;
                             ++runs;
@@ -139,6 +200,103 @@ void BM_BillList(benchmark::State& state)
 
 // The starting filter's thirty days, and the whole range.
 BENCHMARK(BM_BillList)->ArgName("days")->Arg(30)->Arg(kDays)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// One drag of the scroll bar from the top to the end of the whole list.
+void BM_BillListDragToEnd(benchmark::State& state)
+{
+    auto [w, sql, params] = OpenWholeList();
+    grid::Grid& g = *w->Page();
+    int rows = 0;
+    benchpair::Compare(state, QStringLiteral("receivables list of %1 issues, one drag to its end / last page").arg(kBills).toStdString(),
+                       {[&] {
+                            g.verticalScrollBar()->setValue(0);
+                            benchgrid::Paint(g);
+                        },
+                        benchpair::Timed([&] {
+                            QSqlQuery q(gDbAdo->handle());
+                            q.setForwardOnly(true);
+                            q.prepare(sql + QStringLiteral(" Limit 40 Offset %1").arg(qMax(0, kBills - 40)));
+                            for (const QVariant& v : params)
+                                q.addBindValue(v);
+                            q.exec();
+                            while (q.next()) {
+                            }
+                        }),
+                        benchpair::Timed([&] {
+                            g.verticalScrollBar()->setValue(g.verticalScrollBar()->maximum());
+                            benchgrid::Paint(g);
+                            rows = g.Rows() - g.FixedRows();
+                        })});
+    state.counters["rows_after_drag"] = rows;
+    std::fprintf(stderr, "receivables list of %d issues: %d rows in the grid after one drag to its end\n", kBills, rows);
+}
+BENCHMARK(BM_BillListDragToEnd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// Ctrl+A and 导出 to a CSV file, through the export wizard as a person answers it.
+void BM_BillListSelectAllExport(benchmark::State& state)
+{
+    QTemporaryDir out;
+    auto [w, sql, params] = OpenWholeList();
+    grid::Grid& g = *w->Page();
+    exchange::SetDialogRunner([&out](QDialog& d) {
+        auto& wizard = static_cast<dlgExport&>(d);
+        wizard.lstType->setCurrentRow(2);
+        wizard.txtFileName->setText(QStringLiteral("list"));
+        wizard.cmbFilePath->addItem(out.path());
+        wizard.cmbFilePath->setCurrentIndex(wizard.cmbFilePath->count() - 1);
+        wizard.cmdOk->click();
+    });
+    const double open = ResidentMb();
+    double peak = open;
+    qint64 bytes = 0;
+    benchpair::Compare(state, QStringLiteral("receivables list of %1 issues, Ctrl+A and export / plain query to CSV").arg(kBills).toStdString(),
+                       {[&] { QFile::remove(out.filePath(QStringLiteral("list.csv"))); },
+                        benchpair::Timed([&] {
+                            QSqlQuery q(gDbAdo->handle());
+                            q.setForwardOnly(true);
+                            q.prepare(sql);
+                            for (const QVariant& v : params)
+                                q.addBindValue(v);
+                            q.exec();
+                            QFile f(out.filePath(QStringLiteral("plain.csv")));
+                            f.open(QIODevice::WriteOnly);
+                            sheet::Rows page;
+                            const int fields = q.record().count();
+                            while (q.next()) {
+                                QStringList row;
+                                for (int i = 0; i < fields; ++i)
+                                    row << q.value(i).toString();
+                                page << row;
+                                if (page.size() == 1000) {
+                                    f.write(sheet::CsvBytes(page, false));
+                                    page.clear();
+                                }
+                            }
+                            f.write(sheet::CsvBytes(page, false));
+                        }),
+                        benchpair::Timed([&] {
+                            g.setFocus();
+                            QTest::keyClick(&g, Qt::Key_A, Qt::ControlModifier);
+                            peak = qMax(peak, ResidentMb());
+                            msgbox::ScriptAnswers({msgbox::Answer::No});
+                            exchange::ProcExport(w.get(), &g, w->windowTitle());
+                            msgbox::TakeShown();
+                            peak = qMax(peak, ResidentMb());
+                            bytes = QFileInfo(out.filePath(QStringLiteral("list.csv"))).size();
+                        })});
+    exchange::SetDialogRunner({});
+    state.counters["mb_above_open"] = peak - open;
+    state.counters["csv_mb"] = bytes / 1e6;
+    std::fprintf(stderr, "receivables list of %d issues: Ctrl+A and export held %.1f MB above the open list; %.1f MB written\n",
+                 kBills, peak - open, bytes / 1e6);
+    const double beforeClose = ResidentMb();
+    w.reset();
+    QCoreApplication::processEvents();
+    std::fprintf(stderr, "receivables list of %d issues: %.1f MB held before the window closed, %.1f MB after, %.1f MB before the first list\n",
+                 kBills, beforeClose, ResidentMb(), gBeforeFirstOpen);
+    state.counters["mb_after_close"] = ResidentMb() - gBeforeFirstOpen;
+}
+BENCHMARK(BM_BillListSelectAllExport)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 

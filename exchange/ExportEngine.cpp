@@ -19,10 +19,12 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace exchange {
 
@@ -174,14 +176,26 @@ int minOf(db::Connection& conn, const QString& table, const CopyFilter& filter)
 
 }  // namespace
 
-GridRows TakeGridRows(const grid::Grid& g, const QStringList& blankKeys)
+namespace {
+
+// The rows a grid export reads at a time.
+constexpr int kExportPage = 1000;
+
+// The columns of a grid an export writes: what the screen shows.
+QList<int> shownCols(const grid::Grid& g)
 {
-    GridRows out;
-    out.headerRows = g.FixedRows();
     QList<int> cols;
     for (int c = 0; c < g.Cols(); ++c)
         if (!g.ColHidden(c) && (c >= g.FixedCols() || g.ColWidth(c) > 0))
             cols << c;
+    return cols;
+}
+
+// The grid's shape and its header rows, without data rows.
+GridRows gridHead(const grid::Grid& g, const QList<int>& cols)
+{
+    GridRows out;
+    out.headerRows = g.FixedRows();
     for (int c : cols) {
         out.numeric << grid::IsNumericType(g.ColDataType(c));
         out.formats << (out.numeric.last() ? grid::NumberPattern(g.ColFormat(c)) : QString());
@@ -189,17 +203,94 @@ GridRows TakeGridRows(const grid::Grid& g, const QStringList& blankKeys)
     }
     const int dataRow = std::min(g.FixedRows(), g.Rows() - 1);
     out.rowHeight = dataRow >= 0 ? g.RowHeight(dataRow) / 20.0 : 0;
-    out.rows.reserve(g.Rows());
-    for (int r = 0; r < g.Rows(); ++r) {
+    for (int r = 0; r < g.FixedRows(); ++r) {
         QStringList row;
-        row.reserve(cols.size());
         for (int c : cols)
-            row << (r < g.FixedRows() ? g.TextMatrix(r, c)
-                    : blankKeys.contains(g.ColKey(c), Qt::CaseInsensitive) ? QString()
-                                                                           : g.DisplayText(r, c));
+            row << g.TextMatrix(r, c);
         out.rows << row;
     }
     return out;
+}
+
+// A data row as the screen shows it, the blanked columns empty.
+QStringList shownRow(const grid::Grid& g, const QList<int>& cols, const QStringList& blankKeys, int r)
+{
+    QStringList row;
+    row.reserve(cols.size());
+    for (int c : cols)
+        row << (blankKeys.contains(g.ColKey(c), Qt::CaseInsensitive) ? QString() : g.DisplayText(r, c));
+    return row;
+}
+
+// Numbers of the numeric columns written plainly, from the row `from` on,
+// so that a spreadsheet (and the import) reads them as numbers.
+void plainNumbers(sheet::Rows& rows, qsizetype from, const QList<bool>& numeric)
+{
+    for (qsizetype r = from; r < rows.size(); ++r)
+        for (qsizetype c = 0; c < rows.at(r).size() && c < numeric.size(); ++c)
+            if (numeric.at(c))
+                rows[r][c] = sheet::PlainNumberText(rows.at(r).at(c));
+}
+
+}  // namespace
+
+GridRows TakeGridRows(const grid::Grid& g, const QStringList& blankKeys)
+{
+    const QList<int> cols = shownCols(g);
+    GridRows out = gridHead(g, cols);
+    out.rows.reserve(g.Rows());
+    for (int r = g.FixedRows(); r < g.Rows(); ++r)
+        out.rows << shownRow(g, cols, blankKeys, r);
+    return out;
+}
+
+bool WriteGridFile(grid::Grid& g, const QStringList& blankKeys, const QString& path, int kind, bool widths,
+                   QString& error, const std::function<bool(int done, int total)>& step)
+{
+    const QList<int> cols = shownCols(g);
+    GridRows out = gridHead(g, cols);
+    if (!widths) {
+        out.widths.clear();
+        out.rowHeight = 0;
+    }
+    const bool csv = kind == kExportCsv;
+    QSaveFile file(path);
+    const auto cannotWrite = [&] {
+        error = QStringLiteral("文件") + path + QStringLiteral("无法写入！");
+        return false;
+    };
+    if (csv && (!file.open(QIODevice::WriteOnly) || file.write(sheet::CsvBytes(out.rows)) < 0))
+        return cannotWrite();
+    const int total = g.Rows() - g.FixedRows();
+    for (int first = g.FixedRows(); first < g.Rows(); first += kExportPage) {
+        const int last = std::min(g.Rows(), first + kExportPage) - 1;
+        // Rows read only for the export are given back after their page.
+        std::vector<int> unread;
+        for (int r = first; r <= last; ++r)
+            if (!g.IsRowRead(r))
+                unread.push_back(r);
+        g.ReadRows(first, last);
+        sheet::Rows page;
+        page.reserve(last - first + 1);
+        for (int r = first; r <= last; ++r)
+            page << shownRow(g, cols, blankKeys, r);
+        for (int r : unread)
+            g.ForgetRows(r, r);
+        if (csv) {
+            plainNumbers(page, 0, out.numeric);
+            if (file.write(sheet::CsvBytes(page, false)) < 0)
+                return cannotWrite();
+        } else {
+            out.rows << page;
+        }
+        if (step && !step(last - g.FixedRows() + 1, total)) {
+            error.clear();
+            return false;
+        }
+    }
+    if (csv)
+        return file.commit() || cannotWrite();
+    return WriteRowsFile(out, path, kind, error);
 }
 
 GridRows TableRows(const QStringList& header, const sheet::Rows& rows)
@@ -247,12 +338,8 @@ QString ExportBaseName(const QString& caption)
 bool WriteRowsFile(const GridRows& rows, const QString& path, int kind, QString& error)
 {
     if (kind == kExportCsv) {
-        // Numbers go out plainly, so that a spreadsheet (and the import) reads them as numbers.
         sheet::Rows csv = rows.rows;
-        for (qsizetype r = rows.headerRows; r < csv.size(); ++r)
-            for (qsizetype c = 0; c < csv.at(r).size() && c < rows.numeric.size(); ++c)
-                if (rows.numeric.at(c))
-                    csv[r][c] = sheet::PlainNumberText(csv.at(r).at(c));
+        plainNumbers(csv, rows.headerRows, rows.numeric);
         return sheet::WriteCsvFile(path, csv, error);
     }
     sheet::SheetOut out;

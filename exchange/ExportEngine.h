@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
+
 namespace db {
 class Connection;
 }
@@ -36,6 +38,14 @@ struct GridRows {
     double rowHeight = 0;  // points
 };
 GridRows TakeGridRows(const grid::Grid& grid, const QStringList& blankKeys = {});
+// Writes the grid's rows as WriteRowsFile writes TakeGridRows' (widths and
+// row height left out unless `widths`), reading them a page at a time: rows a
+// list reads as they are shown are given back after their page; a CSV file
+// is written as it goes, a workbook from every row's texts at the end. `step` hears each page (rows done, rows in
+// all); its false stops the export, writing nothing. False with `error` when
+// it failed, with an empty `error` when it was stopped.
+bool WriteGridFile(grid::Grid& grid, const QStringList& blankKeys, const QString& path, int kind, bool widths,
+                   QString& error, const std::function<bool(int done, int total)>& step);
 // A header row and rows of text (a record set's fields, say) as grid rows.
 GridRows TableRows(const QStringList& header, const sheet::Rows& rows);
 

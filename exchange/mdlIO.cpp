@@ -6,6 +6,7 @@
 #include "exchange/clsExcel.h"
 #include "exchange/dlgExport.h"
 #include "exchange/dlgImpData.h"
+#include "foundation/BusyBar.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Globals.h"
@@ -157,41 +158,57 @@ bool askWizard(dlgExport& wizard, QWidget* window, const QString& caption)
     return wizard.mRet == 1;
 }
 
-void exportThroughWizard(QWidget* window, const std::function<GridRows()>& take, const QString& caption,
-                         bool tables)
+// Writes a grid's rows behind a bar with 取消, a page at a time; false when
+// it failed (error set) or was stopped (error empty).
+bool writeGrid(QWidget* window, grid::Grid& grid, const QString& path, int kind, bool widths, QString& error)
+{
+    BusyBar bar(ownerFor(window), QStringLiteral("ExportBar"), QStringLiteral("导出"), QStringLiteral("正在导出..."));
+    return WriteGridFile(grid, confidentialFields(window), path, kind, widths, error, [&bar](int done, int total) {
+        return bar.Step(done, total, QStringLiteral("正在导出 %1 / %2 行...").arg(done).arg(total));
+    });
+}
+
+// Tells how a grid's export ended: failed (logged and told), stopped, or
+// written (offering to open it).
+void exportEnded(QWidget* window, const QString& procName, bool ok, const QString& error, const QString& path, bool file)
+{
+    startup::SetProgressOff();
+    if (!ok) {
+        if (!error.isEmpty())
+            exportFailed(window, procName, error);
+        return;
+    }
+    offerToOpen(path, file, window);
+}
+
+// The export wizard, answered, and its file written by `write` (path, kind,
+// whether widths and heights go with it); the database kind only for a
+// records window's own list (`tables`).
+void exportThroughWizard(QWidget* window, const QString& caption, bool tables,
+                         const std::function<bool(const QString&, int, bool, QString&)>& write)
 {
     dlgExport wizard(ownerFor(window));
     if (!askWizard(wizard, window, caption))
         return;
     const QString path = wizard.TargetFile();
-    QString error, note;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    bool ok = false;
     const int kind = wizard.mlngExportType;
     if (kind == kExportDatabase) {
         if (!tables || !canExportDatabase(window)) {
-            QApplication::restoreOverrideCursor();
             msgbox::Show(noDatabaseExport(), msgbox::Buttons::Ok, msgbox::Icon::None, window);
             return;
         }
-        ok = exportDatabase(window, path, error, note);
-    } else {
-        GridRows rows = take();
-        if (kind == kExportSheet && !wizard.chkExcelType->isChecked()) {
-            rows.widths.clear();
-            rows.rowHeight = 0;
-        }
-        ok = WriteRowsFile(rows, path, kind, error);
-    }
-    QApplication::restoreOverrideCursor();
-    startup::SetProgressOff();
-    if (!ok) {
-        exportFailed(window, QStringLiteral("ProcExport"), error);
+        QString error, note;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const bool ok = exportDatabase(window, path, error, note);
+        QApplication::restoreOverrideCursor();
+        if (ok && !note.isEmpty())
+            msgbox::Warn(note, window);
+        exportEnded(window, QStringLiteral("ProcExport"), ok, error, path, false);
         return;
     }
-    if (!note.isEmpty())
-        msgbox::Warn(note, window);
-    offerToOpen(path, kind == kExportSheet, window);
+    QString error;
+    const bool ok = write(path, kind, kind != kExportSheet || wizard.chkExcelType->isChecked(), error);
+    exportEnded(window, QStringLiteral("ProcExport"), ok, error, path, kind == kExportSheet);
 }
 
 QWidget* widgetOf(const QVariant& v)
@@ -231,38 +248,37 @@ void ProcExport(QWidget* window, grid::Grid* grid, const QString& caption)
 {
     if (!grid)
         return;
-    // Every row of a list read as it is scrolled to.
-    grid->FetchAll();
-    exportThroughWizard(window, [grid, blank = confidentialFields(window)] { return TakeGridRows(*grid, blank); },
-                        caption, true);
+    exportThroughWizard(window, caption, true, [window, grid](const QString& path, int kind, bool widths, QString& error) {
+        return writeGrid(window, *grid, path, kind, widths, error);
+    });
 }
 
 void ExportRows(QWidget* window, const QStringList& header, const sheet::Rows& rows, const QString& caption)
 {
-    exportThroughWizard(window, [&] { return TableRows(header, rows); }, caption, false);
+    exportThroughWizard(window, caption, false, [&](const QString& path, int kind, bool widths, QString& error) {
+        GridRows table = TableRows(header, rows);
+        if (!widths) {
+            table.widths.clear();
+            table.rowHeight = 0;
+        }
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const bool ok = WriteRowsFile(table, path, kind, error);
+        QApplication::restoreOverrideCursor();
+        return ok;
+    });
 }
 
 void ProcExportExcel(QWidget* window, grid::Grid* grid)
 {
     if (!grid)
         return;
-    // Every row of a list read as it is scrolled to.
-    grid->FetchAll();
     const QString caption = window ? window->windowTitle() : QString();
     const ExportFile file = SelectExportFile(JoinPath(gDftPathOutput, ExportBaseName(caption)));
     if (file.path.isEmpty())
         return;
     QString error;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = WriteRowsFile(TakeGridRows(*grid, confidentialFields(window)), file.path,
-                                  file.csv ? kExportCsv : kExportSheet, error);
-    QApplication::restoreOverrideCursor();
-    startup::SetProgressOff();
-    if (!ok) {
-        exportFailed(window, QStringLiteral("ProcExportExcel"), error);
-        return;
-    }
-    offerToOpen(file.path, !file.csv, window);
+    const bool ok = writeGrid(window, *grid, file.path, file.csv ? kExportCsv : kExportSheet, true, error);
+    exportEnded(window, QStringLiteral("ProcExportExcel"), ok, error, file.path, !file.csv);
 }
 
 void ProcExportToFile(QWidget* window, grid::Grid* grid, const QString& caption)

@@ -30,3 +30,12 @@ bool BusyBar::Step(const QString& text)
     QApplication::processEvents();
     return mDialog && !mDialog->wasCanceled();
 }
+
+bool BusyBar::Step(int done, int total, const QString& text)
+{
+    if (mDialog) {
+        mDialog->setMaximum(qMax(0, total));
+        mDialog->setValue(qBound(0, done, qMax(0, total)));
+    }
+    return Step(text);
+}

@@ -20,6 +20,8 @@ public:
     // Shows the text (unless empty) and lets the windows answer; false once
     // 取消 was pressed.
     bool Step(const QString& text = {});
+    // The same, the bar showing `done` of `total`.
+    bool Step(int done, int total, const QString& text = {});
 
 private:
     QPointer<QProgressDialog> mDialog;

@@ -22,12 +22,13 @@ bool IsShownFigureCol(const grid::Grid& grid, int col)
 // itself or its sum strip). A figure shows wider the more digits and the
 // longer its text: the largest, the most negative and the longest text are
 // measured, in the source's font (a date's text is as long as its format).
-void FitColumn(grid::Grid& grid, int col, const grid::Grid& source, int fromRow)
+void FitColumn(grid::Grid& grid, int col, const grid::Grid& source, int fromRow, int toRow)
 {
+    const int end = toRow < 0 ? source.Rows() : qMin(source.Rows(), toRow + 1);
     int largest = -1, lowest = -1, longest = -1;
     double size = -1, low = 0;
     qsizetype length = 0;
-    for (int r = fromRow; r < source.Rows(); ++r) {
+    for (int r = fromRow; r < end; ++r) {
         const QString text = source.TextMatrix(r, col);
         if (text.isEmpty())
             continue;
@@ -53,16 +54,16 @@ void FitColumn(grid::Grid& grid, int col, const grid::Grid& source, int fromRow)
 
 }  // namespace
 
-void FitFigures(grid::Grid& grid, int fromRow)
+void FitFigures(grid::Grid& grid, int fromRow, int toRow)
 {
     for (int c = grid.FixedCols(); c < grid.Cols(); ++c)
         if (IsShownFigureCol(grid, c))
-            FitColumn(grid, c, grid, fromRow);
+            FitColumn(grid, c, grid, fromRow, toRow);
 }
 
 void FitSumFigures(grid::Grid& grid, const grid::Grid& sumStrip)
 {
     for (int c = grid.FixedCols(); c < grid.Cols() && c < sumStrip.Cols(); ++c)
         if (IsShownFigureCol(grid, c))
-            FitColumn(grid, c, sumStrip, 0);
+            FitColumn(grid, c, sumStrip, 0, -1);
 }

@@ -9,8 +9,8 @@ class Grid;
 }
 
 // Widens the shown number and date columns to the widest figure of the rows
-// from `fromRow` to the last.
-void FitFigures(grid::Grid& grid, int fromRow);
+// from `fromRow` to `toRow` (-1: the last).
+void FitFigures(grid::Grid& grid, int fromRow, int toRow = -1);
 // Widens the grid's shown number and date columns to the figures of its sum strip,
 // which follows the grid's columns in a font of its own.
 void FitSumFigures(grid::Grid& grid, const grid::Grid& sumStrip);

@@ -16,10 +16,13 @@
 #include <QHash>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 #include <QVariant>
 
 #include <cmath>
+#include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -64,6 +67,31 @@ struct PagedFeed {
     std::function<void(int, int)> pageLoaded;
     std::function<void(grid::Grid&, db::Recordset&, int)> writeRow;
 
+    // Reads the rows of keys[from, to) in one statement: the record set, and
+    // for each key found its index and the record's position. Null when the
+    // read failed (logged).
+    std::unique_ptr<db::Recordset> readKeys(size_t from, size_t to, std::vector<std::pair<size_t, int>>& found) const
+    {
+        QVariantList params;
+        for (size_t i = from; i < to; ++i)
+            params << keys[i];
+        const QString sql = select + db::sql::Marks(static_cast<int>(params.size())) + QLatin1Char(')');
+        db::Connection* c = conn();
+        auto rs = c ? c->OpenRecordset(sql, params) : nullptr;
+        if (!rs) {
+            WriteErrLog(errlog::kGridEx, QStringLiteral("LoadGridPaged"), sql, c ? c->LastErrorText() : QString());
+            return nullptr;
+        }
+        QHash<qint64, int> at;
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+            at.insert(rs->Value(0).toLongLong(), rs->AbsolutePosition());
+        found.clear();
+        for (size_t i = from; i < to; ++i)
+            if (const auto it = at.constFind(keys[i]); it != at.constEnd())
+                found.emplace_back(i, *it);
+        return rs;
+    }
+
     // Appends the rows of the next `wanted` keys (rows gone since are left
     // out); whether keys are left. A failed read ends the list (logged).
     bool more(grid::Grid& grid, int wanted)
@@ -72,29 +100,16 @@ struct PagedFeed {
         const int first = grid.Rows();
         for (size_t from = next; from < end; from += kKeysPerStatement) {
             const size_t to = std::min(end, from + kKeysPerStatement);
-            QVariantList params;
-            for (size_t i = from; i < to; ++i)
-                params << keys[i];
-            const QString sql = select + db::sql::Marks(static_cast<int>(params.size())) + QLatin1Char(')');
-            db::Connection* c = conn();
-            auto rs = c ? c->OpenRecordset(sql, params) : nullptr;
+            std::vector<std::pair<size_t, int>> found;
+            auto rs = readKeys(from, to, found);
             if (!rs) {
-                WriteErrLog(errlog::kGridEx, QStringLiteral("LoadGridPaged"), sql, c ? c->LastErrorText() : QString());
                 next = keys.size();
                 break;
             }
-            // The rows in the list's order.
-            QHash<qint64, int> at;
-            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
-                at.insert(rs->Value(0).toLongLong(), rs->AbsolutePosition());
             const QList<int> map = ColumnFieldMap(grid, *rs);
-            std::vector<int> found;
-            for (size_t i = from; i < to; ++i)
-                if (const auto it = at.constFind(keys[i]); it != at.constEnd())
-                    found.push_back(*it);
             int row = grid.Rows();
             grid.SetRows(row + static_cast<int>(found.size()));
-            for (int position : found) {
+            for (const auto& [key, position] : found) {
                 rs->SetAbsolutePosition(position);
                 if (writeRow)
                     writeRow(grid, *rs, row++);
@@ -104,15 +119,149 @@ struct PagedFeed {
             next = to;
         }
         next = std::max(next, end);
-        if (grid.Rows() > first) {
-            if (!writeRow)
-                FitFigures(grid, first);
-            if (pageLoaded)
-                pageLoaded(first, grid.Rows() - 1);
-        }
+        loaded(grid, first, grid.Rows() - 1);
         return next < keys.size();
     }
+
+    // Fills the counted rows first..last (row r holds keys[r - fixed rows]);
+    // rows gone since stay empty. A failed read leaves them empty (logged).
+    void read(grid::Grid& grid, int first, int last) const
+    {
+        const auto offset = static_cast<size_t>(grid.FixedRows());
+        const size_t end = std::min(keys.size(), static_cast<size_t>(last) + 1 - offset);
+        for (size_t from = static_cast<size_t>(first) - offset; from < end; from += kKeysPerStatement) {
+            const size_t to = std::min(end, from + kKeysPerStatement);
+            std::vector<std::pair<size_t, int>> found;
+            auto rs = readKeys(from, to, found);
+            if (!rs)
+                break;
+            const QList<int> map = ColumnFieldMap(grid, *rs);
+            for (const auto& [key, position] : found) {
+                rs->SetAbsolutePosition(position);
+                const int row = static_cast<int>(key + offset);
+                if (writeRow) {
+                    writeRow(grid, *rs, row);
+                } else {
+                    grid.SetTextMatrix(row, 0, QString::number(row));
+                    WriteRow(grid, *rs, map, row);
+                }
+            }
+        }
+        loaded(grid, first, last);
+    }
+
+    void loaded(grid::Grid& grid, int first, int last) const
+    {
+        if (last < first)
+            return;
+        if (!writeRow)
+            FitFigures(grid, first, last);
+        if (pageLoaded)
+            pageLoaded(first, last);
+    }
 };
+
+// A counted list's first page, its count and its order by a column.
+struct CountedList {
+    std::shared_ptr<PagedFeed> feed;
+    PagedList list;
+    QString keysSql;  // the keys in the list's order
+    QSet<QString> tableColumns;  // case-folded
+    int load = 0;
+
+    // Reads every key and counts every row; the rows read so far stay when
+    // the list starts with them, else the whole list is read anew.
+    void count(grid::Grid& grid) const
+    {
+        db::Connection* c = feed->conn();
+        std::vector<qint64> all;
+        const bool ok = c && c->ForEachRow(keysSql, list.params,
+                                           [&](const db::RowView& row) { all.push_back(row.Value(0).toLongLong()); });
+        if (!ok) {
+            WriteErrLog(errlog::kGridEx, QStringLiteral("LoadGridPaged"), keysSql, c ? c->LastErrorText() : QString());
+            return;
+        }
+        all.shrink_to_fit();
+        const size_t shown = std::min(feed->keys.size(), static_cast<size_t>(std::max(0, grid.Rows() - grid.FixedRows())));
+        const bool same = shown == feed->keys.size() && all.size() >= shown
+                          && std::equal(feed->keys.begin(), feed->keys.end(), all.begin());
+        if (!same) {
+            const grid::Grid::RowSource source = sourceFor(grid);
+            grid.SetRows(grid.FixedRows());
+            grid.SetRowSource(source);
+        }
+        const size_t kept = same ? shown : 0;
+        feed->keys = std::move(all);
+        grid.AppendUnreadRows(static_cast<int>(feed->keys.size() - kept), feed->outlineLevel, feed->nodeRows);
+    }
+
+    grid::Grid::RowSource sourceFor(grid::Grid& grid) const
+    {
+        grid::Grid::RowSource source;
+        grid::Grid* target = &grid;
+        source.read = [feed = feed, target](int first, int last) { feed->read(*target, first, last); };
+        source.moved = [feed = feed, target](int row, int count) {
+            const auto at = static_cast<size_t>(std::max(0, row - target->FixedRows()));
+            if (count > 0 && at <= feed->keys.size())
+                feed->keys.insert(feed->keys.begin() + static_cast<std::ptrdiff_t>(at), -1);
+            else if (count < 0 && at < feed->keys.size())
+                feed->keys.erase(feed->keys.begin() + static_cast<std::ptrdiff_t>(at));
+        };
+        // By a column of the table, in the statement's order; the key breaks ties.
+        source.sort = [list = list, columns = tableColumns, feed = feed, target](int col, bool ascending) {
+            const QString key = target->ColKey(col);
+            db::Connection* c = feed->conn();
+            if (!c || !db::sql::IsIdentifier(key) || !columns.contains(key.toLower()))
+                return false;
+            PagedList again = list;
+            again.orderBy = key + (ascending ? QString() : QStringLiteral(" Desc"));
+            again.orderIndex.clear();
+            return LoadGridPaged(*target, *c, again, feed->outlineLevel, feed->nodeRows);
+        };
+        return source;
+    }
+};
+
+// Loads a counted list's first page and leaves its count to when the
+// program is idle or the rest is asked for.
+bool LoadCounted(grid::Grid& grid, const std::shared_ptr<PagedFeed>& feed, const CountedList& counted,
+                 const QString& firstPage)
+{
+    grid.SetRowSource(counted.sourceFor(grid));
+    db::Connection* c = feed->conn();
+    auto rs = c ? c->OpenRecordset(firstPage, counted.list.params) : nullptr;
+    if (!rs) {
+        WriteErrLog(errlog::kGridEx, QStringLiteral("LoadGridPaged"), firstPage, c ? c->LastErrorText() : QString());
+        grid.SetRowSource({});
+        return false;
+    }
+    const QList<int> map = ColumnFieldMap(grid, *rs);
+    const int first = grid.Rows();
+    grid.SetRows(first + std::max(0, rs->RecordCount()));
+    int row = first;
+    for (rs->MoveFirst(); !rs->Eof() && row < grid.Rows(); rs->MoveNext()) {
+        feed->keys.push_back(rs->Value(0).toLongLong());
+        if (feed->writeRow)
+            feed->writeRow(grid, *rs, row++);
+        else
+            WriteNewRow(grid, *rs, map, row++, feed->outlineLevel, feed->nodeRows);
+    }
+    feed->loaded(grid, first, grid.Rows() - 1);
+    if (static_cast<int>(feed->keys.size()) < kFirstPage)
+        return true;
+    // The feed's one call counts the list.
+    grid::Grid* target = &grid;
+    grid.SetRowFeed([counted, target](int) {
+        counted.count(*target);
+        return false;
+    });
+    QPointer<grid::Grid> later = &grid;
+    QTimer::singleShot(0, &grid, [later, load = counted.load] {
+        if (later && later->property(kPagedLoad).toInt() == load && later->HasMoreRows())
+            later->FetchMoreRows(0);
+    });
+    return true;
+}
 
 }  // namespace
 
@@ -146,8 +295,8 @@ bool LoadGridPaged(grid::Grid& grid, db::Connection& conn, const PagedList& list
     auto feed = std::make_shared<PagedFeed>();
     db::Connection* opened = &conn;
     feed->conn = list.connection ? list.connection : [opened] { return opened; };
-    feed->select = QStringLiteral("Select ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" From ") + list.table
-                   + QStringLiteral(" Where ") + list.key + QStringLiteral(" In (");
+    const QString selectFrom = QStringLiteral("Select ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" From ");
+    feed->select = selectFrom + list.table + QStringLiteral(" Where ") + list.key + QStringLiteral(" In (");
     feed->outlineLevel = outlineLevel;
     feed->nodeRows = nodeRows;
     feed->pageLoaded = list.pageLoaded;
@@ -163,11 +312,13 @@ bool LoadGridPaged(grid::Grid& grid, db::Connection& conn, const PagedList& list
                == 1)
         from += QStringLiteral(" Indexed By ") + list.orderIndex;
     const QString keys = QStringLiteral("Select ") + list.key + QStringLiteral(" From ") + from + where + order;
-    const bool ok =
-        conn.ForEachRow(keys, list.params, [&](const db::RowView& row) { feed->keys.push_back(row.Value(0).toLongLong()); });
-    if (!ok) {
-        WriteErrLog(errlog::kGridEx, QStringLiteral("LoadGridPaged"), keys, conn.LastErrorText());
-        return false;
+    if (!list.counted) {
+        const bool ok = conn.ForEachRow(keys, list.params,
+                                        [&](const db::RowView& row) { feed->keys.push_back(row.Value(0).toLongLong()); });
+        if (!ok) {
+            WriteErrLog(errlog::kGridEx, QStringLiteral("LoadGridPaged"), keys, conn.LastErrorText());
+            return false;
+        }
     }
     if (!list.sums.isEmpty() && list.summed) {
         QStringList sums;
@@ -190,6 +341,11 @@ bool LoadGridPaged(grid::Grid& grid, db::Connection& conn, const PagedList& list
             summed(totals);
         };
         db::ReadAside(conn, sql, list.params, QPointer<QObject>(&grid), arrived);
+    }
+    if (list.counted) {
+        const CountedList counted{feed, list, keys, has, load};
+        return LoadCounted(grid, feed, counted,
+                           selectFrom + from + where + order + QStringLiteral(" Limit ") + QString::number(kFirstPage));
     }
     feed->keys.shrink_to_fit();
     grid::Grid* target = &grid;

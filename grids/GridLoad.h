@@ -57,6 +57,12 @@ struct PagedList {
     // when they could not be read (logged).
     QStringList sums = {};
     std::function<void(const std::optional<std::vector<double>>&)> summed = {};
+    // A list of any length: its first page is read by the list's statement
+    // alone; its keys next, when the program is idle (or the rest is asked
+    // for), counting every row at once so that the scroll bar spans the
+    // whole list; the rows shown are read by their keys as they are shown
+    // (Grid::SetRowSource). A header click orders it by its statement.
+    bool counted = false;
 };
 // Empties the grid and loads the first page as LoadGridBySQL loads its rows
 // (row numbers, outline level, node flags, figures widening their columns),

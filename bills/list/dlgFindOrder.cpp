@@ -375,6 +375,8 @@ void dlgFindOrder::showEvent(QShowEvent* event)
 void dlgFindOrder::closeEvent(QCloseEvent* event)
 {
     formUnload();
+    // A closed list gives back what it read; it is searched anew when shown again.
+    Page()->SetRows(Page()->FixedRows());
     QWidget::closeEvent(event);
 }
 
@@ -726,6 +728,7 @@ void dlgFindOrder::LoadRsOrderToGrid()
             list.pageLoaded = [this](int first, int last) { markOpenMoney(first, last); };
         list.connection = [] { return gDbAdo.get(); };
         list.orderIndex = parts.orderIndex;
+        list.counted = true;
         if (settling) {
             // The sum strip shows the whole list's sums when they arrive.
             const QStringList keys = listSummed(parts, list.sums);
@@ -783,6 +786,9 @@ void dlgFindOrder::markOpenMoney(int first, int last)
     const int returned = g.ColIndex(QStringLiteral("YTMoney"));
     const auto number = [&g](int r, int c) { return c < 0 ? 0.0 : LeadingNumber(g.TextMatrix(r, c)); };
     for (int r = std::max(first, g.FixedRows()); r <= last && r < g.Rows(); ++r) {
+        // Rows not read yet are marked as they are read.
+        if (!g.IsRowRead(r))
+            continue;
         if (wsf > 0) {
             // Rounded as every amount, so that a tick settles all that is open.
             const double open = RoundHalfEven(number(r, total) - number(r, paid) - number(r, returned), gMoneyLen);
@@ -836,7 +842,8 @@ void dlgFindOrder::writeSums()
         } else {
             // The settlement's own columns hold figures only in rows read.
             for (int r = g.FixedRows(); r < g.Rows(); ++r)
-                sum += LeadingNumber(g.TextMatrix(r, c));
+                if (g.IsRowRead(r))
+                    sum += LeadingNumber(g.TextMatrix(r, c));
         }
         sums.push_back(sum);
     }
@@ -919,6 +926,9 @@ void dlgFindOrder::ProcBuildOrder()
     const bool parties = g.ColIndex(QStringLiteral("CustomerCode")) >= 0;
     std::vector<SettleRow> rows;
     for (int r = g.FixedRows(); r < g.Rows(); ++r) {
+        // Only a row read can hold an amount typed for the settlement.
+        if (!g.IsRowRead(r))
+            continue;
         SettleRow row{cellText(g, r, QStringLiteral("Code")), cellNumber(g, r, QStringLiteral("BCSFMoney")), std::nullopt};
         if (parties)
             row.party = cellText(g, r, QStringLiteral("CustomerCode"));

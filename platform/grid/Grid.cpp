@@ -26,6 +26,8 @@ namespace {
 constexpr int kDefaultColPixels = 80;
 // The rows FetchAll asks the feed for at a time.
 constexpr int kFetchAllRows = 5000;
+// The rows a row source reads at a time for a cell asked for.
+constexpr int kReadRows = 100;
 
 }  // namespace
 
@@ -256,6 +258,7 @@ void Grid::SetRows(int count)
     if (qMax(0, count) < before) {
         editRowsShift(qMax(0, count), qMax(0, count) - before);
         mFeed = {};
+        mSource = {};
     }
     mStore.SetRows(count);
     if (Rows() == before)
@@ -291,6 +294,13 @@ void Grid::SetFixedCols(int count)
 
 // --- Cells ------------------------------------------------------------------------
 
+QString Grid::TextMatrix(int row, int col) const
+{
+    if (mSource.read && mStore.ValidRow(row) && mStore.Row(row).unread)
+        readPageOf(row);
+    return mStore.Text(row, col);
+}
+
 void Grid::SetTextMatrix(int row, int col, const QString& text)
 {
     mStore.SetText(row, col, text);
@@ -301,6 +311,8 @@ QString Grid::DisplayText(int row, int col) const
 {
     if (!mStore.ValidCell(row, col))
         return {};
+    if (mSource.read && mStore.Row(row).unread)
+        readPageOf(row);
     const GridColumn& column = mStore.Col(col);
     const QString& text = mStore.Text(row, col);
     if (row < FixedRows())
@@ -456,6 +468,8 @@ void Grid::AddItem(const QString& text, int index)
     const int row = index < 0 || index > Rows() ? Rows() : index;
     editRowsShift(row, 1);
     mStore.InsertRow(row);
+    if (mSource.moved)
+        mSource.moved(row, 1);
     ++mRowsVersion;
     if (!text.isEmpty()) {
         const QStringList parts = text.split(QLatin1Char('\t'));
@@ -471,6 +485,8 @@ void Grid::RemoveItem(int row)
         return;
     editRowsShift(row, -1);
     mStore.RemoveRow(row);
+    if (mSource.moved)
+        mSource.moved(row, -1);
     ++mRowsVersion;
     if (mRow >= Rows())
         mRow = Rows() > FixedRows() ? Rows() - 1 : -1;
@@ -483,6 +499,8 @@ void Grid::SetRowPosition(int row, int position)
 {
     // An open edit belongs to the row as it is now: store it before rows move.
     FinishEditing(false);
+    // Rows still to be read are read where they are.
+    FetchAll();
     mStore.MoveRow(row, position);
     ++mRowsVersion;
     markDirty(DirtyStructure);
@@ -945,6 +963,8 @@ int Grid::CellHeight()
 
 int Grid::FindRow(const QString& text, int startRow, int col, bool caseSensitive, bool fullMatch) const
 {
+    // Rows a source has not read yet are looked at too.
+    ReadRows(startRow < 0 ? FixedRows() : startRow, Rows() - 1);
     return mStore.FindRow(text, startRow, col, caseSensitive, fullMatch);
 }
 
@@ -969,14 +989,107 @@ bool Grid::FetchMoreRows(int wanted)
 
 void Grid::FetchAll()
 {
+    fetchFeed();
+    ReadRows(FixedRows(), Rows() - 1);
+}
+
+void Grid::fetchFeed()
+{
     while (FetchMoreRows(kFetchAllRows)) {
     }
+}
+
+void Grid::SetRowSource(RowSource source)
+{
+    mSource = std::move(source);
+}
+
+void Grid::AppendUnreadRows(int count, int level, bool node)
+{
+    if (count <= 0)
+        return;
+    mStore.AppendUnreadRows(count, qint16(level), node);
+    ++mRowsVersion;
+    markDirty(DirtyStructure);
+}
+
+bool Grid::IsRowRead(int row) const
+{
+    return !mStore.ValidRow(row) || !mStore.Row(row).unread;
+}
+
+void Grid::ReadRows(int first, int last) const
+{
+    if (!mSource.read || mReading)
+        return;
+    first = qMax(first, FixedRows());
+    last = qMin(last, Rows() - 1);
+    while (first <= last && !mStore.Row(first).unread)
+        ++first;
+    while (last >= first && !mStore.Row(last).unread)
+        --last;
+    if (first > last)
+        return;
+    // Reading fills cells of rows already counted: the grid's text, not its shape.
+    auto* self = const_cast<Grid*>(this);
+    QScopedValueRollback reading(self->mReading, true);
+    for (int r = first; r <= last; ++r)
+        self->mStore.Row(r).unread = false;
+    const auto read = mSource.read;
+    read(first, last);
+}
+
+void Grid::ForgetRows(int first, int last)
+{
+    if (!mSource.read)
+        return;
+    first = qMax(first, FixedRows());
+    last = qMin(last, Rows() - 1);
+    for (int r = first; r <= last; ++r) {
+        GridRow& row = mStore.Row(r);
+        if (row.unread || r == mRow || (mEditor && r == mEditRow))
+            continue;
+        std::vector<QString>().swap(row.cells);
+        row.data = {};
+        row.styles.reset();
+        row.unread = true;
+    }
+}
+
+void Grid::readPageOf(int row) const
+{
+    const int first = row - (row - FixedRows()) % kReadRows;
+    ReadRows(first, first + kReadRows - 1);
+}
+
+void Grid::readShownRows()
+{
+    if (!mSource.read || mModel->ShownRows() == 0)
+        return;
+    const int top = rowAt(0);
+    if (top < 0)
+        return;
+    const int bottom = rowAt(viewport()->height() - 1);
+    // Whole pages, so that scrolling a row on reads a page now and then.
+    const int first = mModel->DataRow(top);
+    const int last = mModel->DataRow(bottom < 0 ? mModel->ShownRows() - 1 : bottom);
+    ReadRows(first - (first - FixedRows()) % kReadRows, last - (last - FixedRows()) % kReadRows + kReadRows - 1);
 }
 
 void Grid::Sort(int col, bool ascending)
 {
     if (!mStore.ValidCol(col))
         return;
+    if (mSource.sort) {
+        // The source orders the whole list anew (and is replaced meanwhile).
+        FinishEditing(false);
+        const auto sort = mSource.sort;
+        if (sort(col, ascending)) {
+            mSortCol = col;
+            mSortAscending = ascending;
+            return;
+        }
+    }
     FetchAll();
     FinishEditing(false);
     mStore.Sort(col, ascending);

@@ -86,7 +86,8 @@ public:
     void SetFixedCols(int count);  // 0 or 1
 
     // --- Cells ----------------------------------------------------------------
-    QString TextMatrix(int row, int col) const { return mStore.Text(row, col); }
+    // A row not read yet (SetRowSource) is read first.
+    QString TextMatrix(int row, int col) const;
     void SetTextMatrix(int row, int col, const QString& text);
     // The current cell's text.
     QString Text() const { return mStore.Text(mRow, mCol); }
@@ -244,7 +245,8 @@ public:
     // A list too long to read at once gives its rows as the view nears its
     // end: `more` appends up to the rows asked and returns whether any are
     // left. Work on every row reads the rest first (FetchAll): sorting and
-    // selecting every row here, printing and exporting where they are asked.
+    // selecting every row here, printing where it is asked; an export reads
+    // them a page at a time.
     // Rows taken away (SetRows below the count) end the feed.
     using RowFeed = std::function<bool(int wanted)>;
     void SetRowFeed(RowFeed more);
@@ -252,6 +254,29 @@ public:
     // Appends up to `wanted` rows from the feed; false when none are left.
     bool FetchMoreRows(int wanted);
     void FetchAll();
+
+    // --- Rows counted at once, read as they are shown ----------------------------------
+    // A long list may hold every row from the start, most of them unread
+    // (AppendUnreadRows): an unread row is read when it is shown or its text
+    // asked for, a page at a time, by `read` (the rows first..last, all
+    // unread); `moved` follows a row added (count 1) or taken away (-1) at a
+    // grid row; `sort` orders the whole list by a column anew, false when it
+    // cannot (the rows are then read and sorted here). Rows taken away
+    // (SetRows below the count) end the source.
+    struct RowSource {
+        std::function<void(int first, int last)> read;
+        std::function<void(int row, int count)> moved;
+        std::function<bool(int col, bool ascending)> sort;
+    };
+    void SetRowSource(RowSource source);
+    // Appends rows to be read later, at an outline level, node rows or not.
+    void AppendUnreadRows(int count, int level, bool node);
+    bool IsRowRead(int row) const;
+    // Reads the unread rows among first..last.
+    void ReadRows(int first, int last) const;
+    // Empties read rows to be read again when needed (work that went through
+    // every row gives back what it read), keeping their selection.
+    void ForgetRows(int first, int last);
 
     // Header clicks sort by the column when not 0.
     int ExplorerBar() const { return mExplorerBar; }
@@ -365,6 +390,12 @@ private:
     void markDirty(int what);
     // `appended`: the rows changed only by rows added at the end.
     void flush(bool appended = false);
+    // Reads the unread rows the view shows.
+    void readShownRows();
+    // Reads the unread rows of the page of rows that holds the row.
+    void readPageOf(int row) const;
+    // Appends every row the feed has left.
+    void fetchFeed();
     void applyColumns();
     void applyRowHeights();
     void layFollowersOut();
@@ -434,6 +465,8 @@ private:
     quint64 mRowsVersion = 0;        // goes up whenever rows are added, removed or reordered
     bool mFlushQueued = false;
     RowFeed mFeed;
+    RowSource mSource;
+    bool mReading = false;           // the row source is reading
     bool mRedraw = true;
     bool mSyncing = false;           // setting the view's current index from ours
     bool mApplyingColumns = false;   // setting section sizes from ours

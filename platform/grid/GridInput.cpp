@@ -186,6 +186,9 @@ bool Grid::viewportEvent(QEvent* event)
     case QEvent::Wheel:
         flush();
         break;
+    case QEvent::Paint:
+        readShownRows();
+        break;
     default:
         break;
     }
@@ -306,7 +309,8 @@ void Grid::keyPressEvent(QKeyEvent* event)
         }
     }
     if (event->matches(QKeySequence::SelectAll) && mAllowSelection && Rows() > FixedRows()) {
-        FetchAll();
+        // Every row, read or not: rows a source reads later are selected unread.
+        fetchFeed();
         const int oldRowSel = mRowSel;
         const int oldColSel = mColSel;
         const quint64 oldVersion = mStore.SelectionVersion();

@@ -99,6 +99,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
         return {};
     switch (role) {
     case Qt::DisplayRole:
+        // As stored: the header's size hint asks rows that are not shown.
         return store.Text(row, 0);
     case Qt::DecorationRole: {
         const CellStyle* style = store.Style(row, 0);

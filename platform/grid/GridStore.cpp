@@ -2,6 +2,8 @@
 
 #include "platform/grid/CellFormat.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -19,10 +21,34 @@ const QString& EmptyText()
 
 }  // namespace
 
+namespace {
+
+// Rows whose freeing gives the memory back to the system.
+constexpr size_t kLargeRows = 20000;
+
+// Frees a long list's rows and gives what the allocator keeps back to the
+// system, so that a closed long list does not stay with the process.
+void FreeRows(std::vector<GridRow>& rows, size_t keep)
+{
+    const size_t freed = rows.size() > keep ? rows.size() - keep : 0;
+    rows.resize(keep);
+    if (freed < kLargeRows)
+        return;
+    rows.shrink_to_fit();
+    malloc_trim(0);
+}
+
+}  // namespace
+
 GridStore::GridStore()
 {
     mRows.resize(1);
     mCols.resize(1);
+}
+
+GridStore::~GridStore()
+{
+    FreeRows(mRows, 0);
 }
 
 void GridStore::SetRows(int count)
@@ -34,9 +60,22 @@ void GridStore::SetRows(int count)
                 --mSelectedCount;
                 ++mSelectionVersion;
             }
+        FreeRows(mRows, size_t(count));
     }
     mRows.resize(size_t(count));
     mFixedRows = qMin(mFixedRows, count);
+    rowsChanged();
+}
+
+void GridStore::AppendUnreadRows(int count, qint16 level, bool node)
+{
+    mRows.reserve(mRows.size() + size_t(qMax(0, count)));
+    for (int i = 0; i < count; ++i) {
+        GridRow& row = mRows.emplace_back();
+        row.level = level;
+        row.node = node;
+        row.unread = true;
+    }
     rowsChanged();
 }
 

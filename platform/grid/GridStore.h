@@ -43,6 +43,7 @@ struct GridRow {
     bool hidden = false;
     bool selected = false;
     bool merge = false;
+    bool unread = false;  // counted but not read yet (Grid::SetRowSource)
 };
 
 struct GridColumn {
@@ -60,9 +61,14 @@ struct GridColumn {
 class GridStore {
 public:
     GridStore();
+    ~GridStore();
+    GridStore(const GridStore&) = delete;
+    GridStore& operator=(const GridStore&) = delete;
 
     int Rows() const { return int(mRows.size()); }
     void SetRows(int count);
+    // Appends rows marked unread, at an outline level, node rows or not.
+    void AppendUnreadRows(int count, qint16 level, bool node);
     int Cols() const { return int(mCols.size()); }
     void SetCols(int count);
     int FixedRows() const { return mFixedRows; }

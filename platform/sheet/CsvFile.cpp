@@ -381,7 +381,7 @@ QString CsvValue(const QString& field)
     return apostrophesBeforeFormula(field) > 0 ? field.mid(1) : field;
 }
 
-QByteArray CsvBytes(const Rows& rows)
+QByteArray CsvBytes(const Rows& rows, bool byteOrderMark)
 {
     QString text;
     for (const QStringList& row : rows) {
@@ -392,7 +392,7 @@ QByteArray CsvBytes(const Rows& rows)
         }
         text += QLatin1String("\r\n");
     }
-    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    return byteOrderMark ? QByteArray("\xEF\xBB\xBF") + text.toUtf8() : text.toUtf8();
 }
 
 bool WriteCsvFile(const QString& path, const Rows& rows, QString& error)

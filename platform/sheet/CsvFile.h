@@ -31,8 +31,9 @@ QString CsvField(const QString& text);
 // The value of a field as read: the apostrophe that CsvField puts before a
 // formula character taken off again.
 QString CsvValue(const QString& field);
-// The rows as the file holds them (byte-order mark included).
-QByteArray CsvBytes(const Rows& rows);
+// The rows as the file holds them (byte-order mark included unless a later
+// part of a file is written).
+QByteArray CsvBytes(const Rows& rows, bool byteOrderMark = true);
 bool WriteCsvFile(const QString& path, const Rows& rows, QString& error);
 
 }  // namespace sheet

@@ -2,6 +2,7 @@
 #include "exchange/ExportEngine.h"
 #include "exchange/dlgExport.h"
 #include "exchange/mdlIO.h"
+#include "grids/GridLoad.h"
 #include "ExchangeFixture.h"
 
 #include "foundation/FileUtil.h"
@@ -19,6 +20,7 @@
 #include "tests/support/MdbStandIn.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -31,10 +33,12 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <QVariant>
 #include <QVariantList>
@@ -447,6 +451,67 @@ TEST_P(Export, TheFolderListKeepsTheRecentFoldersFirst)
         EXPECT_EQ(after, c.after);
         EXPECT_TRUE(QFileInfo::exists(c.chosen + QStringLiteral("/报表.csv")));
     }
+}
+
+// A long list read as it is shown goes out a page at a time, in its order,
+// behind a bar whose 取消 stops it writing nothing; the rows read for it are
+// given back.
+TEST_P(Export, ALongListGoesOutPageByPageBehindABarWithCancel)
+{
+    constexpr int kRows = 2500;
+    exec(QStringLiteral("CREATE TABLE LongList (ID INTEGER PRIMARY KEY, Code VARCHAR(20))"));
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                        "INSERT INTO LongList SELECT i, 'E' || (%1 - i) FROM n")
+             .arg(kRows));
+    grid::Grid g;
+    g.SetCols(2);
+    g.SetColKey(1, QStringLiteral("Code"));
+    g.SetTextMatrix(0, 1, QStringLiteral("编号"));
+    PagedList list{QStringLiteral("LongList"), QStringLiteral("ID")};
+    list.counted = true;
+    ASSERT_TRUE(LoadGridPaged(g, *gDbAdo, list));
+    while (g.HasMoreRows())
+        g.FetchMoreRows(0);
+    ASSERT_EQ(g.Rows(), kRows + 1);
+    const auto readRows = [&g] {
+        int n = 0;
+        for (int r = g.FixedRows(); r < g.Rows(); ++r)
+            n += g.IsRowRead(r) ? 1 : 0;
+        return n;
+    };
+    const int read = readRows();
+    EXPECT_LT(read, kRows);
+
+    const QString csv = out.filePath(QStringLiteral("长列表.csv"));
+    answerWizard(2, QStringLiteral("长列表"));
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    exchange::ProcExport(nullptr, &g, QStringLiteral("长列表"));
+    msgbox::TakeShown();
+    sheet::Rows rows;
+    QString error;
+    ASSERT_TRUE(sheet::ReadCsvFile(csv, rows, error)) << error.toStdString();
+    ASSERT_EQ(rows.size(), kRows + 1);
+    EXPECT_EQ(rows.at(0).value(1), QStringLiteral("编号"));
+    for (int i = 1; i <= kRows; i += 499)
+        EXPECT_EQ(rows.at(i).value(1), QStringLiteral("E%1").arg(kRows - i));
+    EXPECT_EQ(rows.at(kRows).value(1), QStringLiteral("E0"));
+    EXPECT_EQ(readRows(), read);
+
+    // 取消 on the bar: nothing written, nothing said.
+    ASSERT_TRUE(QFile::remove(csv));
+    const auto answer = exchange::SetDialogRunner({});
+    exchange::SetDialogRunner([answer](QDialog& d) {
+        answer(d);
+        QTimer::singleShot(0, [] {
+            for (QWidget* w : QApplication::allWidgets())
+                if (auto* bar = qobject_cast<QProgressDialog*>(w); bar && bar->objectName() == QStringLiteral("ExportBar"))
+                    bar->cancel();
+        });
+    });
+    exchange::ProcExport(nullptr, &g, QStringLiteral("长列表"));
+    EXPECT_FALSE(QFileInfo::exists(csv));
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+    EXPECT_EQ(readRows(), read);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Export, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

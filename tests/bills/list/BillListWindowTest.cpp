@@ -248,6 +248,34 @@ protected:
         w->findChild<QComboBox*>(QStringLiteral("cmbAutdit"))->setCurrentIndex(0);
         return w;
     }
+    // 600 sales issues of today for three customers; the issues the receivables list holds.
+    int addIssues()
+    {
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        EXPECT_TRUE(gDbAdo->Execute(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
+            "INSERT INTO JXC_IOCK (ID, Code, OrderType, InOutType, BillDate, CustomerCode, Customer, OutCK, TotalPrice, "
+            "YSFMoney, YTMoney, CheckFlag, FlagE, BillMan) SELECT 1000 + i, 'L' || (1000 + i), 41, -1, ? || ' 12:00:00', "
+            "'C' || (i % 3), 'Party ' || (i % 3), 'W1', i, i % 7, 0, 0, 0, 'Admin' FROM n"),
+            {today}));
+        return static_cast<int>(num(QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType=41 And FlagE>-1")));
+    }
+    // The receivables list searched with every issue, the program left idle meanwhile.
+    dlgFindOrder* longReceivables()
+    {
+        auto* w = receivables();
+        QSignalSpy summed(w, &dlgFindOrder::ListSummed);
+        click(w, "FindOrder");
+        EXPECT_TRUE(summed.wait(10000));
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        return w;
+    }
+    // Counts the statements that read bills by their keys, until the hook is taken off.
+    static void countKeyedReads(int& keyed)
+    {
+        db::Connection::SetStatementHook([&keyed](const QString& sql) { keyed += sql.contains(QStringLiteral(" In (")) ? 1 : 0; });
+    }
     std::unique_ptr<testdb::Fresh> fresh;
     shell::WindowFactory realBillWindow;
 };
@@ -372,14 +400,7 @@ TEST_P(BillListWindowTest, TheOpenAmountKeepsTheMoneyDecimals)
 // list from the start, and a bill read late is settled as one read first.
 TEST_P(BillListWindowTest, ALongListIsReadAsItIsScrolledTo)
 {
-    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
-        "INSERT INTO JXC_IOCK (ID, Code, OrderType, InOutType, BillDate, CustomerCode, Customer, OutCK, TotalPrice, "
-        "YSFMoney, YTMoney, CheckFlag, FlagE, BillMan) SELECT 1000 + i, 'L' || (1000 + i), 41, -1, ? || ' 12:00:00', "
-        "'C' || (i % 3), 'Party ' || (i % 3), 'W1', i, i % 7, 0, 0, 0, 'Admin' FROM n"),
-        {today}));
-    const int total = static_cast<int>(num(QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType=41 And FlagE>-1")));
+    const int total = addIssues();
     ASSERT_GT(total, 600);
     auto* w = receivables();
     QSignalSpy summed(w, &dlgFindOrder::ListSummed);
@@ -429,6 +450,49 @@ TEST_P(BillListWindowTest, ALongListIsReadAsItIsScrolledTo)
     g->FinishEditing();
     EXPECT_EQ(w->Sum()->TextMatrix(0, bc), QStringLiteral("1"));
     EXPECT_DOUBLE_EQ(w->Sum()->TextMatrix(0, price).toDouble(), sum);
+    w->close();
+}
+
+// One drag of the scroll bar reaches the last bill of a long list: the bar
+// spans every bill, and only the bills shown are read.
+TEST_P(BillListWindowTest, OneDragReachesTheLastBillOfALongList)
+{
+    const int total = addIssues();
+    auto* w = longReceivables();
+    grid::Grid* g = w->Page();
+    int keyed = 0;
+    countKeyedReads(keyed);
+    g->verticalScrollBar()->setValue(g->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    g->viewport()->repaint();
+    db::Connection::SetStatementHook({});
+    ASSERT_EQ(g->Rows() - g->FixedRows(), total);
+    EXPECT_LE(keyed, 2);
+    // The sum strip and the open amounts look at the rows read, not at every bill.
+    int read = 0;
+    for (int r = g->FixedRows(); r < g->Rows(); ++r)
+        read += g->IsRowRead(r) ? 1 : 0;
+    EXPECT_LE(read, 200 + 200);
+    const auto rs = gDbAdo->OpenRecordset(QStringLiteral(
+        "Select Code From JXC_IOCK Where OrderType=41 And FlagE>-1 Order By CustomerCode Desc, Customer Desc, Vender Desc, BillDate Desc, ID Desc"));
+    ASSERT_TRUE(rs && !rs->Eof());
+    EXPECT_EQ(g->TextMatrix(g->Rows() - 1, g->ColIndex(QStringLiteral("Code"))), rs->Text(0));
+    w->close();
+}
+
+// Ctrl+A marks every bill of a long list without reading them.
+TEST_P(BillListWindowTest, SelectingEveryBillOfALongListReadsNone)
+{
+    const int total = addIssues();
+    auto* w = longReceivables();
+    grid::Grid* g = w->Page();
+    int keyed = 0;
+    countKeyedReads(keyed);
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_A, Qt::ControlModifier);
+    db::Connection::SetStatementHook({});
+    EXPECT_EQ(g->SelectedRows(), total);
+    EXPECT_EQ(keyed, 0);
     w->close();
 }
 
