@@ -200,6 +200,8 @@ public:
     // What a statement called while this connection waits for the server
     // reports (it is not run: it would join the waiting one's transaction).
     static QString StillWaitingText();
+    // True while a statement of this connection waits for the server.
+    bool Waiting() const { return mAway; }
 
     // Kept by the statistics functions (Statements.h): each table's largest
     // row id when this connection last took a file's planner statistics,
